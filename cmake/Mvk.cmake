@@ -1,0 +1,74 @@
+# Build helpers shared by every deliverable.
+#
+# The output tree is laid out like an installation:
+#   ${MVK_PROGRAM_DIR}  program folder: deliverables, their language modules, the platform libraries
+#   ${MVK_COMMON_DIR}   shared files of the installation ("Common Files")
+set(MVK_INSTALL_ROOT "${CMAKE_BINARY_DIR}/install")
+set(MVK_PROGRAM_DIR "${MVK_INSTALL_ROOT}/Programs")
+set(MVK_COMMON_DIR "${MVK_INSTALL_ROOT}/Common Files")
+file(MAKE_DIRECTORY "${MVK_PROGRAM_DIR}" "${MVK_COMMON_DIR}")
+
+# Shared libraries bind their own symbols to themselves, so a copy of the module convention inside a
+# deliverable never resolves to another deliverable's copy.
+set(MVK_SHARED_LINK_OPTIONS -Wl,-Bsymbolic -Wl,--no-undefined)
+
+function(mvk_output_in_program_dir target)
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${MVK_PROGRAM_DIR}"
+    RUNTIME_OUTPUT_DIRECTORY "${MVK_PROGRAM_DIR}"
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# A deliverable: SHARED, MODULE or EXECUTABLE, named as the installation names its file
+# (Toolshelf.so, not libToolshelf.so).
+function(mvk_add_deliverable target kind)
+  if(kind STREQUAL "EXECUTABLE")
+    add_executable(${target} ${ARGN})
+  else()
+    add_library(${target} ${kind} ${ARGN})
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME "${target}")
+    target_link_options(${target} PRIVATE ${MVK_SHARED_LINK_OPTIONS})
+  endif()
+  mvk_output_in_program_dir(${target})
+endfunction()
+
+# Links the module convention (loader, language modules, registry environment) into a deliverable as
+# its own private copy. Toolshelf exports the convention; every other deliverable keeps it hidden and
+# exports only the plain functions setRegCompany, initLanguage and changeLanguage.
+function(mvk_link_convention target)
+  target_link_libraries(${target} PRIVATE mvkconvention)
+  target_link_options(${target} PRIVATE "-Wl,--exclude-libs,libmvkconvention.a")
+endfunction()
+
+# Language modules of a deliverable: one per source file <lang>.rc in the given folder, compiled by
+# the resource compiler into <stem>.<lang> beside the deliverable.
+function(mvk_add_language_modules target stem folder)
+  file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.rc")
+  set(outputs)
+  foreach(src IN LISTS sources)
+    get_filename_component(lang "${src}" NAME_WE)
+    set(out "${MVK_PROGRAM_DIR}/${stem}.${lang}")
+    add_custom_command(OUTPUT "${out}"
+      COMMAND mvkrc "${src}" "${out}"
+      DEPENDS mvkrc "${src}"
+      COMMENT "Language module ${stem}.${lang}")
+    list(APPEND outputs "${out}")
+  endforeach()
+  add_custom_target(${target}_lang ALL DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_lang)
+endfunction()
+
+# Tests of a deliverable: every *.cpp in its tests/ folder forms one GoogleTest executable.
+function(mvk_add_tests target)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main ${ARGN})
+  target_compile_definitions(${target} PRIVATE
+    MVK_PROGRAM_DIR="${MVK_PROGRAM_DIR}"
+    MVK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  mvk_output_in_program_dir(${target})
+  include(GoogleTest)
+  gtest_discover_tests(${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8" DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the suite needs to build, test and run.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  g++ cmake ninja-build pkg-config \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  zlib1g-dev libminizip-dev libmspack-dev gcab \
+  libcairo2-dev libpango1.0-dev libpng-dev libjpeg-dev libpugixml-dev \
+  python3 >/dev/null
