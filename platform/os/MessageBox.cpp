@@ -1,5 +1,7 @@
 #include "os/MessageBox.h"
 
+#include "os/Module.h"
+
 #include <cstdio>
 
 namespace os {
@@ -23,9 +25,27 @@ MessageBoxHost*& CurrentHost() {
   return host;
 }
 
+std::string& AppTitle() {
+  static std::string title;
+  return title;
+}
+
 }  // namespace
 
 MessageBoxHost::~MessageBoxHost() = default;
+
+std::string GetAppTitle() {
+  if (!AppTitle().empty()) return AppTitle();
+  std::string path = GetModuleFileName(nullptr);
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+void SetAppTitle(std::string_view title) { AppTitle() = std::string(title); }
+
+int AfxMessageBox(std::string_view text, unsigned style) { return MessageBox(nullptr, text, GetAppTitle(), style); }
 
 std::vector<int> MessageBoxButtons(unsigned style) {
   switch (style & MB_TYPEMASK) {

@@ -69,6 +69,14 @@ OS_API MessageBoxHost* SetMessageBoxHost(MessageBoxHost* host);
 // Every message the suite shows to the user goes through here.
 OS_API int MessageBox(const void* owner, std::string_view text, std::string_view caption, unsigned style);
 
+// The program's title, the caption of AfxMessageBox; by default the running program's file name
+// without folder and extension.
+OS_API std::string GetAppTitle();
+OS_API void SetAppTitle(std::string_view title);
+
+// A box with the program's title as caption, owned by no window.
+OS_API int AfxMessageBox(std::string_view text, unsigned style = MB_OK);
+
 // A host for tests: records every box and answers from a queue (the default button when the queue is
 // empty). Installs itself while it lives.
 class OS_API RecordingMessageBoxHost : public MessageBoxHost {
