@@ -35,8 +35,10 @@ endfunction()
 
 # Links the module convention (loader, language modules, registry environment) into a deliverable as
 # its own private copy. Toolshelf exports the convention; every other deliverable keeps it hidden and
-# exports only the plain functions setRegCompany, initLanguage and changeLanguage.
+# exports only the plain functions setRegCompany and initLanguage (ConventionExports.cpp, compiled
+# into the deliverable itself); a deliverable with a changeLanguage of its own exports that too.
 function(mvk_link_convention target)
+  target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/toolshelf/convention/exports/ConventionExports.cpp")
   target_link_libraries(${target} PRIVATE mvkconvention)
   target_link_options(${target} PRIVATE "-Wl,--exclude-libs,libmvkconvention.a")
 endfunction()
