@@ -75,9 +75,9 @@ std::string FolderValue(const std::string& key, const char* name) {
   return WithSlash(AsPath(value));
 }
 
-// The folder that holds this copy of the convention's library file.
+// The library file that holds this copy of the convention.
 std::string OwnLibraryFile() {
-  return os::GetModuleFileName(os::GetModuleOfAddress(reinterpret_cast<const void*>(&setRegCompany)));
+  return os::GetModuleFileName(os::GetModuleOfAddress(reinterpret_cast<const void*>(&OwnLibraryFile)));
 }
 
 bool IsReadOnly(const struct stat& st) {
@@ -216,10 +216,6 @@ const char* CRegUtil::getRegApplikation() {
 
 std::string CRegUtil::getEnvKeyName(bool useCompany) {
   return useCompany ? "Software\\" + CompanyOrDefault() + "\\Env" : kMakerEnvKey;
-}
-
-MVK_EXPORT void setRegCompany(const char* company) {
-  CRegUtil::setRegistryKey(company, nullptr);
 }
 
 // ---- registry access
