@@ -77,7 +77,8 @@ std::string FolderValue(const std::string& key, const char* name) {
 
 // The folder that holds this copy of the convention's library file.
 std::string OwnLibraryFile() {
-  return os::GetModuleFileName(os::GetModuleOfAddress(reinterpret_cast<const void*>(&setRegCompany)));
+  return os::GetModuleFileName(
+      os::GetModuleOfAddress(reinterpret_cast<const void*>(&CRegUtil::getRegCompany)));
 }
 
 bool IsReadOnly(const struct stat& st) {
@@ -218,9 +219,7 @@ std::string CRegUtil::getEnvKeyName(bool useCompany) {
   return useCompany ? "Software\\" + CompanyOrDefault() + "\\Env" : kMakerEnvKey;
 }
 
-MVK_EXPORT void setRegCompany(const char* company) {
-  CRegUtil::setRegistryKey(company, nullptr);
-}
+// setRegCompany, the plain export, is compiled into each deliverable itself: ConventionExports.cpp.
 
 // ---- registry access
 
