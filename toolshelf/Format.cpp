@@ -1,6 +1,8 @@
 #include "Format.h"
 
+#include "MarvekLib.h"
 #include "os/MessageBox.h"
+#include "os/Module.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -36,6 +38,16 @@ CStringEx sformat(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string text = FormatV(format, args);
+  va_end(args);
+  return CStringEx(std::move(text));
+}
+
+CStringEx sformat(unsigned int id, ...) {
+  std::string format;
+  if (!os::LoadString(getLanguageResourceHandle(), id, format)) return {};
+  va_list args;
+  va_start(args, id);
+  std::string text = FormatV(format.c_str(), args);
   va_end(args);
   return CStringEx(std::move(text));
 }

@@ -1,9 +1,13 @@
 #include "LangText.h"
 
+#include "MarvekLib.h"
+
 namespace toolshelf {
 
 std::string Lang(const char* text) {
-  return text ? text : "";
+  if (!text) return {};
+  const char* translated = getLangText(text);
+  return translated ? translated : text;
 }
 
 std::string InsertText(const std::string& format, const std::string& text) {
