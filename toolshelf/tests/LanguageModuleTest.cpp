@@ -27,7 +27,7 @@ TEST(LanguageModuleStem, FollowsTheNameRule) {
       {"/opt/app/Toolshelf.so", "/opt/app/", "Toolshelf."},
       {"/opt/app/GridX64D.so", "/opt/app/", "Grid."},
       {"/opt/app/Gridx32d.so", "/opt/app/", "Grid."},
-      {"/opt/app/Ax32x64.so", "/opt/app/", "Ax32."},  // one suffix only
+      {"/opt/app/Ax32x64.so", "/opt/app/", "Ax32."},      // one suffix only
       {"/opt/app/_Lead_x32.so", "/opt/app/", "_Lead_."},  // the first "_" is at the start: no cut
       {"/opt/app/.hidden", "/opt/app/", ".hidden."},
   };
