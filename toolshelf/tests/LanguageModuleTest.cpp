@@ -39,6 +39,11 @@ TEST(LanguageModuleStem, FollowsTheNameRule) {
   }
   std::string folder, stem;
   EXPECT_FALSE(getLanguageModuleStem("/opt/app/", folder, stem));
+  // The German modules of the two examples.
+  ASSERT_TRUE(getLanguageModuleStem("/opt/app/Sample100x32.so", folder, stem));
+  EXPECT_EQ(folder + stem + "de", "/opt/app/Sample100.de");
+  ASSERT_TRUE(getLanguageModuleStem("/opt/app/Sample_2k3x32.so", folder, stem));
+  EXPECT_EQ(folder + stem + "de", "/opt/app/Sample.de");
 }
 
 TEST(LanguageModuleStem, InstalledLanguagesBesideTheDeliverable) {
