@@ -75,10 +75,9 @@ std::string FolderValue(const std::string& key, const char* name) {
   return WithSlash(AsPath(value));
 }
 
-// The folder that holds this copy of the convention's library file.
+// The library file that holds this copy of the convention.
 std::string OwnLibraryFile() {
-  return os::GetModuleFileName(
-      os::GetModuleOfAddress(reinterpret_cast<const void*>(&CRegUtil::getRegCompany)));
+  return os::GetModuleFileName(os::GetModuleOfAddress(reinterpret_cast<const void*>(&OwnLibraryFile)));
 }
 
 bool IsReadOnly(const struct stat& st) {
@@ -218,8 +217,6 @@ const char* CRegUtil::getRegApplikation() {
 std::string CRegUtil::getEnvKeyName(bool useCompany) {
   return useCompany ? "Software\\" + CompanyOrDefault() + "\\Env" : kMakerEnvKey;
 }
-
-// setRegCompany, the plain export, is compiled into each deliverable itself: ConventionExports.cpp.
 
 // ---- registry access
 

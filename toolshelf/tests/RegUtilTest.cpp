@@ -1,5 +1,7 @@
 #include "RegUtil.h"
 
+#include "MarvekLib.h"
+
 #include "../../platform/os/tests/TestSupport.h"
 #include "os/MessageBox.h"
 #include "os/Registry.h"
@@ -170,6 +172,23 @@ TEST_F(RegUtil, CommonDirWithoutRegistryFailsWithOneMessage) {
   EXPECT_FALSE(CRegUtil::getCommonDir(out, true, false));
   EXPECT_EQ(out, "before");
   EXPECT_EQ(boxes.boxes.size(), 2u);
+}
+
+TEST_F(RegUtil, MessagesAreTranslated) {
+  initLanguage(0, "en");
+  os::RecordingMessageBoxHost boxes;
+  std::string out;
+  CRegUtil::getCommonDir(out, true, false);
+  CRegUtil::setRegistryKey("Acme", nullptr);
+  CRegUtil::getLanguage(out, false);
+  initLanguage(0, "de");
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "The path of the shared files of Marvek GmbH was not found.\nCheck the entry \n"
+            "\"HKEY_LOCAL_MACHINE\\Software\\Marvek GmbH\\ENV\\COMMONFILES\"\nin the registry");
+  EXPECT_EQ(boxes.boxes[1].text,
+            "The entry for the language was not found.\nCheck the entry \n"
+            "\"HKEY_CURRENT_USER\\Software\\Acme\\ENV\\Lang\"\nin the registry");
 }
 
 TEST_F(RegUtil, EmptyCommonFilesIsNotTheRootFolder) {
