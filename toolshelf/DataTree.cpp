@@ -109,10 +109,9 @@ size_t IndexOf(const std::vector<std::unique_ptr<T>>& items, const T* item) {
 CTreeItem::CTreeItem() : name_(&EmptyName()) {}
 CTreeItem::~CTreeItem() = default;
 
-void CTreeItem::SetName(const char* name) {
-  if (!name || !*name) return;
+void CTreeItem::SetName(std::string_view key) {
+  if (key.empty()) return;
   auto& pool = NamePool();
-  std::string_view key(name);
   auto it = pool.find(key);
   if (it == pool.end()) it = pool.emplace(key).first;
   name_ = &*it;
@@ -124,7 +123,7 @@ CLeaf::CLeaf(const char* name, const char* value, bool raw) {
   SetName(name);
   if (value && *value) {
     if (raw)
-      value_ = value;
+      value_.assign(value);
     else
       SetOnlyValue(value, ':');
   }
@@ -187,7 +186,7 @@ bool CLeaf::GetValue(int index, std::string& out, char separator) const {
 namespace {
 
 // Positions the shared cursor on field index of value; false when that field does not exist.
-bool SeekField(const std::string& value, int index, char separator) {
+bool SeekField(const mvk::CompactText& value, int index, char separator) {
   if (value.empty()) return false;
   mvkSubStrUtil::GetInit(value.c_str(), separator);
   bool more = true;
@@ -246,7 +245,9 @@ void CLeaf::SetNextValue(double value, const char* format) {
   SetNextValue(FormatDouble(value, format).c_str());
 }
 void CLeaf::ExitSetValues() {
-  mvkSubStrUtil::AddEnd(value_);
+  std::string joined;
+  mvkSubStrUtil::AddEnd(joined);
+  value_.assign(joined);
 }
 
 void CLeaf::SetLastValue(const char* value) {
@@ -261,7 +262,7 @@ void CLeaf::SetOnlyValue(const char* value, char separator) {
 
 void CLeaf::Dump(int indent) const {
   std::string line(std::max(indent, 0), '|');
-  line += "- " + GetName() + " : " + value_ + "\n";
+  line += "- " + GetName() + " : " + value_.str() + "\n";
   os::OutputDebugString(line);
 }
 
@@ -531,7 +532,7 @@ bool CNode::SetStrLeafValue(const char* path, const char* leafName, int index, c
   CLeaf* leaf = node->FindLeaf(leafName);
   if (!leaf) leaf = node->AddLeaf(std::make_unique<CLeaf>(leafName));
   // Own reader and joiner: the leaves' shared cursor stays where it was.
-  const std::string old = leaf->GetRawData();
+  const std::string old = leaf->GetRawData();  // a copy: the leaf is rewritten below
   CMvkSubStr reader, joiner;
   bool more = reader.GetInit(old.c_str(), separator) || !old.empty();
   // At a line end the reader would hand out empty fields for ever: no value has more fields than

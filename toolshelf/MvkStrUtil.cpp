@@ -5,6 +5,8 @@
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -259,10 +261,30 @@ bool mvkStrUtil::isUnicodeFile(const char* path, int scrambled) {
   return (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0xEF && b[1] == 0xBB);
 }
 
+namespace {
+
+// The whole file in one read, into a string of its size (no growing copies of large files).
+bool ReadWholeFile(const char* path, std::string& bytes) {
+  if (!path || !os::IsRegularFile(path)) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(os::OpenFile(path, "rb"), std::fclose);
+  if (!f) return false;
+  struct stat st;
+  if (::fstat(::fileno(f.get()), &st) != 0) return false;
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f.get());
+  bytes.resize(got);
+  // A file that grew meanwhile: the rest in pieces.
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;) bytes.append(buffer, n);
+  return !std::ferror(f.get());
+}
+
+}  // namespace
+
 bool mvkStrUtil::readStringBufferFromFile(std::string& text, const char* path, unsigned codePage,
                                           int scrambled) {
   std::string bytes;
-  if (!path || !os::IsRegularFile(path) || !os::ReadFile(path, bytes)) return false;
+  if (!ReadWholeFile(path, bytes)) return false;
   text = mvk::DecodeFileText(std::move(bytes), codePage, scrambled != 0);
   return true;
 }

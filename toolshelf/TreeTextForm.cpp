@@ -7,7 +7,11 @@
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -48,7 +52,7 @@ inline size_t Tabs(int indent) {
 // ---- sizes and writing
 
 size_t CLeaf::GetMemSize(int indent) const {
-  return Tabs(indent) + GetName().size() + GetRawData().size() + 3;
+  return Tabs(indent) + GetName().size() + GetRawView().size() + 3;
 }
 
 size_t CLeaf::WriteToMem(char*& pos, int indent, char separator) const {
@@ -56,7 +60,7 @@ size_t CLeaf::WriteToMem(char*& pos, int indent, char separator) const {
   PutTabs(pos, indent);
   Put(pos, GetName());
   *pos++ = separator;
-  Put(pos, GetRawData());
+  Put(pos, GetRawView());
   PutLineEnd(pos);
   *pos = 0;
   return static_cast<size_t>(pos - start);
@@ -65,7 +69,7 @@ size_t CLeaf::WriteToMem(char*& pos, int indent, char separator) const {
 size_t CNode::GetMemSize(int indent) const {
   const size_t t = Tabs(indent), n = GetName().size();
   if (simpleXml_ && children_.empty() && leaves_.size() == 1)
-    return t + 2 * n + leaves_.front()->GetRawData().size() + 7;
+    return t + 2 * n + leaves_.front()->GetRawView().size() + 7;
   size_t size = 2 * t + 2 * n + (simpleXml_ ? 9 : 13);
   const int next = NextIndent(indent);
   for (const auto& leaf : leaves_) size += leaf->GetMemSize(next);
@@ -81,7 +85,7 @@ size_t CNode::WriteToMem(char*& pos, int indent, char separator) const {
     *pos++ = '<';
     Put(pos, name);
     *pos++ = '>';
-    Put(pos, leaves_.front()->GetRawData());
+    Put(pos, leaves_.front()->GetRawView());
     Put(pos, "</");
     Put(pos, name);
     *pos++ = '>';
@@ -114,11 +118,11 @@ size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
   while (*scan && *scan != separator && *scan != '\r' && *scan != '\n') ++scan;
   if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
   if (separator == '<') {
-    value_.assign(pos, scan);
+    value_.assign(std::string_view(pos, static_cast<size_t>(scan - pos)));
     pos = scan;
     return static_cast<size_t>(pos - start);
   }
-  if (scan > pos) SetName(std::string(pos, scan));
+  SetName(std::string_view(pos, static_cast<size_t>(scan - pos)));
   if (*scan != separator) {
     value_.clear();
     pos = scan;
@@ -127,7 +131,7 @@ size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
     const char* end = valueStart;
     // A CR alone is an ordinary character of a value.
     while (*end && *end != '\n' && !(*end == '\r' && end[1] == '\n')) ++end;
-    value_.assign(valueStart, end);
+    value_.assign(std::string_view(valueStart, static_cast<size_t>(end - valueStart)));
     pos = end;
   }
   if (*pos == '\r' && pos[1] == '\n')
@@ -137,13 +141,32 @@ size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
   return static_cast<size_t>(pos - start);
 }
 
+// While a whole file is read, the text already parsed is handed back to the system page by page, so
+// the text and the finished tree are never in memory together.
+struct CNode::ReadState {
+  char* releasable = nullptr;  // start of the text not yet handed back; null: keep everything
+  const char* end = nullptr;
+
+  void Release(const char* pos) {
+    if (!releasable) return;
+    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    uintptr_t from = (reinterpret_cast<uintptr_t>(releasable) + page - 1) & ~(page - 1);
+    uintptr_t to = reinterpret_cast<uintptr_t>(pos) & ~(page - 1);
+    if (to < from + kReleaseStep) return;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    releasable = reinterpret_cast<char*>(to);
+  }
+  static constexpr uintptr_t kReleaseStep = 1 << 20;
+};
+
 size_t CNode::ReadFromMem(const char*& pos, char separator) {
   const char* start = pos;
-  ReadNode(pos, separator, 1);
+  ReadState state;
+  ReadNode(pos, separator, 1, state);
   return static_cast<size_t>(pos - start);
 }
 
-void CNode::ReadNode(const char*& pos, char separator, int depth) {
+void CNode::ReadNode(const char*& pos, char separator, int depth, ReadState& state) {
   if (depth > treetext::kMaxDepth) throw CExcRead(treetext::kTooDeep);
   SkipWhite(pos);
   char open = *pos;
@@ -153,7 +176,7 @@ void CNode::ReadNode(const char*& pos, char separator, int depth) {
   ++pos;
   const char* nameEnd = std::strchr(pos, close);
   if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
-  if (nameEnd > pos) SetName(std::string(pos, nameEnd));
+  SetName(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
   pos = nameEnd + 1;
   const char leafSeparator = simpleXml_ ? '<' : separator;
   for (;;) {
@@ -171,8 +194,9 @@ void CNode::ReadNode(const char*& pos, char separator, int depth) {
       CNode* added = AddChild(std::move(child));
       // The child decides its own form by its first character.
       added->simpleXml_ = false;
-      added->ReadNode(pos, separator, depth + 1);
+      added->ReadNode(pos, separator, depth + 1, state);
       added->simpleXml_ = simpleXml_;
+      state.Release(pos);
     } else {
       auto leaf = std::make_unique<CLeaf>();
       leaf->ReadFromMem(pos, leafSeparator);
@@ -239,7 +263,10 @@ std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, cha
   if (HasVdiExtension(path)) return vdi::Import(text);
   auto root = std::make_unique<CNode>();
   const char* pos = text.c_str();
-  root->ReadFromMem(pos, separator);  // a CExcRead frees the partial tree on its way out
+  ReadState state;
+  state.releasable = text.data();
+  // The text is parsed once, front to back, and never looked at again.
+  root->ReadNode(pos, separator, 1, state);  // a CExcRead frees the partial tree on its way out
   return root;
 }
 

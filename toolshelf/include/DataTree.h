@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactText.h"
 #include "ToolshelfApi.h"
 
 #include <cstddef>
@@ -52,8 +53,9 @@ class TOOLSHELF_API CTreeItem {
   virtual void Dump(int indent) const = 0;
 
   // A null or empty name leaves the name unchanged.
-  void SetName(const char* name);
-  void SetName(const std::string& name) { SetName(name.c_str()); }
+  void SetName(const char* name) { SetName(std::string_view(name ? name : "")); }
+  void SetName(const std::string& name) { SetName(std::string_view(name)); }
+  void SetName(std::string_view name);
   const std::string& GetName() const { return *name_; }
 
   // The item's text form without tabs under "MARVEK_TREEITEM_NODE" or "MARVEK_TREEITEM_LEAF".
@@ -74,8 +76,9 @@ class TOOLSHELF_API CLeaf : public CTreeItem {
   size_t ReadFromMem(const char*& pos, char separator) override;
   void Dump(int indent) const override;
 
-  const std::string& GetRawData() const { return value_; }
-  void SetRawData(const std::string& value) { value_ = value; }
+  std::string GetRawData() const { return value_.str(); }
+  std::string_view GetRawView() const { return value_.view(); }
+  void SetRawData(std::string_view value) { value_.assign(value); }
 
   // Reading fields through the process-wide cursor; each returns true when more text follows.
   bool InitGetValues(char separator) const;
@@ -110,7 +113,7 @@ class TOOLSHELF_API CLeaf : public CTreeItem {
   void SetOnlyValue(const char* value, char separator);
 
  private:
-  std::string value_;
+  mvk::CompactText value_;
 };
 
 class TOOLSHELF_API CNode : public CTreeItem {
@@ -196,7 +199,8 @@ class TOOLSHELF_API CNode : public CTreeItem {
 
  private:
   friend class TreeItems;
-  void ReadNode(const char*& pos, char separator, int depth);
+  struct ReadState;
+  void ReadNode(const char*& pos, char separator, int depth, ReadState& state);
   void CopyFrom(const CNode& other);
   CNode* WalkPath(const char* path, bool create);
 

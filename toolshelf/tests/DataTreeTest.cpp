@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 const std::string kReg = "\xC2\xAE";
@@ -223,6 +225,27 @@ TEST(DataTree, DumpWritesTheDebuggerOutput) {
   os::DebugOutputCapture capture;
   root.Dump(0);
   EXPECT_EQ(capture.text(), "+ R\n|- k : v\n|+ C\n||- x : 1\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataTree, LeafValuesOfEveryLength) {
+  for (size_t n : {0, 1, 21, 22, 23, 24, 1000}) {
+    std::string value(n, 'v');
+    mvk::CompactText text(value);
+    EXPECT_EQ(text.view(), value);
+    EXPECT_EQ(std::strlen(text.c_str()), n);
+    text.assign(text.view().substr(n / 2));  // from inside itself
+    EXPECT_EQ(text.view(), value.substr(n / 2));
+    mvk::CompactText copy = text;
+    text.clear();
+    EXPECT_EQ(copy.view(), value.substr(n / 2));
+    EXPECT_TRUE(text.empty());
+    CLeaf leaf("L", value.c_str(), true);
+    EXPECT_EQ(leaf.GetRawData(), value);
+  }
 }
 
 }  // namespace
