@@ -236,7 +236,12 @@ TEST(TreeFile, ReadErrorsAndTheirBoxes) {
   // A folder cannot be read as a file: reported with its error number.
   EXPECT_EQ(TreeItems::ReadFromFile(dir.path(), sentinel, 0), 0);
   ASSERT_EQ(host.boxes.size(), 3u);
-  EXPECT_EQ(host.boxes[2].text.rfind("Fehler beim Lesen der Datei:\n" + dir.path() + "\nError: ", 0), 0u);
+  EXPECT_EQ(host.boxes[2].text, "Fehler beim Lesen der Datei:\n" + dir.path() + "\nError: 5");
+  // A missing folder is "path not found", which is reported.
+  EXPECT_EQ(TreeItems::ReadFromFile(dir / "nofolder/a.txt", sentinel, 0), 0);
+  ASSERT_EQ(host.boxes.size(), 4u);
+  EXPECT_EQ(host.boxes[3].text, "Fehler beim Lesen der Datei:\n" + (dir / "nofolder/a.txt") + "\nError: 3");
+  EXPECT_EQ(sentinel.get(), before);
 }
 
 }  // namespace
