@@ -2,6 +2,7 @@
 
 #include "Unzipper.h"
 #include "os/FileSystem.h"
+#include "os/ShellFolders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
