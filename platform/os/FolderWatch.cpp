@@ -1,0 +1,125 @@
+#include "os/FolderWatch.h"
+
+#include "os/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace os {
+
+struct FolderWatch::State {
+  int wd = -1;
+  bool fired = false;
+  bool failed = false;  // no system watch: always fired
+};
+
+namespace {
+
+// One notification instance for the whole process: the system allows few per user, and a process may
+// watch many folders.
+class Notifier {
+ public:
+  static Notifier& Instance() {
+    static Notifier notifier;
+    return notifier;
+  }
+
+  int Add(const std::string& folder, FolderWatch::State* state) {
+    std::lock_guard lock(mutex_);
+    if (fd_ < 0) return -1;
+    int wd = ::inotify_add_watch(fd_, folder.c_str(),
+                                 IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                     IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    if (wd >= 0) watchers_[wd].insert(state);
+    return wd;
+  }
+
+  void Remove(int wd, FolderWatch::State* state) {
+    std::lock_guard lock(mutex_);
+    auto it = watchers_.find(wd);
+    if (it == watchers_.end()) return;
+    it->second.erase(state);
+    if (it->second.empty()) {
+      watchers_.erase(it);
+      ::inotify_rm_watch(fd_, wd);
+    }
+  }
+
+  // Reads what is pending and marks the watches it concerns.
+  void Drain() {
+    std::lock_guard lock(mutex_);
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t pos = 0; pos + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + pos);
+        if (event->mask & IN_Q_OVERFLOW) {
+          for (auto& [wd, states] : watchers_)
+            for (FolderWatch::State* state : states) state->fired = true;
+        } else if (auto it = watchers_.find(event->wd); it != watchers_.end()) {
+          for (FolderWatch::State* state : it->second) state->fired = true;
+        }
+        pos += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+  }
+
+ private:
+  Notifier() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~Notifier() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::mutex mutex_;
+  int fd_;
+  std::map<int, std::set<FolderWatch::State*>> watchers_;
+};
+
+}  // namespace
+
+FolderWatch::FolderWatch() = default;
+FolderWatch::~FolderWatch() {
+  Close();
+}
+
+bool FolderWatch::Watch(std::string_view folder) {
+  Close();
+  state_ = std::make_unique<State>();
+  state_->wd = Notifier::Instance().Add(ResolvePath(folder), state_.get());
+  if (state_->wd < 0) {
+    state_->failed = true;
+    return false;
+  }
+  return true;
+}
+
+bool FolderWatch::Active() const {
+  return state_ != nullptr;
+}
+
+void FolderWatch::Close() {
+  if (state_ && state_->wd >= 0) Notifier::Instance().Remove(state_->wd, state_.get());
+  state_.reset();
+}
+
+bool FolderWatch::Fired() {
+  if (!state_) return false;
+  if (state_->failed) return true;
+  Notifier::Instance().Drain();
+  return state_->fired;
+}
+
+void FolderWatch::Rearm() {
+  if (!state_) return;
+  if (!state_->failed) Notifier::Instance().Drain();
+  state_->fired = false;
+}
+
+}  // namespace os
