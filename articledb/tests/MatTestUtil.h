@@ -12,7 +12,7 @@
 
 // A clean library for every test: no records, no data language, boxes recorded.
 class MatTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     MatFrame& frame = MatFrame::Get();
     frame.Clear();
