@@ -27,6 +27,7 @@ class Notifier {
  public:
   static Notifier& Instance() {
     static Notifier notifier;
+    notifier.AfterFork();
     return notifier;
   }
 
@@ -72,13 +73,32 @@ class Notifier {
   }
 
  private:
-  Notifier() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  Notifier() : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), pid_(::getpid()) {}
+
+  // A child made by fork shares the parent's instance: reading it would take the parent's events and
+  // removing a watch would end the parent's. The child gets its own; watches it inherited can no
+  // longer tell, so they answer fired from now on.
+  void AfterFork() {
+    std::lock_guard lock(mutex_);
+    if (::getpid() == pid_) return;
+    pid_ = ::getpid();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    for (auto& [wd, states] : watchers_)
+      for (FolderWatch::State* state : states) {
+        state->failed = true;
+        state->wd = -1;
+      }
+    watchers_.clear();
+  }
+
   ~Notifier() {
     if (fd_ >= 0) ::close(fd_);
   }
 
   std::mutex mutex_;
   int fd_;
+  pid_t pid_;
   std::map<int, std::set<FolderWatch::State*>> watchers_;
 };
 
@@ -105,7 +125,9 @@ bool FolderWatch::Active() const {
 }
 
 void FolderWatch::Close() {
-  if (state_ && state_->wd >= 0) Notifier::Instance().Remove(state_->wd, state_.get());
+  if (!state_) return;
+  Notifier& notifier = Notifier::Instance();
+  if (state_->wd >= 0) notifier.Remove(state_->wd, state_.get());
   state_.reset();
 }
 
@@ -113,12 +135,13 @@ bool FolderWatch::Fired() {
   if (!state_) return false;
   if (state_->failed) return true;
   Notifier::Instance().Drain();
-  return state_->fired;
+  return state_->fired || state_->failed;
 }
 
 void FolderWatch::Rearm() {
   if (!state_) return;
-  if (!state_->failed) Notifier::Instance().Drain();
+  Notifier& notifier = Notifier::Instance();
+  if (!state_->failed) notifier.Drain();
   state_->fired = false;
 }
 

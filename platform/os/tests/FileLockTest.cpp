@@ -113,6 +113,27 @@ TEST_F(LockDir, FolderWatchFiresOnChangeAndRearms) {
   Write(Path("c.mmd"), "3");
   EXPECT_TRUE(watch.Fired());
 
+  // A child made by fork shares nothing with the parent's watch: its own changes and watches do not
+  // take the parent's events away.
+  watch.Rearm();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    os::FolderWatch own;
+    own.Watch(dir_);
+    Write(Path("d.mmd"), "4");
+    bool ok = own.Fired() && watch.Fired();
+    own.Close();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(watch.Fired());
+  watch.Rearm();
+  Write(Path("e.mmd"), "5");
+  EXPECT_TRUE(watch.Fired()) << "the parent's watch survives the child";
+
   os::FolderWatch none;
   EXPECT_FALSE(none.Watch(Path("missing")));
   EXPECT_TRUE(none.Fired()) << "an unwatchable folder leaves checking to the owner";
