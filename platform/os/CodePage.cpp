@@ -10,37 +10,23 @@ namespace {
 
 const char* IconvName(int codePage) {
   switch (codePage) {
-    case 437:
-      return "CP437";
-    case 850:
-      return "CP850";
-    case 1200:
-      return "UTF-16LE";
-    case 1201:
-      return "UTF-16BE";
-    case 1250:
-      return "CP1250";
-    case 1251:
-      return "CP1251";
-    case 1252:
-      return "CP1252";
-    case 1253:
-      return "CP1253";
-    case 1254:
-      return "CP1254";
-    case 1257:
-      return "CP1257";
-    case 65001:
-      return "UTF-8";
-    default:
-      return nullptr;
+    case 437: return "CP437";
+    case 850: return "CP850";
+    case 1200: return "UTF-16LE";
+    case 1201: return "UTF-16BE";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1252: return "CP1252";
+    case 1253: return "CP1253";
+    case 1254: return "CP1254";
+    case 1257: return "CP1257";
+    case 65001: return "UTF-8";
+    default: return nullptr;
   }
 }
 
 // Units of one character of the source encoding to skip when a sequence cannot be converted.
-size_t SkipWidth(int codePage) {
-  return codePage == 1200 || codePage == 1201 ? 2 : 1;
-}
+size_t SkipWidth(int codePage) { return codePage == 1200 || codePage == 1201 ? 2 : 1; }
 
 class Converter {
  public:
@@ -136,9 +122,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-bool IsKnownCodePage(int codePage) {
-  return IconvName(codePage) != nullptr;
-}
+bool IsKnownCodePage(int codePage) { return IconvName(codePage) != nullptr; }
 
 std::string ToUtf8(std::string_view bytes, int codePage, bool* ok) {
   bool clean = true;
@@ -162,8 +146,7 @@ std::string ToUtf8(std::string_view bytes, int codePage, bool* ok) {
     units.reserve(bytes.size() / 2);
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
       unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-      units +=
-          codePage == CP_UTF16LE ? static_cast<char16_t>(a | (b << 8)) : static_cast<char16_t>((a << 8) | b);
+      units += codePage == CP_UTF16LE ? static_cast<char16_t>(a | (b << 8)) : static_cast<char16_t>((a << 8) | b);
     }
     result = Utf16ToUtf8(units, &clean);
     if (bytes.size() % 2 != 0) {

@@ -43,28 +43,18 @@ std::string GetAppTitle() {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-void SetAppTitle(std::string_view title) {
-  AppTitle() = std::string(title);
-}
+void SetAppTitle(std::string_view title) { AppTitle() = std::string(title); }
 
-int AfxMessageBox(std::string_view text, unsigned style) {
-  return MessageBox(nullptr, text, GetAppTitle(), style);
-}
+int AfxMessageBox(std::string_view text, unsigned style) { return MessageBox(nullptr, text, GetAppTitle(), style); }
 
 std::vector<int> MessageBoxButtons(unsigned style) {
   switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE:
-      return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL:
-      return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO:
-      return {IDYES, IDNO};
-    case MB_RETRYCANCEL:
-      return {IDRETRY, IDCANCEL};
-    default:
-      return {IDOK};
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
   }
 }
 
@@ -88,9 +78,7 @@ int MessageBox(const void* owner, std::string_view text, std::string_view captio
 
 RecordingMessageBoxHost::RecordingMessageBoxHost() : previous_(SetMessageBoxHost(this)) {}
 
-RecordingMessageBoxHost::~RecordingMessageBoxHost() {
-  SetMessageBoxHost(previous_);
-}
+RecordingMessageBoxHost::~RecordingMessageBoxHost() { SetMessageBoxHost(previous_); }
 
 int RecordingMessageBoxHost::Show(const MessageBoxRequest& request) {
   boxes.push_back(request);

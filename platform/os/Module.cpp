@@ -16,10 +16,10 @@
 namespace os {
 
 struct Module {
-  std::string path;            // full path as loaded
-  void* library = nullptr;     // dlopen handle of a shared library
-  std::vector<uint8_t> image;  // the whole file of a resource module
-  int references = 0;          // LoadLibrary calls not yet freed; 0 for modules we did not load
+  std::string path;           // full path as loaded
+  void* library = nullptr;    // dlopen handle of a shared library
+  std::vector<uint8_t> image; // the whole file of a resource module
+  int references = 0;         // LoadLibrary calls not yet freed; 0 for modules we did not load
 };
 
 namespace {
@@ -139,8 +139,8 @@ HMODULE GetModuleHandle(std::string_view name) {
         auto* s = static_cast<Search*>(data);
         if (!info->dlpi_name || !*info->dlpi_name) return 0;
         std::string path = info->dlpi_name;
-        bool match =
-            s->wantedPath.empty() ? EqualNoCase(BaseName(path), s->wanted) : RealPath(path) == s->wantedPath;
+        bool match = s->wantedPath.empty() ? EqualNoCase(BaseName(path), s->wanted)
+                                           : RealPath(path) == s->wantedPath;
         if (match) {
           s->found = path;
           return 1;
@@ -150,8 +150,7 @@ HMODULE GetModuleHandle(std::string_view name) {
       &search);
 
   std::string program = ProgramPath();
-  if (search.found.empty() &&
-      (byPath ? RealPath(program) == wantedPath : EqualNoCase(BaseName(program), wanted)))
+  if (search.found.empty() && (byPath ? RealPath(program) == wantedPath : EqualNoCase(BaseName(program), wanted)))
     search.found = program;
 
   ModuleTable& table = Table();
@@ -176,9 +175,7 @@ HMODULE GetModuleOfAddress(const void* address) {
   return EntryForMappedLibrary(table, path);
 }
 
-std::string GetModuleFileName(HMODULE module) {
-  return module ? module->path : ProgramPath();
-}
+std::string GetModuleFileName(HMODULE module) { return module ? module->path : ProgramPath(); }
 
 void* GetProcAddress(HMODULE module, const char* name) {
   if (!module || !module->library || !name) return nullptr;

@@ -78,11 +78,7 @@ TEST(CodePage, ConvertsTheNamedCodePages) {
 
 TEST(CodePage, BadInputNeverBreaksTheResult) {
   bool ok = true;
-  EXPECT_EQ(os::ToUtf8("a\xFF"
-                       "b",
-                       os::CP_UTF8, &ok),
-            "a\xEF\xBF\xBD"
-            "b");
+  EXPECT_EQ(os::ToUtf8("a\xFF" "b", os::CP_UTF8, &ok), "a\xEF\xBF\xBD" "b");
   EXPECT_FALSE(ok);
   EXPECT_EQ(os::ToUtf8(std::string("a\0\0", 3), os::CP_UTF16LE, &ok), "a\xEF\xBF\xBD");  // odd byte count
   EXPECT_FALSE(ok);
