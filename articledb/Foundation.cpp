@@ -1,4 +1,9 @@
+#include "CtrString.h"
+#include "MarvekLib.h"
 #include "MatModel.h"
+#include "RegUtil.h"
+#include "os/FileSystem.h"
+#include "os/Registry.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -6,47 +11,34 @@
 #include <cstdio>
 #include <cstring>
 
-// Translation, language code pages and the registered owner. Kept in one place so the library
-// reaches the foundation's services through a single seam.
+// The foundation's services as this library uses them.
 
 const char* MatTr(const char* text) {
-  // A source text may carry a key between two at signs before its default text.
-  if (text && text[0] == '@') {
-    if (const char* end = std::strchr(text + 1, '@')) return end + 1;
-  }
-  return text;
+  return getLangText(text);
 }
 
 std::string MatTranslateValue(std::string_view text) {
-  if (!text.empty() && text[0] == '@') {
-    size_t end = text.find('@', 1);
-    if (end != std::string_view::npos) return std::string(text.substr(end + 1));
-  }
-  return std::string(text);
+  std::string copy(text);
+  const char* translated = CtrString::translate(copy.c_str());
+  return translated ? std::string(translated) : copy;
 }
 
 int MatLanguageCodePage(std::string_view language) {
-  static const struct {
-    const char* code;
-    int codePage;
-  } kPages[] = {{"de", 1252}, {"en", 1252}, {"fr", 1252}, {"it", 1252}, {"es", 1252}, {"nl", 1252},
-                {"da", 1252}, {"sv", 1252}, {"no", 1252}, {"fi", 1252}, {"pt", 1252}, {"pl", 1250},
-                {"cs", 1250}, {"sk", 1250}, {"hu", 1250}, {"sl", 1250}, {"hr", 1250}, {"ro", 1250},
-                {"ru", 1251}, {"bg", 1251}, {"uk", 1251}, {"el", 1253}, {"tr", 1254}, {"lt", 1257},
-                {"lv", 1257}, {"et", 1257}};
-  if (language.size() != 2) return 0;
-  for (const auto& page : kPages)
-    if (MatEqualNoCase(language, page.code)) return page.codePage;
-  return 0;
+  return CRegUtil::getLanguageCodepage(std::string(language));
 }
 
 int MatInterfaceCodePage() {
-  return 1252;
+  const char* language = getCurrentLanguage();
+  int page = language && *language ? CRegUtil::getLanguageCodepage(language) : 0;
+  return page > 0 ? page : 1252;
 }
 
 std::string MatRegisteredOwner() {
-  if (const char* login = ::getlogin(); login && *login) return login;
+  auto owner = os::RegGetValue(os::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion",
+                               "RegisteredOwner");
+  if (owner && !owner->text.empty()) return owner->text;
   if (const passwd* user = ::getpwuid(::geteuid())) return user->pw_name;
+  if (const char* login = ::getlogin(); login && *login) return login;
   return {};
 }
 
@@ -65,14 +57,7 @@ std::string MatFormat(const char* format, const std::string& a, const std::strin
 }
 
 bool MatEqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
+  return os::EqualNoCase(a, b);
 }
 
 std::string MatLower(std::string_view text) {

@@ -1,5 +1,5 @@
 #include "MatModel.h"
-#include "os/Debug.h"
+#include "os/DebugOutput.h"
 
 #include <array>
 #include <chrono>

@@ -1,3 +1,4 @@
+#include "CtrString.h"
 #include "MatModel.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
@@ -643,6 +644,7 @@ bool CMatDatenSatz::Load() {
   }
   folder = FolderOf(resolved);
   changeWatch.Watch(folder);
+  CtrString::scanMiniWordBooks((folder + "/wordbook/").c_str());
   return true;
 }
 

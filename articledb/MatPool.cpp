@@ -1,3 +1,4 @@
+#include "CtrString.h"
 #include "MatModel.h"
 
 #include <cstring>
@@ -246,6 +247,7 @@ void MatPushDataLanguage(const char* code) {
   for (char& c : language)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   frame.dataLanguage = language;
+  if (code) CtrString::setLanguage(language.c_str());
   for (auto& record : frame.records)
     if (record) record->stringTable = nullptr;  // its language sub-table may differ now
 }

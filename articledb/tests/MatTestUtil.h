@@ -2,6 +2,7 @@
 
 #include "MatModel.h"
 #include "os/MessageBox.h"
+#include "os/Registry.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -20,6 +21,8 @@ class MatTest : public ::testing::Test {
     frame.languageStack.clear();
     std::string pattern = (std::filesystem::temp_directory_path() / "mvkmat-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
+    std::filesystem::create_directories(dir_ + "/registry");
+    os::SetRegistryDirectory(dir_ + "/registry");
   }
   void TearDown() override {
     MatFrame::Get().Clear();

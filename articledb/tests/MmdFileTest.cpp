@@ -413,6 +413,8 @@ TEST_F(MmdFile, EditLockBetweenTwoProcesses) {
   MatSetValue(1, table, MatAddString("K"), 0, 0);
   ASSERT_TRUE(setup->Save());
   MatFrame::Get().Clear();
+  os::RegSetValue(os::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion",
+                  "RegisteredOwner", os::RegValue::Text("Planer Ö"));
 
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -431,9 +433,8 @@ TEST_F(MmdFile, EditLockBetweenTwoProcesses) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, '1');
   EXPECT_TRUE(os::IsWriteProtected(Path("lock.mmd")));
-  std::string owner = ReadAll(Path("lock.$$mmd"));
-  ASSERT_GE(owner.size(), 2u);
-  EXPECT_EQ(owner.substr(owner.size() - 2), std::string(2, '\0')) << "UTF-16 with its terminating zero";
+  EXPECT_EQ(ReadAll(Path("lock.$$mmd")), std::string("P\0l\0a\0n\0e\0r\0 \0\xD6\0\0\0", 18))
+      << "the registered owner in UTF-16 with its terminating zero";
 
   CMatDatenSatz* record = NewRecord(nullptr, "lock.mmd");
   CMatTableBody* found = nullptr;
