@@ -74,12 +74,17 @@ class MmdReader {
   }
   // A stored text; codePage 0 means UTF-8.
   std::string Text(int codePage) {
+    std::string text;
+    Text(codePage, text);
+    return text;
+  }
+  void Text(int codePage, std::string& text) {
     uint16_t n = U16();
     if (n > kMatMaxTextBytes) throw MmdDamage{};
-    std::string bytes(n, '\0');
-    Read(bytes.data(), n);
-    for (char& c : bytes) c = static_cast<char>(c ^ kMatTextMask);
-    return codePage ? os::ToUtf8(bytes, codePage) : bytes;
+    text.resize(n);
+    Read(text.data(), n);
+    for (char& c : text) c = static_cast<char>(c ^ kMatTextMask);
+    if (codePage && n) text = os::ToUtf8(text, codePage);
   }
   bool Tag(char tag[4]) {
     if (Remaining() < 4) return false;
@@ -153,9 +158,12 @@ class RecordReader {
 
     uint32_t count = in_.Count(6);
     r_.poolOrder.reserve(r_.poolOrder.size() + count);
+    r_.idToText.reserve(r_.idToText.size() + count);
+    r_.textToId.reserve(r_.textToId.size() + count);
+    std::string text;
     for (uint32_t i = 0; i < count; ++i) {
       MATHANDLE id = in_.U32() & 0xFFFFFF;
-      std::string text = in_.Text(poolPage);
+      in_.Text(poolPage, text);
       if (text.empty()) continue;
       char* copy = r_.arena.CopyText(text);
       if (!copy) throw MmdDamage{};

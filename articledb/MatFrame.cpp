@@ -204,6 +204,7 @@ void MatFrame::Clear() {
 }
 
 void MatFrame::MakeCurrent(CMatDatenSatz* record) {
+  if (current == record) return;  // it did not become current now
   current = record;
   if (!record || record->stringTable) return;
   // Select without loading: a record read from its file finds its tables on first lookup.
