@@ -325,7 +325,7 @@ class RecordReader {
       table.entryCount = count;
       return;
     }
-    table.UseListMode((table.flags & MAT_FLAG_LIST) || count <= 128);
+    table.listMode = (table.flags & MAT_FLAG_LIST) || count <= 128;
     table.entries.reserve(count);
     uint32_t n = static_cast<uint32_t>(table.valuesPerKey);
     uint32_t k = table.Columns();
@@ -656,24 +656,61 @@ bool CMatDatenSatz::Load() {
   return true;
 }
 
+namespace {
+
+// After the file changed, positions kept from the old one mean nothing: what was not read yet reads as
+// empty unless the new file has the table again.
+void ForgetFilePositions(CMatTableBody& table) {
+  if (table.IsFull()) {
+    auto& full = static_cast<CMatTable&>(table);
+    if (!full.valuesLoaded) full.ClearValues();
+    full.valuesLoaded = true;
+  } else if (!table.bodyLoaded) {
+    table.text.clear();
+    table.bodyLoaded = true;
+  }
+  table.filePos = 0;
+  for (auto& sub : table.subTables) ForgetFilePositions(*sub);
+}
+
+}  // namespace
+
 void CMatDatenSatz::CheckChangedByOthers() {
   if (!changeWatch.Active() || !changeWatch.Fired()) return;
   changeWatch.Rearm();
   os::FileStatus now;
   if (!os::GetFileStatus(path, now) || now == fileStatus) return;
-  Fd fd(::open(os::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return;
-  char keepId[5];
-  std::memcpy(keepId, id, 5);
-  try {
-    MmdReader in(fd.get());
-    RecordReader(*this, in).ReadRecord();
-  } catch (const MmdDamage&) {
-    Reset();
-    std::memcpy(id, keepId, 5);
-    disabled = true;
-    ReportDamage();
+  std::string resolved = os::ResolvePath(path);
+  // The new file is checked whole before anything changes: callers hold pointers to the tables, so a
+  // damaged file must leave every table object in place.
+  bool sound = false;
+  {
+    Fd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return;
+    try {
+      CMatDatenSatz scratch(slot);
+      scratch.path = path;
+      MmdReader in(fd.get());
+      RecordReader(scratch, in).ReadRecord();
+      sound = true;
+    } catch (const MmdDamage&) {
+    }
   }
+  for (auto& table : tables) ForgetFilePositions(*table);
+  if (sound) {
+    Fd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC));
+    try {
+      if (fd.get() < 0) throw MmdDamage{};
+      MmdReader in(fd.get());
+      RecordReader(*this, in).ReadRecord();
+      return;
+    } catch (const MmdDamage&) {
+      for (auto& table : tables) ForgetFilePositions(*table);
+    }
+  }
+  disabled = true;
+  changeWatch.Close();
+  ReportDamage();
 }
 
 void CMatDatenSatz::ReadTableValues(CMatTable& table) {

@@ -102,7 +102,6 @@ class ARTICLEDB_API CMatTable : public CMatTableBody {
   Entry& Insert(MATHANDLE key, uintptr_t value);  // appends; the key must be absent
   bool Erase(MATHANDLE key);
   void ClearValues();  // forgets every key and element (kept in the file: read again on next use)
-  void UseListMode(bool list);
   uint32_t Columns() const { return structDef.empty() ? 0 : structDef[0]; }
   uint32_t ColumnType(uint32_t column) const { return structDef[1 + column]; }
 
@@ -112,12 +111,17 @@ class ARTICLEDB_API CMatTable : public CMatTableBody {
   int carriedFlag = 1;
   MATHANDLE defaultItem = 0;
   int valuesPerKey;
-  bool listMode = false;
+  bool listMode = false;  // stored as a list: flag 0x10 or at most 128 keys when read
   bool valuesLoaded = true;
-  std::vector<Entry> entries;                     // in list order; hashed tables keep insertion order too
-  std::unordered_map<MATHANDLE, uint32_t> index;  // key -> position in entries, when not in list mode
+  // Keys in list order; hashed tables keep their insertion order too, so every order is deterministic.
+  std::vector<Entry> entries;
+  std::unordered_map<MATHANDLE, uint32_t> index;  // key -> position, for more than kLinearKeys keys
   uint32_t entryCount = 0;
   std::vector<uint32_t> structDef;  // k, then k column types; empty for none
+
+ private:
+  static constexpr size_t kLinearKeys = 128;
+  void RebuildIndex();
 };
 
 // One loaded database.

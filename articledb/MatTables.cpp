@@ -44,18 +44,20 @@ void CMatTable::EnsureValues() {
 }
 
 CMatTable::Entry* CMatTable::Find(MATHANDLE key) {
-  if (listMode) {
+  if (entries.size() <= kLinearKeys) {
     for (Entry& entry : entries)
       if (entry.key == key) return &entry;
     return nullptr;
   }
+  if (index.size() != entries.size()) RebuildIndex();
   auto it = index.find(key);
   return it == index.end() ? nullptr : &entries[it->second];
 }
 
 CMatTable::Entry& CMatTable::Insert(MATHANDLE key, uintptr_t value) {
   entries.push_back({key, value});
-  if (!listMode) index.emplace(key, static_cast<uint32_t>(entries.size() - 1));
+  if (entries.size() > kLinearKeys && index.size() + 1 == entries.size())
+    index.emplace(key, static_cast<uint32_t>(entries.size() - 1));
   entryCount = static_cast<uint32_t>(entries.size());
   return entries.back();
 }
@@ -63,14 +65,16 @@ CMatTable::Entry& CMatTable::Insert(MATHANDLE key, uintptr_t value) {
 bool CMatTable::Erase(MATHANDLE key) {
   Entry* entry = Find(key);
   if (!entry) return false;
-  size_t pos = static_cast<size_t>(entry - entries.data());
-  entries.erase(entries.begin() + static_cast<ptrdiff_t>(pos));
-  if (!listMode) {
-    index.erase(key);
-    for (size_t i = pos; i < entries.size(); ++i) index[entries[i].key] = static_cast<uint32_t>(i);
-  }
+  entries.erase(entries.begin() + (entry - entries.data()));
+  index.clear();  // positions moved; built again on the next look-up
   entryCount = static_cast<uint32_t>(entries.size());
   return true;
+}
+
+void CMatTable::RebuildIndex() {
+  index.clear();
+  index.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].key, static_cast<uint32_t>(i));
 }
 
 void CMatTable::ClearValues() {
@@ -78,15 +82,6 @@ void CMatTable::ClearValues() {
   index.clear();
   elements.clear();
   entryCount = 0;
-}
-
-void CMatTable::UseListMode(bool list) {
-  listMode = list;
-  index.clear();
-  if (!list) {
-    index.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) index[entries[i].key] = static_cast<uint32_t>(i);
-  }
 }
 
 namespace {
@@ -431,8 +426,7 @@ uint32_t MatChangeTableFlags(CMatTableBody* table, uint32_t set, uint32_t clear)
     table->flags = flags;
     table->record->modified = true;
     IndexChanged(table->record, table->parent);
-    if (CMatTable* full = Full(table); full && (flags & MAT_FLAG_LIST) && !full->listMode)
-      full->UseListMode(true);
+    if (CMatTable* full = Full(table); full && (flags & MAT_FLAG_LIST)) full->listMode = true;
   }
   return flags;
 }

@@ -486,6 +486,34 @@ TEST_F(MmdFile, DamagedFileIsReportedOnceAndDisablesTheRecord) {
   EXPECT_EQ(boxes_.boxes.size(), 1u);
 }
 
+TEST_F(MmdFile, FileDamagedByOthersAfterOpening) {
+  CMatDatenSatz* writer = NewRecord("ABCD", "later.mmd");
+  CMatTableBody* table = MatCreateTable(nullptr, "T", MAT_INT, 1);
+  CMatTableBody* other = MatCreateTable(nullptr, "U", MAT_INT, 1);
+  MATHANDLE key = MatAddString("K");
+  MatSetValue(1, table, key, 0, 0);
+  MatSetValue(2, other, key, 0, 0);
+  ASSERT_TRUE(writer->Save());
+  MatFrame::Get().Clear();
+
+  CMatDatenSatz* record = NewRecord(nullptr, "later.mmd");
+  CMatTableBody* t = nullptr;
+  CMatTableBody* u = nullptr;
+  ASSERT_EQ(MatGetTable(t, nullptr, "T"), MAT_OK);
+  ASSERT_EQ(MatGetTable(u, nullptr, "U"), MAT_OK);
+  uint32_t value = 0;
+  ASSERT_EQ(MatGetValue(value, t, key, 0, 0), MAT_OK);
+
+  std::string bytes = ReadAll(Path("later.mmd"));
+  WriteAll(Path("later.mmd"), bytes.substr(0, bytes.size() - 30));
+  EXPECT_EQ(MatGetValue(value, u, key, 0, 0), MAT_NO_KEY) << "what was not read yet reads as empty";
+  EXPECT_TRUE(record->disabled);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(MatGetValue(value, t, key, 0, 0), MAT_OK) << "the tables stay where callers hold them";
+  EXPECT_EQ(value, 1u);
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
+}
+
 // Every cut and many flipped bits of a small file load cleanly or are reported: nothing else.
 TEST_F(MmdFile, TruncatedAndFlippedFiles) {
   for (bool newer : {false, true}) {
