@@ -129,7 +129,10 @@ void CMatDatenSatz::PoolPut(MATHANDLE handle, const char* text) {
   } else {
     poolOrder.push_back(handle);
   }
-  textToId.insert_or_assign(std::string_view(text), handle);  // equal texts: the newest wins
+  // Equal texts: the newest wins, and the key is its own copy, so cutting an older copy to empty
+  // never changes a key of the map.
+  textToId.erase(std::string_view(text));
+  textToId.emplace(std::string_view(text), handle);
 }
 
 const char* CMatDatenSatz::PoolText(MATHANDLE handle) const {

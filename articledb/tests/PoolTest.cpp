@@ -51,6 +51,14 @@ TEST_F(Pool, DeletingAHandleRemovesItsKeys) {
   EXPECT_EQ(MatHasKey(sub, key), MAT_NO_KEY);
   EXPECT_EQ(MatHandleToString(key), nullptr);
   EXPECT_EQ(MatStringToHandle("K"), 0u);
+
+  // Deleting the older of two equal texts leaves the newer findable.
+  MATHANDLE older = MatAddString("Gleich");
+  MATHANDLE newer = MatAddString("Gleich");
+  MatDeleteHandle(older);
+  EXPECT_EQ(MatStringToHandle("Gleich"), newer);
+  MatDeleteHandle(newer);
+  EXPECT_EQ(MatStringToHandle("Gleich"), 0u);
 }
 
 TEST_F(Pool, ManufacturerName) {
