@@ -230,7 +230,7 @@ class RangeObject : public Dispatch {
       case kCopy: {
         CopiedRange copied = c_.book->Copy(sheet, range_);
         if (!Given(args, 0)) {
-          SetClipboardRange(std::move(copied));
+          if (!SetClipboardRange(copied)) Fail(DISP_E_EXCEPTION, "Cannot open the clipboard");
           return COleVariant(std::int16_t{1}, VT_BOOL);
         }
         auto* target = dynamic_cast<RangeObject*>(Arg(args, 0).pdispVal.get());
@@ -296,7 +296,7 @@ class SheetObject : public Dispatch {
         return COleVariant(
             LPDISPATCH(std::make_shared<RangeObject>(c_, RangeRef{0, 0, kMaxColumns - 1, kMaxRows - 1})));
       case kPaste: {
-        const CopiedRange* copied = GetClipboardRange();
+        const std::optional<CopiedRange> copied = GetClipboardRange();
         if (!copied) Fail(DISP_E_EXCEPTION, "Paste method of Worksheet class failed");
         CellPos at = sheet.Selection();
         if (Given(args, 0)) {

@@ -1,6 +1,7 @@
 #include "office/Workbook.h"
 
 #include "Styles.h"
+#include "os/Clipboard.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 namespace office {
 
@@ -466,20 +469,168 @@ void Application::Quit() {
 // ---- clipboard ----
 
 namespace {
-std::unique_ptr<CopiedRange>& Clipboard() {
-  static std::unique_ptr<CopiedRange> range;
-  return range;
+
+void PutU32(std::string& out, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
+void PutText(std::string& out, const std::string& s) {
+  PutU32(out, s.size());
+  out += s;
+}
+
+struct Reader {
+  std::string_view in;
+  bool ok = true;
+  std::uint64_t U64() {
+    if (in.size() < 8) {
+      ok = false;
+      return 0;
+    }
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+    in.remove_prefix(8);
+    return v;
+  }
+  std::string Text() {
+    const std::uint64_t n = U64();
+    if (!ok || n > in.size()) {
+      ok = false;
+      return {};
+    }
+    std::string s(in.substr(0, n));
+    in.remove_prefix(n);
+    return s;
+  }
+};
+
+constexpr const char* kRangeFormat = "MARVEK_OFFICE_RANGE";
+constexpr std::uint64_t kRangeMagic = 0x45474e41524b564dull;  // "MVKRANGE"
+
 }  // namespace
 
-void SetClipboardRange(CopiedRange range) {
-  Clipboard() = std::make_unique<CopiedRange>(std::move(range));
+std::string SerializeRange(const CopiedRange& range) {
+  std::string out;
+  PutU32(out, kRangeMagic);
+  PutU32(out, range.source);
+  PutU32(out, static_cast<std::uint64_t>(range.columns));
+  PutU32(out, static_cast<std::uint64_t>(range.rows));
+  PutU32(out, range.cells.size());
+  for (const auto& cell : range.cells) {
+    PutU32(out, cell.value.index());
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::string>) {
+            PutText(out, v);
+          } else if constexpr (std::is_same_v<T, std::monostate>) {
+            PutU32(out, 0);
+          } else {
+            double d = static_cast<double>(v);
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            PutU32(out, bits);
+          }
+        },
+        cell.value);
+    PutText(out, cell.formula);
+    PutU32(out, static_cast<std::uint64_t>(cell.style));
+    PutText(out, cell.format);
+  }
+  PutU32(out, range.merged.size());
+  for (const RangeRef& m : range.merged) {
+    for (int v : {m.col1, m.row1, m.col2, m.row2}) PutU32(out, static_cast<std::uint64_t>(v));
+  }
+  return out;
 }
-const CopiedRange* GetClipboardRange() {
-  return Clipboard().get();
+
+bool DeserializeRange(std::string_view bytes, CopiedRange& range) {
+  Reader in{bytes};
+  if (in.U64() != kRangeMagic) return false;
+  CopiedRange out;
+  out.source = in.U64();
+  const std::uint64_t columns = in.U64(), rows = in.U64(), count = in.U64();
+  if (!in.ok || columns == 0 || rows == 0 || columns > kMaxColumns || rows > kMaxRows ||
+      count != columns * rows || count > bytes.size())
+    return false;
+  out.columns = static_cast<int>(columns);
+  out.rows = static_cast<int>(rows);
+  out.cells.resize(count);
+  for (auto& cell : out.cells) {
+    const std::uint64_t kind = in.U64();
+    if (kind == 4) {
+      cell.value = in.Text();
+    } else {
+      const std::uint64_t bits = in.U64();
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      switch (kind) {
+        case 0:
+          break;
+        case 1:
+          cell.value = static_cast<std::int32_t>(d);
+          break;
+        case 2:
+          cell.value = static_cast<float>(d);
+          break;
+        case 3:
+          cell.value = d;
+          break;
+        case 5:
+          cell.value = d != 0;
+          break;
+        default:
+          return false;
+      }
+    }
+    cell.formula = in.Text();
+    cell.style = static_cast<int>(in.U64());
+    cell.format = in.Text();
+    if (!in.ok) return false;
+  }
+  const std::uint64_t merged = in.U64();
+  if (!in.ok || merged > count) return false;
+  for (std::uint64_t i = 0; i < merged; ++i) {
+    RangeRef m;
+    m.col1 = static_cast<int>(in.U64());
+    m.row1 = static_cast<int>(in.U64());
+    m.col2 = static_cast<int>(in.U64());
+    m.row2 = static_cast<int>(in.U64());
+    if (!in.ok || m.col1 < 0 || m.row1 < 0 || m.col2 < m.col1 || m.row2 < m.row1 || m.col2 >= out.columns ||
+        m.row2 >= out.rows)
+      return false;
+    out.merged.push_back(m);
+  }
+  if (!in.ok || !in.in.empty()) return false;
+  range = std::move(out);
+  return true;
 }
-void ClearClipboard() {
-  Clipboard().reset();
+
+bool SetClipboardRange(const CopiedRange& range) {
+  if (!os::OpenClipboard(nullptr)) return false;
+  std::string text;
+  for (int r = 0; r < range.rows; ++r) {
+    for (int c = 0; c < range.columns; ++c) {
+      if (c) text += '\t';
+      text += ToText(
+          range.cells[static_cast<size_t>(r) * static_cast<size_t>(range.columns) + static_cast<size_t>(c)]
+              .value);
+    }
+    text += "\r\n";
+  }
+  const bool ok = os::EmptyClipboard() &&
+                  os::SetClipboardData(os::RegisterClipboardFormat(kRangeFormat), SerializeRange(range)) &&
+                  os::SetClipboardData(os::CF_TEXT, text);
+  os::CloseClipboard();
+  return ok;
+}
+
+std::optional<CopiedRange> GetClipboardRange() {
+  if (!os::OpenClipboard(nullptr)) return std::nullopt;
+  std::optional<std::string> bytes = os::GetClipboardData(os::RegisterClipboardFormat(kRangeFormat));
+  os::CloseClipboard();
+  CopiedRange range;
+  if (!bytes || !DeserializeRange(*bytes, range)) return std::nullopt;
+  return range;
 }
 
 }  // namespace office

@@ -1,6 +1,7 @@
 #include "office/Workbook.h"
 
 #include "TestFiles.h"
+#include "os/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST(Workbook, CopiedIntoAnotherWorkbookReadsBackInSpreadsheetReader) {
   ASSERT_TRUE(out->SetName("Liste"));
   office::Worksheet* head = format->FindSheet("Kopf");
   head->SetValue(2, 1, std::string("Projekt 7"));
-  office::SetClipboardRange(format->Copy(*head, {0, 0, 2, 1}));
+  ASSERT_TRUE(office::SetClipboardRange(format->Copy(*head, {0, 0, 2, 1})));
   for (int page = 0; page < 2; ++page) {
     ASSERT_TRUE(output->Paste(*out, 0, page * 3, *office::GetClipboardRange()));
     out->SetRowHeight(page * 3, format->FindSheet("Kopf")->GetRowHeight(0));
@@ -317,4 +318,30 @@ TEST(Application, QuitDiscardsOpenWorkbooks) {
   app.Quit();
   EXPECT_EQ(app.WorkbookCount(), 0);
   EXPECT_EQ(b->SheetCount(), 1);  // holders keep what they hold
+}
+
+TEST(Clipboard, RangesTravelThroughTheSystemClipboard) {
+  auto book = MakeTemplate();
+  const office::CopiedRange copied = book->Copy(*book->GetSheet(0), {0, 0, 2, 1});
+  ASSERT_TRUE(office::SetClipboardRange(copied));
+  const int otherWindow = 0;
+  ASSERT_TRUE(os::OpenClipboard(&otherWindow));
+  EXPECT_EQ(os::GetClipboardData(os::CF_TEXT).value_or(""), "Stückliste\t\t\r\n42\t2.5\t \r\n");
+  // While someone else holds the clipboard, nothing can be copied or pasted.
+  EXPECT_FALSE(office::SetClipboardRange(copied));
+  EXPECT_FALSE(office::GetClipboardRange());
+  ASSERT_TRUE(os::EmptyClipboard());
+  ASSERT_TRUE(os::SetClipboardData(os::CF_TEXT, "fremd"));
+  os::CloseClipboard();
+  EXPECT_FALSE(office::GetClipboardRange());  // replaced by a text: no range to paste
+
+  const std::string bytes = office::SerializeRange(copied);
+  office::CopiedRange back;
+  ASSERT_TRUE(office::DeserializeRange(bytes, back));
+  EXPECT_EQ(back.columns, 3);
+  EXPECT_EQ(back.merged, copied.merged);
+  EXPECT_EQ(std::get<std::string>(back.cells[0].value), "Stückliste");
+  EXPECT_EQ(back.cells[4].format, copied.cells[4].format);
+  for (size_t cut : {size_t{0}, size_t{7}, bytes.size() / 2, bytes.size() - 1})
+    EXPECT_FALSE(office::DeserializeRange(bytes.substr(0, cut), back)) << cut;
 }

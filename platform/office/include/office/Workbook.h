@@ -300,9 +300,15 @@ class OFFICE_API Application {
   std::vector<std::shared_ptr<Workbook>> books_;
 };
 
-// The process's clipboard for ranges, the one a spreadsheet program copies into and pastes from.
-OFFICE_API void SetClipboardRange(CopiedRange range);
-OFFICE_API const CopiedRange* GetClipboardRange();
-OFFICE_API void ClearClipboard();
+// The clipboard of platform/os carries copied ranges under a format of their own (and their values
+// as tab-separated text, as a spreadsheet program puts them there). False when the clipboard is held
+// by someone else.
+OFFICE_API bool SetClipboardRange(const CopiedRange& range);
+// Nullopt when the clipboard holds no range or is held by someone else.
+OFFICE_API std::optional<CopiedRange> GetClipboardRange();
+
+// The byte form of a copied range on the clipboard; false for bytes that are no such range.
+OFFICE_API std::string SerializeRange(const CopiedRange& range);
+OFFICE_API bool DeserializeRange(std::string_view bytes, CopiedRange& range);
 
 }  // namespace office
