@@ -1,5 +1,7 @@
 #include "StList.h"
 
+#include "ExcelListExport.h"
+
 #include "../../platform/office/tests/TestFiles.h"
 #include "ExportTemplates.h"
 #include "os/FileSystem.h"
@@ -295,4 +297,36 @@ TEST_F(PartsListExport, FailedSaveKeepsThePreviousFile) {
                 "\" ist in Excel noch offen.\nBitte schließen Sie die Datei oder speichern "
                 "Sie\ndiese unter einem anderen Namen.");
   EXPECT_EQ(office_test::ReadAll(out), before);
+}
+
+// The templates the installation ships serve both exports.
+TEST(ShippedTemplates, BothExportsFillThem) {
+  const std::string data = std::string(MVK_TEST_DATA_DIR) + "/../../../data";
+  const std::string format = data + "/User-standards/PrintLayouts/VorlageStuecklisteFormat.xlt";
+  const std::string empty = data + "/Support/VorlageLeer.xlt";
+  TempDir dir;
+  os::RecordingMessageBoxHost boxes;
+  CStList list;
+  for (int i = 1; i <= 60; ++i) list.push_back(Article(i, i % 3 + 1, 1.5 * i));
+  CStListExport parts;
+  ASSERT_EQ(parts.CreateStList(list, dir.File("stueckliste.xlsx"), format, empty, nullptr, nullptr), 1);
+  CExcelRowArray rows;
+  for (int i = 1; i <= 60; ++i) {
+    auto row = std::make_unique<CExcelRow>();
+    row->append(std::make_unique<CExcelCell>("Pos", i));
+    row->append(std::make_unique<CExcelCell>("Text", "Rohr\nDN 20"));
+    rows.push_back(std::move(row));
+  }
+  int pages = 1;
+  CExcelListExport bom;
+  ASSERT_TRUE(
+      bom.doExport(rows, dir.File("bom.xls"), "Stückliste", format, empty, pages, nullptr, nullptr, true));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(pages, 4);  // 40 rows, then 46 per page, two lines each
+  const char* script =
+      "import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(open(sys.argv[1], 'rb')).worksheets[0]\n"
+      "print(ws.title, ws['A1'].value, ws['A5'].value, repr(ws['D5'].value), ws.max_row > 70)\n";
+  EXPECT_EQ(office_test::Python(dir, script, dir.File("bom.xls")),
+            "Stückliste Stückliste 1 'Rohr\\nDN 20' True\n");
 }
