@@ -183,6 +183,9 @@ TEST_F(ListExport, LayoutErrorsEndTheExport) {
     std::string message;
   } cases[] = {
       {"C5 = 0", 1, 0.0, "please enter a valid value >= 1 into \"Number of printable columns\""},
+      {"C5 beyond the sheet", 1, 1e9, "please enter a valid value >= 1 into \"Number of printable columns\""},
+      {"C7 beyond the sheet", 2, 5e6,
+       "please enter a valid value >= 0 into \"Number of rows in the header from page 1\""},
       {"C4 text", 0, std::string("eins"),
        "please enter a valid value >= 0 into \"Number of lines of the footer\""},
       {"C10 empty", 5, office::Value{},
