@@ -329,12 +329,6 @@ bool Workbook::LoadParts(std::vector<std::pair<std::string, std::string>> entrie
     sheetIds_.push_back(s.attribute("sheetId").as_uint());
     sheetRelIds_.push_back(relId);
   }
-  if (!workbookRelsXml_.empty() || !sheets_.empty()) {
-    if (workbookRelsXml_.empty()) {
-      error = "workbook relationships missing";
-      return false;
-    }
-  }
   activeSheet_ = Child(Child(root, "bookViews"), "workbookView").attribute("activeTab").as_int(0);
   if (activeSheet_ < 0 || activeSheet_ >= SheetCount()) activeSheet_ = 0;
   return true;

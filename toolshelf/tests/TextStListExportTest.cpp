@@ -217,6 +217,8 @@ TEST_F(TextExport, RangeQuestions) {
 TEST_F(TextExport, ValueTooLongLeavesNoFile) {
   CStList list;
   list.push_back(Article(12345, 1, "St", "x"));
+  EXPECT_EQ(Export(list, std::string(kGeometry) + kBlocks + "#OUTPUT\n$POS $TXT\n#END\n"), 0);
+  EXPECT_EQ(Output(), "no file");
   std::ofstream(output_) << "alt";
   EXPECT_EQ(Export(list, std::string(kGeometry) + kBlocks + "#OUTPUT\n$POS $TXT\n#END\n"), 0);
   EXPECT_TRUE(boxes_.boxes.empty());
