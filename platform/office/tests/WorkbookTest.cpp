@@ -345,3 +345,15 @@ TEST(Clipboard, RangesTravelThroughTheSystemClipboard) {
   for (size_t cut : {size_t{0}, size_t{7}, bytes.size() / 2, bytes.size() - 1})
     EXPECT_FALSE(office::DeserializeRange(bytes.substr(0, cut), back)) << cut;
 }
+
+TEST(Workbook, TruncatedFilesAreRefused) {
+  TempDir dir;
+  const std::string good = dir.File("good.xlsx");
+  ASSERT_TRUE(MakeTemplate()->Save(good));
+  const std::string bytes = ReadAll(good);
+  for (size_t cut = 0; cut < bytes.size(); cut += bytes.size() / 23 + 1) {
+    const std::string path = dir.File("cut.xlsx");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
+    EXPECT_EQ(Workbook::Open(path), nullptr) << cut;
+  }
+}
