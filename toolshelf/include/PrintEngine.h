@@ -2,6 +2,7 @@
 
 #include "PrintObjects.h"
 #include "ReportData.h"
+#include "RichText.h"
 #include "ToolshelfApi.h"
 #include "gfx/DC.h"
 
@@ -45,6 +46,10 @@ class TOOLSHELF_API CPrintEngine {
   static int GetPageWidth();
   static void SetPageWidth(int width);
   static int GetOrientation();
+  // Whether page units are 1/1322 inch (the page came from a printer) rather than mask units.
+  static bool PageUnitsAreInches();
+  // The font of a text object as the font cache describes it.
+  static DynamicFontInfo fontOf(const PRINTOBJ& object);
 
   // Steps of the engine, reachable for tests and tools.
   int readMaskTemplate(int startLine);
@@ -85,9 +90,15 @@ class TOOLSHELF_API CPrintEngine {
   void measureGrowingText(PRINTOBJ& object);
   void placeBand(CPagePart band);
   CPagePart splitBand(CPagePart& band, int room);
-  void writeBand(CPagePart band, int dx, int dy);
+  void writeBand(CPagePart& band, int dx, int dy);
   void applyBinding(CPagePart& band);
+  // Moves the laid-out lines of a marked-up text that end within room into plain text objects.
+  void takeRichLines(PRINTOBJ& object, int room, std::vector<PRINTOBJ>& out);
   gfx::DC& measureDC();
+  // Rich-text blocks ("{\rtf" texts of growing objects).
+  void measureRichBlock(PRINTOBJ& object);
+  void splitRichBlock(PRINTOBJ& object, int room, std::vector<PRINTOBJ>& out);
+  void drawRichBlock(gfx::DC& dc, const PRINTOBJ& object);
 
   gfx::DC* m_dc = nullptr;
   std::vector<CDataTree*> m_trees;
@@ -105,6 +116,7 @@ class TOOLSHELF_API CPrintEngine {
   int m_mode = 0;
   int m_continue = 0;
   bool m_templateStarted = false;  // a PAG of the template was read
+  int m_lastY = 0;                 // where the last band of the last document ended on its page
 
   // Page files.
   std::vector<std::string> m_pageFiles;

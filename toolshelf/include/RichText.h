@@ -3,6 +3,7 @@
 #include "ToolshelfApi.h"
 #include "gfx/DC.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,10 @@ class TOOLSHELF_API CRichLayout {
                     const DynamicFontInfo& baseFont, bool singleLine, double zoom);
 
   const std::vector<CHtmlLine>& GetLines() const { return m_lines; }
+  // Forgets the first n lines (they went to an earlier page).
+  void dropLines(size_t n) {
+    m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<long>(std::min(n, m_lines.size())));
+  }
   const std::string& GetText() const { return m_text; }
   const gfx::RECT& GetRect() const { return m_rect; }
 
