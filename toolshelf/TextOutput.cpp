@@ -1,5 +1,5 @@
+#include "MvkStrUtil.h"
 #include "PrintEngine.h"
-#include "ReportFiles.h"
 
 #include <algorithm>
 
@@ -100,7 +100,7 @@ void CPrintEngine::OutputToTextFile(const char* path, int append) {
   const int remembered = m_curPage - 1;
   m_loadPictures = false;
   std::vector<std::string> lines;
-  if (append) report_io::ReadLines(path, 1252, lines);
+  if (append) mvkStrUtil::readStringlistFromFile(lines, path, 1252, 0);
   // The cell is a "W" of the stock fixed-pitch font on the screen.
   gfx::DC& dc = measureDC();
   const gfx::Font* old = dc.SelectObject(gfx::DC::StockFont(gfx::ANSI_FIXED_FONT));
@@ -130,7 +130,7 @@ void CPrintEngine::OutputToTextFile(const char* path, int append) {
       lines.push_back(Encode(row));
     }
   }
-  report_io::WriteLinesUtf8(path, lines);
+  mvkStrUtil::writeStringlistToFile(lines, path, kCodePageUtf8);
   if (remembered >= 0) loadPage(remembered);
   m_loadPictures = true;
   reset();
