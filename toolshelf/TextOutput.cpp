@@ -114,8 +114,9 @@ void CPrintEngine::OutputToTextFile(const char* path, int append) {
     int pageHeight = m_pageHeight > 0 ? m_pageHeight
                                       : static_cast<int>(m_pageOrientation == 1 ? pageWidth / kPageRatio
                                                                                 : pageWidth * kPageRatio);
-    const int columns = std::clamp(pageWidth / cell.cx, 0, 10000);
-    const int rows = std::clamp(pageHeight / cell.cy, 0, 10000);
+    // A damaged page size must not ask for an endless grid.
+    const int columns = std::clamp(pageWidth / cell.cx, 0, 4000);
+    const int rows = std::clamp(pageHeight / cell.cy, 0, 4000);
     std::vector<std::u32string> grid(static_cast<size_t>(rows),
                                      std::u32string(static_cast<size_t>(columns), U' '));
     for (const PRINTOBJ& o : m_pageObjects) {
