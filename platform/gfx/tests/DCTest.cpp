@@ -177,6 +177,10 @@ TEST(Text, ArialTenPointSentenceHasTheRecordedWidth) {
   EXPECT_EQ(tm.tmAscent, 12);
   EXPECT_EQ(tm.tmDescent, 3);
   EXPECT_EQ(dc->GetTextExtent("").cx, 0);
+
+  // The cell of text output: "W" of the stock fixed-pitch font.
+  dc->SelectStockObject(ANSI_FIXED_FONT);
+  EXPECT_EQ(dc->GetTextExtent("W"), (SIZE{8, 15}));
 }
 
 TEST(Text, FaceTableMapsNamesOntoTheFixedFiles) {
