@@ -409,7 +409,10 @@ TEST(Robustness, BadSizesAndArgumentsDoNotCrash) {
 
   // A PNG header claiming a gigantic image is refused before decoding.
   TempDir dir;
-  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x00\x00\x4e\x20\x00\x00\x4e\x20\x08\x06\0\0\0", 33);
+  static const char kHeader[] =
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x00\x00\x4e\x20\x00\x00\x4e\x20\x08\x06\0\0\0";
+  std::string huge(kHeader, sizeof kHeader - 1);
+  ASSERT_EQ(huge.size(), 29u);
   std::ofstream(dir / "huge.png", std::ios::binary) << huge;
   Bitmap bitmap;
   EXPECT_FALSE(bitmap.LoadFile(dir / "huge.png"));
