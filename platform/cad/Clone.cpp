@@ -156,8 +156,12 @@ class Cloner {
     auto* table = As<SymbolTable>(dest_.blockTableId());
     if (!table) return {};
     ObjectId id;
-    if (!block.isAnonymous() && table->getAt(block.getName(), id) == eOk) return map_[s] = id;
-    std::string name = block.isAnonymous() ? FreeName(*table, "*U") : block.getName();
+    if (!block.isAnonymous() && table->getAt(block.getName(), id) == eOk && id != target_)
+      return map_[s] = id;
+    // Anonymous blocks, and a block named like the one being made, get a free name.
+    std::string name = block.isAnonymous()             ? FreeName(*table, "*U")
+                       : id == target_ && !id.isNull() ? FreeName(*table, block.getName())
+                                                       : block.getName();
     id = newBlock(name, &block);
     map_[s] = id;
     cloneEntities(block, id);
@@ -167,6 +171,9 @@ class Cloner {
   Database& dest_;
   Database& source_;
   std::map<ObjectSlot*, ObjectId> map_;
+
+ public:
+  ObjectId target_;  // the block being filled
 };
 
 }  // namespace
@@ -185,6 +192,7 @@ Status Database::insert(ObjectId& blockId, const std::string& blockName, Databas
   Cloner cloner(*this, source);
   ObjectId id = cloner.newBlock(name, nullptr);
   if (id.isNull()) return eInvalidInput;
+  cloner.target_ = id;
   cloner.cloneEntities(*srcSpace, id);
   blockId = id;
   return eOk;

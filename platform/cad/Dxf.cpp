@@ -664,6 +664,7 @@ class Reader {
     in_.pointStage = 0;
     for (size_t i = begin; i < end; ++i) {
       const Group& g = groups_[i];
+      if (g.code >= 1000 && !app && g.code != 1001 && in_.subclass != "AcDbXrecord") return false;
       if (app || g.code == 1001) {
         if (g.code == 1001) {
           xdata.push_back({std::string(g.value), {}});
@@ -842,6 +843,12 @@ class Reader {
       bool paper = false;
       ObjectId id;
       if (!readRecord(std::move(obj), id, sub && !isRaw ? parent : recordId, &paper)) return false;
+      if (auto* e = As<Entity>(id); e && e->layerId().isNull()) {
+        // An entity without a layer is on layer "0".
+        id.slot()->writer = true;
+        e->setLayer(in_.layerNamed("0"));
+        id.slot()->writer = false;
+      }
       if (sub && !isRaw) {
         DbObject* p = As<DbObject>(parent);
         if (type == "SEQEND") {

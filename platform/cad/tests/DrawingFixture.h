@@ -54,8 +54,8 @@ inline ObjectId Append(Database& db, std::unique_ptr<Entity> e, ObjectId space =
   return id;
 }
 
-// A block "SYM" with attribute definitions P1, P2, X and a line.
-inline ObjectId AddSymbolBlock(Database& db, const std::string& name = "SYM") {
+// A block "VALVE" with attribute definitions P1, P2, X and a line.
+inline ObjectId AddSymbolBlock(Database& db, const std::string& name = "VALVE") {
   ObjectPointer<SymbolTable> table(db.blockTableId(), OpenMode::kForWrite);
   auto rec = std::make_unique<BlockTableRecord>();
   rec->setName(name);

@@ -82,7 +82,7 @@ TEST(DxfRoundTrip, EverythingComesBackWithTheSameHandles) {
 
   ObjectPointer<BlockReference> ref(ids[9], OpenMode::kForRead);
   ASSERT_TRUE(ref);
-  EXPECT_EQ(ref->blockName(), "SYM");
+  EXPECT_EQ(ref->blockName(), "VALVE");
   EXPECT_EQ(ref->attributeIds().size(), 3u);
   std::string dyn;
   std::vector<DynBlockProperty> props;
