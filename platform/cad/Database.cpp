@@ -182,7 +182,8 @@ Status DbObject::setXData(const ResBuf* chain) {
   if (!chain) return eInvalidInput;
   // Validate the whole chain before anything changes.
   std::vector<XDataApp> incoming;
-  Database* db = database();
+  // A new object is checked against the drawing it is made for.
+  Database* db = database() ? database() : workingDatabase();
   ObjectId regapps;
   if (db) regapps = db->regAppTableId();
   for (const ResBuf* rb = chain; rb; rb = rb->next()) {
