@@ -35,21 +35,28 @@ endfunction()
 
 # Links the module convention (loader, language modules, registry environment) into a deliverable as
 # its own private copy. Toolshelf exports the convention; every other deliverable keeps it hidden and
-# exports only the plain functions setRegCompany, initLanguage and changeLanguage.
+# exports only the plain functions setRegCompany and initLanguage (ConventionExports.cpp, compiled
+# into the deliverable itself); a deliverable with a changeLanguage of its own exports that too.
 function(mvk_link_convention target)
+  target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/toolshelf/convention/exports/ConventionExports.cpp")
   target_link_libraries(${target} PRIVATE mvkconvention)
   target_link_options(${target} PRIVATE "-Wl,--exclude-libs,libmvkconvention.a")
 endfunction()
 
 # Language modules of a deliverable: one per source file <lang>.rc in the given folder, compiled by
-# the resource compiler into <stem>.<lang> beside the deliverable.
+# the resource compiler into <stem>.<lang> beside the deliverable (or into the folder given last).
 function(mvk_add_language_modules target stem folder)
+  set(output_dir "${MVK_PROGRAM_DIR}")
+  if(ARGC GREATER 3)
+    set(output_dir "${ARGV3}")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.rc")
   set(outputs)
   foreach(src IN LISTS sources)
     get_filename_component(lang "${src}" NAME_WE)
-    set(out "${MVK_PROGRAM_DIR}/${stem}.${lang}")
+    set(out "${output_dir}/${stem}.${lang}")
     add_custom_command(OUTPUT "${out}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
       COMMAND mvkrc "${src}" "${out}"
       DEPENDS mvkrc "${src}"
       COMMENT "Language module ${stem}.${lang}")
@@ -57,6 +64,18 @@ function(mvk_add_language_modules target stem folder)
   endforeach()
   add_custom_target(${target}_lang ALL DEPENDS ${outputs})
   add_dependencies(${target} ${target}_lang)
+endfunction()
+
+# Resources a deliverable carries itself (exported as "mvkResourceImage"): the source file is
+# compiled by the resource compiler into a C++ source that becomes part of the target.
+function(mvk_add_own_resources target source)
+  get_filename_component(name "${source}" NAME_WE)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_${name}_resources.cpp")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND mvkrc --cpp "${source}" "${out}"
+    DEPENDS mvkrc "${source}"
+    COMMENT "Own resources of ${target}")
+  target_sources(${target} PRIVATE "${out}")
 endfunction()
 
 # Tests of a deliverable: every *.cpp in its tests/ folder forms one GoogleTest executable.
@@ -70,5 +89,6 @@ function(mvk_add_tests target)
   mvk_output_in_program_dir(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8" DISCOVERY_TIMEOUT 60)
+    PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8;MVK_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry"
+    DISCOVERY_TIMEOUT 60)
 endfunction()

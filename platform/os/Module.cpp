@@ -1,12 +1,14 @@
 #include "os/Module.h"
 
 #include "os/FileSystem.h"
+#include "os/ResourceImage.h"
 
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
 
 #include <limits.h>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,10 +18,15 @@
 namespace os {
 
 struct Module {
-  std::string path;           // full path as loaded
-  void* library = nullptr;    // dlopen handle of a shared library
-  std::vector<uint8_t> image; // the whole file of a resource module
-  int references = 0;         // LoadLibrary calls not yet freed; 0 for modules we did not load
+  std::string path;            // full path as loaded
+  void* library = nullptr;     // dlopen handle of a shared library
+  std::vector<uint8_t> image;  // the whole file of a resource module
+  int references = 0;          // LoadLibrary calls not yet freed; 0 for modules we did not load
+
+  // Resources: of the file (image), or the image a library exports; read at load or on first use.
+  bool resourcesRead = false;
+  std::span<const uint8_t> resourceImage;
+  std::vector<ResourceEntry> resources;
 };
 
 namespace {
@@ -64,6 +71,61 @@ Module* EntryForMappedLibrary(ModuleTable& table, const std::string& path) {
   return result;
 }
 
+bool IsResourceModuleFile(const std::string& path) {
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) return false;
+  uint8_t header[kResourceSignature.size()];
+  size_t n = std::fread(header, 1, sizeof header, file);
+  std::fclose(file);
+  return HasResourceSignature(std::span<const uint8_t>(header, n));
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  std::string content;
+  if (!ReadFile(path, content)) return false;
+  bytes.assign(content.begin(), content.end());
+  return true;
+}
+
+// The file of the module that holds an address; the program's path for the program.
+std::string OwnerPath(const void* address) {
+  Dl_info info;
+  if (!::dladdr(address, &info) || !info.dli_fname) return {};
+  std::string path = info.dli_fname;
+  // The main program reports its name as given on the command line.
+  if (path.find('/') == std::string::npos || RealPath(path) == RealPath(ProgramPath()))
+    return RealPath(ProgramPath());
+  return RealPath(path);
+}
+
+// A symbol of the module itself: dlsym also searches the libraries it depends on, the platform's
+// export look-up does not.
+void* OwnSymbol(const Module& module, const char* name) {
+  if (!module.library) return nullptr;
+  ::dlerror();
+  void* symbol = ::dlsym(module.library, name);
+  if (!symbol) return nullptr;
+  return OwnerPath(symbol) == RealPath(module.path) ? symbol : nullptr;
+}
+
+// The resources a library carries in its own export; read on first use.
+void ReadLibraryResources(Module& module) {
+  if (module.resourcesRead || !module.library) return;
+  module.resourcesRead = true;
+  auto* image = static_cast<const uint8_t*>(OwnSymbol(module, "mvkResourceImage"));
+  auto* size = static_cast<const uint32_t*>(OwnSymbol(module, "mvkResourceImageSize"));
+  if (!image || !size) return;
+  std::span<const uint8_t> bytes(image, *size);
+  std::vector<ResourceEntry> resources;
+  std::string error;
+  if (!ReadResourceImage(bytes, resources, error)) {
+    std::fprintf(stderr, "%s: damaged resources: %s\n", module.path.c_str(), error.c_str());
+    return;
+  }
+  module.resourceImage = bytes;
+  module.resources = std::move(resources);
+}
+
 std::string ProgramPath() {
   char buffer[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -82,17 +144,50 @@ HMODULE LoadLibrary(std::string_view path) {
   }
   std::string real = RealPath(resolved);
   auto it = table.byPath.find(real);
-  if (it != table.byPath.end() && (it->second->library || !it->second->image.empty())) {
-    Module* module = it->second.get();
-    if (module->library) ::dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);  // one more reference
-    ++module->references;
+  Module* existing = it != table.byPath.end() ? it->second.get() : nullptr;
+  if (existing && existing->references > 0 && !existing->library) {
+    ++existing->references;  // a resource module in use
+    return existing;
+  }
+
+  if (IsResourceModuleFile(real)) {
+    std::vector<uint8_t> image;
+    std::vector<ResourceEntry> resources;
+    std::string error;
+    if (!ReadWholeFile(real, image)) {
+      table.lastError = "cannot read " + real;
+      return nullptr;
+    }
+    if (!ReadResourceImage(image, resources, error)) {
+      table.lastError = "damaged resource module " + real + ": " + error;
+      return nullptr;
+    }
+    Module* module = existing;
+    if (!module) {
+      auto created = std::make_unique<Module>();
+      module = created.get();
+      table.byPath[real] = std::move(created);
+    }
+    module->path = real;
+    module->library = nullptr;
+    module->image = std::move(image);  // the spans of resources stay valid: the buffer moves whole
+    module->resourceImage = module->image;
+    module->resources = std::move(resources);
+    module->resourcesRead = true;
+    module->references = 1;
     return module;
   }
+
   void* library = ::dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* error = ::dlerror();
     table.lastError = error ? error : "cannot load " + real;
     return nullptr;
+  }
+  if (existing) {
+    existing->library = library;
+    ++existing->references;
+    return existing;
   }
   auto module = std::make_unique<Module>();
   module->path = real;
@@ -110,9 +205,12 @@ bool FreeLibrary(HMODULE module) {
   if (module->references <= 0) return false;
   --module->references;
   if (module->library) ::dlclose(module->library);
-  if (module->references == 0 && !module->image.empty()) {
+  if (module->references == 0 && !module->library) {
+    module->resources.clear();
+    module->resourceImage = {};
     module->image.clear();
     module->image.shrink_to_fit();
+    module->resourcesRead = false;
   }
   return true;
 }
@@ -139,8 +237,8 @@ HMODULE GetModuleHandle(std::string_view name) {
         auto* s = static_cast<Search*>(data);
         if (!info->dlpi_name || !*info->dlpi_name) return 0;
         std::string path = info->dlpi_name;
-        bool match = s->wantedPath.empty() ? EqualNoCase(BaseName(path), s->wanted)
-                                           : RealPath(path) == s->wantedPath;
+        bool match =
+            s->wantedPath.empty() ? EqualNoCase(BaseName(path), s->wanted) : RealPath(path) == s->wantedPath;
         if (match) {
           s->found = path;
           return 1;
@@ -150,7 +248,8 @@ HMODULE GetModuleHandle(std::string_view name) {
       &search);
 
   std::string program = ProgramPath();
-  if (search.found.empty() && (byPath ? RealPath(program) == wantedPath : EqualNoCase(BaseName(program), wanted)))
+  if (search.found.empty() &&
+      (byPath ? RealPath(program) == wantedPath : EqualNoCase(BaseName(program), wanted)))
     search.found = program;
 
   ModuleTable& table = Table();
@@ -165,22 +264,20 @@ HMODULE GetModuleHandle(std::string_view name) {
 }
 
 HMODULE GetModuleOfAddress(const void* address) {
-  Dl_info info;
-  if (!::dladdr(address, &info) || !info.dli_fname) return nullptr;
-  std::string path = info.dli_fname;
-  // The main program reports its name as given on the command line.
-  if (path.find('/') == std::string::npos || RealPath(path) == RealPath(ProgramPath())) path = ProgramPath();
+  std::string path = OwnerPath(address);
+  if (path.empty()) return nullptr;
   ModuleTable& table = Table();
   std::lock_guard lock(table.mutex);
   return EntryForMappedLibrary(table, path);
 }
 
-std::string GetModuleFileName(HMODULE module) { return module ? module->path : ProgramPath(); }
+std::string GetModuleFileName(HMODULE module) {
+  return module ? module->path : ProgramPath();
+}
 
 void* GetProcAddress(HMODULE module, const char* name) {
-  if (!module || !module->library || !name) return nullptr;
-  ::dlerror();
-  return ::dlsym(module->library, name);
+  if (!module || !name) return nullptr;
+  return OwnSymbol(*module, name);
 }
 
 void* GetProcAddressByOrdinal(HMODULE module, unsigned ordinal) {
@@ -189,6 +286,30 @@ void* GetProcAddressByOrdinal(HMODULE module, unsigned ordinal) {
   for (; table->ordinal != 0; ++table)
     if (table->ordinal == ordinal) return table->function;
   return nullptr;
+}
+
+std::span<const uint8_t> FindResource(HMODULE module, std::string_view type, uint32_t id) {
+  if (!module) return {};
+  ModuleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  ReadLibraryResources(*module);
+  for (const ResourceEntry& entry : module->resources)
+    if (entry.id == id && EqualNoCase(entry.type, type)) return entry.data;
+  return {};
+}
+
+std::span<const uint8_t> ModuleImage(HMODULE module) {
+  if (!module) return {};
+  ModuleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  ReadLibraryResources(*module);
+  return module->resourceImage;
+}
+
+bool LoadString(HMODULE module, uint32_t id, std::string& text) {
+  text.clear();
+  std::span<const uint8_t> block = FindResource(module, RT_STRING, (id >> 4) + 1);
+  return ReadStringTableEntry(block, id & 15, text) && !text.empty();
 }
 
 }  // namespace os

@@ -11,6 +11,8 @@
 // and the company under which the running program keeps its settings. All members are static; each
 // deliverable that carries the module convention has its own copy of the state.
 // Where a member takes a silent flag, false lets it show its message when it fails.
+// Folder results use "/" and end in "/"; registry key names keep "\". Registry values that name
+// folders may be written with "\" or "/" and in any case.
 class TOOLSHELF_API CRegUtil {
  public:
   // Names, keys and company.

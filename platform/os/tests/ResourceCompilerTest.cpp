@@ -1,0 +1,127 @@
+#include "ResourceCompiler.h"
+
+#include "os/Module.h"
+#include "os/ResourceImage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const os::ResourceEntry* Find(const std::vector<os::ResourceEntry>& entries, std::string_view type,
+                              uint32_t id) {
+  for (const os::ResourceEntry& entry : entries)
+    if (entry.type == type && entry.id == id) return &entry;
+  return nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>> TextTableOf(const std::vector<uint8_t>& image, int codePage,
+                                                             os::TextTableForm& form) {
+  std::vector<os::ResourceEntry> entries;
+  std::string error;
+  EXPECT_TRUE(os::ReadResourceImage(image, entries, error)) << error;
+  const os::ResourceEntry* text = Find(entries, "TEXTE", 1);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (!text) return pairs;
+  EXPECT_TRUE(os::ReadTextTable(image, text->data, codePage, pairs, &form, error)) << error;
+  return pairs;
+}
+
+TEST(ResourceCompiler, StringTablesAndUtf16TextTable) {
+  rescomp::Result result = rescomp::Compile(R"(// Polish
+STRINGTABLE
+BEGIN
+  1, "Eins"
+  17 "Zwei \"quoted\" and ""doubled""\n"
+  130, "\u0141\u00f3d\u017a"
+END
+stringtable begin 131 "Block neun" end
+TEXTE UTF16
+BEGIN
+  "Abbrechen", "Anuluj"   // comment after an entry
+  "Größe",     "Wielkość"
+END
+)",
+                                            "pl.rc");
+  for (const std::string& error : result.errors) ADD_FAILURE() << error;
+  ASSERT_TRUE(result.ok);
+  std::vector<os::ResourceEntry> entries;
+  std::string error, text;
+  ASSERT_TRUE(os::ReadResourceImage(result.image, entries, error)) << error;
+  ASSERT_NE(Find(entries, "#6", 1), nullptr);
+  ASSERT_NE(Find(entries, "#6", 2), nullptr);
+  ASSERT_NE(Find(entries, "#6", 9), nullptr);
+  EXPECT_TRUE(os::ReadStringTableEntry(Find(entries, "#6", 1)->data, 1, text));
+  EXPECT_EQ(text, "Eins");
+  EXPECT_TRUE(os::ReadStringTableEntry(Find(entries, "#6", 2)->data, 1, text));
+  EXPECT_EQ(text, "Zwei \"quoted\" and \"doubled\"\n");
+  EXPECT_TRUE(os::ReadStringTableEntry(Find(entries, "#6", 9)->data, 2, text));
+  EXPECT_EQ(text, "Łódź");
+  EXPECT_TRUE(os::ReadStringTableEntry(Find(entries, "#6", 9)->data, 3, text));
+  EXPECT_EQ(text, "Block neun");
+
+  os::TextTableForm form{};
+  auto pairs = TextTableOf(result.image, 1250, form);
+  EXPECT_EQ(form, os::TextTableForm::kUtf16);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"Größe", "Wielkość"}));
+}
+
+TEST(ResourceCompiler, EightBitFormWritesTheLanguagesCodePage) {
+  rescomp::Result result =
+      rescomp::Compile("TEXTE CP1250 BEGIN \"Größe\", \"Wielkość\" \"Hilfe\" \"<*?*>\" END", "pl.rc");
+  ASSERT_TRUE(result.ok);
+  os::TextTableForm form{};
+  auto pairs = TextTableOf(result.image, 1250, form);
+  EXPECT_EQ(form, os::TextTableForm::k8Bit);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0], (std::pair<std::string, std::string>{"Größe", "Wielkość"}));
+  EXPECT_EQ(pairs[1].second, "<*?*>");
+  // The bytes themselves: "ść" in code page 1250.
+  std::string bytes(result.image.begin(), result.image.end());
+  EXPECT_NE(bytes.find("Wielko\x9C\xE6"), std::string::npos);
+  EXPECT_NE(bytes.find("Gr\xF6\xDF"
+                       "e"),
+            std::string::npos);
+}
+
+TEST(ResourceCompiler, ErrorsNameFileAndLine) {
+  struct Case {
+    const char* source;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"DIALOGX 1", "de.rc:1: unknown statement 'DIALOGX'"},
+      {"STRINGTABLE\nBEGIN\n  1 \"a\"\n  1 \"b\"\nEND", "de.rc:4: string 1 defined twice"},
+      {"STRINGTABLE\nBEGIN\n  70000 \"a\"\nEND", "de.rc:3: expected a string id"},
+      {"STRINGTABLE\nBEGIN\n  1 \"a\"\n", "de.rc:4: expected a string id (0 to 65535) or END"},
+      {"STRINGTABLE\nBEGIN\n  1 \"open\nEND", "de.rc:3: string not closed"},
+      {"STRINGTABLE BEGIN 1 \"\" END", "de.rc:1: string 1 is empty"},
+      {"TEXTE CP1255 BEGIN END", "de.rc:1: code page of the 8-bit form"},
+      {"TEXTE BEGIN END", "de.rc:1: expected UTF16 or CP"},
+      {"TEXTE UTF16 BEGIN END\nTEXTE UTF16 BEGIN END", "de.rc:2: a second TEXTE block"},
+      {"TEXTE UTF16 BEGIN \"\" \"x\" END", "de.rc:1: empty source text"},
+      {"TEXTE UTF16 BEGIN \"a\" END", "de.rc:1: expected the translation"},
+      {"TEXTE CP1252 BEGIN\n\"a\" \"\\u0142\" END",
+       "de.rc:1: a text has characters that code page 1252 cannot hold"},
+      {"STRINGTABLE BEGIN 1 \"\\q\" END", "de.rc:1: unknown escape \\q"},
+      {"STRINGTABLE BEGIN 1 \"\\ud800\" END", "de.rc:1: \\u0000 and surrogates"},
+      {"STRINGTABLE BEGIN 1 \"\xC3\" END", "de.rc:1: string is not valid UTF-8"},
+      {"STRINGTABLE BEGIN 1 \"a\" END ?", "de.rc:1: unexpected character '?'"},
+  };
+  for (const Case& c : cases) {
+    rescomp::Result result = rescomp::Compile(c.source, "de.rc");
+    EXPECT_FALSE(result.ok) << c.source;
+    ASSERT_FALSE(result.errors.empty()) << c.source;
+    EXPECT_EQ(result.errors[0].rfind(c.error, 0), 0u) << c.source << " -> " << result.errors[0];
+  }
+}
+
+TEST(ResourceCompiler, EmbeddingSourceCarriesTheImage) {
+  std::string source = rescomp::EmbeddingSource({0x4D, 0x56, 0xFF}, "own.rc");
+  EXPECT_NE(source.find("mvkResourceImage[] = {"), std::string::npos);
+  EXPECT_NE(source.find("0x4D, 0x56, 0xFF,"), std::string::npos);
+  EXPECT_NE(source.find("mvkResourceImageSize = 3;"), std::string::npos);
+  EXPECT_NE(source.find("visibility(\"default\")"), std::string::npos);
+}
+
+}  // namespace
