@@ -10,4 +10,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   zlib1g-dev libminizip-dev libmspack-dev gcab \
   libcairo2-dev libpango1.0-dev libpng-dev libjpeg-dev libpugixml-dev \
-  python3 python3-ezdxf >/dev/null
+  python3 python3-openpyxl python3-ezdxf >/dev/null

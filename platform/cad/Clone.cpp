@@ -75,13 +75,13 @@ class Cloner {
       ensureRecord(dest_.regAppTableId(), app.app, [] { return std::make_unique<RegAppTableRecord>(); });
     if (auto* e = dynamic_cast<Entity*>(o)) {
       const std::string& lt = e->linetype();
-      if (!os_special(lt)) ensureByName(source_.linetypeTableId(), dest_.linetypeTableId(), lt);
+      if (!IsSpecialLinetype(lt)) ensureByName(source_.linetypeTableId(), dest_.linetypeTableId(), lt);
     }
     if (auto* t = dynamic_cast<Text*>(o))
       ensureByName(source_.textStyleTableId(), dest_.textStyleTableId(), t->textStyle());
   }
 
-  static bool os_special(const std::string& lt) {
+  static bool IsSpecialLinetype(const std::string& lt) {
     return lt.empty() || lt == "ByLayer" || lt == "ByBlock" || lt == "BYLAYER" || lt == "BYBLOCK";
   }
 
@@ -116,7 +116,7 @@ class Cloner {
     map_[s] = id;
     fixUp(id);
     if (auto* layer = As<LayerTableRecord>(id))
-      if (!os_special(layer->linetype()))
+      if (!IsSpecialLinetype(layer->linetype()))
         ensureByName(source_.linetypeTableId(), dest_.linetypeTableId(), layer->linetype());
     return id;
   }

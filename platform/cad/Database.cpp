@@ -11,6 +11,16 @@
 
 namespace cad {
 
+namespace {
+// An object read without opening it: for the database's own look-ups, which must work while a caller
+// holds the object open.
+template <class T>
+T* Peek(ObjectId id) {
+  ObjectSlot* s = id.slot();
+  return s && s->object && !s->erased ? dynamic_cast<T*>(s->object.get()) : nullptr;
+}
+}  // namespace
+
 // ---- Handle and ObjectId
 
 std::string Handle::text() const {
@@ -182,7 +192,8 @@ Status DbObject::setXData(const ResBuf* chain) {
   if (!chain) return eInvalidInput;
   // Validate the whole chain before anything changes.
   std::vector<XDataApp> incoming;
-  Database* db = database();
+  // A new object is checked against the drawing it is made for.
+  Database* db = database() ? database() : workingDatabase();
   ObjectId regapps;
   if (db) regapps = db->regAppTableId();
   for (const ResBuf* rb = chain; rb; rb = rb->next()) {
@@ -190,7 +201,7 @@ Status DbObject::setXData(const ResBuf* chain) {
       const std::string* name = std::get_if<std::string>(&rb->value);
       if (!name || name->empty()) return eInvalidInput;
       if (db) {
-        ObjectPointer<SymbolTable> table(regapps, OpenMode::kForRead);
+        auto* table = Peek<SymbolTable>(regapps);
         if (!table || !table->has(*name)) return eInvalidInput;
       }
       incoming.push_back({*name, {}});
@@ -405,23 +416,20 @@ Status Database::addObject(ObjectId& id, std::unique_ptr<DbObject> object, Objec
 }
 
 ObjectId Database::modelSpaceId() const {
-  ObjectPointer<SymbolTable> t(blockTable_, OpenMode::kForRead);
   ObjectId id;
-  if (t) t->getAt("*Model_Space", id);
+  if (auto* t = Peek<SymbolTable>(blockTable_)) t->getAt("*Model_Space", id);
   return id;
 }
 
 ObjectId Database::paperSpaceId() const {
-  ObjectPointer<SymbolTable> t(blockTable_, OpenMode::kForRead);
   ObjectId id;
-  if (t) t->getAt("*Paper_Space", id);
+  if (auto* t = Peek<SymbolTable>(blockTable_)) t->getAt("*Paper_Space", id);
   return id;
 }
 
 ObjectId Database::layerZero() const {
-  ObjectPointer<SymbolTable> t(layerTable_, OpenMode::kForRead);
   ObjectId id;
-  if (t) t->getAt("0", id);
+  if (auto* t = Peek<SymbolTable>(layerTable_)) t->getAt("0", id);
   return id;
 }
 

@@ -497,7 +497,8 @@ class Reader {
   Reader(Database& db, std::string_view text) : db_(db), text_(text), in_(db) {}
 
   Status run() {
-    if (text_.substr(0, 18) == "AutoCAD Binary DXF") return eBadDxfFile;
+    // The binary form: a sentinel line ending in "Binary DXF", CR LF, SUB and a zero byte.
+    if (text_.substr(0, 40).find("Binary DXF\r\n\x1a") != std::string_view::npos) return eBadDxfFile;
     if (text_.size() >= 6 && text_.substr(0, 4) == "AC10") return eBadDxfFile;  // drawing bytes, not DXF
     if (!tokenize(text_)) return eBadDxfFile;
     int version = 0;

@@ -179,7 +179,10 @@ std::vector<const char*> BlockMarker::subclassMarkers() const {
 }
 
 void BlockMarker::dxfOutFields(DxfOut& out) const {
-  ObjectPointer<BlockTableRecord> rec(ownerId(), OpenMode::kForRead, true);
+  // Read without opening: the record may be open for write while the drawing is saved.
+  ObjectSlot* ownerSlot = ownerId().slot();
+  auto* rec =
+      ownerSlot && ownerSlot->object ? dynamic_cast<BlockTableRecord*>(ownerSlot->object.get()) : nullptr;
   out.subclass("AcDbEntity");
   if (rec && os::EqualNoCase(rec->getName(), "*Paper_Space")) out.integer(67, 1);
   out.text(8, layer);
@@ -231,10 +234,12 @@ Status BlockTableRecord::appendAcDbEntity(ObjectId& id, std::unique_ptr<Entity> 
     ObjectId layer = db->clayer();
     if (!entity->layerId().isNull()) {
       // A layer of another database: the one of that name here.
-      ObjectPointer<LayerTableRecord> other(entity->layerId(), OpenMode::kForRead);
-      ObjectPointer<SymbolTable> table(db->layerTableId(), OpenMode::kForRead);
+      ObjectSlot* other = entity->layerId().slot();
+      ObjectSlot* table = db->layerTableId().slot();
+      auto* rec = other && other->object ? dynamic_cast<LayerTableRecord*>(other->object.get()) : nullptr;
+      auto* layers = table && table->object ? dynamic_cast<SymbolTable*>(table->object.get()) : nullptr;
       ObjectId here;
-      if (other && table && table->getAt(other->getName(), here) == eOk) layer = here;
+      if (rec && layers && layers->getAt(rec->getName(), here) == eOk) layer = here;
     }
     entity->setLayer(layer);
   }

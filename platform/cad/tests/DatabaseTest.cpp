@@ -129,6 +129,23 @@ TEST(Database, DictionariesReplaceAndRemoveEntries) {
   EXPECT_TRUE(second.isValid());
 }
 
+TEST(Database, SavesWhileObjectsAreOpen) {
+  Database db;
+  fixture::BuildFullDrawing(db);
+  setWorkingDatabase(nullptr);
+  std::string closed = db.dxfText();
+  ObjectPointer<SymbolTable> blocks(db.blockTableId(), OpenMode::kForWrite);
+  ObjectPointer<BlockTableRecord> ms(db.modelSpaceId(), OpenMode::kForWrite);
+  ASSERT_TRUE(ms);
+  ObjectPointer<SymbolTable> apps(db.regAppTableId(), OpenMode::kForWrite);
+  EXPECT_FALSE(db.paperSpaceId().isNull());
+  EXPECT_EQ(db.dxfText(), closed);
+  ObjectId id;
+  EXPECT_EQ(ms->appendAcDbEntity(id, std::make_unique<Line>()), eOk);
+  ObjectPointer<Line> line(id, OpenMode::kForWrite);
+  EXPECT_EQ(line->setXData(fixture::Chain({{1001, std::string("MVK_DATA")}, {1070, int16_t(1)}}).get()), eOk);
+}
+
 TEST(XData, PlatformLimits) {
   Database db;
   fixture::AddRegApp(db, "APP");

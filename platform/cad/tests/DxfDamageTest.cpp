@@ -50,7 +50,7 @@ TEST(DxfDamage, DamagedFilesGiveAStatusAndChangeNothing) {
       {"truncated at a half", good.substr(0, good.size() / 2), eBadDxfFile},
       {"without the end of file", good.substr(0, good.rfind("  0\nEOF")), eBadDxfFile},
       {"cut inside a group", good.substr(0, good.size() - 5), eBadDxfFile},
-      {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + good, eBadDxfFile},
+      {"binary DXF", std::string("Program Binary DXF\r\n\x1a\0", 22) + good, eBadDxfFile},
       {"drawing bytes", std::string("AC1032\0\0\0\0\x01\x02", 12) + good, eBadDxfFile},
       {"newer version", ReplaceFirst(good, "AC1021", "AC1040"), eDwgNeedsNewerVersion},
       {"no version", ReplaceFirst(good, "AC1021", "R14"), eBadDxfFile},

@@ -180,4 +180,36 @@ TEST(DxfRoundTrip, AnotherReaderSeesTheSameDrawing) {
   EXPECT_NE(tags.find("1010=(1.0, 2.0, 3.0)"), std::string::npos) << tags;
 }
 
+// Drawings of another writer, read and written again: the other reader finds the same entities with the
+// same handles and its audit no error.
+TEST(DxfRoundTrip, FilesOfAnotherWriter) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  TempDir dir;
+  for (const char* version : {"R12", "R2000", "R2018"}) {
+    std::string original = dir.file(std::string("ez_") + version + ".dxf");
+    std::string cmd = std::string(Python()) + " \"" MVK_TEST_DATA_DIR "/ezdxf_make.py\" " + version + " \"" +
+                      original + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << version;
+    Database db(false);
+    ASSERT_EQ(db.readDxfFile(original), eOk) << version;
+    std::string copy = dir.file(std::string("back_") + version + ".dxf");
+    ASSERT_EQ(db.saveAsDxf(copy), eOk);
+
+    auto entities = [](const std::string& report) {
+      std::vector<std::string> lines;
+      std::istringstream in(report);
+      for (std::string line; std::getline(in, line);) {
+        EXPECT_NE(line.rfind("AUDIT_ERROR", 0), 0u) << line;
+        if (line.rfind("ENTITY", 0) == 0 || line.rfind("XDATA", 0) == 0 || line.rfind("XRECORD", 0) == 0)
+          lines.push_back(line);
+      }
+      return lines;
+    };
+    std::vector<std::string> before = entities(RunEzdxf(original));
+    std::vector<std::string> after = entities(RunEzdxf(copy));
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before) << version;
+  }
+}
+
 }  // namespace

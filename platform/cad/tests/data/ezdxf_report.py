@@ -11,6 +11,8 @@ for fix in auditor.fixes:
     print("AUDIT_FIX", fix.code, fix.message)
 for layer in sorted(l.dxf.name for l in doc.layers):
     print("LAYER", layer)
+for e in doc.modelspace():
+    print("ENTITY", e.dxf.handle, e.dxftype())
 for e in doc.entitydb.values():
     if e.dxf.handle is None:
         continue
