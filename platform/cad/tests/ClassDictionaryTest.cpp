@@ -2,7 +2,13 @@
 #include "cad/DocLock.h"
 #include "cad/Objects.h"
 
+#include "DrawingFixture.h"
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace cad;
 
@@ -126,4 +132,44 @@ TEST(DocLock, RefusedLocksHoldNothing) {
   }
   DocLock lock(&db);
   EXPECT_EQ(lock.lockStatus(), eOk);
+}
+
+TEST(ClassDictionary, DamagedOneValueObjectsRefuseTheFile) {
+  registerOneValueClasses();
+  Database db;
+  ObjectId i = PutInNamedObjects(db, "I", std::make_unique<DbInt>(12345));
+  std::string text = db.dxfText();
+  size_t at = text.find("\n 90\n12345");
+  ASSERT_NE(at, std::string::npos);
+  for (const char* bad : {"12x45", "99999999999", ""}) {
+    SCOPED_TRACE(bad);
+    std::string damaged = text;
+    damaged.replace(at + 5, 5, bad);
+    Database target;
+    EXPECT_NE(target.readDxfText(damaged), eOk);
+    EXPECT_FALSE(target.findHandle(i.handle()).isValid());
+  }
+}
+
+TEST(ClassDictionary, AnotherReaderAcceptsOneValueObjects) {
+  const char* python = "/usr/bin/python3";
+  if (std::system((std::string(python) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  registerOneValueClasses();
+  Database db;
+  PutInNamedObjects(db, "D", std::make_unique<DbDouble>(2.5));
+  PutInNamedObjects(db, "I", std::make_unique<DbInt>(3));
+  PutInNamedObjects(db, "S", std::make_unique<DbString>("Wärme"));
+  fixture::TempDir dir;
+  ASSERT_EQ(db.saveAsDxf(dir.file("one.dxf")), eOk);
+  std::string cmd =
+      std::string(python) + " \"" MVK_TEST_DATA_DIR "/ezdxf_report.py\" \"" + dir.file("one.dxf") + "\" 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while (pipe && (n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0) out.append(buf.data(), n);
+  EXPECT_EQ(out.find("AUDIT_ERROR"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Traceback"), std::string::npos) << out;
+  EXPECT_NE(out.find("LAYER 0"), std::string::npos) << out;
 }
