@@ -112,8 +112,8 @@ class MARVEKVARS {
   bool setTables(const std::string& name, const Stored& value);
   int addTable(Tables& table, const std::string& name, const Stored& def);
 
-  // The drawing's or an object's settings dictionary opened in the mode (made when missing, an
-  // object's only for write); else the failing status.
+  // The drawing's or an object's settings dictionary opened in the mode, made when missing (an
+  // object's extension dictionary only for write); else the failing status.
   cad::Status openVarsDictionary(cad::OpenMode mode, cad::DbDictionary*& dict);
   cad::Status openObjectDictionary(cad::DbObject* object, cad::OpenMode mode, cad::DbDictionary*& dict);
   bool readEntry(cad::DbObject* entry, Kind kind, Stored& out, bool legacy);
