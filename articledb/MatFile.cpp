@@ -141,6 +141,9 @@ class RecordReader {
   RecordReader(CMatDatenSatz& record, MmdReader& in) : r_(record), in_(in) {}
 
   void ReadRecord() {
+    // Tables already in memory are matched by id only when the record is read again; a first read
+    // only appends, so catalogues with many sibling tables open in linear time.
+    bool merge = !r_.tables.empty();
     char magic[4];
     in_.Read(magic, 4);
     bool newer = TagIs(magic, "MMD3");
@@ -179,9 +182,9 @@ class RecordReader {
         for (uint32_t i = 0; i < tables; ++i) {
           if (!in_.Tag(tag)) break;
           if (TagIs(tag, "MMtb")) {
-            ReadTable(nullptr, 0);
+            ReadTable(nullptr, 0, merge);
           } else if (TagIs(tag, "MMtm")) {
-            ReadLineHeader(nullptr);
+            ReadLineHeader(nullptr, merge);
           } else {
             pending = true;  // ends the section; the tag is the next section's
             break;
@@ -196,15 +199,15 @@ class RecordReader {
   }
 
   // The sub-records of a table, after their count.
-  void ReadSubRecords(CMatTableBody* parent, int depth) {
+  void ReadSubRecords(CMatTableBody* parent, int depth, bool merge) {
     uint32_t subs = in_.Count(kMinTableRecord);
     for (uint32_t i = 0; i < subs; ++i) {
       char tag[4];
       in_.Read(tag, 4);
       if (TagIs(tag, "MMtb"))
-        ReadTable(parent, depth + 1);
+        ReadTable(parent, depth + 1, merge);
       else if (TagIs(tag, "MMtm"))
-        ReadLineHeader(parent);
+        ReadLineHeader(parent, merge);
       else
         throw MmdDamage{};
     }
@@ -212,7 +215,7 @@ class RecordReader {
   }
 
   // Header of an "MMtb" record, after its tag.
-  void ReadTable(CMatTableBody* parent, int depth) {
+  void ReadTable(CMatTableBody* parent, int depth, bool merge) {
     if (depth > kMaxDepth) throw MmdDamage{};
     MATHANDLE handle = r_.SlotByte() | (in_.U32() & 0xFFFFFF);
     in_.U32();  // parent id: nesting follows from where the record stands
@@ -224,11 +227,14 @@ class RecordReader {
 
     MatTableList& list = parent ? parent->subTables : r_.tables;
     CMatTable* table = nullptr;
-    for (auto& t : list)
-      if (t->handle == handle && t->IsFull()) {
-        table = static_cast<CMatTable*>(t.get());
-        break;
-      }
+    if (merge) {
+      for (auto& t : list)
+        if (t->handle == handle && t->IsFull()) {
+          table = static_cast<CMatTable*>(t.get());
+          break;
+        }
+    }
+    bool found = table != nullptr;
     const char* name = r_.PoolText(handle);
     if (table) {
       table->ClearValues();
@@ -260,7 +266,7 @@ class RecordReader {
       table->structDef[0] = k;
       for (uint32_t c = 0; c < k; ++c) table->structDef[c + 1] = in_.U32();
     }
-    ReadSubRecords(table, depth);
+    ReadSubRecords(table, depth, found);
     table->entryCount = in_.U32();
     uint32_t size = in_.U32();
     if (size < 4 || size - 4 > in_.Remaining()) throw MmdDamage{};
@@ -273,15 +279,20 @@ class RecordReader {
   }
 
   // An "MMtm" record at opening: only its place is kept.
-  void ReadLineHeader(CMatTableBody* parent) {
+  void ReadLineHeader(CMatTableBody* parent, bool merge) {
     uint64_t sizePos = in_.Tell();
     uint32_t size = in_.U32();
     if (size < 8 || size - 4 > in_.Remaining()) throw MmdDamage{};
     MATHANDLE handle = r_.SlotByte() | (in_.U32() & 0xFFFFFF);
     MatTableList& list = parent ? parent->subTables : r_.tables;
     CMatTableBody* table = nullptr;
-    for (auto& t : list)
-      if (t->handle == handle && !t->IsFull()) table = t.get();
+    if (merge) {
+      for (auto& t : list)
+        if (t->handle == handle && !t->IsFull()) {
+          table = t.get();
+          break;
+        }
+    }
     if (!table) {
       auto fresh = std::make_unique<CMatTableBody>(&r_, MAT_STRLINE, handle);
       fresh->parent = parent;
@@ -310,7 +321,7 @@ class RecordReader {
       in_.Read(bytes.data(), m);
       table.text = os::ToUtf8(bytes, os::kAnsiCodePage);
     }
-    ReadSubRecords(&table, 0);
+    ReadSubRecords(&table, 0, !table.subTables.empty());
   }
 
   void ReadValues(CMatTable& table) {

@@ -296,11 +296,9 @@ int MatGetString(std::string& text, CMatTableBody* table, MATHANDLE key, int ind
     return MAT_OK;
   }
   CMatTable* full = static_cast<CMatTable*>(table);
-  int cellType = full->type == MAT_STRINGARRAY ? MAT_STRING
-                 : full->type == MAT_STRUCT    ? CellType(*full, column)
-                                               : full->type;
+  int cellType = full->type == MAT_STRUCT ? CellType(*full, column) : full->type;
   if (cellType < 0 || !IsTextType(static_cast<uint32_t>(cellType))) return MAT_BAD_TYPE;
-  if (!frame.dataLanguage.empty() && full->type != MAT_STRINGARRAY) {
+  if (!frame.dataLanguage.empty()) {
     if (CMatTableBody* sub = table->FindSub(frame.dataLanguage); sub && sub->IsFull()) {
       uint32_t raw = 0;
       if (ReadRaw(sub, key, index, column, raw) == MAT_OK && raw) {

@@ -356,6 +356,7 @@ TEST_F(MmdFile, SaveKeepsABackupAndAsksFirst) {
   std::string first = ReadAll(Path("Daten.mmd"));
 
   // The next save turns the old file into the backup, replacing a write-protected one.
+  WriteAll(Path("Daten.mm$"), "Rest eines abgebrochenen Speicherns");
   WriteAll(Path("Daten.bak"), "alt");
   os::SetWriteProtected(Path("Daten.bak"), true);
   MatSetValue(2, table, key, 0, 0);
@@ -396,8 +397,15 @@ TEST_F(MmdFile, FailedSaveLeavesFileAndBackup) {
   EXPECT_EQ(ReadAll(Path("keep.bak")), backup);
   EXPECT_FALSE(fs::exists(Path("keep.mm$")));
 
-  // A folder that cannot be written.
+  // The temporary file cannot be created: a folder of its name is in the way.
   static_cast<CMatTable*>(table)->comment.clear();
+  fs::create_directory(Path("keep.mm$"));
+  EXPECT_FALSE(record->Save());
+  EXPECT_EQ(ReadAll(Path("keep.mmd")), file);
+  EXPECT_EQ(ReadAll(Path("keep.bak")), backup);
+  fs::remove(Path("keep.mm$"));
+
+  // A folder that cannot be written.
   if (::geteuid() != 0) {
     fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_FALSE(record->Save());

@@ -179,6 +179,9 @@ TEST_F(Tables, LookupAndValueCases) {
          const char* element = nullptr;
          EXPECT_EQ(MatGetStringPtr(element, texts, 0, 2, 0), MAT_OK);
          EXPECT_STREQ(element, "zwei");
+         std::string asText;
+         EXPECT_EQ(MatGetString(asText, texts, 0, 2, 0), MAT_BAD_TYPE)
+             << "only the pointer form reads elements";
          uint32_t v = 0;
          EXPECT_EQ(MatGetValue(v, numbers, 0, 6, 0), MAT_OK);
          EXPECT_EQ(v, 5u);
