@@ -201,6 +201,10 @@ class ARTICLEDB_API CMatDatenSatz {
 class ARTICLEDB_API MatFrame {
  public:
   static MatFrame& Get();
+  MatFrame() = default;
+  ~MatFrame();
+  MatFrame(const MatFrame&) = delete;
+  MatFrame& operator=(const MatFrame&) = delete;
   static constexpr size_t kMaxRecords = 255;
 
   // A new empty record in the next slot; null (after a message) when 255 records exist.
@@ -214,12 +218,14 @@ class ARTICLEDB_API MatFrame {
   CMatDatenSatz* FindActiveId(std::string_view id) const;
   bool AnyRecord() const;
 
+  // Made in this order when the library is loaded and destroyed in reverse; the destructor empties
+  // the record list first.
   std::vector<std::unique_ptr<CMatDatenSatz>> records;
+  std::string defaultFolder;
+  std::deque<std::string> languageStack;
+  std::string dataLanguage;
   bool recordListFlag = false;
   CMatDatenSatz* current = nullptr;
-  std::string dataLanguage;
-  std::deque<std::string> languageStack;
-  std::string defaultFolder;
   bool downloadSwitch = false;
 };
 
