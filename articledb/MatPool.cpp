@@ -1,5 +1,6 @@
 #include "CtrString.h"
 #include "MatModel.h"
+#include "os/CodePage.h"
 
 #include <cstring>
 
@@ -39,53 +40,12 @@ bool ReadLanguageText(CMatTableBody* table, MATHANDLE key, std::string& out) {
   return false;
 }
 
-// UTF-8 to code points and back, so fill-in positions are counted in characters.
-std::u32string Decode(std::string_view text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
-
-std::string Encode(const std::u32string& text) {
-  std::string out;
-  for (char32_t cp : text) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 // Fills the "$" runs of a text block from a fill-in text.
 std::string MatFillTextBlock(std::string_view block, std::string_view fill) {
-  std::u32string b = Decode(block);
-  std::u32string f = Decode(fill);
+  std::u32string b = os::Utf8ToUtf32(block);
+  std::u32string f = os::Utf8ToUtf32(fill);
   size_t search = 0;  // where the next run is looked for
   size_t runPos = 0;  // next place in the current run
   size_t runEnd = 0;
@@ -115,7 +75,7 @@ std::string MatFillTextBlock(std::string_view block, std::string_view fill) {
     }
   }
   if (inRun) blankRest();
-  return Encode(b);
+  return os::Utf32ToUtf8(b);
 }
 
 MATHANDLE MatAddString(const char* text) {

@@ -55,50 +55,6 @@ void Scramble(std::string& bytes) {
   for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
 }
 
-// UTF-8 that needs no repair, checked quickly: runs of ASCII are skipped eight bytes at a time.
-bool IsValidUtf8(std::string_view s) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
-  const unsigned char* end = p + s.size();
-  while (p < end) {
-    while (end - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, 8);
-      if (word & 0x8080808080808080ull) break;
-      p += 8;
-    }
-    if (p >= end) break;
-    unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    size_t len;
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (static_cast<size_t>(end - p) < len) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((p[k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
-        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    p += len;
-  }
-  return true;
-}
-
 }  // namespace
 
 namespace mvk {
@@ -117,7 +73,7 @@ std::string DecodeFileText(std::string&& bytes, unsigned codePage, bool scramble
   if (StartsWith(bytes, "\xEF\xBB", 2)) {
     // A broken third mark byte is part of the text, as the mark is recognised by two bytes.
     bytes.erase(0, std::min<size_t>(3, bytes.size()));
-    if (IsValidUtf8(bytes)) return std::move(bytes);
+    if (os::IsValidUtf8(bytes)) return std::move(bytes);
     return os::ToUtf8(bytes, os::CP_UTF8);
   }
   return os::ToUtf8(bytes, ReadCodePage(codePage));

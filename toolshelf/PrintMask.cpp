@@ -13,48 +13,6 @@ int g_orientation = 0;  // of the last mask read
 
 constexpr double kPageRatio = 1.4142857142857144;  // 99/70, height over width of the page
 
-std::u32string ToCodePoints(const std::string& text) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool valid = len > 0 && i + static_cast<size_t>(len) <= text.size();
-    for (int k = 1; valid && k < len; ++k) {
-      auto cc = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      valid = (cc >> 6) == 2;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    out += valid ? cp : U'\uFFFD';
-    i += valid ? static_cast<size_t>(len) : 1;
-  }
-  return out;
-}
-
-std::string FromCodePoints(const std::u32string& text) {
-  std::string out;
-  for (char32_t cp : text) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
 bool EndsWithPrx(const std::string& path) {
   return path.size() >= 4 && os::EqualNoCase(std::string_view(path).substr(path.size() - 4), ".prx");
 }
@@ -82,7 +40,7 @@ void AssignLevels(std::vector<CPagePart>& bands) {
 }  // namespace
 
 std::string scrambleMaskLine(const std::string& line, bool unscramble) {
-  std::u32string chars = ToCodePoints(line);
+  std::u32string chars = os::Utf8ToUtf32(line);
   uint32_t state = static_cast<uint32_t>(chars.size()) + kMaskScrambleConstant;
   for (char32_t& c : chars) {
     state = state * 214013u + 2531011u;
@@ -93,7 +51,7 @@ std::string scrambleMaskLine(const std::string& line, bool unscramble) {
       c += delta;
     }
   }
-  return FromCodePoints(chars);
+  return os::Utf32ToUtf8(chars);
 }
 
 bool writeMaskFile(const std::string& path, const std::vector<std::string>& lines) {

@@ -1,52 +1,12 @@
 #include "MvkStrUtil.h"
 #include "PrintEngine.h"
+#include "os/CodePage.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr double kPageRatio = 1.4142857142857144;
-
-std::u32string Decode(const std::string& text) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool valid = len > 0 && i + static_cast<size_t>(len) <= text.size();
-    for (int k = 1; valid && k < len; ++k) {
-      auto cc = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-      valid = (cc >> 6) == 2;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    out += valid ? cp : U'\uFFFD';
-    i += valid ? static_cast<size_t>(len) : 1;
-  }
-  return out;
-}
-
-std::string Encode(const std::u32string& text) {
-  std::string out;
-  for (char32_t cp : text) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
 
 // Places a text into the cells of its rectangle, line by line.
 void PlaceText(std::vector<std::u32string>& grid, std::u32string text, int left, int top, int right,
@@ -123,12 +83,12 @@ void CPrintEngine::OutputToTextFile(const char* path, int append) {
       if (o.kind != OBJ_TEXT || o.color == o.fillColor) continue;
       std::string text = pageVariableText(o);
       std::erase(text, '\r');
-      PlaceText(grid, Decode(text), o.left / cell.cx, o.top / cell.cy, o.right / cell.cx, o.bottom / cell.cy,
-                o.align);
+      PlaceText(grid, os::Utf8ToUtf32(text), o.left / cell.cx, o.top / cell.cy, o.right / cell.cx,
+                o.bottom / cell.cy, o.align);
     }
     for (std::u32string& row : grid) {
       while (!row.empty() && row.back() == U' ') row.pop_back();
-      lines.push_back(Encode(row));
+      lines.push_back(os::Utf32ToUtf8(row));
     }
   }
   mvkStrUtil::writeStringlistToFile(lines, path, kCodePageUtf8);

@@ -4,29 +4,45 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace os {
 namespace {
 
 const char* IconvName(int codePage) {
   switch (codePage) {
-    case 437: return "CP437";
-    case 850: return "CP850";
-    case 1200: return "UTF-16LE";
-    case 1201: return "UTF-16BE";
-    case 1250: return "CP1250";
-    case 1251: return "CP1251";
-    case 1252: return "CP1252";
-    case 1253: return "CP1253";
-    case 1254: return "CP1254";
-    case 1257: return "CP1257";
-    case 65001: return "UTF-8";
-    default: return nullptr;
+    case 437:
+      return "CP437";
+    case 850:
+      return "CP850";
+    case 1200:
+      return "UTF-16LE";
+    case 1201:
+      return "UTF-16BE";
+    case 1250:
+      return "CP1250";
+    case 1251:
+      return "CP1251";
+    case 1252:
+      return "CP1252";
+    case 1253:
+      return "CP1253";
+    case 1254:
+      return "CP1254";
+    case 1257:
+      return "CP1257";
+    case 65001:
+      return "UTF-8";
+    default:
+      return nullptr;
   }
 }
 
 // Units of one character of the source encoding to skip when a sequence cannot be converted.
-size_t SkipWidth(int codePage) { return codePage == 1200 || codePage == 1201 ? 2 : 1; }
+size_t SkipWidth(int codePage) {
+  return codePage == 1200 || codePage == 1201 ? 2 : 1;
+}
 
 class Converter {
  public:
@@ -102,7 +118,10 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   return len;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -120,15 +139,68 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
+bool IsValidUtf8(std::string_view text) {
+  const char* data = text.data();
+  size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    // Skip ASCII eight bytes at a time.
+    while (i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= size) break;
+    if (static_cast<unsigned char>(data[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = Utf8SequenceLength(text, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
 
-bool IsKnownCodePage(int codePage) { return IconvName(codePage) != nullptr; }
+std::u32string Utf8ToUtf32(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t len = Utf8SequenceLength(text, i);
+    if (len == 0) {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
+    char32_t cp = static_cast<unsigned char>(text[i]);
+    if (len > 1) {
+      cp &= (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    out += cp;
+    i += len;
+  }
+  return out;
+}
+
+std::string Utf32ToUtf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char32_t cp : text) AppendUtf8(out, cp);
+  return out;
+}
+
+bool IsKnownCodePage(int codePage) {
+  return IconvName(codePage) != nullptr;
+}
 
 std::string ToUtf8(std::string_view bytes, int codePage, bool* ok) {
   bool clean = true;
   std::string result;
-  if (codePage == CP_UTF8) {
-    // Validate; replace broken sequences.
+  if (codePage == CP_UTF8 && IsValidUtf8(bytes)) {
+    result.assign(bytes);
+  } else if (codePage == CP_UTF8) {
+    // Replace broken sequences.
     result.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
       size_t len = Utf8SequenceLength(bytes, i);
@@ -146,7 +218,8 @@ std::string ToUtf8(std::string_view bytes, int codePage, bool* ok) {
     units.reserve(bytes.size() / 2);
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
       unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-      units += codePage == CP_UTF16LE ? static_cast<char16_t>(a | (b << 8)) : static_cast<char16_t>((a << 8) | b);
+      units +=
+          codePage == CP_UTF16LE ? static_cast<char16_t>(a | (b << 8)) : static_cast<char16_t>((a << 8) | b);
     }
     result = Utf16ToUtf8(units, &clean);
     if (bytes.size() % 2 != 0) {

@@ -36,4 +36,13 @@ OS_API std::string FromUtf8(std::string_view utf8, int codePage, bool* ok = null
 OS_API std::string Utf16ToUtf8(std::u16string_view text, bool* ok = nullptr);
 OS_API std::u16string Utf8ToUtf16(std::string_view text, bool* ok = nullptr);
 
+// UTF-8 to code points and back. Each byte of a broken sequence becomes U+FFFD; code points UTF-8
+// cannot carry (surrogates, beyond U+10FFFF) become U+FFFD.
+OS_API std::u32string Utf8ToUtf32(std::string_view text);
+OS_API std::string Utf32ToUtf8(std::u32string_view text);
+OS_API void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates); fast on ASCII runs.
+OS_API bool IsValidUtf8(std::string_view text);
+
 }  // namespace os
