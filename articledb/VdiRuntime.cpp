@@ -1440,8 +1440,6 @@ bool ErrorSet() {
 
 void MatVdiRunFunction(CvdiFunction* function, const int32_t* vector) {
   Runtime& rt = Rt();
-  // A failed run leaves its frames; their parameters must not keep pointing at old callers.
-  for (const Frame& frame : rt.frames) ClearAliases(frame.fn);
   rt.frames.clear();
   ClearError();
   rt.steps = 0;
@@ -1462,6 +1460,10 @@ void MatVdiRunFunction(CvdiFunction* function, const int32_t* vector) {
     machine.Step(index);
     if (++rt.steps > kMaxStatements) ReportError("Too many statements");
   }
+  // A failed run leaves frames behind; their parameters must not keep standing for old callers, and
+  // the frames must not outlive the functions they point at.
+  for (const Frame& frame : rt.frames) ClearAliases(frame.fn);
+  rt.frames.clear();
 }
 
 bool MatVdiErrorFlag() {
