@@ -302,6 +302,17 @@ class Scanner {
     return code = kIdentifier;
   }
 
+  // Skips a running number (digits and an optional ";") at the start of a declaration line.
+  void SkipLineNumber() {
+    size_t k = pos_;
+    while (k < text_.size() && (text_[k] == u' ' || text_[k] == u'\t')) ++k;
+    if (k >= text_.size() || !IsDigit(text_[k])) return;
+    while (k < text_.size() && IsDigit(text_[k])) ++k;
+    while (k < text_.size() && (text_[k] == u' ' || text_[k] == u'\t')) ++k;
+    if (k < text_.size() && text_[k] == u';') ++k;
+    pos_ = k;
+  }
+
   // The text of the current line from its start to its end.
   std::u16string LineText() const {
     size_t end = lineStart;
@@ -353,9 +364,13 @@ class Compiler {
     if (!Begin(text)) return;
     std::vector<std::unique_ptr<Var>> declared;
     try {
-      Next();
+      auto nextLine = [&]() {
+        scanner_->SkipLineNumber();
+        Next();
+      };
+      nextLine();
       for (;;) {
-        while (tok_ == kEndOfLine || tok_ == kIntConst) Next();
+        while (tok_ == kEndOfLine) nextLine();
         if (tok_ == kEndOfText) break;
         TypeSpec type = ParseType(true);
         if (tok_ == kFunction) {

@@ -21,7 +21,7 @@ namespace {
 using namespace vdi;
 
 constexpr long kMaxStatements = 10'000'000;  // per run
-constexpr size_t kMaxFrames = 256;           // nested calls
+constexpr size_t kMaxNestedCalls = 256;      // frames above the first
 constexpr int kMaxEvalDepth = 1000;
 constexpr size_t kMaxResultText = 4095;  // VDISTRING and VDICSTRING results
 
@@ -819,6 +819,7 @@ bool Machine::Args(std::vector<Arg>& args) {
     if ((word & 0xF000) == kVar) arg.varId = word & 0xFFF;
     arg.value = Eval();
     if (Rt().error) return false;
+    if (arg.value.type == VDI_PENDING) return Fail("Call inside an argument list");
     args.push_back(std::move(arg));
   }
 }
@@ -996,6 +997,7 @@ bool Machine::Condition() {
     return Compare(a, b) == 0;
   }
   Value v = Eval();
+  if (v.type == VDI_PENDING) return Fail("Call inside a condition");
   return !Rt().error && v.type == VDI_LOGICAL && v.i != 0;
 }
 
@@ -1299,7 +1301,7 @@ void Rest(Frame& frame) {
 
 bool Enter(CvdiFunction* fn) {
   Runtime& rt = Rt();
-  if (rt.frames.size() >= kMaxFrames) {
+  if (rt.frames.size() > kMaxNestedCalls) {
     ReportError("Calls nested too deep");
     return false;
   }

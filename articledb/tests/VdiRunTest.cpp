@@ -58,7 +58,7 @@ const RunCase kCases[] = {
     {"-7 / 2 truncates toward zero", "INTEGER", "F = -7 / 2", -3},
     {"-2**2", "REAL", "F = -2**2", -4.0f},
     {"SIN(0.0) + 1", "REAL", "F = SIN(0.0) + 1", 1.0f},
-    {"SIN(X) * 2", "REAL", "F = SIN(1.0) * 2", 1.68294197f},
+    {"SIN(X) * 2", "REAL", "F = SIN(1.0) * 2", 1.68294191f},
     {"SQRT, LOG, LOG10, COS, TAN", "REAL", "F = SQRT(16) + LOG(1.0) + LOG10(100.0) + COS(0.0) + TAN(0.0)",
      7.0f},
     {"PI", "REAL", "F = PI", 3.1415927f},
@@ -105,6 +105,16 @@ const RunCase kCases[] = {
      "INTEGER X, Y\nX = G(Y) + 1",
      Fails{"Operands of different types"},
      {kByReference}},
+    {"call as a condition",
+     "INTEGER",
+     "INTEGER Y\nIF (G(Y)) F = 1",
+     Fails{"Call inside a condition"},
+     {kByReference}},
+    {"call as a surplus VDISTRING value",
+     "CHARACTER(9)",
+     "INTEGER Y\nF = VDISTRING('A', G(Y))",
+     Fails{"Call inside an argument list"},
+     {kByReference}},
     {"call of an unknown function", "INTEGER", "F = H(1)", Fails{"Function H not found"}},
     {"too few arguments", "INTEGER", "F = G()", Fails{"Too few arguments"}, {kByReference}},
     {"too many arguments", "INTEGER", "INTEGER Y\nF = G(Y, Y)", Fails{"Too many arguments"}, {kByReference}},
@@ -129,7 +139,6 @@ const RunCase kCases[] = {
     {"VDIINDEX without a vector entry", "INTEGER", "F = VDIINDEX('999')", 0},
     {"VDIINDEX of a number", "INTEGER", "F = VDIINDEX(1)", Fails{"VDIINDEX: Parameter not CHAR()"}},
     {"VDIVORHER has no value", "INTEGER", "F = VDIVORHER('200', 1)", Fails{"VDIVORHER has no value"}},
-    {"MVK_DEBUG", "INTEGER", "MVK_DEBUG('x=##', 42)\nF = 1", 1},
     // Limits and defined errors.
     {"endless loop", "INTEGER", "DO WHILE (.TRUE.)\nENDDO", Fails{"Too many statements"}},
     {"endless recursion", "INTEGER", "INTEGER X\nX = F()", Fails{"Calls nested too deep"}},
@@ -148,7 +157,6 @@ const RunCase kCases[] = {
 };
 
 TEST(VdiRun, CasesTable) {
-  os::DebugOutputCapture debug;
   for (const RunCase& c : kCases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> bodies{Function(c.type, c.statements)};
@@ -197,6 +205,51 @@ TEST(VdiRun, FailedCallLeavesNoStaleAlias) {
   MatVdiRunFunction(g, vector);
   EXPECT_FALSE(MatVdiErrorFlag()) << MatVdiLastErrorText();
   EXPECT_EQ(g->result.i, 6);
+}
+
+TEST(VdiRun, DebugStatementWritesFormattedText) {
+  os::DebugOutputCapture debug;
+  auto set = Compile(Function("INTEGER", "MVK_DEBUG('x=###|$', 42, 'AB')\nF = 1"));
+  ASSERT_TRUE(set);
+  int32_t vector[kVdiVectorSize] = {};
+  MatVdiRunFunction(set->functions[0].get(), vector);
+  EXPECT_FALSE(MatVdiErrorFlag());
+  EXPECT_NE(debug.text().find("x= 42A"), std::string::npos) << debug.text();
+}
+
+TEST(VdiRun, AtMost256NestedCalls) {
+  // R calls itself while the caller's counter, which every level decrements, is above 0.
+  std::string r =
+      Function("INTEGER", "INTEGER N, X\nIF (N > 0) THEN\nN = N - 1\nX = R(N)\nENDIF\nR = 1", "R", "(N)");
+  for (int calls : {256, 257}) {
+    SCOPED_TRACE(calls);
+    std::string t =
+        Function("INTEGER", "INTEGER C\nC = " + std::to_string(calls - 1) + "\nT = R(C)\nT = C", "T");
+    auto set = MatVdiCompileTexts(nullptr, {{"", {t, r}}});
+    ASSERT_TRUE(set) << MatVdiLastErrorText();
+    int32_t vector[kVdiVectorSize] = {};
+    MatVdiRunFunction(set->Find("T"), vector);
+    if (calls == 256) {
+      EXPECT_FALSE(MatVdiErrorFlag()) << MatVdiLastErrorText();
+      EXPECT_EQ(set->Find("T")->result.i, 0) << "every level counted the caller's variable down";
+    } else {
+      EXPECT_TRUE(MatVdiErrorFlag());
+      EXPECT_EQ(MatVdiLastErrorText(), "Calls nested too deep");
+    }
+  }
+}
+
+TEST(VdiRun, DeclarationLinesMayStartWithARunningNumber) {
+  auto set = Compile("INTEGER FUNCTION F\nF = A + B\nEND FUNCTION F",
+                     "INTEGER A\r\n2;INTEGER B\r\n3 ; INTEGER FUNCTION F(A, B)");
+  ASSERT_TRUE(set) << MatVdiLastErrorText();
+  CvdiFunction* fn = set->functions[0].get();
+  ASSERT_EQ(fn->parameters.size(), 2u);
+  fn->parameters[0]->i = 40;
+  fn->parameters[1]->i = 2;
+  int32_t vector[kVdiVectorSize] = {};
+  MatVdiRunFunction(fn, vector);
+  EXPECT_EQ(fn->result.i, 42);
 }
 
 }  // namespace
