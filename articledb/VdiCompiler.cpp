@@ -822,28 +822,31 @@ class Compiler {
     IfBlock(condition, ifLine);
   }
 
-  void IfBlock(const Words& condition, int ifLine) {
-    DepthGuard guard(*this);
-    Emit(kIf);
-    size_t skip = Placeholder();
-    Emit(condition);
-    uint16_t end = Statements(Block::If, ifLine);
-    if (end == kEndIf) {
+  // An ELSEIF part is an IF nested in the ELSE part that shares the ENDIF; the chain is compiled in
+  // a loop so that long chains do not count as nesting.
+  void IfBlock(Words condition, int ifLine) {
+    std::vector<size_t> overs;
+    for (;;) {
+      Emit(kIf);
+      size_t skip = Placeholder();
+      Emit(condition);
+      uint16_t end = Statements(Block::If, ifLine);
+      if (end == kEndIf) {
+        Patch(skip);
+        break;
+      }
+      Emit(kJump);
+      overs.push_back(Placeholder());
       Patch(skip);
-      return;
-    }
-    Emit(kJump);
-    size_t over = Placeholder();
-    Patch(skip);
-    if (end == kElseIf) {
-      Words next = Condition();
+      if (end != kElseIf) {
+        Statements(Block::Else, ifLine);
+        break;
+      }
+      condition = Condition();
       if (tok_ != kThen) Fail("Syntax....");
       Next();
-      IfBlock(next, ifLine);
-    } else {
-      Statements(Block::Else, ifLine);
     }
-    Patch(over);
+    for (size_t over : overs) Patch(over);
   }
 
   void DoWhile() {

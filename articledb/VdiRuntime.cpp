@@ -1057,7 +1057,8 @@ Value Machine::Builtin(uint16_t op) {
       if (field == 1) {
         text = Dotted(TypeOf(table));
       } else if (field == 2) {
-        std::string name = MatGetTableNameStr(table);
+        const char* raw = MatGetTableNameStr(table);
+        std::string name = raw ? raw : "";
         size_t dash = name.find('-');
         text = dash == std::string::npos ? std::string() : name.substr(dash + 1);
       } else {

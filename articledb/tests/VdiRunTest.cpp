@@ -217,6 +217,33 @@ TEST(VdiRun, DebugStatementWritesFormattedText) {
   EXPECT_NE(debug.text().find("x= 42A"), std::string::npos) << debug.text();
 }
 
+TEST(VdiRun, LongElseIfChainsAndNesting) {
+  std::string chain = "INTEGER I\nI = 299\nIF (I == 0) THEN\nF = 0\n";
+  for (int k = 1; k < 300; ++k)
+    chain += "ELSEIF (I == " + std::to_string(k) + ") THEN\nF = " + std::to_string(k) + "\n";
+  chain += "ELSE\nF = -1\nENDIF";
+  auto set = Compile(Function("INTEGER", chain));
+  ASSERT_TRUE(set) << MatVdiLastErrorText();
+  int32_t vector[kVdiVectorSize] = {};
+  MatVdiRunFunction(set->functions[0].get(), vector);
+  EXPECT_FALSE(MatVdiErrorFlag());
+  EXPECT_EQ(set->functions[0]->result.i, 299);
+
+  auto nested = [](int depth) {
+    std::string text = "INTEGER N\n";
+    for (int k = 0; k < depth; ++k) text += "IF (.TRUE.) THEN\nN = N + 1\n";
+    for (int k = 0; k < depth; ++k) text += "ENDIF\n";
+    text += "F = N";
+    return Function("INTEGER", text);
+  };
+  set = Compile(nested(100));
+  ASSERT_TRUE(set) << MatVdiLastErrorText();
+  MatVdiRunFunction(set->functions[0].get(), vector);
+  EXPECT_EQ(set->functions[0]->result.i, 100);
+  EXPECT_FALSE(Compile(nested(1000)));
+  EXPECT_EQ(MatVdiLastErrorText(), "Nesting too deep");
+}
+
 TEST(VdiRun, AtMost256NestedCalls) {
   // R calls itself while the caller's counter, which every level decrements, is above 0.
   std::string r =
