@@ -21,9 +21,7 @@ struct State {
 
 State& GetState();
 
-// The plain exports of the convention; ConventionExports.cpp gives them their exported names in each
-// deliverable.
+// initLanguage; ConventionExports.cpp gives it its exported name in each deliverable.
 void InitLanguage(int mode, const char* language);
-void SetRegCompany(const char* company);
 
 }  // namespace mvkconvention

@@ -105,10 +105,6 @@ void AfterLoad(os::HINSTANCE module) {
 
 }  // namespace
 
-void SetRegCompany(const char* company) {
-  CRegUtil::setRegistryKey(company, nullptr);
-}
-
 }  // namespace mvkconvention
 
 os::HINSTANCE LoadThisLib(const char* path) {

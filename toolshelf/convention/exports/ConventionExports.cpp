@@ -9,6 +9,7 @@ MVK_EXPORT void initLanguage(int mode, const char* language) {
   mvkconvention::InitLanguage(mode, language);
 }
 
+// The same as CRegUtil::setRegistryKey(company, nullptr).
 MVK_EXPORT void setRegCompany(const char* company) {
-  mvkconvention::SetRegCompany(company);
+  CRegUtil::setRegistryKey(company, nullptr);
 }
