@@ -1,0 +1,94 @@
+#include "os/Clipboard.h"
+
+#include "os/FileSystem.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace os {
+namespace {
+
+struct ClipboardState {
+  std::mutex mutex;
+  bool open = false;
+  const void* holder = nullptr;
+  std::map<unsigned, std::string> data;
+  std::vector<std::string> names;  // index + kFirstRegisteredFormat is the id
+};
+
+ClipboardState& State() {
+  static ClipboardState state;
+  return state;
+}
+
+}  // namespace
+
+bool OpenClipboard(const void* owner) {
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.open && s.holder != owner) return false;
+  s.open = true;
+  s.holder = owner;
+  return true;
+}
+
+bool CloseClipboard() {
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.open) return false;
+  s.open = false;
+  s.holder = nullptr;
+  return true;
+}
+
+bool EmptyClipboard() {
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.open) return false;
+  s.data.clear();
+  return true;
+}
+
+unsigned RegisterClipboardFormat(std::string_view name) {
+  if (name.empty()) return 0;
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  for (size_t i = 0; i < s.names.size(); ++i)
+    if (EqualNoCase(s.names[i], name)) return kFirstRegisteredFormat + static_cast<unsigned>(i);
+  s.names.emplace_back(name);
+  return kFirstRegisteredFormat + static_cast<unsigned>(s.names.size() - 1);
+}
+
+std::string GetClipboardFormatName(unsigned format) {
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= s.names.size()) return {};
+  return s.names[format - kFirstRegisteredFormat];
+}
+
+bool SetClipboardData(unsigned format, std::string_view data) {
+  if (format == 0) return false;
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.open) return false;
+  s.data[format] = std::string(data);
+  return true;
+}
+
+std::optional<std::string> GetClipboardData(unsigned format) {
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (!s.open) return std::nullopt;
+  auto it = s.data.find(format);
+  if (it == s.data.end()) return std::nullopt;
+  return it->second;
+}
+
+bool IsClipboardFormatAvailable(unsigned format) {
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.data.count(format) != 0;
+}
+
+}  // namespace os

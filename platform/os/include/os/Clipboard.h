@@ -1,0 +1,32 @@
+#pragma once
+
+#include "os/Api.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace os {
+
+// The clipboard, held in the process. One holder at a time: OpenClipboard fails while another owner
+// holds it open. Standard formats keep the platform's numbers; named formats get ids from 0xC000 on,
+// the same id for the same name (compared without regard to case).
+enum : unsigned { CF_TEXT = 1, CF_UNICODETEXT = 13 };
+inline constexpr unsigned kFirstRegisteredFormat = 0xC000;
+
+OS_API bool OpenClipboard(const void* owner);
+OS_API bool CloseClipboard();
+// Removes every format; only while open.
+OS_API bool EmptyClipboard();
+// 0 for an empty name.
+OS_API unsigned RegisterClipboardFormat(std::string_view name);
+// The name of a registered format, empty for a standard or unknown one.
+OS_API std::string GetClipboardFormatName(unsigned format);
+// Puts the bytes under the format, replacing what was there; only while open.
+OS_API bool SetClipboardData(unsigned format, std::string_view data);
+// The bytes under the format; nullopt when the clipboard is not open by the caller or lacks it.
+OS_API std::optional<std::string> GetClipboardData(unsigned format);
+// Needs no open clipboard.
+OS_API bool IsClipboardFormatAvailable(unsigned format);
+
+}  // namespace os

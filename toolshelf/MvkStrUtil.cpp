@@ -1,0 +1,363 @@
+#include "MvkStrUtil.h"
+
+#include "MvkSubStr.h"
+#include "ScrambleByte.h"
+#include "os/CodePage.h"
+#include "os/FileSystem.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Code points of UTF-8 text; a broken sequence gives U+FFFD per byte.
+std::u32string Decode(const char* text) {
+  std::u32string out;
+  if (!text) return out;
+  std::u16string units = os::Utf8ToUtf16(text);
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size()) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    }
+    out += u;
+  }
+  return out;
+}
+
+char32_t LowerAscii(char32_t c) {
+  return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+int ReadCodePage(unsigned codePage) {
+  switch (codePage) {
+    case kCodePageAnsi:
+    case kCodePageUnicode:
+    case kCodePage1252Read:
+    case kCodePageUtf8:
+      return os::kAnsiCodePage;
+    case kCodePageOemRead:
+      return os::kOemCodePage;
+    default:
+      return static_cast<int>(codePage);
+  }
+}
+
+bool StartsWith(const std::string& s, const char* prefix, size_t n) {
+  return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
+}
+
+void Scramble(std::string& bytes) {
+  for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
+}
+
+// UTF-8 that needs no repair, checked quickly: runs of ASCII are skipped eight bytes at a time.
+bool IsValidUtf8(std::string_view s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char* end = p + s.size();
+  while (p < end) {
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080ull) break;
+      p += 8;
+    }
+    if (p >= end) break;
+    unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    size_t len;
+    uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (static_cast<size_t>(end - p) < len) return false;
+    for (size_t k = 1; k < len; ++k) {
+      if ((p[k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
+        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    p += len;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace mvk {
+
+std::string DecodeFileText(std::string&& bytes, unsigned codePage, bool scrambled) {
+  if (scrambled) {
+    size_t from = StartsWith(bytes, "\xEF\xBB\xBF", 3) ? 3 : 0;
+    for (size_t i = from; i < bytes.size(); ++i)
+      bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) - kScrambleByte);
+  }
+  // UTF-16: a last odd byte is no character; lone surrogates become U+FFFD.
+  if (StartsWith(bytes, "\xFF\xFE", 2))
+    return os::ToUtf8(std::string_view(bytes).substr(2, (bytes.size() - 2) & ~size_t{1}), os::CP_UTF16LE);
+  if (StartsWith(bytes, "\xFE\xFF", 2))
+    return os::ToUtf8(std::string_view(bytes).substr(2, (bytes.size() - 2) & ~size_t{1}), os::CP_UTF16BE);
+  if (StartsWith(bytes, "\xEF\xBB", 2)) {
+    // A broken third mark byte is part of the text, as the mark is recognised by two bytes.
+    bytes.erase(0, std::min<size_t>(3, bytes.size()));
+    if (IsValidUtf8(bytes)) return std::move(bytes);
+    return os::ToUtf8(bytes, os::CP_UTF8);
+  }
+  return os::ToUtf8(bytes, ReadCodePage(codePage));
+}
+
+}  // namespace mvk
+
+std::string mvkStrUtil::GetSubStr(const char* text, long n, char separator) {
+  std::string field;
+  if (n < 1) return field;
+  mvkSubStrUtil::GetInit(text, separator);
+  for (long i = 1; i <= n; ++i) {
+    bool more = mvkSubStrUtil::Get(field);
+    if (i < n && !more) return "";
+  }
+  return field;
+}
+
+std::string mvkStrUtil::GetSubStr(const char* text, long n, const char* separatorText) {
+  std::string field;
+  if (n < 1) return field;
+  mvkSubStrUtil::GetInit(text, separatorText);
+  for (long i = 1; i <= n; ++i) {
+    bool more = mvkSubStrUtil::Get(field);
+    if (i < n && !more) return "";
+  }
+  return field;
+}
+
+std::string mvkStrUtil::removeAllNonNumeric(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-')
+      out += c;
+    else if (c == ',')
+      out += '.';
+  }
+  return out;
+}
+
+std::string mvkStrUtil::SubStrLeftFromFirstOccurence(const std::string& text, char ch) {
+  size_t at = text.find(ch);
+  return at == std::string::npos ? std::string() : text.substr(0, at);
+}
+
+std::string mvkStrUtil::SubStrLeftFromLastOccurence(const std::string& text, char ch) {
+  size_t at = text.rfind(ch);
+  return at == std::string::npos ? std::string() : text.substr(0, at);
+}
+
+std::string mvkStrUtil::SubStrRightFromFirstOccurence(const std::string& text, char ch) {
+  size_t at = text.find(ch);
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+std::string mvkStrUtil::SubStrRightFromLastOccurence(const std::string& text, char ch) {
+  size_t at = text.rfind(ch);
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+void mvkStrUtil::bstrcpy(unsigned char* dst, const char* src) {
+  for (char32_t c : Decode(src)) *dst++ = static_cast<unsigned char>(c & 0xFF);
+  *dst = 0;
+}
+
+void mvkStrUtil::bstrncpy(unsigned char* dst, const char* src, unsigned n) {
+  unsigned written = 0;
+  for (char32_t c : Decode(src)) {
+    if (written >= n) break;
+    dst[written++] = static_cast<unsigned char>(c & 0xFF);
+  }
+}
+
+bool mvkStrUtil::MatchesWildcardPattern(const char* textIn, const char* patternIn, int caseSensitive) {
+  std::u32string text = Decode(textIn), pattern = Decode(patternIn);
+  if (!caseSensitive) {
+    for (char32_t& c : text) c = LowerAscii(c);
+    for (char32_t& c : pattern) c = LowerAscii(c);
+  }
+  size_t t = 0, p = 0;
+  size_t star = std::u32string::npos;
+  // Moves the text to the next place where the pattern character after the star can match.
+  auto advance = [&]() {
+    if (p >= pattern.size()) {
+      t = text.size();
+    } else if (pattern[p] != U'?') {
+      while (t < text.size() && text[t] != pattern[p]) ++t;
+    }
+  };
+  while (p < pattern.size()) {
+    if (pattern[p] == U'*') {
+      while (p < pattern.size() && pattern[p] == U'*') ++p;
+      star = p;
+      advance();
+      continue;
+    }
+    bool match = t < text.size() && (pattern[p] == U'?' || pattern[p] == text[t]);
+    if (match) {
+      ++p;
+      ++t;
+      continue;
+    }
+    if (star == std::u32string::npos || t >= text.size()) return false;
+    p = star;
+    advance();
+  }
+  return t == text.size();
+}
+
+void mvkStrUtil::FindAndReplace(std::string& s, const std::string& find, const std::string& replacement) {
+  if (find.empty()) return;
+  std::string out;
+  size_t from = 0;
+  for (size_t at = s.find(find); at != std::string::npos; at = s.find(find, from)) {
+    out.append(s, from, at - from);
+    out += replacement;
+    from = at + find.size();
+  }
+  out.append(s, from, std::string::npos);
+  s = std::move(out);
+}
+
+std::string mvkStrUtil::translateDecoratedName(const std::string& name) {
+  std::string s = name;
+  FindAndReplace(s, "@D", "@_W");
+  FindAndReplace(s, "$StrTraitMFC@", "$StrTraitMFC_DLL@");
+  FindAndReplace(s, "PBD", "PB_W");
+  FindAndReplace(s, "PAD", "PA_W");
+  FindAndReplace(s, "QBD", "QB_W");
+  return s;
+}
+
+bool mvkStrUtil::isUnicodeFile(const char* path, int scrambled) {
+  if (!path) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(os::OpenFile(path, "rb"), std::fclose);
+  if (!f) return false;
+  unsigned char b[3];
+  if (std::fread(b, 1, 3, f.get()) != 3) return false;
+  if (scrambled && !(b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF))
+    for (unsigned char& c : b) c = static_cast<unsigned char>(c - kScrambleByte);
+  return (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0xEF && b[1] == 0xBB);
+}
+
+namespace {
+
+// The whole file in one read, into a string of its size (no growing copies of large files).
+bool ReadWholeFile(const char* path, std::string& bytes) {
+  if (!path || !os::IsRegularFile(path)) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(os::OpenFile(path, "rb"), std::fclose);
+  if (!f) return false;
+  struct stat st;
+  if (::fstat(::fileno(f.get()), &st) != 0) return false;
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f.get());
+  bytes.resize(got);
+  // A file that grew meanwhile: the rest in pieces.
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;) bytes.append(buffer, n);
+  return !std::ferror(f.get());
+}
+
+}  // namespace
+
+bool mvkStrUtil::readStringBufferFromFile(std::string& text, const char* path, unsigned codePage,
+                                          int scrambled) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  text = mvk::DecodeFileText(std::move(bytes), codePage, scrambled != 0);
+  return true;
+}
+
+bool mvkStrUtil::readStringlistFromFile(std::vector<std::string>& lines, const char* path, unsigned codePage,
+                                        int scrambled) {
+  lines.clear();
+  std::string text;
+  if (!readStringBufferFromFile(text, path, codePage, scrambled)) return false;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string::npos) {
+      lines.emplace_back(text, i);
+      break;
+    }
+    lines.emplace_back(text, i, end - i);
+    i = end + (text[end] == '\r' && end + 1 < n && text[end + 1] == '\n' ? 2 : 1);
+    // Further line ends: each CR LF pair is an empty line, lone CR or LF are skipped.
+    while (i < n && (text[i] == '\r' || text[i] == '\n')) {
+      if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') {
+        lines.emplace_back();
+        i += 2;
+      } else {
+        ++i;
+      }
+    }
+  }
+  return true;
+}
+
+bool mvkStrUtil::writeStringBufferToFile(const std::string& text, const char* path, bool unicode,
+                                         unsigned codePage, bool scramble) {
+  if (!path) return false;
+  std::string bytes;
+  if (unicode) {
+    if (codePage == kCodePageUtf8)
+      bytes = "\xEF\xBB\xBF" + os::FromUtf8(text, os::CP_UTF8);
+    else if (codePage == kCodePageUnicode)
+      bytes = "\xFF\xFE" + os::FromUtf8(text, os::CP_UTF16LE);
+    else
+      return false;
+  } else {
+    int cp = codePage == kCodePageAnsi ? os::kAnsiCodePage : static_cast<int>(codePage);
+    if (!os::IsKnownCodePage(cp)) return false;
+    bytes = os::FromUtf8(text, cp);
+  }
+  if (scramble) Scramble(bytes);
+  return os::WriteFileAtomic(path, bytes);
+}
+
+bool mvkStrUtil::writeStringlistToFile(const std::vector<std::string>& lines, const char* path,
+                                       unsigned codePage) {
+  if (!path) return false;
+  std::string joined;
+  for (const std::string& line : lines) {
+    joined += line;
+    joined += "\r\n";
+  }
+  std::string bytes;
+  switch (codePage) {
+    case kCodePageAnsi:
+      bytes = os::FromUtf8(joined, os::kAnsiCodePage);
+      break;
+    case kCodePageUtf8:
+      bytes = "\xEF\xBB\xBF" + os::FromUtf8(joined, os::CP_UTF8);
+      break;
+    case kCodePageUnicode:
+      bytes = "\xFF\xFE" + os::FromUtf8(joined, os::CP_UTF16LE);
+      break;
+    default:
+      return false;
+  }
+  return os::WriteFileAtomic(path, bytes);
+}

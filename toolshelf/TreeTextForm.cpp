@@ -1,0 +1,320 @@
+#include "DataTree.h"
+#include "MarvekLib.h"
+#include "MvkStrUtil.h"
+#include "ScrambleByte.h"
+#include "TreeInternal.h"
+#include "os/CodePage.h"
+#include "os/FileSystem.h"
+#include "os/MessageBox.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+inline void SkipWhite(const char*& pos) {
+  while (IsWhite(*pos)) ++pos;
+}
+
+inline void Put(char*& pos, std::string_view text) {
+  std::memcpy(pos, text.data(), text.size());
+  pos += text.size();
+}
+
+inline void PutTabs(char*& pos, int indent) {
+  for (int i = 0; i < indent; ++i) *pos++ = '\t';
+}
+
+inline void PutLineEnd(char*& pos) {
+  *pos++ = '\r';
+  *pos++ = '\n';
+}
+
+inline int NextIndent(int indent) {
+  return indent < 0 ? -1 : indent + 1;
+}
+
+inline size_t Tabs(int indent) {
+  return indent > 0 ? static_cast<size_t>(indent) : 0;
+}
+
+}  // namespace
+
+// ---- sizes and writing
+
+size_t CLeaf::GetMemSize(int indent) const {
+  return Tabs(indent) + GetName().size() + GetRawView().size() + 3;
+}
+
+size_t CLeaf::WriteToMem(char*& pos, int indent, char separator) const {
+  char* start = pos;
+  PutTabs(pos, indent);
+  Put(pos, GetName());
+  *pos++ = separator;
+  Put(pos, GetRawView());
+  PutLineEnd(pos);
+  *pos = 0;
+  return static_cast<size_t>(pos - start);
+}
+
+size_t CNode::GetMemSize(int indent) const {
+  const size_t t = Tabs(indent), n = GetName().size();
+  if (simpleXml_ && children_.empty() && leaves_.size() == 1)
+    return t + 2 * n + leaves_.front()->GetRawView().size() + 7;
+  size_t size = 2 * t + 2 * n + (simpleXml_ ? 9 : 13);
+  const int next = NextIndent(indent);
+  for (const auto& leaf : leaves_) size += leaf->GetMemSize(next);
+  for (const auto& child : children_) size += child->GetMemSize(next);
+  return size;
+}
+
+size_t CNode::WriteToMem(char*& pos, int indent, char separator) const {
+  char* start = pos;
+  const std::string& name = GetName();
+  PutTabs(pos, indent);
+  if (simpleXml_ && children_.empty() && leaves_.size() == 1) {
+    *pos++ = '<';
+    Put(pos, name);
+    *pos++ = '>';
+    Put(pos, leaves_.front()->GetRawView());
+    Put(pos, "</");
+    Put(pos, name);
+    *pos++ = '>';
+    PutLineEnd(pos);
+    *pos = 0;
+    return static_cast<size_t>(pos - start);
+  }
+  *pos++ = simpleXml_ ? '<' : '[';
+  Put(pos, name);
+  *pos++ = simpleXml_ ? '>' : ']';
+  PutLineEnd(pos);
+  const int next = NextIndent(indent);
+  for (const auto& leaf : leaves_) leaf->WriteToMem(pos, next, separator);
+  for (const auto& child : children_) child->WriteToMem(pos, next, separator);
+  PutTabs(pos, indent);
+  Put(pos, simpleXml_ ? "</" : "[ENDE_");
+  Put(pos, name);
+  *pos++ = simpleXml_ ? '>' : ']';
+  PutLineEnd(pos);
+  *pos = 0;
+  return static_cast<size_t>(pos - start);
+}
+
+// ---- reading
+
+size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
+  const char* start = pos;
+  SkipWhite(pos);
+  const char* scan = pos;
+  while (*scan && *scan != separator && *scan != '\r' && *scan != '\n') ++scan;
+  if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
+  if (separator == '<') {
+    value_.assign(std::string_view(pos, static_cast<size_t>(scan - pos)));
+    pos = scan;
+    return static_cast<size_t>(pos - start);
+  }
+  SetName(std::string_view(pos, static_cast<size_t>(scan - pos)));
+  if (*scan != separator) {
+    value_.clear();
+    pos = scan;
+  } else {
+    const char* valueStart = scan + 1;
+    const char* end = valueStart;
+    // A CR alone is an ordinary character of a value.
+    while (*end && *end != '\n' && !(*end == '\r' && end[1] == '\n')) ++end;
+    value_.assign(std::string_view(valueStart, static_cast<size_t>(end - valueStart)));
+    pos = end;
+  }
+  if (*pos == '\r' && pos[1] == '\n')
+    pos += 2;
+  else if (*pos == '\n')
+    ++pos;
+  return static_cast<size_t>(pos - start);
+}
+
+// While a whole file is read, the text already parsed is handed back to the system page by page, so
+// the text and the finished tree are never in memory together.
+struct CNode::ReadState {
+  char* releasable = nullptr;  // start of the text not yet handed back; null: keep everything
+  const char* end = nullptr;
+
+  void Release(const char* pos) {
+    if (!releasable) return;
+    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    uintptr_t from = (reinterpret_cast<uintptr_t>(releasable) + page - 1) & ~(page - 1);
+    uintptr_t to = reinterpret_cast<uintptr_t>(pos) & ~(page - 1);
+    if (to < from + kReleaseStep) return;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    releasable = reinterpret_cast<char*>(to);
+  }
+  static constexpr uintptr_t kReleaseStep = 1 << 20;
+};
+
+size_t CNode::ReadFromMem(const char*& pos, char separator) {
+  const char* start = pos;
+  ReadState state;
+  ReadNode(pos, separator, 1, state);
+  return static_cast<size_t>(pos - start);
+}
+
+void CNode::ReadNode(const char*& pos, char separator, int depth, ReadState& state) {
+  if (depth > treetext::kMaxDepth) throw CExcRead(treetext::kTooDeep);
+  SkipWhite(pos);
+  char open = *pos;
+  if (open != '[' && open != '<') throw CExcRead(treetext::kNoStartBracket);
+  const char close = open == '[' ? ']' : '>';
+  if (open == '<') simpleXml_ = true;
+  ++pos;
+  const char* nameEnd = std::strchr(pos, close);
+  if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
+  SetName(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
+  pos = nameEnd + 1;
+  const char leafSeparator = simpleXml_ ? '<' : separator;
+  for (;;) {
+    SkipWhite(pos);
+    if (*pos == open) {
+      if (simpleXml_ && pos[1] == '/') {
+        pos += 2;
+        break;
+      }
+      if (std::strncmp(pos, "[ENDE_", 6) == 0) {
+        pos += 6;
+        break;
+      }
+      auto child = std::make_unique<CNode>();
+      CNode* added = AddChild(std::move(child));
+      // The child decides its own form by its first character.
+      added->simpleXml_ = false;
+      added->ReadNode(pos, separator, depth + 1, state);
+      added->simpleXml_ = simpleXml_;
+      state.Release(pos);
+    } else {
+      auto leaf = std::make_unique<CLeaf>();
+      leaf->ReadFromMem(pos, leafSeparator);
+      AddLeaf(std::move(leaf));
+    }
+  }
+  const std::string& name = GetName();
+  if (std::strncmp(pos, name.c_str(), name.size()) != 0 || pos[name.size()] != close)
+    throw CExcRead(treetext::kWrongEnd);
+  pos += name.size() + 1;
+  if (*pos == '\r' && pos[1] == '\n')
+    pos += 2;
+  else if (*pos == '\n')
+    ++pos;
+}
+
+// ---- strings and files
+
+bool HasVdiExtension(const char* path) {
+  size_t n = path ? std::strlen(path) : 0;
+  return n > 4 && os::EqualNoCase(std::string_view(path + n - 4), ".vdi");
+}
+
+bool CNode::WriteToString(std::string& out, bool, bool indent, bool, unsigned, char separator) const {
+  const int i = indent ? 0 : -1;
+  out.assign(GetMemSize(i) + 1, '\0');
+  char* pos = out.data();
+  size_t written = WriteToMem(pos, i, separator);
+  out.resize(written);
+  return true;
+}
+
+bool CNode::WriteToFile(const char* path, bool scramble, bool indent, bool utf8, unsigned codePage,
+                        char separator) const {
+  if (!path || !*path) return false;
+  std::string bytes;
+  if (HasVdiExtension(path)) {
+    bytes = vdi::Export(*this);
+    if (utf8) bytes.insert(0, "\xEF\xBB\xBF");
+  } else {
+    const int i = indent ? 0 : -1;
+    const size_t prefix = utf8 ? 3 : 0;
+    bytes.assign(prefix + GetMemSize(i) + 1, '\0');
+    std::memcpy(bytes.data(), "\xEF\xBB\xBF", prefix);
+    char* pos = bytes.data() + prefix;
+    size_t written = WriteToMem(pos, i, separator);
+    bytes.resize(prefix + written);
+  }
+  if (!utf8) {
+    int cp = codePage == kCodePageAnsi ? os::kAnsiCodePage : static_cast<int>(codePage);
+    if (!os::IsKnownCodePage(cp)) return false;
+    bytes = os::FromUtf8(bytes, cp);
+  }
+  if (scramble)
+    for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
+  return os::WriteFileAtomic(path, bytes);
+}
+
+std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, char separator, bool* isUnicode,
+                                           unsigned codePage) {
+  std::string text;
+  if (!mvkStrUtil::readStringBufferFromFile(text, path, codePage, scrambled)) return nullptr;
+  if (isUnicode) *isUnicode = mvkStrUtil::isUnicodeFile(path, scrambled);
+  if (HasVdiExtension(path)) return vdi::Import(text);
+  auto root = std::make_unique<CNode>();
+  const char* pos = text.c_str();
+  ReadState state;
+  state.releasable = text.data();
+  // The text is parsed once, front to back, and never looked at again.
+  root->ReadNode(pos, separator, 1, state);  // a CExcRead frees the partial tree on its way out
+  return root;
+}
+
+// The module convention's text look-up; bound weakly so the tree code also links where the
+// convention is not part of the library yet.
+extern const char* getLangText(const char* text) __attribute__((weak));
+
+namespace {
+
+std::string LangText(const char* text) {
+  return getLangText ? getLangText(text) : text;
+}
+
+void ShowReadError(const std::string& path, const std::string& detail) {
+  std::string text = LangText("Fehler beim Lesen der Datei:");
+  text += "\n" + path + "\nError: " + detail;
+  os::AfxMessageBox(text, os::MB_ICONSTOP);
+}
+
+}  // namespace
+
+int TreeItems::ReadFromFile(const std::string& path, std::unique_ptr<CNode>& out, int quiet) {
+  const bool scrambled = !path.empty() && (path.back() == 'x' || path.back() == 'X');
+  try {
+    errno = 0;
+    std::unique_ptr<CNode> root = CNode::ReadFromFile(path.c_str(), scrambled, ':', nullptr, 0);
+    int error = errno;
+    if (root) {
+      out = std::move(root);
+      return 1;
+    }
+    if (!os::FileExists(path)) return 0;  // a missing file is no error to report
+    if (!quiet) ShowReadError(path, std::to_string(error));
+    return 0;
+  } catch (const CExcRead& e) {
+    if (!quiet) ShowReadError(path, e.message);
+    return 0;
+  }
+}
+
+int TreeItems::ReadFromString(const std::string& text, std::unique_ptr<CNode>& out, int quiet) {
+  out = std::make_unique<CNode>();
+  try {
+    const char* pos = text.c_str();
+    out->ReadFromMem(pos, ':');
+    return 1;
+  } catch (const CExcRead& e) {
+    if (!quiet) os::AfxMessageBox(e.message, os::MB_ICONSTOP);
+    return 0;
+  }
+}

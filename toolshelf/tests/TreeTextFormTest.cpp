@@ -1,0 +1,242 @@
+#include "DataTree.h"
+#include "MvkStrUtil.h"
+#include "ScrambleByte.h"
+#include "TestUtil.h"
+#include "os/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using testutil::TempDir;
+
+std::unique_ptr<CNode> SampleTree() {
+  auto root = std::make_unique<CNode>("Root");
+  root->AddLeaf("Name", "Value", true);
+  root->AddLeaf("Multi", "a:b:c", true);
+  CNode* child = root->AddChild("Child");
+  child->AddLeaf("Key", "", true);
+  CNode* umlaut = root->AddChild("Größe");
+  umlaut->AddLeaf("Maß", "½ m³", true);
+  return root;
+}
+
+std::string Written(const CNode& node, int indent) {
+  std::string out(node.GetMemSize(indent) + 1, '\x7F');
+  char* pos = out.data();
+  size_t n = node.WriteToMem(pos, indent, ':');
+  EXPECT_EQ(*pos, '\0');
+  EXPECT_EQ(static_cast<size_t>(pos - out.data()), n);
+  out.resize(n);
+  return out;
+}
+
+TEST(TreeText, WrittenFormsAndExactSizes) {
+  auto root = SampleTree();
+  EXPECT_EQ(Written(*root, -1),
+            "[Root]\r\nName:Value\r\nMulti:a:b:c\r\n[Child]\r\nKey:\r\n[ENDE_Child]\r\n"
+            "[Größe]\r\nMaß:½ m³\r\n[ENDE_Größe]\r\n[ENDE_Root]\r\n");
+  EXPECT_EQ(Written(*root, 0),
+            "[Root]\r\n\tName:Value\r\n\tMulti:a:b:c\r\n\t[Child]\r\n\t\tKey:\r\n\t[ENDE_Child]\r\n"
+            "\t[Größe]\r\n\t\tMaß:½ m³\r\n\t[ENDE_Größe]\r\n[ENDE_Root]\r\n");
+
+  CNode xml("cfg");
+  xml.setSimpleXML(true);
+  xml.AddLeaf("k", "v", true);
+  xml.AddChild("one")->AddLeaf("", "x", true);
+  CNode* two = xml.AddChild("two");
+  two->AddLeaf("p", "1", true);
+  two->AddLeaf("q", "2", true);
+  EXPECT_EQ(Written(xml, -1), "<cfg>\r\nk:v\r\n<one>x</one>\r\n<two>\r\np:1\r\nq:2\r\n</two>\r\n</cfg>\r\n");
+  EXPECT_EQ(Written(xml, 0),
+            "<cfg>\r\n\tk:v\r\n\t<one>x</one>\r\n\t<two>\r\n\t\tp:1\r\n\t\tq:2\r\n\t</two>\r\n</cfg>\r\n");
+  EXPECT_EQ(Written(xml, 2).substr(0, 7), "\t\t<cfg>");
+
+  // Sizes hold at every indent, for both forms.
+  for (int indent : {-1, 0, 3}) {
+    Written(*root, indent);
+    Written(xml, indent);
+  }
+  std::string s;
+  EXPECT_TRUE(root->WriteToString(s, false, false, true, 0, ':'));
+  EXPECT_EQ(s, Written(*root, -1));
+}
+
+struct ReadCase {
+  std::string text;
+  const char* error;  // null: reads
+  std::string dump;   // the tree read (also when it failed part way)
+};
+
+// A compact picture of a tree: name{leaf=value;child{...}}
+std::string Picture(const CNode& node) {
+  std::string out = node.GetName() + (node.isSimpleXML() ? "<>" : "") + "{";
+  for (unsigned i = 0; i < node.NrOfLeaves(); ++i)
+    out += node.GetLeaf(i)->GetName() + "=" + node.GetLeaf(i)->GetRawData() + ";";
+  for (unsigned i = 0; i < node.NrOfChildren(); ++i) out += Picture(*node.GetChild(i));
+  return out + "}";
+}
+
+TEST(TreeText, ReaderCases) {
+  const ReadCase cases[] = {
+      {"[A]B:1[ENDE_A]", "EOF reached before leaf complete!", "A{B=1[ENDE_A];}"},
+      {"  [A]\r\n\tB:1:2 \r\n\r\n[ENDE_A]\r\nrest", nullptr, "A{B=1:2 ;}"},
+      {"[A]\nB:1\n\n  [C]\nD\n[ENDE_C]\n[ENDE_A]\n", nullptr, "A{B=1;C{D=;}}"},
+      {"[A]\r\nB\r\n[ENDE_A]", nullptr, "A{B=;}"},
+      {"[A]\r\n:v\r\n[ENDE_A]", nullptr, "A{=v;}"},
+      {"[A]\r\nB:x\ry\r\n[ENDE_A]", nullptr, "A{B=x\ry;}"},
+      {"[A]\r\nB\rC:1\r\n[ENDE_A]", nullptr, "A{B=;C=1;}"},
+      {"[A]\r\n[ENDE_a]", "Wrong ending node!", "A{}"},
+      {"[A]\r\n[ende_A]", "EOF reached before leaf complete!", "A{ende_A{}}"},
+      {"", "Start bracket [ not found!", "{}"},
+      {" \r\n\t ", "Start bracket [ not found!", "{}"},
+      {"A:1", "Start bracket [ not found!", "{}"},
+      {"[A", "EOF reached before end bracket ] found!", "{}"},
+      {"[A]\r\nB:1", "EOF reached before leaf complete!", "A{B=1;}"},
+      {"[A]\r\nB:1\r\n", "EOF reached before leaf complete!", "A{B=1;}"},
+      {"[A:B]\r\n[ENDE_A:B]", nullptr, "A:B{}"},
+      {"[A]\r\n[ENDE_X]\r\n[ENDE_ENDE_X]\r\n[ENDE_A]", "Wrong ending node!", "A{}"},
+      {"<a>x</a>", nullptr, "a<>{=x;}"},
+      {"<a>\r\nk:v\r\n<b>y</b>\r\n</a>", nullptr, "a<>{=k:v;b<>{=y;}}"},
+      {"<a>x</b>", "Wrong ending node!", "a<>{=x;}"},
+  };
+  for (const ReadCase& c : cases) {
+    CNode node;
+    const char* pos = c.text.c_str();
+    const char* error = nullptr;
+    try {
+      node.ReadFromMem(pos, ':');
+    } catch (const CExcRead& e) {
+      error = e.message;
+    }
+    if (c.error)
+      EXPECT_STREQ(error, c.error) << c.text;
+    else
+      EXPECT_EQ(error, nullptr) << c.text << ": " << error;
+    EXPECT_EQ(Picture(node), c.dump) << c.text;
+  }
+  CNode node;
+  std::string text = "  [A]\r\n\tB:1:2 \r\n\r\n[ENDE_A]\r\nrest";
+  const char* pos = text.c_str();
+  node.ReadFromMem(pos, ':');
+  EXPECT_STREQ(pos, "rest");
+}
+
+TEST(TreeText, XmlWritesBackAsRead) {
+  // Leaves of a bigger XML node come back with an empty name, so only this form is symmetric.
+  for (std::string text : {"<a>x</a>", "<a>x</a>\r\n", "\n<a>x</a>\n"}) {
+    std::unique_ptr<CNode> node;
+    ASSERT_EQ(TreeItems::ReadFromString(text, node, 1), 1);
+    std::string out;
+    node->WriteToString(out, false, false, true, 0, ':');
+    EXPECT_EQ(out, "<a>x</a>\r\n");
+  }
+}
+
+TEST(TreeText, NestingDepthIsLimited) {
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "[N]\n";
+    for (int i = 0; i < depth; ++i) text += "[ENDE_N]\n";
+    return text;
+  };
+  std::unique_ptr<CNode> node;
+  EXPECT_EQ(TreeItems::ReadFromString(nested(treetext::kMaxDepth), node, 1), 1);
+  os::RecordingMessageBoxHost host;
+  EXPECT_EQ(TreeItems::ReadFromString(nested(treetext::kMaxDepth + 1), node, 0), 0);
+  EXPECT_EQ(TreeItems::ReadFromString(std::string(200000, '['), node, 0), 0);
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_EQ(host.boxes[0].text, "Nesting too deep!");
+  EXPECT_EQ(host.boxes[0].Icon(), os::MB_ICONSTOP);
+}
+
+TEST(TreeText, ReadFromStringKeepsThePartialTreeForTheCaller) {
+  os::RecordingMessageBoxHost host;
+  std::unique_ptr<CNode> node;
+  EXPECT_EQ(TreeItems::ReadFromString("[A]\r\nB:1\r\n", node, 1), 0);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(Picture(*node), "A{B=1;}");
+  EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(TreeFile, WriteAndReadBackInEveryForm) {
+  TempDir dir;
+  auto root = SampleTree();
+  struct Case {
+    const char* name;
+    bool scramble, indent, utf8;
+    unsigned writeCodePage, readCodePage;
+    std::string prefix;
+  } cases[] = {
+      {"a.txt", false, true, true, 0, 1252, "\xEF\xBB\xBF[Root]\r\n\tName"},
+      {"b.txt", false, false, true, 0, 850, "\xEF\xBB\xBF[Root]\r\nName"},
+      {"c.txt", false, false, false, 1252, 0, "[Root]\r\nName"},
+      {"d.txt", false, false, false, 0, 0, "[Root]\r\nName"},
+      {"e.dax", true, false, true, 0, 0, "\x19\xE5\xE9\x85"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    ASSERT_TRUE(root->WriteToFile(path.c_str(), c.scramble, c.indent, c.utf8, c.writeCodePage, ':'))
+        << c.name;
+    EXPECT_EQ(testutil::ReadBytes(path).substr(0, c.prefix.size()), c.prefix) << c.name;
+    bool isUnicode = false;
+    auto back = CNode::ReadFromFile(path.c_str(), c.scramble, ':', &isUnicode, c.readCodePage);
+    ASSERT_NE(back, nullptr) << c.name;
+    EXPECT_EQ(Picture(*back), Picture(*root)) << c.name;
+    EXPECT_EQ(isUnicode, c.utf8) << c.name;
+    std::unique_ptr<CNode> viaItems;
+    EXPECT_EQ(TreeItems::ReadFromFile(path, viaItems, 0), 1) << c.name;
+    ASSERT_NE(viaItems, nullptr);
+    EXPECT_EQ(Picture(*viaItems), Picture(*root)) << c.name;
+  }
+  // A UTF-16 tree file reads too.
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : std::string("[A]\r\nB:1\r\n[ENDE_A]\r\n")) utf16 += std::string{ch, '\0'};
+  testutil::WriteBytes(dir / "w.txt", utf16);
+  auto wide = CNode::ReadFromFile((dir / "w.txt").c_str(), false, ':');
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(Picture(*wide), "A{B=1;}");
+
+  EXPECT_FALSE(root->WriteToFile((dir / "missing/x.txt").c_str(), false, false, true, 0, ':'));
+  EXPECT_FALSE(root->WriteToFile((dir / "f.txt").c_str(), false, false, false, 4711, ':'));
+  EXPECT_FALSE(std::filesystem::exists(dir / "f.txt"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST(TreeFile, ReadErrorsAndTheirBoxes) {
+  TempDir dir;
+  os::RecordingMessageBoxHost host;
+  auto sentinel = std::make_unique<CNode>("keep");
+  CNode* before = sentinel.get();
+
+  EXPECT_EQ(CNode::ReadFromFile((dir / "missing.txt").c_str(), false, ':'), nullptr);
+  EXPECT_EQ(TreeItems::ReadFromFile(dir / "missing.txt", sentinel, 0), 0);
+  EXPECT_TRUE(host.boxes.empty());
+
+  testutil::WriteBytes(dir / "damaged.txt", "[A]\r\nB:1\r\n[ENDE_B]\r\n");
+  EXPECT_THROW(CNode::ReadFromFile((dir / "damaged.txt").c_str(), false, ':'), CExcRead);
+  EXPECT_EQ(TreeItems::ReadFromFile(dir / "damaged.txt", sentinel, 0), 0);
+  ASSERT_EQ(host.boxes.size(), 1u);
+  EXPECT_EQ(host.boxes[0].text,
+            "Fehler beim Lesen der Datei:\n" + (dir / "damaged.txt") + "\nError: Wrong ending node!");
+  EXPECT_EQ(host.boxes[0].Icon(), os::MB_ICONSTOP);
+  EXPECT_EQ(sentinel.get(), before);
+
+  testutil::WriteBytes(dir / "empty.txt", "");
+  EXPECT_EQ(TreeItems::ReadFromFile(dir / "empty.txt", sentinel, 0), 0);
+  ASSERT_EQ(host.boxes.size(), 2u);
+  EXPECT_NE(host.boxes[1].text.find("Error: Start bracket [ not found!"), std::string::npos);
+  EXPECT_EQ(TreeItems::ReadFromFile(dir / "empty.txt", sentinel, 1), 0);  // quiet
+  EXPECT_EQ(host.boxes.size(), 2u);
+  EXPECT_EQ(sentinel.get(), before);
+
+  // A folder cannot be read as a file: reported with its error number.
+  EXPECT_EQ(TreeItems::ReadFromFile(dir.path(), sentinel, 0), 0);
+  ASSERT_EQ(host.boxes.size(), 3u);
+  EXPECT_EQ(host.boxes[2].text.rfind("Fehler beim Lesen der Datei:\n" + dir.path() + "\nError: ", 0), 0u);
+}
+
+}  // namespace
