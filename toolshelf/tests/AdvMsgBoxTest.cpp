@@ -173,13 +173,17 @@ TEST(AdvMsgBox, GeometryUnderTheFixedMetrics) {
   // A button is its caption width + 10, at least 74; six captions wider than the screen lose the minimum.
   std::string wide(60, 'W');
   std::string six = wide;
-  for (int i = 0; i < 5; ++i) six += ";" + wide + std::to_string(i);
+  for (int i = 0; i < 4; ++i) six += ";" + wide + std::to_string(i);
+  six += ";A";
   BoxRun run;
   run.Then([&](HWND modal) {
     CAdvMsgBox* box = BoxOf(modal);
     ASSERT_EQ(box->m_buttonRects.size(), 6u);
     EXPECT_EQ(box->m_buttonRects[0].Width(), width(wide.c_str()) + 10);
+    EXPECT_EQ(box->m_buttonRects[5].Width(), width("A") + 10);  // below 74: the minimum is gone
+    EXPECT_LT(width("A") + 10, 74);
     EXPECT_EQ(box->m_buttonRects[0].left, 15);
+    EXPECT_EQ(box->m_buttonRects[1].left, box->m_buttonRects[0].right + 6);
   });
   advMessageBox("x", six.c_str(), 0, "Breit", nullptr, nullptr);
   BoxRun shortRun;

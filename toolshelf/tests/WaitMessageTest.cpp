@@ -74,6 +74,18 @@ TEST_F(GermanModule, WaitWindowFromTheLanguageModule) {
   EXPECT_TRUE(other.IsWindowEnabled());
 }
 
+TEST(WaitMessage, CreateWithoutTemplateFails) {
+  // Before any language module is loaded the library's resources are its own, which hold no
+  // template 2000 (each test runs in a fresh process under ctest).
+  if (getLanguageResourceHandle() != getOwnModuleHandle())
+    GTEST_SKIP() << "a language module is loaded already";
+  CWaitMessage wait;
+  EXPECT_FALSE(wait.Create(nullptr));
+  EXPECT_EQ(wait.m_hWnd, nullptr);
+  wait.SetProzent(50);  // no window: nothing happens
+  wait.Hide();
+}
+
 TEST_F(GermanModule, InputDialogReadsBackItsValue) {
   struct Case {
     double value;
