@@ -281,3 +281,22 @@ TEST(AdvMsgBox, TextFromTheCallersStringResources) {
   EXPECT_FALSE(shown.empty());
 }
 }  // namespace
+
+namespace {
+TEST(AdvMsgBox, TextsOfAnyLength) {
+  std::string longLine(20000, 'x');
+  std::string manyLines;
+  for (int i = 0; i < 500; ++i) manyLines += "Zeile\r\n\n";
+  for (const std::string& text : {longLine, manyLines}) {
+    BoxRun run;
+    run.Then([&](HWND modal) {
+      CAdvMsgBox* box = BoxOf(modal);
+      EXPECT_GT(box->m_textRect.Width(), 0);
+      EXPECT_EQ(box->m_message.GetWindowText().size(), box->m_text.size());
+      EXPECT_EQ(box->m_text.find("\n\n"), std::string::npos);  // every line end is "\r\n"
+      PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(advMessageBox(text.c_str(), os::MB_OK, "Lang"), IDCANCEL);
+  }
+}
+}  // namespace
