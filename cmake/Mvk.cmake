@@ -89,5 +89,13 @@ function(mvk_add_tests target)
   mvk_output_in_program_dir(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8" DISCOVERY_TIMEOUT 60)
+    PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8;MVK_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Links the settings service into a CAD module as its own private copy: its tables and its module-wide
+# service pointer stay the module's, while the drawing's dictionaries are shared.
+function(mvk_link_settings target)
+  target_link_libraries(${target} PRIVATE mvkvars)
+  target_link_options(${target} PRIVATE "-Wl,--exclude-libs,libmvkvars.a")
 endfunction()
