@@ -1,0 +1,767 @@
+#include "WindowImpl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace ui {
+
+void PaintControl(HWND hwnd, CDC& dc);  // Paint.cpp
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
+  if (!buffer || size == 0) return 0;
+  size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+  std::memcpy(reinterpret_cast<char*>(buffer), text.data(), n);
+  reinterpret_cast<char*>(buffer)[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+const char* TextArg(LPARAM l) {
+  return l ? reinterpret_cast<const char*>(l) : "";
+}
+
+void Notify(HWND hwnd, WORD code) {
+  if (HWND parent = GetParent(hwnd))
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(hwnd->id, code), reinterpret_cast<LPARAM>(hwnd));
+}
+
+bool InClient(HWND hwnd, LPARAM l) {
+  RECT r;
+  GetClientRect(hwnd, r);
+  int x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+int DefaultItemHeight(HWND hwnd) {
+  CClientDC dc(nullptr);
+  if (hwnd->font) dc.SelectFont(hwnd->font);
+  gfx::TEXTMETRIC tm;
+  dc.GetTextMetrics(&tm);
+  return std::max(tm.tmHeight, 1) + 2;
+}
+
+// ---- list storage shared by list boxes and combo boxes
+
+LRESULT InsertItem(HWND hwnd, int index, const char* text, bool ownerDrawVariable, UINT ctlType) {
+  auto& items = hwnd->ctl.items;
+  if (index < 0 || index > static_cast<int>(items.size())) index = static_cast<int>(items.size());
+  items.insert(items.begin() + index, ListItem{text, 0, 0, 0});
+  HWND parent = GetParent(hwnd);
+  if (ownerDrawVariable && parent) {
+    MEASUREITEMSTRUCT mis{ctlType,
+                          static_cast<UINT>(hwnd->id),
+                          static_cast<UINT>(index),
+                          0,
+                          static_cast<UINT>(DefaultItemHeight(hwnd)),
+                          0};
+    SendMessage(parent, WM_MEASUREITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&mis));
+    items[static_cast<size_t>(index)].height = static_cast<int>(mis.itemHeight);
+  } else if (hwnd->ctl.itemHeight == 0 && parent && (hwnd->style & (CBS_OWNERDRAWFIXED))) {
+    MEASUREITEMSTRUCT mis{
+        ctlType, static_cast<UINT>(hwnd->id), 0, 0, static_cast<UINT>(DefaultItemHeight(hwnd)), 0};
+    SendMessage(parent, WM_MEASUREITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&mis));
+    hwnd->ctl.itemHeight = static_cast<int>(mis.itemHeight);
+  }
+  if (hwnd->ctl.cursel >= index) ++hwnd->ctl.cursel;
+  return index;
+}
+
+int ItemHeight(HWND hwnd, int index) {
+  auto& items = hwnd->ctl.items;
+  if (index >= 0 && index < static_cast<int>(items.size()) && items[static_cast<size_t>(index)].height > 0)
+    return items[static_cast<size_t>(index)].height;
+  if (hwnd->ctl.itemHeight == 0) hwnd->ctl.itemHeight = DefaultItemHeight(hwnd);
+  return hwnd->ctl.itemHeight;
+}
+
+LRESULT FindItem(HWND hwnd, WPARAM start, const char* text, bool exact) {
+  auto& items = hwnd->ctl.items;
+  int n = static_cast<int>(items.size());
+  if (n == 0) return -1;
+  std::string key = Lower(text);
+  int first = static_cast<int>(static_cast<intptr_t>(start));
+  first = (first < -1 || first >= n) ? 0 : first + 1;
+  for (int k = 0; k < n; ++k) {
+    int i = (first + k) % n;
+    std::string item = Lower(items[static_cast<size_t>(i)].text);
+    if (exact ? item == key : item.compare(0, key.size(), key) == 0) return i;
+  }
+  return -1;
+}
+
+// ---- common behaviour
+
+LRESULT Common(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_SETTEXT:
+      hwnd->text = TextArg(l);
+      return TRUE;
+    case WM_GETTEXT:
+      return CopyText(hwnd->text, w, l);
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(hwnd->text.size());
+    case WM_SETFONT:
+      hwnd->font = reinterpret_cast<HFONT>(w);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(hwnd->font);
+    case WM_SETICON: {
+      int which = w == ICON_SMALL ? 0 : 1;
+      HICON old = hwnd->icons[which];
+      hwnd->icons[which] = reinterpret_cast<HICON>(l);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      return reinterpret_cast<LRESULT>(hwnd->icons[w == ICON_SMALL ? 0 : 1]);
+    case WM_ERASEBKGND:
+    case WM_PAINT:
+      if (w) PaintControl(hwnd, *reinterpret_cast<CDC*>(w));
+      return message == WM_ERASEBKGND ? 1 : 0;
+    case WM_SYSCOMMAND:
+      if ((w & 0xFFF0) == SC_CLOSE) {
+        HMENU menu = GetSystemMenu(hwnd, FALSE);
+        bool present = false;
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i)
+          present |= GetMenuItemID(menu, i) == SC_CLOSE;
+        if (present) SendMessage(hwnd, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (hwnd->style & WS_TABSTOP) SetFocus(hwnd);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// ---- classes
+
+LRESULT DialogProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case DM_GETDEFID:
+      return static_cast<LRESULT>(MAKELONG(hwnd->ctl.defId, DC_HASDEFID));
+    case DM_SETDEFID:
+      hwnd->ctl.defId = static_cast<int>(w);
+      return TRUE;
+    case WM_NEXTDLGCTL: {
+      HWND target = l ? reinterpret_cast<HWND>(w) : nullptr;
+      if (!l) {
+        // Next or previous tab stop.
+        std::vector<HWND> stops;
+        for (HWND c : hwnd->children)
+          if ((c->style & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) stops.push_back(c);
+        if (!stops.empty()) {
+          auto it = std::find(stops.begin(), stops.end(), GetFocus());
+          if (it == stops.end())
+            target = stops.front();
+          else if (w)
+            target = it == stops.begin() ? stops.back() : *(it - 1);
+          else
+            target = it + 1 == stops.end() ? stops.front() : *(it + 1);
+        }
+      }
+      if (target) SetFocus(target);
+      return 0;
+    }
+    case WM_CLOSE:
+      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+      return 0;
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+LRESULT EditProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  auto& c = hwnd->ctl;
+  auto clampSel = [&] {
+    int n = static_cast<int>(hwnd->text.size());
+    c.selStart = std::clamp(c.selStart, 0, n);
+    c.selEnd = std::clamp(c.selEnd, 0, n);
+  };
+  auto replace = [&](const std::string& with) {
+    clampSel();
+    int a = std::min(c.selStart, c.selEnd), b = std::max(c.selStart, c.selEnd);
+    std::string next =
+        hwnd->text.substr(0, static_cast<size_t>(a)) + with + hwnd->text.substr(static_cast<size_t>(b));
+    if (c.limit && next.size() > c.limit) return;
+    hwnd->text = next;
+    c.selStart = c.selEnd = a + static_cast<int>(with.size());
+    c.modified = true;
+    Notify(hwnd, EN_CHANGE);
+  };
+  switch (message) {
+    case WM_SETTEXT:
+      hwnd->text = TextArg(l);
+      c.selStart = c.selEnd = 0;
+      c.modified = false;
+      return TRUE;
+    case WM_GETDLGCODE:
+      return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS |
+             ((hwnd->style & ES_MULTILINE) ? static_cast<UINT>(DLGC_WANTALLKEYS) : 0u);
+    case EM_GETSEL: {
+      clampSel();
+      if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(c.selStart);
+      if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(c.selEnd);
+      return static_cast<LRESULT>(MAKELONG(c.selStart, c.selEnd));
+    }
+    case EM_SETSEL: {
+      int n = static_cast<int>(hwnd->text.size());
+      int a = static_cast<int>(static_cast<intptr_t>(w)), b = static_cast<int>(l);
+      if (a == -1) {
+        c.selStart = c.selEnd = n;  // no selection, caret at the end... of what stays
+      } else {
+        c.selStart = a < 0 ? n : a;
+        c.selEnd = b < 0 ? n : b;
+      }
+      clampSel();
+      return 0;
+    }
+    case EM_REPLACESEL:
+      replace(TextArg(l));
+      return 0;
+    case EM_SETREADONLY:
+      if (w)
+        hwnd->style |= ES_READONLY;
+      else
+        hwnd->style &= ~ES_READONLY;
+      return TRUE;
+    case EM_LIMITTEXT:
+      c.limit = static_cast<size_t>(w);
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(c.limit ? c.limit : 30000);
+    case EM_GETMODIFY:
+      return c.modified;
+    case EM_SETMODIFY:
+      c.modified = w != 0;
+      return 0;
+    case EM_SCROLLCARET:
+      return TRUE;
+    case EM_GETLINECOUNT:
+      return 1 + std::count(hwnd->text.begin(), hwnd->text.end(), '\n');
+    case WM_CHAR: {
+      if (hwnd->style & ES_READONLY) return 0;
+      if (w == VK_BACK) {
+        clampSel();
+        if (c.selStart == c.selEnd && c.selStart > 0) {
+          // One character back, whole UTF-8 sequences at a time.
+          int a = c.selStart - 1;
+          while (a > 0 && (static_cast<unsigned char>(hwnd->text[static_cast<size_t>(a)]) & 0xC0) == 0x80)
+            --a;
+          c.selStart = a;
+        }
+        replace("");
+      } else if (w == '\r') {
+        if ((hwnd->style & ES_MULTILINE) && (hwnd->style & ES_WANTRETURN)) replace("\r\n");
+      } else if (w >= 0x20 || w == '\t') {
+        replace(std::string(1, static_cast<char>(w)));
+      }
+      return 0;
+    }
+    case WM_CLEAR:
+      if (!(hwnd->style & ES_READONLY)) replace("");
+      return 0;
+    case WM_SETFOCUS:
+      c.selStart = 0;
+      c.selEnd = static_cast<int>(hwnd->text.size());
+      Notify(hwnd, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      Notify(hwnd, EN_KILLFOCUS);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      return 0;
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+DWORD ButtonType(HWND hwnd) {
+  return hwnd->style & BS_TYPEMASK;
+}
+
+void ClickButton(HWND hwnd) {
+  DWORD type = ButtonType(hwnd);
+  if (type == BS_AUTOCHECKBOX) hwnd->ctl.check = hwnd->ctl.check ? 0 : 1;
+  if (type == BS_AUTO3STATE) hwnd->ctl.check = (hwnd->ctl.check + 1) % 3;
+  if (type == BS_AUTORADIOBUTTON) {
+    if (HWND parent = hwnd->parent)
+      for (HWND sibling : parent->children)
+        if (sibling != hwnd && sibling->className == "Button" && ButtonType(sibling) == BS_AUTORADIOBUTTON)
+          sibling->ctl.check = 0;
+    hwnd->ctl.check = 1;
+  }
+  Notify(hwnd, BN_CLICKED);
+}
+
+LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  auto& c = hwnd->ctl;
+  switch (message) {
+    case WM_GETDLGCODE: {
+      DWORD type = ButtonType(hwnd);
+      if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (type == BS_GROUPBOX) return DLGC_STATIC;
+      return DLGC_BUTTON;
+    }
+    case BM_GETCHECK:
+      return c.check;
+    case BM_SETCHECK:
+      c.check = static_cast<int>(w);
+      return 0;
+    case BM_GETSTATE:
+      return c.check | (c.pushed ? BST_PUSHED : 0) | (GetFocus() == hwnd ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      c.pushed = w != 0;
+      return 0;
+    case BM_SETSTYLE:
+      hwnd->style = (hwnd->style & ~0xFFFFu) | (static_cast<DWORD>(w) & 0xFFFF);
+      return 0;
+    case BM_CLICK:
+      ClickButton(hwnd);
+      return 0;
+    case WM_LBUTTONDOWN:
+      if (ButtonType(hwnd) == BS_GROUPBOX) return 0;
+      SetFocus(hwnd);
+      SetCapture(hwnd);
+      c.pushed = true;
+      return 0;
+    case WM_LBUTTONUP: {
+      bool wasPushed = c.pushed && GetCapture() == hwnd;
+      c.pushed = false;
+      if (GetCapture() == hwnd) ReleaseCapture();
+      if (wasPushed && InClient(hwnd, l)) ClickButton(hwnd);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (w == VK_SPACE) c.pushed = true;
+      return 0;
+    case WM_KEYUP:
+      if (w == VK_SPACE && c.pushed) {
+        c.pushed = false;
+        ClickButton(hwnd);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (hwnd->style & 0x4000) Notify(hwnd, BN_SETFOCUS);  // BS_NOTIFY
+      return 0;
+    case WM_KILLFOCUS:
+      c.pushed = false;
+      return 0;
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+LRESULT StaticProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case STM_SETICON: {
+      HICON old = hwnd->ctl.icon;
+      hwnd->ctl.icon = reinterpret_cast<HICON>(w);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETICON:
+      return reinterpret_cast<LRESULT>(hwnd->ctl.icon);
+    case WM_LBUTTONDOWN:
+      return 0;
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled);
+
+LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  bool handled = true;
+  LRESULT r = ListItems(hwnd, message, w, l, handled);
+  if (handled) return r;
+  switch (message) {
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN: {
+      SetFocus(hwnd);
+      int y = GET_Y_LPARAM(l);
+      int top = 0;
+      for (int i = 0; i < static_cast<int>(hwnd->ctl.items.size()); ++i) {
+        int h = ItemHeight(hwnd, i);
+        if (y >= top && y < top + h) {
+          hwnd->ctl.cursel = i;
+          if (hwnd->style & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
+          break;
+        }
+        top += h;
+      }
+      return 0;
+    }
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+// Messages a list box and a combo box share, by their list box numbers; the combo box maps its own.
+LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
+  auto& c = hwnd->ctl;
+  auto valid = [&](WPARAM i) { return static_cast<size_t>(i) < c.items.size(); };
+  bool variable = (hwnd->style & LBS_OWNERDRAWVARIABLE) != 0;
+  UINT type = hwnd->className == "ComboBox" ? ODT_COMBOBOX : ODT_LISTBOX;
+  handled = true;
+  switch (message) {
+    case LB_ADDSTRING: {
+      int at = static_cast<int>(c.items.size());
+      if (hwnd->style & LBS_SORT) {
+        std::string key = Lower(TextArg(l));
+        at = 0;
+        while (at < static_cast<int>(c.items.size()) && Lower(c.items[static_cast<size_t>(at)].text) <= key)
+          ++at;
+      }
+      return InsertItem(hwnd, at, TextArg(l), variable, type);
+    }
+    case LB_INSERTSTRING:
+      return InsertItem(hwnd, static_cast<int>(static_cast<intptr_t>(w)), TextArg(l), variable, type);
+    case LB_DELETESTRING:
+      if (!valid(w)) return LB_ERR;
+      c.items.erase(c.items.begin() + static_cast<long>(w));
+      if (c.cursel == static_cast<int>(w))
+        c.cursel = -1;
+      else if (c.cursel > static_cast<int>(w))
+        --c.cursel;
+      return static_cast<LRESULT>(c.items.size());
+    case LB_RESETCONTENT:
+      c.items.clear();
+      c.cursel = -1;
+      return 0;
+    case LB_GETCOUNT:
+      return static_cast<LRESULT>(c.items.size());
+    case LB_GETCURSEL:
+      return c.cursel;
+    case LB_SETCURSEL:
+      if (static_cast<intptr_t>(w) == -1 || !valid(w)) {
+        c.cursel = -1;
+        return static_cast<intptr_t>(w) == -1 ? 0 : LB_ERR;
+      }
+      c.cursel = static_cast<int>(w);
+      return c.cursel;
+    case LB_GETTEXT:
+      if (!valid(w)) return LB_ERR;
+      return CopyText(c.items[w].text, c.items[w].text.size() + 1, l);
+    case LB_GETTEXTLEN:
+      return valid(w) ? static_cast<LRESULT>(c.items[w].text.size()) : LB_ERR;
+    case LB_GETITEMDATA:
+      return valid(w) ? static_cast<LRESULT>(c.items[w].data) : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!valid(w)) return LB_ERR;
+      c.items[w].data = static_cast<uintptr_t>(l);
+      return 0;
+    case LB_GETITEMHEIGHT:
+      return ItemHeight(hwnd, static_cast<int>(w));
+    case LB_SETITEMHEIGHT:
+      if (variable && valid(w))
+        c.items[w].height = static_cast<int>(l);
+      else
+        c.itemHeight = static_cast<int>(l);
+      return 0;
+    case LB_GETTOPINDEX:
+      return 0;
+    case LB_GETITEMRECT: {
+      if (!valid(w) || !l) return LB_ERR;
+      RECT client;
+      GetClientRect(hwnd, client);
+      int top = 0;
+      for (size_t i = 0; i < w; ++i) top += ItemHeight(hwnd, static_cast<int>(i));
+      *reinterpret_cast<RECT*>(l) = {0, top, client.right, top + ItemHeight(hwnd, static_cast<int>(w))};
+      return 0;
+    }
+    default:
+      handled = false;
+      return 0;
+  }
+}
+
+void PlaceDroppedList(HWND combo) {
+  HWND list = combo->ctl.list;
+  RECT r;
+  GetWindowRect(combo, r);
+  int rows = std::max(1, static_cast<int>(combo->ctl.items.size()));
+  int height = 0;
+  for (int i = 0; i < rows && i < static_cast<int>(combo->ctl.items.size()); ++i)
+    height += ItemHeight(combo, i);
+  if (combo->ctl.items.empty()) height = ItemHeight(combo, -1);
+  height = std::min(height, combo->ctl.droppedHeight) + 2;
+  SetWindowPos(list, nullptr, r.left, r.bottom, r.Width(), height, SWP_NOZORDER);
+}
+
+LRESULT ComboProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  auto& c = hwnd->ctl;
+  static constexpr UINT kToList[][2] = {
+      {CB_ADDSTRING, LB_ADDSTRING},         {CB_INSERTSTRING, LB_INSERTSTRING},
+      {CB_DELETESTRING, LB_DELETESTRING},   {CB_RESETCONTENT, LB_RESETCONTENT},
+      {CB_GETCOUNT, LB_GETCOUNT},           {CB_GETCURSEL, LB_GETCURSEL},
+      {CB_GETLBTEXT, LB_GETTEXT},           {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+      {CB_GETITEMDATA, LB_GETITEMDATA},     {CB_SETITEMDATA, LB_SETITEMDATA},
+      {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT}, {CB_SETITEMHEIGHT, LB_SETITEMHEIGHT},
+  };
+  for (const auto& pair : kToList) {
+    if (pair[0] != message) continue;
+    bool handled = true;
+    DWORD saved = hwnd->style;
+    // Sorting and owner drawing have the same bits in both classes except variable height.
+    hwnd->style = (saved & ~(LBS_SORT | LBS_OWNERDRAWVARIABLE)) |
+                  ((saved & CBS_SORT) ? static_cast<DWORD>(LBS_SORT) : 0u) |
+                  ((saved & CBS_OWNERDRAWVARIABLE) ? static_cast<DWORD>(LBS_OWNERDRAWVARIABLE) : 0u);
+    LRESULT r = ListItems(hwnd, pair[1], w, l, handled);
+    hwnd->style = saved;
+    if (message == CB_RESETCONTENT) hwnd->text.clear();
+    return r;
+  }
+  switch (message) {
+    case CB_SETCURSEL: {
+      if (static_cast<intptr_t>(w) < 0 || static_cast<size_t>(w) >= c.items.size()) {
+        c.cursel = -1;
+        hwnd->text.clear();
+        return CB_ERR;
+      }
+      c.cursel = static_cast<int>(w);
+      hwnd->text = c.items[w].text;
+      return c.cursel;
+    }
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+      return FindItem(hwnd, w, TextArg(l), message == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: {
+      LRESULT i = FindItem(hwnd, w, TextArg(l), false);
+      if (i >= 0) {
+        c.cursel = static_cast<int>(i);
+        hwnd->text = c.items[static_cast<size_t>(i)].text;
+      }
+      return i;
+    }
+    case CB_SHOWDROPDOWN:
+      if ((hwnd->style & 0x3) == CBS_SIMPLE) return TRUE;
+      if (w && !c.dropped) {
+        Notify(hwnd, CBN_DROPDOWN);
+        c.dropped = true;
+        PlaceDroppedList(hwnd);
+        ShowWindow(c.list, SW_SHOWNA);
+        SendMessage(hwnd, WM_CTLCOLORLISTBOX, 0, reinterpret_cast<LPARAM>(c.list));
+      } else if (!w && c.dropped) {
+        c.dropped = false;
+        ShowWindow(c.list, SW_HIDE);
+        Notify(hwnd, CBN_CLOSEUP);
+      }
+      return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return c.dropped;
+    case CB_GETDROPPEDCONTROLRECT:
+      if (l) {
+        RECT r;
+        GetWindowRect(hwnd, r);
+        *reinterpret_cast<RECT*>(l) = {r.left, r.top, r.right, r.bottom + c.droppedHeight};
+      }
+      return TRUE;
+    case CB_GETCOMBOBOXINFO:
+      return l ? GetComboBoxInfo(hwnd, *reinterpret_cast<COMBOBOXINFO*>(l)) : FALSE;
+    case WM_GETDLGCODE:
+      return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_CLEAR:
+      hwnd->text.clear();
+      if ((hwnd->style & 0x3) == CBS_DROPDOWNLIST) c.cursel = -1;
+      return 0;
+    case WM_SETTEXT:
+      hwnd->text = TextArg(l);
+      return TRUE;
+    case WM_CHAR:
+      if ((hwnd->style & 0x3) == CBS_DROPDOWNLIST) return 0;
+      if (w == VK_BACK) {
+        if (!hwnd->text.empty()) hwnd->text.pop_back();
+      } else if (w >= 0x20) {
+        hwnd->text.push_back(static_cast<char>(w));
+      }
+      return 0;
+    case WM_SETFONT:
+      hwnd->font = reinterpret_cast<HFONT>(w);
+      if (c.list) c.list->font = hwnd->font;
+      return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      SetCapture(hwnd);
+      SendMessage(hwnd, CB_SHOWDROPDOWN, c.dropped ? FALSE : TRUE, 0);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    case WM_KILLFOCUS:
+      if (c.dropped) SendMessage(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+      return 0;
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  HWND combo = hwnd->ctl.combo;
+  switch (message) {
+    case LB_GETCOUNT:
+      return IsWindow(combo) ? static_cast<LRESULT>(combo->ctl.items.size()) : 0;
+    case LB_GETTEXT:
+      return IsWindow(combo) ? SendMessage(combo, CB_GETLBTEXT, w, l) : LB_ERR;
+    case LB_GETTEXTLEN:
+      return IsWindow(combo) ? SendMessage(combo, CB_GETLBTEXTLEN, w, l) : LB_ERR;
+    case LB_GETITEMHEIGHT:
+      return IsWindow(combo) ? SendMessage(combo, CB_GETITEMHEIGHT, w, l) : LB_ERR;
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  auto& c = hwnd->ctl;
+  switch (message) {
+    case PBM_SETRANGE: {
+      LRESULT old = static_cast<LRESULT>(MAKELONG(c.lower, c.upper));
+      c.lower = LOWORD(static_cast<uintptr_t>(l));
+      c.upper = HIWORD(static_cast<uintptr_t>(l));
+      c.pos = std::clamp(c.pos, c.lower, std::max(c.lower, c.upper));
+      return old;
+    }
+    case PBM_SETRANGE32:
+      c.lower = static_cast<int>(static_cast<intptr_t>(w));
+      c.upper = static_cast<int>(l);
+      c.pos = std::clamp(c.pos, c.lower, std::max(c.lower, c.upper));
+      return 0;
+    case PBM_GETRANGE:
+      if (l) {
+        auto* range = reinterpret_cast<int*>(l);
+        range[0] = c.lower;
+        range[1] = c.upper;
+      }
+      return w ? c.lower : c.upper;
+    case PBM_SETPOS: {
+      int old = c.pos;
+      c.pos = std::clamp(static_cast<int>(static_cast<intptr_t>(w)), c.lower, std::max(c.lower, c.upper));
+      return old;
+    }
+    case PBM_DELTAPOS: {
+      int old = c.pos;
+      c.pos =
+          std::clamp(c.pos + static_cast<int>(static_cast<intptr_t>(w)), c.lower, std::max(c.lower, c.upper));
+      return old;
+    }
+    case PBM_GETPOS:
+      return c.pos;
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  auto& items = hwnd->ctl.items;
+  auto valid = [&](WPARAM i) { return static_cast<size_t>(i) < items.size(); };
+  switch (message) {
+    case LVM_GETITEMCOUNT:
+      return static_cast<LRESULT>(items.size());
+    case LVM_DELETEALLITEMS:
+      items.clear();
+      return TRUE;
+    case LVM_INSERTITEMW: {
+      if (!l) return -1;
+      const LVITEM& item = *reinterpret_cast<const LVITEM*>(l);
+      size_t at = std::min(static_cast<size_t>(std::max(item.iItem, 0)), items.size());
+      items.insert(
+          items.begin() + static_cast<long>(at),
+          ListItem{item.pszText ? item.pszText : "", static_cast<uintptr_t>(item.lParam), 0, item.state});
+      return static_cast<LRESULT>(at);
+    }
+    case LVM_GETITEMW: {
+      if (!l) return FALSE;
+      LVITEM& item = *reinterpret_cast<LVITEM*>(l);
+      if (!valid(static_cast<WPARAM>(item.iItem))) return FALSE;
+      const ListItem& it = items[static_cast<size_t>(item.iItem)];
+      if (item.mask & LVIF_PARAM) item.lParam = static_cast<LPARAM>(it.data);
+      if (item.mask & LVIF_STATE) item.state = it.state & item.stateMask;
+      if (item.mask & LVIF_TEXT) item.pszText = it.text.c_str();
+      return TRUE;
+    }
+    case LVM_SETITEMSTATE: {
+      if (!l) return FALSE;
+      const LVITEM& item = *reinterpret_cast<const LVITEM*>(l);
+      auto apply = [&](ListItem& it) {
+        it.state = (it.state & ~item.stateMask) | (item.state & item.stateMask);
+      };
+      if (static_cast<intptr_t>(w) == -1) {
+        for (auto& it : items) apply(it);
+      } else {
+        if (!valid(w)) return FALSE;
+        apply(items[w]);
+      }
+      if (item.stateMask & LVIS_FOCUSED && item.state & LVIS_FOCUSED)
+        for (size_t i = 0; i < items.size(); ++i)
+          if (i != w) items[i].state &= ~LVIS_FOCUSED;
+      return TRUE;
+    }
+    case LVM_GETITEMSTATE:
+      return valid(w) ? static_cast<LRESULT>(items[w].state & static_cast<UINT>(l)) : 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default:
+      return Common(hwnd, message, w, l);
+  }
+}
+
+}  // namespace
+
+LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  return Common(hwnd, message, w, l);
+}
+
+ClassProc ClassProcFor(const std::string& className, std::string& canonical) {
+  struct Entry {
+    const char* name;
+    ClassProc proc;
+  };
+  static const Entry kClasses[] = {
+      {"#32770", DialogProc},          {"Edit", EditProc},
+      {"Button", ButtonProc},          {"Static", StaticProc},
+      {"ListBox", ListBoxProc},        {"ComboBox", ComboProc},
+      {"ComboLBox", ComboListProc},    {"msctls_progress32", ProgressProc},
+      {"SysListView32", ListViewProc},
+  };
+  std::string key = Lower(className);
+  for (const Entry& e : kClasses)
+    if (Lower(e.name) == key) {
+      canonical = e.name;
+      return e.proc;
+    }
+  canonical = className;
+  return DefaultProc;
+}
+
+void CreateControlParts(HWND hwnd) {
+  if (hwnd->className == "ComboBox") {
+    // The combo box keeps its created height as the height of its dropped list.
+    int itemHeight = ItemHeight(hwnd, -1);
+    int field = itemHeight + 6;
+    hwnd->ctl.droppedHeight = std::max(hwnd->rect.Height() - field, itemHeight);
+    hwnd->rect.bottom = hwnd->rect.top + field;
+    HWND list = CreateWindowEx(0, "ComboLBox", "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, 0);
+    list->owner = GetTopLevel(hwnd);
+    list->ctl.combo = hwnd;
+    hwnd->ctl.list = list;
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,103 @@
+#include "ui/Host.h"
+
+#include "ui/Wnd.h"
+
+namespace ui {
+namespace {
+Host*& Current() {
+  static Host* host = nullptr;
+  return host;
+}
+}  // namespace
+
+Host::~Host() = default;
+bool Host::ModalIdle(HWND) {
+  return false;
+}
+void Host::Beep(UINT) {}
+BrowseAnswer Host::BrowseForFolder(const BrowseRequest&) {
+  return {};
+}
+
+Host& GetHost() {
+  static Host fallback;
+  return Current() ? *Current() : fallback;
+}
+
+Host* SetHost(Host* host) {
+  Host* previous = Current();
+  Current() = host;
+  return previous;
+}
+
+ScriptedHost::ScriptedHost() : previous_(SetHost(this)) {}
+ScriptedHost::~ScriptedHost() {
+  SetHost(previous_);
+}
+
+bool ScriptedHost::ModalIdle(HWND modal) {
+  if (std::find(seen_.begin(), seen_.end(), modal) == seen_.end()) {
+    seen_.push_back(modal);
+    modalCaptions.push_back(GetWindowText(modal));
+  }
+  if (steps_.empty()) return false;
+  Step step = std::move(steps_.front());
+  steps_.pop_front();
+  step(modal);
+  return true;
+}
+
+BrowseAnswer ScriptedHost::BrowseForFolder(const BrowseRequest& request) {
+  browseRequests.push_back(request);
+  if (browseAnswers.empty()) return {};
+  BrowseAnswer answer = browseAnswers.front();
+  browseAnswers.pop_front();
+  return answer;
+}
+
+namespace {
+HWND Target() {
+  return GetFocus();
+}
+}  // namespace
+
+void KeyDown(UINT vk) {
+  if (HWND target = Target()) PostMessage(target, WM_KEYDOWN, vk, 1);
+}
+
+void KeyUp(UINT vk) {
+  if (HWND target = Target()) PostMessage(target, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+}
+
+void PressKey(UINT vk) {
+  HWND target = Target();
+  if (!target) return;
+  PostMessage(target, WM_KEYDOWN, vk, 1);
+  if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB || vk == VK_BACK || vk == VK_SPACE ||
+      (vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+    PostMessage(target, WM_CHAR, vk == VK_RETURN ? '\r' : vk, 1);
+  PostMessage(target, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+}
+
+void TypeText(const std::string& text) {
+  HWND target = Target();
+  if (!target) return;
+  for (unsigned char c : text) PostMessage(target, WM_CHAR, c, 1);
+}
+
+void ClickAt(HWND hwnd, POINT client) {
+  if (!IsWindow(hwnd)) return;
+  POINT screen = client;
+  ClientToScreen(hwnd, screen);
+  SetCursorPos(screen.x, screen.y);
+  PostMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+  PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+}
+
+void Click(HWND hwnd) {
+  RECT r;
+  if (!GetClientRect(hwnd, r)) return;
+  ClickAt(hwnd, POINT{r.right / 2, r.bottom / 2});
+}
+
+}  // namespace ui

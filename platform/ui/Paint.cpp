@@ -1,0 +1,198 @@
+#include "ui/Paint.h"
+
+#include "WindowImpl.h"
+#include "ui/Gdi.h"
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+HFONT FontOf(HWND hwnd) {
+  return hwnd->font ? hwnd->font : GetStockFont(gfx::DEFAULT_GUI_FONT);
+}
+
+void Frame(CDC& dc, const RECT& r, COLORREF color) {
+  dc.FrameRect(&r, color);
+}
+
+void PaintTree(HWND hwnd, gfx::DC& dc, POINT origin) {
+  if (!IsWindow(hwnd) || !(hwnd->style & WS_VISIBLE)) return;
+  RECT window = hwnd->rect;
+  int w = window.Width(), h = window.Height();
+  RECT in = NonClientInsets(hwnd);
+  int saved = dc.SaveDC();
+  dc.SetViewportOrg(origin.x, origin.y);
+  dc.SelectClipRect(nullptr);
+  dc.IntersectClipRect(0, 0, w, h);
+  CDC frame(&dc);
+  // Frame and caption.
+  if (in.left || in.top) {
+    RECT outer{0, 0, w, h};
+    frame.FillSolidRect(&outer, GetSysColor(COLOR_BTNFACE));
+    Frame(frame, outer, GetSysColor(COLOR_BTNSHADOW));
+    if (in.top > in.left) {
+      RECT caption{in.left, in.left, w - in.right, in.top};
+      frame.FillSolidRect(&caption, RGB(255, 255, 255));
+      frame.SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
+      frame.SetBkMode(gfx::TRANSPARENT);
+      frame.SetTextColor(RGB(0, 0, 0));
+      RECT text{caption.left + 6, caption.top, caption.right, caption.bottom};
+      frame.DrawText(hwnd->text, &text, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+    }
+  }
+  // Client area.
+  RECT client{0, 0, std::max(0, w - in.left - in.right), std::max(0, h - in.top - in.bottom)};
+  dc.SetViewportOrg(origin.x + in.left, origin.y + in.top);
+  dc.SelectClipRect(nullptr);
+  dc.IntersectClipRect(0, 0, client.right, client.bottom);
+  CDC clientDc(&dc);
+  clientDc.SelectFont(FontOf(hwnd));
+  SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(&clientDc), 0);
+  clientDc.SelectFont(FontOf(hwnd));
+  SendMessage(hwnd, WM_PAINT, reinterpret_cast<WPARAM>(&clientDc), 0);
+  dc.RestoreDC(saved);
+  std::vector<HWND> children = hwnd->children;
+  for (HWND child : children)
+    PaintTree(child, dc, POINT{origin.x + in.left + child->rect.left, origin.y + in.top + child->rect.top});
+}
+
+void Text(CDC& dc, HWND hwnd, const std::string& text, RECT r, UINT format, COLORREF color) {
+  dc.SelectFont(FontOf(hwnd));
+  dc.SetBkMode(gfx::TRANSPARENT);
+  dc.SetTextColor(color);
+  dc.DrawText(text, &r, format | gfx::DT_NOPREFIX);
+}
+
+void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
+  HWND parent = GetParent(hwnd);
+  UINT type = hwnd->className == "ComboBox" ? ODT_COMBOBOX : ODT_LISTBOX;
+  int top = 0;
+  for (size_t i = 0; i < hwnd->ctl.items.size() && top < client.bottom; ++i) {
+    int height = static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, i, 0));
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = type;
+    dis.CtlID = static_cast<UINT>(hwnd->id);
+    dis.itemID = static_cast<UINT>(i);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = (static_cast<int>(i) == hwnd->ctl.cursel ? static_cast<UINT>(ODS_SELECTED) : 0u) |
+                    (hwnd->style & WS_DISABLED ? static_cast<UINT>(ODS_DISABLED) : 0u);
+    dis.hwndItem = hwnd;
+    dis.hDC = &dc;
+    dis.rcItem = {0, top, client.right, top + height};
+    dis.itemData = hwnd->ctl.items[i].data;
+    SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&dis));
+    top += height;
+  }
+}
+
+}  // namespace
+
+// The look of the standard classes; WM_ERASEBKGND fills, WM_PAINT draws the content.
+void PaintControl(HWND hwnd, CDC& dc) {
+  RECT client;
+  GetClientRect(hwnd, client);
+  const std::string& cls = hwnd->className;
+  bool enabled = IsWindowEnabled(hwnd);
+  COLORREF text = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+  // Erase and paint arrive one after the other; all drawing happens on WM_PAINT except the background.
+  static HWND erasing = nullptr;
+  if (erasing != hwnd) {
+    erasing = hwnd;
+    COLORREF back = (cls == "Edit" && !(hwnd->style & ES_READONLY) && enabled) || cls == "ListBox" ||
+                            cls == "ComboLBox" || cls == "SysListView32"
+                        ? GetSysColor(COLOR_WINDOW)
+                        : GetSysColor(COLOR_BTNFACE);
+    dc.FillSolidRect(&client, back);
+    return;
+  }
+  erasing = nullptr;
+  if (cls == "Static") {
+    if ((hwnd->style & SS_TYPEMASK) == SS_ICON) {
+      if (hwnd->ctl.icon) {
+        RECT r{0, 0, 32, 32};
+        dc.FillSolidRect(&r, RGB(0, 84, 166));
+        Text(dc, hwnd, hwnd->ctl.icon->name.substr(4, 1), r,
+             gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE, RGB(255, 255, 255));
+      }
+    } else {
+      Text(dc, hwnd, hwnd->text, client, hwnd->style & SS_CENTER ? gfx::DT_CENTER : gfx::DT_LEFT, text);
+    }
+  } else if (cls == "Edit") {
+    if (hwnd->exStyle & WS_EX_CLIENTEDGE) Frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
+    int margin = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
+    RECT r{client.left + margin, client.top + margin / 2, client.right - margin, client.bottom};
+    Text(dc, hwnd, hwnd->text, r, (hwnd->style & ES_MULTILINE) ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE),
+         text);
+  } else if (cls == "Button") {
+    DWORD type = hwnd->style & BS_TYPEMASK;
+    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+      RECT face = client;
+      dc.FillSolidRect(&face, hwnd->ctl.pushed ? RGB(204, 228, 247) : RGB(225, 225, 225));
+      Frame(dc, face, type == BS_DEFPUSHBUTTON ? GetSysColor(COLOR_HIGHLIGHT) : RGB(173, 173, 173));
+      Text(dc, hwnd, hwnd->text, client, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE, text);
+    } else if (type == BS_GROUPBOX) {
+      RECT box{client.left, client.top + 6, client.right, client.bottom};
+      Frame(dc, box, RGB(220, 220, 220));
+      Text(dc, hwnd, hwnd->text, RECT{8, 0, client.right, 14}, gfx::DT_SINGLELINE, text);
+    } else {
+      int size = 13;
+      int top = (client.Height() - size) / 2;
+      RECT box{0, top, size, top + size};
+      dc.FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+      Frame(dc, box, RGB(51, 51, 51));
+      if (hwnd->ctl.check) {
+        RECT mark{3, top + 3, size - 3, top + size - 3};
+        dc.FillSolidRect(&mark, RGB(51, 51, 51));
+      }
+      Text(dc, hwnd, hwnd->text, RECT{size + 4, 0, client.right, client.bottom},
+           gfx::DT_SINGLELINE | gfx::DT_VCENTER, text);
+    }
+  } else if (cls == "msctls_progress32") {
+    Frame(dc, client, RGB(188, 188, 188));
+    int range = std::max(1, hwnd->ctl.upper - hwnd->ctl.lower);
+    RECT bar{1, 1, 1 + (client.Width() - 2) * (hwnd->ctl.pos - hwnd->ctl.lower) / range, client.bottom - 1};
+    dc.FillSolidRect(&bar, RGB(6, 176, 37));
+  } else if (cls == "ListBox") {
+    if (hwnd->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
+      DrawOwnerItems(hwnd, dc, client);
+    } else {
+      int top = 0;
+      for (size_t i = 0; i < hwnd->ctl.items.size(); ++i) {
+        int h = static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, i, 0));
+        RECT r{2, top, client.right, top + h};
+        if (static_cast<int>(i) == hwnd->ctl.cursel) {
+          dc.FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
+          Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        } else {
+          Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE, text);
+        }
+        top += h;
+      }
+    }
+  } else if (cls == "ComboBox") {
+    Frame(dc, client, RGB(122, 122, 122));
+    RECT field{3, 0, client.right - 17, client.bottom};
+    Text(dc, hwnd, hwnd->text, field, gfx::DT_SINGLELINE | gfx::DT_VCENTER, text);
+    RECT button{client.right - 17, 1, client.right - 1, client.bottom - 1};
+    dc.FillSolidRect(&button, RGB(225, 225, 225));
+  }
+}
+
+void PaintWindow(HWND hwnd, gfx::DC& dc) {
+  PaintTree(hwnd, dc, POINT{0, 0});
+}
+
+bool PaintWindowToPng(HWND hwnd, std::string_view path) {
+  if (!IsWindow(hwnd)) return false;
+  RECT r;
+  GetWindowRect(hwnd, r);
+  auto dc = gfx::DC::CreateImage(std::max(1, r.Width()), std::max(1, r.Height()), GetSysColor(COLOR_BTNFACE));
+  bool wasVisible = hwnd->style & WS_VISIBLE;
+  hwnd->style |= WS_VISIBLE;  // the window itself is drawn even while hidden
+  PaintWindow(hwnd, *dc);
+  if (!wasVisible) hwnd->style &= ~WS_VISIBLE;
+  return dc->SavePng(path);
+}
+
+}  // namespace ui

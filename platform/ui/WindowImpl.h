@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ui/Wnd.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+using ClassProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct ListItem {
+  std::string text;
+  uintptr_t data = 0;
+  int height = 0;
+  UINT state = 0;  // list control item state
+};
+
+// What the standard controls keep; each class uses its part.
+struct ControlState {
+  // edit
+  int selStart = 0;
+  int selEnd = 0;
+  bool modified = false;
+  size_t limit = 0;
+  // button
+  int check = 0;
+  bool pushed = false;
+  // static
+  HICON icon = nullptr;
+  // list box, combo box, list control
+  std::vector<ListItem> items;
+  int cursel = -1;
+  int itemHeight = 0;  // 0 until measured
+  bool dropped = false;
+  HWND list = nullptr;   // drop-down list of a combo box
+  HWND combo = nullptr;  // the combo box of a drop-down list
+  int droppedHeight = 0;
+  // progress bar
+  int lower = 0;
+  int upper = 100;
+  int pos = 0;
+  // dialog
+  int defId = IDOK;
+};
+
+struct Window {
+  std::string className;
+  std::string text;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int id = 0;
+  RECT rect;  // parent's client coordinates, or screen for a top-level window
+  HWND parent = nullptr;
+  HWND owner = nullptr;
+  std::vector<HWND> children;
+  CWnd* wnd = nullptr;              // attached object
+  std::unique_ptr<CWnd> temporary;  // wrapper handed out by FromHandle
+  HFONT font = nullptr;
+  DWORD helpId = 0;
+  std::unique_ptr<Menu> sysMenu;
+  HICON icons[2] = {nullptr, nullptr};
+  ControlState ctl;
+  ClassProc proc = nullptr;
+};
+
+struct Menu {
+  struct Item {
+    UINT flags;
+    UINT id;
+    std::string text;
+  };
+  std::vector<Item> items;
+};
+
+// Class behaviour, Controls.cpp.
+ClassProc ClassProcFor(const std::string& className, std::string& canonicalName);
+LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void CreateControlParts(HWND hwnd);
+// The frame around the client area.
+RECT NonClientInsets(const Window* w);
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ui/Api.h"
+#include "ui/Defs.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The shell's folder browser: what the program asks and what the user picked.
+struct BrowseRequest {
+  HWND owner = nullptr;
+  std::string title;
+  UINT flags = 0;
+  std::string initialFolder;
+  // The program's callback, which the host calls as the shell dialog would (BFFM_INITIALIZED,
+  // BFFM_SELCHANGED with the selected path, BFFM_VALIDATEFAILED with the typed text).
+  std::function<int(UINT message, const std::string& text)> callback;
+};
+inline constexpr UINT BFFM_INITIALIZED = 1;
+inline constexpr UINT BFFM_SELCHANGED = 2;
+inline constexpr UINT BFFM_VALIDATEFAILED = 4;
+inline constexpr UINT BFFM_IUNKNOWN = 5;
+inline constexpr UINT BIF_RETURNONLYFSDIRS = 0x1;
+inline constexpr UINT BIF_STATUSTEXT = 0x4;
+inline constexpr UINT BIF_EDITBOX = 0x10;
+inline constexpr UINT BIF_VALIDATE = 0x20;
+struct BrowseAnswer {
+  enum Kind { kCancel, kFolder, kVirtual } kind = kCancel;
+  std::string path;  // kFolder: a file-system folder; kVirtual: its display name
+};
+
+// What a screen and a user do: the modal loop asks the host for the user's next action whenever it
+// has nothing left to do, beeps and common dialogs are the host's. Message boxes go through
+// os::MessageBox and its host.
+class UI_API Host {
+ public:
+  virtual ~Host();
+  // The modal loop of window modal is idle: act (post input, advance the clock) and return true, or
+  // return false when the user does nothing more; the loop then ends the dialog with IDCANCEL.
+  virtual bool ModalIdle(HWND modal);
+  virtual void Beep(UINT type);
+  virtual BrowseAnswer BrowseForFolder(const BrowseRequest& request);
+};
+
+// The host in use (the default one does nothing, so modal dialogs end at once with IDCANCEL).
+UI_API Host& GetHost();
+// Installs a host for the process and returns the previous one; null restores the default.
+UI_API Host* SetHost(Host* host);
+
+// A host for tests: runs its steps one per idle turn of a modal loop, records beeps and folder
+// requests and answers them from a queue. Installs itself while it lives.
+class UI_API ScriptedHost : public Host {
+ public:
+  using Step = std::function<void(HWND modal)>;
+  ScriptedHost();
+  ~ScriptedHost() override;
+  ScriptedHost(const ScriptedHost&) = delete;
+  ScriptedHost& operator=(const ScriptedHost&) = delete;
+
+  void Then(Step step) { steps_.push_back(std::move(step)); }
+  bool ModalIdle(HWND modal) override;
+  void Beep(UINT type) override { beeps.push_back(type); }
+  BrowseAnswer BrowseForFolder(const BrowseRequest& request) override;
+
+  std::vector<UINT> beeps;
+  std::vector<BrowseRequest> browseRequests;
+  std::deque<BrowseAnswer> browseAnswers;
+  std::vector<std::string> modalCaptions;  // the caption of each modal window when it first idled
+
+ private:
+  std::deque<Step> steps_;
+  std::vector<HWND> seen_;
+  Host* previous_;
+};
+
+// Input as a user gives it: queued for the message loop, to the window with the focus or the one given.
+UI_API void PressKey(UINT vk);  // WM_KEYDOWN, WM_CHAR (for keys that make one), WM_KEYUP
+UI_API void KeyDown(UINT vk);
+UI_API void KeyUp(UINT vk);
+UI_API void TypeText(const std::string& text);  // WM_CHAR per character (UTF-8 bytes as code points
+                                                // of one character each)
+UI_API void Click(HWND hwnd);                   // left button down and up in the window's centre
+UI_API void ClickAt(HWND hwnd, POINT clientPoint);
+
+}  // namespace ui
