@@ -2,6 +2,7 @@
 
 // Small image files made byte by byte for the loader tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,10 +53,13 @@ inline std::string MakePng(int width, int height, int colorType, const std::vect
   std::string raw;
   for (const std::string& row : rows) raw += '\0' + row;
   std::string z = "\x78\x01";
-  z += '\x01';  // final stored block
-  Put16(z, static_cast<uint16_t>(raw.size()));
-  Put16(z, static_cast<uint16_t>(~raw.size()));
-  z += raw;
+  for (size_t at = 0; at == 0 || at < raw.size(); at += 65535) {
+    size_t n = std::min<size_t>(65535, raw.size() - at);
+    z += static_cast<char>(at + n >= raw.size() ? 1 : 0);  // stored block, the last one final
+    Put16(z, static_cast<uint16_t>(n));
+    Put16(z, static_cast<uint16_t>(~n));
+    z += raw.substr(at, n);
+  }
   uint32_t a = 1, b = 0;
   for (unsigned char c : raw) {
     a = (a + c) % 65521;
