@@ -1,7 +1,8 @@
+#include "MvkStrUtil.h"
 #include "PrintEngine.h"
-#include "ReportFiles.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
+#include "os/ShellFolders.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ std::minstd_rand& NameGenerator() {
 // Creates a new page file exclusively: the temporary folder, "MVK", a random number (1 to 32768) in
 // hexadecimal and ".TMP"; a name in use draws again.
 std::FILE* CreatePageFile(std::string& name) {
-  std::string folder = report_io::TempFolder();
+  std::string folder = os::GetTempPath();
   for (int attempt = 0; attempt < 100000; ++attempt) {
     char number[16];
     std::snprintf(number, sizeof number, "%X", static_cast<unsigned>(NameGenerator()() % 32768 + 1));
@@ -145,7 +146,8 @@ void CPrintEngine::loadPage(int n) {
   m_curPage = n + 1;
   if (n < 0 || n >= static_cast<int>(m_pageFiles.size())) return;
   std::vector<std::string> lines;
-  if (!report_io::ReadLines(m_pageFiles[static_cast<size_t>(n)], 1252, lines)) return;
+  if (!mvkStrUtil::readStringlistFromFile(lines, m_pageFiles[static_cast<size_t>(n)].c_str(), 1252, 0))
+    return;
   CStringParser fields;
   for (std::string& line : lines) {
     if (line.size() <= 3 || line[0] == ';') continue;

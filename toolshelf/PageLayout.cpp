@@ -129,7 +129,7 @@ CPagePart CPrintEngine::fillBand(const CPagePart& templ, const CDataTree& node) 
 
 void CPrintEngine::measureGrowingText(PRINTOBJ& o) {
   gfx::DC& dc = measureDC();
-  if (o.text.rfind("{\\rtf", 0) == 0) {
+  if (o.text.rfind("{\\rt", 0) == 0) {
     measureRichBlock(o);
     return;
   }

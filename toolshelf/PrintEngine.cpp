@@ -1,6 +1,5 @@
 #include "PrintEngine.h"
 
-#include "ReportFiles.h"
 #include "os/FileSystem.h"
 
 #include <stdexcept>

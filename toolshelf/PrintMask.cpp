@@ -1,5 +1,5 @@
+#include "MvkStrUtil.h"
 #include "PrintEngine.h"
-#include "ReportFiles.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 
@@ -124,7 +124,7 @@ int CPrintEngine::readMaskTemplate(int startLine) {
   m_sums.clear();
   m_templateStarted = false;
   std::vector<std::string> lines;
-  if (m_maskPath.empty() || !report_io::ReadLines(m_maskPath, 1252, lines)) return 0;
+  if (m_maskPath.empty() || !mvkStrUtil::readStringlistFromFile(lines, m_maskPath.c_str(), 1252, 0)) return 0;
   if (startLine == 0) m_scale = 1.0;
   m_templates.emplace_back();
   bool inTemplate = false;

@@ -1,6 +1,7 @@
 #include "ReportData.h"
 
 #include "PrintObjects.h"
+#include "os/Clock.h"
 #include "os/FileSystem.h"
 #include "os/Locale.h"
 
@@ -14,8 +15,6 @@
 #include <string_view>
 
 namespace {
-
-ReportClock g_clock = nullptr;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -117,9 +116,8 @@ std::string FormatPicture(const std::tm& t, std::string_view picture) {
 }
 
 std::tm LocalNow() {
-  std::time_t now = g_clock ? g_clock() : std::time(nullptr);
   std::tm t{};
-  localtime_r(&now, &t);
+  os::LocalTime(os::GetSystemTime(), t);
   return t;
 }
 
@@ -235,10 +233,6 @@ CDataTree* CDataTree::AddChild() {
 void CDataTree::cleanUp() {
   m_children.clear();
   m_values.clear();
-}
-
-void setReportClock(ReportClock clock) {
-  g_clock = clock;
 }
 
 // Numbers are written and read the same whatever locale the process runs in.

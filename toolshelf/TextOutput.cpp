@@ -1,5 +1,5 @@
+#include "MvkStrUtil.h"
 #include "PrintEngine.h"
-#include "ReportFiles.h"
 
 #include <algorithm>
 
@@ -100,7 +100,7 @@ void CPrintEngine::OutputToTextFile(const char* path, int append) {
   const int remembered = m_curPage - 1;
   m_loadPictures = false;
   std::vector<std::string> lines;
-  if (append) report_io::ReadLines(path, 1252, lines);
+  if (append) mvkStrUtil::readStringlistFromFile(lines, path, 1252, 0);
   // The cell is a "W" of the stock fixed-pitch font on the screen.
   gfx::DC& dc = measureDC();
   const gfx::Font* old = dc.SelectObject(gfx::DC::StockFont(gfx::ANSI_FIXED_FONT));
@@ -114,8 +114,9 @@ void CPrintEngine::OutputToTextFile(const char* path, int append) {
     int pageHeight = m_pageHeight > 0 ? m_pageHeight
                                       : static_cast<int>(m_pageOrientation == 1 ? pageWidth / kPageRatio
                                                                                 : pageWidth * kPageRatio);
-    const int columns = std::clamp(pageWidth / cell.cx, 0, 10000);
-    const int rows = std::clamp(pageHeight / cell.cy, 0, 10000);
+    // A damaged page size must not ask for an endless grid.
+    const int columns = std::clamp(pageWidth / cell.cx, 0, 4000);
+    const int rows = std::clamp(pageHeight / cell.cy, 0, 4000);
     std::vector<std::u32string> grid(static_cast<size_t>(rows),
                                      std::u32string(static_cast<size_t>(columns), U' '));
     for (const PRINTOBJ& o : m_pageObjects) {
@@ -130,7 +131,7 @@ void CPrintEngine::OutputToTextFile(const char* path, int append) {
       lines.push_back(Encode(row));
     }
   }
-  report_io::WriteLinesUtf8(path, lines);
+  mvkStrUtil::writeStringlistToFile(lines, path, kCodePageUtf8);
   if (remembered >= 0) loadPage(remembered);
   m_loadPictures = true;
   reset();

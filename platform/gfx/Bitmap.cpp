@@ -24,7 +24,7 @@ Bitmap::Bitmap(Bitmap&&) noexcept = default;
 Bitmap& Bitmap::operator=(Bitmap&&) noexcept = default;
 
 Bitmap::Bitmap(int width, int height, COLORREF fill) {
-  if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return;
+  if (!ImageSizeOk(width, height)) return;
   data_ = std::make_unique<BitmapData>();
   data_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(data_->surface);

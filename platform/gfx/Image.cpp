@@ -22,7 +22,7 @@ uint16_t Le16(const uint8_t* p) {
 }
 
 bool SizeAcceptable(int64_t width, int64_t height) {
-  return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
+  return ImageSizeOk(width, height) &&
          static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 <= kMaxPixelBytes;
 }
 

@@ -68,7 +68,3 @@ TOOLSHELF_API std::string formatFixed(double value);
 TOOLSHELF_API double readLeadingDouble(const std::string& text);
 // Parses SUM(name;decimals); false for any other variable.
 TOOLSHELF_API bool parseSumVariable(const std::string& variable, std::string& name, int& decimals);
-
-// The clock the date and time variables read; null restores the system clock.
-using ReportClock = std::time_t (*)();
-TOOLSHELF_API void setReportClock(ReportClock clock);

@@ -285,4 +285,39 @@ TEST_F(PageLayout, MarkupAndRichBlocksBecomeRunsAndBlockRanges) {
   EXPECT_TRUE(continued);
 }
 
+TEST_F(PageLayout, GrowingPictureHeightFollowsThePageUnits) {
+  auto image = gfx::DC::CreateImage(10, 96);  // one inch on the screen
+  ASSERT_TRUE(image->SavePng(dir / "inch.png"));
+  CDataTree tree;
+  tree.AddChild()->AddValue("Bild", dir / "inch.png");
+  ObjSpec picture{.kind = 3, .text = "x", .top = 10, .height = 10, .grows = 1, .variable = "Bild"};
+  std::vector<std::string> form{"PAG(form,0)", Obj(picture)};
+
+  // Mask units (a screen): screen pixels as they are.
+  auto screen = gfx::DC::CreateImage(10, 10);
+  std::vector<std::string> lines{"VER(2.0)", "DOC(0,700)"};
+  lines.insert(lines.end(), form.begin(), form.end());
+  ASSERT_TRUE(writeMaskFile(dir / "bild.txt", lines));
+  for (bool printer : {false, true}) {
+    auto pdf = gfx::DC::CreatePdf(dir / "bild.pdf");
+    engine = CPrintEngine::newInstance();
+    ASSERT_EQ(engine->SetMaskFilePath(dir / "bild.txt"), 1);
+    engine->SetEngineDC(printer ? pdf.get() : screen.get());
+    engine->SetDataPtr(&tree);
+    engine->WriteTempFile(0);
+    ASSERT_EQ(engine->GetPageCount(), 1);
+    engine->loadPage(0);
+    const PRINTOBJ& o = engine->GetPageObjects().at(0);
+    if (printer) {
+      // 1/1322 inch page units; the mask scale moves the top.
+      EXPECT_EQ(o.Height(), 1322);
+    } else {
+      EXPECT_EQ(o.top, 10);
+      EXPECT_EQ(o.Height(), 96);
+    }
+    ASSERT_NE(o.picture, nullptr);
+    EXPECT_EQ(o.picture->Height(), 96);
+  }
+}
+
 }  // namespace

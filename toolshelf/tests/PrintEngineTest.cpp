@@ -270,4 +270,36 @@ TEST_F(PrintEngineTest, TextOutputWritesTheGridAndKeepsThePageCount) {
   EXPECT_EQ(fresh.find("Vorher"), std::string::npos);  // no pages any more, nothing kept
 }
 
+TEST_F(PrintEngineTest, TextOutputBreaksLongTextsInTheirCells) {
+  // Cells are 8 x 15: the rectangle is 10 columns wide and 3 rows high.
+  ObjSpec text{.text = "x", .left = 16, .top = 30, .width = 80, .height = 45, .variable = "T"};
+  ObjSpec low{.text = "flach", .left = 200, .top = 31, .width = 80, .height = 5};
+  CDataTree tree;
+  tree.AddChild()->AddValue("T", "Kaltwasserleitung im Keller und mehr");
+  Prepare({"PAG(form,0)", Obj(text), Obj(low)}, tree, nullptr, "DOC(0,400)");
+  std::string out = dir / "t.txt";
+  engine->OutputToTextFile(out.c_str(), 0);
+  std::string written;
+  ASSERT_TRUE(os::ReadFile(out, written));
+  EXPECT_EQ(written.rfind("\xEF\xBB\xBF\r\n\r\n  Kaltwasser" + std::string(13, ' ') + "flach\r\n", 0), 0u)
+      << written;
+  EXPECT_NE(written.find("\r\n  leitung im\r\n  Keller und\r\n\r\n"), std::string::npos) << written;
+  EXPECT_EQ(written.find("mehr"), std::string::npos);  // no fourth row in the rectangle
+}
+
+TEST_F(PrintEngineTest, AMissingMaskKeepsThePreviousOneAndPagesGoWithTheEngine) {
+  CDataTree tree;
+  tree.AddChild()->AddValue("Name", "a");
+  Prepare(FormMask(), tree);
+  EXPECT_EQ(engine->SetMaskFilePath(dir / "missing.prx"), 0);
+  EXPECT_EQ(engine->GetDataPtr(), nullptr);  // the trees are forgotten all the same
+  engine->SetDataPtr(&tree);
+  engine->WriteTempFile(0);
+  ASSERT_EQ(engine->GetPageCount(), 1);
+  std::string page = engine->GetPageFiles().at(0);
+  EXPECT_TRUE(os::FileExists(page));
+  engine.reset();
+  EXPECT_FALSE(os::FileExists(page));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "PrintObjects.h"
 #include "ReportData.h"
+#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -89,13 +90,11 @@ TEST(ReportData, FillRuleWithPlaceholdersAndExtraText) {
   }
 }
 
-std::time_t FixedClock() {
-  return 1700000000;
-}  // 14 Nov 2023 22:13:20 UTC
+constexpr std::time_t kMoment = 1700000000;  // 14 Nov 2023 22:13:20 UTC
 
 TEST(ReportData, DateAndTimeVariablesUseTheLocalClockAndLanguage) {
-  setReportClock(FixedClock);
-  std::time_t t = FixedClock();
+  os::FixedClock clock(kMoment * 1000LL);
+  std::time_t t = kMoment;
   std::tm local{};
   localtime_r(&t, &local);
   char expected[32];
@@ -127,7 +126,6 @@ TEST(ReportData, DateAndTimeVariablesUseTheLocalClockAndLanguage) {
 
   EXPECT_FALSE(lookupValue(tree, "CURRENTUSER").empty());
   EXPECT_EQ(lookupValue(tree, "currentuser"), "");  // built-in names are exact
-  setReportClock(nullptr);
 }
 
 TEST(ReportData, RunningSumsAddTextsAndShowGermanNumbers) {
