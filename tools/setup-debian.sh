@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libcairo2-dev libpango1.0-dev libfreetype-dev libpng-dev libjpeg-dev libpugixml-dev \
   netpbm libtiff-tools libjpeg-turbo-progs \
   fonts-liberation2 poppler-utils \
-  python3 >/dev/null
+  python3 python3-openpyxl python3-ezdxf >/dev/null

@@ -2,6 +2,9 @@
 
 #include "os/Clock.h"
 #include "os/MessageBox.h"
+#include "os/Module.h"
+#include "os/ResourceState.h"
+#include "ui/App.h"
 #include "ui/Host.h"
 #include "ui/Paint.h"
 
@@ -259,4 +262,41 @@ TEST(AdvMsgBox, InputBoxEnterStoresAndEscapeKeeps) {
   }
 }
 
+}  // namespace
+
+namespace {
+TEST(AdvMsgBox, TextFromTheCallersStringResources) {
+  // The window framework's library carries a string table of its own; make it the current resources.
+  os::HINSTANCE previous = os::GetResourceHandle();
+  os::SetResourceHandle(os::GetModuleHandle("libmvkui.so"));
+  BoxRun run;
+  std::string shown;
+  run.Then([&](HWND modal) {
+    shown = BoxOf(modal)->m_message.GetWindowText();
+    PressKey(VK_ESCAPE);
+  });
+  advMessageBox(AFX_IDP_PARSE_REAL, os::MB_OK, "Plan");
+  os::SetResourceHandle(previous);
+  EXPECT_EQ(shown, AfxLoadFrameworkString(AFX_IDP_PARSE_REAL));
+  EXPECT_FALSE(shown.empty());
+}
+}  // namespace
+
+namespace {
+TEST(AdvMsgBox, TextsOfAnyLength) {
+  std::string longLine(20000, 'x');
+  std::string manyLines;
+  for (int i = 0; i < 500; ++i) manyLines += "Zeile\r\n\n";
+  for (const std::string& text : {longLine, manyLines}) {
+    BoxRun run;
+    run.Then([&](HWND modal) {
+      CAdvMsgBox* box = BoxOf(modal);
+      EXPECT_GT(box->m_textRect.Width(), 0);
+      EXPECT_EQ(box->m_message.GetWindowText().size(), box->m_text.size());
+      EXPECT_EQ(box->m_text.find("\n\n"), std::string::npos);  // every line end is "\r\n"
+      PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(advMessageBox(text.c_str(), os::MB_OK, "Lang"), IDCANCEL);
+  }
+}
 }  // namespace
