@@ -15,7 +15,8 @@ CWinApp*& TheApp() {
 }
 }  // namespace
 
-CWinApp::CWinApp(std::string_view appName) : m_pszAppName(appName.empty() ? os::GetAppTitle() : std::string(appName)) {
+CWinApp::CWinApp(std::string_view appName)
+    : m_pszAppName(appName.empty() ? os::GetAppTitle() : std::string(appName)) {
   TheApp() = this;
 }
 
@@ -41,14 +42,16 @@ std::string CWinApp::GetProfileString(std::string_view section, std::string_view
   std::string key = GetSectionKey(section);
   if (key.empty()) return std::string(defaultValue);
   auto value = os::RegGetValue(os::HKEY_CURRENT_USER, key, entry);
-  if (!value || (value->type != os::REG_SZ && value->type != os::REG_EXPAND_SZ)) return std::string(defaultValue);
+  if (!value || (value->type != os::REG_SZ && value->type != os::REG_EXPAND_SZ))
+    return std::string(defaultValue);
   return value->text;
 }
 
 BOOL CWinApp::WriteProfileInt(std::string_view section, std::string_view entry, int value) {
   std::string key = GetSectionKey(section);
   if (key.empty()) return FALSE;
-  return os::RegSetValue(os::HKEY_CURRENT_USER, key, entry, os::RegValue::Dword(static_cast<uint32_t>(value)));
+  return os::RegSetValue(os::HKEY_CURRENT_USER, key, entry,
+                         os::RegValue::Dword(static_cast<uint32_t>(value)));
 }
 
 BOOL CWinApp::WriteProfileString(std::string_view section, std::string_view entry, std::string_view value) {

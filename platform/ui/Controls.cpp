@@ -55,12 +55,17 @@ LRESULT InsertItem(HWND hwnd, int index, const char* text, bool ownerDrawVariabl
   items.insert(items.begin() + index, ListItem{text, 0, 0, 0});
   HWND parent = GetParent(hwnd);
   if (ownerDrawVariable && parent) {
-    MEASUREITEMSTRUCT mis{ctlType, static_cast<UINT>(hwnd->id), static_cast<UINT>(index), 0,
-                          static_cast<UINT>(DefaultItemHeight(hwnd)), 0};
+    MEASUREITEMSTRUCT mis{ctlType,
+                          static_cast<UINT>(hwnd->id),
+                          static_cast<UINT>(index),
+                          0,
+                          static_cast<UINT>(DefaultItemHeight(hwnd)),
+                          0};
     SendMessage(parent, WM_MEASUREITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&mis));
     items[static_cast<size_t>(index)].height = static_cast<int>(mis.itemHeight);
   } else if (hwnd->ctl.itemHeight == 0 && parent && (hwnd->style & (CBS_OWNERDRAWFIXED))) {
-    MEASUREITEMSTRUCT mis{ctlType, static_cast<UINT>(hwnd->id), 0, 0, static_cast<UINT>(DefaultItemHeight(hwnd)), 0};
+    MEASUREITEMSTRUCT mis{
+        ctlType, static_cast<UINT>(hwnd->id), 0, 0, static_cast<UINT>(DefaultItemHeight(hwnd)), 0};
     SendMessage(parent, WM_MEASUREITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&mis));
     hwnd->ctl.itemHeight = static_cast<int>(mis.itemHeight);
   }
@@ -123,7 +128,8 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       if ((w & 0xFFF0) == SC_CLOSE) {
         HMENU menu = GetSystemMenu(hwnd, FALSE);
         bool present = false;
-        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) present |= GetMenuItemID(menu, i) == SC_CLOSE;
+        for (int i = 0; menu && i < GetMenuItemCount(menu); ++i)
+          present |= GetMenuItemID(menu, i) == SC_CLOSE;
         if (present) SendMessage(hwnd, WM_CLOSE, 0, 0);
       }
       return 0;
@@ -168,7 +174,8 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_CLOSE:
-      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+      SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
       return 0;
     default:
       return Common(hwnd, message, w, l);
@@ -185,7 +192,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   auto replace = [&](const std::string& with) {
     clampSel();
     int a = std::min(c.selStart, c.selEnd), b = std::max(c.selStart, c.selEnd);
-    std::string next = hwnd->text.substr(0, static_cast<size_t>(a)) + with + hwnd->text.substr(static_cast<size_t>(b));
+    std::string next =
+        hwnd->text.substr(0, static_cast<size_t>(a)) + with + hwnd->text.substr(static_cast<size_t>(b));
     if (c.limit && next.size() > c.limit) return;
     hwnd->text = next;
     c.selStart = c.selEnd = a + static_cast<int>(with.size());
@@ -199,7 +207,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       c.modified = false;
       return TRUE;
     case WM_GETDLGCODE:
-      return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS | ((hwnd->style & ES_MULTILINE) ? static_cast<UINT>(DLGC_WANTALLKEYS) : 0u);
+      return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS |
+             ((hwnd->style & ES_MULTILINE) ? static_cast<UINT>(DLGC_WANTALLKEYS) : 0u);
     case EM_GETSEL: {
       clampSel();
       if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(c.selStart);
@@ -248,7 +257,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
         if (c.selStart == c.selEnd && c.selStart > 0) {
           // One character back, whole UTF-8 sequences at a time.
           int a = c.selStart - 1;
-          while (a > 0 && (static_cast<unsigned char>(hwnd->text[static_cast<size_t>(a)]) & 0xC0) == 0x80) --a;
+          while (a > 0 && (static_cast<unsigned char>(hwnd->text[static_cast<size_t>(a)]) & 0xC0) == 0x80)
+            --a;
           c.selStart = a;
         }
         replace("");
@@ -416,7 +426,8 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
       if (hwnd->style & LBS_SORT) {
         std::string key = Lower(TextArg(l));
         at = 0;
-        while (at < static_cast<int>(c.items.size()) && Lower(c.items[static_cast<size_t>(at)].text) <= key) ++at;
+        while (at < static_cast<int>(c.items.size()) && Lower(c.items[static_cast<size_t>(at)].text) <= key)
+          ++at;
       }
       return InsertItem(hwnd, at, TextArg(l), variable, type);
     }
@@ -425,8 +436,10 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
     case LB_DELETESTRING:
       if (!valid(w)) return LB_ERR;
       c.items.erase(c.items.begin() + static_cast<long>(w));
-      if (c.cursel == static_cast<int>(w)) c.cursel = -1;
-      else if (c.cursel > static_cast<int>(w)) --c.cursel;
+      if (c.cursel == static_cast<int>(w))
+        c.cursel = -1;
+      else if (c.cursel > static_cast<int>(w))
+        --c.cursel;
       return static_cast<LRESULT>(c.items.size());
     case LB_RESETCONTENT:
       c.items.clear();
@@ -485,7 +498,8 @@ void PlaceDroppedList(HWND combo) {
   GetWindowRect(combo, r);
   int rows = std::max(1, static_cast<int>(combo->ctl.items.size()));
   int height = 0;
-  for (int i = 0; i < rows && i < static_cast<int>(combo->ctl.items.size()); ++i) height += ItemHeight(combo, i);
+  for (int i = 0; i < rows && i < static_cast<int>(combo->ctl.items.size()); ++i)
+    height += ItemHeight(combo, i);
   if (combo->ctl.items.empty()) height = ItemHeight(combo, -1);
   height = std::min(height, combo->ctl.droppedHeight) + 2;
   SetWindowPos(list, nullptr, r.left, r.bottom, r.Width(), height, SWP_NOZORDER);
@@ -494,17 +508,20 @@ void PlaceDroppedList(HWND combo) {
 LRESULT ComboProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   auto& c = hwnd->ctl;
   static constexpr UINT kToList[][2] = {
-      {CB_ADDSTRING, LB_ADDSTRING},         {CB_INSERTSTRING, LB_INSERTSTRING}, {CB_DELETESTRING, LB_DELETESTRING},
-      {CB_RESETCONTENT, LB_RESETCONTENT},   {CB_GETCOUNT, LB_GETCOUNT},         {CB_GETCURSEL, LB_GETCURSEL},
-      {CB_GETLBTEXT, LB_GETTEXT},           {CB_GETLBTEXTLEN, LB_GETTEXTLEN},   {CB_GETITEMDATA, LB_GETITEMDATA},
-      {CB_SETITEMDATA, LB_SETITEMDATA},     {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT}, {CB_SETITEMHEIGHT, LB_SETITEMHEIGHT},
+      {CB_ADDSTRING, LB_ADDSTRING},         {CB_INSERTSTRING, LB_INSERTSTRING},
+      {CB_DELETESTRING, LB_DELETESTRING},   {CB_RESETCONTENT, LB_RESETCONTENT},
+      {CB_GETCOUNT, LB_GETCOUNT},           {CB_GETCURSEL, LB_GETCURSEL},
+      {CB_GETLBTEXT, LB_GETTEXT},           {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+      {CB_GETITEMDATA, LB_GETITEMDATA},     {CB_SETITEMDATA, LB_SETITEMDATA},
+      {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT}, {CB_SETITEMHEIGHT, LB_SETITEMHEIGHT},
   };
   for (const auto& pair : kToList) {
     if (pair[0] != message) continue;
     bool handled = true;
     DWORD saved = hwnd->style;
     // Sorting and owner drawing have the same bits in both classes except variable height.
-    hwnd->style = (saved & ~(LBS_SORT | LBS_OWNERDRAWVARIABLE)) | ((saved & CBS_SORT) ? static_cast<DWORD>(LBS_SORT) : 0u) |
+    hwnd->style = (saved & ~(LBS_SORT | LBS_OWNERDRAWVARIABLE)) |
+                  ((saved & CBS_SORT) ? static_cast<DWORD>(LBS_SORT) : 0u) |
                   ((saved & CBS_OWNERDRAWVARIABLE) ? static_cast<DWORD>(LBS_OWNERDRAWVARIABLE) : 0u);
     LRESULT r = ListItems(hwnd, pair[1], w, l, handled);
     hwnd->style = saved;
@@ -640,7 +657,8 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     }
     case PBM_DELTAPOS: {
       int old = c.pos;
-      c.pos = std::clamp(c.pos + static_cast<int>(static_cast<intptr_t>(w)), c.lower, std::max(c.lower, c.upper));
+      c.pos =
+          std::clamp(c.pos + static_cast<int>(static_cast<intptr_t>(w)), c.lower, std::max(c.lower, c.upper));
       return old;
     }
     case PBM_GETPOS:
@@ -663,8 +681,9 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       if (!l) return -1;
       const LVITEM& item = *reinterpret_cast<const LVITEM*>(l);
       size_t at = std::min(static_cast<size_t>(std::max(item.iItem, 0)), items.size());
-      items.insert(items.begin() + static_cast<long>(at),
-                   ListItem{item.pszText ? item.pszText : "", static_cast<uintptr_t>(item.lParam), 0, item.state});
+      items.insert(
+          items.begin() + static_cast<long>(at),
+          ListItem{item.pszText ? item.pszText : "", static_cast<uintptr_t>(item.lParam), 0, item.state});
       return static_cast<LRESULT>(at);
     }
     case LVM_GETITEMW: {
@@ -680,7 +699,9 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case LVM_SETITEMSTATE: {
       if (!l) return FALSE;
       const LVITEM& item = *reinterpret_cast<const LVITEM*>(l);
-      auto apply = [&](ListItem& it) { it.state = (it.state & ~item.stateMask) | (item.state & item.stateMask); };
+      auto apply = [&](ListItem& it) {
+        it.state = (it.state & ~item.stateMask) | (item.state & item.stateMask);
+      };
       if (static_cast<intptr_t>(w) == -1) {
         for (auto& it : items) apply(it);
       } else {
@@ -713,9 +734,11 @@ ClassProc ClassProcFor(const std::string& className, std::string& canonical) {
     ClassProc proc;
   };
   static const Entry kClasses[] = {
-      {"#32770", DialogProc},          {"Edit", EditProc},           {"Button", ButtonProc},
-      {"Static", StaticProc},          {"ListBox", ListBoxProc},     {"ComboBox", ComboProc},
-      {"ComboLBox", ComboListProc},    {"msctls_progress32", ProgressProc}, {"SysListView32", ListViewProc},
+      {"#32770", DialogProc},          {"Edit", EditProc},
+      {"Button", ButtonProc},          {"Static", StaticProc},
+      {"ListBox", ListBoxProc},        {"ComboBox", ComboProc},
+      {"ComboLBox", ComboListProc},    {"msctls_progress32", ProgressProc},
+      {"SysListView32", ListViewProc},
   };
   std::string key = Lower(className);
   for (const Entry& e : kClasses)

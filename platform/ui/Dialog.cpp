@@ -155,7 +155,8 @@ SIZE DialogBaseUnits(const DialogTemplate& tmpl) {
 }
 
 os::HINSTANCE AfxFindResourceHandle(UINT id, const char* type) {
-  if (os::HINSTANCE current = os::GetResourceHandle(); current && !os::FindResource(current, type, id).empty())
+  if (os::HINSTANCE current = os::GetResourceHandle();
+      current && !os::FindResource(current, type, id).empty())
     return current;
   for (const os::ExtensionModule& m : os::ExtensionModules())
     if (m.resources && !os::FindResource(m.resources, type, id).empty()) return m.resources;
@@ -274,8 +275,8 @@ void DDX_CBString(CDataExchange* dx, int id, std::string& value) {
   HWND control = dx->PrepareCtrl(id);
   if (dx->m_bSaveAndValidate) {
     value = GetWindowText(control);
-  } else if (SendMessage(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.c_str())) ==
-             CB_ERR) {
+  } else if (SendMessage(control, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(value.c_str())) == CB_ERR) {
     SetWindowText(control, value);
   }
 }
@@ -337,7 +338,8 @@ BOOL CDialog::CreateFromTemplate(const std::vector<uint8_t>& bytes, CWnd* parent
                                   py(item.y), px(item.cx), py(item.cy), hwnd, item.id);
     if (!control) continue;
     if (hwnd->font) ui::SendMessage(control, WM_SETFONT, reinterpret_cast<WPARAM>(hwnd->font), 0);
-    if (item.className == "Button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) hwnd->ctl.defId = item.id;
+    if (item.className == "Button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+      hwnd->ctl.defId = item.id;
   }
   HWND first = nullptr;
   for (HWND c : hwnd->children)
@@ -346,7 +348,8 @@ BOOL CDialog::CreateFromTemplate(const std::vector<uint8_t>& bytes, CWnd* parent
       break;
     }
   if (style & DS_CENTER) CenterWindow();
-  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && first && IsWindow(first)) ui::SetFocus(first);
+  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && first && IsWindow(first))
+    ui::SetFocus(first);
   if (IsWindow(hwnd) && (tmpl.style & WS_VISIBLE)) ui::ShowWindow(hwnd, SW_SHOW);
   return IsWindow(hwnd);
 }
@@ -477,7 +480,8 @@ int CListBox::AddString(std::string_view text) {
 
 int CListBox::InsertString(int index, std::string_view text) {
   std::string copy(text);
-  return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(copy.c_str())));
+  return static_cast<int>(
+      SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(copy.c_str())));
 }
 
 std::string CListBox::GetText(int index) const {
@@ -527,7 +531,8 @@ int CComboBox::AddString(std::string_view text) {
 
 int CComboBox::InsertString(int index, std::string_view text) {
   std::string copy(text);
-  return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(copy.c_str())));
+  return static_cast<int>(
+      SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(copy.c_str())));
 }
 
 std::string CComboBox::GetLBText(int index) const {
@@ -541,7 +546,8 @@ std::string CComboBox::GetLBText(int index) const {
 
 int CComboBox::SelectString(int start, std::string_view text) {
   std::string copy(text);
-  return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(copy.c_str())));
+  return static_cast<int>(
+      SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(copy.c_str())));
 }
 
 void CComboBox::DrawItem(DRAWITEMSTRUCT*) {}
@@ -576,7 +582,8 @@ BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask) {
   LVITEM item;
   item.state = state;
   item.stateMask = mask;
-  return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
+  return static_cast<BOOL>(
+      SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
 }
 
 }  // namespace ui

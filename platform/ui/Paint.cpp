@@ -99,8 +99,8 @@ void PaintControl(HWND hwnd, CDC& dc) {
   static HWND erasing = nullptr;
   if (erasing != hwnd) {
     erasing = hwnd;
-    COLORREF back = (cls == "Edit" && !(hwnd->style & ES_READONLY) && enabled) || cls == "ListBox" || cls == "ComboLBox" ||
-                            cls == "SysListView32"
+    COLORREF back = (cls == "Edit" && !(hwnd->style & ES_READONLY) && enabled) || cls == "ListBox" ||
+                            cls == "ComboLBox" || cls == "SysListView32"
                         ? GetSysColor(COLOR_WINDOW)
                         : GetSysColor(COLOR_BTNFACE);
     dc.FillSolidRect(&client, back);
@@ -112,16 +112,18 @@ void PaintControl(HWND hwnd, CDC& dc) {
       if (hwnd->ctl.icon) {
         RECT r{0, 0, 32, 32};
         dc.FillSolidRect(&r, RGB(0, 84, 166));
-        Text(dc, hwnd, hwnd->ctl.icon->name.substr(4, 1), r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE,
-             RGB(255, 255, 255));
+        Text(dc, hwnd, hwnd->ctl.icon->name.substr(4, 1), r,
+             gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE, RGB(255, 255, 255));
       }
     } else {
       Text(dc, hwnd, hwnd->text, client, hwnd->style & SS_CENTER ? gfx::DT_CENTER : gfx::DT_LEFT, text);
     }
   } else if (cls == "Edit") {
     if (hwnd->exStyle & WS_EX_CLIENTEDGE) Frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
-    RECT r{client.left + 2, client.top + 1, client.right - 2, client.bottom};
-    Text(dc, hwnd, hwnd->text, r, (hwnd->style & ES_MULTILINE) ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE), text);
+    int margin = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
+    RECT r{client.left + margin, client.top + margin / 2, client.right - margin, client.bottom};
+    Text(dc, hwnd, hwnd->text, r, (hwnd->style & ES_MULTILINE) ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE),
+         text);
   } else if (cls == "Button") {
     DWORD type = hwnd->style & BS_TYPEMASK;
     if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
@@ -143,8 +145,8 @@ void PaintControl(HWND hwnd, CDC& dc) {
         RECT mark{3, top + 3, size - 3, top + size - 3};
         dc.FillSolidRect(&mark, RGB(51, 51, 51));
       }
-      Text(dc, hwnd, hwnd->text, RECT{size + 4, 0, client.right, client.bottom}, gfx::DT_SINGLELINE | gfx::DT_VCENTER,
-           text);
+      Text(dc, hwnd, hwnd->text, RECT{size + 4, 0, client.right, client.bottom},
+           gfx::DT_SINGLELINE | gfx::DT_VCENTER, text);
     }
   } else if (cls == "msctls_progress32") {
     Frame(dc, client, RGB(188, 188, 188));

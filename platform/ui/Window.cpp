@@ -54,13 +54,12 @@ POINT ClientOrigin(const Window* w) {
   return {r.left + in.left, r.top + in.top};
 }
 
-
 }  // namespace
 
 // ---- creation and destruction
 
-HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view text, DWORD style, int x, int y,
-                    int cx, int cy, HWND parent, int id) {
+HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view text, DWORD style, int x,
+                    int y, int cx, int cy, HWND parent, int id) {
   if (parent && !Live(parent)) return nullptr;
   auto w = std::make_unique<Window>();
   w->proc = ClassProcFor(std::string(className), w->className);
@@ -121,8 +120,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd && !Live(hwnd)) return FALSE;
-  M().queue.push_back(
-      MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(os::GetTickCount()), M().cursor});
+  M().queue.push_back(MSG{hwnd, message, wParam, lParam, static_cast<DWORD>(os::GetTickCount()), M().cursor});
   return TRUE;
 }
 
@@ -317,7 +315,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
   else
     hwnd->style &= ~WS_VISIBLE;
   SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
-  if (show && !hwnd->parent && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE) SetForegroundWindow(hwnd);
+  if (show && !hwnd->parent && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE)
+    SetForegroundWindow(hwnd);
   return wasVisible;
 }
 
@@ -415,7 +414,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL) {
 
 BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   if (!Live(hwnd)) return FALSE;
-  WINDOWPOS pos{hwnd, nullptr, hwnd->rect.left, hwnd->rect.top, hwnd->rect.Width(), hwnd->rect.Height(), flags};
+  WINDOWPOS pos{hwnd, nullptr, hwnd->rect.left, hwnd->rect.top, hwnd->rect.Width(), hwnd->rect.Height(),
+                flags};
   if (!(flags & SWP_NOMOVE)) {
     pos.x = x;
     pos.y = y;
@@ -462,7 +462,9 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   auto& timers = M().timers;
   size_t before = timers.size();
   std::erase_if(timers, [&](const Manager::Timer& t) { return t.hwnd == hwnd && t.id == id; });
-  std::erase_if(M().queue, [&](const MSG& msg) { return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == id; });
+  std::erase_if(M().queue, [&](const MSG& msg) {
+    return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == id;
+  });
   return timers.size() != before ? TRUE : FALSE;
 }
 
@@ -486,7 +488,8 @@ bool PostDueTimers() {
 }
 
 bool IsInputMessage(UINT message) {
-  return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) || (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
+  return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
+         (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
 }  // namespace
 
@@ -565,12 +568,14 @@ HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
 
 BOOL IsDialogMessage(HWND dialog, MSG& msg) {
   if (!Live(dialog) || !Live(msg.hwnd) || GetTopLevel(msg.hwnd) != GetTopLevel(dialog)) return FALSE;
-  UINT code = static_cast<UINT>(SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)));
+  UINT code =
+      static_cast<UINT>(SendMessage(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)));
   if (msg.message == WM_KEYDOWN) {
     switch (msg.wParam) {
       case VK_TAB:
         if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-        if (HWND next = NextTabStop(dialog, GetFocus(), false)) SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), 1);
+        if (HWND next = NextTabStop(dialog, GetFocus(), false))
+          SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), 1);
         return TRUE;
       case VK_RETURN: {
         if (code & DLGC_WANTALLKEYS) break;
@@ -811,8 +816,11 @@ HWND GetDesktopWindow() {
 }
 
 HICON LoadIcon(uintptr_t stockId) {
-  static const Icon kIcons[] = {{"IDI_APPLICATION", 32}, {"IDI_HAND", 32}, {"IDI_QUESTION", 32},
-                                {"IDI_EXCLAMATION", 32}, {"IDI_ASTERISK", 32}};
+  static const Icon kIcons[] = {{"IDI_APPLICATION", 32},
+                                {"IDI_HAND", 32},
+                                {"IDI_QUESTION", 32},
+                                {"IDI_EXCLAMATION", 32},
+                                {"IDI_ASTERISK", 32}};
   if (stockId < IDI_APPLICATION || stockId > IDI_ASTERISK) return nullptr;
   return &kIcons[stockId - IDI_APPLICATION];
 }

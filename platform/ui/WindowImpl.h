@@ -34,7 +34,7 @@ struct ControlState {
   int cursel = -1;
   int itemHeight = 0;  // 0 until measured
   bool dropped = false;
-  HWND list = nullptr;  // drop-down list of a combo box
+  HWND list = nullptr;   // drop-down list of a combo box
   HWND combo = nullptr;  // the combo box of a drop-down list
   int droppedHeight = 0;
   // progress bar
@@ -55,7 +55,7 @@ struct Window {
   HWND parent = nullptr;
   HWND owner = nullptr;
   std::vector<HWND> children;
-  CWnd* wnd = nullptr;             // attached object
+  CWnd* wnd = nullptr;              // attached object
   std::unique_ptr<CWnd> temporary;  // wrapper handed out by FromHandle
   HFONT font = nullptr;
   DWORD helpId = 0;

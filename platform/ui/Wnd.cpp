@@ -57,11 +57,12 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   return Attach(ui::GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, std::string_view className, std::string_view text, DWORD style, const RECT& rect,
-                    CWnd* parent, UINT id) {
+BOOL CWnd::CreateEx(DWORD exStyle, std::string_view className, std::string_view text, DWORD style,
+                    const RECT& rect, CWnd* parent, UINT id) {
   if (m_hWnd) return FALSE;
-  HWND hwnd = ui::CreateWindowEx(exStyle, className, text, style & ~WS_VISIBLE, rect.left, rect.top, rect.Width(),
-                                 rect.Height(), parent ? parent->m_hWnd : nullptr, static_cast<int>(id));
+  HWND hwnd =
+      ui::CreateWindowEx(exStyle, className, text, style & ~WS_VISIBLE, rect.left, rect.top, rect.Width(),
+                         rect.Height(), parent ? parent->m_hWnd : nullptr, static_cast<int>(id));
   if (!hwnd) return FALSE;
   Attach(hwnd);
   if (style & WS_VISIBLE) ui::ShowWindow(hwnd, SW_SHOWNA);
@@ -313,7 +314,8 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   if (!IsWindow(m_hWnd)) return;
   HWND over = alternateOwner ? alternateOwner->m_hWnd : ui::GetParent(m_hWnd);
   RECT area;
-  if (over && !(GetStyle() & WS_CHILD) && ui::IsWindowVisible(over) && !(ui::GetWindowLong(over, GWL_STYLE) & WS_MINIMIZE)) {
+  if (over && !(GetStyle() & WS_CHILD) && ui::IsWindowVisible(over) &&
+      !(ui::GetWindowLong(over, GWL_STYLE) & WS_MINIMIZE)) {
     ui::GetWindowRect(over, area);
   } else {
     MONITORINFO info;
@@ -374,7 +376,8 @@ BOOL CWnd::SetWindowContextHelpId(DWORD id) {
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL big) {
-  return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+  return reinterpret_cast<HICON>(
+      SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
 }
 
 HICON CWnd::GetIcon(BOOL big) const {

@@ -54,7 +54,8 @@ class UI_API CUserException : public std::exception {
 
 class UI_API CDataExchange {
  public:
-  CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+  CDataExchange(CWnd* dialog, BOOL saveAndValidate)
+      : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
   CWnd* m_pDlgWnd;
   BOOL m_bSaveAndValidate;
   HWND PrepareCtrl(int id);
@@ -107,7 +108,9 @@ class UI_API CDialog : public CWnd {
   DWORD GetDefID() const { return static_cast<DWORD>(SendMessage(DM_GETDEFID)); }
   void SetDefID(UINT id) { SendMessage(DM_SETDEFID, id); }
   void NextDlgCtrl() const { SendMessage(WM_NEXTDLGCTL, 0, 0); }
-  void GotoDlgCtrl(CWnd* control) { SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1); }
+  void GotoDlgCtrl(CWnd* control) {
+    SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control->m_hWnd), 1);
+  }
   CWnd* m_pParentWnd = nullptr;
   UINT m_nIDHelp = 0;
   bool IsEnded() const { return ended_; }

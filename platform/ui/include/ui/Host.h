@@ -67,7 +67,7 @@ class UI_API ScriptedHost : public Host {
 };
 
 // Input as a user gives it: queued for the message loop, to the window with the focus or the one given.
-UI_API void PressKey(UINT vk);             // WM_KEYDOWN, WM_CHAR (for keys that make one), WM_KEYUP
+UI_API void PressKey(UINT vk);  // WM_KEYDOWN, WM_CHAR (for keys that make one), WM_KEYUP
 UI_API void KeyDown(UINT vk);
 UI_API void KeyUp(UINT vk);
 UI_API void TypeText(const std::string& text);  // WM_CHAR per character (UTF-8 bytes as code points

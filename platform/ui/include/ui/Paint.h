@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/Api.h"
 #include "gfx/DC.h"
+#include "ui/Api.h"
 #include "ui/Defs.h"
 
 #include <string_view>

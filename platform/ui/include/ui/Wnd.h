@@ -52,7 +52,7 @@ UI_API BOOL SetWindowContextHelpId(HWND hwnd, DWORD id);
 UI_API BOOL EnableWindow(HWND hwnd, BOOL enable);  // returns whether it was disabled before
 UI_API BOOL IsWindowEnabled(HWND hwnd);
 UI_API BOOL ShowWindow(HWND hwnd, int command);  // returns whether it was visible before
-UI_API BOOL IsWindowVisible(HWND hwnd);           // the window and all its parents
+UI_API BOOL IsWindowVisible(HWND hwnd);          // the window and all its parents
 UI_API HWND SetFocus(HWND hwnd);
 UI_API HWND GetFocus();
 UI_API HWND SetCapture(HWND hwnd);
@@ -146,8 +146,8 @@ class UI_API CWnd {
   BOOL SubclassWindow(HWND hwnd) { return Attach(hwnd); }
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
-  BOOL CreateEx(DWORD exStyle, std::string_view className, std::string_view text, DWORD style, const RECT& rect,
-                CWnd* parent, UINT id);
+  BOOL CreateEx(DWORD exStyle, std::string_view className, std::string_view text, DWORD style,
+                const RECT& rect, CWnd* parent, UINT id);
   BOOL Create(std::string_view className, std::string_view text, DWORD style, const RECT& rect, CWnd* parent,
               UINT id) {
     return CreateEx(0, className, text, style, rect, parent, id);
@@ -167,7 +167,9 @@ class UI_API CWnd {
   virtual BOOL OnEraseBkgnd(CDC* dc);
   virtual void OnPaint(CDC* dc);
   virtual void OnDestroy() {}
-  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return DefWindowProc(message, wParam, lParam); }
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(message, wParam, lParam);
+  }
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
@@ -238,7 +240,9 @@ class UI_API CMenu {
   UINT GetMenuItemID(int position) const { return ui::GetMenuItemID(m_hMenu, position); }
   BOOL RemoveMenu(UINT item, UINT flags) { return ui::RemoveMenu(m_hMenu, item, flags); }
   BOOL DeleteMenu(UINT item, UINT flags) { return ui::RemoveMenu(m_hMenu, item, flags); }
-  BOOL AppendMenu(UINT flags, UINT id, std::string_view text) { return ui::AppendMenu(m_hMenu, flags, id, text); }
+  BOOL AppendMenu(UINT flags, UINT id, std::string_view text) {
+    return ui::AppendMenu(m_hMenu, flags, id, text);
+  }
 };
 
 }  // namespace ui
