@@ -1,5 +1,7 @@
 #include "GridData.h"
 
+#include "GridColor.h"
+
 #include "os/Registry.h"
 #include "ui/Defs.h"
 
@@ -297,6 +299,12 @@ char* CGridData::RequestTooltip(int col, int row) {
 LRESULT CGridData::NotifyFocusLost(int col, int row) {
   NMGRIDCELL r = Record(GN_FOCUSLOST, 0, col, row);
   return Send(r);
+}
+
+void CGridData::EditTrueColorCell(int col, int row, CGrCell* cell) {
+  if (cell && cell->kind == GK_TRUECOLOR && cell->value.color && RunTrueColorDialog(*cell->value.color))
+    NotifyValueChanging(col, row, cell->kind, &cell->value);
+  if (gridWnd) ui::PostMessage(gridWnd, GM_REDRAWCELLS, static_cast<WPARAM>(col), row);
 }
 
 void CGridData::PostCommand(const CGridCommandParameter& command) {

@@ -98,6 +98,9 @@ class GRIDKIT_API CGridData {
   void NotifyLinkClick(int col, int row);                            // -918
   char* RequestTooltip(int col, int row);                            // -919: malloc'd or null
   ui::LRESULT NotifyFocusLost(int col, int row);                     // -920
+  // A true-colour cell: the CAD host's colour dialog fills the cell's colour object; a confirmed
+  // colour is offered as -901; the cell is redrawn in every case.
+  void EditTrueColorCell(int col, int row, CGrCell* cell);
   // The deferred-command queue: appends a record and posts the grid its queue message.
   void PostCommand(const CGridCommandParameter& command);
 
