@@ -245,27 +245,27 @@ bool CGrCell::SetIntFromText(const char* text) {
 }
 
 void CGrCell::AfterFetch() {
-  if (kind != GK_TEXT || !value.text || (flags & GF_VERBATIM)) {
-    if (choices) flags |= GF_DROPDOWN;
-    return;
-  }
-  tabStops.clear();
-  // "<%T>" is as long as the four spaces that replace it, so the owned text is changed in place.
-  int position = 0;
-  for (char* p = value.text; *p; ++p) {
-    if (std::strncmp(p, "<%T>", 4) == 0) {
-      std::memset(p, ' ', 4);
-      tabStops.push_back(static_cast<uint16_t>(std::min(position, 0xFFFF)));
-      p += 3;
-      position += 4;
-    } else if (!IsContinuation(*p)) {
-      ++position;
+  if (kind == GK_TEXT && value.text) {
+    tabStops.clear();
+    // "<%T>" is as long as the four spaces that replace it, so the owned text is changed in place.
+    int position = 0;
+    for (char* p = value.text; *p; ++p) {
+      if (std::strncmp(p, "<%T>", 4) == 0) {
+        std::memset(p, ' ', 4);
+        tabStops.push_back(static_cast<uint16_t>(std::min(position, 0xFFFF)));
+        p += 3;
+        position += 4;
+      } else if (!IsContinuation(*p)) {
+        ++position;
+      }
     }
-  }
-  if (IsDisabled()) {
-    if (char* bar = std::strchr(value.text, '|')) *bar = '\0';
-  } else if (std::strchr(value.text, '|')) {
-    flags |= std::strchr(value.text, '\n') ? GF_LISTEDITOR : GF_DROPDOWN;
+    if (!(flags & GF_VERBATIM)) {
+      if (IsDisabled()) {
+        if (char* bar = std::strchr(value.text, '|')) *bar = '\0';
+      } else if (std::strchr(value.text, '|')) {
+        flags |= std::strchr(value.text, '\n') ? GF_LISTEDITOR : GF_DROPDOWN;
+      }
+    }
   }
   if (choices) flags |= GF_DROPDOWN;
 }
