@@ -1,5 +1,6 @@
 #include "GridData.h"
 
+#include "GridButtons.h"
 #include "GridColor.h"
 
 #include "os/Registry.h"
@@ -104,7 +105,7 @@ CWinApp* SetGridProfileApp(CWinApp* app) {
   return app;
 }
 
-CGridData::CGridData() {
+CGridData::CGridData() : hint(std::make_unique<CGridHintWnd>()) {
   colors = {GetSysColor(COLOR_WINDOW),     16777088, 65535,    255,
             GetSysColor(COLOR_WINDOWTEXT), 12343298, 12322818, 16777215};
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CGridHintWnd;
+
 // A named choice list of the grid.
 struct CGridChoiceList {
   std::string name;
@@ -32,6 +34,7 @@ class GRIDKIT_API CGridData {
   CGridData(const CGridData&) = delete;
   CGridData& operator=(const CGridData&) = delete;
 
+  std::unique_ptr<CGridHintWnd> hint;
   ui::HWND owner = nullptr;  // receiver of all notifications
   ui::HWND gridWnd = nullptr;
   std::unique_ptr<CGrColumn> columns;  // in display order
