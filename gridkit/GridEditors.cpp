@@ -1,6 +1,7 @@
 #include "GridEditors.h"
 
 #include "GridButtons.h"
+#include "GridCell.h"
 #include "GridHeader.h"
 #include "os/Clipboard.h"
 #include "os/Clock.h"
@@ -774,6 +775,26 @@ LRESULT CZellListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// ---- the image list of image cells
+
+std::unique_ptr<CZellListBox> CGrCell::OpenImageList(IGridHost* grid, const RECT& cell) const {
+  int count = ImageListCount();
+  if (count < 2 || !ImageLists()[0]) return nullptr;
+  auto list = std::make_unique<CZellListBox>(grid);
+  list->m_imageLists = ImageLists();
+  list->m_imageListCount = count;
+  for (int i = 0; i < count; ++i) list->AddString("");
+  int imageHeight = ImageLists()[0]->GetImageSize().cy;
+  list->SetRowHeight(imageHeight);
+  HFONT font = grid && grid->GetGridData() ? grid->GetGridData()->GetCellFont(nullptr)
+                                           : GetStockFont(gfx::DEFAULT_GUI_FONT);
+  RECT r{cell.left, cell.bottom, cell.right, cell.bottom + count * imageHeight + 2};
+  if (!list->CreatePopup(r, font)) return nullptr;
+  int current = value.i / 16;
+  list->SetCurSel(current >= count || current < 0 ? 0 : current);
+  return list;
 }
 
 // ---- CmvkTooTipCtrl

@@ -12,6 +12,8 @@
 
 class glColor;
 class CGrColumn;
+class CZellListBox;
+class IGridHost;
 
 // Flag word of columns and cells (a column's bit applies to all its cells).
 enum GridFlag : uint32_t {
@@ -129,6 +131,9 @@ class GRIDKIT_API CGrCell {
   void DrawCheck(ui::CDC* dc, const ui::RECT& rect, bool focused, ui::COLORREF color,
                  ui::COLORREF frameColor) const;
   void DrawImage(ui::CDC* dc, const ui::RECT& rect) const;
+  // The list of image lists below the cell (screen rectangle of the cell); null with fewer than two
+  // lists. The grid owns the list while it is open.
+  std::unique_ptr<CZellListBox> OpenImageList(IGridHost* grid, const ui::RECT& cellScreenRect) const;
 };
 
 class GRIDKIT_API CGrColumn {

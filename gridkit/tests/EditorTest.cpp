@@ -526,3 +526,33 @@ TEST(DateEditor, HoldsTheTimeAndSwallowsDoubleClicks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageListEditor, OneRowPerListWithTheCurrentListSelected) {
+  RecordingOwner owner;
+  CWnd grid;
+  grid.CreateEx(0, "MvkGridCtrl", "", WS_CHILD | WS_VISIBLE, {0, 0, 300, 200}, &owner, 1);
+  CGridImageList a(16, 12), b(16, 12), c(16, 12);
+  for (CGridImageList* l : {&a, &b, &c}) l->Add(gfx::Bitmap(16, 12, RGB(1, 2, 3)));
+  CGridImageList* lists[] = {&a, &b, &c};
+  CGrColumn column(GK_INT, "Bild", "", 4, 0, 0);
+  CGrCell* cell = column.GetCell(0);
+  cell->object = lists;
+  cell->editorKind = 3;
+  cell->value.i = 0x21;
+  auto list = cell->OpenImageList(nullptr, {100, 100, 140, 118});
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetCount(), 3);
+  EXPECT_EQ(list->GetCurSel(), 2);
+  EXPECT_EQ(list->RowHeight(), 12);
+  RECT r;
+  list->GetWindowRect(&r);
+  EXPECT_EQ(r, (RECT{100, 118, 140, 118 + 3 * 12 + 2}));
+  cell->value.i = 0x71;  // beyond the lists: the first row
+  EXPECT_EQ(cell->OpenImageList(nullptr, {0, 0, 10, 10})->GetCurSel(), 0);
+  cell->editorKind = 1;
+  EXPECT_EQ(cell->OpenImageList(nullptr, {0, 0, 10, 10}), nullptr);
+}
+
+}  // namespace
