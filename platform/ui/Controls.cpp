@@ -6,7 +6,8 @@
 
 namespace ui {
 
-void PaintControl(HWND hwnd, CDC& dc);  // Paint.cpp
+void EraseControl(HWND hwnd, CDC& dc);  // Paint.cpp
+void PaintControl(HWND hwnd, CDC& dc);
 
 namespace {
 
@@ -121,9 +122,11 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_GETICON:
       return reinterpret_cast<LRESULT>(hwnd->icons[w == ICON_SMALL ? 0 : 1]);
     case WM_ERASEBKGND:
+      if (w) EraseControl(hwnd, *reinterpret_cast<CDC*>(w));
+      return 1;
     case WM_PAINT:
       if (w) PaintControl(hwnd, *reinterpret_cast<CDC*>(w));
-      return message == WM_ERASEBKGND ? 1 : 0;
+      return 0;
     case WM_SYSCOMMAND:
       if ((w & 0xFFF0) == SC_CLOSE) {
         HMENU menu = GetSystemMenu(hwnd, FALSE);

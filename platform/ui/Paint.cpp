@@ -88,25 +88,23 @@ void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
 
 }  // namespace
 
-// The look of the standard classes; WM_ERASEBKGND fills, WM_PAINT draws the content.
+// The look of the standard classes: WM_ERASEBKGND fills the background, WM_PAINT draws the content.
+void EraseControl(HWND hwnd, CDC& dc) {
+  RECT client;
+  GetClientRect(hwnd, client);
+  const std::string& cls = hwnd->className;
+  bool enabled = IsWindowEnabled(hwnd);
+  bool white = (cls == "Edit" && !(hwnd->style & ES_READONLY) && enabled) || cls == "ListBox" ||
+               cls == "ComboLBox" || cls == "SysListView32";
+  dc.FillSolidRect(&client, white ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
+}
+
 void PaintControl(HWND hwnd, CDC& dc) {
   RECT client;
   GetClientRect(hwnd, client);
   const std::string& cls = hwnd->className;
   bool enabled = IsWindowEnabled(hwnd);
   COLORREF text = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
-  // Erase and paint arrive one after the other; all drawing happens on WM_PAINT except the background.
-  static HWND erasing = nullptr;
-  if (erasing != hwnd) {
-    erasing = hwnd;
-    COLORREF back = (cls == "Edit" && !(hwnd->style & ES_READONLY) && enabled) || cls == "ListBox" ||
-                            cls == "ComboLBox" || cls == "SysListView32"
-                        ? GetSysColor(COLOR_WINDOW)
-                        : GetSysColor(COLOR_BTNFACE);
-    dc.FillSolidRect(&client, back);
-    return;
-  }
-  erasing = nullptr;
   if (cls == "Static") {
     if ((hwnd->style & SS_TYPEMASK) == SS_ICON) {
       if (hwnd->ctl.icon) {
@@ -173,7 +171,23 @@ void PaintControl(HWND hwnd, CDC& dc) {
   } else if (cls == "ComboBox") {
     Frame(dc, client, RGB(122, 122, 122));
     RECT field{3, 0, client.right - 17, client.bottom};
-    Text(dc, hwnd, hwnd->text, field, gfx::DT_SINGLELINE | gfx::DT_VCENTER, text);
+    if ((hwnd->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && hwnd->ctl.cursel >= 0) {
+      // The selection field of an owner-drawn combo box is drawn by its owner too.
+      DRAWITEMSTRUCT dis;
+      dis.CtlType = ODT_COMBOBOX;
+      dis.CtlID = static_cast<UINT>(hwnd->id);
+      dis.itemID = static_cast<UINT>(hwnd->ctl.cursel);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = ODS_COMBOBOXEDIT | (enabled ? 0u : static_cast<UINT>(ODS_DISABLED));
+      dis.hwndItem = hwnd;
+      dis.hDC = &dc;
+      dis.rcItem = {1, 1, client.right - 17, client.bottom - 1};
+      dis.itemData = hwnd->ctl.items[static_cast<size_t>(hwnd->ctl.cursel)].data;
+      SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(hwnd->id),
+                  reinterpret_cast<LPARAM>(&dis));
+    } else {
+      Text(dc, hwnd, hwnd->text, field, gfx::DT_SINGLELINE | gfx::DT_VCENTER, text);
+    }
     RECT button{client.right - 17, 1, client.right - 1, client.bottom - 1};
     dc.FillSolidRect(&button, RGB(225, 225, 225));
   }

@@ -2,6 +2,9 @@
 
 #include "os/Clock.h"
 #include "os/MessageBox.h"
+#include "os/Module.h"
+#include "os/ResourceState.h"
+#include "ui/App.h"
 #include "ui/Host.h"
 #include "ui/Paint.h"
 
@@ -173,13 +176,17 @@ TEST(AdvMsgBox, GeometryUnderTheFixedMetrics) {
   // A button is its caption width + 10, at least 74; six captions wider than the screen lose the minimum.
   std::string wide(60, 'W');
   std::string six = wide;
-  for (int i = 0; i < 5; ++i) six += ";" + wide + std::to_string(i);
+  for (int i = 0; i < 4; ++i) six += ";" + wide + std::to_string(i);
+  six += ";A";
   BoxRun run;
   run.Then([&](HWND modal) {
     CAdvMsgBox* box = BoxOf(modal);
     ASSERT_EQ(box->m_buttonRects.size(), 6u);
     EXPECT_EQ(box->m_buttonRects[0].Width(), width(wide.c_str()) + 10);
+    EXPECT_EQ(box->m_buttonRects[5].Width(), width("A") + 10);  // below 74: the minimum is gone
+    EXPECT_LT(width("A") + 10, 74);
     EXPECT_EQ(box->m_buttonRects[0].left, 15);
+    EXPECT_EQ(box->m_buttonRects[1].left, box->m_buttonRects[0].right + 6);
   });
   advMessageBox("x", six.c_str(), 0, "Breit", nullptr, nullptr);
   BoxRun shortRun;
@@ -255,4 +262,41 @@ TEST(AdvMsgBox, InputBoxEnterStoresAndEscapeKeeps) {
   }
 }
 
+}  // namespace
+
+namespace {
+TEST(AdvMsgBox, TextFromTheCallersStringResources) {
+  // The window framework's library carries a string table of its own; make it the current resources.
+  os::HINSTANCE previous = os::GetResourceHandle();
+  os::SetResourceHandle(os::GetModuleHandle("libmvkui.so"));
+  BoxRun run;
+  std::string shown;
+  run.Then([&](HWND modal) {
+    shown = BoxOf(modal)->m_message.GetWindowText();
+    PressKey(VK_ESCAPE);
+  });
+  advMessageBox(AFX_IDP_PARSE_REAL, os::MB_OK, "Plan");
+  os::SetResourceHandle(previous);
+  EXPECT_EQ(shown, AfxLoadFrameworkString(AFX_IDP_PARSE_REAL));
+  EXPECT_FALSE(shown.empty());
+}
+}  // namespace
+
+namespace {
+TEST(AdvMsgBox, TextsOfAnyLength) {
+  std::string longLine(20000, 'x');
+  std::string manyLines;
+  for (int i = 0; i < 500; ++i) manyLines += "Zeile\r\n\n";
+  for (const std::string& text : {longLine, manyLines}) {
+    BoxRun run;
+    run.Then([&](HWND modal) {
+      CAdvMsgBox* box = BoxOf(modal);
+      EXPECT_GT(box->m_textRect.Width(), 0);
+      EXPECT_EQ(box->m_message.GetWindowText().size(), box->m_text.size());
+      EXPECT_EQ(box->m_text.find("\n\n"), std::string::npos);  // every line end is "\r\n"
+      PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(advMessageBox(text.c_str(), os::MB_OK, "Lang"), IDCANCEL);
+  }
+}
 }  // namespace

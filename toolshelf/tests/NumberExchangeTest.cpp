@@ -73,6 +73,16 @@ TEST_F(ExchangeFixture, BFTextAcceptsACommaAndRejectsWhatDoesNotParse) {
       EXPECT_EQ(GetFocus(), edit);  // the failing control gets the focus back
     }
   }
+  // The selection survives the rewritten text.
+  SetWindowText(edit, "12,75");
+  SendMessage(edit, EM_SETSEL, 1, 4);
+  double kept = 0;
+  CDataExchange keep(&dialog, TRUE);
+  DDX_BFText(&keep, 100, kept);
+  DWORD start = 0, end = 0;
+  SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(DWORD{1}, DWORD{4}));
+  EXPECT_DOUBLE_EQ(kept, 12.75);
   float f = 0;
   EXPECT_TRUE(Save("0,25", [&](CDataExchange* dx) { DDX_BFText(dx, 100, f); }));
   EXPECT_FLOAT_EQ(f, 0.25f);

@@ -15,7 +15,7 @@ namespace rescomp {
 namespace {
 
 struct Token {
-  enum Kind { kWord, kString, kComma, kEnd } kind = kEnd;
+  enum Kind { kWord, kString, kComma, kBar, kEnd } kind = kEnd;
   std::string text;
   int line = 0;
 };
@@ -38,6 +38,9 @@ class Lexer {
         while (pos_ < source_.size() && source_[pos_] != '\n') ++pos_;
       } else if (c == ',') {
         tokens.push_back({Token::kComma, ",", line_});
+        ++pos_;
+      } else if (c == '|') {
+        tokens.push_back({Token::kBar, "|", line_});
         ++pos_;
       } else if (c == '"') {
         Token token{Token::kString, {}, line_};
@@ -182,7 +185,9 @@ class Parser {
       const Token& head = Next();
       bool ok = IsKeyword(head, "STRINGTABLE") ? StringTable()
                 : IsKeyword(head, "TEXTE")     ? TextTable(head)
-                                               : Fail(head, "unknown statement '" + head.text + "'");
+                : Number(head.text) && IsKeyword(Peek(), "DIALOG")
+                    ? Dialog(head)
+                    : Fail(head, "unknown statement '" + head.text + "'");
       if (!ok) return false;
     }
     return true;
@@ -194,6 +199,7 @@ class Parser {
     for (const auto& [id, text] : strings_) blocks[(id >> 4) + 1][id & 15] = text;
     for (const auto& [block, texts] : blocks)
       writer.Add(os::RT_STRING, block, os::MakeStringTableBlock(texts));
+    for (const auto& [id, bytes] : dialogs_) writer.Add(os::RT_DIALOG, id, bytes);
     if (text_) {
       bool clean = true;
       std::vector<uint8_t> table = os::MakeTextTable(text_->pairs, text_->form, text_->codePage, &clean);
@@ -277,8 +283,291 @@ class Parser {
     return true;
   }
 
+  // ---- dialog templates
+
+  std::optional<uint32_t> Value(const Token& token) {
+    if (token.kind != Token::kWord) return std::nullopt;
+    const std::string& t = token.text;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+      uint64_t v = 0;
+      for (size_t i = 2; i < t.size(); ++i) {
+        char c = static_cast<char>(std::tolower(static_cast<unsigned char>(t[i])));
+        int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (d < 0 || i > 9) return std::nullopt;
+        v = v * 16 + static_cast<uint64_t>(d);
+      }
+      return static_cast<uint32_t>(v);
+    }
+    if (auto n = Number(t)) return n;
+    static const std::map<std::string, uint32_t> kStyles = {
+        {"WS_POPUP", 0x80000000u},
+        {"WS_CHILD", 0x40000000},
+        {"WS_VISIBLE", 0x10000000},
+        {"WS_DISABLED", 0x08000000},
+        {"WS_CAPTION", 0x00C00000},
+        {"WS_BORDER", 0x00800000},
+        {"WS_DLGFRAME", 0x00400000},
+        {"WS_VSCROLL", 0x00200000},
+        {"WS_HSCROLL", 0x00100000},
+        {"WS_SYSMENU", 0x00080000},
+        {"WS_THICKFRAME", 0x00040000},
+        {"WS_GROUP", 0x00020000},
+        {"WS_TABSTOP", 0x00010000},
+        {"DS_SETFONT", 0x40},
+        {"DS_MODALFRAME", 0x80},
+        {"DS_CENTER", 0x0800},
+        {"DS_3DLOOK", 0x4},
+        {"ES_LEFT", 0},
+        {"ES_CENTER", 1},
+        {"ES_RIGHT", 2},
+        {"ES_MULTILINE", 4},
+        {"ES_AUTOVSCROLL", 0x40},
+        {"ES_AUTOHSCROLL", 0x80},
+        {"ES_READONLY", 0x800},
+        {"ES_WANTRETURN", 0x1000},
+        {"ES_NUMBER", 0x2000},
+        {"BS_PUSHBUTTON", 0},
+        {"BS_DEFPUSHBUTTON", 1},
+        {"BS_AUTOCHECKBOX", 3},
+        {"BS_GROUPBOX", 7},
+        {"BS_AUTORADIOBUTTON", 9},
+        {"SS_LEFT", 0},
+        {"SS_CENTER", 1},
+        {"SS_RIGHT", 2},
+        {"SS_ICON", 3},
+        {"SS_NOPREFIX", 0x80},
+        {"CBS_SIMPLE", 1},
+        {"CBS_DROPDOWN", 2},
+        {"CBS_DROPDOWNLIST", 3},
+        {"CBS_OWNERDRAWFIXED", 0x10},
+        {"CBS_OWNERDRAWVARIABLE", 0x20},
+        {"CBS_AUTOHSCROLL", 0x40},
+        {"CBS_SORT", 0x100},
+        {"CBS_HASSTRINGS", 0x200},
+        {"LBS_NOTIFY", 1},
+        {"LBS_SORT", 2},
+        {"LBS_OWNERDRAWFIXED", 0x10},
+        {"LBS_OWNERDRAWVARIABLE", 0x20},
+        {"LBS_HASSTRINGS", 0x40},
+        {"LBS_NOINTEGRALHEIGHT", 0x100},
+        {"PBS_SMOOTH", 1},
+        {"WS_EX_CLIENTEDGE", 0x200},
+        {"WS_EX_STATICEDGE", 0x20000},
+    };
+    std::string upper = t;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto it = kStyles.find(upper);
+    if (it == kStyles.end()) return std::nullopt;
+    return it->second;
+  }
+
+  // name | name | number ...
+  bool Flags(uint32_t& out) {
+    out = 0;
+    for (;;) {
+      const Token& token = Next();
+      std::optional<uint32_t> v = Value(token);
+      if (!v) return Fail(token, "expected a style name or number, not '" + token.text + "'");
+      out |= *v;
+      if (Peek().kind != Token::kBar) return true;
+      Next();
+    }
+  }
+
+  bool Coord(uint16_t& out) {
+    const Token& token = Next();
+    std::optional<uint32_t> v = Number(token.text);
+    if (token.kind != Token::kWord || !v || *v > 0x7FFF)
+      return Fail(token, "expected a coordinate (0 to 32767)");
+    out = static_cast<uint16_t>(*v);
+    return true;
+  }
+
+  bool Rect(uint16_t (&r)[4]) {
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) SkipComma();
+      if (!Coord(r[i])) return false;
+    }
+    return true;
+  }
+
+  static void Put16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v & 0xFF));
+    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  static void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+  }
+  static void PutText(std::vector<uint8_t>& b, const std::string& text) {
+    for (char16_t u : os::Utf8ToUtf16(text)) Put16(b, u);
+    Put16(b, 0);
+  }
+
+  struct Item {
+    uint32_t style = 0, exStyle = 0;
+    uint16_t rect[4] = {0, 0, 0, 0};
+    uint32_t id = 0;
+    std::string className, text;
+  };
+
+  // <id> DIALOG x, y, cx, cy  [STYLE flags] [EXSTYLE flags] [CAPTION "text"] [FONT size, "face"]
+  // BEGIN controls END. Controls: CONTROL "text", id, "class", style, x, y, cx, cy [, exstyle];
+  // LTEXT/CTEXT/RTEXT/PUSHBUTTON/DEFPUSHBUTTON/AUTOCHECKBOX "text", id, x, y, cx, cy [, style];
+  // EDITTEXT/COMBOBOX/LISTBOX id, x, y, cx, cy [, style].
+  bool Dialog(const Token& head) {
+    uint32_t id = *Number(head.text);
+    if (id > 0xFFFF) return Fail(head, "dialog id must be 0 to 65535");
+    Next();  // DIALOG
+    if (dialogs_.count(id)) return Fail(head, "dialog " + head.text + " defined twice");
+    uint16_t frame[4];
+    if (!Rect(frame)) return false;
+    uint32_t style = 0x80000000u | 0x00C00000u | 0x00080000u, exStyle = 0;  // popup, caption, system menu
+    std::string caption, face;
+    uint32_t pointSize = 0;
+    bool font = false;
+    for (;;) {
+      const Token& key = Next();
+      if (IsKeyword(key, "BEGIN")) break;
+      if (IsKeyword(key, "STYLE")) {
+        if (!Flags(style)) return false;
+      } else if (IsKeyword(key, "EXSTYLE")) {
+        if (!Flags(exStyle)) return false;
+      } else if (IsKeyword(key, "CAPTION")) {
+        const Token& text = Next();
+        if (text.kind != Token::kString) return Fail(text, "expected the caption text");
+        caption = text.text;
+      } else if (IsKeyword(key, "FONT")) {
+        const Token& size = Next();
+        std::optional<uint32_t> n = Number(size.text);
+        if (!n || *n > 72) return Fail(size, "expected a point size");
+        SkipComma();
+        const Token& name = Next();
+        if (name.kind != Token::kString || name.text.empty()) return Fail(name, "expected the font face");
+        pointSize = *n;
+        face = name.text;
+        font = true;
+      } else {
+        return Fail(key, "expected STYLE, EXSTYLE, CAPTION, FONT or BEGIN");
+      }
+    }
+    std::vector<Item> items;
+    for (;;) {
+      const Token& kind = Next();
+      if (IsKeyword(kind, "END")) break;
+      Item item;
+      item.style = 0x40000000u | 0x10000000u;  // child, visible
+      struct Form {
+        const char* keyword;
+        const char* className;
+        uint32_t style;
+        bool text;
+      };
+      static const Form kForms[] = {
+          {"LTEXT", "Static", 0x00020000, true},         {"CTEXT", "Static", 0x00020001, true},
+          {"RTEXT", "Static", 0x00020002, true},         {"PUSHBUTTON", "Button", 0x00010000, true},
+          {"DEFPUSHBUTTON", "Button", 0x00010001, true}, {"AUTOCHECKBOX", "Button", 0x00010003, true},
+          {"EDITTEXT", "Edit", 0x00810000, false},       {"COMBOBOX", "ComboBox", 0x00010000, false},
+          {"LISTBOX", "ListBox", 0x00810001, false},
+      };
+      if (IsKeyword(kind, "CONTROL")) {
+        const Token& text = Next();
+        if (text.kind != Token::kString) return Fail(text, "expected the control text");
+        item.text = text.text;
+        SkipComma();
+        const Token& idToken = Next();
+        std::optional<uint32_t> cid = Number(idToken.text);
+        if (!cid || *cid > 0xFFFF) return Fail(idToken, "expected a control id (0 to 65535)");
+        item.id = *cid;
+        SkipComma();
+        const Token& cls = Next();
+        if (cls.kind != Token::kString || cls.text.empty()) return Fail(cls, "expected the class name");
+        item.className = cls.text;
+        SkipComma();
+        uint32_t flags;
+        if (!Flags(flags)) return false;
+        item.style |= flags;
+        SkipComma();
+        if (!Rect(item.rect)) return false;
+        if (Peek().kind == Token::kComma) {
+          Next();
+          if (!Flags(item.exStyle)) return false;
+        }
+      } else {
+        const Form* form = nullptr;
+        for (const Form& f : kForms)
+          if (IsKeyword(kind, f.keyword)) form = &f;
+        if (!form) return Fail(kind, "expected a control statement or END");
+        item.className = form->className;
+        if (form->text) {
+          const Token& text = Next();
+          if (text.kind != Token::kString) return Fail(text, "expected the control text");
+          item.text = text.text;
+          SkipComma();
+        }
+        const Token& idToken = Next();
+        std::optional<uint32_t> cid = Number(idToken.text);
+        if (!cid || *cid > 0xFFFF) return Fail(idToken, "expected a control id (0 to 65535)");
+        item.id = *cid;
+        SkipComma();
+        if (!Rect(item.rect)) return false;
+        uint32_t given = 0;
+        bool hasStyle = false;
+        if (Peek().kind == Token::kComma) {
+          Next();
+          if (!Flags(given)) return false;
+          hasStyle = true;
+        }
+        // A combo box without a style of its own is a simple one.
+        uint32_t base = form->style;
+        if (std::string(form->keyword) == "COMBOBOX" && !hasStyle) base |= 1;
+        item.style |= base | given;
+      }
+      items.push_back(std::move(item));
+    }
+    if (items.size() > 0xFFFF) return Fail(head, "too many controls");
+    std::vector<uint8_t> b;
+    Put32(b, font ? style | 0x40 : style & ~0x40u);
+    Put32(b, exStyle);
+    Put16(b, static_cast<uint32_t>(items.size()));
+    for (uint16_t v : frame) Put16(b, v);
+    Put16(b, 0);  // no menu
+    Put16(b, 0);  // the dialog class
+    PutText(b, caption);
+    if (font) {
+      Put16(b, pointSize);
+      PutText(b, face);
+    }
+    static const std::pair<const char*, uint32_t> kAtoms[] = {{"BUTTON", 0x80},    {"EDIT", 0x81},
+                                                              {"STATIC", 0x82},    {"LISTBOX", 0x83},
+                                                              {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
+    for (const Item& item : items) {
+      while (b.size() % 4) b.push_back(0);
+      Put32(b, item.style);
+      Put32(b, item.exStyle);
+      for (uint16_t v : item.rect) Put16(b, v);
+      Put16(b, item.id);
+      std::string upper = item.className;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      uint32_t atom = 0;
+      for (const auto& [name, value] : kAtoms)
+        if (upper == name) atom = value;
+      if (atom) {
+        Put16(b, 0xFFFF);
+        Put16(b, atom);
+      } else {
+        PutText(b, item.className);
+      }
+      PutText(b, item.text);
+      Put16(b, 0);  // no creation data
+    }
+    dialogs_.emplace(id, std::move(b));
+    return true;
+  }
+
   std::vector<Token> tokens_;
   Lexer& lexer_;
+  std::map<uint32_t, std::vector<uint8_t>> dialogs_;
   size_t pos_ = 0;
   std::map<uint32_t, std::string> strings_;
   std::optional<TextBlock> text_;

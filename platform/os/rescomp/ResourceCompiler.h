@@ -21,8 +21,22 @@
 //   END
 //
 // Strings are in double quotes with the escapes \n \r \t \\ \" and \uXXXX; a doubled "" inside a
-// string is one quote. Any number of STRINGTABLE blocks, one TEXTE block. Later statements (dialog
-// templates, menus) are added as further keywords.
+// string is one quote. Any number of STRINGTABLE blocks, one TEXTE block.
+//
+//   2001 DIALOG 0, 0, 220, 90          // dialog template (type "#5"), in dialog units
+//   STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU
+//   CAPTION "Eingabe"
+//   FONT 8, "MS Shell Dlg"
+//   BEGIN
+//     LTEXT "Wert:", 1001, 7, 9, 60, 8
+//     EDITTEXT 1002, 70, 7, 100, 14, ES_AUTOHSCROLL
+//     CONTROL "", 1000, "msctls_progress32", WS_BORDER, 7, 30, 206, 10
+//     DEFPUSHBUTTON "OK", 1, 109, 70, 50, 14
+//   END
+//
+// Controls: CONTROL, LTEXT, CTEXT, RTEXT, PUSHBUTTON, DEFPUSHBUTTON, AUTOCHECKBOX, EDITTEXT, COMBOBOX,
+// LISTBOX; styles are names joined by "|" or numbers (decimal or 0x...). Templates are written in the
+// platform's DLGTEMPLATE layout (DS_SETFONT with FONT).
 namespace rescomp {
 
 struct Result {

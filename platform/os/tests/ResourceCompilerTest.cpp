@@ -125,3 +125,60 @@ TEST(ResourceCompiler, EmbeddingSourceCarriesTheImage) {
 }
 
 }  // namespace
+
+TEST(ResourceCompiler, DialogTemplatesInThePlatformLayout) {
+  rescomp::Result result = rescomp::Compile(R"(
+2000 DIALOG 0, 0, 200, 40
+STYLE WS_POPUP | WS_CAPTION | 0x80
+CAPTION "Bitte warten"
+FONT 8, "MS Shell Dlg"
+BEGIN
+  LTEXT "Text", 1001, 7, 7, 186, 8
+  CONTROL "", 1000, "msctls_progress32", WS_BORDER, 7, 20, 186, 10
+END
+)",
+                                            "wait.rc");
+  ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
+  std::vector<os::ResourceEntry> entries;
+  std::string error;
+  ASSERT_TRUE(os::ReadResourceImage(result.image, entries, error));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].type, "#5");
+  EXPECT_EQ(entries[0].id, 2000u);
+  auto d = entries[0].data;
+  auto word = [&](size_t at) { return static_cast<uint32_t>(d[at] | (d[at + 1] << 8)); };
+  auto dword = [&](size_t at) { return word(at) | (word(at + 2) << 16); };
+  EXPECT_EQ(dword(0), 0x80000000u | 0x00C00000u | 0x80u | 0x40u);  // DS_SETFONT with FONT
+  EXPECT_EQ(word(8), 2u);
+  EXPECT_EQ(word(14), 200u);
+  EXPECT_EQ(word(16), 40u);
+  // menu 0, class 0, then the caption in UTF-16
+  EXPECT_EQ(word(18), 0u);
+  EXPECT_EQ(word(20), 0u);
+  EXPECT_EQ(word(22), static_cast<uint32_t>('B'));
+  size_t afterCaption = 22 + 2 * (std::string("Bitte warten").size() + 1);
+  EXPECT_EQ(word(afterCaption), 8u);
+  size_t firstItem = (afterCaption + 2 + 2 * (std::string("MS Shell Dlg").size() + 1) + 3) & ~size_t{3};
+  EXPECT_EQ(dword(firstItem) & 0x50000000u, 0x50000000u);  // child, visible
+  EXPECT_EQ(word(firstItem + 16), 1001u);
+  EXPECT_EQ(word(firstItem + 18), 0xFFFFu);
+  EXPECT_EQ(word(firstItem + 20), 0x82u);  // Static by atom
+}
+
+TEST(ResourceCompiler, DialogErrors) {
+  struct Case {
+    const char* source;
+    const char* message;
+  } cases[] = {
+      {"5 DIALOG 0, 0, 10\nBEGIN\nEND\n", "coordinate"},
+      {"5 DIALOG 0, 0, 10, 10\nSTYLE WS_NONSENSE\nBEGIN\nEND\n", "style name"},
+      {"5 DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", 70000, 0, 0, 1, 1\nEND\n", "control id"},
+      {"5 DIALOG 0, 0, 10, 10\nBEGIN\nEND\n5 DIALOG 0, 0, 10, 10\nBEGIN\nEND\n", "defined twice"},
+  };
+  for (const Case& c : cases) {
+    rescomp::Result result = rescomp::Compile(c.source, "d.rc");
+    EXPECT_FALSE(result.ok) << c.source;
+    ASSERT_FALSE(result.errors.empty());
+    EXPECT_NE(result.errors[0].find(c.message), std::string::npos) << result.errors[0];
+  }
+}

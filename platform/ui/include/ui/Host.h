@@ -16,7 +16,18 @@ struct BrowseRequest {
   std::string title;
   UINT flags = 0;
   std::string initialFolder;
+  // The program's callback, which the host calls as the shell dialog would (BFFM_INITIALIZED,
+  // BFFM_SELCHANGED with the selected path, BFFM_VALIDATEFAILED with the typed text).
+  std::function<int(UINT message, const std::string& text)> callback;
 };
+inline constexpr UINT BFFM_INITIALIZED = 1;
+inline constexpr UINT BFFM_SELCHANGED = 2;
+inline constexpr UINT BFFM_VALIDATEFAILED = 4;
+inline constexpr UINT BFFM_IUNKNOWN = 5;
+inline constexpr UINT BIF_RETURNONLYFSDIRS = 0x1;
+inline constexpr UINT BIF_STATUSTEXT = 0x4;
+inline constexpr UINT BIF_EDITBOX = 0x10;
+inline constexpr UINT BIF_VALIDATE = 0x20;
 struct BrowseAnswer {
   enum Kind { kCancel, kFolder, kVirtual } kind = kCancel;
   std::string path;  // kFolder: a file-system folder; kVirtual: its display name

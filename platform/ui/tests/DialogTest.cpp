@@ -1,0 +1,185 @@
+#include "os/MessageBox.h"
+#include "ui/App.h"
+#include "ui/Dialog.h"
+#include "ui/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace ui {
+namespace {
+
+// Builds a template in the platform's layout: a dialog with an edit (100) and OK/Cancel buttons.
+std::vector<uint8_t> TwoFieldTemplate() {
+  std::vector<uint8_t> b;
+  auto w16 = [&](uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto w32 = [&](uint32_t v) {
+    w16(v & 0xFFFF);
+    w16(v >> 16);
+  };
+  auto text = [&](const char* s) {
+    for (; *s; ++s) w16(static_cast<unsigned char>(*s));
+    w16(0);
+  };
+  w32(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
+  w32(0);
+  w16(3);
+  for (int v : {0, 0, 160, 60}) w16(static_cast<uint32_t>(v));
+  w16(0);
+  w16(0);
+  text("Zahl");
+  w16(8);
+  text("MS Shell Dlg");
+  struct Item {
+    DWORD style;
+    int id;
+    uint32_t atom;
+    const char* title;
+  } items[] = {{WS_TABSTOP, 100, 0x81, "5"},
+               {WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, 0x80, "OK"},
+               {WS_TABSTOP, IDCANCEL, 0x80, "Abbrechen"}};
+  int y = 5;
+  for (const Item& item : items) {
+    while (b.size() % 4) b.push_back(0);
+    w32(WS_CHILD | WS_VISIBLE | item.style);
+    w32(0);
+    for (int v : {5, y, 60, 14}) w16(static_cast<uint32_t>(v));
+    y += 18;
+    w16(static_cast<uint32_t>(item.id));
+    w16(0xFFFF);
+    w16(item.atom);
+    text(item.title);
+    w16(0);
+  }
+  return b;
+}
+
+class NumberDialog : public CDialog {
+ public:
+  int value = 0;
+  int exchanges = 0;
+  void DoDataExchange(CDataExchange* dx) override {
+    ++exchanges;
+    DDX_Text(dx, 100, value);
+  }
+};
+
+TEST(DialogTemplate, ParsesItemsAndRefusesDamage) {
+  std::vector<uint8_t> bytes = TwoFieldTemplate();
+  DialogTemplate t;
+  ASSERT_TRUE(ParseDialogTemplate(bytes, t));
+  EXPECT_EQ(t.title, "Zahl");
+  EXPECT_EQ(t.pointSize, 8);
+  EXPECT_EQ(t.face, "MS Shell Dlg");
+  ASSERT_EQ(t.items.size(), 3u);
+  EXPECT_EQ(t.items[0].className, "Edit");
+  EXPECT_EQ(t.items[1].className, "Button");
+  EXPECT_EQ(t.items[2].title, "Abbrechen");
+  // Every shorter prefix is damaged, and so is an item count the bytes cannot hold.
+  for (size_t n = 0; n < bytes.size() - 1; ++n)
+    EXPECT_FALSE(ParseDialogTemplate(std::span<const uint8_t>(bytes.data(), n), t)) << n;
+  std::vector<uint8_t> many = bytes;
+  many[8] = 0xFF;
+  many[9] = 0xFF;
+  EXPECT_FALSE(ParseDialogTemplate(many, t));
+  std::vector<uint8_t> badAtom = bytes;
+  // The first item's class atom (0x81) becomes an unknown one.
+  for (size_t i = 0; i + 3 < badAtom.size(); ++i)
+    if (badAtom[i] == 0xFF && badAtom[i + 1] == 0xFF && badAtom[i + 2] == 0x81) {
+      badAtom[i + 2] = 0x99;
+      break;
+    }
+  EXPECT_FALSE(ParseDialogTemplate(badAtom, t));
+}
+
+TEST(Dialog, ModalRunExchangesDataAndValidates) {
+  os::RecordingMessageBoxHost boxes;
+  ScriptedHost host;
+  NumberDialog dialog;
+  dialog.value = 5;
+  ASSERT_TRUE(dialog.InitModalIndirect(TwoFieldTemplate()));
+  HWND edit = nullptr;
+  host.Then([&](HWND modal) {
+    edit = GetDlgItem(modal, 100);
+    EXPECT_EQ(GetWindowText(edit), "5");
+    EXPECT_EQ(GetFocus(), edit);  // the first tab stop
+    SendMessage(edit, EM_SETSEL, 0, -1);
+    TypeText("x1");
+    PressKey(VK_RETURN);  // the default button: OK
+  });
+  host.Then([&](HWND modal) {
+    EXPECT_TRUE(IsWindow(modal));  // validation failed: the dialog stays
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, AfxLoadFrameworkString(AFX_IDP_PARSE_INT));
+    EXPECT_EQ(GetFocus(), edit);
+    SetWindowText(edit, " 42 ");
+    Click(GetDlgItem(modal, IDOK));
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.value, 42);
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
+  EXPECT_EQ(host.modalCaptions, std::vector<std::string>{"Zahl"});
+}
+
+TEST(Dialog, EscapeCancelsAndAnAbandonedDialogEnds) {
+  {
+    ScriptedHost host;
+    NumberDialog dialog;
+    dialog.InitModalIndirect(TwoFieldTemplate());
+    host.Then([](HWND) { PressKey(VK_ESCAPE); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.exchanges, 1);  // only the load
+  }
+  NumberDialog dialog;
+  dialog.InitModalIndirect(TwoFieldTemplate());
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);  // no user at all
+}
+
+TEST(Dialog, OwnerIsDisabledDuringTheRun) {
+  CWnd owner;
+  owner.CreateEx(0, "Frame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
+  ScriptedHost host;
+  NumberDialog dialog;
+  dialog.InitModalIndirect(TwoFieldTemplate(), &owner);
+  host.Then([&](HWND) {
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    PressKey(VK_ESCAPE);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(owner.IsWindowEnabled());
+  EXPECT_EQ(GetForegroundWindow(), owner.m_hWnd);
+}
+
+TEST(Dialog, MissingOrDamagedTemplate) {
+  CDialog missing(9999);
+  EXPECT_EQ(missing.DoModal(), -1);
+  EXPECT_FALSE(missing.Create(9999));
+  EXPECT_EQ(missing.m_hWnd, nullptr);
+  CDialog damaged;
+  std::vector<uint8_t> bytes = TwoFieldTemplate();
+  bytes.resize(20);
+  EXPECT_FALSE(damaged.InitModalIndirect(bytes));
+  EXPECT_EQ(damaged.DoModal(), -1);
+}
+
+TEST(Dialog, TabMovesThroughTheTabStops) {
+  ScriptedHost host;
+  NumberDialog dialog;
+  dialog.InitModalIndirect(TwoFieldTemplate());
+  std::vector<int> ids;
+  for (int i = 0; i < 3; ++i)
+    host.Then([&](HWND) {
+      ids.push_back(GetDlgCtrlID(GetFocus()));
+      PressKey(VK_TAB);
+    });
+  host.Then([](HWND) { PressKey(VK_ESCAPE); });
+  dialog.DoModal();
+  EXPECT_EQ(ids, (std::vector<int>{100, IDOK, IDCANCEL}));
+}
+
+}  // namespace
+}  // namespace ui

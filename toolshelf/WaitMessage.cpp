@@ -1,0 +1,153 @@
+#include "WaitMessage.h"
+
+#include "MarvekLib.h"
+#include "os/Module.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using namespace ui;
+
+namespace {
+constexpr UINT kTemplate = 2000;
+constexpr int kProgress = 1000, kText = 1001;
+bool g_listWidened = false;  // one widening per capture change, for all wide combo boxes
+}  // namespace
+
+CWaitMessage::CWaitMessage(CWnd* parent)
+    : CDialog(kTemplate, parent), disabled_(std::make_unique<Disabled>()) {}
+
+CWaitMessage::~CWaitMessage() {
+  if (IsWindow(m_hWnd)) DestroyWindow();
+}
+
+BOOL CWaitMessage::Create(CWnd* parent) {
+  CLangResourceScope scope;
+  if (!AfxFindResourceHandle(kTemplate, os::RT_DIALOG)) return FALSE;
+  return CDialog::Create(kTemplate, parent);
+}
+
+BOOL CWaitMessage::OnInitDialog() {
+  CDialog::OnInitDialog();
+  ui::SendMessage(ui::GetDlgItem(m_hWnd, kProgress), PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+  CenterWindow();
+  return TRUE;
+}
+
+void CWaitMessage::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, kText, m_text);
+  DDX_Control(dx, kProgress, m_progress);
+}
+
+void CWaitMessage::SetText(const std::string& text) {
+  if (!m_hWnd) return;
+  m_text = text;
+  Invalidate(TRUE);
+  UpdateWindow();
+  UpdateData(FALSE);
+}
+
+void CWaitMessage::SetProzent(int percent) {
+  if (!m_hWnd) return;
+  HWND bar = ui::GetDlgItem(m_hWnd, kProgress);
+  if (ui::SendMessage(bar, PBM_GETPOS) == percent) return;
+  ui::SendMessage(bar, PBM_SETPOS, static_cast<WPARAM>(percent));
+  UpdateData(FALSE);
+  if (percent == 100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the full bar be seen
+}
+
+void CWaitMessage::SetPosition(int position) {
+  if (!m_hWnd) return;
+  ui::SendMessage(ui::GetDlgItem(m_hWnd, kProgress), PBM_SETPOS, static_cast<WPARAM>(position));
+  UpdateData(FALSE);
+}
+
+void CWaitMessage::SetRange(int lower, int upper) {
+  if (!m_hWnd) return;
+  ui::SendMessage(ui::GetDlgItem(m_hWnd, kProgress), PBM_SETRANGE32, static_cast<WPARAM>(lower), upper);
+}
+
+void CWaitMessage::Show(CWnd* parent) {
+  if (!m_hWnd) return;
+  CWnd* current = GetParent();
+  if (parent && parent != current) SetParent(parent);
+  if (disabled_->window && disabled_->window->m_hWnd && disabled_->wasEnabled == 1 && current)
+    current->EnableWindow(TRUE);
+  disabled_->window = parent ? parent : current;
+  if (disabled_->window) {
+    disabled_->wasEnabled = disabled_->window->IsWindowEnabled() ? 1 : 0;
+    disabled_->window->EnableWindow(FALSE);
+  } else {
+    disabled_->wasEnabled = -1;
+  }
+  CenterWindow(current);
+  ShowWindow(SW_SHOW);
+}
+
+void CWaitMessage::GiveBack() {
+  if (disabled_->window && disabled_->window->m_hWnd && disabled_->wasEnabled != -1) {
+    if (disabled_->wasEnabled == 1) disabled_->window->EnableWindow(TRUE);
+    disabled_->window->SetForegroundWindow();
+  }
+  *disabled_ = Disabled{};
+}
+
+void CWaitMessage::Hide() {
+  if (!m_hWnd) return;
+  GiveBack();
+  ShowWindow(SW_HIDE);
+}
+
+BOOL CWaitMessage::DestroyWindow() {
+  GiveBack();
+  return CDialog::DestroyWindow();
+}
+
+LRESULT CWideComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CB_SHOWDROPDOWN) {
+    CComboBox::WindowProc(message, wParam, lParam);
+    Widen();
+    return 1;
+  }
+  if (message == WM_CTLCOLORLISTBOX && !g_listWidened) {
+    COMBOBOXINFO info;
+    if (GetComboBoxInfo(&info) && (info.stateButton & STATE_SYSTEM_PRESSED) && GetCount() > 0) {
+      g_listWidened = true;
+      Widen();
+    }
+  } else if (message == WM_CAPTURECHANGED) {
+    g_listWidened = false;
+  }
+  return CComboBox::WindowProc(message, wParam, lParam);
+}
+
+void CWideComboBox::Widen() {
+  int n = GetCount();
+  if (n <= 0) return;
+  COMBOBOXINFO info;
+  if (!GetComboBoxInfo(&info) || !info.hwndList) return;
+  CClientDC dc(CWnd::FromHandle(info.hwndList));
+  if (HFONT font = reinterpret_cast<HFONT>(ui::SendMessage(info.hwndList, WM_GETFONT))) dc.SelectFont(font);
+  int widest = 0, height = 0;
+  for (int i = 0; i < n; ++i) {
+    SIZE size;
+    dc.GetTextExtentPoint32(GetLBText(i), &size);
+    widest = std::max(widest, static_cast<int>(size.cx));
+    height = size.cy;
+  }
+  RECT list;
+  ui::GetWindowRect(info.hwndList, list);
+  if (list.Height() < height * n) widest += GetSystemMetrics(SM_CXVSCROLL);
+  int width = std::max(widest + 5, static_cast<int>(list.Width()));
+  RECT widened{list.left, list.top, list.left + width, list.bottom};
+  MONITORINFO monitor;
+  if (GetMonitorInfo(MonitorFromPoint(POINT{list.left, list.top}, MONITOR_DEFAULTTONEAREST), monitor) &&
+      widened.right > monitor.rcMonitor.right) {
+    widened.left -= widened.right - monitor.rcMonitor.right;
+    widened.right = monitor.rcMonitor.right;
+  }
+  ui::SetWindowPos(info.hwndList, nullptr, widened.left, widened.top, widened.Width(), widened.Height(),
+                   SWP_NOZORDER);
+}
