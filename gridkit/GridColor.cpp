@@ -234,6 +234,9 @@ gfx::Bitmap FieldBitmap(int (*indexOf)(int, int)) {
   return bitmap;
 }
 
+constexpr UINT kQueryNewPalette = 0x030F;
+constexpr UINT kPaletteChanged = 0x0311;
+
 bool Inside(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
@@ -392,6 +395,9 @@ LRESULT CAcColor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       OnClose();
       return 0;
+    case kQueryNewPalette:
+    case kPaletteChanged:
+      return 0;  // the display works without a palette: no colours change
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_BY_LAYER) {
         SelectColorText(m_strColor = getLangText("VonLayer"));

@@ -202,8 +202,13 @@ TEST(GridColor, ClicksPickTheColourUnderTheMouse) {
   // A click beside the colour controls changes nothing.
   run.host.Then([&](HWND) { ClickAt(run.Dlg(), {1, 1}); });
   run.host.Then([&](HWND) { seen.push_back(run.Text()); });
-  run.host.Then([&](HWND) { SendMessage(run.Dlg(), WM_CLOSE); });
+  LRESULT paletteAnswer = -1;
+  run.host.Then([&](HWND) {
+    paletteAnswer = SendMessage(run.Dlg(), 0x030F);  // palette query: no palette, nothing changed
+    SendMessage(run.Dlg(), WM_CLOSE);
+  });
   EXPECT_EQ(run.dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(paletteAnswer, 0);
   EXPECT_EQ(initial, "rot");
   ASSERT_EQ(seen.size(), clicks.size() + 1);
   for (size_t i = 0; i < clicks.size(); ++i) EXPECT_EQ(seen[i], clicks[i].text) << i;
