@@ -509,6 +509,8 @@ LRESULT DispatchMessage(const MSG& msg) {
 
 void ProcessMessage(MSG& msg) {
   Manager& m = M();
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) SetKeyState(static_cast<int>(msg.wParam), true);
+  if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) SetKeyState(static_cast<int>(msg.wParam), false);
   // Input for a disabled window (or one inside a disabled window) goes nowhere.
   if (IsInputMessage(msg.message)) {
     for (HWND w = msg.hwnd; w; w = w->parent)

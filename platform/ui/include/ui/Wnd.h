@@ -87,6 +87,10 @@ UI_API int PumpMessages();
 // Default keyboard handling of a dialog: Tab, Enter (default button), Escape (IDCANCEL).
 UI_API BOOL IsDialogMessage(HWND dialog, MSG& msg);
 UI_API POINT GetMessagePos();  // the point of the message being processed
+// Keyboard state as the processed key messages left it: the high bit (negative) while a key is down.
+// VK_CONTROL and VK_SHIFT are down while either of their left and right keys is.
+UI_API short GetKeyState(int vk);
+UI_API void SetKeyState(int vk, bool down);
 UI_API BOOL GetCursorPos(POINT& point);
 UI_API BOOL SetCursorPos(int x, int y);
 
