@@ -1,6 +1,7 @@
 #include "CtrString.h"
 #include "MarvekLib.h"
 #include "MatModel.h"
+#include "MatRecordList.h"
 #include "RegUtil.h"
 #include "os/FileSystem.h"
 #include "os/Registry.h"
@@ -28,7 +29,9 @@ int MatLanguageCodePage(std::string_view language) {
 }
 
 int MatInterfaceCodePage() {
-  const char* language = getCurrentLanguage();
+  // The language changeLanguage gave this library decides; before that, the convention's.
+  std::string own = MatGetModuleLanguage();
+  const char* language = own.empty() ? getCurrentLanguage() : own.c_str();
   int page = language && *language ? CRegUtil::getLanguageCodepage(language) : 0;
   return page > 0 ? page : 1252;
 }

@@ -203,7 +203,11 @@ CMatDatenSatz* MatFrame::AddRecord() {
 
 void MatFrame::Clear() {
   current = nullptr;
-  records.clear();
+  while (!records.empty()) records.pop_back();  // last slot first
+}
+
+MatFrame::~MatFrame() {
+  Clear();
 }
 
 void MatFrame::MakeCurrent(CMatDatenSatz* record) {

@@ -201,6 +201,10 @@ class ARTICLEDB_API CMatDatenSatz {
 class ARTICLEDB_API MatFrame {
  public:
   static MatFrame& Get();
+  MatFrame() = default;
+  ~MatFrame();
+  MatFrame(const MatFrame&) = delete;
+  MatFrame& operator=(const MatFrame&) = delete;
   static constexpr size_t kMaxRecords = 255;
 
   // A new empty record in the next slot; null (after a message) when 255 records exist.
