@@ -85,7 +85,36 @@ void RESBUFCLASS::SetLast() {
 
 ResBufPtr RESBUFCLASS::Detach() {
   last_ = nullptr;
+  cursor_ = nullptr;
+  for (ResBuf*& mark : marks_) mark = nullptr;
   return std::move(head_);
+}
+
+bool RESBUFCLASS::Find(int code) {
+  for (ResBuf* item = head_.get(); item; item = item->next())
+    if (item->restype == code) {
+      cursor_ = item;
+      return true;
+    }
+  return false;
+}
+
+bool RESBUFCLASS::TestedStep(int code) {
+  ResBuf* next = cursor_ ? cursor_->next() : nullptr;
+  if (!next || next->restype != code) return false;
+  cursor_ = next;
+  return true;
+}
+
+void RESBUFCLASS::ForgetDetached() {
+  auto inChain = [this](const ResBuf* wanted) {
+    for (const ResBuf* item = head_.get(); item; item = item->next())
+      if (item == wanted) return true;
+    return false;
+  };
+  if (cursor_ && !inChain(cursor_)) cursor_ = nullptr;
+  for (ResBuf*& mark : marks_)
+    if (mark && !inChain(mark)) mark = nullptr;
 }
 
 Status ElementLoeschen(ObjectId id) {

@@ -245,6 +245,8 @@ LONG GetWindowLong(HWND hwnd, int index) {
       return static_cast<LONG>(hwnd->exStyle);
     case GWL_ID:
       return hwnd->id;
+    case GWL_USERDATA:
+      return hwnd->userData;
     default:
       return 0;
   }
@@ -262,6 +264,9 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
       break;
     case GWL_ID:
       hwnd->id = value;
+      break;
+    case GWL_USERDATA:
+      hwnd->userData = value;
       break;
     default:
       return 0;

@@ -59,6 +59,7 @@ struct Window {
   std::unique_ptr<CWnd> temporary;  // wrapper handed out by FromHandle
   HFONT font = nullptr;
   DWORD helpId = 0;
+  LONG userData = 0;  // GWL_USERDATA
   std::unique_ptr<Menu> sysMenu;
   HICON icons[2] = {nullptr, nullptr};
   ControlState ctl;

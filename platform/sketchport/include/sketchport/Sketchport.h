@@ -40,11 +40,31 @@ class SKETCHPORT_API RESBUFCLASS {
   cad::ResBuf* Last() const { return last_; }
   // Hands the chain to the caller and leaves the object empty.
   cad::ResBufPtr Detach();
+  // Releases the chain.
+  void Clear() { Detach(); }
+
+  // The read cursor: Find sets it onto the first item of a code, TestedStep moves it onto the next item
+  // when that item has the code (true) and leaves it where it was otherwise.
+  bool Find(int code);
+  bool TestedStep(int code);
+  cad::ResBuf* Cursor() const { return cursor_; }
+  void SetCursor(cad::ResBuf* item) { cursor_ = item; }
+  // Positions that callers keep with the list (kMarkCount of them). Like the cursor they are forgotten
+  // whenever the chain is released or handed on, so none outlives its chain.
+  static constexpr int kMarkCount = 2;
+  cad::ResBuf* Mark(int slot) const { return slot >= 0 && slot < kMarkCount ? marks_[slot] : nullptr; }
+  void SetMark(int slot, cad::ResBuf* item) {
+    if (slot >= 0 && slot < kMarkCount) marks_[slot] = item;
+  }
+  // Forgets the cursor and the marks that no longer point into the chain (after a cut by hand).
+  void ForgetDetached();
 
  private:
   void push(cad::ResBufPtr node);
   cad::ResBufPtr head_;
   cad::ResBuf* last_ = nullptr;
+  cad::ResBuf* cursor_ = nullptr;
+  cad::ResBuf* marks_[kMarkCount] = {};
 };
 
 // Erases an entity (its parts with it); eOk on success.

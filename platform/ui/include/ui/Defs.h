@@ -355,6 +355,7 @@ inline constexpr DWORD PBS_SMOOTH = 0x1;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWL_ID = -12;
+inline constexpr int GWL_USERDATA = -21;
 
 // Show commands.
 inline constexpr int SW_HIDE = 0;

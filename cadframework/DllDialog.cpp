@@ -1,0 +1,73 @@
+#include "DllDialog.h"
+
+#include "MarvekLib.h"
+#include "ModuleShell.h"
+#include "WndUtil.h"
+#include "os/Module.h"
+#include "os/ResourceState.h"
+#include "ui/Wnd.h"
+
+#include <cstring>
+
+CDllDialog::CDllDialog(ui::UINT templateId, ui::CWnd* parent) : CDialog(templateId, parent) {
+  m_nIDHelp = templateId;
+}
+
+ui::LRESULT CDllDialog::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  // F1 in a module dialog shows no help by this route.
+  if (message == ui::WM_HELP) return 0;
+  if (message == ui::WM_INITDIALOG) {
+    ui::SetWindowLong(m_hWnd, ui::GWL_USERDATA, static_cast<ui::LONG>(m_nIDHelp));
+    if (const auto& table = getModuleShell().setDialogHelpContext) table(this);
+    SetChildsHelpIds(this, static_cast<int>(m_nIDHelp));
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+intptr_t CDllDialog::DoModal() {
+  CLangResourceScope resources;
+  return CDialog::DoModal();
+}
+
+bool mvkLoadString(std::string& text, ui::UINT id) {
+  CLangResourceScope resources;
+  // The framework's search: the current resources, then those of the extension modules. Strings live
+  // in blocks of sixteen.
+  os::HINSTANCE where = ui::AfxFindResourceHandle(id / 16 + 1, os::RT_STRING);
+  return where && os::LoadString(where, id, text);
+}
+
+const char* mvkLoadStringBuffer(ui::UINT id) {
+  static char buffer[1024];
+  std::string text;
+  mvkLoadString(text, id);
+  if (text.empty()) return nullptr;
+  size_t n = std::min(text.size(), sizeof buffer - 1);
+  // Back off to the start of a UTF-8 character.
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return buffer;
+}
+
+namespace {
+
+ui::HWND control(ui::CWnd* dialog, int id) {
+  if (!dialog || !dialog->m_hWnd) return nullptr;
+  return ui::GetDlgItem(dialog->m_hWnd, id);
+}
+
+}  // namespace
+
+void showDlgItem(ui::CWnd* dialog, int id, bool show) {
+  if (ui::HWND item = control(dialog, id)) ui::ShowWindow(item, show ? ui::SW_SHOWNORMAL : ui::SW_HIDE);
+}
+
+void enableDlgItem(ui::CWnd* dialog, int id, bool enable) {
+  if (ui::HWND item = control(dialog, id)) ui::EnableWindow(item, enable ? 1 : 0);
+}
+
+void setDlgItemReadOnly(ui::CWnd* dialog, int id, bool readOnly) {
+  if (ui::HWND item = control(dialog, id)) ui::SendMessage(item, ui::EM_SETREADONLY, readOnly ? 1 : 0, 0);
+}

@@ -1,0 +1,83 @@
+#include "ReportUtil.h"
+
+#include "ModuleShell.h"
+#include "WaitMessage.h"
+#include "os/MessageBox.h"
+#include "ui/App.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kHintOffset = 1000;
+
+std::string joinText(const std::string& title, const std::string& text) {
+  std::string joined = title + ":\n" + text;
+  std::string out;
+  out.reserve(joined.size());
+  for (size_t i = 0; i < joined.size(); ++i) {
+    out += joined[i];
+    if (joined[i] == '\n' && i + 1 < joined.size() && joined[i + 1] == ' ') ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+void mvkReportUtil::add(int level, const std::string& title, const std::string& text, int number1,
+                        int number2, mvkNetObject* object, double x, double y, double z, bool merge) {
+  std::string joined = joinText(title, text);
+  if (merge) {
+    auto same =
+        std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->text == joined; });
+    if (same != entries_.end()) {
+      report& r = **same;
+      if (r.level < level) r = report{joined, level, number1, number2, object, x, y, z};
+      return;
+    }
+  }
+  entries_.push_back(std::make_unique<report>(report{joined, level, number1, number2, object, x, y, z}));
+}
+
+void mvkReportUtil::addError(int level, const std::string& title, const std::string& text, int number1,
+                             int number2, mvkNetObject* object, double x, double y, double z, bool merge) {
+  add(std::clamp(level, 1, 1000), title, text, number1, number2, object, x, y, z, merge);
+}
+
+void mvkReportUtil::addHint(int level, const std::string& title, const std::string& text, int number1,
+                            int number2, mvkNetObject* object, double x, double y, double z, bool merge) {
+  add(std::clamp(level, 1, 1000) + kHintOffset, title, text, number1, number2, object, x, y, z, merge);
+}
+
+bool mvkReportUtil::hasErrors() const {
+  return std::any_of(entries_.begin(), entries_.end(), [](const auto& e) { return e->level < 1001; });
+}
+
+int mvkReportUtil::getState() const {
+  if (entries_.empty()) return 0;
+  return hasErrors() ? 1 : 2;
+}
+
+int mvkMessageBox(const std::string& text, unsigned type, const std::string& caption) {
+  static std::string defaultCaption;
+  const mvkModuleShell& shell = getModuleShell();
+  defaultCaption = shell.reportTitle ? shell.reportTitle() : std::string();
+  unsigned style = type | os::MB_TOPMOST;
+  if (caption.empty() && defaultCaption.empty()) return ui::AfxMessageBox(text, style);
+  ui::CWnd* main = ui::AfxGetMainWnd();
+  return os::MessageBox(main ? main->m_hWnd : nullptr, text, caption.empty() ? defaultCaption : caption,
+                        style);
+}
+
+mvkWaitMessageHolder::mvkWaitMessageHolder() : wait_(std::make_unique<CWaitMessage>(ui::AfxGetMainWnd())) {
+  wait_->Create(ui::AfxGetMainWnd());
+}
+
+mvkWaitMessageHolder* mvkWaitMessageHolder::getInstance() {
+  static mvkWaitMessageHolder holder;
+  return &holder;
+}
+
+void mvkWaitMessageHolder::hide() {
+  wait_->Hide();
+}

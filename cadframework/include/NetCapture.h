@@ -1,0 +1,59 @@
+#pragma once
+// The captured components of a drawing, their nominal-diameter check, and spatial cells that keep the
+// connection search to components lying close together.
+
+#include "BasePoint.h"
+#include "NetModel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// A box and the components that lie in it (not owned).
+struct mvkNetCell {
+  mvkBasePoint3d min;
+  mvkBasePoint3d max;
+  std::vector<mvkNetBauteil*> components;
+};
+using mvkNetCells = std::vector<std::unique_ptr<mvkNetCell>>;
+
+class mvkNetErfassung {
+ public:
+  mvkNetErfassung() = default;
+  ~mvkNetErfassung() { clear(); }
+  mvkNetErfassung(const mvkNetErfassung&) = delete;
+  mvkNetErfassung& operator=(const mvkNetErfassung&) = delete;
+
+  void clear();
+  bool add(std::unique_ptr<mvkNetBauteil> component);
+  mvkNetBauteil* getFirst();
+  mvkNetBauteil* getNext();
+  mvkNetBauteil* findByHandle(const std::string& handle) const;
+  void unhighlightAll();
+  void resetCalcValues();
+  // The components of the entities of the handles: 5100 when one was captured, -5001 when none,
+  // -5002 when the user broke off.
+  int erfasseBauteile(const std::vector<std::string>& handles);
+  // False when a component's check failed; each failure is filed with the container's messages.
+  bool checkNominalDiameters();
+  // Writes the records of kinds 2, 8 and 9 of every component.
+  bool writeAllToDrawing();
+
+  size_t getCount() const { return components.size(); }
+  mvkNetBauteil* getAt(size_t index) const { return components.at(index).get(); }
+
+  static void buildCells(double unit, bool useCells, const std::vector<mvkNetBauteil*>& components,
+                         mvkNetCells& cells, mvkBaseExtents& extents);
+  static void assignToCells(mvkNetCells& cells, std::vector<mvkNetBauteil*>& components);
+  static void deleteCells(mvkNetCells& cells) { cells.clear(); }
+  // One connection per point of the entity's connection attributes that is a number in every coordinate.
+  static void collectConnectionPoints(const std::string& handle, const std::string& tagPattern,
+                                      std::vector<std::unique_ptr<mvkNetAnschluss>>& connections);
+
+  int32_t cursor = 0;
+  mvkBaseExtents extents;
+  std::vector<std::unique_ptr<mvkNetBauteil>> components;
+  std::vector<mvkNetObject*> secondList;
+  std::vector<mvkNetObject*> thirdList;
+  int32_t captureMode = 0;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// What the network framework uses of the network model of a module: components, the network container
+// with its message list and the recognition of drawing entities. The model is the module's; the
+// framework only declares these and the module supplies them.
+
+#include "BasePoint.h"
+#include "NetObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class mvkReportUtil;
+
+// One connection of a component (the fields in the model's order).
+struct mvkNetAnschluss {
+  int32_t number = 0;
+  bool flagA = false;
+  double valueA = 0;
+  bool flagB = false;
+  double valueB = 0;
+  bool flagC = false;
+  double valueC = 0;
+  double valueD = 0;
+  int16_t count = 1;
+  int32_t kind = 0;
+  double valueE = 0;
+  double valueF = 0;
+  int32_t partner = -1;
+  std::string text;
+  int32_t state = 0;
+  mvkBasePoint3d point;
+};
+
+// Results of the nominal-diameter check: 0 and above, -1 (no dimension table) and -5 are correct.
+enum : int16_t {
+  kDimNoTable = -1,
+  kDimInvalidTable = -2,
+  kDimTooLarge = -3,
+  kDimCorrectSpecial = -5,
+  kDimCrossConnection = -6,
+};
+
+// A component of the network.
+class mvkNetBauteil : public mvkNetObject {
+ public:
+  // The translated type name used in messages.
+  virtual std::string getDisplayName() const = 0;
+  virtual void resetCalcValues() = 0;
+  virtual int16_t checkNominalDiameter() = 0;
+  std::vector<std::unique_ptr<mvkNetAnschluss>>& getConnections() { return connections; }
+  const std::vector<std::unique_ptr<mvkNetAnschluss>>& getConnections() const { return connections; }
+
+ protected:
+  std::vector<std::unique_ptr<mvkNetAnschluss>> connections;
+};
+
+// The module-wide network container; absent (null) until a network was captured.
+class mvkNetContainer {
+ public:
+  // Its message list, created on first use.
+  mvkReportUtil* getReportList();
+};
+mvkNetContainer* getNetContainer();
+
+// Makes the component of a drawing entity; none for entities that are no components.
+class mvkNetFactory;
+mvkNetFactory* getNetFactory();
+std::unique_ptr<mvkNetBauteil> recognizeDrawingBlock(mvkNetFactory* factory, const std::string& handle);
