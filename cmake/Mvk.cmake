@@ -89,5 +89,6 @@ function(mvk_add_tests target)
   mvk_output_in_program_dir(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8" DISCOVERY_TIMEOUT 60)
+    PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8;MVK_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry"
+    DISCOVERY_TIMEOUT 60)
 endfunction()

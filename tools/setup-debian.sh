@@ -11,4 +11,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   zlib1g-dev libminizip-dev libmspack-dev gcab \
   libcairo2-dev libpango1.0-dev libfreetype-dev libpng-dev libjpeg-dev libpugixml-dev \
   fonts-liberation2 poppler-utils \
-  python3 >/dev/null
+  python3 python3-openpyxl python3-ezdxf >/dev/null

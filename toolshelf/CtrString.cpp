@@ -1,12 +1,12 @@
 #include "CtrString.h"
 
 #include "MvkStrUtil.h"
+#include "os/Directory.h"
 #include "os/FileSystem.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -121,21 +121,20 @@ void Activate(Service& s, const std::string& language) {
   if (!s.dictionaries.front().loaded) Load(s, s.dictionaries.front());
 }
 
-// Word books of a folder, or of a stem: name and language, sorted by name.
-std::vector<std::pair<std::string, std::string>> Candidates(const std::string& folder,
-                                                            const std::string& stem) {
+// Word books of a folder ("folder/*.??") or of a stem ("stem.??"): file and language, by name.
+std::vector<std::pair<std::string, std::string>> Candidates(const std::string& pattern) {
   std::vector<std::pair<std::string, std::string>> out;
-  std::error_code ec;
-  const std::string resolved = os::ResolvePath(folder.empty() ? "." : folder);
-  for (const auto& entry : std::filesystem::directory_iterator(resolved, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    const std::string name = entry.path().filename().string();
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.size() - dot - 1 != 2) continue;
-    const std::string extension = name.substr(dot + 1);
+  const size_t slash = pattern.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
+  os::FileFinder finder;
+  os::FindData data;
+  for (bool found = finder.FindFirst(pattern, data); found; found = finder.FindNext(data)) {
+    if (data.IsDirectory()) continue;
+    const size_t dot = data.name.rfind('.');
+    if (dot == std::string::npos || data.name.size() - dot - 1 != 2) continue;
+    const std::string extension = data.name.substr(dot + 1);
     if (extension == "db") continue;
-    if (!stem.empty() && !os::EqualNoCase(name.substr(0, dot), stem)) continue;
-    out.emplace_back(resolved + "/" + name, extension);
+    out.emplace_back(os::ResolvePath(folder + data.name), extension);
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -150,7 +149,7 @@ void Scan(Service& s, const std::string& path) {
   const std::string folder = slash == std::string::npos ? "" : normal.substr(0, slash);
   const std::string stem = isFolder ? "" : normal.substr(slash == std::string::npos ? 0 : slash + 1);
   if (!isFolder && stem.empty()) return;
-  auto candidates = Candidates(isFolder ? normal : folder, stem);
+  auto candidates = Candidates(isFolder ? normal + "*.??" : normal + ".??");
   for (const auto& [file, language] : candidates) AddFile(s, language, file);
   if (!isFolder && candidates.empty() && path.find("wordbook") == std::string::npos)
     Scan(s, (folder.empty() ? std::string() : folder + "/") + "wordbook");

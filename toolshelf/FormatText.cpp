@@ -53,10 +53,16 @@ long long IntegerValue(const FmtPar& p) {
 }
 
 std::string SpecText(const Spec& spec, const char* length, char letter) {
-  std::string f = "%" + spec.flags;
-  if (spec.width >= 0) f += std::to_string(std::min(spec.width, kMaxWidth));
-  if (spec.precision >= 0) f += "." + std::to_string(std::min(spec.precision, kMaxWidth));
-  return f + length + letter;
+  std::string f(1, '%');
+  f.append(spec.flags);
+  if (spec.width >= 0) f.append(std::to_string(std::min(spec.width, kMaxWidth)));
+  if (spec.precision >= 0) {
+    f.push_back('.');
+    f.append(std::to_string(std::min(spec.precision, kMaxWidth)));
+  }
+  f.append(length);
+  f.push_back(letter);
+  return f;
 }
 
 template <typename T>
@@ -84,8 +90,10 @@ std::string PadText(std::string_view text, const Spec& spec) {
   size_t width = spec.width > 0 ? static_cast<size_t>(std::min(spec.width, kMaxWidth)) : 0;
   size_t chars = CodePoints(out);
   if (chars < width) {
-    std::string pad(width - chars, ' ');
-    out = spec.flags.find('-') != std::string::npos ? out + pad : pad + out;
+    if (spec.flags.find('-') != std::string::npos)
+      out.append(width - chars, ' ');
+    else
+      out.insert(0, width - chars, ' ');
   }
   return out;
 }

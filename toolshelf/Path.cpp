@@ -3,9 +3,9 @@
 #include "TextFold.h"
 #include "os/FileSystem.h"
 #include "os/Module.h"
+#include "os/ShellFolders.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -123,13 +123,6 @@ bool ReplaceAll(std::string& s, const char* from, const char* to, size_t start) 
     changed = true;
   }
   return changed;
-}
-
-std::string TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = tmp && *tmp ? tmp : "/tmp";
-  if (folder.back() != '/') folder += '/';
-  return folder;
 }
 
 }  // namespace
@@ -311,5 +304,5 @@ CPath GetSystemDirectoryW() {
 }
 
 CPath GetTempPathW() {
-  return CPath(TempFolder());
+  return CPath(os::GetTempPath());
 }

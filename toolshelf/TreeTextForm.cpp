@@ -4,6 +4,7 @@
 #include "ScrambleByte.h"
 #include "TreeInternal.h"
 #include "os/CodePage.h"
+#include "os/Error.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 
@@ -270,18 +271,10 @@ std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, cha
   return root;
 }
 
-// The module convention's text look-up; bound weakly so the tree code also links where the
-// convention is not part of the library yet.
-extern const char* getLangText(const char* text) __attribute__((weak));
-
 namespace {
 
-std::string LangText(const char* text) {
-  return getLangText ? getLangText(text) : text;
-}
-
 void ShowReadError(const std::string& path, const std::string& detail) {
-  std::string text = LangText("Fehler beim Lesen der Datei:");
+  std::string text = getLangText("Fehler beim Lesen der Datei:");
   text += "\n" + path + "\nError: " + detail;
   os::AfxMessageBox(text, os::MB_ICONSTOP);
 }
@@ -293,13 +286,19 @@ int TreeItems::ReadFromFile(const std::string& path, std::unique_ptr<CNode>& out
   try {
     errno = 0;
     std::unique_ptr<CNode> root = CNode::ReadFromFile(path.c_str(), scrambled, ':', nullptr, 0);
-    int error = errno;
+    const int error = errno;
     if (root) {
       out = std::move(root);
       return 1;
     }
-    if (!os::FileExists(path)) return 0;  // a missing file is no error to report
-    if (!quiet) ShowReadError(path, std::to_string(error));
+    uint32_t code = os::ERROR_SUCCESS;
+    if (!os::FileExists(path))
+      code = os::ErrorFromErrno(ENOENT, path);
+    else if (os::IsDirectory(path))
+      code = os::ERROR_ACCESS_DENIED;
+    else if (error != 0)
+      code = os::ErrorFromErrno(error, path);
+    if (!quiet && code != os::ERROR_FILE_NOT_FOUND) ShowReadError(path, std::to_string(code));
     return 0;
   } catch (const CExcRead& e) {
     if (!quiet) ShowReadError(path, e.message);

@@ -1,5 +1,6 @@
 // Reading and writing a large bracket tree file, the form every catalogue, setting and scheme takes.
-// The file: UTF-8 with its mark, about 50 MB, about 1.5 million leaves in nested nodes.
+// The file: UTF-8 with its mark, about 50 MB, about 1.5 million leaves in nested nodes. Run on one
+// core: taskset -c 0 build/install/Programs/toolshelf_bench (built with -DMVK_BUILD_BENCH=ON).
 #include "DataTree.h"
 
 #include <benchmark/benchmark.h>

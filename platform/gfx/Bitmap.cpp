@@ -63,7 +63,7 @@ Bitmap::Bitmap(Bitmap&&) noexcept = default;
 Bitmap& Bitmap::operator=(Bitmap&&) noexcept = default;
 
 Bitmap::Bitmap(int width, int height, COLORREF fill) {
-  if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) return;
+  if (!ImageSizeOk(width, height)) return;
   data_ = std::make_unique<BitmapData>();
   data_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(data_->surface);
@@ -78,6 +78,11 @@ bool Bitmap::LoadFile(std::string_view path) {
   if (!os::ReadFile(path, bytes) || bytes.size() < 8 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
     return false;
   }
+  // The size from the header first: the decoder would allocate whatever it claims.
+  if (bytes.size() < 24 || bytes.compare(12, 4, "IHDR") != 0 ||
+      !ImageSizeOk(BigEndian32(bytes, 16), BigEndian32(bytes, 20))) {
+    return false;
+  }
   Reader reader{&bytes};
   cairo_surface_t* loaded = cairo_image_surface_create_from_png_stream(ReadChunk, &reader);
   if (cairo_surface_status(loaded) != CAIRO_STATUS_SUCCESS) {
@@ -85,7 +90,7 @@ bool Bitmap::LoadFile(std::string_view path) {
     return false;
   }
   int w = cairo_image_surface_get_width(loaded), h = cairo_image_surface_get_height(loaded);
-  if (w < 1 || h < 1 || w > kMaxImageSide || h > kMaxImageSide) {
+  if (!ImageSizeOk(w, h)) {
     cairo_surface_destroy(loaded);
     return false;
   }

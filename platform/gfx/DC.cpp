@@ -42,6 +42,10 @@ void SetSource(cairo_t* cr, COLORREF c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+int ToInt(double v) {
+  return static_cast<int>(std::lround(std::clamp(v, -2e9, 2e9)));
+}
+
 struct DRect {
   double l, t, r, b;
 };
@@ -312,7 +316,7 @@ struct DCImpl {
       cairo_fill(cr);
     }
     SetSource(cr, st.textColor);
-    if (!glyphs.empty()) {
+    if (!glyphs.empty() && m.em * std::max(std::fabs(sx), std::fabs(sy)) <= kMaxGlyphPixels) {
       cairo_set_font_face(cr, font.face().cairoFace());
       cairo_set_font_size(cr, m.em);
       cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
@@ -359,6 +363,7 @@ std::unique_ptr<DC> DC::CreateImage(int width, int height, COLORREF fill) {
   impl->kind = Kind::Image;
   width = std::clamp(width, 1, kMaxImageSide);
   height = std::clamp(height, 1, kMaxImageSide);
+  if (!ImageSizeOk(width, height)) height = std::max(1, static_cast<int>(kMaxImagePixels / width));
   impl->image = Bitmap(width, height, fill);
   impl->caps = ScreenCaps(width, height);
   cairo_matrix_init_identity(&impl->base);
@@ -750,7 +755,7 @@ bool DC::GetTextMetrics(TEXTMETRIC& tm) const {
 SIZE DC::GetTextExtent(std::string_view text) const {
   const Font& font = *impl_->st.font;
   FontMetrics m = MetricsOf(font);
-  return {static_cast<int>(std::lround(TextWidth(font, m, text))), m.height};
+  return {ToInt(TextWidth(font, m, text)), m.height};
 }
 
 bool DC::TextOut(int x, int y, std::string_view text) {
@@ -793,7 +798,7 @@ int DC::DrawText(std::string_view input, RECT& rect, unsigned format) {
   std::string text = (format & DT_NOPREFIX) ? std::string(input) : StripPrefixes(input);
   const Font& font = *impl_->st.font;
   FontMetrics m = MetricsOf(font);
-  auto width = [&](std::string_view s) { return static_cast<int>(std::lround(TextWidth(font, m, s))); };
+  auto width = [&](std::string_view s) { return ToInt(TextWidth(font, m, s)); };
   const int boxWidth = rect.right - rect.left;
 
   std::vector<std::string> lines;

@@ -181,6 +181,7 @@ FontMetrics MetricsOf(const Font& font) {
   } else {
     m.em = 16;  // the platform's "reasonable default" for a zero height
   }
+  m.em = std::min(m.em, 1e7);  // beyond any page; keeps the integer metrics in range
   m.scale = m.em / face.unitsPerEm;
   m.ascent = static_cast<int>(std::lround(face.winAscent * m.scale));
   m.descent = static_cast<int>(std::lround(face.winDescent * m.scale));

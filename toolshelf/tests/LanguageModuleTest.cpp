@@ -27,7 +27,7 @@ TEST(LanguageModuleStem, FollowsTheNameRule) {
       {"/opt/app/Toolshelf.so", "/opt/app/", "Toolshelf."},
       {"/opt/app/GridX64D.so", "/opt/app/", "Grid."},
       {"/opt/app/Gridx32d.so", "/opt/app/", "Grid."},
-      {"/opt/app/Ax32x64.so", "/opt/app/", "Ax32."},  // one suffix only
+      {"/opt/app/Ax32x64.so", "/opt/app/", "Ax32."},      // one suffix only
       {"/opt/app/_Lead_x32.so", "/opt/app/", "_Lead_."},  // the first "_" is at the start: no cut
       {"/opt/app/.hidden", "/opt/app/", ".hidden."},
   };
@@ -39,6 +39,11 @@ TEST(LanguageModuleStem, FollowsTheNameRule) {
   }
   std::string folder, stem;
   EXPECT_FALSE(getLanguageModuleStem("/opt/app/", folder, stem));
+  // The German modules of the two examples.
+  ASSERT_TRUE(getLanguageModuleStem("/opt/app/Sample100x32.so", folder, stem));
+  EXPECT_EQ(folder + stem + "de", "/opt/app/Sample100.de");
+  ASSERT_TRUE(getLanguageModuleStem("/opt/app/Sample_2k3x32.so", folder, stem));
+  EXPECT_EQ(folder + stem + "de", "/opt/app/Sample.de");
 }
 
 TEST(LanguageModuleStem, InstalledLanguagesBesideTheDeliverable) {

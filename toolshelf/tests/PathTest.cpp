@@ -1,4 +1,5 @@
 #include "Path.h"
+#include "os/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,7 @@ TEST(Path, SystemFolders) {
   if (!old.empty()) setenv("TMPDIR", old.c_str(), 1);
   CPath system = GetSystemDirectoryW();
   EXPECT_EQ(system.back(), '/');
-  EXPECT_TRUE(CPath(system ^ "libmvkos.so").IsAbsolute());
+  EXPECT_TRUE(os::IsRegularFile(system ^ "libmvkos.so")) << system;
 }
 
 }  // namespace

@@ -199,6 +199,22 @@ TEST(TreeFile, WriteAndReadBackInEveryForm) {
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(Picture(*wide), "A{B=1;}");
 
+  // Broken encodings read with replacement characters, never as a cut tree.
+  struct Broken {
+    std::string bytes;
+    std::string picture;
+  } broken[] = {
+      {"\xEF\xBB\xBF[A]\r\nB:\xC3(\xFF\r\n[ENDE_A]\r\n", "A{B=\xEF\xBF\xBD(\xEF\xBF\xBD;}"},
+      {std::string("\xFF\xFE[\0A\0]\0\n\0B\0:\0\x00\xDC\n\0[\0E\0N\0D\0E\0_\0A\0]\0\n", 36),
+       "A{B=\xEF\xBF\xBD;}"},
+  };
+  for (const Broken& b : broken) {
+    testutil::WriteBytes(dir / "broken.txt", b.bytes + "x");  // an odd byte count for the UTF-16 one
+    std::unique_ptr<CNode> tree;
+    ASSERT_EQ(TreeItems::ReadFromFile(dir / "broken.txt", tree, 1), 1);
+    EXPECT_EQ(Picture(*tree), b.picture);
+  }
+
   EXPECT_FALSE(root->WriteToFile((dir / "missing/x.txt").c_str(), false, false, true, 0, ':'));
   EXPECT_FALSE(root->WriteToFile((dir / "f.txt").c_str(), false, false, false, 4711, ':'));
   EXPECT_FALSE(std::filesystem::exists(dir / "f.txt"));
@@ -236,7 +252,12 @@ TEST(TreeFile, ReadErrorsAndTheirBoxes) {
   // A folder cannot be read as a file: reported with its error number.
   EXPECT_EQ(TreeItems::ReadFromFile(dir.path(), sentinel, 0), 0);
   ASSERT_EQ(host.boxes.size(), 3u);
-  EXPECT_EQ(host.boxes[2].text.rfind("Fehler beim Lesen der Datei:\n" + dir.path() + "\nError: ", 0), 0u);
+  EXPECT_EQ(host.boxes[2].text, "Fehler beim Lesen der Datei:\n" + dir.path() + "\nError: 5");
+  // A missing folder is "path not found", which is reported.
+  EXPECT_EQ(TreeItems::ReadFromFile(dir / "nofolder/a.txt", sentinel, 0), 0);
+  ASSERT_EQ(host.boxes.size(), 4u);
+  EXPECT_EQ(host.boxes[3].text, "Fehler beim Lesen der Datei:\n" + (dir / "nofolder/a.txt") + "\nError: 3");
+  EXPECT_EQ(sentinel.get(), before);
 }
 
 }  // namespace

@@ -177,6 +177,10 @@ TEST(Text, ArialTenPointSentenceHasTheRecordedWidth) {
   EXPECT_EQ(tm.tmAscent, 12);
   EXPECT_EQ(tm.tmDescent, 3);
   EXPECT_EQ(dc->GetTextExtent("").cx, 0);
+
+  // The cell of text output: "W" of the stock fixed-pitch font.
+  dc->SelectStockObject(ANSI_FIXED_FONT);
+  EXPECT_EQ(dc->GetTextExtent("W"), (SIZE{8, 15}));
 }
 
 TEST(Text, FaceTableMapsNamesOntoTheFixedFiles) {
@@ -401,6 +405,24 @@ TEST(Robustness, BadSizesAndArgumentsDoNotCrash) {
   dc->DrawText("", r, DT_CALCRECT);
   EXPECT_EQ(r.bottom, 0);
   EXPECT_EQ(Bitmap(0, 10).IsEmpty(), true);
+  EXPECT_TRUE(Bitmap(20000, 20000).IsEmpty());  // 400 million pixels are refused
+
+  // A PNG header claiming a gigantic image is refused before decoding.
+  TempDir dir;
+  static const char kHeader[] =
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x00\x00\x4e\x20\x00\x00\x4e\x20\x08\x06\0\0\0";
+  std::string huge(kHeader, sizeof kHeader - 1);
+  ASSERT_EQ(huge.size(), 29u);
+  std::ofstream(dir / "huge.png", std::ios::binary) << huge;
+  Bitmap bitmap;
+  EXPECT_FALSE(bitmap.LoadFile(dir / "huge.png"));
+
+  // A font of absurd size measures, and draws nothing.
+  auto small = DC::CreateImage(50, 50);
+  Font giant = Font::Create(-100000000, 0, 0, 0, FW_NORMAL, false, false, false, DEFAULT_CHARSET, "Arial");
+  small->SelectObject(&giant);
+  EXPECT_GT(small->GetTextExtent("W").cx, 100000);
+  EXPECT_TRUE(small->TextOut(0, 0, "W"));
 }
 
 }  // namespace

@@ -1,0 +1,303 @@
+#include "MatModel.h"
+#include "os/MessageBox.h"
+
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------------
+// Arena
+
+void* MatArena::Allocate(size_t size, bool align) {
+  if (size > kBlockPayload) {
+    os::AfxMessageBox(MatTr("Speicherblockanforderung ist zu groß!!!!"));
+    return nullptr;
+  }
+  // Pieces given back, of exactly this size.
+  if (auto it = free_.find(size); it != free_.end()) {
+    auto& pieces = it->second;
+    for (size_t i = pieces.size(); i-- > 0;) {
+      std::byte* piece = pieces[i];
+      if (align && reinterpret_cast<uintptr_t>(piece) % 4 != 0) continue;
+      pieces.erase(pieces.begin() + static_cast<ptrdiff_t>(i));
+      if (pieces.empty()) free_.erase(it);
+      return piece;
+    }
+  }
+  for (size_t b = blocks_.size(); b-- > 0;) {
+    std::byte* block = blocks_[b].get();
+    uint32_t used;
+    std::memcpy(&used, block, 4);
+    if (align) used = (used + 3) & ~3u;
+    // A request that would exactly fill the rest goes on to the next block.
+    if (used < kBlockPayload && kBlockPayload - used > size) {
+      uint32_t grown = used + static_cast<uint32_t>(size);
+      std::memcpy(block, &grown, 4);
+      return block + 4 + used;
+    }
+  }
+  std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[kBlockSize]);
+  if (!block) return nullptr;
+  uint32_t used = static_cast<uint32_t>(size);
+  std::memcpy(block.get(), &used, 4);
+  std::byte* piece = block.get() + 4;
+  blocks_.push_back(std::move(block));
+  return piece;
+}
+
+void MatArena::GiveBack(void* piece, size_t size) {
+  if (!piece || size < 4) return;
+  uint32_t count = static_cast<uint32_t>(size);
+  std::memcpy(piece, &count, 4);
+  free_[size].push_back(static_cast<std::byte*>(piece));
+}
+
+char* MatArena::CopyText(std::string_view text) {
+  auto* copy = static_cast<char*>(Allocate(text.size() + 1, false));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text.data(), text.size());
+  copy[text.size()] = 0;
+  return copy;
+}
+
+void MatArena::Clear() {
+  blocks_.clear();
+  free_.clear();
+}
+
+int MatArena::BlockOf(const void* piece) const {
+  auto* p = static_cast<const std::byte*>(piece);
+  for (size_t b = 0; b < blocks_.size(); ++b)
+    if (p >= blocks_[b].get() + 4 && p < blocks_[b].get() + kBlockSize) return static_cast<int>(b);
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Record basics and string pool
+
+CMatDatenSatz::CMatDatenSatz(uint32_t slotIndex) : slot(slotIndex) {
+  nextId = 1;
+}
+
+CMatDatenSatz::~CMatDatenSatz() {
+  ReleaseLock();
+}
+
+void CMatDatenSatz::Reset() {
+  tables.clear();
+  deletedTables.clear();
+  textToId.clear();
+  idToText.clear();
+  poolOrder.clear();
+  valueTexts.clear();
+  arena.Clear();
+  nextId = 1;
+  active = 1;
+  modified = false;
+  disabled = false;
+  changeWatch.Close();
+  stringTable = nullptr;
+  setTable = nullptr;
+  topIndex.dirty = true;
+  ReleaseLock();
+  lockHeld = false;
+}
+
+bool CMatDatenSatz::HasId(std::string_view prefix) const {
+  for (size_t i = 0; i < 4; ++i) {
+    char given = i < prefix.size() ? prefix[i] : 0;
+    if (id[i] != given) return false;
+    if (given == 0) break;
+  }
+  return true;
+}
+
+MATHANDLE CMatDatenSatz::AddString(std::string_view text) {
+  if (nextId >= 0xFFFFFF) return 0;  // ids are never reused
+  char* copy = arena.CopyText(text);
+  if (!copy) return 0;
+  ++nextId;
+  MATHANDLE handle = SlotByte() | nextId;
+  PoolPut(handle, copy);
+  return handle;
+}
+
+void CMatDatenSatz::PoolPut(MATHANDLE handle, const char* text) {
+  auto [it, added] = idToText.try_emplace(handle, text);
+  if (!added) {
+    auto back = textToId.find(it->second);
+    if (back != textToId.end() && back->second == handle) textToId.erase(back);
+    it->second = text;
+  } else {
+    poolOrder.push_back(handle);
+  }
+  // Equal texts: the newest wins, and the key is its own copy, so cutting an older copy to empty
+  // never changes a key of the map.
+  textToId.erase(std::string_view(text));
+  textToId.emplace(std::string_view(text), handle);
+}
+
+const char* CMatDatenSatz::PoolText(MATHANDLE handle) const {
+  auto it = idToText.find(handle);
+  return it == idToText.end() ? nullptr : it->second;
+}
+
+MATHANDLE CMatDatenSatz::PoolHandle(std::string_view text) const {
+  auto it = textToId.find(text);
+  return it == textToId.end() ? 0 : it->second;
+}
+
+void CMatDatenSatz::PoolRemove(MATHANDLE handle) {
+  auto it = idToText.find(handle);
+  if (it == idToText.end()) return;
+  auto back = textToId.find(it->second);
+  if (back != textToId.end() && back->second == handle) textToId.erase(back);
+  idToText.erase(it);
+}
+
+uint32_t CMatDatenSatz::AddValueText(std::string_view text) {
+  valueTexts.push_back(arena.CopyText(text));
+  return static_cast<uint32_t>(valueTexts.size());
+}
+
+const char* CMatDatenSatz::ValueText(uint32_t index) const {
+  if (index == 0 || index > valueTexts.size()) return nullptr;
+  return valueTexts[index - 1];
+}
+
+CMatTableBody* CMatDatenSatz::FindTop(std::string_view tableName) {
+  if (topIndex.dirty) {
+    topIndex.byName.clear();
+    for (auto& table : tables) {
+      const char* n = table->Name();
+      if ((table->flags & MAT_FLAG_HIDDEN) || !n || !*n) continue;
+      topIndex.byName.try_emplace(MatLower(n), table.get());
+    }
+    topIndex.dirty = false;
+  }
+  auto it = topIndex.byName.find(MatLower(tableName));
+  return it == topIndex.byName.end() ? nullptr : it->second;
+}
+
+CMatTableBody* CMatDatenSatz::FindTopById(MATHANDLE h) {
+  for (auto& table : tables)
+    if (table->handle == h) return table.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Process-wide record list
+
+MatFrame& MatFrame::Get() {
+  static MatFrame frame;
+  return frame;
+}
+
+CMatDatenSatz* MatFrame::AddRecord() {
+  if (records.size() >= kMaxRecords) {
+    os::AfxMessageBox(MatTr("Es können nicht mehr als 255 Materialmanagement-Dateien geladen werden."));
+    return nullptr;
+  }
+  records.push_back(std::make_unique<CMatDatenSatz>(static_cast<uint32_t>(records.size())));
+  records.back()->folder = defaultFolder;
+  return records.back().get();
+}
+
+void MatFrame::Clear() {
+  current = nullptr;
+  records.clear();
+}
+
+void MatFrame::MakeCurrent(CMatDatenSatz* record) {
+  if (current == record) return;  // it did not become current now
+  current = record;
+  if (!record || record->stringTable) return;
+  // Select without loading: a record read from its file finds its tables on first lookup.
+  if (record->idToText.empty() && !record->path.empty()) return;
+  CMatTableBody* table = record->FindTop("StringTable");
+  if (table && !dataLanguage.empty()) {
+    if (CMatTableBody* sub = table->FindSub(dataLanguage)) table = sub;
+  }
+  record->stringTable = table;
+}
+
+CMatDatenSatz* MatFrame::SelectHandle(MATHANDLE handle) {
+  uint32_t top = handle >> 24;
+  if (top == 0) return nullptr;
+  CMatDatenSatz* record = Slot(top - 1);
+  if (record) MakeCurrent(record);
+  return record;
+}
+
+CMatDatenSatz* MatFrame::FindActiveId(std::string_view recordId) const {
+  for (auto& record : records)
+    if (record && record->active && record->HasId(recordId)) return record.get();
+  return nullptr;
+}
+
+bool MatFrame::AnyRecord() const {
+  for (auto& record : records)
+    if (record) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Frame functions
+
+CMatScope::CMatScope() = default;
+CMatScope::~CMatScope() = default;
+
+int MatGetRecordOfHandle(MATHANDLE& recordHandle, MATHANDLE handle) {
+  MatFrame& frame = MatFrame::Get();
+  uint32_t top = handle >> 24;
+  if (top == 0) return MAT_NO_RECORD;
+  CMatDatenSatz* found = nullptr;
+  for (auto& record : frame.records)
+    if (record && (record->nextId | record->SlotByte()) >> 24 == top) {
+      found = record.get();
+      break;
+    }
+  if (!found) found = frame.Slot(top - 1);
+  if (!found) return MAT_NO_RECORD;
+  frame.MakeCurrent(found);
+  recordHandle = found->RecordHandle();
+  return found->disabled ? MAT_DISABLED : MAT_OK;
+}
+
+int MatGetRecordOfTable(MATHANDLE& recordHandle, CMatTableBody* table) {
+  if (!table) return MAT_NOT_FOUND;
+  return MatGetRecordOfHandle(recordHandle, table->record->RecordHandle());
+}
+
+MATHANDLE MatSelectRecordOf(MATHANDLE handle) {
+  MatFrame& frame = MatFrame::Get();
+  if (!frame.AnyRecord()) return 0;
+  frame.SelectHandle(handle);
+  return frame.current ? frame.current->RecordHandle() : 0;
+}
+
+MATHANDLE MatSelectRecordOfTable(CMatTableBody* table) {
+  if (!table) return 0;
+  return MatSelectRecordOf(table->record->RecordHandle());
+}
+
+int MatSelectRecordHandle(MATHANDLE recordHandle, bool respectDisabled) {
+  MatFrame& frame = MatFrame::Get();
+  uint32_t top = recordHandle >> 24;
+  CMatDatenSatz* record = top ? frame.Slot(top - 1) : nullptr;
+  if (!record) return MAT_NO_RECORD;
+  if (record->disabled && respectDisabled) return MAT_DISABLED;
+  frame.MakeCurrent(record);
+  return MAT_OK;
+}
+
+MATHANDLE MatGetRecordHandle(int n) {
+  if (n < 0) return 0;
+  for (auto& record : MatFrame::Get().records) {
+    if (!record || !record->active) continue;
+    if (n-- == 0) return record->RecordHandle();
+  }
+  return 0;
+}
+
+void MatSetRecordListFlag() {
+  MatFrame::Get().recordListFlag = true;
+}

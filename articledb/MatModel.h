@@ -1,0 +1,247 @@
+#pragma once
+
+// The model behind ArticleDb's interface: the per-record arena, tables, records and the process-wide
+// record list.
+
+#include "ArticleDb.h"
+#include "os/FileLock.h"
+#include "os/FolderWatch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class CMatDatenSatz;
+
+// Memory of a record's texts and values: blocks of 32768 bytes whose first 4 bytes count the bytes
+// used after them. Pieces go all at once with the arena; struct blocks may be given back for reuse.
+class ARTICLEDB_API MatArena {
+ public:
+  static constexpr size_t kBlockSize = 32768;
+  static constexpr size_t kBlockPayload = kBlockSize - 4;
+
+  // Null for a request above kBlockPayload (after the message) or when the heap is exhausted.
+  void* Allocate(size_t size, bool align);
+  void GiveBack(void* piece, size_t size);
+  // A copy of a text with its terminating zero; null when it does not fit a block.
+  char* CopyText(std::string_view text);
+  void Clear();
+  size_t BlockCount() const { return blocks_.size(); }
+  // The block holding a piece, counted from the oldest (0); -1 when none does.
+  int BlockOf(const void* piece) const;
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;  // oldest first
+  std::map<size_t, std::vector<std::byte*>> free_;
+};
+
+// Case-insensitive index of a table list by name: the first visible table of each name.
+struct MatNameIndex {
+  bool dirty = true;
+  std::unordered_map<std::string, CMatTableBody*> byName;
+};
+
+using MatTableList = std::vector<std::unique_ptr<CMatTableBody>>;
+
+// What every table has; text-line tables (type 9) are this class alone.
+class ARTICLEDB_API CMatTableBody {
+ public:
+  CMatTableBody(CMatDatenSatz* owner, int tableType, MATHANDLE nameHandle);
+  virtual ~CMatTableBody();
+  CMatTableBody(const CMatTableBody&) = delete;
+  CMatTableBody& operator=(const CMatTableBody&) = delete;
+
+  // The name text: the table's own copy, or the pool's text of its handle.
+  virtual const char* Name() const;
+  bool IsFull() const { return type != MAT_STRLINE; }
+
+  // Reads what is still in the file: a text-line table's record, a table's values.
+  void EnsureBody();
+  virtual void EnsureValues() {}
+
+  CMatTableBody* FindSub(std::string_view name);  // case-insensitive, hidden and unnamed skipped
+  void IndexChanged() { subIndex.dirty = true; }
+
+  int type;
+  MATHANDLE handle;
+  uint32_t flags = 0;
+  int64_t filePos = 0;    // where the values (text line: the record) lie in the file; 0: nothing to read
+  int64_t valuesEnd = 0;  // end of the values in the file
+  bool bodyLoaded = true;
+  std::string text;                // text-line tables
+  std::vector<uint32_t> elements;  // types 7 (value-text indexes) and 8
+  CMatTableBody* parent = nullptr;
+  MatTableList subTables;
+  CMatDatenSatz* record;
+  MatNameIndex subIndex;
+};
+
+// Every table of a type other than 9.
+class ARTICLEDB_API CMatTable : public CMatTableBody {
+ public:
+  struct Entry {
+    MATHANDLE key;
+    uintptr_t value;  // n = 1: the value; n > 1: array of n cells; struct: block {rows, cells...}
+  };
+
+  CMatTable(CMatDatenSatz* owner, int tableType, MATHANDLE nameHandle, std::string_view tableName,
+            int perKey);
+
+  const char* Name() const override { return name.c_str(); }
+  void EnsureValues() override;
+
+  Entry* Find(MATHANDLE key);
+  Entry& Insert(MATHANDLE key, uintptr_t value);  // appends; the key must be absent
+  bool Erase(MATHANDLE key);
+  void ClearValues();  // forgets every key and element (kept in the file: read again on next use)
+  uint32_t Columns() const { return structDef.empty() ? 0 : structDef[0]; }
+  uint32_t ColumnType(uint32_t column) const { return structDef[1 + column]; }
+
+  std::string name;
+  std::string comment;
+  std::string text1, text2, text3, text4;
+  int carriedFlag = 1;
+  MATHANDLE defaultItem = 0;
+  int valuesPerKey;
+  bool listMode = false;  // stored as a list: flag 0x10 or at most 128 keys when read
+  bool valuesLoaded = true;
+  // Keys in list order; hashed tables keep their insertion order too, so every order is deterministic.
+  std::vector<Entry> entries;
+  std::unordered_map<MATHANDLE, uint32_t> index;  // key -> position, for more than kLinearKeys keys
+  uint32_t entryCount = 0;
+  std::vector<uint32_t> structDef;  // k, then k column types; empty for none
+
+ private:
+  static constexpr size_t kLinearKeys = 128;
+  void RebuildIndex();
+};
+
+// One loaded database.
+class ARTICLEDB_API CMatDatenSatz {
+ public:
+  explicit CMatDatenSatz(uint32_t slotIndex);
+  ~CMatDatenSatz();
+  CMatDatenSatz(const CMatDatenSatz&) = delete;
+  CMatDatenSatz& operator=(const CMatDatenSatz&) = delete;
+
+  MATHANDLE RecordHandle() const { return (slot + 1) << 24; }
+  MATHANDLE SlotByte() const { return (slot + 1) << 24; }
+  void Reset();
+  bool HasId(std::string_view prefix) const;
+  std::string Id() const { return std::string(id, strnlen(id, 4)); }
+
+  // String pool.
+  MATHANDLE AddString(std::string_view text);  // no blank skipping, no empty check
+  void PoolPut(MATHANDLE handle, const char* text);
+  const char* PoolText(MATHANDLE handle) const;
+  MATHANDLE PoolHandle(std::string_view text) const;
+  void PoolRemove(MATHANDLE handle);
+  // Value texts: 1-based indexes, 0 for none.
+  uint32_t AddValueText(std::string_view text);
+  const char* ValueText(uint32_t index) const;
+
+  CMatTableBody* FindTop(std::string_view name);
+  CMatTableBody* FindTopById(MATHANDLE handle);
+
+  // The file.
+  bool Load();                // false when the file is missing or damaged
+  bool Save();                // false when the file could not be written (old file kept)
+  bool CheckLock(bool take);  // true: read-only for this process
+  void ReleaseLock();
+  std::string LockPath() const;
+  void ReadTableValues(CMatTable& table);
+  void ReadTextLine(CMatTableBody& table);
+  void CheckChangedByOthers();
+  void ReportDamage();
+  // The code page of a table's texts in the older format; pool and extra text use that of no language.
+  int TableCodePage(const CMatTableBody* table) const;
+  // Bytes a text takes in the file, for a table (null: pool).
+  size_t EncodedLength(std::string_view text, const CMatTableBody* table) const;
+
+  std::string name;
+  std::string path;
+  std::string folder;
+  os::FolderWatch changeWatch;
+  os::FileLock lockFile;
+  MatTableList tables;
+  MatTableList deletedTables;
+  std::unordered_map<std::string_view, MATHANDLE> textToId;
+  std::unordered_map<MATHANDLE, const char*> idToText;
+  std::vector<MATHANDLE> poolOrder;  // ids in the order they came; removed ones are skipped
+  std::vector<char*> valueTexts;
+  os::FileStatus fileStatus;
+  uint32_t nextId = 1;
+  bool modified = false;
+  bool lockHeld = false;
+  bool disabled = false;
+  char id[5] = {'H', 's', 'I', 'D', 0};
+  uint32_t slot;
+  std::string extraText;
+  MatArena arena;
+  CMatTableBody* stringTable = nullptr;
+  CMatTableBody* setTable = nullptr;
+  std::vector<std::pair<std::string, std::string>> aliases;
+  int active = 1;
+  bool newerFormat = false;
+  uint32_t layoutVersion = 2;
+  MatNameIndex topIndex;
+  bool damageReported = false;
+  bool restoreWriteOnRelease = false;
+};
+
+// The process-wide state of the library.
+class ARTICLEDB_API MatFrame {
+ public:
+  static MatFrame& Get();
+  static constexpr size_t kMaxRecords = 255;
+
+  // A new empty record in the next slot; null (after a message) when 255 records exist.
+  CMatDatenSatz* AddRecord();
+  // Removes every record (the library's unloading).
+  void Clear();
+  CMatDatenSatz* Slot(uint32_t slot) const { return slot < records.size() ? records[slot].get() : nullptr; }
+  // Step 1 of every call with a handle: its record becomes current; null when its slot is empty.
+  CMatDatenSatz* SelectHandle(MATHANDLE handle);
+  void MakeCurrent(CMatDatenSatz* record);
+  CMatDatenSatz* FindActiveId(std::string_view id) const;
+  bool AnyRecord() const;
+
+  std::vector<std::unique_ptr<CMatDatenSatz>> records;
+  bool recordListFlag = false;
+  CMatDatenSatz* current = nullptr;
+  std::string dataLanguage;
+  std::deque<std::string> languageStack;
+  std::string defaultFolder;
+  bool downloadSwitch = false;
+};
+
+// Fills the "$" runs of a text block from a fill-in text.
+ARTICLEDB_API std::string MatFillTextBlock(std::string_view block, std::string_view fill);
+// The build number of a compile date such as "May 20 2014".
+ARTICLEDB_API uint32_t MatBuildNumberOf(const char* date);
+// Adds milliseconds to a stop watch.
+ARTICLEDB_API void AddStopWatchTime(int slot, uint32_t ms);
+
+// Services of the foundation that this library reaches through one place.
+const char* MatTr(const char* text);                   // translation of a German source text
+std::string MatTranslateValue(std::string_view text);  // a value text's translation or default part
+int MatLanguageCodePage(std::string_view language);    // below 1 for an unknown code
+int MatInterfaceCodePage();
+std::string MatRegisteredOwner();
+std::string MatFormat(const char* format, const std::string& a);
+std::string MatFormat(const char* format, const std::string& a, const std::string& b);
+bool MatEqualNoCase(std::string_view a, std::string_view b);
+std::string MatLower(std::string_view text);
+
+// The one-byte mask of every stored text, in both formats.
+inline constexpr unsigned char kMatTextMask = 0xB7;
+// The longest text a file can hold, in stored bytes.
+inline constexpr size_t kMatMaxTextBytes = 8320;
