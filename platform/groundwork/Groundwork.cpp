@@ -1,5 +1,7 @@
 #include "groundwork/Groundwork.h"
 
+#include "groundwork/Services.h"
+#include "os/FileSystem.h"
 #include "ui/Wnd.h"
 
 #include <algorithm>
@@ -57,25 +59,28 @@ void CGroundwork::NewProject() {
 }
 
 ui::LRESULT CGroundwork::OutputCommand(int command, ui::LPARAM argument) {
-  if (!ui::IsWindow(receiver_)) return 0;
-  return ui::SendMessage(receiver_, WM_OUTPUT_COMMAND, static_cast<ui::WPARAM>(command), argument);
+  ui::HWND hwnd = ReceiverWindow();
+  if (!hwnd) return 0;
+  return ui::SendMessage(hwnd, WM_OUTPUT_COMMAND, static_cast<ui::WPARAM>(command), argument);
 }
 
 ui::LRESULT CGroundwork::OutputText(int kind, const std::string& text) {
-  if (!ui::IsWindow(receiver_)) return 0;
-  return ui::SendMessage(receiver_, WM_OUTPUT_ADDTEXT, static_cast<ui::WPARAM>(kind),
+  ui::HWND hwnd = ReceiverWindow();
+  if (!hwnd) return 0;
+  return ui::SendMessage(hwnd, WM_OUTPUT_ADDTEXT, static_cast<ui::WPARAM>(kind),
                          reinterpret_cast<ui::LPARAM>(text.c_str()));
 }
 
 ui::LRESULT CGroundwork::OutputEntry(int moduleId, int kind, int elementId, const std::string& text) {
-  if (!ui::IsWindow(receiver_)) return 0;
+  ui::HWND hwnd = ReceiverWindow();
+  if (!hwnd) return 0;
   PageHelperPtr entry = NewPageHelper();
   entry->moduleId = moduleId;
   entry->kind = kind;
   entry->elementId = elementId;
   entry->text = text;
   // The receiver owns the entry from here on.
-  return ui::SendMessage(receiver_, WM_OUTPUT_ADDENTRY, 0, reinterpret_cast<ui::LPARAM>(entry.release()));
+  return ui::SendMessage(hwnd, WM_OUTPUT_ADDENTRY, 0, reinterpret_cast<ui::LPARAM>(entry.release()));
 }
 
 void CGroundwork::BeginCheck(const std::string& text) {
@@ -84,6 +89,10 @@ void CGroundwork::BeginCheck(const std::string& text) {
 
 void CGroundwork::EndCheck(const std::string& text) {
   OutputCommand(5, text.empty() ? 0 : reinterpret_cast<ui::LPARAM>(text.c_str()));
+}
+
+ui::HWND CGroundwork::ReceiverWindow() const {
+  return receiver_ && ui::IsWindow(receiver_->m_hWnd) ? receiver_->m_hWnd : nullptr;
 }
 
 bool CGroundwork::Navigate(const CAusgabePageHelper& where) {
@@ -103,6 +112,15 @@ CElementExt* GetElementExtension(CElement* element, int moduleId) {
 
 void SetProjectChanged() {
   GetCentralObject().Project().SetModifiedFlag(true);
+}
+
+std::string ResolvePath(const std::string& name) {
+  if (name.empty()) return {};
+  std::string path = name;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path[0] != '/') path = GetDataFolder() + path;
+  return os::ResolvePath(path);
 }
 
 }  // namespace gw

@@ -87,22 +87,31 @@ void GetWelcomeFolder(std::string& folder) {
 }
 
 CLocalizedFile GetLocalizedFile(const std::string& name, unsigned flags, const std::string& selection) {
-  const std::string& base = F().data;
-  if (name.empty() || name.find("..") != std::string::npos) return {};
+  std::string file = name;
+  for (char& c : file)
+    if (c == '\\') c = '/';
+  if (file.empty() || file.back() == '/' || file.find("..") != std::string::npos) return {};
+  // A name with a folder is looked for in that folder (below the data folder when relative).
+  std::string base = F().data;
+  std::size_t slash = file.rfind('/');
+  if (slash != std::string::npos) {
+    base = (file[0] == '/' ? std::string() : base) + file.substr(0, slash + 1);
+    file.erase(0, slash + 1);
+  }
   std::vector<std::string> candidates;
   std::string language = F().language.empty() ? std::string() : F().language + "/";
-  std::string sel =
-      selection.empty() || selection.find("..") != std::string::npos ? std::string() : WithSlash(selection);
+  std::string sel = selection.empty() || selection.find("..") != std::string::npos ? std::string()
+                                                                                   : WithSlash(selection);
   if ((flags & kLocSelection) && !sel.empty()) {
-    if ((flags & kLocLanguage) && !language.empty()) candidates.push_back(base + sel + language + name);
-    candidates.push_back(base + sel + name);
+    if ((flags & kLocLanguage) && !language.empty()) candidates.push_back(base + sel + language + file);
+    candidates.push_back(base + sel + file);
   }
-  if ((flags & kLocLanguage) && !language.empty()) candidates.push_back(base + language + name);
-  if (flags & kLocBase) candidates.push_back(base + name);
+  if ((flags & kLocLanguage) && !language.empty()) candidates.push_back(base + language + file);
+  if (flags & kLocBase) candidates.push_back(base + file);
   for (const auto& candidate : candidates)
     if (os::IsRegularFile(candidate)) return CLocalizedFile(os::ResolvePath(candidate));
   if (flags & kLocMustExist) return {};
-  return CLocalizedFile(base + name);
+  return CLocalizedFile(base + file);
 }
 
 uint32_t GetRegDword(const std::string& key, const std::string& name, uint32_t defaultValue) {

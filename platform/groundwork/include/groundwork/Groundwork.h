@@ -4,10 +4,15 @@
 #include "groundwork/Project.h"
 #include "ui/Defs.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace ui {
+class CWnd;
+}
 
 namespace gw {
 
@@ -47,6 +52,22 @@ struct GW_API CModuleItem {
   bool wantsHelp = false;
 };
 
+// Arguments of the output commands: 7 opens a results file, 9 shows two lists side by side, 10
+// hands over a column layout. The sender keeps them valid while the message is handled.
+struct GW_API CResultsFileArg {
+  std::string fileName;
+  int32_t value = 0;
+};
+struct GW_API CListPair {
+  const std::vector<std::string>* left = nullptr;
+  const std::vector<std::string>* right = nullptr;
+};
+struct GW_API CColumnLayout {
+  int32_t reserved = 0;
+  int32_t height = 0;  // the results page's client height + 7
+  double bounds[4] = {0.35, 0.5, 0.85, 1.0};
+};
+
 using POSITION = std::size_t;  // 0 is the end of a walk
 
 // The library's single application object.
@@ -68,8 +89,8 @@ class GW_API CGroundwork {
   void NewProject();
 
   // Output receiver: the window the output messages go to; null unregisters.
-  void SetOutputReceiver(ui::HWND hwnd) { receiver_ = hwnd; }
-  ui::HWND GetOutputReceiver() const { return receiver_; }
+  void SetOutputReceiver(ui::CWnd* receiver) { receiver_ = receiver; }
+  ui::CWnd* GetOutputReceiver() const { return receiver_; }
   // Without a receiver these drop their output and return 0.
   ui::LRESULT OutputCommand(int command, ui::LPARAM argument = 0);
   ui::LRESULT OutputText(int kind, const std::string& text);
@@ -88,7 +109,8 @@ class GW_API CGroundwork {
  private:
   std::vector<CModuleItem> modules_;
   std::unique_ptr<CProject> project_;
-  ui::HWND receiver_ = nullptr;
+  ui::CWnd* receiver_ = nullptr;
+  ui::HWND ReceiverWindow() const;
   Navigator navigator_;
 };
 
@@ -98,5 +120,8 @@ GW_API CGroundwork& GetCentralObject();
 // Element extension and project changed, as the views call them.
 GW_API CElementExt* GetElementExtension(CElement* element, int moduleId);
 GW_API void SetProjectChanged();
+// The library's path service: a relative name is taken below the data folder; the result is the
+// spelling on disk (or the name as given when it does not exist).
+GW_API std::string ResolvePath(const std::string& name);
 
 }  // namespace gw

@@ -37,8 +37,9 @@ enum : unsigned {
   kLocBase = 4,       // look in the folder itself
   kLocMustExist = 8,  // give an empty path when nothing exists (else the folder's own path)
 };
-// Looks for the file below the data folder: <folder>/<selection>/<language>/name,
-// <folder>/<selection>/name, <folder>/<language>/name, <folder>/name, as the flags allow.
+// Looks for the file in its folder (the data folder for a bare name, a relative folder below it):
+// <folder>/<selection>/<language>/file, <folder>/<selection>/file, <folder>/<language>/file,
+// <folder>/file, as the flags allow. Names with ".." give nothing.
 GW_API CLocalizedFile GetLocalizedFile(const std::string& name, unsigned flags, const std::string& selection);
 // The data folder of the localised files and of the welcome page ("/" at its end).
 GW_API void SetDataFolder(const std::string& folder);

@@ -1,0 +1,3 @@
+#include "SmallViews.h"
+
+#include <gtest/gtest.h>
