@@ -1,9 +1,9 @@
 #pragma once
 
-#include "UiTypes.h"
 #include "BemerkungView.h"
 #include "ErgebnissView.h"
 #include "ProtokollView.h"
+#include "UiTypes.h"
 #include "ui/HtmlView.h"
 #include "ui/Panes.h"
 

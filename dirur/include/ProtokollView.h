@@ -17,8 +17,8 @@ namespace dirur {
 // the other, with their counts.
 class CProtokollView : public ui::CWnd {
  public:
-  static constexpr std::size_t kTextLimit = 513;       // AddText keeps at most this many entries
-  static constexpr std::size_t kEntryLimit = 10000;    // AddEntry keeps at most this many
+  static constexpr std::size_t kTextLimit = 513;     // AddText keeps at most this many entries
+  static constexpr std::size_t kEntryLimit = 10000;  // AddEntry keeps at most this many
   static constexpr int kHelpIdShift = 16;
 
   CProtokollView();

@@ -129,8 +129,8 @@ void CErgebnissView::LayoutBars(int cx, int cy) {
   if (vBar_.m_hWnd) vBar_.MoveWindow(std::max(0, cx - w), 0, w, std::max(0, cy - h));
 }
 
-std::vector<CErgebnissView::Cell> CErgebnissView::RowsOf(std::size_t count, int pos, int visible, int textBottom,
-                                                         int lineHeight) {
+std::vector<CErgebnissView::Cell> CErgebnissView::RowsOf(std::size_t count, int pos, int visible,
+                                                         int textBottom, int lineHeight) {
   std::vector<Cell> rows;
   std::size_t start = static_cast<std::size_t>(std::max(pos - 1, 0));
   if (start >= count) return rows;

@@ -184,7 +184,7 @@ LRESULT COutputPane::OnOutputCommand(WPARAM command, LPARAM argument) {
     case 12:
     case 13:
       if (log_ && argument) {
-        int value = command == 11 ? log_->GetErrorCount()
+        int value = command == 11   ? log_->GetErrorCount()
                     : command == 12 ? log_->GetWarningCount()
                                     : log_->GetThirdCount();
         *reinterpret_cast<int32_t*>(argument) = value;
@@ -202,7 +202,8 @@ LRESULT COutputPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return OnOutputCommand(wParam, lParam);
     case gw::WM_OUTPUT_ADDTEXT:
       if (log_ && lParam) {
-        if (log_->AddText(reinterpret_cast<const char*>(lParam)) == 1) log_->CountKind(static_cast<int>(wParam));
+        if (log_->AddText(reinterpret_cast<const char*>(lParam)) == 1)
+          log_->CountKind(static_cast<int>(wParam));
       }
       return 0;
     case gw::WM_OUTPUT_ADDENTRY: {

@@ -191,7 +191,8 @@ void CProtokollView::SaveAsText() {
   std::string allFiles = AfxLoadFrameworkString(0xF002);  // the framework's "all files" text
   if (allFiles.empty()) allFiles = "Alle Dateien (*.*)";
   std::string filter = Tr("Textdatei (*.txt)") + "|*.txt|" + allFiles + "|*.*||";
-  CFileDialog dialog(FALSE, ".txt", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, filter, this);
+  CFileDialog dialog(FALSE, ".txt", "", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, filter,
+                     this);
   if (dialog.DoModal() != IDOK) return;
   std::vector<std::string> lines;
   lines.reserve(entries_.size());
@@ -335,7 +336,8 @@ void CProtokollView::OnPaint(CDC* target) {
       if (entry->selected) {
         RECT band{client.left, top, client.right, top + entry->lineCount * lineHeight_ + 2};
         int left = pictures.rowLeft[variant].Width(), right = pictures.rowRight[variant].Width();
-        DrawTransparent(*dc.gfx(), pictures.rowLeft[variant], RECT{band.left, band.top, band.left + left, band.bottom});
+        DrawTransparent(*dc.gfx(), pictures.rowLeft[variant],
+                        RECT{band.left, band.top, band.left + left, band.bottom});
         DrawTransparent(*dc.gfx(), pictures.rowMiddle[variant],
                         RECT{band.left + left, band.top, band.right - right, band.bottom});
         DrawTransparent(*dc.gfx(), pictures.rowRight[variant],

@@ -125,9 +125,9 @@ BOOL CStartView::Create(const RECT& rect, CWnd* parent, UINT id) {
   if (!CHtmlView::Create("StartView", "", WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
   std::string folder;
   gw::GetWelcomeFolder(folder);
-  gw::CLocalizedFile file = gw::GetLocalizedFile(folder + "Willkommen.htm",
-                                                 gw::kLocSelection | gw::kLocLanguage | gw::kLocBase,
-                                                 GetShell().startSelection);
+  gw::CLocalizedFile file =
+      gw::GetLocalizedFile(folder + "Willkommen.htm", gw::kLocSelection | gw::kLocLanguage | gw::kLocBase,
+                           GetShell().startSelection);
   std::string path = file.GetString();
   if (!path.empty() && path[0] == '/') path.erase(0, 1);
   Navigate2("file:///" + path);
@@ -183,7 +183,9 @@ void CmvkPrintPreview::SetToolBar(const RECT& toolBar, std::vector<RECT> buttons
 }
 
 LRESULT CmvkPrintPreview::HitTest(POINT p) const {
-  auto inside = [&](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
+  auto inside = [&](const RECT& r) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+  };
   if (!inside(toolBar_)) return HTNOWHERE;
   for (const RECT& button : buttons_)
     if (inside(button)) return HTNOWHERE;
@@ -191,13 +193,15 @@ LRESULT CmvkPrintPreview::HitTest(POINT p) const {
 }
 
 BOOL CmvkPrintPreview::PreTranslateMessage(MSG* msg) {
-  if (msg && (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP || msg->message == WM_LBUTTONDBLCLK)) {
+  if (msg &&
+      (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP || msg->message == WM_LBUTTONDBLCLK)) {
     POINT cursor = msg->pt;
     if (HitTest(cursor) == HTCAPTION) {
       UINT nc = msg->message == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN
                 : msg->message == WM_LBUTTONUP ? WM_NCLBUTTONUP
                                                : WM_NCLBUTTONDBLCLK;
-      if (CWnd* frame = GetParent()) frame->SendMessage(nc, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(cursor.x, cursor.y));
+      if (CWnd* frame = GetParent())
+        frame->SendMessage(nc, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(cursor.x, cursor.y));
     }
   }
   return CWnd::PreTranslateMessage(msg);

@@ -100,8 +100,8 @@ CLocalizedFile GetLocalizedFile(const std::string& name, unsigned flags, const s
   }
   std::vector<std::string> candidates;
   std::string language = F().language.empty() ? std::string() : F().language + "/";
-  std::string sel = selection.empty() || selection.find("..") != std::string::npos ? std::string()
-                                                                                   : WithSlash(selection);
+  std::string sel =
+      selection.empty() || selection.find("..") != std::string::npos ? std::string() : WithSlash(selection);
   if ((flags & kLocSelection) && !sel.empty()) {
     if ((flags & kLocLanguage) && !language.empty()) candidates.push_back(base + sel + language + file);
     candidates.push_back(base + sel + file);

@@ -17,8 +17,12 @@ FileDialogAnswerer SetFileDialogAnswerer(FileDialogAnswerer answerer) {
 
 CFileDialog::CFileDialog(BOOL openFileDialog, std::string_view defExt, std::string_view fileName, DWORD flags,
                          std::string_view filter, CWnd* parent)
-    : CCommonDialog(parent), m_bOpenFileDialog(openFileDialog), m_defExt(defExt), m_fileName(fileName),
-      m_flags(flags), m_filter(filter) {}
+    : CCommonDialog(parent),
+      m_bOpenFileDialog(openFileDialog),
+      m_defExt(defExt),
+      m_fileName(fileName),
+      m_flags(flags),
+      m_filter(filter) {}
 
 intptr_t CFileDialog::DoModal() {
   path_.clear();

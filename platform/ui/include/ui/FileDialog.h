@@ -18,8 +18,8 @@ inline constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 // (a test's, or none: then the dialog is cancelled).
 class UI_API CFileDialog : public CCommonDialog {
  public:
-  CFileDialog(BOOL openFileDialog, std::string_view defExt = {}, std::string_view fileName = {}, DWORD flags = 0,
-              std::string_view filter = {}, CWnd* parent = nullptr);
+  CFileDialog(BOOL openFileDialog, std::string_view defExt = {}, std::string_view fileName = {},
+              DWORD flags = 0, std::string_view filter = {}, CWnd* parent = nullptr);
   intptr_t DoModal() override;
   std::string GetPathName() const { return path_; }
 

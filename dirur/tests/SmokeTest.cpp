@@ -1,3 +1,0 @@
-#include "SmallViews.h"
-
-#include <gtest/gtest.h>
