@@ -18,6 +18,7 @@ BOOL CErgebnissView::Create(std::string_view title, const RECT& rect, CWnd* pare
   GetObject(GetStockFont(gfx::DEFAULT_GUI_FONT), lf);
   lf.lfHeight = -13;
   font_.CreateFontIndirect(&lf);
+  SetFont(&font_, FALSE);
   hBar_.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, AFX_IDW_HSCROLL_FIRST);
   vBar_.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{}, this, AFX_IDW_VSCROLL_FIRST);
   SCROLLINFO info;
@@ -105,7 +106,7 @@ void CErgebnissView::UpdateScrollBars() {
     hBar_.ShowScrollBar(FALSE);
     vBar_.ShowScrollBar(TRUE);
     hBar_.SetScrollRange(0, 0);
-    info.nMax = table_->GetHeight();
+    info.nMax = table_->HeightAt(std::min(DrawableWidth(), 900));
     info.nPage = static_cast<UINT>(std::max(0, client.Height()));
   } else if (textList_) {
     hBar_.ShowScrollBar(TRUE);

@@ -29,6 +29,7 @@ BOOL CProtokollView::Create(std::string_view title, const RECT& rect, CWnd* pare
   GetObject(GetStockFont(gfx::DEFAULT_GUI_FONT), lf);
   lf.lfHeight = -13;
   font_.CreateFontIndirect(&lf);
+  SetFont(&font_, FALSE);
   cornerColor_ = GetSysColor(COLOR_BTNFACE);
   hBar_.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, AFX_IDW_HSCROLL_FIRST);
   vBar_.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{}, this, AFX_IDW_VSCROLL_FIRST);

@@ -74,6 +74,14 @@ int CResultsTable::GetHeight() const {
   return sheets * height;
 }
 
+int CResultsTable::HeightAt(int width) const {
+  if (width <= 0) return 0;
+  int height = width * 297 / 210;
+  int perSheet = RowsPerSheet(width, height);
+  int sheets = std::max<int>(1, static_cast<int>((rows_.size() + perSheet - 1) / perSheet));
+  return sheets * height;
+}
+
 void CResultsTable::Draw(gfx::DC& dc, int width, int height, int offsetY) {
   if (width <= 0 || height <= 0) return;
   lastWidth_ = width;

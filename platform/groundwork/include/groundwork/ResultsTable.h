@@ -37,6 +37,8 @@ class GW_API CResultsTable {
   void Draw(gfx::DC& dc, int width, int height, int offsetY);
   // The height of all sheets at the width last drawn (or 900 before any drawing).
   int GetHeight() const;
+  // The height of all sheets when drawn at a width.
+  int HeightAt(int width) const;
   int LastDrawWidth() const { return lastWidth_; }
   int LastDrawHeight() const { return lastHeight_; }
   const std::vector<Row>& Rows() const { return rows_; }
