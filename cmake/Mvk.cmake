@@ -92,3 +92,10 @@ function(mvk_add_tests target)
     PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8;MVK_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Links the settings service into a CAD module as its own private copy: its tables and its module-wide
+# service pointer stay the module's, while the drawing's dictionaries are shared.
+function(mvk_link_settings target)
+  target_link_libraries(${target} PRIVATE mvkvars)
+  target_link_options(${target} PRIVATE "-Wl,--exclude-libs,libmvkvars.a")
+endfunction()

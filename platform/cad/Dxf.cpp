@@ -1,4 +1,5 @@
 #include "DxfIo.h"
+#include "cad/ClassDictionary.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "os/CodePage.h"
@@ -948,6 +949,8 @@ class Reader {
         obj = std::make_unique<DbDictionary>();
       else if (type == "XRECORD")
         obj = std::make_unique<Xrecord>();
+      else if (auto rxClass = findClassByDxfName(type))
+        obj = rxClass->create();
       else
         obj = std::make_unique<RawObject>(std::string(type));
       bool isDict = type == "DICTIONARY";

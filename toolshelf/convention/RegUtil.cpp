@@ -218,6 +218,8 @@ std::string CRegUtil::getEnvKeyName(bool useCompany) {
   return useCompany ? "Software\\" + CompanyOrDefault() + "\\Env" : kMakerEnvKey;
 }
 
+// setRegCompany, the plain export, is compiled into each deliverable itself: ConventionExports.cpp.
+
 // ---- registry access
 
 namespace {

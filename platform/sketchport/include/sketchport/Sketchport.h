@@ -25,6 +25,10 @@ class SKETCHPORT_API RESBUFCLASS {
   bool Add(int code, double value);
   bool Add(int code, const std::string& value);
   bool Add(int code, const char* value) { return Add(code, std::string(value ? value : "")); }
+  // A text of a 300 group becomes a run of 300 items of at most 255 bytes each, cut between UTF-8
+  // characters, so long texts keep within the DXF limit; readers join the run. The flag is kept for
+  // callers and changes nothing. Other codes: as Add(code, value).
+  bool Add(int code, const std::string& value, int flag);
   bool Add(int code, const cad::Point3d& value);
   bool Add(int code, cad::ObjectId value);
   bool Add(int code, const cad::Bytes& value);
