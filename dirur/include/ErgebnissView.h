@@ -54,6 +54,9 @@ class CErgebnissView : public ui::CWnd {
   // The separator (1 to 4) within 6 pixels of x, or 0.
   int HitSeparator(int x) const;
   bool IsDragging() const { return dragging_ != 0; }
+  // The cursor the page shows now: the splitter cursor over a separator.
+  ui::HCURSOR GetCursor() const { return cursor_; }
+  static ui::HCURSOR SplitterCursor();
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnEraseBkgnd(ui::CDC*) override { return TRUE; }
@@ -81,6 +84,7 @@ class CErgebnissView : public ui::CWnd {
   int lineHeight_ = 1;
   int dragging_ = 0;
   int bandX_ = 0;
+  ui::HCURSOR cursor_ = nullptr;
 };
 
 }  // namespace dirur

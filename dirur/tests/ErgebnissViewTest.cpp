@@ -175,6 +175,10 @@ TEST_F(ResultsTest, DraggingSeparatorOneOntoTwoStopsJustLeftOfIt) {
   page->SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, ui::MAKELPARAM(399, 20));
   EXPECT_FALSE(page->IsDragging());
   EXPECT_EQ(page->HitSeparator(100), 0);
+  page->SendMessage(ui::WM_MOUSEMOVE, 0, ui::MAKELPARAM(100, 20));
+  EXPECT_NE(page->GetCursor(), CErgebnissView::SplitterCursor());
+  page->SendMessage(ui::WM_MOUSEMOVE, 0, ui::MAKELPARAM(static_cast<int>(0.85 * 400) + 3, 20));
+  EXPECT_EQ(page->GetCursor(), CErgebnissView::SplitterCursor());
   Paint();
   // A square page lays out too.
   Size(300, 300);

@@ -77,6 +77,25 @@ TEST_F(PaneTest, BrowserButtonsAreEnabledOnlyOnTheHelpTab) {
   }
 }
 
+TEST_F(PaneTest, BrowserButtonsMoveTheHelpPageBackAndForward) {
+  ASSERT_TRUE(MakePane({{false, false, false, true}}));
+  TempDir dir;
+  ASSERT_TRUE(os::WriteFileAtomic(dir.File("a.htm"), "<title>A</title>"));
+  ASSERT_TRUE(os::WriteFileAtomic(dir.File("b.htm"), "<title>B</title>"));
+  ui::CHtmlView& help = *pane->GetHelpPage();
+  help.Navigate2(dir.File("a.htm"));
+  help.Navigate2(dir.File("b.htm"));
+  CReittabCtrl& tabs = *pane->GetTabCtrl();
+  auto press = [&](ui::CWnd& button) {
+    tabs.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(button.GetDlgCtrlID(), ui::BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button.m_hWnd));
+  };
+  press(tabs.BackButton());
+  EXPECT_EQ(help.GetLocationName(), "A");
+  press(tabs.ForwardButton());
+  EXPECT_EQ(help.GetLocationName(), "B");
+}
+
 TEST_F(PaneTest, UnknownCommandsChangeNothingAndReturnZero) {
   ASSERT_TRUE(MakePane({{true, true, true, true}}));
   gw::GetCentralObject().OutputText(0, "Fehler 1");

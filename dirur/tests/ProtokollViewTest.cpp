@@ -74,6 +74,15 @@ TEST_F(LogTest, SameClosingTextTwiceGivesOneLineAndStillResetsTheCounters) {
   EXPECT_EQ(Counter(12), 0);
 }
 
+TEST_F(LogTest, AddTextSentToThePageCountsLikeThroughThePane) {
+  log->SendMessage(gw::WM_OUTPUT_ADDTEXT, 0, reinterpret_cast<LPARAM>("Fehler"));
+  log->SendMessage(gw::WM_OUTPUT_ADDTEXT, 1, reinterpret_cast<LPARAM>("Warnung"));
+  log->SendMessage(gw::WM_OUTPUT_ADDTEXT, 1, reinterpret_cast<LPARAM>("Warnung"));
+  EXPECT_EQ(log->GetEntryCount(), 2u);
+  EXPECT_EQ(Counter(11), 1);
+  EXPECT_EQ(Counter(12), 1);
+}
+
 TEST_F(LogTest, TextPathKeepsAtMost513Entries) {
   for (int i = 0; i < 513; ++i) ASSERT_EQ(log->AddText("Zeile " + std::to_string(i)), 1);
   EXPECT_EQ(log->GetEntryCount(), 513u);

@@ -33,6 +33,11 @@ BOOL CErgebnissView::Create(std::string_view title, const RECT& rect, CWnd* pare
   return TRUE;
 }
 
+HCURSOR CErgebnissView::SplitterCursor() {
+  static const Icon kSplitter{"134", 32};  // cursor resource 134 of the program
+  return &kSplitter;
+}
+
 void CErgebnissView::SetTextList(const std::vector<std::string>* list) {
   textList_ = list;
   left_ = right_ = nullptr;
@@ -367,6 +372,9 @@ LRESULT CErgebnissView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
       if (dragging_) bandX_ = GET_X_LPARAM(lParam);
+      cursor_ = dragging_ || ((left_ || right_) && HitSeparator(GET_X_LPARAM(lParam)))
+                    ? SplitterCursor()
+                    : LoadCursor(IDC_ARROW);
       return 0;
     case WM_LBUTTONUP:
       if (dragging_) bandX_ = GET_X_LPARAM(lParam);

@@ -387,6 +387,10 @@ LRESULT CProtokollView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case gw::WM_OUTPUT_ADDTEXT:
+      // Sent to the page itself: the same as through the pane.
+      if (lParam && AddText(reinterpret_cast<const char*>(lParam)) == 1) CountKind(static_cast<int>(wParam));
+      return 0;
     default:
       break;
   }
