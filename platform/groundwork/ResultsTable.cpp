@@ -4,6 +4,7 @@
 #include "os/FileSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace gw {
 
@@ -14,7 +15,11 @@ constexpr std::size_t kMaxRows = 100000;
 
 bool CResultsTable::Load(const std::string& path) {
   std::string content;
-  if (!os::FileExists(path) || !os::ReadFile(path, content)) return false;
+  if (!os::IsRegularFile(path)) return false;
+  // A file too big is refused before it is read.
+  std::error_code error;
+  auto size = std::filesystem::file_size(os::ResolvePath(path), error);
+  if (error || size > kMaxFileBytes || !os::ReadFile(path, content)) return false;
   if (content.size() > kMaxFileBytes || content.find('\0') != std::string::npos) return false;
   if (content.starts_with("\xEF\xBB\xBF")) content.erase(0, 3);
   std::vector<Row> rows;
