@@ -731,6 +731,7 @@ COLORREF GetSysColor(int index) {
     case COLOR_HIGHLIGHT:
       return RGB(0, 120, 215);
     case COLOR_BTNFACE:
+    case COLOR_MENU:
       return RGB(240, 240, 240);
     case COLOR_BTNSHADOW:
       return RGB(160, 160, 160);

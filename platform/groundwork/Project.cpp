@@ -1,0 +1,41 @@
+#include "groundwork/Project.h"
+
+namespace gw {
+
+CElementExt* CElement::GetExtension(int moduleId) {
+  auto it = extensions_.find(moduleId);
+  return it == extensions_.end() ? nullptr : it->second.get();
+}
+
+CElementExt& CElement::AddExtension(int moduleId) {
+  auto& slot = extensions_[moduleId];
+  if (!slot) slot = std::make_unique<CElementExt>();
+  return *slot;
+}
+
+CProject::CProject() : root_(0, 0, "Projekt") {}
+
+namespace {
+CElement* FindIn(CElement& element, int id) {
+  if (element.id == id) return &element;
+  for (auto& child : element.children)
+    if (CElement* found = FindIn(*child, id)) return found;
+  return nullptr;
+}
+}  // namespace
+
+CElement* CProject::Find(int id) {
+  return FindIn(root_, id);
+}
+
+CElement* CProject::AddElement(int parentId, int id, int kind, const std::string& name) {
+  if (id == 0 || Find(id)) return nullptr;
+  CElement* parent = parentId ? Find(parentId) : &root_;
+  if (!parent) parent = &root_;
+  auto element = std::make_unique<CElement>(id, kind, name);
+  element->parent = parent;
+  parent->children.push_back(std::move(element));
+  return parent->children.back().get();
+}
+
+}  // namespace gw

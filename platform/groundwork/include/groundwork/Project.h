@@ -1,0 +1,61 @@
+#pragma once
+
+#include "groundwork/Api.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+// What one module keeps on an element: its remark and whether it calculates the element.
+struct GW_API CElementExt {
+  std::string remark;
+  bool active = true;
+};
+
+// An element of the project tree.
+class GW_API CElement {
+ public:
+  CElement(int id, int kind, std::string name) : id(id), kind(kind), name(std::move(name)) {}
+  CElement(const CElement&) = delete;
+  CElement& operator=(const CElement&) = delete;
+
+  int id;
+  int kind;
+  std::string name;
+  std::string remark;
+  CElement* parent = nullptr;
+  std::vector<std::unique_ptr<CElement>> children;
+
+  // The module's extension, or null when the module keeps none on this element.
+  CElementExt* GetExtension(int moduleId);
+  // Creates the module's extension when it is missing.
+  CElementExt& AddExtension(int moduleId);
+
+ private:
+  std::map<int, std::unique_ptr<CElementExt>> extensions_;
+};
+
+// The open project: a tree of elements under a root and the changed flag.
+class GW_API CProject {
+ public:
+  CProject();
+  CProject(const CProject&) = delete;
+  CProject& operator=(const CProject&) = delete;
+
+  CElement& Root() { return root_; }
+  // Adds an element below the parent (the root when the parent id is unknown or 0). Ids are unique:
+  // an id already in the tree gives null.
+  CElement* AddElement(int parentId, int id, int kind, const std::string& name);
+  CElement* Find(int id);
+  void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+  bool IsModified() const { return modified_; }
+
+ private:
+  CElement root_;
+  bool modified_ = false;
+};
+
+}  // namespace gw
