@@ -2,6 +2,7 @@
 
 #include "MatArticles.h"
 #include "MatModel.h"
+#include "VdiProduct.h"
 #include "os/FileLock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
@@ -466,6 +467,7 @@ struct LibraryAttach {
   }
   ~LibraryAttach() {
     MatFrame::Get().Clear();
+    MatVdiReleaseData();
     if (module) os::UnregisterExtensionModule(module);
   }
   LibraryAttach(const LibraryAttach&) = delete;

@@ -1,0 +1,281 @@
+#include "MatTestUtil.h"
+#include "VdiProduct.h"
+#include "os/FileSystem.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+// A radiator product with two groups, one variant and a key function that names the article after the
+// group records and the "710.01" record of a combination.
+const std::vector<std::string> kProduct = {
+    "010;6;2007;V1;",
+    "100;1;Firma;Weg 1",
+    "110;1;Radiator;R",
+    "160;1;Lieferbar",
+    "160.01;1;erste",
+    "160.01;2;zweite",
+    "200;1;G1",
+    "250;1;H1",
+    "250;2;H2",
+    "200.01;001;a",
+    "200.01;2;b",
+    "200;2;G2",
+    "600;1;CHARACTER(58) K",
+    "600;2;CHARACTER(80) L",
+    "600;3;INTEGER FUNCTION TGA_810(K, L)",
+    "610;1;INTEGER FUNCTION TGA_810",
+    "610;2;INTEGER A, B, C",
+    "610;3;A = VDIINDEX('200')",
+    "610;4;B = VDIINDEX('250')",
+    "610;5;C = VDIINDEX('710')",
+    "610;6;L = VDISTRING('810;1;A#/#/#;x', A, B, C)",
+    "610;7;TGA_810 = 7",
+    "610;8;END FUNCTION TGA_810",
+    "700;1;V1;1",
+    "710.01;1;P1;42",
+    "710.01;3;P3;43",
+    "710.11;1;sub;7",
+    "710.05;2;T5",
+    "760;1;S1",
+    "760.01;1;S2",
+    "800;1;001002000003001"
+    "000000000000000000000000000000"
+    "00001"
+    "000"
+    "00003",
+    "810;1;4711;Artikel",
+    "810;2;$DGN;keiner",
+    "123.45;1;x",
+    "123.45;2;y",
+    "900;1;Z",
+    "920;1;Z1",
+};
+
+class VdiImport : public MatTest {
+ public:
+  void TearDown() override {
+    MatVdiReleaseData();
+    MatTest::TearDown();
+  }
+
+  void Import(const std::string& bytes, const std::string& name = "data.vdi") {
+    WriteAll(Path(name), bytes);
+    MatVdiImport(Path(name).c_str());
+  }
+
+  // The table at a path of names below the top level ("a/b/c").
+  static CMatTableBody* At(const std::string& path) {
+    CMatTableBody* table = nullptr;
+    size_t start = 0;
+    while (start <= path.size()) {
+      size_t slash = path.find('/', start);
+      std::string name = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      table = table ? table->FindSub(name) : MatFrame::Get().current->FindTop(name);
+      if (!table || slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    return table;
+  }
+  static std::string TextOf(CMatTableBody* table, const char* key = nullptr) {
+    std::string text;
+    if (!table) return "<none>";
+    MATHANDLE handle = key ? MatStringToHandle(key) : MatStringToHandle(MatGetTableNameStr(table));
+    if (MatGetString(text, table, handle, 0, 0) != MAT_OK) return "<no value>";
+    return text;
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes_.boxes) texts.push_back(box.text);
+    return texts;
+  }
+  static std::string Cross(const char* article, int column) {
+    CMatTableBody* tga = At("VDI-Heizkoerper-2/TGA-Nummer");
+    MATHANDLE key = MatStringToHandle(article);
+    if (!tga || !key) return "<none>";
+    if (column == 0) {
+      uint32_t value = 0;
+      if (MatGetValue(value, tga, key, 0, 0) != MAT_OK) return "<none>";
+      const char* text = MatHandleToString(value);
+      return text ? text : "<none>";
+    }
+    std::string text;
+    return MatGetString(text, tga, key, 0, 1) == MAT_OK ? text : "<none>";
+  }
+};
+
+TEST_F(VdiImport, SheetNumbersNameTheSheetTables) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"010;6;2007", "VDI-Heizkoerper-2"},
+      {"010;99;2007", "VDI_Blatt99"},
+      {"010;1098", "VDI-Heizungsarmaturen"},
+      {"010;22", "VDI-Wärmepumpen"},
+      {"010;", "VDI_Blatt0"},
+  };
+  for (const auto& [line, table] : cases) {
+    NewRecord();
+    Import(Lines({line}));
+    CMatTableBody* sheet = At(table);
+    ASSERT_TRUE(sheet) << line;
+    EXPECT_EQ(TextOf(sheet), std::string(line).substr(4)) << line;
+    CMatTableBody* tga = sheet->FindSub("TGA-Nummer");
+    ASSERT_TRUE(tga) << line;
+    EXPECT_EQ(MatGetTableType(tga), MAT_STRUCT);
+  }
+}
+
+TEST_F(VdiImport, RecordsNestAsTheirTypesSay) {
+  NewRecord();
+  Import(Lines(kProduct));
+  struct Case {
+    const char* path;
+    const char* text;  // under the table's own name; null: the table must not exist
+  };
+  const char* const p = "VDI-Heizkoerper-2/100-1/110-1";
+  const Case cases[] = {
+      {"VDI-Heizkoerper-2/100-1", "Firma;Weg 1"},
+      {"VDI-Heizkoerper-2/100-1/110-1", "Radiator;R"},
+      {"VDI-Heizkoerper-2/100-1/110-1/160-1", "Lieferbar"},
+      {"VDI-Heizkoerper-2/100-1/110-1/200-1", "G1"},
+      {"VDI-Heizkoerper-2/100-1/110-1/200-1/250-2", "H2"},
+      {"VDI-Heizkoerper-2/100-1/110-1/200-1/200_01-1", "a"},
+      {"VDI-Heizkoerper-2/100-1/110-1/200-1/200_01-2", "b"},
+      {"VDI-Heizkoerper-2/100-1/110-1/200-2", "G2"},
+      {"VDI-Heizkoerper-2/100-1/110-1/600-1",
+       "CHARACTER(58) K\r\nCHARACTER(80) L\r\nINTEGER FUNCTION TGA_810(K, L)"},
+      {"VDI-Heizkoerper-2/100-1/110-1/600-2", nullptr},
+      {"VDI-Heizkoerper-2/100-1/110-1/700-1", "V1;1"},
+      {"VDI-Heizkoerper-2/100-1/110-1/700-1/710_01-3", "P3;43"},
+      {"VDI-Heizkoerper-2/100-1/110-1/700-1/710_01-3/710_11-1", "sub;7"},
+      {"VDI-Heizkoerper-2/100-1/110-1/700-1/710_01-1/710_11-1", nullptr},
+      {"VDI-Heizkoerper-2/100-1/110-1/700-1/710_05-2", "T5"},
+      {"VDI-Heizkoerper-2/100-1/110-1/700-1/760-1/760_01-1", "S2"},
+      {"VDI-Heizkoerper-2/900-1/920-1", "Z1"},
+  };
+  for (const Case& c : cases) {
+    CMatTableBody* table = At(c.path);
+    if (!c.text) {
+      EXPECT_FALSE(table) << c.path;
+      continue;
+    }
+    EXPECT_EQ(TextOf(table), c.text) << c.path;
+  }
+  EXPECT_EQ(TextOf(At(std::string(p) + "/600-1/610"), "610").substr(0, 31),
+            "INTEGER FUNCTION TGA_810\r\nINTEG");
+  EXPECT_EQ(TextOf(At(std::string(p) + "/160-1/160_01"), "2"), "zweite");
+  EXPECT_EQ(MatGetTableType(At(std::string(p) + "/700-1/710_05-2")), MAT_STRING);
+  EXPECT_TRUE(MatGetTableFlags(At(std::string(p) + "/200-1")) & MAT_FLAG_DEFAULT_SUB);
+  EXPECT_FALSE(MatGetTableFlags(At(std::string(p) + "/200-2")) & MAT_FLAG_DEFAULT_SUB);
+}
+
+TEST_F(VdiImport, CrossReferenceAndUnknownTypes) {
+  NewRecord();
+  Import(Lines(kProduct));
+  EXPECT_EQ(Cross("4711", 0), "1-2-0-3-1-0-0-0-0-0-0-0-0-0-0-1-0-3");
+  EXPECT_EQ(Cross("4711", 1), "4711;Artikel");
+  EXPECT_EQ(Cross("$DGN", 0), "<none>");
+  EXPECT_EQ(MatGetEntryCount(At("VDI-Heizkoerper-2/TGA-Nummer"), false), 1);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Unbekannte ID [1230045]. Leseroutine muss angepasst werden"})
+      << "once per type and file";
+}
+
+TEST_F(VdiImport, SecondImportReusesTablesAndRenewsTheCrossReference) {
+  NewRecord();
+  Import(Lines(kProduct));
+  CMatTableBody* product = At("VDI-Heizkoerper-2/100-1/110-1");
+  int records = MatGetEntryCount(product, true);
+  CMatTableBody* tga = At("VDI-Heizkoerper-2/TGA-Nummer");
+  MatSetValue(MatAddString("x"), tga, MatAddString("alt"), 0, 0);
+
+  Import(Lines(kProduct));
+  EXPECT_EQ(At("VDI-Heizkoerper-2/100-1/110-1"), product);
+  EXPECT_EQ(MatGetEntryCount(product, true), records);
+  EXPECT_EQ(Cross("alt", 0), "<none>");
+  EXPECT_EQ(Cross("4711", 0), "1-2-0-3-1-0-0-0-0-0-0-0-0-0-0-1-0-3");
+  EXPECT_STREQ(MatGetTableComment(At("VDI-Heizkoerper-2/TGA-Nummer")),
+               "Verweis von Artikelnummer zur TGA info\r\n[0] TGA-Nummer\r\n[1] Datensatz 810\r\n");
+  EXPECT_EQ(Boxes().size(), 2u) << "the unknown type once per file";
+}
+
+TEST_F(VdiImport, WriteProtectedRecordImportsNothing) {
+  WriteAll(Path("prot.mmd"), "x");
+  CMatDatenSatz* record = NewRecord(nullptr, "prot.mmd");
+  ASSERT_TRUE(os::SetWriteProtected(Path("prot.mmd"), true));
+  Import(Lines(kProduct));
+  os::SetWriteProtected(Path("prot.mmd"), false);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Aktuelle MMD ist schreibgeschützt"});
+  EXPECT_TRUE(record->tables.empty());
+}
+
+TEST_F(VdiImport, ByteOrderMarkMakesTheRecordUnicode) {
+  const std::pair<std::string, bool> cases[] = {
+      {"\xEF\xBB\xBF"
+       "010;6",
+       true},
+      {std::string("\xFF\xFE"
+                   "0\0"
+                   "1\0"
+                   "0\0"
+                   ";\0"
+                   "6\0",
+                   12),
+       true},
+      {"010;6;W\xE4rme", false},
+  };
+  for (const auto& [bytes, unicode] : cases) {
+    CMatDatenSatz* record = NewRecord();
+    Import(bytes);
+    EXPECT_EQ(record->newerFormat, unicode);
+    EXPECT_TRUE(At("VDI-Heizkoerper-2"));
+  }
+  EXPECT_EQ(TextOf(At("VDI-Heizkoerper-2")), "6;Wärme") << "8-bit files are code page 1252";
+}
+
+TEST_F(VdiImport, ParentlessRecordsLandAtTheTopLevelAndCtrlZEnds) {
+  NewRecord();
+  Import(Lines({"110;4;P", "710.11;2;Q", "920;1;R", "970.01;1;S", "\x1A", "100;1;never"}));
+  EXPECT_EQ(TextOf(At("110-4")), "P");
+  EXPECT_EQ(TextOf(At("710_11-2")), "Q");
+  EXPECT_FALSE(At("920-1")) << "only below a 900";
+  EXPECT_FALSE(At("970_01-1"));
+  EXPECT_FALSE(At("100-1"));
+}
+
+TEST_F(VdiImport, GarbledFilesNeverCrash) {
+  std::string whole = Lines(kProduct);
+  std::vector<std::string> files = {
+      "",
+      ";;;;",
+      "010",
+      "010;x;y",
+      "110",
+      "110;",
+      "200.01;99999999999999999999;x",
+      "200.01;-5;x",
+      "7.;1;x\r\n.5;1;x\r\n_;1\r\n9999999999;1;x\r\n710.999999999;1",
+      std::string("010;6\0\0\0;\xFF\xFE", 10),
+      "100;1;" + std::string(40000, 'x'),
+      std::string(5000, ';'),
+  };
+  for (size_t n = 0; n < whole.size(); n += 7) files.push_back(whole.substr(0, n));
+  for (size_t n = 0; n < whole.size(); n += 11) files.push_back(whole.substr(n));
+  std::string deep;
+  for (int k = 0; k < 3000; ++k) deep += "710.01;" + std::to_string(k) + ";x\n710.11;1;y\n";
+  files.push_back(deep);
+  for (const std::string& file : files) {
+    NewRecord();
+    Import(file);
+  }
+  NewRecord();
+  Import(whole);
+  EXPECT_EQ(Cross("4711", 1), "4711;Artikel") << "a sound file after garbled ones";
+}
+
+}  // namespace
