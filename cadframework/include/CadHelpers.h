@@ -1,0 +1,43 @@
+#pragma once
+// Small helpers of the CAD modules: texts, numbers and point chains.
+
+#include "BasePoint.h"
+
+#include <string>
+#include <vector>
+
+// A name with a value, as the label definitions keep them.
+struct NamedValue {
+  NamedValue(std::string text, double v) : name(std::move(text)), value(v) {}
+  std::string name;
+  double value;
+};
+
+// Texts.
+int splitString(const std::string& text, const std::string& separator, std::vector<std::string>& parts);
+void splitToStringList(const std::string& text, std::vector<std::string>& list);
+std::string joinStringList(const std::vector<std::string>& list);
+bool containsString(const std::vector<std::string>& array, const std::string& text);
+void addStringLine(std::vector<std::string>& array, const std::string& text);
+void appendStrings(std::vector<std::string>& array, const std::vector<std::string>& other);
+// A text of the system code page as a string; the result lives until the next call.
+const std::string& ansiToCString(const char* text);
+// Each character's low byte into a module-wide buffer of 1024 bytes (at most 1023 and the zero); the
+// result lives until the next call.
+const char* wideToAnsiBuffer(const std::string& text);
+const char* cstringToAnsiBuffer(const std::string& text);
+// folder + "/" + the first file (in name order) whose name ends in "." and extension, ignoring case;
+// empty when there is none.
+std::string findFirstFile(const std::string& folder, const std::string& extension);
+
+// Numbers.
+double roundHalfUp(double x, int decimals);
+float roundHalfUpF(float x, int decimals);
+// For sorting records by their first double, ascending.
+int compareReals(const void* a, const void* b);
+
+// Point chains and lines (a line is two consecutive points).
+double polylineLength(const std::vector<mvkBasePoint3d>& points);
+bool isSteep(const mvkBasePoint3d* line);
+// For sorting lines by length, longest first.
+int compareLengthsDescending(const void* a, const void* b);

@@ -1,0 +1,681 @@
+#include "cad/Entities.h"
+
+#include "DxfIo.h"
+#include "cad/Objects.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace cad {
+
+namespace {
+constexpr double kDeg = 180.0 / std::numbers::pi;
+
+// Groups 10/20/30 (or another base code) into a point.
+bool PointField(DxfIn& in, int code, int base, std::string_view v, Point3d& p) {
+  if (code == base) return p.x = in.real(v), true;
+  if (code == base + 10) return p.y = in.real(v), true;
+  if (code == base + 20) return p.z = in.real(v), true;
+  return false;
+}
+bool VectorField(DxfIn& in, int code, int base, std::string_view v, Vector3d& n) {
+  Point3d p(n.x, n.y, n.z);
+  if (!PointField(in, code, base, v, p)) return false;
+  n = Vector3d(p.x, p.y, p.z);
+  return true;
+}
+void OutNormal(DxfOut& out, const Vector3d& n) {
+  if (!(n == Vector3d::kZAxis)) out.point(210, n);
+}
+}  // namespace
+
+// ---- Entity
+
+std::string Entity::layer() const {
+  ObjectSlot* s = layer_.slot();
+  if (!s || !s->object) return {};
+  auto* rec = dynamic_cast<SymbolTableRecord*>(s->object.get());
+  return rec ? rec->getName() : std::string();
+}
+
+Status Entity::setLayer(ObjectId layer) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (layer.isNull()) return eNullObjectId;
+  layer_ = layer;
+  return eOk;
+}
+
+Status Entity::setLayer(std::string_view name) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  Database* db = database() ? database() : workingDatabase();
+  if (!db) return eNotInDatabase;
+  ObjectPointer<SymbolTable> table(db->layerTableId(), OpenMode::kForRead);
+  if (!table) return table.openStatus();
+  ObjectId id;
+  if (Status s = table->getAt(name, id); s != eOk) return s;
+  layer_ = id;
+  return eOk;
+}
+
+Status Entity::setColorIndex(int16_t color) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (color < 0 || color > 257) return eInvalidInput;
+  color_ = color;
+  return eOk;
+}
+
+Status Entity::setLineWeight(int weight) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  static const int kValid[] = {-3, -2, -1, 0,  5,  9,  13,  15,  18,  20,  25,  30,  35, 40,
+                               50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  for (int w : kValid)
+    if (w == weight) return lineWeight_ = weight, eOk;
+  return eInvalidInput;
+}
+
+Status Entity::highlight() {
+  highlighted_ = true;
+  return eOk;
+}
+
+Status Entity::unhighlight() {
+  highlighted_ = false;
+  return eOk;
+}
+
+void Entity::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
+  DbObject::visitIds(visit);
+  if (!layer_.isNull()) visit(layer_, IdRole::kPointer);
+}
+
+std::vector<const char*> Entity::subclassMarkers() const {
+  std::vector<const char*> m{"AcDbEntity"};
+  if (*entityMarker()) m.push_back(entityMarker());
+  for (const char* more : moreMarkers()) m.push_back(more);
+  return m;
+}
+
+void Entity::dxfOutFields(DxfOut& out) const {
+  out.subclass("AcDbEntity");
+  ObjectSlot* owner = ownerId().slot();
+  if (owner && owner->object) {
+    auto* rec = dynamic_cast<BlockTableRecord*>(owner->object.get());
+    if (!rec) {  // attributes and vertices: the space of their parent
+      ObjectSlot* grand = owner->object->ownerId().slot();
+      rec = grand && grand->object ? dynamic_cast<BlockTableRecord*>(grand->object.get()) : nullptr;
+    }
+    if (rec && rec->getName() == "*Paper_Space") out.integer(67, 1);
+  }
+  out.text(8, layer());
+  if (linetype_ != "ByLayer") out.text(6, linetype_);
+  if (color_ != kColorByLayer) out.integer(62, color_);
+  if (lineWeight_ != kLnWtByLayer) out.integer(370, lineWeight_);
+  if (!visible_) out.integer(60, 1);
+  if (*entityMarker()) out.subclass(entityMarker());
+  dxfOutEntity(out);
+}
+
+bool Entity::dxfInField(DxfIn& in, int code, std::string_view value) {
+  if (in.subclass.empty() || in.subclass == "AcDbEntity") {
+    switch (code) {
+      case 8:
+        return layer_ = in.layerNamed(value), true;
+      case 6:
+        return linetype_ = std::string(value), true;
+      case 62:
+        return color_ = in.int16(value), true;
+      case 370:
+        return lineWeight_ = in.int16(value), true;
+      case 60:
+        return visible_ = in.int16(value) == 0, true;
+      case 67:
+        return true;  // follows from the owner
+      default:
+        break;
+    }
+    if (!in.subclass.empty()) return false;
+  }
+  return dxfInEntity(in, code, value);
+}
+
+// ---- Line
+
+void Line::dxfOutEntity(DxfOut& out) const {
+  if (thickness_ != 0) out.real(39, thickness_);
+  out.point(10, start_);
+  out.point(11, end_);
+  OutNormal(out, normal_);
+}
+
+bool Line::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 39) return thickness_ = in.real(v), true;
+  return PointField(in, code, 10, v, start_) || PointField(in, code, 11, v, end_) ||
+         VectorField(in, code, 210, v, normal_);
+}
+
+// ---- Circle and arc
+
+Status Circle::getStartPoint(Point3d& p) const {
+  p = Matrix3d::planeToWorld(normal_).transform(Point3d(radius_, 0, 0)) + (center_ - Point3d::kOrigin);
+  return eOk;
+}
+
+void Circle::dxfOutEntity(DxfOut& out) const {
+  if (thickness_ != 0) out.real(39, thickness_);
+  out.point(10, center_);
+  out.real(40, radius_);
+  OutNormal(out, normal_);
+}
+
+bool Circle::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 39) return thickness_ = in.real(v), true;
+  if (code == 40) return radius_ = in.real(v), true;
+  return PointField(in, code, 10, v, center_) || VectorField(in, code, 210, v, normal_);
+}
+
+namespace {
+Point3d OnArc(const Point3d& c, double r, double a, const Vector3d& n) {
+  // The centre is in the entity's plane coordinates for a tilted normal; the common case is world XY.
+  Point3d local(r * std::cos(a), r * std::sin(a), 0);
+  return Matrix3d::planeToWorld(n).transform(local) + (c - Point3d::kOrigin);
+}
+}  // namespace
+
+Status Arc::getStartPoint(Point3d& p) const {
+  return p = OnArc(center_, radius_, start_, normal_), eOk;
+}
+Status Arc::getEndPoint(Point3d& p) const {
+  return p = OnArc(center_, radius_, end_, normal_), eOk;
+}
+
+void Arc::dxfOutEntity(DxfOut& out) const {
+  Circle::dxfOutEntity(out);
+  out.subclass("AcDbArc");
+  out.real(50, start_ * kDeg);
+  out.real(51, end_ * kDeg);
+}
+
+bool Arc::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 50) return start_ = in.real(v) / kDeg, true;
+  if (code == 51) return end_ = in.real(v) / kDeg, true;
+  return Circle::dxfInEntity(in, code, v);
+}
+
+// ---- Point
+
+void Point::dxfOutEntity(DxfOut& out) const {
+  out.point(10, position_);
+  if (thickness_ != 0) out.real(39, thickness_);
+  OutNormal(out, normal_);
+}
+
+bool Point::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 39) return thickness_ = in.real(v), true;
+  return PointField(in, code, 10, v, position_) || VectorField(in, code, 210, v, normal_);
+}
+
+// ---- Text, attribute definitions and attributes
+
+void Text::dxfOutText(DxfOut& out) const {
+  if (thickness_ != 0) out.real(39, thickness_);
+  out.point(10, position_);
+  out.real(40, height_);
+  out.text(1, text_);
+  if (rotation_ != 0) out.real(50, rotation_ * kDeg);
+  if (widthFactor_ != 1) out.real(41, widthFactor_);
+  if (oblique_ != 0) out.real(51, oblique_ * kDeg);
+  if (style_ != "Standard") out.text(7, style_);
+  if (generation_ != 0) out.integer(71, generation_);
+  if (hMode_ != 0) out.integer(72, hMode_);
+  if (hasAlign_) out.point(11, align_);
+  OutNormal(out, normal_);
+}
+
+bool Text::dxfInText(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 39:
+      return thickness_ = in.real(v), true;
+    case 40:
+      return height_ = in.real(v), true;
+    case 1:
+      return text_ = std::string(v), true;
+    case 50:
+      return rotation_ = in.real(v) / kDeg, true;
+    case 41:
+      return widthFactor_ = in.real(v), true;
+    case 51:
+      return oblique_ = in.real(v) / kDeg, true;
+    case 7:
+      return style_ = std::string(v), true;
+    case 71:
+      return generation_ = in.int16(v), true;
+    case 72:
+      return hMode_ = in.int16(v), true;
+    default:
+      break;
+  }
+  if (code == 11 || code == 21 || code == 31) hasAlign_ = true;
+  return PointField(in, code, 10, v, position_) || PointField(in, code, 11, v, align_) ||
+         VectorField(in, code, 210, v, normal_);
+}
+
+void Text::dxfOutEntity(DxfOut& out) const {
+  dxfOutText(out);
+}
+bool Text::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  return dxfInText(in, code, v);
+}
+
+void AttributeDefinition::dxfOutEntity(DxfOut& out) const {
+  dxfOutText(out);
+  out.subclass("AcDbAttributeDefinition");
+  out.text(3, prompt_);
+  out.text(2, tag_);
+  out.integer(70, flags_);
+  if (fieldLength_ != 0) out.integer(73, fieldLength_);
+}
+
+bool AttributeDefinition::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (in.subclass == "AcDbAttributeDefinition") {
+    switch (code) {
+      case 3:
+        return prompt_ = std::string(v), true;
+      case 2:
+        return tag_ = std::string(v), true;
+      case 70:
+        return flags_ = in.int16(v), true;
+      case 73:
+        return fieldLength_ = in.int16(v), true;
+      default:
+        return false;
+    }
+  }
+  return dxfInText(in, code, v);
+}
+
+void Attribute::setAttributeFromBlock(const AttributeDefinition& def, const Matrix3d& m) {
+  setTextString(def.textString());
+  setTag(def.tag());
+  setHeight(def.height());
+  setTextStyle(def.textStyle());
+  setHorizontalMode(def.horizontalMode());
+  setPosition(m.transform(def.position()));
+  if (def.horizontalMode() != 0) setAlignmentPoint(m.transform(def.alignmentPoint()));
+  Vector3d x = m.transform(Vector3d(std::cos(def.rotation()), std::sin(def.rotation()), 0));
+  setRotation(std::atan2(x.y, x.x));
+  flags_ = static_cast<int16_t>(def.attributeFlags() & ~2);
+}
+
+void Attribute::dxfOutEntity(DxfOut& out) const {
+  dxfOutText(out);
+  out.subclass("AcDbAttribute");
+  out.text(2, tag_);
+  out.integer(70, flags_);
+  if (fieldLength_ != 0) out.integer(73, fieldLength_);
+}
+
+bool Attribute::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (in.subclass == "AcDbAttribute") {
+    switch (code) {
+      case 2:
+        return tag_ = std::string(v), true;
+      case 70:
+        return flags_ = in.int16(v), true;
+      case 73:
+        return fieldLength_ = in.int16(v), true;
+      default:
+        return false;
+    }
+  }
+  return dxfInText(in, code, v);
+}
+
+// ---- Solid
+
+Status Solid::getPointAt(int i, Point3d& p) const {
+  if (i < 0 || i > 3) return eInvalidInput;
+  p = points_[i];
+  return eOk;
+}
+
+Status Solid::setPointAt(int i, const Point3d& p) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (i < 0 || i > 3) return eInvalidInput;
+  points_[i] = p;
+  return eOk;
+}
+
+void Solid::dxfOutEntity(DxfOut& out) const {
+  if (thickness_ != 0) out.real(39, thickness_);
+  for (int i = 0; i < 4; ++i) out.point(10 + i, points_[i]);
+  OutNormal(out, normal_);
+}
+
+bool Solid::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 39) return thickness_ = in.real(v), true;
+  for (int i = 0; i < 4; ++i)
+    if (PointField(in, code, 10 + i, v, points_[i])) return true;
+  return VectorField(in, code, 210, v, normal_);
+}
+
+// ---- lightweight polyline
+
+Status Polyline::addVertexAt(unsigned index, const Point2d& p, double bulge, double sw, double ew) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (index > vertices_.size()) return eInvalidInput;
+  vertices_.insert(vertices_.begin() + index, Vertex{p, sw, ew, bulge});
+  return eOk;
+}
+
+Status Polyline::getPointAt(unsigned index, Point2d& p) const {
+  if (index >= vertices_.size()) return eInvalidInput;
+  p = vertices_[index].point;
+  return eOk;
+}
+
+Status Polyline::getPointAt(unsigned index, Point3d& p) const {
+  if (index >= vertices_.size()) return eInvalidInput;
+  const Point2d& v = vertices_[index].point;
+  p = Point3d(v.x, v.y, elevation_);
+  if (!(normal_ == Vector3d::kZAxis)) p = Matrix3d::planeToWorld(normal_).transform(p);
+  return eOk;
+}
+
+Status Polyline::getBulgeAt(unsigned index, double& bulge) const {
+  if (index >= vertices_.size()) return eInvalidInput;
+  bulge = vertices_[index].bulge;
+  return eOk;
+}
+
+Status Polyline::getStartPoint(Point3d& p) const {
+  return getPointAt(0u, p);
+}
+
+Status Polyline::getEndPoint(Point3d& p) const {
+  if (vertices_.empty()) return eInvalidInput;
+  return getPointAt(isClosed() ? 0u : numVerts() - 1, p);
+}
+
+void Polyline::dxfOutEntity(DxfOut& out) const {
+  out.integer(90, static_cast<int64_t>(vertices_.size()));
+  out.integer(70, flags_);
+  out.real(43, constWidth_);
+  if (elevation_ != 0) out.real(38, elevation_);
+  if (thickness_ != 0) out.real(39, thickness_);
+  for (const Vertex& v : vertices_) {
+    out.point2(10, v.point.x, v.point.y);
+    if (v.startWidth != 0) out.real(40, v.startWidth);
+    if (v.endWidth != 0) out.real(41, v.endWidth);
+    if (v.bulge != 0) out.real(42, v.bulge);
+  }
+  OutNormal(out, normal_);
+}
+
+bool Polyline::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 90:
+      return in.int32(v), true;  // the count follows from the vertices
+    case 70:
+      return flags_ = in.int16(v), true;
+    case 43:
+      return constWidth_ = in.real(v), true;
+    case 38:
+      return elevation_ = in.real(v), true;
+    case 39:
+      return thickness_ = in.real(v), true;
+    case 10:
+      return vertices_.push_back({{in.real(v), 0}}), true;
+    case 20:
+    case 40:
+    case 41:
+    case 42: {
+      if (vertices_.empty()) return in.failed = true, true;
+      Vertex& last = vertices_.back();
+      double d = in.real(v);
+      (code == 20   ? last.point.y
+       : code == 40 ? last.startWidth
+       : code == 41 ? last.endWidth
+                    : last.bulge) = d;
+      return true;
+    }
+    default:
+      return VectorField(in, code, 210, v, normal_);
+  }
+}
+
+// ---- sequence end, vertices, heavy polylines
+
+void SequenceEnd::dxfOutEntity(DxfOut&) const {}
+bool SequenceEnd::dxfInEntity(DxfIn&, int, std::string_view) {
+  return false;
+}
+
+void PolylineVertex::dxfOutEntity(DxfOut& out) const {
+  out.subclass(is3d_ ? "AcDb3dPolylineVertex" : "AcDb2dVertex");
+  out.point(10, position_);
+  if (startWidth_ != 0) out.real(40, startWidth_);
+  if (endWidth_ != 0) out.real(41, endWidth_);
+  if (bulge_ != 0) out.real(42, bulge_);
+  out.integer(70, vflags_);
+}
+
+bool PolylineVertex::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 40:
+      return startWidth_ = in.real(v), true;
+    case 41:
+      return endWidth_ = in.real(v), true;
+    case 42:
+      return bulge_ = in.real(v), true;
+    case 70:
+      return vflags_ = in.int16(v), is3d_ = (vflags_ & 32) != 0, true;
+    default:
+      return PointField(in, code, 10, v, position_);
+  }
+}
+
+Status PolylineWithVertices::appendVertex(ObjectId& id, std::unique_ptr<PolylineVertex> vertex) {
+  id = {};
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (!database()) return eNotInDatabase;
+  if (!vertex) return eInvalidInput;
+  vertex->setIs3d(is3d());
+  vertex->setLayer(layerId());
+  if (Status s = database()->addObject(id, std::move(vertex), objectId()); s != eOk) return s;
+  vertices_.push_back(id);
+  if (seqend_.isNull()) {
+    auto end = std::make_unique<SequenceEnd>();
+    end->setLayer(layerId());
+    database()->addObject(seqend_, std::move(end), objectId());
+  }
+  return eOk;
+}
+
+Status PolylineWithVertices::vertexPosition(ObjectId vertex, Point3d& p) const {
+  ObjectSlot* s = vertex.slot();
+  auto* v = s && s->object ? dynamic_cast<PolylineVertex*>(s->object.get()) : nullptr;
+  if (!v) return eNotThatKindOfClass;
+  p = v->position();
+  if (!is3d()) {
+    p.z = elevation_;
+    if (!(normal_ == Vector3d::kZAxis)) p = Matrix3d::planeToWorld(normal_).transform(p);
+  }
+  return eOk;
+}
+
+Status PolylineWithVertices::getStartPoint(Point3d& p) const {
+  for (ObjectId id : vertices_)
+    if (!id.isErased()) return vertexPosition(id, p);
+  return eInvalidInput;
+}
+
+Status PolylineWithVertices::getEndPoint(Point3d& p) const {
+  if (isClosed()) return getStartPoint(p);
+  for (auto it = vertices_.rbegin(); it != vertices_.rend(); ++it)
+    if (!it->isErased()) return vertexPosition(*it, p);
+  return eInvalidInput;
+}
+
+void PolylineWithVertices::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
+  Entity::visitIds(visit);
+  for (ObjectId& id : vertices_) visit(id, IdRole::kHardOwned);
+  if (!seqend_.isNull()) visit(seqend_, IdRole::kHardOwned);
+}
+
+void PolylineWithVertices::ownedObjects(std::vector<ObjectId>& out) const {
+  DbObject::ownedObjects(out);
+  out.insert(out.end(), vertices_.begin(), vertices_.end());
+  if (!seqend_.isNull()) out.push_back(seqend_);
+}
+
+void PolylineWithVertices::dxfOutEntity(DxfOut& out) const {
+  out.integer(66, 1);
+  out.point(10, Point3d(0, 0, is3d() ? 0 : elevation_));
+  out.integer(70, flags_);
+  if (startWidth_ != 0) out.real(40, startWidth_);
+  if (endWidth_ != 0) out.real(41, endWidth_);
+  OutNormal(out, normal_);
+}
+
+bool PolylineWithVertices::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 66:
+      return true;
+    case 10:
+    case 20:
+      return in.real(v), true;
+    case 30:
+      return elevation_ = in.real(v), true;
+    case 70:
+      return flags_ = in.int16(v), true;
+    case 40:
+      return startWidth_ = in.real(v), true;
+    case 41:
+      return endWidth_ = in.real(v), true;
+    default:
+      return VectorField(in, code, 210, v, normal_);
+  }
+}
+
+// ---- block references
+
+Status BlockReference::setBlockTableRecord(ObjectId block) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  block_ = block;
+  return eOk;
+}
+
+Matrix3d BlockReference::blockTransform() const {
+  Point3d origin;
+  if (ObjectSlot* s = block_.slot(); s && s->object)
+    if (auto* rec = dynamic_cast<BlockTableRecord*>(s->object.get())) origin = rec->origin();
+  Matrix3d m = Matrix3d::translation(position_ - Point3d::kOrigin) * Matrix3d::planeToWorld(normal_) *
+               Matrix3d::rotation(rotation_, Vector3d::kZAxis) * Matrix3d::scaling(scale_) *
+               Matrix3d::translation(Point3d::kOrigin - origin);
+  return m;
+}
+
+std::string BlockReference::blockName() const {
+  ObjectSlot* s = block_.slot();
+  if (!s || !s->object) return {};
+  auto* rec = dynamic_cast<BlockTableRecord*>(s->object.get());
+  return rec ? rec->getName() : std::string();
+}
+
+Status BlockReference::appendAttribute(ObjectId& id, std::unique_ptr<Attribute> attribute) {
+  id = {};
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (!database()) return eNotInDatabase;
+  if (!attribute) return eInvalidInput;
+  if (attribute->layerId().isNull()) attribute->setLayer(layerId());
+  if (Status s = database()->addObject(id, std::move(attribute), objectId()); s != eOk) return s;
+  attributes_.push_back(id);
+  if (seqend_.isNull()) {
+    auto end = std::make_unique<SequenceEnd>();
+    end->setLayer(layerId());
+    database()->addObject(seqend_, std::move(end), objectId());
+  }
+  return eOk;
+}
+
+void BlockReference::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
+  Entity::visitIds(visit);
+  if (!block_.isNull()) visit(block_, IdRole::kPointer);
+  for (ObjectId& id : attributes_) visit(id, IdRole::kHardOwned);
+  if (!seqend_.isNull()) visit(seqend_, IdRole::kHardOwned);
+}
+
+void BlockReference::ownedObjects(std::vector<ObjectId>& out) const {
+  DbObject::ownedObjects(out);
+  out.insert(out.end(), attributes_.begin(), attributes_.end());
+  if (!seqend_.isNull()) out.push_back(seqend_);
+}
+
+void BlockReference::dxfOutEntity(DxfOut& out) const {
+  bool attribs = false;
+  for (ObjectId id : attributes_)
+    if (!id.isErased()) attribs = true;
+  if (attribs) out.integer(66, 1);
+  out.text(2, blockName());
+  out.point(10, position_);
+  if (scale_.x != 1) out.real(41, scale_.x);
+  if (scale_.y != 1) out.real(42, scale_.y);
+  if (scale_.z != 1) out.real(43, scale_.z);
+  if (rotation_ != 0) out.real(50, rotation_ * kDeg);
+  OutNormal(out, normal_);
+}
+
+bool BlockReference::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 66:
+      return true;
+    case 2:
+      return pendingName_ = std::string(v), true;
+    case 41:
+      return scale_.x = in.real(v), true;
+    case 42:
+      return scale_.y = in.real(v), true;
+    case 43:
+      return scale_.z = in.real(v), true;
+    case 50:
+      return rotation_ = in.real(v) / kDeg, true;
+    default:
+      return PointField(in, code, 10, v, position_) || VectorField(in, code, 210, v, normal_);
+  }
+}
+
+// ---- dynamic-block data
+
+bool getDynamicBlockData(const BlockReference& ref, std::string& name, std::vector<DynBlockProperty>& props) {
+  props.clear();
+  ObjectPointer<DbDictionary> dict(ref.extensionDictionary(), OpenMode::kForRead);
+  if (!dict) return false;
+  ObjectId recId;
+  if (dict->getAt(kDynBlockKey, recId) != eOk) return false;
+  ObjectPointer<Xrecord> rec(recId, OpenMode::kForRead);
+  if (!rec) return false;
+  const auto& items = rec->items();
+  if (items.empty() || items[0].restype != 300) return false;
+  name = std::get<std::string>(items[0].value);
+  for (size_t i = 1; i + 1 < items.size(); i += 2)
+    if (items[i].restype == 301) props.push_back({std::get<std::string>(items[i].value), items[i + 1]});
+  return true;
+}
+
+Status setDynamicBlockData(BlockReference& ref, const std::string& name,
+                           const std::vector<DynBlockProperty>& props) {
+  if (Status s = ref.createExtensionDictionary(); s != eOk) return s;
+  std::vector<ResItem> items{{300, name}};
+  for (const DynBlockProperty& p : props) {
+    items.push_back({301, p.name});
+    items.push_back(p.value);
+  }
+  auto rec = std::make_unique<Xrecord>();
+  if (Status s = rec->setFromRbChain(chainFromItems(items).get()); s != eOk) return s;
+  ObjectPointer<DbDictionary> dict(ref.extensionDictionary(), OpenMode::kForWrite);
+  if (!dict) return dict.openStatus();
+  ObjectId id;
+  return dict->setAt(kDynBlockKey, std::move(rec), id);
+}
+
+}  // namespace cad

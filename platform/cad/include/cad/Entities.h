@@ -1,0 +1,452 @@
+#pragma once
+
+#include "cad/Database.h"
+#include "cad/Geometry.h"
+
+namespace cad {
+
+// Colour index values with a meaning of their own.
+enum : int16_t { kColorByBlock = 0, kColorByLayer = 256 };
+// Line weights in hundredths of a millimetre, and the special ones.
+enum : int { kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3 };
+
+// Base of the drawable objects.
+class CAD_API Entity : public DbObject {
+ public:
+  ObjectId layerId() const { return layer_; }
+  // The layer's name; empty when the entity has none or the layer cannot be read.
+  std::string layer() const;
+  Status setLayer(ObjectId layer);
+  // By name in the entity's database (the working database while it is in none); eKeyNotFound when missing.
+  Status setLayer(std::string_view name);
+  int16_t colorIndex() const { return color_; }
+  Status setColorIndex(int16_t color);
+  const std::string& linetype() const { return linetype_; }
+  void setLinetype(std::string name) { linetype_ = std::move(name); }
+  int lineWeight() const { return lineWeight_; }
+  Status setLineWeight(int weight);
+  bool isVisible() const { return visible_; }
+  void setVisibility(bool visible) { visible_ = visible; }
+  // Highlighting is a display state: kept in memory only.
+  Status highlight();
+  Status unhighlight();
+  bool isHighlighted() const { return highlighted_; }
+  // The entity's block-table record (model space, paper space or a block).
+  ObjectId blockId() const { return ownerId(); }
+
+  bool dxfInField(DxfIn& in, int code, std::string_view value) override;
+  void dxfOutFields(DxfOut& out) const override;
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+  std::vector<const char*> subclassMarkers() const override;
+
+ protected:
+  Entity() = default;
+  Entity(const Entity&) = default;
+  virtual const char* entityMarker() const = 0;  // "AcDbLine"
+  virtual void dxfOutEntity(DxfOut& out) const = 0;
+  virtual bool dxfInEntity(DxfIn& in, int code, std::string_view value) = 0;
+  virtual std::vector<const char*> moreMarkers() const { return {}; }
+
+ private:
+  ObjectId layer_;
+  int16_t color_ = kColorByLayer;
+  std::string linetype_ = "ByLayer";
+  int lineWeight_ = kLnWtByLayer;
+  bool visible_ = true;
+  bool highlighted_ = false;
+};
+
+// An entity with a start and an end.
+class CAD_API Curve : public Entity {
+ public:
+  virtual Status getStartPoint(Point3d& p) const = 0;
+  virtual Status getEndPoint(Point3d& p) const = 0;
+
+ protected:
+  Curve() = default;
+  Curve(const Curve&) = default;
+};
+
+#define CAD_ENTITY_COMMON(Class, Dxf, Marker)                             \
+ public:                                                                  \
+  const char* dxfName() const override {                                  \
+    return Dxf;                                                           \
+  }                                                                       \
+  std::unique_ptr<DbObject> cloneObject() const override {                \
+    return std::make_unique<Class>(*this);                                \
+  }                                                                       \
+  Class(const Class&) = default;                                          \
+                                                                          \
+ protected:                                                               \
+  const char* entityMarker() const override {                             \
+    return Marker;                                                        \
+  }                                                                       \
+  void dxfOutEntity(DxfOut& out) const override;                          \
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override; \
+                                                                          \
+ public:
+
+class CAD_API Line : public Curve {
+  CAD_ENTITY_COMMON(Line, "LINE", "AcDbLine")
+  Line() = default;
+  Line(const Point3d& start, const Point3d& end) : start_(start), end_(end) {}
+  Point3d startPoint() const { return start_; }
+  Point3d endPoint() const { return end_; }
+  void setStartPoint(const Point3d& p) { start_ = p; }
+  void setEndPoint(const Point3d& p) { end_ = p; }
+  Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  double thickness() const { return thickness_; }
+  Status getStartPoint(Point3d& p) const override { return p = start_, eOk; }
+  Status getEndPoint(Point3d& p) const override { return p = end_, eOk; }
+
+ private:
+  Point3d start_, end_;
+  Vector3d normal_ = Vector3d::kZAxis;
+  double thickness_ = 0;
+};
+
+class CAD_API Circle : public Curve {
+  CAD_ENTITY_COMMON(Circle, "CIRCLE", "AcDbCircle")
+  Circle() = default;
+  Circle(const Point3d& center, const Vector3d& normal, double radius)
+      : center_(center), normal_(normal), radius_(radius) {}
+  Point3d center() const { return center_; }
+  void setCenter(const Point3d& c) { center_ = c; }
+  double radius() const { return radius_; }
+  void setRadius(double r) { radius_ = r; }
+  Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  Status getStartPoint(Point3d& p) const override;
+  Status getEndPoint(Point3d& p) const override { return getStartPoint(p); }
+
+ protected:
+  Point3d center_;
+  Vector3d normal_ = Vector3d::kZAxis;
+  double radius_ = 0;
+  double thickness_ = 0;
+};
+
+class CAD_API Arc : public Circle {
+ public:
+  const char* dxfName() const override { return "ARC"; }
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Arc>(*this); }
+  Arc() = default;
+  Arc(const Arc&) = default;
+  Arc(const Point3d& center, double radius, double startAngle, double endAngle)
+      : start_(startAngle), end_(endAngle) {
+    center_ = center, radius_ = radius;
+  }
+  double startAngle() const { return start_; }
+  double endAngle() const { return end_; }
+  void setStartAngle(double a) { start_ = a; }
+  void setEndAngle(double a) { end_ = a; }
+  Status getStartPoint(Point3d& p) const override;
+  Status getEndPoint(Point3d& p) const override;
+
+ protected:
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+  std::vector<const char*> moreMarkers() const override { return {"AcDbArc"}; }
+
+ private:
+  double start_ = 0, end_ = 0;  // radians
+};
+
+class CAD_API Point : public Entity {
+  CAD_ENTITY_COMMON(Point, "POINT", "AcDbPoint")
+  Point() = default;
+  explicit Point(const Point3d& p) : position_(p) {}
+  Point3d position() const { return position_; }
+  void setPosition(const Point3d& p) { position_ = p; }
+  Vector3d normal() const { return normal_; }
+
+ private:
+  Point3d position_;
+  Vector3d normal_ = Vector3d::kZAxis;
+  double thickness_ = 0;
+};
+
+class CAD_API Text : public Entity {
+  CAD_ENTITY_COMMON(Text, "TEXT", "AcDbText")
+  Text() = default;
+  Text(const Point3d& position, std::string text, double height = 2.5, double rotation = 0)
+      : position_(position), text_(std::move(text)), height_(height), rotation_(rotation) {}
+  Point3d position() const { return position_; }
+  void setPosition(const Point3d& p) { position_ = p; }
+  const std::string& textString() const { return text_; }
+  void setTextString(std::string t) { text_ = std::move(t); }
+  double height() const { return height_; }
+  void setHeight(double h) { height_ = h; }
+  double rotation() const { return rotation_; }
+  void setRotation(double r) { rotation_ = r; }
+  const std::string& textStyle() const { return style_; }
+  void setTextStyle(std::string s) { style_ = std::move(s); }
+  Point3d alignmentPoint() const { return align_; }
+  void setAlignmentPoint(const Point3d& p) { align_ = p, hasAlign_ = true; }
+  int16_t horizontalMode() const { return hMode_; }
+  void setHorizontalMode(int16_t m) { hMode_ = m; }
+  Vector3d normal() const { return normal_; }
+
+ protected:
+  void dxfOutText(DxfOut& out) const;
+  bool dxfInText(DxfIn& in, int code, std::string_view value);
+
+ private:
+  Point3d position_;
+  std::string text_;
+  double height_ = 2.5, rotation_ = 0, widthFactor_ = 1, oblique_ = 0, thickness_ = 0;
+  std::string style_ = "Standard";
+  Point3d align_;
+  bool hasAlign_ = false;
+  int16_t hMode_ = 0, generation_ = 0;
+  Vector3d normal_ = Vector3d::kZAxis;
+};
+
+class CAD_API AttributeDefinition : public Text {
+ public:
+  const char* dxfName() const override { return "ATTDEF"; }
+  std::unique_ptr<DbObject> cloneObject() const override {
+    return std::make_unique<AttributeDefinition>(*this);
+  }
+  AttributeDefinition() = default;
+  AttributeDefinition(const AttributeDefinition&) = default;
+  AttributeDefinition(const Point3d& position, std::string text, std::string tag, std::string prompt,
+                      double height = 2.5)
+      : Text(position, std::move(text), height), tag_(std::move(tag)), prompt_(std::move(prompt)) {}
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  const std::string& prompt() const { return prompt_; }
+  void setPrompt(std::string p) { prompt_ = std::move(p); }
+  int16_t attributeFlags() const { return flags_; }
+  void setAttributeFlags(int16_t f) { flags_ = f; }
+  bool isConstant() const { return flags_ & 2; }
+  bool isInvisible() const { return flags_ & 1; }
+
+ protected:
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+  std::vector<const char*> moreMarkers() const override { return {"AcDbAttributeDefinition"}; }
+
+ private:
+  std::string tag_, prompt_;
+  int16_t flags_ = 0, fieldLength_ = 0;
+};
+
+class CAD_API Attribute : public Text {
+ public:
+  const char* dxfName() const override { return "ATTRIB"; }
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Attribute>(*this); }
+  Attribute() = default;
+  Attribute(const Attribute&) = default;
+  Attribute(const Point3d& position, std::string text, std::string tag, double height = 2.5)
+      : Text(position, std::move(text), height), tag_(std::move(tag)) {}
+  // Takes text, position, style and flags of a definition, placed by a block reference's transformation.
+  void setAttributeFromBlock(const AttributeDefinition& def, const Matrix3d& blockTransform);
+  const std::string& tag() const { return tag_; }
+  void setTag(std::string t) { tag_ = std::move(t); }
+  int16_t attributeFlags() const { return flags_; }
+  bool isInvisible() const { return flags_ & 1; }
+
+ protected:
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+  std::vector<const char*> moreMarkers() const override { return {"AcDbAttribute"}; }
+
+ private:
+  std::string tag_;
+  int16_t flags_ = 0, fieldLength_ = 0;
+};
+
+class CAD_API Solid : public Entity {
+  CAD_ENTITY_COMMON(Solid, "SOLID", "AcDbTrace")
+  Solid() = default;
+  Solid(const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) : points_{a, b, c, d} {}
+  Status getPointAt(int index, Point3d& p) const;
+  Status setPointAt(int index, const Point3d& p);
+
+ private:
+  Point3d points_[4];
+  Vector3d normal_ = Vector3d::kZAxis;
+  double thickness_ = 0;
+};
+
+// The lightweight polyline: 2D vertices in the plane of its normal and elevation.
+class CAD_API Polyline : public Curve {
+  CAD_ENTITY_COMMON(Polyline, "LWPOLYLINE", "AcDbPolyline")
+  struct Vertex {
+    Point2d point;
+    double startWidth = 0, endWidth = 0, bulge = 0;
+    bool operator==(const Vertex&) const = default;
+  };
+  Polyline() = default;
+  unsigned numVerts() const { return static_cast<unsigned>(vertices_.size()); }
+  Status addVertexAt(unsigned index, const Point2d& p, double bulge = 0, double startWidth = 0,
+                     double endWidth = 0);
+  Status getPointAt(unsigned index, Point3d& p) const;  // world point
+  Status getPointAt(unsigned index, Point2d& p) const;
+  Status getBulgeAt(unsigned index, double& bulge) const;
+  bool isClosed() const { return flags_ & 1; }
+  void setClosed(bool c) { flags_ = c ? (flags_ | 1) : (flags_ & ~1); }
+  double elevation() const { return elevation_; }
+  void setElevation(double e) { elevation_ = e; }
+  double thickness() const { return thickness_; }
+  double constantWidth() const { return constWidth_; }
+  Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  Status getStartPoint(Point3d& p) const override;
+  Status getEndPoint(Point3d& p) const override;
+  const std::vector<Vertex>& vertices() const { return vertices_; }
+
+ private:
+  std::vector<Vertex> vertices_;
+  int16_t flags_ = 0;
+  double constWidth_ = 0, elevation_ = 0, thickness_ = 0;
+  Vector3d normal_ = Vector3d::kZAxis;
+};
+
+// The end record of a polyline's vertices or a block reference's attributes.
+class CAD_API SequenceEnd : public Entity {
+  CAD_ENTITY_COMMON(SequenceEnd, "SEQEND", "")
+  SequenceEnd() = default;
+};
+
+// A vertex of a 2D polyline (position in its plane, z the elevation) or of a 3D polyline.
+class CAD_API PolylineVertex : public Entity {
+ public:
+  const char* dxfName() const override { return "VERTEX"; }
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<PolylineVertex>(*this); }
+  PolylineVertex(const PolylineVertex&) = default;
+  explicit PolylineVertex(bool is3d = false, const Point3d& p = {}, double bulge = 0)
+      : is3d_(is3d), position_(p), bulge_(bulge), vflags_(is3d ? 32 : 0) {}
+  Point3d position() const { return position_; }
+  void setPosition(const Point3d& p) { position_ = p; }
+  double bulge() const { return bulge_; }
+  bool is3d() const { return is3d_; }
+  void setIs3d(bool is3d) { is3d_ = is3d; }
+
+ protected:
+  const char* entityMarker() const override { return "AcDbVertex"; }
+  std::vector<const char*> moreMarkers() const override {
+    return {is3d_ ? "AcDb3dPolylineVertex" : "AcDb2dVertex"};
+  }
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+
+ private:
+  bool is3d_;
+  Point3d position_;
+  double startWidth_ = 0, endWidth_ = 0, bulge_ = 0;
+  int16_t vflags_;
+};
+
+// The heavy polyline with vertex objects: 2D (in the plane of its normal, at its elevation) or 3D.
+class CAD_API PolylineWithVertices : public Curve {
+ public:
+  const char* dxfName() const override { return "POLYLINE"; }
+  // Appends a vertex object (the polyline in a database and open for write).
+  Status appendVertex(ObjectId& id, std::unique_ptr<PolylineVertex> vertex);
+  const std::vector<ObjectId>& vertexIds() const { return vertices_; }
+  std::vector<ObjectId>& vertexStorage() { return vertices_; }
+  ObjectId sequenceEndId() const { return seqend_; }
+  void setSequenceEnd(ObjectId id) { seqend_ = id; }
+  bool isClosed() const { return flags_ & 1; }
+  void setClosed(bool c) { flags_ = c ? (flags_ | 1) : (flags_ & ~1); }
+  Vector3d normal() const { return normal_; }
+  double elevation() const { return elevation_; }
+  void setElevation(double e) { elevation_ = e; }
+  bool is3d() const { return flags_ & 8; }
+  // World position of a vertex.
+  Status vertexPosition(ObjectId vertex, Point3d& p) const;
+  Status getStartPoint(Point3d& p) const override;
+  Status getEndPoint(Point3d& p) const override;
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+
+ protected:
+  explicit PolylineWithVertices(bool is3d) : flags_(is3d ? 8 : 0) {}
+  PolylineWithVertices(const PolylineWithVertices&) = default;
+  const char* entityMarker() const override { return is3d() ? "AcDb3dPolyline" : "AcDb2dPolyline"; }
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+  void ownedObjects(std::vector<ObjectId>& out) const override;
+
+ private:
+  std::vector<ObjectId> vertices_;
+  ObjectId seqend_;
+  int16_t flags_;
+  double elevation_ = 0, startWidth_ = 0, endWidth_ = 0;
+  Vector3d normal_ = Vector3d::kZAxis;
+};
+
+class CAD_API Polyline2d : public PolylineWithVertices {
+ public:
+  Polyline2d() : PolylineWithVertices(false) {}
+  Polyline2d(const Polyline2d&) = default;
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Polyline2d>(*this); }
+};
+
+class CAD_API Polyline3d : public PolylineWithVertices {
+ public:
+  Polyline3d() : PolylineWithVertices(true) {}
+  Polyline3d(const Polyline3d&) = default;
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Polyline3d>(*this); }
+};
+
+class CAD_API BlockReference : public Entity {
+  CAD_ENTITY_COMMON(BlockReference, "INSERT", "AcDbBlockReference")
+  BlockReference() = default;
+  BlockReference(const Point3d& position, ObjectId block) : position_(position), block_(block) {}
+  ObjectId blockTableRecord() const { return block_; }
+  Status setBlockTableRecord(ObjectId block);
+  Point3d position() const { return position_; }
+  void setPosition(const Point3d& p) { position_ = p; }
+  double rotation() const { return rotation_; }
+  void setRotation(double r) { rotation_ = r; }
+  Vector3d scaleFactors() const { return scale_; }
+  void setScaleFactors(const Vector3d& s) { scale_ = s; }
+  Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  // Block coordinates to world coordinates.
+  Matrix3d blockTransform() const;
+  // The block's name; empty when the block cannot be read.
+  std::string blockName() const;
+  // Appends an attribute (the reference in a database and open for write).
+  Status appendAttribute(ObjectId& id, std::unique_ptr<Attribute> attribute);
+  const std::vector<ObjectId>& attributeIds() const { return attributes_; }
+  std::vector<ObjectId>& attributeStorage() { return attributes_; }
+  ObjectId sequenceEndId() const { return seqend_; }
+  void setSequenceEnd(ObjectId id) { seqend_ = id; }
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+  void pendingBlockName(std::string name) { pendingName_ = std::move(name); }
+  const std::string& pendingBlockName() const { return pendingName_; }
+
+ protected:
+  void ownedObjects(std::vector<ObjectId>& out) const override;
+
+ private:
+  Point3d position_;
+  ObjectId block_;
+  double rotation_ = 0;
+  Vector3d scale_{1, 1, 1};
+  Vector3d normal_ = Vector3d::kZAxis;
+  std::vector<ObjectId> attributes_;
+  ObjectId seqend_;
+  std::string pendingName_;  // while reading: the block name, resolved once the blocks are known
+};
+
+// Dynamic-block data of a block reference, kept in the reference's extension dictionary under
+// kDynBlockKey: an xrecord of (300 definition name) followed by one (301 property name) and one value
+// item per property.
+inline constexpr const char* kDynBlockKey = "MVK_DYNBLOCK";
+struct DynBlockProperty {
+  std::string name;
+  ResItem value;
+};
+// False when the reference carries no dynamic-block data.
+CAD_API bool getDynamicBlockData(const BlockReference& ref, std::string& definitionName,
+                                 std::vector<DynBlockProperty>& properties);
+// The reference open for write and in a database.
+CAD_API Status setDynamicBlockData(BlockReference& ref, const std::string& definitionName,
+                                   const std::vector<DynBlockProperty>& properties);
+
+}  // namespace cad

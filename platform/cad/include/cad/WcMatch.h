@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cad/Api.h"
+
+#include <string_view>
+
+namespace cad {
+
+// The platform's wildcard match: # a digit, @ a letter, . a character that is neither, * any sequence,
+// ? one character, ~ (first) negates the pattern, [...] one of, [~...] none of, ` escapes, ","
+// separates alternatives. Case-sensitive. RTNORM on a match, RTERROR otherwise.
+CAD_API int wcMatch(std::string_view text, std::string_view pattern);
+
+}  // namespace cad

@@ -1,0 +1,215 @@
+#include "DrawingFixture.h"
+#include "os/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using namespace cad;
+using fixture::TempDir;
+
+// The first line where two DXF texts differ, with its neighbours; empty when they are equal.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream sa(a), sb(b);
+  std::string la, lb;
+  std::vector<std::string> before;
+  for (int line = 1;; ++line) {
+    bool ea = !std::getline(sa, la), eb = !std::getline(sb, lb);
+    if (ea && eb) return {};
+    if (ea != eb || la != lb) {
+      std::string context;
+      for (const std::string& l : before) context += l + "|";
+      return "line " + std::to_string(line) + ": '" + la + "' vs '" + lb + "' after " + context;
+    }
+    before.push_back(la);
+    if (before.size() > 12) before.erase(before.begin());
+  }
+}
+
+TEST(DxfRoundTrip, EverythingComesBackWithTheSameHandles) {
+  TempDir dir;
+  Database db;
+  fixture::BuildFullDrawing(db);
+  std::string path = dir.file("full.dxf");
+  ASSERT_EQ(db.saveAsDxf(path), eOk);
+
+  Database back(false);
+  ASSERT_EQ(back.readDxfFile(path), eOk);
+  // Writing the read drawing again gives the very same file: nothing lost, nothing renamed.
+  EXPECT_EQ(FirstDifference(back.dxfText(), db.dxfText()), "");
+  EXPECT_EQ(back.handseed(), db.handseed());
+
+  // Every object of the original is there under its handle, of the same kind.
+  for (const auto& [h, slot] : db.slots()) {
+    if (slot->erased || !slot->object) continue;
+    ObjectId id = back.findHandle(Handle(h));
+    ASSERT_FALSE(id.isNull()) << Handle(h).text();
+    EXPECT_STREQ(id.slot()->object->dxfName(), slot->object->dxfName()) << Handle(h).text();
+  }
+
+  // Some values through the interface.
+  ObjectPointer<BlockTableRecord> ms(back.modelSpaceId(), OpenMode::kForRead);
+  std::vector<ObjectId> ids = ms->entityIds();
+  ASSERT_EQ(ids.size(), 10u);
+  ObjectPointer<Line> line(ids[0], OpenMode::kForRead);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->layer(), "Pipes");
+  EXPECT_EQ(line->endPoint(), Point3d(10, 5.5, 0.25));
+  EXPECT_EQ(line->lineWeight(), 35);
+  ResBufPtr xd = line->xData("MVK_DATA");
+  std::vector<ResItem> items = itemsFromChain(xd.get());
+  ASSERT_EQ(items.size(), 16u);
+  EXPECT_EQ(items[1].value, Value(std::string("Leitung Ä")));
+  EXPECT_EQ(items[4].value, Value(Bytes{0x01, 0xAB, 0x00, 0xFF}));
+  EXPECT_EQ(items[8].value, Value(Point3d(4, 5, 6)));
+  EXPECT_EQ(items[15].value, Value(int32_t(70000)));
+  ObjectPointer<DbDictionary> xdict(line->extensionDictionary(), OpenMode::kForRead);
+  ASSERT_TRUE(xdict);
+  EXPECT_TRUE(xdict->isTreatElementsAsHard());
+  ObjectId xrId;
+  ASSERT_EQ(xdict->getAt("MVK_X", xrId), eOk);
+  ObjectPointer<Xrecord> xr(xrId, OpenMode::kForRead);
+  ASSERT_EQ(xr->items().size(), 9u);
+  EXPECT_EQ(xr->items()[5].value, Value(int64_t(1) << 40));
+  EXPECT_EQ(xr->items()[8].value, Value(ids[0]));
+
+  ObjectPointer<BlockReference> ref(ids[9], OpenMode::kForRead);
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(ref->blockName(), "VALVE");
+  EXPECT_EQ(ref->attributeIds().size(), 3u);
+  std::string dyn;
+  std::vector<DynBlockProperty> props;
+  ASSERT_TRUE(getDynamicBlockData(*ref.get(), dyn, props));
+  EXPECT_EQ(dyn, "SYM_DYN");
+  ASSERT_EQ(props.size(), 2u);
+  EXPECT_EQ(props[0].value.value, Value(12.5));
+
+  ObjectPointer<DbDictionary> nod(back.namedObjectsDictionaryId(), OpenMode::kForRead);
+  ObjectId outerId, innerId, deepId;
+  ASSERT_EQ(nod->getAt("MVK_SETTINGS", outerId), eOk);
+  ObjectPointer<DbDictionary> outer(outerId, OpenMode::kForRead);
+  EXPECT_TRUE(outer->isTreatElementsAsHard());
+  ASSERT_EQ(outer->getAt("inner", innerId), eOk);
+  ObjectPointer<DbDictionary> inner(innerId, OpenMode::kForRead);
+  EXPECT_FALSE(inner->isTreatElementsAsHard());
+  EXPECT_EQ(inner->getAt("DEEP", deepId), eOk);
+
+  ObjectPointer<BlockTableRecord> ps(back.paperSpaceId(), OpenMode::kForRead);
+  EXPECT_EQ(ps->entityIds().size(), 1u);
+}
+
+// The Debian package installs ezdxf for the system's interpreter.
+const char* Python() {
+  return os::FileExists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+std::string RunEzdxf(const std::string& path) {
+  std::string cmd =
+      std::string(Python()) + " \"" MVK_TEST_DATA_DIR "/ezdxf_report.py\" \"" + path + "\" 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while (pipe && (n = fread(buf.data(), 1, buf.size(), pipe.get())) > 0) out.append(buf.data(), n);
+  return out;
+}
+
+bool HaveEzdxf() {
+  return std::system((std::string(Python()) + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(DxfRoundTrip, AnotherReaderSeesTheSameDrawing) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  TempDir dir;
+  Database db;
+  fixture::BuildFullDrawing(db);
+  std::string path = dir.file("full.dxf");
+  ASSERT_EQ(db.saveAsDxf(path), eOk);
+  std::string report = RunEzdxf(path);
+
+  std::istringstream lines(report);
+  std::set<std::string> layers;
+  std::map<std::string, std::string> xdata, xrecords;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.rfind("AUDIT_ERROR", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Traceback", 0), 0u) << report;
+    std::istringstream words(line);
+    std::string kind, a, b;
+    words >> kind >> a;
+    if (kind == "LAYER" && a != "Defpoints") layers.insert(a);  // ezdxf adds that layer when it loads
+    if (kind == "XDATA") {
+      words >> b;
+      std::string rest;
+      std::getline(words, rest);
+      xdata[a + " " + b] = rest;
+    }
+    if (kind == "XRECORD") {
+      std::string rest;
+      std::getline(words, rest);
+      xrecords[a] = rest;
+    }
+  }
+  EXPECT_EQ(layers, (std::set<std::string>{"0", "Grün", "Pipes", "Report"})) << report;
+
+  // Our own view of the same data, in the report's form.
+  std::map<std::string, std::string> ourXdata, ourXrecords;
+  for (const auto& [h, slot] : db.slots()) {
+    if (!slot->object || slot->erased) continue;
+    for (const XDataApp& app : slot->object->xDataApps()) ourXdata[Handle(h).text() + " " + app.app] = "";
+    if (dynamic_cast<Xrecord*>(slot->object.get())) ourXrecords[Handle(h).text()] = "";
+  }
+  EXPECT_EQ(xdata.size(), ourXdata.size()) << report;
+  for (const auto& [key, v] : ourXdata) EXPECT_TRUE(xdata.count(key)) << key << "\n" << report;
+  EXPECT_EQ(xrecords.size(), ourXrecords.size()) << report;
+  for (const auto& [key, v] : ourXrecords) EXPECT_TRUE(xrecords.count(key)) << key << "\n" << report;
+
+  // Values as the other reader sees them.
+  ObjectPointer<BlockTableRecord> ms(db.modelSpaceId(), OpenMode::kForRead);
+  std::string lineHandle = ms->entityIds()[0].handle().text();
+  const std::string& tags = xdata[lineHandle + " MVK_DATA"];
+  EXPECT_NE(tags.find("1000=Leitung Ä"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("1071=70000"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("1070=-12"), std::string::npos) << tags;
+  EXPECT_NE(tags.find("1010=(1.0, 2.0, 3.0)"), std::string::npos) << tags;
+}
+
+// Drawings of another writer, read and written again: the other reader finds the same entities with the
+// same handles and its audit no error.
+TEST(DxfRoundTrip, FilesOfAnotherWriter) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  TempDir dir;
+  for (const char* version : {"R12", "R2000", "R2018"}) {
+    std::string original = dir.file(std::string("ez_") + version + ".dxf");
+    std::string cmd = std::string(Python()) + " \"" MVK_TEST_DATA_DIR "/ezdxf_make.py\" " + version + " \"" +
+                      original + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << version;
+    Database db(false);
+    ASSERT_EQ(db.readDxfFile(original), eOk) << version;
+    std::string copy = dir.file(std::string("back_") + version + ".dxf");
+    ASSERT_EQ(db.saveAsDxf(copy), eOk);
+
+    auto entities = [](const std::string& report) {
+      std::vector<std::string> lines;
+      std::istringstream in(report);
+      for (std::string line; std::getline(in, line);) {
+        EXPECT_NE(line.rfind("AUDIT_ERROR", 0), 0u) << line;
+        if (line.rfind("ENTITY", 0) == 0 || line.rfind("XDATA", 0) == 0 || line.rfind("XRECORD", 0) == 0)
+          lines.push_back(line);
+      }
+      return lines;
+    };
+    std::vector<std::string> before = entities(RunEzdxf(original));
+    std::vector<std::string> after = entities(RunEzdxf(copy));
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before) << version;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+#include "office/Workbook.h"
+
+#include "TestFiles.h"
+#include "os/Clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using office::CellFormat;
+using office::RangeRef;
+using office::Value;
+using office::Workbook;
+
+namespace {
+
+using office_test::Python;
+using office_test::ReadAll;
+using office_test::TempDir;
+
+// A template with the usual layout of the suite's templates: a merged, bold header with borders,
+// widths, heights, a filled data row.
+std::unique_ptr<Workbook> MakeTemplate() {
+  auto book = Workbook::Create("Kopf");
+  office::Worksheet* head = book->GetSheet(0);
+  CellFormat title;
+  title.font.bold = true;
+  title.font.size = 14;
+  title.font.name = "Arial";
+  title.alignment.horizontal = "center";
+  title.border.bottom = {"medium", "FF000000"};
+  title.border.top = {"thin", "FF000000"};
+  const int titleStyle = book->AddFormat(title);
+  CellFormat money;
+  money.numberFormat = "#,##0.00 \"EUR\"";
+  money.fill = {"solid", "FFFFFF00"};
+  money.border.left = {"thin", "FF0000FF"};
+  const int moneyStyle = book->AddFormat(money);
+  for (int c = 0; c < 3; ++c) head->SetStyle(c, 0, titleStyle);
+  head->SetValue(0, 0, std::string("Stückliste"));
+  head->Merge({0, 0, 2, 0});
+  head->SetValue(0, 1, 42);
+  head->SetValue(1, 1, 2.5);
+  head->SetStyle(1, 1, moneyStyle);
+  head->SetValue(2, 1, std::string(" "));
+  head->SetColumnWidth(0, 20);
+  head->SetColumnWidth(1, 12.5);
+  head->SetRowHeight(0, 30);
+  book->AddSheet()->SetName("Daten");
+  return book;
+}
+
+}  // namespace
+
+TEST(CellNames, ParseAndFormat) {
+  const struct {
+    const char* name;
+    int col, row;
+  } cases[] = {{"A1", 0, 0},
+               {"Z10", 25, 9},
+               {"AA1", 26, 0},
+               {"AB5", 27, 4},
+               {"ZZ1", 701, 0},
+               {"$C$7", 2, 6},
+               {"XFD1048576", 16383, 1048575}};
+  for (const auto& c : cases) {
+    office::CellPos p;
+    ASSERT_TRUE(office::ParseCellName(c.name, p)) << c.name;
+    EXPECT_EQ(p.col, c.col) << c.name;
+    EXPECT_EQ(p.row, c.row) << c.name;
+    if (c.name[0] != '$') {
+      EXPECT_EQ(office::CellName(c.col, c.row), c.name);
+    }
+  }
+  office::CellPos p;
+  for (const char* bad : {"", "A", "1", "A0", "XFE1", "A1048577", "A1B", "AAAA1"})
+    EXPECT_FALSE(office::ParseCellName(bad, p)) << bad;
+  RangeRef r;
+  ASSERT_TRUE(office::ParseRangeName("C3:A1", r));
+  EXPECT_EQ(r, (RangeRef{0, 0, 2, 2}));
+}
+
+TEST(SheetNames, RulesOfTheFormat) {
+  EXPECT_TRUE(office::IsValidSheetName("Stückliste"));
+  EXPECT_TRUE(office::IsValidSheetName(std::string(31, 'x')));
+  for (std::string bad :
+       {std::string(), std::string(32, 'x'), std::string("a:b"), std::string("a/b"), std::string("a\\b"),
+        std::string("a?"), std::string("a*"), std::string("[a]"), std::string("'a")})
+    EXPECT_FALSE(office::IsValidSheetName(bad)) << bad;
+  auto book = Workbook::Create("Eins");
+  office::Worksheet* second = book->AddSheet();
+  EXPECT_FALSE(second->SetName("EINS"));  // unique without regard to case
+  EXPECT_TRUE(second->SetName("Zwei"));
+  EXPECT_EQ(book->FindSheet("Zwei"), second);
+  EXPECT_EQ(book->FindSheet("zwei"), nullptr);
+}
+
+TEST(Workbook, SaveOpenRoundTrip) {
+  TempDir dir;
+  auto book = MakeTemplate();
+  const std::string path = dir.File("vorlage.xlt");
+  ASSERT_TRUE(book->Save(path));
+  std::string error;
+  auto back = Workbook::Open(path, &error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_EQ(back->SheetCount(), 2);
+  office::Worksheet* head = back->GetSheet(0);
+  EXPECT_EQ(head->Name(), "Kopf");
+  EXPECT_EQ(std::get<std::string>(head->GetValue(0, 0)), "Stückliste");
+  EXPECT_EQ(office::ToDouble(head->GetValue(0, 1)), 42);
+  EXPECT_EQ(office::ToDouble(head->GetValue(1, 1)), 2.5);
+  EXPECT_EQ(std::get<std::string>(head->GetValue(2, 1)), " ");
+  EXPECT_TRUE(office::IsEmpty(head->GetValue(5, 5)));
+  EXPECT_DOUBLE_EQ(head->GetColumnWidth(0), 20);
+  EXPECT_DOUBLE_EQ(head->GetColumnWidth(1), 12.5);
+  EXPECT_DOUBLE_EQ(head->GetRowHeight(0), 30);
+  EXPECT_DOUBLE_EQ(head->GetRowHeight(1), 15);
+  ASSERT_EQ(head->MergedRanges().size(), 1u);
+  EXPECT_EQ(head->MergedRanges()[0], (RangeRef{0, 0, 2, 0}));
+  const CellFormat title = back->GetFormat(head->GetStyle(1, 0));
+  EXPECT_TRUE(title.font.bold);
+  EXPECT_EQ(title.font.name, "Arial");
+  EXPECT_EQ(title.border.bottom.style, "medium");
+  EXPECT_EQ(title.alignment.horizontal, "center");
+  const CellFormat money = back->GetFormat(head->GetStyle(1, 1));
+  EXPECT_EQ(money.numberFormat, "#,##0.00 \"EUR\"");
+  EXPECT_EQ(money.fill.pattern, "solid");
+  EXPECT_EQ(money.fill.color, "FFFFFF00");
+}
+
+// The suite's exports: a template opened, filled, copied from into another workbook and saved; a
+// spreadsheet program's reader must see the values, widths, heights, fonts, borders and merges.
+TEST(Workbook, CopiedIntoAnotherWorkbookReadsBackInSpreadsheetReader) {
+  TempDir dir;
+  const std::string templ = dir.File("format.xlt");
+  ASSERT_TRUE(MakeTemplate()->Save(templ));
+
+  office::Application app;
+  auto format = app.AddWorkbook(templ);
+  ASSERT_TRUE(format);
+  auto output = app.AddWorkbook();
+  office::Worksheet* out = output->GetSheet(0);
+  ASSERT_TRUE(out->SetName("Liste"));
+  office::Worksheet* head = format->FindSheet("Kopf");
+  head->SetValue(2, 1, std::string("Projekt 7"));
+  ASSERT_TRUE(office::SetClipboardRange(format->Copy(*head, {0, 0, 2, 1})));
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_TRUE(output->Paste(*out, 0, page * 3, *office::GetClipboardRange()));
+    out->SetRowHeight(page * 3, format->FindSheet("Kopf")->GetRowHeight(0));
+  }
+  out->SetColumnWidth(0, head->GetColumnWidth(0));
+  out->SetValue(1, 2, std::int32_t{7});
+  out->SetValue(2, 2, 1.25f);
+  output->AddSheet()->SetName("Zweite");
+  out->Select(0, 0);
+  const std::string saved = dir.File("liste.xls");
+  ASSERT_TRUE(app.CloseWorkbook(output, true, saved));
+
+  const char* script = R"PY(
+import sys, openpyxl
+wb = openpyxl.load_workbook(open(sys.argv[1], "rb"))  # the name may end in .xls
+print(wb.sheetnames)
+ws = wb["Liste"]
+for ref in ("A1", "A2", "B2", "C2", "A4", "C5", "B3", "C3"):
+    print(ref, repr(ws[ref].value))
+print("merged", sorted(str(r) for r in ws.merged_cells.ranges))
+print("width", ws.column_dimensions["A"].width)
+print("height", ws.row_dimensions[1].height, ws.row_dimensions[4].height)
+f = ws["A4"].font
+print("font", f.name, f.b, f.sz)
+b = ws["A4"].border
+print("border", b.top.style, b.bottom.style)
+print("fill", ws["B5"].fill.fill_type, ws["B5"].fill.fgColor.rgb, ws["B5"].number_format)
+)PY";
+  const std::string result = Python(dir, script, saved);
+  EXPECT_EQ(result,
+            "['Liste', 'Zweite']\n"
+            "A1 'Stückliste'\n"
+            "A2 42\n"
+            "B2 2.5\n"
+            "C2 'Projekt 7'\n"
+            "A4 'Stückliste'\n"
+            "C5 'Projekt 7'\n"
+            "B3 7\n"
+            "C3 1.25\n"
+            "merged ['A1:C1', 'A4:C4']\n"
+            "width 20.0\n"
+            "height 30.0 30.0\n"
+            "font Arial True 14.0\n"
+            "border thin medium\n"
+            "fill solid FFFFFF00 #,##0.00 \"EUR\"\n");
+}
+
+TEST(Workbook, PasteDissolvesMergesItCovers) {
+  auto book = Workbook::Create();
+  office::Worksheet* s = book->GetSheet(0);
+  s->Merge({0, 0, 3, 0});
+  s->Merge({0, 5, 1, 6});
+  s->SetValue(0, 10, std::string("x"));
+  ASSERT_TRUE(book->Paste(*s, 1, 0, book->Copy(*s, {0, 10, 0, 10})));
+  ASSERT_EQ(s->MergedRanges().size(), 1u);
+  EXPECT_EQ(s->MergedRanges()[0], (RangeRef{0, 5, 1, 6}));
+  EXPECT_EQ(std::get<std::string>(s->GetValue(1, 0)), "x");
+  EXPECT_FALSE(book->Paste(*s, office::kMaxColumns - 1, 0, book->Copy(*s, {0, 0, 1, 0})));
+}
+
+TEST(Workbook, TemplateKeepsPartsItDoesNotModel) {
+  TempDir dir;
+  const std::string path = dir.File("t.xlsx");
+  ASSERT_TRUE(Workbook::Create()->Save(path));
+  // Add a part of our own (as a print setup or a drawing would be) and a page setup in the sheet.
+  const char* script = R"PY(
+import sys, zipfile
+src = sys.argv[1]
+items = {}
+with zipfile.ZipFile(src) as z:
+    for n in z.namelist():
+        items[n] = z.read(n)
+items["docProps/custom.xml"] = b"<Properties/>"
+s = items["xl/worksheets/sheet1.xml"].decode()
+s = s.replace("</worksheet>", '<pageMargins left="0.5" right="0.5" top="1" bottom="1" header="0.3" footer="0.3"/></worksheet>')
+items["xl/worksheets/sheet1.xml"] = s.encode()
+with zipfile.ZipFile(src, "w") as z:
+    for n, d in items.items():
+        z.writestr(n, d)
+print("ok")
+)PY";
+  ASSERT_EQ(Python(dir, script, path), "ok\n");
+  auto book = Workbook::Open(path);
+  ASSERT_TRUE(book);
+  book->GetSheet(0)->SetValue(0, 0, std::string("a"));
+  ASSERT_TRUE(book->Save(path));
+  const char* check = R"PY(
+import sys, zipfile
+import xml.dom.minidom
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for n in z.namelist():
+        if n.endswith(".xml") or n.endswith(".rels"):
+            xml.dom.minidom.parseString(z.read(n))
+    print(z.read("docProps/custom.xml").decode())
+    print("pageMargins" in z.read("xl/worksheets/sheet1.xml").decode())
+)PY";
+  EXPECT_EQ(Python(dir, check, path), "<Properties/>\nTrue\n");
+}
+
+TEST(Workbook, DamagedFilesAreRefused) {
+  TempDir dir;
+  const std::string good = dir.File("good.xlsx");
+  ASSERT_TRUE(MakeTemplate()->Save(good));
+  const struct {
+    const char* name;
+    const char* script;  // turns good.xlsx into the damaged file given as argv[1]
+  } cases[] = {
+      {"text.xlsx", "open(sys.argv[1],'w').write('ID;PWXL\\n')"},
+      {"legacy.xls", "open(sys.argv[1],'wb').write(bytes.fromhex('D0CF11E0A1B11AE1') + bytes(504))"},
+      {"nosheet.xlsx", "rewrite(lambda n, d: None if n.startswith('xl/worksheets/') else d)"},
+      {"badxml.xlsx", "rewrite(lambda n, d: d[:len(d)//2] if n.startswith('xl/worksheets/') else d)"},
+      {"nocontent.xlsx", "rewrite(lambda n, d: None if n == '[Content_Types].xml' else d)"},
+      {"farcell.xlsx",
+       "rewrite(lambda n, d: d.replace(b'r=\"A1\"', b'r=\"A2000000\"') if n.startswith('xl/worksheets/') "
+       "else d)"},
+      {"badstring.xlsx",
+       "rewrite(lambda n, d: d.replace(b'<v>0</v>', b'<v>99</v>') if n.startswith('xl/worksheets/') else d)"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.File(c.name);
+    std::string script =
+        "import sys, zipfile, shutil\n"
+        "def rewrite(f):\n"
+        "    with zipfile.ZipFile('" +
+        good +
+        "') as z:\n"
+        "        items = [(n, f(n, z.read(n))) for n in z.namelist()]\n"
+        "    with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "        for n, d in items:\n"
+        "            if d is not None: z.writestr(n, d)\n" +
+        std::string(c.script) + "\nprint('ok')\n";
+    ASSERT_EQ(Python(dir, script, path), "ok\n") << c.name;
+    std::string error;
+    EXPECT_EQ(Workbook::Open(path, &error), nullptr) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+  EXPECT_EQ(Workbook::Open(dir.File("missing.xlsx")), nullptr);
+}
+
+TEST(Workbook, FailedSaveKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("keep.xlsx");
+  ASSERT_TRUE(Workbook::Create()->Save(path));
+  const std::string before = ReadAll(path);
+  if (!dir.SetWritable(false)) GTEST_SKIP() << "the folder cannot be made read-only here";
+  auto book = MakeTemplate();
+  std::string error;
+  const bool saved = book->Save(path, &error);
+  dir.SetWritable(true);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadAll(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(Application, QuitDiscardsOpenWorkbooks) {
+  TempDir dir;
+  const std::string templ = dir.File("t.xlsx");
+  ASSERT_TRUE(Workbook::Create()->Save(templ));
+  office::Application app;
+  auto a = app.AddWorkbook(templ);
+  auto b = app.AddWorkbook(templ);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(app.WorkbookCount(), 2);
+  EXPECT_FALSE(app.AddWorkbook(dir.File("nope.xlt")));
+  EXPECT_TRUE(app.CloseWorkbook(a, false, ""));
+  EXPECT_EQ(app.WorkbookCount(), 1);
+  app.Quit();
+  EXPECT_EQ(app.WorkbookCount(), 0);
+  EXPECT_EQ(b->SheetCount(), 1);  // holders keep what they hold
+}
+
+TEST(Clipboard, RangesTravelThroughTheSystemClipboard) {
+  auto book = MakeTemplate();
+  const office::CopiedRange copied = book->Copy(*book->GetSheet(0), {0, 0, 2, 1});
+  ASSERT_TRUE(office::SetClipboardRange(copied));
+  const int otherWindow = 0;
+  ASSERT_TRUE(os::OpenClipboard(&otherWindow));
+  EXPECT_EQ(os::GetClipboardData(os::CF_TEXT).value_or(""), "Stückliste\t\t\r\n42\t2.5\t \r\n");
+  // While someone else holds the clipboard, nothing can be copied or pasted.
+  EXPECT_FALSE(office::SetClipboardRange(copied));
+  EXPECT_FALSE(office::GetClipboardRange());
+  ASSERT_TRUE(os::EmptyClipboard());
+  ASSERT_TRUE(os::SetClipboardData(os::CF_TEXT, "fremd"));
+  os::CloseClipboard();
+  EXPECT_FALSE(office::GetClipboardRange());  // replaced by a text: no range to paste
+
+  const std::string bytes = office::SerializeRange(copied);
+  office::CopiedRange back;
+  ASSERT_TRUE(office::DeserializeRange(bytes, back));
+  EXPECT_EQ(back.columns, 3);
+  EXPECT_EQ(back.merged, copied.merged);
+  EXPECT_EQ(std::get<std::string>(back.cells[0].value), "Stückliste");
+  EXPECT_EQ(back.cells[4].format, copied.cells[4].format);
+  for (size_t cut : {size_t{0}, size_t{7}, bytes.size() / 2, bytes.size() - 1})
+    EXPECT_FALSE(office::DeserializeRange(bytes.substr(0, cut), back)) << cut;
+}
+
+TEST(Workbook, TruncatedFilesAreRefused) {
+  TempDir dir;
+  const std::string good = dir.File("good.xlsx");
+  ASSERT_TRUE(MakeTemplate()->Save(good));
+  const std::string bytes = ReadAll(good);
+  for (size_t cut = 0; cut < bytes.size(); cut += bytes.size() / 23 + 1) {
+    const std::string path = dir.File("cut.xlsx");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
+    EXPECT_EQ(Workbook::Open(path), nullptr) << cut;
+  }
+}

@@ -1,0 +1,193 @@
+#include "MvkStrUtil.h"
+#include "PrintEngine.h"
+#include "os/CodePage.h"
+#include "os/FileSystem.h"
+#include "os/ShellFolders.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+std::minstd_rand& NameGenerator() {
+  static std::minstd_rand generator(std::random_device{}());
+  return generator;
+}
+
+// Creates a new page file exclusively: the temporary folder, "MVK", a random number (1 to 32768) in
+// hexadecimal and ".TMP"; a name in use draws again.
+std::FILE* CreatePageFile(std::string& name) {
+  std::string folder = os::GetTempPath();
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%X", static_cast<unsigned>(NameGenerator()() % 32768 + 1));
+    name = folder + "MVK" + number + ".TMP";
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      std::FILE* file = ::fdopen(fd, "wb");
+      if (!file) ::close(fd);
+      return file;
+    }
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
+
+std::string EscapeText(const std::string& text) {
+  if (text.empty()) return "<*E*>";
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\r':
+        out += "<*R*>";
+        break;
+      case '\n':
+        out += "<*N*>";
+        break;
+      case ',':
+        out += "<*K*>";
+        break;
+      default:
+        out += c;
+        break;
+    }
+  }
+  return out;
+}
+
+// Face and variable are written as they are; a comma or line break in them would tear the record
+// apart, so they lose line breaks and a variable's comma takes the escape its reader undoes.
+std::string PlainField(const std::string& text, bool commaEscape) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') continue;
+    if (c == ',') {
+      if (commaEscape) out += "<*K*>";
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+double ReadDouble(const std::string& field) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
+  return ec == std::errc() ? v : 0.0;
+}
+
+}  // namespace
+
+void CPrintEngine::startPageFile() {
+  closePageFile();
+  std::string name;
+  m_pageFile = CreatePageFile(name);
+  m_pageFiles.push_back(name);
+  m_pageBuffer.clear();
+  if (!m_pageFile) return;
+  m_pageBuffer = "VER(2.000000)\r\nDOC(" + std::to_string(GetPageWidth()) + "," +
+                 std::to_string(GetOrientation()) + ")\r\n\r\nPAG(" + std::to_string(m_pageFiles.size()) +
+                 "," + std::to_string(m_mode) + ")\r\n";
+}
+
+void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
+  if (!m_pageFile) return;
+  std::string& r = m_pageBuffer;
+  r += "OBJ(";
+  auto text = [&r](const std::string& s) {
+    r += s;
+    r += ',';
+  };
+  auto num = [&r](int v) {
+    r += std::to_string(v);
+    r += ',';
+  };
+  num(o.kind);
+  text(EscapeText(o.text));
+  text(PlainField(o.face, false));
+  for (int v : {o.size, o.left + dx, o.x1 + dx, o.x2 + dx, o.top + dy, o.y1 + dy, o.y2 + dy, o.right - o.left,
+                o.bottom - o.top, o.align, int{o.singleLine}, o.vBinding, int{o.grows}, int{o.bold},
+                int{o.italic}, int{o.underline}, int{o.frame}, o.angle}) {
+    num(v);
+  }
+  text(PlainField(o.variable, true));
+  for (int v : {gfx::GetRValue(o.color), gfx::GetGValue(o.color), gfx::GetBValue(o.color),
+                gfx::GetRValue(o.fillColor), gfx::GetGValue(o.fillColor), gfx::GetBValue(o.fillColor),
+                int{o.richText}, o.richBlock, o.blockStart, o.blockEnd, o.borderWidth, o.corner}) {
+    num(v);
+  }
+  r.back() = ')';
+  r += "\r\n";
+}
+
+void CPrintEngine::closePageFile() {
+  if (!m_pageFile) return;
+  std::u16string text = os::Utf8ToUtf16(m_pageBuffer);
+  std::string bytes = "\xFF\xFE";
+  bytes.reserve(2 + text.size() * 2);
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), m_pageFile);
+  std::fclose(m_pageFile);
+  m_pageFile = nullptr;
+  m_pageBuffer.clear();
+}
+
+void CPrintEngine::loadPage(int n) {
+  closePageFile();
+  m_pageObjects.clear();
+  m_curPage = n + 1;
+  if (n < 0 || n >= static_cast<int>(m_pageFiles.size())) return;
+  std::vector<std::string> lines;
+  if (!mvkStrUtil::readStringlistFromFile(lines, m_pageFiles[static_cast<size_t>(n)].c_str(), 1252, 0))
+    return;
+  CStringParser fields;
+  for (std::string& line : lines) {
+    if (line.size() <= 3 || line[0] == ';') continue;
+    for (size_t pos = 0; (pos = line.find("\xC2\x80", pos)) != std::string::npos;)
+      line.replace(pos, 2, "\xE2\x82\xAC");
+    std::string keyword = line.substr(0, 3);
+    fields.split(line.size() > 5 ? line.substr(4, line.size() - 5) : std::string(), ',');
+    const int count = fields.GetCount();
+    if (keyword == "VER" && count == 1) {
+      if (ReadDouble(fields[0]) < 2.0) break;
+    } else if (keyword == "DOC" && count == 2) {
+      m_pageDocWidth = readRecordInt(fields[0]);
+      m_pageOrientation = readRecordInt(fields[1]);
+    } else if (keyword == "PAG" && count == 2) {
+      m_pageLabel = fields[0];
+      m_pageMode = readRecordInt(fields[1]);
+    } else if (keyword == "OBJ") {
+      PRINTOBJ object;
+      if (!readObjectRecord(fields, 1.0, object)) continue;
+      if (object.kind == OBJ_PICTURE) {
+        if (object.text.empty()) continue;
+        bool absolute = object.text[0] == '/' ||
+                        (object.text.size() >= 2 && (object.text[1] == ':' || object.text[1] == '\\'));
+        if (!absolute) object.text = m_maskFolder + object.text;
+        if (m_loadPictures) {
+          auto picture = std::make_shared<gfx::Bitmap>();
+          if (picture->LoadFile(object.text)) object.picture = std::move(picture);
+        }
+      }
+      m_pageObjects.push_back(std::move(object));
+    }
+  }
+}
+
+void CPrintEngine::reset() {
+  closePageFile();
+  for (const std::string& name : m_pageFiles) {
+    if (!name.empty()) std::remove(name.c_str());
+  }
+  m_pageFiles.clear();
+  m_richBlocks.clear();
+  m_pageObjects.clear();
+}

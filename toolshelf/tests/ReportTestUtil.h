@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace report_test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mvkreport-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// An OBJ record of 34 fields with the values that matter to a test, the rest at their defaults.
+struct ObjSpec {
+  int kind = 0;
+  std::string text = "T";
+  int size = 10;
+  int left = 0, top = 0, width = 100, height = 20;
+  int align = 0;
+  int singleLine = 0;
+  int binding = 2;
+  int grows = 0;
+  int frame = 0;
+  int angle = 0;
+  std::string variable = "STATIC";
+  int r = 0, g = 0, b = 0;
+  int fr = 255, fg = 255, fb = 255;
+  int rich = 0;
+  std::string face = "Arial";
+};
+
+inline std::string Obj(const ObjSpec& s) {
+  auto n = [](int v) { return std::to_string(v); };
+  return "OBJ(" + n(s.kind) + "," + s.text + "," + s.face + "," + n(s.size) + "," + n(s.left) + "," +
+         n(s.left) + "," + n(s.left + s.width) + "," + n(s.top) + "," + n(s.top) + "," + n(s.top + s.height) +
+         "," + n(s.width) + "," + n(s.height) + "," + n(s.align) + "," + n(s.singleLine) + "," +
+         n(s.binding) + "," + n(s.grows) + ",0,0,0," + n(s.frame) + "," + n(s.angle) + "," + s.variable +
+         "," + n(s.r) + "," + n(s.g) + "," + n(s.b) + "," + n(s.fr) + "," + n(s.fg) + "," + n(s.fb) + "," +
+         n(s.rich) + ",0,-1,-1,1,0)";
+}
+
+}  // namespace report_test
