@@ -1,5 +1,6 @@
 #include "MatArticles.h"
 
+#include "MatArtikelSet.h"
 #include "MatModel.h"
 #include "fetchwell/LibraryFilesManager.h"
 #include "os/FileSystem.h"
@@ -286,7 +287,7 @@ void MatFetchLibraryFile(std::string& local, const std::string& path) {
 }
 
 bool MatIsArticleSetOf(MATHANDLE article, CMatTableBody* setTable) {
-  if (!setTable) setTable = Top("ArtikelSetGruppen");
+  setTable = setTable ? MatLiveTable(setTable) : Top("ArtikelSetGruppen");
   return setTable && MatHasKey(setTable, article) == MAT_OK;
 }
 

@@ -17,14 +17,22 @@ bool HoldsTable(const MatTableList& list, const CMatTableBody* table) {
   return false;
 }
 
+}  // namespace
+
 // A set keeps a bare table pointer; after its record was released the pointer names nothing, so it is
 // compared against the loaded records before anything reads through it.
-CMatTableBody* LiveTable(CMatTableBody* table) {
+CMatTableBody* MatLiveTable(CMatTableBody* table) {
   if (!table) return nullptr;
   for (const auto& record : MatFrame::Get().records)
     if (record && (HoldsTable(record->tables, table) || HoldsTable(record->deletedTables, table)))
       return table;
   return nullptr;
+}
+
+namespace {
+
+CMatTableBody* LiveTable(CMatTableBody* table) {
+  return MatLiveTable(table);
 }
 
 bool ReadFloat(CMatTableBody* table, MATHANDLE key, int row, int column, float& out) {

@@ -5,7 +5,9 @@
 #include "os/FileLock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
+#include "os/Module.h"
 #include "os/Registry.h"
+#include "os/ResourceState.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -451,3 +453,26 @@ int changeLanguage(const char* code) {
     if (record) ++count;
   return count;
 }
+
+namespace {
+
+// Loading the library registers it with the framework so its resources are found; unloading
+// destroys the records (last slot first) before the process-wide objects go.
+struct LibraryAttach {
+  LibraryAttach() {
+    MatFrame::Get();  // made first, so it is destroyed after this object
+    module = os::GetModuleOfAddress(reinterpret_cast<const void*>(&MatOpenRecord));
+    if (module) os::RegisterExtensionModule(module);
+  }
+  ~LibraryAttach() {
+    MatFrame::Get().Clear();
+    if (module) os::UnregisterExtensionModule(module);
+  }
+  LibraryAttach(const LibraryAttach&) = delete;
+  LibraryAttach& operator=(const LibraryAttach&) = delete;
+  os::HMODULE module = nullptr;
+};
+
+LibraryAttach attach;
+
+}  // namespace

@@ -155,6 +155,9 @@ class ARTICLEDB_API CMatArtikelSetGroups : public CMatArtikelSet {
   MatPtrList<CMatArtikelSetItem> plainRows;
 };
 
+// The table when it still belongs to a loaded record, else null.
+ARTICLEDB_API CMatTableBody* MatLiveTable(CMatTableBody* table);
+
 // The article handles of every alternative of the position that holds the article.
 ARTICLEDB_API void MatGetAlternatives(std::vector<uint32_t>& handles, const CMatArtikelSet* set,
                                       MATHANDLE article);

@@ -333,6 +333,9 @@ TEST_F(Articles, ArticleSetKeys) {
   EXPECT_FALSE(MatIsArticleSet(article));
   EXPECT_TRUE(MatIsArticleSetOf(group, groups));
   EXPECT_FALSE(MatIsArticleSetOf(group, Table("Preis")));
+  MatReleaseAll();
+  EXPECT_FALSE(MatIsArticleSetOf(group, groups)) << "a table of a released record";
+  EXPECT_FALSE(MatIsArticleSet(group));
 }
 
 }  // namespace

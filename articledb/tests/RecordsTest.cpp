@@ -1,6 +1,8 @@
 #include "MatRecordList.h"
 #include "MatTestUtil.h"
 #include "os/FileSystem.h"
+#include "os/Module.h"
+#include "os/ResourceState.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -246,6 +248,14 @@ TEST_F(Records, DeletingAFileAsksFirst) {
   EXPECT_EQ(MatGetKurzText(text, article), MAT_NOT_FOUND) << "handles of the deleted record lead nowhere";
   ::unsetenv("TZ");
   ::tzset();
+}
+
+TEST_F(Records, LibraryIsAnExtensionModule) {
+  os::HMODULE own = os::GetModuleOfAddress(reinterpret_cast<const void*>(&MatOpenRecord));
+  ASSERT_NE(own, nullptr);
+  bool registered = false;
+  for (const os::ExtensionModule& extension : os::ExtensionModules()) registered |= extension.module == own;
+  EXPECT_TRUE(registered);
 }
 
 TEST_F(Records, LanguageCodes) {
