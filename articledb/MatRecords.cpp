@@ -2,6 +2,7 @@
 
 #include "MatArticles.h"
 #include "MatModel.h"
+#include "MatTextDatabase.h"
 #include "VdiProduct.h"
 #include "os/FileLock.h"
 #include "os/FileSystem.h"
@@ -464,6 +465,7 @@ struct LibraryAttach {
     MatFrame::Get();  // made first, so it is destroyed after this object
     module = os::GetModuleOfAddress(reinterpret_cast<const void*>(&MatOpenRecord));
     if (module) os::RegisterExtensionModule(module);
+    MatSetScriptVdiImport(&MatVdiImport);
   }
   ~LibraryAttach() {
     MatFrame::Get().Clear();

@@ -1,3 +1,5 @@
+#include "MatTextDatabase.h"
+#include "MatTextReader.h"
 #include "VdiFixture.h"
 #include "os/FileSystem.h"
 
@@ -173,6 +175,16 @@ TEST_F(VdiImport, GarbledFilesNeverCrash) {
   NewRecord();
   Import(whole);
   EXPECT_EQ(Cross("4711", 1), "4711;Artikel") << "a sound file after garbled ones";
+}
+
+TEST_F(VdiImport, TextDatabaseCommandImportsBesideTheScript) {
+  NewRecord();
+  WriteAll(Path("data.vdi"), Lines(kProduct));
+  WriteAll(Path("script.txt"), "[MMD1]\r\n#importvdi data.vdi\r\n");
+  EXPECT_EQ(MatImportTextFileFrom(0, Path("script.txt").c_str()), 1);
+  CMatTextReader::SetCurrent(nullptr);
+  EXPECT_EQ(Cross("4711", 1), "4711;Artikel");
+  EXPECT_EQ(TextOf(At("VDI-Heizkoerper-2/100-1/110-1")), "Radiator;R");
 }
 
 }  // namespace
