@@ -462,7 +462,8 @@ namespace {
 // destroys the records (last slot first) before the process-wide objects go.
 struct LibraryAttach {
   LibraryAttach() {
-    MatFrame::Get();  // made first, so it is destroyed after this object
+    MatFrame::Get();      // made first, so it is destroyed after this object
+    MatVdiReleaseData();  // the same for the VDI caches, which tables reach when they go
     module = os::GetModuleOfAddress(reinterpret_cast<const void*>(&MatOpenRecord));
     if (module) os::RegisterExtensionModule(module);
     MatSetScriptVdiImport(&MatVdiImport);

@@ -12,6 +12,9 @@ class CMatTableBody;
 // The sheet's "TGA-Nummer" table, made with its columns and comment when missing; a null sheet means
 // the top level of the current record.
 CMatTableBody* MatVdiCrossReferenceTable(CMatTableBody* sheet);
+// A table goes: its record tree and its compiled function set go with it.
+void MatVdiForgetTable(const CMatTableBody* table);
+void MatVdiForgetFunctionSet(const CMatTableBody* table);
 
 namespace vdi {
 

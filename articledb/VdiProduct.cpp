@@ -528,6 +528,13 @@ void MatVdiBuildCrossReference(CMatTableBody* product) {
   os::OutputDebugString(name + ": " + std::to_string(count) + " combinations\n" + report);
 }
 
+void MatVdiForgetTable(const CMatTableBody* table) {
+  auto& roots = Tags().roots;
+  if (!roots.empty())
+    std::erase_if(roots, [table](const std::unique_ptr<Cvdi3805Tag>& root) { return root->table == table; });
+  MatVdiForgetFunctionSet(table);
+}
+
 void MatVdiReleaseData() {
   Tags().roots.clear();
   Tags().loose.clear();

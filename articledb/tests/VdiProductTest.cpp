@@ -203,4 +203,44 @@ TEST_F(VdiProduct, CollectVariantsOfAnArticleList) {
   }
 }
 
+TEST_F(VdiProduct, TreesAndFunctionsGoWithTheirTables) {
+  CMatTableBody* product = ImportProduct();
+  ASSERT_TRUE(MatVdiGetTagTree(nullptr, product));
+  ASSERT_TRUE(MatVdiFindFunction(product, "TGA_810"));
+  for (int round = 0; round < 20; ++round) {
+    MatFrame::Get().Clear();
+    CMatTableBody* again = ImportProduct({"010;6", "100;1;F", "110;1;Andere", "200;4;G"});
+    Cvdi3805Tag* root = MatVdiGetTagTree(nullptr, again);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->table, again);
+    EXPECT_EQ(root->text, "Andere");
+    ASSERT_EQ(root->children.size(), 1u);
+    EXPECT_EQ(root->children[0]->number, 4);
+    EXPECT_EQ(MatVdiFindFunction(again, "TGA_810"), nullptr);
+  }
+}
+
+TEST_F(VdiProduct, FailingKeyFunctionsAddNothing) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"610;2;DO WHILE (.TRUE.)", "610;3;END DO"},
+      {"610;2;I = 1 / 0", "610;3;I = 2"},
+      {"610;2;TGA_810 = TGA_810(K, L)", "610;3;I = 2"},
+  };
+  for (const auto& [first, second] : cases) {
+    MatVdiReleaseData();
+    CMatTableBody* product = ImportProduct({"010;6", "100;1;F", "110;1;P", "600;1;CHARACTER(58) K",
+                                            "600;2;CHARACTER(80) L", "600;3;INTEGER FUNCTION TGA_810(K, L)",
+                                            "610;1;INTEGER FUNCTION TGA_810", "610;1;INTEGER I", first,
+                                            second, "610;4;L = '810;1;A;'", "610;5;END FUNCTION TGA_810"});
+    boxes_.boxes.clear();
+    MatVdiBuildCrossReference(product);
+    EXPECT_TRUE(boxes_.boxes.empty()) << first;
+    EXPECT_EQ(MatGetEntryCount(At("VDI-Heizkoerper-2/TGA-Nummer"), false), 0) << first;
+    std::string article = "unchanged";
+    EXPECT_EQ(MatVdiGetArticleOfKey(article, "1-1", product), 0) << first;
+    EXPECT_EQ(article, "unchanged") << first;
+    EXPECT_TRUE(MatVdiErrorFlag()) << first;
+  }
+}
+
 }  // namespace
