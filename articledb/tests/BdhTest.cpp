@@ -148,6 +148,7 @@ TEST_F(Bdh, PreviewShowsManufacturerAndDate) {
       {"\xEF\xBB\xBF"
        "5|Firma|01.02.03|",
        "Firma", "02-2003"},
+      {"5|W\xE4rme|24.06.98|", "Wärme", "06-1998"},
       {"5 ohne Trenner", "", ""},
       {"5|Firma", "Firma", ""},
       {std::string(200, 'x') + "|Firma|24.06.98|", "", ""},
