@@ -171,7 +171,7 @@ TEST_F(Bdh, GarbledFilesNeverCrash) {
                                     "60",
                                     "10|" + std::string(5000, 'x') + "|0|P|F|X",
                                     "10|S|0|P|F|X\n20|99999999999|x\n20|2147483647|x\n75|5|x",
-                                    std::string("10|S\0|0|P|F|X\n60|\xFF\xFE|", 24)};
+                                    std::string("10|S\0|0|P|F|X\n60|\xFF\xFE|", 20)};
   for (size_t n = 0; n < whole.size(); n += 5) files.push_back(whole.substr(0, n));
   for (size_t n = 0; n < whole.size(); n += 9) files.push_back(whole.substr(n));
   for (const std::string& file : files) {

@@ -159,7 +159,7 @@ TEST_F(VdiImport, GarbledFilesNeverCrash) {
       "200.01;99999999999999999999;x",
       "200.01;-5;x",
       "7.;1;x\r\n.5;1;x\r\n_;1\r\n9999999999;1;x\r\n710.999999999;1",
-      std::string("010;6\0\0\0;\xFF\xFE", 10),
+      std::string("010;6\0\0\0;\xFF\xFE", 11),
       "100;1;" + std::string(40000, 'x'),
       std::string(5000, ';'),
   };
