@@ -2,6 +2,8 @@
 
 #include "MatArticles.h"
 #include "MatModel.h"
+#include "MatTextDatabase.h"
+#include "VdiProduct.h"
 #include "os/FileLock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
@@ -460,12 +462,15 @@ namespace {
 // destroys the records (last slot first) before the process-wide objects go.
 struct LibraryAttach {
   LibraryAttach() {
-    MatFrame::Get();  // made first, so it is destroyed after this object
+    MatFrame::Get();      // made first, so it is destroyed after this object
+    MatVdiReleaseData();  // the same for the VDI caches, which tables reach when they go
     module = os::GetModuleOfAddress(reinterpret_cast<const void*>(&MatOpenRecord));
     if (module) os::RegisterExtensionModule(module);
+    MatSetScriptVdiImport(&MatVdiImport);
   }
   ~LibraryAttach() {
     MatFrame::Get().Clear();
+    MatVdiReleaseData();
     if (module) os::UnregisterExtensionModule(module);
   }
   LibraryAttach(const LibraryAttach&) = delete;

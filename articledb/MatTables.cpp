@@ -1,4 +1,5 @@
 #include "MatModel.h"
+#include "VdiData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +10,10 @@
 CMatTableBody::CMatTableBody(CMatDatenSatz* owner, int tableType, MATHANDLE nameHandle)
     : type(tableType), handle(nameHandle), record(owner) {}
 
-CMatTableBody::~CMatTableBody() = default;
+CMatTableBody::~CMatTableBody() {
+  // Record trees and compiled functions of VDI products point at their tables.
+  MatVdiForgetTable(this);
+}
 
 const char* CMatTableBody::Name() const {
   return record->PoolText(handle);

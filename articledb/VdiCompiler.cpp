@@ -2,6 +2,7 @@
 
 #include "ArticleDb.h"
 #include "VdiCode.h"
+#include "VdiData.h"
 #include "VdiFormula.h"
 #include "os/CodePage.h"
 #include "os/MessageBox.h"
@@ -1126,6 +1127,11 @@ CvdiFunctionSet* MatVdiGetFunctionSet(CMatTableBody* table) {
 CvdiFunction* MatVdiFindFunction(CMatTableBody* table, const char* name) {
   CvdiFunctionSet* set = MatVdiGetFunctionSet(table);
   return set && name ? set->Find(name, true) : nullptr;
+}
+
+void MatVdiForgetFunctionSet(const CMatTableBody* table) {
+  auto& cache = Cache();
+  if (!cache.empty()) cache.erase(const_cast<CMatTableBody*>(table));
 }
 
 void MatVdiFreeFunctionSets() {

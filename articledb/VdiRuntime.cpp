@@ -2,6 +2,7 @@
 
 #include "ArticleDb.h"
 #include "VdiCode.h"
+#include "VdiData.h"
 #include "VdiFormula.h"
 #include "os/CodePage.h"
 #include "os/DebugOutput.h"
@@ -184,41 +185,13 @@ std::string Dotted(std::string name) {
   return name;
 }
 
-int SheetOfName(const std::string& name) {
-  static const std::pair<int, const char*> sheets[] = {
-      {2, "VDI-Heizungsarmaturen"},
-      {3, "VDI-Waermeerzeuger-2"},
-      {4, "VDI-Pumpen"},
-      {5, "VDI-Luftdurchlaesse"},
-      {6, "VDI-Heizkoerper-2"},
-      {7, "VDI-Ventilatoren"},
-      {8, "VDI-Brenner"},
-      {9, "VDI-Modullueftungsgeraete"},
-      {10, "VDI-Luftfilter"},
-      {11, "VDI-Waermetauscher Fluid_Wasserdampf-Luft"},
-      {14, "VDI-RLT-Schalldaempfer (passiv)"},
-      {16, "VDI-Brandschutzklappe"},
-      {17, "VDI-Armaturen fuer die Trinkwasserinstallation"},
-      {18, "VDI-Flaechenheizung_-kuehlung"},
-      {19, "VDI-Sonnenkollektoren"},
-      {20, "VDI-Speicher und Durchlauferhitzer"},
-      {22, "VDI-Wärmepumpen"},
-      {23, "VDI-Wohnungslueftungsgeraete"},
-      {32, "VDI-Verteiler_Sammler"},
-      {35, "VDI-Klappen Blenden und Volumenstromregler"},
-  };
-  for (const auto& [number, text] : sheets)
-    if (name == text) return number;
-  return 0;
-}
-
 int SheetOf(CMatTableBody* table) {
   if (!table) return 0;
   CMatTableBody* top = table;
   while (CMatTableBody* parent = MatGetParentTable(top)) top = parent;
   if (int n = ParseInt(Field(RecordText(top), 1))) return n;
   const char* name = MatGetTableNameStr(top);
-  return name ? SheetOfName(name) : 0;
+  return name ? vdi::SheetOfTableName(name) : 0;
 }
 
 void BuildParents(int sheet) {

@@ -480,6 +480,17 @@ void CNumString::DefineMacro(const char* name, MacroFunction function) {
   State().macros.insert_or_assign(name, function);
 }
 
+bool CNumString::IsMacroDefined(const char* name) {
+  if (!name) return false;
+  return State().variables.count(name) != 0 || State().macros.count(name) != 0;
+}
+
+void CNumString::UndefineMacro(const char* name) {
+  if (!name) return;
+  State().variables.erase(name);
+  State().macros.erase(name);
+}
+
 void CNumString::deleteContents() {
   State().variables.clear();
   State().macros.clear();

@@ -41,6 +41,9 @@ class TOOLSHELF_API CNumString : public std::string {
   static void DefineMacro(const char* name, const char* text);
   static void DefineMacro(const char* name, MacroFunction function);
   static void deleteContents();
+  // Whether a name is defined as a macro or variable; removing one that is not defined does nothing.
+  static bool IsMacroDefined(const char* name);
+  static void UndefineMacro(const char* name);
   // Non-zero starts a quiet stretch (no message boxes), zero ends one.
   static void Quiet(int on);
 
