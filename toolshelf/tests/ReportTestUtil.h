@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestUtil.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -7,19 +9,7 @@
 
 namespace report_test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mvkreport-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testutil::TempDir;
 
 // An OBJ record of 34 fields with the values that matter to a test, the rest at their defaults.
 struct ObjSpec {

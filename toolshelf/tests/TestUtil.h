@@ -7,10 +7,12 @@
 
 namespace testutil {
 
+// A folder of its own for one test, removed with everything in it.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "toolshelf-XXXXXX").string();
+  explicit TempDir(const char* prefix = "toolshelf") {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempDir() { std::filesystem::remove_all(path_); }
@@ -23,7 +25,10 @@ class TempDir {
   std::string path_;
 };
 
+// Writes a file, making its folders.
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder);
   std::ofstream(path, std::ios::binary) << bytes;
 }
 

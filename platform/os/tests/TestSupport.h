@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,12 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Writes a small file, making its folders.
+inline void Touch(const std::filesystem::path& path, const std::string& content = "x") {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << content;
+}
 
 // Sets (or with null removes) an environment variable while it lives.
 class EnvVar {
