@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "gfx/DC.h"
 
 #include <gtest/gtest.h>
@@ -45,15 +46,7 @@ int CountDark(const DC& dc, const RECT& r) {
 }
 
 std::string PdfText(const std::string& pdf) {
-  std::string cmd = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-  std::FILE* pipe = ::popen(cmd.c_str(), "r");
-  std::string out;
-  if (!pipe) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  ::pclose(pipe);
-  return out;
+  return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
 }
 
 TEST(Shapes, RectangleCoversLeftTopAndExcludesRightBottom) {
