@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../platform/os/tests/TestSupport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,21 +10,9 @@
 namespace testutil {
 
 // A folder of its own for one test, removed with everything in it.
-class TempDir {
+class TempDir : public ostest::TempDir {
  public:
-  explicit TempDir(const char* prefix = "toolshelf") {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  explicit TempDir(const char* prefix = "toolshelf") : ostest::TempDir(prefix) {}
 };
 
 // Writes a file, making its folders.

@@ -20,17 +20,9 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-class TempDir {
+class TempDir : public ostest::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mvkgfx-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : ostest::TempDir("mvkgfx") {}
 };
 
 // Dark pixels inside a rectangle of an image context.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../os/tests/TestSupport.h"
+
 #include <stdio.h>
 
 #include <array>
