@@ -2,6 +2,7 @@
 
 #include "MarvekLib.h"
 #include "TextFormat.h"
+#include "office/DispatchIds.h"
 #include "office/Workbook.h"
 #include "os/MessageBox.h"
 
@@ -13,27 +14,7 @@ using office::DISPATCH_PROPERTYPUT;
 
 namespace {
 
-// Dispatch identifiers of the spreadsheet program's type library.
-enum : int {
-  kValue = 6,
-  kName = 110,
-  kCount = 118,
-  kItem = 170,
-  kAdd = 181,
-  kRange = 197,
-  kPaste = 211,
-  kColumnWidth = 242,
-  kRows = 258,
-  kRowHeight = 272,
-  kClose = 277,
-  kQuit = 302,
-  kActivate = 304,
-  kDisplayAlerts = 343,
-  kSheets = 485,
-  kWorksheets = 494,
-  kCopy = 551,
-  kWorkbooks = 572,
-};
+using namespace office::dispid;
 
 LPDISPATCH Interface(const VARIANT& v) {
   return v.vt == office::VT_DISPATCH ? v.pdispVal : nullptr;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -192,26 +193,12 @@ class Parser {
     if (IsDigit(c) || ((c == ',' || c == '.') && p + 1 < t.size() && IsDigit(t[p + 1]))) return ReadNumber();
     if (IsNameChar(c)) return ReadName();
     ++p;
-    switch (c) {
-      case '(':
-        return Token::kOpen;
-      case ')':
-        return Token::kClose;
-      case '*':
-        return Token::kTimes;
-      case '+':
-        return Token::kPlus;
-      case '-':
-        return Token::kMinus;
-      case '/':
-        return Token::kDivide;
-      case '^':
-        return Token::kPower;
-      case '|':
-        return Token::kOr;
-      default:
-        return Token::kEndOfStatement;  // ';', a line feed and everything unknown
-    }
+    static constexpr std::pair<char, Token> kOperators[] = {
+        {'(', Token::kOpen},  {')', Token::kClose},  {'*', Token::kTimes}, {'+', Token::kPlus},
+        {'-', Token::kMinus}, {'/', Token::kDivide}, {'^', Token::kPower}, {'|', Token::kOr}};
+    for (const auto& [symbol, token] : kOperators)
+      if (c == symbol) return token;
+    return Token::kEndOfStatement;  // ';', a line feed and everything unknown
   }
 
   Token ReadNumber() {
@@ -324,6 +311,17 @@ class Parser {
     return value;
   }
 
+  // The expression after an opening bracket and the closing one; false (reported) when that is missing.
+  bool BracketedRest(double& value) {
+    value = Expression();
+    if (s_.token != Token::kClose) {
+      Report(2);
+      return false;
+    }
+    Next();
+    return true;
+  }
+
   double Factor() {
     if (s_.depth >= kMaxDepth) {
       Report(0);
@@ -350,13 +348,8 @@ class Parser {
       }
       case Token::kOpen: {
         Next();
-        double value = Expression();
-        if (s_.token != Token::kClose) {
-          Report(2);
-          return 59;
-        }
-        Next();
-        return value;
+        double value = 0;
+        return BracketedRest(value) ? value : 59;
       }
       case Token::kSin:
       case Token::kCos:
@@ -368,12 +361,8 @@ class Parser {
           return 59;
         }
         Next();
-        double value = Expression();
-        if (s_.token != Token::kClose) {
-          Report(2);
-          return 59;
-        }
-        Next();
+        double value = 0;
+        if (!BracketedRest(value)) return 59;
         return function == Token::kSin   ? std::sin(value)
                : function == Token::kCos ? std::cos(value)
                                          : std::tan(value);

@@ -2,6 +2,7 @@
 
 #include "ExportSupport.h"
 #include "MarvekLib.h"
+#include "PagedWorkbook.h"
 #include "TextFormat.h"
 #include "os/MessageBox.h"
 
@@ -12,38 +13,40 @@ using toolshelf::FormatText;
 
 namespace {
 
+using toolshelf::ShowError;
+using toolshelf::ShowNote;
+
 constexpr int kChunkLines = 20;
-// Layout numbers beyond what a sheet can hold mark a damaged template (see the list export).
-constexpr double kMaxLayoutColumns = 700;
-constexpr double kMaxLayoutRows = 100000;
 
 const char* const kKnownIdentifiers[] = {"POS", "MENGE", "EINHEIT", "TEXT", "ARTNR", "PREIS", "WAEHRUNG"};
 
-void Error(const std::string& text) {
-  os::AfxMessageBox(text, os::MB_ICONERROR);
-}
-void Note(const std::string& text) {
-  os::AfxMessageBox(text, os::MB_OK);
-}
-
-bool IsNumber(const VARIANT& v) {
-  return v.vt == office::VT_R8 || v.vt == office::VT_R4 || v.vt == office::VT_I4 || v.vt == office::VT_I2;
+std::string InvalidLayoutValue(const std::string& name, int minimum) {
+  return FormatText(
+      "Der Variablen \"%s\"\nist ein ungültiger Wert zugeordnet.\nEs muss sich hierbei um eine "
+      "ganze Zahl >= %d handeln!",
+      name, minimum);
 }
 
-double NumberOf(const VARIANT& v) {
-  switch (v.vt) {
-    case office::VT_R8:
-      return v.dblVal;
-    case office::VT_R4:
-      return v.fltVal;
-    case office::VT_I4:
-      return v.lVal;
-    case office::VT_I2:
-      return v.iVal;
-    default:
-      return 0;
-  }
-}
+const toolshelf::PagedWorkbookTexts kTexts = {
+    {"Anzahl der Zeilen der Fußleiste", "Anzahl der druckbaren Spalten",
+     "Anzahl der Zeilen des Kopfes von Seite 1", "Anzahl der Zeilen des Kopfes von Seite 2 und folgenden",
+     "Anzahl der druckbaren Zeilen von Seite 1", "Anzahl der druckbaren Zeilen von Seite 2 und folgenden"},
+    1,
+    InvalidLayoutValue,
+    "Aus Tabelle \"Variablen\" konnte nicht gelesen werden",
+    "Aus Tabelle \"KopfSeite1\" konnte nicht gelesen werden",
+    "Lesezugriff auf Tabelle \"KopfSeite1\" fehlgeschlagen...",
+    "Schreibzugriff auf Tabelle \"Stueckliste\" fehlgeschlagen...",
+    "Kopieren der Kopfleiste ind die Stückliste ist fehlgeschlagen..",
+    "Kopieren der Fußleiste fehlgeschlagen...",
+    "Lesezugriff auf Tabelle \"Fussleiste\" fehlgeschlagen...",
+    "Schreibzugriff auf Tabelle \"Stueckliste\" fehlgeschlagen...",
+    "Die Bezeichner aus Tabelle \"SpaltenInhalt\" konnten nicht kopiert werden...",
+    "Die Bezeichner aus Tabelle \"SpaltenInhalt\" konnten nicht eingefügt werden...",
+    "Schreibzugriff auf Tabelle \"Stueckliste\" fehlgeschlagen",
+    "Lesezugriff auf Tabelle \"SpaltenInhalt\" fehlgeschlagen...",
+    "Schreibzugriff auf Tabelle \"Stueckliste\" fehlgeschlagen...",
+};
 
 }  // namespace
 
@@ -75,7 +78,9 @@ std::string TrimLineFeeds(const std::string& text) {
 
 // ---- export ----
 
-CStListExport::CStListExport() : m_identifiers(std::begin(kKnownIdentifiers), std::end(kKnownIdentifiers)) {}
+CStListExport::CStListExport()
+    : m_book(std::make_unique<toolshelf::PagedWorkbook>(kTexts)),
+      m_identifiers(std::begin(kKnownIdentifiers), std::end(kKnownIdentifiers)) {}
 CStListExport::~CStListExport() = default;
 
 int CStListExport::CutArticle(CStList& list, CStList::iterator& it, int P, int L, int limit) {
@@ -117,19 +122,20 @@ int CStListExport::CutArticle(CStList& list, CStList::iterator& it, int P, int L
 }
 
 bool CStListExport::OpenSheets() {
-  m_formatSheets = m_formatBook.GetSheets();
-  m_outputSheets = m_outputBook.GetSheets();
-  if (!m_formatSheets || !m_outputSheets) {
-    Error("Zugriff auf Tabellen fehlgeschlagen...");
+  toolshelf::PagedWorkbook& book = *m_book;
+  book.m_formatSheets = book.m_formatBook.GetSheets();
+  book.m_outputSheets = book.m_outputBook.GetSheets();
+  if (!book.m_formatSheets || !book.m_outputSheets) {
+    ShowError("Zugriff auf Tabellen fehlgeschlagen...");
     return false;
   }
   const std::pair<CWorksheet*, const char*> sheets[] = {
-      {&m_headFirst, "KopfSeite1"}, {&m_headNext, "KopfFolgende"}, {&m_footer, "Fussleiste"},
-      {&m_variables, "Variablen"},  {&m_columns, "SpaltenInhalt"}, {&m_output, "Stueckliste"}};
+      {&book.m_headFirst, "KopfSeite1"}, {&book.m_headNext, "KopfFolgende"}, {&book.m_footer, "Fussleiste"},
+      {&book.m_variables, "Variablen"},  {&book.m_columns, "SpaltenInhalt"}, {&book.m_output, "Stueckliste"}};
   for (const auto& [sheet, name] : sheets) {
-    *sheet = (sheet == &m_output ? m_outputSheets : m_formatSheets).GetItem(std::string(name));
+    *sheet = (sheet == &book.m_output ? book.m_outputSheets : book.m_formatSheets).GetItem(std::string(name));
     if (!*sheet) {
-      Error(FormatText("Tabelle \"%s\" kann nicht geöffnet werden", std::string(name)));
+      ShowError(FormatText("Tabelle \"%s\" kann nicht geöffnet werden", std::string(name)));
       return false;
     }
   }
@@ -137,46 +143,14 @@ bool CStListExport::OpenSheets() {
 }
 
 bool CStListExport::ReadLayout() {
-  struct Rule {
-    const char* cell;
-    double minimum;
-    bool emptyAllowed;
-    const char* name;
-    int* target;
-  } rules[] = {
-      {"C4", 0, true, "Anzahl der Zeilen der Fußleiste", &m_footerRows},
-      {"C5", 1, false, "Anzahl der druckbaren Spalten", &m_printableColumns},
-      {"C7", 0, true, "Anzahl der Zeilen des Kopfes von Seite 1", &m_headerRowsFirst},
-      {"C8", 0, true, "Anzahl der Zeilen des Kopfes von Seite 2 und folgenden", &m_headerRowsNext},
-      {"C9", 1, false, "Anzahl der druckbaren Zeilen von Seite 1", &m_printableRowsFirst},
-      {"C10", 1, false, "Anzahl der druckbaren Zeilen von Seite 2 und folgenden", &m_printableRowsNext},
-  };
-  try {
-    for (const Rule& rule : rules) {
-      VARIANT v;
-      m_variables.GetValueAt(v, COleVariant(rule.cell));
-      const bool empty = v.vt == office::VT_EMPTY;
-      const double limit = rule.target == &m_printableColumns ? kMaxLayoutColumns : kMaxLayoutRows;
-      if (!(empty && rule.emptyAllowed) &&
-          !(IsNumber(v) && NumberOf(v) >= rule.minimum && NumberOf(v) <= limit)) {
-        Error(FormatText(
-            "Der Variablen \"%s\"\nist ein ungültiger Wert zugeordnet.\nEs muss sich hierbei um eine "
-            "ganze Zahl >= %d handeln!",
-            std::string(rule.name), static_cast<int>(rule.minimum)));
-        return false;
-      }
-      *rule.target = empty ? 0 : static_cast<int>(NumberOf(v));
-    }
-  } catch (const COleDispatchException&) {
-    Error("Aus Tabelle \"Variablen\" konnte nicht gelesen werden");
-    return false;
-  }
+  toolshelf::PagedWorkbook& book = *m_book;
+  if (!book.ReadLayoutNumbers()) return false;
 
   std::vector<VARIANT> cells(7);
   try {
-    for (int i = 0; i < 7; ++i) m_columns.GetValueAt(cells[static_cast<size_t>(i)], 2 + i, 3);
+    for (int i = 0; i < 7; ++i) book.m_columns.GetValueAt(cells[static_cast<size_t>(i)], 2 + i, 3);
   } catch (const COleDispatchException&) {
-    Error("Aus Tabelle \"SpaltenInhalt\" konnte nicht gelesen werden");
+    ShowError("Aus Tabelle \"SpaltenInhalt\" konnte nicht gelesen werden");
     return false;
   }
   bool surplusAccepted = false;
@@ -186,7 +160,7 @@ bool CStListExport::ReadLayout() {
     identifier.clear();
     if (v.vt == office::VT_EMPTY) continue;
     const std::string cellName = CWorksheet::IndexToString(2 + i, 3);
-    if (i >= m_printableColumns) {
+    if (i >= book.m_printableColumns) {
       if (!surplusAccepted) {
         const int answer = os::AfxMessageBox(
             getLangText(
@@ -199,7 +173,7 @@ bool CStListExport::ReadLayout() {
       continue;
     }
     if (v.vt != office::VT_BSTR) {
-      Error(
+      ShowError(
           FormatText(getLangText("In Zelle \"%s\" der Tabelle \"SpaltenInhalt\" wurde ein\nungültiges Format "
                                  "lokalisiert.\n\nEs muss sich hierbei um einen Text handeln!"),
                      cellName));
@@ -208,7 +182,7 @@ bool CStListExport::ReadLayout() {
     const std::string upper = toolshelf::UpperAscii(v.bstrVal);
     if (std::find(std::begin(kKnownIdentifiers), std::end(kKnownIdentifiers), upper) ==
         std::end(kKnownIdentifiers)) {
-      Error(FormatText(
+      ShowError(FormatText(
           getLangText("In Zelle \"%s\" der Tabelle \"SpaltenInhalt\" wurde ein ungültiger Bezeichner "
                       "lokalisiert.\nDie benutzten Bezeichner müssen mit den darunter aufgeführten "
                       "übereinstimmen!"),
@@ -220,160 +194,48 @@ bool CStListExport::ReadLayout() {
   return true;
 }
 
-bool CStListExport::FillProjectVariables(const CProjectInfo& project) {
-  try {
-    for (CWorksheet* sheet : {&m_headFirst, &m_headNext, &m_footer}) {
-      for (int row = 0; row < m_headerRowsFirst; ++row) {
-        for (int col = 0; col < m_printableColumns; ++col) {
-          VARIANT v;
-          sheet->GetValueAt(v, col, row);
-          if (v.vt != office::VT_BSTR) continue;
-          std::string text = v.bstrVal;
-          bool changed = toolshelf::ReplaceFirstNoCase(text, "$proj_na", project.m_name);
-          changed |= toolshelf::ReplaceFirstNoCase(text, "$proj_nr", project.m_number);
-          changed |= toolshelf::ReplaceFirstNoCase(text, "$proj_da", project.m_date);
-          if (changed) sheet->SetValueAt(COleVariant(text), col, row);
-        }
-      }
-    }
-  } catch (const COleDispatchException&) {
-    Error("Aus Tabelle \"KopfSeite1\" konnte nicht gelesen werden");
-    return false;
-  }
-  return true;
-}
-
-int CStListExport::CopyHeader(int page, int row) {
-  CWorksheet& sheet = page == 0 ? m_headFirst : m_headNext;
-  const int rows = page == 0 ? m_headerRowsFirst : m_headerRowsNext;
-  if (rows == 0) return 0;
-  for (int k = 0; k < rows; ++k) {
-    double height = 0;
-    try {
-      height = sheet.GetHeight(k);
-    } catch (const COleDispatchException&) {
-      Error("Lesezugriff auf Tabelle \"KopfSeite1\" fehlgeschlagen...");
-      return 0;
-    }
-    if (!m_output.SetHeight(height, row + k)) {
-      Error("Schreibzugriff auf Tabelle \"Stueckliste\" fehlgeschlagen...");
-      return 0;
-    }
-  }
-  if (!sheet.Copy(0, 0, m_printableColumns - 1, rows - 1) || !m_output.Paste(0, row)) {
-    Error("Kopieren der Kopfleiste ind die Stückliste ist fehlgeschlagen..");
-    return 0;
-  }
-  return rows;
-}
-
-bool CStListExport::CopyFooter(int row) {
-  if (m_footerRows == 0) return true;
-  if (!m_footer.Copy(0, 0, m_printableColumns - 1, m_footerRows - 1) || !m_output.Paste(0, row)) {
-    Note("Kopieren der Fußleiste fehlgeschlagen...");
-    return false;
-  }
-  for (int k = 0; k < m_footerRows; ++k) {
-    double height = 0;
-    try {
-      height = m_footer.GetHeight(k);
-    } catch (const COleDispatchException&) {
-      Error("Lesezugriff auf Tabelle \"Fussleiste\" fehlgeschlagen...");
-      return false;
-    }
-    if (!m_output.SetHeight(height, row + k)) {
-      Error("Schreibzugriff auf Tabelle \"Stueckliste\" fehlgeschlagen...");
-      return false;
-    }
-  }
-  return true;
-}
-
 bool CStListExport::WriteArticle(const CArticle& article, int row, int lines, double lineHeight,
                                  bool textOnly) {
-  if (!m_columns.Copy(2, 4, 2 + m_printableColumns - 1, 4)) {
-    Note("Die Bezeichner aus Tabelle \"SpaltenInhalt\" konnten nicht kopiert werden...");
-    return false;
-  }
-  if (!m_output.Paste(0, row)) {
-    Note("Die Bezeichner aus Tabelle \"SpaltenInhalt\" konnten nicht eingefügt werden...");
-    return false;
-  }
-  m_output.SetHeight(lines * lineHeight, row);
-  try {
-    for (int i = 0; i < m_printableColumns; ++i) {
-      const std::string identifier = i < 7 ? m_identifiers[static_cast<size_t>(i)] : std::string();
-      COleVariant value;
-      if (identifier == "TEXT") {
-        value = COleVariant(article.m_text);
-      } else if (!textOnly) {
-        if (identifier == "POS") value = COleVariant(static_cast<std::int32_t>(article.m_position));
-        if (identifier == "MENGE") value = COleVariant(article.m_quantity);
-        if (identifier == "EINHEIT") value = COleVariant(article.m_unit);
-        if (identifier == "ARTNR") value = COleVariant(article.m_articleNumber);
-        if (identifier == "PREIS") value = COleVariant(article.m_price);
-        if (identifier == "WAEHRUNG") value = COleVariant(article.m_currency);
-      }
-      m_output.SetValueAt(value, i, row);
+  return m_book->WriteRow(row, lines, lineHeight, [&](int column, COleVariant& value) {
+    const std::string identifier = column < 7 ? m_identifiers[static_cast<size_t>(column)] : std::string();
+    if (identifier == "TEXT") {
+      value = COleVariant(article.m_text);
+    } else if (!textOnly) {
+      if (identifier == "POS") value = COleVariant(static_cast<std::int32_t>(article.m_position));
+      if (identifier == "MENGE") value = COleVariant(article.m_quantity);
+      if (identifier == "EINHEIT") value = COleVariant(article.m_unit);
+      if (identifier == "ARTNR") value = COleVariant(article.m_articleNumber);
+      if (identifier == "PREIS") value = COleVariant(article.m_price);
+      if (identifier == "WAEHRUNG") value = COleVariant(article.m_currency);
     }
-  } catch (const COleDispatchException&) {
-    Note("Schreibzugriff auf Tabelle \"Stueckliste\" fehlgeschlagen");
-    return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 int CStListExport::CreateStList(CStList& list, const std::string& outputFile,
                                 const std::string& formatTemplate, const std::string& outputTemplate,
                                 CProjectInfo* project, ui::CProgressCtrl* progressBar) {
+  toolshelf::PagedWorkbook& book = *m_book;
   toolshelf::ExportProgress progress(progressBar, static_cast<int>(list.size()) + 10);
   const std::string stillOpen =
       FormatText(getLangText("Die Datei \"%s\" ist in Excel noch offen.\nBitte schließen Sie die Datei oder "
                              "speichern Sie\ndiese unter einem anderen Namen."),
                  outputFile);
-  // The old output stays until the new one replaces it; it only has to be replaceable.
-  if (!toolshelf::OutputReplaceable(outputFile)) {
-    Note(stillOpen);
-    return 0;
-  }
-  if (!m_excel.RunMSExcel()) {
-    Error(getLangText(
-        "Microsoft Excel konnte nicht gestartet werden...\nDas könnte folgende Ursachen haben:\n\n1.) "
-        "Excel ist nicht korrekt installiert, oder\n2.) Es handelt sich um eine inkompatible Version"));
-    return 0;
-  }
-  for (auto [book, path] :
-       {std::pair{&m_formatBook, &formatTemplate}, std::pair{&m_outputBook, &outputTemplate}}) {
-    m_errorText = FormatText("Die Vorlage \"%s\" konnte nicht geöffnet werden..", *path);
-    try {
-      *book = m_excel.m_workbooks.Add(COleVariant(*path));
-    } catch (const COleDispatchException&) {
-    }
-    if (!*book) {
-      Error(m_errorText);
+  if (!book.Start(outputFile, stillOpen)) return 0;
+  for (auto [target, path] :
+       {std::pair{&book.m_formatBook, &formatTemplate}, std::pair{&book.m_outputBook, &outputTemplate}}) {
+    if (!book.OpenBook(*target, *path,
+                       FormatText("Die Vorlage \"%s\" konnte nicht geöffnet werden..", *path)))
       return 0;
-    }
-    progress.SetPos(book == &m_formatBook ? 2 : 4);
+    progress.SetPos(target == &book.m_formatBook ? 2 : 4);
   }
   if (!OpenSheets()) return 0;
   progress.SetPos(6);
   if (!ReadLayout()) return 0;
   progress.SetPos(8);
-  if (project && !FillProjectVariables(*project)) return 0;
+  if (project && !book.FillProjectVariables(project->m_name, project->m_number, project->m_date)) return 0;
   double lineHeight = 0;
-  try {
-    lineHeight = m_columns.GetHeight(4);
-    for (int i = 0; i < m_printableColumns; ++i) {
-      const double width = m_columns.GetWidth(2 + i);
-      if (!m_output.SetWidth(width, i)) {
-        Error("Schreibzugriff auf Tabelle \"Stueckliste\" fehlgeschlagen...");
-        return 0;
-      }
-    }
-  } catch (const COleDispatchException&) {
-    Error("Lesezugriff auf Tabelle \"SpaltenInhalt\" fehlgeschlagen...");
-    return 0;
-  }
+  if (!book.CopyColumnLayout(lineHeight)) return 0;
   progress.SetPos(10);
 
   int r = 0;
@@ -383,17 +245,17 @@ int CStListExport::CreateStList(CStList& list, const std::string& outputFile,
   m_continuation = false;
   auto it = list.begin();
   auto fill = [&](int rows) {
-    for (int k = 0; k < rows; ++k) m_output.SetHeight(lineHeight, r++);
+    for (int k = 0; k < rows; ++k) book.m_output.SetHeight(lineHeight, r++);
   };
   while (it != list.end()) {
-    r += CopyHeader(page, r);
-    const int P = page == 0 ? m_printableRowsFirst : m_printableRowsNext;
+    r += book.CopyHeader(page, r);
+    const int P = page == 0 ? book.m_printableRowsFirst : book.m_printableRowsNext;
     int L = P;
     bool finished = false;
     while (L > 0) {
       if (it == list.end()) {
         fill(L);
-        if (!CopyFooter(r)) return 0;
+        if (!book.CopyFooter(r)) return 0;
         finished = true;
         break;
       }
@@ -429,16 +291,11 @@ int CStListExport::CreateStList(CStList& list, const std::string& outputFile,
       }
     }
     if (finished) break;
-    if (!CopyFooter(r)) return 0;
-    r += m_footerRows;
+    if (!book.CopyFooter(r)) return 0;
+    r += book.m_footerRows;
     ++page;
   }
 
-  try {
-    m_output.Activate();
-    m_output.m_range = m_output.GetRange(COleVariant("A1"), COleVariant("A1"));
-    m_output.m_range.Activate();
-  } catch (const COleDispatchException&) {
-  }
-  return m_outputBook.Close(outputFile.c_str(), CWorkbook::m_covTRUE, CWorkbook::m_covFALSE) ? 1 : 0;
+  book.ActivateFirstCell();
+  return book.Save(outputFile) ? 1 : 0;
 }

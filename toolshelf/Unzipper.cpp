@@ -1,5 +1,6 @@
 #include "Unzipper.h"
 
+#include "os/Clock.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
@@ -42,16 +43,12 @@ bool EscapesFolder(const std::string& name) {
   return false;
 }
 
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second, int isDst) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = isDst;
-  return std::mktime(&tm);
+// The moment of a DOS date and time, read as local time.
+std::time_t DosLocalTime(uint32_t date, uint32_t time, int isDst) {
+  return os::MakeLocalTime(static_cast<int>(((date >> 9) & 0x7F) + 1980),
+                           static_cast<int>((date >> 5) & 0x0F), static_cast<int>(date & 0x1F),
+                           static_cast<int>((time >> 11) & 0x1F), static_cast<int>((time >> 5) & 0x3F),
+                           static_cast<int>((time & 0x1F) * 2), isDst);
 }
 
 bool CaseInsensitiveEqual(const std::string& a, const std::string& b) {
@@ -133,9 +130,7 @@ bool CUnzipper::ReadEntryInfo(ZipEntryInfo& info) {
   info.internalAttributes = static_cast<uint32_t>(raw.internal_fa);
   info.externalAttributes = static_cast<uint32_t>(raw.external_fa);
   info.folder = EndsWithSeparator(info.name);
-  uint32_t date = info.dosDateTime >> 16;
-  info.entryTime = LocalTime(static_cast<int>(((date >> 9) & 0x7F) + 1980),
-                             static_cast<int>((date >> 5) & 0x0F), static_cast<int>(date & 0x1F), 0, 0, 0, 0);
+  info.entryTime = DosLocalTime(info.dosDateTime >> 16, 0, 0);
   return true;
 }
 
@@ -266,11 +261,7 @@ bool CUnzipper::SetFileTimeFromDos(const std::string& path, uint32_t dosDateTime
   std::string resolved = os::ResolvePath(path);
   struct stat st;
   if (::stat(resolved.c_str(), &st) != 0) return false;
-  uint32_t date = dosDateTime >> 16, time = dosDateTime & 0xFFFF;
-  std::time_t when =
-      LocalTime(static_cast<int>(((date >> 9) & 0x7F) + 1980), static_cast<int>((date >> 5) & 0x0F),
-                static_cast<int>(date & 0x1F), static_cast<int>((time >> 11) & 0x1F),
-                static_cast<int>((time >> 5) & 0x3F), static_cast<int>((time & 0x1F) * 2), -1);
+  std::time_t when = DosLocalTime(dosDateTime >> 16, dosDateTime & 0xFFFF, -1);
   if (when == static_cast<std::time_t>(-1)) return false;
   // Last-write time carries the entry's date; the last access stays as it was.
   struct utimbuf times;

@@ -27,15 +27,58 @@ bool VectorField(DxfIn& in, int code, int base, std::string_view v, Vector3d& n)
 void OutNormal(DxfOut& out, const Vector3d& n) {
   if (!(n == Vector3d::kZAxis)) out.point(210, n);
 }
+
+// The name of the record an id refers to; empty when it refers to no record of that kind.
+template <typename Record>
+std::string RecordName(ObjectId id) {
+  ObjectSlot* s = id.slot();
+  if (!s || !s->object) return {};
+  auto* rec = dynamic_cast<Record*>(s->object.get());
+  return rec ? rec->getName() : std::string();
+}
+
+// The fields attribute definitions and attributes have in common.
+void OutAttributeFields(DxfOut& out, const std::string& tag, int16_t flags, int16_t fieldLength) {
+  out.text(2, tag);
+  out.integer(70, flags);
+  if (fieldLength != 0) out.integer(73, fieldLength);
+}
+bool AttributeField(DxfIn& in, int code, std::string_view v, std::string& tag, int16_t& flags,
+                    int16_t& fieldLength) {
+  switch (code) {
+    case 2:
+      return tag = std::string(v), true;
+    case 70:
+      return flags = in.int16(v), true;
+    case 73:
+      return fieldLength = in.int16(v), true;
+    default:
+      return false;
+  }
+}
+
+// A vertex or attribute list ends in a sequence end, made with the first element.
+void AddSequenceEnd(const Entity& owner, ObjectId& seqend) {
+  if (!seqend.isNull()) return;
+  auto end = std::make_unique<SequenceEnd>();
+  end->setLayer(owner.layerId());
+  owner.database()->addObject(seqend, std::move(end), owner.objectId());
+}
+void AddOwnedSequence(std::vector<ObjectId>& out, const std::vector<ObjectId>& elements, ObjectId seqend) {
+  out.insert(out.end(), elements.begin(), elements.end());
+  if (!seqend.isNull()) out.push_back(seqend);
+}
+void VisitOwnedSequence(const std::function<void(ObjectId&, IdRole)>& visit, std::vector<ObjectId>& elements,
+                        ObjectId& seqend) {
+  for (ObjectId& id : elements) visit(id, IdRole::kHardOwned);
+  if (!seqend.isNull()) visit(seqend, IdRole::kHardOwned);
+}
 }  // namespace
 
 // ---- Entity
 
 std::string Entity::layer() const {
-  ObjectSlot* s = layer_.slot();
-  if (!s || !s->object) return {};
-  auto* rec = dynamic_cast<SymbolTableRecord*>(s->object.get());
-  return rec ? rec->getName() : std::string();
+  return RecordName<SymbolTableRecord>(layer_);
 }
 
 Status Entity::setLayer(ObjectId layer) {
@@ -270,25 +313,13 @@ void AttributeDefinition::dxfOutEntity(DxfOut& out) const {
   dxfOutText(out);
   out.subclass("AcDbAttributeDefinition");
   out.text(3, prompt_);
-  out.text(2, tag_);
-  out.integer(70, flags_);
-  if (fieldLength_ != 0) out.integer(73, fieldLength_);
+  OutAttributeFields(out, tag_, flags_, fieldLength_);
 }
 
 bool AttributeDefinition::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   if (in.subclass == "AcDbAttributeDefinition") {
-    switch (code) {
-      case 3:
-        return prompt_ = std::string(v), true;
-      case 2:
-        return tag_ = std::string(v), true;
-      case 70:
-        return flags_ = in.int16(v), true;
-      case 73:
-        return fieldLength_ = in.int16(v), true;
-      default:
-        return false;
-    }
+    if (code == 3) return prompt_ = std::string(v), true;
+    return AttributeField(in, code, v, tag_, flags_, fieldLength_);
   }
   return dxfInText(in, code, v);
 }
@@ -309,24 +340,11 @@ void Attribute::setAttributeFromBlock(const AttributeDefinition& def, const Matr
 void Attribute::dxfOutEntity(DxfOut& out) const {
   dxfOutText(out);
   out.subclass("AcDbAttribute");
-  out.text(2, tag_);
-  out.integer(70, flags_);
-  if (fieldLength_ != 0) out.integer(73, fieldLength_);
+  OutAttributeFields(out, tag_, flags_, fieldLength_);
 }
 
 bool Attribute::dxfInEntity(DxfIn& in, int code, std::string_view v) {
-  if (in.subclass == "AcDbAttribute") {
-    switch (code) {
-      case 2:
-        return tag_ = std::string(v), true;
-      case 70:
-        return flags_ = in.int16(v), true;
-      case 73:
-        return fieldLength_ = in.int16(v), true;
-      default:
-        return false;
-    }
-  }
+  if (in.subclass == "AcDbAttribute") return AttributeField(in, code, v, tag_, flags_, fieldLength_);
   return dxfInText(in, code, v);
 }
 
@@ -483,11 +501,7 @@ Status PolylineWithVertices::appendVertex(ObjectId& id, std::unique_ptr<Polyline
   vertex->setLayer(layerId());
   if (Status s = database()->addObject(id, std::move(vertex), objectId()); s != eOk) return s;
   vertices_.push_back(id);
-  if (seqend_.isNull()) {
-    auto end = std::make_unique<SequenceEnd>();
-    end->setLayer(layerId());
-    database()->addObject(seqend_, std::move(end), objectId());
-  }
+  AddSequenceEnd(*this, seqend_);
   return eOk;
 }
 
@@ -518,14 +532,12 @@ Status PolylineWithVertices::getEndPoint(Point3d& p) const {
 
 void PolylineWithVertices::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
   Entity::visitIds(visit);
-  for (ObjectId& id : vertices_) visit(id, IdRole::kHardOwned);
-  if (!seqend_.isNull()) visit(seqend_, IdRole::kHardOwned);
+  VisitOwnedSequence(visit, vertices_, seqend_);
 }
 
 void PolylineWithVertices::ownedObjects(std::vector<ObjectId>& out) const {
   DbObject::ownedObjects(out);
-  out.insert(out.end(), vertices_.begin(), vertices_.end());
-  if (!seqend_.isNull()) out.push_back(seqend_);
+  AddOwnedSequence(out, vertices_, seqend_);
 }
 
 void PolylineWithVertices::dxfOutEntity(DxfOut& out) const {
@@ -576,10 +588,7 @@ Matrix3d BlockReference::blockTransform() const {
 }
 
 std::string BlockReference::blockName() const {
-  ObjectSlot* s = block_.slot();
-  if (!s || !s->object) return {};
-  auto* rec = dynamic_cast<BlockTableRecord*>(s->object.get());
-  return rec ? rec->getName() : std::string();
+  return RecordName<BlockTableRecord>(block_);
 }
 
 Status BlockReference::appendAttribute(ObjectId& id, std::unique_ptr<Attribute> attribute) {
@@ -590,25 +599,19 @@ Status BlockReference::appendAttribute(ObjectId& id, std::unique_ptr<Attribute> 
   if (attribute->layerId().isNull()) attribute->setLayer(layerId());
   if (Status s = database()->addObject(id, std::move(attribute), objectId()); s != eOk) return s;
   attributes_.push_back(id);
-  if (seqend_.isNull()) {
-    auto end = std::make_unique<SequenceEnd>();
-    end->setLayer(layerId());
-    database()->addObject(seqend_, std::move(end), objectId());
-  }
+  AddSequenceEnd(*this, seqend_);
   return eOk;
 }
 
 void BlockReference::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
   Entity::visitIds(visit);
   if (!block_.isNull()) visit(block_, IdRole::kPointer);
-  for (ObjectId& id : attributes_) visit(id, IdRole::kHardOwned);
-  if (!seqend_.isNull()) visit(seqend_, IdRole::kHardOwned);
+  VisitOwnedSequence(visit, attributes_, seqend_);
 }
 
 void BlockReference::ownedObjects(std::vector<ObjectId>& out) const {
   DbObject::ownedObjects(out);
-  out.insert(out.end(), attributes_.begin(), attributes_.end());
-  if (!seqend_.isNull()) out.push_back(seqend_);
+  AddOwnedSequence(out, attributes_, seqend_);
 }
 
 void BlockReference::dxfOutEntity(DxfOut& out) const {

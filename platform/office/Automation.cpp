@@ -1,5 +1,6 @@
 #include "office/Automation.h"
 
+#include "office/DispatchIds.h"
 #include "office/Workbook.h"
 
 #include <algorithm>
@@ -67,27 +68,7 @@ VARIANT COleDispatchDriver::InvokeHelper(int dispid, unsigned short flags,
 
 namespace {
 
-// Dispatch identifiers of the spreadsheet program's type library.
-enum : int {
-  kValue = 6,
-  kName = 110,
-  kCount = 118,
-  kItem = 170,
-  kAdd = 181,
-  kRange = 197,
-  kPaste = 211,
-  kColumnWidth = 242,
-  kRows = 258,
-  kRowHeight = 272,
-  kClose = 277,
-  kQuit = 302,
-  kActivate = 304,
-  kDisplayAlerts = 343,
-  kSheets = 485,
-  kWorksheets = 494,
-  kCopy = 551,
-  kWorkbooks = 572,
-};
+using namespace dispid;
 
 [[noreturn]] void Fail(std::int32_t code, const std::string& what) {
   throw COleDispatchException(code, what);
@@ -167,6 +148,23 @@ Value ToValue(const VARIANT& v) {
   }
 }
 
+// A width or height of a range's columns or rows first..last: put sets each within 0..most, get
+// answers the common value, or null where they differ.
+template <typename Get, typename Set>
+VARIANT Extent(unsigned short flags, const std::vector<VARIANT>& args, int first, int last, double most,
+               const char* refused, Get get, Set set) {
+  if (flags & DISPATCH_PROPERTYPUT) {
+    const double value = Number(Arg(args, 0));
+    if (!(value >= 0 && value <= most)) Fail(DISP_E_EXCEPTION, refused);
+    for (int i = first; i <= last; ++i) set(i, value);
+    return {};
+  }
+  const double value = get(first);
+  for (int i = first + 1; i <= last; ++i)
+    if (get(i) != value) return COleVariant::Null();
+  return COleVariant(value);
+}
+
 // Every object below holds what it refers to, so an interface outlives a closed workbook or a quit
 // application without dangling (its calls then fail or act on a discarded workbook).
 struct SheetContext {
@@ -185,6 +183,12 @@ class RangeObject : public Dispatch {
   RangeObject(SheetContext context, RangeRef range) : c_(std::move(context)), range_(range) {}
   const RangeRef& range() const { return range_; }
   Worksheet* sheet() const { return c_.sheet; }
+  // The range a variant passes; what names the argument in the failure.
+  static RangeObject* From(const VARIANT& v, const char* what) {
+    auto* range = dynamic_cast<RangeObject*>(v.pdispVal.get());
+    if (v.vt != VT_DISPATCH || !range) Fail(DISP_E_TYPEMISMATCH, what);
+    return range;
+  }
 
   VARIANT Invoke(int dispid, unsigned short flags, const std::vector<VARIANT>& args) override {
     Worksheet& sheet = Checked(c_);
@@ -203,38 +207,22 @@ class RangeObject : public Dispatch {
         if (range_.Columns() != 1 || range_.Rows() != 1) Fail(DISP_E_TYPEMISMATCH, "Value of several cells");
         return FromValue(sheet.GetValue(range_.col1, range_.row1));
       case kColumnWidth:
-        if (flags & DISPATCH_PROPERTYPUT) {
-          const double width = Number(Arg(args, 0));
-          if (!(width >= 0 && width <= 255)) Fail(DISP_E_EXCEPTION, "Unable to set the ColumnWidth property");
-          for (int col = range_.col1; col <= range_.col2; ++col) sheet.SetColumnWidth(col, width);
-          return {};
-        } else {
-          const double width = sheet.GetColumnWidth(range_.col1);
-          for (int col = range_.col1 + 1; col <= range_.col2; ++col)
-            if (sheet.GetColumnWidth(col) != width) return COleVariant::Null();
-          return COleVariant(width);
-        }
+        return Extent(
+            flags, args, range_.col1, range_.col2, 255, "Unable to set the ColumnWidth property",
+            [&](int col) { return sheet.GetColumnWidth(col); },
+            [&](int col, double width) { sheet.SetColumnWidth(col, width); });
       case kRowHeight:
-        if (flags & DISPATCH_PROPERTYPUT) {
-          const double height = Number(Arg(args, 0));
-          if (!(height >= 0 && height <= 409.5))
-            Fail(DISP_E_EXCEPTION, "Unable to set the RowHeight property");
-          for (int r = range_.row1; r <= range_.row2; ++r) sheet.SetRowHeight(r, height);
-          return {};
-        } else {
-          const double height = sheet.GetRowHeight(range_.row1);
-          for (int r = range_.row1 + 1; r <= range_.row2; ++r)
-            if (sheet.GetRowHeight(r) != height) return COleVariant::Null();
-          return COleVariant(height);
-        }
+        return Extent(
+            flags, args, range_.row1, range_.row2, 409.5, "Unable to set the RowHeight property",
+            [&](int r) { return sheet.GetRowHeight(r); },
+            [&](int r, double height) { sheet.SetRowHeight(r, height); });
       case kCopy: {
         CopiedRange copied = c_.book->Copy(sheet, range_);
         if (!Given(args, 0)) {
           if (!SetClipboardRange(copied)) Fail(DISP_E_EXCEPTION, "Cannot open the clipboard");
           return COleVariant(std::int16_t{1}, VT_BOOL);
         }
-        auto* target = dynamic_cast<RangeObject*>(Arg(args, 0).pdispVal.get());
-        if (Arg(args, 0).vt != VT_DISPATCH || !target) Fail(DISP_E_TYPEMISMATCH, "Copy destination");
+        RangeObject* target = From(Arg(args, 0), "Copy destination");
         Worksheet& to = Checked(target->c_);
         if (!target->c_.book->Paste(to, target->range_.col1, target->range_.row1, copied))
           Fail(DISP_E_EXCEPTION, "Copy method of Range class failed");
@@ -300,8 +288,7 @@ class SheetObject : public Dispatch {
         if (!copied) Fail(DISP_E_EXCEPTION, "Paste method of Worksheet class failed");
         CellPos at = sheet.Selection();
         if (Given(args, 0)) {
-          auto* target = dynamic_cast<RangeObject*>(args[0].pdispVal.get());
-          if (args[0].vt != VT_DISPATCH || !target) Fail(DISP_E_TYPEMISMATCH, "Paste destination");
+          RangeObject* target = RangeObject::From(args[0], "Paste destination");
           if (target->sheet() != &sheet) Fail(DISP_E_EXCEPTION, "Paste destination on another sheet");
           at = {target->range().col1, target->range().row1};
         }
@@ -323,10 +310,20 @@ LPDISPATCH MakeSheet(const std::shared_ptr<Application>& app, const std::shared_
   return std::make_shared<SheetObject>(SheetContext{app, book, sheet});
 }
 
-class SheetsObject : public Dispatch {
+// An object of one workbook.
+class BookObject : public Dispatch {
  public:
-  SheetsObject(std::shared_ptr<Application> app, std::shared_ptr<Workbook> book)
+  BookObject(std::shared_ptr<Application> app, std::shared_ptr<Workbook> book)
       : app_(std::move(app)), book_(std::move(book)) {}
+
+ protected:
+  std::shared_ptr<Application> app_;
+  std::shared_ptr<Workbook> book_;
+};
+
+class SheetsObject : public BookObject {
+ public:
+  using BookObject::BookObject;
 
   VARIANT Invoke(int dispid, unsigned short, const std::vector<VARIANT>& args) override {
     switch (dispid) {
@@ -380,16 +377,11 @@ class SheetsObject : public Dispatch {
         NoMember();
     }
   }
-
- private:
-  std::shared_ptr<Application> app_;
-  std::shared_ptr<Workbook> book_;
 };
 
-class WorkbookObject : public Dispatch {
+class WorkbookObject : public BookObject {
  public:
-  WorkbookObject(std::shared_ptr<Application> app, std::shared_ptr<Workbook> book)
-      : app_(std::move(app)), book_(std::move(book)) {}
+  using BookObject::BookObject;
 
   VARIANT Invoke(int dispid, unsigned short, const std::vector<VARIANT>& args) override {
     switch (dispid) {
@@ -412,10 +404,6 @@ class WorkbookObject : public Dispatch {
         NoMember();
     }
   }
-
- private:
-  std::shared_ptr<Application> app_;
-  std::shared_ptr<Workbook> book_;
 };
 
 class WorkbooksObject : public Dispatch {

@@ -74,9 +74,9 @@ bool LocalTime(int64_t seconds, std::tm& out) {
   return ::localtime_r(&t, &out) != nullptr;
 }
 
-int64_t MakeLocalTime(std::tm local) {
+int64_t MakeLocalTime(std::tm local, int isDst) {
   ::tzset();
-  local.tm_isdst = -1;
+  local.tm_isdst = isDst;
   return static_cast<int64_t>(std::mktime(&local));
 }
 
@@ -91,7 +91,7 @@ int64_t FileTimeToUnix(FILETIME time) {
   return seconds - kFileTimeUnixEpoch / 10000000;
 }
 
-CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
+int64_t MakeLocalTime(int year, int month, int day, int hour, int minute, int second, int isDst) {
   std::tm local{};
   local.tm_year = year - 1900;
   local.tm_mon = month - 1;
@@ -99,7 +99,11 @@ CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
   local.tm_hour = hour;
   local.tm_min = minute;
   local.tm_sec = second;
-  int64_t t = MakeLocalTime(local);
+  return MakeLocalTime(local, isDst);
+}
+
+CTime::CTime(int year, int month, int day, int hour, int minute, int second) {
+  int64_t t = MakeLocalTime(year, month, day, hour, minute, second);
   time_ = t == -1 ? 0 : t;
 }
 

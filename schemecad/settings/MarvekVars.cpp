@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace cad;
 
@@ -122,6 +123,15 @@ Status Insert(DbDictionary& dict, const std::string& key, std::unique_ptr<DbObje
   return s;
 }
 
+// Looks an entry up, closes the dictionary and opens the entry; false when a step fails.
+template <class T>
+bool OpenEntry(DbDictionary* dict, const std::string& name, OpenMode mode, T*& entry) {
+  ObjectId id;
+  Status s = LookUp(*dict, name, id);
+  dict->close();
+  return s == eOk && openObject(entry, id, mode) == eOk;
+}
+
 std::unique_ptr<Xrecord> NewXrecord(ResBufPtr items) {
   auto x = std::make_unique<Xrecord>();
   if (x->setFromRbChain(items.get()) != eOk) return nullptr;
@@ -205,6 +215,28 @@ Status MARVEKVARS::openObjectDictionary(DbObject* object, OpenMode mode, DbDicti
   }
   if (s != eOk) return s;
   return openObject(dict, id, mode);
+}
+
+// Released in the reverse order of taking: the lock, then the object.
+struct MARVEKVARS::ScopeAccess {
+  ~ScopeAccess() {
+    lock.reset();
+    if (object) object->close();
+  }
+  DbObject* object = nullptr;
+  std::optional<DocLock> lock;
+};
+
+bool MARVEKVARS::openScope(const ObjectId* obj, OpenMode mode, ScopeAccess& access, DbDictionary*& dict) {
+  if (obj) {
+    DbObject* object = nullptr;
+    if (openObject(object, *obj, OpenMode::kForRead) != eOk) return false;
+    access.object = object;
+  }
+  access.lock.emplace(db_);
+  if (access.lock->lockStatus() != eOk) return false;
+  Status s = access.object ? openObjectDictionary(access.object, mode, dict) : openVarsDictionary(mode, dict);
+  return s == eOk;
 }
 
 std::shared_ptr<const RxClass> MARVEKVARS::legacyClass(Kind kind) {
@@ -358,19 +390,11 @@ bool MARVEKVARS::get(std::string& name, Kind kind, Stored& out, int scope, const
     }
   }
   if (scope != kVarsObject || !getDatabase()) return false;
-  DbObject* object = nullptr;
-  if (openObject(object, obj, OpenMode::kForRead) != eOk) return false;
-  Opened closeObject(object);
-  DocLock lock(db_);
-  if (lock.lockStatus() != eOk) return false;
+  ScopeAccess access;
   DbDictionary* dict = nullptr;
-  if (openObjectDictionary(object, OpenMode::kForRead, dict) != eOk) return false;
-  ObjectId id;
-  Status s = LookUp(*dict, name, id);
-  dict->close();
-  if (s != eOk) return false;
+  if (!openScope(&obj, OpenMode::kForRead, access, dict)) return false;
   DbObject* entry = nullptr;
-  if (openObject(entry, id, OpenMode::kForRead) != eOk) return false;
+  if (!OpenEntry(dict, name, OpenMode::kForRead, entry)) return false;
   Opened closeEntry(entry);
   if (!readEntry(entry, kind, found, false)) return false;
   out = std::move(found);
@@ -406,18 +430,11 @@ bool MARVEKVARS::set(std::string& name, const Stored& value, int scope, int flag
   }
   if ((toTables || !getDatabase()) && setTables(name, value)) return true;
   if (scope != kVarsObject || !getDatabase()) return false;
-  DbObject* object = nullptr;
-  if (openObject(object, obj, OpenMode::kForRead) != eOk) return false;
-  Opened closeObject(object);
-  DocLock lock(db_);
-  if (lock.lockStatus() != eOk) return false;
+  ScopeAccess access;
   DbDictionary* dict = nullptr;
-  if (openObjectDictionary(object, OpenMode::kForWrite, dict) != eOk) return false;
-  ObjectId id;
-  Status s = LookUp(*dict, name, id);
-  dict->close();
+  if (!openScope(&obj, OpenMode::kForWrite, access, dict)) return false;
   DbObject* entry = nullptr;
-  if (s != eOk || openObject(entry, id, OpenMode::kForWrite) != eOk) return false;
+  if (!OpenEntry(dict, name, OpenMode::kForWrite, entry)) return false;
   Opened closeEntry(entry);
   return writeEntry(entry, value, flag, false);
 }
@@ -436,10 +453,9 @@ int MARVEKVARS::add(std::string& name, const Stored& def, int scope, const Objec
       return addTable(memory_, name, def);
     case kVarsDrawing: {
       if (!getDatabase()) return 0;
-      DocLock lock(db_);
-      if (lock.lockStatus() != eOk) return 0;
+      ScopeAccess access;
       DbDictionary* dict = nullptr;
-      if (openVarsDictionary(OpenMode::kForWrite, dict) != eOk) return 0;
+      if (!openScope(nullptr, OpenMode::kForWrite, access, dict)) return 0;
       Opened closeDict(dict);
       ObjectId id;
       Status s = LookUp(*dict, name, id);
@@ -463,13 +479,9 @@ int MARVEKVARS::add(std::string& name, const Stored& def, int scope, const Objec
     }
     case kVarsObject: {
       if (!getDatabase()) return 0;
-      DbObject* object = nullptr;
-      if (openObject(object, obj, OpenMode::kForRead) != eOk) return 0;
-      Opened closeObject(object);
-      DocLock lock(db_);
-      if (lock.lockStatus() != eOk) return 0;
+      ScopeAccess access;
       DbDictionary* dict = nullptr;
-      if (openObjectDictionary(object, OpenMode::kForWrite, dict) != eOk) return 0;
+      if (!openScope(&obj, OpenMode::kForWrite, access, dict)) return 0;
       Opened closeDict(dict);
       ObjectId id;
       Status s = LookUp(*dict, name, id);
@@ -488,23 +500,11 @@ int MARVEKVARS::add(std::string& name, const Stored& def, int scope, const Objec
 bool MARVEKVARS::getRecord(const std::string& name, MarvekVarsContainer* record, int scope,
                            const ObjectId& obj) {
   if (!record || (scope != kVarsDrawing && scope != kVarsObject) || !getDatabase()) return false;
-  Opened closeObject;
-  DbObject* object = nullptr;
-  if (scope == kVarsObject) {
-    if (openObject(object, obj, OpenMode::kForRead) != eOk) return false;
-    closeObject.reset(object);
-  }
-  DocLock lock(db_);
-  if (lock.lockStatus() != eOk) return false;
+  ScopeAccess access;
   DbDictionary* dict = nullptr;
-  Status s = object ? openObjectDictionary(object, OpenMode::kForRead, dict)
-                    : openVarsDictionary(OpenMode::kForRead, dict);
-  if (s != eOk) return false;
-  ObjectId id;
-  s = LookUp(*dict, name, id);
-  dict->close();
+  if (!openScope(scope == kVarsObject ? &obj : nullptr, OpenMode::kForRead, access, dict)) return false;
   Xrecord* x = nullptr;
-  if (s != eOk || openObject(x, id, OpenMode::kForRead) != eOk) return false;
+  if (!OpenEntry(dict, name, OpenMode::kForRead, x)) return false;
   Opened closeEntry(x);
   const std::vector<ResItem>& items = x->items();
   if (items.empty() || items.front().restype != kRecordVersionCode) return false;
@@ -525,23 +525,11 @@ bool MARVEKVARS::setRecord(const std::string& name, const MarvekVarsContainer* r
     return false;  // records have no table form
   }
   if ((scope != kVarsDrawing && scope != kVarsObject) || !getDatabase()) return false;
-  Opened closeObject;
-  DbObject* object = nullptr;
-  if (scope == kVarsObject) {
-    if (openObject(object, obj, OpenMode::kForRead) != eOk) return false;
-    closeObject.reset(object);
-  }
-  DocLock lock(db_);
-  if (lock.lockStatus() != eOk) return false;
+  ScopeAccess access;
   DbDictionary* dict = nullptr;
-  Status s = object ? openObjectDictionary(object, OpenMode::kForWrite, dict)
-                    : openVarsDictionary(OpenMode::kForWrite, dict);
-  if (s != eOk) return false;
-  ObjectId id;
-  s = LookUp(*dict, name, id);
-  dict->close();
+  if (!openScope(scope == kVarsObject ? &obj : nullptr, OpenMode::kForWrite, access, dict)) return false;
   Xrecord* x = nullptr;
-  if (s != eOk || openObject(x, id, OpenMode::kForWrite) != eOk) return false;
+  if (!OpenEntry(dict, name, OpenMode::kForWrite, x)) return false;
   Opened closeEntry(x);
   ResBufPtr items = RecordItems(*record);
   return x->setFromRbChain(items.get()) == eOk;
@@ -550,21 +538,12 @@ bool MARVEKVARS::setRecord(const std::string& name, const MarvekVarsContainer* r
 int MARVEKVARS::addRecord(const std::string& name, const MarvekVarsContainer* record, int scope,
                           const ObjectId& obj) {
   if (!record || (scope != kVarsDrawing && scope != kVarsObject) || !getDatabase()) return 0;
-  Opened closeObject;
-  DbObject* object = nullptr;
-  if (scope == kVarsObject) {
-    if (openObject(object, obj, OpenMode::kForRead) != eOk) return 0;
-    closeObject.reset(object);
-  }
-  DocLock lock(db_);
-  if (lock.lockStatus() != eOk) return 0;
+  ScopeAccess access;
   DbDictionary* dict = nullptr;
-  Status s = object ? openObjectDictionary(object, OpenMode::kForWrite, dict)
-                    : openVarsDictionary(OpenMode::kForWrite, dict);
-  if (s != eOk) return 0;
+  if (!openScope(scope == kVarsObject ? &obj : nullptr, OpenMode::kForWrite, access, dict)) return 0;
   Opened closeDict(dict);
   ObjectId id;
-  s = LookUp(*dict, name, id);
+  Status s = LookUp(*dict, name, id);
   if (s == eOk) return 1;
   if (s != eKeyNotFound) return 0;
   auto x = NewXrecord(RecordItems(*record));

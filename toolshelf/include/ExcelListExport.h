@@ -10,6 +10,9 @@
 namespace ui {
 class CProgressCtrl;
 }
+namespace toolshelf {
+class PagedWorkbook;
+}
 
 // One value of a list row, named by the column it belongs to (matched without regard to case).
 class TOOLSHELF_API CExcelCell {
@@ -98,29 +101,9 @@ class TOOLSHELF_API CExcelListExport {
  private:
   bool OpenSheets();
   bool ReadLayout();
-  bool FillProjectVariables(const CExcelProjectInfo& project);
-  int CopyHeader(int page, int row);
-  bool CopyFooter(int row);
   bool WriteDataRow(const CExcelRow& row, int outRow, int lines, double lineHeight);
 
-  CMSExcel2k m_excel;
-  CWorkbook m_formatBook;
-  CWorkbook m_outputBook;
-  CWorksheets m_formatSheets;
-  CWorksheets m_outputSheets;
-  CWorksheet m_headFirst;
-  CWorksheet m_headNext;
-  CWorksheet m_footer;
-  CWorksheet m_variables;
-  CWorksheet m_columns;
+  std::unique_ptr<toolshelf::PagedWorkbook> m_book;
   std::string m_outputSheetName;
-  CWorksheet m_output;
-  std::string m_errorText;
   std::vector<std::string> m_identifiers;
-  int m_printableColumns = 0;
-  int m_footerRows = 0;
-  int m_headerRowsFirst = 0;
-  int m_headerRowsNext = 0;
-  int m_printableRowsFirst = 0;
-  int m_printableRowsNext = 0;
 };

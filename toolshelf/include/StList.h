@@ -11,6 +11,9 @@
 namespace ui {
 class CProgressCtrl;
 }
+namespace toolshelf {
+class PagedWorkbook;
+}
 
 // One entry of a parts list. Texts are UTF-8; the article text's lines are separated by line feeds.
 class TOOLSHELF_API CArticle {
@@ -68,29 +71,9 @@ class TOOLSHELF_API CStListExport {
  private:
   bool OpenSheets();
   bool ReadLayout();
-  bool FillProjectVariables(const CProjectInfo& project);
-  int CopyHeader(int page, int row);
-  bool CopyFooter(int row);
   bool WriteArticle(const CArticle& article, int row, int lines, double lineHeight, bool textOnly);
 
-  CMSExcel2k m_excel;
-  CWorkbook m_formatBook;
-  CWorkbook m_outputBook;
-  CWorksheets m_formatSheets;
-  CWorksheets m_outputSheets;
-  CWorksheet m_headFirst;
-  CWorksheet m_headNext;
-  CWorksheet m_footer;
-  CWorksheet m_variables;
-  CWorksheet m_columns;
-  CWorksheet m_output;
-  std::string m_errorText;
+  std::unique_ptr<toolshelf::PagedWorkbook> m_book;
   std::vector<std::string> m_identifiers;
-  int m_printableColumns = 0;
-  int m_footerRows = 0;
-  int m_headerRowsFirst = 0;
-  int m_headerRowsNext = 0;
-  int m_printableRowsFirst = 0;
-  int m_printableRowsNext = 0;
   bool m_continuation = false;
 };

@@ -1,5 +1,7 @@
 #include "CabinetHandling.h"
+#include "TestUtil.h"
 #include "Unzipper.h"
+#include "os/Clock.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+constexpr auto Read = testutil::ReadBytes;
+constexpr auto Write = testutil::WriteBytes;
 
-void Write(const fs::path& path, const std::string& content) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::time_t LocalTime(int y, int mo, int d, int h, int mi, int s) {
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = mo - 1;
-  tm.tm_mday = d;
-  tm.tm_hour = h;
-  tm.tm_min = mi;
-  tm.tm_sec = s;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
+using os::MakeLocalTime;
 
 void SetMtime(const fs::path& path, std::time_t when) {
   struct utimbuf times {
@@ -57,8 +40,6 @@ std::time_t Mtime(const fs::path& path) {
 class ArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mvkarc-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
     oldTmp_ = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
     fs::create_directories(root_ / "tmp");
     setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
@@ -70,7 +51,6 @@ class ArchiveTest : public ::testing::Test {
       unsetenv("TMPDIR");
     else
       setenv("TMPDIR", oldTmp_.c_str(), 1);
-    fs::remove_all(root_);
   }
 
   // A zip made by Python's zipfile: entries (name, content, y, m, d, h, mi, s).
@@ -101,7 +81,8 @@ class ArchiveTest : public ::testing::Test {
               0);
   }
 
-  fs::path root_;
+  testutil::TempDir temp_{"mvkarc"};
+  fs::path root_ = temp_.path();
   std::string oldTmp_;
 };
 
@@ -115,7 +96,7 @@ TEST_F(ArchiveTest, ZipEntriesExtractIntoTheirSubFoldersWithTheirDates) {
 
   ASSERT_TRUE(unzipper.ExtractByName("SUB/X.DWG", target.c_str()));
   EXPECT_EQ(Read(target / "sub" / "x.dwg"), "abc");
-  EXPECT_EQ(Mtime(target / "sub" / "x.dwg"), LocalTime(2021, 5, 6, 7, 8, 10));
+  EXPECT_EQ(Mtime(target / "sub" / "x.dwg"), MakeLocalTime(2021, 5, 6, 7, 8, 10));
   EXPECT_FALSE(fs::exists(target / "sub" / "dtchk.tmp"));
 
   ASSERT_TRUE(unzipper.ExtractByName("empty.txt", target.c_str()));
@@ -175,7 +156,7 @@ TEST_F(ArchiveTest, PlainFileOfTheEntrysDayWinsOverTheZip) {
   fs::path data = root_ / "data" / "sym";
   MakeZip(data / "data.zip", "('x.dwg','packed',(2021,5,6,18,0,0))");
   Write(data / "x.dwg", "plain");
-  SetMtime(data / "x.dwg", LocalTime(2021, 5, 6, 1, 0, 0));  // older than the entry, but the same day
+  SetMtime(data / "x.dwg", MakeLocalTime(2021, 5, 6, 1, 0, 0));  // older than the entry, but the same day
   std::string out;
   EXPECT_TRUE(CCabinetHandling::getUncabedPathName((data / "x.dwg").string(), out));
   EXPECT_EQ(out, (data / "x.dwg").string());
@@ -183,7 +164,7 @@ TEST_F(ArchiveTest, PlainFileOfTheEntrysDayWinsOverTheZip) {
   // The day before: the archive is newer, and the copy goes below TempCpr.
   Write(data / "y.dwg", "old plain");
   MakeZip(data / "data.zip", "('x.dwg','packed',(2021,5,6,18,0,0)),('y.dwg','packed y',(2021,5,6,18,0,0))");
-  SetMtime(data / "y.dwg", LocalTime(2021, 5, 5, 23, 0, 0));
+  SetMtime(data / "y.dwg", MakeLocalTime(2021, 5, 5, 23, 0, 0));
   ASSERT_TRUE(CCabinetHandling::getUncabedPathName((data / "y.dwg").string(), out));
   EXPECT_EQ(out, (root_ / "tmp" / "TempCpr").string() + data.string() + "/y.dwg");
   EXPECT_EQ(Read(out), "packed y");
@@ -219,7 +200,7 @@ TEST_F(ArchiveTest, MissingPlainFileIsExtractedOnceAndReused) {
 TEST_F(ArchiveTest, CabinetsServeLikeZips) {
   fs::path data = root_ / "cabdata";
   MakeCab(data / "data.cab", {{"Block.dwg", "from cab"}, {"other.txt", "o"}},
-          LocalTime(2022, 3, 4, 10, 0, 0));
+          MakeLocalTime(2022, 3, 4, 10, 0, 0));
   std::string out;
   ASSERT_TRUE(CCabinetHandling::getUncabedPathName((data / "block.dwg").string(), out));
   EXPECT_EQ(out, (root_ / "tmp" / "TempCpr").string() + data.string() + "/block.dwg");
@@ -235,7 +216,7 @@ TEST_F(ArchiveTest, CabinetsServeLikeZips) {
   EXPECT_EQ(first.dosDate, ((2022 - 1980) << 9) | (3 << 5) | 4);
   std::string extracted = cabinet.ExtractEntry("Block.dwg", (root_ / "out").string());
   ASSERT_FALSE(extracted.empty());
-  EXPECT_EQ(Mtime(extracted), LocalTime(2022, 3, 4, 10, 0, 0));
+  EXPECT_EQ(Mtime(extracted), MakeLocalTime(2022, 3, 4, 10, 0, 0));
   // Closing deletes what it extracted.
   cabinet.CloseCabinet();
   EXPECT_FALSE(fs::exists(extracted));

@@ -1,4 +1,5 @@
 #include "Logger.h"
+#include "TestUtil.h"
 #include "os/Clock.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+constexpr auto Read = testutil::ReadBytes;
 
 std::vector<std::string> Rows(const fs::path& path) {
   std::vector<std::string> rows;
@@ -32,22 +28,18 @@ std::vector<std::string> Rows(const fs::path& path) {
 class LoggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mvklog-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
     setenv("TZ", "UTC", 1);
     tzset();
     CLogger::GetInstance().Stop();
     CLogger::GetInstance().SetLogDir(dir_.string());
     CLogger::GetInstance().SetCurrentFile("");
   }
-  void TearDown() override {
-    CLogger::GetInstance().Stop();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { CLogger::GetInstance().Stop(); }
 
   // 2024-03-07 10:20:30 UTC
   os::FixedClock clock_{1709806830000, 5123};
-  fs::path dir_;
+  testutil::TempDir temp_{"mvklog"};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(LoggerTest, RowsAreMadeSafeAndTheHeaderIsWrittenOncePerDay) {

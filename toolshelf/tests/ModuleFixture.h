@@ -3,6 +3,7 @@
 // Helpers for the tests of the module convention: temporary folders, copies of the sample
 // deliverables (built into MVK_TEST_MODULE_DIR) and the environment the language choice reads.
 
+#include "TestUtil.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
@@ -23,20 +24,7 @@ namespace fs = std::filesystem;
 inline const std::string kModuleDir = MVK_TEST_MODULE_DIR;
 inline const std::string kProgramDir = MVK_PROGRAM_DIR;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mvkconv-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testutil::TempDir;
 
 // Copies a built sample file into a folder (created when missing) under a name; returns the path.
 inline std::string CopySample(const std::string& sample, const std::string& folder, const std::string& name) {

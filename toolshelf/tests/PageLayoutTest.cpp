@@ -22,23 +22,10 @@ using Page = std::vector<Placed>;
 // Mask units on a page 700 wide: the page is 990 high.
 constexpr int kPageHeight = 990;
 
-class PageLayout : public ::testing::Test {
+class PageLayout : public report_test::EngineTest {
  protected:
-  void SetUp() override {
-    CPrintEngine::SetPageWidth(0);
-    ::setenv("TMPDIR", dir.path().c_str(), 1);
-  }
-  void TearDown() override {
-    engine.reset();
-    CPrintEngine::SetPageWidth(0);
-    ::unsetenv("TMPDIR");
-  }
-
   std::vector<Page> Layout(const std::vector<std::string>& body, CDataTree& tree) {
-    std::vector<std::string> lines{"VER(2.0)", "DOC(0,700)"};
-    lines.insert(lines.end(), body.begin(), body.end());
-    lines.push_back("PAG(%EOF,0)");
-    EXPECT_TRUE(writeMaskFile(dir / "mask.prx", lines));
+    EXPECT_TRUE(writeMaskFile(dir / "mask.prx", MaskLines(body)));
     engine = CPrintEngine::newInstance();
     EXPECT_EQ(engine->SetMaskFilePath(dir / "mask.prx"), 1);
     engine->SetDataPtr(&tree);
@@ -59,9 +46,6 @@ class PageLayout : public ::testing::Test {
     }
     return nullptr;
   }
-
-  TempDir dir;
-  std::unique_ptr<CPrintEngine> engine;
 };
 
 ObjSpec Var(const std::string& variable, int top = 0, int height = 20) {

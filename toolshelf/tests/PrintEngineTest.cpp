@@ -1,3 +1,4 @@
+#include "../../platform/gfx/tests/TestSupport.h"
 #include "PrintEngine.h"
 #include "ReportTestUtil.h"
 #include "os/FileSystem.h"
@@ -15,39 +16,17 @@ using report_test::Obj;
 using report_test::ObjSpec;
 using report_test::TempDir;
 
-std::string RunCommand(const std::string& command) {
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  if (!pipe) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  ::pclose(pipe);
-  return out;
-}
+using gfxtest::RunCommand;
 
 bool HavePoppler() {
   return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") == 0;
 }
 
-class PrintEngineTest : public ::testing::Test {
+class PrintEngineTest : public report_test::EngineTest {
  protected:
-  void SetUp() override {
-    CPrintEngine::SetPageWidth(0);
-    ::setenv("TMPDIR", dir.path().c_str(), 1);
-  }
-  void TearDown() override {
-    engine.reset();
-    CPrintEngine::SetPageWidth(0);
-    ::unsetenv("TMPDIR");
-  }
-
   void Prepare(const std::vector<std::string>& body, CDataTree& tree, gfx::DC* dc = nullptr,
                const std::string& doc = "DOC(0,700)") {
-    std::vector<std::string> lines{"VER(2.0)", doc};
-    lines.insert(lines.end(), body.begin(), body.end());
-    lines.push_back("PAG(%EOF,0)");
-    ASSERT_TRUE(writeMaskFile(dir / "mask.prx", lines));
+    ASSERT_TRUE(writeMaskFile(dir / "mask.prx", MaskLines(body, doc)));
     engine = CPrintEngine::newInstance();
     ASSERT_EQ(engine->SetMaskFilePath(dir / "mask.prx"), 1);
     engine->SetEngineDC(dc);
@@ -55,9 +34,6 @@ class PrintEngineTest : public ::testing::Test {
     EXPECT_EQ(engine->GetDataPtr(), &tree);
     engine->WriteTempFile(0);
   }
-
-  TempDir dir;
-  std::unique_ptr<CPrintEngine> engine;
 };
 
 // A form with a page number, a filled and framed box and a line.

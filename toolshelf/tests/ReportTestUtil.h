@@ -1,5 +1,10 @@
 #pragma once
 
+#include "PrintEngine.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -7,18 +12,32 @@
 
 namespace report_test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mvkreport-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
+using testutil::TempDir;
 
- private:
-  std::string path_;
+// A print engine under test: the page width at its default and temporary files in the test's folder.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CPrintEngine::SetPageWidth(0);
+    ::setenv("TMPDIR", dir.path().c_str(), 1);
+  }
+  void TearDown() override {
+    engine.reset();
+    CPrintEngine::SetPageWidth(0);
+    ::unsetenv("TMPDIR");
+  }
+
+  // The lines of a mask file: version, document, the body and the closing page.
+  static std::vector<std::string> MaskLines(const std::vector<std::string>& body,
+                                            const std::string& doc = "DOC(0,700)") {
+    std::vector<std::string> lines{"VER(2.0)", doc};
+    lines.insert(lines.end(), body.begin(), body.end());
+    lines.push_back("PAG(%EOF,0)");
+    return lines;
+  }
+
+  TempDir dir;
+  std::unique_ptr<CPrintEngine> engine;
 };
 
 // An OBJ record of 34 fields with the values that matter to a test, the rest at their defaults.

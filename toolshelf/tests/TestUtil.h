@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../platform/os/tests/TestSupport.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,23 +9,16 @@
 
 namespace testutil {
 
-class TempDir {
+// A folder of its own for one test, removed with everything in it.
+class TempDir : public ostest::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "toolshelf-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  explicit TempDir(const char* prefix = "toolshelf") : ostest::TempDir(prefix) {}
 };
 
+// Writes a file, making its folders.
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder);
   std::ofstream(path, std::ios::binary) << bytes;
 }
 

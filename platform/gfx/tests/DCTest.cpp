@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "gfx/DC.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +20,9 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
-class TempDir {
+class TempDir : public ostest::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mvkgfx-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : ostest::TempDir("mvkgfx") {}
 };
 
 // Dark pixels inside a rectangle of an image context.
@@ -45,15 +38,7 @@ int CountDark(const DC& dc, const RECT& r) {
 }
 
 std::string PdfText(const std::string& pdf) {
-  std::string cmd = "pdftotext -layout '" + pdf + "' - 2>/dev/null";
-  std::FILE* pipe = ::popen(cmd.c_str(), "r");
-  std::string out;
-  if (!pipe) return out;
-  std::array<char, 4096> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
-  ::pclose(pipe);
-  return out;
+  return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
 }
 
 TEST(Shapes, RectangleCoversLeftTopAndExcludesRightBottom) {

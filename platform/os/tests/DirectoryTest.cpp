@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "os/Clock.h"
 #include "os/Directory.h"
 #include "os/Error.h"
@@ -17,42 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mvkdir-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void Touch(const fs::path& path, const std::string& content = "x") {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << content;
-}
-
-// Sets TZ for the life of a test and restores it.
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
-    setenv("TZ", tz, 1);
-  }
-  ~ScopedTz() {
-    if (had_)
-      setenv("TZ", old_.c_str(), 1);
-    else
-      unsetenv("TZ");
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
+using ostest::TempDir;
+using ostest::Touch;
 
 TEST(Wildcard, MatchesAsThePlatformDoes) {
   struct Case {
@@ -210,7 +177,7 @@ TEST(Clock, LocalTimeFollowsTz) {
       {"CET-1CEST,M3.5.0,M10.5.0/3", 1690000000, 2023, 7, 22, 6},
   };
   for (const Case& c : cases) {
-    ScopedTz tz(c.tz);
+    ostest::EnvVar tz("TZ", c.tz);
     os::CTime t(c.utc);
     EXPECT_EQ(t.GetYear(), c.year) << c.tz;
     EXPECT_EQ(t.GetMonth(), c.month) << c.tz;

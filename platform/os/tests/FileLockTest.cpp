@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "os/FileLock.h"
 #include "os/FolderWatch.h"
 
@@ -15,13 +16,9 @@ namespace fs = std::filesystem;
 
 class LockDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mvklock-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_;
+  ostest::TempDir temp_{"mvklock"};
+  const std::string dir_ = temp_.path();
 };
 
 void Write(const std::string& path, const std::string& content) {

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 #include "os/Locale.h"
@@ -12,23 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "mvkos-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void Touch(const fs::path& path, const std::string& content = "x") {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << content;
-}
+using ostest::TempDir;
+using ostest::Touch;
 
 TEST(FileSystem, ResolvesComponentsWithoutCase) {
   TempDir dir;

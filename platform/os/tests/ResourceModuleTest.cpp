@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 #include "os/Module.h"
@@ -16,19 +17,14 @@ namespace fs = std::filesystem;
 
 class ResourceDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mvkres-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = dir_ + "/" + name;
     EXPECT_TRUE(os::WriteFileAtomic(path, std::string(bytes.begin(), bytes.end())));
     return path;
   }
 
-  std::string dir_;
+  ostest::TempDir temp_{"mvkres"};
+  const std::string dir_ = temp_.path();
 };
 
 uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {

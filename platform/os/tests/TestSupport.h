@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -20,10 +21,17 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
  private:
   std::string path_;
 };
+
+// Writes a small file, making its folders.
+inline void Touch(const std::filesystem::path& path, const std::string& content = "x") {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << content;
+}
 
 // Sets (or with null removes) an environment variable while it lives.
 class EnvVar {

@@ -116,6 +116,10 @@ class MARVEKVARS {
   // object's extension dictionary only for write); else the failing status.
   cad::Status openVarsDictionary(cad::OpenMode mode, cad::DbDictionary*& dict);
   cad::Status openObjectDictionary(cad::DbObject* object, cad::OpenMode mode, cad::DbDictionary*& dict);
+  // The object (when obj is given), the document lock and the drawing's or the object's dictionary,
+  // taken in that order; false when a step fails.
+  struct ScopeAccess;
+  bool openScope(const cad::ObjectId* obj, cad::OpenMode mode, ScopeAccess& access, cad::DbDictionary*& dict);
   bool readEntry(cad::DbObject* entry, Kind kind, Stored& out, bool legacy);
   bool writeEntry(cad::DbObject* entry, const Stored& value, int flag, bool legacy);
   std::shared_ptr<const cad::RxClass> legacyClass(Kind kind);

@@ -47,7 +47,11 @@ class OS_API FixedClock : public ClockSource {
 // Local time of a moment after the time zone of the environment (TZ, read again on every call).
 OS_API bool LocalTime(int64_t seconds, std::tm& out);
 // The moment of a local time (the fields may be out of range, as for mktime); -1 when it has none.
-OS_API int64_t MakeLocalTime(std::tm local);
+// isDst -1 lets the time zone tell whether daylight saving time applies; 0 reads the time as standard
+// time, 1 as daylight saving time.
+OS_API int64_t MakeLocalTime(std::tm local, int isDst = -1);
+// The same from a date (month 1 to 12) and a time of day.
+OS_API int64_t MakeLocalTime(int year, int month, int day, int hour, int minute, int second, int isDst = -1);
 
 // File times as the platform keeps them: 100-nanosecond intervals since 1601-01-01 UTC.
 using FILETIME = uint64_t;
