@@ -1,6 +1,7 @@
 #include "CabinetHandling.h"
 
 #include "Unzipper.h"
+#include "os/Clock.h"
 #include "os/FileSystem.h"
 #include "os/ShellFolders.h"
 
@@ -194,15 +195,9 @@ bool CCabinetHandling::getUncabedPathName(std::string pathIn, std::string& out) 
     } else if (CCabDecompression* cabinet = CabinetOf(path)) {
       for (const COMPRESSEDFILEINFO& entry : cabinet->GetEntries()) {
         if (!os::EqualNoCase(entry.name, name)) continue;
-        std::tm tm{};
-        tm.tm_year = ((entry.dosDate >> 9) & 0x7F) + 80;
-        tm.tm_mon = ((entry.dosDate >> 5) & 0x0F) - 1;
-        tm.tm_mday = entry.dosDate & 0x1F;
-        tm.tm_hour = (entry.dosTime >> 11) & 0x1F;
-        tm.tm_min = (entry.dosTime >> 5) & 0x3F;
-        tm.tm_sec = (entry.dosTime & 0x1F) * 2;
-        tm.tm_isdst = -1;
-        entryTime = std::mktime(&tm);
+        entryTime = os::MakeLocalTime(((entry.dosDate >> 9) & 0x7F) + 1980, (entry.dosDate >> 5) & 0x0F,
+                                      entry.dosDate & 0x1F, (entry.dosTime >> 11) & 0x1F,
+                                      (entry.dosTime >> 5) & 0x3F, (entry.dosTime & 0x1F) * 2);
         break;
       }
     }
