@@ -135,6 +135,26 @@ TEST_F(ExcelTest, OpenModes) {
   EXPECT_FALSE(std::filesystem::exists(Path("aus_vorlage.xlsx")));
 }
 
+TEST_F(ExcelTest, AutoFitAndWindow) {
+  MakeWorkbook("fit.xlsx", {{{{0, 0}, std::string("ab\nabc")}, {{1, 0}, std::string("x")}}});
+  {
+    CMSExcelFile file;
+    ASSERT_EQ(
+        file.Open(Path("fit.xlsx"), CMSExcelFile::kOpen | CMSExcelFile::kWorkbookWanted, nullptr, nullptr),
+        1);
+    ASSERT_EQ(file.SelectSheet(1), 1);
+    EXPECT_EQ(file.AutoFit(0, 2, 0, 1, 15.0, 10.0, 12.0, 5.0), 1);
+    EXPECT_EQ(file.HideExcel(), 0);  // already hidden
+    EXPECT_EQ(file.ShowExcel(), 1);
+    EXPECT_EQ(file.HideExcel(), 1);
+  }
+  auto saved = office::Workbook::Open(Path("fit.xlsx"));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_DOUBLE_EQ(saved->GetSheet(0)->GetColumnWidth(0), 16.5);
+  EXPECT_DOUBLE_EQ(saved->GetSheet(0)->GetColumnWidth(1), 10.0);
+  EXPECT_DOUBLE_EQ(saved->GetSheet(0)->GetRowHeight(0), 24.0);
+}
+
 // The article workbook: sheet 1 articles, 2 main groups, 3 product groups, 4 discount groups.
 std::vector<Cells> ArticleBook() {
   Cells articles{{{0, 1}, std::string("data")},
