@@ -218,12 +218,14 @@ class ARTICLEDB_API MatFrame {
   CMatDatenSatz* FindActiveId(std::string_view id) const;
   bool AnyRecord() const;
 
+  // Made in this order when the library is loaded and destroyed in reverse; the destructor empties
+  // the record list first.
   std::vector<std::unique_ptr<CMatDatenSatz>> records;
+  std::string defaultFolder;
+  std::deque<std::string> languageStack;
+  std::string dataLanguage;
   bool recordListFlag = false;
   CMatDatenSatz* current = nullptr;
-  std::string dataLanguage;
-  std::deque<std::string> languageStack;
-  std::string defaultFolder;
   bool downloadSwitch = false;
 };
 

@@ -550,6 +550,36 @@ TEST_F(Sets, Operations) {
        {{"V1b", 1, 0}, {"Plain", 1, 0}, {"D150", 1, 0}, {"KA", 1, 0}},
        1,
        any},
+      {"BindTable loads every row of the table",
+       -1,
+       0,
+       {},
+       [&](CMatArtikelSet& s) { return CMatArtikelSet::BindTable(&s, tables_[kKeyed]); },
+       0,
+       {{"A", 2, 0}, {"B", 1, MAT_SET_TICKED}},
+       -1,
+       any},
+      {"BindTable again keeps the items as added by hand",
+       kFlat,
+       0,
+       {{"X", 1, MAT_SET_KEEP_ON_BIND}, {"Y", 1, 0}},
+       [&](CMatArtikelSet& s) { return CMatArtikelSet::BindTable(&s, tables_[kKeyed]); },
+       0,
+       {{"X", 1, MAT_SET_KEEP_ON_BIND | MAT_SET_BY_HAND},
+        {"Y", 1, MAT_SET_BY_HAND},
+        {"A", 2, 0},
+        {"B", 1, MAT_SET_TICKED}},
+       -1,
+       any},
+      {"ChangeSeries takes the article of the same kind and group for the amount",
+       kWide,
+       0,
+       {{"K1a", 2, 0}, {"P", 1, 0}},
+       [&](CMatArtikelSet& s) { return s.ChangeSeries(5, 0); },
+       MAT_OK,
+       {{"K1b", 1, 0}, {"P", 1, 0}},
+       -1,
+       5},
       {"a NaN quantity is kept by RemoveEmpty",
        kKeyed,
        s1,
@@ -720,6 +750,34 @@ TEST_F(Sets, GroupedRows) {
   for (MATLISTPOS pos = groups.alternatives.GetHeadPosition(); pos;)
     EXPECT_TRUE(groups.alternatives.GetNext(pos)->flags & MAT_SET_TICKED);
   EXPECT_EQ(groups.FindGroupMember(groups.FindArticle(H("K1a")), 5), groups.FindArticle(H("K1b")));
+}
+
+TEST_F(Sets, RowsAndPositionsKeepTheirOrder) {
+  CMatArtikelSetGroups groups;
+  const std::pair<const char*, uint8_t> rows[] = {{"a2", 2}, {"b1", 1},   {"c3", 3},
+                                                  {"d1", 1}, {"e", 0x20}, {"f", 0}};
+  for (const auto& [name, kind] : rows) groups.AddRow(H(name), 1, 0, kind, 0, 0);
+  std::vector<std::string> alternatives;
+  for (MATLISTPOS pos = groups.alternatives.GetHeadPosition(); pos;)
+    alternatives.push_back(Name(groups.alternatives.GetNext(pos)->article));
+  EXPECT_EQ(alternatives, (std::vector<std::string>{"b1", "d1", "a2", "c3"}));
+  EXPECT_EQ(groups.options.GetHead()->kind, 0x20);
+  EXPECT_EQ(Name(groups.plainRows.GetHead()->article), "f");
+
+  CMatArtikelSet2 variants;
+  const std::tuple<const char*, uint8_t, int32_t> items[] = {{"p5", 0, 5}, {"p2", 0, 2}, {"q7", 4, 7},
+                                                             {"q3", 4, 3}, {"p9", 0, 9}, {"q5", 4, 5}};
+  for (const auto& [name, kind, order] : items) variants.AddItem(H(name), 1, kind, 0, order);
+  std::vector<std::string> positions;
+  for (const auto& position : variants.positions) {
+    std::string text;
+    for (MATLISTPOS pos = position->alternatives.GetHeadPosition(); pos;)
+      text += Name(position->alternatives.GetNext(pos)->article) + " ";
+    positions.push_back(text);
+  }
+  EXPECT_EQ(positions, (std::vector<std::string>{"p2 ", "p5 ", "q3 q5 q7 ", "p9 "}))
+      << "a position is placed by its first alternative's order, an alternative by its own";
+  EXPECT_EQ(variants.AddItem(H("p5"), 2, 0, 0, 1)->quantity, 3) << "added to the first alternative";
 }
 
 TEST_F(Sets, AmountCallbackEditsThePlainRows) {
