@@ -21,6 +21,7 @@ struct GW_API CSubView {
   std::string caption;
   std::string viewClass;
   uint8_t hidden = 0;
+  uint32_t id = 0;  // the sub-view's own id (its activation)
 };
 
 // A calculation module as the module tab window shows it.
