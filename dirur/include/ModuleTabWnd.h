@@ -166,6 +166,10 @@ class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
   CToolButton* ButtonAt(int index);
   void UpdateButton(int index, ui::CWnd* target);
 
+  // The tool tip at a client point (empty for none): the strip's and browser buttons' texts, the
+  // activation button's own.
+  std::string GetToolTipText(POINT pt);
+
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnEraseBkgnd(ui::CDC*) override { return TRUE; }

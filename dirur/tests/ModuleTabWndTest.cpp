@@ -367,6 +367,31 @@ TEST_F(ModuleTabTest, CommandButtons) {
   }
 }
 
+TEST_F(ModuleTabTest, ToolTipsOfTheButtons) {
+  Select(Entry(5), element);
+  int images = 0;
+  strings[740] = "Rechnet\nBerechnen";
+  strings[412] = "Zurück blättern\nZurück";
+  tabs->AddCommandButton(&images, 0, 740, true);
+  tabs->AddCommandButton(&images, 0, 741, true);
+  tabs->ShowCommandButton(412, false);
+  struct Case {
+    const char* name;
+    POINT at;
+    std::string tip;
+  } cases[] = {
+      {"command", Centre(tabs->Commands()[0]->rect), "Berechnen"},
+      {"no string", Centre(tabs->Commands()[1]->rect), ""},
+      {"browser", Centre(tabs->BrowserButton(412).rect), "Zurück"},
+      {"activation", Centre(tabs->ActivationButton().rect),
+       "Aktiviert/Deaktiviert <Modul 5> für <Element Strang 1>\r\nDeaktivierte Elemente werden nicht "
+       "gerechnet und "
+       "haben keine Ergebnisse."},
+      {"nothing", POINT{700, 500}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tabs->GetToolTipText(c.at), c.tip) << c.name;
+}
+
 TEST_F(ModuleTabTest, CheckBoxButtonTogglesOnRelease) {
   Select(Entry(5), element);
   int images = 0;

@@ -849,6 +849,25 @@ uint32_t CModuleTabWnd::HelpIdAt(POINT pt) {
   return base;
 }
 
+std::string CModuleTabWnd::GetToolTipText(POINT pt) {
+  if (ActivationButton().visible && Inside(ActivationButton().rect, pt)) {
+    CToolTipRequest request;
+    SendMessage(WM_TOOLTIP_REQUEST, ID_ACTIVATION_ON, reinterpret_cast<LPARAM>(&request));
+    return request.text;
+  }
+  CToolButton* b = ButtonAt(HitCommand(pt, false));
+  if (!b) return {};
+  if (b->id == 0 || b->id == static_cast<UINT>(-1) || b->userTool) {
+    std::string text = b->text;
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    return text;
+  }
+  std::string resource;
+  if (!loadString || !loadString(b->id, resource)) return {};
+  std::size_t nl = resource.find('\n');
+  return nl == std::string::npos ? std::string() : resource.substr(nl + 1);
+}
+
 LRESULT CModuleTabWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == GetContextHelpIdMessage()) {
     POINT cursor{};
