@@ -74,18 +74,21 @@ TEST(HelpMapTest, FirstFileWinsAndDeveloperModeNamesBoth) {
 
 TEST(HelpMapTest, DamagedAndForeignFilesAreSkipped) {
   TempDir dir;
-  WriteFile(dir.File("Bin.ali"), std::string("\0\xff\xfe;;;\x01\x02\n\xff;\xff;\xff", 16));
-  WriteFile(dir.File("Wide.ali"), std::string("\xff\xfe"
-                                              "6\0"
-                                              "5\0"
-                                              "5\0"
-                                              "3\0"
-                                              "6\0"
-                                              ";\0"
-                                              "W\0"
-                                              ";\0"
-                                              "w\0",
-                                              20));
+  static const char binary[] = "\0\xff\xfe;;;\x01\x02\n\xff;\xff;\xff";
+  WriteFile(dir.File("Bin.ali"), std::string(binary, sizeof binary - 1));
+  // UTF-16 with its byte-order mark: "65536;W;w".
+  static const char wide[] =
+      "\xff\xfe"
+      "6\0"
+      "5\0"
+      "5\0"
+      "3\0"
+      "6\0"
+      ";\0"
+      "W\0"
+      ";\0"
+      "w\0";
+  WriteFile(dir.File("Wide.ali"), std::string(wide, sizeof wide - 1));
   WriteFile(dir.File("Good.ali"), "262144;G;html/g.htm\n");
   BuildHelpMaps({dir.File("Bin.ali"), dir.File("Wide.ali"), dir.File("Missing.ali"), dir.File("Good.ali")});
   EXPECT_EQ(FindHelpTopic(262144), "Good.chm::/html/g.htm#G");
