@@ -225,7 +225,7 @@ int substr(const char* text, int n, char separator, std::string& out) {
   const char* p = text;
   for (int field = 1; field < n; ++field) {
     while (*p && *p != separator && *p != '\n') ++p;
-    if (*p != separator) return 0;
+    if (!*p || *p != separator) return 0;  // a zero separator must not step over the end
     ++p;
   }
   const char* start = p;

@@ -176,6 +176,19 @@ TEST(FieldString, GetSubStrAndSubstr) {
   EXPECT_EQ(substr(("a" + kReg + "b:c").c_str(), 1, ':', out), 1);
   EXPECT_EQ(out, "a" + kReg + "b");  // no unescaping here
 
+  // A zero separator is the end of the text: no field lies behind it.
+  struct ZeroCase {
+    std::string text;
+    int n;
+    int result;
+    std::string expected;
+  } zeroCases[] = {{"abc", 1, 1, "abc"}, {"abc", 2, 0, ""}, {"", 2, 0, ""}, {"a\nb", 3, 0, ""}};
+  for (const ZeroCase& c : zeroCases) {
+    out = "junk";
+    EXPECT_EQ(substr(c.text.c_str(), c.n, '\0', out), c.result) << c.text << " " << c.n;
+    EXPECT_EQ(out, c.expected) << c.text << " " << c.n;
+  }
+
   struct SetCase {
     std::string text;
     int n;
