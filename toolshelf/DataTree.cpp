@@ -312,6 +312,7 @@ CNode* CNode::InsertChild(std::unique_ptr<CNode> child, CNode* previous) {
   if (!child) return nullptr;
   size_t at = previous ? IndexOf(children_, previous) : children_.size();
   at = at < children_.size() ? at + 1 : 0;
+  if (childCursor_ > at) ++childCursor_;  // the cursor stays on the child it would return next
   return children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(at), std::move(child))->get();
 }
 

@@ -1,5 +1,7 @@
 #include "MvkSubStr.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -42,6 +44,13 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// A number beyond the range of a double, as the run-time library's conversion gives it: infinity
+// when too large, 0 or the nearest tiny value when too small.
+double OutOfRange(const char* digits) {
+  static locale_t c = ::newlocale(LC_ALL_MASK, "C", nullptr);
+  return ::strtod_l(digits, nullptr, c);
+}
+
 }  // namespace
 
 double roundToDecimals(double x, int n) {
@@ -76,7 +85,7 @@ double mvkToDouble(const std::string& text) {
   double v = 0.0;
   auto result = std::from_chars(p, end, v);
   if (result.ec == std::errc::result_out_of_range)
-    v = HUGE_VAL;
+    v = OutOfRange(p);
   else if (result.ec != std::errc())
     return 0.0;
   return negative ? -v : v;
@@ -225,7 +234,7 @@ int substr(const char* text, int n, char separator, std::string& out) {
   const char* p = text;
   for (int field = 1; field < n; ++field) {
     while (*p && *p != separator && *p != '\n') ++p;
-    if (*p != separator) return 0;
+    if (!*p || *p != separator) return 0;  // a zero separator must not step over the end
     ++p;
   }
   const char* start = p;

@@ -186,6 +186,35 @@ TEST(DataTree, InsertAndDelete) {
   EXPECT_EQ(root.GetFirstChild(), nullptr);
 }
 
+// Inserting or removing children while the internal cursor walks them visits every child that was
+// there once and never one twice.
+TEST(DataTree, CursorSurvivesInsertAndDelete) {
+  struct Case {
+    const char* visiting;  // the child being visited when the list changes
+    const char* after;     // insert "x" after this child; null: at the head
+    bool remove;           // delete the visited child instead
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"b", nullptr, false, {"a", "b", "c"}},  {"b", "b", false, {"a", "b", "c"}},
+      {"a", "c", false, {"a", "b", "c", "x"}}, {"c", "a", false, {"a", "b", "c"}},
+      {"b", nullptr, true, {"a", "b", "c"}},   {"c", nullptr, true, {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    CNode root("R");
+    for (const char* name : {"a", "b", "c"}) root.AddChild(name);
+    std::vector<std::string> seen;
+    for (CNode* n = root.GetFirstChild(); n && seen.size() < 10; n = root.GetNextChild()) {
+      seen.push_back(n->GetName());
+      if (n->GetName() != c.visiting || seen.size() > 4) continue;
+      if (c.remove)
+        root.DeleteChild(n);
+      else
+        root.InsertChild(std::make_unique<CNode>("x"), c.after ? root.FindChild(c.after) : nullptr);
+    }
+    EXPECT_EQ(seen, c.expected) << c.visiting << " " << (c.after ? c.after : "head") << " " << c.remove;
+  }
+}
+
 TEST(DataTree, CopyOutlivesItsSource) {
   CNode copy("old");
   copy.AddLeaf("gone", "1");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -151,8 +152,13 @@ TEST(FieldString, Rounding) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(roundToDecimals(c.x, c.n), c.expected) << c.x;
   EXPECT_EQ(mvkToInt("99999999999"), INT_MAX);
   EXPECT_EQ(mvkToInt("  -12abc"), -12);
-  EXPECT_DOUBLE_EQ(mvkToDouble(" +1.5x"), 1.5);
-  EXPECT_DOUBLE_EQ(mvkToDouble("--1"), 0.0);
+  // Too large gives infinity; too small for a double gives 0 or the nearest tiny value.
+  struct DoubleCase {
+    const char* text;
+    double expected;
+  } doubleCases[] = {{" +1.5x", 1.5},    {"--1", 0.0},        {"1e-400", 0.0},      {"-1e-400", 0.0},
+                     {"1e-310", 1e-310}, {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL}};
+  for (const DoubleCase& c : doubleCases) EXPECT_DOUBLE_EQ(mvkToDouble(c.text), c.expected) << c.text;
 }
 
 TEST(FieldString, GetSubStrAndSubstr) {
@@ -175,6 +181,19 @@ TEST(FieldString, GetSubStrAndSubstr) {
   EXPECT_EQ(substr(nullptr, 1, ':', out), 0);
   EXPECT_EQ(substr(("a" + kReg + "b:c").c_str(), 1, ':', out), 1);
   EXPECT_EQ(out, "a" + kReg + "b");  // no unescaping here
+
+  // A zero separator is the end of the text: no field lies behind it.
+  struct ZeroCase {
+    std::string text;
+    int n;
+    int result;
+    std::string expected;
+  } zeroCases[] = {{"abc", 1, 1, "abc"}, {"abc", 2, 0, ""}, {"", 2, 0, ""}, {"a\nb", 3, 0, ""}};
+  for (const ZeroCase& c : zeroCases) {
+    out = "junk";
+    EXPECT_EQ(substr(c.text.c_str(), c.n, '\0', out), c.result) << c.text << " " << c.n;
+    EXPECT_EQ(out, c.expected) << c.text << " " << c.n;
+  }
 
   struct SetCase {
     std::string text;
