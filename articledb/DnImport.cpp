@@ -19,19 +19,22 @@ CDnImport::CDnImport(MATHANDLE handle, const char* manufacturer, ui::CWnd* paren
 
 ui::BOOL CDnImport::OnInitDialog() {
   ui::CFileDialog::OnInitDialog();
+  records_.SubclassDlgItem(IDC_RECORDS, this);
+  oem_.SubclassDlgItem(IDC_OEM, this);
+  progress_.SubclassDlgItem(IDC_PROGRESS, this);
   if (!listFilled_) {
     listFilled_ = true;
     FillRecordList();
   }
-  if (auto* oem = static_cast<ui::CButton*>(GetDlgItem(IDC_OEM))) oem->SetCheck(1);
+  if (oem_.m_hWnd) oem_.SetCheck(1);
   // The progress bar takes the info line's place only while files are read.
-  if (ui::CWnd* progress = GetDlgItem(IDC_PROGRESS)) progress->ShowWindow(ui::SW_HIDE);
+  if (progress_.m_hWnd) progress_.ShowWindow(ui::SW_HIDE);
   return ui::TRUE;
 }
 
 void CDnImport::FillRecordList() {
-  auto* list = static_cast<ui::CComboBox*>(GetDlgItem(IDC_RECORDS));
-  if (!list) return;
+  ui::CComboBox* list = &records_;
+  if (!list->m_hWnd) return;
   MatFrame& frame = MatFrame::Get();
   CMatDatenSatz* previous = frame.current;
   CMatDatenSatz* passed = handle_ ? frame.Slot((handle_ >> 24) - 1) : nullptr;
@@ -72,8 +75,7 @@ void CDnImport::OnFileNameChange() {
 CMatDatenSatz* CDnImport::ChosenRecord() const {
   MatFrame& frame = MatFrame::Get();
   if (handle_) return frame.Slot((handle_ >> 24) - 1);
-  auto* list = static_cast<ui::CComboBox*>(GetDlgItem(IDC_RECORDS));
-  int index = list ? list->GetCurSel() : -1;
+  int index = records_.m_hWnd ? records_.GetCurSel() : -1;
   if (index < 0 || static_cast<size_t>(index) >= choices_.size()) return nullptr;
   // A record unloaded while the dialog was open is no longer offered.
   for (auto& slot : frame.records)
@@ -83,7 +85,7 @@ CMatDatenSatz* CDnImport::ChosenRecord() const {
 
 ui::BOOL CDnImport::OnFileNameOK() {
   ui::CWnd* info = GetDlgItem(IDC_INFO);
-  auto* progress = static_cast<ui::CProgressCtrl*>(GetDlgItem(IDC_PROGRESS));
+  ui::CProgressCtrl* progress = progress_.m_hWnd ? &progress_ : nullptr;
   if (info) info->ShowWindow(ui::SW_HIDE);
   if (progress) progress->ShowWindow(ui::SW_SHOW);
   MatFrame& frame = MatFrame::Get();
@@ -97,8 +99,7 @@ ui::BOOL CDnImport::OnFileNameOK() {
     if (info) info->ShowWindow(ui::SW_SHOW);
     return ui::TRUE;
   }
-  auto* oem = static_cast<ui::CButton*>(GetDlgItem(IDC_OEM));
-  bool useOem = oem && oem->GetCheck() == 1;
+  bool useOem = oem_.m_hWnd && oem_.GetCheck() == 1;
   std::vector<std::string> files = DnImportFiles(GetPathName());
   if (progress) progress->SetRange32(0, static_cast<int>(files.size()));
   int done = 0;

@@ -2,6 +2,7 @@
 
 #include "ArticleDb.h"
 #include "ArticleDbApi.h"
+#include "ui/Controls.h"
 #include "ui/FileDialog.h"
 
 #include <string>
@@ -33,6 +34,9 @@ class ARTICLEDB_API CDnImport : public ui::CFileDialog {
   void FillRecordList();
   CMatDatenSatz* ChosenRecord() const;
 
+  ui::CComboBox records_;
+  ui::CButton oem_;
+  ui::CProgressCtrl progress_;
   MATHANDLE handle_;
   std::string manufacturer_;
   std::vector<CMatDatenSatz*> choices_;  // the records in list order

@@ -72,17 +72,29 @@ class DnImportDialog : public MatTest {
     MatGetString(text, body, MatStringToHandle(key.c_str()), 0, 0);
     return text;
   }
+  static ui::HWND Item(ui::CFileDialog& d, int id) { return ui::GetDlgItem(d.m_hWnd, id); }
   static PanelView View(ui::CFileDialog& d) {
     PanelView view;
-    auto* list = static_cast<ui::CComboBox*>(d.GetDlgItem(CDnImport::IDC_RECORDS));
-    for (int i = 0; list && i < list->GetCount(); ++i) view.records.push_back(list->GetLBText(i));
-    view.selected = list ? list->GetCurSel() : -2;
-    view.listVisible = list && ui::IsWindowVisible(list->m_hWnd);
-    view.listEnabled = list && ui::IsWindowEnabled(list->m_hWnd);
-    view.labelVisible = ui::IsWindowVisible(d.GetDlgItem(CDnImport::IDC_RECORDS_LABEL)->m_hWnd);
-    view.oem = static_cast<ui::CButton*>(d.GetDlgItem(CDnImport::IDC_OEM))->GetCheck();
-    view.progressVisible = ui::IsWindowVisible(d.GetDlgItem(CDnImport::IDC_PROGRESS)->m_hWnd);
+    ui::HWND list = Item(d, CDnImport::IDC_RECORDS);
+    auto count = ui::SendMessage(list, ui::CB_GETCOUNT);
+    for (ui::WPARAM i = 0; static_cast<ui::LRESULT>(i) < count; ++i) {
+      std::string text(static_cast<size_t>(ui::SendMessage(list, ui::CB_GETLBTEXTLEN, i)) + 1, '\0');
+      ui::SendMessage(list, ui::CB_GETLBTEXT, i, reinterpret_cast<ui::LPARAM>(text.data()));
+      view.records.push_back(text.c_str());
+    }
+    view.selected = static_cast<int>(ui::SendMessage(list, ui::CB_GETCURSEL));
+    view.listVisible = ui::IsWindowVisible(list);
+    view.listEnabled = ui::IsWindowEnabled(list);
+    view.labelVisible = ui::IsWindowVisible(Item(d, CDnImport::IDC_RECORDS_LABEL));
+    view.oem = static_cast<int>(ui::SendMessage(Item(d, CDnImport::IDC_OEM), ui::BM_GETCHECK));
+    view.progressVisible = ui::IsWindowVisible(Item(d, CDnImport::IDC_PROGRESS));
     return view;
+  }
+  static void Check(ui::CFileDialog& d, int check) {
+    ui::SendMessage(Item(d, CDnImport::IDC_OEM), ui::BM_SETCHECK, static_cast<ui::WPARAM>(check));
+  }
+  static void Choose(ui::CFileDialog& d, int index) {
+    ui::SendMessage(Item(d, CDnImport::IDC_RECORDS), ui::CB_SETCURSEL, static_cast<ui::WPARAM>(index));
   }
   void WriteFileSet() {
     std::vector<std::string> articles{Header4("010105", "Artikel", "EUR"),
@@ -149,7 +161,7 @@ TEST_F(DnImportDialog, CharacterSetBoxDecidesTheDecoding) {
     CMatDatenSatz* record = Record("TEST", "Hersteller");
     WriteFileSet();
     ui::SetFileDialogAnswerer([&](ui::CFileDialog& d, std::string& path) {
-      static_cast<ui::CButton*>(d.GetDlgItem(CDnImport::IDC_OEM))->SetCheck(oem);
+      Check(d, oem);
       path = Path("DATA.001");
       return ui::IDOK;
     });
@@ -202,7 +214,7 @@ TEST_F(DnImportDialog, ChosenRecordReceivesTheImport) {
   CMatDatenSatz* gamma = Record("GAMM", "Gamma");
   WriteFileSet();
   ui::SetFileDialogAnswerer([&](ui::CFileDialog& d, std::string& path) {
-    static_cast<ui::CComboBox*>(d.GetDlgItem(CDnImport::IDC_RECORDS))->SetCurSel(1);
+    Choose(d, 1);
     path = Path("DATA.001");
     return ui::IDOK;
   });
