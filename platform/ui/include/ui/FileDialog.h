@@ -11,6 +11,7 @@ namespace ui {
 inline constexpr DWORD OFN_READONLY = 0x1;
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
 inline constexpr DWORD OFN_HIDEREADONLY = 0x4;
+inline constexpr DWORD OFN_ENABLETEMPLATE = 0x40;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 
@@ -21,7 +22,19 @@ class UI_API CFileDialog : public CCommonDialog {
   CFileDialog(BOOL openFileDialog, std::string_view defExt = {}, std::string_view fileName = {},
               DWORD flags = 0, std::string_view filter = {}, CWnd* parent = nullptr);
   intptr_t DoModal() override;
+  // The chosen path; while the dialog is open, the name the user has selected so far.
   std::string GetPathName() const { return path_; }
+
+  // An extra panel below the dialog's own controls, made from a dialog template (a child template):
+  // this object becomes the panel window, so OnInitDialog, GetDlgItem and data exchange work on it,
+  // and its parent is the file dialog's frame.
+  void SetTemplate(UINT panelTemplateId);
+  // The user selected or typed a name: the path changes and OnFileNameChange is called.
+  void SelectFile(std::string_view path);
+  // Notifications of an open dialog: the selected name changed; a name is about to be accepted
+  // (TRUE keeps the dialog open).
+  virtual void OnFileNameChange() {}
+  virtual BOOL OnFileNameOK() { return FALSE; }
 
   // What the dialog offers, for the answerer.
   BOOL m_bOpenFileDialog;
@@ -33,11 +46,16 @@ class UI_API CFileDialog : public CCommonDialog {
   std::string m_title;
 
  private:
+  intptr_t RunWithPanel();
+  std::string Completed(std::string path) const;
   std::string path_;
+  UINT panelTemplateId_ = 0;
 };
 
-// Answers a file dialog: returns IDOK with the path filled, or IDCANCEL.
-using FileDialogAnswerer = std::function<int(const CFileDialog& dialog, std::string& path)>;
+// Answers a file dialog: returns IDOK with the path filled, or IDCANCEL. Meanwhile it may act as the
+// user at the open dialog (SelectFile, the panel's controls). It is asked again when the program keeps
+// the dialog open after a name was accepted (OnFileNameOK).
+using FileDialogAnswerer = std::function<int(CFileDialog& dialog, std::string& path)>;
 // Installs the answerer and returns the previous one; an empty one cancels every dialog.
 UI_API FileDialogAnswerer SetFileDialogAnswerer(FileDialogAnswerer answerer);
 
