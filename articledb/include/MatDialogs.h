@@ -6,6 +6,7 @@
 
 #include "ArticleDb.h"
 #include "ui/Dialog.h"
+#include "ui/Panes.h"
 
 #include <memory>
 #include <string>
@@ -98,6 +99,57 @@ class ARTICLEDB_API CWarenSearchDlg : public ui::CDialog {
   std::unique_ptr<class CmvkImageWnd> picture_;
 };
 
+// Search options of the global article search; they live for the whole process.
+struct MatSearchOptions {
+  bool otherGroups = true;
+  bool forward = true;
+  bool wholeWords = false;
+  bool matchCase = false;
+};
+ARTICLEDB_API MatSearchOptions& MatGetSearchOptions();
+
+// Finds an article of a loaded record by number or short text, group by group.
+class ARTICLEDB_API CGblArtSrchDlg : public ui::CDialog {
+ public:
+  enum { IDD = 2111 };
+  static constexpr ui::DWORD kHelpBase = 0x83F0000;
+  static constexpr int kMatchcodeId = 2032;
+  explicit CGblArtSrchDlg(ui::CWnd* parent = nullptr);
+  ~CGblArtSrchDlg() override;
+
+  ui::BOOL OnInitDialog() override;
+  ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+
+  // The tab strip of the groups and the group table of each tab.
+  ui::CMFCTabCtrl* GetTabs() const { return tabs_.get(); }
+  const std::vector<CMatTableBody*>& GetGroups() const { return groups_; }
+
+  MATHANDLE handle = 0;  // preset, then the result
+  CMatTableBody* fixingTable = nullptr;
+  MATHANDLE record = 0;
+  MATHANDLE mainGroup = 0;
+  CMatTableBody* currentGroup = nullptr;
+  CDblListBox list;
+  ui::CComboBox records;
+  ui::CComboBox matchcodes;
+
+ private:
+  void BuildGroups();
+  void FillList();
+  void SelectEntry(int index);
+  void Search();
+  bool Matches(MATHANDLE article, const std::string& wanted) const;
+  void SelectTab(int tab);
+
+  std::unique_ptr<ui::CMFCTabCtrl> tabs_;
+  std::vector<std::unique_ptr<ui::CWnd>> pages_;
+  std::vector<CMatTableBody*> groups_;
+  std::unique_ptr<class CmvkImageWnd> picture_;
+  std::string shownFile_;
+  ui::RECT tabRect_{};
+};
+
 // The file the article picker loaded last (kept for the whole process) and how many loads it made.
 ARTICLEDB_API const std::string& MatPickArticleLastFile();
 ARTICLEDB_API int MatPickArticleLoadCount();
@@ -105,5 +157,8 @@ ARTICLEDB_API int MatPickArticleLoadCount();
 // Runs the article choice; the handle receives the entry selected last whatever the result.
 ARTICLEDB_API intptr_t MatChooseArticle(MATHANDLE& handle, CMatTableBody* parent, const char* tableName,
                                         const char* caption, const char* firstEntry);
+// Runs the global article search; the handle receives the result whatever the result. The caption is
+// not used (the template's shows).
+ARTICLEDB_API intptr_t MatSearchArticle(MATHANDLE& handle, const char* caption, CMatTableBody* fixingTable);
 // Returns the article selected last, whatever closed the picker; 0 without one.
 ARTICLEDB_API MATHANDLE MatPickArticle(uint32_t ignored, const std::vector<MATHANDLE>* articles);
