@@ -29,6 +29,7 @@ class ModelOwner : public ui::CWnd {
   std::function<bool(NMGRIDCELL&)> answer;  // true: handled (the default does nothing more)
   std::vector<int> fetchedRows;             // rows of -900 in column 0
   std::vector<std::pair<ui::WPARAM, ui::LPARAM>> commands;
+  std::vector<ui::WPARAM> nextControl;  // WM_NEXTDLGCTL: 0 next, 1 previous
 
   int Count(int code) const {
     int n = 0;
@@ -38,6 +39,7 @@ class ModelOwner : public ui::CWnd {
 
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     if (message == ui::WM_COMMAND) commands.emplace_back(wParam, lParam);
+    if (message == ui::WM_NEXTDLGCTL) nextControl.push_back(wParam);
     if (message != ui::WM_NOTIFY) return CWnd::WindowProc(message, wParam, lParam);
     auto* hdr = reinterpret_cast<ui::NMHDR*>(lParam);
     int code = static_cast<int>(hdr->code);
