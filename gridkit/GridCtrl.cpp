@@ -657,7 +657,7 @@ LRESULT CMvkGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       OnMouseMove(p);
       return 0;
-    case WM_MOUSELEAVE:
+    case ::WM_MOUSELEAVE:
       if (m_data->hotCell) {
         m_data->hotCell = nullptr;
         Invalidate(FALSE);
