@@ -52,10 +52,11 @@ std::string TrimmedShortText(MATHANDLE article);
 // The row's item: the current alternative of a position, then the items added by hand.
 bool IsPositionRow(const CMatArtikelSet2& set, int row);
 // The "|" tail of a position with at least two alternatives; empty otherwise.
-std::string ChoiceTail(const CMatArtikelSet2& set, int row, const std::string& noShortTextFormat);
+ARTICLEDB_API std::string ChoiceTail(const CMatArtikelSet2& set, int row,
+                                     const std::string& noShortTextFormat);
 // Makes the first alternative whose choice text equals the chosen text current.
-void ChooseAlternative(CMatArtikelSet2& set, int row, const char* value,
-                       const std::string& noShortTextFormat);
+ARTICLEDB_API void ChooseAlternative(CMatArtikelSet2& set, int row, const char* value,
+                                     const std::string& noShortTextFormat);
 // Removes the item added by hand at the row; false for a definition row.
 bool RemoveByHand(CMatArtikelSet2& set, int row);
 // The picture file of an article, empty when none.
@@ -64,3 +65,45 @@ std::string PictureOf(MATHANDLE article);
 MATHANDLE OwnArticle(CMatTableBody* table);
 char* CopyText(const std::string& text);
 }  // namespace matset
+
+// Chooses one set out of a group of set tables and adjusts it (variant model).
+class ARTICLEDB_API CChooseSetDlg : public ui::CDialog {
+ public:
+  enum { IDD = 2108 };
+  static constexpr ui::DWORD kHelpBase = 0x083C0000;
+  CChooseSetDlg(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName, const char* caption,
+                int variant1, int variant2, bool readOnly, ui::CWnd* parentWnd = nullptr);
+  ~CChooseSetDlg() override;
+
+  ui::BOOL OnInitDialog() override;
+  ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  void OnCancel() override;
+
+  CMatArtikelSet* callerSet;
+  CMatTableBody* parentTable;
+  std::string tableName;
+  std::string caption;
+  int variant1;
+  int variant2;
+  bool readOnly;
+  CMatTableBody* groupTable = nullptr;
+  std::vector<std::unique_ptr<CMatArtikelSet2>> sets;  // in list order
+  CMatArtikelSet2* chosen = nullptr;
+  CMatArtikelSet copy;
+  CDblListBox list;
+  CMvkGridCtrl grid;
+  std::unique_ptr<CmvkImageWnd> picture;
+
+ private:
+  void CollectSets();
+  void OnSelect();
+  void OnGridNotify(NMGRIDCELL& cell);
+  void ShowRow(int row);
+  void Enable(int id, bool on);
+};
+
+ARTICLEDB_API intptr_t MatChooseSet(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName,
+                                    const char* caption, int variant1, int variant2, int readOnly);
+ARTICLEDB_API intptr_t MatChooseSetOfTable(CMatArtikelSet* set, const char* caption, int variant1,
+                                           int variant2, int readOnly);
