@@ -107,3 +107,44 @@ ARTICLEDB_API intptr_t MatChooseSet(CMatArtikelSet* set, CMatTableBody* parent, 
                                     const char* caption, int variant1, int variant2, int readOnly);
 ARTICLEDB_API intptr_t MatChooseSetOfTable(CMatArtikelSet* set, const char* caption, int variant1,
                                            int variant2, int readOnly);
+
+// Chooses one set out of a group of set tables whose content follows an amount.
+class ARTICLEDB_API CChooseSetDlg2 : public ui::CDialog {
+ public:
+  enum { IDD = 2108 };
+  static constexpr ui::DWORD kHelpBase = 0x083C0000;
+  CChooseSetDlg2(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName, const char* caption,
+                 const char* noneText, float amount, MatAmountCallback callback, bool readOnly,
+                 ui::CWnd* parentWnd = nullptr);
+  ~CChooseSetDlg2() override;
+
+  ui::BOOL OnInitDialog() override;
+  ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+
+  CMatArtikelSet* callerSet;
+  CMatTableBody* parentTable;
+  std::string tableName;
+  std::string caption;
+  std::string noneText;
+  float amount;
+  MatAmountCallback callback;
+  bool readOnly;
+  CMatTableBody* groupTable = nullptr;
+  std::vector<std::unique_ptr<CMatArtikelSetGroups>> sets;
+  CMatArtikelSetGroups* chosen = nullptr;
+  int added = 0;
+  CDblListBox list;
+  CMvkGridCtrl grid;
+  std::unique_ptr<CmvkImageWnd> picture;
+
+ private:
+  void OnSelect();
+  void OnGridNotify(NMGRIDCELL& cell);
+  void ShowRow(int row, bool firstShown);
+  void Enable(int id, bool on);
+};
+
+ARTICLEDB_API intptr_t MatChooseSet2(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName,
+                                     const char* caption, const char* noneText, float amount,
+                                     MatAmountCallback callback, int readOnly);
