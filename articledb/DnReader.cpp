@@ -67,9 +67,120 @@ bool IsStruct(CMatTableBody* table) {
   return table->type == MAT_STRUCT;
 }
 
+// Direct writes for the bulk of an import: one look-up per key and table instead of one per value.
+// Only cells whose type matches are written here; everything else goes through MatSetValue.
+CMatTable* Full(CMatTableBody* table) {
+  return table && table->IsFull() ? static_cast<CMatTable*>(table) : nullptr;
+}
+
+bool TextType(int type) {
+  return type == MAT_STRING || type == MAT_UNISTRING;
+}
+
+// The last struct row written per table: an article's columns are written one after another.
+struct LastRow {
+  const CMatTable* table = nullptr;
+  MATHANDLE key = 0;
+  uint32_t* block = nullptr;
+};
+LastRow g_lastRows[4];
+
+void ForgetLastRows() {
+  for (LastRow& row : g_lastRows) row = {};
+}
+
+// The cell of a key's value at an index (struct tables: row 0); created when missing. Null when the
+// table has no such cell.
+uint32_t* CellOf(CMatTable& t, MATHANDLE key, int index) {
+  CMatDatenSatz& record = *t.record;
+  if (t.type == MAT_STRUCT) {
+    uint32_t k = t.Columns();
+    if (static_cast<uint32_t>(index) >= k) return nullptr;
+    LastRow* last = nullptr;
+    for (LastRow& row : g_lastRows)
+      if (row.table == &t || (!last && !row.table)) last = &row;
+    if (!last) last = &g_lastRows[reinterpret_cast<uintptr_t>(&t) % 4];
+    if (last->table == &t && last->key == key && last->block) return last->block + 1 + index;
+    CMatTable::Entry* entry = t.Find(key);
+    auto* block = entry ? reinterpret_cast<uint32_t*>(entry->value) : nullptr;
+    if (!block || block[0] == 0) {
+      size_t bytes = 4 * (1 + static_cast<size_t>(k));
+      auto* fresh = static_cast<uint32_t*>(record.arena.Allocate(bytes, true));
+      if (!fresh) return nullptr;
+      std::memset(fresh, 0, bytes);
+      fresh[0] = 1;
+      if (block) record.arena.GiveBack(block, 4);
+      block = fresh;
+      if (entry)
+        entry->value = reinterpret_cast<uintptr_t>(block);
+      else
+        t.Insert(key, reinterpret_cast<uintptr_t>(block));
+    }
+    *last = {&t, key, block};
+    return block + 1 + index;
+  }
+  CMatTable::Entry* entry = t.Find(key);
+  if (t.valuesPerKey <= 1 || index >= t.valuesPerKey) return nullptr;
+  auto* cells = entry ? reinterpret_cast<uint32_t*>(entry->value) : nullptr;
+  if (!cells) {
+    size_t bytes = 4 * static_cast<size_t>(t.valuesPerKey);
+    cells = static_cast<uint32_t*>(record.arena.Allocate(bytes, true));
+    if (!cells) return nullptr;
+    std::memset(cells, 0, bytes);
+    if (entry)
+      entry->value = reinterpret_cast<uintptr_t>(cells);
+    else
+      t.Insert(key, reinterpret_cast<uintptr_t>(cells));
+  }
+  return cells + index;
+}
+
+int CellType(const CMatTable& t, int index) {
+  if (t.type != MAT_STRUCT) return t.type;
+  return static_cast<uint32_t>(index) < t.Columns()
+             ? static_cast<int>(t.ColumnType(static_cast<uint32_t>(index)))
+             : -1;
+}
+
+// Writes a raw number or a text index; false when the direct way does not apply.
+bool PutDirect(CMatTableBody* table, MATHANDLE key, int index, uint32_t raw, bool text) {
+  CMatTable* t = Full(table);
+  if (!t || !t->valuesLoaded || t->type == MAT_STRINGARRAY || t->type == MAT_DWORDARRAY ||
+      t->type == MAT_VOID || t->type == MAT_BIT || index < 0)
+    return false;
+  int type = CellType(*t, index);
+  if (type < 0 || TextType(type) != text) return false;
+  if (t->type != MAT_STRUCT && t->valuesPerKey == 1) {
+    if (index != 0) return false;
+    if (CMatTable::Entry* entry = t->Find(key))
+      entry->value = raw;
+    else
+      t->Insert(key, raw);
+  } else {
+    uint32_t* cell = CellOf(*t, key, index);
+    if (!cell) return false;
+    *cell = raw;
+  }
+  t->record->modified = true;
+  return true;
+}
+
+// A key of a void table.
+void AddKey(CMatTableBody* table, MATHANDLE key) {
+  CMatTable* t = Full(table);
+  if (!t || !key) return;
+  if (t->type != MAT_VOID || !t->valuesLoaded) {
+    MatAddKey(table, key);
+    return;
+  }
+  if (!t->Find(key)) t->Insert(key, 0);
+  t->record->modified = true;
+}
+
 // A value at an index: the column of row 0 in a struct table, the value index elsewhere.
 void SetNumber(CMatTableBody* table, MATHANDLE key, int index, uint32_t value) {
   if (!table || !key) return;
+  if (PutDirect(table, key, index, value, false)) return;
   if (IsStruct(table))
     MatSetValue(value, table, key, 0, index);
   else
@@ -78,6 +189,12 @@ void SetNumber(CMatTableBody* table, MATHANDLE key, int index, uint32_t value) {
 
 void SetFloat(CMatTableBody* table, MATHANDLE key, int index, double value) {
   if (!table || !key) return;
+  float f = static_cast<float>(value);
+  uint32_t raw;
+  std::memcpy(&raw, &f, 4);
+  if (CMatTable* t = Full(table);
+      t && CellType(*t, index) == MAT_FLOAT && PutDirect(table, key, index, raw, false))
+    return;
   if (IsStruct(table))
     MatSetValueFloat(value, table, key, 0, index);
   else
@@ -86,6 +203,11 @@ void SetFloat(CMatTableBody* table, MATHANDLE key, int index, double value) {
 
 void SetText(CMatTableBody* table, MATHANDLE key, int index, const std::string& text) {
   if (!table || !key) return;
+  // A single-byte code page never needs more bytes than UTF-8: short texts need no length check.
+  if (text.size() <= kMatMaxTextBytes / 2) {
+    uint32_t cell = text.empty() ? 0 : table->record->AddValueText(text);
+    if ((text.empty() || table->record->ValueText(cell)) && PutDirect(table, key, index, cell, true)) return;
+  }
   if (IsStruct(table))
     MatSetValue(text.c_str(), table, key, 0, index);
   else
@@ -254,7 +376,7 @@ void CDnReader::ReadFields(const Field* fields, size_t count, Values& values) {
 int CDnReader::Load(const std::string& path, bool oem) {
   MatFrame& frame = MatFrame::Get();
   CMatDatenSatz* record = frame.current;
-  if (!record) return 0;
+  if (!record || record->CheckLock(true)) return 0;
   std::string bytes;
   if (!os::ReadFile(path, bytes) || bytes.empty()) return 0;
   bool unicode = false;
@@ -288,6 +410,14 @@ int CDnReader::Load(const std::string& path, bool oem) {
     return 0;
   }
   frame.MakeCurrent(record);
+  // Room for the texts and keys to come, so the pool and the big tables do not grow step by step.
+  record->textToId.reserve(record->textToId.size() + 2 * lines_.size());
+  record->idToText.reserve(record->idToText.size() + 2 * lines_.size());
+  for (CMatTableBody* table : {kurz_, info1_, info2_, preis_, lang_, gesammt_})
+    if (CMatTable* t = Full(table)) t->index.reserve(t->index.size() + lines_.size());
+  handles_.clear();
+  mainTables_.clear();
+  ForgetLastRows();
   Header(header);
   lastMainGroup_.clear();
   haveArticle_ = false;
@@ -355,6 +485,7 @@ int CDnReader::Load(const std::string& path, bool oem) {
         break;
     }
   }
+  ForgetLastRows();
   frame.MakeCurrent(record);
   Finish(unicode);
   lines_.clear();
@@ -401,7 +532,33 @@ void CDnReader::Header(std::string_view line) {
 }
 
 CMatTableBody* CDnReader::MainGroupTable(const std::string& main) {
-  return Sub(groups_, "HWG_" + main, MAT_STRING);
+  auto it = mainTables_.find(main);
+  if (it != mainTables_.end()) return it->second;
+  CMatTableBody* table = Sub(groups_, "HWG_" + main, MAT_STRING);
+  if (mainTables_.size() > 10000) mainTables_.clear();
+  if (table) mainTables_.emplace(main, table);
+  return table;
+}
+
+CMatTableBody* CDnReader::GroupTable(const std::string& main, CMatTableBody* mainTable,
+                                     const std::string& group) {
+  std::string key = main + '\x1F' + group;
+  auto it = mainTables_.find(key);
+  if (it != mainTables_.end()) return it->second;
+  CMatTableBody* table = Sub(mainTable, "WG_" + group, MAT_VOID);
+  if (mainTables_.size() > 10000) mainTables_.clear();
+  if (table) mainTables_.emplace(key, table);
+  return table;
+}
+
+MATHANDLE CDnReader::Cached(const std::string& text) {
+  if (text.empty()) return 0;
+  auto it = handles_.find(text);
+  if (it != handles_.end()) return it->second;
+  MATHANDLE handle = HandleOf(text);
+  if (handles_.size() > 10000) handles_.clear();
+  handles_.emplace(text, handle);
+  return handle;
 }
 
 void CDnReader::EnterGroups(MATHANDLE article, const std::string& main, const std::string& group,
@@ -410,10 +567,10 @@ void CDnReader::EnterGroups(MATHANDLE article, const std::string& main, const st
   CMatTableBody* mainTable = MainGroupTable(main);
   if (!mainTable) return;
   if (!group.empty()) {
-    if (CMatTableBody* groupTable = Sub(mainTable, "WG_" + group, MAT_VOID)) MatAddKey(groupTable, article);
+    if (CMatTableBody* groupTable = GroupTable(main, mainTable, group)) AddKey(groupTable, article);
   }
-  MatSetValue(withText ? groupText.c_str() : "", mainTable, article, 0, 0);
-  SetNumber(info2_, article, 1, HandleOf("HWG_" + main));
+  SetText(mainTable, article, 0, withText ? groupText : std::string());
+  SetNumber(info2_, article, 1, Cached("HWG_" + main));
 }
 
 void CDnReader::RecordA(Values& v) {
@@ -426,20 +583,20 @@ void CDnReader::RecordA(Values& v) {
          discount = v4 ? 8 : 7;
   std::string shortText = v.Text(s1);
   if (!v.text[s2].empty()) shortText += "\r\n" + v.Text(s2);
-  if (kurz_) MatSetValue(shortText.c_str(), kurz_, article, 0, 0);
+  SetText(kurz_, article, 0, shortText);
   SetNumber(info1_, article, 0, v.number[flag]);
   uint32_t priceUnitValue = v.number[priceUnit];
   if (v4)
     priceUnitValue = priceUnitValue == 1 ? 10 : priceUnitValue == 2 ? 100 : priceUnitValue == 3 ? 1000 : 1;
   SetNumber(info1_, article, 1, priceUnitValue);
-  MATHANDLE unitHandle = HandleOf(v.Text(unit));
+  MATHANDLE unitHandle = Cached(v.Text(unit));
   if (unitHandle && units_) {
     uint32_t translated = 0;
     if (MatGetValue(translated, units_, unitHandle, 0, 0) == MAT_OK && translated) unitHandle = translated;
   }
   SetNumber(info1_, article, 2, unitHandle);
   if (v.number[price] > 0 && preis_) SetFloat(preis_, article, 0, v.number[price] / 100.0);
-  SetNumber(info1_, article, 3, HandleOf(v.Text(discount)));
+  SetNumber(info1_, article, 3, Cached(v.Text(discount)));
   if (v4) {
     SetNumber(info2_, article, 6, static_cast<uint32_t>(std::atoi(v.Text(1).c_str())));
     std::string main = v.Text(9);
@@ -448,17 +605,17 @@ void CDnReader::RecordA(Values& v) {
     EnterGroups(article, main, {}, {}, false);
     std::string longKey = v.Text(10);
     if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      MatSetValue(HandleOf(longKey), lang_, article, 0, 0);
+      SetNumber(lang_, article, 0, HandleOf(longKey));
   } else {
     std::string matchcode = v.Text(10);
     if (!matchcode.empty()) {
       MATHANDLE code = HandleOf(matchcode);
       SetNumber(info2_, article, 0, code);
-      if (matchcode_) MatAddKey(matchcode_, code);
+      AddKey(matchcode_, code);
       SetNumber(info1_, article, 6, code);
     }
     std::string alternative = v.Text(12);
-    if (!alternative.empty() && alternative_) MatSetValue(article, alternative_, HandleOf(alternative), 0, 0);
+    if (!alternative.empty() && alternative_) SetNumber(alternative_, HandleOf(alternative), 0, article);
     if (!v.text[16].empty()) SetText(info2_, article, 2, v.Text(16));
     if (!v.text[17].empty()) SetNumber(info2_, article, 3, HandleOf(v.Text(17)));
     SetNumber(info1_, article, 5, std::max<uint32_t>(1, v.number[18]));
@@ -466,7 +623,7 @@ void CDnReader::RecordA(Values& v) {
     SetNumber(info2_, article, 6, static_cast<uint32_t>(std::atoi(v.Text(20).c_str())));
     std::string longKey = v.Text(21);
     if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      MatSetValue(HandleOf(longKey), lang_, article, 0, 0);
+      SetNumber(lang_, article, 0, HandleOf(longKey));
     SetNumber(info1_, article, 4, v.number[22]);
     EnterGroups(article, v.Text(8), v.Text(9), v.Text(19), true);
   }
@@ -481,14 +638,14 @@ void CDnReader::RecordB(Values& v) {
   if (!matchcode.empty()) {
     MATHANDLE code = HandleOf(matchcode);
     SetNumber(info2_, article, 0, code);
-    if (matchcode_) MatAddKey(matchcode_, code);
+    AddKey(matchcode_, code);
     SetNumber(info1_, article, 6, code);
   }
   std::string alternative = v.Text(2);
   if (!alternative.empty() && alternative_) {
     MATHANDLE alt = HandleOf(alternative);
-    MatSetValue(alt, alternative_, article, 0, 0);
-    MatSetValue(article, alternative_, alt, 0, 0);
+    SetNumber(alternative_, article, 0, alt);
+    SetNumber(alternative_, alt, 0, article);
   }
   if (!v.text[3].empty()) SetText(info2_, article, 5, v.Text(3));
   if (!v.text[7].empty()) SetText(info2_, article, 2, v.Text(7));
@@ -499,8 +656,9 @@ void CDnReader::RecordB(Values& v) {
   std::string group = v.Text(9);
   if (!group.empty() && !lastMainGroup_.empty()) {
     if (CMatTableBody* mainTable = MainGroupTable(lastMainGroup_))
-      if (CMatTableBody* groupTable = Sub(mainTable, "WG_" + group, MAT_VOID)) MatAddKey(groupTable, article);
-    SetNumber(info2_, article, 4, HandleOf(group));
+      if (CMatTableBody* groupTable = GroupTable(lastMainGroup_, mainTable, group))
+        AddKey(groupTable, article);
+    SetNumber(info2_, article, 4, Cached(group));
   }
   SetNumber(info1_, article, 4, v.number[10]);
   SetNumber(info1_, article, 5, v.number[11]);
@@ -633,7 +791,7 @@ void CDnReader::RecordText(std::string_view first, bool e) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
   CMatTableBody* table = e ? e_ : t_;
   MATHANDLE key = HandleOf(number);
-  if (table && key) MatSetValue(text.c_str(), table, key, 0, 0);
+  if (table && key) SetText(table, key, 0, text);
 }
 
 void CDnReader::RecordG(Values& v) {
@@ -692,23 +850,38 @@ void CDnReader::RecordS(Values& v) {
   if (strings_) MatSetValue(groupText.c_str(), strings_, HandleOf("WG_" + group), 0, 0);
 }
 
+// Main-group entries without text take column 5 of their article's "ArtikelInfo2" row.
+static void FillGroupTexts(CMatTableBody* groups, CMatTableBody* info2Body) {
+  CMatTable* info2 = Full(info2Body);
+  if (!groups || !info2 || info2->type != MAT_STRUCT || info2->Columns() <= 5 ||
+      info2->ColumnType(5) != MAT_COL_TEXT)
+    return;
+  info2->EnsureValues();
+  CMatDatenSatz& record = *info2->record;
+  for (auto& sub : groups->subTables) {
+    CMatTable* mainTable = Full(sub.get());
+    if (!mainTable || mainTable->type != MAT_STRING || mainTable->valuesPerKey != 1) continue;
+    mainTable->EnsureValues();
+    for (CMatTable::Entry& entry : mainTable->entries) {
+      const char* text = record.ValueText(static_cast<uint32_t>(entry.value));
+      if (text && *text) continue;
+      CMatTable::Entry* row = info2->Find(entry.key);
+      auto* block = row ? reinterpret_cast<const uint32_t*>(row->value) : nullptr;
+      if (!block || block[0] == 0) continue;
+      uint32_t page = block[1 + 5];
+      const char* pageText = record.ValueText(page);
+      if (pageText && *pageText) {
+        entry.value = record.AddValueText(pageText);  // a copy: cells never share a text
+        record.modified = true;
+      }
+    }
+  }
+}
+
 void CDnReader::Finish(bool unicode) {
   CMatDatenSatz* record = MatFrame::Get().current;
   if (unicode) record->newerFormat = true;
-  if (!groups_ || !info2_) return;
-  for (auto& sub : groups_->subTables) {
-    CMatTableBody* mainTable = sub.get();
-    if (mainTable->type != MAT_STRING) continue;
-    std::vector<MATHANDLE> keys;
-    for (MATPOS pos = MatGetFirstKeyPos(mainTable); pos;) keys.push_back(MatGetNextKey(mainTable, pos));
-    for (MATHANDLE key : keys) {
-      std::string text;
-      if (MatGetString(text, mainTable, key, 0, 0) == MAT_OK && !text.empty()) continue;
-      std::string page;
-      if (MatGetString(page, info2_, key, 0, 5) == MAT_OK && !page.empty())
-        MatSetValue(page.c_str(), mainTable, key, 0, 0);
-    }
-  }
+  FillGroupTexts(groups_, info2_);
 }
 
 bool DnPreviewHeader(const std::string& path, std::string& date, std::string& info) {
@@ -764,22 +937,7 @@ void MatImportDatanormFiles(MATHANDLE handle, const char* path, int option) {
     reader.Load(file, option != 0);
   }
   frame.MakeCurrent(record);
-  CMatTableBody* groups = record->FindTop("HauptWarenGruppen");
-  CMatTableBody* info2 = record->FindTop("ArtikelInfo2");
-  if (!groups || !info2) return;
-  for (auto& sub : groups->subTables) {
-    CMatTableBody* mainTable = sub.get();
-    if (mainTable->type != MAT_STRING) continue;
-    std::vector<MATHANDLE> keys;
-    for (MATPOS pos = MatGetFirstKeyPos(mainTable); pos;) keys.push_back(MatGetNextKey(mainTable, pos));
-    for (MATHANDLE key : keys) {
-      std::string text;
-      if (MatGetString(text, mainTable, key, 0, 0) == MAT_OK && !text.empty()) continue;
-      std::string page;
-      if (MatGetString(page, info2, key, 0, 5) == MAT_OK && !page.empty())
-        MatSetValue(page.c_str(), mainTable, key, 0, 0);
-    }
-  }
+  FillGroupTexts(record->FindTop("HauptWarenGruppen"), record->FindTop("ArtikelInfo2"));
 }
 
 std::vector<std::string> DnImportFiles(const std::string& chosen) {

@@ -1,6 +1,7 @@
 #include "MatTextDatabase.h"
 
 #include "DnReader.h"
+#include "MatExcelImport.h"
 #include "MatTextCommon.h"
 #include "MatTextReader.h"
 #include "MatTextTable.h"
@@ -138,6 +139,11 @@ bool RunScriptCommand(const std::string& word) {
     std::string name = reader.ReadWord();
     CMatTableBody* table = nullptr;
     if (!name.empty() && MatGetTable(table, nullptr, name.c_str()) == MAT_OK) MatDeleteTable(table);
+    return true;
+  }
+  if (word == "#importxls") {
+    std::string path = ScriptPath(reader.ReadWord());
+    ImportArticleWorkbook(path.c_str(), nullptr);
     return true;
   }
   if (word == "#importvdi") {

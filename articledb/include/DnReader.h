@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class ARTICLEDB_API CDnReader {
@@ -42,6 +43,7 @@ class ARTICLEDB_API CDnReader {
   void EnterGroups(MATHANDLE article, const std::string& main, const std::string& group,
                    const std::string& groupText, bool withText);
   CMatTableBody* MainGroupTable(const std::string& main);
+  CMatTableBody* GroupTable(const std::string& main, CMatTableBody* mainTable, const std::string& group);
   void Finish(bool unicode);
   // The lines that continue a record: those starting with the same text up to the ';' behind its
   // number; the position moves past them.
@@ -72,6 +74,10 @@ class ARTICLEDB_API CDnReader {
   int version_ = 0;
   char flag_ = 0;
   std::string lastMainGroup_;
+  // Handles and group tables of the few values that repeat on every article.
+  MATHANDLE Cached(const std::string& text);
+  std::unordered_map<std::string, MATHANDLE> handles_;
+  std::unordered_map<std::string, CMatTableBody*> mainTables_;
   bool haveArticle_ = false;
 };
 

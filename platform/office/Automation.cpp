@@ -381,7 +381,9 @@ class SheetsObject : public BookObject {
 
 class WorkbookObject : public BookObject {
  public:
-  using BookObject::BookObject;
+  // path: the file the workbook was opened from; empty for a new one.
+  WorkbookObject(std::shared_ptr<Application> app, std::shared_ptr<Workbook> book, std::string path = {})
+      : BookObject(std::move(app), std::move(book)), path_(std::move(path)) {}
 
   VARIANT Invoke(int dispid, unsigned short, const std::vector<VARIANT>& args) override {
     switch (dispid) {
@@ -400,10 +402,24 @@ class WorkbookObject : public BookObject {
           Fail(DISP_E_EXCEPTION, "Cannot access '" + fileName + "'");
         return {};
       }
+      case kSave:
+        if (path_.empty()) Fail(DISP_E_EXCEPTION, "The workbook has no file yet");
+        if (!book_->Save(path_)) Fail(DISP_E_EXCEPTION, "Cannot access '" + path_ + "'");
+        return {};
+      case kSaveAs: {
+        const VARIANT& name = Arg(args, 0);
+        if (name.vt != VT_BSTR || name.bstrVal.empty()) Fail(DISP_E_TYPEMISMATCH, "Filename must be text");
+        if (!book_->Save(name.bstrVal)) Fail(DISP_E_EXCEPTION, "Cannot access '" + name.bstrVal + "'");
+        path_ = name.bstrVal;
+        return {};
+      }
       default:
         NoMember();
     }
   }
+
+ private:
+  std::string path_;
 };
 
 class WorkbooksObject : public Dispatch {
@@ -414,6 +430,17 @@ class WorkbooksObject : public Dispatch {
     switch (dispid) {
       case kCount:
         return COleVariant(static_cast<std::int32_t>(app_->WorkbookCount()));
+      case kOpen: {
+        const VARIANT& name = Arg(args, 0);
+        if (name.vt != VT_BSTR) Fail(DISP_E_TYPEMISMATCH, "Filename must be text");
+        std::string error;
+        std::shared_ptr<Workbook> book = app_->AddWorkbook(name.bstrVal, &error);
+        if (!book) Fail(DISP_E_EXCEPTION, "'" + name.bstrVal + "' could not be opened: " + error);
+        return COleVariant(LPDISPATCH(std::make_shared<WorkbookObject>(app_, book, name.bstrVal)));
+      }
+      case kClose:  // every workbook, unsaved (alerts are off where this is called)
+        app_->Quit();
+        return {};
       case kAdd: {
         std::shared_ptr<Workbook> book;
         if (Given(args, 0)) {
@@ -439,13 +466,19 @@ class ApplicationObject : public Dispatch {
  public:
   ApplicationObject() : app_(std::make_shared<Application>()) {}
 
-  VARIANT Invoke(int dispid, unsigned short, const std::vector<VARIANT>& args) override {
+  VARIANT Invoke(int dispid, unsigned short flags, const std::vector<VARIANT>& args) override {
     switch (dispid) {
       case kWorkbooks:
         return COleVariant(LPDISPATCH(std::make_shared<WorkbooksObject>(app_)));
       case kDisplayAlerts:
         app_->displayAlerts = Truth(Arg(args, 0));
         return {};
+      case kVisible:
+        if (flags & DISPATCH_PROPERTYPUT) {
+          app_->visible = Truth(Arg(args, 0));
+          return {};
+        }
+        return COleVariant(std::int16_t{app_->visible}, VT_BOOL);
       case kQuit:
         app_->Quit();
         return {};

@@ -16,13 +16,17 @@ enum : int {
   kRows = 258,
   kRowHeight = 272,
   kClose = 277,
+  kSave = 283,
+  kSaveAs = 284,
   kQuit = 302,
   kActivate = 304,
   kDisplayAlerts = 343,
   kSheets = 485,
   kWorksheets = 494,
   kCopy = 551,
+  kVisible = 558,
   kWorkbooks = 572,
+  kOpen = 682,
 };
 
 }  // namespace office::dispid

@@ -295,6 +295,7 @@ class OFFICE_API Application {
   void Quit();
 
   bool displayAlerts = true;
+  bool visible = false;  // the program's window; it starts hidden under automation
 
  private:
   std::vector<std::shared_ptr<Workbook>> books_;

@@ -1,0 +1,487 @@
+#include "Fixture.h"
+#include "HelpMap.h"
+#include "ModuleTabWnd.h"
+#include "SmallViews.h"
+#include "groundwork/Services.h"
+#include "os/Clock.h"
+#include "os/Registry.h"
+#include "ui/App.h"
+
+namespace dirur::test {
+namespace {
+
+using ui::MAKELPARAM;
+
+// A form with one edit field whose text is the project's value; "bad" fails validation.
+struct FormState {
+  std::string projectValue;
+  int saves = 0;
+  int created = 0;
+};
+
+class TestForm : public ui::CWnd {
+ public:
+  explicit TestForm(FormState& state) : state_(state) {}
+  BOOL UpdateData(BOOL save) override {
+    HWND edit = ui::GetDlgItem(m_hWnd, 100);
+    if (!save) {
+      ui::SetWindowText(edit, state_.projectValue);
+      return TRUE;
+    }
+    std::string text = ui::GetWindowText(edit);
+    if (text == "bad") return FALSE;
+    state_.projectValue = text;
+    ++state_.saves;
+    return TRUE;
+  }
+  void Type(const std::string& text) { ui::SetWindowText(ui::GetDlgItem(m_hWnd, 100), text); }
+
+ private:
+  FormState& state_;
+};
+
+class Frame : public ui::CWnd {
+ public:
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    commands.push_back(ui::LOWORD(wParam));
+    return TRUE;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ACTIVATION_CHANGED)
+      activationChanges.push_back(reinterpret_cast<gw::CElement*>(wParam));
+    if (message == WM_SETMESSAGESTRING) prompts.push_back(static_cast<UINT>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<UINT> commands;
+  std::vector<gw::CElement*> activationChanges;
+  std::vector<UINT> prompts;
+};
+
+// The main frame's command state: every command enabled except the ones listed.
+class Updater : public Frame, public ICommandUpdater {
+ public:
+  std::vector<UINT> disabled;
+  bool UpdateCommand(CModuleTabCmdUI& cmdUI) override {
+    cmdUI.Enable(std::find(disabled.begin(), disabled.end(), cmdUI.GetId()) == disabled.end());
+    return true;
+  }
+};
+
+class ModuleTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    os::SetRegistryDirectory(dir.File(""));
+    app.SetRegistryKey("Marvek GmbH");
+    app.m_pMainWnd = &frame;
+    gw::GetCentralObject().NewProject();
+    GetShell() = CShell{};
+    ASSERT_TRUE(
+        frame.CreateEx(0, "Frame", "", ui::WS_POPUP | ui::WS_VISIBLE, RECT{0, 0, 1000, 700}, nullptr, 0));
+    for (const char* name : {"CFormA", "CFormB", "CMainView"}) {
+      std::string n = name;
+      RegisterViewClass(n, [this, n](ui::CWnd* parent, DWORD style, UINT id) -> std::unique_ptr<ui::CWnd> {
+        auto view = std::make_unique<TestForm>(forms[n]);
+        if (!view->CreateEx(0, n, "", style, RECT{}, parent, id)) return nullptr;
+        ui::CreateWindowEx(0, "Edit", "", ui::WS_CHILD | ui::WS_VISIBLE, 10, 10, 100, 20, view->m_hWnd, 100);
+        ++forms[n].created;
+        return view;
+      });
+    }
+    RegisterViewClass("CFail", [](ui::CWnd*, DWORD, UINT) { return std::unique_ptr<ui::CWnd>(); });
+    tabs = std::make_unique<CModuleTabWnd>();
+    ASSERT_TRUE(tabs->Create(&frame, RECT{0, 0, 800, 600}));
+    tabs->loadString = [this](UINT id, std::string& text) {
+      auto it = strings.find(id);
+      if (it == strings.end()) return false;
+      text = it->second;
+      return true;
+    };
+    tabs->ShowViewClass("CMainView", nullptr);
+    element = gw::GetCentralObject().Project().AddElement(0, 11, 3, "Strang 1");
+    child1 = gw::GetCentralObject().Project().AddElement(11, 12, 4, "Teil A");
+    child2 = gw::GetCentralObject().Project().AddElement(11, 13, 4, "Teil B");
+  }
+  void TearDown() override {
+    tabs.reset();
+    frame.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    gw::SetQuestionAnswerer({});
+    GetShell() = CShell{};
+  }
+  gw::CModuleEntry& Entry(uint32_t id, const std::string& viewClass = "CFormA", uint8_t switchable = 1) {
+    auto& e = entries[id];
+    e.id = id;
+    e.caption = "Modul " + std::to_string(id);
+    e.viewClass = viewClass;
+    e.switchable = switchable;
+    return e;
+  }
+  void Select(gw::CModuleEntry& e, gw::CElement* el) {
+    tabs->SetModuleTabs({&e});
+    tabs->SelectModule(&e, el);
+  }
+  TestForm* Form() { return dynamic_cast<TestForm*>(tabs->GetActiveView()); }
+  LRESULT Mouse(UINT message, POINT p) {
+    return tabs->SendMessage(message, message == ui::WM_LBUTTONDOWN ? ui::MK_LBUTTON : 0,
+                             MAKELPARAM(p.x, p.y));
+  }
+  void Click(POINT p) {
+    Mouse(ui::WM_MOUSEMOVE, p);
+    Mouse(ui::WM_LBUTTONDOWN, p);
+    Mouse(ui::WM_LBUTTONUP, p);
+  }
+  static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+  TempDir dir;
+  ui::CWinApp app{"Dirur"};
+  os::FixedClock clock{0, 1000000};
+  Updater frame;
+  std::unique_ptr<CModuleTabWnd> tabs;
+  std::map<std::string, FormState> forms;
+  std::map<uint32_t, gw::CModuleEntry> entries;
+  std::map<UINT, std::string> strings;
+  gw::CElement* element = nullptr;
+  gw::CElement* child1 = nullptr;
+  gw::CElement* child2 = nullptr;
+};
+
+TEST_F(ModuleTabTest, TabRowsFromTheModuleList) {
+  struct Case {
+    std::vector<uint32_t> ids;
+    std::vector<uint32_t> tabs;
+    int viewTop;  // in row heights
+  } cases[] = {
+      {{5}, {5}, 1},
+      {{7, 3, 5}, {3, 5, 7}, 2},
+      {{4, 4}, {4}, 1},
+      {{9, 2, 9, 1}, {1, 2, 9}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<gw::CModuleEntry*> list;
+    for (uint32_t id : c.ids) list.push_back(&Entry(id));
+    tabs->SetModuleTabs(list);
+    tabs->SelectModule(list.front(), element);
+    std::vector<uint32_t> got;
+    for (auto& b : tabs->Tabs()) got.push_back(b->id);
+    EXPECT_EQ(got, c.tabs);
+    for (std::size_t i = 1; i < tabs->Tabs().size(); ++i)
+      EXPECT_LE(tabs->Tabs()[i - 1]->rect.right, tabs->Tabs()[i]->rect.left);
+    RECT view;
+    tabs->GetViewRect(view);
+    EXPECT_EQ(view.top, c.viewTop * tabs->RowHeight()) << c.ids.size();
+    // Sub-tabs sit in the first row without a tab row, else in the second.
+    auto sub =
+        std::find_if(tabs->SubTabs().begin(), tabs->SubTabs().end(), [](auto& b) { return !b->hidden; });
+    ASSERT_NE(sub, tabs->SubTabs().end());
+    EXPECT_EQ((*sub)->rect.top, (c.viewTop - 1) * tabs->RowHeight());
+    EXPECT_LT(tabs->ActivationButton().rect.bottom, view.top);
+    EXPECT_TRUE(tabs->ActivationButton().visible);
+  }
+}
+
+TEST_F(ModuleTabTest, MixedStateAsksAndTheThirdButtonChangesNothing) {
+  gw::CModuleEntry& e = Entry(5);
+  child1->AddExtension(5).active = true;
+  child2->AddExtension(5).active = false;
+  struct Case {
+    int answer;
+    int state;
+  } cases[] = {{3, 2}, {0, 2}, {1, 1}, {2, 0}};
+  for (const Case& c : cases) {
+    child1->AddExtension(5).active = true;
+    child2->AddExtension(5).active = false;
+    element->AddExtension(5).active = true;
+    Select(e, element);
+    std::vector<gw::CQuestion> asked;
+    gw::SetQuestionAnswerer([&](const gw::CQuestion& q) {
+      asked.push_back(q);
+      return c.answer;
+    });
+    frame.activationChanges.clear();
+    tabs->ToggleActivation();
+    ui::PumpMessages();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].buttons, "Aktivieren;Deaktivieren;Abbrechen");
+    EXPECT_EQ(asked[0].caption, "Frage");
+    EXPECT_EQ(asked[0].icon, 0x20u);
+    EXPECT_EQ(gw::GetActivationState(element, 5), c.state) << c.answer;
+    if (c.state == 2) {
+      EXPECT_TRUE(frame.activationChanges.empty());
+    } else {
+      ASSERT_EQ(frame.activationChanges.size(), 1u);
+      EXPECT_EQ(frame.activationChanges[0], element);
+      EXPECT_EQ(tabs->ActivationButton().id, c.state == 1 ? ID_ACTIVATION_ON : ID_ACTIVATION_OFF);
+    }
+  }
+}
+
+TEST_F(ModuleTabTest, SwitchedOffModuleShowsTheDisabledViewAndItsLinkSwitchesItOn) {
+  gw::CModuleEntry& e = Entry(5);
+  element->AddExtension(5).active = false;
+  Select(e, element);
+  ASSERT_EQ(tabs->CurrentViewClass(), "CDisabledView");
+  EXPECT_EQ(tabs->ActivationButton().id, ID_ACTIVATION_OFF);
+  auto* disabled = dynamic_cast<CDisabledView*>(tabs->GetActiveView());
+  ASSERT_NE(disabled, nullptr);
+  RECT link = disabled->GetLinkRect();
+  disabled->SendMessage(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, MAKELPARAM(link.left + 2, link.top + 2));
+  EXPECT_EQ(gw::GetActivationState(element, 5), 1);
+  EXPECT_TRUE(gw::GetCentralObject().Project().IsModified());
+  ui::PumpMessages();
+  ASSERT_EQ(frame.activationChanges.size(), 1u);
+  EXPECT_EQ(frame.activationChanges[0], element);
+  // The main frame rebuilds the tabs: the module's own view now.
+  Select(e, element);
+  EXPECT_EQ(tabs->CurrentViewClass(), "CFormA");
+  // The project element stands for its root: no extension counts as on.
+  Select(e, &gw::GetCentralObject().Project().Root());
+  EXPECT_EQ(tabs->CurrentViewClass(), "CFormA");
+}
+
+TEST_F(ModuleTabTest, EachViewClassIsCreatedOnceAndFailedCreationKeepsTheView) {
+  gw::CModuleEntry& a = Entry(5, "CFormA");
+  gw::CModuleEntry& b = Entry(6, "CFormB");
+  gw::CModuleEntry& fail = Entry(7, "CFail");
+  for (gw::CModuleEntry* e : {&a, &b, &a, &b}) Select(*e, element);
+  EXPECT_EQ(forms["CFormA"].created, 1);
+  EXPECT_EQ(forms["CFormB"].created, 1);
+  ui::CWnd* shown = tabs->GetActiveView();
+  Select(fail, element);
+  EXPECT_EQ(tabs->GetActiveView(), shown);
+  EXPECT_EQ(tabs->CurrentViewClass(), "CFormB");
+  EXPECT_TRUE(shown->IsWindowVisible());
+  EXPECT_EQ(shown->GetParent(), tabs.get());
+}
+
+TEST_F(ModuleTabTest, ActivationToolTipNamesTabAndElement) {
+  Select(Entry(5), element);
+  CToolTipRequest request;
+  EXPECT_EQ(tabs->SendMessage(WM_TOOLTIP_REQUEST, ID_ACTIVATION_ON, reinterpret_cast<LPARAM>(&request)), 1);
+  EXPECT_EQ(request.text,
+            "Aktiviert/Deaktiviert <Modul 5> für <Element Strang 1>\r\nDeaktivierte Elemente werden nicht "
+            "gerechnet "
+            "und haben keine Ergebnisse.");
+  EXPECT_EQ(tabs->SendMessage(WM_TOOLTIP_REQUEST, 412, reinterpret_cast<LPARAM>(&request)), 0);
+  tabs->ShowViewClass("CMainView", nullptr);
+  EXPECT_EQ(tabs->SendMessage(WM_TOOLTIP_REQUEST, ID_ACTIVATION_ON, reinterpret_cast<LPARAM>(&request)), 0);
+}
+
+TEST_F(ModuleTabTest, FormThatRejectsItsDataBlocksChanges) {
+  gw::CModuleEntry& a = Entry(5, "CFormA");
+  gw::CModuleEntry& b = Entry(6, "CFormB");
+  int commands = 0;
+  a.command0 = [&](gw::CElement*) { ++commands; };
+  a.command1 = [&](gw::CElement*) { ++commands; };
+  a.command2 = [&] { ++commands; };
+  tabs->SetModuleTabs({&a, &b});
+  tabs->SelectModule(&a, element);
+  int navigations = 0;
+  gw::GetCentralObject().RegisterModule({6, "Modul 6", "CFormB"});
+  gw::GetCentralObject().SetNavigator(
+      [&](int, int, const gw::CAusgabePageHelper&) { return ++navigations > 0; });
+  Form()->Type("bad");
+  clock.Advance(1000);
+  tabs->SelectModule(&b, element);
+  EXPECT_EQ(tabs->CurrentViewClass(), "CFormA");
+  for (UINT id : {53000u, 53001u, 53002u}) tabs->SendMessage(ui::WM_COMMAND, id, 0);
+  EXPECT_EQ(commands, 0);
+  Click(Centre(tabs->Tabs()[1]->rect));
+  EXPECT_EQ(navigations, 0);
+  Form()->Type("gut");
+  for (UINT id : {53000u, 53001u, 53002u}) tabs->SendMessage(ui::WM_COMMAND, id, 0);
+  EXPECT_EQ(commands, 3);
+  Click(Centre(tabs->Tabs()[1]->rect));
+  EXPECT_EQ(navigations, 1);
+  gw::GetCentralObject().SetNavigator({});
+}
+
+TEST_F(ModuleTabTest, SavesWithinTheThrottle) {
+  Select(Entry(5), element);
+  // Edit, save, edit again at once, save: the second edit reaches the project.
+  Form()->Type("1");
+  EXPECT_TRUE(tabs->CommitViewData(TRUE));
+  clock.Advance(50);
+  Form()->Type("2");
+  EXPECT_TRUE(tabs->CommitViewData(TRUE));
+  EXPECT_EQ(forms["CFormA"].projectValue, "2");
+  // Two saves without a change: the second reports success without a transfer.
+  int saves = forms["CFormA"].saves;
+  clock.Advance(50);
+  EXPECT_TRUE(tabs->CommitViewData(TRUE));
+  EXPECT_EQ(forms["CFormA"].saves, saves);
+  // After the throttle the transfer runs again.
+  clock.Advance(101);
+  EXPECT_TRUE(tabs->CommitViewData(TRUE));
+  EXPECT_EQ(forms["CFormA"].saves, saves + 1);
+  // Refilling clears the throttle.
+  EXPECT_TRUE(tabs->CommitViewData(FALSE));
+  EXPECT_TRUE(tabs->CommitViewData(TRUE));
+  EXPECT_EQ(forms["CFormA"].saves, saves + 2);
+  EXPECT_EQ(gw::GuardDepth(), 0);
+}
+
+TEST_F(ModuleTabTest, CommandButtons) {
+  Select(Entry(5), element);
+  int images = 0;
+  strings[700] = "Rechnet das Netz\nNetz berechnen";
+  strings[701] = "Nur eine Zeile";
+  tabs->AddCommandButton(&images, 0, 700, true);
+  tabs->AddCommandButton(&images, 1, 700, true);
+  tabs->AddCommandButton(&images, 2, 701, true);
+  tabs->AddCommandButton(&images, 3, 702, true);
+  tabs->AddCommandButton(nullptr, 3, 703, true);
+  tabs->AddCommandButton(&images, 3, 0, true);
+  ASSERT_EQ(tabs->Commands().size(), 3u);
+  EXPECT_EQ(tabs->Commands()[0]->text, "Netz berechnen");
+  EXPECT_EQ(tabs->Commands()[0]->image, 0);
+  EXPECT_EQ(tabs->Commands()[1]->text, "");
+  EXPECT_EQ(tabs->Commands()[2]->text, "");
+
+  frame.disabled = {701};
+  tabs->UpdateCommandButtons();
+  POINT enabled = Centre(tabs->Commands()[0]->rect);
+  POINT disabled = Centre(tabs->Commands()[1]->rect);
+  struct Case {
+    const char* name;
+    POINT down, up;
+    std::vector<UINT> posted;
+  } cases[] = {
+      {"click", enabled, enabled, {700}},
+      {"disabled", disabled, disabled, {}},
+      {"released elsewhere", enabled, POINT{enabled.x, enabled.y + 200}, {}},
+      {"released on another", enabled, Centre(tabs->Commands()[2]->rect), {}},
+  };
+  for (const Case& c : cases) {
+    frame.commands.clear();
+    Mouse(ui::WM_MOUSEMOVE, c.down);
+    Mouse(ui::WM_LBUTTONDOWN, c.down);
+    if (std::string(c.name) == "disabled") {
+      EXPECT_FALSE(tabs->Commands()[1]->style & TBBS_PRESSED);
+    }
+    Mouse(ui::WM_MOUSEMOVE, c.up);
+    Mouse(ui::WM_LBUTTONUP, c.up);
+    ui::PumpMessages();
+    EXPECT_EQ(frame.commands, c.posted) << c.name;
+    EXPECT_EQ(ui::GetCapture(), nullptr) << c.name;
+    for (auto& b : tabs->Commands()) EXPECT_FALSE(b->style & TBBS_PRESSED) << c.name;
+  }
+}
+
+TEST_F(ModuleTabTest, ToolTipsOfTheButtons) {
+  Select(Entry(5), element);
+  int images = 0;
+  strings[740] = "Rechnet\nBerechnen";
+  strings[412] = "Zurück blättern\nZurück";
+  tabs->AddCommandButton(&images, 0, 740, true);
+  tabs->AddCommandButton(&images, 0, 741, true);
+  tabs->ShowCommandButton(412, false);
+  struct Case {
+    const char* name;
+    POINT at;
+    std::string tip;
+  } cases[] = {
+      {"command", Centre(tabs->Commands()[0]->rect), "Berechnen"},
+      {"no string", Centre(tabs->Commands()[1]->rect), ""},
+      {"browser", Centre(tabs->BrowserButton(412).rect), "Zurück"},
+      {"activation", Centre(tabs->ActivationButton().rect),
+       "Aktiviert/Deaktiviert <Modul 5> für <Element Strang 1>\r\nDeaktivierte Elemente werden nicht "
+       "gerechnet und "
+       "haben keine Ergebnisse."},
+      {"nothing", POINT{700, 500}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tabs->GetToolTipText(c.at), c.tip) << c.name;
+}
+
+TEST_F(ModuleTabTest, CheckBoxButtonTogglesOnRelease) {
+  Select(Entry(5), element);
+  int images = 0;
+  tabs->AddCommandButton(&images, 0, 710, true);
+  auto& button = const_cast<CToolButton&>(*tabs->Commands()[0]);
+  button.style |= TBBS_CHECKBOX;
+  POINT at = Centre(button.rect);
+  Mouse(ui::WM_LBUTTONDOWN, at);
+  EXPECT_FALSE(button.style & TBBS_CHECKED);
+  Mouse(ui::WM_LBUTTONUP, at);
+  EXPECT_TRUE(button.style & TBBS_CHECKED);
+  button.style |= TBBS_INDETERMINATE;
+  Mouse(ui::WM_LBUTTONDOWN, at);
+  Mouse(ui::WM_LBUTTONUP, at);
+  EXPECT_FALSE(button.style & (TBBS_CHECKED | TBBS_INDETERMINATE));
+}
+
+TEST_F(ModuleTabTest, SplitterStopsAtTheWidestTextAndTheWidthSurvives) {
+  Select(Entry(5), element);
+  int images = 0;
+  strings[720] = "x\nKurz";
+  strings[721] = "x\nEin viel längerer Befehlstext";
+  tabs->AddCommandButton(&images, 0, 720, true);
+  tabs->AddCommandButton(&images, 0, 721, true);
+  ui::CClientDC dc(tabs.get());
+  dc.SelectFont(ui::GetStockFont(gfx::DEFAULT_GUI_FONT));
+  int widest = tabs->Commands()[1]->rect.right + 2 + dc.GetTextExtent("Ein viel längerer Befehlstext").cx;
+  EXPECT_EQ(tabs->StripMax(), widest + 2);
+  RECT view;
+  tabs->GetViewRect(view);
+  POINT band{view.left - 2, view.top + 50};
+  Mouse(ui::WM_LBUTTONDOWN, band);
+  EXPECT_TRUE(tabs->IsDragging());
+  EXPECT_EQ(ui::GetCapture(), tabs->m_hWnd);
+  Mouse(ui::WM_MOUSEMOVE, POINT{700, band.y});
+  Mouse(ui::WM_LBUTTONUP, POINT{700, band.y});
+  EXPECT_FALSE(tabs->IsDragging());
+  EXPECT_EQ(ui::GetCapture(), nullptr);
+  EXPECT_EQ(tabs->StripWidth(), widest + 2);
+  tabs->GetViewRect(view);
+  EXPECT_EQ(view.left, widest + 2 + CModuleTabWnd::kSplitterWidth);
+  EXPECT_EQ(tabs->GetActiveView()->m_hWnd ? 1 : 0, 1);
+  // To the left it stops at the minimum.
+  Mouse(ui::WM_LBUTTONDOWN, POINT{view.left - 2, band.y});
+  Mouse(ui::WM_MOUSEMOVE, POINT{1, band.y});
+  Mouse(ui::WM_LBUTTONUP, POINT{1, band.y});
+  EXPECT_EQ(tabs->StripWidth(), tabs->StripMin());
+  Mouse(ui::WM_LBUTTONDOWN, POINT{tabs->StripMin() + 2, band.y});
+  Mouse(ui::WM_MOUSEMOVE, POINT{60, band.y});
+  Mouse(ui::WM_LBUTTONUP, POINT{60, band.y});
+  EXPECT_EQ(tabs->StripWidth(), 60);
+  tabs.reset();
+  EXPECT_EQ(gw::GetRegDword("Software\\Marvek GmbH\\Dirur", "cxModuleTabToolBarCur", 0), 60u);
+  CModuleTabWnd next;
+  EXPECT_EQ(next.StripWidth(), 60);
+}
+
+TEST_F(ModuleTabTest, HelpIdsOverStripTabsAndButtons) {
+  gw::CModuleEntry& a = Entry(5);
+  gw::CModuleEntry& b = Entry(6);
+  tabs->SetModuleTabs({&a, &b});
+  tabs->SelectModule(&a, element);
+  tabs->GetActiveView()->SetWindowContextHelpId(0x00500000);
+  int images = 0;
+  tabs->AddCommandButton(&images, 0, 730, true);
+  const UINT message = GetContextHelpIdMessage();
+  auto at = [&](POINT p) {
+    POINT screen = p;
+    tabs->ClientToScreen(&screen);
+    ui::SetCursorPos(screen.x, screen.y);
+    return static_cast<uint32_t>(tabs->SendMessage(message, static_cast<WPARAM>(p.x), 0));
+  };
+  RECT view;
+  tabs->GetViewRect(view);
+  struct Case {
+    const char* name;
+    POINT p;
+    uint32_t id;
+  } cases[] = {
+      {"command", Centre(tabs->Commands()[0]->rect), 730u + 0xE8010000u},
+      {"strip, no button", POINT{3, view.bottom - 5}, 0xE8010000u},
+      {"module tab", Centre(tabs->Tabs()[1]->rect), 0x00500001u},
+      {"sub-tab", Centre(tabs->SubTabs()[0]->rect), 0x00500002u},
+      {"activation button", Centre(tabs->ActivationButton().rect), 0x00500003u},
+  };
+  for (const Case& c : cases) EXPECT_EQ(at(c.p), c.id) << c.name;
+  // The browser buttons, once shown, give their command ids.
+  tabs->ShowCommandButton(414, false);
+  EXPECT_EQ(at(Centre(tabs->BrowserButton(414).rect)), 0x00500000u + 414u);
+}
+
+}  // namespace
+}  // namespace dirur::test

@@ -1,0 +1,292 @@
+#include "Fixture.h"
+#include "WorkBench.h"
+#include "os/Clock.h"
+#include "ui/App.h"
+
+namespace dirur::test {
+namespace {
+
+using ui::MAKELPARAM;
+
+class TabWindowStub : public IModuleTabWindow {
+ public:
+  void ToggleActivation(gw::CElement*, int) override {}
+  void ShowViewClass(const std::string& viewClass) override { shown.push_back(viewClass); }
+  std::vector<std::string> shown;
+};
+
+class WorkBenchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetShell() = CShell{};
+    GetShell().moduleTabWindow = &stub;
+    gw::GetCentralObject().NewProject();
+    gw::GetCentralObject().RemoveAllModules();
+    ASSERT_TRUE(
+        frame.CreateEx(0, "Frame", "", ui::WS_POPUP | ui::WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0));
+    app.m_pMainWnd = &frame;
+  }
+  void TearDown() override {
+    app.m_pMainWnd = nullptr;
+    frame.DestroyWindow();
+    GetShell() = CShell{};
+    gw::GetRefreshHooks() = gw::CRefreshHooks{};
+    gw::SetElementNotifier({});
+    gw::GetCentralObject().SetNavigator({});
+  }
+  static LRESULT Mouse(ui::CWnd& w, UINT message, POINT p) {
+    return w.SendMessage(message, message == ui::WM_LBUTTONDOWN ? ui::MK_LBUTTON : 0, MAKELPARAM(p.x, p.y));
+  }
+  static void Click(ui::CWnd& w, POINT p) {
+    Mouse(w, ui::WM_MOUSEMOVE, p);
+    Mouse(w, ui::WM_LBUTTONDOWN, p);
+    Mouse(w, ui::WM_LBUTTONUP, p);
+  }
+  static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+  ui::CWinApp app{"Dirur"};
+  ui::CWnd frame;
+  TabWindowStub stub;
+};
+
+std::vector<CWbModuleItem> Items(std::initializer_list<uint32_t> ids) {
+  std::vector<CWbModuleItem> items;
+  for (uint32_t id : ids) items.push_back({"Modul " + std::to_string(id) + "\nBeschreibung", id, nullptr, 0});
+  return items;
+}
+
+TEST_F(WorkBenchTest, OverviewListsModulesWithoutTheHighBits) {
+  auto items = Items({1, 0x010002, 3, 0xFF0000, 5});
+  CWorkBenchPaneMU pane;
+  ASSERT_TRUE(pane.Create(&frame, RECT{0, 0, 200, 500}, 1, &items));
+  ui::CClientDC dc(&pane);
+  pane.LayoutItems(dc);
+  std::vector<uint32_t> listed;
+  for (auto& b : pane.Buttons()) listed.push_back(b->id);
+  EXPECT_EQ(listed, (std::vector<uint32_t>{1, 3, 5}));
+  const int h = pane.TextHeight();
+  ASSERT_GT(h, 0);
+  for (std::size_t i = 0; i < pane.Buttons().size(); ++i) {
+    const auto& b = *pane.Buttons()[i];
+    EXPECT_EQ(b.rect.top, 4 + static_cast<int>(i) * (2 * h + 8));
+    EXPECT_EQ(b.rect.bottom - b.rect.top, 2 * h + 4);
+    EXPECT_EQ(b.rect.right, 200);
+    EXPECT_EQ(b.captionRect.left, 24);
+  }
+  EXPECT_FALSE(pane.Scroller().active);
+}
+
+TEST_F(WorkBenchTest, MoreModulesThanFitNarrowTheListAndScrollToTheEnd) {
+  auto items = Items({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  CWorkBenchPaneMU pane;
+  ASSERT_TRUE(pane.Create(&frame, RECT{0, 0, 200, 250}, 1, &items));
+  ui::CClientDC dc(&pane);
+  pane.LayoutItems(dc);
+  const int h = pane.TextHeight();
+  CWbScroller& s = pane.Scroller();
+  ASSERT_TRUE(s.active);
+  EXPECT_EQ(s.total, pane.Buttons().back()->rect.bottom);
+  EXPECT_EQ(s.visible, 250);
+  EXPECT_EQ(s.step, 2 * h + 8);
+  for (auto& b : pane.Buttons()) EXPECT_EQ(b->rect.right, 190);
+  for (int i = 0; i < 50; ++i) s.Scroll(1);
+  EXPECT_EQ(s.pos, s.total - s.visible);
+  s.Scroll(-1);
+  EXPECT_EQ(s.pos % s.step, 0);
+  EXPECT_LT(s.pos, s.total - s.visible);
+  for (int i = 0; i < 50; ++i) s.Scroll(-1);
+  EXPECT_EQ(s.pos, 0);
+  // A smaller total keeps the position only while it fits.
+  s.pos = 100;
+  s.SetSizes(300, 250, 10);
+  EXPECT_EQ(s.pos, 50);
+}
+
+TEST_F(WorkBenchTest, HeldArrowScrollsAtOnceAfter600AndThenEvery120) {
+  os::FixedClock clock(0, 10000);
+  auto items = Items({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20});
+  CWorkBenchPaneMU pane;
+  ASSERT_TRUE(pane.Create(&frame, RECT{0, 0, 200, 250}, 1, &items));
+  ui::CClientDC dc(&pane);
+  pane.LayoutItems(dc);
+  CWbScroller& s = pane.Scroller();
+  POINT arrow{(s.thumb.left + s.thumb.right) / 2, s.bar.bottom + 5};
+  Mouse(pane, ui::WM_LBUTTONDOWN, arrow);
+  struct Step {
+    int advance;
+    int steps;
+  } steps[] = {{0, 1}, {599, 1}, {1, 2}, {119, 2}, {1, 3}, {120, 4}};
+  for (const Step& st : steps) {
+    clock.Advance(st.advance);
+    ui::PumpMessages();
+    EXPECT_EQ(s.pos, st.steps * s.step) << st.advance;
+  }
+  Mouse(pane, ui::WM_LBUTTONUP, arrow);
+  clock.Advance(1000);
+  ui::PumpMessages();
+  EXPECT_EQ(s.pos, 4 * s.step);
+}
+
+TEST_F(WorkBenchTest, CaptionClickSwitchesOnAndOpensButtonClickSwitches) {
+  gw::CElement* element = gw::GetCentralObject().Project().AddElement(0, 21, 3, "Strang");
+  gw::GetCentralObject().RegisterModule({7, "Modul 7", "CFormA"});
+  std::vector<gw::CAusgabePageHelper> navigations;
+  gw::GetCentralObject().SetNavigator([&](int, int, const gw::CAusgabePageHelper& where) {
+    navigations.push_back(where);
+    return true;
+  });
+  auto items = Items({7, 8});
+  items[0].element = element;
+  gw::CElementTree tree;
+  tree.Fill(&gw::GetCentralObject().Project().Root());
+  tree.SelectElement(element);
+  CWorkBenchPaneMU pane;
+  ASSERT_TRUE(pane.Create(&frame, RECT{0, 0, 200, 500}, 1, &items));
+  pane.findTree = [&](gw::CElement* e) { return e == element ? &tree : nullptr; };
+  int listRepaints = 0, refreshes = 0;
+  pane.repaintProjectList = [&] { ++listRepaints; };
+  gw::GetRefreshHooks().projectViews = [&] { ++refreshes; };
+  ui::CClientDC dc(&pane);
+  pane.LayoutItems(dc);
+  gw::SwitchModuleForProject(7, false);
+  gw::SwitchModuleForProject(8, true);
+  items[1].flags = 1;
+
+  Click(pane, Centre(pane.Buttons()[0]->captionRect));
+  EXPECT_TRUE(gw::IsModuleOnForProject(7));
+  EXPECT_EQ(items[0].flags & 1, 1u);
+  ASSERT_EQ(navigations.size(), 1u);
+  EXPECT_EQ(navigations[0].moduleId, 7);
+  EXPECT_EQ(navigations[0].elementId, 21);
+
+  // The button (left of the caption) switches the module.
+  POINT button{10, Centre(pane.Buttons()[1]->rect).y};
+  Click(pane, button);
+  EXPECT_FALSE(gw::IsModuleOnForProject(8));
+  EXPECT_EQ(items[1].flags & 1, 0u);
+  Click(pane, button);
+  EXPECT_TRUE(gw::IsModuleOnForProject(8));
+  EXPECT_EQ(refreshes, 2);
+  EXPECT_EQ(listRepaints, 2);
+  EXPECT_EQ(navigations.size(), 1u);
+  for (auto& b : pane.Buttons()) EXPECT_FALSE(b->style & TBBS_PRESSED);
+}
+
+TEST_F(WorkBenchTest, ShowingPagesRefreshesTreesAndShowsTheProjectList) {
+  gw::CElement& root = gw::GetCentralObject().Project().Root();
+  gw::CElement* a = gw::GetCentralObject().Project().AddElement(0, 31, 3, "A");
+  gw::GetCentralObject().Project().AddElement(31, 32, 4, "B");
+  std::vector<std::pair<gw::CElement*, int>> notified;
+  gw::SetElementNotifier([&](gw::CElement* e, int code, intptr_t, intptr_t) {
+    notified.push_back({e, code});
+  });
+  int recoveries = 0;
+  gw::GetRefreshHooks().recoveryRoot = [&] { ++recoveries; };
+
+  CWorkBenchPaneST pane;
+  ASSERT_TRUE(pane.Create(&frame, 0, 5, 99));
+  EXPECT_EQ(pane.GetWindowText(), "CWorkBenchPaneST");
+  EXPECT_EQ(pane.UserValue(), 99);
+  pane.SetRoot(&root);
+  pane.ShowWindow(ui::SW_SHOW);
+  ASSERT_EQ(notified.size(), 1u);
+  EXPECT_EQ(notified[0], std::make_pair(&root, -17));
+  EXPECT_EQ(pane.Tree().Items().size(), 3u);
+  EXPECT_EQ(pane.Tree().GetSelectedElement(), &root);
+  pane.Tree().SelectElement(a);
+  int before = pane.Tree().SelectionNotifications();
+  pane.RefreshTree();
+  EXPECT_EQ(pane.Tree().GetSelectedElement(), a);
+  EXPECT_EQ(pane.Tree().SelectionNotifications(), before + 2);
+  pane.ShowWindow(ui::SW_HIDE);
+  EXPECT_FALSE(pane.Tree().IsWindowVisible());
+  EXPECT_TRUE(stub.shown.empty());
+
+  CWorkBenchPaneRestore restore;
+  ASSERT_TRUE(restore.Create(&frame, 0, 6, 0));
+  EXPECT_EQ(restore.GetWindowText(), "");
+  EXPECT_EQ(restore.GetWindowContextHelpId(), 6u << 16);
+  restore.ShowWindow(ui::SW_SHOW);
+  EXPECT_EQ(recoveries, 1);
+  EXPECT_EQ(stub.shown, std::vector<std::string>{"CMainView"});
+
+  auto items = Items({1});
+  CWorkBenchPaneMU overview;
+  ASSERT_TRUE(overview.Create(&frame, RECT{0, 0, 100, 100}, 7, &items));
+  overview.ShowWindow(ui::SW_HIDE);
+  std::size_t shown = stub.shown.size();
+  overview.ShowWindow(ui::SW_SHOW);
+  ASSERT_EQ(stub.shown.size(), shown + 1);
+  EXPECT_EQ(stub.shown.back(), "CMainView");
+}
+
+TEST_F(WorkBenchTest, TreeViewKeepsItsTreeAtTheClientSize) {
+  CWorkBenchTreeView view;
+  ASSERT_TRUE(view.Create(&frame, RECT{0, 0, 100, 100}, 1));
+  view.MoveWindow(0, 0, 150, 120);  // no tree yet: nothing else changes
+  HWND tree = ui::CreateWindowEx(0, "SysTreeView32", "", ui::WS_CHILD | ui::WS_VISIBLE, 3, 4, 10, 10, view,
+                                 CWorkBenchTreeView::kTreeId);
+  view.MoveWindow(0, 0, 300, 200);
+  RECT r;
+  ui::GetWindowRect(tree, r);
+  POINT origin{0, 0};
+  view.ClientToScreen(&origin);
+  EXPECT_EQ(r.left - origin.x, 3);
+  EXPECT_EQ(r.top - origin.y, 4);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+}
+
+TEST_F(WorkBenchTest, TabControlPageButtonsAndCommands) {
+  CWorkBenchBarTabCtrl tabs;
+  ASSERT_TRUE(tabs.Create(&frame, RECT{0, 0, 200, 400}, 1));
+  for (const char* t : {"Startseite", "Projekt", "Gebäude"}) tabs.AddTab(t);
+  struct Case {
+    int visible;
+    bool more, fewer;
+    std::vector<UINT> toolBar;
+  } cases[] = {
+      {3, false, true, {}},
+      {2, true, true, {0xF203}},
+      {0, true, false, {0xF203, 0xF204, 0xF205}},
+  };
+  for (const Case& c : cases) {
+    tabs.SetVisiblePageButtons(c.visible);
+    EXPECT_EQ(tabs.IsCommandEnabled(CWorkBenchBarTabCtrl::kShowMore), c.more) << c.visible;
+    EXPECT_EQ(tabs.IsCommandEnabled(CWorkBenchBarTabCtrl::kShowFewer), c.fewer) << c.visible;
+    EXPECT_EQ(tabs.ToolBarCommands(), c.toolBar) << c.visible;
+  }
+  tabs.SetVisiblePageButtons(3);
+  tabs.SendMessage(ui::WM_COMMAND, CWorkBenchBarTabCtrl::kShowMore, 0);
+  EXPECT_EQ(tabs.GetVisiblePageButtons(), 3);
+  tabs.SendMessage(ui::WM_COMMAND, CWorkBenchBarTabCtrl::kShowFewer, 0);
+  EXPECT_EQ(tabs.GetVisiblePageButtons(), 2);
+  tabs.SendMessage(ui::WM_COMMAND, CWorkBenchBarTabCtrl::kShowMore, 0);
+
+  // A page button click is refused while the form rejects its data.
+  bool accepts = false;
+  GetShell().takeFormData = [&] { return accepts; };
+  tabs.SetActiveTab(0);
+  Click(tabs, Centre(tabs.PageButtonRect(2)));
+  EXPECT_EQ(tabs.GetActiveTab(), 0);
+  accepts = true;
+  Click(tabs, Centre(tabs.PageButtonRect(2)));
+  EXPECT_EQ(tabs.GetActiveTab(), 2);
+
+  // Dragging the splitter by one button height shows one button fewer.
+  RECT first = tabs.PageButtonRect(0);
+  Mouse(tabs, ui::WM_LBUTTONDOWN, POINT{50, first.top - 2});
+  Mouse(tabs, ui::WM_MOUSEMOVE, POINT{50, first.top - 2 + CWorkBenchBarTabCtrl::kPageButtonHeight});
+  Mouse(tabs, ui::WM_LBUTTONUP, POINT{50, first.top - 2 + CWorkBenchBarTabCtrl::kPageButtonHeight});
+  EXPECT_EQ(tabs.GetVisiblePageButtons(), 2);
+
+  // The options dialog changes nothing but lays out again.
+  int layouts = tabs.LayoutCount();
+  tabs.SendMessage(ui::WM_COMMAND, CWorkBenchBarTabCtrl::kOptions, 0);
+  EXPECT_EQ(tabs.LayoutCount(), layouts + 1);
+  EXPECT_EQ(tabs.GetVisiblePageButtons(), 2);
+  EXPECT_EQ(tabs.GetTabsNum(), 3);
+}
+
+}  // namespace
+}  // namespace dirur::test
