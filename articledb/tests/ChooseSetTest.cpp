@@ -143,6 +143,16 @@ TEST_F(ChooseSet, ReadOnlyHidesTheButtonsButQuantitiesAndTicksStayEditable) {
   EXPECT_EQ(set_.unchanged, 0);
 }
 
+TEST_F(ChooseSet, ReadOnlyKeepsTheChoiceListsEditable) {
+  set_.table = v1_;
+  ui::ScriptedHost host;
+  host.Then([&](ui::HWND modal) { ChooseInCell(Dialog(modal).grid, 2, 1, "Kugel B"); });
+  host.Then([&](ui::HWND modal) { ClickButton(modal, ui::IDOK); });
+  EXPECT_EQ(MatChooseSet(&set_, nullptr, "", "", 0, 0, 1), ui::IDOK);
+  EXPECT_EQ(Describe(set_), "P1 2 0; KB 1 0; NOKT 1 0; FX 1 0x4; ");
+  EXPECT_EQ(set_.unchanged, 0);
+}
+
 TEST_F(ChooseSet, ACallerItemOutsideTheDefinitionIsSecondColourAndCanBeDeleted) {
   set_.table = v2_;
   set_.unchanged = 0;
