@@ -63,6 +63,8 @@ HWND CreateWindowEx(DWORD exStyle, std::string_view className, std::string_view 
   if (parent && !Live(parent)) return nullptr;
   auto w = std::make_unique<Window>();
   w->proc = ClassProcFor(std::string(className), w->className);
+  if (w->proc == DefaultProc)
+    if (ClassProc registered = RegisteredClassProc(w->className)) w->proc = registered;
   w->text = std::string(text);
   w->style = style;
   w->exStyle = exStyle;

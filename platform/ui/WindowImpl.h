@@ -77,6 +77,8 @@ struct Menu {
 
 // Class behaviour, Controls.cpp.
 ClassProc ClassProcFor(const std::string& className, std::string& canonicalName);
+// Classes registered by libraries (Popup.cpp); null for none.
+ClassProc RegisteredClassProc(const std::string& className);
 LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateControlParts(HWND hwnd);
 // The frame around the client area.

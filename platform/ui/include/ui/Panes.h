@@ -75,6 +75,7 @@ class UI_API CScrollBar : public CWnd {
   void GetScrollRange(int* minPos, int* maxPos) const;
   int SetScrollPos(int pos, BOOL redraw = TRUE);  // limited to the range; returns the previous one
   int GetScrollPos() const { return info_.nPos; }
+  void SetTrackPos(int pos) { info_.nTrackPos = pos; }
   int GetScrollLimit() const;  // the greatest position (max - page + 1 with a page)
   void ShowScrollBar(BOOL show = TRUE) { ShowWindow(show ? SW_SHOWNA : SW_HIDE); }
   bool IsVertical() const { return (GetStyle() & SBS_VERT) != 0; }

@@ -1,0 +1,346 @@
+#include "ImageWnd.h"
+#include "MarvekLib.h"
+#include "MatArticles.h"
+#include "MatDialogs.h"
+#include "MatModel.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr int kRecordId = 2000;
+constexpr int kRecordLabelId = 2012;
+constexpr int kListId = 2004;
+constexpr int kTabId = 2006;
+constexpr int kPictureId = 2009;
+constexpr int kSearchId = 2013;
+constexpr int kOtherGroupsId = 2014;
+constexpr int kWholeWordsId = 2027;
+constexpr int kBackwardId = 2028;
+constexpr int kForwardId = 2029;
+constexpr int kTextId = 2030;
+constexpr int kMatchCaseId = 2031;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Bytes of multi-byte characters count as letters.
+bool IsWordChar(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u >= 0x80 || std::isalnum(u);
+}
+
+bool Contains(const std::string& text, const std::string& wanted, bool wholeWords) {
+  for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
+    if (!wholeWords) return true;
+    bool before = at > 0 && IsWordChar(text[at - 1]);
+    size_t end = at + wanted.size();
+    bool after = end < text.size() && IsWordChar(text[end]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+CMatTableBody* TopTable(const char* name) {
+  CMatTableBody* table = nullptr;
+  return MatGetTable(table, nullptr, name) == MAT_OK ? table : nullptr;
+}
+
+}  // namespace
+
+MatSearchOptions& MatGetSearchOptions() {
+  static MatSearchOptions options;
+  return options;
+}
+
+CGblArtSrchDlg::CGblArtSrchDlg(ui::CWnd* parent)
+    : ui::CDialog(IDD, parent), picture_(std::make_unique<CmvkImageWnd>()) {}
+
+CGblArtSrchDlg::~CGblArtSrchDlg() = default;
+
+ui::BOOL CGblArtSrchDlg::OnInitDialog() {
+  ui::CDialog::OnInitDialog();
+  list.SubclassDlgItem(kListId, this);
+  list.SetLineCount(2);
+  records.SubclassDlgItem(kRecordId, this);
+  matchcodes.SubclassDlgItem(kMatchcodeId, this);
+  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture_->SubclassWindow(frame);
+  picture_->SetAlignment(ALIGN_CENTER);
+  picture_->SetAlignment(ALIGN_RIGHT);
+  picture_->SetStretchMode(4);
+  picture_->SetFrameColor(ui::GetSysColor(ui::COLOR_BTNFACE));
+  // The tab strip takes the place of its place-holder.
+  if (ui::HWND holder = ui::GetDlgItem(m_hWnd, kTabId)) {
+    ui::GetWindowRect(holder, tabRect_);
+    ScreenToClient(&tabRect_);
+    ui::DestroyWindow(holder);
+  }
+
+  // The record in use.
+  record = 0;
+  if (fixingTable) {
+    MatGetRecordOfTable(record, fixingTable);
+  } else if (handle) {
+    MATHANDLE found = 0;
+    if (MatGetRecordOfHandle(found, handle) != MAT_NO_RECORD) record = found;
+  }
+  if (record) {
+    MatSelectRecordHandle(record, false);
+    uint32_t group = 0;
+    if (CMatTableBody* info = TopTable("ArtikelInfo2"))
+      if (MatGetValue(group, info, handle, 0, 1) == MAT_OK) mainGroup = group;
+    if (ui::CWnd* combo = GetDlgItem(kRecordId)) combo->ShowWindow(ui::SW_HIDE);
+    if (ui::CWnd* label = GetDlgItem(kRecordLabelId)) label->ShowWindow(ui::SW_HIDE);
+  }
+
+  const MatSearchOptions& options = MatGetSearchOptions();
+  auto check = [this](int id, bool on) {
+    if (ui::HWND button = ui::GetDlgItem(m_hWnd, id)) ui::SendMessage(button, ui::BM_SETCHECK, on ? 1 : 0);
+  };
+  check(kOtherGroupsId, options.otherGroups);
+  check(kWholeWordsId, options.wholeWords);
+  check(kMatchCaseId, options.matchCase);
+  check(kForwardId, options.forward);
+  check(kBackwardId, !options.forward);
+
+  // Every loaded record that holds tables.
+  MatFrame& frame = MatFrame::Get();
+  int selected = -1;
+  for (int n = 0;; ++n) {
+    MATHANDLE each = MatGetRecordHandle(n);
+    if (!each) break;
+    CMatDatenSatz* data = frame.Slot((each >> 24) - 1);
+    if (!data || data->tables.empty()) continue;
+    MatSelectRecordHandle(each, false);
+    std::string text;
+    if (MatGetStringTableText(text, "HERSTELLERNAME") != MAT_OK) text = "Unbenannt";
+    if (!record && text.find("Benutzer") == std::string::npos) record = each;
+    int at = records.AddString(text);
+    records.SetItemData(at, each);
+    if (each == record) selected = at;
+  }
+  records.SetCurSel(selected);
+
+  BuildGroups();
+  SetWindowContextHelpId(kHelpBase);
+  for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
+       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
+    ui::SetWindowContextHelpId(child, kHelpBase + static_cast<ui::DWORD>(ui::GetDlgCtrlID(child)));
+  return ui::TRUE;
+}
+
+void CGblArtSrchDlg::BuildGroups() {
+  int selectedRecord = records.GetCurSel();
+  if (selectedRecord >= 0) record = static_cast<MATHANDLE>(records.GetItemData(selectedRecord));
+  int previousTab = tabs_ ? tabs_->GetActiveTab() : -1;
+  pages_.clear();
+  if (tabs_) tabs_->DestroyWindow();
+  tabs_ = std::make_unique<ui::CMFCTabCtrl>();
+  tabs_->Create(ui::CMFCTabCtrl::STYLE_3D, tabRect_, this, kTabId, ui::CMFCTabCtrl::LOCATION_TOP);
+  groups_.clear();
+  currentGroup = nullptr;
+  if (!record || MatSelectRecordHandle(record, false) != MAT_OK) {
+    FillList();
+    return;
+  }
+  CMatTableBody* strings = TopTable("StringTable");
+  CMatTableBody* mainGroups = TopTable("HauptWarenGruppen");
+  int wanted = -1;
+  if (strings && mainGroups) {
+    MATPOS pos = MatGetSubTablePos(mainGroups);
+    while (pos) {
+      CMatTableBody* group = MatGetNextSubTable(pos, mainGroups);
+      if (!group) continue;
+      MATHANDLE groupHandle = MatGetTableHandle(group);
+      std::string text;
+      if (MatGetString(text, strings, groupHandle, 0, 0) != MAT_OK) {
+        const char* name = MatHandleToString(groupHandle);
+        text = name ? name : "";
+      }
+      auto page = std::make_unique<ui::CWnd>();
+      page->Create("Static", "", ui::WS_CHILD, ui::RECT{0, 0, 1, 1}, tabs_.get(), 0xFFFF);
+      tabs_->AddTab(page.get(), text);
+      pages_.push_back(std::move(page));
+      if (groups_.empty()) currentGroup = group;
+      if (mainGroup && groupHandle == mainGroup && wanted < 0) wanted = static_cast<int>(groups_.size());
+      groups_.push_back(group);
+    }
+  }
+  if (wanted < 0)
+    wanted = previousTab >= 0 && previousTab < static_cast<int>(groups_.size()) ? previousTab : 0;
+
+  matchcodes.ResetContent();
+  if (CMatTableBody* matchcode = TopTable("Matchcode")) {
+    MATPOS pos = MatGetFirstKeyPos(matchcode);
+    while (pos) {
+      MATHANDLE key = MatGetNextKey(matchcode, pos);
+      const char* text = MatHandleToString(key);
+      int at = matchcodes.AddString(text ? text : "");
+      matchcodes.SetItemData(at, key);
+    }
+  }
+  SelectTab(wanted);
+}
+
+void CGblArtSrchDlg::SelectTab(int tab) {
+  if (tabs_ && tab >= 0 && tab < tabs_->GetTabsNum() && tab != tabs_->GetActiveTab())
+    tabs_->SetActiveTab(tab);  // the change notification refills the list
+  else
+    FillList();
+}
+
+ui::LRESULT CGblArtSrchDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::AFX_WM_CHANGE_ACTIVE_TAB && tabs_ &&
+      reinterpret_cast<ui::CWnd*>(lParam) == static_cast<ui::CWnd*>(tabs_.get())) {
+    FillList();
+    return 0;
+  }
+  return ui::CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CGblArtSrchDlg::FillList() {
+  int tab = tabs_ ? tabs_->GetActiveTab() : -1;
+  currentGroup =
+      tab >= 0 && tab < static_cast<int>(groups_.size()) ? groups_[static_cast<size_t>(tab)] : nullptr;
+  list.ResetContent();
+  if (!currentGroup) return;
+  int preset = -1;
+  MATPOS pos = MatGetFirstKeyPos(currentGroup);
+  while (pos) {
+    MATHANDLE key = MatGetNextKey(currentGroup, pos);
+    std::string text;
+    if (!key || MatGetKurzText(text, key) != MAT_OK) continue;
+    int at = list.AddString(text);
+    list.SetItemData(at, key);
+    if (key == handle && preset < 0) preset = at;
+  }
+  if (preset >= 0) {
+    list.SetCurSel(preset);
+    if (ui::CWnd* ok = GetDlgItem(ui::IDOK)) ok->EnableWindow(ui::TRUE);
+  }
+}
+
+void CGblArtSrchDlg::SelectEntry(int index) {
+  if (index < 0 || index >= list.GetCount()) return;
+  list.SetCurSel(index);
+  handle = static_cast<MATHANDLE>(list.GetItemData(index));
+  if (ui::CWnd* ok = GetDlgItem(ui::IDOK)) ok->EnableWindow(ui::TRUE);
+  std::string file;
+  MatGetArticlePicture(file, 0, handle);
+  if (!file.empty() && file != shownFile_) {
+    shownFile_ = file;
+    picture_->Load(file);
+  }
+}
+
+bool CGblArtSrchDlg::Matches(MATHANDLE article, const std::string& wanted) const {
+  const MatSearchOptions& options = MatGetSearchOptions();
+  const char* number = MatHandleToString(article);
+  std::string shortText;
+  MatGetKurzText(shortText, article);
+  for (std::string text : {std::string(number ? number : ""), shortText}) {
+    if (!options.matchCase) text = Upper(text);
+    if (Contains(text, wanted, options.wholeWords)) return true;
+  }
+  return false;
+}
+
+void CGblArtSrchDlg::Search() {
+  const MatSearchOptions& options = MatGetSearchOptions();
+  std::string wanted = GetDlgItemText(kTextId);
+  if (wanted.empty()) {
+    ui::MessageBeep(0);
+    return;
+  }
+  if (!options.matchCase) wanted = Upper(wanted);
+  int tabCount = tabs_ ? tabs_->GetTabsNum() : 0;
+  int startTab = tabs_ ? tabs_->GetActiveTab() : -1;
+  int start = std::max(list.GetCurSel(), 0);
+  int index = start;
+  int misses = 0;
+  // Every entry of every group once, and a few steps over empty groups: never an endless walk.
+  size_t budget = 4;
+  for (CMatTableBody* group : groups_) budget += static_cast<size_t>(MatGetEntryCount(group, false)) + 2;
+  if (budget < static_cast<size_t>(list.GetCount()) + 4) budget = static_cast<size_t>(list.GetCount()) + 4;
+  while (budget-- > 0) {
+    int count = list.GetCount();
+    if (options.forward) {
+      if (++index >= count) {
+        if (options.otherGroups && tabCount > 0) SelectTab((tabs_->GetActiveTab() + 1) % tabCount);
+        index = 0;
+      }
+    } else {
+      if (--index < 0) {
+        if (options.otherGroups && tabCount > 0) SelectTab((tabs_->GetActiveTab() + tabCount - 1) % tabCount);
+        index = list.GetCount() - 1;
+      }
+    }
+    int tab = tabs_ ? tabs_->GetActiveTab() : -1;
+    if (index == start && (!options.otherGroups || tab == startTab)) break;
+    MATHANDLE article =
+        index >= 0 && index < list.GetCount() ? static_cast<MATHANDLE>(list.GetItemData(index)) : 0;
+    if (!article) {
+      if (++misses >= 2) break;
+      continue;
+    }
+    if (Matches(article, wanted)) {
+      SelectEntry(index);
+      return;
+    }
+  }
+  ui::MessageBeep(0);
+}
+
+ui::BOOL CGblArtSrchDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
+  int id = ui::LOWORD(wParam);
+  int code = ui::HIWORD(wParam);
+  MatSearchOptions& options = MatGetSearchOptions();
+  auto checked = [this](int button) {
+    ui::HWND hwnd = ui::GetDlgItem(m_hWnd, button);
+    return hwnd && ui::SendMessage(hwnd, ui::BM_GETCHECK) == 1;
+  };
+  switch (id) {
+    case kListId:
+      if (code == ui::LBN_SELCHANGE) SelectEntry(list.GetCurSel());
+      return ui::TRUE;
+    case kRecordId:
+      if (code == ui::CBN_SELCHANGE) {
+        mainGroup = 0;
+        BuildGroups();
+      }
+      return ui::TRUE;
+    case kSearchId:
+      if (code == ui::BN_CLICKED) Search();
+      return ui::TRUE;
+    case kOtherGroupsId:
+      options.otherGroups = checked(kOtherGroupsId);
+      return ui::TRUE;
+    case kWholeWordsId:
+      options.wholeWords = checked(kWholeWordsId);
+      return ui::TRUE;
+    case kMatchCaseId:
+      options.matchCase = checked(kMatchCaseId);
+      return ui::TRUE;
+    case kForwardId:
+    case kBackwardId:
+      options.forward = id == kForwardId;
+      ui::SendMessage(ui::GetDlgItem(m_hWnd, kForwardId), ui::BM_SETCHECK, options.forward ? 1 : 0);
+      ui::SendMessage(ui::GetDlgItem(m_hWnd, kBackwardId), ui::BM_SETCHECK, options.forward ? 0 : 1);
+      return ui::TRUE;
+    default:
+      break;
+  }
+  return ui::CDialog::OnCommand(wParam, lParam);
+}
+
+intptr_t MatSearchArticle(MATHANDLE& handle, const char*, CMatTableBody* fixingTable) {
+  CLangResourceScope scope;
+  CGblArtSrchDlg dialog;
+  dialog.handle = handle;
+  dialog.fixingTable = fixingTable;
+  intptr_t result = dialog.DoModal();
+  handle = dialog.handle;
+  return result;
+}

@@ -1,0 +1,306 @@
+#include "GridNotify.h"
+#include "ImageWnd.h"
+#include "MarvekLib.h"
+#include "MatArticles.h"
+#include "MatModel.h"
+#include "MatSetDialogs.h"
+#include "os/FileSystem.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kGridId = 2010;
+constexpr int kPictureId = 1029;
+constexpr int kAddId = 1057;
+constexpr int kDeleteId = 1058;
+
+std::string ShortTextOr(MATHANDLE article, const std::string& format) {
+  std::string text = matset::TrimmedShortText(article);
+  if (text.empty() && !format.empty()) {
+    const char* number = MatHandleToString(article);
+    text = MatFormat(format.c_str(), number ? number : "");
+  }
+  return text;
+}
+
+}  // namespace
+
+namespace matset {
+
+std::string TrimmedShortText(MATHANDLE article) {
+  std::string text;
+  if (MatGetKurzText(text, article) != MAT_OK) return {};
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool IsPositionRow(const CMatArtikelSet2& set, int row) {
+  return row >= 0 && static_cast<size_t>(row) < set.positions.size();
+}
+
+std::string ChoiceTail(const CMatArtikelSet2& set, int row, const std::string& format) {
+  if (!IsPositionRow(set, row)) return {};
+  const CMatArtListen& position = *set.positions[static_cast<size_t>(row)];
+  if (position.alternatives.GetCount() < 2) return {};
+  std::string tail;
+  for (MATLISTPOS pos = position.alternatives.GetHeadPosition(); pos;)
+    tail += "|" + ShortTextOr(position.alternatives.GetNext(pos)->article, format);
+  return tail + "|";
+}
+
+void ChooseAlternative(CMatArtikelSet2& set, int row, const char* value, const std::string& format) {
+  if (!IsPositionRow(set, row) || !value) return;
+  std::string chosen(value);
+  chosen = chosen.substr(0, chosen.find('|'));
+  CMatArtListen& position = *set.positions[static_cast<size_t>(row)];
+  int index = 0;
+  for (MATLISTPOS pos = position.alternatives.GetHeadPosition(); pos; ++index) {
+    if (ShortTextOr(position.alternatives.GetNext(pos)->article, format) == chosen) {
+      position.current = index;
+      return;
+    }
+  }
+}
+
+bool RemoveByHand(CMatArtikelSet2& set, int row) {
+  if (row < 0 || IsPositionRow(set, row)) return false;
+  size_t index = static_cast<size_t>(row) - set.positions.size();
+  size_t i = 0;
+  for (MATLISTPOS pos = set.extras.GetHeadPosition(); pos; ++i) {
+    MATLISTPOS at = pos;
+    CMatArtikelSetItem* item = set.extras.GetNext(pos);
+    if (i == index) {
+      if (!(item->flags & MAT_SET_BY_HAND)) return false;
+      set.extras.RemoveAt(at);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string PictureOf(MATHANDLE article) {
+  if (!article) return {};
+  std::string file;
+  if (MatGetArticlePicture(file, 0, article) == MAT_NOT_FOUND) return {};
+  return os::FileExists(file) ? file : std::string();
+}
+
+MATHANDLE OwnArticle(CMatTableBody* table) {
+  const char* name = table ? MatGetTableNameStr(table) : nullptr;
+  return name ? MatStringToHandle(name) : 0;
+}
+
+char* CopyText(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+}  // namespace matset
+
+CWarenkorbDlg::CWarenkorbDlg(CMatArtikelSet* set, const char* text, ui::CWnd* parent)
+    : ui::CDialog(IDD, parent),
+      caption(text ? text : ""),
+      callerSet(set),
+      picture(std::make_unique<CmvkImageWnd>()) {}
+
+CWarenkorbDlg::~CWarenkorbDlg() = default;
+
+ui::BOOL CWarenkorbDlg::OnInitDialog() {
+  ui::CDialog::OnInitDialog();
+  SetWindowText(caption);
+  if (ui::HWND hwnd = ui::GetDlgItem(m_hWnd, kGridId)) grid.SubclassGrid(hwnd);
+  grid.SetRowHeaderWidth(3);
+  grid.SetContextMenu(0, ui::FALSE, ui::FALSE);
+  grid.EnableBeep(ui::FALSE);
+  grid.AddColumn(GK_REAL, MatTr("Anz."), nullptr, 5, 0x800, 0);
+  grid.AddColumn(GK_TEXT, MatTr("Artikel."), nullptr, 16, 0x1200, 0);
+  grid.AddColumn(GK_CHECK, "A", nullptr, 3, 0x800, 0);
+  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture->SubclassWindow(frame);
+  picture->SetAlignment(ALIGN_BOTTOMRIGHT);
+
+  // The working copy: the definition, then the caller's items merged in.
+  if (callerSet) {
+    basket.Load(callerSet->table, callerSet->setKey, 0, 0);
+    basket.unchanged = 1;
+    for (MATLISTPOS pos = callerSet->GetHeadPosition(); pos;) {
+      const CArtikelSetItem* item = callerSet->GetNext(pos);
+      CMatArtikelSetItem* found = basket.SelectArticle(item->definition);
+      if (!found) {
+        basket.AddExtra(item->definition, item->quantity, item->flags);
+        basket.unchanged = 0;
+      } else if (found->quantity != item->quantity) {
+        found->quantity = item->quantity;
+        found->flags = item->flags | MAT_SET_CHANGED;
+        basket.unchanged = 0;
+      } else {
+        found->flags = (found->flags & ~MAT_SET_TICKED) | (item->flags & MAT_SET_TICKED);
+      }
+    }
+    std::string file = matset::PictureOf(matset::OwnArticle(callerSet->table));
+    if (!file.empty()) picture->Load(file);
+  }
+  if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(ui::FALSE);
+  grid.RedrawCells(-1, -1);
+  SetWindowContextHelpId(kHelpBase);
+  for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
+       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
+    ui::SetWindowContextHelpId(child, kHelpBase + static_cast<ui::DWORD>(ui::GetDlgCtrlID(child)));
+  return ui::TRUE;
+}
+
+bool CWarenkorbDlg::IsByHand(int row) const {
+  const CMatArtikelSetItem* item = basket.GetItemAt(row);
+  return item && (item->flags & MAT_SET_BY_HAND);
+}
+
+void CWarenkorbDlg::ShowRow(int row) {
+  const CMatArtikelSetItem* item = basket.GetItemAt(row);
+  if (item) {
+    std::string file = matset::PictureOf(item->article);
+    if (!file.empty()) picture->Load(file);
+  }
+  if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(IsByHand(row) ? ui::TRUE : ui::FALSE);
+}
+
+void CWarenkorbDlg::OnGridNotify(NMGRIDCELL& r) {
+  int code = static_cast<int>(r.code);
+  switch (code) {
+    case GN_GETVALUE: {
+      CMatArtikelSetItem* item = basket.GetItemAt(r.row);
+      if (!item || !r.data) {
+        r.answer = 0;
+        return;
+      }
+      r.answer = 1;
+      auto* value = static_cast<CGrCellValue*>(r.data);
+      bool byHand = (item->flags & MAT_SET_BY_HAND) != 0;
+      if (byHand)
+        grid.SetCellFlags(r.column, r.row, kMatSecondColour);
+      else
+        grid.ClearCellFlags(r.column, r.row, kMatSecondColour);
+      bool fixed = (item->flags & MAT_SET_FIXED) != 0;
+      switch (r.column) {
+        case 0:
+          value->d = item->quantity;
+          if (item->flags & MAT_SET_CHANGED)
+            grid.SetCellFlags(0, r.row, kMatSecondColour);
+          else if (!byHand)
+            grid.ClearCellFlags(0, r.row, kMatSecondColour);
+          grid.EnableCells(0, r.row, fixed ? ui::FALSE : ui::TRUE);
+          grid.EnableCells(2, r.row, fixed ? ui::FALSE : ui::TRUE);
+          break;
+        case 1: {
+          CArtikelSetItem plain{item->article, item->definition, item->quantity, item->flags};
+          std::string text;
+          plain.GetText(text);
+          value->text = matset::CopyText(text + matset::ChoiceTail(basket, r.row, ""));
+          grid.SetRowHeight(r.row, 2);
+          break;
+        }
+        case 2:
+          value->i = (item->flags & MAT_SET_TICKED) ? 1 : 0;
+          break;
+        default:
+          break;
+      }
+      return;
+    }
+    case GN_VALUECHANGING: {
+      r.answer = 1;
+      CMatArtikelSetItem* item = basket.GetItemAt(r.row);
+      auto* value = static_cast<CGrCellValue*>(r.data);
+      if (!item || !value) return;
+      if (r.column == 0) {
+        item->quantity = static_cast<float>(value->d);
+        if (value->d == 0) {
+          item->flags &= ~MAT_SET_CHANGED;
+          grid.ClearCellFlags(0, r.row, kMatSecondColour);
+        } else {
+          item->flags |= MAT_SET_CHANGED;
+          grid.SetCellFlags(0, r.row, kMatSecondColour);
+        }
+      } else if (r.column == 1) {
+        matset::ChooseAlternative(basket, r.row, value->text, "");
+      } else if (r.column == 2) {
+        if (value->i)
+          item->flags |= MAT_SET_TICKED;
+        else
+          item->flags &= ~MAT_SET_TICKED;
+      }
+      return;
+    }
+    case GN_ROWBACKWARD:
+    case GN_ROWFORWARD:
+    case GN_DBLCLICK:
+    case GN_CONTEXTMENU:
+      r.answer = 1;
+      return;
+    case GN_INSERTROW:
+    case GN_DELETEROWS:
+      r.answer = 0;
+      return;
+    case GN_ROWSELECTED:
+    case GN_ENTERCELL:
+      ShowRow(r.row);
+      return;
+    default:
+      return;
+  }
+}
+
+ui::LRESULT CWarenkorbDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::WM_NOTIFY && lParam) {
+    auto* header = reinterpret_cast<ui::NMHDR*>(lParam);
+    if (grid.m_hWnd && header->hwndFrom == grid.m_hWnd) {
+      OnGridNotify(*reinterpret_cast<NMGRIDCELL*>(lParam));
+      return 0;
+    }
+  }
+  return ui::CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CWarenkorbDlg::DeleteByHand(int row) {
+  if (matset::RemoveByHand(basket, row)) grid.RedrawCells(-1, -1);
+}
+
+ui::BOOL CWarenkorbDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
+  int id = ui::LOWORD(wParam);
+  if (ui::HIWORD(wParam) == ui::BN_CLICKED && id == kAddId) {
+    MATHANDLE found = callerSet ? matset::OwnArticle(callerSet->table) : 0;
+    if (MatSearchArticle(found, MatTr("Artikelauswahl"), callerSet ? callerSet->table : nullptr) ==
+            ui::IDOK &&
+        found) {
+      basket.AddExtra(found, 1, 0);
+      grid.RedrawCells(-1, -1);
+      if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(ui::TRUE);
+    }
+    return ui::TRUE;
+  }
+  if (ui::HIWORD(wParam) == ui::BN_CLICKED && id == kDeleteId) {
+    DeleteByHand(grid.GetCurRow());
+    return ui::TRUE;
+  }
+  return ui::CDialog::OnCommand(wParam, lParam);
+}
+
+void CWarenkorbDlg::OnOK() {
+  if (callerSet) {
+    callerSet->RemoveAll();
+    for (int row = 0; CMatArtikelSetItem* item = basket.GetItemAt(row); ++row) {
+      callerSet->AddArticle(item->quantity, item->definition, item->flags);
+      if (item->flags & MAT_SET_CHANGED) basket.unchanged = 0;
+    }
+    callerSet->table = basket.table;
+    callerSet->unchanged = basket.unchanged;
+  }
+  ui::CDialog::OnOK();
+}
+
+intptr_t MatEditBasket(CMatArtikelSet* set, const char* caption) {
+  CLangResourceScope scope;
+  CWarenkorbDlg dialog(set, caption);
+  return dialog.DoModal();
+}
