@@ -102,6 +102,7 @@ class BdhDialog : public MatTest {
     auto init = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module, "initLanguage"));
     ASSERT_TRUE(init);
     init(0, "de");
+    languageLoaded = true;
     record_ = NewRecord();
     WriteAll(Path("HK.DAT"), kHeader);
     WriteAll(Path("HK2.DAT"), "5|Zweite|01.02.03|1|x\r\n10|S2|0|P|Zweite|X|1|1|1|1|a\r\n");
@@ -116,6 +117,7 @@ class BdhDialog : public MatTest {
 
   CMatDatenSatz* record_ = nullptr;
   ui::ScriptedHost host_;
+  static inline bool languageLoaded = false;
 };
 
 constexpr int kMaker = 1000, kDate = 1001, kAccept = 1002, kFileName = 0x480, kReadOnly = 0x410;
@@ -228,6 +230,22 @@ TEST_F(BdhDialog, AFileThatVanishedImportsNothing) {
   EXPECT_EQ(choice.seen.size(), 1u);
   EXPECT_FALSE(Imported("Firma"));
   EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(MatTest, BdhImportWithoutItsTemplateShowsNothingAndImportsNothing) {
+  // Each test runs in a process of its own under ctest; a run of the whole binary may have loaded
+  // the language module already.
+  if (BdhDialog::languageLoaded) GTEST_SKIP() << "the language module is loaded";
+  CMatDatenSatz* record = NewRecord();
+  WriteAll(Path("HK.DAT"), kHeader);
+  FileChoice choice;
+  choice.answers = {Path("HK.DAT")};
+  ui::ScriptedHost host;
+  host.Then([](HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
+  MatImportBdh();
+  EXPECT_TRUE(host.modalCaptions.empty());
+  EXPECT_TRUE(choice.seen.empty());
+  EXPECT_FALSE(record->FindTop("BDH2"));
 }
 
 }  // namespace
