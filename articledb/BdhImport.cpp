@@ -265,10 +265,6 @@ bool MatImportBdhFile(const char* path) {
   return true;
 }
 
-void MatImportBdh() {
-  // The file dialog belongs to the user interface, which has none yet.
-}
-
 void MatPreviewBdh(const char* path, std::string& manufacturer, std::string& date) {
   manufacturer.clear();
   date.clear();

@@ -6,6 +6,7 @@
 #include "VdiData.h"
 #include "VdiProduct.h"
 #include "os/MessageBox.h"
+#include "ui/FileDialog.h"
 
 #include <cstdio>
 #include <map>
@@ -368,7 +369,14 @@ void MatVdiImport(const char* path) {
     os::AfxMessageBox(MatTr("Aktuelle MMD ist schreibgeschützt"), os::MB_ICONEXCLAMATION);
     return;
   }
-  if (!path) return;  // the open dialog belongs to the user interface, which has none yet
+  std::string chosen;
+  if (!path) {
+    ui::CFileDialog dialog(ui::TRUE, "*.VDI", {}, ui::OFN_HIDEREADONLY,
+                           MatTr("VDI Datensatz (*.vdi)|*.VDI||"));
+    if (dialog.DoModal() != ui::IDOK) return;
+    chosen = dialog.GetPathName();
+    path = chosen.c_str();
+  }
   std::string text;
   if (!mvkStrUtil::readStringBufferFromFile(text, path, kCodePage1252Read, 0)) return;
   if (mvkStrUtil::isUnicodeFile(path, 0)) record->newerFormat = true;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-// Asks for a BDH-2 file and imports it into the current record (no dialog here yet: nothing happens).
+// Asks for a BDH-2 file in the open dialog (template 327) and imports it into the current record.
 ARTICLEDB_API void MatImportBdh();
 // Imports a BDH-2 file into the current record; false when the file cannot be read.
 ARTICLEDB_API bool MatImportBdhFile(const char* path);
