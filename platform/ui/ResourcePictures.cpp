@@ -4,6 +4,7 @@
 #include "ui/Dialog.h"
 #include "ui/Wnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -51,8 +52,15 @@ bool ReadDib(std::span<const uint8_t> dib, Dib& out) {
   return true;
 }
 
-std::map<std::tuple<const void*, std::string, UINT>, std::unique_ptr<Icon>>& Pictures() {
-  static std::map<std::tuple<const void*, std::string, UINT>, std::unique_ptr<Icon>> pictures;
+// Shared handles by module, type and id; the group's bytes are kept so that a module loaded later
+// at the same address does not get another module's picture.
+struct SharedPicture {
+  std::vector<uint8_t> group;
+  std::unique_ptr<Icon> icon;
+};
+using PictureKey = std::tuple<const void*, const void*, std::string, UINT>;
+std::map<PictureKey, SharedPicture>& Pictures() {
+  static std::map<PictureKey, SharedPicture> pictures;
   return pictures;
 }
 
@@ -60,8 +68,12 @@ std::map<std::tuple<const void*, std::string, UINT>, std::unique_ptr<Icon>>& Pic
 HICON LoadGroup(os::HINSTANCE module, UINT id, bool cursor) {
   const char* groupType = cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON;
   std::span<const uint8_t> group = os::FindResource(module, groupType, id);
-  auto key = std::make_tuple(static_cast<const void*>(group.data()), std::string(groupType), id);
-  if (auto it = Pictures().find(key); it != Pictures().end()) return it->second.get();
+  PictureKey key{module, group.data(), groupType, id};
+  if (auto it = Pictures().find(key); it != Pictures().end()) {
+    if (std::equal(group.begin(), group.end(), it->second.group.begin(), it->second.group.end()))
+      return it->second.icon.get();
+    Pictures().erase(it);
+  }
   if (group.size() < 6 || Get16(group, 2) != (cursor ? 2u : 1u)) return nullptr;
   size_t count = Get16(group, 4);
   if (count == 0 || 6 + 14 * count > group.size()) return nullptr;
@@ -108,7 +120,7 @@ HICON LoadGroup(os::HINSTANCE module, UINT id, bool cursor) {
   icon->name = std::string(cursor ? "cursor " : "icon ") + std::to_string(id);
   icon->size = width;
   HICON handle = icon.get();
-  Pictures()[key] = std::move(icon);
+  Pictures()[key] = SharedPicture{{group.begin(), group.end()}, std::move(icon)};
   return handle;
 }
 

@@ -687,8 +687,9 @@ class Parser {
       return Fail(name, name.text + " is not a bitmap with a BITMAPINFOHEADER");
     uint32_t bits = Get16(file, 28), compression = Get32(file, 30), used = Get32(file, 46);
     int32_t width = static_cast<int32_t>(Get32(file, 18)), height = static_cast<int32_t>(Get32(file, 22));
-    if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || compression > 1 || width <= 0 ||
-        height == 0 || width > 0x7FFF || height > 0x7FFF || height < -0x7FFF)
+    if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || compression > 1 ||
+        (compression == 1 && bits != 8) || width <= 0 || height == 0 || width > 0x7FFF || height > 0x7FFF ||
+        height < -0x7FFF)
       return Fail(name, name.text + ": unsupported bitmap (depth, compression or size)");
     uint64_t colors = used ? used : bits <= 8 ? (1u << bits) : 0;
     uint64_t offBits = Get32(file, 10);
