@@ -77,6 +77,16 @@ TEST(ResourceCompilerPictures, Errors) {
   TempDir dir;
   Touch(dir / "text.bmp", "BMnot really a bitmap at all, far too short for one");
   Touch(dir / "app.ico", std::string("\0\0\2\0\1\0", 6));  // a cursor's header
+  std::vector<uint8_t> rle24 = {'B', 'M'};                 // run-length coding is for 8-bit pictures only
+  Le(rle24, 0, 8);
+  Le(rle24, 54, 4);
+  for (uint32_t v : {40u, 1u, 1u}) Le(rle24, v, 4);
+  Le(rle24, 1, 2);
+  Le(rle24, 24, 2);
+  Le(rle24, 1, 4);
+  Le(rle24, 0, 20);
+  Le(rle24, 0, 4);
+  Touch(dir / "rle24.bmp", std::string(rle24.begin(), rle24.end()));
   struct Case {
     const char* source;
     const char* error;
@@ -90,6 +100,7 @@ TEST(ResourceCompilerPictures, Errors) {
       {"5 BITMAP \"missing.bmp\"", "cannot read missing.bmp"},
       {"5 BITMAP \"text.bmp\"", "is not a bitmap"},
       {"6 ICON \"app.ico\"", "is not an icon file"},
+      {"5 BITMAP \"rle24.bmp\"", "unsupported bitmap"},
   };
   for (const Case& c : cases) {
     rescomp::Result result = rescomp::Compile(c.source, dir / "de.rc");
