@@ -23,7 +23,7 @@ std::vector<uint8_t> Entry(const rescomp::Result& result, std::string_view type,
 }
 
 void Le(std::vector<uint8_t>& b, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(i < 4 ? v >> (8 * i) : 0));
 }
 void Utf16(std::vector<uint8_t>& b, const std::string& text) {
   for (char16_t u : os::Utf8ToUtf16(text)) Le(b, u, 2);

@@ -21,7 +21,7 @@ using namespace ui;
 namespace {
 
 void Le(std::string& b, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>(i < 4 ? v >> (8 * i) : 0));
 }
 
 // 2 x 2 pictures: an 8-bit bitmap with red and green; an icon whose top-left pixel shows the screen.
