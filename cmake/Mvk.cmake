@@ -51,6 +51,8 @@ function(mvk_add_language_modules target stem folder)
     set(output_dir "${ARGV3}")
   endif()
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.rc")
+  # Pictures the sources name (BITMAP, ICON, CURSOR) lie beside them.
+  file(GLOB pictures CONFIGURE_DEPENDS "${folder}/*.bmp" "${folder}/*.png" "${folder}/*.ico" "${folder}/*.cur")
   set(outputs)
   foreach(src IN LISTS sources)
     get_filename_component(lang "${src}" NAME_WE)
@@ -58,7 +60,7 @@ function(mvk_add_language_modules target stem folder)
     add_custom_command(OUTPUT "${out}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
       COMMAND mvkrc "${src}" "${out}"
-      DEPENDS mvkrc "${src}"
+      DEPENDS mvkrc "${src}" ${pictures}
       COMMENT "Language module ${stem}.${lang}")
     list(APPEND outputs "${out}")
   endforeach()

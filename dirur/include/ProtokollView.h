@@ -20,6 +20,7 @@ class CProtokollView : public ui::CWnd {
   static constexpr std::size_t kTextLimit = 513;     // AddText keeps at most this many entries
   static constexpr std::size_t kEntryLimit = 10000;  // AddEntry keeps at most this many
   static constexpr int kHelpIdShift = 16;
+  static constexpr unsigned kContextMenuId = 122;  // menu resource of the language module
 
   CProtokollView();
   ~CProtokollView() override;

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "MarvekLib.h"
 #include "WorkBench.h"
 #include "os/Clock.h"
 #include "ui/App.h"
@@ -220,18 +221,20 @@ TEST_F(WorkBenchTest, ShowingPagesRefreshesTreesAndShowsTheProjectList) {
   EXPECT_EQ(stub.shown.back(), "CMainView");
 }
 
-TEST_F(WorkBenchTest, TreeViewKeepsItsTreeAtTheClientSize) {
+TEST_F(WorkBenchTest, TreeViewTakesItsTreeFromTheFormAndKeepsItAtTheClientSize) {
+  initLanguage(0, "de");
   CWorkBenchTreeView view;
   ASSERT_TRUE(view.Create(&frame, RECT{0, 0, 100, 100}, 1));
-  view.MoveWindow(0, 0, 150, 120);  // no tree yet: nothing else changes
-  HWND tree = ui::CreateWindowEx(0, "SysTreeView32", "", ui::WS_CHILD | ui::WS_VISIBLE, 3, 4, 10, 10, view,
-                                 CWorkBenchTreeView::kTreeId);
+  HWND tree = ui::GetDlgItem(view, CWorkBenchTreeView::kTreeId);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(ui::GetClassName(tree), "SysTreeView32");
+  ui::SetWindowPos(tree, nullptr, 3, 4, 10, 10, ui::SWP_NOZORDER);
   view.MoveWindow(0, 0, 300, 200);
   RECT r;
   ui::GetWindowRect(tree, r);
   POINT origin{0, 0};
   view.ClientToScreen(&origin);
-  EXPECT_EQ(r.left - origin.x, 3);
+  EXPECT_EQ(r.left - origin.x, 3);  // its top-left stays
   EXPECT_EQ(r.top - origin.y, 4);
   EXPECT_EQ(r.right - r.left, 300);
   EXPECT_EQ(r.bottom - r.top, 200);

@@ -1,10 +1,12 @@
 #include "ProtokollView.h"
+#include "MarvekLib.h"
 
 #include "Shell.h"
 #include "groundwork/Services.h"
 #include "os/MessageBox.h"
 #include "ui/App.h"
 #include "ui/FileDialog.h"
+#include "ui/Menu.h"
 #include "ui/Panes.h"
 
 #include <algorithm>
@@ -387,6 +389,15 @@ LRESULT CProtokollView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_CONTEXTMENU: {
+      // The commands come back to the page itself (Clear, SaveAsText).
+      ui::HMENU menu = ui::LoadMenu(getLanguageResourceHandle(), kContextMenuId);
+      if (ui::HMENU popup = ui::GetSubMenu(menu, 0))
+        ui::TrackPopupMenu(popup, ui::TPM_LEFTALIGN | ui::TPM_RIGHTBUTTON, ui::GET_X_LPARAM(lParam),
+                           ui::GET_Y_LPARAM(lParam), m_hWnd);
+      if (menu) ui::DestroyMenu(menu);
+      return 0;
+    }
     case gw::WM_OUTPUT_ADDTEXT:
       // Sent to the page itself: the same as through the pane.
       if (lParam && AddText(reinterpret_cast<const char*>(lParam)) == 1) CountKind(static_cast<int>(wParam));

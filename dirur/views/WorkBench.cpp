@@ -1,10 +1,12 @@
 #include "WorkBench.h"
 
+#include "MarvekLib.h"
 #include "Shell.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
 #include "groundwork/Services.h"
 #include "ui/App.h"
+#include "ui/Dialog.h"
 
 #include <algorithm>
 
@@ -50,7 +52,16 @@ void MakeFont(CFont& font, bool bold, int height) {
 // ---- tree view
 
 BOOL CWorkBenchTreeView::Create(CWnd* parent, const RECT& rect, UINT id) {
-  return CreateEx(0, "CWorkBenchTreeView", "", WS_CHILD | WS_VISIBLE, rect, parent, id);
+  if (!CreateEx(0, "CWorkBenchTreeView", "", WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
+  // A form view: the controls of its template in the language module, placed in dialog units.
+  ui::DialogTemplate form;
+  if (!ui::ParseDialogTemplate(os::FindResource(getLanguageResourceHandle(), os::RT_DIALOG, kTemplate), form))
+    return TRUE;
+  SIZE base = ui::DialogBaseUnits(form);
+  for (const ui::DialogItemTemplate& item : form.items)
+    ui::CreateWindowEx(item.exStyle, item.className, item.title, item.style | WS_CHILD, item.x * base.cx / 4,
+                       item.y * base.cy / 8, item.cx * base.cx / 4, item.cy * base.cy / 8, m_hWnd, item.id);
+  return TRUE;
 }
 
 LRESULT CWorkBenchTreeView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -30,6 +30,19 @@ Host* SetHost(Host* host) {
   return previous;
 }
 
+UINT Host::TrackPopupMenu(const PopupMenuRequest&) {
+  return 0;
+}
+
+UINT ScriptedHost::TrackPopupMenu(const PopupMenuRequest& request) {
+  menuRequests.push_back(request);
+  if (chooseMenuItem) return chooseMenuItem(request);
+  if (menuAnswers.empty()) return 0;
+  UINT id = menuAnswers.front();
+  menuAnswers.pop_front();
+  return id;
+}
+
 ScriptedHost::ScriptedHost() : previous_(SetHost(this)) {}
 ScriptedHost::~ScriptedHost() {
   SetHost(previous_);

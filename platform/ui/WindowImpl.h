@@ -68,9 +68,12 @@ struct Window {
 
 struct Menu {
   struct Item {
+    Item(UINT itemFlags = 0, UINT itemId = 0, std::string itemText = {})
+        : flags(itemFlags), id(itemId), text(std::move(itemText)) {}
     UINT flags;
     UINT id;
     std::string text;
+    std::unique_ptr<Menu> popup;  // with MF_POPUP
   };
   std::vector<Item> items;
 };

@@ -1,6 +1,8 @@
 #include "ResourceCompiler.h"
 
+#include "gfx/Image.h"
 #include "os/CodePage.h"
+#include "os/FileSystem.h"
 #include "os/Module.h"
 #include "os/ResourceImage.h"
 
@@ -178,15 +180,19 @@ bool IsKeyword(const Token& token, const char* word) {
 
 class Parser {
  public:
-  Parser(std::vector<Token> tokens, Lexer& lexer) : tokens_(std::move(tokens)), lexer_(lexer) {}
+  Parser(std::vector<Token> tokens, Lexer& lexer, std::string folder)
+      : tokens_(std::move(tokens)), lexer_(lexer), folder_(std::move(folder)) {}
 
   bool Run() {
     while (Peek().kind != Token::kEnd) {
       const Token& head = Next();
-      bool ok = IsKeyword(head, "STRINGTABLE") ? StringTable()
-                : IsKeyword(head, "TEXTE")     ? TextTable(head)
-                : Number(head.text) && IsKeyword(Peek(), "DIALOG")
-                    ? Dialog(head)
+      bool ok = IsKeyword(head, "STRINGTABLE")                     ? StringTable()
+                : IsKeyword(head, "TEXTE")                         ? TextTable(head)
+                : Number(head.text) && IsKeyword(Peek(), "DIALOG") ? Dialog(head)
+                : Number(head.text) && IsKeyword(Peek(), "MENU")   ? Menu(head)
+                : Number(head.text) && IsKeyword(Peek(), "BITMAP") ? BitmapStatement(head)
+                : Number(head.text) && (IsKeyword(Peek(), "ICON") || IsKeyword(Peek(), "CURSOR"))
+                    ? IconStatement(head)
                     : Fail(head, "unknown statement '" + head.text + "'");
       if (!ok) return false;
     }
@@ -200,6 +206,7 @@ class Parser {
     for (const auto& [block, texts] : blocks)
       writer.Add(os::RT_STRING, block, os::MakeStringTableBlock(texts));
     for (const auto& [id, bytes] : dialogs_) writer.Add(os::RT_DIALOG, id, bytes);
+    for (const auto& [key, bytes] : others_) writer.Add(key.first, key.second, bytes);
     if (text_) {
       bool clean = true;
       std::vector<uint8_t> table = os::MakeTextTable(text_->pairs, text_->form, text_->codePage, &clean);
@@ -565,9 +572,242 @@ class Parser {
     return true;
   }
 
+  // ---- menus, bitmaps, icons and cursors
+
+  bool Claim(const Token& head, const char* type, uint32_t id, const char* what) {
+    if (id > 0xFFFF) return Fail(head, std::string(what) + " id must be 0 to 65535");
+    if (others_.count({type, id})) return Fail(head, std::string(what) + " " + head.text + " defined twice");
+    return true;
+  }
+
+  // <id> MENU BEGIN items END. Items: MENUITEM "text", id [, options]; MENUITEM SEPARATOR;
+  // POPUP "text" [, options] BEGIN items END. Options: CHECKED, GRAYED, INACTIVE, MENUBREAK,
+  // MENUBARBREAK, HELP. Written in the platform's menu template layout (header of two zero words,
+  // items with MF_END on the last of each level).
+  bool Menu(const Token& head) {
+    uint32_t id = *Number(head.text);
+    Next();  // MENU
+    if (!Claim(head, os::RT_MENU, id, "menu")) return false;
+    if (!Expect("BEGIN")) return false;
+    std::vector<uint8_t> b;
+    Put16(b, 0);
+    Put16(b, 0);
+    if (!MenuItems(b, head, 0)) return false;
+    others_[{os::RT_MENU, id}] = std::move(b);
+    return true;
+  }
+
+  bool MenuOptions(uint32_t& flags) {
+    static const std::pair<const char*, uint32_t> kOptions[] = {{"CHECKED", 0x8},       {"GRAYED", 0x1},
+                                                                {"INACTIVE", 0x2},      {"MENUBREAK", 0x40},
+                                                                {"MENUBARBREAK", 0x20}, {"HELP", 0x4000}};
+    while (Peek().kind == Token::kComma) {
+      Next();
+      const Token& option = Next();
+      bool known = false;
+      for (const auto& [name, value] : kOptions)
+        if (IsKeyword(option, name)) {
+          flags |= value;
+          known = true;
+        }
+      if (!known) return Fail(option, "unknown menu option '" + option.text + "'");
+    }
+    return true;
+  }
+
+  // After BEGIN up to and including END.
+  bool MenuItems(std::vector<uint8_t>& b, const Token& head, int depth) {
+    if (depth > 16) return Fail(head, "menus nested too deep");
+    size_t lastFlags = 0;  // offset of the flags word of the last item of this level
+    bool any = false;
+    for (;;) {
+      const Token& kind = Next();
+      if (IsKeyword(kind, "END")) break;
+      size_t at = b.size();
+      if (IsKeyword(kind, "MENUITEM")) {
+        if (IsKeyword(Peek(), "SEPARATOR")) {
+          Next();
+          Put16(b, 0);
+          Put16(b, 0);
+          Put16(b, 0);
+        } else {
+          const Token& text = Next();
+          if (text.kind != Token::kString) return Fail(text, "expected the item text or SEPARATOR");
+          SkipComma();
+          const Token& idToken = Next();
+          std::optional<uint32_t> itemId = Number(idToken.text);
+          if (idToken.kind != Token::kWord || !itemId || *itemId > 0xFFFF)
+            return Fail(idToken, "expected a command id (0 to 65535)");
+          uint32_t flags = 0;
+          if (!MenuOptions(flags)) return false;
+          Put16(b, flags);
+          Put16(b, *itemId);
+          PutText(b, text.text);
+        }
+      } else if (IsKeyword(kind, "POPUP")) {
+        const Token& text = Next();
+        if (text.kind != Token::kString) return Fail(text, "expected the popup text");
+        uint32_t flags = 0x10;  // MF_POPUP
+        if (!MenuOptions(flags)) return false;
+        Put16(b, flags);
+        PutText(b, text.text);
+        if (!Expect("BEGIN")) return false;
+        if (!MenuItems(b, kind, depth + 1)) return false;
+      } else {
+        return Fail(kind, "expected MENUITEM, POPUP or END");
+      }
+      lastFlags = at;
+      any = true;
+    }
+    if (!any) return Fail(head, "a menu without items");
+    b[lastFlags] |= 0x80;  // MF_END
+    return true;
+  }
+
+  bool ReadBeside(const Token& name, std::string& bytes) {
+    if (name.kind != Token::kString || name.text.empty()) return Fail(name, "expected a file name");
+    if (!os::ReadFile(folder_ + "/" + name.text, bytes)) return Fail(name, "cannot read " + name.text);
+    return true;
+  }
+
+  static uint32_t Get32(const std::string& s, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+  }
+  static uint32_t Get16(const std::string& s, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8;
+  }
+
+  // A .bmp file without its 14-byte file header: BITMAPINFOHEADER, colour table, pixels.
+  bool DibOfBmp(const Token& name, const std::string& file, std::vector<uint8_t>& dib) {
+    if (file.size() < 54 || file.compare(0, 2, "BM") != 0 || Get32(file, 14) != 40)
+      return Fail(name, name.text + " is not a bitmap with a BITMAPINFOHEADER");
+    uint32_t bits = Get16(file, 28), compression = Get32(file, 30), used = Get32(file, 46);
+    int32_t width = static_cast<int32_t>(Get32(file, 18)), height = static_cast<int32_t>(Get32(file, 22));
+    if ((bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) || compression > 1 ||
+        (compression == 1 && bits != 8) || width <= 0 || height == 0 || width > 0x7FFF || height > 0x7FFF ||
+        height < -0x7FFF)
+      return Fail(name, name.text + ": unsupported bitmap (depth, compression or size)");
+    uint64_t colors = used ? used : bits <= 8 ? (1u << bits) : 0;
+    uint64_t offBits = Get32(file, 10);
+    if (colors > 256 || 54 + colors * 4 > offBits || offBits > file.size())
+      return Fail(name, name.text + ": colour table or pixel offset out of the file");
+    uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
+    uint64_t need = ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4 * rows;
+    if (compression == 0 && offBits + need > file.size()) return Fail(name, name.text + ": pixels cut off");
+    dib.assign(file.begin() + 14, file.begin() + 54 + static_cast<ptrdiff_t>(colors * 4));
+    dib.insert(dib.end(), file.begin() + static_cast<ptrdiff_t>(offBits), file.end());
+    return true;
+  }
+
+  // A PNG as a 24-bit bottom-up DIB (the alpha channel is not kept: tool bars take a key colour).
+  bool DibOfPng(const Token& name, const std::string& file, std::vector<uint8_t>& dib) {
+    gfx::Bitmap image;
+    if (!gfx::LoadImageBytes(file, image) || image.Width() > 0x7FFF || image.Height() > 0x7FFF)
+      return Fail(name, name.text + " cannot be read as a picture");
+    int w = image.Width(), h = image.Height();
+    size_t stride = gfx::DibRowStride(w, 24);
+    dib.clear();
+    for (uint32_t v : {40u, static_cast<uint32_t>(w), static_cast<uint32_t>(h)}) Put32(dib, v);
+    Put16(dib, 1);
+    Put16(dib, 24);
+    Put32(dib, 0);
+    Put32(dib, static_cast<uint32_t>(stride * static_cast<size_t>(h)));
+    for (int i = 0; i < 4; ++i) Put32(dib, 0);
+    for (int y = h - 1; y >= 0; --y) {
+      size_t start = dib.size();
+      for (int x = 0; x < w; ++x) {
+        uint32_t c = image.GetPixel(x, y);
+        dib.push_back(static_cast<uint8_t>(c >> 16));
+        dib.push_back(static_cast<uint8_t>(c >> 8));
+        dib.push_back(static_cast<uint8_t>(c));
+      }
+      dib.resize(start + stride, 0);
+    }
+    return true;
+  }
+
+  // <id> BITMAP "file.bmp" or "file.png", the file beside the source; type "#2", stored as a DIB.
+  bool BitmapStatement(const Token& head) {
+    uint32_t id = *Number(head.text);
+    Next();  // BITMAP
+    if (!Claim(head, "#2", id, "bitmap")) return false;
+    const Token& name = Next();
+    std::string file;
+    if (!ReadBeside(name, file)) return false;
+    std::vector<uint8_t> dib;
+    bool ok = file.size() >= 8 && file.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0 ? DibOfPng(name, file, dib)
+                                                                               : DibOfBmp(name, file, dib);
+    if (!ok) return false;
+    others_[{"#2", id}] = std::move(dib);
+    return true;
+  }
+
+  // <id> ICON "file.ico" / <id> CURSOR "file.cur", grouped as the platform does: each picture of the
+  // file a resource of its own (RT_ICON "#3" / RT_CURSOR "#1", a cursor's with its hot spot in front)
+  // under ids counted from 1, and the directory (RT_GROUP_ICON "#14" / RT_GROUP_CURSOR "#12") under
+  // the given id, entries of 14 bytes ending in the picture's id.
+  bool IconStatement(const Token& head) {
+    uint32_t id = *Number(head.text);
+    bool cursor = IsKeyword(Next(), "CURSOR");
+    const char* groupType = cursor ? "#12" : "#14";
+    const char* imageType = cursor ? "#1" : "#3";
+    if (!Claim(head, groupType, id, cursor ? "cursor" : "icon")) return false;
+    const Token& name = Next();
+    std::string file;
+    if (!ReadBeside(name, file)) return false;
+    uint32_t kind = file.size() >= 6 ? Get16(file, 2) : 0;
+    uint32_t count = file.size() >= 6 ? Get16(file, 4) : 0;
+    if (file.size() < 6 || Get16(file, 0) != 0 || kind != (cursor ? 2u : 1u) || count == 0 ||
+        6 + 16 * static_cast<size_t>(count) > file.size())
+      return Fail(name, name.text + (cursor ? " is not a cursor file" : " is not an icon file"));
+    if (nextImageId_ + count > 0x10000) return Fail(head, "too many icon and cursor pictures");
+    std::vector<uint8_t> group;
+    Put16(group, 0);
+    Put16(group, kind);
+    Put16(group, count);
+    for (uint32_t i = 0; i < count; ++i) {
+      size_t e = 6 + 16 * static_cast<size_t>(i);
+      uint64_t size = Get32(file, e + 8), offset = Get32(file, e + 12);
+      if (size < 40 || offset + size > file.size())
+        return Fail(name, name.text + ": picture out of the file");
+      uint32_t width = static_cast<uint8_t>(file[e]), height = static_cast<uint8_t>(file[e + 1]);
+      std::vector<uint8_t> image;
+      if (cursor) {
+        Put16(image, Get16(file, e + 4));  // hot spot
+        Put16(image, Get16(file, e + 6));
+      }
+      image.insert(image.end(), file.begin() + static_cast<ptrdiff_t>(offset),
+                   file.begin() + static_cast<ptrdiff_t>(offset + size));
+      uint32_t bitCount = Get16(file, offset + 14), planes = Get16(file, offset + 12);
+      if (cursor) {
+        Put16(group, width ? width : 256);
+        Put16(group, (height ? height : 256) * 2);
+      } else {
+        group.push_back(static_cast<uint8_t>(width));
+        group.push_back(static_cast<uint8_t>(height));
+        group.push_back(static_cast<uint8_t>(file[e + 2]));
+        group.push_back(0);
+      }
+      Put16(group, planes);
+      Put16(group, bitCount);
+      Put32(group, static_cast<uint32_t>(image.size()));
+      Put16(group, nextImageId_);
+      others_[{imageType, nextImageId_++}] = std::move(image);
+    }
+    others_[{groupType, id}] = std::move(group);
+    return true;
+  }
+
   std::vector<Token> tokens_;
   Lexer& lexer_;
+  std::string folder_;
   std::map<uint32_t, std::vector<uint8_t>> dialogs_;
+  std::map<std::pair<std::string, uint32_t>, std::vector<uint8_t>> others_;  // menus, bitmaps, icons
+  uint32_t nextImageId_ = 1;  // ids of the single images of icons and cursors
   size_t pos_ = 0;
   std::map<uint32_t, std::string> strings_;
   std::optional<TextBlock> text_;
@@ -581,7 +821,10 @@ Result Compile(std::string_view source, std::string_view fileName) {
   Lexer lexer(source, fileName, result.errors);
   std::vector<Token> tokens = lexer.Run();
   if (tokens.empty()) return result;
-  Parser parser(std::move(tokens), lexer);
+  std::string folder(fileName);
+  size_t slash = folder.find_last_of("/\\");
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+  Parser parser(std::move(tokens), lexer, folder);
   if (!parser.Run()) return result;
   bool ok = true;
   result.image = parser.Build(ok);

@@ -37,6 +37,23 @@
 // Controls: CONTROL, LTEXT, CTEXT, RTEXT, PUSHBUTTON, DEFPUSHBUTTON, AUTOCHECKBOX, EDITTEXT, COMBOBOX,
 // LISTBOX; styles are names joined by "|" or numbers (decimal or 0x...). Templates are written in the
 // platform's DLGTEMPLATE layout (DS_SETFONT with FONT).
+//
+//   122 MENU                           // menu template (type "#4")
+//   BEGIN
+//     POPUP "Kontext"
+//     BEGIN
+//       MENUITEM "&Leeren", 12144
+//       MENUITEM SEPARATOR
+//       MENUITEM "Speichern", 32850, GRAYED   // CHECKED GRAYED INACTIVE MENUBREAK MENUBARBREAK HELP
+//       POPUP "Mehr" BEGIN MENUITEM "Eins", 1 END
+//     END
+//   END
+//
+//   4086 BITMAP "on.bmp"               // type "#2": a .bmp or .png beside the source, stored as a DIB
+//   200 ICON "app.ico"                 // icon group "#14" with its pictures "#3"
+//   201 CURSOR "drag.cur"              // cursor group "#12" with its pictures "#1" (hot spot first)
+//
+// Pictures of icons and cursors get the ids 1, 2, ... in the order of the source.
 namespace rescomp {
 
 struct Result {

@@ -33,6 +33,14 @@ struct BrowseAnswer {
   std::string path;  // kFolder: a file-system folder; kVirtual: its display name
 };
 
+// A popup menu shown by TrackPopupMenu; the menu lives while the host answers.
+struct PopupMenuRequest {
+  HWND owner = nullptr;
+  HMENU menu = nullptr;
+  POINT point{};  // screen position
+  UINT flags = 0;
+};
+
 // What a screen and a user do: the modal loop asks the host for the user's next action whenever it
 // has nothing left to do, beeps and common dialogs are the host's. Message boxes go through
 // os::MessageBox and its host.
@@ -44,6 +52,8 @@ class UI_API Host {
   virtual bool ModalIdle(HWND modal);
   virtual void Beep(UINT type);
   virtual BrowseAnswer BrowseForFolder(const BrowseRequest& request);
+  // The user picks a command of a popup menu (its id) or dismisses it (0). The default host dismisses.
+  virtual UINT TrackPopupMenu(const PopupMenuRequest& request);
 };
 
 // The host in use (the default one does nothing, so modal dialogs end at once with IDCANCEL).
@@ -65,8 +75,14 @@ class UI_API ScriptedHost : public Host {
   bool ModalIdle(HWND modal) override;
   void Beep(UINT type) override { beeps.push_back(type); }
   BrowseAnswer BrowseForFolder(const BrowseRequest& request) override;
+  // Popup menus: chooseMenuItem decides when set (it may look at the open menu), else the next of
+  // menuAnswers (0, dismissing, when none is left).
+  UINT TrackPopupMenu(const PopupMenuRequest& request) override;
 
   std::vector<UINT> beeps;
+  std::vector<PopupMenuRequest> menuRequests;  // the menu handle is valid only while it is open
+  std::deque<UINT> menuAnswers;
+  std::function<UINT(const PopupMenuRequest&)> chooseMenuItem;
   std::vector<BrowseRequest> browseRequests;
   std::deque<BrowseAnswer> browseAnswers;
   std::vector<std::string> modalCaptions;  // the caption of each modal window when it first idled

@@ -4,8 +4,10 @@
 #include "ui/Defs.h"
 #include "ui/Gdi.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -117,8 +119,14 @@ UI_API HWND GetDesktopWindow();
 
 // Stock icons and cursors (IDI_..., IDC_...), and icons of a resource module or file.
 struct Icon {
+  Icon(std::string iconName = {}, int iconSize = 32) : name(std::move(iconName)), size(iconSize) {}
   std::string name;
   int size = 32;
+  // Icons and cursors of a module: the picture, its mask (one byte a pixel, row by row, 1 where the
+  // screen shows through) and a cursor's hot spot.
+  std::shared_ptr<gfx::Bitmap> image;
+  std::vector<uint8_t> mask;
+  POINT hotSpot{};
 };
 UI_API HICON LoadIcon(uintptr_t stockId);
 UI_API HCURSOR LoadCursor(uintptr_t stockId);
@@ -236,10 +244,26 @@ class UI_API CWnd {
   friend CWnd* MakeTemporary(HWND hwnd);
 };
 
-// A menu object over a menu handle.
+// A menu object over a menu handle. A menu it loaded or created is destroyed with it.
 class UI_API CMenu {
  public:
+  CMenu();
+  ~CMenu();
+  CMenu(const CMenu&) = delete;
+  CMenu& operator=(const CMenu&) = delete;
+
   HMENU m_hMenu = nullptr;
+  // Loads a menu template (type "#4") found by the framework's resource search.
+  BOOL LoadMenu(UINT id);
+  BOOL CreatePopupMenu();
+  BOOL DestroyMenu();
+  // The popup at a position; the object lives as long as this one.
+  CMenu* GetSubMenu(int position) const;
+  UINT GetMenuState(UINT item, UINT flags) const;
+  UINT CheckMenuItem(UINT item, UINT check);
+  UINT EnableMenuItem(UINT item, UINT enable);
+  int GetMenuString(UINT item, std::string& text, UINT flags) const;
+  BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner) const;
   int GetMenuItemCount() const { return ui::GetMenuItemCount(m_hMenu); }
   UINT GetMenuItemID(int position) const { return ui::GetMenuItemID(m_hMenu, position); }
   BOOL RemoveMenu(UINT item, UINT flags) { return ui::RemoveMenu(m_hMenu, item, flags); }
@@ -247,6 +271,10 @@ class UI_API CMenu {
   BOOL AppendMenu(UINT flags, UINT id, std::string_view text) {
     return ui::AppendMenu(m_hMenu, flags, id, text);
   }
+
+ private:
+  bool owned_ = false;
+  mutable std::vector<std::unique_ptr<CMenu>> subMenus_;
 };
 
 }  // namespace ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gfx/Objects.h"
+#include "os/Module.h"
+#include "ui/Api.h"
+#include "ui/Defs.h"
+
+#include <cstdint>
+#include <span>
+
+// Bitmaps, icons and cursors of a resource module. Bitmaps (type "#2") are device-independent
+// bitmaps without the file header; icons and cursors are groups ("#14", "#12") naming pictures
+// ("#3", "#1"; a cursor's with its hot spot first) whose DIBs are twice as high: the colour rows,
+// then a 1-bit mask.
+namespace ui {
+
+inline constexpr const char* RT_BITMAP = "#2";
+inline constexpr const char* RT_CURSOR = "#1";
+inline constexpr const char* RT_ICON = "#3";
+inline constexpr const char* RT_GROUP_CURSOR = "#12";
+inline constexpr const char* RT_GROUP_ICON = "#14";
+
+// A DIB (header, colour table, pixels) into a bitmap; false for a damaged or unsupported one.
+UI_API bool DibBytesToBitmap(std::span<const uint8_t> dib, gfx::Bitmap& out);
+// False when the module has no such bitmap or it is damaged; the bitmap is then empty.
+UI_API bool LoadBitmap(os::HINSTANCE module, UINT id, gfx::Bitmap& out);
+// Through the framework's resource search (current resources, then the extension modules).
+UI_API bool LoadBitmap(UINT id, gfx::Bitmap& out);
+// The picture of the group nearest 32 x 32. Handles are shared and live as long as the process;
+// null when the module has no such icon or cursor or it is damaged.
+UI_API HICON LoadIcon(os::HINSTANCE module, UINT id);
+UI_API HCURSOR LoadCursor(os::HINSTANCE module, UINT id);
+
+}  // namespace ui
