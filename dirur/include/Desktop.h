@@ -43,6 +43,8 @@ struct CDesktopShell {
   // its default button colours.
   std::function<void(int* colors, int flag)> gridColorSettings;
   std::function<void(ui::COLORREF face, ui::COLORREF shadow)> setGridButtonColors;
+  // The framework's help for a context (no help file behind it here).
+  std::function<void(unsigned context, unsigned command)> winHelp;
   ui::RECT statusBarRect{};   // the main frame's status bar, screen coordinates
   std::string editionFolder;  // alternative folder of the about bitmap
 };
