@@ -39,6 +39,7 @@ struct GW_API CDesktopState {
   std::string addressFolder;          // empty: none
   std::string userStandardsBase;      // ends in "/" or is empty
   std::string dataFolder;             // the program's data folder
+  std::string supportFolder;          // the library's support files
   std::string helpFile;               // the help file the help check looks for (empty: none)
 };
 GW_API CDesktopState& GetDesktopState();
