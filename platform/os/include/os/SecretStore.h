@@ -8,7 +8,8 @@
 namespace os {
 
 // Secrets (passwords) are kept out of the registry and every file of the program. A backend holds
-// them by name; the default one keeps them in memory for the running program only.
+// them by name. The process's default is the desktop's secret service (libsecret) when one answers on
+// the session bus, else memory: then a secret lasts only as long as the running program.
 class OS_API SecretStore {
  public:
   virtual ~SecretStore();
