@@ -57,7 +57,8 @@ class CMainView : public ui::CWnd {
   void DropStartPage();
   void OnSelchangeProjectList();
   void OnSelchangeTemplateList();
-  // The tool tip of a point in view coordinates: the full path of the project under it, -1 when none.
+  // The tool tip of a point in view coordinates: the full path of the project under it and the
+  // entry's position, -1 when none.
   int OnToolHitTest(POINT point, std::string& tip) const;
 
   // Drawing: the link, or the status lines (header first); each status line is label and value.

@@ -104,6 +104,16 @@ TEST_F(MainViewTest, RecentProjectsSkipEmptyEntriesAndOpenByPosition) {
     EXPECT_EQ(PumpCommands(), std::vector<int>{57616 + i});
     EXPECT_EQ(view.ProjectList().GetCurSel(), -1);
   }
+  // Tool tips: the full path of the entry under the point.
+  view.OnSize(800, 600);
+  RECT list = ChildRect(view.ProjectList());
+  RECT item{};
+  ASSERT_GE(view.ProjectList().GetItemRect(1, &item), 0);
+  std::string tip;
+  EXPECT_EQ(view.OnToolHitTest(POINT{list.left + 2, list.top + item.top + 1}, tip), 1);
+  EXPECT_EQ(tip, "/home/u/Halle.pro");
+  EXPECT_EQ(view.OnToolHitTest(POINT{list.left - 5, list.top + 1}, tip), -1);
+  EXPECT_EQ(view.OnToolHitTest(POINT{list.left + 2, list.bottom - 1}, tip), -1);
   // Shown again: rebuilt, not appended.
   view.OnShowWindow(true);
   EXPECT_EQ(view.ProjectList().GetCount(), 2);

@@ -41,6 +41,7 @@ CMainView::CMainView() {
 
 CMainView::~CMainView() {
   if (s_mainView == this) s_mainView = nullptr;
+  if (m_hWnd) DestroyWindow();
 }
 
 BOOL CMainView::Create(const RECT& rect, CWnd* parent, UINT id) {
@@ -166,7 +167,8 @@ int CMainView::OnToolHitTest(POINT point, std::string& tip) const {
     int y = point.y - list.top;
     if (y >= item.top && y < item.bottom) {
       tip = *static_cast<const std::string*>(projects_.GetItemDataPtr(i));
-      return static_cast<int>(projects_.GetItemData(i));
+      // The entry's position names the tool; its item data is a pointer that an int cannot hold.
+      return i;
     }
   }
   return -1;

@@ -73,7 +73,10 @@ std::optional<int64_t> CProjektView::ParseLoadDate(const std::string& text) {
 }
 
 CProjektView::CProjektView() = default;
-CProjektView::~CProjektView() = default;
+CProjektView::~CProjektView() {
+  // The window and its controls go while every member still lives.
+  if (m_hWnd) DestroyWindow();
+}
 
 void CProjektView::ReportBadDate(const std::string& text) {
   os::AfxMessageBox(Tr("Ungültiges Datum oder ungültige Uhrzeit.") + "\n'" + text + "'", os::MB_ICONSTOP);
