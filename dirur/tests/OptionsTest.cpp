@@ -61,8 +61,8 @@ class OptionsTest : public DesktopTest {
     return page.GetDlgItem(static_cast<int>(id))->IsWindowEnabled() != 0;
   }
   void Click(ui::CWnd& page, UINT id) {
-    auto* box = static_cast<ui::CButton*>(page.GetDlgItem(static_cast<int>(id)));
-    box->SetCheck(box->GetCheck() ? 0 : 1);
+    ui::CWnd* box = page.GetDlgItem(static_cast<int>(id));
+    box->SendMessage(ui::BM_SETCHECK, box->SendMessage(ui::BM_GETCHECK) ? 0 : 1);
     page.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(static_cast<int>(id), ui::BN_CLICKED),
                      reinterpret_cast<ui::LPARAM>(box->m_hWnd));
   }
@@ -164,7 +164,7 @@ TEST_F(OptionsTest, EnablingRules) {
   EXPECT_EQ(page.noCredentials, 1);
   Click(page, P::kUseSystem);
   EXPECT_EQ(page.noCredentials, 1);
-  EXPECT_EQ(static_cast<ui::CButton*>(page.GetDlgItem(P::kNoCredentials))->GetCheck(), 1);
+  EXPECT_EQ(page.GetDlgItem(P::kNoCredentials)->SendMessage(ui::BM_GETCHECK), 1);
   EXPECT_TRUE(Enabled(page, P::kAddress));
   EXPECT_FALSE(Enabled(page, P::kUser));
 }
