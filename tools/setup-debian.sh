@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   g++ cmake ninja-build pkg-config \
   libgtest-dev libgmock-dev libbenchmark-dev \
   zlib1g-dev libminizip-dev libmspack-dev gcab \
-  libcairo2-dev libpango1.0-dev libfreetype-dev libpng-dev libjpeg-dev libpugixml-dev \
+  libsecret-1-dev libcairo2-dev libpango1.0-dev libfreetype-dev libpng-dev libjpeg-dev libpugixml-dev \
   netpbm libtiff-tools libjpeg-turbo-progs \
   fonts-liberation2 poppler-utils \
   python3 python3-openpyxl python3-ezdxf >/dev/null

@@ -2,6 +2,7 @@
 
 #include "os/FileSystem.h"
 #include "os/Registry.h"
+#include "os/SecretStore.h"
 
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@ struct Settings {
   bool online = false;
   std::string libraryFolder;  // "/" separated, no trailing "/"
   std::string sourceFolder;
+  mvkProxySettings proxy;
 };
 
 std::string Folder(std::string text) {
@@ -31,6 +33,18 @@ Settings Read() {
     s.libraryFolder = Folder(folder->text);
   if (auto folder = os::RegGetValue(os::HKEY_CURRENT_USER, fetchwell::kSettingsKey, "SOURCEFOLDER"))
     s.sourceFolder = Folder(folder->text);
+  auto text = [](const char* name) {
+    auto value = os::RegGetValue(os::HKEY_CURRENT_USER, fetchwell::kConnectivityKey, name);
+    return value ? value->text : std::string();
+  };
+  if (auto use = os::RegGetValue(os::HKEY_CURRENT_USER, fetchwell::kConnectivityKey, "USEPROXY"))
+    s.proxy.useProxy =
+        use->type == os::REG_DWORD ? use->dword != 0 : (!use->text.empty() && use->text != "0");
+  s.proxy.address = text("PROXYADRESSE");
+  s.proxy.port = text("PROXYPORT");
+  s.proxy.user = text("PROXYUSER");
+  // The password never lives in the registry: the secret store holds it.
+  s.proxy.password = os::GetSecretStore().Lookup(fetchwell::kProxySecretName).value_or(std::string());
   return s;
 }
 
@@ -90,6 +104,10 @@ bool mvkLibraryFilesManager::accessFile(const std::string& path) {
 
 bool mvkLibraryFilesManager::getFile(const std::string& path, std::string& localPath) {
   return Fetch(path, localPath);
+}
+
+mvkProxySettings mvkLibraryFilesManager::proxySettings() {
+  return Current().proxy;
 }
 
 void mvkLibraryFilesManager::reInit() {

@@ -10,6 +10,13 @@
 
 #define FETCHWELL_API __attribute__((visibility("default")))
 
+// The proxy the downloads go through (HKCU "Software\Marvek GmbH\Connectivity"); the password comes
+// from the secret store (os/SecretStore.h) under fetchwell::kProxySecretName.
+struct mvkProxySettings {
+  bool useProxy = false;
+  std::string address, port, user, password;
+};
+
 class FETCHWELL_API mvkLibraryFilesManager {
  public:
   // True when the file is available locally, after fetching it if needed.
@@ -18,6 +25,8 @@ class FETCHWELL_API mvkLibraryFilesManager {
   static bool getFile(const std::string& path, std::string& localPath);
   // Reads the settings again.
   static void reInit();
+  // The proxy settings as last read.
+  static mvkProxySettings proxySettings();
 };
 
 // Plain entries for callers that find the library only when it is loaded in the process.
@@ -27,5 +36,7 @@ extern "C" FETCHWELL_API void mvkFetchwellReInit();
 
 namespace fetchwell {
 inline constexpr const char* kModuleName = "Fetchwell.so";
+inline constexpr const char* kConnectivityKey = "Software\\Marvek GmbH\\Connectivity";
+inline constexpr const char* kProxySecretName = "Marvek Connectivity PROXYPASSWORD";
 inline constexpr const char* kSettingsKey = "Software\\Marvek GmbH\\Connectivity\\Downloadman";
 }  // namespace fetchwell

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "UiTypes.h"
+#include "groundwork/ProjectData.h"
+#include "ui/Bars.h"
+#include "ui/Dialog.h"
+
+#include <memory>
+#include <string>
+
+namespace dirur {
+
+// The main frame's menu bar: its layout is never stored, so every start shows the built-in one.
+class CBqMenuBar : public ui::CMFCMenuBar {
+ public:
+  BOOL LoadState(const std::string&, int = -1, UINT = 0) override { return TRUE; }
+  BOOL SaveState(const std::string&, int = -1, UINT = 0) override { return TRUE; }
+};
+
+// The status bar with the about button on pane 4100.
+class CmarvekSBar : public ui::CMFCStatusBar {
+ public:
+  static constexpr UINT kAboutPane = 4100;
+  static constexpr UINT kAboutButton = 132;
+  static constexpr UINT kCmdAbout = 57664;
+
+  CmarvekSBar();
+  ~CmarvekSBar() override;
+  BOOL Create(ui::CWnd* parent, DWORD style = ui::WS_CHILD | ui::WS_VISIBLE,
+              UINT id = ui::AFX_IDW_STATUS_BAR) override;
+  BOOL SetIndicators(const UINT* ids, int count);
+  void OnSize(int cx, int cy) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnAboutButton();
+
+  gw::CBitmapButton& Button() { return *button_; }
+  ui::CWnd& ButtonWindow() { return buttonWindow_; }
+  static CmarvekSBar* s_instance;
+
+ private:
+  std::unique_ptr<gw::CBitmapButton> button_;
+  ui::CWnd buttonWindow_;
+};
+
+// The mini calculator: evaluates a one-line expression into the edit field that had the focus.
+class CCalcLine : public ui::CDialog {
+ public:
+  static constexpr UINT kTemplate = 4018;
+  static constexpr UINT kExpression = 1255;
+  explicit CCalcLine(ui::HWND target, ui::CWnd* parent = nullptr);
+  BOOL OnInitDialog() override;
+  void DoDataExchange(ui::CDataExchange* dx) override;
+
+ private:
+  ui::HWND target_;
+};
+
+// The application's message filter for F7: true when the key was taken (the calculator ran).
+bool CalcLinePreTranslate(ui::MSG* msg);
+
+}  // namespace dirur

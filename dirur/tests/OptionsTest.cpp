@@ -1,0 +1,265 @@
+#include "DesktopFixture.h"
+#include "Options.h"
+#include "fetchwell/LibraryFilesManager.h"
+#include "groundwork/Services.h"
+#include "os/Registry.h"
+#include "os/SecretStore.h"
+#include "ui/Host.h"
+
+#include <filesystem>
+
+namespace dirur::test {
+namespace {
+
+TEST(SystemProxy, SplitsAtTheLastColonFromPositionOne) {
+  struct Case {
+    const char* text;
+    const char* address;
+    const char* port;
+  };
+  for (Case c : {Case{"proxy,intern:8080", "proxy.intern", "8080"}, Case{"proxy.intern", "proxy.intern", ""},
+                 Case{":8080", ":8080", ""}, Case{"a:b:3128", "a:b", "3128"}, Case{"host:", "host", ""},
+                 Case{"", "", ""}, Case{",,,", "...", ""}}) {
+    SCOPED_TRACE(c.text);
+    std::string address = "x", port = "y";
+    SplitSystemProxy(c.text, address, port);
+    EXPECT_EQ(address, c.address);
+    EXPECT_EQ(port, c.port);
+  }
+}
+
+// A page that refuses its input.
+class RefusingPage : public CConfigOnlineUpdate {
+ public:
+  void DoDataExchange(ui::CDataExchange* dx) override {
+    CConfigOnlineUpdate::DoDataExchange(dx);
+    if (dx->m_bSaveAndValidate && refuse) dx->Fail();
+  }
+  bool refuse = false;
+};
+
+class OptionsTest : public DesktopTest {
+ protected:
+  void SetUp() override {
+    DesktopTest::SetUp();
+    registry = dir.File("registry");
+    os::CreateDirectories(registry);
+    os::SetRegistryDirectory(registry);
+    previousStore = os::SetSecretStore(&store);
+    // The program opens these dialogs inside the language module's scope.
+    scope = std::make_unique<CLangResourceScope>();
+  }
+  void TearDown() override {
+    scope.reset();
+    os::SetSecretStore(previousStore == &store ? nullptr : previousStore);
+    os::SetRegistryDirectory("");
+    DesktopTest::TearDown();
+  }
+  uint32_t Dword(const char* key, const char* name) { return gw::GetRegDword(key, name, 777); }
+  std::string Text(const char* key, const char* name) { return gw::GetRegString(key, name, "<none>"); }
+  bool Enabled(ui::CWnd& page, UINT id) {
+    return page.GetDlgItem(static_cast<int>(id))->IsWindowEnabled() != 0;
+  }
+  void Click(ui::CWnd& page, UINT id) {
+    ui::CWnd* box = page.GetDlgItem(static_cast<int>(id));
+    box->SendMessage(ui::BM_SETCHECK, box->SendMessage(ui::BM_GETCHECK) ? 0 : 1);
+    page.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(static_cast<int>(id), ui::BN_CLICKED),
+                     reinterpret_cast<ui::LPARAM>(box->m_hWnd));
+  }
+  std::string HiveText() {
+    std::string all;
+    for (const auto& entry : std::filesystem::directory_iterator(registry)) {
+      std::string bytes;
+      os::ReadFile(entry.path().string(), bytes);
+      all += bytes;
+    }
+    return all;
+  }
+
+  std::string registry;
+  std::unique_ptr<CLangResourceScope> scope;
+  os::MemorySecretStore store;
+  os::SecretStore* previousStore = nullptr;
+};
+
+TEST_F(OptionsTest, DefaultsAndSystemSettingsStoreTheSystemProxyAndAnEmptyUser) {
+  gw::SetRegString(kInternetSettingsKey, "ProxyServer", "proxy,intern:8080");
+  gw::SetRegString(kInternetSettingsKey, "ProxyEnable", "1");
+  CConfigOnlineUpdate page;
+  ASSERT_TRUE(page.Create(CConfigOnlineUpdate::kTemplate, &frame));
+  EXPECT_EQ(page.onlineMode, 0);
+  EXPECT_EQ(page.useSystem, 1);
+  EXPECT_EQ(page.useProxy, 0);
+  EXPECT_EQ(page.systemAddress, "proxy.intern");
+  EXPECT_EQ(page.systemPort, "8080");
+  EXPECT_EQ(page.GetDlgItemText(CConfigOnlineUpdate::kAddress), "proxy.intern");
+  EXPECT_EQ(page.noCredentials, 1);  // system settings set it
+  page.password = "geheim";
+  ASSERT_TRUE(page.OnApply());
+  EXPECT_EQ(Dword(kDownloadmanKey, "ONLINEMODE"), 0u);
+  EXPECT_EQ(Dword(kConnectivityKey, "USEIESETTINGS"), 1u);
+  EXPECT_EQ(Dword(kConnectivityKey, "USEPROXY"), 1u);
+  EXPECT_EQ(Text(kConnectivityKey, "PROXYADRESSE"), "proxy.intern");
+  EXPECT_EQ(Text(kConnectivityKey, "PROXYPORT"), "8080");
+  EXPECT_EQ(Text(kConnectivityKey, "PROXYUSER"), "");
+  EXPECT_EQ(store.Lookup(fetchwell::kProxySecretName).value_or("<none>"), "geheim");
+  EXPECT_EQ(mvkLibraryFilesManager::proxySettings().password, "geheim");  // apply re-read the settings
+  EXPECT_EQ(HiveText().find("geheim"), std::string::npos);
+  EXPECT_EQ(Text(kConnectivityKey, "PROXYPASSWORD"), "<none>");
+}
+
+TEST_F(OptionsTest, OwnProxySettingsAreStoredAndThePasswordNeverReachesTheRegistry) {
+  gw::SetRegDword(kConnectivityKey, "USEIESETTINGS", 0);
+  gw::SetRegDword(kDownloadmanKey, "ONLINEMODE", 1);
+  gw::SetRegDword(kConnectivityKey, "USEPROXY", 1);
+  gw::SetRegString(kConnectivityKey, "PROXYPASSWORD", "alt-im-klartext");  // left by an older version
+  CConfigOnlineUpdate page;
+  ASSERT_TRUE(page.Create(CConfigOnlineUpdate::kTemplate, &frame));
+  EXPECT_TRUE(Enabled(page, CConfigOnlineUpdate::kAddress));
+  EXPECT_TRUE(Enabled(page, CConfigOnlineUpdate::kUser));
+  page.SetDlgItemText(CConfigOnlineUpdate::kAddress, "cache.firma");
+  page.SetDlgItemText(CConfigOnlineUpdate::kPort, "3128");
+  page.SetDlgItemText(CConfigOnlineUpdate::kUser, "anna");
+  page.SetDlgItemText(CConfigOnlineUpdate::kPassword, "Sesam:öffne dich");
+  ASSERT_TRUE(page.OnApply());
+  EXPECT_EQ(Dword(kDownloadmanKey, "ONLINEMODE"), 1u);
+  EXPECT_EQ(Dword(kConnectivityKey, "USEIESETTINGS"), 0u);
+  EXPECT_EQ(Text(kConnectivityKey, "PROXYADRESSE"), "cache.firma");
+  EXPECT_EQ(Text(kConnectivityKey, "PROXYPORT"), "3128");
+  EXPECT_EQ(Text(kConnectivityKey, "PROXYUSER"), "anna");
+  EXPECT_EQ(Text(kConnectivityKey, "PROXYPASSWORD"), "<none>");
+  std::string hives = HiveText();
+  EXPECT_EQ(hives.find("Sesam"), std::string::npos);
+  EXPECT_EQ(hives.find("alt-im-klartext"), std::string::npos);
+  EXPECT_EQ(mvkLibraryFilesManager::proxySettings().password, "Sesam:öffne dich");
+  EXPECT_EQ(mvkLibraryFilesManager::proxySettings().user, "anna");
+  // A new page shows the stored password from the secret store.
+  CConfigOnlineUpdate again;
+  ASSERT_TRUE(again.Create(CConfigOnlineUpdate::kTemplate, &frame));
+  EXPECT_EQ(again.password, "Sesam:öffne dich");
+  EXPECT_TRUE(again.GetDlgItem(CConfigOnlineUpdate::kPassword)->GetStyle() & 0x20);  // shown masked
+}
+
+TEST_F(OptionsTest, EnablingRules) {
+  gw::SetRegDword(kConnectivityKey, "USEIESETTINGS", 0);
+  CConfigOnlineUpdate page;
+  ASSERT_TRUE(page.Create(CConfigOnlineUpdate::kTemplate, &frame));
+  using P = CConfigOnlineUpdate;
+  // Online off, proxy off: the proxy fields are off.
+  EXPECT_FALSE(Enabled(page, P::kAddress));
+  Click(page, P::kOnlineMode);
+  EXPECT_TRUE(Enabled(page, P::kUseProxy));
+  Click(page, P::kUseProxy);
+  EXPECT_TRUE(Enabled(page, P::kAddress));
+  EXPECT_TRUE(Enabled(page, P::kPassword));
+  Click(page, P::kNoCredentials);
+  EXPECT_FALSE(Enabled(page, P::kUser));
+  EXPECT_FALSE(Enabled(page, P::kPassword));
+  Click(page, P::kNoCredentials);
+  EXPECT_TRUE(Enabled(page, P::kUser));
+  // System settings on: everything off and no-credentials set; it stays set when they go off again.
+  Click(page, P::kUseSystem);
+  for (UINT id : {P::kAddress, P::kPort, P::kUser, P::kPassword, P::kNoCredentials, P::kUseProxy})
+    EXPECT_FALSE(Enabled(page, id)) << id;
+  EXPECT_EQ(page.noCredentials, 1);
+  Click(page, P::kUseSystem);
+  EXPECT_EQ(page.noCredentials, 1);
+  EXPECT_EQ(page.GetDlgItem(P::kNoCredentials)->SendMessage(ui::BM_GETCHECK), 1);
+  EXPECT_TRUE(Enabled(page, P::kAddress));
+  EXPECT_FALSE(Enabled(page, P::kUser));
+}
+
+TEST_F(OptionsTest, PageThatFailsValidationWritesNothing) {
+  RefusingPage page;
+  ASSERT_TRUE(page.Create(CConfigOnlineUpdate::kTemplate, &frame));
+  page.refuse = true;
+  page.password = "x";
+  EXPECT_FALSE(page.OnApply());
+  EXPECT_EQ(Dword(kConnectivityKey, "USEIESETTINGS"), 777u);
+  EXPECT_FALSE(store.Lookup(fetchwell::kProxySecretName).has_value());
+}
+
+TEST_F(OptionsTest, SheetShowsTheOnlinePageAndAppliesIt) {
+  CKonfiguration sheet("Konfiguration", &frame);
+  ASSERT_EQ(sheet.GetPageCount(), 1);
+  EXPECT_EQ(sheet.GetNavigationWidth(), 140);
+  ui::ScriptedHost host;
+  host.Then([&](ui::HWND) {
+    auto* page = static_cast<CConfigOnlineUpdate*>(sheet.GetPage(0));
+    ASSERT_TRUE(page->m_hWnd);
+    page->SetDlgItemText(CConfigOnlineUpdate::kPassword, "p");
+    sheet.OnOK();
+  });
+  EXPECT_EQ(sheet.DoModal(), ui::IDOK);
+  EXPECT_EQ(Dword(kConnectivityKey, "USEIESETTINGS"), 1u);
+  // Help: the help command when the help file exists, else the framework's help for the sheet.
+  std::vector<std::pair<unsigned, unsigned>> help;
+  GetDesktopShell().winHelp = [&](unsigned c, unsigned k) { help.emplace_back(c, k); };
+  sheet.OnHelp();
+  EXPECT_EQ(help, (std::vector<std::pair<unsigned, unsigned>>{{0x20080, 1}}));
+  gw::GetDesktopState().helpFile = dir.File("hilfe.chm");
+  ASSERT_TRUE(os::WriteFileAtomic(gw::GetDesktopState().helpFile, "x"));
+  PumpCommands();
+  sheet.OnHelp();
+  EXPECT_EQ(frame.commands, std::vector<int>{57670});
+}
+
+TEST_F(OptionsTest, ColourOptionsWriteOnlyOnOk) {
+  int grid[8] = {1, 2, 3, 33, 4, 5, 6, 77};
+  GetDesktopShell().gridColorSettings = [&](int* colors, int flag) {
+    for (int i = 0; i < 8; ++i) (flag == 0 ? colors[i] : grid[i]) = (flag == 0 ? grid[i] : colors[i]);
+  };
+  ui::SetColorDialogAnswerer([](ui::COLORREF& c) {
+    c = 0x123456;
+    return ui::IDOK;
+  });
+  ui::ScriptedHost host;
+  host.Then([](ui::HWND modal) {
+    auto* dialog = static_cast<COptColorDlg*>(ui::CWnd::FromHandlePermanent(modal));
+    for (UINT id : {1051u, 1034u}) dialog->OnCmdMsg(id, ui::BN_CLICKED);
+    EXPECT_EQ(dialog->colors[0], 0x123456);
+    dialog->SendMessage(ui::WM_COMMAND, ui::IDCANCEL);
+  });
+  {
+    COptColorDlg dialog(&frame);
+    EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+  }
+  EXPECT_EQ(grid[0], 1);
+  host.Then([](ui::HWND modal) {
+    auto* dialog = static_cast<COptColorDlg*>(ui::CWnd::FromHandlePermanent(modal));
+    for (UINT id : {1051u, 1057u, 1058u, 1031u, 1032u, 1034u}) dialog->OnCmdMsg(id, ui::BN_CLICKED);
+    dialog->SendMessage(ui::WM_COMMAND, ui::IDOK);
+  });
+  COptColorDlg dialog(&frame);
+  EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+  const int expected[8] = {0x123456, 0x123456, 0x123456, 33, 0x123456, 0x123456, 0x123456, 77};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(grid[i], expected[i]) << i;
+  ui::SetColorDialogAnswerer({});
+}
+
+TEST_F(OptionsTest, ExpandedStatesRoundTrip) {
+  ui::COLORREF cell = 0;
+  CColorPropertyDlg dialog;
+  dialog.groups = {{"Fenster", true, {{"Hintergrund", &cell}}}, {"Leiste", false, {}}};
+  dialog.LoadExpandedStates();  // nothing stored: as filled
+  EXPECT_TRUE(dialog.groups[0].expanded);
+  EXPECT_FALSE(dialog.groups[1].expanded);
+  dialog.groups[0].expanded = false;
+  dialog.groups[1].expanded = true;
+  dialog.SaveExpandedStates();
+  EXPECT_EQ(Dword(CColorPropertyDlg::kWorkspaceKey, "CColorPropertyDlg-Fenster-Expand"), 0u);
+  EXPECT_EQ(Dword(CColorPropertyDlg::kWorkspaceKey, "CColorPropertyDlg-Leiste-Expand"), 1u);
+  CColorPropertyDlg again;
+  again.groups = {{"Fenster", true, {}}, {"Leiste", false, {}}};
+  again.LoadExpandedStates();
+  EXPECT_FALSE(again.groups[0].expanded);
+  EXPECT_TRUE(again.groups[1].expanded);
+  int applied = 0;
+  again.applyColors = [&] { ++applied; };
+  again.OnPropertyChanged(&cell, 0xABCDEF);
+  EXPECT_EQ(cell, 0xABCDEFu);
+  EXPECT_EQ(applied, 1);
+}
+
+}  // namespace
+}  // namespace dirur::test

@@ -1,0 +1,122 @@
+#include "Bars.h"
+
+#include "Desktop.h"
+#include "MarvekLib.h"
+
+#include <charconv>
+
+namespace dirur {
+
+using namespace ui;
+
+namespace {
+constexpr UINT kVkF7 = 0x76;
+constexpr DWORD kStaticOwnerDraw = 0x0D;  // SS_OWNERDRAW
+}  // namespace
+
+CmarvekSBar* CmarvekSBar::s_instance = nullptr;
+
+CmarvekSBar::CmarvekSBar() : button_(std::make_unique<gw::CBitmapButton>()) {
+  s_instance = this;
+}
+
+CmarvekSBar::~CmarvekSBar() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+BOOL CmarvekSBar::Create(CWnd* parent, DWORD style, UINT id) {
+  if (!CMFCStatusBar::Create(parent, style, id)) return FALSE;
+  button_->displayFlag = 1;
+  buttonWindow_.Create("Static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY | kStaticOwnerDraw, RECT{0, 0, 0, 0},
+                       this, kAboutButton);
+  std::string support = gw::GetDesktopState().supportFolder;
+  if (!support.empty() && support.back() != '/' && support.back() != '\\') support += '/';
+  std::string file = gw::FindUserStandardsFile(support + "AboutButton.bmp", GetDesktopShell().editionFolder);
+  button_->LoadBitmap(file, RGB(255, 0, 255));
+  return TRUE;
+}
+
+BOOL CmarvekSBar::SetIndicators(const UINT* ids, int count) {
+  if (!CMFCStatusBar::SetIndicators(ids, count)) return FALSE;
+  int index = CommandToIndex(kAboutPane);
+  if (button_->HasBitmap() && index >= 0) {
+    SetPaneStyle(index, SBPS_NOBORDERS | SBT_OWNERDRAW);
+    SetPaneWidth(index, button_->ImageWidth() + 16);
+  }
+  return TRUE;
+}
+
+void CmarvekSBar::OnSize(int cx, int cy) {
+  CMFCStatusBar::OnSize(cx, cy);
+  int index = CommandToIndex(kAboutPane);
+  if (!buttonWindow_.m_hWnd || index < 0) return;
+  RECT r{};
+  GetItemRect(index, &r);
+  r.top -= 1;
+  buttonWindow_.MoveWindow(&r);
+}
+
+void CmarvekSBar::OnAboutButton() {
+  if (CWnd* main = GetDesktopShell().mainWindow) main->SendMessage(WM_COMMAND, kCmdAbout);
+}
+
+LRESULT CmarvekSBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kAboutButton) {
+    OnAboutButton();
+    return 0;
+  }
+  return CMFCStatusBar::WindowProc(message, wParam, lParam);
+}
+
+CCalcLine::CCalcLine(HWND target, CWnd* parent) : CDialog(kTemplate, parent), target_(target) {}
+
+BOOL CCalcLine::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetWindowText("GWK-MiniCalc");
+  return TRUE;
+}
+
+void CCalcLine::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  if (!target_) return;
+  if (!dx->m_bSaveAndValidate) {
+    const RECT& bar = GetDesktopShell().statusBarRect;
+    RECT r;
+    GetWindowRect(&r);
+    int width = r.right - r.left - 2, height = r.bottom - r.top;
+    MoveWindow(bar.left, bar.bottom + 2 - height, width, height);
+    return;
+  }
+  dx->PrepareEditCtrl(static_cast<int>(kExpression));
+  int errors = 0;
+  double value = gw::EvaluateExpression(GetDlgItemText(static_cast<int>(kExpression)), errors);
+  if (errors > 0) {
+    MessageBeep(0x10);  // the stop sound
+    dx->Fail();
+  }
+  if (!ui::IsWindow(target_)) return;
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  ui::SetWindowText(target_, std::string(text, result.ptr));
+  ui::SendMessage(target_, EM_SETMODIFY, TRUE);
+}
+
+bool CalcLinePreTranslate(MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN || msg->wParam != kVkF7) return false;
+  HWND focus = ui::GetFocus();
+  if (!focus || ui::GetClassName(focus) != "Edit" || (ui::GetWindowLong(focus, GWL_STYLE) & ES_READONLY))
+    return false;
+  {
+    CLangResourceScope scope;
+    CCalcLine calculator(focus, GetDesktopShell().mainWindow);
+    calculator.DoModal();
+  }
+  if (ui::IsWindow(focus)) {
+    ui::SetFocus(focus);
+    ui::SendMessage(focus, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    ui::SendMessage(focus, EM_SCROLLCARET);
+  }
+  return true;
+}
+
+}  // namespace dirur

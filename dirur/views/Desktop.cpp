@@ -1,0 +1,10 @@
+#include "Desktop.h"
+
+namespace dirur {
+
+CDesktopShell& GetDesktopShell() {
+  static CDesktopShell shell;
+  return shell;
+}
+
+}  // namespace dirur

@@ -1,0 +1,122 @@
+#include "ui/PropertySheet.h"
+
+#include "os/CodePage.h"
+
+#include <utility>
+
+namespace ui {
+
+std::vector<uint8_t> MakeEmptyDialogTemplate(DWORD style, short cx, short cy, const std::string& title) {
+  std::vector<uint8_t> bytes;
+  auto word = [&](uint16_t v) {
+    bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto dword = [&](uint32_t v) {
+    word(static_cast<uint16_t>(v & 0xFFFF));
+    word(static_cast<uint16_t>(v >> 16));
+  };
+  dword(style);
+  dword(0);  // extended style
+  word(0);   // no items
+  for (short v : {short{0}, short{0}, cx, cy}) word(static_cast<uint16_t>(v));
+  word(0);  // no menu
+  word(0);  // default class
+  for (char16_t c : os::Utf8ToUtf16(title)) word(static_cast<uint16_t>(c));
+  word(0);
+  return bytes;
+}
+
+CMFCPropertySheet::CMFCPropertySheet(std::string caption, CWnd* parent) : caption_(std::move(caption)) {
+  m_pParentWnd = parent;
+}
+
+intptr_t CMFCPropertySheet::DoModal() {
+  InitModalIndirect(
+      MakeEmptyDialogTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 360, 220, caption_),
+      m_pParentWnd);
+  shown_.assign(pages_.size(), false);
+  active_ = -1;
+  return CDialog::DoModal();
+}
+
+BOOL CMFCPropertySheet::OnInitDialog() {
+  CDialog::OnInitDialog();
+  RECT client;
+  GetClientRect(&client);
+  if (look_ == PropSheetLook_List) {
+    navigation_.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, RECT{0, 0, navigationWidth_, client.bottom}, this,
+                       kNavigationId);
+    // Captions come with the pages when they are made.
+    for (std::size_t i = 0; i < pages_.size(); ++i) navigation_.AddString("");
+  }
+  shown_.resize(pages_.size(), false);
+  if (!pages_.empty()) SetActivePage(0);
+  return TRUE;
+}
+
+BOOL CMFCPropertySheet::SetActivePage(int index) {
+  if (index < 0 || index >= GetPageCount() || !m_hWnd) return FALSE;
+  if (CMFCPropertyPage* current = GetActivePage(); current && current->m_hWnd) current->ShowWindow(SW_HIDE);
+  CMFCPropertyPage* page = GetPage(index);
+  if (!page->m_hWnd) {
+    if (!page->Create(page->TemplateId(), this)) return FALSE;
+    RECT client;
+    GetClientRect(&client);
+    int left = look_ == PropSheetLook_List ? navigationWidth_ : 0;
+    RECT r;
+    page->GetWindowRect(&r);
+    page->MoveWindow(left, 0, r.right - r.left, r.bottom - r.top);
+    if (navigation_.m_hWnd) {
+      navigation_.DeleteString(static_cast<UINT>(index));
+      navigation_.InsertString(index, page->GetWindowText());
+    }
+  }
+  shown_[static_cast<std::size_t>(index)] = true;
+  page->ShowWindow(SW_SHOW);
+  active_ = index;
+  if (navigation_.m_hWnd) navigation_.SetCurSel(index);
+  return TRUE;
+}
+
+void CMFCPropertySheet::OnOK() {
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    if (!shown_[i] || !pages_[i]->m_hWnd) continue;
+    if (!pages_[i]->OnApply()) {
+      SetActivePage(static_cast<int>(i));
+      return;
+    }
+  }
+  EndDialog(IDOK);
+}
+
+LRESULT CMFCPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kNavigationId && HIWORD(wParam) == LBN_SELCHANGE) {
+    SetActivePage(navigation_.GetCurSel());
+    return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+namespace {
+ColorDialogAnswerer& Answerer() {
+  static ColorDialogAnswerer answerer;
+  return answerer;
+}
+}  // namespace
+
+CColorDialog::CColorDialog(COLORREF initial, DWORD, CWnd* parent) : CCommonDialog(parent), color_(initial) {}
+
+intptr_t CColorDialog::DoModal() {
+  if (!Answerer()) return IDCANCEL;
+  COLORREF chosen = color_;
+  int answer = Answerer()(chosen);
+  if (answer == IDOK) color_ = chosen;
+  return answer;
+}
+
+ColorDialogAnswerer SetColorDialogAnswerer(ColorDialogAnswerer answerer) {
+  return std::exchange(Answerer(), std::move(answerer));
+}
+
+}  // namespace ui
