@@ -83,12 +83,12 @@ TEST(GridEdit, CountingProbesThenHalves) {
 }
 
 TEST(GridEdit, CountingAnswersSmallAndHugeParents) {
-  for (int rows : {0, 1, 2, 3, 31, 32, 33, 64999, 65000, 65001, 3000000}) {
+  for (int rows : {0, 1, 2, 3, 31, 32, 33, 64999, 65000, 65001, 900000, kMaxGridRows, 3000000}) {
     GridSetup s;
     s.owner.rows = rows;
     s.grid.AddColumn(GK_INT, "A", nullptr, 8, 0, 0);
     s.grid.CountRows();
-    EXPECT_EQ(s.grid.RowCount(), rows);
+    EXPECT_EQ(s.grid.RowCount(), std::min(rows, kMaxGridRows));
   }
 }
 
