@@ -204,3 +204,24 @@ TEST(GridEdit, RowsAreInsertedAndDeletedOnlyWhenThePartnerAgrees) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridEdit, ATypedLineBreakGrowsAnAutoHeightRow) {
+  GridSetup s;
+  s.owner.rows = 2;
+  for (int row = 0; row < 2; ++row) s.owner.texts[{0, row}] = "eins";
+  s.grid.AddColumn(GK_TEXT, "A", nullptr, 10, GF_MULTILINE | GF_AUTOHEIGHT, 0);
+  s.grid.SetRowCount(2);
+  s.grid.SetFocus();
+  s.grid.SetCurCell(0, 0);
+  s.Pump();
+  ASSERT_NE(s.grid.TextEditor(), nullptr);
+  int before = s.grid.RowHeight(0);
+  s.grid.TextEditor()->SetSel(4, 4);
+  s.grid.TextEditor()->ReplaceSel("\r\nzwei\r\ndrei");  // the editor reports the change to the grid
+  EXPECT_EQ(s.grid.RowHeight(0), 3 * s.grid.LineHeight() + 5);
+  EXPECT_GT(s.grid.RowHeight(0), before);
+}
+
+}  // namespace
