@@ -147,6 +147,7 @@ BOOL CMvkGridCtrl::EditCell(int col, int row) {
       if (html.m_hWnd) html.DestroyWindow();
       html.CreateOverCell(this, cr);
       std::string value = cell->value.text ? cell->value.text : "";
+      text = value;  // an HTML cell's display text is its document
       if (text.empty() || text.rfind("<!DOCTYPE HTML", 0) != 0)
         html.SetDocumentHTML(MakeHtmlCellDocument(cell->value.text ? value : std::string()));
       else

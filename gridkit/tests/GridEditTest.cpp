@@ -179,6 +179,17 @@ TEST(GridEdit, NewHtmlCellsOpenInTheSkeletonDocument) {
     s.grid.CancelEdit();
     EXPECT_FALSE(GridHtmlEditor().GetDocumentHTML(html));
   }
+  // A cell that holds a document opens it as it is.
+  GridSetup s;
+  s.owner.rows = 1;
+  s.owner.texts[{0, 0}] = MakeHtmlCellDocument("fertig");
+  s.grid.AddColumn(GK_HTML, "A", nullptr, 8, 0, 0);
+  s.grid.SetRowCount(1);
+  ASSERT_TRUE(s.grid.EditCell(0, 0));
+  std::string html;
+  GridHtmlEditor().GetDocumentHTML(html);
+  EXPECT_EQ(html, MakeHtmlCellDocument("fertig"));
+  s.grid.CancelEdit();
 }
 
 TEST(GridEdit, RowsAreInsertedAndDeletedOnlyWhenThePartnerAgrees) {
