@@ -214,7 +214,8 @@ int CGrCell::GetLineCount(const CGrColumn& column) const {
 }
 
 void CGrCell::ClearValue() {
-  if (kind == GK_TEXT) {
+  // HTML cells keep their document as an owned text too (the grid stores copies into them).
+  if (kind == GK_TEXT || kind == GK_HTML) {
     std::free(value.text);
     value.text = nullptr;
   } else if (kind == GK_REAL || kind == GK_AMOUNT) {

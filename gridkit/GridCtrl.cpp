@@ -222,7 +222,7 @@ void CMvkGridCtrl::SetRowLabel(int row, const char* text) {
 }
 
 void CMvkGridCtrl::SetRowCount(int count) {
-  count = std::max(count, 0);
+  count = std::clamp(count, 0, kMaxGridRows);
   for (CGrColumn* c = m_data->columns.get(); c; c = c->next.get()) {
     c->cells.clear();
     c->SetCellCount(count);

@@ -135,19 +135,29 @@ CGrColumn* CGridData::AppendColumn(std::unique_ptr<CGrColumn> column) {
 // ---- rows
 
 int CGridData::GetDefaultRowHeight() const {
-  CClientDC dc(nullptr);
   HFONT font = fonts[kNormal].m_hObject ? fonts[kNormal].m_hObject : GetStockFont(gfx::DEFAULT_GUI_FONT);
-  dc.SelectFont(font);
-  gfx::TEXTMETRIC tm;
-  dc.GetTextMetrics(&tm);
-  return (tm.tmHeight + tm.tmExternalLeading) * defaultLines + 5;
+  // Measured once per font: every row of a long grid asks for it. (A font object re-created in
+  // place keeps its handle, so the request itself is the key.)
+  const gfx::LOGFONT& lf = font->logFont();
+  std::string key = lf.lfFaceName + "/" + std::to_string(lf.lfHeight) + "/" + std::to_string(lf.lfWeight) +
+                    (lf.lfItalic ? "i" : "");
+  if (font != measuredFont_ || key != measuredKey_) {
+    measuredKey_ = key;
+    CClientDC dc(nullptr);
+    dc.SelectFont(font);
+    gfx::TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    measuredFont_ = font;
+    measuredLineHeight_ = tm.tmHeight + tm.tmExternalLeading;
+  }
+  return measuredLineHeight_ * defaultLines + 5;
 }
 
 int CGridData::GetRowHeight(int row) {
   int limit = std::max({rowCount, defaultLines, static_cast<int>(rowHeights.size())});
-  if (row < 0 || row >= limit) return GetDefaultRowHeight();
-  if (static_cast<size_t>(row) >= rowHeights.size())
-    rowHeights.resize(static_cast<size_t>(row) + 1, GetDefaultRowHeight());
+  // Rows past the array have the default height; the array is not grown for them, so a parent
+  // claiming millions of rows costs no memory.
+  if (row < 0 || row >= limit || static_cast<size_t>(row) >= rowHeights.size()) return GetDefaultRowHeight();
   return rowHeights[static_cast<size_t>(row)];
 }
 

@@ -99,7 +99,8 @@ BOOL CMvkGridCtrl::EditCell(int col, int row) {
   if (cell->IsDisabled()) return FALSE;
   // Scroll one row at a time until the cell lies inside.
   RECT rect;
-  for (int guard = 0; guard < 100000 && !GetCellRect(col, row, &rect); ++guard) {
+  ScrollIntoView(col, row);
+  for (int guard = 0; guard < 1000 && !GetCellRect(col, row, &rect); ++guard) {
     if (row < m_data->firstRow)
       --m_data->firstRow;
     else if (m_data->firstRow < row)
@@ -146,6 +147,7 @@ BOOL CMvkGridCtrl::EditCell(int col, int row) {
       if (html.m_hWnd) html.DestroyWindow();
       html.CreateOverCell(this, cr);
       std::string value = cell->value.text ? cell->value.text : "";
+      text = value;  // an HTML cell's display text is its document
       if (text.empty() || text.rfind("<!DOCTYPE HTML", 0) != 0)
         html.SetDocumentHTML(MakeHtmlCellDocument(cell->value.text ? value : std::string()));
       else
@@ -543,6 +545,8 @@ void CMvkGridCtrl::ToggleZoom() {
     if (m_vscroll.m_hWnd) m_vscroll.ShowWindow(SW_HIDE);
     m_data->zoomed = 1;
     m_zoomRowHeight = RowHeight(row);
+    if (static_cast<size_t>(row) >= m_data->rowHeights.size())
+      m_data->rowHeights.resize(static_cast<size_t>(row) + 1, DefaultRowHeight());
     m_data->rowHeights[static_cast<size_t>(row)] = m_data->cellArea.Height();
     if (m_textEditor && m_textEditor->m_hWnd) {
       m_textEditor->GetWindowRect(&m_zoomEditorRect);
@@ -715,10 +719,10 @@ bool CMvkGridCtrl::CountRows() {
     if (exists(32)) {
       lower = 32;
       upper = 65000;
-      while (exists(static_cast<int>(upper))) {
+      // Doubling stops at the most rows a grid holds.
+      while (upper < kMaxGridRows && exists(static_cast<int>(upper))) {
         lower = upper;
-        if (upper >= 0x3FFFFFFF) break;
-        upper *= 2;
+        upper = std::min<long long>(upper * 2, kMaxGridRows);
       }
     } else {
       upper = 32;
@@ -743,9 +747,7 @@ bool CMvkGridCtrl::CountRows() {
     }
   }
   if (count != m_data->rowCount) {
-    for (CGrColumn* c = m_data->columns.get(); c; c = c->next.get())
-      if (static_cast<int>(c->cells.size()) < count) c->SetCellCount(count);
-    SetRowCountInternal(count);
+    SetRowCountInternal(count);  // cells are made when a row is needed
   }
   return true;
 }
@@ -788,7 +790,7 @@ void CMvkGridCtrl::RefreshRows() {
 }
 
 BOOL CMvkGridCtrl::InsertRow(int row) {
-  if (g_insertingRow) return FALSE;
+  if (g_insertingRow || m_data->rowCount >= kMaxGridRows) return FALSE;
   ClearBlock();
   if (!EndEdit()) return FALSE;
   if (row < 0) row = 0;

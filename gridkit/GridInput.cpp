@@ -46,13 +46,15 @@ bool CMvkGridCtrl::ScrollIntoView(int col, int row) {
   if (row < m_data->firstRow) {
     m_data->firstRow = std::max(row, 0);
     Invalidate(FALSE);
-  } else {
-    RECT r;
-    for (int guard = 0; guard < 100000 && row > m_data->firstRow; ++guard) {
-      GetCellRect(m_data->firstCol, row, &r);
-      if (r.bottom > 0 && r.bottom < m_data->cellArea.bottom && r.top >= m_data->cellArea.top) break;
-      ++m_data->firstRow;
-      Invalidate(FALSE);
+  } else if (row > m_data->firstRow) {
+    // The first row that lets the target end inside the cell area.
+    long long bottom = RowTop(row + 1);
+    if (bottom - RowTop(m_data->firstRow) > m_data->cellArea.Height()) {
+      int first = std::min(RowAtOffset(bottom - m_data->cellArea.Height()), row);
+      if (first != m_data->firstRow) {
+        m_data->firstRow = first;
+        Invalidate(FALSE);
+      }
     }
   }
   // Columns: the target starts the view when left of it, or the view moves right until it ends inside.

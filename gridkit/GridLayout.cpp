@@ -384,16 +384,34 @@ void CMvkGridCtrl::PlaceWindows() {
   if (m_hscroll.m_hWnd) m_hscroll.MoveWindow(0, area.bottom, area.right, GetSystemMetrics(SM_CYHSCROLL));
 }
 
+long long CMvkGridCtrl::RowTop(int row) {
+  if (row <= 0) return 0;
+  const auto& heights = m_data->rowHeights;
+  size_t explicitRows = std::min(heights.size(), static_cast<size_t>(row));
+  long long y = 0;
+  for (size_t r = 0; r < explicitRows; ++r) y += heights[r];
+  return y + static_cast<long long>(row - static_cast<int>(explicitRows)) * DefaultRowHeight();
+}
+
+int CMvkGridCtrl::RowAtOffset(long long y) {
+  // The first row whose top reaches y: explicit heights first, then default rows by arithmetic.
+  const auto& heights = m_data->rowHeights;
+  long long top = 0;
+  size_t r = 0;
+  for (; r < heights.size(); ++r) {
+    if (top >= y) return static_cast<int>(r);
+    top += heights[r];
+  }
+  if (top >= y) return static_cast<int>(r);
+  long long def = std::max(DefaultRowHeight(), 1);
+  long long more = (y - top + def - 1) / def;
+  return static_cast<int>(std::min<long long>(static_cast<long long>(r) + more, INT_MAX));
+}
+
 void CMvkGridCtrl::UpdateVScrollBar() {
   if (!m_vscroll.m_hWnd) return;
   int rows = std::max(m_data->rowCount, 0);
-  if (static_cast<int>(m_data->rowHeights.size()) < rows)
-    m_data->rowHeights.resize(static_cast<size_t>(rows), DefaultRowHeight());
-  long long total = 0, above = 0;
-  for (int r = 0; r < rows; ++r) {
-    if (r == m_data->firstRow) above = total;
-    total += m_data->rowHeights[static_cast<size_t>(r)];
-  }
+  long long total = RowTop(rows), above = RowTop(std::min(m_data->firstRow, rows));
   m_scrollScale = total > 2147439957LL ? static_cast<int>(1 + total / 32767) : 1;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -461,22 +479,14 @@ void CMvkGridCtrl::OnSize(int cx, int cy) {
 
 void CMvkGridCtrl::ScrollRows(int pixels, bool absolute) {
   CancelEdit();
-  long long current = 0;
-  for (int r = 0; r < m_data->firstRow; ++r) current += RowHeight(r);
+  long long current = RowTop(m_data->firstRow);
   long long target = absolute ? static_cast<long long>(pixels) * m_scrollScale : current + pixels;
   int maxPos = 0, minPos = 0;
   m_vscroll.GetScrollRange(&minPos, &maxPos);
   if (target < 0) return;
   if (m_vscroll.m_hWnd && target > static_cast<long long>(maxPos) * m_scrollScale) return;
   int rows = std::max(m_data->rowCount, 0);
-  long long y = 0;
-  int first = 0;
-  while (first < rows) {
-    if (y >= target) break;
-    y += RowHeight(first);
-    if (y > target) break;
-    ++first;
-  }
+  int first = RowAtOffset(target);
   if (first >= rows) first = std::max(rows - 1, 0);
   if (first == m_data->firstRow) return;
   m_data->firstRow = first;

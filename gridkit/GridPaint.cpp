@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using namespace ui;
 
@@ -139,31 +140,29 @@ void CMvkGridCtrl::DrawTextLine(CDC* dc, CGrCell* cell, const std::string& text,
     if (cell) cell->clipped = 0;
     return;
   }
-  // Shorten from the end with "..." until it fits; drawn from the left edge.
-  std::u32string chars;
+  // Shorten from the end with "..." until it fits; drawn from the left edge. The last characters give
+  // way to the dots (two characters become one and ".", three one and ".."); the longest fitting
+  // head is found by halving, so long texts cost few measurements.
+  std::vector<size_t> starts;  // byte offset of each character
   for (size_t i = 0; i < text.size();) {
     unsigned char b = static_cast<unsigned char>(text[i]);
-    size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    chars.push_back(static_cast<char32_t>(i));
-    i += n;
+    starts.push_back(i);
+    i += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
   }
-  std::string shown = text;
-  size_t count = chars.size();
-  while (count > 1) {
-    --count;
-    std::string head = text.substr(0, chars[count]);
-    size_t keep = count;
-    // The last characters give way to the dots.
-    std::string candidate;
-    if (keep >= 3)
-      candidate = text.substr(0, chars[keep - 2]) + "...";
-    else if (keep == 2)
-      candidate = text.substr(0, chars[1]) + "..";
+  auto candidate = [&](size_t keep) {  // keep = characters left before the replacement
+    if (keep >= 3) return text.substr(0, starts[keep - 2]) + "...";
+    if (keep == 2) return text.substr(0, starts[1]) + "..";
+    return text.substr(0, starts.size() > 1 ? starts[1] : text.size()) + ".";
+  };
+  size_t lo = 1, hi = starts.size() - 1;  // candidate(hi) is the first one tried
+  while (lo < hi) {
+    size_t mid = (lo + hi + 1) / 2;
+    if (g.GetTextExtent(candidate(mid)).cx <= available)
+      lo = mid;
     else
-      candidate = text.substr(0, chars[1]) + ".";
-    shown = candidate;
-    if (g.GetTextExtent(shown).cx <= available) break;
+      hi = mid - 1;
   }
+  std::string shown = candidate(std::max<size_t>(lo, 1));
   g.ExtTextOut(rect.left, rect.top + 1, gfx::ETO_CLIPPED, &rect, shown);
   if (cell) cell->clipped = 1;
 }

@@ -53,7 +53,7 @@ enum GridValueKind : int {
   GK_TRUECOLOR = 7,  // glColor* owned by the owner
   GK_DATE = 8,       // seconds since 1970, 0 for none
   GK_TEXTREF = 9,    // text kept by the owner
-  GK_HTML = 10,
+  GK_HTML = 10,      // owned like GK_TEXT
   GK_CHECK2 = 11,
 };
 

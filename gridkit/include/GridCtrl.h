@@ -30,6 +30,8 @@ inline constexpr ui::UINT kGridCmdSelectRow = 988;
 inline constexpr ui::UINT kGridTimerUp = 986;
 inline constexpr ui::UINT kGridTimerDown = 987;
 inline constexpr ui::UINT kGridAccelerators = 133;
+// The most rows a grid shows: cells are kept per row, so a parent claiming more is cut here.
+inline constexpr int kMaxGridRows = 1 << 20;
 inline constexpr ui::UINT WM_SYSCOLORCHANGE_GRID = 0x0015;
 inline constexpr ui::UINT WM_NOTIFYFORMAT_GRID = 0x0055;
 inline constexpr ui::UINT WM_NCDESTROY_GRID = 0x0082;
@@ -193,6 +195,8 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   void OnSysColorChange();
   void PlaceWindows();
   void UpdateVScrollBar();
+  long long RowTop(int row);  // pixels from row 0's top
+  int RowAtOffset(long long y);
   void UpdateHScrollBar();
   void Beep() const;
   ui::LRESULT Notify(int code, int answer, int col, int row, void* data = nullptr, int value = 0,

@@ -108,6 +108,9 @@ class GRIDKIT_API CGridData {
   void PostCommand(const CGridCommandParameter& command);
 
  private:
+  mutable ui::HFONT measuredFont_ = nullptr;
+  mutable int measuredLineHeight_ = 0;
+  mutable std::string measuredKey_;
   ui::LRESULT Send(NMGRIDCELL& record, ui::WPARAM wParam = 0) const;
   NMGRIDCELL Record(int code, int answer, int col, int row) const;
 };

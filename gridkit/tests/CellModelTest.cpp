@@ -245,7 +245,8 @@ TEST(CellModel, RowHeights) {
   EXPECT_EQ(data.GetRowHeight(7), h);
   EXPECT_TRUE(data.rowHeights.empty());
   EXPECT_EQ(data.GetRowHeight(2), h);
-  EXPECT_EQ(data.rowHeights.size(), 3u);
+  EXPECT_TRUE(data.rowHeights.empty());  // default rows cost no entries
+  data.rowHeights.assign(3, h);
   data.rowHeights[1] = 40;
   EXPECT_EQ(data.GetRowHeight(1), 40);
   EXPECT_EQ(data.SumRowHeights(2), h + 40);

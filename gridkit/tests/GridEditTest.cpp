@@ -83,12 +83,12 @@ TEST(GridEdit, CountingProbesThenHalves) {
 }
 
 TEST(GridEdit, CountingAnswersSmallAndHugeParents) {
-  for (int rows : {0, 1, 2, 3, 31, 32, 33, 64999, 65000, 65001, 3000000}) {
+  for (int rows : {0, 1, 2, 3, 31, 32, 33, 64999, 65000, 65001, 900000, kMaxGridRows, 3000000}) {
     GridSetup s;
     s.owner.rows = rows;
     s.grid.AddColumn(GK_INT, "A", nullptr, 8, 0, 0);
     s.grid.CountRows();
-    EXPECT_EQ(s.grid.RowCount(), rows);
+    EXPECT_EQ(s.grid.RowCount(), std::min(rows, kMaxGridRows));
   }
 }
 
@@ -179,6 +179,17 @@ TEST(GridEdit, NewHtmlCellsOpenInTheSkeletonDocument) {
     s.grid.CancelEdit();
     EXPECT_FALSE(GridHtmlEditor().GetDocumentHTML(html));
   }
+  // A cell that holds a document opens it as it is.
+  GridSetup s;
+  s.owner.rows = 1;
+  s.owner.texts[{0, 0}] = MakeHtmlCellDocument("fertig");
+  s.grid.AddColumn(GK_HTML, "A", nullptr, 8, 0, 0);
+  s.grid.SetRowCount(1);
+  ASSERT_TRUE(s.grid.EditCell(0, 0));
+  std::string html;
+  GridHtmlEditor().GetDocumentHTML(html);
+  EXPECT_EQ(html, MakeHtmlCellDocument("fertig"));
+  s.grid.CancelEdit();
 }
 
 TEST(GridEdit, RowsAreInsertedAndDeletedOnlyWhenThePartnerAgrees) {
@@ -201,6 +212,27 @@ TEST(GridEdit, RowsAreInsertedAndDeletedOnlyWhenThePartnerAgrees) {
   EXPECT_TRUE(s.grid.DeleteRow(0));
   EXPECT_EQ(s.grid.RowCount(), 3);
   EXPECT_FALSE(s.grid.DeleteRow(7));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridEdit, ATypedLineBreakGrowsAnAutoHeightRow) {
+  GridSetup s;
+  s.owner.rows = 2;
+  for (int row = 0; row < 2; ++row) s.owner.texts[{0, row}] = "eins";
+  s.grid.AddColumn(GK_TEXT, "A", nullptr, 10, GF_MULTILINE | GF_AUTOHEIGHT, 0);
+  s.grid.SetRowCount(2);
+  s.grid.SetFocus();
+  s.grid.SetCurCell(0, 0);
+  s.Pump();
+  ASSERT_NE(s.grid.TextEditor(), nullptr);
+  int before = s.grid.RowHeight(0);
+  s.grid.TextEditor()->SetSel(4, 4);
+  s.grid.TextEditor()->ReplaceSel("\r\nzwei\r\ndrei");  // the editor reports the change to the grid
+  EXPECT_EQ(s.grid.RowHeight(0), 3 * s.grid.LineHeight() + 5);
+  EXPECT_GT(s.grid.RowHeight(0), before);
 }
 
 }  // namespace

@@ -170,3 +170,32 @@ TEST(GridInput, ShiftArrowsGrowTheBlockAndCtrlASelectsAll) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridKeys, TheLanguageModuleCarriesTheAcceleratorTable) {
+  GridSetup s;
+  s.owner.rows = 3;
+  for (int row = 0; row < 3; ++row) s.owner.texts[{0, row}] = "zwei|eins|zwei";
+  s.grid.AddColumn(GK_TEXT, "A", nullptr, 8, 0, 0);
+  s.grid.SetRowCount(3);
+  EXPECT_TRUE(s.boxes.boxes.empty());
+  ASSERT_NE(s.grid.Accelerators(), nullptr);
+  ACCEL entries[16];
+  int n = CopyAcceleratorTable(s.grid.Accelerators(), entries, 16);
+  EXPECT_EQ(n, 9);
+  EXPECT_EQ(entries[0].cmd, kGridCmdDropDown);
+  EXPECT_EQ(entries[0].key, 0x73);
+  s.grid.SetCurCell(0, 1);
+  s.Pump();
+  MSG f4;
+  f4.hwnd = s.grid.TextEditor()->m_hWnd;
+  f4.message = WM_KEYDOWN;
+  f4.wParam = 0x73;
+  EXPECT_TRUE(s.grid.PreTranslateMessage(&f4));
+  ASSERT_NE(s.grid.ListEditor(), nullptr);
+  EXPECT_EQ(s.grid.ListEditor()->GetCurSel(), 1);
+  s.grid.CancelEdit();
+}
+
+}  // namespace

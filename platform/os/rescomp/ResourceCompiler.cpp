@@ -193,6 +193,8 @@ class Parser {
                 : Number(head.text) && IsKeyword(Peek(), "BITMAP") ? BitmapStatement(head)
                 : Number(head.text) && (IsKeyword(Peek(), "ICON") || IsKeyword(Peek(), "CURSOR"))
                     ? IconStatement(head)
+                : Number(head.text) && IsKeyword(Peek(), "ACCELERATORS")
+                    ? Accelerators(head)
                     : Fail(head, "unknown statement '" + head.text + "'");
       if (!ok) return false;
     }
@@ -207,6 +209,7 @@ class Parser {
       writer.Add(os::RT_STRING, block, os::MakeStringTableBlock(texts));
     for (const auto& [id, bytes] : dialogs_) writer.Add(os::RT_DIALOG, id, bytes);
     for (const auto& [key, bytes] : others_) writer.Add(key.first, key.second, bytes);
+    for (const auto& [id, bytes] : accelerators_) writer.Add("#9", id, bytes);
     if (text_) {
       bool clean = true;
       std::vector<uint8_t> table = os::MakeTextTable(text_->pairs, text_->form, text_->codePage, &clean);
@@ -240,6 +243,51 @@ class Parser {
   }
   void SkipComma() {
     if (Peek().kind == Token::kComma) ++pos_;
+  }
+
+  // <id> ACCELERATORS BEGIN <key>, <command>, VIRTKEY [, SHIFT] [, CONTROL] [, ALT] ... END: keys
+  // are virtual key numbers; entries are the platform's 8 bytes (flags, key, command, padding), the
+  // last one marked with 0x80.
+  bool Accelerators(const Token& head) {
+    uint32_t id = *Number(head.text);
+    Next();  // ACCELERATORS
+    if (id > 0xFFFF) return Fail(head, "accelerator table id out of range");
+    if (accelerators_.count(id)) return Fail(head, "accelerator table " + head.text + " defined twice");
+    if (!Expect("BEGIN")) return false;
+    std::vector<uint8_t> bytes;
+    for (;;) {
+      const Token& key = Next();
+      if (IsKeyword(key, "END")) break;
+      std::optional<uint32_t> vk = Number(key.text);
+      if (key.kind != Token::kWord || !vk || *vk > 0xFF)
+        return Fail(key, "expected a virtual key (0 to 255) or END");
+      SkipComma();
+      const Token& command = Next();
+      std::optional<uint32_t> cmd = Number(command.text);
+      if (command.kind != Token::kWord || !cmd || *cmd > 0xFFFF)
+        return Fail(command, "expected a command id");
+      uint8_t flags = 0;
+      while (Peek().kind == Token::kComma) {
+        ++pos_;
+        const Token& flag = Next();
+        if (IsKeyword(flag, "VIRTKEY"))
+          flags |= 0x01;
+        else if (IsKeyword(flag, "SHIFT"))
+          flags |= 0x04;
+        else if (IsKeyword(flag, "CONTROL"))
+          flags |= 0x08;
+        else if (IsKeyword(flag, "ALT"))
+          flags |= 0x10;
+        else
+          return Fail(flag, "unknown accelerator flag '" + flag.text + "'");
+      }
+      bytes.insert(bytes.end(), {flags, 0, static_cast<uint8_t>(*vk), 0, static_cast<uint8_t>(*cmd & 0xFF),
+                                 static_cast<uint8_t>(*cmd >> 8), 0, 0});
+    }
+    if (bytes.empty()) return Fail(head, "accelerator table " + head.text + " is empty");
+    bytes[bytes.size() - 8] |= 0x80;
+    accelerators_[id] = std::move(bytes);
+    return true;
   }
 
   bool StringTable() {
@@ -808,6 +856,7 @@ class Parser {
   std::map<uint32_t, std::vector<uint8_t>> dialogs_;
   std::map<std::pair<std::string, uint32_t>, std::vector<uint8_t>> others_;  // menus, bitmaps, icons
   uint32_t nextImageId_ = 1;  // ids of the single images of icons and cursors
+  std::map<uint32_t, std::vector<uint8_t>> accelerators_;
   size_t pos_ = 0;
   std::map<uint32_t, std::string> strings_;
   std::optional<TextBlock> text_;
