@@ -181,17 +181,17 @@ TEST(GridMenu, RowHeaderMenuHoldsOnlyTheClipboardItemsOnceAccepted) {
     t.grid.SetRowHeaderWidth(2);
     t.grid.RecalcLayout();
     std::vector<std::pair<UINT, std::string>> shown;
-    SetPopupMenuChooser([&](HMENU menu, POINT, HWND) {
+    t.host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
+      HMENU menu = request.menu;
       for (int i = 0; i < GetMenuItemCount(menu); ++i)
         shown.emplace_back(GetMenuItemID(menu, i), GetMenuString(menu, i));
       return 0u;
-    });
+    };
     if (accept) Accept(t.owner, {GN_CONTEXTMENU});
     RECT r;
     t.grid.GetCellRect(0, 1, &r);
     t.grid.SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(3, r.top + 2));
     t.grid.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(3, r.top + 2));
-    SetPopupMenuChooser(nullptr);
     EXPECT_EQ(t.owner.Count(GN_CONTEXTMENU), 1);
     if (!accept) {
       EXPECT_TRUE(shown.empty());

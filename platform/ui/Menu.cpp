@@ -153,6 +153,21 @@ int GetMenuString(HMENU menu, UINT item, std::string& text, UINT flags) {
   return static_cast<int>(text.size());
 }
 
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, std::string_view text) {
+  if (!menu) return FALSE;
+  auto& items = menu->items;
+  size_t at = items.size();
+  if (flags & MF_BYPOSITION) {
+    at = std::min<size_t>(position, items.size());
+  } else {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].id == position) at = i;
+  }
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(at),
+               Menu::Item{flags & ~MF_BYPOSITION, id, std::string(text)});
+  return TRUE;
+}
+
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
   if (!menu || menu->items.empty() || !IsWindow(owner)) return FALSE;
   PopupMenuRequest request;

@@ -18,11 +18,9 @@ struct AccelTable {
 namespace {
 
 struct PopupState {
-  std::vector<std::unique_ptr<Menu>> menus;
   std::vector<std::unique_ptr<AccelTable>> tables;
   std::map<std::pair<os::HMODULE, uint32_t>, AccelTable*> loaded;
   std::map<std::string, WNDPROC> classes;
-  PopupMenuChooser chooser;
 };
 
 PopupState& S() {
@@ -37,56 +35,6 @@ std::string LowerName(std::string_view name) {
 }
 
 }  // namespace
-
-HMENU CreatePopupMenu() {
-  S().menus.push_back(std::make_unique<Menu>());
-  return S().menus.back().get();
-}
-
-BOOL IsMenu(HMENU menu) {
-  return std::any_of(S().menus.begin(), S().menus.end(), [&](const auto& m) { return m.get() == menu; });
-}
-
-BOOL DestroyMenu(HMENU menu) {
-  auto& menus = S().menus;
-  auto it = std::find_if(menus.begin(), menus.end(), [&](const auto& m) { return m.get() == menu; });
-  if (it == menus.end()) return FALSE;
-  menus.erase(it);
-  return TRUE;
-}
-
-BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, std::string_view text) {
-  if (!menu) return FALSE;
-  auto& items = menu->items;
-  size_t at = items.size();
-  if (flags & MF_BYPOSITION) {
-    at = std::min<size_t>(position, items.size());
-  } else {
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i].id == position) at = i;
-  }
-  items.insert(items.begin() + static_cast<std::ptrdiff_t>(at),
-               Menu::Item{flags & ~MF_BYPOSITION, id, std::string(text)});
-  return TRUE;
-}
-
-UINT GetMenuState(HMENU menu, int position) {
-  if (!menu || position < 0 || position >= static_cast<int>(menu->items.size())) return 0xFFFFFFFFu;
-  return menu->items[static_cast<size_t>(position)].flags;
-}
-
-void SetPopupMenuChooser(PopupMenuChooser chooser) {
-  S().chooser = std::move(chooser);
-}
-
-UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
-  if (!menu || menu->items.empty()) return 0;
-  UINT picked = S().chooser ? S().chooser(menu, POINT{x, y}, owner) : 0;
-  if (picked == 0) return 0;
-  if (flags & TPM_RETURNCMD) return picked;
-  if (owner) PostMessage(owner, WM_COMMAND, picked, 0);
-  return 1;
-}
 
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
   if (!entries || count <= 0) return nullptr;

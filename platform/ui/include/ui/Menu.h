@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Popup menus from menu templates (resource type "#4"), their item states and TrackPopupMenu, which
 // asks the ui host for the user's choice. Menus that LoadMenu or CreatePopupMenu made live until
@@ -40,6 +41,9 @@ UI_API int GetMenuString(HMENU menu, UINT item, std::string& text, UINT flags);
 // Shows a popup menu (the host answers). With TPM_RETURNCMD returns the chosen id (0: none);
 // otherwise posts WM_COMMAND of the chosen id to the owner (not with TPM_NONOTIFY) and returns
 // whether an item was chosen. A choice that is no enabled command of the menu counts as none.
+// Inserts before the item at `position` (MF_BYPOSITION) or before the item with that command; appends
+// when there is none.
+UI_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, std::string_view text);
 UI_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
 
 }  // namespace ui

@@ -2,30 +2,13 @@
 
 #include "os/Module.h"
 #include "ui/Api.h"
+#include "ui/Menu.h"
 #include "ui/Wnd.h"
 
 #include <functional>
 #include <string_view>
 
 namespace ui {
-
-inline constexpr UINT TPM_LEFTALIGN = 0x0000;
-inline constexpr UINT TPM_RETURNCMD = 0x0100;
-inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
-
-// Pop-up menus made at run time. A menu lives until DestroyMenu.
-UI_API HMENU CreatePopupMenu();
-UI_API BOOL DestroyMenu(HMENU menu);
-UI_API BOOL IsMenu(HMENU menu);
-// Inserts before the item at `position` (MF_BYPOSITION) or appends when position is past the end.
-UI_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, std::string_view text);
-UI_API UINT GetMenuState(HMENU menu, int position);
-
-// Showing a menu: headless, the process-wide chooser picks the command (0 = none); without one
-// nothing is picked. With TPM_RETURNCMD the pick is returned, otherwise WM_COMMAND goes to `owner`.
-using PopupMenuChooser = std::function<UINT(HMENU menu, POINT screenPoint, HWND owner)>;
-UI_API void SetPopupMenuChooser(PopupMenuChooser chooser);
-UI_API UINT TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
 
 // Accelerator tables: entries with the platform's layout (FVIRTKEY, FSHIFT, FCONTROL, FALT).
 inline constexpr BYTE FVIRTKEY = 0x01;
