@@ -95,6 +95,9 @@ const char* const kHeader = "5|Firma.|24.06.98|2.1|x\r\n10|Serie|0|P|Firma.|X|1|
 // The BDH-2 dialog needs ArticleDb's language module, loaded as a program loads it.
 class BdhDialog : public MatTest {
  public:
+  // One turn of the user at the open dialog: acts on it and answers as the dialog's own part does.
+  using Turn = std::function<int(ui::CFileDialog& dialog, std::string& path)>;
+
   void SetUp() override {
     MatTest::SetUp();
     os::HMODULE module = os::LoadLibrary(std::string(MVK_PROGRAM_DIR) + "/ArticleDb.so");
@@ -106,41 +109,70 @@ class BdhDialog : public MatTest {
     record_ = NewRecord();
     WriteAll(Path("HK.DAT"), kHeader);
     WriteAll(Path("HK2.DAT"), "5|Zweite|01.02.03|1|x\r\n10|S2|0|P|Zweite|X|1|1|1|1|a\r\n");
+    ui::SetFileDialogAnswerer([this](ui::CFileDialog& dialog, std::string& path) {
+      seen_.push_back({dialog.m_bOpenFileDialog != 0, dialog.m_defExt, dialog.m_fileName, dialog.m_filter,
+                       dialog.m_title, dialog.m_flags});
+      if (seen_.size() > turns_.size()) return ui::IDCANCEL;
+      return turns_[seen_.size() - 1](dialog, path);
+    });
+  }
+  void TearDown() override {
+    ui::SetFileDialogAnswerer({});
+    MatTest::TearDown();
   }
 
-  static HWND Item(HWND modal, int id) { return ui::GetDlgItem(modal, id); }
-  static std::string Text(HWND modal, int id) { return ui::GetWindowText(Item(modal, id)); }
+  // The user picks the file and confirms it.
+  Turn Confirm(const char* name) {
+    return [file = Path(name)](ui::CFileDialog& dialog, std::string& path) {
+      dialog.SelectFile(file);
+      path = file;
+      return ui::IDOK;
+    };
+  }
+  static HWND Item(ui::CFileDialog& dialog, int id) { return ui::GetDlgItem(dialog.m_hWnd, id); }
+  static std::string Text(ui::CFileDialog& dialog, int id) { return ui::GetWindowText(Item(dialog, id)); }
+  // The dialog's own part: the panel's parent.
+  static HWND Own(ui::CFileDialog& dialog, int id) {
+    return ui::GetDlgItem(ui::GetParent(dialog.m_hWnd), id);
+  }
+  static void Press(HWND control) {
+    ui::Click(control);
+    ui::PumpMessages();
+  }
   bool Imported(const char* maker) const {
     CMatTableBody* bdh = record_->FindTop("BDH2");
     return bdh && bdh->FindSub(maker);
   }
 
   CMatDatenSatz* record_ = nullptr;
-  ui::ScriptedHost host_;
+  std::vector<Turn> turns_;
+  std::vector<Asked> seen_;
   static inline bool languageLoaded = false;
 };
 
-constexpr int kMaker = 1000, kDate = 1001, kAccept = 1002, kFileName = 0x480, kReadOnly = 0x410;
+constexpr int kMaker = 1000, kDate = 1001, kAccept = 1002;
 
 TEST_F(BdhDialog, OpensWithTheStandardPartRestrictedAndThePreviewDisabled) {
-  FileChoice choice;
   bool shown = false;
-  host_.Then([&](HWND modal) {
+  turns_ = {[&](ui::CFileDialog& d, std::string&) -> int {
     shown = true;
-    EXPECT_EQ(ui::GetWindowText(modal), "BDH-2 Datensatz einlesen");
-    EXPECT_EQ(Text(modal, ui::IDOK), "Einlesen");
-    EXPECT_EQ(Text(modal, kFileName), "HK.DAT");
-    for (int id : {kFileName, kReadOnly, kMaker, kAccept})
-      EXPECT_FALSE(ui::IsWindowEnabled(Item(modal, id))) << id;
-    EXPECT_FALSE(ui::IsWindowVisible(Item(modal, kReadOnly)));
-    EXPECT_EQ(Text(modal, kMaker), "");
+    EXPECT_EQ(ui::GetWindowText(ui::GetParent(d.m_hWnd)), "BDH-2 Datensatz einlesen");
+    EXPECT_EQ(ui::GetWindowText(Own(d, ui::IDOK)), "Einlesen");
+    EXPECT_EQ(ui::GetWindowText(Own(d, ui::edt1)), "HK.DAT");
+    for (HWND control : {Own(d, ui::edt1), Own(d, ui::chx1), Item(d, kMaker), Item(d, kAccept)}) {
+      EXPECT_TRUE(control);
+      EXPECT_FALSE(control && ui::IsWindowEnabled(control)) << ui::GetDlgCtrlID(control);
+    }
+    EXPECT_FALSE(ui::IsWindowVisible(Own(d, ui::chx1)));
+    EXPECT_EQ(Text(d, kMaker), "");
     // The accept button does nothing while it is disabled.
-    ui::Click(Item(modal, kAccept));
-  });
-  host_.Then([&](HWND modal) { ui::Click(Item(modal, ui::IDCANCEL)); });
+    Press(Item(d, kAccept));
+    EXPECT_FALSE(d.IsEnded());
+    return ui::IDCANCEL;
+  }};
   MatImportBdh();
   EXPECT_TRUE(shown);
-  EXPECT_TRUE(choice.seen.empty());
+  EXPECT_EQ(seen_.size(), 1u);
   EXPECT_FALSE(record_->FindTop("BDH2"));
 }
 
@@ -151,83 +183,86 @@ TEST_F(BdhDialog, PickingAFilePreviewsItAndTheDialogStaysOpen) {
   } cases[] = {{kHeader, "Firma_"}, {Utf16(kHeader), "Firma_"}};
   for (const auto& c : cases) {
     WriteAll(Path("HK.DAT"), c.bytes);
-    FileChoice choice;
-    choice.answers = {Path("HK.DAT")};
+    seen_.clear();
     bool stayed = false;
-    host_.Then([&](HWND modal) { ui::Click(Item(modal, ui::IDOK)); });
-    host_.Then([&](HWND modal) {
-      stayed = true;
-      EXPECT_EQ(Text(modal, kMaker), c.maker);
-      EXPECT_EQ(Text(modal, kDate), "06-1998");
-      EXPECT_EQ(Text(modal, kFileName), "HK.DAT");
-      EXPECT_TRUE(ui::IsWindowEnabled(Item(modal, kMaker)));
-      EXPECT_TRUE(ui::IsWindowEnabled(Item(modal, kAccept)));
-      ui::Click(Item(modal, ui::IDCANCEL));
-    });
+    turns_ = {Confirm("HK.DAT"), [&](ui::CFileDialog& d, std::string&) {
+                stayed = true;
+                EXPECT_EQ(Text(d, kMaker), c.maker);
+                EXPECT_EQ(Text(d, kDate), "06-1998");
+                EXPECT_EQ(ui::GetWindowText(Own(d, ui::edt1)), "HK.DAT");
+                EXPECT_TRUE(ui::IsWindowEnabled(Item(d, kMaker)));
+                EXPECT_TRUE(ui::IsWindowEnabled(Item(d, kAccept)));
+                return ui::IDCANCEL;
+              }};
     MatImportBdh();
     EXPECT_TRUE(stayed);
-    ASSERT_EQ(choice.seen.size(), 1u);
-    const Asked& asked = choice.seen[0];
+    ASSERT_EQ(seen_.size(), 2u);
+    const Asked& asked = seen_[0];
     EXPECT_TRUE(asked.open);
     EXPECT_EQ(asked.defExt, "*.DAT");
     EXPECT_EQ(asked.fileName, "HK.DAT");
     EXPECT_EQ(asked.filter, "BDH 2 Datensatz|HK.DAT||");
-    EXPECT_EQ(asked.flags, ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(asked.flags, ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT | ui::OFN_ENABLETEMPLATE);
     EXPECT_EQ(asked.title, "BDH-2 Datensatz einlesen");
     EXPECT_FALSE(record_->FindTop("BDH2")) << "cancelled after the preview";
   }
 }
 
 TEST_F(BdhDialog, AcceptingImportsTheLastPreviewedFile) {
-  // Accept with the button or with Enter in the manufacturer field.
-  const std::function<void(HWND)> accepts[] = {
-      [](HWND modal) { ui::Click(Item(modal, kAccept)); },
-      [](HWND modal) {
-        ui::SetFocus(Item(modal, kMaker));
+  // Accept with the button, with Enter in the manufacturer field, or by confirming while the focus is
+  // there. Once the panel closed the dialog, what the user answers afterwards does not count.
+  const std::function<int(ui::CFileDialog&, std::string&)> accepts[] = {
+      [](ui::CFileDialog& d, std::string&) {
+        Press(Item(d, kAccept));
+        return ui::IDCANCEL;
+      },
+      [](ui::CFileDialog& d, std::string&) {
+        ui::SetFocus(Item(d, kMaker));
         ui::PressKey(ui::VK_RETURN);
+        ui::PumpMessages();
+        return ui::IDCANCEL;
+      },
+      [](ui::CFileDialog& d, std::string& path) {
+        ui::SetFocus(Item(d, kMaker));
+        path = d.GetPathName();
+        return ui::IDOK;
       },
   };
   for (const auto& accept : accepts) {
     record_ = NewRecord();
-    FileChoice choice;
-    choice.answers = {Path("HK.DAT"), "", Path("HK2.DAT")};
-    for (int press = 0; press < 3; ++press) host_.Then([](HWND modal) { ui::Click(Item(modal, ui::IDOK)); });
-    host_.Then([&](HWND modal) {
-      EXPECT_EQ(Text(modal, kMaker), "Zweite") << "no choice keeps the preview; a new one replaces it";
-      EXPECT_EQ(Text(modal, kDate), "02-2003");
-      accept(modal);
-    });
+    seen_.clear();
+    turns_ = {Confirm("HK.DAT"), Confirm("HK2.DAT"), [&](ui::CFileDialog& d, std::string& path) {
+                // Selecting without confirming leaves the preview as it is.
+                d.SelectFile(Path("HK.DAT"));
+                EXPECT_EQ(Text(d, kMaker), "Zweite") << "a new preview replaces the old one";
+                EXPECT_EQ(Text(d, kDate), "02-2003");
+                return accept(d, path);
+              }};
     MatImportBdh();
-    EXPECT_EQ(choice.seen.size(), 3u);
+    EXPECT_EQ(seen_.size(), 3u);
     EXPECT_TRUE(Imported("Zweite"));
     EXPECT_FALSE(Imported("Firma"));
   }
 }
 
-TEST_F(BdhDialog, EnterOutsideTheManufacturerFieldPreviewsAgain) {
-  FileChoice choice;
-  choice.answers = {Path("HK.DAT"), Path("HK.DAT")};
-  host_.Then([](HWND modal) { ui::Click(Item(modal, ui::IDOK)); });
-  host_.Then([](HWND modal) {
-    ui::SetFocus(Item(modal, ui::IDOK));
-    ui::PressKey(ui::VK_RETURN);
-  });
-  host_.Then([](HWND) { ui::PressKey(ui::VK_ESCAPE); });
+TEST_F(BdhDialog, ConfirmingOutsideTheManufacturerFieldPreviewsAgain) {
+  turns_ = {Confirm("HK.DAT"), [&](ui::CFileDialog& d, std::string& path) {
+              ui::SetFocus(Own(d, ui::IDOK));
+              return Confirm("HK.DAT")(d, path);
+            }};
   MatImportBdh();
-  EXPECT_EQ(choice.seen.size(), 2u);
+  EXPECT_EQ(seen_.size(), 3u) << "asked again after each preview, then cancelled";
   EXPECT_FALSE(record_->FindTop("BDH2"));
 }
 
 TEST_F(BdhDialog, AFileThatVanishedImportsNothing) {
-  FileChoice choice;
-  choice.answers = {Path("HK.DAT")};
-  host_.Then([](HWND modal) { ui::Click(Item(modal, ui::IDOK)); });
-  host_.Then([&](HWND modal) {
-    std::filesystem::remove(Path("HK.DAT"));
-    ui::Click(Item(modal, kAccept));
-  });
+  turns_ = {Confirm("HK.DAT"), [&](ui::CFileDialog& d, std::string&) {
+              std::filesystem::remove(Path("HK.DAT"));
+              Press(Item(d, kAccept));
+              return ui::IDCANCEL;
+            }};
   MatImportBdh();
-  EXPECT_EQ(choice.seen.size(), 1u);
+  EXPECT_EQ(seen_.size(), 2u);
   EXPECT_FALSE(Imported("Firma"));
   EXPECT_TRUE(boxes_.boxes.empty());
 }
@@ -239,11 +274,8 @@ TEST_F(MatTest, BdhImportWithoutItsTemplateShowsNothingAndImportsNothing) {
   CMatDatenSatz* record = NewRecord();
   WriteAll(Path("HK.DAT"), kHeader);
   FileChoice choice;
-  choice.answers = {Path("HK.DAT")};
-  ui::ScriptedHost host;
-  host.Then([](HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
+  choice.answers = {Path("HK.DAT"), Path("HK.DAT")};
   MatImportBdh();
-  EXPECT_TRUE(host.modalCaptions.empty());
   EXPECT_TRUE(choice.seen.empty());
   EXPECT_FALSE(record->FindTop("BDH2"));
 }

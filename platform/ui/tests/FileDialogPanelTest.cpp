@@ -137,6 +137,29 @@ TEST_F(FileDialogPanel, CancelAndNoUserLeaveNoPath) {
   }
 }
 
+TEST_F(FileDialogPanel, PanelEndingTheDialogDecidesTheResult) {
+  for (int ending : {IDOK, IDCANCEL}) {
+    PanelDialog dialog(true);
+    int calls = 0;
+    SetFileDialogAnswerer([&](CFileDialog& d, std::string& path) {
+      ++calls;
+      HWND name = GetDlgItem(GetParent(d.m_hWnd), edt1);
+      EXPECT_TRUE(IsWindow(name));
+      EXPECT_FALSE(IsWindowVisible(GetDlgItem(GetParent(d.m_hWnd), chx1))) << "hidden read-only box";
+      d.SelectFile("/tmp/sub/e.dat");
+      EXPECT_EQ(GetWindowText(name), "e.dat");
+      static_cast<PanelDialog&>(d).EndDialog(ending);
+      // What the user answers after the panel closed the dialog does not count.
+      path = "/tmp/other.dat";
+      return ending == IDOK ? IDCANCEL : IDOK;
+    });
+    EXPECT_EQ(dialog.DoModal(), ending);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(dialog.accepted.empty());
+    EXPECT_EQ(dialog.GetPathName(), ending == IDOK ? "/tmp/sub/e.dat" : "");
+  }
+}
+
 TEST_F(FileDialogPanel, PlainDialogAsksTheProgramToo) {
   PanelDialog dialog(false);
   dialog.refusals = 2;

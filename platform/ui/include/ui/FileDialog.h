@@ -15,6 +15,10 @@ inline constexpr DWORD OFN_ENABLETEMPLATE = 0x40;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 
+// Controls of the dialog's own part, as a panel reaches them through its parent (the platform's numbers).
+inline constexpr int chx1 = 0x410;  // "open read-only" check box
+inline constexpr int edt1 = 0x480;  // file-name field
+
 // The file open and save dialog. What the user picks comes from the process's file-dialog answerer
 // (a test's, or none: then the dialog is cancelled).
 class UI_API CFileDialog : public CCommonDialog {
@@ -27,9 +31,11 @@ class UI_API CFileDialog : public CCommonDialog {
 
   // An extra panel below the dialog's own controls, made from a dialog template (a child template):
   // this object becomes the panel window, so OnInitDialog, GetDlgItem and data exchange work on it,
-  // and its parent is the file dialog's frame.
+  // and its parent is the file dialog's frame, which holds the file-name field, the read-only check box,
+  // OK and Cancel. The panel may end the dialog itself (EndDialog); its result then counts.
   void SetTemplate(UINT panelTemplateId);
-  // The user selected or typed a name: the path changes and OnFileNameChange is called.
+  // The user selected or typed a name: the path and the file-name field change and OnFileNameChange
+  // is called.
   void SelectFile(std::string_view path);
   // Notifications of an open dialog: the selected name changed; a name is about to be accepted
   // (TRUE keeps the dialog open).
