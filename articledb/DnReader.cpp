@@ -413,8 +413,10 @@ int CDnReader::Load(const std::string& path, bool oem) {
   // Room for the texts and keys to come, so the pool and the big tables do not grow step by step.
   record->textToId.reserve(record->textToId.size() + 2 * lines_.size());
   record->idToText.reserve(record->idToText.size() + 2 * lines_.size());
+  size_t articles = 0;
+  for (std::string_view line : lines_) articles += !line.empty() && line[0] == 'A';
   for (CMatTableBody* table : {kurz_, info1_, info2_, preis_, lang_, gesammt_})
-    if (CMatTable* t = Full(table)) t->index.reserve(t->index.size() + lines_.size());
+    if (CMatTable* t = Full(table)) t->index.reserve(t->index.size() + articles);
   handles_.clear();
   mainTables_.clear();
   ForgetLastRows();

@@ -1,6 +1,7 @@
 #include "MatModel.h"
 #include "os/MessageBox.h"
 
+#include <algorithm>
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------------
@@ -22,10 +23,14 @@ void* MatArena::Allocate(size_t size, bool align) {
       return piece;
     }
   }
+  size_t roomFound = 0;
   for (size_t b = blocks_.size(); b-- > 0;) {
+    // No older block has room enough: leave them unread.
+    if (b + 1 < blocks_.size() && roomBelow_ <= size) break;
     std::byte* block = blocks_[b].get();
     uint32_t used;
     std::memcpy(&used, block, 4);
+    if (b + 1 < blocks_.size()) roomFound = std::max(roomFound, kBlockPayload - used);
     if (align) used = (used + 3) & ~3u;
     // A request that would exactly fill the rest goes on to the next block.
     if (used < kBlockPayload && kBlockPayload - used > size) {
@@ -33,6 +38,12 @@ void* MatArena::Allocate(size_t size, bool align) {
       std::memcpy(block, &grown, 4);
       return block + 4 + used;
     }
+    if (b == 0) roomBelow_ = roomFound;  // every older block was read: the bound is exact
+  }
+  if (!blocks_.empty()) {
+    uint32_t used;
+    std::memcpy(&used, blocks_.back().get(), 4);
+    roomBelow_ = std::max(roomBelow_, kBlockPayload - used);
   }
   std::unique_ptr<std::byte[]> block(new (std::nothrow) std::byte[kBlockSize]);
   if (!block) return nullptr;
@@ -61,6 +72,7 @@ char* MatArena::CopyText(std::string_view text) {
 void MatArena::Clear() {
   blocks_.clear();
   free_.clear();
+  roomBelow_ = 0;
 }
 
 int MatArena::BlockOf(const void* piece) const {
@@ -131,8 +143,11 @@ void CMatDatenSatz::PoolPut(MATHANDLE handle, const char* text) {
   }
   // Equal texts: the newest wins, and the key is its own copy, so cutting an older copy to empty
   // never changes a key of the map.
-  textToId.erase(std::string_view(text));
-  textToId.emplace(std::string_view(text), handle);
+  auto [pos, fresh] = textToId.try_emplace(std::string_view(text), handle);
+  if (!fresh) {
+    textToId.erase(pos);
+    textToId.emplace(std::string_view(text), handle);
+  }
 }
 
 const char* CMatDatenSatz::PoolText(MATHANDLE handle) const {

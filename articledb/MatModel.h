@@ -41,6 +41,8 @@ class ARTICLEDB_API MatArena {
  private:
   std::vector<std::unique_ptr<std::byte[]>> blocks_;  // oldest first
   std::map<size_t, std::vector<std::byte*>> free_;
+  // At least the free room of every block but the last: a request this big skips the search.
+  size_t roomBelow_ = 0;
 };
 
 // Case-insensitive index of a table list by name: the first visible table of each name.
@@ -84,6 +86,78 @@ class ARTICLEDB_API CMatTableBody {
   MatNameIndex subIndex;
 };
 
+// Key -> position of a table's entries: open addressing over one array, far cheaper to fill and
+// search than a node-based map for the hundreds of thousands of keys of an import.
+class ARTICLEDB_API MatKeyIndex {
+ public:
+  size_t size() const { return count_; }
+  // Forgets every key and keeps the room.
+  void clear() {
+    for (Slot& slot : slots_) slot.pos = kEmpty;
+    count_ = 0;
+  }
+  // Room for n keys without growing.
+  void reserve(size_t n) {
+    if (n > Capacity()) Grow(n);
+  }
+  // The position of a key; null when absent.
+  const uint32_t* find(MATHANDLE key) const {
+    if (count_ == 0) return nullptr;
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.pos == kEmpty) return nullptr;
+      if (slot.key == key) return &slot.pos;
+    }
+  }
+  // Adds a key that is absent; a present key keeps its position.
+  void emplace(MATHANDLE key, uint32_t pos) {
+    if (count_ + 1 > Capacity()) Grow(count_ + 1);
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.pos == kEmpty) {
+        slot = {key, pos};
+        ++count_;
+        return;
+      }
+      if (slot.key == key) return;
+    }
+  }
+
+ private:
+  struct Slot {
+    MATHANDLE key;
+    uint32_t pos;
+  };
+  static constexpr uint32_t kEmpty = 0xFFFFFFFF;
+  // Fibonacci hashing: the top bits of the product, so handles counting up spread evenly.
+  size_t Hash(MATHANDLE key) const { return (static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_; }
+  // At most half the slots in use.
+  size_t Capacity() const { return slots_.size() / 2; }
+  void Grow(size_t n) {
+    size_t want = 16;
+    int bits = 4;
+    while (want / 2 < n) {
+      want *= 2;
+      ++bits;
+    }
+    shift_ = 64 - bits;
+    std::vector<Slot> old(want, Slot{0, kEmpty});
+    old.swap(slots_);
+    size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.pos == kEmpty) continue;
+      size_t i = Hash(slot.key) & mask;
+      while (slots_[i].pos != kEmpty) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+  int shift_ = 60;
+};
+
 // Every table of a type other than 9.
 class ARTICLEDB_API CMatTable : public CMatTableBody {
  public:
@@ -115,13 +189,16 @@ class ARTICLEDB_API CMatTable : public CMatTableBody {
   bool valuesLoaded = true;
   // Keys in list order; hashed tables keep their insertion order too, so every order is deterministic.
   std::vector<Entry> entries;
-  std::unordered_map<MATHANDLE, uint32_t> index;  // key -> position, for more than kLinearKeys keys
+  MatKeyIndex index;  // key -> position, for more than kLinearKeys keys
   uint32_t entryCount = 0;
   std::vector<uint32_t> structDef;  // k, then k column types; empty for none
 
  private:
   static constexpr size_t kLinearKeys = 128;
   void RebuildIndex();
+  // No key above it was ever inserted: handles count up, so a fresh one is known absent at once.
+  MATHANDLE maxKey_ = 0;
+  size_t indexed_ = 0;  // entries the index holds, from the first
 };
 
 // One loaded database.

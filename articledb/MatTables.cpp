@@ -48,20 +48,22 @@ void CMatTable::EnsureValues() {
 }
 
 CMatTable::Entry* CMatTable::Find(MATHANDLE key) {
+  if (key > maxKey_) return nullptr;
   if (entries.size() <= kLinearKeys) {
     for (Entry& entry : entries)
       if (entry.key == key) return &entry;
     return nullptr;
   }
-  if (index.size() != entries.size()) RebuildIndex();
-  auto it = index.find(key);
-  return it == index.end() ? nullptr : &entries[it->second];
+  if (indexed_ != entries.size()) RebuildIndex();
+  const uint32_t* pos = index.find(key);
+  return pos ? &entries[*pos] : nullptr;
 }
 
 CMatTable::Entry& CMatTable::Insert(MATHANDLE key, uintptr_t value) {
+  // The index follows on the next look-up that needs it: a bulk import of fresh keys never waits
+  // for it.
   entries.push_back({key, value});
-  if (entries.size() > kLinearKeys && index.size() + 1 == entries.size())
-    index.emplace(key, static_cast<uint32_t>(entries.size() - 1));
+  maxKey_ = std::max(maxKey_, key);
   entryCount = static_cast<uint32_t>(entries.size());
   return entries.back();
 }
@@ -71,19 +73,27 @@ bool CMatTable::Erase(MATHANDLE key) {
   if (!entry) return false;
   entries.erase(entries.begin() + (entry - entries.data()));
   index.clear();  // positions moved; built again on the next look-up
+  indexed_ = 0;
   entryCount = static_cast<uint32_t>(entries.size());
   return true;
 }
 
+// Adds the entries appended since the last look-up; the first of equal keys wins.
 void CMatTable::RebuildIndex() {
-  index.clear();
+  if (indexed_ > entries.size()) {
+    index.clear();
+    indexed_ = 0;
+  }
   index.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].key, static_cast<uint32_t>(i));
+  for (; indexed_ < entries.size(); ++indexed_)
+    index.emplace(entries[indexed_].key, static_cast<uint32_t>(indexed_));
 }
 
 void CMatTable::ClearValues() {
   entries.clear();
   index.clear();
+  indexed_ = 0;
+  maxKey_ = 0;
   elements.clear();
   entryCount = 0;
 }

@@ -357,3 +357,59 @@ TEST_F(Tables, WalkingTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The key index stays right whatever the order of keys, across the list/hash threshold and after
+// removals: every key is found at its value, and no other key is.
+TEST_F(Tables, KeyIndexFindsEveryKeyInAnyOrder) {
+  struct Order {
+    const char* name;
+    std::function<MATHANDLE(uint32_t)> key;
+  };
+  const Order orders[] = {
+      {"rising", [](uint32_t i) { return 100 + 3 * i; }},
+      {"falling", [](uint32_t i) { return 5000 - 3 * i; }},
+      {"scattered", [](uint32_t i) { return 100 + (i * 37) % 1009; }},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    NewRecord("ABCD");
+    auto* table = static_cast<CMatTable*>(MatCreateTable(nullptr, "K", MAT_INT, 1));
+    ASSERT_NE(table, nullptr);
+    std::vector<MATHANDLE> keys;
+    for (uint32_t i = 0; i < 400; ++i) {
+      MATHANDLE key = order.key(i);
+      ASSERT_EQ(table->Find(key), nullptr) << key;
+      table->Insert(key, key * 2);
+      keys.push_back(key);
+      if (i % 50 == 49) {
+        // Look-ups between inserts: the index catches up in steps.
+        for (MATHANDLE known : keys) {
+          CMatTable::Entry* entry = table->Find(known);
+          ASSERT_NE(entry, nullptr) << known;
+          EXPECT_EQ(entry->value, known * 2);
+        }
+      }
+    }
+    for (size_t i = 0; i < keys.size(); i += 7) ASSERT_TRUE(table->Erase(keys[i]));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      CMatTable::Entry* entry = table->Find(keys[i]);
+      if (i % 7 == 0) {
+        EXPECT_EQ(entry, nullptr) << keys[i];
+      } else {
+        ASSERT_NE(entry, nullptr) << keys[i];
+        EXPECT_EQ(entry->value, keys[i] * 2);
+      }
+    }
+    EXPECT_EQ(table->Find(1), nullptr);
+    EXPECT_EQ(table->Find(99999), nullptr);
+    table->ClearValues();
+    EXPECT_EQ(table->Find(keys[1]), nullptr);
+    table->Insert(7, 1);
+    ASSERT_NE(table->Find(7), nullptr);
+    MatFrame::Get().Clear();
+  }
+}
+
+}  // namespace
