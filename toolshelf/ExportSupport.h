@@ -1,6 +1,8 @@
 #pragma once
 
 // What the spreadsheet and text exports share: names, texts, the output file check and progress.
+#include "ui/Controls.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,12 +24,22 @@ bool OutputReplaceable(const std::string& path);
 
 // Progress of an export: range, position and steps. The bar is platform/ui's progress control; until
 // that layer exists the position is only kept here.
+// The caller's progress bar, when it has one: range 0 to upper, moved by the export.
 class ExportProgress {
  public:
-  ExportProgress(ui::CProgressCtrl* bar, int upper) : bar_(bar), upper_(upper) {}
-  void SetPos(int pos) { pos_ = pos; }
+  ExportProgress(ui::CProgressCtrl* bar, int upper)
+      : bar_(bar && bar->m_hWnd ? bar : nullptr), upper_(upper) {
+    if (bar_) {
+      bar_->SetRange32(0, upper_);
+      bar_->SetPos(0);
+    }
+  }
+  void SetPos(int pos) {
+    pos_ = pos;
+    if (bar_) bar_->SetPos(pos_);
+  }
   void StepIt() {
-    if (pos_ < upper_) ++pos_;
+    if (pos_ < upper_) SetPos(pos_ + 1);
   }
   int Pos() const { return bar_ ? pos_ : 0; }
 

@@ -4,6 +4,7 @@
 #include "ExportTemplates.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
+#include "ui/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ std::unique_ptr<CExcelRow> DataRow(int pos, const std::string& text, double amou
 class ListExport : public ::testing::Test {
  protected:
   bool Export(CExcelRowArray& rows, const FormatLayout& layout, int& pages, bool append = false,
-              CExcelProjectInfo* project = nullptr) {
+              CExcelProjectInfo* project = nullptr, ui::CProgressCtrl* progress = nullptr) {
     export_test::WriteFormatTemplate(format_, layout);
     CExcelListExport exporter;
-    return exporter.doExport(rows, output_, "Liste", format_, empty_, pages, project, nullptr, append);
+    return exporter.doExport(rows, output_, "Liste", format_, empty_, pages, project, progress, append);
   }
   std::unique_ptr<office::Workbook> Result() { return office::Workbook::Open(output_); }
 
@@ -138,6 +139,20 @@ TEST_F(ListExport, WithoutPagingOnePageAndOneFooter) {
                                              "89.25: 1|a\nb\nc\nd\ne\nf\ng|1", "12.75: 2|zwei|2",
                                              "18: Fuss||"};
   EXPECT_EQ(Rows(*book->GetSheet(0), 3), expected);
+}
+
+TEST_F(ListExport, ProgressBarRunsFromLayoutToTheLastRow) {
+  ui::CWnd owner;
+  owner.CreateEx(0, "Frame", "", ui::WS_POPUP, ui::RECT{0, 0, 300, 100}, nullptr, 0);
+  ui::CProgressCtrl bar;
+  ASSERT_TRUE(bar.Create(ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{0, 0, 200, 20}, &owner, 1));
+  CExcelRowArray rows;
+  for (int i = 1; i <= 3; ++i) rows.push_back(DataRow(i, "Zeile", i));
+  int pages = 1;
+  ASSERT_TRUE(Export(rows, FormatLayout{}, pages, false, nullptr, &bar));
+  // Range 0 to rows + 10: ten steps for opening and layout, one per row.
+  EXPECT_EQ(bar.GetPos(), 13);
+  owner.DestroyWindow();
 }
 
 TEST_F(ListExport, WithoutFooterSheetNoFootersNoFillers) {
