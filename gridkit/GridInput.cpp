@@ -797,8 +797,27 @@ void CMvkGridCtrl::OnLButtonDblClk(POINT p) {
   CGrCell* cell = column ? column->GetCell(row) : nullptr;
   if (!cell || cell->IsDisabled()) return;
   if (column->type == GK_TRUECOLOR) m_data->EditTrueColorCell(col, row, cell);
+  if (column->type == GK_COLORINDEX) EditColorIndexCell(col, row, cell);
   m_data->NotifyDblClick(col, row);
   if (cell->flags & GF_STALE) EditCell(col, row);
+}
+
+void CMvkGridCtrl::EditColorIndexCell(int col, int row, CGrCell* cell) {
+  CGrColumn* column = m_data->Column(col);
+  if (!column || cell->kind != GK_COLORINDEX) return;
+  CAcColor dialog(this);
+  dialog.m_bMetaColors = column->format.find("BY") != std::string::npos;
+  dialog.m_strColor = ColorIndexToText(cell->value.i);
+  m_data->entering = true;
+  intptr_t result = dialog.DoModal();
+  m_data->entering = false;
+  if (result != IDOK) return;
+  // The choice goes the way typed text goes, so the owner can still refuse it.
+  if (m_currentCell != cell) EditCell(col, row);
+  if (m_currentCell != cell || !m_textEditor || !m_textEditor->m_hWnd) return;
+  m_textEditor->SetWindowText(ColorIndexToText(dialog.m_nColorIndex));
+  m_textEditor->SendMessage(EM_SETMODIFY, TRUE);
+  EndEdit();
 }
 
 void CMvkGridCtrl::OnRButtonDown(POINT p) {

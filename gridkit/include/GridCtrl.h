@@ -228,6 +228,8 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   void OnLButtonDown(ui::POINT p);
   void OnLButtonUp(ui::POINT p);
   void OnLButtonDblClk(ui::POINT p);
+  // The index colour dialog for a kind-5 cell; a confirmed colour is stored like typed text.
+  void EditColorIndexCell(int col, int row, CGrCell* cell);
   void OnRButtonDown(ui::POINT p);
   void OnMouseMove(ui::POINT p);
   void OnContextMenu(ui::POINT screen);
