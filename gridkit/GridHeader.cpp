@@ -38,6 +38,8 @@ GridCursor MakeCursor(std::string name, POINT hotSpot, IsBlack isBlack) {
 
 // The header-height cursor: a vertical double arrow (heads of 7 pixels, stem 2 wide) across a bar 16
 // long and 2 high at rows 14 and 15.
+}  // namespace
+
 GridCursor MakeHeightCursor() {
   return MakeCursor("HeaderHeight", {16, 14}, [](int x, int y) {
     bool stem = (x == 15 || x == 16) && y >= 1 && y <= 29;
@@ -48,8 +50,6 @@ GridCursor MakeHeightCursor() {
     return stem || head || bar;
   });
 }
-
-}  // namespace
 
 int GridCursor::PixelAt(int x, int y) const {
   uint32_t bit = 0x80000000u >> x;

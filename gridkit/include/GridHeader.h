@@ -68,6 +68,9 @@ struct GRIDKIT_API GridCursor {
   int PixelAt(int x, int y) const;
 };
 
+// A vertical double arrow across a bar, hot spot (16, 14): the header-height and row-resize cursor.
+GRIDKIT_API GridCursor MakeHeightCursor();
+
 // The header row of the grid (control id 777): one item per column, dividers to drag, clicks passed
 // to the grid.
 class GRIDKIT_API CGridListHeaderCtrl : public ui::CWnd {
