@@ -1,3 +1,4 @@
+#include "GridButtons.h"
 #include "GridCtrl.h"
 #include "GridCtrlSupport.h"
 #include "GridHeader.h"
@@ -60,6 +61,12 @@ TEST(GridCursor, RowResizeAndHoverPictures) {
   ASSERT_NE(hover, nullptr);
   EXPECT_EQ(hover->hotSpot, (POINT{0, 0}));
   EXPECT_EQ(hover, LoadGridCursor(kColumnMenuCursor));
+  // Over the column-menu button window, unless column widths are locked.
+  HWND menuButton = GetDlgItem(s.grid.m_hWnd, CGrButton::kEditorId);
+  ASSERT_NE(menuButton, nullptr);
+  EXPECT_EQ(CursorAt(s.grid, menuButton, p), hover);
+  s.grid.GetGridData()->columnWidthsFixed = true;
+  EXPECT_EQ(CursorAt(s.grid, menuButton, p), LoadCursor(IDC_ARROW));
   HCURSOR row = s.grid.RowResizeCursor();
   EXPECT_EQ(row->name, "HeaderHeight");
 }
