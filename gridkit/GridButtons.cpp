@@ -1,5 +1,8 @@
 #include "GridButtons.h"
 
+#include "MarvekLib.h"
+#include "ui/ResourcePictures.h"
+
 #include <optional>
 
 using namespace ui;
@@ -36,14 +39,12 @@ void SetGridButtonColorValues(COLORREF face, COLORREF shadow) {
   g_shadow = shadow;
 }
 
-gfx::Bitmap MakeColumnMenuImage() {
-  gfx::Bitmap image(16, 16, kMagenta);
-  auto dc = gfx::DC::CreateCompatibleDC();
-  dc->SelectObject(&image);
-  dc->FillSolidRect({4, 4, 12, 6}, RGB(0, 0, 0));  // the bar
-  for (int row = 0; row < 4; ++row)                // the triangle below it
-    dc->FillSolidRect({4 + row, 8 + row, 12 - row, 9 + row}, RGB(0, 0, 0));
-  dc->SelectObject(static_cast<gfx::Bitmap*>(nullptr));
+gfx::Bitmap LoadColumnMenuImage() {
+  gfx::Bitmap image;
+  if (ui::LoadBitmap(getLanguageResourceHandle(), kColumnMenuBitmap, image)) return image;
+  // The German module ships the picture: switch to it and try once more.
+  initLanguage(0, "DE");
+  ui::LoadBitmap(getLanguageResourceHandle(), kColumnMenuBitmap, image);
   return image;
 }
 
@@ -124,7 +125,7 @@ LRESULT CGrButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- CGrMenuButton
 
-CGrMenuButton::CGrMenuButton(CGridData* grid) : m_pGrid(grid), m_image(MakeColumnMenuImage()) {}
+CGrMenuButton::CGrMenuButton(CGridData* grid) : m_pGrid(grid), m_image(LoadColumnMenuImage()) {}
 
 CGrMenuButton::~CGrMenuButton() = default;
 

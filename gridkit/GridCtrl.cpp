@@ -642,6 +642,8 @@ LRESULT CMvkGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
       OnLButtonDblClk(p);
       return 0;
+    case WM_SETCURSOR:
+      return OnSetCursor(wParam, lParam);
     case WM_RBUTTONDOWN:
       OnRButtonDown(p);
       return 0;

@@ -1,7 +1,9 @@
 #include "GridHeader.h"
 
+#include "MarvekLib.h"
 #include "os/Clipboard.h"
 #include "ui/Defs.h"
+#include "ui/ResourcePictures.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,6 +38,8 @@ GridCursor MakeCursor(std::string name, POINT hotSpot, IsBlack isBlack) {
 
 // The header-height cursor: a vertical double arrow (heads of 7 pixels, stem 2 wide) across a bar 16
 // long and 2 high at rows 14 and 15.
+}  // namespace
+
 GridCursor MakeHeightCursor() {
   return MakeCursor("HeaderHeight", {16, 14}, [](int x, int y) {
     bool stem = (x == 15 || x == 16) && y >= 1 && y <= 29;
@@ -47,25 +51,17 @@ GridCursor MakeHeightCursor() {
   });
 }
 
-// Column sizing: a horizontal double arrow across a divider line.
-GridCursor MakeSizingCursor(bool split) {
-  return MakeCursor(split ? "HeaderUnfold" : "HeaderSizing", {16, 16}, [split](int x, int y) {
-    bool divider =
-        split ? (x == 14 || x == 17) && y >= 9 && y <= 23 : (x == 15 || x == 16) && y >= 9 && y <= 23;
-    bool shaft = (y == 15 || y == 16) && x >= 5 && x <= 26;
-    int left = x - 4, right = 27 - x;
-    bool head = (left >= 0 && left < 5 && std::abs(y * 2 - 31) <= 2 * left + 1) ||
-                (right >= 0 && right < 5 && std::abs(y * 2 - 31) <= 2 * right + 1);
-    return divider || shaft || head;
-  });
-}
-
-}  // namespace
-
 int GridCursor::PixelAt(int x, int y) const {
   uint32_t bit = 0x80000000u >> x;
   if (andMask[static_cast<size_t>(y)] & bit) return 0;
   return (xorMask[static_cast<size_t>(y)] & bit) ? 2 : 1;
+}
+
+HCURSOR LoadGridCursor(UINT id) {
+  if (HCURSOR cursor = LoadCursor(getLanguageResourceHandle(), id)) return cursor;
+  // The German module ships the pictures: switch to it and try once more.
+  initLanguage(0, "DE");
+  return LoadCursor(getLanguageResourceHandle(), id);
 }
 
 UINT GridHelpIdMessage() {
@@ -75,8 +71,8 @@ UINT GridHelpIdMessage() {
 
 CGridListHeaderCtrl::CGridListHeaderCtrl(CGridData* data)
     : m_data(data),
-      m_sizing(MakeSizingCursor(false)),
-      m_unfold(MakeSizingCursor(true)),
+      m_sizing(LoadGridCursor(kSizingCursor)),
+      m_unfold(LoadGridCursor(kUnfoldCursor)),
       m_arrow(LoadCursor(IDC_ARROW)),
       m_height(MakeHeightCursor()) {
   GridHelpIdMessage();

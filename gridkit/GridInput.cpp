@@ -2,6 +2,7 @@
 #include "GridCtrl.h"
 
 #include "ui/Defs.h"
+#include "ui/Panes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -797,8 +798,65 @@ void CMvkGridCtrl::OnLButtonDblClk(POINT p) {
   CGrCell* cell = column ? column->GetCell(row) : nullptr;
   if (!cell || cell->IsDisabled()) return;
   if (column->type == GK_TRUECOLOR) m_data->EditTrueColorCell(col, row, cell);
+  if (column->type == GK_COLORINDEX) EditColorIndexCell(col, row, cell);
   m_data->NotifyDblClick(col, row);
   if (cell->flags & GF_STALE) EditCell(col, row);
+}
+
+void CMvkGridCtrl::EditColorIndexCell(int col, int row, CGrCell* cell) {
+  CGrColumn* column = m_data->Column(col);
+  if (!column || cell->kind != GK_COLORINDEX) return;
+  CAcColor dialog(this);
+  dialog.m_bMetaColors = column->format.find("BY") != std::string::npos;
+  dialog.m_strColor = ColorIndexToText(cell->value.i);
+  m_data->entering = true;
+  intptr_t result = dialog.DoModal();
+  m_data->entering = false;
+  if (result != IDOK) return;
+  // The choice goes the way typed text goes, so the owner can still refuse it.
+  if (m_currentCell != cell) EditCell(col, row);
+  if (m_currentCell != cell || !m_textEditor || !m_textEditor->m_hWnd) return;
+  m_textEditor->SetWindowText(ColorIndexToText(dialog.m_nColorIndex));
+  m_textEditor->SendMessage(EM_SETMODIFY, TRUE);
+  EndEdit();
+}
+
+bool CMvkGridCtrl::NearMultiLineRowBorder(POINT p) {
+  const RECT& area = m_data->cellArea;
+  if (p.x >= RowHeaderWidth() - HScrollPos() || p.y < area.top) return false;
+  int y = area.top;
+  for (int r = m_data->firstRow; r < m_data->rowCount && y < area.bottom; ++r) {
+    y += RowHeight(r);
+    if (std::abs(p.y - y) > 4) continue;
+    for (CGrColumn* c = m_data->columns.get(); c; c = c->next.get())
+      if ((c->flags | c->GetCell(r)->flags) & GF_MULTILINE) return true;
+    return false;
+  }
+  return false;
+}
+
+LRESULT CMvkGridCtrl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
+  constexpr short kHitError = -2;
+  short hit = static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam)));
+  HWND over = reinterpret_cast<HWND>(wParam);
+  if (hit == kHitError) {
+    m_shownCursor = LoadCursor(IDC_NO);
+    return TRUE;
+  }
+  if (hit != HTCLIENT) return CWnd::WindowProc(WM_SETCURSOR, wParam, lParam);
+  POINT p;
+  GetCursorPos(p);
+  ::ui::ScreenToClient(m_hWnd, p);
+  if (!m_hoverCursor) m_hoverCursor = LoadGridCursor(kColumnMenuCursor);
+  if (m_rowResize || NearMultiLineRowBorder(p))
+    m_shownCursor = RowResizeCursor();
+  else if (m_menuButtonWnd && over && over == m_menuButtonWnd->m_hWnd && !m_data->columnWidthsFixed)
+    m_shownCursor = m_hoverCursor;
+  else if (m_textEditor && m_textEditor->m_hWnd && over == m_textEditor->m_hWnd)
+    m_shownCursor = LoadCursor(IDC_IBEAM);
+  else
+    m_shownCursor = LoadCursor(IDC_ARROW);
+  return TRUE;
 }
 
 void CMvkGridCtrl::OnRButtonDown(POINT p) {

@@ -89,5 +89,8 @@ class GRIDKIT_API CGridHintWnd : public ui::CWnd {
   ui::CFont m_font;
 };
 
-// The menu button's picture: a short bar above a small downward triangle on magenta.
-GRIDKIT_API gfx::Bitmap MakeColumnMenuImage();
+// The menu button's picture, bitmap 140 of the language module (the German one is loaded when the
+// current module has none): a short bar above a small downward triangle on magenta. Empty when no
+// module has it.
+inline constexpr ui::UINT kColumnMenuBitmap = 140;
+GRIDKIT_API gfx::Bitmap LoadColumnMenuImage();

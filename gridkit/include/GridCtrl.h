@@ -149,6 +149,10 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   ui::CScrollBar& VScrollBar() { return m_vscroll; }
   ui::CScrollBar& HScrollBar() { return m_hscroll; }
   CZellEdit* TextEditor() const { return m_textEditor.get(); }
+  // The cursor chosen at the last cursor request, the column-menu hover cursor and the row-resize one.
+  ui::HCURSOR GetShownCursor() const { return m_shownCursor; }
+  ui::HCURSOR HoverCursor() const { return m_hoverCursor; }
+  ui::HCURSOR RowResizeCursor() const { return &m_rowCursor.icon; }
   CZellListBox* ListEditor() const { return m_listEditor.get(); }
   CmvkDateTimeCtrl* DateEditor() const { return m_dateEditor.get(); }
   bool IsDirectEntry() const { return m_directEntry; }
@@ -228,6 +232,10 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   void OnLButtonDown(ui::POINT p);
   void OnLButtonUp(ui::POINT p);
   void OnLButtonDblClk(ui::POINT p);
+  ui::LRESULT OnSetCursor(ui::WPARAM wParam, ui::LPARAM lParam);
+  bool NearMultiLineRowBorder(ui::POINT p);
+  // The index colour dialog for a kind-5 cell; a confirmed colour is stored like typed text.
+  void EditColorIndexCell(int col, int row, CGrCell* cell);
   void OnRButtonDown(ui::POINT p);
   void OnMouseMove(ui::POINT p);
   void OnContextMenu(ui::POINT screen);
@@ -262,6 +270,9 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   int m_spinPressed = 0;  // 0 none, -1 minus, 1 plus
   bool m_rowDrag = false;
   bool m_rowResize = false;
+  ui::HCURSOR m_hoverCursor = nullptr;
+  GridCursor m_rowCursor = MakeHeightCursor();
+  ui::HCURSOR m_shownCursor = nullptr;
   std::unique_ptr<CZellEdit> m_textEditor;
   std::unique_ptr<CZellListBox> m_listEditor;
   std::unique_ptr<CmvkDateTimeCtrl> m_dateEditor;

@@ -49,6 +49,14 @@ struct NMHEADER {
 // messages share the numbers of registered clipboard formats, as on the platform).
 GRIDKIT_API ui::UINT GridHelpIdMessage();
 
+// Cursors of the language module: the column-menu hover cursor, column sizing and unfolding.
+inline constexpr ui::UINT kColumnMenuCursor = 130;
+inline constexpr ui::UINT kSizingCursor = 134;
+inline constexpr ui::UINT kUnfoldCursor = 135;
+// A cursor of the language module (the German one is loaded when the current module has none);
+// null when no module has it.
+GRIDKIT_API ui::HCURSOR LoadGridCursor(ui::UINT id);
+
 // A cursor as the platform keeps a monochrome one: 32 rows of 32 bits (bit 31 the left pixel) of an
 // AND mask and an XOR mask (AND 1 XOR 0 transparent, AND 0 XOR 0 black, AND 0 XOR 1 white).
 struct GRIDKIT_API GridCursor {
@@ -59,6 +67,9 @@ struct GRIDKIT_API GridCursor {
   // 0 transparent, 1 black, 2 white.
   int PixelAt(int x, int y) const;
 };
+
+// A vertical double arrow across a bar, hot spot (16, 14): the header-height and row-resize cursor.
+GRIDKIT_API GridCursor MakeHeightCursor();
 
 // The header row of the grid (control id 777): one item per column, dividers to drag, clicks passed
 // to the grid.
@@ -87,8 +98,8 @@ class GRIDKIT_API CGridListHeaderCtrl : public ui::CWnd {
 
   // The cursor chosen at the last cursor request, and the four the header uses.
   ui::HCURSOR GetShownCursor() const { return m_shown; }
-  ui::HCURSOR SizingCursor() const { return &m_sizing.icon; }
-  ui::HCURSOR UnfoldCursor() const { return &m_unfold.icon; }
+  ui::HCURSOR SizingCursor() const { return m_sizing; }
+  ui::HCURSOR UnfoldCursor() const { return m_unfold; }
   ui::HCURSOR ArrowCursor() const { return m_arrow; }
   ui::HCURSOR HeightCursor() const { return &m_height.icon; }
   const GridCursor& HeightCursorImage() const { return m_height; }
@@ -113,8 +124,8 @@ class GRIDKIT_API CGridListHeaderCtrl : public ui::CWnd {
 
   CGridData* m_data;
   std::vector<HDITEM> m_items;
-  GridCursor m_sizing;
-  GridCursor m_unfold;
+  ui::HCURSOR m_sizing;
+  ui::HCURSOR m_unfold;
   ui::HCURSOR m_arrow;
   GridCursor m_height;
   ui::HCURSOR m_shown = nullptr;

@@ -516,7 +516,8 @@ LRESULT DispatchMessage(const MSG& msg) {
 
 void ProcessMessage(MSG& msg) {
   Manager& m = M();
-  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) SetKeyState(static_cast<int>(msg.wParam), true);
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
+    SetKeyState(static_cast<int>(msg.wParam), true);
   if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) SetKeyState(static_cast<int>(msg.wParam), false);
   // Input for a disabled window (or one inside a disabled window) goes nowhere.
   if (IsInputMessage(msg.message)) {
@@ -839,7 +840,11 @@ HCURSOR LoadCursor(uintptr_t stockId) {
   static const Icon kArrow{"IDC_ARROW", 32};
   static const Icon kWait{"IDC_WAIT", 32};
   if (stockId == IDC_ARROW) return &kArrow;
+  static const Icon kIBeam{"IDC_IBEAM", 32};
+  static const Icon kNo{"IDC_NO", 32};
   if (stockId == IDC_WAIT) return &kWait;
+  if (stockId == IDC_IBEAM) return &kIBeam;
+  if (stockId == IDC_NO) return &kNo;
   return nullptr;
 }
 

@@ -390,6 +390,7 @@ class Parser {
         {"SS_CENTER", 1},
         {"SS_RIGHT", 2},
         {"SS_ICON", 3},
+        {"SS_BLACKRECT", 4},
         {"SS_NOPREFIX", 0x80},
         {"CBS_SIMPLE", 1},
         {"CBS_DROPDOWN", 2},

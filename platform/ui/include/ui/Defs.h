@@ -578,7 +578,9 @@ inline constexpr uintptr_t IDI_QUESTION = 32514;
 inline constexpr uintptr_t IDI_EXCLAMATION = 32515;
 inline constexpr uintptr_t IDI_ASTERISK = 32516;
 inline constexpr uintptr_t IDC_ARROW = 32512;
+inline constexpr uintptr_t IDC_IBEAM = 32513;
 inline constexpr uintptr_t IDC_WAIT = 32514;
+inline constexpr uintptr_t IDC_NO = 32648;
 inline constexpr int ICON_SMALL = 0;
 inline constexpr int ICON_BIG = 1;
 
