@@ -5,6 +5,7 @@
 #include "os/MessageBox.h"
 #include "os/Module.h"
 #include "ui/App.h"
+#include "ui/NamedBitmap.h"
 #include "ui/Wnd.h"
 
 #include <array>
@@ -241,7 +242,29 @@ bool Inside(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+// A colour field control: its picture stretched over the client area, nothing erased.
+class CColorField : public CWnd {
+ public:
+  explicit CColorField(const gfx::Bitmap& picture) : m_picture(picture) {}
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnPaint(CDC* dc) override {
+    if (!dc || !dc->gfx() || m_picture.IsEmpty()) return;
+    RECT r;
+    GetClientRect(&r);
+    dc->gfx()->DrawBitmap(m_picture, r);
+  }
+
+ private:
+  const gfx::Bitmap& m_picture;
+};
+
 }  // namespace
+
+gfx::Bitmap ColorFieldBitmap(os::HINSTANCE resources, bool upper) {
+  gfx::Bitmap bitmap;
+  if (ui::LoadBitmap(resources, upper ? kUpperFieldBitmap : kLowerFieldBitmap, bitmap)) return bitmap;
+  return FieldBitmap(upper ? UpperIndex : LowerIndex);  // a module without the pictures
+}
 
 std::vector<uint8_t> MakeColorDialogTemplate() {
   TemplateWriter w;
@@ -295,8 +318,13 @@ void CAcColor::DoDataExchange(CDataExchange* dx) {
 
 BOOL CAcColor::OnInitDialog() {
   m_nColorIndex = ColorTextToIndex(m_strColor.c_str());
-  m_upper = FieldBitmap(UpperIndex);
-  m_lower = FieldBitmap(LowerIndex);
+  os::HINSTANCE resources = getLanguageResourceHandle();
+  m_upper = ColorFieldBitmap(resources, true);
+  m_lower = ColorFieldBitmap(resources, false);
+  m_upperField = std::make_unique<CColorField>(m_upper);
+  m_lowerField = std::make_unique<CColorField>(m_lower);
+  m_upperField->SubclassDlgItem(IDC_FIELD_UPPER, this);
+  m_lowerField->SubclassDlgItem(IDC_FIELD_LOWER, this);
   m_strColor = ColorIndexToText(m_nColorIndex);
   CDialog::OnInitDialog();
   if (CWnd* text = GetDlgItem(IDC_COLOR_TEXT)) text->SendMessage(EM_LIMITTEXT, 10);
@@ -373,18 +401,8 @@ void CAcColor::OnClose() {
 }
 
 void CAcColor::OnPaint(CDC* dc) {
+  // The field controls draw their pictures (CColorField); a palette would be realised here.
   CDialog::OnPaint(dc);
-  if (!dc || !dc->gfx()) return;
-  auto stretch = [&](int id, const gfx::Bitmap& bitmap) {
-    CWnd* control = GetDlgItem(id);
-    if (!control || bitmap.IsEmpty()) return;
-    RECT r;
-    control->GetWindowRect(&r);
-    ScreenToClient(&r);
-    dc->gfx()->DrawBitmap(bitmap, r);
-  };
-  stretch(IDC_FIELD_UPPER, m_upper);
-  stretch(IDC_FIELD_LOWER, m_lower);
 }
 
 LRESULT CAcColor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

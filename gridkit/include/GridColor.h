@@ -5,6 +5,7 @@
 #include "ui/Dialog.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,16 @@ class GRIDKIT_API CAcColor : public ui::CDialog {
 
   gfx::Bitmap m_upper;
   gfx::Bitmap m_lower;
+  // Controls 1066 and 1067, which paint the pictures themselves rather than their black frame.
+  std::unique_ptr<ui::CWnd> m_upperField;
+  std::unique_ptr<ui::CWnd> m_lowerField;
 };
 
 // The dialog template used when the language module has no dialog 132.
 GRIDKIT_API std::vector<uint8_t> MakeColorDialogTemplate();
+
+// The colour fields' pictures in the language module.
+inline constexpr const char* kUpperFieldBitmap = "COLOR_OBEN";
+inline constexpr const char* kLowerFieldBitmap = "COLOR_UNTEN";
+// The upper or lower field's picture from the resource module, or drawn when the module lacks it.
+GRIDKIT_API gfx::Bitmap ColorFieldBitmap(os::HINSTANCE resources, bool upper);

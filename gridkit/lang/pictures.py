@@ -72,8 +72,38 @@ def menu_image(x, y):
     return (255, 0, 255)
 
 
+def aci_to_rgb(i):
+    """RGB of a CAD colour index, as the grid computes it."""
+    fixed = {0: (0, 0, 0), 1: (255, 0, 0), 2: (255, 255, 0), 3: (0, 255, 0), 4: (0, 255, 255),
+             5: (0, 0, 255), 6: (255, 0, 255), 7: (255, 255, 255), 8: (128, 128, 128),
+             9: (192, 192, 192), 250: (32, 32, 32), 251: (64, 64, 64), 252: (128, 128, 128),
+             253: (192, 192, 192), 254: (224, 224, 224), 255: (255, 255, 255), 256: (0, 0, 0)}
+    if i in fixed:
+        return fixed[i]
+    if i < 10 or i > 489:
+        return (0, 0, 0)
+    h = (i - 10) // 10
+    if h > 23:
+        h -= 24
+    v = (255, 192, 128, 64, 32)[(i % 10) // 2]
+    s = 1.0 if i % 2 == 0 else 0.5
+    q = h / 4
+    sector = int(q)
+    f = q - sector
+    low, rising, falling = v * (1 - s), v * (1 - s * (1 - f)), v * (1 - s * f)
+    rgb = {0: (v, rising, low), 1: (falling, v, low), 2: (low, v, rising), 3: (low, falling, v),
+           4: (rising, low, v), 5: (v, low, falling)}.get(sector, (0, 0, 0))
+    return tuple(int(c) for c in rgb)
+
+
+def color_field(index_of):
+    """The colour dialog's field: 24 columns by 5 rows of 9 x 8 pixels (one per dialog unit)."""
+    return lambda x, y: aci_to_rgb(index_of(x // 9, y // 8))
+
+
 cursor('grid-menu.cur', (0, 0), menu_pointer)
 cursor('grid-sizing.cur', (16, 16), sizing(False))
 cursor('grid-unfold.cur', (16, 16), sizing(True))
 bitmap('grid-menu.bmp', 16, 16, menu_image)
-
+bitmap('color-upper.bmp', 216, 40, color_field(lambda column, row: column * 10 + 10 + 8 - 2 * row))
+bitmap('color-lower.bmp', 216, 40, color_field(lambda column, row: column * 10 + 10 + 1 + 2 * row))

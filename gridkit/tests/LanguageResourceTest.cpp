@@ -1,7 +1,11 @@
 #include "GridButtons.h"
 #include "GridColor.h"
 #include "GridHeader.h"
+#include "os/MessageBox.h"
 #include "os/Module.h"
+#include "ui/Host.h"
+#include "ui/NamedBitmap.h"
+#include "ui/Paint.h"
 #include "ui/ResourcePictures.h"
 #include "ui/Wnd.h"
 
@@ -96,6 +100,71 @@ TEST(GridkitResources, ColourDialogTemplateComesFromTheModule) {
   ASSERT_NE(module, nullptr);
   EXPECT_FALSE(os::FindResource(module, os::RT_DIALOG, CAcColor::IDD).empty());
   GridkitModule("de");
+}
+
+// Samples the centre of every cell of a 24 x 5 colour field picture.
+void ExpectFieldColours(const gfx::Bitmap& field, bool upper) {
+  for (int column = 0; column < 24; ++column)
+    for (int row = 0; row < 5; ++row) {
+      int index = column * 10 + 10 + (upper ? 8 - 2 * row : 1 + 2 * row);
+      int x = (2 * column + 1) * field.Width() / 48, y = (2 * row + 1) * field.Height() / 10;
+      ASSERT_EQ(field.GetPixel(x, y), AciToRgb(index)) << column << "," << row;
+    }
+}
+
+TEST(GridkitResources, ColourFieldsAreTheModulePicturesByName) {
+  for (const char* language : {"de", "en"}) {
+    SCOPED_TRACE(language);
+    os::HINSTANCE module = GridkitModule(language);
+    ASSERT_NE(module, nullptr);
+    for (bool upper : {true, false}) {
+      gfx::Bitmap named;
+      ASSERT_TRUE(LoadBitmap(module, upper ? "color_oben" : "Color_Unten", named));
+      gfx::Bitmap field = ColorFieldBitmap(module, upper);
+      ASSERT_EQ(field.Width(), 216);  // the shipped picture: one pixel per dialog unit
+      ASSERT_EQ(field.Height(), 40);
+      ExpectFieldColours(field, upper);
+      for (int y = 0; y < 40; y += 3)
+        for (int x = 0; x < 216; x += 5) ASSERT_EQ(field.GetPixel(x, y), named.GetPixel(x, y));
+      // Without the module the field is drawn, with the same colours in the same cells.
+      gfx::Bitmap drawn = ColorFieldBitmap(nullptr, upper);
+      EXPECT_EQ(drawn.Width(), 192);
+      ExpectFieldColours(drawn, upper);
+    }
+  }
+  GridkitModule("de");
+}
+
+TEST(GridkitResources, ColourDialogPaintsTheModulePictures) {
+  ASSERT_NE(GridkitModule("de"), nullptr);
+  ScriptedHost host;
+  os::RecordingMessageBoxHost boxes;
+  CAcColor dialog;
+  int upperWidth = 0;
+  std::vector<std::pair<COLORREF, COLORREF>> painted;  // (seen, wanted) at cell centres
+  host.Then([&](HWND dlg) {
+    upperWidth = dialog.UpperBitmap().Width();
+    RECT window;
+    GetWindowRect(dlg, window);
+    auto image = gfx::DC::CreateImage(window.Width(), window.Height());
+    PaintWindow(dlg, *image);
+    for (int id : {CAcColor::IDC_FIELD_UPPER, CAcColor::IDC_FIELD_LOWER}) {
+      RECT r;
+      GetWindowRect(GetDlgItem(dlg, id), r);
+      for (int column : {0, 11, 23})
+        for (int row : {0, 2, 4}) {
+          int x = r.left - window.left + (2 * column + 1) * r.Width() / 48;
+          int y = r.top - window.top + (2 * row + 1) * r.Height() / 10;
+          int index = column * 10 + 10 + (id == CAcColor::IDC_FIELD_UPPER ? 8 - 2 * row : 1 + 2 * row);
+          painted.emplace_back(image->GetPixel(x, y), AciToRgb(index));
+        }
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  EXPECT_EQ(upperWidth, 216);
+  ASSERT_EQ(painted.size(), 18u);
+  for (const auto& [seen, wanted] : painted) EXPECT_EQ(seen, wanted);
 }
 
 }  // namespace

@@ -294,7 +294,19 @@ std::span<const uint8_t> FindResource(HMODULE module, std::string_view type, uin
   std::lock_guard lock(table.mutex);
   ReadLibraryResources(*module);
   for (const ResourceEntry& entry : module->resources)
-    if (entry.id == id && EqualNoCase(entry.type, type)) return entry.data;
+    if (entry.id == id && entry.name.empty() && EqualNoCase(entry.type, type)) return entry.data;
+  return {};
+}
+
+std::span<const uint8_t> FindResource(HMODULE module, std::string_view type, std::string_view name) {
+  ResourceIdText id;
+  if (!module || !ParseResourceIdText(name, id)) return {};
+  if (!id.named) return FindResource(module, type, id.number);
+  ModuleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  ReadLibraryResources(*module);
+  for (const ResourceEntry& entry : module->resources)
+    if (EqualNoCase(entry.name, id.name) && EqualNoCase(entry.type, type)) return entry.data;
   return {};
 }
 

@@ -75,7 +75,7 @@ bool ReadResourceImage(std::span<const uint8_t> image, std::vector<ResourceEntry
     return false;
   }
   uint32_t version = Read32(image, 8);
-  if (version != kResourceFormatVersion) {
+  if (version != kResourceFormatVersion && version != kResourceNamedFormatVersion) {
     error = "unknown format version " + std::to_string(version);
     return false;
   }
@@ -102,15 +102,25 @@ bool ReadResourceImage(std::span<const uint8_t> image, std::vector<ResourceEntry
       return false;
     }
     if (uint64_t{dataOffset} + dataSize > image.size()) {
-      error = where + " (" + entry.type + " " + std::to_string(id) + "): data at " + Hex(dataOffset) +
-              " of " + std::to_string(dataSize) + " bytes run past the end of the file";
+      error = where + " (" + entry.type + " " + Hex(id) + "): data at " + Hex(dataOffset) + " of " +
+              std::to_string(dataSize) + " bytes run past the end of the file";
       return false;
+    }
+    if (version == kResourceNamedFormatVersion && (id & kResourceNameFlag)) {
+      size_t nameAt = id & ~kResourceNameFlag;
+      if (nameAt >= image.size() || !Read8z(image, nameAt, entry.name) || entry.name.empty()) {
+        error = where + " (" + entry.type + "): id name at " + Hex(id & ~kResourceNameFlag) +
+                " is empty, not terminated or outside the file";
+        return false;
+      }
+      id = 0;
     }
     entry.id = id;
     entry.data = image.subspan(dataOffset, dataSize);
+    std::string shown = entry.name.empty() ? std::to_string(id) : "\"" + entry.name + "\"";
     for (const ResourceEntry& other : result) {
-      if (other.id == id && EqualNoCase(other.type, entry.type)) {
-        error = where + ": " + entry.type + " " + std::to_string(id) + " appears twice";
+      if (other.id == id && EqualNoCase(other.name, entry.name) && EqualNoCase(other.type, entry.type)) {
+        error = where + ": " + entry.type + " " + shown + " appears twice";
         return false;
       }
     }
@@ -192,10 +202,42 @@ bool ReadTextTable(std::span<const uint8_t> image, std::span<const uint8_t> reso
 }
 
 bool ResourceImageWriter::Add(std::string_view type, uint32_t id, std::vector<uint8_t> data) {
-  if (type.empty() || type.find('\0') != std::string_view::npos) return false;
+  // The top bit marks a name in version 2 images.
+  if (type.empty() || type.find('\0') != std::string_view::npos || (id & kResourceNameFlag)) return false;
   for (const Item& item : items_)
-    if (item.id == id && EqualNoCase(item.type, type)) return false;
-  items_.push_back({std::string(type), id, std::move(data), false});
+    if (item.id == id && item.name.empty() && EqualNoCase(item.type, type)) return false;
+  items_.push_back({std::string(type), id, {}, std::move(data), false});
+  return true;
+}
+
+bool ResourceImageWriter::AddNamed(std::string_view type, std::string_view name, std::vector<uint8_t> data) {
+  ResourceIdText parsed;
+  if (type.empty() || type.find('\0') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos || !ParseResourceIdText(name, parsed) || !parsed.named)
+    return false;
+  for (const Item& item : items_)
+    if (EqualNoCase(item.name, name) && EqualNoCase(item.type, type)) return false;
+  items_.push_back({std::string(type), 0, std::string(name), std::move(data), false});
+  return true;
+}
+
+bool ParseResourceIdText(std::string_view text, ResourceIdText& id) {
+  id = ResourceIdText();
+  if (text.empty()) return false;
+  if (text[0] != '#') {
+    id.named = true;
+    id.name = std::string(text);
+    return true;
+  }
+  text.remove_prefix(1);
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value > 0xFFFFFFFFu) return false;
+  id.number = static_cast<uint32_t>(value);
   return true;
 }
 
@@ -210,14 +252,21 @@ bool ResourceImageWriter::AddWithImageOffset(std::string_view type, uint32_t id,
 std::vector<uint8_t> ResourceImageWriter::Build() const {
   std::vector<uint8_t> out(kResourceHeaderSize + items_.size() * kResourceEntrySize, 0);
   std::copy(kResourceSignature.begin(), kResourceSignature.end(), out.begin());
-  Put32(out, 8, kResourceFormatVersion);
+  bool named = std::any_of(items_.begin(), items_.end(), [](const Item& item) { return !item.name.empty(); });
+  Put32(out, 8, named ? kResourceNamedFormatVersion : kResourceFormatVersion);
   Put32(out, 12, static_cast<uint32_t>(items_.size()));
   for (size_t i = 0; i < items_.size(); ++i) {
     size_t entry = kResourceHeaderSize + i * kResourceEntrySize;
     Put32(out, entry, static_cast<uint32_t>(out.size()));
     out.insert(out.end(), items_[i].type.begin(), items_[i].type.end());
     out.push_back(0);
-    Put32(out, entry + 4, items_[i].id);
+    if (items_[i].name.empty()) {
+      Put32(out, entry + 4, items_[i].id);
+    } else {
+      Put32(out, entry + 4, kResourceNameFlag | static_cast<uint32_t>(out.size()));
+      out.insert(out.end(), items_[i].name.begin(), items_[i].name.end());
+      out.push_back(0);
+    }
   }
   for (size_t i = 0; i < items_.size(); ++i) {
     while (out.size() % 4) out.push_back(0);

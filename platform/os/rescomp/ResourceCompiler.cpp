@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace rescomp {
@@ -171,6 +172,31 @@ std::optional<uint32_t> Number(const std::string& text) {
   return static_cast<uint32_t>(value);
 }
 
+// A resource id: a number, or a name (kept in capitals; lookups ignore case).
+struct ResId {
+  uint32_t number = 0;
+  std::string name;
+  bool operator<(const ResId& other) const {
+    return std::tie(name, number) < std::tie(other.name, other.number);
+  }
+};
+
+// The id in front of a resource statement: a number, "#n", or a bare or quoted name.
+std::optional<ResId> IdOf(const Token& token) {
+  if (token.kind == Token::kWord) {
+    if (std::optional<uint32_t> number = Number(token.text)) return ResId{*number, {}};
+    if (token.text[0] >= '0' && token.text[0] <= '9') return std::nullopt;
+  } else if (token.kind != Token::kString) {
+    return std::nullopt;
+  }
+  os::ResourceIdText parsed;
+  if (!os::ParseResourceIdText(token.text, parsed)) return std::nullopt;
+  if (!parsed.named) return ResId{parsed.number, {}};
+  ResId id;
+  for (char c : parsed.name) id.name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  return id;
+}
+
 bool IsKeyword(const Token& token, const char* word) {
   if (token.kind != Token::kWord || token.text.size() != std::char_traits<char>::length(word)) return false;
   for (size_t i = 0; i < token.text.size(); ++i)
@@ -186,16 +212,20 @@ class Parser {
   bool Run() {
     while (Peek().kind != Token::kEnd) {
       const Token& head = Next();
-      bool ok = IsKeyword(head, "STRINGTABLE")                     ? StringTable()
-                : IsKeyword(head, "TEXTE")                         ? TextTable(head)
-                : Number(head.text) && IsKeyword(Peek(), "DIALOG") ? Dialog(head)
-                : Number(head.text) && IsKeyword(Peek(), "MENU")   ? Menu(head)
-                : Number(head.text) && IsKeyword(Peek(), "BITMAP") ? BitmapStatement(head)
-                : Number(head.text) && (IsKeyword(Peek(), "ICON") || IsKeyword(Peek(), "CURSOR"))
-                    ? IconStatement(head)
-                : Number(head.text) && IsKeyword(Peek(), "ACCELERATORS")
-                    ? Accelerators(head)
-                    : Fail(head, "unknown statement '" + head.text + "'");
+      const Token& kind = Peek();
+      bool resource = IsKeyword(kind, "DIALOG") || IsKeyword(kind, "MENU") || IsKeyword(kind, "BITMAP") ||
+                      IsKeyword(kind, "ICON") || IsKeyword(kind, "CURSOR") || IsKeyword(kind, "ACCELERATORS");
+      std::optional<ResId> id = resource ? IdOf(head) : std::nullopt;
+      if (resource && (!id || (id->name.empty() && id->number > 0xFFFF)))
+        return Fail(head, "resource id must be 0 to 65535 or a name");
+      bool ok = resource && IsKeyword(kind, "DIALOG")         ? Dialog(head, *id)
+                : resource && IsKeyword(kind, "MENU")         ? Menu(head, *id)
+                : resource && IsKeyword(kind, "BITMAP")       ? BitmapStatement(head, *id)
+                : resource && IsKeyword(kind, "ACCELERATORS") ? Accelerators(head, *id)
+                : resource                                    ? IconStatement(head, *id)
+                : IsKeyword(head, "STRINGTABLE")              ? StringTable()
+                : IsKeyword(head, "TEXTE")                    ? TextTable(head)
+                                           : Fail(head, "unknown statement '" + head.text + "'");
       if (!ok) return false;
     }
     return true;
@@ -207,9 +237,15 @@ class Parser {
     for (const auto& [id, text] : strings_) blocks[(id >> 4) + 1][id & 15] = text;
     for (const auto& [block, texts] : blocks)
       writer.Add(os::RT_STRING, block, os::MakeStringTableBlock(texts));
-    for (const auto& [id, bytes] : dialogs_) writer.Add(os::RT_DIALOG, id, bytes);
-    for (const auto& [key, bytes] : others_) writer.Add(key.first, key.second, bytes);
-    for (const auto& [id, bytes] : accelerators_) writer.Add("#9", id, bytes);
+    auto add = [&writer](const char* type, const ResId& id, const std::vector<uint8_t>& bytes) {
+      if (id.name.empty())
+        writer.Add(type, id.number, bytes);
+      else
+        writer.AddNamed(type, id.name, bytes);
+    };
+    for (const auto& [id, bytes] : dialogs_) add(os::RT_DIALOG, id, bytes);
+    for (const auto& [key, bytes] : others_) add(key.first.c_str(), key.second, bytes);
+    for (const auto& [id, bytes] : accelerators_) add("#9", id, bytes);
     if (text_) {
       bool clean = true;
       std::vector<uint8_t> table = os::MakeTextTable(text_->pairs, text_->form, text_->codePage, &clean);
@@ -248,10 +284,8 @@ class Parser {
   // <id> ACCELERATORS BEGIN <key>, <command>, VIRTKEY [, SHIFT] [, CONTROL] [, ALT] ... END: keys
   // are virtual key numbers; entries are the platform's 8 bytes (flags, key, command, padding), the
   // last one marked with 0x80.
-  bool Accelerators(const Token& head) {
-    uint32_t id = *Number(head.text);
+  bool Accelerators(const Token& head, const ResId& id) {
     Next();  // ACCELERATORS
-    if (id > 0xFFFF) return Fail(head, "accelerator table id out of range");
     if (accelerators_.count(id)) return Fail(head, "accelerator table " + head.text + " defined twice");
     if (!Expect("BEGIN")) return false;
     std::vector<uint8_t> bytes;
@@ -471,9 +505,7 @@ class Parser {
   // BEGIN controls END. Controls: CONTROL "text", id, "class", style, x, y, cx, cy [, exstyle];
   // LTEXT/CTEXT/RTEXT/PUSHBUTTON/DEFPUSHBUTTON/AUTOCHECKBOX "text", id, x, y, cx, cy [, style];
   // EDITTEXT/COMBOBOX/LISTBOX id, x, y, cx, cy [, style].
-  bool Dialog(const Token& head) {
-    uint32_t id = *Number(head.text);
-    if (id > 0xFFFF) return Fail(head, "dialog id must be 0 to 65535");
+  bool Dialog(const Token& head, const ResId& id) {
     Next();  // DIALOG
     if (dialogs_.count(id)) return Fail(head, "dialog " + head.text + " defined twice");
     uint16_t frame[4];
@@ -623,8 +655,7 @@ class Parser {
 
   // ---- menus, bitmaps, icons and cursors
 
-  bool Claim(const Token& head, const char* type, uint32_t id, const char* what) {
-    if (id > 0xFFFF) return Fail(head, std::string(what) + " id must be 0 to 65535");
+  bool Claim(const Token& head, const char* type, const ResId& id, const char* what) {
     if (others_.count({type, id})) return Fail(head, std::string(what) + " " + head.text + " defined twice");
     return true;
   }
@@ -633,8 +664,7 @@ class Parser {
   // POPUP "text" [, options] BEGIN items END. Options: CHECKED, GRAYED, INACTIVE, MENUBREAK,
   // MENUBARBREAK, HELP. Written in the platform's menu template layout (header of two zero words,
   // items with MF_END on the last of each level).
-  bool Menu(const Token& head) {
-    uint32_t id = *Number(head.text);
+  bool Menu(const Token& head, const ResId& id) {
     Next();  // MENU
     if (!Claim(head, os::RT_MENU, id, "menu")) return false;
     if (!Expect("BEGIN")) return false;
@@ -780,8 +810,7 @@ class Parser {
   }
 
   // <id> BITMAP "file.bmp" or "file.png", the file beside the source; type "#2", stored as a DIB.
-  bool BitmapStatement(const Token& head) {
-    uint32_t id = *Number(head.text);
+  bool BitmapStatement(const Token& head, const ResId& id) {
     Next();  // BITMAP
     if (!Claim(head, "#2", id, "bitmap")) return false;
     const Token& name = Next();
@@ -799,8 +828,7 @@ class Parser {
   // file a resource of its own (RT_ICON "#3" / RT_CURSOR "#1", a cursor's with its hot spot in front)
   // under ids counted from 1, and the directory (RT_GROUP_ICON "#14" / RT_GROUP_CURSOR "#12") under
   // the given id, entries of 14 bytes ending in the picture's id.
-  bool IconStatement(const Token& head) {
-    uint32_t id = *Number(head.text);
+  bool IconStatement(const Token& head, const ResId& id) {
     bool cursor = IsKeyword(Next(), "CURSOR");
     const char* groupType = cursor ? "#12" : "#14";
     const char* imageType = cursor ? "#1" : "#3";
@@ -845,7 +873,7 @@ class Parser {
       Put16(group, bitCount);
       Put32(group, static_cast<uint32_t>(image.size()));
       Put16(group, nextImageId_);
-      others_[{imageType, nextImageId_++}] = std::move(image);
+      others_[{imageType, ResId{nextImageId_++, {}}}] = std::move(image);
     }
     others_[{groupType, id}] = std::move(group);
     return true;
@@ -854,10 +882,10 @@ class Parser {
   std::vector<Token> tokens_;
   Lexer& lexer_;
   std::string folder_;
-  std::map<uint32_t, std::vector<uint8_t>> dialogs_;
-  std::map<std::pair<std::string, uint32_t>, std::vector<uint8_t>> others_;  // menus, bitmaps, icons
+  std::map<ResId, std::vector<uint8_t>> dialogs_;
+  std::map<std::pair<std::string, ResId>, std::vector<uint8_t>> others_;  // menus, bitmaps, icons
   uint32_t nextImageId_ = 1;  // ids of the single images of icons and cursors
-  std::map<uint32_t, std::vector<uint8_t>> accelerators_;
+  std::map<ResId, std::vector<uint8_t>> accelerators_;
   size_t pos_ = 0;
   std::map<uint32_t, std::string> strings_;
   std::optional<TextBlock> text_;

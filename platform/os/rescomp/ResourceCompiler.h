@@ -54,6 +54,12 @@
 //   201 CURSOR "drag.cur"              // cursor group "#12" with its pictures "#1" (hot spot first)
 //
 // Pictures of icons and cursors get the ids 1, 2, ... in the order of the source.
+//
+// The id in front of DIALOG, MENU, BITMAP, ICON, CURSOR and ACCELERATORS is a number (0 to 65535) or
+// a name, bare or quoted, kept in capitals (lookups ignore case); a quoted "#n" is the number n:
+//
+//   COLOR_OBEN BITMAP "color-upper.bmp"
+//   "Kontext" MENU BEGIN MENUITEM "A", 1 END
 namespace rescomp {
 
 struct Result {

@@ -94,7 +94,7 @@ TEST(ResourceImage, DamagedImagesAreRejectedWhole) {
   const Case cases[] = {
       {"signature", [](auto& b) { b[3] = 'X'; }, "signature"},
       {"cut in header", [](auto& b) { b.resize(12); }, "header"},
-      {"version", [](auto& b) { Put32(b, 8, 2); }, "version"},
+      {"version", [](auto& b) { Put32(b, 8, 3); }, "version"},
       {"count beyond the file", [](auto& b) { Put32(b, 12, 0x10000000); }, "runs past the end"},
       {"type name outside", [](auto& b) { Put32(b, 16, 0xFFFFFF00); }, "outside the file"},
       {"type name not terminated",

@@ -53,6 +53,8 @@ inline constexpr const char* RT_STRING = "#6";
 
 // The resource's bytes, empty when the module has none of that type and id.
 OS_API std::span<const uint8_t> FindResource(HMODULE module, std::string_view type, uint32_t id);
+// By an id written as text: a name (without regard to case) or "#n" for the number n.
+OS_API std::span<const uint8_t> FindResource(HMODULE module, std::string_view type, std::string_view name);
 // The whole image of a resource module (its "load address" is image().data()); empty for libraries
 // without resources.
 OS_API std::span<const uint8_t> ModuleImage(HMODULE module);

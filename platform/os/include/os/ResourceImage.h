@@ -19,17 +19,20 @@ namespace os {
 //
 //   offset  size    field
 //   0       8       signature 'M' 'V' 'K' 'R' 'E' 'S' 0x1A 0x00
-//   8       4       format version, 1
+//   8       4       format version: 1, or 2 when a resource has a name as id
 //   12      4       number of resources n
 //   16      16 * n  table, one entry per resource, no two with the same type and id:
 //                     +0  offset of the type name (zero-terminated, not empty, ASCII)
-//                     +4  resource id
+//                     +4  resource id; in version 2 with the top bit set: 0x80000000 | offset of
+//                         the id's name (zero-terminated, not empty, UTF-8)
 //                     +8  offset of the data
 //                     +12 size of the data
-//   ...             type names and data; data starts on a multiple of 4
+//   ...             type names, id names and data; data starts on a multiple of 4
 //
 // Types are the platform's: a name ("TEXTE") or a number written "#n" (RT_STRING "#6"); names compare
-// without regard to case.
+// without regard to case. Ids are numbers or, as on the platform, names ("COLOR_OBEN"), which also
+// compare without regard to case (ASCII letters). A version 1 image is a version 2 image without
+// names, so both are read; the writer keeps version 1 while no resource has a name.
 //
 // Resources with a fixed layout:
 // - String table (type "#6", id = block = (string id >> 4) + 1): 16 strings for the ids
@@ -42,6 +45,8 @@ namespace os {
 
 inline constexpr std::array<uint8_t, 8> kResourceSignature = {'M', 'V', 'K', 'R', 'E', 'S', 0x1A, 0x00};
 inline constexpr uint32_t kResourceFormatVersion = 1;
+inline constexpr uint32_t kResourceNamedFormatVersion = 2;
+inline constexpr uint32_t kResourceNameFlag = 0x80000000;
 inline constexpr uint32_t kResourceHeaderSize = 16;
 inline constexpr uint32_t kResourceEntrySize = 16;
 inline constexpr const char* kTextResourceType = "TEXTE";
@@ -49,9 +54,19 @@ inline constexpr uint32_t kTextResourceId = 1;
 
 struct ResourceEntry {
   std::string type;
-  uint32_t id = 0;
+  uint32_t id = 0;                // 0 for a named resource
+  std::string name;               // the id's name; empty for a numbered resource
   std::span<const uint8_t> data;  // points into the image
 };
+
+// A resource id written as text, as the platform takes it: "#n" (decimal) is the number n, anything
+// else not empty a name. False for an empty text or "#" with no valid number after it.
+struct ResourceIdText {
+  bool named = false;
+  uint32_t number = 0;
+  std::string name;
+};
+OS_API bool ParseResourceIdText(std::string_view text, ResourceIdText& id);
 
 // True when the bytes begin with the signature.
 OS_API bool HasResourceSignature(std::span<const uint8_t> bytes);
@@ -77,8 +92,12 @@ OS_API bool ReadTextTable(std::span<const uint8_t> image, std::span<const uint8_
 // Builds images: the resource compiler and tests use it.
 class OS_API ResourceImageWriter {
  public:
-  // False when a resource of that type and id is there already or the type is empty.
+  // False when a resource of that type and id is there already, the type is empty or the id has the
+  // name flag.
   bool Add(std::string_view type, uint32_t id, std::vector<uint8_t> data);
+  // A resource with a name as id; false as above, or for an empty name, one with a zero byte, or one
+  // that stands for a number ("#12").
+  bool AddNamed(std::string_view type, std::string_view name, std::vector<uint8_t> data);
   // A resource whose data begin with the 32-bit image offset of what follows them (the text table).
   bool AddWithImageOffset(std::string_view type, uint32_t id, std::vector<uint8_t> payload);
   std::vector<uint8_t> Build() const;
@@ -87,6 +106,7 @@ class OS_API ResourceImageWriter {
   struct Item {
     std::string type;
     uint32_t id;
+    std::string name;  // empty: numbered
     std::vector<uint8_t> data;
     bool imageOffset;
   };
