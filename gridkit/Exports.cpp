@@ -147,7 +147,7 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {331, F(&Grid_SetSelectionColor)},
     {332, F(&Grid_DropDownCell)},
     {333, F(&Grid_ScrollToRow)},
-    {334, F(&Grid_GetGridRuntimeClass)},
+    {334, F(&GetGridRuntimeClass)},
     {335, F(&Grid_SetSortColumn)},
     {336, F(&Grid_GetChoiceList)},
     {337, F(&Grid_SetColumnMenuText)},

@@ -143,6 +143,10 @@ void CMvkGridCtrl::OnWindowReady() {
                       std::max<int>(client.right - (m_vscrollStrip ? GetSystemMetrics(SM_CXVSCROLL) : 0), 0),
                       client.bottom};
   LoadAcceleratorTable();
+  if (!m_hintWindow) {
+    m_hintWindow = std::make_unique<CmvkTooTipCtrl>();
+    m_hintWindow->Create(this);
+  }
   m_created = true;
 }
 
@@ -660,11 +664,16 @@ LRESULT CMvkGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnMouseMove(p);
       return 0;
     case ::WM_MOUSELEAVE:
-      if (m_data->hotCell) {
-        m_data->hotCell = nullptr;
-        Invalidate(FALSE);
-      }
+      OnMouseLeave();
       return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<LRESULT>(OnCtlColor(reinterpret_cast<CDC*>(wParam), message));
     case WM_SETFOCUS:
       OnSetFocus();
       return 0;
@@ -680,6 +689,8 @@ LRESULT CMvkGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
+      HideHint();
+      m_hintWindow.reset();  // the hint window lives as long as the grid window
       m_data->PersistLayout(true);
       return Default(message, wParam, lParam);
     default:

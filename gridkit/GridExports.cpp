@@ -1,26 +1,29 @@
 #include "GridExports.h"
 
+#include "GridRuntimeClass.h"
+
 #include <new>
 
 using namespace ui;
 
-// Run-time class record: what a framework needs to create a grid by itself.
-struct CGridRuntimeClass {
-  const char* className;
-  int objectSize;
-  CMvkGridCtrl* (*createObject)();
-};
-
 namespace {
 
-CMvkGridCtrl* CreateGridObject() {
-  return new CMvkGridCtrl();  // owned by the window's creator, as the framework does it
+std::unique_ptr<CMvkGridCtrl> CreateGridObject() {
+  return std::make_unique<CMvkGridCtrl>();
 }
 
-const CGridRuntimeClass kRuntimeClass{"CMvkGridCtrl", static_cast<int>(sizeof(CMvkGridCtrl)),
-                                      &CreateGridObject};
+bool IsGrid(const CWnd* wnd) {
+  return dynamic_cast<const CMvkGridCtrl*>(wnd) != nullptr;
+}
+
+const CGridRuntimeClass kRuntimeClass{"CMvkGridCtrl", static_cast<int>(sizeof(CMvkGridCtrl)), "CWnd",
+                                      &CreateGridObject, &IsGrid};
 
 }  // namespace
+
+const CGridRuntimeClass* GetGridRuntimeClass() {
+  return &kRuntimeClass;
+}
 
 // The functions behind the ordinals. Their addresses go into the table; their types are the
 // interface the callers bind.
@@ -222,9 +225,6 @@ void Grid_DropDownCell(CMvkGridCtrl* g, int col, int row) {
 }
 BOOL Grid_ScrollToRow(CMvkGridCtrl* g, int row) {
   return g->ScrollToRow(row);
-}
-const CGridRuntimeClass* Grid_GetGridRuntimeClass() {
-  return &kRuntimeClass;
 }
 void Grid_SetSortColumn(CMvkGridCtrl* g, int col, BOOL ascending, BOOL add) {
   g->SetSortColumn(col, ascending, add);

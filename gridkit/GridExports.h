@@ -1,12 +1,12 @@
 #pragma once
 
 #include "GridCtrl.h"
+#include "GridRuntimeClass.h"
 
 #include <string>
 
 // The functions behind the grid's ordinals (member operations take the grid first); Exports.cpp
 // puts their addresses into the ordinal table.
-struct CGridRuntimeClass;
 void Grid_Destroy(CMvkGridCtrl* g);
 CMvkGridCtrl* Grid_Construct(void* storage);
 ui::BOOL Grid_SetCellType(CMvkGridCtrl* g, int col, int row, void* object, int kind);
@@ -74,7 +74,6 @@ ui::BOOL Grid_GetCellRect(CMvkGridCtrl* g, int col, int row, ui::RECT* rect);
 ui::COLORREF Grid_SetSelectionColor(CMvkGridCtrl* g, ui::COLORREF color, int percent);
 void Grid_DropDownCell(CMvkGridCtrl* g, int col, int row);
 ui::BOOL Grid_ScrollToRow(CMvkGridCtrl* g, int row);
-const CGridRuntimeClass* Grid_GetGridRuntimeClass();
 void Grid_SetSortColumn(CMvkGridCtrl* g, int col, ui::BOOL ascending, ui::BOOL add);
 const CListBoxItemList* Grid_GetChoiceList(CMvkGridCtrl* g, const char* text);
 void Grid_SetColumnMenuText(CMvkGridCtrl* g, int col, const char* text);

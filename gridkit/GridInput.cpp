@@ -71,6 +71,7 @@ bool CMvkGridCtrl::ScrollIntoView(int col, int row) {
     m_hscroll.SetScrollPos(pos);
     PlaceWindows();
     Invalidate(FALSE);
+    RecreateCaptions();
   }
   UpdateVScrollBar();
   return true;
@@ -921,9 +922,15 @@ void CMvkGridCtrl::OnMouseMove(POINT p) {
     Invalidate(FALSE);
   }
   if (!m_buttonPressed) {
-    if (m_hitId >= 0 && (!inside || (m_data->ColumnCount()) * row + col + GetDlgCtrlID() != m_hitId)) {
-      m_tooltip.clear();
-      m_hitId = -1;
+    int tool = OnToolHitTest(p);
+    if (m_hitId >= 0 && tool != m_hitId) HideHint();  // the mouse left the tool the hint is for
+    m_hoverTracking = true;                           // armed once per stay; WM_MOUSELEAVE disarms it
+    if (tool != m_hoverTool) {
+      m_hoverTool = tool;
+      if (tool >= 0)
+        SetTimer(kGridTimerHint, kGridHintDelay);
+      else
+        KillTimer(kGridTimerHint);
     }
     return;
   }
@@ -957,6 +964,12 @@ void CMvkGridCtrl::OnMouseMove(POINT p) {
 }
 
 void CMvkGridCtrl::OnTimer(UINT_PTR id) {
+  if (id == kGridTimerHint) {
+    KillTimer(kGridTimerHint);
+    if (m_hoverTool >= 0 && m_hoverTool != m_hitId && OnToolHitTest(m_lastMouse) == m_hoverTool)
+      ShowTooltipAt(m_lastMouse);
+    return;
+  }
   if (id != kGridTimerUp && id != kGridTimerDown) return CWnd::OnTimer(id);
   ++m_timerTicks;
   const RECT& area = m_data->cellArea;
@@ -981,7 +994,7 @@ void CMvkGridCtrl::OnSetFocus() {
 }
 
 void CMvkGridCtrl::OnKillFocus(HWND newFocus) {
-  m_tooltip.clear();
+  HideHint();
   if (IsOwnEditor(newFocus)) return;
   if (m_textEditor || m_listEditor || m_dateEditor || m_htmlOpen) {
     if (!EndEdit()) {
@@ -1044,5 +1057,29 @@ void CMvkGridCtrl::ShowTooltipAt(POINT p) {
   if (!text.empty()) {
     m_tooltip = text;
     m_hitId = (m_data->ColumnCount()) * row + col + GetDlgCtrlID();
+    if (m_hintWindow && m_hintWindow->m_hWnd) m_hintWindow->ShowText(m_tooltip.c_str());
+  }
+}
+
+int CMvkGridCtrl::OnToolHitTest(POINT p) const {
+  int col = -1, row = -1;
+  if (!HitTest(p, &col, &row) || row < 0 || row >= m_data->rowCount) return -1;
+  return m_data->ColumnCount() * row + col + GetDlgCtrlID();
+}
+
+void CMvkGridCtrl::HideHint() {
+  m_tooltip.clear();
+  m_hitId = -1;
+  m_hoverTool = -1;
+  if (m_hWnd) KillTimer(kGridTimerHint);
+  if (m_hintWindow && m_hintWindow->m_hWnd) m_hintWindow->ShowText(nullptr);
+}
+
+void CMvkGridCtrl::OnMouseLeave() {
+  m_hoverTracking = false;
+  HideHint();
+  if (m_data->hotCell) {
+    m_data->hotCell = nullptr;
+    Invalidate(FALSE);
   }
 }

@@ -568,4 +568,5 @@ void CMvkGridCtrl::HScroll(UINT code, int track) {
   PlaceWindows();
   PlaceTextEditor();
   InvalidateRect(m_hWnd, &m_data->cellArea, FALSE);
+  RecreateCaptions();
 }

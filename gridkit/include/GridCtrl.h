@@ -29,6 +29,9 @@ inline constexpr ui::UINT kGridCmdRecount = 989;
 inline constexpr ui::UINT kGridCmdSelectRow = 988;
 inline constexpr ui::UINT kGridTimerUp = 986;
 inline constexpr ui::UINT kGridTimerDown = 987;
+// The hover delay before a cell's hint is asked for (the system's initial tooltip delay).
+inline constexpr ui::UINT kGridTimerHint = 985;
+inline constexpr ui::UINT kGridHintDelay = 500;
 inline constexpr ui::UINT kGridAccelerators = 133;
 // The most rows a grid shows: cells are kept per row, so a parent claiming more is cut here.
 inline constexpr int kMaxGridRows = 1 << 20;
@@ -165,12 +168,23 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   ui::HMENU ContextMenu() const { return m_menu.m_hMenu; }
   ui::HACCEL Accelerators() const { return m_accelerators; }
   const std::string& TooltipText() const { return m_tooltip; }
+  // The hint for the cell at p: asked from the parent (-919) or the clipped text, shown in the hint
+  // window when not empty.
   void ShowTooltipAt(ui::POINT p);
+  // Tool id of a cell point: (last column + 1) * row + column + control id; -1 off the cells.
+  int OnToolHitTest(ui::POINT p) const;
+  CmvkTooTipCtrl* HintWindow() const { return m_hintWindow.get(); }
+  // WM_CTLCOLOR*: the editors (edit and list kinds) get the current cell's colours set into the
+  // context and a solid brush of its background; other kinds a brush of COLOR_SCROLLBAR. The
+  // brushes are the library's.
+  const gfx::Brush* OnCtlColor(ui::CDC* dc, ui::UINT message);
   int RowHeaderWidth() const { return m_rowHeaderWidth + m_treeIndent; }
   int HScrollPos() const { return m_hscroll.GetScrollPos(); }
   void ScrollRows(int pixels, bool absolute);
   void VScroll(ui::UINT code, int track = 0);
   void HScroll(ui::UINT code, int track = 0);
+  // Makes the caption windows of the visible columns again in the parent, above the cells.
+  void RecreateCaptions();
 
   // ---- IGridHost
   CGridData* GetGridData() override { return m_data.get(); }
@@ -241,6 +255,8 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   void OnContextMenu(ui::POINT screen);
   void OnSetFocus();
   void OnKillFocus(ui::HWND newFocus);
+  void OnMouseLeave();
+  void HideHint();
   bool OnHeaderNotify(NMHEADER* n);
   void StepCellState(int col, int row, CGrCell* cell, bool toggle);
   void TabKey(bool shift);
@@ -320,6 +336,9 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   int m_timerTicks = 0;
   std::string m_tooltip;
   int m_hitId = -1;
+  int m_hoverTool = -1;  // the tool the hover delay runs for
+  bool m_hoverTracking = false;
+  std::unique_ptr<CmvkTooTipCtrl> m_hintWindow;
   bool m_created = false;
 };
 

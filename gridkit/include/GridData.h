@@ -66,6 +66,7 @@ class GRIDKIT_API CGridData {
   int charWidth = 8;  // the width unit of columns
   ui::RECT cellArea;  // top = header height
   int headerHeight = 0;
+  int captionHeight = 0;  // the strip of column captions in the parent window
   bool layoutDirty = false;
   int notifyDepth = 0;    // raised while -911 is out
   bool entering = false;  // -904/-905 out, or the colour dialog open

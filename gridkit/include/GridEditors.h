@@ -48,6 +48,9 @@ class GRIDKIT_API CZellEdit : public ui::CEdit {
   bool IsCommandEnabled(ui::UINT id) const;
   // The text changed: a growing multi-line row follows the line count.
   void OnTextUpdate();
+  // Painted in the colours the grid answers to WM_CTLCOLOREDIT.
+  ui::BOOL OnEraseBkgnd(ui::CDC* dc) override;
+  void OnPaint(ui::CDC* dc) override;
 
  private:
   IGridHost* Grid() const;
