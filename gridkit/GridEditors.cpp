@@ -6,6 +6,7 @@
 #include "os/Clipboard.h"
 #include "os/Clock.h"
 #include "ui/Host.h"
+#include "ui/WindowQuery.h"
 
 #include <algorithm>
 #include <cctype>
@@ -966,10 +967,17 @@ LRESULT CmvkTooTipCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
       // The tip never takes a click: it hides, and the window beneath gets the click.
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(&p);
       ShowText(nullptr);
+      if (HWND below = WindowFromPoint(p); below && below != m_hWnd) {
+        ui::ScreenToClient(below, p);
+        ui::PostMessage(below, message, wParam, MAKELPARAM(p.x, p.y));
+      }
       return 0;
+    }
     default:
       return CWnd::WindowProc(message, wParam, lParam);
   }

@@ -111,6 +111,42 @@ TEST(GridHints, TheHintHidesByItselfAndOnFocusLoss) {
   EXPECT_FALSE(s.Shown());
 }
 
+// A window that records the mouse buttons it gets.
+class ClickRecorder : public CWnd {
+ public:
+  ClickRecorder() { CreateEx(0, "ClickRecorder", "", WS_POPUP | WS_VISIBLE, {0, 0, 3000, 3000}, nullptr, 0); }
+  ~ClickRecorder() override { DestroyWindow(); }
+  std::vector<std::pair<UINT, POINT>> clicks;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONUP)
+      clicks.emplace_back(message, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST(GridHints, AClickOnTheHintHidesItAndGoesToTheWindowBelow) {
+  HoverSetup s;
+  s.MoveTo(Centre(s.grid, 0, 0));
+  s.Wait(kGridHintDelay);
+  s.Wait(800);
+  ASSERT_TRUE(s.Shown());
+  ClickRecorder below;  // made last, so it lies under the hint's place
+  HWND tip = s.grid.HintWindow()->m_hWnd;
+  RECT r;
+  GetWindowRect(tip, r);
+  for (UINT message : {WM_LBUTTONDOWN, WM_RBUTTONUP}) {
+    SendMessage(tip, message, 0, MAKELPARAM(2, 3));
+    s.Pump();
+    EXPECT_FALSE(s.Shown());
+  }
+  ASSERT_EQ(below.clicks.size(), 2u);
+  EXPECT_EQ(below.clicks[0].first, WM_LBUTTONDOWN);
+  EXPECT_EQ(below.clicks[1].first, WM_RBUTTONUP);
+  POINT client{r.left + 2, r.top + 3};
+  ScreenToClient(below.m_hWnd, client);
+  EXPECT_EQ(below.clicks[0].second, client);
+}
+
 TEST(GridHints, TheParentsTextComesFirstAndOffTheCellsNothingShows) {
   HoverSetup s;
   s.owner.answer = [](NMGRIDCELL& r) {
