@@ -1056,7 +1056,7 @@ void CMvkGridCtrl::ShowTooltipAt(POINT p) {
   text = start == std::string::npos ? std::string() : text.substr(start);
   if (!text.empty()) {
     m_tooltip = text;
-    m_hitId = (m_data->ColumnCount()) * row + col + GetDlgCtrlID();
+    m_hitId = OnToolHitTest(p);
     if (m_hintWindow && m_hintWindow->m_hWnd) m_hintWindow->ShowText(m_tooltip.c_str());
   }
 }
