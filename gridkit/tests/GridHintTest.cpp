@@ -243,6 +243,10 @@ TEST(GridCaptions, RecreatedInTheParentAfterEveryColumnScroll) {
   s.grid.HScroll(SB_THUMBPOSITION, 0);
   EXPECT_EQ(data->captionHeight, 34);
   EXPECT_EQ(InOwner(s, data->Column(2)->caption->m_hWnd).top, bottom - 34);
+
+  // The parent may go first, as a dialog's window does before its object: the captions go with it.
+  s.owner.DestroyWindow();
+  EXPECT_TRUE(CaptionTexts(s).empty());
 }
 
 // ---- control colours
