@@ -161,6 +161,21 @@ TEST(ImageList, CutsStripsAndDrawsTransparently) {
       {3, 5, RGB(255, 0, 0)},  {4, 4, RGB(0, 255, 0)},
   };
   for (const Probe& p : probes) EXPECT_EQ(image->GetPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+  // A copy of one image outlives the list it came from.
+  CImageList copy(4, 2);
+  {
+    CImageList source(4, 2);
+    gfx::Bitmap third;
+    ASSERT_TRUE(DibBytesToBitmap(dib, third));
+    source.Add(std::move(third));
+    EXPECT_EQ(copy.Add(source, 1), 0);
+    EXPECT_EQ(copy.Add(source, 2), -1);
+  }
+  EXPECT_EQ(copy.GetImageCount(), 1);
+  EXPECT_TRUE(copy.Draw(&dc, 0, POINT{0, 0}));
+  EXPECT_EQ(image->GetPixel(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(image->GetPixel(4, 0), RGB(0, 255, 0));
 }
 
 }  // namespace
