@@ -1,5 +1,8 @@
 #include "BemerkungView.h"
 #include "Fixture.h"
+#include "GridCtrl.h"
+#include "GridEditors.h"
+#include "GridNotify.h"
 #include "HelpMap.h"
 #include "MarvekLib.h"
 #include "ModuleTabWnd.h"
@@ -581,6 +584,56 @@ TEST_F(ModuleTabTest, SelectingTellsTheLibraryElementModuleSubViewAndMinusOne) {
   tabs->SelectModule(&e, child1);
   gw::GetSharedState().replaying = false;
   EXPECT_EQ(gw::GetModulePosition().moduleId, 0u);
+}
+
+// The grid's parent on a form: every cell holds its row number.
+class GridOwner : public ui::CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == ui::WM_NOTIFY) {
+      auto* r = reinterpret_cast<NMGRIDCELL*>(lParam);
+      if (static_cast<int>(r->code) == GN_GETVALUE) {
+        static_cast<CGrCellValue*>(r->data)->i = r->row;
+        r->answer = 1;
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(ModuleTabTest, TheHistoryRemembersTheFocusedControlAndTheGridCell) {
+  std::vector<gw::CAusgabePageHelper> records;
+  tabs->history = [&](const gw::CAusgabePageHelper& where) { records.push_back(where); };
+  Select(Entry(5, "CFormA"), element);
+  // A grid on the form, editing its cell (1, 3).
+  GridOwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, "GridOwner", "", ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 40, 300, 200},
+                             tabs->GetActiveView(), 301));
+  CMvkGridCtrl grid;
+  ASSERT_TRUE(grid.Create(ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 0, 300, 160}, &owner, 300));
+  grid.AddColumn(GK_INT, "A", nullptr, 5, 0, 0);
+  grid.AddColumn(GK_INT, "B", nullptr, 5, 0, 0);
+  grid.SetRowCount(6);
+  grid.SetCurCell(1, 3);
+  ui::PumpMessages();
+  ASSERT_NE(grid.TextEditor(), nullptr);
+  grid.TextEditor()->SetFocus();
+  Select(Entry(6, "CFormB"), element);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].controlId, ::CZellEdit::kControlId);
+  EXPECT_EQ(records[1].gridColumn, 1);
+  EXPECT_EQ(records[1].gridRow, 3);
+  // An ordinary control gives its id and no cell.
+  Select(Entry(5, "CFormA"), element);
+  ui::SetFocus(ui::GetDlgItem(tabs->GetActiveView()->m_hWnd, 100));
+  Select(Entry(6, "CFormB"), element);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[3].controlId, 100);
+  EXPECT_EQ(records[3].gridColumn, 0);
+  EXPECT_EQ(records[3].gridRow, 0);
+  grid.DestroyWindow();
+  owner.DestroyWindow();
 }
 
 TEST_F(ModuleTabTest, ButtonsFromTheLanguageModuleAndTextsCutWithEllipsis) {

@@ -1,6 +1,8 @@
 #include "ModuleTabWnd.h"
 
 #include "BemerkungView.h"
+#include "GridCtrl.h"
+#include "GridEditors.h"
 #include "HelpMap.h"
 #include "MarvekLib.h"
 #include "OutputPane.h"
@@ -261,6 +263,12 @@ void CModuleTabWnd::SelectModule(gw::CModuleEntry* entry, gw::CElement* element)
     where.elementId = element ? element->id : 0;
     HWND focus = ui::GetFocus();
     where.controlId = focus ? ui::GetDlgCtrlID(focus) : 0;
+    // In a grid cell editor the grid's current cell is remembered too.
+    if (focus && dynamic_cast<::CZellEdit*>(CWnd::FromHandlePermanent(focus)))
+      if (auto* grid = dynamic_cast<CMvkGridCtrl*>(CWnd::FromHandlePermanent(ui::GetParent(focus)))) {
+        where.gridColumn = grid->GetCurCol();
+        where.gridRow = grid->GetCurRow();
+      }
     if (history) history(where);
     gw::SetModulePosition(where.elementId, entry->id, where.subViewIndex, -1);
   }
