@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UiTypes.h"
+#include "ui/ImageList.h"
 #include "ui/WindowQuery.h"
 #include "ui/Wnd.h"
 
@@ -34,7 +35,7 @@ std::string GetHelpTopicAtPoint(POINT screen, bool highWordOnly);
 struct CHintRecord {
   std::string text;
   std::string description;
-  const void* imageList = nullptr;
+  const ui::CImageList* imageList = nullptr;
   int image = -1;
 };
 
@@ -51,8 +52,6 @@ class CHintWnd : public ui::CWnd {
   void Relay(const ui::MSG& msg);
   void OnTimer(UINT_PTR id) override;
 
-  // Windows whose hints are asked for (their framework shows tool tips).
-  static void EnableToolTips(HWND hwnd, bool enable = true);
   // Windows that count as dialog, view, splitter or frame.
   static void MarkContainer(HWND hwnd, bool container = true);
 
@@ -60,14 +59,19 @@ class CHintWnd : public ui::CWnd {
   const std::string& GetText() const { return text_; }
   bool IsShown() const { return tip_.IsVisible() != FALSE; }
   int GetImage() const { return image_; }
+  const ui::CImageList* GetImageList() const { return imageList_; }
   // The icon's room: 20 x 20 when an image is set.
   SIZE GetIconSize() const { return image_ >= 0 ? SIZE{20, 20} : SIZE{0, 0}; }
+  // Draws the image into the icon's room at the rectangle's top-left; false when there is none.
+  bool DrawIcon(ui::CDC& dc, const RECT& rect) const;
+  void OnPaint(ui::CDC* dc) override;
 
  private:
   void ShowTool(HWND hwnd, const std::string& text);
+  void SyncWindow();  // the window is up exactly while the tip is
   std::string text_;
   std::string description_;
-  const void* imageList_ = nullptr;
+  const ui::CImageList* imageList_ = nullptr;
   int image_ = -1;
   HWND tool_ = nullptr;
   uint64_t lastShow_ = 0;

@@ -4,7 +4,10 @@
 #include "UiTypes.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
+#include "groundwork/ViewDocument.h"
 #include "ui/Gdi.h"
+#include "ui/ImageList.h"
+#include "ui/WindowQuery.h"
 #include "ui/Wnd.h"
 
 #include <cstdint>
@@ -107,6 +110,7 @@ struct CToolTipRequest {
 class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
  public:
   static constexpr int kSplitterWidth = 5;
+  static constexpr UINT kButtonBitmap = 4088;
   static constexpr uint64_t kSaveThrottleMs = 100;
 
   CModuleTabWnd();
@@ -122,7 +126,8 @@ class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
   void SetModuleTabs(const std::vector<gw::CModuleEntry*>& entries);
   void SelectModule(gw::CModuleEntry* entry, gw::CElement* element);
   void ShowViewClass(const std::string& viewClass, gw::CElement* element);
-  bool ShowView(const std::string& viewClass);
+  // Creates or reuses the view; it joins the context's document (null: the current view's).
+  bool ShowView(const std::string& viewClass, gw::CDocument* context = nullptr);
   void ToggleActivation();
   void SetActivationState(int state);
   BOOL CommitViewData(BOOL save);
@@ -132,7 +137,7 @@ class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
   void DestroyViews();
 
   // Strip.
-  void AddCommandButton(const void* imageList, int image, UINT command, bool visible);
+  void AddCommandButton(const ui::CImageList* imageList, int image, UINT command, bool visible);
   void ShowCommandButton(UINT command, bool hide);
   void LayoutButtons();
   void UpdateCommandButtons();  // the idle update
@@ -156,6 +161,9 @@ class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
   CToolButton& BrowserButton(UINT id) { return buttons_[id - 411]; }
   const std::map<std::string, std::unique_ptr<ui::CWnd>>& Views() const { return views_; }
   const std::string& CurrentViewClass() const { return viewClass_; }
+  const ui::CImageList& Images() const { return images_; }
+  ui::CToolTipCtrl* ToolTip() const { return toolTip_.get(); }
+  void SetActivationImages(int on, int off, int mixed);
   gw::CModuleEntry* SelectedEntry() const { return entry_; }
   int RowHeight() const { return rowHeight_; }
   int StripWidth() const { return stripWidth_; }
@@ -171,6 +179,7 @@ class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
   std::string GetToolTipText(POINT pt);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(ui::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnEraseBkgnd(ui::CDC*) override { return TRUE; }
   void OnPaint(ui::CDC* dc) override;
@@ -196,8 +205,10 @@ class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
   std::string AppKey() const;
   std::string SnapshotControls() const;
 
-  CToolButton buttons_[7];  // activation button, then 412 ... 417
-  int activationImages_[3] = {0, 1, 2};
+  CToolButton buttons_[7];               // activation button, then 412 ... 417
+  int activationImages_[3] = {5, 6, 7};  // of bitmap 4088 until the main frame sets its own
+  ui::CImageList images_{16, 16};
+  std::unique_ptr<ui::CToolTipCtrl> toolTip_;
   std::vector<std::unique_ptr<CModuleTabButton>> tabs_;
   std::vector<std::unique_ptr<CModuleSubTabButton>> subTabs_;
   std::vector<CToolButton*> browser_;

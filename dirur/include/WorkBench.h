@@ -3,7 +3,9 @@
 #include "ModuleTabWnd.h"
 #include "UiTypes.h"
 #include "groundwork/ElementTree.h"
+#include "ui/Dialog.h"
 #include "ui/Gdi.h"
+#include "ui/ImageList.h"
 #include "ui/Wnd.h"
 
 #include <cstdint>
@@ -78,6 +80,9 @@ class CWbModuleAktivButton : public CToolButton {
   bool extraSize = false;
   // Size as the project library's visual manager gives it.
   SIZE OnCalculateSize(ui::CDC& dc, SIZE defaultSize, bool boldFont = true) const;
+  // Highlighted or pressed: the interior filled and the border drawn; then the image at the
+  // rectangle's top-left.
+  void OnDraw(ui::CDC& dc, const RECT& rect, const ui::CImageList& images, bool highlighted) const;
 };
 
 // The overview's scroller.
@@ -114,11 +119,14 @@ class CWbScroller {
 class CWorkBenchPaneMU : public ui::CWnd {
  public:
   static constexpr UINT kTemplate = 4035;
+  static constexpr UINT kBitmapOn = 4086;
+  static constexpr UINT kBitmapOff = 4087;
   BOOL Create(ui::CWnd* parent, const RECT& rect, UINT id, std::vector<CWbModuleItem>* items);
   void LayoutItems(ui::CDC& dc);
   const std::vector<std::unique_ptr<CWbModuleAktivButton>>& Buttons() const { return buttons_; }
   CWbScroller& Scroller() { return scroller_; }
   int TextHeight() const { return textHeight_; }
+  const ui::CImageList& Images() const { return images_; }
   // The work-bench bar's tree that shows an element.
   std::function<gw::CElementTree*(gw::CElement*)> findTree;
   std::function<void()> repaintProjectList;
@@ -136,12 +144,35 @@ class CWorkBenchPaneMU : public ui::CWnd {
   std::vector<std::unique_ptr<CWbModuleAktivButton>> buttons_;
   ui::CFont bold_;
   ui::CFont regular_;
+  ui::CImageList images_{24, 24};
   int textHeight_ = 0;
   int textWidth_ = 0;
   CWbModuleAktivButton* hotButton_ = nullptr;
   CWbModuleAktivButton* hotCaption_ = nullptr;
   bool dirty_ = true;
   CWbScroller scroller_;
+};
+
+// The options of the page buttons. It lists no tabs: the check list stays empty, move-up and
+// move-down stay disabled, reset selects the first row, and OK gives an empty order.
+class CWorkBenchOptionsDlg : public ui::CDialog {
+ public:
+  static constexpr UINT kTemplate = 17004;
+  static constexpr int kCheckList = 16923;
+  static constexpr int kMoveUp = 17025;
+  static constexpr int kMoveDown = 17026;
+  static constexpr int kReset = 16613;
+  explicit CWorkBenchOptionsDlg(ui::CWnd* parent) : CDialog(kTemplate, parent) {}
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  const std::vector<int>& Order() const { return order_; }
+  bool IsChecked(int row) const;
+
+ private:
+  void UpdateButtons();
+  std::vector<int> order_;
+  std::vector<bool> checks_;  // per row of the check list
 };
 
 // Work-bench bar tab control: page buttons, the tool bar of the others, and its commands.
@@ -166,7 +197,7 @@ class CWorkBenchBarTabCtrl : public ui::CWnd {
   // The tool bar's buttons: one command per tab without a page button.
   std::vector<UINT> ToolBarCommands() const;
   RECT PageButtonRect(int tab) const;
-  // The options dialog: it lists no tabs and hands back an empty order, which changes nothing.
+  // The options dialog; after OK the order it hands back (empty: unchanged) and a new layout.
   void RunOptions();
   void SetOrder(const std::vector<int>& order);
   int LayoutCount() const { return layouts_; }

@@ -1,9 +1,18 @@
 #include "Fixture.h"
 #include "HelpMap.h"
+#include "gfx/Image.h"
 #include "groundwork/Services.h"
+#include "groundwork/ViewDocument.h"
 #include "os/Clock.h"
 #include "os/MessageBox.h"
 #include "ui/App.h"
+#include "ui/Dialog.h"
+#include "ui/Host.h"
+#include "ui/Paint.h"
+#include "ui/ResourcePictures.h"
+#include "ui/WindowQuery.h"
+
+#include <cstring>
 
 #include <fstream>
 
@@ -214,13 +223,18 @@ class HintTarget : public ui::CWnd {
       ++asked;
       lastId = wParam;
       if (hint.empty()) return 0;
-      reinterpret_cast<CHintRecord*>(lParam)->text = hint;
+      auto* record = reinterpret_cast<CHintRecord*>(lParam);
+      record->text = hint;
+      record->imageList = images;
+      record->image = image;
       return 1;
     }
     if (message == WM_SHOWHELPTOPIC) topics.push_back(*reinterpret_cast<std::string*>(lParam));
     return CWnd::WindowProc(message, wParam, lParam);
   }
   std::vector<std::string> topics;
+  const ui::CImageList* images = nullptr;
+  int image = -1;
 };
 
 class HintTest : public ::testing::Test {
@@ -296,7 +310,7 @@ TEST_F(HintTest, RestingSendsTheHelpTopicToTheMainFrame) {
 
 TEST_F(HintTest, QueryClimbsTheAncestorsUntilOneAnswers) {
   HWND edit = Edit("x", {10, 10, 60, 30});
-  CHintWnd::EnableToolTips(dialog.GetSafeHwnd());
+  ui::EnableToolTips(dialog.GetSafeHwnd());
   // The dialog stays silent; the frame above it answers.
   frame.hint = "Vom Rahmen";
   hint.Relay(Move(edit, {20, 20}));
@@ -324,7 +338,7 @@ TEST_F(HintTest, QueryClimbsTheAncestorsUntilOneAnswers) {
   EXPECT_EQ(dialog.asked, 2);
   hint.Relay(Move(edit, {22, 20}));
   EXPECT_EQ(hint.GetText(), "");
-  CHintWnd::EnableToolTips(dialog.GetSafeHwnd(), false);
+  ui::EnableToolTips(dialog.GetSafeHwnd(), FALSE);
 }
 
 TEST_F(HintTest, WithoutAToolTipWindowOrWithAButtonHeldNothingIsAsked) {
@@ -332,7 +346,7 @@ TEST_F(HintTest, WithoutAToolTipWindowOrWithAButtonHeldNothingIsAsked) {
   dialog.hint = "nie";
   hint.Relay(Move(edit, {20, 20}));
   EXPECT_EQ(dialog.asked, 0);
-  CHintWnd::EnableToolTips(dialog.GetSafeHwnd());
+  ui::EnableToolTips(dialog.GetSafeHwnd());
   ui::SetKeyState(ui::VK_LBUTTON, true);
   hint.Relay(Move(edit, {25, 20}));
   ui::SetKeyState(ui::VK_LBUTTON, false);
@@ -341,7 +355,86 @@ TEST_F(HintTest, WithoutAToolTipWindowOrWithAButtonHeldNothingIsAsked) {
   click.message = ui::WM_LBUTTONDOWN;
   hint.Relay(click);
   EXPECT_EQ(dialog.asked, 0);
-  CHintWnd::EnableToolTips(dialog.GetSafeHwnd(), false);
+  ui::EnableToolTips(dialog.GetSafeHwnd(), FALSE);
+}
+
+TEST_F(HintTest, AWindowInAModalLoopIsAskedWithoutToolTips) {
+  // A bare dialog template, run modally over the frame.
+  std::vector<uint8_t> bytes(24, 0);
+  uint32_t style = ui::WS_POPUP | ui::WS_CAPTION;
+  std::memcpy(bytes.data(), &style, 4);
+  bytes[14] = 100;
+  bytes[16] = 50;
+  class Modal : public ui::CDialog {
+   public:
+    int asked = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message != WM_QUERYHINT) return CDialog::WindowProc(message, wParam, lParam);
+      ++asked;
+      reinterpret_cast<CHintRecord*>(lParam)->text = "Im Dialog";
+      return 1;
+    }
+  } modal;
+  ASSERT_TRUE(modal.InitModalIndirect(bytes, &frame));
+  ui::ScriptedHost host;
+  HWND edit = nullptr;
+  host.Then([&](HWND h) {
+    edit = ui::CreateWindowEx(0, "Edit", "", ui::WS_CHILD | ui::WS_VISIBLE, 0, 0, 20, 20, h, 5);
+    hint.Relay(Move(edit, {3, 3}));
+    ui::SendMessage(h, ui::WM_COMMAND, ui::IDCANCEL, 0);
+  });
+  modal.DoModal();
+  EXPECT_EQ(modal.asked, 1);
+  EXPECT_EQ(hint.GetText(), "Im Dialog");
+  EXPECT_EQ(frame.asked, 0);
+}
+
+TEST_F(HintTest, TheHintDrawsItsIcon) {
+  // A 16 x 16 red image whose corner is magenta, the key colour.
+  gfx::BITMAPINFOHEADER h;
+  h.biWidth = 16;
+  h.biHeight = 16;
+  h.biBitCount = 24;
+  std::vector<uint8_t> dib(sizeof h);
+  std::memcpy(dib.data(), &h, sizeof h);
+  for (int row = 0; row < 16; ++row)
+    for (int x = 0; x < 16; ++x) {
+      bool corner = row == 15 && x == 0;
+      dib.insert(dib.end(), {static_cast<uint8_t>(corner ? 255 : 0), 0, 255});
+    }
+  gfx::Bitmap strip;
+  ASSERT_TRUE(ui::DibBytesToBitmap(dib, strip, ui::RGB(255, 0, 255)));
+  ui::CImageList images(16, 16);
+  images.Add(std::move(strip));
+
+  HWND edit = Edit("x", {10, 10, 60, 30});
+  ui::EnableToolTips(dialog.GetSafeHwnd());
+  for (bool withImage : {false, true}) {
+    dialog.hint = withImage ? "Mit Bild" : "Ohne Bild";
+    dialog.images = withImage ? &images : nullptr;
+    dialog.image = withImage ? 0 : -1;
+    clock.Advance(1000);
+    hint.Relay(Move(edit, {20, withImage ? 21 : 20}));
+    ASSERT_TRUE(hint.IsShown());
+    EXPECT_EQ(hint.GetIconSize().cx, withImage ? 20 : 0);
+    RECT r;
+    hint.GetClientRect(&r);
+    auto image = gfx::DC::CreateImage(r.right, r.bottom);
+    ui::PaintWindow(hint.GetSafeHwnd(), *image);
+    // The icon sits centred in its 20 x 20 room at (4, 3); its corner lets the tip colour through.
+    EXPECT_EQ(image->GetPixel(4 + 2 + 5, 3 + 2 + 5) == ui::RGB(255, 0, 0), withImage)
+        << std::hex << image->GetPixel(4 + 2 + 5, 3 + 2 + 5) << " " << r.right << "x" << r.bottom;
+    EXPECT_NE(image->GetPixel(4 + 2, 3 + 2), ui::RGB(255, 0, 255));
+  }
+  // An index without a list takes the library's standard images.
+  dialog.hint = "Standard";
+  dialog.images = nullptr;
+  dialog.image = 3;
+  clock.Advance(1000);
+  hint.Relay(Move(edit, {22, 22}));
+  EXPECT_EQ(hint.GetImageList(), &gw::GetStandardImageList());
+  ui::EnableToolTips(dialog.GetSafeHwnd(), FALSE);
+  ui::DestroyWindow(edit);
 }
 
 // A grid cell editor counts as its grid.
@@ -353,11 +446,11 @@ TEST_F(HintTest, CellEditorCountsAsItsGrid) {
   CZellEdit cell;
   ASSERT_TRUE(cell.CreateEx(0, "Edit", "", ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 0, 50, 20},
                             ui::CWnd::FromHandle(grid), 1001));
-  CHintWnd::EnableToolTips(dialog.GetSafeHwnd());
+  ui::EnableToolTips(dialog.GetSafeHwnd());
   dialog.hint = "Zelle";
   hint.Relay(Move(cell.GetSafeHwnd(), {110, 110}));
   EXPECT_EQ(dialog.lastId, 77u);
-  CHintWnd::EnableToolTips(dialog.GetSafeHwnd(), false);
+  ui::EnableToolTips(dialog.GetSafeHwnd(), FALSE);
 
   // The value tooltip goes on the grid.
   cell.SetWindowText("3+4");

@@ -1,11 +1,19 @@
+#include "BemerkungView.h"
 #include "Fixture.h"
+#include "GridCtrl.h"
+#include "GridEditors.h"
+#include "GridNotify.h"
 #include "HelpMap.h"
+#include "MarvekLib.h"
 #include "ModuleTabWnd.h"
 #include "SmallViews.h"
 #include "groundwork/Services.h"
+#include "groundwork/ViewDocument.h"
 #include "os/Clock.h"
 #include "os/Registry.h"
 #include "ui/App.h"
+#include "ui/ImageList.h"
+#include "ui/Paint.h"
 
 namespace dirur::test {
 namespace {
@@ -97,6 +105,7 @@ class ModuleTabTest : public ::testing::Test {
       return true;
     };
     tabs->ShowViewClass("CMainView", nullptr);
+    images.Add(gfx::Bitmap(64, 16, ui::RGB(0, 0, 200)));  // four module images
     element = gw::GetCentralObject().Project().AddElement(0, 11, 3, "Strang 1");
     child1 = gw::GetCentralObject().Project().AddElement(11, 12, 4, "Teil A");
     child2 = gw::GetCentralObject().Project().AddElement(11, 13, 4, "Teil B");
@@ -140,6 +149,7 @@ class ModuleTabTest : public ::testing::Test {
   std::map<std::string, FormState> forms;
   std::map<uint32_t, gw::CModuleEntry> entries;
   std::map<UINT, std::string> strings;
+  ui::CImageList images{16, 16};
   gw::CElement* element = nullptr;
   gw::CElement* child1 = nullptr;
   gw::CElement* child2 = nullptr;
@@ -322,9 +332,9 @@ TEST_F(ModuleTabTest, SavesWithinTheThrottle) {
 
 TEST_F(ModuleTabTest, CommandButtons) {
   Select(Entry(5), element);
-  int images = 0;
   strings[700] = "Rechnet das Netz\nNetz berechnen";
   strings[701] = "Nur eine Zeile";
+  const int before = tabs->Images().GetImageCount();
   tabs->AddCommandButton(&images, 0, 700, true);
   tabs->AddCommandButton(&images, 1, 700, true);
   tabs->AddCommandButton(&images, 2, 701, true);
@@ -333,7 +343,10 @@ TEST_F(ModuleTabTest, CommandButtons) {
   tabs->AddCommandButton(&images, 3, 0, true);
   ASSERT_EQ(tabs->Commands().size(), 3u);
   EXPECT_EQ(tabs->Commands()[0]->text, "Netz berechnen");
-  EXPECT_EQ(tabs->Commands()[0]->image, 0);
+  // Each button's image is copied into the window's own list.
+  EXPECT_EQ(tabs->Images().GetImageCount(), before + 3);
+  EXPECT_EQ(tabs->Commands()[0]->image, before);
+  EXPECT_EQ(tabs->Commands()[2]->image, before + 2);
   EXPECT_EQ(tabs->Commands()[1]->text, "");
   EXPECT_EQ(tabs->Commands()[2]->text, "");
 
@@ -369,7 +382,6 @@ TEST_F(ModuleTabTest, CommandButtons) {
 
 TEST_F(ModuleTabTest, ToolTipsOfTheButtons) {
   Select(Entry(5), element);
-  int images = 0;
   strings[740] = "Rechnet\nBerechnen";
   strings[412] = "Zurück blättern\nZurück";
   tabs->AddCommandButton(&images, 0, 740, true);
@@ -394,7 +406,6 @@ TEST_F(ModuleTabTest, ToolTipsOfTheButtons) {
 
 TEST_F(ModuleTabTest, CheckBoxButtonTogglesOnRelease) {
   Select(Entry(5), element);
-  int images = 0;
   tabs->AddCommandButton(&images, 0, 710, true);
   auto& button = const_cast<CToolButton&>(*tabs->Commands()[0]);
   button.style |= TBBS_CHECKBOX;
@@ -411,7 +422,6 @@ TEST_F(ModuleTabTest, CheckBoxButtonTogglesOnRelease) {
 
 TEST_F(ModuleTabTest, SplitterStopsAtTheWidestTextAndTheWidthSurvives) {
   Select(Entry(5), element);
-  int images = 0;
   strings[720] = "x\nKurz";
   strings[721] = "x\nEin viel längerer Befehlstext";
   tabs->AddCommandButton(&images, 0, 720, true);
@@ -455,7 +465,6 @@ TEST_F(ModuleTabTest, HelpIdsOverStripTabsAndButtons) {
   tabs->SetModuleTabs({&a, &b});
   tabs->SelectModule(&a, element);
   tabs->GetActiveView()->SetWindowContextHelpId(0x00500000);
-  int images = 0;
   tabs->AddCommandButton(&images, 0, 730, true);
   const UINT message = GetContextHelpIdMessage();
   auto at = [&](POINT p) {
@@ -481,6 +490,189 @@ TEST_F(ModuleTabTest, HelpIdsOverStripTabsAndButtons) {
   // The browser buttons, once shown, give their command ids.
   tabs->ShowCommandButton(414, false);
   EXPECT_EQ(at(Centre(tabs->BrowserButton(414).rect)), 0x00500000u + 414u);
+}
+
+TEST_F(ModuleTabTest, ToolTipsShowOnHoverThroughTheControl) {
+  Select(Entry(5), element);
+  strings[740] = "Rechnet\nBerechnen";
+  tabs->AddCommandButton(&images, 0, 740, true);
+  ASSERT_NE(tabs->ToolTip(), nullptr);
+  EXPECT_TRUE(ui::GetFrameworkFlags(tabs->m_hWnd) & ui::WF_TOOLTIPS);
+  auto send = [&](UINT message, POINT p) {
+    ui::MSG msg;
+    msg.hwnd = tabs->m_hWnd;
+    msg.message = message;
+    msg.lParam = MAKELPARAM(p.x, p.y);
+    ui::ProcessMessage(msg);  // pre-translation relays it to the tool tip
+  };
+  const std::string activation =
+      "Aktiviert/Deaktiviert <Modul 5> für <Element Strang 1>\r\nDeaktivierte Elemente werden nicht "
+      "gerechnet "
+      "und haben keine Ergebnisse.";
+  struct Step {
+    const char* name;
+    UINT message;
+    POINT at;
+    std::string shown;  // empty: no tip
+  } steps[] = {
+      {"over a command", ui::WM_MOUSEMOVE, Centre(tabs->Commands()[0]->rect), "Berechnen"},
+      {"over the activation button", ui::WM_MOUSEMOVE, Centre(tabs->ActivationButton().rect), activation},
+      {"over nothing", ui::WM_MOUSEMOVE, POINT{700, 500}, ""},
+      {"back over the command", ui::WM_MOUSEMOVE, Centre(tabs->Commands()[0]->rect), "Berechnen"},
+      {"key pressed", ui::WM_KEYDOWN, POINT{0, 0}, ""},
+  };
+  for (const Step& st : steps) {
+    send(st.message, st.at);
+    EXPECT_EQ(tabs->ToolTip()->IsVisible() != FALSE, !st.shown.empty()) << st.name;
+    if (!st.shown.empty()) {
+      EXPECT_EQ(tabs->ToolTip()->GetText(), st.shown) << st.name;
+    }
+  }
+  tabs->DestroyWindow();
+  EXPECT_EQ(tabs->ToolTip(), nullptr);
+}
+
+TEST_F(ModuleTabTest, ViewsJoinAndLeaveTheDocumentAndTheRemarksFollow) {
+  gw::CElementExt& ext = element->AddExtension(5);
+  ext.remark = "Bemerkung zu Modul 5";
+  gw::GetCentralObject().RegisterModule({5, "Modul", "CFormA", false, false, true, false});
+  COutputPane pane;
+  ASSERT_TRUE(pane.Create(&frame));
+  GetShell().outputPane = &pane;
+  gw::CDocument& document = gw::GetCurrentDocument();
+  ui::CWnd* mainView = tabs->GetActiveView();
+  EXPECT_TRUE(document.HasView(mainView));
+
+  Select(Entry(5, "CFormA"), element);
+  ui::CWnd* formA = tabs->GetActiveView();
+  EXPECT_TRUE(document.HasView(formA));
+  EXPECT_FALSE(document.HasView(mainView));
+  ASSERT_NE(pane.GetRemarksPage(), nullptr);
+  EXPECT_EQ(pane.GetRemarksPage()->GetElement(), element);
+  EXPECT_EQ(pane.GetRemarksPage()->Edit().GetWindowText(), "Bemerkung zu Modul 5");
+
+  Select(Entry(6, "CFormB"), child1);
+  EXPECT_FALSE(document.HasView(formA));
+  EXPECT_TRUE(document.HasView(tabs->GetActiveView()));
+  EXPECT_EQ(pane.GetRemarksPage()->GetElement(), child1);
+  // A cached view comes back into the document.
+  Select(Entry(5, "CFormA"), element);
+  EXPECT_EQ(tabs->GetActiveView(), formA);
+  EXPECT_TRUE(document.HasView(formA));
+  EXPECT_EQ(document.GetViews().size(), 1u);
+
+  tabs->DestroyViews();
+  EXPECT_TRUE(document.GetViews().empty());
+  GetShell().outputPane = nullptr;
+  gw::GetCentralObject().RemoveAllModules();
+}
+
+TEST_F(ModuleTabTest, SelectingTellsTheLibraryElementModuleSubViewAndMinusOne) {
+  gw::CModuleEntry& e = Entry(9);
+  e.elementSubViews = {{"Eins", "CFormA", 0, 91}, {"Zwei", "CFormB", 0, 92}};
+  tabs->SetModuleTabs({&e});
+  tabs->SetSubTabIndex(1);
+  tabs->SelectModule(&e, element);
+  gw::CModulePosition p = gw::GetModulePosition();
+  EXPECT_EQ(p.elementId, element->id);
+  EXPECT_EQ(p.moduleId, 9u);
+  EXPECT_EQ(p.subView, 1);
+  EXPECT_EQ(p.extra, -1);
+  // A replayed navigation tells nothing.
+  gw::SetModulePosition(0, 0, 0, 0);
+  gw::GetSharedState().replaying = true;
+  tabs->SelectModule(&e, child1);
+  gw::GetSharedState().replaying = false;
+  EXPECT_EQ(gw::GetModulePosition().moduleId, 0u);
+}
+
+// The grid's parent on a form: every cell holds its row number.
+class GridOwner : public ui::CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == ui::WM_NOTIFY) {
+      auto* r = reinterpret_cast<NMGRIDCELL*>(lParam);
+      if (static_cast<int>(r->code) == GN_GETVALUE) {
+        static_cast<CGrCellValue*>(r->data)->i = r->row;
+        r->answer = 1;
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(ModuleTabTest, TheHistoryRemembersTheFocusedControlAndTheGridCell) {
+  std::vector<gw::CAusgabePageHelper> records;
+  tabs->history = [&](const gw::CAusgabePageHelper& where) { records.push_back(where); };
+  Select(Entry(5, "CFormA"), element);
+  // A grid on the form, editing its cell (1, 3).
+  GridOwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, "GridOwner", "", ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 40, 300, 200},
+                             tabs->GetActiveView(), 301));
+  CMvkGridCtrl grid;
+  ASSERT_TRUE(grid.Create(ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 0, 300, 160}, &owner, 300));
+  grid.AddColumn(GK_INT, "A", nullptr, 5, 0, 0);
+  grid.AddColumn(GK_INT, "B", nullptr, 5, 0, 0);
+  grid.SetRowCount(6);
+  grid.SetCurCell(1, 3);
+  ui::PumpMessages();
+  ASSERT_NE(grid.TextEditor(), nullptr);
+  grid.TextEditor()->SetFocus();
+  Select(Entry(6, "CFormB"), element);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].controlId, ::CZellEdit::kControlId);
+  EXPECT_EQ(records[1].gridColumn, 1);
+  EXPECT_EQ(records[1].gridRow, 3);
+  // An ordinary control gives its id and no cell.
+  Select(Entry(5, "CFormA"), element);
+  ui::SetFocus(ui::GetDlgItem(tabs->GetActiveView()->m_hWnd, 100));
+  Select(Entry(6, "CFormB"), element);
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[3].controlId, 100);
+  EXPECT_EQ(records[3].gridColumn, 0);
+  EXPECT_EQ(records[3].gridRow, 0);
+  grid.DestroyWindow();
+  owner.DestroyWindow();
+}
+
+TEST_F(ModuleTabTest, ButtonsFromTheLanguageModuleAndTextsCutWithEllipsis) {
+  initLanguage(0, "de");
+  CModuleTabWnd narrow;
+  ASSERT_TRUE(narrow.Create(&frame, RECT{0, 0, 160, 400}));
+  EXPECT_EQ(narrow.Images().GetImageCount(), 10);
+  EXPECT_EQ(narrow.BrowserButton(412).image, 0);
+  EXPECT_EQ(narrow.BrowserButton(417).image, 9);
+  narrow.loadString = [](UINT, std::string& text) {
+    text = "x\nEin sehr langer Befehlstext, der nicht in den Streifen passt";
+    return true;
+  };
+  narrow.ShowViewClass("CFormA", element);
+  narrow.AddCommandButton(&images, 0, 750, true);
+  RECT view;
+  narrow.GetViewRect(view);
+  const CToolButton& b = *narrow.Commands()[0];
+  RECT measured{b.rect.right + 2, b.rect.top, view.right - CModuleTabWnd::kSplitterWidth, b.rect.bottom};
+  ui::CClientDC dc(&narrow);
+  dc.SelectFont(ui::GetStockFont(gfx::DEFAULT_GUI_FONT));
+  dc.DrawText(b.text, &measured,
+              gfx::DT_CALCRECT | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX | gfx::DT_WORD_ELLIPSIS);
+  EXPECT_LE(measured.right, view.right - CModuleTabWnd::kSplitterWidth);
+  EXPECT_EQ(narrow.StripMax(), measured.right + 2);
+
+  // The browser button shows its image from the bitmap: blue of the back arrow.
+  narrow.ShowCommandButton(412, false);
+  RECT client;
+  narrow.GetClientRect(&client);
+  auto image = gfx::DC::CreateImage(client.right, client.bottom);
+  ui::PaintWindow(narrow.m_hWnd, *image);
+  const RECT& back = narrow.BrowserButton(412).rect;
+  int blue = 0;
+  for (int y = back.top; y < back.bottom; ++y)
+    for (int x = back.left; x < back.left + 22; ++x)
+      if (image->GetPixel(x, y) == ui::RGB(0, 90, 160)) ++blue;
+  EXPECT_GT(blue, 10);
+  narrow.DestroyViews();
 }
 
 }  // namespace

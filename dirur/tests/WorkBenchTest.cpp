@@ -3,6 +3,8 @@
 #include "WorkBench.h"
 #include "os/Clock.h"
 #include "ui/App.h"
+#include "ui/Host.h"
+#include "ui/Paint.h"
 
 namespace dirur::test {
 namespace {
@@ -283,12 +285,120 @@ TEST_F(WorkBenchTest, TabControlPageButtonsAndCommands) {
   Mouse(tabs, ui::WM_LBUTTONUP, POINT{50, first.top - 2 + CWorkBenchBarTabCtrl::kPageButtonHeight});
   EXPECT_EQ(tabs.GetVisiblePageButtons(), 2);
 
-  // The options dialog changes nothing but lays out again.
-  int layouts = tabs.LayoutCount();
-  tabs.SendMessage(ui::WM_COMMAND, CWorkBenchBarTabCtrl::kOptions, 0);
-  EXPECT_EQ(tabs.LayoutCount(), layouts + 1);
-  EXPECT_EQ(tabs.GetVisiblePageButtons(), 2);
-  EXPECT_EQ(tabs.GetTabsNum(), 3);
+  // The options dialog (from the language module) changes nothing; OK lays out again, Cancel not.
+  initLanguage(0, "de");
+  for (UINT answer : {ui::IDCANCEL, ui::IDOK}) {
+    ui::ScriptedHost host;
+    int rows = -1, selected = -2;
+    bool upEnabled = true, downEnabled = true;
+    host.Then([&](HWND dialog) {
+      HWND list = ui::GetDlgItem(dialog, CWorkBenchOptionsDlg::kCheckList);
+      rows = static_cast<int>(ui::SendMessage(list, ui::LB_GETCOUNT));
+      upEnabled = ui::IsWindowEnabled(ui::GetDlgItem(dialog, CWorkBenchOptionsDlg::kMoveUp));
+      downEnabled = ui::IsWindowEnabled(ui::GetDlgItem(dialog, CWorkBenchOptionsDlg::kMoveDown));
+      ui::SendMessage(dialog, ui::WM_COMMAND, CWorkBenchOptionsDlg::kReset, 0);
+      ui::SendMessage(dialog, ui::WM_COMMAND, CWorkBenchOptionsDlg::kMoveDown, 0);
+      selected = static_cast<int>(ui::SendMessage(list, ui::LB_GETCURSEL));
+      ui::SendMessage(dialog, ui::WM_COMMAND, answer, 0);
+    });
+    int layouts = tabs.LayoutCount();
+    tabs.SendMessage(ui::WM_COMMAND, CWorkBenchBarTabCtrl::kOptions, 0);
+    ASSERT_EQ(host.modalCaptions.size(), 1u);
+    EXPECT_EQ(host.modalCaptions[0], "Optionen für den Navigationsbereich");
+    EXPECT_EQ(rows, 0);
+    EXPECT_FALSE(upEnabled);
+    EXPECT_FALSE(downEnabled);
+    EXPECT_EQ(selected, -1);  // reset selects the first row: there is none
+    EXPECT_EQ(tabs.LayoutCount(), layouts + (answer == ui::IDOK ? 1 : 0));
+    EXPECT_EQ(tabs.GetVisiblePageButtons(), 2);
+    EXPECT_EQ(tabs.GetTabsNum(), 3);
+  }
+}
+
+TEST_F(WorkBenchTest, OverviewDrawsTheOnAndOffImagesOfTheLanguageModule) {
+  initLanguage(0, "de");
+  auto items = Items({1, 2});
+  items[0].flags = 1;
+  CWorkBenchPaneMU pane;
+  ASSERT_TRUE(pane.Create(&frame, RECT{0, 0, 200, 300}, 1, &items));
+  ASSERT_EQ(pane.Images().GetImageCount(), 2);
+  RECT client;
+  pane.GetClientRect(&client);
+  auto image = gfx::DC::CreateImage(client.right, client.bottom);
+  ui::PaintWindow(pane.m_hWnd, *image);
+  ASSERT_EQ(pane.Buttons().size(), 2u);
+  // The discs' centres: green for on, grey for off; the corners are see-through (the gradient).
+  const RECT on = pane.Buttons()[0]->rect, off = pane.Buttons()[1]->rect;
+  EXPECT_EQ(image->GetPixel(on.left + 4, on.top + 12), ui::RGB(0, 150, 60));
+  EXPECT_EQ(image->GetPixel(off.left + 4, off.top + 12), ui::RGB(150, 150, 150));
+  EXPECT_NE(image->GetPixel(on.left, on.top), ui::RGB(255, 0, 255));
+  EXPECT_EQ(pane.Buttons()[0]->image, 0);
+  EXPECT_EQ(pane.Buttons()[1]->image, 1);
+}
+
+TEST(WbModuleAktivButtonTest, Sizes) {
+  auto image = gfx::DC::CreateImage(400, 200);
+  ui::CDC dc(image.get());
+  const SIZE def{23, 22};
+  // The bold text's size as the button measures it.
+  auto text = [&](const std::string& s, bool bold) {
+    CWbModuleAktivButton probe;
+    probe.showText = true;
+    probe.text = s;
+    SIZE withText = probe.OnCalculateSize(dc, SIZE{1000, 0}, bold);
+    return SIZE{withText.cx - 12 - 4, withText.cy - 11};
+  };
+  const SIZE kurz = text("Kurz", true);
+  ASSERT_GT(kurz.cx, 0);
+  struct Case {
+    const char* name;
+    bool visible;
+    DWORD style;
+    int image;
+    bool extra;
+    bool horizontal;
+    const char* caption;
+    SIZE expected;
+  } cases[] = {
+      {"hidden", false, 0, 0, false, true, "", {0, 0}},
+      {"separator", true, TBBS_SEPARATOR, -1, false, true, "", def},
+      {"image", true, 0, 2, false, true, "", def},
+      {"extra size, horizontal", true, 0, -1, true, true, "", {16, def.cy}},
+      {"extra size, vertical", true, 0, -1, true, false, "", {def.cx, 16}},
+      {"nothing, horizontal", true, 0, -1, false, true, "", {0, def.cy}},
+      {"nothing, vertical", true, 0, -1, false, false, "", {def.cx, 0}},
+      {"text over image",
+       true,
+       0,
+       2,
+       false,
+       true,
+       "Kurz",
+       {std::max<int>(kurz.cx + 4, def.cx) + 12, kurz.cy + 11}},
+      {"text alone", true, 0, -1, false, true, "Kurz", {kurz.cx + 4 + 12, kurz.cy + 11}},
+  };
+  for (const Case& c : cases) {
+    CWbModuleAktivButton b;
+    b.SetHidden(!c.visible);
+    b.style = c.style;
+    b.image = c.image;
+    b.extraSize = c.extra;
+    b.horizontalBar = c.horizontal;
+    b.text = c.caption;
+    b.showText = *c.caption != 0;
+    SIZE s = b.OnCalculateSize(dc, def);
+    EXPECT_EQ(s.cx, c.expected.cx) << c.name;
+    EXPECT_EQ(s.cy, c.expected.cy) << c.name;
+  }
+  // Long texts wrap within three default widths, so the button grows in height, not beyond that width.
+  CWbModuleAktivButton wide;
+  wide.showText = true;
+  wide.text = "Trinkwasser Heizung Gas Lüftung Abwasser";
+  SIZE s = wide.OnCalculateSize(dc, def);
+  EXPECT_LE(s.cx, 3 * def.cx + 4 + 12);
+  EXPECT_GT(s.cy, kurz.cy + 11);
+  // Bold text is wider than regular.
+  EXPECT_GT(text("Wasserleitung", true).cx, text("Wasserleitung", false).cx);
 }
 
 }  // namespace

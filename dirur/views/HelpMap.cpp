@@ -3,6 +3,7 @@
 #include "Shell.h"
 #include "groundwork/ExprString.h"
 #include "groundwork/Services.h"
+#include "groundwork/ViewDocument.h"
 #include "os/Clock.h"
 #include "os/Directory.h"
 #include "os/MessageBox.h"
@@ -137,9 +138,9 @@ bool IsCellEditor(HWND hwnd) {
   return name.find("9CZellEdit") != std::string::npos;
 }
 
-std::set<HWND>& ToolTipWindows() {
-  static std::set<HWND> set;
-  return set;
+// The framework shows tool tips for the window, or the window runs a modal loop.
+bool AsksForHints(HWND hwnd) {
+  return (ui::GetFrameworkFlags(hwnd) & (ui::WF_TOOLTIPS | ui::WF_TRACKINGTOOLTIPS | ui::WF_MODALLOOP)) != 0;
 }
 std::set<HWND>& Containers() {
   static std::set<HWND> set;
@@ -231,13 +232,6 @@ std::string GetHelpTopicAtPoint(POINT screen, bool highWordOnly) {
 
 // ---- hint window
 
-void CHintWnd::EnableToolTips(HWND hwnd, bool enable) {
-  if (enable)
-    ToolTipWindows().insert(hwnd);
-  else
-    ToolTipWindows().erase(hwnd);
-}
-
 void CHintWnd::MarkContainer(HWND hwnd, bool container) {
   if (container)
     Containers().insert(hwnd);
@@ -262,8 +256,48 @@ void CHintWnd::ShowTool(HWND hwnd, const std::string& text) {
   tip_.SetDescription(description_);
   tip_.AddTool(hwnd, text);
   tip_.Show(hwnd);
+  // The window takes the size of icon, text and description, below the cursor.
+  if (m_hWnd) {
+    ui::CClientDC dc(this);
+    dc.SelectFont(ui::GetStockFont(gfx::DEFAULT_GUI_FONT));
+    SIZE t = dc.GetTextExtent(text_);
+    SIZE d = description_.empty() ? SIZE{0, 0} : dc.GetTextExtent(description_);
+    SIZE icon = GetIconSize();
+    int width = 4 + (icon.cx ? icon.cx + 4 : 0) + std::max(t.cx, d.cx) + 4;
+    int height = std::max<int>(icon.cy, t.cy + d.cy) + 6;
+    POINT cursor{};
+    ui::GetCursorPos(cursor);
+    MoveWindow(cursor.x, cursor.y + 20, width, height, FALSE);
+    Invalidate(FALSE);
+  }
+  SyncWindow();
   lastShow_ = os::GetTickCount64();
   shownOnce_ = true;
+}
+
+bool CHintWnd::DrawIcon(ui::CDC& dc, const RECT& rect) const {
+  if (image_ < 0 || !imageList_) return false;
+  SIZE size = imageList_->GetImageSize();
+  POINT at{rect.left + (20 - size.cx) / 2, rect.top + (20 - size.cy) / 2};
+  return imageList_->Draw(&dc, image_, at);
+}
+
+void CHintWnd::OnPaint(ui::CDC* dc) {
+  if (!dc) return;
+  RECT client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, ui::RGB(255, 255, 225));  // the tip colours
+  if (!IsShown()) return;
+  int x = 4;
+  if (image_ >= 0) {
+    DrawIcon(*dc, RECT{x, 3, x + 20, 23});
+    x += 24;
+  }
+  dc->SelectFont(ui::GetStockFont(gfx::DEFAULT_GUI_FONT));
+  dc->SetBkMode(gfx::TRANSPARENT);
+  dc->SetTextColor(ui::RGB(0, 0, 0));
+  dc->TextOut(x, 3, text_);
+  if (!description_.empty()) dc->TextOut(x, 3 + dc->GetTextExtent(text_).cy, description_);
 }
 
 void CHintWnd::Relay(const ui::MSG& msg) {
@@ -287,7 +321,7 @@ void CHintWnd::Relay(const ui::MSG& msg) {
   if (!ui::IsWindow(under)) return;
   int id = ui::GetDlgCtrlID(IsCellEditor(under) ? ui::GetParent(under) : under);
   HWND flagged = under;
-  while (flagged && !ToolTipWindows().count(flagged)) flagged = ui::GetParent(flagged);
+  while (flagged && !AsksForHints(flagged)) flagged = ui::GetParent(flagged);
   if (!flagged) return;
   for (HWND w = flagged; w; w = ui::GetParent(w)) {
     CHintRecord record;
@@ -297,7 +331,7 @@ void CHintWnd::Relay(const ui::MSG& msg) {
       description_ = record.description;
       imageList_ = record.imageList;
       image_ = record.image;
-      if (image_ >= 0 && !imageList_) imageList_ = &gw::GetSharedState();  // the library's standard images
+      if (image_ >= 0 && !imageList_) imageList_ = &gw::GetStandardImageList();
       ShowTool(w, record.text);
     }
     return;
@@ -305,6 +339,13 @@ void CHintWnd::Relay(const ui::MSG& msg) {
   if (tool_) tip_.DelTool(tool_);
   tool_ = nullptr;
   text_.clear();
+  SyncWindow();
+}
+
+void CHintWnd::SyncWindow() {
+  if (!m_hWnd) return;
+  bool shown = IsShown();
+  if (shown != (IsWindowVisible() != FALSE)) ShowWindow(shown ? ui::SW_SHOWNA : ui::SW_HIDE);
 }
 
 void CHintWnd::OnTimer(UINT_PTR id) {
@@ -319,7 +360,10 @@ void CHintWnd::OnTimer(UINT_PTR id) {
     HWND over = ui::WindowFromPoint(cursor);
     bool overTool = false;
     for (HWND w = over; w && !overTool; w = ui::GetParent(w)) overTool = w == tool_;
-    if (!overTool || !ui::IsWindow(tool_)) tip_.Pop();
+    if (!overTool || !ui::IsWindow(tool_)) {
+      tip_.Pop();
+      SyncWindow();
+    }
     return;
   }
   // Act once per rest.

@@ -1,12 +1,17 @@
 #include "ModuleTabWnd.h"
 
+#include "BemerkungView.h"
+#include "GridCtrl.h"
+#include "GridEditors.h"
 #include "HelpMap.h"
 #include "MarvekLib.h"
+#include "OutputPane.h"
 #include "SmallViews.h"
 #include "groundwork/Services.h"
 #include "os/Clock.h"
 #include "os/Module.h"
 #include "ui/App.h"
+#include "ui/ResourcePictures.h"
 #include "ui/WindowQuery.h"
 
 #include <algorithm>
@@ -20,6 +25,7 @@ using gfx::DT_LEFT;
 using gfx::DT_NOPREFIX;
 using gfx::DT_SINGLELINE;
 using gfx::DT_VCENTER;
+using gfx::DT_WORD_ELLIPSIS;
 using gfx::GetBValue;
 using gfx::GetGValue;
 using gfx::GetRValue;
@@ -130,6 +136,9 @@ CModuleTabWnd::~CModuleTabWnd() {
   std::string key = AppKey();
   if (!key.empty()) gw::SetRegDword(key, "cxModuleTabToolBarCur", static_cast<uint32_t>(stripWidth_));
   if (GetShell().moduleTabWindow == this) GetShell().moduleTabWindow = nullptr;
+  // The cached views go with this window: no document may keep them.
+  for (auto& [name, view] : views_)
+    if (gw::CDocument* document = gw::GetViewDocument(view.get())) document->RemoveView(view.get());
   if (m_hWnd) DestroyWindow();
 }
 
@@ -142,6 +151,11 @@ std::string CModuleTabWnd::AppKey() const {
 BOOL CModuleTabWnd::Create(CWnd* parent, const RECT& rect, UINT id) {
   if (!CreateEx(0, "CModuleTabWnd", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id))
     return FALSE;
+  ui::EnableToolTips(m_hWnd);
+  images_.Create(kImageSize.cx, kImageSize.cy);
+  gfx::Bitmap buttons;
+  if (ui::LoadBitmap(getLanguageResourceHandle(), kButtonBitmap, buttons, gfx::RGB(255, 0, 255)))
+    images_.Add(std::move(buttons));
   static const int images[6] = {0, 1, 2, 3, 4, 9};
   CToolButton& activation = buttons_[0];
   activation.id = ID_ACTIVATION_ON;
@@ -160,6 +174,9 @@ BOOL CModuleTabWnd::Create(CWnd* parent, const RECT& rect, UINT id) {
   buttons_[1].showText = true;
   buttons_[6].text = Tr("Browser schliessen");
   buttons_[6].showText = true;
+  toolTip_ = std::make_unique<ui::CToolTipCtrl>();
+  toolTip_->SetOwner(m_hWnd);
+  toolTip_->AddCallbackTool(m_hWnd);
   GetContextHelpIdMessage();
   GetShell().moduleTabWindow = this;
   LayoutButtons();
@@ -246,7 +263,14 @@ void CModuleTabWnd::SelectModule(gw::CModuleEntry* entry, gw::CElement* element)
     where.elementId = element ? element->id : 0;
     HWND focus = ui::GetFocus();
     where.controlId = focus ? ui::GetDlgCtrlID(focus) : 0;
+    // In a grid cell editor the grid's current cell is remembered too.
+    if (focus && dynamic_cast<::CZellEdit*>(CWnd::FromHandlePermanent(focus)))
+      if (auto* grid = dynamic_cast<CMvkGridCtrl*>(CWnd::FromHandlePermanent(ui::GetParent(focus)))) {
+        where.gridColumn = grid->GetCurCol();
+        where.gridRow = grid->GetCurRow();
+      }
     if (history) history(where);
+    gw::SetModulePosition(where.elementId, entry->id, where.subViewIndex, -1);
   }
   entry_ = entry;
   GetShell().currentModule = static_cast<int>(entry->id);
@@ -361,9 +385,10 @@ void CModuleTabWnd::ShowViewClass(const std::string& requested, gw::CElement* el
   GetShell().currentElement = element;
   if (!reuse) {
     ui::CWnd* old = view_;
-    std::string oldClass = viewClass_;
-    if (!ShowView(viewClass)) return;  // the previous view stays
+    gw::CDocument& context = gw::GetCurrentDocument();
+    if (!ShowView(viewClass, &context)) return;  // the previous view stays
     if (old && old != view_) {
+      if (gw::CDocument* document = gw::GetViewDocument(old)) document->RemoveView(old);
       old->ShowWindow(SW_HIDE);
       old->SetParent(nullptr);
     }
@@ -394,13 +419,17 @@ void CModuleTabWnd::ShowViewClass(const std::string& requested, gw::CElement* el
   GetClientRect(&top);
   top.bottom = 52;
   ui::InvalidateRect(m_hWnd, &top, FALSE);
+  if (COutputPane* pane = GetShell().outputPane)
+    if (CBemerkungView* remarks = pane->GetRemarksPage())
+      remarks->ShowElement(element, entry_ ? static_cast<int>(entry_->id) : 0);
 }
 
 void CModuleTabWnd::ShowViewClass(const std::string& viewClass) {
   ShowViewClass(viewClass, nullptr);
 }
 
-bool CModuleTabWnd::ShowView(const std::string& viewClass) {
+bool CModuleTabWnd::ShowView(const std::string& viewClass, gw::CDocument* context) {
+  if (!context) context = gw::GetViewDocument(view_);
   CWnd* view = nullptr;
   auto found = views_.find(viewClass);
   if (found != views_.end()) {
@@ -416,6 +445,9 @@ bool CModuleTabWnd::ShowView(const std::string& viewClass) {
     views_[viewClass] = std::move(created);
     view->SendMessage(WM_INITIALUPDATE, 0, 0);
   }
+  if (view_ && view_ != view)
+    if (gw::CDocument* previous = gw::GetViewDocument(view_)) previous->RemoveView(view_);
+  if (context && !gw::GetViewDocument(view)) context->AddView(view);
   view_ = view;
   viewClass_ = viewClass;
   RECT r;
@@ -431,14 +463,22 @@ bool CModuleTabWnd::ShowView(const std::string& viewClass) {
 }
 
 void CModuleTabWnd::DestroyViews() {
-  for (auto& [name, view] : views_)
+  for (auto& [name, view] : views_) {
+    if (gw::CDocument* document = gw::GetViewDocument(view.get())) document->RemoveView(view.get());
     if (view && view->m_hWnd) view->DestroyWindow();
+  }
   views_.clear();
   view_ = nullptr;
   viewClass_.clear();
 }
 
 // ---- activation
+
+void CModuleTabWnd::SetActivationImages(int on, int off, int mixed) {
+  activationImages_[0] = on;
+  activationImages_[1] = off;
+  activationImages_[2] = mixed;
+}
 
 void CModuleTabWnd::SetActivationState(int state) {
   CToolButton& b = ActivationButton();
@@ -565,13 +605,13 @@ CToolButton* CModuleTabWnd::ButtonAt(int index) {
   return nullptr;
 }
 
-void CModuleTabWnd::AddCommandButton(const void* imageList, int image, UINT command, bool visible) {
+void CModuleTabWnd::AddCommandButton(const ui::CImageList* imageList, int image, UINT command, bool visible) {
   if (!imageList || command == 0) return;
   for (auto& b : commands_)
     if (b->id == command) return;
   auto button = std::make_unique<CToolButton>();
   button->id = command;
-  button->image = image;
+  button->image = images_.Add(*imageList, image);
   std::string resource;
   if (loadString && loadString(command, resource)) {
     std::size_t nl = resource.find('\n');
@@ -627,10 +667,12 @@ void CModuleTabWnd::LayoutButtons() {
     if (b->hidden) continue;
     b->rect = RECT{2, y, 2 + kImageSize.cx, y + kImageSize.cy};
     y = b->rect.bottom + 4;
-    int right = b->rect.right + 2;
-    if (!b->text.empty()) right += dc.GetTextExtent(b->text).cx;
-    right = std::min<int>(right, r.right - kSplitterWidth);
-    widest = std::max(widest, right);
+    RECT text{b->rect.right + 2, b->rect.top, r.right - kSplitterWidth, b->rect.bottom};
+    if (!b->text.empty())
+      dc.DrawText(b->text, &text, gfx::DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS);
+    else
+      text.right = text.left;
+    widest = std::max<int>(widest, text.right);
   }
   stripMax_ = std::max(widest + 2, stripMin_);
   int x = 4;
@@ -919,13 +961,31 @@ LRESULT CModuleTabWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       request->text = text;
       return 1;
     }
+    case WM_NOTIFY: {
+      auto* info = reinterpret_cast<ui::NMTTDISPINFO*>(lParam);
+      if (!info || info->hdr.code != ui::TTN_NEEDTEXT) break;
+      info->text = GetToolTipText(info->pt);
+      return 0;
+    }
     case WM_DESTROY:
       if (ui::GetCapture() == m_hWnd) ui::ReleaseCapture();
+      toolTip_.reset();
       break;
     default:
       break;
   }
   return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CModuleTabWnd::PreTranslateMessage(ui::MSG* msg) {
+  constexpr UINT kRelayed[] = {WM_MOUSEMOVE,   WM_NCMOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                               WM_RBUTTONDOWN, WM_RBUTTONUP,   0x0207,         0x0208,
+                               0x00A1,         0x00A2,         0x00A4,         0x00A5,
+                               0x00A7,         0x00A8,         WM_KEYDOWN,     WM_SYSKEYDOWN};
+  if (msg && toolTip_ &&
+      std::find(std::begin(kRelayed), std::end(kRelayed), msg->message) != std::end(kRelayed))
+    toolTip_->RelayEvent(*msg);
+  return CWnd::PreTranslateMessage(msg);
 }
 
 // ---- drawing
@@ -962,6 +1022,10 @@ void CModuleTabWnd::DrawTabs(CDC* dc) {
     RECT r = b.rect;
     if (b.style & (TBBS_CHECKED | TBBS_PRESSED)) dc->FillSolidRect(&r, RGB(255, 255, 255));
     if (hot || (b.style & TBBS_CHECKED)) dc->FrameRect(&r, GetSysColor(COLOR_HIGHLIGHT));
+    if (b.image >= 0) {
+      images_.Draw(dc, b.image, POINT{r.left + 3, r.top + (r.bottom - r.top - kImageSize.cy) / 2});
+      if (b.showText) r.left += kImageSize.cx + 4;
+    }
     if (b.showText) {
       dc->SetTextColor((b.style & TBBS_DISABLED) ? RGB(128, 128, 128) : RGB(0, 0, 0));
       dc->DrawText(b.text, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -996,9 +1060,10 @@ void CModuleTabWnd::DrawTabs(CDC* dc) {
       drawButton(*b, i == highlighted_);
       continue;
     }
+    images_.Draw(dc, b->image, POINT{b->rect.left, b->rect.top});
     RECT text{b->rect.right + 2, b->rect.top, stripWidth_, b->rect.bottom};
     dc->SetTextColor((b->style & TBBS_DISABLED) ? RGB(128, 128, 128) : RGB(0, 0, 0));
-    dc->DrawText(b->text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc->DrawText(b->text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS);
   }
 }
 

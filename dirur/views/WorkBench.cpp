@@ -7,6 +7,7 @@
 #include "groundwork/Services.h"
 #include "ui/App.h"
 #include "ui/Dialog.h"
+#include "ui/ResourcePictures.h"
 
 #include <algorithm>
 
@@ -40,6 +41,21 @@ void FillGradient(CDC& dc, const RECT& r) {
   }
 }
 
+// A form view's controls: those of its template in the language module, placed in dialog units.
+// False when the template is missing or damaged.
+bool CreateFormControls(CWnd& form, UINT templateId) {
+  ui::DialogTemplate tmpl;
+  if (!ui::ParseDialogTemplate(os::FindResource(getLanguageResourceHandle(), os::RT_DIALOG, templateId),
+                               tmpl))
+    return false;
+  SIZE base = ui::DialogBaseUnits(tmpl);
+  for (const ui::DialogItemTemplate& item : tmpl.items)
+    ui::CreateWindowEx(item.exStyle, item.className, item.title, item.style | WS_CHILD, item.x * base.cx / 4,
+                       item.y * base.cy / 8, item.cx * base.cx / 4, item.cy * base.cy / 8, form.m_hWnd,
+                       item.id);
+  return true;
+}
+
 void MakeFont(CFont& font, bool bold, int height) {
   gfx::LOGFONT lf;
   GetObject(GetStockFont(gfx::DEFAULT_GUI_FONT), lf);
@@ -53,14 +69,7 @@ void MakeFont(CFont& font, bool bold, int height) {
 
 BOOL CWorkBenchTreeView::Create(CWnd* parent, const RECT& rect, UINT id) {
   if (!CreateEx(0, "CWorkBenchTreeView", "", WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
-  // A form view: the controls of its template in the language module, placed in dialog units.
-  ui::DialogTemplate form;
-  if (!ui::ParseDialogTemplate(os::FindResource(getLanguageResourceHandle(), os::RT_DIALOG, kTemplate), form))
-    return TRUE;
-  SIZE base = ui::DialogBaseUnits(form);
-  for (const ui::DialogItemTemplate& item : form.items)
-    ui::CreateWindowEx(item.exStyle, item.className, item.title, item.style | WS_CHILD, item.x * base.cx / 4,
-                       item.y * base.cy / 8, item.cx * base.cx / 4, item.cy * base.cy / 8, m_hWnd, item.id);
+  CreateFormControls(*this, kTemplate);
   return TRUE;
 }
 
@@ -181,6 +190,16 @@ SIZE CWbModuleAktivButton::OnCalculateSize(CDC& dc, SIZE defaultSize, bool boldF
   return SIZE{std::max(w + 4, static_cast<int>(base.cx)) + 12, h + 11};
 }
 
+void CWbModuleAktivButton::OnDraw(CDC& dc, const RECT& rect, const ui::CImageList& images,
+                                  bool highlighted) const {
+  if (highlighted || (style & TBBS_PRESSED)) {
+    bool pressed = (style & TBBS_PRESSED) != 0;
+    dc.FillSolidRect(&rect, pressed ? gw::GetVisualColors().scrollThumb : gw::GetVisualColors().gradientLeft);
+    dc.FrameRect(&rect, GetSysColor(pressed ? COLOR_BTNSHADOW : COLOR_HIGHLIGHT));
+  }
+  images.Draw(&dc, image, POINT{rect.left, rect.top});
+}
+
 // ---- scroller
 
 void CWbScroller::SetSizes(int totalHeight, int visibleHeight, int stepSize) {
@@ -275,6 +294,13 @@ void CWbScroller::OnTimer() {
 BOOL CWorkBenchPaneMU::Create(CWnd* parent, const RECT& rect, UINT id, std::vector<CWbModuleItem>* items) {
   items_ = items;
   if (!CreateEx(0, "CWorkBenchPaneMU", "", WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
+  CreateFormControls(*this, kTemplate);
+  images_.Create(24, 24);
+  for (UINT bitmap : {kBitmapOn, kBitmapOff}) {
+    gfx::Bitmap picture;
+    ui::LoadBitmap(getLanguageResourceHandle(), bitmap, picture, gfx::RGB(255, 0, 255));
+    images_.Add(std::move(picture));
+  }
   MakeFont(bold_, true, 14);
   MakeFont(regular_, false, 14);
   scroller_.owner = this;
@@ -432,9 +458,8 @@ void CWorkBenchPaneMU::OnPaint(CDC* dc) {
     RECT r = b->rect;
     r.top -= shift;
     r.bottom -= shift;
-    if (b.get() == hotButton_) dc->FrameRect(&r, GetSysColor(COLOR_HIGHLIGHT));
-    RECT icon{r.left + 2, r.top + 2, r.left + 22, r.top + 22};
-    dc->FillSolidRect(&icon, (b->item && (b->item->flags & 1)) ? RGB(0, 160, 0) : RGB(160, 160, 160));
+    b->image = (b->item && (b->item->flags & 1)) ? 0 : 1;
+    b->OnDraw(*dc, r, images_, b.get() == hotButton_);
     std::string first = b->text, second;
     if (std::size_t nl = b->text.find('\n'); nl != std::string::npos) {
       first = b->text.substr(0, nl);
@@ -522,7 +547,59 @@ RECT CWorkBenchBarTabCtrl::PageButtonRect(int tab) const {
 }
 
 void CWorkBenchBarTabCtrl::RunOptions() {
-  SetOrder({});
+  CLangResourceScope scope;
+  CWorkBenchOptionsDlg dialog(this);
+  if (dialog.DoModal() == IDOK) SetOrder(dialog.Order());
+}
+
+// ---- options dialog
+
+BOOL CWorkBenchOptionsDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  checks_.clear();
+  order_.clear();
+  UpdateButtons();
+  return TRUE;
+}
+
+bool CWorkBenchOptionsDlg::IsChecked(int row) const {
+  return row >= 0 && row < static_cast<int>(checks_.size()) && checks_[static_cast<std::size_t>(row)];
+}
+
+void CWorkBenchOptionsDlg::UpdateButtons() {
+  // With no rows there is nothing to move.
+  int rows = static_cast<int>(ui::SendMessage(ui::GetDlgItem(m_hWnd, kCheckList), LB_GETCOUNT));
+  int sel = static_cast<int>(ui::SendMessage(ui::GetDlgItem(m_hWnd, kCheckList), LB_GETCURSEL));
+  ui::EnableWindow(ui::GetDlgItem(m_hWnd, kMoveUp), sel > 0);
+  ui::EnableWindow(ui::GetDlgItem(m_hWnd, kMoveDown), sel >= 0 && sel + 1 < rows);
+}
+
+BOOL CWorkBenchOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  constexpr WORD kDoubleClick = 2;  // LBN_DBLCLK
+  UINT id = LOWORD(wParam);
+  WORD code = HIWORD(wParam);
+  HWND list = ui::GetDlgItem(m_hWnd, kCheckList);
+  if (id == static_cast<UINT>(kCheckList)) {
+    if (code == LBN_SELCHANGE) UpdateButtons();
+    if (code == kDoubleClick) {
+      int sel = static_cast<int>(ui::SendMessage(list, LB_GETCURSEL));
+      if (sel >= 0 && sel < static_cast<int>(checks_.size()))
+        checks_[static_cast<std::size_t>(sel)] = !checks_[static_cast<std::size_t>(sel)];
+    }
+    return TRUE;
+  }
+  if (id == static_cast<UINT>(kReset)) {
+    ui::SendMessage(list, LB_SETCURSEL, 0);
+    UpdateButtons();
+    return TRUE;
+  }
+  if (id == static_cast<UINT>(kMoveUp) || id == static_cast<UINT>(kMoveDown)) return TRUE;  // no rows
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void CWorkBenchOptionsDlg::OnOK() {
+  order_.clear();
+  CDialog::OnOK();
 }
 
 void CWorkBenchBarTabCtrl::SetOrder(const std::vector<int>& order) {

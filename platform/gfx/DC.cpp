@@ -792,6 +792,20 @@ std::string StripPrefixes(std::string_view text) {
   return out;
 }
 
+// A line wider than the box keeps the words that fit; the word across the edge is cut to what fits
+// together with "..." and the rest is dropped. Cuts fall between UTF-8 characters.
+template <typename Width>
+std::string ShortenWithEllipsis(const std::string& line, int boxWidth, const Width& width) {
+  if (width(line) <= boxWidth) return line;
+  std::string kept = line;
+  while (!kept.empty()) {
+    while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80) kept.pop_back();
+    if (!kept.empty()) kept.pop_back();
+    if (width(kept + "...") <= boxWidth) break;
+  }
+  return kept + "...";
+}
+
 }  // namespace
 
 int DC::DrawText(std::string_view input, RECT& rect, unsigned format) {
@@ -842,6 +856,9 @@ int DC::DrawText(std::string_view input, RECT& rect, unsigned format) {
       lines.push_back(line);
     }
   }
+
+  if (format & DT_WORD_ELLIPSIS)
+    for (std::string& line : lines) line = ShortenWithEllipsis(line, boxWidth, width);
 
   const int lineHeight = m.height;
   const int textHeight = lineHeight * static_cast<int>(lines.size());

@@ -5,6 +5,7 @@
 #include "os/ResourceState.h"
 #include "ui/App.h"
 #include "ui/Host.h"
+#include "ui/WindowQuery.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -371,6 +372,7 @@ intptr_t CDialog::DoModal() {
     return -1;
   }
   HWND self = m_hWnd;
+  ModifyFrameworkFlags(self, 0, WF_MODALLOOP);
   if (!ended_) ui::ShowWindow(self, SW_SHOW);
   while (!ended_ && IsWindow(self)) {
     MSG msg;
@@ -380,6 +382,7 @@ intptr_t CDialog::DoModal() {
     }
     if (!GetHost().ModalIdle(self) && !ended_) EndDialog(IDCANCEL);
   }
+  ModifyFrameworkFlags(self, WF_MODALLOOP, 0);
   if (disabledOwner) ui::EnableWindow(owner, TRUE);
   if (IsWindow(self)) ui::ShowWindow(self, SW_HIDE);
   if (owner && IsWindow(owner)) ui::SetForegroundWindow(owner);

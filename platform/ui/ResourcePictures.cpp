@@ -126,25 +126,25 @@ HICON LoadGroup(os::HINSTANCE module, UINT id, bool cursor) {
 
 }  // namespace
 
-bool DibBytesToBitmap(std::span<const uint8_t> dib, gfx::Bitmap& out) {
+bool DibBytesToBitmap(std::span<const uint8_t> dib, gfx::Bitmap& out, COLORREF key) {
   out = gfx::Bitmap();
   Dib parsed;
   if (!ReadDib(dib, parsed)) return false;
   if (!gfx::DibToBitmap(parsed.header, parsed.colors.data(), static_cast<int>(parsed.colors.size()),
-                        parsed.bits.data(), parsed.bits.size(), out)) {
+                        parsed.bits.data(), parsed.bits.size(), out, key)) {
     out = gfx::Bitmap();
     return false;
   }
   return true;
 }
 
-bool LoadBitmap(os::HINSTANCE module, UINT id, gfx::Bitmap& out) {
+bool LoadBitmap(os::HINSTANCE module, UINT id, gfx::Bitmap& out, COLORREF key) {
   std::span<const uint8_t> dib = os::FindResource(module, RT_BITMAP, id);
   if (dib.empty()) {
     out = gfx::Bitmap();
     return false;
   }
-  return DibBytesToBitmap(dib, out);
+  return DibBytesToBitmap(dib, out, key);
 }
 
 bool LoadBitmap(UINT id, gfx::Bitmap& out) {

@@ -64,6 +64,7 @@ struct Window {
   HICON icons[2] = {nullptr, nullptr};
   ControlState ctl;
   ClassProc proc = nullptr;
+  UINT frameworkFlags = 0;  // WF_... (WindowQuery.h)
 };
 
 struct Menu {

@@ -1,5 +1,6 @@
 #include "ui/WindowQuery.h"
 
+#include "WindowImpl.h"
 #include "ui/Wnd.h"
 
 #include <algorithm>
@@ -62,9 +63,82 @@ std::vector<HWND> ChildWindowsAtPoint(HWND parent, POINT client) {
   return result;
 }
 
+UINT GetFrameworkFlags(HWND hwnd) {
+  return IsWindow(hwnd) ? hwnd->frameworkFlags : 0;
+}
+
+void ModifyFrameworkFlags(HWND hwnd, UINT remove, UINT add) {
+  if (IsWindow(hwnd)) hwnd->frameworkFlags = (hwnd->frameworkFlags & ~remove) | add;
+}
+
+void EnableToolTips(HWND hwnd, BOOL enable) {
+  ModifyFrameworkFlags(hwnd, enable ? 0 : WF_TOOLTIPS, enable ? WF_TOOLTIPS : 0);
+}
+
+void EnableTrackingToolTips(HWND hwnd, BOOL enable) {
+  ModifyFrameworkFlags(hwnd, enable ? 0 : WF_TRACKINGTOOLTIPS, enable ? WF_TRACKINGTOOLTIPS : 0);
+}
+
 void CToolTipCtrl::AddTool(HWND hwnd, std::string_view text) {
   DelTool(hwnd);
-  tools_.push_back({hwnd, std::string(text)});
+  tools_.push_back({hwnd, std::string(text), false});
+}
+
+void CToolTipCtrl::AddCallbackTool(HWND hwnd) {
+  DelTool(hwnd);
+  tools_.push_back({hwnd, std::string(), true});
+}
+
+void CToolTipCtrl::RelayEvent(const MSG& msg) {
+  constexpr UINT kMouseLeave = 0x02A3, kNcMouseLeave = 0x02A2;
+  switch (msg.message) {
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE: {
+      auto tool =
+          std::find_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.hwnd == msg.hwnd; });
+      if (tool == tools_.end() || !IsWindow(msg.hwnd)) {
+        Pop();
+        return;
+      }
+      if (!tool->callback) {
+        Show(msg.hwnd);
+        return;
+      }
+      NMTTDISPINFO info;
+      info.hdr.hwndFrom = owner_;
+      info.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(msg.hwnd));
+      info.hdr.code = TTN_NEEDTEXT;
+      if (msg.message == WM_MOUSEMOVE) {
+        info.pt = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+      } else {
+        info.pt = msg.pt;
+        ScreenToClient(msg.hwnd, info.pt);
+      }
+      HWND hwnd = msg.hwnd;
+      SendMessage(hwnd, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+      if (info.text.empty()) {
+        Pop();
+        return;
+      }
+      callbackText_ = info.text;
+      Show(hwnd);
+      return;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case 0x0207:  // WM_MBUTTONDOWN
+    case 0x00A1:  // WM_NCLBUTTONDOWN
+    case 0x00A4:  // WM_NCRBUTTONDOWN
+    case 0x00A7:  // WM_NCMBUTTONDOWN
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case kMouseLeave:
+    case kNcMouseLeave:
+      Pop();
+      return;
+    default:
+      return;
+  }
 }
 
 void CToolTipCtrl::DelTool(HWND hwnd) {
@@ -83,7 +157,7 @@ void CToolTipCtrl::Show(HWND hwnd) {
 
 std::string CToolTipCtrl::GetText() const {
   for (const Tool& t : tools_)
-    if (t.hwnd == shown_) return t.text;
+    if (t.hwnd == shown_) return t.callback ? callbackText_ : t.text;
   return tools_.empty() ? std::string() : tools_.back().text;
 }
 

@@ -276,6 +276,40 @@ TEST(Text, DrawTextBreaksAlignsAndMeasures) {
   EXPECT_GT(CountDark(*dc, {(300 - w) / 2, 100, (300 + w) / 2 + 1, 100 + lineHeight}), 5);
 }
 
+TEST(Text, WordEllipsisCutsTheLineAtTheBoxEdge) {
+  auto dc = DC::CreateImage(300, 100);
+  Font font = Font::PointFont(100, "Arial");
+  dc->SelectObject(&font);
+  auto w = [&](const char* s) { return static_cast<int>(dc->GetTextExtent(s).cx); };
+  struct Case {
+    const char* text;
+    int box;
+    const char* shown;  // what the measured width must equal
+  } cases[] = {
+      {"Wasser Heizung", w("Wasser Heizung"), "Wasser Heizung"},  // fits: unchanged
+      {"Wasser Heizung", w("Wasser Hei..."), "Wasser Hei..."},    // cut inside the second word
+      {"Wasser Heizung", w("Wass..."), "Wass..."},                // the rest dropped
+      {"Größe Übersicht", w("Größe Ü..."), "Größe Ü..."},         // cut between UTF-8 characters
+      {"Wasser", 1, "..."},                                       // nothing but the dots
+  };
+  for (const Case& c : cases) {
+    RECT r{10, 0, 10 + c.box, 20};
+    dc->DrawText(c.text, r, DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS | DT_CALCRECT);
+    EXPECT_EQ(r.right - 10, w(c.shown)) << c.text << " in " << c.box;
+  }
+  // Without the flag the line keeps its full width.
+  RECT plain{0, 0, w("Wass..."), 20};
+  dc->DrawText("Wasser Heizung", plain, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(plain.right, w("Wasser Heizung"));
+
+  // Drawn: nothing lands right of the box, and the dots are there.
+  dc->SetBkMode(TRANSPARENT);
+  RECT box{0, 40, w("Wass..."), 60};
+  dc->DrawText("Wasser Heizung", box, DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS | DT_NOCLIP);
+  EXPECT_EQ(CountDark(*dc, {box.right + 1, 40, 300, 60}), 0);
+  EXPECT_GT(CountDark(*dc, {w("Wass"), 40, box.right, 60}), 0);
+}
+
 TEST(Bitmaps, PngRoundTripMemoryContextAndBlt) {
   TempDir dir;
   auto dc = DC::CreateImage(20, 10, kRed);

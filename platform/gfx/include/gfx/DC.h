@@ -122,7 +122,8 @@ class GFX_API DC {
   bool TextOut(int x, int y, std::string_view text);
   bool ExtTextOut(int x, int y, unsigned options, const RECT* rect, std::string_view text);
   // Returns the height of the text (with DT_VCENTER or DT_BOTTOM the offset from rect.top to its
-  // bottom); DT_CALCRECT only measures and sets rect's right and bottom.
+  // bottom); DT_CALCRECT only measures and sets rect's right and bottom (with DT_WORD_ELLIPSIS the
+  // width of the shortened lines).
   int DrawText(std::string_view text, RECT& rect, unsigned format);
 
   // Shapes: outlines with the current pen, insides with the current brush.

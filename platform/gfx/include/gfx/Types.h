@@ -128,6 +128,7 @@ enum : unsigned {
   DT_NOCLIP = 0x100,
   DT_CALCRECT = 0x400,
   DT_NOPREFIX = 0x800,
+  DT_WORD_ELLIPSIS = 0x40000,  // a line wider than the box is cut at the edge and ends in "..."
 };
 
 // ExtTextOut options.

@@ -20,10 +20,11 @@ inline constexpr const char* RT_ICON = "#3";
 inline constexpr const char* RT_GROUP_CURSOR = "#12";
 inline constexpr const char* RT_GROUP_ICON = "#14";
 
-// A DIB (header, colour table, pixels) into a bitmap; false for a damaged or unsupported one.
-UI_API bool DibBytesToBitmap(std::span<const uint8_t> dib, gfx::Bitmap& out);
+// A DIB (header, colour table, pixels) into a bitmap; false for a damaged or unsupported one. Pixels of
+// the key colour (unless CLR_INVALID) become transparent.
+UI_API bool DibBytesToBitmap(std::span<const uint8_t> dib, gfx::Bitmap& out, COLORREF key = gfx::CLR_INVALID);
 // False when the module has no such bitmap or it is damaged; the bitmap is then empty.
-UI_API bool LoadBitmap(os::HINSTANCE module, UINT id, gfx::Bitmap& out);
+UI_API bool LoadBitmap(os::HINSTANCE module, UINT id, gfx::Bitmap& out, COLORREF key = gfx::CLR_INVALID);
 // Through the framework's resource search (current resources, then the extension modules).
 UI_API bool LoadBitmap(UINT id, gfx::Bitmap& out);
 // The picture of the group nearest 32 x 32. Handles are shared and live as long as the process;

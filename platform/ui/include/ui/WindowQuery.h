@@ -19,16 +19,37 @@ UI_API HWND WindowFromPoint(POINT screen);
 UI_API std::vector<HWND> ChildWindowsAtPoint(HWND parent, POINT client);
 UI_API BOOL PtInRect(const RECT& rect, POINT point);
 
+// Framework flags of a window: it shows tool tips (plain or tracking), it runs a modal loop
+// (CDialog::DoModal sets and clears that one).
+inline constexpr UINT WF_TOOLTIPS = 0x0001;
+inline constexpr UINT WF_MODALLOOP = 0x0008;
+inline constexpr UINT WF_TRACKINGTOOLTIPS = 0x0400;
+UI_API UINT GetFrameworkFlags(HWND hwnd);  // 0 for no window
+UI_API void ModifyFrameworkFlags(HWND hwnd, UINT remove, UINT add);
+UI_API void EnableToolTips(HWND hwnd, BOOL enable = TRUE);
+UI_API void EnableTrackingToolTips(HWND hwnd, BOOL enable = TRUE);
+
+// The text request of a callback tool, sent as WM_NOTIFY to the tool's window with the mouse in its
+// client co-ordinates; an empty answer shows no tip.
+inline constexpr UINT TTN_NEEDTEXT = static_cast<UINT>(-520);
+struct NMTTDISPINFO {
+  NMHDR hdr;
+  POINT pt{};
+  std::string text;
+};
+
 // A tooltip control: the tools of windows with their texts, one shown at a time.
 class UI_API CToolTipCtrl {
  public:
   struct Tool {
     HWND hwnd = nullptr;
     std::string text;
+    bool callback = false;  // the text is asked for with TTN_NEEDTEXT
   };
   void SetOwner(HWND owner) { owner_ = owner; }
   HWND GetOwner() const { return owner_; }
   void AddTool(HWND hwnd, std::string_view text);
+  void AddCallbackTool(HWND hwnd);
   void DelTool(HWND hwnd);
   void RemoveAll() { tools_.clear(); }
   const std::vector<Tool>& Tools() const { return tools_; }
@@ -36,9 +57,14 @@ class UI_API CToolTipCtrl {
   void Show(HWND hwnd);
   void Pop() { visible_ = false; }
   BOOL IsVisible() const { return visible_ && !tools_.empty(); }
+  HWND GetShownTool() const { return visible_ ? shown_ : nullptr; }
   std::string GetText() const;
   void SetDescription(std::string_view text) { description_ = std::string(text); }
   const std::string& GetDescription() const { return description_; }
+  // A message on its way to a window: a mouse move over a tool's window shows the tool (a callback
+  // tool with the text its window gives for the point), a move elsewhere, leaving the window, a
+  // button or a key hides it.
+  void RelayEvent(const MSG& msg);
 
  private:
   HWND owner_ = nullptr;
@@ -46,6 +72,7 @@ class UI_API CToolTipCtrl {
   HWND shown_ = nullptr;
   bool visible_ = false;
   std::string description_;
+  std::string callbackText_;
 };
 
 }  // namespace ui

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Draws Dirur's bitmaps for the language modules; run it in this folder. Magenta is see-through."""
+import struct
+
+KEY = (255, 0, 255)
+
+
+def bitmap(path, width, height, pixel):
+    """A 24-bit bitmap; pixel(x, y) gives (r, g, b)."""
+    stride = (width * 3 + 3) & ~3
+    data = b''
+    for y in reversed(range(height)):
+        row = b''.join(bytes(reversed(pixel(x, y))) for x in range(width))
+        data += row + b'\0' * (stride - len(row))
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(data), 0, 0, 0, 0)
+    head = struct.pack('<2sIHHI', b'BM', 14 + len(info) + len(data), 0, 0, 14 + len(info))
+    with open(path, 'wb') as f:
+        f.write(head + info + data)
+
+
+def disc(colour, mark):
+    """A 24 x 24 disc with a white mark: 'on' a tick, 'off' a bar."""
+    def pixel(x, y):
+        dx, dy = x - 11.5, y - 11.5
+        if dx * dx + dy * dy > 10.5 * 10.5:
+            return KEY
+        if mark == 'on' and ((6 <= x <= 10 and abs(y - (x + 6)) <= 1) or (10 <= x <= 17 and abs(y - (26 - x)) <= 1)):
+            return (255, 255, 255)
+        if mark == 'off' and 6 <= x <= 17 and 10 <= y <= 13:
+            return (255, 255, 255)
+        return colour
+    return pixel
+
+
+def arrow(left):
+    def shape(x, y):
+        head = abs(y - 7.5) <= (x - 2 if left else 13 - x) and (2 <= x <= 8 if left else 7 <= x <= 13)
+        shaft = 6 <= y <= 9 and (7 <= x <= 13 if left else 2 <= x <= 8)
+        return head or shaft
+    return shape
+
+
+def square(x, y):
+    return 3 <= x <= 12 and 3 <= y <= 12
+
+
+def ring(x, y):
+    d = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+    return 3.5 <= d <= 6 and not (x >= 8 and y <= 6)
+
+
+def house(x, y):
+    roof = y <= 7 and abs(x - 7.5) <= y - 0.5 and y >= 1
+    body = 7 <= y <= 13 and 3 <= x <= 12 and not (6 <= x <= 9 and y >= 10)
+    return roof or body
+
+
+def cross(x, y):
+    return 2 <= x <= 13 and 2 <= y <= 13 and (abs(x - y) <= 1 or abs(x - (15 - y)) <= 1)
+
+
+def tick(x, y):
+    return (2 <= x <= 6 and abs(y - (x + 5)) <= 1) or (6 <= x <= 13 and abs(y - (17 - x)) <= 1)
+
+
+def dash(x, y):
+    return 3 <= x <= 12 and 6 <= y <= 9
+
+
+def half(x, y):
+    return 3 <= x <= 12 and 3 <= y <= 12 and (x + y <= 15 or x in (3, 12) or y in (3, 12))
+
+
+# The module tab window's buttons, 16 x 16 each: 0 back, 1 forward, 2 stop, 3 reload, 4 home,
+# 5 module on, 6 module off, 7 mixed, 8 empty, 9 close.
+STRIP = [
+    (arrow(True), (0, 90, 160)), (arrow(False), (0, 90, 160)), (square, (190, 30, 30)), (ring, (0, 120, 60)),
+    (house, (120, 80, 20)), (tick, (0, 140, 0)), (dash, (150, 150, 150)), (half, (200, 140, 0)),
+    (lambda x, y: False, (0, 0, 0)), (cross, (190, 30, 30)),
+]
+
+
+def strip(x, y):
+    shape, colour = STRIP[x // 16]
+    return colour if shape(x % 16, y) else KEY
+
+
+if __name__ == '__main__':
+    bitmap('module-on.bmp', 24, 24, disc((0, 150, 60), 'on'))
+    bitmap('module-off.bmp', 24, 24, disc((150, 150, 150), 'off'))
+    bitmap('module-tab-buttons.bmp', 160, 16, strip)

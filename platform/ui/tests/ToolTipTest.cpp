@@ -1,0 +1,182 @@
+#include "gfx/DC.h"
+#include "gfx/Image.h"
+#include "ui/Dialog.h"
+#include "ui/Host.h"
+#include "ui/ImageList.h"
+#include "ui/ResourcePictures.h"
+#include "ui/WindowQuery.h"
+#include "ui/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace ui {
+namespace {
+
+// A window whose tool tip text depends on the half under the mouse: "links", "rechts", or none at
+// the bottom.
+class HalvesWnd : public CWnd {
+ public:
+  int requests = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NOTIFY) {
+      auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+      if (info->hdr.code != TTN_NEEDTEXT) return 0;
+      ++requests;
+      if (info->pt.y < 50) info->text = info->pt.x < 50 ? "links" : "rechts";
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+MSG Mouse(HWND hwnd, UINT message, int x, int y) {
+  MSG msg{};
+  msg.hwnd = hwnd;
+  msg.message = message;
+  msg.lParam = MAKELPARAM(x, y);
+  return msg;
+}
+
+TEST(ToolTipRelay, MovesShowAndClicksHide) {
+  HalvesWnd halves;
+  ASSERT_TRUE(halves.CreateEx(0, "Panel", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
+  HWND plain = CreateWindowEx(0, "Panel", "", WS_POPUP | WS_VISIBLE, 200, 0, 50, 50, nullptr, 0);
+  HWND none = CreateWindowEx(0, "Panel", "", WS_POPUP | WS_VISIBLE, 300, 0, 50, 50, nullptr, 0);
+  CToolTipCtrl tip;
+  tip.AddCallbackTool(halves.m_hWnd);
+  tip.AddTool(plain, "fest");
+
+  struct Step {
+    MSG msg;
+    bool visible;
+    const char* text;
+  } steps[] = {
+      {Mouse(halves.m_hWnd, WM_MOUSEMOVE, 10, 10), true, "links"},
+      {Mouse(halves.m_hWnd, WM_MOUSEMOVE, 80, 10), true, "rechts"},  // the text follows the point
+      {Mouse(halves.m_hWnd, WM_MOUSEMOVE, 80, 80), false, ""},       // the window gives none there
+      {Mouse(plain, WM_MOUSEMOVE, 5, 5), true, "fest"},
+      {Mouse(plain, WM_LBUTTONDOWN, 5, 5), false, ""},  // a click hides it
+      {Mouse(halves.m_hWnd, WM_MOUSEMOVE, 10, 10), true, "links"},
+      {Mouse(halves.m_hWnd, WM_KEYDOWN, 0, 0), false, ""},
+      {Mouse(plain, WM_MOUSEMOVE, 6, 6), true, "fest"},
+      {Mouse(none, WM_MOUSEMOVE, 5, 5), false, ""},  // no tool there
+      {Mouse(plain, WM_MOUSEMOVE, 7, 7), true, "fest"},
+      {Mouse(plain, 0x02A3, 0, 0), false, ""},  // the mouse left
+  };
+  int i = 0;
+  for (const Step& s : steps) {
+    tip.RelayEvent(s.msg);
+    EXPECT_EQ(tip.IsVisible() != FALSE, s.visible) << "step " << i;
+    if (s.visible) {
+      EXPECT_EQ(tip.GetText(), s.text) << "step " << i;
+    }
+    ++i;
+  }
+  EXPECT_EQ(halves.requests, 4);
+  // A tool whose window went shows nothing.
+  halves.DestroyWindow();
+  tip.RelayEvent(Mouse(nullptr, WM_MOUSEMOVE, 1, 1));
+  EXPECT_FALSE(tip.IsVisible());
+  DestroyWindow(plain);
+  DestroyWindow(none);
+}
+
+TEST(FrameworkFlags, ToolTipsAndTheModalLoop) {
+  HWND hwnd = CreateWindowEx(0, "Panel", "", WS_POPUP, 0, 0, 10, 10, nullptr, 0);
+  EXPECT_EQ(GetFrameworkFlags(hwnd), 0u);
+  EnableToolTips(hwnd);
+  EnableTrackingToolTips(hwnd);
+  EXPECT_EQ(GetFrameworkFlags(hwnd), WF_TOOLTIPS | WF_TRACKINGTOOLTIPS);
+  EnableToolTips(hwnd, FALSE);
+  EXPECT_EQ(GetFrameworkFlags(hwnd), WF_TRACKINGTOOLTIPS);
+  DestroyWindow(hwnd);
+  EXPECT_EQ(GetFrameworkFlags(hwnd), 0u);
+  ModifyFrameworkFlags(hwnd, 0, WF_TOOLTIPS);  // a gone window is left alone
+
+  // A bare template: no items.
+  std::vector<uint8_t> bytes(24, 0);
+  uint32_t style = WS_POPUP | WS_CAPTION;
+  std::memcpy(bytes.data(), &style, 4);
+  bytes[14] = 100;  // cx
+  bytes[16] = 50;   // cy
+  CDialog dialog;
+  ASSERT_TRUE(dialog.InitModalIndirect(bytes));
+  ScriptedHost host;
+  UINT during = 0;
+  HWND modal = nullptr;
+  host.Then([&](HWND h) {
+    modal = h;
+    during = GetFrameworkFlags(h);
+    SendMessage(h, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(during & WF_MODALLOOP);
+  EXPECT_FALSE(IsWindow(modal) && (GetFrameworkFlags(modal) & WF_MODALLOOP));
+}
+
+// A 24-bit DIB strip of two 4 x 2 images: the first red with a magenta corner, the second blue.
+std::vector<uint8_t> Strip() {
+  gfx::BITMAPINFOHEADER h;
+  h.biWidth = 8;
+  h.biHeight = 2;
+  h.biBitCount = 24;
+  std::vector<uint8_t> bytes(sizeof h);
+  std::memcpy(bytes.data(), &h, sizeof h);
+  for (int row = 0; row < 2; ++row) {  // bottom-up; 24 bytes a row, already a multiple of four
+    for (int x = 0; x < 8; ++x) {
+      bool corner = row == 1 && x == 0;  // the top-left pixel
+      uint8_t r = x < 4 ? 255 : 0, g = 0, b = x < 4 ? 0 : 255;
+      if (corner) r = b = 255;
+      bytes.insert(bytes.end(), {b, g, r});
+    }
+  }
+  return bytes;
+}
+
+TEST(ImageList, CutsStripsAndDrawsTransparently) {
+  std::vector<uint8_t> dib = Strip();
+  gfx::Bitmap strip;
+  ASSERT_TRUE(DibBytesToBitmap(dib, strip, RGB(255, 0, 255)));
+  CImageList list(4, 2);
+  EXPECT_EQ(list.Add(std::move(strip)), 0);
+  gfx::Bitmap again;
+  ASSERT_TRUE(DibBytesToBitmap(dib, again));
+  EXPECT_EQ(list.Add(std::move(again)), 2);
+  EXPECT_EQ(list.GetImageCount(), 4);
+  EXPECT_EQ(list.Add(gfx::Bitmap()), -1);
+
+  auto image = gfx::DC::CreateImage(20, 10, RGB(0, 255, 0));
+  CDC dc(image.get());
+  EXPECT_TRUE(list.Draw(&dc, 1, POINT{10, 4}));  // the blue one
+  EXPECT_TRUE(list.Draw(&dc, 0, POINT{0, 4}));   // the red one, its corner see-through
+  EXPECT_FALSE(list.Draw(&dc, 4, POINT{0, 0}));
+  struct Probe {
+    int x, y;
+    COLORREF colour;
+  } probes[] = {
+      {10, 4, RGB(0, 0, 255)}, {13, 5, RGB(0, 0, 255)}, {14, 4, RGB(0, 255, 0)},  // clipped to the image
+      {9, 4, RGB(0, 255, 0)},  {1, 4, RGB(255, 0, 0)},  {0, 4, RGB(0, 255, 0)},   // the key colour
+      {3, 5, RGB(255, 0, 0)},  {4, 4, RGB(0, 255, 0)},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(image->GetPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+  // A copy of one image outlives the list it came from.
+  CImageList copy(4, 2);
+  {
+    CImageList source(4, 2);
+    gfx::Bitmap third;
+    ASSERT_TRUE(DibBytesToBitmap(dib, third));
+    source.Add(std::move(third));
+    EXPECT_EQ(copy.Add(source, 1), 0);
+    EXPECT_EQ(copy.Add(source, 2), -1);
+  }
+  EXPECT_EQ(copy.GetImageCount(), 1);
+  EXPECT_TRUE(copy.Draw(&dc, 0, POINT{0, 0}));
+  EXPECT_EQ(image->GetPixel(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(image->GetPixel(4, 0), RGB(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace ui
