@@ -1,4 +1,5 @@
 #include "DesktopFixture.h"
+#include "GridCtrl.h"
 #include "Options.h"
 #include "fetchwell/LibraryFilesManager.h"
 #include "groundwork/Services.h"
@@ -6,6 +7,7 @@
 #include "os/SecretStore.h"
 #include "ui/Host.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace dirur::test {
@@ -204,18 +206,21 @@ TEST_F(OptionsTest, SheetShowsTheOnlinePageAndAppliesIt) {
   EXPECT_EQ(frame.commands, std::vector<int>{57670});
 }
 
-TEST_F(OptionsTest, ColourOptionsWriteOnlyOnOk) {
-  int grid[8] = {1, 2, 3, 33, 4, 5, 6, 77};
-  GetDesktopShell().gridColorSettings = [&](int* colors, int flag) {
-    for (int i = 0; i < 8; ++i) (flag == 0 ? colors[i] : grid[i]) = (flag == 0 ? grid[i] : colors[i]);
-  };
+TEST_F(OptionsTest, ColourOptionsWriteTheGridsSharedColoursOnlyOnOk) {
+  ui::CWinApp app("Dirur");
+  app.SetRegistryKey("Marvek GmbH");
+  SetGridProfileApp(&app);
+  CMvkGridCtrl grid;  // a grid of an open view
+  int before[8];
+  grid.ColorSettings(before, FALSE);
   ui::SetColorDialogAnswerer([](ui::COLORREF& c) {
     c = 0x123456;
     return ui::IDOK;
   });
   ui::ScriptedHost host;
-  host.Then([](ui::HWND modal) {
+  host.Then([&](ui::HWND modal) {
     auto* dialog = static_cast<COptColorDlg*>(ui::CWnd::FromHandlePermanent(modal));
+    EXPECT_TRUE(std::equal(before, before + 8, dialog->colors));
     for (UINT id : {1051u, 1034u}) dialog->OnCmdMsg(id, ui::BN_CLICKED);
     EXPECT_EQ(dialog->colors[0], 0x123456);
     dialog->SendMessage(ui::WM_COMMAND, ui::IDCANCEL);
@@ -224,17 +229,30 @@ TEST_F(OptionsTest, ColourOptionsWriteOnlyOnOk) {
     COptColorDlg dialog(&frame);
     EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
   }
-  EXPECT_EQ(grid[0], 1);
+  int seen[8];
+  grid.ColorSettings(seen, FALSE);
+  EXPECT_TRUE(std::equal(before, before + 8, seen));
   host.Then([](ui::HWND modal) {
     auto* dialog = static_cast<COptColorDlg*>(ui::CWnd::FromHandlePermanent(modal));
     for (UINT id : {1051u, 1057u, 1058u, 1031u, 1032u, 1034u}) dialog->OnCmdMsg(id, ui::BN_CLICKED);
     dialog->SendMessage(ui::WM_COMMAND, ui::IDOK);
   });
-  COptColorDlg dialog(&frame);
-  EXPECT_EQ(dialog.DoModal(), ui::IDOK);
-  const int expected[8] = {0x123456, 0x123456, 0x123456, 33, 0x123456, 0x123456, 0x123456, 77};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(grid[i], expected[i]) << i;
+  {
+    COptColorDlg dialog(&frame);
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+  }
+  // The six sample entries changed, 3 and 7 went through unchanged, in the open grid and in the profile
+  // that the next grid reads.
+  int expected[8] = {0x123456, 0x123456, 0x123456, before[3], 0x123456, 0x123456, 0x123456, before[7]};
+  grid.ColorSettings(seen, FALSE);
+  EXPECT_TRUE(std::equal(expected, expected + 8, seen));
+  EXPECT_EQ(app.GetProfileInt("GListColor", "Tabellen_Color5", 0), 0x123456);
+  EXPECT_EQ(app.GetProfileInt("GListColor", "Tabellen_Color7", 0), before[7]);
+  CMvkGridCtrl later;
+  later.ColorSettings(seen, FALSE);
+  EXPECT_EQ(seen[2], 0x123456);
   ui::SetColorDialogAnswerer({});
+  SetGridProfileApp(nullptr);
 }
 
 TEST_F(OptionsTest, ExpandedStatesRoundTrip) {

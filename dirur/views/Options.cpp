@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "Desktop.h"
+#include "GridCtrl.h"
 #include "MarvekLib.h"
 #include "Shell.h"
 #include "fetchwell/LibraryFilesManager.h"
@@ -235,7 +236,8 @@ COptColorDlg::COptColorDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
 
 BOOL COptColorDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (GetDesktopShell().gridColorSettings) GetDesktopShell().gridColorSettings(colors, 0);
+  CMvkGridCtrl grid;  // only to reach the settings all grids share
+  grid.ColorSettings(colors, FALSE);
   return TRUE;
 }
 
@@ -282,7 +284,8 @@ void COptColorDlg::OnPaint(CDC* dc) {
 }
 
 void COptColorDlg::OnOK() {
-  if (GetDesktopShell().gridColorSettings) GetDesktopShell().gridColorSettings(colors, 1);
+  CMvkGridCtrl grid;
+  grid.ColorSettings(colors, TRUE);
   EndDialog(IDOK);
 }
 
