@@ -1,4 +1,5 @@
 #include "ui/Host.h"
+#include "ui/Paint.h"
 #include "ui/PropertyGrid.h"
 #include "ui/PropertySheet.h"
 
@@ -105,6 +106,17 @@ TEST_F(PropertyGridTest, AChosenColourIsReportedToTheOwner) {
   EXPECT_FALSE(grid.EditProperty(grid.GetProperty(0)));  // a group has no value
   background->SetColor(RGB(240, 240, 240));
   EXPECT_FALSE(background->IsModified());
+}
+
+TEST_F(PropertyGridTest, ValuesArePaintedAsSwatchesInTheValueColumn) {
+  auto* frame = static_cast<CMFCPropertyGridColorProperty*>(grid.GetProperty(0)->GetSubItem(1));
+  frame->SetColor(RGB(200, 10, 10));
+  auto image = gfx::DC::CreateImage(300, 300);
+  PaintWindow(grid, *image);
+  // Row 2 ("Rahmen"): the swatch starts 3 pixels into the value column, half the width.
+  int y = 2 * CMFCPropertyGridCtrl::kRowHeight + CMFCPropertyGridCtrl::kRowHeight / 2;
+  EXPECT_EQ(image->GetImage()->GetPixel(150 + 8, y), RGB(200, 10, 10));
+  EXPECT_NE(image->GetImage()->GetPixel(150 + 8, y - CMFCPropertyGridCtrl::kRowHeight), RGB(200, 10, 10));
 }
 
 }  // namespace
