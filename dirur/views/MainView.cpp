@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "MarvekLib.h"
 #include "Shell.h"
+#include "groundwork/Modules.h"
 #include "groundwork/ProjectData.h"
 #include "os/Directory.h"
 #include "os/FileSystem.h"
@@ -264,7 +265,7 @@ void CMainView::CmvkGroupBox::OnPaint(CDC* target) {
   GetClientRect(&client);
   CDC& dc = *target;
   dc.FillSolidRect(&client, RGB(255, 255, 255));
-  const COLORREF first = RGB(0, 84, 166), second = RGB(153, 180, 209);
+  const COLORREF first = gw::GetVisualColors().captionFirst, second = gw::GetVisualColors().captionSecond;
   std::string caption = GetWindowText();
   RECT measure = client;
   int captionHeight =
