@@ -387,13 +387,17 @@ CMvkGridCtrl* CMvkGridCtrl::EnableContextHelpIds(BOOL enable) {
 
 void CMvkGridCtrl::ColorSettings(int* colors, BOOL set) {
   if (!colors) return;
-  for (size_t i = 0; i < 8; ++i) {
-    if (set)
-      m_data->colors[i] = static_cast<COLORREF>(colors[i]);
-    else
-      colors[i] = static_cast<int>(m_data->colors[i]);
+  if (!set) {
+    for (size_t i = 0; i < 8; ++i) colors[i] = static_cast<int>(m_data->colors[i]);
+    return;
   }
-  if (set && m_hWnd) Invalidate(FALSE);
+  // The settings are shared: every live grid takes them, and the profile keeps them for grids to come.
+  for (CMvkGridCtrl* grid : AllGrids()) {
+    for (size_t i = 0; i < 8; ++i) grid->m_data->colors[i] = static_cast<COLORREF>(colors[i]);
+    if (grid->m_hWnd) grid->Invalidate(FALSE);
+  }
+  if (CWinApp* app = GetGridProfileApp())
+    for (const ColorKey& k : kColorKeys) app->WriteProfileInt(kColorSection, k.key, colors[k.entry]);
 }
 
 void CMvkGridCtrl::SelectRow(int row) {

@@ -39,10 +39,6 @@ struct CDesktopShell {
   std::function<std::unique_ptr<gfx::DC>()> makePrinterDC;
   // Starts a program with one argument, never through a shell; false when it cannot be started.
   std::function<bool(const std::string& program, const std::string& argument)> startProgram;
-  // The grid's eight shared colour settings (flag 0 reads them into the array, 1 writes them) and
-  // its default button colours.
-  std::function<void(int* colors, int flag)> gridColorSettings;
-  std::function<void(ui::COLORREF face, ui::COLORREF shadow)> setGridButtonColors;
   // The framework's help for a context (no help file behind it here).
   std::function<void(unsigned context, unsigned command)> winHelp;
   ui::RECT statusBarRect{};   // the main frame's status bar, screen coordinates

@@ -26,7 +26,7 @@ std::string TemplatesFolder(int flag);
 
 // The start view: recent projects and templates on the right, the welcome page or the processing
 // status on the left; it also prints the project's reports as one job.
-class CMainView : public ui::CWnd {
+class CMainView : public ui::CWnd, public IPrintView {
  public:
   enum : UINT {
     kProjectList = 1001,
@@ -39,6 +39,7 @@ class CMainView : public ui::CWnd {
     kCmdPrint = 57607,
     kCmdPrintPreview = 57609,
     kCmdBuildingFromCad = 32791,
+    kPreviewToolBar = 16658,
   };
 
   class CmvkGroupBox : public ui::CStatic {
@@ -70,14 +71,17 @@ class CMainView : public ui::CWnd {
   void OnDraw(ui::CDC& dc);
 
   // Printing.
-  void OnFilePrint();
+  void OnFilePrint() override;
   void OnFilePrintPreview();
-  BOOL OnPreparePrinting(gw::CPrintInfo& info);
-  void OnBeginPrinting(gfx::DC* dc, gw::CPrintInfo& info);
-  void OnPrint(gfx::DC* dc, gw::CPrintInfo& info);
-  void OnEndPrinting();
-  // The whole job: preparation, every page, end. The pages printed.
+  BOOL OnPreparePrinting(gw::CPrintInfo& info) override;
+  void OnBeginPrinting(gfx::DC* dc, gw::CPrintInfo& info) override;
+  void OnPrint(gfx::DC* dc, gw::CPrintInfo& info) override;
+  void OnEndPrinting() override;
+  // The whole job: preparation, every page, end; on a printer one document with a page each. The
+  // pages printed.
   int RunPrintJob(gfx::DC* dc);
+  // The preview while it is open (null otherwise).
+  CmvkPrintPreview* Preview() const { return preview_ && preview_->m_hWnd ? preview_.get() : nullptr; }
   // The last page text the wait dialog showed ("Seite %d...").
   const std::string& WaitText() const { return waitText_; }
 
@@ -110,6 +114,7 @@ class CMainView : public ui::CWnd {
   bool hover_ = false;
   std::unique_ptr<CStartView> startPage_;
   std::unique_ptr<CDruckenWaitDlg> wait_;
+  std::unique_ptr<CmvkPrintPreview> preview_;
   std::string waitText_;
   std::string savedOutputLanguage_;
   bool languagePushed_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UiTypes.h"
+#include "ui/PropertyGrid.h"
 #include "ui/PropertySheet.h"
 
 #include <functional>
@@ -91,26 +92,27 @@ class COptColorDlg : public ui::CDialog {
   int colors[8] = {};
 };
 
-// A top-level colour group of the visual style and its colour cells.
-struct CColorGroup {
-  std::string name;
-  bool expanded = false;
-  std::vector<std::pair<std::string, ui::COLORREF*>> items;
-};
-
 // The colours of the visual style in a property grid; which groups are expanded is kept.
 class CColorPropertyDlg : public ui::CDialog {
  public:
   static constexpr UINT kTemplate = 4032;
+  enum : UINT { kPlaceholder = 1007, kGridId = 2, kResetColors = 1014 };
   static constexpr const char* kWorkspaceKey = "Software\\Marvek GmbH\\Dirur\\Workspace";
   explicit CColorPropertyDlg(ui::CWnd* parent = nullptr);
-  std::vector<CColorGroup> groups;  // filled by the visual style
-  // The expanded states from the workspace section (loading) or into it (saving).
-  void LoadExpandedStates();
-  void SaveExpandedStates();
-  // A colour changed in the grid.
-  void OnPropertyChanged(ui::COLORREF* cell, ui::COLORREF value);
-  std::function<void()> applyColors;  // the visual style applies its colours
+
+  BOOL OnInitDialog() override;
+  // Loading reads the expanded state of each top-level property, saving writes it.
+  void DoDataExchange(ui::CDataExchange* dx) override;
+  void OnCancel() override;
+  BOOL OnCmdMsg(UINT id, int code) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A colour changed in the grid: into its cell, and the style applies it.
+  LRESULT OnPropertyChanged(ui::CMFCPropertyGridProperty* property);
+  void OnResetColors();
+  ui::CMFCPropertyGridCtrl& Grid() { return grid_; }
+
+ private:
+  ui::CMFCPropertyGridCtrl grid_;
 };
 
 }  // namespace dirur

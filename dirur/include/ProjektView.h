@@ -3,6 +3,7 @@
 #include "UiTypes.h"
 #include "os/Module.h"
 #include "ui/Controls.h"
+#include "ui/DateTimeCtrl.h"
 #include "ui/Panes.h"
 
 #include <cstdint>
@@ -59,6 +60,7 @@ class CProjektView : public ui::CWnd {
   void OnChangeActiveTab();
   int CurrentTab() const { return tab_; }
   ui::CMFCTabCtrl& Tabs() { return tabs_; }
+  ui::CDateTimeCtrl& DatePicker() { return datePicker_; }
 
   // The date picker's value (local seconds since 1970; 0 none).
   int64_t ProjectDate() const { return date_; }
@@ -82,7 +84,8 @@ class CProjektView : public ui::CWnd {
   std::string mirror1_, mirror2_;
   CmvkStatic pages_[5];
   int tab_ = 0;
-  ui::CEdit text1_, text2_, text3_, dateEdit_;
+  ui::CEdit text1_, text2_, text3_;
+  ui::CDateTimeCtrl datePicker_;
   ui::CEdit address_[9];
   ui::CButton button_;
   bool refreshing_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "groundwork/Project.h"
+#include "ui/Wnd.h"
 
 #include <functional>
 #include <string>
@@ -15,6 +16,8 @@ class IModuleTabWindow {
   virtual ~IModuleTabWindow() = default;
   virtual void ToggleActivation(gw::CElement* element, int moduleId) = 0;
   virtual void ShowViewClass(const std::string& viewClass) = 0;
+  // The view shown now (null when none).
+  virtual ui::CWnd* GetActiveView() { return nullptr; }
 };
 
 // What the views need of the application, the main frame and the module tab window: the program

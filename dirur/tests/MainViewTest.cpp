@@ -1,7 +1,9 @@
 #include "ArticleDb.h"
 #include "DesktopFixture.h"
 #include "MainView.h"
+#include "groundwork/VisualStyle.h"
 #include "os/MessageBox.h"
+#include "ui/Paint.h"
 
 namespace dirur::test {
 namespace {
@@ -120,6 +122,20 @@ TEST_F(MainViewTest, RecentProjectsSkipEmptyEntriesAndOpenByPosition) {
   CMainView::s_blank = true;
   view.OnShowWindow(false);
   EXPECT_FALSE(CMainView::s_blank);
+}
+
+TEST_F(MainViewTest, GroupBoxesTakeTheVisualStylesCaptionColours) {
+  gw::AppliedVisualColors().captionFirst = gfx::RGB(200, 0, 0);
+  gw::AppliedVisualColors().captionSecond = gfx::RGB(0, 160, 0);
+  ASSERT_TRUE(MakeView());
+  view.OnSize(800, 600);
+  RECT r = ChildRect(view.GroupProjects());
+  auto image = gfx::DC::CreateImage(r.right - r.left, r.bottom - r.top);
+  ui::PaintWindow(view.GroupProjects(), *image);
+  const gfx::Bitmap& shot = *image->GetImage();
+  EXPECT_EQ(shot.GetPixel(0, (r.bottom - r.top) / 2), gfx::RGB(0, 160, 0));  // the frame's left side
+  EXPECT_EQ(shot.GetPixel(9, 2), gfx::RGB(200, 0, 0));                       // the caption band starts flat
+  gw::AppliedVisualColors() = gw::CVisualColors{};
 }
 
 TEST_F(MainViewTest, LayoutFollowsTheClientSize) {

@@ -1,12 +1,17 @@
 #include "DesktopFixture.h"
+#include "GridCtrl.h"
 #include "Options.h"
 #include "fetchwell/LibraryFilesManager.h"
 #include "groundwork/Services.h"
+#include "groundwork/VisualStyle.h"
 #include "os/Registry.h"
 #include "os/SecretStore.h"
 #include "ui/Host.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 namespace dirur::test {
 namespace {
@@ -204,18 +209,21 @@ TEST_F(OptionsTest, SheetShowsTheOnlinePageAndAppliesIt) {
   EXPECT_EQ(frame.commands, std::vector<int>{57670});
 }
 
-TEST_F(OptionsTest, ColourOptionsWriteOnlyOnOk) {
-  int grid[8] = {1, 2, 3, 33, 4, 5, 6, 77};
-  GetDesktopShell().gridColorSettings = [&](int* colors, int flag) {
-    for (int i = 0; i < 8; ++i) (flag == 0 ? colors[i] : grid[i]) = (flag == 0 ? grid[i] : colors[i]);
-  };
+TEST_F(OptionsTest, ColourOptionsWriteTheGridsSharedColoursOnlyOnOk) {
+  ui::CWinApp app("Dirur");
+  app.SetRegistryKey("Marvek GmbH");
+  SetGridProfileApp(&app);
+  CMvkGridCtrl grid;  // a grid of an open view
+  int before[8];
+  grid.ColorSettings(before, FALSE);
   ui::SetColorDialogAnswerer([](ui::COLORREF& c) {
     c = 0x123456;
     return ui::IDOK;
   });
   ui::ScriptedHost host;
-  host.Then([](ui::HWND modal) {
+  host.Then([&](ui::HWND modal) {
     auto* dialog = static_cast<COptColorDlg*>(ui::CWnd::FromHandlePermanent(modal));
+    EXPECT_TRUE(std::equal(before, before + 8, dialog->colors));
     for (UINT id : {1051u, 1034u}) dialog->OnCmdMsg(id, ui::BN_CLICKED);
     EXPECT_EQ(dialog->colors[0], 0x123456);
     dialog->SendMessage(ui::WM_COMMAND, ui::IDCANCEL);
@@ -224,41 +232,148 @@ TEST_F(OptionsTest, ColourOptionsWriteOnlyOnOk) {
     COptColorDlg dialog(&frame);
     EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
   }
-  EXPECT_EQ(grid[0], 1);
+  int seen[8];
+  grid.ColorSettings(seen, FALSE);
+  EXPECT_TRUE(std::equal(before, before + 8, seen));
   host.Then([](ui::HWND modal) {
     auto* dialog = static_cast<COptColorDlg*>(ui::CWnd::FromHandlePermanent(modal));
     for (UINT id : {1051u, 1057u, 1058u, 1031u, 1032u, 1034u}) dialog->OnCmdMsg(id, ui::BN_CLICKED);
     dialog->SendMessage(ui::WM_COMMAND, ui::IDOK);
   });
-  COptColorDlg dialog(&frame);
-  EXPECT_EQ(dialog.DoModal(), ui::IDOK);
-  const int expected[8] = {0x123456, 0x123456, 0x123456, 33, 0x123456, 0x123456, 0x123456, 77};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(grid[i], expected[i]) << i;
+  {
+    COptColorDlg dialog(&frame);
+    EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+  }
+  // The six sample entries changed, 3 and 7 went through unchanged, in the open grid and in the profile
+  // that the next grid reads.
+  int expected[8] = {0x123456, 0x123456, 0x123456, before[3], 0x123456, 0x123456, 0x123456, before[7]};
+  grid.ColorSettings(seen, FALSE);
+  EXPECT_TRUE(std::equal(expected, expected + 8, seen));
+  EXPECT_EQ(app.GetProfileInt("GListColor", "Tabellen_Color5", 0), 0x123456);
+  EXPECT_EQ(app.GetProfileInt("GListColor", "Tabellen_Color7", 0), before[7]);
+  CMvkGridCtrl later;
+  later.ColorSettings(seen, FALSE);
+  EXPECT_EQ(seen[2], 0x123456);
   ui::SetColorDialogAnswerer({});
+  SetGridProfileApp(nullptr);
 }
 
-TEST_F(OptionsTest, ExpandedStatesRoundTrip) {
-  ui::COLORREF cell = 0;
-  CColorPropertyDlg dialog;
-  dialog.groups = {{"Fenster", true, {{"Hintergrund", &cell}}}, {"Leiste", false, {}}};
-  dialog.LoadExpandedStates();  // nothing stored: as filled
-  EXPECT_TRUE(dialog.groups[0].expanded);
-  EXPECT_FALSE(dialog.groups[1].expanded);
-  dialog.groups[0].expanded = false;
-  dialog.groups[1].expanded = true;
-  dialog.SaveExpandedStates();
-  EXPECT_EQ(Dword(CColorPropertyDlg::kWorkspaceKey, "CColorPropertyDlg-Fenster-Expand"), 0u);
-  EXPECT_EQ(Dword(CColorPropertyDlg::kWorkspaceKey, "CColorPropertyDlg-Leiste-Expand"), 1u);
-  CColorPropertyDlg again;
-  again.groups = {{"Fenster", true, {}}, {"Leiste", false, {}}};
-  again.LoadExpandedStates();
-  EXPECT_FALSE(again.groups[0].expanded);
-  EXPECT_TRUE(again.groups[1].expanded);
-  int applied = 0;
-  again.applyColors = [&] { ++applied; };
-  again.OnPropertyChanged(&cell, 0xABCDEF);
-  EXPECT_EQ(cell, 0xABCDEFu);
-  EXPECT_EQ(applied, 1);
+// The property of a colour of the style: group and name.
+ui::CMFCPropertyGridColorProperty* ColorProperty(ui::CMFCPropertyGridCtrl& grid, const std::string& group,
+                                                 const std::string& name) {
+  for (int i = 0; i < grid.GetPropertyCount(); ++i) {
+    ui::CMFCPropertyGridProperty* top = grid.GetProperty(i);
+    if (top->GetName() != group) continue;
+    for (int k = 0; k < top->GetSubItemsCount(); ++k)
+      if (top->GetSubItem(k)->GetName() == name)
+        return dynamic_cast<ui::CMFCPropertyGridColorProperty*>(top->GetSubItem(k));
+  }
+  return nullptr;
+}
+
+class ColorPropertyTest : public OptionsTest {
+ protected:
+  void SetUp() override {
+    OptionsTest::SetUp();
+    gw::AppliedVisualColors() = gw::CVisualColors{};
+    SetGridButtonColorValues(gw::CVisualColors{}.gridButtonFace, gw::CVisualColors{}.gridButtonShadow);
+  }
+  void TearDown() override {
+    ui::SetColorDialogAnswerer({});
+    gw::AppliedVisualColors() = gw::CVisualColors{};
+    OptionsTest::TearDown();
+  }
+  // Runs the dialog; the step acts on it and ends it.
+  intptr_t Run(std::function<void(CColorPropertyDlg&)> step) {
+    ui::ScriptedHost host;
+    host.Then([&](ui::HWND modal) {
+      step(*static_cast<CColorPropertyDlg*>(ui::CWnd::FromHandlePermanent(modal)));
+    });
+    CColorPropertyDlg dialog(&frame);
+    return dialog.DoModal();
+  }
+};
+
+TEST_F(ColorPropertyTest, GridShowsTheStyleGroupsAndKeepsTheirExpandedStates) {
+  auto collapseBars = [](CColorPropertyDlg& dialog) {
+    ui::CMFCPropertyGridCtrl& grid = dialog.Grid();
+    ASSERT_TRUE(grid.m_hWnd);
+    EXPECT_EQ(grid.GetDlgCtrlID(), static_cast<int>(CColorPropertyDlg::kGridId));
+    RECT place, at;
+    dialog.GetDlgItem(CColorPropertyDlg::kPlaceholder)->GetWindowRect(&place);
+    grid.GetWindowRect(&at);
+    EXPECT_EQ(std::tie(at.left, at.top, at.right, at.bottom),
+              std::tie(place.left, place.top, place.right, place.bottom));
+    EXPECT_TRUE(grid.HasDescriptionArea() && grid.IsVSDotNetLook() && grid.IsMarkModifiedProperties());
+    ASSERT_EQ(grid.GetPropertyCount(), 6);
+    for (int i = 0; i < grid.GetPropertyCount(); ++i) EXPECT_TRUE(grid.GetProperty(i)->IsExpanded()) << i;
+    ui::CMFCPropertyGridColorProperty* face = ColorProperty(grid, "Tabellen", "Schaltfläche");
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetColor(), gw::CVisualColors{}.gridButtonFace);
+    grid.GetProperty(1)->Expand(FALSE);
+    dialog.SendMessage(ui::WM_COMMAND, ui::IDOK);
+  };
+  EXPECT_EQ(Run(collapseBars), ui::IDOK);
+  EXPECT_EQ(Dword(CColorPropertyDlg::kWorkspaceKey, "CColorPropertyDlg-Leisten-Expand"), 0u);
+  EXPECT_EQ(Dword(CColorPropertyDlg::kWorkspaceKey, "CColorPropertyDlg-Fenster-Expand"), 1u);
+  bool checked = false;
+  Run([&](CColorPropertyDlg& dialog) {
+    EXPECT_EQ(dialog.Grid().GetProperty(1)->GetName(), "Leisten");
+    EXPECT_FALSE(dialog.Grid().GetProperty(1)->IsExpanded());
+    EXPECT_TRUE(dialog.Grid().GetProperty(0)->IsExpanded());
+    checked = true;
+    dialog.SendMessage(ui::WM_COMMAND, ui::IDCANCEL);
+  });
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(ColorPropertyTest, AChangedColourIsAppliedAtOnceAndCancelDropsIt) {
+  ui::SetColorDialogAnswerer([](ui::COLORREF& c) {
+    c = 0x00010203;
+    return ui::IDOK;
+  });
+  auto change = [](ui::UINT end) {
+    return [end](CColorPropertyDlg& dialog) {
+      ASSERT_TRUE(dialog.Grid().EditProperty(ColorProperty(dialog.Grid(), "Tabellen", "Schaltfläche")));
+      EXPECT_TRUE(dialog.Grid().EditProperty(ColorProperty(dialog.Grid(), "Überschriften", "Anfang")));
+      // In use at once: the style's colours and the grid's buttons.
+      EXPECT_EQ(gw::GetVisualColors().gridButtonFace, 0x00010203u);
+      EXPECT_EQ(gw::GetVisualColors().captionFirst, 0x00010203u);
+      EXPECT_EQ(GetGridButtonFace(), 0x00010203u);
+      EXPECT_EQ(GetGridButtonShadow(), gw::CVisualColors{}.gridButtonShadow);
+      dialog.SendMessage(ui::WM_COMMAND, end);
+    };
+  };
+  EXPECT_EQ(Run(change(ui::IDCANCEL)), ui::IDCANCEL);
+  EXPECT_EQ(gw::GetVisualColors().gridButtonFace, gw::CVisualColors{}.gridButtonFace);
+  EXPECT_EQ(gw::GetVisualColors().captionFirst, gw::CVisualColors{}.captionFirst);
+  EXPECT_EQ(GetGridButtonFace(), gw::CVisualColors{}.gridButtonFace);
+  EXPECT_EQ(Run(change(ui::IDOK)), ui::IDOK);
+  EXPECT_EQ(gw::GetVisualColors().gridButtonFace, 0x00010203u);
+  // A later cancel returns to what was confirmed, not to the built-in colours.
+  Run([](CColorPropertyDlg& dialog) {
+    ui::SetColorDialogAnswerer([](ui::COLORREF& c) {
+      c = 0x00FFFFFF;
+      return ui::IDOK;
+    });
+    dialog.Grid().EditProperty(ColorProperty(dialog.Grid(), "Tabellen", "Schaltfläche"));
+    dialog.SendMessage(ui::WM_COMMAND, ui::IDCANCEL);
+  });
+  EXPECT_EQ(gw::GetVisualColors().gridButtonFace, 0x00010203u);
+}
+
+TEST_F(ColorPropertyTest, ResetBringsBackTheBuiltInColours) {
+  gw::AppliedVisualColors().scrollThumb = 0x00123456;
+  Run([](CColorPropertyDlg& dialog) {
+    ui::CMFCPropertyGridColorProperty* thumb = ColorProperty(dialog.Grid(), "Bildlauf", "Schieber");
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->GetColor(), 0x00123456u);
+    dialog.OnCmdMsg(CColorPropertyDlg::kResetColors, ui::BN_CLICKED);
+    EXPECT_EQ(thumb->GetColor(), gw::CVisualColors{}.scrollThumb);
+    EXPECT_EQ(gw::GetVisualColors().scrollThumb, gw::CVisualColors{}.scrollThumb);
+    dialog.SendMessage(ui::WM_COMMAND, ui::IDOK);
+  });
+  EXPECT_EQ(gw::GetVisualColors().scrollThumb, gw::CVisualColors{}.scrollThumb);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cadlink/Connection.h"
 #include "os/Clock.h"
 #include "os/MessageBox.h"
+#include "ui/Host.h"
 
 #include <ctime>
 
@@ -79,6 +80,36 @@ TEST_F(ProjektViewTest, EmptyDateShowsTodayAndIsSavedWithTwoDigits) {
   EXPECT_EQ(gw::GetDesktopState().changes, changes + 1);
   view.SaveData();  // unchanged: no second change call
   EXPECT_EQ(gw::GetDesktopState().changes, changes + 1);
+}
+
+TEST_F(ProjektViewTest, TheDatePickerChangesTheProjectDate) {
+  gw::GetProjectData().date = "05.03.2007";
+  ASSERT_TRUE(MakeView());
+  ui::CDateTimeCtrl& picker = view.DatePicker();
+  EXPECT_EQ(picker.GetDlgCtrlID(), static_cast<int>(CProjektView::kDate));
+  EXPECT_EQ(picker.GetText(), "05.03.2007");
+  int changes = gw::GetDesktopState().changes;
+  picker.SetFocus();
+  for (ui::UINT key : {ui::VK_RIGHT, ui::VK_DOWN, ui::VK_RIGHT, ui::VK_UP}) ui::PressKey(key);
+  ui::PumpMessages();
+  EXPECT_EQ(picker.GetText(), "05.02.2008");
+  EXPECT_EQ(gw::GetDesktopState().changes, changes + 2);  // one change call per step
+  EXPECT_EQ(ToYmd(view.ProjectDate()), (Ymd{2008, 2, 5}));
+  view.SaveData();
+  EXPECT_EQ(gw::GetProjectData().date, "05.02.2008");
+}
+
+TEST_F(ProjektViewTest, AChosenDateReplacesARefusedOne) {
+  gw::GetProjectData().date = "45.03.2007";
+  os::RecordingMessageBoxHost boxes;
+  os::FixedClock clock(os::MakeLocalTime(2007, 3, 5, 10, 30, 0) * 1000, 0);
+  ASSERT_TRUE(MakeView());
+  EXPECT_EQ(view.ProjectDate(), 0);
+  view.DatePicker().SetFocus();
+  ui::PressKey(ui::VK_UP);
+  ui::PumpMessages();
+  view.SaveData();
+  EXPECT_EQ(gw::GetProjectData().date, "06.03.2007");
 }
 
 TEST_F(ProjektViewTest, StoredDatesAreReadAndBadOnesReportedNotTaken) {

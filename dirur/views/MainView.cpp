@@ -4,9 +4,13 @@
 #include "Desktop.h"
 #include "MarvekLib.h"
 #include "Shell.h"
+#include "groundwork/Modules.h"
 #include "groundwork/ProjectData.h"
 #include "os/Directory.h"
 #include "os/FileSystem.h"
+#include "ui/App.h"
+#include "ui/Cursor.h"
+#include "ui/Dialog.h"
 #include "ui/Panes.h"
 
 #include <algorithm>
@@ -41,6 +45,7 @@ CMainView::CMainView() {
 
 CMainView::~CMainView() {
   if (s_mainView == this) s_mainView = nullptr;
+  if (preview_) preview_->Close();
   if (m_hWnd) DestroyWindow();
 }
 
@@ -260,7 +265,7 @@ void CMainView::CmvkGroupBox::OnPaint(CDC* target) {
   GetClientRect(&client);
   CDC& dc = *target;
   dc.FillSolidRect(&client, RGB(255, 255, 255));
-  const COLORREF first = RGB(0, 84, 166), second = RGB(153, 180, 209);
+  const COLORREF first = gw::GetVisualColors().captionFirst, second = gw::GetVisualColors().captionSecond;
   std::string caption = GetWindowText();
   RECT measure = client;
   int captionHeight =
@@ -360,11 +365,17 @@ int CMainView::RunPrintJob(gfx::DC* dc) {
   gw::CPrintInfo info;
   if (!OnPreparePrinting(info)) return 0;
   OnBeginPrinting(dc, info);
+  // The framework's print loop: one document, a page for each page of the job.
+  bool printer = dc && dc->IsPrinting();
+  if (printer) dc->StartDoc(GetDesktopShell().documentTitle.value_or("Dirur"));
   int printed = 0;
   for (info.currentPage = 1; info.continuePrinting && info.currentPage <= info.maxPage; ++info.currentPage) {
+    if (printer) dc->StartPage();
     OnPrint(dc, info);
+    if (printer) dc->EndPage();
     ++printed;
   }
+  if (printer) dc->EndDoc();
   OnEndPrinting();
   return printed;
 }
@@ -384,8 +395,12 @@ void CMainView::OnFilePrintPreview() {
   gw::CPrintObject& print = gw::GetPrintObject();
   print.preview = true;
   if (print.SelectReports() != 1) return;
-  std::unique_ptr<gfx::DC> dc = GetDesktopShell().makePrinterDC ? GetDesktopShell().makePrinterDC() : nullptr;
-  RunPrintJob(dc.get());
+  if (preview_) preview_->Close();
+  preview_ = std::make_unique<CmvkPrintPreview>();
+  if (!preview_->Start(this, GetDesktopShell().mainWindow, kPreviewToolBar)) {
+    preview_.reset();
+    AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+  }
 }
 
 BOOL CMainView::OnPreparePrinting(gw::CPrintInfo& info) {
@@ -397,6 +412,7 @@ BOOL CMainView::OnPreparePrinting(gw::CPrintInfo& info) {
 
 void CMainView::OnBeginPrinting(gfx::DC* dc, gw::CPrintInfo& info) {
   CLangResourceScope scope;
+  CWaitCursor waitCursor;
   gw::CPrintObject& print = gw::GetPrintObject();
   print.printModes[0] = print.printModes[1] = 0;
   wait_ = std::make_unique<CDruckenWaitDlg>();
@@ -466,6 +482,12 @@ void CMainView::OnPrint(gfx::DC* dc, gw::CPrintInfo& info) {
 }
 
 void CMainView::OnEndPrinting() {
+  // A view that printed while another one is shown goes back to being hidden and without parent.
+  IModuleTabWindow* tabs = GetShell().moduleTabWindow;
+  if (m_hWnd && tabs && tabs->GetActiveView() != this) {
+    SetParent(nullptr);
+    ShowWindow(SW_HIDE);
+  }
   for (gw::CReportEntry& entry : gw::GetPrintObject().reports)
     if (entry.engine) entry.engine->Reset();
   if (languagePushed_) {

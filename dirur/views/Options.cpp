@@ -1,14 +1,17 @@
 #include "Options.h"
 
 #include "Desktop.h"
+#include "GridCtrl.h"
 #include "MarvekLib.h"
 #include "Shell.h"
 #include "fetchwell/LibraryFilesManager.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/Services.h"
+#include "groundwork/VisualStyle.h"
 #include "os/Registry.h"
 #include "os/SecretStore.h"
 #include "ui/Panes.h"
+#include "ui/Wnd.h"
 
 #include <algorithm>
 #include <charconv>
@@ -235,7 +238,8 @@ COptColorDlg::COptColorDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
 
 BOOL COptColorDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (GetDesktopShell().gridColorSettings) GetDesktopShell().gridColorSettings(colors, 0);
+  CMvkGridCtrl grid;  // only to reach the settings all grids share
+  grid.ColorSettings(colors, FALSE);
   return TRUE;
 }
 
@@ -282,7 +286,8 @@ void COptColorDlg::OnPaint(CDC* dc) {
 }
 
 void COptColorDlg::OnOK() {
-  if (GetDesktopShell().gridColorSettings) GetDesktopShell().gridColorSettings(colors, 1);
+  CMvkGridCtrl grid;
+  grid.ColorSettings(colors, TRUE);
   EndDialog(IDOK);
 }
 
@@ -290,24 +295,96 @@ void COptColorDlg::OnOK() {
 
 CColorPropertyDlg::CColorPropertyDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
 
-void CColorPropertyDlg::LoadExpandedStates() {
-  for (CColorGroup& group : groups) {
-    auto value =
-        os::RegGetValue(os::HKEY_CURRENT_USER, kWorkspaceKey, "CColorPropertyDlg-" + group.name + "-Expand");
-    if (!value) continue;
-    group.expanded =
-        value->type == os::REG_DWORD ? value->dword != 0 : (!value->text.empty() && value->text != "0");
+BOOL CColorPropertyDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  RECT place{};
+  if (CWnd* placeholder = GetDlgItem(kPlaceholder)) {
+    placeholder->GetWindowRect(&place);
+    ScreenToClient(&place);
+  }
+  if (!grid_.Create(WS_CHILD | WS_VISIBLE, place, this, kGridId)) return TRUE;
+  grid_.EnableDescriptionArea();
+  grid_.SetVSDotNetLook();
+  grid_.MarkModifiedProperties(TRUE, TRUE);
+  for (gw::CVisualColorGroup& group : gw::FillColorGroups()) {
+    auto top = std::make_unique<CMFCPropertyGridProperty>(group.name);
+    for (auto& [name, cell] : group.items)
+      top->AddSubItem(std::make_unique<CMFCPropertyGridColorProperty>(name, *cell, std::string(),
+                                                                      reinterpret_cast<DWORD_PTR>(cell)));
+    grid_.AddProperty(std::move(top));
+  }
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CColorPropertyDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  if (!grid_.m_hWnd) return;
+  auto value = [](const std::string& name) { return "CColorPropertyDlg-" + name + "-Expand"; };
+  if (!dx->m_bSaveAndValidate) {
+    for (int i = 0; i < grid_.GetPropertyCount(); ++i) {
+      CMFCPropertyGridProperty* top = grid_.GetProperty(i);
+      auto stored = os::RegGetValue(os::HKEY_CURRENT_USER, kWorkspaceKey, value(top->GetName()));
+      if (!stored) continue;  // nothing stored: as the style filled it
+      bool expand =
+          stored->type == os::REG_DWORD ? stored->dword != 0 : (!stored->text.empty() && stored->text != "0");
+      top->Expand(expand ? TRUE : FALSE);
+    }
+    return;
+  }
+  for (int i = 0; i < grid_.GetPropertyCount(); ++i) {
+    CMFCPropertyGridProperty* top = grid_.GetProperty(i);
+    gw::SetRegDword(kWorkspaceKey, value(top->GetName()), top->IsExpanded() ? 1 : 0);
   }
 }
 
-void CColorPropertyDlg::SaveExpandedStates() {
-  for (const CColorGroup& group : groups)
-    gw::SetRegDword(kWorkspaceKey, "CColorPropertyDlg-" + group.name + "-Expand", group.expanded ? 1 : 0);
+LRESULT CColorPropertyDlg::OnPropertyChanged(CMFCPropertyGridProperty* property) {
+  auto* color = dynamic_cast<CMFCPropertyGridColorProperty*>(property);
+  if (color && color->GetData()) *reinterpret_cast<COLORREF*>(color->GetData()) = color->GetColor();
+  gw::ApplyVisualColors();
+  COLORREF face = 0, shadow = 0;
+  gw::GetGridButtonColors(face, shadow);
+  SetGridButtonColorValues(face, shadow);
+  for (HWND top : TopLevelWindows()) ui::InvalidateRect(top, nullptr, TRUE);
+  return 1;
 }
 
-void CColorPropertyDlg::OnPropertyChanged(COLORREF* cell, COLORREF value) {
-  if (cell) *cell = value;
-  if (applyColors) applyColors();
+void CColorPropertyDlg::OnResetColors() {
+  gw::ResetVisualColors();
+  // The grid shows what its cells hold now.
+  for (int i = 0; i < grid_.GetPropertyCount(); ++i) {
+    CMFCPropertyGridProperty* top = grid_.GetProperty(i);
+    for (int k = 0; k < top->GetSubItemsCount(); ++k)
+      if (auto* color = dynamic_cast<CMFCPropertyGridColorProperty*>(top->GetSubItem(k)))
+        if (color->GetData()) color->SetColor(*reinterpret_cast<COLORREF*>(color->GetData()));
+  }
+  COLORREF face = 0, shadow = 0;
+  gw::GetGridButtonColors(face, shadow);
+  SetGridButtonColorValues(face, shadow);
+  for (HWND top : TopLevelWindows()) ui::InvalidateRect(top, nullptr, TRUE);
+}
+
+void CColorPropertyDlg::OnCancel() {
+  gw::LoadVisualStyle();
+  // The grid's buttons drop the edits too.
+  COLORREF face = 0, shadow = 0;
+  gw::GetGridButtonColors(face, shadow);
+  SetGridButtonColorValues(face, shadow);
+  CDialog::OnCancel();
+}
+
+BOOL CColorPropertyDlg::OnCmdMsg(UINT id, int code) {
+  if (id == kResetColors && code == BN_CLICKED) {
+    OnResetColors();
+    return TRUE;
+  }
+  return CDialog::OnCmdMsg(id, code);
+}
+
+LRESULT CColorPropertyDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == AFX_WM_PROPERTY_CHANGED)
+    return OnPropertyChanged(reinterpret_cast<CMFCPropertyGridProperty*>(lParam));
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace dirur

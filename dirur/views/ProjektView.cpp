@@ -89,7 +89,7 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
   text1_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kText1);
   text2_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kText2);
   text3_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE, r, this, kText3);
-  dateEdit_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kDate);
+  datePicker_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kDate);
   for (int i = 0; i < 9; ++i)
     address_[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (kAddressIds[i] == 1100 ? ES_MULTILINE : 0), r,
                        this, kAddressIds[i]);
@@ -131,7 +131,7 @@ void CProjektView::LoadData() {
   RefreshAddressFields();
   OnUpdate();
   refreshing_ = true;
-  dateEdit_.SetWindowText(FormatDate(date_));
+  if (date_ != 0) datePicker_.SetTime(date_);
   text1_.SetWindowText(mirror1_);
   text2_.SetWindowText(mirror2_);
   refreshing_ = false;
@@ -142,6 +142,7 @@ void CProjektView::SaveData() {
   mirror1_ = text1_.GetWindowText();
   mirror2_ = text2_.GetWindowText();
   if (date_ == 0) return;  // a refused date is not replaced by a made-up one
+  date_ = datePicker_.GetTime();
   // "%d.%m.%Y": day and month with two digits.
   std::string formatted = FormatDate(date_);
   if (formatted != data.date) {
@@ -309,7 +310,9 @@ LRESULT CProjektView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY:
       if (auto* header = reinterpret_cast<NMHDR*>(lParam);
-          header && header->idFrom == kDate && header->code == static_cast<UINT>(kDateChange)) {
+          header && header->idFrom == kDate && (header->code & 0xFFFF) == static_cast<UINT>(kDateChange)) {
+        // The user's date counts, even where a stored one was refused.
+        date_ = datePicker_.GetTime();
         gw::ProjectChanged(1);
         return 0;
       }

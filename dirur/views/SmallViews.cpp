@@ -207,6 +207,137 @@ BOOL CmvkPrintPreview::PreTranslateMessage(MSG* msg) {
   return CWnd::PreTranslateMessage(msg);
 }
 
+CmvkPrintPreview::~CmvkPrintPreview() {
+  Close();
+}
+
+BOOL CmvkPrintPreview::Start(IPrintView* view, CWnd* frame, UINT toolBarTemplate) {
+  if (!view || !frame || running_) return FALSE;
+  RECT client;
+  frame->GetClientRect(&client);
+  if (!CreateEx(0, "PrintPreview", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, client, frame, 0))
+    return FALSE;
+  {
+    CLangResourceScope scope;
+    toolBarDlg_ = std::make_unique<CDialog>();
+    if (!toolBarDlg_->Create(toolBarTemplate, this)) {
+      toolBarDlg_.reset();
+      DestroyWindow();
+      return FALSE;
+    }
+  }
+  // The tool bar spans the top; its buttons are the only parts that do not drag the frame.
+  RECT bar;
+  toolBarDlg_->GetWindowRect(&bar);
+  int barHeight = bar.bottom - bar.top;
+  toolBarDlg_->MoveWindow(0, 0, client.right - client.left, barHeight);
+  toolBarDlg_->GetWindowRect(&bar);
+  std::vector<RECT> buttons;
+  for (CWnd* child = toolBarDlg_->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+    RECT r;
+    child->GetWindowRect(&r);
+    buttons.push_back(r);
+  }
+  SetToolBar(bar, std::move(buttons));
+
+  view_ = view;
+  info_ = gw::CPrintInfo{};
+  if (!view_->OnPreparePrinting(info_)) {
+    view_ = nullptr;
+    toolBarDlg_->DestroyWindow();
+    toolBarDlg_.reset();
+    DestroyWindow();
+    return FALSE;
+  }
+  pageDC_ = gfx::DC::CreateImage(kPageWidth, kPageHeight);
+  view_->OnBeginPrinting(pageDC_.get(), info_);
+  running_ = true;
+  lastPage_ = 0;
+  page_ = 0;
+  ShowPage(1);
+  return TRUE;
+}
+
+bool CmvkPrintPreview::ShowPage(int page) {
+  if (!running_ || page < 1 || (lastPage_ != 0 && page > lastPage_)) return false;
+  RECT sheet{0, 0, kPageWidth, kPageHeight};
+  pageDC_->FillSolidRect(sheet, RGB(255, 255, 255));
+  info_.currentPage = page;
+  info_.continuePrinting = true;
+  view_->OnPrint(pageDC_.get(), info_);
+  if (!info_.continuePrinting) lastPage_ = page;
+  page_ = page;
+  UpdateButtons();
+  Invalidate();
+  return true;
+}
+
+const gfx::Bitmap* CmvkPrintPreview::PageImage() const {
+  return pageDC_ ? pageDC_->GetImage() : nullptr;
+}
+
+void CmvkPrintPreview::UpdateButtons() {
+  if (!toolBarDlg_) return;
+  if (CWnd* next = toolBarDlg_->GetDlgItem(kNext)) next->EnableWindow(lastPage_ == 0 || page_ < lastPage_);
+  if (CWnd* prev = toolBarDlg_->GetDlgItem(kPrev)) prev->EnableWindow(page_ > 1);
+}
+
+void CmvkPrintPreview::Close() {
+  if (running_) {
+    running_ = false;
+    view_->OnEndPrinting();
+  }
+  view_ = nullptr;
+  if (toolBarDlg_) {
+    if (toolBarDlg_->m_hWnd) toolBarDlg_->DestroyWindow();
+    toolBarDlg_.reset();
+  }
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CmvkPrintPreview::OnCmdMsg(UINT id, int code) {
+  if (code == BN_CLICKED || code == 0) {
+    switch (id) {
+      case kNext:
+        ShowPage(page_ + 1);
+        return TRUE;
+      case kPrev:
+        ShowPage(page_ - 1);
+        return TRUE;
+      case kPrint: {
+        // The preview closes and the view prints for real.
+        IPrintView* view = view_;
+        Close();
+        if (view) view->OnFilePrint();
+        return TRUE;
+      }
+      case kClose:
+        Close();
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  return CWnd::OnCmdMsg(id, code);
+}
+
+void CmvkPrintPreview::OnPaint(CDC* dc) {
+  if (!dc) return;
+  RECT client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, GetSysColor(COLOR_BTNSHADOW));
+  const gfx::Bitmap* image = PageImage();
+  if (!image) return;
+  // The page below the tool bar, scaled to the room left, centred.
+  int top = toolBar_.bottom - toolBar_.top + 8;
+  int roomW = client.right - 16, roomH = client.bottom - top - 8;
+  if (roomW <= 0 || roomH <= 0) return;
+  double scale = std::min(static_cast<double>(roomW) / kPageWidth, static_cast<double>(roomH) / kPageHeight);
+  int w = static_cast<int>(kPageWidth * scale), h = static_cast<int>(kPageHeight * scale);
+  int x = (client.right - w) / 2;
+  if (gfx::DC* target = dc->gfx()) target->DrawBitmap(*image, RECT{x, top, x + w, top + h});
+}
+
 // ---- CDruckenWaitDlg
 
 BOOL CDruckenWaitDlg::Create(CWnd* parent) {

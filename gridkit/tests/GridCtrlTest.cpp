@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 #include <filesystem>
 #include <set>
@@ -233,6 +235,24 @@ TEST_F(GridProfile, ColoursComeFromTheProfile) {
   EXPECT_EQ(colors[2], 0x00112233);
   EXPECT_EQ(colors[1], 16777088);
   EXPECT_EQ(colors[6], 12322818);
+}
+
+TEST_F(GridProfile, SetColoursReachEveryGridAndTheGridsToCome) {
+  GridSetup live;
+  int colors[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  {
+    CMvkGridCtrl temporary;
+    temporary.ColorSettings(colors, TRUE);
+  }
+  int seen[8];
+  live.grid.ColorSettings(seen, FALSE);
+  EXPECT_TRUE(std::equal(colors, colors + 8, seen));
+  // A new grid has the keyed entries from the profile; 0 and 4 follow the system colours.
+  CMvkGridCtrl later;
+  later.ColorSettings(seen, FALSE);
+  const int expected[8] = {static_cast<int>(GetSysColor(COLOR_WINDOW)),     2, 3, 4,
+                           static_cast<int>(GetSysColor(COLOR_WINDOWTEXT)), 6, 7, 8};
+  EXPECT_TRUE(std::equal(expected, expected + 8, seen));
 }
 
 TEST(GridCtrl, VersionLineUsesGermanMonths) {

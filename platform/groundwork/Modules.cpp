@@ -1,4 +1,5 @@
 #include "groundwork/Modules.h"
+#include "groundwork/VisualStyle.h"
 
 #include "os/MessageBox.h"
 
@@ -135,8 +136,7 @@ void OpenRecoveryRoot() {
 }
 
 const CVisualColors& GetVisualColors() {
-  static const CVisualColors colors;
-  return colors;
+  return AppliedVisualColors();
 }
 
 }  // namespace gw

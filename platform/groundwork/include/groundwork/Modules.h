@@ -99,6 +99,10 @@ struct GW_API CVisualColors {
   ui::COLORREF gradientRight = 0x00FFFFFF;
   ui::COLORREF scrollColumn = 0x00D0D0D0;
   ui::COLORREF scrollThumb = 0x00A0A0A0;
+  ui::COLORREF captionFirst = 0x00A65400;  // group box captions: gradient start and frame end
+  ui::COLORREF captionSecond = 0x00D1B499;
+  ui::COLORREF gridButtonFace = 0x00F0F0F0;  // the grid's button colours
+  ui::COLORREF gridButtonShadow = 0x00A0A0A0;
 };
 GW_API const CVisualColors& GetVisualColors();
 

@@ -80,7 +80,7 @@ UI_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 // a zero only when the text starts with '0'.
 UI_API bool AfxSimpleFloatParse(const char* text, double& value);
 // The framework's validation prompts (string ids).
-enum : UINT { AFX_IDP_PARSE_INT = 61712, AFX_IDP_PARSE_REAL = 61713 };
+enum : UINT { AFX_IDP_COMMAND_FAILURE = 61705, AFX_IDP_PARSE_INT = 61712, AFX_IDP_PARSE_REAL = 61713 };
 
 class UI_API CDialog : public CWnd {
  public:
