@@ -184,6 +184,7 @@ BOOL CMarvekZYApp::InitInstance() {
   // 15. Document template.
   template_ = std::make_unique<CZySingleDocTemplate>();
   template_->LoadTemplate();
+  RegisterMainViewClass();
   // 16. Styles and settings.
   ScanStyles();
   LoadSettings();
@@ -361,7 +362,7 @@ bool CMarvekZYApp::AutoSaveTick(int seconds) {
   if (autoSaveInterval == 0) return false;
   AutoSaveCounter() += seconds;
   if (!gw::GetCentralObject().Project().IsModified() || AutoSaveCounter() < autoSaveInterval) return false;
-  if (frame_ && frame_->m_hWnd) ui::PostMessage(frame_->m_hWnd, kMsgAutoSave, 0, 0);
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) ui::PostMessage(m_pMainWnd->m_hWnd, kMsgAutoSave, 0, 0);
   AutoSaveCounter() = 0;
   return true;
 }

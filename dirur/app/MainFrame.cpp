@@ -13,14 +13,7 @@
 
 namespace dirur {
 
-namespace {
-constexpr int kMenuHeight = 20;
-constexpr int kStatusHeight = 22;
-constexpr int kPaneHeight = 180;
-constexpr UINT kTabWindowId = 0xE900;  // the view area's id
-
-// The view area's first view: the project list and template view.
-void RegisterMainView() {
+void RegisterMainViewClass() {
   RegisterViewClass("CMainView", [](ui::CWnd* parent, DWORD, UINT id) -> std::unique_ptr<ui::CWnd> {
     auto view = std::make_unique<CMainView>();
     if (!view->Create(RECT{0, 0, 10, 10}, parent, id)) return nullptr;
@@ -28,6 +21,13 @@ void RegisterMainView() {
     return view;
   });
 }
+
+namespace {
+constexpr int kMenuHeight = 20;
+constexpr int kStatusHeight = 22;
+constexpr int kPaneHeight = 180;
+constexpr UINT kTabWindowId = 0xE900;  // the view area's id
+
 }  // namespace
 
 CMainFrame::CMainFrame() = default;
@@ -47,7 +47,6 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   status_->Create(this);
   static const UINT indicators[] = {0, CmarvekSBar::kAboutPane};
   status_->SetIndicators(indicators, 2);
-  RegisterMainView();
   CMainView::s_blank = true;
   tabs_ = std::make_unique<CModuleTabWnd>();
   if (!tabs_->Create(this, RECT{0, 0, 10, 10}, kTabWindowId)) return false;

@@ -55,6 +55,9 @@ class CMainFrame : public ui::CWnd {
   std::unique_ptr<COutputPane> pane_;
 };
 
+// The view area's first view, the project list and template view, as the module tab window makes it.
+void RegisterMainViewClass();
+
 // The single-document template: resource 128, the project document, the main frame and the start
 // view, with document strings from program text.
 class CZySingleDocTemplate {
