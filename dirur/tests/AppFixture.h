@@ -11,6 +11,7 @@
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "os/Registry.h"
+#include "ui/Wnd.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +68,15 @@ struct RecordingHost {
     return calls;
   }
   bool ctrl = false;
+};
+
+// A top-level window that records the messages posted to it.
+struct RecordingWindow : ui::CWnd {
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message >= 0x400) messages.push_back(message);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<ui::UINT> messages;
 };
 
 // Writes a file of the installation in the scrambled form that names ending in "x" have.
