@@ -20,7 +20,8 @@ class AppEdition : public AppTest {
       return answer;
     });
   }
-  bool Choose(const char* data, const char* remembered, const std::string& rememberedName = "LastBqEditionSel13") {
+  bool Choose(const char* data, const char* remembered,
+              const std::string& rememberedName = "LastBqEditionSel13") {
     WriteScrambled(dir.File("Support/data.ppx"), data);
     if (remembered) gw::SetSettingText(rememberedName, remembered);
     return ChooseEditionFromFile(dir.File("Support/data.ppx"), rememberedName, [this] { return host.ctrl; });
@@ -52,13 +53,13 @@ TEST_F(AppEdition, TwoEditionsAskOnlyWhenNeeded) {
     bool asked;
     const char* chosen;
   } cases[] = {
-      {"Basis", "LastBqEditionSel13", false, -1, false, "Basis"},    // remembered, no Ctrl
-      {"Basis", "LastBqEditionSel13", true, 0, true, "Profi"},       // Ctrl asks
-      {"Alt", "LastBqEditionSel13", false, 1, true, "Basis"},        // no match asks
-      {"Alt", "LastBqEditionSel13", false, -1, true, "Profi"},       // cancelled: the first
-      {"Basis", "LastBqEditionSel13", true, -1, true, "Basis"},      // cancelled: the preselected
-      {"Alt", "LastVxEdition", false, 1, false, "Profi"},            // never asks
-      {"Basis", "LastVxEdition", true, 0, false, "Basis"},           // never asks, takes the remembered
+      {"Basis", "LastBqEditionSel13", false, -1, false, "Basis"},  // remembered, no Ctrl
+      {"Basis", "LastBqEditionSel13", true, 0, true, "Profi"},     // Ctrl asks
+      {"Alt", "LastBqEditionSel13", false, 1, true, "Basis"},      // no match asks
+      {"Alt", "LastBqEditionSel13", false, -1, true, "Profi"},     // cancelled: the first
+      {"Basis", "LastBqEditionSel13", true, -1, true, "Basis"},    // cancelled: the preselected
+      {"Alt", "LastVxEdition", false, 1, false, "Profi"},          // never asks
+      {"Basis", "LastVxEdition", true, 0, false, "Basis"},         // never asks, takes the remembered
   };
   for (const Case& c : cases) {
     requests.clear();
@@ -99,7 +100,10 @@ TEST_F(AppEdition, DamagedOrEmptyDataGivesNoEdition) {
     const char* value;
     bool ok;
     const char* name;
-  } byName[] = {{"MarvekBQ:MarvekBQ13", true, "MarvekBQ13"}, {"MarvekBQ", false, ""}, {"", false, ""}, {"V:", false, ""}};
+  } byName[] = {{"MarvekBQ:MarvekBQ13", true, "MarvekBQ13"},
+                {"MarvekBQ", false, ""},
+                {"", false, ""},
+                {"V:", false, ""}};
   for (const ByName& c : byName) {
     EXPECT_EQ(ChooseEditionByName(c.value), c.ok) << c.value;
     EXPECT_EQ(GetEditionName(), c.name);

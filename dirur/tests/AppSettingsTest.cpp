@@ -26,8 +26,8 @@ TEST_F(AppSettings, AutoSaveIntervalTakesOnlyItsValidValues) {
     os::RegValue stored;
     int32_t loaded;
   } cases[] = {
-      {os::RegValue::Dword(600), 0},   {os::RegValue::Dword(300), 300},  {os::RegValue::Dword(120), 120},
-      {os::RegValue::Dword(3600), 3600}, {os::RegValue::Text("120"), 0}, {os::RegValue::Binary("x"), 0},
+      {os::RegValue::Dword(600), 0},     {os::RegValue::Dword(300), 300}, {os::RegValue::Dword(120), 120},
+      {os::RegValue::Dword(3600), 3600}, {os::RegValue::Text("120"), 0},  {os::RegValue::Binary("x"), 0},
   };
   for (const Case& c : cases) {
     Store("BACKUP", c.stored);
@@ -38,7 +38,8 @@ TEST_F(AppSettings, AutoSaveIntervalTakesOnlyItsValidValues) {
   for (const CAutoSaveCommand& c : kAutoSaveCommands) EXPECT_FALSE(app->IsAutoSaveChecked(c.id)) << c.id;
   EXPECT_TRUE(app->OnCmdMsg(4114, 0, nullptr));
   EXPECT_EQ(app->autoSaveInterval, 900);
-  for (const CAutoSaveCommand& c : kAutoSaveCommands) EXPECT_EQ(app->IsAutoSaveChecked(c.id), c.id == 4114u) << c.id;
+  for (const CAutoSaveCommand& c : kAutoSaveCommands)
+    EXPECT_EQ(app->IsAutoSaveChecked(c.id), c.id == 4114u) << c.id;
   app->OnCmdMsg(4112, 0, nullptr);
   EXPECT_EQ(app->autoSaveInterval, 0);
   EXPECT_TRUE(app->IsAutoSaveChecked(4112));

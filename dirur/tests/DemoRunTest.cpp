@@ -16,8 +16,8 @@ namespace {
 TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   TempDir dir;
   const std::string out = dir.File("run");
-  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 bash '" + MVK_SOURCE_DIR +
-                              "/tools/run-demo.sh' '" + out + "' 2>&1";
+  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 bash '" +
+                              MVK_SOURCE_DIR + "/tools/run-demo.sh' '" + out + "' 2>&1";
   std::FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_TRUE(pipe);
   std::string output;
