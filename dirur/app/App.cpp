@@ -312,12 +312,13 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code) {
   return OnCmdMsg(id, code, nullptr);
 }
 
-BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
+BOOL CMarvekZYApp::OnCmdMsg(UINT id, int /*code*/, void* extra) {
   switch (id) {
     case 1725:
       return FALSE;
     case 1726:
-      gw::GetProjekt().RemoveModule(reinterpret_cast<gw::CZyExtensionModule*>(static_cast<intptr_t>(code)));
+      // A pointer does not fit the 32-bit notification code: the module comes as the extra data.
+      gw::GetProjekt().RemoveModule(static_cast<gw::CZyExtensionModule*>(extra));
       return TRUE;
     case 1727:
       return internalSystem;

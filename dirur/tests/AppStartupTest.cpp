@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
+#include "cadlink/Startup.h"
 #include "os/ResourceState.h"
 #include "ui/Wnd.h"
 
@@ -41,6 +42,7 @@ class AppStartup : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     g_toolshelfCalls.clear();
+    cadlink::ClearStartupCalls();
     g_heating.inits = g_heating.resets = g_potable.inits = g_potable.resets = 0;
     WriteScrambled(dir.File("Support/data.ppx"), kOneEdition);
     host.libraries[Program("HostRunner/HostRunner_2k3x32.so")];
@@ -87,6 +89,22 @@ TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
                         "Module werden initialisiert ...Heizung") != app->splashTexts.end());
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(gw::RegistrationCompleteCount(), 1);
+  // The CAD link's set-up; no CAD program runs, so the link stays off.
+  std::vector<std::string> link = cadlink::StartupCalls();
+  EXPECT_EQ(link,
+            (std::vector<std::string>{"command:-LSEXX\r|ALL", "version:1", "connector1:1", "connector2:1",
+                                      "connector3:1", "connector4:1", "connector5:1", "connector6:1"}));
+  EXPECT_FALSE(cadlink::IsLinkOn());
+  EXPECT_EQ(cadlink::CurrentDrawing(), nullptr);
+  // Internal command 1726 withdraws a module from the project library's list; it stays loaded.
+  EXPECT_TRUE(
+      app->OnCmdMsg(1726, 0, reinterpret_cast<void*>(static_cast<gw::CZyExtensionModule*>(&g_potable))));
+  EXPECT_EQ(gw::GetProjekt().Modules(), (std::vector<gw::CZyExtensionModule*>{&g_heating}));
+  // The options sheet: whatever its result, the settings count as changed.
+  const int changes = gw::SettingsChangeCount();
+  EXPECT_TRUE(app->OnCmdMsg(12137, 0, nullptr));
+  EXPECT_EQ(gw::SettingsChangeCount(), changes + 1);
+  EXPECT_EQ(gw::ModalDialogDepth(), 0);
   // The main window with the template's title.
   ASSERT_TRUE(app->MainFrame());
   EXPECT_EQ(ui::GetWindowText(app->MainFrame()->m_hWnd), "Marvek Werkraum");
@@ -95,7 +113,7 @@ TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
   EXPECT_EQ(app->ExitInstance(), 0);
   EXPECT_EQ(host.hostCalls, (std::vector<std::string>{"init:1", "uninit"}));
   EXPECT_EQ(g_heating.resets, 1);
-  EXPECT_EQ(g_potable.resets, 1);
+  EXPECT_EQ(g_potable.resets, 0);  // withdrawn above
   ASSERT_TRUE(Setting("BACKUP"));
   EXPECT_EQ(Setting("acSsTextHoehe")->text, "3.500000");
   EXPECT_FALSE(gw::IsStarted());
