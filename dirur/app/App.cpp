@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "ArticleDb.h"
+#include "Bars.h"
 #include "ConventionState.h"
 #include "Desktop.h"
 #include "MainFrame.h"
@@ -306,6 +307,10 @@ int CMarvekZYApp::Run() {
     code = 0;
   }
   return ExitInstance() == 0 ? code : 1;
+}
+
+BOOL CMarvekZYApp::PreTranslateMessage(ui::MSG* msg) {
+  return CalcLinePreTranslate(msg) ? TRUE : FALSE;
 }
 
 BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code) {

@@ -75,6 +75,11 @@ void CMainFrame::Layout() {
     ui::MoveWindow(tabs_->m_hWnd, 0, kMenuHeight, width, std::max(0, bottom - kMenuHeight));
 }
 
+BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
+  if (CMarvekZYApp* app = GetApp(); app && app->PreTranslateMessage(msg)) return TRUE;
+  return CWnd::PreTranslateMessage(msg);
+}
+
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case ui::WM_SIZE:

@@ -69,6 +69,8 @@ class CMarvekZYApp : public ui::CWinApp {
 
   virtual BOOL InitInstance();
   virtual int ExitInstance();
+  // Every message of the thread before it is dispatched: F7 in an edit field opens the calculator.
+  virtual BOOL PreTranslateMessage(ui::MSG* msg);
   BOOL OnCmdMsg(UINT id, int code) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra);
   // The message loop of a run: until WM_QUIT (its code) or, headless, until the script is done.

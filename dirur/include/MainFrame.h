@@ -45,6 +45,8 @@ class CMainFrame : public ui::CWnd {
   CmarvekSBar* StatusBar() const { return status_.get(); }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The application sees the messages of the frame and everything in it first.
+  BOOL PreTranslateMessage(ui::MSG* msg) override;
 
  private:
   void Layout();

@@ -119,6 +119,31 @@ TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
   EXPECT_FALSE(gw::IsStarted());
 }
 
+// An edit field that records the keys it gets.
+struct KeyEdit : ui::CWnd {
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == ui::WM_KEYDOWN) keys.push_back(static_cast<int>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<int> keys;
+};
+
+TEST_F(AppStartup, F7InAnEditFieldOpensTheCalculatorAndIsConsumed) {
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance());
+  for (bool readOnly : {false, true}) {
+    KeyEdit edit;
+    ASSERT_TRUE(edit.CreateEx(0, "Edit", "1+2",
+                              ui::WS_CHILD | ui::WS_VISIBLE | (readOnly ? ui::ES_READONLY : 0),
+                              RECT{0, 0, 50, 20}, app->MainFrame(), 77));
+    ui::SetFocus(edit.m_hWnd);
+    ui::PostMessage(edit.m_hWnd, ui::WM_KEYDOWN, 0x76, 1);
+    ui::PumpMessages();
+    EXPECT_EQ(edit.keys, readOnly ? std::vector<int>{0x76} : std::vector<int>{}) << readOnly;
+  }
+  app->ExitInstance();
+}
+
 TEST_F(AppStartup, AMissingHostRunnerIsReportedAndStartUpGoesOn) {
   host.libraries.erase(Program("HostRunner/HostRunner_2k3x32.so"));
   auto app = MakeApp();
