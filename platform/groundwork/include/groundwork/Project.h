@@ -33,6 +33,8 @@ class GW_API CElement {
   CElementExt* GetExtension(int moduleId);
   // Creates the module's extension when it is missing.
   CElementExt& AddExtension(int moduleId);
+  const std::map<int, std::unique_ptr<CElementExt>>& Extensions() const { return extensions_; }
+  void ClearExtensions() { extensions_.clear(); }
 
  private:
   std::map<int, std::unique_ptr<CElementExt>> extensions_;

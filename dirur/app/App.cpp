@@ -1,0 +1,513 @@
+#include "App.h"
+
+#include "ArticleDb.h"
+#include "Bars.h"
+#include "ConventionState.h"
+#include "Desktop.h"
+#include "MainFrame.h"
+#include "MarvekLib.h"
+#include "MatArticles.h"
+#include "MatRecordList.h"
+#include "ModuleTabWnd.h"
+#include "Options.h"
+#include "Shell.h"
+#include "SmallViews.h"
+#include "groundwork/Application.h"
+#include "groundwork/DrawSettings.h"
+#include "groundwork/ExtensionModule.h"
+#include "groundwork/Groundwork.h"
+#include "groundwork/Projekt.h"
+#include "groundwork/VisualManager.h"
+#include "os/Clock.h"
+#include "os/Error.h"
+#include "os/FileSystem.h"
+#include "os/MessageBox.h"
+#include "os/ResourceState.h"
+#include "ui/ScriptPlayer.h"
+#include "ui/Wnd.h"
+
+#include <sys/stat.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace dirur {
+
+namespace {
+
+CMarvekZYApp*& Current() {
+  static CMarvekZYApp* app = nullptr;
+  return app;
+}
+
+constexpr const char* kCompany = "Marvek GmbH";
+constexpr const char* kModuleSuffix = ".so";
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string FileNameOf(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string Slashed(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+}  // namespace
+
+CAppCalls PlatformCalls() {
+  CAppCalls calls;
+  calls.loadLibrary = [](const std::string& path) { return os::LoadLibrary(path); };
+  calls.getProc = [](os::HMODULE module, const char* name) { return os::GetProcAddress(module, name); };
+  calls.lastError = [] { return static_cast<int>(os::GetLastError()); };
+  calls.ctrlDown = [] { return (ui::GetKeyState(0x11) & 0x8000) != 0; };
+  return calls;
+}
+
+CMarvekZYApp* GetApp() {
+  return Current();
+}
+
+CMarvekZYApp::CMarvekZYApp(CAppCalls calls) : calls_(std::move(calls)) {
+  Current() = this;
+}
+
+CMarvekZYApp::~CMarvekZYApp() {
+  frame_.reset();
+  if (Current() == this) Current() = nullptr;
+}
+
+CMainFrame* CMarvekZYApp::MainFrame() const {
+  return frame_.get();
+}
+
+int32_t& CMarvekZYApp::AutoSaveCounter() {
+  static int32_t counter = 0;
+  return counter;
+}
+
+void CMarvekZYApp::ShowSplashText(const std::string& text) {
+  splashTexts.push_back(text);
+  if (calls_.splashStatus) calls_.splashStatus(text);
+}
+
+std::string CMarvekZYApp::CadModuleFolder() const {
+  return gw::GetProgramFolder() + "Cad/";
+}
+
+void CMarvekZYApp::ParseSwitches() {
+  for (const std::string& argument : arguments) {
+    if (argument.empty() || (argument[0] != '-' && argument[0] != '/' && argument[0] != '\\')) continue;
+    const std::string rest = argument.substr(1);
+    if (Upper(rest.substr(0, 3)) == "DEB") gw::SetDebugFlag(true);
+    if (rest == "QWKRSVXMF") internalSystem = true;
+    if (rest == "GGGENPTQNUZG") internalSystem = makerInternal = true;
+  }
+}
+
+bool CMarvekZYApp::ChooseEdition() {
+  std::string commandLine;
+  for (std::size_t i = 1; i < arguments.size(); ++i) commandLine += (i > 1 ? " " : "") + arguments[i];
+  std::string value;
+  if (GetCommandLineOption(commandLine.c_str(), "Edition", value)) return ChooseEditionByName(value);
+  return ChooseEditionFromFile(gw::GetSupportFolder() + "data.ppx", "LastBqEditionSel13", calls_.ctrlDown);
+}
+
+BOOL CMarvekZYApp::InitInstance() {
+  // 1. Early start-up; numbers are written with a decimal point whatever the user's locale.
+  gw::EarlyStartup();
+  std::setlocale(LC_NUMERIC, "C");
+  // 2. No object linking here: nothing can fail.
+  // 3. The program file.
+  if (programFile.empty()) return FALSE;
+  struct stat st {};
+  if (::stat(programFile.c_str(), &st) != 0) return FALSE;
+  gw::SetProgramTime(static_cast<int64_t>(st.st_mtime));
+  programPath = Slashed(programFile);
+  gw::SetProgramFolder(FolderOf(programPath));
+  // 4. Edition.
+  if (!ChooseEdition()) {
+    os::MessageBox(nullptr, Tr("Fehler beim Initialisieren des Programms.\nProgramm wird beendet"), "Dirur",
+                   os::MB_OK | os::MB_ICONSTOP);
+    return FALSE;
+  }
+  // 5. Registry key and profile.
+  gw::SetCompanyAndProfile(kCompany, GetEditionName());
+  m_pszAppName = GetEditionName();
+  SetRegistryKey(kCompany);
+  // 6. Switches.
+  ParseSwitches();
+  // 7. The application goes to the project object.
+  gw::GetProjekt().SetApp(this);
+  // 8. Localizer and filter.
+  gw::SetLocalizerBaseFolder(gw::GetProgramFolder());
+  gw::SetupFilter(gw::GetSupportFolder() + "filter.ppx");
+  // 9. Online use.
+  gw::SetCatalogManagerOnlineUsage(true);
+  gw::SetLocalizerOnlineUsage(true);
+  MatEnableFileDownload();
+  // 10. Catalogue manager.
+  gw::InitCatalogManager("Desktop.info", gw::GetLocalizerRegion(), {});
+  // 11. User-interface language.
+  uiLanguage = gw::GetConfiguredLanguage(0);
+  gw::SetTranslator(0, uiLanguage);
+  mvkconvention::GetState().current.clear();
+  LanguagePass(uiLanguage);
+  if (const char* taken = getCurrentLanguage(); taken && *taken) uiLanguage = Upper(taken);
+  gw::SetUiLanguage(uiLanguage);
+  gw::SetProgramFolder(FolderOf(programPath));
+  MatPushDataLanguage(uiLanguage.c_str());
+  gw::SetDataLanguage(uiLanguage);
+  // 12. Resources of the program; print language.
+  os::SetResourceHandle(getOwnModuleHandle());
+  const std::string printLanguage = gw::GetConfiguredLanguage(1);
+  gw::SetTranslator(1, printLanguage);
+  gw::SetPrintLanguage(printLanguage);
+  // 14. Help folder.
+  std::string help =
+      gw::LocalizePath(gw::GetProgramFolder() + "Support/" + uiLanguage + "_Help/", uiLanguage);
+  if (!os::IsDirectory(help)) help = gw::LocalizePath(gw::GetProgramFolder() + "Support/Help/", uiLanguage);
+  helpPath = help;
+  // 15. Document template.
+  template_ = std::make_unique<CZySingleDocTemplate>();
+  template_->LoadTemplate();
+  RegisterMainViewClass();
+  // 16. Styles and settings.
+  ScanStyles();
+  LoadSettings();
+  // 17.-18. Main frame, in the program's language resources.
+  CLangResourceScope scope;
+  if (!CreateMainFrame()) return FALSE;
+  // 19. Logo.
+  gw::CVisualManager::GetInstance().SetLogo(
+      gw::LocalizePath(gw::GetSupportFolder() + "ProgrammLogo.png", uiLanguage));
+  // 21. CAD host and CAD modules.
+  const std::string hostPath = gw::GetProgramFolder() + "HostRunner/HostRunner_2k3x32" + kModuleSuffix;
+  hostRunner_ = calls_.loadLibrary ? calls_.loadLibrary(hostPath) : nullptr;
+  if (!hostRunner_) {
+    char text[1200];
+    std::snprintf(text, sizeof text, "%s: %i", hostPath.c_str(), calls_.lastError ? calls_.lastError() : 0);
+    os::MessageBox(nullptr, text, "Dirur", os::MB_OK | os::MB_ICONSTOP);
+  } else if (calls_.getProc) {
+    if (!calls_.initHostRunner)
+      if (auto f = reinterpret_cast<bool (*)(bool)>(calls_.getProc(hostRunner_, "initHostRunner")))
+        calls_.initHostRunner = f;
+    if (!calls_.loadCadModule)
+      if (auto f =
+              reinterpret_cast<os::HMODULE (*)(const char*)>(calls_.getProc(hostRunner_, "loadCadModule")))
+        calls_.loadCadModule = [f](const std::string& path) { return f(path.c_str()); };
+    if (!calls_.uninitHostRunner)
+      if (auto f = reinterpret_cast<void (*)()>(calls_.getProc(hostRunner_, "uninitHostRunner")))
+        calls_.uninitHostRunner = f;
+  }
+  if (calls_.initHostRunner) calls_.initHostRunner(true);
+  LoadCadModules();
+  // 22. Desktop modules, the second language pass and the module initialisation.
+  LoadDesktopModules();
+  LanguagePass(uiLanguage);
+  ShowSplashText(Tr("Module werden initialisiert ..."));
+  InitModules();
+  gw::RefreshModuleState();
+  // 23. CAD link set-up.
+  if (os::HMODULE cadlink = os::GetModuleHandle("Cadlink.so")) {
+    if (auto f =
+            reinterpret_cast<bool (*)(const char*, const char*)>(os::GetProcAddressByOrdinal(cadlink, 1)))
+      f("-LSEXX\r", "ALL");
+    if (auto f = reinterpret_cast<void (*)(bool)>(os::GetProcAddressByOrdinal(cadlink, 2)))
+      f(gw::GetDrawSettings().acUseAcad2k);
+    for (unsigned ordinal = 3; ordinal <= 8; ++ordinal)
+      if (auto f = reinterpret_cast<void (*)(bool)>(os::GetProcAddressByOrdinal(cadlink, ordinal))) f(true);
+  }
+  // 24. Start time.
+  startTime = static_cast<int64_t>(os::GetTickCount64());
+  // 25.-27. The command line's project, the recovery copy first.
+  std::string file;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a.empty() || a[0] == '-' || a[0] == '/' || a[0] == '\\') continue;
+    if (i > 1 && (arguments[i - 1] == "/Edition" || arguments[i - 1] == "-Edition")) continue;
+    file = a;
+  }
+  if (!recoveryFile.empty() && os::IsRegularFile(recoveryFile)) file = recoveryFile;
+  if (!file.empty() && !os::IsRegularFile(file)) {
+    char text[1200];
+    std::snprintf(text, sizeof text, Tr("Datei %s ist nicht vorhanden.").c_str(), file.c_str());
+    os::MessageBox(nullptr, text, "Dirur", os::MB_OK | os::MB_ICONEXCLAMATION);
+  }
+  // 28. The splash ends.
+  ShowSplashText("");
+  return TRUE;
+}
+
+bool CMarvekZYApp::CreateMainFrame() {
+  document_ = std::make_unique<CMarvekZYDoc>();
+  std::string untitled;
+  template_->GetDocString(untitled, CZySingleDocTemplate::docName);
+  document_->OnNewDocument(untitled);
+  frame_ = template_->CreateFrame(document_.get());
+  m_pMainWnd = frame_.get();
+  if (!frame_) return false;
+  GetDesktopShell().mainWindow = frame_.get();
+  GetDesktopShell().projectExtension = ".pro";
+  ui::PumpMessages();
+  return frame_ && frame_->m_hWnd;
+}
+
+int CMarvekZYApp::ExitInstance() {
+  // 1. Settings.
+  SaveSettings();
+  // 2. Article database.
+  MatSaveModified(true);
+  MatReleaseAll();
+  // 3. Modules reset their document data.
+  for (gw::CZyExtensionModule* module : gw::GetProjekt().Modules()) module->ResetDocumentData();
+  // 4.-5. Project library.
+  gw::CloseLibrary();
+  gw::GetProjekt().SetApp(nullptr);
+  gw::CloseCatalogManager();
+  // 6. CAD host.
+  if (calls_.uninitHostRunner) calls_.uninitHostRunner();
+  // 7. Clean-up.
+  gw::FinalCleanup();
+  gw::CVisualManager::DestroyInstance();
+  helpPath.clear();
+  GetDesktopShell().mainWindow = nullptr;
+  m_pMainWnd = nullptr;
+  frame_.reset();
+  return 0;
+}
+
+int CMarvekZYApp::Run() {
+  std::string error;
+  std::unique_ptr<ui::ScriptPlayer> player = ui::ScriptPlayer::FromEnvironment(error);
+  if (!error.empty()) std::cerr << "Dirur: script: " << error << "\n";
+  int code = ui::RunMessageLoop([&] {
+    if (player && player->Step()) return true;
+    return false;
+  });
+  if (player)
+    for (const std::string& e : player->errors) std::cerr << "Dirur: script " << e << "\n";
+  // Without further input the program ends as when its window is closed.
+  if (code == -1) {
+    if (frame_ && frame_->m_hWnd) ui::SendMessage(frame_->m_hWnd, ui::WM_CLOSE, 0, 0);
+    code = 0;
+  }
+  return ExitInstance() == 0 ? code : 1;
+}
+
+BOOL CMarvekZYApp::PreTranslateMessage(ui::MSG* msg) {
+  return CalcLinePreTranslate(msg) ? TRUE : FALSE;
+}
+
+BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code) {
+  return OnCmdMsg(id, code, nullptr);
+}
+
+BOOL CMarvekZYApp::OnCmdMsg(UINT id, int /*code*/, void* extra) {
+  switch (id) {
+    case 1725:
+      return FALSE;
+    case 1726:
+      // A pointer does not fit the 32-bit notification code: the module comes as the extra data.
+      gw::GetProjekt().RemoveModule(static_cast<gw::CZyExtensionModule*>(extra));
+      return TRUE;
+    case 1727:
+      return internalSystem;
+    case 1732:
+      return makerInternal;
+    case 1741:
+      if (extra) {
+        const std::string version = GetEditionVersionName();
+        std::memcpy(extra, version.c_str(), version.size() + 1);
+      }
+      return FALSE;
+    case kCmdOptions:
+      OnOptions();
+      return TRUE;
+    default:
+      break;
+  }
+  for (const CAutoSaveCommand& c : kAutoSaveCommands)
+    if (c.id == id) {
+      SetAutoSaveInterval(id);
+      return TRUE;
+    }
+  if (id >= kCmdLanguageFirst && id <= kCmdLanguageLast) {
+    SwitchLanguage(static_cast<int>(id - kCmdLanguageFirst));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void CMarvekZYApp::SetAutoSaveInterval(UINT command) {
+  for (const CAutoSaveCommand& c : kAutoSaveCommands)
+    if (c.id == command) autoSaveInterval = c.seconds;
+}
+
+bool CMarvekZYApp::IsAutoSaveChecked(UINT command) const {
+  for (const CAutoSaveCommand& c : kAutoSaveCommands)
+    if (c.id == command) return autoSaveInterval == c.seconds;
+  return false;
+}
+
+bool CMarvekZYApp::AutoSaveTick(int seconds) {
+  if (autoSaveInterval == 0) return false;
+  AutoSaveCounter() += seconds;
+  if (!gw::GetCentralObject().Project().IsModified() || AutoSaveCounter() < autoSaveInterval) return false;
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) ui::PostMessage(m_pMainWnd->m_hWnd, kMsgAutoSave, 0, 0);
+  AutoSaveCounter() = 0;
+  return true;
+}
+
+void CMarvekZYApp::OnOptions() {
+  {
+    CLangResourceScope scope;
+    CKonfiguration sheet(Tr("Konfiguration"), nullptr);
+    gw::BeginModalDialog();
+    sheet.DoModal();
+    gw::EndModalDialog();
+  }
+  gw::SettingsMayHaveChanged();
+  if (frame_ && frame_->TabWindow() && frame_->TabWindow()->m_hWnd)
+    ui::SendMessage(frame_->TabWindow()->m_hWnd, CMainFrame::kMsgRefreshTabs, 0, 0);
+  if (frame_ && frame_->m_hWnd) ui::InvalidateRect(frame_->m_hWnd, nullptr, TRUE);
+}
+
+// ---- modules
+
+void CMarvekZYApp::LoadCadModules() {
+  if (!calls_.loadCadModule) return;
+  static const char* const kCadModules[] = {
+      "Enabler/Toolshelf",
+      "Enabler/Sketchport_2k3x32",
+      "Enabler/ModelCore_2k3x32",
+      "Basis/Skinkit100x32",
+      "Schema/SchemeCad_2k3x32",
+      "Rohrnetz Heizung/HeatingCad_2k3x32",
+      "Rohrnetz Trinkwasser/PotableCad_2k3x32",
+      "Rohrnetz Gas/FuelNetCad_2k3x32",
+      "Badplanung/BathPlanner_2k3x32",
+  };
+  const std::string folder = CadModuleFolder();
+  os::HMODULE toolshelf = nullptr;
+  for (const char* module : kCadModules) {
+    os::HMODULE handle = calls_.loadCadModule(folder + module + kModuleSuffix);
+    if (module == kCadModules[0]) toolshelf = handle;
+  }
+  if (!toolshelf || !calls_.getProc) return;
+  if (auto setKey =
+          reinterpret_cast<void (*)(const char*, const char*)>(calls_.getProc(toolshelf, "setRegistryKey")))
+    setKey(gw::GetCompanyName().c_str(), gw::GetProfileName().c_str());
+  if (auto init = reinterpret_cast<void (*)(int, const char*)>(calls_.getProc(toolshelf, "initLanguage")))
+    init(0, getRequestedLanguage());
+}
+
+void CMarvekZYApp::LoadDesktopModules() {
+  static const char* const kDesktopModules[] = {
+      "EnergySaving",   "HeatLoad",         "HeatLoadNational", "CoolingLoad",   "RadiatorLayout",
+      "PanelHeating",   "Ventilation",      "TaskPlanner",      "HeatingDesk",   "PotableDesk",
+      "FuelNetDesk",    "PotableTables",    "HeatingTables",    "Videdud",       "Utilities",
+      "ProductBrowser", "SchemeCollection", "WorkFlow",         "CoolingLoadUS",
+  };
+  for (const char* tag : kDesktopModules) {
+    if (tag == kDesktopModules[0] && !(uiLanguage == "DE" && gw::GetLocalizerRegion() == "DEU")) continue;
+    LoadDesktopModule(gw::GetProgramFolder() + tag + kModuleSuffix);
+  }
+}
+
+bool CMarvekZYApp::LoadDesktopModule(const std::string& path) {
+  if (!calls_.loadLibrary || !calls_.getProc) return false;
+  os::HMODULE library = calls_.loadLibrary(path);
+  if (!library) return false;
+  auto entry = reinterpret_cast<gw::ZyModuleEntry>(calls_.getProc(library, "_MarvekZYFunc10@0"));
+  if (!entry) entry = reinterpret_cast<gw::ZyModuleEntry>(calls_.getProc(library, "MarvekZYFunc10"));
+  if (!entry) return false;
+  ShowSplashText(Tr("Module werden geladen ...") + FileNameOf(path));
+  gw::CZyExtensionModule* module = entry();
+  if (!module) return false;
+  gw::GetProjekt().RegisterModule(module);
+  return true;
+}
+
+bool CMarvekZYApp::LanguagePass(const std::string& code) {
+  for (const os::ExtensionModule& extension : os::ExtensionModules()) {
+    // The window framework's own libraries are not modules of the suite.
+    if (FileNameOf(os::GetModuleFileName(extension.module)).rfind("libmvk", 0) == 0) continue;
+    if (!calls_.getProc) break;
+    if (auto init =
+            reinterpret_cast<void (*)(int, const char*)>(calls_.getProc(extension.module, "initLanguage")))
+      init(0, code.c_str());
+    if (auto change =
+            reinterpret_cast<void (*)(const char*)>(calls_.getProc(extension.module, "changeLanguage")))
+      change(code.c_str());
+  }
+  initLanguage(0, code.c_str());
+  return true;
+}
+
+int CMarvekZYApp::InitModules() {
+  CLangResourceScope scope;
+  gw::CProjekt& projekt = gw::GetProjekt();
+  projekt.AddRootElement(&projekt.Root(gw::CProjekt::kRiser));
+  projekt.moduleFlags = 0;
+  gw::SetUnitSystem(!gw::GetDrawSettings().useSIeinheiten);
+  for (gw::CZyExtensionModule* module : std::vector<gw::CZyExtensionModule*>(projekt.Modules())) {
+    ShowSplashText(Tr("Module werden initialisiert ...") + module->GetDisplayName());
+    module->InitModule();
+    projekt.moduleFlags |= module->GetFlags();
+  }
+  gw::ModuleRegistrationComplete(2, 0, 0);
+  return 0;
+}
+
+void CMarvekZYApp::SwitchLanguage(int index) {
+  const std::vector<std::string> installed =
+      getInstalledLanguages(os::GetModuleFileName(getOwnModuleHandle()));
+  if (index < 0 || static_cast<std::size_t>(index) >= installed.size()) return;
+  const std::string code = Upper(installed[index]);
+  if (code == uiLanguage) return;
+  uiLanguage = code;
+  LanguagePass(code);
+  os::SetResourceHandle(getOwnModuleHandle());
+  // The frame is rebuilt around the document, which stays.
+  m_pMainWnd = nullptr;
+  GetDesktopShell().mainWindow = nullptr;
+  frame_.reset();
+  {
+    CLangResourceScope scope;
+    template_->LoadTemplate();
+    frame_ = template_->CreateFrame(document_.get());
+  }
+  m_pMainWnd = frame_.get();
+  GetDesktopShell().mainWindow = frame_.get();
+  if (frame_ && frame_->m_hWnd) {
+    std::vector<ui::HWND> windows;
+    ui::EnumChildWindows(
+        frame_->m_hWnd,
+        [](ui::HWND hwnd, ui::LPARAM list) {
+          reinterpret_cast<std::vector<ui::HWND>*>(list)->push_back(hwnd);
+          return TRUE;
+        },
+        reinterpret_cast<ui::LPARAM>(&windows));
+    for (ui::HWND w : windows)
+      if (ui::IsWindow(w))
+        ui::SendMessage(w, kMsgLanguageChanged, reinterpret_cast<ui::WPARAM>(code.c_str()), 0);
+  }
+  gw::RefreshModuleState();
+}
+
+}  // namespace dirur

@@ -1,0 +1,44 @@
+#include "MainFrame.h"
+#include "Shell.h"
+#include "groundwork/Application.h"
+#include "groundwork/Projekt.h"
+
+namespace dirur {
+
+CMarvekZYDoc::CMarvekZYDoc() {
+  gw::GetProjekt().SetDocument(this);
+}
+
+CMarvekZYDoc::~CMarvekZYDoc() {
+  if (gw::GetProjekt().GetDocument() == this) gw::GetProjekt().SetDocument(nullptr);
+}
+
+bool CMarvekZYDoc::OnNewDocument(const std::string& untitled) {
+  gw::GetProjekt().Empty();
+  title = untitled;
+  path.clear();
+  return true;
+}
+
+CZySingleDocTemplate::CZySingleDocTemplate() = default;
+
+void CZySingleDocTemplate::LoadTemplate() {
+  strings_ = gw::SplitFields(Tr(kDocStrings), '\n');
+}
+
+bool CZySingleDocTemplate::GetDocString(std::string& out, DocStringIndex index) const {
+  out.clear();
+  if (index < 0 || static_cast<std::size_t>(index) >= strings_.size()) return false;
+  out = strings_[index];
+  return !out.empty();
+}
+
+std::unique_ptr<CMainFrame> CZySingleDocTemplate::CreateFrame(CMarvekZYDoc* document) const {
+  std::string title;
+  GetDocString(title, windowTitle);
+  auto frame = std::make_unique<CMainFrame>();
+  if (!frame->CreateFrame(title, document)) return nullptr;
+  return frame;
+}
+
+}  // namespace dirur

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "UiTypes.h"
+#include "os/Module.h"
+#include "ui/App.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gw {
+class CZyExtensionModule;
+}
+
+namespace dirur {
+
+class CMainFrame;
+class CMarvekZYDoc;
+class CZySingleDocTemplate;
+
+// The outside calls of start-up and module loading; the program uses the platform, tests record.
+struct CAppCalls {
+  std::function<os::HMODULE(const std::string& path)> loadLibrary;
+  std::function<void*(os::HMODULE module, const char* name)> getProc;
+  // The error number of the last failed load.
+  std::function<int()> lastError;
+  // HostRunner: bound to the library the program loads from its "HostRunner/" folder.
+  std::function<bool(bool solidModeller)> initHostRunner;
+  std::function<os::HMODULE(const std::string& path)> loadCadModule;
+  std::function<void()> uninitHostRunner;
+  // The splash window's status text.
+  std::function<void(const std::string& text)> splashStatus;
+  // Whether the Ctrl key is held down.
+  std::function<bool()> ctrlDown;
+};
+// The platform's calls.
+CAppCalls PlatformCalls();
+
+// The auto-save interval's menu commands and their values.
+struct CAutoSaveCommand {
+  UINT id;
+  int32_t seconds;
+};
+inline constexpr CAutoSaveCommand kAutoSaveCommands[] = {
+    {4112, 0}, {4113, 120}, {4114, 900}, {4115, 1800}, {4116, 3600}};
+
+// The application object of Dirur.
+class CMarvekZYApp : public ui::CWinApp {
+ public:
+  enum : UINT {
+    kCmdAbout = 57664,
+    kCmdNew = 57600,
+    kCmdOpen = 57601,
+    kCmdOptions = 12137,
+    kCmdLanguageFirst = 12211,
+    kCmdLanguageLast = 12215,
+    kMsgAutoSave = 0x5A6,
+    kMsgLanguageChanged = 1433,
+  };
+
+  explicit CMarvekZYApp(CAppCalls calls = PlatformCalls());
+  ~CMarvekZYApp() override;
+
+  // The program's command line (the program name first) and the path of the program file.
+  std::vector<std::string> arguments;
+  std::string programFile;
+
+  virtual BOOL InitInstance();
+  virtual int ExitInstance();
+  // Every message of the thread before it is dispatched: F7 in an edit field opens the calculator.
+  virtual BOOL PreTranslateMessage(ui::MSG* msg);
+  BOOL OnCmdMsg(UINT id, int code) override;
+  BOOL OnCmdMsg(UINT id, int code, void* extra);
+  // The message loop of a run: until WM_QUIT (its code) or, headless, until the script is done.
+  int Run();
+
+  // Members (the order of the application object).
+  std::string programPath;  // with "/" separators
+  std::string uiLanguage = "DE";
+  bool internalSystem = false;
+  bool makerInternal = false;
+  int32_t beepAtError = 1;
+  int64_t startTime = 0;
+  int32_t autoSaveInterval = 0;
+  std::string printHeader;
+  std::string styleName;
+  std::vector<std::string> styleFiles;
+  std::vector<std::string> styleNames;
+  std::string recoveryFile;
+  std::string helpPath;
+
+  // Start-up pieces (each a step of InitInstance, callable alone).
+  void ParseSwitches();
+  bool ChooseEdition();
+  void LoadCadModules();
+  void LoadDesktopModules();
+  bool LoadDesktopModule(const std::string& path);
+  bool LanguagePass(const std::string& code);
+  int InitModules();
+  void SwitchLanguage(int index);
+  void ScanStyles();
+  std::string DefaultStyle() const;
+  void LoadSettings();
+  void SaveSettings();
+  bool AutoSaveTick(int seconds);
+  void OnOptions();
+  void SetAutoSaveInterval(UINT command);
+  // The check mark of an auto-save command.
+  bool IsAutoSaveChecked(UINT command) const;
+
+  CMainFrame* MainFrame() const;
+  CMarvekZYDoc* Document() const { return document_.get(); }
+  CZySingleDocTemplate* Template() const { return template_.get(); }
+  const CAppCalls& Calls() const { return calls_; }
+  // The auto-save counter (seconds since the last automatic save).
+  static int32_t& AutoSaveCounter();
+  // The texts the splash window was given, in order (the program's splash shows the last one).
+  std::vector<std::string> splashTexts;
+
+ private:
+  bool CreateMainFrame();
+  void ShowSplashText(const std::string& text);
+  std::string CadModuleFolder() const;
+
+  CAppCalls calls_;
+  os::HMODULE hostRunner_ = nullptr;
+  std::unique_ptr<CZySingleDocTemplate> template_;
+  std::unique_ptr<CMarvekZYDoc> document_;
+  std::unique_ptr<CMainFrame> frame_;
+};
+
+CMarvekZYApp* GetApp();
+
+// The edition: name and version name of the chosen edition.
+std::string GetEditionName();
+std::string GetEditionVersionName();
+bool ChooseEditionByName(const std::string& value);
+bool ChooseEditionFromFile(const std::string& path, const std::string& rememberedName,
+                           const std::function<bool()>& ctrlDown);
+void ResetEdition();
+
+// Style files.
+void ScanStyleFolder(const std::string& folder, std::vector<std::string>& files,
+                     std::vector<std::string>& names);
+std::string ChooseDefaultStyle(const std::string& uiLanguage, const std::vector<std::string>& files);
+
+// The program information text's header: "Versionsstand: %s" from the revision file.
+void BuildProgramInfo(const std::string& programFolder, const std::string& revisionFile, std::string& text);
+// The version text the program exports: "No VERSION-INFO" without a version resource in the program
+// module, else the first line of the program information text.
+std::string MakeVersionString(os::HMODULE program, const std::string& programFolder);
+
+}  // namespace dirur

@@ -1,0 +1,317 @@
+#include "AppFixture.h"
+#include "MainFrame.h"
+#include "ModuleTabWnd.h"
+#include "cadlink/Startup.h"
+#include "os/ResourceState.h"
+#include "ui/Wnd.h"
+
+namespace dirur::test {
+namespace {
+
+// Desktop modules of the test: each entry hands out its own module object.
+struct Module : gw::CZyExtensionModule {
+  explicit Module(std::string name, uint32_t f) {
+    displayName = std::move(name);
+    flags = f;
+  }
+  void InitModule() override { ++inits; }
+  void ResetDocumentData() override { ++resets; }
+  int inits = 0;
+  int resets = 0;
+};
+Module g_heating("Heizung", 4);
+Module g_potable("Trinkwasser", 1);
+gw::CZyExtensionModule* HeatingEntry() {
+  return &g_heating;
+}
+gw::CZyExtensionModule* PotableEntry() {
+  return &g_potable;
+}
+
+// Toolshelf's exports as the CAD host hands Toolshelf back.
+std::vector<std::string> g_toolshelfCalls;
+void SetRegistryKey(const char* company, const char* profile) {
+  g_toolshelfCalls.push_back(std::string("key:") + company + "|" + profile);
+}
+void InitLanguage(int mode, const char* code) {
+  g_toolshelfCalls.push_back("lang:" + std::to_string(mode) + "|" + code);
+}
+
+class AppStartup : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    g_toolshelfCalls.clear();
+    cadlink::ClearStartupCalls();
+    g_heating.inits = g_heating.resets = g_potable.inits = g_potable.resets = 0;
+    WriteScrambled(dir.File("Support/data.ppx"), kOneEdition);
+    host.libraries[Program("HostRunner/HostRunner_2k3x32.so")];
+    host.libraries[Program("Cad/Enabler/Toolshelf.so")].exports = {
+        {"setRegistryKey", reinterpret_cast<void*>(&SetRegistryKey)},
+        {"initLanguage", reinterpret_cast<void*>(&InitLanguage)}};
+    host.libraries[Program("HeatingDesk.so")].exports = {
+        {"_MarvekZYFunc10@0", reinterpret_cast<void*>(&HeatingEntry)}};
+    // Only the undecorated entry name.
+    host.libraries[Program("PotableDesk.so")].exports = {
+        {"MarvekZYFunc10", reinterpret_cast<void*>(&PotableEntry)}};
+    host.libraries[Program("FuelNetDesk.so")];  // no entry at all
+  }
+};
+
+TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance());
+  const std::string cad = Program("Cad/");
+  EXPECT_EQ(host.cadPaths,
+            (std::vector<std::string>{
+                cad + "Enabler/Toolshelf.so", cad + "Enabler/Sketchport_2k3x32.so",
+                cad + "Enabler/ModelCore_2k3x32.so", cad + "Basis/Skinkit100x32.so",
+                cad + "Schema/SchemeCad_2k3x32.so", cad + "Rohrnetz Heizung/HeatingCad_2k3x32.so",
+                cad + "Rohrnetz Trinkwasser/PotableCad_2k3x32.so", cad + "Rohrnetz Gas/FuelNetCad_2k3x32.so",
+                cad + "Badplanung/BathPlanner_2k3x32.so"}));
+  EXPECT_EQ(g_toolshelfCalls, (std::vector<std::string>{"key:Marvek GmbH|MarvekBQ13", "lang:0|DE"}));
+  // Desktop modules in list order, the first one (UI "DE", region "DEU") included.
+  std::vector<std::string> desktop(host.loaded.begin() + 1, host.loaded.end());
+  ASSERT_EQ(desktop.size(), 19u);
+  EXPECT_EQ(desktop[0], Program("EnergySaving.so"));
+  EXPECT_EQ(desktop[8], Program("HeatingDesk.so"));
+  EXPECT_EQ(desktop[9], Program("PotableDesk.so"));
+  EXPECT_EQ(desktop[10], Program("FuelNetDesk.so"));
+  EXPECT_EQ(desktop[13], Program("Videdud.so"));
+  EXPECT_EQ(gw::GetProjekt().Modules(), (std::vector<gw::CZyExtensionModule*>{&g_heating, &g_potable}));
+  EXPECT_EQ(g_heating.inits, 1);
+  EXPECT_EQ(gw::GetProjekt().moduleFlags, 5u);
+  EXPECT_EQ(host.hostCalls, (std::vector<std::string>{"init:1"}));
+  const std::vector<std::string> splash(app->splashTexts.begin(), app->splashTexts.begin() + 2);
+  EXPECT_EQ(splash, (std::vector<std::string>{"Module werden geladen ...HeatingDesk.so",
+                                              "Module werden geladen ...PotableDesk.so"}));
+  EXPECT_TRUE(std::find(app->splashTexts.begin(), app->splashTexts.end(),
+                        "Module werden initialisiert ...Heizung") != app->splashTexts.end());
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(gw::RegistrationCompleteCount(), 1);
+  // The CAD link's set-up; no CAD program runs, so the link stays off.
+  std::vector<std::string> link = cadlink::StartupCalls();
+  EXPECT_EQ(link,
+            (std::vector<std::string>{"command:-LSEXX\r|ALL", "version:1", "connector1:1", "connector2:1",
+                                      "connector3:1", "connector4:1", "connector5:1", "connector6:1"}));
+  EXPECT_FALSE(cadlink::IsLinkOn());
+  EXPECT_EQ(cadlink::CurrentDrawing(), nullptr);
+  // Internal command 1726 withdraws a module from the project library's list; it stays loaded.
+  EXPECT_TRUE(
+      app->OnCmdMsg(1726, 0, reinterpret_cast<void*>(static_cast<gw::CZyExtensionModule*>(&g_potable))));
+  EXPECT_EQ(gw::GetProjekt().Modules(), (std::vector<gw::CZyExtensionModule*>{&g_heating}));
+  // The options sheet: whatever its result, the settings count as changed.
+  const int changes = gw::SettingsChangeCount();
+  EXPECT_TRUE(app->OnCmdMsg(12137, 0, nullptr));
+  EXPECT_EQ(gw::SettingsChangeCount(), changes + 1);
+  EXPECT_EQ(gw::ModalDialogDepth(), 0);
+  // The main window with the template's title.
+  ASSERT_TRUE(app->MainFrame());
+  EXPECT_EQ(ui::GetWindowText(app->MainFrame()->m_hWnd), "Marvek Werkraum");
+  EXPECT_EQ(app->MainFrame()->TabWindow()->CurrentViewClass(), "CMainView");
+
+  EXPECT_EQ(app->ExitInstance(), 0);
+  EXPECT_EQ(host.hostCalls, (std::vector<std::string>{"init:1", "uninit"}));
+  EXPECT_EQ(g_heating.resets, 1);
+  EXPECT_EQ(g_potable.resets, 0);  // withdrawn above
+  ASSERT_TRUE(Setting("BACKUP"));
+  EXPECT_EQ(Setting("acSsTextHoehe")->text, "3.500000");
+  EXPECT_FALSE(gw::IsStarted());
+}
+
+// An edit field that records the keys it gets.
+struct KeyEdit : ui::CWnd {
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == ui::WM_KEYDOWN) keys.push_back(static_cast<int>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<int> keys;
+};
+
+TEST_F(AppStartup, F7InAnEditFieldOpensTheCalculatorAndIsConsumed) {
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance());
+  for (bool readOnly : {false, true}) {
+    KeyEdit edit;
+    ASSERT_TRUE(edit.CreateEx(0, "Edit", "1+2",
+                              ui::WS_CHILD | ui::WS_VISIBLE | (readOnly ? ui::ES_READONLY : 0),
+                              RECT{0, 0, 50, 20}, app->MainFrame(), 77));
+    ui::SetFocus(edit.m_hWnd);
+    ui::PostMessage(edit.m_hWnd, ui::WM_KEYDOWN, 0x76, 1);
+    ui::PumpMessages();
+    EXPECT_EQ(edit.keys, readOnly ? std::vector<int>{0x76} : std::vector<int>{}) << readOnly;
+  }
+  app->ExitInstance();
+}
+
+TEST_F(AppStartup, AMissingHostRunnerIsReportedAndStartUpGoesOn) {
+  host.libraries.erase(Program("HostRunner/HostRunner_2k3x32.so"));
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, Program("HostRunner/HostRunner_2k3x32.so") + ": 2");
+  EXPECT_EQ(gw::GetProjekt().Modules().size(), 2u);
+  app->ExitInstance();
+}
+
+TEST_F(AppStartup, WithoutAnEditionStartUpFailsWithItsMessage) {
+  const std::string cases[] = {"", "[Root]\r\n[Other]\r\nName:X\r\n[ENDE_Other]\r\n[ENDE_Root]\r\n",
+                               "[Root]\r\n[Edition]\r\nName:X\r\n"};  // cut off
+  for (const std::string& data : cases) {
+    std::filesystem::remove(dir.File("Support/data.ppx"));
+    if (!data.empty()) WriteScrambled(dir.File("Support/data.ppx"), data);
+    boxes.boxes.clear();
+    auto app = MakeApp();
+    EXPECT_FALSE(app->InitInstance());
+    ASSERT_EQ(boxes.boxes.size(), 1u) << data;
+    EXPECT_EQ(boxes.boxes[0].text, "Fehler beim Initialisieren des Programms.\nProgramm wird beendet");
+    EXPECT_FALSE(app->MainFrame());
+  }
+}
+
+TEST_F(AppStartup, AnEditionOnTheCommandLineNeedsNoDataFile) {
+  std::filesystem::remove(dir.File("Support/data.ppx"));
+  auto app = MakeApp({"/Edition:MarvekBQ:MarvekBQ13"});
+  ASSERT_TRUE(app->InitInstance());
+  EXPECT_EQ(GetEditionName(), "MarvekBQ13");
+  EXPECT_EQ(GetEditionVersionName(), "MarvekBQ");
+  EXPECT_EQ(app->m_pszAppName, "MarvekBQ13");
+  char version[64] = {};
+  EXPECT_FALSE(app->OnCmdMsg(1741, 0, version));
+  EXPECT_STREQ(version, "MarvekBQ");
+  app->ExitInstance();
+}
+
+TEST_F(AppStartup, WithUiLanguageEnTheFirstDesktopModuleIsNotLoaded) {
+  auto app = MakeApp();
+  gw::SetCompanyAndProfile("Marvek GmbH", "MarvekBQ13");
+  gw::SetProgramFolder(dir.File("Programs"));
+  struct Case {
+    const char* language;
+    const char* region;
+    bool first;
+  } cases[] = {{"EN", "DEU", false}, {"DE", "AUT", false}, {"DE", "DEU", true}};
+  for (const Case& c : cases) {
+    host.loaded.clear();
+    app->uiLanguage = c.language;
+    gw::SetSettingText("Region", c.region);
+    app->LoadDesktopModules();
+    EXPECT_EQ(host.loaded.size(), c.first ? 19u : 18u) << c.language << c.region;
+    EXPECT_EQ(host.loaded.front() == Program("EnergySaving.so"), c.first);
+  }
+  for (gw::CZyExtensionModule* m : std::vector<gw::CZyExtensionModule*>(gw::GetProjekt().Modules()))
+    gw::GetProjekt().RemoveModule(m);
+}
+
+TEST(AppSwitches, SetTheDebugAndInternalFlags) {
+  struct Case {
+    const char* argument;
+    bool debug, internal, maker;
+  } cases[] = {
+      {"/deb", true, false, false},          {"-DEBUG", true, false, false},
+      {"\\Deb", true, false, false},         {"/qwkrsvxmf", false, false, false},
+      {"/QWKRSVXMF", false, true, false},    {"-GGGENPTQNUZG", false, true, true},
+      {"GGGENPTQNUZG", false, false, false}, {"/QWKRSVXMFX", false, false, false},
+  };
+  for (const Case& c : cases) {
+    gw::SetDebugFlag(false);
+    CMarvekZYApp app(CAppCalls{});
+    app.arguments = {"Dirur", c.argument};
+    app.ParseSwitches();
+    EXPECT_EQ(gw::GetDebugFlag(), c.debug) << c.argument;
+    EXPECT_EQ(app.internalSystem, c.internal) << c.argument;
+    EXPECT_EQ(app.makerInternal, c.maker) << c.argument;
+    EXPECT_EQ(app.OnCmdMsg(1727, 0, nullptr), c.internal);
+    EXPECT_EQ(app.OnCmdMsg(1732, 0, nullptr), c.maker);
+  }
+  gw::SetDebugFlag(false);
+}
+
+// A view that records the language notices it receives.
+struct NoticeView : ui::CWnd {
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == CMarvekZYApp::kMsgLanguageChanged)
+      notices.push_back(reinterpret_cast<const char*>(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  static inline std::vector<std::string> notices;
+};
+
+TEST_F(AppStartup, LanguageSwitchRebuildsTheFrameOnlyForAnotherLanguage) {
+  // A second installed language beside the test program's own.
+  const std::string own = os::GetModuleFileName(getOwnModuleHandle());
+  std::string folder, stem;
+  ASSERT_TRUE(getLanguageModuleStem(own, folder, stem));
+  const std::string english = folder + stem + "en";
+  std::filesystem::copy_file(os::ResolvePath(folder + stem + "de"), english,
+                             std::filesystem::copy_options::overwrite_existing);
+  // An extension module of the suite that takes part in the language pass.
+  os::HMODULE extension = os::LoadLibrary(MVK_PROGRAM_DIR "/Toolshelf.so");
+  ASSERT_TRUE(extension);
+  os::RegisterExtensionModule(extension);
+  static std::vector<std::string> passes;
+  passes.clear();
+  host.libraries["extension"].exports = {
+      {"initLanguage", reinterpret_cast<void*>(+[](int mode, const char* code) {
+         passes.push_back("init:" + std::to_string(mode) + "|" + code);
+       })},
+      {"changeLanguage",
+       reinterpret_cast<void*>(+[](const char* code) { passes.push_back(std::string("change:") + code); })}};
+  auto app = MakeApp();
+  CAppCalls calls = host.Calls();
+  auto getProc = calls.getProc;
+  ASSERT_TRUE(app->InitInstance());
+  app = nullptr;
+
+  // Again, with the extension's exports answered by the recording host.
+  auto second = std::make_unique<CMarvekZYApp>([&] {
+    CAppCalls c = host.Calls();
+    c.getProc = [&, getProc](os::HMODULE module, const char* name) -> void* {
+      if (module == extension) return host.libraries["extension"].exports[name];
+      return getProc(module, name);
+    };
+    return c;
+  }());
+  second->programFile = dir.File("Programs/Dirur");
+  second->arguments = {second->programFile};
+  ASSERT_TRUE(second->InitInstance());
+  EXPECT_EQ(passes, (std::vector<std::string>{"init:0|DE", "change:DE", "init:0|DE", "change:DE"}));
+  passes.clear();
+  CMainFrame* frame = second->MainFrame();
+  CMarvekZYDoc* document = second->Document();
+  ASSERT_EQ(second->uiLanguage, "DE");
+
+  second->OnCmdMsg(CMarvekZYApp::kCmdLanguageFirst, 0, nullptr);  // "de": in use
+  EXPECT_EQ(second->MainFrame(), frame);
+  EXPECT_TRUE(passes.empty());
+
+  RegisterViewClass("CMainView", [](ui::CWnd* parent, DWORD style, UINT id) -> std::unique_ptr<ui::CWnd> {
+    auto view = std::make_unique<NoticeView>();
+    if (!view->CreateEx(0, "NoticeView", "", style, RECT{}, parent, id)) return nullptr;
+    return view;
+  });
+  NoticeView::notices.clear();
+  ui::HWND oldWindow = frame->m_hWnd;
+  second->OnCmdMsg(CMarvekZYApp::kCmdLanguageFirst + 1, 0, nullptr);  // "en"
+  EXPECT_EQ(second->uiLanguage, "EN");
+  EXPECT_FALSE(ui::IsWindow(oldWindow));
+  ASSERT_TRUE(second->MainFrame());
+  EXPECT_EQ(second->m_pMainWnd, second->MainFrame());
+  EXPECT_EQ(second->Document(), document);
+  EXPECT_EQ(second->MainFrame()->GetDocument(), document);
+  EXPECT_EQ(NoticeView::notices, (std::vector<std::string>{"EN"}));
+  EXPECT_EQ(passes, (std::vector<std::string>{"init:0|EN", "change:EN"}));
+  // A command beyond the installed languages does nothing.
+  second->OnCmdMsg(CMarvekZYApp::kCmdLanguageLast, 0, nullptr);
+  EXPECT_EQ(second->uiLanguage, "EN");
+
+  second->ExitInstance();
+  RegisterMainViewClass();
+  os::UnregisterExtensionModule(extension);
+  os::FreeLibrary(extension);
+  std::filesystem::remove(english);
+  initLanguage(0, "de");
+}
+
+}  // namespace
+}  // namespace dirur::test

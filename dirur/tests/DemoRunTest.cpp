@@ -1,0 +1,57 @@
+#include "Fixture.h"
+#include "gfx/Image.h"
+#include "gfx/Objects.h"
+#include "os/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace dirur::test {
+namespace {
+
+// The main job: the demo script's run of the program, headless on the demo installation.
+TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
+  TempDir dir;
+  const std::string out = dir.File("run");
+  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 bash '" +
+                              MVK_SOURCE_DIR + "/tools/run-demo.sh' '" + out + "' 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string output;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  ASSERT_EQ(status, 0) << output;
+  // The script prints the picture folder last.
+  std::string last = output;
+  while (!last.empty() && last.back() == '\n') last.pop_back();
+  last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
+  EXPECT_EQ(last, out + "/pictures");
+
+  gfx::Bitmap picture;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window-1.png", picture)) << output;
+  EXPECT_EQ(picture.Width(), 1280);
+  EXPECT_EQ(picture.Height(), 800);
+  std::set<gfx::COLORREF> colours;
+  int nonWhite = 0;
+  for (int y = 0; y < picture.Height(); y += 2)
+    for (int x = 0; x < picture.Width(); x += 2) {
+      gfx::COLORREF c = picture.GetPixel(x, y);
+      colours.insert(c);
+      if (c != gfx::RGB(255, 255, 255)) ++nonWhite;
+    }
+  EXPECT_GT(colours.size(), 8u);
+  EXPECT_GT(nonWhite, 1000);
+
+  std::string hive;
+  ASSERT_TRUE(os::ReadFile(out + "/registry/HKCU.reg", hive));
+  EXPECT_NE(hive.find("[HKEY_CURRENT_USER\\Software\\Marvek GmbH\\MarvekBQ13\\Settings]"), std::string::npos);
+  EXPECT_NE(hive.find("\"acSsTextHoehe\"=\"3.500000\""), std::string::npos);
+  EXPECT_NE(hive.find("\"AppLookStyle\"=\"Marvek_Blue_Style.xml\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dirur::test

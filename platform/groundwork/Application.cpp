@@ -1,0 +1,345 @@
+#include "groundwork/Application.h"
+
+#include "DataTree.h"
+#include "groundwork/ProjectData.h"
+#include "groundwork/Services.h"
+#include "os/FileSystem.h"
+#include "os/Locale.h"
+#include "os/ShellFolders.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace gw {
+
+namespace {
+
+struct AppState {
+  bool started = false;
+  bool closed = false;
+  bool debug = false;
+  int64_t programTime = 0;
+  std::string company;
+  std::string profile;
+  std::string programFolder;
+  std::string translator[2];
+  std::string uiLanguage;
+  std::string localizerBase;
+  bool localizerOnline = false;
+  bool catalogOnline = false;
+  bool catalogOpen = false;
+  std::string catalogName;
+  std::string catalogRegion;
+  std::unique_ptr<CNode> filter;
+  SelectionAnswerer selectionAnswerer;
+  bool nonSiUnits = false;
+  int uwertNks = 2;
+  int modalDepth = 0;
+  int registrationComplete = 0;
+  int moduleRefreshes = 0;
+  int settingsChanges = 0;
+};
+
+AppState& S() {
+  static AppState state;
+  return state;
+}
+
+std::string Slashed(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+std::string WithSlash(std::string folder) {
+  folder = Slashed(std::move(folder));
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string SettingsKey() {
+  std::string company = S().company.empty() ? "Marvek GmbH" : S().company;
+  std::string key = "Software\\" + company;
+  if (!S().profile.empty()) key += "\\" + S().profile;
+  return key + "\\Groundwork";
+}
+
+}  // namespace
+
+void EarlyStartup() {
+  S().started = true;
+  S().closed = false;
+}
+void CloseLibrary() {
+  S().closed = true;
+}
+void FinalCleanup() {
+  S().filter.reset();
+  S().started = false;
+}
+bool IsStarted() {
+  return S().started;
+}
+bool IsClosed() {
+  return S().closed;
+}
+
+void SetDebugFlag(bool on) {
+  S().debug = on;
+}
+bool GetDebugFlag() {
+  return S().debug;
+}
+void SetProgramTime(int64_t time) {
+  S().programTime = time;
+}
+int64_t GetProgramTime() {
+  return S().programTime;
+}
+
+void SetCompanyAndProfile(const std::string& company, const std::string& profile) {
+  S().company = company;
+  S().profile = profile;
+}
+std::string GetCompanyName() {
+  return S().company;
+}
+std::string GetProfileName() {
+  return S().profile;
+}
+
+void SetProgramFolder(const std::string& folder) {
+  S().programFolder = WithSlash(folder);
+}
+std::string GetProgramFolder() {
+  return S().programFolder;
+}
+std::string GetSupportFolder() {
+  if (const char* env = std::getenv("MVK_SUPPORT_DIR"); env && *env) return WithSlash(env);
+  return S().programFolder + "Support/";
+}
+std::string GetCommonDataFolder() {
+  return WithSlash(os::GetCommonProgramFilesFolder()) + "Marvek/";
+}
+std::string GetProjectsFolder() {
+  return WithSlash(os::GetLocalAppDataFolder()) + "Marvek/Projekte/";
+}
+
+std::string GetConfiguredLanguage(int kind) {
+  std::string configured = GetSettingText(kind == 1 ? "PrintLanguage" : "UILanguage");
+  if (!configured.empty()) return Upper(configured);
+  return (os::GetUserDefaultLangID() & 0x3FF) == 0x07 ? "DE" : "EN";
+}
+void SetTranslator(int kind, const std::string& code) {
+  if (kind == 0 || kind == 1) S().translator[kind] = Upper(code);
+}
+std::string GetTranslatorLanguage(int kind) {
+  return kind == 0 || kind == 1 ? S().translator[kind] : std::string();
+}
+void SetUiLanguage(const std::string& code) {
+  S().uiLanguage = Upper(code);
+  GetDesktopState().outputLanguage = S().uiLanguage;
+  SetLanguage(Lower(code));
+}
+std::string GetUiLanguage() {
+  return S().uiLanguage;
+}
+void SetDataLanguage(const std::string& code) {
+  GetDesktopState().languageData = Upper(code);
+}
+void SetPrintLanguage(const std::string& code) {
+  GetDesktopState().languagePrint = Upper(code);
+}
+
+void SetLocalizerBaseFolder(const std::string& folder) {
+  S().localizerBase = WithSlash(folder);
+}
+std::string GetLocalizerBaseFolder() {
+  return S().localizerBase;
+}
+
+namespace {
+std::string Absolute(const std::string& path) {
+  std::string p = Slashed(path);
+  if (!p.empty() && p[0] != '/') p = S().localizerBase + p;
+  return p;
+}
+}  // namespace
+
+std::string LocalizePath(const std::string& path, const std::string& language) {
+  std::string p = Absolute(path);
+  if (p.find("/../") != std::string::npos) return p;
+  bool folder = !p.empty() && p.back() == '/';
+  std::string trimmed = folder ? p.substr(0, p.size() - 1) : p;
+  std::size_t slash = trimmed.rfind('/');
+  if (!language.empty() && slash != std::string::npos) {
+    std::string candidate = trimmed.substr(0, slash + 1) + Lower(language) + "/" + trimmed.substr(slash + 1) +
+                            (folder ? "/" : "");
+    if (os::FileExists(candidate)) return os::ResolvePath(candidate) + (folder ? "/" : "");
+  }
+  return LocalizerLookup(p);
+}
+
+std::string LocalizerLookup(const std::string& path) {
+  std::string p = Absolute(path);
+  bool folder = !p.empty() && p.back() == '/';
+  if (!os::FileExists(p)) return p;
+  std::string resolved = os::ResolvePath(p);
+  if (folder && (resolved.empty() || resolved.back() != '/')) resolved += '/';
+  return resolved;
+}
+
+std::string GetLocalizerRegion() {
+  std::string region = GetSettingText("Region");
+  return region.empty() ? "DEU" : region;
+}
+void SetLocalizerOnlineUsage(bool on) {
+  S().localizerOnline = on;
+}
+bool GetLocalizerOnlineUsage() {
+  return S().localizerOnline;
+}
+
+void SetCatalogManagerOnlineUsage(bool on) {
+  S().catalogOnline = on;
+}
+bool GetCatalogManagerOnlineUsage() {
+  return S().catalogOnline;
+}
+void InitCatalogManager(const std::string& name, const std::string& region, const std::vector<std::string>&) {
+  S().catalogName = name;
+  S().catalogRegion = region;
+  S().catalogOpen = true;
+}
+void CloseCatalogManager() {
+  S().catalogOpen = false;
+}
+bool IsCatalogManagerOpen() {
+  return S().catalogOpen;
+}
+std::string GetCatalogManagerName() {
+  return S().catalogName;
+}
+
+bool SetupFilter(const std::string& path) {
+  std::unique_ptr<CNode> root;
+  if (!ReadTreeFile(path, root)) {
+    S().filter.reset();
+    return false;
+  }
+  S().filter = std::move(root);
+  return true;
+}
+bool HasFilter() {
+  return S().filter != nullptr;
+}
+
+bool ReadTreeFile(const std::string& path, std::unique_ptr<CNode>& root) {
+  if (path.empty() || !os::IsRegularFile(path)) return false;
+  std::unique_ptr<CNode> read;
+  if (TreeItems::ReadFromFile(os::ResolvePath(path), read, 1) != 1 || !read) return false;
+  root = std::move(read);
+  return true;
+}
+
+std::vector<std::string> SplitFields(const std::string& text, char separator) {
+  std::vector<std::string> fields;
+  if (text.empty()) return fields;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t at = text.find(separator, start);
+    fields.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return fields;
+}
+
+std::string GetSettingText(const std::string& name) {
+  return GetRegString(SettingsKey(), name, "");
+}
+bool SetSettingText(const std::string& name, const std::string& value) {
+  return SetRegString(SettingsKey(), name, value);
+}
+
+SelectionAnswerer SetSelectionAnswerer(SelectionAnswerer answerer) {
+  return std::exchange(S().selectionAnswerer, std::move(answerer));
+}
+
+int SelectionDialog(const std::string& prompt, const std::string& list, int preselectedShifted,
+                    const std::string& title, const std::string& checkText, int& checkState) {
+  CSelectionRequest request;
+  request.prompt = prompt;
+  request.entries = SplitFields(list, ';');
+  if (!request.entries.empty() && request.entries.back().empty()) request.entries.pop_back();
+  request.preselected = preselectedShifted >> 8;
+  request.title = title;
+  request.checkText = checkText;
+  request.checkState = checkState;
+  if (!S().selectionAnswerer) return -1;
+  BeginModalDialog();
+  int chosen = S().selectionAnswerer(request);
+  EndModalDialog();
+  if (chosen < 0 || chosen >= static_cast<int>(request.entries.size())) return -1;
+  checkState = request.checkState;
+  return chosen;
+}
+
+void SetUnitSystem(bool nonSi) {
+  S().nonSiUnits = nonSi;
+}
+bool GetUnitSystem() {
+  return S().nonSiUnits;
+}
+void SetUwertNks(int decimals) {
+  S().uwertNks = decimals;
+}
+int GetUwertNks() {
+  return S().uwertNks;
+}
+
+void BeginModalDialog() {
+  ++S().modalDepth;
+}
+void EndModalDialog() {
+  if (S().modalDepth > 0) --S().modalDepth;
+}
+int ModalDialogDepth() {
+  return S().modalDepth;
+}
+void ModuleRegistrationComplete(int, int, int) {
+  ++S().registrationComplete;
+}
+int RegistrationCompleteCount() {
+  return S().registrationComplete;
+}
+void RefreshModuleState() {
+  ++S().moduleRefreshes;
+}
+int ModuleStateRefreshCount() {
+  return S().moduleRefreshes;
+}
+void SettingsMayHaveChanged() {
+  ++S().settingsChanges;
+}
+int SettingsChangeCount() {
+  return S().settingsChanges;
+}
+
+void ResetApplicationState() {
+  S() = AppState{};
+}
+
+}  // namespace gw

@@ -1,0 +1,172 @@
+#include "../../os/tests/TestSupport.h"
+#include "groundwork/Application.h"
+#include "groundwork/ExtensionModule.h"
+#include "groundwork/Groundwork.h"
+#include "groundwork/Projekt.h"
+#include "groundwork/VisualManager.h"
+#include "os/FileSystem.h"
+#include "os/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+// Builds a small project: elements with extensions below two roots.
+void FillProject(gw::CProjekt& p) {
+  p.Empty();
+  gw::CProject& building = gw::GetCentralObject().Project();
+  gw::CElement* house = building.AddElement(0, 1, 10, "Haus: Nord");
+  house->remark = "Zeile 1\nZeile 2 [x] ; \"q\"";
+  house->AddExtension(7).remark = "TW";
+  house->AddExtension(9).active = false;
+  building.AddElement(1, 2, 11, "EG");
+  building.AddElement(2, 3, 12, "Raum ä");
+  auto riser = std::make_unique<gw::CElement>(40, 20, "Strang 1");
+  riser->parent = &p.Root(gw::CProjekt::kRiser);
+  p.Root(gw::CProjekt::kRiser).children.push_back(std::move(riser));
+  p.AddRootElement(&p.Root(gw::CProjekt::kRiser));
+  p.moduleFlags = 0x14;
+}
+
+// The project as text: the comparison of two projects.
+std::string Dump(const gw::CElement& e, int depth = 0) {
+  std::string out = std::string(depth, ' ') + std::to_string(e.id) + "/" + std::to_string(e.kind) + "/" +
+                    e.name + "/" + e.remark;
+  for (const auto& [m, ext] : e.Extensions())
+    out += "{" + std::to_string(m) + ext->remark + (ext->active ? "+" : "-") + "}";
+  out += "\n";
+  for (const auto& c : e.children) {
+    EXPECT_EQ(c->parent, &e);
+    out += Dump(*c, depth + 1);
+  }
+  return out;
+}
+std::string Dump(gw::CProjekt& p) {
+  std::string out = std::to_string(p.moduleFlags) + "\n";
+  for (int k = 0; k < gw::CProjekt::kRootKinds; ++k)
+    out += Dump(p.Root(static_cast<gw::CProjekt::RootKind>(k)));
+  for (gw::CElement* r : p.RootElements()) out += "list " + r->name + "\n";
+  return out;
+}
+
+TEST(Projekt, StoredProjectLoadsBackEqualThroughAnOpenFile) {
+  ostest::TempDir dir;
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  const std::string before = Dump(p);
+  std::FILE* out = os::OpenFile(dir / "a.pro", "wb");
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(p.Store(out));
+  std::fclose(out);
+  p.Empty();
+  EXPECT_TRUE(p.IsEmpty());
+  std::FILE* in = os::OpenFile(dir / "a.pro", "rb");
+  ASSERT_TRUE(in);
+  ASSERT_TRUE(p.Load(in));
+  std::fclose(in);
+  EXPECT_EQ(Dump(p), before);
+  EXPECT_EQ(gw::GetCentralObject().Project().Find(3)->parent->id, 2);
+  p.Empty();
+}
+
+TEST(Projekt, DamagedFilesLeaveTheProjectAsItWas) {
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  std::string good;
+  ASSERT_TRUE(p.StoreToText(good));
+  const std::string before = Dump(p);
+  const std::string cases[] = {
+      "",
+      "no brackets at all",
+      good.substr(0, good.size() / 2),                                        // cut off
+      std::string(good).replace(good.find("Id:2"), 4, "Id:1"),                // duplicate id
+      std::string(good).replace(good.find("Id:2"), 4, "Id:x"),                // not a number
+      std::string(good).replace(good.find("Format:1"), 8, "Format:2"),        // unknown format
+      std::string(good).replace(good.find("Art:1"), 5, "Art:0"),              // a root twice
+      std::string(good).replace(good.find("[Element]"), 9, "[Fremd]"),        // unknown node
+      std::string(good).replace(good.find("Marvek-Projekt"), 14, "Anderes"),  // other file
+  };
+  for (const std::string& text : cases) {
+    EXPECT_FALSE(p.LoadFromText(text)) << text.substr(0, 40);
+    EXPECT_EQ(Dump(p), before);
+  }
+  p.Empty();
+}
+
+struct Module : gw::CZyExtensionModule {};
+
+TEST(Projekt, ModulesWalkInRegistrationOrderAndRemoveTheFirstEntry) {
+  gw::CProjekt p;
+  Module a, b;
+  p.RegisterModule(&a);
+  p.RegisterModule(&b);
+  p.RegisterModule(&a);
+  EXPECT_TRUE(p.RemoveModule(&a));
+  std::vector<gw::CZyExtensionModule*> seen;
+  for (std::size_t pos = p.GetModuleHeadPosition(); pos;) seen.push_back(p.GetNextModule(pos));
+  EXPECT_EQ(seen, (std::vector<gw::CZyExtensionModule*>{&b, &a}));
+  Module c;
+  EXPECT_FALSE(p.RemoveModule(&c));
+}
+
+TEST(GroundworkServices, LocalizerPrefersTheLanguageFolderAndRegionDefaultsToDEU) {
+  ostest::TempDir dir;
+  ostest::Touch(dir / "Support/Splash.bmp");
+  ostest::Touch(dir / "Support/en/Splash.bmp");
+  EXPECT_EQ(gw::LocalizePath(dir / "Support/Splash.bmp", "EN"), dir / "Support/en/Splash.bmp");
+  EXPECT_EQ(gw::LocalizePath(dir / "Support/Splash.bmp", "DE"), dir / "Support/Splash.bmp");
+  EXPECT_EQ(gw::LocalizePath(dir / "Support/missing.png", "EN"), dir / "Support/missing.png");
+  EXPECT_EQ(gw::LocalizerLookup(dir / "SUPPORT/splash.BMP"), dir / "Support/Splash.bmp");
+  ostest::TempDir reg;
+  os::SetRegistryDirectory(reg.path());
+  gw::SetCompanyAndProfile("Marvek GmbH", "MarvekBQ13");
+  EXPECT_EQ(gw::GetLocalizerRegion(), "DEU");
+  ASSERT_TRUE(gw::SetSettingText("Region", "AUT"));
+  EXPECT_EQ(gw::GetLocalizerRegion(), "AUT");
+  EXPECT_TRUE(
+      os::RegGetValue(os::HKEY_CURRENT_USER, "Software\\Marvek GmbH\\MarvekBQ13\\Groundwork", "Region"));
+  gw::ResetApplicationState();
+  os::SetRegistryDirectory("");
+}
+
+TEST(GroundworkServices, SelectionDialogCancelsWithoutAnswererAndChecksThePosition) {
+  int check = 1;
+  EXPECT_EQ(gw::SelectionDialog("Wahl", "A;B;", 1 << 8, "Edition", "Box", check), -1);
+  std::vector<std::string> entries;
+  int preselected = -1;
+  gw::SetSelectionAnswerer([&](gw::CSelectionRequest& r) {
+    entries = r.entries;
+    preselected = r.preselected;
+    r.checkState = 0;
+    return 1;
+  });
+  EXPECT_EQ(gw::SelectionDialog("Wahl", "A;B;", 1 << 8, "Edition", "Box", check), 1);
+  EXPECT_EQ(entries, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(preselected, 1);
+  EXPECT_EQ(check, 0);
+  gw::SetSelectionAnswerer([](gw::CSelectionRequest&) { return 5; });
+  EXPECT_EQ(gw::SelectionDialog("Wahl", "A;B;", 0, "Edition", "Box", check), -1);
+  gw::SetSelectionAnswerer(nullptr);
+}
+
+TEST(GroundworkServices, VisualManagerTakesOnlyStylesWithADescription) {
+  ostest::TempDir dir;
+  ostest::Touch(dir / "Good_Style.xml",
+                "<STYLE><DESCRIPTION><NAME>Blau</NAME></DESCRIPTION><COLORS><BACKGROUND>102030</BACKGROUND>"
+                "<BAD>zz</BAD></COLORS></STYLE>");
+  ostest::Touch(dir / "Bad_Style.xml", "<STYLE><NAME>Ohne</NAME></STYLE>");
+  gw::CVisualManager& vm = gw::CVisualManager::GetInstance();
+  EXPECT_TRUE(vm.LoadStyle(dir / "Good_Style.xml"));
+  EXPECT_FALSE(vm.LoadStyle(dir / "Bad_Style.xml"));
+  EXPECT_FALSE(vm.LoadStyle(dir / "Missing_Style.xml"));
+  EXPECT_EQ(vm.StyleName(), "Blau");
+  EXPECT_EQ(vm.Color("BACKGROUND", 0), 0x302010u);
+  EXPECT_EQ(vm.Color("BAD", 7), 7u);
+  EXPECT_FALSE(vm.SetLogo(dir / "Good_Style.xml"));
+  gw::CVisualManager::DestroyInstance();
+  EXPECT_FALSE(gw::CVisualManager::HasInstance());
+}
+
+}  // namespace

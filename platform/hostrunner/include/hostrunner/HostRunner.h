@@ -1,0 +1,30 @@
+#pragma once
+
+#include "os/Module.h"
+
+#define HOSTRUNNER_API __attribute__((visibility("default")))
+
+// The CAD host. Its three calls are exported under these plain names; the desktop program loads
+// the library itself and looks them up.
+namespace HostRunnerInterface {
+
+// Messages a CAD module's "acrxEntryPoint" (int message, void* application) receives; it answers 0
+// when it accepts.
+inline constexpr int kInitAppMsg = 1;
+inline constexpr int kUnloadAppMsg = 2;
+inline constexpr int kRetOK = 0;
+using EntryPoint = int (*)(int message, void* application);
+
+extern "C" {
+// Starts the host (with or without the solid modeller); true when it runs.
+HOSTRUNNER_API bool initHostRunner(bool solidModeller);
+// Loads the library at the path as a CAD module and sends its entry point the init message. The
+// handle, or null when the library cannot be loaded or its entry point refuses. A library without
+// an entry point is a plain library the later modules need: it stays loaded and is answered.
+HOSTRUNNER_API os::HMODULE loadCadModule(const char* path);
+// Sends every module that accepted the init message the unload message, last loaded first. No
+// library is unloaded.
+HOSTRUNNER_API void uninitHostRunner();
+}
+
+}  // namespace HostRunnerInterface

@@ -1,0 +1,59 @@
+#include "../../os/tests/TestSupport.h"
+#include "os/Module.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The host library as the desktop program reaches it: loaded by path, calls by name.
+struct HostLibrary {
+  HostLibrary() : module(os::LoadLibrary(MVK_HOSTRUNNER)) {
+    init = reinterpret_cast<bool (*)(bool)>(os::GetProcAddress(module, "initHostRunner"));
+    load = reinterpret_cast<os::HMODULE (*)(const char*)>(os::GetProcAddress(module, "loadCadModule"));
+    uninit = reinterpret_cast<void (*)()>(os::GetProcAddress(module, "uninitHostRunner"));
+  }
+  os::HMODULE module;
+  bool (*init)(bool);
+  os::HMODULE (*load)(const char*);
+  void (*uninit)();
+};
+
+std::string Received(os::HMODULE module) {
+  auto f = reinterpret_cast<const char* (*)()>(os::GetProcAddress(module, "receivedMessages"));
+  return f ? f() : "?";
+}
+
+TEST(HostRunner, ModulesGetInitOnLoadAndUnloadOnUninitStayingLoaded) {
+  HostLibrary host;
+  ASSERT_TRUE(host.module && host.init && host.load && host.uninit);
+  ASSERT_TRUE(host.init(true));
+  ostest::TempDir dir;
+  // The same module under a second name is a link: it loads once.
+  std::filesystem::create_symlink(MVK_TEST_MODULE, dir / "Second.so");
+  os::HMODULE first = host.load(MVK_TEST_MODULE);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Received(first), "1");
+  EXPECT_EQ(host.load((dir / "Second.so").c_str()), first);
+  os::HMODULE plain = host.load(MVK_HOSTRUNNER);  // a library without entry point is answered
+  EXPECT_TRUE(plain);
+  host.uninit();
+  EXPECT_EQ(Received(first), "12");
+  EXPECT_TRUE(os::GetProcAddress(first, "receivedMessages"));  // still loaded
+}
+
+TEST(HostRunner, NonModulesAndRefusingModulesGiveNone) {
+  HostLibrary host;
+  ostest::TempDir dir;
+  ostest::Touch(dir / "Text.so", "not a library");
+  ostest::Touch(dir / "Short.so", "\x7f");
+  const std::string cases[] = {"", dir / "Missing.so", dir / "Text.so", dir / "Short.so", dir.path()};
+  for (const std::string& path : cases) EXPECT_FALSE(host.load(path.c_str())) << path;
+  std::filesystem::copy_file(MVK_TEST_MODULE, dir / "Refusing.so");
+  ostest::EnvVar refuse("MVK_TEST_MODULE_REFUSE", "1");
+  EXPECT_FALSE(host.load((dir / "Refusing.so").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "ui/ScriptPlayer.h"
+
+#include "os/Clock.h"
+#include "os/FileSystem.h"
+#include "ui/Paint.h"
+#include "ui/WindowQuery.h"
+#include "ui/Wnd.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+namespace ui {
+
+void PostQuitMessage(int code) {
+  PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(code), 0);
+}
+
+int RunMessageLoop(const std::function<bool()>& idle) {
+  for (;;) {
+    MSG msg;
+    while (PeekMessage(msg, TRUE)) {
+      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
+      ProcessMessage(msg);
+    }
+    if (!idle || !idle()) return -1;
+  }
+}
+
+namespace {
+
+const std::map<std::string, UINT>& KeyNames() {
+  static const std::map<std::string, UINT> names = {
+      {"RETURN", 0x0D}, {"ENTER", 0x0D},  {"ESCAPE", 0x1B}, {"TAB", 0x09},     {"SPACE", 0x20},
+      {"BACK", 0x08},   {"DELETE", 0x2E}, {"LEFT", 0x25},   {"UP", 0x26},      {"RIGHT", 0x27},
+      {"DOWN", 0x28},   {"HOME", 0x24},   {"END", 0x23},    {"CONTROL", 0x11}, {"SHIFT", 0x10}};
+  return names;
+}
+
+bool ParseKey(const std::string& name, UINT& vk) {
+  std::string upper;
+  for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  if (auto it = KeyNames().find(upper); it != KeyNames().end()) {
+    vk = it->second;
+    return true;
+  }
+  if (upper.size() == 1 && ((upper[0] >= 'A' && upper[0] <= 'Z') || (upper[0] >= '0' && upper[0] <= '9'))) {
+    vk = static_cast<UINT>(upper[0]);
+    return true;
+  }
+  if (upper.size() >= 2 && upper[0] == 'F') {
+    int n = std::atoi(upper.c_str() + 1);
+    if (n >= 1 && n <= 12 && upper.find_first_not_of("0123456789", 1) == std::string::npos) {
+      vk = static_cast<UINT>(0x6F + n);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ParseNumber(const std::string& text, long long low, long long high, long long& out) {
+  if (text.empty() || text.size() > 12 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  out = std::atoll(text.c_str());
+  return out >= low && out <= high;
+}
+
+HWND FindControl(HWND parent, int id) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
+    if (HWND found = FindControl(child, id)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer() : previous_(SetHost(this)) {}
+ScriptPlayer::~ScriptPlayer() {
+  SetHost(previous_);
+}
+
+bool ScriptPlayer::Load(const std::string& path, std::string& error) {
+  std::string text;
+  if (!os::IsRegularFile(path) || !os::ReadFile(path, text)) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return Parse(text, error);
+}
+
+bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
+  std::vector<Command> steps;
+  std::size_t start = 0;
+  int line = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string row = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() + 1 : end + 1;
+    ++line;
+    while (!row.empty() && (row.back() == '\r' || row.back() == ' ' || row.back() == '\t')) row.pop_back();
+    std::size_t first = row.find_first_not_of(" \t");
+    if (first == std::string::npos || row[first] == '#') continue;
+    row.erase(0, first);
+    std::size_t blank = row.find(' ');
+    Command c{row.substr(0, blank), blank == std::string::npos ? "" : row.substr(blank + 1), line};
+    long long n = 0;
+    UINT vk = 0;
+    bool ok =
+        (c.verb == "key" && ParseKey(c.argument, vk)) || (c.verb == "type" && !c.argument.empty()) ||
+        (c.verb == "click" && ParseNumber(c.argument, 0, 0xFFFF, n)) ||
+        (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
+        (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
+        (c.verb == "picture" && !c.argument.empty() && c.argument.find_first_of("/\\") == std::string::npos &&
+         c.argument != ".." && c.argument != ".") ||
+        (c.verb == "close" && c.argument.empty());
+    if (!ok) {
+      error = "line " + std::to_string(line) + ": " + row;
+      return false;
+    }
+    steps.push_back(std::move(c));
+  }
+  steps_ = std::move(steps);
+  next_ = 0;
+  deadline_ = 0;
+  return true;
+}
+
+HWND ScriptPlayer::ActiveWindow(HWND modal) const {
+  if (modal && IsWindow(modal)) return modal;
+  if (HWND active = GetActiveWindow(); active && IsWindowVisible(active)) return active;
+  for (HWND w : TopLevelWindows())
+    if (IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+bool ScriptPlayer::ModalIdle(HWND modal) {
+  return Play(modal);
+}
+
+bool ScriptPlayer::Step() {
+  return Play(nullptr);
+}
+
+bool ScriptPlayer::Play(HWND modal) {
+  if (deadline_) {
+    if (os::GetTickCount64() < deadline_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return true;
+    }
+    deadline_ = 0;
+  }
+  if (next_ >= steps_.size()) return false;
+  const Command& c = steps_[next_++];
+  HWND target = ActiveWindow(modal);
+  auto fail = [&](const std::string& why) {
+    errors.push_back("line " + std::to_string(c.line) + ": " + why);
+  };
+  if (c.verb == "key") {
+    UINT vk = 0;
+    ParseKey(c.argument, vk);
+    PressKey(vk);
+  } else if (c.verb == "type") {
+    TypeText(c.argument);
+  } else if (c.verb == "click") {
+    HWND control = target ? FindControl(target, std::atoi(c.argument.c_str())) : nullptr;
+    if (control)
+      Click(control);
+    else
+      fail("no control " + c.argument);
+  } else if (c.verb == "command") {
+    if (target)
+      PostMessage(target, WM_COMMAND, static_cast<WPARAM>(std::atoi(c.argument.c_str())), 0);
+    else
+      fail("no window");
+  } else if (c.verb == "wait") {
+    deadline_ = os::GetTickCount64() + static_cast<uint64_t>(std::atoll(c.argument.c_str()));
+    if (deadline_ == 0) deadline_ = 1;
+  } else if (c.verb == "picture") {
+    int n = 0;
+    for (HWND w : TopLevelWindows()) {
+      if (!IsWindowVisible(w)) continue;
+      std::string file = folder_ + "/" + c.argument + "-" + std::to_string(++n) + ".png";
+      if (PaintWindowToPng(w, file))
+        pictures.push_back(file);
+      else
+        fail("cannot write " + file);
+    }
+    if (n == 0) fail("no window to picture");
+  } else if (c.verb == "close") {
+    if (target)
+      PostMessage(target, WM_CLOSE, 0, 0);
+    else
+      fail("no window");
+  }
+  return true;
+}
+
+std::unique_ptr<ScriptPlayer> ScriptPlayer::FromEnvironment(std::string& error) {
+  const char* script = std::getenv("MVK_UI_SCRIPT");
+  if (!script || !*script) return nullptr;
+  auto player = std::make_unique<ScriptPlayer>();
+  if (!player->Load(script, error)) return nullptr;
+  if (const char* folder = std::getenv("MVK_UI_PICTURES"); folder && *folder) {
+    os::CreateDirectories(folder);
+    player->SetPictureFolder(folder);
+  }
+  return player;
+}
+
+}  // namespace ui

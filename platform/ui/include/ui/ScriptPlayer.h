@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui/Api.h"
+#include "ui/Defs.h"
+#include "ui/Host.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// Ends the message loop with the code (WM_QUIT for the thread).
+UI_API void PostQuitMessage(int code);
+// The program's message loop: processes messages until WM_QUIT (answers its code); whenever the
+// queue is empty it asks idle, and ends with -1 when idle answers false (nothing more will come).
+UI_API int RunMessageLoop(const std::function<bool()>& idle);
+
+// A host for headless runs: plays an input script as a user would and paints the top-level windows
+// to PNG files. One step per line ("#" comments and empty lines skipped):
+//   key <name or number>   press a key (RETURN, ESCAPE, TAB, SPACE, F1-F12, a letter or a digit)
+//   type <text>            type the text
+//   click <control id>     click the control of the active window
+//   command <id>           send the active window the command
+//   wait <ms>              let the time pass, messages and timers running
+//   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png
+//   close                  close the active window
+// Steps run in the program's message loop and in modal loops alike.
+class UI_API ScriptPlayer : public Host {
+ public:
+  ScriptPlayer();
+  ~ScriptPlayer() override;
+  ScriptPlayer(const ScriptPlayer&) = delete;
+  ScriptPlayer& operator=(const ScriptPlayer&) = delete;
+
+  // Reads the script; false with the reason ("line n: ...") when it cannot be read or a step is unknown.
+  bool Load(const std::string& path, std::string& error);
+  bool Parse(const std::string& text, std::string& error);
+  void SetPictureFolder(const std::string& folder) { folder_ = folder; }
+
+  bool ModalIdle(HWND modal) override;
+  // The main loop is idle: plays the next step; false when the script is done.
+  bool Step();
+  bool Done() const { return next_ >= steps_.size() && deadline_ == 0; }
+
+  std::vector<std::string> pictures;  // files written, in order
+  std::vector<std::string> errors;    // steps that could not be carried out
+
+  // The player the environment asks for: the script in $MVK_UI_SCRIPT, pictures to
+  // $MVK_UI_PICTURES (else the current folder); null without a script. Installs itself as host.
+  static std::unique_ptr<ScriptPlayer> FromEnvironment(std::string& error);
+
+ private:
+  struct Command {
+    std::string verb;
+    std::string argument;
+    int line = 0;
+  };
+  bool Play(HWND modal);
+  HWND ActiveWindow(HWND modal) const;
+
+  std::vector<Command> steps_;
+  std::size_t next_ = 0;
+  uint64_t deadline_ = 0;
+  std::string folder_ = ".";
+  Host* previous_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,71 @@
+#include "../../os/tests/TestSupport.h"
+#include "gfx/Objects.h"
+#include "ui/ScriptPlayer.h"
+#include "ui/Wnd.h"
+
+#include <gtest/gtest.h>
+
+namespace ui {
+namespace {
+
+// A top-level window that records what reaches it.
+class Recorder : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND) log.push_back("command " + std::to_string(LOWORD(wParam)));
+    if (message == WM_CHAR) log.push_back("char " + std::string(1, static_cast<char>(wParam)));
+    if (message == WM_KEYDOWN) log.push_back("key " + std::to_string(wParam));
+    if (message == WM_CLOSE) {
+      log.push_back("close");
+      PostQuitMessage(7);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<std::string> log;
+};
+
+TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
+  const char* bad[] = {"jump 3",  "key",          "key NOKEY",   "click abc", "command 0",
+                       "wait -1", "picture ../x", "picture a/b", "close now", "type"};
+  for (const char* script : bad) {
+    ScriptPlayer player;
+    std::string error;
+    EXPECT_FALSE(player.Parse(std::string("# comment\n\n") + script + "\n", error)) << script;
+    EXPECT_EQ(error.rfind("line 3: ", 0), 0u) << error;
+  }
+  ScriptPlayer player;
+  std::string error;
+  EXPECT_FALSE(player.Load("/nonexistent/script", error));
+  EXPECT_TRUE(player.Parse("key F5\r\nkey a\nwait 0\n", error)) << error;
+}
+
+TEST(ScriptPlayer, PlaysInputInTheMessageLoopAndPicturesTheWindows) {
+  ostest::TempDir dir;
+  Recorder top;
+  ASSERT_TRUE(
+      top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+  CWnd button;
+  ASSERT_TRUE(button.CreateEx(0, "Button", "OK", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 30}, &top, 42));
+  SetFocus(top.m_hWnd);
+  ScriptPlayer player;
+  player.SetPictureFolder(dir.path());
+  std::string error;
+  ASSERT_TRUE(player.Parse(
+      "type ab\nkey RETURN\ncommand 12137\nwait 10\nclick 42\nclick 43\npicture shot\nclose\n", error))
+      << error;
+  EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+  EXPECT_EQ(top.log, (std::vector<std::string>{"char a", "char b", "key 13", "char \r", "command 12137",
+                                               "command 42", "close"}));
+  EXPECT_EQ(player.errors, (std::vector<std::string>{"line 6: no control 43"}));
+  ASSERT_EQ(player.pictures, (std::vector<std::string>{dir.path() + "/shot-1.png"}));
+  gfx::Bitmap image;
+  ASSERT_TRUE(image.LoadFile(player.pictures[0]));
+  EXPECT_EQ(image.Width(), 200);
+  EXPECT_TRUE(player.Done());
+  // Nothing more to play: the loop ends.
+  EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), -1);
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds Dirur (when needed) and runs it without a screen on the demo installation in data/demo: the
+# script pictures the main window and closes the program. Prints the folder of the pictures.
+# Usage: tools/run-demo.sh [output folder]   (default: a new folder under /tmp)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+[[ $build = /* ]] || build=$root/$build
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+fi
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target Dirur >/dev/null
+
+out=${1:-$(mktemp -d /tmp/dirur-demo.XXXXXX)}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+# A fresh copy of the demo's registry hives: the run writes its settings there.
+rm -rf "$out/registry" "$out/pictures"
+cp -r "$root/data/demo/Registry" "$out/registry"
+
+LANG=de_DE.UTF-8 \
+MVK_REGISTRY_DIR="$out/registry" \
+MVK_SUPPORT_DIR="$root/data/demo/Support" \
+MVK_PROGRAM_FILES_COMMON="$out/common" \
+XDG_DATA_HOME="$out/data" \
+MVK_UI_SCRIPT="$root/data/demo/main-window.script" \
+MVK_UI_PICTURES="$out/pictures" \
+  "$build/install/Programs/Dirur"
+echo "$out/pictures"
