@@ -1,5 +1,8 @@
 #include "AppFixture.h"
 #include "MainFrame.h"
+#include "os/FileSystem.h"
+#include "os/Module.h"
+#include "os/ResourceImage.h"
 
 namespace dirur::test {
 namespace {
@@ -160,6 +163,28 @@ TEST_F(AppEdition, VersionTextWithoutResourceAndTheRevisionHeader) {
   ui::SetKeyState(0x10, false);
   ui::SetKeyState(0x11, false);
   EXPECT_EQ(text, "Versionsstand: 26.1.0.0\n26100");
+}
+
+// With version information the text is the first line of the program information.
+TEST_F(AppEdition, VersionTextWithResourceIsTheFirstLineOfTheProgramInformation) {
+  os::ResourceImageWriter writer;
+  const std::string info = "FILEVERSION=8.0.0.0\n";
+  writer.Add("#16", 1, std::vector<uint8_t>(info.begin(), info.end()));
+  const std::string file = dir.File("Programs/Versioned.res");
+  std::vector<uint8_t> image = writer.Build();
+  ASSERT_TRUE(os::WriteFileAtomic(file, std::string(image.begin(), image.end())));
+  os::HMODULE module = os::LoadLibrary(file);
+  ASSERT_NE(module, nullptr) << os::LastLoadError();
+  WriteScrambled(dir.File("Support/Revision.prdx"),
+                 "[Revisionen]\r\n[R]\r\nName:2026.1:26.1.0.0\r\nInternalVersion:x:26100\r\n[ENDE_R]\r\n"
+                 "[ENDE_Revisionen]\r\n");
+  EXPECT_EQ(MakeVersionString(module, dir.File("Programs")), "Versionsstand: 2026.1");
+  ui::SetKeyState(0x10, true);  // the detail form has two lines: only the first is the version text
+  ui::SetKeyState(0x11, true);
+  EXPECT_EQ(MakeVersionString(module, dir.File("Programs")), "Versionsstand: 26.1.0.0");
+  ui::SetKeyState(0x10, false);
+  ui::SetKeyState(0x11, false);
+  os::FreeLibrary(module);
 }
 
 }  // namespace

@@ -214,7 +214,8 @@ class Parser {
       const Token& head = Next();
       const Token& kind = Peek();
       bool resource = IsKeyword(kind, "DIALOG") || IsKeyword(kind, "MENU") || IsKeyword(kind, "BITMAP") ||
-                      IsKeyword(kind, "ICON") || IsKeyword(kind, "CURSOR") || IsKeyword(kind, "ACCELERATORS");
+                      IsKeyword(kind, "ICON") || IsKeyword(kind, "CURSOR") ||
+                      IsKeyword(kind, "ACCELERATORS") || IsKeyword(kind, "VERSIONINFO");
       std::optional<ResId> id = resource ? IdOf(head) : std::nullopt;
       if (resource && (!id || (id->name.empty() && id->number > 0xFFFF)))
         return Fail(head, "resource id must be 0 to 65535 or a name");
@@ -222,6 +223,7 @@ class Parser {
                 : resource && IsKeyword(kind, "MENU")         ? Menu(head, *id)
                 : resource && IsKeyword(kind, "BITMAP")       ? BitmapStatement(head, *id)
                 : resource && IsKeyword(kind, "ACCELERATORS") ? Accelerators(head, *id)
+                : resource && IsKeyword(kind, "VERSIONINFO")  ? VersionInfo(head, *id)
                 : resource                                    ? IconStatement(head, *id)
                 : IsKeyword(head, "STRINGTABLE")              ? StringTable()
                 : IsKeyword(head, "TEXTE")                    ? TextTable(head)
@@ -821,6 +823,75 @@ class Parser {
                                                                                : DibOfBmp(name, file, dib);
     if (!ok) return false;
     others_[{"#2", id}] = std::move(dib);
+    return true;
+  }
+
+  // <id> VERSIONINFO [FILEVERSION a,b,c,d] [PRODUCTVERSION a,b,c,d] BEGIN [BLOCK "name" BEGIN ...
+  // END] VALUE "key", "text" | VALUE "key", n [, n ...] ... END. Stored as type "#16" in a form of our
+  // own: UTF-8 lines "key=value", the two versions first as "FILEVERSION=a.b.c.d", numbers joined by
+  // ",". Blocks only group; a key given twice keeps the last value.
+  bool VersionInfo(const Token& head, const ResId& id) {
+    Next();  // VERSIONINFO
+    if (!Claim(head, "#16", id, "version information")) return false;
+    std::vector<std::pair<std::string, std::string>> values;
+    auto set = [&values](const std::string& key, const std::string& value) {
+      for (auto& entry : values)
+        if (entry.first == key) return void(entry.second = value);
+      values.emplace_back(key, value);
+    };
+    while (IsKeyword(Peek(), "FILEVERSION") || IsKeyword(Peek(), "PRODUCTVERSION")) {
+      std::string key = Next().text;
+      for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      std::string version;
+      for (int part = 0; part < 4; ++part) {
+        if (part > 0 && Peek().kind != Token::kComma) break;
+        if (part > 0) ++pos_;
+        const Token& number = Next();
+        std::optional<uint32_t> n = Number(number.text);
+        if (number.kind != Token::kWord || !n || *n > 0xFFFF)
+          return Fail(number, "expected a version number (0 to 65535)");
+        version += (part > 0 ? "." : "") + std::to_string(*n);
+      }
+      set(key, version);
+    }
+    if (!Expect("BEGIN")) return false;
+    int depth = 1;
+    while (depth > 0) {
+      const Token& token = Next();
+      if (IsKeyword(token, "END")) {
+        --depth;
+      } else if (IsKeyword(token, "BLOCK")) {
+        if (Next().kind != Token::kString) return Fail(token, "expected the name of the block");
+        if (!Expect("BEGIN")) return false;
+        if (++depth > 8) return Fail(token, "blocks nested too deep");
+      } else if (IsKeyword(token, "VALUE")) {
+        const Token& key = Next();
+        if (key.kind != Token::kString || key.text.empty())
+          return Fail(key, "expected the name of the value");
+        if (key.text.find_first_of("=\n") != std::string::npos)
+          return Fail(key, "a value name holds '=' or a line break");
+        SkipComma();
+        std::string value;
+        if (Peek().kind == Token::kString) {
+          value = Next().text;
+          if (value.find('\n') != std::string::npos) return Fail(key, "a value holds a line break");
+        } else {
+          for (bool first = true; first || Peek().kind == Token::kComma; first = false) {
+            if (!first) ++pos_;
+            const Token& number = Next();
+            std::optional<uint32_t> n = Value(number);
+            if (!n) return Fail(number, "expected a text or numbers for value " + key.text);
+            value += (first ? "" : ",") + std::to_string(*n);
+          }
+        }
+        set(key.text, value);
+      } else {
+        return Fail(token, "expected BLOCK, VALUE or END");
+      }
+    }
+    std::string text;
+    for (const auto& [key, value] : values) text += key + "=" + value + "\n";
+    others_[{"#16", id}] = std::vector<uint8_t>(text.begin(), text.end());
     return true;
   }
 

@@ -55,7 +55,17 @@
 //
 // Pictures of icons and cursors get the ids 1, 2, ... in the order of the source.
 //
-// The id in front of DIALOG, MENU, BITMAP, ICON, CURSOR and ACCELERATORS is a number (0 to 65535) or
+//   1 VERSIONINFO                      // type "#16": "key=value" lines in UTF-8, versions first
+//   FILEVERSION 8,0,0,0
+//   PRODUCTVERSION 8,0,0,0
+//   BEGIN
+//     BLOCK "StringFileInfo" BEGIN BLOCK "040704b0" BEGIN
+//       VALUE "ProductName", "Marvek Werkraum"
+//     END END
+//     BLOCK "VarFileInfo" BEGIN VALUE "Translation", 0x407, 1200 END
+//   END
+//
+// The id in front of DIALOG, MENU, BITMAP, ICON, CURSOR, ACCELERATORS and VERSIONINFO is a number (0 to 65535) or
 // a name, bare or quoted, kept in capitals (lookups ignore case); a quoted "#n" is the number n:
 //
 //   COLOR_OBEN BITMAP "color-upper.bmp"

@@ -182,3 +182,46 @@ TEST(ResourceCompiler, DialogErrors) {
     EXPECT_NE(result.errors[0].find(c.message), std::string::npos) << result.errors[0];
   }
 }
+
+TEST(ResourceCompiler, VersionInformationAsKeyValueLines) {
+  rescomp::Result result = rescomp::Compile(R"(1 VERSIONINFO
+FILEVERSION 8,0,1,2
+PRODUCTVERSION 8,0
+BEGIN
+  BLOCK "StringFileInfo" BEGIN BLOCK "040704b0" BEGIN
+    VALUE "ProductName", "Marvek Werkraum"
+    VALUE "Comments", "alt"
+    VALUE "Comments", "neu"
+  END END
+  BLOCK "VarFileInfo" BEGIN VALUE "Translation", 0x407, 1200 END
+END
+)",
+                                            "version.rc");
+  ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
+  std::vector<os::ResourceEntry> entries;
+  std::string error;
+  ASSERT_TRUE(os::ReadResourceImage(result.image, entries, error)) << error;
+  const os::ResourceEntry* version = Find(entries, "#16", 1);
+  ASSERT_NE(version, nullptr);
+  std::string text(version->data.begin(), version->data.end());
+  EXPECT_EQ(text,
+            "FILEVERSION=8.0.1.2\nPRODUCTVERSION=8.0\nProductName=Marvek Werkraum\nComments=neu\n"
+            "Translation=1031,1200\n");
+
+  struct Bad {
+    const char* source;
+    const char* error;
+  } bad[] = {
+      {"1 VERSIONINFO FILEVERSION 70000 BEGIN END", "expected a version number"},
+      {"1 VERSIONINFO BEGIN VALUE \"a=b\", \"x\" END", "holds '='"},
+      {"1 VERSIONINFO BEGIN VALUE \"a\", \"x\\ny\" END", "line break"},
+      {"1 VERSIONINFO BEGIN BLOCK \"x\" BEGIN VALUE \"a\", \"b\" END", "expected BLOCK, VALUE or END"},
+      {"1 VERSIONINFO BEGIN END\n1 VERSIONINFO BEGIN END", "defined twice"},
+  };
+  for (const Bad& b : bad) {
+    rescomp::Result r = rescomp::Compile(b.source, "bad.rc");
+    EXPECT_FALSE(r.ok) << b.source;
+    ASSERT_FALSE(r.errors.empty()) << b.source;
+    EXPECT_NE(r.errors[0].find(b.error), std::string::npos) << r.errors[0];
+  }
+}
