@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ListView.h"
 #include "ui/Wnd.h"
 
 #include <string>
@@ -138,6 +139,35 @@ class UI_API CListCtrl : public CWnd {
   UINT GetItemState(int index, UINT mask) const {
     return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(index), mask));
   }
+  // The report look and images (ListView.cpp).
+  int InsertItem(const LVITEM* item);
+  int InsertItem(UINT mask, int index, std::string_view text, UINT state, UINT stateMask, int image,
+                 LPARAM data);
+  BOOL DeleteItem(int index) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(index)));
+  }
+  BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+  BOOL GetItem(LVITEM* item) const;
+  BOOL SetItem(const LVITEM* item);
+  std::string GetItemText(int index, int subItem) const;
+  int InsertColumn(int column, std::string_view heading, int format = LVCFMT_LEFT, int width = -1,
+                   int subItem = -1);
+  BOOL GetColumn(int column, LVCOLUMN* info) const;
+  int GetColumnWidth(int column) const;
+  BOOL SetColumnWidth(int column, int cx);
+  // The previous list of that kind; the control does not own image lists.
+  HIMAGELIST SetImageList(CImageList* list, int which);
+  HIMAGELIST GetImageList(int which) const;
+  int GetNextItem(int start, UINT flags) const;
+  int GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
+  int SetSelectionMark(int index) {
+    return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(index)));
+  }
+  BOOL EnsureVisible(int index, BOOL partialOk);
+  BOOL GetItemRect(int index, RECT* rect, int code) const;
+  int HitTest(POINT point, UINT* flags = nullptr) const;
+  int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
+  int GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
 };
 
 }  // namespace ui

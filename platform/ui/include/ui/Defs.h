@@ -547,6 +547,7 @@ struct LVITEM {
   UINT stateMask = 0;
   const char* pszText = nullptr;
   LPARAM lParam = 0;
+  int iImage = 0;  // with LVIF_IMAGE
 };
 
 // Monitors.
