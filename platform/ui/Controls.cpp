@@ -336,6 +336,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case BM_CLICK:
       ClickButton(hwnd);
       return 0;
+    case BM_GETIMAGE:
+      return w == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(c.bitmap) : 0;
+    case BM_SETIMAGE: {
+      if (w != IMAGE_BITMAP) return 0;
+      HBITMAP old = c.bitmap;
+      c.bitmap = reinterpret_cast<HBITMAP>(l);
+      return reinterpret_cast<LRESULT>(old);
+    }
     case WM_LBUTTONDOWN:
       if (ButtonType(hwnd) == BS_GROUPBOX) return 0;
       SetFocus(hwnd);

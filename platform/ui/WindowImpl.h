@@ -32,6 +32,7 @@ struct ControlState {
   bool pushed = false;
   // static
   HICON icon = nullptr;
+  HBITMAP bitmap = nullptr;  // button image
   // list box, combo box, list control
   std::vector<ListItem> items;
   int cursel = -1;

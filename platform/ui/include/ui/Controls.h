@@ -41,6 +41,12 @@ class UI_API CButton : public CWnd {
   UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
   void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, redraw); }
   UINT GetButtonStyle() const { return GetStyle() & 0xFF; }
+  // Shown with BS_BITMAP in place of the text.
+  HBITMAP SetBitmap(HBITMAP bitmap) {
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+  }
+  HBITMAP GetBitmap() const { return reinterpret_cast<HBITMAP>(SendMessage(BM_GETIMAGE, IMAGE_BITMAP)); }
 };
 
 // Owner-drawn list and combo boxes get their drawing calls back from the parent.
