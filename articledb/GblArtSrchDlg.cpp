@@ -3,6 +3,7 @@
 #include "MatArticles.h"
 #include "MatDialogs.h"
 #include "MatModel.h"
+#include "WndUtil.h"
 #include "gfx/Objects.h"
 #include "ui/ResourcePictures.h"
 
@@ -133,10 +134,7 @@ ui::BOOL CGblArtSrchDlg::OnInitDialog() {
   records.SetCurSel(selected);
 
   BuildGroups();
-  SetWindowContextHelpId(kHelpBase);
-  for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
-       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
-    ui::SetWindowContextHelpId(child, kHelpBase + static_cast<ui::DWORD>(ui::GetDlgCtrlID(child)));
+  SetChildsHelpIds(this, static_cast<int>(kHelpBase));
   return ui::TRUE;
 }
 

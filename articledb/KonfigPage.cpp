@@ -2,6 +2,7 @@
 #include "MatKonfigPage.h"
 #include "MatModel.h"
 #include "MatRecordList.h"
+#include "WndUtil.h"
 
 namespace {
 
@@ -85,10 +86,7 @@ ui::BOOL CKonfigPage::OnInitDialog() {
   FillRecords();
   if (recordList.m_hWnd) FitColumn(recordList);
   AddColumn(detailList, MatTr("Info/Module"));
-  SetWindowContextHelpId(kHelpBase);
-  for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
-       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
-    ui::SetWindowContextHelpId(child, kHelpBase + static_cast<ui::DWORD>(ui::GetDlgCtrlID(child)));
+  SetChildsHelpIds(this, static_cast<int>(kHelpBase));
   return ui::TRUE;
 }
 

@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
 """Draws ArticleDb's bitmaps for the language modules; run it in this folder."""
 import struct
+import zlib
 
 
-def bitmap(path, width, height, pixel):
-    """A 24-bit bitmap; pixel(x, y) gives (r, g, b)."""
-    stride = (width * 3 + 3) & ~3
-    data = b''
-    for y in reversed(range(height)):
-        row = b''.join(bytes(reversed(pixel(x, y))) for x in range(width))
-        data += row + b'\0' * (stride - len(row))
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(data), 0, 0, 0, 0)
-    head = struct.pack('<2sIHHI', b'BM', 14 + len(info) + len(data), 0, 0, 14 + len(info))
+def png(path, width, height, pixel):
+    """A 24-bit PNG (the resource compiler stores it as a bitmap); pixel(x, y) gives (r, g, b)."""
+    rows = b''.join(b'\0' + b''.join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    header = struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)
     with open(path, 'wb') as f:
-        f.write(head + info + data)
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(rows, 9)) +
+                chunk(b'IEND', b''))
 
 
 WHITE = (255, 255, 255)
@@ -68,5 +68,5 @@ def search(x, y):
     return (192, 192, 192)
 
 
-bitmap('search.bmp', 16, 16, search)
-bitmap('records.bmp', 45, 15, record_states)
+png('search.png', 16, 16, search)
+png('records.png', 45, 15, record_states)
