@@ -4,6 +4,8 @@
 #include "MatArticles.h"
 #include "MatModel.h"
 #include "MatSetDialogs.h"
+#include "SetRows.h"
+#include "WndUtil.h"
 
 namespace {
 
@@ -32,7 +34,40 @@ CChooseSetDlg::CChooseSetDlg(CMatArtikelSet* set, CMatTableBody* parent, const c
       variant1(v1),
       variant2(v2),
       readOnly(only),
-      picture(std::make_unique<CmvkImageWnd>()) {}
+      picture(std::make_unique<CmvkImageWnd>()),
+      rows_(std::make_unique<matset::SetRows>(grid, matset::SetRows::Columns{})) {
+  rows_->itemAt = [this](int row) { return chosen ? chosen->GetItemAt(row) : nullptr; };
+  rows_->text = [this](const CMatArtikelSetItem& item, int row) {
+    CArtikelSetItem plain{item.article, item.definition, item.quantity, item.flags};
+    std::string text;
+    plain.GetText(text);
+    if (text.empty()) text = MatFormat(kNoShortText, Number(item.article));
+    return text + matset::ChoiceTail(*chosen, row, kNoShortText);
+  };
+  rows_->onEdit = [this] { Enable(kResetId, true); };
+  rows_->quantityChanged = [this](CMatArtikelSetItem&, int row, double) { grid.RedrawCells(0, row); };
+  rows_->textChosen = [this](CMatArtikelSetItem&, int row, const char* text) {
+    matset::ChooseAlternative(*chosen, row, text, kNoShortText);
+    grid.RedrawCells(-1, row);
+  };
+  // The tick goes to every alternative of the position.
+  rows_->ticked = [this](CMatArtikelSetItem& item, int row, bool on) {
+    auto tick = [on](CMatArtikelSetItem* each) {
+      if (on)
+        each->flags |= MAT_SET_TICKED;
+      else
+        each->flags &= ~MAT_SET_TICKED;
+    };
+    tick(&item);
+    if (matset::IsPositionRow(*chosen, row)) {
+      CMatArtListen& position = *chosen->positions[static_cast<size_t>(row)];
+      for (MATLISTPOS pos = position.alternatives.GetHeadPosition(); pos;)
+        tick(position.alternatives.GetNext(pos));
+    }
+  };
+  rows_->edited = [this] { chosen->CheckModified(); };
+  rows_->showRow = [this](int row, bool) { ShowRow(row); };
+}
 
 CChooseSetDlg::~CChooseSetDlg() = default;
 
@@ -41,32 +76,8 @@ void CChooseSetDlg::Enable(int id, bool on) {
 }
 
 void CChooseSetDlg::CollectSets() {
-  if (!groupTable) return;
-  bool byPosition = MatGetColumnType(groupTable, 1) == MAT_COL_INT;
-  std::vector<MATHANDLE> keys;
-  MATPOS pos = MatGetFirstKeyPos(groupTable);
-  while (pos) {
-    MATHANDLE key = MatGetNextKey(groupTable, pos);
-    uint32_t position = 0;
-    MatGetValue(position, groupTable, key, 0, 1);
-    const char* name = MatHandleToString(key);
-    CMatTableBody* sub = nullptr;
-    if (!name || MatGetTable(sub, groupTable, name) != MAT_OK || !sub) continue;
-    if (MatGetTableFlags(sub) & MAT_FLAG_HIDDEN) continue;
-    if (byPosition) {
-      if (position > 100000) continue;  // a damaged position value must not size the array
-      if (keys.size() <= position) keys.resize(position + 1, 0);
-      keys[position] = key;
-    } else {
-      keys.push_back(key);
-    }
-  }
-  for (MATHANDLE key : keys) {
-    if (!key) continue;
-    std::string text;
-    if (MatGetString(text, groupTable, key, 0, 0) != MAT_OK || text.empty()) continue;
-    CMatTableBody* sub = nullptr;
-    MatGetTable(sub, groupTable, MatHandleToString(key));
+  for (auto& [sub, listed] : matset::ListedSets(groupTable)) {
+    std::string text = listed;
     if (text.find('\n') == std::string::npos) text += "\r\n";
     int at = list.AddString(text);
     list.SetItemData(at, reinterpret_cast<uintptr_t>(sub));
@@ -104,28 +115,14 @@ ui::BOOL CChooseSetDlg::OnInitDialog() {
   if (callerSet && callerSet->table) {
     groupTable = MatGetParentTable(callerSet->table);
   } else {
-    CMatTableBody* found = nullptr;
-    if (MatGetTable(found, parentTable, tableName.c_str()) == MAT_OK && found) {
-      if (!MatGetSubTablePos(found)) {
-        if (callerSet) callerSet->table = found;
-        groupTable = MatGetParentTable(found);
-      } else {
-        groupTable = found;
-      }
-    }
+    matset::FindGroup(parentTable, tableName, callerSet, groupTable);
   }
   CollectSets();
 
-  int selected = -1;
-  for (int i = 0; callerSet && callerSet->table && i < list.GetCount(); ++i)
-    if (reinterpret_cast<CMatTableBody*>(list.GetItemData(i)) == callerSet->table) selected = i;
+  int selected = callerSet ? matset::EntryOf(list, callerSet->table) : -1;
   if (selected < 0 && groupTable && list.GetCount() > 0) {
-    MATHANDLE item = 0;
-    CMatTableBody* preferred = nullptr;
-    if (MatGetDefaultItem(item, groupTable) == MAT_OK)
-      if (const char* name = MatHandleToString(item)) MatGetTable(preferred, groupTable, name);
-    for (int i = 0; preferred && i < list.GetCount(); ++i)
-      if (reinterpret_cast<CMatTableBody*>(list.GetItemData(i)) == preferred) selected = i;
+    CMatTableBody* preferred = matset::DefaultSet(groupTable);
+    selected = matset::EntryOf(list, preferred);
     if (selected >= 0 && callerSet) {
       if (callerSet->setKey)
         callerSet->setKey = MatGetTableHandle(preferred);
@@ -140,10 +137,7 @@ ui::BOOL CChooseSetDlg::OnInitDialog() {
     for (int id : {kAddId, kDeleteId, kResetId})
       if (ui::CWnd* button = GetDlgItem(id)) button->ShowWindow(ui::SW_HIDE);
 
-  grid.SetRowHeaderWidth(3);
-  grid.SetContextMenu(0, ui::FALSE, ui::FALSE);
-  grid.EnableBeep(ui::FALSE);
-  grid.AddColumn(GK_REAL, MatTr("Anz."), nullptr, 5, 0x800, 0);
+  rows_->SetUpGrid();
   grid.AddColumn(GK_TEXT, MatTr("Artikel Nr."), nullptr, 6, 0x8000200, 0);
   grid.AddColumn(GK_TEXT, MatTr("Bezeichnung."), nullptr, 20, 0x8000200, 0);
   grid.AddColumn(GK_CHECK, "A", nullptr, 3, 0x800, 0);
@@ -151,145 +145,24 @@ ui::BOOL CChooseSetDlg::OnInitDialog() {
   picture->SetAlignment(ALIGN_RIGHT);
   OnSelect();
 
-  SetWindowContextHelpId(kHelpBase);
-  for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
-       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
-    ui::SetWindowContextHelpId(child, kHelpBase + static_cast<ui::DWORD>(ui::GetDlgCtrlID(child)));
+  SetChildsHelpIds(this, static_cast<int>(kHelpBase));
   return ui::TRUE;
 }
 
 void CChooseSetDlg::OnSelect() {
-  int selected = std::max(list.GetCurSel(), 0);
-  auto* table =
-      selected < list.GetCount() ? reinterpret_cast<CMatTableBody*>(list.GetItemData(selected)) : nullptr;
-  chosen = nullptr;
-  if (table)
-    for (auto& set : sets)
-      if (set->table == table) {
-        chosen = set.get();
-        break;
-      }
+  chosen = matset::SetOf(sets, matset::SelectedTable(list));
   Enable(kAddId, chosen != nullptr);
   grid.RedrawCells(-1, -1);
   Enable(kResetId, chosen && chosen->unchanged == 0);
-  if (chosen) {
-    std::string file = matset::PictureOf(matset::OwnArticle(chosen->table));
-    if (!file.empty()) picture->Load(file);
-  }
+  if (chosen) matset::ShowOwnPicture(chosen->table, *picture);
 }
 
 void CChooseSetDlg::ShowRow(int row) {
-  const CMatArtikelSetItem* item = chosen ? chosen->GetItemAt(row) : nullptr;
-  if (item) {
-    std::string file = matset::PictureOf(item->article);
-    if (!file.empty()) picture->Load(file);
-  }
-  Enable(kDeleteId, item && (item->flags & MAT_SET_BY_HAND));
-}
-
-void CChooseSetDlg::OnGridNotify(NMGRIDCELL& r) {
-  int code = static_cast<int>(r.code);
-  CMatArtikelSetItem* item = chosen ? chosen->GetItemAt(r.row) : nullptr;
-  switch (code) {
-    case GN_GETVALUE: {
-      if (!item || !r.data) {
-        r.answer = 0;
-        return;
-      }
-      r.answer = 1;
-      auto* value = static_cast<CGrCellValue*>(r.data);
-      bool byHand = (item->flags & MAT_SET_BY_HAND) != 0;
-      if (byHand)
-        grid.SetCellFlags(r.column, r.row, kMatSecondColour);
-      else
-        grid.ClearCellFlags(r.column, r.row, kMatSecondColour);
-      bool fixed = (item->flags & MAT_SET_FIXED) != 0;
-      switch (r.column) {
-        case 0:
-          value->d = item->quantity;
-          if (item->flags & MAT_SET_CHANGED)
-            grid.SetCellFlags(0, r.row, kMatSecondColour);
-          else if (!byHand)
-            grid.ClearCellFlags(0, r.row, kMatSecondColour);
-          grid.EnableCells(0, r.row, fixed ? ui::FALSE : ui::TRUE);
-          grid.EnableCells(3, r.row, fixed ? ui::FALSE : ui::TRUE);
-          break;
-        case 1:
-          value->text = matset::CopyText(Number(item->article));
-          break;
-        case 2: {
-          CArtikelSetItem plain{item->article, item->definition, item->quantity, item->flags};
-          std::string text;
-          plain.GetText(text);
-          if (text.empty()) text = MatFormat(kNoShortText, Number(item->article));
-          value->text = matset::CopyText(text + matset::ChoiceTail(*chosen, r.row, kNoShortText));
-          grid.SetRowHeight(r.row, 2);
-          break;
-        }
-        case 3:
-          value->i = (item->flags & MAT_SET_TICKED) ? 1 : 0;
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case GN_VALUECHANGING: {
-      r.answer = 1;
-      Enable(kResetId, true);
-      auto* value = static_cast<CGrCellValue*>(r.data);
-      if (!item || !value) return;
-      if (r.column == 0) {
-        item->quantity = static_cast<float>(value->d);
-        grid.RedrawCells(0, r.row);
-      } else if (r.column == 2) {
-        matset::ChooseAlternative(*chosen, r.row, value->text, kNoShortText);
-        grid.RedrawCells(-1, r.row);
-      } else if (r.column == 3) {
-        bool on = value->i != 0;
-        auto tick = [on](CMatArtikelSetItem* each) {
-          if (on)
-            each->flags |= MAT_SET_TICKED;
-          else
-            each->flags &= ~MAT_SET_TICKED;
-        };
-        tick(item);
-        if (matset::IsPositionRow(*chosen, r.row)) {
-          CMatArtListen& position = *chosen->positions[static_cast<size_t>(r.row)];
-          for (MATLISTPOS pos = position.alternatives.GetHeadPosition(); pos;)
-            tick(position.alternatives.GetNext(pos));
-        }
-      }
-      chosen->CheckModified();
-      return;
-    }
-    case GN_ROWBACKWARD:
-    case GN_ROWFORWARD:
-    case GN_DBLCLICK:
-    case GN_CONTEXTMENU:
-      r.answer = 1;
-      return;
-    case GN_INSERTROW:
-    case GN_DELETEROWS:
-      r.answer = 0;
-      return;
-    case GN_ROWSELECTED:
-    case GN_ENTERCELL:
-      ShowRow(r.row);
-      return;
-    default:
-      return;
-  }
+  matset::ShowItem(chosen ? chosen->GetItemAt(row) : nullptr, *picture, GetDlgItem(kDeleteId));
 }
 
 ui::LRESULT CChooseSetDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::WM_NOTIFY && lParam) {
-    auto* header = reinterpret_cast<ui::NMHDR*>(lParam);
-    if (grid.m_hWnd && header->hwndFrom == grid.m_hWnd) {
-      OnGridNotify(*reinterpret_cast<NMGRIDCELL*>(lParam));
-      return 0;
-    }
-  }
+  if (rows_->OnNotify(message, lParam)) return 0;
   return ui::CDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -4,6 +4,8 @@
 #include "MatArticles.h"
 #include "MatModel.h"
 #include "MatSetDialogs.h"
+#include "SetRows.h"
+#include "WndUtil.h"
 
 namespace {
 
@@ -13,11 +15,6 @@ constexpr int kPictureId = 1029;
 constexpr int kAddId = 1057;
 constexpr int kDeleteId = 1058;
 constexpr int kResetId = 1059;
-
-std::string Number(MATHANDLE article) {
-  const char* text = MatHandleToString(article);
-  return text ? text : "";
-}
 
 // Removes an item added by hand from whichever list holds it.
 bool RemoveItem(CMatArtikelSetGroups& set, const CMatArtikelSetItem* item) {
@@ -46,7 +43,39 @@ CChooseSetDlg2::CChooseSetDlg2(CMatArtikelSet* set, CMatTableBody* parent, const
       amount(value),
       callback(cb),
       readOnly(only),
-      picture(std::make_unique<CmvkImageWnd>()) {}
+      picture(std::make_unique<CmvkImageWnd>()),
+      rows_(std::make_unique<matset::SetRows>(grid, matset::SetRows::Columns{})) {
+  rows_->itemAt = [this](int row) { return chosen ? chosen->GetRowItem(row, 0) : nullptr; };
+  rows_->text = [this](const CMatArtikelSetItem&, int row) {
+    std::string text;
+    chosen->GetRowText(text, row);
+    return text;
+  };
+  rows_->onEdit = [this] { Enable(kResetId, true); };
+  rows_->textChosen = [this](CMatArtikelSetItem&, int row, const char* text) { ChooseFirst(row, text); };
+  rows_->ticked = [this](CMatArtikelSetItem& item, int, bool on) { chosen->SetTicked(&item, on); };
+  rows_->showRow = [this](int row, bool entered) { ShowRow(row, entered && row == 0); };
+}
+
+// The first list shows the items whose short text is the chosen one and whose threshold fits the
+// amount; all others are hidden.
+void CChooseSetDlg2::ChooseFirst(int row, const char* text) {
+  if (row != 0 || chosen->alternatives.IsEmpty() || !text) return;
+  std::string wanted(text);
+  wanted = wanted.substr(0, wanted.find('|'));
+  for (int i = 0; CMatArtikelSetItem* each = chosen->GetRowItem(0, i); ++i) each->flags |= MAT_SET_HIDDEN;
+  for (MATLISTPOS pos = chosen->alternatives.GetHeadPosition(); pos;) {
+    CMatArtikelSetItem* each = chosen->alternatives.GetNext(pos);
+    if (matset::TrimmedShortText(each->article) == wanted &&
+        (each->value == 0 || each->value == chosen->amount)) {
+      each->flags = (each->flags & ~MAT_SET_HIDDEN) | MAT_SET_DEFAULT;
+      std::string file = matset::PictureOf(each->article);
+      if (!file.empty()) picture->Load(file);
+    } else {
+      each->flags = (each->flags & ~MAT_SET_DEFAULT) | MAT_SET_HIDDEN;
+    }
+  }
+}
 
 CChooseSetDlg2::~CChooseSetDlg2() = default;
 
@@ -63,43 +92,12 @@ ui::BOOL CChooseSetDlg2::OnInitDialog() {
   Enable(kResetId, false);
   Enable(kDeleteId, false);
 
-  CMatTableBody* found = nullptr;
-  if (MatGetTable(found, parentTable, tableName.c_str()) == MAT_OK && found) {
-    if (!MatGetSubTablePos(found)) {
-      if (callerSet) callerSet->table = found;
-      groupTable = MatGetParentTable(found);
-    } else {
-      groupTable = found;
-    }
-  } else if (callerSet && callerSet->table) {
+  if (!matset::FindGroup(parentTable, tableName, callerSet, groupTable) && callerSet && callerSet->table)
     groupTable = MatGetParentTable(callerSet->table);
-  }
 
   int remembered = -1;
   if (groupTable) {
-    bool byPosition = MatGetColumnType(groupTable, 1) == MAT_COL_INT;
-    std::vector<MATHANDLE> keys;
-    for (MATPOS pos = MatGetFirstKeyPos(groupTable); pos;) {
-      MATHANDLE key = MatGetNextKey(groupTable, pos);
-      uint32_t position = 0;
-      MatGetValue(position, groupTable, key, 0, 1);
-      const char* name = MatHandleToString(key);
-      CMatTableBody* sub = nullptr;
-      if (!name || MatGetTable(sub, groupTable, name) != MAT_OK || !sub) continue;
-      if (MatGetTableFlags(sub) & MAT_FLAG_HIDDEN) continue;
-      if (byPosition) {
-        if (position > 100000) continue;
-        if (keys.size() <= position) keys.resize(position + 1, 0);
-        keys[position] = key;
-      } else {
-        keys.push_back(key);
-      }
-    }
-    for (MATHANDLE key : keys) {
-      std::string text;
-      if (!key || MatGetString(text, groupTable, key, 0, 0) != MAT_OK || text.empty()) continue;
-      CMatTableBody* sub = nullptr;
-      MatGetTable(sub, groupTable, MatHandleToString(key));
+    for (auto& [sub, text] : matset::ListedSets(groupTable)) {
       int at = list.AddString(text);
       list.SetItemData(at, reinterpret_cast<uintptr_t>(sub));
       auto set = std::make_unique<CMatArtikelSetGroups>();
@@ -143,12 +141,8 @@ ui::BOOL CChooseSetDlg2::OnInitDialog() {
 
   int selected = remembered;
   if (selected < 0 && callerSet && callerSet->table && groupTable) {
-    MATHANDLE item = 0;
-    CMatTableBody* preferred = nullptr;
-    if (MatGetDefaultItem(item, groupTable) == MAT_OK)
-      if (const char* name = MatHandleToString(item)) MatGetTable(preferred, groupTable, name);
-    for (int i = 0; preferred && i < list.GetCount(); ++i)
-      if (reinterpret_cast<CMatTableBody*>(list.GetItemData(i)) == preferred) selected = i;
+    CMatTableBody* preferred = matset::DefaultSet(groupTable);
+    selected = matset::EntryOf(list, preferred);
     if (selected >= 0) callerSet->table = preferred;
     if (selected < 0 && list.GetCount() > 0) selected = 0;
   }
@@ -159,150 +153,31 @@ ui::BOOL CChooseSetDlg2::OnInitDialog() {
     for (int id : {kAddId, kDeleteId, kResetId})
       if (ui::CWnd* button = GetDlgItem(id)) button->ShowWindow(ui::SW_HIDE);
 
-  grid.SetRowHeaderWidth(3);
-  grid.SetContextMenu(0, ui::FALSE, ui::FALSE);
-  grid.EnableBeep(ui::FALSE);
-  grid.AddColumn(GK_REAL, MatTr("Anz."), nullptr, 5, 0x800, 0);
+  rows_->SetUpGrid();
   grid.AddColumn(GK_TEXT, MatTr("Artikel Nr."), nullptr, 6, 0x8000200, 0);
   grid.AddColumn(GK_TEXT, MatTr("Bezeichnnung"), nullptr, 20, 0x8000200, 0);
   grid.AddColumn(GK_CHECK, "A", nullptr, 2, 0x800, 0);
   picture->SetAlignment(ALIGN_RIGHT);
   OnSelect();
-  SetWindowContextHelpId(kHelpBase);
-  for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
-       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
-    ui::SetWindowContextHelpId(child, kHelpBase + static_cast<ui::DWORD>(ui::GetDlgCtrlID(child)));
+  SetChildsHelpIds(this, static_cast<int>(kHelpBase));
   return ui::TRUE;
 }
 
 void CChooseSetDlg2::OnSelect() {
-  int selected = std::max(list.GetCurSel(), 0);
-  auto* table =
-      selected < list.GetCount() ? reinterpret_cast<CMatTableBody*>(list.GetItemData(selected)) : nullptr;
-  chosen = nullptr;
-  if (table)
-    for (auto& set : sets)
-      if (set->table == table) chosen = set.get();
+  chosen = matset::SetOf(sets, matset::SelectedTable(list));
   Enable(kAddId, chosen != nullptr);
   grid.RedrawCells(-1, -1);
-  if (chosen) {
-    std::string file = matset::PictureOf(matset::OwnArticle(chosen->table));
-    if (!file.empty()) picture->Load(file);
-  }
+  if (chosen) matset::ShowOwnPicture(chosen->table, *picture);
 }
 
 void CChooseSetDlg2::ShowRow(int row, bool firstShown) {
   const CMatArtikelSetItem* item = chosen ? chosen->GetRowItem(row, firstShown ? -1 : 0) : nullptr;
   if (!item && chosen) item = chosen->GetRowItem(row, 0);
-  if (item) {
-    std::string file = matset::PictureOf(item->article);
-    if (!file.empty()) picture->Load(file);
-  }
-  Enable(kDeleteId, item && (item->flags & MAT_SET_BY_HAND));
-}
-
-void CChooseSetDlg2::OnGridNotify(NMGRIDCELL& r) {
-  int code = static_cast<int>(r.code);
-  CMatArtikelSetItem* item = chosen ? chosen->GetRowItem(r.row, 0) : nullptr;
-  switch (code) {
-    case GN_GETVALUE: {
-      if (!item || !r.data) {
-        r.answer = 0;
-        return;
-      }
-      r.answer = 1;
-      auto* value = static_cast<CGrCellValue*>(r.data);
-      bool byHand = (item->flags & MAT_SET_BY_HAND) != 0;
-      if (byHand)
-        grid.SetCellFlags(r.column, r.row, kMatSecondColour);
-      else
-        grid.ClearCellFlags(r.column, r.row, kMatSecondColour);
-      bool fixed = (item->flags & MAT_SET_FIXED) != 0;
-      switch (r.column) {
-        case 0:
-          value->d = item->quantity;
-          if (item->flags & MAT_SET_CHANGED)
-            grid.SetCellFlags(0, r.row, kMatSecondColour);
-          else if (!byHand)
-            grid.ClearCellFlags(0, r.row, kMatSecondColour);
-          grid.EnableCells(0, r.row, fixed ? ui::FALSE : ui::TRUE);
-          grid.EnableCells(3, r.row, fixed ? ui::FALSE : ui::TRUE);
-          break;
-        case 1:
-          value->text = matset::CopyText(Number(item->article));
-          break;
-        case 2: {
-          std::string text;
-          chosen->GetRowText(text, r.row);
-          value->text = matset::CopyText(text);
-          grid.SetRowHeight(r.row, 2);
-          break;
-        }
-        case 3:
-          value->i = (item->flags & MAT_SET_TICKED) ? 1 : 0;
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case GN_VALUECHANGING: {
-      r.answer = 1;
-      Enable(kResetId, true);
-      auto* value = static_cast<CGrCellValue*>(r.data);
-      if (!item || !value) return;
-      if (r.column == 0) {
-        item->quantity = static_cast<float>(value->d);
-      } else if (r.column == 2 && r.row == 0 && !chosen->alternatives.IsEmpty() && value->text) {
-        std::string wanted(value->text);
-        wanted = wanted.substr(0, wanted.find('|'));
-        for (int i = 0; CMatArtikelSetItem* each = chosen->GetRowItem(0, i); ++i)
-          each->flags |= MAT_SET_HIDDEN;
-        for (MATLISTPOS pos = chosen->alternatives.GetHeadPosition(); pos;) {
-          CMatArtikelSetItem* each = chosen->alternatives.GetNext(pos);
-          if (matset::TrimmedShortText(each->article) == wanted &&
-              (each->value == 0 || each->value == chosen->amount)) {
-            each->flags = (each->flags & ~MAT_SET_HIDDEN) | MAT_SET_DEFAULT;
-            std::string file = matset::PictureOf(each->article);
-            if (!file.empty()) picture->Load(file);
-          } else {
-            each->flags = (each->flags & ~MAT_SET_DEFAULT) | MAT_SET_HIDDEN;
-          }
-        }
-      } else if (r.column == 3) {
-        chosen->SetTicked(item, value->i != 0);
-      }
-      return;
-    }
-    case GN_ROWBACKWARD:
-    case GN_ROWFORWARD:
-    case GN_DBLCLICK:
-    case GN_CONTEXTMENU:
-      r.answer = 1;
-      return;
-    case GN_INSERTROW:
-    case GN_DELETEROWS:
-      r.answer = 0;
-      return;
-    case GN_ROWSELECTED:
-      ShowRow(r.row, false);
-      return;
-    case GN_ENTERCELL:
-      ShowRow(r.row, r.row == 0);
-      return;
-    default:
-      return;
-  }
+  matset::ShowItem(item, *picture, GetDlgItem(kDeleteId));
 }
 
 ui::LRESULT CChooseSetDlg2::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::WM_NOTIFY && lParam) {
-    auto* header = reinterpret_cast<ui::NMHDR*>(lParam);
-    if (grid.m_hWnd && header->hwndFrom == grid.m_hWnd) {
-      OnGridNotify(*reinterpret_cast<NMGRIDCELL*>(lParam));
-      return 0;
-    }
-  }
+  if (rows_->OnNotify(message, lParam)) return 0;
   return ui::CDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -3,6 +3,9 @@
 #include "MatArticles.h"
 #include "MatDialogs.h"
 #include "MatModel.h"
+#include "WndUtil.h"
+#include "gfx/Objects.h"
+#include "ui/ResourcePictures.h"
 
 #include <cctype>
 
@@ -20,6 +23,8 @@ constexpr int kBackwardId = 2028;
 constexpr int kForwardId = 2029;
 constexpr int kTextId = 2030;
 constexpr int kMatchCaseId = 2031;
+constexpr ui::UINT kSearchPictureId = 2000;
+constexpr ui::COLORREF kPictureGrey = 0xC0C0C0;
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -64,6 +69,11 @@ ui::BOOL CGblArtSrchDlg::OnInitDialog() {
   ui::CDialog::OnInitDialog();
   list.SubclassDlgItem(kListId, this);
   list.SetLineCount(2);
+  searchPicture_ = std::make_unique<gfx::Bitmap>();
+  if (ui::LoadMappedBitmap(kSearchPictureId, *searchPicture_, kPictureGrey,
+                           ui::GetSysColor(ui::COLOR_BTNFACE)))
+    ui::SendMessage(ui::GetDlgItem(m_hWnd, kSearchId), ui::BM_SETIMAGE, ui::IMAGE_BITMAP,
+                    reinterpret_cast<ui::LPARAM>(searchPicture_.get()));
   records.SubclassDlgItem(kRecordId, this);
   matchcodes.SubclassDlgItem(kMatchcodeId, this);
   if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture_->SubclassWindow(frame);
@@ -124,10 +134,7 @@ ui::BOOL CGblArtSrchDlg::OnInitDialog() {
   records.SetCurSel(selected);
 
   BuildGroups();
-  SetWindowContextHelpId(kHelpBase);
-  for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
-       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
-    ui::SetWindowContextHelpId(child, kHelpBase + static_cast<ui::DWORD>(ui::GetDlgCtrlID(child)));
+  SetChildsHelpIds(this, static_cast<int>(kHelpBase));
   return ui::TRUE;
 }
 

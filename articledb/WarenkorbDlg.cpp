@@ -4,6 +4,8 @@
 #include "MatArticles.h"
 #include "MatModel.h"
 #include "MatSetDialogs.h"
+#include "SetRows.h"
+#include "WndUtil.h"
 #include "os/FileSystem.h"
 
 #include <cstdlib>
@@ -104,7 +106,30 @@ CWarenkorbDlg::CWarenkorbDlg(CMatArtikelSet* set, const char* text, ui::CWnd* pa
     : ui::CDialog(IDD, parent),
       caption(text ? text : ""),
       callerSet(set),
-      picture(std::make_unique<CmvkImageWnd>()) {}
+      picture(std::make_unique<CmvkImageWnd>()),
+      rows_(std::make_unique<matset::SetRows>(grid, matset::SetRows::Columns{0, -1, 1, 2})) {
+  rows_->itemAt = [this](int row) { return basket.GetItemAt(row); };
+  rows_->text = [this](const CMatArtikelSetItem& item, int row) {
+    CArtikelSetItem plain{item.article, item.definition, item.quantity, item.flags};
+    std::string text;
+    plain.GetText(text);
+    return text + matset::ChoiceTail(basket, row, "");
+  };
+  // A quantity of exactly 0 is no change of its own.
+  rows_->quantityChanged = [this](CMatArtikelSetItem& item, int row, double value) {
+    if (value == 0) {
+      item.flags &= ~MAT_SET_CHANGED;
+      grid.ClearCellFlags(0, row, kMatSecondColour);
+    } else {
+      item.flags |= MAT_SET_CHANGED;
+      grid.SetCellFlags(0, row, kMatSecondColour);
+    }
+  };
+  rows_->textChosen = [this](CMatArtikelSetItem&, int row, const char* chosen) {
+    matset::ChooseAlternative(basket, row, chosen, "");
+  };
+  rows_->showRow = [this](int row, bool) { ShowRow(row); };
+}
 
 CWarenkorbDlg::~CWarenkorbDlg() = default;
 
@@ -112,10 +137,7 @@ ui::BOOL CWarenkorbDlg::OnInitDialog() {
   ui::CDialog::OnInitDialog();
   SetWindowText(caption);
   if (ui::HWND hwnd = ui::GetDlgItem(m_hWnd, kGridId)) grid.SubclassGrid(hwnd);
-  grid.SetRowHeaderWidth(3);
-  grid.SetContextMenu(0, ui::FALSE, ui::FALSE);
-  grid.EnableBeep(ui::FALSE);
-  grid.AddColumn(GK_REAL, MatTr("Anz."), nullptr, 5, 0x800, 0);
+  rows_->SetUpGrid();
   grid.AddColumn(GK_TEXT, MatTr("Artikel."), nullptr, 16, 0x1200, 0);
   grid.AddColumn(GK_CHECK, "A", nullptr, 3, 0x800, 0);
   if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture->SubclassWindow(frame);
@@ -139,126 +161,20 @@ ui::BOOL CWarenkorbDlg::OnInitDialog() {
         found->flags = (found->flags & ~MAT_SET_TICKED) | (item->flags & MAT_SET_TICKED);
       }
     }
-    std::string file = matset::PictureOf(matset::OwnArticle(callerSet->table));
-    if (!file.empty()) picture->Load(file);
+    matset::ShowOwnPicture(callerSet->table, *picture);
   }
   if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(ui::FALSE);
   grid.RedrawCells(-1, -1);
-  SetWindowContextHelpId(kHelpBase);
-  for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
-       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
-    ui::SetWindowContextHelpId(child, kHelpBase + static_cast<ui::DWORD>(ui::GetDlgCtrlID(child)));
+  SetChildsHelpIds(this, static_cast<int>(kHelpBase));
   return ui::TRUE;
 }
 
-bool CWarenkorbDlg::IsByHand(int row) const {
-  const CMatArtikelSetItem* item = basket.GetItemAt(row);
-  return item && (item->flags & MAT_SET_BY_HAND);
-}
-
 void CWarenkorbDlg::ShowRow(int row) {
-  const CMatArtikelSetItem* item = basket.GetItemAt(row);
-  if (item) {
-    std::string file = matset::PictureOf(item->article);
-    if (!file.empty()) picture->Load(file);
-  }
-  if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(IsByHand(row) ? ui::TRUE : ui::FALSE);
-}
-
-void CWarenkorbDlg::OnGridNotify(NMGRIDCELL& r) {
-  int code = static_cast<int>(r.code);
-  switch (code) {
-    case GN_GETVALUE: {
-      CMatArtikelSetItem* item = basket.GetItemAt(r.row);
-      if (!item || !r.data) {
-        r.answer = 0;
-        return;
-      }
-      r.answer = 1;
-      auto* value = static_cast<CGrCellValue*>(r.data);
-      bool byHand = (item->flags & MAT_SET_BY_HAND) != 0;
-      if (byHand)
-        grid.SetCellFlags(r.column, r.row, kMatSecondColour);
-      else
-        grid.ClearCellFlags(r.column, r.row, kMatSecondColour);
-      bool fixed = (item->flags & MAT_SET_FIXED) != 0;
-      switch (r.column) {
-        case 0:
-          value->d = item->quantity;
-          if (item->flags & MAT_SET_CHANGED)
-            grid.SetCellFlags(0, r.row, kMatSecondColour);
-          else if (!byHand)
-            grid.ClearCellFlags(0, r.row, kMatSecondColour);
-          grid.EnableCells(0, r.row, fixed ? ui::FALSE : ui::TRUE);
-          grid.EnableCells(2, r.row, fixed ? ui::FALSE : ui::TRUE);
-          break;
-        case 1: {
-          CArtikelSetItem plain{item->article, item->definition, item->quantity, item->flags};
-          std::string text;
-          plain.GetText(text);
-          value->text = matset::CopyText(text + matset::ChoiceTail(basket, r.row, ""));
-          grid.SetRowHeight(r.row, 2);
-          break;
-        }
-        case 2:
-          value->i = (item->flags & MAT_SET_TICKED) ? 1 : 0;
-          break;
-        default:
-          break;
-      }
-      return;
-    }
-    case GN_VALUECHANGING: {
-      r.answer = 1;
-      CMatArtikelSetItem* item = basket.GetItemAt(r.row);
-      auto* value = static_cast<CGrCellValue*>(r.data);
-      if (!item || !value) return;
-      if (r.column == 0) {
-        item->quantity = static_cast<float>(value->d);
-        if (value->d == 0) {
-          item->flags &= ~MAT_SET_CHANGED;
-          grid.ClearCellFlags(0, r.row, kMatSecondColour);
-        } else {
-          item->flags |= MAT_SET_CHANGED;
-          grid.SetCellFlags(0, r.row, kMatSecondColour);
-        }
-      } else if (r.column == 1) {
-        matset::ChooseAlternative(basket, r.row, value->text, "");
-      } else if (r.column == 2) {
-        if (value->i)
-          item->flags |= MAT_SET_TICKED;
-        else
-          item->flags &= ~MAT_SET_TICKED;
-      }
-      return;
-    }
-    case GN_ROWBACKWARD:
-    case GN_ROWFORWARD:
-    case GN_DBLCLICK:
-    case GN_CONTEXTMENU:
-      r.answer = 1;
-      return;
-    case GN_INSERTROW:
-    case GN_DELETEROWS:
-      r.answer = 0;
-      return;
-    case GN_ROWSELECTED:
-    case GN_ENTERCELL:
-      ShowRow(r.row);
-      return;
-    default:
-      return;
-  }
+  matset::ShowItem(basket.GetItemAt(row), *picture, GetDlgItem(kDeleteId));
 }
 
 ui::LRESULT CWarenkorbDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::WM_NOTIFY && lParam) {
-    auto* header = reinterpret_cast<ui::NMHDR*>(lParam);
-    if (grid.m_hWnd && header->hwndFrom == grid.m_hWnd) {
-      OnGridNotify(*reinterpret_cast<NMGRIDCELL*>(lParam));
-      return 0;
-    }
-  }
+  if (rows_->OnNotify(message, lParam)) return 0;
   return ui::CDialog::WindowProc(message, wParam, lParam);
 }
 

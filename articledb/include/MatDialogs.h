@@ -146,6 +146,7 @@ class ARTICLEDB_API CGblArtSrchDlg : public ui::CDialog {
   std::vector<std::unique_ptr<ui::CWnd>> pages_;
   std::vector<CMatTableBody*> groups_;
   std::unique_ptr<class CmvkImageWnd> picture_;
+  std::unique_ptr<gfx::Bitmap> searchPicture_;  // shown by the search button
   std::string shownFile_;
   ui::RECT tabRect_{};
 };

@@ -5,50 +5,45 @@
 
 #include "ArticleDb.h"
 #include "ui/Controls.h"
-#include "ui/Dialog.h"
+#include "ui/PropertySheet.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
-class ARTICLEDB_API CKonfigPage : public ui::CDialog {
+class ARTICLEDB_API CKonfigPage : public ui::CMFCPropertyPage {
  public:
   enum { IDD = 199 };
   static constexpr ui::DWORD kHelpBase = 0xC70000;
-  // A line of one of the two lists with its image (0 off, 1 on, 2 locked) and data.
-  struct Line {
-    std::string text;
-    int image = 0;
-    MATHANDLE record = 0;
-  };
+  static constexpr ui::UINT kImagesId = 2001;  // 15 x 15 on white: record off, on, locked
 
   CKonfigPage();
   ~CKonfigPage() override;
 
-  // Creates the page as a child of the host's sheet.
-  ui::BOOL CreatePage(ui::CWnd* sheet);
   ui::BOOL OnInitDialog() override;
   ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
+  // Lines carry their record as item data.
   void FillRecords();
-  // The record list's selection changed to the line.
+  // The record list's line became selected.
   void SelectRecord(int index);
+  // Switches the record of the list's selection mark on or off.
   void Toggle();
 
   std::string title;
-  std::string recordColumn;
-  std::string detailColumn;
-  std::vector<Line> records;
-  std::vector<Line> details;
-  int marked = -1;
   ui::CListCtrl recordList;
   ui::CListCtrl detailList;
+  ui::CImageList images;
+
+ private:
+  void AddColumn(ui::CListCtrl& list, const std::string& heading);
+  void FitColumn(ui::CListCtrl& list);
 };
 
-// What the host creates the page by.
+// What a host creates the page by: a page of its sheet, made by class.
 struct CKonfigPageClass {
   const char* className;
-  std::unique_ptr<CKonfigPage> (*create)();
+  std::unique_ptr<ui::CMFCPropertyPage> (*create)();
 };
 
 // The page's class; the title is kept for every page made from it.

@@ -12,7 +12,9 @@
 #include <string>
 
 class CmvkImageWnd;
-struct NMGRIDCELL;
+namespace matset {
+class SetRows;
+}
 
 // Cell flag of rows in the second colour.
 inline constexpr uint32_t kMatSecondColour = 0x400000;
@@ -37,9 +39,8 @@ class ARTICLEDB_API CWarenkorbDlg : public ui::CDialog {
   std::unique_ptr<CmvkImageWnd> picture;
 
  private:
-  void OnGridNotify(NMGRIDCELL& cell);
+  std::unique_ptr<matset::SetRows> rows_;
   void ShowRow(int row);
-  bool IsByHand(int row) const;
   void DeleteByHand(int row);
 };
 
@@ -96,9 +97,9 @@ class ARTICLEDB_API CChooseSetDlg : public ui::CDialog {
   std::unique_ptr<CmvkImageWnd> picture;
 
  private:
+  std::unique_ptr<matset::SetRows> rows_;
   void CollectSets();
   void OnSelect();
-  void OnGridNotify(NMGRIDCELL& cell);
   void ShowRow(int row);
   void Enable(int id, bool on);
 };
@@ -139,9 +140,10 @@ class ARTICLEDB_API CChooseSetDlg2 : public ui::CDialog {
   std::unique_ptr<CmvkImageWnd> picture;
 
  private:
+  std::unique_ptr<matset::SetRows> rows_;
   void OnSelect();
-  void OnGridNotify(NMGRIDCELL& cell);
   void ShowRow(int row, bool firstShown);
+  void ChooseFirst(int row, const char* text);
   void Enable(int id, bool on);
 };
 

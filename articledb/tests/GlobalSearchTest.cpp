@@ -243,3 +243,34 @@ TEST_F(GlobalSearch, ARecordWithoutGroupTablesShowsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlobalSearch, TheSearchButtonShowsTheMagnifierOnTheButtonFace) {
+  ui::ScriptedHost host;
+  bool shown = false;
+  host.Then([&](ui::HWND modal) {
+    shown = true;
+    ui::HWND button = ui::GetDlgItem(modal, 2013);
+    EXPECT_TRUE(ui::GetWindowLong(button, ui::GWL_STYLE) & ui::BS_BITMAP);
+    auto picture = reinterpret_cast<ui::HBITMAP>(ui::SendMessage(button, ui::BM_GETIMAGE, ui::IMAGE_BITMAP));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->Width(), 16);
+    ASSERT_EQ(picture->Height(), 16);
+    int face = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        ui::COLORREF pixel = picture->GetPixel(x, y) & 0xFFFFFF;
+        EXPECT_NE(pixel, 0xC0C0C0u);
+        face += pixel == ui::GetSysColor(ui::COLOR_BTNFACE);
+      }
+    EXPECT_GT(face, 100);                                 // the background
+    EXPECT_EQ(picture->GetPixel(14, 14) & 0xFFFFFF, 0u);  // the handle
+    ClickButton(modal, ui::IDCANCEL);
+  });
+  MATHANDLE handle = 0;
+  MatSearchArticle(handle, "", nullptr);
+  EXPECT_TRUE(shown);
+}
+
+}  // namespace

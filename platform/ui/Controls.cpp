@@ -336,6 +336,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case BM_CLICK:
       ClickButton(hwnd);
       return 0;
+    case BM_GETIMAGE:
+      return w == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(c.bitmap) : 0;
+    case BM_SETIMAGE: {
+      if (w != IMAGE_BITMAP) return 0;
+      HBITMAP old = c.bitmap;
+      c.bitmap = reinterpret_cast<HBITMAP>(l);
+      return reinterpret_cast<LRESULT>(old);
+    }
     case WM_LBUTTONDOWN:
       if (ButtonType(hwnd) == BS_GROUPBOX) return 0;
       SetFocus(hwnd);
@@ -666,60 +674,6 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     }
     case PBM_GETPOS:
       return c.pos;
-    default:
-      return Common(hwnd, message, w, l);
-  }
-}
-
-LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  auto& items = hwnd->ctl.items;
-  auto valid = [&](WPARAM i) { return static_cast<size_t>(i) < items.size(); };
-  switch (message) {
-    case LVM_GETITEMCOUNT:
-      return static_cast<LRESULT>(items.size());
-    case LVM_DELETEALLITEMS:
-      items.clear();
-      return TRUE;
-    case LVM_INSERTITEMW: {
-      if (!l) return -1;
-      const LVITEM& item = *reinterpret_cast<const LVITEM*>(l);
-      size_t at = std::min(static_cast<size_t>(std::max(item.iItem, 0)), items.size());
-      items.insert(
-          items.begin() + static_cast<long>(at),
-          ListItem{item.pszText ? item.pszText : "", static_cast<uintptr_t>(item.lParam), 0, item.state});
-      return static_cast<LRESULT>(at);
-    }
-    case LVM_GETITEMW: {
-      if (!l) return FALSE;
-      LVITEM& item = *reinterpret_cast<LVITEM*>(l);
-      if (!valid(static_cast<WPARAM>(item.iItem))) return FALSE;
-      const ListItem& it = items[static_cast<size_t>(item.iItem)];
-      if (item.mask & LVIF_PARAM) item.lParam = static_cast<LPARAM>(it.data);
-      if (item.mask & LVIF_STATE) item.state = it.state & item.stateMask;
-      if (item.mask & LVIF_TEXT) item.pszText = it.text.c_str();
-      return TRUE;
-    }
-    case LVM_SETITEMSTATE: {
-      if (!l) return FALSE;
-      const LVITEM& item = *reinterpret_cast<const LVITEM*>(l);
-      auto apply = [&](ListItem& it) {
-        it.state = (it.state & ~item.stateMask) | (item.state & item.stateMask);
-      };
-      if (static_cast<intptr_t>(w) == -1) {
-        for (auto& it : items) apply(it);
-      } else {
-        if (!valid(w)) return FALSE;
-        apply(items[w]);
-      }
-      if (item.stateMask & LVIS_FOCUSED && item.state & LVIS_FOCUSED)
-        for (size_t i = 0; i < items.size(); ++i)
-          if (i != w) items[i].state &= ~LVIS_FOCUSED;
-      return TRUE;
-    }
-    case LVM_GETITEMSTATE:
-      return valid(w) ? static_cast<LRESULT>(items[w].state & static_cast<UINT>(l)) : 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default:
       return Common(hwnd, message, w, l);
   }

@@ -128,7 +128,13 @@ void PaintControl(HWND hwnd, CDC& dc) {
       RECT face = client;
       dc.FillSolidRect(&face, hwnd->ctl.pushed ? RGB(204, 228, 247) : RGB(225, 225, 225));
       Frame(dc, face, type == BS_DEFPUSHBUTTON ? GetSysColor(COLOR_HIGHLIGHT) : RGB(173, 173, 173));
-      Text(dc, hwnd, hwnd->text, client, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE, text);
+      if ((hwnd->style & BS_BITMAP) && hwnd->ctl.bitmap && dc.gfx()) {
+        const gfx::Bitmap& picture = *hwnd->ctl.bitmap;
+        int x = (client.Width() - picture.Width()) / 2, y = (client.Height() - picture.Height()) / 2;
+        dc.gfx()->DrawBitmap(picture, RECT{x, y, x + picture.Width(), y + picture.Height()});
+      } else {
+        Text(dc, hwnd, hwnd->text, client, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE, text);
+      }
     } else if (type == BS_GROUPBOX) {
       RECT box{client.left, client.top + 6, client.right, client.bottom};
       Frame(dc, box, RGB(220, 220, 220));

@@ -47,8 +47,8 @@ BOOL CMFCPropertySheet::OnInitDialog() {
   if (look_ == PropSheetLook_List) {
     navigation_.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, RECT{0, 0, navigationWidth_, client.bottom}, this,
                        kNavigationId);
-    // Captions come with the pages when they are made.
-    for (std::size_t i = 0; i < pages_.size(); ++i) navigation_.AddString("");
+    // Other captions come with the pages when they are made.
+    for (std::size_t i = 0; i < pages_.size(); ++i) navigation_.AddString(pages_[i]->m_strCaption);
   }
   shown_.resize(pages_.size(), false);
   if (!pages_.empty()) SetActivePage(0);

@@ -15,7 +15,10 @@ struct ListItem {
   uintptr_t data = 0;
   int height = 0;
   UINT state = 0;  // list control item state
+  int image = 0;   // list control item image
 };
+
+struct ListViewData;  // ListView.cpp
 
 // What the standard controls keep; each class uses its part.
 struct ControlState {
@@ -29,6 +32,7 @@ struct ControlState {
   bool pushed = false;
   // static
   HICON icon = nullptr;
+  HBITMAP bitmap = nullptr;  // button image
   // list box, combo box, list control
   std::vector<ListItem> items;
   int cursel = -1;
@@ -37,6 +41,7 @@ struct ControlState {
   HWND list = nullptr;   // drop-down list of a combo box
   HWND combo = nullptr;  // the combo box of a drop-down list
   int droppedHeight = 0;
+  std::shared_ptr<ListViewData> listView;  // columns, image lists, selection mark
   // progress bar
   int lower = 0;
   int upper = 100;
@@ -84,6 +89,8 @@ ClassProc ClassProcFor(const std::string& className, std::string& canonicalName)
 // Classes registered by libraries (Popup.cpp); null for none.
 ClassProc RegisteredClassProc(const std::string& className);
 LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The list view, ListView.cpp.
+LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateControlParts(HWND hwnd);
 // The frame around the client area.
 RECT NonClientInsets(const Window* w);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ListView.h"
 #include "ui/Wnd.h"
 
 #include <string>
@@ -40,6 +41,12 @@ class UI_API CButton : public CWnd {
   UINT GetState() const { return static_cast<UINT>(SendMessage(BM_GETSTATE)); }
   void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, redraw); }
   UINT GetButtonStyle() const { return GetStyle() & 0xFF; }
+  // Shown with BS_BITMAP in place of the text.
+  HBITMAP SetBitmap(HBITMAP bitmap) {
+    return reinterpret_cast<HBITMAP>(
+        SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+  }
+  HBITMAP GetBitmap() const { return reinterpret_cast<HBITMAP>(SendMessage(BM_GETIMAGE, IMAGE_BITMAP)); }
 };
 
 // Owner-drawn list and combo boxes get their drawing calls back from the parent.
@@ -138,6 +145,35 @@ class UI_API CListCtrl : public CWnd {
   UINT GetItemState(int index, UINT mask) const {
     return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(index), mask));
   }
+  // The report look and images (ListView.cpp).
+  int InsertItem(const LVITEM* item);
+  int InsertItem(UINT mask, int index, std::string_view text, UINT state, UINT stateMask, int image,
+                 LPARAM data);
+  BOOL DeleteItem(int index) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(index)));
+  }
+  BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+  BOOL GetItem(LVITEM* item) const;
+  BOOL SetItem(const LVITEM* item);
+  std::string GetItemText(int index, int subItem) const;
+  int InsertColumn(int column, std::string_view heading, int format = LVCFMT_LEFT, int width = -1,
+                   int subItem = -1);
+  BOOL GetColumn(int column, LVCOLUMN* info) const;
+  int GetColumnWidth(int column) const;
+  BOOL SetColumnWidth(int column, int cx);
+  // The previous list of that kind; the control does not own image lists.
+  HIMAGELIST SetImageList(CImageList* list, int which);
+  HIMAGELIST GetImageList(int which) const;
+  int GetNextItem(int start, UINT flags) const;
+  int GetSelectionMark() const { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
+  int SetSelectionMark(int index) {
+    return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(index)));
+  }
+  BOOL EnsureVisible(int index, BOOL partialOk);
+  BOOL GetItemRect(int index, RECT* rect, int code) const;
+  int HitTest(POINT point, UINT* flags = nullptr) const;
+  int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
+  int GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
 };
 
 }  // namespace ui

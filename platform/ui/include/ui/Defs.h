@@ -37,6 +37,7 @@ using HFONT = const gfx::Font*;
 struct Icon;
 using HICON = const Icon*;
 using HCURSOR = const Icon*;
+using HBITMAP = const gfx::Bitmap*;  // the owner keeps the bitmap alive while a control shows it
 struct Monitor;
 using HMONITOR = const Monitor*;
 
@@ -180,6 +181,9 @@ inline constexpr UINT BM_GETSTATE = 0x00F2;
 inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT BM_SETSTYLE = 0x00F4;
 inline constexpr UINT BM_CLICK = 0x00F5;
+inline constexpr UINT BM_GETIMAGE = 0x00F6;
+inline constexpr UINT BM_SETIMAGE = 0x00F7;
+inline constexpr WPARAM IMAGE_BITMAP = 0;
 inline constexpr WORD BN_CLICKED = 0;
 inline constexpr WORD BN_SETFOCUS = 6;
 inline constexpr WORD BN_KILLFOCUS = 7;
@@ -326,6 +330,7 @@ inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 inline constexpr DWORD BS_OWNERDRAW = 0xB;
 inline constexpr DWORD BS_TYPEMASK = 0xF;
 inline constexpr DWORD BS_LEFTTEXT = 0x20;
+inline constexpr DWORD BS_BITMAP = 0x80;
 inline constexpr DWORD SS_LEFT = 0x0;
 inline constexpr DWORD SS_CENTER = 0x1;
 inline constexpr DWORD SS_RIGHT = 0x2;
@@ -547,6 +552,7 @@ struct LVITEM {
   UINT stateMask = 0;
   const char* pszText = nullptr;
   LPARAM lParam = 0;
+  int iImage = 0;  // with LVIF_IMAGE
 };
 
 // Monitors.

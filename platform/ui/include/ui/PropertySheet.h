@@ -17,6 +17,8 @@ class UI_API CMFCPropertyPage : public CDialog {
   virtual BOOL OnApply() { return UpdateData(TRUE); }
   virtual void OnReset() {}
   UINT TemplateId() const { return templateId_; }
+  // The page's title in the sheet's navigation before the page is made (empty: its template's).
+  std::string m_strCaption;
 };
 
 // A property sheet in the list look: a navigation list on the left, the current page beside it.

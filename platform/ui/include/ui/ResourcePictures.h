@@ -27,6 +27,9 @@ UI_API bool DibBytesToBitmap(std::span<const uint8_t> dib, gfx::Bitmap& out, COL
 UI_API bool LoadBitmap(os::HINSTANCE module, UINT id, gfx::Bitmap& out, COLORREF key = gfx::CLR_INVALID);
 // Through the framework's resource search (current resources, then the extension modules).
 UI_API bool LoadBitmap(UINT id, gfx::Bitmap& out);
+// LoadBitmap with one colour replaced (the platform's mapped bitmaps: a button picture's grey
+// becomes the button face).
+UI_API bool LoadMappedBitmap(UINT id, gfx::Bitmap& out, COLORREF from, COLORREF to);
 // The picture of the group nearest 32 x 32. Handles are shared and live as long as the process;
 // null when the module has no such icon or cursor or it is damaged.
 UI_API HICON LoadIcon(os::HINSTANCE module, UINT id);
