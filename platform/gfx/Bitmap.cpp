@@ -75,4 +75,45 @@ COLORREF Bitmap::GetPixel(int x, int y) const {
              static_cast<int>(un(argb & 0xFF)));
 }
 
+int Bitmap::GetAlpha(int x, int y) const {
+  if (!data_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+  cairo_surface_flush(data_->surface);
+  const unsigned char* row = cairo_image_surface_get_data(data_->surface) +
+                             static_cast<size_t>(y) * cairo_image_surface_get_stride(data_->surface);
+  uint32_t argb;
+  std::memcpy(&argb, row + static_cast<size_t>(x) * 4, 4);
+  return static_cast<int>(argb >> 24);
+}
+
+Bitmap CopyBitmap(const Bitmap& source, COLORREF key) {
+  Bitmap copy;
+  if (source.IsEmpty()) return copy;
+  const int width = source.Width();
+  const int height = source.Height();
+  copy = Bitmap(width, height);
+  cairo_surface_t* from = source.data()->surface;
+  cairo_surface_t* to = copy.data()->surface;
+  cairo_surface_flush(from);
+  cairo_surface_flush(to);
+  copy.data()->dpiX = source.data()->dpiX;
+  copy.data()->dpiY = source.data()->dpiY;
+  const int fromStride = cairo_image_surface_get_stride(from);
+  const int toStride = cairo_image_surface_get_stride(to);
+  // Premultiplied: an opaque pixel's channels are its colour.
+  const uint32_t keyed =
+      key == CLR_INVALID ? 0 : 0xFF000000u | (GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key);
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* in = cairo_image_surface_get_data(from) + static_cast<size_t>(y) * fromStride;
+    unsigned char* out = cairo_image_surface_get_data(to) + static_cast<size_t>(y) * toStride;
+    for (int x = 0; x < width; ++x) {
+      uint32_t argb;
+      std::memcpy(&argb, in + static_cast<size_t>(x) * 4, 4);
+      if (keyed != 0 && argb == keyed) argb = 0;
+      std::memcpy(out + static_cast<size_t>(x) * 4, &argb, 4);
+    }
+  }
+  cairo_surface_mark_dirty(to);
+  return copy;
+}
+
 }  // namespace gfx

@@ -1,12 +1,32 @@
 #include "ui/ImageList.h"
 
+#include "ui/ResourcePictures.h"
+
 namespace ui {
 
-void CImageList::Create(int cx, int cy) {
-  cx_ = cx > 0 ? cx : 0;
-  cy_ = cy > 0 ? cy : 0;
+BOOL CImageList::Create(int cx, int cy) {
+  const bool ok = cx > 0 && cy > 0;
+  cx_ = ok ? cx : 0;
+  cy_ = ok ? cy : 0;
   count_ = 0;
   strips_.clear();
+  return ok;
+}
+
+BOOL CImageList::Create(UINT bitmapId, int cx, int, COLORREF mask) {
+  gfx::Bitmap bitmap;
+  if (cx <= 0 || !LoadBitmap(bitmapId, bitmap) || !Create(cx, bitmap.Height())) return FALSE;
+  if (Add(bitmap, mask) < 0) {
+    DeleteImageList();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CImageList::DeleteImageList() {
+  const bool had = cx_ > 0;
+  Create(0, 0);
+  return had;
 }
 
 int CImageList::Add(gfx::Bitmap strip) {
@@ -17,6 +37,10 @@ int CImageList::Add(gfx::Bitmap strip) {
   strips_.push_back(Strip{std::make_shared<const gfx::Bitmap>(std::move(strip)), first, count, 0, cx_});
   count_ += count;
   return first;
+}
+
+int CImageList::Add(const gfx::Bitmap& strip, COLORREF mask) {
+  return Add(gfx::CopyBitmap(strip, mask == CLR_NONE ? gfx::CLR_INVALID : mask));
 }
 
 int CImageList::Add(const CImageList& source, int index) {
@@ -35,6 +59,14 @@ const CImageList::Strip* CImageList::Find(int index) const {
   return nullptr;
 }
 
+COLORREF CImageList::GetPixel(int image, int x, int y) const {
+  const Strip* s = Find(image);
+  if (!s || x < 0 || y < 0 || x >= cx_ || y >= cy_ || x >= s->cx) return CLR_NONE;
+  const int left = (s->offset + image - s->first) * s->cx;
+  if (s->bitmap->GetAlpha(left + x, y) == 0) return CLR_NONE;
+  return s->bitmap->GetPixel(left + x, y) & 0xFFFFFF;
+}
+
 bool CImageList::Draw(CDC* dc, int index, POINT at) const {
   const Strip* s = Find(index);
   if (!dc || !dc->gfx() || !s) return false;
@@ -46,6 +78,10 @@ bool CImageList::Draw(CDC* dc, int index, POINT at) const {
   bool ok = g.DrawBitmap(*s->bitmap, RECT{left, at.y, left + s->bitmap->Width(), at.y + s->bitmap->Height()});
   g.RestoreDC(saved);
   return ok;
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int image, CDC* dc, int x, int y, UINT) {
+  return list && list->Draw(dc, image, POINT{x, y});
 }
 
 }  // namespace ui

@@ -10,15 +10,6 @@
 
 namespace ui {
 
-struct ImageList {
-  struct Image {
-    std::vector<COLORREF> pixels;  // rows top-down; CLR_NONE where transparent
-  };
-  int cx = 0;
-  int cy = 0;
-  std::vector<Image> images;
-};
-
 struct ListViewData {
   struct Column {
     std::string text;
@@ -67,12 +58,12 @@ int HeaderHeight(HWND hwnd) {
 // A row is as high as the text or the small image, whichever is higher, plus a pixel above and below.
 int RowHeight(HWND hwnd) {
   HIMAGELIST small = Data(hwnd).images[LVSIL_SMALL];
-  return std::max(TextHeight(hwnd), small ? small->cy : 0) + 2;
+  return std::max(TextHeight(hwnd), small ? small->GetImageSize().cy : 0) + 2;
 }
 
 int ImageWidth(HWND hwnd) {
   HIMAGELIST small = Data(hwnd).images[LVSIL_SMALL];
-  return small ? small->cx : 0;
+  return small ? small->GetImageSize().cx : 0;
 }
 
 RECT Client(HWND hwnd) {
@@ -219,8 +210,9 @@ void Paint(HWND hwnd, CDC& dc) {
     int x = 2;
     bool selected = (item.state & LVIS_SELECTED) && (focused || (hwnd->style & LVS_SHOWSELALWAYS));
     if (HIMAGELIST small = data.images[LVSIL_SMALL]) {
-      ImageList_Draw(small, item.image, &dc, x, row.top + (row.Height() - small->cy) / 2, ILD_TRANSPARENT);
-      x += small->cx + 2;
+      ImageList_Draw(small, item.image, &dc, x, row.top + (row.Height() - small->GetImageSize().cy) / 2,
+                     ILD_TRANSPARENT);
+      x += small->GetImageSize().cx + 2;
     }
     RECT label{x, row.top, Report(hwnd) && !data.columns.empty() ? data.columns[0].width : row.right,
                row.bottom};
@@ -561,82 +553,6 @@ int CListCtrl::HitTest(POINT point, UINT* flags) const {
   int hit = static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
   if (flags) *flags = info.flags;
   return hit;
-}
-
-// ---- image lists
-
-CImageList::CImageList() = default;
-CImageList::~CImageList() = default;
-
-BOOL CImageList::Create(int cx, int cy, UINT, int, int) {
-  if (cx <= 0 || cy <= 0) return FALSE;
-  list_ = std::make_unique<ImageList>();
-  list_->cx = cx;
-  list_->cy = cy;
-  return TRUE;
-}
-
-BOOL CImageList::Create(UINT bitmapId, int cx, int, COLORREF mask) {
-  gfx::Bitmap bitmap;
-  if (cx <= 0 || !LoadBitmap(bitmapId, bitmap)) return FALSE;
-  if (!Create(cx, bitmap.Height(), ILC_COLOR24 | ILC_MASK, 0, 0)) return FALSE;
-  if (Add(bitmap, mask) < 0) {
-    list_.reset();
-    return FALSE;
-  }
-  return TRUE;
-}
-
-BOOL CImageList::DeleteImageList() {
-  if (!list_) return FALSE;
-  list_.reset();
-  return TRUE;
-}
-
-int CImageList::Add(const gfx::Bitmap& bitmap, COLORREF mask) {
-  if (!list_ || bitmap.IsEmpty() || bitmap.Width() < list_->cx) return -1;
-  int first = static_cast<int>(list_->images.size());
-  int rows = std::min(bitmap.Height(), list_->cy);
-  for (int left = 0; left + list_->cx <= bitmap.Width(); left += list_->cx) {
-    ImageList::Image image;
-    image.pixels.assign(static_cast<size_t>(list_->cx) * static_cast<size_t>(list_->cy), CLR_NONE);
-    for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < list_->cx; ++x) {
-        COLORREF pixel = bitmap.GetPixel(left + x, y) & 0xFFFFFF;
-        if (pixel != mask) image.pixels[static_cast<size_t>(y * list_->cx + x)] = pixel;
-      }
-    list_->images.push_back(std::move(image));
-  }
-  return first;
-}
-
-int CImageList::GetImageCount() const {
-  return list_ ? static_cast<int>(list_->images.size()) : 0;
-}
-
-SIZE CImageList::GetImageSize() const {
-  return list_ ? SIZE{list_->cx, list_->cy} : SIZE{0, 0};
-}
-
-COLORREF CImageList::GetPixel(int image, int x, int y) const {
-  if (!list_ || image < 0 || image >= GetImageCount() || x < 0 || y < 0 || x >= list_->cx || y >= list_->cy)
-    return CLR_NONE;
-  return list_->images[static_cast<size_t>(image)].pixels[static_cast<size_t>(y * list_->cx + x)];
-}
-
-BOOL CImageList::Draw(CDC* dc, int image, POINT at, UINT style) const {
-  return ImageList_Draw(list_.get(), image, dc, at.x, at.y, style);
-}
-
-BOOL ImageList_Draw(HIMAGELIST list, int image, CDC* dc, int x, int y, UINT) {
-  if (!list || !dc || !dc->gfx() || image < 0 || image >= static_cast<int>(list->images.size())) return FALSE;
-  const auto& pixels = list->images[static_cast<size_t>(image)].pixels;
-  for (int row = 0; row < list->cy; ++row)
-    for (int column = 0; column < list->cx; ++column) {
-      COLORREF pixel = pixels[static_cast<size_t>(row * list->cx + column)];
-      if (pixel != CLR_NONE) dc->gfx()->SetPixel(x + column, y + row, pixel);
-    }
-  return TRUE;
 }
 
 }  // namespace ui

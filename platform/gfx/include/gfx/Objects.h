@@ -121,11 +121,17 @@ class GFX_API Bitmap {
   // The size in HIMETRIC (1/100 mm) at the resolution the file gives, else 96 pixels per inch.
   SIZE SizeHimetric() const;
   COLORREF GetPixel(int x, int y) const;
+  // 0 (transparent) to 255 (opaque); 0 outside the image.
+  int GetAlpha(int x, int y) const;
 
   BitmapData* data() const { return data_.get(); }
 
  private:
   std::unique_ptr<BitmapData> data_;
 };
+
+// A copy of the bitmap; with a key colour (not CLR_INVALID) its opaque pixels of that colour become
+// transparent. Empty for an empty source.
+GFX_API Bitmap CopyBitmap(const Bitmap& source, COLORREF key = CLR_INVALID);
 
 }  // namespace gfx

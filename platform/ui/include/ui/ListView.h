@@ -5,6 +5,7 @@
 
 #include "ui/Api.h"
 #include "ui/Defs.h"
+#include "ui/ImageList.h"
 
 #include <memory>
 #include <string>
@@ -107,44 +108,5 @@ struct LVHITTESTINFO {
   int iItem = -1;
   int iSubItem = 0;
 };
-
-// Image lists: images of one size, each with the pixels its mask colour leaves transparent.
-inline constexpr UINT ILC_MASK = 0x1;
-inline constexpr UINT ILC_COLOR24 = 0x18;
-inline constexpr UINT ILD_NORMAL = 0x0;
-inline constexpr UINT ILD_TRANSPARENT = 0x1;
-inline constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
-
-struct ImageList;
-using HIMAGELIST = const ImageList*;
-
-class UI_API CImageList {
- public:
-  CImageList();
-  ~CImageList();
-  CImageList(const CImageList&) = delete;
-  CImageList& operator=(const CImageList&) = delete;
-
-  BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
-  // The bitmap resource (framework's resource search) cut into images cx wide; pixels of the mask
-  // colour are transparent (CLR_NONE: none).
-  BOOL Create(UINT bitmapId, int cx, int grow, COLORREF mask);
-  BOOL DeleteImageList();
-  // Appends the bitmap's images (as many as fit its width); the index of the first, -1 on failure.
-  int Add(const gfx::Bitmap& bitmap, COLORREF mask);
-  int GetImageCount() const;
-  SIZE GetImageSize() const;
-  // CLR_NONE for a transparent pixel or one outside the image.
-  COLORREF GetPixel(int image, int x, int y) const;
-  BOOL Draw(CDC* dc, int image, POINT at, UINT style) const;
-  HIMAGELIST GetSafeHandle() const { return list_.get(); }
-  operator HIMAGELIST() const { return list_.get(); }
-
- private:
-  std::unique_ptr<ImageList> list_;
-};
-
-// Draws an image of a list (what a control holds is the handle).
-UI_API BOOL ImageList_Draw(HIMAGELIST list, int image, CDC* dc, int x, int y, UINT style);
 
 }  // namespace ui
