@@ -876,16 +876,23 @@ class Compiler {
     return out;
   }
 
+  // One precedence level, left-associative: operand (op operand)..., each operator put before the
+  // two sides it joins.
+  Words Chain(Words (Compiler::*operand)(), bool (*isOperator)(uint16_t)) {
+    Words acc = (this->*operand)();
+    while (isOperator(tok_)) {
+      uint16_t op = tok_;
+      Next();
+      acc = Join(op, std::move(acc), (this->*operand)());
+    }
+    return acc;
+  }
+
   Words Logical() {
     DepthGuard guard(*this);
     if (tok_ == kOpenArray) return Constructor();
-    Words acc = LogicalOperand();
-    while (tok_ == kAnd || tok_ == kOr || tok_ == kEqv || tok_ == kNeqv) {
-      uint16_t op = tok_;
-      Next();
-      acc = Join(op, std::move(acc), LogicalOperand());
-    }
-    return acc;
+    return Chain(&Compiler::LogicalOperand,
+                 [](uint16_t t) { return t == kAnd || t == kOr || t == kEqv || t == kNeqv; });
   }
 
   Words LogicalOperand() {
@@ -913,33 +920,15 @@ class Compiler {
   }
 
   Words Relational() {
-    Words acc = Additive();
-    while (tok_ >= kEq && tok_ <= kNe) {
-      uint16_t op = tok_;
-      Next();
-      acc = Join(op, std::move(acc), Additive());
-    }
-    return acc;
+    return Chain(&Compiler::Additive, [](uint16_t t) { return t >= kEq && t <= kNe; });
   }
 
   Words Additive() {
-    Words acc = Multiplicative();
-    while (tok_ == kAdd || tok_ == kSub) {
-      uint16_t op = tok_;
-      Next();
-      acc = Join(op, std::move(acc), Multiplicative());
-    }
-    return acc;
+    return Chain(&Compiler::Multiplicative, [](uint16_t t) { return t == kAdd || t == kSub; });
   }
 
   Words Multiplicative() {
-    Words acc = Power();
-    while (tok_ == kMul || tok_ == kDiv) {
-      uint16_t op = tok_;
-      Next();
-      acc = Join(op, std::move(acc), Power());
-    }
-    return acc;
+    return Chain(&Compiler::Power, [](uint16_t t) { return t == kMul || t == kDiv; });
   }
 
   Words Power() {
