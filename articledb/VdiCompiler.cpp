@@ -902,20 +902,24 @@ class Compiler {
     return Join(kNot, {}, LogicalOperand());
   }
 
-  Words Constructor() {
+  Words Constructor() { return Delimited(kOpenArray, kCloseArray, &Compiler::Relational, "Syntax...."); }
+
+  // open element {, element} close, with the current token the opening one; unclosed fails with
+  // the text given.
+  Words Delimited(uint16_t open, uint16_t close, Words (Compiler::*element)(), const char* unclosed) {
     Next();
-    Words out{kOpenArray};
-    if (tok_ != kCloseArray) {
+    Words out{open};
+    if (tok_ != close) {
       for (;;) {
-        Words element = Relational();
-        out.insert(out.end(), element.begin(), element.end());
+        Words item = (this->*element)();
+        out.insert(out.end(), item.begin(), item.end());
         if (tok_ != kComma) break;
         Next();
       }
     }
-    if (tok_ != kCloseArray) Fail("Syntax....");
+    if (tok_ != close) Fail(unclosed);
     Next();
-    out.push_back(kCloseArray);
+    out.push_back(close);
     return out;
   }
 
@@ -940,20 +944,7 @@ class Compiler {
 
   Words ArgumentList() {
     if (tok_ != kOpenList) Fail("Missing '('...");
-    Next();
-    Words out{kOpenList};
-    if (tok_ != kCloseList) {
-      for (;;) {
-        Words arg = Logical();
-        out.insert(out.end(), arg.begin(), arg.end());
-        if (tok_ != kComma) break;
-        Next();
-      }
-    }
-    if (tok_ != kCloseList) Fail("missing ')'");
-    Next();
-    out.push_back(kCloseList);
-    return out;
+    return Delimited(kOpenList, kCloseList, &Compiler::Logical, "missing ')'");
   }
 
   Words Inline(uint16_t family, const std::u16string& text) {
