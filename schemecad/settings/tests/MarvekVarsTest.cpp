@@ -369,11 +369,11 @@ TEST_F(SettingsTest, LongTextsAreSplitIntoRunsAndSurviveTheFile) {
   }
 
   settings_test::TempDir dir;
-  ASSERT_EQ(db_->saveAsDxf(dir.file("long.dxf")), eOk);
+  ASSERT_EQ(db_->saveAsDxf(dir / "long.dxf"), eOk);
   Handle lineHandle = line.handle();
   vars_.reset();
   db_ = std::make_unique<Database>(false);
-  ASSERT_EQ(db_->readDxfFile(dir.file("long.dxf")), eOk);
+  ASSERT_EQ(db_->readDxfFile(dir / "long.dxf"), eOk);
   cad::setWorkingDatabase(db_.get());
   vars_ = std::make_unique<MARVEKVARS>();
   std::string text;
@@ -444,10 +444,10 @@ TEST_F(SettingsTest, OlderObjectsKeepTheirFormInTheFile) {
   PutEntry("OLDINT", std::make_unique<DbInt>(-7));
   PutEntry("OLDTEXT", std::make_unique<DbString>("Text mit Ümlaut"));
   settings_test::TempDir dir;
-  ASSERT_EQ(db_->saveAsDxf(dir.file("old.dxf")), eOk);
+  ASSERT_EQ(db_->saveAsDxf(dir / "old.dxf"), eOk);
 
   Database registered(false);
-  ASSERT_EQ(registered.readDxfFile(dir.file("old.dxf")), eOk);
+  ASSERT_EQ(registered.readDxfFile(dir / "old.dxf"), eOk);
   cad::setWorkingDatabase(&registered);
   MARVEKVARS vars;
   EXPECT_EQ(vars.getIntValue("OLDINT", kVarsDrawing), -7);
@@ -456,11 +456,11 @@ TEST_F(SettingsTest, OlderObjectsKeepTheirFormInTheFile) {
   // Unknown to a process without the classes: kept as read and written back the same.
   ASSERT_TRUE(cad::removeClass("AcDbInt"));
   Database raw(false);
-  ASSERT_EQ(raw.readDxfFile(dir.file("old.dxf")), eOk);
+  ASSERT_EQ(raw.readDxfFile(dir / "old.dxf"), eOk);
   cad::registerOneValueClasses();
-  ASSERT_EQ(raw.saveAsDxf(dir.file("again.dxf")), eOk);
+  ASSERT_EQ(raw.saveAsDxf(dir / "again.dxf"), eOk);
   Database again(false);
-  ASSERT_EQ(again.readDxfFile(dir.file("again.dxf")), eOk);
+  ASSERT_EQ(again.readDxfFile(dir / "again.dxf"), eOk);
   cad::setWorkingDatabase(&again);
   MARVEKVARS later;
   EXPECT_EQ(later.getIntValue("OLDINT", kVarsDrawing), -7);

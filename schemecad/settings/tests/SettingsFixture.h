@@ -1,6 +1,7 @@
 #pragma once
 // A drawing set as the working database and a settings service that follows it.
 
+#include "../../../platform/os/tests/TestSupport.h"
 #include "MarvekVars.h"
 #include "cad/ClassDictionary.h"
 #include "cad/Entities.h"
@@ -15,17 +16,9 @@
 
 namespace settings_test {
 
-class TempDir {
+class TempDir : public ostest::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mvkvars-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : ostest::TempDir("mvkvars") {}
 };
 
 // No object of the database is left open.
