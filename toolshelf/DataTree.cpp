@@ -195,6 +195,15 @@ bool SeekField(const mvk::CompactText& value, int index, char separator) {
   return more;
 }
 
+// The item under a 1-based cursor, moving the cursor on; 0 is past the end and stays there.
+template <typename T>
+T* StepCursor(const std::vector<std::unique_ptr<T>>& items, size_t& cursor) {
+  if (cursor == 0 || cursor > items.size()) return cursor = 0, nullptr;
+  T* item = items[cursor - 1].get();
+  cursor = cursor < items.size() ? cursor + 1 : 0;
+  return item;
+}
+
 }  // namespace
 
 std::string CLeaf::GetStrLeafValue(int index, char separator, const char* defaultValue) const {
@@ -397,10 +406,7 @@ CNode* CNode::GetFirstChild() {
 }
 
 CNode* CNode::GetNextChild() {
-  if (childCursor_ == 0 || childCursor_ > children_.size()) return childCursor_ = 0, nullptr;
-  CNode* child = children_[childCursor_ - 1].get();
-  childCursor_ = childCursor_ < children_.size() ? childCursor_ + 1 : 0;
-  return child;
+  return StepCursor(children_, childCursor_);
 }
 
 CLeaf* CNode::GetFirstLeaf() {
@@ -409,10 +415,7 @@ CLeaf* CNode::GetFirstLeaf() {
 }
 
 CLeaf* CNode::GetNextLeaf() {
-  if (leafCursor_ == 0 || leafCursor_ > leaves_.size()) return leafCursor_ = 0, nullptr;
-  CLeaf* leaf = leaves_[leafCursor_ - 1].get();
-  leafCursor_ = leafCursor_ < leaves_.size() ? leafCursor_ + 1 : 0;
-  return leaf;
+  return StepCursor(leaves_, leafCursor_);
 }
 
 CNode* CNode::GetLastChild() const {
