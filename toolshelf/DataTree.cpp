@@ -102,6 +102,23 @@ size_t IndexOf(const std::vector<std::unique_ptr<T>>& items, const T* item) {
   return items.size();
 }
 
+// Where a search that goes on from previous starts: just after it, at the start without one, at the
+// end when previous is not in the list.
+template <typename T>
+size_t StartAfter(const std::vector<std::unique_ptr<T>>& items, const T* previous) {
+  if (!previous) return 0;
+  size_t at = IndexOf(items, previous);
+  return at == items.size() ? at : at + 1;
+}
+
+// The next item after previous with the name.
+template <typename T>
+T* FindNamed(const std::vector<std::unique_ptr<T>>& items, const char* name, const T* previous, bool noCase) {
+  for (size_t i = StartAfter(items, previous); i < items.size(); ++i)
+    if (NameMatches(items[i]->GetName(), name, noCase)) return items[i].get();
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- CTreeItem
@@ -449,38 +466,16 @@ CNode::POSITION CNode::GetChildPos(const CNode* child) const {
 }
 
 CNode* CNode::FindChild(const char* name, const CNode* previous, bool noCase) const {
-  size_t from = 0;
-  if (previous) {
-    from = IndexOf(children_, previous);
-    if (from == children_.size()) return nullptr;
-    ++from;
-  }
-  for (size_t i = from; i < children_.size(); ++i)
-    if (NameMatches(children_[i]->GetName(), name, noCase)) return children_[i].get();
-  return nullptr;
+  return FindNamed(children_, name, previous, noCase);
 }
 
 CLeaf* CNode::FindLeaf(const char* name, const CLeaf* previous, bool noCase) const {
-  size_t from = 0;
-  if (previous) {
-    from = IndexOf(leaves_, previous);
-    if (from == leaves_.size()) return nullptr;
-    ++from;
-  }
-  for (size_t i = from; i < leaves_.size(); ++i)
-    if (NameMatches(leaves_[i]->GetName(), name, noCase)) return leaves_[i].get();
-  return nullptr;
+  return FindNamed(leaves_, name, previous, noCase);
 }
 
 CNode* CNode::FindChildByAttributeValue(const char* nodeName, const char* leafName, const char* value,
                                         const CNode* previous) const {
-  size_t from = 0;
-  if (previous) {
-    from = IndexOf(children_, previous);
-    if (from == children_.size()) return nullptr;
-    ++from;
-  }
-  for (size_t i = from; i < children_.size(); ++i) {
+  for (size_t i = StartAfter(children_, previous); i < children_.size(); ++i) {
     CNode* child = children_[i].get();
     if (nodeName && child->GetName() != nodeName) continue;
     CLeaf* leaf = child->FindLeaf(leafName);
