@@ -379,25 +379,15 @@ class Compiler {
           if (tok_ != kIdentifier) Fail("Missing symbol name...");
           auto fn = NewFunction(Word(), type);
           Next();
-          if (tok_ == kOpenList) {
-            Next();
-            while (tok_ != kCloseList) {
-              if (tok_ != kIdentifier) Fail("Syntax....");
-              for (auto it = declared.begin(); it != declared.end(); ++it) {
-                if ((*it)->name == Word()) {
-                  fn->parameters.push_back(std::move(*it));
-                  declared.erase(it);
-                  break;
-                }
+          ParameterNames([&] {
+            for (auto it = declared.begin(); it != declared.end(); ++it) {
+              if ((*it)->name == Word()) {
+                fn->parameters.push_back(std::move(*it));
+                declared.erase(it);
+                break;
               }
-              Next();
-              if (tok_ == kComma)
-                Next();
-              else if (tok_ != kCloseList)
-                Fail("Syntax....");
             }
-            Next();
-          }
+          });
           set_.functions.push_back(std::move(fn));
           break;
         }
@@ -603,29 +593,36 @@ class Compiler {
     Compiler& c_;
   };
 
-  void Body() {
-    if (tok_ == kOpenList) {
+  // An optional "(name, name...)" after a function's name: each name in turn, as the current word.
+  template <typename OnName>
+  void ParameterNames(OnName onName) {
+    if (tok_ != kOpenList) return;
+    Next();
+    while (tok_ != kCloseList) {
+      if (tok_ != kIdentifier) Fail("Syntax....");
+      onName();
       Next();
-      size_t k = 0;
-      while (tok_ != kCloseList) {
-        if (tok_ != kIdentifier) Fail("Syntax....");
-        if (k < fn_->parameters.size()) {
-          fn_->parameters[k]->name = Word();
-        } else {
-          auto var = std::make_unique<Var>();
-          var->name = Word();
-          Register(*var);
-          fn_->parameters.push_back(std::move(var));
-        }
-        ++k;
+      if (tok_ == kComma)
         Next();
-        if (tok_ == kComma)
-          Next();
-        else if (tok_ != kCloseList)
-          Fail("Syntax....");
-      }
-      Next();
+      else if (tok_ != kCloseList)
+        Fail("Syntax....");
     }
+    Next();
+  }
+
+  void Body() {
+    size_t k = 0;
+    ParameterNames([&] {
+      if (k < fn_->parameters.size()) {
+        fn_->parameters[k]->name = Word();
+      } else {
+        auto var = std::make_unique<Var>();
+        var->name = Word();
+        Register(*var);
+        fn_->parameters.push_back(std::move(var));
+      }
+      ++k;
+    });
     Statements(Block::Top, 0);
   }
 
