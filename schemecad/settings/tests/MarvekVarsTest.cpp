@@ -39,10 +39,8 @@ TEST_F(SettingsTest, NamesAreUpperCaseInTheDrawingAndTheTables) {
   EXPECT_EQ(value, 1);
 
   // The key is stored upper-case.
-  ObjectPointer<DbDictionary> nod(db_->namedObjectsDictionaryId(), OpenMode::kForRead);
-  ObjectId marvek;
-  ASSERT_EQ(nod->getAt("Marvek", marvek), eOk);
-  nod.close();
+  ObjectId marvek = Dictionary();
+  ASSERT_FALSE(marvek.isNull());
   ObjectPointer<DbDictionary> vars(marvek, OpenMode::kForRead);
   ASSERT_EQ(vars->numEntries(), 1u);
   EXPECT_EQ(vars->entries()[0].first, "MCDB_ZEICHNUNGSTYP");
@@ -63,10 +61,8 @@ TEST_F(SettingsTest, ReadingADrawingWithoutTheDictionaryCreatesItEmpty) {
   int value = 5;
   EXPECT_FALSE(vars_->getInt("ANY", &value, kVarsDrawing));
   EXPECT_EQ(value, 5);
-  ObjectPointer<DbDictionary> nod(db_->namedObjectsDictionaryId(), OpenMode::kForRead);
-  ObjectId marvek;
-  ASSERT_EQ(nod->getAt("Marvek", marvek), eOk);
-  nod.close();
+  ObjectId marvek = Dictionary();
+  ASSERT_FALSE(marvek.isNull());
   ObjectPointer<DbDictionary> dict(marvek, OpenMode::kForRead);
   ASSERT_TRUE(dict);
   EXPECT_EQ(dict->numEntries(), 0u);

@@ -45,12 +45,18 @@ class SettingsTest : public ::testing::Test {
     cad::setWorkingDatabase(nullptr);
   }
 
+  // A dictionary of the named objects; null id when there is none.
+  cad::ObjectId Dictionary(const char* dictName = "Marvek") {
+    cad::ObjectPointer<cad::DbDictionary> nod(db_->namedObjectsDictionaryId(), cad::OpenMode::kForRead);
+    cad::ObjectId dictId;
+    if (nod->getAt(dictName, dictId) != cad::eOk) return {};
+    return dictId;
+  }
+
   // The "Marvek" dictionary's entry of a name; null id when there is none.
   cad::ObjectId Entry(const std::string& name, const char* dictName = "Marvek") {
-    cad::ObjectPointer<cad::DbDictionary> nod(db_->namedObjectsDictionaryId(), cad::OpenMode::kForRead);
-    cad::ObjectId dictId, id;
-    if (nod->getAt(dictName, dictId) != cad::eOk) return {};
-    nod.close();
+    cad::ObjectId dictId = Dictionary(dictName), id;
+    if (dictId.isNull()) return {};
     cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForRead);
     if (!dict) return {};
     dict->getAt(name, id);
