@@ -2,6 +2,7 @@
 
 #include "HeizkKatalog.h"
 #include "MatModel.h"
+#include "MatTextCommon.h"
 #include "MvkStrUtil.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
@@ -82,19 +83,6 @@ class Fields {
 int32_t FirstCharCode(const std::string& text) {
   std::u16string wide = os::Utf8ToUtf16(text);
   return wide.empty() ? 0 : static_cast<int32_t>(wide[0]);
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t k = 0; k < text.size(); ++k) {
-    if (text[k] != '\r' && text[k] != '\n') continue;
-    lines.emplace_back(text, start, k - start);
-    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    start = k + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text, start);
-  return lines;
 }
 
 // The file's text as the import reads it: by its byte-order mark, else in the module's code page.
@@ -260,7 +248,7 @@ bool MatImportBdhFile(const char* path) {
   std::string text;
   if (!record || !path || !ReadText(path, text)) return false;
   BdhImporter importer(*record);
-  importer.Run(SplitLines(text));
+  importer.Run(MatSplitLines(text));
   MatFrame::Get().MakeCurrent(record);
   return true;
 }

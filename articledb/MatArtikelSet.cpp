@@ -117,6 +117,16 @@ std::unique_ptr<CMatArtikelSetItem> NewDefinitionItem(MATHANDLE article, float q
   return item;
 }
 
+// An item made from a row of the set table, added at the end of the set.
+void AppendRow(CMatArtikelSet& set, const CMatArtikelSetItem& row) {
+  auto item = std::make_unique<CArtikelSetItem>();
+  item->article = row.article;
+  item->definition = row.definition;
+  item->quantity = row.quantity;
+  item->flags = row.flags;
+  set.AddTail(std::move(item));
+}
+
 std::string ShortText(MATHANDLE article) {
   CArtikelSetItem item;
   item.article = article;
@@ -498,22 +508,14 @@ int CMatArtikelSet::SetAmount(CMatArtikelSet* set, float wanted) {
   }
   groups.amount = wanted;
   groups.ApplyAmount(nullptr);
-  auto copy = [&](const CMatArtikelSetItem& row) {
-    auto item = std::make_unique<CArtikelSetItem>();
-    item->article = row.article;
-    item->definition = row.definition;
-    item->quantity = row.quantity;
-    item->flags = row.flags;
-    set->AddTail(std::move(item));
-  };
   ForEach(groups.alternatives, [&](const CMatArtikelSetItem& row) {
-    if (row.kind == 1 && !(row.flags & MAT_SET_HIDDEN)) copy(row);
+    if (row.kind == 1 && !(row.flags & MAT_SET_HIDDEN)) AppendRow(*set, row);
   });
   ForEach(groups.options, [&](const CMatArtikelSetItem& row) {
-    if (!(row.flags & MAT_SET_HIDDEN)) copy(row);
+    if (!(row.flags & MAT_SET_HIDDEN)) AppendRow(*set, row);
   });
   ForEach(groups.plainRows, [&](const CMatArtikelSetItem& row) {
-    if (!(row.flags & MAT_SET_HIDDEN)) copy(row);
+    if (!(row.flags & MAT_SET_HIDDEN)) AppendRow(*set, row);
   });
   set->amount = wanted;
   return 0;
@@ -542,14 +544,7 @@ int CMatArtikelSet::UpdateAmount(CMatArtikelSet* set, float newAmount) {
   });
   ForEach(groups.plainRows, [&](const CMatArtikelSetItem& row) {
     if (set->FindArticle(row.article)) return;
-    if (row.value == 0 || row.value == newAmount) {
-      auto item = std::make_unique<CArtikelSetItem>();
-      item->article = row.article;
-      item->definition = row.definition;
-      item->quantity = row.quantity;
-      item->flags = row.flags;
-      set->AddTail(std::move(item));
-    }
+    if (row.value == 0 || row.value == newAmount) AppendRow(*set, row);
   });
   ForEach(*set, [&](CArtikelSetItem& item) { item.flags &= ~MAT_SET_HIDDEN; });
   set->amount = newAmount;

@@ -179,17 +179,7 @@ const char* CMatDatenSatz::ValueText(uint32_t index) const {
 }
 
 CMatTableBody* CMatDatenSatz::FindTop(std::string_view tableName) {
-  if (topIndex.dirty) {
-    topIndex.byName.clear();
-    for (auto& table : tables) {
-      const char* n = table->Name();
-      if ((table->flags & MAT_FLAG_HIDDEN) || !n || !*n) continue;
-      topIndex.byName.try_emplace(MatLower(n), table.get());
-    }
-    topIndex.dirty = false;
-  }
-  auto it = topIndex.byName.find(MatLower(tableName));
-  return it == topIndex.byName.end() ? nullptr : it->second;
+  return topIndex.Find(tables, tableName);
 }
 
 CMatTableBody* CMatDatenSatz::FindTopById(MATHANDLE h) {

@@ -49,6 +49,8 @@ class ARTICLEDB_API MatArena {
 struct MatNameIndex {
   bool dirty = true;
   std::unordered_map<std::string, CMatTableBody*> byName;
+  // The visible table of the list with the name in any case; the index is rebuilt first when dirty.
+  CMatTableBody* Find(const std::vector<std::unique_ptr<CMatTableBody>>& tables, std::string_view name);
 };
 
 using MatTableList = std::vector<std::unique_ptr<CMatTableBody>>;

@@ -23,19 +23,23 @@ void CMatTableBody::EnsureBody() {
   if (!bodyLoaded && filePos) record->ReadTextLine(*this);
 }
 
+CMatTableBody* MatNameIndex::Find(const MatTableList& tables, std::string_view name) {
+  if (dirty) {
+    byName.clear();
+    for (auto& table : tables) {
+      const char* n = table->Name();
+      if ((table->flags & MAT_FLAG_HIDDEN) || !n || !*n) continue;
+      byName.try_emplace(MatLower(n), table.get());
+    }
+    dirty = false;
+  }
+  auto it = byName.find(MatLower(name));
+  return it == byName.end() ? nullptr : it->second;
+}
+
 CMatTableBody* CMatTableBody::FindSub(std::string_view subName) {
   EnsureBody();
-  if (subIndex.dirty) {
-    subIndex.byName.clear();
-    for (auto& sub : subTables) {
-      const char* n = sub->Name();
-      if ((sub->flags & MAT_FLAG_HIDDEN) || !n || !*n) continue;
-      subIndex.byName.try_emplace(MatLower(n), sub.get());
-    }
-    subIndex.dirty = false;
-  }
-  auto it = subIndex.byName.find(MatLower(subName));
-  return it == subIndex.byName.end() ? nullptr : it->second;
+  return subIndex.Find(subTables, subName);
 }
 
 CMatTable::CMatTable(CMatDatenSatz* owner, int tableType, MATHANDLE nameHandle, std::string_view tableName,

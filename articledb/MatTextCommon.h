@@ -5,6 +5,7 @@
 #include "MatModel.h"
 
 #include <string>
+#include <vector>
 
 // printf into a std::string.
 std::string MatPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -17,3 +18,6 @@ std::string& MatTextWorkFolder();
 std::string MatJoinTextPath(const std::string& folder, const std::string& name);
 // The folder of a file path with its trailing "/", "" for none.
 std::string MatFolderOf(const std::string& path);
+// The lines of a text split at CR LF, CR or LF; a last line without its end counts, an end at the
+// very end adds no empty line.
+std::vector<std::string> MatSplitLines(const std::string& text);

@@ -144,6 +144,19 @@ std::string MatJoinTextPath(const std::string& folder, const std::string& name) 
   return folder + name;
 }
 
+std::vector<std::string> MatSplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != '\r' && text[k] != '\n') continue;
+    lines.emplace_back(text, start, k - start);
+    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    start = k + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text, start);
+  return lines;
+}
+
 std::string MatToUtf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -379,25 +379,15 @@ class Compiler {
           if (tok_ != kIdentifier) Fail("Missing symbol name...");
           auto fn = NewFunction(Word(), type);
           Next();
-          if (tok_ == kOpenList) {
-            Next();
-            while (tok_ != kCloseList) {
-              if (tok_ != kIdentifier) Fail("Syntax....");
-              for (auto it = declared.begin(); it != declared.end(); ++it) {
-                if ((*it)->name == Word()) {
-                  fn->parameters.push_back(std::move(*it));
-                  declared.erase(it);
-                  break;
-                }
+          ParameterNames([&] {
+            for (auto it = declared.begin(); it != declared.end(); ++it) {
+              if ((*it)->name == Word()) {
+                fn->parameters.push_back(std::move(*it));
+                declared.erase(it);
+                break;
               }
-              Next();
-              if (tok_ == kComma)
-                Next();
-              else if (tok_ != kCloseList)
-                Fail("Syntax....");
             }
-            Next();
-          }
+          });
           set_.functions.push_back(std::move(fn));
           break;
         }
@@ -603,29 +593,36 @@ class Compiler {
     Compiler& c_;
   };
 
-  void Body() {
-    if (tok_ == kOpenList) {
+  // An optional "(name, name...)" after a function's name: each name in turn, as the current word.
+  template <typename OnName>
+  void ParameterNames(OnName onName) {
+    if (tok_ != kOpenList) return;
+    Next();
+    while (tok_ != kCloseList) {
+      if (tok_ != kIdentifier) Fail("Syntax....");
+      onName();
       Next();
-      size_t k = 0;
-      while (tok_ != kCloseList) {
-        if (tok_ != kIdentifier) Fail("Syntax....");
-        if (k < fn_->parameters.size()) {
-          fn_->parameters[k]->name = Word();
-        } else {
-          auto var = std::make_unique<Var>();
-          var->name = Word();
-          Register(*var);
-          fn_->parameters.push_back(std::move(var));
-        }
-        ++k;
+      if (tok_ == kComma)
         Next();
-        if (tok_ == kComma)
-          Next();
-        else if (tok_ != kCloseList)
-          Fail("Syntax....");
-      }
-      Next();
+      else if (tok_ != kCloseList)
+        Fail("Syntax....");
     }
+    Next();
+  }
+
+  void Body() {
+    size_t k = 0;
+    ParameterNames([&] {
+      if (k < fn_->parameters.size()) {
+        fn_->parameters[k]->name = Word();
+      } else {
+        auto var = std::make_unique<Var>();
+        var->name = Word();
+        Register(*var);
+        fn_->parameters.push_back(std::move(var));
+      }
+      ++k;
+    });
     Statements(Block::Top, 0);
   }
 
@@ -876,16 +873,23 @@ class Compiler {
     return out;
   }
 
+  // One precedence level, left-associative: operand (op operand)..., each operator put before the
+  // two sides it joins.
+  Words Chain(Words (Compiler::*operand)(), bool (*isOperator)(uint16_t)) {
+    Words acc = (this->*operand)();
+    while (isOperator(tok_)) {
+      uint16_t op = tok_;
+      Next();
+      acc = Join(op, std::move(acc), (this->*operand)());
+    }
+    return acc;
+  }
+
   Words Logical() {
     DepthGuard guard(*this);
     if (tok_ == kOpenArray) return Constructor();
-    Words acc = LogicalOperand();
-    while (tok_ == kAnd || tok_ == kOr || tok_ == kEqv || tok_ == kNeqv) {
-      uint16_t op = tok_;
-      Next();
-      acc = Join(op, std::move(acc), LogicalOperand());
-    }
-    return acc;
+    return Chain(&Compiler::LogicalOperand,
+                 [](uint16_t t) { return t == kAnd || t == kOr || t == kEqv || t == kNeqv; });
   }
 
   Words LogicalOperand() {
@@ -895,51 +899,37 @@ class Compiler {
     return Join(kNot, {}, LogicalOperand());
   }
 
-  Words Constructor() {
+  Words Constructor() { return Delimited(kOpenArray, kCloseArray, &Compiler::Relational, "Syntax...."); }
+
+  // open element {, element} close, with the current token the opening one; unclosed fails with
+  // the text given.
+  Words Delimited(uint16_t open, uint16_t close, Words (Compiler::*element)(), const char* unclosed) {
     Next();
-    Words out{kOpenArray};
-    if (tok_ != kCloseArray) {
+    Words out{open};
+    if (tok_ != close) {
       for (;;) {
-        Words element = Relational();
-        out.insert(out.end(), element.begin(), element.end());
+        Words item = (this->*element)();
+        out.insert(out.end(), item.begin(), item.end());
         if (tok_ != kComma) break;
         Next();
       }
     }
-    if (tok_ != kCloseArray) Fail("Syntax....");
+    if (tok_ != close) Fail(unclosed);
     Next();
-    out.push_back(kCloseArray);
+    out.push_back(close);
     return out;
   }
 
   Words Relational() {
-    Words acc = Additive();
-    while (tok_ >= kEq && tok_ <= kNe) {
-      uint16_t op = tok_;
-      Next();
-      acc = Join(op, std::move(acc), Additive());
-    }
-    return acc;
+    return Chain(&Compiler::Additive, [](uint16_t t) { return t >= kEq && t <= kNe; });
   }
 
   Words Additive() {
-    Words acc = Multiplicative();
-    while (tok_ == kAdd || tok_ == kSub) {
-      uint16_t op = tok_;
-      Next();
-      acc = Join(op, std::move(acc), Multiplicative());
-    }
-    return acc;
+    return Chain(&Compiler::Multiplicative, [](uint16_t t) { return t == kAdd || t == kSub; });
   }
 
   Words Multiplicative() {
-    Words acc = Power();
-    while (tok_ == kMul || tok_ == kDiv) {
-      uint16_t op = tok_;
-      Next();
-      acc = Join(op, std::move(acc), Power());
-    }
-    return acc;
+    return Chain(&Compiler::Power, [](uint16_t t) { return t == kMul || t == kDiv; });
   }
 
   Words Power() {
@@ -951,20 +941,7 @@ class Compiler {
 
   Words ArgumentList() {
     if (tok_ != kOpenList) Fail("Missing '('...");
-    Next();
-    Words out{kOpenList};
-    if (tok_ != kCloseList) {
-      for (;;) {
-        Words arg = Logical();
-        out.insert(out.end(), arg.begin(), arg.end());
-        if (tok_ != kComma) break;
-        Next();
-      }
-    }
-    if (tok_ != kCloseList) Fail("missing ')'");
-    Next();
-    out.push_back(kCloseList);
-    return out;
+    return Delimited(kOpenList, kCloseList, &Compiler::Logical, "missing ')'");
   }
 
   Words Inline(uint16_t family, const std::u16string& text) {

@@ -126,4 +126,17 @@ inline std::string KeyOfFixedWidth(std::string_view digits) {
   return key;
 }
 
+// Field n (1-based) of a ";"-separated text; empty past the last field.
+inline std::string Field(const std::string& text, int n) {
+  if (n < 1) return {};
+  size_t start = 0;
+  for (int k = 1; k < n; ++k) {
+    size_t semi = text.find(';', start);
+    if (semi == std::string::npos) return {};
+    start = semi + 1;
+  }
+  size_t end = text.find(';', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 }  // namespace vdi

@@ -2,6 +2,7 @@
 // records nest, and the cross-reference of article numbers to product keys.
 
 #include "MatModel.h"
+#include "MatTextCommon.h"
 #include "MvkStrUtil.h"
 #include "VdiData.h"
 #include "VdiProduct.h"
@@ -130,19 +131,6 @@ std::string FirstField(const std::string& text) {
 MATHANDLE HandleOf(const std::string& text) {
   MATHANDLE h = MatStringToHandle(text.c_str());
   return h ? h : MatAddString(text.c_str());
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t k = 0; k < text.size(); ++k) {
-    if (text[k] != '\r' && text[k] != '\n') continue;
-    lines.emplace_back(text, start, k - start);
-    if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    start = k + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text, start);
-  return lines;
 }
 
 class Importer {
@@ -380,7 +368,7 @@ void MatVdiImport(const char* path) {
   std::string text;
   if (!mvkStrUtil::readStringBufferFromFile(text, path, kCodePage1252Read, 0)) return;
   if (mvkStrUtil::isUnicodeFile(path, 0)) record->newerFormat = true;
-  Importer importer(*record, SplitLines(text));
+  Importer importer(*record, MatSplitLines(text));
   text.clear();
   importer.Run();
   frame.MakeCurrent(record);

@@ -59,18 +59,6 @@ std::string RecordText(CMatTableBody* table) {
   return text;
 }
 
-std::string Field(const std::string& text, int n) {
-  if (n < 1) return {};
-  size_t start = 0;
-  for (int k = 1; k < n; ++k) {
-    size_t semi = text.find(';', start);
-    if (semi == std::string::npos) return {};
-    start = semi + 1;
-  }
-  size_t end = text.find(';', start);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 std::vector<CMatTableBody*> SubTables(CMatTableBody* table, std::string_view prefix) {
   std::vector<CMatTableBody*> out;
   if (!table) return out;
@@ -172,7 +160,7 @@ std::unique_ptr<Cvdi3805Tag> MakeTag(CMatTableBody* table) {
   auto tag = std::make_unique<Cvdi3805Tag>(vdi::RecordTypeValue(TypePart(name)));
   tag->number = NumberPart(name);
   tag->table = table;
-  tag->text = Field(RecordText(table), 1);
+  tag->text = vdi::Field(RecordText(table), 1);
   tag->isDefault = (MatGetTableFlags(table) & MAT_FLAG_DEFAULT_SUB) != 0;
   return tag;
 }
@@ -278,7 +266,7 @@ std::string& Cvdi3805Tag::GetFieldText(std::string& out, int column, int field) 
   } else if (MatGetString(text, table, MatStringToHandle(NameOf(table).c_str()), 0, column) != MAT_OK) {
     text.clear();
   }
-  out = Field(text, field);
+  out = vdi::Field(text, field);
   return out;
 }
 
@@ -484,7 +472,7 @@ void MatVdiBuildCrossReference(CMatTableBody* product) {
   std::string function = "TGA_810";
   auto named = SubTables(product, "820-");
   if (!named.empty())
-    if (std::string field = Field(RecordText(named.back()), 1); !field.empty()) function = field;
+    if (std::string field = vdi::Field(RecordText(named.back()), 1); !field.empty()) function = field;
   CvdiFunction* fn = MatVdiFindFunction(product, function.c_str());
   if (!fn) {
     std::string text = MatTr("Funktion <%s> kann nicht gefunden werden");

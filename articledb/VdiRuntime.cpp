@@ -163,19 +163,6 @@ std::string RecordText(CMatTableBody* table) {
   return text;
 }
 
-// Field n (1-based) of a ";"-separated text.
-std::string Field(const std::string& text, int n) {
-  if (n < 1) return {};
-  size_t start = 0;
-  for (int k = 1; k < n; ++k) {
-    size_t semi = text.find(';', start);
-    if (semi == std::string::npos) return {};
-    start = semi + 1;
-  }
-  size_t end = text.find(';', start);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 std::string Underscored(std::string name) {
   std::replace(name.begin(), name.end(), '.', '_');
   return name;

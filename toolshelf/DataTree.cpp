@@ -102,6 +102,23 @@ size_t IndexOf(const std::vector<std::unique_ptr<T>>& items, const T* item) {
   return items.size();
 }
 
+// Where a search that goes on from previous starts: just after it, at the start without one, at the
+// end when previous is not in the list.
+template <typename T>
+size_t StartAfter(const std::vector<std::unique_ptr<T>>& items, const T* previous) {
+  if (!previous) return 0;
+  size_t at = IndexOf(items, previous);
+  return at == items.size() ? at : at + 1;
+}
+
+// The next item after previous with the name.
+template <typename T>
+T* FindNamed(const std::vector<std::unique_ptr<T>>& items, const char* name, const T* previous, bool noCase) {
+  for (size_t i = StartAfter(items, previous); i < items.size(); ++i)
+    if (NameMatches(items[i]->GetName(), name, noCase)) return items[i].get();
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- CTreeItem
@@ -193,6 +210,15 @@ bool SeekField(const mvk::CompactText& value, int index, char separator) {
   std::string skipped;
   for (int i = 1; i < index; ++i) more = mvkSubStrUtil::Get(skipped);
   return more;
+}
+
+// The item under a 1-based cursor, moving the cursor on; 0 is past the end and stays there.
+template <typename T>
+T* StepCursor(const std::vector<std::unique_ptr<T>>& items, size_t& cursor) {
+  if (cursor == 0 || cursor > items.size()) return cursor = 0, nullptr;
+  T* item = items[cursor - 1].get();
+  cursor = cursor < items.size() ? cursor + 1 : 0;
+  return item;
 }
 
 }  // namespace
@@ -397,10 +423,7 @@ CNode* CNode::GetFirstChild() {
 }
 
 CNode* CNode::GetNextChild() {
-  if (childCursor_ == 0 || childCursor_ > children_.size()) return childCursor_ = 0, nullptr;
-  CNode* child = children_[childCursor_ - 1].get();
-  childCursor_ = childCursor_ < children_.size() ? childCursor_ + 1 : 0;
-  return child;
+  return StepCursor(children_, childCursor_);
 }
 
 CLeaf* CNode::GetFirstLeaf() {
@@ -409,10 +432,7 @@ CLeaf* CNode::GetFirstLeaf() {
 }
 
 CLeaf* CNode::GetNextLeaf() {
-  if (leafCursor_ == 0 || leafCursor_ > leaves_.size()) return leafCursor_ = 0, nullptr;
-  CLeaf* leaf = leaves_[leafCursor_ - 1].get();
-  leafCursor_ = leafCursor_ < leaves_.size() ? leafCursor_ + 1 : 0;
-  return leaf;
+  return StepCursor(leaves_, leafCursor_);
 }
 
 CNode* CNode::GetLastChild() const {
@@ -446,38 +466,16 @@ CNode::POSITION CNode::GetChildPos(const CNode* child) const {
 }
 
 CNode* CNode::FindChild(const char* name, const CNode* previous, bool noCase) const {
-  size_t from = 0;
-  if (previous) {
-    from = IndexOf(children_, previous);
-    if (from == children_.size()) return nullptr;
-    ++from;
-  }
-  for (size_t i = from; i < children_.size(); ++i)
-    if (NameMatches(children_[i]->GetName(), name, noCase)) return children_[i].get();
-  return nullptr;
+  return FindNamed(children_, name, previous, noCase);
 }
 
 CLeaf* CNode::FindLeaf(const char* name, const CLeaf* previous, bool noCase) const {
-  size_t from = 0;
-  if (previous) {
-    from = IndexOf(leaves_, previous);
-    if (from == leaves_.size()) return nullptr;
-    ++from;
-  }
-  for (size_t i = from; i < leaves_.size(); ++i)
-    if (NameMatches(leaves_[i]->GetName(), name, noCase)) return leaves_[i].get();
-  return nullptr;
+  return FindNamed(leaves_, name, previous, noCase);
 }
 
 CNode* CNode::FindChildByAttributeValue(const char* nodeName, const char* leafName, const char* value,
                                         const CNode* previous) const {
-  size_t from = 0;
-  if (previous) {
-    from = IndexOf(children_, previous);
-    if (from == children_.size()) return nullptr;
-    ++from;
-  }
-  for (size_t i = from; i < children_.size(); ++i) {
+  for (size_t i = StartAfter(children_, previous); i < children_.size(); ++i) {
     CNode* child = children_[i].get();
     if (nodeName && child->GetName() != nodeName) continue;
     CLeaf* leaf = child->FindLeaf(leafName);

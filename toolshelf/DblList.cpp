@@ -1,5 +1,7 @@
 #include "DblList.h"
 
+#include "ComboDropDown.h"
+
 #include <algorithm>
 
 using namespace ui;
@@ -163,19 +165,5 @@ void CDblComboBox::PlaceList() {
 }
 
 LRESULT CDblComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == CB_SHOWDROPDOWN) {
-    CComboBox::WindowProc(message, wParam, lParam);
-    PlaceList();
-    return 1;
-  }
-  if (message == WM_CTLCOLORLISTBOX && !g_listPlaced) {
-    COMBOBOXINFO info;
-    if (GetComboBoxInfo(&info) && (info.stateButton & STATE_SYSTEM_PRESSED) && GetCount() > 0) {
-      g_listPlaced = true;
-      PlaceList();
-    }
-  } else if (message == WM_CAPTURECHANGED) {
-    g_listPlaced = false;
-  }
-  return CComboBox::WindowProc(message, wParam, lParam);
+  return toolshelf::DropDownWindowProc(*this, message, wParam, lParam, g_listPlaced, [this] { PlaceList(); });
 }

@@ -1,5 +1,7 @@
 #include "Format.h"
 
+#include "FormatV.h"
+
 #include "MarvekLib.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
@@ -7,7 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
+namespace toolshelf {
 
 std::string FormatV(const char* format, va_list args) {
   if (!format || !*format) return {};
@@ -24,6 +26,10 @@ std::string FormatV(const char* format, va_list args) {
   return text;
 }
 
+}  // namespace toolshelf
+
+namespace {
+
 // At most max bytes of text, cut before a UTF-8 sequence that would not fit whole.
 std::string CutUtf8(const std::string& text, size_t max) {
   if (text.size() <= max) return text;
@@ -37,7 +43,7 @@ std::string CutUtf8(const std::string& text, size_t max) {
 CStringEx sformat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string text = FormatV(format, args);
+  std::string text = toolshelf::FormatV(format, args);
   va_end(args);
   return CStringEx(std::move(text));
 }
@@ -47,7 +53,7 @@ CStringEx sformat(unsigned int id, ...) {
   if (!os::LoadString(getLanguageResourceHandle(), id, format)) return {};
   va_list args;
   va_start(args, id);
-  std::string text = FormatV(format.c_str(), args);
+  std::string text = toolshelf::FormatV(format.c_str(), args);
   va_end(args);
   return CStringEx(std::move(text));
 }
@@ -55,7 +61,7 @@ CStringEx sformat(unsigned int id, ...) {
 CStringFormat::CStringFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  assign(FormatV(format, args));
+  assign(toolshelf::FormatV(format, args));
   va_end(args);
 }
 

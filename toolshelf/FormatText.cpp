@@ -1,4 +1,5 @@
 #include "CtrString.h"
+#include "MvkStrUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -285,18 +286,7 @@ std::string FormatText(const char* formatIn, FmtPar p1, FmtPar p2, FmtPar p3, Fm
   }
   if (processed == 0) return FormatPlain(format, p1);
   std::string out = format;
-  for (int slot = 0; slot < processed; ++slot) {
-    const std::string& find = params[slot]->placeholder;
-    const std::string& replacement = params[slot]->formatted;
-    std::string next;
-    size_t pos = 0;
-    for (size_t hit = out.find(find); hit != std::string::npos; hit = out.find(find, pos)) {
-      next.append(out, pos, hit - pos);
-      next += replacement;
-      pos = hit + find.size();
-    }
-    next.append(out, pos, std::string::npos);
-    out = std::move(next);
-  }
+  for (int slot = 0; slot < processed; ++slot)
+    mvkStrUtil::FindAndReplace(out, params[slot]->placeholder, params[slot]->formatted);
   return out;
 }

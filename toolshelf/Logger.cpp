@@ -2,6 +2,7 @@
 
 #include "DataTree.h"
 #include "FileUtil.h"
+#include "FormatV.h"
 #include "os/Clock.h"
 #include "os/FileSystem.h"
 
@@ -14,19 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::string FormatV(const char* format, va_list args) {
-  if (!format) return {};
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n <= 0) return {};
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
 
 // A field of a row: line breaks become '|' when the text has a line feed, ';' becomes ',', and a text
 // that starts with '-' gets a blank in front (spreadsheets would take it for a formula).
@@ -89,7 +77,7 @@ void CLogger::Write(const char* group, const char* format, ...) {
   if (!file_) return;
   va_list args;
   va_start(args, format);
-  std::string message = FormatV(format, args);
+  std::string message = toolshelf::FormatV(format, args);
   va_end(args);
   WriteRow(group, nullptr, 0, message);
 }
@@ -98,7 +86,7 @@ void CLogger::Write(const char* group, const char* sourceFile, int line, const c
   if (!file_) return;
   va_list args;
   va_start(args, format);
-  std::string message = FormatV(format, args);
+  std::string message = toolshelf::FormatV(format, args);
   va_end(args);
   WriteRow(group, sourceFile, line, message);
 }

@@ -1,5 +1,7 @@
 #include "MsgTrace.h"
 
+#include "Format.h"
+
 #include "os/Clock.h"
 #include "os/CodePage.h"
 #include "os/DebugOutput.h"
@@ -448,22 +450,8 @@ TraceState& State() {
   return state;
 }
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
-  va_end(args);
-  return out;
-}
-
 std::string Hex(uintptr_t v) {
-  return Format("0x%llx", static_cast<unsigned long long>(v));
+  return sformat("0x%llx", static_cast<unsigned long long>(v));
 }
 
 std::string MessageName(UINT message) {
@@ -477,7 +465,7 @@ std::string MessageName(UINT message) {
                        : message >= 0x1100 && message <= 0x11FF ? "TM_"
                        : message >= 0x1001 && message <= 0x10FF ? "LVM_"
                                                                 : "";
-  return Format("%s 0x%X", prefix, message);
+  return sformat("%s 0x%X", prefix, message);
 }
 
 const char* Truth(uintptr_t v) {
@@ -485,7 +473,7 @@ const char* Truth(uintptr_t v) {
 }
 
 std::string Point(LPARAM l) {
-  return Format("(%u, %u)", LOWORD(static_cast<uintptr_t>(l)), HIWORD(static_cast<uintptr_t>(l)));
+  return sformat("(%u, %u)", LOWORD(static_cast<uintptr_t>(l)), HIWORD(static_cast<uintptr_t>(l)));
 }
 
 std::string HitTest(int code) {
@@ -495,13 +483,13 @@ std::string HitTest(int code) {
       "HTLEFT",       "HTRIGHT",       "HTTOP",     "HTTOPLEFT", "HTTOPRIGHT",  "HTBOTTOM",
       "HTBOTTOMLEFT", "HTBOTTOMRIGHT", "HTBORDER",  "HTOBJECT",  "HTCLOSE",     "HTHELP"};
   if (code >= -2 && code <= 21) return kNames[code + 2];
-  return Format("%i", code);
+  return sformat("%i", code);
 }
 
 std::string Named(int value, std::initializer_list<std::pair<int, const char*>> names) {
   for (const auto& [v, name] : names)
     if (v == value) return name;
-  return Format("%i", value);
+  return sformat("%i", value);
 }
 
 std::string KeyName(uintptr_t key) {
@@ -605,12 +593,12 @@ std::string KeyName(uintptr_t key) {
                                                        {0xB7, "VK_LAUNCH_APP2"}};
   for (const auto& [value, name] : kKeys)
     if (value == key) return name;
-  return Format("%u", static_cast<unsigned>(key));
+  return sformat("%u", static_cast<unsigned>(key));
 }
 
 std::string CharText(uintptr_t c) {
   if (c >= 30 && c <= 254) return "'" + os::Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(c))) + "'";
-  return Format("%u", static_cast<unsigned>(c));
+  return sformat("%u", static_cast<unsigned>(c));
 }
 
 std::string Flags(uintptr_t bits, std::initializer_list<std::pair<uintptr_t, const char*>> names) {
@@ -670,7 +658,7 @@ std::string NotifyName(int code) {
 
 std::string CommandName(WPARAM wParam, LPARAM lParam) {
   int code = static_cast<int16_t>(HIWORD(wParam));
-  std::string fallback = Format("%u", static_cast<unsigned>(code));
+  std::string fallback = sformat("%u", static_cast<unsigned>(code));
   HWND control = reinterpret_cast<HWND>(lParam);
   if (!lParam || !IsWindow(control)) return fallback;
   UINT family = static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, 0));
@@ -722,88 +710,89 @@ std::string Details(UINT message, WPARAM w, LPARAM l, LRESULT result) {
     case 0x0084:
       return "Pos: " + Point(l);
     case 0x0005:
-      return Format("Type: %s, Width: %u, Height: %u",
-                    Named(static_cast<int>(w), {{0, "SIZE_RESTORED"},
-                                                {1, "SIZE_MINIMIZED"},
-                                                {2, "SIZE_MAXIMIZED"},
-                                                {3, "SIZE_MAXSHOW"},
-                                                {4, "SIZE_MAXHIDE"}})
-                        .c_str(),
-                    LOWORD(static_cast<uintptr_t>(l)), HIWORD(static_cast<uintptr_t>(l)));
+      return sformat("Type: %s, Width: %u, Height: %u",
+                     Named(static_cast<int>(w), {{0, "SIZE_RESTORED"},
+                                                 {1, "SIZE_MINIMIZED"},
+                                                 {2, "SIZE_MAXIMIZED"},
+                                                 {3, "SIZE_MAXSHOW"},
+                                                 {4, "SIZE_MAXHIDE"}})
+                         .c_str(),
+                     LOWORD(static_cast<uintptr_t>(l)), HIWORD(static_cast<uintptr_t>(l)));
     case 0x0006:
-      return Format("Active: %s, Minimized: %s, HWND Previous: %s", Truth(LOWORD(w)), Truth(HIWORD(w)),
-                    Hex(static_cast<uintptr_t>(l)).c_str());
+      return sformat("Active: %s, Minimized: %s, HWND Previous: %s", Truth(LOWORD(w)), Truth(HIWORD(w)),
+                     Hex(static_cast<uintptr_t>(l)).c_str());
     case 0x0007:
       return "HWND: " + Hex(w);
     case 0x0215:
       return "HWND: " + Hex(static_cast<uintptr_t>(l));
     case 0x000A:
-      return Format("Flag: %s", Truth(w));
+      return sformat("Flag: %s", Truth(w));
     case 0x000C:
       return "Text: '" + text(l) + "'";
     case 0x000D:
-      return Format("Length: %i, Text: '%s'", static_cast<int>(w), text(l).c_str());
+      return sformat("Length: %i, Text: '%s'", static_cast<int>(w), text(l).c_str());
     case 0x000E:
-      return Format("Received: %i", static_cast<int>(result));
+      return sformat("Received: %i", static_cast<int>(result));
     case 0x000F:
       return "HDC: " + Hex(w);
     case 0x0018:
-      return Format(
+      return sformat(
           "Show: %s, Status: %s", Truth(w),
           Named(
               static_cast<int>(l),
               {{1, "SW_PARENTCLOSING"}, {2, "SW_OTHERZOOM"}, {3, "SW_PARENTOPENING"}, {4, "SW_OTHERUNZOOM"}})
               .c_str());
     case 0x0020:
-      return Format("HitTest: %s, message: %s",
-                    HitTest(static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)))).c_str(),
-                    MessageName(HIWORD(static_cast<uintptr_t>(l))).c_str());
+      return sformat("HitTest: %s, message: %s",
+                     HitTest(static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)))).c_str(),
+                     MessageName(HIWORD(static_cast<uintptr_t>(l))).c_str());
     case 0x0021:
-      return Format("HWND Parent: %s, HitTest: %s, message: %s", Hex(w).c_str(),
-                    HitTest(static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)))).c_str(),
-                    MessageName(HIWORD(static_cast<uintptr_t>(l))).c_str());
+      return sformat("HWND Parent: %s, HitTest: %s, message: %s", Hex(w).c_str(),
+                     HitTest(static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)))).c_str(),
+                     MessageName(HIWORD(static_cast<uintptr_t>(l))).c_str());
     case 0x0046:
     case 0x0047: {
       if (!l) return "Pos: ";
       const WINDOWPOS& p = *reinterpret_cast<const WINDOWPOS*>(l);
-      return Format("Pos: (x:%i, y:%i, cx:%i, cy:%i)", p.x, p.y, p.cx, p.cy);
+      return sformat("Pos: (x:%i, y:%i, cx:%i, cy:%i)", p.x, p.y, p.cx, p.cy);
     }
     case 0x004E: {
       std::string code =
           l ? NotifyName(static_cast<int>(reinterpret_cast<const NMHDR*>(l)->code)) : std::string();
-      return Format("idCtrl: %u, Notify code: %s", static_cast<unsigned>(w), code.c_str());
+      return sformat("idCtrl: %u, Notify code: %s", static_cast<unsigned>(w), code.c_str());
     }
     case 0x007B:
       return "HWND: " + Hex(w) + ", Pos: " + Point(l);
     case 0x0085:
       return "HRGN: " + Hex(w);
     case 0x0086:
-      return Format("Active: %s", Truth(w));
+      return sformat("Active: %s", Truth(w));
     case 0x0087:
       return "Received: " + DialogCodes(static_cast<uintptr_t>(result));
     case 0x0100:
     case 0x0101:
-      return Format("Key: %s, Count: %u", KeyName(w).c_str(), LOWORD(static_cast<uintptr_t>(l)));
+      return sformat("Key: %s, Count: %u", KeyName(w).c_str(), LOWORD(static_cast<uintptr_t>(l)));
     case 0x0102:
-      return Format("%s, Count: %u", CharText(w).c_str(), LOWORD(static_cast<uintptr_t>(l)));
+      return sformat("%s, Count: %u", CharText(w).c_str(), LOWORD(static_cast<uintptr_t>(l)));
     case 0x0111:
-      return Format("Notify code: %s, ID: %u, HWND: %s", CommandName(w, l).c_str(), LOWORD(w),
-                    Hex(static_cast<uintptr_t>(l)).c_str());
+      return sformat("Notify code: %s, ID: %u, HWND: %s", CommandName(w, l).c_str(), LOWORD(w),
+                     Hex(static_cast<uintptr_t>(l)).c_str());
     case 0x0113:
-      return Format("ID: %u", static_cast<unsigned>(w));
+      return sformat("ID: %u", static_cast<unsigned>(w));
     case 0x0127:
     case 0x0128:
-      return Format("Action: %s, Affects: %s",
-                    Named(LOWORD(w), {{1, "UIS_SET"}, {2, "UIS_CLEAR"}, {3, "UIS_INITIALIZE"}}).c_str(),
-                    UiStateFlags(HIWORD(w)).c_str());
+      return sformat("Action: %s, Affects: %s",
+                     Named(LOWORD(w), {{1, "UIS_SET"}, {2, "UIS_CLEAR"}, {3, "UIS_INITIALIZE"}}).c_str(),
+                     UiStateFlags(HIWORD(w)).c_str());
     case 0x0129:
       return "Received: " + UiStateFlags(static_cast<uintptr_t>(result));
     case 0x020A:
-      return Format("Keys: %s, Delta: %u, Pos: %s", KeyFlags(LOWORD(w)).c_str(), HIWORD(w), Point(l).c_str());
+      return sformat("Keys: %s, Delta: %u, Pos: %s", KeyFlags(LOWORD(w)).c_str(), HIWORD(w),
+                     Point(l).c_str());
     case 0x0210: {
       std::string value = LOWORD(w) < 3 ? Hex(static_cast<uintptr_t>(l)) : Point(l);
-      return Format("Event: %s, Child ID: %u, Value: %s", MessageName(LOWORD(w)).c_str(), HIWORD(w),
-                    value.c_str());
+      return sformat("Event: %s, Child ID: %u, Value: %s", MessageName(LOWORD(w)).c_str(), HIWORD(w),
+                     value.c_str());
     }
     default:
       break;
@@ -811,8 +800,8 @@ std::string Details(UINT message, WPARAM w, LPARAM l, LRESULT result) {
   if ((message >= 0x00A0 && message <= 0x00A9) || (message >= 0x00AB && message <= 0x00AD))
     return "HitTest: " + HitTest(static_cast<int>(static_cast<intptr_t>(w))) + ", Pos: " + Point(l);
   if (message >= 0x0132 && message <= 0x0138)
-    return Format("HDC: %s, HWND: %s (ID:%u)", Hex(w).c_str(), Hex(static_cast<uintptr_t>(l)).c_str(),
-                  static_cast<unsigned>(GetDlgCtrlID(reinterpret_cast<HWND>(l))));
+    return sformat("HDC: %s, HWND: %s (ID:%u)", Hex(w).c_str(), Hex(static_cast<uintptr_t>(l)).c_str(),
+                   static_cast<unsigned>(GetDlgCtrlID(reinterpret_cast<HWND>(l))));
   if ((message >= 0x0200 && message <= 0x0209) || (message >= 0x020B && message <= 0x020D))
     return "Keys: " + KeyFlags(w) + ", Pos: " + Point(l);
   return Hex(w) + ", " + Hex(static_cast<uintptr_t>(l));
@@ -832,7 +821,7 @@ void TraceMessage(const char* prefix, UINT message, WPARAM wParam, LPARAM lParam
   if (now - s.lastTick > 1000) os::OutputDebugString("--------------------------------------\n");
   s.lastTick = now;
   std::string description = MessageName(message) + ", " + Details(message, wParam, lParam, result);
-  os::OutputDebugString(Format("%03u: %s%s\n", s.counter++, prefix ? prefix : "", description.c_str()));
+  os::OutputDebugString(sformat("%03u: %s%s\n", s.counter++, prefix ? prefix : "", description.c_str()));
 }
 
 void DontTraceMessages(std::initializer_list<UINT> messages) {

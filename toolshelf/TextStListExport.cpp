@@ -116,17 +116,26 @@ std::string Number(double v, const char* format) {
   return buffer;
 }
 
+// Moves i on to the block's next line that is no comment (nor blank, with skipBlank), counting the
+// lines it passes; false at the block's end or the end of the text.
+bool NextBlockLine(const std::vector<std::string>& lines, size_t& i, int& lineCounter, bool skipBlank) {
+  for (++i; i < lines.size(); ++i) {
+    lineCounter = static_cast<int>(i) + 1;
+    const std::string& raw = lines[i];
+    if ((skipBlank && IsBlank(raw)) || IsComment(raw)) continue;
+    return !IsBlockEnd(raw);
+  }
+  return false;
+}
+
 }  // namespace
 
 CTextStListExport::CTextStListExport() = default;
 CTextStListExport::~CTextStListExport() = default;
 
 bool CTextStListExport::ReadVarBlock(const std::vector<std::string>& lines, size_t& i) {
-  for (++i; i < lines.size(); ++i) {
-    m_lineCounter = static_cast<int>(i) + 1;
+  while (NextBlockLine(lines, i, m_lineCounter, true)) {
     const std::string& raw = lines[i];
-    if (IsBlank(raw) || IsComment(raw)) continue;
-    if (IsBlockEnd(raw)) break;
     const std::string line = TrimStart(raw);
     if (line[0] != '&') {
       Error(
@@ -187,11 +196,8 @@ bool CTextStListExport::ReadTextBlock(const std::vector<std::string>& lines, siz
   os::LocalTime(os::GetSystemTime(), now);
   char date[32];
   std::snprintf(date, sizeof date, "%02d.%02d.%02d", now.tm_mday, now.tm_mon + 1, now.tm_year + 1900);
-  for (++i; i < lines.size(); ++i) {
-    m_lineCounter = static_cast<int>(i) + 1;
+  while (NextBlockLine(lines, i, m_lineCounter, false)) {
     const std::string& raw = lines[i];
-    if (IsComment(raw)) continue;
-    if (IsBlockEnd(raw)) break;
     if (!raw.empty() && raw[0] == '%') {
       block.lines.emplace_back();
       continue;
@@ -231,11 +237,8 @@ bool CTextStListExport::ReadOutputBlock(const std::vector<std::string>& lines, s
   }
   bool haveLine = false;
   m_outputLine.clear();
-  for (++i; i < lines.size(); ++i) {
-    m_lineCounter = static_cast<int>(i) + 1;
+  while (NextBlockLine(lines, i, m_lineCounter, false)) {
     const std::string& raw = lines[i];
-    if (IsComment(raw)) continue;
-    if (IsBlockEnd(raw)) break;
     if (!raw.empty() && raw[0] == '%') {
       if (!haveLine) {
         Error(prefix +

@@ -1,5 +1,7 @@
 #include "WaitMessage.h"
 
+#include "ComboDropDown.h"
+
 #include "MarvekLib.h"
 #include "os/Module.h"
 
@@ -106,21 +108,7 @@ BOOL CWaitMessage::DestroyWindow() {
 }
 
 LRESULT CWideComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == CB_SHOWDROPDOWN) {
-    CComboBox::WindowProc(message, wParam, lParam);
-    Widen();
-    return 1;
-  }
-  if (message == WM_CTLCOLORLISTBOX && !g_listWidened) {
-    COMBOBOXINFO info;
-    if (GetComboBoxInfo(&info) && (info.stateButton & STATE_SYSTEM_PRESSED) && GetCount() > 0) {
-      g_listWidened = true;
-      Widen();
-    }
-  } else if (message == WM_CAPTURECHANGED) {
-    g_listWidened = false;
-  }
-  return CComboBox::WindowProc(message, wParam, lParam);
+  return toolshelf::DropDownWindowProc(*this, message, wParam, lParam, g_listWidened, [this] { Widen(); });
 }
 
 void CWideComboBox::Widen() {

@@ -14,15 +14,6 @@ std::string Lines(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string Utf16(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
-
 const std::vector<std::string> kCatalogue = {
     "5|Firma.|24.06.98|2.1|Kommentar",
     "10|Serie A|0|P|Firma.|X|1.5|2.5|3.5|4.5|t1|t2|t3|t4|t5|t6|t7|t8",

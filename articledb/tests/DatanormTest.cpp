@@ -1,6 +1,6 @@
 #include "DnReader.h"
 #include "MatArticles.h"
-#include "MatTestUtil.h"
+#include "MatTableTest.h"
 #include "MatTextDatabase.h"
 #include "os/CodePage.h"
 
@@ -50,33 +50,12 @@ const std::vector<std::string> kGroups4 = {
     "S;N;HWG1;;WG1;Warengruppe eins;",
 };
 
-class DatanormTest : public MatTest {
+class DatanormTest : public MatTableTest {
  public:
   void SetUp() override {
     MatTest::SetUp();
     record_ = NewRecord("TEST");
     MatEnsureArticleTables();
-  }
-  CMatTableBody* Table(const char* name) {
-    CMatTableBody* table = nullptr;
-    MatGetTable(table, nullptr, name);
-    return table;
-  }
-  static MATHANDLE H(const std::string& text) { return MatStringToHandle(text.c_str()); }
-  std::string Text(const char* table, const std::string& key, int index = 0, int column = 0) {
-    std::string text;
-    MatGetString(text, Table(table), H(key), index, column);
-    return text;
-  }
-  std::string HandleText(const char* table, const std::string& key, int index, int column) {
-    uint32_t value = 0;
-    if (MatGetValue(value, Table(table), H(key), index, column) != MAT_OK || !value) return "";
-    return MatHandleToString(value);
-  }
-  uint32_t Number(const char* table, const std::string& key, int index, int column) {
-    uint32_t value = 0;
-    MatGetValue(value, Table(table), H(key), index, column);
-    return value;
   }
   float Float(const char* table, const std::string& key, int index, int column) {
     float value = -1;

@@ -1,7 +1,7 @@
 #include "MSExcel.h"
 #include "MatArticles.h"
 #include "MatExcelImport.h"
-#include "MatTestUtil.h"
+#include "MatTableTest.h"
 #include "MatTextDatabase.h"
 #include "office/Workbook.h"
 #include "os/FileSystem.h"
@@ -12,7 +12,7 @@ namespace {
 
 using Cells = std::map<std::pair<int, int>, office::Value>;  // (column, row) -> value
 
-class ExcelTest : public MatTest {
+class ExcelTest : public MatTableTest {
  public:
   // A workbook of sheets given by their cells, saved at the path.
   void MakeWorkbook(const std::string& name, const std::vector<Cells>& sheets) {
@@ -22,27 +22,6 @@ class ExcelTest : public MatTest {
       for (const auto& [at, value] : sheets[i])
         book->GetSheet(static_cast<int>(i))->SetValue(at.first, at.second, value);
     ASSERT_TRUE(book->Save(Path(name)));
-  }
-  CMatTableBody* Table(const char* name) {
-    CMatTableBody* table = nullptr;
-    MatGetTable(table, nullptr, name);
-    return table;
-  }
-  static MATHANDLE H(const std::string& text) { return MatStringToHandle(text.c_str()); }
-  std::string Text(const char* table, const std::string& key, int index = 0, int column = 0) {
-    std::string text;
-    MatGetString(text, Table(table), H(key), index, column);
-    return text;
-  }
-  std::string HandleText(const char* table, const std::string& key, int index, int column) {
-    uint32_t value = 0;
-    if (MatGetValue(value, Table(table), H(key), index, column) != MAT_OK || !value) return "";
-    return MatHandleToString(value);
-  }
-  uint32_t Number(const char* table, const std::string& key, int index, int column) {
-    uint32_t value = 0;
-    MatGetValue(value, Table(table), H(key), index, column);
-    return value;
   }
 };
 

@@ -81,15 +81,6 @@ TEST_F(VdiImport, WriteProtectionIsReportedBeforeTheDialog) {
   EXPECT_TRUE(record->tables.empty());
 }
 
-std::string Utf16(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
-
 const char* const kHeader = "5|Firma.|24.06.98|2.1|x\r\n10|Serie|0|P|Firma.|X|1|1|1|1|a\r\n";
 
 // The BDH-2 dialog needs ArticleDb's language module, loaded as a program loads it.

@@ -48,6 +48,15 @@ class MatTest : public ::testing::Test {
   static void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
+  // An ASCII text as a file's bytes in UTF-16LE with its byte-order mark.
+  static std::string Utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+      out += c;
+      out += '\0';
+    }
+    return out;
+  }
 
   os::RecordingMessageBoxHost boxes_;
   std::string dir_;

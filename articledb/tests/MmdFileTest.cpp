@@ -1,8 +1,5 @@
+#include "../../platform/os/tests/TestSupport.h"
 #include "MatTestUtil.h"
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -309,23 +306,17 @@ TEST_F(MmdFile, LazyLoadingOnFirstLookupAndChangesByOthers) {
   MATHANDLE key = MatStringToHandle("A");
 
   // Another process changes the file before our first read of the values.
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ASSERT_TRUE(ostest::InChildProcess([&] {
     std::string path = reader->path;
     MatFrame::Get().Clear();
     CMatDatenSatz* other = MatFrame::Get().AddRecord();
     other->path = path;
     MatFrame::Get().MakeCurrent(other);
     CMatTableBody* t = nullptr;
-    bool ok = MatGetTable(t, nullptr, "Preise") == MAT_OK &&
-              MatAddString("a text that moves every table further into the file") != 0 &&
-              MatSetValue(2, t, MatStringToHandle("A"), 0, 0) == 0 && other->Save();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return MatGetTable(t, nullptr, "Preise") == MAT_OK &&
+           MatAddString("a text that moves every table further into the file") != 0 &&
+           MatSetValue(2, t, MatStringToHandle("A"), 0, 0) == 0 && other->Save();
+  }));
 
   uint32_t value = 0;
   ASSERT_EQ(MatGetTable(found, nullptr, "Preise"), MAT_OK);
@@ -424,22 +415,13 @@ TEST_F(MmdFile, EditLockBetweenTwoProcesses) {
   os::RegSetValue(os::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion",
                   "RegisteredOwner", os::RegValue::Text("Planer Ö"));
 
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ostest::HoldingChild child([&](auto hold) {
     MatFrame::Get().Clear();
     CMatDatenSatz* mine = MatFrame::Get().AddRecord();
     mine->path = Path("lock.mmd");
-    char c = mine->CheckLock(true) ? '0' : '1';
-    (void)!::write(ready[1], &c, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, '1');
+    hold(!mine->CheckLock(true));
+  });
+  ASSERT_TRUE(child.Worked());
   EXPECT_TRUE(os::IsWriteProtected(Path("lock.mmd")));
   EXPECT_EQ(ReadAll(Path("lock.$$mmd")), std::string("P\0l\0a\0n\0e\0r\0 \0\xD6\0\0\0", 18))
       << "the registered owner in UTF-16 with its terminating zero";
@@ -458,10 +440,7 @@ TEST_F(MmdFile, EditLockBetweenTwoProcesses) {
   EXPECT_EQ(value, 1u);
   EXPECT_FALSE(record->modified);
 
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  child.Kill();
 
   // The lock the killed process left is taken over.
   EXPECT_FALSE(record->CheckLock(true));

@@ -160,6 +160,8 @@ TEST(VdiCompiler, AcceptsAndRejects) {
       {"unknown operand", Function("INTEGER", "F = Q + 1"), "", "Unknown identifier: Q"},
       {"own name is no operand", Function("INTEGER", "F = F + 1"), "", "Unknown identifier: F"},
       {"unclosed parenthesis", Function("INTEGER", "F = (1 + 2"), "", "missing ')'"},
+      {"unclosed argument list", Function("INTEGER", "F = MAX(1, 2"), "", "missing ')'"},
+      {"unclosed constructor", Function("INTEGER", "INTEGER V(3)\nV(1:3) = (/ 1, 2"), "", "Syntax...."},
       {"element without )", Function("INTEGER", "INTEGER V(2)\nV(1 = 2"), "", "Missing ')'..."},
       {"A**B**C", Function("REAL", "F = 2**2**2"), "", "Syntax...."},
       {"dotted comparison ends the text", Function("LOGICAL", "F = 1 .eq. 2"), "", "missing <FUNCTION>"},

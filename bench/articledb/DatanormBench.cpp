@@ -3,31 +3,25 @@
 #include "DnReader.h"
 #include "MatArticles.h"
 #include "MatModel.h"
+#include "MemoryFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kArticles = 500000;
 
 struct DatanormFile {
-  std::string folder;
+  MemoryFolder folder{"dnbench"};
   std::string path;
   size_t bytes = 0;
 
   DatanormFile() {
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "dnbench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    path = folder + "/ARTIKEL.001";
+    path = folder.path() + "/ARTIKEL.001";
     std::string header = "V 010105Benchmark";
     header.resize(123, ' ');
     std::string text = header + "04EUR\r\n";
@@ -49,7 +43,6 @@ struct DatanormFile {
     bytes = text.size();
     std::ofstream(path, std::ios::binary) << text;
   }
-  ~DatanormFile() { fs::remove_all(folder); }
 };
 
 void BM_DatanormImport(benchmark::State& state) {

@@ -1,9 +1,9 @@
 // A generated catalogue of 200,000 articles with the standard tables (about 90 MB): opening, reading
 // every value, saving, and the two lookups every network module makes per article.
 #include "MatModel.h"
+#include "MemoryFolder.h"
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -16,17 +16,13 @@ namespace fs = std::filesystem;
 constexpr int kArticles = 200000;
 
 struct Catalogue {
-  std::string folder;
+  MemoryFolder folder{"mmdbench"};
   std::string path;
   size_t bytes = 0;
   size_t poolEntries = 0;
 
   Catalogue() {
-    // The file lives in memory when the system offers it: the disk is not what is measured.
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "mmdbench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    path = folder + "/Katalog.mmd";
+    path = folder.path() + "/Katalog.mmd";
 
     MatFrame& frame = MatFrame::Get();
     frame.Clear();
@@ -84,7 +80,6 @@ struct Catalogue {
     poolEntries = record->idToText.size();
     frame.Clear();
   }
-  ~Catalogue() { fs::remove_all(folder); }
 };
 
 Catalogue& TheCatalogue() {

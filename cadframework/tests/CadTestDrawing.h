@@ -1,6 +1,7 @@
 #pragma once
 // A working drawing for the tests of the framework, set as the working database while it lives.
 
+#include "../../platform/os/tests/TestSupport.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 
@@ -73,15 +74,7 @@ class CadTestDrawing : public ::testing::Test {
   cad::Database db;
 };
 
-class TempFolder {
+class TempFolder : public ostest::TempDir {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mvkcadfw-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  TempFolder() : ostest::TempDir("mvkcadfw") {}
 };

@@ -1,3 +1,4 @@
+#include "../../platform/ui/tests/DialogTemplateWriter.h"
 #include "CadTestDrawing.h"
 #include "DllDialog.h"
 #include "ModuleShell.h"
@@ -22,40 +23,10 @@ constexpr UINT kTemplateId = 3200;
 
 // A dialog with an edit control 100 and a button 101.
 std::vector<uint8_t> twoControls() {
-  std::vector<uint8_t> b;
-  auto w16 = [&](uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto w32 = [&](uint32_t v) {
-    w16(v & 0xFFFF);
-    w16(v >> 16);
-  };
-  auto text = [&](const char* s) {
-    for (; *s; ++s) w16(static_cast<unsigned char>(*s));
-    w16(0);
-  };
-  w32(WS_POPUP | WS_CAPTION | DS_MODALFRAME);
-  w32(0);
-  w16(2);
-  for (int v : {0, 0, 160, 60}) w16(static_cast<uint32_t>(v));
-  w16(0);
-  w16(0);
-  text("Modul");
-  int y = 5;
-  for (auto [id, atom] : {std::pair{100, 0x81}, std::pair{101, 0x80}}) {
-    while (b.size() % 4) b.push_back(0);
-    w32(WS_CHILD | WS_VISIBLE);
-    w32(0);
-    for (int v : {5, y, 60, 14}) w16(static_cast<uint32_t>(v));
-    y += 18;
-    w16(static_cast<uint32_t>(id));
-    w16(0xFFFF);
-    w16(static_cast<uint32_t>(atom));
-    text("x");
-    w16(0);
-  }
-  return b;
+  DialogTemplateWriter t(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 160, 60, "Modul");
+  t.Item(0, 100, 0x81, 5, 5, 60, 14, "x");
+  t.Item(0, 101, 0x80, 5, 23, 60, 14, "x");
+  return t.Bytes();
 }
 
 class ProbeDialog : public CDllDialog {

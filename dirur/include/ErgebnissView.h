@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScrolledPage.h"
 #include "UiTypes.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ResultsTable.h"
@@ -14,7 +15,7 @@ namespace dirur {
 
 // The results page of the output pane: a list of text lines, two lists of labelled values side by
 // side with movable column separators, or a results table drawn by the project library.
-class CErgebnissView : public ui::CWnd {
+class CErgebnissView : public CScrolledPage {
  public:
   static constexpr int kSplitterCursor = 134;
 
@@ -35,9 +36,6 @@ class CErgebnissView : public ui::CWnd {
   void UpdateScrollBars();
   const double* GetBounds() const { return bounds_; }
   int GetHorzOffset() const { return hOffset_; }
-  int GetLineHeight() const { return lineHeight_; }
-  ui::CScrollBar& HorzBar() { return hBar_; }
-  ui::CScrollBar& VertBar() { return vBar_; }
   const std::vector<std::string>* GetTextList() const { return textList_; }
 
   // What a paint draws, for the rows of the text list and the cells of the two lists.
@@ -63,10 +61,8 @@ class CErgebnissView : public ui::CWnd {
   void OnPaint(ui::CDC* dc) override;
 
  private:
-  void MeasureLineHeight();
   int TextBottom() const;
   int VisibleRows() const;
-  void LayoutBars(int cx, int cy);
   void OnScroll(bool vertical, UINT code);
   void EndDrag();
   static std::vector<Cell> RowsOf(std::size_t count, int pos, int visible, int textBottom, int lineHeight);
@@ -77,11 +73,7 @@ class CErgebnissView : public ui::CWnd {
   std::unique_ptr<gw::CResultsTable> table_;
   double bounds_[4] = {0.35, 0.5, 0.85, 1.0};
   gw::CColumnLayout* layout_ = nullptr;
-  ui::CScrollBar hBar_;
-  ui::CScrollBar vBar_;
-  ui::CFont font_;
   int hOffset_ = 0;
-  int lineHeight_ = 1;
   int dragging_ = 0;
   int bandX_ = 0;
   ui::HCURSOR cursor_ = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScrolledPage.h"
 #include "UiTypes.h"
 #include "groundwork/Groundwork.h"
 #include "ui/Gdi.h"
@@ -15,7 +16,7 @@ namespace dirur {
 
 // The check log page of the output pane: the messages of checks and calculations, one entry under
 // the other, with their counts.
-class CProtokollView : public ui::CWnd {
+class CProtokollView : public CScrolledPage {
  public:
   static constexpr std::size_t kTextLimit = 513;     // AddText keeps at most this many entries
   static constexpr std::size_t kEntryLimit = 10000;  // AddEntry keeps at most this many
@@ -48,9 +49,6 @@ class CProtokollView : public ui::CWnd {
   std::size_t GetEntryCount() const { return entries_.size(); }
   const gw::CAusgabePageHelper& GetEntry(std::size_t i) const { return *entries_[i]; }
   int GetFirstColumn() const { return firstColumn_; }
-  int GetLineHeight() const { return lineHeight_; }
-  ui::CScrollBar& HorzBar() { return hBar_; }
-  ui::CScrollBar& VertBar() { return vBar_; }
 
   // Tabs become spaces up to the next column that is a multiple of 4 (at least one space); columns
   // count characters from the start of the text.
@@ -70,19 +68,12 @@ class CProtokollView : public ui::CWnd {
   bool HasText(const std::string& text) const;
   bool HasEntry(const std::string& text, int elementId) const;
   void UpdateScrollRange();
-  void LayoutBars(int cx, int cy);
-  void MeasureLineHeight();
   void OnScroll(bool vertical, UINT code);
   void OnClick(int y);
-  int TextAreaBottom() const;
 
   std::deque<gw::PageHelperPtr> entries_;
   std::unordered_multimap<std::string, const gw::CAusgabePageHelper*> index_;
-  ui::CScrollBar hBar_;
-  ui::CScrollBar vBar_;
-  ui::CFont font_;
   int firstColumn_ = 0;
-  int lineHeight_ = 1;
   int errors_ = 0;
   int warnings_ = 0;
   int third_ = 0;

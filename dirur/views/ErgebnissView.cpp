@@ -13,22 +13,7 @@ CErgebnissView::CErgebnissView() = default;
 CErgebnissView::~CErgebnissView() = default;
 
 BOOL CErgebnissView::Create(std::string_view title, const RECT& rect, CWnd* parent, UINT id) {
-  if (!CWnd::Create("ErgebnissView", title, WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
-  gfx::LOGFONT lf;
-  GetObject(GetStockFont(gfx::DEFAULT_GUI_FONT), lf);
-  lf.lfHeight = -13;
-  font_.CreateFontIndirect(&lf);
-  SetFont(&font_, FALSE);
-  hBar_.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, AFX_IDW_HSCROLL_FIRST);
-  vBar_.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{}, this, AFX_IDW_VSCROLL_FIRST);
-  SCROLLINFO info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMax = 128;
-  info.nPage = 8;
-  hBar_.SetScrollInfo(&info);
-  RECT client;
-  GetClientRect(&client);
-  LayoutBars(client.Width(), client.Height());
+  if (!CreatePage("ErgebnissView", title, rect, parent, id)) return FALSE;
   UpdateScrollBars();
   return TRUE;
 }
@@ -75,17 +60,8 @@ gw::CResultsTable& CErgebnissView::PrepareTable() {
   return *table_;
 }
 
-void CErgebnissView::MeasureLineHeight() {
-  if (lineHeight_ > 1 || !m_hWnd) return;
-  CClientDC dc(this);
-  dc.SelectObject(&font_);
-  lineHeight_ = std::max(1, static_cast<int>(dc.GetTextExtent("K").cy));
-}
-
 int CErgebnissView::TextBottom() const {
-  RECT client;
-  GetClientRect(&client);
-  return std::max(0, client.bottom - GetSystemMetrics(SM_CYHSCROLL));
+  return std::max(0, TextAreaBottom());
 }
 
 int CErgebnissView::VisibleRows() const {
@@ -126,13 +102,6 @@ void CErgebnissView::UpdateScrollBars() {
     info.nPage = 0;
   }
   vBar_.SetScrollInfo(&info);
-}
-
-void CErgebnissView::LayoutBars(int cx, int cy) {
-  int h = GetSystemMetrics(SM_CYHSCROLL);
-  int w = GetSystemMetrics(SM_CXVSCROLL);
-  if (hBar_.m_hWnd) hBar_.MoveWindow(0, std::max(0, cy - h), std::max(0, cx - w), h);
-  if (vBar_.m_hWnd) vBar_.MoveWindow(std::max(0, cx - w), 0, w, std::max(0, cy - h));
 }
 
 std::vector<CErgebnissView::Cell> CErgebnissView::RowsOf(std::size_t count, int pos, int visible,
@@ -261,37 +230,12 @@ void CErgebnissView::EndDrag() {
 
 void CErgebnissView::OnScroll(bool vertical, UINT code) {
   CScrollBar& bar = vertical ? vBar_ : hBar_;
-  int pos = bar.GetScrollPos();
   SCROLLINFO info;
-  bar.GetScrollInfo(&info);
+  bar.GetScrollInfo(&info, SIF_PAGE);
   int page = vertical ? (table_ ? static_cast<int>(info.nPage) : std::max(1, VisibleRows())) : 8;
-  switch (code) {
-    case SB_LINEUP:
-      --pos;
-      break;
-    case SB_LINEDOWN:
-      ++pos;
-      break;
-    case SB_PAGEUP:
-      pos -= page;
-      break;
-    case SB_PAGEDOWN:
-      pos += page;
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      pos = info.nTrackPos;
-      break;
-    case SB_TOP:
-      pos = info.nMin;
-      break;
-    case SB_BOTTOM:
-      pos = info.nMax;
-      break;
-    default:
-      return;
-  }
-  bar.SetScrollPos(pos);
+  std::optional<int> pos = ScrollTarget(bar, code, page);
+  if (!pos) return;
+  bar.SetScrollPos(*pos);
   if (!vertical) hOffset_ = hBar_.GetScrollPos();
   if (vertical && table_) table_->Scroll(vBar_.GetScrollPos());
   Invalidate(FALSE);

@@ -26,25 +26,8 @@ CProtokollView::~CProtokollView() {
 }
 
 BOOL CProtokollView::Create(std::string_view title, const RECT& rect, CWnd* parent, UINT id) {
-  if (!CWnd::Create("ProtokollView", title, WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
-  gfx::LOGFONT lf;
-  GetObject(GetStockFont(gfx::DEFAULT_GUI_FONT), lf);
-  lf.lfHeight = -13;
-  font_.CreateFontIndirect(&lf);
-  SetFont(&font_, FALSE);
+  if (!CreatePage("ProtokollView", title, rect, parent, id)) return FALSE;
   cornerColor_ = GetSysColor(COLOR_BTNFACE);
-  hBar_.Create(WS_CHILD | WS_VISIBLE | SBS_HORZ, RECT{}, this, AFX_IDW_HSCROLL_FIRST);
-  vBar_.Create(WS_CHILD | WS_VISIBLE | SBS_VERT, RECT{}, this, AFX_IDW_VSCROLL_FIRST);
-  SCROLLINFO info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMin = 0;
-  info.nMax = 128;
-  info.nPage = 8;
-  info.nPos = 0;
-  hBar_.SetScrollInfo(&info);
-  RECT client;
-  GetClientRect(&client);
-  LayoutBars(client.Width(), client.Height());
   return TRUE;
 }
 
@@ -203,19 +186,6 @@ void CProtokollView::SaveAsText() {
   gw::WriteTextList(dialog.GetPathName(), lines, 65001);
 }
 
-void CProtokollView::MeasureLineHeight() {
-  if (lineHeight_ > 1 || !m_hWnd) return;
-  CClientDC dc(this);
-  dc.SelectObject(&font_);
-  lineHeight_ = std::max(1, static_cast<int>(dc.GetTextExtent("K").cy));
-}
-
-int CProtokollView::TextAreaBottom() const {
-  RECT client;
-  GetClientRect(&client);
-  return client.bottom - GetSystemMetrics(SM_CYHSCROLL);
-}
-
 void CProtokollView::UpdateScrollRange() {
   if (!m_hWnd) return;
   MeasureLineHeight();
@@ -228,48 +198,12 @@ void CProtokollView::UpdateScrollRange() {
   Invalidate(FALSE);
 }
 
-void CProtokollView::LayoutBars(int cx, int cy) {
-  int h = GetSystemMetrics(SM_CYHSCROLL);
-  int w = GetSystemMetrics(SM_CXVSCROLL);
-  if (hBar_.m_hWnd) hBar_.MoveWindow(0, std::max(0, cy - h), std::max(0, cx - w), h);
-  if (vBar_.m_hWnd) vBar_.MoveWindow(std::max(0, cx - w), 0, w, std::max(0, cy - h));
-}
-
 void CProtokollView::OnScroll(bool vertical, UINT code) {
   CScrollBar& bar = vertical ? vBar_ : hBar_;
-  int pos = bar.GetScrollPos();
-  int minPos = 0, maxPos = 0;
-  bar.GetScrollRange(&minPos, &maxPos);
-  SCROLLINFO info;
-  bar.GetScrollInfo(&info);
   int page = vertical ? std::max(1, TextAreaBottom() / std::max(1, lineHeight_)) : 8;
-  switch (code) {
-    case SB_LINEUP:
-      --pos;
-      break;
-    case SB_LINEDOWN:
-      ++pos;
-      break;
-    case SB_PAGEUP:
-      pos -= page;
-      break;
-    case SB_PAGEDOWN:
-      pos += page;
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      pos = info.nTrackPos;
-      break;
-    case SB_TOP:
-      pos = minPos;
-      break;
-    case SB_BOTTOM:
-      pos = maxPos;
-      break;
-    default:
-      return;
-  }
-  bar.SetScrollPos(std::clamp(pos, minPos, maxPos));
+  std::optional<int> pos = ScrollTarget(bar, code, page);
+  if (!pos) return;
+  bar.SetScrollPos(*pos);
   if (!vertical) firstColumn_ = hBar_.GetScrollPos();
   Invalidate(FALSE);
 }

@@ -42,6 +42,13 @@ void SetSource(cairo_t* cr, COLORREF c) {
   cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
+// An extent counts only in the scalable mapping modes, and never as zero; returns the one before.
+SIZE SetExtent(SIZE& extent, int mapMode, int cx, int cy) {
+  SIZE old = extent;
+  if ((mapMode == MM_ISOTROPIC || mapMode == MM_ANISOTROPIC) && cx != 0 && cy != 0) extent = {cx, cy};
+  return old;
+}
+
 int ToInt(double v) {
   return static_cast<int>(std::lround(std::clamp(v, -2e9, 2e9)));
 }
@@ -568,10 +575,7 @@ POINT DC::SetWindowOrg(int x, int y) {
 }
 
 SIZE DC::SetWindowExt(int cx, int cy) {
-  SIZE old = impl_->st.windowExt;
-  int m = impl_->st.mapMode;
-  if ((m == MM_ISOTROPIC || m == MM_ANISOTROPIC) && cx != 0 && cy != 0) impl_->st.windowExt = {cx, cy};
-  return old;
+  return SetExtent(impl_->st.windowExt, impl_->st.mapMode, cx, cy);
 }
 
 POINT DC::SetViewportOrg(int x, int y) {
@@ -581,10 +585,7 @@ POINT DC::SetViewportOrg(int x, int y) {
 }
 
 SIZE DC::SetViewportExt(int cx, int cy) {
-  SIZE old = impl_->st.viewportExt;
-  int m = impl_->st.mapMode;
-  if ((m == MM_ISOTROPIC || m == MM_ANISOTROPIC) && cx != 0 && cy != 0) impl_->st.viewportExt = {cx, cy};
-  return old;
+  return SetExtent(impl_->st.viewportExt, impl_->st.mapMode, cx, cy);
 }
 
 POINT DC::GetWindowOrg() const {

@@ -51,6 +51,16 @@ void Show(const std::string& text) {
   os::AfxMessageBox(text, os::MB_OK);
 }
 
+// out is the folder when it exists; otherwise, unless silent, the translated message names it.
+bool ExistingFolder(std::string& out, const std::string& path, bool silent, const char* missing) {
+  if (os::FileExists(path)) {
+    out = path;
+    return true;
+  }
+  if (!silent) Show(Fill(Tr(missing), path));
+  return false;
+}
+
 // A registry path value as a path of this system: "/" separators, spelled as on disk where it exists.
 std::string AsPath(const std::string& value) {
   return value.empty() ? value : os::ResolvePath(value);
@@ -337,15 +347,9 @@ bool CRegUtil::getCommonDir(std::string& out, bool useCompany, bool silent) {
 bool CRegUtil::getDllPath(std::string& out, bool silent) {
   std::string common;
   if (!getCommonDir(common, true, silent)) return false;
-  std::string path = common + "Dll/";
-  if (os::FileExists(path)) {
-    out = path;
-    return true;
-  }
-  if (!silent)
-    Show(Fill(Tr("Das Verzeichnis der Dlls wurde nicht gefunden.Überprüfen Sie den folgenden Pfad:\n%s"),
-              path));
-  return false;
+  return ExistingFolder(
+      out, common + "Dll/", silent,
+      "Das Verzeichnis der Dlls wurde nicht gefunden.Überprüfen Sie den folgenden Pfad:\n%s");
 }
 
 bool CRegUtil::getMvksysDllPath(std::string& out, bool silent) {
@@ -371,15 +375,9 @@ bool CRegUtil::getAdrPath20(std::string& out, bool silent) {
   }
   std::string common;
   if (!getCommonDir(common, false, silent)) return false;
-  std::string path = common + "Adressen/";
-  if (os::FileExists(path)) {
-    out = path;
-    return true;
-  }
-  if (!silent)
-    Show(Fill(Tr("Der Pfad für das Addressbuch wurde nicht gefunden.Überprüfen Sie den folgenden Pfad:\n%s"),
-              path));
-  return false;
+  return ExistingFolder(
+      out, common + "Adressen/", silent,
+      "Der Pfad für das Addressbuch wurde nicht gefunden.Überprüfen Sie den folgenden Pfad:\n%s");
 }
 
 bool CRegUtil::getProjektverwaltung(std::string& out, bool silent) {

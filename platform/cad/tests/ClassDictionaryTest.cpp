@@ -161,9 +161,9 @@ TEST(ClassDictionary, AnotherReaderAcceptsOneValueObjects) {
   PutInNamedObjects(db, "I", std::make_unique<DbInt>(3));
   PutInNamedObjects(db, "S", std::make_unique<DbString>("Wärme"));
   fixture::TempDir dir;
-  ASSERT_EQ(db.saveAsDxf(dir.file("one.dxf")), eOk);
+  ASSERT_EQ(db.saveAsDxf(dir / "one.dxf"), eOk);
   std::string cmd =
-      std::string(python) + " \"" MVK_TEST_DATA_DIR "/ezdxf_report.py\" \"" + dir.file("one.dxf") + "\" 2>&1";
+      std::string(python) + " \"" MVK_TEST_DATA_DIR "/ezdxf_report.py\" \"" + (dir / "one.dxf") + "\" 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string out;
   std::array<char, 4096> buf;

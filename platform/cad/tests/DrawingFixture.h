@@ -2,6 +2,7 @@
 // A drawing with every table, blocks with attribute definitions, each entity kind, extended data of every
 // group, nested dictionaries and xrecords: the common fixture of the file tests.
 
+#include "../../os/tests/TestSupport.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 
@@ -14,18 +15,9 @@ namespace fixture {
 
 using namespace cad;
 
-class TempDir {
+class TempDir : public ostest::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mvkcad-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : ostest::TempDir("mvkcad") {}
 };
 
 inline ObjectId AddLayer(Database& db, const std::string& name, int16_t color) {

@@ -82,9 +82,9 @@ TEST(DxfDamage, FilesThatCannotBeRead) {
   TempDir dir;
   Database db;
   fixture::Append(db, std::make_unique<Line>(Point3d(0, 0, 0), Point3d(7, 7, 7)));
-  EXPECT_EQ(db.readDxfFile(dir.file("missing.dxf")), eFileAccessErr);
-  os::CreateDirectories(dir.file("folder.dxf"));
-  EXPECT_EQ(db.readDxfFile(dir.file("folder.dxf")), eFileAccessErr);
+  EXPECT_EQ(db.readDxfFile(dir / "missing.dxf"), eFileAccessErr);
+  os::CreateDirectories(dir / "folder.dxf");
+  EXPECT_EQ(db.readDxfFile(dir / "folder.dxf"), eFileAccessErr);
   ExpectUntouched(db);
 }
 

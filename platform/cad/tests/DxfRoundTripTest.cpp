@@ -37,7 +37,7 @@ TEST(DxfRoundTrip, EverythingComesBackWithTheSameHandles) {
   TempDir dir;
   Database db;
   fixture::BuildFullDrawing(db);
-  std::string path = dir.file("full.dxf");
+  std::string path = dir / "full.dxf";
   ASSERT_EQ(db.saveAsDxf(path), eOk);
 
   Database back(false);
@@ -130,7 +130,7 @@ TEST(DxfRoundTrip, AnotherReaderSeesTheSameDrawing) {
   TempDir dir;
   Database db;
   fixture::BuildFullDrawing(db);
-  std::string path = dir.file("full.dxf");
+  std::string path = dir / "full.dxf";
   ASSERT_EQ(db.saveAsDxf(path), eOk);
   std::string report = RunEzdxf(path);
 
@@ -186,13 +186,13 @@ TEST(DxfRoundTrip, FilesOfAnotherWriter) {
   if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
   TempDir dir;
   for (const char* version : {"R12", "R2000", "R2018"}) {
-    std::string original = dir.file(std::string("ez_") + version + ".dxf");
+    std::string original = dir / (std::string("ez_") + version + ".dxf");
     std::string cmd = std::string(Python()) + " \"" MVK_TEST_DATA_DIR "/ezdxf_make.py\" " + version + " \"" +
                       original + "\"";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << version;
     Database db(false);
     ASSERT_EQ(db.readDxfFile(original), eOk) << version;
-    std::string copy = dir.file(std::string("back_") + version + ".dxf");
+    std::string copy = dir / (std::string("back_") + version + ".dxf");
     ASSERT_EQ(db.saveAsDxf(copy), eOk);
 
     auto entities = [](const std::string& report) {

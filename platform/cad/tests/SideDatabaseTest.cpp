@@ -14,12 +14,12 @@ TEST(SideDatabase, InsertedAsBlockWithWhatItUses) {
   {
     Database source;
     fixture::BuildFullDrawing(source);
-    ASSERT_EQ(source.saveAsDxf(dir.file("sym.dxf")), eOk);
+    ASSERT_EQ(source.saveAsDxf(dir / "sym.dxf"), eOk);
   }
   Database work;
   setWorkingDatabase(&work);
   Database side(false);
-  ASSERT_EQ(side.readDxfFile(dir.file("sym.dxf")), eOk);
+  ASSERT_EQ(side.readDxfFile(dir / "sym.dxf"), eOk);
   ObjectId blockId;
   ASSERT_EQ(work.insert(blockId, "sym", side), eOk);
 

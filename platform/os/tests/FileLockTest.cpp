@@ -3,9 +3,6 @@
 #include "os/FolderWatch.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,30 +48,17 @@ TEST_F(LockDir, LockAgainstAnotherProcessAndItsLeftover) {
   os::FileLock missing;
   EXPECT_EQ(missing.TryLock(Path("x.$$mmd"), false), os::FileLock::kMissing);
 
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ostest::HoldingChild child([&](auto hold) {
     os::FileLock lock;
-    bool ok = lock.TryLock(Path("x.$$mmd"), true) == os::FileLock::kTaken && lock.Write("owner");
-    char c = ok ? '1' : '0';
-    (void)!::write(ready[1], &c, 1);
-    ::pause();
-    ::_exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ASSERT_EQ(c, '1');
+    hold(lock.TryLock(Path("x.$$mmd"), true) == os::FileLock::kTaken && lock.Write("owner"));
+  });
+  ASSERT_TRUE(child.Worked());
 
   os::FileLock mine;
   EXPECT_EQ(mine.TryLock(Path("x.$$mmd"), false), os::FileLock::kBusy);
   EXPECT_FALSE(mine.Held());
 
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  child.Kill();
 
   // The file the killed process left behind can be locked again.
   ASSERT_EQ(mine.TryLock(Path("x.$$mmd"), false), os::FileLock::kTaken);
@@ -113,19 +97,14 @@ TEST_F(LockDir, FolderWatchFiresOnChangeAndRearms) {
   // A child made by fork shares nothing with the parent's watch: its own changes and watches do not
   // take the parent's events away.
   watch.Rearm();
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  EXPECT_TRUE(ostest::InChildProcess([&] {
     os::FolderWatch own;
     own.Watch(dir_);
     Write(Path("d.mmd"), "4");
     bool ok = own.Fired() && watch.Fired();
     own.Close();
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return ok;
+  }));
   EXPECT_TRUE(watch.Fired());
   watch.Rearm();
   Write(Path("e.mmd"), "5");

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +60,66 @@ class EnvVar {
  private:
   const char* name_;
   std::optional<std::string> old_;
+};
+
+// Runs work in a child process made by fork; true when it ran and returned true there.
+template <typename Work>
+bool InChildProcess(Work work) {
+  pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) ::_exit(work() ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A child process made by fork that holds something, as a crash would leave it: its work calls
+// hold(worked) while what it holds is still alive; the child says whether it worked and waits to be
+// killed. Work that returns without calling hold counts as failed.
+class HoldingChild {
+ public:
+  template <typename Work>
+  explicit HoldingChild(Work work) {
+    if (::pipe(ready_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      auto hold = [this](bool worked) {
+        char c = worked ? '1' : '0';
+        (void)!::write(ready_[1], &c, 1);
+        ::pause();
+        ::_exit(0);
+      };
+      work(hold);
+      hold(false);
+    }
+    // Only the child writes: a child that dies before its word ends the parent's read.
+    ::close(ready_[1]);
+    ready_[1] = -1;
+  }
+  ~HoldingChild() { Kill(); }
+  HoldingChild(const HoldingChild&) = delete;
+  HoldingChild& operator=(const HoldingChild&) = delete;
+
+  // Waits for the child's word: true when its work worked.
+  bool Worked() {
+    char c = 0;
+    return pid_ > 0 && ::read(ready_[0], &c, 1) == 1 && c == '1';
+  }
+  void Kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    for (int& fd : ready_) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  pid_t pid_ = -1;
 };
 
 }  // namespace ostest

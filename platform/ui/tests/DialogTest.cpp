@@ -3,6 +3,8 @@
 #include "ui/Dialog.h"
 #include "ui/Host.h"
 
+#include "DialogTemplateWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,52 +12,13 @@
 namespace ui {
 namespace {
 
-// Builds a template in the platform's layout: a dialog with an edit (100) and OK/Cancel buttons.
+// A dialog with an edit (100) and OK/Cancel buttons.
 std::vector<uint8_t> TwoFieldTemplate() {
-  std::vector<uint8_t> b;
-  auto w16 = [&](uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto w32 = [&](uint32_t v) {
-    w16(v & 0xFFFF);
-    w16(v >> 16);
-  };
-  auto text = [&](const char* s) {
-    for (; *s; ++s) w16(static_cast<unsigned char>(*s));
-    w16(0);
-  };
-  w32(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT);
-  w32(0);
-  w16(3);
-  for (int v : {0, 0, 160, 60}) w16(static_cast<uint32_t>(v));
-  w16(0);
-  w16(0);
-  text("Zahl");
-  w16(8);
-  text("MS Shell Dlg");
-  struct Item {
-    DWORD style;
-    int id;
-    uint32_t atom;
-    const char* title;
-  } items[] = {{WS_TABSTOP, 100, 0x81, "5"},
-               {WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, 0x80, "OK"},
-               {WS_TABSTOP, IDCANCEL, 0x80, "Abbrechen"}};
-  int y = 5;
-  for (const Item& item : items) {
-    while (b.size() % 4) b.push_back(0);
-    w32(WS_CHILD | WS_VISIBLE | item.style);
-    w32(0);
-    for (int v : {5, y, 60, 14}) w16(static_cast<uint32_t>(v));
-    y += 18;
-    w16(static_cast<uint32_t>(item.id));
-    w16(0xFFFF);
-    w16(item.atom);
-    text(item.title);
-    w16(0);
-  }
-  return b;
+  DialogTemplateWriter t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 160, 60, "Zahl");
+  t.Item(WS_TABSTOP, 100, 0x81, 5, 5, 60, 14, "5");
+  t.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, 0x80, 5, 23, 60, 14, "OK");
+  t.Item(WS_TABSTOP, IDCANCEL, 0x80, 5, 41, 60, 14, "Abbrechen");
+  return t.Bytes();
 }
 
 class NumberDialog : public CDialog {

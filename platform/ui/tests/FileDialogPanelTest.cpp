@@ -1,5 +1,7 @@
 #include "ui/FileDialog.h"
 
+#include "DialogTemplateWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,47 +10,12 @@
 namespace ui {
 namespace {
 
-// A child template in the platform's layout: a static line (10) and a check box (11).
+// A child template: a static line (10) and a check box (11).
 std::vector<uint8_t> PanelTemplate() {
-  std::vector<uint8_t> b;
-  auto w16 = [&](uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto w32 = [&](uint32_t v) {
-    w16(v & 0xFFFF);
-    w16(v >> 16);
-  };
-  auto text = [&](const char* s) {
-    for (; *s; ++s) w16(static_cast<unsigned char>(*s));
-    w16(0);
-  };
-  w32(WS_CHILD | WS_VISIBLE);
-  w32(0);
-  w16(2);
-  for (int v : {0, 0, 200, 40}) w16(static_cast<uint32_t>(v));
-  w16(0);
-  w16(0);
-  text("");
-  const struct {
-    DWORD style;
-    int id;
-    uint32_t atom;
-  } items[] = {{SS_LEFT, 10, 0x82}, {BS_AUTOCHECKBOX | WS_TABSTOP, 11, 0x80}};
-  int y = 2;
-  for (const auto& item : items) {
-    while (b.size() % 4) b.push_back(0);
-    w32(WS_CHILD | WS_VISIBLE | item.style);
-    w32(0);
-    for (int v : {5, y, 100, 10}) w16(static_cast<uint32_t>(v));
-    y += 14;
-    w16(static_cast<uint32_t>(item.id));
-    w16(0xFFFF);
-    w16(item.atom);
-    text("");
-    w16(0);
-  }
-  return b;
+  DialogTemplateWriter t(WS_CHILD | WS_VISIBLE, 200, 40, "");
+  t.Item(SS_LEFT, 10, 0x82, 5, 2, 100, 10, "");
+  t.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 11, 0x80, 5, 16, 100, 10, "");
+  return t.Bytes();
 }
 
 // A file dialog with a panel that shows the selected name and refuses names while told to.

@@ -59,10 +59,8 @@ TEST_F(SettingsTest, AForeignObjectUnderTheDictionaryNameStopsDrawingAccess) {
   EXPECT_FALSE(vars_->getInt("X", &value, kVarsDrawing));
   EXPECT_FALSE(vars_->setInt("X", &value, kVarsDrawing));
   EXPECT_TRUE(vars_->setInt("TABLE", &value, kVarsDrawingFirst));
-  ObjectPointer<DbDictionary> nod(db_->namedObjectsDictionaryId(), OpenMode::kForRead);
-  ObjectId marvek;
-  ASSERT_EQ(nod->getAt("Marvek", marvek), eOk);
-  nod.close();
+  ObjectId marvek = Dictionary();
+  ASSERT_FALSE(marvek.isNull());
   EXPECT_EQ(ItemsOf(marvek), (std::vector<ResItem>{{1, std::string("not a dictionary")}}));
 }
 

@@ -39,10 +39,8 @@ TEST_F(SettingsTest, NamesAreUpperCaseInTheDrawingAndTheTables) {
   EXPECT_EQ(value, 1);
 
   // The key is stored upper-case.
-  ObjectPointer<DbDictionary> nod(db_->namedObjectsDictionaryId(), OpenMode::kForRead);
-  ObjectId marvek;
-  ASSERT_EQ(nod->getAt("Marvek", marvek), eOk);
-  nod.close();
+  ObjectId marvek = Dictionary();
+  ASSERT_FALSE(marvek.isNull());
   ObjectPointer<DbDictionary> vars(marvek, OpenMode::kForRead);
   ASSERT_EQ(vars->numEntries(), 1u);
   EXPECT_EQ(vars->entries()[0].first, "MCDB_ZEICHNUNGSTYP");
@@ -63,10 +61,8 @@ TEST_F(SettingsTest, ReadingADrawingWithoutTheDictionaryCreatesItEmpty) {
   int value = 5;
   EXPECT_FALSE(vars_->getInt("ANY", &value, kVarsDrawing));
   EXPECT_EQ(value, 5);
-  ObjectPointer<DbDictionary> nod(db_->namedObjectsDictionaryId(), OpenMode::kForRead);
-  ObjectId marvek;
-  ASSERT_EQ(nod->getAt("Marvek", marvek), eOk);
-  nod.close();
+  ObjectId marvek = Dictionary();
+  ASSERT_FALSE(marvek.isNull());
   ObjectPointer<DbDictionary> dict(marvek, OpenMode::kForRead);
   ASSERT_TRUE(dict);
   EXPECT_EQ(dict->numEntries(), 0u);
@@ -369,11 +365,11 @@ TEST_F(SettingsTest, LongTextsAreSplitIntoRunsAndSurviveTheFile) {
   }
 
   settings_test::TempDir dir;
-  ASSERT_EQ(db_->saveAsDxf(dir.file("long.dxf")), eOk);
+  ASSERT_EQ(db_->saveAsDxf(dir / "long.dxf"), eOk);
   Handle lineHandle = line.handle();
   vars_.reset();
   db_ = std::make_unique<Database>(false);
-  ASSERT_EQ(db_->readDxfFile(dir.file("long.dxf")), eOk);
+  ASSERT_EQ(db_->readDxfFile(dir / "long.dxf"), eOk);
   cad::setWorkingDatabase(db_.get());
   vars_ = std::make_unique<MARVEKVARS>();
   std::string text;
@@ -444,10 +440,10 @@ TEST_F(SettingsTest, OlderObjectsKeepTheirFormInTheFile) {
   PutEntry("OLDINT", std::make_unique<DbInt>(-7));
   PutEntry("OLDTEXT", std::make_unique<DbString>("Text mit Ümlaut"));
   settings_test::TempDir dir;
-  ASSERT_EQ(db_->saveAsDxf(dir.file("old.dxf")), eOk);
+  ASSERT_EQ(db_->saveAsDxf(dir / "old.dxf"), eOk);
 
   Database registered(false);
-  ASSERT_EQ(registered.readDxfFile(dir.file("old.dxf")), eOk);
+  ASSERT_EQ(registered.readDxfFile(dir / "old.dxf"), eOk);
   cad::setWorkingDatabase(&registered);
   MARVEKVARS vars;
   EXPECT_EQ(vars.getIntValue("OLDINT", kVarsDrawing), -7);
@@ -456,11 +452,11 @@ TEST_F(SettingsTest, OlderObjectsKeepTheirFormInTheFile) {
   // Unknown to a process without the classes: kept as read and written back the same.
   ASSERT_TRUE(cad::removeClass("AcDbInt"));
   Database raw(false);
-  ASSERT_EQ(raw.readDxfFile(dir.file("old.dxf")), eOk);
+  ASSERT_EQ(raw.readDxfFile(dir / "old.dxf"), eOk);
   cad::registerOneValueClasses();
-  ASSERT_EQ(raw.saveAsDxf(dir.file("again.dxf")), eOk);
+  ASSERT_EQ(raw.saveAsDxf(dir / "again.dxf"), eOk);
   Database again(false);
-  ASSERT_EQ(again.readDxfFile(dir.file("again.dxf")), eOk);
+  ASSERT_EQ(again.readDxfFile(dir / "again.dxf"), eOk);
   cad::setWorkingDatabase(&again);
   MARVEKVARS later;
   EXPECT_EQ(later.getIntValue("OLDINT", kVarsDrawing), -7);

@@ -1,6 +1,7 @@
 #pragma once
 // A drawing set as the working database and a settings service that follows it.
 
+#include "../../../platform/os/tests/TestSupport.h"
 #include "MarvekVars.h"
 #include "cad/ClassDictionary.h"
 #include "cad/Entities.h"
@@ -15,17 +16,9 @@
 
 namespace settings_test {
 
-class TempDir {
+class TempDir : public ostest::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mvkvars-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : ostest::TempDir("mvkvars") {}
 };
 
 // No object of the database is left open.
@@ -52,12 +45,18 @@ class SettingsTest : public ::testing::Test {
     cad::setWorkingDatabase(nullptr);
   }
 
+  // A dictionary of the named objects; null id when there is none.
+  cad::ObjectId Dictionary(const char* dictName = "Marvek") {
+    cad::ObjectPointer<cad::DbDictionary> nod(db_->namedObjectsDictionaryId(), cad::OpenMode::kForRead);
+    cad::ObjectId dictId;
+    if (nod->getAt(dictName, dictId) != cad::eOk) return {};
+    return dictId;
+  }
+
   // The "Marvek" dictionary's entry of a name; null id when there is none.
   cad::ObjectId Entry(const std::string& name, const char* dictName = "Marvek") {
-    cad::ObjectPointer<cad::DbDictionary> nod(db_->namedObjectsDictionaryId(), cad::OpenMode::kForRead);
-    cad::ObjectId dictId, id;
-    if (nod->getAt(dictName, dictId) != cad::eOk) return {};
-    nod.close();
+    cad::ObjectId dictId = Dictionary(dictName), id;
+    if (dictId.isNull()) return {};
     cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForRead);
     if (!dict) return {};
     dict->getAt(name, id);
