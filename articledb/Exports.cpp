@@ -11,6 +11,7 @@
 #include "MatRecordList.h"
 #include "MatSetDialogs.h"
 #include "MatTextTable.h"
+#include "MatVdiDialogs.h"
 #include "VdiFormula.h"
 #include "VdiProduct.h"
 
@@ -292,6 +293,8 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {163, F(&MatVdiCollectVariants)},
     {164, F(&MatTableFlag2Clear)},
     {165, F(&MatGetTableHandle)},
+    {166, F(&MatVdiChooseMainGroup)},
+    {167, F(&MatVdiChooseMainGroupOf)},
     {168, F(&MatVdiKeyEntry)},
     {169, F(&MatVdiSetKeyEntry)},
     {172, F(&MatVdiGetTagTree)},
@@ -308,6 +311,7 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {184, F(&MatGetKonfigPageClass)},
     {185, F(&MatGetQuantityUnit)},
     {186, F(&MatVdiGetFunctionSet)},
+    {187, F(&MatVdiChooseVariants)},
     {188, F(&MatGetTextFieldInt)},
     {189, F(&MatVdiBuildCrossReference)},
     {190, F(&MatHasKurzText)},

@@ -72,8 +72,9 @@ def menu_image(x, y):
     return (255, 0, 255)
 
 
-cursor('grid-menu.cur', (0, 0), menu_pointer)
-cursor('grid-sizing.cur', (16, 16), sizing(False))
-cursor('grid-unfold.cur', (16, 16), sizing(True))
-bitmap('grid-menu.bmp', 16, 16, menu_image)
+if __name__ == '__main__':
+    cursor('grid-menu.cur', (0, 0), menu_pointer)
+    cursor('grid-sizing.cur', (16, 16), sizing(False))
+    cursor('grid-unfold.cur', (16, 16), sizing(True))
+    bitmap('grid-menu.bmp', 16, 16, menu_image)
 
