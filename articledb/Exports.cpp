@@ -12,6 +12,7 @@
 #include "MatSetDialogs.h"
 #include "MatTextTable.h"
 #include "MatVdiDialogs.h"
+#include "MatWarenkorbEx.h"
 #include "VdiFormula.h"
 #include "VdiProduct.h"
 
@@ -336,6 +337,7 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {211, F(&MatImportDatanormFiles)},
     {212, F(&MatGetTableFlags)},
     {213, F(&MatChangeTableFlags)},
+    {214, F(&MatEditBasketEx)},
     {215, F(&MatGetTextFieldDouble)},
     {216, F(&MatEnableFileDownload)},
     {217, F(&MatFetchLibraryFile)},
