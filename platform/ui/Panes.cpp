@@ -247,7 +247,8 @@ LRESULT CMFCTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_COMMAND:
       // The tab windows' notifications go on to the owner of the tabs.
-      if (lParam && GetParent()) return GetParent()->SendMessage(message, wParam, lParam);
+      if (lParam && GetParent() && GetTabFromHwnd(reinterpret_cast<HWND>(lParam)) >= 0)
+        return GetParent()->SendMessage(message, wParam, lParam);
       break;
     default:
       break;
