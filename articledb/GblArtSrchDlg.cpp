@@ -2,12 +2,11 @@
 #include "MarvekLib.h"
 #include "MatArticles.h"
 #include "MatDialogs.h"
+#include "MatListSearch.h"
 #include "MatModel.h"
 #include "WndUtil.h"
 #include "gfx/Objects.h"
 #include "ui/ResourcePictures.h"
-
-#include <cctype>
 
 namespace {
 
@@ -25,28 +24,6 @@ constexpr int kTextId = 2030;
 constexpr int kMatchCaseId = 2031;
 constexpr ui::UINT kSearchPictureId = 2000;
 constexpr ui::COLORREF kPictureGrey = 0xC0C0C0;
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// Bytes of multi-byte characters count as letters.
-bool IsWordChar(char c) {
-  unsigned char u = static_cast<unsigned char>(c);
-  return u >= 0x80 || std::isalnum(u);
-}
-
-bool Contains(const std::string& text, const std::string& wanted, bool wholeWords) {
-  for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
-    if (!wholeWords) return true;
-    bool before = at > 0 && IsWordChar(text[at - 1]);
-    size_t end = at + wanted.size();
-    bool after = end < text.size() && IsWordChar(text[end]);
-    if (!before && !after) return true;
-  }
-  return false;
-}
 
 CMatTableBody* TopTable(const char* name) {
   CMatTableBody* table = nullptr;
@@ -244,14 +221,7 @@ void CGblArtSrchDlg::SelectEntry(int index) {
 
 bool CGblArtSrchDlg::Matches(MATHANDLE article, const std::string& wanted) const {
   const MatSearchOptions& options = MatGetSearchOptions();
-  const char* number = MatHandleToString(article);
-  std::string shortText;
-  MatGetKurzText(shortText, article);
-  for (std::string text : {std::string(number ? number : ""), shortText}) {
-    if (!options.matchCase) text = Upper(text);
-    if (Contains(text, wanted, options.wholeWords)) return true;
-  }
-  return false;
+  return matsearch::ArticleMatches(article, wanted, options.wholeWords, options.matchCase);
 }
 
 void CGblArtSrchDlg::Search() {
@@ -261,41 +231,20 @@ void CGblArtSrchDlg::Search() {
     ui::MessageBeep(0);
     return;
   }
-  if (!options.matchCase) wanted = Upper(wanted);
-  int tabCount = tabs_ ? tabs_->GetTabsNum() : 0;
-  int startTab = tabs_ ? tabs_->GetActiveTab() : -1;
-  int start = std::max(list.GetCurSel(), 0);
-  int index = start;
-  int misses = 0;
-  // Every entry of every group once, and a few steps over empty groups: never an endless walk.
-  size_t budget = 4;
-  for (CMatTableBody* group : groups_) budget += static_cast<size_t>(MatGetEntryCount(group, false)) + 2;
-  if (budget < static_cast<size_t>(list.GetCount()) + 4) budget = static_cast<size_t>(list.GetCount()) + 4;
-  while (budget-- > 0) {
-    int count = list.GetCount();
-    if (options.forward) {
-      if (++index >= count) {
-        if (options.otherGroups && tabCount > 0) SelectTab((tabs_->GetActiveTab() + 1) % tabCount);
-        index = 0;
-      }
-    } else {
-      if (--index < 0) {
-        if (options.otherGroups && tabCount > 0) SelectTab((tabs_->GetActiveTab() + tabCount - 1) % tabCount);
-        index = list.GetCount() - 1;
-      }
-    }
-    int tab = tabs_ ? tabs_->GetActiveTab() : -1;
-    if (index == start && (!options.otherGroups || tab == startTab)) break;
-    MATHANDLE article =
-        index >= 0 && index < list.GetCount() ? static_cast<MATHANDLE>(list.GetItemData(index)) : 0;
-    if (!article) {
-      if (++misses >= 2) break;
-      continue;
-    }
-    if (Matches(article, wanted)) {
-      SelectEntry(index);
-      return;
-    }
+  if (!options.matchCase) wanted = matsearch::Upper(wanted);
+  matsearch::Walk walk;
+  walk.list = &list;
+  walk.tabs = tabs_.get();
+  walk.selectTab = [this](int tab) { SelectTab(tab); };
+  walk.forward = options.forward;
+  walk.allTabs = options.otherGroups;
+  // Every entry of every group once, and a few steps over empty groups.
+  walk.budget = 4;
+  for (CMatTableBody* group : groups_) walk.budget += static_cast<size_t>(MatGetEntryCount(group, false)) + 2;
+  int found = matsearch::Step(walk, [&](MATHANDLE article) { return Matches(article, wanted); });
+  if (found >= 0) {
+    SelectEntry(found);
+    return;
   }
   ui::MessageBeep(0);
 }

@@ -101,9 +101,12 @@ def color_field(index_of):
     return lambda x, y: aci_to_rgb(index_of(x // 9, y // 8))
 
 
-cursor('grid-menu.cur', (0, 0), menu_pointer)
-cursor('grid-sizing.cur', (16, 16), sizing(False))
-cursor('grid-unfold.cur', (16, 16), sizing(True))
-bitmap('grid-menu.bmp', 16, 16, menu_image)
-bitmap('color-upper.bmp', 216, 40, color_field(lambda column, row: column * 10 + 10 + 8 - 2 * row))
-bitmap('color-lower.bmp', 216, 40, color_field(lambda column, row: column * 10 + 10 + 1 + 2 * row))
+
+if __name__ == '__main__':
+    cursor('grid-menu.cur', (0, 0), menu_pointer)
+    cursor('grid-sizing.cur', (16, 16), sizing(False))
+    cursor('grid-unfold.cur', (16, 16), sizing(True))
+    bitmap('grid-menu.bmp', 16, 16, menu_image)
+    bitmap('color-upper.bmp', 216, 40, color_field(lambda column, row: column * 10 + 10 + 8 - 2 * row))
+    bitmap('color-lower.bmp', 216, 40, color_field(lambda column, row: column * 10 + 10 + 1 + 2 * row))
+

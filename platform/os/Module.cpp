@@ -34,7 +34,8 @@ namespace {
 std::string ProgramPath();
 
 struct ModuleTable {
-  std::mutex mutex;
+  // Recursive: a library's initialisers may ask for modules while LoadLibrary maps it.
+  std::recursive_mutex mutex;
   std::map<std::string, std::unique_ptr<Module>> byPath;
   std::string lastError;
 };
@@ -183,6 +184,11 @@ HMODULE LoadLibrary(std::string_view path) {
     const char* error = ::dlerror();
     table.lastError = error ? error : "cannot load " + real;
     return nullptr;
+  }
+  // Its initialisers may have made the entry already (GetModuleOfAddress on their own code).
+  if (!existing) {
+    auto made = table.byPath.find(real);
+    if (made != table.byPath.end()) existing = made->second.get();
   }
   if (existing) {
     existing->library = library;

@@ -245,6 +245,11 @@ LRESULT CMFCTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (tab >= 0 && tab != active_) SetActiveTab(tab);
       return 0;
     }
+    case WM_COMMAND:
+      // The tab windows' notifications go on to the owner of the tabs.
+      if (lParam && GetParent() && GetTabFromHwnd(reinterpret_cast<HWND>(lParam)) >= 0)
+        return GetParent()->SendMessage(message, wParam, lParam);
+      break;
     default:
       break;
   }

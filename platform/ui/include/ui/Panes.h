@@ -110,7 +110,7 @@ inline constexpr UINT AFX_WM_CHANGE_ACTIVE_TAB = 0xC1A0;
 // tab strip; extra buttons sit in the strip at its right end.
 class UI_API CMFCTabCtrl : public CWnd {
  public:
-  enum Style { STYLE_3D = 0, STYLE_FLAT = 1, STYLE_FLAT_SHARED_HORZ_SCROLL = 2 };
+  enum Style { STYLE_3D = 0, STYLE_FLAT = 1, STYLE_FLAT_SHARED_HORZ_SCROLL = 2, STYLE_3D_ROUNDED_SCROLL = 7 };
   enum Location { LOCATION_BOTTOM = 0, LOCATION_TOP = 1 };
   static constexpr int kStripHeight = 24;
   static constexpr int kButtonWidth = 22;
