@@ -4,6 +4,7 @@
 #include "MatArticles.h"
 #include "MatModel.h"
 #include "MatSetDialogs.h"
+#include "MatWarenkorbEx.h"
 #include "SetRows.h"
 #include "WndUtil.h"
 #include "os/FileSystem.h"
@@ -145,22 +146,7 @@ ui::BOOL CWarenkorbDlg::OnInitDialog() {
 
   // The working copy: the definition, then the caller's items merged in.
   if (callerSet) {
-    basket.Load(callerSet->table, callerSet->setKey, 0, 0);
-    basket.unchanged = 1;
-    for (MATLISTPOS pos = callerSet->GetHeadPosition(); pos;) {
-      const CArtikelSetItem* item = callerSet->GetNext(pos);
-      CMatArtikelSetItem* found = basket.SelectArticle(item->definition);
-      if (!found) {
-        basket.AddExtra(item->definition, item->quantity, item->flags);
-        basket.unchanged = 0;
-      } else if (found->quantity != item->quantity) {
-        found->quantity = item->quantity;
-        found->flags = item->flags | MAT_SET_CHANGED;
-        basket.unchanged = 0;
-      } else {
-        found->flags = (found->flags & ~MAT_SET_TICKED) | (item->flags & MAT_SET_TICKED);
-      }
-    }
+    matset::LoadBasket(basket, *callerSet);
     matset::ShowOwnPicture(callerSet->table, *picture);
   }
   if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(ui::FALSE);
@@ -203,15 +189,7 @@ ui::BOOL CWarenkorbDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
 }
 
 void CWarenkorbDlg::OnOK() {
-  if (callerSet) {
-    callerSet->RemoveAll();
-    for (int row = 0; CMatArtikelSetItem* item = basket.GetItemAt(row); ++row) {
-      callerSet->AddArticle(item->quantity, item->definition, item->flags);
-      if (item->flags & MAT_SET_CHANGED) basket.unchanged = 0;
-    }
-    callerSet->table = basket.table;
-    callerSet->unchanged = basket.unchanged;
-  }
+  if (callerSet) matset::WriteBack(basket, *callerSet);
   ui::CDialog::OnOK();
 }
 

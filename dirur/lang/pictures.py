@@ -1,21 +1,12 @@
 #!/usr/bin/env python3
 """Draws Dirur's bitmaps for the language modules; run it in this folder. Magenta is see-through."""
-import struct
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'gridkit', 'lang'))
+from pictures import bitmap  # noqa: E402
 
 KEY = (255, 0, 255)
-
-
-def bitmap(path, width, height, pixel):
-    """A 24-bit bitmap; pixel(x, y) gives (r, g, b)."""
-    stride = (width * 3 + 3) & ~3
-    data = b''
-    for y in reversed(range(height)):
-        row = b''.join(bytes(reversed(pixel(x, y))) for x in range(width))
-        data += row + b'\0' * (stride - len(row))
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(data), 0, 0, 0, 0)
-    head = struct.pack('<2sIHHI', b'BM', 14 + len(info) + len(data), 0, 0, 14 + len(info))
-    with open(path, 'wb') as f:
-        f.write(head + info + data)
 
 
 def disc(colour, mark):
