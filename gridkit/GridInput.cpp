@@ -1,5 +1,6 @@
 #include "GridColor.h"
 #include "GridCtrl.h"
+#include "ui/Cursor.h"
 
 #include "ui/Defs.h"
 #include "ui/Panes.h"
@@ -842,6 +843,7 @@ LRESULT CMvkGridCtrl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
   HWND over = reinterpret_cast<HWND>(wParam);
   if (hit == kHitError) {
     m_shownCursor = LoadCursor(IDC_NO);
+    ::ui::SetCursor(m_shownCursor);
     return TRUE;
   }
   if (hit != HTCLIENT) return CWnd::WindowProc(WM_SETCURSOR, wParam, lParam);
@@ -857,6 +859,7 @@ LRESULT CMvkGridCtrl::OnSetCursor(WPARAM wParam, LPARAM lParam) {
     m_shownCursor = LoadCursor(IDC_IBEAM);
   else
     m_shownCursor = LoadCursor(IDC_ARROW);
+  ::ui::SetCursor(m_shownCursor);
   return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "os/Clock.h"
 #include "os/Registry.h"
 #include "ui/App.h"
+#include "ui/Cursor.h"
 #include "ui/ImageList.h"
 #include "ui/Paint.h"
 
@@ -433,6 +434,19 @@ TEST_F(ModuleTabTest, SplitterStopsAtTheWidestTextAndTheWidthSurvives) {
   RECT view;
   tabs->GetViewRect(view);
   POINT band{view.left - 2, view.top + 50};
+  // Over the band the split-bar cursor shows; beside it the window leaves the cursor alone.
+  auto setCursorAt = [&](POINT client) {
+    POINT screen = client;
+    tabs->ClientToScreen(&screen);
+    ui::SetCursorPos(screen.x, screen.y);
+    ui::SetCursor(nullptr);
+    return tabs->SendMessage(ui::WM_SETCURSOR, reinterpret_cast<ui::WPARAM>(tabs->m_hWnd), ui::HTCLIENT);
+  };
+  EXPECT_EQ(setCursorAt(POINT{view.left + 20, band.y}), 0);
+  EXPECT_EQ(ui::GetCursor(), ui::LoadCursor(ui::IDC_ARROW));
+  EXPECT_EQ(setCursorAt(band), ui::TRUE);
+  EXPECT_EQ(ui::GetCursor(), ui::LoadFrameworkCursor(0x7904));
+  ui::SetCursor(nullptr);
   Mouse(ui::WM_LBUTTONDOWN, band);
   EXPECT_TRUE(tabs->IsDragging());
   EXPECT_EQ(ui::GetCapture(), tabs->m_hWnd);

@@ -11,6 +11,7 @@
 #include "os/Clock.h"
 #include "os/Module.h"
 #include "ui/App.h"
+#include "ui/Cursor.h"
 #include "ui/ResourcePictures.h"
 #include "ui/WindowQuery.h"
 
@@ -926,6 +927,20 @@ LRESULT CModuleTabWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       OnMouseMove(pt);
       return 0;
+    case WM_SETCURSOR: {
+      // Over the splitter (or while dragging it) the framework's split-bar cursor, loaded once.
+      POINT cursor{};
+      ui::GetCursorPos(cursor);
+      ScreenToClient(&cursor);
+      if (reinterpret_cast<HWND>(wParam) == m_hWnd && (dragging_ || OverSplitter(cursor))) {
+        static const HCURSOR split = ui::LoadFrameworkCursor(0x7904);
+        if (split) {
+          ui::SetCursor(split);
+          return TRUE;
+        }
+      }
+      break;
+    }
     case 0x02A3:  // WM_MOUSELEAVE
       OnMouseLeave();
       return 0;

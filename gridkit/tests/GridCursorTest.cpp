@@ -2,6 +2,7 @@
 #include "GridCtrl.h"
 #include "GridCtrlSupport.h"
 #include "GridHeader.h"
+#include "ui/Cursor.h"
 #include "ui/Panes.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ HCURSOR CursorAt(CMvkGridCtrl& grid, HWND over, POINT p, int hit = static_cast<i
   SetCursorPos(p.x, p.y);
   EXPECT_EQ(grid.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(over), MAKELPARAM(hit, WM_MOUSEMOVE)),
             TRUE);
+  EXPECT_EQ(GetCursor(), grid.GetShownCursor());  // the host shows what the grid picked
   return grid.GetShownCursor();
 }
 

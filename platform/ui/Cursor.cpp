@@ -1,5 +1,7 @@
 #include "ui/Cursor.h"
 
+#include "os/Module.h"
+#include "ui/ResourcePictures.h"
 #include "ui/Wnd.h"
 
 namespace ui {
@@ -27,6 +29,11 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 HCURSOR GetCursor() {
   return State().current ? State().current : LoadCursor(IDC_ARROW);
+}
+
+HCURSOR LoadFrameworkCursor(UINT id) {
+  static const int anchor = 0;
+  return LoadCursor(os::GetModuleOfAddress(&anchor), id);
 }
 
 void BeginWaitCursor() {

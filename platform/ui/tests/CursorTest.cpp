@@ -31,4 +31,13 @@ TEST(CursorTest, WaitCursorNestsAndRestoresTheCursorBefore) {
   SetCursor(nullptr);
 }
 
+TEST(CursorTest, TheFrameworksSplitBarCursorComesFromItsOwnResources) {
+  HCURSOR split = LoadFrameworkCursor(0x7904);
+  ASSERT_NE(split, nullptr);
+  ASSERT_TRUE(split->image);
+  EXPECT_EQ(split->image->Width(), 32);
+  EXPECT_EQ(split->hotSpot.x, 16);
+  EXPECT_EQ(LoadFrameworkCursor(0x7904), split);  // loaded once, shared
+  EXPECT_EQ(LoadFrameworkCursor(0x7905), nullptr);
+}
 }  // namespace

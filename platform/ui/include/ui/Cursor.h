@@ -8,6 +8,8 @@ namespace ui {
 // The cursor the host shows now (the arrow until one is set); SetCursor answers the previous one.
 UI_API HCURSOR SetCursor(HCURSOR cursor);
 UI_API HCURSOR GetCursor();
+// A cursor of the framework's own resources (0x7904: the horizontal split bar); null when missing.
+UI_API HCURSOR LoadFrameworkCursor(UINT id);
 
 // The wait cursor over long operations. Calls nest: the cursor shown before the first Begin comes
 // back with the last End; an End without Begin changes nothing.
