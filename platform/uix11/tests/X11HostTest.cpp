@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+TEST(X11Placeholder, Builds) {
+  EXPECT_TRUE(true);
+}
