@@ -488,7 +488,9 @@ struct X11Host::Impl {
     UINT vk = VirtualKeyOfKeysym(typed >= XK_KP_Space && typed <= XK_KP_9 ? typed : plain);
     if (!vk) vk = VirtualKeyOfKeysym(typed);
     std::string chars;
-    if (length > 0) {
+    if (length == 1 && bytes[0] == 0x7F) {
+      // Delete types nothing on the platform.
+    } else if (length > 0) {
       chars = Latin1ToUtf8(bytes, length);
     } else if (typed >= 0x01000100 && typed <= 0x0110FFFF) {
       chars = os::Utf32ToUtf8(std::u32string(1, static_cast<char32_t>(typed - 0x01000000)));
@@ -700,6 +702,9 @@ struct X11Host::Impl {
     }
   }
 
+  // Handles what the display sent, up to and with the first event that became input messages: what
+  // follows may depend on how the program takes them (a button press that sets the capture decides
+  // where the next move goes).
   bool HandleEvents(int timeoutMs) {
     if (lost) return false;
     if (!XPending(dpy) && !lost && timeoutMs != 0) {
@@ -710,11 +715,14 @@ struct X11Host::Impl {
       XEvent e;
       XNextEvent(dpy, &e);
       // Of a run of pointer moves only the last counts.
-      if (e.type == MotionNotify) {
-        XEvent next;
-        while (XCheckTypedWindowEvent(dpy, e.xmotion.window, MotionNotify, &next)) e = next;
-      }
+      XEvent next;
+      while (e.type == MotionNotify && XPending(dpy) && XPeekEvent(dpy, &next) && next.type == MotionNotify &&
+             next.xmotion.window == e.xmotion.window)
+        XNextEvent(dpy, &e);
+      bool input = e.type == ButtonPress || e.type == ButtonRelease || e.type == MotionNotify ||
+                   e.type == KeyPress || e.type == KeyRelease;
       Handle(e);
+      if (input) break;
     }
     return !lost;
   }
@@ -797,16 +805,18 @@ X11Host::~X11Host() {
 bool X11Host::ModalIdle(HWND) {
   Impl& m = *impl_;
   if (m.lost) return false;
+  // The screen is brought up to date when the program would otherwise wait, not between queued events.
+  if (XPending(m.dpy) && !m.lost) return m.HandleEvents(0);
+  if (m.lost) return false;
   m.Refresh();
   int timeout = -1;
   uint64_t due = 0;
   if (NextTimerDue(due)) {
     uint64_t now = os::GetTickCount64();
     timeout = due <= now ? 0 : static_cast<int>(std::min<uint64_t>(due - now, 60000));
-    if (timeout == 0) m.changed = true;  // a timer runs next
   }
   bool alive = m.HandleEvents(timeout);
-  if (NextTimerDue(due) && due <= os::GetTickCount64()) m.changed = true;
+  if (NextTimerDue(due) && due <= os::GetTickCount64()) m.changed = true;  // a timer runs next
   return alive;
 }
 
