@@ -5,6 +5,7 @@
 #include "os/Clipboard.h"
 #include "os/Clock.h"
 #include "os/CodePage.h"
+#include "ui/MessageBoxWindow.h"
 #include "ui/Paint.h"
 #include "ui/Screen.h"
 #include "ui/WindowQuery.h"
@@ -93,7 +94,9 @@ struct X11Host::Impl {
   bool lost = false;
   std::function<void()> lostHandler;
   Host* previous = nullptr;
-  bool changed = true;  // messages went out since the last paint
+  std::unique_ptr<WindowMessageBoxHost> boxes;  // message boxes become windows on the screen
+  HWND focused = nullptr;                       // the foreground window the keyboard was given to
+  bool changed = true;                          // messages went out since the last paint
 
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, clipboard = 0, targets = 0, text = 0,
        property = 0, netWmType = 0, netWmTypeDialog = 0;
@@ -107,6 +110,7 @@ struct X11Host::Impl {
     RECT shown{};          // the X window's rectangle on the screen
     RECT ui{};             // the ui window's rectangle the X window was made for
     bool mapped = false;
+    bool viewable = false;  // mapped by the server (after MapNotify)
     std::string title;
     std::unique_ptr<gfx::DC> frame;  // the window's last painted pixels (the back buffer)
     POINT offset{};                  // where the X window's origin lies in the frame
@@ -202,6 +206,7 @@ struct X11Host::Impl {
       XUngrabPointer(dpy, CurrentTime);
       grabbed = nullptr;
     }
+    if (focused == s.hwnd) focused = nullptr;
     if (s.target) cairo_surface_destroy(s.target);
     s.target = nullptr;
     XDestroyWindow(dpy, s.xid);
@@ -318,9 +323,20 @@ struct X11Host::Impl {
       if (changed || !s->frame) Paint(*s);
     }
     changed = false;
+    SyncFocus();
     SyncCapture();
     SyncClipboard();
     XFlush(dpy);
+  }
+
+  // The window the program brings to the front gets the keyboard once the server shows it.
+  void SyncFocus() {
+    HWND front = GetForegroundWindow();
+    if (front == focused) return;
+    Surface* s = front ? Find(front) : nullptr;
+    if (!s || !s->viewable || !s->managed) return;
+    XSetInputFocus(dpy, s->xid, RevertToParent, CurrentTime);
+    focused = front;
   }
 
   // While a window has the capture, the pointer is grabbed for its top-level window.
@@ -674,6 +690,14 @@ struct X11Host::Impl {
         Show(*s,
              RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height});
         break;
+      case MapNotify:
+        s->viewable = true;
+        changed = true;  // gives it the keyboard when it is in front
+        break;
+      case UnmapNotify:
+        s->viewable = false;
+        if (focused == s->hwnd) focused = nullptr;
+        break;
       case ConfigureNotify:
         Configure(*s, e.xconfigure);
         break;
@@ -780,10 +804,12 @@ std::unique_ptr<X11Host> X11Host::Open(const char* displayName) {
   if (widthMm > 0) SetScreenDpi(static_cast<int>(width * 25.4 / widthMm + 0.5));
   os::SetClipboardImporter([impl = &m] { return impl->Import(); });
   m.previous = SetHost(host.get());
+  m.boxes = std::make_unique<WindowMessageBoxHost>();
   return host;
 }
 
 X11Host::~X11Host() {
+  impl_->boxes.reset();
   SetHost(impl_->previous);
   os::SetClipboardImporter(nullptr);
   SetMonitors({});

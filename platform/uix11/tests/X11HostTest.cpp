@@ -4,6 +4,7 @@
 #include "os/Clipboard.h"
 #include "os/Clock.h"
 #include "os/CodePage.h"
+#include "os/MessageBox.h"
 #include "ui/Paint.h"
 #include "ui/Screen.h"
 #include "ui/Wnd.h"
@@ -485,6 +486,25 @@ TEST_F(X11HostTest, LostDisplayEndsTheLoopThroughTheShutDownHandler) {
   EXPECT_TRUE(host_->DisplayLost());
   EXPECT_FALSE(IsWindow(main));
   EXPECT_FALSE(host_->ModalIdle(nullptr));
+}
+
+TEST_F(X11HostTest, MessageBoxesAreWindowsTheUserAnswers) {
+  CWnd top;
+  top.CreateEx(0, "Frame", "Projekt", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 610, 410},
+               nullptr, 0);
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  // The user presses Escape in the box once it shows.
+  std::string press =
+      "DISPLAY=" + xvfb_.Name() + " xdotool search --sync --name '^Frage$' key --window %1 Escape";
+  FILE* user = popen(press.c_str(), "r");
+  ASSERT_TRUE(user);
+  int answer = os::MessageBox(top.m_hWnd, "Änderungen speichern?\nSonst gehen sie verloren.", "Frage",
+                              os::MB_OKCANCEL | os::MB_ICONQUESTION);
+  pclose(user);
+  EXPECT_EQ(answer, os::IDCANCEL);
+  EXPECT_TRUE(top.IsWindowEnabled());  // the owner is usable again
+  // No box is left behind.
+  EXPECT_EQ(TopLevelWindows().size(), 2u);  // the frame and the desktop
 }
 
 TEST(ChooseHost, ScreenOnlyWithADisplayAndNoScript) {
