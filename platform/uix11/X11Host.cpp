@@ -5,6 +5,7 @@
 #include "os/Clipboard.h"
 #include "os/Clock.h"
 #include "os/CodePage.h"
+#include "ui/MenuWindow.h"
 #include "ui/MessageBoxWindow.h"
 #include "ui/Paint.h"
 #include "ui/Screen.h"
@@ -514,8 +515,9 @@ struct X11Host::Impl {
       chars = "\xE2\x82\xAC";
     }
     if (!vk && chars.empty()) return;  // a key the platform does not know
+    // The keyboard belongs to the focus window, also one in a pop-up the display does not focus.
     HWND focus = GetFocus();
-    HWND target = IsWithin(focus, s.hwnd) ? focus : s.hwnd;
+    HWND target = focus ? focus : s.hwnd;
     bool alt = (e.state & Mod1Mask) && !(e.state & ControlMask);
     if (vk) {
       bool wasDown = GetKeyState(static_cast<int>(vk)) < 0;
@@ -844,6 +846,10 @@ bool X11Host::ModalIdle(HWND) {
   bool alive = m.HandleEvents(timeout);
   if (NextTimerDue(due) && due <= os::GetTickCount64()) m.changed = true;  // a timer runs next
   return alive;
+}
+
+UINT X11Host::TrackPopupMenu(const PopupMenuRequest& request) {
+  return impl_->lost ? 0 : TrackMenuWindow(request);
 }
 
 void X11Host::Beep(UINT) {

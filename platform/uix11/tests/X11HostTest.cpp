@@ -5,6 +5,7 @@
 #include "os/Clock.h"
 #include "os/CodePage.h"
 #include "os/MessageBox.h"
+#include "ui/Menu.h"
 #include "ui/Paint.h"
 #include "ui/Screen.h"
 #include "ui/Wnd.h"
@@ -505,6 +506,49 @@ TEST_F(X11HostTest, MessageBoxesAreWindowsTheUserAnswers) {
   EXPECT_TRUE(top.IsWindowEnabled());  // the owner is usable again
   // No box is left behind.
   EXPECT_EQ(TopLevelWindows().size(), 2u);  // the frame and the desktop
+}
+
+// Runs a command once, from inside whatever loop runs when its timer fires.
+class Later : public CWnd {
+ public:
+  std::string command;
+  void OnTimer(UINT_PTR id) override {
+    KillTimer(id);
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+};
+
+TEST_F(X11HostTest, PopupMenusAreWindowsTheUserChoosesFrom) {
+  Later top;
+  top.CreateEx(0, "Frame", "Tabelle", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 610, 410},
+               nullptr, 0);
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 101, "&Kopieren\tStrg+C");
+  menu.AppendMenu(MF_SEPARATOR, 0, "");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, 102, "Einfügen");
+  menu.AppendMenu(MF_STRING, 103, "&Löschen");
+  struct Case {
+    std::string user;  // xdotool commands
+    UINT chosen;
+  };
+  const Case cases[] = {
+      {"key Down Down Return", 103},       // the separator and the grayed item are skipped
+      {"key l", 103},                      // the mnemonic
+      {"mousemove 210 160 click 1", 101},  // on the first item
+      {"mousemove 210 190 click 1", 0},    // on the grayed one: nothing, then Escape
+      {"key Escape", 0},
+      {"mousemove 500 400 click 1", 0},  // outside
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    top.command = "DISPLAY=" + xvfb_.Name() + " xdotool " + c.user;
+    if (c.user.find("190") != std::string::npos) top.command += " key Escape";
+    top.SetTimer(1, 100);
+    EXPECT_EQ(static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD, 200, 150, &top)), c.chosen);
+    EXPECT_EQ(TopLevelWindows().size(), 2u);  // the menu is gone again
+  }
 }
 
 TEST(ChooseHost, ScreenOnlyWithADisplayAndNoScript) {

@@ -27,6 +27,8 @@ class UIX11_API X11Host : public Host {
   // messages. False once the display connection is lost.
   bool ModalIdle(HWND modal) override;
   void Beep(UINT type) override;
+  // The menu as a pop-up window the user chooses from.
+  UINT TrackPopupMenu(const PopupMenuRequest& request) override;
 
   // Called once when the connection to the display breaks; the program shuts down through it (the
   // message loops end as the host answers false from then on).
