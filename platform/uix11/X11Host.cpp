@@ -120,7 +120,8 @@ struct X11Host::Impl {
   };
   std::vector<Surface> surfaces;
   std::map<HCURSOR, Cursor> cursors;
-  std::map<HWND, HWND> lastFocus;  // top-level -> the focus it had when it lost the keyboard
+  cairo_device_t* device = nullptr;  // cairo's state for the display, finished before it closes
+  std::map<HWND, HWND> lastFocus;    // top-level -> the focus it had when it lost the keyboard
   HWND grabbed = nullptr;
 
   struct Click {
@@ -154,7 +155,8 @@ struct X11Host::Impl {
     RECT r;
     GetWindowRect(hwnd, r);
     offset = {0, 0};
-    if (!managed) return r;
+    if (!managed)
+      return {r.left, r.top, r.left + std::max<int>(r.Width(), 1), r.top + std::max<int>(r.Height(), 1)};
     POINT origin{0, 0};
     ClientToScreen(hwnd, origin);
     RECT client;
@@ -198,6 +200,7 @@ struct X11Host::Impl {
       if (Surface* o = Find(owner)) XSetTransientForHint(dpy, s.xid, o->xid);
     s.target =
         cairo_xlib_surface_create(dpy, s.xid, DefaultVisual(dpy, screen), s.shown.Width(), s.shown.Height());
+    if (!device) device = cairo_device_reference(cairo_surface_get_device(s.target));
     surfaces.push_back(std::move(s));
     return surfaces.back();
   }
@@ -827,6 +830,11 @@ X11Host::~X11Host() {
     }
   }
   m.surfaces.clear();
+  if (m.device) {
+    if (!m.lost) XSync(m.dpy, False);
+    cairo_device_finish(m.device);
+    cairo_device_destroy(m.device);
+  }
   XCloseDisplay(m.dpy);
 }
 

@@ -27,6 +27,12 @@
 #include <string>
 #include <vector>
 
+// cairo's Xlib back end keeps a few 32-byte records of uploads to windows past the close of the
+// display; they belong to the library, not to the host.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libcairo.so\n";
+}
+
 namespace ui {
 namespace {
 
