@@ -93,6 +93,7 @@ struct X11Host::Impl {
   int screen = 0;
   XWin root = 0;
   bool lost = false;
+  bool told = false;  // the program heard of the loss
   std::function<void()> lostHandler;
   Host* previous = nullptr;
   std::unique_ptr<WindowMessageBoxHost> boxes;  // message boxes become windows on the screen
@@ -552,10 +553,13 @@ struct X11Host::Impl {
     }
     RECT shown{x, y, x + e.width, y + e.height};
     if (SameRect(shown, s.shown)) return;
-    RECT from = s.ui;
+    RECT from, client;
+    GetWindowRect(s.hwnd, from);
+    GetClientRect(s.hwnd, client);
     RECT to{shown.left - s.offset.x, shown.top - s.offset.y, 0, 0};
-    to.right = to.left + (from.Width() - s.shown.Width()) + e.width;
-    to.bottom = to.top + (from.Height() - s.shown.Height()) + e.height;
+    // The X window is the client area of a framed window, all of a pop-up.
+    to.right = to.left + e.width + (s.managed ? from.Width() - client.right : 0);
+    to.bottom = to.top + e.height + (s.managed ? from.Height() - client.bottom : 0);
     s.shown = shown;
     cairo_xlib_surface_set_size(s.target, shown.Width(), shown.Height());
     if (to.Width() != from.Width() || to.Height() != from.Height())
@@ -735,7 +739,7 @@ struct X11Host::Impl {
   // follows may depend on how the program takes them (a button press that sets the capture decides
   // where the next move goes).
   bool HandleEvents(int timeoutMs) {
-    if (lost) return false;
+    if (lost) return Alive();
     if (!XPending(dpy) && !lost && timeoutMs != 0) {
       pollfd p{ConnectionNumber(dpy), POLLIN, 0};
       poll(&p, 1, timeoutMs);
@@ -753,13 +757,17 @@ struct X11Host::Impl {
       Handle(e);
       if (input) break;
     }
-    return !lost;
+    return Alive();
   }
 
-  void Lose() {
-    if (lost) return;
-    lost = true;
-    if (lostHandler) lostHandler();
+  // Xlib reports the loss from inside a call; the program hears of it once that call has returned.
+  void Lose() { lost = true; }
+  bool Alive() {
+    if (lost && !told) {
+      told = true;
+      if (lostHandler) lostHandler();
+    }
+    return !lost;
   }
 };
 
@@ -840,11 +848,11 @@ X11Host::~X11Host() {
 
 bool X11Host::ModalIdle(HWND) {
   Impl& m = *impl_;
-  if (m.lost) return false;
+  if (!m.Alive()) return false;
   // The screen is brought up to date when the program would otherwise wait, not between queued events.
-  if (XPending(m.dpy) && !m.lost) return m.HandleEvents(0);
-  if (m.lost) return false;
+  if (XPending(m.dpy) || m.lost) return m.HandleEvents(0);
   m.Refresh();
+  if (!m.Alive()) return false;
   int timeout = -1;
   uint64_t due = 0;
   if (NextTimerDue(due)) {
