@@ -22,6 +22,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -119,7 +120,7 @@ struct X11Host::Impl {
     cairo_surface_t* target = nullptr;
     Cursor cursor = 0;
   };
-  std::vector<Surface> surfaces;
+  std::vector<std::unique_ptr<Surface>> surfaces;  // stable addresses: handlers may open windows
   std::map<HCURSOR, Cursor> cursors;
   cairo_device_t* device = nullptr;  // cairo's state for the display, finished before it closes
   std::map<HWND, HWND> lastFocus;    // top-level -> the focus it had when it lost the keyboard
@@ -133,18 +134,18 @@ struct X11Host::Impl {
   } lastClick;
 
   ~Impl() {
-    for (Surface& s : surfaces)
-      if (s.target) cairo_surface_destroy(s.target);
+    for (auto& s : surfaces)
+      if (s->target) cairo_surface_destroy(s->target);
   }
 
   Surface* Find(HWND hwnd) {
-    for (Surface& s : surfaces)
-      if (s.hwnd == hwnd) return &s;
+    for (auto& s : surfaces)
+      if (s->hwnd == hwnd) return s.get();
     return nullptr;
   }
   Surface* FindX(XWin xid) {
-    for (Surface& s : surfaces)
-      if (s.xid == xid) return &s;
+    for (auto& s : surfaces)
+      if (s->xid == xid) return s.get();
     return nullptr;
   }
 
@@ -202,8 +203,8 @@ struct X11Host::Impl {
     s.target =
         cairo_xlib_surface_create(dpy, s.xid, DefaultVisual(dpy, screen), s.shown.Width(), s.shown.Height());
     if (!device) device = cairo_device_reference(cairo_surface_get_device(s.target));
-    surfaces.push_back(std::move(s));
-    return surfaces.back();
+    surfaces.push_back(std::make_unique<Surface>(std::move(s)));
+    return *surfaces.back();
   }
 
   void Destroy(Surface& s) {
@@ -284,8 +285,8 @@ struct X11Host::Impl {
     HWND desktop = GetDesktopWindow();
     // Windows gone from the process go from the screen.
     for (auto it = surfaces.begin(); it != surfaces.end();) {
-      if (std::find(tops.begin(), tops.end(), it->hwnd) == tops.end()) {
-        Destroy(*it);
+      if (std::find(tops.begin(), tops.end(), (*it)->hwnd) == tops.end()) {
+        Destroy(**it);
         it = surfaces.erase(it);
       } else {
         ++it;
@@ -297,7 +298,7 @@ struct X11Host::Impl {
       bool visible = IsWindowVisible(top);
       if (s && s->managed != IsManaged(top)) {  // the caption came or went: a new kind of window
         Destroy(*s);
-        surfaces.erase(surfaces.begin() + (s - surfaces.data()));
+        std::erase_if(surfaces, [&](const std::unique_ptr<Surface>& x) { return x.get() == s; });
         s = nullptr;
       }
       if (!visible) {
@@ -419,7 +420,7 @@ struct X11Host::Impl {
 
   // WM_SETCURSOR as the platform sends it: the class cursor first, then the window under the mouse
   // and its parents (the outermost asked first) may choose another.
-  void UpdateCursor(Surface& s, HWND target) {
+  void UpdateCursor(HWND top, HWND target) {
     HCURSOR classCursor = LoadCursor(GetClassName(target) == "Edit" ? IDC_IBEAM : IDC_ARROW);
     SetCursor(classCursor);
     std::vector<HWND> chain;
@@ -428,10 +429,12 @@ struct X11Host::Impl {
       if (SendMessage(*it, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                       MAKELPARAM(kHtClient, WM_MOUSEMOVE)))
         break;
+    Surface* s = Find(top);
+    if (!s) return;
     Cursor c = CursorFor(GetCursor());
-    if (c != s.cursor) {
-      XDefineCursor(dpy, s.xid, c);
-      s.cursor = c;
+    if (c != s->cursor) {
+      XDefineCursor(dpy, s->xid, c);
+      s->cursor = c;
     }
   }
 
@@ -497,7 +500,7 @@ struct X11Host::Impl {
   void Motion(Surface& s, const XMotionEvent& e) {
     POINT client;
     HWND target = MouseTarget(s, e.x, e.y, client);
-    if (!GetCapture()) UpdateCursor(s, target);
+    if (!GetCapture()) UpdateCursor(s.hwnd, target);
     Post(target, WM_MOUSEMOVE, MouseKeys(e.state), PointParam(client.x, client.y));
   }
 
@@ -562,14 +565,17 @@ struct X11Host::Impl {
     to.bottom = to.top + e.height + (s.managed ? from.Height() - client.bottom : 0);
     s.shown = shown;
     cairo_xlib_surface_set_size(s.target, shown.Width(), shown.Height());
+    HWND hwnd = s.hwnd;
     if (to.Width() != from.Width() || to.Height() != from.Height())
-      SendMessage(s.hwnd, kWmSizing, SizingEdge(from, to), reinterpret_cast<LPARAM>(&to));
-    s.ui = to;  // what the ui window becomes; a handler's correction reaches the screen on refresh
-    SetWindowPos(s.hwnd, nullptr, to.left, to.top, to.Width(), to.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT now;
-    GetWindowRect(s.hwnd, now);
-    if (!SameRect(now, to)) s.ui = RECT{};  // corrected: the next refresh moves the X window back
+      SendMessage(hwnd, kWmSizing, SizingEdge(from, to), reinterpret_cast<LPARAM>(&to));
+    SetWindowPos(hwnd, nullptr, to.left, to.top, to.Width(), to.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     changed = true;
+    Surface* still = Find(hwnd);  // the handlers may have done anything, closing the window too
+    if (!still) return;
+    RECT now;
+    GetWindowRect(hwnd, now);
+    // A handler's correction goes back to the screen on the next refresh.
+    still->ui = SameRect(now, to) ? to : RECT{};
   }
 
   void Focus(Surface& s, bool in) {
@@ -787,6 +793,12 @@ X11Host::X11Host() : impl_(std::make_unique<Impl>()) {}
 
 std::unique_ptr<X11Host> X11Host::Open(const char* displayName) {
   Display* dpy = XOpenDisplay(displayName);
+  // A busy server drops a connection now and then (EAGAIN, ECONNRESET on its socket): ask again.
+  for (int retry = 0; !dpy && (errno == EAGAIN || errno == ECONNRESET || errno == EINTR) && retry < 5;
+       ++retry) {
+    poll(nullptr, 0, 50);
+    dpy = XOpenDisplay(displayName);
+  }
   if (!dpy) return nullptr;
   std::unique_ptr<X11Host> host(new X11Host());
   Impl& m = *host->impl_;
@@ -828,18 +840,18 @@ X11Host::~X11Host() {
   SetMonitors({});
   SetScreenDpi(96);
   Impl& m = *impl_;
-  if (!m.lost) {
-    for (auto& s : m.surfaces) m.Destroy(s);
-    for (auto& [icon, cursor] : m.cursors) XFreeCursor(m.dpy, cursor);
-  } else {
-    for (auto& s : m.surfaces) {
-      if (s.target) cairo_surface_destroy(s.target);
-      s.target = nullptr;
-    }
+  if (m.lost) {
+    // Xlib must not be called after the connection broke (it waits for an answer that never comes),
+    // nor cairo on its behalf: what they hold for the display is left to the ending process.
+    for (auto& s : m.surfaces) s->target = nullptr;
+    m.surfaces.clear();
+    return;
   }
+  for (auto& s : m.surfaces) m.Destroy(*s);
+  for (auto& [icon, cursor] : m.cursors) XFreeCursor(m.dpy, cursor);
   m.surfaces.clear();
   if (m.device) {
-    if (!m.lost) XSync(m.dpy, False);
+    XSync(m.dpy, False);
     cairo_device_finish(m.device);
     cairo_device_destroy(m.device);
   }
