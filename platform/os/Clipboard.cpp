@@ -1,5 +1,6 @@
 #include "os/Clipboard.h"
 
+#include "os/CodePage.h"
 #include "os/FileSystem.h"
 
 #include <map>
@@ -15,6 +16,8 @@ struct ClipboardState {
   const void* holder = nullptr;
   std::map<unsigned, std::string> data;
   std::vector<std::string> names;  // index + kFirstRegisteredFormat is the id
+  unsigned sequence = 0;
+  std::function<std::optional<std::string>()> importer;
 };
 
 ClipboardState& State() {
@@ -22,15 +25,50 @@ ClipboardState& State() {
   return state;
 }
 
+// The platform's layouts: UTF-16LE and code page 1252, each with its terminating zero.
+std::string UnicodeBytes(const std::string& text) {
+  std::string bytes;
+  for (char16_t c : Utf8ToUtf16(text)) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  bytes.append(2, '\0');
+  return bytes;
+}
+
 }  // namespace
 
 bool OpenClipboard(const void* owner) {
   ClipboardState& s = State();
+  std::function<std::optional<std::string>()> importer;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.open && s.holder != owner) return false;
+    importer = s.importer;
+  }
+  std::optional<std::string> outside = importer ? importer() : std::nullopt;
   std::lock_guard lock(s.mutex);
   if (s.open && s.holder != owner) return false;
   s.open = true;
   s.holder = owner;
+  if (outside) {
+    s.data.clear();
+    s.data[CF_UNICODETEXT] = UnicodeBytes(*outside);
+    s.data[CF_TEXT] = FromUtf8(*outside, 1252) + std::string(1, '\0');
+  }
   return true;
+}
+
+unsigned GetClipboardSequenceNumber() {
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.sequence;
+}
+
+void SetClipboardImporter(std::function<std::optional<std::string>()> importer) {
+  ClipboardState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.importer = std::move(importer);
 }
 
 bool CloseClipboard() {
@@ -47,6 +85,7 @@ bool EmptyClipboard() {
   std::lock_guard lock(s.mutex);
   if (!s.open) return false;
   s.data.clear();
+  ++s.sequence;
   return true;
 }
 
@@ -73,6 +112,7 @@ bool SetClipboardData(unsigned format, std::string_view data) {
   std::lock_guard lock(s.mutex);
   if (!s.open) return false;
   s.data[format] = std::string(data);
+  ++s.sequence;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "os/Clock.h"
 #include "os/MessageBox.h"
 #include "ui/Host.h"
+#include "ui/Screen.h"
 
 #include <algorithm>
 #include <deque>
@@ -473,6 +474,15 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     return msg.hwnd == hwnd && msg.message == WM_TIMER && msg.wParam == id;
   });
   return timers.size() != before ? TRUE : FALSE;
+}
+
+bool NextTimerDue(uint64_t& due) {
+  const auto& timers = M().timers;
+  if (timers.empty()) return false;
+  due = std::min_element(timers.begin(), timers.end(), [](const Manager::Timer& a, const Manager::Timer& b) {
+          return a.due < b.due;
+        })->due;
+  return true;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "os/Api.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,13 @@ OS_API bool SetClipboardData(unsigned format, std::string_view data);
 OS_API std::optional<std::string> GetClipboardData(unsigned format);
 // Needs no open clipboard.
 OS_API bool IsClipboardFormatAvailable(unsigned format);
+
+// Moves on with every change (EmptyClipboard, SetClipboardData), so a screen host knows when to offer
+// the text to other programs.
+OS_API unsigned GetClipboardSequenceNumber();
+// A screen host's bridge to other programs: asked whenever the clipboard is opened, it returns text
+// (UTF-8) another program holds, which then replaces the clipboard as CF_UNICODETEXT and CF_TEXT, or
+// nothing while the process's own data is current. Null removes it.
+OS_API void SetClipboardImporter(std::function<std::optional<std::string>()> importer);
 
 }  // namespace os

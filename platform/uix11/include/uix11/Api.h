@@ -1,0 +1,4 @@
+#pragma once
+
+// Symbols the on-screen host offers to programs.
+#define UIX11_API __attribute__((visibility("default")))

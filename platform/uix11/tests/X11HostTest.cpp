@@ -1,0 +1,591 @@
+#include "uix11/X11Host.h"
+
+#include "gfx/DC.h"
+#include "os/Clipboard.h"
+#include "os/Clock.h"
+#include "os/CodePage.h"
+#include "os/MessageBox.h"
+#include "ui/Menu.h"
+#include "ui/Paint.h"
+#include "ui/Screen.h"
+#include "ui/Wnd.h"
+
+#include <gtest/gtest.h>
+// After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+// cairo's Xlib back end keeps a few 32-byte records of uploads to windows past the close of the
+// display, and after a lost connection the host leaves Xlib's and cairo's state to the ending process:
+// these belong to the libraries, not to the host.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n";
+}
+
+namespace ui {
+namespace {
+
+// A display of the test's own: Xvfb picks a free number and tells it through a pipe.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      std::string fd = std::to_string(fds[1]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-dpi", "96",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~Xvfb() { Stop(); }
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+  }
+  const std::string& Name() const { return name_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string name_;
+};
+
+// A command against the test display; its output while the host keeps answering the display.
+std::string RunCommand(const std::string& display, const std::string& command, X11Host* host = nullptr) {
+  std::string line = "DISPLAY=" + display + " " + command;
+  FILE* pipe = popen(line.c_str(), "r");
+  if (!pipe) return {};
+  int fd = fileno(pipe);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  std::string out;
+  for (;;) {
+    if (host) {
+      host->HandleEvents(0);
+      PumpMessages();
+    }
+    pollfd p{fd, POLLIN, 0};
+    poll(&p, 1, host ? 10 : 1000);
+    char buffer[4096];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) out.append(buffer, static_cast<size_t>(n));
+    if (n == 0) break;
+  }
+  pclose(pipe);
+  return out;
+}
+
+struct Event {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Records the input and window-manager messages it gets.
+class Recorder : public CWnd {
+ public:
+  explicit Recorder(std::vector<Event>* log) : log_(log) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    bool input = (message >= WM_KEYDOWN && message <= 0x0106) ||
+                 (message >= WM_MOUSEMOVE && message <= 0x020A) || message == WM_MOVE || message == WM_SIZE ||
+                 message == 0x0214 || message == WM_TIMER || message == WM_CLOSE;
+    if (input) log_->push_back({m_hWnd, message, wParam, lParam});
+    if (message == WM_LBUTTONDOWN && captureOnDown) ::ui::SetCapture(m_hWnd);
+    if (message == WM_LBUTTONUP && captureOnDown) ::ui::ReleaseCapture();
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  bool captureOnDown = false;
+
+ private:
+  std::vector<Event>* log_;
+};
+
+class X11HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(xvfb_.Name().empty()) << "Xvfb did not start";
+    host_ = X11Host::Open(xvfb_.Name().c_str());
+    ASSERT_TRUE(host_);
+    view_ = XOpenDisplay(xvfb_.Name().c_str());
+    ASSERT_TRUE(view_);
+  }
+  void TearDown() override {
+    if (view_) XCloseDisplay(view_);
+    host_.reset();
+  }
+
+  // Runs the host until the condition holds (or a few seconds pass).
+  bool Until(const std::function<bool()>& done) {
+    uint64_t until = os::GetTickCount64() + 5000;
+    while (os::GetTickCount64() < until) {
+      PumpMessages();
+      host_->Refresh();
+      if (done()) return true;
+      host_->HandleEvents(20);
+      PumpMessages();
+    }
+    return done();
+  }
+  bool Viewable(HWND top) {
+    XWindowAttributes a{};
+    ::Window xid = host_->XWindowOf(top);
+    return xid && XGetWindowAttributes(view_, xid, &a) && a.map_state == IsViewable;
+  }
+  std::string Id(HWND top) { return std::to_string(host_->XWindowOf(top)); }
+  std::string X(const std::string& command) { return RunCommand(xvfb_.Name(), command, host_.get()); }
+
+  Xvfb xvfb_;
+  std::unique_ptr<X11Host> host_;
+  Display* view_ = nullptr;
+};
+
+// The screen's pixels of a window against the picture the headless host paints of it (skipping its
+// frame when the window manager frames it).
+int DifferingPixels(Display* view, ::Window xid, HWND hwnd, POINT offset) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(view, xid, &a);
+  XImage* shot = XGetImage(view, xid, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                           AllPlanes, ZPixmap);
+  if (!shot) return -1;
+  std::string path = ::testing::TempDir() + "uix11-window.png";
+  gfx::Bitmap picture;
+  if (!PaintWindowToPng(hwnd, path) || !picture.LoadFile(path)) return -1;
+  int differing = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      unsigned long p = XGetPixel(shot, x, y);
+      COLORREF screen = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+      if (screen != picture.GetPixel(x + offset.x, y + offset.y)) ++differing;
+    }
+  XDestroyImage(shot);
+  return differing;
+}
+
+TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
+  CWnd dialog;
+  dialog.CreateEx(0, "#32770", "Maße", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
+                  RECT{60, 50, 380, 250}, nullptr, 0);
+  CreateWindowEx(0, "Static", "Länge in m:", WS_CHILD | WS_VISIBLE, 10, 12, 90, 16, dialog, 1);
+  HWND edit = CreateWindowEx(WS_EX_CLIENTEDGE, "Edit", "12,5", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 110, 10,
+                             120, 20, dialog, 2);
+  CreateWindowEx(0, "Button", "Gedämmt", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 40, 120, 16, dialog, 3);
+  CreateWindowEx(0, "Button", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 200, 130, 80, 24, dialog, IDOK);
+  // A drop-down list: a pop-up without caption.
+  HWND list =
+      CreateWindowEx(0, "ListBox", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 500, 300, 120, 80, nullptr, 0);
+  SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("DN 20"));
+  SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("DN 25"));
+  SendMessage(list, LB_SETCURSEL, 1);
+  ASSERT_TRUE(Until([&] { return Viewable(dialog) && Viewable(list); }));
+
+  struct Case {
+    HWND hwnd;
+    bool overrideRedirect;
+  };
+  for (const Case& c : {Case{dialog, false}, Case{list, true}}) {
+    SCOPED_TRACE(GetWindowText(c.hwnd));
+    ::Window xid = host_->XWindowOf(c.hwnd);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(view_, xid, &a));
+    EXPECT_EQ(static_cast<bool>(a.override_redirect), c.overrideRedirect);
+    // Placed as the ui layer says: the client area of a framed window, all of a pop-up.
+    RECT r;
+    GetWindowRect(c.hwnd, r);
+    POINT origin{0, 0};
+    if (!c.overrideRedirect) ClientToScreen(c.hwnd, origin);
+    RECT client;
+    GetClientRect(c.hwnd, client);
+    int x, y;
+    ::Window child;
+    XTranslateCoordinates(view_, xid, DefaultRootWindow(view_), 0, 0, &x, &y, &child);
+    EXPECT_EQ(x, c.overrideRedirect ? r.left : origin.x);
+    EXPECT_EQ(y, c.overrideRedirect ? r.top : origin.y);
+    EXPECT_EQ(a.width, c.overrideRedirect ? r.Width() : client.right);
+    POINT offset = c.overrideRedirect ? POINT{0, 0} : POINT{origin.x - r.left, origin.y - r.top};
+    EXPECT_EQ(DifferingPixels(view_, xid, c.hwnd, offset), 0);
+  }
+
+  // A change reaches the screen.
+  SetWindowText(edit, "17,25");
+  SendMessage(GetDlgItem(dialog, 3), BM_SETCHECK, 1);
+  host_->Refresh();
+  XSync(view_, False);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, origin);
+  RECT r;
+  GetWindowRect(dialog, r);
+  EXPECT_EQ(
+      DifferingPixels(view_, host_->XWindowOf(dialog), dialog, POINT{origin.x - r.left, origin.y - r.top}),
+      0);
+
+  // Hidden and destroyed windows leave the screen.
+  ShowWindow(list, SW_HIDE);
+  ASSERT_TRUE(Until([&] { return !Viewable(list); }));
+  DestroyWindow(list);
+  host_->Refresh();
+  EXPECT_EQ(host_->XWindowOf(list), 0u);
+}
+
+TEST_F(X11HostTest, GermanKeysBecomeVirtualKeysAndCharacters) {
+  ASSERT_EQ(std::system(("setxkbmap -display " + xvfb_.Name() + " -layout de").c_str()), 0);
+  std::vector<Event> log;
+  Recorder top(&log);
+  top.CreateEx(0, "Frame", "Tasten", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 310, 210}, nullptr,
+               0);
+  Recorder edit(&log);
+  edit.CreateEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 200, 30}, &top, 5);
+  edit.SetFocus();
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  XSetInputFocus(view_, host_->XWindowOf(top), RevertToParent, CurrentTime);
+  XSync(view_, False);
+
+  struct Case {
+    const char* keys;  // xdotool key names
+    std::vector<UINT> downs;
+    std::string chars;
+  };
+  const Case cases[] = {
+      {"a", {'A'}, "a"},
+      {"shift+a", {VK_SHIFT, 'A'}, "A"},
+      {"z", {'Z'}, "z"},
+      {"y", {'Y'}, "y"},
+      {"adiaeresis", {0xDE}, "ä"},
+      {"odiaeresis", {0xC0}, "ö"},
+      {"udiaeresis", {0xBA}, "ü"},
+      {"ssharp", {0xDB}, "ß"},
+      {"shift+adiaeresis", {VK_SHIFT, 0xDE}, "Ä"},
+      {"comma", {0xBC}, ","},
+      {"minus", {0xBD}, "-"},
+      {"plus", {0xBB}, "+"},
+      {"numbersign", {0xBF}, "#"},
+      {"Return", {VK_RETURN}, "\r"},
+      {"F5", {0x74}, ""},
+      {"ctrl+c", {VK_CONTROL, 'C'}, "\x03"},
+      {"Delete", {VK_DELETE}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    log.clear();
+    X(std::string("xdotool key --clearmodifiers ") + c.keys);
+    ASSERT_TRUE(Until([&] {
+      return std::count_if(log.begin(), log.end(), [](const Event& e) { return e.message == WM_KEYUP; }) >=
+             static_cast<long>(c.downs.size());
+    }));
+    std::vector<UINT> downs;
+    std::string chars;
+    for (const Event& e : log) {
+      EXPECT_EQ(e.hwnd, edit.m_hWnd);
+      if (e.message == WM_KEYDOWN) downs.push_back(static_cast<UINT>(e.wParam));
+      if (e.message == WM_CHAR) chars.push_back(static_cast<char>(e.wParam));
+    }
+    EXPECT_EQ(downs, c.downs);
+    EXPECT_EQ(chars, c.chars);
+  }
+}
+
+TEST_F(X11HostTest, MouseButtonsWheelDoubleClicksCaptureAndCursor) {
+  std::vector<Event> log;
+  Recorder top(&log);
+  top.CreateEx(0, "Frame", "Maus", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{100, 100, 500, 400}, nullptr,
+               0);
+  Recorder pane(&log);
+  pane.CreateEx(0, "Pane", "", WS_CHILD | WS_VISIBLE, RECT{50, 40, 250, 200}, &top, 7);
+  pane.captureOnDown = true;
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 10, 220, 100, 20, top, 8);
+  pane.SetFocus();
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  std::string id = Id(top);
+  auto messages = [&] {
+    std::vector<UINT> out;
+    for (const Event& e : log)
+      if (e.message != WM_MOUSEMOVE) out.push_back(e.message);
+    return out;
+  };
+
+  // Client coordinates of the window under the pointer.
+  X("xdotool mousemove --window " + id + " 60 50 click 1");
+  ASSERT_TRUE(Until([&] { return messages().size() >= 2; }));
+  EXPECT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  auto down =
+      std::find_if(log.begin(), log.end(), [](const Event& e) { return e.message == WM_LBUTTONDOWN; });
+  EXPECT_EQ(down->hwnd, pane.m_hWnd);
+  EXPECT_EQ(down->lParam, MAKELPARAM(10, 10));
+  EXPECT_EQ(down->wParam, static_cast<WPARAM>(MK_LBUTTON));
+
+  log.clear();
+  X("xdotool mousemove --window " + id + " 80 70 click --repeat 2 --delay 80 1");
+  ASSERT_TRUE(Until([&] { return messages().size() >= 4; }));
+  EXPECT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+
+  log.clear();
+  X("xdotool click 5 click 3");
+  ASSERT_TRUE(Until([&] { return messages().size() >= 3; }));
+  EXPECT_EQ(messages(), (std::vector<UINT>{WM_MOUSEWHEEL, WM_RBUTTONDOWN, WM_RBUTTONUP}));
+  EXPECT_EQ(static_cast<short>(HIWORD(log.front().wParam)), -120);
+
+  // While the pane holds the capture, moves outside it still reach it, in its coordinates.
+  log.clear();
+  X("xdotool mousedown 1 mousemove --window " + id + " 5 5");
+  ASSERT_TRUE(Until([&] {
+    return std::any_of(log.begin(), log.end(), [](const Event& e) {
+      return e.message == WM_MOUSEMOVE && e.lParam == MAKELPARAM(-45, -35);
+    });
+  }));
+  for (const Event& e : log) EXPECT_EQ(e.hwnd, pane.m_hWnd);
+  X("xdotool mouseup 1");
+  ASSERT_TRUE(Until([&] { return GetCapture() == nullptr; }));
+
+  // An edit control shows the text cursor.
+  X("xdotool mousemove --window " + id + " 20 225");
+  ASSERT_TRUE(Until([&] { return GetCursor() == LoadCursor(IDC_IBEAM); }));
+  (void)edit;
+}
+
+TEST_F(X11HostTest, WindowManagerMovesAndResizesAreReported) {
+  std::vector<Event> log;
+  Recorder top(&log);
+  top.CreateEx(0, "Frame", "Groß", WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE,
+               RECT{20, 20, 420, 320}, nullptr, 0);
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  RECT before;
+  GetWindowRect(top, before);
+  RECT client;
+  GetClientRect(top, client);
+  int frameW = before.Width() - client.right, frameH = before.Height() - client.bottom;
+
+  X("xdotool windowsize " + Id(top) + " 500 350 windowmove " + Id(top) + " 200 150");
+  ASSERT_TRUE(Until([&] {
+    RECT now;
+    GetWindowRect(top, now);
+    POINT origin{0, 0};
+    ClientToScreen(top, origin);
+    return origin.x == 200 && origin.y == 150 && now.Width() == 500 + frameW;
+  }));
+  GetClientRect(top, client);
+  EXPECT_EQ(client.right, 500);
+  EXPECT_EQ(client.bottom, 350);
+  auto seen = [&](UINT message) {
+    return std::any_of(log.begin(), log.end(), [&](const Event& e) { return e.message == message; });
+  };
+  EXPECT_TRUE(seen(0x0214));  // WM_SIZING
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const Event& e) {
+    return e.message == WM_SIZE && e.lParam == MAKELPARAM(500, 350);
+  }));
+  EXPECT_TRUE(seen(WM_MOVE));
+  EXPECT_GT(frameH, 0);
+
+  // And the other way: the program moves its window, the screen follows.
+  top.MoveWindow(30, 40, 300, 200);
+  ASSERT_TRUE(Until([&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(view_, host_->XWindowOf(top), &a);
+    return a.width == 300 - frameW && a.height == 200 - frameH;
+  }));
+}
+
+TEST_F(X11HostTest, ClipboardTextIsSharedWithOtherPrograms) {
+  CWnd top;
+  top.CreateEx(0, "Frame", "Zwischenablage", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 210, 110},
+               nullptr, 0);
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  auto unicode = [](const std::string& text) {
+    std::string bytes;
+    for (char16_t c : os::Utf8ToUtf16(text)) {
+      bytes.push_back(static_cast<char>(c & 0xFF));
+      bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes + std::string(2, '\0');
+  };
+  unsigned named = os::RegisterClipboardFormat("Marvek Grid Cells");
+  ASSERT_TRUE(os::OpenClipboard(&top));
+  os::EmptyClipboard();
+  os::SetClipboardData(os::CF_UNICODETEXT, unicode("Rohr\tDN 20\r\nKälte\t3,5"));
+  os::SetClipboardData(named, "intern");
+  os::CloseClipboard();
+  host_->Refresh();
+  EXPECT_EQ(X("xclip -o -selection clipboard"), "Rohr\tDN 20\r\nKälte\t3,5");
+  std::string offered = X("xclip -o -selection clipboard -t TARGETS");
+  EXPECT_NE(offered.find("UTF8_STRING"), std::string::npos);
+  EXPECT_EQ(offered.find("Marvek"), std::string::npos);  // named formats stay in the process
+
+  // Text another program copies arrives as CF_UNICODETEXT and CF_TEXT.
+  X("sh -c 'printf Wärme | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &'");
+  ASSERT_TRUE(Until([&] {
+    bool open = os::OpenClipboard(&top);
+    auto wide = os::GetClipboardData(os::CF_UNICODETEXT);
+    if (open) os::CloseClipboard();
+    return wide && *wide == unicode("Wärme");
+  }));
+  EXPECT_FALSE(os::IsClipboardFormatAvailable(named));
+  ASSERT_TRUE(os::OpenClipboard(&top));
+  EXPECT_EQ(os::GetClipboardData(os::CF_TEXT), std::optional<std::string>(std::string("W\xE4rme") + '\0'));
+  os::CloseClipboard();
+}
+
+TEST_F(X11HostTest, IdleLoopSleepsUntilTheNextTimer) {
+  std::vector<Event> log;
+  Recorder top(&log);
+  top.CreateEx(0, "Frame", "Ruhe", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 410, 310}, nullptr,
+               0);
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  top.SetTimer(1, 500);
+  auto cpu = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec * 1000000L + u.ru_utime.tv_usec + u.ru_stime.tv_sec * 1000000L +
+           u.ru_stime.tv_usec;
+  };
+  long start = cpu();
+  uint64_t until = os::GetTickCount64() + 2500;
+  while (os::GetTickCount64() < until) {
+    MSG msg;
+    if (PeekMessage(msg, TRUE)) {
+      ProcessMessage(msg);
+      continue;
+    }
+    ASSERT_TRUE(host_->ModalIdle(top));
+  }
+  long used = cpu() - start;
+  long timers = std::count_if(log.begin(), log.end(), [](const Event& e) { return e.message == WM_TIMER; });
+  EXPECT_GE(timers, 3);
+  EXPECT_LT(used, 500000) << "microseconds of CPU in 2.5 s of idling";
+}
+
+TEST_F(X11HostTest, LostDisplayEndsTheLoopThroughTheShutDownHandler) {
+  CWnd top;
+  top.CreateEx(0, "Frame", "Ende", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 210, 110}, nullptr,
+               0);
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  int calls = 0;
+  host_->SetDisplayLostHandler([&] {
+    ++calls;
+    top.DestroyWindow();  // the program's shut-down
+  });
+  XCloseDisplay(view_);
+  view_ = nullptr;
+  xvfb_.Stop();
+  HWND main = top.m_hWnd;
+  RunMessageLoop(main);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(host_->DisplayLost());
+  EXPECT_FALSE(IsWindow(main));
+  EXPECT_FALSE(host_->ModalIdle(nullptr));
+}
+
+TEST_F(X11HostTest, MessageBoxesAreWindowsTheUserAnswers) {
+  CWnd top;
+  top.CreateEx(0, "Frame", "Projekt", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 610, 410},
+               nullptr, 0);
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  // The user presses Escape in the box once it shows.
+  std::string press =
+      "DISPLAY=" + xvfb_.Name() + " xdotool search --sync --name '^Frage$' key --window %1 Escape";
+  FILE* user = popen(press.c_str(), "r");
+  ASSERT_TRUE(user);
+  int answer = os::MessageBox(top.m_hWnd, "Änderungen speichern?\nSonst gehen sie verloren.", "Frage",
+                              os::MB_OKCANCEL | os::MB_ICONQUESTION);
+  pclose(user);
+  EXPECT_EQ(answer, os::IDCANCEL);
+  EXPECT_TRUE(top.IsWindowEnabled());  // the owner is usable again
+  // No box is left behind.
+  EXPECT_EQ(TopLevelWindows().size(), 2u);  // the frame and the desktop
+}
+
+// Runs a command once, from inside whatever loop runs when its timer fires.
+class Later : public CWnd {
+ public:
+  std::string command;
+  void OnTimer(UINT_PTR id) override {
+    KillTimer(id);
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+};
+
+TEST_F(X11HostTest, PopupMenusAreWindowsTheUserChoosesFrom) {
+  Later top;
+  top.CreateEx(0, "Frame", "Tabelle", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 610, 410},
+               nullptr, 0);
+  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, 101, "&Kopieren\tStrg+C");
+  menu.AppendMenu(MF_SEPARATOR, 0, "");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, 102, "Einfügen");
+  menu.AppendMenu(MF_STRING, 103, "&Löschen");
+  struct Case {
+    std::string user;  // xdotool commands
+    UINT chosen;
+  };
+  const Case cases[] = {
+      {"key Down Down Return", 103},       // the separator and the grayed item are skipped
+      {"key l", 103},                      // the mnemonic
+      {"mousemove 210 160 click 1", 101},  // on the first item
+      {"mousemove 210 190 click 1", 0},    // on the grayed one: nothing, then Escape
+      {"key Escape", 0},
+      {"mousemove 500 400 click 1", 0},  // outside
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    top.command = "DISPLAY=" + xvfb_.Name() + " xdotool " + c.user;
+    if (c.user.find("190") != std::string::npos) top.command += " key Escape";
+    top.SetTimer(1, 100);
+    EXPECT_EQ(static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD, 200, 150, &top)), c.chosen);
+    EXPECT_EQ(TopLevelWindows().size(), 2u);  // the menu is gone again
+  }
+}
+
+TEST(ChooseHost, ScreenOnlyWithADisplayAndNoScript) {
+  Xvfb xvfb;
+  ASSERT_FALSE(xvfb.Name().empty());
+  struct Case {
+    const char* display;  // null: unset
+    const char* script;
+    bool screen;
+  };
+  const Case cases[] = {
+      {xvfb.Name().c_str(), nullptr, true},
+      {xvfb.Name().c_str(), "", true},
+      {xvfb.Name().c_str(), "/tmp/eingabe.txt", false},
+      {nullptr, nullptr, false},
+      {"", nullptr, false},
+      {":4711", nullptr, false},  // no such display
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " / " + (c.script ? c.script : "(unset)"));
+    c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+    c.script ? setenv("MVK_TEST_UI_SCRIPT", c.script, 1) : unsetenv("MVK_TEST_UI_SCRIPT");
+    auto host = ChooseHost("MVK_TEST_UI_SCRIPT");
+    EXPECT_EQ(static_cast<bool>(host), c.screen);
+    if (host) {
+      EXPECT_EQ(&GetHost(), host.get());
+    }
+  }
+  unsetenv("MVK_TEST_UI_SCRIPT");
+}
+
+}  // namespace
+}  // namespace ui
