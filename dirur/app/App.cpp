@@ -295,9 +295,11 @@ int CMarvekZYApp::Run() {
   std::string error;
   std::unique_ptr<ui::ScriptPlayer> player = ui::ScriptPlayer::FromEnvironment(error);
   if (!error.empty()) std::cerr << "Dirur: script: " << error << "\n";
+  // A script plays when one is given; otherwise the host acts when the queue is empty (a screen host
+  // waits for the user; the headless host has nothing more to do).
   int code = ui::RunMessageLoop([&] {
-    if (player && player->Step()) return true;
-    return false;
+    if (player) return player->Step();
+    return frame_ && frame_->m_hWnd && ui::GetHost().ModalIdle(frame_->m_hWnd);
   });
   if (player)
     for (const std::string& e : player->errors) std::cerr << "Dirur: script " << e << "\n";

@@ -4,33 +4,23 @@
 #include "ui/Wnd.h"
 
 namespace ui {
-namespace {
-HCURSOR& Current() {
-  static HCURSOR cursor = nullptr;
-  return cursor;
-}
-}  // namespace
-
-HCURSOR SetCursor(HCURSOR cursor) {
-  HCURSOR old = Current();
-  Current() = cursor;
-  return old;
+void PostQuitMessage(int code) {
+  PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(code), 0);
 }
 
-HCURSOR GetCursor() {
-  return Current();
-}
-
-void RunMessageLoop(HWND main) {
-  while (IsWindow(main)) {
+int RunMessageLoop(const std::function<bool()>& idle) {
+  for (;;) {
     MSG msg;
-    if (PeekMessage(msg, TRUE)) {
-      if (msg.message == WM_QUIT) return;
+    while (PeekMessage(msg, TRUE)) {
+      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
       ProcessMessage(msg);
-      continue;
     }
-    if (!GetHost().ModalIdle(main)) return;
+    if (!idle || !idle()) return -1;
   }
+}
+
+int RunMessageLoop(HWND main) {
+  return RunMessageLoop([main] { return IsWindow(main) && GetHost().ModalIdle(main); });
 }
 
 }  // namespace ui

@@ -13,21 +13,6 @@
 
 namespace ui {
 
-void PostQuitMessage(int code) {
-  PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(code), 0);
-}
-
-int RunMessageLoop(const std::function<bool()>& idle) {
-  for (;;) {
-    MSG msg;
-    while (PeekMessage(msg, TRUE)) {
-      if (msg.message == WM_QUIT) return static_cast<int>(msg.wParam);
-      ProcessMessage(msg);
-    }
-    if (!idle || !idle()) return -1;
-  }
-}
-
 namespace {
 
 const std::map<std::string, UINT>& KeyNames() {

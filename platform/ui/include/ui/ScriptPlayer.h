@@ -3,6 +3,7 @@
 #include "ui/Api.h"
 #include "ui/Defs.h"
 #include "ui/Host.h"
+#include "ui/Screen.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,12 +12,6 @@
 #include <vector>
 
 namespace ui {
-
-// Ends the message loop with the code (WM_QUIT for the thread).
-UI_API void PostQuitMessage(int code);
-// The program's message loop: processes messages until WM_QUIT (answers its code); whenever the
-// queue is empty it asks idle, and ends with -1 when idle answers false (nothing more will come).
-UI_API int RunMessageLoop(const std::function<bool()>& idle);
 
 // A host for headless runs: plays an input script as a user would and paints the top-level windows
 // to PNG files. One step per line ("#" comments and empty lines skipped):
