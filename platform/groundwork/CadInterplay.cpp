@@ -14,6 +14,7 @@ using Handles = std::array<std::array<std::string, 2>, 2>;  // [kind][variant]
 
 struct State {
   std::map<int, Handles> handles;  // by element id
+  std::map<int, std::vector<std::string>> objects;
   int selectedId = -1;
   bool projectOpen = false;
   bool projectHasView = false;
@@ -72,6 +73,11 @@ void SetElementHandle(const CElement* element, int kind, int variant, const std:
 
 void ClearElementHandles() {
   S().handles.clear();
+  S().objects.clear();
+}
+
+void AddElementObjectHandle(const CElement* element, const std::string& handle) {
+  if (InProject(element) && !handle.empty()) S().objects[element->id].push_back(handle);
 }
 
 CElement* FindElementByHandle(const std::string& handle, int kind) {
@@ -91,10 +97,12 @@ CElement* SearchHandle(CElement* from, const std::string& handle) {
   CElement* found = nullptr;
   Walk(*from, [&](CElement& element) {
     if (found) return;
-    auto it = S().handles.find(element.id);
-    if (it == S().handles.end()) return;
-    for (const auto& kind : it->second)
-      for (const std::string& text : kind)
+    if (auto it = S().handles.find(element.id); it != S().handles.end())
+      for (const auto& kind : it->second)
+        for (const std::string& text : kind)
+          if (text == handle) found = &element;
+    if (auto it = S().objects.find(element.id); !found && it != S().objects.end())
+      for (const std::string& text : it->second)
         if (text == handle) found = &element;
   });
   return found;

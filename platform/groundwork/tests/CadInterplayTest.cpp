@@ -48,6 +48,9 @@ TEST_F(CadInterplayTest, HandlesOfTwoKindsAndTwoVariantsAndTheirLookup) {
   EXPECT_EQ(storey, gw::SearchHandle(building, "2B"));
   EXPECT_EQ(nullptr, gw::SearchHandle(room, "2B"));
   EXPECT_EQ(nullptr, gw::SearchHandle(nullptr, "1A"));
+  gw::AddElementObjectHandle(storey, "OBJ");
+  EXPECT_EQ(storey, gw::SearchHandle(building, "OBJ"));
+  EXPECT_EQ(nullptr, gw::FindElementByHandle("OBJ", gw::kHandleFirst));
   // A vanished element keeps nothing: a new project has other elements under the same ids.
   gw::SetSelectedElement(room);
   EXPECT_EQ(room, gw::GetSelectedElement());

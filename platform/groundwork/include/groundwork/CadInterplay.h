@@ -29,8 +29,11 @@ GW_API void ClearElementHandles();
 // The element of the project that has the handle as a handle of the kind (either variant); null for
 // an empty handle or none.
 GW_API CElement* FindElementByHandle(const std::string& handle, int kind);
+// The drawing objects that belong to an element besides its own handles (pipes of a circuit, the
+// parts of a radiator ...).
+GW_API void AddElementObjectHandle(const CElement* element, const std::string& handle);
 // The element itself or its first descendant, depth first, that has the handle in any kind or
-// variant; null when none has.
+// variant or among its drawing objects; null when none has.
 GW_API CElement* SearchHandle(CElement* from, const std::string& handle);
 // The elements of a type in the project, depth first.
 GW_API std::vector<CElement*> GetElementList(int type);
