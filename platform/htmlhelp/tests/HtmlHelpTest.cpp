@@ -55,6 +55,19 @@ TEST_F(HtmlHelpTest, AddressesResolveToThePagesOfTheHelpFolder) {
   }
 }
 
+// Topics in any form give a file address inside the help file's folder, and showing them never fails
+// harder than showing nothing.
+TEST_F(HtmlHelpTest, OddTopicsStayInsideTheHelpFile) {
+  const std::string file = dir_ + "/1_Basics.chm";
+  for (const std::string topic : {"", "#", "::", "\\\\", "html\\", "#a#b", "::x.chm::y"}) {
+    const std::string address = htmlhelp::ResolveHelpAddress(file + "::" + topic);
+    EXPECT_EQ(0u, address.rfind("file://" + file + "/", 0)) << topic;
+    htmlhelp::HtmlHelp(nullptr, file + "::" + topic, htmlhelp::HH_DISPLAY_TOPIC, 0);
+  }
+  ASSERT_NE(nullptr, htmlhelp::GetHelpWindow());
+  EXPECT_EQ(0, htmlhelp::GetHelpWindow()->GetTravelLength());
+}
+
 TEST_F(HtmlHelpTest, TheHelpWindowShowsThePage) {
   EXPECT_EQ(nullptr, htmlhelp::GetHelpWindow());
   EXPECT_EQ(nullptr, htmlhelp::HtmlHelp(nullptr, dir_ + "/1_Basics.chm::html\\start.htm", 7, 0));
