@@ -10,11 +10,16 @@ namespace gw {
 
 namespace {
 
-using Handles = std::array<std::array<std::string, 2>, 2>;  // [kind][variant]
+// The handles of an element, [kind][variant]. The element's address is kept with them: an element of a
+// later project under the same id does not inherit them.
+struct Handles {
+  const CElement* element = nullptr;
+  std::array<std::array<std::string, 2>, 2> text;
+  std::vector<std::string> objects;
+};
 
 struct State {
   std::map<int, Handles> handles;  // by element id
-  std::map<int, std::vector<std::string>> objects;
   int selectedId = -1;
   bool projectOpen = false;
   bool projectHasView = false;
@@ -58,26 +63,37 @@ void Record(std::string call) {
   S().calls.push_back(std::move(call));
 }
 
+// The handles kept for the element, null when there are none.
+Handles* HandlesOf(const CElement* element) {
+  auto it = S().handles.find(element->id);
+  return it == S().handles.end() || it->second.element != element ? nullptr : &it->second;
+}
+
+Handles& MakeHandles(const CElement* element) {
+  Handles& handles = S().handles[element->id];
+  if (handles.element != element) handles = Handles{element, {}, {}};
+  return handles;
+}
+
 }  // namespace
 
 std::string GetElementHandle(const CElement* element, int kind, int variant) {
   if (!InProject(element) || !Valid(kind, variant)) return {};
-  auto it = S().handles.find(element->id);
-  return it == S().handles.end() ? std::string() : it->second[kind][variant];
+  const Handles* handles = HandlesOf(element);
+  return handles ? handles->text[kind][variant] : std::string();
 }
 
 void SetElementHandle(const CElement* element, int kind, int variant, const std::string& handle) {
   if (!InProject(element) || !Valid(kind, variant)) return;
-  S().handles[element->id][kind][variant] = handle;
+  MakeHandles(element).text[kind][variant] = handle;
 }
 
 void ClearElementHandles() {
   S().handles.clear();
-  S().objects.clear();
 }
 
 void AddElementObjectHandle(const CElement* element, const std::string& handle) {
-  if (InProject(element) && !handle.empty()) S().objects[element->id].push_back(handle);
+  if (InProject(element) && !handle.empty()) MakeHandles(element).objects.push_back(handle);
 }
 
 CElement* FindElementByHandle(const std::string& handle, int kind) {
@@ -85,9 +101,8 @@ CElement* FindElementByHandle(const std::string& handle, int kind) {
   CElement* found = nullptr;
   Walk(Project().Root(), [&](CElement& element) {
     if (found) return;
-    auto it = S().handles.find(element.id);
-    if (it != S().handles.end() && (it->second[kind][0] == handle || it->second[kind][1] == handle))
-      found = &element;
+    const Handles* handles = HandlesOf(&element);
+    if (handles && (handles->text[kind][0] == handle || handles->text[kind][1] == handle)) found = &element;
   });
   return found;
 }
@@ -97,13 +112,13 @@ CElement* SearchHandle(CElement* from, const std::string& handle) {
   CElement* found = nullptr;
   Walk(*from, [&](CElement& element) {
     if (found) return;
-    if (auto it = S().handles.find(element.id); it != S().handles.end())
-      for (const auto& kind : it->second)
-        for (const std::string& text : kind)
-          if (text == handle) found = &element;
-    if (auto it = S().objects.find(element.id); !found && it != S().objects.end())
-      for (const std::string& text : it->second)
+    const Handles* handles = HandlesOf(&element);
+    if (!handles) return;
+    for (const auto& kind : handles->text)
+      for (const std::string& text : kind)
         if (text == handle) found = &element;
+    for (const std::string& text : handles->objects)
+      if (text == handle) found = &element;
   });
   return found;
 }
