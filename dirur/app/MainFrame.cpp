@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Bars.h"
+#include "FrameCommands.h"
 #include "MainView.h"
 #include "ModuleTabWnd.h"
 #include "OutputPane.h"
@@ -55,6 +56,8 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   if (!pane_->Create(this)) pane_.reset();
   Layout();
   tabs_->ShowViewClass("CMainView", nullptr);
+  help_ = std::make_unique<CHelpCommands>(FrameContextFor(this));
+  cad_ = std::make_unique<CCadCommands>(FrameContextFor(this));
   SetTimer(kAutoSaveTimer, kAutoSaveMs, nullptr);
   return true;
 }
@@ -92,9 +95,18 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case ui::WM_COMMAND:
+      if (help_ && help_->OnCommand(ui::LOWORD(wParam))) return 0;
+      if (cad_ && cad_->OnCommand(ui::LOWORD(wParam))) return 0;
       if (CMarvekZYApp* app = GetApp(); app && app->OnCmdMsg(ui::LOWORD(wParam), 0, nullptr)) return 0;
       break;
+    case CHelpCommands::kMsgNavigate:
+      if (help_) return help_->OnNavigate(reinterpret_cast<const char*>(lParam));
+      break;
+    case CCadCommands::kMsgActivateApp:
+      if (cad_) cad_->OnActivateApp(wParam != 0);
+      break;
     case ui::WM_CLOSE:
+      if (cad_) cad_->OnFrameClose();
       KillTimer(kAutoSaveTimer);
       if (GetShell().moduleTabWindow == tabs_.get()) GetShell().moduleTabWindow = nullptr;
       DestroyWindow();

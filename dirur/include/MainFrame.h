@@ -14,6 +14,8 @@ class CmarvekSBar;
 class CModuleTabWnd;
 class COutputPane;
 class CMarvekZYDoc;
+class CHelpCommands;
+class CCadCommands;
 
 // The project document as far as start and end need it: the project object's document, its title
 // and path.
@@ -43,6 +45,9 @@ class CMainFrame : public ui::CWnd {
   CModuleTabWnd* TabWindow() const { return tabs_.get(); }
   COutputPane* OutputPane() const { return pane_.get(); }
   CmarvekSBar* StatusBar() const { return status_.get(); }
+  // Help and CAD commands with their menu states.
+  CHelpCommands* HelpCommands() const { return help_.get(); }
+  CCadCommands* CadCommands() const { return cad_.get(); }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The application sees the messages of the frame and everything in it first.
@@ -55,6 +60,8 @@ class CMainFrame : public ui::CWnd {
   std::unique_ptr<CmarvekSBar> status_;
   std::unique_ptr<CModuleTabWnd> tabs_;
   std::unique_ptr<COutputPane> pane_;
+  std::unique_ptr<CHelpCommands> help_;
+  std::unique_ptr<CCadCommands> cad_;
 };
 
 // The view area's first view, the project list and template view, as the module tab window makes it.

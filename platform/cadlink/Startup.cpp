@@ -1,5 +1,7 @@
 #include "cadlink/Startup.h"
 
+#include "cadlink/CadConnection.h"
+
 #include "os/Module.h"
 
 namespace cadlink {
@@ -41,20 +43,22 @@ void SetConnector6(bool on) {
   Switch(6, on);
 }
 bool IsLinkOn() {
-  return false;
+  return GetCadConnection().IsLinked();
 }
 bool SendCadCommand(const char*, const char*) {
   return false;
 }
-bool ZoomToObject(const char*) {
-  return false;
+bool ZoomToObject(const char* handle) {
+  return handle && GetCadConnection().ZoomToHandle(handle);
 }
 bool PickInCad(char* handle, int size) {
   if (handle && size > 0) handle[0] = '\0';
   return false;
 }
 const char* CurrentDrawing() {
-  return nullptr;
+  static std::string drawing;
+  drawing = GetCadConnection().CurrentDrawing();
+  return drawing.empty() ? nullptr : drawing.c_str();
 }
 
 std::vector<std::string> StartupCalls() {

@@ -1,0 +1,121 @@
+#include "FrameCommands.h"
+
+#include "HelpMap.h"
+#include "Shell.h"
+#include "groundwork/Application.h"
+#include "groundwork/CadInterplay.h"
+#include "groundwork/DocumentBrowser.h"
+#include "groundwork/ProjectData.h"
+#include "htmlhelp/HtmlHelp.h"
+#include "os/FileSystem.h"
+#include "os/Process.h"
+#include "ui/HtmlView.h"
+
+namespace dirur {
+
+namespace {
+constexpr const char* kManufacturerKey = "Marvek";
+}
+
+bool CHelpCommands::OnCommand(UINT id) {
+  switch (id) {
+    case kCmdHelpFinder:
+    case kCmdDefaultHelp:
+      OnHelpContents();
+      return true;
+    case kCmdHelp:
+    case kCmdDialogHelp:
+      OnContextHelp();
+      return true;
+    case kCmdContextHelp:
+      contextHelpMode_ = true;
+      return true;
+    case kCmdNorms:
+      OnNorms();
+      return true;
+    case kCmdManuals:
+      OnManuals();
+      return true;
+    case kCmdProductBrowser:
+      OnProductBrowser();
+      return true;
+    case kCmdCompanion:
+      OnCompanionProgram();
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string CHelpCommands::HelpFolder() const {
+  return context_.helpFolder ? context_.helpFolder() : std::string();
+}
+
+void CHelpCommands::ShowHelp(const std::string& address) {
+  htmlhelp::HtmlHelp(nullptr, address, htmlhelp::HH_DISPLAY_TOPIC, 0);
+}
+
+void CHelpCommands::OnHelpContents() {
+  const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
+  ShowHelp(gw::LocalizePath(HelpFolder() + "1_Basics.chm", language) + "::html\\start.htm");
+}
+
+void CHelpCommands::OnContextHelp() {
+  contextHelpMode_ = false;
+  std::string topic;
+  if (context_.cursor) topic = GetHelpTopicAtPoint(context_.cursor(), false);
+  if (topic.empty()) {
+    if (context_.wait) context_.wait(300);
+    topic = GetStartTopic();
+  }
+  if (!topic.empty())
+    ShowHelp(HelpFolder() + topic);
+  else
+    ShowHelp(std::string(htmlhelp::kStorePrefix) + HelpFolder() +
+             "MarvekZY.chm::html\\HilfeNichtVorhanden.htm");
+}
+
+void CHelpCommands::OnNorms() {
+  gw::GetDocumentBrowser().Show(Tr("Normen und Informationsblätter"), HelpFolder() + "Norm/");
+}
+
+void CHelpCommands::OnManuals() {
+  const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
+  gw::GetDocumentBrowser().Show(Tr("Handbücher"),
+                                gw::LocalizePath(gw::GetUserStandardsBase() + "Doc/", language));
+}
+
+void CHelpCommands::OnProductBrowser() {
+  const std::string program = gw::GetProductBrowserPath();
+  if (program.empty() || !os::IsRegularFile(program)) return;
+  os::StartProgram({program, {"/Manufacturer", kManufacturerKey}, {}});
+}
+
+void CHelpCommands::OnCompanionProgram() {
+  const std::string program = gw::GetProjectProgram();
+  const std::string document = context_.documentPath ? context_.documentPath() : std::string();
+  if (program.empty() || document.empty() || !os::IsRegularFile(program)) return;
+  os::StartProgram({program, {document}, {}});
+}
+
+std::string CHelpCommands::BrowserAddress(const std::string& name) const {
+  std::string folder = HelpFolder();
+  const size_t slash = folder.find_last_of("/\\");
+  folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+  // ".chm" counts after the first character only; the help folder is absolute, so "file://" and its
+  // path make the file address.
+  const bool inStore = name.find(".chm", 1) != std::string::npos;
+  const std::string prefix = inStore ? std::string(htmlhelp::kStorePrefix) : std::string("file://");
+  return prefix + folder + name;
+}
+
+LRESULT CHelpCommands::OnNavigate(const char* name) {
+  ui::CHtmlView* page = context_.browserPage ? context_.browserPage() : nullptr;
+  if (!name || !page || !page->m_hWnd || !page->IsWindowVisible()) return 1;
+  if (name == lastName_) return 1;
+  lastName_ = name;
+  page->Navigate2(htmlhelp::ResolveHelpAddress(BrowserAddress(name)));
+  return 1;
+}
+
+}  // namespace dirur

@@ -1,0 +1,185 @@
+#include "FrameCommands.h"
+#include "HelpMap.h"
+#include "groundwork/Application.h"
+#include "groundwork/CadInterplay.h"
+#include "groundwork/DocumentBrowser.h"
+#include "groundwork/ProjectData.h"
+#include "htmlhelp/HtmlHelp.h"
+#include "os/FileSystem.h"
+#include "os/Process.h"
+#include "ui/HtmlView.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace dirur {
+namespace {
+
+const std::string kShippedHelp = std::string(MVK_SOURCE_DIR) + "/data/Support/Help/";
+
+class HelpCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dirurhelp-XXXXXX").string();
+    temp_ = ::mkdtemp(pattern.data());
+    BuildHelpMaps({});
+    gw::ResetInterplayState();
+    context.helpFolder = [this] { return help; };
+    context.uiLanguage = [] { return std::string("DE"); };
+    context.cursor = [] { return POINT{-5000, -5000}; };
+    context.wait = [this](unsigned ms) { waited += static_cast<int>(ms); };
+    context.browserPage = [this] { return page.m_hWnd ? &page : nullptr; };
+  }
+  void TearDown() override {
+    htmlhelp::CloseHelpWindow();
+    if (page.m_hWnd) page.DestroyWindow();
+    gw::ResetInterplayState();
+    std::filesystem::remove_all(temp_);
+  }
+  void Write(const std::string& name, const std::string& content = "<title>T</title>") {
+    std::filesystem::path path = temp_ + "/" + name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << content;
+  }
+  std::string HelpWindowTitle() const {
+    ui::CHtmlView* view = htmlhelp::GetHelpWindow();
+    return view ? view->GetLocationName() : std::string();
+  }
+
+  std::string temp_;
+  std::string help = kShippedHelp;
+  int waited = 0;
+  ui::CHtmlView page;
+  CFrameContext context;
+};
+
+TEST_F(HelpCommandsTest, ContentsOpenTheStartPageOfTheBasicsInTheLanguageVariant) {
+  CHelpCommands commands(context);
+  for (UINT id : {57667u, 57671u}) {
+    htmlhelp::CloseHelpWindow();
+    EXPECT_TRUE(commands.OnCommand(id));
+    EXPECT_EQ(kShippedHelp + "1_Basics.chm::html\\start.htm", htmlhelp::GetLastHelpAddress());
+    EXPECT_EQ("Grundlagen", HelpWindowTitle());
+  }
+  // A German variant beside the plain file is taken.
+  help = temp_ + "/";
+  Write("1_Basics.chm/html/start.htm", "<title>Allgemein</title>");
+  Write("de/1_Basics.chm/html/start.htm", "<title>Deutsch</title>");
+  commands.OnHelpContents();
+  EXPECT_EQ(temp_ + "/de/1_Basics.chm::html\\start.htm", htmlhelp::GetLastHelpAddress());
+  EXPECT_EQ("Deutsch", HelpWindowTitle());
+}
+
+TEST_F(HelpCommandsTest, ContextHelpWithoutTopicShowsThePageOfMissingHelp) {
+  CHelpCommands commands(context);
+  EXPECT_TRUE(commands.OnCommand(57670));
+  EXPECT_EQ("mk:@MSITStore:" + kShippedHelp + "MarvekZY.chm::html\\HilfeNichtVorhanden.htm",
+            htmlhelp::GetLastHelpAddress());
+  EXPECT_EQ("Hilfe nicht vorhanden", HelpWindowTitle());
+  EXPECT_EQ(300, waited);
+  // The dialog's help button does the same; the context-help mode ends with it.
+  EXPECT_TRUE(commands.OnCommand(57669));
+  EXPECT_TRUE(commands.InContextHelpMode());
+  EXPECT_TRUE(commands.OnCommand(9));
+  EXPECT_FALSE(commands.InContextHelpMode());
+  EXPECT_EQ(600, waited);
+}
+
+TEST_F(HelpCommandsTest, ContextHelpTakesTheDefaultTopic) {
+  help = temp_ + "/";
+  Write("Help.ali", "IDH_X=html\\x.htm\n");
+  Write("1_Basics.chm/html/x.htm", "<title>X</title>");
+  BuildHelpMaps(CollectHelpFiles(temp_));
+  const std::string topic = GetStartTopic();
+  ASSERT_FALSE(topic.empty());
+  CHelpCommands commands(context);
+  commands.OnContextHelp();
+  EXPECT_EQ(help + topic, htmlhelp::GetLastHelpAddress());
+}
+
+TEST_F(HelpCommandsTest, BrowserPageNavigation) {
+  CHelpCommands commands(context);
+  // No browser page: nothing, still 1.
+  EXPECT_EQ(1, commands.OnNavigate("x.chm::html\\a.htm"));
+  ASSERT_TRUE(page.Create("", "", ui::WS_OVERLAPPED | ui::WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0));
+  struct Case {
+    const char* name;
+    std::string address;
+    int travel;  // pages travelled after the request
+  };
+  const Case cases[] = {
+      {"x.chm::html\\a.htm", "mk:@MSITStore:" + kShippedHelp + "x.chm::html\\a.htm", 0},  // missing page
+      {"1_Basics.chm::html\\start.htm", "mk:@MSITStore:" + kShippedHelp + "1_Basics.chm::html\\start.htm", 1},
+      {"1_Basics.chm::html\\start.htm", "", 1},  // the same name again: once
+      {".chm.htm", "file://" + kShippedHelp + ".chm.htm", 1},
+      {"Norm/Normenliste.htm", "file://" + kShippedHelp + "Norm/Normenliste.htm", 2},
+  };
+  for (const Case& c : cases) {
+    if (!c.address.empty()) {
+      EXPECT_EQ(c.address, commands.BrowserAddress(c.name));
+    }
+    EXPECT_EQ(1, commands.OnNavigate(c.name)) << c.name;
+    EXPECT_EQ(c.travel, page.GetTravelLength()) << c.name;
+  }
+  EXPECT_EQ("Normen und Informationsblätter", page.GetLocationName());
+  // A hidden page ignores the request; a null name does nothing.
+  page.ShowWindow(ui::SW_HIDE);
+  EXPECT_EQ(1, commands.OnNavigate("1_Basics.chm::html\\projekt.htm"));
+  EXPECT_EQ(1, commands.OnNavigate(nullptr));
+  EXPECT_EQ(2, page.GetTravelLength());
+}
+
+TEST_F(HelpCommandsTest, NormsAndManualsOpenTheDocumentBrowser) {
+  gw::CDesktopState& state = gw::GetDesktopState();
+  const std::string previous = state.userStandardsBase;
+  state.userStandardsBase = temp_ + "/";
+  Write("Doc/Handbuch.pdf", "%PDF");
+  CHelpCommands commands(context);
+  EXPECT_TRUE(commands.OnCommand(12222));
+  EXPECT_EQ("Normen und Informationsblätter", gw::GetDocumentBrowser().Title());
+  EXPECT_EQ(os::ResolvePath(kShippedHelp + "Norm/"), gw::GetDocumentBrowser().Folder());
+  EXPECT_EQ(std::vector<std::string>{"Normenliste.htm"}, gw::GetDocumentBrowser().Files());
+  EXPECT_TRUE(commands.OnCommand(32845));
+  EXPECT_EQ("Handbücher", gw::GetDocumentBrowser().Title());
+  EXPECT_EQ(temp_ + "/Doc/", gw::GetDocumentBrowser().Folder());
+  EXPECT_EQ(std::vector<std::string>{"Handbuch.pdf"}, gw::GetDocumentBrowser().Files());
+  state.userStandardsBase = previous;
+}
+
+TEST_F(HelpCommandsTest, ProductBrowserAndCompanionProgramStartDirectly) {
+  os::RecordingProgramStarter starter;
+  Write("bin/browser", "#!/bin/sh\n");
+  Write("bin/companion", "#!/bin/sh\n");
+  std::string document;
+  context.documentPath = [&document] { return document; };
+  CHelpCommands commands(context);
+  // Missing programs or no document: nothing starts.
+  gw::SetProductBrowserPath(temp_ + "/bin/none");
+  EXPECT_TRUE(commands.OnCommand(12209));
+  gw::SetProjectProgram(temp_ + "/bin/companion");
+  EXPECT_TRUE(commands.OnCommand(12208));
+  EXPECT_TRUE(starter.starts.empty());
+
+  gw::SetProductBrowserPath(temp_ + "/bin/browser");
+  commands.OnCommand(12209);
+  document = temp_ + "/Projekt; rm -rf x.pro";
+  commands.OnCommand(12208);
+  ASSERT_EQ(2u, starter.starts.size());
+  EXPECT_EQ(temp_ + "/bin/browser", starter.starts[0].program);
+  EXPECT_EQ((std::vector<std::string>{"/Manufacturer", "Marvek"}), starter.starts[0].arguments);
+  EXPECT_EQ(temp_ + "/bin/companion", starter.starts[1].program);
+  EXPECT_EQ(std::vector<std::string>{document}, starter.starts[1].arguments);
+  EXPECT_EQ("", starter.starts[1].workingFolder);
+}
+
+TEST_F(HelpCommandsTest, OtherCommandsAreNotHelp) {
+  CHelpCommands commands(context);
+  EXPECT_FALSE(commands.OnCommand(12140));
+  EXPECT_FALSE(commands.OnCommand(57600));
+}
+
+}  // namespace
+}  // namespace dirur
