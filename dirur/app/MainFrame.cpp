@@ -41,9 +41,6 @@ constexpr int kMenuHeight = 20;
 constexpr int kStatusHeight = 22;
 constexpr int kPaneHeight = 180;
 constexpr UINT kTabWindowId = 0xE900;  // the view area's id
-constexpr UINT EM_SETSEL = 0x00B1;
-constexpr UINT EM_SCROLLCARET = 0x00B7;
-constexpr UINT kMsgViewElement = 0x5A4;
 
 CMainFrame::WorkBenchSetup& WorkBenchSetupHook() {
   static CMainFrame::WorkBenchSetup setup;
@@ -420,8 +417,8 @@ LRESULT CMainFrame::OnGoTo(gw::CAusgabePageHelper* place, LPARAM lParam) {
   if (view && place->controlId) {
     if (ui::CWnd* control = view->GetDlgItem(place->controlId)) {
       control->SetFocus();
-      control->SendMessage(EM_SETSEL, 0, static_cast<LPARAM>(-1));
-      control->SendMessage(EM_SCROLLCARET, 0, 0);
+      control->SendMessage(ui::EM_SETSEL, 0, static_cast<LPARAM>(-1));
+      control->SendMessage(ui::EM_SCROLLCARET, 0, 0);
     }
   }
   if (view) view->SendMessage(kMsgGoTo, reinterpret_cast<WPARAM>(place), lParam);

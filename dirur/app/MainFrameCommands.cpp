@@ -157,7 +157,7 @@ void CMainFrame::OnUserStandards() {
   request.programFolder = module.substr(0, slash + 1);
   request.revisionFile = gw::LocalizePath(gw::GetSupportFolder() + "revision.prdx", gw::GetUiLanguage());
   request.parent = this;
-  const std::string key = app->GetSectionKey("");
+  const std::string key = app->GetSectionKey("Settings");
   const bool open = !key.empty() && (os::RegKeyExists(os::HKEY_CURRENT_USER, key) ||
                                      os::RegCreateKey(os::HKEY_CURRENT_USER, key));
   if (open)
@@ -180,10 +180,14 @@ void CMainFrame::OnDefaultPosition() {
   ui::SetWindowPlacement(m_hWnd, placement);
 }
 
-void CMainFrame::RouteToFocusTree(UINT id) {
-  ui::CWnd* focus = ui::CWnd::GetFocus();
+ui::CWnd* CMainFrame::ClipboardTarget() const {
+  ui::CWnd* focus = ui::CWnd::FromHandlePermanent(ui::GetFocus());
   // Only the library's own tree class: windows derived from it keep their own clipboard.
-  if (focus && typeid(*focus) == typeid(gw::CElementTree)) focus->OnCmdMsg(id, 0);
+  return focus && typeid(*focus) == typeid(gw::CElementTree) ? focus : nullptr;
+}
+
+void CMainFrame::RouteToFocusTree(UINT id) {
+  if (ui::CWnd* tree = ClipboardTarget()) tree->OnCmdMsg(id, 0);
 }
 
 void CMainFrame::RegisterFrameCommands() {

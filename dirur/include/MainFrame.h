@@ -178,6 +178,10 @@ class CMainFrame : public ui::CWnd {
   // The maximised size and position: the work area of the monitor of the window's centre.
   void OnGetMinMaxInfo(ui::MINMAXINFO& info);
 
+  // The window that copy, cut and paste reach: the focus window when it is the library's element
+  // tree itself, else none.
+  ui::CWnd* ClipboardTarget() const;
+
   // Full screen (32833).
   void ToggleFullScreen();
   bool IsFullScreen() const { return fullScreen_.IsFullScreen(); }
