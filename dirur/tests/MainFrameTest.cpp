@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Bars.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
 #include "Shell.h"
@@ -321,12 +322,12 @@ TEST_F(MainFrameTest, EscapeLeavesFullScreenAndIsSwallowedElseReachesTheView) {
 
   EXPECT_TRUE(frame->ExecuteCommand(CMainFrame::kCmdLeaveFullScreen));
   ASSERT_TRUE(frame->IsFullScreen());
-  EXPECT_FALSE(frame->OutputPane()->IsWindowVisible());
+  EXPECT_FALSE(frame->StatusBar()->IsWindowVisible());
   EXPECT_TRUE(frame->PreTranslateMessage(&escape));
   EXPECT_TRUE(frame->IsFullScreen());  // posted, not yet run
   ui::PumpMessages();
   EXPECT_FALSE(frame->IsFullScreen());
-  EXPECT_TRUE(frame->OutputPane()->IsWindowVisible());
+  EXPECT_TRUE(frame->StatusBar()->IsWindowVisible());
 }
 
 TEST_F(MainFrameTest, AFailedTakeOverDropsAnyCommand) {
@@ -473,6 +474,10 @@ TEST_F(MainFrameTest, ViewModeCommandsSetAndCheckTheirMode) {
 }
 
 TEST_F(MainFrameTest, ChecksReportNothingFoundOnlyWithAllCountsZero) {
+  // A check log to count in.
+  gw::GetCentralObject().RegisterModule({10, "Modul", "CView", true, false, false, false});
+  COutputPane log;
+  ASSERT_TRUE(log.Create(frame.get()));
   int runs = 0;
   bool extendedDuringCheck = false;
   int errors = 0;
@@ -490,6 +495,7 @@ TEST_F(MainFrameTest, ChecksReportNothingFoundOnlyWithAllCountsZero) {
   frame->ExecuteCommand(12144);
   EXPECT_EQ(runs, 3);
   EXPECT_EQ(gw::NothingFoundReports(), 2);
+  gw::GetCentralObject().RemoveAllModules();
 }
 
 TEST_F(MainFrameTest, BatchCollectsHeatingSurfacesBreadthFirst) {
