@@ -442,6 +442,23 @@ void CMainFrame::OnDropFiles(ui::HDROP drop) {
   ui::DragFinish(drop);
 }
 
+void CMainFrame::OnClose() {
+  if (closePrintPreview && closePrintPreview()) return;
+  if (ActiveView() && !TakeOver()) return;
+  // A program error while the frame winds down must not keep it open.
+  gw::EnterGuard();
+  if (cadShutdown) cadShutdown();
+  if (workBench.showModuleOverview) workBench.showModuleOverview();
+  if (tabs_) tabs_->ShowViewClass("CNoView", nullptr);
+  gw::LeaveGuard();
+  if (queryClose && !queryClose()) return;
+  KillTimer(kAutoSaveTimer);
+  if (fullScreen_.IsFullScreen()) fullScreen_.RestoreState();
+  if (GetShell().moduleTabWindow == tabs_.get()) GetShell().moduleTabWindow = nullptr;
+  DestroyWindow();
+  ui::PostQuitMessage(0);
+}
+
 BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
   if (msg && msg->message == ui::WM_KEYDOWN && msg->wParam == ui::VK_ESCAPE && IsFullScreen()) {
     PostMessage(ui::WM_COMMAND, kCmdLeaveFullScreen, 0);
@@ -522,12 +539,18 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (tabs_) tabs_->ShowViewClass("CNoView", nullptr);
       return 0;
     case ui::WM_CLOSE:
-      KillTimer(kAutoSaveTimer);
-      if (fullScreen_.IsFullScreen()) fullScreen_.RestoreState();
-      if (GetShell().moduleTabWindow == tabs_.get()) GetShell().moduleTabWindow = nullptr;
-      DestroyWindow();
-      ui::PostQuitMessage(0);
+      OnClose();
       return 0;
+    case ui::WM_ACTIVATEAPP:
+      s_appActive = wParam != 0;
+      if (wParam) {
+        if (ui::CWnd* view = ActiveView()) view->SendMessage(message, wParam, lParam);
+        if (cadDesktopActive) cadDesktopActive();
+      }
+      break;
+    case ui::WM_DESTROY:
+      if (workBench.setBusy) workBench.setBusy(1);
+      break;
     default:
       break;
   }

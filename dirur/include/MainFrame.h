@@ -151,6 +151,15 @@ class CMainFrame : public ui::CWnd {
   std::function<int(CUserStandardsRequest&)> userStandardsDialog;
   // The application's open operation for a dropped file.
   std::function<bool(const std::string&)> openFile;
+  // Closing: an open print preview closes instead (true when there was one); the document's
+  // question whether to close (false keeps the frame open).
+  std::function<bool()> closePrintPreview;
+  std::function<bool()> queryClose;
+  // The CAD link: shut down at closing; told when the desktop becomes active.
+  std::function<void()> cadShutdown;
+  std::function<void()> cadDesktopActive;
+  // Whether the application is active.
+  static inline bool s_appActive = false;
 
   // Command table: a later registration of an id replaces the earlier one.
   void RegisterCommand(UINT id, CFrameCommand command);
@@ -204,6 +213,7 @@ class CMainFrame : public ui::CWnd {
   LRESULT OnGoTo(gw::CAusgabePageHelper* place, LPARAM lParam);
   LRESULT OnAddImage(const CBitmapRecord* record);
   void OnDropFiles(ui::HDROP drop);
+  void OnClose();
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Escape in full screen leaves it; then the application sees the messages first.

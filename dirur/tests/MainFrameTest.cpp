@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace dirur::test {
 namespace {
@@ -616,6 +617,90 @@ TEST_F(MainFrameTest, LibraryOperationsAnswerTheirEnableQueries) {
   Send(0x5A9);
   EXPECT_TRUE(Update(30209).enabled);
   EXPECT_FALSE(Update(30203).enabled);  // no selection
+}
+
+TEST_F(MainFrameTest, ClosingWindsDownUnlessTheViewOrTheDocumentRefuses) {
+  std::vector<std::string> steps;
+  bool accepts = false, preview = true, closes = false;
+  GetShell().takeFormData = [&] { return accepts; };
+  frame->closePrintPreview = [&] {
+    steps.push_back("preview");
+    return std::exchange(preview, false);
+  };
+  frame->cadShutdown = [&] { steps.push_back("cad"); };
+  frame->workBench.showModuleOverview = [&] { steps.push_back("overview"); };
+  frame->queryClose = [&] {
+    steps.push_back("document:" + frame->TabWindow()->CurrentViewClass());
+    return closes;
+  };
+  const ui::HWND hwnd = frame->m_hWnd;
+  Send(ui::WM_CLOSE);  // the preview closes instead
+  Send(ui::WM_CLOSE);  // the view refuses its input
+  EXPECT_EQ(steps, (std::vector<std::string>{"preview", "preview"}));
+  accepts = true;
+  Send(ui::WM_CLOSE);  // the document stays
+  EXPECT_TRUE(ui::IsWindow(hwnd));
+  EXPECT_EQ(gw::GuardDepth(), 0);
+  closes = true;
+  Send(ui::WM_CLOSE);
+  EXPECT_FALSE(ui::IsWindow(hwnd));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"preview", "preview", "preview", "cad", "overview", "document:CNoView",
+                                      "preview", "cad", "overview", "document:CNoView"}));
+}
+
+TEST_F(MainFrameTest, DroppedFilesOpenOneByOne) {
+  std::vector<std::string> opened;
+  frame->openFile = [&](const std::string& file) {
+    opened.push_back(file);
+    return true;
+  };
+  ui::CDropFiles drop;
+  drop.files = {"/p/a.pro", "/p/b.pro"};
+  Send(ui::WM_DROPFILES, reinterpret_cast<ui::WPARAM>(&drop));
+  EXPECT_EQ(opened, drop.files);
+  EXPECT_TRUE(drop.finished);
+}
+
+TEST_F(MainFrameTest, ActivationIsRecordedAndToldToTheCadLink) {
+  int told = 0;
+  frame->cadDesktopActive = [&] { ++told; };
+  Send(ui::WM_ACTIVATEAPP, 1);
+  EXPECT_TRUE(CMainFrame::s_appActive);
+  Send(ui::WM_ACTIVATEAPP, 0);
+  EXPECT_FALSE(CMainFrame::s_appActive);
+  EXPECT_EQ(told, 1);
+}
+
+TEST_F(MainFrameTest, UndoAndTogglesFollowTheirStates) {
+  EXPECT_FALSE(Update(57643).enabled);
+  int undone = 0;
+  gw::RecordUndoStep([&] { ++undone; }, {});
+  EXPECT_TRUE(Update(57643).enabled);
+  gw::SetUndoAvailable(false);
+  EXPECT_FALSE(Update(57643).enabled);
+  gw::SetUndoAvailable(true);
+  frame->ExecuteCommand(57643);
+  EXPECT_EQ(undone, 1);
+  EXPECT_TRUE(Update(57644).enabled);
+
+  EXPECT_EQ(Update(12216).check, 0);
+  frame->ExecuteCommand(12216);
+  EXPECT_EQ(Update(12216).check, 1);
+  EXPECT_FALSE(gw::GetProjectState().viewDetailInLibrary);  // the library gets the inverse
+
+  app->beepAtError = 1;
+  frame->ExecuteCommand(4117);
+  EXPECT_EQ(app->beepAtError, 0);
+  EXPECT_EQ(Update(4117).check, 0);
+}
+
+TEST_F(MainFrameTest, ModuleButtonsSelectTheirModule) {
+  std::vector<ui::UINT> chosen;
+  frame->workBench.selectModule = [&](ui::UINT id) { chosen.push_back(id); };
+  frame->ExecuteCommand(901);
+  frame->ExecuteCommand(930);
+  EXPECT_EQ(chosen, (std::vector<ui::UINT>{901, 930}));
 }
 
 }  // namespace
