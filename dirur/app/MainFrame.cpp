@@ -41,6 +41,7 @@ constexpr int kMenuHeight = 20;
 constexpr int kStatusHeight = 22;
 constexpr int kPaneHeight = 180;
 constexpr UINT kTabWindowId = 0xE900;  // the view area's id
+constexpr WPARAM kSizeMaximized = 2;
 
 CMainFrame::WorkBenchSetup& WorkBenchSetupHook() {
   static CMainFrame::WorkBenchSetup setup;
@@ -77,9 +78,13 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   // The caption bar draws the title; nothing is dropped on the frame's edge.
   ModifyStyle(ui::WS_CAPTION, 0);
   ModifyStyleEx(ui::WS_EX_CLIENTEDGE | ui::WS_EX_ACCEPTFILES, 0);
+  caption_ = std::make_unique<gw::CCaptionBar>();
+  if (!caption_->Create(this, kCaptionBarId)) return false;
+  ui::SetWindowContextHelpId(caption_->m_hWnd, kCaptionBarHelpId);
+  caption_->SetTitle(title);
   menu_ = std::make_unique<CBqMenuBar>();
   menu_->Create(this, {Tr("&Datei"), Tr("&Bearbeiten"), Tr("&Ansicht"), Tr("&Extras"), Tr("&Hilfe")});
-  if (menu_->m_hWnd) ui::SetWindowContextHelpId(menu_->m_hWnd, 0xE8060000u);
+  if (menu_->m_hWnd) ui::SetWindowContextHelpId(menu_->m_hWnd, kMenuBarHelpId);
   status_ = std::make_unique<CmarvekSBar>();
   status_->Create(this);
   static const UINT indicators[] = {0, CmarvekSBar::kAboutPane};
@@ -116,7 +121,15 @@ void CMainFrame::Layout() {
   RECT client;
   ui::GetClientRect(m_hWnd, client);
   const int width = client.right, height = client.bottom;
-  if (menu_ && menu_->m_hWnd) ui::MoveWindow(menu_->m_hWnd, 0, 0, width, kMenuHeight);
+  int top = 0;
+  if (caption_ && caption_->m_hWnd) {
+    ui::MoveWindow(caption_->m_hWnd, 0, 0, width, gw::CCaptionBar::kHeight);
+    top = gw::CCaptionBar::kHeight;
+  }
+  if (menu_ && menu_->m_hWnd && menu_->IsWindowVisible()) {
+    ui::MoveWindow(menu_->m_hWnd, 0, top, width, kMenuHeight);
+    top += kMenuHeight;
+  }
   if (status_ && status_->m_hWnd)
     ui::MoveWindow(status_->m_hWnd, 0, height - kStatusHeight, width, kStatusHeight);
   int bottom = height - kStatusHeight;
@@ -124,8 +137,7 @@ void CMainFrame::Layout() {
     ui::MoveWindow(pane_->m_hWnd, 0, bottom - kPaneHeight, width, kPaneHeight);
     bottom -= kPaneHeight;
   }
-  if (tabs_ && tabs_->m_hWnd)
-    ui::MoveWindow(tabs_->m_hWnd, 0, kMenuHeight, width, std::max(0, bottom - kMenuHeight));
+  if (tabs_ && tabs_->m_hWnd) ui::MoveWindow(tabs_->m_hWnd, 0, top, width, std::max(0, bottom - top));
 }
 
 // ---- commands
@@ -235,7 +247,7 @@ int CMainFrame::BackgroundHeight() const {
     ui::GetWindowRect(bar->m_hWnd, r);
     return static_cast<int>(r.bottom - r.top);
   };
-  return BackgroundHeight(0, height(menu_.get()), 0, displayScale);
+  return BackgroundHeight(height(caption_.get()), height(menu_.get()), 0, displayScale);
 }
 
 void CMainFrame::OnGetMinMaxInfo(ui::MINMAXINFO& info) {
@@ -471,8 +483,17 @@ BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case ui::WM_SIZE:
+      if (caption_ && caption_->m_hWnd) caption_->SetMaximised(wParam == kSizeMaximized);
       Layout();
       break;
+    case ui::WM_ACTIVATE:
+      if (caption_ && caption_->m_hWnd) caption_->SetActive(ui::LOWORD(wParam) != 0);
+      break;
+    case ui::WM_SETTEXT: {
+      const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+      if (caption_ && caption_->m_hWnd) caption_->SetTitle(GetWindowText());
+      return result;
+    }
     case ui::WM_TIMER:
       if (wParam == kAutoSaveTimer) {
         if (CMarvekZYApp* app = GetApp(); app && IsWindowVisible())

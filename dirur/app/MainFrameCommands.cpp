@@ -1,7 +1,9 @@
 #include "App.h"
 #include "MainFrame.h"
 #include "MainView.h"
+#include "MarvekLib.h"
 #include "ModuleTabWnd.h"
+#include "Options.h"
 #include "OutputPane.h"
 #include "Shell.h"
 #include "groundwork/Application.h"
@@ -334,6 +336,19 @@ void CMainFrame::RegisterFrameCommands() {
                           [=](CFrameCmdUI& c) { structureOnly(c); }});
   for (UINT id = kCmdFirstStyle; id < kCmdFirstStyle + kMaxStyles; ++id)
     RegisterCommand(id, {[this, id] { ChooseStyle(id); }, {}});
+  RegisterCommand(12136, {[this] {
+                            COptColorDlg dialog(this);
+                            dialog.DoModal();
+                          },
+                          {}});
+  RegisterCommand(32830, {[this] {
+                            CLangResourceScope scope;
+                            CColorPropertyDlg dialog(this);
+                            dialog.DoModal();
+                          },
+                          [](CFrameCmdUI& c) {
+                            if (!State().offersColorProperties) c.Remove();
+                          }});
   RegisterCommand(kCmdLeaveFullScreen, {[this] { ToggleFullScreen(); }, {}});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UiTypes.h"
+#include "groundwork/CaptionBar.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProjectCommands.h"
 #include "ui/FrameSupport.h"
@@ -130,6 +131,9 @@ class CMainFrame : public ui::CWnd {
     kMaxStyles = 10,
   };
   static constexpr uint32_t kTabWindowHelpId = 0xE9000000u;
+  static constexpr uint32_t kCaptionBarHelpId = 0x800000u;
+  static constexpr uint32_t kMenuBarHelpId = 0xE8060000u;
+  static constexpr UINT kCaptionBarId = 128;
 
   CMainFrame();
   ~CMainFrame() override;
@@ -140,6 +144,7 @@ class CMainFrame : public ui::CWnd {
   COutputPane* OutputPane() const { return pane_.get(); }
   CmarvekSBar* StatusBar() const { return status_.get(); }
   CBqMenuBar* MenuBar() const { return menu_.get(); }
+  gw::CCaptionBar* CaptionBar() const { return caption_.get(); }
   ui::CImageList& CommandImages() { return images_; }
 
   // Hooks of other parts of the program.
@@ -236,6 +241,7 @@ class CMainFrame : public ui::CWnd {
   void RouteToFocusTree(UINT id);
 
   CMarvekZYDoc* document_ = nullptr;
+  std::unique_ptr<gw::CCaptionBar> caption_;
   std::unique_ptr<CBqMenuBar> menu_;
   std::unique_ptr<CmarvekSBar> status_;
   std::unique_ptr<CModuleTabWnd> tabs_;

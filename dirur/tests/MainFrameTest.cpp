@@ -703,5 +703,35 @@ TEST_F(MainFrameTest, ModuleButtonsSelectTheirModule) {
   EXPECT_EQ(chosen, (std::vector<ui::UINT>{901, 930}));
 }
 
+TEST_F(MainFrameTest, TheCaptionBarFollowsTitleActivationAndSize) {
+  gw::CCaptionBar* caption = frame->CaptionBar();
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->GetDlgCtrlID(), 128);
+  EXPECT_EQ(caption->Title(), "Dirur");
+  frame->SetWindowText("Projekt.pro - Dirur");
+  EXPECT_EQ(caption->Title(), "Projekt.pro - Dirur");
+  Send(ui::WM_ACTIVATE, 0);
+  EXPECT_FALSE(caption->IsActive());
+  Send(ui::WM_ACTIVATE, 1);
+  EXPECT_TRUE(caption->IsActive());
+  Send(ui::WM_SIZE, 2, ui::MAKELONG(800, 600));
+  EXPECT_TRUE(caption->IsMaximised());
+  Send(ui::WM_SIZE, 0, ui::MAKELONG(800, 600));
+  EXPECT_FALSE(caption->IsMaximised());
+  EXPECT_EQ(frame->BackgroundHeight(), gw::CCaptionBar::kHeight + 20 + 24);
+}
+
+TEST_F(MainFrameTest, BarsCarryTheirContextHelpIds) {
+  EXPECT_EQ(frame->CaptionBar()->GetWindowContextHelpId(), 0x800000u);
+  EXPECT_EQ(ui::GetWindowContextHelpId(frame->MenuBar()->m_hWnd), 0xE8060000u);
+  EXPECT_EQ(frame->TabWindow()->GetWindowContextHelpId(), 0xE9000000u);
+}
+
+TEST_F(MainFrameTest, ColourPropertiesGoWhenTheLibraryDoesNotOfferThem) {
+  EXPECT_FALSE(Update(32830).removed);
+  gw::GetProjectState().offersColorProperties = false;
+  EXPECT_TRUE(Update(32830).removed);
+}
+
 }  // namespace
 }  // namespace dirur::test

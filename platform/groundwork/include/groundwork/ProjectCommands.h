@@ -32,7 +32,8 @@ struct GW_API CProjectState {
   int sectionCount = 0;
   bool cadMode = false;
   bool projectOpen = false;
-  bool viewDetailInLibrary = false;  // what the library was last told of the view-detail flag
+  bool viewDetailInLibrary = false;   // what the library was last told of the view-detail flag
+  bool offersColorProperties = true;  // the library offers the colour-property dialog
   CProjectViewSettings settings;
   CElement* selected = nullptr;  // the library's selection
   int updateNesting = 0;
