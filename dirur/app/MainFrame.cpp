@@ -63,6 +63,11 @@ void CMainFrame::AddFrameExtension(std::function<void(CMainFrame&)> extension) {
   Extensions().push_back(std::move(extension));
 }
 
+void CMainFrame::ResetFrameHooks() {
+  WorkBenchSetupHook() = {};
+  Extensions().clear();
+}
+
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {

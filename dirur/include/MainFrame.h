@@ -151,6 +151,8 @@ class CMainFrame : public ui::CWnd {
   using WorkBenchSetup = std::function<bool(CMainFrame&)>;
   static void SetWorkBenchSetup(WorkBenchSetup setup);
   static void AddFrameExtension(std::function<void(CMainFrame&)> extension);
+  // Drops the set-up and the extensions (a fresh process; tests).
+  static void ResetFrameHooks();
   CFrameWorkBench workBench;
   CFrameViewArea viewArea;
   std::function<int(CUserStandardsRequest&)> userStandardsDialog;

@@ -733,5 +733,86 @@ TEST_F(MainFrameTest, ColourPropertiesGoWhenTheLibraryDoesNotOfferThem) {
   EXPECT_TRUE(Update(32830).removed);
 }
 
+TEST_F(MainFrameTest, RoomsAndLevelsAreShownOrMade) {
+  gw::GetProjectState().flags = gw::kStructureEditing;
+  std::vector<int> shown;
+  gw::GetViewRequests().showInTree = [&](gw::CElement* e) { shown.push_back(e->id); };
+  Add(0, 1, 2);
+  gw::CElement* level = Add(1, 2, 3);
+  gw::GetProjectState().selected = level;
+  EXPECT_TRUE(Update(12102).enabled);
+  EXPECT_FALSE(Update(12101).enabled);
+  frame->ExecuteCommand(12102);  // no room yet: one is made
+  ASSERT_EQ(level->children.size(), 1u);
+  gw::CElement* room = level->children[0].get();
+  EXPECT_EQ(room->kind, 4);
+  EXPECT_EQ(gw::GetElementFlags(room), gw::kElementNew);
+  frame->ExecuteCommand(12102);  // now it is shown
+  EXPECT_EQ(level->children.size(), 1u);
+  EXPECT_EQ(shown, (std::vector<int>{room->id, room->id}));
+
+  gw::GetProjectState().secondStructure = 1;
+  EXPECT_FALSE(Update(12102).enabled);
+  EXPECT_TRUE(Update(12101).enabled);
+  frame->ExecuteCommand(12101);
+  EXPECT_EQ(shown.back(), level->id);
+}
+
+TEST_F(MainFrameTest, TheSecondLevelIsSwitchedOnTheRoomsBelowLevelsOfBuildings) {
+  gw::GetProjectState().flags = gw::kStructureEditing;
+  Add(0, 1, 2), Add(1, 2, 3), Add(2, 3, 4);
+  Add(0, 4, 3), Add(4, 5, 4);  // a level outside a building
+  frame->ExecuteCommand(12106);
+  EXPECT_EQ(gw::GetProjectState().secondStructure, 1);
+  EXPECT_EQ(Update(12106).check, 1);
+  EXPECT_NE(gw::GetElementFlags(gw::FindProjectElement(3)), 0u);
+  EXPECT_EQ(gw::GetElementFlags(gw::FindProjectElement(5)), 0u);
+  frame->ExecuteCommand(12106);
+  EXPECT_EQ(gw::GetProjectState().secondStructure, 0);
+  EXPECT_EQ(gw::GetElementFlags(gw::FindProjectElement(3)), 0u);
+  gw::GetProjectState().secondStructure = 2;  // fixed by the project
+  EXPECT_FALSE(Update(12106).enabled);
+  frame->ExecuteCommand(12106);
+  EXPECT_EQ(gw::GetProjectState().secondStructure, 2);
+}
+
+TEST_F(MainFrameTest, ANewProjectNeedsTheEmptyViewFirst) {
+  std::vector<int> tabs;
+  frame->workBench.activateTab = [&](int tab) { tabs.push_back(tab); };
+  frame->viewArea.showNoView = [](gw::CElement*) { return false; };
+  frame->ExecuteCommand(57600);
+  EXPECT_TRUE(tabs.empty());
+  frame->viewArea.showNoView = [](gw::CElement*) { return true; };
+  frame->ExecuteCommand(57600);
+  EXPECT_EQ(tabs, (std::vector<int>{-1, 0}));
+}
+
+TEST(MainFrameHooks, TheWorkBenchSetupRunsInCreationAndExtensionsAddCommands) {
+  GetShell() = CShell{};
+  RegisterMainViewClass();
+  int runs = 0;
+  bool benchWorks = false;
+  CMainFrame::SetWorkBenchSetup([&](CMainFrame& f) {
+    ++runs;
+    EXPECT_NE(f.TabWindow(), nullptr);
+    return benchWorks;
+  });
+  CMainFrame::AddFrameExtension([&](CMainFrame& f) { f.RegisterCommand(12140, {[&] { ++runs; }, {}}); });
+  {
+    CMainFrame failing;
+    EXPECT_FALSE(failing.CreateFrame("Dirur", nullptr));
+  }
+  benchWorks = true;
+  {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.CreateFrame("Dirur", nullptr));
+    EXPECT_TRUE(frame.HasCommand(12140));
+    EXPECT_TRUE(frame.ExecuteCommand(12140));
+  }
+  EXPECT_EQ(runs, 3);
+  CMainFrame::ResetFrameHooks();
+  GetShell() = CShell{};
+}
+
 }  // namespace
 }  // namespace dirur::test
