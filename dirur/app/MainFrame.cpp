@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "Bars.h"
+#include "GridCtrl.h"
 #include "MainView.h"
 #include "ModuleTabWnd.h"
 #include "OutputPane.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace dirur {
 
@@ -51,6 +53,31 @@ CMainFrame::WorkBenchSetup& WorkBenchSetupHook() {
 std::vector<std::function<void(CMainFrame&)>>& Extensions() {
   static std::vector<std::function<void(CMainFrame&)>> extensions;
   return extensions;
+}
+
+// The grid object of a window (its exact class), or null.
+CMvkGridCtrl* AsGrid(ui::HWND hwnd) {
+  ui::CWnd* object = hwnd ? ui::CWnd::FromHandlePermanent(hwnd) : nullptr;
+  return object && typeid(*object) == typeid(CMvkGridCtrl) ? static_cast<CMvkGridCtrl*>(object) : nullptr;
+}
+
+struct FindId {
+  int id;
+  ui::HWND found;
+};
+
+ui::HWND FindDescendant(ui::HWND parent, int id) {
+  FindId search{id, nullptr};
+  ui::EnumChildWindows(
+      parent,
+      [](ui::HWND hwnd, ui::LPARAM l) -> ui::BOOL {
+        auto* s = reinterpret_cast<FindId*>(l);
+        if (ui::GetDlgCtrlID(hwnd) != s->id) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<ui::LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace
@@ -343,12 +370,15 @@ void CMainFrame::GoToHistoryEntry(const gw::CAusgabePageHelper& entry) {
   if (workBench.selectElement) workBench.selectElement(element, entry.moduleId);
   replaying_ = false;
   if (ui::CWnd* view = ActiveView(); view && entry.controlId) {
-    if (ui::CWnd* control = view->GetDlgItem(entry.controlId)) {
-      if (ui::GetClassName(control->m_hWnd) == "CMvkGridCtrl") {
-        if (entry.gridColumn >= 0 && entry.gridRow >= 0) control->SetFocus();
-      } else {
-        control->SetFocus();
-      }
+    ui::HWND control = FindDescendant(view->m_hWnd, entry.controlId);
+    // A grid's cell editor was remembered by its own id: the cell goes to its grid.
+    CMvkGridCtrl* grid = AsGrid(control);
+    if (!grid && control && entry.gridColumn >= 0 && entry.gridRow >= 0)
+      grid = AsGrid(ui::GetParent(control));
+    if (grid) {
+      if (entry.gridColumn >= 0 && entry.gridRow >= 0) grid->SetCurCell(entry.gridColumn, entry.gridRow);
+    } else if (control) {
+      ui::SetFocus(control);
     }
   }
   --state.updateNesting;

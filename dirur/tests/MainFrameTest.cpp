@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 #include "Bars.h"
+#include "GridCtrl.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
 #include "Shell.h"
@@ -19,11 +20,20 @@
 namespace dirur::test {
 namespace {
 
-// A view that records the place messages it is passed and holds an edit field 501.
+// A view that records the place messages it is passed and holds an edit field 501; a grid on it
+// shows the row number in every cell.
 class PlaceView : public ui::CWnd {
  public:
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     if (message == CMainFrame::kMsgGoTo) places.push_back({wParam, lParam});
+    if (message == ui::WM_NOTIFY) {
+      auto* r = reinterpret_cast<NMGRIDCELL*>(lParam);
+      if (static_cast<int>(r->code) == GN_GETVALUE) {
+        static_cast<CGrCellValue*>(r->data)->i = r->row;
+        r->answer = 1;
+      }
+      return 0;
+    }
     return CWnd::WindowProc(message, wParam, lParam);
   }
   static inline std::vector<std::pair<ui::WPARAM, ui::LPARAM>> places;
@@ -812,6 +822,34 @@ TEST(MainFrameHooks, TheWorkBenchSetupRunsInCreationAndExtensionsAddCommands) {
   EXPECT_EQ(runs, 3);
   CMainFrame::ResetFrameHooks();
   GetShell() = CShell{};
+}
+
+TEST_F(MainFrameTest, GoingBackRestoresTheGridCellOrTheFocus) {
+  Add(0, 1, 2), Add(0, 2, 2);
+  frame->TabWindow()->ShowViewClass("CPlaceView", nullptr);
+  ui::CWnd* view = frame->TabWindow()->GetActiveView();
+  CMvkGridCtrl grid;
+  ASSERT_TRUE(grid.Create(ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 30, 300, 160}, view, 502));
+  grid.AddColumn(GK_INT, "A", nullptr, 5, 0, 0);
+  grid.AddColumn(GK_INT, "B", nullptr, 5, 0, 0);
+  grid.SetRowCount(6);
+  gw::CAusgabePageHelper place;
+  place.kind = -1;
+  place.elementId = 1;
+  place.controlId = 502;
+  place.gridColumn = 1;
+  place.gridRow = 4;
+  frame->AddHistory(place);
+  place.elementId = 2;
+  place.controlId = 501;
+  frame->AddHistory(place);
+  frame->GoBack();
+  ui::PumpMessages();
+  EXPECT_EQ(grid.GetCurCol(), 1);
+  EXPECT_EQ(grid.GetCurRow(), 4);
+  frame->GoForward();
+  EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(view->m_hWnd, 501));
+  grid.DestroyWindow();
 }
 
 }  // namespace
