@@ -13,7 +13,7 @@ class ProjectCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     gw::ResetProjectCommands();
-    gw::GetCentralObject().NewProject();
+    // Emptied, not replaced: the project object keeps the building root in its list of roots.
     gw::GetProjekt().Empty();
   }
   void TearDown() override {
