@@ -3,14 +3,25 @@
 #include "App.h"
 #include "Bars.h"
 #include "FrameCommands.h"
+#include "GridCtrl.h"
 #include "MainView.h"
 #include "ModuleTabWnd.h"
 #include "OutputPane.h"
 #include "Shell.h"
+#include "SmallViews.h"
+#include "groundwork/Application.h"
+#include "groundwork/ElementTree.h"
+#include "groundwork/Modules.h"
+#include "groundwork/Projekt.h"
+#include "groundwork/VisualManager.h"
 #include "ui/Gdi.h"
+#include "ui/Menu.h"
+#include "ui/ResourcePictures.h"
 #include "ui/ScriptPlayer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <typeinfo>
 
 namespace dirur {
 
@@ -21,6 +32,11 @@ void RegisterMainViewClass() {
     view->OnInitialUpdate();
     return view;
   });
+  RegisterViewClass("CNoView", [](ui::CWnd* parent, DWORD, UINT id) -> std::unique_ptr<ui::CWnd> {
+    auto view = std::make_unique<CNoView>();
+    if (!view->Create(RECT{0, 0, 10, 10}, parent, id)) return nullptr;
+    return view;
+  });
 }
 
 namespace {
@@ -28,13 +44,63 @@ constexpr int kMenuHeight = 20;
 constexpr int kStatusHeight = 22;
 constexpr int kPaneHeight = 180;
 constexpr UINT kTabWindowId = 0xE900;  // the view area's id
+constexpr WPARAM kSizeMaximized = 2;
+
+CMainFrame::WorkBenchSetup& WorkBenchSetupHook() {
+  static CMainFrame::WorkBenchSetup setup;
+  return setup;
+}
+
+std::vector<std::function<void(CMainFrame&)>>& Extensions() {
+  static std::vector<std::function<void(CMainFrame&)>> extensions;
+  return extensions;
+}
+
+// The grid object of a window (its exact class), or null.
+CMvkGridCtrl* AsGrid(ui::HWND hwnd) {
+  ui::CWnd* object = hwnd ? ui::CWnd::FromHandlePermanent(hwnd) : nullptr;
+  return object && typeid(*object) == typeid(CMvkGridCtrl) ? static_cast<CMvkGridCtrl*>(object) : nullptr;
+}
+
+struct FindId {
+  int id;
+  ui::HWND found;
+};
+
+ui::HWND FindDescendant(ui::HWND parent, int id) {
+  FindId search{id, nullptr};
+  ui::EnumChildWindows(
+      parent,
+      [](ui::HWND hwnd, ui::LPARAM l) -> ui::BOOL {
+        auto* s = reinterpret_cast<FindId*>(l);
+        if (ui::GetDlgCtrlID(hwnd) != s->id) return TRUE;
+        s->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<ui::LPARAM>(&search));
+  return search.found;
+}
 
 }  // namespace
+
+void CMainFrame::SetWorkBenchSetup(WorkBenchSetup setup) {
+  WorkBenchSetupHook() = std::move(setup);
+}
+
+void CMainFrame::AddFrameExtension(std::function<void(CMainFrame&)> extension) {
+  Extensions().push_back(std::move(extension));
+}
+
+void CMainFrame::ResetFrameHooks() {
+  WorkBenchSetupHook() = {};
+  Extensions().clear();
+}
 
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) DestroyWindow();
+  ClearHistory();
 }
 
 bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
@@ -42,22 +108,48 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   if (!CreateEx(0, "MarvekFrame", title, ui::WS_OVERLAPPEDWINDOW | ui::WS_CLIPCHILDREN | ui::WS_VISIBLE,
                 RECT{0, 0, 1280, 800}, nullptr, 0))
     return false;
+  // The caption bar draws the title; nothing is dropped on the frame's edge.
+  ModifyStyle(ui::WS_CAPTION, 0);
+  ModifyStyleEx(ui::WS_EX_CLIENTEDGE | ui::WS_EX_ACCEPTFILES, 0);
+  caption_ = std::make_unique<gw::CCaptionBar>();
+  if (!caption_->Create(this, kCaptionBarId)) return false;
+  ui::SetWindowContextHelpId(caption_->m_hWnd, kCaptionBarHelpId);
+  caption_->SetTitle(title);
   menu_ = std::make_unique<CBqMenuBar>();
   menu_->Create(this, {Tr("&Datei"), Tr("&Bearbeiten"), Tr("&Ansicht"), Tr("&Extras"), Tr("&Hilfe")});
+  if (menu_->m_hWnd) ui::SetWindowContextHelpId(menu_->m_hWnd, kMenuBarHelpId);
   status_ = std::make_unique<CmarvekSBar>();
   status_->Create(this);
   static const UINT indicators[] = {0, CmarvekSBar::kAboutPane};
   status_->SetIndicators(indicators, 2);
+  images_.Create(16, 16);
   CMainView::s_blank = true;
   tabs_ = std::make_unique<CModuleTabWnd>();
   if (!tabs_->Create(this, RECT{0, 0, 10, 10}, kTabWindowId)) return false;
+  ui::SetWindowContextHelpId(tabs_->m_hWnd, kTabWindowHelpId);
+  tabs_->history = [this](const gw::CAusgabePageHelper& place) { AddHistory(place); };
   GetShell().moduleTabWindow = tabs_.get();
+  viewArea.buildTabs = [](const std::vector<const gw::CViewParam*>&) {};
+  viewArea.showEntry = [this](const gw::CViewParam& entry, gw::CElement* element) {
+    tabs_->ShowViewClass(entry.viewClass, element);
+    return tabs_->CurrentViewClass() == entry.viewClass;
+  };
+  viewArea.showNoView = [this](gw::CElement* element) {
+    tabs_->ShowViewClass("CNoView", element);
+    return tabs_->CurrentViewClass() == "CNoView";
+  };
   pane_ = std::make_unique<COutputPane>();
   if (!pane_->Create(this)) pane_.reset();
+  // The work bench has its place here; its failure fails the frame.
+  if (WorkBenchSetupHook() && !WorkBenchSetupHook()(*this)) return false;
   Layout();
   tabs_->ShowViewClass("CMainView", nullptr);
   help_ = std::make_unique<CHelpCommands>(FrameContextFor(this));
   cad_ = std::make_unique<CCadCommands>(FrameContextFor(this));
+  cadShutdown = [this] { cad_->OnFrameClose(); };
+  cadDesktopActive = [this] { cad_->OnActivateApp(true); };
+  RegisterFrameCommands();
+  for (const auto& extension : Extensions()) extension(*this);
   SetTimer(kAutoSaveTimer, kAutoSaveMs, nullptr);
   return true;
 }
@@ -66,19 +158,374 @@ void CMainFrame::Layout() {
   RECT client;
   ui::GetClientRect(m_hWnd, client);
   const int width = client.right, height = client.bottom;
-  if (menu_ && menu_->m_hWnd) ui::MoveWindow(menu_->m_hWnd, 0, 0, width, kMenuHeight);
+  int top = 0;
+  if (caption_ && caption_->m_hWnd) {
+    ui::MoveWindow(caption_->m_hWnd, 0, 0, width, gw::CCaptionBar::kHeight);
+    top = gw::CCaptionBar::kHeight;
+  }
+  if (menu_ && menu_->m_hWnd && menu_->IsWindowVisible()) {
+    ui::MoveWindow(menu_->m_hWnd, 0, top, width, kMenuHeight);
+    top += kMenuHeight;
+  }
   if (status_ && status_->m_hWnd)
     ui::MoveWindow(status_->m_hWnd, 0, height - kStatusHeight, width, kStatusHeight);
   int bottom = height - kStatusHeight;
-  if (pane_ && pane_->m_hWnd) {
+  if (pane_ && pane_->m_hWnd && pane_->IsWindowVisible()) {
     ui::MoveWindow(pane_->m_hWnd, 0, bottom - kPaneHeight, width, kPaneHeight);
     bottom -= kPaneHeight;
   }
-  if (tabs_ && tabs_->m_hWnd)
-    ui::MoveWindow(tabs_->m_hWnd, 0, kMenuHeight, width, std::max(0, bottom - kMenuHeight));
+  if (tabs_ && tabs_->m_hWnd) ui::MoveWindow(tabs_->m_hWnd, 0, top, width, std::max(0, bottom - top));
+}
+
+// ---- commands
+
+void CMainFrame::RegisterCommand(UINT id, CFrameCommand command) {
+  commands_[id] = std::move(command);
+}
+
+bool CMainFrame::TakeOver() {
+  return !GetShell().takeFormData || GetShell().takeFormData();
+}
+
+bool CMainFrame::ExecuteCommand(UINT id) {
+  if (!TakeOver()) return false;
+  auto it = commands_.find(id);
+  if (it != commands_.end() && it->second.run) {
+    it->second.run();
+    return true;
+  }
+  if (help_ && help_->OnCommand(id)) return true;
+  if (cad_ && cad_->OnCommand(id)) return true;
+  CMarvekZYApp* app = GetApp();
+  return app && app->OnCmdMsg(id, 0, nullptr);
+}
+
+bool CMainFrame::UpdateCommand(CFrameCmdUI& cmdUI) {
+  auto it = commands_.find(cmdUI.id);
+  if (it != commands_.end() && it->second.update) {
+    it->second.update(cmdUI);
+    return true;
+  }
+  bool enabled = true, checked = false;
+  if (cad_ && cad_->OnUpdate(cmdUI.id, enabled, checked)) {
+    cmdUI.Enable(enabled);
+    cmdUI.SetCheck(checked ? 1 : 0);
+    return true;
+  }
+  return false;
+}
+
+void CMainFrame::OnInitMenuPopup(ui::HMENU popup) {
+  if (!popup) return;
+  if (!gw::GetProjectState().StructureEditing()) ui::RemoveSubMenusStartingWith(popup, {12106, 12105});
+  for (int i = ui::GetMenuItemCount(popup) - 1; i >= 0; --i) {
+    if (ui::GetSubMenu(popup, i)) continue;
+    CFrameCmdUI cmdUI;
+    cmdUI.id = ui::GetMenuItemID(popup, i);
+    if (cmdUI.id == 0 || !UpdateCommand(cmdUI)) continue;
+    if (cmdUI.removed) {
+      ui::RemoveMenu(popup, static_cast<UINT>(i), ui::MF_BYPOSITION);
+      continue;
+    }
+    ui::EnableMenuItem(popup, static_cast<UINT>(i), ui::MF_BYPOSITION | (cmdUI.enabled ? 0 : ui::MF_GRAYED));
+    ui::CheckMenuItem(popup, static_cast<UINT>(i), ui::MF_BYPOSITION | (cmdUI.check ? ui::MF_CHECKED : 0));
+  }
+}
+
+// ---- tool bar, styles, background, placement, full screen
+
+void CMainFrame::BuildToolBar() {
+  gw::CLibraryToolBar& bar = gw::GetLibraryToolBar();
+  auto add = [&](int strip, int image, UINT command) { bar.AddButton(strip, image, command, true); };
+  auto separator = [&] { bar.AddButton(0, 0, 0, false); };
+  add(4051, 0, 57600), add(4051, 1, 57601), add(4051, 2, 57603), separator();
+  add(4051, 3, 57643), add(4051, 4, 57644), separator();
+  add(4063, 0, 57635), add(4063, 1, 57634), add(4063, 2, 57637), separator();
+  add(4062, 0, 57607), add(4062, 1, 57609), separator();
+  add(4078, 1, 12147), add(4078, 2, 12148), separator();
+  add(4064, 1, 12107), add(4064, 2, 12139), add(4064, 4, 12137), add(4064, 5, 12208);
+  if (gw::GetProjectState().cadMode) {
+    separator();
+    add(4064, 7, 12109), add(4064, 8, 30201), add(4064, 9, 30203), add(4064, 14, 30209), add(4064, 17, 12141);
+    separator();
+    add(4064, 12, 12110), add(4064, 13, 30210), separator();
+    add(4064, 15, 30211), add(4064, 16, 12140), add(4064, 10, 30200), separator();
+    add(4064, 18, 12142);
+  }
+  separator();
+  add(4064, 0, 57664);
+  Layout();
+}
+
+bool CMainFrame::BuildStyleMenu(ui::HMENU menuBar, const std::vector<std::string>& styleNames) {
+  for (int i = 1; i < ui::GetMenuItemCount(menuBar); ++i) {
+    ui::HMENU menu = ui::GetSubMenu(menuBar, i);
+    const int count = ui::GetMenuItemCount(menu);
+    if (count <= 0) continue;
+    ui::HMENU target = ui::GetSubMenu(menu, count - 1);
+    if (!target) continue;
+    const std::size_t n = std::min<std::size_t>(styleNames.size(), kMaxStyles);
+    for (std::size_t k = 0; k < n; ++k)
+      ui::InsertMenu(target, static_cast<UINT>(k), ui::MF_BYPOSITION | ui::MF_STRING,
+                     kCmdFirstStyle + static_cast<UINT>(k), styleNames[k]);
+    return true;
+  }
+  return false;
+}
+
+void CMainFrame::ChooseStyle(UINT command) {
+  CMarvekZYApp* app = GetApp();
+  if (!app || command < kCmdFirstStyle || command >= kCmdFirstStyle + kMaxStyles) return;
+  const std::size_t index = command - kCmdFirstStyle;
+  if (index >= app->styleFiles.size()) return;
+  app->styleName = app->styleFiles[index];
+  gw::CVisualManager::GetInstance().LoadStyle(gw::GetSupportFolder() + "Styles/" + app->styleName);
+  ui::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+int CMainFrame::BackgroundHeight(int captionBar, int menuBar, int toolBar, double scale) {
+  return captionBar + menuBar + toolBar + static_cast<int>(24.0 * scale);
+}
+
+int CMainFrame::BackgroundHeight() const {
+  auto height = [](const ui::CWnd* bar) {
+    if (!bar || !bar->m_hWnd) return 0;
+    RECT r;
+    ui::GetWindowRect(bar->m_hWnd, r);
+    return static_cast<int>(r.bottom - r.top);
+  };
+  return BackgroundHeight(height(caption_.get()), height(menu_.get()), 0, displayScale);
+}
+
+void CMainFrame::OnGetMinMaxInfo(ui::MINMAXINFO& info) {
+  RECT window;
+  ui::GetWindowRect(m_hWnd, window);
+  if (window.top >= 0)
+    lastCentre_ = POINT{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+  ui::MONITORINFO monitor{};
+  if (ui::GetMonitorInfo(ui::MonitorFromPoint(lastCentre_, ui::MONITOR_DEFAULTTONEAREST), monitor)) {
+    RECT grown = monitor.rcWork;
+    ui::AdjustWindowRectEx(grown, GetStyle(), FALSE, GetExStyle());
+    info.ptMaxSize = POINT{grown.right - grown.left, grown.bottom - grown.top};
+    info.ptMaxPosition = POINT{grown.left - monitor.rcMonitor.left, grown.top - monitor.rcMonitor.top};
+    return;
+  }
+  // No monitor information: the primary work area as it is.
+  ui::MONITORINFO primary{};
+  ui::GetMonitorInfo(ui::MonitorFromPoint(POINT{0, 0}, ui::MONITOR_DEFAULTTOPRIMARY), primary);
+  info.ptMaxSize =
+      POINT{primary.rcWork.right - primary.rcWork.left, primary.rcWork.bottom - primary.rcWork.top};
+  info.ptMaxPosition = POINT{primary.rcWork.left, primary.rcWork.top};
+}
+
+void CMainFrame::ToggleFullScreen() {
+  if (fullScreen_.IsFullScreen()) {
+    fullScreen_.RestoreState();
+    if (workBench.window && workBench.window->m_hWnd) workBench.window->ShowWindow(ui::SW_SHOW);
+    if (pane_ && pane_->m_hWnd) pane_->ShowWindow(ui::SW_SHOW);
+  } else {
+    std::vector<ui::HWND> bars;
+    for (ui::CWnd* bar : {static_cast<ui::CWnd*>(menu_.get()), static_cast<ui::CWnd*>(status_.get()),
+                          static_cast<ui::CWnd*>(pane_.get()), workBench.window})
+      if (bar && bar->m_hWnd) bars.push_back(bar->m_hWnd);
+    fullScreen_.ShowFullScreen(m_hWnd, bars);
+  }
+  Layout();
+}
+
+// ---- history
+
+void CMainFrame::AddHistory(const gw::CAusgabePageHelper& place) {
+  if (replaying_) return;
+  // Entries ahead of the position were undone by going back: a new place drops them.
+  for (int i = 0; i < position_ && !history_.empty(); ++i) {
+    gw::DestroyPageHelper(std::move(history_.back()));
+    history_.pop_back();
+  }
+  position_ = 0;
+  gw::PageHelperPtr entry = gw::NewPageHelper();
+  *entry = place;
+  history_.push_back(std::move(entry));
+}
+
+void CMainFrame::ClearHistory() {
+  for (auto& entry : history_) gw::DestroyPageHelper(std::move(entry));
+  history_.clear();
+  position_ = 0;
+}
+
+bool CMainFrame::GoHistory(int step) {
+  const int count = HistoryCount();
+  for (int position = position_ + step; position >= 0 && position < count; position += step) {
+    const gw::CAusgabePageHelper& entry = *history_[static_cast<size_t>(count - position - 1)];
+    if (entry.kind < 0 && !gw::FindProjectElement(entry.elementId)) continue;
+    position_ = position;
+    GoToHistoryEntry(entry);
+    return true;
+  }
+  return false;  // no place left that way: the position stays
+}
+
+void CMainFrame::GoBack() {
+  if (TakeOver()) GoHistory(+1);
+}
+
+void CMainFrame::GoForward() {
+  GoHistory(-1);
+}
+
+void CMainFrame::GoToHistoryEntry(const gw::CAusgabePageHelper& entry) {
+  if (entry.kind >= 0) return;  // no page object in this program
+  gw::CElement* element = gw::FindProjectElement(entry.elementId);
+  if (!element) return;
+  gw::CProjectState& state = gw::GetProjectState();
+  ++state.updateNesting;
+  replaying_ = true;
+  if (tabs_) tabs_->SetSubTabIndex(entry.subViewIndex);
+  if (workBench.selectElement) workBench.selectElement(element, entry.moduleId);
+  replaying_ = false;
+  if (ui::CWnd* view = ActiveView(); view && entry.controlId) {
+    ui::HWND control = FindDescendant(view->m_hWnd, entry.controlId);
+    // A grid's cell editor was remembered by its own id: the cell goes to its grid.
+    CMvkGridCtrl* grid = AsGrid(control);
+    if (!grid && control && entry.gridColumn >= 0 && entry.gridRow >= 0)
+      grid = AsGrid(ui::GetParent(control));
+    if (grid) {
+      if (entry.gridColumn >= 0 && entry.gridRow >= 0) grid->SetCurCell(entry.gridColumn, entry.gridRow);
+    } else if (control) {
+      ui::SetFocus(control);
+    }
+  }
+  --state.updateNesting;
+}
+
+// ---- messages
+
+ui::CWnd* CMainFrame::ActiveView() const {
+  return tabs_ ? tabs_->GetActiveView() : nullptr;
+}
+
+void CMainFrame::ShowActiveViewData() {
+  if (ui::CWnd* view = ActiveView()) view->UpdateData(FALSE);
+}
+
+LRESULT CMainFrame::OnShowElement(WPARAM id, LPARAM viewKind) {
+  gw::CElement* current = GetShell().currentElement;
+  if (current && current->id == static_cast<int>(id)) return 1;
+  if (gw::CElement* element = gw::FindProjectElement(static_cast<int>(id))) {
+    if (workBench.selectElement) workBench.selectElement(element, static_cast<int>(viewKind));
+  } else if (workBench.showModuleOverview) {
+    workBench.showModuleOverview();
+  }
+  return 1;
+}
+
+LRESULT CMainFrame::OnShowElementView(gw::CElement* element) {
+  gw::CElement* remembered = GetShell().currentElement;
+  auto restore = [&] {
+    GetShell().currentElement = remembered;
+    gw::SetCurrentElement(remembered);
+  };
+  gw::NotifyElement(element, -451, 0, 0);
+  gw::ElementShown(3, element, 0);
+  std::vector<const gw::CViewParam*> inOrder;
+  if (element)
+    for (const gw::CViewParam& entry : gw::ViewParamTable())
+      if (entry.elementType == element->kind && entry.allowed && gw::IsModuleOnForProject(entry.moduleId))
+        inOrder.push_back(&entry);
+  std::vector<const gw::CViewParam*> sorted = inOrder;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const gw::CViewParam* a, const gw::CViewParam* b) {
+    return a->moduleId < b->moduleId;
+  });
+  const uint32_t module = workBench.currentModule ? workBench.currentModule() : 0;
+  const gw::CViewParam* chosen = nullptr;
+  for (const gw::CViewParam* entry : inOrder)
+    if (entry->moduleId == module) chosen = entry;
+  if (viewArea.buildTabs) viewArea.buildTabs(inOrder);
+  if (!chosen)
+    for (const gw::CViewParam* entry : sorted)
+      if (entry->moduleId == 0x100A0 || entry->moduleId == 0x10) {
+        chosen = entry;
+        break;
+      }
+  if (!chosen && !sorted.empty()) chosen = sorted.front();
+  if (!chosen) {
+    if (!viewArea.showNoView || !viewArea.showNoView(element)) restore();
+    return 0;
+  }
+  if (!viewArea.showEntry || !viewArea.showEntry(*chosen, element)) {
+    restore();
+    return 0;
+  }
+  const bool stateQuery = gw::ElementStateQuery() && gw::ElementStateQuery()(element);
+  const bool modeQuery = gw::ModeQuery() && gw::ModeQuery()(0x8000000, 0);
+  if (!stateQuery && chosen != sorted.front() && element != remembered && element->kind == 0 && !modeQuery &&
+      (module == 0x40 || module == 0x50 || module == 0x20)) {
+    gw::RefreshLibrary(0);
+    ShowActiveViewData();
+  }
+  return 0;
+}
+
+LRESULT CMainFrame::OnGoTo(gw::CAusgabePageHelper* place, LPARAM lParam) {
+  if (!place) return 0;
+  if (tabs_) tabs_->SetSubTabIndex(place->subViewIndex);
+  gw::CElement* element = place->elementId
+                              ? gw::FindProjectElement(place->elementId)
+                              : (workBench.moduleRoot ? workBench.moduleRoot(place->moduleId) : nullptr);
+  if (!element) return 0;
+  if (workBench.selectElement) workBench.selectElement(element, place->moduleId);
+  ui::CWnd* view = ActiveView();
+  if (view && place->controlId) {
+    if (ui::CWnd* control = view->GetDlgItem(place->controlId)) {
+      control->SetFocus();
+      control->SendMessage(ui::EM_SETSEL, 0, static_cast<LPARAM>(-1));
+      control->SendMessage(ui::EM_SCROLLCARET, 0, 0);
+    }
+  }
+  if (view) view->SendMessage(kMsgGoTo, reinterpret_cast<WPARAM>(place), lParam);
+  return 0;
+}
+
+LRESULT CMainFrame::OnAddImage(const CBitmapRecord* record) {
+  const int before = images_.GetImageCount();
+  gfx::Bitmap bitmap;
+  if (record && ui::DibBytesToBitmap(record->dib, bitmap, gfx::RGB(255, 255, 255)))
+    images_.Add(std::move(bitmap));
+  return before;
+}
+
+void CMainFrame::OnDropFiles(ui::HDROP drop) {
+  SetForegroundWindow();
+  std::string file;
+  const UINT count = ui::DragQueryFile(drop, 0xFFFFFFFFu, file);
+  for (UINT i = 0; i < count; ++i)
+    if (ui::DragQueryFile(drop, i, file) != 0 && openFile) openFile(file);
+  ui::DragFinish(drop);
+}
+
+void CMainFrame::OnClose() {
+  if (closePrintPreview && closePrintPreview()) return;
+  if (ActiveView() && !TakeOver()) return;
+  // A program error while the frame winds down must not keep it open.
+  gw::EnterGuard();
+  if (cadShutdown) cadShutdown();
+  if (workBench.showModuleOverview) workBench.showModuleOverview();
+  if (tabs_) tabs_->ShowViewClass("CNoView", nullptr);
+  gw::LeaveGuard();
+  if (queryClose && !queryClose()) return;
+  KillTimer(kAutoSaveTimer);
+  if (fullScreen_.IsFullScreen()) fullScreen_.RestoreState();
+  if (GetShell().moduleTabWindow == tabs_.get()) GetShell().moduleTabWindow = nullptr;
+  DestroyWindow();
+  ui::PostQuitMessage(0);
 }
 
 BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
+  if (msg && msg->message == ui::WM_KEYDOWN && msg->wParam == ui::VK_ESCAPE && IsFullScreen()) {
+    PostMessage(ui::WM_COMMAND, kCmdLeaveFullScreen, 0);
+    return TRUE;
+  }
   if (CMarvekZYApp* app = GetApp(); app && app->PreTranslateMessage(msg)) return TRUE;
   return CWnd::PreTranslateMessage(msg);
 }
@@ -86,32 +533,97 @@ BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case ui::WM_SIZE:
+      if (caption_ && caption_->m_hWnd) caption_->SetMaximised(wParam == kSizeMaximized);
       Layout();
       break;
+    case ui::WM_ACTIVATE:
+      if (caption_ && caption_->m_hWnd) caption_->SetActive(ui::LOWORD(wParam) != 0);
+      break;
+    case ui::WM_SETTEXT: {
+      const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+      if (caption_ && caption_->m_hWnd) caption_->SetTitle(GetWindowText());
+      return result;
+    }
     case ui::WM_TIMER:
       if (wParam == kAutoSaveTimer) {
-        if (CMarvekZYApp* app = GetApp()) app->AutoSaveTick(static_cast<int>(kAutoSaveMs / 1000));
+        if (CMarvekZYApp* app = GetApp(); app && IsWindowVisible())
+          app->AutoSaveTick(static_cast<int>(kAutoSaveMs / 1000));
         return 0;
       }
       break;
     case ui::WM_COMMAND:
-      if (help_ && help_->OnCommand(ui::LOWORD(wParam))) return 0;
-      if (cad_ && cad_->OnCommand(ui::LOWORD(wParam))) return 0;
-      if (CMarvekZYApp* app = GetApp(); app && app->OnCmdMsg(ui::LOWORD(wParam), 0, nullptr)) return 0;
-      break;
-    case CHelpCommands::kMsgNavigate:
-      if (help_) return help_->OnNavigate(reinterpret_cast<const char*>(lParam));
-      break;
-    case CCadCommands::kMsgActivateApp:
-      if (cad_) cad_->OnActivateApp(wParam != 0);
-      break;
-    case ui::WM_CLOSE:
-      if (cad_) cad_->OnFrameClose();
-      KillTimer(kAutoSaveTimer);
-      if (GetShell().moduleTabWindow == tabs_.get()) GetShell().moduleTabWindow = nullptr;
-      DestroyWindow();
-      ui::PostQuitMessage(0);
+      ExecuteCommand(ui::LOWORD(wParam));
       return 0;
+    case CHelpCommands::kMsgNavigate:
+      return help_ ? help_->OnNavigate(reinterpret_cast<const char*>(lParam)) : 0;
+    case ui::WM_INITMENUPOPUP:
+      OnInitMenuPopup(reinterpret_cast<ui::HMENU>(wParam));
+      return 0;
+    case ui::WM_GETMINMAXINFO:
+      if (lParam) OnGetMinMaxInfo(*reinterpret_cast<ui::MINMAXINFO*>(lParam));
+      return 0;
+    case ui::WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<ui::HDROP>(wParam));
+      return 0;
+    case ui::WM_ERASEBKGND:
+      return 1;
+    case kMsgShowElement:
+      return OnShowElement(wParam, lParam);
+    case kMsgRefreshTree:
+      if (workBench.refreshActiveTree) workBench.refreshActiveTree();
+      return 0;
+    case kMsgShowElementView:
+      return OnShowElementView(reinterpret_cast<gw::CElement*>(wParam));
+    case kMsgRefreshTabs:
+      if (tabs_ && tabs_->m_hWnd) tabs_->SendMessage(message, wParam, lParam);
+      return 0;
+    case kMsgAddModuleButton:
+      if (workBench.addModuleItem) workBench.addModuleItem(wParam);
+      return 0;
+    case kMsgImageList:
+      return reinterpret_cast<LRESULT>(&images_);
+    case kMsgAddImage:
+      return OnAddImage(reinterpret_cast<const CBitmapRecord*>(wParam));
+    case kMsgAddTab:
+      if (workBench.addTab) workBench.addTab(wParam);
+      return 0;
+    case kMsgUnused:
+    case kMsgCadShow:
+      return 0;
+    case kMsgAddToolButton: {
+      const auto* request = reinterpret_cast<const CToolBarRequest*>(wParam);
+      if (!request) return 0;
+      if (gw::GetProjectState().settings.libraryHandler)
+        gw::GetLibraryToolBar().AddButton(reinterpret_cast<intptr_t>(request->strip), request->image,
+                                          request->command, request->shown != 0);
+      else if (tabs_)
+        tabs_->AddCommandButton(request->strip, request->image, request->command, request->shown != 0);
+      return 0;
+    }
+    case kMsgToolBarRequest:
+      if (gw::GetProjectState().settings.libraryHandler)
+        gw::GetLibraryToolBar().Request(wParam, lParam != 0);
+      else if (tabs_)
+        tabs_->ShowCommandButton(static_cast<UINT>(wParam), lParam != 0);
+      return 0;
+    case kMsgGoTo:
+      return OnGoTo(reinterpret_cast<gw::CAusgabePageHelper*>(wParam), lParam);
+    case kMsgClearView:
+      if (tabs_) tabs_->ShowViewClass("CNoView", nullptr);
+      return 0;
+    case ui::WM_CLOSE:
+      OnClose();
+      return 0;
+    case ui::WM_ACTIVATEAPP:
+      s_appActive = wParam != 0;
+      if (wParam) {
+        if (ui::CWnd* view = ActiveView()) view->SendMessage(message, wParam, lParam);
+        if (cadDesktopActive) cadDesktopActive();
+      }
+      break;
+    case ui::WM_DESTROY:
+      if (workBench.setBusy) workBench.setBusy(1);
+      break;
     default:
       break;
   }

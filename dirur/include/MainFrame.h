@@ -1,7 +1,17 @@
 #pragma once
 
 #include "UiTypes.h"
+#include "groundwork/CaptionBar.h"
+#include "groundwork/Groundwork.h"
+#include "groundwork/ProjectCommands.h"
+#include "ui/FrameSupport.h"
+#include "ui/ImageList.h"
 #include "ui/Wnd.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
 
 #include <memory>
 #include <string>
@@ -29,13 +39,103 @@ class CMarvekZYDoc {
   std::string path;
 };
 
-// The main frame: menu bar, status bar, the module tab window over the view area (the main view
-// first), the output pane and the auto-save timer.
+// A command's state for a menu item or a tool-bar button: enabled, checked, or removed from its menu.
+struct CFrameCmdUI {
+  UINT id = 0;
+  bool enabled = true;
+  int check = 0;
+  bool removed = false;
+  void Enable(bool on = true) { enabled = on; }
+  void SetCheck(int state) { check = state; }
+  void Remove() { removed = true; }
+};
+
+// An entry of the frame's command table: what runs and how its items look. Either may be empty.
+struct CFrameCommand {
+  std::function<void()> run;
+  std::function<void(CFrameCmdUI&)> update;
+};
+
+// The work bench as the frame calls it; the work bench's own set-up fills these (empty: not there).
+struct CFrameWorkBench {
+  ui::CWnd* window = nullptr;
+  std::function<void(gw::CElement*, int viewKind)> selectElement;
+  std::function<void()> showModuleOverview;
+  std::function<void()> refreshActiveTree;
+  std::function<void(WPARAM tabInfo)> addTab;
+  std::function<void(WPARAM moduleItem)> addModuleItem;
+  std::function<uint32_t()> currentModule;
+  std::function<void(UINT command)> selectModule;  // 901-930
+  std::function<void(int tab)> activateTab;
+  // The root element of the module entry for a view kind (null when none).
+  std::function<gw::CElement*(int viewKind)> moduleRoot;
+  std::function<void(int)> setBusy;
+};
+
+// The view area as the element views use it; bound to the module tab window unless a test sets its own.
+struct CFrameViewArea {
+  std::function<void(const std::vector<const gw::CViewParam*>&)> buildTabs;
+  std::function<bool(const gw::CViewParam&, gw::CElement*)> showEntry;
+  std::function<bool(gw::CElement*)> showNoView;
+};
+
+// What the user-standards manager is given and gives back.
+struct CUserStandardsRequest {
+  std::string programFolder;
+  std::string backupFolder;  // in and out
+  std::string revisionFile;
+  ui::CWnd* parent = nullptr;
+};
+
+// The bitmap record of 0x59B: a device-independent bitmap (header, colours, pixels).
+struct CBitmapRecord {
+  std::span<const uint8_t> dib;
+};
+
+// The tool-bar request of 0x5A0: image strip, image index, command id, shown.
+struct CToolBarRequest {
+  const ui::CImageList* strip = nullptr;
+  int image = 0;
+  UINT command = 0;
+  int shown = 0;
+};
+
+// The main frame: caption, menu, tool and status bar, the work bench, the module tab window over the
+// view area (the main view first), the output pane, the command images, the element history, the
+// private messages of views and modules, and the program's own commands.
+//
+// Others hook in without editing the frame: the work bench's set-up runs at its place in the
+// creation (SetWorkBenchSetup; false fails the creation), and extensions add commands to the
+// routing table (AddFrameExtension, then RegisterCommand) after the frame's own.
 class CMainFrame : public ui::CWnd {
  public:
   static constexpr UINT kAutoSaveTimer = 1;
   static constexpr UINT kAutoSaveMs = 2000;
-  static constexpr UINT kMsgRefreshTabs = 0x4DE;
+  enum : UINT {
+    kMsgShowElement = 0x4D5,
+    kMsgRefreshTree = 0x4D7,
+    kMsgShowElementView = 0x4D8,
+    kMsgRefreshTabs = 0x4DE,
+    kMsgAddModuleButton = 0x4E1,
+    kMsgImageList = 0x592,
+    kMsgAddImage = 0x59B,
+    kMsgAddTab = 0x59C,
+    kMsgUnused = 0x59D,
+    kMsgAddToolButton = 0x5A0,
+    kMsgToolBarRequest = 0x5A1,
+    kMsgGoTo = 0x5A2,
+    kMsgCadShow = 0x5A8,
+    kMsgClearView = 0x5A9,
+    kCmdLeaveFullScreen = 32833,
+    kCmdBack = 12147,
+    kCmdForward = 12148,
+    kCmdFirstStyle = 32820,
+    kMaxStyles = 10,
+  };
+  static constexpr uint32_t kTabWindowHelpId = 0xE9000000u;
+  static constexpr uint32_t kCaptionBarHelpId = 0x800000u;
+  static constexpr uint32_t kMenuBarHelpId = 0xE8060000u;
+  static constexpr UINT kCaptionBarId = 128;
 
   CMainFrame();
   ~CMainFrame() override;
@@ -48,20 +148,120 @@ class CMainFrame : public ui::CWnd {
   // Help and CAD commands with their menu states.
   CHelpCommands* HelpCommands() const { return help_.get(); }
   CCadCommands* CadCommands() const { return cad_.get(); }
+  CBqMenuBar* MenuBar() const { return menu_.get(); }
+  gw::CCaptionBar* CaptionBar() const { return caption_.get(); }
+  ui::CImageList& CommandImages() { return images_; }
+
+  // Hooks of other parts of the program.
+  using WorkBenchSetup = std::function<bool(CMainFrame&)>;
+  static void SetWorkBenchSetup(WorkBenchSetup setup);
+  static void AddFrameExtension(std::function<void(CMainFrame&)> extension);
+  // Drops the set-up and the extensions (a fresh process; tests).
+  static void ResetFrameHooks();
+  CFrameWorkBench workBench;
+  CFrameViewArea viewArea;
+  std::function<int(CUserStandardsRequest&)> userStandardsDialog;
+  // The application's open operation for a dropped file.
+  std::function<bool(const std::string&)> openFile;
+  // Closing: an open print preview closes instead (true when there was one); the document's
+  // question whether to close (false keeps the frame open).
+  std::function<bool()> closePrintPreview;
+  std::function<bool()> queryClose;
+  // The CAD link: shut down at closing; told when the desktop becomes active.
+  std::function<void()> cadShutdown;
+  std::function<void()> cadDesktopActive;
+  // Whether the application is active.
+  static inline bool s_appActive = false;
+
+  // Command table: a later registration of an id replaces the earlier one.
+  void RegisterCommand(UINT id, CFrameCommand command);
+  bool HasCommand(UINT id) const { return commands_.count(id) != 0; }
+  // Runs a command as a menu choice does: the view's data are taken over first; false when the
+  // take-over failed or nothing handled the command.
+  bool ExecuteCommand(UINT id);
+  // The state of a command's items; false when the table has no update for it.
+  bool UpdateCommand(CFrameCmdUI& cmdUI);
+  // A menu about to open: structure sub-menus go without structure editing; items are updated,
+  // and those their update removes disappear.
+  void OnInitMenuPopup(ui::HMENU popup);
+
+  // Tool bar (after the modules are loaded): the buttons go to the library's tool bar in order.
+  void BuildToolBar();
+  // The style entries at the top of the first menu (from the second on) whose last item is a
+  // sub-menu; false when no menu has one.
+  static bool BuildStyleMenu(ui::HMENU menuBar, const std::vector<std::string>& styleNames);
+  void ChooseStyle(UINT command);
+
+  // The frame background's height for the bar heights and the display scale.
+  static int BackgroundHeight(int captionBar, int menuBar, int toolBar, double scale);
+  int BackgroundHeight() const;
+  double displayScale = 1.0;
+  // The maximised size and position: the work area of the monitor of the window's centre.
+  void OnGetMinMaxInfo(ui::MINMAXINFO& info);
+
+  // The window that copy, cut and paste reach: the focus window when it is the library's element
+  // tree itself, else none.
+  ui::CWnd* ClipboardTarget() const;
+
+  // Full screen (32833).
+  void ToggleFullScreen();
+  bool IsFullScreen() const { return fullScreen_.IsFullScreen(); }
+
+  // History of places.
+  void AddHistory(const gw::CAusgabePageHelper& place);
+  void GoBack();
+  void GoForward();
+  void GoToHistoryEntry(const gw::CAusgabePageHelper& entry);
+  void ClearHistory();
+  int HistoryCount() const { return static_cast<int>(history_.size()); }
+  int HistoryPosition() const { return position_; }
+  const gw::CAusgabePageHelper& HistoryEntry(int index) const {
+    return *history_[static_cast<size_t>(index)];
+  }
+
+  // The messages with their own handling.
+  LRESULT OnShowElement(WPARAM id, LPARAM viewKind);
+  LRESULT OnShowElementView(gw::CElement* element);
+  LRESULT OnGoTo(gw::CAusgabePageHelper* place, LPARAM lParam);
+  LRESULT OnAddImage(const CBitmapRecord* record);
+  void OnDropFiles(ui::HDROP drop);
+  void OnClose();
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // The application sees the messages of the frame and everything in it first.
+  // Escape in full screen leaves it; then the application sees the messages first.
   BOOL PreTranslateMessage(ui::MSG* msg) override;
 
  private:
   void Layout();
+  void RegisterFrameCommands();
+  bool TakeOver();
+  ui::CWnd* ActiveView() const;
+  void ShowActiveViewData();
+  bool GoHistory(int step);
+  void OnStructureCommand(UINT id);
+  void OnSecondStructure();
+  void OnCheck(UINT id);
+  void OnBatchHeatingSurfaces();
+  void OnUserStandards();
+  void OnDefaultPosition();
+  void OnNewProject();
+  void RouteToFocusTree(UINT id);
+
   CMarvekZYDoc* document_ = nullptr;
+  std::unique_ptr<gw::CCaptionBar> caption_;
   std::unique_ptr<CBqMenuBar> menu_;
   std::unique_ptr<CmarvekSBar> status_;
   std::unique_ptr<CModuleTabWnd> tabs_;
   std::unique_ptr<COutputPane> pane_;
   std::unique_ptr<CHelpCommands> help_;
   std::unique_ptr<CCadCommands> cad_;
+  ui::CImageList images_{16, 16};
+  std::vector<gw::PageHelperPtr> history_;
+  int32_t position_ = 0;
+  bool replaying_ = false;
+  std::map<UINT, CFrameCommand> commands_;
+  ui::CFullScreenImpl fullScreen_;
+  POINT lastCentre_{0, 0};
 };
 
 // The view area's first view, the project list and template view, as the module tab window makes it.

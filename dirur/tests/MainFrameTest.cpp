@@ -1,0 +1,856 @@
+#include "AppFixture.h"
+#include "Bars.h"
+#include "GridCtrl.h"
+#include "MainFrame.h"
+#include "ModuleTabWnd.h"
+#include "Shell.h"
+#include "gfx/DC.h"
+#include "gfx/Image.h"
+#include "groundwork/ElementTree.h"
+#include "groundwork/Modules.h"
+#include "groundwork/ProjectCommands.h"
+#include "ui/FrameSupport.h"
+#include "ui/Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+namespace dirur::test {
+namespace {
+
+// A view that records the place messages it is passed and holds an edit field 501; a grid on it
+// shows the row number in every cell.
+class PlaceView : public ui::CWnd {
+ public:
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == CMainFrame::kMsgGoTo) places.push_back({wParam, lParam});
+    if (message == ui::WM_NOTIFY) {
+      auto* r = reinterpret_cast<NMGRIDCELL*>(lParam);
+      if (static_cast<int>(r->code) == GN_GETVALUE) {
+        static_cast<CGrCellValue*>(r->data)->i = r->row;
+        r->answer = 1;
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  static inline std::vector<std::pair<ui::WPARAM, ui::LPARAM>> places;
+};
+
+class MainFrameTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    gw::ResetProjectCommands();
+    GetShell() = CShell{};
+    RegisterMainViewClass();
+    RegisterViewClass("CPlaceView", [](ui::CWnd* parent, DWORD style, UINT id) -> std::unique_ptr<ui::CWnd> {
+      auto view = std::make_unique<PlaceView>();
+      if (!view->CreateEx(0, "PlaceView", "", style, RECT{0, 0, 100, 100}, parent, id)) return nullptr;
+      ui::CreateWindowEx(0, "Edit", "Heizlast", ui::WS_CHILD | ui::WS_VISIBLE, 0, 0, 80, 20, view->m_hWnd,
+                         501);
+      return view;
+    });
+    PlaceView::places.clear();
+    app = MakeApp();
+    app->SetRegistryKey("Marvek GmbH");
+    app->m_pszAppName = "MarvekBQ13";
+    frame = std::make_unique<CMainFrame>();
+    ASSERT_TRUE(frame->CreateFrame("Dirur", nullptr));
+    frame->workBench.selectElement = [this](gw::CElement* e, int kind) {
+      selected.push_back({e ? e->id : -1, kind});
+      // The tab window reports every place it shows.
+      gw::CAusgabePageHelper place;
+      place.kind = -1;
+      place.elementId = e ? e->id : 0;
+      place.moduleId = kind;
+      frame->AddHistory(place);
+    };
+    frame->workBench.showModuleOverview = [this] { ++overviews; };
+  }
+  void TearDown() override {
+    frame.reset();
+    app.reset();
+    gw::ResetProjectCommands();
+    GetShell() = CShell{};
+    ui::SetMonitors({});
+    AppTest::TearDown();
+  }
+  gw::CElement* Add(int parent, int id, int kind) {
+    return gw::GetCentralObject().Project().AddElement(parent, id, kind, "E" + std::to_string(id));
+  }
+  ui::LRESULT Send(ui::UINT message, ui::WPARAM w = 0, ui::LPARAM l = 0) {
+    return frame->SendMessage(message, w, l);
+  }
+  CFrameCmdUI Update(ui::UINT id) {
+    CFrameCmdUI cmdUI;
+    cmdUI.id = id;
+    EXPECT_TRUE(frame->UpdateCommand(cmdUI)) << id;
+    return cmdUI;
+  }
+  void Place(int elementId) {
+    gw::CAusgabePageHelper place;
+    place.kind = -1;
+    place.elementId = elementId;
+    frame->AddHistory(place);
+  }
+
+  std::unique_ptr<CMarvekZYApp> app;
+  std::unique_ptr<CMainFrame> frame;
+  std::vector<std::pair<int, int>> selected;
+  int overviews = 0;
+};
+
+// ---- messages
+
+TEST_F(MainFrameTest, ShowElementSkipsTheCurrentOneAndFallsBackToTheOverview) {
+  gw::CElement* a = Add(0, 1, 2);
+  gw::CElement* b = Add(1, 2, 3);
+  GetShell().currentElement = a;
+  EXPECT_EQ(Send(0x4D5, 1, 7), 1);
+  EXPECT_TRUE(selected.empty());
+  EXPECT_EQ(overviews, 0);
+  EXPECT_EQ(Send(0x4D5, 2, 7), 1);
+  EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{b->id, 7}}));
+  EXPECT_EQ(Send(0x4D5, 99, 7), 1);
+  EXPECT_EQ(overviews, 1);
+}
+
+TEST_F(MainFrameTest, AddImageTakesWhiteAsTransparentAndAnswersTheCountBefore) {
+  // A 16 x 16 picture, 24 bits, white but for a red pixel at (1, 0) (rows bottom-up).
+  gfx::BITMAPINFOHEADER header;
+  header.biWidth = 16;
+  header.biHeight = 16;
+  header.biBitCount = 24;
+  std::vector<uint8_t> dib(sizeof header + 16 * 48, 255);
+  std::memcpy(dib.data(), &header, sizeof header);
+  uint8_t* red = dib.data() + sizeof header + 15 * 48 + 3;
+  red[0] = 0, red[1] = 0, red[2] = 255;
+  CBitmapRecord record{dib};
+  const int before = frame->CommandImages().GetImageCount();
+  EXPECT_EQ(Send(0x59B, reinterpret_cast<ui::WPARAM>(&record)), before);
+  EXPECT_EQ(Send(0x59B, reinterpret_cast<ui::WPARAM>(&record)), before + 1);
+  EXPECT_EQ(Send(0x592), reinterpret_cast<ui::LRESULT>(&frame->CommandImages()));
+
+  auto target = gfx::DC::CreateImage(16, 16, gfx::RGB(0, 0, 0));
+  ui::CDC dc(target.get());
+  ASSERT_TRUE(frame->CommandImages().Draw(&dc, before, POINT{0, 0}));
+  EXPECT_EQ(target->GetPixel(0, 0), gfx::RGB(0, 0, 0));    // white left out
+  EXPECT_EQ(target->GetPixel(1, 0), gfx::RGB(255, 0, 0));  // red drawn
+}
+
+TEST_F(MainFrameTest, UnusedRequestsAnswerZeroAndClearingShowsTheEmptyView) {
+  EXPECT_EQ(Send(0x59D, 5, 5), 0);
+  EXPECT_EQ(Send(0x5A8, 5, 5), 0);
+  EXPECT_EQ(frame->TabWindow()->CurrentViewClass(), "CMainView");
+  EXPECT_EQ(Send(0x5A9), 0);
+  EXPECT_EQ(frame->TabWindow()->CurrentViewClass(), "CNoView");
+}
+
+TEST_F(MainFrameTest, ToolButtonsGoToTheLibraryOnlyWithItsHandlerFlag) {
+  CToolBarRequest request{&frame->CommandImages(), 3, 53000, 1};
+  const auto before = frame->TabWindow()->Commands().size();
+  EXPECT_EQ(Send(0x5A0, reinterpret_cast<ui::WPARAM>(&request)), 0);
+  EXPECT_TRUE(gw::GetLibraryToolBar().Buttons().empty());
+  EXPECT_EQ(frame->TabWindow()->Commands().size(), before + 1);
+
+  gw::GetProjectState().settings.libraryHandler = 1;
+  request.command = 53001;
+  Send(0x5A0, reinterpret_cast<ui::WPARAM>(&request));
+  ASSERT_EQ(gw::GetLibraryToolBar().Buttons().size(), 1u);
+  EXPECT_EQ(gw::GetLibraryToolBar().Buttons()[0].command, 53001u);
+  EXPECT_TRUE(gw::GetLibraryToolBar().Buttons()[0].shown);
+  EXPECT_EQ(frame->TabWindow()->Commands().size(), before + 1);
+}
+
+TEST_F(MainFrameTest, GoingToAPlaceTakesTheRootSelectsTheControlTextAndPassesTheMessageOn) {
+  gw::CElement* root = Add(0, 40, 1);
+  frame->workBench.moduleRoot = [&](int kind) { return kind == 0x20 ? root : nullptr; };
+  frame->TabWindow()->ShowViewClass("CPlaceView", nullptr);
+  ui::CWnd* view = frame->TabWindow()->GetActiveView();
+  ASSERT_NE(view, nullptr);
+
+  gw::CAusgabePageHelper place;
+  place.moduleId = 0x20;
+  place.controlId = 501;
+  EXPECT_EQ(Send(0x5A2, reinterpret_cast<ui::WPARAM>(&place), 9), 0);
+  EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{40, 0x20}}));
+  ui::HWND edit = ui::GetDlgItem(view->m_hWnd, 501);
+  EXPECT_EQ(ui::GetFocus(), edit);
+  DWORD start = 99, end = 99;
+  ui::SendMessage(edit, ui::EM_GETSEL, reinterpret_cast<ui::WPARAM>(&start),
+                  reinterpret_cast<ui::LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 8u);
+  ASSERT_EQ(PlaceView::places.size(), 1u);
+  EXPECT_EQ(PlaceView::places[0],
+            (std::pair<ui::WPARAM, ui::LPARAM>{reinterpret_cast<ui::WPARAM>(&place), 9}));
+
+  // No element: nothing happens.
+  place.moduleId = 0x30;
+  EXPECT_EQ(Send(0x5A2, reinterpret_cast<ui::WPARAM>(&place), 9), 0);
+  place.moduleId = 0x20;
+  place.elementId = 777;
+  EXPECT_EQ(Send(0x5A2, reinterpret_cast<ui::WPARAM>(&place), 9), 0);
+  EXPECT_EQ(selected.size(), 1u);
+  EXPECT_EQ(PlaceView::places.size(), 1u);
+}
+
+// ---- element views (0x4D8)
+
+struct ElementViewCase {
+  const char* name;
+  uint32_t currentModule;
+  std::vector<std::pair<uint32_t, const char*>> entries;  // of element type 5, in table order
+  const char* expected;                                   // null: the empty view
+};
+
+TEST_F(MainFrameTest, ElementViewsChooseTheEntryByModule) {
+  const ElementViewCase cases[] = {
+      {"last entry of the current module", 0x40, {{0x40, "A"}, {0x10, "B"}, {0x40, "C"}}, "C"},
+      {"first 0x10 or 0x100A0 by id", 0x99, {{0x30, "A"}, {0x100A0, "B"}, {0x10, "C"}}, "C"},
+      {"0x100A0 when no 0x10", 0x99, {{0x30, "A"}, {0x100A0, "B"}}, "B"},
+      {"lowest id otherwise", 0x99, {{0x30, "A"}, {0x20, "B"}, {0x50, "D"}}, "B"},
+      {"none", 0x40, {}, nullptr},
+  };
+  gw::CElement* element = Add(0, 5, 5);
+  for (const ElementViewCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    gw::ViewParamTable().clear();
+    for (auto [module, view] : c.entries) {
+      gw::ViewParamTable().push_back({5, module, view, true});
+      gw::SwitchModuleForProject(module, true);
+    }
+    // Entries of other types, of modules switched off and of views the library refuses never count.
+    gw::ViewParamTable().push_back({6, c.currentModule, "X", true});
+    gw::ViewParamTable().push_back({5, 0x77, "Y", true});
+    gw::SwitchModuleForProject(0x77, false);
+    gw::ViewParamTable().push_back({5, c.currentModule, "Z", false});
+    std::vector<std::string> shown;
+    std::vector<std::size_t> tabCounts;
+    frame->workBench.currentModule = [&] { return c.currentModule; };
+    frame->viewArea.buildTabs = [&](const std::vector<const gw::CViewParam*>& list) {
+      tabCounts.push_back(list.size());
+    };
+    frame->viewArea.showEntry = [&](const gw::CViewParam& e, gw::CElement*) {
+      shown.push_back(e.viewClass);
+      return true;
+    };
+    frame->viewArea.showNoView = [&](gw::CElement*) {
+      shown.push_back("CNoView");
+      return true;
+    };
+    EXPECT_EQ(Send(0x4D8, reinterpret_cast<ui::WPARAM>(element)), 0);
+    EXPECT_EQ(shown, std::vector<std::string>{c.expected ? c.expected : "CNoView"});
+    EXPECT_EQ(tabCounts, std::vector<std::size_t>{c.entries.size()});
+  }
+}
+
+TEST_F(MainFrameTest, ARefusedSwitchRestoresTheCurrentElement) {
+  gw::CElement* before = Add(0, 4, 2);
+  gw::CElement* element = Add(0, 5, 5);
+  gw::ViewParamTable().push_back({5, 0x40, "A", true});
+  gw::SwitchModuleForProject(0x40, true);
+  for (bool withEntry : {true, false}) {
+    if (!withEntry) gw::ViewParamTable().clear();
+    GetShell().currentElement = before;
+    auto refuse = [&](gw::CElement* e) {
+      GetShell().currentElement = e;  // the switch had begun
+      return false;
+    };
+    frame->viewArea.showEntry = [&](const gw::CViewParam&, gw::CElement* e) { return refuse(e); };
+    frame->viewArea.showNoView = refuse;
+    Send(0x4D8, reinterpret_cast<ui::WPARAM>(element));
+    EXPECT_EQ(GetShell().currentElement, before) << withEntry;
+  }
+}
+
+// ---- frame
+
+TEST_F(MainFrameTest, ToolBarFollowsTheTableWithTheCadBlockOnlyInCadMode) {
+  auto commands = [] {
+    std::vector<ui::UINT> ids;
+    for (const gw::CToolBarButton& b : gw::GetLibraryToolBar().Buttons()) ids.push_back(b.command);
+    return ids;
+  };
+  const std::vector<ui::UINT> head = {57600, 57601, 57603, 0,     57643, 57644, 0,     57635, 57634, 57637, 0,
+                                      57607, 57609, 0,     12147, 12148, 0,     12107, 12139, 12137, 12208};
+  frame->BuildToolBar();
+  std::vector<ui::UINT> plain = head;
+  plain.insert(plain.end(), {0, 57664});
+  EXPECT_EQ(commands(), plain);
+  EXPECT_EQ(gw::GetLibraryToolBar().Buttons()[1], (gw::CToolBarButton{4051, 1, 57601, true}));
+  EXPECT_EQ(gw::GetLibraryToolBar().Buttons()[3], (gw::CToolBarButton{0, 0, 0, false}));
+
+  gw::GetLibraryToolBar().Clear();
+  gw::GetProjectState().cadMode = true;
+  frame->BuildToolBar();
+  std::vector<ui::UINT> cad = head;
+  cad.insert(cad.end(), {0, 12109, 30201, 30203, 30209, 12141, 0, 12110, 30210, 0, 30211, 12140, 30200, 0,
+                         12142, 0, 57664});
+  EXPECT_EQ(commands(), cad);
+  EXPECT_EQ(gw::GetLibraryToolBar().Buttons()[22], (gw::CToolBarButton{4064, 7, 12109, true}));
+}
+
+TEST_F(MainFrameTest, BackgroundHeightAddsTheScaledMarginCut) {
+  EXPECT_EQ(CMainFrame::BackgroundHeight(0, 0, 0, 1.15), 27);
+  EXPECT_EQ(CMainFrame::BackgroundHeight(10, 20, 30, 1.0), 84);
+  EXPECT_EQ(CMainFrame::BackgroundHeight(10, 20, 30, 1.5), 96);
+}
+
+TEST_F(MainFrameTest, MaximisedFillsTheWorkAreaOfTheCentresMonitor) {
+  ui::SetMonitors({RECT{0, 0, 1920, 1080}, RECT{1920, 0, 3200, 1024}});
+  const int fx = ui::GetSystemMetrics(ui::SM_CXFRAME), fy = ui::GetSystemMetrics(ui::SM_CYFRAME);
+  ui::MINMAXINFO info;
+  frame->MoveWindow(100, 100, 800, 600);
+  Send(ui::WM_GETMINMAXINFO, 0, reinterpret_cast<ui::LPARAM>(&info));
+  // The primary monitor keeps its task bar visible.
+  EXPECT_EQ(info.ptMaxSize.x, 1920 + 2 * fx);
+  EXPECT_EQ(info.ptMaxSize.y, 1040 + 2 * fy);
+  EXPECT_EQ(info.ptMaxPosition.x, -fx);
+  EXPECT_EQ(info.ptMaxPosition.y, -fy);
+
+  frame->MoveWindow(2000, 100, 800, 600);
+  Send(ui::WM_GETMINMAXINFO, 0, reinterpret_cast<ui::LPARAM>(&info));
+  EXPECT_EQ(info.ptMaxSize.x, 1280 + 2 * fx);
+  EXPECT_EQ(info.ptMaxSize.y, 1024 + 2 * fy);
+  EXPECT_EQ(info.ptMaxPosition.x, -fx);  // relative to that monitor
+
+  // Above the screen the centre of the last call counts.
+  frame->MoveWindow(100, -50, 800, 600);
+  Send(ui::WM_GETMINMAXINFO, 0, reinterpret_cast<ui::LPARAM>(&info));
+  EXPECT_EQ(info.ptMaxSize.x, 1280 + 2 * fx);
+}
+
+TEST_F(MainFrameTest, EscapeLeavesFullScreenAndIsSwallowedElseReachesTheView) {
+  ui::MSG escape{};
+  escape.hwnd = frame->m_hWnd;
+  escape.message = ui::WM_KEYDOWN;
+  escape.wParam = ui::VK_ESCAPE;
+  EXPECT_FALSE(frame->PreTranslateMessage(&escape));
+
+  EXPECT_TRUE(frame->ExecuteCommand(CMainFrame::kCmdLeaveFullScreen));
+  ASSERT_TRUE(frame->IsFullScreen());
+  EXPECT_FALSE(frame->StatusBar()->IsWindowVisible());
+  EXPECT_TRUE(frame->PreTranslateMessage(&escape));
+  EXPECT_TRUE(frame->IsFullScreen());  // posted, not yet run
+  ui::PumpMessages();
+  EXPECT_FALSE(frame->IsFullScreen());
+  EXPECT_TRUE(frame->StatusBar()->IsWindowVisible());
+}
+
+TEST_F(MainFrameTest, AFailedTakeOverDropsAnyCommand) {
+  bool accepts = false;
+  GetShell().takeFormData = [&] { return accepts; };
+  gw::GetProjectState().settings.viewMode = 0;
+  Send(ui::WM_COMMAND, 12112);
+  EXPECT_EQ(gw::GetProjectState().settings.viewMode, 0);
+  Send(ui::WM_COMMAND, CMainFrame::kCmdLeaveFullScreen);
+  EXPECT_FALSE(frame->IsFullScreen());
+  accepts = true;
+  Send(ui::WM_COMMAND, 12112);
+  EXPECT_EQ(gw::GetProjectState().settings.viewMode, 3);
+}
+
+// ---- history
+
+TEST_F(MainFrameTest, BackAndForwardAreEnabledByPosition) {
+  EXPECT_FALSE(Update(12147).enabled);
+  EXPECT_FALSE(Update(12148).enabled);
+  Add(0, 1, 2), Add(0, 2, 2);
+  Place(1), Place(2);
+  EXPECT_TRUE(Update(12147).enabled);
+  EXPECT_FALSE(Update(12148).enabled);
+  frame->ExecuteCommand(12147);
+  EXPECT_FALSE(Update(12147).enabled);
+  EXPECT_TRUE(Update(12148).enabled);
+}
+
+TEST_F(MainFrameTest, BackBackForwardShowsTheMiddlePlaceWithoutNewEntries) {
+  Add(0, 1, 2), Add(0, 2, 2), Add(0, 3, 2);
+  Place(1), Place(2), Place(3);
+  frame->ExecuteCommand(12147);
+  frame->ExecuteCommand(12147);
+  frame->ExecuteCommand(12148);
+  EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{2, 0}, {1, 0}, {2, 0}}));
+  EXPECT_EQ(frame->HistoryCount(), 3);
+  EXPECT_EQ(frame->HistoryPosition(), 1);
+  // Forward to the newest, then no further.
+  frame->ExecuteCommand(12148);
+  frame->ExecuteCommand(12148);
+  EXPECT_EQ(selected.back(), (std::pair<int, int>{3, 0}));
+  EXPECT_EQ(selected.size(), 4u);
+}
+
+TEST_F(MainFrameTest, ANewPlaceAfterBackDropsTheNewerEntries) {
+  Add(0, 1, 2), Add(0, 2, 2), Add(0, 3, 2), Add(0, 4, 2);
+  Place(1), Place(2), Place(3);
+  frame->GoBack();
+  frame->GoBack();
+  Place(4);
+  ASSERT_EQ(frame->HistoryCount(), 2);
+  EXPECT_EQ(frame->HistoryEntry(0).elementId, 1);
+  EXPECT_EQ(frame->HistoryEntry(1).elementId, 4);
+  EXPECT_EQ(frame->HistoryPosition(), 0);
+}
+
+TEST_F(MainFrameTest, EntriesOfVanishedElementsAreSkippedAndTheEndsHold) {
+  gw::CElement* root = &gw::GetCentralObject().Project().Root();
+  Add(0, 1, 2), Add(0, 2, 2), Add(0, 3, 2);
+  Place(1), Place(2), Place(3);
+  root->children.erase(root->children.begin() + 1);  // element 2 goes
+  frame->GoBack();
+  EXPECT_EQ(selected, (std::vector<std::pair<int, int>>{{1, 0}}));
+  EXPECT_EQ(frame->HistoryPosition(), 2);
+  root->children.erase(root->children.begin());  // element 1 goes as well
+  frame->GoForward();
+  EXPECT_EQ(selected.back(), (std::pair<int, int>{3, 0}));
+  frame->GoBack();  // nothing left behind: the position stays
+  EXPECT_EQ(frame->HistoryPosition(), 0);
+  EXPECT_EQ(selected.size(), 2u);
+}
+
+// ---- commands
+
+TEST_F(MainFrameTest, StructureItemsAreRemovedWithoutStructureEditing) {
+  for (bool editing : {false, true}) {
+    SCOPED_TRACE(editing);
+    gw::GetProjectState().flags = editing ? gw::kStructureEditing : 0;
+    ui::HMENU menu = ui::CreatePopupMenu();
+    for (ui::UINT id : {12100u, 12101u, 12102u, 12105u, 12106u, 32812u, 12111u})
+      ui::AppendMenu(menu, ui::MF_STRING, id, "x");
+    ui::HMENU sections = ui::AppendPopup(menu, "Abschnitte");
+    ui::AppendMenu(sections, ui::MF_STRING, 12105, "a");
+    ui::HMENU levels = ui::AppendPopup(menu, "Ebenen");
+    ui::AppendMenu(levels, ui::MF_STRING, 12106, "b");
+    ui::HMENU other = ui::AppendPopup(menu, "Andere");
+    ui::AppendMenu(other, ui::MF_STRING, 12111, "c");
+    Send(ui::WM_INITMENUPOPUP, reinterpret_cast<ui::WPARAM>(menu));
+    std::vector<ui::UINT> left;
+    for (int i = 0; i < ui::GetMenuItemCount(menu); ++i) left.push_back(ui::GetMenuItemID(menu, i));
+    if (editing)
+      EXPECT_EQ(left.size(), 10u);
+    else
+      EXPECT_EQ(left, (std::vector<ui::UINT>{12111, 0}));  // the last a sub-menu
+    ui::DestroyMenu(menu);
+  }
+}
+
+TEST_F(MainFrameTest, NewBuildingIsMadeMarkedAndShownWhenThereIsNone) {
+  gw::GetProjectState().flags = gw::kStructureEditing;
+  std::vector<int> shown;
+  gw::GetViewRequests().showInTree = [&](gw::CElement* e) { shown.push_back(e->id); };
+  gw::CElement* root = &gw::GetCentralObject().Project().Root();
+  gw::GetProjectState().selected = root;
+  EXPECT_TRUE(Update(12100).enabled);
+  frame->ExecuteCommand(12100);
+  ASSERT_EQ(root->children.size(), 1u);
+  gw::CElement* building = root->children[0].get();
+  EXPECT_EQ(building->kind, 2);
+  EXPECT_EQ(gw::GetElementFlags(building), gw::kElementNew);
+  EXPECT_EQ(shown, std::vector<int>{building->id});
+  frame->ExecuteCommand(12100);  // the existing one is shown
+  EXPECT_EQ(root->children.size(), 1u);
+  EXPECT_EQ(shown, (std::vector<int>{building->id, building->id}));
+}
+
+TEST_F(MainFrameTest, BuildingSectionsStayDisabledFromTwoSections) {
+  gw::GetProjectState().flags = gw::kStructureEditing;
+  for (auto [count, enabled] : {std::pair{0, true}, {1, true}, {2, false}, {5, false}}) {
+    gw::GetProjectState().sectionCount = count;
+    CFrameCmdUI cmdUI = Update(12105);
+    EXPECT_EQ(cmdUI.enabled, enabled) << count;
+    EXPECT_FALSE(cmdUI.removed);
+  }
+}
+
+TEST_F(MainFrameTest, DefaultPositionPlacesTheWindow) {
+  frame->ExecuteCommand(12111);
+  ui::WINDOWPLACEMENT placement;
+  ASSERT_TRUE(ui::GetWindowPlacement(frame->m_hWnd, placement));
+  EXPECT_EQ(placement.rcNormalPosition, (RECT{10, 10, 1024, 768}));
+  EXPECT_EQ(placement.showCmd, static_cast<ui::UINT>(ui::SW_SHOWNORMAL));
+  EXPECT_EQ(placement.ptMaxPosition.x, -ui::GetSystemMetrics(ui::SM_CXBORDER));
+}
+
+TEST_F(MainFrameTest, ViewModeCommandsSetAndCheckTheirMode) {
+  for (auto [id, mode] : {std::pair{12114u, 0}, {12115u, 1}, {12113u, 2}, {12112u, 3}}) {
+    frame->ExecuteCommand(id);
+    EXPECT_EQ(gw::GetProjectState().settings.viewMode, mode);
+    for (ui::UINT other : {12112u, 12113u, 12114u, 12115u})
+      EXPECT_EQ(Update(other).check, other == id ? 1 : 0);
+  }
+}
+
+TEST_F(MainFrameTest, ChecksReportNothingFoundOnlyWithAllCountsZero) {
+  // A check log to count in.
+  gw::GetCentralObject().RegisterModule({10, "Modul", "CView", true, false, false, false});
+  COutputPane log;
+  ASSERT_TRUE(log.Create(frame.get()));
+  int runs = 0;
+  bool extendedDuringCheck = false;
+  int errors = 0;
+  gw::SetChecker([&](gw::CheckKind, bool extended) {
+    ++runs;
+    extendedDuringCheck = extended;
+    for (int i = 0; i < errors; ++i) gw::GetCentralObject().OutputEntry(10, 0, 0, "Fehler");
+  });
+  frame->ExecuteCommand(12107);
+  EXPECT_EQ(gw::NothingFoundReports(), 1);
+  frame->ExecuteCommand(12139);
+  EXPECT_TRUE(extendedDuringCheck);
+  EXPECT_FALSE(gw::GetExtendedMode());
+  errors = 1;
+  frame->ExecuteCommand(12144);
+  EXPECT_EQ(runs, 3);
+  EXPECT_EQ(gw::NothingFoundReports(), 2);
+  gw::GetCentralObject().RemoveAllModules();
+}
+
+TEST_F(MainFrameTest, BatchCollectsHeatingSurfacesBreadthFirst) {
+  gw::CElement* building = Add(0, 1, 2);
+  Add(1, 2, 3);
+  Add(2, 3, 6);  // deep, missing link
+  Add(1, 4, 6);  // shallow, empty link
+  Add(1, 5, 6);  // linked
+  Add(1, 6, 7);
+  const std::string empty, text = "HK 1";
+  gw::SetLinkedObject(gw::FindProjectElement(4), &empty);
+  gw::SetLinkedObject(gw::FindProjectElement(5), &text);
+  gw::GetProjectState().selected = building;
+  std::vector<int> ids;
+  std::string caption;
+  gw::SetBatchRunner([&](const std::vector<gw::CElement*>& elements, const std::string& c) {
+    for (gw::CElement* e : elements) ids.push_back(e->id);
+    caption = c;
+  });
+  frame->ExecuteCommand(1433);
+  EXPECT_EQ(ids, (std::vector<int>{4, 3}));
+  EXPECT_EQ(caption, "Gebäude: " + gw::GetElementKindText(building) + " " + gw::GetElementNameText(building));
+  EXPECT_EQ(gw::ProjectChangeReports(), 1);
+}
+
+// A window derived from the library's tree: the clipboard commands pass it by.
+class OwnTree : public gw::CElementTree {};
+
+TEST_F(MainFrameTest, ClipboardReachesOnlyTheLibrarysTreeClass) {
+  gw::CElementTree tree;
+  OwnTree own;
+  ASSERT_TRUE(tree.Create(frame.get(), RECT{0, 0, 50, 50}, 700));
+  ASSERT_TRUE(own.Create(frame.get(), RECT{0, 0, 50, 50}, 701));
+  tree.SetFocus();
+  EXPECT_EQ(frame->ClipboardTarget(), &tree);
+  own.SetFocus();
+  EXPECT_EQ(frame->ClipboardTarget(), nullptr);
+  frame->SetFocus();
+  EXPECT_EQ(frame->ClipboardTarget(), nullptr);
+}
+
+TEST_F(MainFrameTest, StyleCommandStoresTheChosenStyle) {
+  app->styleFiles = {"A_Style.xml", "B_Style.xml"};
+  frame->ExecuteCommand(32821);
+  EXPECT_EQ(app->styleName, "B_Style.xml");
+  app->SaveSettings();
+  auto stored = Setting("AppLookStyle");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->text, "B_Style.xml");
+  frame->ExecuteCommand(32829);  // no tenth style: unchanged
+  EXPECT_EQ(app->styleName, "B_Style.xml");
+}
+
+TEST_F(MainFrameTest, StyleMenuTakesTheFirstTenStylesAtTheTop) {
+  ui::HMENU bar = ui::CreatePopupMenu();
+  ui::HMENU file = ui::AppendPopup(bar, "Datei");
+  ui::AppendPopup(file, "Zuletzt");  // the first menu is never used
+  ui::HMENU view = ui::AppendPopup(bar, "Ansicht");
+  ui::AppendMenu(view, ui::MF_STRING, 32777, "Arbeitsplatz");
+  ui::HMENU extras = ui::AppendPopup(bar, "Extras");
+  ui::AppendMenu(extras, ui::MF_STRING, 4137, "Standards");
+  ui::HMENU look = ui::AppendPopup(extras, "Aussehen");
+  ui::AppendMenu(look, ui::MF_STRING, 32830, "Farben");
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) names.push_back("Stil " + std::to_string(i));
+  ASSERT_TRUE(CMainFrame::BuildStyleMenu(bar, names));
+  ASSERT_EQ(ui::GetMenuItemCount(look), 11);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(ui::GetMenuItemID(look, i), 32820u + static_cast<ui::UINT>(i));
+    EXPECT_EQ(ui::GetMenuString(look, i), names[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(ui::GetMenuItemID(look, 10), 32830u);
+  EXPECT_EQ(ui::GetMenuItemCount(ui::GetSubMenu(file, 0)), 0);
+  ui::DestroyMenu(bar);
+}
+
+TEST_F(MainFrameTest, UserStandardsWriteTheBackupFolderBackWhateverTheResult) {
+  os::RegCreateKey(os::HKEY_CURRENT_USER, SettingsKey());
+  os::RegSetValue(os::HKEY_CURRENT_USER, SettingsKey(), "UserStandardBackupPath",
+                  os::RegValue::Text("/alt/"));
+  CUserStandardsRequest seen;
+  frame->userStandardsDialog = [&](CUserStandardsRequest& r) {
+    seen = r;
+    r.backupFolder = "/neu/";
+    return ui::IDCANCEL;
+  };
+  frame->ExecuteCommand(4137);
+  EXPECT_EQ(seen.backupFolder, "/alt/");
+  EXPECT_EQ(seen.programFolder, dir.File("Programs/"));
+  EXPECT_EQ(seen.parent, frame.get());
+  EXPECT_EQ(Setting("UserStandardBackupPath")->text, "/neu/");
+
+  app->programFile = "Dirur";  // no folder: the command ends
+  frame->userStandardsDialog = [&](CUserStandardsRequest&) -> int {
+    ADD_FAILURE();
+    return 0;
+  };
+  frame->ExecuteCommand(4137);
+}
+
+TEST_F(MainFrameTest, LibraryOperationsAnswerTheirEnableQueries) {
+  gw::CElement* a = Add(0, 1, 4);
+  bool canDo = false;
+  int runs = 0;
+  gw::SetLibraryOperation(gw::kCmdOpenElementOperation,
+                          {[&](gw::CElement*) { ++runs; }, [&](gw::CElement*) { return canDo; }});
+  gw::OpenElements() = {a};
+  EXPECT_FALSE(Update(12134).enabled);
+  canDo = true;
+  EXPECT_TRUE(Update(12134).enabled);
+  frame->ExecuteCommand(12134);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(Update(12223).enabled);
+  gw::SetLibraryTaskRunning(true);
+  EXPECT_FALSE(Update(12223).enabled);
+  gw::GetProjectState().projectOpen = true;
+  EXPECT_FALSE(Update(30209).enabled);  // the project list shows
+  Send(0x5A9);
+  EXPECT_TRUE(Update(30209).enabled);
+  EXPECT_FALSE(Update(30203).enabled);  // no selection
+}
+
+TEST_F(MainFrameTest, ClosingWindsDownUnlessTheViewOrTheDocumentRefuses) {
+  std::vector<std::string> steps;
+  bool accepts = false, preview = true, closes = false;
+  GetShell().takeFormData = [&] { return accepts; };
+  frame->closePrintPreview = [&] {
+    steps.push_back("preview");
+    return std::exchange(preview, false);
+  };
+  frame->cadShutdown = [&] { steps.push_back("cad"); };
+  frame->workBench.showModuleOverview = [&] { steps.push_back("overview"); };
+  frame->queryClose = [&] {
+    steps.push_back("document:" + frame->TabWindow()->CurrentViewClass());
+    return closes;
+  };
+  const ui::HWND hwnd = frame->m_hWnd;
+  Send(ui::WM_CLOSE);  // the preview closes instead
+  Send(ui::WM_CLOSE);  // the view refuses its input
+  EXPECT_EQ(steps, (std::vector<std::string>{"preview", "preview"}));
+  accepts = true;
+  Send(ui::WM_CLOSE);  // the document stays
+  EXPECT_TRUE(ui::IsWindow(hwnd));
+  EXPECT_EQ(gw::GuardDepth(), 0);
+  closes = true;
+  Send(ui::WM_CLOSE);
+  EXPECT_FALSE(ui::IsWindow(hwnd));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"preview", "preview", "preview", "cad", "overview", "document:CNoView",
+                                      "preview", "cad", "overview", "document:CNoView"}));
+}
+
+TEST_F(MainFrameTest, DroppedFilesOpenOneByOne) {
+  std::vector<std::string> opened;
+  frame->openFile = [&](const std::string& file) {
+    opened.push_back(file);
+    return true;
+  };
+  ui::CDropFiles drop;
+  drop.files = {"/p/a.pro", "/p/b.pro"};
+  Send(ui::WM_DROPFILES, reinterpret_cast<ui::WPARAM>(&drop));
+  EXPECT_EQ(opened, drop.files);
+  EXPECT_TRUE(drop.finished);
+}
+
+TEST_F(MainFrameTest, ActivationIsRecordedAndToldToTheCadLink) {
+  int told = 0;
+  frame->cadDesktopActive = [&] { ++told; };
+  Send(ui::WM_ACTIVATEAPP, 1);
+  EXPECT_TRUE(CMainFrame::s_appActive);
+  Send(ui::WM_ACTIVATEAPP, 0);
+  EXPECT_FALSE(CMainFrame::s_appActive);
+  EXPECT_EQ(told, 1);
+}
+
+TEST_F(MainFrameTest, UndoAndTogglesFollowTheirStates) {
+  EXPECT_FALSE(Update(57643).enabled);
+  int undone = 0;
+  gw::RecordUndoStep([&] { ++undone; }, {});
+  EXPECT_TRUE(Update(57643).enabled);
+  gw::SetUndoAvailable(false);
+  EXPECT_FALSE(Update(57643).enabled);
+  gw::SetUndoAvailable(true);
+  frame->ExecuteCommand(57643);
+  EXPECT_EQ(undone, 1);
+  EXPECT_TRUE(Update(57644).enabled);
+
+  EXPECT_EQ(Update(12216).check, 0);
+  frame->ExecuteCommand(12216);
+  EXPECT_EQ(Update(12216).check, 1);
+  EXPECT_FALSE(gw::GetProjectState().viewDetailInLibrary);  // the library gets the inverse
+
+  app->beepAtError = 1;
+  frame->ExecuteCommand(4117);
+  EXPECT_EQ(app->beepAtError, 0);
+  EXPECT_EQ(Update(4117).check, 0);
+}
+
+TEST_F(MainFrameTest, ModuleButtonsSelectTheirModule) {
+  std::vector<ui::UINT> chosen;
+  frame->workBench.selectModule = [&](ui::UINT id) { chosen.push_back(id); };
+  frame->ExecuteCommand(901);
+  frame->ExecuteCommand(930);
+  EXPECT_EQ(chosen, (std::vector<ui::UINT>{901, 930}));
+}
+
+TEST_F(MainFrameTest, TheCaptionBarFollowsTitleActivationAndSize) {
+  gw::CCaptionBar* caption = frame->CaptionBar();
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->GetDlgCtrlID(), 128);
+  EXPECT_EQ(caption->Title(), "Dirur");
+  frame->SetWindowText("Projekt.pro - Dirur");
+  EXPECT_EQ(caption->Title(), "Projekt.pro - Dirur");
+  Send(ui::WM_ACTIVATE, 0);
+  EXPECT_FALSE(caption->IsActive());
+  Send(ui::WM_ACTIVATE, 1);
+  EXPECT_TRUE(caption->IsActive());
+  Send(ui::WM_SIZE, 2, ui::MAKELONG(800, 600));
+  EXPECT_TRUE(caption->IsMaximised());
+  Send(ui::WM_SIZE, 0, ui::MAKELONG(800, 600));
+  EXPECT_FALSE(caption->IsMaximised());
+  EXPECT_EQ(frame->BackgroundHeight(), gw::CCaptionBar::kHeight + 20 + 24);
+}
+
+TEST_F(MainFrameTest, BarsCarryTheirContextHelpIds) {
+  EXPECT_EQ(frame->CaptionBar()->GetWindowContextHelpId(), 0x800000u);
+  EXPECT_EQ(ui::GetWindowContextHelpId(frame->MenuBar()->m_hWnd), 0xE8060000u);
+  EXPECT_EQ(frame->TabWindow()->GetWindowContextHelpId(), 0xE9000000u);
+}
+
+TEST_F(MainFrameTest, ColourPropertiesGoWhenTheLibraryDoesNotOfferThem) {
+  EXPECT_FALSE(Update(32830).removed);
+  gw::GetProjectState().offersColorProperties = false;
+  EXPECT_TRUE(Update(32830).removed);
+}
+
+TEST_F(MainFrameTest, RoomsAndLevelsAreShownOrMade) {
+  gw::GetProjectState().flags = gw::kStructureEditing;
+  std::vector<int> shown;
+  gw::GetViewRequests().showInTree = [&](gw::CElement* e) { shown.push_back(e->id); };
+  Add(0, 1, 2);
+  gw::CElement* level = Add(1, 2, 3);
+  gw::GetProjectState().selected = level;
+  EXPECT_TRUE(Update(12102).enabled);
+  EXPECT_FALSE(Update(12101).enabled);
+  frame->ExecuteCommand(12102);  // no room yet: one is made
+  ASSERT_EQ(level->children.size(), 1u);
+  gw::CElement* room = level->children[0].get();
+  EXPECT_EQ(room->kind, 4);
+  EXPECT_EQ(gw::GetElementFlags(room), gw::kElementNew);
+  frame->ExecuteCommand(12102);  // now it is shown
+  EXPECT_EQ(level->children.size(), 1u);
+  EXPECT_EQ(shown, (std::vector<int>{room->id, room->id}));
+
+  gw::GetProjectState().secondStructure = 1;
+  EXPECT_FALSE(Update(12102).enabled);
+  EXPECT_TRUE(Update(12101).enabled);
+  frame->ExecuteCommand(12101);
+  EXPECT_EQ(shown.back(), level->id);
+}
+
+TEST_F(MainFrameTest, TheSecondLevelIsSwitchedOnTheRoomsBelowLevelsOfBuildings) {
+  gw::GetProjectState().flags = gw::kStructureEditing;
+  Add(0, 1, 2), Add(1, 2, 3), Add(2, 3, 4);
+  Add(0, 4, 3), Add(4, 5, 4);  // a level outside a building
+  frame->ExecuteCommand(12106);
+  EXPECT_EQ(gw::GetProjectState().secondStructure, 1);
+  EXPECT_EQ(Update(12106).check, 1);
+  EXPECT_NE(gw::GetElementFlags(gw::FindProjectElement(3)), 0u);
+  EXPECT_EQ(gw::GetElementFlags(gw::FindProjectElement(5)), 0u);
+  frame->ExecuteCommand(12106);
+  EXPECT_EQ(gw::GetProjectState().secondStructure, 0);
+  EXPECT_EQ(gw::GetElementFlags(gw::FindProjectElement(3)), 0u);
+  gw::GetProjectState().secondStructure = 2;  // fixed by the project
+  EXPECT_FALSE(Update(12106).enabled);
+  frame->ExecuteCommand(12106);
+  EXPECT_EQ(gw::GetProjectState().secondStructure, 2);
+}
+
+TEST_F(MainFrameTest, ANewProjectNeedsTheEmptyViewFirst) {
+  std::vector<int> tabs;
+  frame->workBench.activateTab = [&](int tab) { tabs.push_back(tab); };
+  frame->viewArea.showNoView = [](gw::CElement*) { return false; };
+  frame->ExecuteCommand(57600);
+  EXPECT_TRUE(tabs.empty());
+  frame->viewArea.showNoView = [](gw::CElement*) { return true; };
+  frame->ExecuteCommand(57600);
+  EXPECT_EQ(tabs, (std::vector<int>{-1, 0}));
+}
+
+TEST(MainFrameHooks, TheWorkBenchSetupRunsInCreationAndExtensionsAddCommands) {
+  GetShell() = CShell{};
+  RegisterMainViewClass();
+  int runs = 0;
+  bool benchWorks = false;
+  CMainFrame::SetWorkBenchSetup([&](CMainFrame& f) {
+    ++runs;
+    EXPECT_NE(f.TabWindow(), nullptr);
+    return benchWorks;
+  });
+  CMainFrame::AddFrameExtension([&](CMainFrame& f) { f.RegisterCommand(12140, {[&] { ++runs; }, {}}); });
+  {
+    CMainFrame failing;
+    EXPECT_FALSE(failing.CreateFrame("Dirur", nullptr));
+  }
+  benchWorks = true;
+  {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.CreateFrame("Dirur", nullptr));
+    EXPECT_TRUE(frame.HasCommand(12140));
+    EXPECT_TRUE(frame.ExecuteCommand(12140));
+  }
+  EXPECT_EQ(runs, 3);
+  CMainFrame::ResetFrameHooks();
+  GetShell() = CShell{};
+}
+
+TEST_F(MainFrameTest, GoingBackRestoresTheGridCellOrTheFocus) {
+  Add(0, 1, 2), Add(0, 2, 2);
+  frame->TabWindow()->ShowViewClass("CPlaceView", nullptr);
+  ui::CWnd* view = frame->TabWindow()->GetActiveView();
+  CMvkGridCtrl grid;
+  ASSERT_TRUE(grid.Create(ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 30, 300, 160}, view, 502));
+  grid.AddColumn(GK_INT, "A", nullptr, 5, 0, 0);
+  grid.AddColumn(GK_INT, "B", nullptr, 5, 0, 0);
+  grid.SetRowCount(6);
+  gw::CAusgabePageHelper place;
+  place.kind = -1;
+  place.elementId = 1;
+  place.controlId = 502;
+  place.gridColumn = 1;
+  place.gridRow = 4;
+  frame->AddHistory(place);
+  place.elementId = 2;
+  place.controlId = 501;
+  frame->AddHistory(place);
+  frame->GoBack();
+  ui::PumpMessages();
+  EXPECT_EQ(grid.GetCurCol(), 1);
+  EXPECT_EQ(grid.GetCurRow(), 4);
+  frame->GoForward();
+  EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(view->m_hWnd, 501));
+  grid.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace dirur::test

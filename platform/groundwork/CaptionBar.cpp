@@ -1,0 +1,43 @@
+#include "groundwork/CaptionBar.h"
+
+#include "groundwork/Modules.h"
+
+namespace gw {
+
+ui::BOOL CCaptionBar::Create(ui::CWnd* frame, ui::UINT id) {
+  ui::RECT r{0, 0, 100, kHeight};
+  if (frame) {
+    frame->GetClientRect(&r);
+    r.bottom = r.top + kHeight;
+  }
+  return CreateEx(0, "CaptionBar", "", ui::WS_CHILD | ui::WS_VISIBLE, r, frame, id);
+}
+
+void CCaptionBar::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  Invalidate(ui::FALSE);
+}
+
+void CCaptionBar::SetMaximised(bool maximised) {
+  if (maximised_ == maximised) return;
+  maximised_ = maximised;
+  Invalidate(ui::FALSE);
+}
+
+void CCaptionBar::SetTitle(const std::string& title) {
+  title_ = title;
+  Invalidate(ui::FALSE);
+}
+
+void CCaptionBar::OnPaint(ui::CDC* dc) {
+  if (!dc) return;
+  ui::RECT r;
+  GetClientRect(&r);
+  const CVisualColors& colors = GetVisualColors();
+  dc->FillSolidRect(&r, active_ ? colors.captionFirst : colors.captionSecond);
+  r.left += 8;
+  dc->DrawText(title_, &r, gfx::DT_VCENTER | gfx::DT_SINGLELINE);
+}
+
+}  // namespace gw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "groundwork/Api.h"
+#include "ui/Wnd.h"
+
+#include <string>
+
+namespace gw {
+
+// The bar that draws a frame's title where the system caption would be: the frame tells it whether
+// it is active and maximised and hands it the window text.
+class GW_API CCaptionBar : public ui::CWnd {
+ public:
+  static constexpr int kHeight = 28;
+  ui::BOOL Create(ui::CWnd* frame, ui::UINT id);
+  void SetActive(bool active);
+  void SetMaximised(bool maximised);
+  void SetTitle(const std::string& title);
+  bool IsActive() const { return active_; }
+  bool IsMaximised() const { return maximised_; }
+  const std::string& Title() const { return title_; }
+  void OnPaint(ui::CDC* dc) override;
+
+ private:
+  bool active_ = true;
+  bool maximised_ = false;
+  std::string title_;
+};
+
+}  // namespace gw

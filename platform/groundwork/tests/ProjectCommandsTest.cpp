@@ -1,0 +1,113 @@
+#include "groundwork/Groundwork.h"
+#include "groundwork/ProjectCommands.h"
+#include "groundwork/Projekt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ProjectCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gw::ResetProjectCommands();
+    // Emptied, not replaced: the project object keeps the building root in its list of roots.
+    gw::GetProjekt().Empty();
+  }
+  void TearDown() override {
+    gw::ResetProjectCommands();
+    gw::GetProjekt().Empty();
+  }
+};
+
+TEST_F(ProjectCommands, ElementsAreFoundUnderEveryRootAndNewIdsAreFree) {
+  gw::GetCentralObject().Project().AddElement(0, 7, 2, "Haus");
+  gw::CElement& riser = gw::GetProjekt().Root(gw::CProjekt::kRiser);
+  gw::CElement* strand = gw::InsertChild(&riser, std::make_unique<gw::CElement>(12, 20, "Strang"), 0, -1);
+  EXPECT_EQ(gw::FindProjectElement(12), strand);
+  EXPECT_EQ(strand->parent, &riser);
+  EXPECT_TRUE(gw::IsProjectElement(strand));
+  EXPECT_EQ(gw::FindProjectElement(99), nullptr);
+  EXPECT_EQ(gw::NewElement(4, "Raum")->id, 13);
+  // Without a child the parent is only shown.
+  EXPECT_EQ(gw::InsertChild(strand, nullptr, 0, -1), strand);
+  EXPECT_TRUE(strand->children.empty());
+  EXPECT_EQ(gw::InsertChild(nullptr, gw::NewBuilding(), 0, -1), nullptr);
+  gw::CElement outside(50, 1, "x");
+  EXPECT_FALSE(gw::IsProjectElement(&outside));
+  EXPECT_FALSE(gw::IsProjectElement(nullptr));
+}
+
+TEST_F(ProjectCommands, UndoAndRedoWalkTheSteps) {
+  std::vector<std::string> log;
+  EXPECT_FALSE(gw::CanUndo());
+  gw::RecordUndoStep([&] { log.push_back("undo1"); }, [&] { log.push_back("redo1"); });
+  gw::RecordUndoStep([&] { log.push_back("undo2"); }, [&] { log.push_back("redo2"); });
+  gw::Undo();
+  gw::Undo();
+  gw::Undo();  // nothing left
+  EXPECT_FALSE(gw::CanUndo());
+  EXPECT_TRUE(gw::CanRedo());
+  gw::Redo();
+  EXPECT_EQ(log, (std::vector<std::string>{"undo2", "undo1", "redo1"}));
+  gw::RecordUndoStep({}, {});  // a new step ends the redo chain
+  EXPECT_FALSE(gw::CanRedo());
+  gw::SetUndoAvailable(false);
+  gw::Undo();
+  EXPECT_TRUE(gw::CanUndo());
+}
+
+TEST_F(ProjectCommands, LibraryOperationsRunOnlyWhereTheyMay) {
+  std::vector<std::string> runs;
+  auto record = [&](const char* what) {
+    return [&runs, what](gw::CElement* e) { runs.push_back(std::string(what) + ":" + (e ? e->name : "-")); };
+  };
+  gw::CElement* room = gw::GetCentralObject().Project().AddElement(0, 1, 4, "Raum");
+  gw::CElement* surface = gw::GetCentralObject().Project().AddElement(1, 2, 6, "HK");
+  gw::SetLibraryOperation(gw::kCmdEditSelected, {record("edit"), {}});
+  gw::SetLibraryOperation(gw::kCmdLibraryTask, {record("task"), {}});
+  gw::SetLibraryOperation(gw::kCmdOpenElementOperation,
+                          {record("open"), [](gw::CElement* e) { return e->kind == 6; }});
+  gw::GetProjectState().selected = room;
+  gw::EditSelectedElement();  // no CAD mode
+  gw::GetProjectState().cadMode = true;
+  gw::EditSelectedElement();
+  gw::GetProjectState().selected = surface;
+  gw::EditSelectedElement();  // not a structure element
+  EXPECT_FALSE(gw::CanRunOpenElementOperation());
+  gw::OpenElements() = {room, surface};
+  EXPECT_TRUE(gw::CanRunOpenElementOperation());
+  gw::RunOpenElementOperation();
+  gw::RunLibraryTask();
+  EXPECT_FALSE(gw::IsLibraryTaskRunning());
+  gw::RunProjectOperation();  // none installed
+  gw::RunElementOperation(room);
+  EXPECT_EQ(runs, (std::vector<std::string>{"edit:Raum", "open:HK", "task:-"}));
+}
+
+TEST_F(ProjectCommands, CountsWithoutACheckLogAreZero) {
+  gw::SetChecker([](gw::CheckKind, bool) { gw::GetCentralObject().OutputEntry(1, 0, 0, "Fehler"); });
+  gw::OpenCheckRun("Prüfung");
+  gw::RunCheck(gw::CheckKind::check);
+  const gw::CCheckCounts counts = gw::ReadCheckCounts();
+  gw::CloseCheckRun();
+  EXPECT_EQ(counts.errors + counts.warnings + counts.hints, 0);
+}
+
+TEST_F(ProjectCommands, LinkedObjectsAndFlagsFollowTheElement) {
+  gw::CElement* e = gw::GetCentralObject().Project().AddElement(0, 3, 6, "HK");
+  EXPECT_EQ(gw::GetLinkedObject(e), nullptr);
+  const std::string text = "Ventil";
+  gw::SetLinkedObject(e, &text);
+  ASSERT_NE(gw::GetLinkedObject(e), nullptr);
+  EXPECT_EQ(*gw::GetLinkedObject(e), "Ventil");
+  gw::SetLinkedObject(e, nullptr);
+  EXPECT_EQ(gw::GetLinkedObject(e), nullptr);
+  gw::SetElementFlags(e, gw::kElementNew);
+  EXPECT_EQ(gw::GetElementFlags(e), gw::kElementNew);
+  EXPECT_EQ(gw::GetElementFlags(nullptr), 0u);
+}
+
+}  // namespace
