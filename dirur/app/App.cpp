@@ -23,6 +23,7 @@
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "os/ResourceState.h"
+#include "ui/Cursor.h"
 #include "ui/ScriptPlayer.h"
 #include "ui/Wnd.h"
 
@@ -128,6 +129,7 @@ bool CMarvekZYApp::ChooseEdition() {
 }
 
 BOOL CMarvekZYApp::InitInstance() {
+  ui::CWaitCursor wait;
   // 1. Early start-up; numbers are written with a decimal point whatever the user's locale.
   gw::EarlyStartup();
   std::setlocale(LC_NUMERIC, "C");
