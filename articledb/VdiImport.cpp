@@ -7,6 +7,7 @@
 #include "VdiData.h"
 #include "VdiProduct.h"
 #include "os/MessageBox.h"
+#include "ui/Cursor.h"
 #include "ui/FileDialog.h"
 
 #include <cstdio>
@@ -365,6 +366,7 @@ void MatVdiImport(const char* path) {
     chosen = dialog.GetPathName();
     path = chosen.c_str();
   }
+  ui::CWaitCursor wait;
   std::string text;
   if (!mvkStrUtil::readStringBufferFromFile(text, path, kCodePage1252Read, 0)) return;
   if (mvkStrUtil::isUnicodeFile(path, 0)) record->newerFormat = true;

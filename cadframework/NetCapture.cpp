@@ -7,6 +7,7 @@
 #include "WaitMessage.h"
 #include "cad/Status.h"
 #include "ui/App.h"
+#include "ui/Cursor.h"
 
 #include <cmath>
 
@@ -129,6 +130,7 @@ bool mvkNetErfassung::checkNominalDiameters() {
 }
 
 bool mvkNetErfassung::writeAllToDrawing() {
+  ui::CWaitCursor wait;
   for (const auto& component : components) component->writeToEntity(cad::workingDatabase(), {2, 8, 9});
   return true;
 }

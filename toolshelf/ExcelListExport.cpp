@@ -5,6 +5,7 @@
 #include "PagedWorkbook.h"
 #include "TextFormat.h"
 #include "os/MessageBox.h"
+#include "ui/Cursor.h"
 
 #include <algorithm>
 
@@ -254,6 +255,7 @@ bool CExcelListExport::doExport(CExcelRowArray& rows, const std::string& outputF
                                 const std::string& sheetName, const std::string& formatTemplate,
                                 const std::string& outputTemplate, int& pageCounter,
                                 CExcelProjectInfo* project, ui::CProgressCtrl* progressBar, bool append) {
+  ui::CWaitCursor wait;
   toolshelf::PagedWorkbook& book = *m_book;
   toolshelf::ExportProgress progress(progressBar, static_cast<int>(rows.size()) + 10);
   const std::string stillOpen = FormatText(

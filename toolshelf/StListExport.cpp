@@ -5,6 +5,7 @@
 #include "PagedWorkbook.h"
 #include "TextFormat.h"
 #include "os/MessageBox.h"
+#include "ui/Cursor.h"
 
 #include <algorithm>
 
@@ -215,6 +216,7 @@ bool CStListExport::WriteArticle(const CArticle& article, int row, int lines, do
 int CStListExport::CreateStList(CStList& list, const std::string& outputFile,
                                 const std::string& formatTemplate, const std::string& outputTemplate,
                                 CProjectInfo* project, ui::CProgressCtrl* progressBar) {
+  ui::CWaitCursor wait;
   toolshelf::PagedWorkbook& book = *m_book;
   toolshelf::ExportProgress progress(progressBar, static_cast<int>(list.size()) + 10);
   const std::string stillOpen =

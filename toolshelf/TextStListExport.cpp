@@ -7,6 +7,7 @@
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
+#include "ui/Cursor.h"
 
 #include <cctype>
 #include <cstdio>
@@ -367,6 +368,7 @@ bool CTextStListExport::WriteArticleLines(CArticle& article, bool first, int cou
 
 int CTextStListExport::CreateStList(CStList& list, const std::string& outputFile,
                                     const std::string& templateFile, CProjectInfo* project) {
+  ui::CWaitCursor wait;
   m_project = project;
   std::string content;
   if (!os::ReadFile(templateFile, content)) {

@@ -2,6 +2,9 @@
 #include "MatTextReader.h"
 #include "VdiFixture.h"
 #include "os/FileSystem.h"
+#include "os/MessageBox.h"
+#include "ui/Cursor.h"
+#include "ui/Wnd.h"
 
 #include <string>
 #include <vector>
@@ -185,6 +188,42 @@ TEST_F(VdiImport, TextDatabaseCommandImportsBesideTheScript) {
   CMatTextReader::SetCurrent(nullptr);
   EXPECT_EQ(Cross("4711", 1), "4711;Artikel");
   EXPECT_EQ(TextOf(At("VDI-Heizkoerper-2/100-1/110-1")), "Radiator;R");
+}
+
+}  // namespace
+
+namespace {
+
+// Notes for each box whether the wait cursor was up meanwhile.
+struct CursorBoxes : os::RecordingMessageBoxHost {
+  int Show(const os::MessageBoxRequest& request) override {
+    waiting.push_back(ui::GetCursor() == ui::LoadCursor(ui::IDC_WAIT));
+    return RecordingMessageBoxHost::Show(request);
+  }
+  std::vector<bool> waiting;
+};
+
+TEST_F(VdiImport, ReadingRunsUnderTheWaitCursor) {
+  const ui::HCURSOR before = ui::GetCursor();
+  {
+    // The write-protection check comes before the wait cursor.
+    WriteAll(Path("prot.mmd"), "x");
+    NewRecord(nullptr, "prot.mmd");
+    ASSERT_TRUE(os::SetWriteProtected(Path("prot.mmd"), true));
+    CursorBoxes seen;
+    Import(Lines(kProduct));
+    os::SetWriteProtected(Path("prot.mmd"), false);
+    EXPECT_EQ(seen.waiting, std::vector<bool>{false});
+  }
+  {
+    // The unknown record type is reported while the file is read.
+    NewRecord();
+    CursorBoxes seen;
+    Import(Lines(kProduct));
+    EXPECT_EQ(seen.waiting, std::vector<bool>{true});
+  }
+  EXPECT_EQ(ui::GetCursor(), before);
+  EXPECT_EQ(ui::WaitCursorDepth(), 0);
 }
 
 }  // namespace

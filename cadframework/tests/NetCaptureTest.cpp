@@ -4,6 +4,8 @@
 #include "ReportUtil.h"
 
 #include "os/MessageBox.h"
+#include "ui/Cursor.h"
+#include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@ class TestBauteil : public mvkNetBauteil {
   int16_t checkNominalDiameter() override { return code_; }
   void unhighlight() override { ++unhighlights; }
   int writeObjectData(mvkDbXDataFiler& filer) override {
+    writtenUnderWait.push_back(ui::GetCursor() == ui::LoadCursor(ui::IDC_WAIT));
     return filer.recordKind() == 2 ? filer.writeString(name_) : 0;
   }
   void addPoint(double x, double y, double z) {
@@ -35,6 +38,7 @@ class TestBauteil : public mvkNetBauteil {
   }
   int resets = 0;
   int unhighlights = 0;
+  std::vector<bool> writtenUnderWait;  // one entry per record written
 
  private:
   std::string name_;
@@ -278,9 +282,17 @@ TEST_F(CaptureDrawing, WritesRecordsOfEveryComponent) {
   mvkNetObject::registerRegApps();
   std::string a = objectIdToHandle(line("0")), b = objectIdToHandle(line("0"));
   mvkNetErfassung capture;
-  capture.add(std::make_unique<TestBauteil>(a, "Rohr", 0));
-  capture.add(std::make_unique<TestBauteil>(b, "Ventil", 0));
+  auto rohr = std::make_unique<TestBauteil>(a, "Rohr", 0);
+  auto ventil = std::make_unique<TestBauteil>(b, "Ventil", 0);
+  TestBauteil* written[] = {rohr.get(), ventil.get()};
+  capture.add(std::move(rohr));
+  capture.add(std::move(ventil));
+  const ui::HCURSOR before = ui::GetCursor();
   EXPECT_TRUE(capture.writeAllToDrawing());
+  // Records 2, 8 and 9 of each, all under the wait cursor, which is gone afterwards.
+  for (TestBauteil* component : written)
+    EXPECT_EQ(component->writtenUnderWait, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(ui::GetCursor(), before);
   for (auto [h, name] : {std::pair{a, "Rohr"}, std::pair{b, "Ventil"}}) {
     ObjectPointer<Entity> e(handleToObjectId(h), OpenMode::kForRead);
     EXPECT_EQ(itemsFromChain(e->xData("MVK_TW_BT").get()),

@@ -10,6 +10,7 @@
 #include "MatRecordList.h"
 #include "ModuleTabWnd.h"
 #include "Options.h"
+#include "Path.h"
 #include "Shell.h"
 #include "SmallViews.h"
 #include "groundwork/Application.h"
@@ -23,6 +24,7 @@
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "os/ResourceState.h"
+#include "ui/Cursor.h"
 #include "ui/ScriptPlayer.h"
 #include "ui/Wnd.h"
 
@@ -49,16 +51,6 @@ std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
-}
-
-std::string FileNameOf(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string Slashed(std::string path) {
@@ -128,6 +120,7 @@ bool CMarvekZYApp::ChooseEdition() {
 }
 
 BOOL CMarvekZYApp::InitInstance() {
+  ui::CWaitCursor wait;
   // 1. Early start-up; numbers are written with a decimal point whatever the user's locale.
   gw::EarlyStartup();
   std::setlocale(LC_NUMERIC, "C");
@@ -138,7 +131,7 @@ BOOL CMarvekZYApp::InitInstance() {
   if (::stat(programFile.c_str(), &st) != 0) return FALSE;
   gw::SetProgramTime(static_cast<int64_t>(st.st_mtime));
   programPath = Slashed(programFile);
-  gw::SetProgramFolder(FolderOf(programPath));
+  gw::SetProgramFolder(CPath(programPath).GetFilePath());
   // 4. Edition.
   if (!ChooseEdition()) {
     os::MessageBox(nullptr, Tr("Fehler beim Initialisieren des Programms.\nProgramm wird beendet"), "Dirur",
@@ -169,7 +162,7 @@ BOOL CMarvekZYApp::InitInstance() {
   LanguagePass(uiLanguage);
   if (const char* taken = getCurrentLanguage(); taken && *taken) uiLanguage = Upper(taken);
   gw::SetUiLanguage(uiLanguage);
-  gw::SetProgramFolder(FolderOf(programPath));
+  gw::SetProgramFolder(CPath(programPath).GetFilePath());
   MatPushDataLanguage(uiLanguage.c_str());
   gw::SetDataLanguage(uiLanguage);
   // 12. Resources of the program; print language.
@@ -438,7 +431,7 @@ bool CMarvekZYApp::LoadDesktopModule(const std::string& path) {
   auto entry = reinterpret_cast<gw::ZyModuleEntry>(calls_.getProc(library, "_MarvekZYFunc10@0"));
   if (!entry) entry = reinterpret_cast<gw::ZyModuleEntry>(calls_.getProc(library, "MarvekZYFunc10"));
   if (!entry) return false;
-  ShowSplashText(Tr("Module werden geladen ...") + FileNameOf(path));
+  ShowSplashText(Tr("Module werden geladen ...") + CPath(path).GetFileName());
   gw::CZyExtensionModule* module = entry();
   if (!module) return false;
   gw::GetProjekt().RegisterModule(module);
@@ -448,7 +441,7 @@ bool CMarvekZYApp::LoadDesktopModule(const std::string& path) {
 bool CMarvekZYApp::LanguagePass(const std::string& code) {
   for (const os::ExtensionModule& extension : os::ExtensionModules()) {
     // The window framework's own libraries are not modules of the suite.
-    if (FileNameOf(os::GetModuleFileName(extension.module)).rfind("libmvk", 0) == 0) continue;
+    if (CPath(os::GetModuleFileName(extension.module)).GetFileName().rfind("libmvk", 0) == 0) continue;
     if (!calls_.getProc) break;
     if (auto init =
             reinterpret_cast<void (*)(int, const char*)>(calls_.getProc(extension.module, "initLanguage")))

@@ -1,4 +1,5 @@
 #include "App.h"
+#include "Path.h"
 #include "Shell.h"
 #include "groundwork/Application.h"
 #include "groundwork/DrawSettings.h"
@@ -48,11 +49,6 @@ class Section {
 bool OpenSection(const std::string& key) {
   return !key.empty() &&
          (os::RegKeyExists(os::HKEY_CURRENT_USER, key) || os::RegCreateKey(os::HKEY_CURRENT_USER, key));
-}
-
-std::string FileNameOf(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -133,7 +129,8 @@ void CMarvekZYApp::LoadSettings() {
   const std::string layouts = gw::GetCommonDataFolder() + "PrintLayouts/";
   if (!p.headLogo.empty() && !os::FileExists(p.headLogo) && !os::FileExists(layouts + p.headLogo))
     p.headLogo.clear();
-  if (p.headLogo.empty()) p.headLogo = FileNameOf(gw::LocalizePath(layouts + "HeadLogo.bmp", uiLanguage));
+  if (p.headLogo.empty())
+    p.headLogo = CPath(gw::LocalizePath(layouts + "HeadLogo.bmp", uiLanguage)).GetFileName();
 
   d.useSIeinheiten = useSi != 0;
   d.acUseAcad2k = useAcad2k != 0;

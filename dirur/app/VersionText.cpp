@@ -1,5 +1,6 @@
 #include "App.h"
 #include "DataTree.h"
+#include "Format.h"
 #include "MarvekLib.h"
 #include "Shell.h"
 #include "groundwork/Application.h"
@@ -10,19 +11,6 @@
 namespace dirur {
 
 namespace {
-std::string Format1(const std::string& format, const std::string& a) {
-  std::string out;
-  std::size_t at = format.find("%s");
-  if (at == std::string::npos) return format;
-  out = format.substr(0, at) + a;
-  std::string rest = format.substr(at + 2);
-  return out + rest;
-}
-std::string Format2(const std::string& format, const std::string& a, const std::string& b) {
-  std::size_t at = format.find("%s");
-  if (at == std::string::npos) return format;
-  return format.substr(0, at) + a + Format1(format.substr(at + 2), b);
-}
 std::string Field(CNode& node, const char* leafName, int index) {
   CLeaf* leaf = node.FindLeaf(leafName);
   std::string value;
@@ -38,12 +26,12 @@ void BuildProgramInfo(const std::string&, const std::string& revisionFile, std::
   if (gw::ReadTreeFile(revisionFile, root) && root->NrOfChildren() > 0)
     revision = root->GetChild(root->NrOfChildren() - 1);  // the newest revision is the last
   if (!revision) {
-    text += Format1(Tr("Versionsstand: %s"), "-");
+    text += sformat(Tr("Versionsstand: %s").c_str(), "-");
   } else if (detail) {
-    text += Format2(Tr("Versionsstand: %s\n%s"), Field(*revision, "Name", 2),
-                    Field(*revision, "InternalVersion", 2));
+    text += sformat(Tr("Versionsstand: %s\n%s").c_str(), Field(*revision, "Name", 2).c_str(),
+                    Field(*revision, "InternalVersion", 2).c_str());
   } else {
-    text += Format1(Tr("Versionsstand: %s"), Field(*revision, "Name", 1));
+    text += sformat(Tr("Versionsstand: %s").c_str(), Field(*revision, "Name", 1).c_str());
   }
 }
 

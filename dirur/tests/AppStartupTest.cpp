@@ -3,6 +3,7 @@
 #include "ModuleTabWnd.h"
 #include "cadlink/Startup.h"
 #include "os/ResourceState.h"
+#include "ui/Cursor.h"
 #include "ui/Wnd.h"
 
 namespace dirur::test {
@@ -166,6 +167,34 @@ TEST_F(AppStartup, WithoutAnEditionStartUpFailsWithItsMessage) {
     ASSERT_EQ(boxes.boxes.size(), 1u) << data;
     EXPECT_EQ(boxes.boxes[0].text, "Fehler beim Initialisieren des Programms.\nProgramm wird beendet");
     EXPECT_FALSE(app->MainFrame());
+  }
+}
+
+// Sees the cursor while a box is up during start-up.
+struct CursorBoxes : os::RecordingMessageBoxHost {
+  int Show(const os::MessageBoxRequest& request) override {
+    waitDepths.push_back(ui::WaitCursorDepth());
+    waitCursorShown.push_back(ui::GetCursor() == ui::LoadCursor(ui::IDC_WAIT));
+    return RecordingMessageBoxHost::Show(request);
+  }
+  std::vector<int> waitDepths;
+  std::vector<bool> waitCursorShown;
+};
+
+TEST_F(AppStartup, StartUpRunsUnderTheWaitCursorAndRemovesItOnEveryExit) {
+  const ui::HCURSOR before = ui::GetCursor();
+  for (bool succeeds : {true, false}) {
+    // Both runs show one box: the missing CAD host, or the missing edition.
+    host.libraries.erase(Program("HostRunner/HostRunner_2k3x32.so"));
+    if (!succeeds) std::filesystem::remove(dir.File("Support/data.ppx"));
+    CursorBoxes seen;
+    auto app = MakeApp();
+    EXPECT_EQ(app->InitInstance() != FALSE, succeeds);
+    EXPECT_EQ(seen.waitDepths, std::vector<int>{1}) << succeeds;
+    EXPECT_EQ(seen.waitCursorShown, std::vector<bool>{true}) << succeeds;
+    EXPECT_EQ(ui::WaitCursorDepth(), 0) << succeeds;
+    EXPECT_EQ(ui::GetCursor(), before) << succeeds;
+    if (succeeds) app->ExitInstance();
   }
 }
 

@@ -192,6 +192,8 @@ bool CProjekt::LoadFromText(const std::string& text) {
     CNode& node = *tree->GetChild(i);
     if (node.GetName() != "Wurzel") return false;
     int kind = static_cast<int>(LeafInt(node, "Art", 0, kRootKinds - 1, ok));
+    // A kind out of range is no index.
+    if (!ok) return false;
     listed[kind] = static_cast<int>(LeafInt(node, "Liste", 0, kRootKinds, ok));
     std::string name = LeafText(node, "Name", ok);
     std::string remark = LeafText(node, "Bemerkung", ok);

@@ -85,6 +85,8 @@ TEST(Projekt, DamagedFilesLeaveTheProjectAsItWas) {
       std::string(good).replace(good.find("Id:2"), 4, "Id:x"),                // not a number
       std::string(good).replace(good.find("Format:1"), 8, "Format:2"),        // unknown format
       std::string(good).replace(good.find("Art:1"), 5, "Art:0"),              // a root twice
+      std::string(good).replace(good.find("Art:1"), 5, "Art:4"),              // no such root
+      std::string(good).replace(good.find("Art:1"), 5, "Art:-100000000"),     // far below any root
       std::string(good).replace(good.find("[Element]"), 9, "[Fremd]"),        // unknown node
       std::string(good).replace(good.find("Marvek-Projekt"), 14, "Anderes"),  // other file
   };
