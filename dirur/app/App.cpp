@@ -325,10 +325,9 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int /*code*/, void* extra) {
     case 1732:
       return makerInternal;
     case 1741:
-      if (extra) {
-        const std::string version = GetEditionVersionName();
-        std::memcpy(extra, version.c_str(), version.size() + 1);
-      }
+      // The caller's text (a std::string): the name comes from data.ppx and has no size limit a raw
+      // buffer could be trusted with.
+      if (extra) *static_cast<std::string*>(extra) = GetEditionVersionName();
       return FALSE;
     case kCmdOptions:
       OnOptions();

@@ -205,9 +205,9 @@ TEST_F(AppStartup, AnEditionOnTheCommandLineNeedsNoDataFile) {
   EXPECT_EQ(GetEditionName(), "MarvekBQ13");
   EXPECT_EQ(GetEditionVersionName(), "MarvekBQ");
   EXPECT_EQ(app->m_pszAppName, "MarvekBQ13");
-  char version[64] = {};
-  EXPECT_FALSE(app->OnCmdMsg(1741, 0, version));
-  EXPECT_STREQ(version, "MarvekBQ");
+  std::string version;
+  EXPECT_FALSE(app->OnCmdMsg(1741, 0, &version));
+  EXPECT_EQ(version, "MarvekBQ");
   app->ExitInstance();
 }
 
