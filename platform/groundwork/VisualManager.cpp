@@ -53,9 +53,12 @@ bool CVisualManager::LoadStyle(const std::string& path) {
       std::size_t end = block.find('>', pos);
       if (end == std::string::npos) break;
       std::string tag = block.substr(pos + 1, end - pos - 1);
-      std::string value;
-      if (!tag.empty() && tag[0] != '/' && ExtractTag(block.substr(pos), tag, value) && value.size() == 6 &&
-          value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+      // A colour is exactly six hex digits followed by the closing tag; checked in place, so a damaged
+      // file with many tags costs no more than its length.
+      const std::string value = block.substr(end + 1, 6);
+      if (!tag.empty() && tag[0] != '/' && value.size() == 6 &&
+          value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos &&
+          block.compare(end + 7, tag.size() + 3, "</" + tag + ">") == 0) {
         unsigned rgb = static_cast<unsigned>(std::stoul(value, nullptr, 16));
         colors[tag] = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
       }

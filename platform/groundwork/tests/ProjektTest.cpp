@@ -157,7 +157,7 @@ TEST(GroundworkServices, VisualManagerTakesOnlyStylesWithADescription) {
   ostest::TempDir dir;
   ostest::Touch(dir / "Good_Style.xml",
                 "<STYLE><DESCRIPTION><NAME>Blau</NAME></DESCRIPTION><COLORS><BACKGROUND>102030</BACKGROUND>"
-                "<BAD>zz</BAD></COLORS></STYLE>");
+                "<BAD>zz</BAD><LONG>1020304</LONG><OTHER>405060</ELSE><NEXT>a0B0c0</NEXT></COLORS></STYLE>");
   ostest::Touch(dir / "Bad_Style.xml", "<STYLE><NAME>Ohne</NAME></STYLE>");
   gw::CVisualManager& vm = gw::CVisualManager::GetInstance();
   EXPECT_TRUE(vm.LoadStyle(dir / "Good_Style.xml"));
@@ -166,6 +166,9 @@ TEST(GroundworkServices, VisualManagerTakesOnlyStylesWithADescription) {
   EXPECT_EQ(vm.StyleName(), "Blau");
   EXPECT_EQ(vm.Color("BACKGROUND", 0), 0x302010u);
   EXPECT_EQ(vm.Color("BAD", 7), 7u);
+  EXPECT_EQ(vm.Color("LONG", 7), 7u);   // seven digits
+  EXPECT_EQ(vm.Color("OTHER", 7), 7u);  // closed by another tag
+  EXPECT_EQ(vm.Color("NEXT", 7), 0xC0B0A0u);
   EXPECT_FALSE(vm.SetLogo(dir / "Good_Style.xml"));
   gw::CVisualManager::DestroyInstance();
   EXPECT_FALSE(gw::CVisualManager::HasInstance());
