@@ -4,6 +4,8 @@
 #include "Bars.h"
 #include "ConventionState.h"
 #include "Desktop.h"
+#include "WorkBenchBar.h"
+#include "WorkBenchSetup.h"
 #include "MainFrame.h"
 #include "MarvekLib.h"
 #include "MatArticles.h"
@@ -16,7 +18,9 @@
 #include "groundwork/DrawSettings.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
+#include "os/FolderWatch.h"
 #include "groundwork/VisualManager.h"
 #include "os/Clock.h"
 #include "os/Error.h"
@@ -88,6 +92,7 @@ CMarvekZYApp::CMarvekZYApp(CAppCalls calls) : calls_(std::move(calls)) {
 
 CMarvekZYApp::~CMarvekZYApp() {
   frame_.reset();
+  GetWorkBench().Reset();
   if (Current() == this) Current() = nullptr;
 }
 
@@ -247,7 +252,11 @@ BOOL CMarvekZYApp::InitInstance() {
     char text[1200];
     std::snprintf(text, sizeof text, Tr("Datei %s ist nicht vorhanden.").c_str(), file.c_str());
     os::MessageBox(nullptr, text, "Dirur", os::MB_OK | os::MB_ICONEXCLAMATION);
+  } else if (!file.empty()) {
+    OpenDocumentFile(file);
   }
+  // 30.-31. The work bench's first state and the crash marker.
+  StartWorkBench();
   // 28. The splash ends.
   ShowSplashText("");
   return TRUE;
@@ -273,6 +282,10 @@ int CMarvekZYApp::ExitInstance() {
   // 2. Article database.
   MatSaveModified(true);
   MatReleaseAll();
+  // The project's lock file and folder watch go with the program.
+  if (document_) document_->OnCloseDocument();
+  DropProjectWatch();
+  gw::ProjectOpened(0);
   // 3. Modules reset their document data.
   for (gw::CZyExtensionModule* module : gw::GetProjekt().Modules()) module->ResetDocumentData();
   // 4.-5. Project library.
@@ -296,6 +309,7 @@ int CMarvekZYApp::Run() {
   std::unique_ptr<ui::ScriptPlayer> player = ui::ScriptPlayer::FromEnvironment(error);
   if (!error.empty()) std::cerr << "Dirur: script: " << error << "\n";
   int code = ui::RunMessageLoop([&] {
+    OnIdle(0);
     if (player && player->Step()) return true;
     return false;
   });
@@ -317,7 +331,8 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code) {
   return OnCmdMsg(id, code, nullptr);
 }
 
-BOOL CMarvekZYApp::OnCmdMsg(UINT id, int /*code*/, void* extra) {
+BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
+  if (BOOL answer = FALSE; HandleWorkBenchCommand(id, code, extra, answer)) return answer;
   switch (id) {
     case 1725:
       return FALSE;
@@ -462,6 +477,7 @@ bool CMarvekZYApp::LanguagePass(const std::string& code) {
 int CMarvekZYApp::InitModules() {
   CLangResourceScope scope;
   gw::CProjekt& projekt = gw::GetProjekt();
+  GetWorkBench().AddModuleItem(&MasterDataModuleItem());
   projekt.AddRootElement(&projekt.Root(gw::CProjekt::kRiser));
   projekt.moduleFlags = 0;
   gw::SetUnitSystem(!gw::GetDrawSettings().useSIeinheiten);

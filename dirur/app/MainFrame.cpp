@@ -8,6 +8,7 @@
 #include "Shell.h"
 #include "ui/Gdi.h"
 #include "ui/ScriptPlayer.h"
+#include "WorkBenchSetup.h"
 
 #include <algorithm>
 
@@ -51,6 +52,7 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   tabs_ = std::make_unique<CModuleTabWnd>();
   if (!tabs_->Create(this, RECT{0, 0, 10, 10}, kTabWindowId)) return false;
   GetShell().moduleTabWindow = tabs_.get();
+  if (!CreateWorkBench(*this)) return false;
   pane_ = std::make_unique<COutputPane>();
   if (!pane_->Create(this)) pane_.reset();
   Layout();
@@ -71,8 +73,9 @@ void CMainFrame::Layout() {
     ui::MoveWindow(pane_->m_hWnd, 0, bottom - kPaneHeight, width, kPaneHeight);
     bottom -= kPaneHeight;
   }
+  const int left = LayoutWorkBench(*this, kMenuHeight, bottom);
   if (tabs_ && tabs_->m_hWnd)
-    ui::MoveWindow(tabs_->m_hWnd, 0, kMenuHeight, width, std::max(0, bottom - kMenuHeight));
+    ui::MoveWindow(tabs_->m_hWnd, left, kMenuHeight, std::max(0, width - left), std::max(0, bottom - kMenuHeight));
 }
 
 BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
@@ -81,6 +84,7 @@ BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT handled = 0; HandleFrameMessage(*this, message, wParam, lParam, handled)) return handled;
   switch (message) {
     case ui::WM_SIZE:
       Layout();

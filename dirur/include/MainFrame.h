@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjectDoc.h"
 #include "UiTypes.h"
 #include "ui/Wnd.h"
 
@@ -14,18 +15,6 @@ class CmarvekSBar;
 class CModuleTabWnd;
 class COutputPane;
 class CMarvekZYDoc;
-
-// The project document as far as start and end need it: the project object's document, its title
-// and path.
-class CMarvekZYDoc {
- public:
-  CMarvekZYDoc();
-  ~CMarvekZYDoc();
-  // A new, empty project named by the template's document name.
-  bool OnNewDocument(const std::string& untitled);
-  std::string title;
-  std::string path;
-};
 
 // The main frame: menu bar, status bar, the module tab window over the view area (the main view
 // first), the output pane and the auto-save timer.
