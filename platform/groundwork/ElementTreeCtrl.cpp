@@ -17,6 +17,8 @@ int CElementTreeCtrl::InsertItem(int parent, const std::string& text, int image,
   item.parent = parent >= 0 && parent < static_cast<int>(items_.size()) ? parent : -1;
   item.depth = item.parent >= 0 ? items_[static_cast<std::size_t>(item.parent)].depth + 1 : 0;
   items_.push_back(std::move(item));
+  // The element list of the base follows the top item's subtree, so selection finds every item.
+  if (parent < 0 && element) Fill(element);
   if (m_hWnd) Invalidate(0);
   return static_cast<int>(items_.size()) - 1;
 }
