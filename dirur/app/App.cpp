@@ -243,7 +243,9 @@ BOOL CMarvekZYApp::InitInstance() {
   std::string file;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    if (a.empty() || a[0] == '-' || a[0] == '/' || a[0] == '\\') continue;
+    // An absolute path of an existing file is the project, not a switch.
+    const bool absoluteFile = !a.empty() && a[0] == '/' && os::IsRegularFile(a);
+    if (!absoluteFile && (a.empty() || a[0] == '-' || a[0] == '/' || a[0] == '\\')) continue;
     if (i > 1 && (arguments[i - 1] == "/Edition" || arguments[i - 1] == "-Edition")) continue;
     file = a;
   }

@@ -9,6 +9,7 @@
 #include "os/Clipboard.h"
 #include "ui/App.h"
 #include "ui/Gdi.h"
+#include "ui/Panes.h"
 
 #include <algorithm>
 
@@ -115,9 +116,11 @@ void CWorkBenchBar::AddTab(std::unique_ptr<CWorkBenchTabInfo> info) {
       auto page = std::make_unique<CWorkBenchTreeView>();
       if (page->Create(this, RECT{0, 0, 30, 30}, pageId)) {
         page->ShowWindow(ui::SW_HIDE);
+        if (ui::HWND placeholder = ui::GetDlgItem(page->m_hWnd, CWorkBenchTreeView::kTreeId))
+          ui::DestroyWindow(placeholder);
+        // A root that has its tree already keeps it.
+        if (tree && m_trees.count(info->root)) tree.reset();
         if (tree) {
-          if (ui::HWND placeholder = ui::GetDlgItem(page->m_hWnd, CWorkBenchTreeView::kTreeId))
-            ui::DestroyWindow(placeholder);
           tree->CreateEx(0, "SysTreeView32", "", ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 0, 30, 30},
                          page.get(), CWorkBenchTreeView::kTreeId);
         }
@@ -131,7 +134,7 @@ void CWorkBenchBar::AddTab(std::unique_ptr<CWorkBenchTabInfo> info) {
   if (info->visibility != -1) ++info->visibility;
   info->shown = true;
   ++m_visibleTabs;
-  if (tree) m_trees[info->root] = std::move(tree);
+  if (tree && !m_trees.count(info->root)) m_trees[info->root] = std::move(tree);
   const int index = static_cast<int>(at - m_tabs.begin());
   m_tabs.insert(at, std::move(info));
   if (m_active >= index) ++m_active;
@@ -235,8 +238,12 @@ void CWorkBenchBar::LayoutPages() {
     if (visible) {
       window->MoveWindow(&page);
       if (auto it = m_trees.find(m_tabs[i]->root); it != m_trees.end() && it->second->m_hWnd) {
+        // Tabs over the same root share its tree: it moves into the page shown.
+        if (ui::GetParent(it->second->m_hWnd) != window->m_hWnd)
+          ui::SetParent(it->second->m_hWnd, window->m_hWnd);
         RECT inner{0, 0, page.right - page.left, page.bottom - page.top};
         it->second->MoveWindow(&inner);
+        it->second->ShowWindow(ui::SW_SHOW);
       }
     }
     window->ShowWindow(visible ? ui::SW_SHOW : ui::SW_HIDE);
@@ -294,8 +301,8 @@ void CWorkBenchBar::FillTree(gw::CElementTreeCtrl* tree, gw::CElement* element, 
   }
   const int item = tree->InsertItem(parentItem, text, 0, 0, element);
   for (auto& child : element->children) FillTree(tree, child.get(), item, skipFlag);
-  // Roots and their first level open.
-  if (parentItem < 0) tree->Expand(item);
+  // The element's own expanded mark is not kept: the root and its first two levels open.
+  if (tree->TreeItems()[static_cast<std::size_t>(item)].depth < 2) tree->Expand(item);
   --m_nBusy;
 }
 
@@ -540,6 +547,10 @@ LRESULT CWorkBenchBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       LayoutPages();
       break;
+    case ui::AFX_WM_CHANGE_ACTIVE_TAB:
+      // A page button of the tab control was pressed.
+      ActivateTab(static_cast<int>(wParam));
+      return 0;
     case ui::WM_COMMAND:
       if (ui::LOWORD(wParam) == kCmdCopy) return CopyElement(), 0;
       if (ui::LOWORD(wParam) == kCmdPaste) return PasteElement(), 0;

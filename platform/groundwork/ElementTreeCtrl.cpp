@@ -92,6 +92,7 @@ void CElementTreeCtrl::OnPaint(ui::CDC* dc) {
   ui::RECT client;
   GetClientRect(&client);
   dc->FillSolidRect(&client, ui::RGB(255, 255, 255));
+  dc->SetBkMode(gfx::TRANSPARENT);
   int y = 2;
   constexpr int kRow = 18;
   for (int index : DisplayOrder()) {
