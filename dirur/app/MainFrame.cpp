@@ -6,9 +6,9 @@
 #include "ModuleTabWnd.h"
 #include "OutputPane.h"
 #include "Shell.h"
+#include "WorkBenchSetup.h"
 #include "ui/Gdi.h"
 #include "ui/ScriptPlayer.h"
-#include "WorkBenchSetup.h"
 
 #include <algorithm>
 
@@ -75,7 +75,8 @@ void CMainFrame::Layout() {
   }
   const int left = LayoutWorkBench(*this, kMenuHeight, bottom);
   if (tabs_ && tabs_->m_hWnd)
-    ui::MoveWindow(tabs_->m_hWnd, left, kMenuHeight, std::max(0, width - left), std::max(0, bottom - kMenuHeight));
+    ui::MoveWindow(tabs_->m_hWnd, left, kMenuHeight, std::max(0, width - left),
+                   std::max(0, bottom - kMenuHeight));
 }
 
 BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {

@@ -78,6 +78,35 @@ TEST_F(ProjectDocTest, LockFileNamesTheUserAndGoesWithTheProject) {
   EXPECT_FALSE(os::FileExists(lock));
 }
 
+TEST_F(ProjectDocTest, FailedOpenKeepsTheLockAndSaveAsMovesIt) {
+  const std::string path = SavedHouse("Haus.pro");
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  doc->SetPathName(path, false);
+  EXPECT_FALSE(doc->OnOpenDocument(dir.File("Fehlt.pro")));
+  EXPECT_FALSE(doc->ReplacedOnOpen());
+  EXPECT_TRUE(os::FileExists(dir.File("Haus.pr$")));
+  EXPECT_NE(gw::GetCentralObject().Project().Find(2), nullptr);
+  const std::string copy = dir.File("Kopie.pro");
+  ASSERT_TRUE(doc->DoSave(&copy, true));
+  EXPECT_EQ(doc->GetPathName(), copy);
+  EXPECT_FALSE(os::FileExists(dir.File("Haus.pr$")));
+  EXPECT_TRUE(os::FileExists(dir.File("Kopie.pr$")));
+  EXPECT_EQ(doc->m_strLockFile, dir.File("Kopie.pr$"));
+}
+
+TEST_F(ProjectDocTest, ClosingAModifiedProjectAsksToSave) {
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_TRUE(boxes.boxes.empty());
+  doc->SetTitle("Villa");
+  doc->SetModifiedFlag(true);
+  boxes.Answer(os::IDCANCEL);
+  EXPECT_FALSE(doc->SaveModified());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Sollen die Änderungen in Villa gespeichert werden?");
+  boxes.Answer(os::IDNO);
+  EXPECT_TRUE(doc->SaveModified());
+}
+
 TEST_F(ProjectDocTest, LockTakenOverByAnotherUserStays) {
   const std::string path = SavedHouse("Haus.pro");
   ASSERT_TRUE(doc->OnOpenDocument(path));

@@ -71,7 +71,8 @@ bool ParsePlace(const std::string& text, long long& id, POINT& place) {
   std::size_t a = text.find(' '), b = a == std::string::npos ? a : text.find(' ', a + 1);
   long long x = 0, y = 0;
   if (b == std::string::npos || !ParseNumber(text.substr(0, a), 0, 0xFFFF, id) ||
-      !ParseNumber(text.substr(a + 1, b - a - 1), 0, 100000, x) || !ParseNumber(text.substr(b + 1), 0, 100000, y))
+      !ParseNumber(text.substr(a + 1, b - a - 1), 0, 100000, x) ||
+      !ParseNumber(text.substr(b + 1), 0, 100000, y))
     return false;
   place = POINT{static_cast<int>(x), static_cast<int>(y)};
   return true;
