@@ -36,7 +36,7 @@ void AddTab(const std::string& caption, const char* viewClass, gw::CElement* roo
 
 bool CreateWorkBench(CMainFrame& frame) {
   CWorkBenchBar& bench = GetWorkBench();
-  bench.Reset();
+  bench.DestroyPane();
   bench.SetCaptionFollowsTab(true);
   if (!bench.CreatePane(&frame, Tr("Berechnungsauswahl"), RECT{0, 0, kWorkBenchWidth, 800},
                         CWorkBenchBar::kPaneId))

@@ -98,7 +98,9 @@ class CWorkBenchBar : public ui::CWnd {
 
   int m_nBusy = 0;
 
-  // Back to the state of program start (tests).
+  // The window, its tabs and trees go; the module entries stay (a rebuilt frame makes it anew).
+  void DestroyPane();
+  // Back to the state of program start.
   void Reset();
 
  private:

@@ -57,19 +57,23 @@ CWorkBenchBar::~CWorkBenchBar() {
   Reset();
 }
 
-void CWorkBenchBar::Reset() {
+void CWorkBenchBar::DestroyPane() {
   for (auto& tab : m_tabs) tab->page.reset();
   m_trees.clear();
   m_tabs.clear();
-  m_buttons.clear();
-  m_overview.clear();
   m_tabCtrl.reset();
   if (m_hWnd) DestroyWindow();
+  m_active = -1;
+  m_visibleTabs = 0;
+}
+
+void CWorkBenchBar::Reset() {
+  DestroyPane();
+  m_buttons.clear();
+  m_overview.clear();
   m_pCurrent = nullptr;
   m_nBusy = 0;
   m_bCaptionFollowsTab = false;
-  m_active = -1;
-  m_visibleTabs = 0;
 }
 
 bool CWorkBenchBar::CreatePane(ui::CWnd* parent, const std::string& caption, const RECT& rect, UINT id) {
