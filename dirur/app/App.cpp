@@ -91,6 +91,7 @@ CMarvekZYApp::CMarvekZYApp(CAppCalls calls) : calls_(std::move(calls)) {
 }
 
 CMarvekZYApp::~CMarvekZYApp() {
+  if (GetDesktopShell().mainWindow == frame_.get()) GetDesktopShell().mainWindow = nullptr;
   frame_.reset();
   GetWorkBench().Reset();
   if (Current() == this) Current() = nullptr;

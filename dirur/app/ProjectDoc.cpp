@@ -41,7 +41,8 @@ std::string DocumentExtension() {
 }
 
 bool HasMainWindow() {
-  return GetDesktopShell().mainWindow != nullptr;
+  CMarvekZYApp* app = GetApp();
+  return app && app->m_pMainWnd && GetDesktopShell().mainWindow == app->m_pMainWnd;
 }
 
 // The name of a project cut before the first character that cannot be part of a file name.
@@ -242,8 +243,9 @@ bool CMarvekZYDoc::OnNewDocument(const std::string& untitled) {
   if (listFolder || singleFolder) {
     SetTitle(CutName(gw::GetProjectName(), "#%;/\\\r\n"));
   } else {
+    // Without a main window only a template chosen beforehand counts: no dialog.
+    if (GetDesktopShell().pendingTemplatePath.empty() && !HasMainWindow()) return true;
     const std::string templatePath = TakeNewProjectTemplate();
-    if (templatePath.empty() && !HasMainWindow()) return true;
     if (!templatePath.empty()) LoadTemplateFile(templatePath);
   }
   ReleaseLock();
