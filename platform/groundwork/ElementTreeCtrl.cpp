@@ -87,21 +87,50 @@ void CElementTreeCtrl::RebuildFromRoot() {
   if (selected && FindItem(selected) >= 0) CElementTree::SelectElement(selected);
 }
 
+namespace {
+constexpr int kTop = 2;
+constexpr int kRow = 18;
+}  // namespace
+
+std::vector<int> CElementTreeCtrl::ShownItems() const {
+  std::vector<int> shown;
+  for (int index : DisplayOrder()) {
+    bool open = true;
+    for (int p = items_[static_cast<std::size_t>(index)].parent; p >= 0;
+         p = items_[static_cast<std::size_t>(p)].parent)
+      open = open && items_[static_cast<std::size_t>(p)].expanded;
+    if (open) shown.push_back(index);
+  }
+  return shown;
+}
+
+int CElementTreeCtrl::ItemAt(int y) const {
+  if (y < kTop) return -1;
+  const std::vector<int> shown = ShownItems();
+  const std::size_t row = static_cast<std::size_t>((y - kTop) / kRow);
+  return row < shown.size() ? shown[row] : -1;
+}
+
+ui::LRESULT CElementTreeCtrl::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONDBLCLK) {
+    const int item = ItemAt(ui::GET_Y_LPARAM(lParam));
+    if (item >= 0 && items_[static_cast<std::size_t>(item)].element)
+      SelectItemOf(items_[static_cast<std::size_t>(item)].element);
+    if (message == ui::WM_LBUTTONDBLCLK) DoubleClickSelected();
+    return 0;
+  }
+  return CElementTree::WindowProc(message, wParam, lParam);
+}
+
 void CElementTreeCtrl::OnPaint(ui::CDC* dc) {
   if (!dc) return;
   ui::RECT client;
   GetClientRect(&client);
   dc->FillSolidRect(&client, ui::RGB(255, 255, 255));
   dc->SetBkMode(gfx::TRANSPARENT);
-  int y = 2;
-  constexpr int kRow = 18;
-  for (int index : DisplayOrder()) {
+  int y = kTop;
+  for (int index : ShownItems()) {
     const TreeItem& item = items_[static_cast<std::size_t>(index)];
-    // Children of collapsed items are not drawn.
-    bool shown = true;
-    for (int p = item.parent; p >= 0; p = items_[static_cast<std::size_t>(p)].parent)
-      shown = shown && items_[static_cast<std::size_t>(p)].expanded;
-    if (!shown) continue;
     const int x = 4 + item.depth * 16;
     if (item.element && item.element == GetSelectedElement()) {
       ui::RECT mark{x - 2, y, client.right, y + kRow};

@@ -133,9 +133,21 @@ TEST_F(ProjectFileTest, TreeItemsSortAmongSiblingsAndNotifyTheirElements) {
   EXPECT_TRUE(tree.DoubleClickSelected());
   tree.ClearSelection();
   EXPECT_FALSE(tree.DoubleClickSelected());
+  // Clicks select the item in its row; a double click tells the element too. Collapsed items are not
+  // shown: the rows are the top item only.
+  EXPECT_EQ(tree.ItemAt(5), 0);
+  EXPECT_EQ(tree.ItemAt(25), -1);
+  tree.Expand(top);
+  EXPECT_EQ(tree.ItemAt(25), 2);
+  EXPECT_EQ(tree.ItemAt(61), 1);
+  EXPECT_EQ(tree.ItemAt(0), -1);
+  tree.WindowProc(ui::WM_LBUTTONDBLCLK, 0, ui::MAKELPARAM(10, 61));
+  EXPECT_EQ(tree.GetSelectedElement(), house->children[0].get());
   gw::SetElementNotifier(previous);
-  EXPECT_EQ(notices,
-            (std::vector<std::pair<int, int>>{{2, gw::kNotifySelected}, {2, gw::kNotifyDoubleClick}}));
+  EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{2, gw::kNotifySelected},
+                                                       {2, gw::kNotifyDoubleClick},
+                                                       {2, gw::kNotifySelected},
+                                                       {2, gw::kNotifyDoubleClick}}));
 }
 
 }  // namespace

@@ -49,10 +49,16 @@ class GW_API CElementTreeCtrl : public CElementTree {
   // Rebuilds the items from the root element (each element's name as its text).
   void RebuildFromRoot();
 
+  // The item drawn at a point of the client area, -1 for none.
+  int ItemAt(int y) const;
+
   void OnPaint(ui::CDC* dc) override;
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   ui::BOOL OnEraseBkgnd(ui::CDC*) override { return 1; }
 
  private:
+  // The items shown (children of collapsed items are not), top to bottom.
+  std::vector<int> ShownItems() const;
   std::vector<TreeItem> items_;
 };
 
