@@ -440,11 +440,18 @@ TEST_F(ProjectAppTest, AutoSaveStoresCopiesAtTheIntervalOnlyWhenVisible) {
   app->MainFrame()->ShowWindow(ui::SW_HIDE);
   ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_TIMER, CMainFrame::kAutoSaveTimer, 0);
   ui::PumpMessages();
+  EXPECT_EQ(gw::CountRecoveryElements(), 0);
+  EXPECT_EQ(CMarvekZYApp::AutoSaveCounter(), 0);
+  // Visible: the tick reaches the interval and the copy is stored.
   app->MainFrame()->ShowWindow(ui::SW_SHOW);
-  app->autoSaveInterval = 120;
-  app->autoSaveInterval = 2;
-  ui::SendMessage(app->MainFrame()->m_hWnd, CMarvekZYApp::kMsgAutoSave, 0, 0);
+  ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_TIMER, CMainFrame::kAutoSaveTimer, 0);
+  ui::PumpMessages();
   EXPECT_EQ(gw::CountRecoveryElements(), 1);
+  ASSERT_NE(document->RecoveryElement(), nullptr);
+  EXPECT_EQ(document->RecoveryElement()->children.size(), 1u);
+  // Without further changes the due message stores nothing more.
+  ui::SendMessage(app->MainFrame()->m_hWnd, CMarvekZYApp::kMsgAutoSave, 0, 0);
+  EXPECT_EQ(document->RecoveryElement()->children.size(), 1u);
   EXPECT_TRUE(IsRecoveryTabCommandEnabled());
   CWorkBenchBar& bench = GetWorkBench();
   ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_COMMAND, kCmdRecoveryTab, 0);
