@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Dirur (when needed) and runs it without a screen on the demo installation in data/demo: the
-# script pictures the main window and closes the program. Prints the folder of the pictures.
+# program opens the demo project data/demo/Demo.pro; the script pictures the main window and the work
+# bench with the project's tree, and closes the program. Prints the folder of the pictures.
 # Usage: tools/run-demo.sh [output folder]   (default: a new folder under /tmp)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,5 +26,5 @@ MVK_PROGRAM_FILES_COMMON="$out/common" \
 XDG_DATA_HOME="$out/data" \
 MVK_UI_SCRIPT="$root/data/demo/main-window.script" \
 MVK_UI_PICTURES="$out/pictures" \
-  "$build/install/Programs/Dirur"
+  "$build/install/Programs/Dirur" "$root/data/demo/Demo.pro"
 echo "$out/pictures"

@@ -13,15 +13,19 @@
 #include "Path.h"
 #include "Shell.h"
 #include "SmallViews.h"
+#include "WorkBenchBar.h"
+#include "WorkBenchSetup.h"
 #include "groundwork/Application.h"
 #include "groundwork/DrawSettings.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
 #include "os/Clock.h"
 #include "os/Error.h"
 #include "os/FileSystem.h"
+#include "os/FolderWatch.h"
 #include "os/MessageBox.h"
 #include "os/ResourceState.h"
 #include "ui/Cursor.h"
@@ -79,7 +83,9 @@ CMarvekZYApp::CMarvekZYApp(CAppCalls calls) : calls_(std::move(calls)) {
 }
 
 CMarvekZYApp::~CMarvekZYApp() {
+  if (GetDesktopShell().mainWindow == frame_.get()) GetDesktopShell().mainWindow = nullptr;
   frame_.reset();
+  GetWorkBench().Reset();
   if (Current() == this) Current() = nullptr;
 }
 
@@ -231,7 +237,9 @@ BOOL CMarvekZYApp::InitInstance() {
   std::string file;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    if (a.empty() || a[0] == '-' || a[0] == '/' || a[0] == '\\') continue;
+    // An absolute path of an existing file is the project, not a switch.
+    const bool absoluteFile = !a.empty() && a[0] == '/' && os::IsRegularFile(a);
+    if (!absoluteFile && (a.empty() || a[0] == '-' || a[0] == '/' || a[0] == '\\')) continue;
     if (i > 1 && (arguments[i - 1] == "/Edition" || arguments[i - 1] == "-Edition")) continue;
     file = a;
   }
@@ -240,7 +248,11 @@ BOOL CMarvekZYApp::InitInstance() {
     char text[1200];
     std::snprintf(text, sizeof text, Tr("Datei %s ist nicht vorhanden.").c_str(), file.c_str());
     os::MessageBox(nullptr, text, "Dirur", os::MB_OK | os::MB_ICONEXCLAMATION);
+  } else if (!file.empty()) {
+    OpenDocumentFile(file);
   }
+  // 30.-31. The work bench's first state and the crash marker.
+  StartWorkBench();
   // 28. The splash ends.
   ShowSplashText("");
   return TRUE;
@@ -266,6 +278,10 @@ int CMarvekZYApp::ExitInstance() {
   // 2. Article database.
   MatSaveModified(true);
   MatReleaseAll();
+  // The project's lock file and folder watch go with the program.
+  if (document_) document_->OnCloseDocument();
+  DropProjectWatch();
+  gw::ProjectOpened(0);
   // 3. Modules reset their document data.
   for (gw::CZyExtensionModule* module : gw::GetProjekt().Modules()) module->ResetDocumentData();
   // 4.-5. Project library.
@@ -291,6 +307,7 @@ int CMarvekZYApp::Run() {
   // A script plays when one is given; otherwise the host acts when the queue is empty (a screen host
   // waits for the user; the headless host has nothing more to do).
   int code = ui::RunMessageLoop([&] {
+    OnIdle(0);
     if (player) return player->Step();
     return frame_ && frame_->m_hWnd && ui::GetHost().ModalIdle(frame_->m_hWnd);
   });
@@ -312,7 +329,8 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code) {
   return OnCmdMsg(id, code, nullptr);
 }
 
-BOOL CMarvekZYApp::OnCmdMsg(UINT id, int /*code*/, void* extra) {
+BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
+  if (BOOL answer = FALSE; HandleWorkBenchCommand(id, code, extra, answer)) return answer;
   switch (id) {
     case 1725:
       return FALSE;
@@ -456,6 +474,7 @@ bool CMarvekZYApp::LanguagePass(const std::string& code) {
 int CMarvekZYApp::InitModules() {
   CLangResourceScope scope;
   gw::CProjekt& projekt = gw::GetProjekt();
+  GetWorkBench().AddModuleItem(&MasterDataModuleItem());
   projekt.AddRootElement(&projekt.Root(gw::CProjekt::kRiser));
   projekt.moduleFlags = 0;
   gw::SetUnitSystem(!gw::GetDrawSettings().useSIeinheiten);

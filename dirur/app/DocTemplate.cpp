@@ -5,21 +5,6 @@
 
 namespace dirur {
 
-CMarvekZYDoc::CMarvekZYDoc() {
-  gw::GetProjekt().SetDocument(this);
-}
-
-CMarvekZYDoc::~CMarvekZYDoc() {
-  if (gw::GetProjekt().GetDocument() == this) gw::GetProjekt().SetDocument(nullptr);
-}
-
-bool CMarvekZYDoc::OnNewDocument(const std::string& untitled) {
-  gw::GetProjekt().Empty();
-  title = untitled;
-  path.clear();
-  return true;
-}
-
 CZySingleDocTemplate::CZySingleDocTemplate() = default;
 
 void CZySingleDocTemplate::LoadTemplate() {

@@ -9,6 +9,7 @@
 #include "OutputPane.h"
 #include "Shell.h"
 #include "SmallViews.h"
+#include "WorkBenchSetup.h"
 #include "groundwork/Application.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
@@ -138,6 +139,7 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
     tabs_->ShowViewClass("CNoView", element);
     return tabs_->CurrentViewClass() == "CNoView";
   };
+  if (!CreateWorkBench(*this)) return false;
   pane_ = std::make_unique<COutputPane>();
   if (!pane_->Create(this)) pane_.reset();
   // The work bench has its place here; its failure fails the frame.
@@ -149,6 +151,7 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   cadShutdown = [this] { cad_->OnFrameClose(); };
   cadDesktopActive = [this] { cad_->OnActivateApp(true); };
   RegisterFrameCommands();
+  RegisterDocumentCommands(*this);
   for (const auto& extension : Extensions()) extension(*this);
   SetTimer(kAutoSaveTimer, kAutoSaveMs, nullptr);
   return true;
@@ -174,7 +177,9 @@ void CMainFrame::Layout() {
     ui::MoveWindow(pane_->m_hWnd, 0, bottom - kPaneHeight, width, kPaneHeight);
     bottom -= kPaneHeight;
   }
-  if (tabs_ && tabs_->m_hWnd) ui::MoveWindow(tabs_->m_hWnd, 0, top, width, std::max(0, bottom - top));
+  const int left = LayoutWorkBench(*this, top, bottom);
+  if (tabs_ && tabs_->m_hWnd)
+    ui::MoveWindow(tabs_->m_hWnd, left, top, std::max(0, width - left), std::max(0, bottom - top));
 }
 
 // ---- commands
@@ -531,6 +536,7 @@ BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LRESULT handled = 0; HandleFrameMessage(*this, message, wParam, lParam, handled)) return handled;
   switch (message) {
     case ui::WM_SIZE:
       if (caption_ && caption_->m_hWnd) caption_->SetMaximised(wParam == kSizeMaximized);
@@ -552,7 +558,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case ui::WM_COMMAND:
-      ExecuteCommand(ui::LOWORD(wParam));
+      // A program error in a command (its take-over included) is caught by the guarded section.
+      RunGuarded([&] { ExecuteCommand(ui::LOWORD(wParam)); });
       return 0;
     case CHelpCommands::kMsgNavigate:
       return help_ ? help_->OnNavigate(reinterpret_cast<const char*>(lParam)) : 0;

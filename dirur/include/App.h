@@ -13,6 +13,9 @@
 namespace gw {
 class CZyExtensionModule;
 }
+namespace os {
+class FolderWatch;
+}
 
 namespace dirur {
 
@@ -110,6 +113,18 @@ class CMarvekZYApp : public ui::CWinApp {
   // The check mark of an auto-save command.
   bool IsAutoSaveChecked(UINT command) const;
 
+  // Projects: the open command, opening with the in-use check, the folder watch and idle.
+  void OnFileOpen();
+  CMarvekZYDoc* OpenDocumentFile(const std::string& path);
+  BOOL OnIdle(long count);
+  void DropProjectWatch();
+  bool HasProjectWatch() const { return watch_ != nullptr; }
+  // The folders of the last project-list imports ("PROJEKTE.TAB", "PROJ.VRZ").
+  std::string importListFolder;
+  std::string importProjectFolder;
+  // Start-up steps of the work bench and the crash marker; true when a crash was recorded.
+  bool StartWorkBench();
+
   CMainFrame* MainFrame() const;
   CMarvekZYDoc* Document() const { return document_.get(); }
   CZySingleDocTemplate* Template() const { return template_.get(); }
@@ -129,6 +144,7 @@ class CMarvekZYApp : public ui::CWinApp {
   std::unique_ptr<CZySingleDocTemplate> template_;
   std::unique_ptr<CMarvekZYDoc> document_;
   std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<os::FolderWatch> watch_;
 };
 
 CMarvekZYApp* GetApp();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProjectDoc.h"
 #include "UiTypes.h"
 #include "groundwork/CaptionBar.h"
 #include "groundwork/Groundwork.h"
@@ -26,18 +27,6 @@ class COutputPane;
 class CMarvekZYDoc;
 class CHelpCommands;
 class CCadCommands;
-
-// The project document as far as start and end need it: the project object's document, its title
-// and path.
-class CMarvekZYDoc {
- public:
-  CMarvekZYDoc();
-  ~CMarvekZYDoc();
-  // A new, empty project named by the template's document name.
-  bool OnNewDocument(const std::string& untitled);
-  std::string title;
-  std::string path;
-};
 
 // A command's state for a menu item or a tool-bar button: enabled, checked, or removed from its menu.
 struct CFrameCmdUI {

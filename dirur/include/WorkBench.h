@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace gw {
+class CZyExtensionModule;
+}
+
 namespace dirur {
 
 // The form view in which a work-bench tab shows its element tree (the child 113).
@@ -68,6 +72,8 @@ struct CWbModuleItem {
   uint32_t moduleId = 0;
   gw::CElement* element = nullptr;
   uint32_t flags = 0;  // bit 0: on for the project
+  std::string shortName;
+  gw::CZyExtensionModule* module = nullptr;  // the owning desktop module, or none
 };
 
 // The tool-bar button that shows a module item.

@@ -323,8 +323,9 @@ TEST_F(AppStartup, LanguageSwitchRebuildsTheFrameOnlyForAnotherLanguage) {
   ui::HWND oldWindow = frame->m_hWnd;
   second->OnCmdMsg(CMarvekZYApp::kCmdLanguageFirst + 1, 0, nullptr);  // "en"
   EXPECT_EQ(second->uiLanguage, "EN");
-  EXPECT_FALSE(ui::IsWindow(oldWindow));
   ASSERT_TRUE(second->MainFrame());
+  // The old frame is gone: its handle is no top-level window any more (a child may reuse the address).
+  for (ui::HWND w : ui::TopLevelWindows()) EXPECT_TRUE(w != oldWindow || w == second->MainFrame()->m_hWnd);
   EXPECT_EQ(second->m_pMainWnd, second->MainFrame());
   EXPECT_EQ(second->Document(), document);
   EXPECT_EQ(second->MainFrame()->GetDocument(), document);

@@ -16,6 +16,9 @@ namespace {
 TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   TempDir dir;
   const std::string out = dir.File("run");
+  const std::string demo = std::string(MVK_SOURCE_DIR) + "/data/demo/";
+  std::string before;
+  ASSERT_TRUE(os::ReadFile(demo + "Demo.pro", before));
   const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 bash '" +
                               MVK_SOURCE_DIR + "/tools/run-demo.sh' '" + out + "' 2>&1";
   std::FILE* pipe = ::popen(command.c_str(), "r");
@@ -45,6 +48,26 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     }
   EXPECT_GT(colours.size(), 8u);
   EXPECT_GT(nonWhite, 1000);
+
+  // The demo project opened: the work bench's project-data tab shows its tree (dark text on white in
+  // the tree's area), the lock file is gone and the project file is as it was.
+  gfx::Bitmap bench;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/work-bench-1.png", bench)) << output;
+  int treeText = 0, benchChanged = 0;
+  for (int y = 70; y < 140; ++y)
+    for (int x = 40; x < 200; ++x) {
+      const gfx::COLORREF c = bench.GetPixel(x, y);
+      if (gfx::GetRValue(c) < 100 && gfx::GetGValue(c) < 100 && gfx::GetBValue(c) < 100) ++treeText;
+      if (c != picture.GetPixel(x, y)) ++benchChanged;
+    }
+  EXPECT_GT(treeText, 100);
+  EXPECT_GT(benchChanged, 100);
+  EXPECT_FALSE(os::FileExists(demo + "Demo.pr$"));
+  std::string project;
+  ASSERT_TRUE(os::ReadFile(demo + "Demo.pro", project));
+  EXPECT_NE(project.find("Wohnhaus Lindenweg 4"), std::string::npos);
+  EXPECT_EQ(project, before);
+  EXPECT_FALSE(os::FileExists(demo + "Demo.bak"));
 
   std::string hive;
   ASSERT_TRUE(os::ReadFile(out + "/registry/HKCU.reg", hive));

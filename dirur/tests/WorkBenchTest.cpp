@@ -54,7 +54,8 @@ class WorkBenchTest : public ::testing::Test {
 
 std::vector<CWbModuleItem> Items(std::initializer_list<uint32_t> ids) {
   std::vector<CWbModuleItem> items;
-  for (uint32_t id : ids) items.push_back({"Modul " + std::to_string(id) + "\nBeschreibung", id, nullptr, 0});
+  for (uint32_t id : ids)
+    items.push_back({"Modul " + std::to_string(id) + "\nBeschreibung", id, nullptr, 0, {}, nullptr});
   return items;
 }
 

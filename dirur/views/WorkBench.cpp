@@ -7,6 +7,7 @@
 #include "groundwork/Services.h"
 #include "ui/App.h"
 #include "ui/Dialog.h"
+#include "ui/Panes.h"
 #include "ui/ResourcePictures.h"
 
 #include <algorithm>
@@ -657,7 +658,8 @@ LRESULT CWorkBenchBarTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
       }
       for (int i = 0; i < visibleButtons_; ++i)
-        if (Inside(PageButtonRect(i), pt)) SetActiveTab(i);
+        if (Inside(PageButtonRect(i), pt) && SetActiveTab(i) && GetParent())
+          ui::SendMessage(GetParent()->m_hWnd, ui::AFX_WM_CHANGE_ACTIVE_TAB, static_cast<WPARAM>(i), 0);
       return 0;
     }
     case WM_MOUSEMOVE:

@@ -35,7 +35,6 @@ struct State {
   std::vector<CElement*> openElements;
   bool taskRunning = false;
   CLibraryToolBar toolBar;
-  std::vector<CViewParam> viewParams;
   std::function<bool(CElement*)> stateQuery;
   std::function<bool(uint32_t, int)> modeQuery;
   int refreshes = 0;
@@ -187,9 +186,6 @@ void ReportNothingFound() {
   GetCentralObject().OutputText(2, "Es wurden keine Fehler, Warnungen oder Hinweise gefunden.");
 }
 
-void ClearCheckLog() {
-  GetCentralObject().OutputCommand(0);
-}
 int ProjectChangeReports() {
   return S().changeReports;
 }
@@ -333,9 +329,6 @@ CLibraryToolBar& GetLibraryToolBar() {
   return S().toolBar;
 }
 
-std::vector<CViewParam>& ViewParamTable() {
-  return S().viewParams;
-}
 std::function<bool(CElement*)>& ElementStateQuery() {
   return S().stateQuery;
 }

@@ -3,6 +3,7 @@
 #include "DataTree.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProjectFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -249,6 +250,41 @@ bool CProjekt::Load(std::FILE* file) {
 CProjekt& GetProjekt() {
   static CProjekt projekt;
   return projekt;
+}
+
+}  // namespace gw
+
+namespace gw {
+
+bool ElementToNodeText(const CElement& element, const std::string& nodeName, std::string& text) {
+  CNode root(nodeName.c_str());
+  StoreElement(element, *root.AddChild("Element"));
+  return root.WriteToString(text, false, true, true, 0, ':');
+}
+
+std::unique_ptr<CElement> ElementFromNodeText(const std::string& text, std::string* nodeName) {
+  std::unique_ptr<CNode> tree;
+  if (text.empty() || TreeItems::ReadFromString(text, tree, 1) != 1 || !tree || tree->NrOfChildren() != 1 ||
+      tree->GetChild(0)->GetName() != "Element")
+    return nullptr;
+  // The node is read below a holder; its ids only have to be sound among themselves.
+  CElement holder(0, 0, "");
+  std::set<int> ids;
+  if (!LoadChildren(*tree, holder, ids) || holder.children.size() != 1) return nullptr;
+  std::unique_ptr<CElement> element = std::move(holder.children.front());
+  element->parent = nullptr;
+  // Fresh ids, so the element can join the project beside its original.
+  int next = MaxElementId();
+  std::vector<CElement*> stack{element.get()};
+  while (!stack.empty()) {
+    CElement* e = stack.back();
+    stack.pop_back();
+    if (next == INT32_MAX) return nullptr;
+    e->id = ++next;
+    for (auto& child : e->children) stack.push_back(child.get());
+  }
+  if (nodeName) *nodeName = tree->GetName();
+  return element;
 }
 
 }  // namespace gw

@@ -51,6 +51,18 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
   return out >= low && out <= high;
 }
 
+// "<control id> <x> <y>": a control and a point in its client area.
+bool ParsePlace(const std::string& text, long long& id, POINT& place) {
+  std::size_t a = text.find(' '), b = a == std::string::npos ? a : text.find(' ', a + 1);
+  long long x = 0, y = 0;
+  if (b == std::string::npos || !ParseNumber(text.substr(0, a), 0, 0xFFFF, id) ||
+      !ParseNumber(text.substr(a + 1, b - a - 1), 0, 100000, x) ||
+      !ParseNumber(text.substr(b + 1), 0, 100000, y))
+    return false;
+  place = POINT{static_cast<int>(x), static_cast<int>(y)};
+  return true;
+}
+
 HWND FindControl(HWND parent, int id) {
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (GetDlgCtrlID(child) == id && IsWindowVisible(child)) return child;
@@ -91,10 +103,12 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
     std::size_t blank = row.find(' ');
     Command c{row.substr(0, blank), blank == std::string::npos ? "" : row.substr(blank + 1), line};
     long long n = 0;
+    POINT place{};
     UINT vk = 0;
     bool ok =
         (c.verb == "key" && ParseKey(c.argument, vk)) || (c.verb == "type" && !c.argument.empty()) ||
         (c.verb == "click" && ParseNumber(c.argument, 0, 0xFFFF, n)) ||
+        (c.verb == "clickat" && ParsePlace(c.argument, n, place)) ||
         (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
         (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
         (c.verb == "picture" && !c.argument.empty() && c.argument.find_first_of("/\\") == std::string::npos &&
@@ -152,6 +166,15 @@ bool ScriptPlayer::Play(HWND modal) {
     HWND control = target ? FindControl(target, std::atoi(c.argument.c_str())) : nullptr;
     if (control)
       Click(control);
+    else
+      fail("no control " + c.argument);
+  } else if (c.verb == "clickat") {
+    long long id = 0;
+    POINT place{};
+    ParsePlace(c.argument, id, place);
+    HWND control = target ? FindControl(target, static_cast<int>(id)) : nullptr;
+    if (control)
+      ClickAt(control, place);
     else
       fail("no control " + c.argument);
   } else if (c.verb == "command") {

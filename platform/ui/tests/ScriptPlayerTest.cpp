@@ -26,8 +26,9 @@ class Recorder : public CWnd {
 };
 
 TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
-  const char* bad[] = {"jump 3",  "key",          "key NOKEY",   "click abc", "command 0",
-                       "wait -1", "picture ../x", "picture a/b", "close now", "type"};
+  const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",       "command 0",
+                       "wait -1",    "picture ../x", "picture a/b",   "close now",       "type",
+                       "clickat 42", "clickat 42 1", "clickat x 1 2", "clickat 42 1 2 3"};
   for (const char* script : bad) {
     ScriptPlayer player;
     std::string error;
@@ -65,6 +66,28 @@ TEST(ScriptPlayer, PlaysInputInTheMessageLoopAndPicturesTheWindows) {
   EXPECT_TRUE(player.Done());
   // Nothing more to play: the loop ends.
   EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), -1);
+}
+
+TEST(ScriptPlayer, ClicksAControlAtAPoint) {
+  struct Spot : CWnd {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_LBUTTONDOWN) clicks.push_back({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<std::pair<int, int>> clicks;
+  };
+  Recorder top;
+  ASSERT_TRUE(
+      top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0));
+  Spot spot;
+  ASSERT_TRUE(spot.CreateEx(0, "Spot", "", WS_CHILD | WS_VISIBLE, RECT{20, 20, 220, 120}, &top, 77));
+  SetFocus(top.m_hWnd);
+  ScriptPlayer player;
+  std::string error;
+  ASSERT_TRUE(player.Parse("clickat 77 15 80\nclickat 78 1 1\nclose\n", error)) << error;
+  EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+  EXPECT_EQ(spot.clicks, (std::vector<std::pair<int, int>>{{15, 80}}));
+  EXPECT_EQ(player.errors, (std::vector<std::string>{"line 2: no control 78 1 1"}));
 }
 
 }  // namespace

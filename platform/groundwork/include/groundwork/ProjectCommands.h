@@ -1,5 +1,7 @@
 #pragma once
 
+#include "groundwork/ProjectFile.h"  // ClearCheckLog, the view-parameter table
+
 #include "groundwork/Api.h"
 #include "groundwork/Project.h"
 #include "ui/Defs.h"
@@ -75,7 +77,6 @@ GW_API void ShowElementInView(CElement* element);
 // Notes to the user through the check log.
 GW_API void ReportProjectChange();
 GW_API void ReportNothingFound();
-GW_API void ClearCheckLog();
 GW_API int ProjectChangeReports();
 GW_API int NothingFoundReports();
 
@@ -157,14 +158,7 @@ class GW_API CLibraryToolBar {
 };
 GW_API CLibraryToolBar& GetLibraryToolBar();
 
-// The view-parameter table: which module views an element type has.
-struct GW_API CViewParam {
-  int elementType = 0;
-  uint32_t moduleId = 0;
-  std::string viewClass;
-  bool allowed = true;  // the library allows the view
-};
-GW_API std::vector<CViewParam>& ViewParamTable();
+// The view-parameter table is ProjectFile.h's.
 // The element's state query and the library's mode query (both false unless set).
 GW_API std::function<bool(CElement*)>& ElementStateQuery();
 GW_API std::function<bool(uint32_t, int)>& ModeQuery();

@@ -18,6 +18,7 @@ namespace ui {
 //   key <name or number>   press a key (RETURN, ESCAPE, TAB, SPACE, F1-F12, a letter or a digit)
 //   type <text>            type the text
 //   click <control id>     click the control of the active window
+//   clickat <id> <x> <y>   click the control at a point of its client area
 //   command <id>           send the active window the command
 //   wait <ms>              let the time pass, messages and timers running
 //   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png

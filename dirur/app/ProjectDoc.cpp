@@ -1,0 +1,424 @@
+#include "ProjectDoc.h"
+
+#include "App.h"
+#include "Desktop.h"
+#include "MainFrame.h"
+#include "ModuleTabWnd.h"
+#include "Shell.h"
+#include "VorlagenDlg.h"
+#include "WorkBenchBar.h"
+#include "groundwork/Groundwork.h"
+#include "groundwork/ProjectFile.h"
+#include "groundwork/Projekt.h"
+#include "os/CodePage.h"
+#include "os/FileSystem.h"
+#include "os/MessageBox.h"
+#include "ui/Dialog.h"
+#include "ui/FileDialog.h"
+
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace dirur {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string DocumentExtension() {
+  const std::string& ext = GetDesktopShell().projectExtension;
+  return ext.empty() ? std::string(".pro") : ext;
+}
+
+bool HasMainWindow() {
+  CMarvekZYApp* app = GetApp();
+  return app && app->m_pMainWnd && GetDesktopShell().mainWindow == app->m_pMainWnd;
+}
+
+// The name of a project cut before the first character that cannot be part of a file name.
+std::string CutName(const std::string& name, const char* stops) {
+  return name.substr(0, std::min(name.size(), name.find_first_of(stops)));
+}
+
+bool SameFile(const std::string& path, uint64_t inode, uint64_t device) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_ino == inode && st.st_dev == device;
+}
+
+// A copy of a file under another name, the content only.
+bool CopyFile(const std::string& from, const std::string& to) {
+  std::string content;
+  return os::ReadFile(from, content) && os::WriteFileAtomic(to, content);
+}
+
+}  // namespace
+
+std::optional<std::string>& PendingListImport() {
+  static std::optional<std::string> folder;
+  return folder;
+}
+
+std::optional<std::string>& PendingFolderImport() {
+  static std::optional<std::string> folder;
+  return folder;
+}
+
+CMarvekZYDoc::CMarvekZYDoc() {
+  gw::GetProjekt().SetDocument(this);
+}
+
+CMarvekZYDoc::~CMarvekZYDoc() {
+  ReleaseLock();
+  if (gw::GetProjekt().GetDocument() == this) gw::GetProjekt().SetDocument(nullptr);
+}
+
+gw::CElement* CMarvekZYDoc::RecoveryElement() const {
+  if (!m_recoveryElementId) return nullptr;
+  for (auto& e : gw::GetProjekt().Root(gw::CProjekt::kRecovery).children)
+    if (e->id == m_recoveryElementId && e->kind == gw::kRecoveryElementType) return e.get();
+  return nullptr;
+}
+
+void CMarvekZYDoc::SetTitle(const std::string& text) {
+  title = text;
+  gw::SetProjectName(text);
+  if (HasMainWindow()) GetDesktopShell().documentTitle = text;
+}
+
+void CMarvekZYDoc::SetPathName(const std::string& newPath, bool addToRecent) {
+  if (newPath.empty()) {
+    SetModifiedFlag(false);
+    path.clear();
+    gw::SetProjectPath("");
+    return;
+  }
+  path = os::ResolvePath(newPath);
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  SetTitle(name);
+  gw::SetProjectPath(path);
+  GetDesktopShell().documentPath = path;
+  if (addToRecent) {
+    auto& recent = GetDesktopShell().recentFiles;
+    std::erase(recent, path);
+    recent.insert(recent.begin(), path);
+  }
+  gw::StoreProjectFileStatus(path);
+  GetWorkBench().UpdateProjectCaptions();
+}
+
+void CMarvekZYDoc::SetModifiedFlag(bool modified) {
+  ++m_nChangeCount;
+  modified_ = modified;
+  gw::GetCentralObject().Project().SetModifiedFlag(modified);
+}
+
+std::string CMarvekZYDoc::LockFileName(const std::string& projectFile) {
+  if (projectFile.empty()) return {};
+  std::string lock = projectFile;
+  lock.back() = '$';
+  return lock;
+}
+
+std::string CMarvekZYDoc::LockFileBytes(const std::string& user) {
+  std::string bytes("\xFF\xFE", 2);
+  for (char16_t unit : os::Utf8ToUtf16(user)) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  bytes.append(2, '\0');
+  return bytes;
+}
+
+std::string CMarvekZYDoc::ReadLockText(const std::string& lockFile) {
+  std::string bytes;
+  // An unreadable lock file names nobody.
+  if (!os::ReadFile(lockFile, bytes)) return {};
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    std::u16string text;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8));
+      if (unit == 0) break;
+      text += unit;
+    }
+    return os::Utf16ToUtf8(text);
+  }
+  bytes = bytes.substr(0, bytes.find('\0'));
+  return os::ToUtf8(bytes, os::kAnsiCodePage);
+}
+
+std::string CMarvekZYDoc::UserName() {
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name) return pw->pw_name;
+  char name[512] = {};
+  if (::getlogin_r(name, sizeof name) == 0 && *name) return name;
+  return gw::GetLibraryUserName();
+}
+
+std::string CMarvekZYDoc::BackupName(const std::string& projectFile) {
+  const std::string ext = Lower(DocumentExtension());
+  const std::size_t at = Lower(projectFile).rfind(ext);
+  if (at == std::string::npos) return {};
+  return projectFile.substr(0, at + 1) + "bak";
+}
+
+bool CMarvekZYDoc::WriteLock(const std::string& projectFile) {
+  const std::string lockPath = LockFileName(projectFile);
+  if (m_bLockHeld && m_strLockFile == lockPath) return lock_.Write(LockFileBytes(UserName()));
+  os::FileLock lock;
+  if (lock.TryLock(lockPath, true) != os::FileLock::kTaken || !lock.Write(LockFileBytes(UserName())))
+    return false;
+  struct stat st {};
+  if (::stat(lock.Path().c_str(), &st) != 0) return false;
+  ReleaseLock();
+  lock_ = std::move(lock);
+  lockInode_ = st.st_ino;
+  lockDevice_ = st.st_dev;
+  m_strLockFile = lockPath;
+  m_bLockHeld = true;
+  return true;
+}
+
+void CMarvekZYDoc::ReleaseLock() {
+  if (m_bLockHeld && lock_.Held()) {
+    // A lock file taken over by someone else since stays.
+    lock_.Release(SameFile(lock_.Path(), lockInode_, lockDevice_));
+  }
+  m_strLockFile.clear();
+  m_bLockHeld = false;
+}
+
+void CMarvekZYDoc::ReportLoadFailure(const std::string& file, const std::string& detail) {
+  std::string text = detail.empty() ? ui::AfxLoadFrameworkString(61697) : detail;
+  if (!file.empty()) text = file + "\n" + text;
+  os::AfxMessageBox(text, os::MB_OK | os::MB_ICONEXCLAMATION);
+}
+
+void CMarvekZYDoc::DeleteContents() {
+  StoreRecoveryCopy();
+  gw::BeginProjectUpdate();
+  gw::GetProjekt().Empty();
+  // The recovery copies outlive the project they were made of.
+  if (HasMainWindow()) {
+    CWorkBenchBar& bench = GetWorkBench();
+    ++bench.m_nBusy;
+    gw::ClearCheckLog();
+    if (CMarvekZYApp* app = GetApp()) app->DropProjectWatch();
+    modified_ = false;
+    bench.ResetModules();
+    --bench.m_nBusy;
+    GetShell().currentElement = nullptr;
+    bench.RefreshAllTrees();
+  }
+  gw::EndProjectUpdate();
+}
+
+bool CMarvekZYDoc::OnNewDocument(const std::string& untitled) {
+  gw::GetProjekt().SetDocument(this);
+  if (HasMainWindow()) {
+    GetWorkBench().ResetModules();
+    GetWorkBench().ShowModuleOverview();
+  }
+  // A legacy import that fails makes no new document: the open project stays as it is.
+  const std::optional<std::string> listFolder = std::exchange(PendingListImport(), std::nullopt);
+  const std::optional<std::string> singleFolder = std::exchange(PendingFolderImport(), std::nullopt);
+  if (listFolder && !gw::ImportProjectList(*listFolder)) return false;
+  if (!listFolder && singleFolder && !gw::ImportProjectFolder(*singleFolder)) return false;
+  DeleteContents();
+  ReleaseLock();
+  modified_ = false;
+  path.clear();
+  gw::SetProjectPath("");
+  if (!untitled.empty()) SetTitle(untitled);
+  if (listFolder || singleFolder) {
+    SetTitle(CutName(gw::GetProjectName(), "#%;/\\\r\n"));
+  } else {
+    // Without a main window only a template chosen beforehand counts: no dialog.
+    if (GetDesktopShell().pendingTemplatePath.empty() && !HasMainWindow()) return true;
+    const std::string templatePath = TakeNewProjectTemplate();
+    if (!templatePath.empty()) LoadTemplateFile(templatePath);
+  }
+  ReleaseLock();
+  GetWorkBench().UpdateProjectCaptions();
+  return true;
+}
+
+bool CMarvekZYDoc::LoadTemplateFile(const std::string& templatePath) {
+  std::FILE* file = os::OpenFile(templatePath, "rb");
+  if (!file) {
+    char text[2048];
+    std::snprintf(text, sizeof text,
+                  Tr("Datei <%s> konnte nicht geöffnet werden!\nIst möglicherweise schreibgeschützt oder "
+                     "beschädigt.")
+                      .c_str(),
+                  templatePath.c_str());
+    os::AfxMessageBox(text, os::MB_OK);
+    return false;
+  }
+  const bool ok = gw::LoadProjectTemplate(file);
+  std::fclose(file);
+  // A damaged template leaves the new project empty.
+  if (!ok) gw::GetProjekt().Empty();
+  modified_ = false;
+  return ok;
+}
+
+bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
+  replaced_ = false;
+  if (file.empty()) return false;
+  std::FILE* stream = os::OpenFile(file, "rb");
+  if (!stream) {
+    ReportLoadFailure(file, {});
+    return false;
+  }
+  // Nobody writes the file while it is read.
+  ::flock(::fileno(stream), LOCK_SH);
+  replaced_ = true;
+  DeleteContents();
+  // The project being replaced gives up its lock.
+  ReleaseLock();
+  modified_ = true;
+  gw::GetProjekt().SetDocument(this);
+  const bool loaded = gw::GetProjekt().Load(stream);
+  std::fclose(stream);
+  if (!loaded) {
+    gw::GetProjekt().Empty();
+    DeleteContents();
+    modified_ = false;
+    os::AfxMessageBox(Tr("Ladefehler"), os::MB_OK | os::MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!WriteLock(os::ResolvePath(file))) ReportLoadFailure(LockFileName(os::ResolvePath(file)), {});
+  modified_ = false;
+  return true;
+}
+
+bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
+  const std::string target = os::ResolvePath(file);
+  std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
+  // The project goes into a temporary file beside the target first.
+  std::string temp = folder + ".~" + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  bool ok = false;
+  if (fd >= 0) {
+    if (std::FILE* stream = ::fdopen(fd, "wb")) {
+      ok = storeProject ? storeProject(stream) : gw::GetProjekt().Store(stream);
+      ok = ok && std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
+      ok = std::fclose(stream) == 0 && ok;
+    } else {
+      ::close(fd);
+    }
+    ::chmod(temp.c_str(), 0644);
+  }
+  if (ok) {
+    // The old file (not empty) becomes the backup: first under a temporary name, so a failure
+    // leaves the old backup as it was.
+    const std::string backup = BackupName(target);
+    os::FileStatus status;
+    if (!backup.empty() && os::GetFileStatus(target, status) && status.size > 0) {
+      const std::string backupTemp = backup + ".~new";
+      ::unlink(backupTemp.c_str());
+      ok = (::link(target.c_str(), backupTemp.c_str()) == 0 || CopyFile(target, backupTemp)) &&
+           std::rename(backupTemp.c_str(), backup.c_str()) == 0;
+      if (!ok) ::unlink(backupTemp.c_str());
+    }
+  }
+  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+  if (fd >= 0 && !ok) ::unlink(temp.c_str());
+  if (ok && !WriteLock(target)) ok = false;
+  if (!ok)
+    os::AfxMessageBox(ui::AfxLoadFrameworkString(61698), os::MB_OK | os::MB_ICONEXCLAMATION);
+  else
+    modified_ = false;
+  gw::StoreProjectFileStatus(target);
+  return ok;
+}
+
+bool CMarvekZYDoc::DoSave(const std::string* file, bool replace) {
+  std::string name = file ? *file : path;
+  if (name.empty()) {
+    if (replace && path.empty()) {
+      name = CutName(title, " #%;/\\");
+      if (!name.empty()) name += DocumentExtension();
+    }
+    std::string chosen = name;
+    if (!PromptProjectFileName(chosen, replace ? 61441 : 61444, false)) return false;
+    name = chosen;
+  }
+  if (!OnSaveDocument(name)) return false;
+  if (replace) SetPathName(name, true);
+  return true;
+}
+
+bool CMarvekZYDoc::DoFileSave() {
+  return DoSave(path.empty() ? nullptr : &path, true);
+}
+
+bool CMarvekZYDoc::SaveModified() {
+  if (!IsModified()) return true;
+  std::string name = !path.empty() ? path : !title.empty() ? title : Tr("Unbenannt");
+  std::string prompt = ui::AfxLoadFrameworkString(61699);
+  if (std::size_t at = prompt.find("%1"); at != std::string::npos) prompt.replace(at, 2, name);
+  const int answer = os::AfxMessageBox(prompt, os::MB_YESNOCANCEL | os::MB_ICONEXCLAMATION);
+  if (answer == os::IDCANCEL) return false;
+  if (answer == os::IDYES) return DoFileSave();
+  return true;
+}
+
+bool CMarvekZYDoc::StoreRecoveryCopy() {
+  if (path.empty() || m_nChangeCount == 0) return false;
+  gw::CElement* element = RecoveryElement();
+  if (!element) {
+    element = gw::CreateRecoveryElement(path);
+    if (!element) return false;
+    m_recoveryElementId = element->id;
+    gw::NumberRecoveryEntries(*element);
+  }
+  if (!gw::StoreRecoveryCopyOf(*element)) return false;
+  m_nChangeCount = 0;
+  return true;
+}
+
+void CMarvekZYDoc::MakeEmpty() {
+  DeleteContents();
+  ReleaseLock();
+  modified_ = false;
+  path.clear();
+  gw::SetProjectPath("");
+  std::string untitled = Tr("unbenannt");
+  if (CMarvekZYApp* app = GetApp(); app && app->Template())
+    app->Template()->GetDocString(untitled, CZySingleDocTemplate::docName);
+  SetTitle(untitled);
+  GetWorkBench().UpdateProjectCaptions();
+}
+
+void CMarvekZYDoc::OnCloseDocument() {
+  ReleaseLock();
+}
+
+bool CMarvekZYDoc::OnCmdMsg(unsigned id) {
+  if (id != 57603 && id != 57604 && id != 32844) return false;
+  CShell& shell = GetShell();
+  // The shown form's data first; without a form or with refused data nothing is saved.
+  if (!shell.moduleTabWindow || !shell.moduleTabWindow->GetActiveView()) return true;
+  if (shell.takeFormData && !shell.takeFormData()) return true;
+  if (std::string folder = gw::GetProjectFolder(); !folder.empty()) (void)::chdir(folder.c_str());
+  if (id == 57603)
+    DoFileSave();
+  else
+    DoSave(nullptr, true);
+  return true;
+}
+
+}  // namespace dirur

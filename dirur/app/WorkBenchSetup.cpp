@@ -1,0 +1,256 @@
+#include "WorkBenchSetup.h"
+
+#include "App.h"
+#include "MainFrame.h"
+#include "ModuleTabWnd.h"
+#include "ProjectDoc.h"
+#include "Shell.h"
+#include "WorkBenchBar.h"
+#include "groundwork/Groundwork.h"
+#include "groundwork/Modules.h"
+#include "groundwork/ProjectFile.h"
+#include "groundwork/Projekt.h"
+#include "os/FileSystem.h"
+#include "os/MessageBox.h"
+#include "ui/App.h"
+
+#include <cstdio>
+
+namespace dirur {
+
+namespace {
+constexpr int kWorkBenchWidth = 200;
+constexpr UINT kContextHelpId = 0x6E0000;
+
+void AddTab(const std::string& caption, const char* viewClass, gw::CElement* root, uint32_t key, bool start,
+            int32_t visibility) {
+  auto info = std::make_unique<CWorkBenchTabInfo>();
+  info->caption = caption;
+  info->viewClass = viewClass ? viewClass : "";
+  info->root = root;
+  info->key = key;
+  info->startFlag = start;
+  info->visibility = visibility;
+  GetWorkBench().AddTab(std::move(info));
+}
+}  // namespace
+
+bool CreateWorkBench(CMainFrame& frame) {
+  CWorkBenchBar& bench = GetWorkBench();
+  bench.DestroyPane();
+  bench.SetCaptionFollowsTab(true);
+  if (!bench.CreatePane(&frame, Tr("Berechnungsauswahl"), RECT{0, 0, kWorkBenchWidth, 800},
+                        CWorkBenchBar::kPaneId))
+    return false;
+  ui::SetWindowContextHelpId(bench.m_hWnd, kContextHelpId);
+  gw::CProjekt& projekt = gw::GetProjekt();
+  // The library's default visibility of a tree tab: shown.
+  constexpr int32_t kLibraryDefault = 1;
+  AddTab(Tr("Startseite"), "CWorkBenchPaneMU", nullptr, 0, true, -1);
+  AddTab(Tr("Projektdaten"), nullptr, &projekt.Root(gw::CProjekt::kBuilding), 1, true, kLibraryDefault);
+  AddTab(Tr("Gebäudestruktur"), nullptr, &projekt.Root(gw::CProjekt::kBuilding), 4, false, kLibraryDefault);
+  AddTab(Tr("Strangansicht"), nullptr, &projekt.Root(gw::CProjekt::kRiser), 8, false, kLibraryDefault);
+  AddTab(Tr("Stammtabellen"), nullptr, &projekt.Root(gw::CProjekt::kMasterTables), 4096, false, -1);
+  AddTab(Tr("Wiederherstellung"), nullptr, &projekt.Root(gw::CProjekt::kRecovery), 8192, false, 0);
+  bench.SetWindowText("");
+  return true;
+}
+
+int LayoutWorkBench(CMainFrame&, int top, int bottom) {
+  CWorkBenchBar& bench = GetWorkBench();
+  if (!bench.m_hWnd) return 0;
+  ui::MoveWindow(bench.m_hWnd, 0, top, kWorkBenchWidth, std::max(0, bottom - top));
+  return kWorkBenchWidth;
+}
+
+CWbModuleItem& MasterDataModuleItem() {
+  static CWbModuleItem item = [] {
+    CWbModuleItem i;
+    i.caption = Tr("Stammdaten") + "\n" + Tr("Baustoffe/Variablen");
+    i.shortName = Tr("Stammdaten");
+    i.moduleId = 65696;
+    i.element = &gw::GetProjekt().Root(gw::CProjekt::kMasterTables);
+    return i;
+  }();
+  return item;
+}
+
+bool IsRecoveryTabCommandEnabled() {
+  return gw::CountRecoveryElements() > 0;
+}
+
+bool IsRecoveryTabChecked() {
+  return GetWorkBench().IsTabVisible(8192);
+}
+
+namespace {
+
+void ToggleRecoveryTab() {
+  CWorkBenchBar& bench = GetWorkBench();
+  const int index = bench.FindTab(8192);
+  if (index >= 0 && bench.GetActiveTab() == index && bench.IsTabVisible(8192)) {
+    bench.ChangeTabVisibility(8192, false);
+  } else {
+    bench.ChangeTabVisibility(8192, true);
+    bench.ActivateTab(bench.FindTab(8192));
+  }
+}
+
+std::string ProgramErrorText(uint32_t address, uint32_t code) {
+  char middle[128];
+  std::snprintf(middle, sizeof middle, Tr("Adr-(Exc)  0x%08X-(0x%08X).\n").c_str(), address, code);
+  return Tr("In der Werkraum ist ein unerwarteter Programmfehler aufgetreten.\nDas Programm wird jetzt "
+            "beendet.\n\nHinweis für den Support:\n") +
+         middle + Tr("Das Projekt wurde automatisch gesichert");
+}
+
+}  // namespace
+
+bool RunGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+    return true;
+  } catch (...) {
+  }
+  // The open project goes to the crash copy that the next start opens.
+  std::string text;
+  if (gw::GetProjekt().StoreToText(text)) {
+    const std::string path = gw::GetRecoveryFolder() + "ExceptionBackup.pro";
+    if (os::WriteFileAtomic(path, text))
+      if (ui::CWinApp* app = ui::AfxGetApp()) app->WriteProfileString("Settings", "ExceptionBackup", path);
+  }
+  if (ui::CWnd* main = ui::AfxGetMainWnd(); main && main->m_hWnd)
+    ui::PostMessage(main->m_hWnd, kMsgProgramError, 0, static_cast<LPARAM>(kProgramErrorCode));
+  return false;
+}
+
+bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  CMarvekZYApp* app = GetApp();
+  switch (message) {
+    case ui::WM_TIMER:
+      // A hidden or minimised frame does not advance the auto-save count.
+      if (wParam != CMainFrame::kAutoSaveTimer || frame.IsWindowVisible()) return false;
+      result = 0;
+      return true;
+    case kMsgAutoSaveDue: {
+      static bool busy = false;
+      if (!busy) {
+        busy = true;
+        if (auto* document = static_cast<CMarvekZYDoc*>(gw::GetProjekt().GetDocument()))
+          RunGuarded([&] { document->StoreRecoveryCopy(); });
+        busy = false;
+      }
+      result = 0;
+      return true;
+    }
+    case kMsgProgramError: {
+      const uint32_t code = static_cast<uint32_t>(lParam);
+      if (app) app->WriteProfileInt("Settings", "lastException", static_cast<int>(code));
+      os::AfxMessageBox(ProgramErrorText(static_cast<uint32_t>(wParam), code),
+                        os::MB_OK | os::MB_ICONINFORMATION);
+      if (IModuleTabWindow* tabs = GetShell().moduleTabWindow) tabs->ShowViewClass("CNoView");
+      ui::PostMessage(frame.m_hWnd, ui::WM_CLOSE, 0, 0);
+      result = 0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void RegisterDocumentCommands(CMainFrame& frame) {
+  frame.RegisterCommand(kCmdRecoveryTab, {[] {
+                                            if (IsRecoveryTabCommandEnabled()) ToggleRecoveryTab();
+                                          },
+                                          [](CFrameCmdUI& c) {
+                                            c.Enable(IsRecoveryTabCommandEnabled());
+                                            c.SetCheck(IsRecoveryTabChecked() ? 1 : 0);
+                                          }});
+  frame.RegisterCommand(CMarvekZYApp::kCmdOpen, {[] {
+                                                   if (CMarvekZYApp* app = GetApp()) app->OnFileOpen();
+                                                   gw::RefreshProjectViews();
+                                                 },
+                                                 [](CFrameCmdUI& c) { c.Enable(true); }});
+  for (UINT id : {57603u, 57604u, 32844u})
+    frame.RegisterCommand(id, {[&frame, id] {
+                                 if (CMarvekZYDoc* document = frame.GetDocument()) document->OnCmdMsg(id);
+                               },
+                               {}});
+  frame.RegisterCommand(CWorkBenchBar::kCmdCopy, {[] { GetWorkBench().CopyElement(); }, {}});
+  frame.RegisterCommand(CWorkBenchBar::kCmdPaste, {[] { GetWorkBench().PasteElement(); }, {}});
+}
+
+bool HandleWorkBenchCommand(UINT id, int code, void* extra, BOOL& answer) {
+  CWorkBenchBar& bench = GetWorkBench();
+  const bool hasMain = ui::AfxGetMainWnd() != nullptr;
+  auto* request = static_cast<CWorkBenchRequest*>(extra);
+  switch (id) {
+    case 1730:
+      answer = hasMain ? bench.SetModuleActive(static_cast<uint32_t>(code), extra != nullptr) : FALSE;
+      return true;
+    case 1734:
+      if (request && request->element)
+        if (gw::CElementTreeCtrl* tree = bench.GetTreeOf(request->element)) {
+          if (tree->FindItem(request->element) < 0) bench.RefreshAllTrees();
+          tree->SelectItemOf(request->element);
+        }
+      answer = TRUE;
+      return true;
+    case 1735:
+      if (!hasMain) {
+        answer = FALSE;
+        return true;
+      }
+      if (request) request->tree = bench.GetTreeForRoot(request->element);
+      answer = TRUE;
+      return true;
+    case 1736:
+      if (request) bench.FillTree(request->tree, request->element, -1, true);
+      answer = TRUE;
+      return true;
+    case 1740: {
+      answer = FALSE;
+      auto* record = static_cast<CSelectionRequestRecord*>(extra);
+      if (!record) return true;
+      gw::CElement* element =
+          record->elementKey ? gw::GetCentralObject().Project().Find(record->elementKey) : nullptr;
+      if (record->pagePosition >= 0) {
+        if (record->pagePosition > 0 && element) bench.SelectElement(element, record->viewKind);
+        return true;
+      }
+      GetShell().currentModule = static_cast<int>(record->moduleId);
+      if (!element && bench.CurrentModule()) element = bench.CurrentModule()->element;
+      if (!element) {
+        bench.ShowModuleOverview();
+        return true;
+      }
+      bench.SelectElement(element, record->viewKind);
+      if (IModuleTabWindow* tabs = GetShell().moduleTabWindow)
+        if (ui::CWnd* view = tabs->GetActiveView(); view && view->m_hWnd)
+          ui::SendMessage(view->m_hWnd, 1442, reinterpret_cast<WPARAM>(record), 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool CMarvekZYApp::StartWorkBench() {
+  CWorkBenchBar& bench = GetWorkBench();
+  // Step 30: the overview and the project data shown.
+  bench.ChangeTabVisibility(0, true);
+  bench.ActivateTab(-1);
+  bench.ActivateTab(0);
+  bench.ChangeTabVisibility(1, true);
+  // Step 31: the crash marker.
+  const int last = GetProfileInt("Settings", "lastException", 0);
+  WriteProfileInt("Settings", "lastException", 0);
+  bench.UpdateVisibleTabCount();
+  if (last != 0) {
+    bench.ChangeTabVisibility(8192, true);
+    bench.ActivateTab(bench.FindTab(8192));
+  }
+  return last != 0;
+}
+
+}  // namespace dirur

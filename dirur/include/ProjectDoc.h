@@ -1,0 +1,94 @@
+#pragma once
+
+#include "groundwork/Project.h"
+#include "groundwork/ViewDocument.h"
+#include "os/FileLock.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace dirur {
+
+// The project document: binds the project library's project to a ".pro" file, keeps the lock file
+// beside it, a backup of the previous file and the recovery copies.
+class CMarvekZYDoc : public gw::CDocument {
+ public:
+  CMarvekZYDoc();
+  ~CMarvekZYDoc();
+
+  bool m_bLockHeld = false;
+  std::string m_strLockFile;
+  int32_t m_nChangeCount = 0;
+  // The recovery element, kept by id: the project may be emptied under it.
+  int m_recoveryElementId = 0;
+  gw::CElement* RecoveryElement() const;
+
+  std::string title;
+  std::string path;
+
+  // The project library's store; tests put a failing one in.
+  std::function<bool(std::FILE*)> storeProject;
+
+  const std::string& GetPathName() const { return path; }
+  const std::string& GetTitle() const { return title; }
+  void SetTitle(const std::string& text);
+  void SetPathName(const std::string& newPath, bool addToRecent = true);
+  bool IsModified() const { return modified_; }
+  void SetModifiedFlag(bool modified = true);
+
+  void DeleteContents();
+  // A new project: from a pending import folder, a pending template, the template dialog, or empty.
+  bool OnNewDocument(const std::string& untitled = {});
+  bool OnOpenDocument(const std::string& file);
+  bool OnSaveDocument(const std::string& file);
+  // With a path that path; without, the document's, asking for one when there is none.
+  bool DoSave(const std::string* file, bool replace = true);
+  bool DoFileSave();
+  bool SaveModified();
+  // Stores a recovery copy when the project has a path and counted changes.
+  bool StoreRecoveryCopy();
+  // A new empty project without template (after a failed open).
+  void MakeEmpty();
+  // Whether the last OnOpenDocument gave up the project it had.
+  bool ReplacedOnOpen() const { return replaced_; }
+  // Ends the document: the lock file goes.
+  void OnCloseDocument();
+
+  // The document commands 57603 (save), 57604 (save as) and 32844.
+  bool OnCmdMsg(unsigned id);
+  // Opens the template and loads it; false (with the message) when it cannot be read.
+  bool LoadTemplateFile(const std::string& templatePath);
+
+  // The lock file of a project file: its last character replaced by "$".
+  static std::string LockFileName(const std::string& projectFile);
+  // The lock file's bytes for a user: FF FE, the name in UTF-16LE, 00 00.
+  static std::string LockFileBytes(const std::string& user);
+  // The text of a lock file: UTF-16LE after FF FE, else 8-bit text in the system code page.
+  static std::string ReadLockText(const std::string& lockFile);
+  // The user working on a project: the login name, else the library's.
+  static std::string UserName();
+  // The backup name ("" when the path has no document extension).
+  static std::string BackupName(const std::string& projectFile);
+
+ private:
+  bool WriteLock(const std::string& projectFile);
+  void ReleaseLock();
+  void ReportLoadFailure(const std::string& file, const std::string& detail);
+  bool modified_ = false;
+  bool replaced_ = false;
+  os::FileLock lock_;
+  uint64_t lockInode_ = 0;
+  uint64_t lockDevice_ = 0;
+};
+
+// The folders waiting for the next new project's import (cleared when taken).
+std::optional<std::string>& PendingListImport();
+std::optional<std::string>& PendingFolderImport();
+
+// The file dialog for projects; true with the chosen path when the user confirmed.
+bool PromptProjectFileName(std::string& path, unsigned titleId, bool open, unsigned extraFlags = 0);
+
+}  // namespace dirur

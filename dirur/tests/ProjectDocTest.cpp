@@ -1,0 +1,466 @@
+#include "AppFixture.h"
+#include "Desktop.h"
+#include "MainFrame.h"
+#include "ProjectDoc.h"
+#include "WorkBenchBar.h"
+#include "WorkBenchSetup.h"
+#include "groundwork/ProjectFile.h"
+#include "os/Clock.h"
+#include "os/FileLock.h"
+#include "os/FileSystem.h"
+#include "ui/FileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace dirur::test {
+namespace {
+
+std::string Read(const std::string& path) {
+  std::string text;
+  os::ReadFile(path, text);
+  return text;
+}
+
+void AddHouse() {
+  gw::GetProjekt().Empty();
+  gw::CProject& building = gw::GetCentralObject().Project();
+  building.AddElement(0, 1, 4500, "Haus");
+  building.AddElement(1, 2, 4501, "EG");
+}
+
+// A document without a main window, projects in a folder of their own.
+class ProjectDocTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+    GetDesktopShell() = CDesktopShell{};
+    gw::GetCentralObject().NewProject();
+    gw::GetProjekt().Empty();
+    GetWorkBench().Reset();
+    doc = std::make_unique<CMarvekZYDoc>();
+  }
+  void TearDown() override {
+    doc.reset();
+    gw::GetProjekt().Empty();
+    unsetenv("XDG_DATA_HOME");
+  }
+  // A saved project file holding the house.
+  std::string SavedHouse(const std::string& name) {
+    AddHouse();
+    const std::string path = dir.File(name);
+    CMarvekZYDoc other;
+    EXPECT_TRUE(other.OnSaveDocument(path));
+    other.OnCloseDocument();
+    gw::GetProjekt().SetDocument(doc.get());
+    return path;
+  }
+  TempDir dir;
+  os::RecordingMessageBoxHost boxes;
+  std::unique_ptr<CMarvekZYDoc> doc;
+};
+
+TEST_F(ProjectDocTest, LockFileNamesTheUserAndGoesWithTheProject) {
+  const std::string path = SavedHouse("Haus.pro");
+  gw::GetProjekt().Empty();
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  EXPECT_EQ(gw::GetCentralObject().Project().Find(2)->name, "EG");
+  const std::string lock = dir.File("Haus.pr$");
+  EXPECT_EQ(doc->m_strLockFile, lock);
+  EXPECT_EQ(Read(lock), CMarvekZYDoc::LockFileBytes(CMarvekZYDoc::UserName()));
+  const std::string bytes = CMarvekZYDoc::LockFileBytes("Jö");
+  EXPECT_EQ(bytes, std::string("\xFF\xFEJ\0\xF6\0\0\0", 8));
+  EXPECT_EQ(CMarvekZYDoc::ReadLockText(lock), CMarvekZYDoc::UserName());
+  doc->OnCloseDocument();
+  EXPECT_FALSE(os::FileExists(lock));
+}
+
+TEST_F(ProjectDocTest, FailedOpenKeepsTheLockAndSaveAsMovesIt) {
+  const std::string path = SavedHouse("Haus.pro");
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  doc->SetPathName(path, false);
+  EXPECT_FALSE(doc->OnOpenDocument(dir.File("Fehlt.pro")));
+  EXPECT_FALSE(doc->ReplacedOnOpen());
+  EXPECT_TRUE(os::FileExists(dir.File("Haus.pr$")));
+  EXPECT_NE(gw::GetCentralObject().Project().Find(2), nullptr);
+  const std::string copy = dir.File("Kopie.pro");
+  ASSERT_TRUE(doc->DoSave(&copy, true));
+  EXPECT_EQ(doc->GetPathName(), copy);
+  EXPECT_FALSE(os::FileExists(dir.File("Haus.pr$")));
+  EXPECT_TRUE(os::FileExists(dir.File("Kopie.pr$")));
+  EXPECT_EQ(doc->m_strLockFile, dir.File("Kopie.pr$"));
+}
+
+TEST_F(ProjectDocTest, ClosingAModifiedProjectAsksToSave) {
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_TRUE(boxes.boxes.empty());
+  doc->SetTitle("Villa");
+  doc->SetModifiedFlag(true);
+  boxes.Answer(os::IDCANCEL);
+  EXPECT_FALSE(doc->SaveModified());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Sollen die Änderungen in Villa gespeichert werden?");
+  boxes.Answer(os::IDNO);
+  EXPECT_TRUE(doc->SaveModified());
+}
+
+TEST_F(ProjectDocTest, LockTakenOverByAnotherUserStays) {
+  const std::string path = SavedHouse("Haus.pro");
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  const std::string lock = dir.File("Haus.pr$");
+  std::filesystem::remove(lock);
+  std::ofstream(lock, std::ios::binary) << "Anna";
+  doc.reset();
+  EXPECT_EQ(Read(lock), "Anna");
+}
+
+TEST_F(ProjectDocTest, LockFilesOfAnyBytesReadWithoutCrashing) {
+  const struct {
+    std::string bytes, text;
+  } cases[] = {
+      {"Bernd\0zz", "Bernd"},
+      {std::string("\xFF\xFE", 2), ""},
+      {std::string("\xFF\xFE"
+                   "A",
+                   3),
+       ""},
+      {std::string("\xFF\xFE"
+                   "A\0B\0",
+                   6),
+       "AB"},
+      {"M\xFCller", "Müller"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir.File("x.pr$"), std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(CMarvekZYDoc::ReadLockText(dir.File("x.pr$")), c.text);
+  }
+  EXPECT_EQ(CMarvekZYDoc::ReadLockText(dir.File("missing.pr$")), "");
+}
+
+TEST_F(ProjectDocTest, SavingKeepsTheOldFileAsBackup) {
+  std::filesystem::create_directories(dir.File("Alt.pro"));
+  const std::string path = dir.File("Alt.pro/Haus.pro");
+  AddHouse();
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  EXPECT_FALSE(os::FileExists(dir.File("Alt.pro/Haus.bak")));
+  const std::string first = Read(path);
+  gw::GetCentralObject().Project().AddElement(1, 3, 4501, "OG");
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  EXPECT_EQ(Read(dir.File("Alt.pro/Haus.bak")), first);
+  EXPECT_NE(Read(path), first);
+  EXPECT_TRUE(os::FileExists(dir.File("Alt.pro/Haus.pr$")));
+  // Nothing else is left in the folder.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.File("Alt.pro"))) files += e.is_regular_file();
+  EXPECT_EQ(files, 3);
+  // A file of length 0 and a path without the extension get no backup.
+  std::ofstream(dir.File("Leer.pro")) << "";
+  ASSERT_TRUE(doc->OnSaveDocument(dir.File("Leer.pro")));
+  EXPECT_FALSE(os::FileExists(dir.File("Leer.bak")));
+  std::ofstream(dir.File("Haus.txt")) << "alt";
+  ASSERT_TRUE(doc->OnSaveDocument(dir.File("Haus.txt")));
+  EXPECT_EQ(CMarvekZYDoc::BackupName(dir.File("Haus.txt")), "");
+  EXPECT_EQ(CMarvekZYDoc::BackupName("/a/Alt.PRO/Haus.Pro"), "/a/Alt.PRO/Haus.bak");
+}
+
+TEST_F(ProjectDocTest, FailedStoreLeavesProjectAndBackupAsTheyWere) {
+  const std::string path = dir.File("Haus.pro");
+  AddHouse();
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  ASSERT_TRUE(doc->OnSaveDocument(path));
+  const std::string project = Read(path), backup = Read(dir.File("Haus.bak"));
+  const std::string lock = doc->m_strLockFile;
+  doc->storeProject = [](std::FILE* f) {
+    std::fputs("halb", f);
+    return false;
+  };
+  EXPECT_FALSE(doc->OnSaveDocument(path));
+  EXPECT_EQ(Read(path), project);
+  EXPECT_EQ(Read(dir.File("Haus.bak")), backup);
+  EXPECT_EQ(doc->m_strLockFile, lock);
+  EXPECT_TRUE(os::FileExists(lock));
+  int files = 0;
+  for (auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(dir.File("Haus.pro")).parent_path()))
+    files += e.is_regular_file();
+  EXPECT_EQ(files, 3);
+  ASSERT_FALSE(boxes.boxes.empty());
+  EXPECT_EQ(boxes.boxes.back().text, ui::AfxLoadFrameworkString(61698));
+}
+
+TEST_F(ProjectDocTest, NeverSavedProjectProposesItsTitleUpToTheFirstBlank) {
+  doc->SetTitle("Neues Haus");
+  std::string proposed;
+  auto previous = ui::SetFileDialogAnswerer([&](ui::CFileDialog& d, std::string&) {
+    proposed = d.m_fileName;
+    return ui::IDCANCEL;
+  });
+  EXPECT_FALSE(doc->DoSave(nullptr, true));
+  ui::SetFileDialogAnswerer(previous);
+  EXPECT_EQ(proposed, "Neues.pro");
+}
+
+TEST_F(ProjectDocTest, NewProjectsWithoutMainWindowAndFromTemplates) {
+  AddHouse();
+  EXPECT_TRUE(doc->OnNewDocument("unbenannt"));
+  EXPECT_TRUE(gw::GetProjekt().IsEmpty());
+  EXPECT_TRUE(boxes.boxes.empty());
+  // An unreadable template: the message, an empty project.
+  GetDesktopShell().pendingTemplatePath = dir.File("fehlt.pro");
+  EXPECT_TRUE(doc->OnNewDocument());
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Datei <" + dir.File("fehlt.pro") +
+                                     "> konnte nicht geöffnet werden!\nIst möglicherweise schreibgeschützt "
+                                     "oder beschädigt.");
+  EXPECT_TRUE(gw::GetProjekt().IsEmpty());
+  // A damaged template leaves it empty too; a sound one fills it.
+  std::ofstream(dir.File("kaputt.pro")) << "[Marvek-Projekt\nFormat:1\n";
+  GetDesktopShell().pendingTemplatePath = dir.File("kaputt.pro");
+  EXPECT_TRUE(doc->OnNewDocument());
+  EXPECT_TRUE(gw::GetProjekt().IsEmpty());
+  const std::string path = SavedHouse("Vorlage.pro");
+  gw::GetProjekt().Empty();
+  GetDesktopShell().pendingTemplatePath = path;
+  EXPECT_TRUE(doc->OnNewDocument());
+  EXPECT_NE(gw::GetCentralObject().Project().Find(2), nullptr);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(doc->m_bLockHeld);
+}
+
+TEST_F(ProjectDocTest, DamagedProjectGivesLoadFailureEmptyProjectAndNoLock) {
+  const std::string path = dir.File("Kaputt.pro");
+  const std::string damaged = "[Marvek-Projekt\nFormat:1\n[Wurzel\nArt:9\n]\n]\n";
+  std::ofstream(path, std::ios::binary) << damaged;
+  AddHouse();
+  EXPECT_FALSE(doc->OnOpenDocument(path));
+  EXPECT_TRUE(gw::GetProjekt().IsEmpty());
+  EXPECT_FALSE(os::FileExists(dir.File("Kaputt.pr$")));
+  EXPECT_EQ(Read(path), damaged);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Ladefehler");
+}
+
+TEST_F(ProjectDocTest, RecoveryCopiesCountChangesOfSavedProjectsOnly) {
+  AddHouse();
+  doc->SetModifiedFlag(true);
+  EXPECT_FALSE(doc->StoreRecoveryCopy());  // never saved
+  ASSERT_TRUE(doc->OnSaveDocument(dir.File("Haus.pro")));
+  doc->SetPathName(dir.File("Haus.pro"), false);
+  doc->m_nChangeCount = 0;
+  EXPECT_FALSE(doc->StoreRecoveryCopy());
+  doc->SetModifiedFlag(false);  // clearing counts too
+  EXPECT_EQ(doc->m_nChangeCount, 1);
+  ASSERT_TRUE(doc->StoreRecoveryCopy());
+  EXPECT_EQ(doc->m_nChangeCount, 0);
+  EXPECT_EQ(gw::CountRecoveryElements(), 1);
+  gw::CElement* element = doc->RecoveryElement();
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->kind, gw::kRecoveryElementType);
+  ASSERT_EQ(element->children.size(), 1u);
+  EXPECT_EQ(element->children[0]->name, "1");
+  EXPECT_TRUE(os::FileExists(element->children[0]->remark));
+  // Replacing the project stores a copy of its pending changes.
+  doc->SetModifiedFlag(true);
+  doc->DeleteContents();
+  EXPECT_EQ(doc->m_nChangeCount, 0);
+}
+
+// ---- with the application
+
+class ProjectAppTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+    WriteText(dir.File("Support/data.ppx"), "");
+    WriteScrambled(dir.File("Support/data.ppx"), kOneEdition);
+    clock = std::make_unique<os::FixedClock>(1700000000000, 100000);
+  }
+  void TearDown() override {
+    app.reset();
+    clock.reset();
+    unsetenv("XDG_DATA_HOME");
+    AppTest::TearDown();
+  }
+  std::string SaveHouse(const std::string& name) {
+    AddHouse();
+    const std::string path = dir.File(name);
+    CMarvekZYDoc other;
+    EXPECT_TRUE(other.OnSaveDocument(path));
+    other.OnCloseDocument();
+    gw::GetProjekt().Empty();
+    if (app && app->Document()) gw::GetProjekt().SetDocument(app->Document());
+    return path;
+  }
+  void Start(std::vector<std::string> args = {}) {
+    app = MakeApp(std::move(args));
+    ASSERT_TRUE(app->InitInstance());
+  }
+  std::unique_ptr<os::FixedClock> clock;
+  std::unique_ptr<CMarvekZYApp> app;
+};
+
+TEST_F(ProjectAppTest, OpeningAsksAboutAProjectInUse) {
+  Start();
+  const std::string path = SaveHouse("Haus.pro");
+  boxes.boxes.clear();
+  std::ofstream(dir.File("Haus.pr$"), std::ios::binary) << "Anna";
+  AddHouse();
+  gw::GetCentralObject().Project().Find(2)->name = "aktuell";
+  boxes.Answer(os::IDNO);
+  EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Die Datei " + path + " wird z.Z. durch: Anna bearbeitet.\nSoll sie trotzdem geöfnet werden?");
+  EXPECT_EQ(gw::GetCentralObject().Project().Find(2)->name, "aktuell");
+  EXPECT_EQ(Read(dir.File("Haus.pr$")), "Anna");
+  boxes.Answer(os::IDYES);
+  EXPECT_EQ(app->OpenDocumentFile(path), app->Document());
+  EXPECT_EQ(gw::GetCentralObject().Project().Find(2)->name, "EG");
+  EXPECT_EQ(Read(dir.File("Haus.pr$")), CMarvekZYDoc::LockFileBytes(CMarvekZYDoc::UserName()));
+  EXPECT_TRUE(app->HasProjectWatch());
+  // Capitals in the extension are accepted; another extension is refused without a word.
+  boxes.boxes.clear();
+  const std::string upper = SaveHouse("GROSS.PRO");
+  EXPECT_EQ(app->OpenDocumentFile(upper), app->Document());
+  EXPECT_EQ(app->OpenDocumentFile(dir.File("Haus.txt")), nullptr);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_FALSE(os::FileExists(dir.File("Haus.pr$")));
+  app->ExitInstance();
+  EXPECT_FALSE(os::FileExists(dir.File("GROSS.PR$")));
+}
+
+TEST_F(ProjectAppTest, LegacyProjectListsSetTheirFoldersAndMakeNoDocument) {
+  Start();
+  AddHouse();
+  EXPECT_EQ(app->OpenDocumentFile("/daten/alt/projekte.tab"), nullptr);
+  EXPECT_EQ(app->importListFolder, "/DATEN/ALT");
+  EXPECT_EQ(app->OpenDocumentFile("/daten/prj1/ALLG/Proj.vrz"), nullptr);
+  EXPECT_EQ(app->importProjectFolder, "/DATEN/PRJ1");
+  EXPECT_EQ(app->OpenDocumentFile("proj.vrz"), nullptr);
+  EXPECT_EQ(app->importProjectFolder, "");
+  EXPECT_NE(gw::GetCentralObject().Project().Find(2), nullptr);  // the open project stays
+}
+
+TEST_F(ProjectAppTest, WatchAsksOnceWhenTheProjectFileChangesElsewhere) {
+  Start();
+  const std::string path = SaveHouse("Haus.pro");
+  ASSERT_EQ(app->OpenDocumentFile(path), app->Document());
+  boxes.boxes.clear();
+  app->OnIdle(0);
+  // Another file saved in the folder re-arms without a question.
+  clock->Advance(400);
+  std::ofstream(dir.File("Notiz.txt")) << "x";
+  app->OnIdle(0);
+  EXPECT_TRUE(boxes.boxes.empty());
+  // The project file changed elsewhere; passes closer than 333 ms do nothing.
+  std::string text = Read(path);
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  clock->Advance(100);
+  app->OnIdle(0);
+  EXPECT_TRUE(boxes.boxes.empty());
+  // While minimised the question waits.
+  ui::CWnd* main = app->MainFrame();
+  const ui::LONG style = ui::GetWindowLong(main->m_hWnd, ui::GWL_STYLE);
+  ui::SetWindowLong(main->m_hWnd, ui::GWL_STYLE, style | ui::WS_MINIMIZE);
+  clock->Advance(400);
+  app->OnIdle(0);
+  EXPECT_TRUE(boxes.boxes.empty());
+  ui::SetWindowLong(main->m_hWnd, ui::GWL_STYLE, style);
+  clock->Advance(400);
+  boxes.Answer(os::IDNO);
+  app->OnIdle(0);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Projektdatei wurde verändert. Wollen Sie neu laden?");
+  clock->Advance(400);
+  app->OnIdle(0);
+  EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(ProjectAppTest, ProgramErrorSavesRecordsAndTheNextStartRecovers) {
+  Start();
+  const std::string path = SaveHouse("Haus.pro");
+  ASSERT_EQ(app->OpenDocumentFile(path), app->Document());
+  gw::GetCentralObject().Project().Find(2)->name = "geändert";
+  boxes.boxes.clear();
+  GetShell().takeFormData = []() -> bool { throw std::runtime_error("kaputt"); };
+  struct View : IModuleTabWindow {
+    void ToggleActivation(gw::CElement*, int) override {}
+    void ShowViewClass(const std::string&) override {}
+    ui::CWnd* GetActiveView() override { return &window; }
+    ui::CWnd window;
+  } view;
+  IModuleTabWindow* tabs = GetShell().moduleTabWindow;
+  GetShell().moduleTabWindow = &view;
+  ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_COMMAND, 57603, 0);
+  GetShell().moduleTabWindow = tabs;
+  GetShell().takeFormData = nullptr;
+  ui::PumpMessages();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "In der Werkraum ist ein unerwarteter Programmfehler aufgetreten.\nDas Programm wird jetzt "
+            "beendet.\n\nHinweis für den Support:\nAdr-(Exc)  0x00000000-(0xE06D7363).\nDas Projekt wurde "
+            "automatisch gesichert");
+  EXPECT_EQ(app->GetProfileInt("Settings", "lastException", 0), static_cast<int>(kProgramErrorCode));
+  EXPECT_FALSE(app->MainFrame()->m_hWnd && ui::IsWindow(app->MainFrame()->m_hWnd));
+  app->ExitInstance();
+  app.reset();
+  EXPECT_FALSE(os::FileExists(dir.File("Haus.pr$")));
+
+  // The next start opens the crash copy over the command line's file and shows the recovery tab.
+  const std::string other = SaveHouse("Anders.pro");
+  Start({other});
+  EXPECT_EQ(gw::GetCentralObject().Project().Find(2)->name, "geändert");
+  CWorkBenchBar& bench = GetWorkBench();
+  EXPECT_TRUE(bench.IsTabVisible(8192));
+  EXPECT_EQ(bench.GetActiveTab(), bench.FindTab(8192));
+  EXPECT_EQ(app->GetProfileInt("Settings", "lastException", 7), 0);
+  app->ExitInstance();
+}
+
+TEST_F(ProjectAppTest, AutoSaveStoresCopiesAtTheIntervalOnlyWhenVisible) {
+  Start();
+  const std::string path = SaveHouse("Haus.pro");
+  ASSERT_EQ(app->OpenDocumentFile(path), app->Document());
+  CMarvekZYDoc* document = app->Document();
+  document->SetModifiedFlag(true);
+  EXPECT_FALSE(IsRecoveryTabCommandEnabled());
+  // Interval 0: the timer stores nothing.
+  app->autoSaveInterval = 0;
+  for (int i = 0; i < 5; ++i)
+    ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_TIMER, CMainFrame::kAutoSaveTimer, 0);
+  ui::PumpMessages();
+  EXPECT_EQ(gw::CountRecoveryElements(), 0);
+  // A hidden window does not count.
+  app->autoSaveInterval = 2;
+  app->MainFrame()->ShowWindow(ui::SW_HIDE);
+  ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_TIMER, CMainFrame::kAutoSaveTimer, 0);
+  ui::PumpMessages();
+  EXPECT_EQ(gw::CountRecoveryElements(), 0);
+  EXPECT_EQ(CMarvekZYApp::AutoSaveCounter(), 0);
+  // Visible: the tick reaches the interval and the copy is stored.
+  app->MainFrame()->ShowWindow(ui::SW_SHOW);
+  ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_TIMER, CMainFrame::kAutoSaveTimer, 0);
+  ui::PumpMessages();
+  EXPECT_EQ(gw::CountRecoveryElements(), 1);
+  ASSERT_NE(document->RecoveryElement(), nullptr);
+  EXPECT_EQ(document->RecoveryElement()->children.size(), 1u);
+  // Without further changes the due message stores nothing more.
+  ui::SendMessage(app->MainFrame()->m_hWnd, CMarvekZYApp::kMsgAutoSave, 0, 0);
+  EXPECT_EQ(document->RecoveryElement()->children.size(), 1u);
+  EXPECT_TRUE(IsRecoveryTabCommandEnabled());
+  CWorkBenchBar& bench = GetWorkBench();
+  ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_COMMAND, kCmdRecoveryTab, 0);
+  EXPECT_TRUE(bench.IsTabVisible(8192));
+  EXPECT_EQ(bench.GetActiveTab(), bench.FindTab(8192));
+  ui::SendMessage(app->MainFrame()->m_hWnd, ui::WM_COMMAND, kCmdRecoveryTab, 0);
+  EXPECT_FALSE(bench.IsTabVisible(8192));
+  app->ExitInstance();
+}
+
+}  // namespace
+}  // namespace dirur::test

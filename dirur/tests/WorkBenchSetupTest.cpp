@@ -1,0 +1,103 @@
+#include "AppFixture.h"
+#include "MainFrame.h"
+#include "WorkBenchBar.h"
+#include "WorkBenchSetup.h"
+#include "groundwork/ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+namespace dirur::test {
+namespace {
+
+class WorkBenchSetupTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+    WriteScrambled(dir.File("Support/data.ppx"), kOneEdition);
+    app = MakeApp();
+    ASSERT_TRUE(app->InitInstance());
+    gw::CProject& building = gw::GetCentralObject().Project();
+    building.AddElement(0, 1, 4500, "Haus");
+    building.AddElement(1, 2, 4501, "EG");
+  }
+  void TearDown() override {
+    app->ExitInstance();
+    app.reset();
+    unsetenv("XDG_DATA_HOME");
+    AppTest::TearDown();
+  }
+  BOOL Command(UINT id, int code, void* extra) { return app->OnCmdMsg(id, code, extra); }
+  std::unique_ptr<CMarvekZYApp> app;
+  CWorkBenchBar& bench = GetWorkBench();
+};
+
+TEST_F(WorkBenchSetupTest, FrameHoldsTheWorkBenchWithItsSixTabs) {
+  ASSERT_TRUE(bench.m_hWnd);
+  EXPECT_EQ(ui::GetParent(bench.m_hWnd), app->MainFrame()->m_hWnd);
+  EXPECT_EQ(ui::GetDlgCtrlID(bench.m_hWnd), 110);
+  EXPECT_EQ(ui::GetWindowContextHelpId(bench.m_hWnd), 0x6E0000u);
+  EXPECT_EQ(bench.GetWindowText(), "");
+  EXPECT_TRUE(bench.GetCaptionFollowsTab());
+  std::vector<std::pair<std::string, uint32_t>> tabs;
+  for (auto& t : bench.Tabs()) tabs.push_back({t->caption, t->key});
+  EXPECT_EQ(tabs, (std::vector<std::pair<std::string, uint32_t>>{{"Startseite", 0},
+                                                                 {"Projektdaten", 1},
+                                                                 {"Gebäudestruktur", 4},
+                                                                 {"Strangansicht", 8},
+                                                                 {"Stammtabellen", 4096},
+                                                                 {"Wiederherstellung", 8192}}));
+  EXPECT_EQ(bench.Tabs()[0]->viewClass, "CWorkBenchPaneMU");
+  EXPECT_EQ(bench.Tabs()[2]->viewClass, "CWorkBenchTreeView");
+  EXPECT_EQ(bench.Tabs()[5]->root, &gw::GetProjekt().Root(gw::CProjekt::kRecovery));
+  // After start-up: the overview active, the recovery tab hidden, the project-data tab asked for twice.
+  EXPECT_EQ(bench.GetActiveTab(), 0);
+  EXPECT_FALSE(bench.IsTabVisible(8192));
+  EXPECT_TRUE(bench.IsTabVisible(4096));
+  EXPECT_EQ(bench.Tabs()[1]->visibility, 2);
+  EXPECT_EQ(bench.VisibleTabCount(), 5u);
+  // The master-data entry: fixed, switched on, no switch of its own in the overview.
+  ASSERT_EQ(bench.Buttons().size(), 1u);
+  EXPECT_EQ(bench.Buttons()[0]->item, &MasterDataModuleItem());
+  EXPECT_EQ(MasterDataModuleItem().caption, "Stammdaten\nBaustoffe/Variablen");
+  EXPECT_EQ(MasterDataModuleItem().moduleId, 65696u);
+  EXPECT_TRUE(MasterDataModuleItem().flags & 1);
+  EXPECT_FALSE(bench.Buttons()[0]->visible);
+}
+
+TEST_F(WorkBenchSetupTest, InternalCommandsReachTheWorkBench) {
+  CWbModuleItem item{
+      "Heizlast\nBerechnung", 0x200, &gw::GetProjekt().Root(gw::CProjekt::kBuilding), 0, "Heizlast", nullptr};
+  bench.AddModuleItem(&item);
+  int on = 1;
+  EXPECT_EQ(Command(1730, 0x200, &on), TRUE);
+  EXPECT_EQ(Command(1730, 0x200, &on), FALSE);
+  EXPECT_EQ(Command(1730, 0x200, nullptr), TRUE);
+  gw::CElement* floor = gw::GetCentralObject().Project().Find(2);
+  CWorkBenchRequest request{floor, nullptr};
+  EXPECT_EQ(Command(1735, 0, &request), TRUE);
+  ASSERT_NE(request.tree, nullptr);
+  EXPECT_EQ(request.tree->rootElement, &gw::GetProjekt().Root(gw::CProjekt::kBuilding));
+  request.tree->DeleteAllItems();
+  CWorkBenchRequest fill{&gw::GetProjekt().Root(gw::CProjekt::kBuilding), request.tree};
+  EXPECT_EQ(Command(1736, 0, &fill), TRUE);
+  EXPECT_GE(request.tree->FindItem(floor), 0);
+  EXPECT_EQ(Command(1734, 0, &request), TRUE);
+  EXPECT_EQ(request.tree->GetSelectedElement(), floor);
+  // A selection request by element key selects the element in its tree.
+  request.tree->ClearSelection();
+  CSelectionRequestRecord record;
+  record.pagePosition = -1;
+  record.elementKey = 2;
+  record.moduleId = 0x200;
+  EXPECT_EQ(Command(1740, 0, &record), FALSE);
+  EXPECT_EQ(bench.GetSelectedElement(), floor);
+  EXPECT_EQ(GetShell().currentModule, 0x200);
+  // Without element and without a current module: the overview.
+  record.elementKey = 0;
+  EXPECT_EQ(Command(1740, 0, &record), FALSE);
+  EXPECT_EQ(bench.GetActiveTab(), 0);
+}
+
+}  // namespace
+}  // namespace dirur::test

@@ -1,0 +1,262 @@
+#include "groundwork/ProjectFile.h"
+
+#include "groundwork/Groundwork.h"
+#include "groundwork/Projekt.h"
+#include "os/Clipboard.h"
+#include "os/Clock.h"
+#include "os/FileSystem.h"
+#include "os/ShellFolders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace gw {
+
+namespace {
+
+struct FileState {
+  int nesting = 0;
+  std::string path;
+  std::string name;
+  bool hasStatus = false;
+  os::FileStatus status;
+  int opened = 0;
+  std::vector<CViewParam> viewParams;
+};
+
+FileState& State() {
+  static FileState state;
+  return state;
+}
+
+void ForEachElement(CElement& element, const std::function<void(CElement&)>& f) {
+  f(element);
+  for (auto& child : element.children) ForEachElement(*child, f);
+}
+
+}  // namespace
+
+void BeginProjectUpdate() {
+  ++State().nesting;
+}
+
+void EndProjectUpdate() {
+  if (State().nesting > 0) --State().nesting;
+}
+
+int GetUpdateNesting() {
+  return State().nesting;
+}
+
+void ClearCheckLog() {
+  GetCentralObject().OutputCommand(0);
+}
+
+void SetProjectPath(const std::string& path) {
+  State().path = path;
+}
+
+std::string GetProjectPath() {
+  return State().path;
+}
+
+std::string GetProjectFolder() {
+  const std::string& path = State().path;
+  std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash) + "/";
+}
+
+void SetProjectName(const std::string& name) {
+  State().name = name;
+}
+
+std::string GetProjectName() {
+  return State().name;
+}
+
+bool StoreProjectFileStatus(const std::string& path) {
+  os::FileStatus status;
+  State().hasStatus = !path.empty() && os::GetFileStatus(os::ResolvePath(path), status);
+  State().status = State().hasStatus ? status : os::FileStatus{};
+  return State().hasStatus;
+}
+
+bool GetStoredProjectFileStatus(os::FileStatus& status) {
+  status = State().status;
+  return State().hasStatus;
+}
+
+void ProjectOpened(int how) {
+  State().opened = how;
+}
+
+int GetProjectOpenedState() {
+  return State().opened;
+}
+
+bool LoadProjectTemplate(std::FILE* file) {
+  CProjekt& projekt = GetProjekt();
+  if (!projekt.Load(file)) return false;
+  // A template brings no recovery copies of its own.
+  projekt.Root(CProjekt::kRecovery).children.clear();
+  return true;
+}
+
+bool ImportProjectList(const std::string&) {
+  return false;
+}
+
+bool ImportProjectFolder(const std::string&) {
+  return false;
+}
+
+std::vector<CViewParam>& ViewParamTable() {
+  return State().viewParams;
+}
+
+void AddViewParam(const CViewParam& param) {
+  State().viewParams.push_back(param);
+}
+
+void ClearViewParams() {
+  State().viewParams.clear();
+}
+
+CViewParam* getFirstproEleViewParam(int elementType, int viewKind) {
+  for (CViewParam& p : State().viewParams)
+    if (p.elementType == elementType && p.viewKind == viewKind) return &p;
+  return nullptr;
+}
+
+bool ModuleHandlesType(uint32_t moduleId, int elementType) {
+  const auto& params = State().viewParams;
+  return std::any_of(params.begin(), params.end(), [&](const CViewParam& p) {
+    return p.moduleId == moduleId && p.elementType == elementType;
+  });
+}
+
+void ClearViewParamMarks() {
+  for (CViewParam& p : State().viewParams) p.mark = false;
+}
+
+std::string GetRecoveryFolder() {
+  const std::string folder = os::GetLocalAppDataFolder() + "Marvek/Wiederherstellung/";
+  os::CreateDirectories(folder);
+  return folder;
+}
+
+int MaxElementId() {
+  int max = 0;
+  CProjekt& projekt = GetProjekt();
+  for (int kind = 0; kind < CProjekt::kRootKinds; ++kind)
+    ForEachElement(projekt.Root(static_cast<CProjekt::RootKind>(kind)),
+                   [&](CElement& e) { max = std::max(max, e.id); });
+  return max;
+}
+
+CElement* CreateRecoveryElement(const std::string& projectPath) {
+  const int id = MaxElementId();
+  if (id == INT32_MAX) return nullptr;
+  CElement& root = GetProjekt().Root(CProjekt::kRecovery);
+  auto element = std::make_unique<CElement>(id + 1, kRecoveryElementType, projectPath);
+  element->parent = &root;
+  root.children.push_back(std::move(element));
+  return root.children.back().get();
+}
+
+void NumberRecoveryEntries(CElement& element) {
+  int number = 0;
+  for (auto& entry : element.children) entry->name = std::to_string(++number);
+}
+
+bool StoreRecoveryCopyOf(CElement& element) {
+  // The copy holds the project as it is, without the recovery copies themselves.
+  std::string text;
+  if (!GetProjekt().StoreToText(text)) return false;
+  std::string stem = element.name;
+  std::size_t slash = stem.find_last_of("/\\");
+  if (slash != std::string::npos) stem = stem.substr(slash + 1);
+  if (std::size_t dot = stem.rfind('.'); dot != std::string::npos) stem.resize(dot);
+  if (stem.empty()) stem = "Projekt";
+  const std::string folder = GetRecoveryFolder();
+  const uint64_t stamp = os::GetTickCount64();
+  std::string path;
+  for (int n = 0;; ++n) {
+    path = folder + stem + "-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "") + ".pro";
+    if (!os::FileExists(path)) break;
+    if (n > 1000) return false;
+  }
+  if (!os::WriteFileAtomic(path, text)) return false;
+  const int id = MaxElementId();
+  if (id == INT32_MAX) return false;
+  auto entry = std::make_unique<CElement>(id + 1, kRecoveryEntryType, "");
+  entry->remark = path;
+  entry->parent = &element;
+  element.children.push_back(std::move(entry));
+  NumberRecoveryEntries(element);
+  return true;
+}
+
+int CountRecoveryElements() {
+  const CElement& root = GetProjekt().Root(CProjekt::kRecovery);
+  return static_cast<int>(std::count_if(root.children.begin(), root.children.end(),
+                                        [](const auto& e) { return e->kind == kRecoveryElementType; }));
+}
+
+std::string TypeKeyOf(const CElement* element) {
+  return element ? "T" + std::to_string(element->kind) : std::string("Projekt");
+}
+
+std::string ProNodeFormatName(const std::string& typeKey) {
+  return "PRONODE_" + typeKey;
+}
+
+bool PutNodeOnClipboard(const std::string& nodeName, const std::string& text) {
+  static const char owner = 0;
+  if (!os::OpenClipboard(&owner)) return false;
+  os::EmptyClipboard();
+  bool ok = os::SetClipboardData(os::RegisterClipboardFormat(ProNodeFormatName(nodeName)), text);
+  os::CloseClipboard();
+  return ok;
+}
+
+std::string GetNodeFromClipboard(const std::string& typeKey) {
+  static const char owner = 0;
+  if (!os::OpenClipboard(&owner)) return {};
+  std::optional<std::string> data =
+      os::GetClipboardData(os::RegisterClipboardFormat(ProNodeFormatName(typeKey)));
+  os::CloseClipboard();
+  return data.value_or(std::string());
+}
+
+}  // namespace gw
+
+namespace gw {
+
+std::string GetLibraryUserName() {
+  const char* user = std::getenv("USER");
+  return user && *user ? user : "Marvek";
+}
+
+namespace {
+std::map<int, std::string>& Prefixes() {
+  static std::map<int, std::string> prefixes;
+  return prefixes;
+}
+}  // namespace
+
+void SetTypeLabelPrefix(int elementType, const std::string& prefix) {
+  Prefixes()[elementType] = prefix;
+}
+
+std::string GetLabelPrefix(const CElement* element) {
+  if (!element) return {};
+  auto it = Prefixes().find(element->kind);
+  return it == Prefixes().end() ? std::string() : it->second;
+}
+
+}  // namespace gw
