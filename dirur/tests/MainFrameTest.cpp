@@ -20,15 +20,6 @@
 namespace dirur::test {
 namespace {
 
-gw::CViewParam ViewEntry(int elementType, uint32_t moduleId, std::string viewClass, bool allowed) {
-  gw::CViewParam param;
-  param.elementType = elementType;
-  param.moduleId = moduleId;
-  param.viewClass = std::move(viewClass);
-  param.allowed = allowed;
-  return param;
-}
-
 // A view that records the place messages it is passed and holds an edit field 501; a grid on it
 // shows the row number in every cell.
 class PlaceView : public ui::CWnd {
@@ -229,14 +220,14 @@ TEST_F(MainFrameTest, ElementViewsChooseTheEntryByModule) {
     SCOPED_TRACE(c.name);
     gw::ViewParamTable().clear();
     for (auto [module, view] : c.entries) {
-      gw::ViewParamTable().push_back(ViewEntry(5, module, view, true));
+      gw::ViewParamTable().push_back(gw::CViewParam{5, 0, module, view, true, false});
       gw::SwitchModuleForProject(module, true);
     }
     // Entries of other types, of modules switched off and of views the library refuses never count.
-    gw::ViewParamTable().push_back(ViewEntry(6, c.currentModule, "X", true));
-    gw::ViewParamTable().push_back(ViewEntry(5, 0x77, "Y", true));
+    gw::ViewParamTable().push_back(gw::CViewParam{6, 0, c.currentModule, "X", true, false});
+    gw::ViewParamTable().push_back(gw::CViewParam{5, 0, 0x77, "Y", true, false});
     gw::SwitchModuleForProject(0x77, false);
-    gw::ViewParamTable().push_back(ViewEntry(5, c.currentModule, "Z", false));
+    gw::ViewParamTable().push_back(gw::CViewParam{5, 0, c.currentModule, "Z", false, false});
     std::vector<std::string> shown;
     std::vector<std::size_t> tabCounts;
     frame->workBench.currentModule = [&] { return c.currentModule; };
@@ -260,7 +251,7 @@ TEST_F(MainFrameTest, ElementViewsChooseTheEntryByModule) {
 TEST_F(MainFrameTest, ARefusedSwitchRestoresTheCurrentElement) {
   gw::CElement* before = Add(0, 4, 2);
   gw::CElement* element = Add(0, 5, 5);
-  gw::ViewParamTable().push_back(ViewEntry(5, 0x40, "A", true));
+  gw::ViewParamTable().push_back(gw::CViewParam{5, 0, 0x40, "A", true, false});
   gw::SwitchModuleForProject(0x40, true);
   for (bool withEntry : {true, false}) {
     if (!withEntry) gw::ViewParamTable().clear();

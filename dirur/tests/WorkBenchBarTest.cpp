@@ -11,15 +11,6 @@
 namespace dirur::test {
 namespace {
 
-gw::CViewParam ViewParam(int elementType, int viewKind, uint32_t moduleId, bool mark) {
-  gw::CViewParam param;
-  param.elementType = elementType;
-  param.viewKind = viewKind;
-  param.moduleId = moduleId;
-  param.mark = mark;
-  return param;
-}
-
 struct RecordingModule : gw::CZyExtensionModule {
   void OnActivation(uint32_t id, bool on) override { notices.push_back({id, on}); }
   std::vector<std::pair<uint32_t, bool>> notices;
@@ -123,7 +114,7 @@ TEST_F(WorkBenchBarTest, ChoosingAModuleSelectsWhatItHandlesElseItsRoot) {
   Tab("Gebäude", 4, 1, &Building());
   CWbModuleItem item{"Heizlast\nBerechnung", 0x120, &Building(), 0, "Heizlast", nullptr};
   bench.AddModuleItem(&item);
-  gw::AddViewParam(ViewParam(4501, 0, 0x120, false));
+  gw::AddViewParam(gw::CViewParam{4501, 0, 0x120, {}, true, false});
   gw::CElementTreeCtrl* tree = bench.GetTreeForRoot(&Building());
   ASSERT_NE(tree, nullptr);
   bench.FillTree(tree, &Building(), -1, false);
@@ -135,14 +126,14 @@ TEST_F(WorkBenchBarTest, ChoosingAModuleSelectsWhatItHandlesElseItsRoot) {
   // An element it handles stays selected.
   CWbModuleItem other{"Lüftung\nBerechnung", 0x100, &Building(), 0, "Lüftung", nullptr};
   bench.AddModuleItem(&other);
-  gw::AddViewParam(ViewParam(4502, 0, 0x100, false));
+  gw::AddViewParam(gw::CViewParam{4502, 0, 0x100, {}, true, false});
   tree->SelectItemOf(kitchen);
   bench.SelectModule(bench.Buttons()[0].get());
   EXPECT_EQ(tree->GetSelectedElement(), kitchen);
   // Selecting an element goes up to the first one with a view parameter.
   bench.SelectElement(kitchen, 7);
   EXPECT_EQ(tree->GetSelectedElement(), kitchen);
-  gw::AddViewParam(ViewParam(4501, 7, 0x120, false));
+  gw::AddViewParam(gw::CViewParam{4501, 7, 0x120, {}, true, false});
   bench.SelectElement(kitchen, 7);
   EXPECT_EQ(tree->GetSelectedElement(), gw::GetCentralObject().Project().Find(2));
 }

@@ -12,15 +12,6 @@
 
 namespace {
 
-gw::CViewParam ViewParam(int elementType, int viewKind, uint32_t moduleId, bool mark) {
-  gw::CViewParam param;
-  param.elementType = elementType;
-  param.viewKind = viewKind;
-  param.moduleId = moduleId;
-  param.mark = mark;
-  return param;
-}
-
 class ProjectFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,9 +44,9 @@ TEST_F(ProjectFileTest, UpdateNestingNeverGoesBelowZero) {
 }
 
 TEST_F(ProjectFileTest, ViewParametersAnswerTheFirstEntryAndKeepMarksApart) {
-  gw::AddViewParam(ViewParam(4501, 0, 0x120, true));
-  gw::AddViewParam(ViewParam(4501, 0, 0x130, true));
-  gw::AddViewParam(ViewParam(4502, 3, 0x130, false));
+  gw::AddViewParam(gw::CViewParam{4501, 0, 0x120, {}, true, true});
+  gw::AddViewParam(gw::CViewParam{4501, 0, 0x130, {}, true, true});
+  gw::AddViewParam(gw::CViewParam{4502, 3, 0x130, {}, true, false});
   ASSERT_NE(gw::getFirstproEleViewParam(4501, 0), nullptr);
   EXPECT_EQ(gw::getFirstproEleViewParam(4501, 0)->moduleId, 0x120u);
   EXPECT_EQ(gw::getFirstproEleViewParam(4501, 3), nullptr);
