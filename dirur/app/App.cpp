@@ -221,6 +221,8 @@ BOOL CMarvekZYApp::InitInstance() {
   ShowSplashText(Tr("Module werden initialisiert ..."));
   InitModules();
   gw::RefreshModuleState();
+  // The tool bar, once the modules are loaded.
+  if (frame_) frame_->BuildToolBar();
   // 23. CAD link set-up.
   if (os::HMODULE cadlink = os::GetModuleHandle("Cadlink.so")) {
     if (auto f =

@@ -241,6 +241,7 @@ void CMainFrame::OnInitMenuPopup(ui::HMENU popup) {
 
 void CMainFrame::BuildToolBar() {
   gw::CLibraryToolBar& bar = gw::GetLibraryToolBar();
+  bar.Clear();
   auto add = [&](int strip, int image, UINT command) { bar.AddButton(strip, image, command, true); };
   auto separator = [&] { bar.AddButton(0, 0, 0, false); };
   add(4051, 0, 57600), add(4051, 1, 57601), add(4051, 2, 57603), separator();

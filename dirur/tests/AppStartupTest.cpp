@@ -2,6 +2,7 @@
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
 #include "cadlink/Startup.h"
+#include "groundwork/ProjectCommands.h"
 #include "os/ResourceState.h"
 #include "ui/Cursor.h"
 #include "ui/Wnd.h"
@@ -90,6 +91,11 @@ TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
                         "Module werden initialisiert ...Heizung") != app->splashTexts.end());
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(gw::RegistrationCompleteCount(), 1);
+  // The tool bar is built once the modules are loaded: new project first, the about box last.
+  const auto& buttons = gw::GetLibraryToolBar().Buttons();
+  ASSERT_FALSE(buttons.empty());
+  EXPECT_EQ(buttons.front().command, 57600u);
+  EXPECT_EQ(buttons.back().command, 57664u);
   // The CAD link's set-up; no CAD program runs, so the link stays off.
   std::vector<std::string> link = cadlink::StartupCalls();
   EXPECT_EQ(link,
