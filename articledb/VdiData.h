@@ -3,6 +3,8 @@
 // What the VDI 3805 import, the product-data functions and the formula interpreter share: the sheet
 // list and the record-type values.
 
+#include "ArticleDbApi.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@ CMatTableBody* MatVdiCrossReferenceTable(CMatTableBody* sheet);
 // A table goes: its record tree and its compiled function set go with it.
 void MatVdiForgetTable(const CMatTableBody* table);
 void MatVdiForgetFunctionSet(const CMatTableBody* table);
+// A record's text: the value under the table's own name, else the one text of a text-line table.
+ARTICLEDB_API std::string MatVdiRecordText(CMatTableBody* table);
 
 namespace vdi {
 

@@ -47,18 +47,6 @@ int32_t NumberPart(const std::string& name) {
   return dash == std::string::npos ? 0 : vdi::DecimalValue(std::string_view(name).substr(dash + 1));
 }
 
-// A record's text: under its own name in a text table, the one text of a text-line table.
-std::string RecordText(CMatTableBody* table) {
-  std::string text;
-  std::string name = NameOf(table);
-  if (!name.empty() && MatGetString(text, table, MatStringToHandle(name.c_str()), 0, 0) == MAT_OK &&
-      !text.empty())
-    return text;
-  text.clear();
-  if (MatGetString(text, table, 0, 0, 0) != MAT_OK) text.clear();
-  return text;
-}
-
 std::vector<CMatTableBody*> SubTables(CMatTableBody* table, std::string_view prefix) {
   std::vector<CMatTableBody*> out;
   if (!table) return out;
@@ -160,7 +148,7 @@ std::unique_ptr<Cvdi3805Tag> MakeTag(CMatTableBody* table) {
   auto tag = std::make_unique<Cvdi3805Tag>(vdi::RecordTypeValue(TypePart(name)));
   tag->number = NumberPart(name);
   tag->table = table;
-  tag->text = vdi::Field(RecordText(table), 1);
+  tag->text = vdi::Field(MatVdiRecordText(table), 1);
   tag->isDefault = (MatGetTableFlags(table) & MAT_FLAG_DEFAULT_SUB) != 0;
   return tag;
 }
@@ -253,6 +241,17 @@ std::vector<std::array<int32_t, 3>> VariantOptions(CMatTableBody* product) {
 
 }  // namespace
 
+std::string MatVdiRecordText(CMatTableBody* table) {
+  std::string text;
+  // An empty name is no name: looked up, it would find whichever handle last took the empty text.
+  const char* name = MatGetTableNameStr(table);
+  if (name && *name && MatGetString(text, table, MatStringToHandle(name), 0, 0) == MAT_OK && !text.empty())
+    return text;
+  text.clear();
+  if (MatGetString(text, table, 0, 0, 0) != MAT_OK) text.clear();
+  return text;
+}
+
 Cvdi3805Tag::~Cvdi3805Tag() = default;
 
 std::string& Cvdi3805Tag::GetFieldText(std::string& out, int column, int field) const {
@@ -262,7 +261,7 @@ std::string& Cvdi3805Tag::GetFieldText(std::string& out, int column, int field) 
   }
   std::string text;
   if (column == 0) {
-    text = RecordText(table);
+    text = MatVdiRecordText(table);
   } else if (MatGetString(text, table, MatStringToHandle(NameOf(table).c_str()), 0, column) != MAT_OK) {
     text.clear();
   }
@@ -472,7 +471,7 @@ void MatVdiBuildCrossReference(CMatTableBody* product) {
   std::string function = "TGA_810";
   auto named = SubTables(product, "820-");
   if (!named.empty())
-    if (std::string field = vdi::Field(RecordText(named.back()), 1); !field.empty()) function = field;
+    if (std::string field = vdi::Field(MatVdiRecordText(named.back()), 1); !field.empty()) function = field;
   CvdiFunction* fn = MatVdiFindFunction(product, function.c_str());
   if (!fn) {
     std::string text = MatTr("Funktion <%s> kann nicht gefunden werden");

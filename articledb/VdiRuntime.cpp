@@ -153,16 +153,6 @@ CMatTableBody* Child(CMatTableBody* parent, const std::string& name) {
   return nullptr;
 }
 
-std::string RecordText(CMatTableBody* table) {
-  std::string text;
-  const char* name = MatGetTableNameStr(table);
-  if (name && MatGetString(text, table, MatStringToHandle(name), 0, 0) == MAT_OK && !text.empty())
-    return text;
-  text.clear();
-  if (MatGetString(text, table, 0, 0, 0) != MAT_OK) text.clear();
-  return text;
-}
-
 std::string Underscored(std::string name) {
   std::replace(name.begin(), name.end(), '.', '_');
   return name;
@@ -176,7 +166,7 @@ int SheetOf(CMatTableBody* table) {
   if (!table) return 0;
   CMatTableBody* top = table;
   while (CMatTableBody* parent = MatGetParentTable(top)) top = parent;
-  if (int n = ParseInt(Field(RecordText(top), 1))) return n;
+  if (int n = ParseInt(Field(MatVdiRecordText(top), 1))) return n;
   const char* name = MatGetTableNameStr(top);
   return name ? vdi::SheetOfTableName(name) : 0;
 }
@@ -1022,7 +1012,7 @@ Value Machine::Builtin(uint16_t op) {
         size_t dash = name.find('-');
         text = dash == std::string::npos ? std::string() : name.substr(dash + 1);
       } else {
-        text = Field(RecordText(table), field - 2);
+        text = Field(MatVdiRecordText(table), field - 2);
       }
       if (op == kVdiIWert) return Int(ParseInt(text));
       if (op == kVdiRWert) return Real(static_cast<float>(ParseDouble(text)));

@@ -33,6 +33,21 @@ function(mvk_add_deliverable target kind)
   mvk_output_in_program_dir(${target})
 endfunction()
 
+# A platform library: shared, its include/ folder public, linked and placed like a deliverable.
+# INSTALLED_NAME: the file carries the name the installation gives it (Addrex.so), as a deliverable's
+# does; without it the usual library name (libmvkos.so).
+function(mvk_add_platform_library target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "INSTALLED_NAME" "" "")
+  if(arg_INSTALLED_NAME)
+    mvk_add_deliverable(${target} SHARED ${arg_UNPARSED_ARGUMENTS})
+  else()
+    add_library(${target} SHARED ${arg_UNPARSED_ARGUMENTS})
+    target_link_options(${target} PRIVATE ${MVK_SHARED_LINK_OPTIONS})
+    mvk_output_in_program_dir(${target})
+  endif()
+  target_include_directories(${target} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/include")
+endfunction()
+
 # Links the module convention (loader, language modules, registry environment) into a deliverable as
 # its own private copy. Toolshelf exports the convention; every other deliverable keeps it hidden and
 # exports only the plain functions setRegCompany and initLanguage (ConventionExports.cpp, compiled

@@ -139,19 +139,6 @@ CListBoxItemList ParseChoiceList(std::string_view s) {
   return items;
 }
 
-// ---- image lists
-
-int CGridImageList::Add(gfx::Bitmap image) {
-  images_.push_back(std::move(image));
-  return static_cast<int>(images_.size()) - 1;
-}
-
-bool CGridImageList::Draw(CDC* dc, int index, POINT at) const {
-  if (!dc || !dc->gfx() || index < 0 || index >= GetImageCount()) return false;
-  return dc->gfx()->DrawBitmap(images_[static_cast<size_t>(index)],
-                               {at.x, at.y, at.x + width_, at.y + height_});
-}
-
 // ---- cells
 
 CGrCell::~CGrCell() {

@@ -1,3 +1,4 @@
+#include "VdiData.h"
 #include "VdiFixture.h"
 
 #include <array>
@@ -241,6 +242,26 @@ TEST_F(VdiProduct, FailingKeyFunctionsAddNothing) {
     EXPECT_EQ(article, "unchanged") << first;
     EXPECT_TRUE(MatVdiErrorFlag()) << first;
   }
+}
+
+TEST_F(MatTest, RecordTextIsTheValueUnderTheTablesOwnName) {
+  NewRecord();
+  CMatTableBody* named = MatCreateTable(nullptr, "710_05-1", MAT_STRING, 1);
+  MatSetValue("T5;x", named, MatStringToHandle("710_05-1"), 0, 0);
+  CMatTableBody* line = MatCreateTable(nullptr, "200-1", MAT_STRLINE, 1);
+  MatSetValue("G1", line, 0, 0, 0);
+  // A table whose name text was cut to empty has no name to look its text up under, even while
+  // another key's text is empty as well.
+  CMatTableBody* nameless = MatCreateTable(nullptr, "R", MAT_STRING, 1);
+  MATHANDLE own = MatStringToHandle("R");
+  MATHANDLE other = MatAddString("K");
+  MatSetValue("eigen", nameless, own, 0, 0);
+  MatSetValue("fremd", nameless, other, 0, 0);
+  MatReplaceString(own, "");
+  MatReplaceString(other, "");
+  const std::pair<CMatTableBody*, std::string> cases[] = {{named, "T5;x"}, {line, "G1"}, {nameless, ""}};
+  for (const auto& [table, text] : cases)
+    EXPECT_EQ(MatVdiRecordText(table), text) << MatGetTableNameStr(table);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "GridkitApi.h"
 #include "ui/Controls.h"
 #include "ui/Gdi.h"
+#include "ui/ImageList.h"
 
 #include <cstdint>
 #include <memory>
@@ -70,21 +71,8 @@ using CListBoxItemList = std::vector<CListBoxItem>;
 // none; nothing is refused.
 GRIDKIT_API CListBoxItemList ParseChoiceList(std::string_view choices);
 
-// A row of equally sized images (the platform's image list, as far as the grid uses one).
-class GRIDKIT_API CGridImageList {
- public:
-  CGridImageList(int width, int height) : width_(width), height_(height) {}
-  int Add(gfx::Bitmap image);
-  int GetImageCount() const { return static_cast<int>(images_.size()); }
-  ui::SIZE GetImageSize() const { return {width_, height_}; }
-  // Draws image `index` with its top left at `at`; false for an index outside the list.
-  bool Draw(ui::CDC* dc, int index, ui::POINT at) const;
-
- private:
-  int width_;
-  int height_;
-  std::vector<gfx::Bitmap> images_;
-};
+// The grid draws cell images from the platform's image list.
+using CGridImageList = ui::CImageList;
 
 // A cell value: 8 bytes read by value kind.
 union CGrCellValue {

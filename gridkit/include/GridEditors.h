@@ -87,7 +87,7 @@ class GRIDKIT_API CZellListBox : public ui::CWnd {
   ~CZellListBox() override;
 
   IGridHost* m_pGrid;
-  class CGridImageList* const* m_imageLists = nullptr;
+  CGridImageList* const* m_imageLists = nullptr;
   int m_imageListCount = 0;
 
   // Creates the popup at a screen rectangle, with the grid's normal font.
