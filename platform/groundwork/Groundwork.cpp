@@ -55,7 +55,15 @@ const CModuleItem* CGroundwork::FindModule(int id) const {
 }
 
 void CGroundwork::NewProject() {
-  project_ = std::make_unique<CProject>();
+  // Emptied in place: the project's root list and the element trees hold the root's address.
+  CElement& root = project_->Root();
+  root.children.clear();
+  root.ClearExtensions();
+  root.id = 0;
+  root.kind = 0;
+  root.name = "Projekt";
+  root.remark.clear();
+  project_->SetModifiedFlag(false);
 }
 
 ui::LRESULT CGroundwork::OutputCommand(int command, ui::LPARAM argument) {

@@ -71,6 +71,22 @@ TEST(Projekt, StoredProjectLoadsBackEqualThroughAnOpenFile) {
   p.Empty();
 }
 
+// A new project empties the building project in place: the root list keeps naming the live root.
+TEST(Projekt, ANewProjectKeepsTheRootListValid) {
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  gw::CElement* building = &p.Root(gw::CProjekt::kBuilding);
+  gw::GetCentralObject().NewProject();
+  EXPECT_EQ(&p.Root(gw::CProjekt::kBuilding), building);
+  EXPECT_EQ(p.RootElements().front(), building);
+  EXPECT_TRUE(building->children.empty());
+  EXPECT_EQ(gw::GetCentralObject().Project().Find(3), nullptr);
+  EXPECT_FALSE(gw::GetCentralObject().Project().IsModified());
+  std::string text;
+  EXPECT_TRUE(p.StoreToText(text));  // walks the root list
+  p.Empty();
+}
+
 TEST(Projekt, DamagedFilesLeaveTheProjectAsItWas) {
   gw::CProjekt& p = gw::GetProjekt();
   FillProject(p);
