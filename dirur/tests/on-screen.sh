@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Dirur on a display of its own (Xvfb), on a copy of the demo installation: the main window shows,
 # the program idles without using the processor, the screen shows the pixels the headless run
-# pictures, a window-manager close ends it with its settings written, and so does a lost display.
+# pictures, a resize lays it out anew, a window-manager close ends it with its settings written, and
+# so does a lost display.
 # Usage: on-screen.sh <Dirur program> <source folder>
 set -euo pipefail
 program=$1
@@ -164,6 +165,32 @@ if differing:
     print(f"{differing} of {sh} rows differ (client {sw}x{sh} at {border},{top} of {pw}x{ph})", file=sys.stderr)
     sys.exit(1)
 EOF
+
+# A resize from outside lays the window out anew: the projects pane, at the right edge of the main
+# view, follows the new width (the last dark-blue run of its heading marks it).
+heading_start() { # <width>
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left 0 -top 81 -width "$1" -height 1 | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+pixels = data[data.rindex(b"\n", 0, len(data) - int(sys.argv[1]) * 3 + 1) + 1:]
+for x in range(len(pixels) // 3 - 1, 300, -1):
+    r, g, b = pixels[3 * x:3 * x + 3]
+    if r < 60 and b > 120 and not (pixels[3 * x - 3] < 60 and pixels[3 * x - 1] > 120):
+        print(x); break
+else:
+    print(-1)' "$1"
+}
+wide=$(heading_start "$WIDTH")
+xdotool windowsize "$window" 1000 700
+for _ in $(seq 50); do
+  narrow=$(heading_start 1000)
+  [ "$narrow" -ne "$wide" ] && break
+  sleep 0.1
+done
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -eq 1000 ] && [ "$HEIGHT" -eq 700 ] || fail "window is ${WIDTH}x$HEIGHT after the resize"
+[ "$wide" -gt 0 ] && [ "$narrow" -gt 300 ] && [ "$narrow" -lt "$wide" ] && [ $((1000 - narrow)) -lt $((1280 - wide)) ] ||
+  fail "projects pane at $narrow after the resize, at $wide before"
 
 # The window manager's close ends the program normally: exit 0, settings written.
 close_window "$window"
