@@ -19,17 +19,18 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAILED: $*" >&2
+  [ -z "${KEEP:-}" ] || xwd -root -silent -out "$tmp/failed.xwd" || true
   exit 1
 }
 
 # The demo project and a fresh registry of its own, so parallel runs on data/demo do not meet.
 cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
-run_dirur() { # <registry folder> [more environment]
-  local registry=$1
+run_dirur() ( # <registry folder> [more environment]
+  registry=$1
   shift
-  env LANG=de_DE.UTF-8 MVK_REGISTRY_DIR="$registry" MVK_SUPPORT_DIR="$root/data/demo/Support" \
+  exec env LANG=de_DE.UTF-8 MVK_REGISTRY_DIR="$registry" MVK_SUPPORT_DIR="$root/data/demo/Support" \
     MVK_PROGRAM_FILES_COMMON="$tmp/common" XDG_DATA_HOME="$tmp/data" "$@" "$program" "$tmp/Demo.pro"
-}
+)
 
 # The headless picture of the main window, the reference for the screen.
 cp -r "$root/data/demo/Registry" "$tmp/registry-headless"
@@ -184,7 +185,7 @@ wide=$(heading_start "$WIDTH")
 xdotool windowsize "$window" 1000 700
 for _ in $(seq 50); do
   narrow=$(heading_start 1000)
-  [ "$narrow" -ne "$wide" ] && break
+  [ "$narrow" -gt 300 ] && [ "$narrow" -ne "$wide" ] && break
   sleep 0.1
 done
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -196,6 +197,32 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 close_window "$window"
 wait_exit || fail "exit status $? after close"
 settings_written "$tmp/registry" || fail "no settings after close"
+
+# A dialog answered with the mouse: another user's lock on the project asks whether to open it anyway;
+# "Ja" takes the project over, and its lock goes with the program's close.
+printf 'Kollege' >"$tmp/Demo.pr\$"
+fresh_registry "$tmp/registry-dialog"
+start_program "$tmp/registry-dialog"
+# The question is a window of its own, titled with the program's name.
+box=""
+for _ in $(seq 100); do
+  box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no question about the lock"
+eval "$(xdotool getwindowgeometry --shell "$box")"
+# "Ja" is the left of the two buttons at the box's bottom right.
+xdotool mousemove --window "$box" $((WIDTH - 131)) $((HEIGHT - 24)) click 1
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" && fail "the question stays open"
+grep -q Kollege "$tmp/Demo.pr\$" && fail "the other user's lock is kept"
+close_window "$window"
+wait_exit || fail "exit status $? after the dialog"
+[ ! -e "$tmp/Demo.pr\$" ] || fail "the lock is left: the project was not taken over"
 
 # A lost display ends the program through the same shut-down.
 fresh_registry "$tmp/registry-lost"
