@@ -198,31 +198,48 @@ close_window "$window"
 wait_exit || fail "exit status $? after close"
 settings_written "$tmp/registry" || fail "no settings after close"
 
-# A dialog answered with the mouse: another user's lock on the project asks whether to open it anyway;
-# "Ja" takes the project over, and its lock goes with the program's close.
-printf 'Kollege' >"$tmp/Demo.pr\$"
-fresh_registry "$tmp/registry-dialog"
-start_program "$tmp/registry-dialog"
-# The question is a window of its own, titled with the program's name.
-box=""
-for _ in $(seq 100); do
-  box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no question about the lock"
-eval "$(xdotool getwindowgeometry --shell "$box")"
-# "Ja" is the left of the two buttons at the box's bottom right.
-xdotool mousemove --window "$box" $((WIDTH - 131)) $((HEIGHT - 24)) click 1
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" && fail "the question stays open"
-grep -q Kollege "$tmp/Demo.pr\$" && fail "the other user's lock is kept"
-close_window "$window"
-wait_exit || fail "exit status $? after the dialog"
-[ ! -e "$tmp/Demo.pr\$" ] || fail "the lock is left: the project was not taken over"
+# A dialog answered through the X server: another user's lock on the project asks whether to open it
+# anyway. "Ja" by the mouse takes the project over (its own lock goes with the close); "Nein" by the
+# keys (Tab to it, Return) leaves the other user's lock alone.
+answer_lock_question() { # mouse|keys
+  printf 'Kollege' >"$tmp/Demo.pr\$"
+  rm -rf "$tmp/registry-dialog"
+  fresh_registry "$tmp/registry-dialog"
+  start_program "$tmp/registry-dialog"
+  # The question is a window of its own, titled with the program's name.
+  box=""
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no question about the lock"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  if [ "$1" = mouse ]; then
+    # "Ja" is the left of the two buttons at the box's bottom right.
+    xdotool mousemove --window "$box" $((WIDTH - 131)) $((HEIGHT - 24)) click 1
+  else
+    xdotool mousemove --window "$box" 20 20 key Tab Return
+  fi
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" && fail "the question stays open ($1)"
+  if [ "$1" = mouse ]; then
+    grep -q Kollege "$tmp/Demo.pr\$" && fail "the other user's lock is kept after Ja"
+  fi
+  close_window "$window"
+  wait_exit || fail "exit status $? after the question ($1)"
+  if [ "$1" = mouse ]; then
+    [ ! -e "$tmp/Demo.pr\$" ] || fail "the lock is left: the project was not taken over"
+  else
+    grep -q Kollege "$tmp/Demo.pr\$" || fail "the other user's lock is gone after Nein"
+    rm "$tmp/Demo.pr\$"
+  fi
+}
+answer_lock_question mouse
+answer_lock_question keys
 
 # A lost display ends the program through the same shut-down.
 fresh_registry "$tmp/registry-lost"
