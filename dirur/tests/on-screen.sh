@@ -109,6 +109,10 @@ wait_exit() { # the program's exit status, within 20 s
 }
 
 start_display
+# In sanitizer builds: cairo's Xlib back end keeps a few records of uploads to windows past the close
+# of the display (as in the host's own tests); they belong to the libraries.
+printf 'leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n' >"$tmp/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$tmp/lsan.supp"
 # A fresh copy of the demo's hives, their time set back: the program writes the user's hive when its
 # settings differ, and a written hive is newer than the marker.
 touch -d '2001-01-01' "$tmp/marker"
