@@ -5,8 +5,8 @@
 # so does a lost display.
 # Usage: on-screen.sh <Dirur program> <source folder>
 set -euo pipefail
-program=$1
-root=$2
+program=$(realpath "$1")
+root=$(realpath "$2")
 tmp=$(mktemp -d /tmp/dirur-screen.XXXXXX)
 xvfb=0
 dirur=0
@@ -28,6 +28,8 @@ cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
 run_dirur() ( # <registry folder> [more environment]
   registry=$1
   shift
+  # The program keeps the user's standards beside its working folder.
+  cd "$tmp"
   exec env LANG=de_DE.UTF-8 MVK_REGISTRY_DIR="$registry" MVK_SUPPORT_DIR="$root/data/demo/Support" \
     MVK_PROGRAM_FILES_COMMON="$tmp/common" XDG_DATA_HOME="$tmp/data" "$@" "$program" "$tmp/Demo.pro"
 )
