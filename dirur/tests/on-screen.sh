@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Dirur on a display of its own (Xvfb), on a copy of the demo installation: the main window shows,
 # the program idles without using the processor, the screen shows the pixels the headless run
-# pictures, a resize lays it out anew, a window-manager close ends it with its settings written, and
-# so does a lost display.
+# pictures, a resize lays it out anew, a question is answered by mouse and by keys, and both a
+# window-manager close and a lost display end it with its settings written.
 # Usage: on-screen.sh <Dirur program> <source folder>
 set -euo pipefail
 program=$(realpath "$1")
