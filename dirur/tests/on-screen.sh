@@ -1,0 +1,258 @@
+#!/usr/bin/env bash
+# Dirur on a display of its own (Xvfb), on a copy of the demo installation: the main window shows,
+# the program idles without using the processor, the screen shows the pixels the headless run
+# pictures, a resize lays it out anew, a question is answered by mouse and by keys, and both a
+# window-manager close and a lost display end it with its settings written.
+# Usage: on-screen.sh <Dirur program> <source folder>
+set -euo pipefail
+program=$(realpath "$1")
+root=$(realpath "$2")
+tmp=$(mktemp -d /tmp/dirur-screen.XXXXXX)
+xvfb=0
+dirur=0
+cleanup() {
+  [ "$dirur" -gt 0 ] && kill "$dirur" 2>/dev/null || true
+  [ "$xvfb" -gt 0 ] && kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  [ -n "${KEEP:-}" ] || rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $*" >&2
+  [ -z "${KEEP:-}" ] || xwd -root -silent -out "$tmp/failed.xwd" || true
+  exit 1
+}
+
+# The demo project and a fresh registry of its own, so parallel runs on data/demo do not meet.
+cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
+run_dirur() ( # <registry folder> [more environment]
+  registry=$1
+  shift
+  # The program keeps the user's standards beside its working folder.
+  cd "$tmp"
+  exec env LANG=de_DE.UTF-8 MVK_REGISTRY_DIR="$registry" MVK_SUPPORT_DIR="$root/data/demo/Support" \
+    MVK_PROGRAM_FILES_COMMON="$tmp/common" XDG_DATA_HOME="$tmp/data" "$@" "$program" "$tmp/Demo.pro"
+)
+
+# The headless picture of the main window, the reference for the screen.
+cp -r "$root/data/demo/Registry" "$tmp/registry-headless"
+printf 'wait 300\npicture main-window\nclose\n' >"$tmp/picture.script"
+run_dirur "$tmp/registry-headless" MVK_UI_SCRIPT="$tmp/picture.script" MVK_UI_PICTURES="$tmp/pictures" \
+  DISPLAY= >"$tmp/headless.log" 2>&1 || fail "headless run: $(cat "$tmp/headless.log")"
+[ -f "$tmp/pictures/main-window-1.png" ] || fail "no headless picture"
+
+# A display of our own: Xvfb picks a free number and writes it to descriptor 3. The tests' fixed
+# screen (1920 x 1080 at 96 dpi) so the layout is the headless one.
+start_display() {
+  : >"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do
+    grep -q . "$tmp/display" && break
+    sleep 0.1
+  done
+  grep -q . "$tmp/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -1 "$tmp/display")"
+}
+
+start_program() { # <registry folder>
+  run_dirur "$1" >"$tmp/screen.log" 2>&1 &
+  dirur=$!
+  window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name 'Marvek' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$dirur" 2>/dev/null || fail "Dirur ended at start: $(cat "$tmp/screen.log")"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no main window"
+}
+
+# utime + stime of the program, in clock ticks.
+cpu_ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$dirur/stat"; }
+
+# The window manager's close (WM_DELETE_WINDOW), as its close button sends it.
+close_window() {
+  python3 - "$1" <<'EOF'
+import ctypes, ctypes.util, sys
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 16)]
+dpy = x.XOpenDisplay(None)
+window = int(sys.argv[1])
+event = ClientMessage(type=33, window=window, format=32,
+                      message_type=x.XInternAtom(dpy, b"WM_PROTOCOLS", 0))
+event.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+x.XFlush(dpy)
+x.XCloseDisplay(dpy)
+EOF
+}
+
+wait_exit() { # the program's exit status, within 20 s
+  for _ in $(seq 200); do
+    kill -0 "$dirur" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$dirur" 2>/dev/null && fail "Dirur did not end"
+  local status=0
+  wait "$dirur" || status=$?
+  dirur=0
+  return "$status"
+}
+
+start_display
+# In sanitizer builds: cairo's Xlib back end keeps a few records of uploads to windows past the close
+# of the display (as in the host's own tests); they belong to the libraries.
+printf 'leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n' >"$tmp/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$tmp/lsan.supp"
+# A fresh copy of the demo's hives, their time set back: the program writes the user's hive when its
+# settings differ, and a written hive is newer than the marker.
+touch -d '2001-01-01' "$tmp/marker"
+fresh_registry() { # <folder>
+  cp -r "$root/data/demo/Registry" "$1"
+  touch -d '2000-01-01' "$1/HKCU.reg"
+}
+settings_written() { # <folder>
+  [ "$1/HKCU.reg" -nt "$tmp/marker" ] && grep -q 'MarvekBQ13\\Settings\]' "$1/HKCU.reg"
+}
+fresh_registry "$tmp/registry"
+start_program "$tmp/registry"
+
+# Idle: with the main window open and nothing happening, no processor time (at most a tick or two of
+# the clock for the odd timer).
+sleep 1
+before=$(cpu_ticks)
+sleep 3
+after=$(cpu_ticks)
+[ $((after - before)) -le 2 ] || fail "busy while idle: $((after - before)) ticks in 3 s"
+
+# The screen shows the headless picture's pixels. Without a window manager the X window is the main
+# window's client area; the picture is the whole window, its frame around.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" \
+  >"$tmp/screen.ppm"
+pngtopnm "$tmp/pictures/main-window-1.png" >"$tmp/picture.ppm"
+python3 - "$tmp/screen.ppm" "$tmp/picture.ppm" <<'EOF' || fail "screen and picture differ"
+import sys
+def ppm(path):
+    data = open(path, "rb").read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace(): pos += 1
+        end = pos
+        while not data[end:end + 1].isspace(): end += 1
+        fields.append(data[pos:end]); pos = end
+    assert fields[0] == b"P6" and fields[3] == b"255"
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+sw, sh, screen = ppm(sys.argv[1])
+pw, ph, picture = ppm(sys.argv[2])
+border = (pw - sw) // 2
+top = ph - sh - border
+assert border >= 0 and top >= 0, (sw, sh, pw, ph)
+# A blank screen would match a blank picture.
+assert len({screen[i:i + 3] for i in range(0, len(screen), 3 * 97)}) > 8, "the screen is nearly uniform"
+differing = 0
+for y in range(sh):
+    a = screen[y * sw * 3:(y + 1) * sw * 3]
+    row = (y + top) * pw * 3 + border * 3
+    b = picture[row:row + sw * 3]
+    if a != b:
+        differing += 1
+if differing:
+    print(f"{differing} of {sh} rows differ (client {sw}x{sh} at {border},{top} of {pw}x{ph})", file=sys.stderr)
+    sys.exit(1)
+EOF
+
+# A resize from outside lays the window out anew: the projects pane, at the right edge of the main
+# view, follows the new width (the last dark-blue run of its heading marks it).
+heading_start() { # <width>
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left 0 -top 81 -width "$1" -height 1 | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+pixels = data[data.rindex(b"\n", 0, len(data) - int(sys.argv[1]) * 3 + 1) + 1:]
+for x in range(len(pixels) // 3 - 1, 300, -1):
+    r, g, b = pixels[3 * x:3 * x + 3]
+    if r < 60 and b > 120 and not (pixels[3 * x - 3] < 60 and pixels[3 * x - 1] > 120):
+        print(x); break
+else:
+    print(-1)' "$1"
+}
+wide=$(heading_start "$WIDTH")
+xdotool windowsize "$window" 1000 700
+for _ in $(seq 50); do
+  narrow=$(heading_start 1000)
+  [ "$narrow" -gt 300 ] && [ "$narrow" -ne "$wide" ] && break
+  sleep 0.1
+done
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -eq 1000 ] && [ "$HEIGHT" -eq 700 ] || fail "window is ${WIDTH}x$HEIGHT after the resize"
+[ "$wide" -gt 0 ] && [ "$narrow" -gt 300 ] && [ "$narrow" -lt "$wide" ] && [ $((1000 - narrow)) -lt $((1280 - wide)) ] ||
+  fail "projects pane at $narrow after the resize, at $wide before"
+
+# The window manager's close ends the program normally: exit 0, settings written.
+close_window "$window"
+wait_exit || fail "exit status $? after close"
+settings_written "$tmp/registry" || fail "no settings after close"
+
+# A dialog answered through the X server: another user's lock on the project asks whether to open it
+# anyway. "Ja" by the mouse takes the project over (its own lock goes with the close); "Nein" by the
+# keys (Tab to it, Return) leaves the other user's lock alone.
+answer_lock_question() { # mouse|keys
+  printf 'Kollege' >"$tmp/Demo.pr\$"
+  rm -rf "$tmp/registry-dialog"
+  fresh_registry "$tmp/registry-dialog"
+  start_program "$tmp/registry-dialog"
+  # The question is a window of its own, titled with the program's name.
+  box=""
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "no question about the lock"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  if [ "$1" = mouse ]; then
+    # "Ja" is the left of the two buttons at the box's bottom right.
+    xdotool mousemove --window "$box" $((WIDTH - 131)) $((HEIGHT - 24)) click 1
+  else
+    xdotool mousemove --window "$box" 20 20 key Tab Return
+  fi
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" && fail "the question stays open ($1)"
+  if [ "$1" = mouse ]; then
+    grep -q Kollege "$tmp/Demo.pr\$" && fail "the other user's lock is kept after Ja"
+  fi
+  close_window "$window"
+  wait_exit || fail "exit status $? after the question ($1)"
+  if [ "$1" = mouse ]; then
+    [ ! -e "$tmp/Demo.pr\$" ] || fail "the lock is left: the project was not taken over"
+  else
+    grep -q Kollege "$tmp/Demo.pr\$" || fail "the other user's lock is gone after Nein"
+    rm "$tmp/Demo.pr\$"
+  fi
+}
+answer_lock_question mouse
+answer_lock_question keys
+
+# A lost display ends the program through the same shut-down.
+fresh_registry "$tmp/registry-lost"
+start_program "$tmp/registry-lost"
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+xvfb=0
+wait_exit || fail "exit status $? after the display was lost: $(cat "$tmp/screen.log")"
+settings_written "$tmp/registry-lost" || fail "no settings after the display was lost"
+echo "passed"
