@@ -203,6 +203,8 @@ class CWorkBenchBarTabCtrl : public ui::CWnd {
   // The tool bar's buttons: one command per tab without a page button.
   std::vector<UINT> ToolBarCommands() const;
   RECT PageButtonRect(int tab) const;
+  // The page buttons with their captions (the active one highlighted) and the tool-bar row.
+  void OnPaint(ui::CDC* dc) override;
   // The options dialog; after OK the order it hands back (empty: unchanged) and a new layout.
   void RunOptions();
   void SetOrder(const std::vector<int>& order);

@@ -547,6 +547,26 @@ RECT CWorkBenchBarTabCtrl::PageButtonRect(int tab) const {
   return RECT{client.left, top, client.right, top + kPageButtonHeight};
 }
 
+void CWorkBenchBarTabCtrl::OnPaint(CDC* dc) {
+  if (!dc) return;
+  RECT client;
+  GetClientRect(&client);
+  RECT band{client.left, client.bottom - kPageButtonHeight * (visibleButtons_ + 1) - 4, client.right,
+            client.bottom};
+  dc->FillSolidRect(&band, GetSysColor(COLOR_BTNFACE));
+  dc->SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
+  dc->SetBkMode(gfx::TRANSPARENT);
+  for (int i = 0; i < visibleButtons_ && i < GetTabsNum(); ++i) {
+    RECT r = PageButtonRect(i);
+    if (i == active_) dc->FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
+    dc->FrameRect(&r, GetSysColor(COLOR_BTNSHADOW));
+    dc->SetTextColor(GetSysColor(i == active_ ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+    RECT text{r.left + 8, r.top, r.right - 4, r.bottom};
+    dc->DrawText(tabs_[static_cast<size_t>(i)], &text,
+                 gfx::DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | gfx::DT_WORD_ELLIPSIS);
+  }
+}
+
 void CWorkBenchBarTabCtrl::RunOptions() {
   CLangResourceScope scope;
   CWorkBenchOptionsDlg dialog(this);

@@ -93,7 +93,11 @@ RECT CWorkBenchBar::PageRect() const {
   RECT client{};
   if (m_hWnd) GetClientRect(&client);
   client.left += 28;
-  client.bottom = std::max(client.top, client.bottom - 4);
+  // The page ends above the splitter over the page buttons and the tool-bar row, which stay the tab
+  // control's (else the page covers them and they can never be clicked).
+  int bottom = client.bottom - CWorkBenchBarTabCtrl::kPageButtonHeight;
+  if (m_tabCtrl && m_tabCtrl->GetVisiblePageButtons() > 0) bottom = m_tabCtrl->PageButtonRect(0).top;
+  client.bottom = std::max(client.top, bottom - 4);
   client.right = std::max(client.left, client.right);
   return client;
 }
