@@ -19,6 +19,7 @@
 #include "groundwork/DrawSettings.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
@@ -152,6 +153,11 @@ BOOL CMarvekZYApp::InitInstance() {
   ParseSwitches();
   // 7. The application goes to the project object.
   gw::GetProjekt().SetApp(this);
+  // The program's data folder and the user standards in it ("User-Standards" of the data folder);
+  // without them the templates folder would be made in whatever folder the program runs in.
+  gw::CDesktopState& desktop = gw::GetDesktopState();
+  if (desktop.dataFolder.empty()) desktop.dataFolder = gw::GetCommonDataFolder();
+  if (desktop.userStandardsBase.empty()) desktop.userStandardsBase = desktop.dataFolder;
   // 8. Localizer and filter.
   gw::SetLocalizerBaseFolder(gw::GetProgramFolder());
   gw::SetupFilter(gw::GetSupportFolder() + "filter.ppx");

@@ -2,10 +2,14 @@
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
 #include "cadlink/Startup.h"
+#include "groundwork/Application.h"
 #include "groundwork/ProjectCommands.h"
+#include "groundwork/ProjectData.h"
 #include "os/ResourceState.h"
 #include "ui/Cursor.h"
 #include "ui/Wnd.h"
+
+#include <filesystem>
 
 namespace dirur::test {
 namespace {
@@ -91,6 +95,8 @@ TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
                         "Module werden initialisiert ...Heizung") != app->splashTexts.end());
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(gw::RegistrationCompleteCount(), 1);
+  // The user standards lie in the program's data folder, not in the folder the program runs in.
+  EXPECT_EQ(gw::GetUserStandardsBase(), gw::GetCommonDataFolder());
   // The tool bar is built once the modules are loaded: new project first, the about box last.
   const auto& buttons = gw::GetLibraryToolBar().Buttons();
   ASSERT_FALSE(buttons.empty());
