@@ -5,6 +5,7 @@
 #include "FrameCommands.h"
 #include "GridCtrl.h"
 #include "MainView.h"
+#include "MarvekLib.h"
 #include "ModuleTabWnd.h"
 #include "OutputPane.h"
 #include "Shell.h"
@@ -117,7 +118,9 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   ui::SetWindowContextHelpId(caption_->m_hWnd, kCaptionBarHelpId);
   caption_->SetTitle(title);
   menu_ = std::make_unique<CBqMenuBar>();
-  menu_->Create(this, {Tr("&Datei"), Tr("&Bearbeiten"), Tr("&Ansicht"), Tr("&Extras"), Tr("&Hilfe")});
+  // The third menu (CAD) is kept off the bar while the CAD mode is off.
+  menu_->CreateFromMenu(this, ui::LoadMenu(getLanguageResourceHandle(), kMenuId),
+                        gw::GetProjectState().cadMode ? -1 : 2);
   if (menu_->m_hWnd) ui::SetWindowContextHelpId(menu_->m_hWnd, kMenuBarHelpId);
   status_ = std::make_unique<CmarvekSBar>();
   status_->Create(this);

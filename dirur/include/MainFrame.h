@@ -125,6 +125,8 @@ class CMainFrame : public ui::CWnd {
   static constexpr uint32_t kCaptionBarHelpId = 0x800000u;
   static constexpr uint32_t kMenuBarHelpId = 0xE8060000u;
   static constexpr UINT kCaptionBarId = 128;
+  // The menu of the frame (language module).
+  static constexpr UINT kMenuId = 128;
 
   CMainFrame();
   ~CMainFrame() override;
