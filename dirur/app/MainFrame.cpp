@@ -306,6 +306,18 @@ int CMainFrame::BackgroundHeight() const {
   return BackgroundHeight(height(caption_.get()), height(menu_.get()), 0, displayScale);
 }
 
+void CMainFrame::DrawBackground(int width) {
+  // Only the library's visual manager knows the band; without it the frame draws nothing.
+  if (!gw::CVisualManager::HasInstance()) return;
+  background_ = SIZE{width, BackgroundHeight()};
+  ui::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CMainFrame::OnPaint(ui::CDC* dc) {
+  if (!dc || !dc->gfx() || background_.cx <= 0 || !gw::CVisualManager::HasInstance()) return;
+  gw::CVisualManager::GetInstance().DrawFrameBackground(*dc->gfx(), background_.cx, background_.cy);
+}
+
 void CMainFrame::OnGetMinMaxInfo(ui::MINMAXINFO& info) {
   RECT window;
   ui::GetWindowRect(m_hWnd, window);
@@ -543,9 +555,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (LRESULT handled = 0; HandleFrameMessage(*this, message, wParam, lParam, handled)) return handled;
   switch (message) {
     case ui::WM_SIZE:
+      DrawBackground(ui::LOWORD(lParam));
       if (caption_ && caption_->m_hWnd) caption_->SetMaximised(wParam == kSizeMaximized);
       Layout();
       break;
+    case ui::WM_SETTINGCHANGE: {
+      RECT client;
+      ui::GetClientRect(m_hWnd, client);
+      DrawBackground(client.right - client.left);
+      break;
+    }
     case ui::WM_ACTIVATE:
       if (caption_ && caption_->m_hWnd) caption_->SetActive(ui::LOWORD(wParam) != 0);
       break;

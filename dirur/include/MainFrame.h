@@ -187,6 +187,9 @@ class CMainFrame : public ui::CWnd {
   static int BackgroundHeight(int captionBar, int menuBar, int toolBar, double scale);
   int BackgroundHeight() const;
   double displayScale = 1.0;
+  // The band behind the bars for a width: the whole frame is redrawn, the visual manager paints it.
+  void DrawBackground(int width);
+  void OnPaint(ui::CDC* dc) override;
   // The maximised size and position: the work area of the monitor of the window's centre.
   void OnGetMinMaxInfo(ui::MINMAXINFO& info);
 
@@ -253,6 +256,7 @@ class CMainFrame : public ui::CWnd {
   std::map<UINT, CFrameCommand> commands_;
   ui::CFullScreenImpl fullScreen_;
   POINT lastCentre_{0, 0};
+  SIZE background_{0, 0};
 };
 
 // The view area's first view, the project list and template view, as the module tab window makes it.
