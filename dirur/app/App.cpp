@@ -276,6 +276,9 @@ bool CMarvekZYApp::CreateMainFrame() {
   if (!frame_) return false;
   GetDesktopShell().mainWindow = frame_.get();
   GetDesktopShell().projectExtension = ".pro";
+  // The style entries, once; the bar shows the changed menu.
+  if (CBqMenuBar* bar = frame_->MenuBar(); bar && CMainFrame::BuildStyleMenu(bar->GetHMenu(), styleNames))
+    bar->RebuildFromMenu();
   ui::PumpMessages();
   return frame_ && frame_->m_hWnd;
 }

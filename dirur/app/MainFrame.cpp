@@ -5,6 +5,7 @@
 #include "FrameCommands.h"
 #include "GridCtrl.h"
 #include "MainView.h"
+#include "MarvekLib.h"
 #include "ModuleTabWnd.h"
 #include "OutputPane.h"
 #include "Shell.h"
@@ -117,7 +118,9 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   ui::SetWindowContextHelpId(caption_->m_hWnd, kCaptionBarHelpId);
   caption_->SetTitle(title);
   menu_ = std::make_unique<CBqMenuBar>();
-  menu_->Create(this, {Tr("&Datei"), Tr("&Bearbeiten"), Tr("&Ansicht"), Tr("&Extras"), Tr("&Hilfe")});
+  // The third menu (CAD) is kept off the bar while the CAD mode is off.
+  menu_->CreateFromMenu(this, ui::LoadMenu(getLanguageResourceHandle(), kMenuId),
+                        gw::GetProjectState().cadMode ? -1 : 2);
   if (menu_->m_hWnd) ui::SetWindowContextHelpId(menu_->m_hWnd, kMenuBarHelpId);
   status_ = std::make_unique<CmarvekSBar>();
   status_->Create(this);
@@ -301,6 +304,18 @@ int CMainFrame::BackgroundHeight() const {
     return static_cast<int>(r.bottom - r.top);
   };
   return BackgroundHeight(height(caption_.get()), height(menu_.get()), 0, displayScale);
+}
+
+void CMainFrame::DrawBackground(int width) {
+  // Only the library's visual manager knows the band; without it the frame draws nothing.
+  if (!gw::CVisualManager::HasInstance()) return;
+  background_ = SIZE{width, BackgroundHeight()};
+  ui::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CMainFrame::OnPaint(ui::CDC* dc) {
+  if (!dc || !dc->gfx() || background_.cx <= 0 || !gw::CVisualManager::HasInstance()) return;
+  gw::CVisualManager::GetInstance().DrawFrameBackground(*dc->gfx(), background_.cx, background_.cy);
 }
 
 void CMainFrame::OnGetMinMaxInfo(ui::MINMAXINFO& info) {
@@ -540,9 +555,16 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (LRESULT handled = 0; HandleFrameMessage(*this, message, wParam, lParam, handled)) return handled;
   switch (message) {
     case ui::WM_SIZE:
+      DrawBackground(ui::LOWORD(lParam));
       if (caption_ && caption_->m_hWnd) caption_->SetMaximised(wParam == kSizeMaximized);
       Layout();
       break;
+    case ui::WM_SETTINGCHANGE: {
+      RECT client;
+      ui::GetClientRect(m_hWnd, client);
+      DrawBackground(client.right - client.left);
+      break;
+    }
     case ui::WM_ACTIVATE:
       if (caption_ && caption_->m_hWnd) caption_->SetActive(ui::LOWORD(wParam) != 0);
       break;

@@ -11,10 +11,24 @@
 namespace dirur {
 
 // The main frame's menu bar: its layout is never stored, so every start shows the built-in one.
+// It owns the frame's menu and shows its top-level menus, one of which may be kept off the bar.
 class CBqMenuBar : public ui::CMFCMenuBar {
  public:
+  CBqMenuBar() = default;
+  CBqMenuBar(const CBqMenuBar&) = delete;
+  CBqMenuBar& operator=(const CBqMenuBar&) = delete;
+  ~CBqMenuBar() override;
+  // Takes the menu over (null: an empty one); `hiddenIndex` (-1: none) is left off the bar.
+  BOOL CreateFromMenu(ui::CWnd* parent, ui::HMENU menu, int hiddenIndex = -1);
+  ui::HMENU GetHMenu() const { return menu_; }
+  // The bar's buttons again from the menu, after the menu changed.
+  void RebuildFromMenu();
   BOOL LoadState(const std::string&, int = -1, UINT = 0) override { return TRUE; }
   BOOL SaveState(const std::string&, int = -1, UINT = 0) override { return TRUE; }
+
+ private:
+  ui::HMENU menu_ = nullptr;
+  int hidden_ = -1;
 };
 
 // The status bar with the about button on pane 4100.

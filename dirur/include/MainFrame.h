@@ -125,6 +125,8 @@ class CMainFrame : public ui::CWnd {
   static constexpr uint32_t kCaptionBarHelpId = 0x800000u;
   static constexpr uint32_t kMenuBarHelpId = 0xE8060000u;
   static constexpr UINT kCaptionBarId = 128;
+  // The menu of the frame (language module).
+  static constexpr UINT kMenuId = 128;
 
   CMainFrame();
   ~CMainFrame() override;
@@ -185,6 +187,9 @@ class CMainFrame : public ui::CWnd {
   static int BackgroundHeight(int captionBar, int menuBar, int toolBar, double scale);
   int BackgroundHeight() const;
   double displayScale = 1.0;
+  // The band behind the bars for a width: the whole frame is redrawn, the visual manager paints it.
+  void DrawBackground(int width);
+  void OnPaint(ui::CDC* dc) override;
   // The maximised size and position: the work area of the monitor of the window's centre.
   void OnGetMinMaxInfo(ui::MINMAXINFO& info);
 
@@ -251,6 +256,7 @@ class CMainFrame : public ui::CWnd {
   std::map<UINT, CFrameCommand> commands_;
   ui::CFullScreenImpl fullScreen_;
   POINT lastCentre_{0, 0};
+  SIZE background_{0, 0};
 };
 
 // The view area's first view, the project list and template view, as the module tab window makes it.

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "Bars.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
 #include "cadlink/Startup.h"
@@ -7,8 +8,10 @@
 #include "groundwork/ProjectData.h"
 #include "os/ResourceState.h"
 #include "ui/Cursor.h"
+#include "ui/Menu.h"
 #include "ui/Wnd.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace dirur::test {
@@ -353,6 +356,49 @@ TEST_F(AppStartup, LanguageSwitchRebuildsTheFrameOnlyForAnotherLanguage) {
   os::FreeLibrary(extension);
   std::filesystem::remove(english);
   initLanguage(0, "de");
+}
+
+// The menu of the language module with the styles found at start; a style chosen from it is kept.
+TEST_F(AppStartup, TheMenuBarShowsTheLanguageModulesMenuWithTheStyles) {
+  const std::string styles = dir.File("Support/Styles/");
+  WriteText(styles + "A_Style.xml", "<S><DESCRIPTION><NAME>Hell</NAME></DESCRIPTION></S>");
+  WriteText(styles + "B_Style.xml", "<S><DESCRIPTION><NAME>Dunkel</NAME></DESCRIPTION></S>");
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance());
+  CBqMenuBar* bar = app->MainFrame()->MenuBar();
+  ASSERT_TRUE(bar && bar->GetHMenu());
+  ui::HMENU menu = bar->GetHMenu();
+  // Without the CAD mode the third menu stays off the bar.
+  EXPECT_EQ(bar->Items(),
+            (std::vector<std::string>{"&Datei", "&Bearbeiten", "&Ansicht", "&Projekt", "E&xtras", "&Hilfe"}));
+  EXPECT_EQ(ui::GetMenuString(menu, 2), "&CAD");
+  ui::HMENU view = ui::GetSubMenu(menu, 3);
+  ui::HMENU look = ui::GetSubMenu(view, ui::GetMenuItemCount(view) - 1);
+  ASSERT_TRUE(look);
+  ASSERT_EQ(ui::GetMenuItemCount(look), 4);
+  EXPECT_EQ(ui::GetMenuItemID(look, 0), 32820u);
+  EXPECT_EQ(ui::GetMenuString(look, 0), "Hell");
+  EXPECT_EQ(ui::GetMenuItemID(look, 1), 32821u);
+  EXPECT_EQ(ui::GetMenuString(look, 1), "Dunkel");
+  EXPECT_EQ(ui::GetMenuItemID(look, 3), 32830u);
+
+  app->MainFrame()->ExecuteCommand(ui::GetMenuItemID(look, 1));
+  app->SaveSettings();
+  auto stored = Setting("AppLookStyle");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->text, "B_Style.xml");
+
+  // Opening the structure menu without structure editing takes its structure items away.
+  gw::GetProjectState().flags = 0;
+  ui::HMENU structure = ui::GetSubMenu(menu, 4);
+  app->MainFrame()->SendMessage(ui::WM_INITMENUPOPUP, reinterpret_cast<ui::WPARAM>(structure));
+  std::vector<ui::UINT> left;
+  for (int i = 0; i < ui::GetMenuItemCount(structure); ++i) left.push_back(ui::GetMenuItemID(structure, i));
+  for (ui::UINT gone : {12100u, 12101u, 12102u, 32812u, 12105u, 12106u})
+    EXPECT_EQ(std::count(left.begin(), left.end(), gone), 0) << gone;
+  for (int i = 0; i < ui::GetMenuItemCount(structure); ++i) EXPECT_FALSE(ui::GetSubMenu(structure, i)) << i;
+  EXPECT_EQ(left.front(), 12099u);
+  EXPECT_EQ(left.back(), 1433u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace dirur::test {
 namespace {
@@ -68,6 +69,15 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_NE(project.find("Wohnhaus Lindenweg 4"), std::string::npos);
   EXPECT_EQ(project, before);
   EXPECT_FALSE(os::FileExists(demo + "Demo.bak"));
+
+  // Help contents (57667) opened the help window beside the main window.
+  std::set<std::pair<int, int>> helpSizes;
+  for (const char* name : {"/pictures/help-1.png", "/pictures/help-2.png"}) {
+    gfx::Bitmap shot;
+    ASSERT_TRUE(gfx::LoadImageFile(out + name, shot)) << name << output;
+    helpSizes.insert({shot.Width(), shot.Height()});
+  }
+  EXPECT_EQ(helpSizes, (std::set<std::pair<int, int>>{{800, 600}, {1280, 800}}));
 
   std::string hive;
   ASSERT_TRUE(os::ReadFile(out + "/registry/HKCU.reg", hive));

@@ -73,6 +73,23 @@ TEST_F(HelpCommandsTest, ContentsOpenTheStartPageOfTheBasicsInTheLanguageVariant
   EXPECT_EQ("Deutsch", HelpWindowTitle());
 }
 
+// The build installs the shipped help set beside the program, where start-up looks for it.
+TEST_F(HelpCommandsTest, TheInstalledHelpSetOpensTheStartPage) {
+  const std::string installed = std::string(MVK_PROGRAM_DIR) + "/Support/Help/";
+  for (const char* page : {"1_Basics.chm/html/start.htm", "MarvekZY.chm/html/HilfeNichtVorhanden.htm"}) {
+    std::string shipped, copy;
+    ASSERT_TRUE(os::ReadFile(kShippedHelp + page, shipped)) << page;
+    ASSERT_TRUE(os::ReadFile(installed + page, copy)) << page;
+    EXPECT_EQ(copy, shipped) << page;
+  }
+  help = installed;
+  CHelpCommands commands(context);
+  EXPECT_TRUE(commands.OnCommand(57667));
+  EXPECT_EQ(htmlhelp::ResolveHelpAddress(htmlhelp::GetLastHelpAddress()),
+            "file://" + installed + "1_Basics.chm/html/start.htm");
+  EXPECT_EQ("Grundlagen", HelpWindowTitle());
+}
+
 TEST_F(HelpCommandsTest, ContextHelpWithoutTopicShowsThePageOfMissingHelp) {
   CHelpCommands commands(context);
   EXPECT_TRUE(commands.OnCommand(57670));

@@ -9,8 +9,11 @@
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectCommands.h"
+#include "groundwork/VisualManager.h"
+#include "groundwork/VisualStyle.h"
 #include "ui/FrameSupport.h"
 #include "ui/Menu.h"
+#include "ui/Paint.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,49 @@ TEST_F(MainFrameTest, BackgroundHeightAddsTheScaledMarginCut) {
   EXPECT_EQ(CMainFrame::BackgroundHeight(0, 0, 0, 1.15), 27);
   EXPECT_EQ(CMainFrame::BackgroundHeight(10, 20, 30, 1.0), 84);
   EXPECT_EQ(CMainFrame::BackgroundHeight(10, 20, 30, 1.5), 96);
+}
+
+// The band behind the bars as the frame paints it: the strip colours top to bottom, the logo at the
+// right; nothing without the library's visual manager.
+TEST_F(MainFrameTest, TheBackgroundBandIsPaintedByTheVisualManager) {
+  gw::AppliedVisualColors().stripTop = gfx::RGB(200, 0, 0);
+  gw::AppliedVisualColors().stripBottom = gfx::RGB(0, 0, 200);
+  ASSERT_TRUE(gfx::Bitmap(6, 6, gfx::RGB(0, 160, 0)).SavePng(dir.File("logo.png")));
+  // The bars and views in front of the band are put aside to see it.
+  for (ui::CWnd* child :
+       {static_cast<ui::CWnd*>(frame->CaptionBar()), static_cast<ui::CWnd*>(frame->MenuBar()),
+        static_cast<ui::CWnd*>(frame->TabWindow()), frame->workBench.window})
+    if (child && child->m_hWnd) child->ShowWindow(ui::SW_HIDE);
+  const int height = frame->BackgroundHeight();
+  ASSERT_GT(height, 24);
+  RECT window, client;
+  ui::GetWindowRect(frame->m_hWnd, window);
+  ui::GetClientRect(frame->m_hWnd, client);
+  POINT origin{0, 0};
+  ui::ClientToScreen(frame->m_hWnd, origin);
+  const int x0 = origin.x - window.left, y0 = origin.y - window.top;
+  for (bool manager : {true, false}) {
+    SCOPED_TRACE(manager);
+    if (manager) {
+      ASSERT_TRUE(gw::CVisualManager::GetInstance().SetLogo(dir.File("logo.png")));
+    } else {
+      gw::CVisualManager::DestroyInstance();
+    }
+    frame->SendMessage(ui::WM_SIZE, 0, ui::MAKELPARAM(client.right, client.bottom));
+    const std::string path = dir.File("frame.png");
+    ASSERT_TRUE(ui::PaintWindowToPng(frame->m_hWnd, path));
+    gfx::Bitmap shot;
+    ASSERT_TRUE(gfx::LoadImageFile(path, shot));
+    const int middle = x0 + client.right / 2;  // clear of the work bench's place
+    const bool top = shot.GetPixel(middle, y0) == gfx::RGB(200, 0, 0);
+    const bool bottom = shot.GetPixel(middle, y0 + height - 1) == gfx::RGB(0, 0, 200);
+    const bool logo = shot.GetPixel(x0 + client.right - 3, y0 + height / 2) == gfx::RGB(0, 160, 0);
+    EXPECT_EQ(top, manager);
+    EXPECT_EQ(bottom, manager);
+    EXPECT_EQ(logo, manager);
+    EXPECT_NE(shot.GetPixel(middle, y0 + height), gfx::RGB(0, 0, 200));  // the band ends there
+  }
+  gw::AppliedVisualColors() = gw::CVisualColors{};
 }
 
 TEST_F(MainFrameTest, MaximisedFillsTheWorkAreaOfTheCentresMonitor) {

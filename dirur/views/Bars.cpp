@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "MarvekLib.h"
+#include "ui/Menu.h"
 
 #include <charconv>
 
@@ -13,6 +14,26 @@ namespace {
 constexpr UINT kVkF7 = 0x76;
 constexpr DWORD kStaticOwnerDraw = 0x0D;  // SS_OWNERDRAW
 }  // namespace
+
+CBqMenuBar::~CBqMenuBar() {
+  if (menu_) ui::DestroyMenu(menu_);
+}
+
+BOOL CBqMenuBar::CreateFromMenu(CWnd* parent, HMENU menu, int hiddenIndex) {
+  if (menu_) ui::DestroyMenu(menu_);
+  menu_ = menu ? menu : ui::CreatePopupMenu();
+  hidden_ = hiddenIndex;
+  if (!Create(parent, {})) return FALSE;
+  RebuildFromMenu();
+  return TRUE;
+}
+
+void CBqMenuBar::RebuildFromMenu() {
+  std::vector<std::string> items;
+  for (int i = 0; i < ui::GetMenuItemCount(menu_); ++i)
+    if (i != hidden_) items.push_back(ui::GetMenuString(menu_, i));
+  SetBuiltInItems(items);
+}
 
 CmarvekSBar* CmarvekSBar::s_instance = nullptr;
 

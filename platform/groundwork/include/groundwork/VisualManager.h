@@ -5,6 +5,10 @@
 #include <map>
 #include <string>
 
+namespace gfx {
+class DC;
+}
+
 namespace gw {
 
 // The visual manager that draws frames, panes, tabs and menus: one instance while the program runs.
@@ -29,6 +33,10 @@ class GW_API CVisualManager {
   // The program logo drawn in the frame; false when the file is no picture.
   bool SetLogo(const std::string& path);
   const std::string& Logo() const { return logo_; }
+
+  // The frame's background band (width by height from the top left): the bars' strip colours top to
+  // bottom, the logo at its right end.
+  void DrawFrameBackground(gfx::DC& dc, int width, int height) const;
 
  private:
   std::string styleFile_;

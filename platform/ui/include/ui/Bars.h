@@ -57,6 +57,8 @@ class UI_API CMFCMenuBar : public CWnd {
   void RemoveItem(int index);
   void MoveItem(int from, int to);
   void ResetAll() { items_ = builtIn_; }
+  // A new built-in layout (a menu bar made from a changed menu).
+  void SetBuiltInItems(const std::vector<std::string>& items) { builtIn_ = items_ = items; }
   virtual BOOL LoadState(const std::string& profile, int index = -1, UINT id = 0);
   virtual BOOL SaveState(const std::string& profile, int index = -1, UINT id = 0);
   virtual ~CMFCMenuBar() = default;
