@@ -25,6 +25,14 @@ class CBqMenuBar : public ui::CMFCMenuBar {
   void RebuildFromMenu();
   BOOL LoadState(const std::string&, int = -1, UINT = 0) override { return TRUE; }
   BOOL SaveState(const std::string&, int = -1, UINT = 0) override { return TRUE; }
+  // The place of the bar's item (visible order); empty for none.
+  RECT ItemRect(int item) const;
+  // The item under a client point, -1 for none.
+  int ItemAt(POINT point) const;
+  // Opens the item's menu below it as the user's click does (its commands go to the bar's parent).
+  void OpenItem(int item);
+  void OnPaint(ui::CDC* dc) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   ui::HMENU menu_ = nullptr;

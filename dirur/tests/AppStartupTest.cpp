@@ -8,6 +8,7 @@
 #include "groundwork/ProjectData.h"
 #include "os/ResourceState.h"
 #include "ui/Cursor.h"
+#include "ui/Host.h"
 #include "ui/Menu.h"
 #include "ui/Wnd.h"
 
@@ -387,6 +388,23 @@ TEST_F(AppStartup, TheMenuBarShowsTheLanguageModulesMenuWithTheStyles) {
   auto stored = Setting("AppLookStyle");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->text, "B_Style.xml");
+  // A click on "Ansicht" opens the view menu (the CAD menu off the bar counted in); its choice runs.
+  {
+    ui::ScriptedHost screen;
+    screen.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
+      EXPECT_EQ(request.menu, view);
+      EXPECT_EQ(request.owner, app->MainFrame()->m_hWnd);
+      return 32820u;
+    };
+    ui::RECT item = bar->ItemRect(2);
+    bar->SendMessage(ui::WM_LBUTTONDOWN, 0, ui::MAKELPARAM(item.left + 2, item.top + 2));
+    ui::PumpMessages();
+    EXPECT_EQ(screen.menuRequests.size(), 1u);
+  }
+  app->SaveSettings();
+  stored = Setting("AppLookStyle");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->text, "A_Style.xml");
 
   // Opening the structure menu without structure editing takes its structure items away.
   gw::GetProjectState().flags = 0;

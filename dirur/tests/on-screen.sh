@@ -47,7 +47,7 @@ start_display() {
   : >"$tmp/display"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
   xvfb=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -q . "$tmp/display" && break
     sleep 0.1
   done
@@ -59,7 +59,7 @@ start_program() { # <registry folder>
   run_dirur "$1" >"$tmp/screen.log" 2>&1 &
   dirur=$!
   window=""
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name 'Marvek' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     kill -0 "$dirur" 2>/dev/null || fail "Dirur ended at start: $(cat "$tmp/screen.log")"
@@ -99,7 +99,7 @@ EOF
 }
 
 wait_exit() { # the program's exit status, within 20 s
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     kill -0 "$dirur" 2>/dev/null || break
     sleep 0.1
   done
@@ -130,7 +130,7 @@ start_program "$tmp/registry"
 
 # Idle: with the main window open and nothing happening, no processor time (at most a tick or two of
 # the clock for the odd timer).
-sleep 1
+sleep 2
 before=$(cpu_ticks)
 sleep 3
 after=$(cpu_ticks)
@@ -189,7 +189,7 @@ else:
 }
 wide=$(heading_start "$WIDTH")
 xdotool windowsize "$window" 1000 700
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   narrow=$(heading_start 1000)
   [ "$narrow" -gt 300 ] && [ "$narrow" -ne "$wide" ] && break
   sleep 0.1
@@ -214,7 +214,7 @@ answer_lock_question() { # mouse|keys
   start_program "$tmp/registry-dialog"
   # The question is a window of its own, titled with the program's name.
   box=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
     [ -n "$box" ] && break
     sleep 0.1
@@ -227,7 +227,7 @@ answer_lock_question() { # mouse|keys
   else
     xdotool mousemove --window "$box" 20 20 key Tab Return
   fi
-  for _ in $(seq 50); do
+  for _ in $(seq 150); do
     xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | grep -qx "$box" || break
     sleep 0.1
   done

@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "MarvekLib.h"
+#include "ui/Gdi.h"
 #include "ui/Menu.h"
 
 #include <charconv>
@@ -33,6 +34,66 @@ void CBqMenuBar::RebuildFromMenu() {
   for (int i = 0; i < ui::GetMenuItemCount(menu_); ++i)
     if (i != hidden_) items.push_back(ui::GetMenuString(menu_, i));
   SetBuiltInItems(items);
+}
+
+RECT CBqMenuBar::ItemRect(int item) const {
+  const std::vector<std::string>& items = Items();
+  if (item < 0 || item >= static_cast<int>(items.size()) || !m_hWnd) return RECT{};
+  RECT client;
+  GetClientRect(&client);
+  CClientDC dc(const_cast<CBqMenuBar*>(this));
+  dc.SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
+  int left = 4;
+  for (int i = 0;; ++i) {
+    std::string text = items[static_cast<size_t>(i)];
+    std::erase(text, '&');
+    const int width = dc.GetTextExtent(text).cx + 16;
+    if (i == item) return RECT{left, client.top, left + width, client.bottom};
+    left += width;
+  }
+}
+
+int CBqMenuBar::ItemAt(POINT point) const {
+  for (int i = 0; i < static_cast<int>(Items().size()); ++i) {
+    RECT r = ItemRect(i);
+    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return i;
+  }
+  return -1;
+}
+
+void CBqMenuBar::OpenItem(int item) {
+  if (item < 0 || !GetParent()) return;
+  const int index = hidden_ >= 0 && item >= hidden_ ? item + 1 : item;  // the menu's own position
+  HMENU popup = ui::GetSubMenu(menu_, index);
+  if (!popup) return;
+  HWND owner = GetParent()->m_hWnd;
+  ui::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), index);
+  RECT r = ItemRect(item);
+  POINT below{r.left, r.bottom};
+  ClientToScreen(&below);
+  ui::TrackPopupMenu(popup, ui::TPM_LEFTALIGN, below.x, below.y, owner);
+}
+
+void CBqMenuBar::OnPaint(CDC* dc) {
+  if (!dc) return;
+  RECT client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+  dc->SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
+  dc->SetBkMode(gfx::TRANSPARENT);
+  dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
+  for (int i = 0; i < static_cast<int>(Items().size()); ++i) {
+    RECT r = ItemRect(i);
+    dc->DrawText(Items()[static_cast<size_t>(i)], &r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE);
+  }
+}
+
+LRESULT CBqMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) {
+    OpenItem(ItemAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}));
+    return 0;
+  }
+  return CMFCMenuBar::WindowProc(message, wParam, lParam);
 }
 
 CmarvekSBar* CmarvekSBar::s_instance = nullptr;
