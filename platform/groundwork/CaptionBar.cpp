@@ -37,6 +37,9 @@ void CCaptionBar::OnPaint(ui::CDC* dc) {
   const CVisualColors& colors = GetVisualColors();
   dc->FillSolidRect(&r, active_ ? colors.captionFirst : colors.captionSecond);
   r.left += 8;
+  // Light text on the caption's dark colours.
+  dc->SetBkMode(gfx::TRANSPARENT);
+  dc->SetTextColor(ui::GetSysColor(ui::COLOR_HIGHLIGHTTEXT));
   dc->DrawText(title_, &r, gfx::DT_VCENTER | gfx::DT_SINGLELINE);
 }
 
