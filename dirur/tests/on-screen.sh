@@ -128,13 +128,13 @@ settings_written() { # <folder>
 fresh_registry "$tmp/registry"
 start_program "$tmp/registry"
 
-# Idle: with the main window open and nothing happening, no processor time (at most a tick or two of
-# the clock for the odd timer).
+# Idle: with the main window open and nothing happening, no processor time over 10 s (at most a tick
+# or two of the clock for the odd timer).
 sleep 2
 before=$(cpu_ticks)
-sleep 3
+sleep 10
 after=$(cpu_ticks)
-[ $((after - before)) -le 2 ] || fail "busy while idle: $((after - before)) ticks in 3 s"
+[ $((after - before)) -le 2 ] || fail "busy while idle: $((after - before)) ticks in 10 s"
 
 # The screen shows the headless picture's pixels. Without a window manager the X window is the main
 # window's client area; the picture is the whole window, its frame around.
