@@ -337,6 +337,7 @@ void CMainFrame::RegisterFrameCommands() {
   for (UINT id = kCmdFirstStyle; id < kCmdFirstStyle + kMaxStyles; ++id)
     RegisterCommand(id, {[this, id] { ChooseStyle(id); }, {}});
   RegisterCommand(12136, {[this] {
+                            CLangResourceScope scope;  // the dialog's template is in the language module
                             COptColorDlg dialog(this);
                             dialog.DoModal();
                           },

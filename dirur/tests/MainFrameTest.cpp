@@ -12,6 +12,7 @@
 #include "groundwork/VisualManager.h"
 #include "groundwork/VisualStyle.h"
 #include "ui/FrameSupport.h"
+#include "ui/Host.h"
 #include "ui/Menu.h"
 #include "ui/Paint.h"
 
@@ -592,6 +593,22 @@ TEST_F(MainFrameTest, ClipboardReachesOnlyTheLibrarysTreeClass) {
   EXPECT_EQ(frame->ClipboardTarget(), nullptr);
   frame->SetFocus();
   EXPECT_EQ(frame->ClipboardTarget(), nullptr);
+}
+
+TEST_F(MainFrameTest, ColourCommandsOpenTheirDialogsFromTheLanguageModule) {
+  const std::pair<ui::UINT, const char*> cases[] = {{12136, "Farben der Tabellen"},
+                                                    {32830, "Farben der Oberfläche"}};
+  for (auto [id, caption] : cases) {
+    ui::ScriptedHost host;
+    std::string shown;
+    host.Then([&](ui::HWND modal) {
+      ui::CWnd* dialog = ui::CWnd::FromHandle(modal);
+      dialog->GetWindowText(shown);
+      dialog->SendMessage(ui::WM_COMMAND, ui::IDCANCEL);
+    });
+    EXPECT_TRUE(frame->ExecuteCommand(id));
+    EXPECT_EQ(shown, caption) << id;
+  }
 }
 
 TEST_F(MainFrameTest, StyleCommandStoresTheChosenStyle) {
