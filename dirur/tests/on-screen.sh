@@ -199,10 +199,35 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$wide" -gt 0 ] && [ "$narrow" -gt 300 ] && [ "$narrow" -lt "$wide" ] && [ $((1000 - narrow)) -lt $((1280 - wide)) ] ||
   fail "projects pane at $narrow after the resize, at $wide before"
 
+# A dialog through the menu bar: Extras, then "Farben..." (the second entry of its menu) opens the
+# table colours; OK stores them for all grids in the user's hive, which the demo's hive lacks.
+grep -q 'GListColor' "$tmp/registry/HKCU.reg" && fail "the demo's hive has table colours already"
+wait_window() { # <title> <shown|gone>: the window's id when shown
+  for _ in $(seq 150); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    if [ "$2" = shown ] && [ -n "$found" ]; then echo "$found"; return 0; fi
+    [ "$2" = gone ] && [ -z "$found" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+xdotool mousemove --window "$window" 244 42 click 1
+for _ in $(seq 50); do
+  [ "$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)" -gt 1 ] && break
+  sleep 0.1
+done
+xdotool mousemove --window "$window" 268 86 click 1
+colours=$(wait_window '^Farben der Tabellen$' shown) || fail "Extras - Farben opened no dialog"
+eval "$(xdotool getwindowgeometry --shell "$colours")"
+# "OK" is the left of the two buttons at the dialog's bottom right.
+xdotool mousemove --window "$colours" $((WIDTH - 135)) $((HEIGHT - 18)) click 1
+wait_window '^Farben der Tabellen$' gone || fail "OK left the colour dialog open"
+
 # The window manager's close ends the program normally: exit 0, settings written.
 close_window "$window"
 wait_exit || fail "exit status $? after close"
 settings_written "$tmp/registry" || fail "no settings after close"
+grep -q 'GListColor' "$tmp/registry/HKCU.reg" || fail "the table colours did not arrive in the hive"
 
 # A dialog answered through the X server: another user's lock on the project asks whether to open it
 # anyway. "Ja" by the mouse takes the project over (its own lock goes with the close); "Nein" by the
