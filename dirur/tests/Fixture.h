@@ -4,6 +4,8 @@
 #include "Shell.h"
 #include "groundwork/Groundwork.h"
 
+#include "../../platform/os/tests/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,20 +56,10 @@ class PaneTest : public ::testing::Test {
 };
 
 // A folder of its own for a test.
-class TempDir {
+class TempDir : public ostest::TempDir {
  public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("dirurtest-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : ostest::TempDir("dirurtest") {}
+  std::string File(const std::string& name) const { return *this / name; }
 };
 
 }  // namespace dirur::test

@@ -7,27 +7,13 @@
 #include "os/Registry.h"
 #include "ui/Wnd.h"
 
+#include "../../os/tests/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("gwtest-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(GroundworkModules, WalkGivesModulesInRegistrationOrderWithTheirPageFlags) {
   gw::CGroundwork central;
@@ -101,10 +87,10 @@ TEST(GroundworkProject, ElementsExtensionsAndChangedFlag) {
 }
 
 TEST(GroundworkTextLists, RoundTripInEachCodePage) {
-  TempDir dir;
+  ostest::TempDir dir("gwtest");
   const std::vector<std::string> lines = {"Prüfung beendet", "Größe: 3 µm", "", "Ende €"};
   for (int codePage : {65001, 1252}) {
-    std::string path = dir.File("list" + std::to_string(codePage) + ".txt");
+    std::string path = dir / ("list" + std::to_string(codePage) + ".txt");
     ASSERT_TRUE(gw::WriteTextList(path, lines, codePage));
     std::string bytes;
     ASSERT_TRUE(os::ReadFile(path, bytes));
@@ -117,7 +103,7 @@ TEST(GroundworkTextLists, RoundTripInEachCodePage) {
     EXPECT_EQ(back, lines) << codePage;
   }
   std::vector<std::string> none{"x"};
-  EXPECT_FALSE(gw::ReadTextList(dir.File("missing.txt"), none, 1252));
+  EXPECT_FALSE(gw::ReadTextList(dir / "missing.txt", none, 1252));
   EXPECT_TRUE(none.empty());
 }
 
@@ -148,8 +134,8 @@ TEST(GroundworkExprString, ValueErrorsAndFields) {
 }
 
 TEST(GroundworkRegistry, DwordAndStringWithDefaults) {
-  TempDir dir;
-  os::SetRegistryDirectory(dir.File("hive"));
+  ostest::TempDir dir("gwtest");
+  os::SetRegistryDirectory(dir / "hive");
   const std::string key = "Software\\Marvek GmbH\\Dirur\\Test";
   EXPECT_EQ(gw::GetRegDword(key, "Zahl", 7u), 7u);
   EXPECT_EQ(gw::GetRegString(key, "Text", "vorgabe"), "vorgabe");
@@ -162,17 +148,17 @@ TEST(GroundworkRegistry, DwordAndStringWithDefaults) {
 }
 
 TEST(GroundworkLocalizedFile, SearchOrderAndFlags) {
-  TempDir dir;
-  gw::SetDataFolder(dir.File("data"));
+  ostest::TempDir dir("gwtest");
+  gw::SetDataFolder(dir / "data");
   gw::SetLanguage("de");
-  std::filesystem::create_directories(dir.File("data/Start/de"));
-  std::filesystem::create_directories(dir.File("data/Sel/de"));
-  ASSERT_TRUE(os::WriteFileAtomic(dir.File("data/Start/de/Willkommen.htm"), "<title>W</title>"));
-  ASSERT_TRUE(os::WriteFileAtomic(dir.File("data/Sel/de/Willkommen.htm"), "x"));
-  ASSERT_TRUE(os::WriteFileAtomic(dir.File("data/Basis.txt"), "x"));
+  std::filesystem::create_directories(dir / "data/Start/de");
+  std::filesystem::create_directories(dir / "data/Sel/de");
+  ASSERT_TRUE(os::WriteFileAtomic(dir / "data/Start/de/Willkommen.htm", "<title>W</title>"));
+  ASSERT_TRUE(os::WriteFileAtomic(dir / "data/Sel/de/Willkommen.htm", "x"));
+  ASSERT_TRUE(os::WriteFileAtomic(dir / "data/Basis.txt", "x"));
   std::string welcome;
   gw::GetWelcomeFolder(welcome);
-  EXPECT_EQ(welcome, dir.File("data") + "/Start/");
+  EXPECT_EQ(welcome, (dir / "data") + "/Start/");
   using gw::kLocBase, gw::kLocLanguage, gw::kLocMustExist, gw::kLocSelection;
   struct Case {
     std::string name;
@@ -181,12 +167,11 @@ TEST(GroundworkLocalizedFile, SearchOrderAndFlags) {
     std::string expected;
   } cases[] = {
       {"Willkommen.htm", kLocSelection | kLocLanguage | kLocMustExist, "Sel",
-       dir.File("data/Sel/de/Willkommen.htm")},
+       (dir / "data/Sel/de/Willkommen.htm")},
       {"Willkommen.htm", kLocSelection | kLocMustExist, "Sel", ""},
-      {"Basis.txt", kLocSelection | kLocLanguage | kLocBase | kLocMustExist, "Sel",
-       dir.File("data/Basis.txt")},
+      {"Basis.txt", kLocSelection | kLocLanguage | kLocBase | kLocMustExist, "Sel", (dir / "data/Basis.txt")},
       {"Fehlt.txt", kLocBase | kLocMustExist, "", ""},
-      {"Fehlt.txt", kLocBase, "", dir.File("data/Fehlt.txt")},
+      {"Fehlt.txt", kLocBase, "", (dir / "data/Fehlt.txt")},
       {"../Basis.txt", kLocBase, "", ""},
       {"Basis.txt", kLocSelection | kLocMustExist, "../data", ""},
   };
@@ -198,8 +183,8 @@ TEST(GroundworkLocalizedFile, SearchOrderAndFlags) {
 }
 
 TEST(GroundworkResultsTable, LoadsDrawsAndRefusesDamage) {
-  TempDir dir;
-  std::string good = dir.File("good.erg");
+  ostest::TempDir dir("gwtest");
+  std::string good = (dir / "good.erg");
   std::string body =
       "[MVKERG1]\r\n=Ergebnis\r\nVolumenstrom\t1,25 l/s\r\n\r\n# Kommentar\r\nDruck\t2 bar\r\n";
   ASSERT_TRUE(os::WriteFileAtomic(good, body));
@@ -225,8 +210,8 @@ TEST(GroundworkResultsTable, LoadsDrawsAndRefusesDamage) {
   // Many rows give several sheets.
   std::string many = "[MVKERG1]\n";
   for (int i = 0; i < 100; ++i) many += "Zeile\t" + std::to_string(i) + "\n";
-  ASSERT_TRUE(os::WriteFileAtomic(dir.File("many.erg"), many));
-  ASSERT_TRUE(table.Load(dir.File("many.erg")));
+  ASSERT_TRUE(os::WriteFileAtomic(dir / "many.erg", many));
+  ASSERT_TRUE(table.Load(dir / "many.erg"));
   table.Draw(*dc, 900, 1272, 1000);
   EXPECT_EQ(table.GetHeight(), 2 * 1272);
 
@@ -238,16 +223,16 @@ TEST(GroundworkResultsTable, LoadsDrawsAndRefusesDamage) {
              {"empty.erg", ""},
              {"huge.erg", "[MVKERG1]\n" + std::string(17u << 20, 'x')}};
   for (const auto& b : bad) {
-    ASSERT_TRUE(os::WriteFileAtomic(dir.File(b.name), b.content));
+    ASSERT_TRUE(os::WriteFileAtomic(dir / b.name, b.content));
     gw::CResultsTable t;
-    EXPECT_FALSE(t.Load(dir.File(b.name))) << b.name;
+    EXPECT_FALSE(t.Load(dir / b.name)) << b.name;
   }
   std::string rows = "[MVKERG1]\n";
   for (int i = 0; i < 100001; ++i) rows += "\n";
-  ASSERT_TRUE(os::WriteFileAtomic(dir.File("rows.erg"), rows));
-  EXPECT_FALSE(table.Load(dir.File("rows.erg")));
+  ASSERT_TRUE(os::WriteFileAtomic(dir / "rows.erg", rows));
+  EXPECT_FALSE(table.Load(dir / "rows.erg"));
   EXPECT_EQ(table.Rows().size(), 100u);  // the table keeps what it had
-  EXPECT_FALSE(table.Load(dir.File("missing.erg")));
+  EXPECT_FALSE(table.Load(dir / "missing.erg"));
 }
 
 TEST(GroundworkSharedState, PicturesLinkCursorAndSeparator) {
