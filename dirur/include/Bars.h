@@ -25,7 +25,8 @@ class CBqMenuBar : public ui::CMFCMenuBar {
   void RebuildFromMenu();
   BOOL LoadState(const std::string&, int = -1, UINT = 0) override { return TRUE; }
   BOOL SaveState(const std::string&, int = -1, UINT = 0) override { return TRUE; }
-  // The place of the bar's item (visible order); empty for none.
+  // The places of the bar's items (visible order), measured once; one item's place (empty for none).
+  std::vector<RECT> ItemRects() const;
   RECT ItemRect(int item) const;
   // The item under a client point, -1 for none.
   int ItemAt(POINT point) const;

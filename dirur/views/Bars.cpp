@@ -36,27 +36,34 @@ void CBqMenuBar::RebuildFromMenu() {
   SetBuiltInItems(items);
 }
 
-RECT CBqMenuBar::ItemRect(int item) const {
-  const std::vector<std::string>& items = Items();
-  if (item < 0 || item >= static_cast<int>(items.size()) || !m_hWnd) return RECT{};
+std::vector<RECT> CBqMenuBar::ItemRects() const {
+  std::vector<RECT> rects;
+  if (!m_hWnd) return rects;
   RECT client;
   GetClientRect(&client);
   CClientDC dc(const_cast<CBqMenuBar*>(this));
   dc.SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
   int left = 4;
-  for (int i = 0;; ++i) {
-    std::string text = items[static_cast<size_t>(i)];
+  for (std::string text : Items()) {
     std::erase(text, '&');
     const int width = dc.GetTextExtent(text).cx + 16;
-    if (i == item) return RECT{left, client.top, left + width, client.bottom};
+    rects.push_back(RECT{left, client.top, left + width, client.bottom});
     left += width;
   }
+  return rects;
+}
+
+RECT CBqMenuBar::ItemRect(int item) const {
+  const std::vector<RECT> rects = ItemRects();
+  return item >= 0 && item < static_cast<int>(rects.size()) ? rects[static_cast<size_t>(item)] : RECT{};
 }
 
 int CBqMenuBar::ItemAt(POINT point) const {
-  for (int i = 0; i < static_cast<int>(Items().size()); ++i) {
-    RECT r = ItemRect(i);
-    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) return i;
+  const std::vector<RECT> rects = ItemRects();
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const RECT& r = rects[i];
+    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -82,9 +89,10 @@ void CBqMenuBar::OnPaint(CDC* dc) {
   dc->SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
   dc->SetBkMode(gfx::TRANSPARENT);
   dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
-  for (int i = 0; i < static_cast<int>(Items().size()); ++i) {
-    RECT r = ItemRect(i);
-    dc->DrawText(Items()[static_cast<size_t>(i)], &r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE);
+  const std::vector<RECT> rects = ItemRects();
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    RECT r = rects[i];
+    dc->DrawText(Items()[i], &r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE);
   }
 }
 
