@@ -575,6 +575,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case ui::WM_TIMER:
       if (wParam == kAutoSaveTimer) {
+        // A hidden or minimised frame does not advance the auto-save count.
         if (CMarvekZYApp* app = GetApp(); app && IsWindowVisible())
           app->AutoSaveTick(static_cast<int>(kAutoSaveMs / 1000));
         return 0;

@@ -127,11 +127,6 @@ bool RunGuarded(const std::function<void()>& handler) {
 bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   CMarvekZYApp* app = GetApp();
   switch (message) {
-    case ui::WM_TIMER:
-      // A hidden or minimised frame does not advance the auto-save count.
-      if (wParam != CMainFrame::kAutoSaveTimer || frame.IsWindowVisible()) return false;
-      result = 0;
-      return true;
     case kMsgAutoSaveDue: {
       static bool busy = false;
       if (!busy) {
