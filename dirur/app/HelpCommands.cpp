@@ -1,10 +1,11 @@
 #include "FrameCommands.h"
 
+#include "Desktop.h"
+#include "DocumentBrowserDlg.h"
 #include "HelpMap.h"
 #include "Shell.h"
 #include "groundwork/Application.h"
 #include "groundwork/CadInterplay.h"
-#include "groundwork/DocumentBrowser.h"
 #include "groundwork/ProjectData.h"
 #include "htmlhelp/HtmlHelp.h"
 #include "os/FileSystem.h"
@@ -76,13 +77,14 @@ void CHelpCommands::OnContextHelp() {
 }
 
 void CHelpCommands::OnNorms() {
-  gw::GetDocumentBrowser().Show(Tr("Normen und Informationsblätter"), HelpFolder() + "Norm/");
+  ShowDocumentBrowser(Tr("Normen und Informationsblätter"), HelpFolder() + "Norm/",
+                      GetDesktopShell().mainWindow);
 }
 
 void CHelpCommands::OnManuals() {
   const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
-  gw::GetDocumentBrowser().Show(Tr("Handbücher"),
-                                gw::LocalizePath(gw::GetUserStandardsBase() + "Doc/", language));
+  ShowDocumentBrowser(Tr("Handbücher"), gw::LocalizePath(gw::GetUserStandardsBase() + "Doc/", language),
+                      GetDesktopShell().mainWindow);
 }
 
 void CHelpCommands::OnProductBrowser() {

@@ -1,5 +1,7 @@
+#include "DocumentBrowserDlg.h"
 #include "FrameCommands.h"
 #include "HelpMap.h"
+#include "MarvekLib.h"
 #include "groundwork/Application.h"
 #include "groundwork/CadInterplay.h"
 #include "groundwork/DocumentBrowser.h"
@@ -7,6 +9,7 @@
 #include "htmlhelp/HtmlHelp.h"
 #include "os/FileSystem.h"
 #include "os/Process.h"
+#include "ui/Host.h"
 #include "ui/HtmlView.h"
 
 #include <gtest/gtest.h>
@@ -149,21 +152,102 @@ TEST_F(HelpCommandsTest, BrowserPageNavigation) {
   EXPECT_EQ(2, page.GetTravelLength());
 }
 
-TEST_F(HelpCommandsTest, NormsAndManualsOpenTheDocumentBrowser) {
+// What the user saw in the document browser's window.
+struct BrowserSeen {
+  std::string caption;
+  std::vector<std::string> items;
+  bool openEnabled = false;
+};
+
+BrowserSeen LookAt(ui::HWND modal) {
+  BrowserSeen seen;
+  auto* dialog = dynamic_cast<CDocumentBrowserDlg*>(ui::CWnd::FromHandlePermanent(modal));
+  if (!dialog) return seen;
+  seen.caption = dialog->GetWindowText();
+  for (int i = 0; i < dialog->List().GetCount(); ++i) seen.items.push_back(dialog->List().GetText(i));
+  seen.openEnabled = ui::IsWindowEnabled(ui::GetDlgItem(modal, CDocumentBrowserDlg::kOpen)) != 0;
+  return seen;
+}
+
+TEST_F(HelpCommandsTest, NormsAndManualsListTheirFoldersAndOpenTheChosenDocument) {
+  initLanguage(0, "de");
   gw::CDesktopState& state = gw::GetDesktopState();
   const std::string previous = state.userStandardsBase;
   state.userStandardsBase = temp_ + "/";
   Write("Doc/Handbuch.pdf", "%PDF");
+  Write("Doc/Anleitung; rm -rf x.pdf", "%PDF");
+  Write("Doc/Archiv/alt.pdf", "%PDF");  // folders are not documents
+  struct Case {
+    UINT command;
+    std::string caption;
+    std::vector<std::string> items;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {12222, "Normen und Informationsblätter", {"Normenliste.htm"}, os::ResolvePath(kShippedHelp + "Norm/")},
+      {32845, "Handbücher", {"Anleitung; rm -rf x.pdf", "Handbuch.pdf"}, temp_ + "/Doc/"},
+  };
   CHelpCommands commands(context);
-  EXPECT_TRUE(commands.OnCommand(12222));
-  EXPECT_EQ("Normen und Informationsblätter", gw::GetDocumentBrowser().Title());
-  EXPECT_EQ(os::ResolvePath(kShippedHelp + "Norm/"), gw::GetDocumentBrowser().Folder());
-  EXPECT_EQ(std::vector<std::string>{"Normenliste.htm"}, gw::GetDocumentBrowser().Files());
-  EXPECT_TRUE(commands.OnCommand(32845));
-  EXPECT_EQ("Handbücher", gw::GetDocumentBrowser().Title());
-  EXPECT_EQ(temp_ + "/Doc/", gw::GetDocumentBrowser().Folder());
-  EXPECT_EQ(std::vector<std::string>{"Handbuch.pdf"}, gw::GetDocumentBrowser().Files());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    os::RecordingProgramStarter starter;
+    ui::ScriptedHost host;
+    BrowserSeen seen;
+    host.Then([&](ui::HWND modal) {
+      seen = LookAt(modal);
+      // A double click on the last document, then "Öffnen" on the first.
+      auto* dialog = static_cast<CDocumentBrowserDlg*>(ui::CWnd::FromHandlePermanent(modal));
+      const int last = dialog->List().GetCount() - 1;
+      RECT item{};
+      dialog->List().GetItemRect(last, &item);
+      ui::PostMessage(dialog->List().m_hWnd, ui::WM_LBUTTONDBLCLK, 0, ui::MAKELPARAM(4, item.top + 1));
+    });
+    host.Then([](ui::HWND modal) {
+      auto* dialog = static_cast<CDocumentBrowserDlg*>(ui::CWnd::FromHandlePermanent(modal));
+      dialog->List().SetCurSel(0);
+      ui::Click(ui::GetDlgItem(modal, CDocumentBrowserDlg::kOpen));
+    });
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    EXPECT_TRUE(commands.OnCommand(c.command));
+    EXPECT_EQ(c.caption, seen.caption);
+    EXPECT_EQ(c.items, seen.items);
+    EXPECT_TRUE(seen.openEnabled);
+    std::vector<std::vector<std::string>> opened;
+    for (const os::ProgramStart& start : starter.starts) {
+      EXPECT_EQ("xdg-open", start.program);
+      opened.push_back(start.arguments);
+    }
+    const std::vector<std::vector<std::string>> expected = {{c.folder + c.items.back()},
+                                                            {c.folder + c.items.front()}};
+    EXPECT_EQ(expected, opened);
+  }
   state.userStandardsBase = previous;
+}
+
+TEST_F(HelpCommandsTest, AnEmptyOrMissingFolderShowsAnEmptyListAndOpensNothing) {
+  initLanguage(0, "de");
+  std::filesystem::create_directories(temp_ + "/Norm");
+  for (const char* folder : {"/", "/Leer/"}) {  // Norm/ empty, Leer/Norm/ missing
+    SCOPED_TRACE(folder);
+    help = temp_ + folder;
+    os::RecordingProgramStarter starter;
+    ui::ScriptedHost host;
+    BrowserSeen seen;
+    host.Then([&](ui::HWND modal) {
+      seen = LookAt(modal);
+      ui::CWnd::FromHandlePermanent(modal)->SendMessage(ui::WM_COMMAND, CDocumentBrowserDlg::kOpen);
+      ui::PostMessage(ui::GetDlgItem(modal, CDocumentBrowserDlg::kList), ui::WM_LBUTTONDBLCLK, 0,
+                      ui::MAKELPARAM(4, 4));
+    });
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    CHelpCommands commands(context);
+    EXPECT_TRUE(commands.OnCommand(12222));
+    EXPECT_EQ(1u, host.modalCaptions.size());
+    EXPECT_EQ("Normen und Informationsblätter", seen.caption);
+    EXPECT_TRUE(seen.items.empty());
+    EXPECT_FALSE(seen.openEnabled);
+    EXPECT_TRUE(starter.starts.empty());
+  }
 }
 
 TEST_F(HelpCommandsTest, ProductBrowserAndCompanionProgramStartDirectly) {
