@@ -1,5 +1,6 @@
 #include "FrameCommands.h"
 
+#include "App.h"
 #include "Desktop.h"
 #include "DocumentBrowserDlg.h"
 #include "HelpMap.h"
@@ -42,6 +43,9 @@ bool CHelpCommands::OnCommand(UINT id) {
       return true;
     case kCmdCompanion:
       OnCompanionProgram();
+      return true;
+    case kCmdRemoteSupport:
+      OnRemoteSupport();
       return true;
     default:
       return false;
@@ -98,6 +102,18 @@ void CHelpCommands::OnCompanionProgram() {
   const std::string document = context_.documentPath ? context_.documentPath() : std::string();
   if (program.empty() || document.empty() || !os::IsRegularFile(program)) return;
   os::StartProgram({program, {document}, {}});
+}
+
+void CHelpCommands::OnRemoteSupport() {
+  std::string name = GetEditionRemoteSupport();
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  // The program lies in the support folder: no absolute name, no way up out of it.
+  if (name.empty() || name.front() == '/' || ("/" + name + "/").find("/../") != std::string::npos) return;
+  const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
+  const std::string program = gw::LocalizePath(gw::GetSupportFolder() + name, language);
+  if (!os::IsRegularFile(program)) return;
+  os::StartProgram({program, {}, {}});
 }
 
 std::string CHelpCommands::BrowserAddress(const std::string& name) const {

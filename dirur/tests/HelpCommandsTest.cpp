@@ -1,3 +1,4 @@
+#include "App.h"
 #include "DocumentBrowserDlg.h"
 #include "FrameCommands.h"
 #include "HelpMap.h"
@@ -274,6 +275,54 @@ TEST_F(HelpCommandsTest, ProductBrowserAndCompanionProgramStartDirectly) {
   EXPECT_EQ(temp_ + "/bin/companion", starter.starts[1].program);
   EXPECT_EQ(std::vector<std::string>{document}, starter.starts[1].arguments);
   EXPECT_EQ("", starter.starts[1].workingFolder);
+}
+
+// The remote-support program is named by the chosen edition in the installation's data file.
+TEST_F(HelpCommandsTest, RemoteSupportStartsTheProgramTheInstallationNames) {
+  setenv("MVK_SUPPORT_DIR", (temp_ + "/Support").c_str(), 1);
+  Write("Support/Fernwartung", "#!/bin/sh\n");
+  Write("Support/de/Fernwartung", "#!/bin/sh\n");
+  Write("Support/Hilfe/Sitzung", "#!/bin/sh\n");
+  Write("Werkzeug", "#!/bin/sh\n");
+  const std::string support = temp_ + "/Support/";
+  struct Case {
+    const char* editions;  // the Edition nodes of data.ppx
+    std::string started;   // empty: nothing starts
+  };
+  const Case cases[] = {
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:Fernwartung\n[ENDE_Edition]\n", support + "de/Fernwartung"},
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:Hilfe\\Sitzung\n[ENDE_Edition]\n",
+       support + "Hilfe/Sitzung"},
+      // The chosen edition counts, not another one.
+      {"[Edition]\nName:Andere\nRemoteSupport:Fernwartung\n[ENDE_Edition]\n"
+       "[Edition]\nName:MarvekBQ13\nRemoteSupport:Hilfe/Sitzung\n[ENDE_Edition]\n",
+       support + "Hilfe/Sitzung"},
+      {"[Edition]\nName:MarvekBQ13\n[ENDE_Edition]\n", ""},
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:Fehlt\n[ENDE_Edition]\n", ""},
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:../Werkzeug\n[ENDE_Edition]\n", ""},
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:/bin/sh\n[ENDE_Edition]\n", ""},
+  };
+  CHelpCommands commands(context);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.editions);
+    const std::string data = std::string("[Root]\n") + c.editions + "[ENDE_Root]\n";
+    std::string scrambled = data;
+    for (char& ch : scrambled) ch = static_cast<char>(static_cast<unsigned char>(ch) + 0x2A);
+    Write("Support/data.ppx", scrambled);
+    ASSERT_TRUE(ChooseEditionByName("MarvekBQ:MarvekBQ13"));
+    os::RecordingProgramStarter starter;
+    EXPECT_TRUE(commands.OnCommand(32857));
+    if (c.started.empty()) {
+      EXPECT_TRUE(starter.starts.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, starter.starts.size());
+    EXPECT_EQ(c.started, starter.starts[0].program);
+    EXPECT_TRUE(starter.starts[0].arguments.empty());
+    EXPECT_EQ("", starter.starts[0].workingFolder);
+  }
+  ResetEdition();
+  unsetenv("MVK_SUPPORT_DIR");
 }
 
 TEST_F(HelpCommandsTest, OtherCommandsAreNotHelp) {
