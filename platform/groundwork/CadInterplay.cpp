@@ -2,7 +2,6 @@
 
 #include "groundwork/Groundwork.h"
 
-#include <array>
 #include <cstdlib>
 
 namespace gw {
