@@ -103,4 +103,23 @@ bool ChooseEditionFromFile(const std::string& path, const std::string& remembere
   return Take(*editions[chosen].node);
 }
 
+std::string GetEditionRemoteSupport() {
+  std::unique_ptr<CNode> root;
+  if (E().name.empty() || !gw::ReadTreeFile(gw::GetSupportFolder() + "data.ppx", root)) return {};
+  CNode* edition = nullptr;
+  if (root->GetName() != "Root") {
+    edition = root.get();
+  } else {
+    for (unsigned i = 0; i < root->NrOfChildren() && !edition; ++i) {
+      CNode* child = root->GetChild(i);
+      bool present = false;
+      if (child->GetName() == "Edition" && LeafValue(*child, "Name", present) == E().name) edition = child;
+    }
+  }
+  bool present = false;
+  return edition && LeafValue(*edition, "Name", present) == E().name
+             ? LeafValue(*edition, "RemoteSupport", present)
+             : std::string();
+}
+
 }  // namespace dirur

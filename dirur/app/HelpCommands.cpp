@@ -1,10 +1,12 @@
 #include "FrameCommands.h"
 
+#include "App.h"
+#include "Desktop.h"
+#include "DocumentBrowserDlg.h"
 #include "HelpMap.h"
 #include "Shell.h"
 #include "groundwork/Application.h"
 #include "groundwork/CadInterplay.h"
-#include "groundwork/DocumentBrowser.h"
 #include "groundwork/ProjectData.h"
 #include "htmlhelp/HtmlHelp.h"
 #include "os/FileSystem.h"
@@ -42,6 +44,9 @@ bool CHelpCommands::OnCommand(UINT id) {
     case kCmdCompanion:
       OnCompanionProgram();
       return true;
+    case kCmdRemoteSupport:
+      OnRemoteSupport();
+      return true;
     default:
       return false;
   }
@@ -76,13 +81,14 @@ void CHelpCommands::OnContextHelp() {
 }
 
 void CHelpCommands::OnNorms() {
-  gw::GetDocumentBrowser().Show(Tr("Normen und Informationsblätter"), HelpFolder() + "Norm/");
+  ShowDocumentBrowser(Tr("Normen und Informationsblätter"), HelpFolder() + "Norm/",
+                      GetDesktopShell().mainWindow);
 }
 
 void CHelpCommands::OnManuals() {
   const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
-  gw::GetDocumentBrowser().Show(Tr("Handbücher"),
-                                gw::LocalizePath(gw::GetUserStandardsBase() + "Doc/", language));
+  ShowDocumentBrowser(Tr("Handbücher"), gw::LocalizePath(gw::GetUserStandardsBase() + "Doc/", language),
+                      GetDesktopShell().mainWindow);
 }
 
 void CHelpCommands::OnProductBrowser() {
@@ -96,6 +102,18 @@ void CHelpCommands::OnCompanionProgram() {
   const std::string document = context_.documentPath ? context_.documentPath() : std::string();
   if (program.empty() || document.empty() || !os::IsRegularFile(program)) return;
   os::StartProgram({program, {document}, {}});
+}
+
+void CHelpCommands::OnRemoteSupport() {
+  std::string name = GetEditionRemoteSupport();
+  for (char& c : name)
+    if (c == '\\') c = '/';
+  // The program lies in the support folder: no absolute name, no way up out of it.
+  if (name.empty() || name.front() == '/' || ("/" + name + "/").find("/../") != std::string::npos) return;
+  const std::string language = context_.uiLanguage ? context_.uiLanguage() : gw::GetUiLanguage();
+  const std::string program = gw::LocalizePath(gw::GetSupportFolder() + name, language);
+  if (!os::IsRegularFile(program)) return;
+  os::StartProgram({program, {}, {}});
 }
 
 std::string CHelpCommands::BrowserAddress(const std::string& name) const {

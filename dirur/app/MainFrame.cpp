@@ -166,8 +166,8 @@ void CMainFrame::Layout() {
   const int width = client.right, height = client.bottom;
   int top = 0;
   if (caption_ && caption_->m_hWnd) {
-    ui::MoveWindow(caption_->m_hWnd, 0, 0, width, gw::CCaptionBar::kHeight);
-    top = gw::CCaptionBar::kHeight;
+    ui::MoveWindow(caption_->m_hWnd, 0, 0, width, caption_->Height());
+    top = caption_->Height();
   }
   if (menu_ && menu_->m_hWnd && menu_->IsWindowVisible()) {
     ui::MoveWindow(menu_->m_hWnd, 0, top, width, kMenuHeight);
@@ -316,6 +316,19 @@ void CMainFrame::DrawBackground(int width) {
 void CMainFrame::OnPaint(ui::CDC* dc) {
   if (!dc || !dc->gfx() || background_.cx <= 0 || !gw::CVisualManager::HasInstance()) return;
   gw::CVisualManager::GetInstance().DrawFrameBackground(*dc->gfx(), background_.cx, background_.cy);
+}
+
+void CMainFrame::OnSettingChange() {
+  // The layer has no caption font of its own: the system's caption font is its stock interface font.
+  const ui::HFONT standard = ui::GetStockFont(gfx::DEFAULT_GUI_FONT);
+  if (!caption_ || !caption_->m_hWnd || !standard) return;
+  caption_->SetCaptionHeight(ui::GetSystemMetrics(ui::SM_CYCAPTION));
+  gfx::LOGFONT font;
+  ui::GetObject(standard, font);
+  font.lfHeight = -16;
+  font.lfWeight = 700;
+  caption_->SetCaptionFont(font);
+  Layout();
 }
 
 void CMainFrame::OnGetMinMaxInfo(ui::MINMAXINFO& info) {
@@ -560,6 +573,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Layout();
       break;
     case ui::WM_SETTINGCHANGE: {
+      OnSettingChange();
       RECT client;
       ui::GetClientRect(m_hWnd, client);
       DrawBackground(client.right - client.left);

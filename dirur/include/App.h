@@ -156,6 +156,9 @@ bool ChooseEditionByName(const std::string& value);
 bool ChooseEditionFromFile(const std::string& path, const std::string& rememberedName,
                            const std::function<bool()>& ctrlDown);
 void ResetEdition();
+// The remote-support program that the installation's data file names for the chosen edition (its
+// leaf "RemoteSupport", a file of the support folder); empty when it names none.
+std::string GetEditionRemoteSupport();
 
 // Style files.
 void ScanStyleFolder(const std::string& folder, std::vector<std::string>& files,

@@ -49,6 +49,7 @@ class CHelpCommands {
     kCmdProductBrowser = 12209,
     kCmdNorms = 12222,
     kCmdManuals = 32845,
+    kCmdRemoteSupport = 32857,
     kMsgNavigate = 0x598,
   };
   explicit CHelpCommands(CFrameContext context) : context_(std::move(context)) {}
@@ -61,6 +62,8 @@ class CHelpCommands {
   void OnManuals();
   void OnProductBrowser();
   void OnCompanionProgram();
+  // The installation's remote-support program, from the support folder (language variant).
+  void OnRemoteSupport();
   // Message 0x598: lParam a document name (UTF-8); answers 1.
   LRESULT OnNavigate(const char* name);
   // The address the browser page is sent to for a document name.

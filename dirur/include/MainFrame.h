@@ -190,6 +190,10 @@ class CMainFrame : public ui::CWnd {
   // The band behind the bars for a width: the whole frame is redrawn, the visual manager paints it.
   void DrawBackground(int width);
   void OnPaint(ui::CDC* dc) override;
+  // The size the band was last drawn for.
+  SIZE BackgroundSize() const { return background_; }
+  // The system's settings changed: the caption bar takes the system's caption height and font.
+  void OnSettingChange();
   // The maximised size and position: the work area of the monitor of the window's centre.
   void OnGetMinMaxInfo(ui::MINMAXINFO& info);
 

@@ -1,5 +1,8 @@
+#include "App.h"
+#include "DocumentBrowserDlg.h"
 #include "FrameCommands.h"
 #include "HelpMap.h"
+#include "MarvekLib.h"
 #include "groundwork/Application.h"
 #include "groundwork/CadInterplay.h"
 #include "groundwork/DocumentBrowser.h"
@@ -7,6 +10,7 @@
 #include "htmlhelp/HtmlHelp.h"
 #include "os/FileSystem.h"
 #include "os/Process.h"
+#include "ui/Host.h"
 #include "ui/HtmlView.h"
 
 #include <gtest/gtest.h>
@@ -149,21 +153,102 @@ TEST_F(HelpCommandsTest, BrowserPageNavigation) {
   EXPECT_EQ(2, page.GetTravelLength());
 }
 
-TEST_F(HelpCommandsTest, NormsAndManualsOpenTheDocumentBrowser) {
+// What the user saw in the document browser's window.
+struct BrowserSeen {
+  std::string caption;
+  std::vector<std::string> items;
+  bool openEnabled = false;
+};
+
+BrowserSeen LookAt(ui::HWND modal) {
+  BrowserSeen seen;
+  auto* dialog = dynamic_cast<CDocumentBrowserDlg*>(ui::CWnd::FromHandlePermanent(modal));
+  if (!dialog) return seen;
+  seen.caption = dialog->GetWindowText();
+  for (int i = 0; i < dialog->List().GetCount(); ++i) seen.items.push_back(dialog->List().GetText(i));
+  seen.openEnabled = ui::IsWindowEnabled(ui::GetDlgItem(modal, CDocumentBrowserDlg::kOpen)) != 0;
+  return seen;
+}
+
+TEST_F(HelpCommandsTest, NormsAndManualsListTheirFoldersAndOpenTheChosenDocument) {
+  initLanguage(0, "de");
   gw::CDesktopState& state = gw::GetDesktopState();
   const std::string previous = state.userStandardsBase;
   state.userStandardsBase = temp_ + "/";
   Write("Doc/Handbuch.pdf", "%PDF");
+  Write("Doc/Anleitung; rm -rf x.pdf", "%PDF");
+  Write("Doc/Archiv/alt.pdf", "%PDF");  // folders are not documents
+  struct Case {
+    UINT command;
+    std::string caption;
+    std::vector<std::string> items;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {12222, "Normen und Informationsblätter", {"Normenliste.htm"}, os::ResolvePath(kShippedHelp + "Norm/")},
+      {32845, "Handbücher", {"Anleitung; rm -rf x.pdf", "Handbuch.pdf"}, temp_ + "/Doc/"},
+  };
   CHelpCommands commands(context);
-  EXPECT_TRUE(commands.OnCommand(12222));
-  EXPECT_EQ("Normen und Informationsblätter", gw::GetDocumentBrowser().Title());
-  EXPECT_EQ(os::ResolvePath(kShippedHelp + "Norm/"), gw::GetDocumentBrowser().Folder());
-  EXPECT_EQ(std::vector<std::string>{"Normenliste.htm"}, gw::GetDocumentBrowser().Files());
-  EXPECT_TRUE(commands.OnCommand(32845));
-  EXPECT_EQ("Handbücher", gw::GetDocumentBrowser().Title());
-  EXPECT_EQ(temp_ + "/Doc/", gw::GetDocumentBrowser().Folder());
-  EXPECT_EQ(std::vector<std::string>{"Handbuch.pdf"}, gw::GetDocumentBrowser().Files());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    os::RecordingProgramStarter starter;
+    ui::ScriptedHost host;
+    BrowserSeen seen;
+    host.Then([&](ui::HWND modal) {
+      seen = LookAt(modal);
+      // A double click on the last document, then "Öffnen" on the first.
+      auto* dialog = static_cast<CDocumentBrowserDlg*>(ui::CWnd::FromHandlePermanent(modal));
+      const int last = dialog->List().GetCount() - 1;
+      RECT item{};
+      dialog->List().GetItemRect(last, &item);
+      ui::PostMessage(dialog->List().m_hWnd, ui::WM_LBUTTONDBLCLK, 0, ui::MAKELPARAM(4, item.top + 1));
+    });
+    host.Then([](ui::HWND modal) {
+      auto* dialog = static_cast<CDocumentBrowserDlg*>(ui::CWnd::FromHandlePermanent(modal));
+      dialog->List().SetCurSel(0);
+      ui::Click(ui::GetDlgItem(modal, CDocumentBrowserDlg::kOpen));
+    });
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    EXPECT_TRUE(commands.OnCommand(c.command));
+    EXPECT_EQ(c.caption, seen.caption);
+    EXPECT_EQ(c.items, seen.items);
+    EXPECT_TRUE(seen.openEnabled);
+    std::vector<std::vector<std::string>> opened;
+    for (const os::ProgramStart& start : starter.starts) {
+      EXPECT_EQ("xdg-open", start.program);
+      opened.push_back(start.arguments);
+    }
+    const std::vector<std::vector<std::string>> expected = {{c.folder + c.items.back()},
+                                                            {c.folder + c.items.front()}};
+    EXPECT_EQ(expected, opened);
+  }
   state.userStandardsBase = previous;
+}
+
+TEST_F(HelpCommandsTest, AnEmptyOrMissingFolderShowsAnEmptyListAndOpensNothing) {
+  initLanguage(0, "de");
+  std::filesystem::create_directories(temp_ + "/Norm");
+  for (const char* folder : {"/", "/Leer/"}) {  // Norm/ empty, Leer/Norm/ missing
+    SCOPED_TRACE(folder);
+    help = temp_ + folder;
+    os::RecordingProgramStarter starter;
+    ui::ScriptedHost host;
+    BrowserSeen seen;
+    host.Then([&](ui::HWND modal) {
+      seen = LookAt(modal);
+      ui::CWnd::FromHandlePermanent(modal)->SendMessage(ui::WM_COMMAND, CDocumentBrowserDlg::kOpen);
+      ui::PostMessage(ui::GetDlgItem(modal, CDocumentBrowserDlg::kList), ui::WM_LBUTTONDBLCLK, 0,
+                      ui::MAKELPARAM(4, 4));
+    });
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    CHelpCommands commands(context);
+    EXPECT_TRUE(commands.OnCommand(12222));
+    EXPECT_EQ(1u, host.modalCaptions.size());
+    EXPECT_EQ("Normen und Informationsblätter", seen.caption);
+    EXPECT_TRUE(seen.items.empty());
+    EXPECT_FALSE(seen.openEnabled);
+    EXPECT_TRUE(starter.starts.empty());
+  }
 }
 
 TEST_F(HelpCommandsTest, ProductBrowserAndCompanionProgramStartDirectly) {
@@ -190,6 +275,54 @@ TEST_F(HelpCommandsTest, ProductBrowserAndCompanionProgramStartDirectly) {
   EXPECT_EQ(temp_ + "/bin/companion", starter.starts[1].program);
   EXPECT_EQ(std::vector<std::string>{document}, starter.starts[1].arguments);
   EXPECT_EQ("", starter.starts[1].workingFolder);
+}
+
+// The remote-support program is named by the chosen edition in the installation's data file.
+TEST_F(HelpCommandsTest, RemoteSupportStartsTheProgramTheInstallationNames) {
+  setenv("MVK_SUPPORT_DIR", (temp_ + "/Support").c_str(), 1);
+  Write("Support/Fernwartung", "#!/bin/sh\n");
+  Write("Support/de/Fernwartung", "#!/bin/sh\n");
+  Write("Support/Hilfe/Sitzung", "#!/bin/sh\n");
+  Write("Werkzeug", "#!/bin/sh\n");
+  const std::string support = temp_ + "/Support/";
+  struct Case {
+    const char* editions;  // the Edition nodes of data.ppx
+    std::string started;   // empty: nothing starts
+  };
+  const Case cases[] = {
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:Fernwartung\n[ENDE_Edition]\n", support + "de/Fernwartung"},
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:Hilfe\\Sitzung\n[ENDE_Edition]\n",
+       support + "Hilfe/Sitzung"},
+      // The chosen edition counts, not another one.
+      {"[Edition]\nName:Andere\nRemoteSupport:Fernwartung\n[ENDE_Edition]\n"
+       "[Edition]\nName:MarvekBQ13\nRemoteSupport:Hilfe/Sitzung\n[ENDE_Edition]\n",
+       support + "Hilfe/Sitzung"},
+      {"[Edition]\nName:MarvekBQ13\n[ENDE_Edition]\n", ""},
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:Fehlt\n[ENDE_Edition]\n", ""},
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:../Werkzeug\n[ENDE_Edition]\n", ""},
+      {"[Edition]\nName:MarvekBQ13\nRemoteSupport:/bin/sh\n[ENDE_Edition]\n", ""},
+  };
+  CHelpCommands commands(context);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.editions);
+    const std::string data = std::string("[Root]\n") + c.editions + "[ENDE_Root]\n";
+    std::string scrambled = data;
+    for (char& ch : scrambled) ch = static_cast<char>(static_cast<unsigned char>(ch) + 0x2A);
+    Write("Support/data.ppx", scrambled);
+    ASSERT_TRUE(ChooseEditionByName("MarvekBQ:MarvekBQ13"));
+    os::RecordingProgramStarter starter;
+    EXPECT_TRUE(commands.OnCommand(32857));
+    if (c.started.empty()) {
+      EXPECT_TRUE(starter.starts.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, starter.starts.size());
+    EXPECT_EQ(c.started, starter.starts[0].program);
+    EXPECT_TRUE(starter.starts[0].arguments.empty());
+    EXPECT_EQ("", starter.starts[0].workingFolder);
+  }
+  ResetEdition();
+  unsetenv("MVK_SUPPORT_DIR");
 }
 
 TEST_F(HelpCommandsTest, OtherCommandsAreNotHelp) {

@@ -794,6 +794,35 @@ TEST_F(MainFrameTest, TheCaptionBarFollowsTitleActivationAndSize) {
   EXPECT_EQ(frame->BackgroundHeight(), gw::CCaptionBar::kHeight + 20 + 24);
 }
 
+// A change of the system's settings gives the caption bar the system's caption height and a bold
+// -16 caption font; the bars below move up and the band is drawn again for the client width.
+TEST_F(MainFrameTest, ASettingChangeGivesTheCaptionBarTheSystemCaption) {
+  gw::CVisualManager::GetInstance();
+  gw::CCaptionBar* caption = frame->CaptionBar();
+  Send(ui::WM_SIZE, 0, ui::MAKELONG(300, 200));
+  ASSERT_EQ(frame->BackgroundSize().cx, 300);
+  ASSERT_EQ(caption->CaptionFont(), nullptr);
+  const int before = frame->BackgroundHeight();
+  Send(ui::WM_SETTINGCHANGE);
+  const int system = ui::GetSystemMetrics(ui::SM_CYCAPTION);
+  ASSERT_NE(system, gw::CCaptionBar::kHeight);
+  EXPECT_EQ(caption->Height(), system);
+  RECT bar, menu, client;
+  caption->GetWindowRect(&bar);
+  ui::GetWindowRect(frame->MenuBar()->m_hWnd, menu);
+  ui::GetClientRect(frame->m_hWnd, client);
+  EXPECT_EQ(bar.bottom - bar.top, system);
+  EXPECT_EQ(menu.top, bar.bottom);
+  ASSERT_NE(caption->CaptionFont(), nullptr);
+  gfx::LOGFONT font, standard;
+  caption->CaptionFont()->GetLogFont(&font);
+  ui::GetObject(ui::GetStockFont(gfx::DEFAULT_GUI_FONT), standard);
+  EXPECT_EQ(font.lfHeight, -16);
+  EXPECT_EQ(font.lfWeight, 700);
+  EXPECT_EQ(font.lfFaceName, standard.lfFaceName);
+  EXPECT_EQ(frame->BackgroundSize(), (SIZE{client.right, before - gw::CCaptionBar::kHeight + system}));
+}
+
 TEST_F(MainFrameTest, BarsCarryTheirContextHelpIds) {
   EXPECT_EQ(frame->CaptionBar()->GetWindowContextHelpId(), 0x800000u);
   EXPECT_EQ(ui::GetWindowContextHelpId(frame->MenuBar()->m_hWnd), 0xE8060000u);

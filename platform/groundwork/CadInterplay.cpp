@@ -2,24 +2,13 @@
 
 #include "groundwork/Groundwork.h"
 
-#include <array>
 #include <cstdlib>
-#include <map>
 
 namespace gw {
 
 namespace {
 
-// The handles of an element, [kind][variant]. The element's address is kept with them: an element of a
-// later project under the same id does not inherit them.
-struct Handles {
-  const CElement* element = nullptr;
-  std::array<std::array<std::string, 2>, 2> text;
-  std::vector<std::string> objects;
-};
-
 struct State {
-  std::map<int, Handles> handles;  // by element id
   int selectedId = -1;
   bool projectOpen = false;
   bool projectHasView = false;
@@ -63,23 +52,23 @@ void Record(std::string call) {
   S().calls.push_back(std::move(call));
 }
 
-// The handles kept for the element, null when there are none.
-Handles* HandlesOf(const CElement* element) {
-  auto it = S().handles.find(element->id);
-  return it == S().handles.end() || it->second.element != element ? nullptr : &it->second;
+// The handles of the element, null when it has none.
+const CCadHandles* HandlesOf(const CElement* element) {
+  return element->cadHandles.get();
 }
 
-Handles& MakeHandles(const CElement* element) {
-  Handles& handles = S().handles[element->id];
-  if (handles.element != element) handles = Handles{element, {}, {}};
-  return handles;
+// The element's handles, made when missing; the element is in the project.
+CCadHandles& MakeHandles(const CElement* element) {
+  CElement* own = Project().Find(element->id);
+  if (!own->cadHandles) own->cadHandles = std::make_unique<CCadHandles>();
+  return *own->cadHandles;
 }
 
 }  // namespace
 
 std::string GetElementHandle(const CElement* element, int kind, int variant) {
   if (!InProject(element) || !Valid(kind, variant)) return {};
-  const Handles* handles = HandlesOf(element);
+  const CCadHandles* handles = HandlesOf(element);
   return handles ? handles->text[kind][variant] : std::string();
 }
 
@@ -89,7 +78,7 @@ void SetElementHandle(const CElement* element, int kind, int variant, const std:
 }
 
 void ClearElementHandles() {
-  S().handles.clear();
+  Walk(Project().Root(), [](CElement& element) { element.cadHandles.reset(); });
 }
 
 void AddElementObjectHandle(const CElement* element, const std::string& handle) {
@@ -101,7 +90,7 @@ CElement* FindElementByHandle(const std::string& handle, int kind) {
   CElement* found = nullptr;
   Walk(Project().Root(), [&](CElement& element) {
     if (found) return;
-    const Handles* handles = HandlesOf(&element);
+    const CCadHandles* handles = HandlesOf(&element);
     if (handles && (handles->text[kind][0] == handle || handles->text[kind][1] == handle)) found = &element;
   });
   return found;
@@ -112,7 +101,7 @@ CElement* SearchHandle(CElement* from, const std::string& handle) {
   CElement* found = nullptr;
   Walk(*from, [&](CElement& element) {
     if (found) return;
-    const Handles* handles = HandlesOf(&element);
+    const CCadHandles* handles = HandlesOf(&element);
     if (!handles) return;
     for (const auto& kind : handles->text)
       for (const std::string& text : kind)
@@ -295,6 +284,7 @@ void SetProjectProgram(const std::string& path) {
 }
 
 void ResetInterplayState() {
+  ClearElementHandles();
   S() = State();
 }
 

@@ -404,7 +404,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
       int y = GET_Y_LPARAM(l);
       int top = 0;
@@ -413,6 +414,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
         if (y >= top && y < top + h) {
           hwnd->ctl.cursel = i;
           if (hwnd->style & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
+          if ((hwnd->style & LBS_NOTIFY) && message == WM_LBUTTONDBLCLK) Notify(hwnd, LBN_DBLCLK);
           break;
         }
         top += h;

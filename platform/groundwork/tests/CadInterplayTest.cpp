@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 namespace {
 
@@ -57,6 +58,32 @@ TEST_F(CadInterplayTest, HandlesOfTwoKindsAndTwoVariantsAndTheirLookup) {
   gw::GetCentralObject().NewProject();
   EXPECT_EQ(nullptr, gw::GetSelectedElement());
   EXPECT_EQ(nullptr, gw::FindElementByHandle("1A", gw::kHandleFirst));
+}
+
+// After a new project the allocator may hand an element the storage of an ended one, and the id may
+// repeat too: the new element starts without handles. Ending the room and making its successor in
+// the same storage makes that happen every time.
+TEST_F(CadInterplayTest, AnElementMadeInTheStorageOfAnEndedOneHasNoHandles) {
+  gw::SetElementHandle(room, gw::kHandleFirst, 0, "1A");
+  gw::SetElementHandle(room, gw::kHandleSecond, 1, "2B");
+  gw::AddElementObjectHandle(room, "OBJ");
+  std::unique_ptr<gw::CElement> storage = std::move(storey->children.front());
+  storey->children.clear();
+  storage->~CElement();
+  gw::CElement* successor = new (storage.get()) gw::CElement(3, 4, "Bad");
+  successor->parent = storey;
+  storey->children.push_back(std::move(storage));
+  ASSERT_EQ(successor, room);
+  ASSERT_EQ(successor, gw::GetCentralObject().Project().Find(3));
+  for (int kind : {gw::kHandleFirst, gw::kHandleSecond})
+    for (int variant : {0, 1}) EXPECT_EQ("", gw::GetElementHandle(successor, kind, variant));
+  EXPECT_EQ(nullptr, gw::FindElementByHandle("1A", gw::kHandleFirst));
+  EXPECT_EQ(nullptr, gw::SearchHandle(building, "OBJ"));
+  // Its own handles are its own.
+  gw::SetElementHandle(successor, gw::kHandleFirst, 1, "3C");
+  EXPECT_EQ(successor, gw::FindElementByHandle("3C", gw::kHandleFirst));
+  gw::ClearElementHandles();
+  EXPECT_EQ("", gw::GetElementHandle(successor, gw::kHandleFirst, 1));
 }
 
 TEST_F(CadInterplayTest, HandleMapAndBuildingNode) {

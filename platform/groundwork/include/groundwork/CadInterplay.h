@@ -21,7 +21,8 @@ enum ElementType : int {
   kTypeRadiator = 5000,
 };
 
-// Handles: two kinds, each in two variants.
+// Handles: two kinds, each in two variants, kept on the element (CElement::cadHandles), so they end
+// with it.
 enum HandleKind : int { kHandleFirst = 0, kHandleSecond = 1 };
 GW_API std::string GetElementHandle(const CElement* element, int kind, int variant);
 GW_API void SetElementHandle(const CElement* element, int kind, int variant, const std::string& handle);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "groundwork/Api.h"
+#include "ui/Gdi.h"
 #include "ui/Wnd.h"
 
 #include <string>
@@ -16,6 +17,13 @@ class GW_API CCaptionBar : public ui::CWnd {
   void SetActive(bool active);
   void SetMaximised(bool maximised);
   void SetTitle(const std::string& title);
+  // The system's caption height and font, handed over when the system's settings change: the bar
+  // takes the height and writes the title in the font.
+  void SetCaptionHeight(int height);
+  int Height() const { return height_; }
+  void SetCaptionFont(const gfx::LOGFONT& font);
+  // Null until a font was handed over (the window's font is used).
+  const ui::CFont* CaptionFont() const { return font_.m_hObject ? &font_ : nullptr; }
   bool IsActive() const { return active_; }
   bool IsMaximised() const { return maximised_; }
   const std::string& Title() const { return title_; }
@@ -24,6 +32,8 @@ class GW_API CCaptionBar : public ui::CWnd {
  private:
   bool active_ = true;
   bool maximised_ = false;
+  int height_ = kHeight;
+  ui::CFont font_;
   std::string title_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "groundwork/Api.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,13 @@ namespace gw {
 struct GW_API CElementExt {
   std::string remark;
   bool active = true;
+};
+
+// The drawing handles of an element in a CAD program ([kind][variant]) and its further drawing
+// objects. They belong to the element and end with it.
+struct GW_API CCadHandles {
+  std::array<std::array<std::string, 2>, 2> text;
+  std::vector<std::string> objects;
 };
 
 // An element of the project tree.
@@ -28,6 +36,8 @@ class GW_API CElement {
   std::string remark;
   CElement* parent = nullptr;
   std::vector<std::unique_ptr<CElement>> children;
+  // Null until a handle is set (groundwork/CadInterplay.h).
+  std::unique_ptr<CCadHandles> cadHandles;
 
   // The module's extension, or null when the module keeps none on this element.
   CElementExt* GetExtension(int moduleId);

@@ -244,6 +244,7 @@ inline constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
 inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
 inline constexpr LRESULT LB_ERR = -1;
 inline constexpr WORD LBN_SELCHANGE = 1;
+inline constexpr WORD LBN_DBLCLK = 2;
 
 // Progress bar messages.
 inline constexpr UINT PBM_SETRANGE = WM_USER + 1;
