@@ -146,7 +146,7 @@ void CProjektView::Layout(int width, int height) {
   const int fieldWidth = std::max(80, std::min(420, width - left - kMargin - 120));
   std::size_t label = 0;
   auto place = [&](CWnd& control, int y, int w, int h) {
-    if (label < labels_.size()) labels_[label++]->MoveWindow(kMargin, y + 3, kLabelWidth, kField);
+    if (label < labels_.size()) labels_[label++]->MoveWindow(kMargin, y + 1, kLabelWidth, kField);
     control.MoveWindow(left, y, w, h);
   };
   int y = kMargin;
