@@ -301,6 +301,23 @@ grep -q 'Text2:Auftrag 2026-017' "$tmp/Demo.pro" || fail "the other project text
 close_window "$window"
 wait_exit || fail "exit status $? after saving the form's value"
 grep -q 'Text1:Müller-Straße 5' "$tmp/Demo.pro" || fail "the close took the saved value away"
+# Opened again, the form shows the saved value: on the screen as in a headless run's picture.
+run_dirur "$tmp/registry-headless" MVK_UI_SCRIPT="$tmp/picture.script" MVK_UI_PICTURES="$tmp/reloaded" \
+  DISPLAY= >"$tmp/headless.log" 2>&1 || fail "headless run on the saved project: $(cat "$tmp/headless.log")"
+cmp -s "$tmp/pictures/form-1.png" "$tmp/reloaded/form-1.png" && fail "the saved value does not show in the form"
+rm -rf "$tmp/registry-form"
+fresh_registry "$tmp/registry-form"
+start_program "$tmp/registry-form"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+matched=0
+for _ in $(seq 30); do
+  screen_matches "$tmp/reloaded/form-1.png" 2>"$tmp/form-compare.log" && matched=1 && break
+  sleep 0.2
+done
+[ "$matched" = 1 ] || fail "the reloaded form on the screen differs from its picture: $(cat "$tmp/form-compare.log")"
+close_window "$window"
+wait_exit || fail "exit status $? after the reloaded form"
 
 # A dialog answered through the X server: another user's lock on the project asks whether to open it
 # anyway. "Ja" by the mouse takes the project over (its own lock goes with the close); "Nein" by the
