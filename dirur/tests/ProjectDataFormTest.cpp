@@ -104,18 +104,28 @@ TEST_F(ProjectDataFormTest, ATypedTextIsSavedIntoTheFileAndComesBackOnReload) {
   EXPECT_EQ(gw::GetProjectData().text1, "Müller-Straße 5");
   // A change through the form is the document's: closing would ask to save it.
   EXPECT_TRUE(document.IsModified());
+  // The third text takes line breaks.
+  ui::Click(ViewArea().GetActiveView()->GetDlgItem(CProjektView::kText3)->m_hWnd);
+  ui::PumpMessages();
+  ui::TypeText("Heizung");
+  ui::PressKey(ui::VK_RETURN);
+  ui::TypeText("Lüftung");
+  ui::PumpMessages();
+  EXPECT_EQ(gw::GetProjectData().text3, "Heizung\r\nLüftung");
 
   ASSERT_TRUE(app->MainFrame()->ExecuteCommand(57603));
   EXPECT_FALSE(document.IsModified());
   std::string saved;
   ASSERT_TRUE(os::ReadFile(file, saved));
   EXPECT_NE(saved.find("Text1:Müller-Straße 5"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Heizung\r\nLüftung"), std::string::npos) << "a line break left unescaped";
 
   // Reloaded: the project and the form show the saved text.
   gw::GetProjectData().text1 = "verworfen";
   ASSERT_TRUE(document.OnOpenDocument(file));
   EXPECT_EQ(gw::GetProjectData().text1, "Müller-Straße 5");
   EXPECT_EQ(gw::GetProjectData().address[0][gw::CProjectMasterData::kTown], "Köln");
+  EXPECT_EQ(gw::GetProjectData().text3, "Heizung\r\nLüftung");
   ViewArea().GetActiveView()->UpdateData(FALSE);
   EXPECT_EQ(Field(CProjektView::kText1), "Müller-Straße 5");
 }

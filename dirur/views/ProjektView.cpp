@@ -107,10 +107,12 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
   const DWORD field = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER;
   text1_.Create(field, r, this, kText1);
   text2_.Create(field, r, this, kText2);
-  text3_.Create(field | ES_MULTILINE, r, this, kText3);
+  // The third text and the name take line breaks.
+  text3_.Create(field | ES_MULTILINE | ES_WANTRETURN, r, this, kText3);
   datePicker_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kDate);
   for (int i = 0; i < 9; ++i)
-    address_[i].Create(field | (kAddressIds[i] == 1100 ? ES_MULTILINE : 0), r, this, kAddressIds[i]);
+    address_[i].Create(field | (kAddressIds[i] == 1100 ? ES_MULTILINE | ES_WANTRETURN : 0), r, this,
+                       kAddressIds[i]);
   button_.Create(Tr("Adressbuch"), WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kAddressButton);
   tabs_.Create(CMFCTabCtrl::STYLE_3D, RECT{8, 60, 400, 90}, this, kTabs, CMFCTabCtrl::LOCATION_TOP, FALSE);
   tabs_.ModifyTabStyle(CMFCTabCtrl::STYLE_FLAT);
@@ -119,7 +121,7 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
     pages_[i].Create("", WS_CHILD | WS_VISIBLE, r, &tabs_, static_cast<UINT>(i + 1));
     tabs_.AddTab(&pages_[i], Tr(labels[i]), static_cast<UINT>(-1), TRUE);
   }
-  // The captions of the fields, in the order of kLabelled.
+  // The captions of the fields, in the order Layout places the fields.
   for (const char* caption : {"Projekttext 1", "Projekttext 2", "Datum", "Name", "Straße", "Land", "PLZ",
                               "Ort", "Telefon", "Telefax", "E-Mail", "Zusatz", "Projekttext 3"}) {
     labels_.push_back(std::make_unique<CmvkStatic>());
