@@ -11,6 +11,7 @@
 #include "ModuleTabWnd.h"
 #include "Options.h"
 #include "Path.h"
+#include "ProjektView.h"
 #include "Shell.h"
 #include "SmallViews.h"
 #include "WorkBenchBar.h"
@@ -484,6 +485,7 @@ bool CMarvekZYApp::LanguagePass(const std::string& code) {
 
 int CMarvekZYApp::InitModules() {
   CLangResourceScope scope;
+  RegisterProjektView();
   gw::CProjekt& projekt = gw::GetProjekt();
   GetWorkBench().AddModuleItem(&MasterDataModuleItem());
   projekt.AddRootElement(&projekt.Root(gw::CProjekt::kRiser));

@@ -116,6 +116,15 @@ void CMarvekZYDoc::SetPathName(const std::string& newPath, bool addToRecent) {
   GetWorkBench().UpdateProjectCaptions();
 }
 
+bool CMarvekZYDoc::IsModified() const {
+  return modified_ || gw::GetCentralObject().Project().IsModified();
+}
+
+void CMarvekZYDoc::ClearModified() {
+  modified_ = false;
+  gw::GetCentralObject().Project().SetModifiedFlag(false);
+}
+
 void CMarvekZYDoc::SetModifiedFlag(bool modified) {
   ++m_nChangeCount;
   modified_ = modified;
@@ -214,7 +223,7 @@ void CMarvekZYDoc::DeleteContents() {
     ++bench.m_nBusy;
     gw::ClearCheckLog();
     if (CMarvekZYApp* app = GetApp()) app->DropProjectWatch();
-    modified_ = false;
+    ClearModified();
     bench.ResetModules();
     --bench.m_nBusy;
     GetShell().currentElement = nullptr;
@@ -236,7 +245,7 @@ bool CMarvekZYDoc::OnNewDocument(const std::string& untitled) {
   if (!listFolder && singleFolder && !gw::ImportProjectFolder(*singleFolder)) return false;
   DeleteContents();
   ReleaseLock();
-  modified_ = false;
+  ClearModified();
   path.clear();
   gw::SetProjectPath("");
   if (!untitled.empty()) SetTitle(untitled);
@@ -269,7 +278,7 @@ bool CMarvekZYDoc::LoadTemplateFile(const std::string& templatePath) {
   std::fclose(file);
   // A damaged template leaves the new project empty.
   if (!ok) gw::GetProjekt().Empty();
-  modified_ = false;
+  ClearModified();
   return ok;
 }
 
@@ -294,12 +303,12 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
   if (!loaded) {
     gw::GetProjekt().Empty();
     DeleteContents();
-    modified_ = false;
+    ClearModified();
     os::AfxMessageBox(Tr("Ladefehler"), os::MB_OK | os::MB_ICONEXCLAMATION);
     return false;
   }
   if (!WriteLock(os::ResolvePath(file))) ReportLoadFailure(LockFileName(os::ResolvePath(file)), {});
-  modified_ = false;
+  ClearModified();
   return true;
 }
 
@@ -340,7 +349,7 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   if (!ok)
     os::AfxMessageBox(ui::AfxLoadFrameworkString(61698), os::MB_OK | os::MB_ICONEXCLAMATION);
   else
-    modified_ = false;
+    ClearModified();
   gw::StoreProjectFileStatus(target);
   return ok;
 }
@@ -393,7 +402,7 @@ bool CMarvekZYDoc::StoreRecoveryCopy() {
 void CMarvekZYDoc::MakeEmpty() {
   DeleteContents();
   ReleaseLock();
-  modified_ = false;
+  ClearModified();
   path.clear();
   gw::SetProjectPath("");
   std::string untitled = Tr("unbenannt");

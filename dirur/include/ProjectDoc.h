@@ -36,7 +36,8 @@ class CMarvekZYDoc : public gw::CDocument {
   const std::string& GetTitle() const { return title; }
   void SetTitle(const std::string& text);
   void SetPathName(const std::string& newPath, bool addToRecent = true);
-  bool IsModified() const { return modified_; }
+  // Changed by the document or by a view or module through the project library.
+  bool IsModified() const;
   void SetModifiedFlag(bool modified = true);
 
   void DeleteContents();
@@ -77,6 +78,8 @@ class CMarvekZYDoc : public gw::CDocument {
   bool WriteLock(const std::string& projectFile);
   void ReleaseLock();
   void ReportLoadFailure(const std::string& file, const std::string& detail);
+  // Unchanged, for the document and the project library alike.
+  void ClearModified();
   bool modified_ = false;
   bool replaced_ = false;
   os::FileLock lock_;

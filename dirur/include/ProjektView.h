@@ -22,6 +22,13 @@ struct CHelpTopicQuery {
 };
 inline constexpr UINT kMsgHelpTopic = 1431;
 
+// The view class of the project's master data and the library module that shows it for the root
+// of the project tree.
+inline constexpr const char* kProjektViewClass = "CProjektView";
+inline constexpr uint32_t kProjectDataModule = 0x10;
+// Registers the view with the view area and the project's view parameters (once per run).
+void RegisterProjektView();
+
 // The form of the project's master data: three texts, the date and five address blocks.
 class CProjektView : public ui::CWnd {
  public:
@@ -52,6 +59,7 @@ class CProjektView : public ui::CWnd {
   BOOL Create(const RECT& rect, ui::CWnd* parent, UINT id);
   void LoadData();  // data exchange, loading
   void SaveData();  // data exchange, saving
+  BOOL UpdateData(BOOL saveAndValidate = TRUE) override;
   void OnUpdate();
   void RefreshAddressFields();
   void OnAddressButton();
@@ -76,6 +84,8 @@ class CProjektView : public ui::CWnd {
 
  private:
   void ReportBadDate(const std::string& text);
+  // Labels, fields, tabs and button for the client size.
+  void Layout(int width, int height);
   void AddressChanged(UINT id);
   void TextChanged(UINT id);
   std::vector<std::unique_ptr<CmvkStatic>> labels_;

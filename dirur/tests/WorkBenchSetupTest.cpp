@@ -84,7 +84,9 @@ TEST_F(WorkBenchSetupTest, InternalCommandsReachTheWorkBench) {
   EXPECT_GE(request.tree->FindItem(floor), 0);
   EXPECT_EQ(Command(1734, 0, &request), TRUE);
   EXPECT_EQ(request.tree->GetSelectedElement(), floor);
-  // A selection request by element key selects the element in its tree.
+  // A selection request by element key selects the element in its tree (the floor has a view of its
+  // own; else the project data above it would be selected).
+  gw::AddViewParam(gw::CViewParam{4501, 0, 0x200, {}, true, false});
   request.tree->ClearSelection();
   CSelectionRequestRecord record;
   record.pagePosition = -1;

@@ -36,10 +36,12 @@ run_dirur() ( # <registry folder> [more environment]
 
 # The headless picture of the main window, the reference for the screen.
 cp -r "$root/data/demo/Registry" "$tmp/registry-headless"
-printf 'wait 300\npicture main-window\nclose\n' >"$tmp/picture.script"
+# Then the project-data form: the work bench's "Projektdaten" page button (its tab control, 111).
+printf 'wait 300\npicture main-window\nclickat 111 100 580\nwait 300\npicture form\nclose\n' >"$tmp/picture.script"
 run_dirur "$tmp/registry-headless" MVK_UI_SCRIPT="$tmp/picture.script" MVK_UI_PICTURES="$tmp/pictures" \
   DISPLAY= >"$tmp/headless.log" 2>&1 || fail "headless run: $(cat "$tmp/headless.log")"
 [ -f "$tmp/pictures/main-window-1.png" ] || fail "no headless picture"
+[ -f "$tmp/pictures/form-1.png" ] || fail "no headless picture of the form"
 
 # A display of our own: Xvfb picks a free number and writes it to descriptor 3. The tests' fixed
 # screen (1920 x 1080 at 96 dpi) so the layout is the headless one.
@@ -138,11 +140,12 @@ after=$(cpu_ticks)
 
 # The screen shows the headless picture's pixels. Without a window manager the X window is the main
 # window's client area; the picture is the whole window, its frame around.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" \
-  >"$tmp/screen.ppm"
-pngtopnm "$tmp/pictures/main-window-1.png" >"$tmp/picture.ppm"
-python3 - "$tmp/screen.ppm" "$tmp/picture.ppm" <<'EOF' || fail "screen and picture differ"
+screen_matches() { # <picture>
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" \
+    >"$tmp/screen.ppm"
+  pngtopnm "$1" >"$tmp/picture.ppm"
+  python3 - "$tmp/screen.ppm" "$tmp/picture.ppm" <<'EOF'
 import sys
 def ppm(path):
     data = open(path, "rb").read()
@@ -172,6 +175,8 @@ if differing:
     print(f"{differing} of {sh} rows differ (client {sw}x{sh} at {border},{top} of {pw}x{ph})", file=sys.stderr)
     sys.exit(1)
 EOF
+}
+screen_matches "$tmp/pictures/main-window-1.png" || fail "screen and picture differ"
 
 # A resize from outside lays the window out anew: the projects pane, at the right edge of the main
 # view, follows the new width (the last dark-blue run of its heading marks it).
@@ -228,6 +233,91 @@ close_window "$window"
 wait_exit || fail "exit status $? after close"
 settings_written "$tmp/registry" || fail "no settings after close"
 grep -q 'GListColor' "$tmp/registry/HKCU.reg" || fail "the table colours did not arrive in the hive"
+
+# The project's master data through its form: the work bench's "Projektdaten" page button shows the
+# project's tree with its root selected and the form beside it, as the headless run pictures it; a
+# click on the root, a click into the first project text and a typed value (umlauts included) change
+# the project; Datei - Speichern writes it into the project file, and the close asks nothing more.
+grep -q 'Müller-Straße' "$tmp/Demo.pro" && fail "the demo project has the value already"
+fresh_registry "$tmp/registry-form"
+start_program "$tmp/registry-form"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The page buttons stand at the work bench's bottom, which keeps its distance to the window's bottom:
+# "Projektdaten" 170 pixels above it, as in the 800 pixels high picture.
+xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+# The selected row of a tree is the only run of its colour (0, 120, 215) at the tree's middle; its top.
+selected_row() {
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$((X + 120))" -top "$Y" -width 1 -height "$HEIGHT" |
+    python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+height = int(sys.argv[1])
+pixels = data[len(data) - height * 3:]
+for y in range(height):
+    if pixels[3 * y:3 * y + 3] == bytes((0, 120, 215)):
+        print(y); break
+else:
+    print(-1)' "$HEIGHT"
+}
+row=-1
+for _ in $(seq 100); do
+  row=$(selected_row)
+  [ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 250)) ] && break
+  sleep 0.1
+done
+[ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 250)) ] || fail "Projektdaten selected no tree row (at $row)"
+xdotool mousemove --window "$window" 120 $((row + 8)) click 1
+# Back over the page button, where the headless run's click left the mouse.
+xdotool mousemove --window "$window" 100 $((HEIGHT - 170))
+matched=0
+for _ in $(seq 30); do
+  screen_matches "$tmp/pictures/form-1.png" 2>"$tmp/form-compare.log" && matched=1 && break
+  sleep 0.2
+done
+[ "$matched" = 1 ] || fail "the form on the screen differs from its picture: $(cat "$tmp/form-compare.log")"
+# The first project text lies level with the selected root row, right of the work bench.
+xdotool mousemove --window "$window" 500 $((row + 17)) click 1
+sleep 0.3
+xdotool type --delay 30 'Müller-Straße 5'
+sleep 0.3
+# Datei, then "Speichern" (the third entry of its menu: 22 pixels each below a one-pixel border).
+shown_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort || true; }
+before=$(shown_windows)
+xdotool mousemove --window "$window" 28 42 click 1
+popup=""
+for _ in $(seq 50); do
+  popup=$(comm -13 <(echo "$before") <(shown_windows) | head -1)
+  [ -n "$popup" ] && break
+  sleep 0.1
+done
+[ -n "$popup" ] || fail "Datei opened no menu"
+xdotool mousemove --window "$popup" 40 $((1 + 2 * 22 + 11)) click 1
+for _ in $(seq 100); do
+  grep -q 'Text1:Müller-Straße 5' "$tmp/Demo.pro" && break
+  sleep 0.1
+done
+grep -q 'Text1:Müller-Straße 5' "$tmp/Demo.pro" || fail "the typed value is not in the saved project: $(grep Text1 "$tmp/Demo.pro")"
+grep -q 'Text2:Auftrag 2026-017' "$tmp/Demo.pro" || fail "the other project texts were not kept"
+close_window "$window"
+wait_exit || fail "exit status $? after saving the form's value"
+grep -q 'Text1:Müller-Straße 5' "$tmp/Demo.pro" || fail "the close took the saved value away"
+# Opened again, the form shows the saved value: on the screen as in a headless run's picture.
+run_dirur "$tmp/registry-headless" MVK_UI_SCRIPT="$tmp/picture.script" MVK_UI_PICTURES="$tmp/reloaded" \
+  DISPLAY= >"$tmp/headless.log" 2>&1 || fail "headless run on the saved project: $(cat "$tmp/headless.log")"
+cmp -s "$tmp/pictures/form-1.png" "$tmp/reloaded/form-1.png" && fail "the saved value does not show in the form"
+rm -rf "$tmp/registry-form"
+fresh_registry "$tmp/registry-form"
+start_program "$tmp/registry-form"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+matched=0
+for _ in $(seq 30); do
+  screen_matches "$tmp/reloaded/form-1.png" 2>"$tmp/form-compare.log" && matched=1 && break
+  sleep 0.2
+done
+[ "$matched" = 1 ] || fail "the reloaded form on the screen differs from its picture: $(cat "$tmp/form-compare.log")"
+close_window "$window"
+wait_exit || fail "exit status $? after the reloaded form"
 
 # A dialog answered through the X server: another user's lock on the project asks whether to open it
 # anyway. "Ja" by the mouse takes the project over (its own lock goes with the close); "Nein" by the

@@ -2,14 +2,19 @@
 
 #include "Desktop.h"
 #include "MarvekLib.h"
+#include "ModuleTabWnd.h"
 #include "Shell.h"
 #include "addrex/Address.h"
 #include "cadlink/Connection.h"
+#include "groundwork/ElementTree.h"
 #include "groundwork/ProjectData.h"
+#include "groundwork/ProjectFile.h"
+#include "groundwork/Projekt.h"
 #include "os/Clock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -72,6 +77,19 @@ std::optional<int64_t> CProjektView::ParseLoadDate(const std::string& text) {
   return MakeDate(year, month, day);
 }
 
+void RegisterProjektView() {
+  RegisterViewClass(kProjektViewClass, [](CWnd* parent, DWORD, UINT id) -> std::unique_ptr<CWnd> {
+    auto view = std::make_unique<CProjektView>();
+    if (!view->Create(RECT{0, 0, 10, 10}, parent, id)) return nullptr;
+    return view;
+  });
+  // The project's data: the root of the project tree, shown by the library's own module.
+  const int rootType = gw::GetProjekt().Root(gw::CProjekt::kBuilding).kind;
+  if (!gw::getFirstproEleViewParam(rootType, 0))
+    gw::AddViewParam(gw::CViewParam{rootType, 0, kProjectDataModule, kProjektViewClass, true, false});
+  gw::SwitchModuleForProject(kProjectDataModule, true);
+}
+
 CProjektView::CProjektView() = default;
 CProjektView::~CProjektView() {
   // The window and its controls go while every member still lives.
@@ -86,13 +104,15 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
   CLangResourceScope scope;
   if (!CWnd::Create("ProjektView", "", WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
   RECT r{0, 0, 0, 0};
-  text1_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kText1);
-  text2_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kText2);
-  text3_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE, r, this, kText3);
+  const DWORD field = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER;
+  text1_.Create(field, r, this, kText1);
+  text2_.Create(field, r, this, kText2);
+  // The third text and the name take line breaks.
+  text3_.Create(field | ES_MULTILINE | ES_WANTRETURN, r, this, kText3);
   datePicker_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kDate);
   for (int i = 0; i < 9; ++i)
-    address_[i].Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (kAddressIds[i] == 1100 ? ES_MULTILINE : 0), r,
-                       this, kAddressIds[i]);
+    address_[i].Create(field | (kAddressIds[i] == 1100 ? ES_MULTILINE | ES_WANTRETURN : 0), r, this,
+                       kAddressIds[i]);
   button_.Create(Tr("Adressbuch"), WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kAddressButton);
   tabs_.Create(CMFCTabCtrl::STYLE_3D, RECT{8, 60, 400, 90}, this, kTabs, CMFCTabCtrl::LOCATION_TOP, FALSE);
   tabs_.ModifyTabStyle(CMFCTabCtrl::STYLE_FLAT);
@@ -100,6 +120,12 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
   for (int i = 0; i < 5; ++i) {
     pages_[i].Create("", WS_CHILD | WS_VISIBLE, r, &tabs_, static_cast<UINT>(i + 1));
     tabs_.AddTab(&pages_[i], Tr(labels[i]), static_cast<UINT>(-1), TRUE);
+  }
+  // The captions of the fields, in the order Layout places the fields.
+  for (const char* caption : {"Projekttext 1", "Projekttext 2", "Datum", "Name", "Straße", "Land", "PLZ",
+                              "Ort", "Telefon", "Telefax", "E-Mail", "Zusatz", "Projekttext 3"}) {
+    labels_.push_back(std::make_unique<CmvkStatic>());
+    labels_.back()->Create(Tr(caption), WS_CHILD | WS_VISIBLE, r, this);
   }
   tab_ = 0;
   RefreshAddressFields();
@@ -112,6 +138,45 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
     ReportBadDate(stored);
   }
   LoadData();
+  if (rect.right > rect.left) Layout(rect.right - rect.left, rect.bottom - rect.top);
+  return TRUE;
+}
+
+void CProjektView::Layout(int width, int height) {
+  constexpr int kLabelWidth = 100, kRow = 26, kField = 22, kMargin = 8;
+  const int left = kMargin + kLabelWidth + 8;
+  const int fieldWidth = std::max(80, std::min(420, width - left - kMargin - 120));
+  std::size_t label = 0;
+  auto place = [&](CWnd& control, int y, int w, int h) {
+    if (label < labels_.size()) labels_[label++]->MoveWindow(kMargin, y + 1, kLabelWidth, kField);
+    control.MoveWindow(left, y, w, h);
+  };
+  int y = kMargin;
+  place(text1_, y, fieldWidth, kField);
+  place(text2_, y += kRow, fieldWidth, kField);
+  place(datePicker_, y += kRow, 110, kField);
+  y += kRow + 6;
+  tabs_.MoveWindow(kMargin, y, std::max(0, width - 2 * kMargin), 26);
+  y += 34;
+  // The address controls as the form shows them: name (two lines), street, country, postcode, town,
+  // telephone, telefax, e-mail, addition.
+  static constexpr int kShown[9] = {0, 4, 1, 2, 3, 5, 6, 7, 8};
+  for (int shown : kShown) {
+    const int h = shown == 0 ? 2 * kField : kField;
+    place(address_[shown], y, fieldWidth, h);
+    if (shown == 0) button_.MoveWindow(left + fieldWidth + 8, y, 110, kField + 2);
+    y += h + kRow - kField;
+  }
+  y += 6;
+  // The third text takes the rest of the height.
+  place(text3_, y, fieldWidth, std::max(kField, height - y - kMargin));
+}
+
+BOOL CProjektView::UpdateData(BOOL saveAndValidate) {
+  if (saveAndValidate)
+    SaveData();
+  else
+    LoadData();
   return TRUE;
 }
 
@@ -280,6 +345,9 @@ BOOL CProjektView::PreTranslateMessage(MSG* msg) {
 
 LRESULT CProjektView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_SIZE:
+      Layout(LOWORD(lParam), HIWORD(lParam));
+      return 0;
     case WM_COMMAND: {
       UINT id = LOWORD(wParam);
       WORD code = HIWORD(wParam);

@@ -110,6 +110,12 @@ void CWorkBenchBar::AddTab(std::unique_ptr<CWorkBenchTabInfo> info) {
   if (info->root) {
     tree = std::make_unique<gw::CElementTreeCtrl>();
     tree->rootElement = info->root;
+    // A selection the bar makes while busy is its own; any other shows the element's view.
+    tree->onSelect = [this](gw::CElement* element) {
+      if (!element || m_nBusy > 0) return;
+      if (ui::CWnd* main = ui::AfxGetMainWnd(); main && main->m_hWnd)
+        ui::SendMessage(main->m_hWnd, kMsgShowInView, reinterpret_cast<WPARAM>(element), 0);
+    };
   }
   if (m_hWnd) {
     CLangResourceScope scope;
@@ -353,7 +359,10 @@ void CWorkBenchBar::RefreshActiveTree() {
   gw::CElement* selected = tree->GetSelectedElement();
   tree->DeleteAllItems();
   FillTree(tree, tree->rootElement, -1, tree->skipFlag);
+  // The selection comes back as it was: nothing new to show.
+  ++m_nBusy;
   if (selected && tree->FindItem(selected) >= 0) tree->CElementTree::SelectElement(selected);
+  --m_nBusy;
 }
 
 void CWorkBenchBar::RefreshAllTrees() {
@@ -361,7 +370,9 @@ void CWorkBenchBar::RefreshAllTrees() {
     gw::CElement* selected = tree->GetSelectedElement();
     tree->DeleteAllItems();
     FillTree(tree.get(), root, -1, tree->skipFlag);
+    ++m_nBusy;
     if (selected && tree->FindItem(selected) >= 0) tree->CElementTree::SelectElement(selected);
+    --m_nBusy;
     if (tree->m_hWnd) tree->Invalidate(TRUE);
   }
   if (m_hWnd) Invalidate(TRUE);

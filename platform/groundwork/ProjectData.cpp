@@ -4,6 +4,7 @@
 #include "gfx/Image.h"
 #include "gfx/Objects.h"
 #include "groundwork/ExprString.h"
+#include "groundwork/Groundwork.h"
 #include "os/FileSystem.h"
 
 #include <algorithm>
@@ -47,6 +48,8 @@ void SetOutputLanguage(const std::string& language) {
 }
 void ProjectChanged(int) {
   ++GetDesktopState().changes;
+  // The change is the project's: the document asks to save it before it goes.
+  SetProjectChanged();
 }
 void TakeOverBuilding() {
   ++GetDesktopState().takeovers;

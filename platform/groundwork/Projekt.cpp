@@ -3,6 +3,7 @@
 #include "DataTree.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 
 #include <algorithm>
@@ -88,6 +89,40 @@ bool LoadChildren(CNode& node, CElement& element, std::set<int>& ids) {
   return true;
 }
 
+const char* const kAddressFieldNames[CProjectMasterData::kFields] = {
+    "Name", "Land", "PLZ", "Ort", "Strasse", "Telefon", "Telefax", "EMail", "Zusatz"};
+
+void StoreMasterData(const CProjectMasterData& data, CNode& node) {
+  node.AddLeaf("Text1", data.text1.c_str());
+  node.AddLeaf("Text2", data.text2.c_str());
+  node.AddLeaf("Text3", data.text3.c_str());
+  node.AddLeaf("Datum", data.date.c_str());
+  node.AddLeaf("Projektverwaltung", data.projectManagement ? "1" : "0");
+  for (const auto& block : data.address) {
+    CNode* address = node.AddChild("Adresse");
+    for (int field = 0; field < CProjectMasterData::kFields; ++field)
+      address->AddLeaf(kAddressFieldNames[field], block[static_cast<std::size_t>(field)].c_str());
+  }
+}
+
+// False when the node is not a sound master-data record (every field present, five blocks).
+bool LoadMasterData(CNode& node, CProjectMasterData& data) {
+  bool ok = true;
+  data.text1 = LeafText(node, "Text1", ok);
+  data.text2 = LeafText(node, "Text2", ok);
+  data.text3 = LeafText(node, "Text3", ok);
+  data.date = LeafText(node, "Datum", ok);
+  data.projectManagement = LeafInt(node, "Projektverwaltung", 0, 1, ok) == 1;
+  if (!ok || node.NrOfChildren() != CProjectMasterData::kBlocks) return false;
+  for (unsigned i = 0; i < node.NrOfChildren(); ++i) {
+    CNode& address = *node.GetChild(i);
+    if (address.GetName() != "Adresse") return false;
+    for (int field = 0; field < CProjectMasterData::kFields; ++field)
+      data.address[i][static_cast<std::size_t>(field)] = LeafText(address, kAddressFieldNames[field], ok);
+  }
+  return ok;
+}
+
 void Reparent(CElement& element) {
   for (auto& child : element.children) child->parent = &element;
 }
@@ -150,6 +185,7 @@ bool CProjekt::IsEmpty() const {
 void CProjekt::Empty() {
   for (int kind = 0; kind < kRootKinds; ++kind) Root(static_cast<RootKind>(kind)).children.clear();
   moduleFlags = 0;
+  GetProjectData() = CProjectMasterData{};
 }
 
 bool CProjekt::StoreToText(std::string& text) const {
@@ -157,6 +193,7 @@ bool CProjekt::StoreToText(std::string& text) const {
   CNode root("Marvek-Projekt");
   root.AddLeaf("Format", "1");
   root.AddLeaf("Modulflags", std::to_string(moduleFlags).c_str());
+  StoreMasterData(GetProjectData(), *root.AddChild("Projektdaten"));
   for (int kind = 0; kind < kRootKinds; ++kind) {
     CElement& element = self->Root(static_cast<RootKind>(kind));
     CNode* node = root.AddChild("Wurzel");
@@ -189,8 +226,15 @@ bool CProjekt::LoadFromText(const std::string& text) {
   std::unique_ptr<CElement> roots[kRootKinds];
   int listed[kRootKinds] = {};
   std::set<int> ids;
+  // Files from before the master data were kept in the project have none: theirs are empty.
+  CProjectMasterData masterData;
+  bool hasMasterData = false;
   for (unsigned i = 0; i < tree->NrOfChildren(); ++i) {
     CNode& node = *tree->GetChild(i);
+    if (node.GetName() == "Projektdaten") {
+      if (std::exchange(hasMasterData, true) || !LoadMasterData(node, masterData)) return false;
+      continue;
+    }
     if (node.GetName() != "Wurzel") return false;
     int kind = static_cast<int>(LeafInt(node, "Art", 0, kRootKinds - 1, ok));
     // A kind out of range is no index.
@@ -225,6 +269,7 @@ bool CProjekt::LoadFromText(const std::string& text) {
   }
   rootList_ = std::move(list);
   moduleFlags = flags;
+  GetProjectData() = std::move(masterData);
   return true;
 }
 

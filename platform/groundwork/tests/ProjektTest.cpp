@@ -2,6 +2,7 @@
 #include "groundwork/Application.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProjectData.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
 #include "os/FileSystem.h"
@@ -28,6 +29,14 @@ void FillProject(gw::CProjekt& p) {
   p.Root(gw::CProjekt::kRiser).children.push_back(std::move(riser));
   p.AddRootElement(&p.Root(gw::CProjekt::kRiser));
   p.moduleFlags = 0x14;
+  gw::CProjectMasterData& data = gw::GetProjectData();
+  data.text1 = "Müller-Straße 5";
+  data.text2 = "Auftrag: 17/3";
+  data.text3 = "Zeile 1\r\nZeile 2 [Wurzel] \\ ;";
+  data.date = "05.03.2007";
+  data.projectManagement = true;
+  data.address[0][gw::CProjectMasterData::kName] = "Bauamt\r\nAbteilung 2";
+  data.address[4][gw::CProjectMasterData::kAddition] = "zuletzt";
 }
 
 // The project as text: the comparison of two projects.
@@ -45,6 +54,12 @@ std::string Dump(const gw::CElement& e, int depth = 0) {
 }
 std::string Dump(gw::CProjekt& p) {
   std::string out = std::to_string(p.moduleFlags) + "\n";
+  const gw::CProjectMasterData& data = gw::GetProjectData();
+  out += data.text1 + "|" + data.text2 + "|" + data.text3 + "|" + data.date + "|" +
+         (data.projectManagement ? "managed" : "own") + "\n";
+  for (const auto& block : data.address)
+    for (const std::string& field : block) out += field + "|";
+  out += "\n";
   for (int k = 0; k < gw::CProjekt::kRootKinds; ++k)
     out += Dump(p.Root(static_cast<gw::CProjekt::RootKind>(k)));
   for (gw::CElement* r : p.RootElements()) out += "list " + r->name + "\n";
@@ -62,6 +77,7 @@ TEST(Projekt, StoredProjectLoadsBackEqualThroughAnOpenFile) {
   std::fclose(out);
   p.Empty();
   EXPECT_TRUE(p.IsEmpty());
+  EXPECT_EQ(gw::GetProjectData().text1, "");  // an empty project has no master data
   std::FILE* in = os::OpenFile(dir / "a.pro", "rb");
   ASSERT_TRUE(in);
   ASSERT_TRUE(p.Load(in));
@@ -87,6 +103,24 @@ TEST(Projekt, ANewProjectKeepsTheRootListValid) {
   p.Empty();
 }
 
+// Files written before the master data were kept load with none.
+TEST(Projekt, AFileWithoutMasterDataLoadsWithEmptyOnes) {
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  std::string text;
+  ASSERT_TRUE(p.StoreToText(text));
+  const std::size_t from = text.find("\t[Projektdaten]");
+  const std::size_t to = text.find("[ENDE_Projektdaten]") + 20;
+  ASSERT_NE(from, std::string::npos);
+  text.erase(from, to - from);
+  ASSERT_TRUE(p.LoadFromText(text)) << text;
+  EXPECT_EQ(gw::GetCentralObject().Project().Find(3)->name, "Raum ä");
+  EXPECT_EQ(gw::GetProjectData().text1, "");
+  EXPECT_FALSE(gw::GetProjectData().projectManagement);
+  EXPECT_EQ(gw::GetProjectData().address[0][0], "");
+  p.Empty();
+}
+
 TEST(Projekt, DamagedFilesLeaveTheProjectAsItWas) {
   gw::CProjekt& p = gw::GetProjekt();
   FillProject(p);
@@ -105,6 +139,13 @@ TEST(Projekt, DamagedFilesLeaveTheProjectAsItWas) {
       std::string(good).replace(good.find("Art:1"), 5, "Art:-100000000"),     // far below any root
       std::string(good).replace(good.find("[Element]"), 9, "[Fremd]"),        // unknown node
       std::string(good).replace(good.find("Marvek-Projekt"), 14, "Anderes"),  // other file
+      std::string(good).replace(
+          good.find("[Wurzel]"), 0,
+          good.substr(good.find("[Projektdaten]"),
+                      good.find("[ENDE_Projektdaten]") + 19 - good.find("[Projektdaten]"))),  // twice
+      std::string(good).replace(good.find("[Adresse]"), 9, "[Anschrift]"),                    // unknown block
+      std::string(good).replace(good.find("Projektverwaltung:1"), 19, "Projektverwaltung:2"),
+      std::string(good).replace(good.find("\tText2:"), 7, "\tTextX:"),  // a text missing
   };
   for (const std::string& text : cases) {
     EXPECT_FALSE(p.LoadFromText(text)) << text.substr(0, 40);
