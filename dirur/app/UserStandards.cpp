@@ -373,7 +373,8 @@ int CUserStandardsSync::CopyRows(IUsProgress* progress, bool& backedUp) {
       const int from = row->direction == kUsBackUp ? kUsWorking : kUsBackup, to = 1 - from;
       const std::string& source = row->path[from];
       const std::string target = folder_[to] + source.substr(folder_[from].size());
-      if (os::CreateDirectories(ParentFolder(target)) && os::CopyFile(source, target)) {
+      if (!folder_[to].empty() && os::CreateDirectories(ParentFolder(target)) &&
+          os::CopyFile(source, target)) {
         if (row->direction == kUsBackUp) backedUp = true;
       } else {
         ++errors;
