@@ -55,7 +55,6 @@ class CUserStandardsManagerDlg : public CDialogUtils {
   void OnTimer(UINT_PTR id) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  CUserStandardsSync& Sync() { return sync_; }
   CMvkGridCtrl& Grid() { return grid_; }
   const ui::CImageList& Images() const { return images_; }
 
