@@ -99,4 +99,22 @@ int ReplaceNoCase(std::string& s, const char* find, const char* replacement) {
   return count;
 }
 
+std::string ToLower(std::string_view text) {
+  std::string lower;
+  lower.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t start = i;
+    char32_t c = toolshelf::NextFolded(text, i);
+    if (i - start == 1 && c < 0x80) {
+      lower += static_cast<char>(c);
+    } else if (i - start == 2 && c >= 0x80 && c < 0x800) {  // every folded capital is here
+      lower += static_cast<char>(0xC0 | (c >> 6));
+      lower += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      lower.append(text.substr(start, i - start));
+    }
+  }
+  return lower;
+}
+
 }  // namespace String

@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "OutputPane.h"
 #include "Shell.h"
+#include "UserStandardsManagerDlg.h"
 #include "groundwork/Application.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
@@ -165,7 +166,10 @@ void CMainFrame::OnUserStandards() {
   if (open)
     if (auto value = os::RegGetValue(os::HKEY_CURRENT_USER, key, "UserStandardBackupPath"))
       request.backupFolder = value->text;
-  if (userStandardsDialog) userStandardsDialog(request);
+  if (userStandardsDialog)
+    userStandardsDialog(request);
+  else
+    RunUserStandardsManager(request);
   if (open)
     os::RegSetValue(os::HKEY_CURRENT_USER, key, "UserStandardBackupPath",
                     os::RegValue::Text(request.backupFolder));

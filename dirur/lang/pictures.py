@@ -76,7 +76,21 @@ def strip(x, y):
     return colour if shape(x % 16, y) else KEY
 
 
+def copy_mode(x, y):
+    """The directions of a file, 15 x 14 each: none (a grey bar), back up (a green arrow to the backup
+    side on the right), distribute (a blue arrow to the working side on the left)."""
+    index, x = x // 15, x % 15
+    if index == 0:
+        return (128, 128, 128) if 4 <= x <= 10 and 6 <= y <= 7 else KEY
+    left = index == 2
+    tip = 1 if left else 13
+    head = abs(y - 6.5) <= 0.9 * abs(x - tip) + 0.5 and (x <= 7 if left else x >= 7)
+    shaft = 5 <= y <= 8 and (7 <= x <= 13 if left else 1 <= x <= 7)
+    return ((0, 128, 0) if index == 1 else (0, 0, 255)) if head or shaft else KEY
+
+
 if __name__ == '__main__':
     bitmap('module-on.bmp', 24, 24, disc((0, 150, 60), 'on'))
     bitmap('module-off.bmp', 24, 24, disc((150, 150, 150), 'off'))
     bitmap('module-tab-buttons.bmp', 160, 16, strip)
+    bitmap('copy-mode.bmp', 45, 14, copy_mode)

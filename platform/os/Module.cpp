@@ -316,6 +316,15 @@ std::span<const uint8_t> FindResource(HMODULE module, std::string_view type, std
   return {};
 }
 
+std::vector<HMODULE> LoadedResourceModules() {
+  ModuleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  std::vector<HMODULE> modules;
+  for (const auto& [path, module] : table.byPath)
+    if (!module->library && module->references > 0) modules.push_back(module.get());
+  return modules;
+}
+
 std::span<const uint8_t> ModuleImage(HMODULE module) {
   if (!module) return {};
   ModuleTable& table = Table();

@@ -20,6 +20,7 @@ struct ListViewData {
   HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
   int selectionMark = -1;
   int top = 0;
+  DWORD exStyle = 0;
 };
 
 namespace {
@@ -121,6 +122,29 @@ bool Valid(HWND hwnd, int index) {
   return index >= 0 && index < static_cast<int>(hwnd->ctl.items.size());
 }
 
+// The text of a column of an item (column 0 is the item's own).
+std::string* CellText(ListItem& item, int column, bool create) {
+  if (column <= 0) return &item.text;
+  size_t at = static_cast<size_t>(column - 1);
+  if (at >= item.subItems.size()) {
+    if (!create) return nullptr;
+    item.subItems.resize(at + 1);
+  }
+  return &item.subItems[at];
+}
+
+// The column under a point of the heading, -1 when none.
+int HeadingAt(HWND hwnd, POINT pt) {
+  if (pt.y < 0 || pt.y >= HeaderHeight(hwnd)) return -1;
+  int left = 0, index = 0;
+  for (const auto& column : Data(hwnd).columns) {
+    if (pt.x >= left && pt.x < left + column.width) return index;
+    left += column.width;
+    ++index;
+  }
+  return -1;
+}
+
 // Changes an item's state as the control does: one selected item in a single-selection list, one
 // focused item, and LVN_ITEMCHANGING / LVN_ITEMCHANGED around every real change.
 bool SetState(HWND hwnd, int index, UINT state, UINT mask) {
@@ -219,12 +243,22 @@ void Paint(HWND hwnd, CDC& dc) {
     COLORREF color = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
     if (selected) {
       bool strong = focused && enabled;
-      dc.FillSolidRect(&label, strong ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
+      RECT band = label;
+      if (data.exStyle & LVS_EX_FULLROWSELECT) band.right = row.right;
+      dc.FillSolidRect(&band, strong ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
       if (strong) color = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
     RECT text{label.left + 2, label.top, label.right - 2, label.bottom};
     dc.SetTextColor(color);
     dc.DrawText(item.text, &text, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+    if (!selected || !(data.exStyle & LVS_EX_FULLROWSELECT))
+      dc.SetTextColor(enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
+    int left = label.right;
+    for (size_t c = 1; Report(hwnd) && c < data.columns.size() && c <= item.subItems.size(); ++c) {
+      RECT cell{left + 6, row.top, left + data.columns[c].width - 2, row.bottom};
+      dc.DrawText(item.subItems[c - 1], &cell, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+      left += data.columns[c].width;
+    }
   }
 }
 
@@ -300,8 +334,15 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case LVM_GETITEMW: {
       if (!l) return FALSE;
       LVITEM& item = *reinterpret_cast<LVITEM*>(l);
-      if (!Valid(hwnd, item.iItem) || item.iSubItem != 0) return FALSE;
-      const ListItem& it = items[static_cast<size_t>(item.iItem)];
+      if (!Valid(hwnd, item.iItem) || item.iSubItem < 0) return FALSE;
+      ListItem& it = items[static_cast<size_t>(item.iItem)];
+      if (item.iSubItem > 0) {
+        if (!(item.mask & LVIF_TEXT)) return FALSE;
+        static const std::string kNone;
+        const std::string* text = CellText(it, item.iSubItem, false);
+        item.pszText = text ? text->c_str() : kNone.c_str();
+        return TRUE;
+      }
       if (item.mask & LVIF_PARAM) item.lParam = static_cast<LPARAM>(it.data);
       if (item.mask & LVIF_STATE) item.state = it.state & item.stateMask;
       if (item.mask & LVIF_TEXT) item.pszText = it.text.c_str();
@@ -311,8 +352,13 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case LVM_SETITEMW: {
       if (!l) return FALSE;
       const LVITEM& item = *reinterpret_cast<const LVITEM*>(l);
-      if (!Valid(hwnd, item.iItem) || item.iSubItem != 0) return FALSE;
+      if (!Valid(hwnd, item.iItem) || item.iSubItem < 0) return FALSE;
       ListItem& it = items[static_cast<size_t>(item.iItem)];
+      if (item.iSubItem > 0) {
+        if (!(item.mask & LVIF_TEXT)) return FALSE;
+        *CellText(it, item.iSubItem, true) = item.pszText ? item.pszText : "";
+        return TRUE;
+      }
       if (item.mask & LVIF_TEXT) it.text = item.pszText ? item.pszText : "";
       if (item.mask & LVIF_PARAM) it.data = static_cast<uintptr_t>(item.lParam);
       if (item.mask & LVIF_IMAGE) it.image = item.iImage;
@@ -432,8 +478,33 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       }
       return reinterpret_cast<LRESULT>(old);
     }
+    case LVM_SORTITEMS: {
+      auto compare = reinterpret_cast<PFNLVCOMPARE>(l);
+      if (!compare) return FALSE;
+      std::stable_sort(items.begin(), items.end(), [&](const ListItem& a, const ListItem& b) {
+        return compare(static_cast<LPARAM>(a.data), static_cast<LPARAM>(b.data), static_cast<LPARAM>(w)) < 0;
+      });
+      data.selectionMark = -1;
+      return TRUE;
+    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      DWORD old = data.exStyle;
+      DWORD mask = w ? static_cast<DWORD>(w) : ~DWORD{0};
+      data.exStyle = (old & ~mask) | (static_cast<DWORD>(l) & mask);
+      return static_cast<LRESULT>(old);
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return static_cast<LRESULT>(data.exStyle);
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
+      if (int column = HeadingAt(hwnd, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}); column >= 0) {
+        NMLISTVIEW nm;
+        nm.hdr.code = LVN_COLUMNCLICK;
+        nm.iItem = -1;
+        nm.iSubItem = column;
+        Notify(hwnd, nm);
+        return 0;
+      }
       int hit = HitTest(hwnd, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, nullptr);
       if (hit >= 0) {
         SelectByUser(hwnd, hit);
@@ -494,6 +565,20 @@ std::string CListCtrl::GetItemText(int index, int subItem) const {
   item.iSubItem = subItem;
   if (!GetItem(&item) || !item.pszText) return {};
   return item.pszText;
+}
+
+BOOL CListCtrl::SetItemText(int index, int subItem, std::string_view text) {
+  std::string copy(text);
+  LVITEM item;
+  item.mask = LVIF_TEXT;
+  item.iItem = index;
+  item.iSubItem = subItem;
+  item.pszText = copy.c_str();
+  return SetItem(&item);
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
+  return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, data, reinterpret_cast<LPARAM>(compare)));
 }
 
 int CListCtrl::InsertColumn(int column, std::string_view heading, int format, int width, int subItem) {

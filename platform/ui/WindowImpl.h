@@ -14,8 +14,9 @@ struct ListItem {
   std::string text;
   uintptr_t data = 0;
   int height = 0;
-  UINT state = 0;  // list control item state
-  int image = 0;   // list control item image
+  UINT state = 0;                       // list control item state
+  int image = 0;                        // list control item image
+  std::vector<std::string> subItems{};  // list control texts of columns 1 and on
 };
 
 struct ListViewData;  // ListView.cpp

@@ -3,6 +3,7 @@
 #include "ToolshelfApi.h"
 
 #include <string>
+#include <string_view>
 
 // A string with case-insensitive search and replace. Case folding is the suite's own: 'A' to 'Z',
 // U+00C0 to U+00DE and U+0410 to U+042F fold to the code 32 above, nothing else (so Greek capitals
@@ -32,5 +33,9 @@ TOOLSHELF_API const char* FindNoCase(const char* text, const char* find);
 // (so a replacement is never searched again); the number of replacements. 0 and no change for a
 // null or empty find or a null replacement.
 TOOLSHELF_API int ReplaceNoCase(std::string& s, const char* find, const char* replacement);
+
+// The text with every capital folded as the comparisons above fold it; bytes that start no valid
+// UTF-8 sequence are kept.
+TOOLSHELF_API std::string ToLower(std::string_view text);
 
 }  // namespace String

@@ -39,6 +39,21 @@ TEST(StringEx, FindsWithoutCase) {
   EXPECT_EQ(s.FindNoCase("", 6), 6);
 }
 
+TEST(StringEx, LowerCaseFoldsAsTheComparisons) {
+  struct Case {
+    const char* text;
+    const char* lower;
+  } cases[] = {
+      {"User-Standards\\ÄÖÜ.DWG", "user-standards\\äöü.dwg"},
+      {"ПРИВЕТ Straße", "привет straße"},
+      {"ΑΒΓ", "ΑΒΓ"},      // Greek capitals stay
+      {"A\xC3", "a\xC3"},  // a cut sequence is kept byte for byte
+      {"\xC1\x81", "\xC1\x81"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(String::ToLower(c.text), c.lower) << c.text;
+}
+
 TEST(StringEx, ReplacesWithoutRescanningTheReplacement) {
   struct Case {
     const char* text;

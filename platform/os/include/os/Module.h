@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -29,6 +30,10 @@ OS_API HMODULE GetModuleHandle(std::string_view name);
 
 // The module that holds a code or data address (the "own module handle" of a deliverable).
 OS_API HMODULE GetModuleOfAddress(const void* address);
+
+// The resource modules (language modules) loaded now; they are read into memory, so the system's
+// loader does not list them. Their load address is the start of ModuleImage.
+OS_API std::vector<HMODULE> LoadedResourceModules();
 
 // Full path of a module; null gives the running program.
 OS_API std::string GetModuleFileName(HMODULE module);

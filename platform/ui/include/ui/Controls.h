@@ -156,6 +156,12 @@ class UI_API CListCtrl : public CWnd {
   BOOL GetItem(LVITEM* item) const;
   BOOL SetItem(const LVITEM* item);
   std::string GetItemText(int index, int subItem) const;
+  BOOL SetItemText(int index, int subItem, std::string_view text);
+  BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data);
+  DWORD SetExtendedStyle(DWORD style) {
+    return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style)));
+  }
+  DWORD GetExtendedStyle() const { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
   int InsertColumn(int column, std::string_view heading, int format = LVCFMT_LEFT, int width = -1,
                    int subItem = -1);
   BOOL GetColumn(int column, LVCOLUMN* info) const;

@@ -36,6 +36,12 @@ inline constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
 inline constexpr UINT LVM_GETCOLUMNW = LVM_FIRST + 95;
 inline constexpr UINT LVM_SETCOLUMNW = LVM_FIRST + 96;
 inline constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
+inline constexpr UINT LVM_SORTITEMS = LVM_FIRST + 48;
+inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
+inline constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
+inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
+// The compare function of LVM_SORTITEMS: the two items' data and the caller's value.
+using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
 
 inline constexpr DWORD LVS_ICON = 0x0;
 inline constexpr DWORD LVS_REPORT = 0x1;
@@ -81,6 +87,8 @@ inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 inline constexpr UINT LVN_FIRST = static_cast<UINT>(-100);
 inline constexpr UINT LVN_ITEMCHANGING = LVN_FIRST - 0;
 inline constexpr UINT LVN_ITEMCHANGED = LVN_FIRST - 1;
+// A click on a column heading: iItem -1, iSubItem the column.
+inline constexpr UINT LVN_COLUMNCLICK = LVN_FIRST - 8;
 
 struct LVCOLUMN {
   UINT mask = 0;

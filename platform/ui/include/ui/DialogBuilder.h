@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/Dialog.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ui {
+
+// The bytes of a dialog template in the platform's layout (what ParseDialogTemplate reads), for
+// dialogs built in memory: no menu, the standard class; the font entry only with DS_SETFONT. Items of
+// the predefined classes are written by atom, others by name.
+UI_API std::vector<uint8_t> BuildDialogTemplate(const DialogTemplate& dialog);
+
+}  // namespace ui
