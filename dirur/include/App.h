@@ -162,7 +162,7 @@ void ScanStyleFolder(const std::string& folder, std::vector<std::string>& files,
                      std::vector<std::string>& names);
 std::string ChooseDefaultStyle(const std::string& uiLanguage, const std::vector<std::string>& files);
 
-// The program information text's header: "Versionsstand: %s" from the revision file.
+// The program information text from the revision file and the loaded modules (AboutBox.cpp).
 void BuildProgramInfo(const std::string& programFolder, const std::string& revisionFile, std::string& text);
 // The version text the program exports: "No VERSION-INFO" without a version resource in the program
 // module, else the first line of the program information text.
