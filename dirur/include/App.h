@@ -33,8 +33,6 @@ struct CAppCalls {
   std::function<bool(bool solidModeller)> initHostRunner;
   std::function<os::HMODULE(const std::string& path)> loadCadModule;
   std::function<void()> uninitHostRunner;
-  // The splash window's status text.
-  std::function<void(const std::string& text)> splashStatus;
   // Whether the Ctrl key is held down.
   std::function<bool()> ctrlDown;
 };
@@ -131,7 +129,7 @@ class CMarvekZYApp : public ui::CWinApp {
   const CAppCalls& Calls() const { return calls_; }
   // The auto-save counter (seconds since the last automatic save).
   static int32_t& AutoSaveCounter();
-  // The texts the splash window was given, in order (the program's splash shows the last one).
+  // The texts the splash window was given, in order (it shows the last one).
   std::vector<std::string> splashTexts;
 
  private:

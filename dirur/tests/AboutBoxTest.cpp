@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 #include "AppFixture.h"
+#include "DataTree.h"
 #include "MainFrame.h"
 #include "PictureText.h"
 #include "gfx/DC.h"
@@ -283,6 +284,21 @@ TEST_F(AboutBoxTest, SystemInfoButtonOpensTheSystemInformationDialog) {
   });
   EXPECT_EQ(box.DoModal(), ui::IDOK);
   EXPECT_EQ(nested, "Systeminfo");
+}
+
+TEST_F(AboutBoxTest, TheDemoInstallationsPicturesCarryTheirTextAreas) {
+  const std::string support = std::string(MVK_SOURCE_DIR) + "/data/demo/Support/";
+  CDynAboutBox box(nullptr);
+  box.SetImageFile(support + "About.bmp");
+  box.SetText("Versionsstand: 2026.1", CDynAboutBox::kListMode);
+  Run(box, [](CDynAboutBox& b) {
+    EXPECT_EQ(b.PictureRect(), (ui::RECT{0, 0, 360, 240}));
+    EXPECT_EQ(b.TextArea(), (ui::RECT{20, 64, 339, 186}));
+    EXPECT_TRUE(b.GetStyle() & ui::WS_CAPTION);
+  });
+  auto description = ReadPictureDescription(support + "Splash.bmp");
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(ReadTextAreaRect(description.get()), (ui::RECT{10, 170, 350, 198}));
 }
 
 class AboutCommand : public AppTest {};
