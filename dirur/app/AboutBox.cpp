@@ -210,7 +210,7 @@ void BuildProgramInfo(const std::string& programFolder, const std::string& revis
 
 // ---- pictures
 
-bool FindTextAreaMarkers(const gfx::Bitmap& picture, ui::RECT& area, std::vector<ui::POINT>* markers) {
+bool FindTextAreaMarkers(const gfx::Bitmap& picture, ui::RECT& area) {
   std::vector<ui::POINT> found;
   int fromColumn = 0;
   for (int y = 0; y < picture.Height(); ++y) {
@@ -224,7 +224,6 @@ bool FindTextAreaMarkers(const gfx::Bitmap& picture, ui::RECT& area, std::vector
   if (found.size() != 2) return false;
   area = {std::min(found[0].x, found[1].x), std::min(found[0].y, found[1].y),
           std::max(found[0].x, found[1].x), std::max(found[0].y, found[1].y)};
-  if (markers) *markers = found;
   return true;
 }
 
@@ -301,7 +300,7 @@ ui::BOOL CDynAboutBox::OnInitDialog() {
   } else {
     pictureRect_ = {0, 0, picture_.Width(), picture_.Height()};
     if (textArea_.right == textArea_.left || textArea_.bottom == textArea_.top)
-      FindTextAreaMarkers(picture_, textArea_, &markers_);
+      FindTextAreaMarkers(picture_, textArea_);
   }
   // The client area becomes exactly the picture.
   ui::RECT window, client;
@@ -349,17 +348,16 @@ void CDynAboutBox::OnPaint(ui::CDC* dc) {
   const bool hasArea = textArea_.right != textArea_.left && textArea_.bottom != textArea_.top;
   if (hasArea && !picture_.IsEmpty()) {
     // The marker pixels take the colour around them.
-    std::vector<ui::POINT> points = markers_;
-    if (points.empty()) points = {{textArea_.left, textArea_.top}, {textArea_.right, textArea_.bottom}};
-    for (const ui::POINT& point : points) {
+    for (const ui::POINT& point :
+         {ui::POINT{textArea_.left, textArea_.top}, ui::POINT{textArea_.right, textArea_.bottom}}) {
       ui::COLORREF color;
       if (AverageColor(picture_, point, color)) out->SetPixel(point.x, point.y, color);
     }
   }
   if (hasArea && textMode_ != kListMode && !text_.empty()) {
     // Without the list the text is drawn on the picture in a colour that reads on it.
-    ui::COLORREF under = picture_.IsEmpty() ? ui::GetSysColor(ui::COLOR_BTNFACE)
-                                            : picture_.GetPixel(textArea_.left, textArea_.top);
+    ui::COLORREF under = ui::GetSysColor(ui::COLOR_BTNFACE);
+    if (!picture_.IsEmpty()) AverageColor(picture_, ui::POINT{textArea_.left, textArea_.top}, under);
     dc->SelectObject(&textFont_);
     dc->SetBkMode(gfx::TRANSPARENT);
     dc->SetTextColor(ReadableTextColor(under));

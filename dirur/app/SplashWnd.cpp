@@ -18,7 +18,7 @@ namespace {
 
 // The process-wide instance; one still there at exit goes with the process's statics.
 std::unique_ptr<CDynSplashWnd>& Instance() {
-  ui::IsWindow(nullptr);  // the window manager is made first, so it outlives the instance
+  ui::GetFocus();  // the window manager is made first, so it outlives the instance
   static std::unique_ptr<CDynSplashWnd> instance;
   return instance;
 }

@@ -17,8 +17,7 @@ void SplitText(const std::string& text, const std::string& separator, std::vecto
 
 // The text area a picture marks with two pixels of RGB(254, 0, 254) at opposite corners; false (and
 // the area untouched) unless there are exactly two, one per row.
-bool FindTextAreaMarkers(const gfx::Bitmap& picture, ui::RECT& area,
-                         std::vector<ui::POINT>* markers = nullptr);
+bool FindTextAreaMarkers(const gfx::Bitmap& picture, ui::RECT& area);
 // The average of the up to eight picture pixels around a point; false when there are none.
 bool AverageColor(const gfx::Bitmap& picture, ui::POINT point, ui::COLORREF& color);
 
@@ -57,7 +56,6 @@ class CDynAboutBox : public ui::CDialog {
   gfx::Bitmap picture_;
   ui::RECT pictureRect_{0, 0, 0, 0};
   ui::RECT textArea_{0, 0, 0, 0};
-  std::vector<ui::POINT> markers_;
   ui::CFont buttonFont_;
   ui::CFont textFont_;
   ui::CButton ok_;
