@@ -111,6 +111,7 @@ void CDynSplashWnd::Show(bool show, ui::CWnd* parent) {
   UpdateWindow();
   startTime_ = os::GetTickCount();
   parent->UpdateWindow();
+  previousFocus_ = ui::GetFocus();
   SetFocus();
 }
 
@@ -165,6 +166,8 @@ ui::LRESULT CDynSplashWnd::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::L
       return 0;
     case ui::WM_DESTROY: {
       picture_ = gfx::Bitmap();
+      // The keyboard goes back where it was, as the owner is activated again.
+      if (ui::GetFocus() == m_hWnd && ui::IsWindow(previousFocus_)) ui::SetFocus(previousFocus_);
       if (ui::IsWindow(parent_)) ui::UpdateWindow(parent_);
       break;
     }

@@ -62,6 +62,7 @@ class CDynSplashWnd : public ui::CWnd {
   int border_ = 1;
   ui::RECT textArea_{0, 0, 0, 0};
   ui::HWND parent_ = nullptr;
+  ui::HWND previousFocus_ = nullptr;
 };
 
 // Start-up: the splash picture of the support folder ("Splash.bmp", else "Splash.jpg", localised),

@@ -115,6 +115,7 @@ TEST_F(SplashTest, StatusTextIsCentredInTheAreaInAColourThatReads) {
 
 TEST_F(SplashTest, EndsAfterTheMinimumTimeAndFreesItself) {
   os::FixedClock clock(0, 10000);
+  frame.SetFocus();
   CDynSplashWnd* splash = CDynSplashWnd::GetSplash();
   EXPECT_EQ(splash->GetMinimumTime(), 3000u);
   splash->SetImageFile(Picture(ui::RGB(0, 0, 0)));
@@ -131,6 +132,7 @@ TEST_F(SplashTest, EndsAfterTheMinimumTimeAndFreesItself) {
   clock.Advance(1);
   ui::PumpMessages();
   EXPECT_EQ(CDynSplashWnd::Current(), nullptr);
+  EXPECT_EQ(ui::GetFocus(), frame.m_hWnd);  // the keyboard is back where it was
   // With the minimum time 0 it ends at once.
   splash = ShowOver(dir.File("Splash.bmp"));
   splash->SetMinimumTime(0);
