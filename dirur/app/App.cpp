@@ -14,6 +14,7 @@
 #include "ProjektView.h"
 #include "Shell.h"
 #include "SmallViews.h"
+#include "SplashWnd.h"
 #include "WorkBenchBar.h"
 #include "WorkBenchSetup.h"
 #include "groundwork/Application.h"
@@ -102,7 +103,7 @@ int32_t& CMarvekZYApp::AutoSaveCounter() {
 
 void CMarvekZYApp::ShowSplashText(const std::string& text) {
   splashTexts.push_back(text);
-  if (calls_.splashStatus) calls_.splashStatus(text);
+  CDynSplashWnd::GetSplash()->SetStatusText(text);
 }
 
 std::string CMarvekZYApp::CadModuleFolder() const {
@@ -201,6 +202,8 @@ BOOL CMarvekZYApp::InitInstance() {
   // 19. Logo.
   gw::CVisualManager::GetInstance().SetLogo(
       gw::LocalizePath(gw::GetSupportFolder() + "ProgrammLogo.png", uiLanguage));
+  // 20. Splash.
+  ShowStartupSplash(gw::GetSupportFolder(), uiLanguage);
   // 21. CAD host and CAD modules.
   const std::string hostPath = gw::GetProgramFolder() + "HostRunner/HostRunner_2k3x32" + kModuleSuffix;
   hostRunner_ = calls_.loadLibrary ? calls_.loadLibrary(hostPath) : nullptr;
@@ -264,6 +267,7 @@ BOOL CMarvekZYApp::InitInstance() {
   StartWorkBench();
   // 28. The splash ends.
   ShowSplashText("");
+  CDynSplashWnd::GetSplash()->Show(false);
   return TRUE;
 }
 

@@ -1,3 +1,4 @@
+#include "AboutBox.h"
 #include "App.h"
 #include "MainFrame.h"
 #include "MainView.h"
@@ -355,6 +356,7 @@ void CMainFrame::RegisterFrameCommands() {
                             if (!State().offersColorProperties) c.Remove();
                           }});
   RegisterCommand(kCmdLeaveFullScreen, {[this] { ToggleFullScreen(); }, {}});
+  RegisterCommand(CMarvekZYApp::kCmdAbout, {[this] { ShowAboutBox(this); }, enabled});
 }
 
 }  // namespace dirur

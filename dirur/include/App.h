@@ -33,8 +33,6 @@ struct CAppCalls {
   std::function<bool(bool solidModeller)> initHostRunner;
   std::function<os::HMODULE(const std::string& path)> loadCadModule;
   std::function<void()> uninitHostRunner;
-  // The splash window's status text.
-  std::function<void(const std::string& text)> splashStatus;
   // Whether the Ctrl key is held down.
   std::function<bool()> ctrlDown;
 };
@@ -131,7 +129,7 @@ class CMarvekZYApp : public ui::CWinApp {
   const CAppCalls& Calls() const { return calls_; }
   // The auto-save counter (seconds since the last automatic save).
   static int32_t& AutoSaveCounter();
-  // The texts the splash window was given, in order (the program's splash shows the last one).
+  // The texts the splash window was given, in order (it shows the last one).
   std::vector<std::string> splashTexts;
 
  private:
@@ -165,7 +163,7 @@ void ScanStyleFolder(const std::string& folder, std::vector<std::string>& files,
                      std::vector<std::string>& names);
 std::string ChooseDefaultStyle(const std::string& uiLanguage, const std::vector<std::string>& files);
 
-// The program information text's header: "Versionsstand: %s" from the revision file.
+// The program information text from the revision file and the loaded modules (AboutBox.cpp).
 void BuildProgramInfo(const std::string& programFolder, const std::string& revisionFile, std::string& text);
 // The version text the program exports: "No VERSION-INFO" without a version resource in the program
 // module, else the first line of the program information text.

@@ -162,7 +162,9 @@ TEST_F(AppEdition, VersionTextWithoutResourceAndTheRevisionHeader) {
   BuildProgramInfo(dir.File("Programs"), revision, text);
   ui::SetKeyState(0x10, false);
   ui::SetKeyState(0x11, false);
-  EXPECT_EQ(text, "Versionsstand: 26.1.0.0\n26100");
+  EXPECT_EQ(
+      text,
+      "Versionsstand: 26.1.0.0\n26100\n\n### Revisionen:\n\n### Revision :2025.2\n\n### Revision :2026.1");
 }
 
 // With version information the text is the first line of the program information.
