@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace ui;
@@ -74,28 +75,36 @@ TEST_F(GridOnScreen, CellsTheUserCopiesReachOtherProgramsAndTheirTextPastes) {
     });
   };
 
-  ASSERT_TRUE(drag(0, 0, 2, 1));
+  ASSERT_TRUE(drag(0, 1, 2, 2));
   unsigned before = os::GetClipboardSequenceNumber();
   X("xdotool key ctrl+c");
   ASSERT_TRUE(Until([&] { return os::GetClipboardSequenceNumber() != before; }));
-  EXPECT_EQ(X("xclip -o -selection clipboard"), "Rohr\t100\t0.50\r\nBogen\t101\t1.50\r\n");
+  EXPECT_EQ(X("xclip -o -selection clipboard"), "Bogen\t101\t1.50\r\nT-Stück\t102\t2.50\r\n");
 
   // Another program's lines go into the rows of the block, from column 0 on.
   X("sh -c 'printf \"Muffe\\t7\\t2,25\\nKappe\\t8\\t3\\n\" | xclip -i -selection clipboard >/dev/null 2>&1 "
     "&'");
-  ASSERT_TRUE(drag(1, 1, 2, 2));
+  ASSERT_TRUE(Until([&] {  // once that program holds the clipboard
+    std::optional<std::string> wide;
+    if (os::OpenClipboard(&owner)) {
+      wide = os::GetClipboardData(os::CF_UNICODETEXT);
+      os::CloseClipboard();
+    }
+    return wide && wide->starts_with(std::string("M\0u\0f\0f\0e\0", 10));
+  }));
+  ASSERT_TRUE(drag(1, 0, 2, 1));
   X("xdotool key ctrl+v");
   CGridData* d = grid.GetGridData();
   auto text = [&](int col, int row) {
     const char* t = d->Column(col)->GetCell(row)->value.text;
     return std::string(t ? t : "");
   };
-  ASSERT_TRUE(Until([&] { return text(0, 2) == "Kappe"; }));
-  EXPECT_EQ(text(0, 1), "Muffe");
-  EXPECT_EQ(d->Column(1)->GetCell(1)->value.i, 7);
-  EXPECT_DOUBLE_EQ(d->Column(2)->GetCell(1)->value.d, 2.25);
-  EXPECT_EQ(d->Column(1)->GetCell(2)->value.i, 8);
-  EXPECT_EQ(text(0, 0), "Rohr");
+  ASSERT_TRUE(Until([&] { return text(0, 1) == "Kappe"; }));
+  EXPECT_EQ(text(0, 0), "Muffe");
+  EXPECT_EQ(d->Column(1)->GetCell(0)->value.i, 7);
+  EXPECT_DOUBLE_EQ(d->Column(2)->GetCell(0)->value.d, 2.25);
+  EXPECT_EQ(d->Column(1)->GetCell(1)->value.i, 8);
+  EXPECT_EQ(text(0, 2), "T-Stück");  // past the block
   grid.DestroyWindow();
 }
 
