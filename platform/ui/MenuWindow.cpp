@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -44,11 +45,12 @@ class MenuWindow : public CWnd {
   bool done = false;
   UINT chosen = 0;
 
+  // The window goes at once; the object lives on to the end of the menu, as its handler may be running.
   void CloseSub() {
     if (!sub_) return;
     sub_->CloseSub();
     sub_->DestroyWindow();
-    sub_.reset();
+    Root()->closed_.push_back(std::move(sub_));
   }
 
   SIZE Measure() {
@@ -188,7 +190,7 @@ class MenuWindow : public CWnd {
     MenuWindow* under = Under(screen);
     if (!under) {
       if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) Finish(0);  // a click outside
-      if (message == WM_MOUSEMOVE && !Innermost()->sub_) Innermost()->SetHot(-1);
+      if (message == WM_MOUSEMOVE) Innermost()->SetHot(-1);
       return;
     }
     POINT client = screen;
@@ -272,13 +274,13 @@ class MenuWindow : public CWnd {
       for (int i = 0; i < hot_; ++i) top += Height(menu_->items[static_cast<size_t>(i)]);
       auto sub = std::make_unique<MenuWindow>(menu, this);
       if (menu->items.empty() ||
-          !sub->Open(POINT{window.right - 2, window.top + top}, GetOwner(), window.left))
+          !sub->Open(POINT{window.right - 2, window.top + top}, OwnerWindow(), window.left))
         return;
       sub_ = std::move(sub);
     }
     if (selectFirst && sub_->hot_ < 0) sub_->Step(1);
   }
-  HWND GetOwner() const { return ::ui::GetWindow(m_hWnd, GW_OWNER); }
+  HWND OwnerWindow() const { return ::ui::GetWindow(m_hWnd, GW_OWNER); }
   void Finish(UINT id) {
     chosen = id;
     done = true;
@@ -287,6 +289,7 @@ class MenuWindow : public CWnd {
   HMENU menu_;
   MenuWindow* parent_;
   std::unique_ptr<MenuWindow> sub_;
+  std::vector<std::unique_ptr<MenuWindow>> closed_;  // in the first one: sub-menus closed meanwhile
   int hot_ = -1;
 };
 
