@@ -95,11 +95,16 @@ function(mvk_add_own_resources target source)
   target_sources(${target} PRIVATE "${out}")
 endfunction()
 
-# Tests of a deliverable: every *.cpp in its tests/ folder forms one GoogleTest executable.
+# Tests of a deliverable: every *.cpp in its tests/ folder (or the FOLDER given) forms one GoogleTest
+# executable.
 function(mvk_add_tests target)
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "")
+  if(NOT arg_FOLDER)
+    set(arg_FOLDER tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_FOLDER}/*.cpp")
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main ${ARGN})
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main ${arg_UNPARSED_ARGUMENTS})
   target_compile_definitions(${target} PRIVATE
     MVK_PROGRAM_DIR="${MVK_PROGRAM_DIR}"
     MVK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

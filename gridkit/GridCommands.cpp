@@ -159,19 +159,26 @@ bool CMvkGridCtrl::Paste() {
   int blockLast = std::max(m_anchorRow, m_endRow);
   UINT format = 0;
   if (!os::OpenClipboard(this)) return false;
-  if (os::IsClipboardFormatAvailable(m_clipboardFormat) || os::GetClipboardData(m_clipboardFormat))
+  // Text is read as 16-bit characters, so of the text formats CF_UNICODETEXT comes first; CF_TEXT
+  // (8-bit, code page 1252) only when nothing else is there.
+  bool textFormat = m_clipboardFormat == os::CF_TEXT || m_clipboardFormat == os::CF_UNICODETEXT;
+  if (!textFormat &&
+      (os::IsClipboardFormatAvailable(m_clipboardFormat) || os::GetClipboardData(m_clipboardFormat)))
     format = m_clipboardFormat;
   else if (os::IsClipboardFormatAvailable(os::CF_UNICODETEXT))
     format = os::CF_UNICODETEXT;
+  else if (textFormat && os::IsClipboardFormatAvailable(os::CF_TEXT))
+    format = os::CF_TEXT;
   if (!format) {
     os::CloseClipboard();
     return false;
   }
-  std::optional<std::string> bytes = os::GetClipboardData(format);
+  std::string bytes = os::GetClipboardData(format).value_or(std::string());
   os::CloseClipboard();
   if (!EndEdit()) CancelEdit();
   ClearBlock();
-  std::string text = FromClipboardBytes(bytes.value_or(std::string()));
+  std::string text =
+      format == os::CF_TEXT ? os::ToUtf8(bytes.substr(0, bytes.find('\0')), 1252) : FromClipboardBytes(bytes);
   bool custom = format != os::CF_TEXT && format != os::CF_UNICODETEXT;
   int row = startRow;
   if (!custom) {

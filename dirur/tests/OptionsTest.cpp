@@ -2,13 +2,16 @@
 #include "GridCtrl.h"
 #include "Options.h"
 #include "fetchwell/LibraryFilesManager.h"
+#include "gfx/DC.h"
 #include "groundwork/Services.h"
 #include "groundwork/VisualStyle.h"
 #include "os/Registry.h"
 #include "os/SecretStore.h"
 #include "ui/Host.h"
+#include "ui/Paint.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <tuple>
@@ -256,6 +259,54 @@ TEST_F(OptionsTest, ColourOptionsWriteTheGridsSharedColoursOnlyOnOk) {
   EXPECT_EQ(seen[2], 0x123456);
   ui::SetColorDialogAnswerer({});
   SetGridProfileApp(nullptr);
+}
+
+TEST_F(OptionsTest, ColourOptionsShowTheirThreeSamples) {
+  ui::ScriptedHost host;
+  // Per sample: control, background and text colour.
+  const std::tuple<UINT, ui::COLORREF, ui::COLORREF> samples[] = {
+      {1079, ui::RGB(200, 30, 30), ui::RGB(255, 255, 0)},
+      {1081, ui::RGB(30, 160, 30), ui::RGB(0, 0, 90)},
+      {1052, ui::RGB(30, 30, 200), ui::RGB(255, 255, 255)},
+  };
+  host.Then([&](ui::HWND modal) {
+    auto* dialog = static_cast<COptColorDlg*>(ui::CWnd::FromHandlePermanent(modal));
+    for (int i = 0; i < 3; ++i) {
+      dialog->colors[i] = static_cast<int>(std::get<1>(samples[i]));
+      dialog->colors[i + 4] = static_cast<int>(std::get<2>(samples[i]));
+    }
+    ui::RECT window;
+    ui::GetWindowRect(modal, window);
+    auto image = gfx::DC::CreateImage(window.Width(), window.Height());
+    ui::PaintWindow(modal, *image);
+    for (const auto& [id, back, text] : samples) {
+      SCOPED_TRACE(id);
+      ui::RECT r;
+      ui::GetWindowRect(ui::GetDlgItem(modal, static_cast<int>(id)), r);
+      int left = r.left - window.left, top = r.top - window.top;
+      // A sunken frame, then a black and button-face one, filled below the text, the text on top in its
+      // colour (smoothed at the edges of the strokes).
+      int middle = top + r.Height() / 2;
+      EXPECT_EQ(image->GetPixel(left, middle), ui::GetSysColor(ui::COLOR_BTNSHADOW));
+      EXPECT_EQ(image->GetPixel(left + r.Width() - 1, middle), ui::GetSysColor(ui::COLOR_BTNHIGHLIGHT));
+      EXPECT_EQ(image->GetPixel(left + 1, middle), ui::RGB(0, 0, 0));
+      EXPECT_EQ(image->GetPixel(left + r.Width() - 2, middle), ui::GetSysColor(ui::COLOR_BTNFACE));
+      EXPECT_EQ(image->GetPixel(left + r.Width() / 2, top + r.Height() - 4), back);
+      auto near = [](ui::COLORREF a, ui::COLORREF b) {
+        for (int shift : {0, 8, 16})
+          if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40)
+            return false;
+        return true;
+      };
+      int inked = 0;
+      for (int y = top + 2; y < top + r.Height() / 2; ++y)
+        for (int x = left + 2; x < left + r.Width() - 2; ++x) inked += near(image->GetPixel(x, y), text);
+      EXPECT_GT(inked, 0);
+    }
+    dialog->SendMessage(ui::WM_COMMAND, ui::IDCANCEL);
+  });
+  COptColorDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
 }
 
 // The property of a colour of the style: group and name.

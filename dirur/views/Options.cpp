@@ -274,9 +274,18 @@ void COptColorDlg::OnPaint(CDC* dc) {
     RECT r;
     control->GetWindowRect(&r);
     ScreenToClient(&r);
-    dc->FrameRect(&r, GetSysColor(COLOR_BTNSHADOW));
+    // Sunken: the upper and left edges dark, the lower and right ones light.
+    auto edges = [dc](const RECT& e, COLORREF upperLeft, COLORREF lowerRight) {
+      const RECT upper{e.left, e.top, e.right - 1, e.top + 1}, left{e.left, e.top, e.left + 1, e.bottom - 1};
+      const RECT lower{e.left, e.bottom - 1, e.right, e.bottom}, right{e.right - 1, e.top, e.right, e.bottom};
+      dc->FillSolidRect(&upper, upperLeft);
+      dc->FillSolidRect(&left, upperLeft);
+      dc->FillSolidRect(&lower, lowerRight);
+      dc->FillSolidRect(&right, lowerRight);
+    };
+    edges(r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
     RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    dc->FrameRect(&inner, RGB(0, 0, 0));
+    edges(inner, RGB(0, 0, 0), GetSysColor(COLOR_BTNFACE));
     RECT fill{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
     dc->FillSolidRect(&fill, static_cast<COLORREF>(colors[sample.back]));
     dc->SetBkMode(gfx::TRANSPARENT);

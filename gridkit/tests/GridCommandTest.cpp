@@ -105,6 +105,26 @@ TEST(GridClipboard, PastingMoreLinesThanRowsAsksForOneRowBeforeTheThird) {
   EXPECT_STREQ(d->Column(2)->GetCell(1)->value.text, "zwei");
 }
 
+TEST(GridClipboard, TextAnotherProgramCopiedPastesAsItsCharacters) {
+  // Such text arrives as CF_UNICODETEXT and as CF_TEXT, the grid's own format.
+  bool offered = false;
+  os::SetClipboardImporter([&]() -> std::optional<std::string> {
+    if (offered) return std::nullopt;
+    offered = true;
+    return "9\t2,5\tKälte\n";
+  });
+  Table t(2);
+  t.grid.SetCurCell(0, 1);
+  t.Pump();
+  bool pasted = t.grid.Paste();
+  os::SetClipboardImporter(nullptr);
+  ASSERT_TRUE(pasted);
+  CGridData* d = t.grid.GetGridData();
+  EXPECT_EQ(d->Column(0)->GetCell(1)->value.i, 9);
+  EXPECT_DOUBLE_EQ(d->Column(1)->GetCell(1)->value.d, 2.5);
+  EXPECT_STREQ(d->Column(2)->GetCell(1)->value.text, "Kälte");
+}
+
 TEST(GridClipboard, ACustomFormatCopiesRecordsAndPastesThem) {
   Table t(3);
   UINT format = t.grid.SetClipboardFormat("Gridkit Testzeilen");

@@ -16,8 +16,8 @@
 // A dialog stand-in whose grid takes its values from a table in memory.
 class ModelOwner : public ui::CWnd {
  public:
-  ModelOwner() {
-    CreateEx(0, "GridModelOwner", "Owner", ui::WS_POPUP | ui::WS_VISIBLE, {0, 0, 800, 600}, nullptr, 0);
+  explicit ModelOwner(ui::DWORD style = ui::WS_POPUP | ui::WS_VISIBLE, ui::RECT rect = {0, 0, 800, 600}) {
+    CreateEx(0, "GridModelOwner", "Owner", style, rect, nullptr, 0);
   }
   ~ModelOwner() override { DestroyWindow(); }
 

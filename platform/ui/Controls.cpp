@@ -149,6 +149,23 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 
 // ---- classes
 
+DWORD ButtonType(HWND hwnd);
+
+// The push button the keys move to is the default while it has the focus; any other control gives the
+// role back to the dialog's default button, so Return presses that one.
+void MoveDefaultButton(HWND dialog, HWND focus) {
+  auto pushButton = [](HWND w) {
+    return w->className == "Button" && (ButtonType(w) == BS_PUSHBUTTON || ButtonType(w) == BS_DEFPUSHBUTTON);
+  };
+  HWND chosen = focus && focus->parent == dialog && pushButton(focus) ? focus : nullptr;
+  for (HWND c : dialog->children) {
+    if (!pushButton(c)) continue;
+    bool isDefault = chosen ? c == chosen : c->id == dialog->ctl.defId;
+    DWORD type = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (ButtonType(c) != type) SendMessage(c, BM_SETSTYLE, (c->style & 0xFFFF & ~BS_TYPEMASK) | type, TRUE);
+  }
+}
+
 LRESULT DialogProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case DM_GETDEFID:
@@ -174,6 +191,7 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
         }
       }
       if (target) SetFocus(target);
+      MoveDefaultButton(hwnd, target);
       return 0;
     }
     case WM_CLOSE:
@@ -332,6 +350,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case BM_SETSTYLE:
       hwnd->style = (hwnd->style & ~0xFFFFu) | (static_cast<DWORD>(w) & 0xFFFF);
+      if (l) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case BM_CLICK:
       ClickButton(hwnd);

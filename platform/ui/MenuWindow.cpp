@@ -4,6 +4,8 @@
 #include "ui/Wnd.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -38,9 +40,18 @@ Label LabelOf(const std::string& raw) {
 
 class MenuWindow : public CWnd {
  public:
-  explicit MenuWindow(HMENU menu) : menu_(menu) {}
+  MenuWindow(HMENU menu, MenuWindow* parent) : menu_(menu), parent_(parent) {}
+  ~MenuWindow() override { CloseSub(); }
   bool done = false;
   UINT chosen = 0;
+
+  // The window goes at once; the object lives on to the end of the menu, as its handler may be running.
+  void CloseSub() {
+    if (!sub_) return;
+    sub_->CloseSub();
+    sub_->DestroyWindow();
+    Root()->closed_.push_back(std::move(sub_));
+  }
 
   SIZE Measure() {
     auto image = gfx::DC::CreateImage(1, 1);
@@ -55,6 +66,21 @@ class MenuWindow : public CWnd {
         accelerator = std::max<int>(accelerator, dc.GetTextExtent(label.accelerator).cx + kAcceleratorGap);
     }
     return {kTextLeft + text + accelerator + kTextRight + 2, height + 2};
+  }
+
+  // Shows the menu with its top left at the point, kept on the screen; a sub-menu that would stick out
+  // on the right opens on the left of its parent (at leftX) instead.
+  bool Open(POINT at, HWND owner, int leftX) {
+    SIZE size = Measure();
+    int x = at.x;
+    if (x + size.cx > GetSystemMetrics(SM_CXSCREEN)) x = parent_ ? leftX - size.cx : x;
+    x = std::max(std::min<int>(x, GetSystemMetrics(SM_CXSCREEN) - size.cx), 0);
+    int y = std::max(std::min<int>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.cy), 0);
+    if (!CreateEx(WS_EX_TOPMOST, "#32768", "", WS_POPUP | WS_BORDER, RECT{x, y, x + size.cx, y + size.cy},
+                  owner ? CWnd::FromHandle(owner) : nullptr, 0))
+      return false;
+    ::ui::ShowWindow(m_hWnd, SW_SHOWNA);
+    return true;
   }
 
   BOOL OnEraseBkgnd(CDC* dc) override {
@@ -80,8 +106,9 @@ class MenuWindow : public CWnd {
         bool hot = static_cast<int>(i) == hot_;
         bool grayed = item.flags & (MF_GRAYED | MF_DISABLED);
         if (hot) dc->FillSolidRect(&row, GetSysColor(COLOR_HIGHLIGHT));
-        dc->SetTextColor(grayed ? GetSysColor(COLOR_GRAYTEXT)
-                                : GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+        COLORREF ink =
+            grayed ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+        dc->SetTextColor(ink);
         if (item.flags & MF_CHECKED) {
           RECT mark{8, top + h / 2 - 3, 14, top + h / 2 + 3};
           dc->FillSolidRect(&mark, grayed ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT));
@@ -93,38 +120,32 @@ class MenuWindow : public CWnd {
         if (!label.accelerator.empty()) dc->DrawText(label.accelerator, &text, format | gfx::DT_RIGHT);
         if (item.flags & MF_POPUP) {
           RECT arrow{client.right - 12, top + h / 2 - 3, client.right - 9, top + h / 2 + 4};
-          dc->FillSolidRect(&arrow, GetSysColor(COLOR_BTNTEXT));
+          dc->FillSolidRect(&arrow, ink);
         }
       }
       top += h;
     }
   }
 
+  // Input may reach any window of the cascade (the capture is the first one's); the first one handles
+  // it for all of them, the mouse in screen coordinates, the keys in the innermost open menu.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     POINT p{static_cast<short>(LOWORD(static_cast<uintptr_t>(lParam))),
             static_cast<short>(HIWORD(static_cast<uintptr_t>(lParam)))};
     switch (message) {
       case WM_MOUSEMOVE:
-        hot_ = ItemAt(p);
-        return 0;
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
-        if (ItemAt(p) < 0 && !Inside(p)) Finish(0);  // a click outside dismisses the menu
-        return 0;
       case WM_LBUTTONUP:
       case WM_RBUTTONUP:
-        if (int i = ItemAt(p); i >= 0) Choose(i);
+        ::ui::ClientToScreen(m_hWnd, p);
+        Root()->Mouse(message, p);
         return 0;
       case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) Finish(0);
-        if (wParam == VK_DOWN || wParam == VK_UP) Step(wParam == VK_DOWN ? 1 : -1);
-        if (wParam == VK_RETURN && hot_ >= 0) Choose(hot_);
+        Root()->Innermost()->Key(static_cast<UINT>(wParam));
         return 0;
       case WM_CHAR:
-        for (size_t i = 0; i < menu_->items.size(); ++i)
-          if (LabelOf(menu_->items[i].text).mnemonic == std::toupper(static_cast<int>(wParam)) &&
-              Selectable(i))
-            Choose(static_cast<int>(i));
+        Root()->Innermost()->Mnemonic(static_cast<int>(wParam));
         return 0;
       default:
         return CWnd::WindowProc(message, wParam, lParam);
@@ -135,42 +156,140 @@ class MenuWindow : public CWnd {
   static int Height(const Menu::Item& item) {
     return item.flags & MF_SEPARATOR ? kSeparatorHeight : kItemHeight;
   }
-  bool Selectable(size_t i) const {
-    UINT flags = menu_->items[i].flags;
-    return !(flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED | MF_POPUP));
+  MenuWindow* Root() { return parent_ ? parent_->Root() : this; }
+  MenuWindow* Innermost() { return sub_ ? sub_->Innermost() : this; }
+  // Items the user can reach: not separators, not grayed (an item with a sub-menu too).
+  bool Enterable(size_t i) const {
+    return !(menu_->items[i].flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
   }
-  bool Inside(POINT p) const {
+  bool HasSub(int i) const {
+    return i >= 0 && (menu_->items[static_cast<size_t>(i)].flags & MF_POPUP) &&
+           menu_->items[static_cast<size_t>(i)].popup;
+  }
+  bool Contains(POINT screen) const {
     RECT r;
-    ::ui::GetClientRect(m_hWnd, r);
-    return p.x >= 0 && p.y >= 0 && p.x < r.right && p.y < r.bottom;
+    ::ui::GetWindowRect(m_hWnd, r);
+    return screen.x >= r.left && screen.y >= r.top && screen.x < r.right && screen.y < r.bottom;
   }
-  int ItemAt(POINT p) const {
-    if (!Inside(p)) return -1;
+  int ItemAt(POINT client) const {
     int top = 0;
     for (size_t i = 0; i < menu_->items.size(); ++i) {
       int h = Height(menu_->items[i]);
-      if (p.y >= top && p.y < top + h) return Selectable(i) ? static_cast<int>(i) : -1;
+      if (client.y >= top && client.y < top + h) return Enterable(i) ? static_cast<int>(i) : -1;
       top += h;
     }
     return -1;
+  }
+  // The innermost menu window of the cascade under the screen point.
+  MenuWindow* Under(POINT screen) {
+    MenuWindow* inner = sub_ ? sub_->Under(screen) : nullptr;
+    return inner ? inner : Contains(screen) ? this : nullptr;
+  }
+
+  void Mouse(UINT message, POINT screen) {
+    MenuWindow* under = Under(screen);
+    if (!under) {
+      if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) Finish(0);  // a click outside
+      if (message == WM_MOUSEMOVE) Innermost()->SetHot(-1);
+      return;
+    }
+    POINT client = screen;
+    ::ui::ScreenToClient(under->m_hWnd, client);
+    int i = under->ItemAt(client);
+    if (message == WM_MOUSEMOVE) {
+      under->SetHot(i);
+      if (under->HasSub(i)) under->OpenSub(false);
+    } else if ((message == WM_LBUTTONUP || message == WM_RBUTTONUP) && i >= 0) {
+      under->SetHot(i);
+      under->Enter(false);
+    }
+  }
+
+  void Key(UINT vk) {
+    switch (vk) {
+      case VK_ESCAPE:
+        if (parent_)
+          parent_->CloseSub();
+        else
+          Finish(0);
+        break;
+      case VK_DOWN:
+      case VK_UP:
+        Step(vk == VK_DOWN ? 1 : -1);
+        break;
+      case VK_RIGHT:
+        if (HasSub(hot_)) OpenSub(true);
+        break;
+      case VK_LEFT:
+        if (parent_) parent_->CloseSub();
+        break;
+      case VK_RETURN:
+        if (hot_ >= 0) Enter(true);
+        break;
+      default:
+        break;
+    }
+  }
+  void Mnemonic(int c) {
+    for (size_t i = 0; i < menu_->items.size(); ++i)
+      if (LabelOf(menu_->items[i].text).mnemonic == std::toupper(c) && Enterable(i)) {
+        SetHot(static_cast<int>(i));
+        Enter(true);
+        return;
+      }
+  }
+
+  void SetHot(int i) {
+    if (i == hot_) return;
+    hot_ = i;
+    if (!HasSub(i)) CloseSub();
+    Invalidate();
   }
   void Step(int direction) {
     int count = static_cast<int>(menu_->items.size());
     for (int n = 1; n <= count; ++n) {
       int i = ((hot_ < 0 ? (direction > 0 ? -1 : 0) : hot_) + direction * n + count * 2) % count;
-      if (Selectable(static_cast<size_t>(i))) {
-        hot_ = i;
+      if (Enterable(static_cast<size_t>(i))) {
+        SetHot(i);
         return;
       }
     }
   }
-  void Choose(int i) { Finish(menu_->items[static_cast<size_t>(i)].id); }
+  // The hot item: its sub-menu opens (with its first item hot when the keys opened it), any other item
+  // is the choice.
+  void Enter(bool byKeys) {
+    if (HasSub(hot_))
+      OpenSub(byKeys);
+    else
+      Root()->Finish(menu_->items[static_cast<size_t>(hot_)].id);
+  }
+  // The hot item's sub-menu beside it.
+  void OpenSub(bool selectFirst) {
+    HMENU menu = menu_->items[static_cast<size_t>(hot_)].popup.get();
+    if (!sub_ || sub_->menu_ != menu) {
+      CloseSub();
+      RECT window;
+      ::ui::GetWindowRect(m_hWnd, window);
+      int top = 0;
+      for (int i = 0; i < hot_; ++i) top += Height(menu_->items[static_cast<size_t>(i)]);
+      auto sub = std::make_unique<MenuWindow>(menu, this);
+      if (menu->items.empty() ||
+          !sub->Open(POINT{window.right - 2, window.top + top}, OwnerWindow(), window.left))
+        return;
+      sub_ = std::move(sub);
+    }
+    if (selectFirst && sub_->hot_ < 0) sub_->Step(1);
+  }
+  HWND OwnerWindow() const { return ::ui::GetWindow(m_hWnd, GW_OWNER); }
   void Finish(UINT id) {
     chosen = id;
     done = true;
   }
 
   HMENU menu_;
+  MenuWindow* parent_;
+  std::unique_ptr<MenuWindow> sub_;
+  std::vector<std::unique_ptr<MenuWindow>> closed_;  // in the first one: sub-menus closed meanwhile
   int hot_ = -1;
 };
 
@@ -179,18 +298,9 @@ class MenuWindow : public CWnd {
 UINT TrackMenuWindow(const PopupMenuRequest& request) {
   if (!request.menu || request.menu->items.empty()) return 0;
   HWND owner = IsWindow(request.owner) ? GetTopLevel(request.owner) : nullptr;
-  MenuWindow window(request.menu);
-  SIZE size = window.Measure();
-  // Kept on the screen: shifted left or up where it would stick out.
-  int x = std::min<int>(request.point.x, GetSystemMetrics(SM_CXSCREEN) - size.cx);
-  int y = std::min<int>(request.point.y, GetSystemMetrics(SM_CYSCREEN) - size.cy);
-  if (!window.CreateEx(
-          WS_EX_TOPMOST, "#32768", "", WS_POPUP | WS_BORDER,
-          RECT{std::max(x, 0), std::max(y, 0), std::max(x, 0) + size.cx, std::max(y, 0) + size.cy},
-          owner ? CWnd::FromHandle(owner) : nullptr, 0))
-    return 0;
+  MenuWindow window(request.menu, nullptr);
+  if (!window.Open(request.point, owner, request.point.x)) return 0;
   HWND previousFocus = GetFocus();
-  ShowWindow(window, SW_SHOWNA);
   SetFocus(window);
   SetCapture(window);
   while (!window.done && IsWindow(window)) {
@@ -203,6 +313,7 @@ UINT TrackMenuWindow(const PopupMenuRequest& request) {
   }
   if (GetCapture() == window.m_hWnd) ReleaseCapture();
   UINT chosen = window.done ? window.chosen : 0;
+  window.CloseSub();
   window.DestroyWindow();
   if (IsWindow(previousFocus)) SetFocus(previousFocus);
   return chosen;

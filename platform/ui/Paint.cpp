@@ -93,6 +93,8 @@ void EraseControl(HWND hwnd, CDC& dc) {
   RECT client;
   GetClientRect(hwnd, client);
   const std::string& cls = hwnd->className;
+  // An empty label shows nothing, so what its parent draws at its place (a sample, a picture) stays.
+  if (cls == "Static" && hwnd->text.empty() && (hwnd->style & SS_TYPEMASK) <= SS_RIGHT) return;
   bool enabled = IsWindowEnabled(hwnd);
   bool white = (cls == "Edit" && !(hwnd->style & ES_READONLY) && enabled) || cls == "ListBox" ||
                cls == "ComboLBox" || cls == "SysListView32";

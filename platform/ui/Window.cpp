@@ -601,7 +601,7 @@ BOOL IsDialogMessage(HWND dialog, MSG& msg) {
         if (code & DLGC_WANTALLKEYS) break;
         HWND focus = GetFocus();
         int id = IDOK;
-        if (focus && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        if (focus && (code & DLGC_DEFPUSHBUTTON)) {
           id = focus->id;
         } else {
           LRESULT def = SendMessage(dialog, DM_GETDEFID, 0, 0);

@@ -144,5 +144,43 @@ TEST(Dialog, TabMovesThroughTheTabStops) {
   EXPECT_EQ(ids, (std::vector<int>{100, IDOK, IDCANCEL}));
 }
 
+// A dialog whose first tab stop is a push button (1051), OK the default; any button ends it.
+class ButtonsDialog : public CDialog {
+ public:
+  BOOL OnCmdMsg(UINT id, int code) override {
+    if (code != BN_CLICKED) return FALSE;
+    EndDialog(static_cast<int>(id));
+    return TRUE;
+  }
+};
+
+TEST(Dialog, ReturnPressesTheDefaultButtonUnlessTheKeysMovedItToAnother) {
+  DialogTemplateWriter t(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 160, 60, "Farben");
+  t.Item(0, 1079, 0x82, 5, 5, 60, 14, "");
+  t.Item(WS_TABSTOP, 1051, 0x80, 70, 5, 60, 14, "Hintergrund...");
+  t.Item(WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, 0x80, 5, 41, 60, 14, "OK");
+  t.Item(WS_TABSTOP, IDCANCEL, 0x80, 70, 41, 60, 14, "Abbrechen");
+  struct Case {
+    std::vector<UINT> keys;
+    int result;
+  };
+  const Case cases[] = {
+      {{VK_RETURN}, IDOK},                      // the focus on the first button does not make it the default
+      {{VK_TAB, VK_TAB, VK_RETURN}, IDCANCEL},  // Tab makes the button it reaches the default
+      {{VK_TAB, VK_TAB, VK_TAB, VK_RETURN}, 1051},
+      {{VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_RETURN}, IDOK},
+      {{VK_ESCAPE}, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    ScriptedHost host;
+    ButtonsDialog dialog;
+    ASSERT_TRUE(dialog.InitModalIndirect(t.Bytes()));
+    host.Then([&](HWND modal) { EXPECT_EQ(GetFocus(), GetDlgItem(modal, 1051)); });  // the first tab stop
+    for (UINT key : c.keys) host.Then([key](HWND) { PressKey(key); });
+    EXPECT_EQ(dialog.DoModal(), c.result);
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -1,5 +1,7 @@
+#include "gfx/DC.h"
 #include "ui/Host.h"
 #include "ui/MessageBoxWindow.h"
+#include "ui/Paint.h"
 #include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,42 @@ TEST(WindowMessageBox, ButtonsKeysAndClosingAnswerAsThePlatformDoes) {
     ASSERT_EQ(host.modalCaptions.size(), 1u);
     EXPECT_EQ(host.modalCaptions[0], "Frage");
   }
+}
+
+TEST(WindowMessageBox, TheHighlightFollowsTheFocusFromButtonToButton) {
+  ScriptedHost host;
+  WindowMessageBoxHost boxes;
+  // The colour of each button's outline as the box paints itself.
+  auto outlines = [](HWND box) {
+    RECT r;
+    GetWindowRect(box, r);
+    auto dc = gfx::DC::CreateImage(r.Width(), r.Height());
+    PaintWindow(box, *dc);
+    std::vector<COLORREF> colors;
+    for (const char* text : {"&Ja", "&Nein"}) {
+      RECT b;
+      GetWindowRect(ButtonWithText(box, text), b);
+      colors.push_back(dc->GetPixel(b.left - r.left, b.top - r.top + b.Height() / 2));
+    }
+    return colors;
+  };
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), plain = RGB(173, 173, 173);
+  std::vector<std::vector<COLORREF>> seen;
+  host.Then([&](HWND box) {
+    seen.push_back(outlines(box));
+    PressKey(VK_TAB);
+  });
+  host.Then([&](HWND box) {
+    seen.push_back(outlines(box));
+    PressKey(VK_TAB);
+  });
+  host.Then([&](HWND box) {
+    seen.push_back(outlines(box));
+    PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(os::MessageBox(nullptr, "Projekt übernehmen?", "Frage", os::MB_YESNO), os::IDYES);
+  EXPECT_EQ(seen,
+            (std::vector<std::vector<COLORREF>>{{highlight, plain}, {plain, highlight}, {highlight, plain}}));
 }
 
 TEST(WindowMessageBox, WithoutAUserTheDefaultButtonAnswers) {

@@ -1,3 +1,4 @@
+#include "XvfbSupport.h"
 #include "uix11/X11Host.h"
 
 #include "gfx/DC.h"
@@ -14,89 +15,18 @@
 // After gtest: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
-// cairo's Xlib back end keeps a few 32-byte records of uploads to windows past the close of the
-// display, and after a lost connection the host leaves Xlib's and cairo's state to the ending process:
-// these belong to the libraries, not to the host.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n";
-}
-
 namespace ui {
 namespace {
 
-// A display of the test's own: Xvfb picks a free number and tells it through a pipe.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      std::string fd = std::to_string(fds[1]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-dpi", "96",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  ~Xvfb() { Stop(); }
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-  }
-  const std::string& Name() const { return name_; }
-
- private:
-  pid_t pid_ = 0;
-  std::string name_;
-};
-
-// A command against the test display; its output while the host keeps answering the display.
-std::string RunCommand(const std::string& display, const std::string& command, X11Host* host = nullptr) {
-  std::string line = "DISPLAY=" + display + " " + command;
-  FILE* pipe = popen(line.c_str(), "r");
-  if (!pipe) return {};
-  int fd = fileno(pipe);
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  std::string out;
-  for (;;) {
-    if (host) {
-      host->HandleEvents(0);
-      PumpMessages();
-    }
-    pollfd p{fd, POLLIN, 0};
-    poll(&p, 1, host ? 10 : 1000);
-    char buffer[4096];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n > 0) out.append(buffer, static_cast<size_t>(n));
-    if (n == 0) break;
-  }
-  pclose(pipe);
-  return out;
-}
+using x11test::RunCommand;
+using x11test::Xvfb;
 
 struct Event {
   HWND hwnd;

@@ -1,0 +1,111 @@
+#include "ui/Host.h"
+#include "ui/Menu.h"
+#include "ui/MenuWindow.h"
+#include "ui/Wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+namespace {
+
+// A menu template: items as (flags, id, text), a sub-menu's items after its own, each level ended by
+// MF_END on its last item.
+std::vector<uint8_t> MenuTemplate(const std::vector<std::tuple<UINT, UINT, std::string>>& items) {
+  std::vector<uint8_t> bytes = {0, 0, 0, 0};
+  auto word = [&](UINT v) {
+    bytes.push_back(static_cast<uint8_t>(v));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  for (const auto& [flags, id, text] : items) {
+    word(flags);
+    if (!(flags & MF_POPUP)) word(id);
+    for (char c : text) word(static_cast<unsigned char>(c));
+    word(0);
+  }
+  return bytes;
+}
+
+constexpr int kItem = 22;  // height of an item
+
+// The open menu windows, the first one first.
+std::vector<HWND> MenuWindows() {
+  std::vector<HWND> out;
+  for (HWND w : TopLevelWindows())
+    if (GetClassName(w) == "#32768" && IsWindowVisible(w)) out.push_back(w);
+  return out;
+}
+
+TEST(MenuWindow, SubMenusOpenBesideTheirItemAndGiveTheirCommands) {
+  CWnd owner;
+  owner.CreateEx(0, "Frame", "Tabelle", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{0, 0, 600, 400},
+                 nullptr, 0);
+  HMENU menu = LoadMenuIndirect(MenuTemplate({
+      {MF_STRING, 101, "&Kopieren"},
+      {MF_POPUP, 0, "&Ansicht"},
+      {MF_STRING, 201, "&Liste"},
+      {MF_GRAYED, 203, "K&acheln"},
+      {MF_END, 202, "&Details"},
+      {MF_END, 103, "&Entfernen"},
+  }));
+  ASSERT_TRUE(menu);
+  using Step = std::function<void()>;
+  auto key = [](UINT vk) -> Step { return [vk] { PressKey(vk); }; };
+  auto type = [](const char* text) -> Step { return [text] { TypeText(text); }; };
+  auto move = [](size_t level, int item) -> Step {
+    return [=] {
+      ASSERT_GT(MenuWindows().size(), level);
+      PostMessage(MenuWindows()[level], WM_MOUSEMOVE, 0, MAKELPARAM(20, item * kItem + kItem / 2));
+    };
+  };
+  auto click = [](size_t level, int item) -> Step {
+    return [=] {
+      ASSERT_GT(MenuWindows().size(), level);
+      ClickAt(MenuWindows()[level], POINT{20, item * kItem + kItem / 2});
+    };
+  };
+  auto open = [](size_t count) -> Step { return [count] { EXPECT_EQ(MenuWindows().size(), count); }; };
+  // The sub-menu lies at the right edge of its item, its first item level with it.
+  Step beside = [] {
+    std::vector<HWND> menus = MenuWindows();
+    ASSERT_EQ(menus.size(), 2u);
+    RECT first, sub;
+    GetWindowRect(menus[0], first);
+    GetWindowRect(menus[1], sub);
+    EXPECT_NEAR(sub.left, first.right, 3);
+    EXPECT_EQ(sub.top, first.top + kItem);
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    UINT chosen;
+  };
+  const Case cases[] = {
+      {"keys",
+       {key(VK_DOWN), key(VK_DOWN), open(1), key(VK_RIGHT), open(2), key(VK_DOWN), key(VK_RETURN)},
+       202},
+      {"Left closes",
+       {key(VK_DOWN), key(VK_DOWN), key(VK_RIGHT), key(VK_LEFT), open(1), key(VK_DOWN), key(VK_RETURN)},
+       103},
+      {"hover", {move(0, 1), open(2), beside, click(1, 0)}, 201},
+      {"hover away", {move(0, 1), open(2), move(0, 0), open(1), click(0, 0)}, 101},
+      {"click, Escape", {click(0, 1), open(2), key(VK_ESCAPE), open(1), key(VK_DOWN), key(VK_RETURN)}, 103},
+      {"grayed", {move(0, 1), click(1, 1), open(2), key(VK_ESCAPE), key(VK_ESCAPE)}, 0},
+      {"mnemonics", {type("a"), open(2), type("d")}, 202},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHost host;
+    for (const Step& step : c.steps) host.Then([step](HWND) { step(); });
+    EXPECT_EQ(TrackMenuWindow(PopupMenuRequest{owner.m_hWnd, menu, POINT{100, 80}, 0}), c.chosen);
+    EXPECT_TRUE(MenuWindows().empty());
+  }
+  DestroyMenu(menu);
+  owner.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace ui
