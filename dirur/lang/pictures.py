@@ -183,8 +183,8 @@ ICONS = {
                   when(lambda x, y: box(x, y, 5, 3, 14, 8), PAPER),
                   when(lambda x, y: box(x, y, 6, 12, 13, 16), INK),
                   when(lambda x, y: box(x, y, 3, 3, 16, 16), BLUE)),
-    'undo': when(curved_arrow(False), BLUE),
-    'redo': when(lambda x, y: curved_arrow(False)(19 - x, y), BLUE),
+    'undo': when(lambda x, y: curved_arrow(False)(19 - x, y), BLUE),
+    'redo': when(curved_arrow(False), BLUE),
     'cut': when(lambda x, y: seg(x, y, (6, 2), (12, 12), 0.8) or seg(x, y, (13, 2), (7, 12), 0.8) or
                 (2.0 <= ((x - 6) ** 2 + (y - 15) ** 2) ** 0.5 <= 3.2) or
                 (2.0 <= ((x - 13) ** 2 + (y - 15) ** 2) ** 0.5 <= 3.2), INK),
