@@ -317,6 +317,10 @@ TEST_F(MainFrameTest, ToolBarFollowsTheTableWithItsPicturesAndTheCadBlockOnlyInC
   for (const auto& c : menuImages)
     EXPECT_TRUE(SamePicture(bar.Images(), bar.CommandImage(c.command), c.strip, c.image)) << c.command;
   EXPECT_EQ(activation.GetPixel(0, 0, 0), ui::CLR_NONE);
+  // The menus' command images come from 314, white being see-through there.
+  ASSERT_GT(frame->CommandImages().GetImageCount(), 0);
+  EXPECT_EQ(frame->CommandImages().GetPixel(0, 0, 0), ui::CLR_NONE);
+  EXPECT_NE(frame->CommandImages().GetPixel(0, 4, 8), ui::CLR_NONE);
 
   gw::GetProjectState().cadMode = true;
   frame->BuildToolBar();
@@ -381,7 +385,38 @@ TEST_F(MainFrameTest, ToolBarButtonsRunTheirCommandsWhenTheirRulesEnableThem) {
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(frame->HistoryPosition(), 0);
   // The tip is the menu item's text.
-  EXPECT_EQ(bar.toolTipText(57601), "Öffnen");
+  const RECT open = bar.ButtonRects()[1];
+  ui::MSG move{};
+  move.hwnd = bar.m_hWnd;
+  move.message = ui::WM_MOUSEMOVE;
+  move.lParam = ui::MAKELPARAM(open.left + 4, open.top + 4);
+  bar.ToolTip()->RelayEvent(move);
+  EXPECT_EQ(bar.ToolTip()->GetText(), "Öffnen");
+}
+
+TEST_F(MainFrameTest, TheNewButtonDropsDownItsMenuFromItsArrow) {
+  ui::ScriptedHost host;
+  frame->BuildToolBar();
+  ui::HMENU menu = ui::CreatePopupMenu();
+  ui::InsertMenu(menu, 0, ui::MF_BYPOSITION | ui::MF_STRING, 12111, "Leer");
+  gw::GetLibraryToolBar().SetDropDown(57600, menu);
+  int runs = 0;
+  frame->RegisterCommand(57600, {[&] { ++runs; }, {}});
+  gw::CToolBarWnd& bar = *frame->ToolBar();
+  const RECT r = bar.ButtonRects()[0];
+  EXPECT_EQ(r.right - r.left, gw::CToolBarWnd::kButtonSize + gw::CToolBarWnd::kDropArrowWidth);
+  Click(bar, 0);  // the middle of the wider button is still the button's own part
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(host.menuRequests.empty());
+  bar.SendMessage(ui::WM_LBUTTONDOWN, 0, ui::MAKELPARAM(r.right - 3, r.top + 5));
+  EXPECT_EQ(runs, 1);
+  ASSERT_EQ(host.menuRequests.size(), 1u);
+  EXPECT_EQ(host.menuRequests[0].owner, frame->m_hWnd);
+  POINT below{r.left, r.bottom};
+  ui::ClientToScreen(bar.m_hWnd, below);
+  EXPECT_EQ(host.menuRequests[0].point.y, below.y);
+  gw::GetLibraryToolBar().SetDropDown(57600, nullptr);
+  ui::DestroyMenu(menu);
 }
 
 TEST_F(MainFrameTest, TheToolBarLiesUnderTheMenuBarAndAboveTheViewsAndGoesWithFullScreen) {
