@@ -103,6 +103,35 @@ CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() {
   if (m_hWnd) DestroyWindow();
   ClearHistory();
+  if (newMenu_) {
+    gw::GetLibraryToolBar().SetDropDown(57600, nullptr);
+    ui::DestroyMenu(newMenu_);
+  }
+}
+
+bool CMainFrame::CreateToolBar() {
+  toolBar_ = std::make_unique<gw::CToolBarWnd>();
+  if (!toolBar_->Create(this)) return false;
+  ui::SetWindowContextHelpId(toolBar_->m_hWnd, kToolBarHelpId);
+  // The buttons follow the rules of the menu items.
+  toolBar_->updateCommand = [this](UINT id, bool& enabled, bool& checked) {
+    CFrameCmdUI cmdUI;
+    cmdUI.id = id;
+    if (!UpdateCommand(cmdUI)) return false;
+    enabled = cmdUI.enabled && !cmdUI.removed;
+    checked = cmdUI.check != 0;
+    return true;
+  };
+  // A button's tip is its menu item's text.
+  toolBar_->toolTipText = [this](UINT id) {
+    std::string text;
+    if (menu_) ui::GetMenuString(menu_->GetHMenu(), id, text, ui::MF_BYCOMMAND);
+    text = text.substr(0, text.find('\t'));
+    std::erase(text, '&');
+    while (text.ends_with('.')) text.pop_back();
+    return text;
+  };
+  return true;
 }
 
 bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
@@ -122,11 +151,15 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   menu_->CreateFromMenu(this, ui::LoadMenu(getLanguageResourceHandle(), kMenuId),
                         gw::GetProjectState().cadMode ? -1 : 2);
   if (menu_->m_hWnd) ui::SetWindowContextHelpId(menu_->m_hWnd, kMenuBarHelpId);
+  if (!CreateToolBar()) return false;
   status_ = std::make_unique<CmarvekSBar>();
   status_->Create(this);
   static const UINT indicators[] = {0, CmarvekSBar::kAboutPane};
   status_->SetIndicators(indicators, 2);
   images_.Create(16, 16);
+  if (gfx::Bitmap pictures;
+      ui::LoadBitmap(getLanguageResourceHandle(), kCommandImagesId, pictures, gfx::RGB(255, 255, 255)))
+    images_.Add(std::move(pictures));
   CMainView::s_blank = true;
   tabs_ = std::make_unique<CModuleTabWnd>();
   if (!tabs_->Create(this, RECT{0, 0, 10, 10}, kTabWindowId)) return false;
@@ -172,6 +205,10 @@ void CMainFrame::Layout() {
   if (menu_ && menu_->m_hWnd && menu_->IsWindowVisible()) {
     ui::MoveWindow(menu_->m_hWnd, 0, top, width, kMenuHeight);
     top += kMenuHeight;
+  }
+  if (toolBar_ && toolBar_->m_hWnd && toolBar_->IsWindowVisible()) {
+    ui::MoveWindow(toolBar_->m_hWnd, 0, top, width, gw::CToolBarWnd::kHeight);
+    top += gw::CToolBarWnd::kHeight;
   }
   if (status_ && status_->m_hWnd)
     ui::MoveWindow(status_->m_hWnd, 0, height - kStatusHeight, width, kStatusHeight);
@@ -242,27 +279,59 @@ void CMainFrame::OnInitMenuPopup(ui::HMENU popup) {
 
 // ---- tool bar, styles, background, placement, full screen
 
+ui::CImageList CMainFrame::LoadStrip(UINT id, ui::COLORREF transparent) {
+  ui::CImageList strip(gw::CLibraryToolBar::kImageSize, gw::CLibraryToolBar::kImageSize);
+  if (gfx::Bitmap bitmap; ui::LoadBitmap(getLanguageResourceHandle(), id, bitmap, transparent))
+    strip.Add(std::move(bitmap));
+  return strip;
+}
+
 void CMainFrame::BuildToolBar() {
+  CLangResourceScope scope;
+  constexpr ui::COLORREF kGrey = gfx::RGB(192, 192, 192);
+  std::map<UINT, ui::CImageList> strips;
+  for (UINT id : {kStripFile, kStripPrint, kStripEdit, kStripProject, kStripNavigate})
+    strips.emplace(id, LoadStrip(id, kGrey));
   gw::CLibraryToolBar& bar = gw::GetLibraryToolBar();
   bar.Clear();
-  auto add = [&](int strip, int image, UINT command) { bar.AddButton(strip, image, command, true); };
-  auto separator = [&] { bar.AddButton(0, 0, 0, false); };
-  add(4051, 0, 57600), add(4051, 1, 57601), add(4051, 2, 57603), separator();
-  add(4051, 3, 57643), add(4051, 4, 57644), separator();
-  add(4063, 0, 57635), add(4063, 1, 57634), add(4063, 2, 57637), separator();
-  add(4062, 0, 57607), add(4062, 1, 57609), separator();
-  add(4078, 1, 12147), add(4078, 2, 12148), separator();
-  add(4064, 1, 12107), add(4064, 2, 12139), add(4064, 4, 12137), add(4064, 5, 12208);
+  auto add = [&](UINT strip, int image, UINT command) {
+    bar.AddButton(&strips[strip], image, command, true);
+  };
+  auto separator = [&] { bar.AddButton(nullptr, 0, 0, false); };
+  add(kStripFile, 0, 57600), add(kStripFile, 1, 57601), add(kStripFile, 2, 57603), separator();
+  add(kStripFile, 3, 57643), add(kStripFile, 4, 57644), separator();
+  add(kStripEdit, 0, 57635), add(kStripEdit, 1, 57634), add(kStripEdit, 2, 57637), separator();
+  add(kStripPrint, 0, 57607), add(kStripPrint, 1, 57609), separator();
+  add(kStripNavigate, 1, kCmdBack), add(kStripNavigate, 2, kCmdForward), separator();
+  add(kStripProject, 1, 12107), add(kStripProject, 2, 12139), add(kStripProject, 4, 12137);
+  add(kStripProject, 5, 12208);
   if (gw::GetProjectState().cadMode) {
     separator();
-    add(4064, 7, 12109), add(4064, 8, 30201), add(4064, 9, 30203), add(4064, 14, 30209), add(4064, 17, 12141);
-    separator();
-    add(4064, 12, 12110), add(4064, 13, 30210), separator();
-    add(4064, 15, 30211), add(4064, 16, 12140), add(4064, 10, 30200), separator();
-    add(4064, 18, 12142);
+    add(kStripProject, 7, 12109), add(kStripProject, 8, 30201), add(kStripProject, 9, 30203);
+    add(kStripProject, 14, 30209), add(kStripProject, 17, 12141), separator();
+    add(kStripProject, 12, 12110), add(kStripProject, 13, 30210), separator();
+    add(kStripProject, 15, 30211), add(kStripProject, 16, 12140), add(kStripProject, 10, 30200), separator();
+    add(kStripProject, 18, 12142);
   }
   separator();
-  add(4064, 0, 57664);
+  add(kStripProject, 0, 57664);
+  // Pictures of commands that have no button, for the menus.
+  const ui::CImageList& project = strips[kStripProject];
+  const ui::CImageList& navigate = strips[kStripNavigate];
+  bar.AddCommandImage(30238, project, 24), bar.AddCommandImage(30237, project, 23);
+  bar.AddCommandImage(32857, project, 25);
+  bar.AddCommandImage(30216, navigate, 3), bar.AddCommandImage(30217, navigate, 4);
+  for (int i = 0; i <= 5; ++i) bar.AddCommandImage(1430 + static_cast<UINT>(i), navigate, 5 + i);
+  const ui::CImageList activation = LoadStrip(kStripActivation, gfx::RGB(255, 0, 255));
+  for (int i = 0; i < 3; ++i) bar.AddCommandImage(ID_ACTIVATION_ON + static_cast<UINT>(i), activation, i);
+  // The new-project button drops down the first sub-menu of menu 129 when the language module has it.
+  if (newMenu_) ui::DestroyMenu(newMenu_);
+  newMenu_ = ui::LoadMenu(getLanguageResourceHandle(), kNewMenuId);
+  if (ui::HMENU first = newMenu_ ? ui::GetSubMenu(newMenu_, 0) : nullptr) bar.SetDropDown(57600, first);
+  if (toolBar_) {
+    toolBar_->UpdateButtons();
+    toolBar_->Invalidate(FALSE);
+  }
   Layout();
 }
 
@@ -303,7 +372,7 @@ int CMainFrame::BackgroundHeight() const {
     ui::GetWindowRect(bar->m_hWnd, r);
     return static_cast<int>(r.bottom - r.top);
   };
-  return BackgroundHeight(height(caption_.get()), height(menu_.get()), 0, displayScale);
+  return BackgroundHeight(height(caption_.get()), height(menu_.get()), height(toolBar_.get()), displayScale);
 }
 
 void CMainFrame::DrawBackground(int width) {
@@ -357,10 +426,12 @@ void CMainFrame::ToggleFullScreen() {
     fullScreen_.RestoreState();
     if (workBench.window && workBench.window->m_hWnd) workBench.window->ShowWindow(ui::SW_SHOW);
     if (pane_ && pane_->m_hWnd) pane_->ShowWindow(ui::SW_SHOW);
+    if (toolBar_ && toolBar_->m_hWnd) toolBar_->ShowWindow(ui::SW_SHOW);
   } else {
     std::vector<ui::HWND> bars;
-    for (ui::CWnd* bar : {static_cast<ui::CWnd*>(menu_.get()), static_cast<ui::CWnd*>(status_.get()),
-                          static_cast<ui::CWnd*>(pane_.get()), workBench.window})
+    for (ui::CWnd* bar :
+         {static_cast<ui::CWnd*>(menu_.get()), static_cast<ui::CWnd*>(toolBar_.get()),
+          static_cast<ui::CWnd*>(status_.get()), static_cast<ui::CWnd*>(pane_.get()), workBench.window})
       if (bar && bar->m_hWnd) bars.push_back(bar->m_hWnd);
     fullScreen_.ShowFullScreen(m_hWnd, bars);
   }
@@ -638,10 +709,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case kMsgAddToolButton: {
       const auto* request = reinterpret_cast<const CToolBarRequest*>(wParam);
       if (!request) return 0;
-      if (gw::GetProjectState().settings.libraryHandler)
-        gw::GetLibraryToolBar().AddButton(reinterpret_cast<intptr_t>(request->strip), request->image,
-                                          request->command, request->shown != 0);
-      else if (tabs_)
+      if (gw::GetProjectState().settings.libraryHandler) {
+        gw::GetLibraryToolBar().AddButton(request->strip, request->image, request->command,
+                                          request->shown != 0);
+        if (toolBar_ && toolBar_->m_hWnd) toolBar_->Invalidate(FALSE);
+      } else if (tabs_)
         tabs_->AddCommandButton(request->strip, request->image, request->command, request->shown != 0);
       return 0;
     }

@@ -124,6 +124,19 @@ class CMainFrame : public ui::CWnd {
   static constexpr uint32_t kTabWindowHelpId = 0xE9000000u;
   static constexpr uint32_t kCaptionBarHelpId = 0x800000u;
   static constexpr uint32_t kMenuBarHelpId = 0xE8060000u;
+  static constexpr uint32_t kToolBarHelpId = 0xE8000000u;
+  // Bitmaps of the language module: the command images (16 x 16 on white) and the tool-bar strips.
+  static constexpr UINT kCommandImagesId = 314;
+  enum : UINT {
+    kStripFile = 4051,
+    kStripPrint = 4062,
+    kStripEdit = 4063,
+    kStripProject = 4064,
+    kStripActivation = 4069,
+    kStripNavigate = 4078,
+  };
+  // The menu whose first sub-menu the new-project button drops down (when the module has one).
+  static constexpr UINT kNewMenuId = 129;
   static constexpr UINT kCaptionBarId = 128;
   // The menu of the frame (language module).
   static constexpr UINT kMenuId = 128;
@@ -141,6 +154,7 @@ class CMainFrame : public ui::CWnd {
   CCadCommands* CadCommands() const { return cad_.get(); }
   CBqMenuBar* MenuBar() const { return menu_.get(); }
   gw::CCaptionBar* CaptionBar() const { return caption_.get(); }
+  gw::CToolBarWnd* ToolBar() const { return toolBar_.get(); }
   ui::CImageList& CommandImages() { return images_; }
 
   // Hooks of other parts of the program.
@@ -176,8 +190,11 @@ class CMainFrame : public ui::CWnd {
   // and those their update removes disappear.
   void OnInitMenuPopup(ui::HMENU popup);
 
-  // Tool bar (after the modules are loaded): the buttons go to the library's tool bar in order.
+  // Tool bar (after the modules are loaded): the buttons go to the library's tool bar in order, the
+  // pictures of further commands to the library for the menus.
   void BuildToolBar();
+  // A tool-bar strip of the language module (20 x 20 images); empty when it has none.
+  static ui::CImageList LoadStrip(UINT id, ui::COLORREF transparent);
   // The style entries at the top of the first menu (from the second on) whose last item is a
   // sub-menu; false when no menu has one.
   static bool BuildStyleMenu(ui::HMENU menuBar, const std::vector<std::string>& styleNames);
@@ -231,6 +248,7 @@ class CMainFrame : public ui::CWnd {
 
  private:
   void Layout();
+  bool CreateToolBar();
   void RegisterFrameCommands();
   bool TakeOver();
   ui::CWnd* ActiveView() const;
@@ -248,6 +266,8 @@ class CMainFrame : public ui::CWnd {
   CMarvekZYDoc* document_ = nullptr;
   std::unique_ptr<gw::CCaptionBar> caption_;
   std::unique_ptr<CBqMenuBar> menu_;
+  std::unique_ptr<gw::CToolBarWnd> toolBar_;
+  ui::HMENU newMenu_ = nullptr;  // menu 129, its first sub-menu drops down from the new button
   std::unique_ptr<CmarvekSBar> status_;
   std::unique_ptr<CModuleTabWnd> tabs_;
   std::unique_ptr<COutputPane> pane_;

@@ -273,10 +273,22 @@ TEST_F(MainFrameTest, ARefusedSwitchRestoresTheCurrentElement) {
 
 // ---- frame
 
-TEST_F(MainFrameTest, ToolBarFollowsTheTableWithTheCadBlockOnlyInCadMode) {
-  auto commands = [] {
+// The tool bar's pictures are copies of the strips' images of the language module.
+bool SamePicture(const ui::CImageList& a, int ia, const ui::CImageList& b, int ib) {
+  bool drawn = false;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      if (a.GetPixel(ia, x, y) != b.GetPixel(ib, x, y)) return false;
+      drawn = drawn || a.GetPixel(ia, x, y) != ui::CLR_NONE;
+    }
+  return drawn;  // an empty picture matches nothing
+}
+
+TEST_F(MainFrameTest, ToolBarFollowsTheTableWithItsPicturesAndTheCadBlockOnlyInCadMode) {
+  const gw::CLibraryToolBar& bar = gw::GetLibraryToolBar();
+  auto commands = [&] {
     std::vector<ui::UINT> ids;
-    for (const gw::CToolBarButton& b : gw::GetLibraryToolBar().Buttons()) ids.push_back(b.command);
+    for (const gw::CToolBarButton& b : bar.Buttons()) ids.push_back(b.command);
     return ids;
   };
   const std::vector<ui::UINT> head = {57600, 57601, 57603, 0,     57643, 57644, 0,     57635, 57634, 57637, 0,
@@ -285,17 +297,190 @@ TEST_F(MainFrameTest, ToolBarFollowsTheTableWithTheCadBlockOnlyInCadMode) {
   std::vector<ui::UINT> plain = head;
   plain.insert(plain.end(), {0, 57664});
   EXPECT_EQ(commands(), plain);
-  EXPECT_EQ(gw::GetLibraryToolBar().Buttons()[1], (gw::CToolBarButton{4051, 1, 57601, true}));
-  EXPECT_EQ(gw::GetLibraryToolBar().Buttons()[3], (gw::CToolBarButton{0, 0, 0, false}));
+  EXPECT_EQ(bar.Buttons()[3], (gw::CToolBarButton{0, -1, false}));
+  const ui::CImageList file = CMainFrame::LoadStrip(4051, gfx::RGB(192, 192, 192));
+  const ui::CImageList project = CMainFrame::LoadStrip(4064, gfx::RGB(192, 192, 192));
+  const ui::CImageList navigate = CMainFrame::LoadStrip(4078, gfx::RGB(192, 192, 192));
+  EXPECT_TRUE(SamePicture(bar.Images(), bar.Buttons()[1].image, file, 1));
+  EXPECT_FALSE(SamePicture(bar.Images(), bar.Buttons()[1].image, file, 2));
+  EXPECT_TRUE(SamePicture(bar.Images(), bar.Buttons().back().image, project, 0));
+  // The light grey around a picture is see-through.
+  EXPECT_EQ(file.GetPixel(0, 0, 0), ui::CLR_NONE);
+  // Commands without a button keep their pictures for the menus; 4069 is see-through in magenta.
+  const ui::CImageList activation = CMainFrame::LoadStrip(4069, gfx::RGB(255, 0, 255));
+  const struct {
+    ui::UINT command;
+    const ui::CImageList& strip;
+    int image;
+  } menuImages[] = {{30238, project, 24}, {32857, project, 25}, {30217, navigate, 4},
+                    {1430, navigate, 5},  {1435, navigate, 10}, {30005, activation, 2}};
+  for (const auto& c : menuImages)
+    EXPECT_TRUE(SamePicture(bar.Images(), bar.CommandImage(c.command), c.strip, c.image)) << c.command;
+  EXPECT_EQ(activation.GetPixel(0, 0, 0), ui::CLR_NONE);
+  // The menus' command images come from 314, white being see-through there.
+  ASSERT_GT(frame->CommandImages().GetImageCount(), 0);
+  EXPECT_EQ(frame->CommandImages().GetPixel(0, 0, 0), ui::CLR_NONE);
+  EXPECT_NE(frame->CommandImages().GetPixel(0, 4, 8), ui::CLR_NONE);
 
-  gw::GetLibraryToolBar().Clear();
   gw::GetProjectState().cadMode = true;
   frame->BuildToolBar();
   std::vector<ui::UINT> cad = head;
   cad.insert(cad.end(), {0, 12109, 30201, 30203, 30209, 12141, 0, 12110, 30210, 0, 30211, 12140, 30200, 0,
                          12142, 0, 57664});
   EXPECT_EQ(commands(), cad);
-  EXPECT_EQ(gw::GetLibraryToolBar().Buttons()[22], (gw::CToolBarButton{4064, 7, 12109, true}));
+  EXPECT_TRUE(SamePicture(bar.Images(), bar.Buttons()[22].image, project, 7));
+}
+
+// A click on a button: pressed and released over it.
+void Click(gw::CToolBarWnd& bar, int index) {
+  const RECT r = bar.ButtonRects()[static_cast<std::size_t>(index)];
+  const ui::LPARAM at = ui::MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  bar.SendMessage(ui::WM_LBUTTONDOWN, 0, at);
+  bar.SendMessage(ui::WM_LBUTTONUP, 0, at);
+}
+
+TEST_F(MainFrameTest, ToolBarButtonsRunTheirCommandsWhenTheirRulesEnableThem) {
+  frame->BuildToolBar();
+  gw::CToolBarWnd& bar = *frame->ToolBar();
+  const int back = 14, forward = 15;  // 12147, 12148
+  // The frame's own rules: both disabled on an empty history, back once there are two places.
+  bar.UpdateButtons();
+  EXPECT_FALSE(bar.IsEnabled(back));
+  EXPECT_FALSE(bar.IsEnabled(forward));
+  Place(1), Place(2);
+  bar.UpdateButtons();
+  EXPECT_TRUE(bar.IsEnabled(back));
+  EXPECT_FALSE(bar.IsEnabled(forward));
+
+  int runs = 0;
+  bool enabled = false, checked = false;
+  frame->RegisterCommand(12148, {[&] { ++runs; },
+                                 [&](CFrameCmdUI& ui) {
+                                   ui.Enable(enabled);
+                                   ui.SetCheck(checked ? 1 : 0);
+                                 }});
+  const struct {
+    bool enabled, checked;
+    int runs;
+  } cases[] = {{false, false, 0}, {true, false, 1}, {true, true, 2}, {false, true, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runs);
+    enabled = c.enabled, checked = c.checked;
+    bar.UpdateButtons();
+    EXPECT_EQ(bar.IsEnabled(forward), c.enabled);
+    EXPECT_EQ(bar.IsChecked(forward), c.checked);
+    Click(bar, forward);
+    EXPECT_EQ(runs, c.runs);
+  }
+  // A rule that changed since the last update counts at the click.
+  enabled = false;
+  Click(bar, forward);
+  EXPECT_EQ(runs, 2);
+  // Pressed on one button and released on another runs nothing.
+  enabled = true;
+  bar.UpdateButtons();
+  const RECT from = bar.ButtonRects()[forward], to = bar.ButtonRects()[back];
+  bar.SendMessage(ui::WM_LBUTTONDOWN, 0, ui::MAKELPARAM(from.left + 2, from.top + 2));
+  bar.SendMessage(ui::WM_LBUTTONUP, 0, ui::MAKELPARAM(to.left + 2, to.top + 2));
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(frame->HistoryPosition(), 0);
+  // The tip is the menu item's text.
+  const RECT open = bar.ButtonRects()[1];
+  ui::MSG move{};
+  move.hwnd = bar.m_hWnd;
+  move.message = ui::WM_MOUSEMOVE;
+  move.lParam = ui::MAKELPARAM(open.left + 4, open.top + 4);
+  bar.ToolTip()->RelayEvent(move);
+  EXPECT_EQ(bar.ToolTip()->GetText(), "Öffnen");
+}
+
+TEST_F(MainFrameTest, TheNewButtonDropsDownItsMenuFromItsArrow) {
+  ui::ScriptedHost host;
+  frame->BuildToolBar();
+  ui::HMENU menu = ui::CreatePopupMenu();
+  ui::InsertMenu(menu, 0, ui::MF_BYPOSITION | ui::MF_STRING, 12111, "Leer");
+  gw::GetLibraryToolBar().SetDropDown(57600, menu);
+  int runs = 0;
+  frame->RegisterCommand(57600, {[&] { ++runs; }, {}});
+  gw::CToolBarWnd& bar = *frame->ToolBar();
+  const RECT r = bar.ButtonRects()[0];
+  EXPECT_EQ(r.right - r.left, gw::CToolBarWnd::kButtonSize + gw::CToolBarWnd::kDropArrowWidth);
+  Click(bar, 0);  // the middle of the wider button is still the button's own part
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(host.menuRequests.empty());
+  bar.SendMessage(ui::WM_LBUTTONDOWN, 0, ui::MAKELPARAM(r.right - 3, r.top + 5));
+  EXPECT_EQ(runs, 1);
+  ASSERT_EQ(host.menuRequests.size(), 1u);
+  EXPECT_EQ(host.menuRequests[0].owner, frame->m_hWnd);
+  POINT below{r.left, r.bottom};
+  ui::ClientToScreen(bar.m_hWnd, below);
+  EXPECT_EQ(host.menuRequests[0].point.y, below.y);
+  gw::GetLibraryToolBar().SetDropDown(57600, nullptr);
+  ui::DestroyMenu(menu);
+}
+
+TEST_F(MainFrameTest, TheToolBarLiesUnderTheMenuBarAndAboveTheViewsAndGoesWithFullScreen) {
+  frame->BuildToolBar();
+  auto rect = [&](ui::CWnd* wnd) {
+    RECT r;
+    ui::GetWindowRect(wnd->m_hWnd, r);
+    return r;
+  };
+  const RECT menu = rect(frame->MenuBar()), bar = rect(frame->ToolBar()), views = rect(frame->TabWindow());
+  EXPECT_EQ(bar.top, menu.bottom);
+  EXPECT_EQ(bar.bottom - bar.top, 28);
+  EXPECT_EQ(views.top, bar.bottom);
+  EXPECT_EQ(bar.left, menu.left);
+  EXPECT_EQ(bar.right, menu.right);
+  EXPECT_EQ(frame->BackgroundHeight(), gw::CCaptionBar::kHeight + (menu.bottom - menu.top) + 28 + 24);
+  // 26 x 26 buttons behind a margin of 1, a separator between groups.
+  const std::vector<RECT> buttons = frame->ToolBar()->ButtonRects();
+  EXPECT_EQ(buttons[0].left, 1);
+  EXPECT_EQ(buttons[0].top, 1);
+  EXPECT_EQ(buttons[0].right - buttons[0].left, 26);
+  EXPECT_EQ(buttons[0].bottom - buttons[0].top, 26);
+  EXPECT_EQ(buttons[4].left, buttons[2].right + gw::CToolBarWnd::kSeparatorWidth);
+
+  frame->ToggleFullScreen();
+  EXPECT_FALSE(frame->ToolBar()->IsWindowVisible());
+  EXPECT_LT(rect(frame->TabWindow()).top, views.top);
+  frame->ToggleFullScreen();
+  EXPECT_TRUE(frame->ToolBar()->IsWindowVisible());
+  EXPECT_EQ(rect(frame->TabWindow()).top, views.top);
+}
+
+// The buttons in the visual manager's colours: the hot one framed in the caption colour, a disabled
+// one's picture without colour.
+TEST_F(MainFrameTest, TheToolBarPaintsHotAndDisabledButtonsInTheVisualManagersColours) {
+  frame->BuildToolBar();
+  gw::CToolBarWnd& bar = *frame->ToolBar();
+  Place(1), Place(2);
+  bar.UpdateButtons();
+  const int back = 14, forward = 15;  // enabled, disabled
+  const RECT r = bar.ButtonRects()[back];
+  bar.SendMessage(ui::WM_MOUSEMOVE, 0, ui::MAKELPARAM(r.left + 3, r.top + 3));
+  EXPECT_EQ(bar.HotButton(), back);
+  const std::string path = dir.File("bar.png");
+  ASSERT_TRUE(ui::PaintWindowToPng(bar.m_hWnd, path));
+  gfx::Bitmap shot;
+  ASSERT_TRUE(gfx::LoadImageFile(path, shot));
+  const gw::CVisualColors& colors = gw::GetVisualColors();
+  EXPECT_EQ(shot.GetPixel(r.left, r.top), colors.captionFirst);
+  EXPECT_EQ(shot.GetPixel(r.left + 1, r.top + 1), colors.gradientLeft);
+  auto coloured = [&](int index) {
+    const RECT b = bar.ButtonRects()[static_cast<std::size_t>(index)];
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) {
+        const gfx::COLORREF c = shot.GetPixel(x, y);
+        if (gfx::GetRValue(c) != gfx::GetGValue(c) || gfx::GetGValue(c) != gfx::GetBValue(c)) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(coloured(back));
+  EXPECT_FALSE(coloured(forward));
+  // Moving off the bar leaves no hot button.
+  bar.SendMessage(0x02A3, 0, 0);
+  EXPECT_EQ(bar.HotButton(), -1);
 }
 
 TEST_F(MainFrameTest, BackgroundHeightAddsTheScaledMarginCut) {
@@ -311,9 +496,9 @@ TEST_F(MainFrameTest, TheBackgroundBandIsPaintedByTheVisualManager) {
   gw::AppliedVisualColors().stripBottom = gfx::RGB(0, 0, 200);
   ASSERT_TRUE(gfx::Bitmap(6, 6, gfx::RGB(0, 160, 0)).SavePng(dir.File("logo.png")));
   // The bars and views in front of the band are put aside to see it.
-  for (ui::CWnd* child :
-       {static_cast<ui::CWnd*>(frame->CaptionBar()), static_cast<ui::CWnd*>(frame->MenuBar()),
-        static_cast<ui::CWnd*>(frame->TabWindow()), frame->workBench.window})
+  for (ui::CWnd* child : {static_cast<ui::CWnd*>(frame->CaptionBar()),
+                          static_cast<ui::CWnd*>(frame->MenuBar()), static_cast<ui::CWnd*>(frame->ToolBar()),
+                          static_cast<ui::CWnd*>(frame->TabWindow()), frame->workBench.window})
     if (child && child->m_hWnd) child->ShowWindow(ui::SW_HIDE);
   const int height = frame->BackgroundHeight();
   ASSERT_GT(height, 24);
@@ -791,7 +976,7 @@ TEST_F(MainFrameTest, TheCaptionBarFollowsTitleActivationAndSize) {
   EXPECT_TRUE(caption->IsMaximised());
   Send(ui::WM_SIZE, 0, ui::MAKELONG(800, 600));
   EXPECT_FALSE(caption->IsMaximised());
-  EXPECT_EQ(frame->BackgroundHeight(), gw::CCaptionBar::kHeight + 20 + 24);
+  EXPECT_EQ(frame->BackgroundHeight(), gw::CCaptionBar::kHeight + 20 + gw::CToolBarWnd::kHeight + 24);
 }
 
 // A change of the system's settings gives the caption bar the system's caption height and a bold
@@ -826,6 +1011,7 @@ TEST_F(MainFrameTest, ASettingChangeGivesTheCaptionBarTheSystemCaption) {
 TEST_F(MainFrameTest, BarsCarryTheirContextHelpIds) {
   EXPECT_EQ(frame->CaptionBar()->GetWindowContextHelpId(), 0x800000u);
   EXPECT_EQ(ui::GetWindowContextHelpId(frame->MenuBar()->m_hWnd), 0xE8060000u);
+  EXPECT_EQ(frame->ToolBar()->GetWindowContextHelpId(), 0xE8000000u);
   EXPECT_EQ(frame->TabWindow()->GetWindowContextHelpId(), 0xE9000000u);
 }
 

@@ -181,7 +181,7 @@ screen_matches "$tmp/pictures/main-window-1.png" || fail "screen and picture dif
 # A resize from outside lays the window out anew: the projects pane, at the right edge of the main
 # view, follows the new width (the last dark-blue run of its heading marks it).
 heading_start() { # <width>
-  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left 0 -top 81 -width "$1" -height 1 | python3 -c '
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left 0 -top 109 -width "$1" -height 1 | python3 -c '
 import sys
 data = sys.stdin.buffer.read()
 pixels = data[data.rindex(b"\n", 0, len(data) - int(sys.argv[1]) * 3 + 1) + 1:]

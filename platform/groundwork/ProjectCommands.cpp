@@ -321,10 +321,6 @@ void RunProjectOperation() {
   if (op && op->run) op->run(nullptr);
 }
 
-void CLibraryToolBar::AddButton(intptr_t strip, int image, ui::UINT command, bool shown) {
-  buttons_.push_back({strip, image, command, shown});
-}
-
 CLibraryToolBar& GetLibraryToolBar() {
   return S().toolBar;
 }

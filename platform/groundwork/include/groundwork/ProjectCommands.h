@@ -4,6 +4,7 @@
 
 #include "groundwork/Api.h"
 #include "groundwork/Project.h"
+#include "groundwork/ToolBar.h"
 #include "ui/Defs.h"
 
 #include <cstdint>
@@ -135,28 +136,7 @@ GW_API void EditSelectedElement();
 GW_API void RunElementOperation(CElement* element);
 GW_API void RunProjectOperation();
 
-// The library's tool bar: buttons in the order added; a separator has all values 0.
-struct GW_API CToolBarButton {
-  intptr_t strip = 0;
-  int image = 0;
-  ui::UINT command = 0;
-  bool shown = false;
-  bool operator==(const CToolBarButton&) const = default;
-};
-class GW_API CLibraryToolBar {
- public:
-  void AddButton(intptr_t strip, int image, ui::UINT command, bool shown);
-  const std::vector<CToolBarButton>& Buttons() const { return buttons_; }
-  void Clear() { buttons_.clear(); }
-  // Module requests of 0x5A1 (kept for the bar's own handling).
-  void Request(ui::WPARAM wParam, bool flag) { requests_.push_back({wParam, flag}); }
-  const std::vector<std::pair<ui::WPARAM, bool>>& Requests() const { return requests_; }
-
- private:
-  std::vector<CToolBarButton> buttons_;
-  std::vector<std::pair<ui::WPARAM, bool>> requests_;
-};
-GW_API CLibraryToolBar& GetLibraryToolBar();
+// The library's tool bar is ToolBar.h's.
 
 // The view-parameter table is ProjectFile.h's.
 // The element's state query and the library's mode query (both false unless set).
