@@ -37,7 +37,7 @@ run_dirur() ( # <registry folder> [more environment]
 # The headless picture of the main window, the reference for the screen.
 cp -r "$root/data/demo/Registry" "$tmp/registry-headless"
 # Then the project-data form: the work bench's "Projektdaten" page button (its tab control, 111).
-printf 'wait 300\npicture main-window\nclickat 111 100 580\nwait 300\npicture form\nclose\n' >"$tmp/picture.script"
+printf 'wait 300\npicture main-window\nclickat 111 100 552\nwait 300\npicture form\nclose\n' >"$tmp/picture.script"
 run_dirur "$tmp/registry-headless" MVK_UI_SCRIPT="$tmp/picture.script" MVK_UI_PICTURES="$tmp/pictures" \
   DISPLAY= >"$tmp/headless.log" 2>&1 || fail "headless run: $(cat "$tmp/headless.log")"
 [ -f "$tmp/pictures/main-window-1.png" ] || fail "no headless picture"
