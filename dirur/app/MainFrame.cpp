@@ -293,7 +293,9 @@ void CMainFrame::BuildToolBar() {
   for (UINT id : {kStripFile, kStripPrint, kStripEdit, kStripProject, kStripNavigate})
     strips.emplace(id, LoadStrip(id, kGrey));
   gw::CLibraryToolBar& bar = gw::GetLibraryToolBar();
-  bar.Clear();
+  // The modules' buttons (0x5A0) are in the bar already: only the frame's own block is replaced.
+  bar.RemoveButtons(ownButtons_.first, ownButtons_.second);
+  ownButtons_.first = bar.Buttons().size();
   auto add = [&](UINT strip, int image, UINT command) {
     bar.AddButton(&strips[strip], image, command, true);
   };
@@ -315,6 +317,7 @@ void CMainFrame::BuildToolBar() {
   }
   separator();
   add(kStripProject, 0, 57664);
+  ownButtons_.second = bar.Buttons().size() - ownButtons_.first;
   // Pictures of commands that have no button, for the menus.
   const ui::CImageList& project = strips[kStripProject];
   const ui::CImageList& navigate = strips[kStripNavigate];

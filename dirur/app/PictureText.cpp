@@ -20,8 +20,13 @@ ui::RECT ReadTextAreaRect(CNode* description) {
   if (!node) return area;
   const std::pair<const char*, int*> edges[] = {
       {"left", &area.left}, {"top", &area.top}, {"right", &area.right}, {"bottom", &area.bottom}};
+  // Edges are picture pixels: beyond a million the file is broken, and kept within that the sums
+  // and halves taken for centring stay in range.
+  constexpr long kFar = 1L << 20;
   for (const auto& [name, edge] : edges)
-    if (CLeaf* leaf = node->FindLeaf(name)) *edge = std::atoi(leaf->GetOnlyValue(':').c_str());
+    if (CLeaf* leaf = node->FindLeaf(name))
+      *edge = static_cast<int>(
+          std::clamp(std::strtol(leaf->GetOnlyValue(':').c_str(), nullptr, 10), -kFar, kFar));
   return area;
 }
 

@@ -315,7 +315,12 @@ void CUserStandardsSync::SetDirection(int firstShown, int lastShown, int32_t dir
 }
 
 CUserStandardsSync::CopyResult CUserStandardsSync::CheckVersions() const {
-  if (!os::IsDirectory(ParentFolder(revisionFile_[kUsBackup]))) return CopyResult::Copied;
+  // A backup folder without the revision file's folder is new. When the revision file lies at the
+  // backup folder's top that folder always exists: there the backup folder counts as new when empty.
+  const std::string revisionFolder = ParentFolder(revisionFile_[kUsBackup]);
+  const bool used = os::EqualNoCase(revisionFolder, folder_[kUsBackup]) ? !List(folder_[kUsBackup]).empty()
+                                                                        : os::IsDirectory(revisionFolder);
+  if (!used) return CopyResult::Copied;
   const double backup = version_[kUsBackup], working = version_[kUsWorking];
   if (backup == -1) {
     os::AfxMessageBox(Tr(kUsNoVersionFile), os::MB_OK | os::MB_ICONEXCLAMATION);

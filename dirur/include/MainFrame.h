@@ -9,10 +9,12 @@
 #include "ui/ImageList.h"
 #include "ui/Wnd.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <span>
+#include <utility>
 
 #include <memory>
 #include <string>
@@ -268,6 +270,9 @@ class CMainFrame : public ui::CWnd {
   std::unique_ptr<CBqMenuBar> menu_;
   std::unique_ptr<gw::CToolBarWnd> toolBar_;
   ui::HMENU newMenu_ = nullptr;  // menu 129, its first sub-menu drops down from the new button
+  // Where the frame's own buttons lie in the library's bar (first, count), so a rebuild replaces
+  // them and keeps what the modules registered.
+  std::pair<std::size_t, std::size_t> ownButtons_{0, 0};
   std::unique_ptr<CmarvekSBar> status_;
   std::unique_ptr<CModuleTabWnd> tabs_;
   std::unique_ptr<COutputPane> pane_;

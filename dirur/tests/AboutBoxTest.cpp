@@ -37,6 +37,29 @@ TEST(PictureText, TextIsWhiteOnDarkAndBlackOnLightPictures) {
   }
 }
 
+TEST(PictureText, TextAreaEdgesAreReadWithinReachOfThePicture) {
+  TempDir dir;
+  const std::string picture = dir.File("Bild.bmp");
+  constexpr int kFar = 1 << 20;
+  const struct {
+    const char* leaves;
+    ui::RECT area;
+  } cases[] = {
+      {"left:10\r\ntop:-20\r\nright:300\r\n", {10, -20, 300, 0}},  // a missing edge is 0
+      {"left:abc\r\nbottom: 42\r\n", {0, 0, 0, 42}},
+      {"left:3000000000\r\nright:99999999999\r\n", {kFar, 0, kFar, 0}},
+      {"top:-99999999999\r\nbottom:2147483647\r\n", {0, -kFar, 0, kFar}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.leaves);
+    WriteText(picture + ".inf",
+              std::string("[S]\r\n[TextAreaRect]\r\n") + c.leaves + "[ENDE_TextAreaRect]\r\n[ENDE_S]\r\n");
+    auto description = ReadPictureDescription(picture);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(ReadTextAreaRect(description.get()), c.area);
+  }
+}
+
 TEST(PictureText, SplitTextGivesThePiecesBetweenSeparators) {
   using V = std::vector<std::string>;
   const struct {

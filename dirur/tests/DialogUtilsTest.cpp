@@ -92,6 +92,30 @@ TEST(DialogLayout, ControlsFollowTheNearerSidesAndComeBackExactly) {
   dialog.DestroyWindow();
 }
 
+// Sets an anchor while its children exist but before the layout records them.
+class EarlyAnchorDialog : public LayoutDialog {
+ public:
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+    if (message == ui::WM_INITDIALOG) {
+      GetLayout()->AddAnchor(100, CDialogLayout::kGrow);
+      early = GetLayout()->GetAnchor(ui::GetDlgItem(m_hWnd, 100));
+    }
+    return LayoutDialog::WindowProc(message, wParam, lParam);
+  }
+  int early = -1;
+};
+
+TEST(DialogLayout, AnAnchorSetBeforeTheRecordingGivesWayToTheDefault) {
+  EarlyAnchorDialog dialog;
+  ASSERT_TRUE(dialog.Make());
+  EXPECT_EQ(dialog.early, CDialogLayout::kGrow);
+  EXPECT_EQ(dialog.GetLayout()->GetAnchor(ui::GetDlgItem(dialog.m_hWnd, 100)),
+            CDialogLayout::kRight | CDialogLayout::kTop);
+  dialog.SizeClient(500, 400);
+  EXPECT_EQ(dialog.ControlRect(0), (RECT{300, 100, 490, 120}));
+  dialog.DestroyWindow();
+}
+
 TEST(DialogLayout, DraggingStopsAtTheOpeningSizeOnTheDraggedEdge) {
   LayoutDialog dialog;
   ASSERT_TRUE(dialog.Make());

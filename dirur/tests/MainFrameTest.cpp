@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -329,6 +330,43 @@ TEST_F(MainFrameTest, ToolBarFollowsTheTableWithItsPicturesAndTheCadBlockOnlyInC
                          12142, 0, 57664});
   EXPECT_EQ(commands(), cad);
   EXPECT_TRUE(SamePicture(bar.Images(), bar.Buttons()[22].image, project, 7));
+}
+
+TEST_F(MainFrameTest, ButtonsTheModulesRegisteredOutliveTheFramesToolBar) {
+  const gw::CLibraryToolBar& bar = gw::GetLibraryToolBar();
+  gw::GetProjectState().settings.libraryHandler = 1;
+  CToolBarRequest request{&frame->CommandImages(), 2, 53001, 1};
+  Send(0x5A0, reinterpret_cast<ui::WPARAM>(&request));
+  // Built once, built again in CAD mode, and a module button coming in between.
+  const struct {
+    bool cadMode;
+    ui::UINT laterModuleButton;  // 0: none
+  } builds[] = {{false, 0}, {true, 53002}, {false, 0}};
+  std::vector<ui::UINT> expected = {53001};
+  for (const auto& b : builds) {
+    gw::GetProjectState().cadMode = b.cadMode;
+    frame->BuildToolBar();
+    std::size_t own = 0;
+    std::vector<ui::UINT> modules;
+    for (const gw::CToolBarButton& button : bar.Buttons())
+      if (button.command >= 53000 && button.command < 54000)
+        modules.push_back(button.command);
+      else
+        ++own;
+    EXPECT_EQ(modules, expected) << b.cadMode;
+    EXPECT_EQ(own, b.cadMode ? 38u : 23u);
+    EXPECT_EQ(std::count_if(bar.Buttons().begin(), bar.Buttons().end(),
+                            [](const gw::CToolBarButton& x) { return x.command == 57664; }),
+              1);
+    if (b.laterModuleButton) {
+      request.command = b.laterModuleButton;
+      Send(0x5A0, reinterpret_cast<ui::WPARAM>(&request));
+      expected.push_back(b.laterModuleButton);
+    }
+  }
+  // The module's button keeps its picture.
+  EXPECT_GE(bar.Buttons().front().image, 0);
+  EXPECT_EQ(bar.CommandImage(53001), bar.Buttons().front().image);
 }
 
 // A click on a button: pressed and released over it.

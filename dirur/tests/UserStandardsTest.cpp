@@ -360,6 +360,46 @@ TEST_F(UserStandardsTest, CopyBothWaysCreatesFoldersKeepsTimesAndRecordsTheVersi
   EXPECT_EQ(Rows(sync)[3], "Basis/User-Standards/Eigen.txt 4 0 33");
 }
 
+TEST_F(UserStandardsTest, ARevisionFileAtTheBackupFoldersTopLetsANewEmptyFolderReceiveTheFiles) {
+  // The working revision file outside the working folder, or at its top: the backup's lies at the
+  // backup folder's top, a folder that always exists.
+  const struct {
+    bool outside;
+    const char* backupContent;  // a file put into the backup folder first, null: empty
+    const char* backupVersion;  // the backup's revision file, null: none
+    CUserStandardsSync::CopyResult result;
+  } cases[] = {
+      {true, nullptr, nullptr, CUserStandardsSync::CopyResult::Copied},
+      {false, nullptr, nullptr, CUserStandardsSync::CopyResult::Copied},
+      {true, "Fremd/Andere.txt", nullptr, CUserStandardsSync::CopyResult::Refused},
+      {false, "Fremd/Andere.txt", nullptr, CUserStandardsSync::CopyResult::Refused},
+      {true, "User-Standards/Alt.txt", "26", CUserStandardsSync::CopyResult::Copied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.outside) + (c.backupContent ? c.backupContent : "-"));
+    fs::remove_all(dir.File(""));
+    fs::create_directories(B);
+    boxes.boxes.clear();
+    const std::string revision = c.outside ? dir.File("Support/revision.prdx") : W + "revision.prdx";
+    WriteScrambled(revision, Revision("26", ""));
+    if (c.backupContent) Put(B + c.backupContent, 2020, 1, 1);
+    if (c.backupVersion) WriteScrambled(B + "revision.prdx", Revision(c.backupVersion, ""));
+    Put(W + "User-Standards/Eigen.txt", 2021, 3, 3);
+    CUserStandardsSync sync(W, B, revision);
+    ASSERT_EQ(sync.RevisionFile(kUsBackup), B + "revision.prdx");
+    sync.ReadRevisionFiles();
+    sync.Refresh();
+    ASSERT_EQ(sync.BackUpCount(), 1);
+    EXPECT_EQ(sync.Copy(nullptr), c.result);
+    const bool copied = c.result == CUserStandardsSync::CopyResult::Copied;
+    EXPECT_EQ(fs::exists(B + "User-Standards/Eigen.txt"), copied);
+    EXPECT_EQ(boxes.boxes.size(), copied ? 0u : 1u);
+    if (copied) {
+      EXPECT_EQ(Read(B + "revision.prdx"), Read(revision));
+    }
+  }
+}
+
 TEST_F(UserStandardsTest, CopyWithNothingToCopySaysSo) {
   CUserStandardsSync sync = MakeTypical();
   sync.SetDirection(0, 99, kUsNoCopy);

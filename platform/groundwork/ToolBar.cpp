@@ -18,6 +18,13 @@ void CLibraryToolBar::AddButton(const ui::CImageList* strip, int image, ui::UINT
   buttons_.push_back(button);
 }
 
+void CLibraryToolBar::RemoveButtons(std::size_t first, std::size_t count) {
+  if (first >= buttons_.size()) return;
+  count = std::min(count, buttons_.size() - first);
+  const auto at = buttons_.begin() + static_cast<std::ptrdiff_t>(first);
+  buttons_.erase(at, at + static_cast<std::ptrdiff_t>(count));
+}
+
 int CLibraryToolBar::AddCommandImage(ui::UINT command, const ui::CImageList& strip, int image) {
   const int index = images_.Add(strip, image);
   if (index >= 0) commandImages_[command] = index;

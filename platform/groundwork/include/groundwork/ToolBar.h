@@ -34,6 +34,8 @@ class GW_API CLibraryToolBar {
   // separator. A strip without that image gives a button without a picture.
   void AddButton(const ui::CImageList* strip, int image, ui::UINT command, bool shown);
   const std::vector<CToolBarButton>& Buttons() const { return buttons_; }
+  // Takes buttons out (their pictures stay in the image list); a range past the end is cut short.
+  void RemoveButtons(std::size_t first, std::size_t count);
   const ui::CImageList& Images() const { return images_; }
   // A command's picture for the menus; its number in Images(), -1 when the strip has no such image.
   int AddCommandImage(ui::UINT command, const ui::CImageList& strip, int image);
