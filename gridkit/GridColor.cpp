@@ -1,10 +1,10 @@
 #include "GridColor.h"
 
 #include "MarvekLib.h"
-#include "os/CodePage.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
 #include "ui/App.h"
+#include "ui/DialogBuilder.h"
 #include "ui/NamedBitmap.h"
 #include "ui/Wnd.h"
 
@@ -171,47 +171,26 @@ bool RunTrueColorDialog(glColor& color, bool* found) {
 
 namespace {
 
-// The template in the platform's binary layout.
-class TemplateWriter {
- public:
-  void Word(uint32_t v) {
-    bytes.push_back(static_cast<uint8_t>(v & 0xFF));
-    bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-  }
-  void Dword(uint32_t v) {
-    Word(v & 0xFFFF);
-    Word(v >> 16);
-  }
-  void Text(const std::string& text) {
-    for (char16_t c : os::Utf8ToUtf16(text)) Word(c);
-    Word(0);
-  }
-  void Align() {
-    while (bytes.size() % 4) bytes.push_back(0);
-  }
-  std::vector<uint8_t> bytes;
-};
-
 struct ItemSpec {
   DWORD style;
   short x, y, cx, cy;
   int id;
-  uint16_t atom;  // 0x80 button, 0x81 edit, 0x82 static
+  const char* className;
   const char* title;
 };
 
 // Strip cells, fields and buttons sized so that the cell divisions fall on whole dialog units.
 constexpr ItemSpec kItems[] = {
-    {WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 7, 7, 144, 16, CAcColor::IDC_STRIP_BASIC, 0x82, ""},
-    {WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 7, 28, 216, 40, CAcColor::IDC_FIELD_UPPER, 0x82, ""},
-    {WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 7, 70, 216, 40, CAcColor::IDC_FIELD_LOWER, 0x82, ""},
-    {WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 7, 116, 96, 16, CAcColor::IDC_STRIP_GREY, 0x82, ""},
-    {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 160, 7, 30, 14, CAcColor::IDC_BY_LAYER, 0x80, "VonLayer"},
-    {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 193, 7, 30, 14, CAcColor::IDC_BY_BLOCK, 0x80, "VonBlock"},
-    {WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 110, 118, 50, 14, CAcColor::IDC_COLOR_TEXT, 0x81,
+    {WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 7, 7, 144, 16, CAcColor::IDC_STRIP_BASIC, "Static", ""},
+    {WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 7, 28, 216, 40, CAcColor::IDC_FIELD_UPPER, "Static", ""},
+    {WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 7, 70, 216, 40, CAcColor::IDC_FIELD_LOWER, "Static", ""},
+    {WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 7, 116, 96, 16, CAcColor::IDC_STRIP_GREY, "Static", ""},
+    {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 160, 7, 30, 14, CAcColor::IDC_BY_LAYER, "Button", "VonLayer"},
+    {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 193, 7, 30, 14, CAcColor::IDC_BY_BLOCK, "Button", "VonBlock"},
+    {WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 110, 118, 50, 14, CAcColor::IDC_COLOR_TEXT, "Edit",
      ""},
-    {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 7, 140, 50, 14, IDOK, 0x80, "@Button@OK"},
-    {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 62, 140, 50, 14, IDCANCEL, 0x80, "@Cancel@Abbrechen"},
+    {WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 7, 140, 50, 14, IDOK, "Button", "@Button@OK"},
+    {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 62, 140, 50, 14, IDCANCEL, "Button", "@Cancel@Abbrechen"},
 };
 
 // Index of the colour field cell (column 0-23, row 0-4).
@@ -267,34 +246,26 @@ gfx::Bitmap ColorFieldBitmap(os::HINSTANCE resources, bool upper) {
 }
 
 std::vector<uint8_t> MakeColorDialogTemplate() {
-  TemplateWriter w;
-  w.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
-  w.Dword(0);
-  w.Word(static_cast<uint32_t>(std::size(kItems)));
-  w.Word(0);
-  w.Word(0);
-  w.Word(230);
-  w.Word(161);
-  w.Word(0);  // menu
-  w.Word(0);  // class
-  w.Text(getLangText("Farbe wählen"));
-  w.Word(8);
-  w.Text("MS Shell Dlg");
-  for (const ItemSpec& item : kItems) {
-    w.Align();
-    w.Dword(item.style);
-    w.Dword(0);
-    w.Word(static_cast<uint16_t>(item.x));
-    w.Word(static_cast<uint16_t>(item.y));
-    w.Word(static_cast<uint16_t>(item.cx));
-    w.Word(static_cast<uint16_t>(item.cy));
-    w.Word(static_cast<uint16_t>(item.id));
-    w.Word(0xFFFF);
-    w.Word(item.atom);
-    w.Text(*item.title ? getLangText(item.title) : "");
-    w.Word(0);
+  ui::DialogTemplate dialog;
+  dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  dialog.cx = 230;
+  dialog.cy = 161;
+  dialog.title = getLangText("Farbe wählen");
+  dialog.pointSize = 8;
+  dialog.face = "MS Shell Dlg";
+  for (const ItemSpec& spec : kItems) {
+    ui::DialogItemTemplate item;
+    item.style = spec.style;
+    item.x = spec.x;
+    item.y = spec.y;
+    item.cx = spec.cx;
+    item.cy = spec.cy;
+    item.id = spec.id;
+    item.className = spec.className;
+    item.title = *spec.title ? getLangText(spec.title) : "";
+    dialog.items.push_back(std::move(item));
   }
-  return w.bytes;
+  return ui::BuildDialogTemplate(dialog);
 }
 
 CAcColor::CAcColor(CWnd* parent) : CDialog(IDD, parent) {}

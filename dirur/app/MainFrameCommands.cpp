@@ -11,6 +11,7 @@
 #include "groundwork/Application.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
+#include "groundwork/ProjectData.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/ViewDocument.h"
 #include "os/Module.h"
@@ -159,7 +160,8 @@ void CMainFrame::OnUserStandards() {
   if (slash == std::string::npos) return;
   CUserStandardsRequest request;
   request.programFolder = module.substr(0, slash + 1);
-  request.revisionFile = gw::LocalizePath(gw::GetSupportFolder() + "revision.prdx", gw::GetUiLanguage());
+  request.revisionFile = gw::LocalizePath(gw::GetSupportFolder() + "revision.prdx", gw::GetUiLanguage(),
+                                          gw::GetUserStandardsBase() + "User-Standards/");
   request.parent = this;
   const std::string key = app->GetSectionKey("Settings");
   const bool open = !key.empty() && (os::RegKeyExists(os::HKEY_CURRENT_USER, key) ||

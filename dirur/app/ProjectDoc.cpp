@@ -11,6 +11,7 @@
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 #include "os/CodePage.h"
+#include "os/FileCopy.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
@@ -53,12 +54,6 @@ std::string CutName(const std::string& name, const char* stops) {
 bool SameFile(const std::string& path, uint64_t inode, uint64_t device) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && st.st_ino == inode && st.st_dev == device;
-}
-
-// A copy of a file under another name, the content only.
-bool CopyFile(const std::string& from, const std::string& to) {
-  std::string content;
-  return os::ReadFile(from, content) && os::WriteFileAtomic(to, content);
 }
 
 }  // namespace
@@ -338,7 +333,7 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
     if (!backup.empty() && os::GetFileStatus(target, status) && status.size > 0) {
       const std::string backupTemp = backup + ".~new";
       ::unlink(backupTemp.c_str());
-      ok = (::link(target.c_str(), backupTemp.c_str()) == 0 || CopyFile(target, backupTemp)) &&
+      ok = (::link(target.c_str(), backupTemp.c_str()) == 0 || os::CopyFile(target, backupTemp)) &&
            std::rename(backupTemp.c_str(), backup.c_str()) == 0;
       if (!ok) ::unlink(backupTemp.c_str());
     }

@@ -9,6 +9,7 @@
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectCommands.h"
+#include "groundwork/ProjectData.h"
 #include "groundwork/VisualManager.h"
 #include "groundwork/VisualStyle.h"
 #include "ui/FrameSupport.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace dirur::test {
@@ -891,6 +893,37 @@ TEST_F(MainFrameTest, UserStandardsWriteTheBackupFolderBackWhateverTheResult) {
     return 0;
   };
   frame->ExecuteCommand(4137);
+}
+
+TEST_F(MainFrameTest, UserStandardsRevisionFileFallsBackToTheUserStandardsFolder) {
+  gw::CDesktopState& desktop = gw::GetDesktopState();
+  const std::string previous = desktop.userStandardsBase;
+  desktop.userStandardsBase = dir.File("data/");
+  const std::string support = dir.File("Support/revision.prdx");
+  const std::string own = dir.File("data/User-Standards/revision.prdx");
+  struct Case {
+    bool inSupport, inUserStandards;
+    std::string expected;
+  } cases[] = {
+      {true, true, support},
+      {false, true, own},
+      {false, false, support},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    std::filesystem::remove(support);
+    std::filesystem::remove(own);
+    if (c.inSupport) WriteText(support, "support");
+    if (c.inUserStandards) WriteText(own, "own");
+    std::string seen;
+    frame->userStandardsDialog = [&](CUserStandardsRequest& r) {
+      seen = r.revisionFile;
+      return ui::IDCANCEL;
+    };
+    frame->ExecuteCommand(4137);
+    EXPECT_EQ(seen, c.expected);
+  }
+  desktop.userStandardsBase = previous;
 }
 
 TEST_F(MainFrameTest, LibraryOperationsAnswerTheirEnableQueries) {

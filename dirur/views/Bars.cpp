@@ -44,9 +44,10 @@ std::vector<RECT> CBqMenuBar::ItemRects() const {
   CClientDC dc(const_cast<CBqMenuBar*>(this));
   dc.SelectFont(GetStockFont(gfx::DEFAULT_GUI_FONT));
   int left = 4;
-  for (std::string text : Items()) {
-    std::erase(text, '&');
-    const int width = dc.GetTextExtent(text).cx + 16;
+  for (const std::string& text : Items()) {
+    RECT measure{0, 0, 0, 0};  // without the mnemonic marks, as the painting drops them
+    dc.DrawText(text, &measure, gfx::DT_SINGLELINE | gfx::DT_CALCRECT);
+    const int width = measure.Width() + 16;
     rects.push_back(RECT{left, client.top, left + width, client.bottom});
     left += width;
   }

@@ -7,6 +7,7 @@
 #include "os/Locale.h"
 #include "os/ShellFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -190,6 +191,21 @@ std::string LocalizePath(const std::string& path, const std::string& language) {
     if (os::FileExists(candidate)) return os::ResolvePath(candidate) + (folder ? "/" : "");
   }
   return LocalizerLookup(p);
+}
+
+std::string LocalizePath(const std::string& path, const std::string& language,
+                         const std::string& furtherFolder) {
+  std::string found = LocalizePath(path, language);
+  if (furtherFolder.empty() || os::FileExists(found)) return found;
+  std::string name = path;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  std::size_t slash = name.rfind('/');
+  name = name.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name.empty()) return found;
+  std::string folder = furtherFolder;
+  if (folder.back() != '/' && folder.back() != '\\') folder += '/';
+  std::string further = LocalizePath(folder + name, language);
+  return os::FileExists(further) ? further : found;
 }
 
 std::string LocalizerLookup(const std::string& path) {

@@ -4,6 +4,7 @@
 #include "os/CodePage.h"
 #include "os/ResourceState.h"
 #include "ui/App.h"
+#include "ui/DialogBuilder.h"
 #include "ui/Host.h"
 #include "ui/WindowQuery.h"
 
@@ -70,25 +71,6 @@ class Reader {
   bool ok_ = true;
 };
 
-const char* AtomClass(int atom) {
-  switch (atom) {
-    case 0x80:
-      return "Button";
-    case 0x81:
-      return "Edit";
-    case 0x82:
-      return "Static";
-    case 0x83:
-      return "ListBox";
-    case 0x84:
-      return "ScrollBar";
-    case 0x85:
-      return "ComboBox";
-    default:
-      return nullptr;
-  }
-}
-
 int MulDiv(int a, int b, int c) {
   return c ? static_cast<int>(std::lround(static_cast<double>(a) * b / c)) : 0;
 }
@@ -129,7 +111,7 @@ bool ParseDialogTemplate(std::span<const uint8_t> bytes, DialogTemplate& out) {
     int atom;
     std::string name = r.SzOrOrd(&atom);
     if (atom >= 0) {
-      const char* cls = AtomClass(atom);
+      const char* cls = DialogAtomClass(atom);
       if (!cls) return false;
       name = cls;
     }

@@ -2,6 +2,8 @@
 
 #include "os/CodePage.h"
 
+#include <iterator>
+
 namespace ui {
 namespace {
 
@@ -25,14 +27,21 @@ class Writer {
   }
 };
 
+constexpr int kFirstAtom = 0x80;
+constexpr const char* kClasses[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
+
 int Atom(const std::string& className) {
-  static const char* const kClasses[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
-  for (int i = 0; i < 6; ++i)
-    if (className == kClasses[i]) return 0x80 + i;
+  for (int i = 0; i < static_cast<int>(std::size(kClasses)); ++i)
+    if (className == kClasses[i]) return kFirstAtom + i;
   return -1;
 }
 
 }  // namespace
+
+const char* DialogAtomClass(int atom) {
+  int index = atom - kFirstAtom;
+  return index >= 0 && index < static_cast<int>(std::size(kClasses)) ? kClasses[index] : nullptr;
+}
 
 std::vector<uint8_t> BuildDialogTemplate(const DialogTemplate& dialog) {
   Writer w;

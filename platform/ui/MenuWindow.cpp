@@ -16,7 +16,8 @@ constexpr int kTextLeft = 24;
 constexpr int kTextRight = 24;
 constexpr int kAcceleratorGap = 24;
 
-// What an item shows: its text without the mnemonic marks, and the accelerator after a tab.
+// What an item shows: its text with the mnemonic marks (the drawing drops them), and the accelerator
+// after a tab.
 struct Label {
   std::string text;
   std::string accelerator;
@@ -26,16 +27,22 @@ struct Label {
 Label LabelOf(const std::string& raw) {
   Label label;
   size_t tab = raw.find('\t');
-  std::string text = raw.substr(0, tab);
+  label.text = raw.substr(0, tab);
   if (tab != std::string::npos) label.accelerator = raw.substr(tab + 1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      ++i;
-      if (text[i] != '&' && !label.mnemonic) label.mnemonic = static_cast<char>(std::toupper(text[i]));
-    }
-    label.text.push_back(text[i]);
+  const std::string& text = label.text;
+  for (size_t i = 0; i + 1 < text.size() && !label.mnemonic; ++i) {
+    if (text[i] != '&') continue;
+    ++i;
+    if (text[i] != '&') label.mnemonic = static_cast<char>(std::toupper(text[i]));
   }
   return label;
+}
+
+// The width the item's text takes on the screen, without its mnemonic marks.
+int LabelWidth(CDC& dc, const std::string& text) {
+  RECT r{0, 0, 0, 0};
+  dc.DrawText(text, &r, gfx::DT_SINGLELINE | gfx::DT_CALCRECT);
+  return r.Width();
 }
 
 class MenuWindow : public CWnd {
@@ -61,7 +68,7 @@ class MenuWindow : public CWnd {
     for (const Menu::Item& item : menu_->items) {
       height += Height(item);
       Label label = LabelOf(item.text);
-      text = std::max<int>(text, dc.GetTextExtent(label.text).cx);
+      text = std::max<int>(text, LabelWidth(dc, label.text));
       if (!label.accelerator.empty())
         accelerator = std::max<int>(accelerator, dc.GetTextExtent(label.accelerator).cx + kAcceleratorGap);
     }
@@ -114,10 +121,11 @@ class MenuWindow : public CWnd {
           dc->FillSolidRect(&mark, grayed ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(COLOR_BTNTEXT));
         }
         Label label = LabelOf(item.text);
-        UINT format = gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX;
+        UINT format = gfx::DT_SINGLELINE | gfx::DT_VCENTER;
         RECT text{kTextLeft, top, client.right - kTextRight, top + h};
         dc->DrawText(label.text, &text, format);
-        if (!label.accelerator.empty()) dc->DrawText(label.accelerator, &text, format | gfx::DT_RIGHT);
+        if (!label.accelerator.empty())
+          dc->DrawText(label.accelerator, &text, format | gfx::DT_RIGHT | gfx::DT_NOPREFIX);
         if (item.flags & MF_POPUP) {
           RECT arrow{client.right - 12, top + h / 2 - 3, client.right - 9, top + h / 2 + 4};
           dc->FillSolidRect(&arrow, ink);

@@ -57,11 +57,13 @@ void PaintTree(HWND hwnd, gfx::DC& dc, POINT origin) {
     PaintTree(child, dc, POINT{origin.x + in.left + child->rect.left, origin.y + in.top + child->rect.top});
 }
 
+// Labels (buttons, statics without SS_NOPREFIX) take '&' as the mnemonic prefix, which the drawing
+// drops ("&&" shows one '&'); what the user typed or chose (edits, list items) is drawn as it is.
 void Text(CDC& dc, HWND hwnd, const std::string& text, RECT r, UINT format, COLORREF color) {
   dc.SelectFont(FontOf(hwnd));
   dc.SetBkMode(gfx::TRANSPARENT);
   dc.SetTextColor(color);
-  dc.DrawText(text, &r, format | gfx::DT_NOPREFIX);
+  dc.DrawText(text, &r, format);
 }
 
 void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
@@ -113,16 +115,19 @@ void PaintControl(HWND hwnd, CDC& dc) {
         RECT r{0, 0, 32, 32};
         dc.FillSolidRect(&r, RGB(0, 84, 166));
         Text(dc, hwnd, hwnd->ctl.icon->name.substr(4, 1), r,
-             gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE, RGB(255, 255, 255));
+             gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX, RGB(255, 255, 255));
       }
     } else {
-      Text(dc, hwnd, hwnd->text, client, hwnd->style & SS_CENTER ? gfx::DT_CENTER : gfx::DT_LEFT, text);
+      UINT format = (hwnd->style & SS_CENTER ? gfx::DT_CENTER : gfx::DT_LEFT) |
+                    (hwnd->style & SS_NOPREFIX ? gfx::DT_NOPREFIX : 0u);
+      Text(dc, hwnd, hwnd->text, client, format, text);
     }
   } else if (cls == "Edit") {
     if (hwnd->exStyle & WS_EX_CLIENTEDGE) Frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
     int margin = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
     RECT r{client.left + margin, client.top + margin / 2, client.right - margin, client.bottom};
-    Text(dc, hwnd, hwnd->text, r, (hwnd->style & ES_MULTILINE) ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE),
+    Text(dc, hwnd, hwnd->text, r,
+         gfx::DT_NOPREFIX | ((hwnd->style & ES_MULTILINE) ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE)),
          text);
   } else if (cls == "Button") {
     DWORD type = hwnd->style & BS_TYPEMASK;
@@ -169,9 +174,10 @@ void PaintControl(HWND hwnd, CDC& dc) {
         RECT r{2, top, client.right, top + h};
         if (static_cast<int>(i) == hwnd->ctl.cursel) {
           dc.FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
-          Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE, GetSysColor(COLOR_HIGHLIGHTTEXT));
+          Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX,
+               GetSysColor(COLOR_HIGHLIGHTTEXT));
         } else {
-          Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE, text);
+          Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX, text);
         }
         top += h;
       }
@@ -194,7 +200,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
       SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(hwnd->id),
                   reinterpret_cast<LPARAM>(&dis));
     } else {
-      Text(dc, hwnd, hwnd->text, field, gfx::DT_SINGLELINE | gfx::DT_VCENTER, text);
+      Text(dc, hwnd, hwnd->text, field, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX, text);
     }
     RECT button{client.right - 17, 1, client.right - 1, client.bottom - 1};
     dc.FillSolidRect(&button, RGB(225, 225, 225));

@@ -1,11 +1,9 @@
 #include "../../../platform/uix11/tests/XvfbSupport.h"
 #include "../GridCtrlSupport.h"
 #include "os/Clipboard.h"
-#include "os/Clock.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,16 +21,6 @@ class GridOnScreen : public ::testing::Test {
   }
   void TearDown() override { host_.reset(); }
 
-  bool Until(const std::function<bool()>& done) {
-    uint64_t until = os::GetTickCount64() + 5000;
-    while (os::GetTickCount64() < until) {
-      PumpMessages();
-      host_->Refresh();
-      if (done()) return true;
-      host_->HandleEvents(20);
-    }
-    return done();
-  }
   std::string X(const std::string& command) {
     return x11test::RunCommand(xvfb_.Name(), command, host_.get());
   }
@@ -55,7 +43,7 @@ TEST_F(GridOnScreen, CellsTheUserCopiesReachOtherProgramsAndTheirTextPastes) {
   grid.AddColumn(GK_INT, "DN", nullptr, 5, 0, 0);
   grid.AddColumn(GK_REAL, "Länge", nullptr, 6, 0, 0);
   grid.SetRowCount(3);
-  ASSERT_TRUE(Until([&] { return host_->XWindowOf(owner) != 0; }));
+  ASSERT_TRUE(x11test::Until(*host_, [&] { return host_->XWindowOf(owner) != 0; }));
   std::string window = std::to_string(host_->XWindowOf(owner));
   // Where a cell's middle lies in the owner's X11 window (its client area).
   auto at = [&](int col, int row) {
@@ -69,7 +57,7 @@ TEST_F(GridOnScreen, CellsTheUserCopiesReachOtherProgramsAndTheirTextPastes) {
   auto drag = [&](int c0, int r0, int c1, int r1) {
     X("xdotool mousemove --window " + window + " " + at(c0, r0) + " mousedown 1 mousemove --window " +
       window + " " + at(c1, r1) + " mouseup 1");
-    return Until([&] {
+    return x11test::Until(*host_, [&] {
       return grid.BlockAnchorCol() == c0 && grid.BlockAnchorRow() == r0 && grid.BlockEndCol() == c1 &&
              grid.BlockEndRow() == r1 && GetCapture() == nullptr;
     });
@@ -78,13 +66,13 @@ TEST_F(GridOnScreen, CellsTheUserCopiesReachOtherProgramsAndTheirTextPastes) {
   ASSERT_TRUE(drag(0, 1, 2, 2));
   unsigned before = os::GetClipboardSequenceNumber();
   X("xdotool key ctrl+c");
-  ASSERT_TRUE(Until([&] { return os::GetClipboardSequenceNumber() != before; }));
+  ASSERT_TRUE(x11test::Until(*host_, [&] { return os::GetClipboardSequenceNumber() != before; }));
   EXPECT_EQ(X("xclip -o -selection clipboard"), "Bogen\t101\t1.50\r\nT-Stück\t102\t2.50\r\n");
 
   // Another program's lines go into the rows of the block, from column 0 on.
   X("sh -c 'printf \"Muffe\\t7\\t2,25\\nKappe\\t8\\t3\\n\" | xclip -i -selection clipboard >/dev/null 2>&1 "
     "&'");
-  ASSERT_TRUE(Until([&] {  // once that program holds the clipboard
+  ASSERT_TRUE(x11test::Until(*host_, [&] {  // once that program holds the clipboard
     std::optional<std::string> wide;
     if (os::OpenClipboard(&owner)) {
       wide = os::GetClipboardData(os::CF_UNICODETEXT);
@@ -99,7 +87,7 @@ TEST_F(GridOnScreen, CellsTheUserCopiesReachOtherProgramsAndTheirTextPastes) {
     const char* t = d->Column(col)->GetCell(row)->value.text;
     return std::string(t ? t : "");
   };
-  ASSERT_TRUE(Until([&] { return text(0, 1) == "Kappe"; }));
+  ASSERT_TRUE(x11test::Until(*host_, [&] { return text(0, 1) == "Kappe"; }));
   EXPECT_EQ(text(0, 0), "Muffe");
   EXPECT_EQ(d->Column(1)->GetCell(0)->value.i, 7);
   EXPECT_DOUBLE_EQ(d->Column(2)->GetCell(0)->value.d, 2.25);

@@ -190,6 +190,31 @@ TEST(GroundworkServices, LocalizerPrefersTheLanguageFolderAndRegionDefaultsToDEU
   os::SetRegistryDirectory("");
 }
 
+TEST(GroundworkServices, LocalizerFallsBackToTheFurtherFolderOnlyWhenNothingElseExists) {
+  ostest::TempDir dir;
+  ostest::Touch(dir / "Support/revision.prdx");
+  ostest::Touch(dir / "Support/en/Splash.bmp");
+  ostest::Touch(dir / "Std/revision.prdx");
+  ostest::Touch(dir / "Std/Splash.bmp");
+  ostest::Touch(dir / "Std/Logo.png");
+  ostest::Touch(dir / "Std/de/Logo.png");
+  struct Case {
+    std::string path, language, further, expected;
+  } cases[] = {
+      {dir / "Support/revision.prdx", "DE", dir / "Std", dir / "Support/revision.prdx"},
+      {dir / "Support/Splash.bmp", "EN", dir / "Std/", dir / "Support/en/Splash.bmp"},
+      {dir / "Support/Splash.bmp", "DE", dir / "Std/", dir / "Std/Splash.bmp"},
+      {dir / "Support/Logo.png", "DE", dir / "Std", dir / "Std/de/Logo.png"},
+      {dir / "Support/Logo.png", "EN", dir / "Std", dir / "Std/Logo.png"},
+      {dir / "Support/missing.txt", "DE", dir / "Std", dir / "Support/missing.txt"},
+      {dir / "Support/Logo.png", "DE", "", dir / "Support/Logo.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.language + " " + c.further);
+    EXPECT_EQ(gw::LocalizePath(c.path, c.language, c.further), c.expected);
+  }
+}
+
 TEST(GroundworkServices, SelectionDialogCancelsWithoutAnswererAndChecksThePosition) {
   int check = 1;
   EXPECT_EQ(gw::SelectionDialog("Wahl", "A;B;", 1 << 8, "Edition", "Box", check), -1);

@@ -1,64 +1,51 @@
 #pragma once
 
 #include "ui/Dialog.h"
+#include "ui/DialogBuilder.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace ui {
 
-// Writes a dialog template in the platform's layout, for tests that want a dialog without a
-// resource module.
+// A dialog template in the platform's layout, for tests that want a dialog without a resource module.
 class DialogTemplateWriter {
  public:
   // The dialog at 0,0 in dialog units, with no menu and the default class; with DS_SETFONT in the
   // style, 8-point "MS Shell Dlg".
   DialogTemplateWriter(DWORD style, int cx, int cy, const char* title) {
-    W32(style);
-    W32(0);
-    W16(0);  // the item count, kept up to date by Item
-    for (int v : {0, 0, cx, cy}) W16(static_cast<uint32_t>(v));
-    W16(0);
-    W16(0);
-    Text(title);
+    dialog_.style = style;
+    dialog_.cx = static_cast<short>(cx);
+    dialog_.cy = static_cast<short>(cy);
+    dialog_.title = title;
     if (style & DS_SETFONT) {
-      W16(8);
-      Text("MS Shell Dlg");
+      dialog_.pointSize = 8;
+      dialog_.face = "MS Shell Dlg";
     }
+    bytes_ = BuildDialogTemplate(dialog_);
   }
 
   // A visible child of a predefined class (by its atom), with no creation data.
   void Item(DWORD style, int id, uint32_t atom, int x, int y, int cx, int cy, const char* title) {
-    while (bytes_.size() % 4) bytes_.push_back(0);
-    W32(WS_CHILD | WS_VISIBLE | style);
-    W32(0);
-    for (int v : {x, y, cx, cy}) W16(static_cast<uint32_t>(v));
-    W16(static_cast<uint32_t>(id));
-    W16(0xFFFF);
-    W16(atom);
-    Text(title);
-    W16(0);
-    ++bytes_[kCountOffset];
+    DialogItemTemplate item;
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    item.x = static_cast<short>(x);
+    item.y = static_cast<short>(y);
+    item.cx = static_cast<short>(cx);
+    item.cy = static_cast<short>(cy);
+    item.id = id;
+    const char* className = DialogAtomClass(static_cast<int>(atom));
+    item.className = className ? className : "";
+    item.title = title;
+    dialog_.items.push_back(std::move(item));
+    bytes_ = BuildDialogTemplate(dialog_);
   }
 
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
  private:
-  static constexpr std::size_t kCountOffset = 8;
-
-  void W16(uint32_t v) {
-    bytes_.push_back(static_cast<uint8_t>(v));
-    bytes_.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  void W32(uint32_t v) {
-    W16(v & 0xFFFF);
-    W16(v >> 16);
-  }
-  void Text(const char* s) {
-    for (; *s; ++s) W16(static_cast<unsigned char>(*s));
-    W16(0);
-  }
-
+  DialogTemplate dialog_;
   std::vector<uint8_t> bytes_;
 };
 

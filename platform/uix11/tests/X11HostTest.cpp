@@ -26,6 +26,7 @@ namespace ui {
 namespace {
 
 using x11test::RunCommand;
+using x11test::Until;
 using x11test::Xvfb;
 
 struct Event {
@@ -68,18 +69,6 @@ class X11HostTest : public ::testing::Test {
     host_.reset();
   }
 
-  // Runs the host until the condition holds (or a few seconds pass).
-  bool Until(const std::function<bool()>& done) {
-    uint64_t until = os::GetTickCount64() + 5000;
-    while (os::GetTickCount64() < until) {
-      PumpMessages();
-      host_->Refresh();
-      if (done()) return true;
-      host_->HandleEvents(20);
-      PumpMessages();
-    }
-    return done();
-  }
   bool Viewable(HWND top) {
     XWindowAttributes a{};
     ::Window xid = host_->XWindowOf(top);
@@ -130,7 +119,7 @@ TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
   SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("DN 20"));
   SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("DN 25"));
   SendMessage(list, LB_SETCURSEL, 1);
-  ASSERT_TRUE(Until([&] { return Viewable(dialog) && Viewable(list); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(dialog) && Viewable(list); }));
 
   struct Case {
     HWND hwnd;
@@ -174,7 +163,7 @@ TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
 
   // Hidden and destroyed windows leave the screen.
   ShowWindow(list, SW_HIDE);
-  ASSERT_TRUE(Until([&] { return !Viewable(list); }));
+  ASSERT_TRUE(Until(*host_, [&] { return !Viewable(list); }));
   DestroyWindow(list);
   host_->Refresh();
   EXPECT_EQ(host_->XWindowOf(list), 0u);
@@ -189,7 +178,7 @@ TEST_F(X11HostTest, GermanKeysBecomeVirtualKeysAndCharacters) {
   Recorder edit(&log);
   edit.CreateEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 200, 30}, &top, 5);
   edit.SetFocus();
-  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   XSetInputFocus(view_, host_->XWindowOf(top), RevertToParent, CurrentTime);
   XSync(view_, False);
 
@@ -221,7 +210,7 @@ TEST_F(X11HostTest, GermanKeysBecomeVirtualKeysAndCharacters) {
     SCOPED_TRACE(c.keys);
     log.clear();
     X(std::string("xdotool key --clearmodifiers ") + c.keys);
-    ASSERT_TRUE(Until([&] {
+    ASSERT_TRUE(Until(*host_, [&] {
       return std::count_if(log.begin(), log.end(), [](const Event& e) { return e.message == WM_KEYUP; }) >=
              static_cast<long>(c.downs.size());
     }));
@@ -247,7 +236,7 @@ TEST_F(X11HostTest, MouseButtonsWheelDoubleClicksCaptureAndCursor) {
   pane.captureOnDown = true;
   HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 10, 220, 100, 20, top, 8);
   pane.SetFocus();
-  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   std::string id = Id(top);
   auto messages = [&] {
     std::vector<UINT> out;
@@ -258,7 +247,7 @@ TEST_F(X11HostTest, MouseButtonsWheelDoubleClicksCaptureAndCursor) {
 
   // Client coordinates of the window under the pointer.
   X("xdotool mousemove --window " + id + " 60 50 click 1");
-  ASSERT_TRUE(Until([&] { return messages().size() >= 2; }));
+  ASSERT_TRUE(Until(*host_, [&] { return messages().size() >= 2; }));
   EXPECT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
   auto down =
       std::find_if(log.begin(), log.end(), [](const Event& e) { return e.message == WM_LBUTTONDOWN; });
@@ -268,30 +257,30 @@ TEST_F(X11HostTest, MouseButtonsWheelDoubleClicksCaptureAndCursor) {
 
   log.clear();
   X("xdotool mousemove --window " + id + " 80 70 click --repeat 2 --delay 80 1");
-  ASSERT_TRUE(Until([&] { return messages().size() >= 4; }));
+  ASSERT_TRUE(Until(*host_, [&] { return messages().size() >= 4; }));
   EXPECT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
 
   log.clear();
   X("xdotool click 5 click 3");
-  ASSERT_TRUE(Until([&] { return messages().size() >= 3; }));
+  ASSERT_TRUE(Until(*host_, [&] { return messages().size() >= 3; }));
   EXPECT_EQ(messages(), (std::vector<UINT>{WM_MOUSEWHEEL, WM_RBUTTONDOWN, WM_RBUTTONUP}));
   EXPECT_EQ(static_cast<short>(HIWORD(log.front().wParam)), -120);
 
   // While the pane holds the capture, moves outside it still reach it, in its coordinates.
   log.clear();
   X("xdotool mousedown 1 mousemove --window " + id + " 5 5");
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(Until(*host_, [&] {
     return std::any_of(log.begin(), log.end(), [](const Event& e) {
       return e.message == WM_MOUSEMOVE && e.lParam == MAKELPARAM(-45, -35);
     });
   }));
   for (const Event& e : log) EXPECT_EQ(e.hwnd, pane.m_hWnd);
   X("xdotool mouseup 1");
-  ASSERT_TRUE(Until([&] { return GetCapture() == nullptr; }));
+  ASSERT_TRUE(Until(*host_, [&] { return GetCapture() == nullptr; }));
 
   // An edit control shows the text cursor.
   X("xdotool mousemove --window " + id + " 20 225");
-  ASSERT_TRUE(Until([&] { return GetCursor() == LoadCursor(IDC_IBEAM); }));
+  ASSERT_TRUE(Until(*host_, [&] { return GetCursor() == LoadCursor(IDC_IBEAM); }));
   (void)edit;
 }
 
@@ -300,7 +289,7 @@ TEST_F(X11HostTest, WindowManagerMovesAndResizesAreReported) {
   Recorder top(&log);
   top.CreateEx(0, "Frame", "Groß", WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE,
                RECT{20, 20, 420, 320}, nullptr, 0);
-  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   RECT before;
   GetWindowRect(top, before);
   RECT client;
@@ -308,7 +297,7 @@ TEST_F(X11HostTest, WindowManagerMovesAndResizesAreReported) {
   int frameW = before.Width() - client.right, frameH = before.Height() - client.bottom;
 
   X("xdotool windowsize " + Id(top) + " 500 350 windowmove " + Id(top) + " 200 150");
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(Until(*host_, [&] {
     RECT now;
     GetWindowRect(top, now);
     POINT origin{0, 0};
@@ -330,7 +319,7 @@ TEST_F(X11HostTest, WindowManagerMovesAndResizesAreReported) {
 
   // And the other way: the program moves its window, the screen follows.
   top.MoveWindow(30, 40, 300, 200);
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(Until(*host_, [&] {
     XWindowAttributes a{};
     XGetWindowAttributes(view_, host_->XWindowOf(top), &a);
     return a.width == 300 - frameW && a.height == 200 - frameH;
@@ -341,7 +330,7 @@ TEST_F(X11HostTest, ClipboardTextIsSharedWithOtherPrograms) {
   CWnd top;
   top.CreateEx(0, "Frame", "Zwischenablage", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 210, 110},
                nullptr, 0);
-  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   auto unicode = [](const std::string& text) {
     std::string bytes;
     for (char16_t c : os::Utf8ToUtf16(text)) {
@@ -364,7 +353,7 @@ TEST_F(X11HostTest, ClipboardTextIsSharedWithOtherPrograms) {
 
   // Text another program copies arrives as CF_UNICODETEXT and CF_TEXT.
   X("sh -c 'printf Wärme | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &'");
-  ASSERT_TRUE(Until([&] {
+  ASSERT_TRUE(Until(*host_, [&] {
     bool open = os::OpenClipboard(&top);
     auto wide = os::GetClipboardData(os::CF_UNICODETEXT);
     if (open) os::CloseClipboard();
@@ -381,7 +370,7 @@ TEST_F(X11HostTest, IdleLoopSleepsUntilTheNextTimer) {
   Recorder top(&log);
   top.CreateEx(0, "Frame", "Ruhe", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 410, 310}, nullptr,
                0);
-  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   top.SetTimer(1, 500);
   auto cpu = [] {
     rusage u{};
@@ -409,7 +398,7 @@ TEST_F(X11HostTest, LostDisplayEndsTheLoopThroughTheShutDownHandler) {
   CWnd top;
   top.CreateEx(0, "Frame", "Ende", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 210, 110}, nullptr,
                0);
-  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   int calls = 0;
   host_->SetDisplayLostHandler([&] {
     ++calls;
@@ -430,7 +419,7 @@ TEST_F(X11HostTest, MessageBoxesAreWindowsTheUserAnswers) {
   CWnd top;
   top.CreateEx(0, "Frame", "Projekt", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 610, 410},
                nullptr, 0);
-  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   // The user presses Escape in the box once it shows.
   std::string press =
       "DISPLAY=" + xvfb_.Name() + " xdotool search --sync --name '^Frage$' key --window %1 Escape";
@@ -459,7 +448,7 @@ TEST_F(X11HostTest, PopupMenusAreWindowsTheUserChoosesFrom) {
   Later top;
   top.CreateEx(0, "Frame", "Tabelle", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 610, 410},
                nullptr, 0);
-  ASSERT_TRUE(Until([&] { return Viewable(top); }));
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   CMenu menu;
   menu.CreatePopupMenu();
   menu.AppendMenu(MF_STRING, 101, "&Kopieren\tStrg+C");

@@ -3,6 +3,7 @@
 // A display of a test's own and commands against it, for the tests that drive the X11 host through the
 // X server (xdotool, xclip).
 
+#include "os/Clock.h"
 #include "ui/Wnd.h"
 #include "uix11/X11Host.h"
 
@@ -12,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace x11test {
@@ -80,6 +83,19 @@ inline std::string RunCommand(const std::string& display, const std::string& com
   }
   pclose(pipe);
   return out;
+}
+
+// Runs the host until the condition holds (or a few seconds pass).
+inline bool Until(ui::X11Host& host, const std::function<bool()>& done) {
+  uint64_t until = os::GetTickCount64() + 5000;
+  while (os::GetTickCount64() < until) {
+    ui::PumpMessages();
+    host.Refresh();
+    if (done()) return true;
+    host.HandleEvents(20);
+    ui::PumpMessages();
+  }
+  return done();
 }
 
 }  // namespace x11test

@@ -58,6 +58,10 @@ GW_API void SetPrintLanguage(const std::string& code);
 GW_API void SetLocalizerBaseFolder(const std::string& folder);
 GW_API std::string GetLocalizerBaseFolder();
 GW_API std::string LocalizePath(const std::string& path, const std::string& language);
+// As above; when neither the variant nor the path exists, the file of the same name in the further
+// folder (its language variant first) when that exists.
+GW_API std::string LocalizePath(const std::string& path, const std::string& language,
+                                const std::string& furtherFolder);
 GW_API std::string LocalizerLookup(const std::string& path);
 // The current region code: the text setting "Region", "DEU" when there is none.
 GW_API std::string GetLocalizerRegion();

@@ -12,4 +12,7 @@ namespace ui {
 // the predefined classes are written by atom, others by name.
 UI_API std::vector<uint8_t> BuildDialogTemplate(const DialogTemplate& dialog);
 
+// The predefined class a template's atom stands for (0x80 Button ... 0x85 ComboBox); null for others.
+UI_API const char* DialogAtomClass(int atom);
+
 }  // namespace ui
