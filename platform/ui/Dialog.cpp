@@ -437,6 +437,8 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (!msg || !IsWindow(m_hWnd)) return FALSE;
   if (msg->message < WM_KEYDOWN || msg->message > WM_SYSKEYUP) return FALSE;
+  // A dialog inside another one (a page in its sheet) leaves the keys to the outer dialog.
+  if ((GetStyle() & WS_CHILD) && (GetExStyle() & WS_EX_CONTROLPARENT)) return FALSE;
   return IsDialogMessage(m_hWnd, *msg);
 }
 
