@@ -349,8 +349,13 @@ BOOL CDialog::CreateFromTemplate(const std::vector<uint8_t>& bytes, CWnd* parent
       break;
     }
   if (style & DS_CENTER) CenterWindow();
+  RECT placed = hwnd->rect;
   if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && first && IsWindow(first))
     ui::SetFocus(first);
+  // A modal dialog that did not place itself comes up centred over its owner, as the framework's do.
+  if (modal_ && IsWindow(hwnd) && !(style & (WS_CHILD | DS_CENTER)) && !ui::IsWindowVisible(hwnd) &&
+      hwnd->rect.left == placed.left && hwnd->rect.top == placed.top)
+    CenterWindow();
   if (IsWindow(hwnd) && (tmpl.style & WS_VISIBLE)) ui::ShowWindow(hwnd, SW_SHOW);
   return IsWindow(hwnd);
 }
