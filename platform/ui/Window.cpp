@@ -607,7 +607,7 @@ BOOL IsDialogMessage(HWND dialog, MSG& msg) {
     switch (msg.wParam) {
       case VK_TAB:
         if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-        if (HWND next = NextTabStop(dialog, GetFocus(), false))
+        if (HWND next = NextTabStop(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
           SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), 1);
         return TRUE;
       case VK_RETURN: {

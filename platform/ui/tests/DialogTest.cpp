@@ -175,9 +175,18 @@ TEST(Dialog, TabMovesThroughTheTabStops) {
       ids.push_back(GetDlgCtrlID(GetFocus()));
       PressKey(VK_TAB);
     });
+  // Shift+Tab goes back the same way.
+  for (int i = 0; i < 3; ++i)
+    host.Then([&](HWND) {
+      KeyDown(VK_SHIFT);
+      PressKey(VK_TAB);
+      KeyUp(VK_SHIFT);
+      PumpMessages();
+      ids.push_back(GetDlgCtrlID(GetFocus()));
+    });
   host.Then([](HWND) { PressKey(VK_ESCAPE); });
   dialog.DoModal();
-  EXPECT_EQ(ids, (std::vector<int>{100, IDOK, IDCANCEL}));
+  EXPECT_EQ(ids, (std::vector<int>{100, IDOK, IDCANCEL, IDCANCEL, IDOK, 100}));
 }
 
 // A dialog whose first tab stop is a push button (1051), OK the default; any button ends it.
