@@ -172,8 +172,7 @@ TEST_F(ListView, TheWheelScrollsTheRows) {
   Fill(page + 5);
   list_.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
   auto wheel = [&](int notches) {
-    list_.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(notches * 120))),
-                      0);
+    list_.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(notches * 120))), 0);
     return list_.GetTopIndex();
   };
   EXPECT_EQ(wheel(-1), 3);
