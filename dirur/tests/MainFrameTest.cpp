@@ -394,6 +394,29 @@ TEST_F(MainFrameTest, ToolBarButtonsRunTheirCommandsWhenTheirRulesEnableThem) {
   EXPECT_EQ(bar.ToolTip()->GetText(), "Öffnen");
 }
 
+// The menu bar from the keyboard: Alt with a menu's underlined letter opens that menu, F10 the first
+// one; other keys open nothing.
+TEST_F(MainFrameTest, AltAndAMenusLetterOpenItFromTheKeyboard) {
+  ui::ScriptedHost host;
+  ASSERT_TRUE(frame->MenuBar() && frame->MenuBar()->m_hWnd);
+  std::vector<std::string> opened;
+  host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
+    opened.push_back(ui::GetMenuString(request.menu, 0));
+    return 0u;
+  };
+  frame->SetFocus();
+  const std::pair<ui::UINT, ui::WPARAM> keys[] = {{ui::WM_SYSKEYDOWN, 'X'},
+                                                  {ui::WM_SYSKEYDOWN, 'D'},
+                                                  {ui::WM_KEYDOWN, ui::VK_F10},
+                                                  {ui::WM_SYSKEYDOWN, 'Q'},
+                                                  {ui::WM_KEYDOWN, 'D'}};
+  for (auto [message, key] : keys) {
+    ui::PostMessage(frame->m_hWnd, message, key, 1);
+    ui::PumpMessages();
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"&Benutzerstandards...", "&Neu", "&Neu"}));
+}
+
 TEST_F(MainFrameTest, TheNewButtonDropsDownItsMenuFromItsArrow) {
   ui::ScriptedHost host;
   frame->BuildToolBar();

@@ -5,6 +5,7 @@
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace dirur {
@@ -63,6 +64,20 @@ int CBqMenuBar::ItemAt(POINT point) const {
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const RECT& r = rects[i];
     if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CBqMenuBar::ItemOfKey(UINT key) const {
+  for (std::size_t i = 0; i < Items().size(); ++i) {
+    const std::string& text = Items()[i];
+    // The letter after the first single '&' ("&&" is an ampersand).
+    std::size_t at = text.find('&');
+    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] == '&')
+      at = text.find('&', at + 2);
+    if (at == std::string::npos || at + 1 >= text.size()) continue;
+    if (static_cast<UINT>(std::toupper(static_cast<unsigned char>(text[at + 1]))) == key)
       return static_cast<int>(i);
   }
   return -1;
