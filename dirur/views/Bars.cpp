@@ -84,16 +84,20 @@ int CBqMenuBar::ItemOfKey(UINT key) const {
 }
 
 void CBqMenuBar::OpenItem(int item) {
-  if (item < 0 || !GetParent()) return;
-  const int index = hidden_ >= 0 && item >= hidden_ ? item + 1 : item;  // the menu's own position
-  HMENU popup = ui::GetSubMenu(menu_, index);
-  if (!popup) return;
-  HWND owner = GetParent()->m_hWnd;
-  ui::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), index);
-  RECT r = ItemRect(item);
-  POINT below{r.left, r.bottom};
-  ClientToScreen(&below);
-  ui::TrackPopupMenu(popup, ui::TPM_LEFTALIGN, below.x, below.y, owner);
+  const int count = static_cast<int>(Items().size());
+  // Left and Right in an open menu go on to the neighbouring menu of the bar, round at the ends.
+  for (int step = 0; item >= 0 && item < count && GetParent(); item = (item + step + count) % count) {
+    const int index = hidden_ >= 0 && item >= hidden_ ? item + 1 : item;  // the menu's own position
+    HMENU popup = ui::GetSubMenu(menu_, index);
+    if (!popup) return;
+    HWND owner = GetParent()->m_hWnd;
+    ui::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), index);
+    RECT r = ItemRect(item);
+    POINT below{r.left, r.bottom};
+    ClientToScreen(&below);
+    ui::TrackPopupMenu(popup, ui::TPM_LEFTALIGN, below.x, below.y, owner, &step);
+    if (step == 0) return;
+  }
 }
 
 void CBqMenuBar::OnPaint(CDC* dc) {
