@@ -113,9 +113,6 @@ wait_exit() { # the program's exit status, within 20 s
 }
 
 start_display
-# A German keyboard, as the users have it: umlauts are keys of their own, and xdotool need not map a
-# spare key for each one for a moment (a slow program may read that key after it was taken back).
-setxkbmap -layout de || fail "setxkbmap"
 # In sanitizer builds: cairo's Xlib back end keeps a few records of uploads to windows past the close
 # of the display (as in the host's own tests); they belong to the libraries.
 printf 'leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n' >"$tmp/lsan.supp"
