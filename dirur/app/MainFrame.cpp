@@ -634,6 +634,18 @@ BOOL CMainFrame::PreTranslateMessage(ui::MSG* msg) {
     PostMessage(ui::WM_COMMAND, kCmdLeaveFullScreen, 0);
     return TRUE;
   }
+  // The menu bar from the keyboard: Alt with a menu's underlined letter, or F10 for the first menu.
+  if (msg && menu_ && menu_->m_hWnd && menu_->IsWindowVisible()) {
+    int item = -1;
+    if (msg->message == ui::WM_SYSKEYDOWN) item = menu_->ItemOfKey(static_cast<UINT>(msg->wParam));
+    if ((msg->message == ui::WM_KEYDOWN || msg->message == ui::WM_SYSKEYDOWN) && msg->wParam == ui::VK_F10 &&
+        !menu_->Items().empty())
+      item = 0;
+    if (item >= 0) {
+      menu_->OpenItem(item);
+      return TRUE;
+    }
+  }
   if (CMarvekZYApp* app = GetApp(); app && app->PreTranslateMessage(msg)) return TRUE;
   return CWnd::PreTranslateMessage(msg);
 }

@@ -32,6 +32,8 @@ class CBqMenuBar : public ui::CMFCMenuBar {
   int ItemAt(POINT point) const;
   // Opens the item's menu below it as the user's click does (its commands go to the bar's parent).
   void OpenItem(int item);
+  // The item whose underlined letter is the key (A to Z, 0 to 9): its index, -1 for none.
+  int ItemOfKey(UINT key) const;
   void OnPaint(ui::CDC* dc) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -434,6 +434,60 @@ TEST_F(MainFrameTest, ToolBarButtonsRunTheirCommandsWhenTheirRulesEnableThem) {
   EXPECT_EQ(bar.ToolTip()->GetText(), "Öffnen");
 }
 
+// The menu bar from the keyboard: Alt with a menu's underlined letter opens that menu, F10 the first
+// one; other keys open nothing.
+TEST_F(MainFrameTest, AltAndAMenusLetterOpenItFromTheKeyboard) {
+  ui::ScriptedHost host;
+  ASSERT_TRUE(frame->MenuBar() && frame->MenuBar()->m_hWnd);
+  std::vector<std::string> opened;
+  host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
+    opened.push_back(ui::GetMenuString(request.menu, 0));
+    return 0u;
+  };
+  frame->SetFocus();
+  const std::pair<ui::UINT, ui::WPARAM> keys[] = {{ui::WM_SYSKEYDOWN, 'X'},
+                                                  {ui::WM_SYSKEYDOWN, 'D'},
+                                                  {ui::WM_KEYDOWN, ui::VK_F10},
+                                                  {ui::WM_SYSKEYDOWN, 'Q'},
+                                                  {ui::WM_KEYDOWN, 'D'}};
+  for (auto [message, key] : keys) {
+    ui::PostMessage(frame->m_hWnd, message, key, 1);
+    ui::PumpMessages();
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"&Benutzerstandards...", "&Neu", "&Neu"}));
+}
+
+// Left and Right in an open menu of the bar go on to its neighbours, round at the ends.
+TEST_F(MainFrameTest, LeftAndRightInAnOpenMenuGoToTheNeighbouringMenus) {
+  ui::ScriptedHost host;
+  CBqMenuBar* bar = frame->MenuBar();
+  ASSERT_TRUE(bar && bar->m_hWnd);
+  const int count = static_cast<int>(bar->Items().size());
+  ASSERT_GT(count, 2);
+  std::vector<ui::HMENU> opened;
+  const int steps[] = {1, 1, -1, -1, -1, 0};
+  host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
+    EXPECT_NE(request.sideStep, nullptr);
+    if (request.sideStep) *request.sideStep = steps[opened.size()];
+    opened.push_back(request.menu);
+    return 0u;
+  };
+  bar->OpenItem(0);
+  ASSERT_EQ(opened.size(), 6u);
+  auto menuOf = [&](int item) {
+    std::vector<ui::HMENU> all;
+    host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
+      all.push_back(request.menu);
+      return 0u;
+    };
+    bar->OpenItem(item);
+    return all.empty() ? nullptr : all.front();
+  };
+  const std::vector<ui::HMENU> expected{menuOf(0), menuOf(1), menuOf(2),
+                                        menuOf(1), menuOf(0), menuOf(count - 1)};
+  EXPECT_EQ(opened, expected);
+}
+
 TEST_F(MainFrameTest, TheNewButtonDropsDownItsMenuFromItsArrow) {
   ui::ScriptedHost host;
   frame->BuildToolBar();

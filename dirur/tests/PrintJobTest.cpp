@@ -6,6 +6,7 @@
 #include "ui/App.h"
 #include "ui/Cursor.h"
 #include "ui/Dialog.h"
+#include "ui/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,35 @@ TEST_F(PrintJobTest, PreviewPagesThroughTheJobAndEndsItOnClose) {
   preview->OnCmdMsg(CmvkPrintPreview::kClose, ui::BN_CLICKED);
   EXPECT_EQ(view.Preview(), nullptr);
   EXPECT_EQ(reports[0]->engine.Engine().GetPageFiles().size(), 0u);  // the run ended: engines reset
+}
+
+// The user ends the preview by its Schließen button, or by Escape wherever the focus is in it; Return
+// on a button of its tool bar presses that button and does not hide the tool bar.
+TEST_F(PrintJobTest, TheToolBarsButtonsAndEscapeWorkInThePreview) {
+  AddReport("Heizlast", {"C", "D"});
+  for (const char* how : {"keys on the tool bar", "Escape on the page", "Schließen clicked"}) {
+    SCOPED_TRACE(how);
+    view.SendMessage(ui::WM_COMMAND, CMainView::kCmdPrintPreview);
+    CmvkPrintPreview* preview = view.Preview();
+    ASSERT_NE(preview, nullptr);
+    ui::CWnd* next = preview->ToolBar()->GetDlgItem(CmvkPrintPreview::kNext);
+    ASSERT_NE(next, nullptr);
+    if (how[0] == 'k') {
+      ui::SetFocus(next->m_hWnd);
+      ui::PressKey(ui::VK_RETURN);
+      ui::PumpMessages();
+      EXPECT_EQ(preview->GetCurrentPage(), 2);
+      EXPECT_TRUE(preview->ToolBar()->IsWindowVisible());
+      ui::PressKey(ui::VK_ESCAPE);
+    } else if (how[0] == 'E') {
+      preview->SetFocus();
+      ui::PressKey(ui::VK_ESCAPE);
+    } else {
+      ui::Click(preview->ToolBar()->GetDlgItem(CmvkPrintPreview::kClose)->m_hWnd);
+    }
+    ui::PumpMessages();
+    EXPECT_EQ(view.Preview(), nullptr);
+  }
 }
 
 TEST_F(PrintJobTest, PreviewThatCannotStartShowsTheFrameworkMessage) {

@@ -82,6 +82,46 @@ TEST_F(ProjektViewTest, EmptyDateShowsTodayAndIsSavedWithTwoDigits) {
   EXPECT_EQ(gw::GetDesktopState().changes, changes + 1);
 }
 
+// Tab walks the fields as the form shows them, top to bottom, and Shift+Tab back; the fields that
+// take line breaks keep Tab too, as multi-line edits do. Return moves on the same way, except in those.
+TEST_F(ProjektViewTest, TabAndReturnWalkTheFieldsInTheirOrderOnTheForm) {
+  ASSERT_TRUE(MakeView());
+  struct Case {
+    int from;
+    ui::UINT key;
+    bool shift;
+    std::vector<int> seen;
+  };
+  const Case cases[] = {
+      {CProjektView::kText1, ui::VK_TAB, false, {CProjektView::kText2, CProjektView::kDate, 1100, 1100}},
+      {1101,
+       ui::VK_TAB,
+       false,
+       {1102, 1103, 1104, 1105, 1106, 1108, 1109, CProjektView::kAddressButton, CProjektView::kText3,
+        CProjektView::kText3}},
+      {CProjektView::kAddressButton,
+       ui::VK_TAB,
+       true,
+       {1109, 1108, 1106, 1105, 1104, 1103, 1102, 1101, 1100}},
+      {CProjektView::kDate, ui::VK_TAB, true, {CProjektView::kText2, CProjektView::kText1}},
+      {CProjektView::kText1, ui::VK_RETURN, false, {CProjektView::kText2, CProjektView::kDate, 1100, 1100}},
+      {1101, ui::VK_RETURN, false, {1102, 1103}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    std::vector<int> seen;
+    ui::SetFocus(view.GetDlgItem(c.from)->m_hWnd);
+    for (size_t i = 0; i < c.seen.size(); ++i) {
+      if (c.shift) ui::KeyDown(ui::VK_SHIFT);
+      ui::PressKey(c.key);
+      if (c.shift) ui::KeyUp(ui::VK_SHIFT);
+      ui::PumpMessages();
+      seen.push_back(ui::GetDlgCtrlID(ui::GetFocus()));
+    }
+    EXPECT_EQ(seen, c.seen);
+  }
+}
+
 TEST_F(ProjektViewTest, TheDatePickerChangesTheProjectDate) {
   gw::GetProjectData().date = "05.03.2007";
   ASSERT_TRUE(MakeView());

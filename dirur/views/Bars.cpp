@@ -5,6 +5,7 @@
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace dirur {
@@ -69,17 +70,35 @@ int CBqMenuBar::ItemAt(POINT point) const {
   return -1;
 }
 
+int CBqMenuBar::ItemOfKey(UINT key) const {
+  for (std::size_t i = 0; i < Items().size(); ++i) {
+    const std::string& text = Items()[i];
+    // The letter after the first single '&' ("&&" is an ampersand).
+    std::size_t at = text.find('&');
+    while (at != std::string::npos && at + 1 < text.size() && text[at + 1] == '&')
+      at = text.find('&', at + 2);
+    if (at == std::string::npos || at + 1 >= text.size()) continue;
+    if (static_cast<UINT>(std::toupper(static_cast<unsigned char>(text[at + 1]))) == key)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 void CBqMenuBar::OpenItem(int item) {
-  if (item < 0 || !GetParent()) return;
-  const int index = hidden_ >= 0 && item >= hidden_ ? item + 1 : item;  // the menu's own position
-  HMENU popup = ui::GetSubMenu(menu_, index);
-  if (!popup) return;
-  HWND owner = GetParent()->m_hWnd;
-  ui::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), index);
-  RECT r = ItemRect(item);
-  POINT below{r.left, r.bottom};
-  ClientToScreen(&below);
-  ui::TrackPopupMenu(popup, ui::TPM_LEFTALIGN, below.x, below.y, owner);
+  const int count = static_cast<int>(Items().size());
+  // Left and Right in an open menu go on to the neighbouring menu of the bar, round at the ends.
+  for (int step = 0; item >= 0 && item < count && GetParent(); item = (item + step + count) % count) {
+    const int index = hidden_ >= 0 && item >= hidden_ ? item + 1 : item;  // the menu's own position
+    HMENU popup = ui::GetSubMenu(menu_, index);
+    if (!popup) return;
+    HWND owner = GetParent()->m_hWnd;
+    ui::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), index);
+    RECT r = ItemRect(item);
+    POINT below{r.left, r.bottom};
+    ClientToScreen(&below);
+    ui::TrackPopupMenu(popup, ui::TPM_LEFTALIGN, below.x, below.y, owner, &step);
+    if (step == 0) return;
+  }
 }
 
 void CBqMenuBar::OnPaint(CDC* dc) {

@@ -105,15 +105,17 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
   if (!CWnd::Create("ProjektView", "", WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
   RECT r{0, 0, 0, 0};
   const DWORD field = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER;
+  // Made in the order the form shows them, which is the order of Tab and Return.
   text1_.Create(field, r, this, kText1);
   text2_.Create(field, r, this, kText2);
-  // The third text and the name take line breaks.
-  text3_.Create(field | ES_MULTILINE | ES_WANTRETURN, r, this, kText3);
   datePicker_.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kDate);
-  for (int i = 0; i < 9; ++i)
-    address_[i].Create(field | (kAddressIds[i] == 1100 ? ES_MULTILINE | ES_WANTRETURN : 0), r, this,
-                       kAddressIds[i]);
+  for (UINT shown : {1100u, 1101u, 1102u, 1103u, 1104u, 1105u, 1106u, 1108u, 1109u}) {
+    int i = static_cast<int>(std::find(std::begin(kAddressIds), std::end(kAddressIds), shown) - kAddressIds);
+    // The name and the third text take line breaks.
+    address_[i].Create(field | (shown == 1100 ? ES_MULTILINE | ES_WANTRETURN : 0), r, this, shown);
+  }
   button_.Create(Tr("Adressbuch"), WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kAddressButton);
+  text3_.Create(field | ES_MULTILINE | ES_WANTRETURN, r, this, kText3);
   tabs_.Create(CMFCTabCtrl::STYLE_3D, RECT{8, 60, 400, 90}, this, kTabs, CMFCTabCtrl::LOCATION_TOP, FALSE);
   tabs_.ModifyTabStyle(CMFCTabCtrl::STYLE_FLAT);
   const char* labels[5] = {"Projekt", "Firma", "Bauherr", "Architekt", "Planer"};
@@ -340,6 +342,10 @@ BOOL CProjektView::PreTranslateMessage(MSG* msg) {
       return TRUE;
     }
   }
+  // Tab moves through the fields as in a dialog.
+  if ((msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) ||
+      (msg->message == WM_CHAR && msg->wParam == '\t'))
+    return ui::IsDialogMessage(m_hWnd, *msg);
   return CWnd::PreTranslateMessage(msg);
 }
 
@@ -347,6 +353,10 @@ LRESULT CProjektView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
       Layout(LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_NEXTDLGCTL:
+      // The dialog keys' move to the control they chose, as a form's dialog window does it.
+      if (lParam && wParam) ui::SetFocus(reinterpret_cast<HWND>(wParam));
       return 0;
     case WM_COMMAND: {
       UINT id = LOWORD(wParam);

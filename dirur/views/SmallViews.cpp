@@ -177,6 +177,17 @@ BOOL CStartView::OnCmdMsg(UINT id, int code) {
 
 // ---- CmvkPrintPreview
 
+namespace {
+// The preview's tool bar: its buttons' commands go to the preview, and its keys are the preview's.
+class CPreviewToolBar : public CDialog {
+ public:
+  BOOL OnCmdMsg(UINT id, int code) override {
+    if (CWnd* preview = GetParent(); preview && preview->OnCmdMsg(id, code)) return TRUE;
+    return FALSE;
+  }
+};
+}  // namespace
+
 void CmvkPrintPreview::SetToolBar(const RECT& toolBar, std::vector<RECT> buttons) {
   toolBar_ = toolBar;
   buttons_ = std::move(buttons);
@@ -204,6 +215,20 @@ BOOL CmvkPrintPreview::PreTranslateMessage(MSG* msg) {
         frame->SendMessage(nc, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(cursor.x, cursor.y));
     }
   }
+  // Escape closes the preview; Return presses the tool bar's button that has the focus. Both are posted,
+  // as closing destroys the window the key came to.
+  if (msg && msg->message == WM_KEYDOWN && running_) {
+    if (msg->wParam == VK_ESCAPE) {
+      PostMessage(WM_COMMAND, kClose);
+      return TRUE;
+    }
+    if (msg->wParam == VK_RETURN && toolBarDlg_ && msg->hwnd &&
+        ui::GetParent(msg->hwnd) == toolBarDlg_->m_hWnd) {
+      if (ui::IsWindowEnabled(msg->hwnd))
+        PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ui::GetDlgCtrlID(msg->hwnd)), BN_CLICKED));
+      return TRUE;
+    }
+  }
   return CWnd::PreTranslateMessage(msg);
 }
 
@@ -219,12 +244,13 @@ BOOL CmvkPrintPreview::Start(IPrintView* view, CWnd* frame, UINT toolBarTemplate
     return FALSE;
   {
     CLangResourceScope scope;
-    toolBarDlg_ = std::make_unique<CDialog>();
+    toolBarDlg_ = std::make_unique<CPreviewToolBar>();
     if (!toolBarDlg_->Create(toolBarTemplate, this)) {
       toolBarDlg_.reset();
       DestroyWindow();
       return FALSE;
     }
+    toolBarDlg_->ModifyStyleEx(0, WS_EX_CONTROLPARENT);
   }
   // The tool bar spans the top; its buttons are the only parts that do not drag the frame.
   RECT bar;
@@ -280,6 +306,9 @@ void CmvkPrintPreview::UpdateButtons() {
   if (!toolBarDlg_) return;
   if (CWnd* next = toolBarDlg_->GetDlgItem(kNext)) next->EnableWindow(lastPage_ == 0 || page_ < lastPage_);
   if (CWnd* prev = toolBarDlg_->GetDlgItem(kPrev)) prev->EnableWindow(page_ > 1);
+  // A button that just went grey loses the focus: the preview takes it, where the keys still work.
+  HWND focus = ui::GetFocus();
+  if (!focus || (!ui::IsWindowEnabled(focus) && ui::GetParent(focus) == toolBarDlg_->m_hWnd)) SetFocus();
 }
 
 void CmvkPrintPreview::Close() {

@@ -177,9 +177,7 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       HWND target = l ? reinterpret_cast<HWND>(w) : nullptr;
       if (!l) {
         // Next or previous tab stop.
-        std::vector<HWND> stops;
-        for (HWND c : hwnd->children)
-          if ((c->style & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) stops.push_back(c);
+        std::vector<HWND> stops = DialogTabStops(hwnd);
         if (!stops.empty()) {
           auto it = std::find(stops.begin(), stops.end(), GetFocus());
           if (it == stops.end())

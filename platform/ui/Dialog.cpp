@@ -331,8 +331,13 @@ BOOL CDialog::CreateFromTemplate(const std::vector<uint8_t>& bytes, CWnd* parent
       break;
     }
   if (style & DS_CENTER) CenterWindow();
+  RECT placed = hwnd->rect;
   if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && first && IsWindow(first))
     ui::SetFocus(first);
+  // A modal dialog that did not place itself comes up centred over its owner, as the framework's do.
+  if (modal_ && IsWindow(hwnd) && !(style & (WS_CHILD | DS_CENTER)) && !ui::IsWindowVisible(hwnd) &&
+      hwnd->rect.left == placed.left && hwnd->rect.top == placed.top)
+    CenterWindow();
   if (IsWindow(hwnd) && (tmpl.style & WS_VISIBLE)) ui::ShowWindow(hwnd, SW_SHOW);
   return IsWindow(hwnd);
 }
@@ -419,6 +424,8 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (!msg || !IsWindow(m_hWnd)) return FALSE;
   if (msg->message < WM_KEYDOWN || msg->message > WM_SYSKEYUP) return FALSE;
+  // A dialog inside another one (a page in its sheet) leaves the keys to the outer dialog.
+  if ((GetStyle() & WS_CHILD) && (GetExStyle() & WS_EX_CONTROLPARENT)) return FALSE;
   return IsDialogMessage(m_hWnd, *msg);
 }
 

@@ -517,6 +517,14 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_KEYDOWN:
       MoveFocus(hwnd, static_cast<UINT>(w));
       return 0;
+    case WM_MOUSEWHEEL: {
+      // Three rows a notch, as the platform's default.
+      int delta = static_cast<short>(HIWORD(static_cast<uintptr_t>(w)));
+      data.top -= delta * 3 / 120;
+      UpdateScrolling(hwnd);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
     case WM_SIZE:
       UpdateScrolling(hwnd);
       return DefaultProc(hwnd, message, w, l);

@@ -168,13 +168,15 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, std::string_view
   return TRUE;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner) {
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, int* sideStep) {
+  if (sideStep) *sideStep = 0;
   if (!menu || menu->items.empty() || !IsWindow(owner)) return FALSE;
   PopupMenuRequest request;
   request.owner = owner;
   request.menu = menu;
   request.point = {x, y};
   request.flags = flags;
+  request.sideStep = sideStep;
   UINT chosen = GetHost().TrackPopupMenu(request);
   if (!IsEnabledCommand(menu, chosen)) chosen = 0;
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);

@@ -226,10 +226,16 @@ class MenuWindow : public CWnd {
         Step(vk == VK_DOWN ? 1 : -1);
         break;
       case VK_RIGHT:
-        if (HasSub(hot_)) OpenSub(true);
+        if (HasSub(hot_))
+          OpenSub(true);
+        else
+          Root()->Sideways(1);
         break;
       case VK_LEFT:
-        if (parent_) parent_->CloseSub();
+        if (parent_)
+          parent_->CloseSub();
+        else
+          Sideways(-1);
         break;
       case VK_RETURN:
         if (hot_ >= 0) Enter(true);
@@ -293,7 +299,17 @@ class MenuWindow : public CWnd {
     chosen = id;
     done = true;
   }
+  // A menu bar's menu ends for its neighbour; any other menu stays.
+  void Sideways(int direction) {
+    if (!sideStep) return;
+    *sideStep = direction;
+    Finish(0);
+  }
 
+ public:
+  int* sideStep = nullptr;  // the first one's: the request's
+
+ private:
   HMENU menu_;
   MenuWindow* parent_;
   std::unique_ptr<MenuWindow> sub_;
@@ -307,6 +323,8 @@ UINT TrackMenuWindow(const PopupMenuRequest& request) {
   if (!request.menu || request.menu->items.empty()) return 0;
   HWND owner = IsWindow(request.owner) ? GetTopLevel(request.owner) : nullptr;
   MenuWindow window(request.menu, nullptr);
+  if (request.sideStep) *request.sideStep = 0;
+  window.sideStep = request.sideStep;
   if (!window.Open(request.point, owner, request.point.x)) return 0;
   HWND previousFocus = GetFocus();
   SetFocus(window);

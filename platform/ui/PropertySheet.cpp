@@ -1,10 +1,18 @@
 #include "ui/PropertySheet.h"
 
+#include "WindowImpl.h"
 #include "os/CodePage.h"
 
 #include <utility>
 
 namespace ui {
+namespace {
+// The button row under the pages, as the message boxes have it.
+constexpr int kMargin = 7;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 6;
+}  // namespace
 
 std::vector<uint8_t> MakeEmptyDialogTemplate(DWORD style, short cx, short cy, const std::string& title) {
   std::vector<uint8_t> bytes;
@@ -44,15 +52,28 @@ BOOL CMFCPropertySheet::OnInitDialog() {
   CDialog::OnInitDialog();
   RECT client;
   GetClientRect(&client);
+  int buttonsTop = client.bottom - kMargin - kButtonHeight;
   if (look_ == PropSheetLook_List) {
-    navigation_.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, RECT{0, 0, navigationWidth_, client.bottom}, this,
-                       kNavigationId);
+    navigation_.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, RECT{0, 0, navigationWidth_, buttonsTop - kMargin},
+                       this, kNavigationId);
     // Other captions come with the pages when they are made.
     for (std::size_t i = 0; i < pages_.size(); ++i) navigation_.AddString(pages_[i]->m_strCaption);
   }
+  int x = client.right - kMargin - 2 * kButtonWidth - kButtonGap;
+  for (auto [id, text] : {std::pair<int, const char*>{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}}) {
+    CreateWindowEx(0, "Button", text,
+                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | (id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x,
+                   buttonsTop, kButtonWidth, kButtonHeight, m_hWnd, id);
+    x += kButtonWidth + kButtonGap;
+  }
+  SetDefID(IDOK);
   shown_.resize(pages_.size(), false);
   if (!pages_.empty()) SetActivePage(0);
-  return TRUE;
+  // The focus starts on the page's first control, else on OK.
+  CMFCPropertyPage* page = GetActivePage();
+  std::vector<HWND> stops = DialogTabStops(page && page->m_hWnd ? page->m_hWnd : m_hWnd);
+  ui::SetFocus(stops.empty() ? ui::GetDlgItem(m_hWnd, IDOK) : stops.front());
+  return FALSE;
 }
 
 BOOL CMFCPropertySheet::SetActivePage(int index) {
@@ -61,11 +82,12 @@ BOOL CMFCPropertySheet::SetActivePage(int index) {
   CMFCPropertyPage* page = GetPage(index);
   if (!page->m_hWnd) {
     if (!page->Create(page->TemplateId(), this)) return FALSE;
-    RECT client;
-    GetClientRect(&client);
-    int left = look_ == PropSheetLook_List ? navigationWidth_ : 0;
+    // Inside the sheet a page has no frame of its own, and its controls join the sheet's tab order.
     RECT r;
-    page->GetWindowRect(&r);
+    page->GetClientRect(&r);
+    page->ModifyStyle(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME, 0);
+    page->ModifyStyleEx(0, WS_EX_CONTROLPARENT);
+    int left = look_ == PropSheetLook_List ? navigationWidth_ : 0;
     page->MoveWindow(left, 0, r.right - r.left, r.bottom - r.top);
     if (navigation_.m_hWnd) {
       navigation_.DeleteString(static_cast<UINT>(index));

@@ -574,10 +574,17 @@ bool IsTabStop(HWND w) {
   return (w->style & WS_TABSTOP) && IsWindowVisible(w) && IsWindowEnabled(w);
 }
 
+void CollectTabStops(HWND parent, std::vector<HWND>& stops) {
+  for (HWND child : parent->children) {
+    if ((child->exStyle & WS_EX_CONTROLPARENT) && IsWindowVisible(child) && IsWindowEnabled(child))
+      CollectTabStops(child, stops);
+    else if (IsTabStop(child))
+      stops.push_back(child);
+  }
+}
+
 HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
-  std::vector<HWND> stops;
-  for (HWND child : dialog->children)
-    if (IsTabStop(child)) stops.push_back(child);
+  std::vector<HWND> stops = DialogTabStops(dialog);
   if (stops.empty()) return nullptr;
   auto it = std::find(stops.begin(), stops.end(), from);
   if (it == stops.end()) return backwards ? stops.back() : stops.front();
@@ -585,6 +592,12 @@ HWND NextTabStop(HWND dialog, HWND from, bool backwards) {
   return it + 1 == stops.end() ? stops.front() : *(it + 1);
 }
 }  // namespace
+
+std::vector<HWND> DialogTabStops(HWND dialog) {
+  std::vector<HWND> stops;
+  if (Live(dialog)) CollectTabStops(dialog, stops);
+  return stops;
+}
 
 BOOL IsDialogMessage(HWND dialog, MSG& msg) {
   if (!Live(dialog) || !Live(msg.hwnd) || GetTopLevel(msg.hwnd) != GetTopLevel(dialog)) return FALSE;
@@ -594,7 +607,7 @@ BOOL IsDialogMessage(HWND dialog, MSG& msg) {
     switch (msg.wParam) {
       case VK_TAB:
         if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-        if (HWND next = NextTabStop(dialog, GetFocus(), false))
+        if (HWND next = NextTabStop(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0))
           SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), 1);
         return TRUE;
       case VK_RETURN: {

@@ -95,5 +95,7 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateControlParts(HWND hwnd);
 // The frame around the client area.
 RECT NonClientInsets(const Window* w);
+// The dialog's tab stops in order, the controls of its control-parent children included.
+std::vector<HWND> DialogTabStops(HWND dialog);
 
 }  // namespace ui

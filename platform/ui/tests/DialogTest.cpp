@@ -117,6 +117,42 @@ TEST(Dialog, OwnerIsDisabledDuringTheRun) {
   EXPECT_EQ(GetForegroundWindow(), owner.m_hWnd);
 }
 
+// A modal dialog whose template leaves its place open comes up centred over its owner, as the
+// framework does; one that placed itself in OnInitDialog stays where it went.
+TEST(Dialog, ModalDialogIsCentredOverItsOwnerUnlessItPlacedItself) {
+  CWnd owner;
+  owner.CreateEx(0, "Frame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 50, 900, 650}, nullptr, 0);
+  class Placed : public NumberDialog {
+   public:
+    bool placeItself = false;
+    BOOL OnInitDialog() override {
+      NumberDialog::OnInitDialog();
+      if (placeItself) SetWindowPos(nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      return TRUE;
+    }
+  };
+  for (bool placeItself : {false, true}) {
+    SCOPED_TRACE(placeItself ? "placed itself" : "left to the framework");
+    ScriptedHost host;
+    Placed dialog;
+    dialog.placeItself = placeItself;
+    dialog.InitModalIndirect(TwoFieldTemplate(), &owner);
+    RECT shown{};
+    host.Then([&](HWND modal) {
+      GetWindowRect(modal, shown);
+      PressKey(VK_ESCAPE);
+    });
+    dialog.DoModal();
+    if (placeItself) {
+      EXPECT_EQ(shown.left, 20);
+      EXPECT_EQ(shown.top, 30);
+    } else {
+      EXPECT_NEAR((shown.left + shown.right) / 2, 500, 1);
+      EXPECT_NEAR((shown.top + shown.bottom) / 2, 350, 1);
+    }
+  }
+}
+
 TEST(Dialog, MissingOrDamagedTemplate) {
   CDialog missing(9999);
   EXPECT_EQ(missing.DoModal(), -1);
@@ -139,9 +175,18 @@ TEST(Dialog, TabMovesThroughTheTabStops) {
       ids.push_back(GetDlgCtrlID(GetFocus()));
       PressKey(VK_TAB);
     });
+  // Shift+Tab goes back the same way.
+  for (int i = 0; i < 3; ++i)
+    host.Then([&](HWND) {
+      KeyDown(VK_SHIFT);
+      PressKey(VK_TAB);
+      KeyUp(VK_SHIFT);
+      PumpMessages();
+      ids.push_back(GetDlgCtrlID(GetFocus()));
+    });
   host.Then([](HWND) { PressKey(VK_ESCAPE); });
   dialog.DoModal();
-  EXPECT_EQ(ids, (std::vector<int>{100, IDOK, IDCANCEL}));
+  EXPECT_EQ(ids, (std::vector<int>{100, IDOK, IDCANCEL, IDCANCEL, IDOK, 100}));
 }
 
 // A dialog whose first tab stop is a push button (1051), OK the default; any button ends it.

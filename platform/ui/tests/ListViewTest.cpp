@@ -165,6 +165,23 @@ TEST_F(ListView, TheScrollBarComesWithMoreRowsThanFit) {
   EXPECT_EQ(list_.GetSelectionMark(), -1);
 }
 
+// The mouse wheel scrolls three rows a notch and stops at either end, the selection untouched.
+TEST_F(ListView, TheWheelScrollsTheRows) {
+  list_.InsertColumn(0, "Modul", LVCFMT_LEFT, 180);
+  int page = list_.GetCountPerPage();
+  Fill(page + 5);
+  list_.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  auto wheel = [&](int notches) {
+    list_.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(notches * 120))), 0);
+    return list_.GetTopIndex();
+  };
+  EXPECT_EQ(wheel(-1), 3);
+  EXPECT_EQ(wheel(-1), 5);  // the last row is at the bottom
+  EXPECT_EQ(wheel(1), 2);
+  EXPECT_EQ(wheel(5), 0);
+  EXPECT_EQ(list_.GetNextItem(-1, LVNI_SELECTED), 1);
+}
+
 // A strip of three 4 x 4 images: red, green, blue, each with a white (masked) corner pixel.
 gfx::Bitmap Strip() {
   auto dc = gfx::DC::CreateImage(12, 4, RGB(0, 0, 0));

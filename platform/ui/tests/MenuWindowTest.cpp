@@ -103,6 +103,31 @@ TEST(MenuWindow, SubMenusOpenBesideTheirItemAndGiveTheirCommands) {
     EXPECT_EQ(TrackMenuWindow(PopupMenuRequest{owner.m_hWnd, menu, POINT{100, 80}, 0}), c.chosen);
     EXPECT_TRUE(MenuWindows().empty());
   }
+  // A menu bar's menu: Left and Right leave it for its neighbour, unless Right opens a sub-menu;
+  // Left in a sub-menu only closes that.
+  struct SideCase {
+    const char* what;
+    std::vector<Step> steps;
+    int sideStep;
+  };
+  const SideCase sideCases[] = {
+      {"Right", {key(VK_RIGHT)}, 1},
+      {"Left", {key(VK_DOWN), key(VK_LEFT)}, -1},
+      {"Right in the sub-menu", {key(VK_DOWN), key(VK_DOWN), key(VK_RIGHT), open(2), key(VK_RIGHT)}, 1},
+      {"Left closes the sub-menu first",
+       {key(VK_DOWN), key(VK_DOWN), key(VK_RIGHT), key(VK_LEFT), open(1), key(VK_LEFT)},
+       -1},
+      {"Escape", {key(VK_ESCAPE)}, 0},
+  };
+  for (const SideCase& c : sideCases) {
+    SCOPED_TRACE(c.what);
+    ScriptedHost host;
+    for (const Step& step : c.steps) host.Then([step](HWND) { step(); });
+    int sideStep = 7;
+    EXPECT_EQ(TrackMenuWindow(PopupMenuRequest{owner.m_hWnd, menu, POINT{100, 80}, 0, &sideStep}), 0u);
+    EXPECT_EQ(sideStep, c.sideStep);
+    EXPECT_TRUE(MenuWindows().empty());
+  }
   DestroyMenu(menu);
   owner.DestroyWindow();
 }

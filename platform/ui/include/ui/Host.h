@@ -39,6 +39,8 @@ struct PopupMenuRequest {
   HMENU menu = nullptr;
   POINT point{};  // screen position
   UINT flags = 0;
+  // A menu bar's menu: set to -1 or +1 when the user leaves it by Left or Right for its neighbour.
+  int* sideStep = nullptr;
 };
 
 // What a screen and a user do: the modal loop asks the host for the user's next action whenever it

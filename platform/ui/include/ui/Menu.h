@@ -44,6 +44,7 @@ UI_API int GetMenuString(HMENU menu, UINT item, std::string& text, UINT flags);
 // Inserts before the item at `position` (MF_BYPOSITION) or before the item with that command; appends
 // when there is none.
 UI_API BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, std::string_view text);
-UI_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
+// sideStep: see PopupMenuRequest (a menu bar's menu; 0 when the menu was not left sideways).
+UI_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, int* sideStep = nullptr);
 
 }  // namespace ui
