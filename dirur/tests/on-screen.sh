@@ -112,6 +112,60 @@ wait_exit() { # the program's exit status, within 20 s
   return "$status"
 }
 
+# Types a text through XTest, key by key (Shift where the keyboard wants it). A character without a
+# key of its own (the umlauts on this display's US keyboard) gets a free key once, for good, before the
+# typing: xdotool maps such characters onto a spare key only for a moment, and a busy program may read
+# that key after it was taken back.
+type_text() { # <text>
+  python3 - "$1" <<'EOF'
+import ctypes, ctypes.util, sys, time
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+xt = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XKeysymToKeycode.restype = ctypes.c_ubyte
+x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+x.XKeycodeToKeysym.restype = ctypes.c_ulong
+x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+x.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xt.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+dpy = x.XOpenDisplay(None)
+names = {" ": b"space", "-": b"minus"}
+syms = [x.XStringToKeysym(names[c]) if c in names else ord(c) for c in sys.argv[1]]  # Latin-1 = code points
+low, high = ctypes.c_int(), ctypes.c_int()
+x.XDisplayKeycodes(dpy, ctypes.byref(low), ctypes.byref(high))
+free = [k for k in range(low.value, high.value + 1) if not any(x.XKeycodeToKeysym(dpy, k, i) for i in range(4))]
+for sym in dict.fromkeys(syms):
+    if not x.XKeysymToKeycode(dpy, sym):
+        code = free.pop()
+        x.XChangeKeyboardMapping(dpy, code, 1, (ctypes.c_ulong * 1)(sym), 1)
+        x.XSync(dpy, 0)
+        time.sleep(0.5)  # the program reads the new keyboard before the key comes
+shift = x.XKeysymToKeycode(dpy, x.XStringToKeysym(b"Shift_L"))
+def press(code, down):
+    xt.XTestFakeKeyEvent(dpy, code, down, 0)
+    x.XFlush(dpy)
+    time.sleep(0.03)
+for sym in syms:
+    code = x.XKeysymToKeycode(dpy, sym)
+    shifted = x.XKeycodeToKeysym(dpy, code, 0) != sym
+    if shifted:
+        press(shift, True)
+    press(code, True)
+    press(code, False)
+    if shifted:
+        press(shift, False)
+x.XCloseDisplay(dpy)
+EOF
+}
+
 start_display
 # In sanitizer builds: cairo's Xlib back end keeps a few records of uploads to windows past the close
 # of the display (as in the host's own tests); they belong to the libraries.
@@ -177,6 +231,14 @@ if differing:
 EOF
 }
 screen_matches "$tmp/pictures/main-window-1.png" || fail "screen and picture differ"
+# The screen comes to show the picture within a few seconds.
+await_picture() { # <picture> <what>
+  for _ in $(seq 30); do
+    screen_matches "$1" 2>"$tmp/compare.log" && return 0
+    sleep 0.2
+  done
+  fail "$2 on the screen differs from its picture: $(cat "$tmp/compare.log")"
+}
 
 # A resize from outside lays the window out anew: the projects pane, at the right edge of the main
 # view, follows the new width (the last dark-blue run of its heading marks it).
@@ -269,16 +331,11 @@ done
 xdotool mousemove --window "$window" 120 $((row + 8)) click 1
 # Back over the page button, where the headless run's click left the mouse.
 xdotool mousemove --window "$window" 100 $((HEIGHT - 170))
-matched=0
-for _ in $(seq 30); do
-  screen_matches "$tmp/pictures/form-1.png" 2>"$tmp/form-compare.log" && matched=1 && break
-  sleep 0.2
-done
-[ "$matched" = 1 ] || fail "the form on the screen differs from its picture: $(cat "$tmp/form-compare.log")"
+await_picture "$tmp/pictures/form-1.png" "the form"
 # The first project text lies level with the selected root row, right of the work bench.
 xdotool mousemove --window "$window" 500 $((row + 17)) click 1
 sleep 0.3
-xdotool type --delay 30 'Müller-Straße 5'
+type_text 'Müller-Straße 5'
 sleep 0.3
 # Datei, then "Speichern" (the third entry of its menu: 22 pixels each below a one-pixel border).
 shown_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort || true; }
@@ -310,12 +367,7 @@ fresh_registry "$tmp/registry-form"
 start_program "$tmp/registry-form"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
-matched=0
-for _ in $(seq 30); do
-  screen_matches "$tmp/reloaded/form-1.png" 2>"$tmp/form-compare.log" && matched=1 && break
-  sleep 0.2
-done
-[ "$matched" = 1 ] || fail "the reloaded form on the screen differs from its picture: $(cat "$tmp/form-compare.log")"
+await_picture "$tmp/reloaded/form-1.png" "the reloaded form"
 close_window "$window"
 wait_exit || fail "exit status $? after the reloaded form"
 
