@@ -327,6 +327,7 @@ void CMainFrame::RegisterFrameCommands() {
   RegisterCommand(32777, {[this] {
                             if (ui::CWnd* bench = workBench.window; bench && bench->m_hWnd)
                               bench->ShowWindow(bench->IsWindowVisible() ? ui::SW_HIDE : ui::SW_SHOW);
+                            Layout();
                           },
                           [this](CFrameCmdUI& c) {
                             c.SetCheck(workBench.window && workBench.window->IsWindowVisible() ? 1 : 0);

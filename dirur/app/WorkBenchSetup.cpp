@@ -53,12 +53,46 @@ bool CreateWorkBench(CMainFrame& frame) {
   AddTab(Tr("Stammtabellen"), nullptr, &projekt.Root(gw::CProjekt::kMasterTables), 4096, false, -1);
   AddTab(Tr("Wiederherstellung"), nullptr, &projekt.Root(gw::CProjekt::kRecovery), 8192, false, 0);
   bench.SetWindowText("");
+  BindWorkBench(frame);
   return true;
+}
+
+void BindWorkBench(CMainFrame& frame) {
+  CWorkBenchBar& bench = GetWorkBench();
+  CFrameWorkBench& calls = frame.workBench;
+  calls.window = &bench;
+  calls.selectElement = [&bench](gw::CElement* element, int viewKind) {
+    bench.SelectElement(element, viewKind);
+  };
+  calls.showModuleOverview = [&bench] { bench.ShowModuleOverview(); };
+  calls.refreshActiveTree = [&bench] { bench.RefreshActiveTree(); };
+  calls.addModuleItem = [&bench](WPARAM item) {
+    if (item) bench.AddModuleItem(reinterpret_cast<CWbModuleItem*>(item));
+  };
+  // The sender keeps its record; the bar keeps a copy of what it describes.
+  calls.addTab = [&bench](WPARAM tab) {
+    const auto* info = reinterpret_cast<const CWorkBenchTabInfo*>(tab);
+    if (!info) return;
+    auto copy = std::make_unique<CWorkBenchTabInfo>();
+    copy->caption = info->caption;
+    copy->viewClass = info->viewClass;
+    copy->root = info->root;
+    copy->iconIndex = info->iconIndex;
+    copy->key = info->key;
+    copy->visibility = info->visibility;
+    copy->startFlag = info->startFlag;
+    bench.AddTab(std::move(copy));
+  };
+  calls.currentModule = [&bench]() -> uint32_t {
+    const CWbModuleItem* item = bench.CurrentModule();
+    return item ? item->moduleId : 0;
+  };
+  calls.activateTab = [&bench](int tab) { bench.ActivateTab(tab); };
 }
 
 int LayoutWorkBench(CMainFrame&, int top, int bottom) {
   CWorkBenchBar& bench = GetWorkBench();
-  if (!bench.m_hWnd) return 0;
+  if (!bench.m_hWnd || !bench.IsWindowVisible()) return 0;
   ui::MoveWindow(bench.m_hWnd, 0, top, kWorkBenchWidth, std::max(0, bottom - top));
   return kWorkBenchWidth;
 }

@@ -13,6 +13,9 @@ class CMainFrame;
 
 // The work bench inside the main frame: the pane with its six tabs; false when it cannot be made.
 bool CreateWorkBench(CMainFrame& frame);
+// Gives the frame's calls of the work bench (show element, overview, tabs, module items, current module)
+// to the process-wide work bench.
+void BindWorkBench(CMainFrame& frame);
 // Places the work bench at the frame's left between top and bottom; the width it takes.
 int LayoutWorkBench(CMainFrame& frame, int top, int bottom);
 // The frame's messages of the work bench, the project document, the auto-save and the program

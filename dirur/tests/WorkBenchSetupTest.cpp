@@ -101,5 +101,43 @@ TEST_F(WorkBenchSetupTest, InternalCommandsReachTheWorkBench) {
   EXPECT_EQ(bench.GetActiveTab(), 0);
 }
 
+// The frame's own calls reach the work bench: showing an element by id, the overview, hiding it
+// (the view area takes its width) and full screen.
+TEST_F(WorkBenchSetupTest, TheFramesCallsReachTheWorkBench) {
+  CMainFrame* frame = app->MainFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->workBench.window, &bench);
+  gw::CElement* floor = gw::GetCentralObject().Project().Find(2);
+  gw::AddViewParam(gw::CViewParam{4501, 0, 0x10, {}, true, false});
+  frame->SendMessage(CMainFrame::kMsgShowElement, 2, 0);
+  EXPECT_EQ(bench.GetSelectedElement(), floor);
+  frame->workBench.showModuleOverview();
+  EXPECT_EQ(bench.GetActiveTab(), 0);
+
+  ui::HWND views = ui::GetDlgItem(frame->m_hWnd, 0xE900);  // the module tab window
+  ASSERT_TRUE(views);
+  auto left = [&] {
+    RECT r{};
+    ui::GetWindowRect(views, r);
+    RECT f{};
+    ui::GetWindowRect(frame->m_hWnd, f);
+    return r.left - f.left;
+  };
+  const int withBench = left();
+  EXPECT_GT(withBench, 0);
+  EXPECT_TRUE(frame->ExecuteCommand(32777));
+  EXPECT_FALSE(bench.IsWindowVisible());
+  EXPECT_LT(left(), withBench);
+  EXPECT_TRUE(frame->ExecuteCommand(32777));
+  EXPECT_TRUE(bench.IsWindowVisible());
+  EXPECT_EQ(left(), withBench);
+
+  frame->ToggleFullScreen();
+  EXPECT_FALSE(bench.IsWindowVisible());
+  frame->ToggleFullScreen();
+  EXPECT_TRUE(bench.IsWindowVisible());
+  EXPECT_EQ(left(), withBench);
+}
+
 }  // namespace
 }  // namespace dirur::test
