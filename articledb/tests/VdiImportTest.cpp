@@ -1,3 +1,4 @@
+#include "../../platform/ui/tests/WaitCursorBoxes.h"
 #include "MatTextDatabase.h"
 #include "MatTextReader.h"
 #include "VdiFixture.h"
@@ -194,15 +195,6 @@ TEST_F(VdiImport, TextDatabaseCommandImportsBesideTheScript) {
 
 namespace {
 
-// Notes for each box whether the wait cursor was up meanwhile.
-struct CursorBoxes : os::RecordingMessageBoxHost {
-  int Show(const os::MessageBoxRequest& request) override {
-    waiting.push_back(ui::GetCursor() == ui::LoadCursor(ui::IDC_WAIT));
-    return RecordingMessageBoxHost::Show(request);
-  }
-  std::vector<bool> waiting;
-};
-
 TEST_F(VdiImport, ReadingRunsUnderTheWaitCursor) {
   const ui::HCURSOR before = ui::GetCursor();
   {
@@ -210,7 +202,7 @@ TEST_F(VdiImport, ReadingRunsUnderTheWaitCursor) {
     WriteAll(Path("prot.mmd"), "x");
     NewRecord(nullptr, "prot.mmd");
     ASSERT_TRUE(os::SetWriteProtected(Path("prot.mmd"), true));
-    CursorBoxes seen;
+    uitest::WaitCursorBoxes seen;
     Import(Lines(kProduct));
     os::SetWriteProtected(Path("prot.mmd"), false);
     EXPECT_EQ(seen.waiting, std::vector<bool>{false});
@@ -218,7 +210,7 @@ TEST_F(VdiImport, ReadingRunsUnderTheWaitCursor) {
   {
     // The unknown record type is reported while the file is read.
     NewRecord();
-    CursorBoxes seen;
+    uitest::WaitCursorBoxes seen;
     Import(Lines(kProduct));
     EXPECT_EQ(seen.waiting, std::vector<bool>{true});
   }

@@ -1,3 +1,4 @@
+#include "../../platform/ui/tests/WaitCursorBoxes.h"
 #include "AppFixture.h"
 #include "Bars.h"
 #include "MainFrame.h"
@@ -186,28 +187,17 @@ TEST_F(AppStartup, WithoutAnEditionStartUpFailsWithItsMessage) {
   }
 }
 
-// Sees the cursor while a box is up during start-up.
-struct CursorBoxes : os::RecordingMessageBoxHost {
-  int Show(const os::MessageBoxRequest& request) override {
-    waitDepths.push_back(ui::WaitCursorDepth());
-    waitCursorShown.push_back(ui::GetCursor() == ui::LoadCursor(ui::IDC_WAIT));
-    return RecordingMessageBoxHost::Show(request);
-  }
-  std::vector<int> waitDepths;
-  std::vector<bool> waitCursorShown;
-};
-
 TEST_F(AppStartup, StartUpRunsUnderTheWaitCursorAndRemovesItOnEveryExit) {
   const ui::HCURSOR before = ui::GetCursor();
   for (bool succeeds : {true, false}) {
     // Both runs show one box: the missing CAD host, or the missing edition.
     host.libraries.erase(Program("HostRunner/HostRunner_2k3x32.so"));
     if (!succeeds) std::filesystem::remove(dir.File("Support/data.ppx"));
-    CursorBoxes seen;
+    uitest::WaitCursorBoxes seen;
     auto app = MakeApp();
     EXPECT_EQ(app->InitInstance() != FALSE, succeeds);
-    EXPECT_EQ(seen.waitDepths, std::vector<int>{1}) << succeeds;
-    EXPECT_EQ(seen.waitCursorShown, std::vector<bool>{true}) << succeeds;
+    EXPECT_EQ(seen.depths, std::vector<int>{1}) << succeeds;
+    EXPECT_EQ(seen.waiting, std::vector<bool>{true}) << succeeds;
     EXPECT_EQ(ui::WaitCursorDepth(), 0) << succeeds;
     EXPECT_EQ(ui::GetCursor(), before) << succeeds;
     if (succeeds) app->ExitInstance();

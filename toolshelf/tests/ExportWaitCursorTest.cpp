@@ -1,4 +1,5 @@
 #include "../../platform/office/tests/TestFiles.h"
+#include "../../platform/ui/tests/WaitCursorBoxes.h"
 #include "ExcelListExport.h"
 #include "StList.h"
 #include "TextStListExport.h"
@@ -11,15 +12,6 @@
 #include <functional>
 
 namespace {
-
-// Notes for each box whether the wait cursor was up meanwhile.
-struct CursorBoxes : os::RecordingMessageBoxHost {
-  int Show(const os::MessageBoxRequest& request) override {
-    waiting.push_back(ui::GetCursor() == ui::LoadCursor(ui::IDC_WAIT));
-    return RecordingMessageBoxHost::Show(request);
-  }
-  std::vector<bool> waiting;
-};
 
 // Each export meets a template that is not there: its message comes while the export runs, and the
 // cursor is back when the export returns early.
@@ -50,7 +42,7 @@ TEST(ExportWaitCursor, ListExportsRunUnderTheWaitCursor) {
   };
   const ui::HCURSOR before = ui::GetCursor();
   for (const auto& [name, run] : cases) {
-    CursorBoxes seen;
+    uitest::WaitCursorBoxes seen;
     run();
     EXPECT_EQ(seen.waiting, std::vector<bool>{true}) << name;
     EXPECT_EQ(ui::GetCursor(), before) << name;
