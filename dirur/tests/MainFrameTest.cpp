@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "Bars.h"
 #include "GridCtrl.h"
+#include "GridOwner.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
 #include "Shell.h"
@@ -29,19 +30,11 @@ namespace {
 
 // A view that records the place messages it is passed and holds an edit field 501; a grid on it
 // shows the row number in every cell.
-class PlaceView : public ui::CWnd {
+class PlaceView : public GridOwner {
  public:
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
     if (message == CMainFrame::kMsgGoTo) places.push_back({wParam, lParam});
-    if (message == ui::WM_NOTIFY) {
-      auto* r = reinterpret_cast<NMGRIDCELL*>(lParam);
-      if (static_cast<int>(r->code) == GN_GETVALUE) {
-        static_cast<CGrCellValue*>(r->data)->i = r->row;
-        r->answer = 1;
-      }
-      return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+    return GridOwner::WindowProc(message, wParam, lParam);
   }
   static inline std::vector<std::pair<ui::WPARAM, ui::LPARAM>> places;
 };

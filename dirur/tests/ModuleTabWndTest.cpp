@@ -3,6 +3,7 @@
 #include "GridCtrl.h"
 #include "GridEditors.h"
 #include "GridNotify.h"
+#include "GridOwner.h"
 #include "HelpMap.h"
 #include "MarvekLib.h"
 #include "ModuleTabWnd.h"
@@ -599,22 +600,6 @@ TEST_F(ModuleTabTest, SelectingTellsTheLibraryElementModuleSubViewAndMinusOne) {
   gw::GetSharedState().replaying = false;
   EXPECT_EQ(gw::GetModulePosition().moduleId, 0u);
 }
-
-// The grid's parent on a form: every cell holds its row number.
-class GridOwner : public ui::CWnd {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == ui::WM_NOTIFY) {
-      auto* r = reinterpret_cast<NMGRIDCELL*>(lParam);
-      if (static_cast<int>(r->code) == GN_GETVALUE) {
-        static_cast<CGrCellValue*>(r->data)->i = r->row;
-        r->answer = 1;
-      }
-      return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-};
 
 TEST_F(ModuleTabTest, TheHistoryRemembersTheFocusedControlAndTheGridCell) {
   std::vector<gw::CAusgabePageHelper> records;
