@@ -88,6 +88,23 @@ void SplitText(const std::string& text, const std::string& separator, std::vecto
   }
 }
 
+void ForEachRevisionEntry(
+    const CNode& root,
+    const std::function<void(bool file, const std::string& path, const std::string& date)>& entry) {
+  for (unsigned i = 0; i < root.NrOfChildren(); ++i) {
+    CNode* revision = root.GetChild(i);
+    for (unsigned k = 0; k < revision->NrOfLeaves(); ++k) {
+      CLeaf* leaf = revision->GetLeaf(k);
+      const bool file = leaf->GetName() == "File";
+      if (!file && leaf->GetName() != "Module") continue;
+      std::string path, date;
+      leaf->GetValue(1, path, ':');
+      leaf->GetValue(2, date, ':');
+      entry(file, path, date);
+    }
+  }
+}
+
 void BuildProgramInfo(const std::string& programFolder, const std::string& revisionFile, std::string& text) {
   std::setlocale(LC_TIME, "");
   std::vector<tModuleInfo> modules;
@@ -98,21 +115,13 @@ void BuildProgramInfo(const std::string& programFolder, const std::string& revis
   std::unique_ptr<CNode> root;
   if (!gw::ReadTreeFile(revisionFile, root)) root.reset();
   std::map<std::string, std::string> display, expected;
-  for (unsigned i = 0; root && i < root->NrOfChildren(); ++i) {
-    CNode* revision = root->GetChild(i);
-    for (unsigned k = 0; k < revision->NrOfLeaves(); ++k) {
-      CLeaf* leaf = revision->GetLeaf(k);
-      const bool module = leaf->GetName() == "Module", file = leaf->GetName() == "File";
-      if (!module && !file) continue;
-      std::string name, date;
-      leaf->GetValue(1, name, ':');
-      leaf->GetValue(2, date, ':');
-      if (name.empty()) continue;
+  if (root)
+    ForEachRevisionEntry(*root, [&](bool file, const std::string& name, const std::string& date) {
+      if (name.empty()) return;
       const std::string key = Lower(name);
       display[key] = name;
       if (file || name.find('\\') != std::string::npos) expected[key] = date;
-    }
-  }
+    });
 
   // The header: the newest revision is the last.
   CNode* newest = root && root->NrOfChildren() > 0 ? root->GetChild(root->NrOfChildren() - 1) : nullptr;

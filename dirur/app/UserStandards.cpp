@@ -1,5 +1,6 @@
 #include "UserStandards.h"
 
+#include "AboutBox.h"
 #include "DataTree.h"
 #include "Format.h"
 #include "Shell.h"
@@ -118,22 +119,15 @@ void CUserStandardsSync::ReadRevisionFiles() {
     if (side == kUsWorking && !delivered_[kUsWorking].empty()) continue;
     std::unique_ptr<CNode> root;
     if (!gw::ReadTreeFile(revisionFile_[side], root)) continue;
-    for (unsigned n = 0; n < root->NrOfChildren(); ++n) {
-      CNode* revision = root->GetChild(n);
-      for (unsigned l = 0; l < revision->NrOfLeaves(); ++l) {
-        CLeaf* leaf = revision->GetLeaf(l);
-        if (leaf->GetName() != "File" && leaf->GetName() != "Module") continue;
-        std::string path, date;
-        leaf->GetValue(1, path, ':');
-        leaf->GetValue(2, date, ':');
-        path = WithSlashes(path);
-        std::size_t slash = path.find('/');
-        if (slash != std::string::npos) path.erase(0, slash + 1);
-        delivered_[side][String::ToLower(path)] = date;
-      }
-      if (CLeaf* version = revision->FindLeaf("Version"))
+    ForEachRevisionEntry(*root, [&](bool, const std::string& value, const std::string& date) {
+      std::string path = WithSlashes(value);
+      std::size_t slash = path.find('/');
+      if (slash != std::string::npos) path.erase(0, slash + 1);
+      delivered_[side][String::ToLower(path)] = date;
+    });
+    for (unsigned n = 0; n < root->NrOfChildren(); ++n)
+      if (CLeaf* version = root->GetChild(n)->FindLeaf("Version"))
         version_[side] = version->GetDblLeafValue(2, ':', -1);
-    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ class CDynAboutBox : public ui::CDialog {
   std::unique_ptr<ui::CListBox> list_;
   std::unique_ptr<CNode> description_;
 };
+
+// Each "File" and "Module" leaf of a revision file's nodes, in order: whether it is a file, its path
+// (the first value) and its date (the second).
+void ForEachRevisionEntry(
+    const CNode& root,
+    const std::function<void(bool file, const std::string& path, const std::string& date)>& entry);
 
 // The about command: the about box over the parent with the installation's picture and the program
 // information text.
