@@ -6,6 +6,7 @@
 #include "MatModel.h"
 #include "WndUtil.h"
 #include "gfx/Objects.h"
+#include "os/AsciiCase.h"
 #include "ui/ResourcePictures.h"
 
 namespace {
@@ -231,7 +232,7 @@ void CGblArtSrchDlg::Search() {
     ui::MessageBeep(0);
     return;
   }
-  if (!options.matchCase) wanted = matsearch::Upper(wanted);
+  if (!options.matchCase) wanted = os::AsciiUpper(wanted);
   matsearch::Walk walk;
   walk.list = &list;
   walk.tabs = tabs_.get();

@@ -1,4 +1,5 @@
 #include "MatExcelImport.h"
+#include "os/AsciiCase.h"
 
 #include "MSExcel.h"
 #include "MatTextCommon.h"
@@ -18,12 +19,6 @@ using office::VARIANT;
 namespace {
 
 enum : int { kSheets = 485, kOpen = 682, kClose = 277 };
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
 
 MATHANDLE HandleOf(const std::string& text) {
   if (text.empty()) return 0;
@@ -93,7 +88,7 @@ class ArticleWorkbook {
   // when it is row 0 or missing.
   int HeaderRow(const char* message) {
     for (int row = 0; row < 10; ++row) {
-      if (Upper(Text(0, row)) == "DATA") {
+      if (os::AsciiUpper(Text(0, row)) == "DATA") {
         if (row == 0) break;
         return row;
       }
@@ -114,7 +109,7 @@ void GroupSheet(ArticleWorkbook& book, int header, int kind, CMatTableBody* stri
                 CMatTableBody* discounts) {
   std::vector<std::pair<int, CMatTableBody*>> columns;
   for (int column = 1; column < kTextColumns; ++column) {
-    std::string name = Upper(book.Text(column, header));
+    std::string name = os::AsciiUpper(book.Text(column, header));
     if (name.empty()) continue;
     CMatTableBody* table = name.compare(0, 7, "DEFAULT") == 0 ? strings : SubOf(strings, name, MAT_STRING);
     if (table) columns.push_back({column, table});
@@ -159,7 +154,7 @@ int TableTypeFromName(const std::string& name) {
                                 {"INT", 2},     {"INTEGER", 2},   {"FLOAT", 3},       {"STRUCT", 4},
                                 {"BIT", 5},     {"VOID", 6},      {"STRINGARRAY", 7}, {"DWORDARRAY", 8},
                                 {"STRLINE", 9}, {"UNISTRING", 10}};
-  std::string upper = Upper(name);
+  std::string upper = os::AsciiUpper(name);
   for (const Name& n : kNames)
     if (upper == n.text) return n.type;
   return MAT_VOID;
@@ -235,7 +230,7 @@ void ImportArticleWorkbook(const char* path, const char* language) {
   };
   std::vector<TextGroup> textGroups;
   std::string first = book.Text(13, header);
-  if (Upper(first).compare(0, 7, "DEFAULT") == 0 || first.empty())
+  if (os::AsciiUpper(first).compare(0, 7, "DEFAULT") == 0 || first.empty())
     textGroups.push_back({13, shortTexts, fullTexts});
   else
     textGroups.push_back({13, SubOf(shortTexts, first, MAT_STRING), SubOf(fullTexts, first, MAT_STRING)});
@@ -361,7 +356,7 @@ bool TableSheetReader::Read(CMatTableBody* table, int& row, bool* ended) {
     }
     emptyRun = 0;
     if (!keyword.empty() && keyword[0] == ';') continue;
-    std::string word = Upper(keyword);
+    std::string word = os::AsciiUpper(keyword);
     if (word == "MMTB") {
       if (depth_ >= 256) return false;
       int type = TableTypeFromName(Cell(2, row));
@@ -541,7 +536,7 @@ void MatImportTableSheet(const char* path) {
   if (!record) return;
   std::string text;
   file.GetCellText(text, 0, 1);
-  if (Upper(text) == "HERSTELLERID") {
+  if (os::AsciiUpper(text) == "HERSTELLERID") {
     std::string id;
     file.GetCellText(id, 1, 1);
     if (id.size() < 4 || std::memcmp(id.data(), record->id, 4) != 0) {
@@ -566,7 +561,7 @@ void MatImportTableSheet(const char* path) {
       continue;
     }
     emptyRun = 0;
-    std::string word = Upper(keyword);
+    std::string word = os::AsciiUpper(keyword);
     if (word == "ENDE") return;
     if (word != "MMTB") continue;
     std::string name, type, count;

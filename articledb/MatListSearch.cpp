@@ -1,4 +1,5 @@
 #include "MatListSearch.h"
+#include "os/AsciiCase.h"
 
 #include "ui/Controls.h"
 #include "ui/Panes.h"
@@ -18,11 +19,6 @@ bool IsWordChar(char c) {
 
 }  // namespace
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool Contains(const std::string& text, const std::string& wanted, bool wholeWords) {
   for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) {
     if (!wholeWords) return true;
@@ -39,7 +35,7 @@ bool ArticleMatches(MATHANDLE article, const std::string& wanted, bool wholeWord
   std::string shortText;
   MatGetKurzText(shortText, article);
   for (std::string text : {std::string(number ? number : ""), shortText}) {
-    if (!matchCase) text = Upper(text);
+    if (!matchCase) text = os::AsciiUpper(text);
     if (Contains(text, wanted, wholeWords)) return true;
   }
   return false;

@@ -15,7 +15,6 @@ class CMFCTabCtrl;
 
 namespace matsearch {
 
-std::string Upper(std::string text);
 // The text holds wanted; with whole words only where neither neighbour is a letter or a digit.
 bool Contains(const std::string& text, const std::string& wanted, bool wholeWords);
 // wanted occurs in the article number, else in the short text (both upper-cased unless matchCase).

@@ -5,6 +5,7 @@
 #include "MatListSearch.h"
 #include "MatModel.h"
 #include "MatWarenkorbEx.h"
+#include "os/AsciiCase.h"
 
 #include "gfx/DC.h"
 #include "os/MessageBox.h"
@@ -303,7 +304,7 @@ void CWarenkorbDlgEx::Search() {
     ui::MessageBeep(os::MB_ICONHAND);
     return;
   }
-  if (!options.matchCase) wanted = matsearch::Upper(wanted);
+  if (!options.matchCase) wanted = os::AsciiUpper(wanted);
   matsearch::Walk walk;
   walk.list = &list;
   walk.tabs = tabs_.get();

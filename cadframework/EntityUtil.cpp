@@ -13,7 +13,7 @@ using namespace cad;
 
 namespace {
 
-Point3d ToCad(const mvkBasePoint3d& p) {
+Point3d ToCadPoint(const mvkBasePoint3d& p) {
   return {p.x, p.y, p.z};
 }
 mvkBasePoint3d FromCad(const Point3d& p) {
@@ -257,7 +257,7 @@ bool drawLine(const std::vector<mvkBasePoint3d>& points, const std::string& laye
     layerId = mvkLayerUtil::getLayerId(layer, 7);
   }
   for (size_t i = 0; i + 1 < points.size(); ++i) {
-    auto line = std::make_unique<Line>(ToCad(points[i]), ToCad(points[i + 1]));
+    auto line = std::make_unique<Line>(ToCadPoint(points[i]), ToCadPoint(points[i + 1]));
     line->setLayer(layerId);
     line->setLineWeight(weight);
     line->setColorIndex(colorIndex);

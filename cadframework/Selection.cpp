@@ -1,4 +1,5 @@
 #include "Selection.h"
+#include "os/AsciiCase.h"
 
 #include "EditorStubs.h"
 #include "EntityUtil.h"
@@ -14,11 +15,6 @@
 using namespace cad;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 struct FilterItem {
   enum Kind { kSkip, kOpenOr, kOpenAnd, kCloseAnd, kCloseOr, kType, kLayer, kBlock, kAny } kind = kSkip;
@@ -140,7 +136,7 @@ bool Accepts(std::vector<FilterItem>& items, Entity& entity) {
 }  // namespace
 
 bool wcMatchNoCase(const std::string& text, const std::string& pattern) {
-  return wcMatch(Upper(text), Upper(pattern)) == RTNORM;
+  return wcMatch(os::AsciiUpper(text), os::AsciiUpper(pattern)) == RTNORM;
 }
 
 int keepEntitiesInBox(std::vector<ObjectId>& ids, const mvkBasePoint3d& first, const mvkBasePoint3d& second) {

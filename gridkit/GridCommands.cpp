@@ -26,7 +26,7 @@ namespace {
 
 constexpr char kRecordSeparator[] = "<\xC2\xAE>";  // "<®>"
 
-std::string Printf(const char* format, auto value) {
+std::string ClipboardPrintf(const char* format, auto value) {
   char buffer[512];
   int n = std::snprintf(buffer, sizeof buffer, format, value);
   if (n < 0) return {};
@@ -34,7 +34,7 @@ std::string Printf(const char* format, auto value) {
 }
 
 // A column format fits a value when it has exactly one conversion, of the expected letter.
-bool FormatFits(const std::string& format, char conversion) {
+bool ClipboardFormatFits(const std::string& format, char conversion) {
   int count = 0;
   bool ok = false;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -122,20 +122,23 @@ bool CMvkGridCtrl::Copy() {
         switch (cell->kind) {
           case GK_INT:
           case GK_UINT:
-            text += Printf(FormatFits(column->format, 'd') ? column->format.c_str() : "%d", cell->value.i);
+            text += ClipboardPrintf(ClipboardFormatFits(column->format, 'd') ? column->format.c_str() : "%d",
+                                    cell->value.i);
             break;
           case GK_REAL:
-            text += Printf(FormatFits(column->format, 'f') ? column->format.c_str() : "%.2f", cell->value.d);
+            text += ClipboardPrintf(
+                ClipboardFormatFits(column->format, 'f') ? column->format.c_str() : "%.2f", cell->value.d);
             break;
           case GK_TEXT:
           case GK_TEXTREF:
             if (cell->value.text)
-              text += FormatFits(column->format, 's') ? Printf(column->format.c_str(), cell->value.text)
-                                                      : std::string(cell->value.text);
+              text += ClipboardFormatFits(column->format, 's')
+                          ? ClipboardPrintf(column->format.c_str(), cell->value.text)
+                          : std::string(cell->value.text);
             break;
           case GK_CHECK:
           case GK_CHECK2:
-            text += Printf("%1d", cell->value.i);
+            text += ClipboardPrintf("%1d", cell->value.i);
             break;
           default:
             break;

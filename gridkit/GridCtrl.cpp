@@ -667,7 +667,7 @@ LRESULT CMvkGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
       OnMouseMove(p);
       return 0;
-    case ::WM_MOUSELEAVE:
+    case ui::WM_MOUSELEAVE:
       OnMouseLeave();
       return 0;
     case WM_CTLCOLORMSGBOX:

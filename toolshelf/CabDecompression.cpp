@@ -39,12 +39,6 @@ std::string Lower(std::string text) {
   return os::Utf16ToUtf8(wide);
 }
 
-std::string WithSlashes(std::string text) {
-  for (char& c : text)
-    if (c == '\\') c = '/';
-  return text;
-}
-
 }  // namespace
 
 CCabDecompression::CCabDecompression() = default;
@@ -113,7 +107,7 @@ bool CCabDecompression::HasEntry(const std::string& name) const {
 
 std::string CCabDecompression::ExtractEntry(const std::string& name, const std::string& folderIn) {
   if (!open_ || !library_) return {};
-  std::string folder = WithSlashes(folderIn);
+  std::string folder = os::WithSlashes(folderIn);
   if (folder.empty() || folder.back() != '/') folder += '/';
   std::string target = folder + name;
   if (!CUnzipper::CreateFolderChain(folder)) return {};

@@ -20,7 +20,7 @@ struct Caches {
   std::map<std::string, std::unique_ptr<CCabDecompression>> cabinets;
 };
 
-Caches& State() {
+Caches& CabinetCaches() {
   static Caches caches;
   return caches;
 }
@@ -61,7 +61,7 @@ CCabDecompression* CabinetOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos || slash == 0) return nullptr;
   std::string folder = path.substr(0, slash);
-  Caches& caches = State();
+  Caches& caches = CabinetCaches();
   auto it = caches.cabinets.find(folder);
   if (it != caches.cabinets.end()) return it->second.get();
   auto cabinet = std::make_unique<CCabDecompression>();
@@ -176,7 +176,7 @@ bool CCabinetHandling::getUncabedPathName(std::string pathIn, std::string& out) 
     return os::FileExists(path);
   }
 
-  Caches& caches = State();
+  Caches& caches = CabinetCaches();
   auto cached = caches.sources.find(path);
   EGetFileFrom from;
   if (cached != caches.sources.end()) {
@@ -232,7 +232,7 @@ bool CCabinetHandling::accessFile(std::string pathIn, int checkPlainFile) {
 }
 
 void CCabinetHandling::destroy() {
-  Caches& caches = State();
+  Caches& caches = CabinetCaches();
   caches.sources.clear();
   caches.cabinets.clear();
   std::error_code error;

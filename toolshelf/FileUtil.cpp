@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string WithSlashes(std::string text) {
-  for (char& c : text)
-    if (c == '\\') c = '/';
-  return text;
-}
-
 // Makes an existing file writable again, as clearing its attributes to "normal" does.
 void ClearAttributes(const std::string& path) {
   std::string resolved = os::ResolvePath(path);
@@ -112,7 +106,7 @@ int MarvekReadLine(std::string& line, const std::string& text, const char*& pos)
 }
 
 int mvkRecurseCreateDir(const std::string& path) {
-  std::string plain = WithSlashes(path);
+  std::string plain = os::WithSlashes(path);
   for (size_t i = 1; i < plain.size(); ++i)
     if (plain[i] == '/' && plain[i - 1] != '/' && plain[i - 1] != ':')
       os::CreateDirectories(plain.substr(0, i));
@@ -157,7 +151,7 @@ std::string getDeCodedFile(const std::string& path, int whole, const std::string
   std::string folder = split.GetFilePath();
   std::string name = split.GetShortFileName();
   std::string source = folder + name + "." + sourceExt;
-  std::string targetDir = targetFolder.empty() ? folder : WithSlashes(targetFolder);
+  std::string targetDir = targetFolder.empty() ? folder : os::WithSlashes(targetFolder);
   if (!targetDir.empty() && targetDir.back() != '/') targetDir += '/';
   std::string target = targetDir + name + "." + targetExt;
 

@@ -1,4 +1,5 @@
 #include "ImageWnd.h"
+#include "os/AsciiCase.h"
 
 #include "os/FileSystem.h"
 
@@ -30,12 +31,6 @@ std::string ExtensionOf(const std::string& name) {
   size_t dot = name.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   return name.substr(dot);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
 }
 
 // Cuts the file-name part at its first '.'.
@@ -141,7 +136,7 @@ ImageErrors CImageWnd::LoadPicture(const std::string& given) {
   std::string path;
   // The current folder is never changed: paths are built from the picture folder.
   if (!folder_.empty()) {
-    std::string ext = Lower(ExtensionOf(name));
+    std::string ext = os::AsciiLower(ExtensionOf(name));
     std::string candidate = folder_ + "/" + name;
     if (!ext.empty()) {
       static const std::pair<const char*, PictureKind> kExtensions[] = {
@@ -180,7 +175,7 @@ ImageErrors CImageWnd::LoadPicture(const std::string& given) {
       };
       for (const char* e : kOrders[kind_]) {
         // Capitals first, as the pictures are usually named, then lower case.
-        for (const std::string& spelt : {std::string(e), Lower(e)}) {
+        for (const std::string& spelt : {std::string(e), os::AsciiLower(e)}) {
           std::string tried = candidate + "." + spelt;
           if (Readable(tried)) {
             found = true;

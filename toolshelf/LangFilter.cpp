@@ -1,4 +1,5 @@
 #include "LangFilter.h"
+#include "os/AsciiCase.h"
 
 #include "DataTree.h"
 #include "Localizer.h"
@@ -39,16 +40,6 @@ FilterLeaf ReadFilterLeaf(const std::string& file, const char* leafName) {
   return result;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool Contains(const std::vector<std::string>& list, const std::string& text) {
   return std::any_of(list.begin(), list.end(),
                      [&](const std::string& item) { return os::EqualNoCase(item, text); });
@@ -58,9 +49,9 @@ void FilterLanguages(std::vector<std::string>& abbreviations, std::vector<std::s
                      const char* file, const char* leafName) {
   FilterLeaf leaf = ReadFilterLeaf(file ? file : "", leafName);
   if (!leaf.read || leaf.all) return;
-  std::string offered = Lower(leaf.value);
+  std::string offered = os::AsciiLower(leaf.value);
   for (size_t i = abbreviations.size(); i-- > 0;) {
-    if (offered.find(Lower(abbreviations[i])) != std::string::npos) continue;
+    if (offered.find(os::AsciiLower(abbreviations[i])) != std::string::npos) continue;
     abbreviations.erase(abbreviations.begin() + static_cast<std::ptrdiff_t>(i));
     if (i < names.size()) names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
   }
@@ -70,7 +61,7 @@ void FilterLanguages(std::vector<std::string>& abbreviations, std::vector<std::s
 bool Correct(std::string& choice, const char* file, const char* leafName) {
   FilterLeaf leaf = ReadFilterLeaf(file ? file : "", leafName);
   if (!leaf.read || leaf.all || leaf.values.empty()) return false;
-  if (Upper(leaf.value).find(Upper(choice)) != std::string::npos) return false;
+  if (os::AsciiUpper(leaf.value).find(os::AsciiUpper(choice)) != std::string::npos) return false;
   choice = leaf.values.front();
   return true;
 }
@@ -129,9 +120,9 @@ void filterRegions(std::vector<std::string>* codes, const char* file) {
   if (!codes) return;
   FilterLeaf leaf = ReadFilterLeaf(file ? file : "", "Region");
   if (!leaf.read || leaf.all) return;
-  std::string offered = Lower(leaf.value);
+  std::string offered = os::AsciiLower(leaf.value);
   for (size_t i = codes->size(); i-- > 0;) {
-    if (offered.find(Lower((*codes)[i].substr(0, 3))) == std::string::npos)
+    if (offered.find(os::AsciiLower((*codes)[i].substr(0, 3))) == std::string::npos)
       codes->erase(codes->begin() + static_cast<std::ptrdiff_t>(i));
   }
 }

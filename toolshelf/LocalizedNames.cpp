@@ -1,5 +1,6 @@
 #include "Localizer.h"
 #include "MarvekLib.h"
+#include "os/AsciiCase.h"
 #include "os/FileSystem.h"
 
 #include <cctype>
@@ -89,11 +90,6 @@ constexpr Language kLanguages[] = {
     {"BS", "Bosansky", "Bosnisch"},
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 namespace LocalizedNames {
@@ -105,7 +101,7 @@ std::string GetRegionName(const std::string& code) {
 }
 
 std::string GetLanguageName(const std::string& abbreviation, int mode) {
-  std::string wanted = Upper(abbreviation);
+  std::string wanted = os::AsciiUpper(abbreviation);
   for (const Language& language : kLanguages) {
     if (wanted != language.abbreviation) continue;
     if (mode == 0) return language.own;

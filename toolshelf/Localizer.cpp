@@ -1,4 +1,5 @@
 #include "Localizer.h"
+#include "StringEx.h"
 
 #include "FileUtil.h"
 #include "Path.h"
@@ -38,11 +39,6 @@ std::string FirstField(const CNode* node, const char* leafName) {
 
 std::string RegionCode(const CNode* region) {
   return FirstField(region, "Name");
-}
-
-void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (size_t pos = 0; (pos = text.find(what, pos)) != std::string::npos; pos += with.size())
-    text.replace(pos, what.size(), with);
 }
 
 // A relative "Files" path: below the support folder, with one ".." step folded into the folder
@@ -166,8 +162,8 @@ bool CLocalizer::MergeMapFile(const std::string& path, const std::string& suppor
         std::string a = first, b = second;
         if (a.find("<TEMP>") != std::string::npos || b.find("<TEMP>") != std::string::npos) {
           std::string temp = os::GetTempPath();
-          ReplaceAll(a, "<TEMP>", temp);
-          ReplaceAll(b, "<TEMP>", temp);
+          String::ReplaceAll(a, "<TEMP>", temp);
+          String::ReplaceAll(b, "<TEMP>", temp);
         } else {
           if (!a.empty() && !CPath(a).IsAbsolute()) a = AbsoluteFilesPath(a, support);
           if (!b.empty() && !CPath(b).IsAbsolute()) b = AbsoluteFilesPath(b, support);

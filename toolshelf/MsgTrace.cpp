@@ -441,7 +441,7 @@ struct TraceState {
   bool started = false;
 };
 
-TraceState& State() {
+TraceState& TraceStateOf() {
   static TraceState state;
   if (state.index.empty()) {
     state.traced.assign(std::size(kMessages), true);
@@ -455,7 +455,7 @@ std::string Hex(uintptr_t v) {
 }
 
 std::string MessageName(UINT message) {
-  TraceState& s = State();
+  TraceState& s = TraceStateOf();
   auto it = s.index.find(message);
   if (it != s.index.end()) return kMessages[it->second].name;
   const char* prefix = message >= 0x2000 && message <= 0x21FF   ? "CCM_"
@@ -810,7 +810,7 @@ std::string Details(UINT message, WPARAM w, LPARAM l, LRESULT result) {
 }  // namespace
 
 void TraceMessage(const char* prefix, UINT message, WPARAM wParam, LPARAM lParam, LRESULT result) {
-  TraceState& s = State();
+  TraceState& s = TraceStateOf();
   auto it = s.index.find(message);
   if (it != s.index.end() && !s.traced[it->second]) return;
   uint32_t now = os::GetTickCount();
@@ -825,7 +825,7 @@ void TraceMessage(const char* prefix, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void DontTraceMessages(std::initializer_list<UINT> messages) {
-  TraceState& s = State();
+  TraceState& s = TraceStateOf();
   for (UINT message : messages) {
     if (message == 0) break;
     auto it = s.index.find(message);

@@ -54,7 +54,7 @@ struct Evaluator {
   int depth = 0;
 };
 
-Evaluator& State() {
+Evaluator& EvaluatorState() {
   static Evaluator evaluator;
   return evaluator;
 }
@@ -416,7 +416,7 @@ CNumString& CNumString::operator=(double value) {
 }
 
 bool CNumString::Evaluate(double& value) {
-  Evaluator& state = State();
+  Evaluator& state = EvaluatorState();
   CNumString* outer = state.instance;
   state.instance = this;
   bool ok = Parser(state).Evaluate(*this, value);
@@ -461,32 +461,32 @@ bool CNumString::Checkf() {
 
 void CNumString::DefineMacro(const char* name, const char* text) {
   if (!name) return;
-  State().variables.insert_or_assign(name, text ? text : "");
+  EvaluatorState().variables.insert_or_assign(name, text ? text : "");
 }
 
 void CNumString::DefineMacro(const char* name, MacroFunction function) {
   if (!name) return;
-  State().macros.insert_or_assign(name, function);
+  EvaluatorState().macros.insert_or_assign(name, function);
 }
 
 bool CNumString::IsMacroDefined(const char* name) {
   if (!name) return false;
-  return State().variables.count(name) != 0 || State().macros.count(name) != 0;
+  return EvaluatorState().variables.count(name) != 0 || EvaluatorState().macros.count(name) != 0;
 }
 
 void CNumString::UndefineMacro(const char* name) {
   if (!name) return;
-  State().variables.erase(name);
-  State().macros.erase(name);
+  EvaluatorState().variables.erase(name);
+  EvaluatorState().macros.erase(name);
 }
 
 void CNumString::deleteContents() {
-  State().variables.clear();
-  State().macros.clear();
+  EvaluatorState().variables.clear();
+  EvaluatorState().macros.clear();
 }
 
 void CNumString::Quiet(int on) {
-  int& quiet = State().quiet;
+  int& quiet = EvaluatorState().quiet;
   if (on)
     ++quiet;
   else if (quiet > 0)
@@ -494,7 +494,7 @@ void CNumString::Quiet(int on) {
 }
 
 void CNumString::ErrorPrint(const std::string& message) {
-  if (State().quiet == 0) os::AfxMessageBox(message, os::MB_OK);
+  if (EvaluatorState().quiet == 0) os::AfxMessageBox(message, os::MB_OK);
 }
 
 int CNumString::examineVariables(double& /*value*/, const char* /*name*/) {

@@ -1,4 +1,5 @@
 #include "PrintEngine.h"
+#include "StringEx.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -7,15 +8,6 @@ namespace {
 
 constexpr gfx::COLORREF kWhite = gfx::RGB(255, 255, 255);
 constexpr gfx::COLORREF kBlack = gfx::RGB(0, 0, 0);
-constexpr double kPageRatio = 1.4142857142857144;
-
-void ReplaceAll(std::string& text, const std::string& find, const std::string& with) {
-  size_t pos = 0;
-  while ((pos = text.find(find, pos)) != std::string::npos) {
-    text.replace(pos, find.size(), with);
-    pos += with.size();
-  }
-}
 
 // The outline of a rectangle or framed object: a solid pen of the border width, or none.
 void DrawBox(gfx::DC& dc, const PRINTOBJ& o, bool frame, gfx::COLORREF fill, gfx::COLORREF color,
@@ -56,7 +48,7 @@ std::string CPrintEngine::pageVariableText(const PRINTOBJ& o) const {
   std::string value = std::to_string(number);
   if (o.text.find("%s") == std::string::npos) return value;
   std::string text = o.text;
-  ReplaceAll(text, "%s", value);
+  String::ReplaceAll(text, "%s", value);
   return text;
 }
 

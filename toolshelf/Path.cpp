@@ -18,12 +18,6 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string WithSlashes(std::string text) {
-  for (char& c : text)
-    if (c == '\\') c = '/';
-  return text;
-}
-
 bool HasDrive(const std::string& s) {
   return s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'));
 }
@@ -64,7 +58,7 @@ Split SplitPath(const std::string& path) {
 
 // The root that operator- compares: the drive, the "//server" part of a UNC path, else empty.
 std::string Root(const std::string& path) {
-  std::string s = WithSlashes(path);
+  std::string s = os::WithSlashes(path);
   if (HasDrive(s)) return s.substr(0, 2);
   if (IsUncText(s)) {
     size_t end = s.find('/', 2);
@@ -115,7 +109,7 @@ bool DropLastFolder(std::string before, std::string& kept) {
 }
 
 // Replaces every occurrence of from by to at or after start, again until none is left.
-bool ReplaceAll(std::string& s, const char* from, const char* to, size_t start) {
+bool ReplaceFrom(std::string& s, const char* from, const char* to, size_t start) {
   bool changed = false;
   size_t fromLength = std::strlen(from);
   for (size_t i = s.find(from, start); s.size() >= 3 && i != std::string::npos; i = s.find(from, start)) {
@@ -133,7 +127,7 @@ CPath CPath::GetDrive() const {
 
 CPath CPath::GetFilePath() const {
   Split parts = SplitPath(*this);
-  return CPath(WithSlashes(parts.drive + parts.folder));
+  return CPath(os::WithSlashes(parts.drive + parts.folder));
 }
 
 CStringEx CPath::GetFileName() const {
@@ -182,11 +176,11 @@ void CPath::SetShortFileName(const char* name) {
   CPath folder = GetFilePath();
   CPath result = name && *name ? folder ^ name : folder;
   result += parts.ext;  // ".ext", or the lone "." of a path that ended in one
-  *this = CPath(WithSlashes(std::move(result)));
+  *this = CPath(os::WithSlashes(std::move(result)));
 }
 
 void CPath::SetFileExt(const char* ext) {
-  std::string path = WithSlashes(*this);
+  std::string path = os::WithSlashes(*this);
   Split parts = SplitPath(path);
   if (!parts.ext.empty()) path.resize(path.size() - parts.ext.size() + 1);  // the dot stays
   size_t nameStart = path.find_last_of('/');
@@ -202,7 +196,7 @@ void CPath::SetFileExt(const char* ext) {
 }
 
 CPath CPath::Trimmed() const {
-  std::string s = WithSlashes(*this);
+  std::string s = os::WithSlashes(*this);
   size_t first = 0;
   while (first < s.size() && IsBlank(s[first])) ++first;
   size_t last = s.size();
@@ -216,10 +210,10 @@ CPath& CPath::Normalize() {
   size_t start = IsUncText(s) ? 2 : 0;  // the UNC prefix stays
   bool changed = true;
   while (changed) {
-    changed = ReplaceAll(s, "//", "/", start);
-    changed |= ReplaceAll(s, "/./", "/", start);
-    changed |= ReplaceAll(s, " /", "/", start);
-    changed |= ReplaceAll(s, "/ ", "/", start);
+    changed = ReplaceFrom(s, "//", "/", start);
+    changed |= ReplaceFrom(s, "/./", "/", start);
+    changed |= ReplaceFrom(s, " /", "/", start);
+    changed |= ReplaceFrom(s, "/ ", "/", start);
   }
   // Each ".." takes the folder before it along; one without a folder before it stays.
   size_t from = start;
@@ -245,9 +239,9 @@ CPath CPath::Normalized() const {
 }
 
 CPath operator^(const std::string& folder, const char* part) {
-  if (folder.empty()) return CPath(WithSlashes(part ? part : ""));
-  if (!part || !*part) return CPath(WithSlashes(folder));
-  std::string result = WithSlashes(folder);
+  if (folder.empty()) return CPath(os::WithSlashes(part ? part : ""));
+  if (!part || !*part) return CPath(os::WithSlashes(folder));
+  std::string result = os::WithSlashes(folder);
   bool folderEnds = result.back() == '/';
   bool partStarts = IsSeparator(part[0]);
   if (folderEnds && partStarts)
@@ -255,11 +249,11 @@ CPath operator^(const std::string& folder, const char* part) {
   else if (!folderEnds && !partStarts)
     result += '/';
   result += part;
-  return CPath(WithSlashes(std::move(result)));
+  return CPath(os::WithSlashes(std::move(result)));
 }
 
 CPath operator-(const CPath& path, const CPath& base) {
-  CPath unchanged(WithSlashes(path));
+  CPath unchanged(os::WithSlashes(path));
   if (path.IsAbsolute() != base.IsAbsolute() || path.IsUNC() != base.IsUNC()) return unchanged;
   std::string root = Root(path);
   if (!toolshelf::EqualNoCase(root, Root(base))) return unchanged;
@@ -280,8 +274,8 @@ void CompleteFileName(CPath& path, const char* defaultFolder, const char* defaul
 }
 
 void CleanPath(std::string& path) {
-  std::string s = WithSlashes(path);
-  ReplaceAll(s, "//", "/", IsUncText(s) ? 2 : 0);
+  std::string s = os::WithSlashes(path);
+  ReplaceFrom(s, "//", "/", IsUncText(s) ? 2 : 0);
   size_t from = 0;
   for (size_t i = FindDotDot(s, from); i != std::string::npos; i = FindDotDot(s, from)) {
     std::string kept;

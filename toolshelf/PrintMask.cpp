@@ -11,8 +11,6 @@ namespace {
 int g_pageWidth = 0;    // page units; shared by every engine
 int g_orientation = 0;  // of the last mask read
 
-constexpr double kPageRatio = 1.4142857142857144;  // 99/70, height over width of the page
-
 bool EndsWithPrx(const std::string& path) {
   return path.size() >= 4 && os::EqualNoCase(std::string_view(path).substr(path.size() - 4), ".prx");
 }

@@ -1,4 +1,5 @@
 #include "PrintObjects.h"
+#include "StringEx.h"
 
 #include "os/FileSystem.h"
 
@@ -11,14 +12,6 @@ namespace {
 
 // Coordinates beyond this are taken as damage and clamped, so scaled sums never overflow.
 constexpr long long kCoordinateLimit = 100'000'000;
-
-void ReplaceAll(std::string& text, const std::string& find, const std::string& with) {
-  size_t pos = 0;
-  while ((pos = text.find(find, pos)) != std::string::npos) {
-    text.replace(pos, find.size(), with);
-    pos += with.size();
-  }
-}
 
 int Scaled(long long value, double scale) {
   double v = std::trunc(static_cast<double>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit)) * scale);
@@ -78,9 +71,9 @@ bool readObjectRecord(const CStringParser& f, double scale, PRINTOBJ& o) {
   if (o.text == "<*E*>") {
     o.text.clear();
   } else {
-    ReplaceAll(o.text, "<*R*>", "\r");
-    ReplaceAll(o.text, "<*N*>", "\n");
-    ReplaceAll(o.text, "<*K*>", ",");
+    String::ReplaceAll(o.text, "<*R*>", "\r");
+    String::ReplaceAll(o.text, "<*N*>", "\n");
+    String::ReplaceAll(o.text, "<*K*>", ",");
   }
   o.face = f[2] == "<*E*>" ? std::string() : f[2];
   long long size = num(4), left = num(5), x1 = num(6), x2 = num(7), top = num(8), y1 = num(9), y2 = num(10);
@@ -95,7 +88,7 @@ bool readObjectRecord(const CStringParser& f, double scale, PRINTOBJ& o) {
   o.frame = flag(20);
   o.angle = static_cast<int>(num(21));
   o.variable = f[21];
-  ReplaceAll(o.variable, "<*K*>", ",");
+  String::ReplaceAll(o.variable, "<*K*>", ",");
   o.color = color(23);
   o.fillColor = color(26);
   if (count >= 29) o.richText = num(29) > 0;

@@ -1,4 +1,5 @@
 #include "ReportData.h"
+#include "StringEx.h"
 
 #include "PrintObjects.h"
 #include "os/Clock.h"
@@ -173,14 +174,6 @@ std::string BuiltIn(const std::string& name, bool& found) {
   return {};
 }
 
-void ReplaceAll(std::string& text, std::string_view find, std::string_view with) {
-  size_t pos = 0;
-  while ((pos = text.find(find, pos)) != std::string::npos) {
-    text.replace(pos, find.size(), with);
-    pos += with.size();
-  }
-}
-
 int CountOf(const std::string& text, std::string_view find) {
   int n = 0;
   for (size_t pos = text.find(find); pos != std::string::npos; pos = text.find(find, pos + find.size())) ++n;
@@ -283,7 +276,7 @@ void fillObjectText(const CDataTree& tree, PRINTOBJ& object) {
   }
   std::string extra = placeholders >= 2 ? lookupExtra(tree, name) : std::string();
   if (placeholders == 1 || extra.empty()) {
-    ReplaceAll(text, "%s", value);
+    String::ReplaceAll(text, "%s", value);
     return;
   }
   // Two placeholders and an extra text: the character after each placeholder is dropped, and so is
@@ -319,7 +312,7 @@ void updateSums(CPagePart& band, std::vector<SUM>& sums) {
         if (sum.name != name) continue;
         std::string number = formatGermanNumber(formatFixed(sum.total), sum.decimals);
         if (object.text.find("%s") != std::string::npos) {
-          ReplaceAll(object.text, "%s", number);
+          String::ReplaceAll(object.text, "%s", number);
         } else {
           object.text = number;
         }

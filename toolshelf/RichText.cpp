@@ -1,4 +1,5 @@
 #include "RichText.h"
+#include "os/AsciiCase.h"
 
 #include "os/FileSystem.h"
 
@@ -39,13 +40,6 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 // name=value pairs of a tag; a value is quoted or ends at a blank, ',' or ';'.
 std::vector<std::pair<std::string, std::string>> Attributes(const std::string& text) {
   std::vector<std::pair<std::string, std::string>> out;
@@ -54,7 +48,7 @@ std::vector<std::pair<std::string, std::string>> Attributes(const std::string& t
     while (i < text.size() && text[i] == ' ') ++i;
     size_t eq = text.find('=', i);
     if (eq == std::string::npos) break;
-    std::string name = Lower(Trim(text.substr(i, eq - i)));
+    std::string name = os::AsciiLower(Trim(text.substr(i, eq - i)));
     size_t v = eq + 1;
     while (v < text.size() && text[v] == ' ') ++v;
     std::string value;
@@ -138,7 +132,7 @@ std::string replaceEntities(const std::string& word) {
     if (semi == std::string::npos) break;  // a lone '&' ends the replacing
     out += word.substr(i, amp - i);
     std::string name = word.substr(amp + 1, semi - amp - 1);
-    std::string lower = Lower(name);
+    std::string lower = os::AsciiLower(name);
     bool capital = !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
     if (lower == "quot") {
       out += '"';
@@ -224,7 +218,7 @@ void CRichLayout::applyTag(const std::string& rawTag) {
   bool closing = !tag.empty() && tag[0] == '/';
   if (closing) tag = Trim(tag.substr(1));
   size_t blank = tag.find_first_of(" \t");
-  std::string name = Lower(tag.substr(0, blank));
+  std::string name = os::AsciiLower(tag.substr(0, blank));
   std::string rest = blank == std::string::npos ? std::string() : tag.substr(blank + 1);
   if (name == "b" || name == "strong") {
     m_state.bold = !closing;
@@ -270,7 +264,7 @@ void CRichLayout::applyTag(const std::string& rawTag) {
     }
     for (const auto& [key, value] : Attributes(rest)) {
       if (key != "align") continue;
-      std::string v = Lower(value);
+      std::string v = os::AsciiLower(value);
       int align = v == "left" ? 0 : v == "center" ? 1 : v == "right" ? 2 : -1;
       if (align < 0) continue;
       m_align = align;

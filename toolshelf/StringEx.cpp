@@ -99,6 +99,12 @@ int ReplaceNoCase(std::string& s, const char* find, const char* replacement) {
   return count;
 }
 
+void ReplaceAll(std::string& text, std::string_view find, std::string_view with) {
+  if (find.empty()) return;
+  for (size_t pos = 0; (pos = text.find(find, pos)) != std::string::npos; pos += with.size())
+    text.replace(pos, find.size(), with);
+}
+
 std::string ToLower(std::string_view text) {
   std::string lower;
   lower.reserve(text.size());

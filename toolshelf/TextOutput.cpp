@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kPageRatio = 1.4142857142857144;
-
 // Places a text into the cells of its rectangle, line by line.
 void PlaceText(std::vector<std::u32string>& grid, std::u32string text, int left, int top, int right,
                int bottom, int align) {

@@ -24,12 +24,6 @@ bool EndsWithSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
 
-std::string WithSlashes(std::string text) {
-  for (char& c : text)
-    if (c == '\\') c = '/';
-  return text;
-}
-
 // An entry name that would leave the target folder: absolute, a drive, or a ".." component.
 bool EscapesFolder(const std::string& name) {
   if (name.empty() || name[0] == '/' || (name.size() > 1 && name[1] == ':')) return true;
@@ -117,7 +111,7 @@ bool CUnzipper::ReadEntryInfo(ZipEntryInfo& info) {
     return false;
   // Bit 11 marks UTF-8 names; older archives store the ANSI code page.
   int codePage = (raw.flag & 0x800) ? os::CP_UTF8 : os::kAnsiCodePage;
-  info.name = WithSlashes(os::ToUtf8(std::string(name, strnlen(name, sizeof name)), codePage));
+  info.name = os::WithSlashes(os::ToUtf8(std::string(name, strnlen(name, sizeof name)), codePage));
   info.comment = os::ToUtf8(std::string(comment, strnlen(comment, sizeof comment)), codePage);
   info.versionMadeBy = static_cast<uint32_t>(raw.version);
   info.versionNeeded = static_cast<uint32_t>(raw.version_needed);
@@ -136,7 +130,7 @@ bool CUnzipper::ReadEntryInfo(ZipEntryInfo& info) {
 
 bool CUnzipper::ExtractByName(const char* name, const char* folder) {
   if (!archive_ || !name) return false;
-  std::string wanted = WithSlashes(name);
+  std::string wanted = os::WithSlashes(name);
   for (bool more = FirstEntry(); more; more = NextEntry()) {
     ZipEntryInfo info;
     if (ReadEntryInfo(info) && CaseInsensitiveEqual(info.name, wanted))
@@ -155,7 +149,7 @@ bool CUnzipper::ExtractEntryAs(const std::string& folder, const std::string& fil
 
 bool CUnzipper::Extract(const std::string& folderIn, const std::string* fileName) {
   if (!archive_) return false;
-  std::string folder = WithSlashes(folderIn);
+  std::string folder = os::WithSlashes(folderIn);
   if (!CreateFolderChain(folder)) return false;
   ZipEntryInfo info;
   if (!ReadEntryInfo(info)) return false;
@@ -235,7 +229,7 @@ bool CUnzipper::Extract(const std::string& folderIn, const std::string* fileName
 }
 
 bool CUnzipper::CreateFolderChain(const std::string& folderIn) {
-  std::string folder = WithSlashes(folderIn);
+  std::string folder = os::WithSlashes(folderIn);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (folder.empty()) return false;
   std::string resolved = os::ResolvePath(folder);
@@ -250,7 +244,7 @@ bool CUnzipper::CreateFolderChain(const std::string& folderIn) {
 }
 
 bool CUnzipper::CreateParentFolders(const std::string& path) {
-  std::string plain = WithSlashes(path);
+  std::string plain = os::WithSlashes(path);
   size_t slash = plain.find_last_of('/');
   if (slash == std::string::npos) return false;
   if (slash == 0) return true;

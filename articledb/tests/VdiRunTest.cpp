@@ -7,24 +7,24 @@ namespace {
 
 using namespace vdit;
 
-struct Fails {
+struct RunFails {
   const char* text;  // the failure's diagnostic text
 };
-using Expected = std::variant<int32_t, float, std::string, bool, Fails>;
+using RunExpected = std::variant<int32_t, float, std::string, bool, RunFails>;
 
 struct RunCase {
   const char* name;
   const char* type;  // of F
   std::string statements;
-  Expected expected;
+  RunExpected expected;
   std::vector<std::string> more = {};  // further function texts of the set
 };
 
 // The result of F after a run, in the form the case expects.
 void Check(const RunCase& c, const CvdiFunction& fn) {
-  if (std::holds_alternative<Fails>(c.expected)) {
+  if (std::holds_alternative<RunFails>(c.expected)) {
     EXPECT_TRUE(MatVdiErrorFlag());
-    EXPECT_EQ(MatVdiLastErrorText(), std::get<Fails>(c.expected).text);
+    EXPECT_EQ(MatVdiLastErrorText(), std::get<RunFails>(c.expected).text);
     return;
   }
   ASSERT_FALSE(MatVdiErrorFlag()) << MatVdiLastErrorText();
@@ -45,7 +45,7 @@ void Check(const RunCase& c, const CvdiFunction& fn) {
 
 const std::string kByReference = Function("INTEGER", "INTEGER P\nP = P + 5\nG = 0", "G", "(P)");
 
-// Expected values of the arithmetic were cross-checked with gfortran (same grouping, same precision).
+// RunExpected values of the arithmetic were cross-checked with gfortran (same grouping, same precision).
 const RunCase kCases[] = {
     {"INTEGER 7 / 2", "INTEGER", "F = 7 / 2", 3},
     {"7 / 2 into a REAL", "REAL", "F = 7 / 2", 3.0f},
@@ -86,11 +86,11 @@ const RunCase kCases[] = {
      7},
     {"section promotes to REAL", "REAL", "REAL W(2)\nW(1:2) = (/ 1, 2.5 /)\nF = W(1) + W(2)", 3.5f},
     {"dimension a:b holds a to b", "INTEGER", "INTEGER V(3:5)\nV(3) = 1\nV(5) = 2\nF = V(3) + V(5)", 3},
-    {"index below the bounds", "INTEGER", "INTEGER V(3:5)\nV(2) = 1", Fails{"Index out of range"}},
-    {"index above the bounds", "INTEGER", "INTEGER V(3)\nF = V(4)", Fails{"Index out of range"}},
-    {"element of another type", "INTEGER", "INTEGER V(3)\nV(1) = 1.5", Fails{"Element of wrong type"}},
+    {"index below the bounds", "INTEGER", "INTEGER V(3:5)\nV(2) = 1", RunFails{"Index out of range"}},
+    {"index above the bounds", "INTEGER", "INTEGER V(3)\nF = V(4)", RunFails{"Index out of range"}},
+    {"element of another type", "INTEGER", "INTEGER V(3)\nV(1) = 1.5", RunFails{"Element of wrong type"}},
     {"section constructor too short", "INTEGER", "INTEGER V(3)\nV(1:3) = (/ 1, 2 /)",
-     Fails{"Array constructor too short"}},
+     RunFails{"Array constructor too short"}},
     {"locals start cleared", "INTEGER", "INTEGER I\nF = I", 0},
     {"by-reference parameter", "INTEGER", "INTEGER X, Y\nY = 1\nX = G(Y)\nF = Y", 6, {kByReference}},
     {"call result converted", "REAL", "INTEGER Y\nY = 1\nF = G(Y)", 0.0f, {kByReference}},
@@ -98,26 +98,30 @@ const RunCase kCases[] = {
     {"value argument of another type",
      "INTEGER",
      "INTEGER X\nX = G(1.0)",
-     Fails{"Argument of wrong type"},
+     RunFails{"Argument of wrong type"},
      {kByReference}},
     {"call inside an expression",
      "INTEGER",
      "INTEGER X, Y\nX = G(Y) + 1",
-     Fails{"Operands of different types"},
+     RunFails{"Operands of different types"},
      {kByReference}},
     {"call as a condition",
      "INTEGER",
      "INTEGER Y\nIF (G(Y)) F = 1",
-     Fails{"Call inside a condition"},
+     RunFails{"Call inside a condition"},
      {kByReference}},
     {"call as a surplus VDISTRING value",
      "CHARACTER(9)",
      "INTEGER Y\nF = VDISTRING('A', G(Y))",
-     Fails{"Call inside an argument list"},
+     RunFails{"Call inside an argument list"},
      {kByReference}},
-    {"call of an unknown function", "INTEGER", "F = H(1)", Fails{"Function H not found"}},
-    {"too few arguments", "INTEGER", "F = G()", Fails{"Too few arguments"}, {kByReference}},
-    {"too many arguments", "INTEGER", "INTEGER Y\nF = G(Y, Y)", Fails{"Too many arguments"}, {kByReference}},
+    {"call of an unknown function", "INTEGER", "F = H(1)", RunFails{"Function H not found"}},
+    {"too few arguments", "INTEGER", "F = G()", RunFails{"Too few arguments"}, {kByReference}},
+    {"too many arguments",
+     "INTEGER",
+     "INTEGER Y\nF = G(Y, Y)",
+     RunFails{"Too many arguments"},
+     {kByReference}},
     {"VDISTRING ~###", "CHARACTER(20)", "F = VDISTRING('~###', 7)", std::string("0007")},
     {"VDISTRING ##.##", "CHARACTER(20)", "F = VDISTRING('##.##', 3.14159)", std::string(" 3.14")},
     {"VDISTRING $$-$$", "CHARACTER(20)", "F = VDISTRING('$$-$$', 'AB', 'CD')", std::string("AB-CD")},
@@ -129,31 +133,31 @@ const RunCase kCases[] = {
     {"VDISTRING & | and escape", "CHARACTER(20)", "F = VDISTRING('&|\\#~x', 'abc')", std::string("abc#~x")},
     {"VDISTRING INTEGER in a dotted field", "CHARACTER(20)", "F = VDISTRING('<#.#>', 3)", std::string("<>")},
     {"VDISTRING number without value", "CHARACTER(20)", "F = VDISTRING('##')",
-     Fails{"VDISTRING: value missing"}},
+     RunFails{"VDISTRING: value missing"}},
     {"VDISTRING text for a number", "CHARACTER(20)", "F = VDISTRING('##', 'A')",
-     Fails{"VDISTRING: value not numeric"}},
+     RunFails{"VDISTRING: value not numeric"}},
     {"VDICSTRING", "CHARACTER(20)", "F = VDICSTRING('A;BCD;EF', 1, 2, 3)", std::string("CD")},
     {"VDICSTRING to the end", "CHARACTER(20)", "F = VDICSTRING('A;BCD;EF', 1, 1, 0)", std::string("BCD;EF")},
     {"VDIISTRING", "INTEGER", "F = VDIISTRING('X;12345', 1, 2, 3)", 23},
     {"VDIRSTRING", "REAL", "F = VDIRSTRING('1.5;2.25', 1, 1, 0)", 2.25f},
     {"VDIINDEX without a vector entry", "INTEGER", "F = VDIINDEX('999')", 0},
-    {"VDIINDEX of a number", "INTEGER", "F = VDIINDEX(1)", Fails{"VDIINDEX: Parameter not CHAR()"}},
-    {"VDIVORHER has no value", "INTEGER", "F = VDIVORHER('200', 1)", Fails{"VDIVORHER has no value"}},
+    {"VDIINDEX of a number", "INTEGER", "F = VDIINDEX(1)", RunFails{"VDIINDEX: Parameter not CHAR()"}},
+    {"VDIVORHER has no value", "INTEGER", "F = VDIVORHER('200', 1)", RunFails{"VDIVORHER has no value"}},
     // Limits and defined errors.
-    {"endless loop", "INTEGER", "DO WHILE (.TRUE.)\nENDDO", Fails{"Too many statements"}},
-    {"endless recursion", "INTEGER", "INTEGER X\nX = F()", Fails{"Calls nested too deep"}},
-    {"INTEGER 1 / 0", "INTEGER", "F = 1 / 0", Fails{"Division by zero"}},
-    {"REAL 1.0 / 0.0", "REAL", "F = 1.0 / 0.0", Fails{"Division by zero"}},
-    {"SQRT(-1.0)", "REAL", "F = SQRT(-1.0)", Fails{"Argument outside the domain"}},
-    {"LOG(0.0)", "REAL", "F = LOG(0.0)", Fails{"Argument outside the domain"}},
-    {"LOG10(-1)", "REAL", "F = LOG10(-1)", Fails{"Argument outside the domain"}},
-    {"** overflows", "REAL", "F = 10.0 ** 100", Fails{"** result not finite"}},
-    {"(-8.0) ** 0.5", "REAL", "F = (-8.0) ** 0.5", Fails{"** result not finite"}},
-    {"REAL too large for INTEGER", "INTEGER", "F = 3.0E+10", Fails{"Assignment of wrong type"}},
-    {"== of different types", "INTEGER", "IF (1 == 1.0) F = 1", Fails{"Comparison of different types"}},
-    {"text into a number", "INTEGER", "F = 'A'", Fails{"Assignment of wrong type"}},
-    {".NOT. of an INTEGER", "LOGICAL", "F = .NOT. 1", Fails{".NOT. of wrong type"}},
-    {"arithmetic on LOGICAL", "INTEGER", "F = .TRUE. + 1", Fails{"Operands of different types"}},
+    {"endless loop", "INTEGER", "DO WHILE (.TRUE.)\nENDDO", RunFails{"Too many statements"}},
+    {"endless recursion", "INTEGER", "INTEGER X\nX = F()", RunFails{"Calls nested too deep"}},
+    {"INTEGER 1 / 0", "INTEGER", "F = 1 / 0", RunFails{"Division by zero"}},
+    {"REAL 1.0 / 0.0", "REAL", "F = 1.0 / 0.0", RunFails{"Division by zero"}},
+    {"SQRT(-1.0)", "REAL", "F = SQRT(-1.0)", RunFails{"Argument outside the domain"}},
+    {"LOG(0.0)", "REAL", "F = LOG(0.0)", RunFails{"Argument outside the domain"}},
+    {"LOG10(-1)", "REAL", "F = LOG10(-1)", RunFails{"Argument outside the domain"}},
+    {"** overflows", "REAL", "F = 10.0 ** 100", RunFails{"** result not finite"}},
+    {"(-8.0) ** 0.5", "REAL", "F = (-8.0) ** 0.5", RunFails{"** result not finite"}},
+    {"REAL too large for INTEGER", "INTEGER", "F = 3.0E+10", RunFails{"Assignment of wrong type"}},
+    {"== of different types", "INTEGER", "IF (1 == 1.0) F = 1", RunFails{"Comparison of different types"}},
+    {"text into a number", "INTEGER", "F = 'A'", RunFails{"Assignment of wrong type"}},
+    {".NOT. of an INTEGER", "LOGICAL", "F = .NOT. 1", RunFails{".NOT. of wrong type"}},
+    {"arithmetic on LOGICAL", "INTEGER", "F = .TRUE. + 1", RunFails{"Operands of different types"}},
 };
 
 TEST(VdiRun, CasesTable) {

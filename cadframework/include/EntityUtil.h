@@ -38,9 +38,9 @@ bool hasDynBlockAbstand(const std::string& handle);
 
 // Attributes by handle.
 bool getBlockAttribute(const std::string& handle, const std::string& tag, std::string& text);
-bool getBlockAttributes(const std::string& handle, std::vector<Attribute>& attributes);
+bool getBlockAttributes(const std::string& handle, std::vector<::Attribute>& attributes);
 bool setBlockAttribute(const std::string& handle, const std::string& tag, const std::string& text);
-bool setBlockAttributes(const std::string& handle, const std::vector<Attribute>& attributes);
+bool setBlockAttributes(const std::string& handle, const std::vector<::Attribute>& attributes);
 bool getEntityConnectPoints(const std::string& handle, const std::string& tagPattern,
                             std::vector<mvkBasePoint3d>& points);
 

@@ -34,11 +34,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string Slashed(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 std::string Field(CNode& node, const char* leafName, int index) {
   CLeaf* leaf = node.FindLeaf(leafName);
   std::string value;
@@ -136,7 +131,7 @@ void BuildProgramInfo(const std::string& programFolder, const std::string& revis
 
   // Files whose dates differ from what the revision expects.
   std::string warnings, hints;
-  const size_t slash = Slashed(revisionFile).find_last_of('/');
+  const size_t slash = os::WithSlashes(revisionFile).find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : revisionFile.substr(0, slash);
   for (const auto& [key, date] : expected) {
     const std::string path = folder + "\\" + key;
@@ -167,9 +162,9 @@ void BuildProgramInfo(const std::string& programFolder, const std::string& revis
 
   // The program's own modules, grouped by kind.
   std::vector<std::string> applications, enablers, programModules, languages;
-  const std::string ownFolder = Lower(Slashed(programFolder));
+  const std::string ownFolder = Lower(os::WithSlashes(programFolder));
   for (const tModuleInfo& module : modules) {
-    const std::string lowered = Lower(Slashed(module.path));
+    const std::string lowered = Lower(os::WithSlashes(module.path));
     if (lowered.compare(0, ownFolder.size(), ownFolder) != 0 && lowered.find("/dll/") == std::string::npos &&
         lowered.find("/mvksysdll/") == std::string::npos)
       continue;

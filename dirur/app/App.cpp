@@ -60,12 +60,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string Slashed(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
 }  // namespace
 
 CAppCalls PlatformCalls() {
@@ -139,7 +133,7 @@ BOOL CMarvekZYApp::InitInstance() {
   struct stat st {};
   if (::stat(programFile.c_str(), &st) != 0) return FALSE;
   gw::SetProgramTime(static_cast<int64_t>(st.st_mtime));
-  programPath = Slashed(programFile);
+  programPath = os::WithSlashes(programFile);
   gw::SetProgramFolder(CPath(programPath).GetFilePath());
   // 4. Edition.
   if (!ChooseEdition()) {

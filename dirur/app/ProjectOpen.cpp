@@ -7,6 +7,7 @@
 #include "Shell.h"
 #include "WorkBenchBar.h"
 #include "groundwork/ProjectFile.h"
+#include "os/AsciiCase.h"
 #include "os/Clock.h"
 #include "os/FileSystem.h"
 #include "os/FolderWatch.h"
@@ -23,14 +24,9 @@ namespace dirur {
 
 namespace {
 
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool EndsWithNoCase(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && Upper(text.substr(text.size() - end.size())) == Upper(end);
+  return text.size() >= end.size() &&
+         os::AsciiUpper(text.substr(text.size() - end.size())) == os::AsciiUpper(end);
 }
 
 void ShowView(const char* viewClass) {
@@ -84,7 +80,7 @@ void CMarvekZYApp::DropProjectWatch() {
 }
 
 CMarvekZYDoc* CMarvekZYApp::OpenDocumentFile(const std::string& file) {
-  const std::string upper = Upper(file);
+  const std::string upper = os::AsciiUpper(file);
   const auto lastSlash = [](const std::string& text) { return text.find_last_of("/\\"); };
   if (upper.find("PROJEKTE.TAB") != std::string::npos) {
     GetWorkBench().ShowModuleOverview();

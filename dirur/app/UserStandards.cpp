@@ -25,11 +25,6 @@ namespace {
 
 constexpr const char* kUserStandards = "User-Standards";
 
-std::string WithSlashes(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 // A folder as the comparison keeps it: spelt as on disk where it exists, "/" at its end; empty stays
 // empty.
 std::string FolderPath(const std::string& folder) {
@@ -90,8 +85,8 @@ std::vector<sUsFileStruct*>& UsShownRows() {
 
 CUserStandardsSync::CUserStandardsSync(const std::string& workingFolder, const std::string& backupFolder,
                                        const std::string& revisionFile) {
-  folder_[kUsWorking] = FolderPath(WithSlashes(workingFolder));
-  revisionFile_[kUsWorking] = WithSlashes(revisionFile);
+  folder_[kUsWorking] = FolderPath(os::WithSlashes(workingFolder));
+  revisionFile_[kUsWorking] = os::WithSlashes(revisionFile);
   const std::string& working = folder_[kUsWorking];
   const std::string& revision = revisionFile_[kUsWorking];
   // A revision file outside the working folder is looked for at the backup folder's top.
@@ -104,7 +99,7 @@ CUserStandardsSync::CUserStandardsSync(const std::string& workingFolder, const s
 }
 
 void CUserStandardsSync::SetBackupFolder(const std::string& folder) {
-  folder_[kUsBackup] = FolderPath(WithSlashes(folder));
+  folder_[kUsBackup] = FolderPath(os::WithSlashes(folder));
   revisionFile_[kUsBackup] = folder_[kUsBackup].empty() ? std::string() : folder_[kUsBackup] + revisionPart_;
 }
 
@@ -120,7 +115,7 @@ void CUserStandardsSync::ReadRevisionFiles() {
     std::unique_ptr<CNode> root;
     if (!gw::ReadTreeFile(revisionFile_[side], root)) continue;
     ForEachRevisionEntry(*root, [&](bool, const std::string& value, const std::string& date) {
-      std::string path = WithSlashes(value);
+      std::string path = os::WithSlashes(value);
       std::size_t slash = path.find('/');
       if (slash != std::string::npos) path.erase(0, slash + 1);
       delivered_[side][String::ToLower(path)] = date;

@@ -8,11 +8,14 @@
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Projekt.h"
+#include "os/Clock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "os/Registry.h"
 #include "ui/Wnd.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -90,6 +93,15 @@ inline void WriteScrambled(const std::string& path, const std::string& text) {
 inline void WriteText(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// A file with content and a last write time in local time.
+inline void PutDated(const std::string& path, int year, int month, int day, int hour = 12,
+                     const std::string& content = "x") {
+  WriteText(path, content);
+  const struct timespec when = {os::MakeLocalTime(year, month, day, hour, 0, 0), 0};
+  const struct timespec times[2] = {when, when};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
 inline const char* kOneEdition =

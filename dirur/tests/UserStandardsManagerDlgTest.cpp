@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Put(const std::string& path, int year, int month, int day) {
-  WriteText(path, "x");
-  const struct timespec when = {os::MakeLocalTime(year, month, day, 12, 0, 0), 0};
-  const struct timespec times[2] = {when, when};
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
 class UserStandardsManagerDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,10 +31,10 @@ class UserStandardsManagerDlgTest : public ::testing::Test {
     WriteScrambled(B + "Support/revision.prdx",
                    "[Revisionen]\n[Revision]\nVersion:v:26.1\n[ENDE_Revision]\n"
                    "[ENDE_Revisionen]\n");
-    Put(W + "User-Standards/Gleich.pro", 2013, 2, 1);
-    Put(B + "User-Standards/Gleich.pro", 2013, 2, 1);
-    Put(W + "User-Standards/Neu.pro", 2020, 5, 6);
-    Put(B + "User-Standards/Fremd.pro", 2021, 7, 8);
+    PutDated(W + "User-Standards/Gleich.pro", 2013, 2, 1);
+    PutDated(B + "User-Standards/Gleich.pro", 2013, 2, 1);
+    PutDated(W + "User-Standards/Neu.pro", 2020, 5, 6);
+    PutDated(B + "User-Standards/Fremd.pro", 2021, 7, 8);
   }
   static CUserStandardsManagerDlg& Dialog(ui::HWND modal) {
     return *static_cast<CUserStandardsManagerDlg*>(ui::CWnd::FromHandlePermanent(modal));

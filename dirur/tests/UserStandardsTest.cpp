@@ -13,15 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file with content and last write time (local time of the test's zone, UTC).
-void Put(const std::string& path, int year, int month, int day, int hour = 12,
-         const std::string& content = "x") {
-  WriteText(path, content);
-  const struct timespec when = {os::MakeLocalTime(year, month, day, hour, 0, 0), 0};
-  const struct timespec times[2] = {when, when};
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
-
 std::string Revision(const std::string& version, const std::string& leaves) {
   return "[Revisionen]\n[Revision]\nName:2026.1:26.1.0.0\nVersion:v:" + version + "\n" + leaves +
          "[ENDE_Revision]\n[ENDE_Revisionen]\n";
@@ -68,18 +59,18 @@ class UserStandardsTest : public ::testing::Test {
                             "File:..\\User-Standards\\Vorlagen\\Neuer.pro:01.02.2013\n"
                             "Module:..\\Basis\\User-Standards\\Alt.DWG:05.06.2014\n"));
     if (backupVersion) WriteScrambled(B + "Support/revision.prdx", Revision(backupVersion, ""));
-    Put(W + "User-Standards/Vorlagen/Gleich.pro", 2013, 2, 1);
-    Put(B + "user-standards/Vorlagen/Gleich.pro", 2013, 2, 1);
-    Put(W + "User-Standards/Vorlagen/Neuer.pro", 2020, 1, 1);
-    Put(B + "user-standards/Vorlagen/Neuer.pro", 2019, 1, 1);
-    Put(W + "Basis/User-Standards/Alt.dwg", 2014, 6, 4);
-    Put(B + "Basis/User-Standards/Alt.dwg", 2015, 1, 1);
-    Put(W + "Basis/User-Standards/Eigen.txt", 2021, 3, 3);
-    Put(W + "Basis/User-Standards/Eigen.dwl", 2021, 3, 3);
-    Put(B + "Heizung/User-Standards/Fremd.txt", 2022, 4, 4);
-    Put(W + "Sonstiges/Keine.txt", 2022, 4, 4);
-    Put(W + "Oben.txt", 2022, 4, 4);
-    Put(B + "Oben.txt", 2022, 4, 4);
+    PutDated(W + "User-Standards/Vorlagen/Gleich.pro", 2013, 2, 1);
+    PutDated(B + "user-standards/Vorlagen/Gleich.pro", 2013, 2, 1);
+    PutDated(W + "User-Standards/Vorlagen/Neuer.pro", 2020, 1, 1);
+    PutDated(B + "user-standards/Vorlagen/Neuer.pro", 2019, 1, 1);
+    PutDated(W + "Basis/User-Standards/Alt.dwg", 2014, 6, 4);
+    PutDated(B + "Basis/User-Standards/Alt.dwg", 2015, 1, 1);
+    PutDated(W + "Basis/User-Standards/Eigen.txt", 2021, 3, 3);
+    PutDated(W + "Basis/User-Standards/Eigen.dwl", 2021, 3, 3);
+    PutDated(B + "Heizung/User-Standards/Fremd.txt", 2022, 4, 4);
+    PutDated(W + "Sonstiges/Keine.txt", 2022, 4, 4);
+    PutDated(W + "Oben.txt", 2022, 4, 4);
+    PutDated(B + "Oben.txt", 2022, 4, 4);
     fs::create_directories(W + "User-Standards/Leer");
     CUserStandardsSync sync(W, B, W + "Support/revision.prdx");
     sync.ReadRevisionFiles();
@@ -217,7 +208,7 @@ TEST_F(UserStandardsTest, FileStateAgainstTheDeliveredDate) {
         c.delivered ? std::string("File:..\\User-Standards\\Datei.txt:") + c.delivered + "\n" : "";
     WriteScrambled(W + "Support/revision.prdx", Revision("26", leaves));
     for (int hour : {0, 23}) {  // the day counts, not the time of day
-      Put(W + "User-Standards/Datei.txt", c.year, c.month, c.day, hour);
+      PutDated(W + "User-Standards/Datei.txt", c.year, c.month, c.day, hour);
       CUserStandardsSync sync(W, B, W + "Support/revision.prdx");
       sync.ReadRevisionFiles();
       sync.Compare();
@@ -382,9 +373,9 @@ TEST_F(UserStandardsTest, ARevisionFileAtTheBackupFoldersTopLetsANewEmptyFolderR
     boxes.boxes.clear();
     const std::string revision = c.outside ? dir.File("Support/revision.prdx") : W + "revision.prdx";
     WriteScrambled(revision, Revision("26", ""));
-    if (c.backupContent) Put(B + c.backupContent, 2020, 1, 1);
+    if (c.backupContent) PutDated(B + c.backupContent, 2020, 1, 1);
     if (c.backupVersion) WriteScrambled(B + "revision.prdx", Revision(c.backupVersion, ""));
-    Put(W + "User-Standards/Eigen.txt", 2021, 3, 3);
+    PutDated(W + "User-Standards/Eigen.txt", 2021, 3, 3);
     CUserStandardsSync sync(W, B, revision);
     ASSERT_EQ(sync.RevisionFile(kUsBackup), B + "revision.prdx");
     sync.ReadRevisionFiles();
@@ -506,7 +497,7 @@ TEST_F(UserStandardsTest, CopyErrorsAreReportedAfterTheRest) {
 
 TEST_F(UserStandardsTest, CopyWithoutBackupFolderWritesNothing) {
   WriteScrambled(W + "Support/revision.prdx", Revision("26", ""));
-  Put(W + "User-Standards/Eigen.txt", 2021, 3, 3);
+  PutDated(W + "User-Standards/Eigen.txt", 2021, 3, 3);
   CUserStandardsSync sync(W, "", W + "Support/revision.prdx");
   sync.ReadRevisionFiles();
   sync.Refresh();

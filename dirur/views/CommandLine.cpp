@@ -1,17 +1,12 @@
 #include "SmallViews.h"
+#include "os/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace dirur {
 
-namespace {
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-}  // namespace
+namespace {}  // namespace
 
 bool GetCommandLineOption(const char* commandLine, const char* name, std::string& value) {
   value.clear();
@@ -21,8 +16,8 @@ bool GetCommandLineOption(const char* commandLine, const char* name, std::string
   std::string option(name);
   std::size_t first = option.find_first_not_of(" \t");
   if (first == std::string::npos) return false;
-  option = Lower(option.substr(first, option.find_last_not_of(" \t") - first + 1));
-  std::string haystack = Lower(line) + " ";
+  option = os::AsciiLower(option.substr(first, option.find_last_not_of(" \t") - first + 1));
+  std::string haystack = os::AsciiLower(line) + " ";
   std::size_t at = std::string::npos, length = 0;
   for (const char* pattern : {"/%s ", "-%s ", "/%s:", "-%s:"}) {
     std::string p(pattern);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr ui::UINT WM_MOUSELEAVE = 0x02A3;
-
 // The frame colours shared by every grid of the process (button face and shadow); the system's
 // until set.
 GRIDKIT_API ui::COLORREF GetGridButtonFace();

@@ -129,7 +129,7 @@ TEST_F(Buttons, HoverFlags) {
   corner.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
   EXPECT_EQ(corner.m_mouseOver, 1);
   EXPECT_TRUE(corner.IsLeaveTracking());
-  corner.SendMessage(WM_MOUSELEAVE, 0, 0);
+  corner.SendMessage(ui::WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(corner.m_mouseOver, 0);
   EXPECT_FALSE(corner.IsLeaveTracking());
 }

@@ -14,8 +14,6 @@ using namespace ui;
 
 namespace {
 
-const std::string kGridkit = std::string(MVK_PROGRAM_DIR) + "/Gridkit.so";
-
 os::HMODULE Gridkit() {
   return os::GetModuleHandle(kGridkit);
 }

@@ -1,5 +1,6 @@
 #include "DelayLoad.h"
 #include "GridCtrlSupport.h"
+#include "GridTestSupport.h"
 #include "GridkitExports.h"
 #include "os/Module.h"
 #include "os/Registry.h"
@@ -17,8 +18,6 @@
 using namespace ui;
 
 namespace {
-
-const std::string kGridkit = std::string(MVK_PROGRAM_DIR) + "/Gridkit.so";
 
 TEST(GridCtrl, OrdinalTableHoldsExactlyTheHundredOrdinals) {
   std::set<unsigned> expected = {3, 4};

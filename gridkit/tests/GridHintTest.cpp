@@ -86,7 +86,7 @@ TEST(GridHints, HoverShowsTheHintWindowWhichHidesWhenTheMouseLeavesItsCell) {
   s.Wait(kGridHintDelay);
   s.Wait(800);
   ASSERT_TRUE(s.Shown());
-  s.grid.SendMessage(::WM_MOUSELEAVE);
+  s.grid.SendMessage(ui::WM_MOUSELEAVE);
   EXPECT_FALSE(s.Shown());
   s.Wait(kGridHintDelay + 800);
   EXPECT_FALSE(s.Shown());

@@ -6,7 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+// The library as the program folder holds it.
+inline const std::string kGridkit = std::string(MVK_PROGRAM_DIR) + "/Gridkit.so";
 
 // A dialog stand-in that owns a grid window and answers its notifications as a test tells it.
 class RecordingOwner : public ui::CWnd {

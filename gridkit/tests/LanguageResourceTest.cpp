@@ -1,6 +1,7 @@
 #include "GridButtons.h"
 #include "GridColor.h"
 #include "GridHeader.h"
+#include "GridTestSupport.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
 #include "ui/Host.h"
@@ -17,8 +18,6 @@
 using namespace ui;
 
 namespace {
-
-const std::string kGridkit = std::string(MVK_PROGRAM_DIR) + "/Gridkit.so";
 
 // Gridkit's language module, switched as a loader does through ordinal 4.
 os::HINSTANCE GridkitModule(const char* language) {

@@ -1,4 +1,5 @@
 #include "addrex/Address.h"
+#include "os/AsciiCase.h"
 
 #include "os/FileSystem.h"
 
@@ -13,10 +14,6 @@ CMvkAdress::Answerer& TheAnswerer() {
   return answerer;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 }  // namespace
 
 int CMvkAdress::OpenDb(const std::string& path) {
@@ -60,11 +57,11 @@ int CMvkAdress::OpenDb(const std::string& path) {
 
 int CMvkAdress::ShowSearchDialog(const std::string& search) {
   std::vector<const Record*> matches;
-  std::string needle = Lower(search);
+  std::string needle = os::AsciiLower(search);
   for (const Record& record : records_) {
     bool match = needle.empty();
     for (std::size_t i = 0; !match && i < record.size(); ++i)
-      match = Lower(record[i]).find(needle) != std::string::npos;
+      match = os::AsciiLower(record[i]).find(needle) != std::string::npos;
     if (match) matches.push_back(&record);
   }
   if (matches.empty() || !TheAnswerer()) return 0;

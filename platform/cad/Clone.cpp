@@ -9,7 +9,7 @@ namespace cad {
 namespace {
 
 template <class T>
-T* As(ObjectId id) {
+T* SlotObject(ObjectId id) {
   ObjectSlot* s = id.slot();
   return s && s->object ? dynamic_cast<T*>(s->object.get()) : nullptr;
 }
@@ -42,7 +42,7 @@ class Cloner {
   }
 
   ObjectId newBlock(const std::string& name, const BlockTableRecord* from) {
-    auto* table = As<SymbolTable>(dest_.blockTableId());
+    auto* table = SlotObject<SymbolTable>(dest_.blockTableId());
     auto rec = std::make_unique<BlockTableRecord>();
     rec->setName(name);
     if (from) {
@@ -56,14 +56,14 @@ class Cloner {
     ObjectId b, e;
     dest_.addObject(b, std::make_unique<BlockMarker>(false), id);
     dest_.addObject(e, std::make_unique<BlockMarker>(true), id);
-    As<BlockTableRecord>(id)->setMarkers(b, e);
+    SlotObject<BlockTableRecord>(id)->setMarkers(b, e);
     return id;
   }
 
   void cloneEntities(const BlockTableRecord& from, ObjectId into) {
     for (ObjectId src : from.entityIds()) {
       ObjectId id = cloneOwned(src, into);
-      if (!id.isNull()) As<BlockTableRecord>(into)->entityStorage().push_back(id);
+      if (!id.isNull()) SlotObject<BlockTableRecord>(into)->entityStorage().push_back(id);
     }
   }
 
@@ -87,7 +87,7 @@ class Cloner {
 
   template <class Make>
   void ensureRecord(ObjectId tableId, const std::string& name, Make make) {
-    auto* table = As<SymbolTable>(tableId);
+    auto* table = SlotObject<SymbolTable>(tableId);
     if (!table || table->has(name)) return;
     auto rec = make();
     rec->setName(name);
@@ -97,8 +97,8 @@ class Cloner {
 
   // The record of that name in the destination, copied from the source table when missing.
   ObjectId ensureByName(ObjectId srcTableId, ObjectId destTableId, const std::string& name) {
-    auto* dest = As<SymbolTable>(destTableId);
-    auto* src = As<SymbolTable>(srcTableId);
+    auto* dest = SlotObject<SymbolTable>(destTableId);
+    auto* src = SlotObject<SymbolTable>(srcTableId);
     if (!dest || name.empty()) return {};
     ObjectId id;
     if (dest->getAt(name, id) == eOk) return id;
@@ -112,10 +112,10 @@ class Cloner {
     if (auto it = map_.find(s); it != map_.end()) return it->second;
     ObjectId id;
     if (dest_.addObject(id, s->object->cloneObject(), destTableId) != eOk) return {};
-    As<SymbolTable>(destTableId)->recordIdStorage().push_back(id);
+    SlotObject<SymbolTable>(destTableId)->recordIdStorage().push_back(id);
     map_[s] = id;
     fixUp(id);
-    if (auto* layer = As<LayerTableRecord>(id))
+    if (auto* layer = SlotObject<LayerTableRecord>(id))
       if (!IsSpecialLinetype(layer->linetype()))
         ensureByName(source_.linetypeTableId(), dest_.linetypeTableId(), layer->linetype());
     return id;
@@ -153,7 +153,7 @@ class Cloner {
   }
 
   ObjectId blockFor(const BlockTableRecord& block, ObjectSlot* s) {
-    auto* table = As<SymbolTable>(dest_.blockTableId());
+    auto* table = SlotObject<SymbolTable>(dest_.blockTableId());
     if (!table) return {};
     ObjectId id;
     if (!block.isAnonymous() && table->getAt(block.getName(), id) == eOk && id != target_)
@@ -181,8 +181,8 @@ class Cloner {
 Status Database::insert(ObjectId& blockId, const std::string& blockName, Database& source) {
   blockId = {};
   if (&source == this || blockName.empty()) return eInvalidInput;
-  auto* table = As<SymbolTable>(blockTable_);
-  auto* srcSpace = As<BlockTableRecord>(source.modelSpaceId());
+  auto* table = SlotObject<SymbolTable>(blockTable_);
+  auto* srcSpace = SlotObject<BlockTableRecord>(source.modelSpaceId());
   if (!table || !srcSpace) return eInvalidInput;
   std::string name = blockName;
   if (table->has(name)) {

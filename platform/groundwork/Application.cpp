@@ -1,4 +1,5 @@
 #include "groundwork/Application.h"
+#include "os/AsciiCase.h"
 
 #include "DataTree.h"
 #include "groundwork/ProjectData.h"
@@ -46,28 +47,10 @@ AppState& S() {
   return state;
 }
 
-std::string Slashed(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
 std::string WithSlash(std::string folder) {
-  folder = Slashed(std::move(folder));
+  folder = os::WithSlashes(std::move(folder));
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 std::string SettingsKey() {
@@ -140,28 +123,28 @@ std::string GetProjectsFolder() {
 
 std::string GetConfiguredLanguage(int kind) {
   std::string configured = GetSettingText(kind == 1 ? "PrintLanguage" : "UILanguage");
-  if (!configured.empty()) return Upper(configured);
+  if (!configured.empty()) return os::AsciiUpper(configured);
   return (os::GetUserDefaultLangID() & 0x3FF) == 0x07 ? "DE" : "EN";
 }
 void SetTranslator(int kind, const std::string& code) {
-  if (kind == 0 || kind == 1) S().translator[kind] = Upper(code);
+  if (kind == 0 || kind == 1) S().translator[kind] = os::AsciiUpper(code);
 }
 std::string GetTranslatorLanguage(int kind) {
   return kind == 0 || kind == 1 ? S().translator[kind] : std::string();
 }
 void SetUiLanguage(const std::string& code) {
-  S().uiLanguage = Upper(code);
+  S().uiLanguage = os::AsciiUpper(code);
   GetDesktopState().outputLanguage = S().uiLanguage;
-  SetLanguage(Lower(code));
+  SetLanguage(os::AsciiLower(code));
 }
 std::string GetUiLanguage() {
   return S().uiLanguage;
 }
 void SetDataLanguage(const std::string& code) {
-  GetDesktopState().languageData = Upper(code);
+  GetDesktopState().languageData = os::AsciiUpper(code);
 }
 void SetPrintLanguage(const std::string& code) {
-  GetDesktopState().languagePrint = Upper(code);
+  GetDesktopState().languagePrint = os::AsciiUpper(code);
 }
 
 void SetLocalizerBaseFolder(const std::string& folder) {
@@ -173,7 +156,7 @@ std::string GetLocalizerBaseFolder() {
 
 namespace {
 std::string Absolute(const std::string& path) {
-  std::string p = Slashed(path);
+  std::string p = os::WithSlashes(path);
   if (!p.empty() && p[0] != '/') p = S().localizerBase + p;
   return p;
 }
@@ -186,8 +169,8 @@ std::string LocalizePath(const std::string& path, const std::string& language) {
   std::string trimmed = folder ? p.substr(0, p.size() - 1) : p;
   std::size_t slash = trimmed.rfind('/');
   if (!language.empty() && slash != std::string::npos) {
-    std::string candidate = trimmed.substr(0, slash + 1) + Lower(language) + "/" + trimmed.substr(slash + 1) +
-                            (folder ? "/" : "");
+    std::string candidate = trimmed.substr(0, slash + 1) + os::AsciiLower(language) + "/" +
+                            trimmed.substr(slash + 1) + (folder ? "/" : "");
     if (os::FileExists(candidate)) return os::ResolvePath(candidate) + (folder ? "/" : "");
   }
   return LocalizerLookup(p);

@@ -8,7 +8,7 @@ namespace gw {
 
 namespace {
 
-struct State {
+struct InterplayState {
   int selectedId = -1;
   bool projectOpen = false;
   bool projectHasView = false;
@@ -24,8 +24,8 @@ struct State {
   std::string productBrowser;
   std::string projectProgram;
 };
-State& S() {
-  static State state;
+InterplayState& Interplay() {
+  static InterplayState state;
   return state;
 }
 
@@ -49,7 +49,7 @@ bool InProject(const CElement* element) {
 }
 
 void Record(std::string call) {
-  S().calls.push_back(std::move(call));
+  Interplay().calls.push_back(std::move(call));
 }
 
 // The handles of the element, null when it has none.
@@ -121,43 +121,43 @@ std::vector<CElement*> GetElementList(int type) {
 }
 
 CElement* GetSelectedElement() {
-  return S().selectedId < 0 ? nullptr : Project().Find(S().selectedId);
+  return Interplay().selectedId < 0 ? nullptr : Project().Find(Interplay().selectedId);
 }
 
 void SetSelectedElement(const CElement* element) {
-  S().selectedId = InProject(element) ? element->id : -1;
+  Interplay().selectedId = InProject(element) ? element->id : -1;
 }
 
 bool IsProjectOpen(bool withView) {
-  return S().projectOpen && (!withView || S().projectHasView);
+  return Interplay().projectOpen && (!withView || Interplay().projectHasView);
 }
 
 void SetProjectOpen(bool open, bool withView) {
-  S().projectOpen = open;
-  S().projectHasView = open && withView;
+  Interplay().projectOpen = open;
+  Interplay().projectHasView = open && withView;
 }
 
 bool GetCadMode() {
-  return S().cadMode;
+  return Interplay().cadMode;
 }
 void SetCadMode(bool on) {
-  S().cadMode = on;
+  Interplay().cadMode = on;
 }
 bool CanTakeDataOver(int, int) {
-  return S().projectOpen && S().canTakeOver;
+  return Interplay().projectOpen && Interplay().canTakeOver;
 }
 void SetCanTakeDataOver(bool can) {
-  S().canTakeOver = can;
+  Interplay().canTakeOver = can;
 }
 std::string GetProjectCadDrawing() {
-  return S().cadDrawing;
+  return Interplay().cadDrawing;
 }
 void SetProjectCadDrawing(const std::string& drawing) {
-  S().cadDrawing = drawing;
+  Interplay().cadDrawing = drawing;
 }
 
 CViewRequest& GetBuildingTakeoverRequest() {
-  return S().takeover;
+  return Interplay().takeover;
 }
 
 int GetCadTakeoverValue() {
@@ -194,33 +194,33 @@ void ZoomToElement(const CElement* element, const std::string& handle) {
   Record("ZoomToElement " + std::to_string(element ? element->id : 0) + " " + handle);
 }
 const std::vector<std::string>& InterplayCalls() {
-  return S().calls;
+  return Interplay().calls;
 }
 void ClearInterplayCalls() {
-  S().calls.clear();
+  Interplay().calls.clear();
 }
 
 void SetShowRequestHandler(ShowRequestHandler handler) {
-  S().showHandler = std::move(handler);
+  Interplay().showHandler = std::move(handler);
 }
 
 void RequestShow(int kind, int elementId, const CElement* element) {
   CShowRequest request{kind, elementId, element};
-  S().shows.push_back(request);
-  if (S().showHandler) S().showHandler(request);
+  Interplay().shows.push_back(request);
+  if (Interplay().showHandler) Interplay().showHandler(request);
 }
 
 const std::vector<CShowRequest>& ShowRequests() {
-  return S().shows;
+  return Interplay().shows;
 }
 
 void WriteNote(const std::string& text) {
-  S().notes.push_back(text);
+  Interplay().notes.push_back(text);
   GetCentralObject().OutputText(0, text);
 }
 
 const std::vector<std::string>& Notes() {
-  return S().notes;
+  return Interplay().notes;
 }
 
 CElement* NewBuildingElement() {
@@ -263,7 +263,7 @@ int TakeDrawingHandles(const CProNodeBase& map) {
 }
 
 CLabelSettings& GetLabelSettings() {
-  return S().labels;
+  return Interplay().labels;
 }
 
 double ConvertLabelColour(int colour) {
@@ -271,21 +271,21 @@ double ConvertLabelColour(int colour) {
 }
 
 std::string GetProductBrowserPath() {
-  return S().productBrowser;
+  return Interplay().productBrowser;
 }
 void SetProductBrowserPath(const std::string& path) {
-  S().productBrowser = path;
+  Interplay().productBrowser = path;
 }
 std::string GetProjectProgram() {
-  return S().projectProgram;
+  return Interplay().projectProgram;
 }
 void SetProjectProgram(const std::string& path) {
-  S().projectProgram = path;
+  Interplay().projectProgram = path;
 }
 
 void ResetInterplayState() {
   ClearElementHandles();
-  S() = State();
+  Interplay() = InterplayState();
 }
 
 }  // namespace gw

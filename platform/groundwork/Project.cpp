@@ -15,14 +15,12 @@ CElementExt& CElement::AddExtension(int moduleId) {
 
 CProject::CProject() : root_(0, 0, "Projekt") {}
 
-namespace {
-CElement* FindIn(CElement& element, int id) {
+CElement* CProject::FindIn(CElement& element, int id) {
   if (element.id == id) return &element;
   for (auto& child : element.children)
     if (CElement* found = FindIn(*child, id)) return found;
   return nullptr;
 }
-}  // namespace
 
 CElement* CProject::Find(int id) {
   return FindIn(root_, id);

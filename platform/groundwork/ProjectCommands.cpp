@@ -18,7 +18,7 @@ struct UndoStep {
   std::function<void()> redo;
 };
 
-struct State {
+struct CommandsState {
   CProjectState project;
   std::map<int, uint32_t> elementFlags;
   std::map<int, std::optional<std::string>> linked;
@@ -41,16 +41,9 @@ struct State {
   CElement* lastShown = nullptr;
 };
 
-State& S() {
-  static State state;
+CommandsState& CommandState() {
+  static CommandsState state;
   return state;
-}
-
-CElement* FindIn(CElement& element, int id) {
-  if (element.id == id) return &element;
-  for (auto& child : element.children)
-    if (CElement* found = FindIn(*child, id)) return found;
-  return nullptr;
 }
 
 bool Contains(const CElement& element, const CElement* wanted) {
@@ -74,19 +67,19 @@ std::vector<CElement*> AllRoots() {
 }
 
 CLibraryOperation* Operation(ui::UINT command) {
-  auto it = S().operations.find(command);
-  return it == S().operations.end() ? nullptr : &it->second;
+  auto it = CommandState().operations.find(command);
+  return it == CommandState().operations.end() ? nullptr : &it->second;
 }
 
 }  // namespace
 
 CProjectState& GetProjectState() {
-  return S().project;
+  return CommandState().project;
 }
 
 CElement* FindProjectElement(int id) {
   for (CElement* root : AllRoots())
-    if (CElement* found = FindIn(*root, id)) return found;
+    if (CElement* found = CProject::FindIn(*root, id)) return found;
   return nullptr;
 }
 
@@ -119,13 +112,13 @@ void RegisterElement(CElement* element) {
 }
 
 void SetElementFlags(const CElement* element, uint32_t flags) {
-  if (element) S().elementFlags[element->id] = flags;
+  if (element) CommandState().elementFlags[element->id] = flags;
 }
 
 uint32_t GetElementFlags(const CElement* element) {
   if (!element) return 0;
-  auto it = S().elementFlags.find(element->id);
-  return it == S().elementFlags.end() ? 0 : it->second;
+  auto it = CommandState().elementFlags.find(element->id);
+  return it == CommandState().elementFlags.end() ? 0 : it->second;
 }
 
 CElement* FirstChildOfKind(CElement* parent, int kind) {
@@ -138,15 +131,15 @@ CElement* FirstChildOfKind(CElement* parent, int kind) {
 void SetLinkedObject(const CElement* element, const std::string* text) {
   if (!element) return;
   if (text)
-    S().linked[element->id] = *text;
+    CommandState().linked[element->id] = *text;
   else
-    S().linked.erase(element->id);
+    CommandState().linked.erase(element->id);
 }
 
 const std::string* GetLinkedObject(const CElement* element) {
   if (!element) return nullptr;
-  auto it = S().linked.find(element->id);
-  return it == S().linked.end() || !it->second ? nullptr : &*it->second;
+  auto it = CommandState().linked.find(element->id);
+  return it == CommandState().linked.end() || !it->second ? nullptr : &*it->second;
 }
 
 std::string GetTypeName(int kind) {
@@ -167,34 +160,34 @@ std::string GetTypeName(int kind) {
 }
 
 CViewRequests& GetViewRequests() {
-  return S().views;
+  return CommandState().views;
 }
 
 void ShowElementInView(CElement* element) {
   if (!element) return;
-  if (S().views.bringForward) S().views.bringForward(element);
-  if (S().views.showInTree) S().views.showInTree(element);
+  if (CommandState().views.bringForward) CommandState().views.bringForward(element);
+  if (CommandState().views.showInTree) CommandState().views.showInTree(element);
 }
 
 void ReportProjectChange() {
-  ++S().changeReports;
+  ++CommandState().changeReports;
   SetProjectChanged();
 }
 
 void ReportNothingFound() {
-  ++S().nothingFound;
+  ++CommandState().nothingFound;
   GetCentralObject().OutputText(2, "Es wurden keine Fehler, Warnungen oder Hinweise gefunden.");
 }
 
 int ProjectChangeReports() {
-  return S().changeReports;
+  return CommandState().changeReports;
 }
 int NothingFoundReports() {
-  return S().nothingFound;
+  return CommandState().nothingFound;
 }
 
 void SetChecker(Checker checker) {
-  S().checker = std::move(checker);
+  CommandState().checker = std::move(checker);
 }
 
 void OpenCheckRun(const std::string& text) {
@@ -202,14 +195,14 @@ void OpenCheckRun(const std::string& text) {
 }
 
 void RunCheck(CheckKind kind) {
-  if (S().checker) S().checker(kind, S().extended);
+  if (CommandState().checker) CommandState().checker(kind, CommandState().extended);
 }
 
 void SetExtendedMode(bool on) {
-  S().extended = on;
+  CommandState().extended = on;
 }
 bool GetExtendedMode() {
-  return S().extended;
+  return CommandState().extended;
 }
 
 CCheckCounts ReadCheckCounts() {
@@ -226,86 +219,86 @@ void CloseCheckRun() {
 }
 
 void SetBatchRunner(BatchRunner runner) {
-  S().batch = std::move(runner);
+  CommandState().batch = std::move(runner);
 }
 
 void RunBatch(const std::vector<CElement*>& elements, const std::string& caption) {
-  if (S().batch) S().batch(elements, caption);
+  if (CommandState().batch) CommandState().batch(elements, caption);
 }
 
 void RecordUndoStep(std::function<void()> undo, std::function<void()> redo) {
-  S().undo.push_back({std::move(undo), std::move(redo)});
-  S().redo.clear();
+  CommandState().undo.push_back({std::move(undo), std::move(redo)});
+  CommandState().redo.clear();
 }
 
 bool CanUndo() {
-  return !S().undo.empty();
+  return !CommandState().undo.empty();
 }
 bool CanRedo() {
-  return !S().redo.empty();
+  return !CommandState().redo.empty();
 }
 bool IsUndoAvailable() {
-  return S().undoAvailable;
+  return CommandState().undoAvailable;
 }
 void SetUndoAvailable(bool available) {
-  S().undoAvailable = available;
+  CommandState().undoAvailable = available;
 }
 
 void Undo() {
-  if (S().undo.empty() || !S().undoAvailable) return;
-  UndoStep step = std::move(S().undo.back());
-  S().undo.pop_back();
+  if (CommandState().undo.empty() || !CommandState().undoAvailable) return;
+  UndoStep step = std::move(CommandState().undo.back());
+  CommandState().undo.pop_back();
   if (step.undo) step.undo();
-  S().redo.push_back(std::move(step));
+  CommandState().redo.push_back(std::move(step));
 }
 
 void Redo() {
-  if (S().redo.empty() || !S().undoAvailable) return;
-  UndoStep step = std::move(S().redo.back());
-  S().redo.pop_back();
+  if (CommandState().redo.empty() || !CommandState().undoAvailable) return;
+  UndoStep step = std::move(CommandState().redo.back());
+  CommandState().redo.pop_back();
   if (step.redo) step.redo();
-  S().undo.push_back(std::move(step));
+  CommandState().undo.push_back(std::move(step));
 }
 
 void SetLibraryOperation(ui::UINT command, CLibraryOperation operation) {
-  S().operations[command] = std::move(operation);
+  CommandState().operations[command] = std::move(operation);
 }
 
 std::vector<CElement*>& OpenElements() {
-  return S().openElements;
+  return CommandState().openElements;
 }
 bool IsLibraryTaskRunning() {
-  return S().taskRunning;
+  return CommandState().taskRunning;
 }
 void SetLibraryTaskRunning(bool running) {
-  S().taskRunning = running;
+  CommandState().taskRunning = running;
 }
 
 bool CanRunOpenElementOperation() {
   CLibraryOperation* op = Operation(kCmdOpenElementOperation);
   if (!op || !op->canDo) return false;
-  return std::any_of(S().openElements.begin(), S().openElements.end(),
+  return std::any_of(CommandState().openElements.begin(), CommandState().openElements.end(),
                      [&](CElement* element) { return op->canDo(element); });
 }
 
 void RunOpenElementOperation() {
   CLibraryOperation* op = Operation(kCmdOpenElementOperation);
   if (!op || !op->run) return;
-  for (CElement* element : S().openElements)
+  for (CElement* element : CommandState().openElements)
     if (!op->canDo || op->canDo(element)) op->run(element);
 }
 
 void RunLibraryTask() {
   CLibraryOperation* op = Operation(kCmdLibraryTask);
-  if (!op || !op->run || S().taskRunning) return;
-  S().taskRunning = true;
+  if (!op || !op->run || CommandState().taskRunning) return;
+  CommandState().taskRunning = true;
   op->run(nullptr);
-  S().taskRunning = false;
+  CommandState().taskRunning = false;
 }
 
 void EditSelectedElement() {
-  CElement* selected = S().project.selected;
-  if (!selected || !S().project.cadMode) return;
+  CElement* selected = CommandState().project.selected;
+  if (!selected || !CommandState().project.cadMode) return;
   if (selected->kind != 2 && selected->kind != 3 && selected->kind != 4) return;
   CLibraryOperation* op = Operation(kCmdEditSelected);
   if (op && op->run) op->run(selected);
@@ -322,36 +315,36 @@ void RunProjectOperation() {
 }
 
 CLibraryToolBar& GetLibraryToolBar() {
-  return S().toolBar;
+  return CommandState().toolBar;
 }
 
 std::function<bool(CElement*)>& ElementStateQuery() {
-  return S().stateQuery;
+  return CommandState().stateQuery;
 }
 std::function<bool(uint32_t, int)>& ModeQuery() {
-  return S().modeQuery;
+  return CommandState().modeQuery;
 }
 
 void ElementShown(int kind, CElement* element, int value) {
   (void)kind;
   (void)value;
-  S().lastShown = element;
+  CommandState().lastShown = element;
 }
 
 void RefreshLibrary(int) {
-  ++S().refreshes;
+  ++CommandState().refreshes;
   RefreshProjectViews();
 }
 
 int LibraryRefreshCount() {
-  return S().refreshes;
+  return CommandState().refreshes;
 }
 CElement* LastShownElement() {
-  return S().lastShown;
+  return CommandState().lastShown;
 }
 
 void ResetProjectCommands() {
-  S() = State{};
+  CommandState() = CommandsState{};
 }
 
 }  // namespace gw

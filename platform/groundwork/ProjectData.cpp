@@ -1,4 +1,5 @@
 #include "groundwork/ProjectData.h"
+#include "os/AsciiCase.h"
 
 #include "DataTree.h"
 #include "gfx/Image.h"
@@ -13,10 +14,6 @@
 namespace gw {
 
 namespace {
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 std::string WithSlash(std::string folder) {
   std::replace(folder.begin(), folder.end(), '\\', '/');
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -131,7 +128,7 @@ std::string TemplateTitle(const std::string& fileName) {
   if (dot != std::string::npos) title.erase(dot);
   dot = title.find('.');
   if (dot != std::string::npos && dot > 0) title.erase(dot);
-  return Lower(title);
+  return os::AsciiLower(title);
 }
 
 std::string TemplateDisplayName(const std::string& path, const std::string& title,
@@ -141,7 +138,7 @@ std::string TemplateDisplayName(const std::string& path, const std::string& titl
   std::string name = element->GetKeyField("ProEl", 5);
   if (name.empty()) return title;
   for (const std::string& word : excluded)
-    if (Lower(name) == Lower(word)) return title;
+    if (os::AsciiLower(name) == os::AsciiLower(word)) return title;
   return name;
 }
 

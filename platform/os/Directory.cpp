@@ -47,13 +47,6 @@ char32_t Fold(char32_t c) {
   return c >= 'A' && c <= 'Z' ? c + 32 : c;
 }
 
-std::string WithSlashes(std::string_view path) {
-  std::string result(path);
-  for (char& c : result)
-    if (c == '\\') c = '/';
-  return result;
-}
-
 void Fill(const struct statx& st, std::string name, FindData& data) {
   data.attributes = 0;
   if (S_ISDIR(st.stx_mode)) data.attributes |= FILE_ATTRIBUTE_DIRECTORY;
@@ -140,7 +133,7 @@ FileFinder& FileFinder::operator=(FileFinder&&) noexcept = default;
 
 bool FileFinder::FindFirst(std::string_view pathAndPattern, FindData& data) {
   Close();
-  std::string plain = WithSlashes(pathAndPattern);
+  std::string plain = os::WithSlashes(pathAndPattern);
   size_t slash = plain.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : plain.substr(0, slash);
   auto search = std::make_unique<Search>();
@@ -183,7 +176,7 @@ bool FileFinder::IsOpen() const {
 }
 
 std::string SearchPath(std::string_view fileName) {
-  std::string name = WithSlashes(fileName);
+  std::string name = os::WithSlashes(fileName);
   if (name.empty()) return {};
   auto existing = [](const std::string& candidate) -> std::string {
     return IsRegularFile(candidate) ? ResolvePath(candidate) : std::string();

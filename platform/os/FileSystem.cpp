@@ -10,7 +10,6 @@
 #include <string>
 
 namespace os {
-namespace {
 
 std::string WithSlashes(std::string_view path) {
   std::string result(path);
@@ -18,6 +17,8 @@ std::string WithSlashes(std::string_view path) {
     if (c == '\\') c = '/';
   return result;
 }
+
+namespace {
 
 bool Exists(const std::string& path) {
   struct stat st;

@@ -1,4 +1,5 @@
 #include "WindowImpl.h"
+#include "os/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,11 +11,6 @@ void EraseControl(HWND hwnd, CDC& dc);  // Paint.cpp
 void PaintControl(HWND hwnd, CDC& dc);
 
 namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
   if (!buffer || size == 0) return 0;
@@ -86,12 +82,12 @@ LRESULT FindItem(HWND hwnd, WPARAM start, const char* text, bool exact) {
   auto& items = hwnd->ctl.items;
   int n = static_cast<int>(items.size());
   if (n == 0) return -1;
-  std::string key = Lower(text);
+  std::string key = os::AsciiLower(text);
   int first = static_cast<int>(static_cast<intptr_t>(start));
   first = (first < -1 || first >= n) ? 0 : first + 1;
   for (int k = 0; k < n; ++k) {
     int i = (first + k) % n;
-    std::string item = Lower(items[static_cast<size_t>(i)].text);
+    std::string item = os::AsciiLower(items[static_cast<size_t>(i)].text);
     if (exact ? item == key : item.compare(0, key.size(), key) == 0) return i;
   }
   return -1;
@@ -454,9 +450,10 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
     case LB_ADDSTRING: {
       int at = static_cast<int>(c.items.size());
       if (hwnd->style & LBS_SORT) {
-        std::string key = Lower(TextArg(l));
+        std::string key = os::AsciiLower(TextArg(l));
         at = 0;
-        while (at < static_cast<int>(c.items.size()) && Lower(c.items[static_cast<size_t>(at)].text) <= key)
+        while (at < static_cast<int>(c.items.size()) &&
+               os::AsciiLower(c.items[static_cast<size_t>(at)].text) <= key)
           ++at;
       }
       return InsertItem(hwnd, at, TextArg(l), variable, type);
@@ -716,9 +713,9 @@ ClassProc ClassProcFor(const std::string& className, std::string& canonical) {
       {"ComboLBox", ComboListProc},    {"msctls_progress32", ProgressProc},
       {"SysListView32", ListViewProc},
   };
-  std::string key = Lower(className);
+  std::string key = os::AsciiLower(className);
   for (const Entry& e : kClasses)
-    if (Lower(e.name) == key) {
+    if (os::AsciiLower(e.name) == key) {
       canonical = e.name;
       return e.proc;
     }

@@ -1,4 +1,5 @@
 #include "RegUtil.h"
+#include "os/AsciiCase.h"
 
 #include "MarvekLib.h"
 #include "os/FileSystem.h"
@@ -133,12 +134,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && os::EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return text;
 }
 
 // %NAME% replaced by the environment variable; unknown names stay as written.
@@ -588,7 +583,7 @@ int CRegUtil::enumPrintLanguages(const std::string& fileName, std::vector<std::s
   }
   // In name order, as the platform's file systems list them.
   std::sort(matches.begin(), matches.end(),
-            [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
+            [](const std::string& a, const std::string& b) { return os::AsciiLower(a) < os::AsciiLower(b); });
   int added = 0;
   for (const std::string& name : matches) {
     size_t underscore = name.find_last_of('_');

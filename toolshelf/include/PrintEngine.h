@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Height over width of a report page (99/70).
+inline constexpr double kPageRatio = 1.4142857142857144;
+
 // The mask scramble: each character of a line of a ".prx" mask is raised by 1 to 3, the amounts drawn
 // from a generator seeded with the line's length plus this constant.
 inline constexpr uint32_t kMaskScrambleConstant = 0x4D564B31;

@@ -37,5 +37,8 @@ TOOLSHELF_API int ReplaceNoCase(std::string& s, const char* find, const char* re
 // The text with every capital folded as the comparisons above fold it; bytes that start no valid
 // UTF-8 sequence are kept.
 TOOLSHELF_API std::string ToLower(std::string_view text);
+// Replaces every occurrence of find, left to right, never inside a replacement; an empty find
+// changes nothing.
+TOOLSHELF_API void ReplaceAll(std::string& text, std::string_view find, std::string_view with);
 
 }  // namespace String

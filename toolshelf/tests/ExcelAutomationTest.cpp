@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-using office_test::TempDir;
-
 TEST(IndexToString, CellNames) {
   const struct {
     long col, row;
@@ -57,7 +55,7 @@ class ExcelAutomation : public ::testing::Test {
     ASSERT_TRUE(sheets_);
   }
 
-  TempDir dir_;
+  office_test::TempDir dir_;
   std::string templ_;
   CMSExcel2k excel_;
   CWorkbook workbook_;

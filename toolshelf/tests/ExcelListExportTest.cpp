@@ -10,7 +10,6 @@
 
 using export_test::FormatLayout;
 using export_test::Rows;
-using office_test::TempDir;
 
 namespace {
 
@@ -33,7 +32,7 @@ class ListExport : public ::testing::Test {
   }
   std::unique_ptr<office::Workbook> Result() { return office::Workbook::Open(output_); }
 
-  TempDir dir_;
+  office_test::TempDir dir_;
   std::string format_ = dir_.File("VorlageStuecklisteFormat.xlt");
   std::string empty_ = export_test::WriteOutputTemplate(dir_.File("VorlageLeer.xlt"));
   std::string output_ = dir_.File("liste.xls");
@@ -299,7 +298,7 @@ TEST_F(ListExport, FailedSaveKeepsThePreviousFile) {
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "Speichern der Excel-Datei \"" + nowhere + "\" fehlgeschlagen...");
   // A folder that refuses writes: the old file stays as it was.
-  TempDir locked;
+  office_test::TempDir locked;
   const std::string out = locked.File("liste.xls");
   std::ofstream(out) << before;
   if (!locked.SetWritable(false)) GTEST_SKIP() << "a folder cannot be made read-only here";

@@ -16,14 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& path, const std::string& content) {
+void WriteRegionFile(const fs::path& path, const std::string& content) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
 }
 
 void WriteScrambled(const fs::path& path, std::string content) {
   for (char& c : content) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
-  Write(path, content);
+  WriteRegionFile(path, content);
 }
 
 const std::string kEnv = "Software\\Marvek GmbH\\Env";
@@ -48,7 +48,7 @@ class LocalizerTest : public ::testing::Test {
 };
 
 TEST_F(LocalizerTest, RegionMapsMergeIntoOneMap) {
-  Write(Support() + "Map_A.Region1",
+  WriteRegionFile(Support() + "Map_A.Region1",
         "[Map]\r\n[DEU]\r\nName:DEU:Deutschland\r\nDefaultLanguage:de\r\nDefaultPrintLanguage:fr\r\n"
         "[Files]\r\nVorlage:..\\Vorlagen\\a.xlt:b.xlt\r\nTemp:<TEMP>x.txt:<TEMP>y.txt\r\n[ENDE_Files]\r\n"
         "[MMDs]\r\nMMD:Artikel:Artikel_DEU\r\n[ENDE_MMDs]\r\n[ENDE_DEU]\r\n"
@@ -57,7 +57,7 @@ TEST_F(LocalizerTest, RegionMapsMergeIntoOneMap) {
       Support() + "Map_B.Regionx",
       "[Map]\r\n[DEU]\r\nName:DEU\r\nDefaultLanguage:en\r\n[ENDE_DEU]\r\n[CHE]\r\nName:CHE\r\n[ENDE_CHE]\r\n"
       "[ENDE_Map]\r\n");
-  Write(Support() + "Map_C.Region2", "[Map]\r\n[DEU]\r\nName:DEU\r\n");  // damaged: adds nothing
+  WriteRegionFile(Support() + "Map_C.Region2", "[Map]\r\n[DEU]\r\nName:DEU\r\n");  // damaged: adds nothing
   WriteScrambled(Support() + "data.ppx",
                  "[Edition]\r\nName:Profi:x\r\nVersionName:2024\r\n[ENDE_Edition]\r\n");
 
@@ -96,7 +96,7 @@ TEST_F(LocalizerTest, RegionMapsMergeIntoOneMap) {
 }
 
 TEST_F(LocalizerTest, CurrentRegionComesFromEnvThenTheStoredChoice) {
-  Write(Support() + "Map_A.Region1",
+  WriteRegionFile(Support() + "Map_A.Region1",
         "[Map]\r\n[DEU]\r\nName:DEU\r\n[ENDE_DEU]\r\n[OES]\r\nName:OES\r\n"
         "DefaultLanguage:en\r\n[ENDE_OES]\r\n[CHE]\r\nName:CHE\r\n[ENDE_CHE]\r\n"
         "[ENDE_Map]\r\n");
@@ -127,7 +127,7 @@ TEST_F(LocalizerTest, CurrentRegionComesFromEnvThenTheStoredChoice) {
 }
 
 TEST_F(LocalizerTest, LocalizedFileTriesTheCandidatesInOrder) {
-  Write(Support() + "Map_A.Region1", "[Map]\r\n[DEU]\r\nName:DEU\r\n[ENDE_DEU]\r\n[ENDE_Map]\r\n");
+  WriteRegionFile(Support() + "Map_A.Region1", "[Map]\r\n[DEU]\r\nName:DEU\r\n[ENDE_DEU]\r\n[ENDE_Map]\r\n");
   SetUser("Lang", "de");
   SetUser("PrintLang", "fr");
   ASSERT_TRUE(CLocalizer::instance().init(Root().c_str()));
@@ -139,20 +139,20 @@ TEST_F(LocalizerTest, LocalizedFileTriesTheCandidatesInOrder) {
       L + "Bericht_en.prx",     L + "DEU/Bericht_en.prx", L + "en/Bericht_DEU.prx", L + "en/Bericht.prx",
   };
   for (const std::string& candidate : order) {
-    Write(candidate, "x");
+    WriteRegionFile(candidate, "x");
     EXPECT_EQ(CLocalizer::instance().GetLocalizedFile(L + "Bericht.prx", 0), candidate);
     fs::remove(candidate);
   }
   // The generic file exists: no English search; nothing found gives the file itself.
-  Write(L + "Bericht.prx", "x");
-  Write(L + "Bericht_en.prx", "x");
+  WriteRegionFile(L + "Bericht.prx", "x");
+  WriteRegionFile(L + "Bericht_en.prx", "x");
   EXPECT_EQ(CLocalizer::instance().GetLocalizedFile(L + "Bericht.prx", 0), L + "Bericht.prx");
   // An edition's candidates come first; its plain file before the search without edition.
-  Write(L + "Profi_Bericht_fr.prx", "x");
+  WriteRegionFile(L + "Profi_Bericht_fr.prx", "x");
   EXPECT_EQ(CLocalizer::instance().GetLocalizedFileEx(L + "Bericht.prx", 1, 0, 1, 0, "Profi"),
             L + "Profi_Bericht_fr.prx");
   fs::remove(L + "Profi_Bericht_fr.prx");
-  Write(L + "Profi_Bericht.prx", "x");
+  WriteRegionFile(L + "Profi_Bericht.prx", "x");
   EXPECT_EQ(CLocalizer::instance().GetLocalizedFileEx(L + "Bericht.prx", 1, 0, 1, 0, "Profi"),
             L + "Profi_Bericht.prx");
   fs::remove(L + "Profi_Bericht.prx");
@@ -183,12 +183,12 @@ TEST(LocalizedNames, RegionAndLanguageNames) {
 class LangFilterTest : public LocalizerTest {};
 
 TEST_F(LangFilterTest, ListsHoldWhatTheEditionOffersAndIsInstalled) {
-  Write(Support() + "Map_A.Region1",
+  WriteRegionFile(Support() + "Map_A.Region1",
         "[Map]\r\n[OES]\r\nName:OES\r\n[ENDE_OES]\r\n[DEU]\r\nName:DEU\r\n[ENDE_DEU]"
         "\r\n[ENDE_Map]\r\n");
   ASSERT_TRUE(CLocalizer::instance().init(Root().c_str()));
   std::string filter = Root() + "/filter.txt";
-  Write(filter, "[Filter]\r\nDispLang:de:en:fr\r\nPrintLang:*\r\nRegion:OES:ITA\r\n[ENDE_Filter]\r\n");
+  WriteRegionFile(filter, "[Filter]\r\nDispLang:de:en:fr\r\nPrintLang:*\r\nRegion:OES:ITA\r\n[ENDE_Filter]\r\n");
   CLangFilter& f = CLangFilter::GetInstance();
   ASSERT_EQ(f.Init(filter), 1);
   // Toolshelf's language modules in the program folder are German and English.
@@ -214,7 +214,7 @@ TEST_F(LangFilterTest, ListsHoldWhatTheEditionOffersAndIsInstalled) {
 
 TEST_F(LangFilterTest, EditionNodesAndCorrections) {
   std::string filter = Root() + "/filter.txt";
-  Write(filter,
+  WriteRegionFile(filter,
         "[Filter]\r\nRegion:OES:CHE\r\nDispLang:de\r\n[Profi]\r\nDispLang:en:fr\r\n[ENDE_Profi]\r\n"
         "[ENDE_Filter]\r\n");
   std::string code = "DEU";

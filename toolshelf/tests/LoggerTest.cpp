@@ -14,11 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto Read = testutil::ReadBytes;
+constexpr auto ReadLog = testutil::ReadBytes;
 
 std::vector<std::string> Rows(const fs::path& path) {
   std::vector<std::string> rows;
-  std::string text = Read(path);
+  std::string text = ReadLog(path);
   for (size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2)
     rows.push_back(text.substr(pos, end - pos));
   return rows;

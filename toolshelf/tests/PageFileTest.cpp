@@ -10,8 +10,6 @@
 
 namespace {
 
-using report_test::TempDir;
-
 class PageFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,7 +41,7 @@ class PageFile : public ::testing::Test {
     return os::Utf16ToUtf8(units);
   }
 
-  TempDir dir;
+  report_test::TempDir dir;
   std::unique_ptr<CPrintEngine> engine;
 
  private:

@@ -9,7 +9,6 @@ namespace {
 
 using report_test::Obj;
 using report_test::ObjSpec;
-using report_test::TempDir;
 
 struct Placed {
   std::string text;

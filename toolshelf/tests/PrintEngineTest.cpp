@@ -14,7 +14,6 @@ namespace {
 
 using report_test::Obj;
 using report_test::ObjSpec;
-using report_test::TempDir;
 
 using gfxtest::RunCommand;
 

@@ -10,7 +10,6 @@ namespace {
 
 using report_test::Obj;
 using report_test::ObjSpec;
-using report_test::TempDir;
 
 // Page width is process-wide: every test sets what it needs and leaves 0 behind.
 class PrintMask : public ::testing::Test {
@@ -25,7 +24,7 @@ class PrintMask : public ::testing::Test {
     return engine;
   }
 
-  TempDir dir;
+  report_test::TempDir dir;
 };
 
 std::vector<std::string> FourBands() {

@@ -8,8 +8,6 @@
 
 namespace {
 
-using report_test::TempDir;
-
 // Masks put together from pieces of valid and damaged statements: every one must lay out, draw and
 // write its text without crashing and without running forever.
 std::string Piece(std::mt19937& rng) {
@@ -56,7 +54,7 @@ std::string Piece(std::mt19937& rng) {
 }
 
 TEST(ReportRobustness, DamagedMasksLayOutDrawAndWriteText) {
-  TempDir dir;
+  report_test::TempDir dir;
   ::setenv("TMPDIR", dir.path().c_str(), 1);
   std::mt19937 rng(20261214);
   CDataTree tree;

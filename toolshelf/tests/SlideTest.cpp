@@ -10,7 +10,7 @@ namespace {
 using namespace picturefixtures;
 using gfx::RGB;
 
-constexpr gfx::COLORREF kWhite = RGB(255, 255, 255);
+constexpr gfx::COLORREF kSlideWhite = RGB(255, 255, 255);
 constexpr gfx::COLORREF kRed = RGB(255, 0, 0);
 
 class SlideTest : public ::testing::Test {
@@ -86,7 +86,7 @@ TEST_F(SlideTest, ByteSwappedSlideDrawsTheSamePicture) {
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 100; ++x) {
       ASSERT_EQ(a->GetPixel(x, y), b->GetPixel(x, y)) << x << "," << y;
-      drawn += a->GetPixel(x, y) != kWhite;
+      drawn += a->GetPixel(x, y) != kSlideWhite;
     }
   }
   EXPECT_GT(drawn, 300);
@@ -103,12 +103,12 @@ TEST_F(SlideTest, KeepsTheAspectRatioAndCentres) {
   ASSERT_TRUE(slide.Draw(*dc, {0, 0, 200, 200}, false));
   EXPECT_EQ(dc->GetPixel(100, 150), kRed);  // slide y 0
   EXPECT_EQ(dc->GetPixel(100, 50), kRed);   // slide y 500
-  for (int y : {40, 49, 51, 100, 149, 151, 160}) EXPECT_EQ(dc->GetPixel(100, y), kWhite) << y;
+  for (int y : {40, 49, 51, 100, 149, 151, 160}) EXPECT_EQ(dc->GetPixel(100, y), kSlideWhite) << y;
   // Stretched, the same slide fills the height.
   auto stretched = gfx::DC::CreateImage(200, 200);
   ASSERT_TRUE(slide.Draw(*stretched, {0, 0, 200, 200}, true));
   EXPECT_EQ(stretched->GetPixel(100, 0), kRed);
-  EXPECT_EQ(stretched->GetPixel(100, 50), kWhite);
+  EXPECT_EQ(stretched->GetPixel(100, 50), kSlideWhite);
 }
 
 TEST_F(SlideTest, ColourSevenIsWhite) {
@@ -118,7 +118,7 @@ TEST_F(SlideTest, ColourSevenIsWhite) {
   auto dc = gfx::DC::CreateImage(10, 11);
   ASSERT_TRUE(slide.Draw(*dc, {0, 0, 10, 10}, true));
   for (int y = 0; y < 11; ++y)
-    for (int x = 0; x < 10; ++x) EXPECT_EQ(dc->GetPixel(x, y), kWhite);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(dc->GetPixel(x, y), kSlideWhite);
 }
 
 TEST_F(SlideTest, FindsSlidesInALibraryWithoutRegardToCase) {
@@ -187,7 +187,7 @@ TEST_F(SlideTest, IncompleteOrDamagedSlidesDrawNothing) {
     auto dc = gfx::DC::CreateImage(20, 20);
     EXPECT_FALSE(slide.Draw(*dc, {0, 0, 20, 20}, false));
     for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 20; ++x) ASSERT_EQ(dc->GetPixel(x, y), kWhite);
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(dc->GetPixel(x, y), kSlideWhite);
   }
   // Every cut of a slide and of a library: never complete, never outside the file.
   std::string library = MakeLibrary({{"A", whole}});

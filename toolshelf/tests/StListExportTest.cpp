@@ -11,7 +11,6 @@
 
 using export_test::FormatLayout;
 using export_test::Rows;
-using office_test::TempDir;
 
 namespace {
 
@@ -43,7 +42,7 @@ class PartsListExport : public ::testing::Test {
     return Rows(*book->FindSheet("Stueckliste"), columns, lastRow);
   }
 
-  TempDir dir_;
+  office_test::TempDir dir_;
   std::string format_ = dir_.File("format.xlt");
   std::string empty_ = export_test::WriteOutputTemplate(dir_.File("leer.xlt"), "Stueckliste");
   std::string output_ = dir_.File("stueckliste.xlsx");
@@ -280,7 +279,7 @@ TEST_F(PartsListExport, FailedSaveKeepsThePreviousFile) {
   }
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "Speichern der Excel-Datei \"" + nowhere + "\" fehlgeschlagen...");
-  TempDir locked;
+  office_test::TempDir locked;
   const std::string out = locked.File("stueckliste.xlsx");
   const std::string before = office_test::ReadAll(output_);
   std::ofstream(out) << before;
@@ -304,7 +303,7 @@ TEST(ShippedTemplates, BothExportsFillThem) {
   const std::string data = std::string(MVK_TEST_DATA_DIR) + "/../../../data";
   const std::string format = data + "/User-standards/PrintLayouts/VorlageStuecklisteFormat.xlt";
   const std::string empty = data + "/Support/VorlageLeer.xlt";
-  TempDir dir;
+  office_test::TempDir dir;
   os::RecordingMessageBoxHost boxes;
   CStList list;
   for (int i = 1; i <= 60; ++i) list.push_back(Article(i, i % 3 + 1, 1.5 * i));

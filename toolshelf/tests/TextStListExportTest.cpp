@@ -10,7 +10,6 @@
 #include <fstream>
 
 using office_test::ReadAll;
-using office_test::TempDir;
 
 namespace {
 
@@ -56,7 +55,7 @@ class TextExport : public ::testing::Test {
   }
   std::string Output() { return os::FileExists(output_) ? ReadAll(output_) : "no file"; }
 
-  TempDir dir_;
+  office_test::TempDir dir_;
   std::string template_ = dir_.File("vorlage.txt");
   std::string output_ = dir_.File("liste.txt");
   os::RecordingMessageBoxHost boxes_;
@@ -239,7 +238,7 @@ TEST_F(TextExport, FilesThatCannotBeOpenedOrCreated) {
             "Die Vorlage \"" + dir_.File("fehlt.txt") + "\" konnte nicht geöffnet werden!");
   EXPECT_EQ(boxes_.boxes[1].text, "Die Datei \"" + nowhere + "\" konnte nicht erstellt werden!");
 
-  TempDir locked;
+  office_test::TempDir locked;
   const std::string out = locked.File("liste.txt");
   std::ofstream(out) << "alt";
   if (!locked.SetWritable(false)) GTEST_SKIP() << "a folder cannot be made read-only here";

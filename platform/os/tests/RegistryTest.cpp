@@ -28,7 +28,7 @@ std::string Read(const std::string& path) {
   return content;
 }
 
-void Write(const std::string& path, const std::string& content) {
+void WriteHiveFile(const std::string& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
@@ -164,7 +164,7 @@ TEST_F(Registry, FileRoundTripIsByteIdentical) {
   }
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Write(Hive("HKCR.reg"), c.file);
+    WriteHiveFile(Hive("HKCR.reg"), c.file);
     Reload();
     EXPECT_EQ(os::HiveText(HKEY_CLASSES_ROOT), c.file);
     // A change undone writes the file twice; it ends as it was.
@@ -172,7 +172,7 @@ TEST_F(Registry, FileRoundTripIsByteIdentical) {
     ASSERT_TRUE(os::RegDeleteValue(HKEY_CLASSES_ROOT, ".txt", "extra"));
     EXPECT_EQ(Read(Hive("HKCR.reg")), c.file);
   }
-  Write(Hive("HKCR.reg"), crlf);
+  WriteHiveFile(Hive("HKCR.reg"), crlf);
   Reload();
   EXPECT_EQ(os::HiveText(HKEY_CLASSES_ROOT), crlf);
   EXPECT_EQ(os::RegGetValue(HKEY_CLASSES_ROOT, ".TXT\\shellnew", "Hex text"), RegValue::Text("a"));
@@ -192,7 +192,7 @@ TEST_F(Registry, ReadsUtf16AndWritesUtf8) {
     bytes += static_cast<char>(u & 0xFF);
     bytes += static_cast<char>(u >> 8);
   }
-  Write(Hive("HKCU.reg"), bytes);
+  WriteHiveFile(Hive("HKCU.reg"), bytes);
   EXPECT_EQ(os::RegGetValue(HKEY_CURRENT_USER, "Software", "GRÖßE"), std::nullopt);  // only ASCII folds
   EXPECT_EQ(os::RegGetValue(HKEY_CURRENT_USER, "software", "Größe"), RegValue::Text("Maß"));
   ASSERT_TRUE(os::RegSetValue(HKEY_CURRENT_USER, "Software", "n", RegValue::Dword(3)));
@@ -241,7 +241,7 @@ TEST_F(Registry, DamagedFileIsReadNotAtAllAndKeptAside) {
     TempDir dir;
     os::SetRegistryDirectory(dir.path());
     std::string path = dir.path() + "/HKCU.reg";
-    Write(path, c.file);
+    WriteHiveFile(path, c.file);
     os::RecordingMessageBoxHost boxes;
     // All or nothing: the good part before the damage is not read either.
     EXPECT_FALSE(os::RegKeyExists(HKEY_CURRENT_USER, "Good"));
@@ -260,8 +260,8 @@ TEST_F(Registry, DamagedFileIsReadNotAtAllAndKeptAside) {
 }
 
 TEST_F(Registry, SecondDamagedFileDoesNotReplaceTheFirst) {
-  Write(Hive("HKLM.reg"), "first damage");
-  Write(Hive("HKLM.reg.damaged"), "older damage");
+  WriteHiveFile(Hive("HKLM.reg"), "first damage");
+  WriteHiveFile(Hive("HKLM.reg.damaged"), "older damage");
   os::RecordingMessageBoxHost boxes;
   ASSERT_TRUE(os::RegCreateKey(HKEY_LOCAL_MACHINE, "K"));
   EXPECT_EQ(Read(Hive("HKLM.reg.damaged")), "older damage");
@@ -280,7 +280,7 @@ void WriteWithFileSizeLimit() {
 }
 
 TEST_F(Registry, CrashWhileWritingLeavesTheOldFile) {
-  Write(Hive("HKCU.reg"), KnownHive());
+  WriteHiveFile(Hive("HKCU.reg"), KnownHive());
   // The child dies of SIGXFSZ in the middle of writing the new hive.
   EXPECT_EXIT(WriteWithFileSizeLimit(), ::testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(Read(Hive("HKCU.reg")), KnownHive());
@@ -288,7 +288,7 @@ TEST_F(Registry, CrashWhileWritingLeavesTheOldFile) {
 }
 
 TEST_F(Registry, FailedWriteChangesNothing) {
-  Write(Hive("HKCU.reg"), KnownHive());
+  WriteHiveFile(Hive("HKCU.reg"), KnownHive());
   ASSERT_EQ(os::RegGetValue(HKEY_CURRENT_USER, "K", "v"), RegValue::Text("old"));
   // A file-size limit makes the write fail (EFBIG) even for root.
   auto previous = std::signal(SIGXFSZ, SIG_IGN);

@@ -27,15 +27,8 @@ class ResourceDir : public ::testing::Test {
   const std::string dir_ = temp_.path();
 };
 
-uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
-  uint32_t value;
-  std::memcpy(&value, bytes.data() + at, 4);
-  return value;
-}
-
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  std::memcpy(bytes.data() + at, &value, 4);
-}
+using ostest::Put32;
+using ostest::Read32;
 
 std::vector<uint8_t> SampleImage() {
   os::ResourceImageWriter writer;

@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ostest {
 
@@ -29,6 +32,17 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Little-endian words inside an image of bytes.
+inline uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
+  uint32_t value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+inline void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  std::memcpy(bytes.data() + at, &value, 4);
+}
 
 // Writes a small file, making its folders.
 inline void Touch(const std::filesystem::path& path, const std::string& content = "x") {

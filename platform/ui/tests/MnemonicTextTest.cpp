@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kMenu = "#32768";
 
 // The open menu windows, the first one first.
-std::vector<HWND> MenuWindows() {
+std::vector<HWND> OpenMenuWindows() {
   std::vector<HWND> out;
   for (HWND w : TopLevelWindows())
     if (GetClassName(w) == kMenu && IsWindowVisible(w)) out.push_back(w);
@@ -47,7 +47,7 @@ Pixels Shown(const std::string& className, DWORD style, const std::string& text)
     Pixels picture;
     ScriptedHost host;
     host.Then([&](HWND) {
-      std::vector<HWND> menus = MenuWindows();
+      std::vector<HWND> menus = OpenMenuWindows();
       ASSERT_EQ(menus.size(), 1u);
       picture = Picture(menus[0]);
       PressKey(VK_ESCAPE);

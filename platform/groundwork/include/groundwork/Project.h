@@ -62,6 +62,8 @@ class GW_API CProject {
   // an id already in the tree gives null.
   CElement* AddElement(int parentId, int id, int kind, const std::string& name);
   CElement* Find(int id);
+  // The element of the id in the subtree of element (element itself included), else null.
+  static CElement* FindIn(CElement& element, int id);
   void SetModifiedFlag(bool modified = true) { modified_ = modified; }
   bool IsModified() const { return modified_; }
 

@@ -13,8 +13,10 @@ namespace os {
 // "/" and, where the exact spelling does not exist, finds each component without regard to case.
 // A path that cannot be resolved comes back with the separators converted and is otherwise unchanged.
 OS_API std::string ResolvePath(std::string_view path);
+// The path with every "\\" turned into "/".
+OS_API std::string WithSlashes(std::string_view path);
 
-OS_API bool FileExists(std::string_view path);      // a file or a folder
+OS_API bool FileExists(std::string_view path);  // a file or a folder
 OS_API bool IsDirectory(std::string_view path);
 OS_API bool IsRegularFile(std::string_view path);
 

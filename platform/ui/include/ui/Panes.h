@@ -43,7 +43,6 @@ inline constexpr UINT AFX_IDW_HSCROLL_FIRST = 0xEA00;
 inline constexpr UINT AFX_IDW_VSCROLL_FIRST = 0xEA10;
 
 // Mouse tracking, activation and non-client hits.
-inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
 inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
