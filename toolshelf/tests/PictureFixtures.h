@@ -175,33 +175,6 @@ inline std::string MakeTiff(const TiffSpec& t) {
   return tiff + data;
 }
 
-// A BMP: file header, info header of headerSize bytes (40, or 108 and 124 whose fields after the
-// first 40 stay 0), colour table (256 entries of blue, green, red, 0 for 8 bits) and the rows as
-// stored. A negative height stores the rows top-down.
-inline std::string MakeBmp(int width, int height, int bitCount, const std::string& table1024,
-                           const std::string& rows, uint32_t headerSize = 40, uint32_t colorsUsed = 0,
-                           uint32_t compression = 0) {
-  std::string info;
-  Put32(info, headerSize);
-  Put32(info, static_cast<uint32_t>(width));
-  Put32(info, static_cast<uint32_t>(height));
-  Put16(info, 1);
-  Put16(info, static_cast<uint32_t>(bitCount));
-  Put32(info, compression);
-  Put32(info, static_cast<uint32_t>(rows.size()));
-  Put32(info, 2835);
-  Put32(info, 2835);
-  Put32(info, colorsUsed);
-  Put32(info, 0);
-  info.resize(headerSize, '\0');
-  std::string file = "BM";
-  uint32_t bitsAt = 14 + headerSize + static_cast<uint32_t>(table1024.size());
-  Put32(file, bitsAt + static_cast<uint32_t>(rows.size()));
-  Put32(file, 0);
-  Put32(file, bitsAt);
-  return file + info + table1024 + rows;
-}
-
 // A drawing file with a preview: version text, the preview section's position at byte 13, the
 // section (sentinel, size, two records: header and bitmap) and an 8-bit bitmap with colour table.
 inline std::string MakeDrawing(const std::string& version, int width, int height,

@@ -1,3 +1,4 @@
+#include "../../platform/gfx/tests/ImageFixtures.h"
 #include "Netpbm.h"
 #include "PictureFixtures.h"
 #include "RasterPicture.h"
@@ -34,11 +35,16 @@ std::string Pcx8(int width, int height, const std::string& rows, const std::stri
   return MakePcx(width, height, 1, width, body, palette);
 }
 
+// A grey colour table of 256 entries.
+std::vector<uint32_t> GreyColors() {
+  std::vector<uint32_t> colors;
+  for (uint32_t i = 0; i < 256; ++i) colors.push_back(i * 0x010101);
+  return colors;
+}
+
 std::string Bmp(int width, int height, int bitCount, uint32_t colorsUsed, const std::string& bits) {
-  std::string table;
-  if (bitCount == 8)
-    for (int i = 0; i < 256; ++i) table += std::string(3, static_cast<char>(i)) + '\0';
-  return MakeBmp(width, height, bitCount, table, bits, 40, colorsUsed);
+  return imagefixtures::MakeBmp(width, height, bitCount,
+                                bitCount == 8 ? GreyColors() : std::vector<uint32_t>{}, bits, 0, colorsUsed);
 }
 
 // A JPEG with an APP0 segment inserted after its start marker.
@@ -68,12 +74,11 @@ gfx::COLORREF TableColor(int i) {
 gfx::COLORREF PatternTableColor(int x, int y) {
   return TableColor(PatternIndex(x, y));
 }
-std::string PatternTable() {
-  std::string t;
+std::vector<uint32_t> PatternTable() {
+  std::vector<uint32_t> t;
   for (int i = 0; i < 256; ++i) {
     gfx::COLORREF c = TableColor(i);
-    t += {static_cast<char>(gfx::GetBValue(c)), static_cast<char>(gfx::GetGValue(c)),
-          static_cast<char>(gfx::GetRValue(c)), '\0'};
+    t.push_back((gfx::GetRValue(c) << 16) | (gfx::GetGValue(c) << 8) | gfx::GetBValue(c));
   }
   return t;
 }
@@ -485,7 +490,8 @@ TEST_F(RasterPictureTest, CorruptionsGiveTheirErrorAndDrawNothing) {
   hugePcx[8] = hugePcx[9] = hugePcx[10] = hugePcx[11] = '\xff';  // 65536 x 65536
   std::string hugeBmp = Bmp(1, 1, 24, 0, std::string(4, '\0'));
   Set32(hugeBmp, 18, 0x7fffffff);
-  std::string negativeRle = MakeBmp(2, -1, 8, Grey256Table(), std::string("\x02\x01\x00\x01", 4), 40, 0, 1);
+  std::string negativeRle =
+      imagefixtures::MakeBmp(2, -1, 8, GreyColors(), std::string("\x02\x01\x00\x01", 4), 1);
   std::string coreHeader = Bmp(1, 1, 24, 0, std::string(4, '\0'));
   Set32(coreHeader, 14, 12);
   std::string noBytesPerLine = MakePcx(2, 1, 1, 0, PcxEncode("\x01\x02"), Palette());
@@ -609,14 +615,17 @@ TEST_F(RasterPictureTest, PicturesOtherProgramsWriteDecodeAsNetpbmReadsThem) {
                  .pixels = grey,
                  .rowsPerStrip = 13}),
        "tifftopnm", greyColor},
-      {"bmp 8 bits, 124-byte header", MakeBmp(37, 23, 8, PatternTable(), PatternRows(37, 23, 8, false), 124),
+      {"bmp 8 bits, 124-byte header",
+       imagefixtures::MakeBmp(37, 23, 8, PatternTable(), PatternRows(37, 23, 8, false), 0, 0, 124),
        "bmptopnm", PatternTableColor},
       {"bmp 8 bits, 108-byte header, top-down",
-       MakeBmp(37, -23, 8, PatternTable(), PatternRows(37, 23, 8, true), 108), "bmptopnm", PatternTableColor},
-      {"bmp 24 bits, top-down", MakeBmp(37, -23, 24, "", PatternRows(37, 23, 24, true)), "bmptopnm",
-       PatternColor},
-      {"bmp 24 bits, 124-byte header", MakeBmp(37, 23, 24, "", PatternRows(37, 23, 24, false), 124),
+       imagefixtures::MakeBmp(37, -23, 8, PatternTable(), PatternRows(37, 23, 8, true), 0, 0, 108),
+       "bmptopnm", PatternTableColor},
+      {"bmp 24 bits, top-down", imagefixtures::MakeBmp(37, -23, 24, {}, PatternRows(37, 23, 24, true)),
        "bmptopnm", PatternColor},
+      {"bmp 24 bits, 124-byte header",
+       imagefixtures::MakeBmp(37, 23, 24, {}, PatternRows(37, 23, 24, false), 0, 0, 124), "bmptopnm",
+       PatternColor},
   };
   // The same RGB picture as libtiff writes it (LONG offsets, SHORT byte counts after the strips).
   if (netpbm::Installed("pamtotiff")) {
@@ -651,7 +660,7 @@ TEST_F(RasterPictureTest, PicturesOtherProgramsWriteDecodeAsNetpbmReadsThem) {
 TEST_F(RasterPictureTest, ClaimedSizesAreRefusedBeforeTheirPixelsAreAllocated) {
   // Files of a few bytes whose headers claim pictures of hundreds of megabytes.
   auto claim = [](int width, int height, int bitCount) {
-    std::string bmp = MakeBmp(1, 1, bitCount, "", "");
+    std::string bmp = imagefixtures::MakeBmp(1, 1, bitCount, {}, "");
     Set32(bmp, 18, static_cast<uint32_t>(width));
     Set32(bmp, 22, static_cast<uint32_t>(height));
     return bmp;
