@@ -568,6 +568,14 @@ TEST_F(RasterPictureTest, EveryCutOfEveryFixtureStaysInsideItsBuffers) {
       WithApp0(photo, std::string("JFXX\0\x10", 6) + thumb),
       testutil::ReadBytes(testutil::DataFile("pictures/tool8.pcx")),
       testutil::ReadBytes(testutil::DataFile("pictures/tool24.tif")),
+      imagefixtures::MakeBmp(5, -3, 8, PatternTable(), PatternRows(5, 3, 8, true), 0, 0, 124),
+      MakeTiff({.width = 3,
+                .height = 3,
+                .photometric = 1,
+                .offsetType = 3,
+                .countType = 3,
+                .pixels = std::string(9, '\x05'),
+                .rowsPerStrip = 1}),
   };
   for (size_t f = 0; f < fixtures.size(); ++f) {
     SCOPED_TRACE(f);

@@ -23,13 +23,15 @@ class SlideTest : public ::testing::Test {
   testutil::TempDir dir;
 };
 
-// A square outline in red, a green diagonal drawn with offset and common-endpoint vectors.
+// A square outline in red, a green diagonal drawn with offset and common-endpoint vectors, a blue
+// filled triangle.
 SlideBuilder Picture(bool swapped) {
   SlideBuilder s(100, 100, swapped);
   s.Color(1).Vector(10, 10, 90, 10).Vector(90, 10, 90, 90).Vector(90, 90, 10, 90).Vector(10, 90, 10, 10);
   s.Color(3).Vector(20, 20, 30, 30);
   s.Word(0xFB05).Byte(5).Byte(15).Byte(15);  // from (25, 25) to (35, 35)
   s.Word(0xFE05).Byte(5);                    // on to (40, 40)
+  s.Color(5).Fill(3, -1).Fill(60, 60).Fill(80, 60).Fill(70, 80).Fill(0, -1);
   return s;
 }
 
@@ -93,6 +95,7 @@ TEST_F(SlideTest, ByteSwappedSlideDrawsTheSamePicture) {
   EXPECT_GT(drawn, 300);
   EXPECT_EQ(a->GetPixel(50, 90), kRed);  // slide y 10 is near the bottom
   EXPECT_EQ(a->GetPixel(30, 70), RGB(0, 255, 0));
+  EXPECT_EQ(a->GetPixel(70, 35), RGB(0, 0, 255));
 }
 
 TEST_F(SlideTest, KeepsTheAspectRatioAndCentres) {
