@@ -17,7 +17,8 @@ bool IsContinuation(char c) {
 
 // A column format is code, not input, but a wrong one must not read what is not there: it is used
 // only when it holds exactly one conversion of the expected family ('d' integers, 'f' reals, 's'
-// texts) with plain flags, width and precision; otherwise the default form applies.
+// texts) with plain flags, width and precision (and 'l' before a real's letter); otherwise the
+// default form applies. Cells are painted and copied by this one formatter.
 bool FormatFits(const std::string& format, char family) {
   int conversions = 0;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -33,6 +34,7 @@ bool FormatFits(const std::string& format, char family) {
       ++j;
       while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j;
     }
+    if (family == 'f' && j < format.size() && format[j] == 'l') ++j;
     if (j >= format.size()) return false;
     char c = format[j];
     bool ok = family == 'd'   ? std::strchr("diuxXoc", c) != nullptr
@@ -160,6 +162,10 @@ void CGrCell::GetText(const CGrColumn& column, std::string& text) const {
       }
     return;
   }
+  GetValueText(column, text);
+}
+
+void CGrCell::GetValueText(const CGrColumn& column, std::string& text) const {
   bool verbatim = (flags & GF_VERBATIM) != 0;
   switch (kind) {
     case GK_INT:
@@ -169,6 +175,7 @@ void CGrCell::GetText(const CGrColumn& column, std::string& text) const {
       return;
     case GK_REAL:
       text = Printf(FormatFits(column.format, 'f') ? column.format.c_str() : "%.2f", value.d);
+      text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
       return;
     case GK_TEXT:
     case GK_TEXTREF:

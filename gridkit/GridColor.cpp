@@ -237,6 +237,31 @@ class CColorField : public CWnd {
   const gfx::Bitmap& m_picture;
 };
 
+// A colour strip control: equal cells from the left in the colours from `first` on, black lines
+// around and between them. A cell covers the pixels the click test gives it.
+class CColorStrip : public CWnd {
+ public:
+  CColorStrip(int first, int count) : m_first(first), m_count(count) {}
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnPaint(CDC* dc) override {
+    if (!dc || !dc->gfx()) return;
+    RECT r;
+    GetClientRect(&r);
+    gfx::Brush black(RGB(0, 0, 0));
+    for (int i = 0; i < m_count; ++i) {
+      RECT cell{r.left + (i * r.Width() + m_count - 1) / m_count, r.top,
+                r.left + ((i + 1) * r.Width() + m_count - 1) / m_count, r.bottom};
+      dc->gfx()->FillSolidRect(cell, AciToRgb(m_first + i));
+      dc->gfx()->FrameRect({cell.left, cell.top, cell.right + 1, cell.bottom}, &black);
+    }
+    dc->gfx()->FrameRect(r, &black);
+  }
+
+ private:
+  int m_first;
+  int m_count;
+};
+
 }  // namespace
 
 gfx::Bitmap ColorFieldBitmap(os::HINSTANCE resources, bool upper) {
@@ -296,6 +321,10 @@ BOOL CAcColor::OnInitDialog() {
   m_lowerField = std::make_unique<CColorField>(m_lower);
   m_upperField->SubclassDlgItem(IDC_FIELD_UPPER, this);
   m_lowerField->SubclassDlgItem(IDC_FIELD_LOWER, this);
+  m_basicStrip = std::make_unique<CColorStrip>(1, 9);
+  m_greyStrip = std::make_unique<CColorStrip>(250, 6);
+  m_basicStrip->SubclassDlgItem(IDC_STRIP_BASIC, this);
+  m_greyStrip->SubclassDlgItem(IDC_STRIP_GREY, this);
   m_strColor = ColorIndexToText(m_nColorIndex);
   CDialog::OnInitDialog();
   if (CWnd* text = GetDlgItem(IDC_COLOR_TEXT)) text->SendMessage(EM_LIMITTEXT, 10);
@@ -372,7 +401,7 @@ void CAcColor::OnClose() {
 }
 
 void CAcColor::OnPaint(CDC* dc) {
-  // The field controls draw their pictures (CColorField); a palette would be realised here.
+  // The field and strip controls draw themselves; a palette would be realised here.
   CDialog::OnPaint(dc);
 }
 

@@ -26,37 +26,6 @@ namespace {
 
 constexpr char kRecordSeparator[] = "<\xC2\xAE>";  // "<®>"
 
-std::string ClipboardPrintf(const char* format, auto value) {
-  char buffer[512];
-  int n = std::snprintf(buffer, sizeof buffer, format, value);
-  if (n < 0) return {};
-  return std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
-}
-
-// A column format fits a value when it has exactly one conversion, of the expected letter.
-bool ClipboardFormatFits(const std::string& format, char conversion) {
-  int count = 0;
-  bool ok = false;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] != '%') continue;
-    if (i + 1 < format.size() && format[i + 1] == '%') {
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    while (j < format.size() && std::strchr("-+ #0123456789.l", format[j])) ++j;
-    if (j >= format.size()) return false;
-    ++count;
-    char c = format[j];
-    ok = conversion == 'd'   ? (c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X')
-         : conversion == 'f' ? (c == 'f' || c == 'e' || c == 'g' || c == 'E' || c == 'G')
-                             : c == 's';
-    if (format.compare(i + 1, j - i - 1, "l") == 0 && conversion != 'f') ok = false;
-    i = j;
-  }
-  return count == 1 && ok;
-}
-
 std::string ToClipboardBytes(const std::string& text) {
   std::u16string wide = os::Utf8ToUtf16(text);
   wide.push_back(u'\0');
@@ -119,27 +88,20 @@ bool CMvkGridCtrl::Copy() {
         if ((cell->flags & GF_STALE) && m_data->fetchDepth == 0) FetchCell(c, r, cell);
         if (!first) text += '\t';
         first = false;
+        // The text painted for the value, by the same formatter.
         switch (cell->kind) {
           case GK_INT:
           case GK_UINT:
-            text += ClipboardPrintf(ClipboardFormatFits(column->format, 'd') ? column->format.c_str() : "%d",
-                                    cell->value.i);
-            break;
           case GK_REAL:
-            text += ClipboardPrintf(
-                ClipboardFormatFits(column->format, 'f') ? column->format.c_str() : "%.2f", cell->value.d);
-            break;
           case GK_TEXT:
           case GK_TEXTREF:
-            if (cell->value.text)
-              text += ClipboardFormatFits(column->format, 's')
-                          ? ClipboardPrintf(column->format.c_str(), cell->value.text)
-                          : std::string(cell->value.text);
-            break;
           case GK_CHECK:
-          case GK_CHECK2:
-            text += ClipboardPrintf("%1d", cell->value.i);
+          case GK_CHECK2: {
+            std::string value;
+            cell->GetValueText(*column, value);
+            text += value;
             break;
+          }
           default:
             break;
         }

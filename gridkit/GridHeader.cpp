@@ -325,15 +325,37 @@ void CGridListHeaderCtrl::DrawItem(CDC* dc, int index, const RECT& rect) {
       text.left = x + w;
   }
   if (!(item->fmt & HDF_STRING)) return;
-  text = {text.left + 5, text.top + 3, text.right - 5, text.bottom - 3};
-  UINT align = (item->fmt & HDF_JUSTIFYMASK) == HDF_CENTER  ? gfx::DT_CENTER
-               : (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? gfx::DT_RIGHT
-                                                            : gfx::DT_LEFT;
-  for (auto& [line, r] : TitleLines(item->text, text)) {
-    RECT lr = r;
-    dc->DrawText(Ellipsed(dc, line, lr.Width()), &lr,
-                 align | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+  // A column title marked "<V>" is drawn turned, one marked "<B>" bold.
+  CGrColumn* column = ColumnOf(index);
+  bool vertical = column && column->verticalTitle, bold = column && column->boldTitle;
+  CGridData::FontIndex font = vertical ? (bold ? CGridData::kBold90 : CGridData::kNormal90)
+                                       : (bold ? CGridData::kBold : CGridData::kNormal);
+  HFONT previous = nullptr;
+  if (m_data && m_data->fonts[font].m_hObject) previous = dc->SelectFont(m_data->fonts[font].m_hObject);
+  if (vertical) {
+    // Read from the bottom up, ending 2 pixels above it; two lines side by side, centred.
+    size_t lf = item->text.find('\n');
+    std::vector<std::string> lines{item->text.substr(0, lf)};
+    if (lf != std::string::npos) lines.push_back(item->text.substr(lf + 1));
+    int lineHeight = dc->GetTextExtent("G").cy;
+    int x = rect.left + (rect.Width() - lineHeight * static_cast<int>(lines.size())) / 2;
+    RECT clip = {text.left, rect.top + 2, text.right, rect.bottom - 2};
+    for (const std::string& line : lines) {
+      dc->gfx()->ExtTextOut(x, rect.bottom - 2, gfx::ETO_CLIPPED, &clip, line);
+      x += lineHeight;
+    }
+  } else {
+    text = {text.left + 5, text.top + 3, text.right - 5, text.bottom - 3};
+    UINT align = (item->fmt & HDF_JUSTIFYMASK) == HDF_CENTER  ? gfx::DT_CENTER
+                 : (item->fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? gfx::DT_RIGHT
+                                                              : gfx::DT_LEFT;
+    for (auto& [line, r] : TitleLines(item->text, text)) {
+      RECT lr = r;
+      dc->DrawText(Ellipsed(dc, line, lr.Width()), &lr,
+                   align | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+    }
   }
+  if (previous) dc->SelectFont(previous);
 }
 
 void CGridListHeaderCtrl::OnPaint(CDC* dc) {

@@ -284,7 +284,6 @@ void CMvkGridCtrl::DrawCell(CDC* dc, CGrColumn* column, CGrCell* cell, int col, 
         break;
       case GK_REAL: {
         cell->GetText(*column, s);
-        s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
         if (cell->value.d == 0.0 && !showZero) s = " ";
         DrawTextLine(dc, cell, s, textRect, 2);
         break;

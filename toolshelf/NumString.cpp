@@ -52,6 +52,8 @@ struct Evaluator {
   CNumString* instance = nullptr;
   int nesting = 0;
   int depth = 0;
+  // One evaluation shows only its first message: what follows an error is its consequence.
+  bool reported = false;
 };
 
 Evaluator& EvaluatorState() {
@@ -179,9 +181,21 @@ class Parser {
     if (at != std::string::npos) lineText.replace(at, 2, std::to_string(s_.line));
     message += "\r\n" + lineText + "\r\n" + s_.input;
     ++s_.errors;
-    if (s_.instance) s_.instance->ErrorPrint(message);
+    if (s_.instance && !s_.reported) {
+      s_.reported = true;
+      s_.instance->ErrorPrint(message);
+    }
   }
 
+ public:
+  // Reports an error found in text after its evaluation.
+  void ReportAbout(const std::string& text, int code) {
+    std::string input = std::exchange(s_.input, text);
+    Report(code);
+    s_.input = std::move(input);
+  }
+
+ private:
   void Next() { s_.token = ReadToken(); }
 
   Token ReadToken() {
@@ -415,12 +429,21 @@ CNumString& CNumString::operator=(double value) {
   return *this;
 }
 
-bool CNumString::Evaluate(double& value) {
+bool CNumString::Evaluate(double& value, bool finite) {
   Evaluator& state = EvaluatorState();
   CNumString* outer = state.instance;
+  bool outerReported = state.reported;
   state.instance = this;
-  bool ok = Parser(state).Evaluate(*this, value);
+  state.reported = false;
+  Parser parser(state);
+  bool ok = parser.Evaluate(*this, value);
+  // A number too large for a double (or none at all) is no value a text can be rewritten with.
+  if (ok && finite && !std::isfinite(value)) {
+    parser.ReportAbout(*this, 0);
+    ok = false;
+  }
   state.instance = outer;
+  state.reported = outerReported;
   if (!ok) value = 0;
   return ok;
 }
@@ -446,7 +469,7 @@ int CNumString::Int() {
 bool CNumString::Check() {
   if (empty()) return true;
   double value = 0;
-  if (!Evaluate(value)) return false;
+  if (!Evaluate(value, true)) return false;
   if (rewrite) assign(FormatNumber("%.0f", value));
   return true;
 }
@@ -454,7 +477,7 @@ bool CNumString::Check() {
 bool CNumString::Checkf() {
   if (empty()) return true;
   double value = 0;
-  if (!Evaluate(value)) return false;
+  if (!Evaluate(value, true)) return false;
   if (rewrite) assign(FormatNumber(numberFormat.empty() ? "%.02f" : numberFormat, value));
   return true;
 }

@@ -23,8 +23,9 @@ uint32_t Le32(const uint8_t* p) {
 }
 
 constexpr size_t kHeadBytes = 2048;
-// Files read whole (TIFF, PCX, JPEG) are refused beyond this size.
-constexpr uint64_t kMaxWholeFile = 2 * gfx::kMaxPixelBytes;
+// Files read whole (TIFF, PCX, JPEG) are refused beyond this size: more than the largest picture
+// the platform accepts can take in any of these formats.
+constexpr uint64_t kMaxWholeFile = 512ull << 20;
 
 const char* const kPreviewVersions[] = {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021"};
 
@@ -32,6 +33,12 @@ const char* const kPreviewVersions[] = {"AC1012", "AC1014", "AC1015", "AC1018", 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The row stride of a picture within the platform's image limit; 0 for any other size. Checked
+// before anything is allocated for the picture.
+size_t AcceptedStride(int64_t width, int64_t height, int bitCount) {
+  return gfx::ImageSizeOk(width, height) ? gfx::DibRowStride(static_cast<int>(width), bitCount) : 0;
 }
 
 // ---- Built-in pictures ---------------------------------------------------------------------------
@@ -222,12 +229,10 @@ int CRasterPicture::Recognise(Source& src, const std::vector<uint8_t>& head) {
   return IMG_UNKNOWN;
 }
 
-// Sets the bitmap's size and fills the pixel buffer with 0xAA.
-int CRasterPicture::SetSize(int width, int height, int bitCount) {
-  stride_ = gfx::DibRowStride(width, bitCount);
-  if (width < 1 || height < 1 || !stride_ || stride_ * static_cast<size_t>(height) > gfx::kMaxPixelBytes) {
-    return IMG_NOMEMORY;
-  }
+// Sets the bitmap's size and fills the pixel buffer (bufferBytes, or all rows when 0) with 0xAA.
+int CRasterPicture::SetSize(int width, int height, int bitCount, size_t bufferBytes) {
+  stride_ = AcceptedStride(width, height, bitCount);
+  if (!stride_) return IMG_NOMEMORY;
   info_ = {};
   info_.biWidth = width;
   info_.biHeight = height;
@@ -235,7 +240,7 @@ int CRasterPicture::SetSize(int width, int height, int bitCount) {
   info_.biSizeImage = static_cast<uint32_t>(stride_ * height);
   info_.biXPelsPerMeter = 1;
   info_.biYPelsPerMeter = 1;
-  bits_.assign(stride_ * height, 0xAA);
+  bits_.assign(bufferBytes ? bufferBytes : stride_ * height, 0xAA);
   if (bitCount <= 8) {
     info_.biClrUsed = 256;
     colors_.assign(256, gfx::RGBQUAD{});
@@ -247,11 +252,14 @@ int CRasterPicture::SetSize(int width, int height, int bitCount) {
 
 int CRasterPicture::ReadBmp(Source& src, const std::vector<uint8_t>& head) {
   if (head.size() < 54) return IMG_NOMEMORY;
+  uint32_t headerSize = Le32(&head[14]);
   int32_t width = static_cast<int32_t>(Le32(&head[18])), height = static_cast<int32_t>(Le32(&head[22]));
   uint16_t planes = Le16(&head[26]), bitCount = Le16(&head[28]);
   uint32_t compression = Le32(&head[30]), imageSize = Le32(&head[34]), used = Le32(&head[46]);
   uint32_t important = Le32(&head[50]);
   bitsAt_ = Le32(&head[10]);
+  // The fields read are those of the 40-byte header, which the longer ones begin with.
+  if (headerSize < 40) return IMG_BITDEPTH;
   if (bitCount == 24) {
     if (compression != gfx::BI_RGB) return IMG_BITDEPTH;
     contentType_ = CONTENT_BMP24;
@@ -262,24 +270,38 @@ int CRasterPicture::ReadBmp(Source& src, const std::vector<uint8_t>& head) {
     if (compression != gfx::BI_RGB && compression != gfx::BI_RLE8) return IMG_BITDEPTH;
     contentType_ = CONTENT_BMP8;
   }
-  if (int r = SetSize(width, height, bitCount); r != IMG_OK) return r;
+  // A negative height stores the rows top-down; run-length data is always bottom-up.
+  bool topDown = height < 0;
+  int64_t rows = topDown ? -static_cast<int64_t>(height) : height;
+  if (topDown && compression == gfx::BI_RLE8) return IMG_BITDEPTH;
+  size_t stride = AcceptedStride(width, rows, bitCount);
+  if (!stride) return IMG_NOMEMORY;
+  // Plain rows must all be in the file, run-length data at least its first record: a file that only
+  // claims a size is refused before the bitmap is made.
+  uint64_t size = src.Size(), pixels = stride * static_cast<uint64_t>(rows);
+  uint64_t there = size > bitsAt_ ? size - bitsAt_ : 0;
+  bool rle = compression == gfx::BI_RLE8;
+  if (rle ? there < 2 : there < pixels) return IMG_SHORTREAD;
+  if (int r = SetSize(width, static_cast<int>(rows), bitCount, static_cast<size_t>(std::min(there, pixels)));
+      r != IMG_OK)
+    return r;
   info_.biCompression = compression;
   info_.biClrImportant = important;
   if (imageSize != 0) info_.biSizeImage = imageSize;
   if (contentType_ == CONTENT_BMP8) {
+    // The colour table follows the info header, whatever its size.
     uint8_t table[1024];
-    int64_t got = src.ReadAt(54, sizeof table, table);
+    int64_t got = src.ReadAt(14ull + headerSize, sizeof table, table);
     if (got < 0) return IMG_SEEK;
     if (got != static_cast<int64_t>(sizeof table)) return IMG_SHORTREAD;
     for (int i = 0; i < 256; ++i) colors_[i] = {table[i * 4], table[i * 4 + 1], table[i * 4 + 2], 0};
   }
   int64_t got = src.ReadAt(bitsAt_, bits_.size(), bits_.data());
   if (got < 0) return IMG_SEEK;
-  // Run-length data is shorter than the rows it makes; everything else must be there whole.
-  if (got != static_cast<int64_t>(bits_.size()) && compression != gfx::BI_RLE8) return IMG_SHORTREAD;
-  if (compression == gfx::BI_RLE8) {
-    if (got < 2) return IMG_SHORTREAD;
-    bits_.resize(static_cast<size_t>(got));
+  if (got != static_cast<int64_t>(bits_.size())) return IMG_SHORTREAD;
+  if (topDown) {
+    for (size_t top = 0, bottom = static_cast<size_t>(rows) - 1; top < bottom; ++top, --bottom)
+      std::swap_ranges(&bits_[top * stride], &bits_[top * stride] + stride, &bits_[bottom * stride]);
   }
   return IMG_OK;
 }
@@ -299,10 +321,15 @@ int CRasterPicture::ReadPcx(Source& src) {
     return IMG_BITDEPTH;
   }
   size_t bytesPerLine = Le16(h + 66);
-  if (int r = SetSize(width, height, contentType_ == CONTENT_PCX8 ? 8 : 24); r != IMG_OK) return r;
+  bool indexed = contentType_ == CONTENT_PCX8;
+  if (!AcceptedStride(width, height, indexed ? 8 : 24) || bytesPerLine == 0) return IMG_NOMEMORY;
+  if (indexed && (data.size() < 128 + 769 || h[data.size() - 769] != 12)) return IMG_NOPALETTE;
+  // A run gives at most 63 values: a file too short for its rows is refused before the bitmap is made.
+  uint64_t leastBytes = static_cast<uint64_t>(height) * ((bytesPerLine * (indexed ? 1 : 3) + 62) / 63);
+  if (data.size() - 128 < leastBytes) return IMG_SHORTREAD;
+  if (int r = SetSize(width, height, indexed ? 8 : 24); r != IMG_OK) return r;
   size_t pos = 128;
-  if (contentType_ == CONTENT_PCX8) {
-    if (data.size() < 128 + 769 || h[data.size() - 769] != 12) return IMG_NOPALETTE;
+  if (indexed) {
     const uint8_t* p = h + data.size() - 768;
     for (int i = 0; i < 256; ++i) colors_[i] = {p[i * 3 + 2], p[i * 3 + 1], p[i * 3], 0};
     std::vector<uint8_t> row(bytesPerLine);
@@ -349,8 +376,9 @@ int CRasterPicture::ReadTiff(Source& src) {
     uint16_t tag = Le16(e), type = Le16(e + 2);
     uint32_t count = Le32(e + 4);
     uint32_t value = type == 3 ? Le16(e + 8) : Le32(e + 8);
-    // Arrays that fit into the four value bytes are stored there, not at a position.
-    uint32_t array = (type == 3 ? 2ull : 4ull) * count <= 4 ? dir + 2 + 12 * i + 8 : value;
+    // Arrays that fit into the four value bytes are stored there; the position of any other array
+    // is a 32-bit value whatever the type of its elements.
+    uint32_t array = (type == 3 ? 2ull : 4ull) * count <= 4 ? dir + 2 + 12 * i + 8 : Le32(e + 8);
     switch (tag) {
       case 256:
         width = value;
@@ -406,34 +434,39 @@ int CRasterPicture::ReadTiff(Source& src) {
   }
   // The samples must be what the type draws: three bytes for RGB, one byte otherwise.
   if (rgb != (contentType_ == CONTENT_TIFF_RGB) || (!rgb && bitsValue != 8)) return IMG_BITDEPTH;
-  if (width > INT32_MAX || height > INT32_MAX) return IMG_NOMEMORY;
+  if (!AcceptedStride(width, height, rgb ? 24 : 8)) return IMG_NOMEMORY;
+  // The rows must fit into the file before the bitmap is made for them.
+  size_t rowBytes = static_cast<size_t>(width) * (rgb ? 3 : 1), total = rowBytes * height;
+  if (stripCount == 0 || stripCount != countCount || total > size) return IMG_SHORTREAD;
   if (int r = SetSize(static_cast<int>(width), static_cast<int>(height), rgb ? 24 : 8); r != IMG_OK) return r;
 
-  // The strips joined in order.
-  if (stripCount == 0 || stripCount != countCount) return IMG_SHORTREAD;
+  // The strips joined in order, row after row into the bottom-up bitmap.
   auto element = [&](uint32_t at, uint16_t type, uint32_t index, uint32_t& out) {
     uint64_t width = type == 3 ? 2 : 4, pos = at + width * index;
     if (!inside(pos, width)) return false;
     out = type == 3 ? Le16(d + pos) : Le32(d + pos);
     return true;
   };
-  size_t rowBytes = static_cast<size_t>(width) * (rgb ? 3 : 1);
-  std::vector<uint8_t> joined;
-  joined.reserve(rowBytes * height);
-  for (uint32_t s = 0; s < stripCount && joined.size() < rowBytes * height; ++s) {
+  size_t done = 0;
+  for (uint32_t s = 0; s < stripCount && done < total; ++s) {
     uint32_t offset = stripOffsets, bytes = stripCounts;
     if (stripCount > 1 &&
         (!element(stripOffsets, offsetType, s, offset) || !element(stripCounts, countType, s, bytes)))
       return IMG_SHORTREAD;
     if (!inside(offset, bytes)) return IMG_SHORTREAD;
-    size_t take = std::min<size_t>(bytes, rowBytes * height - joined.size());
-    joined.insert(joined.end(), d + offset, d + offset + take);
+    const uint8_t* from = d + offset;
+    for (size_t left = std::min<size_t>(bytes, total - done); left > 0;) {
+      size_t y = done / rowBytes, x = done % rowBytes, take = std::min(left, rowBytes - x);
+      std::memcpy(&bits_[(height - 1 - y) * stride_ + x], from, take);
+      from += take;
+      done += take;
+      left -= take;
+    }
   }
-  if (joined.size() < rowBytes * height) return IMG_SHORTREAD;
-  for (uint32_t y = 0; y < height; ++y) {
-    uint8_t* out = &bits_[(height - 1 - y) * stride_];
-    std::memcpy(out, &joined[y * rowBytes], rowBytes);
-    if (rgb) {
+  if (done < total) return IMG_SHORTREAD;
+  if (rgb) {
+    for (uint32_t y = 0; y < height; ++y) {
+      uint8_t* out = &bits_[y * stride_];
       for (size_t x = 0; x < width; ++x) std::swap(out[x * 3], out[x * 3 + 2]);
     }
   }
@@ -491,9 +524,14 @@ int CRasterPicture::ReadPreview(Source& src, const std::vector<uint8_t>& head) {
   uint32_t compression = Le32(h + 16), important = Le32(h + 36);
   if ((bitCount != 8 && bitCount != 24 && bitCount != 32) || compression != gfx::BI_RGB) return IMG_BITDEPTH;
   contentType_ = CONTENT_PREVIEW;
+  size_t stride = AcceptedStride(width, height, bitCount);
+  if (!stride) return IMG_NOMEMORY;
+  // The rows must be in the file before the bitmap is made for them.
+  uint64_t pixelsAt = static_cast<uint64_t>(headerAt) + 40;
+  uint64_t rowsAt = pixelsAt + (bitCount != 32 ? 1024 : 0);
+  if (src.Size() < rowsAt + stride * static_cast<uint64_t>(height)) return IMG_SHORTREAD;
   if (int r = SetSize(width, height, bitCount); r != IMG_OK) return r;
   info_.biClrImportant = important;
-  uint64_t pixelsAt = static_cast<uint64_t>(headerAt) + 40;
   if (bitCount == 8) {
     uint8_t table[1024];
     got = src.ReadAt(pixelsAt, sizeof table, table);
@@ -501,8 +539,7 @@ int CRasterPicture::ReadPreview(Source& src, const std::vector<uint8_t>& head) {
     if (got != static_cast<int64_t>(sizeof table)) return IMG_SHORTREAD;
     for (int i = 0; i < 256; ++i) colors_[i] = {table[i * 4], table[i * 4 + 1], table[i * 4 + 2], 0};
   }
-  if (bitCount != 32) pixelsAt += 1024;
-  got = src.ReadAt(pixelsAt, bits_.size(), bits_.data());
+  got = src.ReadAt(rowsAt, bits_.size(), bits_.data());
   if (got < 0) return IMG_SEEK;
   return got == static_cast<int64_t>(bits_.size()) ? IMG_OK : IMG_SHORTREAD;
 }

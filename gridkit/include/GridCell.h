@@ -103,6 +103,9 @@ class GRIDKIT_API CGrCell {
 
   // Display text of the value; `text` is left as it is where the kind has none.
   void GetText(const CGrColumn& column, std::string& text) const;
+  // The same without choice texts: the value formatted by the column format (or "%d", "%.2f"; reals
+  // without leading blanks), as painted and as copied.
+  void GetValueText(const CGrColumn& column, std::string& text) const;
   int GetLineCount(const CGrColumn& column) const;
   void ClearValue();
   // Stores an integer parsed from text; false (value unchanged) when the text leaves the kind's range.

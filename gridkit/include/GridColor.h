@@ -104,9 +104,12 @@ class GRIDKIT_API CAcColor : public ui::CDialog {
 
   gfx::Bitmap m_upper;
   gfx::Bitmap m_lower;
-  // Controls 1066 and 1067, which paint the pictures themselves rather than their black frame.
+  // Controls 1066 and 1067, which paint the pictures themselves rather than their black frame, and
+  // the strips 1064 and 1065, which paint their colour cells.
   std::unique_ptr<ui::CWnd> m_upperField;
   std::unique_ptr<ui::CWnd> m_lowerField;
+  std::unique_ptr<ui::CWnd> m_basicStrip;
+  std::unique_ptr<ui::CWnd> m_greyStrip;
 };
 
 // The dialog template used when the language module has no dialog 132.

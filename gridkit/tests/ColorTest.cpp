@@ -5,9 +5,12 @@
 #include "os/MessageBox.h"
 #include "os/Module.h"
 #include "ui/Host.h"
+#include "ui/Paint.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
 #include <set>
 
 using namespace ui;
@@ -280,6 +283,41 @@ TEST(GridColor, FieldBitmapsShowTheIndexColours) {
   run.dialog.DoModal();
   EXPECT_EQ(upperTopLeft, AciToRgb(18));
   EXPECT_EQ(lowerBottomRight, AciToRgb(249));
+}
+
+TEST(GridColor, TheDialogPaintsItsStripsOfBasicAndGreyColours) {
+  ColorRun run;
+  gfx::Bitmap picture;
+  RECT dialog{}, basic{}, grey{};
+  run.host.Then([&](HWND) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("colour-dialog-" + std::to_string(::getpid()) + ".png"))
+            .string();
+    ASSERT_TRUE(PaintWindowToPng(run.Dlg(), path));
+    ASSERT_TRUE(picture.LoadFile(path));
+    std::filesystem::remove(path);
+    GetWindowRect(run.Dlg(), dialog);
+    GetWindowRect(GetDlgItem(run.Dlg(), CAcColor::IDC_STRIP_BASIC), basic);
+    GetWindowRect(GetDlgItem(run.Dlg(), CAcColor::IDC_STRIP_GREY), grey);
+    SendMessage(run.Dlg(), WM_CLOSE);
+  });
+  run.dialog.DoModal();
+  ASSERT_FALSE(picture.IsEmpty());
+  // The middle of every cell shows its index colour; the cells are framed in black.
+  auto check = [&](const RECT& strip, int first, int count) {
+    int left = strip.left - dialog.left, top = strip.top - dialog.top;
+    int middle = top + strip.Height() / 2;
+    for (int i = 0; i < count; ++i) {
+      int x = left + (2 * i + 1) * strip.Width() / (2 * count);
+      EXPECT_EQ(picture.GetPixel(x, middle), AciToRgb(first + i)) << first + i;
+    }
+    EXPECT_EQ(picture.GetPixel(left, middle), RGB(0, 0, 0));
+    EXPECT_EQ(picture.GetPixel(left + strip.Width() / count, middle), RGB(0, 0, 0));
+  };
+  ASSERT_GT(basic.Width(), 9);
+  ASSERT_GT(grey.Width(), 6);
+  check(basic, 1, 9);
+  check(grey, 250, 6);
 }
 
 }  // namespace

@@ -82,6 +82,48 @@ TEST(GridClipboard, CopyGivesTabSeparatedLinesAsUnicodeText) {
   EXPECT_FALSE(none.grid.Copy());
 }
 
+TEST(GridClipboard, CopiedCellsAreTheTextsThePaintingShows) {
+  struct Column {
+    int type;
+    const char* format;
+    const char* shown;
+  } columns[] = {
+      {GK_INT, "%05d", "00042"},
+      {GK_INT, "%o", "10"},
+      {GK_INT, "Nr. %x", "Nr. ff"},
+      {GK_REAL, "%8.3f", "1.500"},  // without the leading blanks
+      {GK_REAL, "%lf", "2.250000"},
+      {GK_REAL, "%.1e", "1.2e+03"},
+      {GK_REAL, "%d", "3.50"},  // a format that does not fit the value: the default form for both
+      {GK_TEXT, "[%s]", "[Rohr]"},
+      {GK_TEXT, nullptr, "a       b"},  // a tab expanded as painted, no field separator
+      {GK_CHECK, nullptr, "1"},
+  };
+  GridSetup t({0, 0, 900, 200});
+  t.owner.rows = 1;
+  t.owner.ints = {{{0, 0}, 42}, {{1, 0}, 8}, {{2, 0}, 255}, {{9, 0}, 1}};
+  t.owner.reals = {{{3, 0}, 1.5}, {{4, 0}, 2.25}, {{5, 0}, 1234}, {{6, 0}, 3.5}};
+  t.owner.texts = {{{7, 0}, "Rohr"}, {{8, 0}, "a\tb"}};
+  for (const Column& c : columns) t.grid.AddColumn(c.type, "T", c.format, 6, 0, 0);
+  t.grid.SetRowCount(1);
+  int last = static_cast<int>(std::size(columns)) - 1;
+  t.grid.ClearBlock();
+  t.grid.ExtendBlock(0, 0);
+  t.grid.ExtendBlock(last, 0);
+  ASSERT_TRUE(t.grid.Copy());
+  std::string expected;
+  for (const Column& c : columns) expected += std::string(expected.empty() ? "" : "\t") + c.shown;
+  EXPECT_EQ(ReadClipboard(os::CF_UNICODETEXT), Wide(expected + "\r\n"));
+  // Painting draws the display text of the same cells.
+  for (int col = 0; col <= last; ++col) {
+    CGrColumn* column = t.grid.GetGridData()->Column(col);
+    ASSERT_NE(column, nullptr);
+    std::string painted;
+    column->GetCell(0)->GetText(*column, painted);
+    EXPECT_EQ(painted, columns[col].shown) << col;
+  }
+}
+
 TEST(GridClipboard, PastingMoreLinesThanRowsAsksForOneRowBeforeTheThird) {
   Table t(2);
   Accept(t.owner, {GN_INSERTROW});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <climits>
 #include <filesystem>
 
 using namespace ui;
@@ -182,6 +183,77 @@ TEST(GridPaint, APictureOfFourColumnsAndSixRowsHasItsLayout) {
       for (int x = 0; x < r.left; ++x) digits += gfx::GetRValue(image.GetPixel(x, y)) < 100;
     EXPECT_GT(digits, 2) << row;
   }
+}
+
+// Ink (dark pixels) of a picture inside a rectangle: its count, bounding box and the runs of columns
+// that hold any.
+struct Ink {
+  int count = 0;
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  int columnRuns = 0;
+};
+Ink InkIn(const gfx::Bitmap& image, const RECT& r) {
+  Ink ink;
+  bool previous = false;
+  for (int x = r.left; x < r.right; ++x) {
+    bool any = false;
+    for (int y = r.top; y < r.bottom; ++y) {
+      if (gfx::GetRValue(image.GetPixel(x, y)) >= 100) continue;
+      any = true;
+      ++ink.count;
+      ink.box = {std::min<int>(ink.box.left, x), std::min<int>(ink.box.top, y),
+                 std::max<int>(ink.box.right, x + 1), std::max<int>(ink.box.bottom, y + 1)};
+    }
+    ink.columnRuns += any && !previous;
+    previous = any;
+  }
+  return ink;
+}
+
+TEST(GridPaint, HeaderTitlesMarkedVerticalAreTurnedAndThoseMarkedBoldAreBold) {
+  GridSetup s({0, 0, 420, 260});
+  s.owner.rows = 2;
+  s.grid.AddColumn(GK_INT, "<V>Durchfluss", nullptr, 6, 0, 0);
+  s.grid.AddColumn(GK_INT, "<V><B>Länge\nin m", nullptr, 6, 0, 0);
+  s.grid.AddColumn(GK_INT, "<B>Menge", nullptr, 8, 0, 0);
+  s.grid.AddColumn(GK_INT, "Menge", nullptr, 8, 0, 0);
+  s.grid.SetRowCount(2);
+  s.Pump();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("grid-header-" + std::to_string(::getpid()) + ".png"))
+          .string();
+  ASSERT_TRUE(PaintWindowToPng(s.grid.m_hWnd, path));
+  gfx::Bitmap image;
+  ASSERT_TRUE(image.LoadFile(path));
+  std::filesystem::remove(path);
+  CGridListHeaderCtrl* header = s.grid.GetHeader();
+  ASSERT_NE(header, nullptr);
+  RECT headerWindow, gridWindow;
+  header->GetWindowRect(&headerWindow);
+  s.grid.GetWindowRect(&gridWindow);
+  auto item = [&](int i) {
+    RECT r;
+    EXPECT_TRUE(header->GetItemRect(i, &r));
+    int dx = headerWindow.left - gridWindow.left, dy = headerWindow.top - gridWindow.top;
+    return RECT{r.left + dx + 1, r.top + dy + 1, r.right + dx - 1, r.bottom + dy - 1};  // inside the frame
+  };
+  // Turned: the title runs up from 2 pixels above the item's bottom, taller than wide.
+  RECT first = item(0);
+  Ink turned = InkIn(image, first);
+  ASSERT_GT(turned.count, 20);
+  EXPECT_GT(turned.box.bottom - turned.box.top, 3 * (turned.box.right - turned.box.left));
+  EXPECT_GE(turned.box.bottom, first.bottom - 6);
+  EXPECT_LE(turned.box.bottom, first.bottom - 1);
+  // Two turned lines stand side by side: wider than one, with a gap between them.
+  Ink twoLines = InkIn(image, item(1));
+  EXPECT_GE(twoLines.columnRuns, 2);
+  EXPECT_GT(twoLines.box.right - twoLines.box.left, turned.box.right - turned.box.left + 4);
+  EXPECT_GT(twoLines.box.bottom - twoLines.box.top, twoLines.box.right - twoLines.box.left);
+  // The bold title takes more ink than the same title drawn normal; both lie flat.
+  Ink bold = InkIn(image, item(2)), normal = InkIn(image, item(3));
+  EXPECT_GT(bold.box.right - bold.box.left, bold.box.bottom - bold.box.top);
+  EXPECT_GT(normal.box.right - normal.box.left, normal.box.bottom - normal.box.top);
+  EXPECT_GT(bold.count, normal.count * 6 / 5);
 }
 
 }  // namespace

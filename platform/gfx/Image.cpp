@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 namespace gfx {
@@ -19,11 +20,6 @@ uint32_t Le32(const uint8_t* p) {
 }
 uint16_t Le16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-bool SizeAcceptable(int64_t width, int64_t height) {
-  return ImageSizeOk(width, height) &&
-         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 <= kMaxPixelBytes;
 }
 
 // Writes opaque or transparent pixels into a fresh ARGB32 image; fill(x, y) gives 0xAARRGGBB
@@ -101,7 +97,7 @@ bool DecodePng(std::string_view bytes, PngResult& result) {
   png_set_read_fn(png, &src, PngRead);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (!SizeAcceptable(w, h)) png_error(png, "too large");
+  if (!ImageSizeOk(w, h)) png_error(png, "too large");
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -172,7 +168,7 @@ bool Jpeg(std::string_view bytes, JpegImage& image, bool decode) {
   image.width = static_cast<int>(cinfo.image_width);
   image.height = static_cast<int>(cinfo.image_height);
   image.components = cinfo.num_components;
-  if (!SizeAcceptable(image.width, image.height) ||
+  if (!ImageSizeOk(image.width, image.height) ||
       (image.components != 1 && image.components != 3 && image.components != 4)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -254,6 +250,12 @@ bool LoadBmp(std::string_view bytes, Bitmap& out) {
     }
   }
   if (bitsAt >= size) return false;
+  // Plain rows must all be there: a file that only claims a size is refused before the picture is made.
+  if (h.biCompression == BI_RGB) {
+    size_t stride = DibRowStride(h.biWidth, h.biBitCount);
+    uint64_t rows = static_cast<uint64_t>(std::abs(static_cast<int64_t>(h.biHeight)));
+    if (!stride || stride * rows > size - bitsAt) return false;
+  }
   return DibToBitmap(h, colors.data(), static_cast<int>(colors.size()), p + bitsAt, size - bitsAt, out);
 }
 
@@ -303,7 +305,7 @@ bool DibToBitmap(const BITMAPINFOHEADER& header, const RGBQUAD* colors, int colo
   int64_t height64 = topDown ? -signedHeight : signedHeight;
   int bpp = header.biBitCount;
   size_t stride = DibRowStride(width, bpp);
-  if (!stride || !SizeAcceptable(width, height64) || stride * height64 > kMaxPixelBytes) return false;
+  if (!stride || !ImageSizeOk(width, height64)) return false;
   int height = static_cast<int>(height64);
   bool rle = header.biCompression == BI_RLE8;
   if (rle ? bpp != 8 : header.biCompression != BI_RGB) return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gfx/Types.h"
+
 #include <cairo.h>
 
 namespace gfx {
@@ -22,13 +24,6 @@ struct RecordingData {
   }
 };
 
-// Largest image accepted: keeps a bad size from asking for gigabytes.
-inline constexpr int kMaxImageSide = 20000;
-inline constexpr long long kMaxImagePixels = 40'000'000;
-inline bool ImageSizeOk(long long width, long long height) {
-  return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
-         width * height <= kMaxImagePixels;
-}
 // Glyphs larger than this (device pixels) are not drawn: no page shows them and rasterising them
 // would ask for huge masks.
 inline constexpr double kMaxGlyphPixels = 16384;

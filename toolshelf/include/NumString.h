@@ -32,8 +32,8 @@ class TOOLSHELF_API CNumString : public std::string {
   double Value();  // 0 for an empty text or a failed evaluation
   float Float();
   int Int();  // truncated toward zero; 0 when the evaluation fails
-  // Whole-number check: true for an empty text, false when the evaluation fails; with the rewrite
-  // flag the text becomes the value as "%.0f".
+  // Whole-number check: true for an empty text, false when the evaluation fails or gives no finite
+  // number; with the rewrite flag the text becomes the value as "%.0f".
   bool Check();
   // Floating-point check: the same, the text rewritten with the number format ("%.02f" when empty).
   bool Checkf();
@@ -56,5 +56,6 @@ class TOOLSHELF_API CNumString : public std::string {
   int rewrite = 0;           // a successful check rewrites the text as the computed number
 
  private:
-  bool Evaluate(double& value);
+  // With `finite` an infinite or undefined result fails as an error too.
+  bool Evaluate(double& value, bool finite = false);
 };

@@ -108,7 +108,7 @@ class TOOLSHELF_API CRasterPicture {
   int ReadTiff(Source& src);
   int ReadPreview(Source& src, const std::vector<uint8_t>& head);
   int ReadJpeg(Source& src);
-  int SetSize(int width, int height, int bitCount);
+  int SetSize(int width, int height, int bitCount, size_t bufferBytes = 0);
   void MapColors();
   void Finish();
   void Blit(gfx::DC& dc, int x, int y, int width, int height, gfx::COLORREF key);

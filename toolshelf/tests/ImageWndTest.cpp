@@ -106,7 +106,7 @@ TEST_F(PictureWindowTest, FindsPicturesByNameKindAndFolder) {
   EXPECT_EQ(wnd.GetSlideName(), "Slide");
   EXPECT_TRUE(wnd.GetSlide()->IsLoaded());
   gfx::Bitmap shot = Shot(wnd);
-  EXPECT_EQ(shot.GetPixel(50, 49), RGB(255, 255, 255));  // colour 7 on the background
+  EXPECT_EQ(shot.GetPixel(49, 49), RGB(255, 255, 255));  // colour 7 on the background
   // Without default.pcx the built-in picture stands in.
   std::filesystem::remove(dir / "default.pcx");
   EXPECT_EQ(wnd.ShowImageNow("missing.pcx"), IMG_BUILTIN);

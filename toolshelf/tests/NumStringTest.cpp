@@ -269,4 +269,50 @@ TEST_F(NumStringTest, BadInputNeverBreaks) {
   EXPECT_TRUE(host.boxes.empty());
 }
 
+TEST_F(NumStringTest, AnEvaluationShowsOnlyItsFirstMessage) {
+  CNumString::DefineMacro("Offen", "(1");
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {std::string(300, '('), "Syntaxfehler"},  // too deep, then 256 brackets left open
+      {"((1", "Klammer nicht geschlossen"},
+      {"(((1/0", "Division durch 0"},
+      {"Offen+(2", "Klammer nicht geschlossen"},  // the variable's error and the text's own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    host.boxes.clear();
+    CNumString n;
+    n = c.text;
+    EXPECT_FALSE(n.Check());
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].text.substr(0, host.boxes[0].text.find('\r')), c.message);
+    // The next evaluation shows its message again.
+    EXPECT_EQ(n.Value(), 0);
+    EXPECT_EQ(host.boxes.size(), 2u);
+  }
+}
+
+TEST_F(NumStringTest, ChecksRefuseNumbersBeyondTheRange) {
+  for (const char* text : {"10^400", "-(9^999)", "(-8)^0,5", "0x7FFFFFFF^40"}) {
+    for (bool whole : {true, false}) {
+      SCOPED_TRACE(text);
+      host.boxes.clear();
+      CNumString n;
+      n = text;
+      n.rewrite = 1;
+      EXPECT_FALSE(whole ? n.Check() : n.Checkf());
+      EXPECT_EQ(n, text);  // nothing like "inf" or "nan" stored
+      ASSERT_EQ(host.boxes.size(), 1u);
+      EXPECT_EQ(host.boxes[0].text, std::string("Syntaxfehler\r\nin Zeile: 0\r\n") + text);
+    }
+  }
+  CNumString n;
+  n = "10^300";
+  n.rewrite = 1;
+  EXPECT_TRUE(n.Check());
+  EXPECT_EQ(n.size(), 301u);
+}
+
 }  // namespace

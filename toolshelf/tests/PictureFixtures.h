@@ -77,7 +77,8 @@ struct TiffEntry {
 // when given. extra entries are added as they are (e.g. compression 5).
 struct TiffSpec {
   int width = 0, height = 0, photometric = 1, samples = 1;
-  std::string pixels;  // top-down rows
+  uint16_t offsetType = 4, countType = 4;  // SHORT (3) or LONG (4) strip offsets and byte counts
+  std::string pixels;                      // top-down rows
   int rowsPerStrip = 0;
   std::string colorMap;                                                 // 1536 bytes
   std::vector<std::pair<std::string, std::vector<uint16_t>>> hotspots;  // name, left right top bottom
@@ -88,11 +89,15 @@ inline std::string MakeTiff(const TiffSpec& t) {
   int rowBytes = t.width * t.samples;
   int rps = t.rowsPerStrip ? t.rowsPerStrip : t.height;
   int strips = (t.height + rps - 1) / rps;
-  std::vector<TiffEntry> entries = {
-      {256, 3, 1, static_cast<uint32_t>(t.width)},       {257, 3, 1, static_cast<uint32_t>(t.height)},
-      {258, 3, static_cast<uint32_t>(t.samples), 8},     {259, 3, 1, 1},
-      {262, 3, 1, static_cast<uint32_t>(t.photometric)}, {273, 4, static_cast<uint32_t>(strips), 0},
-      {277, 3, 1, static_cast<uint32_t>(t.samples)},     {279, 4, static_cast<uint32_t>(strips), 0}};
+  std::vector<TiffEntry> entries = {{256, 3, 1, static_cast<uint32_t>(t.width)},
+                                    {257, 3, 1, static_cast<uint32_t>(t.height)},
+                                    {258, 3, static_cast<uint32_t>(t.samples), 8},
+                                    {259, 3, 1, 1},
+                                    {262, 3, 1, static_cast<uint32_t>(t.photometric)},
+                                    {273, t.offsetType, static_cast<uint32_t>(strips), 0},
+                                    {277, 3, 1, static_cast<uint32_t>(t.samples)},
+                                    {278, 3, 1, static_cast<uint32_t>(rps)},
+                                    {279, t.countType, static_cast<uint32_t>(strips), 0}};
   if (!t.colorMap.empty()) entries.push_back({320, 3, 768, 0});
   if (!t.hotspots.empty()) entries.push_back({65494, 4, 1, 0});
   for (const TiffEntry& e : t.extra) {
@@ -125,15 +130,17 @@ inline std::string MakeTiff(const TiffSpec& t) {
     for (TiffEntry& e : entries)
       if (e.tag == tag && e.value == 0) e.value = v;
   };
-  if (strips == 1) {
-    setValue(273, offsets[0]);
-    setValue(279, counts[0]);
-  } else {
-    setValue(273, base + static_cast<uint32_t>(data.size()));
-    for (uint32_t o : offsets) Put32(data, o);
-    setValue(279, base + static_cast<uint32_t>(data.size()));
-    for (uint32_t c : counts) Put32(data, c);
-  }
+  // An array that fits into the entry's four bytes is stored there, any other one after the strips.
+  auto putArray = [&](uint16_t tag, uint16_t type, const std::vector<uint32_t>& values) {
+    if ((type == 3 ? 2 : 4) * values.size() <= 4) {
+      setValue(tag, type == 3 && values.size() == 2 ? values[0] | (values[1] << 16) : values[0]);
+      return;
+    }
+    setValue(tag, base + static_cast<uint32_t>(data.size()));
+    for (uint32_t v : values) type == 3 ? Put16(data, v) : Put32(data, v);
+  };
+  putArray(273, t.offsetType, offsets);
+  putArray(279, t.countType, counts);
   if (t.samples == 3) {
     for (TiffEntry& e : entries)
       if (e.tag == 258) e.value = base + static_cast<uint32_t>(data.size());

@@ -1,10 +1,15 @@
+#include "../../platform/gfx/tests/ImageFixtures.h"
+#include "Netpbm.h"
 #include "PictureFixtures.h"
 #include "RasterPicture.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 // Fixture specs name only the fields a case needs.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -30,27 +35,16 @@ std::string Pcx8(int width, int height, const std::string& rows, const std::stri
   return MakePcx(width, height, 1, width, body, palette);
 }
 
+// A grey colour table of 256 entries.
+std::vector<uint32_t> GreyColors() {
+  std::vector<uint32_t> colors;
+  for (uint32_t i = 0; i < 256; ++i) colors.push_back(i * 0x010101);
+  return colors;
+}
+
 std::string Bmp(int width, int height, int bitCount, uint32_t colorsUsed, const std::string& bits) {
-  std::string table;
-  if (bitCount == 8)
-    for (int i = 0; i < 256; ++i) table += std::string(3, static_cast<char>(i)) + '\0';
-  std::string info;
-  Put32(info, 40);
-  Put32(info, static_cast<uint32_t>(width));
-  Put32(info, static_cast<uint32_t>(height));
-  Put16(info, 1);
-  Put16(info, static_cast<uint32_t>(bitCount));
-  Put32(info, 0);
-  Put32(info, 0);
-  Put32(info, 0);
-  Put32(info, 0);
-  Put32(info, colorsUsed);
-  Put32(info, 0);
-  std::string file = "BM";
-  Put32(file, static_cast<uint32_t>(54 + table.size() + bits.size()));
-  Put32(file, 0);
-  Put32(file, static_cast<uint32_t>(54 + table.size()));
-  return file + info + table + bits;
+  return imagefixtures::MakeBmp(width, height, bitCount,
+                                bitCount == 8 ? GreyColors() : std::vector<uint32_t>{}, bits, 0, colorsUsed);
 }
 
 // A JPEG with an APP0 segment inserted after its start marker.
@@ -65,6 +59,84 @@ std::string Grey256Table() {
   std::string t;
   for (int i = 0; i < 256; ++i) t += std::string(3, static_cast<char>(i)) + '\0';
   return t;
+}
+
+// The test pattern: colour of pixel (x, y), and for 8-bit pictures its index and the colour table.
+gfx::COLORREF PatternColor(int x, int y) {
+  return RGB((x * 7 + y) % 256, (y * 5) % 256, (x + y * 3) % 256);
+}
+int PatternIndex(int x, int y) {
+  return (x * 3 + y * 11) % 256;
+}
+gfx::COLORREF TableColor(int i) {
+  return RGB(i, 255 - i, (i * 37) % 256);
+}
+gfx::COLORREF PatternTableColor(int x, int y) {
+  return TableColor(PatternIndex(x, y));
+}
+std::vector<uint32_t> PatternTable() {
+  std::vector<uint32_t> t;
+  for (int i = 0; i < 256; ++i) {
+    gfx::COLORREF c = TableColor(i);
+    t.push_back((gfx::GetRValue(c) << 16) | (gfx::GetGValue(c) << 8) | gfx::GetBValue(c));
+  }
+  return t;
+}
+
+// The pattern's rows as a file stores them: 8 bits (indexes) or samples in the order given, padded
+// to `align` bytes, top-down or bottom-up.
+std::string PatternRows(int width, int height, int bitCount, bool topDown, const char* order = "bgr",
+                        int align = 4) {
+  std::string rows;
+  for (int r = 0; r < height; ++r) {
+    int y = topDown ? r : height - 1 - r;
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+      if (bitCount == 8) {
+        row += static_cast<char>(PatternIndex(x, y));
+        continue;
+      }
+      gfx::COLORREF c = PatternColor(x, y);
+      for (const char* o = order; *o; ++o)
+        row += static_cast<char>(*o == 'r'   ? gfx::GetRValue(c)
+                                 : *o == 'g' ? gfx::GetGValue(c)
+                                             : gfx::GetBValue(c));
+    }
+    row.resize((row.size() + align - 1) / align * align, '\0');
+    rows += row;
+  }
+  return rows;
+}
+
+// Pixels of a picture drawn unscaled, rows top-down.
+std::vector<gfx::COLORREF> Drawn(CRasterPicture& picture) {
+  int w = picture.GetInfoHeader().biWidth, h = picture.GetInfoHeader().biHeight;
+  auto dc = gfx::DC::CreateImage(w, h, RGB(1, 2, 3));
+  EXPECT_TRUE(picture.Draw(*dc, 0, 0, w, h, PLACE_TOP | PLACE_LEFT, kWhite));
+  std::vector<gfx::COLORREF> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(dc->GetPixel(x, y));
+  return pixels;
+}
+
+// Growth of the process's peak resident memory while `work` runs, in kB; -1 where the system cannot
+// reset the peak.
+long PeakGrowthKb(const std::function<void()>& work) {
+  auto status = [](const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return -1L;
+  };
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    if (!(reset << "5" << std::flush)) return -1;
+  }
+  long before = status("VmRSS:");
+  work();
+  long peak = status("VmHWM:");
+  return before < 0 || peak < 0 ? -1 : peak - before;
 }
 
 class RasterPictureTest : public ::testing::Test {
@@ -418,8 +490,11 @@ TEST_F(RasterPictureTest, CorruptionsGiveTheirErrorAndDrawNothing) {
   hugePcx[8] = hugePcx[9] = hugePcx[10] = hugePcx[11] = '\xff';  // 65536 x 65536
   std::string hugeBmp = Bmp(1, 1, 24, 0, std::string(4, '\0'));
   Set32(hugeBmp, 18, 0x7fffffff);
-  std::string negativeBmp = Bmp(1, 1, 24, 0, std::string(4, '\0'));
-  Set32(negativeBmp, 22, 0xffffffff);
+  std::string negativeRle =
+      imagefixtures::MakeBmp(2, -1, 8, GreyColors(), std::string("\x02\x01\x00\x01", 4), 1);
+  std::string coreHeader = Bmp(1, 1, 24, 0, std::string(4, '\0'));
+  Set32(coreHeader, 14, 12);
+  std::string noBytesPerLine = MakePcx(2, 1, 1, 0, PcxEncode("\x01\x02"), Palette());
   std::string pcx24Short = MakePcx(2, 3, 3, 2, PcxEncode(std::string(6, '\x10')));
   struct Case {
     const char* name;
@@ -428,7 +503,9 @@ TEST_F(RasterPictureTest, CorruptionsGiveTheirErrorAndDrawNothing) {
   } cases[] = {
       {"bmp short header", Bmp(1, 1, 24, 0, "").substr(0, 30), IMG_NOMEMORY},
       {"bmp huge", hugeBmp, IMG_NOMEMORY},
-      {"bmp negative height", negativeBmp, IMG_NOMEMORY},
+      {"bmp top-down run-length", negativeRle, IMG_BITDEPTH},
+      {"bmp core header", coreHeader, IMG_BITDEPTH},
+      {"pcx 0 bytes per line", noBytesPerLine, IMG_NOMEMORY},
       {"bmp pixels missing", Bmp(4, 4, 24, 0, std::string(20, '\0')), IMG_SHORTREAD},
       {"bmp colour table missing", Bmp(1, 1, 24, 0, "").substr(0, 54).replace(28, 1, "\x08"), IMG_SHORTREAD},
       {"pcx short header", Pcx8(2, 1, "\x01\x01").substr(0, 100), IMG_NOMEMORY},
@@ -491,6 +568,14 @@ TEST_F(RasterPictureTest, EveryCutOfEveryFixtureStaysInsideItsBuffers) {
       WithApp0(photo, std::string("JFXX\0\x10", 6) + thumb),
       testutil::ReadBytes(testutil::DataFile("pictures/tool8.pcx")),
       testutil::ReadBytes(testutil::DataFile("pictures/tool24.tif")),
+      imagefixtures::MakeBmp(5, -3, 8, PatternTable(), PatternRows(5, 3, 8, true), 0, 0, 124),
+      MakeTiff({.width = 3,
+                .height = 3,
+                .photometric = 1,
+                .offsetType = 3,
+                .countType = 3,
+                .pixels = std::string(9, '\x05'),
+                .rowsPerStrip = 1}),
   };
   for (size_t f = 0; f < fixtures.size(); ++f) {
     SCOPED_TRACE(f);
@@ -502,6 +587,129 @@ TEST_F(RasterPictureTest, EveryCutOfEveryFixtureStaysInsideItsBuffers) {
       auto dc = gfx::DC::CreateImage(8, 8);
       p->Draw(*dc, 0, 0, 8, 8, 0, kWhite);
     }
+  }
+}
+
+TEST_F(RasterPictureTest, PicturesOtherProgramsWriteDecodeAsNetpbmReadsThem) {
+  const int w = 200, h = 150;  // 12 strips of 13 rows; the RGB strips end past 64 KB
+  std::string grey(static_cast<size_t>(w) * h, '\0');
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) grey[static_cast<size_t>(y) * w + x] = static_cast<char>(PatternIndex(x, y));
+  auto greyColor = [](int x, int y) {
+    return RGB(PatternIndex(x, y), PatternIndex(x, y), PatternIndex(x, y));
+  };
+  struct Case {
+    std::string name;
+    std::string bytes;
+    const char* reader;  // netpbm's converter
+    std::function<gfx::COLORREF(int, int)> color;
+  };
+  std::vector<Case> cases = {
+      {"tiff rgb, short byte counts stored past 64 KB",
+       MakeTiff({.width = w,
+                 .height = h,
+                 .photometric = 2,
+                 .samples = 3,
+                 .countType = 3,
+                 .pixels = PatternRows(w, h, 24, true, "rgb", 1),
+                 .rowsPerStrip = 13}),
+       "tifftopnm", PatternColor},
+      {"tiff grey, short offsets and byte counts",
+       MakeTiff({.width = w,
+                 .height = h,
+                 .photometric = 1,
+                 .offsetType = 3,
+                 .countType = 3,
+                 .pixels = grey,
+                 .rowsPerStrip = 13}),
+       "tifftopnm", greyColor},
+      {"bmp 8 bits, 124-byte header",
+       imagefixtures::MakeBmp(37, 23, 8, PatternTable(), PatternRows(37, 23, 8, false), 0, 0, 124),
+       "bmptopnm", PatternTableColor},
+      {"bmp 8 bits, 108-byte header, top-down",
+       imagefixtures::MakeBmp(37, -23, 8, PatternTable(), PatternRows(37, 23, 8, true), 0, 0, 108),
+       "bmptopnm", PatternTableColor},
+      {"bmp 24 bits, top-down", imagefixtures::MakeBmp(37, -23, 24, {}, PatternRows(37, 23, 24, true)),
+       "bmptopnm", PatternColor},
+      {"bmp 24 bits, 124-byte header",
+       imagefixtures::MakeBmp(37, 23, 24, {}, PatternRows(37, 23, 24, false), 0, 0, 124), "bmptopnm",
+       PatternColor},
+  };
+  // The same RGB picture as libtiff writes it (LONG offsets, SHORT byte counts after the strips).
+  if (netpbm::Installed("pamtotiff")) {
+    std::string ppm = "P6 " + std::to_string(w) + " " + std::to_string(h) + " 255\n" +
+                      PatternRows(w, h, 24, true, "rgb", 1);
+    std::string in = Write("pattern.ppm", ppm), out = dir / "pamtotiff.tif";
+    ASSERT_EQ(std::system(("pamtotiff -rowsperstrip=13 '" + in + "' > '" + out + "' 2>/dev/null").c_str()),
+              0);
+    cases.push_back({"tiff made by pamtotiff", testutil::ReadBytes(out), "tifftopnm", PatternColor});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Write("picture.bin", c.bytes);
+    auto picture = Load(path, 0);
+    ASSERT_EQ(picture->GetError(), IMG_OK);
+    std::vector<gfx::COLORREF> ours = Drawn(*picture);
+    int pw = picture->GetInfoHeader().biWidth, ph = picture->GetInfoHeader().biHeight;
+    ASSERT_EQ(static_cast<int>(ours.size()), pw * ph);
+    int wrong = 0;
+    for (int y = 0; y < ph; ++y)
+      for (int x = 0; x < pw; ++x) wrong += ours[static_cast<size_t>(y) * pw + x] != c.color(x, y);
+    EXPECT_EQ(wrong, 0);
+    std::optional<netpbm::Picture> theirs = netpbm::Read(c.reader, path);
+    if (!netpbm::Installed(c.reader)) continue;
+    ASSERT_TRUE(theirs.has_value()) << c.reader << " refused the file";
+    ASSERT_EQ(theirs->width, pw);
+    ASSERT_EQ(theirs->height, ph);
+    EXPECT_EQ(theirs->pixels, ours);
+  }
+}
+
+TEST_F(RasterPictureTest, ClaimedSizesAreRefusedBeforeTheirPixelsAreAllocated) {
+  // Files of a few bytes whose headers claim pictures of hundreds of megabytes.
+  auto claim = [](int width, int height, int bitCount) {
+    std::string bmp = imagefixtures::MakeBmp(1, 1, bitCount, {}, "");
+    Set32(bmp, 18, static_cast<uint32_t>(width));
+    Set32(bmp, 22, static_cast<uint32_t>(height));
+    return bmp;
+  };
+  std::string tiff = MakeTiff({.width = 1, .height = 1, .photometric = 2, .samples = 3, .pixels = "abc"});
+  std::string tiffHuge = MakeTiff({.width = 1,
+                                   .height = 1,
+                                   .photometric = 2,
+                                   .samples = 3,
+                                   .pixels = "abc",
+                                   .extra = {{256, 4, 1, 6000}, {257, 4, 1, 6000}}});
+  std::string pcx = Pcx8(2, 1, "\x01\x01");
+  pcx[8] = pcx[10] = '\x6f';  // 6000 x 6000
+  pcx[9] = pcx[11] = '\x17';
+  std::string preview = MakeDrawing("AC1018", 6000, 6000, Grey256Table(), "");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int error;
+  } cases[] = {
+      {"bmp 9000 x 9000, 8 bits", claim(9000, 9000, 8), IMG_NOMEMORY},
+      {"bmp 9000 x 9000, 24 bits", claim(9000, 9000, 24), IMG_NOMEMORY},
+      {"bmp 6000 x 6000 top-down", claim(6000, -6000, 24), IMG_SHORTREAD},
+      {"tiff 6000 x 6000", tiffHuge, IMG_SHORTREAD},
+      {"pcx 6000 x 6000", pcx, IMG_SHORTREAD},
+      {"preview 6000 x 6000", preview, IMG_SHORTREAD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = Write("claim.bin", c.bytes);
+    int error = IMG_OK;
+    bool general = true;
+    long growth = PeakGrowthKb([&] {
+      error = Load(path)->GetError();
+      gfx::Bitmap bitmap;
+      general = gfx::LoadImageBytes(c.bytes, bitmap);
+    });
+    EXPECT_EQ(error, c.error);
+    EXPECT_FALSE(general);
+    if (growth < 0) GTEST_SKIP() << "the peak memory cannot be measured here";
+    EXPECT_LT(growth, 20 * 1024) << "kB";
   }
 }
 

@@ -71,12 +71,14 @@ inline std::string MakePng(int width, int height, int colorType, const std::vect
   return png;
 }
 
-// A BMP file: 14-byte file header, 40-byte info header, colour table (blue, green, red, 0) and the
-// pixel rows exactly as given.
+// A BMP file: 14-byte file header, info header (40 bytes, or 108 and 124 whose fields after the
+// first 40 stay 0), colour table (blue, green, red, 0) and the pixel rows exactly as given. A
+// negative height stores the rows top-down.
 inline std::string MakeBmp(int width, int height, int bitCount, const std::vector<uint32_t>& colorsRgb,
-                           const std::string& bits, uint32_t compression = 0, uint32_t colorsUsed = 0) {
+                           const std::string& bits, uint32_t compression = 0, uint32_t colorsUsed = 0,
+                           uint32_t headerSize = 40) {
   std::string info;
-  Put32(info, 40);
+  Put32(info, headerSize);
   Put32(info, static_cast<uint32_t>(width));
   Put32(info, static_cast<uint32_t>(height));
   Put16(info, 1);
@@ -87,6 +89,7 @@ inline std::string MakeBmp(int width, int height, int bitCount, const std::vecto
   Put32(info, 2835);
   Put32(info, colorsUsed);
   Put32(info, 0);
+  info.resize(headerSize, '\0');
   std::string table;
   for (uint32_t rgb : colorsRgb) {
     table += static_cast<char>(rgb & 0xFF);
@@ -95,7 +98,7 @@ inline std::string MakeBmp(int width, int height, int bitCount, const std::vecto
     table += '\0';
   }
   std::string file = "BM";
-  uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size());
+  uint32_t offset = 14 + headerSize + static_cast<uint32_t>(table.size());
   Put32(file, offset + static_cast<uint32_t>(bits.size()));
   Put32(file, 0);
   Put32(file, offset);

@@ -13,9 +13,6 @@
 
 namespace gfx {
 
-// Largest pixel buffer any decoder builds (bytes); a larger picture is refused.
-inline constexpr size_t kMaxPixelBytes = 256u * 1024 * 1024;
-
 // The general image loader: PNG (alpha kept), JPEG and BMP, recognised by content. False leaves the
 // bitmap empty.
 GFX_API bool LoadImageFile(std::string_view path, Bitmap& out);

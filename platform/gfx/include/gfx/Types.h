@@ -20,6 +20,15 @@ constexpr int GetBValue(COLORREF c) {
 }
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
+// Largest image any loader or bitmap accepts, checked before anything is allocated for it: keeps a
+// bad size from asking for gigabytes.
+inline constexpr int kMaxImageSide = 20000;
+inline constexpr long long kMaxImagePixels = 40'000'000;
+constexpr bool ImageSizeOk(long long width, long long height) {
+  return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImagePixels;
+}
+
 struct POINT {
   int x = 0;
   int y = 0;
