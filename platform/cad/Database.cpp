@@ -359,6 +359,7 @@ Database::Database(bool buildDefaultDrawing) {
     ObjectPointer<BlockTableRecord> r(rec, OpenMode::kForWrite);
     r->setMarkers(b, e);
   }
+  ensureStandardLayouts(*this);
 }
 
 Database::~Database() {
