@@ -5,6 +5,7 @@
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/WcMatch.h"
+#include "os/CodePage.h"
 #include "sketchport/Sketchport.h"
 
 #include <algorithm>
@@ -14,11 +15,6 @@
 using namespace cad;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 struct FilterItem {
   enum Kind { kSkip, kOpenOr, kOpenAnd, kCloseAnd, kCloseOr, kType, kLayer, kBlock, kAny } kind = kSkip;
@@ -140,7 +136,7 @@ bool Accepts(std::vector<FilterItem>& items, Entity& entity) {
 }  // namespace
 
 bool wcMatchNoCase(const std::string& text, const std::string& pattern) {
-  return wcMatch(Upper(text), Upper(pattern)) == RTNORM;
+  return wcMatch(os::ToUpperUtf8(text), os::ToUpperUtf8(pattern)) == RTNORM;
 }
 
 int keepEntitiesInBox(std::vector<ObjectId>& ids, const mvkBasePoint3d& first, const mvkBasePoint3d& second) {
