@@ -5,6 +5,7 @@
 #include "MarvekLib.h"
 #include "ModulePaths.h"
 #include "Selection.h"
+#include "cad/DocLock.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "os/FileSystem.h"
@@ -38,6 +39,16 @@ std::string Format(const char* format, const std::string& a, const std::string& 
   return out;
 }
 
+// The host's lock on the current document, held for the whole of a step that changes the drawing.
+class CurrentDocumentLock {
+ public:
+  explicit CurrentDocumentLock(Database* db = workingDatabase()) : lock_(db) {}
+  bool granted() const { return lock_.lockStatus() == eOk; }
+
+ private:
+  DocLock lock_;
+};
+
 }  // namespace
 
 std::string drawingFilePath(const std::string& path) {
@@ -53,6 +64,8 @@ void insertDwgAsBlock(ObjectId& blockId, const std::string& pathIn, const std::s
   blockId = {};
   Database* work = workingDatabase();
   if (!work) return;
+  CurrentDocumentLock lock;
+  if (!lock.granted()) return;
   std::string path = drawingFilePath(pathIn);
   std::string blockName = blockNameIn.empty() ? BaseName(path) : blockNameIn;
   std::string readable;
@@ -80,6 +93,8 @@ void ensureBlockDefinition(ObjectId& blockId, Database* db, const std::string& p
                            const std::string& blockNameIn) {
   blockId = {};
   if (!db) return;
+  CurrentDocumentLock lock(workingDatabase() ? workingDatabase() : db);
+  if (!lock.granted()) return;
   std::string blockName = blockNameIn.empty() ? BaseName(drawingFilePath(path)) : blockNameIn;
   if (!blockName.empty() && blockName[0] == '*') {
     insertDwgAsBlock(blockId, path, blockName);
@@ -105,6 +120,8 @@ void insertBlockReference(ObjectId& entityId, ObjectId blockId, ObjectId layerId
                           const mvkBasePoint3d& normal, const std::string& spaceName, const ResBuf* xdata) {
   entityId = {};
   if (blockId.isNull()) return;
+  CurrentDocumentLock lock;
+  if (!lock.granted()) return;
   auto ref = std::make_unique<BlockReference>();
   ref->setBlockTableRecord(blockId);
   ref->setNormal({normal.x, normal.y, normal.z});
@@ -143,6 +160,8 @@ void insertBlockFromFile(ObjectId& entityId, const std::string& path, ObjectId l
                          const mvkBasePoint3d& position, double rotation, const mvkBasePoint3d& scale,
                          const mvkBasePoint3d& normal, const std::string& spaceName, const ResBuf* xdata) {
   entityId = {};
+  CurrentDocumentLock lock;
+  if (!lock.granted()) return;
   ObjectId blockId = BlockOfFile(path);
   if (blockId.isNull()) return;
   insertBlockReference(entityId, blockId, layerId, position, rotation, scale, normal, spaceName, xdata);
@@ -152,6 +171,8 @@ void insertFileBlockReference(ObjectId& entityId, const std::string& path, const
                               const mvkBasePoint3d& position, double rotation, const mvkBasePoint3d& scale,
                               const mvkBasePoint3d& normal, const ResBuf* xdata) {
   entityId = {};
+  CurrentDocumentLock lock;
+  if (!lock.granted()) return;
   ObjectId blockId = BlockOfFile(path);
   if (blockId.isNull()) return;
   auto ref = std::make_unique<BlockReference>();
@@ -193,6 +214,8 @@ ResBufPtr symbolTableHas(const std::string& tableName, const std::string& entryN
 int addRegApp(const std::string& name) {
   Database* db = workingDatabase();
   if (!db) return RTERROR;
+  CurrentDocumentLock lock;
+  if (!lock.granted()) return RTERROR;
   ObjectPointer<SymbolTable> apps(db->regAppTableId(), OpenMode::kForWrite);
   if (!apps) return RTERROR;
   auto rec = std::make_unique<RegAppTableRecord>();
@@ -202,6 +225,8 @@ int addRegApp(const std::string& name) {
 }
 
 void eraseReportEntities() {
+  CurrentDocumentLock lock;
+  if (!lock.granted()) return;
   RESBUFCLASS filter;
   filter.Add(8, "REPORT*");
   std::vector<ObjectId> ids;
@@ -213,6 +238,8 @@ void eraseReportEntities() {
 }
 
 void insertErrorBlock(const mvkBasePoint3d& point) {
+  CurrentDocumentLock lock;
+  if (!lock.granted()) return;
   ObjectId layer = mvkLayerUtil::getLayerId("Report", 7);
   if (layer.isNull()) {
     mvkLayerUtil::addLayer("Report", "", kLnWtByLwDefault, 7, 0, 0);

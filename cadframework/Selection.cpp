@@ -6,6 +6,7 @@
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "cad/WcMatch.h"
+#include "os/CodePage.h"
 #include "sketchport/Sketchport.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ bool Accepts(std::vector<FilterItem>& items, Entity& entity) {
 }  // namespace
 
 bool wcMatchNoCase(const std::string& text, const std::string& pattern) {
-  return wcMatch(os::AsciiUpper(text), os::AsciiUpper(pattern)) == RTNORM;
+  return wcMatch(os::ToUpperUtf8(text), os::ToUpperUtf8(pattern)) == RTNORM;
 }
 
 int keepEntitiesInBox(std::vector<ObjectId>& ids, const mvkBasePoint3d& first, const mvkBasePoint3d& second) {

@@ -37,28 +37,70 @@ void AssignLevels(std::vector<CPagePart>& bands) {
 
 }  // namespace
 
-std::string scrambleMaskLine(const std::string& line, bool unscramble) {
-  std::u32string chars = os::Utf8ToUtf32(line);
-  uint32_t state = static_cast<uint32_t>(chars.size()) + kMaskScrambleConstant;
-  for (char32_t& c : chars) {
-    state = state * 214013u + 2531011u;
-    char32_t delta = ((state >> 16) & 0x7FFF) % 3 + 1;
-    if (unscramble) {
-      c = c >= delta ? c - delta : U'\uFFFD';
-    } else {
-      c += delta;
+namespace {
+
+// The generator of the scramble amounts (1 to 3), seeded with the line's length in characters.
+class MaskScrambleAmounts {
+ public:
+  explicit MaskScrambleAmounts(size_t length)
+      : state_(static_cast<uint32_t>(length) + kMaskScrambleConstant) {}
+  char32_t Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return ((state_ >> 16) & 0x7FFF) % 3 + 1;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+// The printable characters of code page 1252 in the order of their bytes (0x20 to 0xFF without the
+// five bytes the code page leaves undefined).
+const std::u32string& CodePageCharacters() {
+  static const std::u32string chars = [] {
+    std::u32string all;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+      bool ok = false;
+      const std::string utf8 = os::ToUtf8(std::string(1, static_cast<char>(b)), 1252, &ok);
+      if (ok) all += os::Utf8ToUtf32(utf8);
     }
+    return all;
+  }();
+  return chars;
+}
+
+}  // namespace
+
+std::string scrambleMaskLine(const std::string& line, bool unscramble) {
+  const std::u32string& order = CodePageCharacters();
+  const size_t n = order.size();
+  std::u32string chars = os::Utf8ToUtf32(line);
+  MaskScrambleAmounts amounts(chars.size());
+  for (char32_t& c : chars) {
+    const size_t delta = amounts.Next();
+    const size_t at = order.find(c);
+    if (at != std::u32string::npos) c = order[unscramble ? (at + n - delta) % n : (at + delta) % n];
+  }
+  return os::Utf32ToUtf8(chars);
+}
+
+std::string unscrambleEarlierMaskLine(const std::string& line) {
+  std::u32string chars = os::Utf8ToUtf32(line);
+  MaskScrambleAmounts amounts(chars.size());
+  for (char32_t& c : chars) {
+    const char32_t delta = amounts.Next();
+    c = c >= delta ? c - delta : U'\uFFFD';
   }
   return os::Utf32ToUtf8(chars);
 }
 
 bool writeMaskFile(const std::string& path, const std::vector<std::string>& lines) {
   bool scramble = EndsWithPrx(path);
-  std::string out;
+  std::string out = scramble ? std::string(kMaskScrambleMarker) + "\r\n" : std::string();
   for (const std::string& line : lines) {
     bool ok = true;
-    out += os::FromUtf8(scramble ? scrambleMaskLine(line, false) : line, 1252, &ok);
+    const std::string bytes = os::FromUtf8(line, 1252, &ok);
     if (!ok) return false;
+    out += scramble ? os::FromUtf8(scrambleMaskLine(line, false), 1252) : bytes;
     out += "\r\n";
   }
   return os::WriteFileAtomic(path, out);
@@ -86,10 +128,13 @@ int CPrintEngine::readMaskTemplate(int startLine) {
   bool inTemplate = false;
   bool bandStarted = false;
   CStringParser fields;
+  // Masks scrambled before the marker existed moved each character by its code.
+  const bool earlierScramble = m_scrambled && (lines.empty() || lines[0] != kMaskScrambleMarker);
   for (size_t index = static_cast<size_t>(std::max(startLine, 0)); index < lines.size(); ++index) {
     std::string line = lines[index];
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (m_scrambled) line = scrambleMaskLine(line, true);
+    if (m_scrambled && !earlierScramble && index == 0) continue;  // the marker
+    if (m_scrambled) line = earlierScramble ? unscrambleEarlierMaskLine(line) : scrambleMaskLine(line, true);
     if (line.size() < 4 || line[0] == ';') continue;
     std::string keyword = line.substr(0, 3);
     fields.split(line.size() > 5 ? line.substr(4, line.size() - 5) : std::string(), ',');

@@ -12,6 +12,8 @@
 // The DXF file a drawing path stands for.
 std::string drawingFilePath(const std::string& path);
 
+// Every step below that changes the drawing holds the host's lock on the current document for the whole
+// call; when the host refuses it, the step changes nothing and fails (null id, RTERROR).
 void insertDwgAsBlock(cad::ObjectId& blockId, const std::string& path, const std::string& blockName);
 void ensureBlockDefinition(cad::ObjectId& blockId, cad::Database* db, const std::string& path,
                            const std::string& blockName);

@@ -2,6 +2,7 @@
 #include "DrawingFiles.h"
 #include "EntityUtil.h"
 #include "ModulePaths.h"
+#include "cad/DocLock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "sketchport/Sketchport.h"
@@ -115,6 +116,45 @@ TEST_F(DrawingFiles, UnreadableFilesShowTheirMessage) {
     EXPECT_EQ(boxes.boxes[0].Buttons(), os::MB_OK);
   }
   EXPECT_TRUE(block("bad").isNull());  // nothing inserted
+}
+
+// The current document stays locked while a drawing file is read into it, also around the lookup of
+// ensureBlockDefinition; a lock the host refuses leaves the drawing as it was.
+TEST_F(DrawingFiles, StepsHoldTheDocumentLock) {
+  struct DepthAtMessage : os::RecordingMessageBoxHost {
+    int Show(const os::MessageBoxRequest& request) override {
+      depths.push_back(docLockDepth(workingDatabase()));
+      return RecordingMessageBoxHost::Show(request);
+    }
+    std::vector<int> depths;
+  } seen;
+  std::string bad = dir.path() + "/bad.dxf";
+  std::ofstream(bad) << "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n";
+  ObjectId id;
+  insertDwgAsBlock(id, bad, "");
+  ensureBlockDefinition(id, &db, bad, "");
+  insertBlockFromFile(id, bad, layer("Pipes"), {}, 0, {1, 1, 1}, {0, 0, 1}, "*Model_Space", nullptr);
+  EXPECT_EQ(seen.depths, (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ(docLockDepth(&db), 0);
+
+  writeSymbol(dir.path() + "/valve.dxf");
+  RefuseDocLocks refuse(eWasOpenedForWrite);
+  insertDwgAsBlock(id, dir.path() + "/valve", "");
+  EXPECT_TRUE(id.isNull());
+  loadBlockDefinition(id, dir.path() + "/valve", "");
+  EXPECT_TRUE(id.isNull());
+  insertBlockFromFile(id, dir.path() + "/valve", layer("Pipes"), {}, 0, {1, 1, 1}, {0, 0, 1}, "*Model_Space",
+                      nullptr);
+  EXPECT_TRUE(id.isNull());
+  insertFileBlockReference(id, dir.path() + "/valve", "Pipes", {}, 0, {1, 1, 1}, {0, 0, 1}, nullptr);
+  EXPECT_TRUE(id.isNull());
+  EXPECT_EQ(addRegApp("MVK_LOCKED"), RTERROR);
+  insertErrorBlock({0, 0, 0});
+  EXPECT_TRUE(block("valve").isNull());
+  EXPECT_EQ(symbolTableHas("APPID", "MVK_LOCKED"), nullptr);
+  EXPECT_TRUE(mvkLayerUtil::getLayerId("Report", 7).isNull());
+  EXPECT_EQ(modelSpaceCount(), 0u);
+  EXPECT_EQ(seen.depths.size(), 3u);  // nothing read, nothing shown
 }
 
 TEST_F(DrawingFiles, ReferencesWithAttributesAndExtendedData) {

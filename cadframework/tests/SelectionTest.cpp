@@ -136,6 +136,11 @@ TEST_F(Selection, HandlesOnLayers) {
   EXPECT_TRUE(selectHandles("X", handles, nullptr));
   EXPECT_TRUE(wcMatchNoCase("Report", "rep*"));
   EXPECT_FALSE(wcMatchNoCase("xReport", "rep*"));
+  // Letters beyond ASCII ignore case too, and count as one character each.
+  EXPECT_TRUE(wcMatchNoCase("Grün", "GRÜN*"));
+  EXPECT_TRUE(wcMatchNoCase("GRÜNLEITUNG", "grün*"));
+  EXPECT_TRUE(wcMatchNoCase("Grün", "gr?n"));
+  EXPECT_FALSE(wcMatchNoCase("Grün", "gr??n"));
 
   std::vector<ObjectId> ids{lineA, refX, refY};
   EXPECT_EQ(keepEntitiesInBox(ids, {0, 0, 0}, {11, 11, 0}), 2);

@@ -359,6 +359,45 @@ Database::Database(bool buildDefaultDrawing) {
     ObjectPointer<BlockTableRecord> r(rec, OpenMode::kForWrite);
     r->setMarkers(b, e);
   }
+  ensureStandardLayouts(*this);
+}
+
+void ensureStandardLayouts(Database& db) {
+  auto* nod = Peek<DbDictionary>(db.namedObjectsDictionaryId());
+  if (!nod) return;
+  ObjectId dictId;
+  nod->getAt("ACAD_LAYOUT", dictId);
+  if (dictId.isNull()) {
+    if (nod->has("ACAD_LAYOUT")) return;  // an entry of another kind: left alone
+    auto dict = std::make_unique<DbDictionary>();
+    if (db.addObject(dictId, std::move(dict), nod->objectId()) != eOk) return;
+    nod->entryStorage().emplace_back("ACAD_LAYOUT", dictId);
+  }
+  auto* dict = Peek<DbDictionary>(dictId);
+  if (!dict) return;
+  const struct {
+    ObjectId space;
+    const char* name;
+    int16_t tab;
+  } spaces[] = {{db.modelSpaceId(), "Model", 0}, {db.paperSpaceId(), "Layout1", 1}};
+  for (const auto& s : spaces) {
+    auto* rec = Peek<BlockTableRecord>(s.space);
+    if (!rec) continue;
+    auto* linked = Peek<Layout>(rec->layoutId());
+    if (linked && linked->blockTableRecordId() == s.space) continue;
+    ObjectId found;
+    for (const auto& [key, id] : dict->entries())
+      if (auto* layout = Peek<Layout>(id); layout && layout->blockTableRecordId() == s.space) found = id;
+    if (found.isNull()) {
+      std::string name = s.name;
+      for (int n = 2; dict->has(name); ++n) name = "Layout" + std::to_string(n);
+      auto layout = Layout::newLayout(name, s.tab, s.space == db.modelSpaceId());
+      layout->setBlockTableRecordId(s.space);
+      if (db.addObject(found, std::move(layout), dictId) != eOk) continue;
+      dict->entryStorage().emplace_back(name, found);
+    }
+    rec->setLayoutId(found);
+  }
 }
 
 Database::~Database() {

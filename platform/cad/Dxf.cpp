@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -61,11 +62,23 @@ void DxfOut::text(int code, std::string_view value) {
   p = std::to_chars(p, tmp + sizeof tmp - 1, code).ptr;
   *p++ = '\n';
   buf.append(tmp, static_cast<size_t>(p - tmp));
-  // Line breaks inside a value would break the group structure.
-  if (value.find_first_of("\r\n") == std::string_view::npos) {
+  // Control characters (line breaks would break the group structure) in the format's caret form: ^J,
+  // ^M, ^I ...; a caret itself as "^ ".
+  const bool plain = std::none_of(value.begin(), value.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '^'; });
+  if (plain) {
     buf.append(value);
   } else {
-    for (char c : value) buf.push_back(c == '\n' || c == '\r' ? ' ' : c);
+    for (char c : value) {
+      if (static_cast<unsigned char>(c) < 0x20) {
+        buf.push_back('^');
+        buf.push_back(static_cast<char>(c + '@'));
+      } else if (c == '^') {
+        buf.append("^ ");
+      } else {
+        buf.push_back(c);
+      }
+    }
   }
   buf.push_back('\n');
 }
@@ -172,6 +185,9 @@ class Writer {
     section("HEADER");
     out_.text(9, "$ACADVER");
     out_.text(1, "AC1021");
+    // Its presence also tells our reader that texts are in the caret form.
+    out_.text(9, "$ACADMAINTVER");
+    out_.integer(70, 25);
     out_.text(9, "$DWGCODEPAGE");
     out_.text(3, "ANSI_1252");
     out_.text(9, "$HANDSEED");
@@ -329,7 +345,8 @@ class Writer {
       return;
     }
     out_.text(5, o.handle().text());
-    bool reactors = dynamic_cast<const DbDictionary*>(&o) || dynamic_cast<const Xrecord*>(&o);
+    bool reactors = dynamic_cast<const DbDictionary*>(&o) || dynamic_cast<const Xrecord*>(&o) ||
+                    dynamic_cast<const Layout*>(&o);
     common(o, reactors);
     out_.beginObject(o);
     o.dxfOutFields(out_);
@@ -502,12 +519,14 @@ class Reader {
     if (text_.size() >= 6 && text_.substr(0, 4) == "AC10") return eBadDxfFile;  // drawing bytes, not DXF
     if (!tokenize(text_)) return eBadDxfFile;
     int version = 0;
-    if (Status s = checkVersion(version); s != eOk) return s;
+    bool carets = false;
+    if (Status s = checkVersion(version, carets); s != eOk) return s;
     if (version < 1021 && std::any_of(text_.begin(), text_.end(), [](char c) { return c & 0x80; })) {
       bool ok = false;
       converted_ = os::ToUtf8(text_, 1252, &ok);
       if (!ok || !tokenize(converted_)) return eBadDxfFile;
     }
+    if (carets) decodeCarets();
     return parse();
   }
 
@@ -536,20 +555,45 @@ class Reader {
     return !groups_.empty() && groups_.back().code == 0 && Trim(groups_.back().value) == "EOF";
   }
 
-  Status checkVersion(int& version) {
+  // The version, and whether texts are in the caret form: every writer that gives the maintenance
+  // version uses it; our files of before it gave none and kept carets as they were.
+  Status checkVersion(int& version, bool& carets) {
     version = 1009;  // without a version: the oldest form
     for (size_t i = 0; i + 1 < groups_.size(); ++i) {
       if (groups_[i].code == 0 && Trim(groups_[i].value) == "ENDSEC") break;
+      if (groups_[i].code == 9 && Trim(groups_[i].value) == "$ACADMAINTVER") carets = true;
       if (groups_[i].code == 9 && Trim(groups_[i].value) == "$ACADVER") {
         std::string_view v = Trim(groups_[i + 1].value);
         int64_t n = 0;
         if (v.size() < 3 || v.substr(0, 2) != "AC" || !parseInt(v.substr(2), n)) return eBadDxfFile;
         if (n > 1032) return eDwgNeedsNewerVersion;
         version = static_cast<int>(n);
-        break;
       }
     }
     return eOk;
+  }
+
+  // ^@ to ^_ are the control characters 0 to 31, "^ " a caret; any other caret stays as it is.
+  void decodeCarets() {
+    for (Group& g : groups_) {
+      if (g.value.find('^') == std::string_view::npos) continue;
+      std::string& out = decoded_.emplace_back();
+      out.reserve(g.value.size());
+      for (size_t i = 0; i < g.value.size(); ++i) {
+        const char c = g.value[i];
+        const char next = i + 1 < g.value.size() ? g.value[i + 1] : '\0';
+        if (c == '^' && next == ' ') {
+          out += '^';
+          ++i;
+        } else if (c == '^' && next >= '@' && next <= '_') {
+          out += static_cast<char>(next - '@');
+          ++i;
+        } else {
+          out += c;
+        }
+      }
+      g.value = out;
+    }
   }
 
   bool at(int code, std::string_view value) const {
@@ -602,7 +646,7 @@ class Reader {
       const Group& g = groups_[pos_++];
       if (g.code == 0) return false;
       if (g.code == 9) var = std::string(Trim(g.value));
-      if (var == "$ACADVER" || var == "$DWGCODEPAGE") continue;
+      if (var == "$ACADVER" || var == "$ACADMAINTVER" || var == "$DWGCODEPAGE") continue;
       if (var == "$HANDSEED") {
         if (g.code != 9) {
           Handle h;
@@ -949,6 +993,8 @@ class Reader {
         obj = std::make_unique<DbDictionary>();
       else if (type == "XRECORD")
         obj = std::make_unique<Xrecord>();
+      else if (type == "LAYOUT")
+        obj = std::make_unique<Layout>();
       else if (auto rxClass = findClassByDxfName(type))
         obj = rxClass->create();
       else
@@ -1038,13 +1084,38 @@ class Reader {
     // Objects read without a handle get free ones.
     if (handseed_ > 0 && handseed_ < kTempHandleBase) db_.raiseHandseed(handseed_ - 1);
     for (uint64_t i = 0; i < tempCount_; ++i) Database::Internal::rekey(db_, kTempHandleBase + i);
+    linkLayouts();
+    ensureStandardLayouts(db_);
     Database::Internal::clayer(db_) = db_.layerZero();
     return eOk;
+  }
+
+  // Block records and layouts name each other by handle; a name that leads nowhere stays as read.
+  void linkLayouts() {
+    auto find = [&](const std::string& text) {
+      Handle h;
+      return Handle::parse(Trim(text), h) ? db_.findHandle(h) : ObjectId();
+    };
+    for (const auto& [h, slot] : db_.slots()) {
+      if (auto* rec = dynamic_cast<BlockTableRecord*>(slot->object.get());
+          rec && !rec->pendingLayout().empty()) {
+        ObjectId layout = find(rec->pendingLayout());
+        if (As<Layout>(layout))
+          rec->setLayoutId(layout);
+        else
+          rec->addUnknownGroup(rec->recordMarker(), {340, rec->pendingLayout()});
+        rec->clearPendingLayout();
+      } else if (auto* layout = dynamic_cast<Layout*>(slot->object.get())) {
+        ObjectId record = find(layout->pendingBlockRecord());
+        if (As<BlockTableRecord>(record)) layout->setBlockTableRecordId(record);
+      }
+    }
   }
 
   Database& db_;
   std::string_view text_;
   std::string converted_;
+  std::deque<std::string> decoded_;  // values in the caret form, decoded
   std::vector<Group> groups_;
   std::vector<RawGroup> ignored_;
   size_t pos_ = 0;

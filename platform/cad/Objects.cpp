@@ -271,6 +271,7 @@ bool BlockTableRecord::hasAttributeDefinitions() const {
 
 void BlockTableRecord::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
   DbObject::visitIds(visit);
+  if (!layout_.isNull()) visit(layout_, IdRole::kPointer);
   for (ObjectId& id : entities_) visit(id, IdRole::kHardOwned);
   if (!begin_.isNull()) visit(begin_, IdRole::kHardOwned);
   if (!end_.isNull()) visit(end_, IdRole::kHardOwned);
@@ -283,10 +284,107 @@ void BlockTableRecord::ownedObjects(std::vector<ObjectId>& out) const {
   if (!end_.isNull()) out.push_back(end_);
 }
 
-void BlockTableRecord::dxfOutRecord(DxfOut&) const {}
+void BlockTableRecord::dxfOutRecord(DxfOut& out) const {
+  if (layout_.isValid()) out.id(340, layout_);
+}
 
 bool BlockTableRecord::dxfInField(DxfIn& in, int code, std::string_view value) {
+  if (code == 340 && pendingLayout_.empty()) {
+    Handle h;
+    if (!Handle::parse(value, h) || h.isNull()) return false;  // kept as read
+    pendingLayout_ = std::string(value);
+    return true;
+  }
   return SymbolTableRecord::dxfInField(in, code, value);
+}
+
+// ---- layouts
+
+std::unique_ptr<Layout> Layout::newLayout(std::string name, int16_t tabOrder, bool model) {
+  auto layout = std::make_unique<Layout>();
+  layout->name_ = std::move(name);
+  layout->tabOrder_ = tabOrder;
+  // No plotter, millimetres, the layout plotted at 1:1; the model tab carries the model flag (1024).
+  layout->plotSettings_ = {{1, ""},
+                           {2, "none_device"},
+                           {4, ""},
+                           {6, ""},
+                           {40, "0.0"},
+                           {41, "0.0"},
+                           {42, "0.0"},
+                           {43, "0.0"},
+                           {44, "0.0"},
+                           {45, "0.0"},
+                           {46, "0.0"},
+                           {47, "0.0"},
+                           {48, "0.0"},
+                           {49, "0.0"},
+                           {140, "0.0"},
+                           {141, "0.0"},
+                           {142, "1.0"},
+                           {143, "1.0"},
+                           {70, model ? "1712" : "688"},
+                           {72, "1"},
+                           {73, "0"},
+                           {74, "5"},
+                           {7, ""},
+                           {75, "16"},
+                           {147, "1.0"},
+                           {148, "0.0"},
+                           {149, "0.0"}};
+  layout->layout_ = {{1, ""},        {70, "1"},     {71, ""},      {10, "0.0"},    {20, "0.0"},
+                     {11, "420.0"},  {21, "297.0"}, {12, "0.0"},   {22, "0.0"},    {32, "0.0"},
+                     {14, "1e+20"},  {24, "1e+20"}, {34, "1e+20"}, {15, "-1e+20"}, {25, "-1e+20"},
+                     {35, "-1e+20"}, {146, "0.0"},  {13, "0.0"},   {23, "0.0"},    {33, "0.0"},
+                     {16, "1.0"},    {26, "0.0"},   {36, "0.0"},   {17, "0.0"},    {27, "1.0"},
+                     {37, "0.0"},    {76, "0"},     {330, ""}};
+  return layout;
+}
+
+void Layout::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
+  DbObject::visitIds(visit);
+  if (!blockRecord_.isNull()) visit(blockRecord_, IdRole::kPointer);
+}
+
+void Layout::dxfOutFields(DxfOut& out) const {
+  out.subclass("AcDbPlotSettings");
+  for (const RawGroup& g : plotSettings_) out.text(g.code, g.value);
+  out.subclass("AcDbLayout");
+  bool recordWritten = false;
+  for (const RawGroup& g : layout_) {
+    if (g.code == 1) {
+      out.text(1, name_);
+    } else if (g.code == 71) {
+      out.integer(71, tabOrder_);
+    } else if (g.code == 330 && !recordWritten) {
+      // A block record that was never found is written back as it was read.
+      if (blockRecord_.isValid())
+        out.id(330, blockRecord_);
+      else if (!g.value.empty())
+        out.text(330, g.value);
+      recordWritten = true;
+    } else {
+      out.text(g.code, g.value);
+    }
+  }
+  if (!recordWritten && blockRecord_.isValid()) out.id(330, blockRecord_);
+}
+
+bool Layout::dxfInField(DxfIn& in, int code, std::string_view value) {
+  if (in.subclass == "AcDbPlotSettings") {
+    plotSettings_.push_back({code, std::string(value)});
+    return true;
+  }
+  if (in.subclass != "AcDbLayout") return false;
+  if (code == 1) {
+    name_ = std::string(value);
+  } else if (code == 71) {
+    tabOrder_ = in.int16(value);
+  } else if (code == 330 && pendingBlockRecord_.empty()) {
+    pendingBlockRecord_ = std::string(value);
+  }
+  layout_.push_back({code, code == 1 || code == 71 ? std::string() : std::string(value)});
+  return true;
 }
 
 // ---- dictionaries

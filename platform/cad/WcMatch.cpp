@@ -1,25 +1,26 @@
 #include "cad/WcMatch.h"
 
 #include "cad/Status.h"
+#include "os/CodePage.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 namespace cad {
 namespace {
 
+// Patterns and texts are matched character by character (UTF-8 decoded), not byte by byte.
 struct Token {
   enum Kind { kLiteral, kDigit, kAlpha, kOther, kAny, kStar, kSet } kind;
-  char ch = 0;
+  char32_t ch = 0;
   bool negated = false;
-  std::vector<std::pair<char, char>> ranges;
-  Token(Kind k, char c = 0) : kind(k), ch(c) {}
+  std::vector<std::pair<char32_t, char32_t>> ranges;
+  Token(Kind k, char32_t c = 0) : kind(k), ch(c) {}
 };
 
-bool Parse(std::string_view p, std::vector<Token>& out) {
+bool Parse(std::u32string_view p, std::vector<Token>& out) {
   for (size_t i = 0; i < p.size(); ++i) {
-    char c = p[i];
+    char32_t c = p[i];
     switch (c) {
       case '#':
         out.emplace_back(Token::kDigit);
@@ -46,7 +47,7 @@ bool Parse(std::string_view p, std::vector<Token>& out) {
         if (j < p.size() && p[j] == '~') t.negated = true, ++j;
         bool closed = false;
         for (; j < p.size(); ++j) {
-          char a = p[j];
+          char32_t a = p[j];
           if (a == ']' && !t.ranges.empty()) {
             closed = true;
             break;
@@ -71,22 +72,22 @@ bool Parse(std::string_view p, std::vector<Token>& out) {
   return true;
 }
 
-bool One(const Token& t, unsigned char c) {
+bool One(const Token& t, char32_t c) {
   switch (t.kind) {
     case Token::kLiteral:
-      return static_cast<unsigned char>(t.ch) == c;
+      return t.ch == c;
     case Token::kDigit:
-      return std::isdigit(c);
+      return c >= '0' && c <= '9';
     case Token::kAlpha:
-      return std::isalpha(c);
+      return os::IsLetterCodePoint(c);
     case Token::kOther:
-      return !std::isalnum(c);
+      return !os::IsLetterOrDigitCodePoint(c);
     case Token::kAny:
       return true;
     case Token::kSet: {
       bool in = false;
       for (auto [lo, hi] : t.ranges)
-        if (c >= static_cast<unsigned char>(lo) && c <= static_cast<unsigned char>(hi)) in = true;
+        if (c >= lo && c <= hi) in = true;
       return in != t.negated;
     }
     case Token::kStar:
@@ -96,13 +97,13 @@ bool One(const Token& t, unsigned char c) {
 }
 
 // Greedy match with backtracking to the last star: linear in practice, never exponential.
-bool Match(std::string_view s, const std::vector<Token>& t) {
+bool Match(std::u32string_view s, const std::vector<Token>& t) {
   size_t si = 0, ti = 0, starT = std::string::npos, starS = 0;
   while (si < s.size()) {
     if (ti < t.size() && t[ti].kind == Token::kStar) {
       starT = ti++;
       starS = si;
-    } else if (ti < t.size() && One(t[ti], static_cast<unsigned char>(s[si]))) {
+    } else if (ti < t.size() && One(t[ti], s[si])) {
       ++ti, ++si;
     } else if (starT != std::string::npos) {
       ti = starT + 1;
@@ -117,13 +118,16 @@ bool Match(std::string_view s, const std::vector<Token>& t) {
 
 }  // namespace
 
-int wcMatch(std::string_view text, std::string_view pattern) {
+int wcMatch(std::string_view textUtf8, std::string_view patternUtf8) {
+  const std::u32string text = os::Utf8ToUtf32(textUtf8);
+  const std::u32string patternChars = os::Utf8ToUtf32(patternUtf8);
+  const std::u32string_view pattern = patternChars;
   // Alternatives separated by unescaped commas outside sets.
   size_t start = 0;
   bool inSet = false;
   for (size_t i = 0; i <= pattern.size(); ++i) {
     if (i < pattern.size()) {
-      char c = pattern[i];
+      char32_t c = pattern[i];
       if (c == '`') {
         ++i;
         continue;
@@ -132,7 +136,7 @@ int wcMatch(std::string_view text, std::string_view pattern) {
       if (c == ']') inSet = false;
       if (c != ',' || inSet) continue;
     }
-    std::string_view alt = pattern.substr(start, i - start);
+    std::u32string_view alt = pattern.substr(start, i - start);
     start = i + 1;
     bool negate = !alt.empty() && alt[0] == '~';
     if (negate) alt.remove_prefix(1);

@@ -2,6 +2,7 @@
 
 #include "FontFace.h"
 #include "Internal.h"
+#include "os/CodePage.h"
 #include "os/FileSystem.h"
 
 #include <cairo-pdf.h>
@@ -395,6 +396,7 @@ std::unique_ptr<DC> DC::CreatePdf(std::string_view path, bool landscape) {
   double points = 72.0 / kPrinterDpi;
   impl->surface = cairo_pdf_surface_create_for_stream(AppendToString, &impl->pdfBytes,
                                                       c.physicalWidth * points, c.physicalHeight * points);
+  cairo_pdf_surface_set_metadata(impl->surface, CAIRO_PDF_METADATA_CREATOR, "Dirur");
   cairo_matrix_init_scale(&impl->base, points, points);
   cairo_matrix_translate(&impl->base, kPrinterMargin, kPrinterMargin);
   impl->Bind(impl->surface);
@@ -429,8 +431,12 @@ std::unique_ptr<DC> DC::CreateCompatibleDC(const DC* reference) {
 
 // ---- Documents -------------------------------------------------------------------------------------
 
-int DC::StartDoc(std::string_view) {
-  return impl_->kind == Kind::Pdf && !impl_->finished ? 1 : 0;
+int DC::StartDoc(std::string_view name) {
+  if (impl_->kind != Kind::Pdf || impl_->finished) return 0;
+  // The document's name is the file's title; cairo takes UTF-8 up to the first zero byte.
+  std::string title = os::ToUtf8(name.substr(0, name.find('\0')), os::CP_UTF8);
+  cairo_pdf_surface_set_metadata(impl_->surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  return 1;
 }
 int DC::StartPage() {
   return impl_->kind == Kind::Pdf && !impl_->finished ? 1 : 0;

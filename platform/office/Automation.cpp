@@ -2,6 +2,7 @@
 
 #include "office/DispatchIds.h"
 #include "office/Workbook.h"
+#include "os/CodePage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -148,13 +149,15 @@ Value ToValue(const VARIANT& v) {
   }
 }
 
-// A width or height of a range's columns or rows first..last: put sets each within 0..most, get
-// answers the common value, or null where they differ.
+// A width or height of a range's columns or rows first..last: put sets each within 0..most (a value
+// above most gives most when capped, else it is refused), get answers the common value, or null where
+// they differ.
 template <typename Get, typename Set>
 VARIANT Extent(unsigned short flags, const std::vector<VARIANT>& args, int first, int last, double most,
-               const char* refused, Get get, Set set) {
+               bool capped, const char* refused, Get get, Set set) {
   if (flags & DISPATCH_PROPERTYPUT) {
-    const double value = Number(Arg(args, 0));
+    double value = Number(Arg(args, 0));
+    if (capped && value > most) value = most;
     if (!(value >= 0 && value <= most)) Fail(DISP_E_EXCEPTION, refused);
     for (int i = first; i <= last; ++i) set(i, value);
     return {};
@@ -208,13 +211,14 @@ class RangeObject : public Dispatch {
         return FromValue(sheet.GetValue(range_.col1, range_.row1));
       case kColumnWidth:
         return Extent(
-            flags, args, range_.col1, range_.col2, 255, "Unable to set the ColumnWidth property",
+            flags, args, range_.col1, range_.col2, 255, false, "Unable to set the ColumnWidth property",
             [&](int col) { return sheet.GetColumnWidth(col); },
             [&](int col, double width) { sheet.SetColumnWidth(col, width); });
       case kRowHeight:
         return Extent(
-            flags, args, range_.row1, range_.row2, 409.5, "Unable to set the RowHeight property",
-            [&](int r) { return sheet.GetRowHeight(r); },
+            // A row taller than the format allows gets the tallest height rather than none.
+            flags, args, range_.row1, range_.row2, office::kMaxRowHeight, true,
+            "Unable to set the RowHeight property", [&](int r) { return sheet.GetRowHeight(r); },
             [&](int r, double height) { sheet.SetRowHeight(r, height); });
       case kCopy: {
         CopiedRange copied = c_.book->Copy(sheet, range_);
@@ -334,15 +338,8 @@ class SheetsObject : public BookObject {
         Worksheet* sheet = nullptr;
         if (index.vt == VT_BSTR) {
           // The program finds a sheet by name without regard to case.
-          for (int i = 0; i < book_->SheetCount() && !sheet; ++i) {
-            const std::string& name = book_->GetSheet(i)->Name();
-            if (name.size() == index.bstrVal.size() &&
-                std::equal(name.begin(), name.end(), index.bstrVal.begin(), [](char a, char b) {
-                  return std::tolower(static_cast<unsigned char>(a)) ==
-                         std::tolower(static_cast<unsigned char>(b));
-                }))
-              sheet = book_->GetSheet(i);
-          }
+          for (int i = 0; i < book_->SheetCount() && !sheet; ++i)
+            if (os::EqualNoCaseUtf8(book_->GetSheet(i)->Name(), index.bstrVal)) sheet = book_->GetSheet(i);
         } else if (IsNumeric(index)) {
           sheet = book_->GetSheet(static_cast<int>(Number(index)) - 1);
         }

@@ -2,6 +2,7 @@
 
 #include "Styles.h"
 #include "os/Clipboard.h"
+#include "os/CodePage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -98,7 +99,7 @@ bool ParseRangeName(std::string_view name, RangeRef& range) {
 }
 
 bool IsValidSheetName(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty() || !os::IsValidUtf8(name)) return false;
   size_t characters = 0;
   for (unsigned char c : name) {
     if ((c & 0xC0) != 0x80) ++characters;
@@ -110,12 +111,6 @@ bool IsValidSheetName(std::string_view name) {
 
 namespace {
 
-std::string FoldCase(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::atomic<std::uint64_t> nextWorkbookId{1};
 
 }  // namespace
@@ -126,10 +121,7 @@ Worksheet::Worksheet(Workbook& book) : book_(&book) {}
 Worksheet::~Worksheet() = default;
 
 bool Worksheet::SetName(std::string_view name) {
-  if (!IsValidSheetName(name)) return false;
-  const std::string folded = FoldCase(name);
-  for (const auto& other : book_->sheets_)
-    if (other.get() != this && FoldCase(other->name_) == folded) return false;
+  if (!IsValidSheetName(name) || book_->NameTaken(name, this)) return false;
   name_ = std::string(name);
   return true;
 }
@@ -189,8 +181,8 @@ double Worksheet::GetRowHeight(int row) const {
 }
 
 void Worksheet::SetRowHeight(int row, double height) {
-  if (row < 0 || row >= kMaxRows || !(height >= 0) || height > 409.5) return;
-  rows_[row].height = height;
+  if (row < 0 || row >= kMaxRows || !(height >= 0)) return;
+  rows_[row].height = std::min(height, kMaxRowHeight);
 }
 
 void Worksheet::Unmerge(const RangeRef& range) {
@@ -231,6 +223,12 @@ Worksheet* Workbook::FindSheet(std::string_view name) {
   for (auto& sheet : sheets_)
     if (sheet->name_ == name) return sheet.get();
   return nullptr;
+}
+
+bool Workbook::NameTaken(std::string_view name, const Worksheet* except) const {
+  return std::any_of(sheets_.begin(), sheets_.end(), [&](const auto& sheet) {
+    return sheet.get() != except && os::EqualNoCaseUtf8(sheet->name_, name);
+  });
 }
 
 int Workbook::IndexOf(const Worksheet* sheet) const {

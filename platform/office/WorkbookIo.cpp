@@ -3,6 +3,8 @@
 
 #include "Styles.h"
 #include "Zip.h"
+#include "os/CodePage.h"
+#include "os/DebugOutput.h"
 #include "os/FileSystem.h"
 
 #include <pugixml.hpp>
@@ -10,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +79,79 @@ bool Parse(pugi::xml_document& doc, const std::string& xml) {
          doc.document_element();
 }
 
+bool IsHex4(std::string_view s, size_t i) {
+  return i + 4 <= s.size() && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i),
+                                          s.begin() + static_cast<std::ptrdiff_t>(i + 4), [](char c) {
+                                            return std::isxdigit(static_cast<unsigned char>(c));
+                                          });
+}
+
+// Whether "_xHHHH_" starts at i: the file format's escape of one UTF-16 unit.
+bool IsEscapeAt(std::string_view s, size_t i) {
+  return i + 7 <= s.size() && s[i] == '_' && s[i + 1] == 'x' && IsHex4(s, i + 2) && s[i + 6] == '_';
+}
+
+// XML cannot carry most control characters, U+FFFE and U+FFFF; the file format writes them as
+// _xHHHH_, and escapes the underscore of a text that would read as such an escape. A carriage return
+// is escaped too, as XML readers turn it into a line feed.
+std::string EscapeText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    unsigned escaped = 0x10000;
+    if (c < 0x20 && c != '\t' && c != '\n')
+      escaped = c;
+    else if (c == '_' && IsEscapeAt(s, i))
+      escaped = '_';
+    else if (c == 0xEF && s.substr(i, 2) == "\xEF\xBF" && i + 2 < s.size() &&
+             (s[i + 2] == '\xBE' || s[i + 2] == '\xBF'))
+      escaped = s[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF, i += 2;
+    if (escaped == 0x10000) {
+      out += static_cast<char>(c);
+    } else {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "_x%04X_", escaped);
+      out += buffer;
+    }
+  }
+  return out;
+}
+
+// Undoes the escapes: each _xHHHH_ is a UTF-16 unit (surrogate pairs join, a lone one is U+FFFD).
+std::string UnescapeText(std::string_view s) {
+  if (s.find("_x") == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  char32_t high = 0;
+  auto flushHigh = [&] {
+    if (high) os::AppendUtf8(out, 0xFFFD);
+    high = 0;
+  };
+  for (size_t i = 0; i < s.size();) {
+    if (!IsEscapeAt(s, i)) {
+      flushHigh();
+      out += s[i++];
+      continue;
+    }
+    const char32_t unit =
+        static_cast<char32_t>(std::strtoul(std::string(s.substr(i + 2, 4)).c_str(), nullptr, 16));
+    i += 7;
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      flushHigh();
+      high = unit;
+    } else if (unit >= 0xDC00 && unit < 0xE000) {
+      os::AppendUtf8(out, high ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD);
+      high = 0;
+    } else {
+      flushHigh();
+      os::AppendUtf8(out, unit);
+    }
+  }
+  flushHigh();
+  return out;
+}
+
 // The text of a shared or inline string: its runs joined, phonetic hints left out.
 std::string StringItemText(const pugi::xml_node& si) {
   std::string text;
@@ -86,7 +163,7 @@ std::string StringItemText(const pugi::xml_node& si) {
       text += Child(child, "t").text().get();
     }
   }
-  return text;
+  return UnescapeText(text);
 }
 
 std::string NumberText(const Value& value) {
@@ -102,27 +179,20 @@ std::string NumberText(const Value& value) {
   return std::string(buffer, r.ptr);
 }
 
-// XML cannot carry most control characters; the file format writes them as _xHHHH_.
-std::string XmlSafe(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "_x%04X_", c);
-      out += buffer;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 void SetText(pugi::xml_node t, const std::string& text) {
-  const std::string safe = XmlSafe(text);
+  const std::string safe = EscapeText(text);
   if (!safe.empty() && (std::isspace(static_cast<unsigned char>(safe.front())) ||
                         std::isspace(static_cast<unsigned char>(safe.back()))))
     t.append_attribute("xml:space") = "preserve";
   t.text().set(safe.c_str());
+}
+
+// Sets an attribute, replacing one of that name: an element never carries an attribute twice.
+template <class T>
+void SetAttribute(pugi::xml_node node, const char* name, T value) {
+  pugi::xml_attribute a = node.attribute(name);
+  if (!a) a = node.append_attribute(name);
+  a.set_value(value);
 }
 
 std::string Prefix(const pugi::xml_node& node) {
@@ -175,6 +245,41 @@ const char* kDefaultStyles =
     "</styleSheet>";
 
 }  // namespace
+
+// What a save had to mend in texts; each kind is told once per save.
+struct Workbook::TextRepairs {
+  int broken = 0;  // texts with invalid UTF-8, the broken bytes replaced by U+FFFD
+  int cut = 0;     // cell texts longer than kMaxCellText, cut to it
+
+  std::string Valid(std::string_view text) {
+    if (os::IsValidUtf8(text)) return std::string(text);
+    ++broken;
+    return os::ToUtf8(text, os::CP_UTF8);
+  }
+  std::string CellText(std::string_view text) {
+    std::string valid = Valid(text);
+    size_t units = 0;
+    for (size_t i = 0; i < valid.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(valid[i]);
+      if ((c & 0xC0) == 0x80) continue;
+      units += c >= 0xF0 ? 2 : 1;
+      if (units > kMaxCellText) {
+        ++cut;
+        valid.resize(i);
+        break;
+      }
+    }
+    return valid;
+  }
+  void Report(std::string_view path) const {
+    if (broken)
+      os::OutputDebugString("Workbook " + std::string(path) + ": " + std::to_string(broken) +
+                            " text(s) with invalid UTF-8 saved with U+FFFD in place of the broken bytes\n");
+    if (cut)
+      os::OutputDebugString("Workbook " + std::string(path) + ": " + std::to_string(cut) +
+                            " cell text(s) longer than 32767 characters cut to that length\n");
+  }
+};
 
 // ---- opening ----
 
@@ -320,7 +425,7 @@ bool Workbook::LoadParts(std::vector<std::pair<std::string, std::string>> entrie
     auto sheet = std::unique_ptr<Worksheet>(new Worksheet(*this));
     sheet->name_ = s.attribute("name").as_string();
     sheet->partName_ = rel->second.second;
-    if (!IsValidSheetName(sheet->name_) || FindSheet(sheet->name_)) {
+    if (!IsValidSheetName(sheet->name_) || NameTaken(sheet->name_, nullptr)) {
       error = "invalid sheet name";
       return false;
     }
@@ -429,7 +534,7 @@ bool Workbook::LoadSheet(Worksheet& sheet, const std::string& xml, const std::ve
     }
     Worksheet::Row row;
     if (r.attribute("customHeight").as_bool() || r.attribute("ht"))
-      row.height = r.attribute("ht").as_double(0);
+      row.height = std::min(r.attribute("ht").as_double(0), kMaxRowHeight);
     if (r.attribute("customFormat").as_bool()) row.style = r.attribute("s").as_int(-1);
     if (row.style >= FormatCount()) row.style = -1;
     row.hidden = r.attribute("hidden").as_bool();
@@ -454,7 +559,7 @@ bool Workbook::LoadSheet(Worksheet& sheet, const std::string& xml, const std::ve
       pugi::xml_node v = Child(c, "v");
       const char* text = v.text().get();
       if (pugi::xml_node f = Child(c, "f"); f && *f.text().get() && !f.attribute("t"))
-        cell.formula = f.text().get();
+        cell.formula = UnescapeText(f.text().get());
       if (type == "s") {
         if (v) {
           const long index = std::strtol(text, nullptr, 10);
@@ -466,7 +571,9 @@ bool Workbook::LoadSheet(Worksheet& sheet, const std::string& xml, const std::ve
         }
       } else if (type == "inlineStr") {
         cell.value = StringItemText(Child(c, "is"));
-      } else if (type == "str" || type == "e" || type == "d") {
+      } else if (type == "str") {
+        if (v) cell.value = UnescapeText(text);
+      } else if (type == "e" || type == "d") {
         if (v) cell.value = std::string(text);
       } else if (type == "b") {
         if (v) cell.value = std::strcmp(text, "1") == 0 || std::strcmp(text, "true") == 0;
@@ -528,23 +635,22 @@ std::string Workbook::WriteStyles() const {
       n.append_attribute("numFmtId") = id;
       n.append_attribute("formatCode") = code.c_str();
     }
-    numFmts.append_attribute("count") = static_cast<unsigned>(numFmts_.size());
+    SetAttribute(numFmts, "count", static_cast<unsigned>(numFmts_.size()));
   }
   auto fill = [&](const char* name, const std::vector<std::string>& items) {
     pugi::xml_node node = group(name);
-    node.remove_attribute("count");
-    node.append_attribute("count") = static_cast<unsigned>(items.size());
+    SetAttribute(node, "count", static_cast<unsigned>(items.size()));
     for (const std::string& xml : items) node.append_buffer(xml.data(), xml.size());
   };
   fill("fonts", fonts_);
   fill("fills", fills_);
   fill("borders", borders_);
   pugi::xml_node xfs = group("cellXfs");
-  xfs.remove_attribute("count");
-  xfs.append_attribute("count") = static_cast<unsigned>(xfs_.size());
+  SetAttribute(xfs, "count", static_cast<unsigned>(xfs_.size()));
   for (const Xf& xf : xfs_) {
     xfs.append_buffer(xf.rest.data(), xf.rest.size());
     pugi::xml_node n = xfs.last_child();
+    for (const char* a : {"numFmtId", "fontId", "fillId", "borderId", "xfId"}) n.remove_attribute(a);
     n.prepend_attribute("xfId") = xf.xfId;
     n.prepend_attribute("borderId") = xf.borderId;
     n.prepend_attribute("fillId") = xf.fillId;
@@ -555,7 +661,8 @@ std::string Workbook::WriteStyles() const {
 }
 
 std::string Workbook::WriteSheet(const Worksheet& sheet, bool active, std::vector<std::string>& shared,
-                                 std::map<std::string, int, std::less<>>& sharedIndex) const {
+                                 std::map<std::string, int, std::less<>>& sharedIndex,
+                                 TextRepairs& repairs) const {
   pugi::xml_document doc;
   if (sheet.sourceXml_.empty() || !Parse(doc, sheet.sourceXml_)) {
     std::string skeleton = std::string("<worksheet xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\"/>";
@@ -581,16 +688,14 @@ std::string Workbook::WriteSheet(const Worksheet& sheet, bool active, std::vecto
     view.append_attribute("workbookViewId") = 0;
   }
   view.remove_attribute("tabSelected");
-  if (active) view.prepend_attribute("tabSelected") = 1;
+  if (active) view.prepend_attribute("tabSelected") = 1;  // first, as the format's writers put it
   pugi::xml_node selection;
   for (pugi::xml_node s : view.children())
     if (std::strcmp(LocalName(s), "selection") == 0) selection = s;
   if (!selection) selection = view.append_child((p + "selection").c_str());
   const std::string cell = CellName(sheet.selection_.col, sheet.selection_.row);
-  selection.remove_attribute("activeCell");
-  selection.remove_attribute("sqref");
-  selection.append_attribute("activeCell") = cell.c_str();
-  selection.append_attribute("sqref") = cell.c_str();
+  SetAttribute(selection, "activeCell", cell.c_str());
+  SetAttribute(selection, "sqref", cell.c_str());
 
   if (!sheet.columns_.empty()) {
     pugi::xml_node cols = InsertOrdered(root, p, "cols", kSheetOrder);
@@ -643,20 +748,25 @@ std::string Workbook::WriteSheet(const Worksheet& sheet, bool active, std::vecto
       if (cell.style != 0) c.append_attribute("s") = cell.style;
       if (!cell.formula.empty()) {
         if (IsText(cell.value)) c.append_attribute("t") = "str";
-        c.append_child(formulaName.c_str()).text().set(XmlSafe(cell.formula).c_str());
+        c.append_child(formulaName.c_str()).text().set(EscapeText(repairs.Valid(cell.formula)).c_str());
       }
       if (auto* text = std::get_if<std::string>(&cell.value)) {
+        std::string written = repairs.CellText(*text);
         if (!cell.formula.empty()) {
-          c.append_child(valueName.c_str()).text().set(XmlSafe(*text).c_str());
+          c.append_child(valueName.c_str()).text().set(EscapeText(written).c_str());
           continue;
         }
-        auto [it, added] = sharedIndex.emplace(*text, static_cast<int>(shared.size()));
-        if (added) shared.push_back(*text);
+        auto [it, added] = sharedIndex.emplace(written, static_cast<int>(shared.size()));
+        if (added) shared.push_back(std::move(written));
         c.append_attribute("t") = "s";
         c.append_child(valueName.c_str()).text().set(it->second);
       } else if (auto* b = std::get_if<bool>(&cell.value)) {
         c.append_attribute("t") = "b";
         c.append_child(valueName.c_str()).text().set(*b ? "1" : "0");
+      } else if (IsNumber(cell.value) && !std::isfinite(ToDouble(cell.value))) {
+        // The format has no text for NaN or infinity: the error value a spreadsheet gives for them.
+        SetAttribute(c, "t", "e");
+        c.append_child(valueName.c_str()).text().set("#NUM!");
       } else if (IsNumber(cell.value)) {
         c.append_child(valueName.c_str()).text().set(NumberText(cell.value).c_str());
       }
@@ -690,9 +800,8 @@ std::string Workbook::WriteWorkbookXml() const {
   if (!views) views = InsertOrdered(root, p, "bookViews", kWorkbookOrder);
   pugi::xml_node view = Child(views, "workbookView");
   if (!view) view = views.append_child((p + "workbookView").c_str());
-  view.remove_attribute("activeTab");
   view.remove_attribute("firstSheet");
-  view.append_attribute("activeTab") = activeSheet_;
+  SetAttribute(view, "activeTab", activeSheet_);
   pugi::xml_node sheets = Child(root, "sheets");
   if (!sheets) sheets = InsertOrdered(root, p, "sheets", kWorkbookOrder);
   while (sheets.first_child()) sheets.remove_child(sheets.first_child());
@@ -798,9 +907,11 @@ bool Workbook::Save(std::string_view path, std::string* error) {
   std::vector<std::string> shared;
   std::map<std::string, int, std::less<>> sharedIndex;
   std::map<std::string, std::string> written;
+  TextRepairs repairs;
   for (size_t i = 0; i < sheets_.size(); ++i)
     written[sheets_[i]->partName_] =
-        WriteSheet(*sheets_[i], static_cast<int>(i) == activeSheet_, shared, sharedIndex);
+        WriteSheet(*sheets_[i], static_cast<int>(i) == activeSheet_, shared, sharedIndex, repairs);
+  repairs.Report(path);
   {
     pugi::xml_document sst;
     pugi::xml_node root = sst.append_child("sst");

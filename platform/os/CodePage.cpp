@@ -1,6 +1,8 @@
 #include "os/CodePage.h"
 
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -118,6 +120,25 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   return len;
 }
 
+// Calls onChar for each code point of well-formed UTF-8, onByte for each byte of a broken sequence.
+template <class OnChar, class OnByte>
+void ForEachCodePoint(std::string_view text, OnChar onChar, OnByte onByte) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = Utf8SequenceLength(text, i);
+    if (len == 0) {
+      onByte(text[i++]);
+      continue;
+    }
+    char32_t cp = static_cast<unsigned char>(text[i]);
+    if (len > 1) {
+      cp &= (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    onChar(cp);
+    i += len;
+  }
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -165,21 +186,8 @@ bool IsValidUtf8(std::string_view text) {
 std::u32string Utf8ToUtf32(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    size_t len = Utf8SequenceLength(text, i);
-    if (len == 0) {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    char32_t cp = static_cast<unsigned char>(text[i]);
-    if (len > 1) {
-      cp &= (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    out += cp;
-    i += len;
-  }
+  ForEachCodePoint(
+      text, [&](char32_t c) { out += c; }, [&](char) { out += U'\uFFFD'; });
   return out;
 }
 
@@ -307,30 +315,78 @@ std::u16string Utf8ToUtf16(std::string_view text, bool* ok) {
   bool clean = true;
   std::u16string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    size_t len = Utf8SequenceLength(text, i);
-    if (len == 0) {
-      out += u'\uFFFD';
-      clean = false;
-      ++i;
-      continue;
-    }
-    char32_t cp = static_cast<unsigned char>(text[i]);
-    if (len > 1) {
-      cp &= (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    i += len;
-  }
+  ForEachCodePoint(
+      text,
+      [&](char32_t cp) {
+        if (cp >= 0x10000) {
+          cp -= 0x10000;
+          out += static_cast<char16_t>(0xD800 + (cp >> 10));
+          out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+          out += static_cast<char16_t>(cp);
+        }
+      },
+      [&](char) {
+        out += u'\uFFFD';
+        clean = false;
+      });
   if (ok) *ok = clean;
   return out;
+}
+
+namespace {
+
+// The C.UTF-8 character classes, fixed for the life of the process.
+locale_t UnicodeCtype() {
+  static const locale_t ctype = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return ctype;
+}
+
+char32_t LowerCodePoint(char32_t c) {
+  if (locale_t ctype = UnicodeCtype())
+    return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(c), ctype));
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+  return c;
+}
+
+std::string FoldCaseUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachCodePoint(
+      text, [&](char32_t c) { AppendUtf8(out, LowerCodePoint(UpperCodePoint(c))); },
+      [&](char byte) { out += byte; });
+  return out;
+}
+
+}  // namespace
+
+char32_t UpperCodePoint(char32_t c) {
+  if (locale_t ctype = UnicodeCtype())
+    return static_cast<char32_t>(::towupper_l(static_cast<wint_t>(c), ctype));
+  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
+  return c;
+}
+
+bool IsLetterCodePoint(char32_t c) {
+  if (locale_t ctype = UnicodeCtype()) return ::iswalpha_l(static_cast<wint_t>(c), ctype) != 0;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
+bool IsLetterOrDigitCodePoint(char32_t c) {
+  return (c >= '0' && c <= '9') || IsLetterCodePoint(c);
+}
+
+std::string ToUpperUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  ForEachCodePoint(
+      text, [&](char32_t c) { AppendUtf8(out, UpperCodePoint(c)); }, [&](char byte) { out += byte; });
+  return out;
+}
+
+bool EqualNoCaseUtf8(std::string_view a, std::string_view b) {
+  return a == b || FoldCaseUtf8(a) == FoldCaseUtf8(b);
 }
 
 }  // namespace os

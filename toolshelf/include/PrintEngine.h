@@ -15,12 +15,18 @@
 // Height over width of a report page (99/70).
 inline constexpr double kPageRatio = 1.4142857142857144;
 
-// The mask scramble: each character of a line of a ".prx" mask is raised by 1 to 3, the amounts drawn
-// from a generator seeded with the line's length plus this constant.
+// The mask scramble: each character of a line of a ".prx" mask moves 1 to 3 places forward among the
+// printable characters of code page 1252 (in the order of their bytes, wrapping round), the amounts
+// drawn from a generator seeded with the line's length plus this constant. Such masks begin with the
+// marker line, unscrambled. Masks without it were scrambled earlier by raising each character's code.
 inline constexpr uint32_t kMaskScrambleConstant = 0x4D564B31;
+inline constexpr const char* kMaskScrambleMarker = ";MVK-CP1252";
 
-// The characters of a mask line scrambled (unscramble false) or restored (true).
+// The characters of a mask line scrambled (unscramble false) or restored (true); characters outside
+// code page 1252 stay as they are.
 TOOLSHELF_API std::string scrambleMaskLine(const std::string& line, bool unscramble);
+// A line of a mask scrambled the earlier way, restored.
+TOOLSHELF_API std::string unscrambleEarlierMaskLine(const std::string& line);
 // Writes the lines of a mask in code page 1252 with CR LF, scrambled when the name ends in ".prx".
 // False when a line holds a character the file cannot carry or the file cannot be written.
 TOOLSHELF_API bool writeMaskFile(const std::string& path, const std::vector<std::string>& lines);

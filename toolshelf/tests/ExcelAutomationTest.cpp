@@ -94,7 +94,10 @@ TEST_F(ExcelAutomation, CellsWidthsHeightsCopyPaste) {
   EXPECT_DOUBLE_EQ(first.GetHeight(2), 33);
   EXPECT_EQ(second.SetWidth(12.5, 3), 1);
   EXPECT_DOUBLE_EQ(second.GetWidth(3), 12.5);
-  EXPECT_EQ(second.SetHeight(500, 0), 0);  // beyond what a row can be
+  EXPECT_EQ(second.SetHeight(500, 0), 1);  // beyond what a row can be: the tallest row
+  EXPECT_DOUBLE_EQ(second.GetHeight(0), 409.5);
+  EXPECT_EQ(second.SetHeight(-1, 0), 0);
+  EXPECT_EQ(second.SetWidth(300, 3), 0);  // widths beyond the limit are still refused
   EXPECT_EQ(first.Copy(0, 0, 1, 1), 1);
   EXPECT_EQ(second.Paste(2, 4), 1);
   second.GetValueAt(value, 3, 5);

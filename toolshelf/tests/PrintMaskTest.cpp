@@ -1,5 +1,7 @@
 #include "PrintEngine.h"
 #include "ReportTestUtil.h"
+#include "os/CodePage.h"
+#include "os/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,59 @@ TEST_F(PrintMask, ScrambledMasksByTheirExtension) {
   ASSERT_EQ(plain->SetMaskFilePath(dir / "Layout.txt"), 1);
   plain->readMaskTemplate(0);
   EXPECT_FALSE(plain->HasTemplate());
+}
+
+// Every printable character of code page 1252 survives a scrambled mask, and the bytes on disk are
+// not the plain text; a character the code page lacks refuses the mask, as before.
+TEST_F(PrintMask, ScrambledMasksKeepEveryCharacterOfTheCodePage) {
+  std::string every = "x";
+  for (int b = 0x21; b <= 0xFF; ++b) {
+    bool ok = false;
+    const std::string c = os::ToUtf8(std::string(1, static_cast<char>(b)), 1252, &ok);
+    if (ok && c != ",") every += c;
+  }
+  every += "x";
+  for (const std::string& text : {std::string("€ – — „Wärme“ ‚Öl‘ ÿþý"), every}) {
+    auto engine =
+        Load("zeichen.prx", {"VER(2.0)", "DOC(0,794)", "PAG(x,0)", Obj({.text = text}), "PAG(%EOF,0)"});
+    engine->readMaskTemplate(0);
+    ASSERT_EQ(engine->GetBandTemplates().size(), 1u);
+    EXPECT_EQ(engine->GetBandTemplates()[0].objects.at(0).text, text);
+    std::string bytes;
+    ASSERT_TRUE(os::ReadFile(dir / "zeichen.prx", bytes));
+    EXPECT_EQ(bytes.find(os::FromUtf8(text, 1252)), std::string::npos);
+  }
+  for (const char* missing : {"ẞ", "Ω"})
+    EXPECT_FALSE(writeMaskFile(dir / "fehlt.prx", {"VER(2.0)", Obj({.text = missing})})) << missing;
+}
+
+// A mask scrambled the earlier way (each character's code raised, no marker line) reads as it did.
+TEST_F(PrintMask, EarlierScrambledMasksReadAsBefore) {
+  auto earlier = [](const std::string& line) {
+    std::u32string chars = os::Utf8ToUtf32(line);
+    uint32_t state = static_cast<uint32_t>(chars.size()) + kMaskScrambleConstant;
+    for (char32_t& c : chars) {
+      state = state * 214013u + 2531011u;
+      c += ((state >> 16) & 0x7FFF) % 3 + 1;
+    }
+    return os::Utf32ToUtf8(chars);
+  };
+  std::vector<std::string> lines = FourBands();
+  lines.insert(lines.end() - 1, Obj({.text = "Wärme Öl Straße ÄÜ"}));
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bool ok = false;
+    bytes += os::FromUtf8(earlier(line), 1252, &ok) + "\r\n";
+    ASSERT_TRUE(ok) << line;
+  }
+  ASSERT_TRUE(os::WriteFileAtomic(dir / "Alt.prx", bytes));
+  auto engine = CPrintEngine::newInstance();
+  ASSERT_EQ(engine->SetMaskFilePath(dir / "Alt.prx"), 1);
+  engine->readMaskTemplate(0);
+  const auto& bands = engine->GetBandTemplates();
+  ASSERT_EQ(bands.size(), 4u);
+  EXPECT_EQ(bands[3].objects.back().text, "Wärme Öl Straße ÄÜ");
+  EXPECT_EQ(unscrambleEarlierMaskLine(earlier("DOC(0,794)")), "DOC(0,794)");
 }
 
 TEST_F(PrintMask, BadMasksAreSkippedPiecewise) {

@@ -36,10 +36,13 @@ void ExpectUntouched(Database& db) {
 
 TEST(DxfDamage, DamagedFilesGiveAStatusAndChangeNothing) {
   const std::string good = FullDrawingText();
-  const std::string lineHandle = [&] {
-    size_t at = good.find("  0\nLINE\n  5\n", good.find("ENTITIES"));
-    return good.substr(at + 13, good.find('\n', at + 13) - at - 13);
-  }();
+  auto handleOf = [&](const std::string& record) {
+    const std::string head = "  0\n" + record + "\n  5\n";
+    size_t at = good.find(head, good.find("ENTITIES")) + head.size();
+    return good.substr(at, good.find('\n', at) - at);
+  };
+  const std::string lineHandle = handleOf("LINE");
+  const std::string circleHandle = handleOf("CIRCLE");
   struct Case {
     const char* what;
     std::string text;
@@ -58,7 +61,8 @@ TEST(DxfDamage, DamagedFilesGiveAStatusAndChangeNothing) {
       {"garbled group code", ReplaceFirst(good, " 40\n2.5\n", "4O\n2.5\n"), eBadDxfFile},
       {"integer out of range", ReplaceFirst(good, " 62\n3\n", " 62\n99999\n"), eBadDxfFile},
       {"odd hex bytes", ReplaceFirst(good, "01AB00FF", "01AB00F"), eBadDxfFile},
-      {"duplicate handle", ReplaceFirst(good, "CIRCLE\n  5\n2B\n", "CIRCLE\n  5\n" + lineHandle + "\n"),
+      {"duplicate handle",
+       ReplaceFirst(good, "CIRCLE\n  5\n" + circleHandle + "\n", "CIRCLE\n  5\n" + lineHandle + "\n"),
        eBadDxfFile},
       {"link to a missing object",
        ReplaceFirst(good, "{ACAD_XDICTIONARY\n360\n", "{ACAD_XDICTIONARY\n360\nFFFF"), eBadDxfFile},

@@ -213,3 +213,173 @@ TEST(DxfRoundTrip, FilesOfAnotherWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts with control characters and carets, on a layer with umlauts: each as a text entity and as
+// extended data of it.
+const std::vector<std::string>& ControlTexts() {
+  static const std::vector<std::string> texts = {
+      "Zeile 1\r\nZeile 2",       "Spalte\tzwei", "Dach ^ und ^J wörtlich", "^", "x^", "a^ b",
+      std::string("\x01\x1f", 2), "Grün ÄÖÜ ß €"};
+  return texts;
+}
+
+std::vector<ObjectId> AddControlTexts(Database& db) {
+  fixture::AddLayer(db, "Wärme-Übergabe", 2);
+  std::vector<ObjectId> ids;
+  for (const std::string& t : ControlTexts()) {
+    auto text = std::make_unique<Text>(Point3d(0, 20, 0), t);
+    text->setLayer("Wärme-Übergabe");
+    ObjectId id = fixture::Append(db, std::move(text));
+    ObjectPointer<Text> written(id, OpenMode::kForWrite);
+    EXPECT_EQ(written->setXData(fixture::Chain({{1001, std::string("MVK_DATA")}, {1000, t}}).get()), eOk);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::string Hex(const std::string& s) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : s) out += digits[c >> 4], out += digits[c & 15];
+  return out;
+}
+
+}  // namespace
+
+TEST(DxfRoundTrip, ControlCharactersComeBackByteForByte) {
+  TempDir dir;
+  Database db;
+  fixture::BuildFullDrawing(db);
+  std::vector<ObjectId> ids = AddControlTexts(db);
+  const std::string text = db.dxfText();
+  // One group is two lines: no value may hold a line break or another control character.
+  EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c != '\n' && c >= 0 && c < 0x20; }),
+            0);
+  EXPECT_NE(text.find("\nZeile 1^M^JZeile 2\n"), std::string::npos);
+  EXPECT_NE(text.find("\nDach ^  und ^ J wörtlich\n"), std::string::npos);
+
+  Database back(false);
+  ASSERT_EQ(back.readDxfText(text), eOk);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    ObjectPointer<Text> t(back.findHandle(ids[i].handle()), OpenMode::kForRead);
+    ASSERT_TRUE(t) << i;
+    EXPECT_EQ(t->textString(), ControlTexts()[i]) << i;
+    EXPECT_EQ(t->layer(), "Wärme-Übergabe");
+    std::vector<ResItem> xd = itemsFromChain(t->xData("MVK_DATA").get());
+    ASSERT_EQ(xd.size(), 2u);
+    EXPECT_EQ(xd[1].value, Value(ControlTexts()[i])) << i;
+  }
+  EXPECT_EQ(back.dxfText(), text);
+}
+
+// Files our writer made before texts took the caret form carry no maintenance version: their carets
+// are read as they stand, as they always were.
+TEST(DxfRoundTrip, EarlierFilesKeepTheirCarets) {
+  Database db;
+  ObjectId id = fixture::Append(db, std::make_unique<Text>(Point3d(0, 0, 0), "PLACEHOLDER"));
+  std::string text = db.dxfText();
+  const size_t at = text.find("PLACEHOLDER");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 11, "a^Jb^ c");
+  const std::string marker = "  9\n$ACADMAINTVER\n 70\n25\n";
+  ASSERT_NE(text.find(marker), std::string::npos);
+  for (bool earlier : {false, true}) {
+    std::string file = text;
+    if (earlier) file.erase(file.find(marker), marker.size());
+    Database back(false);
+    ASSERT_EQ(back.readDxfText(file), eOk);
+    ObjectPointer<Text> t(back.findHandle(id.handle()), OpenMode::kForRead);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->textString(), earlier ? "a^Jb^ c" : "a\nb^c");
+  }
+}
+
+// Every file has the layout dictionary with the two standard layouts, each linked with its space;
+// files without them (older writers) get them on reading, and layouts read are kept.
+TEST(DxfRoundTrip, SpacesHaveTheirLayouts) {
+  auto check = [](Database& db) {
+    ObjectPointer<DbDictionary> nod(db.namedObjectsDictionaryId(), OpenMode::kForRead);
+    ObjectId dictId;
+    ASSERT_EQ(nod->getAt("ACAD_LAYOUT", dictId), eOk);
+    ObjectPointer<DbDictionary> dict(dictId, OpenMode::kForRead);
+    ASSERT_TRUE(dict);
+    for (auto [space, name] :
+         {std::pair{db.modelSpaceId(), "Model"}, std::pair{db.paperSpaceId(), "Layout1"}}) {
+      ObjectPointer<BlockTableRecord> rec(space, OpenMode::kForRead);
+      ObjectId layoutId;
+      ASSERT_EQ(dict->getAt(name, layoutId), eOk) << name;
+      EXPECT_EQ(rec->layoutId(), layoutId) << name;
+      ObjectPointer<Layout> layout(layoutId, OpenMode::kForRead);
+      ASSERT_TRUE(layout) << name;
+      EXPECT_EQ(layout->name(), name);
+      EXPECT_EQ(layout->blockTableRecordId(), space);
+      EXPECT_EQ(layout->ownerId(), dictId);
+    }
+  };
+  Database fresh;
+  check(fresh);
+  Database back(false);
+  ASSERT_EQ(back.readDxfText(fresh.dxfText()), eOk);
+  check(back);
+  EXPECT_EQ(back.dxfText(), fresh.dxfText());
+
+  // A file without the dictionary, its layouts and the links of the spaces, as older writers make.
+  Database bare;
+  {
+    ObjectPointer<DbDictionary> nod(bare.namedObjectsDictionaryId(), OpenMode::kForWrite);
+    ObjectId dictId;
+    ASSERT_EQ(nod->getAt("ACAD_LAYOUT", dictId), eOk);
+    ASSERT_EQ(nod->remove("ACAD_LAYOUT"), eOk);
+    ObjectPointer<DbDictionary> dict(dictId, OpenMode::kForWrite);
+    ASSERT_EQ(dict->erase(), eOk);
+    for (ObjectId space : {bare.modelSpaceId(), bare.paperSpaceId()}) {
+      ObjectPointer<BlockTableRecord> rec(space, OpenMode::kForWrite);
+      rec->setLayoutId({});
+    }
+  }
+  const std::string bareText = bare.dxfText();
+  ASSERT_EQ(bareText.find("LAYOUT"), std::string::npos);
+  Database old(false);
+  ASSERT_EQ(old.readDxfText(bareText), eOk);
+  check(old);
+}
+
+TEST(DxfRoundTrip, AnotherReaderFindsTheTextsAndTheLayouts) {
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  TempDir dir;
+  Database db;
+  fixture::BuildFullDrawing(db);
+  std::vector<ObjectId> ids = AddControlTexts(db);
+  std::string path = dir / "texte.dxf";
+  ASSERT_EQ(db.saveAsDxf(path), eOk);
+  const std::string report = RunEzdxf(path);
+  std::map<std::string, std::string> texts;
+  std::set<std::string> created, layouts, roots;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_NE(line.rfind("AUDIT_", 0), 0u) << line;
+    EXPECT_NE(line.rfind("Traceback", 0), 0u) << report;
+    std::istringstream words(line);
+    std::string kind, a, b;
+    words >> kind >> a;
+    std::getline(words, b);
+    if (kind == "TEXT") texts[a] = b.empty() ? b : b.substr(1);
+    if (kind == "CREATED") created.insert(a + b);
+    if (kind == "LAYOUT") layouts.insert(a + b);
+    if (kind == "ROOT") roots.insert(a + b);
+  }
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(texts[ids[i].handle().text()], Hex(ControlTexts()[i])) << i;
+  EXPECT_TRUE(layouts.count("Model True *Model_Space")) << report;
+  EXPECT_TRUE(layouts.count("Layout1 True *Paper_Space")) << report;
+  EXPECT_TRUE(roots.count("ACAD_LAYOUT file")) << report;
+  // What that reader adds to every file it loads: SEQEND records while it links sequences, and the
+  // style dictionaries, materials and styles of its own set of required objects.
+  const std::set<std::string> itsOwn = {"SEQEND ",          "DICTIONARY ",         "ACDBDICTIONARYWDFLT ",
+                                        "ACDBPLACEHOLDER ", "MATERIAL ByBlock",    "MATERIAL ByLayer",
+                                        "MATERIAL Global",  "MLINESTYLE Standard", "MLEADERSTYLE Standard",
+                                        "LAYER Defpoints"};
+  for (const std::string& c : created) EXPECT_TRUE(itsOwn.count(c)) << c << "\n" << report;
+}

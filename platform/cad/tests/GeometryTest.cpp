@@ -38,6 +38,17 @@ TEST(WcMatch, PatternTable) {
       {"P12", "P*", true},
       {"a,b", "a`,b", true},
       {"aaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*b", true},
+      // By character, not by byte.
+      {"GRÜN", "GR?N", true},
+      {"GRÜN", "GR??N", false},
+      {"GRÜN2", "GRÜN*", true},
+      {"Grün", "GRÜN*", false},
+      {"Ü1", "@#", true},
+      {"Ж", "@", true},
+      {"–", ".", true},
+      {"Ä", "[Ä-Ö]", true},
+      {"Ü", "[Ä-Ö]", false},
+      {"ß", "[~Ä]", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(cad::wcMatch(c.text, c.pattern) == cad::RTNORM, c.match) << c.text << " ~ " << c.pattern;

@@ -383,7 +383,7 @@ TEST(Printer, ReportsAnA4PageAndWritesItsTextToPdf) {
               10930);
     Font font = Font::PointFont(120, "Arial", dc->GetDeviceCaps(LOGPIXELSY));
     dc->SelectObject(&font);
-    dc->StartDoc("test");
+    EXPECT_EQ(dc->StartDoc("Prüfbericht – Strang 1"), 1);
     dc->StartPage();
     dc->TextOut(100, 100, "Erste Seite Öl");
     dc->EndPage();
@@ -410,6 +410,35 @@ TEST(Printer, ReportsAnA4PageAndWritesItsTextToPdf) {
 
   auto landscape = DC::CreatePdf(dir / "l.pdf", true);
   EXPECT_EQ(landscape->GetDeviceCaps(PHYSICALWIDTH), 7016);
+}
+
+// The document's name is the PDF file's title, as a PDF reader shows it.
+TEST(Printer, DocumentNameIsTheTitle) {
+  if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdfinfo";
+  TempDir dir;
+  const struct {
+    std::string name, title;
+  } cases[] = {{"Prüfbericht – Strang 1", "Prüfbericht – Strang 1"},
+               {std::string("kaputt \xFF"), "kaputt \xEF\xBF\xBD"},
+               {std::string("a\0b", 3), "a"}};
+  for (const auto& c : cases) {
+    const std::string path = dir / "titel.pdf";
+    auto dc = DC::CreatePdf(path);
+    ASSERT_EQ(dc->StartDoc(c.name), 1);
+    dc->StartPage();
+    dc->TextOut(100, 100, "x");
+    dc->EndPage();
+    ASSERT_EQ(dc->EndDoc(), 1);
+    const std::string info = gfxtest::RunCommand("pdfinfo -enc UTF-8 '" + path + "' 2>&1");
+    auto field = [&](const std::string& name) {
+      std::istringstream lines(info);
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name + ":", 0) == 0) return line.substr(line.find_first_not_of(' ', name.size() + 1));
+      return std::string("(none)");
+    };
+    EXPECT_EQ(field("Title"), c.title) << info;
+    EXPECT_EQ(field("Creator"), "Dirur") << info;
+  }
 }
 
 TEST(Robustness, BadSizesAndArgumentsDoNotCrash) {

@@ -63,6 +63,18 @@ inline std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
+// The interpreter that carries Debian's python modules; another one first in PATH may not.
+inline const char* PythonProgram() {
+  return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+// Whether python3 runs and can import the module (empty: python3 alone).
+inline bool HavePython(const std::string& module = {}) {
+  const std::string cmd =
+      std::string(PythonProgram()) + " -c 'import " + (module.empty() ? "sys" : module) + "' >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
 // Runs a python3 script with the file as its argument; returns what it prints, or "FAILED: " and
 // the output when it fails.
 inline std::string Python(const TempDir& dir, const std::string& script, const std::string& file) {
@@ -72,10 +84,8 @@ inline std::string Python(const TempDir& dir, const std::string& script, const s
   ::close(fd);
   std::ofstream(py) << script;
   const std::string out = std::string(py) + ".out";
-  // Debian's python3 carries the spreadsheet reader (python3-openpyxl); another one first in PATH may not.
-  const char* python = ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   const std::string cmd =
-      std::string(python) + " '" + std::string(py) + "' '" + file + "' > '" + out + "' 2>&1";
+      std::string(PythonProgram()) + " '" + std::string(py) + "' '" + file + "' > '" + out + "' 2>&1";
   const int rc = std::system(cmd.c_str());
   std::string text = ReadAll(out);
   std::remove(py);

@@ -2,6 +2,8 @@
 
 #include "TestFiles.h"
 #include "os/Clipboard.h"
+#include "os/CodePage.h"
+#include "os/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -19,6 +22,7 @@ using office::Workbook;
 
 namespace {
 
+using office_test::HavePython;
 using office_test::Python;
 using office_test::ReadAll;
 using office_test::TempDir;
@@ -92,12 +96,45 @@ TEST(SheetNames, RulesOfTheFormat) {
        {std::string(), std::string(32, 'x'), std::string("a:b"), std::string("a/b"), std::string("a\\b"),
         std::string("a?"), std::string("a*"), std::string("[a]"), std::string("'a")})
     EXPECT_FALSE(office::IsValidSheetName(bad)) << bad;
+  EXPECT_FALSE(office::IsValidSheetName("a\xFF"));
   auto book = Workbook::Create("Eins");
   office::Worksheet* second = book->AddSheet();
-  EXPECT_FALSE(second->SetName("EINS"));  // unique without regard to case
+  // Unique without regard to case, also of letters beyond ASCII.
+  for (const char* taken : {"EINS", "eins"}) EXPECT_FALSE(second->SetName(taken)) << taken;
+  ASSERT_TRUE(book->GetSheet(0)->SetName("Übersicht"));
+  for (const char* taken : {"ÜBERSICHT", "übersicht"}) EXPECT_FALSE(second->SetName(taken)) << taken;
+  ASSERT_TRUE(book->GetSheet(0)->SetName("Maße"));
+  EXPECT_FALSE(second->SetName("MAẞE"));
   EXPECT_TRUE(second->SetName("Zwei"));
   EXPECT_EQ(book->FindSheet("Zwei"), second);
   EXPECT_EQ(book->FindSheet("zwei"), nullptr);
+}
+
+// A file whose sheets differ only in case is damaged, also when the letters are no ASCII ones.
+TEST(SheetNames, FileWithNamesEqualWithoutCaseIsRefused) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  TempDir dir;
+  const std::string path = dir.File("two.xlsx");
+  auto book = Workbook::Create("Grün");
+  book->AddSheet()->SetName("Gelb");
+  ASSERT_TRUE(book->Save(path));
+  ASSERT_TRUE(Workbook::Open(path));
+  const char* rename = R"PY(
+import sys, zipfile
+items = {}
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for n in z.namelist():
+        items[n] = z.read(n)
+items["xl/workbook.xml"] = items["xl/workbook.xml"].replace("Gelb".encode(), "GRÜN".encode())
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for n, d in items.items():
+        z.writestr(n, d)
+print("ok")
+)PY";
+  ASSERT_EQ(Python(dir, rename, path), "ok\n");
+  std::string error;
+  EXPECT_FALSE(Workbook::Open(path, &error));
+  EXPECT_EQ(error, "invalid sheet name");
 }
 
 TEST(Workbook, SaveOpenRoundTrip) {
@@ -136,6 +173,7 @@ TEST(Workbook, SaveOpenRoundTrip) {
 // The suite's exports: a template opened, filled, copied from into another workbook and saved; a
 // spreadsheet program's reader must see the values, widths, heights, fonts, borders and merges.
 TEST(Workbook, CopiedIntoAnotherWorkbookReadsBackInSpreadsheetReader) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
   TempDir dir;
   const std::string templ = dir.File("format.xlt");
   ASSERT_TRUE(MakeTemplate()->Save(templ));
@@ -210,6 +248,7 @@ TEST(Workbook, PasteDissolvesMergesItCovers) {
 }
 
 TEST(Workbook, TemplateKeepsPartsItDoesNotModel) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
   TempDir dir;
   const std::string path = dir.File("t.xlsx");
   ASSERT_TRUE(Workbook::Create()->Save(path));
@@ -249,6 +288,7 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 }
 
 TEST(Workbook, DamagedFilesAreRefused) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
   TempDir dir;
   const std::string good = dir.File("good.xlsx");
   ASSERT_TRUE(MakeTemplate()->Save(good));
@@ -356,4 +396,125 @@ TEST(Workbook, TruncatedFilesAreRefused) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
     EXPECT_EQ(Workbook::Open(path), nullptr) << cut;
   }
+}
+
+// A workbook opened from our own file and saved again, twice: every part stays well-formed XML (an
+// attribute is never written twice) and a spreadsheet reader sees the number formats.
+TEST(Workbook, ResavedWorkbookStaysReadable) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not installed";
+  TempDir dir;
+  const std::string path = dir.File("wieder.xlsx");
+  ASSERT_TRUE(MakeTemplate()->Save(path));
+  for (int round = 0; round < 2; ++round) {
+    auto book = Workbook::Open(path);
+    ASSERT_TRUE(book);
+    CellFormat date;
+    date.numberFormat = "dd.mm.yyyy";
+    book->GetSheet(0)->SetStyle(0, 3 + round, book->AddFormat(date));
+    book->GetSheet(0)->SetValue(0, 3 + round, 45000.0);
+    ASSERT_TRUE(book->Save(path));
+  }
+  const char* wellFormed = R"PY(
+import sys, zipfile, xml.dom.minidom
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for n in z.namelist():
+        if n.endswith(".xml") or n.endswith(".rels"):
+            xml.dom.minidom.parseString(z.read(n))  # refuses an attribute given twice
+    styles = xml.dom.minidom.parseString(z.read("xl/styles.xml"))
+    formats = styles.getElementsByTagName("numFmts")[0]
+    print(formats.getAttribute("count"), len(formats.getElementsByTagName("numFmt")))
+)PY";
+  EXPECT_EQ(Python(dir, wellFormed, path), "2 2\n");
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const char* reader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(open(sys.argv[1], "rb"))["Kopf"]
+print(ws["B2"].number_format, ws["A4"].number_format, ws["A5"].number_format, ws["A5"].value.year)
+)PY";
+  EXPECT_EQ(Python(dir, reader, path), "#,##0.00 \"EUR\" dd.mm.yyyy dd.mm.yyyy 2023\n");
+}
+
+// Texts the format cannot carry as they are: written so that our reader and another one get them
+// back, each kind of repair told once per save.
+TEST(Workbook, TextsComeBackAsWritten) {
+  TempDir dir;
+  const std::string path = dir.File("texte.xlsx");
+  const std::string longText = std::string(40000, 'x');
+  const std::string emojiAtTheEnd = std::string(32766, 'y') + "\U0001F600";  // 32768 UTF-16 units
+  // What we write, what our reader gives back, and what the other reader shows: the length in UTF-16
+  // units and python's ascii() of the first 30 characters. That reader undoes only the escape of an
+  // underscore and leaves the others in the text.
+  const struct {
+    std::string written, read, other;
+  } cases[] = {
+      {"a\x01"
+       "b",
+       "a\x01"
+       "b",
+       "9 'a_x0001_b'"},
+      {"Zeile 1\r\nZeile 2", "Zeile 1\r\nZeile 2", "22 'Zeile 1_x000D_\\nZeile 2'"},
+      {"wörtlich _x0041_ und _x004", "wörtlich _x0041_ und _x004", "26 'w\\xf6rtlich _x0041_ und _x004'"},
+      {"_x000D__", "_x000D__", "8 '_x000D__'"},
+      {"kaputt \xFF\xFE.", "kaputt \xEF\xBF\xBD\xEF\xBF\xBD.", "10 'kaputt \\ufffd\\ufffd.'"},
+      {"\xEF\xBF\xBF", "\xEF\xBF\xBF", "7 '_xFFFF_'"},
+      {longText, std::string(32767, 'x'), "32767 '" + std::string(30, 'x') + "'"},
+      {emojiAtTheEnd, std::string(32766, 'y'), "32766 '" + std::string(30, 'y') + "'"},
+      {"\U0001F600 Tab\there", "\U0001F600 Tab\there", "11 '\\U0001f600 Tab\\there'"},
+  };
+  auto book = Workbook::Create("Texte");
+  office::Worksheet* sheet = book->GetSheet(0);
+  int row = 0;
+  for (const auto& c : cases) sheet->SetValue(0, row++, c.written);
+  sheet->SetValue(1, 0, std::numeric_limits<double>::quiet_NaN());
+  sheet->SetValue(1, 1, std::numeric_limits<double>::infinity());
+  sheet->SetValue(1, 2, -std::numeric_limits<float>::infinity());
+  sheet->SetValue(1, 3, 1.5);
+  os::DebugOutputCapture log;
+  ASSERT_TRUE(book->Save(path));
+  EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 2) << log.text();
+  EXPECT_NE(log.text().find("1 text(s) with invalid UTF-8"), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("2 cell text(s) longer than 32767"), std::string::npos) << log.text();
+
+  auto back = Workbook::Open(path);
+  ASSERT_TRUE(back);
+  row = 0;
+  for (const auto& c : cases) {
+    const Value v = back->GetSheet(0)->GetValue(0, row++);
+    ASSERT_TRUE(office::IsText(v)) << row;
+    EXPECT_EQ(std::get<std::string>(v), c.read) << row;
+  }
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(office::ToText(back->GetSheet(0)->GetValue(1, r)), "#NUM!") << r;
+  EXPECT_EQ(office::ToDouble(back->GetSheet(0)->GetValue(1, 3)), 1.5);
+
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const char* reader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(open(sys.argv[1], "rb"))["Texte"]
+for r in range(1, 10):
+    v = ws.cell(r, 1).value
+    print(len(v.encode("utf-16-le")) // 2, ascii(v[:30]))
+for r in range(1, 5):
+    print(ws.cell(r, 2).data_type, ws.cell(r, 2).value)
+)PY";
+  std::string expected;
+  for (const auto& c : cases) expected += c.other + "\n";
+  expected += "e #NUM!\ne #NUM!\ne #NUM!\nn 1.5\n";
+  EXPECT_EQ(Python(dir, reader, path), expected);
+}
+
+TEST(Workbook, RowsTallerThanTheFormatAllowsGetTheTallestHeight) {
+  TempDir dir;
+  auto book = Workbook::Create();
+  office::Worksheet* sheet = book->GetSheet(0);
+  sheet->SetRowHeight(0, 600);
+  sheet->SetRowHeight(1, 409.5);
+  sheet->SetRowHeight(2, -1);  // refused: the default stays
+  EXPECT_DOUBLE_EQ(sheet->GetRowHeight(0), 409.5);
+  EXPECT_DOUBLE_EQ(sheet->GetRowHeight(1), 409.5);
+  EXPECT_DOUBLE_EQ(sheet->GetRowHeight(2), 15);
+  const std::string path = dir.File("hoch.xlsx");
+  ASSERT_TRUE(book->Save(path));
+  auto back = Workbook::Open(path);
+  ASSERT_TRUE(back);
+  EXPECT_DOUBLE_EQ(back->GetSheet(0)->GetRowHeight(0), 409.5);
 }

@@ -64,7 +64,11 @@ TEST(CodePage, ConvertsTheNamedCodePages) {
 
 TEST(CodePage, BadInputNeverBreaksTheResult) {
   bool ok = true;
-  EXPECT_EQ(os::ToUtf8("a\xFF" "b", os::CP_UTF8, &ok), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(os::ToUtf8("a\xFF"
+                       "b",
+                       os::CP_UTF8, &ok),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_FALSE(ok);
   EXPECT_EQ(os::ToUtf8(std::string("a\0\0", 3), os::CP_UTF16LE, &ok), "a\xEF\xBF\xBD");  // odd byte count
   EXPECT_FALSE(ok);
@@ -72,6 +76,31 @@ TEST(CodePage, BadInputNeverBreaksTheResult) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(os::FromUtf8("a€Ωb", 1250, &ok), "a\x80?b");
   EXPECT_FALSE(ok);
+}
+
+TEST(CodePage, LetterCaseByCharacter) {
+  const struct {
+    const char* text;
+    const char* upper;
+  } cases[] = {{"Grün", "GRÜN"},
+               {"äöüß", "ÄÖÜß"},
+               {"Ωmega σς", "ΩMEGA ΣΣ"},
+               {"жар", "ЖАР"},
+               {"a\xFF"
+                "b",
+                "A\xFF"
+                "B"}};
+  for (const auto& c : cases) EXPECT_EQ(os::ToUpperUtf8(c.text), c.upper) << c.text;
+  EXPECT_TRUE(os::EqualNoCaseUtf8("Grün", "GRÜN"));
+  EXPECT_TRUE(os::EqualNoCaseUtf8("Straße", "STRAẞE"));
+  EXPECT_TRUE(os::EqualNoCaseUtf8("Ωσ", "ωΣ"));
+  EXPECT_FALSE(os::EqualNoCaseUtf8("Grün", "Grun"));
+  EXPECT_FALSE(os::EqualNoCaseUtf8("a\xFF", "a\xFE"));
+  EXPECT_TRUE(os::IsLetterCodePoint(U'ü'));
+  EXPECT_TRUE(os::IsLetterCodePoint(U'Ж'));
+  EXPECT_FALSE(os::IsLetterCodePoint(U'7'));
+  EXPECT_FALSE(os::IsLetterOrDigitCodePoint(U'-'));
+  EXPECT_EQ(os::Utf8ToUtf32("a\xFFü"), U"a\uFFFDü");
 }
 
 TEST(Locale, LanguageIdComesFromTheLocale) {

@@ -197,6 +197,12 @@ class CAD_API BlockTableRecord : public SymbolTableRecord {
   ObjectId beginId() const { return begin_; }
   ObjectId endId() const { return end_; }
   void setMarkers(ObjectId begin, ObjectId end) { begin_ = begin, end_ = end; }
+  // The layout of a model or paper space (group 340); null for other blocks.
+  ObjectId layoutId() const { return layout_; }
+  void setLayoutId(ObjectId id) { layout_ = id; }
+  // While reading: the handle text of group 340, resolved once every object is read.
+  const std::string& pendingLayout() const { return pendingLayout_; }
+  void clearPendingLayout() { pendingLayout_.clear(); }
 
   std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<BlockTableRecord>(*this); }
   void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
@@ -213,7 +219,45 @@ class CAD_API BlockTableRecord : public SymbolTableRecord {
   std::string path_;
   int16_t blockFlags_ = 0;
   ObjectId begin_, end_;
+  ObjectId layout_;
+  std::string pendingLayout_;
 };
+
+// A layout: the named tab of the model or a paper space, with its plot settings. It lives in the
+// layout dictionary ("ACAD_LAYOUT") and points to its space's block record, which points back.
+class CAD_API Layout : public DbObject {
+ public:
+  // Empty, to be read; newLayout gives one with the settings of a new drawing.
+  Layout() = default;
+  static std::unique_ptr<Layout> newLayout(std::string name, int16_t tabOrder, bool model);
+  const char* dxfName() const override { return "LAYOUT"; }
+  const std::string& name() const { return name_; }
+  int16_t tabOrder() const { return tabOrder_; }
+  ObjectId blockTableRecordId() const { return blockRecord_; }
+  void setBlockTableRecordId(ObjectId id) { blockRecord_ = id; }
+  // While reading: the handle text of the block record, resolved once every object is read.
+  const std::string& pendingBlockRecord() const { return pendingBlockRecord_; }
+
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Layout>(*this); }
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+  void dxfOutFields(DxfOut& out) const override;
+  bool dxfInField(DxfIn& in, int code, std::string_view value) override;
+  std::vector<const char*> subclassMarkers() const override { return {"AcDbPlotSettings", "AcDbLayout"}; }
+  Layout(const Layout&) = default;
+
+ private:
+  std::string name_;
+  int16_t tabOrder_ = 0;
+  ObjectId blockRecord_;
+  std::string pendingBlockRecord_;
+  // The groups of both subclasses in their order; those of name (1), tab order (71) and block record
+  // (330) of AcDbLayout are written from the fields.
+  std::vector<RawGroup> plotSettings_, layout_;
+};
+
+// Gives the model and the paper space their layouts ("Model", "Layout1") in the layout dictionary,
+// which is made when missing; spaces that have one keep it.
+CAD_API void ensureStandardLayouts(Database& db);
 
 // A dictionary: named entries, owned hard or soft by it. Keys compare without regard to case.
 class CAD_API DbDictionary : public DbObject {

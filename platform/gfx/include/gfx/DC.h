@@ -59,7 +59,8 @@ class GFX_API DC {
   // bitmap is selected into it.
   static std::unique_ptr<DC> CreateCompatibleDC(const DC* reference = nullptr);
 
-  // Printer documents. EndPage ends the page; EndDoc finishes the file. StartDoc/StartPage only count.
+  // Printer documents. StartDoc names the document (the PDF file's title; its creator is "Dirur");
+  // EndPage ends the page; EndDoc finishes the file. StartPage only counts.
   int StartDoc(std::string_view name);
   int StartPage();
   int EndPage();

@@ -20,6 +20,10 @@ namespace office {
 // Columns and rows are zero-based inside; cell names ("B3") are one-based as usual.
 inline constexpr int kMaxColumns = 16384;
 inline constexpr int kMaxRows = 1048576;
+// The tallest row the format allows, in points; taller ones are cut to it.
+inline constexpr double kMaxRowHeight = 409.5;
+// The longest text a cell holds, in UTF-16 units; longer ones are cut when saved.
+inline constexpr size_t kMaxCellText = 32767;
 
 // A cell value: empty, 32-bit integer, single, double, text or truth value. Numbers read back from a
 // file are doubles, as a spreadsheet program hands them out.
@@ -59,7 +63,7 @@ OFFICE_API bool ParseRangeName(std::string_view name, RangeRef& range);
 OFFICE_API std::string CellName(int col, int row);
 OFFICE_API std::string ColumnName(int col);
 
-// Sheet names as the file format allows them: 1 to 31 characters, none of : \ / ? * [ ].
+// Sheet names as the file format allows them: 1 to 31 characters of UTF-8, none of : \ / ? * [ ].
 OFFICE_API bool IsValidSheetName(std::string_view name);
 
 // Cell formats. A colour is an ARGB text ("FF000000"), empty for the automatic one.
@@ -107,7 +111,7 @@ class OFFICE_API Worksheet {
   Workbook& GetWorkbook() const { return *book_; }
   const std::string& Name() const { return name_; }
   // False, with the name unchanged, for a name the format refuses or another sheet of this workbook
-  // carries (letter case ignored).
+  // carries (letter case ignored, by Unicode character).
   bool SetName(std::string_view name);
 
   Value GetValue(int col, int row) const;
@@ -118,7 +122,8 @@ class OFFICE_API Worksheet {
   int GetStyle(int col, int row) const;
   void SetStyle(int col, int row, int style);
 
-  // Column widths in characters, row heights in points; the sheet's defaults where nothing is set.
+  // Column widths in characters, row heights in points (at most kMaxRowHeight); the sheet's defaults
+  // where nothing is set.
   double GetColumnWidth(int col) const;
   void SetColumnWidth(int col, double width);
   double GetRowHeight(int row) const;
@@ -236,13 +241,16 @@ class OFFICE_API Workbook {
     std::string rest;  // the element without those attributes (alignment, protection, apply flags)
   };
   Workbook();
+  // Whether a sheet other than except carries the name, letter case ignored.
+  bool NameTaken(std::string_view name, const Worksheet* except) const;
   bool LoadParts(std::vector<std::pair<std::string, std::string>> entries, std::string& error);
   bool LoadStyles(const std::string& xml, std::string& error);
   bool LoadSheet(Worksheet& sheet, const std::string& xml, const std::vector<std::string>& shared,
                  std::string& error);
   std::string WriteStyles() const;
+  struct TextRepairs;
   std::string WriteSheet(const Worksheet& sheet, bool active, std::vector<std::string>& shared,
-                         std::map<std::string, int, std::less<>>& sharedIndex) const;
+                         std::map<std::string, int, std::less<>>& sharedIndex, TextRepairs& repairs) const;
   std::string WriteWorkbookXml() const;
   std::string WriteContentTypes() const;
   std::string WriteWorkbookRels();

@@ -45,4 +45,15 @@ OS_API void AppendUtf8(std::string& out, char32_t codePoint);
 // Whether text is well-formed UTF-8 (no overlong forms, no surrogates); fast on ASCII runs.
 OS_API bool IsValidUtf8(std::string_view text);
 
+// Letter case and classes by Unicode character (the simple mappings of Unicode), whatever the
+// process locale says.
+OS_API char32_t UpperCodePoint(char32_t c);
+OS_API bool IsLetterCodePoint(char32_t c);
+OS_API bool IsLetterOrDigitCodePoint(char32_t c);
+// UTF-8 text in capitals, character by character ("Grün" gives "GRÜN"); bytes of broken sequences
+// stay as they are.
+OS_API std::string ToUpperUtf8(std::string_view text);
+// Equal without regard to case, character by character ("Grün" and "GRÜN", "ß" and "ẞ").
+OS_API bool EqualNoCaseUtf8(std::string_view a, std::string_view b);
+
 }  // namespace os
