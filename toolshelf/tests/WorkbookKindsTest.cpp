@@ -17,7 +17,6 @@
 using export_test::FormatLayout;
 using office_test::HavePython;
 using office_test::Python;
-using office_test::TempDir;
 
 namespace {
 
@@ -25,7 +24,7 @@ namespace {
 // one as well.
 constexpr const char* kQuantityFormat = "0.00 \"Stk\"";
 
-std::string FormatTemplate(const TempDir& dir, const std::string& name, const FormatLayout& layout) {
+std::string FormatTemplate(const office_test::TempDir& dir, const std::string& name, const FormatLayout& layout) {
   const std::string path = export_test::WriteFormatTemplate(dir.File(name), layout);
   auto book = office::Workbook::Open(path);
   office::Worksheet* cols = book->FindSheet("SpaltenInhalt");
@@ -137,7 +136,7 @@ std::string OurView(const std::string& path) {
 
 TEST(WorkbookKinds, EveryKindOpensInAnotherReader) {
   if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
-  TempDir dir;
+  office_test::TempDir dir;
   os::RecordingMessageBoxHost boxes;
   const std::string shipped = std::string(MVK_TEST_DATA_DIR) + "/../../../data";
   const std::string shippedFormat = shipped + "/User-standards/PrintLayouts/VorlageStuecklisteFormat.xlt";
