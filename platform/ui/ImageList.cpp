@@ -61,18 +61,18 @@ int CImageList::Add(HICON icon) {
   if (!icon || !icon->image || icon->image->IsEmpty() || cx_ <= 0 || cy_ <= 0) return -1;
   const gfx::Bitmap& picture = *icon->image;
   const int w = picture.Width(), h = picture.Height();
-  // The picture drawn at the list's size, then its masked pixels cleared.
+  // The picture taken pixel by pixel at the list's size, then its masked pixels cleared.
   auto dc = gfx::DC::CreateImage(cx_, cy_, RGB(255, 255, 255));
-  dc->DrawBitmap(picture, RECT{0, 0, cx_, cy_});
-  gfx::Bitmap image = gfx::CopyBitmap(*dc->GetImage());
   std::vector<uint8_t> coverage(static_cast<size_t>(cx_) * static_cast<size_t>(cy_), 255);
   for (int y = 0; y < cy_; ++y)
     for (int x = 0; x < cx_; ++x) {
       int sx = x * w / cx_, sy = y * h / cy_;
+      dc->SetPixel(x, y, picture.GetPixel(sx, sy));
       size_t at = static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx);
       bool see = at < icon->mask.size() ? icon->mask[at] != 0 : picture.GetAlpha(sx, sy) == 0;
       if (see) coverage[static_cast<size_t>(y) * static_cast<size_t>(cx_) + static_cast<size_t>(x)] = 0;
     }
+  gfx::Bitmap image = gfx::CopyBitmap(*dc->GetImage());
   gfx::ScalePixels(image, coverage);
   return Add(std::move(image));
 }
