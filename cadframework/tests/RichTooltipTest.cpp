@@ -74,6 +74,20 @@ class RichTooltip : public ::testing::Test {
     EXPECT_TRUE(tip->CreateAndShow(info, &dialog));
     return tip;
   }
+  // A tip whose content shows after a short time-out, expanded.
+  std::shared_ptr<CMvkTooltipWnd> ShowContent(int kind, const std::string& content, int width, int height) {
+    MVKTOOLTIPINFOEX info = Record("Hilfe", "Inhalt");
+    info.nContentType = kind;
+    info.strContent = content;
+    info.nContentWidth = width;
+    info.nContentHeight = height;
+    info.nTimeout = 10;
+    info.dwFlags = MVKTT_TOPMOST;
+    auto tip = Show(info, POINT{300, 300});
+    Run(40);
+    EXPECT_TRUE(tip->IsExpanded());
+    return tip;
+  }
   static int Alpha(HWND hwnd) {
     BYTE alpha = 0;
     return GetLayeredWindowAttributes(hwnd, nullptr, &alpha, nullptr) ? alpha : -1;
@@ -502,16 +516,7 @@ TEST_F(RichTooltip, BitmapContentIsShownWithItsTransparentColourAndBadPicturesSh
       {"damaged", damaged, {0, 0}, 0},
   };
   for (const Case& c : cases) {
-    MVKTOOLTIPINFOEX info = Record("", "Bild");
-    info.nContentType = MVKTT_CONTENT_BITMAP;
-    info.strContent = c.file;
-    info.nContentWidth = 50;
-    info.nContentHeight = 50;
-    info.nTimeout = 10;
-    info.dwFlags = MVKTT_TOPMOST;
-    auto tip = Show(info, POINT{300, 300});
-    Run(40);
-    ASSERT_TRUE(tip->IsExpanded()) << c.name;
+    auto tip = ShowContent(MVKTT_CONTENT_BITMAP, c.file, 50, 50);
     EXPECT_EQ(tip->IsBitmapLoaded(), c.red > 0) << c.name;
     EXPECT_EQ(tip->GetContentSize(), c.size) << c.name;
     const std::string png = folder.path() + "/tip.png";
@@ -522,6 +527,37 @@ TEST_F(RichTooltip, BitmapContentIsShownWithItsTransparentColourAndBadPicturesSh
     EXPECT_EQ(CountPixels(picture, RGB(255, 255, 255)), 0) << c.name;  // the white is see-through
     tip->DestroyWindow();
   }
+}
+
+RECT g_drawnContent;
+int g_contentDraws = 0;
+void DrawSample(CDC* dc, const RECT& content) {
+  ++g_contentDraws;
+  g_drawnContent = content;
+  dc->FillSolidRect(&content, RGB(0, 128, 0));
+}
+
+TEST_F(RichTooltip, OwnerDrawnContentIsDrawnByItsCallbackOnceExpanded) {
+  MVKTOOLTIPINFOEX info = Record("", "Kennlinie");
+  info.nContentType = MVKTT_CONTENT_OWNERDRAW;
+  info.pfnDrawContent = DrawSample;
+  info.nContentWidth = 40;
+  info.nContentHeight = 30;
+  info.nTimeout = 10;
+  info.dwFlags = MVKTT_TOPMOST;
+  auto tip = Show(info, POINT{300, 300});
+  TempFolder folder;
+  const std::string png = folder.path() + "/drawn.png";
+  ASSERT_TRUE(PaintWindowToPng(tip->GetSafeHwnd(), png));
+  EXPECT_EQ(g_contentDraws, 0);
+  Run(40);
+  ASSERT_TRUE(PaintWindowToPng(tip->GetSafeHwnd(), png));
+  EXPECT_EQ(g_contentDraws, 1);
+  EXPECT_EQ(g_drawnContent.Width(), 40);
+  EXPECT_EQ(g_drawnContent.Height(), 30);
+  gfx::Bitmap picture;
+  ASSERT_TRUE(picture.LoadFile(png));
+  EXPECT_EQ(CountPixels(picture, RGB(0, 128, 0)), 40 * 30);
 }
 
 TEST_F(RichTooltip, HtmlContentShowsFilesAndHelpPagesAndUnknownAddressesShowNothing) {
@@ -543,16 +579,7 @@ TEST_F(RichTooltip, HtmlContentShowsFilesAndHelpPagesAndUnknownAddressesShowNoth
       {"unknown file", folder.path() + "/Fehlt.htm", "file:///" + folder.path() + "/Fehlt.htm", ""},
   };
   for (const Case& c : cases) {
-    MVKTOOLTIPINFOEX info = Record("Hilfe", "Seite");
-    info.nContentType = MVKTT_CONTENT_HTML;
-    info.strContent = c.path;
-    info.nContentWidth = 160;
-    info.nContentHeight = 90;
-    info.nTimeout = 10;
-    info.dwFlags = MVKTT_TOPMOST;
-    auto tip = Show(info, POINT{300, 300});
-    Run(40);
-    ASSERT_TRUE(tip->IsExpanded()) << c.name;
+    auto tip = ShowContent(MVKTT_CONTENT_HTML, c.path, 160, 90);
     ASSERT_TRUE(PaintWindowToPng(tip->GetSafeHwnd(), folder.path() + "/html.png")) << c.name;
     HWND viewWindow = GetDlgItem(tip->GetSafeHwnd(), 0xE900);
     ASSERT_NE(viewWindow, nullptr) << c.name;
