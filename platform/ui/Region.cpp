@@ -69,7 +69,7 @@ std::vector<Region::Span> NormalizeSpans(std::vector<Region::Span> spans) {
   return out;
 }
 
-bool Apply(int mode, bool a, bool b) {
+bool ApplyRegionMode(int mode, bool a, bool b) {
   switch (mode) {
     case RGN_AND:
       return a && b;
@@ -99,7 +99,7 @@ std::vector<Region::Span> CombineSpans(const std::vector<Region::Span>& a, const
   xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
   std::vector<Region::Span> out;
   for (size_t i = 0; i + 1 < xs.size(); ++i) {
-    if (!Apply(mode, SpansHold(a, xs[i]), SpansHold(b, xs[i]))) continue;
+    if (!ApplyRegionMode(mode, SpansHold(a, xs[i]), SpansHold(b, xs[i]))) continue;
     if (!out.empty() && out.back().second == xs[i])
       out.back().second = xs[i + 1];
     else

@@ -12,7 +12,7 @@ struct SystemSettings {
   UINT mouseHoverWidth = 4;
 };
 
-SystemSettings& Settings() {
+SystemSettings& SystemSettingsState() {
   static SystemSettings settings;
   return settings;
 }
@@ -20,7 +20,7 @@ SystemSettings& Settings() {
 }  // namespace
 
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT) {
-  SystemSettings& s = Settings();
+  SystemSettings& s = SystemSettingsState();
   std::lock_guard<std::mutex> guard(s.lock);
   switch (action) {
     case SPI_GETTOOLTIPANIMATION:

@@ -71,7 +71,7 @@ struct Window {
   HICON icons[2] = {nullptr, nullptr};
   ControlState ctl;
   ClassProc proc = nullptr;
-  UINT frameworkFlags = 0;  // WF_... (WindowQuery.h)
+  UINT frameworkFlags = 0;         // WF_... (WindowQuery.h)
   std::unique_ptr<Region> region;  // the window's shape (SetWindowRgn), window co-ordinates
   COLORREF layerKey = 0;           // layered windows (SetLayeredWindowAttributes)
   BYTE layerAlpha = 255;
