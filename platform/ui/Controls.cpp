@@ -138,6 +138,14 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
       if (hwnd->style & WS_TABSTOP) SetFocus(hwnd);
       return 0;
+    case WM_NCCALCSIZE:
+      if (l) {
+        RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(l)->rgrc[0];
+        RECT in = StyleInsets(hwnd);
+        r = {r.left + in.left, r.top + in.top, std::max(r.left + in.left, r.right - in.right),
+             std::max(r.top + in.top, r.bottom - in.bottom)};
+      }
+      return 0;
     default:
       return 0;
   }

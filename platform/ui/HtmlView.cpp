@@ -128,6 +128,7 @@ void CHtmlView::OnPaint(CDC* dc) {
   dc->FillSolidRect(&client, RGB(255, 255, 255));
 }
 
+void CHtmlView::OnGetHostInfo(DOCHOSTUIINFO*) {}
 void CHtmlView::OnDocumentComplete(const std::string&) {}
 void CHtmlView::OnTitleChange(const std::string&) {}
 void CHtmlView::OnNavigateError(const std::string&) {}

@@ -1,6 +1,11 @@
 #include "ui/ImageList.h"
 
+#include "gfx/DC.h"
+#include "gfx/Pixels.h"
 #include "ui/ResourcePictures.h"
+#include "ui/Wnd.h"
+
+#include <vector>
 
 namespace ui {
 
@@ -50,6 +55,26 @@ int CImageList::Add(const CImageList& source, int index) {
   strips_.push_back(Strip{s->bitmap, first, 1, s->offset + (index - s->first), s->cx});
   ++count_;
   return first;
+}
+
+int CImageList::Add(HICON icon) {
+  if (!icon || !icon->image || icon->image->IsEmpty() || cx_ <= 0 || cy_ <= 0) return -1;
+  const gfx::Bitmap& picture = *icon->image;
+  const int w = picture.Width(), h = picture.Height();
+  // The picture taken pixel by pixel at the list's size, then its masked pixels cleared.
+  auto dc = gfx::DC::CreateImage(cx_, cy_, RGB(255, 255, 255));
+  std::vector<uint8_t> coverage(static_cast<size_t>(cx_) * static_cast<size_t>(cy_), 255);
+  for (int y = 0; y < cy_; ++y)
+    for (int x = 0; x < cx_; ++x) {
+      int sx = x * w / cx_, sy = y * h / cy_;
+      dc->SetPixel(x, y, picture.GetPixel(sx, sy));
+      size_t at = static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx);
+      bool see = at < icon->mask.size() ? icon->mask[at] != 0 : picture.GetAlpha(sx, sy) == 0;
+      if (see) coverage[static_cast<size_t>(y) * static_cast<size_t>(cx_) + static_cast<size_t>(x)] = 0;
+    }
+  gfx::Bitmap image = gfx::CopyBitmap(*dc->GetImage());
+  gfx::ScalePixels(image, coverage);
+  return Add(std::move(image));
 }
 
 const CImageList::Strip* CImageList::Find(int index) const {

@@ -1,7 +1,9 @@
 #include "ui/Paint.h"
 
 #include "WindowImpl.h"
+#include "gfx/Pixels.h"
 #include "ui/Gdi.h"
+#include "ui/Layered.h"
 
 #include <algorithm>
 
@@ -26,8 +28,12 @@ void PaintTree(HWND hwnd, gfx::DC& dc, POINT origin) {
   dc.SelectClipRect(nullptr);
   dc.IntersectClipRect(0, 0, w, h);
   CDC frame(&dc);
-  // Frame and caption.
-  if (in.left || in.top) {
+  // Frame and caption: a window with a frame of its own draws it (WM_NCPAINT, the context over the
+  // whole window).
+  if (hwnd->customFrame) {
+    frame.SelectFont(FontOf(hwnd));
+    SendMessage(hwnd, WM_NCPAINT, reinterpret_cast<WPARAM>(&frame), 0);
+  } else if (in.left || in.top) {
     RECT outer{0, 0, w, h};
     frame.FillSolidRect(&outer, GetSysColor(COLOR_BTNFACE));
     Frame(frame, outer, GetSysColor(COLOR_BTNSHADOW));
@@ -220,7 +226,29 @@ bool PaintWindowToPng(HWND hwnd, std::string_view path) {
   hwnd->style |= WS_VISIBLE;  // the window itself is drawn even while hidden
   PaintWindow(hwnd, *dc);
   if (!wasVisible) hwnd->style &= ~WS_VISIBLE;
-  return dc->SavePng(path);
+  std::vector<uint8_t> coverage;
+  if (!WindowCoverage(hwnd, *dc->GetImage(), coverage)) return dc->SavePng(path);
+  // What the screen would show through (outside the shape, the layer's alpha) is transparent.
+  gfx::Bitmap shown = gfx::CopyBitmap(*dc->GetImage());
+  return gfx::ScalePixels(shown, coverage) && shown.SavePng(path);
+}
+
+bool WindowCoverage(HWND hwnd, const gfx::Bitmap& painted, std::vector<uint8_t>& coverage) {
+  coverage.clear();
+  if (!IsWindow(hwnd) || hwnd->parent) return false;
+  bool layered = (hwnd->exStyle & WS_EX_LAYERED) && hwnd->layerFlags;
+  if (!hwnd->region && !layered) return false;
+  int w = painted.Width(), h = painted.Height();
+  BYTE alpha = (layered && (hwnd->layerFlags & LWA_ALPHA)) ? hwnd->layerAlpha : 255;
+  bool keyed = layered && (hwnd->layerFlags & LWA_COLORKEY);
+  coverage.assign(static_cast<size_t>(w) * static_cast<size_t>(h), alpha);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool out = (hwnd->region && !hwnd->region->Contains(x, y)) ||
+                 (keyed && (painted.GetPixel(x, y) & 0xFFFFFF) == (hwnd->layerKey & 0xFFFFFF));
+      if (out) coverage[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 0;
+    }
+  return true;
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/Popup.h"
 
 #include "WindowImpl.h"
+#include "os/Error.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,7 +21,8 @@ namespace {
 struct PopupState {
   std::vector<std::unique_ptr<AccelTable>> tables;
   std::map<std::pair<os::HMODULE, uint32_t>, AccelTable*> loaded;
-  std::map<std::string, WNDPROC> classes;
+  std::map<std::string, WNDCLASS> classes;
+  ATOM nextAtom = 0xC000;
 };
 
 PopupState& S() {
@@ -107,8 +109,38 @@ BOOL RegisterWindowClass(std::string_view name, WNDPROC proc) {
   if (!proc || name.empty()) return FALSE;
   std::string canonical;
   if (ClassProcFor(std::string(name), canonical) != DefaultProc) return FALSE;
-  S().classes[LowerName(name)] = proc;
+  WNDCLASS& cls = S().classes[LowerName(name)];
+  cls.lpfnWndProc = proc;
+  cls.lpszClassName = std::string(name);
   return TRUE;
+}
+
+ATOM RegisterClass(const WNDCLASS& wndClass) {
+  std::string canonical;
+  if (!wndClass.lpfnWndProc || wndClass.lpszClassName.empty()) {
+    os::SetLastError(os::ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (ClassProcFor(wndClass.lpszClassName, canonical) != DefaultProc ||
+      S().classes.count(LowerName(wndClass.lpszClassName))) {
+    os::SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
+  S().classes[LowerName(wndClass.lpszClassName)] = wndClass;
+  return S().nextAtom++;
+}
+
+BOOL GetClassInfo(std::string_view name, WNDCLASS& wndClass) {
+  auto it = S().classes.find(LowerName(name));
+  if (it == S().classes.end()) return FALSE;
+  wndClass = it->second;
+  return TRUE;
+}
+
+DWORD GetClassLong(HWND hwnd, int index) {
+  if (!IsWindow(hwnd) || index != GCL_STYLE) return 0;
+  auto it = S().classes.find(LowerName(hwnd->className));
+  return it == S().classes.end() ? 0 : it->second.style;
 }
 
 BOOL UnregisterWindowClass(std::string_view name) {
@@ -121,7 +153,7 @@ LRESULT PlainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 ClassProc RegisteredClassProc(const std::string& className) {
   auto it = S().classes.find(LowerName(className));
-  return it == S().classes.end() ? nullptr : it->second;
+  return it == S().classes.end() ? nullptr : it->second.lpfnWndProc;
 }
 
 }  // namespace ui

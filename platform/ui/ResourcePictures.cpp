@@ -58,17 +58,17 @@ struct SharedPicture {
   std::vector<uint8_t> group;
   std::unique_ptr<Icon> icon;
 };
-using PictureKey = std::tuple<const void*, const void*, std::string, UINT>;
+using PictureKey = std::tuple<const void*, const void*, std::string, UINT, int>;
 std::map<PictureKey, SharedPicture>& Pictures() {
   static std::map<PictureKey, SharedPicture> pictures;
   return pictures;
 }
 
 // Group entries are 14 bytes after a 6-byte header; the picture id is the entry's last word.
-HICON LoadGroup(os::HINSTANCE module, UINT id, bool cursor) {
+HICON LoadGroup(os::HINSTANCE module, UINT id, bool cursor, int want = 32) {
   const char* groupType = cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON;
   std::span<const uint8_t> group = os::FindResource(module, groupType, id);
-  PictureKey key{module, group.data(), groupType, id};
+  PictureKey key{module, group.data(), groupType, id, want};
   if (auto it = Pictures().find(key); it != Pictures().end()) {
     if (std::equal(group.begin(), group.end(), it->second.group.begin(), it->second.group.end()))
       return it->second.icon.get();
@@ -82,7 +82,7 @@ HICON LoadGroup(os::HINSTANCE module, UINT id, bool cursor) {
   for (size_t i = 0; i < count; ++i) {
     int width = cursor ? static_cast<int>(Get16(group, 6 + 14 * i)) : group[6 + 14 * i];
     if (width == 0) width = 256;
-    int distance = std::abs(width - 32);
+    int distance = std::abs(width - want);
     if (distance < bestDistance) {
       best = i;
       bestDistance = distance;
@@ -153,6 +153,10 @@ bool LoadBitmap(UINT id, gfx::Bitmap& out) {
 
 HICON LoadIcon(os::HINSTANCE module, UINT id) {
   return LoadGroup(module, id, false);
+}
+
+HICON LoadIcon(os::HINSTANCE module, UINT id, int size) {
+  return size > 0 ? LoadGroup(module, id, false, size) : nullptr;
 }
 
 HCURSOR LoadCursor(os::HINSTANCE module, UINT id) {

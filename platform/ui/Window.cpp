@@ -1,4 +1,5 @@
 #include "WindowImpl.h"
+#include "ui/Panes.h"
 
 #include "os/Clock.h"
 #include "os/MessageBox.h"
@@ -102,6 +103,8 @@ BOOL DestroyWindow(HWND hwnd) {
   std::erase_if(m.timers, [&](const Manager::Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(m.queue, [&](const MSG& msg) { return msg.hwnd == hwnd; });
   if (hwnd->parent) std::erase(hwnd->parent->children, hwnd);
+  // The last message: an attached object detaches on it and may free itself (CWnd::PostNcDestroy).
+  SendMessage(hwnd, WM_NCDESTROY, 0, 0);
   if (hwnd->wnd) hwnd->wnd->m_hWnd = nullptr;
   if (hwnd->temporary) hwnd->temporary->m_hWnd = nullptr;
   m.live.erase(hwnd);
@@ -436,6 +439,20 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
   bool moved = pos.x != hwnd->rect.left || pos.y != hwnd->rect.top;
   bool sized = pos.cx != hwnd->rect.Width() || pos.cy != hwnd->rect.Height();
   hwnd->rect = {pos.x, pos.y, pos.x + pos.cx, pos.y + pos.cy};
+  // The frame is asked for when the caller says it changed; a window with a frame of its own is asked
+  // again whenever its size changes.
+  if ((flags & SWP_FRAMECHANGED) || (sized && hwnd->customFrame)) {
+    NCCALCSIZE_PARAMS calc;
+    calc.rgrc[0] = hwnd->rect;
+    calc.lppos = &pos;
+    SendMessage(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&calc));
+    if (!Live(hwnd)) return FALSE;
+    const RECT& c = calc.rgrc[0];
+    RECT insets{std::max(0, c.left - hwnd->rect.left), std::max(0, c.top - hwnd->rect.top),
+                std::max(0, hwnd->rect.right - c.right), std::max(0, hwnd->rect.bottom - c.bottom)};
+    hwnd->customFrame = insets != StyleInsets(hwnd);
+    hwnd->frameInsets = insets;
+  }
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
@@ -512,11 +529,14 @@ bool IsInputMessage(UINT message) {
 
 BOOL PeekMessage(MSG& msg, BOOL remove) {
   Manager& m = M();
-  if (m.queue.empty()) PostDueTimers();
-  if (m.queue.empty()) return FALSE;
-  msg = m.queue.front();
-  if (remove) m.queue.pop_front();
-  return TRUE;
+  for (;;) {
+    if (m.queue.empty()) PostDueTimers();
+    if (m.queue.empty()) return FALSE;
+    msg = m.queue.front();
+    if (!remove) return TRUE;
+    m.queue.pop_front();
+    if (!RunKeyboardHooks(msg)) return TRUE;
+  }
 }
 
 LRESULT DispatchMessage(const MSG& msg) {
@@ -536,6 +556,11 @@ void ProcessMessage(MSG& msg) {
   }
   POINT previous = m.messagePos;
   m.messagePos = msg.pt;
+  if (IsInputMessage(msg.message) || msg.message == WM_MOUSELEAVE) RelayToToolTips(msg);
+  if (!Live(msg.hwnd)) {
+    m.messagePos = previous;
+    return;
+  }
   bool handled = false;
   for (HWND w = msg.hwnd; Live(w) && !handled; w = w->parent) {
     if (w->wnd && w->wnd->PreTranslateMessage(&msg)) handled = true;
@@ -763,6 +788,10 @@ COLORREF GetSysColor(int index) {
       return RGB(160, 160, 160);
     case COLOR_GRAYTEXT:
       return RGB(109, 109, 109);
+    case COLOR_INFOBK:
+      return RGB(255, 255, 225);
+    case COLOR_INFOTEXT:
+      return RGB(0, 0, 0);
     default:
       return RGB(0, 0, 0);
   }
@@ -890,6 +919,10 @@ BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO& info) {
 }
 
 RECT NonClientInsets(const Window* w) {
+  return w->customFrame ? w->frameInsets : StyleInsets(w);
+}
+
+RECT StyleInsets(const Window* w) {
   int border = 0;
   if (w->style & WS_THICKFRAME)
     border = GetSystemMetrics(SM_CXFRAME);

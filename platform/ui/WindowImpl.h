@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegionImpl.h"
 #include "ui/Wnd.h"
 
 #include <memory>
@@ -70,7 +71,13 @@ struct Window {
   HICON icons[2] = {nullptr, nullptr};
   ControlState ctl;
   ClassProc proc = nullptr;
-  UINT frameworkFlags = 0;  // WF_... (WindowQuery.h)
+  UINT frameworkFlags = 0;         // WF_... (WindowQuery.h)
+  std::unique_ptr<Region> region;  // the window's shape (SetWindowRgn), window co-ordinates
+  COLORREF layerKey = 0;           // layered windows (SetLayeredWindowAttributes)
+  BYTE layerAlpha = 255;
+  DWORD layerFlags = 0;
+  bool customFrame = false;  // the window answered WM_NCCALCSIZE with a frame of its own
+  RECT frameInsets;
 };
 
 struct Menu {
@@ -93,8 +100,13 @@ LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The list view, ListView.cpp.
 LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateControlParts(HWND hwnd);
-// The frame around the client area.
+// The frame around the client area: the window's own (WM_NCCALCSIZE) or its style's.
 RECT NonClientInsets(const Window* w);
+RECT StyleInsets(const Window* w);
+// Keyboard hooks (Hooks.cpp): true when a hook dropped the key message.
+bool RunKeyboardHooks(const MSG& msg);
+// Mouse messages reach the tool-tip controls that subclass their window (WindowQuery.cpp).
+void RelayToToolTips(const MSG& msg);
 // The dialog's tab stops in order, the controls of its control-parent children included.
 std::vector<HWND> DialogTabStops(HWND dialog);
 

@@ -1,6 +1,7 @@
 #include "ui/WindowQuery.h"
 
 #include "WindowImpl.h"
+#include "ui/Panes.h"
 #include "ui/Wnd.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ namespace {
 bool Holds(HWND hwnd, POINT screen) {
   if (!IsWindow(hwnd) || !(GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE)) return false;
   RECT r{};
-  return GetWindowRect(hwnd, r) && PtInRect(r, screen);
+  return GetWindowRect(hwnd, r) && PtInRect(r, screen) &&
+         WindowShapeHolds(hwnd, POINT{screen.x - r.left, screen.y - r.top});
 }
 
 HWND Deepest(HWND hwnd, POINT screen) {
@@ -79,43 +81,131 @@ void EnableTrackingToolTips(HWND hwnd, BOOL enable) {
   ModifyFrameworkFlags(hwnd, enable ? 0 : WF_TRACKINGTOOLTIPS, enable ? WF_TRACKINGTOOLTIPS : 0);
 }
 
+namespace {
+// The controls that subclass tool windows, for the message loop's relay.
+std::vector<CToolTipCtrl*>& Subclassers() {
+  static std::vector<CToolTipCtrl*> controls;
+  return controls;
+}
+
+bool Subclasses(const CToolTipCtrl& control, HWND hwnd) {
+  return std::any_of(control.Tools().begin(), control.Tools().end(), [&](const CToolTipCtrl::Tool& t) {
+    return (t.flags & TTF_SUBCLASS) && (t.flags & TTF_IDISHWND ? t.hwnd : t.holder) == hwnd;
+  });
+}
+}  // namespace
+
+void RelayToToolTips(const MSG& msg) {
+  if (!msg.hwnd) return;
+  std::vector<CToolTipCtrl*> controls = Subclassers();
+  for (CToolTipCtrl* control : controls) {
+    auto& live = Subclassers();
+    if (std::find(live.begin(), live.end(), control) == live.end()) continue;  // gone meanwhile
+    if (Subclasses(*control, msg.hwnd)) control->RelayEvent(msg);
+  }
+}
+
+CToolTipCtrl::~CToolTipCtrl() {
+  std::erase(Subclassers(), this);
+}
+
+BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
+  if (m_hWnd) return FALSE;
+  CWnd* owner = parent ? CWnd::FromHandle(GetTopLevel(parent->GetSafeHwnd())) : nullptr;
+  if (!CreateEx(WS_EX_TOOLWINDOW, "tooltips_class32", "", WS_POPUP | style, RECT{}, owner, 0)) return FALSE;
+  owner_ = parent ? parent->GetSafeHwnd() : nullptr;
+  return TRUE;
+}
+
+BOOL CToolTipCtrl::AddTool(const TOOLINFO& info) {
+  HWND window = info.uFlags & TTF_IDISHWND ? reinterpret_cast<HWND>(info.uId) : info.hwnd;
+  if (!m_hWnd || !IsWindow(window)) return FALSE;
+  Tool tool;
+  tool.hwnd = window;
+  tool.text = info.lpszText;
+  tool.flags = info.uFlags;
+  tool.holder = info.hwnd;
+  tool.rect = info.rect;
+  if (info.uFlags & TTF_IDISHWND) DelTool(window);
+  tools_.push_back(std::move(tool));
+  if ((info.uFlags & TTF_SUBCLASS) &&
+      std::find(Subclassers().begin(), Subclassers().end(), this) == Subclassers().end())
+    Subclassers().push_back(this);
+  return TRUE;
+}
+
+int CToolTipCtrl::GetDelayTime(DWORD which) const {
+  return which >= 1 && which <= 3 ? delays_[which] : 0;
+}
+
+void CToolTipCtrl::SetDelayTime(DWORD which, int ms) {
+  if (which >= 1 && which <= 3) delays_[which] = std::max(ms, 0);
+}
+
+LRESULT CToolTipCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == TTM_WINDOWFROMPOINT)
+    return lParam ? reinterpret_cast<LRESULT>(WindowFromPoint(*reinterpret_cast<const POINT*>(lParam))) : 0;
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CToolTipCtrl::RemoveAll() {
+  tools_.clear();
+  shown_ = nullptr;
+  visible_ = false;
+}
+
 void CToolTipCtrl::AddTool(HWND hwnd, std::string_view text) {
   DelTool(hwnd);
-  tools_.push_back({hwnd, std::string(text), false});
+  Tool tool;
+  tool.hwnd = hwnd;
+  tool.text = std::string(text);
+  tools_.push_back(std::move(tool));
 }
 
 void CToolTipCtrl::AddCallbackTool(HWND hwnd) {
   DelTool(hwnd);
-  tools_.push_back({hwnd, std::string(), true});
+  Tool tool;
+  tool.hwnd = hwnd;
+  tool.callback = true;
+  tools_.push_back(std::move(tool));
 }
 
 void CToolTipCtrl::RelayEvent(const MSG& msg) {
-  constexpr UINT kMouseLeave = 0x02A3, kNcMouseLeave = 0x02A2;
+  constexpr UINT kNcMouseLeave = 0x02A2;
   switch (msg.message) {
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE: {
-      auto tool =
-          std::find_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.hwnd == msg.hwnd; });
-      if (tool == tools_.end() || !IsWindow(msg.hwnd)) {
+      HWND target = msg.hwnd;
+      POINT screen = msg.pt;
+      if (msg.message == WM_MOUSEMOVE) {
+        screen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+        ui::ClientToScreen(msg.hwnd, screen);
+      }
+      // A control with a window asks it which window lies under the mouse.
+      if (m_hWnd)
+        target =
+            reinterpret_cast<HWND>(SendMessage(TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&screen)));
+      auto tool = std::find_if(tools_.begin(), tools_.end(), [&](const Tool& t) {
+        if (t.flags & TTF_IDISHWND) return t.hwnd == target;
+        POINT client = screen;
+        return t.holder == target && ui::ScreenToClient(target, client) && PtInRect(t.rect, client);
+      });
+      if (!target || tool == tools_.end() || !IsWindow(target)) {
         Pop();
         return;
       }
+      HWND hwnd = tool->hwnd;
       if (!tool->callback) {
-        Show(msg.hwnd);
+        Show(hwnd);
         return;
       }
       NMTTDISPINFO info;
       info.hdr.hwndFrom = owner_;
-      info.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(msg.hwnd));
+      info.hdr.idFrom = static_cast<UINT_PTR>(ui::GetDlgCtrlID(hwnd));
       info.hdr.code = TTN_NEEDTEXT;
-      if (msg.message == WM_MOUSEMOVE) {
-        info.pt = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-      } else {
-        info.pt = msg.pt;
-        ScreenToClient(msg.hwnd, info.pt);
-      }
-      HWND hwnd = msg.hwnd;
-      SendMessage(hwnd, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+      info.pt = screen;
+      ui::ScreenToClient(hwnd, info.pt);
+      ui::SendMessage(hwnd, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
       if (info.text.empty()) {
         Pop();
         return;
@@ -126,13 +216,13 @@ void CToolTipCtrl::RelayEvent(const MSG& msg) {
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case 0x0207:  // WM_MBUTTONDOWN
+    case WM_MBUTTONDOWN:
     case 0x00A1:  // WM_NCLBUTTONDOWN
     case 0x00A4:  // WM_NCRBUTTONDOWN
     case 0x00A7:  // WM_NCMBUTTONDOWN
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-    case kMouseLeave:
+    case WM_MOUSELEAVE:
     case kNcMouseLeave:
       Pop();
       return;

@@ -90,6 +90,13 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       OnDestroy();
       break;
+    case WM_NCDESTROY: {
+      // The window is gone: the object lets go of it and may free itself.
+      LRESULT result = DefWindowProc(message, wParam, lParam);
+      Detach();
+      PostNcDestroy();
+      return result;
+    }
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
     case WM_COMPAREITEM:

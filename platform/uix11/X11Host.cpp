@@ -5,9 +5,11 @@
 #include "os/Clipboard.h"
 #include "os/Clock.h"
 #include "os/CodePage.h"
+#include "ui/Layered.h"
 #include "ui/MenuWindow.h"
 #include "ui/MessageBoxWindow.h"
 #include "ui/Paint.h"
+#include "ui/Region.h"
 #include "ui/Screen.h"
 #include "ui/WindowQuery.h"
 #include "ui/Wnd.h"
@@ -17,6 +19,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <poll.h>
@@ -102,7 +105,8 @@ struct X11Host::Impl {
   bool changed = true;                          // messages went out since the last paint
 
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, clipboard = 0, targets = 0, text = 0,
-       property = 0, netWmType = 0, netWmTypeDialog = 0;
+       property = 0, netWmType = 0, netWmTypeDialog = 0, netWmOpacity = 0;
+  bool shapes = false;  // the server has the shape extension
   XWin clipWindow = 0;
   unsigned clipSequence = 0;
 
@@ -119,6 +123,9 @@ struct X11Host::Impl {
     POINT offset{};                  // where the X window's origin lies in the frame
     cairo_surface_t* target = nullptr;
     Cursor cursor = 0;
+    bool shaped = false;  // the window's shape (SetWindowRgn) as last given to the server
+    std::vector<RECT> shape;
+    int opacity = 255;  // the layer's alpha as last given
   };
   std::vector<std::unique_ptr<Surface>> surfaces;  // stable addresses: handlers may open windows
   std::map<HCURSOR, Cursor> cursors;
@@ -322,6 +329,7 @@ struct X11Host::Impl {
         }
       }
       SetTitle(*s);
+      SyncShape(*s);
       if (!s->mapped) {
         XMapRaised(dpy, s->xid);
         s->mapped = true;
@@ -333,6 +341,47 @@ struct X11Host::Impl {
     SyncCapture();
     SyncClipboard();
     XFlush(dpy);
+  }
+
+  // The window's shape and its layer's alpha on the X window (a compositing manager shows the alpha;
+  // a colour key is not shown).
+  void SyncShape(Surface& s) {
+    std::vector<RECT> rects;
+    HRGN copy = CreateRectRgn(0, 0, 0, 0);
+    const bool shaped = GetWindowRgn(s.hwnd, copy) != RGN_ERROR;
+    if (shaped) GetRegionData(copy, rects);
+    DeleteObject(copy);
+    if (shapes && (shaped != s.shaped || rects != s.shape)) {
+      if (shaped) {
+        std::vector<XRectangle> xr;
+        for (const RECT& r : rects) {
+          int left = std::clamp(r.left - s.offset.x, -32768, 32767),
+              top = std::clamp(r.top - s.offset.y, -32768, 32767);
+          xr.push_back(XRectangle{static_cast<short>(left), static_cast<short>(top),
+                                  static_cast<unsigned short>(std::clamp(r.right - r.left, 0, 65535)),
+                                  static_cast<unsigned short>(std::clamp(r.bottom - r.top, 0, 65535))});
+        }
+        XShapeCombineRectangles(dpy, s.xid, ShapeBounding, 0, 0, xr.data(), static_cast<int>(xr.size()),
+                                ShapeSet, YXBanded);
+      } else {
+        XShapeCombineMask(dpy, s.xid, ShapeBounding, 0, 0, None, ShapeSet);
+      }
+      s.shaped = shaped;
+      s.shape = std::move(rects);
+    }
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    const int opacity =
+        GetLayeredWindowAttributes(s.hwnd, nullptr, &alpha, &flags) && (flags & LWA_ALPHA) ? alpha : 255;
+    if (opacity == s.opacity) return;
+    s.opacity = opacity;
+    if (opacity == 255) {
+      XDeleteProperty(dpy, s.xid, netWmOpacity);
+      return;
+    }
+    unsigned long value = static_cast<unsigned long>(opacity) * 0x01010101UL;
+    XChangeProperty(dpy, s.xid, netWmOpacity, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
   }
 
   // The window the program brings to the front gets the keyboard once the server shows it.
@@ -819,6 +868,9 @@ std::unique_ptr<X11Host> X11Host::Open(const char* displayName) {
   m.text = XInternAtom(dpy, "TEXT", False);
   m.property = XInternAtom(dpy, "MVK_SELECTION", False);
   m.netWmType = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+  m.netWmOpacity = XInternAtom(dpy, "_NET_WM_WINDOW_OPACITY", False);
+  int shapeEvent = 0, shapeError = 0;
+  m.shapes = XShapeQueryExtension(dpy, &shapeEvent, &shapeError);
   m.netWmTypeDialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   m.clipWindow = XCreateSimpleWindow(dpy, m.root, -10, -10, 1, 1, 0, 0, 0);
   m.clipSequence = os::GetClipboardSequenceNumber();

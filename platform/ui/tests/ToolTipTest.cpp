@@ -178,5 +178,75 @@ TEST(ImageList, CutsStripsAndDrawsTransparently) {
   EXPECT_EQ(image->GetPixel(4, 0), RGB(0, 255, 0));
 }
 
+TEST(ImageList, AddsAnIconWithItsMask) {
+  Icon icon("icon 1", 2);
+  icon.image = std::make_shared<gfx::Bitmap>(2, 2, RGB(10, 20, 30));
+  icon.mask = {0, 1, 1, 0};  // the screen shows through the second and third pixel
+  CImageList list(4, 4);
+  EXPECT_EQ(list.Add(static_cast<HICON>(nullptr)), -1);
+  ASSERT_EQ(list.Add(&icon), 0);
+  EXPECT_EQ(list.GetPixel(0, 0, 0), RGB(10, 20, 30));  // scaled to the list's size
+  EXPECT_EQ(list.GetPixel(0, 1, 1), RGB(10, 20, 30));
+  EXPECT_EQ(list.GetPixel(0, 2, 0), CLR_NONE);
+  EXPECT_EQ(list.GetPixel(0, 0, 3), CLR_NONE);
+  EXPECT_EQ(list.GetPixel(0, 3, 3), RGB(10, 20, 30));
+}
+
+// A control whose window answers that no window lies under the mouse.
+class BlindToolTip : public CToolTipCtrl {
+ public:
+  int asked = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == TTM_WINDOWFROMPOINT) {
+      ++asked;
+      return 0;
+    }
+    return CToolTipCtrl::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST(ToolTipRelay, AControlWithAWindowSeesItsSubclassedToolsByItself) {
+  CWnd dialog;
+  ASSERT_TRUE(dialog.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+  HWND button = CreateWindowEx(0, "Button", "OK", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, dialog.m_hWnd, 1);
+  HWND other = CreateWindowEx(0, "Static", "x", WS_CHILD | WS_VISIBLE, 100, 10, 50, 20, dialog.m_hWnd, 2);
+  TOOLINFO tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = dialog.m_hWnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(button);
+  tool.lpszText = "Schaltfläche";
+  {
+    CToolTipCtrl tip;
+    EXPECT_FALSE(tip.AddTool(tool));  // no window yet
+    ASSERT_TRUE(tip.Create(&dialog));
+    EXPECT_EQ(GetWindow(tip.m_hWnd, GW_OWNER), dialog.m_hWnd);
+    EXPECT_EQ(tip.GetDelayTime(TTDT_INITIAL), 500);
+    ASSERT_TRUE(tip.AddTool(tool));
+    SetCursorPos(20, 20);
+    PostMessage(button, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+    PumpMessages();
+    EXPECT_TRUE(tip.IsVisible());
+    EXPECT_EQ(tip.GetShownTool(), button);
+    EXPECT_EQ(tip.GetText(), "Schaltfläche");
+    PostMessage(other, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));  // not a subclassed tool: not seen
+    PumpMessages();
+    EXPECT_TRUE(tip.IsVisible());
+    PostMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    PumpMessages();
+    EXPECT_FALSE(tip.IsVisible());
+  }
+  // The control is gone: the button's messages reach no one but the button.
+  PostMessage(button, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+  PumpMessages();
+  BlindToolTip blind;
+  ASSERT_TRUE(blind.Create(&dialog));
+  ASSERT_TRUE(blind.AddTool(tool));
+  PostMessage(button, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+  PumpMessages();
+  EXPECT_EQ(blind.asked, 1);
+  EXPECT_FALSE(blind.IsVisible());
+  ReleaseCapture();
+}
+
 }  // namespace
 }  // namespace ui

@@ -6,15 +6,19 @@
 #include "os/Clock.h"
 #include "os/CodePage.h"
 #include "os/MessageBox.h"
+#include "ui/Layered.h"
 #include "ui/Menu.h"
 #include "ui/Paint.h"
+#include "ui/Region.h"
 #include "ui/Screen.h"
 #include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
 // After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <sys/resource.h>
 
 #include <cstdlib>
@@ -167,6 +171,49 @@ TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
   DestroyWindow(list);
   host_->Refresh();
   EXPECT_EQ(host_->XWindowOf(list), 0u);
+}
+
+TEST_F(X11HostTest, AWindowsShapeAndLayerAlphaReachTheScreen) {
+  HWND tip = CreateWindowEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, "Frame", "", WS_POPUP | WS_VISIBLE, 200, 200,
+                            40, 30, nullptr, 0);
+  SetLayeredWindowAttributes(tip, 0, 128, LWA_ALPHA);
+  SetWindowRgn(tip, CreateRectRgn(0, 10, 40, 30), TRUE);
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(tip); }));
+  const ::Window xid = host_->XWindowOf(tip);
+  const Atom opacityAtom = XInternAtom(view_, "_NET_WM_WINDOW_OPACITY", False);
+  auto shape = [&] {
+    XSync(view_, False);
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(view_, xid, ShapeBounding, &count, &ordering);
+    std::vector<RECT> out;
+    for (int i = 0; i < count; ++i)
+      out.push_back(RECT{rects[i].x, rects[i].y, rects[i].x + rects[i].width, rects[i].y + rects[i].height});
+    if (rects) XFree(rects);
+    return out;
+  };
+  auto opacity = [&]() -> long long {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(view_, xid, opacityAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                       &data);
+    // Format 32 comes as a long each, sign-extended.
+    long long value =
+        count == 1 ? static_cast<long long>(*reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFUL) : -1;
+    if (data) XFree(data);
+    return value;
+  };
+  EXPECT_EQ(shape(), (std::vector<RECT>{{0, 10, 40, 30}}));
+  EXPECT_EQ(opacity(), 128LL * 0x01010101LL);
+  // Without shape and at full alpha the window is whole again and says nothing of opacity.
+  SetWindowRgn(tip, nullptr, TRUE);
+  SetLayeredWindowAttributes(tip, 0, 255, LWA_ALPHA);
+  host_->Refresh();
+  EXPECT_EQ(shape(), (std::vector<RECT>{{0, 0, 40, 30}}));
+  EXPECT_EQ(opacity(), -1);
+  DestroyWindow(tip);
+  host_->Refresh();
 }
 
 TEST_F(X11HostTest, GermanKeysBecomeVirtualKeysAndCharacters) {

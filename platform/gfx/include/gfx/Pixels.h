@@ -4,6 +4,7 @@
 #include "gfx/Objects.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace gfx {
 
@@ -16,5 +17,9 @@ struct PixelView {
   int stride = 0;
 };
 GFX_API PixelView ViewPixels(const Bitmap& bitmap);
+
+// Scales each pixel (colour and alpha) by its coverage / 255, one byte a pixel row by row: what a
+// window's shape and layer leave of its picture. False (nothing changed) when the sizes differ.
+GFX_API bool ScalePixels(Bitmap& bitmap, const std::vector<uint8_t>& coverage);
 
 }  // namespace gfx

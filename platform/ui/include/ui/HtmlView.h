@@ -8,6 +8,12 @@
 
 namespace ui {
 
+// What a view tells the browser about its host.
+inline constexpr DWORD DOCHOSTUIFLAG_SCROLL_NO = 0x8;
+struct DOCHOSTUIINFO {
+  DWORD dwFlags = 0;
+};
+
 // The framework's HTML view without a rendering engine: it navigates to local files ("file:///path"
 // or a plain path), reads their title, keeps the browser's travel history (back, forward) and tells
 // the view about each loaded page. Other addresses are kept as the location but not loaded.
@@ -34,6 +40,8 @@ class UI_API CHtmlView : public CWnd {
   static std::string LocalPathOf(std::string_view url);
 
   void OnPaint(CDC* dc) override;
+  // The host information the browser asks for (the base adds nothing; the view draws no scroll bars).
+  virtual void OnGetHostInfo(DOCHOSTUIINFO* info);
 
  protected:
   virtual void OnDocumentComplete(const std::string& url);

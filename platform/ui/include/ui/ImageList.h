@@ -38,6 +38,9 @@ class UI_API CImageList {
   // a list without a size.
   int Add(gfx::Bitmap strip);
   int Add(const gfx::Bitmap& strip, COLORREF mask);
+  // An icon's picture with its mask (where the screen shows through, transparent), scaled to the
+  // list's image size; -1 for no icon or a list without a size.
+  int Add(HICON icon);
   // Copies one image of another list (of any size; it is drawn at this list's size, unscaled); the
   // new index, -1 when the other list has no such image.
   int Add(const CImageList& source, int index);

@@ -33,6 +33,8 @@ UI_API bool LoadMappedBitmap(UINT id, gfx::Bitmap& out, COLORREF from, COLORREF 
 // The picture of the group nearest 32 x 32. Handles are shared and live as long as the process;
 // null when the module has no such icon or cursor or it is damaged.
 UI_API HICON LoadIcon(os::HINSTANCE module, UINT id);
+// The picture of the group nearest `size` x `size` (a 16 x 16 icon for a caption).
+UI_API HICON LoadIcon(os::HINSTANCE module, UINT id, int size);
 UI_API HCURSOR LoadCursor(os::HINSTANCE module, UINT id);
 
 }  // namespace ui

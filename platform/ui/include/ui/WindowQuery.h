@@ -1,7 +1,9 @@
 #pragma once
 
+#include "os/Module.h"
 #include "ui/Api.h"
 #include "ui/Defs.h"
+#include "ui/Wnd.h"
 
 #include <string>
 #include <string_view>
@@ -38,20 +40,56 @@ struct NMTTDISPINFO {
   std::string text;
 };
 
-// A tooltip control: the tools of windows with their texts, one shown at a time.
-class UI_API CToolTipCtrl {
+// Tools as the standard control registers them: a tool is its own window (TTF_IDISHWND, uId is the
+// window) or a rectangle of a window; TTF_SUBCLASS lets the control see the mouse messages of the tool's
+// window without relaying them.
+inline constexpr UINT TTF_IDISHWND = 0x0001;
+inline constexpr UINT TTF_SUBCLASS = 0x0010;
+struct TOOLINFO {
+  UINT uFlags = 0;
+  HWND hwnd = nullptr;  // the window that holds the tool
+  UINT_PTR uId = 0;     // with TTF_IDISHWND the tool's window
+  RECT rect;            // in hwnd's client co-ordinates
+  os::HINSTANCE hinst = nullptr;
+  std::string lpszText;
+};
+// The control asks its own window which window lies under the mouse (lParam: POINT* on the screen);
+// the answer is the window, null for none (no tip then).
+inline constexpr UINT TTM_WINDOWFROMPOINT = WM_USER + 16;
+// Delay times (GetDelayTime): before a tip shows (500 ms), how long it stays (5000), between tips (100).
+inline constexpr DWORD TTDT_RESHOW = 1;
+inline constexpr DWORD TTDT_AUTOPOP = 2;
+inline constexpr DWORD TTDT_INITIAL = 3;
+
+// A tooltip control: the tools of windows with their texts, one shown at a time. Without a window it
+// works on the messages it is given (RelayEvent); with its window (Create) it also asks the window which
+// window lies under the mouse and sees the messages of subclassed tools by itself.
+class UI_API CToolTipCtrl : public CWnd {
  public:
   struct Tool {
     HWND hwnd = nullptr;
     std::string text;
     bool callback = false;  // the text is asked for with TTN_NEEDTEXT
+    UINT flags = TTF_IDISHWND;
+    HWND holder = nullptr;  // a rectangle tool's window
+    RECT rect;              // a rectangle tool's rectangle in its window
   };
+  CToolTipCtrl() = default;
+  ~CToolTipCtrl() override;
+  // The control's window: a popup of class "tooltips_class32" owned by the parent's top-level window.
+  virtual BOOL Create(CWnd* parent, DWORD style = 0);
+  // FALSE without the control's window or for a tool whose window does not exist.
+  BOOL AddTool(const TOOLINFO& info);
+  int GetDelayTime(DWORD which) const;
+  void SetDelayTime(DWORD which, int ms);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
   void SetOwner(HWND owner) { owner_ = owner; }
   HWND GetOwner() const { return owner_; }
   void AddTool(HWND hwnd, std::string_view text);
   void AddCallbackTool(HWND hwnd);
   void DelTool(HWND hwnd);
-  void RemoveAll() { tools_.clear(); }
+  void RemoveAll();
   const std::vector<Tool>& Tools() const { return tools_; }
   // The tool shown: its text, the description below it, and whether it is up.
   void Show(HWND hwnd);
@@ -73,6 +111,7 @@ class UI_API CToolTipCtrl {
   bool visible_ = false;
   std::string description_;
   std::string callbackText_;
+  int delays_[4] = {500, 100, 5000, 500};
 };
 
 }  // namespace ui

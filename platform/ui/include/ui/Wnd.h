@@ -179,6 +179,8 @@ class UI_API CWnd {
   virtual BOOL OnEraseBkgnd(CDC* dc);
   virtual void OnPaint(CDC* dc);
   virtual void OnDestroy() {}
+  // After the window is gone (the object is detached): an object that owns itself frees itself here.
+  virtual void PostNcDestroy() {}
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(message, wParam, lParam);
   }
