@@ -338,6 +338,19 @@ int MatSetValue(const char* text, CMatTableBody* table, MATHANDLE key, int index
   return SetValue({true, 0, text}, table, key, index, column);
 }
 
+int MatSetValueByType(uintptr_t value, CMatTableBody* table, MATHANDLE key, int index, int column) {
+  if (!table) return MAT_NOT_FOUND;
+  bool text = table->type == MAT_STRLINE || table->type == MAT_STRINGARRAY ||
+              (table->IsFull() &&
+               IsTextType(static_cast<uint32_t>(CellType(static_cast<CMatTable&>(*table), column))));
+  if (text) return MatSetValue(reinterpret_cast<const char*>(value), table, key, index, column);
+  return MatSetValue(static_cast<uint32_t>(value), table, key, index, column);
+}
+
+int MatPutValueByType(CMatTableBody* table, MATHANDLE key, int index, int column, uintptr_t value) {
+  return table && MatSetValueByType(value, table, key, index, column) == MAT_OK ? 1 : 0;
+}
+
 int MatSetValueFloat(double value, CMatTableBody* table, MATHANDLE key, int index, int column) {
   float f = static_cast<float>(value);
   uint32_t raw;
