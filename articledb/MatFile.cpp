@@ -928,7 +928,7 @@ void MatSaveModified(bool force) {
     if (!save) {
       std::string question = MatFormat(
           MatTr("Die Materialmanagement-Datei %s wurde verändert.\nWollen Sie die Änderungen speichern?"),
-          record->path);
+          record->path.empty() ? record->Id() : record->path);  // a new record is named by its ID
       save = os::AfxMessageBox(question, os::MB_YESNO | os::MB_ICONQUESTION) == os::IDYES;
     }
     if (save) record->Save();  // a failure is reported, and the record stays modified

@@ -569,12 +569,15 @@ TEST_F(MmdFile, ARecordWithoutAPathAsksForOneAndKeepsItsDataWhenCancelled) {
   CMatTableBody* table = MatCreateTable(nullptr, "T", MAT_INT, 1);
   MatSetValue(4, table, MatAddString("K"), 0, 0);
 
-  MatSaveModified(true);
+  boxes_.Answer(os::IDYES);
+  MatSaveModified(false);
   EXPECT_EQ(offered, (std::vector<std::string>{
                          "save", ".MMD", dir_ + "/NEUE.mmd", "Zarezozo Radizer Database (*.mmd)|*.mmd||",
                          std::to_string(ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT)}));
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  ASSERT_EQ(boxes_.boxes.size(), 2u);
   EXPECT_EQ(boxes_.boxes[0].text,
+            "Die Materialmanagement-Datei NEUE wurde verändert.\nWollen Sie die Änderungen speichern?");
+  EXPECT_EQ(boxes_.boxes[1].text,
             "Die Materialmanagement-Datei NEUE wurde nicht gespeichert. Die Änderungen "
             "bleiben erhalten, solange das Programm läuft.");
   EXPECT_TRUE(record->modified);
@@ -587,7 +590,7 @@ TEST_F(MmdFile, ARecordWithoutAPathAsksForOneAndKeepsItsDataWhenCancelled) {
   other->path = Path("Gewählt.mmd");
   answer = Path("Gewählt");
   MatSaveModified(true);
-  EXPECT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes.size(), 2u);
   EXPECT_FALSE(record->modified);
   EXPECT_EQ(record->path, Path("Gewählt.mmd")) << "the default extension, spelt as on disk";
   EXPECT_TRUE(other->disabled);
