@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int kListId = 2004;
-constexpr int kGridId = 2010;
-constexpr int kPictureId = 1029;
-constexpr int kAddId = 1057;
 constexpr int kDeleteId = 1058;
 constexpr int kResetId = 1059;
 constexpr const char* kNoShortText = "KEIN KURZTEXT: %s";
@@ -26,16 +22,7 @@ std::string Number(MATHANDLE article) {
 
 CChooseSetDlg::CChooseSetDlg(CMatArtikelSet* set, CMatTableBody* parent, const char* name, const char* text,
                              int v1, int v2, bool only, ui::CWnd* parentWnd)
-    : ui::CDialog(IDD, parentWnd),
-      callerSet(set),
-      parentTable(parent),
-      tableName(name ? name : ""),
-      caption(text ? text : ""),
-      variant1(v1),
-      variant2(v2),
-      readOnly(only),
-      picture(std::make_unique<CmvkImageWnd>()),
-      rows_(std::make_unique<matset::SetRows>(grid, matset::SetRows::Columns{})) {
+    : CChooseSetBase(set, parent, name, text, only, parentWnd), variant1(v1), variant2(v2) {
   rows_->itemAt = [this](int row) { return chosen ? chosen->GetItemAt(row) : nullptr; };
   rows_->text = [this](const CMatArtikelSetItem& item, int row) {
     CArtikelSetItem plain{item.article, item.definition, item.quantity, item.flags};
@@ -44,7 +31,6 @@ CChooseSetDlg::CChooseSetDlg(CMatArtikelSet* set, CMatTableBody* parent, const c
     if (text.empty()) text = MatFormat(kNoShortText, Number(item.article));
     return text + matset::ChoiceTail(*chosen, row, kNoShortText);
   };
-  rows_->onEdit = [this] { Enable(kResetId, true); };
   rows_->quantityChanged = [this](CMatArtikelSetItem&, int row, double) { grid.RedrawCells(0, row); };
   rows_->textChosen = [this](CMatArtikelSetItem&, int row, const char* text) {
     matset::ChooseAlternative(*chosen, row, text, kNoShortText);
@@ -70,10 +56,6 @@ CChooseSetDlg::CChooseSetDlg(CMatArtikelSet* set, CMatTableBody* parent, const c
 }
 
 CChooseSetDlg::~CChooseSetDlg() = default;
-
-void CChooseSetDlg::Enable(int id, bool on) {
-  if (ui::CWnd* control = GetDlgItem(id)) control->EnableWindow(on ? ui::TRUE : ui::FALSE);
-}
 
 void CChooseSetDlg::CollectSets() {
   for (auto& [sub, listed] : matset::ListedSets(groupTable)) {
@@ -102,13 +84,7 @@ void CChooseSetDlg::CollectSets() {
 }
 
 ui::BOOL CChooseSetDlg::OnInitDialog() {
-  ui::CDialog::OnInitDialog();
-  list.SubclassDlgItem(kListId, this);
-  list.SetLineCount(2);
-  if (ui::HWND hwnd = ui::GetDlgItem(m_hWnd, kGridId)) grid.SubclassGrid(hwnd);
-  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture->SubclassWindow(frame);
-  Enable(kResetId, false);
-  Enable(kDeleteId, false);
+  AttachControls();
   if (callerSet) copy = *callerSet;
 
   // The group: the parent of the caller's set table, else the table looked up by name.
@@ -131,79 +107,37 @@ ui::BOOL CChooseSetDlg::OnInitDialog() {
     }
     if (selected < 0) selected = 0;
   }
-  SetWindowText(caption);
-  list.SetCurSel(selected);
-  if (readOnly)
-    for (int id : {kAddId, kDeleteId, kResetId})
-      if (ui::CWnd* button = GetDlgItem(id)) button->ShowWindow(ui::SW_HIDE);
-
-  rows_->SetUpGrid();
-  grid.AddColumn(GK_TEXT, MatTr("Artikel Nr."), nullptr, 6, 0x8000200, 0);
-  grid.AddColumn(GK_TEXT, MatTr("Bezeichnung."), nullptr, 20, 0x8000200, 0);
-  grid.AddColumn(GK_CHECK, "A", nullptr, 3, 0x800, 0);
-  grid.SetRowHeight(-1, 2);
-  picture->SetAlignment(ALIGN_RIGHT);
-  OnSelect();
-
-  SetChildsHelpIds(this, static_cast<int>(kHelpBase));
+  ShowChoice(selected, {"Bezeichnung.", 3, true});
   return ui::TRUE;
 }
 
-void CChooseSetDlg::OnSelect() {
-  chosen = matset::SetOf(sets, matset::SelectedTable(list));
-  Enable(kAddId, chosen != nullptr);
-  grid.RedrawCells(-1, -1);
+CMatArtikelSet* CChooseSetDlg::Choose(CMatTableBody* table) {
+  chosen = matset::SetOf(sets, table);
   Enable(kResetId, chosen && chosen->unchanged == 0);
-  if (chosen) matset::ShowOwnPicture(chosen->table, *picture);
+  return chosen;
 }
 
 void CChooseSetDlg::ShowRow(int row) {
   matset::ShowItem(chosen ? chosen->GetItemAt(row) : nullptr, *picture, GetDlgItem(kDeleteId));
 }
 
-ui::LRESULT CChooseSetDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (rows_->OnNotify(message, lParam)) return 0;
-  return ui::CDialog::WindowProc(message, wParam, lParam);
+void CChooseSetDlg::AddByHand(MATHANDLE article) {
+  chosen->AddExtra(article, 1, 0);
 }
 
-ui::BOOL CChooseSetDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
-  int id = ui::LOWORD(wParam);
-  int code = ui::HIWORD(wParam);
-  if (id == kListId) {
-    if (code == ui::LBN_SELCHANGE) OnSelect();
-    return ui::TRUE;
-  }
-  if (code == ui::BN_CLICKED && id == kAddId) {
-    if (!chosen) return ui::TRUE;
-    MATHANDLE found = matset::OwnArticle(chosen->table);
-    if (MatSearchArticle(found, MatTr("Artikelauswahl"), chosen->table) == ui::IDOK && found) {
-      chosen->AddExtra(found, 1, 0);
-      Enable(kResetId, true);
-      grid.RedrawCells(-1, -1);
-    }
-    return ui::TRUE;
-  }
-  if (code == ui::BN_CLICKED && id == kDeleteId) {
-    if (chosen && matset::RemoveByHand(*chosen, grid.GetCurRow())) {
-      chosen->CheckModified();
-      Enable(kResetId, chosen->unchanged == 0);
-      grid.RedrawCells(-1, -1);
-    }
-    return ui::TRUE;
-  }
-  if (code == ui::BN_CLICKED && id == kResetId) {
-    if (chosen) {
-      CMatTableBody* table = chosen->table;
-      chosen->RemoveAll();
-      chosen->Load(table, 0, variant1, variant2);
-      chosen->unchanged = 1;
-    }
-    Enable(kDeleteId, false);
-    Enable(kResetId, false);
-    grid.RedrawCells(-1, -1);
-    return ui::TRUE;
-  }
-  return ui::CDialog::OnCommand(wParam, lParam);
+bool CChooseSetDlg::DeleteByHand(int row) {
+  if (!matset::RemoveByHand(*chosen, row)) return false;
+  chosen->CheckModified();
+  Enable(kResetId, chosen->unchanged == 0);
+  return true;
+}
+
+void CChooseSetDlg::Reset() {
+  if (!chosen) return;
+  CMatTableBody* table = chosen->table;
+  chosen->RemoveAll();
+  chosen->Load(table, 0, variant1, variant2);
+  chosen->unchanged = 1;
 }
 
 void CChooseSetDlg::OnCancel() {

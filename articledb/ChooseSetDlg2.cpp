@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr int kListId = 2004;
-constexpr int kGridId = 2010;
-constexpr int kPictureId = 1029;
-constexpr int kAddId = 1057;
 constexpr int kDeleteId = 1058;
 constexpr int kResetId = 1059;
 
@@ -34,24 +30,16 @@ bool RemoveItem(CMatArtikelSetGroups& set, const CMatArtikelSetItem* item) {
 CChooseSetDlg2::CChooseSetDlg2(CMatArtikelSet* set, CMatTableBody* parent, const char* name, const char* text,
                                const char* none, float value, MatAmountCallback cb, bool only,
                                ui::CWnd* parentWnd)
-    : ui::CDialog(IDD, parentWnd),
-      callerSet(set),
-      parentTable(parent),
-      tableName(name ? name : ""),
-      caption(text ? text : ""),
+    : CChooseSetBase(set, parent, name, text, only, parentWnd),
       noneText(none ? none : ""),
       amount(value),
-      callback(cb),
-      readOnly(only),
-      picture(std::make_unique<CmvkImageWnd>()),
-      rows_(std::make_unique<matset::SetRows>(grid, matset::SetRows::Columns{})) {
+      callback(cb) {
   rows_->itemAt = [this](int row) { return chosen ? chosen->GetRowItem(row, 0) : nullptr; };
   rows_->text = [this](const CMatArtikelSetItem&, int row) {
     std::string text;
     chosen->GetRowText(text, row);
     return text;
   };
-  rows_->onEdit = [this] { Enable(kResetId, true); };
   rows_->textChosen = [this](CMatArtikelSetItem&, int row, const char* text) { ChooseFirst(row, text); };
   rows_->ticked = [this](CMatArtikelSetItem& item, int, bool on) { chosen->SetTicked(&item, on); };
   rows_->showRow = [this](int row, bool entered) { ShowRow(row, entered && row == 0); };
@@ -79,18 +67,8 @@ void CChooseSetDlg2::ChooseFirst(int row, const char* text) {
 
 CChooseSetDlg2::~CChooseSetDlg2() = default;
 
-void CChooseSetDlg2::Enable(int id, bool on) {
-  if (ui::CWnd* control = GetDlgItem(id)) control->EnableWindow(on ? ui::TRUE : ui::FALSE);
-}
-
 ui::BOOL CChooseSetDlg2::OnInitDialog() {
-  ui::CDialog::OnInitDialog();
-  list.SubclassDlgItem(kListId, this);
-  list.SetLineCount(2);
-  if (ui::HWND hwnd = ui::GetDlgItem(m_hWnd, kGridId)) grid.SubclassGrid(hwnd);
-  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture->SubclassWindow(frame);
-  Enable(kResetId, false);
-  Enable(kDeleteId, false);
+  AttachControls();
 
   if (!matset::FindGroup(parentTable, tableName, callerSet, groupTable) && callerSet && callerSet->table)
     groupTable = MatGetParentTable(callerSet->table);
@@ -147,27 +125,13 @@ ui::BOOL CChooseSetDlg2::OnInitDialog() {
     if (selected < 0 && list.GetCount() > 0) selected = 0;
   }
   if (selected < 0 && !noneText.empty() && (!callerSet || !callerSet->table)) selected = 0;
-  SetWindowText(caption);
-  list.SetCurSel(selected);
-  if (readOnly)
-    for (int id : {kAddId, kDeleteId, kResetId})
-      if (ui::CWnd* button = GetDlgItem(id)) button->ShowWindow(ui::SW_HIDE);
-
-  rows_->SetUpGrid();
-  grid.AddColumn(GK_TEXT, MatTr("Artikel Nr."), nullptr, 6, 0x8000200, 0);
-  grid.AddColumn(GK_TEXT, MatTr("Bezeichnnung"), nullptr, 20, 0x8000200, 0);
-  grid.AddColumn(GK_CHECK, "A", nullptr, 2, 0x800, 0);
-  picture->SetAlignment(ALIGN_RIGHT);
-  OnSelect();
-  SetChildsHelpIds(this, static_cast<int>(kHelpBase));
+  ShowChoice(selected, {"Bezeichnnung", 2, false});
   return ui::TRUE;
 }
 
-void CChooseSetDlg2::OnSelect() {
-  chosen = matset::SetOf(sets, matset::SelectedTable(list));
-  Enable(kAddId, chosen != nullptr);
-  grid.RedrawCells(-1, -1);
-  if (chosen) matset::ShowOwnPicture(chosen->table, *picture);
+CMatArtikelSet* CChooseSetDlg2::Choose(CMatTableBody* table) {
+  chosen = matset::SetOf(sets, table);
+  return chosen;
 }
 
 void CChooseSetDlg2::ShowRow(int row, bool firstShown) {
@@ -176,54 +140,29 @@ void CChooseSetDlg2::ShowRow(int row, bool firstShown) {
   matset::ShowItem(item, *picture, GetDlgItem(kDeleteId));
 }
 
-ui::LRESULT CChooseSetDlg2::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (rows_->OnNotify(message, lParam)) return 0;
-  return ui::CDialog::WindowProc(message, wParam, lParam);
+void CChooseSetDlg2::AddByHand(MATHANDLE article) {
+  CMatArtikelSetItem* row = chosen->AddRow(article, 1, 0, 0, 0, 0);
+  if (row) row->flags |= MAT_SET_BY_HAND;
+  ++added;
 }
 
-ui::BOOL CChooseSetDlg2::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
-  int id = ui::LOWORD(wParam);
-  int code = ui::HIWORD(wParam);
-  if (id == kListId) {
-    if (code == ui::LBN_SELCHANGE) OnSelect();
-    return ui::TRUE;
+bool CChooseSetDlg2::DeleteByHand(int row) {
+  CMatArtikelSetItem* item = chosen->GetRowItem(row, 0);
+  if (!item || !(item->flags & MAT_SET_BY_HAND) || !RemoveItem(*chosen, item)) return false;
+  if (--added < 1) Enable(kResetId, false);
+  return true;
+}
+
+void CChooseSetDlg2::Reset() {
+  if (chosen) {
+    CMatTableBody* table = chosen->table;
+    MATHANDLE key = chosen->setKey;
+    chosen->Clear();
+    chosen->LoadRows(table, key);
+    chosen->ApplyAmount(callback);
+    chosen->unchanged = 1;
   }
-  if (code == ui::BN_CLICKED && id == kAddId) {
-    if (!chosen) return ui::TRUE;
-    MATHANDLE found = matset::OwnArticle(chosen->table);
-    if (MatSearchArticle(found, "Artikelauswahl", chosen->table) == ui::IDOK && found) {
-      CMatArtikelSetItem* row = chosen->AddRow(found, 1, 0, 0, 0, 0);
-      if (row) row->flags |= MAT_SET_BY_HAND;
-      ++added;
-      Enable(kResetId, true);
-      grid.RedrawCells(-1, -1);
-    }
-    return ui::TRUE;
-  }
-  if (code == ui::BN_CLICKED && id == kDeleteId) {
-    CMatArtikelSetItem* item = chosen ? chosen->GetRowItem(grid.GetCurRow(), 0) : nullptr;
-    if (item && (item->flags & MAT_SET_BY_HAND) && RemoveItem(*chosen, item)) {
-      if (--added < 1) Enable(kResetId, false);
-      grid.RedrawCells(-1, -1);
-    }
-    return ui::TRUE;
-  }
-  if (code == ui::BN_CLICKED && id == kResetId) {
-    if (chosen) {
-      CMatTableBody* table = chosen->table;
-      MATHANDLE key = chosen->setKey;
-      chosen->Clear();
-      chosen->LoadRows(table, key);
-      chosen->ApplyAmount(callback);
-      chosen->unchanged = 1;
-    }
-    added = 0;
-    Enable(kDeleteId, false);
-    Enable(kResetId, false);
-    grid.RedrawCells(-1, -1);
-    return ui::TRUE;
-  }
-  return ui::CDialog::OnCommand(wParam, lParam);
+  added = 0;
 }
 
 intptr_t MatChooseSet2(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName, const char* caption,

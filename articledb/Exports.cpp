@@ -141,8 +141,6 @@ extern "C" __attribute__((visibility("default"))) const os::OrdinalExport mvkOrd
 
 // Overloaded functions are taken in the form their ordinal names.
 using GetValueFn = int (*)(uint32_t&, CMatTableBody*, MATHANDLE, int, int);
-using SetValueFn = int (*)(uint32_t, CMatTableBody*, MATHANDLE, int, int);
-using PutValueFn = int (*)(CMatTableBody*, MATHANDLE, int, int, uint32_t);
 using RecordPathFn = std::string (*)(MATHANDLE);
 
 // Ordinals 74, 91, 125-139, 151, 170, 171, 175, 199 and 201 are empty.
@@ -181,10 +179,10 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {32, F(&changeLanguage)},
     {33, F(&MatSet_Clear)},
     {34, F(&MatIsStructTable)},
-    {35, F(static_cast<SetValueFn>(&MatSetValue))},
-    {36, F(static_cast<SetValueFn>(&MatSetValue))},
-    {37, F(static_cast<SetValueFn>(&MatSetValue))},
-    {38, F(static_cast<PutValueFn>(&MatPutValue))},
+    {35, F(&MatSetValueByType)},
+    {36, F(&MatSetValueByType)},
+    {37, F(&MatSetValueByType)},
+    {38, F(&MatPutValueByType)},
     {39, F(&initLanguage)},
     {40, F(&MatGetStructDef)},
     {41, F(&MatGetTableType)},
@@ -204,7 +202,7 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {55, F(&MatGetArticlePicture)},
     {56, F(&MatGetCostKindName)},
     {57, F(&MatIsAnyModified)},
-    {58, F(static_cast<SetValueFn>(&MatSetValue))},
+    {58, F(&MatSetValueByType)},
     {59, F(&MatSetValueFloat)},
     {60, F(&MatHandleToString)},
     {61, F(&MatStringToHandle)},

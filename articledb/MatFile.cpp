@@ -631,8 +631,19 @@ int CMatDatenSatz::TableCodePage(const CMatTableBody* table) const {
 }
 
 size_t CMatDatenSatz::EncodedLength(std::string_view text, const CMatTableBody* table) const {
-  int page = TableCodePage(table);
+  // The older format keeps a text-line table's text in the system's code page.
+  int page = table && !table->IsFull() && !newerFormat ? os::kAnsiCodePage : TableCodePage(table);
   return page ? os::FromUtf8(text, page).size() : text.size();
+}
+
+size_t CMatDatenSatz::TextLimit(const CMatTableBody* table) const {
+  return table && !table->IsFull() && !newerFormat ? 0xFFFF : kMatMaxTextBytes;
+}
+
+bool CMatDatenSatz::FitsFile(std::string_view text, const CMatTableBody* table) const {
+  size_t limit = TextLimit(table);
+  // A single-byte code page never needs more bytes than UTF-8.
+  return text.size() <= limit || EncodedLength(text, table) <= limit;
 }
 
 void CMatDatenSatz::ReportDamage() {
@@ -690,7 +701,10 @@ void CMatDatenSatz::CheckChangedByOthers() {
   if (!changeWatch.Active() || !changeWatch.Fired()) return;
   changeWatch.Rearm();
   os::FileStatus now;
-  if (!os::GetFileStatus(path, now) || now == fileStatus) return;
+  // Size and last write tell; the edit lock's write protection changes only the file's attributes.
+  if (!os::GetFileStatus(path, now) ||
+      (now.size == fileStatus.size && now.modifiedNs == fileStatus.modifiedNs))
+    return;
   std::string resolved = os::ResolvePath(path);
   // The new file is checked whole before anything changes: callers hold pointers to the tables, so a
   // damaged file must leave every table object in place.
@@ -760,7 +774,23 @@ void CMatDatenSatz::ReadTextLine(CMatTableBody& table) {
 // Writing
 
 bool CMatDatenSatz::Save() {
-  if (path.empty()) return false;  // choosing a path needs the save dialog
+  if (path.empty() && !MatAskRecordPath(*this)) {
+    // Nothing is lost: the record stays in memory, modified, and is asked for again on the next save.
+    os::AfxMessageBox(
+        MatFormat(MatTr("Die Materialmanagement-Datei %s wurde nicht gespeichert. Die Änderungen "
+                        "bleiben erhalten, solange das Programm läuft."),
+                  Id()),
+        os::MB_ICONEXCLAMATION);
+    return false;
+  }
+  // Held by another process (or write-protected): its file and backup stay as they are.
+  if (CheckLock(true)) {
+    os::AfxMessageBox(MatFormat(MatTr("Die Materialmanagement-Datei %s ist schreibgeschützt oder von einem "
+                                      "anderen Benutzer gesperrt und wurde nicht gespeichert."),
+                                path),
+                      os::MB_ICONEXCLAMATION);
+    return false;
+  }
   CheckChangedByOthers();
   for (auto& table : tables) LoadAll(*table);
 
@@ -775,13 +805,23 @@ bool CMatDatenSatz::Save() {
         os::MB_ICONEXCLAMATION);
     return false;
   }
+  if (!WriteFile(writer.out)) {
+    os::AfxMessageBox(
+        MatFormat(MatTr("Die Materialmanagement-Datei %s konnte nicht gespeichert werden."), path),
+        os::MB_ICONEXCLAMATION);
+    return false;
+  }
+  modified = false;
+  return true;
+}
 
+bool CMatDatenSatz::WriteFile(const std::string& bytes) {
   std::string target = os::ResolvePath(path);
   std::string temp = target.substr(0, target.size() - 1) + "$";
   ::unlink(temp.c_str());
   {
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0 || !WriteAll(fd.get(), writer.out)) {
+    if (fd.get() < 0 || !WriteAll(fd.get(), bytes)) {
       ::unlink(temp.c_str());
       return false;
     }
@@ -810,7 +850,6 @@ bool CMatDatenSatz::Save() {
   }
   if (lockHeld) os::SetWriteProtected(target, true);
   os::GetFileStatus(target, fileStatus);
-  modified = false;
   return true;
 }
 
@@ -850,6 +889,8 @@ bool CMatDatenSatz::CheckLock(bool take) {
   lockFile.Write(bytes);
   os::SetWriteProtected(path, true);
   lockHeld = true;
+  // What another process saved before letting go is read first, so the change builds on it.
+  CheckChangedByOthers();
   return false;
 }
 
@@ -887,14 +928,10 @@ void MatSaveModified(bool force) {
     if (!save) {
       std::string question = MatFormat(
           MatTr("Die Materialmanagement-Datei %s wurde verändert.\nWollen Sie die Änderungen speichern?"),
-          record->path);
+          record->path.empty() ? record->Id() : record->path);  // a new record is named by its ID
       save = os::AfxMessageBox(question, os::MB_YESNO | os::MB_ICONQUESTION) == os::IDYES;
     }
-    if (save && !record->Save() && !record->path.empty()) {
-      os::AfxMessageBox(
-          MatFormat(MatTr("Die Materialmanagement-Datei %s konnte nicht gespeichert werden."), record->path),
-          os::MB_ICONEXCLAMATION);
-    }
+    if (save) record->Save();  // a failure is reported, and the record stays modified
     record->ReleaseLock();
   }
 }

@@ -124,6 +124,10 @@ bool CMatDatenSatz::HasId(std::string_view prefix) const {
 
 MATHANDLE CMatDatenSatz::AddString(std::string_view text) {
   if (nextId >= 0xFFFFFF) return 0;  // ids are never reused
+  if (!FitsFile(text, nullptr)) {
+    MatReportTextTooLong(*this, nullptr, text);
+    return 0;
+  }
   char* copy = arena.CopyText(text);
   if (!copy) return 0;
   ++nextId;

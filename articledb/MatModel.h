@@ -231,8 +231,12 @@ class ARTICLEDB_API CMatDatenSatz {
   CMatTableBody* FindTopById(MATHANDLE handle);
 
   // The file.
-  bool Load();                // false when the file is missing or damaged
-  bool Save();                // false when the file could not be written (old file kept)
+  bool Load();  // false when the file is missing or damaged
+  // Asks for a path when there is none; false (after a message) when nothing was written: no path
+  // chosen, the edit lock held elsewhere, a text too long, a file error (the old file kept).
+  bool Save();
+  // The bytes to the record's path through a temporary file; the old file becomes the backup.
+  bool WriteFile(const std::string& bytes);
   bool CheckLock(bool take);  // true: read-only for this process
   void ReleaseLock();
   std::string LockPath() const;
@@ -244,6 +248,10 @@ class ARTICLEDB_API CMatDatenSatz {
   int TableCodePage(const CMatTableBody* table) const;
   // Bytes a text takes in the file, for a table (null: pool).
   size_t EncodedLength(std::string_view text, const CMatTableBody* table) const;
+  // The longest text the file holds for a table (null: pool): 8,320 bytes, 65,535 for the plain
+  // text of a text-line table in the older format.
+  size_t TextLimit(const CMatTableBody* table) const;
+  bool FitsFile(std::string_view text, const CMatTableBody* table) const;
 
   std::string name;
   std::string path;
@@ -325,6 +333,14 @@ std::string MatFormat(const char* format, const std::string& a);
 std::string MatFormat(const char* format, const std::string& a, const std::string& b);
 bool MatEqualNoCase(std::string_view a, std::string_view b);
 std::string MatLower(std::string_view text);
+
+// The save dialog for a record without a path: the chosen path becomes its path (another loaded record
+// of that path is disabled) and goes on the recent list; false when the user cancels.
+bool MatAskRecordPath(CMatDatenSatz& record);
+
+// The message of a text refused for its length: the key it was given for (shortened) and the table
+// (null: the record's string pool).
+void MatReportTextTooLong(CMatDatenSatz& record, CMatTableBody* table, std::string_view key);
 
 // The one-byte mask of every stored text, in both formats.
 inline constexpr unsigned char kMatTextMask = 0xB7;

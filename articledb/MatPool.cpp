@@ -82,7 +82,7 @@ MATHANDLE MatAddString(const char* text) {
   CMatDatenSatz* record = MatFrame::Get().current;
   if (!record || !text) return 0;
   while (*text == ' ') ++text;
-  if (!*text) return 0;
+  if (!*text || record->CheckLock(true)) return 0;
   return record->AddString(text);
 }
 
@@ -112,7 +112,13 @@ int MatReplaceString(MATHANDLE handle, const char* text) {
   CMatDatenSatz* record = MatFrame::Get().SelectHandle(handle);
   if (!record) record = MatFrame::Get().current;
   if (!record) return 1;
-  if (char* copy = record->arena.CopyText(text ? text : "")) {
+  if (record->CheckLock(true)) return MAT_READ_ONLY;
+  std::string_view given = text ? text : "";
+  if (!record->FitsFile(given, nullptr)) {
+    MatReportTextTooLong(*record, nullptr, given);
+    return MAT_BAD_INDEX;
+  }
+  if (char* copy = record->arena.CopyText(given)) {
     record->PoolPut(handle, copy);
     record->modified = true;
   }
@@ -123,6 +129,7 @@ int MatDeleteHandle(MATHANDLE handle) {
   CMatDatenSatz* record = MatFrame::Get().SelectHandle(handle);
   if (!record) record = MatFrame::Get().current;
   if (!record) return MAT_OK;
+  if (record->CheckLock(true)) return MAT_READ_ONLY;
   for (auto& table : record->tables) {
     if (CMatTable* full = Full(table.get())) MatDeleteKey(full, handle);
     for (auto& sub : table->subTables)

@@ -10,6 +10,7 @@
 #include "os/Module.h"
 #include "os/Registry.h"
 #include "os/ResourceState.h"
+#include "ui/FileDialog.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -363,6 +364,25 @@ void MatDeleteRecordFile(MATHANDLE handle) {
     std::string backup = os::ResolvePath(path.substr(0, path.size() - 3) + "bak");
     if (os::IsRegularFile(backup)) ::unlink(backup.c_str());
   }
+}
+
+bool MatAskRecordPath(CMatDatenSatz& record) {
+  std::string proposed = record.Id() + ".mmd";
+  if (!record.folder.empty()) proposed = record.folder + "/" + proposed;
+  ui::CFileDialog dialog(ui::FALSE, ".MMD", proposed, ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT,
+                         "Zarezozo Radizer Database (*.mmd)|*.mmd||");
+  if (dialog.DoModal() != ui::IDOK) return false;
+  std::string path = FullPath(dialog.GetPathName().c_str());
+  if (path.empty()) return false;
+  for (auto& other : MatFrame::Get().records)
+    if (other && other.get() != &record && MatEqualNoCase(other->path, path)) {
+      other->disabled = true;
+      RemoveRecent(other->path);
+    }
+  record.path = path;
+  record.folder = FolderOf(path);
+  AddRecent(path);
+  return true;
 }
 
 int MatReleaseAll() {

@@ -299,7 +299,11 @@ void MatSetTableComment(CMatTableBody* table, const char* comment) {
   CMatTable* full = Full(table);
   if (!full) return;
   std::string text = comment ? comment : "";
-  if (full->comment == text) return;
+  if (full->comment == text || full->record->CheckLock(true)) return;
+  if (!full->record->FitsFile(text, full)) {
+    MatReportTextTooLong(*full->record, full, "Comment");
+    return;
+  }
   full->comment = text;
   full->record->modified = true;
 }
@@ -394,7 +398,7 @@ const uint32_t* MatGetStructDef(CMatTableBody* table) {
 
 void MatSetStructDef(CMatTableBody* table, const uint32_t* definition) {
   CMatTable* full = Full(table);
-  if (!full) return;
+  if (!full || full->record->CheckLock(true)) return;
   if (!definition) {
     full->structDef.clear();
     return;
@@ -441,6 +445,7 @@ uint32_t MatChangeTableFlags(CMatTableBody* table, uint32_t set, uint32_t clear)
   if (!table) return 0;
   uint32_t flags = (table->flags | set) & ~clear;
   if (flags != table->flags) {
+    if (table->record->CheckLock(true)) return table->flags;
     table->flags = flags;
     table->record->modified = true;
     IndexChanged(table->record, table->parent);
@@ -474,7 +479,7 @@ CMatTableBody* MatCreateTable(CMatTableBody* parent, const char* name, int type,
   if (parent) frame.MakeCurrent(parent->record);
   CMatDatenSatz* record = frame.current;
   if (!record || !name || !*name || type < 0 || type > MAT_UNISTRING) return nullptr;
-  if (record->CheckLock(false)) return nullptr;
+  if (record->CheckLock(true)) return nullptr;
   record->modified = true;
   MATHANDLE handle = MatStringToHandle(name);
   if (!handle) handle = MatAddString(name);
@@ -494,7 +499,7 @@ CMatTableBody* MatCreateTable(CMatTableBody* parent, const char* name, int type,
 int MatDeleteTable(CMatTableBody* table) {
   if (!table) return MAT_NOT_FOUND;
   CMatDatenSatz* record = table->record;
-  if (record->CheckLock(false)) return MAT_READ_ONLY;
+  if (record->CheckLock(true)) return MAT_READ_ONLY;
   auto owned = Detach(record->tables, table);
   if (!owned) return MAT_NOT_FOUND;
   IndexChanged(record, nullptr);
@@ -509,6 +514,7 @@ int MatDeleteTable(CMatTableBody* table) {
 int MatUndeleteTable(CMatTableBody* table) {
   if (!table) return MAT_NOT_FOUND;
   CMatDatenSatz* record = table->record;
+  if (record->CheckLock(true)) return MAT_READ_ONLY;
   for (auto it = record->deletedTables.begin(); it != record->deletedTables.end(); ++it) {
     if (it->get() != table) continue;
     std::unique_ptr<CMatTableBody> owned = std::move(*it);
@@ -531,9 +537,10 @@ int MatRenameTable(CMatTableBody* table, const char* name) {
   CMatDatenSatz* record = table->record;
   MatFrame::Get().MakeCurrent(record);
   if (record->CheckLock(true)) return MAT_READ_ONLY;
-  record->PoolRemove(table->handle);
+  // The new name first: a name the pool refuses leaves the table its old one.
   MATHANDLE handle = record->AddString(name);
   if (!handle) return MAT_NOT_FOUND;
+  record->PoolRemove(table->handle);
   table->handle = handle;
   if (CMatTable* full = Full(table)) full->name = name;
   IndexChanged(record, table->parent);

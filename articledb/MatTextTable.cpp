@@ -20,13 +20,6 @@ CMatTable* Full(CMatTableBody* table) {
   return table && table->IsFull() ? static_cast<CMatTable*>(table) : nullptr;
 }
 
-// The handle of a text, added to the pool when new; 0 for an empty text.
-MATHANDLE HandleOf(CMatDatenSatz& record, const std::string& text) {
-  if (text.empty()) return 0;
-  MATHANDLE handle = record.PoolHandle(text);
-  return handle ? handle : record.AddString(text);
-}
-
 std::string TableName(CMatTableBody* table) {
   const char* name = table->Name();
   return name ? name : "";
@@ -99,8 +92,11 @@ class TableReader {
   void StrucDef();
   void HashTableSize();
   void KeyLine();
-  void StructValue(MATHANDLE key, CMatTable::Entry* existing);
-  void ReadStructRow(std::vector<uint32_t>& cells);
+  void StructValue(MATHANDLE key, const std::string& keyText, CMatTable::Entry* existing);
+  uint32_t ReadCell(int type, bool binaryBits, const std::string& keyText);
+  MATHANDLE HandleOf(const std::string& text);
+  // A text read for the table that the file cannot hold is refused with its message and emptied.
+  void Measure(std::string& text, const std::string& keyText);
 
   CMatTableBody* table_;
   CMatTable* full_;
@@ -165,6 +161,7 @@ int TableReader::Word(const std::string& word) {
   if (!full_) {  // a text-line table holds one item
     std::string text;
     reader.LoadString(text, true);
+    Measure(text, TableName(table_));
     table_->text = text;
     record.modified = true;
     return 0;
@@ -175,11 +172,13 @@ int TableReader::Word(const std::string& word) {
       reader.SkipBlanks();
       if (!reader.LooksAt("(*") && !reader.LooksAt("_TR(*") && !reader.LooksAt("_PTR(*")) break;
       reader.LoadString(*text, false);
+      Measure(*text, word);
     }
     return 0;
   }
   if (word == "Comment") {
     reader.LoadString(full_->comment, true);
+    Measure(full_->comment, word);
     return 0;
   }
   if (word == "StrucDef=") {
@@ -193,7 +192,7 @@ int TableReader::Word(const std::string& word) {
   if (word == "Defaultitem") {
     std::string item;
     reader.LoadString(item, false);
-    full_->defaultItem = HandleOf(record, item);
+    full_->defaultItem = HandleOf(item);
     return 0;
   }
   KeyLine();
@@ -294,6 +293,7 @@ void TableReader::KeyLine() {
   if (t.type == MAT_STRINGARRAY || t.type == MAT_DWORDARRAY) {
     if (!reader.LoadString(keyText, t.type == MAT_STRINGARRAY)) return;
     if (t.type == MAT_STRINGARRAY) {
+      Measure(keyText, TableName(table_));
       t.elements.push_back(keyText.empty() ? 0 : record.AddValueText(keyText));
     } else {
       t.elements.push_back(static_cast<uint32_t>(std::strtoul(keyText.c_str(), nullptr, 10)));
@@ -303,7 +303,7 @@ void TableReader::KeyLine() {
     return;
   }
   if (!reader.LoadString(keyText, false) || keyText.empty()) return;
-  MATHANDLE key = HandleOf(record, keyText);
+  MATHANDLE key = HandleOf(keyText);
   if (!key) return;
   if (!seen_.insert(key).second) {
     MatShow(MatPrintf("In der Tabelle (*%s*) wird der Handle:(*%s*) mehrfach eingelesen (Zeile #%d)",
@@ -312,49 +312,12 @@ void TableReader::KeyLine() {
   }
   CMatTable::Entry* existing = t.Find(key);
   if (t.type == MAT_STRUCT) {
-    StructValue(key, existing);
+    StructValue(key, keyText, existing);
     return;
   }
   int n = t.valuesPerKey;
   std::vector<uint32_t> cells(static_cast<size_t>(n), 0);
-  for (int i = 0; i < n; ++i) {
-    uint32_t& cell = cells[static_cast<size_t>(i)];
-    switch (t.type) {
-      case MAT_HANDLE: {
-        std::string text;
-        reader.LoadString(text, false);
-        cell = HandleOf(record, text);
-        break;
-      }
-      case MAT_STRING:
-      case MAT_UNISTRING: {
-        std::string text;
-        reader.LoadString(text, true);
-        if (!text.empty()) {
-          if (record.EncodedLength(text, table_) > kMatMaxTextBytes) {
-            MatShow(MatPrintf(MatTr("Der Text zum Schlüssel %s in der Tabelle %s ist zu lang und wurde nicht "
-                                    "übernommen."),
-                              keyText.c_str(), TableName(table_).c_str()),
-                    os::MB_ICONEXCLAMATION);
-          } else {
-            cell = record.AddValueText(text);
-          }
-        }
-        break;
-      }
-      case MAT_INT:
-        cell = static_cast<uint32_t>(reader.ReadInt());
-        break;
-      case MAT_FLOAT:
-        cell = FloatBits(reader.ReadFloat());
-        break;
-      case MAT_BIT:
-        cell = n == 1 ? ReadBits(reader) : static_cast<uint32_t>(reader.ReadInt());
-        break;
-      default:  // void
-        break;
-    }
-  }
+  for (uint32_t& cell : cells) cell = ReadCell(t.type, n == 1, keyText);
   uintptr_t value = 0;
   if (n == 1) {
     value = cells[0];
@@ -371,49 +334,55 @@ void TableReader::KeyLine() {
   record.modified = true;
 }
 
-void TableReader::ReadStructRow(std::vector<uint32_t>& cells) {
-  CMatTextReader& reader = Reader();
+MATHANDLE TableReader::HandleOf(const std::string& text) {
+  if (text.empty()) return 0;
   CMatDatenSatz& record = *table_->record;
-  uint32_t k = full_->Columns();
-  for (uint32_t c = 0; c < k; ++c) {
-    uint32_t cell = 0;
-    switch (full_->ColumnType(c)) {
-      case MAT_HANDLE: {
-        std::string text;
-        reader.LoadString(text, false);
-        cell = HandleOf(record, text);
-        break;
-      }
-      case MAT_STRING:
-      case MAT_UNISTRING: {
-        std::string text;
-        reader.LoadString(text, true);
-        if (!text.empty() && text.size() <= kMatMaxTextBytes) cell = record.AddValueText(text);
-        break;
-      }
-      case MAT_INT:
-        cell = static_cast<uint32_t>(reader.ReadInt());
-        break;
-      case MAT_BIT:
-        cell = ReadBits(reader);
-        break;
-      case MAT_FLOAT:
-        cell = FloatBits(reader.ReadFloat());
-        break;
-      default: {  // written as an empty item
-        reader.SkipBlanks();
-        if (reader.LooksAt("(*")) {
-          std::string ignored;
-          reader.LoadString(ignored, false);
-        }
-        break;
-      }
+  if (MATHANDLE handle = record.PoolHandle(text)) return handle;
+  if (!record.FitsFile(text, nullptr)) {
+    MatReportTextTooLong(record, table_, text);
+    return 0;
+  }
+  return record.AddString(text);
+}
+
+void TableReader::Measure(std::string& text, const std::string& keyText) {
+  if (table_->record->FitsFile(text, table_)) return;
+  MatReportTextTooLong(*table_->record, table_, keyText);
+  text.clear();
+}
+
+uint32_t TableReader::ReadCell(int type, bool binaryBits, const std::string& keyText) {
+  CMatTextReader& reader = Reader();
+  switch (type) {
+    case MAT_HANDLE: {
+      std::string text;
+      reader.LoadString(text, false);
+      return HandleOf(text);
     }
-    cells.push_back(cell);
+    case MAT_STRING:
+    case MAT_UNISTRING: {
+      std::string text;
+      reader.LoadString(text, true);
+      Measure(text, keyText);
+      return text.empty() ? 0 : table_->record->AddValueText(text);
+    }
+    case MAT_INT:
+      return static_cast<uint32_t>(reader.ReadInt());
+    case MAT_FLOAT:
+      return FloatBits(reader.ReadFloat());
+    case MAT_BIT:
+      return binaryBits ? ReadBits(reader) : static_cast<uint32_t>(reader.ReadInt());
+    default:  // nothing, or an empty item
+      reader.SkipBlanks();
+      if (reader.LooksAt("(*")) {
+        std::string ignored;
+        reader.LoadString(ignored, false);
+      }
+      return 0;
   }
 }
 
-void TableReader::StructValue(MATHANDLE key, CMatTable::Entry* existing) {
+void TableReader::StructValue(MATHANDLE key, const std::string& keyText, CMatTable::Entry* existing) {
   CMatTextReader& reader = Reader();
   CMatDatenSatz& record = *table_->record;
   reader.SkipBlanks();
@@ -447,7 +416,8 @@ void TableReader::StructValue(MATHANDLE key, CMatTable::Entry* existing) {
   for (int row = 0; row < rows; ++row) {
     if (reader.IsEndOfText()) break;
     if (row < maxRows) {
-      ReadStructRow(cells);
+      for (uint32_t c = 0; c < k; ++c)
+        cells.push_back(ReadCell(static_cast<int>(full_->ColumnType(c)), true, keyText));
       ++read;
     }
     reader.SkipBlanks();

@@ -101,16 +101,6 @@ bool PutText(CMatDatenSatz& record, uint32_t& cell, const char* text) {
   return true;
 }
 
-void ReportTooLong(CMatTableBody* table, MATHANDLE key) {
-  std::string tableName;
-  MatGetTableName(tableName, table);
-  const char* keyText = table->record->PoolText(key);
-  os::AfxMessageBox(MatFormat(MatTr("Der Text zum Schlüssel %s in der Tabelle %s ist zu lang und wurde nicht "
-                                    "übernommen."),
-                              keyText ? keyText : "", tableName),
-                    os::MB_ICONEXCLAMATION);
-}
-
 int SetValue(const ValueArg& value, CMatTableBody* table, MATHANDLE key, int index, int column) {
   if (!table) return MAT_NOT_FOUND;
   MatFrame& frame = MatFrame::Get();
@@ -119,8 +109,9 @@ int SetValue(const ValueArg& value, CMatTableBody* table, MATHANDLE key, int ind
   CMatDatenSatz& record = *table->record;
   if (record.CheckLock(true)) return MAT_READ_ONLY;
 
-  if (value.isText && value.text && record.EncodedLength(value.text, table) > kMatMaxTextBytes) {
-    ReportTooLong(table, key);
+  if (value.isText && value.text && !record.FitsFile(value.text, table)) {
+    const char* keyText = record.PoolText(key);
+    MatReportTextTooLong(record, table, keyText ? keyText : "");
     return MAT_BAD_INDEX;
   }
 
@@ -243,6 +234,23 @@ int SetValue(const ValueArg& value, CMatTableBody* table, MATHANDLE key, int ind
 
 }  // namespace
 
+void MatReportTextTooLong(CMatDatenSatz& record, CMatTableBody* table, std::string_view key) {
+  std::string tableName = record.Id() + "\\";
+  if (table) MatGetTableName(tableName, table);
+  // A refused key may be the long text itself: its start names it.
+  constexpr size_t kShown = 60;
+  std::string shown(key);
+  if (shown.size() > kShown) {
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+    shown = shown.substr(0, cut) + "...";
+  }
+  os::AfxMessageBox(MatFormat(MatTr("Der Text zum Schlüssel %s in der Tabelle %s ist zu lang und wurde nicht "
+                                    "übernommen."),
+                              shown, tableName),
+                    os::MB_ICONEXCLAMATION);
+}
+
 int MatGetValue(uint32_t& value, CMatTableBody* table, MATHANDLE key, int index, int column) {
   if (!table) return MAT_NOT_FOUND;
   MatFrame::Get().SelectHandle(key);
@@ -330,6 +338,19 @@ int MatSetValue(const char* text, CMatTableBody* table, MATHANDLE key, int index
   return SetValue({true, 0, text}, table, key, index, column);
 }
 
+int MatSetValueByType(uintptr_t value, CMatTableBody* table, MATHANDLE key, int index, int column) {
+  if (!table) return MAT_NOT_FOUND;
+  bool text = table->type == MAT_STRLINE || table->type == MAT_STRINGARRAY ||
+              (table->IsFull() &&
+               IsTextType(static_cast<uint32_t>(CellType(static_cast<CMatTable&>(*table), column))));
+  if (text) return MatSetValue(reinterpret_cast<const char*>(value), table, key, index, column);
+  return MatSetValue(static_cast<uint32_t>(value), table, key, index, column);
+}
+
+int MatPutValueByType(CMatTableBody* table, MATHANDLE key, int index, int column, uintptr_t value) {
+  return table && MatSetValueByType(value, table, key, index, column) == MAT_OK ? 1 : 0;
+}
+
 int MatSetValueFloat(double value, CMatTableBody* table, MATHANDLE key, int index, int column) {
   float f = static_cast<float>(value);
   uint32_t raw;
@@ -349,6 +370,7 @@ int MatAddKey(CMatTableBody* table, MATHANDLE key) {
   if (!table) return MAT_NOT_FOUND;
   CMatTable* full = Full(table);
   if (!full || full->type == MAT_STRINGARRAY || full->type == MAT_DWORDARRAY) return MAT_BAD_TYPE;
+  if (full->record->CheckLock(true)) return MAT_READ_ONLY;
   full->EnsureValues();
   if (!full->Find(key)) full->Insert(key, 0);
   return MAT_OK;
@@ -366,6 +388,7 @@ int MatDeleteKey(CMatTableBody* table, MATHANDLE key) {
   if (!table) return MAT_NOT_FOUND;
   CMatTable* full = Full(table);
   if (!full) return MAT_NO_KEY;
+  if (full->record->CheckLock(true)) return MAT_READ_ONLY;
   full->EnsureValues();
   CMatTable::Entry* entry = full->Find(key);
   if (!entry) return MAT_NO_KEY;

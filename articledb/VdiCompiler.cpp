@@ -864,25 +864,35 @@ class Compiler {
 
   // ---- expressions (prefix code) ----
 
-  static Words Join(uint16_t op, Words left, const Words& right) {
-    Words out;
-    out.reserve(left.size() + right.size() + 1);
-    out.push_back(op);
-    out.insert(out.end(), left.begin(), left.end());
-    out.insert(out.end(), right.begin(), right.end());
-    return out;
+  // Code longer than a function may hold fails as soon as it is built, not when it is emitted.
+  void Fit(const Words& words) {
+    if (words.size() > kCodeBufferWords) Fail("Function code too long");
+  }
+  static void Append(Words& to, const Words& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+  // An operator before its operands, "op left right", built in the operands' own buffer.
+  Words Join(uint16_t op, Words left, Words right) {
+    Words& out = left.empty() ? right : left;
+    out.insert(out.begin(), op);
+    if (!left.empty()) Append(out, right);
+    Fit(out);
+    return std::move(out);
   }
 
-  // One precedence level, left-associative: operand (op operand)..., each operator put before the
-  // two sides it joins.
+  // One precedence level, left-associative: operand (op operand)... Each operator stands before the
+  // two sides it joins, the last one outermost ("a - b + c" is "+ - a b c"): the operands are
+  // appended to one buffer and the operators put in front of them once.
   Words Chain(Words (Compiler::*operand)(), bool (*isOperator)(uint16_t)) {
-    Words acc = (this->*operand)();
+    Words code = (this->*operand)();
+    Words ops;
     while (isOperator(tok_)) {
-      uint16_t op = tok_;
+      ops.push_back(tok_);
       Next();
-      acc = Join(op, std::move(acc), (this->*operand)());
+      Append(code, (this->*operand)());
+      if (code.size() + ops.size() > kCodeBufferWords) Fail("Function code too long");
     }
-    return acc;
+    code.insert(code.begin(), ops.rbegin(), ops.rend());
+    return code;
   }
 
   Words Logical() {
@@ -908,8 +918,8 @@ class Compiler {
     Words out{open};
     if (tok_ != close) {
       for (;;) {
-        Words item = (this->*element)();
-        out.insert(out.end(), item.begin(), item.end());
+        Append(out, (this->*element)());
+        Fit(out);
         if (tok_ != kComma) break;
         Next();
       }
@@ -1000,7 +1010,7 @@ class Compiler {
         Words argument = Logical();
         if (tok_ != kCloseList) Fail("missing ')'");
         Next();
-        return Join(code, {}, argument);
+        return Join(code, {}, std::move(argument));
       }
       case kMin:
       case kMax:
@@ -1028,12 +1038,12 @@ class Compiler {
       Words index = Logical();
       if (tok_ != kCloseList) Fail("missing ')'");
       Next();
-      return Join(static_cast<uint16_t>(kElement + id), {}, index);
+      return Join(static_cast<uint16_t>(kElement + id), {}, std::move(index));
     }
     if (tok_ != kOpenList) Fail("Unknown identifier: " + name.substr(0, 200));
     Words call = Inline(kCall, wide);
-    Words args = ArgumentList();
-    call.insert(call.end(), args.begin(), args.end());
+    Append(call, ArgumentList());
+    Fit(call);
     return call;
   }
 

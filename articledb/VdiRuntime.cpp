@@ -409,6 +409,10 @@ class Machine {
 
   Value Eval();
   Value Binary(uint16_t op);
+  Value Apply(uint16_t op, Value a, Value b);
+  static bool IsBinaryOperator(uint16_t word) {
+    return (word >= kAdd && word <= kPow) || (word >= kEq && word <= kNeqv);
+  }
   Value Intrinsic(uint16_t op);
   Value Call(size_t nameLength);
   bool Args(std::vector<Arg>& args);
@@ -594,11 +598,22 @@ int Compare(const Value& a, const Value& b) {
   }
 }
 
+// A run of operators stands for a left-leaning chain, "+ - a b c" for (a - b) + c: its operands are
+// taken in a loop, so a long sum does not nest one evaluation per term.
 Value Machine::Binary(uint16_t op) {
+  std::vector<uint16_t> ops{op};
+  while (pos < code_.size() && IsBinaryOperator(code_[pos])) ops.push_back(code_[pos++]);
   Value a = Eval();
-  if (Rt().error) return {};
-  Value b = Eval();
-  if (Rt().error) return {};
+  for (size_t k = ops.size(); k-- > 0;) {
+    if (Rt().error) return {};
+    Value b = Eval();
+    if (Rt().error) return {};
+    a = Apply(ops[k], std::move(a), std::move(b));
+  }
+  return a;
+}
+
+Value Machine::Apply(uint16_t op, Value a, Value b) {
   auto fail = [&](const char* text) {
     Fail(text);
     return Value{};
@@ -917,7 +932,7 @@ Value Machine::Eval() {
     default:
       break;
   }
-  if ((word >= kAdd && word <= kPow) || (word >= kEq && word <= kNeqv)) return Binary(word);
+  if (IsBinaryOperator(word)) return Binary(word);
   if (word >= kVdiCWert && word <= kVdiRString) return Builtin(word);
   Fail("Unexpected code word");
   return {};

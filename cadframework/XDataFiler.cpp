@@ -1,5 +1,6 @@
 #include "XDataFiler.h"
 
+#include "ArticleDbImport.h"
 #include "EntityData.h"
 #include "EntityUtil.h"
 #include "MarvekVars.h"
@@ -380,10 +381,10 @@ bool writeArticleRecord(RESBUFCLASS* list, const CMatArtikelSet* articleSet, con
   std::snprintf(text, sizeof text, "%d", static_cast<int>(articleSet->amount));
   if (!appendXDataString(list, text, app, skipCount == 0)) return false;
   if (articleSet->unchanged) return true;
-  for (MATLISTPOS pos = articleSet->GetHeadPosition(); pos;) {
-    const CArtikelSetItem* entry = articleSet->GetNext(pos);
+  for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(articleSet); pos;) {
+    const CArtikelSetItem* entry = matdb::MatSet_GetNext(articleSet, pos);
     if (!entry) continue;
-    const char* name = MatHandleToString(entry->article);
+    const char* name = matdb::MatHandleToString(entry->article);
     std::string line = name ? name : "";
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, ":%.f:%d", static_cast<double>(entry->quantity),
@@ -400,7 +401,7 @@ bool readArticleRecord(RESBUFCLASS* list, CMatArtikelSet* articleSet, const char
   bool restart = true;
   for (int i = 0; i < skipCount; ++i, restart = false)
     if (!readXDataString(list, &text, app, restart)) return false;
-  articleSet->RemoveAll();
+  matdb::MatSet_RemoveAll(articleSet);
   bool any = false;
   while (readXDataString(list, &text, app, restart)) {
     restart = false;
@@ -415,8 +416,8 @@ bool readArticleRecord(RESBUFCLASS* list, CMatArtikelSet* articleSet, const char
         !parseInt(text.substr(flagsAt + 1), flags) || flags < INT32_MIN || flags > UINT32_MAX)
       continue;
     std::string name = text.substr(0, quantityAt);
-    CArtikelSetItem* entry =
-        articleSet->AddArticle(static_cast<float>(quantity), MatStringToHandle(name.c_str()), 0);
+    CArtikelSetItem* entry = matdb::MatSet_AddArticle(articleSet, static_cast<float>(quantity),
+                                                      matdb::MatStringToHandle(name.c_str()), 0);
     if (!entry) continue;
     entry->quantity = static_cast<float>(quantity);
     entry->flags = static_cast<uint32_t>(flags);

@@ -18,6 +18,13 @@ class CHeizkKatalog;
 class CmvkHeizkoerper;
 class Cvdi3805Tag;
 
+// MatSetValue (35, 36, 37, 58) and MatPutValue (38) as bound by ordinal: the value is a 32-bit number,
+// a handle or a text pointer according to the cell's table or column type.
+ARTICLEDB_API int MatSetValueByType(uintptr_t value, CMatTableBody* table, MATHANDLE key, int index,
+                                    int column);
+ARTICLEDB_API int MatPutValueByType(CMatTableBody* table, MATHANDLE key, int index, int column,
+                                    uintptr_t value);
+
 ARTICLEDB_API CMatScope* MatScope_Construct(void* memory);                                      // 1
 ARTICLEDB_API void MatScope_Destroy(CMatScope* scope);                                          // 2
 ARTICLEDB_API CChooseMatDlg* ChooseMatDlg_Construct(void* memory, ui::CWnd* parent);            // 17

@@ -67,41 +67,82 @@ MATHANDLE OwnArticle(CMatTableBody* table);
 char* CopyText(const std::string& text);
 }  // namespace matset
 
-// Chooses one set out of a group of set tables and adjusts it (variant model).
-class ARTICLEDB_API CChooseSetDlg : public ui::CDialog {
+// What both set choices share: the list of the group's sets, the grid of the chosen set's articles,
+// its picture and the add, delete and reset buttons. Each choice keeps its own kind of set and says
+// what the buttons do to it.
+class ARTICLEDB_API CChooseSetBase : public ui::CDialog {
  public:
   enum { IDD = 2108 };
   static constexpr ui::DWORD kHelpBase = 0x083C0000;
-  CChooseSetDlg(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName, const char* caption,
-                int variant1, int variant2, bool readOnly, ui::CWnd* parentWnd = nullptr);
-  ~CChooseSetDlg() override;
+  ~CChooseSetBase() override;
 
-  ui::BOOL OnInitDialog() override;
   ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
-  void OnCancel() override;
 
   CMatArtikelSet* callerSet;
   CMatTableBody* parentTable;
   std::string tableName;
   std::string caption;
-  int variant1;
-  int variant2;
   bool readOnly;
   CMatTableBody* groupTable = nullptr;
-  std::vector<std::unique_ptr<CMatArtikelSet2>> sets;  // in list order
-  CMatArtikelSet2* chosen = nullptr;
-  CMatArtikelSet copy;
   CDblListBox list;
   CMvkGridCtrl grid;
   std::unique_ptr<CmvkImageWnd> picture;
 
- private:
-  std::unique_ptr<matset::SetRows> rows_;
-  void CollectSets();
+ protected:
+  // How the grid of a choice looks: the caption of its text column, the width of its tick column and
+  // whether its rows are two lines high.
+  struct GridLook {
+    const char* textCaption;
+    int tickWidth;
+    bool twoLineRows;
+  };
+  CChooseSetBase(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName, const char* caption,
+                 bool readOnly, ui::CWnd* parentWnd);
+  // The controls taken over; delete and reset start disabled.
+  void AttachControls();
+  // The caption, the list's selection, the read-only buttons, the grid's columns and the first
+  // selection.
+  void ShowChoice(int selected, const GridLook& look);
   void OnSelect();
-  void ShowRow(int row);
   void Enable(int id, bool on);
+
+  // The set made for a set table becomes the chosen one; null for none.
+  virtual CMatArtikelSet* Choose(CMatTableBody* table) = 0;
+  virtual CMatArtikelSet* Chosen() const = 0;
+  virtual void AddByHand(MATHANDLE article) = 0;
+  // False when the row holds no item added by hand.
+  virtual bool DeleteByHand(int row) = 0;
+  // The chosen set (when there is one) as its set table defines it.
+  virtual void Reset() = 0;
+
+  std::unique_ptr<matset::SetRows> rows_;
+};
+
+// Chooses one set out of a group of set tables and adjusts it (variant model).
+class ARTICLEDB_API CChooseSetDlg : public CChooseSetBase {
+ public:
+  CChooseSetDlg(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName, const char* caption,
+                int variant1, int variant2, bool readOnly, ui::CWnd* parentWnd = nullptr);
+  ~CChooseSetDlg() override;
+
+  ui::BOOL OnInitDialog() override;
+  void OnCancel() override;
+
+  int variant1;
+  int variant2;
+  std::vector<std::unique_ptr<CMatArtikelSet2>> sets;  // in list order
+  CMatArtikelSet2* chosen = nullptr;
+  CMatArtikelSet copy;
+
+ private:
+  void CollectSets();
+  void ShowRow(int row);
+  CMatArtikelSet* Choose(CMatTableBody* table) override;
+  CMatArtikelSet* Chosen() const override { return chosen; }
+  void AddByHand(MATHANDLE article) override;
+  bool DeleteByHand(int row) override;
+  void Reset() override;
 };
 
 ARTICLEDB_API intptr_t MatChooseSet(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName,
@@ -110,41 +151,30 @@ ARTICLEDB_API intptr_t MatChooseSetOfTable(CMatArtikelSet* set, const char* capt
                                            int variant2, int readOnly);
 
 // Chooses one set out of a group of set tables whose content follows an amount.
-class ARTICLEDB_API CChooseSetDlg2 : public ui::CDialog {
+class ARTICLEDB_API CChooseSetDlg2 : public CChooseSetBase {
  public:
-  enum { IDD = 2108 };
-  static constexpr ui::DWORD kHelpBase = 0x083C0000;
   CChooseSetDlg2(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName, const char* caption,
                  const char* noneText, float amount, MatAmountCallback callback, bool readOnly,
                  ui::CWnd* parentWnd = nullptr);
   ~CChooseSetDlg2() override;
 
   ui::BOOL OnInitDialog() override;
-  ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
-  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
-  CMatArtikelSet* callerSet;
-  CMatTableBody* parentTable;
-  std::string tableName;
-  std::string caption;
   std::string noneText;
   float amount;
   MatAmountCallback callback;
-  bool readOnly;
-  CMatTableBody* groupTable = nullptr;
   std::vector<std::unique_ptr<CMatArtikelSetGroups>> sets;
   CMatArtikelSetGroups* chosen = nullptr;
   int added = 0;
-  CDblListBox list;
-  CMvkGridCtrl grid;
-  std::unique_ptr<CmvkImageWnd> picture;
 
  private:
-  std::unique_ptr<matset::SetRows> rows_;
-  void OnSelect();
   void ShowRow(int row, bool firstShown);
   void ChooseFirst(int row, const char* text);
-  void Enable(int id, bool on);
+  CMatArtikelSet* Choose(CMatTableBody* table) override;
+  CMatArtikelSet* Chosen() const override { return chosen; }
+  void AddByHand(MATHANDLE article) override;
+  bool DeleteByHand(int row) override;
+  void Reset() override;
 };
 
 ARTICLEDB_API intptr_t MatChooseSet2(CMatArtikelSet* set, CMatTableBody* parent, const char* tableName,

@@ -305,4 +305,19 @@ TEST_F(DatanormTest, DamagedFilesNeverCrash) {
   EXPECT_NE(H("ART1"), 0u);
 }
 
+// An article's description rows fill one block of the record's memory: 4,095 rows of two columns.
+TEST_F(DatanormTest, DescriptionRowsBeyondTheLimitAreReportedOnce) {
+  std::vector<std::string> lines{kHeader5, "A;N;ART9;Kurz;;Stk;1;5;0000012345;;;;;;;;;;;;;;;;;;;;"};
+  for (int n = 1; n <= 5000; ++n)
+    lines.push_back("D;N;ART9;" + std::to_string(n) + ";T;;B" + std::to_string(n) + ";");
+  lines.push_back("D;N;ART8;1;T;;B1;");
+  ASSERT_EQ(Load("rows.001", File(lines, "\r\n", false, 1252), false), 1);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text,
+            "Zeile 3: Der Artikel ART9 hat 5000 Textzeilen, übernommen werden die ersten 4095.");
+  EXPECT_EQ(MatGetRowCount(Table("DATANORM_D"), H("ART9")), 4095);
+  EXPECT_EQ(HandleText("DATANORM_D", "ART9", 4094, 1), "B4095");
+  EXPECT_EQ(MatGetRowCount(Table("DATANORM_D"), H("ART8")), 1) << "the next article is read as ever";
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "../../platform/os/tests/TestSupport.h"
+#include "MatRecordList.h"
 #include "MatTestUtil.h"
+#include "ui/FileDialog.h"
 
 #include <cstring>
 
@@ -550,6 +552,57 @@ TEST_F(MmdFile, TruncatedAndFlippedFiles) {
       }
     }
   }
+}
+
+TEST_F(MmdFile, ARecordWithoutAPathAsksForOneAndKeepsItsDataWhenCancelled) {
+  std::vector<std::string> offered;
+  std::string answer;  // empty: the user cancels
+  auto previous = ui::SetFileDialogAnswerer([&](ui::CFileDialog& dialog, std::string& path) {
+    offered = {dialog.m_bOpenFileDialog ? "open" : "save", dialog.m_defExt, dialog.m_fileName,
+               dialog.m_filter, std::to_string(dialog.m_flags)};
+    path = answer;
+    return answer.empty() ? ui::IDCANCEL : ui::IDOK;
+  });
+  MatFrame::Get().defaultFolder = dir_;
+  ASSERT_EQ(MatCreateRecord("NEUE", "Neue GmbH", nullptr), 0);
+  CMatDatenSatz* record = MatFrame::Get().current;
+  CMatTableBody* table = MatCreateTable(nullptr, "T", MAT_INT, 1);
+  MatSetValue(4, table, MatAddString("K"), 0, 0);
+
+  boxes_.Answer(os::IDYES);
+  MatSaveModified(false);
+  EXPECT_EQ(offered, (std::vector<std::string>{
+                         "save", ".MMD", dir_ + "/NEUE.mmd", "Zarezozo Radizer Database (*.mmd)|*.mmd||",
+                         std::to_string(ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT)}));
+  ASSERT_EQ(boxes_.boxes.size(), 2u);
+  EXPECT_EQ(boxes_.boxes[0].text,
+            "Die Materialmanagement-Datei NEUE wurde verändert.\nWollen Sie die Änderungen speichern?");
+  EXPECT_EQ(boxes_.boxes[1].text,
+            "Die Materialmanagement-Datei NEUE wurde nicht gespeichert. Die Änderungen "
+            "bleiben erhalten, solange das Programm läuft.");
+  EXPECT_TRUE(record->modified);
+  EXPECT_TRUE(record->path.empty());
+  EXPECT_FALSE(fs::exists(Path("NEUE.mmd")));
+
+  // Another loaded record of the chosen path gives way; the current record stays.
+  WriteAll(Path("Gewählt.mmd"), "alt");
+  CMatDatenSatz* other = MatFrame::Get().AddRecord();
+  other->path = Path("Gewählt.mmd");
+  answer = Path("Gewählt");
+  MatSaveModified(true);
+  EXPECT_EQ(boxes_.boxes.size(), 2u);
+  EXPECT_FALSE(record->modified);
+  EXPECT_EQ(record->path, Path("Gewählt.mmd")) << "the default extension, spelt as on disk";
+  EXPECT_TRUE(other->disabled);
+  EXPECT_EQ(MatFrame::Get().current, record);
+  EXPECT_EQ(MatReadRecentList(), std::vector<std::string>{record->path});
+  MatFrame::Get().Clear();
+  NewRecord(nullptr, "Gewählt.mmd");
+  uint32_t value = 0;
+  ASSERT_EQ(MatGetTable(table, nullptr, "T"), MAT_OK);
+  EXPECT_EQ(MatGetValue(value, table, MatStringToHandle("K"), 0, 0), MAT_OK);
+  EXPECT_EQ(value, 4u);
+  ui::SetFileDialogAnswerer(previous);
 }
 
 }  // namespace

@@ -283,4 +283,37 @@ TEST(VdiRun, DeclarationLinesMayStartWithARunningNumber) {
   EXPECT_EQ(fn->result.i, 42);
 }
 
+// n terms joined by an operator.
+std::string Terms(const std::string& term, const char* op, int n) {
+  std::string text = term;
+  for (int k = 1; k < n; ++k) text += op + term;
+  return text;
+}
+
+// Flat expressions as long as a function holds compile and run however many terms they have; one
+// too long for a function fails as soon as its code passes the limit.
+TEST(VdiRun, LongFlatExpressions) {
+  const RunCase cases[] = {
+      {"7,000 ones summed", "INTEGER", "F = " + Terms("1", " + ", 7000), 7000},
+      {"2,000 products summed", "INTEGER", "F = " + Terms("2 * 3", " - ", 2000), -11988},
+      {"10,000 truths", "LOGICAL", "F = " + Terms(".TRUE.", " .AND. ", 10000), true},
+      {"80,000 ones", "INTEGER", "F = " + Terms("1", " + ", 80000), Fails{"Function code too long"}},
+      {"80,000 in a call", "INTEGER", "F = MAX(" + Terms("1", ", ", 80000) + ")",
+       Fails{"Function code too long"}},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto set = Compile(Function(c.type, c.statements));
+    if (std::holds_alternative<Fails>(c.expected)) {
+      EXPECT_FALSE(set);
+      EXPECT_EQ(MatVdiLastErrorText(), std::get<Fails>(c.expected).text);
+      continue;
+    }
+    ASSERT_TRUE(set) << MatVdiLastErrorText();
+    int32_t vector[kVdiVectorSize] = {};
+    MatVdiRunFunction(set->functions[0].get(), vector);
+    Check(c, *set->functions[0]);
+  }
+}
+
 }  // namespace

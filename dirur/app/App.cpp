@@ -1,13 +1,11 @@
 #include "App.h"
 
-#include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "Bars.h"
 #include "ConventionState.h"
 #include "Desktop.h"
 #include "MainFrame.h"
 #include "MarvekLib.h"
-#include "MatArticles.h"
-#include "MatRecordList.h"
 #include "ModuleTabWnd.h"
 #include "Options.h"
 #include "Path.h"
@@ -160,7 +158,7 @@ BOOL CMarvekZYApp::InitInstance() {
   // 9. Online use.
   gw::SetCatalogManagerOnlineUsage(true);
   gw::SetLocalizerOnlineUsage(true);
-  MatEnableFileDownload();
+  matdb::MatEnableFileDownload();
   // 10. Catalogue manager.
   gw::InitCatalogManager("Desktop.info", gw::GetLocalizerRegion(), {});
   // 11. User-interface language.
@@ -171,7 +169,7 @@ BOOL CMarvekZYApp::InitInstance() {
   if (const char* taken = getCurrentLanguage(); taken && *taken) uiLanguage = Upper(taken);
   gw::SetUiLanguage(uiLanguage);
   gw::SetProgramFolder(CPath(programPath).GetFilePath());
-  MatPushDataLanguage(uiLanguage.c_str());
+  matdb::MatPushDataLanguage(uiLanguage.c_str());
   gw::SetDataLanguage(uiLanguage);
   // 12. Resources of the program; print language.
   os::SetResourceHandle(getOwnModuleHandle());
@@ -286,8 +284,8 @@ int CMarvekZYApp::ExitInstance() {
   // 1. Settings.
   SaveSettings();
   // 2. Article database.
-  MatSaveModified(true);
-  MatReleaseAll();
+  matdb::MatSaveModified(true);
+  matdb::MatReleaseAll();
   // The project's lock file and folder watch go with the program.
   if (document_) document_->OnCloseDocument();
   DropProjectWatch();

@@ -1,6 +1,6 @@
 #include "MainView.h"
 
-#include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "Desktop.h"
 #include "MarvekLib.h"
 #include "Shell.h"
@@ -418,7 +418,7 @@ void CMainView::OnBeginPrinting(gfx::DC* dc, gw::CPrintInfo& info) {
   wait_ = std::make_unique<CDruckenWaitDlg>();
   if (!wait_->Create(GetDesktopShell().mainWindow)) wait_.reset();
   std::string language = gw::GetLanguage(1);
-  MatPushDataLanguage(language.c_str());
+  matdb::MatPushDataLanguage(language.c_str());
   languagePushed_ = true;
   savedOutputLanguage_ = gw::GetDesktopState().outputLanguage;
   gw::SetOutputLanguage(language);
@@ -491,7 +491,7 @@ void CMainView::OnEndPrinting() {
   for (gw::CReportEntry& entry : gw::GetPrintObject().reports)
     if (entry.engine) entry.engine->Reset();
   if (languagePushed_) {
-    MatPopDataLanguage();
+    matdb::MatPopDataLanguage();
     languagePushed_ = false;
     gw::SetOutputLanguage(savedOutputLanguage_);
   }

@@ -22,13 +22,14 @@ struct FolderWatch::State {
 namespace {
 
 // One notification instance for the whole process: the system allows few per user, and a process may
-// watch many folders.
+// watch many folders. It is never destroyed: watches held by objects of other libraries end while the
+// process exits (records a library releases when it is unloaded), in no order that could be relied on.
 class Notifier {
  public:
   static Notifier& Instance() {
-    static Notifier notifier;
-    notifier.AfterFork();
-    return notifier;
+    static Notifier* notifier = new Notifier;
+    notifier->AfterFork();
+    return *notifier;
   }
 
   int Add(const std::string& folder, FolderWatch::State* state) {
@@ -90,10 +91,6 @@ class Notifier {
         state->wd = -1;
       }
     watchers_.clear();
-  }
-
-  ~Notifier() {
-    if (fd_ >= 0) ::close(fd_);
   }
 
   std::mutex mutex_;

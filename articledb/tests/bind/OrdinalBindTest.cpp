@@ -225,4 +225,56 @@ TEST(ArticleDbOrdinals, ASetLivesThroughItsMemberOrdinals) {
   destroy(set);
 }
 
+// The value of MatSetValue and MatPutValue is what the cell takes: a text pointer for text cells, a
+// number for the others.
+TEST(ArticleDbOrdinals, SetValueWritesByColumnType) {
+  int status = InNewProcess([] {
+    TempDir dir;
+    os::SetRegistryDirectory(dir.path());
+    CDelayLoadedLibrary db(kArticleDb);
+    CDelayLoadedFunction<int(const char*, const char*, const char*)> createRecord(db, 49u);
+    CDelayLoadedFunction<CMatTableBody*(CMatTableBody*, const char*, int, int)> createTable(db, 44u);
+    CDelayLoadedFunction<void(CMatTableBody*, const uint32_t*)> setStructDef(db, 43u);
+    CDelayLoadedFunction<MATHANDLE(const char*)> addString(db, 62u);
+    CDelayLoadedFunction<int(const char*, CMatTableBody*, MATHANDLE, int, int)> setText35(db, 35u),
+        setText58(db, 58u);
+    CDelayLoadedFunction<int(uint32_t, CMatTableBody*, MATHANDLE, int, int)> setNumber35(db, 35u),
+        setNumber36(db, 36u), setNumber37(db, 37u);
+    CDelayLoadedFunction<int(CMatTableBody*, MATHANDLE, int, int, const char*)> putText(db, 38u);
+    CDelayLoadedFunction<int(CMatTableBody*, MATHANDLE, int, int, uint32_t)> putNumber(db, 38u);
+    CDelayLoadedFunction<int(std::string&, CMatTableBody*, MATHANDLE, int, int)> getString(db, 10u);
+    CDelayLoadedFunction<int(uint32_t&, CMatTableBody*, MATHANDLE, int, int)> getValue(db, 11u);
+    if (createRecord("TYPE", "Typen GmbH", nullptr) < 0) return 1;
+    CMatTableBody* texts = createTable(nullptr, "Texte", 1, 1);
+    CMatTableBody* numbers = createTable(nullptr, "Zahlen", 2, 1);
+    CMatTableBody* rows = createTable(nullptr, "Zeilen", 4, 1);
+    CMatTableBody* line = createTable(nullptr, "Zeile", 9, 1);
+    const uint32_t def[] = {2, 1, 2};  // text, integer
+    setStructDef(rows, def);
+    MATHANDLE key = addString("Artikel");
+    std::string text;
+    uint32_t value = 0;
+    if (setText35(std::string("Kugelhahn").c_str(), texts, key, 0, 0) != 0 ||
+        getString(text, texts, key, 0, 0) != 0 || text != "Kugelhahn")
+      return 2;
+    if (setNumber36(4711, numbers, key, 0, 0) != 0 || getValue(value, numbers, key, 0, 0) != 0 ||
+        value != 4711)
+      return 3;
+    if (setText58("Zelle", rows, key, 0, 0) != 0 || setNumber37(12, rows, key, 0, 1) != 0 ||
+        getString(text, rows, key, 0, 0) != 0 || text != "Zelle" || getValue(value, rows, key, 0, 1) != 0 ||
+        value != 12)
+      return 4;
+    if (putText(line, 0, 0, 0, "eine Zeile") != 1 || getString(text, line, 0, 0, 0) != 0 ||
+        text != "eine Zeile")
+      return 5;
+    if (putNumber(numbers, key, 0, 0, 8) != 1 || getValue(value, numbers, key, 0, 0) != 0 || value != 8)
+      return 6;
+    // No text: the cell is emptied.
+    if (setNumber35(0, texts, key, 0, 0) != 0 || getValue(value, texts, key, 0, 0) != 0 || value != 0)
+      return 7;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
