@@ -1,8 +1,8 @@
 #include "RohrNetzSystem.h"
 
+#include "Format.h"
 #include "MatArtikelSet.h"
 #include "RohrNetzTables.h"
-#include "Format.h"
 
 #include <algorithm>
 
@@ -62,7 +62,8 @@ void CRohrNetzSystem::Release(CRohrNetzSystem* object) {
     delete object;
 }
 
-CRohrNetzSystem::CRohrNetzSystem(std::string name) : name_(std::move(name)), tables_(std::make_unique<Tables>()) {}
+CRohrNetzSystem::CRohrNetzSystem(std::string name)
+    : name_(std::move(name)), tables_(std::make_unique<Tables>()) {}
 
 CRohrNetzSystem::~CRohrNetzSystem() = default;
 
@@ -162,7 +163,8 @@ bool CRohrNetzSystem::NextInRing(MATHANDLE handle, MATHANDLE& next) const {
 }
 
 bool CRohrNetzSystem::RowLists(MATHANDLE row, MATHANDLE value) const {
-  CMatTableBody* table = tables_->systemAnschlusstypen ? tables_->systemAnschlusstypen : tables_->anschlusstypen;
+  CMatTableBody* table =
+      tables_->systemAnschlusstypen ? tables_->systemAnschlusstypen : tables_->anschlusstypen;
   if (!table || !row || !value) return false;
   uint32_t listed = 0;
   for (int column = 0; ReadCell(table, row, column, 0, listed); ++column)

@@ -22,8 +22,9 @@ struct ReducerEnds {
 
 }  // namespace
 
-bool CRohrNetzSystem::FindArticleForConnections(MATHANDLE& article, CMatTableBody* articles, MATHANDLE pair[2],
-                                                MATHANDLE outPair[2], bool exactOnly, bool eccentric) {
+bool CRohrNetzSystem::FindArticleForConnections(MATHANDLE& article, CMatTableBody* articles,
+                                                MATHANDLE pair[2], MATHANDLE outPair[2], bool exactOnly,
+                                                bool eccentric) {
   article = 0;
   if (!pair[0] || !pair[1]) return false;
   if (SizeOf(pair[1]) > SizeOf(pair[0])) std::swap(pair[0], pair[1]);

@@ -31,9 +31,9 @@ enum ManifoldPart : int {
   kManifoldPartCount
 };
 const char* const kManifoldPartTypes[kManifoldPartCount] = {
-    "VERTEILER_VD",  "VERTEILER_GE2",  "VERTEILER_GE3",  "VERTEILER_GE4", "VERTEILER_ER1",
-    "VERTEILER_ER2", "VERTEILER_ER3",  "VERTEILER_ER4",  "VERTEILER_VARA", "SCHUTZTUELLE_B",
-    "SCHUTZTUELLE_R", "KUGELHAHN", "KAPPE"};
+    "VERTEILER_VD",   "VERTEILER_GE2", "VERTEILER_GE3", "VERTEILER_GE4",  "VERTEILER_ER1",
+    "VERTEILER_ER2",  "VERTEILER_ER3", "VERTEILER_ER4", "VERTEILER_VARA", "SCHUTZTUELLE_B",
+    "SCHUTZTUELLE_R", "KUGELHAHN",     "KAPPE"};
 
 // Whether the amount and mode rules hide an item.
 bool hiddenByRules(uint32_t flags, float amount, int mode) {
@@ -69,7 +69,8 @@ struct ManifoldCandidate {
 }  // namespace
 
 bool CRohrNetzSystem::LoadVerbraucherSet(CMatArtikelSet* set, const MATHANDLE* sizes, MATHANDLE* outPair,
-                                         const char* consumerSet, int installKind, int supplyVariant, int mode) {
+                                         const char* consumerSet, int installKind, int supplyVariant,
+                                         int mode) {
   CMatScope scope;
   if (!set || !systemTable_ || installKind < 0 || supplyVariant < 0) return false;
   MatSelectRecordOfTable(systemTable_);
@@ -195,8 +196,10 @@ bool CRohrNetzSystem::UpdateManifoldSet(CMatArtikelSet* set, MATHANDLE* connecti
   } else {
     if (set->IsEmpty()) {
       bool both = k1 > 0 && k2 > 0;
-      CMatArtikelSet::SetAmount(set, both ? static_cast<float>(int64_t{k1} * 1000 + k2) : static_cast<float>(k1 + int64_t{k2}));
-      if (set->IsEmpty() && both) CMatArtikelSet::SetAmount(set, static_cast<float>(int64_t{std::max(k1, k2)} * 1001));
+      CMatArtikelSet::SetAmount(
+          set, both ? static_cast<float>(int64_t{k1} * 1000 + k2) : static_cast<float>(k1 + int64_t{k2}));
+      if (set->IsEmpty() && both)
+        CMatArtikelSet::SetAmount(set, static_cast<float>(int64_t{std::max(k1, k2)} * 1001));
     }
     classify(true);
     int covered1 = 0, covered2 = 0;
@@ -296,8 +299,8 @@ bool CRohrNetzSystem::UpdateManifoldSet(CMatArtikelSet* set, MATHANDLE* connecti
   return true;
 }
 
-bool CRohrNetzSystem::ChooseManifoldVariant(CMatArtikelSet* one, CMatArtikelSet*, MATHANDLE* connections, int k1,
-                                            int k2) {
+bool CRohrNetzSystem::ChooseManifoldVariant(CMatArtikelSet* one, CMatArtikelSet*, MATHANDLE* connections,
+                                            int k1, int k2) {
   CMatScope scope;
   int n = std::max(k1 ? k1 : k2, 0);
   if (!connections || !one || one->IsEmpty()) return true;

@@ -24,8 +24,8 @@ bool readZeta(CMatTableBody* table, MATHANDLE article, int index, float& value) 
 
 }  // namespace
 
-const mmdZetaAbzweig* CRohrNetzSystem::AddZetaAbzweig(MATHANDLE a, MATHANDLE b, MATHANDLE c, MATHANDLE keyArticle,
-                                                      int, int, bool variant) {
+const mmdZetaAbzweig* CRohrNetzSystem::AddZetaAbzweig(MATHANDLE a, MATHANDLE b, MATHANDLE c,
+                                                      MATHANDLE keyArticle, int, int, bool variant) {
   if (!zetaAbzweigeLooked_) {
     tables_->zetaAbzweige = systemTable_ ? rohrnetz::FindTable(systemTable_, "Zeta.Abzweige") : nullptr;
     zetaAbzweigeLooked_ = true;
@@ -52,7 +52,8 @@ const mmdZetaAbzweig* CRohrNetzSystem::LookupZetaAbzweig(MATHANDLE a, MATHANDLE 
 }
 
 const mmdZetaFormteil* CRohrNetzSystem::AddZetaFormteil(MATHANDLE a, MATHANDLE b,
-                                                        const std::vector<MATHANDLE>& fittings, bool variant) {
+                                                        const std::vector<MATHANDLE>& fittings,
+                                                        bool variant) {
   if (!zetaFormteileLooked_) {
     tables_->zetaFormteile = systemTable_ ? rohrnetz::FindTable(systemTable_, "Zeta.Formteile") : nullptr;
     zetaFormteileLooked_ = true;

@@ -121,12 +121,14 @@ class CRohrNetzSystem {
   // Manifold set for k1 and k2 outlets; connections (or null) receives 1 + k1 + k2 handles.
   bool UpdateManifoldSet(CMatArtikelSet* set, MATHANDLE* connections, int k1, int k2);
   // The variant of the one item's ring whose outlets reach the wanted ones (connections 1 to n).
-  bool ChooseManifoldVariant(CMatArtikelSet* one, CMatArtikelSet* work, MATHANDLE* connections, int k1, int k2);
+  bool ChooseManifoldVariant(CMatArtikelSet* one, CMatArtikelSet* work, MATHANDLE* connections, int k1,
+                             int k2);
 
   // "Materialien am Bauteil editieren" for a component's set; on IDOK the consumer-set name and the
   // installation kind go back. The second argument is not read.
-  intptr_t editComponentMaterials(CMatArtikelSet* set, void* unused, std::string& consumerSet, int& installKind,
-                                  int supplyVariant, int mode, bool lock, bool prefixFilter);
+  intptr_t editComponentMaterials(CMatArtikelSet* set, void* unused, std::string& consumerSet,
+                                  int& installKind, int supplyVariant, int mode, bool lock,
+                                  bool prefixFilter);
 
   CMatTableBody* GetSystemTable() const { return systemTable_; }
   const std::string& GetName() const { return name_; }

@@ -53,9 +53,10 @@ TEST_F(Fittings, CompatibilityReadsBothRowsAndTheSystemsOwnTable) {
     const char* b;
     bool compatible;
   };
-  const Case topLevel[] = {{"P16", "P16", true},   {"AG1/2", "IG1/2", true}, {"IG1/2", "AG1/2", true},
-                           {"P16", "P20", false},  {"IG1/2", "IG3/4", false}, {"P16", "nix", false}};
-  for (const Case& c : topLevel) EXPECT_EQ(pipe->IsCompatible(H(c.a), H(c.b)), c.compatible) << c.a << " " << c.b;
+  const Case topLevel[] = {{"P16", "P16", true},  {"AG1/2", "IG1/2", true},  {"IG1/2", "AG1/2", true},
+                           {"P16", "P20", false}, {"IG1/2", "IG3/4", false}, {"P16", "nix", false}};
+  for (const Case& c : topLevel)
+    EXPECT_EQ(pipe->IsCompatible(H(c.a), H(c.b)), c.compatible) << c.a << " " << c.b;
   EXPECT_FALSE(pipe->IsCompatible(0, H("P16")));
   EXPECT_FALSE(pipe->IsCompatible(H("P16"), 0));
 
@@ -77,16 +78,16 @@ TEST_F(Fittings, RingVariantBySize) {
     const char* expected;
   };
   const Case cases[] = {
-      {"WS16", "P20", false, "WS20"},      // first exact size (sizes of the first connection)
-      {"WS16", "P16", false, "WS16"},      // the start is processed last
-      {"WS16", "P18", false, "WS20"},      // the smallest above, first on ties
-      {"WS16", "P18", true, "-"},          // no exact size
-      {"WS16", "P25", false, "WS20"},      // all below: the largest, first on ties
-      {"WS16", "P25", true, "-"},          //
-      {"EL16", "P25", false, "EL25"},      //
-      {"WS16", "nix", false, "-"},         // a reference without size
-      {"AG1/2", "P32", false, "AG1/2"},    // a broken ring gives the start
-      {"ohne", "P16", false, "ohne"},      // no ring at all
+      {"WS16", "P20", false, "WS20"},    // first exact size (sizes of the first connection)
+      {"WS16", "P16", false, "WS16"},    // the start is processed last
+      {"WS16", "P18", false, "WS20"},    // the smallest above, first on ties
+      {"WS16", "P18", true, "-"},        // no exact size
+      {"WS16", "P25", false, "WS20"},    // all below: the largest, first on ties
+      {"WS16", "P25", true, "-"},        //
+      {"EL16", "P25", false, "EL25"},    //
+      {"WS16", "nix", false, "-"},       // a reference without size
+      {"AG1/2", "P32", false, "AG1/2"},  // a broken ring gives the start
+      {"ohne", "P16", false, "ohne"},    // no ring at all
   };
   for (const Case& c : cases)
     EXPECT_EQ(Name(pipe->FindRingVariantBySize(H(c.start), H(c.reference), c.exactOnly)), c.expected)
@@ -139,7 +140,8 @@ TEST_F(Fittings, ArticlesBySizeAndForTwoConnections) {
     int32_t size;
     const char* expected;
   };
-  for (const BySize& c : {BySize{25, "R25-20"}, BySize{22, "R25-20"}, BySize{17, "R18-16"}, BySize{40, "-"}}) {
+  for (const BySize& c :
+       {BySize{25, "R25-20"}, BySize{22, "R25-20"}, BySize{17, "R18-16"}, BySize{40, "-"}}) {
     MATHANDLE article = 0;
     EXPECT_EQ(pipe->FindArticleBySize(article, reducers, c.size), c.expected[0] != '-') << c.size;
     EXPECT_EQ(Name(article), c.expected) << c.size;
@@ -179,12 +181,12 @@ TEST_F(Fittings, ReducersOnePairOrAGreedyChain) {
     const char* added;
   };
   const Case cases[] = {
-      {"P16", "P16", true, ""},                                  // compatible: none needed
-      {"P16", "P20", true, "R20-16 1 0; "},                      // one reducer, either order
-      {"P25", "P16", true, "R25-20 1 0; R20-16 1 0; "},          // a pair, before the greedy chain
+      {"P16", "P16", true, ""},                                      // compatible: none needed
+      {"P16", "P20", true, "R20-16 1 0; "},                          // one reducer, either order
+      {"P25", "P16", true, "R25-20 1 0; R20-16 1 0; "},              // a pair, before the greedy chain
       {"P32", "P16", true, "R32-25 1 0; R25-18 1 0; R18-16 1 0; "},  // greedy: nearest size, then exact
-      {"P16", "IG1/2", false, ""},                               //
-      {"P16", "nix", false, ""},                                 //
+      {"P16", "IG1/2", false, ""},                                   //
+      {"P16", "nix", false, ""},                                     //
   };
   for (const Case& c : cases) {
     CMatArtikelSet set;
@@ -331,7 +333,8 @@ TEST_F(Fittings, ZetaValuesUnderTheirTextKeys) {
 
   const mmdZetaFormteil* sum =
       pipe->AddZetaFormteil(H("P25"), H("P16"), {H("R20-16"), H("R25-20"), H("R32-25")}, false);
-  const mmdZetaFormteil* variantSum = pipe->AddZetaFormteil(H("P25"), H("P16"), {H("R20-16"), H("R25-20")}, true);
+  const mmdZetaFormteil* variantSum =
+      pipe->AddZetaFormteil(H("P25"), H("P16"), {H("R20-16"), H("R25-20")}, true);
   EXPECT_FLOAT_EQ(sum->value, 0.75f);
   EXPECT_FLOAT_EQ(variantSum->value, 1.05f);
   EXPECT_EQ(pipe->LookupZetaFormteil(H("P25"), H("P16"), false), sum);
