@@ -99,6 +99,12 @@ void CRohrNetzSystem::Load(CMatTableBody* systemTable) {
   }
   zetaAbzweigeLooked_ = zetaFormteileLooked_ = false;
   reducerAnswers_.clear();
+  compatibleRows_.clear();
+  sizes_.clear();
+  connections_.clear();
+  articleEnds_.clear();
+  reducersJoining_.clear();
+  reducerEndsRead_[0] = reducerEndsRead_[1] = false;
 
   auto fill = [this](mmdTStueck& record, MATHANDLE article) {
     record.article = article;
@@ -139,9 +145,12 @@ const std::vector<std::unique_ptr<mmdDopAbzweig>>& CRohrNetzSystem::GetDoubleBra
 }
 
 int32_t CRohrNetzSystem::SizeOf(MATHANDLE connection) const {
+  if (!connection) return 0;
+  auto known = sizes_.find(connection);
+  if (known != sizes_.end()) return known->second;
   uint32_t size = 0;
-  if (!connection || !ReadCell(tables_->dimensionen, connection, 0, 0, size)) return 0;
-  return static_cast<int32_t>(size);
+  ReadCell(tables_->dimensionen, connection, 0, 0, size);
+  return sizes_[connection] = static_cast<int32_t>(size);
 }
 
 int32_t CRohrNetzSystem::TeeSize(MATHANDLE connection) const {
@@ -153,9 +162,13 @@ int32_t CRohrNetzSystem::TeeSize(MATHANDLE connection) const {
 }
 
 MATHANDLE CRohrNetzSystem::ConnectionOf(MATHANDLE article, int column) const {
+  if (!article || column < 0 || column > 0xFFFF) return 0;
+  uint64_t key = uint64_t{article} << 16 | static_cast<uint64_t>(column);
+  auto known = connections_.find(key);
+  if (known != connections_.end()) return known->second;
   MATHANDLE connection = 0;
-  if (!article || !ReadHandle(tables_->anschluesse, article, column, 0, connection)) return 0;
-  return connection;
+  if (!ReadHandle(tables_->anschluesse, article, column, 0, connection)) connection = 0;
+  return connections_[key] = connection;
 }
 
 bool CRohrNetzSystem::NextInRing(MATHANDLE handle, MATHANDLE& next) const {

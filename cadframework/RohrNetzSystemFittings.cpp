@@ -13,14 +13,18 @@ namespace {
 constexpr int64_t kTeeNoFit = INT32_MAX;
 constexpr int kMaxReducerSteps = 11;
 
-// A reducer with its two connections (the second is the first when it has only one).
-struct ReducerEnds {
-  MATHANDLE reducer = 0;
-  MATHANDLE c0 = 0;
-  MATHANDLE c1 = 0;
-};
-
 }  // namespace
+
+const std::vector<CRohrNetzSystem::ArticleEnds>& CRohrNetzSystem::EndsOf(CMatTableBody* articles) {
+  auto known = articleEnds_.find(articles);
+  if (known != articleEnds_.end()) return known->second;
+  std::vector<ArticleEnds> ends;
+  for (MATPOS pos = articles ? MatGetFirstKeyPos(articles) : nullptr; pos;) {
+    MATHANDLE article = MatGetNextKey(articles, pos);
+    ends.push_back({article, ConnectionOf(article, 0), ConnectionOf(article, 1)});
+  }
+  return articleEnds_.emplace(articles, std::move(ends)).first->second;
+}
 
 bool CRohrNetzSystem::FindArticleForConnections(MATHANDLE& article, CMatTableBody* articles,
                                                 MATHANDLE pair[2], MATHANDLE outPair[2], bool exactOnly,
@@ -31,36 +35,34 @@ bool CRohrNetzSystem::FindArticleForConnections(MATHANDLE& article, CMatTableBod
   if (!articles) return false;
   MATHANDLE a = pair[0], b = pair[1];
   int32_t sizeA = SizeOf(a), sizeB = SizeOf(b);
-  MATHANDLE best = 0;
+  const ArticleEnds* best = nullptr;
   int64_t bestExcess = 999999;
-  for (MATPOS pos = MatGetFirstKeyPos(articles); pos;) {
-    MATHANDLE key = MatGetNextKey(articles, pos);
-    MATHANDLE c0 = ConnectionOf(key, 0), c1 = ConnectionOf(key, 1);
-    if (RowLists(c0, a) && RowLists(c1, b)) {
-      article = key;
-      outPair[0] = c0;
-      outPair[1] = c1;
+  for (const ArticleEnds& e : EndsOf(articles)) {
+    if (RowLists(e.c0, a) && RowLists(e.c1, b)) {
+      article = e.article;
+      outPair[0] = e.c0;
+      outPair[1] = e.c1;
       return true;
     }
-    if (RowLists(c0, b) && RowLists(c1, a)) {
-      article = key;
-      outPair[0] = c1;
-      outPair[1] = c0;
+    if (RowLists(e.c0, b) && RowLists(e.c1, a)) {
+      article = e.article;
+      outPair[0] = e.c1;
+      outPair[1] = e.c0;
       return true;
     }
     if (exactOnly) continue;
-    int32_t size0 = SizeOf(c0), size1 = SizeOf(c1);
+    int32_t size0 = SizeOf(e.c0), size1 = SizeOf(e.c1);
     if (size0 < sizeA || size1 < sizeB) continue;
     int64_t excess = int64_t{size0} - sizeA + (int64_t{size1} - sizeB);
-    if (excess < bestExcess && ReducersBetween(c0, a, eccentric) && ReducersBetween(c1, b, eccentric)) {
-      best = key;
+    if (excess < bestExcess && ReducersBetween(e.c0, a, eccentric) && ReducersBetween(e.c1, b, eccentric)) {
+      best = &e;
       bestExcess = excess;
     }
   }
   if (!best) return false;
-  article = best;
-  outPair[0] = ConnectionOf(best, 0);
-  outPair[1] = ConnectionOf(best, 1);
+  article = best->article;
+  outPair[0] = best->c0;
+  outPair[1] = best->c1;
   return true;
 }
 
@@ -73,22 +75,33 @@ bool CRohrNetzSystem::ReducersBetween(MATHANDLE a, MATHANDLE b, bool eccentric) 
   return joined;
 }
 
+const std::vector<CRohrNetzSystem::ReducerEnds>& CRohrNetzSystem::Reducers(bool eccentric) {
+  std::vector<ReducerEnds>& reducers = reducerEnds_[eccentric ? 1 : 0];
+  if (reducerEndsRead_[eccentric ? 1 : 0]) return reducers;
+  reducerEndsRead_[eccentric ? 1 : 0] = true;
+  reducers.clear();
+  for (const ArticleEnds& e : EndsOf(eccentric ? tables_->reduzierungenExzentrisch : tables_->reduzierungen))
+    if (e.c0) reducers.push_back({e.article, e.c0, e.c1 ? e.c1 : e.c0});
+  return reducers;
+}
+
+const std::vector<size_t>& CRohrNetzSystem::ReducersJoining(bool eccentric, int side, MATHANDLE connection) {
+  auto key = std::make_tuple(eccentric, side, connection);
+  auto known = reducersJoining_.find(key);
+  if (known != reducersJoining_.end()) return known->second;
+  std::vector<size_t> joining;
+  const std::vector<ReducerEnds>& reducers = Reducers(eccentric);
+  for (size_t i = 0; i < reducers.size(); ++i)
+    if (IsCompatible(side == 0 ? reducers[i].c0 : reducers[i].c1, connection)) joining.push_back(i);
+  return reducersJoining_.emplace(key, std::move(joining)).first->second;
+}
+
 bool CRohrNetzSystem::FindReducers(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b, int, bool eccentric) {
   CMatTableBody* table = eccentric ? tables_->reduzierungenExzentrisch : tables_->reduzierungen;
   if (!table || !a || !b) return false;
   if (SizeOf(b) > SizeOf(a)) std::swap(a, b);
   if (IsCompatible(a, b)) return true;
-
-  std::vector<ReducerEnds> reducers;
-  for (MATPOS pos = MatGetFirstKeyPos(table); pos;) {
-    ReducerEnds r;
-    r.reducer = MatGetNextKey(table, pos);
-    r.c0 = ConnectionOf(r.reducer, 0);
-    if (!r.c0) continue;
-    r.c1 = ConnectionOf(r.reducer, 1);
-    if (!r.c1) r.c1 = r.c0;
-    reducers.push_back(r);
-  }
+  const std::vector<ReducerEnds>& reducers = Reducers(eccentric);
   auto take = [set](std::initializer_list<MATHANDLE> found) {
     if (set)
       for (MATHANDLE reducer : found) set->AddArticle(1, reducer, 0);
@@ -134,9 +147,9 @@ bool CRohrNetzSystem::FindReducers(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b
     MATHANDLE other = 0;
     for (int side = 0; side < 2 && !chosen; ++side) {
       int64_t bestDifference = INT64_MAX;
-      for (const ReducerEnds& r : reducers) {
-        MATHANDLE near = side == 0 ? r.c0 : r.c1, far = side == 0 ? r.c1 : r.c0;
-        if (!IsCompatible(near, current)) continue;
+      for (size_t index : ReducersJoining(eccentric, side, current)) {
+        const ReducerEnds& r = reducers[index];
+        MATHANDLE far = side == 0 ? r.c1 : r.c0;
         int64_t difference = std::llabs(int64_t{SizeOf(far)} - sizeB);
         if (difference == 0 && IsCompatible(far, b)) {
           chosen = &r;

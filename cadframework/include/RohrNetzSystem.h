@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class CMatArtikelSet;
@@ -147,7 +148,23 @@ class CRohrNetzSystem {
 
  private:
   struct Tables;
+  // A reducer with its two connections (the second is the first when it has only one).
+  struct ReducerEnds {
+    MATHANDLE reducer = 0;
+    MATHANDLE c0 = 0;
+    MATHANDLE c1 = 0;
+  };
+  // An article of a table with its columns 0 and 1 of "Anschluesse" (0 where missing).
+  struct ArticleEnds {
+    MATHANDLE article = 0;
+    MATHANDLE c0 = 0;
+    MATHANDLE c1 = 0;
+  };
   bool RowLists(MATHANDLE row, MATHANDLE value) const;
+  const std::vector<ArticleEnds>& EndsOf(CMatTableBody* articles);
+  const std::vector<ReducerEnds>& Reducers(bool eccentric);
+  // The reducers (by position) whose end on that side (0: column 0) joins the connection, in table order.
+  const std::vector<size_t>& ReducersJoining(bool eccentric, int side, MATHANDLE connection);
   int32_t TeeSize(MATHANDLE connection) const;
   bool ReducersBetween(MATHANDLE a, MATHANDLE b, bool eccentric);
   void Score(mmdTStueck& tee, const MATHANDLE wanted[3], const int32_t sizes[3]);
@@ -165,6 +182,14 @@ class CRohrNetzSystem {
   std::map<TeeKey, quickAnschMaterial> failed_;
   // Whether a reducer chain joins two connections (the tee search asks the same pairs again and again).
   std::map<std::tuple<MATHANDLE, MATHANDLE, bool>, bool> reducerAnswers_;
+  // Read once per Load: the tee search asks for the same rows, sizes and reducers again and again.
+  mutable std::unordered_map<MATHANDLE, std::vector<MATHANDLE>> compatibleRows_;
+  mutable std::unordered_map<MATHANDLE, int32_t> sizes_;
+  mutable std::unordered_map<uint64_t, MATHANDLE> connections_;  // article << 16 | column
+  std::unordered_map<CMatTableBody*, std::vector<ArticleEnds>> articleEnds_;
+  std::vector<ReducerEnds> reducerEnds_[2];
+  bool reducerEndsRead_[2] = {false, false};
+  std::map<std::tuple<bool, int, MATHANDLE>, std::vector<size_t>> reducersJoining_;
   bool zetaAbzweigeLooked_ = false;
   bool zetaFormteileLooked_ = false;
   std::map<std::string, std::unique_ptr<mmdZetaAbzweig>> zetaAbzweige_;

@@ -376,3 +376,34 @@ TEST_F(Fittings, OneObjectPerSystemTable) {
   EXPECT_EQ(none.FindTee(article, false, H("P20"), H("P20"), H("P20"), out), 0);
   EXPECT_FALSE(none.FindReducers(nullptr, H("P20"), H("P16"), 0, false));
 }
+
+TEST_F(Fittings, DamagedTablesGiveTheEmptyAnswers) {
+  // A ring that runs into a loop behind its start, a body whose ring never comes back.
+  CMatTableBody* next = Table("NextAnschluss");
+  MatSetValue(H("VD-Y"), next, H("VD-X"), 0, 0);
+  MatSetValue(H("VD-Y"), next, H("VD-Y"), 0, 0);
+  MatSetValue(H("VERTEILER_VD"), Table("Bauteiltypen"), H("VD-X"), 0, 0);
+  CMatArtikelSet manifold;
+  manifold.AddArticle(0, H("VD-X"), 0);
+  EXPECT_TRUE(pipe->UpdateManifoldSet(&manifold, nullptr, 2, 2));
+  EXPECT_EQ(Describe(manifold), "VD-Y 1 0; ");
+  EXPECT_EQ(Name(pipe->FindRingVariantBySize(H("VD-X"), H("P16"), false)), "VD-Y");
+
+  // The next handles as texts: the walk meets handles no table knows and ends at its start.
+  ASSERT_EQ(MatRenameTable(next, "NextAlt"), MAT_OK);
+  CMatTableBody* texts = MatCreateTable(nullptr, "NextAnschluss", MAT_STRING, 1);
+  MatSetValue("WS20", texts, H("WS16"), 0, 0);
+  pipe->Load(pex);
+  EXPECT_EQ(Name(pipe->FindRingVariantBySize(H("WS16"), H("P20"), false)), "WS16");
+  EXPECT_EQ(Name(pipe->FindRingVariantForPair(H("WS16"), H("P20"), H("IG1/2"), true)), "WS16");
+
+  // Without the connections of the articles no tee fits, no reducer joins and no set gives a pair.
+  ASSERT_EQ(MatRenameTable(Table("Anschluesse"), "AnschluesseAlt"), MAT_OK);
+  pipe->Load(pex);
+  MATHANDLE out[3], article = 0, pair[2] = {0, 0};
+  EXPECT_EQ(pipe->FindTee(article, false, H("P20"), H("P20"), H("P20"), out), 0);
+  EXPECT_FALSE(pipe->FindReducers(nullptr, H("P20"), H("P16"), 0, false));
+  CMatArtikelSet set;
+  EXPECT_TRUE(pipe->LoadVerbraucherSet(&set, nullptr, pair, "WT", 0, 2, 0));
+  EXPECT_EQ(Name(pair[0]) + " " + Name(pair[1]), "- -");
+}

@@ -1,3 +1,4 @@
+#include "../../gridkit/tests/GridTyping.h"
 #include "../../platform/os/tests/TestSupport.h"
 #include "DialogDriving.h"
 #include "GridCell.h"
@@ -87,15 +88,6 @@ class SetArtDialog : public PipeSystemRecord {
   static bool Bold(CMvkGridCtrl& grid, int col, int row) {
     CGrCell* cell = grid.GetGridData()->Column(col)->GetCell(row);
     return cell && (cell->flags & GF_BOLD);
-  }
-  static void TypeIntoCell(CMvkGridCtrl& grid, int col, int row, const std::string& text) {
-    grid.SetCurCell(col, row);
-    ui::PumpMessages();
-    if (!grid.TextEditor()) grid.EditCell(col, row);
-    ASSERT_NE(grid.TextEditor(), nullptr);
-    grid.TextEditor()->SetWindowText(text);
-    grid.TextEditor()->SendMessage(ui::EM_SETMODIFY, ui::TRUE);
-    grid.EndEdit();
   }
   static void Tick(CMvkGridCtrl& grid, int row) {
     grid.EditCell(3, row);
@@ -348,7 +340,7 @@ TEST_F(SetArtDialog, RemovingTheAddedArticleAndResettingTheSet) {
                   },
                   [&](ui::HWND, CSetArtDlg& dialog) {
                     seen.push_back(Rows(dialog.grid));
-                    TypeIntoCell(dialog.grid, 0, 1, "5");
+                    gridtest::TypeIntoCell(dialog.grid, 0, 1, "5");
                   },
                   [&](ui::HWND modal, CSetArtDlg& dialog) {
                     seen.push_back(Rows(dialog.grid));
@@ -415,7 +407,7 @@ TEST_F(SetArtDialog, DefinitionModeMakesASetOfItsOwnForTheCombination) {
               [&](ui::HWND modal, CSetArtDlg& dialog) {
                 rows = Rows(dialog.grid);
                 resetShown = ui::IsWindowVisible(ui::GetDlgItem(modal, 21233));
-                TypeIntoCell(dialog.grid, 0, 0, "3");
+                gridtest::TypeIntoCell(dialog.grid, 0, 0, "3");
               },
               [](ui::HWND modal, CSetArtDlg&) { ClickButton(modal, ui::IDOK); }},
              dialog);
