@@ -75,8 +75,8 @@ bool CRohrNetzSystem::ReducersBetween(MATHANDLE a, MATHANDLE b, bool eccentric) 
   return joined;
 }
 
-const std::vector<CRohrNetzSystem::ReducerEnds>& CRohrNetzSystem::Reducers(bool eccentric) {
-  std::vector<ReducerEnds>& reducers = reducerEnds_[eccentric ? 1 : 0];
+const std::vector<CRohrNetzSystem::ArticleEnds>& CRohrNetzSystem::Reducers(bool eccentric) {
+  std::vector<ArticleEnds>& reducers = reducerEnds_[eccentric ? 1 : 0];
   if (reducerEndsRead_[eccentric ? 1 : 0]) return reducers;
   reducerEndsRead_[eccentric ? 1 : 0] = true;
   reducers.clear();
@@ -90,7 +90,7 @@ const std::vector<size_t>& CRohrNetzSystem::ReducersJoining(bool eccentric, int 
   auto known = reducersJoining_.find(key);
   if (known != reducersJoining_.end()) return known->second;
   std::vector<size_t> joining;
-  const std::vector<ReducerEnds>& reducers = Reducers(eccentric);
+  const std::vector<ArticleEnds>& reducers = Reducers(eccentric);
   for (size_t i = 0; i < reducers.size(); ++i)
     if (IsCompatible(side == 0 ? reducers[i].c0 : reducers[i].c1, connection)) joining.push_back(i);
   return reducersJoining_.emplace(key, std::move(joining)).first->second;
@@ -101,7 +101,7 @@ bool CRohrNetzSystem::FindReducers(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b
   if (!table || !a || !b) return false;
   if (SizeOf(b) > SizeOf(a)) std::swap(a, b);
   if (IsCompatible(a, b)) return true;
-  const std::vector<ReducerEnds>& reducers = Reducers(eccentric);
+  const std::vector<ArticleEnds>& reducers = Reducers(eccentric);
   auto take = [set](std::initializer_list<MATHANDLE> found) {
     if (set)
       for (MATHANDLE reducer : found) set->AddArticle(1, reducer, 0);
@@ -110,26 +110,26 @@ bool CRohrNetzSystem::FindReducers(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b
 
   // One reducer that fits, else the three lists of those that fit one side (a fourth, the reducers whose
   // column 0 fits the smaller connection, is never combined).
-  std::vector<const ReducerEnds*> bigFirst, smallSecond, bigSecond;
-  for (const ReducerEnds& r : reducers) {
+  std::vector<const ArticleEnds*> bigFirst, smallSecond, bigSecond;
+  for (const ArticleEnds& r : reducers) {
     bool aC0 = IsCompatible(a, r.c0), bC1 = IsCompatible(b, r.c1);
-    if (aC0 && bC1) return take({r.reducer});
+    if (aC0 && bC1) return take({r.article});
     if (aC0) {
       bigFirst.push_back(&r);
     } else if (bC1) {
       smallSecond.push_back(&r);
     } else {
       bool aC1 = IsCompatible(a, r.c1);
-      if (aC1 && IsCompatible(b, r.c0)) return take({r.reducer});
+      if (aC1 && IsCompatible(b, r.c0)) return take({r.article});
       if (aC1) bigSecond.push_back(&r);
     }
   }
-  for (const ReducerEnds* r1 : bigFirst)
-    for (const ReducerEnds* r2 : smallSecond)
-      if (IsCompatible(r1->c1, r2->c0)) return take({r1->reducer, r2->reducer});
-  for (const ReducerEnds* r1 : bigSecond)
-    for (const ReducerEnds* r2 : smallSecond)
-      if (IsCompatible(r1->c0, r2->c0)) return take({r1->reducer, r2->reducer});
+  for (const ArticleEnds* r1 : bigFirst)
+    for (const ArticleEnds* r2 : smallSecond)
+      if (IsCompatible(r1->c1, r2->c0)) return take({r1->article, r2->article});
+  for (const ArticleEnds* r1 : bigSecond)
+    for (const ArticleEnds* r2 : smallSecond)
+      if (IsCompatible(r1->c0, r2->c0)) return take({r1->article, r2->article});
 
   // Greedy chain: each step a reducer from the current end towards b, the one nearest b's size.
   std::vector<MATHANDLE> chain;
@@ -143,12 +143,12 @@ bool CRohrNetzSystem::FindReducers(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b
       complete = true;
       break;
     }
-    const ReducerEnds* chosen = nullptr;
+    const ArticleEnds* chosen = nullptr;
     MATHANDLE other = 0;
     for (int side = 0; side < 2 && !chosen; ++side) {
       int64_t bestDifference = INT64_MAX;
       for (size_t index : ReducersJoining(eccentric, side, current)) {
-        const ReducerEnds& r = reducers[index];
+        const ArticleEnds& r = reducers[index];
         MATHANDLE far = side == 0 ? r.c1 : r.c0;
         int64_t difference = std::llabs(int64_t{SizeOf(far)} - sizeB);
         if (difference == 0 && IsCompatible(far, b)) {
@@ -164,7 +164,7 @@ bool CRohrNetzSystem::FindReducers(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b
       }
     }
     if (!chosen) break;
-    chain.push_back(chosen->reducer);
+    chain.push_back(chosen->article);
     current = other;
     complete = IsCompatible(current, b);
   }

@@ -148,13 +148,8 @@ class CRohrNetzSystem {
 
  private:
   struct Tables;
-  // A reducer with its two connections (the second is the first when it has only one).
-  struct ReducerEnds {
-    MATHANDLE reducer = 0;
-    MATHANDLE c0 = 0;
-    MATHANDLE c1 = 0;
-  };
-  // An article of a table with its columns 0 and 1 of "Anschluesse" (0 where missing).
+  // An article of a table with its columns 0 and 1 of "Anschluesse" (0 where missing; for a reducer the
+  // second is the first when it has only one).
   struct ArticleEnds {
     MATHANDLE article = 0;
     MATHANDLE c0 = 0;
@@ -162,7 +157,7 @@ class CRohrNetzSystem {
   };
   bool RowLists(MATHANDLE row, MATHANDLE value) const;
   const std::vector<ArticleEnds>& EndsOf(CMatTableBody* articles);
-  const std::vector<ReducerEnds>& Reducers(bool eccentric);
+  const std::vector<ArticleEnds>& Reducers(bool eccentric);
   // The reducers (by position) whose end on that side (0: column 0) joins the connection, in table order.
   const std::vector<size_t>& ReducersJoining(bool eccentric, int side, MATHANDLE connection);
   int32_t TeeSize(MATHANDLE connection) const;
@@ -187,7 +182,7 @@ class CRohrNetzSystem {
   mutable std::unordered_map<MATHANDLE, int32_t> sizes_;
   mutable std::unordered_map<uint64_t, MATHANDLE> connections_;  // article << 16 | column
   std::unordered_map<CMatTableBody*, std::vector<ArticleEnds>> articleEnds_;
-  std::vector<ReducerEnds> reducerEnds_[2];
+  std::vector<ArticleEnds> reducerEnds_[2];
   bool reducerEndsRead_[2] = {false, false};
   std::map<std::tuple<bool, int, MATHANDLE>, std::vector<size_t>> reducersJoining_;
   bool zetaAbzweigeLooked_ = false;

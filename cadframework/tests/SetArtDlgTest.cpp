@@ -39,18 +39,18 @@ class SetArtDialog : public PipeSystemRecord {
     MatSetKurzText("Wandscheibe 20", H("WS20"));
   }
 
-  using Step = std::function<void(ui::HWND modal, CSetArtDlg& dialog)>;
+  using Step = ui::ScriptedHost::Step;
   // Runs the component dialog on the caller's set; each step on an idle turn of the innermost dialog.
   intptr_t Edit(CMatArtikelSet& set, std::string& consumerSet, int& kind, int variant,
                 std::vector<Step> steps, int mode = 0, bool lock = false, bool prefixFilter = false) {
     ui::ScriptedHost host;
-    for (Step& step : steps) host.Then([step](ui::HWND modal) { step(modal, DialogOf<CSetArtDlg>(modal)); });
+    for (Step& step : steps) host.Then(step);
     return pipe->editComponentMaterials(&set, nullptr, consumerSet, kind, variant, mode, lock, prefixFilter);
   }
   // The definitions of the record's set table.
   intptr_t Define(std::vector<Step> steps, CSetArtDlg& dialog, std::vector<ui::UINT>* beeps = nullptr) {
     ui::ScriptedHost host;
-    for (Step& step : steps) host.Then([step](ui::HWND modal) { step(modal, DialogOf<CSetArtDlg>(modal)); });
+    for (Step& step : steps) host.Then(step);
     dialog.name = "Rohrsys";
     intptr_t result = dialog.DoModal();
     if (beeps) *beeps = host.beeps;
@@ -95,8 +95,8 @@ class SetArtDialog : public PipeSystemRecord {
   }
   // Picks the first entry of the article search (ZUB) and takes it.
   static std::vector<Step> SearchAndTakeZub() {
-    return {[](ui::HWND modal, CSetArtDlg&) { ClickEntry(ui::GetDlgItem(modal, 2004), 0); },
-            [](ui::HWND modal, CSetArtDlg&) { ClickButton(modal, ui::IDOK); }};
+    return {[](ui::HWND modal) { ClickEntry(ui::GetDlgItem(modal, 2004), 0); },
+            [](ui::HWND modal) { ClickButton(modal, ui::IDOK); }};
   }
   static int PictureWidth(CSetArtDlg& dialog) { return dialog.picture.GetImage().Width(); }
 
@@ -143,7 +143,7 @@ TEST_F(SetArtDialog, OpensTheModulesOwnTemplate) {
   bool ownControls = false;
   ui::DWORD gridHelp = 0;
   std::vector<std::string> systemsShown, consumerSetsShown, kindsShown, variantsShown, selected;
-  intptr_t result = Edit(set, consumerSet, kind, 2, {[&](ui::HWND modal, CSetArtDlg&) {
+  intptr_t result = Edit(set, consumerSet, kind, 2, {[&](ui::HWND modal) {
                            caption = ui::GetWindowText(modal);
                            ownControls = ui::GetDlgItem(modal, kSystems) && !ui::GetDlgItem(modal, 2010);
                            gridHelp = ui::GetWindowContextHelpId(ui::GetDlgItem(modal, 1050));
@@ -181,16 +181,18 @@ TEST_F(SetArtDialog, AnotherKindReselectsTheInitialSupplyVariant) {
     seen.push_back(Selected(ui::GetDlgItem(modal, kSupplyVariants), true));
   };
   intptr_t result = Edit(set, consumerSet, kind, 0,
-                         {[&](ui::HWND modal, CSetArtDlg&) {
+                         {[&](ui::HWND modal) {
                             variant(modal);
                             ChooseInCombo(modal, kSupplyVariants, 2, ui::CBN_SELENDOK);  // kalt + warm
                           },
-                          [&](ui::HWND modal, CSetArtDlg& dialog) {
+                          [&](ui::HWND modal) {
+                            CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
                             variant(modal);
                             seen.push_back(Name(dialog.currentSetKey));
                             ChooseInCombo(modal, kInstallKinds, 1, ui::CBN_SELENDOK);  // Unterputz
                           },
-                          [&](ui::HWND modal, CSetArtDlg& dialog) {
+                          [&](ui::HWND modal) {
+                            CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
                             variant(modal);
                             seen.push_back(Name(dialog.currentSetKey));
                             ClickButton(modal, ui::IDOK);
@@ -221,7 +223,7 @@ TEST_F(SetArtDialog, TheLockLeavesOnlyTheInstallationKind) {
     std::string consumerSet = "WT";
     int kind = 0;
     std::vector<bool> enabled;
-    Edit(set, consumerSet, kind, 0, {[&](ui::HWND modal, CSetArtDlg&) {
+    Edit(set, consumerSet, kind, 0, {[&](ui::HWND modal) {
            for (int id : {kSystems, kConsumerSets, kInstallKinds, kSupplyVariants})
              enabled.push_back(Enabled(modal, id));
            ClickButton(modal, ui::IDCANCEL);
@@ -248,7 +250,7 @@ TEST_F(SetArtDialog, ThePrefixFilterListsTheNamesOfTheSamePrefix) {
     int kind = 0;
     std::vector<std::string> listed;
     std::string selected;
-    Edit(set, consumerSet, kind, 0, {[&](ui::HWND modal, CSetArtDlg&) {
+    Edit(set, consumerSet, kind, 0, {[&](ui::HWND modal) {
            listed = Entries(ui::GetDlgItem(modal, kConsumerSets), false);
            selected = Selected(ui::GetDlgItem(modal, kConsumerSets), false);
            ClickButton(modal, ui::IDCANCEL);
@@ -276,12 +278,14 @@ TEST_F(SetArtDialog, RowsShowTheApplicableItemsAndTheirPictures) {
     std::vector<std::string> rows;
     int setPicture = 0, rowPicture = 0;
     Edit(set, consumerSet, kind, 0,
-         {[&](ui::HWND, CSetArtDlg& dialog) {
+         {[&](ui::HWND modal) {
+            CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
             rows = Rows(dialog.grid);
             setPicture = PictureWidth(dialog);
             dialog.grid.SetCurCell(0, 1);
           },
-          [&](ui::HWND modal, CSetArtDlg& dialog) {
+          [&](ui::HWND modal) {
+            CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
             rowPicture = PictureWidth(dialog);
             ClickButton(modal, ui::IDCANCEL);
           }},
@@ -298,19 +302,21 @@ TEST_F(SetArtDialog, AnAddedArticleIsBoldAndRemovableADefinedOneIsNot) {
   int kind = 0;
   std::vector<std::string> rows;
   std::vector<bool> bold, removable;
-  std::vector<Step> steps = {[](ui::HWND modal, CSetArtDlg&) { ClickButton(modal, 3); }};
+  std::vector<Step> steps = {[](ui::HWND modal) { ClickButton(modal, 3); }};
   for (Step& step : SearchAndTakeZub()) steps.push_back(step);
-  steps.push_back([&](ui::HWND modal, CSetArtDlg& dialog) {
+  steps.push_back([&](ui::HWND modal) {
+    CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
     rows = Rows(dialog.grid);
     bold = {Bold(dialog.grid, 0, 4), Bold(dialog.grid, 2, 4), Bold(dialog.grid, 0, 0)};
     removable.push_back(Enabled(modal, 4));
     dialog.grid.SetCurCell(1, 4);
   });
-  steps.push_back([&](ui::HWND modal, CSetArtDlg& dialog) {
+  steps.push_back([&](ui::HWND modal) {
+    CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
     removable.push_back(Enabled(modal, 4));
     dialog.grid.SetCurCell(1, 0);
   });
-  steps.push_back([&](ui::HWND modal, CSetArtDlg&) {
+  steps.push_back([&](ui::HWND modal) {
     removable.push_back(Enabled(modal, 4));
     ClickButton(modal, ui::IDOK);
   });
@@ -333,20 +339,24 @@ TEST_F(SetArtDialog, RemovingTheAddedArticleAndResettingTheSet) {
   int kind = 0;
   std::vector<std::vector<std::string>> seen;
   EXPECT_EQ(Edit(set, consumerSet, kind, 0,
-                 {[&](ui::HWND modal, CSetArtDlg& dialog) {
+                 {[&](ui::HWND modal) {
+                    CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
                     seen.push_back(Rows(dialog.grid));
                     dialog.grid.SetCurCell(1, 4);
                     ClickButton(modal, 4);
                   },
-                  [&](ui::HWND, CSetArtDlg& dialog) {
+                  [&](ui::HWND modal) {
+                    CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
                     seen.push_back(Rows(dialog.grid));
                     gridtest::TypeIntoCell(dialog.grid, 0, 1, "5");
                   },
-                  [&](ui::HWND modal, CSetArtDlg& dialog) {
+                  [&](ui::HWND modal) {
+                    CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
                     seen.push_back(Rows(dialog.grid));
                     ClickButton(modal, 21233);
                   },
-                  [&](ui::HWND modal, CSetArtDlg& dialog) {
+                  [&](ui::HWND modal) {
+                    CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
                     seen.push_back(Rows(dialog.grid));
                     ClickButton(modal, ui::IDOK);
                   }}),
@@ -371,9 +381,13 @@ TEST_F(SetArtDialog, NoToTheQuestionKeepsTheSetAndCancelKeepsTheDialog) {
   boxes.Answer(ui::IDNO);
   int stillOpen = 0;
   intptr_t result = Edit(set, consumerSet, kind, 0,
-                         {[](ui::HWND, CSetArtDlg& dialog) { Tick(dialog.grid, 1); },
-                          [](ui::HWND modal, CSetArtDlg&) { ClickButton(modal, ui::IDOK); },
-                          [&](ui::HWND modal, CSetArtDlg& dialog) {
+                         {[](ui::HWND modal) {
+                            CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
+                            Tick(dialog.grid, 1);
+                          },
+                          [](ui::HWND modal) { ClickButton(modal, ui::IDOK); },
+                          [&](ui::HWND modal) {
+                            CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
                             stillOpen = dialog.modified;
                             ClickButton(modal, ui::IDOK);
                           }});
@@ -401,16 +415,16 @@ TEST_F(SetArtDialog, DefinitionModeMakesASetOfItsOwnForTheCombination) {
   std::vector<std::string> rows;
   bool resetShown = true;
   // Klosett (second consumer set), Trockenbau (kind 3), the one supply variant there (2).
-  intptr_t result =
-      Define({[](ui::HWND modal, CSetArtDlg&) { ClickEntry(ui::GetDlgItem(modal, kConsumerSets), 1); },
-              [](ui::HWND modal, CSetArtDlg&) { ChooseInCombo(modal, kInstallKinds, 2, ui::CBN_SELENDOK); },
-              [&](ui::HWND modal, CSetArtDlg& dialog) {
-                rows = Rows(dialog.grid);
-                resetShown = ui::IsWindowVisible(ui::GetDlgItem(modal, 21233));
-                gridtest::TypeIntoCell(dialog.grid, 0, 0, "3");
-              },
-              [](ui::HWND modal, CSetArtDlg&) { ClickButton(modal, ui::IDOK); }},
-             dialog);
+  intptr_t result = Define({[](ui::HWND modal) { ClickEntry(ui::GetDlgItem(modal, kConsumerSets), 1); },
+                            [](ui::HWND modal) { ChooseInCombo(modal, kInstallKinds, 2, ui::CBN_SELENDOK); },
+                            [&](ui::HWND modal) {
+                              CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
+                              rows = Rows(dialog.grid);
+                              resetShown = ui::IsWindowVisible(ui::GetDlgItem(modal, 21233));
+                              gridtest::TypeIntoCell(dialog.grid, 0, 0, "3");
+                            },
+                            [](ui::HWND modal) { ClickButton(modal, ui::IDOK); }},
+                           dialog);
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(rows, std::vector<std::string>{"1|TB||0"});
   ASSERT_EQ(dialog.newSets.size(), 1u);
@@ -430,13 +444,15 @@ TEST_F(SetArtDialog, DefinitionModeAddsAndBeepsIntoTheNewSetOnly) {
   const auto before = Definitions();
   CSetArtDlg dialog;
   std::vector<std::string> rows;
-  std::vector<Step> steps = {[](ui::HWND modal, CSetArtDlg&) { ClickButton(modal, 3); }};
+  std::vector<Step> steps = {[](ui::HWND modal) { ClickButton(modal, 3); }};
   for (Step& step : SearchAndTakeZub()) steps.push_back(step);
-  steps.push_back([](ui::HWND modal, CSetArtDlg& dialog) {
+  steps.push_back([](ui::HWND modal) {
+    CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
     dialog.grid.SetCurCell(1, 0);  // WS16 gives the connections: it stays
     ClickButton(modal, 4);
   });
-  steps.push_back([&](ui::HWND modal, CSetArtDlg& dialog) {
+  steps.push_back([&](ui::HWND modal) {
+    CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
     rows = Rows(dialog.grid);
     ClickButton(modal, ui::IDOK);
   });
@@ -461,8 +477,11 @@ TEST_F(SetArtDialog, DefinitionsGoBackUnderTheKeysTheyWereLoadedFrom) {
   for (MATPOS pos = MatGetFirstKeyPos(table); pos;) orderBefore.push_back(Name(MatGetNextKey(table, pos)));
   CSetArtDlg dialog;
   // The alternative mark of ROS in the definition shown (SET-WT-K) changes the definition itself.
-  EXPECT_EQ(Define({[](ui::HWND, CSetArtDlg& dialog) { Tick(dialog.grid, 1); },
-                    [](ui::HWND modal, CSetArtDlg&) { ClickButton(modal, ui::IDOK); }},
+  EXPECT_EQ(Define({[](ui::HWND modal) {
+                      CSetArtDlg& dialog = DialogOf<CSetArtDlg>(modal);
+                      Tick(dialog.grid, 1);
+                    },
+                    [](ui::HWND modal) { ClickButton(modal, ui::IDOK); }},
                    dialog),
             ui::IDOK);
   before["SET-WT-K"] = "WS16 1 0x18; ROS 2 0x1; KAPPE3 1 0x40; STOP3 1 0x80; M2 1 0x400; M0 1 0xc00; ";
