@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../gridkit/tests/GridTyping.h"
 #include "DialogTestUtil.h"
 #include "GridCell.h"
 #include "MatArtikelSet.h"
@@ -118,13 +119,7 @@ class SetDialogTest : public MatDialogTest {
   }
   // Types a value into a cell as the user does: the editor opens on the cell, the text is committed.
   static void TypeIntoCell(CMvkGridCtrl& grid, int col, int row, const std::string& text) {
-    grid.SetCurCell(col, row);
-    ui::PumpMessages();
-    if (!grid.TextEditor()) grid.EditCell(col, row);
-    ASSERT_NE(grid.TextEditor(), nullptr);
-    grid.TextEditor()->SetWindowText(text);
-    grid.TextEditor()->SendMessage(ui::EM_SETMODIFY, ui::TRUE);
-    grid.EndEdit();
+    gridtest::TypeIntoCell(grid, col, row, text);
   }
   std::map<std::string, MATHANDLE> h_;
   CMatTableBody* setTable_ = nullptr;

@@ -234,6 +234,7 @@ inline constexpr UINT CB_GETCOMBOBOXINFO = 0x0164;
 inline constexpr WORD CBN_SELCHANGE = 1;
 inline constexpr WORD CBN_DROPDOWN = 7;
 inline constexpr WORD CBN_CLOSEUP = 8;
+inline constexpr WORD CBN_SELENDOK = 9;
 inline constexpr LRESULT CB_ERR = -1;
 
 // List box messages.
