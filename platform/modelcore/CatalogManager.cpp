@@ -105,6 +105,7 @@ bool mvkCatalogManager::init(const std::string& infoFile, const std::string& reg
     // The catalogue keeps its node as its information tree.
     catalogs.push_back(std::make_unique<mvkCatalogInfo>(std::move(node), rootFolder));
   }
+  os::OutputDebugString("ModelCore: " + path + ": " + std::to_string(catalogs.size()) + " catalogues\n");
   catalogs_ = std::move(catalogs);
   infoFilePath_ = path;
   region_ = region;

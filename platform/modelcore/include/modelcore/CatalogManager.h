@@ -48,8 +48,8 @@ class MODELCORE_API mvkCatalogManager {
 
   // Reads the catalogue list: a relative name is taken in the shared data folder
   // ("<common program files>/Marvek/"), in any case. False, and the catalogues as they were, when the
-  // file cannot be read or is not a catalogue list; the reason goes to the debugger output. The
-  // region and the texts are kept for the caller.
+  // file cannot be read or is not a catalogue list. The debugger output tells the file and the number
+  // of catalogues or why it was not read. The region and the texts are kept for the caller.
   bool init(const std::string& infoFile, const std::string& region, const std::vector<std::string>& texts);
   // Forgets every catalogue.
   void close();
