@@ -359,6 +359,7 @@ int SettingsChangeCount() {
 
 void ResetApplicationState() {
   S() = AppState{};
+  mvkCatalogManager::getInstance()->close();
 }
 
 }  // namespace gw
