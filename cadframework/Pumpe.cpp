@@ -6,6 +6,7 @@
 
 #include <strings.h>
 #include <cfloat>
+#include <vector>
 
 namespace {
 
@@ -18,6 +19,26 @@ std::string curveEntry(const std::string& list, int i) {
     start = next + 1;
   }
   return list.substr(start, list.find(';', start) - start);
+}
+
+// All entries of a ';'-separated value list.
+std::vector<std::string> curveEntries(const std::string& list) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = list.find(';', start);
+    entries.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return entries;
+    start = end + 1;
+  }
+}
+
+// Points from the first up to the first whose two entries are both missing or empty.
+size_t curvePointCount(const std::vector<std::string>& flows, const std::vector<std::string>& heads) {
+  size_t count = 0;
+  while ((count < flows.size() && !flows[count].empty()) || (count < heads.size() && !heads[count].empty()))
+    ++count;
+  return count;
 }
 
 struct RegelungKeyword {
@@ -38,9 +59,7 @@ constexpr RegelungKeyword kRegelungKeywords[] = {
 // ---- curve
 
 int mvkPumpenKennlinie::getPointCount() const {
-  int count = 0;
-  while (!curveEntry(flows, count).empty() || !curveEntry(heads, count).empty()) ++count;
-  return count;
+  return static_cast<int>(curvePointCount(curveEntries(flows), curveEntries(heads)));
 }
 
 bool mvkPumpenKennlinie::getPoint(int i, double& flow, double& head) const {
@@ -55,14 +74,14 @@ double mvkPumpenKennlinie::getFirstHead() const {
 
 bool mvkPumpenKennlinie::fillInterpolation(CLinearInterpolation& table) const {
   table.RemoveAll();
-  const int count = getPointCount();
-  if (count == 0) return false;
-  for (int i = 0; i < count; ++i) {
-    double flow = 0, head = 0;
-    getPoint(i, flow, head);
+  const std::vector<std::string> flowEntries = curveEntries(flows), headEntries = curveEntries(heads);
+  const size_t count = curvePointCount(flowEntries, headEntries);
+  for (size_t i = 0; i < count; ++i) {
+    const double flow = i < flowEntries.size() ? mvkToDouble(flowEntries[i]) : 0;
+    const double head = i < headEntries.size() ? mvkToDouble(headEntries[i]) : 0;
     table.AddValue(flow * 2.7777777777e-7, head * 100);
   }
-  return true;
+  return count > 0;
 }
 
 // ---- pump

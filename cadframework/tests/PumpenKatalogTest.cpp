@@ -487,3 +487,27 @@ TEST(PumpenKatalog, LoadAllReadsTheFilesOfEveryCatalogueOfTheKind) {
   catalogue.loadAll("PMP_GAS");
   EXPECT_TRUE(catalogue.manufacturers.empty());
 }
+
+TEST(PumpenKatalog, TheShippedPumpCatalogueReads) {
+  const std::string shipped =
+      std::filesystem::path(MVK_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+      "data/Common Files";
+  ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", shipped.c_str());
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("Desktop.info", "DEU", {}));
+  mvkPumpenKatalog catalogue;
+  catalogue.loadAll("PMP_TW");
+  EXPECT_EQ(pumpNames(catalogue),
+            (std::vector<std::string>{"Corvalt/Corvalt Z/Z 15-14 B", "Corvalt/Corvalt Z/Z 10-10 D",
+                                      "Corvalt/Corvalt ZE/ZE 25-60", "Corvalt/Corvalt ZE/ZE 20-40"}));
+  ASSERT_TRUE(catalogue.getFirstPump());
+  EXPECT_EQ(catalogue.getFirstPump()->curves.size(), 3u);
+  const mvkPumpe* decentral = catalogue.manufacturers[0]->series[0]->pumps[1].get();
+  EXPECT_EQ(decentral->getRegelungKey(), "KENNLINIE|DEZENTRAL");
+  const mvkPumpe* electronic = catalogue.manufacturers[0]->series[1]->pumps[0].get();
+  CLinearInterpolation table;
+  ASSERT_TRUE(electronic->getControlCurve(300, 1, table));
+  EXPECT_DOUBLE_EQ(table.GetFirstY(), 150);
+  EXPECT_DOUBLE_EQ(table.Interpolate(table.GetX(table.GetSize() - 2), false),
+                   table.GetY(table.GetSize() - 2));
+  mvkCatalogManager::getInstance()->close();
+}
