@@ -1,24 +1,10 @@
 #include "PipeTableSettings.h"
 
 #include "ArticleTexts.h"
+#include "CadHelpers.h"
 #include "pipetables/PipeTables.h"
 
 #include <vector>
-
-namespace {
-
-std::vector<std::string> splitPipeSettingFields(const std::string& text, char separator) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(separator, start);
-    fields.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return fields;
-    start = end + 1;
-  }
-}
-
-}  // namespace
 
 void setPipeDimensionFlags(pt::CPipeTables* tables, const std::string& deactivated, uint32_t flag) {
   if (!tables) return;
@@ -28,13 +14,14 @@ void setPipeDimensionFlags(pt::CPipeTables* tables, const std::string& deactivat
     while (pt::CPipeDimension* dimension = series->GetNextDimension(d)) dimension->flags |= flag;
   }
   if (deactivated.empty()) return;
-  const std::vector<std::string> entries = splitPipeSettingFields(deactivated, ';');
+  std::vector<std::string> entries, fields;
+  splitString(deactivated, ";", entries);
   pos = tables->GetFirstSeriesPos();
   while (pt::CPipeSeries* series = tables->GetNextSeries(pos)) {
     const std::string key = series->materialKey + "#" + series->seriesKey + ":";
     for (const std::string& entry : entries) {
       if (entry.find(key) == std::string::npos) continue;
-      const std::vector<std::string> fields = splitPipeSettingFields(entry, ':');
+      splitString(entry, ":", fields);
       size_t field = 1;
       pt::POSITION d = series->GetFirstDimensionPos();
       while (pt::CPipeDimension* dimension = series->GetNextDimension(d)) {
@@ -48,7 +35,8 @@ void setPipeDimensionFlags(pt::CPipeTables* tables, const std::string& deactivat
 
 void assignPipeSeriesSetNames(pt::CPipeTables* tables, const std::string& setNames) {
   if (!tables) return;
-  const std::vector<std::string> entries = splitPipeSettingFields(setNames, '#');
+  std::vector<std::string> entries, parts;
+  splitString(setNames, "#", entries);
   pt::POSITION pos = tables->GetFirstSeriesPos();
   while (pt::CPipeSeries* series = tables->GetNextSeries(pos)) {
     series->setName.clear();
@@ -61,7 +49,7 @@ void assignPipeSeriesSetNames(pt::CPipeTables* tables, const std::string& setNam
     }
     for (const std::string& entry : entries) {
       if (entry.empty()) break;
-      const std::vector<std::string> parts = splitPipeSettingFields(entry, ';');
+      splitString(entry, ";", parts);
       if (parts.size() >= 2 && parts[0] == series->materialKey && parts[1] == series->seriesKey)
         series->setName = parts.size() > 2 ? parts[2] : std::string();
     }

@@ -1,5 +1,6 @@
 #include "PumpenKatalog.h"
 
+#include "CadHelpers.h"
 #include "CtrString.h"
 #include "LinearInterpolation.h"
 #include "MvkSubStr.h"
@@ -19,18 +20,6 @@ std::string curveEntry(const std::string& list, int i) {
     start = next + 1;
   }
   return list.substr(start, list.find(';', start) - start);
-}
-
-// All entries of a ';'-separated value list.
-std::vector<std::string> curveEntries(const std::string& list) {
-  std::vector<std::string> entries;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = list.find(';', start);
-    entries.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return entries;
-    start = end + 1;
-  }
 }
 
 // Points from the first up to the first whose two entries are both missing or empty.
@@ -59,7 +48,10 @@ constexpr RegelungKeyword kRegelungKeywords[] = {
 // ---- curve
 
 int mvkPumpenKennlinie::getPointCount() const {
-  return static_cast<int>(curvePointCount(curveEntries(flows), curveEntries(heads)));
+  std::vector<std::string> flowEntries, headEntries;
+  splitString(flows, ";", flowEntries);
+  splitString(heads, ";", headEntries);
+  return static_cast<int>(curvePointCount(flowEntries, headEntries));
 }
 
 bool mvkPumpenKennlinie::getPoint(int i, double& flow, double& head) const {
@@ -74,7 +66,9 @@ double mvkPumpenKennlinie::getFirstHead() const {
 
 bool mvkPumpenKennlinie::fillInterpolation(CLinearInterpolation& table) const {
   table.RemoveAll();
-  const std::vector<std::string> flowEntries = curveEntries(flows), headEntries = curveEntries(heads);
+  std::vector<std::string> flowEntries, headEntries;
+  splitString(flows, ";", flowEntries);
+  splitString(heads, ";", headEntries);
   const size_t count = curvePointCount(flowEntries, headEntries);
   for (size_t i = 0; i < count; ++i) {
     const double flow = i < flowEntries.size() ? mvkToDouble(flowEntries[i]) : 0;

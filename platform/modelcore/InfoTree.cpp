@@ -22,6 +22,18 @@ bool RefuseInfoText(std::string* error, size_t line, const char* reason) {
   return false;
 }
 
+// The next item of that name after previous (from the first when null).
+template <typename T>
+const T* FindInfoItemAfter(const std::vector<std::unique_ptr<T>>& items, std::string_view name,
+                           const T* previous) {
+  bool after = previous == nullptr;
+  for (const auto& item : items) {
+    if (after && item->GetName() == name) return item.get();
+    if (item.get() == previous) after = true;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<std::string> mvkInfoLeaf::GetValues(char separator) const {
@@ -56,21 +68,11 @@ mvkInfoLeaf* mvkInfoNode::AddLeaf(std::string name, std::string value) {
 }
 
 const mvkInfoNode* mvkInfoNode::FindChild(std::string_view name, const mvkInfoNode* previous) const {
-  bool after = previous == nullptr;
-  for (const auto& child : children_) {
-    if (after && child->GetName() == name) return child.get();
-    if (child.get() == previous) after = true;
-  }
-  return nullptr;
+  return FindInfoItemAfter(children_, name, previous);
 }
 
 const mvkInfoLeaf* mvkInfoNode::FindLeaf(std::string_view name, const mvkInfoLeaf* previous) const {
-  bool after = previous == nullptr;
-  for (const auto& leaf : leaves_) {
-    if (after && leaf->GetName() == name) return leaf.get();
-    if (leaf.get() == previous) after = true;
-  }
-  return nullptr;
+  return FindInfoItemAfter(leaves_, name, previous);
 }
 
 std::string mvkInfoNode::GetLeafValue(std::string_view name) const {

@@ -33,6 +33,18 @@ bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
   return true;
 }
 
+// The item at a walk's position, moving the position on (0 past the last).
+template <typename T>
+T* NextOfWalk(const std::vector<std::unique_ptr<T>>& items, POSITION& pos) {
+  if (pos == 0 || pos > items.size()) {
+    pos = 0;
+    return nullptr;
+  }
+  T* item = items[pos - 1].get();
+  pos = pos < items.size() ? pos + 1 : 0;
+  return item;
+}
+
 }  // namespace
 
 CPipeDimension* CPipeSeries::AddDimension(const CPipeDimension& dimension) {
@@ -41,13 +53,7 @@ CPipeDimension* CPipeSeries::AddDimension(const CPipeDimension& dimension) {
 }
 
 CPipeDimension* CPipeSeries::GetNextDimension(POSITION& pos) {
-  if (pos == 0 || pos > dimensions_.size()) {
-    pos = 0;
-    return nullptr;
-  }
-  CPipeDimension* dimension = dimensions_[pos - 1].get();
-  pos = pos < dimensions_.size() ? pos + 1 : 0;
-  return dimension;
+  return NextOfWalk(dimensions_, pos);
 }
 
 const CPipeDimension* CPipeSeries::FindDimension(const std::string& name) const {
@@ -63,13 +69,7 @@ CPipeSeries* CPipeTables::AddSeries(std::unique_ptr<CPipeSeries> series) {
 }
 
 CPipeSeries* CPipeTables::GetNextSeries(POSITION& pos) {
-  if (pos == 0 || pos > series_.size()) {
-    pos = 0;
-    return nullptr;
-  }
-  CPipeSeries* series = series_[pos - 1].get();
-  pos = pos < series_.size() ? pos + 1 : 0;
-  return series;
+  return NextOfWalk(series_, pos);
 }
 
 CPipeSeries* CPipeTables::FindSeries(const std::string& materialKey, const std::string& seriesKey) const {
