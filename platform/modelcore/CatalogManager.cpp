@@ -26,18 +26,6 @@ std::string FolderOfPath(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::vector<std::string> SplitKinds(const std::string& text) {
-  std::vector<std::string> kinds;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) kinds.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return kinds;
-}
-
 // The article database's export, found in the process or loaded from this library's folder.
 MatAddRecordFileGetIdFn ArticleDbAddRecordFileGetId() {
   os::HMODULE articleDb = os::GetModuleHandle("ArticleDb.so");
@@ -60,7 +48,10 @@ mvkCatalogInfo::mvkCatalogInfo(std::unique_ptr<mvkInfoNode> info, std::string ro
   id_ = info_->GetLeafValue("ID");
   const mvkInfoLeaf* name = info_->FindLeaf("NAME");
   displayName_ = name ? name->GetRawData() : id_;
-  if (const mvkInfoLeaf* kinds = info_->FindLeaf("ARTEN")) kinds_ = SplitKinds(kinds->GetRawData());
+  if (const mvkInfoLeaf* kinds = info_->FindLeaf("ARTEN")) {
+    kinds_ = kinds->GetValues(';');
+    std::erase(kinds_, std::string());
+  }
 }
 
 bool mvkCatalogInfo::hasKind(const std::string& kind) const {
