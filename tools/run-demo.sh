@@ -15,9 +15,12 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target Dirur >/dev/null
 out=${1:-$(mktemp -d /tmp/dirur-demo.XXXXXX)}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-# A fresh copy of the demo's registry hives: the run writes its settings there.
-rm -rf "$out/registry" "$out/pictures"
+# A fresh copy of the demo's registry hives: the run writes its settings there. The shared files of
+# the installation (desktop.info with the data catalogues, pipe tables) come fresh from the build, as
+# the run writes the user standards beside them.
+rm -rf "$out/registry" "$out/pictures" "$out/common"
 cp -r "$root/data/demo/Registry" "$out/registry"
+cp -r "$build/install/Common Files" "$out/common"
 
 LANG=de_DE.UTF-8 \
 MVK_REGISTRY_DIR="$out/registry" \

@@ -293,6 +293,32 @@ bool mvkStrUtil::writeStringBufferToFile(const std::string& text, const char* pa
   return os::WriteFileAtomic(path, bytes);
 }
 
+namespace {
+
+// The bytes of UTF-8 text in a writing code page, without a mark; false for an unknown one.
+bool EncodeForWriting(const std::string& text, unsigned codePage, std::string& bytes) {
+  switch (codePage) {
+    case kCodePageAnsi:
+      bytes = os::FromUtf8(text, os::kAnsiCodePage);
+      return true;
+    case kCodePageUtf8:
+      bytes = os::FromUtf8(text, os::CP_UTF8);
+      return true;
+    case kCodePageUnicode:
+      bytes = os::FromUtf8(text, os::CP_UTF16LE);
+      return true;
+    case kCodePageOneByte:
+      bytes.clear();
+      bytes.reserve(text.size());
+      for (char32_t c : os::Utf8ToUtf32(text)) bytes += c <= 0xFF ? static_cast<char>(c) : '?';
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool mvkStrUtil::writeStringlistToFile(const std::vector<std::string>& lines, const char* path,
                                        unsigned codePage) {
   if (!path) return false;
@@ -302,18 +328,21 @@ bool mvkStrUtil::writeStringlistToFile(const std::vector<std::string>& lines, co
     joined += "\r\n";
   }
   std::string bytes;
-  switch (codePage) {
-    case kCodePageAnsi:
-      bytes = os::FromUtf8(joined, os::kAnsiCodePage);
-      break;
-    case kCodePageUtf8:
-      bytes = "\xEF\xBB\xBF" + os::FromUtf8(joined, os::CP_UTF8);
-      break;
-    case kCodePageUnicode:
-      bytes = "\xFF\xFE" + os::FromUtf8(joined, os::CP_UTF16LE);
-      break;
-    default:
-      return false;
-  }
+  if (!EncodeForWriting(joined, codePage, bytes)) return false;
+  if (codePage == kCodePageUtf8) bytes.insert(0, "\xEF\xBB\xBF");
+  if (codePage == kCodePageUnicode) bytes.insert(0, "\xFF\xFE");
   return os::WriteFileAtomic(path, bytes);
+}
+
+bool mvkStrUtil::writeStringToFile(const std::string& text, std::FILE* file, unsigned codePage) {
+  if (!file) return false;
+  std::string lines;
+  lines.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  std::string bytes;
+  if (!EncodeForWriting(lines, codePage, bytes)) return false;
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the network framework uses of the network model of a module: components, the network container
 // with its message list and the recognition of drawing entities. The model is the module's; the
-// framework only declares these and the module supplies them.
+// framework only declares these and the module supplies them (a module without a network has none:
+// NetModelDefaults.cpp).
 
 #include "BasePoint.h"
 #include "NetObject.h"

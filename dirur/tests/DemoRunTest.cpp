@@ -34,6 +34,9 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   while (!last.empty() && last.back() == '\n') last.pop_back();
   last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
   EXPECT_EQ(last, out + "/pictures");
+  // ModelCore's catalogue manager read the installed catalogues at start-up.
+  EXPECT_NE(output.find("ModelCore: " + out + "/common/Marvek/desktop.info: 2 catalogues"), std::string::npos)
+      << output;
 
   gfx::Bitmap picture;
   ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window-1.png", picture)) << output;

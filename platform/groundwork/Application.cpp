@@ -4,6 +4,7 @@
 #include "DataTree.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/Services.h"
+#include "modelcore/CatalogManager.h"
 #include "os/FileSystem.h"
 #include "os/Locale.h"
 #include "os/ShellFolders.h"
@@ -217,12 +218,14 @@ void SetCatalogManagerOnlineUsage(bool on) {
 bool GetCatalogManagerOnlineUsage() {
   return S().catalogOnline;
 }
-void InitCatalogManager(const std::string& name, const std::string& region, const std::vector<std::string>&) {
+void InitCatalogManager(const std::string& name, const std::string& region,
+                        const std::vector<std::string>& texts) {
   S().catalogName = name;
   S().catalogRegion = region;
-  S().catalogOpen = true;
+  S().catalogOpen = mvkCatalogManager::getInstance()->init(name, region, texts);
 }
 void CloseCatalogManager() {
+  mvkCatalogManager::getInstance()->close();
   S().catalogOpen = false;
 }
 bool IsCatalogManagerOpen() {
@@ -339,6 +342,7 @@ int SettingsChangeCount() {
 
 void ResetApplicationState() {
   S() = AppState{};
+  mvkCatalogManager::getInstance()->close();
 }
 
 }  // namespace gw

@@ -27,9 +27,11 @@ namespace {
 class Notifier {
  public:
   static Notifier& Instance() {
-    static Notifier* notifier = new Notifier;
-    notifier->AfterFork();
-    return *notifier;
+    // Never destroyed: a library's objects torn down at exit after this one (the article database's
+    // records) still close their watches; the system closes the instance with the process.
+    static Notifier& notifier = *new Notifier;
+    notifier.AfterFork();
+    return notifier;
   }
 
   int Add(const std::string& folder, FolderWatch::State* state) {

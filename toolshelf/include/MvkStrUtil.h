@@ -2,6 +2,7 @@
 
 #include "ToolshelfApi.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ inline constexpr unsigned kCodePageUnicode = 0xFFFFFFFFu;
 inline constexpr unsigned kCodePageUtf8 = 65001;
 inline constexpr unsigned kCodePageOemRead = 3331;
 inline constexpr unsigned kCodePage1252Read = 3332;
+// Writing only: every character as one byte, code points up to U+00FF as that byte, any other as '?'.
+inline constexpr unsigned kCodePageOneByte = 28591;
 
 class TOOLSHELF_API mvkStrUtil {
  public:
@@ -45,9 +48,14 @@ class TOOLSHELF_API mvkStrUtil {
   // (false). Otherwise the text in codePage. Written atomically.
   static bool writeStringBufferToFile(const std::string& text, const char* path, bool unicode,
                                       unsigned codePage, bool scramble);
-  // 0: the ANSI code page; 65001: UTF-8 with mark; -1: UTF-16LE with mark; every line ends in CR LF.
+  // 0: the ANSI code page; 65001: UTF-8 with mark; -1: UTF-16LE with mark; kCodePageOneByte; every
+  // line ends in CR LF.
   static bool writeStringlistToFile(const std::vector<std::string>& lines, const char* path,
                                     unsigned codePage);
+  // The open-file form: text appended at the file's position in text mode (every LF becomes CR LF),
+  // in the code pages above but never with a mark. False when the code page is unknown or the bytes
+  // could not all be written.
+  static bool writeStringToFile(const std::string& text, std::FILE* file, unsigned codePage);
 };
 
 namespace mvk {

@@ -409,4 +409,63 @@ TEST(TextFile, WriteListRoundTrips) {
   EXPECT_FALSE(std::filesystem::exists(dir / "other.txt"));
 }
 
+TEST(TextFile, OneByteModeWritesEachCharacterAsOneByte) {
+  TempDir dir;
+  const std::string path = dir / "b.txt";
+  struct Case {
+    std::vector<std::string> lines;
+    std::string bytes;
+  } cases[] = {
+      {{"abc"}, "abc\r\n"},
+      {{"Größe ÿ", ""},
+       "Gr\xF6\xDF"
+       "e \xFF\r\n\r\n"},
+      // Above U+00FF: one '?' per character, whatever its UTF-8 length; a broken byte too.
+      {{"€ Ā 😀"}, "? ? ?\r\n"},
+      {{"a\xFF"
+        "b"},
+       "a?b\r\n"},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(mvkStrUtil::writeStringlistToFile(c.lines, path.c_str(), kCodePageOneByte));
+    EXPECT_EQ(testutil::ReadBytes(path), c.bytes);
+  }
+}
+
+TEST(TextFile, OpenFileFormWritesInTextMode) {
+  TempDir dir;
+  const std::string path = dir / "o.txt";
+  struct Case {
+    std::string text;
+    unsigned codePage;
+    std::string bytes;
+  } cases[] = {
+      {"a\nb", kCodePageOneByte, "a\r\nb"},
+      {"\n\nü€", kCodePageOneByte, "\r\n\r\n\xFC?"},
+      {"x\r\n", kCodePageOneByte, "x\r\r\n"},
+      {"ü\n", kCodePageAnsi, "\xFC\r\n"},
+      {"ü", kCodePageUtf8, "\xC3\xBC"},  // no mark in the middle of a file
+      {"a\n", kCodePageUnicode, std::string("a\0\r\0\n\0", 6)},
+      {"", kCodePageOneByte, ""},
+  };
+  for (const Case& c : cases) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(mvkStrUtil::writeStringToFile("<", file, kCodePageOneByte));
+    EXPECT_TRUE(mvkStrUtil::writeStringToFile(c.text, file, c.codePage)) << c.text;
+    std::fclose(file);
+    EXPECT_EQ(testutil::ReadBytes(path), "<" + c.bytes) << c.text;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  EXPECT_FALSE(mvkStrUtil::writeStringToFile("x", file, 1252)) << "no writing code page";
+  std::fclose(file);
+  EXPECT_EQ(testutil::ReadBytes(path), "");
+  EXPECT_FALSE(mvkStrUtil::writeStringToFile("x", nullptr, kCodePageOneByte));
+  // A file opened for reading takes nothing.
+  file = std::fopen(path.c_str(), "rb");
+  EXPECT_FALSE(mvkStrUtil::writeStringToFile("x", file, kCodePageOneByte));
+  std::fclose(file);
+}
+
 }  // namespace

@@ -68,7 +68,9 @@ GW_API std::string GetLocalizerRegion();
 GW_API void SetLocalizerOnlineUsage(bool on);
 GW_API bool GetLocalizerOnlineUsage();
 
-// The catalogue manager (no online use here: the flag is kept and reported only).
+// The catalogue manager is ModelCore's (modelcore/CatalogManager.h): set up with the name of its
+// catalogue list, it is open when that list was read. No online use here: the flag is kept and
+// reported only.
 GW_API void SetCatalogManagerOnlineUsage(bool on);
 GW_API bool GetCatalogManagerOnlineUsage();
 GW_API void InitCatalogManager(const std::string& name, const std::string& region,

@@ -1,0 +1,19 @@
+#pragma once
+// The module's settings applied to the pipe tables: the enabled state of pipe dimensions from the
+// deactivation list and the names of the pipe series' article sets.
+
+#include <cstdint>
+#include <string>
+
+namespace pt {
+class CPipeTables;
+}
+
+// Sets flag on every dimension of every series, then clears it on the dimensions the list marks "0":
+// the ';'-field that holds "<material key>#<series key>:" (any field, the first included) carries one
+// ':'-field per dimension of the series after the key, in the tables' order.
+void setPipeDimensionFlags(pt::CPipeTables* tables, const std::string& deactivated, uint32_t flag);
+// Names every series after its article set: the set's own row text when its value is 0, else the
+// last matching entry "<material key>;<series key>;<name>" of the '#'-separated list, else the row
+// text.
+void assignPipeSeriesSetNames(pt::CPipeTables* tables, const std::string& setNames);

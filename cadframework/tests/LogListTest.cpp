@@ -1,0 +1,114 @@
+#include "../../platform/os/tests/TestSupport.h"
+#include "LogList.h"
+
+#include "os/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string bytesOf(const std::string& path) {
+  std::string content;
+  os::ReadFile(path, content);
+  return content;
+}
+
+class LogListTest : public ::testing::Test {
+ protected:
+  ostest::TempDir dir{"loglist"};
+  CLogList list;
+};
+
+}  // namespace
+
+TEST_F(LogListTest, SwitchedOffOpensAndWritesNothing) {
+  list.Open("ZSim", dir / "z.log");
+  list.WriteLine("ZSim", "x %d\n", 1);
+  EXPECT_TRUE(list.logs.empty());
+  EXPECT_FALSE(os::FileExists(dir / "z.log"));
+
+  list.enabled = true;
+  list.Open("ZSim", dir / "z.log");
+  list.enabled = false;
+  list.WriteLine("ZSim", "still off\n");
+  EXPECT_EQ(bytesOf(dir / "z.log"), "");
+  // Closing works while switched off.
+  list.Close("ZSim");
+  EXPECT_TRUE(list.logs.empty());
+}
+
+TEST_F(LogListTest, LinesAreWrittenInTextModeOneBytePerCharacter) {
+  list.enabled = true;
+  list.Open("ZSim", dir / "Zirkulationssimulation_60.log");
+  struct Case {
+    const char* format;
+    const char* argument;
+    const char* bytes;
+  } cases[] = {
+      {"%s", "a\nb", "a\r\nb"},
+      {"Schritt %s\n", "1", "Schritt 1\r\n"},
+      {"%s", "Wärme 20°C",
+       "W\xE4rme 20\xB0"
+       "C"},
+      {"%s", "€", "?"},
+      {"%s", "", ""},
+  };
+  std::string expected;
+  for (const Case& c : cases) {
+    list.WriteLine("ZSim", c.format, c.argument);
+    expected += c.bytes;
+    EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected) << c.argument;
+  }
+  list.WriteLine("ZSim", "%d|%.2f|%5s", 42, 1.5, "ab");
+  EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected + "42|1.50|   ab");
+}
+
+TEST_F(LogListTest, OneEntryPerNameAndUnknownNamesWriteNothing) {
+  list.enabled = true;
+  list.Open("A", dir / "a.log");
+  list.WriteLine("A", "eins");
+  // The second open keeps the open file: no reopen, no truncation, no second entry.
+  list.Open("A", dir / "b.log");
+  ASSERT_EQ(list.logs.size(), 1u);
+  EXPECT_FALSE(os::FileExists(dir / "b.log"));
+  list.WriteLine("A", "zwei");
+  list.WriteLine("a", "case matters");
+  list.WriteLine("B", "never opened");
+  EXPECT_EQ(bytesOf(dir / "a.log"), "einszwei");
+  EXPECT_FALSE(os::FileExists(dir / "B"));
+
+  list.Open("B", dir / "b.log");
+  ASSERT_EQ(list.logs.size(), 2u);
+  list.Close("A");
+  ASSERT_EQ(list.logs.size(), 1u);
+  EXPECT_EQ(list.logs[0]->name, "B");
+  list.Close("A");
+  EXPECT_EQ(list.logs.size(), 1u);
+}
+
+TEST_F(LogListTest, ALogWhoseFileWasNotCreatedStaysClosed) {
+  list.enabled = true;
+  list.Open("X", dir / "no/such/folder/x.log");
+  ASSERT_EQ(list.logs.size(), 1u);
+  EXPECT_FALSE(list.logs[0]->open);
+  EXPECT_EQ(list.logs[0]->name, "X");
+  list.WriteLine("X", "lost");
+  EXPECT_FALSE(os::FileExists(dir / "no"));
+  // A later open with a usable path takes the same entry.
+  list.Open("X", dir / "x.log");
+  ASSERT_EQ(list.logs.size(), 1u);
+  EXPECT_TRUE(list.logs[0]->open);
+  list.WriteLine("X", "da");
+  EXPECT_EQ(bytesOf(dir / "x.log"), "da");
+}
+
+TEST_F(LogListTest, OpeningReplacesAnExistingFileAndLongLinesAreWrittenWhole) {
+  ostest::Touch(dir / "l.log", "old content");
+  list.enabled = true;
+  list.Open("L", dir / "l.log");
+  const std::string line(10000, 'x');
+  list.WriteLine("L", "%s", line.c_str());
+  EXPECT_EQ(bytesOf(dir / "l.log"), line);
+  EXPECT_EQ(&getLogList(), &getLogList());
+  EXPECT_FALSE(getLogList().enabled);
+}

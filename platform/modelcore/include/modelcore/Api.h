@@ -1,0 +1,3 @@
+#pragma once
+
+#define MODELCORE_API __attribute__((visibility("default")))

@@ -1,0 +1,130 @@
+#include "pipetables/PipeTables.h"
+
+#include "modelcore/InfoTree.h"
+#include "os/Directory.h"
+#include "os/ShellFolders.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace pt {
+
+namespace {
+
+// A number of a dimension record: the whole field, '.' as decimal point.
+bool ReadPipeNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  auto result = std::from_chars(text.data(), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
+  const std::vector<std::string> fields = leaf.GetValues(':');
+  if (fields.size() != 4 || fields[0].empty()) return false;
+  double dn = 0;
+  if (!ReadPipeNumber(fields[1], dn) || !ReadPipeNumber(fields[2], dimension.outerDiameter) ||
+      !ReadPipeNumber(fields[3], dimension.wallThickness))
+    return false;
+  if (dn < 1 || dn > 10000 || dn != static_cast<int>(dn) || !(dimension.outerDiameter > 0) ||
+      !(dimension.wallThickness > 0) || !(2 * dimension.wallThickness < dimension.outerDiameter))
+    return false;
+  dimension.name = fields[0];
+  dimension.dn = static_cast<int>(dn);
+  return true;
+}
+
+// The item at a walk's position, moving the position on (0 past the last).
+template <typename T>
+T* NextOfWalk(const std::vector<std::unique_ptr<T>>& items, POSITION& pos) {
+  if (pos == 0 || pos > items.size()) {
+    pos = 0;
+    return nullptr;
+  }
+  T* item = items[pos - 1].get();
+  pos = pos < items.size() ? pos + 1 : 0;
+  return item;
+}
+
+}  // namespace
+
+CPipeDimension* CPipeSeries::AddDimension(const CPipeDimension& dimension) {
+  dimensions_.push_back(std::make_unique<CPipeDimension>(dimension));
+  return dimensions_.back().get();
+}
+
+CPipeDimension* CPipeSeries::GetNextDimension(POSITION& pos) {
+  return NextOfWalk(dimensions_, pos);
+}
+
+const CPipeDimension* CPipeSeries::FindDimension(const std::string& name) const {
+  for (const auto& dimension : dimensions_)
+    if (dimension->name == name) return dimension.get();
+  return nullptr;
+}
+
+CPipeSeries* CPipeTables::AddSeries(std::unique_ptr<CPipeSeries> series) {
+  if (!series || FindSeries(series->materialKey, series->seriesKey)) return nullptr;
+  series_.push_back(std::move(series));
+  return series_.back().get();
+}
+
+CPipeSeries* CPipeTables::GetNextSeries(POSITION& pos) {
+  return NextOfWalk(series_, pos);
+}
+
+CPipeSeries* CPipeTables::FindSeries(const std::string& materialKey, const std::string& seriesKey) const {
+  for (const auto& series : series_)
+    if (series->materialKey == materialKey && series->seriesKey == seriesKey) return series.get();
+  return nullptr;
+}
+
+bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
+  std::unique_ptr<mvkInfoNode> root = mvkInfoNode::ReadFromFile(path, error);
+  if (!root) return false;
+  if (root->GetName() != "ROHRTABELLE") {
+    if (error) *error = "not a pipe table";
+    return false;
+  }
+  for (const auto& node : root->Children()) {
+    if (node->GetName() != "REIHE") continue;
+    auto series = std::make_unique<CPipeSeries>();
+    series->materialKey = node->GetLeafValue("WERKSTOFF");
+    series->seriesKey = node->GetLeafValue("REIHE");
+    if (series->materialKey.empty() || series->seriesKey.empty()) continue;
+    if (const mvkInfoLeaf* name = node->FindLeaf("NAME")) series->displayName = name->GetRawData();
+    if (const mvkInfoLeaf* standard = node->FindLeaf("NORM")) series->standard = standard->GetRawData();
+    for (const mvkInfoLeaf* leaf = node->FindLeaf("DIM"); leaf; leaf = node->FindLeaf("DIM", leaf)) {
+      CPipeDimension dimension;
+      if (ReadDimension(*leaf, dimension)) series->AddDimension(dimension);
+    }
+    AddSeries(std::move(series));
+  }
+  return true;
+}
+
+int CPipeTables::LoadFolder(const std::string& folder) {
+  std::string base = folder;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  std::vector<std::string> names;
+  os::FindData data;
+  os::FileFinder finder;
+  if (finder.FindFirst(base + "*.rtb", data)) {
+    do {
+      if (!data.IsDirectory()) names.push_back(data.name);
+    } while (finder.FindNext(data));
+  }
+  std::sort(names.begin(), names.end());
+  int read = 0;
+  for (const std::string& name : names)
+    if (LoadFile(base + name)) ++read;
+  return read;
+}
+
+std::string CPipeTables::DefaultFolder() {
+  std::string common = os::GetCommonProgramFilesFolder();
+  if (common.empty()) return {};
+  if (common.back() != '/') common += '/';
+  return common + "Marvek/Rohrtabellen/";
+}
+
+}  // namespace pt

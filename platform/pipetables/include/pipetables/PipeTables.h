@@ -1,0 +1,96 @@
+#pragma once
+// The pipe tables: pipe series (a material and a series key, e.g. copper to EN 1057) with their
+// dimension records, read from the files of the shared data folder's "Rohrtabellen/" (".rtb", the
+// information-tree form of ModelCore):
+//
+//   [ROHRTABELLE]
+//   VERSION:1
+//   [REIHE]                    one node per pipe series
+//   WERKSTOFF:CU               material key (required)
+//   REIHE:EN1057               series key (required; material and series key name the series)
+//   NAME:Kupferrohr EN 1057    display name
+//   NORM:EN 1057               the standard the dimensions come from
+//   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm
+//   [ENDE_REIHE]
+//   [ENDE_ROHRTABELLE]
+//
+// A series without both keys, a series already known, and a dimension whose numbers do not read
+// (DN and diameters above 0, the wall less than half the diameter) are skipped.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#define PIPETABLES_API __attribute__((visibility("default")))
+
+// A table of the article database, held for the caller and never looked into.
+class CMatTableBody;
+
+namespace pt {
+
+// A position in a walk; 0 is past the end.
+using POSITION = size_t;
+
+// Bits of a dimension's flags word.
+enum : uint32_t { kDimensionEnabled = 0x2 };
+
+struct PIPETABLES_API CPipeDimension {
+  std::string name;
+  int dn = 0;
+  double outerDiameter = 0;  // mm
+  double wallThickness = 0;  // mm
+  double innerDiameter() const { return outerDiameter - 2 * wallThickness; }
+  uint32_t flags = kDimensionEnabled;
+};
+
+class PIPETABLES_API CPipeSeries {
+ public:
+  std::string materialKey;
+  std::string seriesKey;
+  std::string displayName;
+  std::string standard;
+  // The article sets of the series in the article database (none until a catalogue assigns it) and
+  // the name of its set.
+  CMatTableBody* articleSetTable = nullptr;
+  std::string setName;
+
+  CPipeDimension* AddDimension(const CPipeDimension& dimension);
+  size_t GetDimensionCount() const { return dimensions_.size(); }
+  POSITION GetFirstDimensionPos() const { return dimensions_.empty() ? 0 : 1; }
+  // The dimension at pos, moving pos on; null past the end.
+  CPipeDimension* GetNextDimension(POSITION& pos);
+  const CPipeDimension* FindDimension(const std::string& name) const;
+
+ private:
+  std::vector<std::unique_ptr<CPipeDimension>> dimensions_;
+};
+
+class PIPETABLES_API CPipeTables {
+ public:
+  CPipeTables() = default;
+  CPipeTables(const CPipeTables&) = delete;
+  CPipeTables& operator=(const CPipeTables&) = delete;
+
+  // Reads one file and adds its series; false (nothing added) when it cannot be read or is no pipe
+  // table, with the reason in error.
+  bool LoadFile(const std::string& path, std::string* error = nullptr);
+  // Every "*.rtb" of a folder in name order; the number of files read.
+  int LoadFolder(const std::string& folder);
+  // "<common program files>/Marvek/Rohrtabellen/".
+  static std::string DefaultFolder();
+
+  // Appends a series unless one of the same keys is known; the series added, else null.
+  CPipeSeries* AddSeries(std::unique_ptr<CPipeSeries> series);
+  void RemoveAll() { series_.clear(); }
+  size_t GetSeriesCount() const { return series_.size(); }
+  POSITION GetFirstSeriesPos() const { return series_.empty() ? 0 : 1; }
+  CPipeSeries* GetNextSeries(POSITION& pos);
+  CPipeSeries* FindSeries(const std::string& materialKey, const std::string& seriesKey) const;
+
+ private:
+  std::vector<std::unique_ptr<CPipeSeries>> series_;
+};
+
+}  // namespace pt

@@ -1,0 +1,137 @@
+#include "../../os/tests/TestSupport.h"
+#include "pipetables/PipeTables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> seriesOf(pt::CPipeTables& tables) {
+  std::vector<std::string> keys;
+  pt::POSITION pos = tables.GetFirstSeriesPos();
+  while (pt::CPipeSeries* series = tables.GetNextSeries(pos))
+    keys.push_back(series->materialKey + "#" + series->seriesKey);
+  return keys;
+}
+
+std::vector<std::string> dimensionsOf(pt::CPipeSeries& series) {
+  std::vector<std::string> names;
+  pt::POSITION pos = series.GetFirstDimensionPos();
+  while (pt::CPipeDimension* dimension = series.GetNextDimension(pos)) names.push_back(dimension->name);
+  return names;
+}
+
+}  // namespace
+
+TEST(PipeTables, ShippedSeriesFromTheStandards) {
+  pt::CPipeTables tables;
+  EXPECT_EQ(tables.LoadFolder(std::string(MVK_DATA_DIR) + "/Common Files/Marvek/Rohrtabellen"), 4);
+  EXPECT_EQ(seriesOf(tables),
+            (std::vector<std::string>{"VA#EN10312", "CU#EN1057", "ST#EN10255M", "MV#ISO21003"}));
+  struct Case {
+    const char* material;
+    const char* series;
+    size_t count;
+    const char* dimension;
+    int dn;
+    double outer;
+    double wall;
+    double inner;
+  } cases[] = {
+      {"CU", "EN1057", 12, "15x1", 12, 15, 1, 13},
+      {"CU", "EN1057", 12, "108x2,5", 100, 108, 2.5, 103},
+      {"ST", "EN10255M", 14, "DN 25", 25, 33.7, 3.25, 27.2},
+      {"ST", "EN10255M", 14, "DN 150", 150, 165.1, 4.85, 155.4},
+      {"VA", "EN10312", 10, "22x1,2", 20, 22, 1.2, 19.6},
+      {"MV", "ISO21003", 7, "26x3", 20, 26, 3, 20},
+  };
+  for (const Case& c : cases) {
+    pt::CPipeSeries* series = tables.FindSeries(c.material, c.series);
+    ASSERT_TRUE(series) << c.material;
+    EXPECT_EQ(series->GetDimensionCount(), c.count) << c.material;
+    EXPECT_FALSE(series->displayName.empty());
+    EXPECT_FALSE(series->standard.empty());
+    EXPECT_EQ(series->articleSetTable, nullptr);
+    const pt::CPipeDimension* dimension = series->FindDimension(c.dimension);
+    ASSERT_TRUE(dimension) << c.dimension;
+    EXPECT_EQ(dimension->dn, c.dn);
+    EXPECT_DOUBLE_EQ(dimension->outerDiameter, c.outer);
+    EXPECT_DOUBLE_EQ(dimension->wallThickness, c.wall);
+    EXPECT_NEAR(dimension->innerDiameter(), c.inner, 1e-9);
+    EXPECT_EQ(dimension->flags, pt::kDimensionEnabled);
+  }
+  // Every dimension of every series rises in DN and diameter.
+  pt::POSITION pos = tables.GetFirstSeriesPos();
+  while (pt::CPipeSeries* series = tables.GetNextSeries(pos)) {
+    pt::POSITION d = series->GetFirstDimensionPos();
+    const pt::CPipeDimension* previous = nullptr;
+    while (pt::CPipeDimension* dimension = series->GetNextDimension(d)) {
+      if (previous) {
+        EXPECT_GT(dimension->dn, previous->dn) << dimension->name;
+        EXPECT_GT(dimension->outerDiameter, previous->outerDiameter) << dimension->name;
+      }
+      previous = dimension;
+    }
+  }
+}
+
+TEST(PipeTables, SkipsWhatDoesNotReadAndKeepsTheRest) {
+  ostest::TempDir dir("pipetables");
+  ostest::Touch(dir / "a.rtb",
+                "[ROHRTABELLE]\n"
+                "[REIHE]\nWERKSTOFF:CU\nREIHE:R1\nNAME:Eins\n"
+                "DIM:a:10:12:1\nDIM:b:x:12:1\nDIM:c:10:12\nDIM:d:10:12:6\nDIM:e:0:12:1\n"
+                "DIM:f:10:-12:1\nDIM:g:10:12:1,0\nDIM::10:12:1\nDIM:h:10.5:12:1\nDIM:i:10:12:1:9\n"
+                "DIM:j:12:15:1e0\n[ENDE_REIHE]\n"
+                "[REIHE]\nWERKSTOFF:CU\nNAME:ohne Reihe\n[ENDE_REIHE]\n"
+                "[SONST]\nWERKSTOFF:X\nREIHE:Y\n[ENDE_SONST]\n"
+                "[REIHE]\nWERKSTOFF:CU\nREIHE:R1\nNAME:doppelt\n[ENDE_REIHE]\n"
+                "[REIHE]\nWERKSTOFF:ST\nREIHE:R1\n[ENDE_REIHE]\n"
+                "[ENDE_ROHRTABELLE]\n");
+  pt::CPipeTables tables;
+  ASSERT_TRUE(tables.LoadFile(dir / "a.rtb"));
+  EXPECT_EQ(seriesOf(tables), (std::vector<std::string>{"CU#R1", "ST#R1"}));
+  pt::CPipeSeries* series = tables.FindSeries("CU", "R1");
+  EXPECT_EQ(series->displayName, "Eins");
+  EXPECT_EQ(dimensionsOf(*series), (std::vector<std::string>{"a", "j"}));
+  EXPECT_EQ(dimensionsOf(*tables.FindSeries("ST", "R1")), std::vector<std::string>{});
+  EXPECT_EQ(tables.FindSeries("CU", "r1"), nullptr);
+
+  struct Case {
+    const char* content;
+    const char* error;
+  } cases[] = {
+      {"[PUMPEN]\n[ENDE_PUMPEN]\n", "not a pipe table"},
+      {"[ROHRTABELLE]\n[REIHE]\nWERKSTOFF:VA\nREIHE:R\n", "line 4: node without its end"},
+  };
+  for (const Case& c : cases) {
+    ostest::Touch(dir / "b.txt", c.content);
+    std::string error;
+    EXPECT_FALSE(tables.LoadFile(dir / "b.txt", &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(tables.GetSeriesCount(), 2u) << "nothing added";
+  }
+  std::string error;
+  EXPECT_FALSE(tables.LoadFile(dir / "missing.rtb", &error));
+}
+
+TEST(PipeTables, FoldersAreReadInNameOrder) {
+  ostest::TempDir dir("pipetables");
+  ostest::Touch(dir / "b.rtb",
+                "[ROHRTABELLE]\n[REIHE]\nWERKSTOFF:B\nREIHE:1\n[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
+  ostest::Touch(dir / "a.rtb",
+                "[ROHRTABELLE]\n[REIHE]\nWERKSTOFF:A\nREIHE:1\n[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
+  ostest::Touch(dir / "c.rtb", "broken");
+  ostest::Touch(dir / "d.txt",
+                "[ROHRTABELLE]\n[REIHE]\nWERKSTOFF:D\nREIHE:1\n[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
+  pt::CPipeTables tables;
+  EXPECT_EQ(tables.LoadFolder(dir.path()), 2);
+  EXPECT_EQ(seriesOf(tables), (std::vector<std::string>{"A#1", "B#1"}));
+  EXPECT_EQ(tables.LoadFolder(dir / "none"), 0);
+  tables.RemoveAll();
+  pt::POSITION pos = tables.GetFirstSeriesPos();
+  EXPECT_EQ(pos, 0u);
+  EXPECT_EQ(tables.GetNextSeries(pos), nullptr);
+
+  ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", "/opt/X");
+  EXPECT_EQ(pt::CPipeTables::DefaultFolder(), "/opt/X/Marvek/Rohrtabellen/");
+}
