@@ -297,16 +297,16 @@ TEST(VdiRun, LongFlatExpressions) {
       {"7,000 ones summed", "INTEGER", "F = " + Terms("1", " + ", 7000), 7000},
       {"2,000 products summed", "INTEGER", "F = " + Terms("2 * 3", " - ", 2000), -11988},
       {"10,000 truths", "LOGICAL", "F = " + Terms(".TRUE.", " .AND. ", 10000), true},
-      {"80,000 ones", "INTEGER", "F = " + Terms("1", " + ", 80000), Fails{"Function code too long"}},
+      {"80,000 ones", "INTEGER", "F = " + Terms("1", " + ", 80000), RunFails{"Function code too long"}},
       {"80,000 in a call", "INTEGER", "F = MAX(" + Terms("1", ", ", 80000) + ")",
-       Fails{"Function code too long"}},
+       RunFails{"Function code too long"}},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto set = Compile(Function(c.type, c.statements));
-    if (std::holds_alternative<Fails>(c.expected)) {
+    if (std::holds_alternative<RunFails>(c.expected)) {
       EXPECT_FALSE(set);
-      EXPECT_EQ(MatVdiLastErrorText(), std::get<Fails>(c.expected).text);
+      EXPECT_EQ(MatVdiLastErrorText(), std::get<RunFails>(c.expected).text);
       continue;
     }
     ASSERT_TRUE(set) << MatVdiLastErrorText();

@@ -43,9 +43,9 @@ class MaterialTest : public ::testing::Test {
   os::RecordingMessageBoxHost boxes;
 };
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
-Entries entriesOf(const std::vector<mvkCatalogEntry>& list) {
-  Entries out;
+using CatalogEntries = std::vector<std::pair<std::string, std::string>>;
+CatalogEntries entriesOf(const std::vector<mvkCatalogEntry>& list) {
+  CatalogEntries out;
   for (const mvkCatalogEntry& entry : list) out.emplace_back(entry.name, entry.id);
   return out;
 }
@@ -75,7 +75,7 @@ TEST_F(CatalogList, ListsTheUserCatalogueAndTheCataloguesOfThePrefix) {
   struct Case {
     const char* prefix;
     const char* kind;
-    Entries list;
+    CatalogEntries list;
     std::pair<std::string, std::string> defaultCatalog;
   } cases[] = {
       {"", "RS_TW", {{"Benutzerdefiniert", "USER"}}, {"Benutzerdefiniert", "USER"}},
@@ -98,7 +98,7 @@ TEST_F(CatalogList, ListsTheUserCatalogueAndTheCataloguesOfThePrefix) {
   setModuleShell({});
   mvkCatalogEntry defaultCatalog;
   buildCatalogList("TW", "RS_TW", defaultCatalog);
-  EXPECT_EQ(entriesOf(getCatalogList()), (Entries{{"Benutzerdefiniert", "USER"}})) << "no module prefix";
+  EXPECT_EQ(entriesOf(getCatalogList()), (CatalogEntries{{"Benutzerdefiniert", "USER"}})) << "no module prefix";
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -109,7 +109,7 @@ TEST_F(CatalogList, WithoutAUserDatabaseTheUserEntryIsMissing) {
   usePrefix("TW_CORVALT");
   mvkCatalogEntry defaultCatalog;
   buildCatalogList("TW", "RS_TW", defaultCatalog);
-  EXPECT_EQ(entriesOf(getCatalogList()), (Entries{{"Corvalt", "CORV"}}));
+  EXPECT_EQ(entriesOf(getCatalogList()), (CatalogEntries{{"Corvalt", "CORV"}}));
   EXPECT_EQ(defaultCatalog.id, "CORV");
 
   mvkCatalogManager::getInstance()->close();

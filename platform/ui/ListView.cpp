@@ -34,10 +34,6 @@ bool Report(HWND hwnd) {
   return (hwnd->style & LVS_TYPEMASK) == LVS_REPORT;
 }
 
-HFONT FontOf(HWND hwnd) {
-  return hwnd->font ? hwnd->font : GetStockFont(gfx::DEFAULT_GUI_FONT);
-}
-
 int TextHeight(HWND hwnd) {
   CClientDC dc(nullptr);
   dc.SelectFont(FontOf(hwnd));

@@ -8,11 +8,11 @@
 #include <algorithm>
 
 namespace ui {
-namespace {
-
 HFONT FontOf(HWND hwnd) {
   return hwnd->font ? hwnd->font : GetStockFont(gfx::DEFAULT_GUI_FONT);
 }
+
+namespace {
 
 void Frame(CDC& dc, const RECT& r, COLORREF color) {
   dc.FrameRect(&r, color);

@@ -109,5 +109,7 @@ bool RunKeyboardHooks(const MSG& msg);
 void RelayToToolTips(const MSG& msg);
 // The dialog's tab stops in order, the controls of its control-parent children included.
 std::vector<HWND> DialogTabStops(HWND dialog);
+// The window's font, else the stock interface font (Paint.cpp).
+HFONT FontOf(HWND hwnd);
 
 }  // namespace ui

@@ -13,7 +13,7 @@ using namespace ui;
 namespace {
 
 // An owner that keeps the grid's change notices.
-class Owner : public CWnd {
+class PropertyOwner : public CWnd {
  public:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == AFX_WM_PROPERTY_CHANGED) {
@@ -49,7 +49,7 @@ class PropertyGridTest : public ::testing::Test {
     for (CMFCPropertyGridProperty* p : grid.VisibleRows()) names.push_back(p->GetName());
     return names;
   }
-  Owner owner;
+  PropertyOwner owner;
   CMFCPropertyGridCtrl grid;
 };
 

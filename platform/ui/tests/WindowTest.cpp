@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 
 // A window that records what reaches it.
-class Recorder : public CWnd {
+class WindowRecorder : public CWnd {
  public:
   std::vector<UINT> messages;
   std::vector<UINT_PTR> timers;
@@ -33,7 +33,7 @@ class Recorder : public CWnd {
 };
 
 TEST(Window, TextsStylesAndRelations) {
-  Recorder top;
+  WindowRecorder top;
   ASSERT_TRUE(top.CreateEx(0, "Frame", "Haupt", WS_OVERLAPPEDWINDOW, RECT{100, 50, 500, 350}, nullptr, 0));
   HWND edit = CreateWindowEx(0, "edit", "abc", WS_CHILD | WS_TABSTOP, 10, 20, 100, 20, top.m_hWnd, 1001);
   ASSERT_NE(edit, nullptr);
@@ -81,7 +81,7 @@ TEST(Window, EnableShowFocusAndCapture) {
 }
 
 TEST(Window, PostedMessagesPassPreTranslationAndCommandsRoute) {
-  Recorder top;
+  WindowRecorder top;
   top.CreateEx(0, "Frame", "", WS_POPUP, RECT{0, 0, 200, 200}, nullptr, 0);
   HWND button = CreateWindowEx(0, "Button", "OK", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top.m_hWnd, 7);
   Click(button);
@@ -107,7 +107,7 @@ TEST(Window, PostedMessagesPassPreTranslationAndCommandsRoute) {
 
 TEST(Window, TimersFollowTheProcessClock) {
   os::FixedClock clock(0, 1000);
-  Recorder top;
+  WindowRecorder top;
   top.CreateEx(0, "Frame", "", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0);
   top.SetTimer(5, 100);
   PumpMessages();
