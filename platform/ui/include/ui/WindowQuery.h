@@ -3,6 +3,7 @@
 #include "ui/Api.h"
 #include "ui/Defs.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,5 +75,12 @@ class UI_API CToolTipCtrl {
   std::string description_;
   std::string callbackText_;
 };
+
+// The tool tip of a window that gives its own tips: one callback tool for the whole window, owned by
+// it (tool bars, tab strips).
+UI_API std::unique_ptr<CToolTipCtrl> MakeOwnToolTip(HWND window);
+// What such a window undoes at WM_DESTROY: the capture it may hold while a button is down, and its
+// tool tip.
+UI_API void EndOwnToolTip(HWND window, std::unique_ptr<CToolTipCtrl>& toolTip);
 
 }  // namespace ui
