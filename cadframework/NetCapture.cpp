@@ -4,10 +4,7 @@
 #include "EntityUtil.h"
 #include "MarvekLib.h"
 #include "ReportUtil.h"
-#include "WaitMessage.h"
 #include "cad/Status.h"
-#include "ui/App.h"
-#include "ui/Cursor.h"
 
 #include <cmath>
 
@@ -70,14 +67,9 @@ void mvkNetErfassung::resetCalcValues() {
   for (const auto& component : components) component->resetCalcValues();
 }
 
-int mvkNetErfassung::erfasseBauteile(const std::vector<std::string>& handles) {
+int mvkNetErfassung::erfasseBauteile(const std::vector<std::string>& handles,
+                                     const std::function<void(int percent)>& progress) {
   clear();
-  CWaitMessage* wait = nullptr;
-  if (!handles.empty()) {
-    wait = mvkWaitMessageHolder::getInstance()->get();
-    wait->SetText(getLangText("Bauteile erfassen..."));
-    wait->Show(ui::AfxGetMainWnd());
-  }
   std::vector<std::unique_ptr<mvkNetBauteil>> kept;
   int status = 0;
   for (size_t index = 0; index < handles.size(); ++index) {
@@ -87,7 +79,7 @@ int mvkNetErfassung::erfasseBauteile(const std::vector<std::string>& handles) {
     }
     std::unique_ptr<mvkNetBauteil> component = recognizeDrawingBlock(getNetFactory(), handles[index]);
     if (!component) continue;
-    wait->SetProzent(static_cast<int>(index * 100 / handles.size()));
+    if (progress) progress(static_cast<int>(index * 100 / handles.size()));
     kept.push_back(std::move(component));
   }
   components = std::move(kept);
@@ -129,9 +121,8 @@ bool mvkNetErfassung::checkNominalDiameters() {
   return correct;
 }
 
-bool mvkNetErfassung::writeAllToDrawing() {
-  ui::CWaitCursor wait;
-  for (const auto& component : components) component->writeToEntity(cad::workingDatabase(), {2, 8, 9});
+bool mvkNetErfassung::writeAllToDrawing(cad::Database* database) {
+  for (const auto& component : components) component->writeToEntity(database, {2, 8, 9});
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "cad/Objects.h"
 
 #include <cstdio>
+#include <optional>
 
 using namespace cad;
 
@@ -20,6 +21,35 @@ std::unique_ptr<mvkNetObject> createNetObject() {
 }
 
 constexpr int kAllKinds[] = {1, 2, 3, 4, 5, 7, 8, 9};
+
+// What a walk over records does with a kind that has no record (0, 6, 10): reading skips it, since an
+// empty application name would fetch every application's data; writing answers what the platform
+// answers for extended data without an application name.
+enum class NetNamelessKind { kSkipped, kInvalidInput };
+
+// Walks the records of kinds on the entity of handle, opened in mode: step gets the entity, the
+// record name, the filer set to the kind and an empty list, and answers the walk's status or nothing
+// to keep it. 0 when no step answered; the open status when the entity cannot be opened.
+template <class Step>
+int walkNetRecords(const std::string& handle, OpenMode mode, Database* database,
+                   const std::vector<int>& kinds, NetNamelessKind nameless, Step step) {
+  ObjectPointer<Entity> entity(handleToObjectId(handle), mode);
+  if (!entity) return entity.openStatus();
+  mvkDbXDataFiler filer(database, 0, nullptr);
+  RESBUFCLASS list;
+  int status = 0;
+  for (int kind : kinds) {
+    const std::string name = mvkNetObject::getRecordName(kind);
+    if (name.empty()) {
+      if (nameless == NetNamelessKind::kInvalidInput) status = eInvalidInput;
+      continue;
+    }
+    filer.setRecordKind(kind);
+    if (std::optional<int> answer = step(*entity.get(), name, filer, list)) status = *answer;
+    list.Clear();
+  }
+  return status;
+}
 
 }  // namespace
 
@@ -94,46 +124,27 @@ void mvkNetObject::registerRegApps() {
 }
 
 int mvkNetObject::readFromEntity(Database* database, const std::vector<int>& kinds) {
-  ObjectPointer<Entity> entity(handleToObjectId(handle), OpenMode::kForRead);
-  if (!entity) return entity.openStatus();
-  mvkDbXDataFiler filer(database, 0, nullptr);
-  RESBUFCLASS list;
-  int status = 0;
-  for (int kind : kinds) {
-    std::string name = getRecordName(kind);
-    if (name.empty()) continue;  // an empty name would fetch every application's data
-    ResBufPtr chain = entity->xData(name);
-    if (!chain) continue;
-    list.Append(std::move(chain));
-    filer.setRecordKind(kind);
-    filer.setResbuf(&list);
-    status = readData(filer);
-    list.Clear();
-  }
-  return status;
+  return walkNetRecords(handle, OpenMode::kForRead, database, kinds, NetNamelessKind::kSkipped,
+                        [&](Entity& entity, const std::string& name, mvkDbXDataFiler& filer,
+                            RESBUFCLASS& list) -> std::optional<int> {
+                          ResBufPtr chain = entity.xData(name);
+                          if (!chain) return std::nullopt;
+                          list.Append(std::move(chain));
+                          filer.setResbuf(&list);
+                          return readData(filer);
+                        });
 }
 
 int mvkNetObject::writeToEntity(Database* database, const std::vector<int>& kinds) {
-  ObjectPointer<Entity> entity(handleToObjectId(handle), OpenMode::kForWrite);
-  if (!entity) return entity.openStatus();
-  mvkDbXDataFiler filer(database, 0, nullptr);
-  RESBUFCLASS list;
-  int status = 0;
-  for (int kind : kinds) {
-    std::string name = getRecordName(kind);
-    if (name.empty()) {
-      status = eInvalidInput;
-      continue;
-    }
-    list.Add(1001, name);
-    filer.setRecordKind(kind);
-    filer.setResbuf(&list);
-    writeObjectData(filer);
-    // A record of the application item alone removes the record.
-    status = entity->setXData(list.Get());
-    list.Clear();
-  }
-  return status;
+  return walkNetRecords(handle, OpenMode::kForWrite, database, kinds, NetNamelessKind::kInvalidInput,
+                        [&](Entity& entity, const std::string& name, mvkDbXDataFiler& filer,
+                            RESBUFCLASS& list) -> std::optional<int> {
+                          list.Add(1001, name);
+                          filer.setResbuf(&list);
+                          writeObjectData(filer);
+                          // A record of the application item alone removes the record.
+                          return entity.setXData(list.Get());
+                        });
 }
 
 int mvkNetObject::removeRecords(Database* database, const std::vector<int>& kinds, bool) {

@@ -1,9 +1,6 @@
 #include "ReportUtil.h"
 
 #include "ModuleShell.h"
-#include "WaitMessage.h"
-#include "os/MessageBox.h"
-#include "ui/App.h"
 
 #include <algorithm>
 
@@ -58,26 +55,9 @@ int mvkReportUtil::getState() const {
   return hasErrors() ? 1 : 2;
 }
 
-int mvkMessageBox(const std::string& text, unsigned type, const std::string& caption) {
+std::string mvkMessageBoxCaption(const std::string& caption) {
   static std::string defaultCaption;
   const mvkModuleShell& shell = getModuleShell();
   defaultCaption = shell.reportTitle ? shell.reportTitle() : std::string();
-  unsigned style = type | os::MB_TOPMOST;
-  if (caption.empty() && defaultCaption.empty()) return ui::AfxMessageBox(text, style);
-  ui::CWnd* main = ui::AfxGetMainWnd();
-  return os::MessageBox(main ? main->m_hWnd : nullptr, text, caption.empty() ? defaultCaption : caption,
-                        style);
-}
-
-mvkWaitMessageHolder::mvkWaitMessageHolder() : wait_(std::make_unique<CWaitMessage>(ui::AfxGetMainWnd())) {
-  wait_->Create(ui::AfxGetMainWnd());
-}
-
-mvkWaitMessageHolder* mvkWaitMessageHolder::getInstance() {
-  static mvkWaitMessageHolder holder;
-  return &holder;
-}
-
-void mvkWaitMessageHolder::hide() {
-  wait_->Hide();
+  return caption.empty() ? defaultCaption : caption;
 }

@@ -285,6 +285,26 @@ void CMvkGridCtrl::ExtendBlock(int col, int row) {
   m_endRow = row;
 }
 
+bool CMvkGridCtrl::MayLeaveRowForHeaderClick() {
+  int answer = 1;
+  Notify(m_data->curRow < m_anchorRow ? GN_ROWFORWARD : GN_ROWBACKWARD, 1, 0, m_editStartRow, nullptr, 0,
+         &answer);
+  if (answer == 0) return false;
+  m_rowDrag = true;
+  return true;
+}
+
+void CMvkGridCtrl::SelectWholeRows(int row, bool extendFromAnchor) {
+  const int old = m_data->curRow;
+  if (!extendFromAnchor) {
+    m_data->curRow = row;
+    m_anchorRow = row;
+  }
+  m_anchorCol = 0;
+  ExtendBlock(m_data->ColumnCount() - 1, row);
+  Notify(GN_ROWSELECTED, 1, old, row);
+}
+
 void CMvkGridCtrl::ClearBlock() {
   if (m_anchorCol >= 0 || m_anchorRow >= 0) {
     int c0 = std::min(m_anchorCol, m_endCol), c1 = std::max(m_anchorCol, m_endCol);
@@ -643,22 +663,8 @@ void CMvkGridCtrl::OnLButtonDown(POINT p) {
       InvalidateRow(m_selectedRow);
       m_selectedRow = -1;
     }
-    int answer = 1;
-    Notify(m_data->curRow < m_anchorRow ? GN_ROWFORWARD : GN_ROWBACKWARD, 1, 0, m_editStartRow, nullptr, 0,
-           &answer);
-    if (answer == 0) return;
-    m_rowDrag = true;
-    int old = m_data->curRow;
-    if (Shift() && m_anchorRow >= 0) {
-      m_anchorCol = 0;
-      ExtendBlock(m_data->ColumnCount() - 1, row);
-    } else {
-      m_data->curRow = row;
-      m_anchorCol = 0;
-      m_anchorRow = row;
-      ExtendBlock(m_data->ColumnCount() - 1, row);
-    }
-    Notify(GN_ROWSELECTED, 1, old, row);
+    if (!MayLeaveRowForHeaderClick()) return;
+    SelectWholeRows(row, Shift() && m_anchorRow >= 0);
     return;
   }
   if (!inside) return;
@@ -872,21 +878,10 @@ void CMvkGridCtrl::OnRButtonDown(POINT p) {
   if (p.x < left) {
     if (row < 0 || row >= m_data->rowCount || (row >= r0 && row <= r1 && r0 >= 0)) return;
     if (!EndEdit()) return;
-    if (row != m_data->curRow) {
-      int answer = 1;
-      Notify(m_data->curRow < m_anchorRow ? GN_ROWFORWARD : GN_ROWBACKWARD, 1, 0, m_editStartRow, nullptr, 0,
-             &answer);
-      if (answer == 0) return;
-      m_rowDrag = true;
-    }
+    if (row != m_data->curRow && !MayLeaveRowForHeaderClick()) return;
     ClearBlock();
-    int old = m_data->curRow;
-    m_data->curRow = row;
     m_editStartRow = row;
-    m_anchorCol = 0;
-    m_anchorRow = row;
-    ExtendBlock(m_data->ColumnCount() - 1, row);
-    Notify(GN_ROWSELECTED, 1, old, row);
+    SelectWholeRows(row, false);
     return;
   }
   if (!inside) return;

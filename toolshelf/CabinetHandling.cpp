@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -25,15 +24,8 @@ Caches& CabinetCaches() {
   return caches;
 }
 
-std::string TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string folder = tmp && *tmp ? tmp : "/tmp";
-  if (folder.back() != '/') folder += '/';
-  return folder;
-}
-
 std::string TempCprFolder() {
-  return TempFolder() + "TempCpr";
+  return os::GetTempPath() + "TempCpr";
 }
 
 bool Readable(const std::string& path) {

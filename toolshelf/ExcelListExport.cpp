@@ -5,7 +5,6 @@
 #include "PagedWorkbook.h"
 #include "TextFormat.h"
 #include "os/MessageBox.h"
-#include "ui/Cursor.h"
 
 #include <algorithm>
 
@@ -254,10 +253,9 @@ bool CExcelListExport::WriteDataRow(const CExcelRow& row, int outRow, int lines,
 bool CExcelListExport::doExport(CExcelRowArray& rows, const std::string& outputFile,
                                 const std::string& sheetName, const std::string& formatTemplate,
                                 const std::string& outputTemplate, int& pageCounter,
-                                CExcelProjectInfo* project, ui::CProgressCtrl* progressBar, bool append) {
-  ui::CWaitCursor wait;
+                                CExcelProjectInfo* project, const ListExportProgress& report, bool append) {
   toolshelf::PagedWorkbook& book = *m_book;
-  toolshelf::ExportProgress progress(progressBar, static_cast<int>(rows.size()) + 10);
+  toolshelf::ExportProgress progress(report, static_cast<int>(rows.size()) + 10);
   const std::string stillOpen = FormatText(
       Translated(
           "Die Datei \"%s\" ist in Excel noch offen.\nBitte schliessen Sie die Datei oder speichern Sie\nsie "

@@ -1,14 +1,10 @@
 #pragma once
 
 // What the spreadsheet and text exports share: names, texts, the output file check and progress.
-#include "ui/Controls.h"
+#include "ListExportProgress.h"
 
 #include <string>
 #include <string_view>
-
-namespace ui {
-class CProgressCtrl;
-}
 
 namespace toolshelf {
 
@@ -22,29 +18,23 @@ bool ReplaceFirstNoCase(std::string& text, std::string_view what, std::string_vi
 // its folder (the save renames a new file over it).
 bool OutputReplaceable(const std::string& path);
 
-// Progress of an export: range, position and steps. The bar is platform/ui's progress control; until
-// that layer exists the position is only kept here.
-// The caller's progress bar, when it has one: range 0 to upper, moved by the export.
+// Progress of an export: range 0 to upper, position and steps, each move reported to the caller's
+// progress (when it has one).
 class ExportProgress {
  public:
-  ExportProgress(ui::CProgressCtrl* bar, int upper)
-      : bar_(bar && bar->m_hWnd ? bar : nullptr), upper_(upper) {
-    if (bar_) {
-      bar_->SetRange32(0, upper_);
-      bar_->SetPos(0);
-    }
+  ExportProgress(const ListExportProgress& report, int upper) : report_(report), upper_(upper) {
+    if (report_) report_(0, upper_);
   }
   void SetPos(int pos) {
     pos_ = pos;
-    if (bar_) bar_->SetPos(pos_);
+    if (report_) report_(pos_, upper_);
   }
   void StepIt() {
     if (pos_ < upper_) SetPos(pos_ + 1);
   }
-  int Pos() const { return bar_ ? pos_ : 0; }
 
  private:
-  ui::CProgressCtrl* bar_;
+  const ListExportProgress& report_;
   int upper_;
   int pos_ = 0;
 };

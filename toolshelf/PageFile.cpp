@@ -75,7 +75,7 @@ std::string PlainField(const std::string& text, bool commaEscape) {
   return out;
 }
 
-double ReadDouble(const std::string& field) {
+double ReadPageDouble(const std::string& field) {
   double v = 0;
   auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v);
   return ec == std::errc() ? v : 0.0;
@@ -157,7 +157,7 @@ void CPrintEngine::loadPage(int n) {
     fields.split(line.size() > 5 ? line.substr(4, line.size() - 5) : std::string(), ',');
     const int count = fields.GetCount();
     if (keyword == "VER" && count == 1) {
-      if (ReadDouble(fields[0]) < 2.0) break;
+      if (ReadPageDouble(fields[0]) < 2.0) break;
     } else if (keyword == "DOC" && count == 2) {
       m_pageDocWidth = readRecordInt(fields[0]);
       m_pageOrientation = readRecordInt(fields[1]);

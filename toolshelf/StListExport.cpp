@@ -5,7 +5,6 @@
 #include "PagedWorkbook.h"
 #include "TextFormat.h"
 #include "os/MessageBox.h"
-#include "ui/Cursor.h"
 
 #include <algorithm>
 
@@ -215,10 +214,9 @@ bool CStListExport::WriteArticle(const CArticle& article, int row, int lines, do
 
 int CStListExport::CreateStList(CStList& list, const std::string& outputFile,
                                 const std::string& formatTemplate, const std::string& outputTemplate,
-                                CProjectInfo* project, ui::CProgressCtrl* progressBar) {
-  ui::CWaitCursor wait;
+                                CProjectInfo* project, const ListExportProgress& report) {
   toolshelf::PagedWorkbook& book = *m_book;
-  toolshelf::ExportProgress progress(progressBar, static_cast<int>(list.size()) + 10);
+  toolshelf::ExportProgress progress(report, static_cast<int>(list.size()) + 10);
   const std::string stillOpen =
       FormatText(getLangText("Die Datei \"%s\" ist in Excel noch offen.\nBitte schließen Sie die Datei oder "
                              "speichern Sie\ndiese unter einem anderen Namen."),

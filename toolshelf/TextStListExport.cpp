@@ -7,7 +7,6 @@
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
-#include "ui/Cursor.h"
 
 #include <cctype>
 #include <cstdio>
@@ -367,8 +366,9 @@ bool CTextStListExport::WriteArticleLines(CArticle& article, bool first, int cou
 }
 
 int CTextStListExport::CreateStList(CStList& list, const std::string& outputFile,
-                                    const std::string& templateFile, CProjectInfo* project) {
-  ui::CWaitCursor wait;
+                                    const std::string& templateFile, CProjectInfo* project,
+                                    const ListExportProgress& report) {
+  toolshelf::ExportProgress progress(report, static_cast<int>(list.size()));
   m_project = project;
   std::string content;
   if (!os::ReadFile(templateFile, content)) {
@@ -432,6 +432,7 @@ int CTextStListExport::CreateStList(CStList& list, const std::string& outputFile
       }
     }
     if (need > 0 && !closed && !WriteArticleLines(article, first, need, out)) return 0;
+    progress.StepIt();
   }
   if (!closed && !WriteBlock(m_bottom, out)) return 0;
 

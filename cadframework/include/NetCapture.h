@@ -5,9 +5,14 @@
 #include "BasePoint.h"
 #include "NetModel.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace cad {
+class Database;
+}
 
 // A box and the components that lie in it (not owned).
 struct mvkNetCell {
@@ -32,12 +37,19 @@ class mvkNetErfassung {
   void unhighlightAll();
   void resetCalcValues();
   // The components of the entities of the handles: 5100 when one was captured, -5001 when none,
-  // -5002 when the user broke off.
+  // -5002 when the user broke off. Shows the module's wait message with the progress.
   int erfasseBauteile(const std::vector<std::string>& handles);
+  // The capture itself, without window: progress is told the whole percent of the handles done each
+  // time a component is kept.
+  int erfasseBauteile(const std::vector<std::string>& handles,
+                      const std::function<void(int percent)>& progress);
   // False when a component's check failed; each failure is filed with the container's messages.
   bool checkNominalDiameters();
-  // Writes the records of kinds 2, 8 and 9 of every component.
+  // Writes the records of kinds 2, 8 and 9 of every component to the working drawing, under the wait
+  // cursor.
   bool writeAllToDrawing();
+  // The writing itself, into database, without cursor.
+  bool writeAllToDrawing(cad::Database* database);
 
   size_t getCount() const { return components.size(); }
   mvkNetBauteil* getAt(size_t index) const { return components.at(index).get(); }

@@ -51,6 +51,9 @@ class mvkReportUtil {
 // Shows a box (always on top) owned by the main window under caption, else under the module's report
 // title; with neither, the framework's box with the application title. The button pressed.
 int mvkMessageBox(const std::string& text, unsigned type = 0, const std::string& caption = {});
+// The caption mvkMessageBox shows: caption, else the module's report title (asked anew every time);
+// empty when both are, for the framework's box.
+std::string mvkMessageBoxCaption(const std::string& caption);
 
 // The module's wait-message window, a child of the main window, from its first use to the end.
 class mvkWaitMessageHolder {

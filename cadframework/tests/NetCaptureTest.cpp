@@ -119,6 +119,29 @@ TEST_F(Capture, ComponentsInHandleOrderOthersSkipped) {
   EXPECT_EQ(capture_.getCount(), 0u);
 }
 
+// The capture itself shows nothing: no window, no wait cursor; its progress goes to the caller.
+TEST_F(Capture, EngineReportsProgressWithoutWindows) {
+  knownComponents() = {{"2A", "Ventil"}, {"1F", "Rohr"}, {"30", "Pumpe"}};
+  const size_t windows = ui::TopLevelWindows().size();
+  std::vector<int> percents;
+  bool waitCursorSeen = false;
+  auto progress = [&](int percent) {
+    percents.push_back(percent);
+    waitCursorSeen = waitCursorSeen || ui::WaitCursorDepth() != 0;
+  };
+  EXPECT_EQ(capture_.erfasseBauteile({"1F", "77", "2A", "", "30"}, progress), RTNORM);
+  // Only kept components report, with the share of the handles before them.
+  EXPECT_EQ(percents, (std::vector<int>{0, 40, 80}));
+  EXPECT_EQ(capture_.getCount(), 3u);
+  EXPECT_FALSE(waitCursorSeen);
+  EXPECT_EQ(ui::TopLevelWindows().size(), windows);
+  EXPECT_EQ(capture_.erfasseBauteile({"77"}, progress), RTERROR);
+  EXPECT_EQ(capture_.erfasseBauteile({}, nullptr), RTERROR);
+  EXPECT_EQ(percents.size(), 3u);
+  EXPECT_EQ(ui::TopLevelWindows().size(), windows);
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
 TEST_F(Capture, Walk) {
   EXPECT_FALSE(capture_.add(nullptr));
   ASSERT_TRUE(capture_.add(std::make_unique<TestBauteil>("A", "a", 0)));
@@ -298,4 +321,19 @@ TEST_F(CaptureDrawing, WritesRecordsOfEveryComponent) {
     EXPECT_EQ(itemsFromChain(e->xData("MVK_TW_BT").get()),
               (std::vector<ResItem>{{1001, std::string("MVK_TW_BT")}, {1000, std::string(name)}}));
   }
+}
+
+// The writing itself goes into the database it is given, without a cursor.
+TEST_F(CaptureDrawing, EngineWritesWithoutCursor) {
+  mvkNetObject::registerRegApps();
+  const std::string h = objectIdToHandle(line("0"));
+  mvkNetErfassung capture;
+  auto pumpe = std::make_unique<TestBauteil>(h, "Pumpe", 0);
+  TestBauteil* written = pumpe.get();
+  capture.add(std::move(pumpe));
+  EXPECT_TRUE(capture.writeAllToDrawing(workingDatabase()));
+  EXPECT_EQ(written->writtenUnderWait, (std::vector<bool>{false, false, false}));
+  ObjectPointer<Entity> e(handleToObjectId(h), OpenMode::kForRead);
+  EXPECT_EQ(itemsFromChain(e->xData("MVK_TW_BT").get()),
+            (std::vector<ResItem>{{1001, std::string("MVK_TW_BT")}, {1000, std::string("Pumpe")}}));
 }

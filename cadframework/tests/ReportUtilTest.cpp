@@ -131,6 +131,25 @@ TEST(ModuleMessageBox, Captions) {
   setModuleShell({});
 }
 
+// The caption is chosen without a window or an application.
+TEST(ModuleMessageBox, CaptionWithoutWindows) {
+  const struct {
+    const char* title;  // null: the module supplies none
+    const char* caption;
+    const char* shown;
+  } cases[] = {
+      {"Titel", "Frage", "Frage"}, {"Titel", "", "Titel"},      {"", "", ""},
+      {nullptr, "", ""},           {nullptr, "Frage", "Frage"},
+  };
+  for (const auto& c : cases) {
+    mvkModuleShell shell;
+    if (c.title) shell.reportTitle = [t = std::string(c.title)] { return t; };
+    setModuleShell(shell);
+    EXPECT_EQ(mvkMessageBoxCaption(c.caption), c.shown) << (c.title ? c.title : "none") << " " << c.caption;
+  }
+  setModuleShell({});
+}
+
 TEST(ModuleMessageBox, OwnedByTheMainWindow) {
   ui::CWinApp app("Anwendung");
   ui::CWnd main;

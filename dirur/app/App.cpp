@@ -2,7 +2,6 @@
 
 #include "ArticleDbImport.h"
 #include "Bars.h"
-#include "ConventionState.h"
 #include "Desktop.h"
 #include "MainFrame.h"
 #include "MarvekLib.h"
@@ -164,7 +163,7 @@ BOOL CMarvekZYApp::InitInstance() {
   // 11. User-interface language.
   uiLanguage = gw::GetConfiguredLanguage(0);
   gw::SetTranslator(0, uiLanguage);
-  mvkconvention::GetState().current.clear();
+  forgetCurrentLanguage();
   LanguagePass(uiLanguage);
   if (const char* taken = getCurrentLanguage(); taken && *taken) uiLanguage = Upper(taken);
   gw::SetUiLanguage(uiLanguage);

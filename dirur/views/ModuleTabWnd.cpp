@@ -175,9 +175,7 @@ BOOL CModuleTabWnd::Create(CWnd* parent, const RECT& rect, UINT id) {
   buttons_[1].showText = true;
   buttons_[6].text = Tr("Browser schliessen");
   buttons_[6].showText = true;
-  toolTip_ = std::make_unique<ui::CToolTipCtrl>();
-  toolTip_->SetOwner(m_hWnd);
-  toolTip_->AddCallbackTool(m_hWnd);
+  toolTip_ = ui::MakeOwnToolTip(m_hWnd);
   GetContextHelpIdMessage();
   GetShell().moduleTabWindow = this;
   LayoutButtons();
@@ -983,8 +981,7 @@ LRESULT CModuleTabWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_DESTROY:
-      if (ui::GetCapture() == m_hWnd) ui::ReleaseCapture();
-      toolTip_.reset();
+      ui::EndOwnToolTip(m_hWnd, toolTip_);
       break;
     default:
       break;

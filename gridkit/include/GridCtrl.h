@@ -142,6 +142,11 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   ui::RECT GetEditorRect(int col, int row);
   void ExtendBlock(int col, int row);
   void ClearBlock();
+  // A click in the row header: whether the parent lets the current row go (a row drag then begins),
+  // and the whole rows selected up to row (from the anchor when extending, else row alone as the
+  // current row).
+  bool MayLeaveRowForHeaderClick();
+  void SelectWholeRows(int row, bool extendFromAnchor);
   int ColumnPixelWidth(int col) const;
   int RowHeight(int row) { return m_data->GetRowHeight(row); }
   int DefaultRowHeight() const { return m_lineHeight * m_data->defaultLines + 5; }

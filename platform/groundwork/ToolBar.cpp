@@ -74,9 +74,7 @@ ui::BOOL CToolBarWnd::Create(ui::CWnd* frame, ui::UINT id) {
   }
   if (!CreateEx(0, "ToolBar", "", ui::WS_CHILD | ui::WS_VISIBLE, r, frame, id)) return ui::FALSE;
   ui::EnableToolTips(m_hWnd);
-  toolTip_ = std::make_unique<ui::CToolTipCtrl>();
-  toolTip_->SetOwner(m_hWnd);
-  toolTip_->AddCallbackTool(m_hWnd);
+  toolTip_ = ui::MakeOwnToolTip(m_hWnd);
   return ui::TRUE;
 }
 
@@ -271,8 +269,7 @@ ui::LRESULT CToolBarWnd::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
       return 0;
     }
     case ui::WM_DESTROY:
-      if (ui::GetCapture() == m_hWnd) ui::ReleaseCapture();
-      toolTip_.reset();
+      ui::EndOwnToolTip(m_hWnd, toolTip_);
       break;
     default:
       break;

@@ -251,4 +251,16 @@ std::string CToolTipCtrl::GetText() const {
   return tools_.empty() ? std::string() : tools_.back().text;
 }
 
+std::unique_ptr<CToolTipCtrl> MakeOwnToolTip(HWND window) {
+  auto toolTip = std::make_unique<CToolTipCtrl>();
+  toolTip->SetOwner(window);
+  toolTip->AddCallbackTool(window);
+  return toolTip;
+}
+
+void EndOwnToolTip(HWND window, std::unique_ptr<CToolTipCtrl>& toolTip) {
+  if (GetCapture() == window) ReleaseCapture();
+  toolTip.reset();
+}
+
 }  // namespace ui

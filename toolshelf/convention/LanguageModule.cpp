@@ -170,6 +170,9 @@ const char* getCurrentLanguage() {
 const char* getRequestedLanguage() {
   return GetState().requested.c_str();
 }
+void forgetCurrentLanguage() {
+  GetState().current.clear();
+}
 
 const char* getLangTextW(const char* text) {
   if (!text) return "";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExcelAutomation.h"
+#include "ListExportProgress.h"
 #include "ToolshelfApi.h"
 
 #include <memory>
@@ -93,10 +94,15 @@ class TOOLSHELF_API CExcelListExport {
   CExcelListExport(const CExcelListExport&) = delete;
   CExcelListExport& operator=(const CExcelListExport&) = delete;
 
-  // True when the workbook was saved as the output file.
+  // True when the workbook was saved as the output file. Under the wait cursor, moving the progress bar
+  // (a bar without a window counts as none).
   bool doExport(CExcelRowArray& rows, const std::string& outputFile, const std::string& sheetName,
                 const std::string& formatTemplate, const std::string& outputTemplate, int& pageCounter,
                 CExcelProjectInfo* project, ui::CProgressCtrl* progress, bool append);
+  // The export itself, without cursor or window: the progress runs from 0 to the number of rows plus 10.
+  bool doExport(CExcelRowArray& rows, const std::string& outputFile, const std::string& sheetName,
+                const std::string& formatTemplate, const std::string& outputTemplate, int& pageCounter,
+                CExcelProjectInfo* project, const ListExportProgress& progress, bool append);
 
  private:
   bool OpenSheets();

@@ -31,6 +31,9 @@ TOOLSHELF_API os::HINSTANCE getOwnModuleHandle();
 TOOLSHELF_API os::HINSTANCE getLanguageResourceHandle();
 TOOLSHELF_API const char* getCurrentLanguage();
 TOOLSHELF_API const char* getRequestedLanguage();
+// Forgets which language is current, so that the next initLanguage loads the language module even
+// for the language already current.
+TOOLSHELF_API void forgetCurrentLanguage();
 
 // Folder (ending in "/") and stem (ending in ".") of the language modules of a deliverable file:
 // Sample100x32.so gives "Sample100.", Sample_2k3x32.so "Sample.". False when the path names no file.

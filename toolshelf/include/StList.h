@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExcelAutomation.h"
+#include "ListExportProgress.h"
 #include "ToolshelfApi.h"
 
 #include <list>
@@ -59,9 +60,15 @@ class TOOLSHELF_API CStListExport {
   CStListExport(const CStListExport&) = delete;
   CStListExport& operator=(const CStListExport&) = delete;
 
-  // 1 when saved, 0 on failure (after its message).
+  // 1 when saved, 0 on failure (after its message). Under the wait cursor, moving the progress bar
+  // (a bar without a window counts as none).
   int CreateStList(CStList& list, const std::string& outputFile, const std::string& formatTemplate,
                    const std::string& outputTemplate, CProjectInfo* project, ui::CProgressCtrl* progress);
+  // The export itself, without cursor or window: the progress runs from 0 to the number of entries
+  // plus 10.
+  int CreateStList(CStList& list, const std::string& outputFile, const std::string& formatTemplate,
+                   const std::string& outputTemplate, CProjectInfo* project,
+                   const ListExportProgress& progress);
 
   // Cuts the text of the article at it into chunks of at most limit lines, planned for a page with
   // printable rows P and left rows L; the chunks replace the article (it then designates the first).

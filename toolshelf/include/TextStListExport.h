@@ -18,9 +18,13 @@ class TOOLSHELF_API CTextStListExport {
 
   // 1 on success, 0 on failure (after its message, except for a value too long for its field).
   // The output is written whole or not at all. The articles' texts lose their line feeds at both ends
-  // and their line cursors advance.
+  // and their line cursors advance. Under the wait cursor.
   int CreateStList(CStList& list, const std::string& outputFile, const std::string& templateFile,
                    CProjectInfo* project);
+  // The export itself, without cursor or window: the progress runs from 0 to the number of articles,
+  // one step per article written.
+  int CreateStList(CStList& list, const std::string& outputFile, const std::string& templateFile,
+                   CProjectInfo* project, const ListExportProgress& progress);
 
  private:
   // A "$PAGE_NR" field of a header or footer line, filled each time the text is written.

@@ -197,6 +197,20 @@ TEST(TextLookup, ToolshelfsOwnLanguageModules) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The program forgets the current language before its start-up pass, so that pass loads it anew.
+TEST(TextLookup, AForgottenLanguageIsLoadedAgain) {
+  os::RecordingMessageBoxHost boxes;
+  initLanguage(0, "en");
+  forgetCurrentLanguage();
+  EXPECT_STREQ(getCurrentLanguage(), "");
+  EXPECT_STREQ(getRequestedLanguage(), "en");
+  initLanguage(0, "en");
+  EXPECT_STREQ(getCurrentLanguage(), "en");
+  EXPECT_STREQ(getLangTextW("Abbrechen"), "Cancel");
+  initLanguage(0, "de");
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) {
   uint32_t value;
   std::memcpy(&value, bytes.data() + at, 4);

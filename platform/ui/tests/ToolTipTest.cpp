@@ -83,6 +83,33 @@ TEST(ToolTipRelay, MovesShowAndClicksHide) {
   DestroyWindow(none);
 }
 
+// A window's own tool tip asks the window for every text; at its end the window lets go of the
+// capture it holds, and only of its own.
+TEST(OwnToolTip, OneCallbackToolAndTheEndReleasesTheCapture) {
+  HalvesWnd halves;
+  ASSERT_TRUE(halves.CreateEx(0, "Halves", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 100}, nullptr, 0));
+  HWND other = CreateWindowEx(0, "Panel", "", WS_POPUP | WS_VISIBLE, 200, 0, 10, 10, nullptr, 0);
+  std::unique_ptr<CToolTipCtrl> tip = MakeOwnToolTip(halves.m_hWnd);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->GetOwner(), halves.m_hWnd);
+  ASSERT_EQ(tip->Tools().size(), 1u);
+  EXPECT_TRUE(tip->Tools()[0].callback);
+  tip->RelayEvent(Mouse(halves.m_hWnd, WM_MOUSEMOVE, 80, 10));
+  EXPECT_EQ(tip->GetText(), "rechts");
+
+  SetCapture(other);
+  EndOwnToolTip(halves.m_hWnd, tip);
+  EXPECT_EQ(tip, nullptr);
+  EXPECT_EQ(GetCapture(), other);
+  tip = MakeOwnToolTip(halves.m_hWnd);
+  SetCapture(halves.m_hWnd);
+  EndOwnToolTip(halves.m_hWnd, tip);
+  EXPECT_EQ(tip, nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  halves.DestroyWindow();
+  DestroyWindow(other);
+}
+
 TEST(FrameworkFlags, ToolTipsAndTheModalLoop) {
   HWND hwnd = CreateWindowEx(0, "Panel", "", WS_POPUP, 0, 0, 10, 10, nullptr, 0);
   EXPECT_EQ(GetFrameworkFlags(hwnd), 0u);

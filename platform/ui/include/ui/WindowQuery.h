@@ -5,6 +5,7 @@
 #include "ui/Defs.h"
 #include "ui/Wnd.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,5 +114,12 @@ class UI_API CToolTipCtrl : public CWnd {
   std::string callbackText_;
   int delays_[4] = {500, 100, 5000, 500};
 };
+
+// The tool tip of a window that gives its own tips: one callback tool for the whole window, owned by
+// it (tool bars, tab strips).
+UI_API std::unique_ptr<CToolTipCtrl> MakeOwnToolTip(HWND window);
+// What such a window undoes at WM_DESTROY: the capture it may hold while a button is down, and its
+// tool tip.
+UI_API void EndOwnToolTip(HWND window, std::unique_ptr<CToolTipCtrl>& toolTip);
 
 }  // namespace ui

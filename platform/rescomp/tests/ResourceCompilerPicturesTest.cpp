@@ -1,5 +1,5 @@
+#include "../../os/tests/TestSupport.h"
 #include "ResourceCompiler.h"
-#include "TestSupport.h"
 
 #include "gfx/Objects.h"
 #include "os/CodePage.h"

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Fails on an include that runs against the folder graph (ARCHITECTURE.md, "Folder graph").
+
+Reads the sources as text and compiles nothing. A quoted include is found as the compiler finds it:
+beside the including file first, then in the include/ folders, then in the folders targets add
+themselves. Forbidden arrows:
+  - from platform/ into a deliverable's folder (platform depends on nothing of the suite), and from
+    platform/os, the lowest layer, into any other folder;
+  - from cadframework/ into a CAD module's folder, and from cadframework/settings/ into the rest of
+    cadframework (the settings service is the framework's lowest library);
+  - into a folder a deliverable keeps to itself (anything of it outside an include/ folder) from
+    outside that deliverable.
+Usage: check-includes.py [source folder]   (default: the folder above tools/)
+"""
+import os
+import re
+import sys
+
+DELIVERABLES = {"toolshelf", "gridkit", "articledb", "annotator", "cadframework", "schemecad", "potablecad",
+                "heatingcad", "fuelnetcad", "dirur", "desknet", "videdud"}
+CAD_MODULES = {"schemecad", "potablecad", "heatingcad", "fuelnetcad"}
+SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
+# Arrows the graph still has, each with the change that removes it: (from folder, to folder, why).
+KNOWN = [
+    ("platform/groundwork/", "toolshelf/include/",
+     "Groundwork uses Toolshelf; it moves to a top-level folder of its own"),
+]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def sources(root):
+    for folder, subfolders, files in os.walk(root):
+        rel = os.path.relpath(folder, root)
+        # Build trees and hidden folders hold no sources of the suite.
+        subfolders[:] = sorted(d for d in subfolders
+                               if not d.startswith(".") and not (rel == "." and d.startswith("build")))
+        for name in sorted(files):
+            if name.endswith(SOURCE_ENDINGS):
+                yield os.path.normpath(os.path.join(rel, name))
+
+
+def top(path):
+    return path.split("/", 1)[0]
+
+
+def owner(path):
+    """The deliverable a path belongs to (its benchmarks are its own, as its tests are), or None."""
+    parts = path.split("/")
+    if parts[0] == "bench" and len(parts) > 2:
+        return parts[1] if parts[1] in DELIVERABLES else None
+    return parts[0] if parts[0] in DELIVERABLES else None
+
+
+def is_public(path):
+    """Whether a file of a deliverable lies in one of its include/ folders."""
+    return "/include/" in "/" + path.split("/", 1)[1]
+
+
+def resolve(includer, name, files, by_suffix):
+    beside = os.path.normpath(os.path.join(os.path.dirname(includer), name))
+    if beside in files:
+        return beside
+    if name.startswith("."):
+        return None
+    found = by_suffix.get(name, [])
+    in_include = [f for f in found if f.endswith("/include/" + name)]
+    candidates = in_include or found
+    same = [f for f in candidates if top(f) == top(includer)]
+    return (same or candidates or [None])[0]
+
+
+def arrow(includer, target):
+    """Why an include from includer to target is forbidden, or None."""
+    if includer.startswith("platform/") and owner(target):
+        return "platform/ includes nothing of a deliverable"
+    if includer.startswith("platform/os/") and not target.startswith("platform/os/"):
+        return "platform/os, the lowest layer, includes nothing above it"
+    if includer.startswith("cadframework/") and top(target) in CAD_MODULES:
+        return "cadframework includes nothing of a CAD module"
+    if includer.startswith("cadframework/settings/") and target.startswith("cadframework/") and \
+            not target.startswith("cadframework/settings/"):
+        return "the settings service includes nothing of the framework above it"
+    if owner(target) and owner(target) != owner(includer) and not is_public(target):
+        return "only %s itself includes what lies outside its include/ folders" % owner(target)
+    return None
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    files = set(sources(root))
+    by_suffix = {}
+    for f in files:
+        parts = f.split("/")
+        for i in range(len(parts)):
+            by_suffix.setdefault("/".join(parts[i:]), []).append(f)
+    for found in by_suffix.values():
+        found.sort()
+    faults = []
+    for includer in sorted(files):
+        with open(os.path.join(root, includer), encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                target = resolve(includer, match.group(1), files, by_suffix)
+                why = target and arrow(includer, target)
+                if not why:
+                    continue
+                if any(includer.startswith(a) and target.startswith(b) for a, b, _ in KNOWN):
+                    continue
+                faults.append("%s:%d: includes %s (%s): %s" % (includer, number, match.group(1), target, why))
+    for fault in faults:
+        print(fault)
+    print("%d forbidden include(s) in %d files" % (len(faults), len(files)))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
