@@ -56,6 +56,15 @@ def is_public(path):
     return "/include/" in "/" + path.split("/", 1)[1]
 
 
+def is_test(path):
+    return "/tests/" in "/" + path
+
+
+def is_shared_test_helper(includer, target):
+    """Tests share their helpers (headers in a tests/ folder) with the tests of other folders."""
+    return is_test(includer) and is_test(target) and target.endswith(".h")
+
+
 def resolve(includer, name, files, by_suffix):
     beside = os.path.normpath(os.path.join(os.path.dirname(includer), name))
     if beside in files:
@@ -80,7 +89,8 @@ def arrow(includer, target):
     if includer.startswith("cadframework/settings/") and target.startswith("cadframework/") and \
             not target.startswith("cadframework/settings/"):
         return "the settings service includes nothing of the framework above it"
-    if owner(target) and owner(target) != owner(includer) and not is_public(target):
+    if owner(target) and owner(target) != owner(includer) and not is_public(target) and \
+            not is_shared_test_helper(includer, target):
         return "only %s itself includes what lies outside its include/ folders" % owner(target)
     return None
 
