@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  g++ cmake ninja-build pkg-config \
+  g++ cmake ninja-build pkg-config mold \
   libgtest-dev libgmock-dev libbenchmark-dev \
   zlib1g-dev libminizip-dev libmspack-dev gcab \
   libsecret-1-dev libcairo2-dev libpango1.0-dev libfreetype-dev libpng-dev libjpeg-dev libpugixml-dev \
