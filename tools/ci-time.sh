@@ -13,14 +13,14 @@ start=$(date +%s)
 status=0
 (cd "$work/clone" && CCACHE_DISABLE=1 MVK_TIMING=1 taskset -c "$cores" bash .ci/run) >"$log" 2>&1 || status=$?
 end=$(date +%s)
-# CPU seconds of everything the run started (user, then system): a busy machine stretches the wall
-# time, hardly these.
-cpu=$(times | tail -n 1)
 grep -E '^(mvk-timing|100% tests|[0-9]+% tests passed|Total Test time)' "$log" || true
 if [ "$status" -ne 0 ]; then
   tail -n 40 "$log"
   echo "ci-time: .ci/run failed (exit $status)"
 fi
 awk -v s="$start" -v e="$end" 'BEGIN { printf "ci-time: whole run %.1f min on cores %s\n", (e - s) / 60, "'"$cores"'" }'
-echo "ci-time: CPU time of the run (user, system): $cpu"
+# CPU time of everything the run started (user, then system): a busy machine stretches the wall time,
+# hardly this.
+times >"$work/times"
+echo "ci-time: CPU time of the run (user, system): $(tail -n 1 "$work/times")"
 exit "$status"
