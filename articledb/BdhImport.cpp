@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kMaxField = 259;
 
-MATHANDLE HandleOf(const std::string& text) {
+MATHANDLE BdhHandleOf(const std::string& text) {
   MATHANDLE h = MatStringToHandle(text.c_str());
   return h ? h : MatAddString(text.c_str());
 }
@@ -120,7 +120,7 @@ class BdhImporter {
   void Put(CMatTableBody* table, const std::string& key, int row, const std::string& text) {
     if (!table || row < 0) return;
     Select();
-    MatSetValue(text.c_str(), table, HandleOf(key), row, 0);
+    MatSetValue(text.c_str(), table, BdhHandleOf(key), row, 0);
   }
 
   static std::string Key(int kind) { return "DA-HK-" + std::to_string(kind); }
@@ -202,7 +202,7 @@ class BdhImporter {
     rows_ = row;
     element_ = elementData_ = nullptr;
     Select();
-    MATHANDLE key = HandleOf("DA-HK-10");
+    MATHANDLE key = BdhHandleOf("DA-HK-10");
     MatSetValue(FirstCharCode(code), row, key, 0, 0);
     MatSetValue(FirstCharCode(kind), row, key, 0, 1);
     for (int c = 2; c <= 5; ++c) MatSetValueFloat(f.Real(), row, key, 0, c);
@@ -222,7 +222,7 @@ class BdhImporter {
     element_ = table;
     elementData_ = Struct(table, "Elementdaten", {MAT_COL_TEXT});
     Select();
-    MATHANDLE key = HandleOf(name);
+    MATHANDLE key = BdhHandleOf(name);
     for (int c = 0; c <= 2; ++c) MatSetValue(f.Int(), table, key, 0, c);
     MatSetValue(f.Text().c_str(), table, key, 0, 3);
     f.Text();  // S2 is not kept

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kListId = 2004;
-constexpr int kPreviewId = 1029;
+constexpr int kMatListId = 2004;
+constexpr int kMatPreviewId = 1029;
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -57,7 +57,7 @@ CChooseMatDlg::~CChooseMatDlg() = default;
 
 ui::BOOL CChooseMatDlg::OnInitDialog() {
   ui::CDialog::OnInitDialog();
-  list.SubclassDlgItem(kListId, this);
+  list.SubclassDlgItem(kMatListId, this);
   list.SetLineCount(2);
   int remembered = -1;
   if (!firstEntry.empty()) {
@@ -88,7 +88,7 @@ ui::BOOL CChooseMatDlg::OnInitDialog() {
   } else {
     LoadPreview("");
   }
-  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPreviewId)) {
+  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kMatPreviewId)) {
     auto painter = std::make_unique<PreviewFrame>(*this);
     painter->SubclassWindow(frame);
     frame_ = std::move(painter);
@@ -101,7 +101,7 @@ ui::BOOL CChooseMatDlg::OnInitDialog() {
 }
 
 ui::BOOL CChooseMatDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (ui::LOWORD(wParam) == kListId && ui::HIWORD(wParam) == ui::LBN_SELCHANGE) {
+  if (ui::LOWORD(wParam) == kMatListId && ui::HIWORD(wParam) == ui::LBN_SELCHANGE) {
     OnSelChange();
     return ui::TRUE;
   }
@@ -151,7 +151,7 @@ void CChooseMatDlg::LoadPreview(const std::string& name) {
     }
   }
   if (m_hWnd) {
-    if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPreviewId)) ui::InvalidateRect(frame, nullptr, ui::TRUE);
+    if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kMatPreviewId)) ui::InvalidateRect(frame, nullptr, ui::TRUE);
   }
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kDeleteId = 1058;
-constexpr int kResetId = 1059;
+constexpr int kSetDeleteId = 1058;
+constexpr int kSetResetId = 1059;
 constexpr const char* kNoShortText = "KEIN KURZTEXT: %s";
 
 std::string Number(MATHANDLE article) {
@@ -77,7 +77,7 @@ void CChooseSetDlg::CollectSets() {
           found->quantity = mine->quantity;
       }
       set->CheckModified();
-      if (callerSet->unchanged == 0) Enable(kResetId, true);
+      if (callerSet->unchanged == 0) Enable(kSetResetId, true);
     }
     sets.push_back(std::move(set));
   }
@@ -113,12 +113,12 @@ ui::BOOL CChooseSetDlg::OnInitDialog() {
 
 CMatArtikelSet* CChooseSetDlg::Choose(CMatTableBody* table) {
   chosen = matset::SetOf(sets, table);
-  Enable(kResetId, chosen && chosen->unchanged == 0);
+  Enable(kSetResetId, chosen && chosen->unchanged == 0);
   return chosen;
 }
 
 void CChooseSetDlg::ShowRow(int row) {
-  matset::ShowItem(chosen ? chosen->GetItemAt(row) : nullptr, *picture, GetDlgItem(kDeleteId));
+  matset::ShowItem(chosen ? chosen->GetItemAt(row) : nullptr, *picture, GetDlgItem(kSetDeleteId));
 }
 
 void CChooseSetDlg::AddByHand(MATHANDLE article) {
@@ -128,7 +128,7 @@ void CChooseSetDlg::AddByHand(MATHANDLE article) {
 bool CChooseSetDlg::DeleteByHand(int row) {
   if (!matset::RemoveByHand(*chosen, row)) return false;
   chosen->CheckModified();
-  Enable(kResetId, chosen->unchanged == 0);
+  Enable(kSetResetId, chosen->unchanged == 0);
   return true;
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kDeleteId = 1058;
-constexpr int kResetId = 1059;
+constexpr int kSet2DeleteId = 1058;
+constexpr int kSet2ResetId = 1059;
 
 // Removes an item added by hand from whichever list holds it.
 bool RemoveItem(CMatArtikelSetGroups& set, const CMatArtikelSetItem* item) {
@@ -99,7 +99,7 @@ ui::BOOL CChooseSetDlg2::OnInitDialog() {
             set->unchanged = 0;
           }
         }
-        if (callerSet->unchanged == 0 || set->unchanged == 0) Enable(kResetId, true);
+        if (callerSet->unchanged == 0 || set->unchanged == 0) Enable(kSet2ResetId, true);
       }
       // Rows of quantity 0 go behind the others.
       std::vector<std::unique_ptr<CMatArtikelSetItem>> zero;
@@ -137,7 +137,7 @@ CMatArtikelSet* CChooseSetDlg2::Choose(CMatTableBody* table) {
 void CChooseSetDlg2::ShowRow(int row, bool firstShown) {
   const CMatArtikelSetItem* item = chosen ? chosen->GetRowItem(row, firstShown ? -1 : 0) : nullptr;
   if (!item && chosen) item = chosen->GetRowItem(row, 0);
-  matset::ShowItem(item, *picture, GetDlgItem(kDeleteId));
+  matset::ShowItem(item, *picture, GetDlgItem(kSet2DeleteId));
 }
 
 void CChooseSetDlg2::AddByHand(MATHANDLE article) {
@@ -149,7 +149,7 @@ void CChooseSetDlg2::AddByHand(MATHANDLE article) {
 bool CChooseSetDlg2::DeleteByHand(int row) {
   CMatArtikelSetItem* item = chosen->GetRowItem(row, 0);
   if (!item || !(item->flags & MAT_SET_BY_HAND) || !RemoveItem(*chosen, item)) return false;
-  if (--added < 1) Enable(kResetId, false);
+  if (--added < 1) Enable(kSet2ResetId, false);
   return true;
 }
 

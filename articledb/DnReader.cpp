@@ -56,23 +56,12 @@ constexpr size_t Count(const Field (&)[N]) {
   return N;
 }
 
-MATHANDLE HandleOf(const std::string& text) {
-  if (text.empty()) return 0;
-  CMatDatenSatz* record = MatFrame::Get().current;
-  MATHANDLE handle = record->PoolHandle(text);
-  return handle ? handle : record->AddString(text);
-}
-
 bool IsStruct(CMatTableBody* table) {
   return table->type == MAT_STRUCT;
 }
 
 // Direct writes for the bulk of an import: one look-up per key and table instead of one per value.
 // Only cells whose type matches are written here; everything else goes through MatSetValue.
-CMatTable* Full(CMatTableBody* table) {
-  return table && table->IsFull() ? static_cast<CMatTable*>(table) : nullptr;
-}
-
 bool TextType(int type) {
   return type == MAT_STRING || type == MAT_UNISTRING;
 }
@@ -144,7 +133,7 @@ int CellType(const CMatTable& t, int index) {
 
 // Writes a raw number or a text index; false when the direct way does not apply.
 bool PutDirect(CMatTableBody* table, MATHANDLE key, int index, uint32_t raw, bool text) {
-  CMatTable* t = Full(table);
+  CMatTable* t = MatFullTable(table);
   if (!t || !t->valuesLoaded || t->type == MAT_STRINGARRAY || t->type == MAT_DWORDARRAY ||
       t->type == MAT_VOID || t->type == MAT_BIT || index < 0)
     return false;
@@ -167,7 +156,7 @@ bool PutDirect(CMatTableBody* table, MATHANDLE key, int index, uint32_t raw, boo
 
 // A key of a void table.
 void AddKey(CMatTableBody* table, MATHANDLE key) {
-  CMatTable* t = Full(table);
+  CMatTable* t = MatFullTable(table);
   if (!t || !key) return;
   if (t->type != MAT_VOID || !t->valuesLoaded) {
     MatAddKey(table, key);
@@ -192,7 +181,7 @@ void SetFloat(CMatTableBody* table, MATHANDLE key, int index, double value) {
   float f = static_cast<float>(value);
   uint32_t raw;
   std::memcpy(&raw, &f, 4);
-  if (CMatTable* t = Full(table);
+  if (CMatTable* t = MatFullTable(table);
       t && CellType(*t, index) == MAT_FLOAT && PutDirect(table, key, index, raw, false))
     return;
   if (IsStruct(table))
@@ -416,7 +405,7 @@ int CDnReader::Load(const std::string& path, bool oem) {
   size_t articles = 0;
   for (std::string_view line : lines_) articles += !line.empty() && line[0] == 'A';
   for (CMatTableBody* table : {kurz_, info1_, info2_, preis_, lang_, gesammt_})
-    if (CMatTable* t = Full(table)) t->index.reserve(t->index.size() + articles);
+    if (CMatTable* t = MatFullTable(table)) t->index.reserve(t->index.size() + articles);
   handles_.clear();
   mainTables_.clear();
   ForgetLastRows();
@@ -522,13 +511,15 @@ void CDnReader::Header(std::string_view line) {
     shortName = field(7, 100);
   }
   auto put = [&](const char* key, const std::string& value) {
-    MatSetValue(value.c_str(), strings_, HandleOf(key), 0, 0);
+    MatSetValue(value.c_str(), strings_, MatFrame::Get().current->PoolHandleOrAdd(key), 0, 0);
   };
   if (!strings_) return;
   put("DATANORM_DATUM", date);
   put("DATANORM_INFO", info);
   std::string existing;
-  if (MatGetString(existing, strings_, HandleOf("WAEHRUNG"), 0, 0) != MAT_OK || existing.empty())
+  if (MatGetString(existing, strings_, MatFrame::Get().current->PoolHandleOrAdd("WAEHRUNG"), 0, 0) !=
+          MAT_OK ||
+      existing.empty())
     put("WAEHRUNG", currency);
   if (version_ == 5 && !shortName.empty()) put("HERSTELLERKURZEL", shortName);
 }
@@ -557,7 +548,7 @@ MATHANDLE CDnReader::Cached(const std::string& text) {
   if (text.empty()) return 0;
   auto it = handles_.find(text);
   if (it != handles_.end()) return it->second;
-  MATHANDLE handle = HandleOf(text);
+  MATHANDLE handle = MatFrame::Get().current->PoolHandleOrAdd(text);
   if (handles_.size() > 10000) handles_.clear();
   handles_.emplace(text, handle);
   return handle;
@@ -577,7 +568,7 @@ void CDnReader::EnterGroups(MATHANDLE article, const std::string& main, const st
 
 void CDnReader::RecordA(Values& v) {
   std::string number = v.Text(0);
-  MATHANDLE article = HandleOf(number);
+  MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(number);
   if (!article) return;
   haveArticle_ = true;
   bool v4 = version_ == 4;
@@ -607,25 +598,27 @@ void CDnReader::RecordA(Values& v) {
     EnterGroups(article, main, {}, {}, false);
     std::string longKey = v.Text(10);
     if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      SetNumber(lang_, article, 0, HandleOf(longKey));
+      SetNumber(lang_, article, 0, MatFrame::Get().current->PoolHandleOrAdd(longKey));
   } else {
     std::string matchcode = v.Text(10);
     if (!matchcode.empty()) {
-      MATHANDLE code = HandleOf(matchcode);
+      MATHANDLE code = MatFrame::Get().current->PoolHandleOrAdd(matchcode);
       SetNumber(info2_, article, 0, code);
       AddKey(matchcode_, code);
       SetNumber(info1_, article, 6, code);
     }
     std::string alternative = v.Text(12);
-    if (!alternative.empty() && alternative_) SetNumber(alternative_, HandleOf(alternative), 0, article);
+    if (!alternative.empty() && alternative_)
+      SetNumber(alternative_, MatFrame::Get().current->PoolHandleOrAdd(alternative), 0, article);
     if (!v.text[16].empty()) SetText(info2_, article, 2, v.Text(16));
-    if (!v.text[17].empty()) SetNumber(info2_, article, 3, HandleOf(v.Text(17)));
+    if (!v.text[17].empty())
+      SetNumber(info2_, article, 3, MatFrame::Get().current->PoolHandleOrAdd(v.Text(17)));
     SetNumber(info1_, article, 5, std::max<uint32_t>(1, v.number[18]));
     if (!v.text[19].empty()) SetText(info2_, article, 5, v.Text(19));
     SetNumber(info2_, article, 6, static_cast<uint32_t>(std::atoi(v.Text(20).c_str())));
     std::string longKey = v.Text(21);
     if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      SetNumber(lang_, article, 0, HandleOf(longKey));
+      SetNumber(lang_, article, 0, MatFrame::Get().current->PoolHandleOrAdd(longKey));
     SetNumber(info1_, article, 4, v.number[22]);
     EnterGroups(article, v.Text(8), v.Text(9), v.Text(19), true);
   }
@@ -638,14 +631,14 @@ void CDnReader::RecordB(Values& v) {
   if (!article) return;
   std::string matchcode = v.Text(1);
   if (!matchcode.empty()) {
-    MATHANDLE code = HandleOf(matchcode);
+    MATHANDLE code = MatFrame::Get().current->PoolHandleOrAdd(matchcode);
     SetNumber(info2_, article, 0, code);
     AddKey(matchcode_, code);
     SetNumber(info1_, article, 6, code);
   }
   std::string alternative = v.Text(2);
   if (!alternative.empty() && alternative_) {
-    MATHANDLE alt = HandleOf(alternative);
+    MATHANDLE alt = MatFrame::Get().current->PoolHandleOrAdd(alternative);
     SetNumber(alternative_, article, 0, alt);
     SetNumber(alternative_, alt, 0, article);
   }
@@ -654,7 +647,7 @@ void CDnReader::RecordB(Values& v) {
   std::string picture = v.Text(8);
   if (picture.size() >= 4 && MatEqualNoCase(std::string_view(picture).substr(picture.size() - 4), ".TIF"))
     picture.resize(picture.size() - 4);
-  if (!picture.empty()) SetNumber(info2_, article, 3, HandleOf(picture));
+  if (!picture.empty()) SetNumber(info2_, article, 3, MatFrame::Get().current->PoolHandleOrAdd(picture));
   std::string group = v.Text(9);
   if (!group.empty() && !lastMainGroup_.empty()) {
     if (CMatTableBody* mainTable = MainGroupTable(lastMainGroup_))
@@ -670,13 +663,13 @@ void CDnReader::RecordC(Values& v) {
   std::string code = v.Text(0);
   bool known = version_ == 4 ? code == "ARBEIT-1" : (code == "ARBS" || code == "ARBA");
   if (!known || v.number[2] != 2 || !montage_) return;
-  MATHANDLE article = HandleOf(v.Text(1));
+  MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(v.Text(1));
   if (!article) return;
   double value = v.number[4];
   uint32_t unit = v.number[3];
   double minutes = unit == 1 ? value / 10 * 0.6 : unit == 3 ? value / 1000 * 60 : value / 10;
   SetFloat(montage_, article, 0, minutes);
-  SetNumber(montage_, article, 1, version_ == 5 ? HandleOf(v.Text(5)) : 0);
+  SetNumber(montage_, article, 1, version_ == 5 ? MatFrame::Get().current->PoolHandleOrAdd(v.Text(5)) : 0);
 }
 
 std::vector<std::string_view> CDnReader::ContinuedLines(std::string_view first) {
@@ -697,7 +690,7 @@ void CDnReader::RecordD(std::string_view first) {
   Values v;
   ReadFields(kDHead, Count(kDHead), v);
   std::string number = v.Text(0);
-  MATHANDLE article = HandleOf(number);
+  MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(number);
   size_t prefixEnd = cursor_;
   std::vector<std::string_view> lines = ContinuedLines(first);
   struct SatzD {
@@ -731,7 +724,7 @@ void CDnReader::RecordD(std::string_view first) {
   for (size_t i = 0; i < items.size();) {
     const SatzD& item = items[i++];
     if (item.kind == 'T') {
-      rows.push_back({std::string(), HandleOf(item.reference)});
+      rows.push_back({std::string(), MatFrame::Get().current->PoolHandleOrAdd(item.reference)});
     } else if (item.kind == 'E') {
       std::string text = item.text;
       uint32_t last = item.line;
@@ -740,7 +733,7 @@ void CDnReader::RecordD(std::string_view first) {
         text += items[i].text;
         last = items[i++].line;
       }
-      rows.push_back({text, HandleOf(item.reference)});
+      rows.push_back({text, MatFrame::Get().current->PoolHandleOrAdd(item.reference)});
     } else {
       std::string text = item.text + "\r\n";
       uint32_t last = item.line;
@@ -803,12 +796,12 @@ void CDnReader::RecordText(std::string_view first, bool e) {
   }
   while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
   CMatTableBody* table = e ? e_ : t_;
-  MATHANDLE key = HandleOf(number);
+  MATHANDLE key = MatFrame::Get().current->PoolHandleOrAdd(number);
   if (table && key) SetText(table, key, 0, text);
 }
 
 void CDnReader::RecordG(Values& v) {
-  MATHANDLE article = HandleOf(v.Text(0));
+  MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(v.Text(0));
   if (!article) return;
   std::string kind = v.Text(2);
   std::string name = kind.empty() ? "GRAFIK1A" : "GRAFIK" + kind;
@@ -833,7 +826,7 @@ void CDnReader::RecordG(Values& v) {
 }
 
 void CDnReader::RecordR(Values& v) {
-  MATHANDLE group = HandleOf(v.Text(0));
+  MATHANDLE group = MatFrame::Get().current->PoolHandleOrAdd(v.Text(0));
   if (!group || !rabatt_) return;
   uint32_t kind = v.number[1];
   double value = v.number[2];
@@ -856,23 +849,25 @@ void CDnReader::RecordS(Values& v) {
   if (main.empty()) return;
   CMatTableBody* mainTable = MainGroupTable(main);
   if (groupText.empty()) {
-    if (!mainText.empty() && strings_) MatSetValue(mainText.c_str(), strings_, HandleOf("HWG_" + main), 0, 0);
+    if (!mainText.empty() && strings_)
+      MatSetValue(mainText.c_str(), strings_, MatFrame::Get().current->PoolHandleOrAdd("HWG_" + main), 0, 0);
     return;
   }
   if (mainTable && !group.empty()) Sub(mainTable, "WG_" + group, MAT_VOID);
-  if (strings_) MatSetValue(groupText.c_str(), strings_, HandleOf("WG_" + group), 0, 0);
+  if (strings_)
+    MatSetValue(groupText.c_str(), strings_, MatFrame::Get().current->PoolHandleOrAdd("WG_" + group), 0, 0);
 }
 
 // Main-group entries without text take column 5 of their article's "ArtikelInfo2" row.
 static void FillGroupTexts(CMatTableBody* groups, CMatTableBody* info2Body) {
-  CMatTable* info2 = Full(info2Body);
+  CMatTable* info2 = MatFullTable(info2Body);
   if (!groups || !info2 || info2->type != MAT_STRUCT || info2->Columns() <= 5 ||
       info2->ColumnType(5) != MAT_COL_TEXT)
     return;
   info2->EnsureValues();
   CMatDatenSatz& record = *info2->record;
   for (auto& sub : groups->subTables) {
-    CMatTable* mainTable = Full(sub.get());
+    CMatTable* mainTable = MatFullTable(sub.get());
     if (!mainTable || mainTable->type != MAT_STRING || mainTable->valuesPerKey != 1) continue;
     mainTable->EnsureValues();
     for (CMatTable::Entry& entry : mainTable->entries) {

@@ -11,18 +11,18 @@
 
 namespace {
 
-constexpr int kRecordId = 2000;
-constexpr int kRecordLabelId = 2012;
-constexpr int kListId = 2004;
-constexpr int kTabId = 2006;
-constexpr int kPictureId = 2009;
-constexpr int kSearchId = 2013;
-constexpr int kOtherGroupsId = 2014;
-constexpr int kWholeWordsId = 2027;
-constexpr int kBackwardId = 2028;
-constexpr int kForwardId = 2029;
-constexpr int kTextId = 2030;
-constexpr int kMatchCaseId = 2031;
+constexpr int kGlobalRecordId = 2000;
+constexpr int kGlobalRecordLabelId = 2012;
+constexpr int kGlobalListId = 2004;
+constexpr int kGlobalTabId = 2006;
+constexpr int kGlobalPictureId = 2009;
+constexpr int kGlobalSearchId = 2013;
+constexpr int kGlobalOtherGroupsId = 2014;
+constexpr int kGlobalWholeWordsId = 2027;
+constexpr int kGlobalBackwardId = 2028;
+constexpr int kGlobalForwardId = 2029;
+constexpr int kGlobalTextId = 2030;
+constexpr int kGlobalMatchCaseId = 2031;
 constexpr ui::UINT kSearchPictureId = 2000;
 constexpr ui::COLORREF kPictureGrey = 0xC0C0C0;
 
@@ -45,22 +45,22 @@ CGblArtSrchDlg::~CGblArtSrchDlg() = default;
 
 ui::BOOL CGblArtSrchDlg::OnInitDialog() {
   ui::CDialog::OnInitDialog();
-  list.SubclassDlgItem(kListId, this);
+  list.SubclassDlgItem(kGlobalListId, this);
   list.SetLineCount(2);
   searchPicture_ = std::make_unique<gfx::Bitmap>();
   if (ui::LoadMappedBitmap(kSearchPictureId, *searchPicture_, kPictureGrey,
                            ui::GetSysColor(ui::COLOR_BTNFACE)))
-    ui::SendMessage(ui::GetDlgItem(m_hWnd, kSearchId), ui::BM_SETIMAGE, ui::IMAGE_BITMAP,
+    ui::SendMessage(ui::GetDlgItem(m_hWnd, kGlobalSearchId), ui::BM_SETIMAGE, ui::IMAGE_BITMAP,
                     reinterpret_cast<ui::LPARAM>(searchPicture_.get()));
-  records.SubclassDlgItem(kRecordId, this);
+  records.SubclassDlgItem(kGlobalRecordId, this);
   matchcodes.SubclassDlgItem(kMatchcodeId, this);
-  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture_->SubclassWindow(frame);
+  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kGlobalPictureId)) picture_->SubclassWindow(frame);
   picture_->SetAlignment(ALIGN_CENTER);
   picture_->SetAlignment(ALIGN_RIGHT);
   picture_->SetStretchMode(4);
   picture_->SetFrameColor(ui::GetSysColor(ui::COLOR_BTNFACE));
   // The tab strip takes the place of its place-holder.
-  if (ui::HWND holder = ui::GetDlgItem(m_hWnd, kTabId)) {
+  if (ui::HWND holder = ui::GetDlgItem(m_hWnd, kGlobalTabId)) {
     ui::GetWindowRect(holder, tabRect_);
     ScreenToClient(&tabRect_);
     ui::DestroyWindow(holder);
@@ -79,19 +79,19 @@ ui::BOOL CGblArtSrchDlg::OnInitDialog() {
     uint32_t group = 0;
     if (CMatTableBody* info = TopTable("ArtikelInfo2"))
       if (MatGetValue(group, info, handle, 0, 1) == MAT_OK) mainGroup = group;
-    if (ui::CWnd* combo = GetDlgItem(kRecordId)) combo->ShowWindow(ui::SW_HIDE);
-    if (ui::CWnd* label = GetDlgItem(kRecordLabelId)) label->ShowWindow(ui::SW_HIDE);
+    if (ui::CWnd* combo = GetDlgItem(kGlobalRecordId)) combo->ShowWindow(ui::SW_HIDE);
+    if (ui::CWnd* label = GetDlgItem(kGlobalRecordLabelId)) label->ShowWindow(ui::SW_HIDE);
   }
 
   const MatSearchOptions& options = MatGetSearchOptions();
   auto check = [this](int id, bool on) {
     if (ui::HWND button = ui::GetDlgItem(m_hWnd, id)) ui::SendMessage(button, ui::BM_SETCHECK, on ? 1 : 0);
   };
-  check(kOtherGroupsId, options.otherGroups);
-  check(kWholeWordsId, options.wholeWords);
-  check(kMatchCaseId, options.matchCase);
-  check(kForwardId, options.forward);
-  check(kBackwardId, !options.forward);
+  check(kGlobalOtherGroupsId, options.otherGroups);
+  check(kGlobalWholeWordsId, options.wholeWords);
+  check(kGlobalMatchCaseId, options.matchCase);
+  check(kGlobalForwardId, options.forward);
+  check(kGlobalBackwardId, !options.forward);
 
   // Every loaded record that holds tables.
   MatFrame& frame = MatFrame::Get();
@@ -123,7 +123,7 @@ void CGblArtSrchDlg::BuildGroups() {
   pages_.clear();
   if (tabs_) tabs_->DestroyWindow();
   tabs_ = std::make_unique<ui::CMFCTabCtrl>();
-  tabs_->Create(ui::CMFCTabCtrl::STYLE_3D, tabRect_, this, kTabId, ui::CMFCTabCtrl::LOCATION_TOP);
+  tabs_->Create(ui::CMFCTabCtrl::STYLE_3D, tabRect_, this, kGlobalTabId, ui::CMFCTabCtrl::LOCATION_TOP);
   groups_.clear();
   currentGroup = nullptr;
   if (!record || MatSelectRecordHandle(record, false) != MAT_OK) {
@@ -227,7 +227,7 @@ bool CGblArtSrchDlg::Matches(MATHANDLE article, const std::string& wanted) const
 
 void CGblArtSrchDlg::Search() {
   const MatSearchOptions& options = MatGetSearchOptions();
-  std::string wanted = GetDlgItemText(kTextId);
+  std::string wanted = GetDlgItemText(kGlobalTextId);
   if (wanted.empty()) {
     ui::MessageBeep(0);
     return;
@@ -259,32 +259,32 @@ ui::BOOL CGblArtSrchDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
     return hwnd && ui::SendMessage(hwnd, ui::BM_GETCHECK) == 1;
   };
   switch (id) {
-    case kListId:
+    case kGlobalListId:
       if (code == ui::LBN_SELCHANGE) SelectEntry(list.GetCurSel());
       return ui::TRUE;
-    case kRecordId:
+    case kGlobalRecordId:
       if (code == ui::CBN_SELCHANGE) {
         mainGroup = 0;
         BuildGroups();
       }
       return ui::TRUE;
-    case kSearchId:
+    case kGlobalSearchId:
       if (code == ui::BN_CLICKED) Search();
       return ui::TRUE;
-    case kOtherGroupsId:
-      options.otherGroups = checked(kOtherGroupsId);
+    case kGlobalOtherGroupsId:
+      options.otherGroups = checked(kGlobalOtherGroupsId);
       return ui::TRUE;
-    case kWholeWordsId:
-      options.wholeWords = checked(kWholeWordsId);
+    case kGlobalWholeWordsId:
+      options.wholeWords = checked(kGlobalWholeWordsId);
       return ui::TRUE;
-    case kMatchCaseId:
-      options.matchCase = checked(kMatchCaseId);
+    case kGlobalMatchCaseId:
+      options.matchCase = checked(kGlobalMatchCaseId);
       return ui::TRUE;
-    case kForwardId:
-    case kBackwardId:
-      options.forward = id == kForwardId;
-      ui::SendMessage(ui::GetDlgItem(m_hWnd, kForwardId), ui::BM_SETCHECK, options.forward ? 1 : 0);
-      ui::SendMessage(ui::GetDlgItem(m_hWnd, kBackwardId), ui::BM_SETCHECK, options.forward ? 0 : 1);
+    case kGlobalForwardId:
+    case kGlobalBackwardId:
+      options.forward = id == kGlobalForwardId;
+      ui::SendMessage(ui::GetDlgItem(m_hWnd, kGlobalForwardId), ui::BM_SETCHECK, options.forward ? 1 : 0);
+      ui::SendMessage(ui::GetDlgItem(m_hWnd, kGlobalBackwardId), ui::BM_SETCHECK, options.forward ? 0 : 1);
       return ui::TRUE;
     default:
       break;

@@ -20,13 +20,6 @@ namespace {
 
 enum : int { kSheets = 485, kOpen = 682, kClose = 277 };
 
-MATHANDLE HandleOf(const std::string& text) {
-  if (text.empty()) return 0;
-  CMatDatenSatz* record = MatFrame::Get().current;
-  MATHANDLE handle = record->PoolHandle(text);
-  return handle ? handle : record->AddString(text);
-}
-
 CMatTableBody* Top(const char* name, bool create, int type) {
   CMatTableBody* table = nullptr;
   if (MatGetTable(table, nullptr, name) == MAT_OK) return table;
@@ -123,7 +116,7 @@ void GroupSheet(ArticleWorkbook& book, int header, int kind, CMatTableBody* stri
     }
     empty = 0;
     std::string keyText = kind == 2 ? "HWG_" + key : kind == 3 ? "WG_" + key : key;
-    MATHANDLE handle = HandleOf(keyText);
+    MATHANDLE handle = MatFrame::Get().current->PoolHandleOrAdd(keyText);
     if (kind == 4 && discounts) {
       MatSetValue(2, discounts, handle, 0, 0);
       MatSetValueFloat(1.0, discounts, handle, 0, 1);
@@ -222,7 +215,8 @@ void ImportArticleWorkbook(const char* path, const char* language) {
   int header = book.HeaderRow(kArticleMessage);
   if (header < 0) return;
   std::string currency = book.Text(5, header);
-  if (strings && !currency.empty()) MatSetValue(currency.c_str(), strings, HandleOf("WAEHRUNG"), 0, 0);
+  if (strings && !currency.empty())
+    MatSetValue(currency.c_str(), strings, MatFrame::Get().current->PoolHandleOrAdd("WAEHRUNG"), 0, 0);
   struct TextGroup {
     int column;
     CMatTableBody* shortTable;
@@ -251,14 +245,15 @@ void ImportArticleWorkbook(const char* path, const char* language) {
     }
     empty = 0;
     frame.MakeCurrent(record);
-    MATHANDLE article = HandleOf(articleText);
-    if (alternative) MatSetValue(HandleOf(book.Text(1, row)), alternative, article, 0, 0);
+    MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(articleText);
+    if (alternative)
+      MatSetValue(MatFrame::Get().current->PoolHandleOrAdd(book.Text(1, row)), alternative, article, 0, 0);
     int priceFlag = WholeNumber(book.Value(2, row));
     if (info1) {
       MatSetValue(priceFlag == 0 ? 1 : priceFlag, info1, article, 0, 0);
       MatSetValue(WholeNumber(book.Value(3, row)), info1, article, 0, 1);
-      MatSetValue(HandleOf(book.Text(4, row)), info1, article, 0, 2);
-      MatSetValue(HandleOf(book.Text(6, row)), info1, article, 0, 3);
+      MatSetValue(MatFrame::Get().current->PoolHandleOrAdd(book.Text(4, row)), info1, article, 0, 2);
+      MatSetValue(MatFrame::Get().current->PoolHandleOrAdd(book.Text(6, row)), info1, article, 0, 3);
       MatSetValue(std::atoi(book.Text(10, row).c_str()), info1, article, 0, 5);
     }
     VARIANT price = book.Value(5, row);
@@ -271,10 +266,13 @@ void ImportArticleWorkbook(const char* path, const char* language) {
     if (prices) MatSetValueFloat(priceValue, prices, article, 0, 0);
     std::string main = book.Text(7, row), group = book.Text(8, row);
     if (info2) {
-      if (!main.empty()) MatSetValue(HandleOf("HWG_" + main), info2, article, 0, 1);
-      if (!group.empty()) MatSetValue(HandleOf("WG_" + group), info2, article, 0, 4);
+      if (!main.empty())
+        MatSetValue(MatFrame::Get().current->PoolHandleOrAdd("HWG_" + main), info2, article, 0, 1);
+      if (!group.empty())
+        MatSetValue(MatFrame::Get().current->PoolHandleOrAdd("WG_" + group), info2, article, 0, 4);
       std::string connection = book.Text(9, row);
-      if (!connection.empty()) MatSetValue(HandleOf(connection), info2, article, 0, 3);
+      if (!connection.empty())
+        MatSetValue(MatFrame::Get().current->PoolHandleOrAdd(connection), info2, article, 0, 3);
       std::string page = book.Text(11, row);
       if (!page.empty()) MatSetValue(page.c_str(), info2, article, 0, 5);
     }
@@ -425,7 +423,7 @@ bool TableSheetReader::Read(CMatTableBody* table, int& row, bool* ended) {
 void TableSheetReader::KeyRow(CMatTable& t, const std::string& keyText, int& row) {
   CMatDatenSatz& record = *t.record;
   MatFrame::Get().MakeCurrent(&record);
-  MATHANDLE key = HandleOf(keyText);
+  MATHANDLE key = MatFrame::Get().current->PoolHandleOrAdd(keyText);
   if (!key) return;
   if (!seen_.insert(key).second) {
     MatShow(MatPrintf("In der Tabelle (*%s*) wird der Handle:(*%s*) mehrfach eingelesen (Zeile #%d)",
@@ -435,7 +433,8 @@ void TableSheetReader::KeyRow(CMatTable& t, const std::string& keyText, int& row
   int n = t.valuesPerKey;
   switch (t.type) {
     case MAT_HANDLE:
-      for (int i = 0; i < n; ++i) MatSetValue(HandleOf(Cell(2 + i, row)), &t, key, i, 0);
+      for (int i = 0; i < n; ++i)
+        MatSetValue(MatFrame::Get().current->PoolHandleOrAdd(Cell(2 + i, row)), &t, key, i, 0);
       break;
     case MAT_STRING:
     case MAT_UNISTRING:
@@ -467,7 +466,7 @@ void TableSheetReader::KeyRow(CMatTable& t, const std::string& keyText, int& row
             uint32_t cell = 0;
             switch (t.ColumnType(c)) {
               case MAT_HANDLE:
-                cell = HandleOf(text);
+                cell = MatFrame::Get().current->PoolHandleOrAdd(text);
                 break;
               case MAT_STRING:
               case MAT_UNISTRING:

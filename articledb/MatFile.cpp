@@ -608,7 +608,7 @@ bool WriteAll(int fd, const std::string& bytes) {
   return ::fsync(fd) == 0;
 }
 
-std::string FolderOf(const std::string& path) {
+std::string FolderOrDot(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
@@ -672,7 +672,7 @@ bool CMatDatenSatz::Load() {
     ReportDamage();
     return false;
   }
-  folder = FolderOf(resolved);
+  folder = FolderOrDot(resolved);
   changeWatch.Watch(folder);
   CtrString::scanMiniWordBooks((folder + "/wordbook/").c_str());
   return true;

@@ -204,6 +204,11 @@ class ARTICLEDB_API CMatTable : public CMatTableBody {
 };
 
 // One loaded database.
+// The table as one with rows, or null for a text-line table (or none).
+inline CMatTable* MatFullTable(CMatTableBody* table) {
+  return table && table->IsFull() ? static_cast<CMatTable*>(table) : nullptr;
+}
+
 class ARTICLEDB_API CMatDatenSatz {
  public:
   explicit CMatDatenSatz(uint32_t slotIndex);
@@ -222,6 +227,12 @@ class ARTICLEDB_API CMatDatenSatz {
   void PoolPut(MATHANDLE handle, const char* text);
   const char* PoolText(MATHANDLE handle) const;
   MATHANDLE PoolHandle(std::string_view text) const;
+  // The handle of a text, added to the pool when new; 0 for an empty text.
+  MATHANDLE PoolHandleOrAdd(std::string_view text) {
+    if (text.empty()) return 0;
+    MATHANDLE handle = PoolHandle(text);
+    return handle ? handle : AddString(text);
+  }
   void PoolRemove(MATHANDLE handle);
   // Value texts: 1-based indexes, 0 for none.
   uint32_t AddValueText(std::string_view text);
@@ -285,6 +296,11 @@ class ARTICLEDB_API CMatDatenSatz {
 };
 
 // The process-wide state of the library.
+// Reads a record that has a file but was not read yet (a disabled record stays unread).
+inline void MatEnsureLoaded(CMatDatenSatz* record) {
+  if (record && record->idToText.empty() && !record->path.empty() && !record->disabled) record->Load();
+}
+
 class ARTICLEDB_API MatFrame {
  public:
   static MatFrame& Get();

@@ -10,12 +10,8 @@ CMatTable* Full(CMatTableBody* table) {
   return table && table->IsFull() ? static_cast<CMatTable*>(table) : nullptr;
 }
 
-void EnsureLoaded(CMatDatenSatz* record) {
-  if (record && record->idToText.empty() && !record->path.empty() && !record->disabled) record->Load();
-}
-
 CMatTableBody* Top(CMatDatenSatz* record, const char* name) {
-  EnsureLoaded(record);
+  MatEnsureLoaded(record);
   return record ? record->FindTop(name) : nullptr;
 }
 
@@ -99,7 +95,7 @@ MATHANDLE MatStringToHandle(const char* text) {
   }
   CMatDatenSatz* record = frame.current;
   if (!record) return 0;
-  EnsureLoaded(record);
+  MatEnsureLoaded(record);
   return record->PoolHandle(rest);
 }
 
@@ -313,7 +309,7 @@ int MatGetFullText(std::string& text, MATHANDLE article) {
   MatFrame& frame = MatFrame::Get();
   CMatDatenSatz* record = frame.SelectHandle(article);
   if (!record) return MAT_NO_RECORD;
-  EnsureLoaded(record);
+  MatEnsureLoaded(record);
 
   if (CMatTableBody* whole = Top(record, "GesammtText"); whole && ReadLanguageText(whole, article, text)) {
     return MAT_OK;

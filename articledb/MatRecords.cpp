@@ -38,7 +38,7 @@ std::string FullPath(const char* path) {
   return error ? resolved : absolute.lexically_normal().string();
 }
 
-std::string FolderOf(const std::string& path) {
+std::string RecordFolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -157,7 +157,7 @@ MATHANDLE AddRecordFile(const char* given, bool ex, bool replace) {
   record->id[4] = 0;
   record->path = path;
   record->folder = frame.defaultFolder;
-  record->changeWatch.Watch(FolderOf(path));
+  record->changeWatch.Watch(RecordFolderOf(path));
   os::GetFileStatus(path, record->fileStatus);
   if (!ex) record->newerFormat = newer;
   return record->RecordHandle();
@@ -380,7 +380,7 @@ bool MatAskRecordPath(CMatDatenSatz& record) {
       RemoveRecent(other->path);
     }
   record.path = path;
-  record.folder = FolderOf(path);
+  record.folder = RecordFolderOf(path);
   AddRecent(path);
   return true;
 }
@@ -422,7 +422,7 @@ int MatGetDataFilePath(std::string& file, const char* sub, const char* suffix) {
   MatFrame& frame = MatFrame::Get();
   CMatDatenSatz* record = frame.current;
   if (!record) return MAT_NOT_FOUND;
-  std::string base = FolderOf(FolderOf(os::ResolvePath(record->path))) + "/";
+  std::string base = RecordFolderOf(RecordFolderOf(os::ResolvePath(record->path))) + "/";
   std::string folder = base + (sub ? sub : "");
   for (char& c : folder)
     if (c == '\\') c = '/';

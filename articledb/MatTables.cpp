@@ -104,10 +104,6 @@ void CMatTable::ClearValues() {
 
 namespace {
 
-CMatTable* Full(CMatTableBody* table) {
-  return table && table->IsFull() ? static_cast<CMatTable*>(table) : nullptr;
-}
-
 MatTableList& ListOf(CMatDatenSatz* record, CMatTableBody* parent) {
   return parent ? parent->subTables : record->tables;
 }
@@ -120,10 +116,6 @@ void IndexChanged(CMatDatenSatz* record, CMatTableBody* parent) {
 }
 
 // A record with a file whose pool is still empty is read on first use.
-void EnsureLoaded(CMatDatenSatz* record) {
-  if (record && record->idToText.empty() && !record->path.empty() && !record->disabled) record->Load();
-}
-
 bool Lookup(CMatDatenSatz* record, CMatTableBody* start, std::string_view name, CMatTableBody*& out,
             int depth) {
   CMatTableBody* currentTable = start;
@@ -221,7 +213,7 @@ int MatGetTable(CMatTableBody*& out, CMatTableBody* parent, const char* name) {
   }
   CMatDatenSatz* record = frame.current;
   if (!record) return MAT_NOT_FOUND;
-  EnsureLoaded(record);
+  MatEnsureLoaded(record);
   return Lookup(record, parent, rest, out, 0) ? MAT_OK : MAT_NOT_FOUND;
 }
 
@@ -232,7 +224,7 @@ MATPOS MatGetFirstTablePos(CMatTableBody* table) {
   }
   CMatDatenSatz* record = MatFrame::Get().current;
   if (!record) return nullptr;
-  EnsureLoaded(record);
+  MatEnsureLoaded(record);
   return PosOf(0, record->tables.size());
 }
 
@@ -260,7 +252,7 @@ int MatGetEntryCount(CMatTableBody* table, bool subTables) {
     table->EnsureBody();
     return static_cast<int>(table->subTables.size());
   }
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full) return 0;
   full->EnsureValues();
   return static_cast<int>(full->entryCount);
@@ -291,12 +283,12 @@ int MatGetTableName(std::string& name, CMatTableBody* table) {
 }
 
 const char* MatGetTableComment(CMatTableBody* table) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   return full ? full->comment.c_str() : nullptr;
 }
 
 void MatSetTableComment(CMatTableBody* table, const char* comment) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full) return;
   std::string text = comment ? comment : "";
   if (full->comment == text || full->record->CheckLock(true)) return;
@@ -310,7 +302,7 @@ void MatSetTableComment(CMatTableBody* table, const char* comment) {
 
 int MatGetTableTexts(std::string& text1, std::string& text2, std::string& text3, CMatTableBody* table,
                      int** carriedFlag) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full) {
     text1.clear();
     return MAT_NOT_FOUND;
@@ -324,7 +316,7 @@ int MatGetTableTexts(std::string& text1, std::string& text2, std::string& text3,
 
 int MatGetDefaultItem(MATHANDLE& item, CMatTableBody* table) {
   if (!table) return MAT_NOT_FOUND;
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full || !full->defaultItem) return MAT_NO_VALUE;
   item = full->defaultItem;
   return MAT_OK;
@@ -334,7 +326,7 @@ int MatGetDefaultSubTable(CMatTableBody*& sub, CMatTableBody* table) {
   sub = nullptr;
   if (!table) return MAT_NOT_FOUND;
   table->EnsureBody();
-  if (CMatTable* full = Full(table); full && full->defaultItem) {
+  if (CMatTable* full = MatFullTable(table); full && full->defaultItem) {
     for (auto& s : table->subTables)
       if (s->handle == full->defaultItem) {
         sub = s.get();
@@ -363,7 +355,7 @@ int MatGetTableDisplayName(std::string& name, CMatTableBody* table) {
     }
   }
   std::string own;
-  if (Full(table) && MatGetString(own, table, table->handle, 0, 0) == MAT_OK && !own.empty()) {
+  if (MatFullTable(table) && MatGetString(own, table, table->handle, 0, 0) == MAT_OK && !own.empty()) {
     name = own;
     return MAT_OK;
   }
@@ -387,17 +379,17 @@ bool MatIsStructTable(CMatTableBody* table) {
 
 int MatGetValuesPerKey(CMatTableBody* table) {
   if (!table) return 0;
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   return full ? full->valuesPerKey : 1;
 }
 
 const uint32_t* MatGetStructDef(CMatTableBody* table) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   return full && !full->structDef.empty() ? full->structDef.data() : nullptr;
 }
 
 void MatSetStructDef(CMatTableBody* table, const uint32_t* definition) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full || full->record->CheckLock(true)) return;
   if (!definition) {
     full->structDef.clear();
@@ -407,14 +399,14 @@ void MatSetStructDef(CMatTableBody* table, const uint32_t* definition) {
 }
 
 int MatGetColumnCount(CMatTableBody* table, MATHANDLE key) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full || full->type != MAT_STRUCT) return 0;
   if (key == 0) return static_cast<int>(full->Columns());
   return MatGetRowCount(table, key);
 }
 
 int MatGetColumnType(CMatTableBody* table, int column) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full || full->structDef.empty() || column < 0 || static_cast<uint32_t>(column) >= full->Columns())
     return MAT_NOT_FOUND;
   return static_cast<int>(full->ColumnType(static_cast<uint32_t>(column)));
@@ -428,7 +420,7 @@ int MatGetColumnTypeOf(CMatTableBody* table, int column) {
 
 int MatGetRowCount(CMatTableBody* table, MATHANDLE key) {
   if (!table) return 0;
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full || full->structDef.empty()) return 1;
   full->EnsureValues();
   CMatTable::Entry* entry = full->Find(key);
@@ -449,7 +441,7 @@ uint32_t MatChangeTableFlags(CMatTableBody* table, uint32_t set, uint32_t clear)
     table->flags = flags;
     table->record->modified = true;
     IndexChanged(table->record, table->parent);
-    if (CMatTable* full = Full(table); full && (flags & MAT_FLAG_LIST)) full->listMode = true;
+    if (CMatTable* full = MatFullTable(table); full && (flags & MAT_FLAG_LIST)) full->listMode = true;
   }
   return flags;
 }
@@ -523,7 +515,7 @@ int MatUndeleteTable(CMatTableBody* table) {
     IndexChanged(record, table->parent);
     return MAT_OK;
   }
-  if (CMatTable* full = Full(table)) {
+  if (CMatTable* full = MatFullTable(table)) {
     full->EnsureValues();
     full->ClearValues();
   }
@@ -542,7 +534,7 @@ int MatRenameTable(CMatTableBody* table, const char* name) {
   if (!handle) return MAT_NOT_FOUND;
   record->PoolRemove(table->handle);
   table->handle = handle;
-  if (CMatTable* full = Full(table)) full->name = name;
+  if (CMatTable* full = MatFullTable(table)) full->name = name;
   IndexChanged(record, table->parent);
   record->modified = true;
   return MAT_OK;

@@ -12,12 +12,8 @@
 
 namespace {
 
-CMatTextReader& Reader() {
+CMatTextReader& CurrentTextReader() {
   return *CMatTextReader::Current();
-}
-
-CMatTable* Full(CMatTableBody* table) {
-  return table && table->IsFull() ? static_cast<CMatTable*>(table) : nullptr;
 }
 
 std::string TableName(CMatTableBody* table) {
@@ -80,7 +76,7 @@ std::string FirstRun(const std::string& rest) {
 
 class TableReader {
  public:
-  TableReader(CMatTableBody* table, int depth) : table_(table), full_(Full(table)), depth_(depth) {}
+  TableReader(CMatTableBody* table, int depth) : table_(table), full_(MatFullTable(table)), depth_(depth) {}
 
   // 0 go on, 1 the block is closed, -1 failure.
   int Word(const std::string& word);
@@ -119,7 +115,7 @@ bool TableReader::Body(bool lineReady) {
 }
 
 int TableReader::Word(const std::string& word) {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   CMatDatenSatz& record = *table_->record;
   if (word == "[MMTB]") return SubTable();
   if (word == "[Ende_MMTB]") {
@@ -200,7 +196,7 @@ int TableReader::Word(const std::string& word) {
 }
 
 int TableReader::SubTable() {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   if (depth_ >= kMatMaxTableNesting) {
     MatShow(MatPrintf("Datei: %s, Zeile:%d Tabellen zu tief verschachtelt.", reader.FilePath().c_str(),
                       reader.LineNumber()));
@@ -224,13 +220,13 @@ int TableReader::SubTable() {
     return skip.Body(false) ? 0 : -1;
   }
   sub->EnsureBody();
-  if (CMatTable* full = Full(sub)) full->EnsureValues();
+  if (CMatTable* full = MatFullTable(sub)) full->EnsureValues();
   TableReader inner(sub, depth_ + 1);
   return inner.Body(false) ? 0 : -1;
 }
 
 int TableReader::Include() {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   std::string name = FirstRun(reader.RestOfLine());
   std::string path = MatJoinTextPath(MatTextWorkFolder(), name);
   std::string bytes;
@@ -246,7 +242,7 @@ int TableReader::Include() {
 }
 
 void TableReader::StrucDef() {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   std::vector<uint32_t> def;
   int count = reader.ReadColumnType();
   while (!reader.AtLineEnd()) {
@@ -268,7 +264,7 @@ void TableReader::StrucDef() {
 }
 
 void TableReader::HashTableSize() {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   int size = reader.ReadInt();
   if (!full_->entries.empty()) {
     if (!(full_->flags & MAT_FLAG_LIST))
@@ -286,7 +282,7 @@ void TableReader::HashTableSize() {
 }
 
 void TableReader::KeyLine() {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   CMatDatenSatz& record = *table_->record;
   CMatTable& t = *full_;
   std::string keyText;
@@ -352,7 +348,7 @@ void TableReader::Measure(std::string& text, const std::string& keyText) {
 }
 
 uint32_t TableReader::ReadCell(int type, bool binaryBits, const std::string& keyText) {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   switch (type) {
     case MAT_HANDLE: {
       std::string text;
@@ -383,7 +379,7 @@ uint32_t TableReader::ReadCell(int type, bool binaryBits, const std::string& key
 }
 
 void TableReader::StructValue(MATHANDLE key, const std::string& keyText, CMatTable::Entry* existing) {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   CMatDatenSatz& record = *table_->record;
   reader.SkipBlanks();
   char32_t open = reader.Peek();
@@ -454,7 +450,7 @@ void TableReader::StructValue(MATHANDLE key, const std::string& keyText, CMatTab
 void Write(CMatTableBody* table, std::vector<std::string>& lines) {
   table->EnsureBody();
   CMatDatenSatz& record = *table->record;
-  CMatTable* t = Full(table);
+  CMatTable* t = MatFullTable(table);
   if (t) t->EnsureValues();
   lines.push_back("[MMTB]");
   std::string parent = table->parent ? TableName(table->parent) : std::string();
@@ -577,7 +573,7 @@ char MatTypeLetter(int type) {
 }
 
 bool MatReadTableHeader(MatTableHeader& header) {
-  CMatTextReader& reader = Reader();
+  CMatTextReader& reader = CurrentTextReader();
   for (;;) {
     reader.NextLine();
     if (reader.IsEndOfText()) return false;
@@ -600,7 +596,7 @@ bool MatReadTableHeader(MatTableHeader& header) {
 bool MatReadTableBody(CMatTableBody* table, bool lineReady) {
   if (!table || !CMatTextReader::Current()) return false;
   table->EnsureBody();
-  if (CMatTable* full = Full(table)) full->EnsureValues();
+  if (CMatTable* full = MatFullTable(table)) full->EnsureValues();
   TableReader reader(table, 0);
   return reader.Body(lineReady);
 }

@@ -7,10 +7,6 @@
 
 namespace {
 
-CMatTable* Full(CMatTableBody* table) {
-  return table && table->IsFull() ? static_cast<CMatTable*>(table) : nullptr;
-}
-
 bool IsTextType(uint32_t type) {
   return type == MAT_STRING || type == MAT_UNISTRING;
 }
@@ -368,7 +364,7 @@ int MatPutValue(CMatTableBody* table, MATHANDLE key, int index, int column, cons
 
 int MatAddKey(CMatTableBody* table, MATHANDLE key) {
   if (!table) return MAT_NOT_FOUND;
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full || full->type == MAT_STRINGARRAY || full->type == MAT_DWORDARRAY) return MAT_BAD_TYPE;
   if (full->record->CheckLock(true)) return MAT_READ_ONLY;
   full->EnsureValues();
@@ -378,7 +374,7 @@ int MatAddKey(CMatTableBody* table, MATHANDLE key) {
 
 int MatHasKey(CMatTableBody* table, MATHANDLE key) {
   if (!table) return MAT_NOT_FOUND;
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full) return MAT_NO_KEY;
   full->EnsureValues();
   return full->Find(key) ? MAT_OK : MAT_NO_KEY;
@@ -386,7 +382,7 @@ int MatHasKey(CMatTableBody* table, MATHANDLE key) {
 
 int MatDeleteKey(CMatTableBody* table, MATHANDLE key) {
   if (!table) return MAT_NOT_FOUND;
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full) return MAT_NO_KEY;
   if (full->record->CheckLock(true)) return MAT_READ_ONLY;
   full->EnsureValues();
@@ -402,14 +398,14 @@ int MatDeleteKey(CMatTableBody* table, MATHANDLE key) {
 }
 
 MATPOS MatGetFirstKeyPos(CMatTableBody* table) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   if (!full || full->type == MAT_STRINGARRAY) return nullptr;
   full->EnsureValues();
   return full->entries.empty() ? nullptr : reinterpret_cast<MATPOS>(uintptr_t{1});
 }
 
 MATHANDLE MatGetNextKey(CMatTableBody* table, MATPOS& pos) {
-  CMatTable* full = Full(table);
+  CMatTable* full = MatFullTable(table);
   size_t i = reinterpret_cast<uintptr_t>(pos);
   if (!full || i == 0 || i > full->entries.size()) {
     pos = nullptr;

@@ -65,7 +65,7 @@ std::string Numbered(const char* type, int32_t n) {
   return std::string(type) + "-" + std::to_string(n);
 }
 
-MATHANDLE HandleOf(const std::string& text) {
+MATHANDLE ProductHandleOf(const std::string& text) {
   MATHANDLE h = MatStringToHandle(text.c_str());
   return h ? h : MatAddString(text.c_str());
 }
@@ -501,8 +501,8 @@ void MatVdiBuildCrossReference(CMatTableBody* product) {
             if (!RunKeyFunction(fn, e, text)) continue;
             std::string article = ArticleField(text);
             if (article.empty()) continue;
-            MATHANDLE entry = HandleOf(article);
-            MatSetValue(HandleOf(Format(e, vdi::kShortKeyEntries)), tga, entry, 0, 0);
+            MATHANDLE entry = ProductHandleOf(article);
+            MatSetValue(ProductHandleOf(Format(e, vdi::kShortKeyEntries)), tga, entry, 0, 0);
             MatSetValue(text.c_str(), tga, entry, 0, 1);
             ++count;
           }

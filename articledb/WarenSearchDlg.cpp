@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int kListId = 2004;
-constexpr int kPictureId = 2009;
+constexpr int kWarenListId = 2004;
+constexpr int kWarenPictureId = 2009;
 
 // The picker's last picture file lives for the whole process.
 std::string& LastFile() {
@@ -35,12 +35,12 @@ CWarenSearchDlg::~CWarenSearchDlg() = default;
 
 ui::BOOL CWarenSearchDlg::OnInitDialog() {
   ui::CDialog::OnInitDialog();
-  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture_->SubclassWindow(frame);
+  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kWarenPictureId)) picture_->SubclassWindow(frame);
   picture_->SetAlignment(ALIGN_CENTER);
   picture_->SetAlignment(ALIGN_RIGHT);
   picture_->SetStretchMode(4);
   picture_->SetFrameColor(ui::GetSysColor(ui::COLOR_BTNFACE));
-  list.SubclassDlgItem(kListId, this);
+  list.SubclassDlgItem(kWarenListId, this);
   list.SetLineCount(2);
   list.ResetContent();
   if (articles_) {
@@ -59,7 +59,7 @@ ui::BOOL CWarenSearchDlg::OnInitDialog() {
 }
 
 ui::BOOL CWarenSearchDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (ui::LOWORD(wParam) == kListId && ui::HIWORD(wParam) == ui::LBN_SELCHANGE) {
+  if (ui::LOWORD(wParam) == kWarenListId && ui::HIWORD(wParam) == ui::LBN_SELCHANGE) {
     int selected = list.GetCurSel();
     if (selected >= 0) {
       chosen = static_cast<MATHANDLE>(list.GetItemData(selected));

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kGridId = 2010;
-constexpr int kPictureId = 1029;
-constexpr int kAddId = 1057;
-constexpr int kDeleteId = 1058;
+constexpr int kBasketGridId = 2010;
+constexpr int kBasketPictureId = 1029;
+constexpr int kBasketAddId = 1057;
+constexpr int kBasketDeleteId = 1058;
 
 std::string ShortTextOr(MATHANDLE article, const std::string& format) {
   std::string text = matset::TrimmedShortText(article);
@@ -137,11 +137,11 @@ CWarenkorbDlg::~CWarenkorbDlg() = default;
 ui::BOOL CWarenkorbDlg::OnInitDialog() {
   ui::CDialog::OnInitDialog();
   SetWindowText(caption);
-  if (ui::HWND hwnd = ui::GetDlgItem(m_hWnd, kGridId)) grid.SubclassGrid(hwnd);
+  if (ui::HWND hwnd = ui::GetDlgItem(m_hWnd, kBasketGridId)) grid.SubclassGrid(hwnd);
   rows_->SetUpGrid();
   grid.AddColumn(GK_TEXT, MatTr("Artikel."), nullptr, 16, 0x1200, 0);
   grid.AddColumn(GK_CHECK, "A", nullptr, 3, 0x800, 0);
-  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kPictureId)) picture->SubclassWindow(frame);
+  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kBasketPictureId)) picture->SubclassWindow(frame);
   picture->SetAlignment(ALIGN_BOTTOMRIGHT);
 
   // The working copy: the definition, then the caller's items merged in.
@@ -149,14 +149,14 @@ ui::BOOL CWarenkorbDlg::OnInitDialog() {
     matset::LoadBasket(basket, *callerSet);
     matset::ShowOwnPicture(callerSet->table, *picture);
   }
-  if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(ui::FALSE);
+  if (ui::CWnd* button = GetDlgItem(kBasketDeleteId)) button->EnableWindow(ui::FALSE);
   grid.RedrawCells(-1, -1);
   SetChildsHelpIds(this, static_cast<int>(kHelpBase));
   return ui::TRUE;
 }
 
 void CWarenkorbDlg::ShowRow(int row) {
-  matset::ShowItem(basket.GetItemAt(row), *picture, GetDlgItem(kDeleteId));
+  matset::ShowItem(basket.GetItemAt(row), *picture, GetDlgItem(kBasketDeleteId));
 }
 
 ui::LRESULT CWarenkorbDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
@@ -170,18 +170,18 @@ void CWarenkorbDlg::DeleteByHand(int row) {
 
 ui::BOOL CWarenkorbDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
   int id = ui::LOWORD(wParam);
-  if (ui::HIWORD(wParam) == ui::BN_CLICKED && id == kAddId) {
+  if (ui::HIWORD(wParam) == ui::BN_CLICKED && id == kBasketAddId) {
     MATHANDLE found = callerSet ? matset::OwnArticle(callerSet->table) : 0;
     if (MatSearchArticle(found, MatTr("Artikelauswahl"), callerSet ? callerSet->table : nullptr) ==
             ui::IDOK &&
         found) {
       basket.AddExtra(found, 1, 0);
       grid.RedrawCells(-1, -1);
-      if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(ui::TRUE);
+      if (ui::CWnd* button = GetDlgItem(kBasketDeleteId)) button->EnableWindow(ui::TRUE);
     }
     return ui::TRUE;
   }
-  if (ui::HIWORD(wParam) == ui::BN_CLICKED && id == kDeleteId) {
+  if (ui::HIWORD(wParam) == ui::BN_CLICKED && id == kBasketDeleteId) {
     DeleteByHand(grid.GetCurRow());
     return ui::TRUE;
   }

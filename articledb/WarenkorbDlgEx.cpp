@@ -15,20 +15,20 @@
 
 namespace {
 
-constexpr int kGridId = 2010;
-constexpr int kListId = 2004;
-constexpr int kTabPlaceId = 2006;
-constexpr int kBasketPictureId = 1029;
-constexpr int kCataloguePictureId = 2009;
-constexpr int kAddId = 1057;
-constexpr int kDeleteId = 1058;
-constexpr int kTextId = 2030;
-constexpr int kSearchId = 2013;
-constexpr int kAllTabsId = 2014;
-constexpr int kWholeWordsId = 2027;
-constexpr int kUpId = 2028;
-constexpr int kDownId = 2029;
-constexpr int kMatchCaseId = 2031;
+constexpr int kBasketExGridId = 2010;
+constexpr int kBasketExListId = 2004;
+constexpr int kBasketExTabPlaceId = 2006;
+constexpr int kBasketExBasketPictureId = 1029;
+constexpr int kBasketExCataloguePictureId = 2009;
+constexpr int kBasketExAddId = 1057;
+constexpr int kBasketExDeleteId = 1058;
+constexpr int kBasketExTextId = 2030;
+constexpr int kBasketExSearchId = 2013;
+constexpr int kBasketExAllTabsId = 2014;
+constexpr int kBasketExWholeWordsId = 2027;
+constexpr int kBasketExUpId = 2028;
+constexpr int kBasketExDownId = 2029;
+constexpr int kBasketExMatchCaseId = 2031;
 constexpr const char* kNoShortText = "%s - No Shorttext";
 
 CMatTableBody* SubTable(CMatTableBody* parent, const char* name) {
@@ -165,14 +165,14 @@ CWarenkorbDlgEx::~CWarenkorbDlgEx() = default;
 ui::BOOL CWarenkorbDlgEx::OnInitDialog() {
   ui::CDialog::OnInitDialog();
   SetWindowText(caption);
-  if (ui::HWND hwnd = ui::GetDlgItem(m_hWnd, kGridId)) grid.SubclassGrid(hwnd);
+  if (ui::HWND hwnd = ui::GetDlgItem(m_hWnd, kBasketExGridId)) grid.SubclassGrid(hwnd);
   grid.SetRowHeaderWidth(3);
   grid.SetContextMenu(0, ui::FALSE, ui::FALSE);
   grid.EnableBeep(ui::FALSE);
   grid.AddColumn(GK_REAL, MatTr("Anz."), nullptr, 5, 0x800, 0);
   grid.AddColumn(GK_TEXT, MatTr("Artikel."), nullptr, 16, 0x1200, 0);
   grid.AddColumn(GK_CHECK, "A", nullptr, 3, 0x800, 0);
-  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kBasketPictureId)) basketPicture->SubclassWindow(frame);
+  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kBasketExBasketPictureId)) basketPicture->SubclassWindow(frame);
   basketPicture->SetAlignment(ALIGN_BOTTOMRIGHT);
   if (callerSet) {
     matset::LoadBasket(basket, *callerSet);
@@ -182,24 +182,25 @@ ui::BOOL CWarenkorbDlgEx::OnInitDialog() {
 
   // The search button's picture, light grey turned into the button face.
   if (ui::LoadMappedBitmap(2000, searchBitmap_, gfx::RGB(192, 192, 192), ui::GetSysColor(ui::COLOR_BTNFACE)))
-    ui::SendMessage(ui::GetDlgItem(m_hWnd, kSearchId), ui::BM_SETIMAGE, ui::IMAGE_BITMAP,
+    ui::SendMessage(ui::GetDlgItem(m_hWnd, kBasketExSearchId), ui::BM_SETIMAGE, ui::IMAGE_BITMAP,
                     reinterpret_cast<ui::LPARAM>(&searchBitmap_));
-  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kCataloguePictureId)) cataloguePicture->SubclassWindow(frame);
+  if (ui::HWND frame = ui::GetDlgItem(m_hWnd, kBasketExCataloguePictureId))
+    cataloguePicture->SubclassWindow(frame);
   cataloguePicture->SetAlignment(ALIGN_CENTER);
   cataloguePicture->SetStretchMode(4);
   cataloguePicture->SetFrameColor(ui::GetSysColor(ui::COLOR_BTNFACE));
 
   const MatBasketSearchOptions& options = MatGetBasketSearchOptions();
-  SetChecked(m_hWnd, kUpId, !options.down);
-  SetChecked(m_hWnd, kDownId, options.down);
-  SetChecked(m_hWnd, kWholeWordsId, options.wholeWords);
-  SetChecked(m_hWnd, kMatchCaseId, options.matchCase);
-  SetChecked(m_hWnd, kAllTabsId, options.allTabs);
+  SetChecked(m_hWnd, kBasketExUpId, !options.down);
+  SetChecked(m_hWnd, kBasketExDownId, options.down);
+  SetChecked(m_hWnd, kBasketExWholeWordsId, options.wholeWords);
+  SetChecked(m_hWnd, kBasketExMatchCaseId, options.matchCase);
+  SetChecked(m_hWnd, kBasketExAllTabsId, options.allTabs);
 
-  list.SubclassDlgItem(kListId, this);
+  list.SubclassDlgItem(kBasketExListId, this);
   tabs_ = std::make_unique<ui::CMFCTabCtrl>();
   ui::RECT place{};
-  if (ui::HWND holder = ui::GetDlgItem(m_hWnd, kTabPlaceId)) {
+  if (ui::HWND holder = ui::GetDlgItem(m_hWnd, kBasketExTabPlaceId)) {
     ui::GetWindowRect(holder, place);
     ScreenToClient(&place);
     ui::ShowWindow(holder, ui::SW_HIDE);
@@ -212,8 +213,8 @@ ui::BOOL CWarenkorbDlgEx::OnInitDialog() {
   foldWidth_ = dialog.right - fold.right - 6;
 
   BuildCatalogue();
-  if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(ui::FALSE);
-  if (ui::CWnd* button = GetDlgItem(kAddId)) button->EnableWindow(ui::FALSE);
+  if (ui::CWnd* button = GetDlgItem(kBasketExDeleteId)) button->EnableWindow(ui::FALSE);
+  if (ui::CWnd* button = GetDlgItem(kBasketExAddId)) button->EnableWindow(ui::FALSE);
   grid.RedrawCells(-1, -1);
   SetWindowContextHelpId(kHelpBase);
   for (ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD); child;
@@ -288,7 +289,7 @@ void CWarenkorbDlgEx::ShowArticle(MATHANDLE article) {
     if (!local.empty()) file = local;
   }
   if (!file.empty() && file != shownFile_ && cataloguePicture->Load(file)) shownFile_ = file;
-  if (ui::CWnd* button = GetDlgItem(kAddId)) button->EnableWindow(ui::TRUE);
+  if (ui::CWnd* button = GetDlgItem(kBasketExAddId)) button->EnableWindow(ui::TRUE);
 }
 
 void CWarenkorbDlgEx::SelectEntry(int index) {
@@ -298,8 +299,8 @@ void CWarenkorbDlgEx::SelectEntry(int index) {
 
 void CWarenkorbDlgEx::Search() {
   MatBasketSearchOptions& options = MatGetBasketSearchOptions();
-  options.allTabs = Checked(m_hWnd, kAllTabsId);
-  std::string wanted = GetDlgItemText(kTextId);
+  options.allTabs = Checked(m_hWnd, kBasketExAllTabsId);
+  std::string wanted = GetDlgItemText(kBasketExTextId);
   if (wanted.empty()) {
     ui::MessageBeep(os::MB_ICONHAND);
     return;
@@ -360,7 +361,7 @@ void CWarenkorbDlgEx::ShowRow(int row) {
     if (!file.empty()) basketPicture->Load(file);
   }
   bool byHand = item && (item->flags & MAT_SET_BY_HAND);
-  if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(byHand ? ui::TRUE : ui::FALSE);
+  if (ui::CWnd* button = GetDlgItem(kBasketExDeleteId)) button->EnableWindow(byHand ? ui::TRUE : ui::FALSE);
 }
 
 void CWarenkorbDlgEx::OnGridNotify(NMGRIDCELL& r) {
@@ -412,40 +413,40 @@ ui::BOOL CWarenkorbDlgEx::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
   int id = ui::LOWORD(wParam);
   int code = ui::HIWORD(wParam);
   MatBasketSearchOptions& options = MatGetBasketSearchOptions();
-  if (id == kListId && code == ui::LBN_SELCHANGE) {
+  if (id == kBasketExListId && code == ui::LBN_SELCHANGE) {
     SelectEntry(list.GetCurSel());
     return ui::TRUE;
   }
   if (code != ui::BN_CLICKED) return ui::CDialog::OnCommand(wParam, lParam);
   switch (id) {
-    case kAddId:
+    case kBasketExAddId:
       if (current) {
         basket.AddExtra(current, 1, 0);
         grid.RedrawCells(-1, -1);
-        if (ui::CWnd* button = GetDlgItem(kDeleteId)) button->EnableWindow(ui::TRUE);
+        if (ui::CWnd* button = GetDlgItem(kBasketExDeleteId)) button->EnableWindow(ui::TRUE);
       }
       return ui::TRUE;
-    case kDeleteId:
+    case kBasketExDeleteId:
       if (matset::RemoveByHand(basket, grid.GetCurRow())) grid.RedrawCells(-1, -1);
       return ui::TRUE;
     case kFoldId:
       Fold();
       return ui::TRUE;
-    case kSearchId:
+    case kBasketExSearchId:
       Search();
       return ui::TRUE;
-    case kUpId:
-    case kDownId:
-      options.down = Checked(m_hWnd, kDownId);
+    case kBasketExUpId:
+    case kBasketExDownId:
+      options.down = Checked(m_hWnd, kBasketExDownId);
       return ui::TRUE;
-    case kWholeWordsId:
-      options.wholeWords = Checked(m_hWnd, kWholeWordsId);
+    case kBasketExWholeWordsId:
+      options.wholeWords = Checked(m_hWnd, kBasketExWholeWordsId);
       return ui::TRUE;
-    case kMatchCaseId:
-      options.matchCase = Checked(m_hWnd, kMatchCaseId);
+    case kBasketExMatchCaseId:
+      options.matchCase = Checked(m_hWnd, kBasketExMatchCaseId);
       return ui::TRUE;
-    case kAllTabsId:
-      options.allTabs = Checked(m_hWnd, kAllTabsId);
+    case kBasketExAllTabsId:
+      options.allTabs = Checked(m_hWnd, kBasketExAllTabsId);
       return ui::TRUE;
     default:
       return ui::CDialog::OnCommand(wParam, lParam);
