@@ -222,6 +222,47 @@ TEST(TreeFile, WriteAndReadBackInEveryForm) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// Files are fixed byte for byte in every form: code pages, a character they lack, broken UTF-8, scramble.
+TEST(TreeFile, WrittenBytesInEveryForm) {
+  TempDir dir;
+  auto root = SampleTree();
+  root->AddLeaf("Fremd", "Ω\xC3(", true);
+  const std::string utf8 =
+      "[Root]\r\nName:Value\r\nMulti:a:b:c\r\nFremd:Ω\xC3(\r\n[Child]\r\nKey:\r\n[ENDE_Child]\r\n"
+      "[Größe]\r\nMaß:½ m³\r\n[ENDE_Größe]\r\n[ENDE_Root]\r\n";
+  const std::string cp1252 =
+      "[Root]\r\nName:Value\r\nMulti:a:b:c\r\nFremd:?"
+      "?(\r\n[Child]\r\nKey:\r\n[ENDE_Child]\r\n"
+      "[Gr\xF6\xDF"
+      "e]\r\nMa\xDF:\xBD m\xB3\r\n[ENDE_Gr\xF6\xDF"
+      "e]\r\n[ENDE_Root]\r\n";
+  const std::string cp850 =
+      "[Root]\r\nName:Value\r\nMulti:a:b:c\r\nFremd:?"
+      "?(\r\n[Child]\r\nKey:\r\n[ENDE_Child]\r\n"
+      "[Gr\x94\xE1"
+      "e]\r\nMa\xE1:\xAB m\xFC\r\n[ENDE_Gr\x94\xE1"
+      "e]\r\n[ENDE_Root]\r\n";
+  std::string scrambled = "\xEF\xBB\xBF" + utf8;
+  for (char& c : scrambled) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
+  struct Case {
+    const char* name;
+    bool scramble, utf8;
+    unsigned codePage;
+    std::string bytes;
+  } cases[] = {
+      {"utf8.txt", false, true, 0, "\xEF\xBB\xBF" + utf8},
+      {"ansi.txt", false, false, 0, cp1252},
+      {"1252.txt", false, false, 1252, cp1252},
+      {"850.txt", false, false, 850, cp850},
+      {"scrambled.dax", true, true, 0, scrambled},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    ASSERT_TRUE(root->WriteToFile(path.c_str(), c.scramble, false, c.utf8, c.codePage, ':')) << c.name;
+    EXPECT_EQ(testutil::ReadBytes(path), c.bytes) << c.name;
+  }
+}
+
 TEST(TreeFile, ReadErrorsAndTheirBoxes) {
   TempDir dir;
   os::RecordingMessageBoxHost host;

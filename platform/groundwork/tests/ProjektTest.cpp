@@ -87,6 +87,23 @@ TEST(Projekt, StoredProjectLoadsBackEqualThroughAnOpenFile) {
   p.Empty();
 }
 
+// The project file is fixed byte for byte: older programs read it.
+TEST(Projekt, StoredFileMatchesTheStoredBytes) {
+  ostest::TempDir dir;
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  std::FILE* out = os::OpenFile(dir / "a.pro", "wb");
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(p.Store(out));
+  std::fclose(out);
+  std::string bytes;
+  ASSERT_TRUE(os::ReadFile(dir / "a.pro", bytes));
+  std::string stored;
+  ASSERT_TRUE(os::ReadFile(MVK_TEST_DATA_DIR "/project.pro", stored));
+  EXPECT_EQ(bytes, stored);
+  p.Empty();
+}
+
 // A new project empties the building project in place: the root list keeps naming the live root.
 TEST(Projekt, ANewProjectKeepsTheRootListValid) {
   gw::CProjekt& p = gw::GetProjekt();
