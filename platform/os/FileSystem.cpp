@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace os {
@@ -113,17 +115,101 @@ std::FILE* OpenFile(std::string_view path, const char* mode) {
   return std::fopen(resolved.c_str(), mode);
 }
 
+namespace {
+
+// The one whole-file read: the rest of an open file from its position into storage that resize(n)
+// makes at least n bytes long, keeping what it holds, and returns. Sized from the file (plus one
+// byte, so the end is seen without a second buffer); a file that grew meanwhile, or a pipe, doubles
+// it. The bytes read in size; false on a read error or when more than limit bytes remain.
+template <typename Resize>
+bool ReadRest(std::FILE* file, size_t limit, size_t& size, Resize resize) {
+  size_t capacity = 0;
+  struct stat st;
+  if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
+    const long at = std::ftell(file);
+    const auto total = static_cast<size_t>(st.st_size);
+    const size_t from = at > 0 ? static_cast<size_t>(at) : 0;
+    capacity = total > from ? total - from : 0;
+    if (capacity > limit) {
+      errno = EFBIG;
+      return false;
+    }
+  }
+  capacity = capacity < 4095 ? 4096 : capacity + 1;
+  char* data = resize(capacity);
+  size = 0;
+  for (;;) {
+    size += std::fread(data + size, 1, capacity - size, file);
+    if (size > limit) {
+      errno = EFBIG;
+      return false;
+    }
+    if (size < capacity) break;
+    capacity *= 2;
+    data = resize(capacity);
+  }
+  return !std::ferror(file);
+}
+
+}  // namespace
+
+bool FileBytes::Read(std::FILE* file, size_t limit) {
+  if (!file) return false;
+  std::unique_ptr<char[]> buffer;
+  size_t held = 0, size = 0;
+  // One byte more than asked for: the terminating zero.
+  auto resize = [&](size_t n) {
+    auto bigger = std::make_unique_for_overwrite<char[]>(n + 1);
+    if (held) std::memcpy(bigger.get(), buffer.get(), held);
+    buffer = std::move(bigger);
+    held = n;
+    return buffer.get();
+  };
+  if (!ReadRest(file, limit, size, resize)) return false;
+  buffer[size] = '\0';
+  data_ = std::move(buffer);
+  offset_ = 0;
+  size_ = size;
+  return true;
+}
+
+bool FileBytes::Read(std::string_view path) {
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) return false;
+  const bool ok = Read(file);
+  const int error = errno;
+  std::fclose(file);
+  errno = error;
+  return ok;
+}
+
+void FileBytes::RemovePrefix(size_t n) {
+  n = std::min(n, size_);
+  offset_ += n;
+  size_ -= n;
+}
+
+void FileBytes::Clear() {
+  data_.reset();
+  offset_ = size_ = 0;
+}
+
 bool ReadFile(std::string_view path, std::string& content) {
   std::FILE* file = OpenFile(path, "rb");
   if (!file) return false;
   std::string data;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);
-  bool ok = !std::ferror(file);
+  size_t size = 0;
+  const bool ok = ReadRest(file, SIZE_MAX, size, [&](size_t n) {
+    data.resize(n);
+    return data.data();
+  });
+  const int error = errno;
   std::fclose(file);
-  if (ok) content = std::move(data);
-  return ok;
+  errno = error;
+  if (!ok) return false;
+  data.resize(size);
+  content = std::move(data);
+  return true;
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view content) {
