@@ -8,13 +8,13 @@
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -142,22 +142,24 @@ size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
   return static_cast<size_t>(pos - start);
 }
 
-// While a whole file is read, the text already parsed is handed back to the system page by page, so
-// the text and the finished tree are never in memory together.
+// What one read of a text keeps: the names met last (a tree repeats a few names millions of times, so
+// most names are found here without the pool), and per level the leaves of the node being read, which
+// go into the node with their exact count when it ends (or when reading fails there).
 struct CNode::ReadState {
-  char* releasable = nullptr;  // start of the text not yet handed back; null: keep everything
-  const char* end = nullptr;
+  std::array<const std::string*, 512> names{};
+  std::deque<std::vector<std::unique_ptr<CLeaf>>> leaves;  // per level; a deque keeps them in place
 
-  void Release(const char* pos) {
-    if (!releasable) return;
-    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    uintptr_t from = (reinterpret_cast<uintptr_t>(releasable) + page - 1) & ~(page - 1);
-    uintptr_t to = reinterpret_cast<uintptr_t>(pos) & ~(page - 1);
-    if (to < from + kReleaseStep) return;
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-    releasable = reinterpret_cast<char*>(to);
+  const std::string& Name(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    const std::string*& slot = names[(h ^ (h >> 16)) & (names.size() - 1)];
+    if (!slot || *slot != text) slot = &InternTreeName(text);
+    return *slot;
   }
-  static constexpr uintptr_t kReleaseStep = 1 << 20;
+  std::vector<std::unique_ptr<CLeaf>>& LeavesOfLevel(int depth) {
+    while (leaves.size() <= static_cast<size_t>(depth)) leaves.emplace_back();
+    return leaves[static_cast<size_t>(depth)];
+  }
 };
 
 size_t CNode::ReadFromMem(const char*& pos, char separator) {
@@ -177,31 +179,70 @@ void CNode::ReadNode(const char*& pos, char separator, int depth, ReadState& sta
   ++pos;
   const char* nameEnd = std::strchr(pos, close);
   if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
-  SetName(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
+  if (nameEnd > pos) name_ = &state.Name(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
   pos = nameEnd + 1;
   const char leafSeparator = simpleXml_ ? '<' : separator;
-  for (;;) {
-    SkipWhite(pos);
-    if (*pos == open) {
-      if (simpleXml_ && pos[1] == '/') {
-        pos += 2;
-        break;
+  // The leaves go into the node with their exact count at its end, also when reading stops there.
+  struct LeavesInto {
+    std::vector<std::unique_ptr<CLeaf>>& read;
+    CNode& node;
+    ~LeavesInto() {
+      if (read.empty()) return;
+      try {
+        node.leaves_.reserve(node.leaves_.size() + read.size());
+      } catch (...) {  // kept where it fits
       }
-      if (std::strncmp(pos, "[ENDE_", 6) == 0) {
-        pos += 6;
-        break;
+      for (auto& leaf : read) node.AddLeaf(std::move(leaf));
+      read.clear();
+    }
+  };
+  std::vector<std::unique_ptr<CLeaf>>& leaves = state.LeavesOfLevel(depth);
+  {
+    LeavesInto into{leaves, *this};
+    for (;;) {
+      SkipWhite(pos);
+      if (*pos == open) {
+        if (simpleXml_ && pos[1] == '/') {
+          pos += 2;
+          break;
+        }
+        if (std::strncmp(pos, "[ENDE_", 6) == 0) {
+          pos += 6;
+          break;
+        }
+        CNode* added = AddChild(std::make_unique<CNode>());
+        // The child decides its own form by its first character.
+        added->simpleXml_ = false;
+        added->ReadNode(pos, separator, depth + 1, state);
+        added->simpleXml_ = simpleXml_;
+        continue;
       }
-      auto child = std::make_unique<CNode>();
-      CNode* added = AddChild(std::move(child));
-      // The child decides its own form by its first character.
-      added->simpleXml_ = false;
-      added->ReadNode(pos, separator, depth + 1, state);
-      added->simpleXml_ = simpleXml_;
-      state.Release(pos);
-    } else {
+      // A leaf: the name up to the separator, the value up to the line end (a CR alone belongs to it).
+      const char* scan = pos;
+      while (*scan && *scan != leafSeparator && *scan != '\r' && *scan != '\n') ++scan;
+      if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
       auto leaf = std::make_unique<CLeaf>();
-      leaf->ReadFromMem(pos, leafSeparator);
-      AddLeaf(std::move(leaf));
+      if (leafSeparator == '<') {
+        leaf->value_.assign(std::string_view(pos, static_cast<size_t>(scan - pos)));
+        pos = scan;
+        leaves.push_back(std::move(leaf));
+        continue;
+      }
+      if (scan > pos) leaf->name_ = &state.Name(std::string_view(pos, static_cast<size_t>(scan - pos)));
+      if (*scan != leafSeparator) {
+        pos = scan;
+      } else {
+        const char* valueStart = scan + 1;
+        const char* valueEnd = valueStart;
+        while (*valueEnd && *valueEnd != '\n' && !(*valueEnd == '\r' && valueEnd[1] == '\n')) ++valueEnd;
+        leaf->value_.assign(std::string_view(valueStart, static_cast<size_t>(valueEnd - valueStart)));
+        pos = valueEnd;
+      }
+      if (*pos == '\r' && pos[1] == '\n')
+        pos += 2;
+      else if (*pos == '\n')
+        ++pos;
+      leaves.push_back(std::move(leaf));
     }
   }
   const std::string& name = GetName();
@@ -233,40 +274,52 @@ bool CNode::WriteToString(std::string& out, bool, bool indent, bool, unsigned, c
 bool CNode::WriteToFile(const char* path, bool scramble, bool indent, bool utf8, unsigned codePage,
                         char separator) const {
   if (!path || !*path) return false;
-  std::string bytes;
+  int cp = os::CP_UTF8;
+  if (!utf8) {
+    cp = codePage == kCodePageAnsi ? os::kAnsiCodePage : static_cast<int>(codePage);
+    if (!os::IsKnownCodePage(cp)) return false;
+  }
+  // Sized once and written in place into memory that is not cleared first.
+  std::unique_ptr<char[]> buffer;
+  std::string text;
+  std::string_view bytes;
+  const size_t prefix = utf8 ? 3 : 0;
   if (HasVdiExtension(path)) {
-    bytes = vdi::Export(*this);
-    if (utf8) bytes.insert(0, "\xEF\xBB\xBF");
+    text = vdi::Export(*this);
+    if (utf8) text.insert(0, "\xEF\xBB\xBF");
+    bytes = text;
   } else {
     const int i = indent ? 0 : -1;
-    const size_t prefix = utf8 ? 3 : 0;
-    bytes.assign(prefix + GetMemSize(i) + 1, '\0');
-    std::memcpy(bytes.data(), "\xEF\xBB\xBF", prefix);
-    char* pos = bytes.data() + prefix;
-    size_t written = WriteToMem(pos, i, separator);
-    bytes.resize(prefix + written);
+    buffer = std::make_unique_for_overwrite<char[]>(prefix + GetMemSize(i) + 1);
+    std::memcpy(buffer.get(), "\xEF\xBB\xBF", prefix);
+    char* pos = buffer.get() + prefix;
+    bytes = std::string_view(buffer.get(), prefix + WriteToMem(pos, i, separator));
   }
   if (!utf8) {
-    int cp = codePage == kCodePageAnsi ? os::kAnsiCodePage : static_cast<int>(codePage);
-    if (!os::IsKnownCodePage(cp)) return false;
-    bytes = os::FromUtf8(bytes, cp);
+    text = os::FromUtf8(bytes, cp);
+    buffer.reset();
+    bytes = text;
   }
-  if (scramble)
-    for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
+  if (scramble) {
+    char* data = buffer ? buffer.get() : text.data();
+    for (size_t k = 0; k < bytes.size(); ++k)
+      data[k] = static_cast<char>(static_cast<unsigned char>(data[k]) + kScrambleByte);
+  }
   return os::WriteFileAtomic(path, bytes);
 }
 
 std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, char separator, bool* isUnicode,
                                            unsigned codePage) {
-  std::string text;
-  if (!mvkStrUtil::readStringBufferFromFile(text, path, codePage, scrambled)) return nullptr;
-  if (isUnicode) *isUnicode = mvkStrUtil::isUnicodeFile(path, scrambled);
-  if (HasVdiExtension(path)) return vdi::Import(text);
+  os::FileBytes bytes;
+  if (!mvk::ReadFileText(bytes, path)) return nullptr;
+  if (isUnicode) *isUnicode = mvk::StartsWithUnicodeMark(bytes.view().substr(0, 3), scrambled);
+  std::string converted;
+  // Valid UTF-8 is parsed where it was read; only other texts are decoded into a second buffer.
+  std::string_view text = mvk::DecodeFileText(bytes, codePage, scrambled, converted);
+  if (HasVdiExtension(path)) return vdi::Import(std::string(text));
   auto root = std::make_unique<CNode>();
-  const char* pos = text.c_str();
+  const char* pos = text.data();
   ReadState state;
-  state.releasable = text.data();
-  // The text is parsed once, front to back, and never looked at again.
   root->ReadNode(pos, separator, 1, state);  // a CExcRead frees the partial tree on its way out
   return root;
 }

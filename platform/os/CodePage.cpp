@@ -263,24 +263,39 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-  const char* data = text.data();
-  size_t size = text.size();
-  for (size_t i = 0; i < size;) {
-    // Skip ASCII eight bytes at a time.
-    while (i + 8 <= size) {
-      uint64_t word;
-      std::memcpy(&word, data + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  while (p < end) {
+    // ASCII sixteen bytes at a time.
+    while (end - p >= 16) {
+      uint64_t a, b;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + 8, 8);
+      if ((a | b) & 0x8080808080808080ull) break;
+      p += 16;
     }
-    if (i >= size) break;
-    if (static_cast<unsigned char>(data[i]) < 0x80) {
-      ++i;
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
       continue;
     }
-    size_t len = Utf8SequenceLength(text, i);
-    if (len == 0) return false;
-    i += len;
+    // The well-formed sequences: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+    const ptrdiff_t left = end - p;
+    if (c >= 0xC2 && c <= 0xDF) {
+      if (left < 2 || !continuation(p[1])) return false;
+      p += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      if (left < 3 || !continuation(p[1]) || !continuation(p[2])) return false;
+      if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F)) return false;
+      p += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) return false;
+      if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) return false;
+      p += 4;
+    } else {
+      return false;
+    }
   }
   return true;
 }

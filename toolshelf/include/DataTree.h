@@ -61,6 +61,11 @@ class TOOLSHELF_API CTreeItem {
   // The item's text form without tabs under "MARVEK_TREEITEM_NODE" or "MARVEK_TREEITEM_LEAF".
   bool WriteToClipBoard(char separator) const;
 
+  // Leaves and nodes come from blocks the library keeps, not from a heap block each: trees hold
+  // millions of leaves.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* item, std::size_t size);
+
  protected:
   const std::string* name_;
 };
@@ -113,6 +118,7 @@ class TOOLSHELF_API CLeaf : public CTreeItem {
   void SetOnlyValue(const char* value, char separator);
 
  private:
+  friend class CNode;  // the tree reader fills leaves directly
   mvk::CompactText value_;
 };
 

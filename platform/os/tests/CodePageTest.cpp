@@ -146,6 +146,35 @@ TEST(CodePageTables, MixedTextsMatchIconvOneCharacterAtATime) {
   }
 }
 
+// The validation agrees with the decoder on every two-byte text, every three-byte text from a lead
+// of three or four bytes, and on sequences behind and before ASCII runs of every length.
+TEST(CodePageTables, ValidationAgreesWithTheDecoder) {
+  auto decodesCleanly = [](std::string_view text) {
+    bool ok = true;
+    os::ToUtf8(text, os::CP_UTF8, &ok);
+    return ok;
+  };
+  std::string text(3, '\0');
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) {
+      text.assign({static_cast<char>(a), static_cast<char>(b)});
+      ASSERT_EQ(os::IsValidUtf8(text), decodesCleanly(text)) << a << " " << b;
+      if (a < 0xE0 || a > 0xF7) continue;
+      for (int c = 0; c < 256; c += (b & 0xC0) == 0x80 ? 1 : 85) {
+        text.assign({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+        ASSERT_EQ(os::IsValidUtf8(text), decodesCleanly(text)) << a << " " << b << " " << c;
+        text += '\x80';
+        ASSERT_EQ(os::IsValidUtf8(text), decodesCleanly(text)) << a << " " << b << " " << c;
+      }
+    }
+  for (size_t run = 0; run < 40; ++run)
+    for (std::string sequence : {"ä", "\xC3", "€", "\xE2\x82", "\xF0\x9F\x98\x80", "\xED\xA0\x80"}) {
+      const std::string before = std::string(run, 'a') + sequence, after = sequence + std::string(run, 'b');
+      EXPECT_EQ(os::IsValidUtf8(before), decodesCleanly(before)) << run;
+      EXPECT_EQ(os::IsValidUtf8(after), decodesCleanly(after)) << run;
+    }
+}
+
 // Long texts pass the ASCII run and the character tables alike, on several threads at once.
 TEST(CodePageTables, ThreadsConvertAtTheSameTime) {
   std::string utf8;
