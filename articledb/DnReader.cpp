@@ -56,11 +56,15 @@ constexpr size_t Count(const Field (&)[N]) {
   return N;
 }
 
-MATHANDLE HandleOf(const std::string& text) {
-  if (text.empty()) return 0;
-  CMatDatenSatz* record = MatFrame::Get().current;
-  MATHANDLE handle = record->PoolHandle(text);
-  return handle ? handle : record->AddString(text);
+MATHANDLE HandleOf(std::string_view text) {
+  return MatFrame::Get().current->PoolHandleOrAdd(text);
+}
+
+// The pool texts of a record are looked up one after another: their slots load together first.
+void PrefetchPoolTexts(const std::string_view (&texts)[kMaxFields], std::initializer_list<size_t> fields) {
+  const MatTextIndex& index = MatFrame::Get().current->textToId;
+  for (size_t i : fields)
+    if (!texts[i].empty()) index.Prefetch(texts[i]);
 }
 
 bool IsStruct(CMatTableBody* table) {
@@ -248,7 +252,7 @@ std::string Range(const std::u32string& chars, size_t from, size_t to) {
 }
 
 // Decodes a file as the text-file reader does: a byte-order mark decides, else the code page.
-std::string Decode(const std::string& bytes, bool oem, bool& unicode) {
+std::string Decode(std::string_view bytes, bool oem, bool& unicode) {
   unicode = false;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
@@ -257,7 +261,7 @@ std::string Decode(const std::string& bytes, bool oem, bool& unicode) {
   }
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     unicode = true;
-    return os::ToUtf8(std::string_view(bytes).substr(3), 65001);
+    return os::ToUtf8(bytes.substr(3), 65001);
   }
   int page = oem ? os::kOemCodePage : os::kAnsiCodePage;
   std::string language = MatFrame::Get().dataLanguage;
@@ -354,14 +358,19 @@ void CDnReader::ReadFields(const Field* fields, size_t count, Values& values) {
       }
       default: {
         size_t start = cursor_;
-        size_t p = cursor_;
-        for (size_t n = 0; n < field.width && p < line.size() && line[p] != ';'; ++n) {
-          ++p;
-          while (p < line.size() && (static_cast<unsigned char>(line[p]) & 0xC0) == 0x80) ++p;
+        size_t semicolon = line.find(';', start);
+        if (semicolon == std::string_view::npos) semicolon = line.size();
+        size_t p = semicolon;
+        // At most width characters: a field of no more bytes than that needs no counting.
+        if (semicolon - start > field.width) {
+          p = start;
+          for (size_t n = 0; n < field.width && p < semicolon; ++n) {
+            ++p;
+            while (p < line.size() && (static_cast<unsigned char>(line[p]) & 0xC0) == 0x80) ++p;
+          }
         }
         std::string_view text = line.substr(start, p - start);
-        cursor_ = p;
-        passField();
+        cursor_ = semicolon == line.size() ? semicolon : semicolon + 1;
         if (field.kind == K::kSkip) break;
         while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
         if (field.kind == K::kTextBoth || field.kind == K::kTextLeft)
@@ -377,22 +386,24 @@ int CDnReader::Load(const std::string& path, bool oem) {
   MatFrame& frame = MatFrame::Get();
   CMatDatenSatz* record = frame.current;
   if (!record || record->CheckLock(true)) return 0;
-  std::string bytes;
-  if (!os::ReadFile(path, bytes) || bytes.empty()) return 0;
   bool unicode = false;
-  text_ = Decode(bytes, oem, unicode);
-  bytes.clear();
-  bytes.shrink_to_fit();
+  {
+    os::FileBytes bytes;
+    if (!bytes.Read(path) || bytes.empty()) return 0;
+    text_ = Decode(bytes.view(), oem, unicode);
+  }
   lines_.clear();
-  std::string_view text = text_;
-  for (size_t start = 0; start <= text.size();) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      if (start < text.size()) lines_.push_back(text.substr(start));
-      break;
-    }
-    lines_.push_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  // Lines end at CR, LF or CR LF.
+  const char* p = text_.data();
+  const char* const end = p + text_.size();
+  while (p < end) {
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = lf ? lf : end;
+    if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p))))
+      stop = cr;
+    lines_.emplace_back(p, static_cast<size_t>(stop - p));
+    if (stop == end) break;
+    p = stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
   }
   if (lines_.empty()) return 0;
   std::string_view header = lines_[0];
@@ -411,8 +422,8 @@ int CDnReader::Load(const std::string& path, bool oem) {
   }
   frame.MakeCurrent(record);
   // Room for the texts and keys to come, so the pool and the big tables do not grow step by step.
-  record->textToId.reserve(record->textToId.size() + 2 * lines_.size());
-  record->idToText.reserve(record->idToText.size() + 2 * lines_.size());
+  record->textToId.reserve(record->textToId.size() + lines_.size());
+  record->idToText.reserve(record->idToText.size() + lines_.size());
   size_t articles = 0;
   for (std::string_view line : lines_) articles += !line.empty() && line[0] == 'A';
   for (CMatTableBody* table : {kurz_, info1_, info2_, preis_, lang_, gesammt_})
@@ -553,7 +564,7 @@ CMatTableBody* CDnReader::GroupTable(const std::string& main, CMatTableBody* mai
   return table;
 }
 
-MATHANDLE CDnReader::Cached(const std::string& text) {
+MATHANDLE CDnReader::Cached(std::string_view text) {
   if (text.empty()) return 0;
   auto it = handles_.find(text);
   if (it != handles_.end()) return it->second;
@@ -576,6 +587,10 @@ void CDnReader::EnterGroups(MATHANDLE article, const std::string& main, const st
 }
 
 void CDnReader::RecordA(Values& v) {
+  if (version_ == 4)
+    PrefetchPoolTexts(v.text, {0, 10});
+  else
+    PrefetchPoolTexts(v.text, {0, 10, 12, 17, 21});
   std::string number = v.Text(0);
   MATHANDLE article = HandleOf(number);
   if (!article) return;
@@ -591,14 +606,14 @@ void CDnReader::RecordA(Values& v) {
   if (v4)
     priceUnitValue = priceUnitValue == 1 ? 10 : priceUnitValue == 2 ? 100 : priceUnitValue == 3 ? 1000 : 1;
   SetNumber(info1_, article, 1, priceUnitValue);
-  MATHANDLE unitHandle = Cached(v.Text(unit));
+  MATHANDLE unitHandle = Cached(v.text[unit]);
   if (unitHandle && units_) {
     uint32_t translated = 0;
     if (MatGetValue(translated, units_, unitHandle, 0, 0) == MAT_OK && translated) unitHandle = translated;
   }
   SetNumber(info1_, article, 2, unitHandle);
   if (v.number[price] > 0 && preis_) SetFloat(preis_, article, 0, v.number[price] / 100.0);
-  SetNumber(info1_, article, 3, Cached(v.Text(discount)));
+  SetNumber(info1_, article, 3, Cached(v.text[discount]));
   if (v4) {
     SetNumber(info2_, article, 6, static_cast<uint32_t>(std::atoi(v.Text(1).c_str())));
     std::string main = v.Text(9);
@@ -634,6 +649,7 @@ void CDnReader::RecordA(Values& v) {
 
 void CDnReader::RecordB(Values& v) {
   if (!haveArticle_) return;
+  PrefetchPoolTexts(v.text, {0, 1, 2, 8});
   MATHANDLE article = MatFrame::Get().current->PoolHandle(v.Text(0));
   if (!article) return;
   std::string matchcode = v.Text(1);

@@ -7,6 +7,7 @@
 
 #include "ArticleDb.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,8 +76,12 @@ class ARTICLEDB_API CDnReader {
   char flag_ = 0;
   std::string lastMainGroup_;
   // Handles and group tables of the few values that repeat on every article.
-  MATHANDLE Cached(const std::string& text);
-  std::unordered_map<std::string, MATHANDLE> handles_;
+  MATHANDLE Cached(std::string_view text);
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, MATHANDLE, TextHash, std::equal_to<>> handles_;
   std::unordered_map<std::string, CMatTableBody*> mainTables_;
   bool haveArticle_ = false;
 };
