@@ -1,6 +1,7 @@
 #include "DataTree.h"
 #include "MarvekLib.h"
 #include "MvkStrUtil.h"
+#include "MvkSubStr.h"
 #include "ScrambleByte.h"
 #include "TreeInternal.h"
 #include "os/CodePage.h"
@@ -142,9 +143,132 @@ size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
   return static_cast<size_t>(pos - start);
 }
 
+namespace {
+
+// The tree text reader, once for every use: it walks one node and hands what it finds to a sink,
+// which builds a tree (CNode) or passes the items on (ReadTreeText). Its checks and errors are those
+// of the text form.
+template <typename Sink>
+void ParseTreeNode(const char*& pos, char separator, int depth, Sink& sink) {
+  if (depth > treetext::kMaxDepth) throw CExcRead(treetext::kTooDeep);
+  SkipWhite(pos);
+  const char open = *pos;
+  if (open != '[' && open != '<') throw CExcRead(treetext::kNoStartBracket);
+  const char close = open == '[' ? ']' : '>';
+  const bool xml = sink.Begin(open == '<');
+  ++pos;
+  const char* nameEnd = std::strchr(pos, close);
+  if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
+  sink.Name(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
+  pos = nameEnd + 1;
+  const char leafSeparator = xml ? '<' : separator;
+  for (;;) {
+    SkipWhite(pos);
+    if (*pos == open) {
+      if (xml && pos[1] == '/') {
+        pos += 2;
+        break;
+      }
+      if (std::strncmp(pos, "[ENDE_", 6) == 0) {
+        pos += 6;
+        break;
+      }
+      auto child = sink.Child();
+      ParseTreeNode(pos, separator, depth + 1, child);
+      sink.ChildRead(child);
+      continue;
+    }
+    // A leaf: the name up to the separator, the value up to the line end (a CR alone belongs to it).
+    const char* scan = pos;
+    while (*scan && *scan != leafSeparator && *scan != '\r' && *scan != '\n') ++scan;
+    if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
+    if (leafSeparator == '<') {  // an XML node's text: a leaf without name
+      sink.Leaf({}, std::string_view(pos, static_cast<size_t>(scan - pos)));
+      pos = scan;
+      continue;
+    }
+    const std::string_view name(pos, static_cast<size_t>(scan - pos));
+    std::string_view value;
+    if (*scan != leafSeparator) {
+      pos = scan;
+    } else {
+      const char* valueStart = scan + 1;
+      const char* valueEnd = valueStart;
+      while (*valueEnd && *valueEnd != '\n' && !(*valueEnd == '\r' && valueEnd[1] == '\n')) ++valueEnd;
+      value = std::string_view(valueStart, static_cast<size_t>(valueEnd - valueStart));
+      pos = valueEnd;
+    }
+    if (*pos == '\r' && pos[1] == '\n')
+      pos += 2;
+    else if (*pos == '\n')
+      ++pos;
+    sink.Leaf(name, value);
+  }
+  const std::string_view name = sink.EndName();
+  if (std::strncmp(pos, name.data(), name.size()) != 0 || pos[name.size()] != close)
+    throw CExcRead(treetext::kWrongEnd);
+  pos += name.size() + 1;
+  if (*pos == '\r' && pos[1] == '\n')
+    pos += 2;
+  else if (*pos == '\n')
+    ++pos;
+  sink.End();
+}
+
+// The sink that hands the items on.
+struct TreeEventSink {
+  CTreeTextEvents& events;
+  std::string_view name;
+
+  bool Begin(bool angle) { return angle; }
+  void Name(std::string_view text) {
+    name = text;
+    events.NodeBegins(text);
+  }
+  TreeEventSink Child() { return {events, {}}; }
+  void ChildRead(TreeEventSink&) {}
+  void Leaf(std::string_view leafName, std::string_view value) { events.Leaf(leafName, value); }
+  std::string_view EndName() const { return name; }
+  void End() { events.NodeEnds(); }
+};
+
+}  // namespace
+
+CTreeTextEvents::~CTreeTextEvents() = default;
+
+void ReadTreeText(const char*& pos, char separator, CTreeTextEvents& events) {
+  TreeEventSink sink{events, {}};
+  ParseTreeNode(pos, separator, 1, sink);
+}
+
+void CTreeTextWriter::BeginNode(const char* name) {
+  out_.append(open_.size(), '\t');
+  out_ += '[';
+  open_.emplace_back(name ? name : "");
+  out_ += open_.back();
+  out_ += "]\r\n";
+}
+
+void CTreeTextWriter::Leaf(const char* name, const char* value) {
+  out_.append(open_.size(), '\t');
+  if (name) out_ += name;
+  out_ += ':';
+  if (value) AppendMvkField(out_, value);
+  out_ += "\r\n";
+}
+
+void CTreeTextWriter::EndNode() {
+  if (open_.empty()) return;
+  const std::string name = std::move(open_.back());
+  open_.pop_back();
+  out_.append(open_.size(), '\t');
+  out_ += "[ENDE_";
+  out_ += name;
+  out_ += "]\r\n";
+}
+
 // What one read of a text keeps: the names met last (a tree repeats a few names millions of times, so
-// most names are found here without the pool), and per level the leaves of the node being read, which
-// go into the node with their exact count when it ends (or when reading fails there).
+// most names are found here without the pool), and per level the leaves of the node being read.
 struct CNode::ReadState {
   std::array<const std::string*, 512> names{};
   std::deque<std::vector<std::unique_ptr<CLeaf>>> leaves;  // per level; a deque keeps them in place
@@ -156,103 +280,64 @@ struct CNode::ReadState {
     if (!slot || *slot != text) slot = &InternTreeName(text);
     return *slot;
   }
-  std::vector<std::unique_ptr<CLeaf>>& LeavesOfLevel(int depth) {
-    while (leaves.size() <= static_cast<size_t>(depth)) leaves.emplace_back();
-    return leaves[static_cast<size_t>(depth)];
+};
+
+// The sink that builds a node. Its leaves go into the node with their exact count when the node ends,
+// also when reading stops inside it.
+struct CNode::ReadSink {
+  CNode& node;
+  ReadState& state;
+  size_t level;
+
+  ReadSink(CNode& n, ReadState& s, size_t l) : node(n), state(s), level(l) {
+    while (state.leaves.size() <= level) state.leaves.emplace_back();
+  }
+  ReadSink(ReadSink&&) = default;
+  ~ReadSink() { End(); }
+
+  bool Begin(bool angle) {
+    if (angle) node.simpleXml_ = true;
+    return node.simpleXml_;
+  }
+  void Name(std::string_view text) {
+    if (!text.empty()) node.name_ = &state.Name(text);
+  }
+  ReadSink Child() {
+    CNode* added = node.AddChild(std::make_unique<CNode>());
+    // The child decides its own form by its first character.
+    added->simpleXml_ = false;
+    return ReadSink(*added, state, level + 1);
+  }
+  void ChildRead(ReadSink& child) { child.node.simpleXml_ = node.simpleXml_; }
+  void Leaf(std::string_view name, std::string_view value) {
+    auto leaf = std::make_unique<CLeaf>();
+    if (!name.empty()) leaf->name_ = &state.Name(name);
+    leaf->value_.assign(value);
+    state.leaves[level].push_back(std::move(leaf));
+  }
+  std::string_view EndName() const { return node.GetName(); }
+  void End() {
+    auto& read = state.leaves[level];
+    if (read.empty()) return;
+    try {
+      node.leaves_.reserve(node.leaves_.size() + read.size());
+    } catch (...) {  // kept where it fits
+    }
+    for (auto& leaf : read) node.AddLeaf(std::move(leaf));
+    read.clear();
   }
 };
 
 size_t CNode::ReadFromMem(const char*& pos, char separator) {
   const char* start = pos;
   ReadState state;
-  ReadNode(pos, separator, 1, state);
+  ReadTree(pos, separator, state);
   return static_cast<size_t>(pos - start);
 }
 
-void CNode::ReadNode(const char*& pos, char separator, int depth, ReadState& state) {
-  if (depth > treetext::kMaxDepth) throw CExcRead(treetext::kTooDeep);
-  SkipWhite(pos);
-  char open = *pos;
-  if (open != '[' && open != '<') throw CExcRead(treetext::kNoStartBracket);
-  const char close = open == '[' ? ']' : '>';
-  if (open == '<') simpleXml_ = true;
-  ++pos;
-  const char* nameEnd = std::strchr(pos, close);
-  if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
-  if (nameEnd > pos) name_ = &state.Name(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
-  pos = nameEnd + 1;
-  const char leafSeparator = simpleXml_ ? '<' : separator;
-  // The leaves go into the node with their exact count at its end, also when reading stops there.
-  struct LeavesInto {
-    std::vector<std::unique_ptr<CLeaf>>& read;
-    CNode& node;
-    ~LeavesInto() {
-      if (read.empty()) return;
-      try {
-        node.leaves_.reserve(node.leaves_.size() + read.size());
-      } catch (...) {  // kept where it fits
-      }
-      for (auto& leaf : read) node.AddLeaf(std::move(leaf));
-      read.clear();
-    }
-  };
-  std::vector<std::unique_ptr<CLeaf>>& leaves = state.LeavesOfLevel(depth);
-  {
-    LeavesInto into{leaves, *this};
-    for (;;) {
-      SkipWhite(pos);
-      if (*pos == open) {
-        if (simpleXml_ && pos[1] == '/') {
-          pos += 2;
-          break;
-        }
-        if (std::strncmp(pos, "[ENDE_", 6) == 0) {
-          pos += 6;
-          break;
-        }
-        CNode* added = AddChild(std::make_unique<CNode>());
-        // The child decides its own form by its first character.
-        added->simpleXml_ = false;
-        added->ReadNode(pos, separator, depth + 1, state);
-        added->simpleXml_ = simpleXml_;
-        continue;
-      }
-      // A leaf: the name up to the separator, the value up to the line end (a CR alone belongs to it).
-      const char* scan = pos;
-      while (*scan && *scan != leafSeparator && *scan != '\r' && *scan != '\n') ++scan;
-      if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
-      auto leaf = std::make_unique<CLeaf>();
-      if (leafSeparator == '<') {
-        leaf->value_.assign(std::string_view(pos, static_cast<size_t>(scan - pos)));
-        pos = scan;
-        leaves.push_back(std::move(leaf));
-        continue;
-      }
-      if (scan > pos) leaf->name_ = &state.Name(std::string_view(pos, static_cast<size_t>(scan - pos)));
-      if (*scan != leafSeparator) {
-        pos = scan;
-      } else {
-        const char* valueStart = scan + 1;
-        const char* valueEnd = valueStart;
-        while (*valueEnd && *valueEnd != '\n' && !(*valueEnd == '\r' && valueEnd[1] == '\n')) ++valueEnd;
-        leaf->value_.assign(std::string_view(valueStart, static_cast<size_t>(valueEnd - valueStart)));
-        pos = valueEnd;
-      }
-      if (*pos == '\r' && pos[1] == '\n')
-        pos += 2;
-      else if (*pos == '\n')
-        ++pos;
-      leaves.push_back(std::move(leaf));
-    }
-  }
-  const std::string& name = GetName();
-  if (std::strncmp(pos, name.c_str(), name.size()) != 0 || pos[name.size()] != close)
-    throw CExcRead(treetext::kWrongEnd);
-  pos += name.size() + 1;
-  if (*pos == '\r' && pos[1] == '\n')
-    pos += 2;
-  else if (*pos == '\n')
-    ++pos;
+void CNode::ReadTree(const char*& pos, char separator, ReadState& state) {
+  ReadSink sink(*this, state, 0);
+  ParseTreeNode(pos, separator, 1, sink);
 }
 
 // ---- strings and files
@@ -320,7 +405,7 @@ std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, cha
   auto root = std::make_unique<CNode>();
   const char* pos = text.data();
   ReadState state;
-  root->ReadNode(pos, separator, 1, state);  // a CExcRead frees the partial tree on its way out
+  root->ReadTree(pos, separator, state);  // a CExcRead frees the partial tree on its way out
   return root;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The data tree: named nodes (CNode) that carry named values (CLeaf). A leaf's value is one text that
@@ -206,7 +207,8 @@ class TOOLSHELF_API CNode : public CTreeItem {
  private:
   friend class TreeItems;
   struct ReadState;
-  void ReadNode(const char*& pos, char separator, int depth, ReadState& state);
+  struct ReadSink;
+  void ReadTree(const char*& pos, char separator, ReadState& state);
   void CopyFrom(const CNode& other);
   CNode* WalkPath(const char* path, bool create);
 
@@ -215,6 +217,35 @@ class TOOLSHELF_API CNode : public CTreeItem {
   POSITION childCursor_ = 0;
   POSITION leafCursor_ = 0;
   bool simpleXml_ = false;
+};
+
+// The text form item by item, for files too big to hold as a tree: ReadTreeText hands out what
+// CNode::ReadFromMem would build from the node at pos (same checks, same CExcRead) and leaves pos
+// behind it. Names and values are views into the text.
+class TOOLSHELF_API CTreeTextEvents {
+ public:
+  virtual ~CTreeTextEvents();
+  virtual void NodeBegins(std::string_view name) = 0;
+  // The value as it stands in the text, as CLeaf::GetRawView gives it.
+  virtual void Leaf(std::string_view name, std::string_view rawValue) = 0;
+  virtual void NodeEnds() = 0;
+};
+TOOLSHELF_API void ReadTreeText(const char*& pos, char separator, CTreeTextEvents& events);
+
+// The bracket form written item by item, byte for byte as WriteToString writes a tree of the same
+// items with tabs and ':'; the leaves of a node come before its child nodes, as a tree writes them.
+class TOOLSHELF_API CTreeTextWriter {
+ public:
+  explicit CTreeTextWriter(std::string& out) : out_(out) {}
+  // Null writes the empty name, as CNode(nullptr) has it.
+  void BeginNode(const char* name);
+  // As CLeaf(name, value) stores it: the value escaped as one field.
+  void Leaf(const char* name, const char* value);
+  void EndNode();
+
+ private:
+  std::string& out_;
+  std::vector<std::string> open_;
 };
 
 // The tree file readers every module calls; errors are shown unless quiet.

@@ -124,6 +124,97 @@ TEST(TreeText, ReaderCases) {
   EXPECT_STREQ(pos, "rest");
 }
 
+// The picture ReadTreeText hands out, in the form Picture draws a tree.
+struct PictureEvents : CTreeTextEvents {
+  std::string out;
+  std::vector<std::string> leaves, children;  // per open node: its leaves, its children's pictures
+  std::vector<std::string> names;
+  void NodeBegins(std::string_view name) override {
+    names.emplace_back(name);
+    leaves.emplace_back();
+    children.emplace_back();
+  }
+  void Leaf(std::string_view name, std::string_view value) override {
+    leaves.back() += std::string(name) + "=" + std::string(value) + ";";
+  }
+  void NodeEnds() override {
+    std::string picture = names.back() + "{" + leaves.back() + children.back() + "}";
+    names.pop_back();
+    leaves.pop_back();
+    children.pop_back();
+    (children.empty() ? out : children.back()) += picture;
+  }
+};
+
+// Item by item, the reader finds what the tree reader builds and fails where it fails, with its text.
+TEST(TreeText, EventsSeeWhatTheTreeReaderBuilds) {
+  const std::string texts[] = {
+      "[A]\r\n\tB:1:2 \r\n\r\n[ENDE_A]\r\nrest",
+      "[A]\nB:1\n\n  [C]\nD\n[ENDE_C]\n[ENDE_A]\n",
+      "[A]\r\n:v\r\nB:x\ry\r\n[ENDE_A]",
+      "[A:B]\r\n[K]\r\n[ENDE_K]\r\nL:1\r\n[ENDE_A:B]",
+      "[A]\r\n[ENDE_a]",
+      "[A]\r\nB:1",
+      "",
+      "[A",
+      "[A]\r\n[ende_A]",
+      "[A]\r\n[B]\r\n[ENDE_A]",
+      std::string(2000, '['),
+  };
+  for (const std::string& text : texts) {
+    CNode node;
+    const char* treePos = text.c_str();
+    const char* treeError = nullptr;
+    try {
+      node.ReadFromMem(treePos, ':');
+    } catch (const CExcRead& e) {
+      treeError = e.message;
+    }
+    PictureEvents events;
+    const char* pos = text.c_str();
+    const char* error = nullptr;
+    try {
+      ReadTreeText(pos, ':', events);
+    } catch (const CExcRead& e) {
+      error = e.message;
+    }
+    EXPECT_EQ(error, treeError) << text.substr(0, 40);
+    if (!treeError) {
+      EXPECT_EQ(events.out, Picture(node)) << text;
+      EXPECT_EQ(pos, treePos) << text;
+    }
+  }
+}
+
+// Item by item, the writer writes what a tree of the same items writes: escapes, empty and missing
+// names and values, nesting.
+TEST(TreeText, WriterWritesWhatTheTreeWrites) {
+  CNode root("Projekt");
+  std::string text;
+  CTreeTextWriter stream(text);
+  stream.BeginNode("Projekt");
+  const char* values[] = {"1", "", nullptr, "a:b", "Zeile 1\r\nZeile 2\n", "Größe ½", "\xC2\xAE&r"};
+  for (const char* value : values) {
+    root.AddLeaf("Wert", value);
+    stream.Leaf("Wert", value);
+  }
+  root.AddLeaf(nullptr, "ohne Namen");
+  stream.Leaf(nullptr, "ohne Namen");
+  CNode* child = root.AddChild("Element");
+  stream.BeginNode("Element");
+  child->AddLeaf("Id", "7");
+  stream.Leaf("Id", "7");
+  child->AddChild(nullptr)->AddLeaf("x", "y");
+  stream.BeginNode(nullptr);
+  stream.Leaf("x", "y");
+  stream.EndNode();
+  stream.EndNode();
+  stream.EndNode();
+  std::string written;
+  root.WriteToString(written, false, true, true, 0, ':');
+  EXPECT_EQ(text, written);
+}
+
 TEST(TreeText, XmlWritesBackAsRead) {
   // Leaves of a bigger XML node come back with an empty name, so only this form is symmetric.
   for (std::string text : {"<a>x</a>", "<a>x</a>\r\n", "\n<a>x</a>\n"}) {
