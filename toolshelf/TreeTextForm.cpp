@@ -68,10 +68,13 @@ size_t CLeaf::WriteToMem(char*& pos, int indent, char separator) const {
   return static_cast<size_t>(pos - start);
 }
 
+bool CNode::IsOneLine() const {
+  return simpleXml_ && children_.empty() && leaves_.size() == 1;
+}
+
 size_t CNode::GetMemSize(int indent) const {
   const size_t t = Tabs(indent), n = GetName().size();
-  if (simpleXml_ && children_.empty() && leaves_.size() == 1)
-    return t + 2 * n + leaves_.front()->GetRawView().size() + 7;
+  if (IsOneLine()) return t + 2 * n + leaves_.front()->GetRawView().size() + 7;
   size_t size = 2 * t + 2 * n + (simpleXml_ ? 9 : 13);
   const int next = NextIndent(indent);
   for (const auto& leaf : leaves_) size += leaf->GetMemSize(next);
@@ -79,11 +82,27 @@ size_t CNode::GetMemSize(int indent) const {
   return size;
 }
 
+void CNode::WriteHead(char*& pos, int indent) const {
+  PutTabs(pos, indent);
+  *pos++ = simpleXml_ ? '<' : '[';
+  Put(pos, GetName());
+  *pos++ = simpleXml_ ? '>' : ']';
+  PutLineEnd(pos);
+}
+
+void CNode::WriteFoot(char*& pos, int indent) const {
+  PutTabs(pos, indent);
+  Put(pos, simpleXml_ ? "</" : "[ENDE_");
+  Put(pos, GetName());
+  *pos++ = simpleXml_ ? '>' : ']';
+  PutLineEnd(pos);
+}
+
 size_t CNode::WriteToMem(char*& pos, int indent, char separator) const {
   char* start = pos;
   const std::string& name = GetName();
-  PutTabs(pos, indent);
-  if (simpleXml_ && children_.empty() && leaves_.size() == 1) {
+  if (IsOneLine()) {
+    PutTabs(pos, indent);
     *pos++ = '<';
     Put(pos, name);
     *pos++ = '>';
@@ -95,21 +114,83 @@ size_t CNode::WriteToMem(char*& pos, int indent, char separator) const {
     *pos = 0;
     return static_cast<size_t>(pos - start);
   }
-  *pos++ = simpleXml_ ? '<' : '[';
-  Put(pos, name);
-  *pos++ = simpleXml_ ? '>' : ']';
-  PutLineEnd(pos);
+  WriteHead(pos, indent);
   const int next = NextIndent(indent);
   for (const auto& leaf : leaves_) leaf->WriteToMem(pos, next, separator);
   for (const auto& child : children_) child->WriteToMem(pos, next, separator);
-  PutTabs(pos, indent);
-  Put(pos, simpleXml_ ? "</" : "[ENDE_");
-  Put(pos, name);
-  *pos++ = simpleXml_ ? '>' : ']';
-  PutLineEnd(pos);
+  WriteFoot(pos, indent);
   *pos = 0;
   return static_cast<size_t>(pos - start);
 }
+
+// A tree's text made in a window of a few megabytes and written piece by piece (pieces end at line
+// ends, so no character is cut): a node that fits is made whole in the window, a bigger one line by
+// line around its items. The text of a big tree is never whole in memory beside the tree.
+struct CNode::TextPieces {
+  static constexpr size_t kWindow = 4 << 20;
+  os::AtomicFileWriter& file;
+  int codePage;  // CP_UTF8: written as made
+  bool scramble;
+  std::unique_ptr<char[]> window = std::make_unique_for_overwrite<char[]>(kWindow + 1);
+  size_t capacity = kWindow;
+  size_t used = 0;
+  bool ok = true;
+
+  // Room for n bytes and the zero WriteToMem puts behind them.
+  char* Room(size_t n) {
+    if (used + n + 1 > capacity) Flush();
+    if (n + 1 > capacity) {
+      window = std::make_unique_for_overwrite<char[]>(n + 1);
+      capacity = n + 1;
+    }
+    return window.get() + used;
+  }
+  void Made(const char* end) { used = static_cast<size_t>(end - window.get()); }
+  void Put(std::string_view text) {
+    char* pos = Room(text.size());
+    std::memcpy(pos, text.data(), text.size());
+    Made(pos + text.size());
+  }
+  void Flush() {
+    if (used == 0) return;
+    std::string converted;
+    char* data = window.get();
+    size_t size = used;
+    if (codePage != os::CP_UTF8) {
+      converted = os::FromUtf8(std::string_view(data, size), codePage);
+      data = converted.data();
+      size = converted.size();
+    }
+    if (scramble)
+      for (size_t k = 0; k < size; ++k)
+        data[k] = static_cast<char>(static_cast<unsigned char>(data[k]) + kScrambleByte);
+    ok = file.Write(std::string_view(data, size)) && ok;
+    used = 0;
+  }
+  void Node(const CNode& node, int indent, char separator) {
+    const size_t size = node.GetMemSize(indent);
+    if (size <= kWindow || node.IsOneLine()) {
+      char* pos = Room(size);
+      node.WriteToMem(pos, indent, separator);
+      Made(pos);
+      return;
+    }
+    const size_t name = node.GetName().size();
+    char* pos = Room(Tabs(indent) + name + 4);
+    node.WriteHead(pos, indent);
+    Made(pos);
+    const int next = NextIndent(indent);
+    for (const auto& leaf : node.leaves_) {
+      pos = Room(leaf->GetMemSize(next));
+      leaf->WriteToMem(pos, next, separator);
+      Made(pos);
+    }
+    for (const auto& child : node.children_) Node(*child, next, separator);
+    pos = Room(Tabs(indent) + name + 9);
+    node.WriteFoot(pos, indent);
+    Made(pos);
+  }
+};
 
 // ---- reading
 
@@ -364,33 +445,15 @@ bool CNode::WriteToFile(const char* path, bool scramble, bool indent, bool utf8,
     cp = codePage == kCodePageAnsi ? os::kAnsiCodePage : static_cast<int>(codePage);
     if (!os::IsKnownCodePage(cp)) return false;
   }
-  // Sized once and written in place into memory that is not cleared first.
-  std::unique_ptr<char[]> buffer;
-  std::string text;
-  std::string_view bytes;
-  const size_t prefix = utf8 ? 3 : 0;
-  if (HasVdiExtension(path)) {
-    text = vdi::Export(*this);
-    if (utf8) text.insert(0, "\xEF\xBB\xBF");
-    bytes = text;
-  } else {
-    const int i = indent ? 0 : -1;
-    buffer = std::make_unique_for_overwrite<char[]>(prefix + GetMemSize(i) + 1);
-    std::memcpy(buffer.get(), "\xEF\xBB\xBF", prefix);
-    char* pos = buffer.get() + prefix;
-    bytes = std::string_view(buffer.get(), prefix + WriteToMem(pos, i, separator));
-  }
-  if (!utf8) {
-    text = os::FromUtf8(bytes, cp);
-    buffer.reset();
-    bytes = text;
-  }
-  if (scramble) {
-    char* data = buffer ? buffer.get() : text.data();
-    for (size_t k = 0; k < bytes.size(); ++k)
-      data[k] = static_cast<char>(static_cast<unsigned char>(data[k]) + kScrambleByte);
-  }
-  return os::WriteFileAtomic(path, bytes);
+  os::AtomicFileWriter file(path);
+  TextPieces out{file, cp, scramble};
+  if (utf8) out.Put("\xEF\xBB\xBF");
+  if (HasVdiExtension(path))
+    out.Put(vdi::Export(*this));
+  else
+    out.Node(*this, indent ? 0 : -1, separator);
+  out.Flush();
+  return out.ok && file.Commit();
 }
 
 std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, char separator, bool* isUnicode,

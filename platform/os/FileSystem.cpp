@@ -212,46 +212,68 @@ bool ReadFile(std::string_view path, std::string& content) {
   return true;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view content) {
-  std::string target = WithSlashes(path);
-  if (target.empty()) return false;
-  if (!Exists(target)) {
-    size_t slash = target.find_last_of('/');
+AtomicFileWriter::AtomicFileWriter(std::string_view path) {
+  target_ = WithSlashes(path);
+  if (target_.empty()) return;
+  if (!Exists(target_)) {
+    size_t slash = target_.find_last_of('/');
     if (slash != std::string::npos && slash > 0)
-      target = ResolvePath(target.substr(0, slash)) + target.substr(slash);
+      target_ = ResolvePath(target_.substr(0, slash)) + target_.substr(slash);
   } else {
-    target = ResolvePath(target);
+    target_ = ResolvePath(target_);
   }
-  std::string temp = target + ".tmpXXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  const char* data = content.data();
-  size_t left = content.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
+  temp_ = target_ + ".tmpXXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  ok_ = fd_ >= 0;
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
+
+bool AtomicFileWriter::Write(std::string_view piece) {
+  const char* data = piece.data();
+  size_t left = piece.size();
+  while (ok_ && left > 0) {
+    ssize_t written = ::write(fd_, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      ok_ = false;
       break;
     }
     data += written;
     left -= static_cast<size_t>(written);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
+  return ok_;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = ok_;
+  if (ok && ::fsync(fd_) != 0) ok = false;
   // Keep the permissions an existing target had; new files get the usual 0666 & ~umask.
   struct stat st;
-  if (ok && ::stat(target.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
+  if (ok && ::stat(target_.c_str(), &st) == 0) {
+    ::fchmod(fd_, st.st_mode & 07777);
   } else if (ok) {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd_, 0666 & ~mask);
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temp_.c_str());
+  ok_ = false;
   return ok;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view content) {
+  AtomicFileWriter file(path);
+  file.Write(content);
+  return file.Commit();
 }
 
 bool CreateDirectories(std::string_view path) {

@@ -208,7 +208,12 @@ class TOOLSHELF_API CNode : public CTreeItem {
   friend class TreeItems;
   struct ReadState;
   struct ReadSink;
+  struct TextPieces;
   void ReadTree(const char*& pos, char separator, ReadState& state);
+  // The XML form of a node with one leaf and no children: one line.
+  bool IsOneLine() const;
+  void WriteHead(char*& pos, int indent) const;
+  void WriteFoot(char*& pos, int indent) const;
   void CopyFrom(const CNode& other);
   CNode* WalkPath(const char* path, bool create);
 

@@ -2,6 +2,7 @@
 #include "MvkStrUtil.h"
 #include "ScrambleByte.h"
 #include "TestUtil.h"
+#include "os/CodePage.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +352,45 @@ TEST(TreeFile, WrittenBytesInEveryForm) {
     const std::string path = dir / c.name;
     ASSERT_TRUE(root->WriteToFile(path.c_str(), c.scramble, false, c.utf8, c.codePage, ':')) << c.name;
     EXPECT_EQ(testutil::ReadBytes(path), c.bytes) << c.name;
+  }
+}
+
+// A tree bigger than the writer's window goes out in pieces, byte for byte as the whole text would:
+// in UTF-8 and in a code page, scrambled, with a child bigger than the window and XML one-liners.
+TEST(TreeFile, BigTreesAreWrittenInPiecesByteForByte) {
+  TempDir dir;
+  CNode root("Katalog");
+  CNode* big = root.AddChild("Groß");
+  for (int g = 0; g < 40; ++g) {
+    CNode* group = (g % 2 ? &root : big)->AddChild(("Gruppe " + std::to_string(g)).c_str());
+    for (int a = 0; a < 3000; ++a) {
+      CNode* article = group->AddChild("Artikel");
+      article->AddLeaf("Text", ("Größe " + std::to_string(a) + " – ½\r\n").c_str());
+      article->AddLeaf("Maß", a);
+    }
+  }
+  CNode* xml = root.AddChild("xml");
+  xml->setSimpleXML(true);
+  xml->AddChild("eins")->AddLeaf("", "Wert Ω", true);
+  std::string whole;
+  root.WriteToString(whole, false, true, true, 0, ':');
+  ASSERT_GT(whole.size(), 8u << 20);
+  struct Case {
+    const char* name;
+    bool scramble, utf8;
+    unsigned codePage;
+  } cases[] = {{"a.txt", false, true, 0},
+               {"b.dax", true, true, 0},
+               {"c.txt", false, false, 1252},
+               {"d.dax", true, false, 850}};
+  for (const Case& c : cases) {
+    std::string expected =
+        c.utf8 ? "\xEF\xBB\xBF" + whole : os::FromUtf8(whole, static_cast<int>(c.codePage));
+    if (c.scramble)
+      for (char& ch : expected) ch = static_cast<char>(static_cast<unsigned char>(ch) + kScrambleByte);
+    const std::string path = dir / c.name;
+    ASSERT_TRUE(root.WriteToFile(path.c_str(), c.scramble, true, c.utf8, c.codePage, ':')) << c.name;
+    EXPECT_TRUE(testutil::ReadBytes(path) == expected) << c.name;
   }
 }
 

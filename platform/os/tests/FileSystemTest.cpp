@@ -50,6 +50,29 @@ TEST(FileSystem, AtomicWriteReplacesWholeOrNothing) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+
+  // In pieces: nothing changes until the commit, and nothing is left of a writer given up.
+  {
+    os::AtomicFileWriter file(target);
+    EXPECT_TRUE(file.Write("first "));
+    EXPECT_TRUE(file.Write("second"));
+    ASSERT_TRUE(os::ReadFile(target, content));
+    EXPECT_EQ(content, "new content");
+  }
+  ASSERT_TRUE(os::ReadFile(target, content));
+  EXPECT_EQ(content, "new content");
+  os::AtomicFileWriter file(target);
+  EXPECT_TRUE(file.Write("first "));
+  EXPECT_TRUE(file.Write("second"));
+  EXPECT_TRUE(file.Commit());
+  ASSERT_TRUE(os::ReadFile(target, content));
+  EXPECT_EQ(content, "first second");
+  os::AtomicFileWriter nowhere(dir.path() + "/missing/x.reg");
+  EXPECT_FALSE(nowhere.Write("x"));
+  EXPECT_FALSE(nowhere.Commit());
+  entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 // The whole-file read: every size around its buffer steps, a zero after the bytes, the rest of an

@@ -58,6 +58,26 @@ class OS_API FileBytes {
 // stays as it was when anything fails.
 OS_API bool WriteFileAtomic(std::string_view path, std::string_view content);
 
+// The same in pieces, for texts too big to make whole first: Commit renames the temporary file over
+// the target (keeping the target's permissions). Without Commit, or when a piece failed, the
+// temporary file is removed and the target stays as it was.
+class OS_API AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::string_view path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  bool Write(std::string_view piece);
+  bool Commit();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
 // Creates a folder and its missing parents.
 OS_API bool CreateDirectories(std::string_view path);
 
