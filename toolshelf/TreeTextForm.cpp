@@ -393,7 +393,7 @@ struct CNode::ReadSink {
   void Leaf(std::string_view name, std::string_view value) {
     auto leaf = std::make_unique<CLeaf>();
     if (!name.empty()) leaf->name_ = &state.Name(name);
-    leaf->value_.assign(value);
+    if (!value.empty()) leaf->value_.assign(value);
     state.leaves[level].push_back(std::move(leaf));
   }
   std::string_view EndName() const { return node.GetName(); }
