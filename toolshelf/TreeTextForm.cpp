@@ -354,12 +354,18 @@ struct CNode::ReadState {
   std::array<const std::string*, 512> names{};
   std::deque<std::vector<std::unique_ptr<CLeaf>>> leaves;  // per level; a deque keeps them in place
 
+  // Two places a name may stand, so two names that meet in one place do not push each other out.
   const std::string& Name(std::string_view text) {
     uint32_t h = 2166136261u;
     for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    const std::string*& slot = names[(h ^ (h >> 16)) & (names.size() - 1)];
-    if (!slot || *slot != text) slot = &InternTreeName(text);
-    return *slot;
+    const size_t at = (h ^ (h >> 16)) & (names.size() - 1);
+    const std::string*& first = names[at];
+    if (first && *first == text) return *first;
+    const std::string*& second = names[at ^ 1];
+    if (second && *second == text) return *second;
+    second = first;
+    first = &InternTreeName(text);
+    return *first;
   }
 };
 
@@ -369,9 +375,12 @@ struct CNode::ReadSink {
   CNode& node;
   ReadState& state;
   size_t level;
+  std::vector<std::unique_ptr<CLeaf>>& read;  // the level's leaves (a deque keeps them in place)
 
-  ReadSink(CNode& n, ReadState& s, size_t l) : node(n), state(s), level(l) {
+  ReadSink(CNode& n, ReadState& s, size_t l) : node(n), state(s), level(l), read(LevelLeaves(s, l)) {}
+  static std::vector<std::unique_ptr<CLeaf>>& LevelLeaves(ReadState& state, size_t level) {
     while (state.leaves.size() <= level) state.leaves.emplace_back();
+    return state.leaves[level];
   }
   ReadSink(ReadSink&&) = default;
   ~ReadSink() { End(); }
@@ -394,11 +403,10 @@ struct CNode::ReadSink {
     auto leaf = std::make_unique<CLeaf>();
     if (!name.empty()) leaf->name_ = &state.Name(name);
     if (!value.empty()) leaf->value_.assign(value);
-    state.leaves[level].push_back(std::move(leaf));
+    read.push_back(std::move(leaf));
   }
   std::string_view EndName() const { return node.GetName(); }
   void End() {
-    auto& read = state.leaves[level];
     if (read.empty()) return;
     try {
       node.leaves_.reserve(node.leaves_.size() + read.size());

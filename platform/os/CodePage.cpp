@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -262,19 +263,26 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+static_assert(std::endian::native == std::endian::little,
+              "the ASCII scan finds a byte by its place in a little-endian word");
+
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
   while (p < end) {
-    // ASCII sixteen bytes at a time.
-    while (end - p >= 16) {
-      uint64_t a, b;
-      std::memcpy(&a, p, 8);
-      std::memcpy(&b, p + 8, 8);
-      if ((a | b) & 0x8080808080808080ull) break;
-      p += 16;
+    // ASCII eight bytes at a time, straight to the first byte that is not.
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t high = word & 0x8080808080808080ull;
+      if (high) {
+        p += __builtin_ctzll(high) >> 3;
+        break;
+      }
+      p += 8;
     }
+    if (p == end) break;
     const unsigned char c = *p;
     if (c < 0x80) {
       ++p;
