@@ -251,25 +251,37 @@ std::string Range(const std::u32string& chars, size_t from, size_t to) {
   return MatToUtf8(part);
 }
 
-// Decodes a file as the text-file reader does: a byte-order mark decides, else the code page.
-std::string Decode(std::string_view bytes, bool oem, bool& unicode) {
-  unicode = false;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    unicode = true;
-    return MatToUtf8(MatDecodeText(bytes, 0));
-  }
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    unicode = true;
-    return os::ToUtf8(bytes.substr(3), 65001);
-  }
+// The code page a DATANORM file without byte-order mark is read in.
+int DnCodePage(bool oem) {
   int page = oem ? os::kOemCodePage : os::kAnsiCodePage;
   std::string language = MatFrame::Get().dataLanguage;
   if (!language.empty() && !MatEqualNoCase(language, "de")) {
     int languagePage = MatLanguageCodePage(language);
     if (languagePage > 0) page = languagePage;
   }
-  return os::ToUtf8(bytes, page);
+  return page;
+}
+
+// Where the next line of text begins: lines end at CR, LF or CR LF. The end of the line in lineEnd.
+const char* NextDnLine(const char* p, const char* end, const char*& lineEnd) {
+  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+  const char* stop = lf ? lf : end;
+  if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p))))
+    stop = cr;
+  lineEnd = stop;
+  if (stop == end) return end;
+  return stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+}
+
+bool IsAscii(std::string_view text) {
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
 }
 
 }  // namespace
@@ -386,24 +398,34 @@ int CDnReader::Load(const std::string& path, bool oem) {
   MatFrame& frame = MatFrame::Get();
   CMatDatenSatz* record = frame.current;
   if (!record || record->CheckLock(true)) return 0;
+  if (!bytes_.Read(path) || bytes_.empty()) return 0;
+  const std::string_view bytes = bytes_.view();
+  // A byte-order mark decides, else the code page. Text in a code page is decoded line by line, and
+  // only where it is not ASCII (line ends are ASCII in every code page read here).
   bool unicode = false;
-  {
-    os::FileBytes bytes;
-    if (!bytes.Read(path) || bytes.empty()) return 0;
-    text_ = Decode(bytes.view(), oem, unicode);
+  int page = 0;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    unicode = true;
+    text_ = MatToUtf8(MatDecodeText(bytes, 0));
+  } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    unicode = true;
+    text_ = os::ToUtf8(bytes.substr(3), 65001);
+  } else {
+    page = DnCodePage(oem);
   }
+  if (unicode) bytes_.Clear();
   lines_.clear();
-  // Lines end at CR, LF or CR LF.
-  const char* p = text_.data();
-  const char* const end = p + text_.size();
-  while (p < end) {
-    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = lf ? lf : end;
-    if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p))))
-      stop = cr;
-    lines_.emplace_back(p, static_cast<size_t>(stop - p));
-    if (stop == end) break;
-    p = stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+  decodedLines_.clear();
+  const std::string_view text = unicode ? std::string_view(text_) : bytes;
+  const char* const end = text.data() + text.size();
+  for (const char* p = text.data(); p < end;) {
+    const char* lineEnd;
+    const char* next = NextDnLine(p, end, lineEnd);
+    std::string_view line(p, static_cast<size_t>(lineEnd - p));
+    if (!unicode && !IsAscii(line)) line = decodedLines_.emplace_back(os::ToUtf8(line, page));
+    lines_.push_back(line);
+    p = next;
   }
   if (lines_.empty()) return 0;
   std::string_view header = lines_[0];
@@ -502,7 +524,9 @@ int CDnReader::Load(const std::string& path, bool oem) {
   frame.MakeCurrent(record);
   Finish(unicode);
   lines_.clear();
+  decodedLines_.clear();
   text_.clear();
+  bytes_.Clear();
   return 1;
 }
 

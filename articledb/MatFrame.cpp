@@ -85,7 +85,7 @@ int MatArena::BlockOf(const void* piece) const {
 // ---------------------------------------------------------------------------------------------------
 // Record basics and string pool
 
-CMatDatenSatz::CMatDatenSatz(uint32_t slotIndex) : slot(slotIndex) {
+CMatDatenSatz::CMatDatenSatz(uint32_t slotIndex) : idToText((slotIndex + 1) << 24), slot(slotIndex) {
   nextId = 1;
 }
 
@@ -133,10 +133,10 @@ MATHANDLE CMatDatenSatz::AddString(std::string_view text) {
 }
 
 void CMatDatenSatz::PoolPut(MATHANDLE handle, const char* text) {
-  auto [it, added] = idToText.try_emplace(handle, text);
+  auto [held, added] = idToText.TryEmplace(handle, text);
   if (!added) {
-    textToId.Erase(it->second, handle);
-    it->second = text;
+    textToId.Erase(*held, handle);
+    *held = text;
   } else {
     poolOrder.push_back(handle);
   }
@@ -154,7 +154,7 @@ MATHANDLE CMatDatenSatz::PoolHandleOrAdd(std::string_view text) {
     char* copy = arena.CopyText(text);
     if (!copy) return nullptr;
     made = SlotByte() | ++nextId;
-    if (!idToText.try_emplace(made, copy).second) {
+    if (!idToText.TryEmplace(made, copy).second) {
       clash = copy;  // the id is in the pool already (a file's ids beyond its next id)
       return nullptr;
     }
@@ -169,8 +169,7 @@ MATHANDLE CMatDatenSatz::PoolHandleOrAdd(std::string_view text) {
 }
 
 const char* CMatDatenSatz::PoolText(MATHANDLE handle) const {
-  auto it = idToText.find(handle);
-  return it == idToText.end() ? nullptr : it->second;
+  return idToText.Find(handle);
 }
 
 MATHANDLE CMatDatenSatz::PoolHandle(std::string_view text) const {
@@ -178,10 +177,10 @@ MATHANDLE CMatDatenSatz::PoolHandle(std::string_view text) const {
 }
 
 void CMatDatenSatz::PoolRemove(MATHANDLE handle) {
-  auto it = idToText.find(handle);
-  if (it == idToText.end()) return;
-  textToId.Erase(it->second, handle);
-  idToText.erase(it);
+  const char* text = idToText.Find(handle);
+  if (!text) return;
+  textToId.Erase(text, handle);
+  idToText.Erase(handle);
 }
 
 uint32_t CMatDatenSatz::AddValueText(std::string_view text) {

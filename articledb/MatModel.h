@@ -213,6 +213,29 @@ class ARTICLEDB_API MatTextIndex {
   size_t count_ = 0;
 };
 
+// The pool's handles to their texts: by id for the record's own handles (their ids count up from 1),
+// in a map for any other.
+class ARTICLEDB_API MatIdTexts {
+ public:
+  explicit MatIdTexts(MATHANDLE slotByte) : slotByte_(slotByte) {}
+  const char* Find(MATHANDLE handle) const;
+  // Adds handle -> text (not null) unless the handle has a text: where its text stands, and whether
+  // it was added.
+  std::pair<const char**, bool> TryEmplace(MATHANDLE handle, const char* text);
+  void Erase(MATHANDLE handle);
+  void reserve(size_t n) { byId_.reserve(n); }
+  void clear();
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  bool Own(MATHANDLE handle) const { return (handle & 0xFF000000u) == slotByte_; }
+  MATHANDLE slotByte_;
+  std::vector<const char*> byId_;  // null: no text
+  std::unordered_map<MATHANDLE, const char*> others_;
+  size_t count_ = 0;
+};
+
 // Every table of a type other than 9.
 class ARTICLEDB_API CMatTable : public CMatTableBody {
  public:
@@ -308,7 +331,7 @@ class ARTICLEDB_API CMatDatenSatz {
   MatTableList tables;
   MatTableList deletedTables;
   MatTextIndex textToId;
-  std::unordered_map<MATHANDLE, const char*> idToText;
+  MatIdTexts idToText;
   std::vector<MATHANDLE> poolOrder;  // ids in the order they came; removed ones are skipped
   std::vector<char*> valueTexts;
   os::FileStatus fileStatus;

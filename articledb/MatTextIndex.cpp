@@ -1,6 +1,7 @@
 #include "MatModel.h"
 
 #include <sys/mman.h>
+#include <algorithm>
 #include <functional>
 
 uint32_t MatTextIndex::Hash(std::string_view text) {
@@ -69,4 +70,46 @@ void MatTextIndex::Grow(size_t n) {
     while (slots_[i].text) i = (i + 1) & mask;
     slots_[i] = slot;
   }
+}
+
+const char* MatIdTexts::Find(MATHANDLE handle) const {
+  if (Own(handle)) {
+    const size_t id = handle & 0xFFFFFF;
+    return id < byId_.size() ? byId_[id] : nullptr;
+  }
+  auto it = others_.find(handle);
+  return it == others_.end() ? nullptr : it->second;
+}
+
+std::pair<const char**, bool> MatIdTexts::TryEmplace(MATHANDLE handle, const char* text) {
+  if (!Own(handle)) {
+    auto [it, added] = others_.try_emplace(handle, text);
+    count_ += added;
+    return {&it->second, added};
+  }
+  const size_t id = handle & 0xFFFFFF;
+  if (id >= byId_.size()) byId_.resize(std::max(id + 1, byId_.size() + byId_.size() / 2));
+  const char*& slot = byId_[id];
+  if (slot) return {&slot, false};
+  slot = text;
+  ++count_;
+  return {&slot, true};
+}
+
+void MatIdTexts::Erase(MATHANDLE handle) {
+  if (Own(handle)) {
+    const size_t id = handle & 0xFFFFFF;
+    if (id < byId_.size() && byId_[id]) {
+      byId_[id] = nullptr;
+      --count_;
+    }
+    return;
+  }
+  count_ -= others_.erase(handle);
+}
+
+void MatIdTexts::clear() {
+  byId_ = {};
+  others_.clear();
+  count_ = 0;
 }

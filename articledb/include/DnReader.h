@@ -6,7 +6,9 @@
 // fields behind it.
 
 #include "ArticleDb.h"
+#include "os/FileSystem.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,7 +69,11 @@ class ARTICLEDB_API CDnReader {
   CMatTableBody* alternative_ = nullptr;
   CMatTableBody* units_ = nullptr;
 
-  std::string text_;  // the decoded file
+  // The file's lines: views into the bytes as read where they are ASCII (or into the decoded text
+  // of a file with a byte-order mark), else into their own decoded copies.
+  os::FileBytes bytes_;
+  std::string text_;
+  std::deque<std::string> decodedLines_;
   std::vector<std::string_view> lines_;
   size_t position_ = 0;
   std::string_view line_;

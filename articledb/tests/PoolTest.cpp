@@ -89,6 +89,18 @@ TEST_F(Pool, TextIndexAgreesWithAPlainMap) {
   }
   for (const auto& [h, t] : texts) EXPECT_STREQ(record->PoolText(h), t.c_str());
   EXPECT_EQ(record->PoolHandleOrAdd(""), 0u);
+  // A handle of another slot kept in this pool (a replaced text of a record gone).
+  const size_t count = record->idToText.size();
+  const MATHANDLE foreign = 0x07000005;
+  record->PoolPut(foreign, record->arena.CopyText("fremd"));
+  EXPECT_STREQ(record->PoolText(foreign), "fremd");
+  EXPECT_EQ(record->PoolHandle("fremd"), foreign);
+  EXPECT_EQ(record->PoolText(0x07000006), nullptr);
+  EXPECT_EQ(record->idToText.size(), count + 1);
+  record->PoolRemove(foreign);
+  EXPECT_EQ(record->PoolText(foreign), nullptr);
+  EXPECT_EQ(record->PoolHandle("fremd"), 0u);
+  EXPECT_EQ(record->idToText.size(), count);
 }
 
 TEST_F(Pool, DeletingAHandleRemovesItsKeys) {
