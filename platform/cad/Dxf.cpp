@@ -539,10 +539,9 @@ class Reader {
     const char* const end = p + text.size();
     // Two lines a group: the list is sized from the line count once.
     groups_.reserve(static_cast<size_t>(std::count(p, end, '\n')) / 2 + 1);
-    // Lines are short: a plain scan for their ends beats a library call per line.
     auto lineEnd = [end](const char* from) {
-      while (from < end && *from != '\n') ++from;
-      return from;
+      const auto* found = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+      return found ? found : end;
     };
     while (p < end) {
       const char* e1 = lineEnd(p);
@@ -568,11 +567,15 @@ class Reader {
   // A group code line: -5 to 1071. Plain digits (the usual form) are read here, anything else as
   // parseInt reads it.
   static bool groupCode(std::string_view line, int& code) {
-    std::string_view digits = Trim(line);
-    if (!digits.empty() && digits.size() <= 4 &&
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      int value = 0;
-      for (char c : digits) value = value * 10 + (c - '0');
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    const char* digits = p;
+    int value = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 4) value = value * 10 + (*p++ - '0');
+    const char* rest = p;
+    while (rest < end && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
+    if (p > digits && rest == end && (p == end || *p == ' ' || *p == '\t' || *p == '\r')) {
       code = value;
       return value <= 1071;
     }
