@@ -56,6 +56,17 @@ constexpr size_t Count(const Field (&)[N]) {
   return N;
 }
 
+MATHANDLE DnHandleOf(std::string_view text) {
+  return MatFrame::Get().current->PoolHandleOrAdd(text);
+}
+
+// The pool texts of a record are looked up one after another: their slots load together first.
+void PrefetchPoolTexts(const std::string_view (&texts)[kMaxFields], std::initializer_list<size_t> fields) {
+  const MatTextIndex& index = MatFrame::Get().current->textToId;
+  for (size_t i : fields)
+    if (!texts[i].empty()) index.Prefetch(texts[i]);
+}
+
 bool IsStruct(CMatTableBody* table) {
   return table->type == MAT_STRUCT;
 }
@@ -236,25 +247,37 @@ std::string Range(const std::u32string& chars, size_t from, size_t to) {
   return MatToUtf8(part);
 }
 
-// Decodes a file as the text-file reader does: a byte-order mark decides, else the code page.
-std::string Decode(const std::string& bytes, bool oem, bool& unicode) {
-  unicode = false;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    unicode = true;
-    return MatToUtf8(MatDecodeText(bytes, 0));
-  }
-  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    unicode = true;
-    return os::ToUtf8(std::string_view(bytes).substr(3), 65001);
-  }
+// The code page a DATANORM file without byte-order mark is read in.
+int DnCodePage(bool oem) {
   int page = oem ? os::kOemCodePage : os::kAnsiCodePage;
   std::string language = MatFrame::Get().dataLanguage;
   if (!language.empty() && !MatEqualNoCase(language, "de")) {
     int languagePage = MatLanguageCodePage(language);
     if (languagePage > 0) page = languagePage;
   }
-  return os::ToUtf8(bytes, page);
+  return page;
+}
+
+// Where the next line of text begins: lines end at CR, LF or CR LF. The end of the line in lineEnd.
+const char* NextDnLine(const char* p, const char* end, const char*& lineEnd) {
+  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+  const char* stop = lf ? lf : end;
+  if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p))))
+    stop = cr;
+  lineEnd = stop;
+  if (stop == end) return end;
+  return stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+}
+
+bool IsAscii(std::string_view text) {
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
 }
 
 }  // namespace
@@ -343,14 +366,19 @@ void CDnReader::ReadFields(const Field* fields, size_t count, Values& values) {
       }
       default: {
         size_t start = cursor_;
-        size_t p = cursor_;
-        for (size_t n = 0; n < field.width && p < line.size() && line[p] != ';'; ++n) {
-          ++p;
-          while (p < line.size() && (static_cast<unsigned char>(line[p]) & 0xC0) == 0x80) ++p;
+        size_t semicolon = line.find(';', start);
+        if (semicolon == std::string_view::npos) semicolon = line.size();
+        size_t p = semicolon;
+        // At most width characters: a field of no more bytes than that needs no counting.
+        if (semicolon - start > field.width) {
+          p = start;
+          for (size_t n = 0; n < field.width && p < semicolon; ++n) {
+            ++p;
+            while (p < line.size() && (static_cast<unsigned char>(line[p]) & 0xC0) == 0x80) ++p;
+          }
         }
         std::string_view text = line.substr(start, p - start);
-        cursor_ = p;
-        passField();
+        cursor_ = semicolon == line.size() ? semicolon : semicolon + 1;
         if (field.kind == K::kSkip) break;
         while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
         if (field.kind == K::kTextBoth || field.kind == K::kTextLeft)
@@ -366,22 +394,34 @@ int CDnReader::Load(const std::string& path, bool oem) {
   MatFrame& frame = MatFrame::Get();
   CMatDatenSatz* record = frame.current;
   if (!record || record->CheckLock(true)) return 0;
-  std::string bytes;
-  if (!os::ReadFile(path, bytes) || bytes.empty()) return 0;
+  if (!bytes_.Read(path) || bytes_.empty()) return 0;
+  const std::string_view bytes = bytes_.view();
+  // A byte-order mark decides, else the code page. Text in a code page is decoded line by line, and
+  // only where it is not ASCII (line ends are ASCII in every code page read here).
   bool unicode = false;
-  text_ = Decode(bytes, oem, unicode);
-  bytes.clear();
-  bytes.shrink_to_fit();
+  int page = 0;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    unicode = true;
+    text_ = MatToUtf8(MatDecodeText(bytes, 0));
+  } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    unicode = true;
+    text_ = os::ToUtf8(bytes.substr(3), 65001);
+  } else {
+    page = DnCodePage(oem);
+  }
+  if (unicode) bytes_.Clear();
   lines_.clear();
-  std::string_view text = text_;
-  for (size_t start = 0; start <= text.size();) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      if (start < text.size()) lines_.push_back(text.substr(start));
-      break;
-    }
-    lines_.push_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  decodedLines_.clear();
+  const std::string_view text = unicode ? std::string_view(text_) : bytes;
+  const char* const end = text.data() + text.size();
+  for (const char* p = text.data(); p < end;) {
+    const char* lineEnd;
+    const char* next = NextDnLine(p, end, lineEnd);
+    std::string_view line(p, static_cast<size_t>(lineEnd - p));
+    if (!unicode && !IsAscii(line)) line = decodedLines_.emplace_back(os::ToUtf8(line, page));
+    lines_.push_back(line);
+    p = next;
   }
   if (lines_.empty()) return 0;
   std::string_view header = lines_[0];
@@ -400,8 +440,8 @@ int CDnReader::Load(const std::string& path, bool oem) {
   }
   frame.MakeCurrent(record);
   // Room for the texts and keys to come, so the pool and the big tables do not grow step by step.
-  record->textToId.reserve(record->textToId.size() + 2 * lines_.size());
-  record->idToText.reserve(record->idToText.size() + 2 * lines_.size());
+  record->textToId.reserve(record->textToId.size() + lines_.size());
+  record->idToText.reserve(record->idToText.size() + lines_.size());
   size_t articles = 0;
   for (std::string_view line : lines_) articles += !line.empty() && line[0] == 'A';
   for (CMatTableBody* table : {kurz_, info1_, info2_, preis_, lang_, gesammt_})
@@ -480,7 +520,9 @@ int CDnReader::Load(const std::string& path, bool oem) {
   frame.MakeCurrent(record);
   Finish(unicode);
   lines_.clear();
+  decodedLines_.clear();
   text_.clear();
+  bytes_.Clear();
   return 1;
 }
 
@@ -511,15 +553,13 @@ void CDnReader::Header(std::string_view line) {
     shortName = field(7, 100);
   }
   auto put = [&](const char* key, const std::string& value) {
-    MatSetValue(value.c_str(), strings_, MatFrame::Get().current->PoolHandleOrAdd(key), 0, 0);
+    MatSetValue(value.c_str(), strings_, DnHandleOf(key), 0, 0);
   };
   if (!strings_) return;
   put("DATANORM_DATUM", date);
   put("DATANORM_INFO", info);
   std::string existing;
-  if (MatGetString(existing, strings_, MatFrame::Get().current->PoolHandleOrAdd("WAEHRUNG"), 0, 0) !=
-          MAT_OK ||
-      existing.empty())
+  if (MatGetString(existing, strings_, DnHandleOf("WAEHRUNG"), 0, 0) != MAT_OK || existing.empty())
     put("WAEHRUNG", currency);
   if (version_ == 5 && !shortName.empty()) put("HERSTELLERKURZEL", shortName);
 }
@@ -544,11 +584,11 @@ CMatTableBody* CDnReader::GroupTable(const std::string& main, CMatTableBody* mai
   return table;
 }
 
-MATHANDLE CDnReader::Cached(const std::string& text) {
+MATHANDLE CDnReader::Cached(std::string_view text) {
   if (text.empty()) return 0;
   auto it = handles_.find(text);
   if (it != handles_.end()) return it->second;
-  MATHANDLE handle = MatFrame::Get().current->PoolHandleOrAdd(text);
+  MATHANDLE handle = DnHandleOf(text);
   if (handles_.size() > 10000) handles_.clear();
   handles_.emplace(text, handle);
   return handle;
@@ -567,8 +607,12 @@ void CDnReader::EnterGroups(MATHANDLE article, const std::string& main, const st
 }
 
 void CDnReader::RecordA(Values& v) {
+  if (version_ == 4)
+    PrefetchPoolTexts(v.text, {0, 10});
+  else
+    PrefetchPoolTexts(v.text, {0, 10, 12, 17, 21});
   std::string number = v.Text(0);
-  MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(number);
+  MATHANDLE article = DnHandleOf(number);
   if (!article) return;
   haveArticle_ = true;
   bool v4 = version_ == 4;
@@ -582,14 +626,14 @@ void CDnReader::RecordA(Values& v) {
   if (v4)
     priceUnitValue = priceUnitValue == 1 ? 10 : priceUnitValue == 2 ? 100 : priceUnitValue == 3 ? 1000 : 1;
   SetNumber(info1_, article, 1, priceUnitValue);
-  MATHANDLE unitHandle = Cached(v.Text(unit));
+  MATHANDLE unitHandle = Cached(v.text[unit]);
   if (unitHandle && units_) {
     uint32_t translated = 0;
     if (MatGetValue(translated, units_, unitHandle, 0, 0) == MAT_OK && translated) unitHandle = translated;
   }
   SetNumber(info1_, article, 2, unitHandle);
   if (v.number[price] > 0 && preis_) SetFloat(preis_, article, 0, v.number[price] / 100.0);
-  SetNumber(info1_, article, 3, Cached(v.Text(discount)));
+  SetNumber(info1_, article, 3, Cached(v.text[discount]));
   if (v4) {
     SetNumber(info2_, article, 6, static_cast<uint32_t>(std::atoi(v.Text(1).c_str())));
     std::string main = v.Text(9);
@@ -598,27 +642,25 @@ void CDnReader::RecordA(Values& v) {
     EnterGroups(article, main, {}, {}, false);
     std::string longKey = v.Text(10);
     if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      SetNumber(lang_, article, 0, MatFrame::Get().current->PoolHandleOrAdd(longKey));
+      SetNumber(lang_, article, 0, DnHandleOf(longKey));
   } else {
     std::string matchcode = v.Text(10);
     if (!matchcode.empty()) {
-      MATHANDLE code = MatFrame::Get().current->PoolHandleOrAdd(matchcode);
+      MATHANDLE code = DnHandleOf(matchcode);
       SetNumber(info2_, article, 0, code);
       AddKey(matchcode_, code);
       SetNumber(info1_, article, 6, code);
     }
     std::string alternative = v.Text(12);
-    if (!alternative.empty() && alternative_)
-      SetNumber(alternative_, MatFrame::Get().current->PoolHandleOrAdd(alternative), 0, article);
+    if (!alternative.empty() && alternative_) SetNumber(alternative_, DnHandleOf(alternative), 0, article);
     if (!v.text[16].empty()) SetText(info2_, article, 2, v.Text(16));
-    if (!v.text[17].empty())
-      SetNumber(info2_, article, 3, MatFrame::Get().current->PoolHandleOrAdd(v.Text(17)));
+    if (!v.text[17].empty()) SetNumber(info2_, article, 3, DnHandleOf(v.Text(17)));
     SetNumber(info1_, article, 5, std::max<uint32_t>(1, v.number[18]));
     if (!v.text[19].empty()) SetText(info2_, article, 5, v.Text(19));
     SetNumber(info2_, article, 6, static_cast<uint32_t>(std::atoi(v.Text(20).c_str())));
     std::string longKey = v.Text(21);
     if (!longKey.empty() && static_cast<unsigned char>(longKey[0]) > ' ' && lang_)
-      SetNumber(lang_, article, 0, MatFrame::Get().current->PoolHandleOrAdd(longKey));
+      SetNumber(lang_, article, 0, DnHandleOf(longKey));
     SetNumber(info1_, article, 4, v.number[22]);
     EnterGroups(article, v.Text(8), v.Text(9), v.Text(19), true);
   }
@@ -627,18 +669,19 @@ void CDnReader::RecordA(Values& v) {
 
 void CDnReader::RecordB(Values& v) {
   if (!haveArticle_) return;
+  PrefetchPoolTexts(v.text, {0, 1, 2, 8});
   MATHANDLE article = MatFrame::Get().current->PoolHandle(v.Text(0));
   if (!article) return;
   std::string matchcode = v.Text(1);
   if (!matchcode.empty()) {
-    MATHANDLE code = MatFrame::Get().current->PoolHandleOrAdd(matchcode);
+    MATHANDLE code = DnHandleOf(matchcode);
     SetNumber(info2_, article, 0, code);
     AddKey(matchcode_, code);
     SetNumber(info1_, article, 6, code);
   }
   std::string alternative = v.Text(2);
   if (!alternative.empty() && alternative_) {
-    MATHANDLE alt = MatFrame::Get().current->PoolHandleOrAdd(alternative);
+    MATHANDLE alt = DnHandleOf(alternative);
     SetNumber(alternative_, article, 0, alt);
     SetNumber(alternative_, alt, 0, article);
   }
@@ -647,7 +690,7 @@ void CDnReader::RecordB(Values& v) {
   std::string picture = v.Text(8);
   if (picture.size() >= 4 && MatEqualNoCase(std::string_view(picture).substr(picture.size() - 4), ".TIF"))
     picture.resize(picture.size() - 4);
-  if (!picture.empty()) SetNumber(info2_, article, 3, MatFrame::Get().current->PoolHandleOrAdd(picture));
+  if (!picture.empty()) SetNumber(info2_, article, 3, DnHandleOf(picture));
   std::string group = v.Text(9);
   if (!group.empty() && !lastMainGroup_.empty()) {
     if (CMatTableBody* mainTable = MainGroupTable(lastMainGroup_))
@@ -663,13 +706,13 @@ void CDnReader::RecordC(Values& v) {
   std::string code = v.Text(0);
   bool known = version_ == 4 ? code == "ARBEIT-1" : (code == "ARBS" || code == "ARBA");
   if (!known || v.number[2] != 2 || !montage_) return;
-  MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(v.Text(1));
+  MATHANDLE article = DnHandleOf(v.Text(1));
   if (!article) return;
   double value = v.number[4];
   uint32_t unit = v.number[3];
   double minutes = unit == 1 ? value / 10 * 0.6 : unit == 3 ? value / 1000 * 60 : value / 10;
   SetFloat(montage_, article, 0, minutes);
-  SetNumber(montage_, article, 1, version_ == 5 ? MatFrame::Get().current->PoolHandleOrAdd(v.Text(5)) : 0);
+  SetNumber(montage_, article, 1, version_ == 5 ? DnHandleOf(v.Text(5)) : 0);
 }
 
 std::vector<std::string_view> CDnReader::ContinuedLines(std::string_view first) {
@@ -686,11 +729,9 @@ std::vector<std::string_view> CDnReader::ContinuedLines(std::string_view first) 
 }
 
 void CDnReader::RecordD(std::string_view first) {
-  size_t lineNumber = position_;
   Values v;
   ReadFields(kDHead, Count(kDHead), v);
-  std::string number = v.Text(0);
-  MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(number);
+  MATHANDLE article = DnHandleOf(v.Text(0));
   size_t prefixEnd = cursor_;
   std::vector<std::string_view> lines = ContinuedLines(first);
   struct SatzD {
@@ -724,7 +765,7 @@ void CDnReader::RecordD(std::string_view first) {
   for (size_t i = 0; i < items.size();) {
     const SatzD& item = items[i++];
     if (item.kind == 'T') {
-      rows.push_back({std::string(), MatFrame::Get().current->PoolHandleOrAdd(item.reference)});
+      rows.push_back({std::string(), DnHandleOf(item.reference)});
     } else if (item.kind == 'E') {
       std::string text = item.text;
       uint32_t last = item.line;
@@ -733,7 +774,7 @@ void CDnReader::RecordD(std::string_view first) {
         text += items[i].text;
         last = items[i++].line;
       }
-      rows.push_back({text, MatFrame::Get().current->PoolHandleOrAdd(item.reference)});
+      rows.push_back({text, DnHandleOf(item.reference)});
     } else {
       std::string text = item.text + "\r\n";
       uint32_t last = item.line;
@@ -743,15 +784,6 @@ void CDnReader::RecordD(std::string_view first) {
       }
       rows.push_back({text, 0});
     }
-  }
-  // An article's rows are one block of the record's memory.
-  size_t maxRows =
-      (MatArena::kBlockPayload / 4 - 1) / static_cast<size_t>(std::max(1, MatGetColumnCount(d_, 0)));
-  if (rows.size() > maxRows) {
-    MatShow(
-        MatPrintf(MatTr("Zeile %zu: Der Artikel %s hat %zu Textzeilen, übernommen werden die ersten %zu."),
-                  lineNumber, number.c_str(), rows.size(), maxRows));
-    rows.resize(maxRows);
   }
   for (size_t row = 0; row < rows.size(); ++row) {
     MatSetValue(rows[row].first.c_str(), d_, article, static_cast<int>(row), 0);
@@ -796,12 +828,12 @@ void CDnReader::RecordText(std::string_view first, bool e) {
   }
   while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
   CMatTableBody* table = e ? e_ : t_;
-  MATHANDLE key = MatFrame::Get().current->PoolHandleOrAdd(number);
+  MATHANDLE key = DnHandleOf(number);
   if (table && key) SetText(table, key, 0, text);
 }
 
 void CDnReader::RecordG(Values& v) {
-  MATHANDLE article = MatFrame::Get().current->PoolHandleOrAdd(v.Text(0));
+  MATHANDLE article = DnHandleOf(v.Text(0));
   if (!article) return;
   std::string kind = v.Text(2);
   std::string name = kind.empty() ? "GRAFIK1A" : "GRAFIK" + kind;
@@ -826,7 +858,7 @@ void CDnReader::RecordG(Values& v) {
 }
 
 void CDnReader::RecordR(Values& v) {
-  MATHANDLE group = MatFrame::Get().current->PoolHandleOrAdd(v.Text(0));
+  MATHANDLE group = DnHandleOf(v.Text(0));
   if (!group || !rabatt_) return;
   uint32_t kind = v.number[1];
   double value = v.number[2];
@@ -849,13 +881,11 @@ void CDnReader::RecordS(Values& v) {
   if (main.empty()) return;
   CMatTableBody* mainTable = MainGroupTable(main);
   if (groupText.empty()) {
-    if (!mainText.empty() && strings_)
-      MatSetValue(mainText.c_str(), strings_, MatFrame::Get().current->PoolHandleOrAdd("HWG_" + main), 0, 0);
+    if (!mainText.empty() && strings_) MatSetValue(mainText.c_str(), strings_, DnHandleOf("HWG_" + main), 0, 0);
     return;
   }
   if (mainTable && !group.empty()) Sub(mainTable, "WG_" + group, MAT_VOID);
-  if (strings_)
-    MatSetValue(groupText.c_str(), strings_, MatFrame::Get().current->PoolHandleOrAdd("WG_" + group), 0, 0);
+  if (strings_) MatSetValue(groupText.c_str(), strings_, DnHandleOf("WG_" + group), 0, 0);
 }
 
 // Main-group entries without text take column 5 of their article's "ArtikelInfo2" row.

@@ -85,7 +85,7 @@ int MatArena::BlockOf(const void* piece) const {
 // ---------------------------------------------------------------------------------------------------
 // Record basics and string pool
 
-CMatDatenSatz::CMatDatenSatz(uint32_t slotIndex) : slot(slotIndex) {
+CMatDatenSatz::CMatDatenSatz(uint32_t slotIndex) : idToText((slotIndex + 1) << 24), slot(slotIndex) {
   nextId = 1;
 }
 
@@ -137,39 +137,54 @@ MATHANDLE CMatDatenSatz::AddString(std::string_view text) {
 }
 
 void CMatDatenSatz::PoolPut(MATHANDLE handle, const char* text) {
-  auto [it, added] = idToText.try_emplace(handle, text);
+  auto [held, added] = idToText.TryEmplace(handle, text);
   if (!added) {
-    auto back = textToId.find(it->second);
-    if (back != textToId.end() && back->second == handle) textToId.erase(back);
-    it->second = text;
+    textToId.Erase(*held, handle);
+    *held = text;
   } else {
     poolOrder.push_back(handle);
   }
   // Equal texts: the newest wins, and the key is its own copy, so cutting an older copy to empty
-  // never changes a key of the map.
-  auto [pos, fresh] = textToId.try_emplace(std::string_view(text), handle);
-  if (!fresh) {
-    textToId.erase(pos);
-    textToId.emplace(std::string_view(text), handle);
+  // never changes a key of the index.
+  textToId.Put(text, handle);
+}
+
+MATHANDLE CMatDatenSatz::PoolHandleOrAdd(std::string_view text) {
+  if (text.empty()) return 0;
+  char* clash = nullptr;
+  MATHANDLE handle = textToId.FindOrAdd(text, [&](MATHANDLE& made) -> const char* {
+    // As AddString: ids are never reused.
+    if (nextId >= 0xFFFFFF) return nullptr;
+    char* copy = arena.CopyText(text);
+    if (!copy) return nullptr;
+    made = SlotByte() | ++nextId;
+    if (!idToText.TryEmplace(made, copy).second) {
+      clash = copy;  // the id is in the pool already (a file's ids beyond its next id)
+      return nullptr;
+    }
+    poolOrder.push_back(made);
+    return copy;
+  });
+  if (clash) {
+    handle = SlotByte() | nextId;
+    PoolPut(handle, clash);
   }
+  return handle;
 }
 
 const char* CMatDatenSatz::PoolText(MATHANDLE handle) const {
-  auto it = idToText.find(handle);
-  return it == idToText.end() ? nullptr : it->second;
+  return idToText.Find(handle);
 }
 
 MATHANDLE CMatDatenSatz::PoolHandle(std::string_view text) const {
-  auto it = textToId.find(text);
-  return it == textToId.end() ? 0 : it->second;
+  return textToId.Find(text);
 }
 
 void CMatDatenSatz::PoolRemove(MATHANDLE handle) {
-  auto it = idToText.find(handle);
-  if (it == idToText.end()) return;
-  auto back = textToId.find(it->second);
-  if (back != textToId.end() && back->second == handle) textToId.erase(back);
-  idToText.erase(it);
+  const char* text = idToText.Find(handle);
+  if (!text) return;
+  textToId.Erase(text, handle);
+  idToText.Erase(handle);
 }
 
 uint32_t CMatDatenSatz::AddValueText(std::string_view text) {

@@ -160,6 +160,82 @@ class ARTICLEDB_API MatKeyIndex {
   int shift_ = 60;
 };
 
+// The pool's texts to their handles: a flat table with linear probing, at most half full, 16 bytes a
+// slot. A key is the zero-terminated copy of the handle it maps to, compared by content; equal texts
+// map to the newest handle. One look-up per text, whatever is done with it.
+class ARTICLEDB_API MatTextIndex {
+ public:
+  MATHANDLE Find(std::string_view text) const;
+  // The text maps to handle; the key becomes this copy.
+  void Put(const char* text, MATHANDLE handle);
+  // Removes the text's entry when it maps to handle.
+  void Erase(std::string_view text, MATHANDLE handle);
+  // The handle of text, or else makes one with add(): a copy of the text (null: nothing added) and
+  // its handle, entered where the look-up ended.
+  template <typename Add>
+  MATHANDLE FindOrAdd(std::string_view text, Add add) {
+    if (count_ + 1 > slots_.size() / 2) Grow(count_ + 1);
+    const uint32_t hash = Hash(text);
+    const size_t i = Probe(text, hash);
+    if (slots_[i].text) return slots_[i].handle;
+    MATHANDLE handle = 0;
+    const char* copy = add(handle);
+    if (!copy) return 0;
+    slots_[i] = {copy, hash, handle};
+    ++count_;
+    return handle;
+  }
+  // Starts loading the slot a look-up of text begins at: a few look-ups of a record then wait for
+  // memory together rather than one after the other.
+  void Prefetch(std::string_view text) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Hash(text) & (slots_.size() - 1)]);
+  }
+  void reserve(size_t n) {
+    if (n > slots_.size() / 2) Grow(n);
+  }
+  void clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+  size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    const char* text = nullptr;  // null: empty; else zero-terminated
+    uint32_t hash = 0;
+    MATHANDLE handle = 0;
+  };
+  static uint32_t Hash(std::string_view text);
+  // The slot holding text, or the empty slot where it would go.
+  size_t Probe(std::string_view text, uint32_t hash) const;
+  void Grow(size_t n);
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
+// The pool's handles to their texts: by id for the record's own handles (their ids count up from 1),
+// in a map for any other.
+class ARTICLEDB_API MatIdTexts {
+ public:
+  explicit MatIdTexts(MATHANDLE slotByte) : slotByte_(slotByte) {}
+  const char* Find(MATHANDLE handle) const;
+  // Adds handle -> text (not null) unless the handle has a text: where its text stands, and whether
+  // it was added.
+  std::pair<const char**, bool> TryEmplace(MATHANDLE handle, const char* text);
+  void Erase(MATHANDLE handle);
+  void reserve(size_t n) { byId_.reserve(n); }
+  void clear();
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  bool Own(MATHANDLE handle) const { return (handle & 0xFF000000u) == slotByte_; }
+  MATHANDLE slotByte_;
+  std::vector<const char*> byId_;  // null: no text
+  std::unordered_map<MATHANDLE, const char*> others_;
+  size_t count_ = 0;
+};
+
 // Every table of a type other than 9.
 class ARTICLEDB_API CMatTable : public CMatTableBody {
  public:
@@ -227,12 +303,8 @@ class ARTICLEDB_API CMatDatenSatz {
   void PoolPut(MATHANDLE handle, const char* text);
   const char* PoolText(MATHANDLE handle) const;
   MATHANDLE PoolHandle(std::string_view text) const;
-  // The handle of a text, added to the pool when new; 0 for an empty text.
-  MATHANDLE PoolHandleOrAdd(std::string_view text) {
-    if (text.empty()) return 0;
-    MATHANDLE handle = PoolHandle(text);
-    return handle ? handle : AddString(text);
-  }
+  // The handle of a text, added as AddString adds it when the pool lacks it (0 for an empty text).
+  MATHANDLE PoolHandleOrAdd(std::string_view text);
   void PoolRemove(MATHANDLE handle);
   // Value texts: 1-based indexes, 0 for none.
   uint32_t AddValueText(std::string_view text);
@@ -271,8 +343,8 @@ class ARTICLEDB_API CMatDatenSatz {
   os::FileLock lockFile;
   MatTableList tables;
   MatTableList deletedTables;
-  std::unordered_map<std::string_view, MATHANDLE> textToId;
-  std::unordered_map<MATHANDLE, const char*> idToText;
+  MatTextIndex textToId;
+  MatIdTexts idToText;
   std::vector<MATHANDLE> poolOrder;  // ids in the order they came; removed ones are skipped
   std::vector<char*> valueTexts;
   os::FileStatus fileStatus;

@@ -2,6 +2,7 @@
 
 #include "MvkStrUtil.h"
 #include "MvkSubStr.h"
+#include "TreeInternal.h"
 #include "os/DebugOutput.h"
 
 #include <algorithm>
@@ -126,12 +127,16 @@ T* FindNamed(const std::vector<std::unique_ptr<T>>& items, const char* name, con
 CTreeItem::CTreeItem() : name_(&EmptyName()) {}
 CTreeItem::~CTreeItem() = default;
 
+const std::string& InternTreeName(std::string_view name) {
+  auto& pool = NamePool();
+  auto it = pool.find(name);
+  if (it == pool.end()) it = pool.emplace(name).first;
+  return *it;
+}
+
 void CTreeItem::SetName(std::string_view key) {
   if (key.empty()) return;
-  auto& pool = NamePool();
-  auto it = pool.find(key);
-  if (it == pool.end()) it = pool.emplace(key).first;
-  name_ = &*it;
+  name_ = &InternTreeName(key);
 }
 
 // ---- CLeaf

@@ -5,8 +5,6 @@
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -47,12 +45,47 @@ int ReadCodePage(unsigned codePage) {
   }
 }
 
-bool StartsWith(const std::string& s, const char* prefix, size_t n) {
-  return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
-}
-
 void Scramble(std::string& bytes) {
   for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
+}
+
+}  // namespace
+
+namespace {
+
+// A file text's form by its byte-order mark.
+enum class TextMark { kNone, kUtf16Le, kUtf16Be, kUtf8 };
+
+// Undoes the scramble in place (not over a UTF-8 mark) and tells the form and the mark's length.
+TextMark PrepareFileText(char* bytes, size_t size, bool scrambled, size_t& markLength) {
+  auto starts = [&](const char* prefix, size_t n) { return size >= n && std::memcmp(bytes, prefix, n) == 0; };
+  if (scrambled)
+    for (size_t i = starts("\xEF\xBB\xBF", 3) ? 3 : 0; i < size; ++i)
+      bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) - kScrambleByte);
+  markLength = 2;
+  if (starts("\xFF\xFE", 2)) return TextMark::kUtf16Le;
+  if (starts("\xFE\xFF", 2)) return TextMark::kUtf16Be;
+  // The mark is recognised by two bytes; three are dropped (fewer when the file is shorter).
+  markLength = std::min<size_t>(3, size);
+  if (starts("\xEF\xBB", 2)) return TextMark::kUtf8;
+  markLength = 0;
+  return TextMark::kNone;
+}
+
+// The text of a file's bytes (the mark already dropped) as UTF-8, for every form but valid UTF-8.
+std::string ConvertFileText(std::string_view bytes, TextMark mark, unsigned codePage) {
+  switch (mark) {
+    // UTF-16: a last odd byte is no character; lone surrogates become U+FFFD.
+    case TextMark::kUtf16Le:
+      return os::ToUtf8(bytes.substr(0, bytes.size() & ~size_t{1}), os::CP_UTF16LE);
+    case TextMark::kUtf16Be:
+      return os::ToUtf8(bytes.substr(0, bytes.size() & ~size_t{1}), os::CP_UTF16BE);
+    case TextMark::kUtf8:
+      return os::ToUtf8(bytes, os::CP_UTF8);
+    case TextMark::kNone:
+      break;
+  }
+  return os::ToUtf8(bytes, ReadCodePage(codePage));
 }
 
 }  // namespace
@@ -60,23 +93,33 @@ void Scramble(std::string& bytes) {
 namespace mvk {
 
 std::string DecodeFileText(std::string&& bytes, unsigned codePage, bool scrambled) {
-  if (scrambled) {
-    size_t from = StartsWith(bytes, "\xEF\xBB\xBF", 3) ? 3 : 0;
-    for (size_t i = from; i < bytes.size(); ++i)
-      bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) - kScrambleByte);
+  size_t markLength = 0;
+  const TextMark mark = PrepareFileText(bytes.data(), bytes.size(), scrambled, markLength);
+  if (mark == TextMark::kUtf8 && os::IsValidUtf8(std::string_view(bytes).substr(markLength))) {
+    bytes.erase(0, markLength);
+    return std::move(bytes);
   }
-  // UTF-16: a last odd byte is no character; lone surrogates become U+FFFD.
-  if (StartsWith(bytes, "\xFF\xFE", 2))
-    return os::ToUtf8(std::string_view(bytes).substr(2, (bytes.size() - 2) & ~size_t{1}), os::CP_UTF16LE);
-  if (StartsWith(bytes, "\xFE\xFF", 2))
-    return os::ToUtf8(std::string_view(bytes).substr(2, (bytes.size() - 2) & ~size_t{1}), os::CP_UTF16BE);
-  if (StartsWith(bytes, "\xEF\xBB", 2)) {
-    // A broken third mark byte is part of the text, as the mark is recognised by two bytes.
-    bytes.erase(0, std::min<size_t>(3, bytes.size()));
-    if (os::IsValidUtf8(bytes)) return std::move(bytes);
-    return os::ToUtf8(bytes, os::CP_UTF8);
-  }
-  return os::ToUtf8(bytes, ReadCodePage(codePage));
+  return ConvertFileText(std::string_view(bytes).substr(markLength), mark, codePage);
+}
+
+std::string_view DecodeFileText(os::FileBytes& bytes, unsigned codePage, bool scrambled,
+                                std::string& converted) {
+  size_t markLength = 0;
+  const TextMark mark = PrepareFileText(bytes.data(), bytes.size(), scrambled, markLength);
+  bytes.RemovePrefix(markLength);
+  if (mark == TextMark::kUtf8 && os::IsValidUtf8(bytes.view())) return bytes.view();
+  converted = ConvertFileText(bytes.view(), mark, codePage);
+  bytes.Clear();
+  return converted;
+}
+
+bool StartsWithUnicodeMark(std::string_view bytes, bool scrambled) {
+  if (bytes.size() < 3) return false;
+  unsigned char b[3];
+  std::memcpy(b, bytes.data(), 3);
+  if (scrambled && !(b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF))
+    for (unsigned char& c : b) c = static_cast<unsigned char>(c - kScrambleByte);
+  return (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0xEF && b[1] == 0xBB);
 }
 
 }  // namespace mvk
@@ -210,38 +253,25 @@ bool mvkStrUtil::isUnicodeFile(const char* path, int scrambled) {
   if (!path) return false;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(os::OpenFile(path, "rb"), std::fclose);
   if (!f) return false;
-  unsigned char b[3];
+  char b[3];
   if (std::fread(b, 1, 3, f.get()) != 3) return false;
-  if (scrambled && !(b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF))
-    for (unsigned char& c : b) c = static_cast<unsigned char>(c - kScrambleByte);
-  return (b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0xEF && b[1] == 0xBB);
+  return mvk::StartsWithUnicodeMark(std::string_view(b, 3), scrambled != 0);
 }
 
-namespace {
-
-// The whole file in one read, into a string of its size (no growing copies of large files).
-bool ReadWholeFile(const char* path, std::string& bytes) {
-  if (!path || !os::IsRegularFile(path)) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(os::OpenFile(path, "rb"), std::fclose);
-  if (!f) return false;
-  struct stat st;
-  if (::fstat(::fileno(f.get()), &st) != 0) return false;
-  bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f.get());
-  bytes.resize(got);
-  // A file that grew meanwhile: the rest in pieces.
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;) bytes.append(buffer, n);
-  return !std::ferror(f.get());
+bool mvk::ReadFileText(os::FileBytes& bytes, const char* path) {
+  return path && os::IsRegularFile(path) && bytes.Read(path);
 }
-
-}  // namespace
 
 bool mvkStrUtil::readStringBufferFromFile(std::string& text, const char* path, unsigned codePage,
                                           int scrambled) {
-  std::string bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
-  text = mvk::DecodeFileText(std::move(bytes), codePage, scrambled != 0);
+  os::FileBytes bytes;
+  if (!mvk::ReadFileText(bytes, path)) return false;
+  std::string converted;
+  std::string_view decoded = mvk::DecodeFileText(bytes, codePage, scrambled != 0, converted);
+  if (decoded.data() == converted.data())
+    text = std::move(converted);
+  else
+    text.assign(decoded);
   return true;
 }
 

@@ -22,7 +22,9 @@ std::string& JoinBuffer() {
   return buffer;
 }
 
-void AppendEscaped(std::string& buffer, const char* field) {
+}  // namespace
+
+void AppendMvkField(std::string& buffer, const char* field) {
   for (const char* p = field; *p; ++p) {
     switch (*p) {
       case ':':
@@ -39,6 +41,8 @@ void AppendEscaped(std::string& buffer, const char* field) {
     }
   }
 }
+
+namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -119,7 +123,7 @@ void CMvkSubStr::Add(const char* field) {
   std::string& buffer = JoinBuffer();
   if (!writing_) AddInit(separator_ ? separator_ : ':');
   buffer.resize(std::min(write_, buffer.size()));
-  AppendEscaped(buffer, field);
+  AppendMvkField(buffer, field);
   AppendSeparator(buffer);
   write_ = buffer.size();
 }

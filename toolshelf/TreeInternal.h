@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The VDI 3805 record form of a tree, used by the tree file reader and writer for ".vdi" files.
 namespace vdi {
@@ -16,3 +17,6 @@ std::string Export(const CNode& root);
 }  // namespace vdi
 
 bool HasVdiExtension(const char* path);
+
+// The pooled copy of an item name: items of the same name share it (process-wide, never freed).
+const std::string& InternTreeName(std::string_view name);

@@ -1,6 +1,7 @@
 #include "DataTree.h"
 #include "MarvekLib.h"
 #include "MvkStrUtil.h"
+#include "MvkSubStr.h"
 #include "ScrambleByte.h"
 #include "TreeInternal.h"
 #include "os/CodePage.h"
@@ -8,13 +9,13 @@
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -67,10 +68,13 @@ size_t CLeaf::WriteToMem(char*& pos, int indent, char separator) const {
   return static_cast<size_t>(pos - start);
 }
 
+bool CNode::IsOneLine() const {
+  return simpleXml_ && children_.empty() && leaves_.size() == 1;
+}
+
 size_t CNode::GetMemSize(int indent) const {
   const size_t t = Tabs(indent), n = GetName().size();
-  if (simpleXml_ && children_.empty() && leaves_.size() == 1)
-    return t + 2 * n + leaves_.front()->GetRawView().size() + 7;
+  if (IsOneLine()) return t + 2 * n + leaves_.front()->GetRawView().size() + 7;
   size_t size = 2 * t + 2 * n + (simpleXml_ ? 9 : 13);
   const int next = NextIndent(indent);
   for (const auto& leaf : leaves_) size += leaf->GetMemSize(next);
@@ -78,11 +82,27 @@ size_t CNode::GetMemSize(int indent) const {
   return size;
 }
 
+void CNode::WriteHead(char*& pos, int indent) const {
+  PutTabs(pos, indent);
+  *pos++ = simpleXml_ ? '<' : '[';
+  Put(pos, GetName());
+  *pos++ = simpleXml_ ? '>' : ']';
+  PutLineEnd(pos);
+}
+
+void CNode::WriteFoot(char*& pos, int indent) const {
+  PutTabs(pos, indent);
+  Put(pos, simpleXml_ ? "</" : "[ENDE_");
+  Put(pos, GetName());
+  *pos++ = simpleXml_ ? '>' : ']';
+  PutLineEnd(pos);
+}
+
 size_t CNode::WriteToMem(char*& pos, int indent, char separator) const {
   char* start = pos;
   const std::string& name = GetName();
-  PutTabs(pos, indent);
-  if (simpleXml_ && children_.empty() && leaves_.size() == 1) {
+  if (IsOneLine()) {
+    PutTabs(pos, indent);
     *pos++ = '<';
     Put(pos, name);
     *pos++ = '>';
@@ -94,21 +114,83 @@ size_t CNode::WriteToMem(char*& pos, int indent, char separator) const {
     *pos = 0;
     return static_cast<size_t>(pos - start);
   }
-  *pos++ = simpleXml_ ? '<' : '[';
-  Put(pos, name);
-  *pos++ = simpleXml_ ? '>' : ']';
-  PutLineEnd(pos);
+  WriteHead(pos, indent);
   const int next = NextIndent(indent);
   for (const auto& leaf : leaves_) leaf->WriteToMem(pos, next, separator);
   for (const auto& child : children_) child->WriteToMem(pos, next, separator);
-  PutTabs(pos, indent);
-  Put(pos, simpleXml_ ? "</" : "[ENDE_");
-  Put(pos, name);
-  *pos++ = simpleXml_ ? '>' : ']';
-  PutLineEnd(pos);
+  WriteFoot(pos, indent);
   *pos = 0;
   return static_cast<size_t>(pos - start);
 }
+
+// A tree's text made in a window of a few megabytes and written piece by piece (pieces end at line
+// ends, so no character is cut): a node that fits is made whole in the window, a bigger one line by
+// line around its items. The text of a big tree is never whole in memory beside the tree.
+struct CNode::TextPieces {
+  static constexpr size_t kWindow = 4 << 20;
+  os::AtomicFileWriter& file;
+  int codePage;  // CP_UTF8: written as made
+  bool scramble;
+  std::unique_ptr<char[]> window = std::make_unique_for_overwrite<char[]>(kWindow + 1);
+  size_t capacity = kWindow;
+  size_t used = 0;
+  bool ok = true;
+
+  // Room for n bytes and the zero WriteToMem puts behind them.
+  char* Room(size_t n) {
+    if (used + n + 1 > capacity) Flush();
+    if (n + 1 > capacity) {
+      window = std::make_unique_for_overwrite<char[]>(n + 1);
+      capacity = n + 1;
+    }
+    return window.get() + used;
+  }
+  void Made(const char* end) { used = static_cast<size_t>(end - window.get()); }
+  void Put(std::string_view text) {
+    char* pos = Room(text.size());
+    std::memcpy(pos, text.data(), text.size());
+    Made(pos + text.size());
+  }
+  void Flush() {
+    if (used == 0) return;
+    std::string converted;
+    char* data = window.get();
+    size_t size = used;
+    if (codePage != os::CP_UTF8) {
+      converted = os::FromUtf8(std::string_view(data, size), codePage);
+      data = converted.data();
+      size = converted.size();
+    }
+    if (scramble)
+      for (size_t k = 0; k < size; ++k)
+        data[k] = static_cast<char>(static_cast<unsigned char>(data[k]) + kScrambleByte);
+    ok = file.Write(std::string_view(data, size)) && ok;
+    used = 0;
+  }
+  void Node(const CNode& node, int indent, char separator) {
+    const size_t size = node.GetMemSize(indent);
+    if (size <= kWindow || node.IsOneLine()) {
+      char* pos = Room(size);
+      node.WriteToMem(pos, indent, separator);
+      Made(pos);
+      return;
+    }
+    const size_t name = node.GetName().size();
+    char* pos = Room(Tabs(indent) + name + 4);
+    node.WriteHead(pos, indent);
+    Made(pos);
+    const int next = NextIndent(indent);
+    for (const auto& leaf : node.leaves_) {
+      pos = Room(leaf->GetMemSize(next));
+      leaf->WriteToMem(pos, next, separator);
+      Made(pos);
+    }
+    for (const auto& child : node.children_) Node(*child, next, separator);
+    pos = Room(Tabs(indent) + name + 9);
+    node.WriteFoot(pos, indent);
+    Made(pos);
+  }
+};
 
 // ---- reading
 
@@ -142,48 +224,29 @@ size_t CLeaf::ReadFromMem(const char*& pos, char separator) {
   return static_cast<size_t>(pos - start);
 }
 
-// While a whole file is read, the text already parsed is handed back to the system page by page, so
-// the text and the finished tree are never in memory together.
-struct CNode::ReadState {
-  char* releasable = nullptr;  // start of the text not yet handed back; null: keep everything
-  const char* end = nullptr;
+namespace {
 
-  void Release(const char* pos) {
-    if (!releasable) return;
-    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    uintptr_t from = (reinterpret_cast<uintptr_t>(releasable) + page - 1) & ~(page - 1);
-    uintptr_t to = reinterpret_cast<uintptr_t>(pos) & ~(page - 1);
-    if (to < from + kReleaseStep) return;
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-    releasable = reinterpret_cast<char*>(to);
-  }
-  static constexpr uintptr_t kReleaseStep = 1 << 20;
-};
-
-size_t CNode::ReadFromMem(const char*& pos, char separator) {
-  const char* start = pos;
-  ReadState state;
-  ReadNode(pos, separator, 1, state);
-  return static_cast<size_t>(pos - start);
-}
-
-void CNode::ReadNode(const char*& pos, char separator, int depth, ReadState& state) {
+// The tree text reader, once for every use: it walks one node and hands what it finds to a sink,
+// which builds a tree (CNode) or passes the items on (ReadTreeText). Its checks and errors are those
+// of the text form.
+template <typename Sink>
+void ParseTreeNode(const char*& pos, char separator, int depth, Sink& sink) {
   if (depth > treetext::kMaxDepth) throw CExcRead(treetext::kTooDeep);
   SkipWhite(pos);
-  char open = *pos;
+  const char open = *pos;
   if (open != '[' && open != '<') throw CExcRead(treetext::kNoStartBracket);
   const char close = open == '[' ? ']' : '>';
-  if (open == '<') simpleXml_ = true;
+  const bool xml = sink.Begin(open == '<');
   ++pos;
   const char* nameEnd = std::strchr(pos, close);
   if (!nameEnd) throw CExcRead(treetext::kNoEndBracket);
-  SetName(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
+  sink.Name(std::string_view(pos, static_cast<size_t>(nameEnd - pos)));
   pos = nameEnd + 1;
-  const char leafSeparator = simpleXml_ ? '<' : separator;
+  const char leafSeparator = xml ? '<' : separator;
   for (;;) {
     SkipWhite(pos);
     if (*pos == open) {
-      if (simpleXml_ && pos[1] == '/') {
+      if (xml && pos[1] == '/') {
         pos += 2;
         break;
       }
@@ -191,27 +254,179 @@ void CNode::ReadNode(const char*& pos, char separator, int depth, ReadState& sta
         pos += 6;
         break;
       }
-      auto child = std::make_unique<CNode>();
-      CNode* added = AddChild(std::move(child));
-      // The child decides its own form by its first character.
-      added->simpleXml_ = false;
-      added->ReadNode(pos, separator, depth + 1, state);
-      added->simpleXml_ = simpleXml_;
-      state.Release(pos);
-    } else {
-      auto leaf = std::make_unique<CLeaf>();
-      leaf->ReadFromMem(pos, leafSeparator);
-      AddLeaf(std::move(leaf));
+      auto child = sink.Child();
+      ParseTreeNode(pos, separator, depth + 1, child);
+      sink.ChildRead(child);
+      continue;
     }
+    // A leaf: the name up to the separator, the value up to the line end (a CR alone belongs to it).
+    const char* scan = pos;
+    while (*scan && *scan != leafSeparator && *scan != '\r' && *scan != '\n') ++scan;
+    if (!*scan) throw CExcRead(treetext::kLeafIncomplete);
+    if (leafSeparator == '<') {  // an XML node's text: a leaf without name
+      sink.Leaf({}, std::string_view(pos, static_cast<size_t>(scan - pos)));
+      pos = scan;
+      continue;
+    }
+    const std::string_view name(pos, static_cast<size_t>(scan - pos));
+    std::string_view value;
+    if (*scan != leafSeparator) {
+      pos = scan;
+    } else {
+      const char* valueStart = scan + 1;
+      const char* valueEnd = valueStart;
+      while (*valueEnd && *valueEnd != '\n' && !(*valueEnd == '\r' && valueEnd[1] == '\n')) ++valueEnd;
+      value = std::string_view(valueStart, static_cast<size_t>(valueEnd - valueStart));
+      pos = valueEnd;
+    }
+    if (*pos == '\r' && pos[1] == '\n')
+      pos += 2;
+    else if (*pos == '\n')
+      ++pos;
+    sink.Leaf(name, value);
   }
-  const std::string& name = GetName();
-  if (std::strncmp(pos, name.c_str(), name.size()) != 0 || pos[name.size()] != close)
+  const std::string_view name = sink.EndName();
+  if (std::strncmp(pos, name.data(), name.size()) != 0 || pos[name.size()] != close)
     throw CExcRead(treetext::kWrongEnd);
   pos += name.size() + 1;
   if (*pos == '\r' && pos[1] == '\n')
     pos += 2;
   else if (*pos == '\n')
     ++pos;
+  sink.End();
+}
+
+// The sink that hands the items on.
+struct TreeEventSink {
+  CTreeTextEvents& events;
+  std::string_view name;
+
+  bool Begin(bool angle) { return angle; }
+  void Name(std::string_view text) {
+    name = text;
+    events.NodeBegins(text);
+  }
+  TreeEventSink Child() { return {events, {}}; }
+  void ChildRead(TreeEventSink&) {}
+  void Leaf(std::string_view leafName, std::string_view value) { events.Leaf(leafName, value); }
+  std::string_view EndName() const { return name; }
+  void End() { events.NodeEnds(); }
+};
+
+}  // namespace
+
+CTreeTextEvents::~CTreeTextEvents() = default;
+
+void ReadTreeText(const char*& pos, char separator, CTreeTextEvents& events) {
+  TreeEventSink sink{events, {}};
+  ParseTreeNode(pos, separator, 1, sink);
+}
+
+void CTreeTextWriter::BeginNode(const char* name) {
+  out_.append(open_.size(), '\t');
+  out_ += '[';
+  open_.emplace_back(name ? name : "");
+  out_ += open_.back();
+  out_ += "]\r\n";
+}
+
+void CTreeTextWriter::Leaf(const char* name, const char* value) {
+  out_.append(open_.size(), '\t');
+  if (name) out_ += name;
+  out_ += ':';
+  if (value) AppendMvkField(out_, value);
+  out_ += "\r\n";
+}
+
+void CTreeTextWriter::EndNode() {
+  if (open_.empty()) return;
+  const std::string name = std::move(open_.back());
+  open_.pop_back();
+  out_.append(open_.size(), '\t');
+  out_ += "[ENDE_";
+  out_ += name;
+  out_ += "]\r\n";
+}
+
+// What one read of a text keeps: the names met last (a tree repeats a few names millions of times, so
+// most names are found here without the pool), and per level the leaves of the node being read.
+struct CNode::ReadState {
+  std::array<const std::string*, 512> names{};
+  std::deque<std::vector<std::unique_ptr<CLeaf>>> leaves;  // per level; a deque keeps them in place
+
+  // Two places a name may stand, so two names that meet in one place do not push each other out.
+  const std::string& Name(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    const size_t at = (h ^ (h >> 16)) & (names.size() - 1);
+    const std::string*& first = names[at];
+    if (first && *first == text) return *first;
+    const std::string*& second = names[at ^ 1];
+    if (second && *second == text) return *second;
+    second = first;
+    first = &InternTreeName(text);
+    return *first;
+  }
+};
+
+// The sink that builds a node. Its leaves go into the node with their exact count when the node ends,
+// also when reading stops inside it.
+struct CNode::ReadSink {
+  CNode& node;
+  ReadState& state;
+  size_t level;
+  std::vector<std::unique_ptr<CLeaf>>& read;  // the level's leaves (a deque keeps them in place)
+
+  ReadSink(CNode& n, ReadState& s, size_t l) : node(n), state(s), level(l), read(LevelLeaves(s, l)) {}
+  static std::vector<std::unique_ptr<CLeaf>>& LevelLeaves(ReadState& state, size_t level) {
+    while (state.leaves.size() <= level) state.leaves.emplace_back();
+    return state.leaves[level];
+  }
+  ReadSink(ReadSink&&) = default;
+  ~ReadSink() { End(); }
+
+  bool Begin(bool angle) {
+    if (angle) node.simpleXml_ = true;
+    return node.simpleXml_;
+  }
+  void Name(std::string_view text) {
+    if (!text.empty()) node.name_ = &state.Name(text);
+  }
+  ReadSink Child() {
+    CNode* added = node.AddChild(std::make_unique<CNode>());
+    // The child decides its own form by its first character.
+    added->simpleXml_ = false;
+    return ReadSink(*added, state, level + 1);
+  }
+  void ChildRead(ReadSink& child) { child.node.simpleXml_ = node.simpleXml_; }
+  void Leaf(std::string_view name, std::string_view value) {
+    auto leaf = std::make_unique<CLeaf>();
+    if (!name.empty()) leaf->name_ = &state.Name(name);
+    if (!value.empty()) leaf->value_.assign(value);
+    read.push_back(std::move(leaf));
+  }
+  std::string_view EndName() const { return node.GetName(); }
+  void End() {
+    if (read.empty()) return;
+    try {
+      node.leaves_.reserve(node.leaves_.size() + read.size());
+    } catch (...) {  // kept where it fits
+    }
+    for (auto& leaf : read) node.AddLeaf(std::move(leaf));
+    read.clear();
+  }
+};
+
+size_t CNode::ReadFromMem(const char*& pos, char separator) {
+  const char* start = pos;
+  ReadState state;
+  ReadTree(pos, separator, state);
+  return static_cast<size_t>(pos - start);
+}
+
+void CNode::ReadTree(const char*& pos, char separator, ReadState& state) {
+  ReadSink sink(*this, state, 0);
+  ParseTreeNode(pos, separator, 1, sink);
 }
 
 // ---- strings and files
@@ -233,41 +448,35 @@ bool CNode::WriteToString(std::string& out, bool, bool indent, bool, unsigned, c
 bool CNode::WriteToFile(const char* path, bool scramble, bool indent, bool utf8, unsigned codePage,
                         char separator) const {
   if (!path || !*path) return false;
-  std::string bytes;
-  if (HasVdiExtension(path)) {
-    bytes = vdi::Export(*this);
-    if (utf8) bytes.insert(0, "\xEF\xBB\xBF");
-  } else {
-    const int i = indent ? 0 : -1;
-    const size_t prefix = utf8 ? 3 : 0;
-    bytes.assign(prefix + GetMemSize(i) + 1, '\0');
-    std::memcpy(bytes.data(), "\xEF\xBB\xBF", prefix);
-    char* pos = bytes.data() + prefix;
-    size_t written = WriteToMem(pos, i, separator);
-    bytes.resize(prefix + written);
-  }
+  int cp = os::CP_UTF8;
   if (!utf8) {
-    int cp = codePage == kCodePageAnsi ? os::kAnsiCodePage : static_cast<int>(codePage);
+    cp = codePage == kCodePageAnsi ? os::kAnsiCodePage : static_cast<int>(codePage);
     if (!os::IsKnownCodePage(cp)) return false;
-    bytes = os::FromUtf8(bytes, cp);
   }
-  if (scramble)
-    for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
-  return os::WriteFileAtomic(path, bytes);
+  os::AtomicFileWriter file(path);
+  TextPieces out{file, cp, scramble};
+  if (utf8) out.Put("\xEF\xBB\xBF");
+  if (HasVdiExtension(path))
+    out.Put(vdi::Export(*this));
+  else
+    out.Node(*this, indent ? 0 : -1, separator);
+  out.Flush();
+  return out.ok && file.Commit();
 }
 
 std::unique_ptr<CNode> CNode::ReadFromFile(const char* path, bool scrambled, char separator, bool* isUnicode,
                                            unsigned codePage) {
-  std::string text;
-  if (!mvkStrUtil::readStringBufferFromFile(text, path, codePage, scrambled)) return nullptr;
-  if (isUnicode) *isUnicode = mvkStrUtil::isUnicodeFile(path, scrambled);
-  if (HasVdiExtension(path)) return vdi::Import(text);
+  os::FileBytes bytes;
+  if (!mvk::ReadFileText(bytes, path)) return nullptr;
+  if (isUnicode) *isUnicode = mvk::StartsWithUnicodeMark(bytes.view().substr(0, 3), scrambled);
+  std::string converted;
+  // Valid UTF-8 is parsed where it was read; only other texts are decoded into a second buffer.
+  std::string_view text = mvk::DecodeFileText(bytes, codePage, scrambled, converted);
+  if (HasVdiExtension(path)) return vdi::Import(std::string(text));
   auto root = std::make_unique<CNode>();
-  const char* pos = text.c_str();
+  const char* pos = text.data();
   ReadState state;
-  state.releasable = text.data();
-  // The text is parsed once, front to back, and never looked at again.
-  root->ReadNode(pos, separator, 1, state);  // a CExcRead frees the partial tree on its way out
+  root->ReadTree(pos, separator, state);  // a CExcRead frees the partial tree on its way out
   return root;
 }
 

@@ -6,7 +6,10 @@
 // fields behind it.
 
 #include "ArticleDb.h"
+#include "os/FileSystem.h"
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,7 +69,11 @@ class ARTICLEDB_API CDnReader {
   CMatTableBody* alternative_ = nullptr;
   CMatTableBody* units_ = nullptr;
 
-  std::string text_;  // the decoded file
+  // The file's lines: views into the bytes as read where they are ASCII (or into the decoded text
+  // of a file with a byte-order mark), else into their own decoded copies.
+  os::FileBytes bytes_;
+  std::string text_;
+  std::deque<std::string> decodedLines_;
   std::vector<std::string_view> lines_;
   size_t position_ = 0;
   std::string_view line_;
@@ -75,8 +82,12 @@ class ARTICLEDB_API CDnReader {
   char flag_ = 0;
   std::string lastMainGroup_;
   // Handles and group tables of the few values that repeat on every article.
-  MATHANDLE Cached(const std::string& text);
-  std::unordered_map<std::string, MATHANDLE> handles_;
+  MATHANDLE Cached(std::string_view text);
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, MATHANDLE, TextHash, std::equal_to<>> handles_;
   std::unordered_map<std::string, CMatTableBody*> mainTables_;
   bool haveArticle_ = false;
 };

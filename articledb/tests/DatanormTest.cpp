@@ -288,6 +288,36 @@ TEST_F(DatanormTest, ScriptCommandImports) {
   EXPECT_EQ(Text("KurzText", "ART1"), "Größe Kurz1\r\nKurz2");
 }
 
+// An imported record is saved byte for byte as the stored files: DATANORM 4 from code page 850 and
+// DATANORM 5 from 1252, written in the older format with its code pages.
+TEST_F(DatanormTest, ImportedRecordsAreSavedByteForByte) {
+  std::vector<std::string> v4{Header4("311299", "Info Text")};
+  v4.insert(v4.end(), kGroups4.begin(), kGroups4.end());
+  v4.insert(v4.end(), kArticles4.begin(), kArticles4.end());
+  const std::vector<std::string> v5{
+      kHeader5,
+      "A;N;ART5;Kurz eins;Kurz zwei;Stk;1;5;0000012345;RG5;HG5;WG5;MATCH5;;ALT5;;;;"
+      "EAN5; ANB5 ;3;Gruppentext;7;LT5;4;;;;;",
+      "S;HG5;;Haupt fünf ½ €;", "T;N;LT5;1;01;Langtext eins;"};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool oem;
+  } cases[] = {{"datanorm4", File(v4, "\r\n", true), true},
+               {"datanorm5", File(v5, "\r\n", false, 1252), false}};
+  for (const Case& c : cases) {
+    MatFrame::Get().Clear();
+    record_ = NewRecord("TEST");
+    MatEnsureArticleTables();
+    ASSERT_EQ(Load(std::string(c.name) + ".001", c.bytes, c.oem), 1) << c.name;
+    record_->path = Path(std::string(c.name) + ".mmd");
+    ASSERT_TRUE(record_->Save()) << c.name;
+    EXPECT_EQ(ReadAll(Path(std::string(c.name) + ".mmd")),
+              ReadAll(std::string(MVK_TEST_DATA_DIR) + "/" + c.name + ".mmd"))
+        << c.name;
+  }
+}
+
 TEST_F(DatanormTest, DamagedFilesNeverCrash) {
   std::vector<std::string> lines{Header4("311299")};
   lines.insert(lines.end(), kGroups4.begin(), kGroups4.end());

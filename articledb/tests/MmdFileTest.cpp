@@ -163,6 +163,27 @@ TEST_F(MmdFile, RoundTripIsByteIdentical) {
   }
 }
 
+// Saved files are fixed byte for byte, in both formats: texts beyond ASCII in the pool and the tables,
+// one character the older format's code page lacks.
+TEST_F(MmdFile, SavedBytesMatchTheStoredFiles) {
+  for (bool newer : {false, true}) {
+    SCOPED_TRACE(newer ? "MMD3" : "MMD2");
+    MatFrame::Get().Clear();
+    CMatDatenSatz* record = NewRecord("ABCD", "rich.mmd");
+    BuildRichRecord(newer);
+    MATHANDLE key = MatAddString("Maß € Ω");
+    CMatTableBody* strings = nullptr;
+    ASSERT_EQ(MatGetTable(strings, nullptr, "Strings"), MAT_OK);
+    MatSetValue("Dichtung ½\" – ÄÖÜ ß", strings, key, 0, 0);
+    CMatTableBody* english = nullptr;
+    ASSERT_EQ(MatGetTable(english, nullptr, "Strings.EN"), MAT_OK);
+    MatSetValue("Gasket ½\" – Ω", english, key, 0, 0);
+    ASSERT_TRUE(record->Save());
+    EXPECT_EQ(ReadAll(Path("rich.mmd")),
+              ReadAll(std::string(MVK_TEST_DATA_DIR) + (newer ? "/rich-mmd3.mmd" : "/rich-mmd2.mmd")));
+  }
+}
+
 TEST_F(MmdFile, OlderFormatKeepsTextLinesPlain) {
   NewRecord("ABCD", "old.mmd");
   CMatTableBody* line = MatCreateTable(nullptr, "Zeile", MAT_STRLINE, 1);

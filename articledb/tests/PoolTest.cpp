@@ -1,5 +1,8 @@
 #include "MatTestUtil.h"
 
+#include <map>
+#include <random>
+
 namespace {
 
 using Pool = MatTest;
@@ -35,6 +38,69 @@ TEST_F(Pool, AddingAndFindingTexts) {
   EXPECT_EQ(MatGetHerstellerID(id, a), MAT_OK);
   EXPECT_EQ(id, "ABCD");
   EXPECT_EQ(MatGetHerstellerID(id, 0x07000001), MAT_NO_ID);
+}
+
+// The pool against a plain model through many random puts, replacements and removals (the index
+// grows, and removals close the gaps in its runs): every text finds the newest handle it was given.
+TEST_F(Pool, TextIndexAgreesWithAPlainMap) {
+  CMatDatenSatz* record = NewRecord("ABCD");
+  std::map<std::string, MATHANDLE> model;  // text -> newest handle
+  std::map<MATHANDLE, std::string> texts;  // handle -> text
+  std::mt19937 random(11);
+  auto text = [&] { return "T" + std::to_string(random() % 3000); };
+  auto forget = [&](const std::string& t, MATHANDLE h) {
+    if (auto at = model.find(t); at != model.end() && at->second == h) model.erase(at);
+  };
+  for (int step = 0; step < 40000; ++step) {
+    const int what = static_cast<int>(random() % 10);
+    if (what < 5) {
+      const std::string t = text();
+      MATHANDLE h = record->PoolHandleOrAdd(t);
+      if (auto known = model.find(t); known != model.end()) {
+        EXPECT_EQ(h, known->second) << t;
+      } else {
+        model[t] = h;
+        texts[h] = t;
+      }
+    } else if (what < 7) {
+      const std::string t = text();
+      MATHANDLE h = record->AddString(t);
+      model[t] = h;
+      texts[h] = t;
+    } else if (what < 9 && !texts.empty()) {
+      auto it = std::next(texts.begin(), static_cast<long>(random() % texts.size()));
+      const MATHANDLE h = it->first;
+      record->PoolRemove(h);
+      forget(it->second, h);
+      texts.erase(it);
+    } else if (!texts.empty()) {
+      auto it = std::next(texts.begin(), static_cast<long>(random() % texts.size()));
+      const std::string t = text();
+      forget(it->second, it->first);
+      record->PoolPut(it->first, record->arena.CopyText(t));
+      it->second = t;
+      model[t] = it->first;
+    }
+  }
+  for (int i = 0; i < 3000; ++i) {
+    const std::string t = "T" + std::to_string(i);
+    auto it = model.find(t);
+    EXPECT_EQ(record->PoolHandle(t), it == model.end() ? 0u : it->second) << t;
+  }
+  for (const auto& [h, t] : texts) EXPECT_STREQ(record->PoolText(h), t.c_str());
+  EXPECT_EQ(record->PoolHandleOrAdd(""), 0u);
+  // A handle of another slot kept in this pool (a replaced text of a record gone).
+  const size_t count = record->idToText.size();
+  const MATHANDLE foreign = 0x07000005;
+  record->PoolPut(foreign, record->arena.CopyText("fremd"));
+  EXPECT_STREQ(record->PoolText(foreign), "fremd");
+  EXPECT_EQ(record->PoolHandle("fremd"), foreign);
+  EXPECT_EQ(record->PoolText(0x07000006), nullptr);
+  EXPECT_EQ(record->idToText.size(), count + 1);
+  record->PoolRemove(foreign);
+  EXPECT_EQ(record->PoolText(foreign), nullptr);
+  EXPECT_EQ(record->PoolHandle("fremd"), 0u);
+  EXPECT_EQ(record->idToText.size(), count);
 }
 
 TEST_F(Pool, DeletingAHandleRemovesItsKeys) {

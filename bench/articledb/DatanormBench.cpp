@@ -1,11 +1,10 @@
 // A generated DATANORM 4 file of 500,000 articles (A, B and two-line T records, about 150 MB) read
 // into a fresh record with the standard article tables.
+#include "../BenchSupport.h"
+#include "../MemoryFolder.h"
 #include "DnReader.h"
 #include "MatArticles.h"
 #include "MatModel.h"
-#include "MemoryFolder.h"
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
@@ -59,9 +58,9 @@ void BM_DatanormImport(benchmark::State& state) {
     benchmark::DoNotOptimize(reader.Load(file.path, true));
   }
   state.SetItemsProcessed(state.iterations() * kArticles);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.bytes));
+  benchsupport::SetThroughput(state, static_cast<double>(file.bytes), file.path);
   MatFrame::Get().Clear();
 }
-BENCHMARK(BM_DatanormImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DatanormImport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,9 @@
-// A generated catalogue of 200,000 articles with the standard tables (about 90 MB): opening, reading
+// A generated catalogue of 200,000 articles with the standard tables (about 90 MB), in both file
+// formats (argument 2: "MMD2", the one imports and new records make; 3: "MMD3"): opening and reading
 // every value, saving, and the two lookups every network module makes per article.
+#include "../BenchSupport.h"
+#include "../MemoryFolder.h"
 #include "MatModel.h"
-#include "MemoryFolder.h"
-
-#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
@@ -21,14 +21,14 @@ struct Catalogue {
   size_t bytes = 0;
   size_t poolEntries = 0;
 
-  Catalogue() {
+  explicit Catalogue(bool newer) {
     path = folder.path() + "/Katalog.mmd";
 
     MatFrame& frame = MatFrame::Get();
     frame.Clear();
     CMatDatenSatz* record = frame.AddRecord();
     std::memcpy(record->id, "BNCH", 4);
-    record->newerFormat = true;
+    record->newerFormat = newer;
     frame.MakeCurrent(record);
 
     CMatTableBody* shortTexts = MatCreateTable(nullptr, "KurzText", MAT_STRING, 1);
@@ -82,9 +82,14 @@ struct Catalogue {
   }
 };
 
-Catalogue& TheCatalogue() {
-  static Catalogue catalogue;
-  return catalogue;
+// 2: "MMD2", 3: "MMD3".
+Catalogue& TheCatalogue(int64_t format) {
+  if (format == 2) {
+    static Catalogue older(false);
+    return older;
+  }
+  static Catalogue newer(true);
+  return newer;
 }
 
 CMatDatenSatz* Open(const Catalogue& c) {
@@ -104,7 +109,7 @@ void ReadEverything(CMatTableBody& table) {
 }
 
 void BM_OpenPoolAndHeaders(benchmark::State& state) {
-  Catalogue& c = TheCatalogue();
+  Catalogue& c = TheCatalogue(state.range(0));
   for (auto _ : state) {
     CMatDatenSatz* record = Open(c);
     benchmark::DoNotOptimize(record->tables.size());
@@ -113,31 +118,31 @@ void BM_OpenPoolAndHeaders(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(c.poolEntries), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["file_MB"] = static_cast<double>(c.bytes) / 1e6;
 }
-BENCHMARK(BM_OpenPoolAndHeaders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPoolAndHeaders)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReadAllValues(benchmark::State& state) {
-  Catalogue& c = TheCatalogue();
+// What a planner waits for when a catalogue is searched whole: opening plus every value of every table.
+void BM_OpenAndReadAllValues(benchmark::State& state) {
+  Catalogue& c = TheCatalogue(state.range(0));
   for (auto _ : state) {
-    state.PauseTiming();
     CMatDatenSatz* record = Open(c);
-    state.ResumeTiming();
     for (auto& table : record->tables) ReadEverything(*table);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.bytes));
+  benchsupport::SetThroughput(state, static_cast<double>(c.bytes), c.path);
 }
-BENCHMARK(BM_ReadAllValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndReadAllValues)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Save(benchmark::State& state) {
-  Catalogue& c = TheCatalogue();
+  Catalogue& c = TheCatalogue(state.range(0));
   CMatDatenSatz* record = Open(c);
   for (auto& table : record->tables) ReadEverything(*table);
   for (auto _ : state) record->Save();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.bytes));
+  benchsupport::SetThroughput(state, static_cast<double>(c.bytes), c.path);
+  MatFrame::Get().Clear();
 }
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GetTableThreeLevels(benchmark::State& state) {
-  Catalogue& c = TheCatalogue();
+  Catalogue& c = TheCatalogue(3);
   Open(c);
   std::vector<std::string> paths;
   for (int i = 0; i < 1000; ++i)
@@ -150,10 +155,10 @@ void BM_GetTableThreeLevels(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_GetTableThreeLevels);
+BENCHMARK(BM_GetTableThreeLevels)->UseRealTime();
 
 void BM_GetValueByKey(benchmark::State& state) {
-  Catalogue& c = TheCatalogue();
+  Catalogue& c = TheCatalogue(3);
   CMatDatenSatz* record = Open(c);
   CMatTableBody* prices = nullptr;
   MatGetTable(prices, nullptr, "Preis");
@@ -169,8 +174,8 @@ void BM_GetValueByKey(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
-BENCHMARK(BM_GetValueByKey);
+BENCHMARK(BM_GetValueByKey)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_RATIOS();

@@ -1,9 +1,10 @@
 // DXF of 100,000 lines, each with a three-item extended-data record; the filtered selection over them.
+#include "../BenchSupport.h"
+#include "../MemoryFolder.h"
 #include "Selection.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
-
-#include <benchmark/benchmark.h>
+#include "os/FileSystem.h"
 
 namespace {
 
@@ -41,19 +42,28 @@ void Fill(Database& db) {
   }
 }
 
+// The drawing's text as a file in memory: the mapped-read baseline of both cases.
+const std::string& DxfFile(const std::string& text) {
+  static MemoryFolder folder("dxfbench");
+  static const std::string path = folder.path() + "/lines.dxf";
+  os::WriteFileAtomic(path, text);
+  return path;
+}
+
 void BM_WriteDxf(benchmark::State& state) {
   Database db;
   Fill(db);
   size_t bytes = 0;
+  std::string text;
   for (auto _ : state) {
-    std::string text = db.dxfText();
+    text = db.dxfText();
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
+  benchsupport::SetThroughput(state, static_cast<double>(bytes), DxfFile(text));
   setWorkingDatabase(nullptr);
 }
-BENCHMARK(BM_WriteDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteDxf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadDxf(benchmark::State& state) {
   std::string text;
@@ -67,9 +77,9 @@ void BM_ReadDxf(benchmark::State& state) {
     Database db(false);
     if (db.readDxfText(text) != eOk) state.SkipWithError("read failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(text.size() * state.iterations()));
+  benchsupport::SetThroughput(state, static_cast<double>(text.size()), DxfFile(text));
 }
-BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDxf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SelectReportLayers(benchmark::State& state) {
   Database db;
@@ -83,8 +93,8 @@ void BM_SelectReportLayers(benchmark::State& state) {
   if (ids.size() != kLines / 2) state.SkipWithError("wrong selection");
   setWorkingDatabase(nullptr);
 }
-BENCHMARK(BM_SelectReportLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectReportLayers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_RATIOS();

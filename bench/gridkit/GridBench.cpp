@@ -71,7 +71,7 @@ void BM_PaintMiddle(benchmark::State& state) {
     PaintWindow(b.grid.m_hWnd, *b.image);
   }
 }
-BENCHMARK(BM_PaintMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMiddle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PageScroll(benchmark::State& state) {
   BenchGrid b;
@@ -82,7 +82,7 @@ void BM_PageScroll(benchmark::State& state) {
     PaintWindow(b.grid.m_hWnd, *b.image);
   }
 }
-BENCHMARK(BM_PageScroll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageScroll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -36,5 +36,5 @@ static void BM_ListExport10000Rows(benchmark::State& state) {
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ListExport10000Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ListExport10000Rows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 // The main function comes with the other benchmarks of this executable.

@@ -24,15 +24,35 @@ std::string Text(const std::string& text, int left, int top, int width, const st
          variable + ",0,0,0,255,255,255,0,0,-1,-1,1,0)";
 }
 
+// The page files go to the temporary folder: one folder of the run's own, set as TMPDIR once and kept
+// until the process ends, so every other case still finds the temporary folder it was given.
+class RunTempFolder {
+ public:
+  RunTempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "mvkreportbench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    ::setenv("TMPDIR", path_.c_str(), 1);
+  }
+  ~RunTempFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+fs::path ReportFolder() {
+  static RunTempFolder run;
+  std::string pattern = (run.path() / "report-XXXXXX").string();
+  return ::mkdtemp(pattern.data());
+}
+
 struct Report {
   fs::path dir;
   std::string mask;
   CDataTree tree;
 
   Report() {
-    std::string pattern = (fs::temp_directory_path() / "mvkreportbench-XXXXXX").string();
-    dir = ::mkdtemp(pattern.data());
-    ::setenv("TMPDIR", dir.c_str(), 1);
+    dir = ReportFolder();
     mask = (dir / "Liste.prx").string();
     std::vector<std::string> lines{"VER(2.0)",
                                    "DOC(0,794)",
@@ -83,7 +103,7 @@ void BM_WriteTempFile(benchmark::State& state) {
   for (auto _ : state) engine->WriteTempFile(0);
   Counters(state, engine->GetPageCount());
 }
-BENCHMARK(BM_WriteTempFile)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WriteTempFile)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_PrintAllPagesToPdf(benchmark::State& state) {
   Report report;
@@ -109,6 +129,6 @@ void BM_PrintAllPagesToPdf(benchmark::State& state) {
   }
   Counters(state, pages);
 }
-BENCHMARK(BM_PrintAllPagesToPdf)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_PrintAllPagesToPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

@@ -1,11 +1,11 @@
 // Reading and writing a large bracket tree file, the form every catalogue, setting and scheme takes.
-// The file: UTF-8 with its mark, about 50 MB, about 1.5 million leaves in nested nodes. Run on one
-// core: taskset -c 0 build/install/Programs/toolshelf_bench (built with -DMVK_BUILD_BENCH=ON).
+// The file: UTF-8 with its mark, about 50 MB, about 1.5 million leaves in nested nodes, in a folder in
+// memory (the disk is not what is measured). See bench/README.md for the goals.
+#include "../BenchSupport.h"
+#include "../MemoryFolder.h"
 #include "DataTree.h"
 
-#include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -24,14 +24,13 @@ const char* const kLeafNames[] = {"Bezeichnung", "Artikelnummer", "DN",         
                                   "Winkel",      "Gewinde",       "Muffe",      "Flansch",    "Stutzen"};
 
 struct BenchFile {
-  std::string folder;
+  MemoryFolder memory{"treebench"};
+  std::string folder = memory.path();
   std::string path;
   size_t size = 0;
   size_t leaves = 0;
 
   BenchFile() {
-    std::string pattern = (fs::temp_directory_path() / "treebench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
     path = folder + "/catalogue.txt";
     std::ofstream out(path, std::ios::binary);
     std::string chunk = "\xEF\xBB\xBF[Katalog]\r\n\tVersion:3:1\r\n";
@@ -57,7 +56,6 @@ struct BenchFile {
     out << chunk;
     size += chunk.size();
   }
-  ~BenchFile() { fs::remove_all(folder); }
 };
 
 BenchFile& File() {
@@ -65,14 +63,12 @@ BenchFile& File() {
   return file;
 }
 
-double PeakRssBytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) * 1024.0;
-}
+using benchsupport::PeakRssBytes;
 
 void BM_ReadTreeFile(benchmark::State& state) {
   BenchFile& file = File();
+  ::malloc_trim(0);
+  benchsupport::ResetPeakRss();
   for (auto _ : state) {
     std::unique_ptr<CNode> root = CNode::ReadFromFile(file.path.c_str(), false, ':');
     benchmark::DoNotOptimize(root.get());
@@ -82,22 +78,24 @@ void BM_ReadTreeFile(benchmark::State& state) {
     ::malloc_trim(0);  // so the next read starts from what the process really needs
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size));
+  state.counters["peak_per_file"] = PeakRssBytes() / static_cast<double>(file.size);
   state.counters["file_MB"] = static_cast<double>(file.size) / 1e6;
   state.counters["leaves"] = static_cast<double>(file.leaves);
-  state.counters["peak_rss_per_file_size"] = PeakRssBytes() / static_cast<double>(file.size);
+  benchsupport::SetThroughput(state, static_cast<double>(file.size), file.path);
 }
 
 void BM_WriteTreeFile(benchmark::State& state) {
   BenchFile& file = File();
   std::unique_ptr<CNode> root = CNode::ReadFromFile(file.path.c_str(), false, ':');
   const std::string out = file.folder + "/written.txt";
+  ::malloc_trim(0);
+  benchsupport::ResetPeakRss();  // the tree is in memory: what writing adds is measured with it
   for (auto _ : state) {
     if (!root->WriteToFile(out.c_str(), false, true, true, 0, ':')) state.SkipWithError("not written");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(out)));
+  state.counters["peak_per_file"] = PeakRssBytes() / static_cast<double>(file.size);
   if (fs::file_size(out) != file.size) state.SkipWithError("written file differs in size");
-  state.counters["peak_rss_per_file_size"] = PeakRssBytes() / static_cast<double>(file.size);
+  benchsupport::SetThroughput(state, static_cast<double>(fs::file_size(out)), file.path);
 }
 
 void BM_WriteTreeToMemory(benchmark::State& state) {
@@ -110,7 +108,7 @@ void BM_WriteTreeToMemory(benchmark::State& state) {
     size = text.size();
     benchmark::DoNotOptimize(text.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  benchsupport::SetThroughput(state, static_cast<double>(size), file.path);
 }
 
 }  // namespace
@@ -119,4 +117,4 @@ BENCHMARK(BM_ReadTreeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteTreeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteTreeToMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+BENCH_MAIN_WITH_RATIOS();

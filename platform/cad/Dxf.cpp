@@ -41,27 +41,42 @@ bool parseInt(std::string_view v, int64_t& out) {
   return ec == std::errc() && p == v.data() + v.size();
 }
 
-std::string formatReal(double v) {
+namespace {
+
+// The shortest form that reads back the same, with ".0" when it would look like an integer; at p,
+// which has room for 40 characters. The end of what was written.
+char* FormatRealAt(char* p, double v) {
   if (!std::isfinite(v)) v = 0;
+  char* end = std::to_chars(p, p + 36, v).ptr;
+  if (!std::memchr(p, '.', static_cast<size_t>(end - p)) &&
+      !std::memchr(p, 'e', static_cast<size_t>(end - p)))
+    *end++ = '.', *end++ = '0';
+  return end;
+}
+
+// A group code line, right-aligned in three columns as far as it goes; at p, room for 16.
+char* PutGroupCode(char* p, int code) {
+  if (code >= 0 && code < 10)
+    *p++ = ' ', *p++ = ' ';
+  else if (code >= 10 && code < 100)
+    *p++ = ' ';
+  p = std::to_chars(p, p + 15, code).ptr;
+  *p++ = '\n';
+  return p;
+}
+
+}  // namespace
+
+std::string formatReal(double v) {
   char buf[40];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, p);
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
-  return s;
+  return std::string(buf, FormatRealAt(buf, v));
 }
 
 // ---- writer
 
 void DxfOut::text(int code, std::string_view value) {
   char tmp[16];
-  char* p = tmp;
-  if (code >= 0 && code < 10)
-    *p++ = ' ', *p++ = ' ';
-  else if (code >= 10 && code < 100)
-    *p++ = ' ';
-  p = std::to_chars(p, tmp + sizeof tmp - 1, code).ptr;
-  *p++ = '\n';
-  buf.append(tmp, static_cast<size_t>(p - tmp));
+  buf.append(tmp, static_cast<size_t>(PutGroupCode(tmp, code) - tmp));
   // Control characters (line breaks would break the group structure) in the format's caret form: ^J,
   // ^M, ^I ...; a caret itself as "^ ".
   const bool plain = std::none_of(value.begin(), value.end(),
@@ -83,14 +98,19 @@ void DxfOut::text(int code, std::string_view value) {
   buf.push_back('\n');
 }
 
+// Numbers hold no line break: code and value go straight into the buffer.
 void DxfOut::integer(int code, int64_t value) {
-  char v[24];
-  auto [p, ec] = std::to_chars(v, v + sizeof v, value);
-  text(code, std::string_view(v, static_cast<size_t>(p - v)));
+  char line[48];
+  char* p = std::to_chars(PutGroupCode(line, code), line + sizeof line - 1, value).ptr;
+  *p++ = '\n';
+  buf.append(line, static_cast<size_t>(p - line));
 }
 
 void DxfOut::real(int code, double value) {
-  text(code, formatReal(value));
+  char line[64];
+  char* p = FormatRealAt(PutGroupCode(line, code), value);
+  *p++ = '\n';
+  buf.append(line, static_cast<size_t>(p - line));
 }
 
 void DxfOut::point(int code, const Point3d& p) {
@@ -533,26 +553,55 @@ class Reader {
  private:
   bool tokenize(std::string_view text) {
     groups_.clear();
-    groups_.reserve(text.size() / 12);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t e1 = text.find('\n', pos);
-      if (e1 == std::string_view::npos) return false;
-      std::string_view codeLine = text.substr(pos, e1 - pos);
-      size_t e2 = text.find('\n', e1 + 1);
-      std::string_view value =
-          e2 == std::string_view::npos ? text.substr(e1 + 1) : text.substr(e1 + 1, e2 - e1 - 1);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // Two lines a group: the list is sized from the line count once.
+    groups_.reserve(static_cast<size_t>(std::count(p, end, '\n')) / 2 + 1);
+    auto lineEnd = [end](const char* from) {
+      const auto* found = static_cast<const char*>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+      return found ? found : end;
+    };
+    while (p < end) {
+      const char* e1 = lineEnd(p);
+      if (e1 == end) return false;
+      const std::string_view codeLine(p, static_cast<size_t>(e1 - p));
+      const char* valueStart = e1 + 1;
+      const char* e2 = lineEnd(valueStart);
+      std::string_view value(valueStart, static_cast<size_t>(e2 - valueStart));
       if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
-      int64_t code;
-      if (!parseInt(codeLine, code) || code < -5 || code > 1071) return false;
-      groups_.push_back({static_cast<int>(code), value});
-      if (e2 == std::string_view::npos) break;
-      pos = e2 + 1;
+      int code;
+      if (!groupCode(codeLine, code)) return false;
+      groups_.push_back({code, value});
+      if (e2 == end) break;
+      p = e2 + 1;
       // Whitespace after the last group.
-      if (text.find_first_not_of(" \t\r\n", pos) == std::string_view::npos) break;
+      const char* rest = p;
+      while (rest < end && (*rest == ' ' || *rest == '\t' || *rest == '\r' || *rest == '\n')) ++rest;
+      if (rest == end) break;
     }
     return !groups_.empty() && groups_.back().code == 0 && Trim(groups_.back().value) == "EOF";
+  }
+
+  // A group code line: -5 to 1071. Plain digits (the usual form) are read here, anything else as
+  // parseInt reads it.
+  static bool groupCode(std::string_view line, int& code) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    const char* digits = p;
+    int value = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - digits < 4) value = value * 10 + (*p++ - '0');
+    const char* rest = p;
+    while (rest < end && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
+    if (p > digits && rest == end && (p == end || *p == ' ' || *p == '\t' || *p == '\r')) {
+      code = value;
+      return value <= 1071;
+    }
+    int64_t wide;
+    if (!parseInt(line, wide) || wide < -5 || wide > 1071) return false;
+    code = static_cast<int>(wide);
+    return true;
   }
 
   // The version, and whether texts are in the caret form: every writer that gives the maintenance
@@ -1138,9 +1187,9 @@ Status Database::readDxfText(std::string_view text) {
 
 Status Database::readDxfFile(const std::string& path) {
   if (!os::IsRegularFile(path)) return eFileAccessErr;
-  std::string text;
-  if (!os::ReadFile(path, text)) return eFileAccessErr;
-  return readDxfText(text);
+  os::FileBytes text;
+  if (!text.Read(path)) return eFileAccessErr;
+  return readDxfText(text.view());
 }
 
 }  // namespace cad

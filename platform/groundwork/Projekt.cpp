@@ -6,12 +6,18 @@
 #include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 
+#include "MvkSubStr.h"
+#include "os/FileSystem.h"
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <set>
+#include <cstring>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace gw {
 
@@ -23,105 +29,288 @@ const char* const kRootNames[CProjekt::kRootKinds] = {"Projekt", "Strangschema",
 // A project file is at most this long; anything longer is refused unread.
 constexpr long kMaxProjectBytes = 256L * 1024 * 1024;
 
-bool ParseInt(const std::string& text, long long low, long long high, long long& out) {
-  if (text.empty()) return false;
-  auto result = std::from_chars(text.data(), text.data() + text.size(), out);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size() && out >= low && out <= high;
-}
+// Project texts are long: they are written and read item by item, never as a whole tree.
 
-std::string LeafText(CNode& node, const char* name, bool& ok) {
-  CLeaf* leaf = node.FindLeaf(name);
-  if (!leaf) {
-    ok = false;
-    return {};
-  }
-  return leaf->GetOnlyValue(':');
-}
-
-long long LeafInt(CNode& node, const char* name, long long low, long long high, bool& ok) {
-  long long value = 0;
-  if (!ParseInt(LeafText(node, name, ok), low, high, value)) ok = false;
-  return value;
-}
-
-void StoreElement(const CElement& element, CNode& node) {
-  node.AddLeaf("Id", std::to_string(element.id).c_str());
-  node.AddLeaf("Typ", std::to_string(element.kind).c_str());
-  node.AddLeaf("Name", element.name.c_str());
-  node.AddLeaf("Bemerkung", element.remark.c_str());
+void WriteExtensions(const CElement& element, CTreeTextWriter& out) {
   for (const auto& [module, ext] : element.Extensions()) {
-    CNode* e = node.AddChild("Erweiterung");
-    e->AddLeaf("Modul", std::to_string(module).c_str());
-    e->AddLeaf("Aktiv", ext->active ? "1" : "0");
-    e->AddLeaf("Bemerkung", ext->remark.c_str());
+    out.BeginNode("Erweiterung");
+    out.Leaf("Modul", std::to_string(module).c_str());
+    out.Leaf("Aktiv", ext->active ? "1" : "0");
+    out.Leaf("Bemerkung", ext->remark.c_str());
+    out.EndNode();
   }
-  for (const auto& child : element.children) StoreElement(*child, *node.AddChild("Element"));
 }
 
-// Reads the node's element content into element: extensions and children. False on damage.
-bool LoadChildren(CNode& node, CElement& element, std::set<int>& ids) {
-  for (unsigned i = 0; i < node.NrOfChildren(); ++i) {
-    CNode& child = *node.GetChild(i);
-    bool ok = true;
-    if (child.GetName() == "Erweiterung") {
-      int module = static_cast<int>(LeafInt(child, "Modul", INT32_MIN, INT32_MAX, ok));
-      long long active = LeafInt(child, "Aktiv", 0, 1, ok);
-      std::string remark = LeafText(child, "Bemerkung", ok);
-      if (!ok || element.GetExtension(module)) return false;
-      CElementExt& ext = element.AddExtension(module);
-      ext.active = active == 1;
-      ext.remark = remark;
-    } else if (child.GetName() == "Element") {
-      int id = static_cast<int>(LeafInt(child, "Id", 1, INT32_MAX, ok));
-      int kind = static_cast<int>(LeafInt(child, "Typ", INT32_MIN, INT32_MAX, ok));
-      std::string name = LeafText(child, "Name", ok);
-      std::string remark = LeafText(child, "Bemerkung", ok);
-      if (!ok || !ids.insert(id).second) return false;
-      auto sub = std::make_unique<CElement>(id, kind, name);
-      sub->remark = remark;
-      sub->parent = &element;
-      if (!LoadChildren(child, *sub, ids)) return false;
-      element.children.push_back(std::move(sub));
-    } else {
-      return false;
-    }
-  }
-  return true;
+// An element with everything below it; done() after each element written.
+template <typename Done>
+void WriteElement(const CElement& element, CTreeTextWriter& out, Done& done) {
+  out.BeginNode("Element");
+  out.Leaf("Id", std::to_string(element.id).c_str());
+  out.Leaf("Typ", std::to_string(element.kind).c_str());
+  out.Leaf("Name", element.name.c_str());
+  out.Leaf("Bemerkung", element.remark.c_str());
+  WriteExtensions(element, out);
+  for (const auto& child : element.children) WriteElement(*child, out, done);
+  out.EndNode();
+  done();
 }
 
 const char* const kAddressFieldNames[CProjectMasterData::kFields] = {
     "Name", "Land", "PLZ", "Ort", "Strasse", "Telefon", "Telefax", "EMail", "Zusatz"};
 
-void StoreMasterData(const CProjectMasterData& data, CNode& node) {
-  node.AddLeaf("Text1", data.text1.c_str());
-  node.AddLeaf("Text2", data.text2.c_str());
-  node.AddLeaf("Text3", data.text3.c_str());
-  node.AddLeaf("Datum", data.date.c_str());
-  node.AddLeaf("Projektverwaltung", data.projectManagement ? "1" : "0");
+void WriteMasterData(const CProjectMasterData& data, CTreeTextWriter& out) {
+  out.BeginNode("Projektdaten");
+  out.Leaf("Text1", data.text1.c_str());
+  out.Leaf("Text2", data.text2.c_str());
+  out.Leaf("Text3", data.text3.c_str());
+  out.Leaf("Datum", data.date.c_str());
+  out.Leaf("Projektverwaltung", data.projectManagement ? "1" : "0");
   for (const auto& block : data.address) {
-    CNode* address = node.AddChild("Adresse");
+    out.BeginNode("Adresse");
     for (int field = 0; field < CProjectMasterData::kFields; ++field)
-      address->AddLeaf(kAddressFieldNames[field], block[static_cast<std::size_t>(field)].c_str());
+      out.Leaf(kAddressFieldNames[field], block[static_cast<std::size_t>(field)].c_str());
+    out.EndNode();
   }
+  out.EndNode();
 }
 
-// False when the node is not a sound master-data record (every field present, five blocks).
-bool LoadMasterData(CNode& node, CProjectMasterData& data) {
-  bool ok = true;
-  data.text1 = LeafText(node, "Text1", ok);
-  data.text2 = LeafText(node, "Text2", ok);
-  data.text3 = LeafText(node, "Text3", ok);
-  data.date = LeafText(node, "Datum", ok);
-  data.projectManagement = LeafInt(node, "Projektverwaltung", 0, 1, ok) == 1;
-  if (!ok || node.NrOfChildren() != CProjectMasterData::kBlocks) return false;
-  for (unsigned i = 0; i < node.NrOfChildren(); ++i) {
-    CNode& address = *node.GetChild(i);
-    if (address.GetName() != "Adresse") return false;
-    for (int field = 0; field < CProjectMasterData::kFields; ++field)
-      data.address[i][static_cast<std::size_t>(field)] = LeafText(address, kAddressFieldNames[field], ok);
+// Damage found while a project text is read: reading stops and nothing changes.
+struct ProjectDamage {};
+
+// A project text (or an element node of the clipboard) read item by item into fresh elements, with
+// the checks of the file: every leaf a node needs is there (the first of a name counts) and in range,
+// node names are known, ids are unique. Nodes below extensions and address blocks are not looked at.
+class ProjectTextReader : public CTreeTextEvents {
+ public:
+  enum class Top { kProject, kElementNode };
+  explicit ProjectTextReader(Top top) : top_(top) {}
+
+  // The values read; meaningful after Read returned true.
+  uint32_t flags = 0;
+  std::unique_ptr<CElement> roots[CProjekt::kRootKinds];
+  int listed[CProjekt::kRootKinds] = {};
+  CProjectMasterData masterData;
+  CElement holder{0, 0, ""};  // the element node's top
+  std::string nodeName;
+
+  // False on a format error or damage.
+  bool Read(const char* text) {
+    try {
+      ReadTreeText(text, ':', *this);
+    } catch (const CExcRead&) {
+      return false;
+    } catch (const ProjectDamage&) {
+      return false;
+    }
+    std::sort(ids_.begin(), ids_.end());
+    return std::adjacent_find(ids_.begin(), ids_.end()) == ids_.end();
   }
-  return ok;
-}
+
+ private:
+  enum class Kind { kProject, kMasterData, kAddress, kRoot, kElement, kExtension, kHolder, kIgnored };
+  static constexpr std::size_t kMostLeaves = CProjectMasterData::kFields;
+  struct Frame {
+    Kind kind = Kind::kIgnored;
+    CElement* element = nullptr;  // root, element, holder: the one read; extension: its owner
+    std::unique_ptr<CElement> root;
+    int index = 0;     // address: its block
+    int children = 0;  // master data: the blocks so far; holder: the nodes
+    std::array<std::string_view, kMostLeaves> leaves{};
+    std::array<bool, kMostLeaves> found{};
+  };
+
+  static std::vector<const char*> LeafNames(Kind kind) {
+    switch (kind) {
+      case Kind::kProject:
+        return {"Format", "Modulflags"};
+      case Kind::kMasterData:
+        return {"Text1", "Text2", "Text3", "Datum", "Projektverwaltung"};
+      case Kind::kAddress:
+        return std::vector<const char*>(std::begin(kAddressFieldNames), std::end(kAddressFieldNames));
+      case Kind::kRoot:
+        return {"Art", "Liste", "Name", "Bemerkung"};
+      case Kind::kElement:
+        return {"Id", "Typ", "Name", "Bemerkung"};
+      case Kind::kExtension:
+        return {"Modul", "Aktiv", "Bemerkung"};
+      case Kind::kHolder:
+      case Kind::kIgnored:
+        break;
+    }
+    return {};
+  }
+
+  void Push(Kind kind, CElement* element = nullptr) {
+    Frame& frame = frames_.emplace_back();
+    frame.kind = kind;
+    frame.element = element;
+  }
+
+  void NodeBegins(std::string_view name) override {
+    if (frames_.empty()) {
+      if (top_ == Top::kProject) {
+        if (name != "Marvek-Projekt") throw ProjectDamage{};
+        Push(Kind::kProject);
+      } else {
+        nodeName = name;
+        Push(Kind::kHolder, &holder);
+      }
+      return;
+    }
+    Frame& parent = frames_.back();  // valid until the next Push
+    switch (parent.kind) {
+      case Kind::kProject:
+        if (name == "Projektdaten") {
+          if (std::exchange(hasMasterData_, true)) throw ProjectDamage{};
+          Push(Kind::kMasterData);
+        } else if (name == "Wurzel") {
+          auto root = std::make_unique<CElement>(0, 0, "");
+          CElement* element = root.get();
+          Push(Kind::kRoot, element);
+          frames_.back().root = std::move(root);
+        } else {
+          throw ProjectDamage{};
+        }
+        return;
+      case Kind::kMasterData:
+        if (name != "Adresse" || parent.children >= CProjectMasterData::kBlocks) throw ProjectDamage{};
+        {
+          const int block = parent.children++;
+          Push(Kind::kAddress);  // parent moves with the frames from here
+          frames_.back().index = block;
+        }
+        return;
+      case Kind::kHolder:
+        // The clipboard's node holds one element and nothing else.
+        if (name != "Element" || parent.children++ > 0) throw ProjectDamage{};
+        [[fallthrough]];
+      case Kind::kRoot:
+      case Kind::kElement:
+        if (name == "Erweiterung") {
+          Push(Kind::kExtension, parent.element);
+        } else if (name == "Element") {
+          auto element = std::make_unique<CElement>(0, 0, "");
+          element->parent = parent.element;
+          CElement* added = element.get();
+          parent.element->children.push_back(std::move(element));
+          Push(Kind::kElement, added);
+        } else {
+          throw ProjectDamage{};
+        }
+        return;
+      case Kind::kAddress:
+      case Kind::kExtension:
+      case Kind::kIgnored:
+        Push(Kind::kIgnored);
+        return;
+    }
+  }
+
+  void Leaf(std::string_view name, std::string_view value) override {
+    Frame& frame = frames_.back();
+    const std::vector<const char*>& names = NamesOf(frame.kind);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (name == names[i] && !frame.found[i]) {
+        frame.found[i] = true;
+        frame.leaves[i] = value;
+      }
+  }
+
+  void NodeEnds() override {
+    Frame frame = std::move(frames_.back());
+    frames_.pop_back();
+    switch (frame.kind) {
+      case Kind::kProject:
+        Int(frame, 0, 1, 1);
+        flags = static_cast<uint32_t>(Int(frame, 1, 0, UINT32_MAX));
+        return;
+      case Kind::kMasterData:
+        masterData.text1 = Text(frame, 0);
+        masterData.text2 = Text(frame, 1);
+        masterData.text3 = Text(frame, 2);
+        masterData.date = Text(frame, 3);
+        masterData.projectManagement = Int(frame, 4, 0, 1) == 1;
+        if (frame.children != CProjectMasterData::kBlocks) throw ProjectDamage{};
+        return;
+      case Kind::kAddress:
+        for (int field = 0; field < CProjectMasterData::kFields; ++field)
+          masterData.address[static_cast<std::size_t>(frame.index)][static_cast<std::size_t>(field)] =
+              Text(frame, static_cast<std::size_t>(field));
+        return;
+      case Kind::kRoot: {
+        // A kind out of range is no index.
+        const int kind = static_cast<int>(Int(frame, 0, 0, CProjekt::kRootKinds - 1));
+        listed[kind] = static_cast<int>(Int(frame, 1, 0, CProjekt::kRootKinds));
+        CElement& root = *frame.root;
+        root.name = Text(frame, 2);
+        root.remark = Text(frame, 3);
+        if (roots[kind]) throw ProjectDamage{};
+        root.id = CProjekt::kRootIds[kind];
+        root.kind = kind;
+        roots[kind] = std::move(frame.root);
+        return;
+      }
+      case Kind::kElement: {
+        CElement& element = *frame.element;
+        element.id = static_cast<int>(Int(frame, 0, 1, INT32_MAX));
+        element.kind = static_cast<int>(Int(frame, 1, INT32_MIN, INT32_MAX));
+        element.name = Text(frame, 2);
+        element.remark = Text(frame, 3);
+        ids_.push_back(element.id);
+        return;
+      }
+      case Kind::kExtension: {
+        const int module = static_cast<int>(Int(frame, 0, INT32_MIN, INT32_MAX));
+        const long long active = Int(frame, 1, 0, 1);
+        std::string remark = Text(frame, 2);
+        if (frame.element->GetExtension(module)) throw ProjectDamage{};
+        CElementExt& ext = frame.element->AddExtension(module);
+        ext.active = active == 1;
+        ext.remark = std::move(remark);
+        return;
+      }
+      case Kind::kHolder:
+      case Kind::kIgnored:
+        return;
+    }
+  }
+
+  static const std::vector<const char*>& NamesOf(Kind kind) {
+    static const std::vector<const char*> names[] = {LeafNames(Kind::kProject), LeafNames(Kind::kMasterData),
+                                                     LeafNames(Kind::kAddress), LeafNames(Kind::kRoot),
+                                                     LeafNames(Kind::kElement), LeafNames(Kind::kExtension),
+                                                     LeafNames(Kind::kHolder),  LeafNames(Kind::kIgnored)};
+    return names[static_cast<int>(kind)];
+  }
+
+  // The first field of a leaf's value, unescaped, as CLeaf::GetOnlyValue gives it; damage when the
+  // node lacks the leaf.
+  std::string Text(const Frame& frame, std::size_t i) {
+    if (!frame.found[i]) throw ProjectDamage{};
+    raw_.assign(frame.leaves[i]);
+    CMvkSubStr field;
+    field.GetInit(raw_.c_str(), ':');
+    std::string out;
+    field.Get(out);
+    return out;
+  }
+
+  long long Int(const Frame& frame, std::size_t i, long long low, long long high) {
+    const std::string text = Text(frame, i);
+    long long value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || value < low ||
+        value > high)
+      throw ProjectDamage{};
+    return value;
+  }
+
+  Top top_;
+  std::vector<Frame> frames_;
+  std::vector<int> ids_;
+  bool hasMasterData_ = false;
+  std::string raw_;
+};
 
 void Reparent(CElement& element) {
   for (auto& child : element.children) child->parent = &element;
@@ -188,108 +377,94 @@ void CProjekt::Empty() {
   GetProjectData() = CProjectMasterData{};
 }
 
-bool CProjekt::StoreToText(std::string& text) const {
+bool CProjekt::WriteText(std::string& text, std::FILE* file) const {
+  // With a file, the text goes there in pieces of about a megabyte as it is made: it is never whole
+  // in memory beside the project.
+  constexpr std::size_t kPiece = 1 << 20;
+  bool ok = true;
+  auto flush = [&] {
+    if (ok && !text.empty()) ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    text.clear();
+  };
+  auto elementWritten = [&] {
+    if (file && text.size() >= kPiece) flush();
+  };
   auto* self = const_cast<CProjekt*>(this);
-  CNode root("Marvek-Projekt");
-  root.AddLeaf("Format", "1");
-  root.AddLeaf("Modulflags", std::to_string(moduleFlags).c_str());
-  StoreMasterData(GetProjectData(), *root.AddChild("Projektdaten"));
+  CTreeTextWriter out(text);
+  out.BeginNode("Marvek-Projekt");
+  out.Leaf("Format", "1");
+  out.Leaf("Modulflags", std::to_string(moduleFlags).c_str());
+  WriteMasterData(GetProjectData(), out);
   for (int kind = 0; kind < kRootKinds; ++kind) {
     CElement& element = self->Root(static_cast<RootKind>(kind));
-    CNode* node = root.AddChild("Wurzel");
-    node->AddLeaf("Art", std::to_string(kind).c_str());
+    out.BeginNode("Wurzel");
+    out.Leaf("Art", std::to_string(kind).c_str());
     // Position in the list of roots from 1; 0: not listed.
     auto at = std::find(rootList_.begin(), rootList_.end(), &element);
-    node->AddLeaf("Liste", std::to_string(at == rootList_.end() ? 0 : at - rootList_.begin() + 1).c_str());
-    node->AddLeaf("Name", element.name.c_str());
-    node->AddLeaf("Bemerkung", element.remark.c_str());
-    for (const auto& [module, ext] : element.Extensions()) {
-      CNode* e = node->AddChild("Erweiterung");
-      e->AddLeaf("Modul", std::to_string(module).c_str());
-      e->AddLeaf("Aktiv", ext->active ? "1" : "0");
-      e->AddLeaf("Bemerkung", ext->remark.c_str());
-    }
-    for (const auto& child : element.children) StoreElement(*child, *node->AddChild("Element"));
+    out.Leaf("Liste", std::to_string(at == rootList_.end() ? 0 : at - rootList_.begin() + 1).c_str());
+    out.Leaf("Name", element.name.c_str());
+    out.Leaf("Bemerkung", element.remark.c_str());
+    WriteExtensions(element, out);
+    for (const auto& child : element.children) WriteElement(*child, out, elementWritten);
+    out.EndNode();
   }
-  return root.WriteToString(text, false, true, true, 0, ':');
+  out.EndNode();
+  if (file) flush();
+  return ok;
+}
+
+bool CProjekt::StoreToText(std::string& text) const {
+  text.clear();
+  return WriteText(text, nullptr);
 }
 
 bool CProjekt::LoadFromText(const std::string& text) {
-  std::unique_ptr<CNode> tree;
-  if (TreeItems::ReadFromString(text, tree, 1) != 1 || !tree || tree->GetName() != "Marvek-Projekt")
-    return false;
-  bool ok = true;
-  if (LeafInt(*tree, "Format", 1, 1, ok) != 1 || !ok) return false;
-  uint32_t flags = static_cast<uint32_t>(LeafInt(*tree, "Modulflags", 0, UINT32_MAX, ok));
-  if (!ok) return false;
+  return LoadText(text.c_str());
+}
+
+bool CProjekt::LoadText(const char* text) {
   // Everything is read into fresh roots first; the project changes only when all of it is sound.
-  std::unique_ptr<CElement> roots[kRootKinds];
-  int listed[kRootKinds] = {};
-  std::set<int> ids;
   // Files from before the master data were kept in the project have none: theirs are empty.
-  CProjectMasterData masterData;
-  bool hasMasterData = false;
-  for (unsigned i = 0; i < tree->NrOfChildren(); ++i) {
-    CNode& node = *tree->GetChild(i);
-    if (node.GetName() == "Projektdaten") {
-      if (std::exchange(hasMasterData, true) || !LoadMasterData(node, masterData)) return false;
-      continue;
-    }
-    if (node.GetName() != "Wurzel") return false;
-    int kind = static_cast<int>(LeafInt(node, "Art", 0, kRootKinds - 1, ok));
-    // A kind out of range is no index.
-    if (!ok) return false;
-    listed[kind] = static_cast<int>(LeafInt(node, "Liste", 0, kRootKinds, ok));
-    std::string name = LeafText(node, "Name", ok);
-    std::string remark = LeafText(node, "Bemerkung", ok);
-    if (!ok || roots[kind]) return false;
-    roots[kind] = std::make_unique<CElement>(kRootIds[kind], kind, name);
-    roots[kind]->remark = remark;
-    if (!LoadChildren(node, *roots[kind], ids)) return false;
-  }
+  ProjectTextReader read(ProjectTextReader::Top::kProject);
+  if (!read.Read(text)) return false;
   for (int kind = 0; kind < kRootKinds; ++kind)
-    if (!roots[kind]) return false;
+    if (!read.roots[kind]) return false;
   std::vector<CElement*> list(kRootKinds, nullptr);
   for (int kind = 0; kind < kRootKinds; ++kind)
-    if (listed[kind] && std::exchange(list[listed[kind] - 1], &Root(static_cast<RootKind>(kind))))
+    if (read.listed[kind] && std::exchange(list[read.listed[kind] - 1], &Root(static_cast<RootKind>(kind))))
       return false;
   std::erase(list, nullptr);
   for (int kind = 0; kind < kRootKinds; ++kind) {
     CElement& target = Root(static_cast<RootKind>(kind));
-    target.name = roots[kind]->name;
-    target.remark = roots[kind]->remark;
-    target.children = std::move(roots[kind]->children);
+    target.name = read.roots[kind]->name;
+    target.remark = read.roots[kind]->remark;
+    target.children = std::move(read.roots[kind]->children);
     Reparent(target);
   }
   // Extensions of the roots: copied over the old ones.
   for (int kind = 0; kind < kRootKinds; ++kind) {
     CElement& target = Root(static_cast<RootKind>(kind));
     target.ClearExtensions();
-    for (const auto& [module, ext] : roots[kind]->Extensions()) target.AddExtension(module) = *ext;
+    for (const auto& [module, ext] : read.roots[kind]->Extensions()) target.AddExtension(module) = *ext;
   }
   rootList_ = std::move(list);
-  moduleFlags = flags;
-  GetProjectData() = std::move(masterData);
+  moduleFlags = read.flags;
+  GetProjectData() = std::move(read.masterData);
   return true;
 }
 
 bool CProjekt::Store(std::FILE* file) const {
+  if (!file) return false;
   std::string text;
-  if (!file || !StoreToText(text)) return false;
-  return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+  return WriteText(text, file) && std::fflush(file) == 0;
 }
 
 bool CProjekt::Load(std::FILE* file) {
   if (!file) return false;
-  std::string text;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    text.append(buffer, n);
-    if (static_cast<long>(text.size()) > kMaxProjectBytes) return false;
-  }
-  if (std::ferror(file) || text.find('\0') != std::string::npos) return false;
-  return LoadFromText(text);
+  os::FileBytes text;
+  if (!text.Read(file, static_cast<std::size_t>(kMaxProjectBytes))) return false;
+  if (std::memchr(text.data(), '\0', text.size())) return false;
+  return LoadText(text.data());
 }
 
 CProjekt& GetProjekt() {
@@ -302,20 +477,20 @@ CProjekt& GetProjekt() {
 namespace gw {
 
 bool ElementToNodeText(const CElement& element, const std::string& nodeName, std::string& text) {
-  CNode root(nodeName.c_str());
-  StoreElement(element, *root.AddChild("Element"));
-  return root.WriteToString(text, false, true, true, 0, ':');
+  text.clear();
+  CTreeTextWriter out(text);
+  out.BeginNode(nodeName.c_str());
+  auto nothing = [] {};
+  WriteElement(element, out, nothing);
+  out.EndNode();
+  return true;
 }
 
 std::unique_ptr<CElement> ElementFromNodeText(const std::string& text, std::string* nodeName) {
-  std::unique_ptr<CNode> tree;
-  if (text.empty() || TreeItems::ReadFromString(text, tree, 1) != 1 || !tree || tree->NrOfChildren() != 1 ||
-      tree->GetChild(0)->GetName() != "Element")
-    return nullptr;
   // The node is read below a holder; its ids only have to be sound among themselves.
-  CElement holder(0, 0, "");
-  std::set<int> ids;
-  if (!LoadChildren(*tree, holder, ids) || holder.children.size() != 1) return nullptr;
+  ProjectTextReader read(ProjectTextReader::Top::kElementNode);
+  if (text.empty() || !read.Read(text.c_str()) || read.holder.children.size() != 1) return nullptr;
+  CElement& holder = read.holder;
   std::unique_ptr<CElement> element = std::move(holder.children.front());
   element->parent = nullptr;
   // Fresh ids, so the element can join the project beside its original.
@@ -328,7 +503,7 @@ std::unique_ptr<CElement> ElementFromNodeText(const std::string& text, std::stri
     e->id = ++next;
     for (auto& child : e->children) stack.push_back(child.get());
   }
-  if (nodeName) *nodeName = tree->GetName();
+  if (nodeName) *nodeName = read.nodeName;
   return element;
 }
 

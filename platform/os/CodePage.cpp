@@ -5,9 +5,16 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace os {
 namespace {
@@ -56,10 +63,10 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
   bool Valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
-  // Converts in; on a sequence it cannot convert it writes replacement and skips skip bytes.
-  std::string Run(std::string_view in, std::string_view replacement, size_t skip, bool& clean) {
-    std::string out;
-    out.reserve(in.size() * 2 + 4);
+  // Converts in, appending to out; on a sequence it cannot convert it writes replacement and skips
+  // skip bytes. Starts and ends in the initial state, so a converter serves any number of calls.
+  void Run(std::string_view in, std::string_view replacement, size_t skip, bool& clean, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
     char buffer[4096];
@@ -83,12 +90,120 @@ class Converter {
     size_t dstLeft = sizeof buffer;
     iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
     out.append(buffer, static_cast<size_t>(dst - buffer));
-    return out;
   }
 
  private:
   iconv_t cd_;
 };
+
+// The converters of this thread, opened on first use and kept: opening one costs more than
+// converting a short text.
+Converter& ThreadConverter(const char* to, const char* from) {
+  struct Entry {
+    std::string to, from;
+    std::unique_ptr<Converter> converter;
+  };
+  thread_local std::vector<Entry> converters;
+  for (Entry& e : converters)
+    if (e.to == to && e.from == from) return *e.converter;
+  converters.push_back({to, from, std::make_unique<Converter>(to, from)});
+  return *converters.back().converter;
+}
+
+// A single-byte code page as two tables, both made from iconv's own conversions (so they give its
+// results byte for byte): byte to UTF-8, and code point to byte.
+class SingleByteTable {
+ public:
+  explicit SingleByteTable(const char* name) {
+    Converter toUtf8("UTF-8", name), fromUtf8(name, "UTF-8");
+    if (!toUtf8.Valid() || !fromUtf8.Valid()) return;
+    asciiSame_ = true;
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      bool clean = true;
+      std::string utf8;
+      toUtf8.Run(std::string_view(&byte, 1), "", 1, clean, utf8);
+      Decoded& d = decoded_[b];
+      if (clean && !utf8.empty() && utf8.size() <= sizeof d.utf8) {
+        std::memcpy(d.utf8, utf8.data(), utf8.size());
+        d.length = static_cast<uint8_t>(utf8.size());
+      }
+      if (b < 0x80 && !(d.length == 1 && d.utf8[0] == byte)) asciiSame_ = false;
+      if (d.length == 0) continue;
+      // The byte iconv writes for that character (another byte may decode to it too).
+      std::string back;
+      fromUtf8.Run(utf8, "", utf8.size(), clean, back);
+      char32_t cp = Utf8ToUtf32(utf8).front();
+      if (clean && back.size() == 1) Encode(cp, static_cast<unsigned char>(back[0]));
+      if (b < 0x80 && !(clean && back.size() == 1 && back[0] == byte)) asciiSame_ = false;
+    }
+    valid_ = true;
+  }
+
+  bool Valid() const { return valid_; }
+  bool AsciiSame() const { return asciiSame_; }
+  // The UTF-8 of a byte; empty when the byte is no character.
+  std::string_view Decode(unsigned char b) const { return {decoded_[b].utf8, decoded_[b].length}; }
+  // The byte of a code point; -1 when the code page lacks it.
+  int Encode(char32_t cp) const {
+    if (cp >= 0x10000 || !pages_[cp >> 8]) return -1;
+    return (*pages_[cp >> 8])[cp & 0xFF];
+  }
+
+ private:
+  struct Decoded {
+    char utf8[4] = {};
+    uint8_t length = 0;
+  };
+  void Encode(char32_t cp, unsigned char byte) {
+    if (cp >= 0x10000) return;
+    auto& page = pages_[cp >> 8];
+    if (!page) {
+      page = std::make_unique<std::array<int16_t, 256>>();
+      page->fill(-1);
+    }
+    (*page)[cp & 0xFF] = byte;
+  }
+
+  bool valid_ = false;
+  bool asciiSame_ = false;
+  Decoded decoded_[256];
+  std::array<std::unique_ptr<std::array<int16_t, 256>>, 256> pages_;
+};
+
+// The table of a single-byte code page, made on first use and kept for the process; null for the
+// other code pages and when iconv lacks the code page.
+const SingleByteTable* TableOf(int codePage) {
+  static constexpr int kTablePages[] = {437, 850, 1250, 1251, 1252, 1253, 1254, 1257};
+  static std::atomic<const SingleByteTable*> tables[std::size(kTablePages)];
+  static std::mutex mutex;
+  const int* at = std::find(std::begin(kTablePages), std::end(kTablePages), codePage);
+  if (at == std::end(kTablePages)) return nullptr;
+  auto& slot = tables[at - std::begin(kTablePages)];
+  const SingleByteTable* table = slot.load(std::memory_order_acquire);
+  if (!table) {
+    std::lock_guard lock(mutex);
+    table = slot.load(std::memory_order_acquire);
+    if (!table) {
+      table = new SingleByteTable(IconvName(codePage));  // kept for the process
+      slot.store(table, std::memory_order_release);
+    }
+  }
+  return table->Valid() ? table : nullptr;
+}
+
+// Length of the run of ASCII bytes at the start of s.
+size_t AsciiRun(const char* s, size_t n) {
+  size_t i = 0;
+  while (i + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    i += 8;
+  }
+  while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
 
 // Length of the valid UTF-8 sequence at s[i], 0 when invalid.
 size_t Utf8SequenceLength(std::string_view s, size_t i) {
@@ -120,6 +235,15 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   return len;
 }
 
+// The code point of the valid sequence of len bytes at s[i].
+char32_t Utf8CodePoint(std::string_view s, size_t i, size_t len) {
+  char32_t cp = static_cast<unsigned char>(s[i]);
+  if (len == 1) return cp;
+  cp &= (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+
 // Calls onChar for each code point of well-formed UTF-8, onByte for each byte of a broken sequence.
 template <class OnChar, class OnByte>
 void ForEachCodePoint(std::string_view text, OnChar onChar, OnByte onByte) {
@@ -129,12 +253,7 @@ void ForEachCodePoint(std::string_view text, OnChar onChar, OnByte onByte) {
       onByte(text[i++]);
       continue;
     }
-    char32_t cp = static_cast<unsigned char>(text[i]);
-    if (len > 1) {
-      cp &= (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    onChar(cp);
+    onChar(Utf8CodePoint(text, i, len));
     i += len;
   }
 }
@@ -160,25 +279,47 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+static_assert(std::endian::native == std::endian::little,
+              "the ASCII scan finds a byte by its place in a little-endian word");
+
 bool IsValidUtf8(std::string_view text) {
-  const char* data = text.data();
-  size_t size = text.size();
-  for (size_t i = 0; i < size;) {
-    // Skip ASCII eight bytes at a time.
-    while (i + 8 <= size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  while (p < end) {
+    // ASCII eight bytes at a time, straight to the first byte that is not.
+    while (end - p >= 8) {
       uint64_t word;
-      std::memcpy(&word, data + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
+      std::memcpy(&word, p, 8);
+      const uint64_t high = word & 0x8080808080808080ull;
+      if (high) {
+        p += __builtin_ctzll(high) >> 3;
+        break;
+      }
+      p += 8;
     }
-    if (i >= size) break;
-    if (static_cast<unsigned char>(data[i]) < 0x80) {
-      ++i;
+    if (p == end) break;
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
       continue;
     }
-    size_t len = Utf8SequenceLength(text, i);
-    if (len == 0) return false;
-    i += len;
+    // The well-formed sequences: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+    const ptrdiff_t left = end - p;
+    if (c >= 0xC2 && c <= 0xDF) {
+      if (left < 2 || !continuation(p[1])) return false;
+      p += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      if (left < 3 || !continuation(p[1]) || !continuation(p[2])) return false;
+      if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F)) return false;
+      p += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3])) return false;
+      if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] > 0x8F)) return false;
+      p += 4;
+    } else {
+      return false;
+    }
   }
   return true;
 }
@@ -234,10 +375,29 @@ std::string ToUtf8(std::string_view bytes, int codePage, bool* ok) {
       result += "\xEF\xBF\xBD";
       clean = false;
     }
+  } else if (const SingleByteTable* table = TableOf(codePage)) {
+    result.reserve(bytes.size() + bytes.size() / 4);
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end) {
+      if (table->AsciiSame()) {
+        const size_t run = AsciiRun(p, static_cast<size_t>(end - p));
+        result.append(p, run);
+        p += run;
+        if (p == end) break;
+      }
+      std::string_view utf8 = table->Decode(static_cast<unsigned char>(*p++));
+      if (utf8.empty()) {
+        result += "\xEF\xBF\xBD";
+        clean = false;
+      } else {
+        result += utf8;
+      }
+    }
   } else if (const char* name = IconvName(codePage)) {
-    Converter converter("UTF-8", name);
+    Converter& converter = ThreadConverter("UTF-8", name);
     if (converter.Valid()) {
-      result = converter.Run(bytes, "\xEF\xBF\xBD", SkipWidth(codePage), clean);
+      converter.Run(bytes, "\xEF\xBF\xBD", SkipWidth(codePage), clean, result);
     } else {
       clean = false;
     }
@@ -267,20 +427,47 @@ std::string FromUtf8(std::string_view utf8, int codePage, bool* ok) {
         result += lo;
       }
     }
+  } else if (const SingleByteTable* table = TableOf(codePage)) {
+    // Each character on its own; one the code page lacks becomes '?', and so does each byte of a
+    // broken sequence (it stands for U+FFFD).
+    result.reserve(utf8.size());
+    const int replacement = table->Encode(0xFFFD);
+    for (size_t i = 0; i < utf8.size();) {
+      if (table->AsciiSame()) {
+        const size_t run = AsciiRun(utf8.data() + i, utf8.size() - i);
+        result.append(utf8.data() + i, run);
+        i += run;
+        if (i == utf8.size()) break;
+      }
+      const size_t len = Utf8SequenceLength(utf8, i);
+      int byte;
+      if (len == 0) {
+        clean = false;
+        byte = replacement;
+        ++i;
+      } else {
+        byte = table->Encode(Utf8CodePoint(utf8, i, len));
+        i += len;
+      }
+      if (byte < 0) {
+        clean = false;
+        result += '?';
+      } else {
+        result += static_cast<char>(byte);
+      }
+    }
   } else if (const char* name = IconvName(codePage)) {
     std::string valid = ToUtf8(utf8, CP_UTF8, &clean);
-    Converter converter(name, "UTF-8");
+    Converter& converter = ThreadConverter(name, "UTF-8");
     if (converter.Valid()) {
       // An unconvertible character is skipped whole: its UTF-8 sequence length.
-      std::string out;
       for (size_t i = 0; i < valid.size();) {
         size_t len = Utf8SequenceLength(valid, i);
         bool partClean = true;
-        out += converter.Run(std::string_view(valid).substr(i, len), "?", len, partClean);
+        converter.Run(std::string_view(valid).substr(i, len), "?", len, partClean, result);
         if (!partClean) clean = false;
         i += len;
       }
-      result = std::move(out);
     } else {
       clean = false;
     }

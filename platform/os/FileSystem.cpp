@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace os {
@@ -114,59 +116,165 @@ std::FILE* OpenFile(std::string_view path, const char* mode) {
   return std::fopen(resolved.c_str(), mode);
 }
 
+namespace {
+
+// The one whole-file read: the rest of an open file from its position into storage that resize(n)
+// makes at least n bytes long, keeping what it holds, and returns. Sized from the file (plus one
+// byte, so the end is seen without a second buffer); a file that grew meanwhile, or a pipe, doubles
+// it. The bytes read in size; false on a read error or when more than limit bytes remain.
+template <typename Resize>
+bool ReadRest(std::FILE* file, size_t limit, size_t& size, Resize resize) {
+  size_t capacity = 0;
+  struct stat st;
+  if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
+    const long at = std::ftell(file);
+    const auto total = static_cast<size_t>(st.st_size);
+    const size_t from = at > 0 ? static_cast<size_t>(at) : 0;
+    capacity = total > from ? total - from : 0;
+    if (capacity > limit) {
+      errno = EFBIG;
+      return false;
+    }
+  }
+  capacity = capacity < 4095 ? 4096 : capacity + 1;
+  char* data = resize(capacity);
+  size = 0;
+  for (;;) {
+    size += std::fread(data + size, 1, capacity - size, file);
+    if (size > limit) {
+      errno = EFBIG;
+      return false;
+    }
+    if (size < capacity) break;
+    capacity *= 2;
+    data = resize(capacity);
+  }
+  return !std::ferror(file);
+}
+
+}  // namespace
+
+bool FileBytes::Read(std::FILE* file, size_t limit) {
+  if (!file) return false;
+  std::unique_ptr<char[]> buffer;
+  size_t held = 0, size = 0;
+  // One byte more than asked for: the terminating zero.
+  auto resize = [&](size_t n) {
+    auto bigger = std::make_unique_for_overwrite<char[]>(n + 1);
+    if (held) std::memcpy(bigger.get(), buffer.get(), held);
+    buffer = std::move(bigger);
+    held = n;
+    return buffer.get();
+  };
+  if (!ReadRest(file, limit, size, resize)) return false;
+  buffer[size] = '\0';
+  data_ = std::move(buffer);
+  offset_ = 0;
+  size_ = size;
+  return true;
+}
+
+bool FileBytes::Read(std::string_view path) {
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) return false;
+  const bool ok = Read(file);
+  const int error = errno;
+  std::fclose(file);
+  errno = error;
+  return ok;
+}
+
+void FileBytes::RemovePrefix(size_t n) {
+  n = std::min(n, size_);
+  offset_ += n;
+  size_ -= n;
+}
+
+void FileBytes::Clear() {
+  data_.reset();
+  offset_ = size_ = 0;
+}
+
 bool ReadFile(std::string_view path, std::string& content) {
   std::FILE* file = OpenFile(path, "rb");
   if (!file) return false;
   std::string data;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);
-  bool ok = !std::ferror(file);
+  size_t size = 0;
+  const bool ok = ReadRest(file, SIZE_MAX, size, [&](size_t n) {
+    data.resize(n);
+    return data.data();
+  });
+  const int error = errno;
   std::fclose(file);
-  if (ok) content = std::move(data);
-  return ok;
+  errno = error;
+  if (!ok) return false;
+  data.resize(size);
+  content = std::move(data);
+  return true;
 }
 
-bool WriteFileAtomic(std::string_view path, std::string_view content) {
-  std::string target = WithSlashes(path);
-  if (target.empty()) return false;
-  if (!Exists(target)) {
-    size_t slash = target.find_last_of('/');
+AtomicFileWriter::AtomicFileWriter(std::string_view path) {
+  target_ = WithSlashes(path);
+  if (target_.empty()) return;
+  if (!Exists(target_)) {
+    size_t slash = target_.find_last_of('/');
     if (slash != std::string::npos && slash > 0)
-      target = ResolvePath(target.substr(0, slash)) + target.substr(slash);
+      target_ = ResolvePath(target_.substr(0, slash)) + target_.substr(slash);
   } else {
-    target = ResolvePath(target);
+    target_ = ResolvePath(target_);
   }
-  std::string temp = target + ".tmpXXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  const char* data = content.data();
-  size_t left = content.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
+  temp_ = target_ + ".tmpXXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  ok_ = fd_ >= 0;
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
+
+bool AtomicFileWriter::Write(std::string_view piece) {
+  const char* data = piece.data();
+  size_t left = piece.size();
+  while (ok_ && left > 0) {
+    ssize_t written = ::write(fd_, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      ok_ = false;
       break;
     }
     data += written;
     left -= static_cast<size_t>(written);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
+  return ok_;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = ok_;
+  if (ok && ::fsync(fd_) != 0) ok = false;
   // Keep the permissions an existing target had; new files get the usual 0666 & ~umask.
   struct stat st;
-  if (ok && ::stat(target.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
+  if (ok && ::stat(target_.c_str(), &st) == 0) {
+    ::fchmod(fd_, st.st_mode & 07777);
   } else if (ok) {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd_, 0666 & ~mask);
   }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
+  if (::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temp_.c_str());
+  ok_ = false;
   return ok;
+}
+
+bool WriteFileAtomic(std::string_view path, std::string_view content) {
+  AtomicFileWriter file(path);
+  file.Write(content);
+  return file.Commit();
 }
 
 bool CreateDirectories(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The data tree: named nodes (CNode) that carry named values (CLeaf). A leaf's value is one text that
@@ -61,6 +62,11 @@ class TOOLSHELF_API CTreeItem {
   // The item's text form without tabs under "MARVEK_TREEITEM_NODE" or "MARVEK_TREEITEM_LEAF".
   bool WriteToClipBoard(char separator) const;
 
+  // Leaves and nodes come from blocks the library keeps, not from a heap block each: trees hold
+  // millions of leaves.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* item, std::size_t size);
+
  protected:
   const std::string* name_;
 };
@@ -113,6 +119,7 @@ class TOOLSHELF_API CLeaf : public CTreeItem {
   void SetOnlyValue(const char* value, char separator);
 
  private:
+  friend class CNode;  // the tree reader fills leaves directly
   mvk::CompactText value_;
 };
 
@@ -200,7 +207,13 @@ class TOOLSHELF_API CNode : public CTreeItem {
  private:
   friend class TreeItems;
   struct ReadState;
-  void ReadNode(const char*& pos, char separator, int depth, ReadState& state);
+  struct ReadSink;
+  struct TextPieces;
+  void ReadTree(const char*& pos, char separator, ReadState& state);
+  // The XML form of a node with one leaf and no children: one line.
+  bool IsOneLine() const;
+  void WriteHead(char*& pos, int indent) const;
+  void WriteFoot(char*& pos, int indent) const;
   void CopyFrom(const CNode& other);
   CNode* WalkPath(const char* path, bool create);
 
@@ -209,6 +222,35 @@ class TOOLSHELF_API CNode : public CTreeItem {
   POSITION childCursor_ = 0;
   POSITION leafCursor_ = 0;
   bool simpleXml_ = false;
+};
+
+// The text form item by item, for files too big to hold as a tree: ReadTreeText hands out what
+// CNode::ReadFromMem would build from the node at pos (same checks, same CExcRead) and leaves pos
+// behind it. Names and values are views into the text.
+class TOOLSHELF_API CTreeTextEvents {
+ public:
+  virtual ~CTreeTextEvents();
+  virtual void NodeBegins(std::string_view name) = 0;
+  // The value as it stands in the text, as CLeaf::GetRawView gives it.
+  virtual void Leaf(std::string_view name, std::string_view rawValue) = 0;
+  virtual void NodeEnds() = 0;
+};
+TOOLSHELF_API void ReadTreeText(const char*& pos, char separator, CTreeTextEvents& events);
+
+// The bracket form written item by item, byte for byte as WriteToString writes a tree of the same
+// items with tabs and ':'; the leaves of a node come before its child nodes, as a tree writes them.
+class TOOLSHELF_API CTreeTextWriter {
+ public:
+  explicit CTreeTextWriter(std::string& out) : out_(out) {}
+  // Null writes the empty name, as CNode(nullptr) has it.
+  void BeginNode(const char* name);
+  // As CLeaf(name, value) stores it: the value escaped as one field.
+  void Leaf(const char* name, const char* value);
+  void EndNode();
+
+ private:
+  std::string& out_;
+  std::vector<std::string> open_;
 };
 
 // The tree file readers every module calls; errors are shown unless quiet.

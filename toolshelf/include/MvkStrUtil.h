@@ -4,7 +4,12 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace os {
+class FileBytes;
+}
 
 // Code-page arguments of the text-file functions. -1 is UTF-16 little-endian when writing and code
 // page 1252 when reading; 3331 the OEM code page and 3332 code page 1252 when reading. A byte-order
@@ -63,5 +68,13 @@ namespace mvk {
 // The bytes of a file's text decoded to UTF-8 by its byte-order mark or else by codePage, after
 // undoing the scramble when scrambled. Consumes the bytes (decoded in place where it can).
 TOOLSHELF_API std::string DecodeFileText(std::string&& bytes, unsigned codePage, bool scrambled);
+// The same for a file read whole: valid UTF-8 stays where it is (mark dropped, scramble undone in
+// place), any other text is decoded into converted and the bytes are let go. Zero-terminated.
+TOOLSHELF_API std::string_view DecodeFileText(os::FileBytes& bytes, unsigned codePage, bool scrambled,
+                                              std::string& converted);
+// Reads a regular file whole (false for a folder or what cannot be read, errno telling why).
+TOOLSHELF_API bool ReadFileText(os::FileBytes& bytes, const char* path);
+// Whether the first three bytes of a file hold a byte-order mark (after the scramble when scrambled).
+TOOLSHELF_API bool StartsWithUnicodeMark(std::string_view bytes, bool scrambled);
 
 }  // namespace mvk

@@ -46,6 +46,9 @@ class TOOLSHELF_API CMvkSubStr {
   size_t separatorLength_ = 0;
 };
 
+// One field as a joining sequence stores it (':' as U+00AE, CR as "&r", LF as "&n"), appended.
+TOOLSHELF_API void AppendMvkField(std::string& out, const char* field);
+
 // The process-wide instance the data tree's leaves read and write through.
 class TOOLSHELF_API mvkSubStrUtil {
  public:

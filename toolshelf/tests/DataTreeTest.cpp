@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -237,6 +238,27 @@ TEST(DataTree, CopyOutlivesItsSource) {
   copy = *child;  // a copy from inside the tree itself
   EXPECT_EQ(copy.GetName(), "child");
   EXPECT_EQ(copy.GetChild(0)->GetName(), "grand");
+}
+
+// Items are freed wherever their tree ends: a tree built on one thread ends on another, and a leaf
+// taken out undeleted stays the caller's after its tree is gone (blocks of items are shared).
+TEST(DataTree, ItemsOutliveTheirTreeAndThread) {
+  std::unique_ptr<CNode> root;
+  std::thread([&] {
+    root = std::make_unique<CNode>("R");
+    for (int i = 0; i < 5000; ++i) root->AddChild("n")->AddLeaf("k", std::to_string(i).c_str(), true);
+  }).join();
+  CLeaf* kept = root->GetChild(4000)->GetLeaf(0);
+  ASSERT_TRUE(root->GetChild(4000)->DeleteLeaf(kept, true));
+  std::unique_ptr<CNode> detached = root->DetachChild(root->GetChild(10));
+  std::thread([&] { root.reset(); }).join();
+  EXPECT_EQ(kept->GetRawData(), "4000");
+  EXPECT_EQ(detached->GetLeaf(0)->GetRawData(), "10");
+  delete kept;
+  auto more = std::make_unique<CNode>("M");
+  for (int i = 0; i < 3000; ++i) more->AddLeaf("x", i);
+  EXPECT_EQ(more->GetLeaf(2999)->GetRawData(), "2999");
+  EXPECT_EQ(detached->GetLeaf(0)->GetRawData(), "10");
 }
 
 TEST(DataTree, NamesArePooled) {

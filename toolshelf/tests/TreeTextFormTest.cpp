@@ -2,6 +2,7 @@
 #include "MvkStrUtil.h"
 #include "ScrambleByte.h"
 #include "TestUtil.h"
+#include "os/CodePage.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,97 @@ TEST(TreeText, ReaderCases) {
   EXPECT_STREQ(pos, "rest");
 }
 
+// The picture ReadTreeText hands out, in the form Picture draws a tree.
+struct PictureEvents : CTreeTextEvents {
+  std::string out;
+  std::vector<std::string> leaves, children;  // per open node: its leaves, its children's pictures
+  std::vector<std::string> names;
+  void NodeBegins(std::string_view name) override {
+    names.emplace_back(name);
+    leaves.emplace_back();
+    children.emplace_back();
+  }
+  void Leaf(std::string_view name, std::string_view value) override {
+    leaves.back() += std::string(name) + "=" + std::string(value) + ";";
+  }
+  void NodeEnds() override {
+    std::string picture = names.back() + "{" + leaves.back() + children.back() + "}";
+    names.pop_back();
+    leaves.pop_back();
+    children.pop_back();
+    (children.empty() ? out : children.back()) += picture;
+  }
+};
+
+// Item by item, the reader finds what the tree reader builds and fails where it fails, with its text.
+TEST(TreeText, EventsSeeWhatTheTreeReaderBuilds) {
+  const std::string texts[] = {
+      "[A]\r\n\tB:1:2 \r\n\r\n[ENDE_A]\r\nrest",
+      "[A]\nB:1\n\n  [C]\nD\n[ENDE_C]\n[ENDE_A]\n",
+      "[A]\r\n:v\r\nB:x\ry\r\n[ENDE_A]",
+      "[A:B]\r\n[K]\r\n[ENDE_K]\r\nL:1\r\n[ENDE_A:B]",
+      "[A]\r\n[ENDE_a]",
+      "[A]\r\nB:1",
+      "",
+      "[A",
+      "[A]\r\n[ende_A]",
+      "[A]\r\n[B]\r\n[ENDE_A]",
+      std::string(2000, '['),
+  };
+  for (const std::string& text : texts) {
+    CNode node;
+    const char* treePos = text.c_str();
+    const char* treeError = nullptr;
+    try {
+      node.ReadFromMem(treePos, ':');
+    } catch (const CExcRead& e) {
+      treeError = e.message;
+    }
+    PictureEvents events;
+    const char* pos = text.c_str();
+    const char* error = nullptr;
+    try {
+      ReadTreeText(pos, ':', events);
+    } catch (const CExcRead& e) {
+      error = e.message;
+    }
+    EXPECT_EQ(error, treeError) << text.substr(0, 40);
+    if (!treeError) {
+      EXPECT_EQ(events.out, Picture(node)) << text;
+      EXPECT_EQ(pos, treePos) << text;
+    }
+  }
+}
+
+// Item by item, the writer writes what a tree of the same items writes: escapes, empty and missing
+// names and values, nesting.
+TEST(TreeText, WriterWritesWhatTheTreeWrites) {
+  CNode root("Projekt");
+  std::string text;
+  CTreeTextWriter stream(text);
+  stream.BeginNode("Projekt");
+  const char* values[] = {"1", "", nullptr, "a:b", "Zeile 1\r\nZeile 2\n", "Größe ½", "\xC2\xAE&r"};
+  for (const char* value : values) {
+    root.AddLeaf("Wert", value);
+    stream.Leaf("Wert", value);
+  }
+  root.AddLeaf(nullptr, "ohne Namen");
+  stream.Leaf(nullptr, "ohne Namen");
+  CNode* child = root.AddChild("Element");
+  stream.BeginNode("Element");
+  child->AddLeaf("Id", "7");
+  stream.Leaf("Id", "7");
+  child->AddChild(nullptr)->AddLeaf("x", "y");
+  stream.BeginNode(nullptr);
+  stream.Leaf("x", "y");
+  stream.EndNode();
+  stream.EndNode();
+  stream.EndNode();
+  std::string written;
+  root.WriteToString(written, false, true, true, 0, ':');
+  EXPECT_EQ(text, written);
+}
+
 TEST(TreeText, XmlWritesBackAsRead) {
   // Leaves of a bigger XML node come back with an empty name, so only this form is symmetric.
   for (std::string text : {"<a>x</a>", "<a>x</a>\r\n", "\n<a>x</a>\n"}) {
@@ -220,6 +312,86 @@ TEST(TreeFile, WriteAndReadBackInEveryForm) {
   EXPECT_FALSE(std::filesystem::exists(dir / "f.txt"));
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// Files are fixed byte for byte in every form: code pages, a character they lack, broken UTF-8, scramble.
+TEST(TreeFile, WrittenBytesInEveryForm) {
+  TempDir dir;
+  auto root = SampleTree();
+  root->AddLeaf("Fremd", "Ω\xC3(", true);
+  const std::string utf8 =
+      "[Root]\r\nName:Value\r\nMulti:a:b:c\r\nFremd:Ω\xC3(\r\n[Child]\r\nKey:\r\n[ENDE_Child]\r\n"
+      "[Größe]\r\nMaß:½ m³\r\n[ENDE_Größe]\r\n[ENDE_Root]\r\n";
+  const std::string cp1252 =
+      "[Root]\r\nName:Value\r\nMulti:a:b:c\r\nFremd:?"
+      "?(\r\n[Child]\r\nKey:\r\n[ENDE_Child]\r\n"
+      "[Gr\xF6\xDF"
+      "e]\r\nMa\xDF:\xBD m\xB3\r\n[ENDE_Gr\xF6\xDF"
+      "e]\r\n[ENDE_Root]\r\n";
+  const std::string cp850 =
+      "[Root]\r\nName:Value\r\nMulti:a:b:c\r\nFremd:?"
+      "?(\r\n[Child]\r\nKey:\r\n[ENDE_Child]\r\n"
+      "[Gr\x94\xE1"
+      "e]\r\nMa\xE1:\xAB m\xFC\r\n[ENDE_Gr\x94\xE1"
+      "e]\r\n[ENDE_Root]\r\n";
+  std::string scrambled = "\xEF\xBB\xBF" + utf8;
+  for (char& c : scrambled) c = static_cast<char>(static_cast<unsigned char>(c) + kScrambleByte);
+  struct Case {
+    const char* name;
+    bool scramble, utf8;
+    unsigned codePage;
+    std::string bytes;
+  } cases[] = {
+      {"utf8.txt", false, true, 0, "\xEF\xBB\xBF" + utf8},
+      {"ansi.txt", false, false, 0, cp1252},
+      {"1252.txt", false, false, 1252, cp1252},
+      {"850.txt", false, false, 850, cp850},
+      {"scrambled.dax", true, true, 0, scrambled},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir / c.name;
+    ASSERT_TRUE(root->WriteToFile(path.c_str(), c.scramble, false, c.utf8, c.codePage, ':')) << c.name;
+    EXPECT_EQ(testutil::ReadBytes(path), c.bytes) << c.name;
+  }
+}
+
+// A tree bigger than the writer's window goes out in pieces, byte for byte as the whole text would:
+// in UTF-8 and in a code page, scrambled, with a child bigger than the window and XML one-liners.
+TEST(TreeFile, BigTreesAreWrittenInPiecesByteForByte) {
+  TempDir dir;
+  CNode root("Katalog");
+  CNode* big = root.AddChild("Groß");
+  for (int g = 0; g < 40; ++g) {
+    CNode* group = (g % 2 ? &root : big)->AddChild(("Gruppe " + std::to_string(g)).c_str());
+    for (int a = 0; a < 3000; ++a) {
+      CNode* article = group->AddChild("Artikel");
+      article->AddLeaf("Text", ("Größe " + std::to_string(a) + " – ½\r\n").c_str());
+      article->AddLeaf("Maß", a);
+    }
+  }
+  CNode* xml = root.AddChild("xml");
+  xml->setSimpleXML(true);
+  xml->AddChild("eins")->AddLeaf("", "Wert Ω", true);
+  std::string whole;
+  root.WriteToString(whole, false, true, true, 0, ':');
+  ASSERT_GT(whole.size(), 8u << 20);
+  struct Case {
+    const char* name;
+    bool scramble, utf8;
+    unsigned codePage;
+  } cases[] = {{"a.txt", false, true, 0},
+               {"b.dax", true, true, 0},
+               {"c.txt", false, false, 1252},
+               {"d.dax", true, false, 850}};
+  for (const Case& c : cases) {
+    std::string expected =
+        c.utf8 ? "\xEF\xBB\xBF" + whole : os::FromUtf8(whole, static_cast<int>(c.codePage));
+    if (c.scramble)
+      for (char& ch : expected) ch = static_cast<char>(static_cast<unsigned char>(ch) + kScrambleByte);
+    const std::string path = dir / c.name;
+    ASSERT_TRUE(root.WriteToFile(path.c_str(), c.scramble, true, c.utf8, c.codePage, ':')) << c.name;
+    EXPECT_TRUE(testutil::ReadBytes(path) == expected) << c.name;
+  }
 }
 
 TEST(TreeFile, ReadErrorsAndTheirBoxes) {

@@ -105,6 +105,21 @@ TEST(DxfRoundTrip, EverythingComesBackWithTheSameHandles) {
   EXPECT_EQ(ps->entityIds().size(), 1u);
 }
 
+// The file written is fixed byte for byte: other programs read it.
+TEST(DxfRoundTrip, WrittenTextMatchesTheStoredFile) {
+  TempDir dir;
+  Database db;
+  fixture::BuildFullDrawing(db);
+  const std::string path = dir / "full.dxf";
+  ASSERT_EQ(db.saveAsDxf(path), eOk);
+  std::string written, stored;
+  ASSERT_TRUE(os::ReadFile(path, written));
+  ASSERT_TRUE(os::ReadFile(MVK_TEST_DATA_DIR "/full.dxf", stored));
+  EXPECT_EQ(FirstDifference(written, stored), "");
+  EXPECT_EQ(written, stored);
+  EXPECT_EQ(db.dxfText(), stored);
+}
+
 // The Debian package installs ezdxf for the system's interpreter.
 const char* Python() {
   return os::FileExists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";

@@ -1,4 +1,5 @@
 #include "../../os/tests/TestSupport.h"
+#include "DataTree.h"
 #include "groundwork/Application.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -87,6 +91,23 @@ TEST(Projekt, StoredProjectLoadsBackEqualThroughAnOpenFile) {
   p.Empty();
 }
 
+// The project file is fixed byte for byte: older programs read it.
+TEST(Projekt, StoredFileMatchesTheStoredBytes) {
+  ostest::TempDir dir;
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  std::FILE* out = os::OpenFile(dir / "a.pro", "wb");
+  ASSERT_TRUE(out);
+  ASSERT_TRUE(p.Store(out));
+  std::fclose(out);
+  std::string bytes;
+  ASSERT_TRUE(os::ReadFile(dir / "a.pro", bytes));
+  std::string stored;
+  ASSERT_TRUE(os::ReadFile(MVK_TEST_DATA_DIR "/project.pro", stored));
+  EXPECT_EQ(bytes, stored);
+  p.Empty();
+}
+
 // A new project empties the building project in place: the root list keeps naming the live root.
 TEST(Projekt, ANewProjectKeepsTheRootListValid) {
   gw::CProjekt& p = gw::GetProjekt();
@@ -151,6 +172,171 @@ TEST(Projekt, DamagedFilesLeaveTheProjectAsItWas) {
     EXPECT_FALSE(p.LoadFromText(text)) << text.substr(0, 40);
     EXPECT_EQ(Dump(p), before);
   }
+  p.Empty();
+}
+
+// The project file's rules read off a whole tree, as the loader once applied them: the picture Dump
+// draws of the project the text makes, or "refused".
+namespace reference {
+
+bool Int(CNode& node, const char* name, long long low, long long high, long long& out) {
+  CLeaf* leaf = node.FindLeaf(name);
+  if (!leaf) return false;
+  const std::string text = leaf->GetOnlyValue(':');
+  auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() && out >= low &&
+         out <= high;
+}
+bool Text(CNode& node, const char* name, std::string& out) {
+  CLeaf* leaf = node.FindLeaf(name);
+  if (leaf) out = leaf->GetOnlyValue(':');
+  return leaf != nullptr;
+}
+
+// Extensions and elements below a node: the lines Dump draws for them.
+bool Children(CNode& node, int depth, std::set<int>& ids, std::string& head, std::string& lines) {
+  std::map<long long, std::string> extensions;
+  for (unsigned i = 0; i < node.NrOfChildren(); ++i) {
+    CNode& child = *node.GetChild(i);
+    if (child.GetName() == "Erweiterung") {
+      long long module = 0, active = 0;
+      std::string remark;
+      if (!Int(child, "Modul", INT32_MIN, INT32_MAX, module) || !Int(child, "Aktiv", 0, 1, active) ||
+          !Text(child, "Bemerkung", remark) || extensions.count(module))
+        return false;
+      extensions[module] = "{" + std::to_string(module) + remark + (active ? "+" : "-") + "}";
+    } else if (child.GetName() == "Element") {
+      long long id = 0, kind = 0;
+      std::string name, remark, subHead, subLines;
+      if (!Int(child, "Id", 1, INT32_MAX, id) || !Int(child, "Typ", INT32_MIN, INT32_MAX, kind) ||
+          !Text(child, "Name", name) || !Text(child, "Bemerkung", remark) ||
+          !ids.insert(static_cast<int>(id)).second)
+        return false;
+      if (!Children(child, depth + 1, ids, subHead, subLines)) return false;
+      lines += std::string(depth + 1, ' ') + std::to_string(id) + "/" + std::to_string(kind) + "/" + name +
+               "/" + remark + subHead + "\n" + subLines;
+    } else {
+      return false;
+    }
+  }
+  for (const auto& [module, text] : extensions) head += text;
+  return true;
+}
+
+std::string Load(const std::string& text) {
+  const std::string refused = "refused";
+  std::unique_ptr<CNode> tree;
+  long long format = 0, flags = 0;
+  if (TreeItems::ReadFromString(text, tree, 1) != 1 || tree->GetName() != "Marvek-Projekt" ||
+      !Int(*tree, "Format", 1, 1, format) || !Int(*tree, "Modulflags", 0, UINT32_MAX, flags))
+    return refused;
+  std::string master = "||||own\n", addresses = std::string(45, '|') + "\n";
+  bool hasMaster = false;
+  std::string roots[gw::CProjekt::kRootKinds];
+  bool have[gw::CProjekt::kRootKinds] = {};
+  long long listed[gw::CProjekt::kRootKinds] = {};
+  std::set<int> ids;
+  for (unsigned i = 0; i < tree->NrOfChildren(); ++i) {
+    CNode& node = *tree->GetChild(i);
+    if (node.GetName() == "Projektdaten") {
+      std::string t1, t2, t3, date;
+      long long managed = 0;
+      if (hasMaster || !Text(node, "Text1", t1) || !Text(node, "Text2", t2) || !Text(node, "Text3", t3) ||
+          !Text(node, "Datum", date) || !Int(node, "Projektverwaltung", 0, 1, managed) ||
+          node.NrOfChildren() != 5)
+        return refused;
+      hasMaster = true;
+      master = t1 + "|" + t2 + "|" + t3 + "|" + date + "|" + (managed ? "managed" : "own") + "\n";
+      addresses.clear();
+      for (unsigned b = 0; b < 5; ++b) {
+        CNode& block = *node.GetChild(b);
+        if (block.GetName() != "Adresse") return refused;
+        for (const char* field :
+             {"Name", "Land", "PLZ", "Ort", "Strasse", "Telefon", "Telefax", "EMail", "Zusatz"}) {
+          std::string value;
+          if (!Text(block, field, value)) return refused;
+          addresses += value + "|";
+        }
+      }
+      addresses += "\n";
+      continue;
+    }
+    if (node.GetName() != "Wurzel") return refused;
+    long long kind = 0;
+    std::string name, remark, head, lines;
+    if (!Int(node, "Art", 0, gw::CProjekt::kRootKinds - 1, kind)) return refused;
+    if (!Int(node, "Liste", 0, gw::CProjekt::kRootKinds, listed[kind]) || !Text(node, "Name", name) ||
+        !Text(node, "Bemerkung", remark) || have[kind] || !Children(node, 0, ids, head, lines))
+      return refused;
+    have[kind] = true;
+    roots[kind] = std::to_string(gw::CProjekt::kRootIds[kind]) + "/" + std::to_string(kind) + "/" + name +
+                  "/" + remark + head + "\n" + lines;
+  }
+  std::string list[gw::CProjekt::kRootKinds];
+  for (int kind = 0; kind < gw::CProjekt::kRootKinds; ++kind) {
+    if (!have[kind]) return refused;
+    if (listed[kind] && !std::exchange(list[listed[kind] - 1], "list " + roots[kind].substr(0, 0)).empty())
+      return refused;
+  }
+  std::string out = std::to_string(flags) + "\n" + master + addresses;
+  for (const std::string& root : roots) out += root;
+  for (int at = 0; at < gw::CProjekt::kRootKinds; ++at)
+    for (int kind = 0; kind < gw::CProjekt::kRootKinds; ++kind)
+      if (listed[kind] == at + 1) {
+        const std::string& root = roots[kind];
+        const std::size_t from = root.find('/', root.find('/') + 1) + 1;
+        out += "list " + root.substr(from, root.find('/', from) - from) + "\n";
+      }
+  return out;
+}
+
+}  // namespace reference
+
+// Read item by item, a project text is taken or refused as the rules read off the whole tree say, and
+// makes the same project: texts cut, lines moved, doubled and dropped, nodes and leaves renamed.
+TEST(Projekt, TextsAreTakenOrRefusedAsTheRulesSay) {
+  gw::CProjekt& p = gw::GetProjekt();
+  FillProject(p);
+  gw::GetProjekt().Root(gw::CProjekt::kRiser).children.front()->AddExtension(3).remark = "R";
+  std::string good;
+  ASSERT_TRUE(p.StoreToText(good));
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < good.size();) {
+    std::size_t end = good.find("\r\n", from);
+    lines.push_back(good.substr(from, end - from));
+    from = end + 2;
+  }
+  auto join = [](const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += part + "\r\n";
+    return text;
+  };
+  std::vector<std::string> texts{good, good + "danach", good.substr(0, good.size() / 3),
+                                 "<Marvek-Projekt>x</Marvek-Projekt>"};
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    std::vector<std::string> dropped = lines, doubled = lines, moved = lines, renamed = lines, plain = lines;
+    dropped.erase(dropped.begin() + static_cast<long>(i));
+    doubled.insert(doubled.begin() + static_cast<long>(i), lines[i]);
+    std::swap(moved[i], moved[i + 1]);
+    renamed[i].insert(renamed[i].find_first_not_of('\t') + 1, "x");
+    plain[i] = plain[i].substr(0, plain[i].find(':'));
+    for (const auto* variant : {&dropped, &doubled, &moved, &renamed, &plain})
+      texts.push_back(join(*variant));
+    std::vector<std::string> nested = lines;
+    nested.insert(nested.begin() + static_cast<long>(i), {"\t[Fremd]", "\tId:99", "\t[ENDE_Fremd]"});
+    texts.push_back(join(nested));
+  }
+  int taken = 0;
+  for (const std::string& text : texts) {
+    FillProject(p);
+    const std::string before = Dump(p);
+    const std::string expected = reference::Load(text);
+    const bool loaded = p.LoadFromText(text);
+    EXPECT_EQ(loaded, expected != "refused") << text;
+    EXPECT_EQ(Dump(p), loaded ? expected : before) << text;
+    taken += loaded;
+  }
+  EXPECT_GT(taken, 20);
   p.Empty();
 }
 

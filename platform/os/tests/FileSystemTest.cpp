@@ -50,6 +50,82 @@ TEST(FileSystem, AtomicWriteReplacesWholeOrNothing) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+
+  // In pieces: nothing changes until the commit, and nothing is left of a writer given up.
+  {
+    os::AtomicFileWriter file(target);
+    EXPECT_TRUE(file.Write("first "));
+    EXPECT_TRUE(file.Write("second"));
+    ASSERT_TRUE(os::ReadFile(target, content));
+    EXPECT_EQ(content, "new content");
+  }
+  ASSERT_TRUE(os::ReadFile(target, content));
+  EXPECT_EQ(content, "new content");
+  os::AtomicFileWriter file(target);
+  EXPECT_TRUE(file.Write("first "));
+  EXPECT_TRUE(file.Write("second"));
+  EXPECT_TRUE(file.Commit());
+  ASSERT_TRUE(os::ReadFile(target, content));
+  EXPECT_EQ(content, "first second");
+  os::AtomicFileWriter nowhere(dir.path() + "/missing/x.reg");
+  EXPECT_FALSE(nowhere.Write("x"));
+  EXPECT_FALSE(nowhere.Commit());
+  entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+// The whole-file read: every size around its buffer steps, a zero after the bytes, the rest of an
+// open file, a limit, a pipe (no size known), and the failures with their error numbers.
+TEST(FileSystem, WholeFileReadsEverySizeAndFailsClearly) {
+  TempDir dir;
+  const std::string path = dir.path() + "/bytes.bin";
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{100000}}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 1);
+    ASSERT_TRUE(os::WriteFileAtomic(path, bytes));
+    os::FileBytes read;
+    ASSERT_TRUE(read.Read(path)) << size;
+    EXPECT_EQ(read.view(), bytes) << size;
+    EXPECT_EQ(read.data()[read.size()], '\0') << size;
+    std::string content = "old";
+    ASSERT_TRUE(os::ReadFile(path, content));
+    EXPECT_EQ(content, bytes) << size;
+  }
+
+  ASSERT_TRUE(os::WriteFileAtomic(path, "MMD2 the rest"));
+  std::FILE* file = os::OpenFile(path, "rb");
+  ASSERT_NE(file, nullptr);
+  char head[5];
+  ASSERT_EQ(std::fread(head, 1, 5, file), 5u);
+  os::FileBytes rest;
+  EXPECT_FALSE(rest.Read(file, 7));
+  EXPECT_EQ(errno, EFBIG);
+  ASSERT_TRUE(rest.Read(file, 8));
+  EXPECT_EQ(rest.view(), "the rest");
+  rest.RemovePrefix(4);
+  EXPECT_EQ(rest.view(), "rest");
+  EXPECT_STREQ(rest.data(), "rest");
+  std::fclose(file);
+
+  // A pipe has no size: the buffer grows to whatever comes.
+  std::FILE* pipe = ::popen("head -c 70000 /dev/zero | tr '\\0' x", "r");
+  ASSERT_NE(pipe, nullptr);
+  os::FileBytes piped;
+  ASSERT_TRUE(piped.Read(pipe));
+  ::pclose(pipe);
+  EXPECT_EQ(piped.view(), std::string(70000, 'x'));
+
+  os::FileBytes failed;
+  errno = 0;
+  EXPECT_FALSE(failed.Read(dir.path() + "/missing.bin"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(failed.Read(dir.path()));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_TRUE(failed.empty());
+  std::string kept = "kept";
+  EXPECT_FALSE(os::ReadFile(dir.path(), kept));
+  EXPECT_EQ(kept, "kept");
 }
 
 TEST(CodePage, ConvertsTheNamedCodePages) {

@@ -65,6 +65,10 @@ class GW_API CProjekt {
   bool LoadFromText(const std::string& text);
 
  private:
+  // The project as text; with a file, written there in pieces as it goes (false when that fails).
+  bool WriteText(std::string& text, std::FILE* file) const;
+  bool LoadText(const char* text);
+
   void* app_ = nullptr;
   void* document_ = nullptr;
   std::vector<CZyExtensionModule*> modules_;

@@ -2,7 +2,9 @@
 
 #include "os/Api.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,9 +29,56 @@ OS_API std::FILE* OpenFile(std::string_view path, const char* mode);
 // Reads a whole file; false when it cannot be opened or read.
 OS_API bool ReadFile(std::string_view path, std::string& content);
 
+// A whole file's bytes, read at once into memory of the file's size that is not cleared first, and
+// followed by a zero byte that is not part of the file (text parsers may stop at it). A file that
+// grows while it is read is read to its end. The one whole-file read of the suite: ReadFile is made
+// of it.
+class OS_API FileBytes {
+ public:
+  // False when the file cannot be opened or read (errno tells why); the bytes read before are kept
+  // then. A folder cannot be read.
+  bool Read(std::string_view path);
+  // The rest of an open file from its position; false also when more than limit bytes remain.
+  bool Read(std::FILE* file, size_t limit = SIZE_MAX);
+
+  const char* data() const { return data_ ? data_.get() + offset_ : ""; }
+  char* data() { return data_ ? data_.get() + offset_ : nullptr; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data(), size_}; }
+  // Drops the first n bytes (a byte-order mark) without moving the rest.
+  void RemovePrefix(size_t n);
+  void Clear();
+
+ private:
+  std::unique_ptr<char[]> data_;
+  size_t offset_ = 0;  // bytes dropped at the front
+  size_t size_ = 0;
+};
+
 // Writes a whole file atomically: a temporary file beside the target, then a rename. The old file
 // stays as it was when anything fails.
 OS_API bool WriteFileAtomic(std::string_view path, std::string_view content);
+
+// The same in pieces, for texts too big to make whole first: Commit renames the temporary file over
+// the target (keeping the target's permissions). Without Commit, or when a piece failed, the
+// temporary file is removed and the target stays as it was.
+class OS_API AtomicFileWriter {
+ public:
+  explicit AtomicFileWriter(std::string_view path);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  bool Write(std::string_view piece);
+  bool Commit();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
 
 // Creates a folder and its missing parents.
 OS_API bool CreateDirectories(std::string_view path);
