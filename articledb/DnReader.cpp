@@ -729,9 +729,11 @@ std::vector<std::string_view> CDnReader::ContinuedLines(std::string_view first) 
 }
 
 void CDnReader::RecordD(std::string_view first) {
+  size_t lineNumber = position_;
   Values v;
   ReadFields(kDHead, Count(kDHead), v);
-  MATHANDLE article = DnHandleOf(v.Text(0));
+  std::string number = v.Text(0);
+  MATHANDLE article = DnHandleOf(number);
   size_t prefixEnd = cursor_;
   std::vector<std::string_view> lines = ContinuedLines(first);
   struct SatzD {
@@ -784,6 +786,15 @@ void CDnReader::RecordD(std::string_view first) {
       }
       rows.push_back({text, 0});
     }
+  }
+  // An article's rows are one block of the record's memory.
+  size_t maxRows =
+      (MatArena::kBlockPayload / 4 - 1) / static_cast<size_t>(std::max(1, MatGetColumnCount(d_, 0)));
+  if (rows.size() > maxRows) {
+    MatShow(
+        MatPrintf(MatTr("Zeile %zu: Der Artikel %s hat %zu Textzeilen, übernommen werden die ersten %zu."),
+                  lineNumber, number.c_str(), rows.size(), maxRows));
+    rows.resize(maxRows);
   }
   for (size_t row = 0; row < rows.size(); ++row) {
     MatSetValue(rows[row].first.c_str(), d_, article, static_cast<int>(row), 0);

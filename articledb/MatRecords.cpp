@@ -110,7 +110,7 @@ void RemoveRecent(const std::string& path) {
   WriteRecent();
 }
 
-CMatDatenSatz* RecordOf(MATHANDLE handle) {
+CMatDatenSatz* MatRecordsRecordOf(MATHANDLE handle) {
   uint32_t top = handle >> 24;
   return top ? MatFrame::Get().Slot(top - 1) : nullptr;
 }
@@ -240,7 +240,7 @@ MATHANDLE MatAddRecordFileEx(const char* path, bool replace) {
 }
 
 std::string MatAddRecordFileGetId(const char* path, bool replace) {
-  CMatDatenSatz* record = RecordOf(MatAddRecordFileEx(path, replace));
+  CMatDatenSatz* record = MatRecordsRecordOf(MatAddRecordFileEx(path, replace));
   if (!record) return {};
   if (!record->disabled) MatFrame::Get().MakeCurrent(record);
   return record->Id();
@@ -336,7 +336,7 @@ int MatSetCurrentRecord(const char* id) {
 
 int MatDisableRecord(MATHANDLE handle) {
   MatFrame& frame = MatFrame::Get();
-  if (CMatDatenSatz* record = RecordOf(handle)) {
+  if (CMatDatenSatz* record = MatRecordsRecordOf(handle)) {
     record->disabled = true;
     if (!record->path.empty()) RemoveRecent(record->path);
   }
@@ -346,7 +346,7 @@ int MatDisableRecord(MATHANDLE handle) {
 
 void MatDeleteRecordFile(MATHANDLE handle) {
   MatFrame& frame = MatFrame::Get();
-  CMatDatenSatz* record = RecordOf(handle);
+  CMatDatenSatz* record = MatRecordsRecordOf(handle);
   if (!record) return;
   std::string path = record->path;
   std::string question =
@@ -407,7 +407,7 @@ void MatSetRecordPath(int slot, const char* path) {
 }
 
 std::string MatGetRecordPath(MATHANDLE handle) {
-  CMatDatenSatz* record = handle ? RecordOf(handle) : MatFrame::Get().current;
+  CMatDatenSatz* record = handle ? MatRecordsRecordOf(handle) : MatFrame::Get().current;
   return record ? record->path : std::string();
 }
 
@@ -441,7 +441,7 @@ int MatGetDataFilePath(std::string& file, const char* sub, const char* suffix) {
 
 void MatSetRecordActive(MATHANDLE handle, bool active) {
   std::lock_guard lock(SwitchedOffMutex());
-  CMatDatenSatz* record = RecordOf(handle);
+  CMatDatenSatz* record = MatRecordsRecordOf(handle);
   if (!record) return;
   std::vector<std::string> list = ReadSwitchedOff();
   if (active) {

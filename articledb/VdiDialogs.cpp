@@ -14,7 +14,7 @@ std::string OwnField(CMatTableBody* table, int field) {
   return text;
 }
 
-std::string NameOf(CMatTableBody* table) {
+std::string DialogTableName(CMatTableBody* table) {
   const char* name = MatHandleToString(MatGetTableHandle(table));
   return name ? name : "";
 }
@@ -95,7 +95,7 @@ void CGetVdiHauptgruppe::FillTree() {
   MATPOS pos = MatGetSubTablePos(sheet);
   while (pos) {
     CMatTableBody* group = MatGetNextSubTable(pos, sheet);
-    if (!group || NameOf(group).rfind("100", 0) != 0) continue;
+    if (!group || DialogTableName(group).rfind("100", 0) != 0) continue;
     ui::HTREEITEM groupItem = tree.InsertItem(OwnField(group, 2), 0, 0);
     tree.SetItemData(groupItem, reinterpret_cast<uintptr_t>(group));
     MATPOS inner = MatGetSubTablePos(group);
@@ -114,7 +114,7 @@ void CGetVdiHauptgruppe::FillTree() {
 
 void CGetVdiHauptgruppe::OnSelChanged(ui::HTREEITEM item) {
   auto* table = reinterpret_cast<CMatTableBody*>(tree.GetItemData(item));
-  bool product = table && NameOf(table).find("110") != std::string::npos;
+  bool product = table && DialogTableName(table).find("110") != std::string::npos;
   if (product) chosen = table;
   ui::EnableWindow(ui::GetDlgItem(m_hWnd, ui::IDOK), product);
   ui::EnableWindow(ui::GetDlgItem(m_hWnd, kVariantsId), product);
@@ -161,7 +161,7 @@ ui::BOOL CVdiProdVarianten::OnInitDialog() {
   while (pos) {
     CMatTableBody* sub = MatGetNextSubTable(pos, product);
     if (!sub) continue;
-    std::string name = NameOf(sub);
+    std::string name = DialogTableName(sub);
     // A path-like prefix does not count: only the part after the first backslash.
     size_t slash = name.find('\\', 1);
     if (slash != std::string::npos) name = name.substr(slash + 1);
@@ -282,7 +282,7 @@ CMatTableBody* MatVdiChooseMainGroupOf(CMatTableBody* table) {
   CGetVdiHauptgruppe dialog;
   dialog.chosen = table;
   CMatTableBody* sheet = MatGetParentTable(MatGetParentTable(table));
-  if (sheet) dialog.sheetName = NameOf(sheet);
+  if (sheet) dialog.sheetName = DialogTableName(sheet);
   return dialog.DoModal() == 1 ? dialog.chosen : nullptr;
 }
 

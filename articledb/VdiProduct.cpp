@@ -28,7 +28,7 @@ TagStore& Tags() {
   return store;
 }
 
-std::string NameOf(CMatTableBody* table) {
+std::string ProductTableName(CMatTableBody* table) {
   const char* name = table ? MatGetTableNameStr(table) : nullptr;
   return name ? name : "";
 }
@@ -52,7 +52,7 @@ std::vector<CMatTableBody*> SubTables(CMatTableBody* table, std::string_view pre
   if (!table) return out;
   MATPOS pos = MatGetSubTablePos(table);
   while (pos)
-    if (CMatTableBody* sub = MatGetNextSubTable(pos, table); sub && StartsWith(NameOf(sub), prefix))
+    if (CMatTableBody* sub = MatGetNextSubTable(pos, table); sub && StartsWith(ProductTableName(sub), prefix))
       out.push_back(sub);
   return out;
 }
@@ -144,7 +144,7 @@ bool KeysAgree(const Entries& a, const Entries& b) {
 }
 
 std::unique_ptr<Cvdi3805Tag> MakeTag(CMatTableBody* table) {
-  std::string name = NameOf(table);
+  std::string name = ProductTableName(table);
   auto tag = std::make_unique<Cvdi3805Tag>(vdi::RecordTypeValue(TypePart(name)));
   tag->number = NumberPart(name);
   tag->table = table;
@@ -167,7 +167,7 @@ void AddChildren(Cvdi3805Tag& tag, const std::string& type) {
   MATPOS pos = MatGetSubTablePos(tag.table);
   while (pos) {
     CMatTableBody* sub = MatGetNextSubTable(pos, tag.table);
-    std::string subType = TypePart(NameOf(sub));
+    std::string subType = TypePart(ProductTableName(sub));
     if (!sub || std::find(kinds.begin(), kinds.end(), subType) == kinds.end()) continue;
     auto child = MakeTag(sub);
     child->parent = &tag;
@@ -204,12 +204,12 @@ std::vector<std::array<int32_t, 3>> GroupOptions(CMatTableBody* product, const c
   std::string base = type;
   std::string first = base.substr(0, 1) + "50-", second = base.substr(0, 1) + "60-";
   for (CMatTableBody* record : SubTables(product, base + "-")) {
-    int32_t n = NumberPart(NameOf(record));
+    int32_t n = NumberPart(ProductTableName(record));
     bool any = false;
     MATPOS pos = MatGetSubTablePos(record);
     while (pos) {
       CMatTableBody* sub = MatGetNextSubTable(pos, record);
-      std::string name = NameOf(sub);
+      std::string name = ProductTableName(sub);
       if (StartsWith(name, first))
         options.push_back({n, NumberPart(name), 0});
       else if (StartsWith(name, second))
@@ -228,12 +228,12 @@ std::vector<std::array<int32_t, 3>> GroupOptions(CMatTableBody* product, const c
 std::vector<std::array<int32_t, 3>> VariantOptions(CMatTableBody* product) {
   std::vector<std::array<int32_t, 3>> options;
   for (CMatTableBody* variant : SubTables(product, "700-")) {
-    int32_t n = NumberPart(NameOf(variant));
+    int32_t n = NumberPart(ProductTableName(variant));
     auto firsts = SubTables(variant, "760-");
-    int32_t group = firsts.empty() ? 0 : NumberPart(NameOf(firsts.front()));
+    int32_t group = firsts.empty() ? 0 : NumberPart(ProductTableName(firsts.front()));
     auto rows = SubTables(variant, "710_01-");
     if (rows.empty()) options.push_back({n, group, 0});
-    for (CMatTableBody* row : rows) options.push_back({n, group, NumberPart(NameOf(row))});
+    for (CMatTableBody* row : rows) options.push_back({n, group, NumberPart(ProductTableName(row))});
   }
   if (options.empty()) options.push_back({0, 0, 0});
   return options;
@@ -262,7 +262,8 @@ std::string& Cvdi3805Tag::GetFieldText(std::string& out, int column, int field) 
   std::string text;
   if (column == 0) {
     text = MatVdiRecordText(table);
-  } else if (MatGetString(text, table, MatStringToHandle(NameOf(table).c_str()), 0, column) != MAT_OK) {
+  } else if (MatGetString(text, table, MatStringToHandle(ProductTableName(table).c_str()), 0, column) !=
+             MAT_OK) {
     text.clear();
   }
   out = vdi::Field(text, field);
@@ -383,7 +384,7 @@ Cvdi3805Tag* MatVdiGetTagTree(Cvdi3805Tag* parent, CMatTableBody* table) {
   if (parent) {
     auto tag = MakeTag(table);
     tag->parent = parent;
-    AddChildren(*tag, TypePart(NameOf(table)));
+    AddChildren(*tag, TypePart(ProductTableName(table)));
     parent->children.push_back(std::move(tag));
     return parent->children.back().get();
   }
@@ -399,8 +400,8 @@ Cvdi3805Tag* MatVdiGetTagTree(Cvdi3805Tag* parent, CMatTableBody* table) {
 void MatVdiCompleteKey(std::string& key, Cvdi3805Tag* root, bool reset) {
   Entries e = Parse(key.c_str());
   if (root && e[0] < 0) {
-    e[1] = NumberPart(NameOf(root->table));
-    e[0] = NumberPart(NameOf(MatGetParentTable(root->table)));
+    e[1] = NumberPart(ProductTableName(root->table));
+    e[0] = NumberPart(ProductTableName(MatGetParentTable(root->table)));
   }
   if (reset)
     for (int k = 3; k <= 14; ++k) e[static_cast<size_t>(k)] = -1;
@@ -461,11 +462,11 @@ void MatVdiBuildCrossReference(CMatTableBody* product) {
   if (!product) return;
   ResetStopWatches();
   CMatTableBody* tga = MatVdiCrossReferenceTable(SheetOfProduct(product));
-  std::string name = NameOf(product);
+  std::string name = ProductTableName(product);
   if (!tga || !StartsWith(name, "110-")) return;
   Entries e{};
   e[1] = NumberPart(name);
-  std::string maker = NameOf(MatGetParentTable(product));
+  std::string maker = ProductTableName(MatGetParentTable(product));
   e[0] = StartsWith(maker, "100-") ? NumberPart(maker) : 0;
 
   std::string function = "TGA_810";

@@ -41,7 +41,7 @@ std::string CutAtFirstDot(const std::string& name) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-bool Readable(const std::string& path) {
+bool ImageWndReadable(const std::string& path) {
   std::FILE* f = os::OpenFile(path, "rb");
   if (!f) return false;
   std::fclose(f);
@@ -146,7 +146,7 @@ ImageErrors CImageWnd::LoadPicture(const std::string& given) {
       for (const auto& [e, k] : kExtensions) {
         if (ext != e) continue;
         // A ".pcx" is taken as it is: the raster picture has its own stand-ins.
-        if (k == PICTURE_PCX || Readable(candidate)) {
+        if (k == PICTURE_PCX || ImageWndReadable(candidate)) {
           found = true;
           kind = k;
           path = candidate;
@@ -177,7 +177,7 @@ ImageErrors CImageWnd::LoadPicture(const std::string& given) {
         // Capitals first, as the pictures are usually named, then lower case.
         for (const std::string& spelt : {std::string(e), os::AsciiLower(e)}) {
           std::string tried = candidate + "." + spelt;
-          if (Readable(tried)) {
+          if (ImageWndReadable(tried)) {
             found = true;
             kind = kindOf(e);
             path = tried;

@@ -14,7 +14,7 @@ namespace {
 bool IsSeparator(char c) {
   return c == '/' || c == '\\';
 }
-bool IsBlank(char c) {
+bool PathIsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
@@ -198,9 +198,9 @@ void CPath::SetFileExt(const char* ext) {
 CPath CPath::Trimmed() const {
   std::string s = os::WithSlashes(*this);
   size_t first = 0;
-  while (first < s.size() && IsBlank(s[first])) ++first;
+  while (first < s.size() && PathIsBlank(s[first])) ++first;
   size_t last = s.size();
-  while (last > first && (IsBlank(s[last - 1]) || s[last - 1] == '/')) --last;
+  while (last > first && (PathIsBlank(s[last - 1]) || s[last - 1] == '/')) --last;
   if (last == first && first < s.size() && s[first] == '/') last = first + 1;  // the root stays
   return CPath(s.substr(first, last - first));
 }

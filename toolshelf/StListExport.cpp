@@ -27,7 +27,7 @@ std::string InvalidLayoutValue(const std::string& name, int minimum) {
       name, minimum);
 }
 
-const toolshelf::PagedWorkbookTexts kTexts = {
+const toolshelf::PagedWorkbookTexts kStListExportTexts = {
     {"Anzahl der Zeilen der Fußleiste", "Anzahl der druckbaren Spalten",
      "Anzahl der Zeilen des Kopfes von Seite 1", "Anzahl der Zeilen des Kopfes von Seite 2 und folgenden",
      "Anzahl der druckbaren Zeilen von Seite 1", "Anzahl der druckbaren Zeilen von Seite 2 und folgenden"},
@@ -79,7 +79,7 @@ std::string TrimLineFeeds(const std::string& text) {
 // ---- export ----
 
 CStListExport::CStListExport()
-    : m_book(std::make_unique<toolshelf::PagedWorkbook>(kTexts)),
+    : m_book(std::make_unique<toolshelf::PagedWorkbook>(kStListExportTexts)),
       m_identifiers(std::begin(kKnownIdentifiers), std::end(kKnownIdentifiers)) {}
 CStListExport::~CStListExport() = default;
 

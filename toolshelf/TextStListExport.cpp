@@ -32,19 +32,19 @@ std::string Lang(const char* text) {
   return getLangText(text);
 }
 
-bool IsSpace(char c) {
+bool TextStListExportIsSpace(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 bool IsBlank(const std::string& line) {
   for (char c : line)
-    if (!IsSpace(c)) return false;
+    if (!TextStListExportIsSpace(c)) return false;
   return true;
 }
 
 std::string TrimStart(const std::string& line) {
   size_t i = 0;
-  while (i < line.size() && IsSpace(line[i])) ++i;
+  while (i < line.size() && TextStListExportIsSpace(line[i])) ++i;
   return line.substr(i);
 }
 
@@ -80,7 +80,7 @@ std::vector<Field> Fields(const std::string& line) {
     Field f;
     f.start = dollars[k];
     size_t end = f.start + 1;
-    while (end < line.size() && !IsSpace(line[end]) && line[end] != '$') ++end;
+    while (end < line.size() && !TextStListExportIsSpace(line[end]) && line[end] != '$') ++end;
     f.name = toolshelf::UpperAscii(line.substr(f.start + 1, end - f.start - 1));
     const size_t next = k + 1 < dollars.size() ? dollars[k + 1] : std::string::npos;
     const size_t bar = line.find('|', f.start + 1);
@@ -145,10 +145,10 @@ bool CTextStListExport::ReadVarBlock(const std::vector<std::string>& lines, size
       return false;
     }
     size_t p = 1;
-    while (p < line.size() && !IsSpace(line[p])) ++p;
+    while (p < line.size() && !TextStListExportIsSpace(line[p])) ++p;
     const std::string written = line.substr(1, p - 1);
     const std::string name = toolshelf::UpperAscii(written);
-    while (p < line.size() && IsSpace(line[p])) ++p;
+    while (p < line.size() && TextStListExportIsSpace(line[p])) ++p;
     long long value = 0;
     size_t digits = 0;
     for (; p < line.size() && std::isdigit(static_cast<unsigned char>(line[p])); ++p, ++digits)
@@ -262,7 +262,7 @@ bool CTextStListExport::ReadTemplate(const std::vector<std::string>& lines) {
     const std::string line = TrimStart(lines[i]);
     if (line.rfind("//", 0) == 0 || line[0] != '#') continue;
     size_t end = 1;
-    while (end < line.size() && !IsSpace(line[end])) ++end;
+    while (end < line.size() && !TextStListExportIsSpace(line[end])) ++end;
     const std::string name = toolshelf::UpperAscii(line.substr(1, end - 1));
     const int firstLine = m_lineCounter;
     bool ok = true;

@@ -12,21 +12,21 @@ namespace {
 
 // The run-time library's text to number conversions: leading white space and a sign, then as many
 // characters as fit, in the C locale whatever the process's locale is.
-locale_t CLocale() {
+locale_t TokenizerCLocale() {
   static locale_t locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
   return locale;
 }
 
 int ToInt(const std::string& text) {
   errno = 0;
-  long long value = ::strtoll_l(text.c_str(), nullptr, 10, CLocale());
+  long long value = ::strtoll_l(text.c_str(), nullptr, 10, TokenizerCLocale());
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
 
 double ToDouble(const std::string& text) {
-  return ::strtod_l(text.c_str(), nullptr, CLocale());
+  return ::strtod_l(text.c_str(), nullptr, TokenizerCLocale());
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kArticles = 200000;
+constexpr int kMmdBenchArticles = 200000;
 
 struct Catalogue {
   MemoryFolder folder{"mmdbench"};
@@ -55,7 +55,7 @@ struct Catalogue {
                 block, 0, 0);
 
     std::string longText(240, 'x');
-    for (int a = 0; a < kArticles; ++a) {
+    for (int a = 0; a < kMmdBenchArticles; ++a) {
       std::string number = "ART-" + std::to_string(1000000 + a);
       MATHANDLE article = MatAddString(number.c_str());
       MATHANDLE textHandle = MatAddString(("LT-" + std::to_string(a)).c_str());
@@ -163,7 +163,7 @@ void BM_GetValueByKey(benchmark::State& state) {
   CMatTableBody* prices = nullptr;
   MatGetTable(prices, nullptr, "Preis");
   std::vector<MATHANDLE> keys;
-  for (int a = 0; a < kArticles; a += 7)
+  for (int a = 0; a < kMmdBenchArticles; a += 7)
     keys.push_back(record->PoolHandle("ART-" + std::to_string(1000000 + a)));
   uint32_t value = 0;
   MatGetValue(value, prices, keys[0], 0, 0);  // reads the table's values

@@ -22,7 +22,7 @@ using gfx::DT_SINGLELINE;
 using gfx::DT_WORDBREAK;
 
 namespace {
-bool Inside(const RECT& r, POINT p) {
+bool WorkBenchInside(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -241,8 +241,8 @@ bool CWbScroller::OnLButtonDown(POINT pt) {
   if (!active) return false;
   RECT up{thumb.left, bar.top - 10, thumb.right, bar.top};
   RECT down{thumb.left, bar.bottom, thumb.right, bar.bottom + 10};
-  if (Inside(up, pt) || Inside(down, pt)) {
-    bool isUp = Inside(up, pt);
+  if (WorkBenchInside(up, pt) || WorkBenchInside(down, pt)) {
+    bool isUp = WorkBenchInside(up, pt);
     if (isUp && pos > 0) Scroll(-1);
     if (!isUp && pos < total - ThumbVisible()) Scroll(1);
     upPressed = isUp;
@@ -251,7 +251,7 @@ bool CWbScroller::OnLButtonDown(POINT pt) {
     if (owner && owner->m_hWnd) owner->SetTimer(kTimerId, 600);
     return true;
   }
-  if (Inside(thumb, pt)) {
+  if (WorkBenchInside(thumb, pt)) {
     dragging = true;
     dragStart = pt;
     dragStartPos = pos;
@@ -350,14 +350,14 @@ void CWorkBenchPaneMU::LayoutItems(CDC& dc) {
 
 CWbModuleAktivButton* CWorkBenchPaneMU::HitButton(POINT pt) const {
   for (auto& b : buttons_)
-    if (Inside(b->rect, pt)) return b.get();
+    if (WorkBenchInside(b->rect, pt)) return b.get();
   return nullptr;
 }
 
 CWbModuleAktivButton* CWorkBenchPaneMU::HitCaption(POINT pt) const {
   for (auto& b : buttons_)
-    if (Inside(b->captionRect, pt) &&
-        Inside(RECT{b->captionRect.left, b->rect.top, b->captionRect.right, b->rect.bottom}, pt))
+    if (WorkBenchInside(b->captionRect, pt) &&
+        WorkBenchInside(RECT{b->captionRect.left, b->rect.top, b->captionRect.right, b->rect.bottom}, pt))
       return b.get();
   return nullptr;
 }
@@ -670,7 +670,7 @@ LRESULT CWorkBenchBarTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         splitter = RECT{client.left, client.bottom - kPageButtonHeight - 4, client.right,
                         client.bottom - kPageButtonHeight};
       }
-      if (Inside(splitter, pt)) {
+      if (WorkBenchInside(splitter, pt)) {
         dragging_ = true;
         dragStartY_ = pt.y;
         dragStartCount_ = visibleButtons_;
@@ -678,7 +678,7 @@ LRESULT CWorkBenchBarTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
       }
       for (int i = 0; i < visibleButtons_; ++i)
-        if (Inside(PageButtonRect(i), pt) && SetActiveTab(i) && GetParent())
+        if (WorkBenchInside(PageButtonRect(i), pt) && SetActiveTab(i) && GetParent())
           ui::SendMessage(GetParent()->m_hWnd, ui::AFX_WM_CHANGE_ACTIVE_TAB, static_cast<WPARAM>(i), 0);
       return 0;
     }

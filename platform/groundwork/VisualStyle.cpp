@@ -10,7 +10,7 @@ struct StyleState {
   CVisualColors loaded;  // the style the edits started from
 };
 
-StyleState& State() {
+StyleState& VisualStyleState() {
   static StyleState state;
   return state;
 }
@@ -18,11 +18,11 @@ StyleState& State() {
 }  // namespace
 
 CVisualColors& AppliedVisualColors() {
-  return State().applied;
+  return VisualStyleState().applied;
 }
 
 std::vector<CVisualColorGroup> FillColorGroups() {
-  StyleState& s = State();
+  StyleState& s = VisualStyleState();
   s.loaded = s.applied;
   s.edited = s.applied;
   CVisualColors& e = s.edited;
@@ -37,22 +37,22 @@ std::vector<CVisualColorGroup> FillColorGroups() {
 }
 
 void ApplyVisualColors() {
-  State().applied = State().edited;
+  VisualStyleState().applied = VisualStyleState().edited;
 }
 
 void ResetVisualColors() {
-  State().edited = CVisualColors{};
-  State().applied = CVisualColors{};
+  VisualStyleState().edited = CVisualColors{};
+  VisualStyleState().applied = CVisualColors{};
 }
 
 void LoadVisualStyle() {
-  State().applied = State().loaded;
-  State().edited = State().loaded;
+  VisualStyleState().applied = VisualStyleState().loaded;
+  VisualStyleState().edited = VisualStyleState().loaded;
 }
 
 void GetGridButtonColors(ui::COLORREF& face, ui::COLORREF& shadow) {
-  face = State().applied.gridButtonFace;
-  shadow = State().applied.gridButtonShadow;
+  face = VisualStyleState().applied.gridButtonFace;
+  shadow = VisualStyleState().applied.gridButtonShadow;
 }
 
 }  // namespace gw

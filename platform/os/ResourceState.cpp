@@ -12,7 +12,7 @@ struct ResourceState {
   std::vector<ExtensionModule> extensions;
 };
 
-ResourceState& State() {
+ResourceState& ResourceStateState() {
   static ResourceState state;
   return state;
 }
@@ -20,20 +20,20 @@ ResourceState& State() {
 }  // namespace
 
 HINSTANCE GetResourceHandle() {
-  ResourceState& state = State();
+  ResourceState& state = ResourceStateState();
   std::lock_guard lock(state.mutex);
   return state.current;
 }
 
 void SetResourceHandle(HINSTANCE resources) {
-  ResourceState& state = State();
+  ResourceState& state = ResourceStateState();
   std::lock_guard lock(state.mutex);
   state.current = resources;
 }
 
 void RegisterExtensionModule(HMODULE module) {
   if (!module) return;
-  ResourceState& state = State();
+  ResourceState& state = ResourceStateState();
   std::lock_guard lock(state.mutex);
   for (const ExtensionModule& entry : state.extensions)
     if (entry.module == module) return;
@@ -41,19 +41,19 @@ void RegisterExtensionModule(HMODULE module) {
 }
 
 void UnregisterExtensionModule(HMODULE module) {
-  ResourceState& state = State();
+  ResourceState& state = ResourceStateState();
   std::lock_guard lock(state.mutex);
   std::erase_if(state.extensions, [module](const ExtensionModule& entry) { return entry.module == module; });
 }
 
 std::vector<ExtensionModule> ExtensionModules() {
-  ResourceState& state = State();
+  ResourceState& state = ResourceStateState();
   std::lock_guard lock(state.mutex);
   return state.extensions;
 }
 
 bool SetExtensionModuleResources(HMODULE module, HINSTANCE resources) {
-  ResourceState& state = State();
+  ResourceState& state = ResourceStateState();
   std::lock_guard lock(state.mutex);
   for (ExtensionModule& entry : state.extensions) {
     if (entry.module == module) {

@@ -8,10 +8,10 @@
 namespace ui {
 namespace {
 // The button row under the pages, as the message boxes have it.
-constexpr int kMargin = 7;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 6;
+constexpr int kPropertySheetMargin = 7;
+constexpr int kPropertySheetButtonWidth = 75;
+constexpr int kPropertySheetButtonHeight = 23;
+constexpr int kPropertySheetButtonGap = 6;
 }  // namespace
 
 std::vector<uint8_t> MakeEmptyDialogTemplate(DWORD style, short cx, short cy, const std::string& title) {
@@ -52,19 +52,19 @@ BOOL CMFCPropertySheet::OnInitDialog() {
   CDialog::OnInitDialog();
   RECT client;
   GetClientRect(&client);
-  int buttonsTop = client.bottom - kMargin - kButtonHeight;
+  int buttonsTop = client.bottom - kPropertySheetMargin - kPropertySheetButtonHeight;
   if (look_ == PropSheetLook_List) {
-    navigation_.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY, RECT{0, 0, navigationWidth_, buttonsTop - kMargin},
-                       this, kNavigationId);
+    navigation_.Create(WS_CHILD | WS_VISIBLE | LBS_NOTIFY,
+                       RECT{0, 0, navigationWidth_, buttonsTop - kPropertySheetMargin}, this, kNavigationId);
     // Other captions come with the pages when they are made.
     for (std::size_t i = 0; i < pages_.size(); ++i) navigation_.AddString(pages_[i]->m_strCaption);
   }
-  int x = client.right - kMargin - 2 * kButtonWidth - kButtonGap;
+  int x = client.right - kPropertySheetMargin - 2 * kPropertySheetButtonWidth - kPropertySheetButtonGap;
   for (auto [id, text] : {std::pair<int, const char*>{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}}) {
     CreateWindowEx(0, "Button", text,
                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | (id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), x,
-                   buttonsTop, kButtonWidth, kButtonHeight, m_hWnd, id);
-    x += kButtonWidth + kButtonGap;
+                   buttonsTop, kPropertySheetButtonWidth, kPropertySheetButtonHeight, m_hWnd, id);
+    x += kPropertySheetButtonWidth + kPropertySheetButtonGap;
   }
   SetDefID(IDOK);
   shown_.resize(pages_.size(), false);
@@ -121,7 +121,7 @@ LRESULT CMFCPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 namespace {
-ColorDialogAnswerer& Answerer() {
+ColorDialogAnswerer& PropertySheetAnswerer() {
   static ColorDialogAnswerer answerer;
   return answerer;
 }
@@ -130,15 +130,15 @@ ColorDialogAnswerer& Answerer() {
 CColorDialog::CColorDialog(COLORREF initial, DWORD, CWnd* parent) : CCommonDialog(parent), color_(initial) {}
 
 intptr_t CColorDialog::DoModal() {
-  if (!Answerer()) return IDCANCEL;
+  if (!PropertySheetAnswerer()) return IDCANCEL;
   COLORREF chosen = color_;
-  int answer = Answerer()(chosen);
+  int answer = PropertySheetAnswerer()(chosen);
   if (answer == IDOK) color_ = chosen;
   return answer;
 }
 
 ColorDialogAnswerer SetColorDialogAnswerer(ColorDialogAnswerer answerer) {
-  return std::exchange(Answerer(), std::move(answerer));
+  return std::exchange(PropertySheetAnswerer(), std::move(answerer));
 }
 
 }  // namespace ui

@@ -128,7 +128,7 @@ size_t CharacterCount(std::string_view text) {
   return count;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+bool RegUtilStartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && os::EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
@@ -571,7 +571,7 @@ int CRegUtil::enumPrintLanguages(const std::string& fileName, std::vector<std::s
     std::string prefix = stem + "_", suffix = "." + extension;
     while (dirent* entry = ::readdir(dir)) {
       std::string name = entry->d_name;
-      if (name.size() < prefix.size() + suffix.size() || !StartsWithNoCase(name, prefix) ||
+      if (name.size() < prefix.size() + suffix.size() || !RegUtilStartsWithNoCase(name, prefix) ||
           !EndsWithNoCase(name, suffix))
         continue;
       std::string_view middle =

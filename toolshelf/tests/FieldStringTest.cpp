@@ -12,8 +12,8 @@ namespace {
 
 using testutil::TempDir;
 
-const std::string kReg = "\xC2\xAE";         // U+00AE, the stored ':'
-const std::string kApprox = "\xE2\x89\x88";  // U+2248
+const std::string kFieldStringReg = "\xC2\xAE";  // U+00AE, the stored ':'
+const std::string kApprox = "\xE2\x89\x88";      // U+2248
 
 struct Split {
   std::string field;
@@ -40,7 +40,7 @@ TEST(FieldString, JoinEscapesAndSplitUnescapes) {
   joiner.Add("a:b");
   joiner.Add("c");
   joiner.AddEnd(joined);
-  EXPECT_EQ(joined, "a" + kReg + "b:c");
+  EXPECT_EQ(joined, "a" + kFieldStringReg + "b:c");
   EXPECT_EQ(SplitAll(joined, ':', 2), (std::vector<Split>{{"a:b", true}, {"c", false}}));
 
   joiner.AddInit(':');
@@ -179,8 +179,8 @@ TEST(FieldString, GetSubStrAndSubstr) {
   EXPECT_EQ(substr("a:b\nc:d", 3, ':', out), 0);
   EXPECT_EQ(out, "");
   EXPECT_EQ(substr(nullptr, 1, ':', out), 0);
-  EXPECT_EQ(substr(("a" + kReg + "b:c").c_str(), 1, ':', out), 1);
-  EXPECT_EQ(out, "a" + kReg + "b");  // no unescaping here
+  EXPECT_EQ(substr(("a" + kFieldStringReg + "b:c").c_str(), 1, ':', out), 1);
+  EXPECT_EQ(out, "a" + kFieldStringReg + "b");  // no unescaping here
 
   // A zero separator is the end of the text: no field lies behind it.
   struct ZeroCase {

@@ -12,7 +12,7 @@ using namespace picturefixtures;
 using gfx::RGB;
 
 constexpr gfx::COLORREF kSlideWhite = RGB(255, 255, 255);
-constexpr gfx::COLORREF kRed = RGB(255, 0, 0);
+constexpr gfx::COLORREF kSlideRed = RGB(255, 0, 0);
 
 class SlideTest : public ::testing::Test {
  protected:
@@ -93,7 +93,7 @@ TEST_F(SlideTest, ByteSwappedSlideDrawsTheSamePicture) {
     }
   }
   EXPECT_GT(drawn, 300);
-  EXPECT_EQ(a->GetPixel(50, 90), kRed);  // slide y 10 is near the bottom
+  EXPECT_EQ(a->GetPixel(50, 90), kSlideRed);  // slide y 10 is near the bottom
   EXPECT_EQ(a->GetPixel(30, 70), RGB(0, 255, 0));
   EXPECT_EQ(a->GetPixel(70, 35), RGB(0, 0, 255));
 }
@@ -107,13 +107,13 @@ TEST_F(SlideTest, KeepsTheAspectRatioAndCentres) {
   ASSERT_TRUE(slide.Draw(*dc, {0, 0, 200, 200}, false));
   // 1001 x 501 dots at 200 / 1001: 200 x 100 pixels, 50 from the top; the dots of slide y 0 end
   // on row 150.
-  EXPECT_EQ(dc->GetPixel(100, 150), kRed);  // slide y 0
-  EXPECT_EQ(dc->GetPixel(100, 50), kRed);   // slide y 500
+  EXPECT_EQ(dc->GetPixel(100, 150), kSlideRed);  // slide y 0
+  EXPECT_EQ(dc->GetPixel(100, 50), kSlideRed);   // slide y 500
   for (int y : {40, 49, 51, 100, 149, 151, 160}) EXPECT_EQ(dc->GetPixel(100, y), kSlideWhite) << y;
   // Stretched, the same slide fills the height.
   auto stretched = gfx::DC::CreateImage(200, 200);
   ASSERT_TRUE(slide.Draw(*stretched, {0, 0, 200, 200}, true));
-  EXPECT_EQ(stretched->GetPixel(100, 0), kRed);
+  EXPECT_EQ(stretched->GetPixel(100, 0), kSlideRed);
   EXPECT_EQ(stretched->GetPixel(100, 50), kSlideWhite);
 }
 
@@ -242,7 +242,7 @@ TEST_F(SlideTest, LastColumnAndRowStayInsideAtEveryScale) {
     double scale = size.cx / 1000.0;
     auto inLastDot = [&](int from, int to, bool column) {
       for (int i = from; i < to; ++i)
-        if (dc->GetPixel(column ? i : size.cx / 3, column ? size.cy / 3 : i) == kRed) return true;
+        if (dc->GetPixel(column ? i : size.cx / 3, column ? size.cy / 3 : i) == kSlideRed) return true;
       return false;
     };
     EXPECT_TRUE(inLastDot(static_cast<int>(999 * scale), size.cx, true));
@@ -274,7 +274,7 @@ TEST_F(SlideTest, ColoursFillsAndEdgesAsNetpbmDrawsThem) {
   struct Spot {
     int x, y;
     gfx::COLORREF color;
-  } spots[] = {{1, sh, kRed},
+  } spots[] = {{1, sh, kSlideRed},
                {7, sh - 10, kWhite},
                {8, sh, RGB(128, 128, 128)},
                {9, sh, RGB(192, 192, 192)},

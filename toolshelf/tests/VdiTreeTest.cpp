@@ -9,7 +9,7 @@ namespace {
 
 using testutil::TempDir;
 
-const std::string kReg = "\xC2\xAE";
+const std::string kVdiTreeReg = "\xC2\xAE";
 
 std::string Join(const std::vector<std::string>& lines) {
   std::string text;
@@ -97,7 +97,7 @@ TEST_F(Vdi, FieldsAndTheirMapping) {
   auto root = Import("010;2;\r\n100;A:B;\r\n100;x\\;y;\r\n");
   ASSERT_NE(root, nullptr);
   const CNode* group = root->GetChild(0);
-  EXPECT_EQ(group->GetChild(0)->FindLeaf("<>")->GetRawData(), "A" + kReg + "B:");
+  EXPECT_EQ(group->GetChild(0)->FindLeaf("<>")->GetRawData(), "A" + kVdiTreeReg + "B:");
   EXPECT_EQ(group->GetChild(1)->FindLeaf("<>")->GetRawData(), "x\\;y:");
   std::string field;
   group->GetChild(0)->FindLeaf("<>")->GetFirstValue(field, ':');
@@ -105,7 +105,7 @@ TEST_F(Vdi, FieldsAndTheirMapping) {
   EXPECT_EQ(Export(*root), "010;2;\r\n100;A:B;\r\n100;x\\;y;\r\n");
 
   CNode lone("100");
-  lone.AddLeaf("<>", ("A" + kReg + "B:").c_str(), true);
+  lone.AddLeaf("<>", ("A" + kVdiTreeReg + "B:").c_str(), true);
   EXPECT_EQ(Export(lone), "100;A:B;\r\n");
   CNode noLeaf("100");
   EXPECT_EQ(Export(noLeaf), "100;\r\n");
