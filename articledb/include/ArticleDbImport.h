@@ -11,7 +11,6 @@
 #include "DelayLoad.h"
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
