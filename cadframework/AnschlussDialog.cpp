@@ -1,5 +1,6 @@
 #include "AnschlussDialog.h"
 
+#include "ArticleDbImport.h"
 #include "MarvekLib.h"
 #include "RohrNetzSystem.h"
 
@@ -14,11 +15,11 @@ constexpr int kHelpButton = 9;
 
 CMatTableBody* anschlussTable(const char* name) {
   CMatTableBody* table = nullptr;
-  return MatGetTable(table, nullptr, name) == MAT_OK ? table : nullptr;
+  return matdb::MatGetTable(table, nullptr, name) == MAT_OK ? table : nullptr;
 }
 
 std::string anschlussKeyText(MATHANDLE handle) {
-  const char* text = handle ? MatHandleToString(handle) : nullptr;
+  const char* text = handle ? matdb::MatHandleToString(handle) : nullptr;
   return text ? text : "";
 }
 
@@ -31,7 +32,7 @@ std::vector<MATHANDLE> anschlussRing(CMatTableBody* next, MATHANDLE start) {
     if (!listed.insert(current).second) break;
     ring.push_back(current);
     uint32_t following = 0;
-    if (MatGetValue(following, next, current, 0, 0) != MAT_OK) break;
+    if (matdb::MatGetValue(following, next, current, 0, 0) != MAT_OK) break;
     current = following;
   }
   return ring;
@@ -62,21 +63,21 @@ ui::BOOL CAnschlussDialog::OnInitDialog() {
   std::string& key = anschluss.key;
   if (!key.empty()) {
     key = key.substr(0, key.find(';'));
-    if (!handle) handle = MatStringToHandle(key.c_str());
+    if (!handle) handle = matdb::MatStringToHandle(key.c_str());
   }
   const std::string kind = anschlussKind(key);
   int selection = -1;
-  for (MATPOS pos = MatGetFirstKeyPos(kindTable); pos;) {
-    MATHANDLE entry = MatGetNextKey(kindTable, pos);
+  for (MATPOS pos = matdb::MatGetFirstKeyPos(kindTable); pos;) {
+    MATHANDLE entry = matdb::MatGetNextKey(kindTable, pos);
     std::string text;
-    MatGetString(text, kindTable, entry, 0, 0);
+    matdb::MatGetString(text, kindTable, entry, 0, 0);
     int index = kinds.AddString(text);
     kinds.SetItemData(index, entry);
     if (!key.empty() && anschlussKind(anschlussKeyText(entry)) == kind) selection = index;
   }
   // A kind not named in the key: the kind whose ring holds it.
   if (!key.empty() && selection < 0)
-    if (MATHANDLE wanted = MatStringToHandle(kind.c_str()))
+    if (MATHANDLE wanted = matdb::MatStringToHandle(kind.c_str()))
       for (int i = 0; i < kinds.GetCount() && selection < 0; ++i)
         for (MATHANDLE member : anschlussRing(next, static_cast<MATHANDLE>(kinds.GetItemData(i))))
           if (member == wanted) selection = i;
@@ -97,7 +98,7 @@ void CAnschlussDialog::FillVariants() {
   if (kind < 0) return;
   for (MATHANDLE connection : anschlussRing(next, static_cast<MATHANDLE>(kinds.GetItemData(kind)))) {
     std::string text;
-    MatGetString(text, shortTexts, connection, 0, 0);
+    matdb::MatGetString(text, shortTexts, connection, 0, 0);
     int index = variants.AddString(text);
     variants.SetItemData(index, connection);
     if (connection == handle) {

@@ -1,6 +1,7 @@
 #include "CatalogList.h"
 
 #include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "ModuleShell.h"
 #include "modelcore/CatalogManager.h"
 
@@ -18,8 +19,8 @@ std::vector<mvkCatalogEntry>& moduleCatalogList() {
 std::string manufacturerOfDatabase(const std::string& databaseId) {
   CMatTableBody* strings = nullptr;
   std::string name;
-  if (MatGetTable(strings, nullptr, (databaseId + "\\StringTable").c_str()) != MAT_OK) return {};
-  if (MatGetHerstellerName(name, strings) != MAT_OK) return {};
+  if (matdb::MatGetTable(strings, nullptr, (databaseId + "\\StringTable").c_str()) != MAT_OK) return {};
+  if (matdb::MatGetHerstellerName(name, strings) != MAT_OK) return {};
   return name;
 }
 

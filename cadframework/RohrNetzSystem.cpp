@@ -1,5 +1,6 @@
 #include "RohrNetzSystem.h"
 
+#include "ArticleDbImport.h"
 #include "Format.h"
 #include "MatArtikelSet.h"
 #include "RohrNetzTables.h"
@@ -68,10 +69,10 @@ CRohrNetzSystem::CRohrNetzSystem(std::string name)
 CRohrNetzSystem::~CRohrNetzSystem() = default;
 
 void CRohrNetzSystem::Load(CMatTableBody* systemTable) {
-  CMatScope scope;
+  const matdb::Scope scope;
   systemTable_ = systemTable;
   // The top-level tables are those of the record that holds the system.
-  if (systemTable) MatSelectRecordOfTable(systemTable);
+  if (systemTable) matdb::MatSelectRecordOfTable(systemTable);
   Tables& t = *tables_;
   t = Tables{};
   t.dimensionen = FindTable(nullptr, "Dimensionen");
@@ -116,16 +117,16 @@ void CRohrNetzSystem::Load(CMatTableBody* systemTable) {
   for (int i = 0; i < 5; ++i) {
     tees_[i].clear();
     if (CMatTableBody* table = t.tees[i])
-      for (MATPOS pos = MatGetFirstKeyPos(table); pos;) {
+      for (MATPOS pos = matdb::MatGetFirstKeyPos(table); pos;) {
         auto tee = std::make_unique<mmdTStueck>();
-        fill(*tee, MatGetNextKey(table, pos));
+        fill(*tee, matdb::MatGetNextKey(table, pos));
         insertSorted(tees_[i], std::move(tee));
       }
     doubleBranches_[i].clear();
     if (CMatTableBody* table = t.doubleBranches[i])
-      for (MATPOS pos = MatGetFirstKeyPos(table); pos;) {
+      for (MATPOS pos = matdb::MatGetFirstKeyPos(table); pos;) {
         auto branch = std::make_unique<mmdDopAbzweig>();
-        fill(*branch, MatGetNextKey(table, pos));
+        fill(*branch, matdb::MatGetNextKey(table, pos));
         ReadCell(table, branch->article, 0, 0, branch->value);
         insertSorted(doubleBranches_[i], std::move(branch));
       }
@@ -254,8 +255,8 @@ bool CRohrNetzSystem::FindArticleBySize(MATHANDLE& article, CMatTableBody* artic
   article = 0;
   if (!articles) return false;
   int64_t bestExcess = 999999;
-  for (MATPOS pos = MatGetFirstKeyPos(articles); pos;) {
-    MATHANDLE key = MatGetNextKey(articles, pos);
+  for (MATPOS pos = matdb::MatGetFirstKeyPos(articles); pos;) {
+    MATHANDLE key = matdb::MatGetNextKey(articles, pos);
     int32_t own = SizeOf(ConnectionOf(key, 0));
     if (own == size) {
       article = key;

@@ -1,5 +1,6 @@
 // Fitting determination of a pipe system: articles for two connections, reducer chains and tees.
 
+#include "ArticleDbImport.h"
 #include "MatArtikelSet.h"
 #include "RohrNetzSystem.h"
 #include "RohrNetzTables.h"
@@ -19,8 +20,8 @@ const std::vector<CRohrNetzSystem::ArticleEnds>& CRohrNetzSystem::EndsOf(CMatTab
   auto known = articleEnds_.find(articles);
   if (known != articleEnds_.end()) return known->second;
   std::vector<ArticleEnds> ends;
-  for (MATPOS pos = articles ? MatGetFirstKeyPos(articles) : nullptr; pos;) {
-    MATHANDLE article = MatGetNextKey(articles, pos);
+  for (MATPOS pos = articles ? matdb::MatGetFirstKeyPos(articles) : nullptr; pos;) {
+    MATHANDLE article = matdb::MatGetNextKey(articles, pos);
     ends.push_back({article, ConnectionOf(article, 0), ConnectionOf(article, 1)});
   }
   return articleEnds_.emplace(articles, std::move(ends)).first->second;
@@ -104,7 +105,7 @@ bool CRohrNetzSystem::FindReducers(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b
   const std::vector<ArticleEnds>& reducers = Reducers(eccentric);
   auto take = [set](std::initializer_list<MATHANDLE> found) {
     if (set)
-      for (MATHANDLE reducer : found) set->AddArticle(1, reducer, 0);
+      for (MATHANDLE reducer : found) matdb::MatSet_AddArticle(set, 1, reducer, 0);
     return true;
   };
 
@@ -170,7 +171,7 @@ bool CRohrNetzSystem::FindReducers(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b
   }
   if (!complete) return false;
   if (set)
-    for (MATHANDLE reducer : chain) set->AddArticle(1, reducer, 0);
+    for (MATHANDLE reducer : chain) matdb::MatSet_AddArticle(set, 1, reducer, 0);
   return true;
 }
 

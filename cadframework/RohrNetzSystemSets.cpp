@@ -1,5 +1,6 @@
 // Consumer and manifold article sets of a pipe system.
 
+#include "ArticleDbImport.h"
 #include "Format.h"
 #include "MatArtikelSet.h"
 #include "RohrNetzSystem.h"
@@ -71,17 +72,17 @@ struct ManifoldCandidate {
 bool CRohrNetzSystem::LoadVerbraucherSet(CMatArtikelSet* set, const MATHANDLE* sizes, MATHANDLE* outPair,
                                          const char* consumerSet, int installKind, int supplyVariant,
                                          int mode) {
-  CMatScope scope;
+  const matdb::Scope scope;
   if (!set || !systemTable_ || installKind < 0 || supplyVariant < 0) return false;
-  MatSelectRecordOfTable(systemTable_);
-  const char* systemName = MatGetTableNameStr(systemTable_);
+  matdb::MatSelectRecordOfTable(systemTable_);
+  const char* systemName = matdb::MatGetTableNameStr(systemTable_);
   CMatTableBody* consumerSets =
       FindTable(nullptr, CStringFormat("%s.%s.%s.%s", name_.c_str(), "Systeme", systemName ? systemName : "",
                                        "VerbraucherSets"));
   if (!consumerSets) return false;
-  MATHANDLE consumerKey = consumerSet && *consumerSet ? MatStringToHandle(consumerSet) : 0;
-  const CMatArtikelSet before(*set);
-  set->RemoveAll();
+  MATHANDLE consumerKey = consumerSet && *consumerSet ? matdb::MatStringToHandle(consumerSet) : 0;
+  const matdb::ArtikelSet before(*set);
+  matdb::MatSet_RemoveAll(set);
   MATHANDLE setKey = 0;
   ReadHandle(consumerSets, consumerKey, installKind, supplyVariant, setKey);
   set->setKey = setKey;
@@ -96,7 +97,7 @@ bool CRohrNetzSystem::LoadVerbraucherSet(CMatArtikelSet* set, const MATHANDLE* s
   for (int row = 0; ReadCell(definitions, setKey, row, 1, article); ++row) {
     auto fresh = std::make_unique<CArtikelSetItem>();
     fresh->article = fresh->definition = article;
-    MatGetValueFloat(fresh->quantity, definitions, setKey, row, 0);
+    matdb::MatGetValueFloat(fresh->quantity, definitions, setKey, row, 0);
     ReadCell(definitions, setKey, row, 2, fresh->flags);
     CArtikelSetItem& item = *set->GetAt(set->AddTail(std::move(fresh)));
     const bool ruleHidden = hiddenByRules(item.flags, set->amount, mode);
@@ -145,21 +146,21 @@ bool CRohrNetzSystem::LoadVerbraucherSet(CMatArtikelSet* set, const MATHANDLE* s
     }
     setHidden(item, hidden);
   }
-  for (MATLISTPOS pos = before.GetHeadPosition(); pos;) {
-    const CArtikelSetItem* old = before.GetNext(pos);
-    if (old->flags & kSetItemByHand) set->AddArticle(old->quantity, old->article, old->flags);
+  for (MATLISTPOS pos = before->GetHeadPosition(); pos;) {
+    const CArtikelSetItem* old = before->GetNext(pos);
+    if (old->flags & kSetItemByHand) matdb::MatSet_AddArticle(set, old->quantity, old->article, old->flags);
   }
   return true;
 }
 
 bool CRohrNetzSystem::UpdateManifoldSet(CMatArtikelSet* set, MATHANDLE* connections, int k1, int k2) {
-  CMatScope scope;
+  const matdb::Scope scope;
   if (!set) return true;
   k1 = std::max(k1, 0);
   k2 = std::max(k2, 0);
-  if (systemTable_) MatSelectRecordOfTable(systemTable_);
+  if (systemTable_) matdb::MatSelectRecordOfTable(systemTable_);
   MATHANDLE types[kManifoldPartCount];
-  for (int i = 0; i < kManifoldPartCount; ++i) types[i] = MatStringToHandle(kManifoldPartTypes[i]);
+  for (int i = 0; i < kManifoldPartCount; ++i) types[i] = matdb::MatStringToHandle(kManifoldPartTypes[i]);
   auto partOf = [&](const CArtikelSetItem& item) {
     MATHANDLE type = 0;
     if (!ReadHandle(tables_->bauteiltypen, item.article, 0, 0, type)) return -1;
@@ -181,25 +182,25 @@ bool CRohrNetzSystem::UpdateManifoldSet(CMatArtikelSet* set, MATHANDLE* connecti
     }
   };
   auto chooseVariant = [&] {
-    CMatArtikelSet one;
-    one.AddArticle(1, parts[kPartVariant]->article, 0);
-    bool result = ChooseManifoldVariant(&one, set, connections, k1, k2);
-    parts[kPartVariant]->article = one.GetHead()->article;
+    matdb::ArtikelSet one;
+    matdb::MatSet_AddArticle(one.get(), 1, parts[kPartVariant]->article, 0);
+    bool result = ChooseManifoldVariant(one.get(), set, connections, k1, k2);
+    parts[kPartVariant]->article = one->GetHead()->article;
     return result;
   };
   bool base1 = false, base2 = false;
 
-  if (set->table && MatGetColumnType(set->table, 3) == MAT_COL_INT) {
-    CMatArtikelSet::ChangeVariant(set, k1, k2);
+  if (set->table && matdb::MatGetColumnType(set->table, 3) == MAT_COL_INT) {
+    matdb::MatSet_ChangeVariant(set, k1, k2);
     classify(false);
     if (parts[kPartVariant]) return chooseVariant();
   } else {
     if (set->IsEmpty()) {
       bool both = k1 > 0 && k2 > 0;
-      CMatArtikelSet::SetAmount(
+      matdb::MatSet_SetAmount(
           set, both ? static_cast<float>(int64_t{k1} * 1000 + k2) : static_cast<float>(k1 + int64_t{k2}));
       if (set->IsEmpty() && both)
-        CMatArtikelSet::SetAmount(set, static_cast<float>(int64_t{std::max(k1, k2)} * 1001));
+        matdb::MatSet_SetAmount(set, static_cast<float>(int64_t{std::max(k1, k2)} * 1001));
     }
     classify(true);
     int covered1 = 0, covered2 = 0;
@@ -301,7 +302,7 @@ bool CRohrNetzSystem::UpdateManifoldSet(CMatArtikelSet* set, MATHANDLE* connecti
 
 bool CRohrNetzSystem::ChooseManifoldVariant(CMatArtikelSet* one, CMatArtikelSet*, MATHANDLE* connections,
                                             int k1, int k2) {
-  CMatScope scope;
+  const matdb::Scope scope;
   int n = std::max(k1 ? k1 : k2, 0);
   if (!connections || !one || one->IsEmpty()) return true;
   CArtikelSetItem* item = one->GetHead();

@@ -1,5 +1,6 @@
 // Zeta values of branches and fittings, read from the pipe system's tables once per key.
 
+#include "ArticleDbImport.h"
 #include "Format.h"
 #include "RohrNetzSystem.h"
 #include "RohrNetzTables.h"
@@ -19,7 +20,7 @@ std::string zetaFormteilKey(MATHANDLE a, MATHANDLE b, bool variant) {
 
 bool readZeta(CMatTableBody* table, MATHANDLE article, int index, float& value) {
   value = 0;
-  return table && MatGetValueFloat(value, table, article, 0, index) == MAT_OK;
+  return table && matdb::MatGetValueFloat(value, table, article, 0, index) == MAT_OK;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The tables of one pipe system as CRohrNetzSystem resolves them, and the cell readers its sources share.
 
 #include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "RohrNetzSystem.h"
 
 #include <cstdint>
@@ -40,7 +41,7 @@ namespace rohrnetz {
 // there (an empty handle cell included).
 inline bool ReadCell(CMatTableBody* table, MATHANDLE key, int column, int index, uint32_t& out) {
   out = 0;
-  return table && MatGetValue(out, table, key, column, index) == MAT_OK;
+  return table && matdb::MatGetValue(out, table, key, column, index) == MAT_OK;
 }
 
 // A handle cell that holds a handle.
@@ -50,17 +51,17 @@ inline bool ReadHandle(CMatTableBody* table, MATHANDLE key, int column, int inde
 
 inline CMatTableBody* FindTable(CMatTableBody* parent, const std::string& name) {
   CMatTableBody* table = nullptr;
-  if (MatGetTable(table, parent, name.c_str()) != MAT_OK) return nullptr;
+  if (matdb::MatGetTable(table, parent, name.c_str()) != MAT_OK) return nullptr;
   return table;
 }
 
 inline std::string HandleText(MATHANDLE handle) {
-  const char* text = handle ? MatHandleToString(handle) : nullptr;
+  const char* text = handle ? matdb::MatHandleToString(handle) : nullptr;
   return text ? text : "";
 }
 
 inline bool HasKey(CMatTableBody* table, MATHANDLE key) {
-  return table && key && MatHasKey(table, key) == MAT_OK;
+  return table && key && matdb::MatHasKey(table, key) == MAT_OK;
 }
 
 }  // namespace rohrnetz

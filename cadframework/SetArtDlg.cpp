@@ -1,5 +1,6 @@
 #include "SetArtDlg.h"
 
+#include "ArticleDbImport.h"
 #include "DllDialog.h"
 #include "Format.h"
 #include "GridNotify.h"
@@ -43,11 +44,11 @@ const char* const kAnbindeTypes[3] = {"ANBINDE_FORMSTUECK_T", "ANBINDE_FORMSTUEC
 
 CMatTableBody* setArtTable(CMatTableBody* parent, const std::string& path) {
   CMatTableBody* table = nullptr;
-  return MatGetTable(table, parent, path.c_str()) == MAT_OK ? table : nullptr;
+  return matdb::MatGetTable(table, parent, path.c_str()) == MAT_OK ? table : nullptr;
 }
 
 std::string setArtText(MATHANDLE handle) {
-  const char* text = handle ? MatHandleToString(handle) : nullptr;
+  const char* text = handle ? matdb::MatHandleToString(handle) : nullptr;
   return text ? text : "";
 }
 
@@ -116,17 +117,17 @@ ui::BOOL CSetArtDlg::OnInitDialog() {
   picture.SetFrameColor(ui::GetSysColor(ui::COLOR_BTNFACE));
 
   CMatTableBody* systemList = setArtTable(nullptr, name + ".Systeme");
-  if (systemList) MatSelectRecordOfTable(systemList);
+  if (systemList) matdb::MatSelectRecordOfTable(systemList);
   if (!systemTable && systemList) {
     MATHANDLE item = 0;
-    if (MatGetDefaultItem(item, systemList) == MAT_OK)
+    if (matdb::MatGetDefaultItem(item, systemList) == MAT_OK)
       systemTable = setArtTable(systemList, setArtText(item));
   }
   if (systemList)
-    for (MATPOS pos = MatGetFirstTablePos(systemList); pos;) {
-      CMatTableBody* system = MatGetNextTable(pos, systemList);
+    for (MATPOS pos = matdb::MatGetFirstTablePos(systemList); pos;) {
+      CMatTableBody* system = matdb::MatGetNextTable(pos, systemList);
       std::string display;
-      MatGetTableDisplayName(display, system);
+      matdb::MatGetTableDisplayName(display, system);
       int index = systems.AddString(display);
       systems.SetItemDataPtr(index, system);
       if (system == systemTable) systems.SetCurSel(index);
@@ -144,19 +145,21 @@ ui::BOOL CSetArtDlg::OnInitDialog() {
   definitionTable = setArtTable(nullptr, name + ".ArtikelSetGruppen");
   if (DefinitionMode()) {
     if (definitionTable)
-      for (MATPOS pos = MatGetFirstKeyPos(definitionTable); pos;) {
-        auto set = std::make_unique<CMatArtikelSet>();
+      for (MATPOS pos = matdb::MatGetFirstKeyPos(definitionTable); pos;) {
+        auto owned = std::make_unique<matdb::ArtikelSet>();
+        CMatArtikelSet* set = owned->get();
         set->table = definitionTable;
-        set->setKey = MatGetNextKey(definitionTable, pos);
+        set->setKey = matdb::MatGetNextKey(definitionTable, pos);
         float quantity = 0;
-        for (int row = 0; MatGetValueFloat(quantity, definitionTable, set->setKey, row, 0) == MAT_OK; ++row) {
+        for (int row = 0; matdb::MatGetValueFloat(quantity, definitionTable, set->setKey, row, 0) == MAT_OK;
+             ++row) {
           uint32_t article = 0, flags = 0;
-          MatGetValue(article, definitionTable, set->setKey, row, 1);
+          matdb::MatGetValue(article, definitionTable, set->setKey, row, 1);
           if (!article) continue;
-          MatGetValue(flags, definitionTable, set->setKey, row, 2);
-          set->AddArticle(quantity, article, 0)->flags = flags;
+          matdb::MatGetValue(flags, definitionTable, set->setKey, row, 2);
+          matdb::MatSet_AddArticle(set, quantity, article, 0)->flags = flags;
         }
-        definitions.push_back(std::move(set));
+        definitions.push_back(std::move(owned));
       }
   } else {
     enableDlgItem(this, kRemoveArticleButton, false);
@@ -179,21 +182,21 @@ ui::BOOL CSetArtDlg::OnInitDialog() {
 
 std::string CSetArtDlg::InstallKindText(int kind) const {
   CMatTableBody* texts = setArtTable(nullptr, name + ".Texte");
-  MATHANDLE key = MatStringToHandle(CStringFormat("Einbauart%d", kind).c_str());
+  MATHANDLE key = matdb::MatStringToHandle(CStringFormat("Einbauart%d", kind).c_str());
   std::string text;
-  if (!texts || !key || MatGetString(text, texts, key, 0, 0) != MAT_OK) return {};
+  if (!texts || !key || matdb::MatGetString(text, texts, key, 0, 0) != MAT_OK) return {};
   return text;
 }
 
 CMatTableBody* CSetArtDlg::ChosenConsumerSets() const {
-  const char* systemName = systemTable ? MatGetTableNameStr(systemTable) : nullptr;
+  const char* systemName = systemTable ? matdb::MatGetTableNameStr(systemTable) : nullptr;
   if (!systemName) return nullptr;
   return setArtTable(nullptr, name + ".Systeme." + systemName + ".VerbraucherSets");
 }
 
 bool CSetArtDlg::CellEmpty(int kind, int variant) const {
   uint32_t key = 0;
-  return MatGetValue(key, ChosenConsumerSets(), consumerSetKey, kind, variant) != MAT_OK || key == 0;
+  return matdb::MatGetValue(key, ChosenConsumerSets(), consumerSetKey, kind, variant) != MAT_OK || key == 0;
 }
 
 void CSetArtDlg::FillVerbraucherSets() {
@@ -217,18 +220,19 @@ void CSetArtDlg::FillVerbraucherSets() {
   CMatTableBody* texts = setArtTable(nullptr, name + ".Texte");
   std::string preferred, firstListed;
   MATHANDLE defaultItem = 0;
-  bool hasDefault = MatGetDefaultItem(defaultItem, consumerSetTable) == MAT_OK;
+  bool hasDefault = matdb::MatGetDefaultItem(defaultItem, consumerSetTable) == MAT_OK;
   if (hasDefault) preferred = setArtText(defaultItem);
   bool current = false;
   consumerSets.ResetContent();
-  for (MATPOS pos = MatGetFirstKeyPos(consumerSetTable); pos;) {
-    MATHANDLE key = MatGetNextKey(consumerSetTable, pos);
+  for (MATPOS pos = matdb::MatGetFirstKeyPos(consumerSetTable); pos;) {
+    MATHANDLE key = matdb::MatGetNextKey(consumerSetTable, pos);
     std::string keyName = setArtText(key);
     if (prefixFilter && !consumerSetName.empty() &&
         consumerSetPrefix(keyName) != consumerSetPrefix(consumerSetName))
       continue;
     std::string display;
-    if (!texts || MatGetString(display, texts, key, 0, 0) != MAT_OK || display.empty()) display = keyName;
+    if (!texts || matdb::MatGetString(display, texts, key, 0, 0) != MAT_OK || display.empty())
+      display = keyName;
     int index = consumerSets.AddString(display);
     consumerSets.SetItemData(index, key);
     if (consumerSets.GetCount() == 1) firstListed = display;
@@ -272,7 +276,7 @@ void CSetArtDlg::FillSupplyVariants() {
   int previous = before >= 0 ? static_cast<int>(supplyVariants.GetItemData(before)) : -1;
   CMatTableBody* table = ChosenConsumerSets();
   if (!table) return;
-  supplyVariantCount = std::max(MatGetColumnCount(table, 0), 0);
+  supplyVariantCount = std::max(matdb::MatGetColumnCount(table, 0), 0);
   emptyCells.assign(static_cast<size_t>(supplyVariantCount), 1);
   for (int variant = 0; variant < supplyVariantCount; ++variant)
     emptyCells[static_cast<size_t>(variant)] = CellEmpty(currentInstallKind, variant) ? 1 : 0;
@@ -328,19 +332,19 @@ void CSetArtDlg::UpdateCurrentSet() {
     for (auto made = newSets.rbegin(); made != newSets.rend() && !key; ++made)
       if ((*made)->supplyVariant == currentSupplyVariant && (*made)->installKind == currentInstallKind &&
           (*made)->systemPosition == systemPosition && (*made)->consumerSetPosition == consumerSetPosition)
-        key = (*made)->set->setKey;
+        key = (*(*made)->set)->setKey;
     uint32_t cell = 0;
     if (!key && consumerSetTable &&
-        MatGetValue(cell, consumerSetTable, consumerSetKey, currentInstallKind, currentSupplyVariant) ==
-            MAT_OK)
+        matdb::MatGetValue(cell, consumerSetTable, consumerSetKey, currentInstallKind,
+                           currentSupplyVariant) == MAT_OK)
       key = cell;
   }
   if (key != currentSetKey) {
     if (!DefinitionMode()) {
-      ownSet.table = definitionTable;
-      if (ownSet.setKey != key) {
-        CMatArtikelSet::RemoveEmpty(&ownSet, 0);
-        CMatArtikelSet::LoadSet(&ownSet, key);
+      ownSet->table = definitionTable;
+      if (ownSet->setKey != key) {
+        matdb::MatSet_RemoveEmpty(ownSet.get(), 0);
+        matdb::MatSet_LoadSet(ownSet.get(), key);
       }
     }
     currentSetKey = key;
@@ -353,13 +357,13 @@ void CSetArtDlg::UpdateCurrentSet() {
 }
 
 CMatArtikelSet* CSetArtDlg::GetCurrentSet() {
-  if (!DefinitionMode()) return &ownSet;
+  if (!DefinitionMode()) return ownSet.get();
   for (const auto& made : newSets)
     if (made->installKind == currentInstallKind && made->supplyVariant == currentSupplyVariant &&
         made->consumerSets == consumerSetTable && made->consumerSet == consumerSetKey)
-      return made->set.get();
+      return made->set->get();
   for (const auto& definition : definitions)
-    if (currentSetKey && definition->setKey == currentSetKey) return definition.get();
+    if (currentSetKey && (*definition)->setKey == currentSetKey) return definition->get();
   return nullptr;
 }
 
@@ -381,14 +385,14 @@ void CSetArtDlg::UpdateAnbindeControls() {
   fittingT = fittingB = fittingR = 0;
   MATHANDLE* fittings[3] = {&fittingT, &fittingB, &fittingR};
   MATHANDLE types[3];
-  for (int i = 0; i < 3; ++i) types[i] = MatStringToHandle(kAnbindeTypes[i]);
+  for (int i = 0; i < 3; ++i) types[i] = matdb::MatStringToHandle(kAnbindeTypes[i]);
   CMatTableBody* componentTypes = setArtTable(nullptr, "Bauteiltypen");
   for (MATLISTPOS pos = set->GetHeadPosition(); pos;) {
     CArtikelSetItem& item = *set->GetNext(pos);
     bool hidden = ((item.flags & kSetItemNotAtAmount3) && set->amount == 3.0f) ||
                   ((item.flags & kSetItemOnlyAtAmount3) && set->amount != 3.0f);
     uint32_t type = 0;
-    if (componentTypes && MatGetValue(type, componentTypes, item.article, 0, 0) == MAT_OK && type)
+    if (componentTypes && matdb::MatGetValue(type, componentTypes, item.article, 0, 0) == MAT_OK && type)
       for (int i = 0; i < 3; ++i)
         if (type == types[i]) *fittings[i] = item.article;
     // The mode bits overrule the amount.
@@ -419,14 +423,14 @@ void CSetArtDlg::MakePrivateSet() {
   if (!current) return;
   std::string keyText = CStringFormat("ARTS%02d%02d%02d%02d", systems.GetCurSel(), consumerSets.GetCurSel(),
                                       currentSupplyVariant, currentInstallKind);
-  if (definitionTable) MatSelectRecordOfTable(definitionTable);
-  MATHANDLE key = MatStringToHandle(keyText.c_str());
+  if (definitionTable) matdb::MatSelectRecordOfTable(definitionTable);
+  MATHANDLE key = matdb::MatStringToHandle(keyText.c_str());
   bool known = key != 0;
-  if (!known) key = MatAddString(keyText.c_str());
+  if (!known) key = matdb::MatAddString(keyText.c_str());
   if (known && current->setKey == key) return;
   auto made = std::make_unique<_nasitemHelper>();
-  made->set = std::make_unique<CMatArtikelSet>(*current);
-  made->set->setKey = key;
+  made->set = std::make_unique<matdb::ArtikelSet>(*current);
+  (*made->set)->setKey = key;
   made->consumerSets = consumerSetTable;
   made->consumerSet = consumerSetKey;
   made->systemPosition = systems.GetCurSel();
@@ -438,24 +442,25 @@ void CSetArtDlg::MakePrivateSet() {
 
 void CSetArtDlg::ShowPicture(MATHANDLE article) {
   std::string file;
-  MatGetArticlePicture(file, 0, article);
+  matdb::MatGetArticlePicture(file, 0, article);
   if (!file.empty() && picture.m_hWnd) picture.Load(file);
 }
 
 void CSetArtDlg::ShowRow(int row) {
   if (DefinitionMode()) return;
-  const CArtikelSetItem* item = RowItem(&ownSet, row);
+  const CArtikelSetItem* item = RowItem(ownSet.get(), row);
   enableDlgItem(this, kRemoveArticleButton, item && (item->flags & kSetItemByHand));
   if (item) ShowPicture(item->article);
 }
 
 void CSetArtDlg::AddArticle() {
   MATHANDLE found = currentSetKey;
-  if (MatSearchArticle(found, getLangText("Artikelauswahl"), systemTable) != 1 || !currentSetKey) return;
+  if (matdb::MatSearchArticle(found, getLangText("Artikelauswahl"), systemTable) != 1 || !currentSetKey)
+    return;
   MakePrivateSet();
   CMatArtikelSet* set = GetCurrentSet();
   if (!set) return;
-  CArtikelSetItem* item = set->AddArticle(1, found, 0);
+  CArtikelSetItem* item = matdb::MatSet_AddArticle(set, 1, found, 0);
   if (!DefinitionMode()) item->flags |= kSetItemByHand;
   modified = 1;
   grid.RedrawCells(-1, -1);
@@ -480,9 +485,9 @@ void CSetArtDlg::RemoveArticle() {
 
 void CSetArtDlg::ResetSet() {
   if (DefinitionMode()) return;
-  ownSet.RemoveAll();
-  CMatArtikelSet::LoadSet(&ownSet, ownSet.setKey);
-  ownSet.unchanged = 1;
+  matdb::MatSet_RemoveAll(ownSet.get());
+  matdb::MatSet_LoadSet(ownSet.get(), ownSet->setKey);
+  ownSet->unchanged = 1;
   modified = 1;
   UpdateAnbindeControls();
   grid.RedrawCells(-1, -1);
@@ -514,7 +519,7 @@ void CSetArtDlg::OnGridNotify(NMGRIDCELL& cell) {
       CMatArtikelSet* set = GetCurrentSet();
       uint32_t article = 0;
       if (set && cell.row >= 0 && static_cast<size_t>(cell.row) < set->GetCount() && definitionTable &&
-          MatGetValue(article, definitionTable, currentSetKey, cell.row, 1) == MAT_OK)
+          matdb::MatGetValue(article, definitionTable, currentSetKey, cell.row, 1) == MAT_OK)
         ShowPicture(article);
       return;
     }
@@ -555,7 +560,7 @@ void CSetArtDlg::SupplyCell(NMGRIDCELL& cell) {
       break;
     case 2: {
       std::string text;
-      item->GetText(text);
+      matdb::MatSetItem_GetText(item, text);
       value->text = gridText(text);
       grid.SetRowHeight(cell.row, 2);
       break;
@@ -585,9 +590,9 @@ void CSetArtDlg::EditCell(NMGRIDCELL& cell) {
     item->quantity = quantity;
     modified = 1;
     if (!DefinitionMode()) {
-      CMatArtikelSet::RemoveEmpty(&ownSet, 0);
-      if (ownSet.IsEmpty()) ownSet.unchanged = 1;
-      CMatArtikelSet::LoadSet(&ownSet, ownSet.setKey);
+      matdb::MatSet_RemoveEmpty(ownSet.get(), 0);
+      if (ownSet->IsEmpty()) ownSet->unchanged = 1;
+      matdb::MatSet_LoadSet(ownSet.get(), ownSet->setKey);
       UpdateAnbindeControls();
       grid.RedrawCells(-1, -1);
     }
@@ -601,14 +606,14 @@ void CSetArtDlg::EditCell(NMGRIDCELL& cell) {
 }
 
 void CSetArtDlg::WriteDefinition(CMatTableBody* table, const CMatArtikelSet& set) const {
-  MatDeleteKey(table, set.setKey);
+  matdb::MatDeleteKey(table, set.setKey);
   int row = 0;
   for (MATLISTPOS pos = set.GetHeadPosition(); pos; ++row) {
     const CArtikelSetItem* item = set.GetNext(pos);
-    MatSetValueFloat(item->quantity, table, set.setKey, row, 0);
-    MatSetValue(item->article, table, set.setKey, row, 1);
+    matdb::MatSetValueFloat(item->quantity, table, set.setKey, row, 0);
+    matdb::MatSetValue(item->article, table, set.setKey, row, 1);
     // Whether an item applies is decided anew every time: the dialog's mark is not stored.
-    MatSetValue(item->flags & ~kSetItemNotApplicable, table, set.setKey, row, 2);
+    matdb::MatSetValue(item->flags & ~kSetItemNotApplicable, table, set.setKey, row, 2);
   }
 }
 
@@ -621,26 +626,26 @@ void CSetArtDlg::OnOK() {
   }
   if (modified) {
     if (!DefinitionMode()) {
-      callerSet->RemoveAll();
-      for (MATLISTPOS pos = ownSet.GetHeadPosition(); pos;) {
-        const CArtikelSetItem* item = ownSet.GetNext(pos);
-        callerSet->AddArticle(item->quantity, item->article, item->flags)->flags |= item->flags;
+      matdb::MatSet_RemoveAll(callerSet);
+      for (MATLISTPOS pos = ownSet->GetHeadPosition(); pos;) {
+        const CArtikelSetItem* item = ownSet->GetNext(pos);
+        matdb::MatSet_AddArticle(callerSet, item->quantity, item->article, item->flags)->flags |= item->flags;
       }
-      callerSet->amount = ownSet.amount;
-      callerSet->setKey = ownSet.setKey;
-      callerSet->table = ownSet.table;
+      callerSet->amount = ownSet->amount;
+      callerSet->setKey = ownSet->setKey;
+      callerSet->table = ownSet->table;
     } else if (CMatTableBody* table = setArtTable(nullptr, name + ".ArtikelSetGruppen")) {
       // Each definition goes back under the key it was loaded from: rewriting a key may move it in the
       // table, so keys and definitions are never paired by position.
-      for (const auto& definition : definitions) WriteDefinition(table, *definition);
+      for (const auto& definition : definitions) WriteDefinition(table, **definition);
       for (const auto& made : newSets) {
-        MatSetValue(made->set->setKey, made->consumerSets, made->consumerSet, made->installKind,
-                    made->supplyVariant);
-        WriteDefinition(table, *made->set);
+        matdb::MatSetValue((*made->set)->setKey, made->consumerSets, made->consumerSet, made->installKind,
+                           made->supplyVariant);
+        WriteDefinition(table, **made->set);
       }
     }
   }
-  if (callerSet && callerSet->table) callerSet->CheckModified();
+  if (callerSet && callerSet->table) matdb::MatSet_CheckModified(callerSet);
   if (modal_) EndDialog(ui::IDOK);
 }
 
@@ -686,7 +691,7 @@ ui::BOOL CSetArtDlg::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
 intptr_t CRohrNetzSystem::editComponentMaterials(CMatArtikelSet* set, void*, std::string& consumerSet,
                                                  int& installKind, int supplyVariant, int mode, bool lock,
                                                  bool prefixFilter) {
-  CMatScope scope;
+  const matdb::Scope scope;
   CSetArtDlg dialog(nullptr);
   dialog.name = name_;
   dialog.systemTable = systemTable_;

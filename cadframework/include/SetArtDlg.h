@@ -5,6 +5,7 @@
 // writes it back on OK; definition mode (no component set) edits the set definitions themselves.
 
 #include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "GridCtrl.h"
 #include "ImageWnd.h"
 #include "MatArtikelSet.h"
@@ -20,7 +21,7 @@ struct NMGRIDCELL;
 
 // A set made in definition mode for one combination of the choices.
 struct _nasitemHelper {
-  std::unique_ptr<CMatArtikelSet> set;
+  std::unique_ptr<matdb::ArtikelSet> set;
   CMatTableBody* consumerSets = nullptr;
   MATHANDLE consumerSet = 0;
   int systemPosition = -1;
@@ -75,7 +76,7 @@ class CSetArtDlg : public ui::CDialog {
   MATHANDLE fittingB = 0;
   MATHANDLE fittingR = 0;
   CMatArtikelSet* callerSet = nullptr;
-  CMatArtikelSet ownSet;
+  matdb::ArtikelSet ownSet;
   CMatTableBody* systemTable = nullptr;
   std::string consumerSetName;
   int initialInstallKind = 0;
@@ -84,7 +85,7 @@ class CSetArtDlg : public ui::CDialog {
   std::vector<uint8_t> emptyCells;  // per supply variant, for the current installation kind
   int currentInstallKind = -1;
   int currentSupplyVariant = -1;
-  std::vector<std::unique_ptr<CMatArtikelSet>> definitions;
+  std::vector<std::unique_ptr<matdb::ArtikelSet>> definitions;
   std::vector<std::unique_ptr<_nasitemHelper>> newSets;
 
  protected:

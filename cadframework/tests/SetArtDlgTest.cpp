@@ -428,7 +428,7 @@ TEST_F(SetArtDialog, DefinitionModeMakesASetOfItsOwnForTheCombination) {
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(rows, std::vector<std::string>{"1|TB||0"});
   ASSERT_EQ(dialog.newSets.size(), 1u);
-  EXPECT_EQ(Name(dialog.newSets[0]->set->setKey), "ARTS00010203");
+  EXPECT_EQ(Name((*dialog.newSets[0]->set)->setKey), "ARTS00010203");
   // Its key went into the consumer-set cell, its items under the key; the definition it came from stays.
   uint32_t cell = 0;
   MatGetValue(cell, Table("VerbraucherSets", pex), H("WC"), 3, 2);
