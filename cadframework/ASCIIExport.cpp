@@ -1,7 +1,12 @@
 #include "ASCIIExport.h"
 
 #include "EditorStubs.h"
+#include "MarvekLib.h"
 #include "ModulePaths.h"
+#include "ReportUtil.h"
+#include "os/CodePage.h"
+#include "os/MessageBox.h"
+#include "ui/FileDialog.h"
 
 CASCIIExport::~CASCIIExport() = default;
 
@@ -81,6 +86,26 @@ std::string ProposedFileName(const std::string& extension) {
   if (getDwgName().size() < 3) return "Stueckliste." + extension;
   proposal.replace(proposal.size() - 3, 3, extension);
   return proposal;
+}
+
+bool AskFileName(std::string& path, const std::string& extension, const std::string& defaultExtension,
+                 const char* filter, unsigned flags, ui::CWnd* owner) {
+  ui::CFileDialog dialog(ui::FALSE, defaultExtension, ProposedFileName(extension), flags, getLangText(filter),
+                         owner);
+  if (dialog.DoModal() != ui::IDOK) return false;
+  path = dialog.GetPathName();
+  return true;
+}
+
+std::string FixedField(const std::string& text, size_t width, bool leftAligned) {
+  std::u32string chars = os::Utf8ToUtf32(text);
+  if (chars.size() > width) chars.resize(width);
+  const std::u32string fill(width - chars.size(), U' ');
+  return os::Utf32ToUtf8(leftAligned ? chars + fill : fill + chars);
+}
+
+void ShowBigNumber() {
+  mvkMessageBox(getLangText("very big number, check precision"), os::MB_OK);
 }
 
 }  // namespace asciiexport

@@ -109,11 +109,10 @@ int CASDExport::Export(const std::string& name) {
   if (!name.empty()) {
     fileName = name;
   } else {
-    ui::CFileDialog dialog(
-        ui::FALSE, "ASD", asciiexport::ProposedFileName("ASD"), ui::OFN_HIDEREADONLY | ui::OFN_PATHMUSTEXIST,
-        getLangText("Angebot Stückliste (*.ASD)|*.ASD|Alle Dateien (*.*)|*.*||"), parentWindow);
-    if (dialog.DoModal() != ui::IDOK) return -1;
-    fileName = dialog.GetPathName();
+    if (!asciiexport::AskFileName(fileName, "ASD", "ASD",
+                                  "Angebot Stückliste (*.ASD)|*.ASD|Alle Dateien (*.*)|*.*||",
+                                  ui::OFN_HIDEREADONLY | ui::OFN_PATHMUSTEXIST, parentWindow))
+      return -1;
     if (os::FileExists(fileName)) {
       std::string question;
       mvkLoadString(question, 25314);
