@@ -297,9 +297,11 @@ bool CGAEBExport::Records(const Header& h, std::vector<std::string>& out, int& p
           r.Text(3, 9, gaebOrdinal("%02d%02d%04d", trade, titelNumber, positionNumber));
           r.Text(12, 3, "NNN");
           r.Text(15, 4, "0000");
+          // "%.3f" whatever the process locale, read back as text.
           char quantity[400];
-          std::snprintf(quantity, sizeof quantity, "%.3f", static_cast<double>(p->quantity));
-          r.Number(24, 11, 3, quantity);
+          const auto written = std::to_chars(quantity, quantity + sizeof quantity,
+                                             static_cast<double>(p->quantity), std::chars_format::fixed, 3);
+          r.Number(24, 11, 3, std::string(quantity, written.ptr));
           r.Text(35, 4, p->unit);
           std::string text = p->text, longText = p->longText;
           gaebArticleTexts(*p, text, longText);
