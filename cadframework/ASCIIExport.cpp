@@ -88,8 +88,12 @@ std::string ProposedFileName(const std::string& extension) {
   return proposal;
 }
 
-bool AskFileName(std::string& path, const std::string& extension, const std::string& defaultExtension,
-                 const char* filter, unsigned flags, ui::CWnd* owner) {
+bool TakeFileName(std::string& path, const std::string& given, const std::string& extension,
+                  const std::string& defaultExtension, const char* filter, unsigned flags, ui::CWnd* owner) {
+  if (!given.empty()) {
+    path = given;
+    return true;
+  }
   ui::CFileDialog dialog(ui::FALSE, defaultExtension, ProposedFileName(extension), flags, getLangText(filter),
                          owner);
   if (dialog.DoModal() != ui::IDOK) return false;

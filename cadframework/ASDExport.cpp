@@ -106,13 +106,11 @@ std::vector<std::string> CASDExport::Lines(int& positions) const {
 }
 
 int CASDExport::Export(const std::string& name) {
-  if (!name.empty()) {
-    fileName = name;
-  } else {
-    if (!asciiexport::AskFileName(fileName, "ASD", "ASD",
-                                  "Angebot Stückliste (*.ASD)|*.ASD|Alle Dateien (*.*)|*.*||",
-                                  ui::OFN_HIDEREADONLY | ui::OFN_PATHMUSTEXIST, parentWindow))
-      return -1;
+  if (!asciiexport::TakeFileName(fileName, name, "ASD", "ASD",
+                                 "Angebot Stückliste (*.ASD)|*.ASD|Alle Dateien (*.*)|*.*||",
+                                 ui::OFN_HIDEREADONLY | ui::OFN_PATHMUSTEXIST, parentWindow))
+    return -1;
+  if (name.empty()) {
     if (os::FileExists(fileName)) {
       std::string question;
       mvkLoadString(question, 25314);

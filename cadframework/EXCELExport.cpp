@@ -33,13 +33,10 @@ std::string CEXCELExport::EmptyTemplate() {
 }
 
 int CEXCELExport::Export(const std::string& name) {
-  if (!name.empty()) {
-    fileName = name;
-  } else if (!asciiexport::AskFileName(fileName, "XLS", ".XLS",
-                                       "Excel-Datei (*.XLS)|*.XLS|Alle Dateien (*.*)|*.*||",
-                                       ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, nullptr)) {
+  if (!asciiexport::TakeFileName(fileName, name, "XLS", ".XLS",
+                                 "Excel-Datei (*.XLS)|*.XLS|Alle Dateien (*.*)|*.*||",
+                                 ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, nullptr))
     return -1;
-  }
   // An existing workbook stays until the new one is saved in its place.
   CExcelRowArray rows;
   BuildRows(rows);

@@ -352,10 +352,10 @@ bool CGAEBExport::Records(const Header& h, std::vector<std::string>& out, int& p
 int CGAEBExport::Export(const std::string& name) {
   CLangResourceScope resources;
   Header header = PrepareHeader();
-  std::string path = name;
-  if (path.empty() &&
-      !asciiexport::AskFileName(path, "D81", "D81", "GAEB-Datei (*.D81)|*.D81|Alle Dateien (*.*)|*.*||",
-                                ui::OFN_HIDEREADONLY | ui::OFN_PATHMUSTEXIST, parentWindow))
+  std::string path;
+  if (!asciiexport::TakeFileName(path, name, "D81", "D81",
+                                 "GAEB-Datei (*.D81)|*.D81|Alle Dateien (*.*)|*.*||",
+                                 ui::OFN_HIDEREADONLY | ui::OFN_PATHMUSTEXIST, parentWindow))
     return -1;
   CGaebhDlg dialog(parentWindow);
   dialog.convertCharset = header.convertCharset ? 1 : 0;

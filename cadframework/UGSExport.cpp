@@ -37,13 +37,10 @@ std::string QuantityText(float quantity) {
 }  // namespace ugsexport
 
 int CUGSExport::Export(const std::string& name) {
-  if (!name.empty()) {
-    fileName = name;
-  } else if (!asciiexport::AskFileName(fileName, "UGS", ".UGS",
-                                       "UGS-Datei (*.UGS)|*.UGS|Alle Dateien (*.*)|*.*||",
-                                       ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, nullptr)) {
+  if (!asciiexport::TakeFileName(fileName, name, "UGS", ".UGS",
+                                 "UGS-Datei (*.UGS)|*.UGS|Alle Dateien (*.*)|*.*||",
+                                 ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, nullptr))
     return -1;
-  }
   std::tm today{};
   os::LocalTime(os::GetSystemTime(), today);
   char header[64];

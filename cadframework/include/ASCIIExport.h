@@ -90,10 +90,10 @@ namespace asciiexport {
 // The name a save dialog proposes: the drawing's folder and name with its last three characters
 // replaced by the extension; without a drawing name "Stueckliste.<extension>".
 std::string ProposedFileName(const std::string& extension);
-// Asks for the file with a save dialog that proposes ProposedFileName(extension); false when the user
-// cancels.
-bool AskFileName(std::string& path, const std::string& extension, const std::string& defaultExtension,
-                 const char* filter, unsigned flags, ui::CWnd* owner);
+// The given name, or when it is empty the one chosen in a save dialog that proposes
+// ProposedFileName(extension); false when the user cancels.
+bool TakeFileName(std::string& path, const std::string& given, const std::string& extension,
+                  const std::string& defaultExtension, const char* filter, unsigned flags, ui::CWnd* owner);
 // The text cut after width characters and filled with blanks to width, on the right (left aligned) or
 // on the left.
 std::string FixedField(const std::string& text, size_t width, bool leftAligned);

@@ -104,9 +104,7 @@ TEST_F(ASDExportTest, UnwritableTargetShowsFileErrorAndKeepsNothingHalf) {
 
 TEST_F(ASDExportTest, LongTextsAndHugeQuantitiesStayOneLine) {
   CASDExport asd(nullptr);
-  asd.AddLos("L");
-  asd.AddGewerk("G");
-  asd.AddTitel("T");
+  OneTitle(asd);
   const std::string longText(10000, 'x');
   asd.AddPosition(3e38f, "m", "M", "A", longText + "\n:", "", 0, 0);
   int positions = 0;

@@ -33,6 +33,12 @@ class BomExportTest : public ::testing::Test {
     return content;
   }
   static std::string Golden(const std::string& name) { return Bytes(MVK_TEST_DATA_DIR "/bom/" + name); }
+  // One package, trade and title to add positions to.
+  static void OneTitle(CASCIIExport& e, const std::string& title = "T") {
+    e.AddLos("L");
+    e.AddGewerk("G");
+    e.AddTitel(title);
+  }
   static void Write(const std::string& path, const std::string& content) {
     ASSERT_TRUE(os::WriteFileAtomic(path, content));
   }

@@ -30,9 +30,7 @@ class EXCELExportTest : public BomExportTest {
     fs::copy_file(data + "/Support/VorlageLeer.xlt", dir / "Programs/Support/VorlageLeer.xlt");
   }
   static void FillThree(CASCIIExport& e) {
-    e.AddLos("L");
-    e.AddGewerk("G");
-    e.AddTitel("T");
+    OneTitle(e);
     e.AddPosition(2.5f, "m", "ABCD", "R20", "Rohr 20", "", 3.5f, 0);
     e.AddPosition(1, "_VT", "", "", "Hinweis", "", 0, 0);
     e.AddPosition(4, "Stck", "ABCD", "B90", "Bogen 90°\nverzinkt", "", 1.25f, 1);

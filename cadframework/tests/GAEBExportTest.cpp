@@ -92,9 +92,7 @@ TEST_F(GAEBExportTest, ModesShapeTheRanges) {
   for (const Case& c : cases) {
     CGaebhDlg::RememberedStructureMode() = c.mode;
     CGAEBExport gaeb(nullptr);
-    gaeb.AddLos("L");
-    gaeb.AddGewerk("G");
-    gaeb.AddTitel("T");
+    OneTitle(gaeb);
     gaeb.AddPosition(1, "m", "", "A", "Text", "", 0, 0);
     ASSERT_EQ(Run(gaeb, dir / "m.d81"), 1);
     const std::vector<std::string> records = RecordsOf(Bytes(dir / "m.d81"));
@@ -113,9 +111,7 @@ TEST_F(GAEBExportTest, ModesShapeTheRanges) {
 
 TEST_F(GAEBExportTest, NamesTextsAndDate) {
   CGAEBExport gaeb(nullptr);
-  gaeb.AddLos("L");
-  gaeb.AddGewerk("G");
-  gaeb.AddTitel(std::string(40, 'a') + std::string(40, 'b') + "ccccc");
+  OneTitle(gaeb, std::string(40, 'a') + std::string(40, 'b') + "ccccc");
   gaeb.AddPosition(1, "m", "", "A", "eins\nzwei\ndrei", "", 0, 0);
   gaeb.AddTitel("");
   gaeb.AddPosition(1, "m", "", "B", std::string(75, 'x') + " \t\r\n" + "\x01y", "lang\n\nnie", 0, 0);
@@ -163,9 +159,7 @@ TEST_F(GAEBExportTest, ConversionTableAgreesWithCodePage437) {
 TEST_F(GAEBExportTest, ConversionSwitchOff) {
   CGaebhDlg::RememberedConvertCharset() = false;
   CGAEBExport gaeb(nullptr);
-  gaeb.AddLos("L");
-  gaeb.AddGewerk("G");
-  gaeb.AddTitel("Ä[");
+  OneTitle(gaeb, "Ä[");
   ASSERT_EQ(Run(gaeb, dir / "c.d81"), 0);
   EXPECT_EQ(RecordsOf(Bytes(dir / "c.d81"))[6].substr(2, 3), "\xC4[ ");
   EXPECT_EQ(CGaebhDlg::RememberedConvertCharset(), false);
@@ -189,9 +183,7 @@ TEST_F(GAEBExportTest, ArticleTextsFromTheMaterialDatabase) {
   MatSetFullText("Voll", article);
   for (const char* manufacturer : {"ABCD", "Hersteller GmbH"}) {
     CGAEBExport gaeb(nullptr);
-    gaeb.AddLos("L");
-    gaeb.AddGewerk("G");
-    gaeb.AddTitel("T");
+    OneTitle(gaeb);
     gaeb.AddPosition(1, "Stck", manufacturer, "4711", "alt", "", 0, 0);
     gaeb.AddPosition(1, "Stck", manufacturer, "0815", "eigen", "", 0, 0);
     ASSERT_EQ(Run(gaeb, dir / "t.d81"), 2);
@@ -212,9 +204,7 @@ TEST_F(GAEBExportTest, AddressNamesAndNonNumericQuantities) {
   *address.field("BH_2") = "";
   CGAEBExport gaeb(nullptr);
   gaeb.projectAddress = &address;
-  gaeb.AddLos("L");
-  gaeb.AddGewerk("G");
-  gaeb.AddTitel("T");
+  OneTitle(gaeb);
   gaeb.AddPosition(-2.5f, "Stck", "", "A", "neg", "", 0, 0);
   ASSERT_EQ(Run(gaeb, dir / "q.d81"), 1);
   const std::vector<std::string> r = RecordsOf(Bytes(dir / "q.d81"));

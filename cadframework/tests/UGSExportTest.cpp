@@ -9,9 +9,7 @@ class UGSExportTest : public BomExportTest {};
 
 TEST_F(UGSExportTest, TreeGivesTheGoldenFile) {
   CUGSExport ugs(nullptr);
-  ugs.AddLos("L");
-  ugs.AddGewerk("G");
-  ugs.AddTitel("T1");
+  OneTitle(ugs, "T1");
   ugs.AddPosition(2.5f, "Stck", "ABCD", "4711", "Bogen", "", 0, 0);
   ugs.AddPosition(1, "m", "Quillon", "R-20", "Rohr", "", 0, 0);
   ugs.AddPosition(4, "Stck", "ABCD", "", "ohne Nummer", "", 0, 0);
@@ -53,9 +51,7 @@ TEST_F(UGSExportTest, EmptyTreesBigNumbersAndBadTargets) {
   for (float quantity : {100000.0f, -10000.0f}) {
     boxes.boxes.clear();
     CUGSExport big(nullptr);
-    big.AddLos("L");
-    big.AddGewerk("G");
-    big.AddTitel("T");
+    OneTitle(big);
     big.AddPosition(quantity, "m", "AB", "X", "a", "", 0, 0);
     EXPECT_EQ(big.Export(dir / "alt.ugs"), -1) << quantity;
     ASSERT_EQ(boxes.boxes.size(), 1u);
