@@ -272,3 +272,19 @@ TEST_F(GAEBExportTest, CancelsAndFailuresWriteNothing) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Fehler: Datei konnte nicht erzeugt werden!");
 }
+
+TEST_F(GAEBExportTest, HugeTextsAndLineBreaksStayInTheirRecords) {
+  CGAEBExport gaeb(nullptr);
+  gaeb.AddLos("Los\nmit\rUmbruch");
+  gaeb.AddGewerk("G");
+  gaeb.AddTitel(std::string(10000, 'n'));
+  gaeb.AddPosition(1, "m\nx", "", "A", std::string(10000, 't'), std::string(10000, 'l'), 0, 0);
+  ASSERT_EQ(Run(gaeb, dir / "h.d81"), 1);
+  const std::vector<std::string> r = RecordsOf(Bytes(dir / "h.d81"));  // 82 bytes each, numbered
+  EXPECT_EQ(r[1].substr(2, 17), "Los mit Umbruch  ");
+  EXPECT_EQ(Types(r).size() / 3, r.size());
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& s) { return s.starts_with("12"); }), 250);
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& s) { return s.starts_with("25"); }), 143);
+  EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& s) { return s.starts_with("26"); }), 182);
+  EXPECT_EQ(r[256].substr(34, 4), "m x ");
+}
