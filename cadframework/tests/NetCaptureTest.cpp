@@ -94,6 +94,8 @@ class Capture : public ::testing::Test {
     containerPresent() = true;
     containerMessages().clear();
   }
+  // Other suites of the executable report into the container.
+  void TearDown() override { containerPresent() = true; }
   os::RecordingMessageBoxHost boxes_;
   mvkNetErfassung capture_;
 };
