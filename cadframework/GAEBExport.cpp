@@ -1,6 +1,7 @@
 #include "GAEBExport.h"
 
 #include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "GaebhDlg.h"
 #include "MarvekLib.h"
 #include "MvkStrUtil.h"
@@ -180,21 +181,21 @@ void gaebTextLine(GaebRecords& records, const char* type, size_t first, size_t w
 void gaebArticleTexts(const exportPosition& p, std::string& text, std::string& longText) {
   if (p.manufacturer.empty() || p.articleNumber.empty()) return;
   for (int n = 0;; ++n) {
-    const MATHANDLE record = MatGetRecordHandle(n);
+    const MATHANDLE record = matdb::MatGetRecordHandle(n);
     if (!record) return;
-    if (MatSelectRecordHandle(record, false) != MAT_OK) continue;
+    if (matdb::MatSelectRecordHandle(record, false) != MAT_OK) continue;
     CMatTableBody* strings = nullptr;
-    if (MatGetTable(strings, nullptr, "StringTable") != MAT_OK || !strings) continue;
+    if (matdb::MatGetTable(strings, nullptr, "StringTable") != MAT_OK || !strings) continue;
     std::string id, name;
-    const bool matches = (MatGetTableHerstellerID(id, strings) == MAT_OK && id == p.manufacturer) ||
-                         (MatGetHerstellerName(name, strings) == MAT_OK && name == p.manufacturer);
+    const bool matches = (matdb::MatGetTableHerstellerID(id, strings) == MAT_OK && id == p.manufacturer) ||
+                         (matdb::MatGetHerstellerName(name, strings) == MAT_OK && name == p.manufacturer);
     if (!matches) continue;
-    MatSelectRecordHandle(record, false);
-    const MATHANDLE article = MatStringToHandle(p.articleNumber.c_str());
+    matdb::MatSelectRecordHandle(record, false);
+    const MATHANDLE article = matdb::MatStringToHandle(p.articleNumber.c_str());
     std::string shortText, fullText;
-    if (article && MatGetKurzText(shortText, article) == MAT_OK) {
+    if (article && matdb::MatGetKurzText(shortText, article) == MAT_OK) {
       text = shortText;
-      if (MatGetFullText(fullText, article) == MAT_OK) longText = fullText;
+      if (matdb::MatGetFullText(fullText, article) == MAT_OK) longText = fullText;
     }
     return;
   }

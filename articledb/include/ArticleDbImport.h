@@ -146,6 +146,18 @@ inline CMatTableBody* MatGetParentTable(CMatTableBody* table) {
 inline int MatGetColumnCount(CMatTableBody* table, MATHANDLE key) {
   return Import<98, int(CMatTableBody*, MATHANDLE)>::Call(table, key);
 }
+inline MATHANDLE MatGetRecordHandle(int n) {
+  return Import<7, MATHANDLE(int)>::Call(n);
+}
+inline int MatGetKurzText(std::string& text, MATHANDLE article) {
+  return Import<14, int(std::string&, MATHANDLE)>::Call(text, article);
+}
+inline int MatGetFullText(std::string& text, MATHANDLE article) {
+  return Import<47, int(std::string&, MATHANDLE)>::Call(text, article);
+}
+inline int MatSelectRecordHandle(MATHANDLE record, bool respectDisabled) {
+  return Import<196, int(MATHANDLE, bool)>::Call(record, respectDisabled);
+}
 inline int MatGetHerstellerName(std::string& name, CMatTableBody* table) {
   return Import<101, int(std::string&, CMatTableBody*)>::Call(name, table);
 }
