@@ -1,24 +1,11 @@
 #include "LayerDialogScaffex.h"
 
+#include "LayerGruppe.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "cad/Database.h"
 #include "cad/Objects.h"
 #include "sketchport/Sketchport.h"
-
-namespace {
-void LayerDialogSplit(const std::string& text, std::vector<std::string>& out) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(';', start);
-    std::string field = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (field.empty()) break;
-    out.push_back(field);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-}
-}  // namespace
 
 CLayerDialogScaffex::CLayerDialogScaffex(ui::CWnd* parent)
     : CDllDialog(IDD, parent), title(getLangText("Layer wählen")) {}
@@ -28,7 +15,7 @@ void CLayerDialogScaffex::stringListToArray(const std::list<std::string>& names)
 }
 
 void CLayerDialogScaffex::splitToStringArray(const std::string& text) {
-  LayerDialogSplit(text, automaticLayers);
+  for (std::string& field : splitLayerFields(text)) automaticLayers.push_back(std::move(field));
 }
 
 ui::BOOL CLayerDialogScaffex::OnInitDialog() {
@@ -37,7 +24,7 @@ ui::BOOL CLayerDialogScaffex::OnInitDialog() {
   if (MARVEKVARS* vars = getMarvekVars()) vars->getString(settingsKey, &value, kVarsDrawingFirst);
   if (!value.empty()) {
     automatic = false;
-    LayerDialogSplit(value, manualLayers);
+    manualLayers = splitLayerFields(value);
   }
   fillLayerList();
   UpdateData(ui::FALSE);

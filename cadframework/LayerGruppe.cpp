@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-// The ';'-fields of a text up to the first empty one.
-std::vector<std::string> LayerGruppeFields(const std::string& text) {
+std::vector<std::string> splitLayerFields(const std::string& text) {
   std::vector<std::string> fields;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -24,7 +22,6 @@ std::vector<std::string> LayerGruppeFields(const std::string& text) {
   }
   return fields;
 }
-}  // namespace
 
 int listDrawingLayers(std::list<std::string>& names, bool includeAll) {
   names.clear();
@@ -46,9 +43,9 @@ void findMatchingLayers(const std::string& tradeParts, const std::string& compon
   result.clear();
   std::vector<cad::ObjectId> ids;
   cad::Database* db = cad::workingDatabase();
-  for (const std::string& t : LayerGruppeFields(tradeParts))
-    for (const std::string& k : LayerGruppeFields(componentParts))
-      for (const std::string& m : LayerGruppeFields(mediumParts)) {
+  for (const std::string& t : splitLayerFields(tradeParts))
+    for (const std::string& k : splitLayerFields(componentParts))
+      for (const std::string& m : splitLayerFields(mediumParts)) {
         std::string pattern = mvkFrameworkManager::composeLayername("", "", t, "", k, m, true);
         std::vector<cad::ObjectId> found = mvkLayerUtil::getAllMatchingLayers(pattern, db);
         ids.insert(ids.end(), found.begin(), found.end());
@@ -96,7 +93,7 @@ bool mvkNetLayerGruppe::collectLayers() {
     automatic = true;
     findMatchingLayers(tradeParts, componentParts, mediumParts, value);
   }
-  for (std::string& field : LayerGruppeFields(value)) layers.push_back(std::move(field));
+  for (std::string& field : splitLayerFields(value)) layers.push_back(std::move(field));
   return ok;
 }
 
@@ -135,5 +132,5 @@ void mvkNetLayerGruppe::getLayerNamesForParts(std::list<std::string>& names, boo
   if (clearFirst) names.clear();
   std::string value;
   findMatchingLayers(tradeParts, componentParts, mediumParts, value);
-  for (std::string& field : LayerGruppeFields(value)) names.push_back(std::move(field));
+  for (std::string& field : splitLayerFields(value)) names.push_back(std::move(field));
 }

@@ -47,14 +47,17 @@ bool CVxRnModuleExports::EditComponent(cad::ObjectId, void** tree, int) {
   return false;
 }
 
+pt::CPipeSeries* CVxRnModuleExports::FindPipeSeries(const std::string& materialKey, int seriesIndex) {
+  pt::CPipeTables* tables = GetPipeTables();
+  if (!tables || seriesIndex < 0) return nullptr;
+  std::string key = ModuleExportsSeriesKey(GetSeriesRegistryName(seriesIndex));
+  return key.empty() ? nullptr : tables->FindSeries(materialKey, key);
+}
+
 bool CVxRnModuleExports::GetPipeSeriesName(const std::string& materialKey, int seriesIndex,
                                            std::string& name) {
   name.clear();
-  pt::CPipeTables* tables = GetPipeTables();
-  if (!tables || seriesIndex < 0) return false;
-  std::string key = ModuleExportsSeriesKey(GetSeriesRegistryName(seriesIndex));
-  if (key.empty()) return false;
-  pt::CPipeSeries* series = tables->FindSeries(materialKey, key);
+  pt::CPipeSeries* series = FindPipeSeries(materialKey, seriesIndex);
   if (!series) return false;
   name = getLangText(series->displayName.c_str());
   return true;
@@ -63,11 +66,7 @@ bool CVxRnModuleExports::GetPipeSeriesName(const std::string& materialKey, int s
 bool CVxRnModuleExports::GetPipeSeriesDimensions(const std::string& materialKey, int seriesIndex,
                                                  CArrayEx<std::string>& dimensions) {
   dimensions.SetSize(0);
-  pt::CPipeTables* tables = GetPipeTables();
-  if (!tables || seriesIndex < 0) return false;
-  std::string key = ModuleExportsSeriesKey(GetSeriesRegistryName(seriesIndex));
-  if (key.empty()) return false;
-  pt::CPipeSeries* series = tables->FindSeries(materialKey, key);
+  pt::CPipeSeries* series = FindPipeSeries(materialKey, seriesIndex);
   if (!series) return false;
   pt::POSITION pos = series->GetFirstDimensionPos();
   while (pt::CPipeDimension* dimension = series->GetNextDimension(pos))

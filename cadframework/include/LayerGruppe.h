@@ -5,7 +5,10 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
+// The ';'-fields of a text up to the first empty one.
+std::vector<std::string> splitLayerFields(const std::string& text);
 // The names of the working drawing's layers in table order; without includeAll only layers that are
 // neither frozen, hidden nor off. The number of names.
 int listDrawingLayers(std::list<std::string>& names, bool includeAll);

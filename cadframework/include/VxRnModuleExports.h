@@ -17,7 +17,8 @@ class DC;
 }
 namespace pt {
 class CPipeTables;
-}
+class CPipeSeries;
+}  // namespace pt
 class CPrintEngine;
 struct PRINTINFO_DATA;
 
@@ -95,6 +96,11 @@ class CVxRnModuleExports {
   virtual std::string GetSeriesRegistryName(int) { return {}; }
   // Stores a drawing setting (defining it when missing); the module's settings service.
   virtual void StoreSetting(const std::string&, const std::string&) {}
+
+ private:
+  // The series of the registry name at the index (its fourth '#'-field is the series key); null when
+  // unknown.
+  pt::CPipeSeries* FindPipeSeries(const std::string& materialKey, int seriesIndex);
 };
 
 // The fill callback of every report sub-theme: with null device context and print information a
