@@ -4,6 +4,7 @@
 #include "cad/Database.h"
 #include "cad/Objects.h"
 #include "modelcore/FrameworkManager.h"
+#include "modelcore/LayerParts.h"
 #include "sketchport/Sketchport.h"
 
 #include <algorithm>
@@ -56,6 +57,30 @@ void findMatchingLayers(const std::string& tradeParts, const std::string& compon
     if (!result.empty()) result += ';';
     result += rec->getName();
   }
+}
+
+void getMediumLayerNames(const std::string& mediumGroup, const std::string& attribute, std::string& result,
+                         bool clearFirst) {
+  if (clearFirst) result.clear();
+  std::vector<std::string> mediums;
+  if (CMediumGroups::GetInstance()->GetMediums(mediumGroup, attribute, mediums) != 1) return;
+  for (const std::string& key : mediums) {
+    if (!result.empty() && result.back() != ';') result += ';';
+    std::unique_ptr<mvkMedienRecord> record = mvkMedienManager::getAtDictkuerzel(key, cad::workingDatabase());
+    result += record ? record->getLayerKuerzel() : key;
+  }
+}
+
+void createKomponenteRecord(const std::string& dictKey, const std::string& abbreviation,
+                            const std::string& designation) {
+  cad::Database* db = cad::workingDatabase();
+  if (mvkKomponentenManager::getAtDictkuerzel(dictKey, db)) return;
+  mvkKomponenteRecord record;
+  record.designation = designation;
+  record.abbreviation = abbreviation;
+  record.colorIndex = 7;
+  record.lineWeight = -3;
+  mvkKomponentenManager::add(dictKey, record, db);
 }
 
 bool mvkNetLayerGruppe::setNameAndParts(const std::string& groupName, const std::string& key,

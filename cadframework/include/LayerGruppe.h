@@ -17,6 +17,14 @@ int listDrawingLayers(std::list<std::string>& names, bool includeAll);
 void findMatchingLayers(const std::string& tradeParts, const std::string& componentParts,
                         const std::string& mediumParts, std::string& result);
 
+// Appends the layer abbreviations of the media of a medium group's attribute to result, ';'-separated
+// (a medium without record gives its key); nothing for an unknown group or attribute.
+void getMediumLayerNames(const std::string& mediumGroup, const std::string& attribute, std::string& result,
+                         bool clearFirst);
+// Defines the component layer part of the key (colour 7, default line weight) unless the drawing has it.
+void createKomponenteRecord(const std::string& dictKey, const std::string& abbreviation,
+                            const std::string& designation);
+
 class mvkNetLayerGruppe {
  public:
   bool setNameAndParts(const std::string& name, const std::string& settingsKey, const std::string& tradeParts,

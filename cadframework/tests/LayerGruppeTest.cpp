@@ -3,6 +3,7 @@
 #include "CadTestDrawing.h"
 #include "MarvekVars.h"
 #include "modelcore/FrameworkManager.h"
+#include "modelcore/LayerParts.h"
 #include "sketchport/Sketchport.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +125,48 @@ TEST_F(LayerGruppeTest, ManualChoiceWhoseLayersWentTurnsAutomatic) {
   std::list<std::string> forParts;
   group.getLayerNamesForParts(forParts, true);
   EXPECT_EQ(forParts, (std::list<std::string>{"S_TEXTE"}));
+}
+
+TEST_F(LayerGruppeTest, MediumLayerNamesFromTheMediumGroup) {
+  mvkMedienRecord warm;
+  warm.layerAbbreviation = "TWW";
+  ASSERT_TRUE(mvkMedienManager::add("WW", warm, &db));
+  struct Case {
+    const char *group, *attribute, *before;
+    bool clearFirst;
+    std::string expected;
+  } cases[] = {{"MG_TW", "WW", "", true, "TWW"},    {"MG_TW", "KW", "alt", true, "KW"},
+               {"MG_TW", "KW", "S", false, "S;KW"}, {"MG_TW", "KW", "S;", false, "S;KW"},
+               {"MG_XX", "KW", "alt", true, ""},    {"MG_TW", "XX", "alt", false, "alt"}};
+  for (const Case& c : cases) {
+    std::string result = c.before;
+    getMediumLayerNames(c.group, c.attribute, result, c.clearFirst);
+    EXPECT_EQ(result, c.expected) << c.group << "/" << c.attribute;
+  }
+}
+
+TEST_F(LayerGruppeTest, ComponentPartIsDefinedOnlyWhenMissing) {
+  mvkKomponenteRecord existing;
+  existing.abbreviation = "ALT";
+  existing.colorIndex = 3;
+  existing.lineWeight = 25;
+  ASSERT_TRUE(mvkKomponentenManager::add("ROHR_TW", existing, &db));
+  createKomponenteRecord("ROHR_TW", "@LayerKomponentenKzl@ROHR_TW", "@LayerKomponentenBez@Rohr TW");
+  createKomponenteRecord("TEXTE_TW", "@LayerKomponentenKzl@TEXTE_TW", "@LayerKomponentenBez@Texte TW");
+  auto kept = mvkKomponentenManager::getAtDictkuerzel("ROHR_TW", &db);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->abbreviation, "ALT");
+  EXPECT_EQ(kept->colorIndex, 3);
+  EXPECT_EQ(kept->lineWeight, 25);
+  auto made = mvkKomponentenManager::getAtDictkuerzel("TEXTE_TW", &db);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->abbreviation, "@LayerKomponentenKzl@TEXTE_TW");
+  EXPECT_EQ(made->designation, "@LayerKomponentenBez@Texte TW");
+  EXPECT_EQ(made->colorIndex, 7);
+  EXPECT_EQ(made->lineWeight, -3);
+  EXPECT_FALSE(mvkKomponentenManager::getAtDictkuerzel("FEHLT", &db));
+  cad::setWorkingDatabase(nullptr);
+  createKomponenteRecord("OHNE_ZEICHNUNG", "X", "Y");  // no drawing: nothing happens
 }
 
 TEST_F(LayerGruppeTest, DrawingLayersByState) {
