@@ -20,6 +20,8 @@ void CLayerDialogScaffex::splitToStringArray(const std::string& text) {
 
 ui::BOOL CLayerDialogScaffex::OnInitDialog() {
   CDllDialog::OnInitDialog();
+  if (!automaticButton.m_hWnd) automaticButton.SubclassDlgItem(kAutomaticButton, this);
+  automaticButton.SetBitmapId(26132, nullptr, 0xF00);
   std::string value;
   if (MARVEKVARS* vars = getMarvekVars()) vars->getString(settingsKey, &value, kVarsDrawingFirst);
   if (!value.empty()) {

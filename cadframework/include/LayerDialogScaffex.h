@@ -2,6 +2,7 @@
 // "Layer wählen": switches one layer-group setting between the automatic layers and a choice by hand.
 
 #include "DllDialog.h"
+#include "skinkit/DesktopButton.h"
 #include "ui/Controls.h"
 
 #include <list>
@@ -30,7 +31,7 @@ class CLayerDialogScaffex : public CDllDialog {
   std::vector<std::string> manualLayers;
   bool automatic = true;
   ui::CListBox layerList;
-  ui::CButton automaticButton;
+  CDesktopButton automaticButton;
   std::string title;
   std::string settingsKey;
 
