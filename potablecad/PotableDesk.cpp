@@ -8,9 +8,12 @@
 #include "ReportUtil.h"
 
 namespace {
+// The module's settings service; until the module's application object makes one, a service that
+// follows the working drawing.
 MARVEKVARS& PotableDeskVars() {
-  static MARVEKVARS vars;  // follows the working drawing
-  return vars;
+  if (MARVEKVARS* vars = getMarvekVars()) return *vars;
+  static MARVEKVARS fallback;
+  return fallback;
 }
 
 bool PotableDeskManufacturerData() {
