@@ -6,6 +6,7 @@
 #include "ui/Gdi.h"
 #include "ui/HtmlView.h"
 #include "ui/Panes.h"
+#include "ui/PrintPreview.h"
 
 #include <deque>
 #include <memory>
@@ -78,60 +79,9 @@ class CStartView : public ui::CHtmlView {
   std::string title_;
 };
 
-// What a print preview asks of the view whose pages it shows: the framework's print calls.
-class IPrintView {
- public:
-  virtual ~IPrintView() = default;
-  virtual BOOL OnPreparePrinting(gw::CPrintInfo& info) = 0;
-  virtual void OnBeginPrinting(gfx::DC* dc, gw::CPrintInfo& info) = 0;
-  virtual void OnPrint(gfx::DC* dc, gw::CPrintInfo& info) = 0;
-  virtual void OnEndPrinting() = 0;
-  virtual void OnFilePrint() = 0;
-};
-
-// The print preview: the pages of a print view over the main frame, one at a time, under a tool bar
-// made from a dialog template. The empty part of its tool bar drags the frame like a caption.
-class CmvkPrintPreview : public ui::CWnd {
- public:
-  // The tool bar's buttons (the framework's preview commands).
-  enum : UINT { kClose = 0xE300, kNext = 0xE302, kPrev = 0xE303, kPrint = 0xE304 };
-  // A page is drawn as on an A4 sheet on the screen.
-  static constexpr int kPageWidth = 794, kPageHeight = 1123;
-
-  ~CmvkPrintPreview() override;
-  // Prepares the view's print run and shows its first page over the frame; false when the preview
-  // cannot start (nothing is left open then).
-  BOOL Start(IPrintView* view, ui::CWnd* frame, UINT toolBarTemplate);
-  // Shows page n (from 1); false beyond the last page.
-  bool ShowPage(int page);
-  int GetCurrentPage() const { return page_; }
-  // The last page once the print run has told it, else 0.
-  int GetLastPage() const { return lastPage_; }
-  const gfx::Bitmap* PageImage() const;
-  // Ends the print run and closes the preview.
-  void Close();
-  ui::CDialog* ToolBar() const { return toolBarDlg_.get(); }
-
-  // The tool bar and its buttons, in screen co-ordinates.
-  void SetToolBar(const RECT& toolBar, std::vector<RECT> buttons);
-  LRESULT HitTest(POINT screen) const;
-  BOOL PreTranslateMessage(ui::MSG* msg) override;
-  BOOL OnCmdMsg(UINT id, int code) override;
-  BOOL OnEraseBkgnd(ui::CDC*) override { return TRUE; }
-  void OnPaint(ui::CDC* dc) override;
-
- private:
-  void UpdateButtons();
-  RECT toolBar_{};
-  std::vector<RECT> buttons_;
-  IPrintView* view_ = nullptr;
-  std::unique_ptr<ui::CDialog> toolBarDlg_;
-  std::unique_ptr<gfx::DC> pageDC_;
-  gw::CPrintInfo info_;
-  int page_ = 0;
-  int lastPage_ = 0;
-  bool running_ = false;
-};
+// The print preview is the platform's.
+using ui::CmvkPrintPreview;
+using ui::IPrintView;
 
 // The modeless wait dialog while printing.
 class CDruckenWaitDlg : public ui::CDialog {

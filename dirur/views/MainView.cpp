@@ -397,6 +397,7 @@ void CMainView::OnFilePrintPreview() {
   if (print.SelectReports() != 1) return;
   if (preview_) preview_->Close();
   preview_ = std::make_unique<CmvkPrintPreview>();
+  CLangResourceScope scope;  // the tool bar is Dirur's
   if (!preview_->Start(this, GetDesktopShell().mainWindow, kPreviewToolBar)) {
     preview_.reset();
     AfxMessageBox(AFX_IDP_COMMAND_FAILURE);

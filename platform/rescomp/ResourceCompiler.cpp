@@ -438,6 +438,8 @@ class Parser {
         {"CBS_HASSTRINGS", 0x200},
         {"LBS_NOTIFY", 1},
         {"LBS_SORT", 2},
+        {"LBS_MULTIPLESEL", 8},
+        {"LBS_EXTENDEDSEL", 0x800},
         {"LBS_OWNERDRAWFIXED", 0x10},
         {"LBS_OWNERDRAWVARIABLE", 0x20},
         {"LBS_HASSTRINGS", 0x40},

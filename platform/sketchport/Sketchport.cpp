@@ -1,5 +1,7 @@
 #include "sketchport/Sketchport.h"
 
+#include "os/Directory.h"
+
 using namespace cad;
 
 RESBUFCLASS::RESBUFCLASS(ResBufPtr chain) : head_(std::move(chain)) {
@@ -195,6 +197,19 @@ ObjectId mvkLayerUtil::addLayer(const std::string& name, const std::string& line
   ObjectId id;
   if (layers->add(id, std::move(rec)) != eOk) return {};
   return id;
+}
+
+std::vector<ObjectId> mvkLayerUtil::getAllMatchingLayers(const std::string& pattern, Database* db) {
+  std::vector<ObjectId> found;
+  if (!db || pattern.empty()) return found;
+  ObjectPointer<SymbolTable> layers(db->layerTableId(), OpenMode::kForRead);
+  if (!layers) return found;
+  for (ObjectId id : layers->recordIds()) {
+    if (id.isErased()) continue;
+    ObjectPointer<LayerTableRecord> rec(id, OpenMode::kForRead);
+    if (rec && os::MatchWildcard(pattern, rec->getName())) found.push_back(id);
+  }
+  return found;
 }
 
 bool mvkLayerUtil::ensureLayerVisibility(int, ObjectId layer, ObjectId, bool) {

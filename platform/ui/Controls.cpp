@@ -434,6 +434,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
         int h = ItemHeight(hwnd, i);
         if (y >= top && y < top + h) {
           hwnd->ctl.cursel = i;
+          // A click toggles an item of a multiple-selection list.
+          if (hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
+            hwnd->ctl.items[static_cast<size_t>(i)].selected =
+                !hwnd->ctl.items[static_cast<size_t>(i)].selected;
           if (hwnd->style & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
           if ((hwnd->style & LBS_NOTIFY) && message == WM_LBUTTONDBLCLK) Notify(hwnd, LBN_DBLCLK);
           break;
@@ -512,6 +516,38 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
       return 0;
     case LB_GETTOPINDEX:
       return 0;
+    case LB_SETSEL:  // wParam: select; lParam: the item, -1 all
+      if (static_cast<intptr_t>(l) == -1) {
+        for (auto& item : c.items) item.selected = w != 0;
+        return 0;
+      }
+      if (!valid(static_cast<WPARAM>(l))) return LB_ERR;
+      c.items[static_cast<size_t>(l)].selected = w != 0;
+      return 0;
+    case LB_GETSEL:
+      return valid(w) ? (c.items[w].selected ? 1 : 0) : LB_ERR;
+    case LB_GETSELCOUNT: {
+      LRESULT n = 0;
+      for (const auto& item : c.items) n += item.selected ? 1 : 0;
+      return n;
+    }
+    case LB_GETSELITEMS: {  // wParam: room; lParam: int array
+      int* out = reinterpret_cast<int*>(l);
+      LRESULT n = 0;
+      for (size_t i = 0; i < c.items.size() && out && n < static_cast<LRESULT>(w); ++i)
+        if (c.items[i].selected) out[n++] = static_cast<int>(i);
+      return n;
+    }
+    case LB_FINDSTRINGEXACT: {  // wParam: search after this item (-1 from the top); letters without case
+      std::string key = os::AsciiLower(TextArg(l));
+      size_t count = c.items.size();
+      size_t start = static_cast<intptr_t>(w) < 0 || !valid(w) ? 0 : static_cast<size_t>(w) + 1;
+      for (size_t n = 0; n < count; ++n) {
+        size_t i = (start + n) % count;
+        if (os::AsciiLower(c.items[i].text) == key) return static_cast<LRESULT>(i);
+      }
+      return LB_ERR;
+    }
     case LB_GETITEMRECT: {
       if (!valid(w) || !l) return LB_ERR;
       RECT client;

@@ -465,6 +465,12 @@ void CEdit::ReplaceSel(std::string_view text) {
   SendMessage(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(copy.c_str()));
 }
 
+int CListBox::FindStringExact(int startAfter, std::string_view text) const {
+  std::string copy(text);
+  return static_cast<int>(SendMessage(LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter),
+                                      reinterpret_cast<LPARAM>(copy.c_str())));
+}
+
 int CListBox::AddString(std::string_view text) {
   std::string copy(text);
   return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(copy.c_str())));

@@ -34,6 +34,18 @@ UINT Host::TrackPopupMenu(const PopupMenuRequest&) {
   return 0;
 }
 
+PrintDialogAnswer Host::PrintDialog(const PrintDialogRequest&) {
+  return {};
+}
+
+PrintDialogAnswer ScriptedHost::PrintDialog(const PrintDialogRequest& request) {
+  printRequests.push_back(request);
+  if (printAnswers.empty()) return {};
+  PrintDialogAnswer answer = printAnswers.front();
+  printAnswers.pop_front();
+  return answer;
+}
+
 UINT ScriptedHost::TrackPopupMenu(const PopupMenuRequest& request) {
   menuRequests.push_back(request);
   if (chooseMenuItem) return chooseMenuItem(request);

@@ -18,6 +18,7 @@ struct ListItem {
   UINT state = 0;                       // list control item state
   int image = 0;                        // list control item image
   std::vector<std::string> subItems{};  // list control texts of columns 1 and on
+  bool selected = false;                // list box item of a multiple-selection list
 };
 
 struct ListViewData;  // ListView.cpp

@@ -2,6 +2,7 @@
 
 #include "gfx/DC.h"
 #include "groundwork/Api.h"
+#include "ui/PrintInfo.h"
 
 #include <functional>
 #include <string>
@@ -10,12 +11,7 @@
 namespace gw {
 
 // What a print run tells a report's print function: the page within the entry.
-struct GW_API CPrintInfo {
-  int pageInEntry = 1;
-  int currentPage = 1;  // page of the whole job
-  int maxPage = 0;
-  bool continuePrinting = true;
-};
+using CPrintInfo = ui::CPrintInfo;
 
 // A report laid out in pages (the report engine behind an entry).
 class GW_API IReportEngine {

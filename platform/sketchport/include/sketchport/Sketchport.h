@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #define SKETCHPORT_API __attribute__((visibility("default")))
 
@@ -95,4 +96,7 @@ class SKETCHPORT_API mvkLayerUtil {
   // Makes a layer visible (on and thawed). The mode, the other layer and the flag are not used by this
   // host. False when the layer cannot be opened.
   static bool ensureLayerVisibility(int mode, cad::ObjectId layer, cad::ObjectId other, bool flag);
+  // The layers of the database whose names match the pattern ('*' any run, '?' one character, letters
+  // without regard to case), in the order of the layer table; none without a database or layer table.
+  static std::vector<cad::ObjectId> getAllMatchingLayers(const std::string& pattern, cad::Database* db);
 };

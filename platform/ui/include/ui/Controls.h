@@ -62,6 +62,18 @@ class UI_API CListBox : public CWnd {
   int GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
   int GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
   int SetCurSel(int index) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index))); }
+  // Multiple selection: select or deselect an item (-1 all), its state, the selected items in order.
+  int SetSel(int index, BOOL select = TRUE) {
+    return static_cast<int>(SendMessage(LB_SETSEL, select ? 1 : 0, static_cast<LPARAM>(index)));
+  }
+  int GetSel(int index) const { return static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(index))); }
+  int GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
+  int GetSelItems(int maxItems, int* items) const {
+    return static_cast<int>(
+        SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(maxItems), reinterpret_cast<LPARAM>(items)));
+  }
+  // The item of exactly that text (letters without case) after startAfter (-1: from the top); LB_ERR.
+  int FindStringExact(int startAfter, std::string_view text) const;
   std::string GetText(int index) const;
   uintptr_t GetItemData(int index) const {
     return static_cast<uintptr_t>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));

@@ -43,6 +43,20 @@ struct PopupMenuRequest {
   int* sideStep = nullptr;
 };
 
+// The print dialog: the job's page range, and the printer and pages the user chose. The printer is
+// a PDF file (the platform's printer).
+struct PrintDialogRequest {
+  HWND owner = nullptr;
+  int minPage = 1;
+  int maxPage = 0;  // 0: not known yet
+};
+struct PrintDialogAnswer {
+  bool ok = false;
+  std::string pdfPath;
+  int fromPage = 0;  // 0: from the first page
+  int toPage = 0;    // 0: to the last page
+};
+
 // What a screen and a user do: the modal loop asks the host for the user's next action whenever it
 // has nothing left to do, beeps and common dialogs are the host's. Message boxes go through
 // os::MessageBox and its host.
@@ -56,6 +70,8 @@ class UI_API Host {
   virtual BrowseAnswer BrowseForFolder(const BrowseRequest& request);
   // The user picks a command of a popup menu (its id) or dismisses it (0). The default host dismisses.
   virtual UINT TrackPopupMenu(const PopupMenuRequest& request);
+  // The user confirms the print dialog or cancels it. The default host cancels.
+  virtual PrintDialogAnswer PrintDialog(const PrintDialogRequest& request);
 };
 
 // The host in use (the default one does nothing, so modal dialogs end at once with IDCANCEL).
@@ -80,8 +96,12 @@ class UI_API ScriptedHost : public Host {
   // Popup menus: chooseMenuItem decides when set (it may look at the open menu), else the next of
   // menuAnswers (0, dismissing, when none is left).
   UINT TrackPopupMenu(const PopupMenuRequest& request) override;
+  // Print dialogs are answered from printAnswers (cancelled when none is left).
+  PrintDialogAnswer PrintDialog(const PrintDialogRequest& request) override;
 
   std::vector<UINT> beeps;
+  std::vector<PrintDialogRequest> printRequests;
+  std::deque<PrintDialogAnswer> printAnswers;
   std::vector<PopupMenuRequest> menuRequests;  // the menu handle is valid only while it is open
   std::deque<UINT> menuAnswers;
   std::function<UINT(const PopupMenuRequest&)> chooseMenuItem;

@@ -1,0 +1,152 @@
+#include "VxRnModuleExports.h"
+
+#include "MarvekLib.h"
+#include "PipeTableSettings.h"
+#include "PrintInfoRegistry.h"
+#include "pipetables/PipeTables.h"
+
+#include <cstdio>
+
+namespace {
+CVxRnModuleExports*& ModuleExportsInstance() {
+  static CVxRnModuleExports* instance = nullptr;
+  return instance;
+}
+
+// The series key of a pipe-series name: its fourth '#'-field.
+std::string ModuleExportsSeriesKey(const std::string& name) {
+  std::size_t start = 0;
+  for (int field = 1; field < 4; ++field) {
+    std::size_t hash = name.find('#', start);
+    if (hash == std::string::npos) return {};
+    start = hash + 1;
+  }
+  return name.substr(start, name.find('#', start) - start);
+}
+}  // namespace
+
+CVxRnModuleExports::CVxRnModuleExports() {
+  ModuleExportsInstance() = this;
+}
+
+CVxRnModuleExports::~CVxRnModuleExports() {
+  if (ModuleExportsInstance() == this) ModuleExportsInstance() = nullptr;
+}
+
+CVxRnModuleExports* CVxRnModuleExports::GetModuleInstance() {
+  return ModuleExportsInstance();
+}
+
+PRINTINFO_DATA* CVxRnModuleExports::FindEngineEntry(CPrintEngine* engine) const {
+  auto it = engines.find(engine);
+  return it == engines.end() ? nullptr : it->second;
+}
+
+bool CVxRnModuleExports::EditComponent(cad::ObjectId, void** tree, int) {
+  if (tree) *tree = nullptr;
+  return false;
+}
+
+pt::CPipeSeries* CVxRnModuleExports::FindPipeSeries(const std::string& materialKey, int seriesIndex) {
+  pt::CPipeTables* tables = GetPipeTables();
+  if (!tables || seriesIndex < 0) return nullptr;
+  std::string key = ModuleExportsSeriesKey(GetSeriesRegistryName(seriesIndex));
+  return key.empty() ? nullptr : tables->FindSeries(materialKey, key);
+}
+
+bool CVxRnModuleExports::GetPipeSeriesName(const std::string& materialKey, int seriesIndex,
+                                           std::string& name) {
+  name.clear();
+  pt::CPipeSeries* series = FindPipeSeries(materialKey, seriesIndex);
+  if (!series) return false;
+  name = getLangText(series->displayName.c_str());
+  return true;
+}
+
+bool CVxRnModuleExports::GetPipeSeriesDimensions(const std::string& materialKey, int seriesIndex,
+                                                 CArrayEx<std::string>& dimensions) {
+  dimensions.SetSize(0);
+  pt::CPipeSeries* series = FindPipeSeries(materialKey, seriesIndex);
+  if (!series) return false;
+  pt::POSITION pos = series->GetFirstDimensionPos();
+  while (pt::CPipeDimension* dimension = series->GetNextDimension(pos))
+    if (dimension->flags & pt::kDimensionEnabled) dimensions.Add(dimension->name);
+  return true;
+}
+
+void CVxRnModuleExports::SetDefaultPipeSeries(bool rigid, int seriesIndex) {
+  if (seriesIndex < 0) return;
+  std::string name = GetSeriesRegistryName(seriesIndex);
+  if (!name.empty()) StoreSetting(rigid ? "TW_DEFAULTSTARR" : "TW_DEFAULTFLEX", name);
+}
+
+void CVxRnModuleExports::SetDeactivatedPipes(const std::string&, const std::string& deactivated) {
+  StoreSetting("DEAKTIVIERTE_ROHRE_1988", deactivated);
+  if (pt::CPipeTables* tables = GetPipeTables())
+    setPipeDimensionFlags(tables, deactivated, pt::kDimensionEnabled);
+}
+
+void CVxRnModuleExports::SetLabelBlocks(const std::string& base) {
+  StoreSetting("TW_LABEL_BLOCKL", base + "_L");
+  StoreSetting("TW_LABEL_BLOCKR", base + "_R");
+}
+
+void CVxRnModuleExports::SetLabelTextHeight(double height) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", height);
+  StoreSetting("RN_LABEL_TEXTHEIGHT", text);
+}
+
+void CVxRnModuleExports::ClearReports() {
+  calculated = 0;
+  reports.SetSize(0);
+}
+
+int CVxRnModuleExports::GetReportThemes(CArrayEx<VxRnModule::tMainTheme>& themes) {
+  CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
+  CPrintInfoRegistry::POSITION appPos = 0;
+  for (APPINFO_DATA* app = registry.GetFirstAppInfo(appPos); app; app = registry.GetNextAppInfo(appPos)) {
+    VxRnModule::tMainTheme theme;
+    CPrintInfoRegistry::POSITION pos = 0;
+    for (PRINTINFO_DATA* entry = registry.GetFirstPrintInfo(pos, app->appName);
+         entry && entry->appName == app->appName; entry = registry.GetNextPrintInfo(pos)) {
+      if (!entry->pfnCreateEngine) continue;
+      CPrintEngine* engine = entry->pfnCreateEngine();
+      engines[engine] = entry;
+      theme.text = entry->groupTitle;
+      theme.subThemes.Add({entry->reportName, engine, &fillReport});
+    }
+    if (theme.subThemes.GetSize() > 0) themes.Add(std::move(theme));
+  }
+  return themes.GetSize();
+}
+
+void CVxRnModuleExports::ExportStuecklisteAsd(const std::string& path) {
+  CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
+  CPrintInfoRegistry::POSITION pos = 0;
+  for (PRINTINFO_DATA* entry = registry.GetFirstPrintInfo(pos, ""); entry;
+       entry = registry.GetNextPrintInfo(pos)) {
+    if (entry->exportEntry && entry->pfnExport && entry->exportFormats.find("ASD|") != std::string::npos) {
+      entry->pfnExport("ASD", path, registry.sharedTexts, pageCount);
+      return;
+    }
+  }
+}
+
+int CVxRnModuleExports::FillCatalogCombo(void*) {
+  return -1;
+}
+
+bool CVxRnModuleExports::SetCatalog(const std::string&, const std::string&) {
+  return false;
+}
+
+bool fillReport(gfx::DC* dc, ui::CPrintInfo* info, CPrintEngine* engine) {
+  CVxRnModuleExports* exports = CVxRnModuleExports::GetModuleInstance();
+  PRINTINFO_DATA* entry = exports ? exports->FindEngineEntry(engine) : nullptr;
+  if (!entry) return false;
+  if (!dc && !info) return exports->calculated != 0 && CPrintInfoRegistry::IsActive(*entry);
+  if (entry->pfnLayout)
+    entry->pfnLayout(dc, info, CPrintInfoRegistry::GetInstance().sharedTexts, exports->pageCount);
+  return false;
+}

@@ -1,0 +1,106 @@
+#include "modelcore/LayerParts.h"
+
+#include "cad/Database.h"
+#include "cad/Objects.h"
+
+#include <map>
+
+namespace {
+constexpr int kLayerPartDesignation = 1, kLayerPartAbbreviation = 2, kLayerPartColor = 62,
+              kLayerPartWeight = 370;
+
+// The record of key in the dictionary name of the named-objects dictionary, read; null when missing.
+std::unique_ptr<cad::Xrecord> LayerPartRead(const char* dictName, const std::string& key, cad::Database* db) {
+  if (!db || key.empty()) return nullptr;
+  cad::ObjectPointer<cad::DbDictionary> nod(db->namedObjectsDictionaryId(), cad::OpenMode::kForRead);
+  cad::ObjectId dictId, recId;
+  if (!nod || nod->getAt(dictName, dictId) != cad::eOk) return nullptr;
+  cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForRead);
+  if (!dict || dict->getAt(key, recId) != cad::eOk) return nullptr;
+  cad::ObjectPointer<cad::Xrecord> rec(recId, cad::OpenMode::kForRead);
+  if (!rec) return nullptr;
+  auto copy = std::make_unique<cad::Xrecord>();
+  copy->itemStorage() = rec->items();
+  return copy;
+}
+
+bool LayerPartWrite(const char* dictName, const std::string& key, std::vector<cad::ResItem> items,
+                    cad::Database* db) {
+  if (!db || key.empty()) return false;
+  cad::ObjectPointer<cad::DbDictionary> nod(db->namedObjectsDictionaryId(), cad::OpenMode::kForWrite);
+  if (!nod) return false;
+  cad::ObjectId dictId;
+  if (nod->getAt(dictName, dictId) != cad::eOk &&
+      nod->setAt(dictName, std::make_unique<cad::DbDictionary>(), dictId) != cad::eOk)
+    return false;
+  cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForWrite);
+  if (!dict) return false;
+  auto rec = std::make_unique<cad::Xrecord>();
+  rec->itemStorage() = std::move(items);
+  cad::ObjectId recId;
+  return dict->setAt(key, std::move(rec), recId) == cad::eOk;
+}
+
+template <class T>
+T LayerPartValue(const cad::Xrecord& rec, int code, T fallback) {
+  for (const cad::ResItem& item : rec.items())
+    if (item.restype == code)
+      if (const T* v = std::get_if<T>(&item.value)) return *v;
+  return fallback;
+}
+}  // namespace
+
+std::unique_ptr<mvkKomponenteRecord> mvkKomponentenManager::getAtDictkuerzel(const std::string& key,
+                                                                             cad::Database* db) {
+  std::unique_ptr<cad::Xrecord> rec = LayerPartRead("MVK_KOMPONENTEN", key, db);
+  if (!rec) return nullptr;
+  auto out = std::make_unique<mvkKomponenteRecord>();
+  out->designation = LayerPartValue<std::string>(*rec, kLayerPartDesignation, "");
+  out->abbreviation = LayerPartValue<std::string>(*rec, kLayerPartAbbreviation, "");
+  out->colorIndex = LayerPartValue<int16_t>(*rec, kLayerPartColor, 256);
+  out->lineWeight = LayerPartValue<int16_t>(*rec, kLayerPartWeight, -3);
+  return out;
+}
+
+bool mvkKomponentenManager::add(const std::string& key, const mvkKomponenteRecord& r, cad::Database* db) {
+  return LayerPartWrite("MVK_KOMPONENTEN", key,
+                        {{kLayerPartDesignation, r.designation},
+                         {kLayerPartAbbreviation, r.abbreviation},
+                         {kLayerPartColor, r.colorIndex},
+                         {kLayerPartWeight, r.lineWeight}},
+                        db);
+}
+
+std::unique_ptr<mvkMedienRecord> mvkMedienManager::getAtDictkuerzel(const std::string& key,
+                                                                    cad::Database* db) {
+  std::unique_ptr<cad::Xrecord> rec = LayerPartRead("MVK_MEDIEN", key, db);
+  if (!rec) return nullptr;
+  auto out = std::make_unique<mvkMedienRecord>();
+  out->designation = LayerPartValue<std::string>(*rec, kLayerPartDesignation, "");
+  out->layerAbbreviation = LayerPartValue<std::string>(*rec, kLayerPartAbbreviation, "");
+  return out;
+}
+
+bool mvkMedienManager::add(const std::string& key, const mvkMedienRecord& r, cad::Database* db) {
+  return LayerPartWrite(
+      "MVK_MEDIEN", key,
+      {{kLayerPartDesignation, r.designation}, {kLayerPartAbbreviation, r.getLayerKuerzel()}}, db);
+}
+
+CMediumGroups* CMediumGroups::GetInstance() {
+  static CMediumGroups groups;
+  return &groups;
+}
+
+int CMediumGroups::GetMediums(const std::string& group, const std::string& attribute,
+                              std::vector<std::string>& mediums) const {
+  mediums.clear();
+  // The drinking-water group: cold, warm, mixed water, circulation and rain water, each its own medium.
+  static const std::map<std::string, std::vector<std::string>> drinkingWater = {
+      {"KW", {"KW"}}, {"WW", {"WW"}}, {"MW", {"MW"}}, {"ZK", {"ZK"}}, {"RW", {"RW"}}};
+  if (group != "MG_TW") return 0;
+  auto it = drinkingWater.find(attribute);
+  if (it == drinkingWater.end()) return 0;
+  mediums = it->second;
+  return 1;
+}

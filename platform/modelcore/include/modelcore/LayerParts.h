@@ -1,0 +1,54 @@
+#pragma once
+// Layer parts kept in the drawing: components ("MVK_KOMPONENTEN") and media ("MVK_MEDIEN"), each a
+// dictionary of the named-objects dictionary with one record per dictionary key; and the medium groups
+// (which media an attribute of a group stands for).
+
+#include "modelcore/Api.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cad {
+class Database;
+}
+
+class MODELCORE_API mvkKomponenteRecord {
+ public:
+  std::string designation;   // Bezeichnung
+  std::string abbreviation;  // Kürzel, the layer part
+  int16_t colorIndex = 256;
+  int16_t lineWeight = -3;  // the platform's "default"
+};
+
+class MODELCORE_API mvkKomponentenManager {
+ public:
+  // The record of the key; null when the drawing has none.
+  static std::unique_ptr<mvkKomponenteRecord> getAtDictkuerzel(const std::string& key, cad::Database* db);
+  // Adds (or replaces) the record of the key; false without drawing or key.
+  static bool add(const std::string& key, const mvkKomponenteRecord& record, cad::Database* db);
+};
+
+class MODELCORE_API mvkMedienRecord {
+ public:
+  virtual ~mvkMedienRecord() = default;
+  std::string designation;
+  std::string layerAbbreviation;
+  virtual std::string getLayerKuerzel() const { return layerAbbreviation; }
+};
+
+class MODELCORE_API mvkMedienManager {
+ public:
+  static std::unique_ptr<mvkMedienRecord> getAtDictkuerzel(const std::string& key, cad::Database* db);
+  static bool add(const std::string& key, const mvkMedienRecord& record, cad::Database* db);
+};
+
+class MODELCORE_API CMediumGroups {
+ public:
+  static CMediumGroups* GetInstance();
+  // The medium keys an attribute of a group stands for: 1 when group and attribute are known, else 0
+  // (the list is left empty).
+  int GetMediums(const std::string& group, const std::string& attribute,
+                 std::vector<std::string>& mediums) const;
+};

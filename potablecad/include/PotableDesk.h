@@ -1,0 +1,41 @@
+#pragma once
+// The drinking-water module's exports object: one static instance, returned by the exported
+// GetImplPtr.
+
+#include "VxRnModuleExports.h"
+
+#include <vector>
+
+class mvkReportUtil;
+
+class CVxPotableDesk : public CVxRnModuleExports {
+ public:
+  static CVxPotableDesk* GetImplPtr();
+
+  bool ChoosePipeSeries(void* parent, bool rigid, int& seriesIndex, void* reserved) override;
+  int UpdatePipeSettings(void* parent, int& rigidIndex, int& flexIndex, std::string& pipeNames,
+                         std::string& deactivated) override;
+  bool SetCatalog(const std::string& id, const std::string& name) override;
+  bool ReloadSettings() override;
+  void EditCalcSettings(std::string& settings) override;
+  void SetCalcSettings(const std::string& settings) override;
+  void Calculate() override;
+  bool EditLabelSettings() override;
+  virtual void EditValvePreselection(std::string& strv, std::string& tstrv);
+  virtual void SetValvePreselection(const std::string& strv, const std::string& tstrv);
+  virtual bool IsMethodDin1988_300OrSvgw();
+  virtual bool IsMethodSvgw();
+
+  // Appends the messages of the lists (the container's first, then each installation's) to reports:
+  // kind 1 below level 1001, else 2, with the object id of the message's object.
+  static void AppendMessages(CArrayEx<VxRnModule::tReport>& reports,
+                             const std::vector<const mvkReportUtil*>& lists);
+
+  // A drawing setting of the module (empty when missing).
+  static std::string ReadSetting(const std::string& name);
+
+ protected:
+  void StoreSetting(const std::string& name, const std::string& value) override;
+};
+
+extern "C" __attribute__((visibility("default"))) CVxRnModuleExports* GetImplPtr();
