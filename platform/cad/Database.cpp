@@ -289,6 +289,20 @@ ObjectId AddRawRecord(Database& db, ObjectId tableId, const char* dxfName, std::
   return id;
 }
 
+// An object of the OBJECTS section kept as groups: handle and owner (also its reactor) first.
+ObjectId AddRawObject(Database& db, ObjectId owner, const char* dxfName, std::vector<RawGroup> groups) {
+  auto obj = std::make_unique<RawObject>(dxfName);
+  RawObject* raw = obj.get();
+  ObjectId id;
+  if (db.addObject(id, std::move(obj), owner) != eOk) return {};
+  const std::string ownerText = owner.handle().text();
+  std::vector<RawGroup> all{
+      {5, id.handle().text()}, {102, "{ACAD_REACTORS"}, {330, ownerText}, {102, "}"}, {330, ownerText}};
+  all.insert(all.end(), groups.begin(), groups.end());
+  raw->groups() = std::move(all);
+  return id;
+}
+
 }  // namespace
 
 Database* workingDatabase() {
@@ -360,6 +374,7 @@ Database::Database(bool buildDefaultDrawing) {
     r->setMarkers(b, e);
   }
   ensureStandardLayouts(*this);
+  ensureStandardObjects(*this);
 }
 
 void ensureStandardLayouts(Database& db) {
@@ -397,6 +412,114 @@ void ensureStandardLayouts(Database& db) {
       dict->entryStorage().emplace_back(name, found);
     }
     rec->setLayoutId(found);
+  }
+}
+
+void ensureStandardObjects(Database& db) {
+  if (auto* layers = Peek<SymbolTable>(db.layerTableId()); layers && !layers->has("Defpoints")) {
+    auto rec = std::make_unique<LayerTableRecord>();
+    rec->setIsPlottable(false);  // the layer of definition points never plots
+    AddRecord(db.layerTableId(), "Defpoints", std::move(rec));
+  }
+  auto* nod = Peek<DbDictionary>(db.namedObjectsDictionaryId());
+  if (!nod) return;
+  // The dictionary under key, made when the key is missing; null when the key holds something else.
+  auto dictionary = [&](const char* key) -> DbDictionary* {
+    ObjectId id;
+    nod->getAt(key, id);
+    if (id.isNull()) {
+      if (nod->has(key) || db.addObject(id, std::make_unique<DbDictionary>(), nod->objectId()) != eOk)
+        return nullptr;
+      nod->entryStorage().emplace_back(key, id);
+    }
+    return Peek<DbDictionary>(id);
+  };
+  auto entry = [&](DbDictionary* dict, const char* name, const char* dxfName, std::vector<RawGroup> groups) {
+    if (!dict || dict->has(name)) return;
+    ObjectId id = AddRawObject(db, dict->objectId(), dxfName, std::move(groups));
+    if (!id.isNull()) dict->entryStorage().emplace_back(name, id);
+  };
+  for (const char* key :
+       {"ACAD_COLOR", "ACAD_PLOTSETTINGS", "ACAD_SCALELIST", "ACAD_TABLESTYLE", "ACAD_VISUALSTYLE"})
+    dictionary(key);
+  DbDictionary* materials = dictionary("ACAD_MATERIAL");
+  for (const char* name : {"ByBlock", "ByLayer", "Global"})
+    entry(materials, name, "MATERIAL", {{100, "AcDbMaterial"}, {1, name}});
+  entry(dictionary("ACAD_MLINESTYLE"), "Standard", "MLINESTYLE",
+        {{100, "AcDbMlineStyle"},
+         {2, "Standard"},
+         {70, "0"},
+         {3, ""},
+         {62, "256"},
+         {51, "90.0"},
+         {52, "90.0"},
+         {71, "2"},
+         {49, "0.5"},
+         {62, "256"},
+         {6, "BYLAYER"},
+         {49, "-0.5"},
+         {62, "256"},
+         {6, "BYLAYER"}});
+  ObjectId textStyle;
+  if (auto* styles = Peek<SymbolTable>(db.textStyleTableId())) styles->getAt("Standard", textStyle);
+  if (!textStyle.isNull())
+    entry(dictionary("ACAD_MLEADERSTYLE"), "Standard", "MLEADERSTYLE",
+          {{100, "AcDbMLeaderStyle"},
+           {179, "2"},
+           {170, "2"},
+           {171, "1"},
+           {172, "0"},
+           {90, "2"},
+           {40, "0.0"},
+           {41, "0.0"},
+           {173, "1"},
+           {91, "-1056964608"},
+           {92, "-2"},
+           {290, "1"},
+           {42, "2.0"},
+           {291, "1"},
+           {43, "8.0"},
+           {3, "Standard"},
+           {44, "4.0"},
+           {300, ""},
+           {342, textStyle.handle().text()},
+           {174, "1"},
+           {175, "1"},
+           {176, "0"},
+           {178, "1"},
+           {93, "-1056964608"},
+           {45, "4.0"},
+           {292, "0"},
+           {297, "0"},
+           {46, "4.0"},
+           {94, "-1056964608"},
+           {47, "1.0"},
+           {49, "1.0"},
+           {140, "1.0"},
+           {294, "1"},
+           {141, "0.0"},
+           {177, "0"},
+           {142, "1.0"},
+           {295, "0"},
+           {296, "0"},
+           {143, "3.75"},
+           {271, "0"},
+           {272, "9"},
+           {273, "9"}});
+  // Plot style names: a dictionary with a default, "Normal", pointing to a placeholder.
+  if (!nod->has("ACAD_PLOTSTYLENAME")) {
+    ObjectId dict = AddRawObject(db, nod->objectId(), "ACDBDICTIONARYWDFLT", {});
+    ObjectId normal = AddRawObject(db, dict, "ACDBPLACEHOLDER", {});
+    if (dict.isNull() || normal.isNull()) return;
+    auto& groups = static_cast<RawObject*>(dict.slot()->object.get())->groups();
+    const std::string h = normal.handle().text();
+    groups.insert(groups.end(), {{100, "AcDbDictionary"},
+                                 {281, "1"},
+                                 {3, "Normal"},
+                                 {350, h},
+                                 {100, "AcDbDictionaryWithDefault"},
+                                 {340, h}});
+    nod->entryStorage().emplace_back("ACAD_PLOTSTYLENAME", dict);
   }
 }
 

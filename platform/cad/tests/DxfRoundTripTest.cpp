@@ -105,6 +105,51 @@ TEST(DxfRoundTrip, EverythingComesBackWithTheSameHandles) {
   EXPECT_EQ(ps->entityIds().size(), 1u);
 }
 
+// A file of before the standard style, material and plot dictionaries reads as it is: nothing is added,
+// and it is written back byte for byte.
+TEST(DxfRoundTrip, EarlierFilesGetNoStandardObjects) {
+  std::string stored;
+  ASSERT_TRUE(os::ReadFile(MVK_TEST_DATA_DIR "/full_before.dxf", stored));
+  Database db(false);
+  ASSERT_EQ(db.readDxfText(stored), eOk);
+  ObjectPointer<DbDictionary> nod(db.namedObjectsDictionaryId(), OpenMode::kForRead);
+  ASSERT_TRUE(nod);
+  for (const char* key : {"ACAD_MATERIAL", "ACAD_MLINESTYLE", "ACAD_PLOTSTYLENAME"})
+    EXPECT_FALSE(nod->has(key));
+  EXPECT_EQ(db.dxfText(), stored);
+}
+
+// A new drawing has what other readers expect of every file, and the layer of definition points does
+// not plot.
+TEST(DxfRoundTrip, NewDrawingsHaveTheStandardObjects) {
+  Database db;
+  ObjectPointer<DbDictionary> nod(db.namedObjectsDictionaryId(), OpenMode::kForRead);
+  ASSERT_TRUE(nod);
+  const std::pair<const char*, std::vector<const char*>> expected[] = {
+      {"ACAD_COLOR", {}},
+      {"ACAD_PLOTSETTINGS", {}},
+      {"ACAD_SCALELIST", {}},
+      {"ACAD_TABLESTYLE", {}},
+      {"ACAD_VISUALSTYLE", {}},
+      {"ACAD_MATERIAL", {"ByBlock", "ByLayer", "Global"}},
+      {"ACAD_MLINESTYLE", {"Standard"}},
+      {"ACAD_MLEADERSTYLE", {"Standard"}}};
+  for (const auto& [key, entries] : expected) {
+    ObjectId id;
+    ASSERT_EQ(nod->getAt(key, id), eOk) << key;
+    ObjectPointer<DbDictionary> dict(id, OpenMode::kForRead);
+    ASSERT_TRUE(dict) << key;
+    ASSERT_EQ(dict->numEntries(), entries.size()) << key;
+    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(dict->entries()[i].first, entries[i]) << key;
+  }
+  EXPECT_TRUE(nod->has("ACAD_PLOTSTYLENAME"));
+  ObjectId defpoints;
+  ObjectPointer<SymbolTable> layers(db.layerTableId(), OpenMode::kForRead);
+  ASSERT_EQ(layers->getAt("Defpoints", defpoints), eOk);
+  ObjectPointer<LayerTableRecord> layer(defpoints, OpenMode::kForRead);
+  EXPECT_FALSE(layer->isPlottable());
+}
+
 // The file written is fixed byte for byte: other programs read it.
 TEST(DxfRoundTrip, WrittenTextMatchesTheStoredFile) {
   TempDir dir;
@@ -158,7 +203,7 @@ TEST(DxfRoundTrip, AnotherReaderSeesTheSameDrawing) {
     std::istringstream words(line);
     std::string kind, a, b;
     words >> kind >> a;
-    if (kind == "LAYER" && a != "Defpoints") layers.insert(a);  // ezdxf adds that layer when it loads
+    if (kind == "LAYER") layers.insert(a);
     if (kind == "XDATA") {
       words >> b;
       std::string rest;
@@ -171,7 +216,7 @@ TEST(DxfRoundTrip, AnotherReaderSeesTheSameDrawing) {
       xrecords[a] = rest;
     }
   }
-  EXPECT_EQ(layers, (std::set<std::string>{"0", "Grün", "Pipes", "Report"})) << report;
+  EXPECT_EQ(layers, (std::set<std::string>{"0", "Defpoints", "Grün", "Pipes", "Report"})) << report;
 
   // Our own view of the same data, in the report's form.
   std::map<std::string, std::string> ourXdata, ourXrecords;
@@ -220,10 +265,24 @@ TEST(DxfRoundTrip, FilesOfAnotherWriter) {
       }
       return lines;
     };
-    std::vector<std::string> before = entities(RunEzdxf(original));
-    std::vector<std::string> after = entities(RunEzdxf(copy));
+    // What the reader creates when it loads: for its own file and for our copy of it alike only SEQEND
+    // records (R12 files it upgrades and fills).
+    auto created = [](const std::string& report) {
+      std::set<std::string> kinds;
+      std::istringstream in(report);
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind("CREATED", 0) == 0) kinds.insert(line);
+      return kinds;
+    };
+    const std::string reportBefore = RunEzdxf(original), reportAfter = RunEzdxf(copy);
+    std::vector<std::string> before = entities(reportBefore);
+    std::vector<std::string> after = entities(reportAfter);
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(after, before) << version;
+    if (std::string(version) != "R12") {
+      EXPECT_EQ(created(reportBefore), std::set<std::string>{"CREATED SEQEND "}) << reportBefore;
+      EXPECT_EQ(created(reportAfter), std::set<std::string>{"CREATED SEQEND "}) << reportAfter;
+    }
   }
 }
 
@@ -390,11 +449,8 @@ TEST(DxfRoundTrip, AnotherReaderFindsTheTextsAndTheLayouts) {
   EXPECT_TRUE(layouts.count("Model True *Model_Space")) << report;
   EXPECT_TRUE(layouts.count("Layout1 True *Paper_Space")) << report;
   EXPECT_TRUE(roots.count("ACAD_LAYOUT file")) << report;
-  // What that reader adds to every file it loads: SEQEND records while it links sequences, and the
-  // style dictionaries, materials and styles of its own set of required objects.
-  const std::set<std::string> itsOwn = {"SEQEND ",          "DICTIONARY ",         "ACDBDICTIONARYWDFLT ",
-                                        "ACDBPLACEHOLDER ", "MATERIAL ByBlock",    "MATERIAL ByLayer",
-                                        "MATERIAL Global",  "MLINESTYLE Standard", "MLEADERSTYLE Standard",
-                                        "LAYER Defpoints"};
+  // That reader makes nothing of its own for our file but the SEQEND records it adds while it links
+  // sequences, which it does for the files it writes itself too (FilesOfAnotherWriter).
+  const std::set<std::string> itsOwn = {"SEQEND "};
   for (const std::string& c : created) EXPECT_TRUE(itsOwn.count(c)) << c << "\n" << report;
 }

@@ -143,8 +143,9 @@ class BlockTableRecord;
 class CAD_API Database {
  public:
   // With the default drawing: the tables, layer "0", line types "ByBlock", "ByLayer", "Continuous",
-  // text style "Standard", application "ACAD", "*Model_Space", "*Paper_Space" and the named-objects
-  // dictionary. Without it the database is empty and waits for readDxfFile.
+  // text style "Standard", application "ACAD", "*Model_Space", "*Paper_Space", the named-objects
+  // dictionary with the layouts and the standard objects (ensureStandardObjects). Without it the database is
+  // empty and waits for readDxfFile.
   explicit Database(bool buildDefaultDrawing = true);
   ~Database();
   Database(const Database&) = delete;

@@ -259,6 +259,11 @@ class CAD_API Layout : public DbObject {
 // which is made when missing; spaces that have one keep it.
 CAD_API void ensureStandardLayouts(Database& db);
 
+// Gives the drawing what other readers expect of every file and otherwise make themselves: the layer
+// "Defpoints" (not plotted) and the named-objects dictionary's style, material, plot and scale
+// dictionaries with their standard entries. What exists is left alone.
+CAD_API void ensureStandardObjects(Database& db);
+
 // A dictionary: named entries, owned hard or soft by it. Keys compare without regard to case.
 class CAD_API DbDictionary : public DbObject {
  public:
