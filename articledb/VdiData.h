@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+class CMatDatenSatz;
 class CMatTableBody;
 
 // The sheet's "TGA-Nummer" table, made with its columns and comment when missing; a null sheet means
@@ -16,6 +17,11 @@ class CMatTableBody;
 CMatTableBody* MatVdiCrossReferenceTable(CMatTableBody* sheet);
 // A table goes: its record tree and its compiled function set go with it.
 void MatVdiForgetTable(const CMatTableBody* table);
+// The import of a VDI 3805 file into the record, without a window: false when the file cannot be
+// read; what the import finds wrong is reported through the message service, as the import reports
+// it. MatVdiImport is its entry: it refuses a write-protected record, asks for the file, shows the
+// wait cursor.
+ARTICLEDB_API bool MatVdiImportFile(CMatDatenSatz& record, const std::string& path);
 void MatVdiForgetFunctionSet(const CMatTableBody* table);
 // A record's text: the value under the table's own name, else the one text of a text-line table.
 ARTICLEDB_API std::string MatVdiRecordText(CMatTableBody* table);

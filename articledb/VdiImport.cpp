@@ -350,9 +350,19 @@ CMatTableBody* MatVdiCrossReferenceTable(CMatTableBody* sheet) {
   return table;
 }
 
+bool MatVdiImportFile(CMatDatenSatz& record, const std::string& path) {
+  std::string text;
+  if (!mvkStrUtil::readStringBufferFromFile(text, path.c_str(), kCodePage1252Read, 0)) return false;
+  if (mvkStrUtil::isUnicodeFile(path.c_str(), 0)) record.newerFormat = true;
+  Importer importer(record, MatSplitLines(text));
+  text.clear();
+  importer.Run();
+  MatFrame::Get().MakeCurrent(&record);
+  return true;
+}
+
 void MatVdiImport(const char* path) {
-  MatFrame& frame = MatFrame::Get();
-  CMatDatenSatz* record = frame.current;
+  CMatDatenSatz* record = MatFrame::Get().current;
   if (!record) return;
   if (record->CheckLock(false)) {
     os::AfxMessageBox(MatTr("Aktuelle MMD ist schreibgeschützt"), os::MB_ICONEXCLAMATION);
@@ -367,11 +377,5 @@ void MatVdiImport(const char* path) {
     path = chosen.c_str();
   }
   ui::CWaitCursor wait;
-  std::string text;
-  if (!mvkStrUtil::readStringBufferFromFile(text, path, kCodePage1252Read, 0)) return;
-  if (mvkStrUtil::isUnicodeFile(path, 0)) record->newerFormat = true;
-  Importer importer(*record, MatSplitLines(text));
-  text.clear();
-  importer.Run();
-  frame.MakeCurrent(record);
+  MatVdiImportFile(*record, path);
 }

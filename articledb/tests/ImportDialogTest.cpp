@@ -1,6 +1,7 @@
 // The open dialogs of the VDI and BDH-2 imports, driven as a user drives them.
 
 #include "HeizkKatalog.h"
+#include "VdiData.h"
 #include "VdiFixture.h"
 #include "os/FileSystem.h"
 #include "os/Module.h"
@@ -67,6 +68,20 @@ TEST_F(VdiImport, OpenDialogAsksForTheFileWhenNoPathIsGiven) {
     }
     MatVdiReleaseData();
   }
+}
+
+// The import itself takes the path and asks nothing: no file dialog, no window.
+TEST_F(VdiImport, TheEngineImportsWithoutDialogOrWindow) {
+  WriteAll(Path("Daten.VDI"), Lines(kProduct));
+  CMatDatenSatz* record = NewRecord();
+  ASSERT_NE(record, nullptr);
+  FileChoice choice;
+  const size_t windows = ui::TopLevelWindows().size();
+  ASSERT_TRUE(MatVdiImportFile(*record, Path("Daten.VDI")));
+  EXPECT_TRUE(choice.seen.empty());
+  EXPECT_EQ(ui::TopLevelWindows().size(), windows);
+  EXPECT_EQ(Cross("4711", 1), "4711;Artikel");
+  EXPECT_FALSE(MatVdiImportFile(*record, Path("fehlt.vdi")));
 }
 
 TEST_F(VdiImport, WriteProtectionIsReportedBeforeTheDialog) {
