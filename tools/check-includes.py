@@ -16,15 +16,13 @@ import os
 import re
 import sys
 
-DELIVERABLES = {"toolshelf", "gridkit", "articledb", "annotator", "cadframework", "schemecad", "potablecad",
-                "heatingcad", "fuelnetcad", "dirur", "desknet", "videdud"}
+# The deliverables and the desktop libraries beside them (groundwork, cadlink): the suite's own folders.
+DELIVERABLES = {"toolshelf", "gridkit", "articledb", "groundwork", "cadlink", "annotator", "cadframework",
+                "schemecad", "potablecad", "heatingcad", "fuelnetcad", "dirur", "desknet", "videdud"}
 CAD_MODULES = {"schemecad", "potablecad", "heatingcad", "fuelnetcad"}
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
 # Arrows the graph still has, each with the change that removes it: (from folder, to folder, why).
-KNOWN = [
-    ("platform/groundwork/", "toolshelf/include/",
-     "Groundwork uses Toolshelf; it moves to a top-level folder of its own"),
-]
+KNOWN = []
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
