@@ -57,11 +57,25 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// A module file that is there but cannot be loaded is skipped; the log names it.
+void LogRefusedModule(const std::string& path) {
+  if (!os::IsRegularFile(path)) return;
+  const std::string why = os::LastLoadError();
+  if (why.rfind("not a module: " + path, 0) == 0)
+    std::cerr << "Dirur: " << why << "\n";
+  else
+    std::cerr << "Dirur: not a module: " << path << (why.empty() ? "" : " (" + why + ")") << "\n";
+}
+
 }  // namespace
 
 CAppCalls PlatformCalls() {
   CAppCalls calls;
-  calls.loadLibrary = [](const std::string& path) { return os::LoadLibrary(path); };
+  calls.loadLibrary = [](const std::string& path) {
+    os::HMODULE module = os::LoadLibrary(path);
+    if (!module) LogRefusedModule(path);
+    return module;
+  };
   calls.getProc = [](os::HMODULE module, const char* name) { return os::GetProcAddress(module, name); };
   calls.lastError = [] { return static_cast<int>(os::GetLastError()); };
   calls.ctrlDown = [] { return (ui::GetKeyState(0x11) & 0x8000) != 0; };
@@ -209,7 +223,11 @@ BOOL CMarvekZYApp::InitInstance() {
     if (!calls_.loadCadModule)
       if (auto f =
               reinterpret_cast<os::HMODULE (*)(const char*)>(calls_.getProc(hostRunner_, "loadCadModule")))
-        calls_.loadCadModule = [f](const std::string& path) { return f(path.c_str()); };
+        calls_.loadCadModule = [f](const std::string& path) {
+          os::HMODULE module = f(path.c_str());
+          if (!module) LogRefusedModule(path);
+          return module;
+        };
     if (!calls_.uninitHostRunner)
       if (auto f = reinterpret_cast<void (*)()>(calls_.getProc(hostRunner_, "uninitHostRunner")))
         calls_.uninitHostRunner = f;
