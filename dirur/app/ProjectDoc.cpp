@@ -68,7 +68,9 @@ std::optional<std::string>& PendingFolderImport() {
   return folder;
 }
 
-CMarvekZYDoc::CMarvekZYDoc() {
+CMarvekZYDoc::CMarvekZYDoc()
+    : storeProject([](std::FILE* stream) { return gw::GetProjekt().Store(stream); }),
+      libraryChangesSeen_(gw::GetCentralObject().Project().ChangeCount()) {
   gw::GetProjekt().SetDocument(this);
 }
 
@@ -116,14 +118,31 @@ bool CMarvekZYDoc::IsModified() const {
 }
 
 void CMarvekZYDoc::ClearModified() {
+  CountLibraryChanges();
   modified_ = false;
-  gw::GetCentralObject().Project().SetModifiedFlag(false);
+  gw::CProject& project = gw::GetCentralObject().Project();
+  project.SetModifiedFlag(false);
+  libraryChangesSeen_ = project.ChangeCount();
 }
 
 void CMarvekZYDoc::SetModifiedFlag(bool modified) {
+  CountLibraryChanges();
   ++m_nChangeCount;
   modified_ = modified;
-  gw::GetCentralObject().Project().SetModifiedFlag(modified);
+  gw::CProject& project = gw::GetCentralObject().Project();
+  project.SetModifiedFlag(modified);
+  libraryChangesSeen_ = project.ChangeCount();
+}
+
+void CMarvekZYDoc::CountLibraryChanges() {
+  // Forms, views and modules mark the project changed through the library, never through the
+  // document: their changes count for the recovery copy as the document's own do.
+  const uint64_t now = gw::GetCentralObject().Project().ChangeCount();
+  const uint64_t added = now - libraryChangesSeen_;
+  libraryChangesSeen_ = now;
+  if (added == 0) return;
+  const uint64_t room = static_cast<uint64_t>(INT32_MAX - std::max(m_nChangeCount, 0));
+  m_nChangeCount = std::max(m_nChangeCount, 0) + static_cast<int32_t>(std::min(added, room));
 }
 
 std::string CMarvekZYDoc::LockFileName(const std::string& projectFile) {
@@ -317,7 +336,7 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   bool ok = false;
   if (fd >= 0) {
     if (std::FILE* stream = ::fdopen(fd, "wb")) {
-      ok = storeProject ? storeProject(stream) : gw::GetProjekt().Store(stream);
+      ok = storeProject && storeProject(stream);
       ok = ok && std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
       ok = std::fclose(stream) == 0 && ok;
     } else {
@@ -381,6 +400,7 @@ bool CMarvekZYDoc::SaveModified() {
 }
 
 bool CMarvekZYDoc::StoreRecoveryCopy() {
+  CountLibraryChanges();
   if (path.empty() || m_nChangeCount == 0) return false;
   gw::CElement* element = RecoveryElement();
   if (!element) {

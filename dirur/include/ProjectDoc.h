@@ -29,7 +29,7 @@ class CMarvekZYDoc : public gw::CDocument {
   std::string title;
   std::string path;
 
-  // The project library's store; tests put a failing one in.
+  // The project library's store (the document sets it; tests put a failing one in).
   std::function<bool(std::FILE*)> storeProject;
 
   const std::string& GetPathName() const { return path; }
@@ -80,7 +80,10 @@ class CMarvekZYDoc : public gw::CDocument {
   void ReportLoadFailure(const std::string& file, const std::string& detail);
   // Unchanged, for the document and the project library alike.
   void ClearModified();
+  // Takes the changes made through the project library since the last look into m_nChangeCount.
+  void CountLibraryChanges();
   bool modified_ = false;
+  uint64_t libraryChangesSeen_ = 0;
   bool replaced_ = false;
   os::FileLock lock_;
   uint64_t lockInode_ = 0;
