@@ -6,6 +6,10 @@
 #include "MainFrame.h"
 #include "MarvekLib.h"
 #include "ModuleTabWnd.h"
+#include "groundwork/ElementTreeCtrl.h"
+#include "groundwork/ViewDocument.h"
+#include "groundwork/Modules.h"
+#include "MainView.h"
 #include "Options.h"
 #include "Path.h"
 #include "ProjektView.h"
@@ -92,6 +96,11 @@ CMarvekZYApp::CMarvekZYApp(CAppCalls calls) : calls_(std::move(calls)) {
 
 CMarvekZYApp::~CMarvekZYApp() {
   if (GetDesktopShell().mainWindow == frame_.get()) GetDesktopShell().mainWindow = nullptr;
+  if (bound_) {
+    GetDesktopShell().runCommand = nullptr;
+    gw::GetRefreshHooks().projectViews = nullptr;
+    gw::GetRefreshHooks().recoveryRoot = nullptr;
+  }
   frame_.reset();
   GetWorkBench().Reset();
   if (Current() == this) Current() = nullptr;
@@ -189,6 +198,8 @@ BOOL CMarvekZYApp::InitInstance() {
   const std::string printLanguage = gw::GetConfiguredLanguage(1);
   gw::SetTranslator(1, printLanguage);
   gw::SetPrintLanguage(printLanguage);
+  // 13. The recent-file list.
+  LoadRecentFileList();
   // 14. Help folder.
   std::string help =
       gw::LocalizePath(gw::GetProgramFolder() + "Support/" + uiLanguage + "_Help/", uiLanguage);
@@ -290,6 +301,7 @@ bool CMarvekZYApp::CreateMainFrame() {
   if (!frame_) return false;
   GetDesktopShell().mainWindow = frame_.get();
   GetDesktopShell().projectExtension = ".pro";
+  BindProgramCalls();
   // The style entries, once; the bar shows the changed menu.
   if (CBqMenuBar* bar = frame_->MenuBar(); bar && CMainFrame::BuildStyleMenu(bar->GetHMenu(), styleNames))
     bar->RebuildFromMenu();
@@ -297,8 +309,38 @@ bool CMarvekZYApp::CreateMainFrame() {
   return frame_ && frame_->m_hWnd;
 }
 
+void CMarvekZYApp::BindProgramCalls() {
+  bound_ = true;
+  if (frame_) {
+    // Closing asks about unsaved changes; a dropped file opens as the open command would.
+    frame_->queryClose = [this] { return !document_ || document_->SaveModified(); };
+    frame_->openFile = [this](const std::string& file) { return OpenDocumentFile(file) != nullptr; };
+  }
+  GetDesktopShell().runCommand = [this](ui::UINT id) { OnCmdMsg(id, 0, nullptr); };
+  gw::CRefreshHooks& hooks = gw::GetRefreshHooks();
+  // The views of the project show its data afresh.
+  hooks.projectViews = [] {
+    for (ui::CWnd* view : gw::GetCurrentDocument().GetViews())
+      if (view && view->m_hWnd) {
+        view->UpdateData(FALSE);
+        view->Invalidate(FALSE);
+      }
+    if (CMainView* list = CMainView::s_mainView; list && list->m_hWnd) list->Invalidate(FALSE);
+  };
+  // The recovery tab lists the project's recovery copies as they are now.
+  hooks.recoveryRoot = [] {
+    CWorkBenchBar& bench = GetWorkBench();
+    gw::CElement& root = gw::GetProjekt().Root(gw::CProjekt::kRecovery);
+    if (gw::CElementTreeCtrl* tree = bench.GetTreeForRoot(&root)) {
+      tree->DeleteAllItems();
+      bench.FillTree(tree, &root, -1, tree->skipFlag);
+    }
+  };
+}
+
 int CMarvekZYApp::ExitInstance() {
-  // 1. Settings.
+  // 1. The recent-file list and the settings.
+  SaveRecentFileList();
   SaveSettings();
   // 2. Article database.
   matdb::MatSaveModified(true);
@@ -375,6 +417,9 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
     case kCmdOptions:
       OnOptions();
       return TRUE;
+    case kCmdNew:
+      OnFileNew();
+      return TRUE;
     default:
       break;
   }
@@ -383,6 +428,12 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
       SetAutoSaveInterval(id);
       return TRUE;
     }
+  if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
+    // The project being replaced no longer shows.
+    if (IModuleTabWindow* tabs = GetShell().moduleTabWindow) tabs->ShowViewClass("CNoView");
+    OpenRecentFile(id - kCmdRecentFirst);
+    return TRUE;
+  }
   if (id >= kCmdLanguageFirst && id <= kCmdLanguageLast) {
     SwitchLanguage(static_cast<int>(id - kCmdLanguageFirst));
     return TRUE;
@@ -533,6 +584,7 @@ void CMarvekZYApp::SwitchLanguage(int index) {
   }
   m_pMainWnd = frame_.get();
   GetDesktopShell().mainWindow = frame_.get();
+  BindProgramCalls();
   if (frame_ && frame_->m_hWnd) {
     std::vector<ui::HWND> windows;
     ui::EnumChildWindows(

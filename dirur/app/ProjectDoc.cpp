@@ -22,9 +22,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace dirur {
 
@@ -49,6 +52,23 @@ bool HasMainWindow() {
 // The name of a project cut before the first character that cannot be part of a file name.
 std::string CutName(const std::string& name, const char* stops) {
   return name.substr(0, std::min(name.size(), name.find_first_of(stops)));
+}
+
+// The temporary files a save of that project leaves when it is killed midway: ".~<name>.XXXXXX" (the
+// project being written) and "<backup>.~new" (the backup being made).
+void RemoveStaleSaveFiles(const std::string& folder, const std::string& name, const std::string& backup) {
+  const std::string prefix = ".~" + name + ".";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string file = entry.path().filename().string();
+    const bool temp = file.size() == prefix.size() + 6 && file.compare(0, prefix.size(), prefix) == 0 &&
+                      std::all_of(file.begin() + static_cast<std::ptrdiff_t>(prefix.size()), file.end(),
+                                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    const bool backupTemp =
+        !backup.empty() && file == std::filesystem::path(backup).filename().string() + ".~new";
+    if ((temp || backupTemp) && entry.is_symlink(error) == false && entry.is_regular_file(error))
+      ::unlink(entry.path().c_str());
+  }
 }
 
 bool SameFile(const std::string& path, uint64_t inode, uint64_t device) {
@@ -104,11 +124,7 @@ void CMarvekZYDoc::SetPathName(const std::string& newPath, bool addToRecent) {
   SetTitle(name);
   gw::SetProjectPath(path);
   GetDesktopShell().documentPath = path;
-  if (addToRecent) {
-    auto& recent = GetDesktopShell().recentFiles;
-    std::erase(recent, path);
-    recent.insert(recent.begin(), path);
-  }
+  if (addToRecent) AddRecentFile(GetDesktopShell().recentFiles, path);
   gw::StoreProjectFileStatus(path);
   GetWorkBench().UpdateProjectCaptions();
 }
@@ -360,6 +376,8 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
   if (fd >= 0 && !ok) ::unlink(temp.c_str());
   if (ok && !WriteLock(target)) ok = false;
+  // Holding the project's lock, nobody else is saving it: what an earlier save left is stale.
+  if (ok) RemoveStaleSaveFiles(folder, target.substr(slash == std::string::npos ? 0 : slash + 1), BackupName(target));
   if (!ok)
     os::AfxMessageBox(ui::AfxLoadFrameworkString(61698), os::MB_OK | os::MB_ICONEXCLAMATION);
   else

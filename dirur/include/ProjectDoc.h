@@ -63,6 +63,8 @@ class CMarvekZYDoc : public gw::CDocument {
   // Opens the template and loads it; false (with the message) when it cannot be read.
   bool LoadTemplateFile(const std::string& templatePath);
 
+  // Whether this document wrote that lock file and holds it.
+  bool HoldsLockFile(const std::string& lockFile) const { return m_bLockHeld && m_strLockFile == lockFile; }
   // The lock file of a project file: its last character replaced by "$".
   static std::string LockFileName(const std::string& projectFile);
   // The lock file's bytes for a user: FF FE, the name in UTF-16LE, 00 00.
