@@ -31,6 +31,7 @@
 #include "os/FileSystem.h"
 #include "os/FolderWatch.h"
 #include "os/MessageBox.h"
+#include "os/Registry.h"
 #include "os/ResourceState.h"
 #include "ui/Cursor.h"
 #include "ui/ScriptPlayer.h"
@@ -275,13 +276,14 @@ BOOL CMarvekZYApp::InitInstance() {
     if (i > 1 && (arguments[i - 1] == "/Edition" || arguments[i - 1] == "-Edition")) continue;
     file = a;
   }
-  if (!recoveryFile.empty() && os::IsRegularFile(recoveryFile)) file = recoveryFile;
+  const bool recovering = !recoveryFile.empty() && os::IsRegularFile(recoveryFile);
+  if (recovering) file = recoveryFile;
   if (!file.empty() && !os::IsRegularFile(file)) {
     char text[1200];
     std::snprintf(text, sizeof text, Tr("Datei %s ist nicht vorhanden.").c_str(), file.c_str());
     os::MessageBox(nullptr, text, "Dirur", os::MB_OK | os::MB_ICONEXCLAMATION);
   } else if (!file.empty()) {
-    OpenDocumentFile(file);
+    openedRecoveryCopy_ = OpenDocumentFile(file) != nullptr && recovering;
   }
   // 30.-31. The work bench's first state and the crash marker.
   StartWorkBench();
@@ -313,7 +315,7 @@ void CMarvekZYApp::BindProgramCalls() {
   bound_ = true;
   if (frame_) {
     // Closing asks about unsaved changes; a dropped file opens as the open command would.
-    frame_->queryClose = [this] { return !document_ || document_->SaveModified(); };
+    frame_->queryClose = [this] { return displayLost_ || !document_ || document_->SaveModified(); };
     frame_->openFile = [this](const std::string& file) { return OpenDocumentFile(file) != nullptr; };
   }
   GetDesktopShell().runCommand = [this](ui::UINT id) { OnCmdMsg(id, 0, nullptr); };
@@ -338,7 +340,27 @@ void CMarvekZYApp::BindProgramCalls() {
   };
 }
 
+void CMarvekZYApp::MarkRecoveryCopy(const std::string& copy) {
+  if (copy.empty() || !WriteProfileString("Settings", "ExceptionBackup", copy)) return;
+  recoveryMark_ = copy;
+}
+
+void CMarvekZYApp::ClearRecoveryMark() {
+  // A crash copy written since (a program error, a lost display) stays for the next start.
+  if (!recoveryMark_.empty() && GetProfileString("Settings", "ExceptionBackup", "") == recoveryMark_)
+    os::RegDeleteValue(os::HKEY_CURRENT_USER, GetSectionKey("Settings"), "ExceptionBackup");
+  recoveryMark_.clear();
+}
+
+void CMarvekZYApp::OnDisplayLost() {
+  if (displayLost_) return;
+  displayLost_ = true;
+  if (!document_ || !document_->IsModified()) return;
+  if (StoreCrashCopy()) WriteProfileInt("Settings", "lastException", static_cast<int>(kDisplayLostCode));
+}
+
 int CMarvekZYApp::ExitInstance() {
+  ClearRecoveryMark();
   // 1. The recent-file list and the settings.
   SaveRecentFileList();
   SaveSettings();

@@ -278,6 +278,8 @@ bool CMarvekZYDoc::OnNewDocument(const std::string& untitled) {
   ClearModified();
   path.clear();
   gw::SetProjectPath("");
+  // The user was asked about the project being replaced.
+  if (CMarvekZYApp* app = GetApp()) app->ClearRecoveryMark();
   if (!untitled.empty()) SetTitle(untitled);
   if (listFolder || singleFolder) {
     SetTitle(CutName(gw::GetProjectName(), "#%;/\\\r\n"));
@@ -324,6 +326,7 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
   ::flock(::fileno(stream), LOCK_SH);
   replaced_ = true;
   DeleteContents();
+  if (CMarvekZYApp* app = GetApp()) app->ClearRecoveryMark();
   // The project being replaced gives up its lock.
   ReleaseLock();
   modified_ = true;
@@ -382,6 +385,9 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
     os::AfxMessageBox(ui::AfxLoadFrameworkString(61698), os::MB_OK | os::MB_ICONEXCLAMATION);
   else
     ClearModified();
+  // The saved file holds what the newest recovery copy held.
+  if (ok)
+    if (CMarvekZYApp* app = GetApp()) app->ClearRecoveryMark();
   gw::StoreProjectFileStatus(target);
   return ok;
 }
@@ -430,6 +436,11 @@ bool CMarvekZYDoc::StoreRecoveryCopy() {
   if (!gw::StoreRecoveryCopyOf(*element)) return false;
   m_nChangeCount = 0;
   return true;
+}
+
+std::string CMarvekZYDoc::LastRecoveryCopy() const {
+  const gw::CElement* element = RecoveryElement();
+  return element && !element->children.empty() ? element->children.back()->remark : std::string();
 }
 
 void CMarvekZYDoc::MakeEmpty() {

@@ -135,6 +135,14 @@ class CMarvekZYApp : public ui::CWinApp {
   std::string importProjectFolder;
   // Start-up steps of the work bench and the crash marker; true when a crash was recorded.
   bool StartWorkBench();
+  // The newest recovery copy of the open project, recorded as the file the next start opens
+  // ("ExceptionBackup") should this run end without closing (killed, say); saving, replacing the
+  // project and a regular end take the record back.
+  void MarkRecoveryCopy(const std::string& copy);
+  void ClearRecoveryMark();
+  // The connection to the display ended: the changed project goes to the crash copy that the next
+  // start opens, and closing asks nothing more.
+  void OnDisplayLost();
 
   CMainFrame* MainFrame() const;
   CMarvekZYDoc* Document() const { return document_.get(); }
@@ -150,6 +158,9 @@ class CMarvekZYApp : public ui::CWinApp {
   // The program's own calls behind the hooks of the frame, the views and the project library.
   void BindProgramCalls();
   bool bound_ = false;
+  std::string recoveryMark_;
+  bool displayLost_ = false;
+  bool openedRecoveryCopy_ = false;
   void ShowSplashText(const std::string& text);
   std::string CadModuleFolder() const;
 

@@ -51,6 +51,8 @@ class CMarvekZYDoc : public gw::CDocument {
   bool SaveModified();
   // Stores a recovery copy when the project has a path and counted changes.
   bool StoreRecoveryCopy();
+  // The file of the newest recovery copy of this project ("" when none).
+  std::string LastRecoveryCopy() const;
   // A new empty project without template (after a failed open).
   void MakeEmpty();
   // Whether the last OnOpenDocument gave up the project it had.
