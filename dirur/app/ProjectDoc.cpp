@@ -380,7 +380,9 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   if (fd >= 0 && !ok) ::unlink(temp.c_str());
   if (ok && !WriteLock(target)) ok = false;
   // Holding the project's lock, nobody else is saving it: what an earlier save left is stale.
-  if (ok) RemoveStaleSaveFiles(folder, target.substr(slash == std::string::npos ? 0 : slash + 1), BackupName(target));
+  if (ok)
+    RemoveStaleSaveFiles(folder, target.substr(slash == std::string::npos ? 0 : slash + 1),
+                         BackupName(target));
   if (!ok)
     os::AfxMessageBox(ui::AfxLoadFrameworkString(61698), os::MB_OK | os::MB_ICONEXCLAMATION);
   else

@@ -150,9 +150,10 @@ TEST(ProgramRun, AnEditSurvivesAKillThroughTheRecoveryCopyTheNextStartOpens) {
   ProgramRun run;
   const std::string before = Slurp(run.project);
   // Typed into "Projekttext 1", auto-save every 120 s, the clock 130 s on; then killed.
-  const pid_t pid = run.Start(std::string("wait 300\n") + kShowForm +
-                                  "click 1073\ntype Nach dem Absturz\ncommand 4113\nclock 130000\nwait 600000\n",
-                              {run.project});
+  const pid_t pid =
+      run.Start(std::string("wait 300\n") + kShowForm +
+                    "click 1073\ntype Nach dem Absturz\ncommand 4113\nclock 130000\nwait 600000\n",
+                {run.project});
   const std::string folder = run.dir.File("data/Marvek/Wiederherstellung/");
   std::string copy;
   ASSERT_TRUE(ProgramRun::KillWhen(pid, [&] {
@@ -164,7 +165,8 @@ TEST(ProgramRun, AnEditSurvivesAKillThroughTheRecoveryCopyTheNextStartOpens) {
   EXPECT_EQ(Slurp(run.project), before);
 
   // The next start opens the copy instead of the project named on the command line.
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "picture recovered\nclose\n"), 0) << Slurp(run.log);
+  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "picture recovered\nclose\n"), 0)
+      << Slurp(run.log);
   EXPECT_EQ(run.RecentEntry(1), copy);
   EXPECT_GT(ProgramRun::Ink(run.FirstProjectText("recovered")), 50);
   // Once: the start after that opens what its command line names again.
@@ -183,15 +185,16 @@ TEST(ProgramRun, NewProjectTemplateAndRecentProjectsOpenFromTheStartPage) {
   ASSERT_TRUE(os::WriteFileAtomic(templates + "Heizung.pro", text));
 
   // The template opened as a file: what its form shows.
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "picture heizung\nclose\n", {templates + "Heizung.pro"}),
+  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "picture heizung\nclose\n",
+                    {templates + "Heizung.pro"}),
             0)
       << Slurp(run.log);
   // New project (its template question cancelled), then a click on the template of the start page
   // ("Startseite", the page button above "Projektdaten").
   ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
                     "picture demo\ncommand 57600\nwait 100\nkey ESCAPE\nwait 300\n" + kShowForm +
-                    "picture empty\nclickat 111 100 520\nwait 300\nclickat 1002 20 8\nwait 300\n" + kShowForm +
-                    "picture template\nclose\n"),
+                    "picture empty\nclickat 111 100 520\nwait 300\nclickat 1002 20 8\nwait 300\n" +
+                    kShowForm + "picture template\nclose\n"),
             0)
       << Slurp(run.log);
   const auto demo = run.FirstProjectText("demo");
@@ -207,9 +210,10 @@ TEST(ProgramRun, NewProjectTemplateAndRecentProjectsOpenFromTheStartPage) {
 
   // Started without a project: "Projekte" lists the demo project, a click opens it.
   EXPECT_EQ(run.RecentEntry(1), run.project);
-  ASSERT_EQ(run.Run(std::string("wait 300\nclickat 1001 20 8\nwait 300\n") + kShowForm + "picture recent\nclose\n",
-                    {}),
-            0)
+  ASSERT_EQ(
+      run.Run(std::string("wait 300\nclickat 1001 20 8\nwait 300\n") + kShowForm + "picture recent\nclose\n",
+              {}),
+      0)
       << Slurp(run.log);
   EXPECT_EQ(run.FirstProjectText("recent"), demo);
 }
@@ -218,12 +222,13 @@ TEST(ProgramRun, DamagedRecentEntriesAreDroppedAndAMissingProjectLeavesTheList) 
   ProgramRun run;
   const std::string missing = run.dir.File("Fehlt.pro");
   std::string hive = Slurp(run.registry + "/HKCU.reg");
-  hive += "\n[HKEY_CURRENT_USER\\Software\\Marvek GmbH\\MarvekBQ13\\Recent File List]\n\"File1\"=\"" + missing +
-          "\"\n\"File2\"=\"relativ/Haus.pro\"\n\"File3\"=\"" + run.project + "\"\n\"File4\"=\"\"\n";
+  hive += "\n[HKEY_CURRENT_USER\\Software\\Marvek GmbH\\MarvekBQ13\\Recent File List]\n\"File1\"=\"" +
+          missing + "\"\n\"File2\"=\"relativ/Haus.pro\"\n\"File3\"=\"" + run.project + "\"\n\"File4\"=\"\"\n";
   ASSERT_TRUE(os::WriteFileAtomic(run.registry + "/HKCU.reg", hive));
   // The first entry is the missing project: its failure is reported (the box answered), and the
   // demo project, second in the list now, opens.
-  ASSERT_EQ(run.Run(std::string("wait 300\nclickat 1001 20 8\nwait 300\nkey RETURN\nwait 300\nclickat 1001 20 8\n") +
+  ASSERT_EQ(run.Run(std::string(
+                        "wait 300\nclickat 1001 20 8\nwait 300\nkey RETURN\nwait 300\nclickat 1001 20 8\n") +
                         "wait 300\n" + kShowForm + "picture opened\nclose\n",
                     {}),
             0)
@@ -239,8 +244,10 @@ TEST(ProgramRun, ASaveRemovesWhatAKilledSaveLeftAndKeepsTheBackup) {
   const std::string stale = run.dir.File(".~Demo.pro.aB3xY9");
   const std::string staleBackup = run.dir.File("Demo.bak.~new");
   const std::string otherProject = run.dir.File(".~Haus.pro.aB3xY9");
-  for (const std::string& file : {stale, staleBackup, otherProject}) ASSERT_TRUE(os::WriteFileAtomic(file, "halb"));
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "click 1073\ntype Gespeichert\ncommand 57603\nwait 300\nclose\n"),
+  for (const std::string& file : {stale, staleBackup, otherProject})
+    ASSERT_TRUE(os::WriteFileAtomic(file, "halb"));
+  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
+                    "click 1073\ntype Gespeichert\ncommand 57603\nwait 300\nclose\n"),
             0)
       << Slurp(run.log);
   EXPECT_NE(Slurp(run.project).find("Text1:Gespeichert"), std::string::npos);
@@ -264,7 +271,8 @@ TEST(ProgramRun, ATruncatedModuleIsSkippedAndNamedInTheLog) {
   }
   fs::copy_file(kProgramFolder + "Dirur", programs + "Dirur");
   fs::permissions(programs + "Dirur", fs::perms::owner_all);
-  fs::copy(kProgramFolder + "Cad", programs + "Cad", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy(kProgramFolder + "Cad", programs + "Cad",
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   const std::string library = Slurp(kProgramFolder + "Gridkit.so");
   ASSERT_GT(library.size(), 8192u);
   const std::string desktopModule = programs + "Videdud.so";
@@ -272,7 +280,9 @@ TEST(ProgramRun, ATruncatedModuleIsSkippedAndNamedInTheLog) {
   fs::create_directories(programs + "Cad/Rohrnetz Gas");
   ASSERT_TRUE(os::WriteFileAtomic(desktopModule, library.substr(0, library.size() / 2)));
   ASSERT_TRUE(os::WriteFileAtomic(cadModule, library.substr(0, 4096)));
-  ASSERT_EQ(ProgramRun::Finish(run.Start("wait 300\npicture started\nclose\n", {run.project}, programs + "Dirur")), 0)
+  ASSERT_EQ(
+      ProgramRun::Finish(run.Start("wait 300\npicture started\nclose\n", {run.project}, programs + "Dirur")),
+      0)
       << Slurp(run.log);
   const std::string log = Slurp(run.log);
   EXPECT_NE(log.find("not a module: " + desktopModule), std::string::npos) << log;

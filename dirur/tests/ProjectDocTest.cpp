@@ -17,8 +17,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 namespace dirur::test {
 namespace {

@@ -36,7 +36,8 @@ struct ElfImageFile {
     if (file) std::fclose(file);
   }
   bool ReadAt(uint64_t offset, void* out, std::size_t size) {
-    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(out, 1, size, file) == size;
+    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+           std::fread(out, 1, size, file) == size;
   }
 };
 
@@ -73,13 +74,15 @@ bool IsWholeElfImage(const std::string& path, std::string& why) {
     why = "program headers outside the file";
     return false;
   }
-  if (header.e_shnum != 0 && !ElfImageRangeInside(header.e_shoff, header.e_shnum, header.e_shentsize, total)) {
+  if (header.e_shnum != 0 &&
+      !ElfImageRangeInside(header.e_shoff, header.e_shnum, header.e_shentsize, total)) {
     why = "section headers outside the file";
     return false;
   }
   for (unsigned i = 0; i < header.e_phnum; ++i) {
     ElfImagePhdr segment{};
-    if (!in.ReadAt(header.e_phoff + static_cast<uint64_t>(i) * header.e_phentsize, &segment, sizeof segment)) {
+    if (!in.ReadAt(header.e_phoff + static_cast<uint64_t>(i) * header.e_phentsize, &segment,
+                   sizeof segment)) {
       why = "program headers outside the file";
       return false;
     }

@@ -16,8 +16,9 @@ using ostest::TempDir;
 // The platform library itself: a real shared object of this machine.
 std::string OwnLibraryBytes() {
   std::string bytes;
-  os::ReadFile(os::GetModuleFileName(os::GetModuleOfAddress(reinterpret_cast<const void*>(&os::IsWholeElfImage))),
-               bytes);
+  os::ReadFile(
+      os::GetModuleFileName(os::GetModuleOfAddress(reinterpret_cast<const void*>(&os::IsWholeElfImage))),
+      bytes);
   return bytes;
 }
 
@@ -36,7 +37,10 @@ TEST(ElfImage, AcceptsAWholeLibraryAndRefusesCutOrForeignFiles) {
       {"header only", whole.substr(0, sizeof(ElfW(Ehdr))), false},
       {"program headers cut", whole.substr(0, header->e_phoff + header->e_phentsize), false},
       {"magic only", whole.substr(0, 4), false},
-      {"text", "\x7f" "ELF but nothing else", false},
+      {"text",
+       "\x7f"
+       "ELF but nothing else",
+       false},
       {"empty", "", false},
   };
   TempDir dir;

@@ -27,8 +27,8 @@ class Recorder : public CWnd {
 };
 
 TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
-  const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",       "command 0",
-                       "wait -1",    "picture ../x", "picture a/b",   "close now",       "type",
+  const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",        "command 0",
+                       "wait -1",    "picture ../x", "picture a/b",   "close now",        "type",
                        "clickat 42", "clickat 42 1", "clickat x 1 2", "clickat 42 1 2 3", "clock",
                        "clock -5"};
   for (const char* script : bad) {
