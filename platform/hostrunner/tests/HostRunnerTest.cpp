@@ -1,4 +1,5 @@
 #include "../../os/tests/TestSupport.h"
+#include "os/FileSystem.h"
 #include "os/Module.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,12 @@ TEST(HostRunner, NonModulesAndRefusingModulesGiveNone) {
   ostest::TempDir dir;
   ostest::Touch(dir / "Text.so", "not a library");
   ostest::Touch(dir / "Short.so", "\x7f");
-  const std::string cases[] = {"", dir / "Missing.so", dir / "Text.so", dir / "Short.so", dir.path()};
+  // A module cut short has the signature but not its segments: refused, never mapped.
+  std::string module;
+  ASSERT_TRUE(os::ReadFile(MVK_TEST_MODULE, module));
+  ostest::Touch(dir / "Cut.so", module.substr(0, module.size() / 2));
+  const std::string cases[] = {"",         dir / "Missing.so", dir / "Text.so", dir / "Short.so",
+                               dir.path(), dir / "Cut.so"};
   for (const std::string& path : cases) EXPECT_FALSE(host.load(path.c_str())) << path;
   std::filesystem::copy_file(MVK_TEST_MODULE, dir / "Refusing.so");
   ostest::EnvVar refuse("MVK_TEST_MODULE_REFUSE", "1");
