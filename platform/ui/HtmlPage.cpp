@@ -61,6 +61,7 @@ ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
 center { text-align: center; }
 a[href] { color: #0000ee; text-decoration: underline; cursor: pointer; }
 img { display: inline-block; }
+br { display: block; }
 )";
 
 litehtml::context& HtmlPageContext() {
