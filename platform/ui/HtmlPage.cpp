@@ -52,7 +52,8 @@ sup { vertical-align: super; }
 s, strike, del { text-decoration: line-through; }
 u, ins { text-decoration: underline; }
 hr { border-top: 1px solid #a0a0a0; margin: 0.5em 0; }
-ol, ul, dir, menu, dd { margin-left: 40px; }
+ol, ul, dir, menu { padding-left: 40px; }
+dd { margin-left: 40px; }
 ul { list-style-type: disc; }
 ol { list-style-type: decimal; }
 ul ul, ol ul { list-style-type: circle; }
@@ -451,7 +452,7 @@ int HtmlPage::Height() const {
 void HtmlPage::Draw(gfx::DC& dc, int x, int y, const RECT& clip) {
   if (!container_->document) return;
   if (container_->layoutWidth < 0) Layout(clip.right - clip.left);
-  const litehtml::position area(clip.left - x, clip.top - y, clip.right - clip.left, clip.bottom - clip.top);
+  const litehtml::position area(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
   container_->dc = &dc;
   container_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&dc), x, y, &area);
   container_->EndDraw();
@@ -470,7 +471,11 @@ int HtmlPage::AnchorTop(const std::string& anchor) const {
   if (!root) return -1;
   litehtml::element::ptr el = root->select_one("#" + anchor);
   if (!el) el = root->select_one("a[name=\"" + anchor + "\"]");
-  return el ? el->get_placement().y : -1;
+  if (!el) return -1;
+  // An inline anchor has no box of its own: its first child's place is where it stands.
+  int top = el->get_placement().y;
+  if (top == 0 && el->get_children_count() > 0) top = el->get_child(0)->get_placement().y;
+  return top;
 }
 
 std::string HtmlPage::Click(POINT p) {
