@@ -4,6 +4,7 @@
 #include "gfx/Image.h"
 #include "gfx/Objects.h"
 #include "os/FileSystem.h"
+#include "ui/HtmlView.h"
 
 #include <litehtml/litehtml.h>
 
@@ -100,27 +101,11 @@ RECT HtmlPageRect(const litehtml::position& p) {
   return RECT{p.x, p.y, p.x + p.width, p.y + p.height};
 }
 
-// "file:///a/b.htm" and "/a/b.htm" give "/a/b.htm"; other addresses give nothing.
+// "file:///a/b.htm" and "/a/b.htm" give "/a/b.htm"; other addresses (a compiled help file's "mk:"
+// among them) give nothing.
 std::string HtmlPageLocalPath(const std::string& address) {
-  std::string rest = address;
-  if (rest.compare(0, 7, "file://") == 0)
-    rest.erase(0, 7);
-  else if (rest.find("://") != std::string::npos || rest.compare(0, 3, "mk:") == 0)
-    return {};
-  const size_t cut = rest.find_first_of("#?");
-  if (cut != std::string::npos) rest.erase(cut);
-  std::string path;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
-      path += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      path += rest[i] == '\\' ? '/' : rest[i];
-    }
-  }
-  if (!path.empty() && path[0] != '/') path.insert(0, "/");
-  return path;
+  if (address.compare(0, 3, "mk:") == 0) return {};
+  return CHtmlView::LocalPathOf(address);
 }
 
 // "." and ".." of an absolute path; ".." never climbs above the root.
