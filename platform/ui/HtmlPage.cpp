@@ -129,6 +129,37 @@ std::string HtmlPageNormalise(const std::string& path) {
   return out;
 }
 
+// The engine's parser and layout recurse and take time with the square of the nesting: a page (a
+// damaged one, say) whose start tags outrun its end tags by more than this is not handed to it.
+constexpr int kHtmlPageMaxOpenTags = 4000;
+constexpr const char* kHtmlPageTooDeep =
+    "<html><head><title>Seite nicht darstellbar</title></head><body><h2>Seite nicht darstellbar</h2>"
+    "<p>Die Seite ist zu tief verschachtelt und wird nicht angezeigt.</p></body></html>";
+
+bool HtmlPageNestsTooDeep(const std::string& html) {
+  // Elements without content or whose end tags may be left out (the next one closes them) add no depth.
+  static const char* const kNoDepth[] = {
+      "area",  "base",   "br",       "col",   "embed", "hr",    "img",      "input", "link", "meta",
+      "param", "source", "track",    "wbr",   "li",    "p",     "dt",       "dd",    "tr",   "td",
+      "th",    "option", "optgroup", "thead", "tbody", "tfoot", "colgroup", "html",  "head", "body"};
+  int open = 0;
+  for (size_t i = 0; i + 1 < html.size(); ++i) {
+    if (html[i] != '<') continue;
+    const char next = html[i + 1];
+    if (next == '/') {
+      open = std::max(0, open - 1);
+    } else if (std::isalpha(static_cast<unsigned char>(next))) {
+      size_t end = i + 1;
+      while (end < html.size() && end < i + 9 && std::isalnum(static_cast<unsigned char>(html[end]))) ++end;
+      std::string name = html.substr(i + 1, end - i - 1);
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const bool flat = std::find(std::begin(kNoDepth), std::end(kNoDepth), name) != std::end(kNoDepth);
+      if (!flat && ++open > kHtmlPageMaxOpenTags) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- the engine's drawing and loading calls
@@ -408,8 +439,8 @@ void HtmlPage::Load(const std::string& html, const std::string& address) {
   Clear();
   container_->address = address;
   container_->base = address;
-  container_->document =
-      litehtml::document::createFromUTF8(html.c_str(), container_.get(), &HtmlPageContext());
+  container_->document = litehtml::document::createFromUTF8(
+      HtmlPageNestsTooDeep(html) ? kHtmlPageTooDeep : html.c_str(), container_.get(), &HtmlPageContext());
 }
 
 bool HtmlPage::IsEmpty() const {

@@ -126,6 +126,19 @@ TEST(HtmlPage, DamagedPagesDrawWithoutHarm) {
   }
 }
 
+TEST(HtmlPage, APageNestedTooDeeplyIsNotLaidOutButAFlatOneIs) {
+  std::string deep, flat;
+  for (int i = 0; i < 20000; ++i) deep += "<span>";
+  for (int i = 0; i < 5000; ++i) flat += "<p>Absatz<br></p><li>Punkt";
+  HtmlPage page;
+  page.Load(deep + "x", "/hilfe/tief.htm");
+  EXPECT_EQ(page.Title(), "Seite nicht darstellbar");
+  EXPECT_GT(page.Layout(300), 0);
+  page.Load("<title>Flach</title>" + flat, "/hilfe/flach.htm");
+  EXPECT_EQ(page.Title(), "Flach");
+  EXPECT_GT(page.Layout(300), 5000 * 20);
+}
+
 TEST(HtmlView, DrawsThePageFollowsAnchorsAndSaysWhenAPageIsMissing) {
   HtmlPageFolder folder;
   const std::string one = folder.File("html/eins.htm");
