@@ -24,7 +24,7 @@ struct HtmlPageFolder {
   std::string File(const std::string& name) const { return (path / name).string(); }
 };
 
-int CountPixels(const gfx::Bitmap& image, const RECT& area, bool (*match)(gfx::COLORREF)) {
+int HtmlPageCountPixels(const gfx::Bitmap& image, const RECT& area, bool (*match)(gfx::COLORREF)) {
   int n = 0;
   for (int y = area.top; y < area.bottom; ++y)
     for (int x = area.left; x < area.right; ++x)
@@ -32,7 +32,7 @@ int CountPixels(const gfx::Bitmap& image, const RECT& area, bool (*match)(gfx::C
   return n;
 }
 
-bool IsBlueText(gfx::COLORREF c) {
+bool HtmlPageIsBlueText(gfx::COLORREF c) {
   return gfx::GetBValue(c) > 150 && gfx::GetRValue(c) < 120 && gfx::GetGValue(c) < 120;
 }
 
@@ -59,14 +59,15 @@ TEST(HtmlPage, DrawsTextBordersBackgroundsListsAndImages) {
   EXPECT_EQ(image.GetPixel(10, 10), gfx::RGB(255, 0, 0));
   EXPECT_EQ(image.GetPixel(60, 10), gfx::RGB(255, 255, 255));
   EXPECT_EQ(image.GetPixel(5, 21), gfx::RGB(0, 255, 0));
-  EXPECT_GT(CountPixels(image, RECT{0, 30, 100, 50}, IsBlueText), 20);
-  EXPECT_GT(
-      CountPixels(image, RECT{0, 45, 20, 70}, [](gfx::COLORREF c) { return c == gfx::RGB(255, 128, 0); }),
-      10);
+  EXPECT_GT(HtmlPageCountPixels(image, RECT{0, 30, 100, 50}, HtmlPageIsBlueText), 20);
+  EXPECT_GT(HtmlPageCountPixels(image, RECT{0, 45, 20, 70},
+                                [](gfx::COLORREF c) { return c == gfx::RGB(255, 128, 0); }),
+            10);
   // The list's bullet stands left of its text.
-  EXPECT_GT(CountPixels(image, RECT{0, 55, 40, height},
-                        [](gfx::COLORREF c) { return gfx::GetRValue(c) < 80 && gfx::GetBValue(c) < 80; }),
-            4);
+  EXPECT_GT(
+      HtmlPageCountPixels(image, RECT{0, 55, 40, height},
+                          [](gfx::COLORREF c) { return gfx::GetRValue(c) < 80 && gfx::GetBValue(c) < 80; }),
+      4);
 
   // Drawn at an offset (scrolled), the red block moves up.
   auto scrolled = gfx::DC::CreateImage(200, 200);
@@ -157,7 +158,8 @@ TEST(HtmlView, DrawsThePageFollowsAnchorsAndSaysWhenAPageIsMissing) {
   EXPECT_GT(view.GetScrollTop(), 500);
   gfx::Bitmap shot;
   ASSERT_TRUE(shot.LoadFile(picture));
-  EXPECT_GT(CountPixels(shot, RECT{0, 0, 300, 200}, [](gfx::COLORREF c) { return c == gfx::RGB(0, 255, 0); }),
+  EXPECT_GT(HtmlPageCountPixels(shot, RECT{0, 0, 300, 200},
+                                [](gfx::COLORREF c) { return c == gfx::RGB(0, 255, 0); }),
             1000);
 
   // Back at the top, a click on the link to a missing page: the location stays, the view says why.
@@ -168,8 +170,9 @@ TEST(HtmlView, DrawsThePageFollowsAnchorsAndSaysWhenAPageIsMissing) {
   EXPECT_EQ(view.GetPage()->Title(), "Seite nicht gefunden");
   ASSERT_TRUE(PaintWindowToPng(view.m_hWnd, picture));
   ASSERT_TRUE(shot.LoadFile(picture));
-  EXPECT_GT(CountPixels(shot, RECT{0, 0, 300, 200}, [](gfx::COLORREF c) { return gfx::GetRValue(c) < 80; }),
-            50);
+  EXPECT_GT(
+      HtmlPageCountPixels(shot, RECT{0, 0, 300, 200}, [](gfx::COLORREF c) { return gfx::GetRValue(c) < 80; }),
+      50);
 
   // The wheel scrolls within the page.
   view.SendMessage(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint16_t>(-120)) << 16, 0);
