@@ -3,6 +3,7 @@
 #include "ArticleDbImport.h"
 #include "Bars.h"
 #include "Desktop.h"
+#include "HelpMap.h"
 #include "MainFrame.h"
 #include "MainView.h"
 #include "MarvekLib.h"
@@ -24,6 +25,7 @@
 #include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
+#include "groundwork/Services.h"
 #include "groundwork/ViewDocument.h"
 #include "groundwork/VisualManager.h"
 #include "os/Clock.h"
@@ -102,6 +104,7 @@ CMarvekZYApp::~CMarvekZYApp() {
     gw::GetRefreshHooks().projectViews = nullptr;
     gw::GetRefreshHooks().recoveryRoot = nullptr;
   }
+  hint_.reset();
   frame_.reset();
   GetWorkBench().Reset();
   if (Current() == this) Current() = nullptr;
@@ -175,6 +178,10 @@ BOOL CMarvekZYApp::InitInstance() {
   gw::CDesktopState& desktop = gw::GetDesktopState();
   if (desktop.dataFolder.empty()) desktop.dataFolder = gw::GetCommonDataFolder();
   if (desktop.userStandardsBase.empty()) desktop.userStandardsBase = desktop.dataFolder;
+  // The localised files and the welcome page ("Start/") live in the data folder; the edition picks
+  // its own welcome page when it has one.
+  if (gw::GetDataFolder().empty()) gw::SetDataFolder(desktop.dataFolder);
+  GetShell().startSelection = gw::GetProfileName();
   // 8. Localizer and filter.
   gw::SetLocalizerBaseFolder(gw::GetProgramFolder());
   gw::SetupFilter(gw::GetSupportFolder() + "filter.ppx");
@@ -264,7 +271,8 @@ BOOL CMarvekZYApp::InitInstance() {
     for (unsigned ordinal = 3; ordinal <= 8; ++ordinal)
       if (auto f = reinterpret_cast<void (*)(bool)>(os::GetProcAddressByOrdinal(cadlink, ordinal))) f(true);
   }
-  // 24. Start time.
+  // 24. The hint window and the start time.
+  CreateHintWindow();
   startTime = static_cast<int64_t>(os::GetTickCount64());
   // 25.-27. The command line's project, the recovery copy first.
   std::string file;
@@ -287,7 +295,11 @@ BOOL CMarvekZYApp::InitInstance() {
   }
   // 30.-31. The work bench's first state and the crash marker.
   StartWorkBench();
-  // 28. The splash ends.
+  // 28. The help aliases of the help folder; the framework's help for a context; the splash ends.
+  LoadHelpAliases();
+  GetDesktopShell().winHelp = [](unsigned context, unsigned command) {
+    if (CMarvekZYApp* app = GetApp()) app->WinHelp(context, command);
+  };
   ShowSplashText("");
   CDynSplashWnd::GetSplash()->Show(false);
   return TRUE;
@@ -383,6 +395,8 @@ int CMarvekZYApp::ExitInstance() {
   gw::FinalCleanup();
   gw::CVisualManager::DestroyInstance();
   helpPath.clear();
+  GetDesktopShell().winHelp = nullptr;
+  hint_.reset();
   GetDesktopShell().mainWindow = nullptr;
   m_pMainWnd = nullptr;
   frame_.reset();
@@ -411,6 +425,7 @@ int CMarvekZYApp::Run() {
 }
 
 BOOL CMarvekZYApp::PreTranslateMessage(ui::MSG* msg) {
+  if (msg && PreTranslateHelp(*msg)) return TRUE;
   return CalcLinePreTranslate(msg) ? TRUE : FALSE;
 }
 

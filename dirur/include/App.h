@@ -19,6 +19,7 @@ class FolderWatch;
 
 namespace dirur {
 
+class CHintWnd;
 class CMainFrame;
 class CMarvekZYDoc;
 class CZySingleDocTemplate;
@@ -99,6 +100,16 @@ class CMarvekZYApp : public ui::CWinApp {
   std::string recoveryFile;
   std::string helpPath;
 
+  // Help: the help maps from the help folder's alias files; the hint window with the frame as its
+  // owner; the framework's help for a help context (HELP_CONTEXT: its topic, else the start topic).
+  void LoadHelpAliases();
+  bool CreateHintWindow();
+  CHintWnd* HintWindow() const { return hint_.get(); }
+  void WinHelp(unsigned context, unsigned command);
+  // The help keys and mouse messages of the message filter: the relay of the hint window, F1 as the
+  // help command of the main frame; true when the message was used up.
+  bool PreTranslateHelp(const ui::MSG& msg);
+
   // Start-up pieces (each a step of InitInstance, callable alone).
   void ParseSwitches();
   bool ChooseEdition();
@@ -170,6 +181,7 @@ class CMarvekZYApp : public ui::CWinApp {
   std::unique_ptr<CMarvekZYDoc> document_;
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<os::FolderWatch> watch_;
+  std::unique_ptr<CHintWnd> hint_;  // after the frame: it goes first
 };
 
 CMarvekZYApp* GetApp();
