@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,7 @@ struct ShapedTextFonts {
   std::mutex mutex;
   PangoFontMap* map = nullptr;
   PangoContext* context = nullptr;
+  std::unordered_map<std::string, std::shared_ptr<ShapedText::Line>> lines;  // by size, file and text
 
   ShapedTextFonts() {
     FcConfig* config = FcConfigCreate();
@@ -119,59 +122,98 @@ std::string ShapedTextClean(std::string_view text) {
   return out;
 }
 
-// Sizes up to this are drawn from glyph masks on pixel targets.
+// Sizes up to this are drawn from glyph masks on pixel targets, lines up to this many pixels.
 constexpr double kShapedTextMaxMaskPixels = 256;
-
-// Draws a run from the faces' glyph masks, each at a whole pixel, when the target is an image met
-// upright and unscaled; false (nothing drawn) otherwise.
-bool ShapedTextOnPixels(cairo_t* cr, PangoFont* font, const PangoGlyphString* glyphs, double x,
-                        double baseline, double size) {
-  cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
-  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || size > kShapedTextMaxMaskPixels ||
-      cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE || !PANGO_IS_FC_FONT(font)) {
-    return false;
-  }
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_FILE, 0, &file) !=
-      FcResultMatch) {
-    return false;
-  }
-  const FontFace* face = FaceOfFile(reinterpret_cast<const char*>(file));
-  if (!face) return false;
-  for (int i = 0; i < glyphs->num_glyphs; ++i) {
-    if (glyphs->glyphs[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG) return false;  // cairo draws the hex box
-  }
-  const int size64 = static_cast<int>(std::lround(size * 64));
-  double pen = 0;
-  for (int i = 0; i < glyphs->num_glyphs; ++i) {
-    const PangoGlyphInfo& glyph = glyphs->glyphs[i];
-    if (glyph.glyph != PANGO_GLYPH_EMPTY) {
-      // The pen on whole device pixels, in user units (the matrix only moves).
-      double px = std::round(m.x0 + x + (pen + glyph.geometry.x_offset) / PANGO_SCALE) - m.x0;
-      double py =
-          std::round(m.y0 + baseline + static_cast<double>(glyph.geometry.y_offset) / PANGO_SCALE) - m.y0;
-      GlyphMask mask = face->Mask(glyph.glyph, size64);
-      if (mask.surface) {
-        cairo_mask_surface(cr, mask.surface, px + mask.left, py - mask.top);
-        cairo_surface_destroy(mask.surface);
-      }
-    }
-    pen += glyph.geometry.width;
-  }
-  return true;
-}
+constexpr long kShapedTextMaxMaskArea = 4'000'000;
+// Shaped lines kept for the next measure or drawing of the same text.
+constexpr size_t kShapedTextCacheSize = 4096;
 
 }  // namespace
 
-struct ShapedText::Runs {
-  std::vector<std::pair<PangoItem*, PangoGlyphString*>> list;  // in visual order
-  ~Runs() {
-    std::lock_guard lock(TheShapedTextFonts().mutex);
-    for (auto& [item, glyphs] : list) {
+// One shaped line, cached and shared by every ShapedText of the same face, size and text. Made,
+// drawn and destroyed with the fonts' lock held.
+struct ShapedText::Line {
+  std::vector<std::pair<PangoItem*, PangoGlyphString*>> runs;  // in visual order
+  double width = 0;                                            // pixels of the size shaped at
+  double size = 0;
+  // The glyphs hinted for whole pixels (FontFace::Mask) on one 8-bit alpha image, offset from the
+  // start of the baseline; made on the first drawing onto pixels.
+  bool maskTried = false;
+  bool maskable = false;
+  cairo_surface_t* mask = nullptr;
+  int maskLeft = 0;
+  int maskTop = 0;
+
+  ~Line() {
+    for (auto& [item, glyphs] : runs) {
       pango_glyph_string_free(glyphs);
       pango_item_free(item);
     }
+    if (mask) cairo_surface_destroy(mask);
+  }
+
+  void MakeMask() {
+    maskTried = true;
+    if (size > kShapedTextMaxMaskPixels) return;
+    struct Placed {
+      GlyphMask glyph;
+      long x, y;
+    };
+    std::vector<Placed> placed;
+    auto release = [&placed] {
+      for (Placed& p : placed)
+        if (p.glyph.surface) cairo_surface_destroy(p.glyph.surface);
+    };
+    const int size64 = static_cast<int>(std::lround(size * 64));
+    long pen = 0;  // pango units
+    long left = 0, top = 0, right = 0, bottom = 0;
+    for (const auto& [item, glyphs] : runs) {
+      FcChar8* file = nullptr;
+      const FontFace* face = nullptr;
+      if (PANGO_IS_FC_FONT(item->analysis.font) &&
+          FcPatternGetString(pango_fc_font_get_pattern(PANGO_FC_FONT(item->analysis.font)), FC_FILE, 0,
+                             &file) == FcResultMatch) {
+        face = FaceOfFile(reinterpret_cast<const char*>(file));
+      }
+      if (!face) return release();
+      for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& info = glyphs->glyphs[i];
+        if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) return release();  // cairo draws the hex box
+        if (info.glyph != PANGO_GLYPH_EMPTY) {
+          GlyphMask glyph = face->Mask(info.glyph, size64);
+          if (glyph.surface) {
+            long x =
+                std::lround(static_cast<double>(pen + info.geometry.x_offset) / PANGO_SCALE) + glyph.left;
+            long y = std::lround(static_cast<double>(info.geometry.y_offset) / PANGO_SCALE) - glyph.top;
+            long r = x + cairo_image_surface_get_width(glyph.surface);
+            long b = y + cairo_image_surface_get_height(glyph.surface);
+            if (placed.empty()) {
+              left = x, top = y, right = r, bottom = b;
+            } else {
+              left = std::min(left, x), top = std::min(top, y);
+              right = std::max(right, r), bottom = std::max(bottom, b);
+            }
+            placed.push_back({glyph, x, y});
+          }
+        }
+        pen += info.geometry.width;
+      }
+    }
+    if ((right - left) * (bottom - top) > kShapedTextMaxMaskArea) return release();
+    maskable = true;
+    if (!placed.empty()) {
+      mask = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(right - left),
+                                        static_cast<int>(bottom - top));
+      cairo_t* cr = cairo_create(mask);
+      for (const Placed& p : placed) {
+        cairo_mask_surface(cr, p.glyph.surface, static_cast<double>(p.x - left),
+                           static_cast<double>(p.y - top));
+      }
+      cairo_destroy(cr);
+      maskLeft = static_cast<int>(left);
+      maskTop = static_cast<int>(top);
+    }
+    release();
   }
 };
 
@@ -180,11 +222,22 @@ ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf
   std::string text = ShapedTextClean(utf8);
   ShapedTextFonts& fonts = TheShapedTextFonts();
   if (text.empty() || !fonts.context) return;
-  double size = std::clamp(pixels, kShapedTextMinPixels, kShapedTextMaxPixels);
+  const double size = std::clamp(pixels, kShapedTextMinPixels, kShapedTextMaxPixels);
   factor_ = pixels / size;
-  size_ = size;
 
+  std::string key(reinterpret_cast<const char*>(&size), sizeof size);
+  key += face.file();
+  key += '\0';
+  key += text;
   std::lock_guard lock(fonts.mutex);
+  auto cached = fonts.lines.find(key);
+  if (cached != fonts.lines.end()) {
+    line_ = cached->second;
+    width_ = line_->width * factor_;
+    return;
+  }
+  auto line = std::make_shared<Line>();
+  line->size = size;
   PangoFontDescription* description = pango_font_description_new();
   pango_font_description_set_family(description, face.family.c_str());
   pango_font_description_set_weight(description, face.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -196,7 +249,6 @@ ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf
       pango_itemize(fonts.context, text.c_str(), 0, static_cast<int>(text.size()), attributes, nullptr);
   GList* visual = pango_reorder_items(items);
   g_list_free(items);
-  runs_ = std::make_unique<Runs>();
   long total = 0;
   for (GList* node = visual; node; node = node->next) {
     auto* item = static_cast<PangoItem*>(node->data);
@@ -205,27 +257,49 @@ ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf
                            static_cast<int>(text.size()), &item->analysis, glyphs,
                            PANGO_SHAPE_ROUND_POSITIONS);
     total += pango_glyph_string_get_width(glyphs);
-    runs_->list.emplace_back(item, glyphs);
+    line->runs.emplace_back(item, glyphs);
   }
   g_list_free(visual);
   pango_attr_list_unref(attributes);
   pango_font_description_free(description);
-  width_ = static_cast<double>(total) / PANGO_SCALE * factor_;
+  line->width = static_cast<double>(total) / PANGO_SCALE;
+  width_ = line->width * factor_;
+  if (fonts.lines.size() >= kShapedTextCacheSize) fonts.lines.clear();
+  fonts.lines.emplace(std::move(key), line);
+  line_ = std::move(line);
 }
 
-ShapedText::~ShapedText() = default;
+ShapedText::~ShapedText() {
+  if (!line_) return;
+  std::lock_guard lock(TheShapedTextFonts().mutex);
+  line_.reset();
+}
 
 void ShapedText::Draw(cairo_t* cr, double baseline) const {
-  if (!runs_) return;
+  if (!line_) return;
   std::lock_guard lock(TheShapedTextFonts().mutex);
   cairo_save(cr);
   cairo_scale(cr, factor_, factor_);
-  double x = 0;
-  for (const auto& [item, glyphs] : runs_->list) {
-    cairo_move_to(cr, x, baseline / factor_);
-    if (!ShapedTextOnPixels(cr, item->analysis.font, glyphs, x, baseline / factor_, size_)) {
-      pango_cairo_show_glyph_string(cr, item->analysis.font, glyphs);
+  baseline /= factor_;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  // Onto pixels met upright and unscaled the line is one mask, its pen on a whole pixel.
+  if (m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 &&
+      cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE) {
+    if (!line_->maskTried) line_->MakeMask();
+    if (line_->maskable) {
+      if (line_->mask) {
+        double x = std::round(m.x0) - m.x0, y = std::round(m.y0 + baseline) - m.y0;
+        cairo_mask_surface(cr, line_->mask, x + line_->maskLeft, y + line_->maskTop);
+      }
+      cairo_restore(cr);
+      return;
     }
+  }
+  double x = 0;
+  for (const auto& [item, glyphs] : line_->runs) {
+    cairo_move_to(cr, x, baseline);
+    pango_cairo_show_glyph_string(cr, item->analysis.font, glyphs);
     x += static_cast<double>(pango_glyph_string_get_width(glyphs)) / PANGO_SCALE;
   }
   cairo_restore(cr);

@@ -10,9 +10,12 @@ namespace gfx {
 class FontFace;
 
 // A line of text shaped through pango for one face at a size in device pixels: kerned, with the
-// advances of the hinted font rounded to whole pixels. The fonts come from the fixed files only.
+// advances of the hinted font rounded to whole pixels. The fonts come from the fixed files only. The
+// last few thousand lines shaped are kept, so measuring and drawing the same text shapes it once.
 class ShapedText {
  public:
+  struct Line;  // the shaped glyphs, cached for the process
+
   ShapedText(const FontFace& face, double pixels, std::string_view utf8);
   ~ShapedText();
   ShapedText(const ShapedText&) = delete;
@@ -26,10 +29,8 @@ class ShapedText {
   void Draw(cairo_t* cr, double baseline) const;
 
  private:
-  struct Runs;
-  std::unique_ptr<Runs> runs_;
+  std::shared_ptr<Line> line_;
   double width_ = 0;
-  double size_ = 0;    // the pixels shaped at
   double factor_ = 1;  // sizes beyond what pango takes are shaped smaller and scaled
 };
 
