@@ -2,6 +2,7 @@
 
 #include "FontFace.h"
 #include "gfx/Objects.h"
+#include "os/CodePage.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -91,33 +92,13 @@ ShapedTextFonts& TheShapedTextFonts() {
   return *fonts;
 }
 
-void AppendShapedTextUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // The text as pango takes it: valid UTF-8 (what is not becomes U+FFFD), without control characters,
 // which take no room and draw nothing.
 std::string ShapedTextClean(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (const CodePoint& c : DecodeUtf8(text)) {
-    if (c.cp < 0x20) continue;
-    bool valid = c.cp <= 0x10FFFF && (c.cp < 0xD800 || c.cp > 0xDFFF);
-    AppendShapedTextUtf8(out, valid ? c.cp : 0xFFFD);
+    if (c.cp >= 0x20) os::AppendUtf8(out, c.cp);  // surrogates and what lies beyond become U+FFFD
   }
   return out;
 }
