@@ -287,3 +287,12 @@ void ShapedText::Draw(cairo_t* cr, double baseline) const {
 }
 
 }  // namespace gfx
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps the elements of a pattern at an offset from the pattern, not behind a pointer: the
+// leak checker cannot follow them and reports the patterns of the font map (and of pango's threads
+// matching them) as lost. Every program that links gfx takes these suppressions.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+}
+#endif
