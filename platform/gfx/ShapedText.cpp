@@ -28,9 +28,9 @@ namespace {
 constexpr double kShapedTextMaxPixels = 4096;
 constexpr double kShapedTextMinPixels = 1.0 / 64;
 
-// The rendering every font of the map gets, whatever the machine's fontconfig says. FreeType's
-// auto-hinter at full strength puts stems on whole pixels: with the fonts' own instructions the arm of
-// an "r" and the stem of the next "n" share a grey column at dialog sizes ("rn" reads "m").
+// The rendering every font of the map gets, whatever the machine's fontconfig says: the same hinter as
+// the glyph masks on pixels (FontFace::Mask), here in its grey mode for what cairo draws (PDF, turned
+// or scaled text).
 void ShapedTextSubstitute(FcPattern* pattern, gpointer) {
   auto setBool = [pattern](const char* name, bool value) {
     FcPatternDel(pattern, name);
