@@ -2,6 +2,7 @@
 
 #include "FontFace.h"
 #include "Internal.h"
+#include "ShapedText.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 
@@ -117,13 +118,7 @@ struct DCImpl {
   void Bind(cairo_surface_t* s) {
     if (cr) cairo_destroy(cr);
     cr = cairo_create(s);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);  // shapes; texts bring their own options
     ApplyClip();
   }
 
@@ -279,34 +274,26 @@ struct DCImpl {
     StrokeWithPen();
   }
 
+  // Device pixels per logical unit vertically: texts are shaped at the size they have on the device.
+  double TextScale() const {
+    double sx, sy;
+    Scales(sx, sy);
+    return std::fabs(sy);
+  }
+
+  double TextWidthOf(const Font& font, const FontMetrics& m, std::string_view text) const {
+    return TextWidth(font, m, TextScale(), text);
+  }
+
   // One run of text with its cell's top left at logical (x, y).
   void DrawTextRun(double x, double y, std::string_view text, const RECT* clipRect, bool opaqueCell) {
     const Font& font = *st.font;
-    if (!font.face().ok() || !Ready()) return;
-    FontMetrics m = MetricsOf(font);
-    std::vector<CodePoint> cps = DecodeUtf8(text);
-    std::vector<cairo_glyph_t> glyphs;
-    std::vector<cairo_text_cluster_t> clusters;
-    glyphs.reserve(cps.size());
-    clusters.reserve(cps.size());
-    double pen = 0;
-    std::string utf8;
-    size_t offset = 0;
-    for (const CodePoint& c : cps) {
-      std::string_view bytes = text.substr(offset, static_cast<size_t>(c.bytes));
-      offset += static_cast<size_t>(c.bytes);
-      if (c.cp < 0x20) continue;  // control characters take no room and draw nothing
-      glyphs.push_back({font.face().GlyphIndex(c.cp), pen, static_cast<double>(m.ascent)});
-      clusters.push_back({c.cp == 0xFFFD && c.bytes == 1 ? 3 : c.bytes, 1});
-      if (c.cp == 0xFFFD && c.bytes == 1) {
-        utf8 += "\xEF\xBF\xBD";
-      } else {
-        utf8.append(bytes);
-      }
-      pen += font.face().Advance(c.cp) * m.scale;
-    }
     double sx, sy;
     Scales(sx, sy);
+    const double ax = std::fabs(sx), ay = std::fabs(sy);
+    if (!font.face().ok() || !Ready() || !(ay > 0)) return;
+    FontMetrics m = MetricsOf(font);
+    ShapedText shaped(font.face(), m.em * ay, text);
     Begin();
     cairo_save(cr);
     if (clipRect) {
@@ -316,24 +303,24 @@ struct DCImpl {
     }
     cairo_translate(cr, DX(x), DY(y));
     cairo_rotate(cr, -font.logFont().lfEscapement * std::numbers::pi / 1800.0);
-    cairo_scale(cr, std::fabs(sx), std::fabs(sy));
-    double width = std::round(pen);
+    cairo_scale(cr, ax, ay);
+    double width = std::round(shaped.Width() / ay);
     if (opaqueCell && st.bkMode == OPAQUE) {
       cairo_rectangle(cr, 0, 0, width, m.height);
       SetSource(cr, st.bkColor);
       cairo_fill(cr);
     }
     SetSource(cr, st.textColor);
-    if (!glyphs.empty() && m.em * std::max(std::fabs(sx), std::fabs(sy)) <= kMaxGlyphPixels) {
-      cairo_set_font_face(cr, font.face().cairoFace());
-      cairo_set_font_size(cr, m.em);
-      cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                             static_cast<int>(glyphs.size()), clusters.data(),
-                             static_cast<int>(clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
+    if (m.em * std::max(ax, ay) <= kMaxGlyphPixels) {
+      // The glyphs in device pixels of the em: the size they were shaped and hinted at.
+      cairo_save(cr);
+      cairo_scale(cr, 1 / ay, 1 / ay);
+      shaped.Draw(cr, m.ascent * ay);
+      cairo_restore(cr);
     }
     const FontFace& face = font.face();
     auto bar = [&](double position, double thickness) {
-      double t = std::max(thickness * m.scale, 1.0 / std::max(std::fabs(sy), 1e-9));
+      double t = std::max(thickness * m.scale, 1.0 / std::max(ay, 1e-9));
       cairo_rectangle(cr, 0, m.ascent - position * m.scale - t / 2, width, t);
       cairo_fill(cr);
     };
@@ -762,7 +749,7 @@ bool DC::GetTextMetrics(TEXTMETRIC& tm) const {
 SIZE DC::GetTextExtent(std::string_view text) const {
   const Font& font = *impl_->st.font;
   FontMetrics m = MetricsOf(font);
-  return {ToInt(TextWidth(font, m, text)), m.height};
+  return {ToInt(impl_->TextWidthOf(font, m, text)), m.height};
 }
 
 bool DC::TextOut(int x, int y, std::string_view text) {
@@ -819,7 +806,7 @@ int DC::DrawText(std::string_view input, RECT& rect, unsigned format) {
   std::string text = (format & DT_NOPREFIX) ? std::string(input) : StripPrefixes(input);
   const Font& font = *impl_->st.font;
   FontMetrics m = MetricsOf(font);
-  auto width = [&](std::string_view s) { return ToInt(TextWidth(font, m, s)); };
+  auto width = [&](std::string_view s) { return ToInt(impl_->TextWidthOf(font, m, s)); };
   const int boxWidth = rect.right - rect.left;
 
   std::vector<std::string> lines;

@@ -13,19 +13,32 @@
 
 namespace gfx {
 
-// One font file, loaded once for the process and kept: FreeType face, cairo face and the unscaled
-// metrics every measurement uses (font units).
+// A glyph's coverage for pixel targets: an 8-bit alpha image (a reference the caller releases) and its
+// offset from the pen on the baseline (top upwards). No surface for glyphs without ink.
+struct GlyphMask {
+  cairo_surface_t* surface = nullptr;
+  int left = 0;
+  int top = 0;
+};
+
+// One font file, loaded once for the process and kept: FreeType face, the names pango finds it by and
+// the unscaled metrics every measurement uses (font units). Texts are shaped and drawn through pango
+// (ShapedText.h).
 class FontFace {
  public:
   explicit FontFace(std::string file);
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
 
-  bool ok() const { return cairo_ != nullptr; }
+  bool ok() const { return ft_ != nullptr; }
+  // The glyph at a size (1/64 pixel) hinted for whole pixels: stems keep their width in whole pixels
+  // and their edges on pixel borders, curves stay smooth. Cached for the process.
+  GlyphMask Mask(unsigned glyph, int size64) const;
   const std::string& file() const { return file_; }
-  cairo_font_face_t* cairoFace() const { return cairo_; }
-  unsigned GlyphIndex(char32_t cp) const;
-  int Advance(char32_t cp) const;  // font units
+
+  std::string family;  // as the file names it: "Liberation Sans"
+  bool bold = false;
+  bool italic = false;
 
   int unitsPerEm = 2048;
   int winAscent = 0;
@@ -43,13 +56,15 @@ class FontFace {
  private:
   std::string file_;
   FT_Face ft_ = nullptr;
-  cairo_font_face_t* cairo_ = nullptr;
-  mutable std::unordered_map<char32_t, std::pair<unsigned, int>> glyphs_;
-  const std::pair<unsigned, int>& Lookup(char32_t cp) const;
+  mutable std::unordered_map<char32_t, int> advances_;
+  mutable std::unordered_map<unsigned long long, GlyphMask> masks_;  // (size64 << 32) | glyph
+  int UnitsOf(char32_t cp) const;                                    // the library's lock held
 };
 
 // The face a name maps onto (the sans face for unknown names).
 const FontFace& FaceFor(std::string_view faceName, bool bold, bool italic);
+// The face of a file of the font directory, loaded on first use; null when it cannot be read.
+const FontFace* FaceOfFile(const std::string& file);
 
 // Metrics of a font in logical units.
 struct FontMetrics {
@@ -72,7 +87,8 @@ struct CodePoint {
 };
 std::vector<CodePoint> DecodeUtf8(std::string_view text);
 
-// Width of a text in logical units, unrounded.
-double TextWidth(const Font& font, const FontMetrics& metrics, std::string_view text);
+// Width of a text in logical units, unrounded, shaped at the size the font has on the device
+// (deviceScale device pixels per logical unit): kerned, with hinted advances.
+double TextWidth(const Font& font, const FontMetrics& metrics, double deviceScale, std::string_view text);
 
 }  // namespace gfx

@@ -1,13 +1,14 @@
 #include "FontFace.h"
+#include "ShapedText.h"
 #include "gfx/Objects.h"
 #include "os/FileSystem.h"
 
-#include <cairo-ft.h>
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,18 +40,13 @@ struct Library {
   FT_Library ft = nullptr;
   std::map<std::string, std::unique_ptr<FontFace>> faces;
   Library() { FT_Init_FreeType(&ft); }
-  // Faces stay loaded for the life of the process; cairo may hold them in its caches until exit.
+  // Faces stay loaded for the life of the process.
 };
 
 Library& TheLibrary() {
-  static Library* library = new Library();  // never destroyed: cairo's caches outlive static destructors
+  static Library* library = new Library();  // never destroyed: fonts may be used until exit
   return *library;
 }
-
-void DoneFace(void* face) {
-  FT_Done_Face(static_cast<FT_Face>(face));
-}
-const cairo_user_data_key_t kFaceKey{};
 
 }  // namespace
 
@@ -100,48 +96,87 @@ FontFace::FontFace(std::string file) : file_(std::move(file)) {
     strikeoutPosition = os2->yStrikeoutPosition;
     strikeoutSize = os2->yStrikeoutSize;
   }
-  if (avgCharWidth == 0) avgCharWidth = Advance(U'x');
-  // Unhinted outlines and metrics: the same advances at every size on every machine.
-  cairo_ = cairo_ft_font_face_create_for_ft_face(ft_, FT_LOAD_NO_HINTING);
-  if (cairo_font_face_set_user_data(cairo_, &kFaceKey, ft_, DoneFace) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(cairo_);
-    FT_Done_Face(ft_);
-    cairo_ = nullptr;
-    ft_ = nullptr;
-  }
+  if (avgCharWidth == 0) avgCharWidth = UnitsOf(U'x');
+  family = ft_->family_name ? ft_->family_name : "";
+  bold = (ft_->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  italic = (ft_->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
 }
 
-const std::pair<unsigned, int>& FontFace::Lookup(char32_t cp) const {
-  auto it = glyphs_.find(cp);
-  if (it != glyphs_.end()) return it->second;
-  std::pair<unsigned, int> entry{0, 0};
-  if (ft_ && cp >= 0x20) {
-    entry.first = FT_Get_Char_Index(ft_, cp);
-    FT_Fixed advance = 0;
-    if (FT_Get_Advance(ft_, entry.first, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) == 0) {
-      entry.second = static_cast<int>(advance);
+int FontFace::UnitsOf(char32_t cp) const {
+  auto it = advances_.find(cp);
+  if (it != advances_.end()) return it->second;
+  FT_Fixed advance = 0;
+  if (!ft_ || cp < 0x20 ||
+      FT_Get_Advance(ft_, FT_Get_Char_Index(ft_, cp), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &advance) != 0) {
+    advance = 0;
+  }
+  return advances_.emplace(cp, static_cast<int>(advance)).first->second;
+}
+
+GlyphMask FontFace::Mask(unsigned glyph, int size64) const {
+  std::lock_guard lock(TheLibrary().mutex);
+  const unsigned long long key = (static_cast<unsigned long long>(size64) << 32) | glyph;
+  auto it = masks_.find(key);
+  if (it == masks_.end()) {
+    if (masks_.size() >= 8192) {  // a bound for long runs through many sizes
+      for (auto& [k, mask] : masks_)
+        if (mask.surface) cairo_surface_destroy(mask.surface);
+      masks_.clear();
     }
+    GlyphMask mask;
+    // Hinted as for monochrome output, drawn with grey levels: the auto-hinter then sets every stem
+    // on whole pixels, so neighbouring letters keep a clear column between them.
+    if (ft_ && size64 > 0 && FT_Set_Char_Size(ft_, 0, size64, 72, 72) == 0 &&
+        FT_Load_Glyph(ft_, glyph, FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0 &&
+        FT_Render_Glyph(ft_->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+      const FT_Bitmap& bitmap = ft_->glyph->bitmap;
+      if (bitmap.width > 0 && bitmap.rows > 0 && bitmap.pitch > 0 &&
+          bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(bitmap.width),
+                                                  static_cast<int>(bitmap.rows));
+        cairo_surface_flush(mask.surface);
+        unsigned char* data = cairo_image_surface_get_data(mask.surface);
+        const int stride = cairo_image_surface_get_stride(mask.surface);
+        for (unsigned row = 0; data && row < bitmap.rows; ++row) {
+          std::memcpy(data + static_cast<size_t>(row) * stride,
+                      bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, bitmap.width);
+        }
+        cairo_surface_mark_dirty(mask.surface);
+        mask.left = ft_->glyph->bitmap_left;
+        mask.top = ft_->glyph->bitmap_top;
+      }
+    }
+    it = masks_.emplace(key, mask).first;
   }
-  return glyphs_.emplace(cp, entry).first->second;
+  GlyphMask out = it->second;
+  if (out.surface) cairo_surface_reference(out.surface);
+  return out;
 }
 
-unsigned FontFace::GlyphIndex(char32_t cp) const {
-  std::lock_guard lock(TheLibrary().mutex);
-  return Lookup(cp).first;
-}
-
-int FontFace::Advance(char32_t cp) const {
-  std::lock_guard lock(TheLibrary().mutex);
-  return Lookup(cp).second;
-}
-
-const FontFace& FaceFor(std::string_view faceName, bool bold, bool italic) {
-  std::string file = FontFileFor(faceName, bold, italic);
+const FontFace* FaceOfFile(const std::string& file) {
+  if (file.rfind(std::string(kFontDirectory) + "/", 0) != 0) return nullptr;
   Library& lib = TheLibrary();
   std::lock_guard lock(lib.mutex);
   auto& slot = lib.faces[file];
   if (!slot) slot = std::make_unique<FontFace>(file);
-  return *slot;
+  return slot->ok() ? slot.get() : nullptr;
+}
+
+const FontFace& FaceFor(std::string_view faceName, bool bold, bool italic) {
+  // A missing file falls back on the family's regular face, then on the sans face; with none of them
+  // texts measure empty and draw nothing (each missing file is named once on standard error).
+  const std::string candidates[] = {FontFileFor(faceName, bold, italic), FontFileFor(faceName, false, false),
+                                    FontFileFor("Arial", false, false)};
+  Library& lib = TheLibrary();
+  std::lock_guard lock(lib.mutex);
+  FontFace* face = nullptr;
+  for (const std::string& file : candidates) {
+    auto& slot = lib.faces[file];
+    if (!slot) slot = std::make_unique<FontFace>(file);
+    face = slot.get();
+    if (face->ok()) break;
+  }
+  return *face;
 }
 
 std::vector<CodePoint> DecodeUtf8(std::string_view text) {
@@ -194,10 +229,9 @@ FontMetrics MetricsOf(const Font& font) {
   return m;
 }
 
-double TextWidth(const Font& font, const FontMetrics& metrics, std::string_view text) {
-  long units = 0;
-  for (const CodePoint& c : DecodeUtf8(text)) units += font.face().Advance(c.cp);
-  return units * metrics.scale;
+double TextWidth(const Font& font, const FontMetrics& metrics, double deviceScale, std::string_view text) {
+  if (!(deviceScale > 0)) return 0;
+  return ShapedText(font.face(), metrics.em * deviceScale, text).Width() / deviceScale;
 }
 
 Font::Font() : Font(LOGFONT{-13, 0, 0, 0, FW_NORMAL, false, false, false, DEFAULT_CHARSET, "Arial"}) {}

@@ -154,8 +154,8 @@ TEST(Text, ArialTenPointSentenceHasTheRecordedWidth) {
   Font arial = Font::PointFont(100, "Arial", dc->GetDeviceCaps(LOGPIXELSY));
   EXPECT_EQ(arial.logFont().lfHeight, -13);
   dc->SelectObject(&arial);
-  // Recorded with Liberation Sans 2, unhinted: another font gives another width.
-  EXPECT_EQ(dc->GetTextExtent("The quick brown fox jumps over the lazy dog.").cx, 261);
+  // Recorded with Liberation Sans 2 through pango, kerned and hinted: another font gives another width.
+  EXPECT_EQ(dc->GetTextExtent("The quick brown fox jumps over the lazy dog.").cx, 264);
   TEXTMETRIC tm;
   ASSERT_TRUE(dc->GetTextMetrics(tm));
   EXPECT_EQ(tm.tmHeight, 15);
