@@ -55,6 +55,7 @@ class CMarvekZYApp : public ui::CWinApp {
     kCmdNew = 57600,
     kCmdOpen = 57601,
     kCmdOptions = 12137,
+    kCmdAppExit = 57665,
     kCmdLanguageFirst = 12211,
     kCmdLanguageLast = 12215,
     kMsgAutoSave = 0x5A6,
