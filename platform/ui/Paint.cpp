@@ -223,6 +223,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
 }
 
 void PaintWindow(HWND hwnd, gfx::DC& dc) {
+  PaintPass pass;
   PaintTree(hwnd, dc, POINT{0, 0});
 }
 

@@ -334,7 +334,8 @@ struct X11Host::Impl {
         XMapRaised(dpy, s->xid);
         s->mapped = true;
       }
-      if (changed || !s->frame) Paint(*s);
+      // Input may change any window; otherwise only a window something changed in is drawn anew.
+      if (TakeRepaint(top) || changed || !s->frame) Paint(*s);
     }
     changed = false;
     SyncFocus();
@@ -923,9 +924,8 @@ bool X11Host::ModalIdle(HWND) {
     uint64_t now = os::GetTickCount64();
     timeout = due <= now ? 0 : static_cast<int>(std::min<uint64_t>(due - now, 60000));
   }
-  bool alive = m.HandleEvents(timeout);
-  if (NextTimerDue(due) && due <= os::GetTickCount64()) m.changed = true;  // a timer runs next
-  return alive;
+  // A timer that runs next repaints only what its handler changes.
+  return m.HandleEvents(timeout);
 }
 
 UINT X11Host::TrackPopupMenu(const PopupMenuRequest& request) {

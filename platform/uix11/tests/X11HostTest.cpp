@@ -441,6 +441,64 @@ TEST_F(X11HostTest, IdleLoopSleepsUntilTheNextTimer) {
   EXPECT_LT(used, 500000) << "microseconds of CPU in 2.5 s of idling";
 }
 
+// Counts its paints; a timer tick changes its colour when asked to and invalidates it then.
+class Ticking : public CWnd {
+ public:
+  void OnPaint(CDC* dc) override {
+    ++paints;
+    RECT client;
+    GetClientRect(&client);
+    if (dc) dc->FillSolidRect(&client, colour);
+  }
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnTimer(UINT_PTR) override {
+    ++ticks;
+    if (!recolour) return;
+    recolour = false;
+    colour = RGB(200, 30, 30);
+    Invalidate(FALSE);
+  }
+  int paints = 0;
+  int ticks = 0;
+  bool recolour = false;
+  COLORREF colour = RGB(30, 30, 200);
+};
+
+// The idle loop paints a window only when something in it changed: timer ticks that change nothing
+// paint nothing; a tick that invalidates it reaches the screen.
+TEST_F(X11HostTest, TimersThatChangeNothingPaintNothing) {
+  Ticking top;
+  top.CreateEx(0, "Frame", "Uhr", WS_POPUP | WS_VISIBLE, RECT{20, 20, 220, 120}, nullptr, 0);
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
+  top.SetTimer(1, 100);
+  auto idle = [&](uint64_t ms) {
+    uint64_t until = os::GetTickCount64() + ms;
+    while (os::GetTickCount64() < until) {
+      MSG msg;
+      if (PeekMessage(msg, TRUE)) {
+        ProcessMessage(msg);
+        continue;
+      }
+      ASSERT_TRUE(host_->ModalIdle(top));
+    }
+  };
+  idle(300);  // the first paints settle
+  const int paints = top.paints, ticks = top.ticks;
+  idle(1200);
+  EXPECT_GE(top.ticks - ticks, 5);
+  EXPECT_EQ(top.paints, paints);
+
+  top.recolour = true;
+  idle(400);
+  EXPECT_EQ(top.paints, paints + 1);
+  XSync(view_, False);
+  XImage* shot = XGetImage(view_, host_->XWindowOf(top), 50, 50, 1, 1, AllPlanes, ZPixmap);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(XGetPixel(shot, 0, 0) & 0xFFFFFF, 0xC81E1Eu);
+  XDestroyImage(shot);
+  top.DestroyWindow();
+}
+
 TEST_F(X11HostTest, LostDisplayEndsTheLoopThroughTheShutDownHandler) {
   CWnd top;
   top.CreateEx(0, "Frame", "Ende", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{10, 10, 210, 110}, nullptr,
