@@ -100,6 +100,7 @@ void BindProgramCalls(CMainFrame& frame) {
     CMarvekZYDoc* document = frame.GetDocument();
     return !document || document->SaveModified();
   };
+  frame.DragAcceptFiles(TRUE);
   frame.openFile = [](const std::string& file) {
     CMarvekZYApp* app = GetApp();
     return app && app->OpenDocumentFile(file) != nullptr;
