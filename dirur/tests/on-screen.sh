@@ -358,15 +358,19 @@ type_text 'Müller-Straße 5'
 sleep 0.3
 # Datei, then "Speichern" (the third entry of its menu: 22 pixels each below a one-pixel border).
 shown_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort || true; }
-before=$(shown_windows)
-xdotool mousemove --window "$window" 28 42 click 1
-popup=""
-for _ in $(seq 50); do
-  popup=$(comm -13 <(echo "$before") <(shown_windows) | head -1)
-  [ -n "$popup" ] && break
-  sleep 0.1
-done
-[ -n "$popup" ] || fail "Datei opened no menu"
+open_file_menu() { # sets popup to the menu's window
+  local before
+  before=$(shown_windows)
+  xdotool mousemove --window "$window" 28 42 click 1
+  popup=""
+  for _ in $(seq 50); do
+    popup=$(comm -13 <(echo "$before") <(shown_windows) | head -1)
+    [ -n "$popup" ] && break
+    sleep 0.1
+  done
+  [ -n "$popup" ] || fail "Datei opened no menu"
+}
+open_file_menu
 xdotool mousemove --window "$popup" 40 $((1 + 2 * 22 + 11)) click 1
 for _ in $(seq 100); do
   grep -q 'Text1:Müller-Straße 5' "$tmp/Demo.pro" && break
@@ -563,15 +567,7 @@ fresh_registry "$tmp/registry-exit"
 start_program "$tmp/registry-exit"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 change_project 'Datei Beenden'
-before=$(shown_windows)
-xdotool mousemove --window "$window" 28 42 click 1
-popup=""
-for _ in $(seq 50); do
-  popup=$(comm -13 <(echo "$before") <(shown_windows) | head -1)
-  [ -n "$popup" ] && break
-  sleep 0.1
-done
-[ -n "$popup" ] || fail "Datei opened no menu"
+open_file_menu
 # "Beenden" is the menu's last entry.
 eval "$(xdotool getwindowgeometry --shell "$popup")"
 xdotool mousemove --window "$popup" 40 $((HEIGHT - 12)) click 1

@@ -80,6 +80,18 @@ class X11HostTest : public ::testing::Test {
     return xid && XGetWindowAttributes(view_, xid, &a) && a.map_state == IsViewable;
   }
   std::string Id(HWND top) { return std::to_string(host_->XWindowOf(top)); }
+  // The program's loop for a while: messages first, the host when there are none.
+  void Idle(HWND top, uint64_t ms) {
+    uint64_t until = os::GetTickCount64() + ms;
+    while (os::GetTickCount64() < until) {
+      MSG msg;
+      if (PeekMessage(msg, TRUE)) {
+        ProcessMessage(msg);
+        continue;
+      }
+      ASSERT_TRUE(host_->ModalIdle(top));
+    }
+  }
   std::string X(const std::string& command) { return RunCommand(xvfb_.Name(), command, host_.get()); }
 
   Xvfb xvfb_;
@@ -427,15 +439,7 @@ TEST_F(X11HostTest, IdleLoopSleepsUntilTheNextTimer) {
            u.ru_stime.tv_usec;
   };
   long start = cpu();
-  uint64_t until = os::GetTickCount64() + 2500;
-  while (os::GetTickCount64() < until) {
-    MSG msg;
-    if (PeekMessage(msg, TRUE)) {
-      ProcessMessage(msg);
-      continue;
-    }
-    ASSERT_TRUE(host_->ModalIdle(top));
-  }
+  Idle(top, 2500);
   long used = cpu() - start;
   long timers = std::count_if(log.begin(), log.end(), [](const Event& e) { return e.message == WM_TIMER; });
   EXPECT_GE(timers, 3);
@@ -472,25 +476,14 @@ TEST_F(X11HostTest, TimersThatChangeNothingPaintNothing) {
   top.CreateEx(0, "Frame", "Uhr", WS_POPUP | WS_VISIBLE, RECT{20, 20, 220, 120}, nullptr, 0);
   ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
   top.SetTimer(1, 100);
-  auto idle = [&](uint64_t ms) {
-    uint64_t until = os::GetTickCount64() + ms;
-    while (os::GetTickCount64() < until) {
-      MSG msg;
-      if (PeekMessage(msg, TRUE)) {
-        ProcessMessage(msg);
-        continue;
-      }
-      ASSERT_TRUE(host_->ModalIdle(top));
-    }
-  };
-  idle(300);  // the first paints settle
+  Idle(top, 300);  // the first paints settle
   const int paints = top.paints, ticks = top.ticks;
-  idle(1200);
+  Idle(top, 1200);
   EXPECT_GE(top.ticks - ticks, 5);
   EXPECT_EQ(top.paints, paints);
 
   top.recolour = true;
-  idle(400);
+  Idle(top, 400);
   EXPECT_EQ(top.paints, paints + 1);
   XSync(view_, False);
   XImage* shot = XGetImage(view_, host_->XWindowOf(top), 50, 50, 1, 1, AllPlanes, ZPixmap);
