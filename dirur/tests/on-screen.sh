@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 root=$(realpath "$2")
-tmp=$(mktemp -d /tmp/dirur-screen.XXXXXX)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-screen.XXXXXX")
 xvfb=0
 dirur=0
 cleanup() {
