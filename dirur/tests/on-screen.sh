@@ -203,7 +203,7 @@ program_pid() {
 if command -v gdb >/dev/null; then
   timeout -s INT 10 gdb -p "$(program_pid)" -batch -ex 'dprintf ui::PaintWindow,"PAINTED\n"' -ex continue \
     >"$tmp/paints.log" 2>&1 || true
-  if grep -q 'detached' "$tmp/paints.log"; then
+  if grep -q '^Dprintf 1 at' "$tmp/paints.log" && grep -q 'detached' "$tmp/paints.log"; then
     paints=$(grep -c PAINTED "$tmp/paints.log" || true)
     [ "$paints" -eq 0 ] || fail "$paints windows painted in 10 s of idling"
   else
