@@ -80,7 +80,7 @@ bool BuildLanguageMenu(ui::HMENU menuBar, const std::vector<std::string>& codes)
   return true;
 }
 
-void BindProgramCalls(CMainFrame& frame) {
+void BindFrameCalls(CMainFrame& frame) {
   CWorkBenchBar& bench = GetWorkBench();
   // The frame's calls into the work bench.
   frame.workBench.selectModule = [&bench](UINT command) {
@@ -95,16 +95,8 @@ void BindProgramCalls(CMainFrame& frame) {
   frame.workBench.setBusy = [&bench](int busy) { bench.m_nBusy = busy; };
   frame.userStandardsDialog = [](CUserStandardsRequest& request) { return RunUserStandardsManager(request); };
 
-  // Closing asks the document whether to save; a dropped file opens as a project.
-  frame.queryClose = [&frame] {
-    CMarvekZYDoc* document = frame.GetDocument();
-    return !document || document->SaveModified();
-  };
+  // The main window takes dropped files (the application opens them).
   frame.DragAcceptFiles(TRUE);
-  frame.openFile = [](const std::string& file) {
-    CMarvekZYApp* app = GetApp();
-    return app && app->OpenDocumentFile(file) != nullptr;
-  };
 
   // The language menu offers the installed languages (at most five), the one in use checked.
   const std::vector<std::string> languages = InstalledLanguageCodes();

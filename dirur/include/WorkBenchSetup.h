@@ -20,7 +20,7 @@ bool CreateWorkBench(CMainFrame& frame);
 void BindWorkBench(CMainFrame& frame);
 // Gives the frame, the views and the project library the program's calls (module choice, form data,
 // user standards, program starts, trees shown); BindWorkBench ends with it.
-void BindProgramCalls(CMainFrame& frame);
+void BindFrameCalls(CMainFrame& frame);
 // The installed user-interface languages (upper-case codes, at most five), and the language menu
 // filled with them (commands 12211 on); false when the menu has no language sub-menu.
 std::vector<std::string> InstalledLanguageCodes();
@@ -60,6 +60,11 @@ inline constexpr uint32_t kProgramErrorCode = 0xE06D7363;
 inline constexpr UINT kMsgProgramError = 0x59A;
 inline constexpr UINT kMsgAutoSaveDue = 0x5A6;
 inline constexpr UINT kCmdRecoveryTab = 1436;
+// Stores the open project as the crash copy "ExceptionBackup.pro" in the recovery folder, which the
+// next start opens (Settings value "ExceptionBackup"). False when it could not be written.
+bool StoreCrashCopy();
+// The value "lastException" records when the connection to the display ended.
+inline constexpr uint32_t kDisplayLostCode = 0xE0000001;
 // Runs a handler; an exception escaping it stores the open project as the crash copy ("ExceptionBackup")
 // and posts the program-error message. False when it failed so.
 bool RunGuarded(const std::function<void()>& handler);

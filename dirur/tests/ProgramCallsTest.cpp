@@ -51,8 +51,6 @@ TEST_F(ProgramCallsTest, EveryCallOfFrameViewsAndLibraryIsSet) {
       {"moduleRoot", static_cast<bool>(frame->workBench.moduleRoot)},
       {"setBusy", static_cast<bool>(frame->workBench.setBusy)},
       {"userStandardsDialog", static_cast<bool>(frame->userStandardsDialog)},
-      {"queryClose", static_cast<bool>(frame->queryClose)},
-      {"openFile", static_cast<bool>(frame->openFile)},
       {"takeFormData", static_cast<bool>(GetShell().takeFormData)},
       {"repaintWorkBench", static_cast<bool>(GetDesktopShell().repaintWorkBench)},
       {"startProgram", static_cast<bool>(GetDesktopShell().startProgram)},
