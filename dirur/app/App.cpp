@@ -454,6 +454,10 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
     case kCmdOptions:
       OnOptions();
       return TRUE;
+    case kCmdAppExit:
+      // As the window's close: the frame asks whether to save first.
+      if (m_pMainWnd && m_pMainWnd->m_hWnd) ui::PostMessage(m_pMainWnd->m_hWnd, ui::WM_CLOSE, 0, 0);
+      return TRUE;
     case kCmdNew:
       OnFileNew();
       return TRUE;

@@ -63,6 +63,7 @@ class CMarvekZYApp : public ui::CWinApp {
     kCmdRecentFirst = 57616,
     kCmdRecentLast = 57631,
     kCmdOptions = 12137,
+    kCmdAppExit = 57665,
     kCmdLanguageFirst = 12211,
     kCmdLanguageLast = 12215,
     kMsgAutoSave = 0x5A6,

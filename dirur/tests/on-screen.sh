@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 root=$(realpath "$2")
-tmp=$(mktemp -d /tmp/dirur-screen.XXXXXX)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-screen.XXXXXX")
 xvfb=0
 dirur=0
 cleanup() {
@@ -191,6 +191,25 @@ before=$(cpu_ticks)
 sleep 10
 after=$(cpu_ticks)
 [ $((after - before)) -le 2 ] || fail "busy while idle: $((after - before)) ticks in 10 s"
+# Nor does it draw the unchanged window anew: no window painted over 10 s (counted by the debugger, when
+# one is there and may attach).
+# The program itself: the started job may be a shell that waits for it.
+program_pid() {
+  for pid in "$dirur" $(pgrep -P "$dirur" 2>/dev/null || true); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ] && echo "$pid" && return 0
+  done
+  echo "$dirur"
+}
+if command -v gdb >/dev/null; then
+  timeout -s INT 10 gdb -p "$(program_pid)" -batch -ex 'dprintf ui::PaintWindow,"PAINTED\n"' -ex continue \
+    >"$tmp/paints.log" 2>&1 || true
+  if grep -q '^Dprintf 1 at' "$tmp/paints.log" && grep -q 'detached' "$tmp/paints.log"; then
+    paints=$(grep -c PAINTED "$tmp/paints.log" || true)
+    [ "$paints" -eq 0 ] || fail "$paints windows painted in 10 s of idling"
+  else
+    echo "note: the debugger could not attach; paints while idle not counted" >&2
+  fi
+fi
 
 # The screen shows the headless picture's pixels. Without a window manager the X window is the main
 # window's client area; the picture is the whole window, its frame around.
@@ -339,15 +358,19 @@ type_text 'Müller-Straße 5'
 sleep 0.3
 # Datei, then "Speichern" (the third entry of its menu: 22 pixels each below a one-pixel border).
 shown_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort || true; }
-before=$(shown_windows)
-xdotool mousemove --window "$window" 28 42 click 1
-popup=""
-for _ in $(seq 50); do
-  popup=$(comm -13 <(echo "$before") <(shown_windows) | head -1)
-  [ -n "$popup" ] && break
-  sleep 0.1
-done
-[ -n "$popup" ] || fail "Datei opened no menu"
+open_file_menu() { # sets popup to the menu's window
+  local before
+  before=$(shown_windows)
+  xdotool mousemove --window "$window" 28 42 click 1
+  popup=""
+  for _ in $(seq 50); do
+    popup=$(comm -13 <(echo "$before") <(shown_windows) | head -1)
+    [ -n "$popup" ] && break
+    sleep 0.1
+  done
+  [ -n "$popup" ] || fail "Datei opened no menu"
+}
+open_file_menu
 xdotool mousemove --window "$popup" 40 $((1 + 2 * 22 + 11)) click 1
 for _ in $(seq 100); do
   grep -q 'Text1:Müller-Straße 5' "$tmp/Demo.pro" && break
@@ -413,6 +436,145 @@ answer_lock_question() { # mouse|keys
 }
 answer_lock_question mouse
 answer_lock_question keys
+
+# A file dragged from another program onto the main window (XDND): a project opens (its lock taken,
+# the open project's released); another file opens nothing and leaves the project open.
+drop_file() { # <window> <x> <y> <path>: 1 when the window took the drop
+  python3 - "$@" <<'EOF'
+import ctypes, ctypes.util, struct, sys, time
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XCreateSimpleWindow.restype = ctypes.c_ulong
+x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+x.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XPending.argtypes = [ctypes.c_void_p]
+x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                              ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                    ctypes.POINTER(ctypes.c_ulong)]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+# drop.py <window> <x> <y> <path>: drags the file from a program of its own onto the window's point and
+# drops it (XDND 5); prints 1 when the window took it, 0 when it refused.
+target, px, py, path = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+dpy = x.XOpenDisplay(None)
+atom = lambda name: x.XInternAtom(dpy, name.encode(), 0)
+root = x.XDefaultRootWindow(dpy)
+source = x.XCreateSimpleWindow(dpy, root, -10, -10, 1, 1, 0, 0, 0)
+x.XSetSelectionOwner(dpy, atom("XdndSelection"), source, 0)
+rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+x.XTranslateCoordinates(dpy, target, root, px, py, ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(child))
+uris = ("file://" + "".join(c if c.isalnum() or c in "/._-" else "%%%02X" % b
+                            for c in path for b in c.encode())).encode() + b"\r\n"
+def send(kind, l1=0, l2=0, l3=0, l4=0):
+    event = struct.pack("=i4xQi4xQQQi4x5q", 33, 0, 1, 0, target, atom(kind), 32, source, l1, l2, l3, l4)
+    buffer = ctypes.create_string_buffer(event + bytes(192 - len(event)))
+    x.XSendEvent(dpy, target, 0, 0, buffer)
+    x.XFlush(dpy)
+def wait(kind, seconds=10):
+    until = time.time() + seconds
+    buffer = ctypes.create_string_buffer(192)
+    while time.time() < until:
+        if not x.XPending(dpy):
+            time.sleep(0.02)
+            continue
+        x.XNextEvent(dpy, buffer)
+        kind_of = struct.unpack_from("=i", buffer.raw, 0)[0]
+        if kind_of == 30:  # SelectionRequest: the file names
+            requestor, selection, what, prop, stamp = struct.unpack_from("=QQQQQ", buffer.raw, 40)
+            x.XChangeProperty(dpy, requestor, prop, what, 8, 0, uris, len(uris))
+            reply = struct.pack("=i4xQi4xQQQQQQ", 31, 0, 1, 0, requestor, selection, what, prop, stamp)
+            answer = ctypes.create_string_buffer(reply + bytes(192 - len(reply)))
+            x.XSendEvent(dpy, requestor, 0, 0, answer)
+            x.XFlush(dpy)
+        elif kind_of == 33 and struct.unpack_from("=Q", buffer.raw, 40)[0] == atom(kind):
+            return struct.unpack_from("=5q", buffer.raw, 56)
+    sys.exit("no " + kind)
+send("XdndEnter", 5 << 24, atom("text/uri-list"))
+send("XdndPosition", 0, (rx.value << 16) | ry.value, 0, atom("XdndActionCopy"))
+status = wait("XdndStatus")
+send("XdndDrop", 0, 0)
+finished = wait("XdndFinished")
+print(finished[1] & 1)
+x.XCloseDisplay(dpy)
+EOF
+}
+fresh_registry "$tmp/registry-drop"
+start_program "$tmp/registry-drop"
+cp "$tmp/Demo.pro" "$tmp/Zweites Projekt.pro"
+[ "$(drop_file "$window" 600 400 "$tmp/Zweites Projekt.pro")" = 1 ] || fail "the main window refused the project"
+for _ in $(seq 100); do
+  [ -e "$tmp/Zweites Projekt.pr\$" ] && [ ! -e "$tmp/Demo.pr\$" ] && break
+  sleep 0.1
+done
+[ -e "$tmp/Zweites Projekt.pr\$" ] && [ ! -e "$tmp/Demo.pr\$" ] || fail "the dropped project did not open"
+printf 'Notiz\n' >"$tmp/Notiz.txt"
+drop_file "$window" 600 400 "$tmp/Notiz.txt" >/dev/null || fail "the drop of a text file went wrong"
+sleep 1
+kill -0 "$dirur" 2>/dev/null || fail "Dirur ended on a dropped text file: $(cat "$tmp/screen.log")"
+[ -e "$tmp/Zweites Projekt.pr\$" ] && [ ! -e "$tmp/Notiz.pr\$" ] || fail "a dropped text file replaced the project"
+close_window "$window"
+wait_exit || fail "exit status $? after the drops"
+
+# Alt+F4 and Datei - Beenden close the program after the save question: Abbrechen keeps it open, Nein
+# ends it without saving, Ja saves and ends it.
+change_project() { # <text>: typed into the project's first text
+  xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+  row=-1
+  for _ in $(seq 100); do
+    row=$(selected_row)
+    [ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 250)) ] && break
+    sleep 0.1
+  done
+  [ "$row" -ge 0 ] || fail "Projektdaten selected no tree row"
+  xdotool mousemove --window "$window" 120 $((row + 8)) click 1
+  sleep 0.3
+  xdotool mousemove --window "$window" 500 $((row + 17)) click 1
+  sleep 0.3
+  type_text "$1"
+  sleep 0.3
+}
+save_question() { # the question's window
+  wait_window '^Dirur$' shown || fail "no save question"
+}
+fresh_registry "$tmp/registry-close"
+start_program "$tmp/registry-close"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+change_project 'Taste Alt F4'
+xdotool key --clearmodifiers alt+F4
+box=$(save_question)
+xdotool mousemove --window "$box" 20 20 key Escape
+wait_window '^Dirur$' gone || fail "Abbrechen left the save question open"
+sleep 0.5
+kill -0 "$dirur" 2>/dev/null || fail "Abbrechen ended the program"
+xdotool mousemove --window "$window" 600 400 click 1
+xdotool key --clearmodifiers alt+F4
+box=$(save_question)
+xdotool mousemove --window "$box" 20 20 key Tab Return
+wait_exit || fail "exit status $? after Alt+F4"
+grep -q 'Taste Alt F4' "$tmp/Demo.pro" && fail "Nein saved the project"
+fresh_registry "$tmp/registry-exit"
+start_program "$tmp/registry-exit"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+change_project 'Datei Beenden'
+open_file_menu
+# "Beenden" is the menu's last entry.
+eval "$(xdotool getwindowgeometry --shell "$popup")"
+xdotool mousemove --window "$popup" 40 $((HEIGHT - 12)) click 1
+box=$(save_question)
+xdotool mousemove --window "$box" 20 20 key Return
+wait_exit || fail "exit status $? after Beenden"
+grep -q 'Text1:Datei Beenden' "$tmp/Demo.pro" || fail "Ja did not save the project: $(grep Text1 "$tmp/Demo.pro")"
 
 # A lost display ends the program through the same shut-down; a value typed into the form before goes
 # into the crash copy, which the next start opens (it heads the recent projects then).

@@ -128,6 +128,9 @@ void CWorkBenchBar::AddTab(std::unique_ptr<CWorkBenchTabInfo> info) {
       };
       if (page->Create(this, RECT{0, 0, 30, 30}, pageId, &m_overview)) {
         page->ShowWindow(ui::SW_HIDE);
+        page->findTree = [this](gw::CElement* element) -> gw::CElementTree* {
+          return element ? GetTreeOf(element) : nullptr;
+        };
         info->page = std::move(page);
       }
     } else {

@@ -123,6 +123,10 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_PAINT:
       if (w) PaintControl(hwnd, *reinterpret_cast<CDC*>(w));
       return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes the window it belongs to through its system menu.
+      if (w == VK_F4) PostMessage(GetTopLevel(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
     case WM_SYSCOMMAND:
       if ((w & 0xFFF0) == SC_CLOSE) {
         HMENU menu = GetSystemMenu(hwnd, FALSE);

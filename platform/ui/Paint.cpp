@@ -94,6 +94,15 @@ void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
   }
 }
 
+// What an edit shows: a password edit (single line) a bullet for each character, never the text.
+std::string EditShownText(HWND hwnd) {
+  if (!(hwnd->style & ES_PASSWORD) || (hwnd->style & ES_MULTILINE)) return hwnd->text;
+  std::string bullets;
+  for (unsigned char c : hwnd->text)
+    if ((c & 0xC0) != 0x80) bullets += "\u25CF";
+  return bullets;
+}
+
 }  // namespace
 
 // The look of the standard classes: WM_ERASEBKGND fills the background, WM_PAINT draws the content.
@@ -132,7 +141,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
     if (hwnd->exStyle & WS_EX_CLIENTEDGE) Frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
     int margin = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
     RECT r{client.left + margin, client.top + margin / 2, client.right - margin, client.bottom};
-    Text(dc, hwnd, hwnd->text, r,
+    Text(dc, hwnd, EditShownText(hwnd), r,
          gfx::DT_NOPREFIX | ((hwnd->style & ES_MULTILINE) ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE)),
          text);
   } else if (cls == "Button") {
@@ -214,6 +223,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
 }
 
 void PaintWindow(HWND hwnd, gfx::DC& dc) {
+  PaintPass pass;
   PaintTree(hwnd, dc, POINT{0, 0});
 }
 

@@ -1,5 +1,7 @@
 #include "uix11/X11Host.h"
 
+#include "XdndTarget.h"
+
 #include "gfx/DC.h"
 #include "gfx/Pixels.h"
 #include "os/Clipboard.h"
@@ -109,6 +111,7 @@ struct X11Host::Impl {
   bool shapes = false;  // the server has the shape extension
   XWin clipWindow = 0;
   unsigned clipSequence = 0;
+  std::unique_ptr<XdndTarget> dnd;  // files dropped by other programs
 
   struct Surface {
     HWND hwnd = nullptr;
@@ -204,6 +207,7 @@ struct X11Host::Impl {
                         reinterpret_cast<unsigned char*>(&netWmTypeDialog), 1);
       XClassHint cls{const_cast<char*>("mvk"), const_cast<char*>("Marvek")};
       XSetClassHint(dpy, s.xid, &cls);
+      if (dnd) dnd->MakeAware(s.xid);
     }
     if (HWND owner = GetWindow(hwnd, GW_OWNER))
       if (Surface* o = Find(owner)) XSetTransientForHint(dpy, s.xid, o->xid);
@@ -334,9 +338,11 @@ struct X11Host::Impl {
         XMapRaised(dpy, s->xid);
         s->mapped = true;
       }
-      if (changed || !s->frame) Paint(*s);
+      // Input may change any window; otherwise only a window something changed in is drawn anew.
+      if (TakeRepaint(top) || changed || !s->frame) Paint(*s);
     }
     changed = false;
+    if (dnd) dnd->Purge();
     SyncFocus();
     SyncCapture();
     SyncClipboard();
@@ -743,10 +749,34 @@ struct X11Host::Impl {
     return std::nullopt;
   }
 
+  // ---- drops
+
+  // The window under a point of the screen that takes dropped files: the deepest window there or the
+  // nearest of its parents with WS_EX_ACCEPTFILES, enabled; the point in its client area.
+  HWND DropTarget(XWin xid, int rootX, int rootY, POINT& client) {
+    Surface* s = FindX(xid);
+    if (!s || !IsWindow(s->hwnd)) return nullptr;
+    POINT screenPoint{rootX, rootY};
+    POINT inTop = screenPoint;
+    ScreenToClient(s->hwnd, inTop);
+    for (HWND w = DeepestChild(s->hwnd, inTop); w; w = GetParent(w)) {
+      if (!(static_cast<DWORD>(GetWindowLong(w, GWL_EXSTYLE)) & WS_EX_ACCEPTFILES)) {
+        if (w == s->hwnd) break;
+        continue;
+      }
+      if (!IsWindowEnabled(w)) return nullptr;
+      client = screenPoint;
+      ScreenToClient(w, client);
+      return w;
+    }
+    return nullptr;
+  }
+
   // ---- events
 
   void Handle(XEvent& e) {
     if (e.type == SelectionRequest) return AnswerRequest(e.xselectionrequest);
+    if (dnd && dnd->Handle(e)) return;
     Surface* s = FindX(e.xany.window);
     if (!s || !IsWindow(s->hwnd)) return;
     switch (e.type) {
@@ -873,6 +903,9 @@ std::unique_ptr<X11Host> X11Host::Open(const char* displayName) {
   m.shapes = XShapeQueryExtension(dpy, &shapeEvent, &shapeError);
   m.netWmTypeDialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   m.clipWindow = XCreateSimpleWindow(dpy, m.root, -10, -10, 1, 1, 0, 0, 0);
+  m.dnd = std::make_unique<XdndTarget>(dpy, [impl = &m](XWin xid, int x, int y, POINT& client) {
+    return impl->DropTarget(xid, x, y, client);
+  });
   m.clipSequence = os::GetClipboardSequenceNumber();
   // The screen's real size and resolution.
   int width = DisplayWidth(dpy, m.screen), height = DisplayHeight(dpy, m.screen);
@@ -923,9 +956,8 @@ bool X11Host::ModalIdle(HWND) {
     uint64_t now = os::GetTickCount64();
     timeout = due <= now ? 0 : static_cast<int>(std::min<uint64_t>(due - now, 60000));
   }
-  bool alive = m.HandleEvents(timeout);
-  if (NextTimerDue(due) && due <= os::GetTickCount64()) m.changed = true;  // a timer runs next
-  return alive;
+  // A timer that runs next repaints only what its handler changes.
+  return m.HandleEvents(timeout);
 }
 
 UINT X11Host::TrackPopupMenu(const PopupMenuRequest& request) {
