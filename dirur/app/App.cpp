@@ -8,6 +8,7 @@
 #include "ModuleTabWnd.h"
 #include "Options.h"
 #include "Path.h"
+#include "Printing.h"
 #include "ProjektView.h"
 #include "Shell.h"
 #include "SmallViews.h"
@@ -272,6 +273,7 @@ bool CMarvekZYApp::CreateMainFrame() {
   if (!frame_) return false;
   GetDesktopShell().mainWindow = frame_.get();
   GetDesktopShell().projectExtension = ".pro";
+  InstallPrinting(*frame_);
   // The style entries, once; the bar shows the changed menu.
   if (CBqMenuBar* bar = frame_->MenuBar(); bar && CMainFrame::BuildStyleMenu(bar->GetHMenu(), styleNames))
     bar->RebuildFromMenu();

@@ -375,7 +375,8 @@ int CMainView::RunPrintJob(gfx::DC* dc) {
     if (printer) dc->EndPage();
     ++printed;
   }
-  if (printer) dc->EndDoc();
+  // A file that could not be written is no printout: the user learns it.
+  if (printer && !dc->EndDoc()) AfxMessageBox(Tr("Die Druckausgabe konnte nicht geschrieben werden."));
   OnEndPrinting();
   return printed;
 }
@@ -386,8 +387,9 @@ void CMainView::OnFilePrint() {
   print.preview = false;
   if (print.SelectReports() != 1) return;
   print.PrintBegin(1);
+  // The printer the user chose; none when the print dialog was cancelled.
   std::unique_ptr<gfx::DC> dc = GetDesktopShell().makePrinterDC ? GetDesktopShell().makePrinterDC() : nullptr;
-  RunPrintJob(dc.get());
+  if (dc || !GetDesktopShell().makePrinterDC) RunPrintJob(dc.get());
   print.PrintEnd(1);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/Host.h"
 
+#include "ui/PrintDialog.h"
 #include "ui/Wnd.h"
 
 namespace ui {
@@ -34,8 +35,8 @@ UINT Host::TrackPopupMenu(const PopupMenuRequest&) {
   return 0;
 }
 
-PrintDialogAnswer Host::PrintDialog(const PrintDialogRequest&) {
-  return {};
+PrintDialogAnswer Host::PrintDialog(const PrintDialogRequest& request) {
+  return ShowPrintDialog(request);
 }
 
 PrintDialogAnswer ScriptedHost::PrintDialog(const PrintDialogRequest& request) {

@@ -4,6 +4,7 @@
 #include "gfx/Objects.h"
 #include "gfx/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,8 @@ class GFX_API DC {
   int StartPage();
   int EndPage();
   int EndDoc();
+  // Runs once the PDF file is written (a print queue takes it); EndDoc fails when the action does.
+  void SetEndDocAction(std::function<bool()> action);
   bool IsPrinting() const;
   int GetDeviceCaps(int index) const;
 
