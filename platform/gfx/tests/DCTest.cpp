@@ -412,6 +412,30 @@ TEST(Printer, ReportsAnA4PageAndWritesItsTextToPdf) {
   EXPECT_EQ(landscape->GetDeviceCaps(PHYSICALWIDTH), 7016);
 }
 
+// A print queue takes the file once it is written; its refusal fails the document, once.
+TEST(Printer, EndDocActionRunsOnTheWrittenFile) {
+  TempDir dir;
+  for (bool accepts : {true, false}) {
+    const std::string path = dir / (accepts ? "a.pdf" : "b.pdf");
+    auto dc = DC::CreatePdf(path);
+    int runs = 0;
+    bool written = false;
+    dc->SetEndDocAction([&] {
+      ++runs;
+      written = fs::exists(path) && fs::file_size(path) > 0;
+      return accepts;
+    });
+    dc->StartDoc("x");
+    dc->StartPage();
+    dc->EndPage();
+    EXPECT_EQ(dc->EndDoc(), accepts ? 1 : 0);
+    EXPECT_EQ(dc->EndDoc(), 0);
+    dc.reset();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(written);
+  }
+}
+
 // The document's name is the PDF file's title, as a PDF reader shows it.
 TEST(Printer, DocumentNameIsTheTitle) {
   if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdfinfo";
