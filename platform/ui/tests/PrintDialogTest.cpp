@@ -127,7 +127,7 @@ TEST_F(PrintDialogTest, APdfPathThatCannotBeWrittenIsRefusedWithTheReasonAndTheD
 
 TEST_F(PrintDialogTest, AQueueTakesTheJobAsATemporaryPdfAndARefusalIsReported) {
   os::RecordingMessageBoxHost boxes;
-  PrintDialogAnswer queue{true, "Labor", "", 0, 0};
+  PrintDialogAnswer queue{true, "", 0, 0, "Labor"};
   std::unique_ptr<gfx::DC> dc = CreatePrinterDC(queue, "Bericht");
   ASSERT_NE(dc, nullptr);
   ASSERT_TRUE(dc->IsPrinting());
@@ -142,7 +142,7 @@ TEST_F(PrintDialogTest, AQueueTakesTheJobAsATemporaryPdfAndARefusalIsReported) {
             "Der Druckauftrag wurde vom Drucker \"Labor\" nicht angenommen: Der Druckserver antwortet nicht.");
   EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
   // The PDF printer writes the file the user named, and opens nothing it cannot write.
-  PrintDialogAnswer pdf{true, kPdfPrinter, dir / "a.pdf", 0, 0};
+  PrintDialogAnswer pdf{true, dir / "a.pdf", 0, 0, kPdfPrinter};
   dc = CreatePrinterDC(pdf, "Bericht");
   ASSERT_NE(dc, nullptr);
   dc->StartDoc("Bericht");

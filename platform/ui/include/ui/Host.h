@@ -53,10 +53,10 @@ struct PrintDialogRequest {
 };
 struct PrintDialogAnswer {
   bool ok = false;
-  std::string printer;  // empty or kPdfPrinter: the PDF file at pdfPath; else a CUPS queue
   std::string pdfPath;
   int fromPage = 0;  // 0: from the first page
   int toPage = 0;    // 0: to the last page
+  std::string printer = {};  // empty or kPdfPrinter: the PDF file at pdfPath; else a CUPS queue
 };
 
 // What a screen and a user do: the modal loop asks the host for the user's next action whenever it
