@@ -1,5 +1,6 @@
 #include "ui/Host.h"
 
+#include "ui/FolderDialog.h"
 #include "ui/PrintDialog.h"
 #include "ui/Wnd.h"
 
@@ -16,8 +17,8 @@ bool Host::ModalIdle(HWND) {
   return false;
 }
 void Host::Beep(UINT) {}
-BrowseAnswer Host::BrowseForFolder(const BrowseRequest&) {
-  return {};
+BrowseAnswer Host::BrowseForFolder(const BrowseRequest& request) {
+  return ShowFolderDialog(request);
 }
 
 Host& GetHost() {

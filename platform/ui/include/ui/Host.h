@@ -69,6 +69,7 @@ class UI_API Host {
   // return false when the user does nothing more; the loop then ends the dialog with IDCANCEL.
   virtual bool ModalIdle(HWND modal);
   virtual void Beep(UINT type);
+  // The default host shows the folder browser's window (ui/FolderDialog.h).
   virtual BrowseAnswer BrowseForFolder(const BrowseRequest& request);
   // The user picks a command of a popup menu (its id) or dismisses it (0). The default host dismisses.
   virtual UINT TrackPopupMenu(const PopupMenuRequest& request);
