@@ -14,19 +14,19 @@ namespace dirur::test {
 namespace {
 
 // Plays a script on the demo as tools/run-demo.sh does; the program's output (standard error included).
-std::string PrintRunDemo(const std::string& out, const std::string& script, const std::string& environment) {
+std::string DialogRunDemo(const std::string& out, const std::string& script, const std::string& environment) {
   const std::string command = environment + " DEMO_SCRIPT='" + script + "' BUILD_DIR='" + MVK_BUILD_DIR +
                               "' JOBS=1 bash '" + MVK_SOURCE_DIR + "/tools/run-demo.sh' '" + out + "' 2>&1";
   return gfxtest::RunCommand(command);
 }
 
-bool PrintRunDark(gfx::COLORREF c) {
+bool DialogRunDark(gfx::COLORREF c) {
   return gfx::GetRValue(c) < 100 && gfx::GetGValue(c) < 100 && gfx::GetBValue(c) < 100;
 }
 
 // The user prints the demo project's reports to a PDF file, mistyping the folder first, then looks
 // at the print preview and closes it. No CUPS server answers.
-TEST(PrintRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview) {
+TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
   TempDir dir;
   const std::string out = dir.File("run");
@@ -49,7 +49,7 @@ TEST(PrintRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview) 
                                           "wait 200\n"
                                           "picture closed\n"
                                           "close\n"));
-  const std::string output = PrintRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
+  const std::string output = DialogRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
 
   // The mistyped folder was refused with its reason; the file the user named holds the reports.
   EXPECT_NE(output.find("[Drucken] Den Ordner \"" + out + "/fehlt\" gibt es nicht."), std::string::npos)
@@ -94,11 +94,45 @@ TEST(PrintRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview) 
   ASSERT_GT(sheetBottom - sheetTop, 500) << "no page in the preview";
   int ink = 0;
   for (int y = sheetTop; y < sheetBottom; ++y)
-    for (int x = preview.Width() / 4; x < preview.Width() * 3 / 4; ++x) ink += PrintRunDark(preview.GetPixel(x, y));
+    for (int x = preview.Width() / 4; x < preview.Width() * 3 / 4; ++x) ink += DialogRunDark(preview.GetPixel(x, y));
   EXPECT_GT(ink, 1000);
   int sheetLeft = 0;
   for (int y = 0; y < closed.Height(); ++y) sheetLeft += closed.GetPixel(middle, y) == gfx::RGB(255, 255, 255);
   EXPECT_LT(sheetLeft, 100);
+}
+
+// The open command shows the file dialog; the user names another project, which opens: printing
+// it prints its data.
+TEST(DialogRun, TheOpenCommandsFileDialogOpensTheProjectTheUserNames) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
+  TempDir dir;
+  const std::string out = dir.File("run");
+  std::string project;
+  ASSERT_TRUE(os::ReadFile(std::string(MVK_SOURCE_DIR) + "/data/demo/Demo.pro", project));
+  const std::size_t at = project.find("Neubau Wohnhaus Lindenweg");
+  ASSERT_NE(at, std::string::npos);
+  project.replace(at, 25, "Zweites Projekt Ahornweg");
+  ASSERT_TRUE(os::WriteFileAtomic(dir.File("Zweit.pro"), project));
+  const std::string script = dir.File("open.script");
+  ASSERT_TRUE(os::WriteFileAtomic(script, "wait 300\n"
+                                          "command 57601\n"
+                                          "wait 200\n"
+                                          "picture open-dialog\n"
+                                          "type " + dir.File("Zweit") + "\n"
+                                          "key RETURN\n"
+                                          "wait 500\n"
+                                          "command 57607\n"
+                                          "wait 200\n"
+                                          "type " + out + "/Zweit.pdf\n"
+                                          "key RETURN\n"
+                                          "wait 300\n"
+                                          "close\n"));
+  const std::string output = DialogRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
+  // The dialog showed beside the main window, and the project it named was opened.
+  EXPECT_TRUE(os::IsRegularFile(out + "/pictures/open-dialog-2.png")) << output;
+  const std::string text = gfxtest::RunCommand("pdftotext -layout '" + out + "/Zweit.pdf' -");
+  EXPECT_NE(text.find("Zweites Projekt Ahornweg"), std::string::npos) << output << text;
+  EXPECT_FALSE(os::FileExists(dir.File("Zweit.pr$")));
 }
 
 }  // namespace
