@@ -22,7 +22,8 @@ BOOL CPrintView::OnPreparePrinting(ui::CPrintInfo& info) {
   request.minPage = info.minPage;
   request.maxPage = info.maxPage;
   ui::PrintDialogAnswer answer = ui::GetHost().PrintDialog(request);
-  if (!answer.ok || ((answer.printer.empty() || answer.printer == ui::kPdfPrinter) && answer.pdfPath.empty())) {
+  if (!answer.ok ||
+      ((answer.printer.empty() || answer.printer == ui::kPdfPrinter) && answer.pdfPath.empty())) {
     printInfo_ = nullptr;
     return ui::FALSE;
   }
@@ -54,7 +55,8 @@ void CPrintView::OnDraw(gfx::DC*) {}
 void CPrintView::OnFilePrint() {
   ui::CPrintInfo info;
   if (!OnPreparePrinting(info)) return;
-  std::unique_ptr<gfx::DC> dc = ui::CreatePrinterDC(printer_, GetParent() ? GetParent()->GetWindowText() : "");
+  std::unique_ptr<gfx::DC> dc =
+      ui::CreatePrinterDC(printer_, GetParent() ? GetParent()->GetWindowText() : "");
   if (!dc) {
     printInfo_ = nullptr;
     ui::AfxMessageBox(ui::AFX_IDP_COMMAND_FAILURE);

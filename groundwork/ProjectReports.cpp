@@ -43,7 +43,8 @@ std::vector<CTextReportEngine::Line> ProjectReportsMasterData() {
     lines.push_back({kBlocks[block], 0, true});
     for (int field = 0; field < CProjectMasterData::kFields; ++field)
       if (!fields[static_cast<std::size_t>(field)].empty())
-        lines.push_back({std::string(kLabels[field]) + ": " + fields[static_cast<std::size_t>(field)], 1, false});
+        lines.push_back(
+            {std::string(kLabels[field]) + ": " + fields[static_cast<std::size_t>(field)], 1, false});
   }
   return lines;
 }

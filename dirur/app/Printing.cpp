@@ -21,7 +21,7 @@ std::string PrintingProposedPdf() {
   const std::size_t slash = project.find_last_of('/');
   const std::size_t dot = project.find_last_of('.');
   return (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? project.substr(0, dot)
-                                                                                   : project) +
+                                                                                  : project) +
          ".pdf";
 }
 

@@ -32,23 +32,28 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
   const std::string out = dir.File("run");
   const std::string pdf = out + "/Bericht.pdf";
   const std::string script = dir.File("print.script");
-  ASSERT_TRUE(os::WriteFileAtomic(script, "wait 300\n"
-                                          "command 57607\n"
-                                          "wait 200\n"
-                                          "picture print-dialog\n"
-                                          "type " + out + "/fehlt/Bericht.pdf\n"
-                                          "key RETURN\n"
-                                          "wait 100\n"
-                                          "type " + pdf + "\n"
-                                          "key RETURN\n"
-                                          "wait 500\n"
-                                          "command 57609\n"
-                                          "wait 500\n"
-                                          "picture preview\n"
-                                          "close\n"
-                                          "wait 200\n"
-                                          "picture closed\n"
-                                          "close\n"));
+  ASSERT_TRUE(os::WriteFileAtomic(script,
+                                  "wait 300\n"
+                                  "command 57607\n"
+                                  "wait 200\n"
+                                  "picture print-dialog\n"
+                                  "type " +
+                                      out +
+                                      "/fehlt/Bericht.pdf\n"
+                                      "key RETURN\n"
+                                      "wait 100\n"
+                                      "type " +
+                                      pdf +
+                                      "\n"
+                                      "key RETURN\n"
+                                      "wait 500\n"
+                                      "command 57609\n"
+                                      "wait 500\n"
+                                      "picture preview\n"
+                                      "close\n"
+                                      "wait 200\n"
+                                      "picture closed\n"
+                                      "close\n"));
   const std::string output = DialogRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
 
   // The mistyped folder was refused with its reason; the file the user named holds the reports.
@@ -57,8 +62,8 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
   EXPECT_FALSE(os::FileExists(out + "/fehlt"));
   ASSERT_TRUE(os::IsRegularFile(pdf)) << output;
   const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' -");
-  for (const char* expected : {"Projektdaten", "Neubau Wohnhaus Lindenweg", "Familie Berger", "Projektstruktur",
-                               "Kellergeschoss"})
+  for (const char* expected :
+       {"Projektdaten", "Neubau Wohnhaus Lindenweg", "Familie Berger", "Projektstruktur", "Kellergeschoss"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_LT(text.find("Projektdaten"), text.find("Projektstruktur"));
 
@@ -73,11 +78,13 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
   ASSERT_GE(bandTop, 0) << "no selected printer";
   int bandRight = bandLeft, bandBottom = bandTop;
   while (bandRight + 1 < dialog.Width() && dialog.GetPixel(bandRight + 1, bandTop) == highlight) ++bandRight;
-  while (bandBottom + 1 < dialog.Height() && dialog.GetPixel(bandRight, bandBottom + 1) == highlight) ++bandBottom;
+  while (bandBottom + 1 < dialog.Height() && dialog.GetPixel(bandRight, bandBottom + 1) == highlight)
+    ++bandBottom;
   EXPECT_LT(bandBottom - bandTop, 25);
   int below = 0;
   for (int y = bandBottom + 2; y < bandBottom + 80 && y < dialog.Height(); ++y)
-    for (int x = bandLeft + 2; x < bandRight - 2; ++x) below += dialog.GetPixel(x, y) != gfx::RGB(255, 255, 255);
+    for (int x = bandLeft + 2; x < bandRight - 2; ++x)
+      below += dialog.GetPixel(x, y) != gfx::RGB(255, 255, 255);
   EXPECT_EQ(below, 0);
 
   // The preview shows the first page's text on a white sheet; closing the frame closes the preview.
@@ -94,10 +101,12 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
   ASSERT_GT(sheetBottom - sheetTop, 500) << "no page in the preview";
   int ink = 0;
   for (int y = sheetTop; y < sheetBottom; ++y)
-    for (int x = preview.Width() / 4; x < preview.Width() * 3 / 4; ++x) ink += DialogRunDark(preview.GetPixel(x, y));
+    for (int x = preview.Width() / 4; x < preview.Width() * 3 / 4; ++x)
+      ink += DialogRunDark(preview.GetPixel(x, y));
   EXPECT_GT(ink, 1000);
   int sheetLeft = 0;
-  for (int y = 0; y < closed.Height(); ++y) sheetLeft += closed.GetPixel(middle, y) == gfx::RGB(255, 255, 255);
+  for (int y = 0; y < closed.Height(); ++y)
+    sheetLeft += closed.GetPixel(middle, y) == gfx::RGB(255, 255, 255);
   EXPECT_LT(sheetLeft, 100);
 }
 
@@ -114,19 +123,24 @@ TEST(DialogRun, TheOpenCommandsFileDialogOpensTheProjectTheUserNames) {
   project.replace(at, 25, "Zweites Projekt Ahornweg");
   ASSERT_TRUE(os::WriteFileAtomic(dir.File("Zweit.pro"), project));
   const std::string script = dir.File("open.script");
-  ASSERT_TRUE(os::WriteFileAtomic(script, "wait 300\n"
-                                          "command 57601\n"
-                                          "wait 200\n"
-                                          "picture open-dialog\n"
-                                          "type " + dir.File("Zweit") + "\n"
-                                          "key RETURN\n"
-                                          "wait 500\n"
-                                          "command 57607\n"
-                                          "wait 200\n"
-                                          "type " + out + "/Zweit.pdf\n"
-                                          "key RETURN\n"
-                                          "wait 300\n"
-                                          "close\n"));
+  ASSERT_TRUE(os::WriteFileAtomic(script,
+                                  "wait 300\n"
+                                  "command 57601\n"
+                                  "wait 200\n"
+                                  "picture open-dialog\n"
+                                  "type " +
+                                      dir.File("Zweit") +
+                                      "\n"
+                                      "key RETURN\n"
+                                      "wait 500\n"
+                                      "command 57607\n"
+                                      "wait 200\n"
+                                      "type " +
+                                      out +
+                                      "/Zweit.pdf\n"
+                                      "key RETURN\n"
+                                      "wait 300\n"
+                                      "close\n"));
   const std::string output = DialogRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
   // The dialog showed beside the main window, and the project it named was opened.
   EXPECT_TRUE(os::IsRegularFile(out + "/pictures/open-dialog-2.png")) << output;

@@ -10,9 +10,7 @@
 
 namespace {
 
-using Line = gw::CTextReportEngine::Line;
-
-int InkedRows(const gfx::DC& dc, int top, int bottom) {
+int ProjectReportsInkedRows(const gfx::DC& dc, int top, int bottom) {
   const gfx::Bitmap* image = dc.GetImage();
   int rows = 0;
   for (int y = top; y < bottom; ++y)
@@ -27,7 +25,7 @@ int InkedRows(const gfx::DC& dc, int top, int bottom) {
 TEST(ProjectReports, TextPagesFollowTheDevicesPageAndNumberFromTheOffset) {
   auto dc = gfx::DC::CreateImage(794, 1123);
   gw::CTextReportEngine engine("Liste");
-  std::vector<Line> lines;
+  std::vector<gw::CTextReportEngine::Line> lines;
   for (int i = 0; i < 100; ++i) lines.push_back({"Zeile " + std::to_string(i), i % 3, i % 10 == 0});
   engine.SetLines(lines);
   engine.Bind(dc.get());
@@ -35,12 +33,12 @@ TEST(ProjectReports, TextPagesFollowTheDevicesPageAndNumberFromTheOffset) {
   EXPECT_EQ(pages, 3);  // 34 lines a page at this width
   // The last page holds the rest; a page beyond draws nothing.
   engine.Render(2, 0);
-  EXPECT_GT(InkedRows(*dc, 0, 1123), 20);
+  EXPECT_GT(ProjectReportsInkedRows(*dc, 0, 1123), 20);
   auto blank = gfx::DC::CreateImage(794, 1123);
   engine.Bind(blank.get());
   engine.Render(3, 0);
   engine.Render(-1, 0);
-  EXPECT_EQ(InkedRows(*blank, 0, 1123), 0);
+  EXPECT_EQ(ProjectReportsInkedRows(*blank, 0, 1123), 0);
   // No lines is still one page: the heading alone.
   engine.SetLines({});
   EXPECT_EQ(engine.Layout(), 1);
@@ -75,14 +73,18 @@ TEST(ProjectReports, TheProjectsMasterDataAndTreeAreItsOwnReportsAddedOnce) {
   }
   auto texts = [&](int index) {
     std::vector<std::pair<std::string, int>> out;
-    for (const Line& line : static_cast<gw::CTextReportEngine*>(print.reports[index].engine)->Lines())
+    for (const gw::CTextReportEngine::Line& line :
+         static_cast<gw::CTextReportEngine*>(print.reports[index].engine)->Lines())
       out.emplace_back(line.text, line.indent);
     return out;
   };
   // Empty fields and empty address blocks are left out.
-  EXPECT_EQ(texts(0), (std::vector<std::pair<std::string, int>>{
-                          {"Neubau", 0}, {"Datum: 1.2.2026", 0}, {"", 0}, {"Bauherr", 0},
-                          {"Name: Familie Berger", 1}, {"Ort: Köln", 1}}));
+  EXPECT_EQ(texts(0), (std::vector<std::pair<std::string, int>>{{"Neubau", 0},
+                                                                {"Datum: 1.2.2026", 0},
+                                                                {"", 0},
+                                                                {"Bauherr", 0},
+                                                                {"Name: Familie Berger", 1},
+                                                                {"Ort: Köln", 1}}));
   std::vector<std::pair<std::string, int>> tree = texts(1);
   ASSERT_GE(tree.size(), 4u);
   EXPECT_EQ(std::vector(tree.begin() + 1, tree.begin() + 4),

@@ -430,10 +430,14 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       const int count = static_cast<int>(hwnd->ctl.items.size());
       if (count == 0 || (hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return 0;
       int next = hwnd->ctl.cursel;
-      if (w == VK_DOWN) next = std::min(count - 1, next + 1);
-      else if (w == VK_UP) next = std::max(0, next - 1);
-      else if (w == VK_HOME) next = 0;
-      else if (w == VK_END) next = count - 1;
+      if (w == VK_DOWN)
+        next = std::min(count - 1, next + 1);
+      else if (w == VK_UP)
+        next = std::max(0, next - 1);
+      else if (w == VK_HOME)
+        next = 0;
+      else if (w == VK_END)
+        next = count - 1;
       if (next == hwnd->ctl.cursel) return 0;
       hwnd->ctl.cursel = next;
       InvalidateRect(hwnd, nullptr, TRUE);

@@ -42,7 +42,8 @@ bool FileDialogMatches(const std::string& name, const std::string& patterns) {
   std::size_t from = 0;
   while (from <= patterns.size()) {
     const std::size_t semicolon = patterns.find(';', from);
-    std::string pattern = patterns.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from);
+    std::string pattern =
+        patterns.substr(from, semicolon == std::string::npos ? std::string::npos : semicolon - from);
     pattern.erase(0, pattern.find_first_not_of(' '));
     if (pattern == "*.*" || pattern == "*") return true;
     if (!pattern.empty() && ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
@@ -90,8 +91,10 @@ class CFileDialogWindow : public CDialog {
         {child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 60, 137, 170, 14, edt1, "Edit", ""},
         {child | SS_LEFT, 0, 7, 157, 50, 10, -1, "Static", "Datei&typ:"},
         {child | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 60, 155, 170, 80, kTypes, "ComboBox", ""},
-        {readOnly | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 60, 173, 170, 12, chx1, "Button", "Schreibgeschützt öffnen"},
-        {child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 238, 136, 55, 15, IDOK, "Button", open ? "Ö&ffnen" : "&Speichern"},
+        {readOnly | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 60, 173, 170, 12, chx1, "Button",
+         "Schreibgeschützt öffnen"},
+        {child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 238, 136, 55, 15, IDOK, "Button",
+         open ? "Ö&ffnen" : "&Speichern"},
         {child | WS_TABSTOP, 0, 238, 154, 55, 15, IDCANCEL, "Button", "Abbrechen"},
     };
     if (!InitModalIndirect(BuildDialogTemplate(t), dialog_.m_pParentWnd)) return -1;
@@ -194,10 +197,12 @@ class CFileDialogWindow : public CDialog {
       }
     };
     if (!os::IsDirectory(folder) && ((dialog_.m_flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) || !open))
-      return refuse(path + "\nDer Pfad ist nicht vorhanden. Überprüfen Sie den Pfad, und versuchen Sie es erneut.");
-    if (open && (dialog_.m_flags & OFN_FILEMUSTEXIST) && !os::IsRegularFile(path))
       return refuse(path +
-                    "\nDie Datei wurde nicht gefunden. Überprüfen Sie den Dateinamen, und versuchen Sie es erneut.");
+                    "\nDer Pfad ist nicht vorhanden. Überprüfen Sie den Pfad, und versuchen Sie es erneut.");
+    if (open && (dialog_.m_flags & OFN_FILEMUSTEXIST) && !os::IsRegularFile(path))
+      return refuse(
+          path +
+          "\nDie Datei wurde nicht gefunden. Überprüfen Sie den Dateinamen, und versuchen Sie es erneut.");
     if (!open && (dialog_.m_flags & OFN_OVERWRITEPROMPT) && os::FileExists(path) &&
         os::MessageBox(m_hWnd, path + " ist bereits vorhanden.\nMöchten Sie sie ersetzen?", caption,
                        os::MB_YESNO | os::MB_ICONEXCLAMATION) != os::IDYES)
@@ -214,8 +219,9 @@ class CFileDialogWindow : public CDialog {
   }
   const FileDialogEntry* Selected() const {
     const LRESULT index = Item(kList, LB_GETCURSEL, 0, 0);
-    return index >= 0 && static_cast<std::size_t>(index) < entries_.size() ? &entries_[static_cast<std::size_t>(index)]
-                                                                          : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < entries_.size()
+               ? &entries_[static_cast<std::size_t>(index)]
+               : nullptr;
   }
 
   void ShowFolder(const std::string& wanted) {
@@ -226,8 +232,8 @@ class CFileDialogWindow : public CDialog {
     entries_.clear();
     std::vector<FileDialogEntry> files;
     if (folder_ != "/") entries_.push_back({"..", true});
-    for (std::filesystem::directory_iterator it(folder_, std::filesystem::directory_options::skip_permission_denied,
-                                                error),
+    for (std::filesystem::directory_iterator
+             it(folder_, std::filesystem::directory_options::skip_permission_denied, error),
          end;
          !error && it != end; it.increment(error)) {
       const std::string name = it->path().filename().string();

@@ -103,16 +103,17 @@ class FolderDialogWindow : public CDialog {
     const std::string canonical = std::filesystem::weakly_canonical(wanted, error).string();
     folder_ = error || canonical.empty() ? wanted : canonical;
     names_.clear();
-    for (std::filesystem::directory_iterator it(folder_, std::filesystem::directory_options::skip_permission_denied,
-                                                error),
+    for (std::filesystem::directory_iterator
+             it(folder_, std::filesystem::directory_options::skip_permission_denied, error),
          end;
          !error && it != end; it.increment(error)) {
       std::error_code kind;
       const std::string name = it->path().filename().string();
       if (!name.empty() && name[0] != '.' && it->is_directory(kind)) names_.push_back(name);
     }
-    std::sort(names_.begin(), names_.end(),
-              [](const std::string& a, const std::string& b) { return os::AsciiLower(a) < os::AsciiLower(b); });
+    std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
+      return os::AsciiLower(a) < os::AsciiLower(b);
+    });
     if (folder_ != "/") names_.insert(names_.begin(), "..");
     HWND list = ui::GetDlgItem(m_hWnd, kList);
     ui::SendMessage(list, LB_RESETCONTENT, 0, 0);

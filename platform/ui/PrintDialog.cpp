@@ -21,7 +21,9 @@ std::string PrintDialogAbsolute(const std::string& path) {
 }  // namespace
 
 CPrintDialog::CPrintDialog(const PrintDialogRequest& request, std::vector<std::string> printers)
-    : CDialog(0, CWnd::FromHandlePermanent(request.owner)), request_(request), printers_(std::move(printers)) {
+    : CDialog(0, CWnd::FromHandlePermanent(request.owner)),
+      request_(request),
+      printers_(std::move(printers)) {
   if (printers_.empty()) printers_.push_back(kPdfPrinter);
 }
 
@@ -34,9 +36,11 @@ intptr_t CPrintDialog::DoModal() {
   const DWORD child = WS_CHILD | WS_VISIBLE;
   dialog.items = {
       {child | SS_LEFT, 0, 7, 7, 206, 10, -1, "Static", "&Drucker:"},
-      {child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 0, 7, 19, 206, 60, kPrinterList, "ListBox", ""},
+      {child | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 0, 7, 19, 206, 60, kPrinterList, "ListBox",
+       ""},
       {child | SS_LEFT, 0, 7, 86, 206, 10, -1, "Static", "&PDF-Datei:"},
-      {child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 98, 206, 14, kFileName, "Edit", request_.pdfPath},
+      {child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 7, 98, 206, 14, kFileName, "Edit",
+       request_.pdfPath},
       {child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 109, 125, 50, 16, IDOK, "Button", "Drucken"},
       {child | WS_TABSTOP, 0, 163, 125, 50, 16, IDCANCEL, "Button", "Abbrechen"},
   };

@@ -46,8 +46,8 @@ bool PrintersSubmit(const std::string& printer, const std::string& file, const s
     PrintersCupsConnection cups;
     if (!cups.http) {
       error = "Der Druckserver antwortet nicht.";
-    } else if (cupsPrintFile2(cups.http, printer.c_str(), file.c_str(), title.empty() ? "Druck" : title.c_str(),
-                              0, nullptr) == 0) {
+    } else if (cupsPrintFile2(cups.http, printer.c_str(), file.c_str(),
+                              title.empty() ? "Druck" : title.c_str(), 0, nullptr) == 0) {
       const char* why = cupsLastErrorString();
       error = why && *why ? why : "unbekannter Fehler";
     }
@@ -82,7 +82,8 @@ std::string PdfPathProblem(const std::string& path) {
   const std::string folder = PrintersFolderOf(path);
   if (!os::IsDirectory(folder)) return "Den Ordner \"" + folder + "\" gibt es nicht.";
   // The file is written beside itself and renamed: the folder must take new files.
-  if (::access(folder.c_str(), W_OK | X_OK) != 0 || (os::FileExists(path) && ::access(path.c_str(), W_OK) != 0))
+  if (::access(folder.c_str(), W_OK | X_OK) != 0 ||
+      (os::FileExists(path) && ::access(path.c_str(), W_OK) != 0))
     return "In \"" + path + "\" kann nicht geschrieben werden.";
   return {};
 }
@@ -102,7 +103,8 @@ std::unique_ptr<gfx::DC> CreatePrinterDC(const PrintDialogAnswer& answer, const 
     std::remove(spool.c_str());
     return nullptr;
   }
-  dc->SetEndDocAction([printer = answer.printer, spool, title] { return PrintersSubmit(printer, spool, title); });
+  dc->SetEndDocAction(
+      [printer = answer.printer, spool, title] { return PrintersSubmit(printer, spool, title); });
   return dc;
 }
 

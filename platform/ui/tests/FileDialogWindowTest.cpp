@@ -14,9 +14,9 @@
 namespace ui {
 namespace {
 
-constexpr int kFileList = 0x460, kFileTypes = 0x470;
+constexpr int kFileDialogWindowList = 0x460, kFileDialogWindowTypes = 0x470;
 
-std::vector<std::string> ListTexts(HWND dialog, int id) {
+std::vector<std::string> FileDialogWindowListTexts(HWND dialog, int id) {
   std::vector<std::string> texts;
   HWND list = GetDlgItem(dialog, id);
   const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
@@ -35,7 +35,8 @@ class FileDialogWindowTest : public ::testing::Test {
   void SetUp() override {
     previous_ = SetFileDialogAnswerer({});
     std::filesystem::create_directory(dir / "Sub");
-    for (const char* name : {"a.pro", "b.txt", "Sub/c.pro"}) ASSERT_TRUE(os::WriteFileAtomic(dir / name, "x"));
+    for (const char* name : {"a.pro", "b.txt", "Sub/c.pro"})
+      ASSERT_TRUE(os::WriteFileAtomic(dir / name, "x"));
   }
   void TearDown() override { SetFileDialogAnswerer(std::move(previous_)); }
   // Runs the dialog while the user acts, one step per idle turn.
@@ -52,27 +53,28 @@ TEST_F(FileDialogWindowTest, TheUserBrowsesFoldersOfTheChosenTypeAndNamesAFile) 
   CFileDialog dialog(TRUE, ".pro", dir / "x.pro", OFN_FILEMUSTEXIST,
                      "Projekte (*.pro)|*.pro|Alle Dateien (*.*)|*.*||");
   std::vector<std::vector<std::string>> lists;
-  const intptr_t result = Run(dialog, {[&](HWND d) {
-                                         EXPECT_EQ(GetWindowText(d), "Öffnen");
-                                         EXPECT_EQ(GetWindowText(GetDlgItem(d, edt1)), "x.pro");
-                                         lists.push_back(ListTexts(d, kFileList));
-                                         // All files: the text file shows too.
-                                         SendMessage(GetDlgItem(d, kFileTypes), CB_SETCURSEL, 1, 0);
-                                         SendMessage(d, WM_COMMAND, MAKEWPARAM(kFileTypes, CBN_SELCHANGE),
-                                                     reinterpret_cast<LPARAM>(GetDlgItem(d, kFileTypes)));
-                                         lists.push_back(ListTexts(d, kFileList));
-                                         // The folder by keys in the list, then a name without extension.
-                                         SetFocus(GetDlgItem(d, kFileList));
-                                         PressKey(VK_HOME);
-                                         PressKey(VK_DOWN);
-                                         PressKey(VK_RETURN);
-                                       },
-                                       [&](HWND d) {
-                                         lists.push_back(ListTexts(d, kFileList));
-                                         SetFocus(GetDlgItem(d, edt1));
-                                         TypeText("c");
-                                         PressKey(VK_RETURN);
-                                       }});
+  const intptr_t result =
+      Run(dialog, {[&](HWND d) {
+                     EXPECT_EQ(GetWindowText(d), "Öffnen");
+                     EXPECT_EQ(GetWindowText(GetDlgItem(d, edt1)), "x.pro");
+                     lists.push_back(FileDialogWindowListTexts(d, kFileDialogWindowList));
+                     // All files: the text file shows too.
+                     SendMessage(GetDlgItem(d, kFileDialogWindowTypes), CB_SETCURSEL, 1, 0);
+                     SendMessage(d, WM_COMMAND, MAKEWPARAM(kFileDialogWindowTypes, CBN_SELCHANGE),
+                                 reinterpret_cast<LPARAM>(GetDlgItem(d, kFileDialogWindowTypes)));
+                     lists.push_back(FileDialogWindowListTexts(d, kFileDialogWindowList));
+                     // The folder by keys in the list, then a name without extension.
+                     SetFocus(GetDlgItem(d, kFileDialogWindowList));
+                     PressKey(VK_HOME);
+                     PressKey(VK_DOWN);
+                     PressKey(VK_RETURN);
+                   },
+                   [&](HWND d) {
+                     lists.push_back(FileDialogWindowListTexts(d, kFileDialogWindowList));
+                     SetFocus(GetDlgItem(d, edt1));
+                     TypeText("c");
+                     PressKey(VK_RETURN);
+                   }});
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(dialog.GetPathName(), dir / "Sub/c.pro");
   EXPECT_EQ(lists, (std::vector<std::vector<std::string>>{
@@ -93,10 +95,12 @@ TEST_F(FileDialogWindowTest, MissingFilesFoldersAndReplacedFilesAreAskedAbout) {
        dir / "fehlt.pro" +
            "\nDie Datei wurde nicht gefunden. Überprüfen Sie den Dateinamen, und versuchen Sie es erneut."},
       {FALSE, 0, "Fehlt/neu.pro", os::IDOK, IDCANCEL,
-       dir / "Fehlt/neu.pro" + "\nDer Pfad ist nicht vorhanden. Überprüfen Sie den Pfad, und versuchen Sie es erneut."},
+       dir / "Fehlt/neu.pro" +
+           "\nDer Pfad ist nicht vorhanden. Überprüfen Sie den Pfad, und versuchen Sie es erneut."},
       {FALSE, OFN_OVERWRITEPROMPT, "a.pro", os::IDNO, IDCANCEL,
        dir / "a.pro" + " ist bereits vorhanden.\nMöchten Sie sie ersetzen?"},
-      {FALSE, OFN_OVERWRITEPROMPT, "a", os::IDYES, IDOK, dir / "a.pro" + " ist bereits vorhanden.\nMöchten Sie sie ersetzen?"},
+      {FALSE, OFN_OVERWRITEPROMPT, "a", os::IDYES, IDOK,
+       dir / "a.pro" + " ist bereits vorhanden.\nMöchten Sie sie ersetzen?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -168,19 +172,28 @@ TEST_F(FileDialogWindowTest, TheFolderBrowserOpensFoldersTakesTypedOnesAndAsksTh
          SetFocus(GetDlgItem(d, IDOK));
          PressKey(VK_RETURN);
        },
-       0, BrowseAnswer::kFolder, sub, {"1:", "2:" + dir.path(), "2:" + sub}},
+       0,
+       BrowseAnswer::kFolder,
+       sub,
+       {"1:", "2:" + dir.path(), "2:" + sub}},
       {0,
        [&](HWND d) {
          SetWindowText(GetDlgItem(d, 0x480), sub);
          Click(GetDlgItem(d, IDOK));
        },
-       0, BrowseAnswer::kFolder, sub, {"1:", "2:" + dir.path()}},
+       0,
+       BrowseAnswer::kFolder,
+       sub,
+       {"1:", "2:" + dir.path()}},
       {BIF_VALIDATE,
        [&](HWND d) {
          SetWindowText(GetDlgItem(d, 0x480), "Fehlt");
          Click(GetDlgItem(d, IDOK));
        },
-       0, BrowseAnswer::kCancel, "", {"1:", "2:" + dir.path(), "4:Fehlt"}},
+       0,
+       BrowseAnswer::kCancel,
+       "",
+       {"1:", "2:" + dir.path(), "4:Fehlt"}},
       {0, [](HWND) { PressKey(VK_ESCAPE); }, 0, BrowseAnswer::kCancel, "", {"1:", "2:" + dir.path()}},
   };
   for (const Case& c : cases) {

@@ -104,7 +104,9 @@ TEST_F(PrintDialogTest, APdfPathThatCannotBeWrittenIsRefusedWithTheReasonAndTheD
       {dir / "fehlt/a.pdf", "Den Ordner \"" + (dir / "fehlt") + "\" gibt es nicht."},
       {dir.path(), "\"" + dir.path() + "\" ist ein Ordner, keine Datei."},
   };
-  if (locked) cases.push_back({dir / "locked/a.pdf", "In \"" + (dir / "locked/a.pdf") + "\" kann nicht geschrieben werden."});
+  if (locked)
+    cases.push_back(
+        {dir / "locked/a.pdf", "In \"" + (dir / "locked/a.pdf") + "\" kann nicht geschrieben werden."});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     os::RecordingMessageBoxHost boxes;
@@ -138,8 +140,9 @@ TEST_F(PrintDialogTest, AQueueTakesTheJobAsATemporaryPdfAndARefusalIsReported) {
   // The server does not answer: the job is refused, the user told, the temporary file gone.
   EXPECT_EQ(dc->EndDoc(), 0);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text,
-            "Der Druckauftrag wurde vom Drucker \"Labor\" nicht angenommen: Der Druckserver antwortet nicht.");
+  EXPECT_EQ(
+      boxes.boxes[0].text,
+      "Der Druckauftrag wurde vom Drucker \"Labor\" nicht angenommen: Der Druckserver antwortet nicht.");
   EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
   // The PDF printer writes the file the user named, and opens nothing it cannot write.
   PrintDialogAnswer pdf{true, dir / "a.pdf", 0, 0, kPdfPrinter};

@@ -48,14 +48,14 @@ struct PopupMenuRequest {
 struct PrintDialogRequest {
   HWND owner = nullptr;
   int minPage = 1;
-  int maxPage = 0;       // 0: not known yet
-  std::string pdfPath;   // the PDF file proposed
+  int maxPage = 0;      // 0: not known yet
+  std::string pdfPath;  // the PDF file proposed
 };
 struct PrintDialogAnswer {
   bool ok = false;
   std::string pdfPath;
-  int fromPage = 0;  // 0: from the first page
-  int toPage = 0;    // 0: to the last page
+  int fromPage = 0;          // 0: from the first page
+  int toPage = 0;            // 0: to the last page
   std::string printer = {};  // empty or kPdfPrinter: the PDF file at pdfPath; else a CUPS queue
 };
 
