@@ -375,8 +375,8 @@ int CMainView::RunPrintJob(gfx::DC* dc) {
     if (printer) dc->EndPage();
     ++printed;
   }
-  // A file that could not be written is no printout: the user learns it.
-  if (printer && !dc->EndDoc()) AfxMessageBox(Tr("Die Druckausgabe konnte nicht geschrieben werden."));
+  // The printer tells the user when the document could not be written or was refused.
+  if (printer) dc->EndDoc();
   OnEndPrinting();
   return printed;
 }

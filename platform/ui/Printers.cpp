@@ -39,10 +39,17 @@ std::string PrintersFolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+void PrintersTell(const std::string& text) {
+  os::MessageBox(nullptr, text, "Drucken", os::MB_OK | os::MB_ICONEXCLAMATION);
+}
+
 // Hands a written PDF file to a CUPS queue and removes it; a refusal is the user's to read.
-bool PrintersSubmit(const std::string& printer, const std::string& file, const std::string& title) {
+bool PrintersSubmit(const std::string& printer, const std::string& file, const std::string& title,
+                    bool written) {
   std::string error;
-  {
+  if (!written) {
+    error = "Die Druckdatei konnte nicht geschrieben werden.";
+  } else {
     PrintersCupsConnection cups;
     if (!cups.http) {
       error = "Der Druckserver antwortet nicht.";
@@ -54,8 +61,7 @@ bool PrintersSubmit(const std::string& printer, const std::string& file, const s
   }
   std::remove(file.c_str());
   if (error.empty()) return true;
-  os::MessageBox(nullptr, "Der Druckauftrag wurde vom Drucker \"" + printer + "\" nicht angenommen: " + error,
-                 "Drucken", os::MB_OK | os::MB_ICONEXCLAMATION);
+  PrintersTell("Der Druckauftrag wurde vom Drucker \"" + printer + "\" nicht angenommen: " + error);
   return false;
 }
 
@@ -91,7 +97,13 @@ std::string PdfPathProblem(const std::string& path) {
 std::unique_ptr<gfx::DC> CreatePrinterDC(const PrintDialogAnswer& answer, const std::string& title) {
   if (answer.printer.empty() || answer.printer == kPdfPrinter) {
     if (!PdfPathProblem(answer.pdfPath).empty()) return nullptr;
-    return gfx::DC::CreatePdf(answer.pdfPath);
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(answer.pdfPath);
+    if (dc)
+      dc->SetEndDocAction([path = answer.pdfPath](bool written) {
+        if (!written) PrintersTell("Die Datei \"" + path + "\" konnte nicht geschrieben werden.");
+        return written;
+      });
+    return dc;
   }
   // A print queue takes the job as a PDF file, written to a private temporary file first.
   std::string spool = os::GetTempPath() + "mvk-print-XXXXXX";
@@ -103,8 +115,9 @@ std::unique_ptr<gfx::DC> CreatePrinterDC(const PrintDialogAnswer& answer, const 
     std::remove(spool.c_str());
     return nullptr;
   }
-  dc->SetEndDocAction(
-      [printer = answer.printer, spool, title] { return PrintersSubmit(printer, spool, title); });
+  dc->SetEndDocAction([printer = answer.printer, spool, title](bool written) {
+    return PrintersSubmit(printer, spool, title, written);
+  });
   return dc;
 }
 

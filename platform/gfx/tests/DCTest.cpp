@@ -412,27 +412,34 @@ TEST(Printer, ReportsAnA4PageAndWritesItsTextToPdf) {
   EXPECT_EQ(landscape->GetDeviceCaps(PHYSICALWIDTH), 7016);
 }
 
-// A print queue takes the file once it is written; its refusal fails the document, once.
-TEST(Printer, EndDocActionRunsOnTheWrittenFile) {
+// The action after the document: told whether the file was written; its refusal fails the document.
+TEST(Printer, EndDocActionIsToldWhetherTheFileWasWritten) {
   TempDir dir;
-  for (bool accepts : {true, false}) {
-    const std::string path = dir / (accepts ? "a.pdf" : "b.pdf");
-    auto dc = DC::CreatePdf(path);
-    int runs = 0;
-    bool written = false;
-    dc->SetEndDocAction([&] {
-      ++runs;
-      written = fs::exists(path) && fs::file_size(path) > 0;
-      return accepts;
+  struct Case {
+    std::string path;
+    bool accepts, written;
+    int result;
+  };
+  const Case cases[] = {
+      {dir / "a.pdf", true, true, 1}, {dir / "b.pdf", false, true, 0}, {dir / "fehlt/c.pdf", true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto dc = DC::CreatePdf(c.path);
+    std::vector<bool> told;
+    bool onDisk = false;
+    dc->SetEndDocAction([&](bool written) {
+      told.push_back(written);
+      onDisk = fs::exists(c.path) && fs::file_size(c.path) > 0;
+      return c.accepts;
     });
     dc->StartDoc("x");
     dc->StartPage();
     dc->EndPage();
-    EXPECT_EQ(dc->EndDoc(), accepts ? 1 : 0);
+    EXPECT_EQ(dc->EndDoc(), c.result);
     EXPECT_EQ(dc->EndDoc(), 0);
     dc.reset();
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(written);
+    EXPECT_EQ(told, std::vector<bool>{c.written});
+    EXPECT_EQ(onDisk, c.written);
   }
 }
 

@@ -153,6 +153,19 @@ TEST_F(PrintDialogTest, AQueueTakesTheJobAsATemporaryPdfAndARefusalIsReported) {
   dc->EndPage();
   EXPECT_EQ(dc->EndDoc(), 1);
   EXPECT_TRUE(os::IsRegularFile(dir / "a.pdf"));
+  // A file whose folder went away meanwhile is told, not lost in silence.
+  std::filesystem::create_directory(dir / "weg");
+  pdf.pdfPath = dir / "weg/b.pdf";
+  dc = CreatePrinterDC(pdf, "Bericht");
+  ASSERT_NE(dc, nullptr);
+  std::filesystem::remove(dir / "weg");
+  dc->StartDoc("Bericht");
+  dc->StartPage();
+  dc->EndPage();
+  EXPECT_EQ(dc->EndDoc(), 0);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[1].text,
+            "Die Datei \"" + (dir / "weg/b.pdf") + "\" konnte nicht geschrieben werden.");
   pdf.pdfPath = dir / "fehlt/a.pdf";
   EXPECT_EQ(CreatePrinterDC(pdf, "Bericht"), nullptr);
 }

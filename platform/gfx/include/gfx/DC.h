@@ -66,8 +66,9 @@ class GFX_API DC {
   int StartPage();
   int EndPage();
   int EndDoc();
-  // Runs once the PDF file is written (a print queue takes it); EndDoc fails when the action does.
-  void SetEndDocAction(std::function<bool()> action);
+  // Runs once when EndDoc has written the PDF file or failed to (a print queue takes the file, a
+  // failure is told); EndDoc fails when the writing or the action does.
+  void SetEndDocAction(std::function<bool(bool written)> action);
   bool IsPrinting() const;
   int GetDeviceCaps(int index) const;
 
