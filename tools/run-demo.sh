@@ -3,6 +3,7 @@
 # program opens the demo project data/demo/Demo.pro; the script pictures the main window and the work
 # bench with the project's tree, and closes the program. Prints the folder of the pictures.
 # Usage: tools/run-demo.sh [output folder]   (default: a new folder under /tmp)
+#        DEMO_SCRIPT=<input script> tools/run-demo.sh ...   plays another script on the demo
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -27,7 +28,7 @@ MVK_REGISTRY_DIR="$out/registry" \
 MVK_SUPPORT_DIR="$root/data/demo/Support" \
 MVK_PROGRAM_FILES_COMMON="$out/common" \
 XDG_DATA_HOME="$out/data" \
-MVK_UI_SCRIPT="$root/data/demo/main-window.script" \
+MVK_UI_SCRIPT="${DEMO_SCRIPT:-$root/data/demo/main-window.script}" \
 MVK_UI_PICTURES="$out/pictures" \
   "$build/install/Programs/Dirur" "$root/data/demo/Demo.pro"
 echo "$out/pictures"

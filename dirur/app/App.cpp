@@ -10,6 +10,7 @@
 #include "ModuleTabWnd.h"
 #include "Options.h"
 #include "Path.h"
+#include "Printing.h"
 #include "ProjektView.h"
 #include "Shell.h"
 #include "SmallViews.h"
@@ -316,6 +317,7 @@ bool CMarvekZYApp::CreateMainFrame() {
   GetDesktopShell().mainWindow = frame_.get();
   GetDesktopShell().projectExtension = ".pro";
   BindProgramCalls();
+  InstallPrinting(*frame_);
   // The style entries, once; the bar shows the changed menu.
   if (CBqMenuBar* bar = frame_->MenuBar(); bar && CMainFrame::BuildStyleMenu(bar->GetHMenu(), styleNames))
     bar->RebuildFromMenu();
