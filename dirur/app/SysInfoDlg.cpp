@@ -1,6 +1,5 @@
 #include "SysInfoDlg.h"
 
-#include "ui/DialogUtils.h"
 #include "Shell.h"
 #include "os/Clock.h"
 #include "os/Directory.h"
@@ -10,6 +9,7 @@
 #include "os/ShellFolders.h"
 #include "ui/App.h"
 #include "ui/DialogBuilder.h"
+#include "ui/DialogUtils.h"
 #include "ui/Panes.h"
 
 #include <link.h>

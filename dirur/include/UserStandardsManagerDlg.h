@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/DialogUtils.h"
 #include "GridCtrl.h"
 #include "UiTypes.h"
 #include "UserStandards.h"
 #include "gfx/Objects.h"
+#include "ui/DialogUtils.h"
 #include "ui/ImageList.h"
 
 #include <string>

@@ -1,4 +1,3 @@
-#include "ui/DialogUtils.h"
 #include "Fixture.h"
 #include "MarvekLib.h"
 #include "SysInfoDlg.h"
@@ -6,6 +5,7 @@
 #include "os/Module.h"
 #include "os/Process.h"
 #include "os/ResourceImage.h"
+#include "ui/DialogUtils.h"
 #include "ui/Host.h"
 #include "ui/Panes.h"
 
