@@ -79,6 +79,15 @@ ui::MSG DialogBaseMouse(ui::HWND over, ui::UINT message) {
   return msg;
 }
 
+// Escape pressed in a field, through the message loop's pre-translation.
+void DialogBaseEscape(ui::HWND field) {
+  ui::MSG escape;
+  escape.hwnd = field;
+  escape.message = ui::WM_KEYDOWN;
+  escape.wParam = ui::VK_ESCAPE;
+  ui::ProcessMessage(escape);
+}
+
 class SchemeDialogBase : public SchemeTest {
  protected:
   void SetUp() override {
@@ -176,11 +185,7 @@ class SchemeModeless : public SchemeDialogBase {
 
 TEST_F(SchemeModeless, InsideAPartWindowEscapeKeepsTheDialogAndFocusesItsParent) {
   ui::SetFocus(Item(202));
-  ui::MSG escape;
-  escape.hwnd = Item(202);
-  escape.message = ui::WM_KEYDOWN;
-  escape.wParam = ui::VK_ESCAPE;
-  ui::ProcessMessage(escape);
+  DialogBaseEscape(Item(202));
   EXPECT_EQ(dialog_.GetHostPartWnd(), part_.m_hWnd);
   EXPECT_FALSE(dialog_.IsEnded());
   EXPECT_TRUE(ui::IsWindowVisible(dialog_.m_hWnd));
@@ -262,11 +267,7 @@ TEST_F(SchemeDialogBase, AFloatingDialogClosesOverTheMainWindowAndOtherwiseAsksI
     ASSERT_TRUE(dialog.CreateIndirect(
         DialogBaseTestTemplate(overMain ? kDialogBasePopup : ui::WS_CHILD | ui::WS_VISIBLE), parent));
     ui::SetFocus(ui::GetDlgItem(dialog.m_hWnd, 202));
-    ui::MSG escape;
-    escape.hwnd = ui::GetDlgItem(dialog.m_hWnd, 202);
-    escape.message = ui::WM_KEYDOWN;
-    escape.wParam = ui::VK_ESCAPE;
-    ui::ProcessMessage(escape);
+    DialogBaseEscape(ui::GetDlgItem(dialog.m_hWnd, 202));
     EXPECT_TRUE(dialog.IsHostLookedUp());
     EXPECT_EQ(dialog.GetHostPartWnd(), nullptr);
     EXPECT_EQ(dialog.IsEnded(), overMain);
