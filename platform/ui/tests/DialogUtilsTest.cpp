@@ -181,6 +181,7 @@ TEST(DialogLayout, GripIsDrawnOnPopupsAndItsCornerGrabsTheBorder) {
       const ui::LPARAM at = ui::MAKELPARAM(window.right + p.dx, window.bottom + p.dy);
       const ui::LRESULT hit = dialog.SendMessage(ui::WM_NCHITTEST, 0, at);
       EXPECT_EQ(hit == HTBOTTOMRIGHT, p.grip) << p.dx << "," << p.dy;
+      EXPECT_EQ(dialog.GetLayout()->passOn, p.grip ? 0 : 1) << p.dx << "," << p.dy;  // else unhandled
     }
     dialog.DestroyWindow();
   }
