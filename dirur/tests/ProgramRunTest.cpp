@@ -366,5 +366,28 @@ TEST(ProgramRun, TheProxyPasswordIsShownAsBulletsAndKeptInNoFile) {
   EXPECT_NE(hive.find("\"USEPROXY\"=dword:00000001"), std::string::npos);
 }
 
+// The user-standards manager in the running program: a resizable dialog that draws its size grip.
+TEST(ProgramRun, TheUserStandardsManagerOpensWithItsSizeGrip) {
+  ProgramRun run;
+  EXPECT_EQ(run.Run("wait 300\ncommand 4137\nwait 300\npicture standards\nkey ESCAPE\nwait 100\nclose\n"), 0)
+      << Slurp(run.log);
+  int grips = 0;
+  for (const auto& entry : fs::directory_iterator(run.pictures)) {
+    gfx::Bitmap shot;
+    if (entry.path().filename().string().rfind("standards-", 0) != 0 ||
+        !gfx::LoadImageFile(entry.path().string(), shot))
+      continue;
+    // The grip's first grey stroke starts 11 pixels left of the client's bottom-right corner; the
+    // picture may hold the window's frame around the client area.
+    for (int frame = 0; frame <= 8; ++frame) {
+      const int x = shot.Width() - 1 - frame - 10, y = shot.Height() - 1 - frame;
+      if (x > 0 && shot.GetPixel(x, y) == gfx::RGB(172, 168, 153) &&
+          shot.GetPixel(x - 1, y) == gfx::RGB(255, 255, 255))
+        ++grips;
+    }
+  }
+  EXPECT_EQ(grips, 1);
+}
+
 }  // namespace
 }  // namespace dirur::test

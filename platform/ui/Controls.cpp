@@ -677,9 +677,17 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_SETTEXT:
       hwnd->text = TextArg(l);
+      c.modified = false;
       return TRUE;
+    // An editable combo box is its own edit field here: it keeps the field's modified state.
+    case EM_GETMODIFY:
+      return (hwnd->style & 0x3) != CBS_DROPDOWNLIST && c.modified;
+    case EM_SETMODIFY:
+      c.modified = (hwnd->style & 0x3) != CBS_DROPDOWNLIST && w != 0;
+      return 0;
     case WM_CHAR:
       if ((hwnd->style & 0x3) == CBS_DROPDOWNLIST) return 0;
+      c.modified = true;
       if (w == VK_BACK) {
         if (!hwnd->text.empty()) hwnd->text.pop_back();
       } else if (w >= 0x20) {
