@@ -2,7 +2,8 @@
 """Writes the medium data of water ("Calculation/Wasser.mdd") in the tree form and the older text form.
 
 Density, heat capacity and kinematic viscosity from IAPWS-IF97 (Debian's python3-iapws) at 0.3 MPa, the
-usual pressure of a heating circuit, every 5 degrees from 0 to 100 degrees Celsius. Run from the source
+usual pressure of a heating circuit, every 5 degrees from 0 to 100 degrees Celsius. Ten decimals at most:
+the data tree reads no more. Run from the source
 root: tools/mkfluiddata.py
 """
 
@@ -18,7 +19,7 @@ def rows():
     for celsius in range(0, 101, 5):
         water = IAPWS97(T=273.15 + celsius, P=PRESSURE_MPA)
         assert water.region == 1, celsius
-        yield celsius, f"{water.rho:.3f}", f"{water.cp:.5f}", f"{water.nu:.12f}"
+        yield celsius, f"{water.rho:.3f}", f"{water.cp:.5f}", f"{water.nu:.10f}"
 
 
 def text_form():
