@@ -130,7 +130,8 @@ bool CFluidData::ReadLegacyText(const char* path) {
       if (rows_.size() >= kFluidTextRows) break;
     }
   }
-  FinishRange();
+  // Without a data section the rows and range of an earlier read stay as they were (already in kelvin).
+  if (inData) FinishRange();
   return true;
 }
 

@@ -83,6 +83,12 @@ TEST_F(FluidDataTest, ReadsTheTextForm) {
   EXPECT_EQ(d.GetRow(0)->NY, 0);
   EXPECT_EQ(d.GetRow(-1), nullptr);
   EXPECT_EQ(d.GetRow(1), nullptr);
+  // A text file without data section keeps the rows and the range read before.
+  ASSERT_TRUE(d.ReadLegacyText(Write(kFluidHeader + "NAME:Leer\n").c_str()));
+  EXPECT_EQ(d.GetCount(), 1);
+  EXPECT_DOUBLE_EQ(d.LowestTemperature(), 279.15);
+  EXPECT_DOUBLE_EQ(d.HighestTemperature(), 279.15);
+  EXPECT_EQ(d.DisplayName(), "Leer");
 }
 
 TEST_F(FluidDataTest, ReadsTheTreeFormAndRefusesOtherFiles) {
