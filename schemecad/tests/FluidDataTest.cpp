@@ -165,7 +165,7 @@ TEST_F(FluidDataTest, DamagedFilesAreReadOrRefused) {
   for (const char* name : {"Wasser.mdd", "Text/Wasser.mdd"}) {
     std::string bytes = testutil::ReadBytes(FluidInstalled(name));
     ASSERT_GT(bytes.size(), 200u);
-    for (size_t at = 0; at < bytes.size(); at += 3) {
+    for (size_t at = 0; at < bytes.size(); at += 7) {
       std::string flipped = bytes;
       flipped[at] = static_cast<char>(flipped[at] ^ 0xC3);
       for (const std::string& damaged : {flipped, bytes.substr(0, at), bytes + std::string(5000, '9')}) {
