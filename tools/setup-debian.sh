@@ -14,4 +14,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   netpbm libtiff-tools libjpeg-turbo-progs \
   libcups2-dev libx11-dev xvfb x11-xkb-utils xdotool libxtst6 xclip x11-utils x11-apps gdb \
   fonts-liberation2 poppler-utils \
-  python3 python3-openpyxl python3-ezdxf >/dev/null
+  python3 python3-openpyxl python3-ezdxf python3-iapws >/dev/null
