@@ -116,7 +116,7 @@ TEST_F(ProjectFileTest, RecoveryCopiesAreProjectFilesInTheUsersFolder) {
   EXPECT_EQ(gw::CountRecoveryElements(), 0);
 }
 
-TEST_F(ProjectFileTest, TreeItemsSortAmongSiblingsAndNotifyTheirElements) {
+TEST_F(ProjectFileTest, TreeItemsKeepTheProjectOrderAndNotifyTheirElements) {
   gw::CElementTreeCtrl tree;
   gw::CElement* house = gw::GetCentralObject().Project().Find(1);
   std::vector<std::pair<int, int>> notices;
@@ -127,7 +127,8 @@ TEST_F(ProjectFileTest, TreeItemsSortAmongSiblingsAndNotifyTheirElements) {
   tree.InsertItem(top, "b", 0, 0, house->children[0].get());
   tree.InsertItem(top, "a", 0, 0, house->children[0]->children[0].get());
   tree.InsertItem(top, "a", 0, 0, nullptr);
-  EXPECT_EQ(tree.DisplayOrder(), (std::vector<int>{0, 2, 3, 1}));
+  // Siblings stay in the order they came (a building's storeys as the project lists them), not by text.
+  EXPECT_EQ(tree.DisplayOrder(), (std::vector<int>{0, 1, 2, 3}));
   tree.SelectItemOf(house->children[0].get());
   EXPECT_EQ(tree.GetSelectedElement(), house->children[0].get());
   EXPECT_TRUE(tree.DoubleClickSelected());

@@ -2,10 +2,13 @@
 
 #include "WindowImpl.h"
 #include "gfx/Pixels.h"
+#include "gfx/StockIcons.h"
 #include "ui/Gdi.h"
 #include "ui/Layered.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace ui {
 HFONT FontOf(HWND hwnd) {
@@ -13,6 +16,9 @@ HFONT FontOf(HWND hwnd) {
 }
 
 namespace {
+
+constexpr int kEditSideMargin = 2;
+constexpr int kEditTopMargin = 1;
 
 void Frame(CDC& dc, const RECT& r, COLORREF color) {
   dc.FrameRect(&r, color);
@@ -72,6 +78,22 @@ void Text(CDC& dc, HWND hwnd, const std::string& text, RECT r, UINT format, COLO
   dc.DrawText(text, &r, format);
 }
 
+// A module's icon shows its picture; the stock icons are the platform's vector pictures.
+void DrawIconPicture(CDC& dc, const Icon& icon) {
+  if (!dc.gfx()) return;
+  int size = icon.size > 0 ? icon.size : 32;
+  if (icon.image) {
+    dc.gfx()->DrawBitmap(*icon.image, RECT{0, 0, size, size});
+    return;
+  }
+  static const std::pair<std::string_view, gfx::StockIcon> kStock[] = {
+      {"IDI_APPLICATION", gfx::StockIcon::Application}, {"IDI_HAND", gfx::StockIcon::Error},
+      {"IDI_QUESTION", gfx::StockIcon::Question},       {"IDI_EXCLAMATION", gfx::StockIcon::Warning},
+      {"IDI_ASTERISK", gfx::StockIcon::Information}};
+  for (const auto& [name, picture] : kStock)
+    if (icon.name == name) gfx::DrawStockIcon(*dc.gfx(), picture, 0, 0, size);
+}
+
 void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
   HWND parent = GetParent(hwnd);
   UINT type = hwnd->className == "ComboBox" ? ODT_COMBOBOX : ODT_LISTBOX;
@@ -117,12 +139,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
   COLORREF text = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
   if (cls == "Static") {
     if ((hwnd->style & SS_TYPEMASK) == SS_ICON) {
-      if (hwnd->ctl.icon) {
-        RECT r{0, 0, 32, 32};
-        dc.FillSolidRect(&r, RGB(0, 84, 166));
-        Text(dc, hwnd, hwnd->ctl.icon->name.substr(4, 1), r,
-             gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX, RGB(255, 255, 255));
-      }
+      if (hwnd->ctl.icon) DrawIconPicture(dc, *hwnd->ctl.icon);
     } else {
       UINT format = (hwnd->style & SS_CENTER ? gfx::DT_CENTER : gfx::DT_LEFT) |
                     (hwnd->style & SS_NOPREFIX ? gfx::DT_NOPREFIX : 0u);
@@ -130,10 +147,16 @@ void PaintControl(HWND hwnd, CDC& dc) {
     }
   } else if (cls == "Edit") {
     if (hwnd->exStyle & WS_EX_CLIENTEDGE) Frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
-    int margin = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
-    RECT r{client.left + margin, client.top + margin / 2, client.right - margin, client.bottom};
+    // Inside the 2-pixel edge the platform leaves a margin of 1 pixel above and 2 at either side; a
+    // single line sits in the middle of the field, lines of a multi-line edit from its top.
+    int edge = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
+    RECT r{client.left + edge + kEditSideMargin, client.top + edge + kEditTopMargin,
+           client.right - edge - kEditSideMargin, client.bottom - edge};
+    UINT align = (hwnd->style & ES_CENTER) ? gfx::DT_CENTER : (hwnd->style & ES_RIGHT) ? gfx::DT_RIGHT : 0u;
+    bool multiLine = hwnd->style & ES_MULTILINE;
+    if (!multiLine) r.top = client.top + edge;
     Text(dc, hwnd, hwnd->text, r,
-         gfx::DT_NOPREFIX | ((hwnd->style & ES_MULTILINE) ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE)),
+         gfx::DT_NOPREFIX | align | (multiLine ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE | gfx::DT_VCENTER)),
          text);
   } else if (cls == "Button") {
     DWORD type = hwnd->style & BS_TYPEMASK;
