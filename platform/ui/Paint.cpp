@@ -1,5 +1,6 @@
 #include "ui/Paint.h"
 
+#include "ListBoxScroll.h"
 #include "WindowImpl.h"
 #include "gfx/Pixels.h"
 #include "gfx/StockIcons.h"
@@ -98,7 +99,8 @@ void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
   HWND parent = GetParent(hwnd);
   UINT type = hwnd->className == "ComboBox" ? ODT_COMBOBOX : ODT_LISTBOX;
   int top = 0;
-  for (size_t i = 0; i < hwnd->ctl.items.size() && top < client.bottom; ++i) {
+  size_t first = hwnd->className == "ListBox" ? static_cast<size_t>(std::max(0, hwnd->ctl.topIndex)) : 0u;
+  for (size_t i = first; i < hwnd->ctl.items.size() && top < client.bottom; ++i) {
     int height = static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, i, 0));
     DRAWITEMSTRUCT dis;
     dis.CtlType = type;
@@ -194,13 +196,17 @@ void PaintControl(HWND hwnd, CDC& dc) {
     RECT bar{1, 1, 1 + (client.Width() - 2) * (hwnd->ctl.pos - hwnd->ctl.lower) / range, client.bottom - 1};
     dc.FillSolidRect(&bar, RGB(6, 176, 37));
   } else if (cls == "ListBox") {
+    // The items from the first shown, beside the scroll bar when it shows.
+    RECT items = client;
+    items.right -= listscroll::BarWidth(hwnd);
     if (hwnd->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
-      DrawOwnerItems(hwnd, dc, client);
+      DrawOwnerItems(hwnd, dc, items);
     } else {
       int top = 0;
-      for (size_t i = 0; i < hwnd->ctl.items.size(); ++i) {
+      for (size_t i = static_cast<size_t>(std::max(0, hwnd->ctl.topIndex));
+           i < hwnd->ctl.items.size() && top < items.bottom; ++i) {
         int h = static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, i, 0));
-        RECT r{2, top, client.right, top + h};
+        RECT r{2, top, items.right, top + h};
         if (static_cast<int>(i) == hwnd->ctl.cursel) {
           dc.FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
           Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX,
@@ -211,6 +217,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
         top += h;
       }
     }
+    listscroll::DrawBar(hwnd, dc);
   } else if (cls == "ComboBox") {
     Frame(dc, client, RGB(122, 122, 122));
     RECT field{3, 0, client.right - 17, client.bottom};

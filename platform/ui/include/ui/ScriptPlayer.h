@@ -15,13 +15,15 @@ namespace ui {
 
 // A host for headless runs: plays an input script as a user would and paints the top-level windows
 // to PNG files. One step per line ("#" comments and empty lines skipped):
-//   key <name or number>   press a key (RETURN, ESCAPE, TAB, SPACE, F1-F12, a letter or a digit)
+//   key <name or number>   press a key (RETURN, ESCAPE, TAB, SPACE, arrows, HOME, END, PRIOR, NEXT,
+//                          F1-F12, a letter or a digit)
 //   type <text>            type the text
 //   click <control id>     click the control of the active window
 //   clickat <id> <x> <y>   click the control at a point of its client area
 //   command <id>           send the active window the command
 //   wait <ms>              let the time pass, messages and timers running
 //   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png
+//   snap <name>            paint the active window (a modal dialog while one runs) to <folder>/<name>.png
 //   close                  close the active window
 // Steps run in the program's message loop and in modal loops alike.
 class UI_API ScriptPlayer : public Host {
