@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,7 +40,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
       << output;
 
   gfx::Bitmap picture;
-  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window-1.png", picture)) << output;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window.png", picture)) << output;
   EXPECT_EQ(picture.Width(), 1280);
   EXPECT_EQ(picture.Height(), 800);
   std::set<gfx::COLORREF> colours;
@@ -56,7 +57,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   // The demo project opened: the work bench's project-data tab shows its tree (dark text on white in
   // the tree's area), the lock file is gone and the project file is as it was.
   gfx::Bitmap bench;
-  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/work-bench-1.png", bench)) << output;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/work-bench.png", bench)) << output;
   int treeText = 0, benchChanged = 0;
   for (int y = 70; y < 140; ++y)
     for (int x = 40; x < 200; ++x) {
@@ -73,14 +74,36 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_EQ(project, before);
   EXPECT_FALSE(os::FileExists(demo + "Demo.bak"));
 
-  // Help contents (57667) opened the help window beside the main window.
-  std::set<std::pair<int, int>> helpSizes;
-  for (const char* name : {"/pictures/help-1.png", "/pictures/help-2.png"}) {
-    gfx::Bitmap shot;
-    ASSERT_TRUE(gfx::LoadImageFile(out + name, shot)) << name << output;
-    helpSizes.insert({shot.Width(), shot.Height()});
-  }
-  EXPECT_EQ(helpSizes, (std::set<std::pair<int, int>>{{800, 600}, {1280, 800}}));
+  // The tree draws its lines and buttons (grey dots left of the storeys' names).
+  int treeLines = 0;
+  for (int y = 80; y < 170; ++y)
+    for (int x = 32; x < 100; ++x)
+      if (bench.GetPixel(x, y) == gfx::RGB(160, 160, 160)) ++treeLines;
+  EXPECT_GT(treeLines, 20);
+
+  // The pictures are those the README names, one a window.
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out + "/pictures"))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"main-window.png", "work-bench.png", "help.png", "about.png",
+                                          "about-end.png"}));
+  std::string readme;
+  ASSERT_TRUE(os::ReadFile(std::string(MVK_SOURCE_DIR) + "/README.md", readme));
+  for (const std::string& name : names) EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
+  // Help contents (57667) opened the help window.
+  gfx::Bitmap help;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/help.png", help)) << output;
+  EXPECT_EQ(std::make_pair(help.Width(), help.Height()), std::make_pair(800, 600));
+  // The about box's list went to its last line: the list shows other lines than at first.
+  gfx::Bitmap about, aboutEnd;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/about.png", about)) << output;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/about-end.png", aboutEnd)) << output;
+  ASSERT_EQ(about.Width(), aboutEnd.Width());
+  int listChanged = 0;
+  for (int y = 0; y < about.Height(); ++y)
+    for (int x = 0; x < about.Width(); ++x)
+      if (about.GetPixel(x, y) != aboutEnd.GetPixel(x, y)) ++listChanged;
+  EXPECT_GT(listChanged, 500);
 
   std::string hive;
   ASSERT_TRUE(os::ReadFile(out + "/registry/HKCU.reg", hive));

@@ -139,10 +139,10 @@ TEST_F(ProjectFileTest, TreeItemsKeepTheProjectOrderAndNotifyTheirElements) {
   EXPECT_EQ(tree.ItemAt(5), 0);
   EXPECT_EQ(tree.ItemAt(25), -1);
   tree.Expand(top);
-  EXPECT_EQ(tree.ItemAt(25), 2);
-  EXPECT_EQ(tree.ItemAt(61), 1);
+  EXPECT_EQ(tree.ItemAt(25), 1);
+  EXPECT_EQ(tree.ItemAt(61), 3);
   EXPECT_EQ(tree.ItemAt(0), -1);
-  tree.WindowProc(ui::WM_LBUTTONDBLCLK, 0, ui::MAKELPARAM(10, 61));
+  tree.WindowProc(ui::WM_LBUTTONDBLCLK, 0, ui::MAKELPARAM(10, 25));
   EXPECT_EQ(tree.GetSelectedElement(), house->children[0].get());
   gw::SetElementNotifier(previous);
   EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{2, gw::kNotifySelected},

@@ -199,6 +199,10 @@ bool ScriptPlayer::Play(HWND modal) {
     if (n == 0) fail("no window to picture");
   } else if (c.verb == "snap") {
     std::string file = folder_ + "/" + c.argument + ".png";
+    HWND shown = modal && IsWindow(modal) ? modal : nullptr;
+    for (HWND w : TopLevelWindows())
+      if (!modal && IsWindowVisible(w)) shown = w;  // the last made is on top
+    target = shown;
     if (!target)
       fail("no window to picture");
     else if (PaintWindowToPng(target, file))

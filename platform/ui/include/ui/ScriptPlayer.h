@@ -23,7 +23,8 @@ namespace ui {
 //   command <id>           send the active window the command
 //   wait <ms>              let the time pass, messages and timers running
 //   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png
-//   snap <name>            paint the active window (a modal dialog while one runs) to <folder>/<name>.png
+//   snap <name>            paint the window on top (the modal dialog while one runs, else the visible
+//                          top-level window made last) to <folder>/<name>.png
 //   close                  close the active window
 // Steps run in the program's message loop and in modal loops alike.
 class UI_API ScriptPlayer : public Host {
