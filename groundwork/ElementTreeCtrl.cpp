@@ -110,7 +110,8 @@ ui::TreeRowPlace CElementTreeCtrl::RowPlace(int index) const {
   ui::TreeRowPlace place;
   place.depth = item.depth;
   place.expanded = item.expanded;
-  place.hasChildren = std::any_of(items_.begin(), items_.end(), [&](const TreeItem& i) { return i.parent == index; });
+  place.hasChildren =
+      std::any_of(items_.begin(), items_.end(), [&](const TreeItem& i) { return i.parent == index; });
   place.hasPrevious = !firstSibling(index);
   place.hasNext = !lastSibling(index);
   place.continues.assign(static_cast<std::size_t>(std::max(0, item.depth)), false);

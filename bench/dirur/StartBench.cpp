@@ -50,11 +50,11 @@ struct DemoRun {
       if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("LANG=", 0) != 0) env.push_back(entry);
     }
     const std::string demo = std::string(DIRUR_SOURCE_DIR) + "/data/demo";
-    for (std::string entry : {std::string("LANG=de_DE.UTF-8"), "MVK_REGISTRY_DIR=" + folder.path() + "/registry",
-                              "MVK_SUPPORT_DIR=" + demo + "/Support",
-                              "MVK_PROGRAM_FILES_COMMON=" + folder.path() + "/common",
-                              "XDG_DATA_HOME=" + folder.path() + "/data", "MVK_UI_SCRIPT=" + script,
-                              "MVK_UI_PICTURES=" + pictures})
+    for (std::string entry :
+         {std::string("LANG=de_DE.UTF-8"), "MVK_REGISTRY_DIR=" + folder.path() + "/registry",
+          "MVK_SUPPORT_DIR=" + demo + "/Support", "MVK_PROGRAM_FILES_COMMON=" + folder.path() + "/common",
+          "XDG_DATA_HOME=" + folder.path() + "/data", "MVK_UI_SCRIPT=" + script,
+          "MVK_UI_PICTURES=" + pictures})
       env.push_back(entry);
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());

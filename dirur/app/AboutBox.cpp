@@ -328,8 +328,8 @@ ui::BOOL CDynAboutBox::OnInitDialog() {
     // Drawn by the box: a line of the text that starts with "### " is a heading, shown in bold
     // without the marks.
     list_ = std::make_unique<ui::CListBox>();
-    list_->Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | ui::WS_BORDER | ui::WS_VSCROLL | ui::WS_HSCROLL |
-                      ui::LBS_NOINTEGRALHEIGHT | ui::LBS_OWNERDRAWFIXED | ui::LBS_HASSTRINGS,
+    list_->Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | ui::WS_BORDER | ui::WS_VSCROLL |
+                      ui::WS_HSCROLL | ui::LBS_NOINTEGRALHEIGHT | ui::LBS_OWNERDRAWFIXED | ui::LBS_HASSTRINGS,
                   textArea_, this, 0);
     textFont_.DeleteObject();
     gfx::LOGFONT listFont;

@@ -245,8 +245,8 @@ TEST_F(AboutBoxTest, ListShowsTheTextLinesAndTheButtonsSitBottomRight) {
     std::vector<std::string> lines;
     for (int i = 0; i < b.List()->GetCount(); ++i) lines.push_back(b.List()->GetText(i));
     // A heading shows without its marks, in bold (its item data 1).
-    EXPECT_EQ(lines, (std::vector<std::string>{"Versionsstand: 2026.1", "", "Geladene Module:",
-                                               "  Toolshelf.so (01.03.2026)"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Versionsstand: 2026.1", "",
+                                               "Geladene Module:", "  Toolshelf.so (01.03.2026)"}));
     EXPECT_EQ(b.List()->GetItemData(2), 1u);
     EXPECT_EQ(b.List()->GetItemData(3), 0u);
     EXPECT_EQ(At(b, b.SystemInfoButton().m_hWnd), (ui::RECT{395, 261, 485, 285}));
@@ -271,7 +271,8 @@ TEST_F(AboutBoxTest, TheListScrollsToItsLastLineByWheelKeysAndScrollBar) {
     auto top = [&] { return static_cast<int>(ui::SendMessage(list, ui::LB_GETTOPINDEX, 0, 0)); };
     auto lastShown = [&] {
       ui::RECT row{}, client{};
-      ui::SendMessage(list, ui::LB_GETITEMRECT, static_cast<ui::WPARAM>(last), reinterpret_cast<ui::LPARAM>(&row));
+      ui::SendMessage(list, ui::LB_GETITEMRECT, static_cast<ui::WPARAM>(last),
+                      reinterpret_cast<ui::LPARAM>(&row));
       ui::GetClientRect(list, client);
       return row.top >= 0 && row.bottom <= client.bottom;
     };

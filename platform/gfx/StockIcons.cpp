@@ -19,7 +19,8 @@ void StockIconColour(cairo_t* cr, COLORREF c) {
 void StockIconDisc(cairo_t* cr, COLORREF top, COLORREF base, COLORREF rim) {
   cairo_arc(cr, 16, 16, 14.5, 0, 2 * kStockIconPi);
   cairo_pattern_t* fill = cairo_pattern_create_linear(0, 1.5, 0, 30.5);
-  cairo_pattern_add_color_stop_rgb(fill, 0, GetRValue(top) / 255.0, GetGValue(top) / 255.0, GetBValue(top) / 255.0);
+  cairo_pattern_add_color_stop_rgb(fill, 0, GetRValue(top) / 255.0, GetGValue(top) / 255.0,
+                                   GetBValue(top) / 255.0);
   cairo_pattern_add_color_stop_rgb(fill, 1, GetRValue(base) / 255.0, GetGValue(base) / 255.0,
                                    GetBValue(base) / 255.0);
   cairo_set_source(cr, fill);

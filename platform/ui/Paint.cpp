@@ -88,8 +88,10 @@ void DrawIconPicture(CDC& dc, const Icon& icon) {
     return;
   }
   static const std::pair<std::string_view, gfx::StockIcon> kStock[] = {
-      {"IDI_APPLICATION", gfx::StockIcon::Application}, {"IDI_HAND", gfx::StockIcon::Error},
-      {"IDI_QUESTION", gfx::StockIcon::Question},       {"IDI_EXCLAMATION", gfx::StockIcon::Warning},
+      {"IDI_APPLICATION", gfx::StockIcon::Application},
+      {"IDI_HAND", gfx::StockIcon::Error},
+      {"IDI_QUESTION", gfx::StockIcon::Question},
+      {"IDI_EXCLAMATION", gfx::StockIcon::Warning},
       {"IDI_ASTERISK", gfx::StockIcon::Information}};
   for (const auto& [name, picture] : kStock)
     if (icon.name == name) gfx::DrawStockIcon(*dc.gfx(), picture, 0, 0, size);
@@ -157,9 +159,10 @@ void PaintControl(HWND hwnd, CDC& dc) {
     UINT align = (hwnd->style & ES_CENTER) ? gfx::DT_CENTER : (hwnd->style & ES_RIGHT) ? gfx::DT_RIGHT : 0u;
     bool multiLine = hwnd->style & ES_MULTILINE;
     if (!multiLine) r.top = client.top + edge;
-    Text(dc, hwnd, hwnd->text, r,
-         gfx::DT_NOPREFIX | align | (multiLine ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE | gfx::DT_VCENTER)),
-         text);
+    Text(
+        dc, hwnd, hwnd->text, r,
+        gfx::DT_NOPREFIX | align | (multiLine ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE | gfx::DT_VCENTER)),
+        text);
   } else if (cls == "Button") {
     DWORD type = hwnd->style & BS_TYPEMASK;
     if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {

@@ -17,10 +17,9 @@ namespace {
 
 const std::map<std::string, UINT>& KeyNames() {
   static const std::map<std::string, UINT> names = {
-      {"RETURN", 0x0D}, {"ENTER", 0x0D},  {"ESCAPE", 0x1B}, {"TAB", 0x09},     {"SPACE", 0x20},
-      {"BACK", 0x08},   {"DELETE", 0x2E}, {"LEFT", 0x25},   {"UP", 0x26},      {"RIGHT", 0x27},
-      {"DOWN", 0x28},   {"HOME", 0x24},   {"END", 0x23},    {"PRIOR", 0x21},   {"NEXT", 0x22},
-      {"CONTROL", 0x11}, {"SHIFT", 0x10}};
+      {"RETURN", 0x0D}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"TAB", 0x09},     {"SPACE", 0x20}, {"BACK", 0x08},
+      {"DELETE", 0x2E}, {"LEFT", 0x25},  {"UP", 0x26},     {"RIGHT", 0x27},   {"DOWN", 0x28},  {"HOME", 0x24},
+      {"END", 0x23},    {"PRIOR", 0x21}, {"NEXT", 0x22},   {"CONTROL", 0x11}, {"SHIFT", 0x10}};
   return names;
 }
 

@@ -31,12 +31,14 @@ TEST(StockIcons, EachPictureHasItsColourAndAClearBackground) {
       // The body's colour covers a good part of the square.
       int body = 0;
       for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) body += picture.GetAlpha(x, y) == 255 && c.body(picture.GetPixel(x, y));
+        for (int x = 0; x < size; ++x)
+          body += picture.GetAlpha(x, y) == 255 && c.body(picture.GetPixel(x, y));
       EXPECT_GT(body, size * size / 5);
     }
   }
   // The information and question pictures differ by their sign.
-  Bitmap info = StockIconBitmap(StockIcon::Information, 32), question = StockIconBitmap(StockIcon::Question, 32);
+  Bitmap info = StockIconBitmap(StockIcon::Information, 32),
+         question = StockIconBitmap(StockIcon::Question, 32);
   int differ = 0;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) differ += info.GetPixel(x, y) != question.GetPixel(x, y);

@@ -107,8 +107,9 @@ TEST_F(ControlLook, TreeButtonsAndLinesFollowTheStyles) {
     if (c.boxes) {
       // "+" has a stem, "-" none: the pixel above the bar's middle.
       const int centre = CTreeCtrl::kIndent / 2, middle = CTreeCtrl::kRowHeight / 2;
-      EXPECT_NE(dc->GetPixel(centre, middle - 2), RGB(0, 0, 0));                                // house: -
-      EXPECT_EQ(dc->GetPixel(centre + CTreeCtrl::kIndent, middle - 2 + CTreeCtrl::kRowHeight), RGB(0, 0, 0));  // +
+      EXPECT_NE(dc->GetPixel(centre, middle - 2), RGB(0, 0, 0));  // house: -
+      EXPECT_EQ(dc->GetPixel(centre + CTreeCtrl::kIndent, middle - 2 + CTreeCtrl::kRowHeight),
+                RGB(0, 0, 0));  // +
     }
     tree.DestroyWindow();
   }
@@ -116,7 +117,8 @@ TEST_F(ControlLook, TreeButtonsAndLinesFollowTheStyles) {
 
 TEST_F(ControlLook, TheActiveTabJoinsItsFramedPage) {
   CMFCTabCtrl tabs;
-  ASSERT_TRUE(tabs.Create(CMFCTabCtrl::STYLE_3D, RECT{0, 0, 300, 120}, &parent, 9, CMFCTabCtrl::LOCATION_TOP));
+  ASSERT_TRUE(
+      tabs.Create(CMFCTabCtrl::STYLE_3D, RECT{0, 0, 300, 120}, &parent, 9, CMFCTabCtrl::LOCATION_TOP));
   CWnd pageA, pageB;
   pageA.CreateEx(0, "Static", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, &tabs, 1);
   pageB.CreateEx(0, "Static", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, &tabs, 2);

@@ -26,8 +26,8 @@ class Recorder : public CWnd {
 };
 
 TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
-  const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",       "command 0",
-                       "wait -1",    "picture ../x", "picture a/b",   "close now",       "type",
+  const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",        "command 0",
+                       "wait -1",    "picture ../x", "picture a/b",   "close now",        "type",
                        "clickat 42", "clickat 42 1", "clickat x 1 2", "clickat 42 1 2 3", "snap",
                        "snap ../x"};
   for (const char* script : bad) {
@@ -80,7 +80,7 @@ TEST(ScriptPlayer, SnapPicturesTheWindowOnTopUnderItsOwnName) {
   std::string error;
   ASSERT_TRUE(player.Parse("snap main\nsnap help\nclose\n", error)) << error;
   ASSERT_TRUE(player.Step());  // the main window alone
-  CWnd help;  // a second window, made later and so on top, without taking the activation
+  CWnd help;                   // a second window, made later and so on top, without taking the activation
   ASSERT_TRUE(help.CreateEx(0, "Frame", "Hilfe", WS_POPUP | WS_VISIBLE, RECT{0, 0, 120, 90}, nullptr, 0));
   EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
   EXPECT_TRUE(player.errors.empty());
