@@ -81,6 +81,16 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
       if (bench.GetPixel(x, y) == gfx::RGB(160, 160, 160)) ++treeLines;
   EXPECT_GT(treeLines, 20);
 
+  // The form's tabs stand on a framed page round the address fields: right of the splitter a column of
+  // the frame's colour runs down the page's height (over 200 pixels).
+  int pageEdge = 0;
+  for (int x = 234; x < 260 && pageEdge == 0; ++x) {
+    int run = 0;
+    for (int y = 190; y < 470; ++y) run += bench.GetPixel(x, y) == gfx::RGB(160, 160, 160);
+    if (run > 200) pageEdge = x;
+  }
+  EXPECT_NE(pageEdge, 0);
+
   // The pictures are those the README names, one a window.
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(out + "/pictures"))
