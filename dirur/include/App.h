@@ -39,6 +39,11 @@ struct CAppCalls {
 // The platform's calls.
 CAppCalls PlatformCalls();
 
+// The recent-file list: at most eight entries, newest first.
+inline constexpr std::size_t kMaxRecentFiles = 8;
+// Puts a path at the head of the list (once), dropping the oldest beyond the limit.
+void AddRecentFile(std::vector<std::string>& list, const std::string& path);
+
 // The auto-save interval's menu commands and their values.
 struct CAutoSaveCommand {
   UINT id;
@@ -54,6 +59,8 @@ class CMarvekZYApp : public ui::CWinApp {
     kCmdAbout = 57664,
     kCmdNew = 57600,
     kCmdOpen = 57601,
+    kCmdRecentFirst = 57616,
+    kCmdRecentLast = 57631,
     kCmdOptions = 12137,
     kCmdLanguageFirst = 12211,
     kCmdLanguageLast = 12215,
@@ -111,8 +118,14 @@ class CMarvekZYApp : public ui::CWinApp {
   // The check mark of an auto-save command.
   bool IsAutoSaveChecked(UINT command) const;
 
-  // Projects: the open command, opening with the in-use check, the folder watch and idle.
+  // Projects: new, open and recent commands, opening with the in-use check, the folder watch and idle.
+  void OnFileNew();
   void OnFileOpen();
+  // Opens the recent-file entry; an entry whose file is gone leaves the list.
+  bool OpenRecentFile(unsigned index);
+  // The recent-file list under "Recent File List" ("File1" ...); damaged entries are dropped.
+  void LoadRecentFileList();
+  void SaveRecentFileList();
   CMarvekZYDoc* OpenDocumentFile(const std::string& path);
   BOOL OnIdle(long count);
   void DropProjectWatch();
@@ -122,6 +135,14 @@ class CMarvekZYApp : public ui::CWinApp {
   std::string importProjectFolder;
   // Start-up steps of the work bench and the crash marker; true when a crash was recorded.
   bool StartWorkBench();
+  // The newest recovery copy of the open project, recorded as the file the next start opens
+  // ("ExceptionBackup") should this run end without closing (killed, say); saving, replacing the
+  // project and a regular end take the record back.
+  void MarkRecoveryCopy(const std::string& copy);
+  void ClearRecoveryMark();
+  // The connection to the display ended: the changed project goes to the crash copy that the next
+  // start opens, and closing asks nothing more.
+  void OnDisplayLost();
 
   CMainFrame* MainFrame() const;
   CMarvekZYDoc* Document() const { return document_.get(); }
@@ -134,6 +155,12 @@ class CMarvekZYApp : public ui::CWinApp {
 
  private:
   bool CreateMainFrame();
+  // The program's own calls behind the hooks of the frame, the views and the project library.
+  void BindProgramCalls();
+  bool bound_ = false;
+  std::string recoveryMark_;
+  bool displayLost_ = false;
+  bool openedRecoveryCopy_ = false;
   void ShowSplashText(const std::string& text);
   std::string CadModuleFolder() const;
 
