@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Dirur (when needed) and runs it without a screen on the demo installation in data/demo: the
-# program opens the demo project data/demo/Demo.pro; the script pictures the main window and the work
-# bench with the project's tree, and closes the program. Prints the folder of the pictures.
+# program opens the demo project data/demo/Demo.pro; the script (data/demo/main-window.script) pictures
+# the main window, the work bench with the project's tree, the help window and the about box, and closes
+# the program. Prints the folder of the pictures (main-window.png, work-bench.png, help.png, about.png,
+# about-end.png).
 # Usage: tools/run-demo.sh [output folder]   (default: a new folder under /tmp)
 #        DEMO_SCRIPT=<input script> tools/run-demo.sh ...   plays another script on the demo
 set -euo pipefail

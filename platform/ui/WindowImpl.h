@@ -40,6 +40,8 @@ struct ControlState {
   std::vector<ListItem> items;
   int cursel = -1;
   int itemHeight = 0;  // 0 until measured
+  int topIndex = 0;    // the first item shown
+  int barDrag = -1;    // while the scroll bar's thumb is dragged: the grip's offset in it
   bool dropped = false;
   HWND list = nullptr;   // drop-down list of a combo box
   HWND combo = nullptr;  // the combo box of a drop-down list
