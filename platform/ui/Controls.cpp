@@ -476,25 +476,6 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN: {
-      // The arrow keys, Home and End move the selection of a single-selection list.
-      const int count = static_cast<int>(hwnd->ctl.items.size());
-      if (count == 0 || (hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))) return 0;
-      int next = hwnd->ctl.cursel;
-      if (w == VK_DOWN)
-        next = std::min(count - 1, next + 1);
-      else if (w == VK_UP)
-        next = std::max(0, next - 1);
-      else if (w == VK_HOME)
-        next = 0;
-      else if (w == VK_END)
-        next = count - 1;
-      if (next == hwnd->ctl.cursel) return 0;
-      hwnd->ctl.cursel = next;
-      InvalidateRect(hwnd, nullptr, TRUE);
-      if (hwnd->style & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
-      return 0;
-    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
