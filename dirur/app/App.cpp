@@ -70,9 +70,10 @@ void ReportStartupFailure(const std::string& cause) {
 // Where the support folder comes from: the setting MVK_SUPPORT_DIR, else the program's folder.
 std::string SupportFolderOrigin() {
   const char* set = std::getenv("MVK_SUPPORT_DIR");
-  return set && *set ? "Der Support-Ordner ist \"" + gw::GetSupportFolder() + "\" (Einstellung MVK_SUPPORT_DIR)."
-                     : "Der Support-Ordner ist \"" + gw::GetSupportFolder() +
-                           "\" (der Ordner des Programms; die Einstellung MVK_SUPPORT_DIR ist nicht gesetzt).";
+  return set && *set
+             ? "Der Support-Ordner ist \"" + gw::GetSupportFolder() + "\" (Einstellung MVK_SUPPORT_DIR)."
+             : "Der Support-Ordner ist \"" + gw::GetSupportFolder() +
+                   "\" (der Ordner des Programms; die Einstellung MVK_SUPPORT_DIR ist nicht gesetzt).";
 }
 
 }  // namespace
