@@ -563,9 +563,13 @@ struct X11Host::Impl {
     wmCheck = 0;
     XWin check = WindowProperty(root, netSupportingWmCheck);
     if (check && WindowProperty(check, netSupportingWmCheck) == check) {
-      wmCheck = check;
       XSelectInput(dpy, check, StructureNotifyMask);
-      return true;
+      // Asked once more after the selection: a check window that went in between is no manager, and
+      // one that goes later is reported.
+      if (WindowProperty(check, netSupportingWmCheck) == check) {
+        wmCheck = check;
+        return true;
+      }
     }
     return XGetSelectionOwner(dpy, wmSelection) != None;
   }
