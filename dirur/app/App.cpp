@@ -173,6 +173,7 @@ BOOL CMarvekZYApp::InitInstance() {
   gw::CDesktopState& desktop = gw::GetDesktopState();
   if (desktop.dataFolder.empty()) desktop.dataFolder = gw::GetCommonDataFolder();
   if (desktop.userStandardsBase.empty()) desktop.userStandardsBase = desktop.dataFolder;
+  if (desktop.supportFolder.empty()) desktop.supportFolder = gw::GetSupportFolder();
   // 8. Localizer and filter.
   gw::SetLocalizerBaseFolder(gw::GetProgramFolder());
   gw::SetupFilter(gw::GetSupportFolder() + "filter.ppx");

@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "MarvekLib.h"
+#include "gfx/DC.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
 
@@ -184,6 +185,14 @@ LRESULT CmarvekSBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == kAboutButton) {
     OnAboutButton();
     return 0;
+  }
+  if (message == WM_DRAWITEM && wParam == kAboutButton && lParam) {
+    // The owner-drawn about button shows its picture on the bar's face.
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    item->hDC->FillSolidRect(&item->rcItem, GetSysColor(COLOR_BTNFACE));
+    if (gfx::DC* dc = item->hDC->gfx())
+      button_->Draw(*dc, item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
+    return TRUE;
   }
   return CMFCStatusBar::WindowProc(message, wParam, lParam);
 }
