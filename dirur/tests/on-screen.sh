@@ -419,6 +419,15 @@ wait_exit || fail "exit status $? after the reloaded form"
 # A dialog answered through the X server: another user's lock on the project asks whether to open it
 # anyway. "Ja" by the mouse takes the project over (its own lock goes with the close); "Nein" by the
 # keys (Tab to it, Return) leaves the other user's lock alone.
+# The question's window (box) and geometry once its height compares to a number as asked (-lt, -eq).
+await_question() { # <test> <height>
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
+    [ -n "$box" ] && eval "$(xdotool getwindowgeometry --shell "$box")" && [ "$HEIGHT" "$1" "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 answer_lock_question() { # mouse|keys
   printf 'Kollege' >"$tmp/Demo.pr\$"
   rm -rf "$tmp/registry-dialog"
@@ -459,20 +468,10 @@ answer_lock_question() { # mouse|keys
     python3 "$root/dirur/tests/window-manager.py" >"$tmp/wm.log" 2>&1 &
     wm=$!
     framed_height=$HEIGHT
-    for _ in $(seq 100); do
-      box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
-      [ -n "$box" ] && eval "$(xdotool getwindowgeometry --shell "$box")" && [ "$HEIGHT" -lt "$framed_height" ] && break
-      sleep 0.1
-    done
-    [ "$HEIGHT" -lt "$framed_height" ] || fail "the question keeps the screen's frame under a window manager"
+    await_question -lt "$framed_height" || fail "the question keeps the screen's frame under a window manager"
     kill "$wm"
     wait "$wm" 2>/dev/null || true
-    for _ in $(seq 100); do
-      box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
-      [ -n "$box" ] && eval "$(xdotool getwindowgeometry --shell "$box")" && [ "$HEIGHT" -eq "$framed_height" ] && break
-      sleep 0.1
-    done
-    [ "$HEIGHT" -eq "$framed_height" ] || fail "the question is not framed again after the window manager ended"
+    await_question -eq "$framed_height" || fail "the question is not framed again after the window manager ended"
     kill -0 "$dirur" 2>/dev/null || fail "Dirur ended with the window manager"
   fi
   if [ "$1" = mouse ]; then
