@@ -95,7 +95,11 @@ start_program() { # <registry folder>
   for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name 'Marvek' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
-    kill -0 "$dirur" 2>/dev/null || fail "Dirur ended at start: $(cat "$tmp/screen.log")"
+    if ! kill -0 "$dirur" 2>/dev/null; then
+      local status=0
+      wait "$dirur" || status=$?
+      fail "Dirur ended at start (exit status $status): $(cat "$tmp/screen.log")"
+    fi
     sleep 0.1
   done
   [ -n "$window" ] || fail "no main window"
@@ -499,6 +503,38 @@ answer_lock_question() { # mouse|keys
 }
 answer_lock_question mouse
 answer_lock_question keys
+
+# tools/run-on-screen.sh starts the program on this display as a user does: the main window titled with
+# the project, its caption bar drawn (blue, with the close box's white cross at its right end); its close
+# box ends the program, which leaves no lock beside the demo project in the sources.
+BUILD_DIR=$(realpath "$(dirname "$program")/../..") JOBS=1 bash "$root/tools/run-on-screen.sh" "" "$tmp/tool" \
+  >"$tmp/tool.log" 2>&1 &
+dirur=$!
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name '^Demo.pro - Marvek Werkraum$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$dirur" 2>/dev/null || fail "run-on-screen.sh ended at start: $(cat "$tmp/tool.log")"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "run-on-screen.sh showed no main window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+caption=""
+for _ in $(seq 50); do
+  caption=$(xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$((X + WIDTH - 30))" -top "$((Y + 4))" -width 24 -height 28 |
+    python3 -c '
+import sys
+data = sys.stdin.buffer.read()[-24 * 28 * 3:]
+blue = sum(1 for i in range(0, len(data), 3) if data[i:i + 3] == bytes((0, 84, 166)))
+white = sum(1 for i in range(0, len(data), 3) if min(data[i:i + 3]) > 230)
+print(blue > 200 and white > 20)')
+  [ "$caption" = True ] && break
+  sleep 0.1
+done
+[ "$caption" = True ] || fail "the main window shows no caption bar with its close box"
+xdotool mousemove --window "$window" $((WIDTH - 18)) 16 click 1
+wait_exit || fail "exit status $? after the caption bar's close box: $(cat "$tmp/tool.log")"
+[ ! -e "$root/data/demo/Demo.pr\$" ] || fail "the run left a lock beside the demo project"
 
 # A lost display ends the program through the same shut-down.
 fresh_registry "$tmp/registry-lost"
