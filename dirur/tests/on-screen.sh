@@ -476,6 +476,9 @@ answer_lock_question() { # mouse|keys
     kill "$wm"
     wait "$wm" 2>/dev/null || true
     await_question -eq "$framed_height" || fail "the question is not framed again after the window manager ended"
+    # The main window (its own caption) was made anew for each kind of frame as well.
+    window=$(xdotool search --onlyvisible --name 'Marvek' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] || fail "no main window after the window manager ended"
     kill -0 "$dirur" 2>/dev/null || fail "Dirur ended with the window manager"
   fi
   if [ "$1" = mouse ]; then

@@ -114,7 +114,7 @@ struct X11Host::Impl {
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, clipboard = 0, targets = 0, text = 0,
        property = 0, netWmType = 0, netWmTypeDialog = 0, netWmOpacity = 0;
   bool shapes = false;  // the server has the shape extension
-  Atom netSupportingWmCheck = 0, wmSelection = 0;
+  Atom netSupportingWmCheck = 0, wmSelection = 0, motifHints = 0, netWmMoveResize = 0;
   bool wm = false;   // a window manager frames captioned windows
   XWin wmCheck = 0;  // its check window, watched for its end
   struct Drag {      // a window moved by its title
@@ -128,11 +128,14 @@ struct X11Host::Impl {
   struct Surface {
     HWND hwnd = nullptr;
     XWin xid = 0;
-    bool captioned = false;  // WS_CAPTION: framed by the window manager, else by the host
-    bool managed = false;    // framed by the window manager: the X window shows the client area
-    bool decorated = false;  // framed by the host: frame, title and close box over the window's own
-    RECT shown{};            // the X window's rectangle on the screen
-    RECT ui{};               // the ui window's rectangle the X window was made for
+    bool captioned = false;    // WS_CAPTION: framed by the window manager, else by the host
+    bool managed = false;      // framed by the window manager: the X window shows the client area
+    bool decorated = false;    // framed by the host: frame, title and close box over the window's own
+    bool ownCaption = false;   // an overlapped frame that draws its caption itself (the main window)
+    bool undecorated = false;  // ownCaption under a window manager: managed, shown whole, no frame
+    bool redirected = false;   // not override-redirect: a window manager places (and may reparent) it
+    RECT shown{};              // the X window's rectangle on the screen
+    RECT ui{};                 // the ui window's rectangle the X window was made for
     bool mapped = false;
     bool viewable = false;  // mapped by the server (after MapNotify)
     std::string title;
@@ -176,6 +179,12 @@ struct X11Host::Impl {
   // ---- windows
 
   static bool IsManaged(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
+  // An overlapped top-level window without the system caption: it draws a caption of its own.
+  static bool HasOwnCaption(HWND hwnd) {
+    const DWORD style = GetWindowLong(hwnd, GWL_STYLE);
+    return (style & WS_CAPTION) != WS_CAPTION && !(style & (WS_POPUP | WS_CHILD)) &&
+           (style & (WS_THICKFRAME | WS_SYSMENU));
+  }
 
   RECT ShownRect(HWND hwnd, bool managed, POINT& offset) const {
     RECT r;
@@ -198,18 +207,21 @@ struct X11Host::Impl {
     s.captioned = IsManaged(hwnd);
     s.managed = s.captioned && wm;
     s.decorated = s.captioned && !wm;
+    s.ownCaption = HasOwnCaption(hwnd);
+    s.undecorated = s.ownCaption && wm;
+    s.redirected = s.captioned || s.undecorated;
     s.shown = ShownRect(hwnd, s.managed, s.offset);
     GetWindowRect(hwnd, s.ui);
     XSetWindowAttributes a{};
     a.background_pixmap = None;  // nothing cleared by the server: every pixel comes from the frame
-    a.override_redirect = s.captioned ? False : True;
+    a.override_redirect = s.redirected ? False : True;
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                    KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
     a.bit_gravity = NorthWestGravity;
     s.xid = XCreateWindow(dpy, root, s.shown.left, s.shown.top, static_cast<unsigned>(s.shown.Width()),
                           static_cast<unsigned>(s.shown.Height()), 0, CopyFromParent, InputOutput,
                           CopyFromParent, CWBackPixmap | CWOverrideRedirect | CWEventMask | CWBitGravity, &a);
-    if (s.captioned) {
+    if (s.redirected) {
       XSetWMProtocols(dpy, s.xid, &wmDelete, 1);
       XSizeHints hints{};
       hints.flags = USPosition | USSize;
@@ -223,6 +235,12 @@ struct X11Host::Impl {
                         reinterpret_cast<unsigned char*>(&netWmTypeDialog), 1);
       XClassHint cls{const_cast<char*>("mvk"), const_cast<char*>("Marvek")};
       XSetClassHint(dpy, s.xid, &cls);
+      if (s.undecorated) {
+        // Motif hints: decorations given (flag 2), none of them; the window draws its own caption.
+        long motif[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(dpy, s.xid, motifHints, motifHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(motif), 5);
+      }
     }
     if (HWND owner = GetWindow(hwnd, GW_OWNER))
       if (Surface* o = Find(owner)) XSetTransientForHint(dpy, s.xid, o->xid);
@@ -323,7 +341,8 @@ struct X11Host::Impl {
       if (top == desktop) continue;
       Surface* s = Find(top);
       bool visible = IsWindowVisible(top);
-      if (s && s->captioned != IsManaged(top)) {  // the caption came or went: a new kind of window
+      if (s && (s->captioned != IsManaged(top) || s->ownCaption != HasOwnCaption(top))) {
+        // the caption came or went: a new kind of window
         Destroy(*s);
         std::erase_if(surfaces, [&](const std::unique_ptr<Surface>& x) { return x.get() == s; });
         s = nullptr;
@@ -519,6 +538,22 @@ struct X11Host::Impl {
   }
 
   bool BeginDrag(Surface& s, const XButtonEvent& e) {
+    if (s.redirected && wm) {
+      // A window the manager places is moved by it (EWMH _NET_WM_MOVERESIZE, direction 8: move).
+      XUngrabPointer(dpy, CurrentTime);
+      XEvent m{};
+      m.xclient.type = ClientMessage;
+      m.xclient.window = s.xid;
+      m.xclient.message_type = netWmMoveResize;
+      m.xclient.format = 32;
+      m.xclient.data.l[0] = e.x_root;
+      m.xclient.data.l[1] = e.y_root;
+      m.xclient.data.l[2] = 8;
+      m.xclient.data.l[3] = 1;
+      m.xclient.data.l[4] = 1;
+      XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &m);
+      return true;
+    }
     RECT r;
     GetWindowRect(s.hwnd, r);
     drag = Drag{s.hwnd, POINT{e.x_root, e.y_root}, POINT{r.left, r.top}};
@@ -581,7 +616,7 @@ struct X11Host::Impl {
     wm = now;
     EndDrag();
     for (auto it = surfaces.begin(); it != surfaces.end();) {
-      if ((*it)->captioned) {
+      if ((*it)->captioned || (*it)->ownCaption) {
         Destroy(**it);
         it = surfaces.erase(it);
       } else {
@@ -596,7 +631,7 @@ struct X11Host::Impl {
     HWND front = GetForegroundWindow();
     if (front == focused) return;
     Surface* s = front ? Find(front) : nullptr;
-    if (!s || !s->viewable || !s->captioned) return;
+    if (!s || !s->viewable || !s->redirected) return;
     XSetInputFocus(dpy, s->xid, RevertToParent, CurrentTime);
     focused = front;
   }
@@ -812,7 +847,7 @@ struct X11Host::Impl {
 
   void Configure(Surface& s, const XConfigureEvent& e) {
     int x = e.x, y = e.y;
-    if (!e.send_event && s.managed) {  // a real event of a framed window is relative to the frame
+    if (!e.send_event && s.redirected && wm) {  // a real event of a framed window is relative to the frame
       XWin child;
       XTranslateCoordinates(dpy, s.xid, root, 0, 0, &x, &y, &child);
     }
@@ -1090,6 +1125,8 @@ std::unique_ptr<X11Host> X11Host::Open(const char* displayName) {
   m.shapes = XShapeQueryExtension(dpy, &shapeEvent, &shapeError);
   m.netWmTypeDialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   m.netSupportingWmCheck = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  m.motifHints = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+  m.netWmMoveResize = XInternAtom(dpy, "_NET_WM_MOVERESIZE", False);
   m.wmSelection = XInternAtom(dpy, ("WM_S" + std::to_string(m.screen)).c_str(), False);
   XSelectInput(dpy, m.root, PropertyChangeMask);
   m.wm = m.DetectWindowManager();

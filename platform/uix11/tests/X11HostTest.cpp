@@ -167,6 +167,39 @@ TEST_F(X11HostTest, WithoutAWindowManagerTheHostFramesCaptionedWindows) {
   ASSERT_TRUE(Until(*host_, [&] { return !host_->WindowManagerRuns() && placed(true); }));
 }
 
+// A frame that draws its own caption (no WS_CAPTION, not a pop-up) is managed by a window manager
+// without decoration (Motif hints), shown whole; without a window manager it is override-redirect.
+TEST_F(X11HostTest, AFrameWithItsOwnCaptionIsManagedUndecorated) {
+  CWnd frame;
+  frame.CreateEx(0, "Frame", "Hauptfenster", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 30, 440, 330},
+                 nullptr, 0);
+  frame.ModifyStyle(WS_CAPTION, 0);
+  auto shown = [&](bool redirect) {
+    ::Window xid = host_->XWindowOf(frame);
+    XWindowAttributes a{};
+    if (!xid || !XGetWindowAttributes(view_, xid, &a) || a.map_state != IsViewable) return false;
+    return static_cast<bool>(a.override_redirect) == redirect && a.x == 40 && a.y == 30 && a.width == 400 &&
+           a.height == 300;
+  };
+  ASSERT_TRUE(Until(*host_, [&] { return shown(false); }));
+  Atom motif = XInternAtom(view_, "_MOTIF_WM_HINTS", False), type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(view_, host_->XWindowOf(frame), motif, 0, 5, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data),
+            Success);
+  ASSERT_TRUE(data);
+  const auto* hints = reinterpret_cast<const long*>(data);
+  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(hints[0], 2);  // decorations given
+  EXPECT_EQ(hints[2], 0);  // none
+  XFree(data);
+  XDestroyWindow(view_, wmCheck_);
+  XSync(view_, False);
+  EXPECT_TRUE(Until(*host_, [&] { return !host_->WindowManagerRuns() && shown(true); }));
+}
+
 TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
   CWnd dialog;
   dialog.CreateEx(0, "#32770", "Maße", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,

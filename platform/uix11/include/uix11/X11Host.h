@@ -13,7 +13,8 @@ namespace ui {
 // pixels the window paints (captioned windows get the window manager's frame and show their client
 // area; on a display without a window manager they show all of themselves with a frame, title and
 // close box the host draws, and move when dragged by their title; the others are override-redirect
-// pop-ups showing all of themselves, moved by a part that answers WM_NCHITTEST with HTCAPTION); the
+// pop-ups showing all of themselves, moved by a part that answers WM_NCHITTEST with HTCAPTION; an
+// overlapped window that draws its own caption is managed without decoration when a manager runs); the
 // display's mouse and
 // keyboard become the platform's messages; text on the clipboard is shared through the CLIPBOARD
 // selection. Waiting happens in poll() on the display connection, up to the next timer. Installs
