@@ -76,7 +76,7 @@ size_t SkipGroup(const std::vector<FilterItem>& items, size_t from) {
 
 // A group decided by one of its items (an AND by a failure, an OR by a success) is skipped to its
 // end and its result counts as one item of the enclosing group; the outermost level is an AND.
-bool Accepts(std::vector<FilterItem>& items, Entity& entity) {
+bool Accepts(std::vector<FilterItem>& items, Entity& entity, FilterLayerMatch match) {
   enum Mode { kAnd, kOr };
   std::vector<Mode> stack{kAnd};
   bool haveBlockName = false;
@@ -105,7 +105,11 @@ bool Accepts(std::vector<FilterItem>& items, Entity& entity) {
         const ObjectSlot* layer = entity.layerId().slot();
         auto it = item.layerMatches.find(layer);
         if (it == item.layerMatches.end())
-          it = item.layerMatches.emplace(layer, wcMatchNoCase(entity.layer(), item.text)).first;
+          it = item.layerMatches
+                   .emplace(layer, match == FilterLayerMatch::kExact
+                                       ? entity.layer() == item.text
+                                       : wcMatchNoCase(entity.layer(), item.text))
+                   .first;
         result = it->second;
         break;
       }
@@ -158,10 +162,15 @@ int keepEntitiesInBox(std::vector<ObjectId>& ids, const mvkBasePoint3d& first, c
 
 int selectEntitiesFiltered(const std::string& mode, const mvkBasePoint3d* first, const mvkBasePoint3d* second,
                            const ResBuf* filter, std::vector<ObjectId>& ids) {
+  return selectEntitiesFilteredBy(FilterLayerMatch::kWildcardNoCase, mode, first, second, filter, ids);
+}
+
+int selectEntitiesFilteredBy(FilterLayerMatch match, const std::string& mode, const mvkBasePoint3d* first,
+                             const mvkBasePoint3d* second, const ResBuf* filter, std::vector<ObjectId>& ids) {
   ids.clear();
   if (mode == "_C") {
     if (!first || !second) return RTERROR;
-    int status = selectEntitiesFiltered("_X", nullptr, nullptr, filter, ids);
+    int status = selectEntitiesFilteredBy(match, "_X", nullptr, nullptr, filter, ids);
     keepEntitiesInBox(ids, *first, *second);
     return status;
   }
@@ -179,7 +188,7 @@ int selectEntitiesFiltered(const std::string& mode, const mvkBasePoint3d* first,
     }
     Entity* entity = nullptr;
     if (openObject(entity, id, OpenMode::kForRead) != eOk) continue;
-    if (Accepts(items, *entity)) ids.push_back(id);
+    if (Accepts(items, *entity, match)) ids.push_back(id);
     entity->close();
   }
   return ids.empty() ? RTERROR : RTNORM;

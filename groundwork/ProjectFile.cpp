@@ -144,7 +144,10 @@ void ClearViewParamMarks() {
 }
 
 std::string GetRecoveryFolder() {
-  const std::string folder = os::GetLocalAppDataFolder() + "Marvek/Wiederherstellung/";
+  // The local data folder comes without a closing separator.
+  std::string folder = os::GetLocalAppDataFolder();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  folder += "Marvek/Wiederherstellung/";
   os::CreateDirectories(folder);
   return folder;
 }

@@ -13,6 +13,12 @@
 // the two corners. RTNORM when at least one entity was selected, else RTERROR.
 int selectEntitiesFiltered(const std::string& mode, const mvkBasePoint3d* first, const mvkBasePoint3d* second,
                            const cad::ResBuf* filter, std::vector<cad::ObjectId>& ids);
+// How a filter's layer items (group 8) match: as file names without regard to case, or exactly.
+enum class FilterLayerMatch { kWildcardNoCase, kExact };
+// The same with the layer matching given.
+int selectEntitiesFilteredBy(FilterLayerMatch match, const std::string& mode, const mvkBasePoint3d* first,
+                             const mvkBasePoint3d* second, const cad::ResBuf* filter,
+                             std::vector<cad::ObjectId>& ids);
 // Only "_X" and "X" with the clear flag set are served; the points and the last argument are not used.
 int selectEntities(const std::string& mode, const mvkBasePoint3d* first, const mvkBasePoint3d* second,
                    const cad::ResBuf* filter, std::vector<cad::ObjectId>& ids, bool clear, int unused = 0);

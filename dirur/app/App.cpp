@@ -3,7 +3,9 @@
 #include "ArticleDbImport.h"
 #include "Bars.h"
 #include "Desktop.h"
+#include "HelpMap.h"
 #include "MainFrame.h"
+#include "MainView.h"
 #include "MarvekLib.h"
 #include "ModuleTabWnd.h"
 #include "Options.h"
@@ -16,17 +18,22 @@
 #include "WorkBenchSetup.h"
 #include "groundwork/Application.h"
 #include "groundwork/DrawSettings.h"
+#include "groundwork/ElementTreeCtrl.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/Modules.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
+#include "groundwork/Services.h"
+#include "groundwork/ViewDocument.h"
 #include "groundwork/VisualManager.h"
 #include "os/Clock.h"
 #include "os/Error.h"
 #include "os/FileSystem.h"
 #include "os/FolderWatch.h"
 #include "os/MessageBox.h"
+#include "os/Registry.h"
 #include "os/ResourceState.h"
 #include "ui/Cursor.h"
 #include "ui/ScriptPlayer.h"
@@ -76,11 +83,25 @@ std::string SupportFolderOrigin() {
                    "\" (der Ordner des Programms; die Einstellung MVK_SUPPORT_DIR ist nicht gesetzt).";
 }
 
+// A module file that is there but cannot be loaded is skipped; the log names it.
+void LogRefusedModule(const std::string& path) {
+  if (!os::IsRegularFile(path)) return;
+  const std::string why = os::LastLoadError();
+  if (why.rfind("not a module: " + path, 0) == 0)
+    std::cerr << "Dirur: " << why << "\n";
+  else
+    std::cerr << "Dirur: not a module: " << path << (why.empty() ? "" : " (" + why + ")") << "\n";
+}
+
 }  // namespace
 
 CAppCalls PlatformCalls() {
   CAppCalls calls;
-  calls.loadLibrary = [](const std::string& path) { return os::LoadLibrary(path); };
+  calls.loadLibrary = [](const std::string& path) {
+    os::HMODULE module = os::LoadLibrary(path);
+    if (!module) LogRefusedModule(path);
+    return module;
+  };
   calls.getProc = [](os::HMODULE module, const char* name) { return os::GetProcAddress(module, name); };
   calls.lastError = [] { return static_cast<int>(os::GetLastError()); };
   calls.ctrlDown = [] { return (ui::GetKeyState(0x11) & 0x8000) != 0; };
@@ -97,6 +118,12 @@ CMarvekZYApp::CMarvekZYApp(CAppCalls calls) : calls_(std::move(calls)) {
 
 CMarvekZYApp::~CMarvekZYApp() {
   if (GetDesktopShell().mainWindow == frame_.get()) GetDesktopShell().mainWindow = nullptr;
+  if (bound_) {
+    GetDesktopShell().runCommand = nullptr;
+    gw::GetRefreshHooks().projectViews = nullptr;
+    gw::GetRefreshHooks().recoveryRoot = nullptr;
+  }
+  hint_.reset();
   frame_.reset();
   GetWorkBench().Reset();
   if (Current() == this) Current() = nullptr;
@@ -174,6 +201,10 @@ BOOL CMarvekZYApp::InitInstance() {
   if (desktop.dataFolder.empty()) desktop.dataFolder = gw::GetCommonDataFolder();
   if (desktop.userStandardsBase.empty()) desktop.userStandardsBase = desktop.dataFolder;
   if (desktop.supportFolder.empty()) desktop.supportFolder = gw::GetSupportFolder();
+  // The localised files and the welcome page ("Start/") live in the data folder; the edition picks
+  // its own welcome page when it has one.
+  if (gw::GetDataFolder().empty()) gw::SetDataFolder(desktop.dataFolder);
+  GetShell().startSelection = gw::GetProfileName();
   // 8. Localizer and filter.
   gw::SetLocalizerBaseFolder(gw::GetProgramFolder());
   gw::SetupFilter(gw::GetSupportFolder() + "filter.ppx");
@@ -198,6 +229,8 @@ BOOL CMarvekZYApp::InitInstance() {
   const std::string printLanguage = gw::GetConfiguredLanguage(1);
   gw::SetTranslator(1, printLanguage);
   gw::SetPrintLanguage(printLanguage);
+  // 13. The recent-file list.
+  LoadRecentFileList();
   // 14. Help folder.
   std::string help =
       gw::LocalizePath(gw::GetProgramFolder() + "Support/" + uiLanguage + "_Help/", uiLanguage);
@@ -235,7 +268,11 @@ BOOL CMarvekZYApp::InitInstance() {
     if (!calls_.loadCadModule)
       if (auto f =
               reinterpret_cast<os::HMODULE (*)(const char*)>(calls_.getProc(hostRunner_, "loadCadModule")))
-        calls_.loadCadModule = [f](const std::string& path) { return f(path.c_str()); };
+        calls_.loadCadModule = [f](const std::string& path) {
+          os::HMODULE module = f(path.c_str());
+          if (!module) LogRefusedModule(path);
+          return module;
+        };
     if (!calls_.uninitHostRunner)
       if (auto f = reinterpret_cast<void (*)()>(calls_.getProc(hostRunner_, "uninitHostRunner")))
         calls_.uninitHostRunner = f;
@@ -260,7 +297,8 @@ BOOL CMarvekZYApp::InitInstance() {
     for (unsigned ordinal = 3; ordinal <= 8; ++ordinal)
       if (auto f = reinterpret_cast<void (*)(bool)>(os::GetProcAddressByOrdinal(cadlink, ordinal))) f(true);
   }
-  // 24. Start time.
+  // 24. The hint window and the start time.
+  CreateHintWindow();
   startTime = static_cast<int64_t>(os::GetTickCount64());
   // 25.-27. The command line's project, the recovery copy first.
   std::string file;
@@ -272,17 +310,22 @@ BOOL CMarvekZYApp::InitInstance() {
     if (i > 1 && (arguments[i - 1] == "/Edition" || arguments[i - 1] == "-Edition")) continue;
     file = a;
   }
-  if (!recoveryFile.empty() && os::IsRegularFile(recoveryFile)) file = recoveryFile;
+  const bool recovering = !recoveryFile.empty() && os::IsRegularFile(recoveryFile);
+  if (recovering) file = recoveryFile;
   if (!file.empty() && !os::IsRegularFile(file)) {
     char text[1200];
     std::snprintf(text, sizeof text, Tr("Datei %s ist nicht vorhanden.").c_str(), file.c_str());
     os::MessageBox(nullptr, text, "Dirur", os::MB_OK | os::MB_ICONEXCLAMATION);
   } else if (!file.empty()) {
-    OpenDocumentFile(file);
+    openedRecoveryCopy_ = OpenDocumentFile(file) != nullptr && recovering;
   }
   // 30.-31. The work bench's first state and the crash marker.
   StartWorkBench();
-  // 28. The splash ends.
+  // 28. The help aliases of the help folder; the framework's help for a context; the splash ends.
+  LoadHelpAliases();
+  GetDesktopShell().winHelp = [](unsigned context, unsigned command) {
+    if (CMarvekZYApp* app = GetApp()) app->WinHelp(context, command);
+  };
   ShowSplashText("");
   CDynSplashWnd::GetSplash()->Show(false);
   return TRUE;
@@ -298,6 +341,7 @@ bool CMarvekZYApp::CreateMainFrame() {
   if (!frame_) return false;
   GetDesktopShell().mainWindow = frame_.get();
   GetDesktopShell().projectExtension = ".pro";
+  BindProgramCalls();
   // The style entries, once; the bar shows the changed menu.
   if (CBqMenuBar* bar = frame_->MenuBar(); bar && CMainFrame::BuildStyleMenu(bar->GetHMenu(), styleNames))
     bar->RebuildFromMenu();
@@ -305,8 +349,58 @@ bool CMarvekZYApp::CreateMainFrame() {
   return frame_ && frame_->m_hWnd;
 }
 
+void CMarvekZYApp::BindProgramCalls() {
+  bound_ = true;
+  if (frame_) {
+    // Closing asks about unsaved changes; a dropped file opens as the open command would.
+    frame_->queryClose = [this] { return displayLost_ || !document_ || document_->SaveModified(); };
+    frame_->openFile = [this](const std::string& file) { return OpenDocumentFile(file) != nullptr; };
+  }
+  GetDesktopShell().runCommand = [this](ui::UINT id) { OnCmdMsg(id, 0, nullptr); };
+  gw::CRefreshHooks& hooks = gw::GetRefreshHooks();
+  // The views of the project show its data afresh.
+  hooks.projectViews = [] {
+    for (ui::CWnd* view : gw::GetCurrentDocument().GetViews())
+      if (view && view->m_hWnd) {
+        view->UpdateData(FALSE);
+        view->Invalidate(FALSE);
+      }
+    if (CMainView* list = CMainView::s_mainView; list && list->m_hWnd) list->Invalidate(FALSE);
+  };
+  // The recovery tab lists the project's recovery copies as they are now.
+  hooks.recoveryRoot = [] {
+    CWorkBenchBar& bench = GetWorkBench();
+    gw::CElement& root = gw::GetProjekt().Root(gw::CProjekt::kRecovery);
+    if (gw::CElementTreeCtrl* tree = bench.GetTreeForRoot(&root)) {
+      tree->DeleteAllItems();
+      bench.FillTree(tree, &root, -1, tree->skipFlag);
+    }
+  };
+}
+
+void CMarvekZYApp::MarkRecoveryCopy(const std::string& copy) {
+  if (copy.empty() || !WriteProfileString("Settings", "ExceptionBackup", copy)) return;
+  recoveryMark_ = copy;
+}
+
+void CMarvekZYApp::ClearRecoveryMark() {
+  // A crash copy written since (a program error, a lost display) stays for the next start.
+  if (!recoveryMark_.empty() && GetProfileString("Settings", "ExceptionBackup", "") == recoveryMark_)
+    os::RegDeleteValue(os::HKEY_CURRENT_USER, GetSectionKey("Settings"), "ExceptionBackup");
+  recoveryMark_.clear();
+}
+
+void CMarvekZYApp::OnDisplayLost() {
+  if (displayLost_) return;
+  displayLost_ = true;
+  if (!document_ || !document_->IsModified()) return;
+  if (StoreCrashCopy()) WriteProfileInt("Settings", "lastException", static_cast<int>(kDisplayLostCode));
+}
+
 int CMarvekZYApp::ExitInstance() {
-  // 1. Settings.
+  ClearRecoveryMark();
+  // 1. The recent-file list and the settings.
+  SaveRecentFileList();
   SaveSettings();
   // 2. Article database.
   matdb::MatSaveModified(true);
@@ -327,6 +421,8 @@ int CMarvekZYApp::ExitInstance() {
   gw::FinalCleanup();
   gw::CVisualManager::DestroyInstance();
   helpPath.clear();
+  GetDesktopShell().winHelp = nullptr;
+  hint_.reset();
   GetDesktopShell().mainWindow = nullptr;
   m_pMainWnd = nullptr;
   frame_.reset();
@@ -355,6 +451,7 @@ int CMarvekZYApp::Run() {
 }
 
 BOOL CMarvekZYApp::PreTranslateMessage(ui::MSG* msg) {
+  if (msg && PreTranslateHelp(*msg)) return TRUE;
   return CalcLinePreTranslate(msg) ? TRUE : FALSE;
 }
 
@@ -383,6 +480,9 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
     case kCmdOptions:
       OnOptions();
       return TRUE;
+    case kCmdNew:
+      OnFileNew();
+      return TRUE;
     default:
       break;
   }
@@ -391,6 +491,12 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
       SetAutoSaveInterval(id);
       return TRUE;
     }
+  if (id >= kCmdRecentFirst && id <= kCmdRecentLast) {
+    // The project being replaced no longer shows.
+    if (IModuleTabWindow* tabs = GetShell().moduleTabWindow) tabs->ShowViewClass("CNoView");
+    OpenRecentFile(id - kCmdRecentFirst);
+    return TRUE;
+  }
   if (id >= kCmdLanguageFirst && id <= kCmdLanguageLast) {
     SwitchLanguage(static_cast<int>(id - kCmdLanguageFirst));
     return TRUE;
@@ -541,6 +647,7 @@ void CMarvekZYApp::SwitchLanguage(int index) {
   }
   m_pMainWnd = frame_.get();
   GetDesktopShell().mainWindow = frame_.get();
+  BindProgramCalls();
   if (frame_ && frame_->m_hWnd) {
     std::vector<ui::HWND> windows;
     ui::EnumChildWindows(

@@ -73,11 +73,14 @@ void CHelpCommands::OnContextHelp() {
     if (context_.wait) context_.wait(300);
     topic = GetStartTopic();
   }
-  if (!topic.empty())
-    ShowHelp(HelpFolder() + topic);
-  else
-    ShowHelp(std::string(htmlhelp::kStorePrefix) + HelpFolder() +
-             "MarvekZY.chm::html\\HilfeNichtVorhanden.htm");
+  ShowHelpTopic(HelpFolder(), topic);
+}
+
+void ShowHelpTopic(const std::string& helpFolder, const std::string& topic) {
+  const std::string address = !topic.empty() ? helpFolder + topic
+                                             : std::string(htmlhelp::kStorePrefix) + helpFolder +
+                                                   "MarvekZY.chm::html\\HilfeNichtVorhanden.htm";
+  htmlhelp::HtmlHelp(nullptr, address, htmlhelp::HH_DISPLAY_TOPIC, 0);
 }
 
 void CHelpCommands::OnNorms() {

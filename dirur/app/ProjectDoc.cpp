@@ -22,9 +22,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace dirur {
 
@@ -51,6 +54,23 @@ std::string CutName(const std::string& name, const char* stops) {
   return name.substr(0, std::min(name.size(), name.find_first_of(stops)));
 }
 
+// The temporary files a save of that project leaves when it is killed midway: ".~<name>.XXXXXX" (the
+// project being written) and "<backup>.~new" (the backup being made).
+void RemoveStaleSaveFiles(const std::string& folder, const std::string& name, const std::string& backup) {
+  const std::string prefix = ".~" + name + ".";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string file = entry.path().filename().string();
+    const bool temp = file.size() == prefix.size() + 6 && file.compare(0, prefix.size(), prefix) == 0 &&
+                      std::all_of(file.begin() + static_cast<std::ptrdiff_t>(prefix.size()), file.end(),
+                                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    const bool backupTemp =
+        !backup.empty() && file == std::filesystem::path(backup).filename().string() + ".~new";
+    if ((temp || backupTemp) && entry.is_symlink(error) == false && entry.is_regular_file(error))
+      ::unlink(entry.path().c_str());
+  }
+}
+
 bool SameFile(const std::string& path, uint64_t inode, uint64_t device) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && st.st_ino == inode && st.st_dev == device;
@@ -68,7 +88,9 @@ std::optional<std::string>& PendingFolderImport() {
   return folder;
 }
 
-CMarvekZYDoc::CMarvekZYDoc() {
+CMarvekZYDoc::CMarvekZYDoc()
+    : storeProject([](std::FILE* stream) { return gw::GetProjekt().Store(stream); }),
+      libraryChangesSeen_(gw::GetCentralObject().Project().ChangeCount()) {
   gw::GetProjekt().SetDocument(this);
 }
 
@@ -104,11 +126,7 @@ void CMarvekZYDoc::SetPathName(const std::string& newPath, bool addToRecent) {
   SetTitle(name);
   gw::SetProjectPath(path);
   GetDesktopShell().documentPath = path;
-  if (addToRecent) {
-    auto& recent = GetDesktopShell().recentFiles;
-    std::erase(recent, path);
-    recent.insert(recent.begin(), path);
-  }
+  if (addToRecent) AddRecentFile(GetDesktopShell().recentFiles, path);
   gw::StoreProjectFileStatus(path);
   GetWorkBench().UpdateProjectCaptions();
 }
@@ -118,14 +136,31 @@ bool CMarvekZYDoc::IsModified() const {
 }
 
 void CMarvekZYDoc::ClearModified() {
+  CountLibraryChanges();
   modified_ = false;
-  gw::GetCentralObject().Project().SetModifiedFlag(false);
+  gw::CProject& project = gw::GetCentralObject().Project();
+  project.SetModifiedFlag(false);
+  libraryChangesSeen_ = project.ChangeCount();
 }
 
 void CMarvekZYDoc::SetModifiedFlag(bool modified) {
+  CountLibraryChanges();
   ++m_nChangeCount;
   modified_ = modified;
-  gw::GetCentralObject().Project().SetModifiedFlag(modified);
+  gw::CProject& project = gw::GetCentralObject().Project();
+  project.SetModifiedFlag(modified);
+  libraryChangesSeen_ = project.ChangeCount();
+}
+
+void CMarvekZYDoc::CountLibraryChanges() {
+  // Forms, views and modules mark the project changed through the library, never through the
+  // document: their changes count for the recovery copy as the document's own do.
+  const uint64_t now = gw::GetCentralObject().Project().ChangeCount();
+  const uint64_t added = now - libraryChangesSeen_;
+  libraryChangesSeen_ = now;
+  if (added == 0) return;
+  const uint64_t room = static_cast<uint64_t>(INT32_MAX - std::max(m_nChangeCount, 0));
+  m_nChangeCount = std::max(m_nChangeCount, 0) + static_cast<int32_t>(std::min(added, room));
 }
 
 std::string CMarvekZYDoc::LockFileName(const std::string& projectFile) {
@@ -245,6 +280,8 @@ bool CMarvekZYDoc::OnNewDocument(const std::string& untitled) {
   ClearModified();
   path.clear();
   gw::SetProjectPath("");
+  // The user was asked about the project being replaced.
+  if (CMarvekZYApp* app = GetApp()) app->ClearRecoveryMark();
   if (!untitled.empty()) SetTitle(untitled);
   if (listFolder || singleFolder) {
     SetTitle(CutName(gw::GetProjectName(), "#%;/\\\r\n"));
@@ -291,6 +328,7 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
   ::flock(::fileno(stream), LOCK_SH);
   replaced_ = true;
   DeleteContents();
+  if (CMarvekZYApp* app = GetApp()) app->ClearRecoveryMark();
   // The project being replaced gives up its lock.
   ReleaseLock();
   modified_ = true;
@@ -319,7 +357,7 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   bool ok = false;
   if (fd >= 0) {
     if (std::FILE* stream = ::fdopen(fd, "wb")) {
-      ok = storeProject ? storeProject(stream) : gw::GetProjekt().Store(stream);
+      ok = storeProject && storeProject(stream);
       ok = ok && std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
       ok = std::fclose(stream) == 0 && ok;
     } else {
@@ -343,10 +381,17 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
   if (fd >= 0 && !ok) ::unlink(temp.c_str());
   if (ok && !WriteLock(target)) ok = false;
+  // Holding the project's lock, nobody else is saving it: what an earlier save left is stale.
+  if (ok)
+    RemoveStaleSaveFiles(folder, target.substr(slash == std::string::npos ? 0 : slash + 1),
+                         BackupName(target));
   if (!ok)
     os::AfxMessageBox(ui::AfxLoadFrameworkString(61698), os::MB_OK | os::MB_ICONEXCLAMATION);
   else
     ClearModified();
+  // The saved file holds what the newest recovery copy held.
+  if (ok)
+    if (CMarvekZYApp* app = GetApp()) app->ClearRecoveryMark();
   gw::StoreProjectFileStatus(target);
   return ok;
 }
@@ -383,6 +428,7 @@ bool CMarvekZYDoc::SaveModified() {
 }
 
 bool CMarvekZYDoc::StoreRecoveryCopy() {
+  CountLibraryChanges();
   if (path.empty() || m_nChangeCount == 0) return false;
   gw::CElement* element = RecoveryElement();
   if (!element) {
@@ -394,6 +440,11 @@ bool CMarvekZYDoc::StoreRecoveryCopy() {
   if (!gw::StoreRecoveryCopyOf(*element)) return false;
   m_nChangeCount = 0;
   return true;
+}
+
+std::string CMarvekZYDoc::LastRecoveryCopy() const {
+  const gw::CElement* element = RecoveryElement();
+  return element && !element->children.empty() ? element->children.back()->remark : std::string();
 }
 
 void CMarvekZYDoc::MakeEmpty() {

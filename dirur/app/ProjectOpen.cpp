@@ -107,7 +107,8 @@ CMarvekZYDoc* CMarvekZYApp::OpenDocumentFile(const std::string& file) {
   GetWorkBench().ShowModuleOverview();
   const std::string path = os::ResolvePath(file);
   const std::string lock = CMarvekZYDoc::LockFileName(path);
-  if (os::FileExists(lock)) {
+  // The program's own lock (a reload of the open project) is no other user's.
+  if (os::FileExists(lock) && !document_->HoldsLockFile(lock)) {
     char text[4096];
     std::snprintf(
         text, sizeof text,
@@ -116,6 +117,8 @@ CMarvekZYDoc* CMarvekZYApp::OpenDocumentFile(const std::string& file) {
     if (os::AfxMessageBox(text, os::MB_YESNO | os::MB_ICONQUESTION) != os::IDYES) return nullptr;
     ::unlink(os::ResolvePath(lock).c_str());
   }
+  // The project being replaced is asked about first, as closing would.
+  if (!document_->SaveModified()) return nullptr;
   CMarvekZYDoc* result = nullptr;
   if (document_->OnOpenDocument(path)) {
     document_->SetPathName(path, true);

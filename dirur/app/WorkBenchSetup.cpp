@@ -140,19 +140,22 @@ std::string ProgramErrorText(uint32_t address, uint32_t code) {
 
 }  // namespace
 
+bool StoreCrashCopy() {
+  std::string text;
+  if (!gw::GetProjekt().StoreToText(text)) return false;
+  const std::string path = gw::GetRecoveryFolder() + "ExceptionBackup.pro";
+  if (!os::WriteFileAtomic(path, text)) return false;
+  if (ui::CWinApp* app = ui::AfxGetApp()) app->WriteProfileString("Settings", "ExceptionBackup", path);
+  return true;
+}
+
 bool RunGuarded(const std::function<void()>& handler) {
   try {
     handler();
     return true;
   } catch (...) {
   }
-  // The open project goes to the crash copy that the next start opens.
-  std::string text;
-  if (gw::GetProjekt().StoreToText(text)) {
-    const std::string path = gw::GetRecoveryFolder() + "ExceptionBackup.pro";
-    if (os::WriteFileAtomic(path, text))
-      if (ui::CWinApp* app = ui::AfxGetApp()) app->WriteProfileString("Settings", "ExceptionBackup", path);
-  }
+  StoreCrashCopy();
   if (ui::CWnd* main = ui::AfxGetMainWnd(); main && main->m_hWnd)
     ui::PostMessage(main->m_hWnd, kMsgProgramError, 0, static_cast<LPARAM>(kProgramErrorCode));
   return false;
@@ -166,7 +169,10 @@ bool HandleFrameMessage(CMainFrame& frame, UINT message, WPARAM wParam, LPARAM l
       if (!busy) {
         busy = true;
         if (auto* document = static_cast<CMarvekZYDoc*>(gw::GetProjekt().GetDocument()))
-          RunGuarded([&] { document->StoreRecoveryCopy(); });
+          RunGuarded([&] {
+            // The newest copy is what the next start opens should this run end without closing.
+            if (document->StoreRecoveryCopy() && app) app->MarkRecoveryCopy(document->LastRecoveryCopy());
+          });
         busy = false;
       }
       result = 0;
@@ -275,7 +281,7 @@ bool CMarvekZYApp::StartWorkBench() {
   const int last = GetProfileInt("Settings", "lastException", 0);
   WriteProfileInt("Settings", "lastException", 0);
   bench.UpdateVisibleTabCount();
-  if (last != 0) {
+  if (last != 0 || openedRecoveryCopy_) {
     bench.ChangeTabVisibility(8192, true);
     bench.ActivateTab(bench.FindTab(8192));
   }

@@ -19,6 +19,7 @@ class FolderWatch;
 
 namespace dirur {
 
+class CHintWnd;
 class CMainFrame;
 class CMarvekZYDoc;
 class CZySingleDocTemplate;
@@ -39,6 +40,11 @@ struct CAppCalls {
 // The platform's calls.
 CAppCalls PlatformCalls();
 
+// The recent-file list: at most eight entries, newest first.
+inline constexpr std::size_t kMaxRecentFiles = 8;
+// Puts a path at the head of the list (once), dropping the oldest beyond the limit.
+void AddRecentFile(std::vector<std::string>& list, const std::string& path);
+
 // The auto-save interval's menu commands and their values.
 struct CAutoSaveCommand {
   UINT id;
@@ -54,6 +60,8 @@ class CMarvekZYApp : public ui::CWinApp {
     kCmdAbout = 57664,
     kCmdNew = 57600,
     kCmdOpen = 57601,
+    kCmdRecentFirst = 57616,
+    kCmdRecentLast = 57631,
     kCmdOptions = 12137,
     kCmdLanguageFirst = 12211,
     kCmdLanguageLast = 12215,
@@ -92,6 +100,16 @@ class CMarvekZYApp : public ui::CWinApp {
   std::string recoveryFile;
   std::string helpPath;
 
+  // Help: the help maps from the help folder's alias files; the hint window with the frame as its
+  // owner; the framework's help for a help context (HELP_CONTEXT: its topic, else the start topic).
+  void LoadHelpAliases();
+  bool CreateHintWindow();
+  CHintWnd* HintWindow() const { return hint_.get(); }
+  void WinHelp(unsigned context, unsigned command);
+  // The help keys and mouse messages of the message filter: the relay of the hint window, F1 as the
+  // help command of the main frame; true when the message was used up.
+  bool PreTranslateHelp(const ui::MSG& msg);
+
   // Start-up pieces (each a step of InitInstance, callable alone).
   void ParseSwitches();
   bool ChooseEdition();
@@ -111,8 +129,14 @@ class CMarvekZYApp : public ui::CWinApp {
   // The check mark of an auto-save command.
   bool IsAutoSaveChecked(UINT command) const;
 
-  // Projects: the open command, opening with the in-use check, the folder watch and idle.
+  // Projects: new, open and recent commands, opening with the in-use check, the folder watch and idle.
+  void OnFileNew();
   void OnFileOpen();
+  // Opens the recent-file entry; an entry whose file is gone leaves the list.
+  bool OpenRecentFile(unsigned index);
+  // The recent-file list under "Recent File List" ("File1" ...); damaged entries are dropped.
+  void LoadRecentFileList();
+  void SaveRecentFileList();
   CMarvekZYDoc* OpenDocumentFile(const std::string& path);
   BOOL OnIdle(long count);
   void DropProjectWatch();
@@ -122,6 +146,14 @@ class CMarvekZYApp : public ui::CWinApp {
   std::string importProjectFolder;
   // Start-up steps of the work bench and the crash marker; true when a crash was recorded.
   bool StartWorkBench();
+  // The newest recovery copy of the open project, recorded as the file the next start opens
+  // ("ExceptionBackup") should this run end without closing (killed, say); saving, replacing the
+  // project and a regular end take the record back.
+  void MarkRecoveryCopy(const std::string& copy);
+  void ClearRecoveryMark();
+  // The connection to the display ended: the changed project goes to the crash copy that the next
+  // start opens, and closing asks nothing more.
+  void OnDisplayLost();
 
   CMainFrame* MainFrame() const;
   CMarvekZYDoc* Document() const { return document_.get(); }
@@ -134,6 +166,12 @@ class CMarvekZYApp : public ui::CWinApp {
 
  private:
   bool CreateMainFrame();
+  // The program's own calls behind the hooks of the frame, the views and the project library.
+  void BindProgramCalls();
+  bool bound_ = false;
+  std::string recoveryMark_;
+  bool displayLost_ = false;
+  bool openedRecoveryCopy_ = false;
   void ShowSplashText(const std::string& text);
   std::string CadModuleFolder() const;
 
@@ -143,6 +181,7 @@ class CMarvekZYApp : public ui::CWinApp {
   std::unique_ptr<CMarvekZYDoc> document_;
   std::unique_ptr<CMainFrame> frame_;
   std::unique_ptr<os::FolderWatch> watch_;
+  std::unique_ptr<CHintWnd> hint_;  // after the frame: it goes first
 };
 
 CMarvekZYApp* GetApp();

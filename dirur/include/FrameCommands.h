@@ -32,6 +32,10 @@ struct CFrameContext {
   std::function<void()> refreshView;   // the current view shows its data again
 };
 
+// The help viewer shows a topic of the help folder ("<file>.chm::<page>#<anchor>"); without a topic
+// the help file's page "HilfeNichtVorhanden.htm".
+void ShowHelpTopic(const std::string& helpFolder, const std::string& topic);
+
 class CMainFrame;
 // The context of the program's main frame.
 CFrameContext FrameContextFor(CMainFrame* frame);

@@ -12,7 +12,8 @@
 
 namespace dirur {
 
-// Messages of the hint window.
+// Messages of the hint window. WM_SHOWHELPTOPIC carries the topic as a UTF-8 "const char*": it is the
+// main frame's browser-navigation message.
 inline constexpr UINT WM_SHOWHELPTOPIC = ui::WM_USER + 408;
 inline constexpr UINT WM_QUERYHINT = ui::WM_USER + 409;
 // The registered message by which a window names the help id at a client x co-ordinate.

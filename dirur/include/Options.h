@@ -72,6 +72,8 @@ class CKonfiguration : public ui::CMFCPropertySheet {
   ~CKonfiguration() override;
   void OnHelp();
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // F1 anywhere in the sheet is its help button.
+  BOOL PreTranslateMessage(ui::MSG* msg) override;
   const std::vector<std::unique_ptr<ui::CMFCPropertyPage>>& Pages() const { return owned_; }
 
  private:

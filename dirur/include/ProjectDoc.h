@@ -29,7 +29,7 @@ class CMarvekZYDoc : public gw::CDocument {
   std::string title;
   std::string path;
 
-  // The project library's store; tests put a failing one in.
+  // The project library's store (the document sets it; tests put a failing one in).
   std::function<bool(std::FILE*)> storeProject;
 
   const std::string& GetPathName() const { return path; }
@@ -51,6 +51,8 @@ class CMarvekZYDoc : public gw::CDocument {
   bool SaveModified();
   // Stores a recovery copy when the project has a path and counted changes.
   bool StoreRecoveryCopy();
+  // The file of the newest recovery copy of this project ("" when none).
+  std::string LastRecoveryCopy() const;
   // A new empty project without template (after a failed open).
   void MakeEmpty();
   // Whether the last OnOpenDocument gave up the project it had.
@@ -63,6 +65,8 @@ class CMarvekZYDoc : public gw::CDocument {
   // Opens the template and loads it; false (with the message) when it cannot be read.
   bool LoadTemplateFile(const std::string& templatePath);
 
+  // Whether this document wrote that lock file and holds it.
+  bool HoldsLockFile(const std::string& lockFile) const { return m_bLockHeld && m_strLockFile == lockFile; }
   // The lock file of a project file: its last character replaced by "$".
   static std::string LockFileName(const std::string& projectFile);
   // The lock file's bytes for a user: FF FE, the name in UTF-16LE, 00 00.
@@ -80,7 +84,10 @@ class CMarvekZYDoc : public gw::CDocument {
   void ReportLoadFailure(const std::string& file, const std::string& detail);
   // Unchanged, for the document and the project library alike.
   void ClearModified();
+  // Takes the changes made through the project library since the last look into m_nChangeCount.
+  void CountLibraryChanges();
   bool modified_ = false;
+  uint64_t libraryChangesSeen_ = 0;
   bool replaced_ = false;
   os::FileLock lock_;
   uint64_t lockInode_ = 0;

@@ -51,6 +51,11 @@ inline constexpr uint32_t kProgramErrorCode = 0xE06D7363;
 inline constexpr UINT kMsgProgramError = 0x59A;
 inline constexpr UINT kMsgAutoSaveDue = 0x5A6;
 inline constexpr UINT kCmdRecoveryTab = 1436;
+// Stores the open project as the crash copy "ExceptionBackup.pro" in the recovery folder, which the
+// next start opens (Settings value "ExceptionBackup"). False when it could not be written.
+bool StoreCrashCopy();
+// The value "lastException" records when the connection to the display ended.
+inline constexpr uint32_t kDisplayLostCode = 0xE0000001;
 // Runs a handler; an exception escaping it stores the open project as the crash copy ("ExceptionBackup")
 // and posts the program-error message. False when it failed so.
 bool RunGuarded(const std::function<void()>& handler);

@@ -7,11 +7,14 @@
 int main(int argc, char** argv) {
   // On screen when a display opens and no input script is given; headless otherwise.
   std::unique_ptr<ui::X11Host> screen = ui::ChooseHost("MVK_UI_SCRIPT");
-  if (screen)
-    // The message loop ends as the host stops answering; the program then shuts down as when its
-    // window is closed (settings written).
-    screen->SetDisplayLostHandler([] { std::cerr << "Dirur: the connection to the display was lost\n"; });
   dirur::CMarvekZYApp app;
+  if (screen)
+    // The message loop ends as the host stops answering; the changed project is stored for the next
+    // start first, then the program shuts down as when its window is closed (settings written).
+    screen->SetDisplayLostHandler([&app] {
+      std::cerr << "Dirur: the connection to the display was lost\n";
+      app.OnDisplayLost();
+    });
   app.arguments.assign(argv, argv + argc);
   app.programFile = os::GetModuleFileName(nullptr);
   if (!app.InitInstance()) return 1;

@@ -1,15 +1,19 @@
 #include "../../platform/ui/tests/WaitCursorBoxes.h"
 #include "AppFixture.h"
 #include "Bars.h"
+#include "Desktop.h"
+#include "HelpMap.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
 #include "cadlink/Startup.h"
 #include "groundwork/Application.h"
 #include "groundwork/ProjectCommands.h"
 #include "groundwork/ProjectData.h"
+#include "htmlhelp/HtmlHelp.h"
 #include "os/ResourceState.h"
 #include "ui/Cursor.h"
 #include "ui/Host.h"
+#include "ui/HtmlView.h"
 #include "ui/Menu.h"
 #include "ui/Wnd.h"
 
@@ -161,6 +165,47 @@ TEST_F(AppStartup, F7InAnEditFieldOpensTheCalculatorAndIsConsumed) {
     EXPECT_EQ(edit.keys, readOnly ? std::vector<int>{0x76} : std::vector<int>{}) << readOnly;
   }
   app->ExitInstance();
+}
+
+TEST_F(AppStartup, TheHelpFolderGivesTheHelpMapsAndF1ShowsTheTopicOfTheControlUnderTheMouse) {
+  const std::string help = Program("Support/Help/");
+  WriteText(help + "Basis.ali", "5046272;Feld;html/Seite.htm\r\n131200;Optionen;html/Optionen.htm\r\n");
+  WriteText(help + "Basis.chm/html/Seite.htm", "<title>Das Feld</title><p>Text</p>");
+  WriteText(help + "Basis.chm/html/Optionen.htm", "<title>Optionen</title>");
+  auto app = MakeApp();
+  ASSERT_TRUE(app->InitInstance());
+  EXPECT_EQ(app->helpPath, help);
+  ASSERT_NE(app->HintWindow(), nullptr);
+  EXPECT_TRUE(app->HintWindow()->m_hWnd);
+  EXPECT_EQ(FindHelpTopic(77u << 16), "Basis.chm::/html/Seite.htm#Feld");
+  ASSERT_TRUE(GetDesktopShell().winHelp);
+
+  // F1 with the mouse over the field: the frame's help command shows the field's topic; the key is
+  // used up.
+  KeyEdit edit;
+  ASSERT_TRUE(edit.CreateEx(0, "Edit", "", ui::WS_CHILD | ui::WS_VISIBLE, RECT{10, 10, 110, 30},
+                            app->MainFrame(), 77));
+  edit.SetWindowContextHelpId(77u << 16);
+  POINT centre{50, 10};
+  ui::ClientToScreen(edit.m_hWnd, centre);
+  ui::SetCursorPos(centre.x, centre.y);
+  ui::SetFocus(edit.m_hWnd);
+  ui::PostMessage(edit.m_hWnd, ui::WM_KEYDOWN, ui::VK_F1, 1);
+  ui::PumpMessages();
+  EXPECT_TRUE(edit.keys.empty());
+  EXPECT_EQ(htmlhelp::GetLastHelpAddress(), help + "Basis.chm::/html/Seite.htm#Feld");
+  ASSERT_NE(htmlhelp::GetHelpWindow(), nullptr);
+  EXPECT_EQ(htmlhelp::GetHelpWindow()->GetLocationName(), "Das Feld");
+
+  // The framework's help for a context: its topic, else the start topic.
+  GetDesktopShell().winHelp(0x20080, 1);
+  EXPECT_EQ(htmlhelp::GetLastHelpAddress(), help + "Basis.chm::/html/Optionen.htm#Optionen");
+  GetDesktopShell().winHelp(0x20081, 1);
+  EXPECT_EQ(htmlhelp::GetLastHelpAddress(), help + GetStartTopic());
+  htmlhelp::CloseHelpWindow();
+  app->ExitInstance();
+  EXPECT_FALSE(GetDesktopShell().winHelp);
+  EXPECT_EQ(app->HintWindow(), nullptr);
 }
 
 TEST_F(AppStartup, AMissingHostRunnerIsReportedAndStartUpGoesOn) {

@@ -73,14 +73,48 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_EQ(project, before);
   EXPECT_FALSE(os::FileExists(demo + "Demo.bak"));
 
-  // Help contents (57667) opened the help window beside the main window.
-  std::set<std::pair<int, int>> helpSizes;
-  for (const char* name : {"/pictures/help-1.png", "/pictures/help-2.png"}) {
-    gfx::Bitmap shot;
-    ASSERT_TRUE(gfx::LoadImageFile(out + name, shot)) << name << output;
-    helpSizes.insert({shot.Width(), shot.Height()});
-  }
-  EXPECT_EQ(helpSizes, (std::set<std::pair<int, int>>{{800, 600}, {1280, 800}}));
+  // The start view shows the welcome page: its blue heading and dark text left of the lists.
+  int welcomeHeading = 0, welcomeText = 0;
+  for (int y = 90; y < 400; ++y)
+    for (int x = 210; x < 990; ++x) {
+      const gfx::COLORREF c = picture.GetPixel(x, y);
+      if (gfx::GetRValue(c) < 60 && gfx::GetGValue(c) > 60 && gfx::GetGValue(c) < 120 &&
+          gfx::GetBValue(c) > 140)
+        ++welcomeHeading;
+      else if (gfx::GetRValue(c) < 90 && gfx::GetGValue(c) < 90 && gfx::GetBValue(c) < 90)
+        ++welcomeText;
+    }
+  EXPECT_GT(welcomeHeading, 300);
+  EXPECT_GT(welcomeText, 1000);
+
+  // F1 over the "Projekte" list (help topic) and help contents (57667) opened the help window beside
+  // the main window; each shows its page: dark text on white, and the two pages differ.
+  auto helpWindow = [&](const std::string& name, gfx::Bitmap& window) {
+    std::set<std::pair<int, int>> sizes;
+    for (const char* n : {"-1.png", "-2.png"}) {
+      gfx::Bitmap shot;
+      EXPECT_TRUE(gfx::LoadImageFile(out + "/pictures/" + name + n, shot)) << name << n << output;
+      sizes.insert({shot.Width(), shot.Height()});
+      if (shot.Width() == 800) window = std::move(shot);
+    }
+    EXPECT_EQ(sizes, (std::set<std::pair<int, int>>{{800, 600}, {1280, 800}})) << name;
+  };
+  gfx::Bitmap topic, contents;
+  helpWindow("help-topic", topic);
+  helpWindow("help", contents);
+  ASSERT_EQ(topic.Width(), 800);
+  ASSERT_EQ(contents.Width(), 800);
+  int topicText = 0, contentsText = 0, differ = 0;
+  for (int y = 30; y < 300; ++y)
+    for (int x = 5; x < 795; ++x) {
+      const gfx::COLORREF a = topic.GetPixel(x, y), b = contents.GetPixel(x, y);
+      if (gfx::GetRValue(a) < 90 && gfx::GetGValue(a) < 90) ++topicText;
+      if (gfx::GetRValue(b) < 90 && gfx::GetGValue(b) < 90) ++contentsText;
+      if (a != b) ++differ;
+    }
+  EXPECT_GT(topicText, 1500);
+  EXPECT_GT(contentsText, 1000);
+  EXPECT_GT(differ, 1000);
 
   std::string hive;
   ASSERT_TRUE(os::ReadFile(out + "/registry/HKCU.reg", hive));

@@ -229,7 +229,7 @@ class HintTarget : public ui::CWnd {
       record->image = image;
       return 1;
     }
-    if (message == WM_SHOWHELPTOPIC) topics.push_back(*reinterpret_cast<std::string*>(lParam));
+    if (message == WM_SHOWHELPTOPIC) topics.push_back(reinterpret_cast<const char*>(lParam));
     return CWnd::WindowProc(message, wParam, lParam);
   }
   std::vector<std::string> topics;

@@ -191,11 +191,19 @@ TEST_F(OptionsTest, SheetShowsTheOnlinePageAndAppliesIt) {
   CKonfiguration sheet("Konfiguration", &frame);
   ASSERT_EQ(sheet.GetPageCount(), 1);
   EXPECT_EQ(sheet.GetNavigationWidth(), 140);
+  std::vector<std::pair<unsigned, unsigned>> keyHelp;
+  GetDesktopShell().winHelp = [&](unsigned c, unsigned k) { keyHelp.emplace_back(c, k); };
   ui::ScriptedHost host;
   host.Then([&](ui::HWND) {
     auto* page = static_cast<CConfigOnlineUpdate*>(sheet.GetPage(0));
     ASSERT_TRUE(page->m_hWnd);
     page->SetDlgItemText(CConfigOnlineUpdate::kPassword, "p");
+    // F1 in a field of the sheet asks for the sheet's help.
+    ui::SetFocus(page->GetDlgItem(CConfigOnlineUpdate::kPassword)->m_hWnd);
+    ui::PressKey(ui::VK_F1);
+  });
+  host.Then([&](ui::HWND) {
+    EXPECT_EQ(keyHelp, (std::vector<std::pair<unsigned, unsigned>>{{0x20080, 1}}));
     sheet.OnOK();
   });
   EXPECT_EQ(sheet.DoModal(), ui::IDOK);

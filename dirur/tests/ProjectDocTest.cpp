@@ -4,6 +4,9 @@
 #include "ProjectDoc.h"
 #include "WorkBenchBar.h"
 #include "WorkBenchSetup.h"
+#include "groundwork/CadInterplay.h"
+#include "groundwork/Groundwork.h"
+#include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 #include "os/Clock.h"
 #include "os/FileLock.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace dirur::test {
 namespace {
@@ -269,6 +273,38 @@ TEST_F(ProjectDocTest, RecoveryCopiesCountChangesOfSavedProjectsOnly) {
   EXPECT_EQ(doc->m_nChangeCount, 0);
 }
 
+TEST_F(ProjectDocTest, ChangesMadeThroughTheLibraryCountForTheRecoveryCopyAndTheCloseQuestion) {
+  AddHouse();
+  ASSERT_TRUE(doc->OnSaveDocument(dir.File("Haus.pro")));
+  doc->SetPathName(dir.File("Haus.pro"), false);
+  // Forms, views, modules and the CAD link mark the project changed through the library only.
+  const std::pair<const char*, std::function<void()>> paths[] = {
+      {"project data form", [] { gw::ProjectChanged(); }},
+      {"views and work bench", [] { gw::SetProjectChanged(); }},
+      {"CAD link", [] { gw::NotifyProjectChanged(); }},
+      {"project object", [] { gw::GetCentralObject().Project().SetModifiedFlag(true); }},
+  };
+  doc->StoreRecoveryCopy();
+  for (const auto& [name, change] : paths) {
+    EXPECT_FALSE(doc->StoreRecoveryCopy()) << name << ": nothing changed yet";
+    change();
+    EXPECT_TRUE(doc->IsModified()) << name;
+    boxes.boxes.clear();
+    boxes.Answer(os::IDCANCEL);
+    EXPECT_FALSE(doc->SaveModified()) << name;
+    EXPECT_EQ(boxes.boxes.size(), 1u) << name;
+    const std::size_t copies = doc->RecoveryElement() ? doc->RecoveryElement()->children.size() : 0;
+    EXPECT_TRUE(doc->StoreRecoveryCopy()) << name;
+    ASSERT_NE(doc->RecoveryElement(), nullptr);
+    EXPECT_EQ(doc->RecoveryElement()->children.size(), copies + 1) << name;
+    EXPECT_EQ(doc->m_nChangeCount, 0) << name;
+  }
+  // A save leaves nothing to count.
+  ASSERT_TRUE(doc->OnSaveDocument(dir.File("Haus.pro")));
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(doc->StoreRecoveryCopy());
+}
+
 // ---- with the application
 
 class ProjectAppTest : public AppTest {
@@ -379,6 +415,24 @@ TEST_F(ProjectAppTest, WatchAsksOnceWhenTheProjectFileChangesElsewhere) {
   clock->Advance(400);
   app->OnIdle(0);
   EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(ProjectAppTest, ReloadingAChangedProjectKeepsTheProgramsOwnLockWithoutTheInUseQuestion) {
+  Start();
+  const std::string path = SaveHouse("Haus.pro");
+  ASSERT_EQ(app->OpenDocumentFile(path), app->Document());
+  ASSERT_TRUE(os::FileExists(dir.File("Haus.pr$")));
+  app->OnIdle(0);
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  clock->Advance(400);
+  boxes.boxes.clear();
+  boxes.Answer(os::IDYES);
+  app->OnIdle(0);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Projektdatei wurde verändert. Wollen Sie neu laden?");
+  EXPECT_EQ(app->Document()->GetPathName(), os::ResolvePath(path));
+  EXPECT_TRUE(app->Document()->HoldsLockFile(os::ResolvePath(dir.File("Haus.pr$"))));
+  EXPECT_EQ(CMarvekZYDoc::ReadLockText(dir.File("Haus.pr$")), CMarvekZYDoc::UserName());
 }
 
 TEST_F(ProjectAppTest, ProgramErrorSavesRecordsAndTheNextStartRecovers) {

@@ -539,12 +539,27 @@ xdotool mousemove --window "$window" $((WIDTH - 18)) 16 click 1
 wait_exit || fail "exit status $? after the caption bar's close box: $(cat "$tmp/tool.log")"
 [ ! -e "$root/data/demo/Demo.pr\$" ] || fail "the run left a lock beside the demo project"
 
-# A lost display ends the program through the same shut-down.
+# A lost display ends the program through the same shut-down; a value typed into the form before goes
+# into the crash copy, which the next start opens (it heads the recent projects then).
 fresh_registry "$tmp/registry-lost"
 start_program "$tmp/registry-lost"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+sleep 0.5
+xdotool mousemove --window "$window" 500 $((row + 17)) click 1
+sleep 0.3
+type_text 'Vor dem Verlust'
+sleep 0.5
 kill "$xvfb"
 wait "$xvfb" 2>/dev/null || true
 xvfb=0
 wait_exit || fail "exit status $? after the display was lost: $(cat "$tmp/screen.log")"
 settings_written "$tmp/registry-lost" || fail "no settings after the display was lost"
+crash="$tmp/data/Marvek/Wiederherstellung/ExceptionBackup.pro"
+grep -q 'Text1:Vor dem Verlust' "$crash" || fail "the typed value is not in the crash copy"
+grep -q 'Vor dem Verlust' "$tmp/Demo.pro" && fail "the lost display wrote into the project"
+printf 'wait 300\nclose\n' >"$tmp/next.script"
+run_dirur "$tmp/registry-lost" MVK_UI_SCRIPT="$tmp/next.script" DISPLAY= >"$tmp/next.log" 2>&1 ||
+  fail "the start after the lost display: $(cat "$tmp/next.log")"
+grep -q "\"File1\"=\"$crash\"" "$tmp/registry-lost/HKCU.reg" || fail "the next start did not open the crash copy"
 echo "passed"

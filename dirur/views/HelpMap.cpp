@@ -384,7 +384,7 @@ void CHintWnd::OnTimer(UINT_PTR id) {
   if (!topic.empty()) {
     if (ui::CWnd* frame = ui::AfxGetMainWnd())
       frame->SendMessage(WM_SHOWHELPTOPIC, static_cast<WPARAM>(ui::GetDlgCtrlID(under)),
-                         reinterpret_cast<LPARAM>(&topic));
+                         reinterpret_cast<LPARAM>(topic.c_str()));
     lastShow_ = os::GetTickCount64();
     shownOnce_ = true;
   }

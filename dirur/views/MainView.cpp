@@ -78,6 +78,8 @@ BOOL CMainView::Create(const RECT& rect, CWnd* parent, UINT id) {
 }
 
 void CMainView::OnInitialUpdate() {
+  // Created visible, the view is told of no showing: the recent projects are listed here first.
+  if (IsWindowVisible()) OnShowWindow(true);
   if (templates_.GetCount() != 0) return;
   std::string folder = TemplatesFolder(1);
   // Looked up so that a standard template of the program's data is known; the list shows the folder only.

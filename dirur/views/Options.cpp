@@ -224,6 +224,14 @@ void CKonfiguration::OnHelp() {
   }
 }
 
+BOOL CKonfiguration::PreTranslateMessage(ui::MSG* msg) {
+  if (msg && msg->message == WM_KEYDOWN && msg->wParam == ui::VK_F1) {
+    OnHelp();
+    return TRUE;
+  }
+  return CMFCPropertySheet::PreTranslateMessage(msg);
+}
+
 LRESULT CKonfiguration::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && (LOWORD(wParam) == kCmdHelp || LOWORD(wParam) == 9)) {
     OnHelp();

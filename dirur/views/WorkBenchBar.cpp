@@ -1,5 +1,6 @@
 #include "WorkBenchBar.h"
 
+#include "MainView.h"
 #include "MarvekLib.h"
 #include "Shell.h"
 #include "groundwork/ExtensionModule.h"
@@ -122,6 +123,9 @@ void CWorkBenchBar::AddTab(std::unique_ptr<CWorkBenchTabInfo> info) {
     const UINT pageId = kFirstPageId + static_cast<UINT>(m_tabs.size());
     if (info->key == 0 && !info->root) {
       auto page = std::make_unique<CWorkBenchPaneMU>();
+      page->repaintProjectList = [] {
+        if (CMainView* list = CMainView::s_mainView; list && list->m_hWnd) list->Invalidate(FALSE);
+      };
       if (page->Create(this, RECT{0, 0, 30, 30}, pageId, &m_overview)) {
         page->ShowWindow(ui::SW_HIDE);
         info->page = std::move(page);

@@ -99,6 +99,9 @@ TEST_F(ProjectFileTest, RecoveryCopiesAreProjectFilesInTheUsersFolder) {
   EXPECT_EQ(element->children[1]->name, "2");
   const std::string copy = element->children[0]->remark;
   EXPECT_EQ(copy.rfind(gw::GetRecoveryFolder(), 0), 0u);
+  // Below the local data folder, one separator between the two.
+  EXPECT_EQ(gw::GetRecoveryFolder(), dir.path() + "/Marvek/Wiederherstellung/");
+  EXPECT_TRUE(os::IsDirectory(gw::GetRecoveryFolder()));
   EXPECT_EQ(copy.substr(copy.size() - 4), ".pro");
   EXPECT_NE(copy, element->children[1]->remark);
   // The copy loads as the project it was made of.

@@ -385,6 +385,13 @@ Status Polyline::addVertexAt(unsigned index, const Point2d& p, double bulge, dou
   return eOk;
 }
 
+Status Polyline::setPointAt(unsigned index, const Point2d& p) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (index >= vertices_.size()) return eInvalidInput;
+  vertices_[index].point = p;
+  return eOk;
+}
+
 Status Polyline::getPointAt(unsigned index, Point2d& p) const {
   if (index >= vertices_.size()) return eInvalidInput;
   p = vertices_[index].point;

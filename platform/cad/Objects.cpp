@@ -41,6 +41,18 @@ void LayerTableRecord::dxfOutRecord(DxfOut& out) const {
   out.integer(370, lineWeight_);
 }
 
+void LayerTableRecord::addWatcher(const void* watcher) {
+  if (watcher && !hasWatcher(watcher)) watchers_.push_back(watcher);
+}
+
+void LayerTableRecord::removeWatcher(const void* watcher) {
+  watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), watcher), watchers_.end());
+}
+
+bool LayerTableRecord::hasWatcher(const void* watcher) const {
+  return std::find(watchers_.begin(), watchers_.end(), watcher) != watchers_.end();
+}
+
 bool LayerTableRecord::dxfInField(DxfIn& in, int code, std::string_view value) {
   switch (code) {
     case 62: {

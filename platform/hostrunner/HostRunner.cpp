@@ -1,5 +1,6 @@
 #include "hostrunner/HostRunner.h"
 
+#include "cad/ClassDictionary.h"
 #include "os/FileSystem.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ bool IsSharedLibrary(const char* path) {
 }  // namespace
 
 bool initHostRunner(bool solidModeller) {
+  cad::registerOneValueClasses();
   H().running = true;
   H().solidModeller = solidModeller;
   return true;
@@ -56,7 +58,12 @@ os::HMODULE loadCadModule(const char* path) {
   return module;
 }
 
+void notifyDrawingLoaded() {
+  for (const auto& hosted : H().modules) hosted.second(kLoadDwgMsg, &H());
+}
+
 void uninitHostRunner() {
+  for (auto it = H().modules.rbegin(); it != H().modules.rend(); ++it) it->second(kQuitMsg, &H());
   for (auto it = H().modules.rbegin(); it != H().modules.rend(); ++it) it->second(kUnloadAppMsg, &H());
   H().modules.clear();
   H().running = false;

@@ -1,5 +1,45 @@
 #include "modelcore/FrameworkManager.h"
 
+#include "os/FileSystem.h"
+
+namespace {
+struct FrameworkLineTypes {
+  std::string file;
+  std::vector<std::string> names;
+};
+FrameworkLineTypes& TheFrameworkLineTypes() {
+  static FrameworkLineTypes types;
+  return types;
+}
+}  // namespace
+
+bool mvkFrameworkManager::initialize(const std::string& lineTypeFile) {
+  std::string text;
+  if (lineTypeFile.empty() || !os::ReadFile(lineTypeFile, text)) return false;
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text[start] == '*') {
+      std::size_t comma = text.find_first_of(",\r", start);
+      if (comma == std::string::npos || comma > end) comma = end;
+      if (comma > start + 1) names.push_back(text.substr(start + 1, comma - start - 1));
+    }
+    start = end + 1;
+  }
+  TheFrameworkLineTypes() = {lineTypeFile, std::move(names)};
+  return true;
+}
+
+const std::string& mvkFrameworkManager::getLineTypeFile() {
+  return TheFrameworkLineTypes().file;
+}
+
+const std::vector<std::string>& mvkFrameworkManager::getLineTypeNames() {
+  return TheFrameworkLineTypes().names;
+}
+
 std::string mvkFrameworkManager::composeLayername(const std::string& prefix, const std::string& project,
                                                   const std::string& trade, const std::string& floor,
                                                   const std::string& component, const std::string& medium,

@@ -87,6 +87,27 @@ bool mvkMedienManager::add(const std::string& key, const mvkMedienRecord& r, cad
       {{kLayerPartDesignation, r.designation}, {kLayerPartAbbreviation, r.getLayerKuerzel()}}, db);
 }
 
+mvkGewerkeManager* mvkGewerkeManager::instance() {
+  static mvkGewerkeManager manager;
+  return &manager;
+}
+
+std::unique_ptr<mvkGewerkRecord> mvkGewerkeManager::getAtDictkuerzel(const std::string& key,
+                                                                     cad::Database* db) const {
+  std::unique_ptr<cad::Xrecord> rec = LayerPartRead("MVK_GEWERKE", key, db);
+  if (!rec) return nullptr;
+  auto out = std::make_unique<mvkGewerkRecord>();
+  out->designation = LayerPartValue<std::string>(*rec, kLayerPartDesignation, "");
+  out->abbreviation = LayerPartValue<std::string>(*rec, kLayerPartAbbreviation, "");
+  return out;
+}
+
+bool mvkGewerkeManager::add(const std::string& key, const mvkGewerkRecord& r, cad::Database* db) const {
+  return LayerPartWrite("MVK_GEWERKE", key,
+                        {{kLayerPartDesignation, r.designation}, {kLayerPartAbbreviation, r.abbreviation}},
+                        db);
+}
+
 CMediumGroups* CMediumGroups::GetInstance() {
   static CMediumGroups groups;
   return &groups;

@@ -1,5 +1,6 @@
 #include "os/Module.h"
 
+#include "os/ElfImage.h"
 #include "os/FileSystem.h"
 #include "os/ResourceImage.h"
 
@@ -179,6 +180,12 @@ HMODULE LoadLibrary(std::string_view path) {
     return module;
   }
 
+  // A damaged file must not reach the system's loader: it maps the segments and faults on bytes
+  // the file does not have.
+  if (std::string why; !existing && !IsWholeElfImage(real, why)) {
+    table.lastError = "not a module: " + real + " (" + why + ")";
+    return nullptr;
+  }
   void* library = ::dlopen(real.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* error = ::dlerror();

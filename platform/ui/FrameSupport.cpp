@@ -99,6 +99,7 @@ HMENU AppendPopup(HMENU menu, std::string_view text) {
   if (!menu) return nullptr;
   Menu::Item item(MF_POPUP, 0, std::string(text));
   item.popup = std::make_unique<Menu>();
+  item.popup->object = menu->object;  // its owner-drawn items are drawn as the parent's
   HMENU sub = item.popup.get();
   menu->items.push_back(std::move(item));
   return sub;

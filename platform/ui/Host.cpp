@@ -2,6 +2,9 @@
 
 #include "ui/Wnd.h"
 
+#include <chrono>
+#include <thread>
+
 namespace ui {
 namespace {
 Host*& Current() {
@@ -36,6 +39,10 @@ UINT Host::TrackPopupMenu(const PopupMenuRequest&) {
 
 PrintDialogAnswer Host::PrintDialog(const PrintDialogRequest&) {
   return {};
+}
+
+void Host::Sleep(UINT ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 PrintDialogAnswer ScriptedHost::PrintDialog(const PrintDialogRequest& request) {

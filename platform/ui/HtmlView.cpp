@@ -2,11 +2,15 @@
 
 #include "os/FileSystem.h"
 #include "ui/Gdi.h"
+#include "ui/HtmlPage.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace ui {
+
+CHtmlView::CHtmlView() = default;
+CHtmlView::~CHtmlView() = default;
 
 BOOL CHtmlView::Create(std::string_view className, std::string_view text, DWORD style, const RECT& rect,
                        CWnd* parent, UINT id) {
@@ -67,14 +71,69 @@ bool CHtmlView::Load(const std::string& url, Page& page) {
   std::string content;
   if (!os::IsRegularFile(path) || !os::ReadFile(path, content)) return false;
   page.title = TitleOf(content);
+  page.content = std::move(content);
   return true;
 }
 
 void CHtmlView::Show(const Page& page) {
   busy_ = false;
+  if (!page_) page_ = std::make_unique<HtmlPage>();
+  if (page.content.empty())
+    page_->Clear();
+  else
+    page_->Load(page.content, page.url);
+  const size_t hash = page.url.find('#');
+  anchor_ = hash == std::string::npos ? std::string() : page.url.substr(hash + 1);
+  scrollTop_ = 0;
   OnTitleChange(page.title.empty() ? page.url : page.title);
   OnDocumentComplete(page.url);
   Invalidate();
+}
+
+// A local page that cannot be read: the view says so; the location and history stay as they were.
+void CHtmlView::ShowMissing(const std::string& url) {
+  if (!page_) page_ = std::make_unique<HtmlPage>();
+  std::string name;
+  for (char c : LocalPathOf(url)) {
+    if (c == '<')
+      name += "&lt;";
+    else if (c == '>')
+      name += "&gt;";
+    else if (c == '&')
+      name += "&amp;";
+    else
+      name += c;
+  }
+  page_->Load(
+      "<html><head><title>Seite nicht gefunden</title></head><body><h2>Seite nicht gefunden</h2>"
+      "<p>Die Seite <b>" +
+          name + "</b> ist nicht vorhanden oder kann nicht gelesen werden.</p></body></html>",
+      url);
+  anchor_.clear();
+  scrollTop_ = 0;
+  Invalidate();
+}
+
+int CHtmlView::ClientHeight() const {
+  RECT client{};
+  if (m_hWnd) GetClientRect(&client);
+  return client.bottom - client.top;
+}
+
+void CHtmlView::ScrollTo(int top) {
+  const int height = page_ ? page_->Height() : 0;
+  top = std::min(top, height - ClientHeight());
+  top = std::max(top, 0);
+  if (top == scrollTop_) return;
+  scrollTop_ = top;
+  Invalidate();
+}
+
+void CHtmlView::FollowAnchor() {
+  if (anchor_.empty() || !page_) return;
+  const int top = page_->AnchorTop(anchor_);
+  anchor_.clear();
+  if (top >= 0) ScrollTo(top);
 }
 
 BOOL CHtmlView::Navigate2(std::string_view url) {
@@ -82,6 +141,7 @@ BOOL CHtmlView::Navigate2(std::string_view url) {
   busy_ = true;
   if (!Load(std::string(url), page)) {
     busy_ = false;
+    ShowMissing(std::string(url));
     OnNavigateError(std::string(url));
     return FALSE;
   }
@@ -126,6 +186,68 @@ void CHtmlView::OnPaint(CDC* dc) {
   RECT client;
   GetClientRect(&client);
   dc->FillSolidRect(&client, RGB(255, 255, 255));
+  if (!page_ || page_->IsEmpty() || !dc->gfx()) return;
+  page_->Layout(client.right - client.left);
+  if (!anchor_.empty()) {
+    const int top = page_->AnchorTop(anchor_);
+    anchor_.clear();
+    if (top >= 0) scrollTop_ = std::max(0, std::min(top, page_->Height() - (client.bottom - client.top)));
+  }
+  page_->Draw(*dc->gfx(), 0, -scrollTop_, client);
+}
+
+LRESULT CHtmlView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MOUSEWHEEL:
+      ScrollTo(scrollTop_ - static_cast<int16_t>(HIWORD(wParam)) / 120 * 48);
+      return 0;
+    case WM_KEYDOWN: {
+      const int pageStep = std::max(ClientHeight() - 24, 24);
+      switch (wParam) {
+        case VK_UP:
+          ScrollTo(scrollTop_ - 24);
+          return 0;
+        case VK_DOWN:
+          ScrollTo(scrollTop_ + 24);
+          return 0;
+        case 0x21:  // VK_PRIOR
+          ScrollTo(scrollTop_ - pageStep);
+          return 0;
+        case 0x22:  // VK_NEXT
+          ScrollTo(scrollTop_ + pageStep);
+          return 0;
+        case VK_HOME:
+          ScrollTo(0);
+          return 0;
+        case VK_END:
+          ScrollTo(page_ ? page_->Height() : 0);
+          return 0;
+        default:
+          break;
+      }
+      break;
+    }
+    case WM_LBUTTONUP:
+      if (page_ && !page_->IsEmpty()) {
+        const std::string target =
+            page_->Click(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) + scrollTop_});
+        if (!target.empty()) {
+          const std::string here = GetLocationURL();
+          const size_t hash = target.find('#');
+          if (hash != std::string::npos && target.compare(0, hash, here.substr(0, here.find('#'))) == 0) {
+            anchor_ = target.substr(hash + 1);
+            FollowAnchor();
+          } else {
+            Navigate2(target);
+          }
+        }
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CHtmlView::OnGetHostInfo(DOCHOSTUIINFO*) {}

@@ -168,6 +168,18 @@ BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, std::string_view
   return TRUE;
 }
 
+BOOL SetMenuItemData(HMENU menu, UINT item, UINT flags, uintptr_t data) {
+  Menu::Item* entry = Find(menu, item, flags);
+  if (!entry) return FALSE;
+  entry->data = data;
+  return TRUE;
+}
+
+uintptr_t GetMenuItemData(HMENU menu, UINT item, UINT flags) {
+  Menu::Item* entry = Find(menu, item, flags);
+  return entry ? entry->data : 0;
+}
+
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner, int* sideStep) {
   if (sideStep) *sideStep = 0;
   if (!menu || menu->items.empty() || !IsWindow(owner)) return FALSE;
@@ -192,10 +204,14 @@ CMenu::~CMenu() {
   DestroyMenu();
 }
 
+void CMenu::MeasureItem(MEASUREITEMSTRUCT*) {}
+void CMenu::DrawItem(DRAWITEMSTRUCT*) {}
+
 BOOL CMenu::LoadMenu(UINT id) {
   DestroyMenu();
   m_hMenu = ui::LoadMenu(AfxFindResourceHandle(id, os::RT_MENU), id);
   owned_ = m_hMenu != nullptr;
+  if (m_hMenu) m_hMenu->object = this;
   return owned_ ? TRUE : FALSE;
 }
 
@@ -203,6 +219,7 @@ BOOL CMenu::CreatePopupMenu() {
   DestroyMenu();
   m_hMenu = ui::CreatePopupMenu();
   owned_ = true;
+  m_hMenu->object = this;
   return TRUE;
 }
 
@@ -210,6 +227,7 @@ BOOL CMenu::DestroyMenu() {
   subMenus_.clear();
   if (!owned_) return FALSE;
   owned_ = false;
+  if (m_hMenu && m_hMenu->object == this) m_hMenu->object = nullptr;
   BOOL done = ui::DestroyMenu(m_hMenu);
   m_hMenu = nullptr;
   return done;

@@ -1,6 +1,7 @@
 #include "ui/MenuWindow.h"
 
 #include "WindowImpl.h"
+#include "ui/Menu.h"
 #include "ui/Wnd.h"
 
 #include <algorithm>
@@ -67,6 +68,10 @@ class MenuWindow : public CWnd {
     int text = 0, accelerator = 0, height = 0;
     for (const Menu::Item& item : menu_->items) {
       height += Height(item);
+      if (item.flags & MF_OWNERDRAW) {
+        text = std::max<int>(text, static_cast<int>(MeasureOwnerDrawn(item).itemWidth) - kTextLeft - kTextRight);
+        continue;
+      }
       Label label = LabelOf(item.text);
       text = std::max<int>(text, LabelWidth(dc, label.text));
       if (!label.accelerator.empty())
@@ -75,10 +80,19 @@ class MenuWindow : public CWnd {
     return {kTextLeft + text + accelerator + kTextRight + 2, height + 2};
   }
 
-  // Shows the menu with its top left at the point, kept on the screen; a sub-menu that would stick out
-  // on the right opens on the left of its parent (at leftX) instead.
-  bool Open(POINT at, HWND owner, int leftX) {
+  // Shows the menu with its top left at the point (or aligned to it by the TPM_*ALIGN flags), kept on
+  // the screen; a sub-menu that would stick out on the right opens on the left of its parent (at
+  // leftX) instead.
+  bool Open(POINT at, HWND owner, int leftX, UINT align = 0) {
     SIZE size = Measure();
+    if (align & TPM_RIGHTALIGN)
+      at.x -= size.cx;
+    else if (align & TPM_CENTERALIGN)
+      at.x -= size.cx / 2;
+    if (align & TPM_BOTTOMALIGN)
+      at.y -= size.cy;
+    else if (align & TPM_VCENTERALIGN)
+      at.y -= size.cy / 2;
     int x = at.x;
     if (x + size.cx > GetSystemMetrics(SM_CXSCREEN)) x = parent_ ? leftX - size.cx : x;
     x = std::max(std::min<int>(x, GetSystemMetrics(SM_CXSCREEN) - size.cx), 0);
@@ -109,6 +123,19 @@ class MenuWindow : public CWnd {
       if (item.flags & MF_SEPARATOR) {
         RECT line{4, top + h / 2, client.right - 4, top + h / 2 + 1};
         dc->FillSolidRect(&line, GetSysColor(COLOR_BTNSHADOW));
+      } else if ((item.flags & MF_OWNERDRAW) && menu_->object) {
+        DRAWITEMSTRUCT draw;
+        draw.CtlType = ODT_MENU;
+        draw.itemID = item.id;
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.itemState = (static_cast<int>(i) == hot_ ? ODS_SELECTED : 0) |
+                         (item.flags & (MF_GRAYED | MF_DISABLED) ? ODS_GRAYED : 0) |
+                         (item.flags & MF_CHECKED ? ODS_CHECKED : 0);
+        draw.hwndItem = m_hWnd;
+        draw.hDC = dc;
+        draw.rcItem = row;
+        draw.itemData = item.data;
+        menu_->object->DrawItem(&draw);
       } else {
         bool hot = static_cast<int>(i) == hot_;
         bool grayed = item.flags & (MF_GRAYED | MF_DISABLED);
@@ -161,8 +188,20 @@ class MenuWindow : public CWnd {
   }
 
  private:
-  static int Height(const Menu::Item& item) {
-    return item.flags & MF_SEPARATOR ? kSeparatorHeight : kItemHeight;
+  // An owner-drawn item's size as its menu object gives it (the usual height when it gives none).
+  MEASUREITEMSTRUCT MeasureOwnerDrawn(const Menu::Item& item) const {
+    MEASUREITEMSTRUCT measure;
+    measure.CtlType = ODT_MENU;
+    measure.itemID = item.id;
+    measure.itemData = item.data;
+    if (menu_->object) menu_->object->MeasureItem(&measure);
+    if (measure.itemHeight == 0) measure.itemHeight = kItemHeight;
+    return measure;
+  }
+  int Height(const Menu::Item& item) const {
+    if (item.flags & MF_SEPARATOR) return kSeparatorHeight;
+    if (item.flags & MF_OWNERDRAW) return static_cast<int>(MeasureOwnerDrawn(item).itemHeight);
+    return kItemHeight;
   }
   MenuWindow* Root() { return parent_ ? parent_->Root() : this; }
   MenuWindow* Innermost() { return sub_ ? sub_->Innermost() : this; }
@@ -325,7 +364,7 @@ UINT TrackMenuWindow(const PopupMenuRequest& request) {
   MenuWindow window(request.menu, nullptr);
   if (request.sideStep) *request.sideStep = 0;
   window.sideStep = request.sideStep;
-  if (!window.Open(request.point, owner, request.point.x)) return 0;
+  if (!window.Open(request.point, owner, request.point.x, request.flags)) return 0;
   HWND previousFocus = GetFocus();
   SetFocus(window);
   SetCapture(window);

@@ -111,6 +111,7 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
         (c.verb == "clickat" && ParsePlace(c.argument, n, place)) ||
         (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
         (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
+        (c.verb == "clock" && ParseNumber(c.argument, 0, 86400000, n)) ||
         (c.verb == "picture" && !c.argument.empty() && c.argument.find_first_of("/\\") == std::string::npos &&
          c.argument != ".." && c.argument != ".") ||
         (c.verb == "close" && c.argument.empty());
@@ -142,9 +143,29 @@ bool ScriptPlayer::Step() {
   return Play(nullptr);
 }
 
+namespace {
+// Waits run on real time: the program's clock may be the player's own, which only clock steps move.
+uint64_t ScriptPlayerSteadyMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
+
+bool ScriptPlayer::AdvanceClock() {
+  if (!clock_ || clockLeft_ == 0) return false;
+  const uint64_t now = os::GetTickCount64();
+  uint64_t due = 0, step = clockLeft_;
+  if (NextTimerDue(due)) step = std::min(step, due > now ? due - now : 1);
+  clock_->Advance(static_cast<int64_t>(step));
+  clockLeft_ -= step;
+  return true;
+}
+
 bool ScriptPlayer::Play(HWND modal) {
+  // One stretch of the clock per turn: the timers it reaches run before it moves on.
+  if (AdvanceClock()) return true;
   if (deadline_) {
-    if (os::GetTickCount64() < deadline_) {
+    if (ScriptPlayerSteadyMs() < deadline_) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       return true;
     }
@@ -183,8 +204,11 @@ bool ScriptPlayer::Play(HWND modal) {
     else
       fail("no window");
   } else if (c.verb == "wait") {
-    deadline_ = os::GetTickCount64() + static_cast<uint64_t>(std::atoll(c.argument.c_str()));
+    deadline_ = ScriptPlayerSteadyMs() + static_cast<uint64_t>(std::atoll(c.argument.c_str()));
     if (deadline_ == 0) deadline_ = 1;
+  } else if (c.verb == "clock") {
+    if (!clock_) clock_ = std::make_unique<os::FixedClock>(os::GetSystemTimeMs(), os::GetTickCount64());
+    clockLeft_ = static_cast<uint64_t>(std::atoll(c.argument.c_str()));
   } else if (c.verb == "picture") {
     int n = 0;
     for (HWND w : TopLevelWindows()) {

@@ -790,6 +790,10 @@ COLORREF GetSysColor(int index) {
       return RGB(109, 109, 109);
     case COLOR_INFOBK:
       return RGB(255, 255, 225);
+    case COLOR_ACTIVECAPTION:
+      return RGB(153, 180, 209);
+    case COLOR_CAPTIONTEXT:
+      return RGB(0, 0, 0);
     case COLOR_INFOTEXT:
       return RGB(0, 0, 0);
     default:

@@ -89,8 +89,10 @@ struct Menu {
     UINT id;
     std::string text;
     std::unique_ptr<Menu> popup;  // with MF_POPUP
+    uintptr_t data = 0;           // the item's data (an owner-drawn item's)
   };
   std::vector<Item> items;
+  CMenu* object = nullptr;  // the CMenu that made the menu: it measures and draws owner-drawn items
 };
 
 // Class behaviour, Controls.cpp.

@@ -3,6 +3,7 @@
 #include "groundwork/Api.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,12 +65,19 @@ class GW_API CProject {
   CElement* Find(int id);
   // The element of the id in the subtree of element (element itself included), else null.
   static CElement* FindIn(CElement& element, int id);
-  void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+  // Every call counts as a change, whatever the flag: the document's recovery copies follow it.
+  void SetModifiedFlag(bool modified = true) {
+    modified_ = modified;
+    ++changes_;
+  }
   bool IsModified() const { return modified_; }
+  // The number of SetModifiedFlag calls so far.
+  uint64_t ChangeCount() const { return changes_; }
 
  private:
   CElement root_;
   bool modified_ = false;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace gw

@@ -1,4 +1,5 @@
 #include "../../os/tests/TestSupport.h"
+#include "os/FileSystem.h"
 #include "os/Module.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,13 @@ struct HostLibrary {
     init = reinterpret_cast<bool (*)(bool)>(os::GetProcAddress(module, "initHostRunner"));
     load = reinterpret_cast<os::HMODULE (*)(const char*)>(os::GetProcAddress(module, "loadCadModule"));
     uninit = reinterpret_cast<void (*)()>(os::GetProcAddress(module, "uninitHostRunner"));
+    drawingLoaded = reinterpret_cast<void (*)()>(os::GetProcAddress(module, "notifyDrawingLoaded"));
   }
   os::HMODULE module;
   bool (*init)(bool);
   os::HMODULE (*load)(const char*);
   void (*uninit)();
+  void (*drawingLoaded)();
 };
 
 std::string Received(os::HMODULE module) {
@@ -26,9 +29,9 @@ std::string Received(os::HMODULE module) {
   return f ? f() : "?";
 }
 
-TEST(HostRunner, ModulesGetInitOnLoadAndUnloadOnUninitStayingLoaded) {
+TEST(HostRunner, ModulesGetInitOnLoadDrawingAndQuitThenUnloadStayingLoaded) {
   HostLibrary host;
-  ASSERT_TRUE(host.module && host.init && host.load && host.uninit);
+  ASSERT_TRUE(host.module && host.init && host.load && host.uninit && host.drawingLoaded);
   ASSERT_TRUE(host.init(true));
   ostest::TempDir dir;
   // The same module under a second name is a link: it loads once.
@@ -39,8 +42,10 @@ TEST(HostRunner, ModulesGetInitOnLoadAndUnloadOnUninitStayingLoaded) {
   EXPECT_EQ(host.load((dir / "Second.so").c_str()), first);
   os::HMODULE plain = host.load(MVK_HOSTRUNNER);  // a library without entry point is answered
   EXPECT_TRUE(plain);
+  host.drawingLoaded();
+  EXPECT_EQ(Received(first), "13");
   host.uninit();
-  EXPECT_EQ(Received(first), "12");
+  EXPECT_EQ(Received(first), "1382");
   EXPECT_TRUE(os::GetProcAddress(first, "receivedMessages"));  // still loaded
 }
 
@@ -49,7 +54,12 @@ TEST(HostRunner, NonModulesAndRefusingModulesGiveNone) {
   ostest::TempDir dir;
   ostest::Touch(dir / "Text.so", "not a library");
   ostest::Touch(dir / "Short.so", "\x7f");
-  const std::string cases[] = {"", dir / "Missing.so", dir / "Text.so", dir / "Short.so", dir.path()};
+  // A module cut short has the signature but not its segments: refused, never mapped.
+  std::string module;
+  ASSERT_TRUE(os::ReadFile(MVK_TEST_MODULE, module));
+  ostest::Touch(dir / "Cut.so", module.substr(0, module.size() / 2));
+  const std::string cases[] = {"",         dir / "Missing.so", dir / "Text.so", dir / "Short.so",
+                               dir.path(), dir / "Cut.so"};
   for (const std::string& path : cases) EXPECT_FALSE(host.load(path.c_str())) << path;
   std::filesystem::copy_file(MVK_TEST_MODULE, dir / "Refusing.so");
   ostest::EnvVar refuse("MVK_TEST_MODULE_REFUSE", "1");

@@ -54,7 +54,7 @@ TEST(KeyboardHook, HooksSeeKeysFirstAndMayDropThem) {
   KeyWindow w;
   ASSERT_TRUE(w.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10}, nullptr, 0));
   w.SetFocus();
-  EXPECT_EQ(SetWindowsHookEx(7, InnerHook, nullptr, 0), nullptr);  // only keyboard hooks
+  EXPECT_EQ(SetWindowsHookEx(3, InnerHook, nullptr, 0), nullptr);  // only keyboard and mouse hooks
   g_inner = SetWindowsHookEx(WH_KEYBOARD, InnerHook, nullptr, GetCurrentThreadId());
   g_outer = SetWindowsHookEx(WH_KEYBOARD, OuterHook, nullptr, 0);
   ASSERT_TRUE(g_inner && g_outer);
@@ -78,6 +78,43 @@ TEST(KeyboardHook, HooksSeeKeysFirstAndMayDropThem) {
   EXPECT_EQ(CallNextHookEx(reinterpret_cast<HHOOK>(&Seen()), HC_ACTION, 'C', 0), 0);  // not a hook
   EXPECT_TRUE(UnhookWindowsHookEx(g_inner));
   g_unhookSelf = false;
+}
+
+HHOOK g_mouse = nullptr;
+bool g_dropRightUp = false;
+
+LRESULT MouseHook(int code, WPARAM message, LPARAM lParam) {
+  const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+  Seen().push_back("mouse " + std::to_string(message) + " " + std::to_string(info->pt.x) + "," +
+                   std::to_string(info->pt.y));
+  if (g_dropRightUp && message == WM_RBUTTONUP) return 1;
+  return CallNextHookEx(g_mouse, code, message, lParam);
+}
+
+class MouseWindow : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_RBUTTONUP || message == WM_KEYDOWN) Seen().push_back("window " + std::to_string(message));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST(MouseHook, MouseMessagesReachTheHookWithTheirScreenPointAndMayBeDropped) {
+  Seen().clear();
+  MouseWindow w;
+  ASSERT_TRUE(w.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, RECT{100, 50, 200, 150}, nullptr, 0));
+  w.SetFocus();
+  g_mouse = SetWindowsHookEx(WH_MOUSE, MouseHook, nullptr, 0);
+  ASSERT_TRUE(g_mouse);
+  PostMessage(w.m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(5, 7));
+  KeyDown('A');  // keys pass the mouse hook by
+  PumpMessages();
+  g_dropRightUp = true;
+  PostMessage(w.m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(1, 1));
+  PumpMessages();
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"mouse 517 105,57", "window 517", "window 256", "mouse 517 101,51"}));
+  EXPECT_TRUE(UnhookWindowsHookEx(g_mouse));
+  g_dropRightUp = false;
 }
 
 TEST(SystemParameters, TooltipSettingsAndHoverWidth) {

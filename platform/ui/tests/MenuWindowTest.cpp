@@ -1,6 +1,7 @@
 #include "ui/Host.h"
 #include "ui/Menu.h"
 #include "ui/MenuWindow.h"
+#include "ui/Paint.h"
 #include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,65 @@ TEST(MenuWindow, SubMenusOpenBesideTheirItemAndGiveTheirCommands) {
     EXPECT_TRUE(MenuWindows().empty());
   }
   DestroyMenu(menu);
+  owner.DestroyWindow();
+}
+
+// A menu that measures and draws its owner-drawn items itself.
+class SwatchMenu : public CMenu {
+ public:
+  void MeasureItem(MEASUREITEMSTRUCT* item) override {
+    item->itemWidth = 200;
+    item->itemHeight = 30 + static_cast<UINT>(item->itemData);
+  }
+  void DrawItem(DRAWITEMSTRUCT* item) override {
+    drawn.push_back({item->itemID, item->itemState, item->rcItem});
+    item->hDC->FillSolidRect(&item->rcItem, gfx::RGB(255, 0, 255));
+  }
+  struct Drawn {
+    UINT id, state;
+    RECT rect;
+  };
+  std::vector<Drawn> drawn;
+};
+
+TEST(MenuWindow, OwnerDrawnItemsAreMeasuredAndDrawnByTheirMenuAndTheMenuIsAligned) {
+  CWnd owner;
+  owner.CreateEx(0, "Frame", "Tabelle", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{0, 0, 600, 400},
+                 nullptr, 0);
+  SwatchMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_OWNERDRAW, 11, "");
+  menu.AppendMenu(MF_OWNERDRAW | MF_CHECKED, 12, "");
+  ASSERT_TRUE(SetMenuItemData(menu.m_hMenu, 12, MF_BYCOMMAND, 10));
+  EXPECT_EQ(GetMenuItemData(menu.m_hMenu, 12, MF_BYCOMMAND), 10u);
+  RECT placed{};
+  ScriptedHost host;
+  host.Then([&](HWND) {
+    ASSERT_EQ(MenuWindows().size(), 1u);
+    GetWindowRect(MenuWindows()[0], placed);
+    auto image = gfx::DC::CreateImage(placed.Width(), placed.Height());
+    PaintWindow(MenuWindows()[0], *image);
+    PressKey(VK_DOWN);
+  });
+  host.Then([&](HWND) {
+    auto image = gfx::DC::CreateImage(placed.Width(), placed.Height());
+    PaintWindow(MenuWindows()[0], *image);
+    PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(TrackMenuWindow(PopupMenuRequest{owner.m_hWnd, menu.m_hMenu, POINT{300, 200},
+                                             TPM_CENTERALIGN | TPM_VCENTERALIGN}),
+            0u);
+  // Two items of 30 and 40 pixels, 200 wide, in a frame of one pixel: centred on the point.
+  EXPECT_EQ(placed.Height(), 72);
+  EXPECT_EQ((placed.left + placed.right) / 2, 300);
+  EXPECT_EQ((placed.top + placed.bottom) / 2, 200);
+  // Each picture draws both items; after Down the first one is hot.
+  ASSERT_EQ(menu.drawn.size(), 4u);
+  EXPECT_EQ(menu.drawn[1].id, 12u);
+  EXPECT_EQ(menu.drawn[1].state, ODS_CHECKED);
+  EXPECT_EQ(menu.drawn[1].rect.top, 30);
+  EXPECT_EQ(menu.drawn[0].state, 0u);
+  EXPECT_EQ(menu.drawn[2].state, ODS_SELECTED);
   owner.DestroyWindow();
 }
 

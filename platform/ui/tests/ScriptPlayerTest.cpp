@@ -1,5 +1,6 @@
 #include "../../os/tests/TestSupport.h"
 #include "gfx/Objects.h"
+#include "os/Clock.h"
 #include "ui/ScriptPlayer.h"
 #include "ui/Wnd.h"
 
@@ -26,9 +27,10 @@ class Recorder : public CWnd {
 };
 
 TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
-  const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",       "command 0",
-                       "wait -1",    "picture ../x", "picture a/b",   "close now",       "type",
-                       "clickat 42", "clickat 42 1", "clickat x 1 2", "clickat 42 1 2 3"};
+  const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",        "command 0",
+                       "wait -1",    "picture ../x", "picture a/b",   "close now",        "type",
+                       "clickat 42", "clickat 42 1", "clickat x 1 2", "clickat 42 1 2 3", "clock",
+                       "clock -5"};
   for (const char* script : bad) {
     ScriptPlayer player;
     std::string error;
@@ -88,6 +90,29 @@ TEST(ScriptPlayer, ClicksAControlAtAPoint) {
   EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
   EXPECT_EQ(spot.clicks, (std::vector<std::pair<int, int>>{{15, 80}}));
   EXPECT_EQ(player.errors, (std::vector<std::string>{"line 2: no control 78 1 1"}));
+}
+
+TEST(ScriptPlayer, TheClockStepRunsEveryTimerOnTheWayWithoutWaiting) {
+  struct Ticker : Recorder {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_TIMER) ticks.push_back(os::GetTickCount64());
+      return Recorder::WindowProc(message, wParam, lParam);
+    }
+    std::vector<uint64_t> ticks;
+  };
+  Ticker top;
+  ASSERT_TRUE(
+      top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+  const uint64_t start = os::GetTickCount64();
+  SetTimer(top.m_hWnd, 1, 2000);
+  ScriptPlayer player;
+  std::string error;
+  // An hour of timer ticks in one step; the wait after it still runs on real time.
+  ASSERT_TRUE(player.Parse("clock 3600000\nwait 1\nclose\n", error)) << error;
+  EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+  ASSERT_EQ(top.ticks.size(), 1800u);
+  for (std::size_t i = 0; i < top.ticks.size(); ++i) EXPECT_EQ(top.ticks[i] - start, 2000 * (i + 1)) << i;
+  KillTimer(top.m_hWnd, 1);
 }
 
 }  // namespace

@@ -285,6 +285,7 @@ class CAD_API Polyline : public Curve {
                      double endWidth = 0);
   Status getPointAt(unsigned index, Point3d& p) const;  // world point
   Status getPointAt(unsigned index, Point2d& p) const;
+  Status setPointAt(unsigned index, const Point2d& p);  // x and y of a vertex
   Status getBulgeAt(unsigned index, double& bulge) const;
   bool isClosed() const { return flags_ & 1; }
   void setClosed(bool c) { flags_ = c ? (flags_ | 1) : (flags_ & ~1); }

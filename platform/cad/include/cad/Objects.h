@@ -74,6 +74,10 @@ class CAD_API LayerTableRecord : public SymbolTableRecord {
   void setLineWeight(int w) { lineWeight_ = w; }
   bool isPlottable() const { return plot_; }
   void setIsPlottable(bool p) { plot_ = p; }
+  // Watchers a module keeps on the layer while the drawing is open; never written to a file.
+  void addWatcher(const void* watcher);
+  void removeWatcher(const void* watcher);
+  bool hasWatcher(const void* watcher) const;
   std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<LayerTableRecord>(*this); }
   bool dxfInField(DxfIn& in, int code, std::string_view value) override;
   LayerTableRecord() = default;
@@ -87,6 +91,7 @@ class CAD_API LayerTableRecord : public SymbolTableRecord {
   bool off_ = false;
   std::string linetype_ = "Continuous";
   int lineWeight_ = -3;  // the default weight
+  std::vector<const void*> watchers_;
   bool plot_ = true;
 };
 

@@ -12,18 +12,24 @@ namespace HostRunnerInterface {
 // when it accepts.
 inline constexpr int kInitAppMsg = 1;
 inline constexpr int kUnloadAppMsg = 2;
+inline constexpr int kLoadDwgMsg = 3;  // a drawing became the working drawing
+inline constexpr int kQuitMsg = 8;     // the host is about to quit
 inline constexpr int kRetOK = 0;
 using EntryPoint = int (*)(int message, void* application);
 
 extern "C" {
-// Starts the host (with or without the solid modeller); true when it runs.
+// Starts the host (with or without the solid modeller) and registers the drawing classes it reads
+// (the one-value objects of older drawings); true when it runs.
 HOSTRUNNER_API bool initHostRunner(bool solidModeller);
 // Loads the library at the path as a CAD module and sends its entry point the init message. The
 // handle, or null when the library cannot be loaded or its entry point refuses. A library without
 // an entry point is a plain library the later modules need: it stays loaded and is answered.
 HOSTRUNNER_API os::HMODULE loadCadModule(const char* path);
-// Sends every module that accepted the init message the unload message, last loaded first. No
-// library is unloaded.
+// Sends every module that accepted the init message the load-drawing message (in load order) for
+// the working drawing it has just been given.
+HOSTRUNNER_API void notifyDrawingLoaded();
+// Sends every module that accepted the init message the quit message, then the unload message, last
+// loaded first. No library is unloaded.
 HOSTRUNNER_API void uninitHostRunner();
 }
 

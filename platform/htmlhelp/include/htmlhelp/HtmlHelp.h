@@ -29,7 +29,7 @@ HTMLHELP_API bool IsHelpStoreAddress(std::string_view address);
 
 // The help viewer: one help window in the process, made on first use, which shows the address given
 // with HH_DISPLAY_TOPIC (data unused). Returns the help window, null for another command or when the
-// window cannot be made. A missing page leaves the window showing nothing new.
+// window cannot be made. A missing page shows a short message in the window.
 HTMLHELP_API ui::HWND HtmlHelp(ui::HWND owner, std::string_view address, unsigned command, uintptr_t data);
 // The help window (null before the first display), and what it was last asked to show.
 HTMLHELP_API ui::CHtmlView* GetHelpWindow();

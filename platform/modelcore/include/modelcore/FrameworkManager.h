@@ -4,9 +4,16 @@
 #include "modelcore/Api.h"
 
 #include <string>
+#include <vector>
 
 class MODELCORE_API mvkFrameworkManager {
  public:
+  // Takes the line types of the layer framework from a line-type file ("*NAME,description" lines);
+  // false, and the line types as they were, when the file cannot be read.
+  static bool initialize(const std::string& lineTypeFile);
+  static const std::string& getLineTypeFile();
+  static const std::vector<std::string>& getLineTypeNames();
+
   // The layer name of the parts (prefix, project, trade, floor, component, medium): the parts that are
   // not empty, joined with '_'; the medium "$OHNE$" stands for no medium. With pattern set, the result
   // is a pattern: parts may carry the wildcards '*' and '?'.

@@ -44,6 +44,22 @@ class MODELCORE_API mvkMedienManager {
   static bool add(const std::string& key, const mvkMedienRecord& record, cad::Database* db);
 };
 
+// Trades (Gewerke) in the named-objects dictionary's "MVK_GEWERKE", one record per trade key.
+class MODELCORE_API mvkGewerkRecord {
+ public:
+  std::string designation;   // Bezeichnung
+  std::string abbreviation;  // Kürzel, the layer part
+  const std::string& getBezeichnung() const { return designation; }
+};
+
+class MODELCORE_API mvkGewerkeManager {
+ public:
+  static mvkGewerkeManager* instance();
+  // The trade of the key; null when the drawing has none.
+  std::unique_ptr<mvkGewerkRecord> getAtDictkuerzel(const std::string& key, cad::Database* db) const;
+  bool add(const std::string& key, const mvkGewerkRecord& record, cad::Database* db) const;
+};
+
 class MODELCORE_API CMediumGroups {
  public:
   static CMediumGroups* GetInstance();

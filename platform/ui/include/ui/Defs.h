@@ -485,9 +485,11 @@ inline constexpr int SM_CYSMICON = 50;
 inline constexpr int SM_CMONITORS = 80;
 
 // System colours.
+inline constexpr int COLOR_ACTIVECAPTION = 2;
 inline constexpr int COLOR_MENU = 4;
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_CAPTIONTEXT = 9;
 inline constexpr int COLOR_HIGHLIGHT = 13;
 inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
 inline constexpr int COLOR_BTNFACE = 15;

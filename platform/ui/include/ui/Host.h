@@ -72,6 +72,8 @@ class UI_API Host {
   virtual UINT TrackPopupMenu(const PopupMenuRequest& request);
   // The user confirms the print dialog or cancels it. The default host cancels.
   virtual PrintDialogAnswer PrintDialog(const PrintDialogRequest& request);
+  // A pause of the user-interface thread (a flashing marker): the default host sleeps.
+  virtual void Sleep(UINT ms);
 };
 
 // The host in use (the default one does nothing, so modal dialogs end at once with IDCANCEL).
@@ -98,8 +100,11 @@ class UI_API ScriptedHost : public Host {
   UINT TrackPopupMenu(const PopupMenuRequest& request) override;
   // Print dialogs are answered from printAnswers (cancelled when none is left).
   PrintDialogAnswer PrintDialog(const PrintDialogRequest& request) override;
+  // Pauses are recorded, not slept.
+  void Sleep(UINT ms) override { pauses.push_back(ms); }
 
   std::vector<UINT> beeps;
+  std::vector<UINT> pauses;
   std::vector<PrintDialogRequest> printRequests;
   std::deque<PrintDialogAnswer> printAnswers;
   std::vector<PopupMenuRequest> menuRequests;  // the menu handle is valid only while it is open

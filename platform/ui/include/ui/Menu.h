@@ -20,8 +20,14 @@ inline constexpr UINT MF_MENUBARBREAK = 0x20;
 inline constexpr UINT MF_MENUBREAK = 0x40;
 inline constexpr UINT MF_END = 0x80;
 inline constexpr UINT MF_HELP = 0x4000;
+inline constexpr UINT MF_OWNERDRAW = 0x100;  // the menu's CMenu object measures and draws the item
 inline constexpr UINT TPM_LEFTALIGN = 0x0;
 inline constexpr UINT TPM_RIGHTBUTTON = 0x2;
+inline constexpr UINT TPM_CENTERALIGN = 0x4;
+inline constexpr UINT TPM_RIGHTALIGN = 0x8;
+inline constexpr UINT TPM_TOPALIGN = 0x0;
+inline constexpr UINT TPM_VCENTERALIGN = 0x10;
+inline constexpr UINT TPM_BOTTOMALIGN = 0x20;
 inline constexpr UINT TPM_NONOTIFY = 0x80;
 inline constexpr UINT TPM_RETURNCMD = 0x100;
 
@@ -38,7 +44,11 @@ UI_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 UI_API UINT CheckMenuItem(HMENU menu, UINT item, UINT check);
 UI_API UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
 UI_API int GetMenuString(HMENU menu, UINT item, std::string& text, UINT flags);
-// Shows a popup menu (the host answers). With TPM_RETURNCMD returns the chosen id (0: none);
+// The data of an item (by command or position), handed to the drawing of an owner-drawn item.
+UI_API BOOL SetMenuItemData(HMENU menu, UINT item, UINT flags, uintptr_t data);
+UI_API uintptr_t GetMenuItemData(HMENU menu, UINT item, UINT flags);
+// Shows a popup menu (the host answers) at the point, aligned by the TPM_*ALIGN flags (left and top
+// by default). With TPM_RETURNCMD returns the chosen id (0: none);
 // otherwise posts WM_COMMAND of the chosen id to the owner (not with TPM_NONOTIFY) and returns
 // whether an item was chosen. A choice that is no enabled command of the menu counts as none.
 // Inserts before the item at `position` (MF_BYPOSITION) or before the item with that command; appends

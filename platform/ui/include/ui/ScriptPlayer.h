@@ -5,6 +5,8 @@
 #include "ui/Host.h"
 #include "ui/Screen.h"
 
+#include "os/Clock.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,8 @@ namespace ui {
 //   clickat <id> <x> <y>   click the control at a point of its client area
 //   command <id>           send the active window the command
 //   wait <ms>              let the time pass, messages and timers running
+//   clock <ms>             move the program's clock on by that much at once, every timer due on the
+//                          way running in turn (from the first such step on the clock moves only so)
 //   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png
 //   close                  close the active window
 // Steps run in the program's message loop and in modal loops alike.
@@ -39,7 +43,7 @@ class UI_API ScriptPlayer : public Host {
   bool ModalIdle(HWND modal) override;
   // The main loop is idle: plays the next step; false when the script is done.
   bool Step();
-  bool Done() const { return next_ >= steps_.size() && deadline_ == 0; }
+  bool Done() const { return next_ >= steps_.size() && deadline_ == 0 && clockLeft_ == 0; }
 
   std::vector<std::string> pictures;  // files written, in order
   std::vector<std::string> errors;    // steps that could not be carried out
@@ -57,9 +61,14 @@ class UI_API ScriptPlayer : public Host {
   bool Play(HWND modal);
   HWND ActiveWindow(HWND modal) const;
 
+  // Moves the own clock on to the next timer due (or by what is left); false when nothing is left.
+  bool AdvanceClock();
+
   std::vector<Command> steps_;
   std::size_t next_ = 0;
-  uint64_t deadline_ = 0;
+  uint64_t deadline_ = 0;  // of a wait, on the steady clock
+  std::unique_ptr<os::FixedClock> clock_;
+  uint64_t clockLeft_ = 0;
   std::string folder_ = ".";
   Host* previous_ = nullptr;
 };

@@ -250,7 +250,11 @@ class UI_API CWnd {
 class UI_API CMenu {
  public:
   CMenu();
-  ~CMenu();
+  virtual ~CMenu();
+  // Owner-drawn items (MF_OWNERDRAW) of a menu this object made: their size, and their drawing into
+  // hDC within rcItem (CtlType ODT_MENU, the item's id and data, ODS_SELECTED, ODS_GRAYED, ODS_CHECKED).
+  virtual void MeasureItem(MEASUREITEMSTRUCT* item);
+  virtual void DrawItem(DRAWITEMSTRUCT* item);
   CMenu(const CMenu&) = delete;
   CMenu& operator=(const CMenu&) = delete;
 

@@ -1,0 +1,83 @@
+#include "App.h"
+
+#include "CtrString.h"
+#include "FittingLayer.h"
+#include "Localizer.h"
+#include "MarvekLib.h"
+#include "MarvekVars.h"
+#include "ModulePaths.h"
+#include "RegUtil.h"
+#include "RegisteredSettings.h"
+#include "SymbolToolbars.h"
+#include "modelcore/CatalogManager.h"
+#include "modelcore/FrameworkManager.h"
+#include "skinkit/Skin.h"
+
+namespace {
+CApp*& SchemeAppPointer() {
+  static CApp* app = nullptr;
+  return app;
+}
+}  // namespace
+
+CApp* getSchemeApp() {
+  return SchemeAppPointer();
+}
+
+void setSchemeApp(CApp* app) {
+  SchemeAppPointer() = app;
+}
+
+CApp::CApp(os::HINSTANCE instance) : MvkAppDbx("SchemeCad12", instance), vars_(new MARVEKVARS()) {
+  setMarvekVars(vars_);
+}
+
+CApp::~CApp() {
+  // The settings service outlives the object on purpose: module code may still reach it at unload.
+  registryKey_.clear();
+}
+
+int CApp::onAppStart() {
+  const char* company = CRegUtil::getRegCompany();
+  const char* application = CRegUtil::getRegApplikation();
+  registryKey_ = std::string("Software\\") + (company ? company : "") + "\\" +
+                 (application ? application : "") + "\\Settings\\" + appName() + "\\";
+  loadSymbolToolbars(GetSymbolFiles());
+  return kRetOK;
+}
+
+int CApp::initApp() {
+  if (MvkAppDbx::initApp() != kRetOK) return kRetError;
+  Skinkit::SetUsingXPTheme(1);
+  Skinkit::SetDrawRoundCorners(0);
+  Skinkit::SetDrawGradientFill(1);
+  mvkCatalogManager::getInstance()->init("desktop.info", "", {});
+  const mvkModulePaths& paths = getModulePaths();
+  // The folder three levels above the module file: the program folder for a module in a folder of
+  // the CAD module folder.
+  CLocalizer::instance().init((paths.parentFolder + "..").c_str());
+  std::string lineTypes =
+      CLocalizer::instance().GetLocalizedFile(paths.parentFolder + "User-standards/acadiso.lin", 1);
+  mvkFrameworkManager::initialize(lineTypes);
+  registerMemoryVariables(vars_);
+  registerConfigVariables(vars_);
+  return kRetOK;
+}
+
+int CApp::initDwg() {
+  initDrawingVariables(vars_);
+  return kRetOK;
+}
+
+int CApp::preQuitMsg() {
+  saveShownToolbars(GetSymbolToolbarWindows());
+  return MvkAppDbx::preQuitMsg();
+}
+
+const char* CApp::commandGroupName() const {
+  return getLangText("@CmdGrp@MARVEK-PLANUNG");
+}
+
+void CApp::detachFittingLayerWatcher(cad::Database* db) {
+  detachFittingLayerReactor(db);
+}

@@ -1,0 +1,33 @@
+#include "SymbolToolbars.h"
+
+#include "App.h"
+#include "MarvekVars.h"
+#include "os/Registry.h"
+
+CSymbolFiles& GetSymbolFiles() {
+  static CSymbolFiles files;
+  return files;
+}
+
+bool loadSymbolToolbars(CSymbolFiles& files) {
+  int masterMode = 0;
+  if (MARVEKVARS* vars = getMarvekVars()) masterMode = vars->getIntValue("MCDB_MASTERMODE", kVarsMemory, 0);
+  if (files.loads_ > 0 && masterMode == 0) return false;
+  ++files.loads_;
+  return true;
+}
+
+CSymbolToolbarWindows& GetSymbolToolbarWindows() {
+  static CSymbolToolbarWindows list([] {
+    std::string key =
+        (getSchemeApp() ? getSchemeApp()->registryKey() : std::string()) + "Dialogs\\DlgSymbolToolbar";
+    os::RegCreateKey(os::HKEY_CURRENT_USER, key);
+    return key;
+  }());
+  return list;
+}
+
+void saveShownToolbars(CSymbolToolbarWindows& list) {
+  for (const std::string& name : list.windows())
+    os::RegSetValue(os::HKEY_CURRENT_USER, list.key(), name + "_Show", os::RegValue::Dword(1));
+}
