@@ -194,6 +194,8 @@ bool ChooseEditionByName(const std::string& value);
 bool ChooseEditionFromFile(const std::string& path, const std::string& rememberedName,
                            const std::function<bool()>& ctrlDown);
 void ResetEdition();
+// Why the last choice of an edition failed (which file or option), empty after a success.
+std::string GetEditionFailure();
 // The remote-support program that the installation's data file names for the chosen edition (its
 // leaf "RemoteSupport", a file of the support folder); empty when it names none.
 std::string GetEditionRemoteSupport();

@@ -415,6 +415,12 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case STM_GETICON:
       return reinterpret_cast<LRESULT>(hwnd->ctl.icon);
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A label with SS_NOTIFY tells its parent of the click (STN_CLICKED 0, STN_DBLCLK 1).
+      if ((hwnd->style & SS_NOTIFY) && GetParent(hwnd))
+        SendMessage(GetParent(hwnd), WM_COMMAND,
+                    MAKEWPARAM(static_cast<WORD>(hwnd->id), message == WM_LBUTTONDOWN ? 0 : 1),
+                    reinterpret_cast<LPARAM>(hwnd));
       return 0;
     default:
       return Common(hwnd, message, w, l);

@@ -150,6 +150,19 @@ void PaintControl(HWND hwnd, CDC& dc) {
   const std::string& cls = hwnd->className;
   bool enabled = IsWindowEnabled(hwnd);
   COLORREF text = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+  if (cls == "Static" && (hwnd->style & SS_TYPEMASK) == SS_OWNERDRAW) {
+    // An owner-drawn label is drawn by its parent.
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_STATIC;
+    dis.CtlID = static_cast<UINT>(hwnd->id);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = enabled ? 0u : static_cast<UINT>(ODS_GRAYED);
+    dis.hwndItem = hwnd;
+    dis.hDC = &dc;
+    dis.rcItem = client;
+    SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&dis));
+    return;
+  }
   if (cls == "Static") {
     if ((hwnd->style & SS_TYPEMASK) == SS_ICON) {
       if (hwnd->ctl.icon) DrawIconPicture(dc, *hwnd->ctl.icon);

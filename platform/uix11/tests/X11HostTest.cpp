@@ -64,11 +64,27 @@ class X11HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(xvfb_.Name().empty()) << "Xvfb did not start";
-    host_ = X11Host::Open(xvfb_.Name().c_str());
-    ASSERT_TRUE(host_);
     view_ = XOpenDisplay(xvfb_.Name().c_str());
     ASSERT_TRUE(view_);
+    // Most tests run as under a window manager: its check window is announced before the host opens.
+    wmCheck_ = AnnounceWindowManager(view_);
+    host_ = X11Host::Open(xvfb_.Name().c_str());
+    ASSERT_TRUE(host_);
   }
+  // The EWMH check window: named on the root and on itself.
+  static ::Window AnnounceWindowManager(Display* dpy) {
+    ::Window root = DefaultRootWindow(dpy);
+    ::Window check = XCreateSimpleWindow(dpy, root, -10, -10, 1, 1, 0, 0, 0);
+    Atom name = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    unsigned long value = check;
+    XChangeProperty(dpy, check, name, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
+    XChangeProperty(dpy, root, name, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value),
+                    1);
+    XSync(dpy, False);
+    return check;
+  }
+  ::Window wmCheck_ = 0;
   void TearDown() override {
     if (view_) XCloseDisplay(view_);
     host_.reset();
@@ -119,6 +135,82 @@ int DifferingPixels(Display* view, ::Window xid, HWND hwnd, POINT offset) {
     }
   XDestroyImage(shot);
   return differing;
+}
+
+// Without a window manager a captioned window shows all of itself, the host's frame and title bar over
+// the window's own; a window manager that starts takes the frame over, and one that ends gives it back.
+TEST_F(X11HostTest, WithoutAWindowManagerTheHostFramesCaptionedWindows) {
+  EXPECT_TRUE(host_->WindowManagerRuns());
+  XDestroyWindow(view_, wmCheck_);
+  XSync(view_, False);
+  ASSERT_TRUE(Until(*host_, [&] { return !host_->WindowManagerRuns(); }));
+  CWnd dialog;
+  dialog.CreateEx(0, "#32770", "Maße", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
+                  RECT{60, 50, 380, 250}, nullptr, 0);
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(dialog); }));
+  auto placed = [&](bool whole) {
+    ::Window xid = host_->XWindowOf(dialog);
+    XWindowAttributes a{};
+    if (!xid || !XGetWindowAttributes(view_, xid, &a) || a.map_state != IsViewable) return false;
+    RECT r, client;
+    GetWindowRect(dialog, r);
+    GetClientRect(dialog, client);
+    return whole ? a.x == r.left && a.y == r.top && a.width == r.Width() && a.height == r.Height()
+                 : a.width == client.right && a.height == client.bottom;
+  };
+  ASSERT_TRUE(Until(*host_, [&] { return placed(true); }));
+  // The title bar: the host's colour (in front or behind) with the title's light text on it.
+  ::Window xid = host_->XWindowOf(dialog);
+  XImage* shot = XGetImage(view_, xid, 0, 0, 120, 20, AllPlanes, ZPixmap);
+  ASSERT_TRUE(shot);
+  const unsigned long bar = XGetPixel(shot, 2, 10);
+  int light = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 120; ++x) light += (XGetPixel(shot, x, y) & 0xFF) > 230 && bar == 0x0054A6;
+  XDestroyImage(shot);
+  EXPECT_TRUE(bar == 0x0054A6 || bar == 0xD6D6D6) << std::hex << bar;
+  if (bar == 0x0054A6) {
+    EXPECT_GT(light, 5);
+  }
+
+  wmCheck_ = AnnounceWindowManager(view_);
+  ASSERT_TRUE(Until(*host_, [&] { return host_->WindowManagerRuns() && placed(false); }));
+  XDestroyWindow(view_, wmCheck_);
+  XSync(view_, False);
+  ASSERT_TRUE(Until(*host_, [&] { return !host_->WindowManagerRuns() && placed(true); }));
+}
+
+// A frame that draws its own caption (no WS_CAPTION, not a pop-up) is managed by a window manager
+// without decoration (Motif hints), shown whole; without a window manager it is override-redirect.
+TEST_F(X11HostTest, AFrameWithItsOwnCaptionIsManagedUndecorated) {
+  CWnd frame;
+  frame.CreateEx(0, "Frame", "Hauptfenster", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 30, 440, 330},
+                 nullptr, 0);
+  frame.ModifyStyle(WS_CAPTION, 0);
+  auto shown = [&](bool redirect) {
+    ::Window xid = host_->XWindowOf(frame);
+    XWindowAttributes a{};
+    if (!xid || !XGetWindowAttributes(view_, xid, &a) || a.map_state != IsViewable) return false;
+    return static_cast<bool>(a.override_redirect) == redirect && a.x == 40 && a.y == 30 && a.width == 400 &&
+           a.height == 300;
+  };
+  ASSERT_TRUE(Until(*host_, [&] { return shown(false); }));
+  Atom motif = XInternAtom(view_, "_MOTIF_WM_HINTS", False), type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(view_, host_->XWindowOf(frame), motif, 0, 5, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data),
+            Success);
+  ASSERT_TRUE(data);
+  const auto* hints = reinterpret_cast<const long*>(data);
+  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(hints[0], 2);  // decorations given
+  EXPECT_EQ(hints[2], 0);  // none
+  XFree(data);
+  XDestroyWindow(view_, wmCheck_);
+  XSync(view_, False);
+  EXPECT_TRUE(Until(*host_, [&] { return !host_->WindowManagerRuns() && shown(true); }));
 }
 
 TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
