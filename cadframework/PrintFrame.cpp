@@ -5,6 +5,7 @@
 #include "ui/App.h"
 #include "ui/Cursor.h"
 #include "ui/Host.h"
+#include "ui/Printers.h"
 
 #include <algorithm>
 
@@ -21,11 +22,12 @@ BOOL CPrintView::OnPreparePrinting(ui::CPrintInfo& info) {
   request.minPage = info.minPage;
   request.maxPage = info.maxPage;
   ui::PrintDialogAnswer answer = ui::GetHost().PrintDialog(request);
-  if (!answer.ok || answer.pdfPath.empty()) {
+  if (!answer.ok ||
+      ((answer.printer.empty() || answer.printer == ui::kPdfPrinter) && answer.pdfPath.empty())) {
     printInfo_ = nullptr;
     return ui::FALSE;
   }
-  printerPath_ = answer.pdfPath;
+  printer_ = answer;
   fromPage_ = answer.fromPage;
   toPage_ = answer.toPage;
   return ui::TRUE;
@@ -53,7 +55,8 @@ void CPrintView::OnDraw(gfx::DC*) {}
 void CPrintView::OnFilePrint() {
   ui::CPrintInfo info;
   if (!OnPreparePrinting(info)) return;
-  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(printerPath_);
+  std::unique_ptr<gfx::DC> dc =
+      ui::CreatePrinterDC(printer_, GetParent() ? GetParent()->GetWindowText() : "");
   if (!dc) {
     printInfo_ = nullptr;
     ui::AfxMessageBox(ui::AFX_IDP_COMMAND_FAILURE);

@@ -1,6 +1,7 @@
 #include "groundwork/ElementTreeCtrl.h"
 
 #include "ui/Gdi.h"
+#include "ui/TreeGlyphs.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,12 +39,10 @@ int CElementTreeCtrl::FindItem(const CElement* element) const {
 std::vector<int> CElementTreeCtrl::DisplayOrder() const {
   std::vector<int> order;
   std::function<void(int)> walk = [&](int parent) {
+    // Siblings in the order they were inserted: the project's order (storeys bottom up, as built).
     std::vector<int> children;
     for (std::size_t i = 0; i < items_.size(); ++i)
       if (items_[i].parent == parent) children.push_back(static_cast<int>(i));
-    std::stable_sort(children.begin(), children.end(), [&](int a, int b) {
-      return items_[static_cast<std::size_t>(a)].text < items_[static_cast<std::size_t>(b)].text;
-    });
     for (int child : children) {
       order.push_back(child);
       walk(child);
@@ -90,7 +89,52 @@ void CElementTreeCtrl::RebuildFromRoot() {
 namespace {
 constexpr int kTop = 2;
 constexpr int kRow = 18;
+constexpr int kIndent = 19;
+constexpr int kLeft = 2;
 }  // namespace
+
+ui::TreeRowPlace CElementTreeCtrl::RowPlace(int index) const {
+  const TreeItem& item = items_[static_cast<std::size_t>(index)];
+  auto lastSibling = [&](int of) {
+    const int parent = items_[static_cast<std::size_t>(of)].parent;
+    for (std::size_t i = items_.size(); i-- > 0;)
+      if (items_[i].parent == parent) return static_cast<int>(i) == of;
+    return true;
+  };
+  auto firstSibling = [&](int of) {
+    const int parent = items_[static_cast<std::size_t>(of)].parent;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].parent == parent) return static_cast<int>(i) == of;
+    return true;
+  };
+  ui::TreeRowPlace place;
+  place.depth = item.depth;
+  place.expanded = item.expanded;
+  place.hasChildren =
+      std::any_of(items_.begin(), items_.end(), [&](const TreeItem& i) { return i.parent == index; });
+  place.hasPrevious = !firstSibling(index);
+  place.hasNext = !lastSibling(index);
+  place.continues.assign(static_cast<std::size_t>(std::max(0, item.depth)), false);
+  for (int p = item.parent; p >= 0; p = items_[static_cast<std::size_t>(p)].parent) {
+    const int depth = items_[static_cast<std::size_t>(p)].depth;
+    if (depth >= 0 && depth < item.depth) place.continues[static_cast<std::size_t>(depth)] = !lastSibling(p);
+  }
+  return place;
+}
+
+int CElementTreeCtrl::ButtonAt(int x, int y) const {
+  const int index = ItemAt(y);
+  if (index < 0) return -1;
+  const ui::TreeRowPlace place = RowPlace(index);
+  const int column = ui::TreeButtonColumn(Style(), place.depth);
+  if (!place.hasChildren || column < 0 || !(Style() & ui::TVS_HASBUTTONS)) return -1;
+  const int left = kLeft + column * kIndent;
+  return x >= left && x < left + kIndent ? index : -1;
+}
+
+ui::DWORD CElementTreeCtrl::Style() const {
+  return m_hWnd ? GetStyle() : 0;
+}
 
 std::vector<int> CElementTreeCtrl::ShownItems() const {
   std::vector<int> shown;
@@ -113,6 +157,13 @@ int CElementTreeCtrl::ItemAt(int y) const {
 
 ui::LRESULT CElementTreeCtrl::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message == ui::WM_LBUTTONDOWN || message == ui::WM_LBUTTONDBLCLK) {
+    // A click on an item's button opens or closes it and leaves the selection.
+    if (const int button = ButtonAt(ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)); button >= 0) {
+      TreeItem& item = items_[static_cast<std::size_t>(button)];
+      item.expanded = !item.expanded;
+      Invalidate(0);
+      return 0;
+    }
     const int item = ItemAt(ui::GET_Y_LPARAM(lParam));
     if (item >= 0 && items_[static_cast<std::size_t>(item)].element)
       SelectItemOf(items_[static_cast<std::size_t>(item)].element);
@@ -129,9 +180,11 @@ void CElementTreeCtrl::OnPaint(ui::CDC* dc) {
   dc->FillSolidRect(&client, ui::RGB(255, 255, 255));
   dc->SetBkMode(gfx::TRANSPARENT);
   int y = kTop;
+  const ui::DWORD style = Style();
   for (int index : ShownItems()) {
     const TreeItem& item = items_[static_cast<std::size_t>(index)];
-    const int x = 4 + item.depth * 16;
+    ui::DrawTreeRowGlyphs(*dc, style, RowPlace(index), kLeft, y, kIndent, kRow);
+    const int x = kLeft + ui::TreeLabelLeft(style, item.depth, kIndent) + 2;
     if (item.element && item.element == GetSelectedElement()) {
       ui::RECT mark{x - 2, y, client.right, y + kRow};
       dc->FillSolidRect(&mark, ui::RGB(0, 120, 215));

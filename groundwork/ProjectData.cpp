@@ -2,6 +2,7 @@
 #include "os/AsciiCase.h"
 
 #include "DataTree.h"
+#include "gfx/DC.h"
 #include "gfx/Image.h"
 #include "gfx/Objects.h"
 #include "groundwork/ExprString.h"
@@ -160,11 +161,23 @@ const std::vector<std::string>& GetOptionPages() {
 bool CBitmapButton::LoadBitmap(const std::string& path, unsigned transparent) {
   gfx::Bitmap bitmap;
   width_ = height_ = 0;
+  picture_.reset();
   if (path.empty() || !gfx::LoadImageFile(path, bitmap) || bitmap.IsEmpty()) return false;
   width_ = bitmap.Width();
   height_ = bitmap.Height();
   transparent_ = transparent;
+  picture_ = std::make_shared<const gfx::Bitmap>(std::move(bitmap));
   return true;
+}
+
+void CBitmapButton::Draw(gfx::DC& dc, int left, int top, int right, int bottom) const {
+  if (!picture_) return;
+  const int x0 = left + (right - left - width_) / 2, y0 = top + (bottom - top - height_) / 2;
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      const gfx::COLORREF c = picture_->GetPixel(x, y) & 0xFFFFFF;
+      if (c != (transparent_ & 0xFFFFFF)) dc.SetPixel(x0 + x, y0 + y, c);
+    }
 }
 
 double EvaluateExpression(const std::string& text, int& errors) {

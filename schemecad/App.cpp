@@ -32,9 +32,11 @@ CApp::CApp(os::HINSTANCE instance) : MvkAppDbx("SchemeCad12", instance), vars_(n
   setMarvekVars(vars_);
 }
 
+// The module never destroys its application object, so its settings service lives to the end of the
+// process; an object made and destroyed elsewhere takes its service with it.
 CApp::~CApp() {
-  // The settings service outlives the object on purpose: module code may still reach it at unload.
-  registryKey_.clear();
+  if (getMarvekVars() == vars_) setMarvekVars(nullptr);
+  delete vars_;
 }
 
 int CApp::onAppStart() {

@@ -12,6 +12,6 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libsecret-1-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg-dev \
   libpugixml-dev liblitehtml-dev \
   netpbm libtiff-tools libjpeg-turbo-progs \
-  libx11-dev xvfb x11-xkb-utils xdotool libxtst6 xclip x11-utils x11-apps \
+  libcups2-dev libx11-dev xvfb x11-xkb-utils xdotool libxtst6 xclip x11-utils x11-apps gdb \
   fonts-liberation2 poppler-utils \
-  python3 python3-openpyxl python3-ezdxf >/dev/null
+  python3 python3-openpyxl python3-ezdxf python3-iapws >/dev/null

@@ -3,6 +3,7 @@
 // view at once or shows its preview in the same frame, with the preview's tool bar acting on that
 // frame. The common print view prints the selected entries of the module's print-info registry.
 
+#include "ui/Host.h"
 #include "ui/PrintPreview.h"
 #include "ui/Wnd.h"
 
@@ -43,7 +44,7 @@ class CPrintView : public ui::CWnd, public ui::IPrintView {
 
  private:
   std::unique_ptr<ui::CmvkPrintPreview> preview_;
-  std::string printerPath_;
+  ui::PrintDialogAnswer printer_;  // the printer and pages of the print dialog
   int fromPage_ = 0, toPage_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the demo installation's splash and about pictures into Support/; run it in this folder.
+"""Draws the demo installation's splash and about pictures and the status bar's about button into
+Support/; run it in this folder.
 
 Both are 8-bit bitmaps. The about picture marks its text area with two pixels of RGB(254, 0, 254);
 the splash picture's description (Splash.bmp.inf) says where the status text goes."""
@@ -70,10 +71,20 @@ def splash(x, y):
     return blend(DEEP, LIGHT, (y // 8) / 20)
 
 
+def about_button(x, y):
+    """The status bar's about button: a white "i" on a blue disc, magenta around it (see-through)."""
+    if (x - 7.5) ** 2 + (y - 7.5) ** 2 > 7.6 ** 2:
+        return (255, 0, 255)
+    if x in (7, 8) and (y in (3, 4) or 6 <= y <= 12):
+        return (255, 255, 255)
+    return (0, 84, 166)
+
+
 if __name__ == '__main__':
     support = os.path.join(HERE, 'Support')
     bitmap8(os.path.join(support, 'About.bmp'), 360, 240, about)
     bitmap8(os.path.join(support, 'Splash.bmp'), 360, 200, splash)
+    bitmap8(os.path.join(support, 'AboutButton.bmp'), 16, 16, about_button)
     descriptions = {
         'About.bmp.inf': '[About]\r\nShowCaption:1\r\n[ENDE_About]\r\n',
         'Splash.bmp.inf': '[Splash]\r\nDrawBorder:1\r\n[TextAreaRect]\r\nleft:10\r\ntop:170\r\nright:350\r\n'

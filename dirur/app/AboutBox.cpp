@@ -12,6 +12,7 @@
 #include "groundwork/Application.h"
 #include "os/Directory.h"
 #include "os/FileSystem.h"
+#include "os/Module.h"
 #include "ui/DialogBuilder.h"
 #include "ui/ResourcePictures.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 constexpr ui::COLORREF kMarker = ui::RGB(254, 0, 254);
 constexpr ui::UINT kSetHorizontalExtent = 0x0194;  // LB_SETHORIZONTALEXTENT
+constexpr std::string_view kHeadingMark = "### ";
 
 std::string Lower(std::string text) {
   for (char& c : text)
@@ -259,6 +261,10 @@ CDynAboutBox::CDynAboutBox(ui::CWnd* parent) : ui::CDialog(0, parent), parent_(p
   gfx::LOGFONT textFont = button;
   textFont.lfHeight = 13;
   textFont_.CreateFontIndirect(&textFont);
+  gfx::LOGFONT product = button;
+  product.lfHeight = -13;
+  product.lfWeight = 700;
+  productFont_.CreateFontIndirect(&product);
 }
 
 CDynAboutBox::~CDynAboutBox() = default;
@@ -319,9 +325,11 @@ ui::BOOL CDynAboutBox::OnInitDialog() {
   ok_.MoveWindow(std::max(2, x - 4 - 60), y, 60, 24);
 
   if (textMode_ == kListMode) {
+    // Drawn by the box: a line of the text that starts with "### " is a heading, shown in bold
+    // without the marks.
     list_ = std::make_unique<ui::CListBox>();
-    list_->Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::WS_VSCROLL | ui::WS_HSCROLL |
-                      ui::LBS_NOINTEGRALHEIGHT,
+    list_->Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | ui::WS_BORDER | ui::WS_VSCROLL |
+                      ui::WS_HSCROLL | ui::LBS_NOINTEGRALHEIGHT | ui::LBS_OWNERDRAWFIXED | ui::LBS_HASSTRINGS,
                   textArea_, this, 0);
     textFont_.DeleteObject();
     gfx::LOGFONT listFont;
@@ -329,6 +337,8 @@ ui::BOOL CDynAboutBox::OnInitDialog() {
     listFont.lfWeight = 0;
     listFont.lfFaceName = "Tahoma";
     textFont_.CreateFontIndirect(&listFont);
+    listFont.lfWeight = 700;
+    headingFont_.CreateFontIndirect(&listFont);
     list_->SetFont(&textFont_);
     std::vector<std::string> lines;
     SplitText(text_, "\n", lines);
@@ -337,8 +347,12 @@ ui::BOOL CDynAboutBox::OnInitDialog() {
     int widest = 0;
     for (std::string& line : lines) {
       while (!line.empty() && line.back() == '\r') line.pop_back();
-      list_->AddString(line);
-      widest = std::max(widest, static_cast<int>(dc.GetTextExtent(line).cx));
+      const bool heading = line.compare(0, kHeadingMark.size(), kHeadingMark) == 0;
+      if (heading) line.erase(0, kHeadingMark.size());
+      const int index = list_->AddString(line);
+      if (heading) list_->SetItemData(index, 1);
+      dc.SelectObject(heading ? &headingFont_ : &textFont_);
+      widest = std::max(widest, static_cast<int>(dc.GetTextExtent(line).cx) + 4);
     }
     list_->SendMessage(kSetHorizontalExtent, static_cast<ui::WPARAM>(widest));
   }
@@ -358,6 +372,20 @@ void CDynAboutBox::OnPaint(ui::CDC* dc) {
       if (AverageColor(picture_, point, color)) out->SetPixel(point.x, point.y, color);
     }
   }
+  // The product and its copyright above the text area, where the picture leaves room.
+  if (hasArea && textArea_.top >= 30 && !productLines_.empty()) {
+    ui::COLORREF under = ui::GetSysColor(ui::COLOR_BTNFACE);
+    if (!picture_.IsEmpty()) AverageColor(picture_, ui::POINT{textArea_.left + 2, 12}, under);
+    dc->SetBkMode(gfx::TRANSPARENT);
+    dc->SetTextColor(ReadableTextColor(under));
+    int top = std::max(4, textArea_.top / 2 - 16);
+    for (std::size_t i = 0; i < productLines_.size(); ++i) {
+      dc->SelectObject(i == 0 ? &productFont_ : &textFont_);
+      ui::RECT line{textArea_.left, top, textArea_.right, textArea_.top};
+      dc->DrawText(productLines_[i], &line, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX);
+      top += i == 0 ? 20 : 16;
+    }
+  }
   if (hasArea && textMode_ != kListMode && !text_.empty()) {
     // Without the list the text is drawn on the picture in a colour that reads on it.
     ui::COLORREF under = ui::GetSysColor(ui::COLOR_BTNFACE);
@@ -370,6 +398,29 @@ void CDynAboutBox::OnPaint(ui::CDC* dc) {
   }
 }
 
+ui::LRESULT CDynAboutBox::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::WM_DRAWITEM && list_ && lParam) {
+    const auto& item = *reinterpret_cast<const ui::DRAWITEMSTRUCT*>(lParam);
+    if (item.hwndItem == list_->m_hWnd && item.hDC) {
+      DrawListLine(*item.hDC, item);
+      return ui::TRUE;
+    }
+  }
+  return ui::CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDynAboutBox::DrawListLine(ui::CDC& dc, const ui::DRAWITEMSTRUCT& item) {
+  const int index = static_cast<int>(item.itemID);
+  const bool selected = item.itemState & ui::ODS_SELECTED;
+  ui::RECT row = item.rcItem;
+  dc.FillSolidRect(&row, ui::GetSysColor(selected ? ui::COLOR_HIGHLIGHT : ui::COLOR_WINDOW));
+  dc.SelectObject(item.itemData ? &headingFont_ : &textFont_);
+  dc.SetBkMode(gfx::TRANSPARENT);
+  dc.SetTextColor(ui::GetSysColor(selected ? ui::COLOR_HIGHLIGHTTEXT : ui::COLOR_WINDOWTEXT));
+  row.left += 2;
+  dc.DrawText(list_->GetText(index), &row, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+}
+
 ui::BOOL CDynAboutBox::OnCmdMsg(ui::UINT id, int code) {
   if (code == ui::BN_CLICKED && id == kSystemInfo) {
     CDlgSysInfo dialog;
@@ -377,6 +428,33 @@ ui::BOOL CDynAboutBox::OnCmdMsg(ui::UINT id, int code) {
     return ui::TRUE;
   }
   return ui::CDialog::OnCmdMsg(id, code);
+}
+
+std::string VersionResourceValue(os::HMODULE module, std::string_view name) {
+  if (!module) return {};
+  const auto bytes = os::FindResource(module, "#16", 1);
+  const std::string_view info(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (std::size_t start = 0; start < info.size();) {
+    std::size_t end = info.find('\n', start);
+    if (end == std::string_view::npos) end = info.size();
+    const std::string_view line = info.substr(start, end - start);
+    if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == '=')
+      return std::string(line.substr(name.size() + 1));
+    start = end + 1;
+  }
+  return {};
+}
+
+std::vector<std::string> ProductLines(os::HMODULE program) {
+  std::vector<std::string> lines;
+  std::string product = VersionResourceValue(program, "ProductName");
+  const std::string version = VersionResourceValue(program, "ProductVersion");
+  if (product.empty()) return lines;
+  if (!version.empty()) product += " " + version;
+  lines.push_back(product);
+  if (std::string copyright = VersionResourceValue(program, "LegalCopyright"); !copyright.empty())
+    lines.push_back(std::move(copyright));
+  return lines;
 }
 
 void ShowAboutBox(ui::CWnd* parent) {
@@ -389,6 +467,8 @@ void ShowAboutBox(ui::CWnd* parent) {
   std::string text;
   BuildProgramInfo(folder, gw::LocalizePath(gw::GetSupportFolder() + "Revision.prdx", language), text);
   box.SetText(text, CDynAboutBox::kListMode);
+  // The program's own version resource names the product (the about box is part of the program).
+  box.SetProductLines(ProductLines(os::GetModuleOfAddress(reinterpret_cast<const void*>(&ShowAboutBox))));
   box.DoModal();
 }
 

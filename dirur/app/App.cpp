@@ -10,6 +10,7 @@
 #include "ModuleTabWnd.h"
 #include "Options.h"
 #include "Path.h"
+#include "Printing.h"
 #include "ProjektView.h"
 #include "Shell.h"
 #include "SmallViews.h"
@@ -43,6 +44,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -62,6 +64,24 @@ std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
+}
+
+// A failed start-up names its cause in the message and on standard error, where a start from a
+// terminal shows it.
+void ReportStartupFailure(const std::string& cause) {
+  std::string text = Tr("Fehler beim Initialisieren des Programms.\nProgramm wird beendet");
+  if (!cause.empty()) text += "\n\n" + cause;
+  std::cerr << "Dirur: " << text << "\n";
+  os::MessageBox(nullptr, text, "Dirur", os::MB_OK | os::MB_ICONSTOP);
+}
+
+// Where the support folder comes from: the setting MVK_SUPPORT_DIR, else the program's folder.
+std::string SupportFolderOrigin() {
+  const char* set = std::getenv("MVK_SUPPORT_DIR");
+  return set && *set
+             ? "Der Support-Ordner ist \"" + gw::GetSupportFolder() + "\" (Einstellung MVK_SUPPORT_DIR)."
+             : "Der Support-Ordner ist \"" + gw::GetSupportFolder() +
+                   "\" (der Ordner des Programms; die Einstellung MVK_SUPPORT_DIR ist nicht gesetzt).";
 }
 
 // A module file that is there but cannot be loaded is skipped; the log names it.
@@ -153,16 +173,19 @@ BOOL CMarvekZYApp::InitInstance() {
   std::setlocale(LC_NUMERIC, "C");
   // 2. No object linking here: nothing can fail.
   // 3. The program file.
-  if (programFile.empty()) return FALSE;
   struct stat st {};
-  if (::stat(programFile.c_str(), &st) != 0) return FALSE;
+  if (programFile.empty() || ::stat(programFile.c_str(), &st) != 0) {
+    std::cerr << "Dirur: the program file \"" << programFile << "\" cannot be found\n";
+    return FALSE;
+  }
   gw::SetProgramTime(static_cast<int64_t>(st.st_mtime));
   programPath = os::WithSlashes(programFile);
   gw::SetProgramFolder(CPath(programPath).GetFilePath());
   // 4. Edition.
   if (!ChooseEdition()) {
-    os::MessageBox(nullptr, Tr("Fehler beim Initialisieren des Programms.\nProgramm wird beendet"), "Dirur",
-                   os::MB_OK | os::MB_ICONSTOP);
+    std::string cause = GetEditionFailure();
+    if (cause.find("data.ppx") != std::string::npos) cause += "\n" + SupportFolderOrigin();
+    ReportStartupFailure(cause);
     return FALSE;
   }
   // 5. Registry key and profile.
@@ -178,6 +201,7 @@ BOOL CMarvekZYApp::InitInstance() {
   gw::CDesktopState& desktop = gw::GetDesktopState();
   if (desktop.dataFolder.empty()) desktop.dataFolder = gw::GetCommonDataFolder();
   if (desktop.userStandardsBase.empty()) desktop.userStandardsBase = desktop.dataFolder;
+  if (desktop.supportFolder.empty()) desktop.supportFolder = gw::GetSupportFolder();
   // The localised files and the welcome page ("Start/") live in the data folder; the edition picks
   // its own welcome page when it has one.
   if (gw::GetDataFolder().empty()) gw::SetDataFolder(desktop.dataFolder);
@@ -222,7 +246,10 @@ BOOL CMarvekZYApp::InitInstance() {
   LoadSettings();
   // 17.-18. Main frame, in the program's language resources.
   CLangResourceScope scope;
-  if (!CreateMainFrame()) return FALSE;
+  if (!CreateMainFrame()) {
+    std::cerr << "Dirur: the main window could not be created\n";
+    return FALSE;
+  }
   // 19. Logo.
   gw::CVisualManager::GetInstance().SetLogo(
       gw::LocalizePath(gw::GetSupportFolder() + "ProgrammLogo.png", uiLanguage));
@@ -316,6 +343,7 @@ bool CMarvekZYApp::CreateMainFrame() {
   GetDesktopShell().mainWindow = frame_.get();
   GetDesktopShell().projectExtension = ".pro";
   BindProgramCalls();
+  InstallPrinting(*frame_);
   // The style entries, once; the bar shows the changed menu.
   if (CBqMenuBar* bar = frame_->MenuBar(); bar && CMainFrame::BuildStyleMenu(bar->GetHMenu(), styleNames))
     bar->RebuildFromMenu();
@@ -453,6 +481,10 @@ BOOL CMarvekZYApp::OnCmdMsg(UINT id, int code, void* extra) {
       return FALSE;
     case kCmdOptions:
       OnOptions();
+      return TRUE;
+    case kCmdAppExit:
+      // As the window's close: the frame asks whether to save first.
+      if (m_pMainWnd && m_pMainWnd->m_hWnd) ui::PostMessage(m_pMainWnd->m_hWnd, ui::WM_CLOSE, 0, 0);
       return TRUE;
     case kCmdNew:
       OnFileNew();

@@ -1,4 +1,5 @@
 #include "MainFrame.h"
+#include "ProjectDoc.h"
 #include "Shell.h"
 #include "groundwork/Application.h"
 #include "groundwork/Projekt.h"
@@ -23,6 +24,8 @@ std::unique_ptr<CMainFrame> CZySingleDocTemplate::CreateFrame(CMarvekZYDoc* docu
   GetDocString(title, windowTitle);
   auto frame = std::make_unique<CMainFrame>();
   if (!frame->CreateFrame(title, document)) return nullptr;
+  // Closing asks the document: a changed project is saved, dropped or kept open as the user answers.
+  if (document) frame->queryClose = [document] { return document->SaveModified(); };
   return frame;
 }
 

@@ -13,6 +13,7 @@ struct Edition {
   std::string versionName;
   std::string dataFile;
   std::string rememberedName;
+  std::string failure;  // why the last choice failed, for the start-up message
 };
 Edition& E() {
   static Edition edition;
@@ -23,6 +24,11 @@ std::string LeafValue(CNode& node, const char* name, bool& present) {
   CLeaf* leaf = node.FindLeaf(name);
   present = leaf != nullptr;
   return leaf ? leaf->GetOnlyValue(':') : std::string();
+}
+
+bool NoFailure() {
+  E().failure.clear();
+  return true;
 }
 
 // Takes the edition of the node: its "Name" must be there (and not empty).
@@ -51,7 +57,14 @@ bool ChooseEditionByName(const std::string& value) {
   std::vector<std::string> fields = gw::SplitFields(value, ':');
   E().versionName = fields.size() > 0 ? fields[0] : std::string();
   E().name = fields.size() > 1 ? fields[1] : std::string();
+  E().failure = E().name.empty() ? "Die Option \"Edition\" (\"" + value +
+                                       "\") nennt keine Edition (Form \"<Versionsname>:<Name>\")."
+                                 : std::string();
   return !E().name.empty();
+}
+
+std::string GetEditionFailure() {
+  return E().failure;
 }
 
 bool ChooseEditionFromFile(const std::string& path, const std::string& rememberedName,
@@ -60,9 +73,13 @@ bool ChooseEditionFromFile(const std::string& path, const std::string& remembere
   E().versionName.clear();
   E().dataFile = path;
   E().rememberedName = rememberedName;
+  E().failure = "Die Datei \"" + path + "\" nennt keine Edition (ein Knoten \"Edition\" mit \"Name\").";
   std::unique_ptr<CNode> root;
-  if (!gw::ReadTreeFile(path, root)) return false;
-  if (root->GetName() != "Root") return Take(*root);
+  if (!gw::ReadTreeFile(path, root)) {
+    E().failure = "Die Datei \"" + path + "\" fehlt oder ist nicht lesbar.";
+    return false;
+  }
+  if (root->GetName() != "Root") return Take(*root) && NoFailure();
 
   struct Entry {
     CNode* node;
@@ -77,7 +94,7 @@ bool ChooseEditionFromFile(const std::string& path, const std::string& remembere
     if (present) editions.push_back({child, name});
   }
   if (editions.empty()) return false;
-  if (editions.size() == 1) return Take(*editions[0].node);
+  if (editions.size() == 1) return Take(*editions[0].node) && NoFailure();
 
   const std::string remembered = gw::GetSettingText(rememberedName);
   int preselected = -1;
@@ -100,7 +117,7 @@ bool ChooseEditionFromFile(const std::string& path, const std::string& remembere
       gw::SetSettingText(rememberedName, editions[chosen].name);
     }
   }
-  return Take(*editions[chosen].node);
+  return Take(*editions[chosen].node) && NoFailure();
 }
 
 std::string GetEditionRemoteSupport() {

@@ -16,6 +16,7 @@
 #include "groundwork/Modules.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
+#include "os/Module.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
 #include "ui/ResourcePictures.h"
@@ -136,6 +137,7 @@ bool CMainFrame::CreateToolBar() {
 
 bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   document_ = document;
+  appTitle_ = title;
   if (!CreateEx(0, "MarvekFrame", title, ui::WS_OVERLAPPEDWINDOW | ui::WS_CLIPCHILDREN | ui::WS_VISIBLE,
                 RECT{0, 0, 1280, 800}, nullptr, 0))
     return false;
@@ -156,6 +158,7 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   status_->Create(this);
   static const UINT indicators[] = {0, CmarvekSBar::kAboutPane};
   status_->SetIndicators(indicators, 2);
+  ShowMessageString(AFX_IDS_IDLEMESSAGE, nullptr);
   images_.Create(16, 16);
   if (gfx::Bitmap pictures;
       ui::LoadBitmap(getLanguageResourceHandle(), kCommandImagesId, pictures, gfx::RGB(255, 255, 255)))
@@ -190,7 +193,26 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   RegisterDocumentCommands(*this);
   for (const auto& extension : Extensions()) extension(*this);
   SetTimer(kAutoSaveTimer, kAutoSaveMs, nullptr);
+  OnUpdateFrameTitle();
   return true;
+}
+
+void CMainFrame::ShowMessageString(UINT id, const char* text) {
+  if (!status_ || !status_->m_hWnd) return;
+  // A command's prompt is its string's first line (the tip follows after '\n'); none is idle.
+  std::string prompt = text ? text : "";
+  if (!text && id != AFX_IDS_IDLEMESSAGE) {
+    os::LoadString(getLanguageResourceHandle(), id, prompt);
+    prompt = prompt.substr(0, prompt.find('\n'));
+  }
+  status_->SetPaneText(0, prompt.empty() ? Tr("Bereit") : prompt);
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+  if (!m_hWnd) return;
+  const std::string document = document_ ? document_->GetTitle() : std::string();
+  const std::string text = document.empty() ? appTitle_ : document + " - " + appTitle_;
+  if (GetWindowText() != text) SetWindowText(text);  // WM_SETTEXT hands it to the caption bar
 }
 
 void CMainFrame::Layout() {
@@ -695,6 +717,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case ui::WM_DROPFILES:
       OnDropFiles(reinterpret_cast<ui::HDROP>(wParam));
+      return 0;
+    case WM_SETMESSAGESTRING:
+      ShowMessageString(static_cast<UINT>(wParam), reinterpret_cast<const char*>(lParam));
       return 0;
     case ui::WM_ERASEBKGND:
       return 1;

@@ -169,10 +169,7 @@ void CMainFrame::OnUserStandards() {
   if (open)
     if (auto value = os::RegGetValue(os::HKEY_CURRENT_USER, key, "UserStandardBackupPath"))
       request.backupFolder = value->text;
-  if (userStandardsDialog)
-    userStandardsDialog(request);
-  else
-    RunUserStandardsManager(request);
+  if (userStandardsDialog) userStandardsDialog(request);
   if (open)
     os::RegSetValue(os::HKEY_CURRENT_USER, key, "UserStandardBackupPath",
                     os::RegValue::Text(request.backupFolder));

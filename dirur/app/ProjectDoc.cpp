@@ -109,7 +109,9 @@ gw::CElement* CMarvekZYDoc::RecoveryElement() const {
 void CMarvekZYDoc::SetTitle(const std::string& text) {
   title = text;
   gw::SetProjectName(text);
-  if (HasMainWindow()) GetDesktopShell().documentTitle = text;
+  if (!HasMainWindow()) return;
+  GetDesktopShell().documentTitle = text;
+  if (CMarvekZYApp* app = GetApp(); app && app->MainFrame()) app->MainFrame()->OnUpdateFrameTitle();
 }
 
 void CMarvekZYDoc::SetPathName(const std::string& newPath, bool addToRecent) {

@@ -1,5 +1,6 @@
 #include "App.h"
 #include "Desktop.h"
+#include "MainFrame.h"
 #include "MainView.h"
 #include "ModuleTabWnd.h"
 #include "ProjectDoc.h"

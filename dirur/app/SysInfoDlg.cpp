@@ -1,6 +1,5 @@
 #include "SysInfoDlg.h"
 
-#include "DialogUtils.h"
 #include "Shell.h"
 #include "os/Clock.h"
 #include "os/Directory.h"
@@ -10,6 +9,7 @@
 #include "os/ShellFolders.h"
 #include "ui/App.h"
 #include "ui/DialogBuilder.h"
+#include "ui/DialogUtils.h"
 #include "ui/Panes.h"
 
 #include <link.h>
@@ -326,20 +326,20 @@ ui::LRESULT CDlgSysInfo::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
       Layout();
       break;
     case ui::WM_SIZING:
-      if (lParam) ApplyMinimumSize(*reinterpret_cast<ui::RECT*>(lParam), wParam, 350, 200);
+      if (lParam) ui::ApplyMinimumSize(*reinterpret_cast<ui::RECT*>(lParam), wParam, 350, 200);
       break;
     case ui::WM_PAINT:
       if (wParam) {
         ui::RECT client;
         GetClientRect(&client);
-        DrawSizeGrip(*reinterpret_cast<ui::CDC*>(wParam), client);
+        ui::DrawSizeGrip(*reinterpret_cast<ui::CDC*>(wParam), client);
       }
       break;
     case ui::WM_NCHITTEST: {
       ui::RECT window;
       GetWindowRect(&window);
-      if (InSizeGrip(window, ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)}))
-        return HTBOTTOMRIGHT;
+      if (ui::InSizeGrip(window, ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)}))
+        return ui::HTBOTTOMRIGHT;
       break;
     }
     case ui::WM_NOTIFY: {

@@ -61,7 +61,7 @@ class CCopyProgress : public IUsProgress {
 CUserStandardsManagerDlg::CUserStandardsManagerDlg(const std::string& workingFolder,
                                                    std::string& backupFolder, const std::string& revisionFile,
                                                    CWnd* parent)
-    : CDialogUtils(kTemplate, parent),
+    : ui::CDialogUtils(kTemplate, parent),
       backupText_(&backupFolder),
       sync_(workingFolder, backupFolder, revisionFile) {
   EnableLayout();
@@ -70,18 +70,18 @@ CUserStandardsManagerDlg::CUserStandardsManagerDlg(const std::string& workingFol
 CUserStandardsManagerDlg::~CUserStandardsManagerDlg() = default;
 
 void CUserStandardsManagerDlg::DoDataExchange(CDataExchange* dx) {
-  CDialogUtils::DoDataExchange(dx);
+  ui::CDialogUtils::DoDataExchange(dx);
   DDX_Text(dx, static_cast<int>(kPathEdit), *backupText_);
 }
 
 BOOL CUserStandardsManagerDlg::OnInitDialog() {
-  CDialogUtils::OnInitDialog();
+  ui::CDialogUtils::OnInitDialog();
   if (HWND hwnd = ui::GetDlgItem(m_hWnd, static_cast<int>(kGrid))) grid_.SubclassGrid(hwnd);
-  if (CDialogLayout* layout = GetLayout()) {
-    layout->AddAnchor(static_cast<int>(kGrid), CDialogLayout::kGrow);
+  if (ui::CDialogLayout* layout = GetLayout()) {
+    layout->AddAnchor(static_cast<int>(kGrid), ui::CDialogLayout::kGrow);
     for (UINT id : {kDirectionGroup, kFilterGroup, kChooseFolder, kPathEdit, kSetBackUp, kSetDistribute,
                     kSetNone, kWorkingVersion, kBackupVersion})
-      layout->AddAnchor(static_cast<int>(id), CDialogLayout::kLeft);
+      layout->AddAnchor(static_cast<int>(id), ui::CDialogLayout::kLeft);
   }
 
   images_.Create(kImageWidth, kImageHeight);
@@ -116,7 +116,7 @@ BOOL CUserStandardsManagerDlg::OnInitDialog() {
 
 void CUserStandardsManagerDlg::OnTimer(UINT_PTR id) {
   if (id != kStartTimer) {
-    CDialogUtils::OnTimer(id);
+    ui::CDialogUtils::OnTimer(id);
     return;
   }
   KillTimer(kStartTimer);
@@ -183,7 +183,7 @@ void CUserStandardsManagerDlg::UpdateControls() {
 
 BOOL CUserStandardsManagerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
-  if (HIWORD(wParam) != BN_CLICKED) return CDialogUtils::OnCommand(wParam, lParam);
+  if (HIWORD(wParam) != BN_CLICKED) return ui::CDialogUtils::OnCommand(wParam, lParam);
   switch (id) {
     case kChooseFolder:
       ChooseBackupFolder();
@@ -211,7 +211,7 @@ BOOL CUserStandardsManagerDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
       grid_.RedrawCells(-1, -1);
       return TRUE;
     default:
-      return CDialogUtils::OnCommand(wParam, lParam);
+      return ui::CDialogUtils::OnCommand(wParam, lParam);
   }
 }
 
@@ -221,7 +221,7 @@ LRESULT CUserStandardsManagerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM
     Serve(*reinterpret_cast<NMGRIDCELL*>(lParam));
     return 0;
   }
-  return CDialogUtils::WindowProc(message, wParam, lParam);
+  return ui::CDialogUtils::WindowProc(message, wParam, lParam);
 }
 
 void CUserStandardsManagerDlg::Serve(NMGRIDCELL& cell) {

@@ -88,6 +88,7 @@ void BindWorkBench(CMainFrame& frame) {
     return item ? item->moduleId : 0;
   };
   calls.activateTab = [&bench](int tab) { bench.ActivateTab(tab); };
+  BindFrameCalls(frame);
 }
 
 int LayoutWorkBench(CMainFrame&, int top, int bottom) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "gfx/Objects.h"
+#include "os/Module.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CNode;
@@ -33,11 +35,15 @@ class CDynAboutBox : public ui::CDialog {
   ~CDynAboutBox() override;
 
   void SetImageFile(const std::string& path) { imageFile_ = path; }
+  // The product's name and version, then its copyright, drawn above the text area.
+  void SetProductLines(std::vector<std::string> lines) { productLines_ = std::move(lines); }
+  const std::vector<std::string>& ProductLines() const { return productLines_; }
   void SetText(const std::string& text, int mode);
   intptr_t DoModal() override;
   ui::BOOL OnInitDialog() override;
   ui::BOOL OnCmdMsg(ui::UINT id, int code) override;
   void OnPaint(ui::CDC* dc) override;
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
   // A bitmap resource of the current resources, used when no image file is set.
   ui::UINT imageResource = 0;
@@ -49,6 +55,7 @@ class CDynAboutBox : public ui::CDialog {
   const ui::RECT& PictureRect() const { return pictureRect_; }
 
  private:
+  void DrawListLine(ui::CDC& dc, const ui::DRAWITEMSTRUCT& item);
   ui::CWnd* parent_;
   int showCaption_ = 1;
   int textMode_ = 0;
@@ -59,6 +66,9 @@ class CDynAboutBox : public ui::CDialog {
   ui::RECT textArea_{0, 0, 0, 0};
   ui::CFont buttonFont_;
   ui::CFont textFont_;
+  ui::CFont headingFont_;
+  ui::CFont productFont_;
+  std::vector<std::string> productLines_;
   ui::CButton ok_;
   ui::CButton systemInfo_;
   std::unique_ptr<ui::CListBox> list_;
@@ -70,6 +80,13 @@ class CDynAboutBox : public ui::CDialog {
 void ForEachRevisionEntry(
     const CNode& root,
     const std::function<void(bool file, const std::string& path, const std::string& date)>& entry);
+
+// A value of a module's version resource ("ProductName", "ProductVersion", "LegalCopyright"), empty
+// when it has none.
+std::string VersionResourceValue(os::HMODULE module, std::string_view name);
+// The product line ("<ProductName> <ProductVersion>") and the copyright line of a module's version
+// resource, those it has; none without a product name.
+std::vector<std::string> ProductLines(os::HMODULE module);
 
 // The about command: the about box over the parent with the installation's picture and the program
 // information text.

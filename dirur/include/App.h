@@ -63,6 +63,7 @@ class CMarvekZYApp : public ui::CWinApp {
     kCmdRecentFirst = 57616,
     kCmdRecentLast = 57631,
     kCmdOptions = 12137,
+    kCmdAppExit = 57665,
     kCmdLanguageFirst = 12211,
     kCmdLanguageLast = 12215,
     kMsgAutoSave = 0x5A6,
@@ -193,6 +194,8 @@ bool ChooseEditionByName(const std::string& value);
 bool ChooseEditionFromFile(const std::string& path, const std::string& rememberedName,
                            const std::function<bool()>& ctrlDown);
 void ResetEdition();
+// Why the last choice of an edition failed (which file or option), empty after a success.
+std::string GetEditionFailure();
 // The remote-support program that the installation's data file names for the chosen edition (its
 // leaf "RemoteSupport", a file of the support folder); empty when it names none.
 std::string GetEditionRemoteSupport();

@@ -34,12 +34,15 @@ class CBqMenuBar : public ui::CMFCMenuBar {
   void OpenItem(int item);
   // The item whose underlined letter is the key (A to Z, 0 to 9): its index, -1 for none.
   int ItemOfKey(UINT key) const;
+  // The item whose menu is open (drawn highlighted), -1 for none.
+  int OpenedItem() const { return opened_; }
   void OnPaint(ui::CDC* dc) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   ui::HMENU menu_ = nullptr;
   int hidden_ = -1;
+  int opened_ = -1;
 };
 
 // The status bar with the about button on pane 4100.

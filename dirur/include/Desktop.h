@@ -35,7 +35,8 @@ struct CDesktopShell {
   std::string projectExtension = ".pro";     // the document template's filter extension
   std::vector<CModuleStatus> moduleStatus;   // the work bench's module list
   std::function<void()> repaintWorkBench;
-  // The printer of a print run (null: pages are counted and laid out without a device).
+  // The printer of a print run, chosen in the print dialog (null: the user cancelled, nothing is
+  // printed; unset: pages are counted and laid out without a device).
   std::function<std::unique_ptr<gfx::DC>()> makePrinterDC;
   // Starts a program with one argument, never through a shell; false when it cannot be started.
   std::function<bool(const std::string& program, const std::string& argument)> startProgram;

@@ -213,6 +213,11 @@ class CMainFrame : public ui::CWnd {
   SIZE BackgroundSize() const { return background_; }
   // The system's settings changed: the caption bar takes the system's caption height and font.
   void OnSettingChange();
+  // The window text after the document's title changed: "<document> - <program title>" as the
+  // framework prefixes it, the program title alone without a document title; the caption bar shows it.
+  void OnUpdateFrameTitle();
+  // The status bar's message pane: the text, else the prompt of string id, else the idle message.
+  void ShowMessageString(UINT id, const char* text);
   // The maximised size and position: the work area of the monitor of the window's centre.
   void OnGetMinMaxInfo(ui::MINMAXINFO& info);
 
@@ -266,6 +271,7 @@ class CMainFrame : public ui::CWnd {
   void RouteToFocusTree(UINT id);
 
   CMarvekZYDoc* document_ = nullptr;
+  std::string appTitle_;  // the template's window title
   std::unique_ptr<gw::CCaptionBar> caption_;
   std::unique_ptr<CBqMenuBar> menu_;
   std::unique_ptr<gw::CToolBarWnd> toolBar_;

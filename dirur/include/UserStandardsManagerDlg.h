@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DialogUtils.h"
 #include "GridCtrl.h"
 #include "UiTypes.h"
 #include "UserStandards.h"
 #include "gfx/Objects.h"
+#include "ui/DialogUtils.h"
 #include "ui/ImageList.h"
 
 #include <string>
@@ -17,7 +17,7 @@ struct CUserStandardsRequest;
 
 // The user-standards manager: the working folder's user standards beside a backup folder in one
 // grid, with a direction per file, filters and the copy.
-class CUserStandardsManagerDlg : public CDialogUtils {
+class CUserStandardsManagerDlg : public ui::CDialogUtils {
  public:
   static constexpr UINT kTemplate = 30254;
   static constexpr UINT kStartTimer = 1111;

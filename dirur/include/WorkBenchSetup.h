@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace dirur {
 
@@ -16,6 +18,13 @@ bool CreateWorkBench(CMainFrame& frame);
 // Gives the frame's calls of the work bench (show element, overview, tabs, module items, current module)
 // to the process-wide work bench.
 void BindWorkBench(CMainFrame& frame);
+// Gives the frame, the views and the project library the program's calls (module choice, form data,
+// user standards, program starts, trees shown); BindWorkBench ends with it.
+void BindFrameCalls(CMainFrame& frame);
+// The installed user-interface languages (upper-case codes, at most five), and the language menu
+// filled with them (commands 12211 on); false when the menu has no language sub-menu.
+std::vector<std::string> InstalledLanguageCodes();
+bool BuildLanguageMenu(ui::HMENU menuBar, const std::vector<std::string>& codes);
 // Places the work bench at the frame's left between top and bottom; the width it takes.
 int LayoutWorkBench(CMainFrame& frame, int top, int bottom);
 // The frame's messages of the work bench, the project document, the auto-save and the program

@@ -244,13 +244,90 @@ TEST_F(AboutBoxTest, ListShowsTheTextLinesAndTheButtonsSitBottomRight) {
     EXPECT_EQ(b.TextArea(), (ui::RECT{15, 15, 485, 250}));
     std::vector<std::string> lines;
     for (int i = 0; i < b.List()->GetCount(); ++i) lines.push_back(b.List()->GetText(i));
+    // A heading shows without its marks, in bold (its item data 1).
     EXPECT_EQ(lines, (std::vector<std::string>{"Versionsstand: 2026.1", "",
-                                               "### Geladene Module:", "  Toolshelf.so (01.03.2026)"}));
+                                               "Geladene Module:", "  Toolshelf.so (01.03.2026)"}));
+    EXPECT_EQ(b.List()->GetItemData(2), 1u);
+    EXPECT_EQ(b.List()->GetItemData(3), 0u);
     EXPECT_EQ(At(b, b.SystemInfoButton().m_hWnd), (ui::RECT{395, 261, 485, 285}));
     EXPECT_EQ(At(b, b.OkButton().m_hWnd), (ui::RECT{331, 261, 391, 285}));
     EXPECT_EQ(b.OkButton().GetWindowText(), "&OK");
     EXPECT_EQ(b.SystemInfoButton().GetWindowText(), "&Systeminfo");
     EXPECT_TRUE(b.GetStyle() & ui::WS_CAPTION);
+  });
+}
+
+TEST_F(AboutBoxTest, TheListScrollsToItsLastLineByWheelKeysAndScrollBar) {
+  std::string text = "Versionsstand: 2026.1\n\n### Geladene Module:";
+  for (int i = 1; i <= 30; ++i) text += "\n  Modul" + std::to_string(i) + ".so (01.03.2026)";
+  const std::string picture = dir.File("About.png");
+  MakePicture(picture, 360, 240, {{20, 64}, {339, 186}});
+  CDynAboutBox box(nullptr);
+  box.SetImageFile(picture);
+  box.SetText(text, CDynAboutBox::kListMode);
+  Run(box, [](CDynAboutBox& b) {
+    ui::HWND list = b.List()->m_hWnd;
+    const int last = b.List()->GetCount() - 1;
+    auto top = [&] { return static_cast<int>(ui::SendMessage(list, ui::LB_GETTOPINDEX, 0, 0)); };
+    auto lastShown = [&] {
+      ui::RECT row{}, client{};
+      ui::SendMessage(list, ui::LB_GETITEMRECT, static_cast<ui::WPARAM>(last),
+                      reinterpret_cast<ui::LPARAM>(&row));
+      ui::GetClientRect(list, client);
+      return row.top >= 0 && row.bottom <= client.bottom;
+    };
+    EXPECT_EQ(top(), 0);
+    EXPECT_FALSE(lastShown());
+    // The wheel: three lines a notch, down and back up.
+    ui::SendMessage(list, ui::WM_MOUSEWHEEL, ui::MAKEWPARAM(0, static_cast<ui::WORD>(-120)), 0);
+    EXPECT_EQ(top(), 3);
+    ui::SendMessage(list, ui::WM_MOUSEWHEEL, ui::MAKEWPARAM(0, 120), 0);
+    EXPECT_EQ(top(), 0);
+    // Keys, in the list with the focus: End reaches the last line, Home the first.
+    b.GotoDlgCtrl(b.List());
+    ui::PressKey(ui::VK_END);
+    ui::PumpMessages();
+    EXPECT_TRUE(lastShown());
+    EXPECT_EQ(b.List()->GetCurSel(), last);
+    ui::PressKey(ui::VK_HOME);
+    ui::PumpMessages();
+    EXPECT_EQ(top(), 0);
+    // The scroll bar at the right edge: its lower arrow steps a line, the track below the thumb a page.
+    ui::RECT client{};
+    ui::GetClientRect(list, client);
+    ui::ClickAt(list, ui::POINT{client.right - 4, client.bottom - 4});
+    ui::PumpMessages();
+    EXPECT_EQ(top(), 1);
+    for (int i = 0; i < 20 && !lastShown(); ++i) {
+      ui::ClickAt(list, ui::POINT{client.right - 4, client.bottom - 30});
+      ui::PumpMessages();
+    }
+    EXPECT_TRUE(lastShown());
+    // A click on a line beside the bar selects the line shown there.
+    ui::ClickAt(list, ui::POINT{10, 2});
+    ui::PumpMessages();
+    EXPECT_EQ(b.List()->GetCurSel(), top());
+  });
+}
+
+TEST_F(AboutBoxTest, TheProductAndCopyrightLinesStandAboveTheList) {
+  const std::string picture = dir.File("About.png");
+  MakePicture(picture, 360, 240, {{20, 64}, {339, 186}}, ui::RGB(20, 40, 90));
+  CDynAboutBox box(nullptr);
+  box.SetImageFile(picture);
+  box.SetText("Versionsstand: 2026.1", CDynAboutBox::kListMode);
+  box.SetProductLines({"Marvek Werkraum 8.0", "© Marvek GmbH"});
+  Run(box, [](CDynAboutBox& b) {
+    auto image = gfx::DC::CreateImage(360, 240, ui::RGB(0, 0, 0));
+    ui::CDC dc(image.get());
+    b.OnPaint(&dc);
+    // White text on the dark picture, in the band above the list only.
+    int above = 0, left = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 360; ++x)
+        if (image->GetPixel(x, y) == ui::RGB(255, 255, 255)) (x >= 20 ? above : left)++;
+    EXPECT_GT(above, 100);
+    EXPECT_EQ(left, 0);
   });
 }
 
@@ -346,6 +423,8 @@ TEST_F(AboutCommand, HelpInfoOpensTheAboutBoxWithTheProgramInformation) {
   ASSERT_EQ(host.modalCaptions, std::vector<std::string>{"Programminfo"});
   EXPECT_EQ(lines,
             std::vector<std::string>{"Versionsstand: -"});  // no revision file, no module of that folder
+  // The test program has no version resource: no product lines.
+  EXPECT_TRUE(ProductLines(os::GetModuleOfAddress(reinterpret_cast<const void*>(&ShowAboutBox))).empty());
   EXPECT_EQ(client, (ui::RECT{0, 0, 240, 160}));
   frame.DestroyWindow();
 }

@@ -129,7 +129,8 @@ TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
   EXPECT_EQ(gw::ModalDialogDepth(), 0);
   // The main window with the template's title.
   ASSERT_TRUE(app->MainFrame());
-  EXPECT_EQ(ui::GetWindowText(app->MainFrame()->m_hWnd), "Marvek Werkraum");
+  // The new project's name before the template's title, as the framework puts them together.
+  EXPECT_EQ(ui::GetWindowText(app->MainFrame()->m_hWnd), "unbenannt - Marvek Werkraum");
   EXPECT_EQ(app->MainFrame()->TabWindow()->CurrentViewClass(), "CMainView");
 
   EXPECT_EQ(app->ExitInstance(), 0);
@@ -218,16 +219,27 @@ TEST_F(AppStartup, AMissingHostRunnerIsReportedAndStartUpGoesOn) {
 }
 
 TEST_F(AppStartup, WithoutAnEditionStartUpFailsWithItsMessage) {
-  const std::string cases[] = {"", "[Root]\r\n[Other]\r\nName:X\r\n[ENDE_Other]\r\n[ENDE_Root]\r\n",
-                               "[Root]\r\n[Edition]\r\nName:X\r\n"};  // cut off
-  for (const std::string& data : cases) {
+  // The message names the cause: the file and where the support folder comes from.
+  const std::string file = dir.File("Support/data.ppx");
+  const std::string origin =
+      "\nDer Support-Ordner ist \"" + dir.File("Support/") + "\" (Einstellung MVK_SUPPORT_DIR).";
+  const struct {
+    std::string data, cause;
+  } cases[] = {
+      {"", "Die Datei \"" + file + "\" fehlt oder ist nicht lesbar." + origin},
+      {"[Root]\r\n[Other]\r\nName:X\r\n[ENDE_Other]\r\n[ENDE_Root]\r\n",
+       "Die Datei \"" + file + "\" nennt keine Edition (ein Knoten \"Edition\" mit \"Name\")." + origin},
+      {"[Root]\r\n[Edition]\r\nName:X\r\n",  // cut off
+       "Die Datei \"" + file + "\" fehlt oder ist nicht lesbar." + origin}};
+  for (const auto& [data, cause] : cases) {
     std::filesystem::remove(dir.File("Support/data.ppx"));
     if (!data.empty()) WriteScrambled(dir.File("Support/data.ppx"), data);
     boxes.boxes.clear();
     auto app = MakeApp();
     EXPECT_FALSE(app->InitInstance());
     ASSERT_EQ(boxes.boxes.size(), 1u) << data;
-    EXPECT_EQ(boxes.boxes[0].text, "Fehler beim Initialisieren des Programms.\nProgramm wird beendet");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Fehler beim Initialisieren des Programms.\nProgramm wird beendet\n\n" + cause);
     EXPECT_FALSE(app->MainFrame());
   }
 }

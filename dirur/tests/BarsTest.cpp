@@ -1,8 +1,10 @@
 #include "Bars.h"
 #include "DesktopFixture.h"
+#include "gfx/DC.h"
 #include "gfx/Objects.h"
 #include "os/Registry.h"
 #include "ui/Host.h"
+#include "ui/Paint.h"
 
 namespace dirur::test {
 namespace {
@@ -129,7 +131,7 @@ TEST_F(BarsTest, StatusBarAboutButton) {
   for (bool withBitmap : {false, true}) {
     SCOPED_TRACE(withBitmap);
     if (withBitmap) {
-      gfx::Bitmap picture(40, 16);
+      gfx::Bitmap picture(40, 16, gfx::RGB(0, 0, 0));
       ASSERT_TRUE(picture.SavePng(support + "/AboutButton.bmp"));  // recognised by content
     }
     CmarvekSBar bar;
@@ -154,6 +156,21 @@ TEST_F(BarsTest, StatusBarAboutButton) {
     EXPECT_EQ(button.left, pane.left);
     EXPECT_EQ(button.top, pane.top - 1);
     EXPECT_EQ(button.right, pane.right);
+    // The bar draws its message pane and the button's picture (black here) on pane 4100.
+    bar.SetPaneText(0, "Bereit");
+    RECT whole;
+    bar.GetWindowRect(&whole);
+    auto image = gfx::DC::CreateImage(whole.Width(), whole.Height(), gfx::RGB(1, 2, 3));
+    ui::PaintWindow(bar.m_hWnd, *image);
+    int black = 0, text = 0;
+    for (int y = 0; y < whole.Height(); ++y)
+      for (int x = 0; x < whole.Width(); ++x) {
+        const gfx::COLORREF c = image->GetPixel(x, y) & 0xFFFFFF;
+        if (c == gfx::RGB(0, 0, 0) && x >= pane.left && x < pane.right) ++black;
+        if (gfx::GetRValue(c) < 90 && x < 60) ++text;
+      }
+    EXPECT_EQ(black, withBitmap ? 40 * 16 : 0);
+    EXPECT_GT(text, 20);
     PumpCommands();
     bar.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(CmarvekSBar::kAboutButton, 0),
                     reinterpret_cast<ui::LPARAM>(bar.ButtonWindow().m_hWnd));

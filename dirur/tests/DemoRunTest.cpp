@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -39,7 +40,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
       << output;
 
   gfx::Bitmap picture;
-  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window-1.png", picture)) << output;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window.png", picture)) << output;
   EXPECT_EQ(picture.Width(), 1280);
   EXPECT_EQ(picture.Height(), 800);
   std::set<gfx::COLORREF> colours;
@@ -56,7 +57,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   // The demo project opened: the work bench's project-data tab shows its tree (dark text on white in
   // the tree's area), the lock file is gone and the project file is as it was.
   gfx::Bitmap bench;
-  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/work-bench-1.png", bench)) << output;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/work-bench.png", bench)) << output;
   int treeText = 0, benchChanged = 0;
   for (int y = 70; y < 140; ++y)
     for (int x = 40; x < 200; ++x) {
@@ -87,23 +88,14 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_GT(welcomeHeading, 300);
   EXPECT_GT(welcomeText, 1000);
 
-  // F1 over the "Projekte" list (help topic) and help contents (57667) opened the help window beside
-  // the main window; each shows its page: dark text on white, and the two pages differ.
-  auto helpWindow = [&](const std::string& name, gfx::Bitmap& window) {
-    std::set<std::pair<int, int>> sizes;
-    for (const char* n : {"-1.png", "-2.png"}) {
-      gfx::Bitmap shot;
-      EXPECT_TRUE(gfx::LoadImageFile(out + "/pictures/" + name + n, shot)) << name << n << output;
-      sizes.insert({shot.Width(), shot.Height()});
-      if (shot.Width() == 800) window = std::move(shot);
-    }
-    EXPECT_EQ(sizes, (std::set<std::pair<int, int>>{{800, 600}, {1280, 800}})) << name;
-  };
+
+  // F1 over the "Projekte" list (help topic) and help contents (57667) opened the help window (the
+  // window on top); each shows its page: dark text on white, and the two pages differ.
   gfx::Bitmap topic, contents;
-  helpWindow("help-topic", topic);
-  helpWindow("help", contents);
-  ASSERT_EQ(topic.Width(), 800);
-  ASSERT_EQ(contents.Width(), 800);
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/help-topic.png", topic)) << output;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/help.png", contents)) << output;
+  ASSERT_EQ(std::make_pair(topic.Width(), topic.Height()), std::make_pair(800, 600));
+  ASSERT_EQ(std::make_pair(contents.Width(), contents.Height()), std::make_pair(800, 600));
   int topicText = 0, contentsText = 0, differ = 0;
   for (int y = 30; y < 300; ++y)
     for (int x = 5; x < 795; ++x) {
@@ -115,6 +107,43 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_GT(topicText, 1500);
   EXPECT_GT(contentsText, 1000);
   EXPECT_GT(differ, 1000);
+
+  // The tree draws its lines and buttons (grey dots left of the storeys' names).
+  int treeLines = 0;
+  for (int y = 80; y < 170; ++y)
+    for (int x = 32; x < 100; ++x)
+      if (bench.GetPixel(x, y) == gfx::RGB(160, 160, 160)) ++treeLines;
+  EXPECT_GT(treeLines, 20);
+
+  // The form's tabs stand on a framed page round the address fields: right of the splitter a column of
+  // the frame's colour runs down the page's height (over 200 pixels).
+  int pageEdge = 0;
+  for (int x = 234; x < 260 && pageEdge == 0; ++x) {
+    int run = 0;
+    for (int y = 190; y < 470; ++y) run += bench.GetPixel(x, y) == gfx::RGB(160, 160, 160);
+    if (run > 200) pageEdge = x;
+  }
+  EXPECT_NE(pageEdge, 0);
+
+  // The pictures are those the README names, one a window.
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(out + "/pictures"))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"main-window.png", "help-topic.png", "work-bench.png", "help.png",
+                                          "about.png", "about-end.png"}));
+  std::string readme;
+  ASSERT_TRUE(os::ReadFile(std::string(MVK_SOURCE_DIR) + "/README.md", readme));
+  for (const std::string& name : names) EXPECT_NE(readme.find("`" + name + "`"), std::string::npos) << name;
+  // The about box's list went to its last line: the list shows other lines than at first.
+  gfx::Bitmap about, aboutEnd;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/about.png", about)) << output;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/about-end.png", aboutEnd)) << output;
+  ASSERT_EQ(about.Width(), aboutEnd.Width());
+  int listChanged = 0;
+  for (int y = 0; y < about.Height(); ++y)
+    for (int x = 0; x < about.Width(); ++x)
+      if (about.GetPixel(x, y) != aboutEnd.GetPixel(x, y)) ++listChanged;
+  EXPECT_GT(listChanged, 500);
 
   std::string hive;
   ASSERT_TRUE(os::ReadFile(out + "/registry/HKCU.reg", hive));

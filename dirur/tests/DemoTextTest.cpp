@@ -36,7 +36,7 @@ TEST(DemoText, TheWorkBenchTreeShowsItsLabelsWithTheLettersApart) {
                               "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   gfx::Bitmap bench;
-  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/work-bench-1.png", bench));
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/work-bench.png", bench));
 
   // The word in the tree's font (the dialog font), black on white.
   const std::string word = "Obergeschoss";

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -189,12 +191,16 @@ TEST(ProgramRun, NewProjectTemplateAndRecentProjectsOpenFromTheStartPage) {
                     {templates + "Heizung.pro"}),
             0)
       << Slurp(run.log);
-  // New project (its template question cancelled), then a click on the template of the start page
-  // ("Startseite", the page button above "Projektdaten").
+  // New project (its template question cancelled). Its form takes over the date it shows (today's)
+  // when it is left, which changes the new project: the template is chosen in a run of its own.
   ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
                     "picture demo\ncommand 57600\nwait 100\nkey ESCAPE\nwait 300\n" + kShowForm +
-                    "picture empty\nclickat 111 100 520\nwait 300\nclickat 1002 20 8\nwait 300\n" +
-                    kShowForm + "picture template\nclose\n"),
+                    "picture empty\nclose\n"),
+            0)
+      << Slurp(run.log);
+  // A click on the template of the start page.
+  ASSERT_EQ(run.Run(std::string("wait 300\nclickat 1002 20 8\nwait 300\n") + kShowForm +
+                    "picture template\nclose\n"),
             0)
       << Slurp(run.log);
   const auto demo = run.FirstProjectText("demo");
@@ -288,6 +294,99 @@ TEST(ProgramRun, ATruncatedModuleIsSkippedAndNamedInTheLog) {
   EXPECT_NE(log.find("not a module: " + desktopModule), std::string::npos) << log;
   EXPECT_NE(log.find("not a module: " + cadModule), std::string::npos) << log;
   EXPECT_TRUE(os::FileExists(run.pictures + "/started-1.png"));
+}
+
+// Every file the run left below its folder (registry, data, project, logs) that holds the text; the
+// input scripts aside.
+std::vector<std::string> FilesHolding(const ProgramRun& run, const std::string& text) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(run.dir.File(""))) {
+    if (!entry.is_regular_file() || entry.path().extension() == ".script") continue;
+    std::string bytes;
+    if (os::ReadFile(entry.path().string(), bytes) && bytes.find(text) != std::string::npos)
+      found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+// The runs of columns with dark pixels in a rectangle of a picture: left, width, top and bottom row.
+struct DarkRun {
+  int left, width, top, bottom;
+};
+std::vector<DarkRun> DarkRuns(const gfx::Bitmap& picture, int left, int top, int right, int bottom) {
+  std::vector<DarkRun> runs;
+  bool inRun = false;
+  for (int x = left; x < right; ++x) {
+    int first = -1, last = -1;
+    for (int y = top; y < bottom; ++y) {
+      const gfx::COLORREF c = picture.GetPixel(x, y);
+      if (gfx::GetRValue(c) + gfx::GetGValue(c) + gfx::GetBValue(c) < 300) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    if (first < 0) {
+      inRun = false;
+      continue;
+    }
+    if (!inRun) runs.push_back({x, 0, first, last});
+    inRun = true;
+    DarkRun& run = runs.back();
+    ++run.width;
+    run.top = std::min(run.top, first);
+    run.bottom = std::max(run.bottom, last);
+  }
+  return runs;
+}
+
+TEST(ProgramRun, TheProxyPasswordIsShownAsBulletsAndKeptInNoFile) {
+  ProgramRun run;
+  // The options (12137): online mode and proxy on, own settings with credentials, a typed password.
+  ASSERT_EQ(run.Run("wait 300\ncommand 12137\nwait 300\nclick 1288\nclick 1292\nclick 1293\nclick 1296\n"
+                    "click 1295\ntype Geheim42\nwait 200\npicture options\nclick 1\nwait 200\nclose\n"),
+            0)
+      << Slurp(run.log);
+  gfx::Bitmap sheet;
+  ASSERT_TRUE(gfx::LoadImageFile(run.pictures + "/options-2.png", sheet)) << Slurp(run.log);
+  // The password field (dialog units 60, 104, 120 x 13 of the page right of the page list): one
+  // round mark per character, all alike, where the text would show letters of differing shapes.
+  const std::vector<DarkRun> marks = DarkRuns(sheet, 236, 184, 410, 200);
+  ASSERT_EQ(marks.size(), 8u) << Slurp(run.log);
+  for (const DarkRun& mark : marks) {
+    // Alike up to the pixel the text's position rounds to.
+    EXPECT_LE(std::abs(mark.width - marks[0].width), 1);
+    EXPECT_LE(std::abs(mark.top - marks[0].top), 1);
+    EXPECT_LE(std::abs(mark.bottom - marks[0].bottom), 1);
+    EXPECT_LE(std::abs(mark.width - (mark.bottom - mark.top + 1)), 2);
+  }
+  EXPECT_EQ(FilesHolding(run, "Geheim42"), std::vector<std::string>{});
+  // The settings were stored (the proxy switched on), the password not among them.
+  std::string hive;
+  ASSERT_TRUE(os::ReadFile(run.registry + "/HKCU.reg", hive));
+  EXPECT_NE(hive.find("\"USEPROXY\"=dword:00000001"), std::string::npos);
+}
+
+// The user-standards manager in the running program: a resizable dialog that draws its size grip.
+TEST(ProgramRun, TheUserStandardsManagerOpensWithItsSizeGrip) {
+  ProgramRun run;
+  EXPECT_EQ(run.Run("wait 300\ncommand 4137\nwait 300\npicture standards\nkey ESCAPE\nwait 100\nclose\n"), 0)
+      << Slurp(run.log);
+  int grips = 0;
+  for (const auto& entry : fs::directory_iterator(run.pictures)) {
+    gfx::Bitmap shot;
+    if (entry.path().filename().string().rfind("standards-", 0) != 0 ||
+        !gfx::LoadImageFile(entry.path().string(), shot))
+      continue;
+    // The grip's first grey stroke starts 11 pixels left of the client's bottom-right corner; the
+    // picture may hold the window's frame around the client area.
+    for (int frame = 0; frame <= 8; ++frame) {
+      const int x = shot.Width() - 1 - frame - 10, y = shot.Height() - 1 - frame;
+      if (x > 0 && shot.GetPixel(x, y) == gfx::RGB(172, 168, 153) &&
+          shot.GetPixel(x - 1, y) == gfx::RGB(255, 255, 255))
+        ++grips;
+    }
+  }
+  EXPECT_EQ(grips, 1);
 }
 
 }  // namespace

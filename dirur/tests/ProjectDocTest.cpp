@@ -111,6 +111,23 @@ TEST_F(ProjectDocTest, ClosingAModifiedProjectAsksToSave) {
   EXPECT_TRUE(doc->SaveModified());
 }
 
+TEST_F(ProjectDocTest, ClosingTheProgramsFrameAsksTheDocument) {
+  CZySingleDocTemplate docTemplate;
+  std::unique_ptr<CMainFrame> frame = docTemplate.CreateFrame(doc.get());
+  ASSERT_TRUE(frame);
+  doc->SetTitle("Villa");
+  doc->SetModifiedFlag(true);
+  boxes.Answer(os::IDCANCEL);
+  frame->SendMessage(ui::WM_CLOSE);  // "Abbrechen": the frame stays
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(ui::IsWindow(frame->m_hWnd));
+  boxes.Answer(os::IDNO);
+  frame->SendMessage(ui::WM_CLOSE);  // "Nein": closed without saving
+  EXPECT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_FALSE(frame->m_hWnd && ui::IsWindow(frame->m_hWnd));
+  ui::PumpMessages();
+}
+
 TEST_F(ProjectDocTest, LockTakenOverByAnotherUserStays) {
   const std::string path = SavedHouse("Haus.pro");
   ASSERT_TRUE(doc->OnOpenDocument(path));

@@ -1,4 +1,3 @@
-#include "DialogUtils.h"
 #include "Fixture.h"
 #include "MarvekLib.h"
 #include "SysInfoDlg.h"
@@ -6,6 +5,7 @@
 #include "os/Module.h"
 #include "os/Process.h"
 #include "os/ResourceImage.h"
+#include "ui/DialogUtils.h"
 #include "ui/Host.h"
 #include "ui/Panes.h"
 
@@ -194,7 +194,7 @@ TEST_F(SysInfoDialog, ControlsSitAtTheEdgesAndTheDialogKeepsItsMinimum) {
     EXPECT_FALSE(dialog.SystemInfoButton().IsWindowEnabled());
     EXPECT_TRUE(dialog.GetStyle() & ui::WS_THICKFRAME);
     ui::RECT dragged{100, 100, 200, 150};
-    dialog.SendMessage(ui::WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<ui::LPARAM>(&dragged));
+    dialog.SendMessage(ui::WM_SIZING, ui::WMSZ_BOTTOMRIGHT, reinterpret_cast<ui::LPARAM>(&dragged));
     EXPECT_EQ(dragged, (ui::RECT{100, 100, 450, 300}));
     dialog.SendMessage(ui::WM_COMMAND, ui::IDOK);
   });

@@ -120,12 +120,12 @@ TEST_F(UserStandardsManagerDlgTest, OpensWithBothSidesInTheGrid) {
     EXPECT_EQ(d.Images().GetImageSize().cx, 15);
     EXPECT_EQ(d.Images().GetImageSize().cy, 14);
     // The grid grows with the dialog; the controls above it keep their place.
-    CDialogLayout* layout = d.GetLayout();
+    ui::CDialogLayout* layout = d.GetLayout();
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->GetAnchor(ui::GetDlgItem(modal, CUserStandardsManagerDlg::kGrid)),
-              CDialogLayout::kGrow);
+              ui::CDialogLayout::kGrow);
     EXPECT_EQ(layout->GetAnchor(ui::GetDlgItem(modal, CUserStandardsManagerDlg::kSetNone)),
-              CDialogLayout::kLeft);
+              ui::CDialogLayout::kLeft);
     ui::PressKey(ui::VK_RETURN);
   });
   EXPECT_EQ(dialog.DoModal(), ui::IDOK);

@@ -151,7 +151,7 @@ TEST_F(WorkBenchBarTest, ItemTextsAndProjectCaptions) {
   ASSERT_NE(tree, nullptr);
   ASSERT_FALSE(tree->TreeItems().empty());
   EXPECT_EQ(tree->TreeItems()[static_cast<std::size_t>(tree->FindItem(&Building()))].text, "Projekt (Villa)");
-  // Items sort by text below their parent.
+  // Items below their parent in the project's order.
   std::vector<std::string> order;
   for (int i : tree->DisplayOrder()) order.push_back(tree->TreeItems()[static_cast<std::size_t>(i)].text);
   EXPECT_EQ(order, (std::vector<std::string>{"Projekt (Villa)", "Haus", "EG", "Küche"}));

@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 root=$(realpath "$2")
-tmp=$(mktemp -d /tmp/dirur-screen.XXXXXX)
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-screen.XXXXXX")
 xvfb=0
 dirur=0
 cleanup() {
@@ -43,6 +43,37 @@ run_dirur "$tmp/registry-headless" MVK_UI_SCRIPT="$tmp/picture.script" MVK_UI_PI
 [ -f "$tmp/pictures/main-window-1.png" ] || fail "no headless picture"
 [ -f "$tmp/pictures/form-1.png" ] || fail "no headless picture of the form"
 
+# Started plainly, without the demo's settings, the program names the file and the setting it misses,
+# on standard error and in its message.
+plain=0
+(cd "$tmp" && exec env -u MVK_SUPPORT_DIR -u MVK_UI_SCRIPT LANG=de_DE.UTF-8 MVK_REGISTRY_DIR="$tmp/registry-plain" \
+  DISPLAY= "$program" "$tmp/Demo.pro") >"$tmp/plain.out" 2>"$tmp/plain.err" || plain=$?
+[ "$plain" -ne 0 ] || fail "a start without the support folder succeeded"
+grep -q 'Support/data.ppx" fehlt' "$tmp/plain.err" && grep -q 'MVK_SUPPORT_DIR ist nicht gesetzt' "$tmp/plain.err" ||
+  fail "a plain start does not name what is missing: $(cat "$tmp/plain.err")"
+# The headless message box writes its text to standard error as well: the cause is there twice.
+[ "$(grep -c 'MVK_SUPPORT_DIR ist nicht gesetzt' "$tmp/plain.err")" -ge 2 ] ||
+  fail "the start-up message does not name the setting"
+
+# Light pixels in a part of the screen: white text on a dark bar.
+dark_pixels_screen() { # <left> <top> <width> <height> light
+  xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$1" -top "$2" -width "$3" -height "$4" | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+pixels = data[len(data) - int(sys.argv[1]) * int(sys.argv[2]) * 3:]
+print(sum(1 for i in range(0, len(pixels), 3) if min(pixels[i:i + 3]) > 160))' "$3" "$4"
+}
+# Dark pixels in a part of a picture (PNG): text drawn there.
+dark_pixels() { # <picture> <left> <top> <width> <height>
+  pngtopnm "$1" | pamcut -left "$2" -top "$3" -width "$4" -height "$5" | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+pixels = data[len(data) - int(sys.argv[1]) * int(sys.argv[2]) * 3:]
+print(sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < 90))' "$4" "$5"
+}
+# The status bar's message pane shows the idle message at the window's bottom left.
+[ "$(dark_pixels "$tmp/pictures/main-window-1.png" 6 778 60 18)" -gt 20 ] || fail "the status bar shows no message"
+
 # A display of our own: Xvfb picks a free number and writes it to descriptor 3. The tests' fixed
 # screen (1920 x 1080 at 96 dpi) so the layout is the headless one.
 start_display() {
@@ -64,7 +95,11 @@ start_program() { # <registry folder>
   for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name 'Marvek' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
-    kill -0 "$dirur" 2>/dev/null || fail "Dirur ended at start: $(cat "$tmp/screen.log")"
+    if ! kill -0 "$dirur" 2>/dev/null; then
+      local status=0
+      wait "$dirur" || status=$?
+      fail "Dirur ended at start (exit status $status): $(cat "$tmp/screen.log")"
+    fi
     sleep 0.1
   done
   [ -n "$window" ] || fail "no main window"
@@ -183,6 +218,8 @@ settings_written() { # <folder>
 }
 fresh_registry "$tmp/registry"
 start_program "$tmp/registry"
+[ "$(xdotool getwindowname "$window")" = "Demo.pro - Marvek Werkraum" ] ||
+  fail "the caption names no project: $(xdotool getwindowname "$window")"
 
 # Idle: with the main window open and nothing happening, no processor time over 10 s (at most a tick
 # or two of the clock for the odd timer).
@@ -191,6 +228,25 @@ before=$(cpu_ticks)
 sleep 10
 after=$(cpu_ticks)
 [ $((after - before)) -le 2 ] || fail "busy while idle: $((after - before)) ticks in 10 s"
+# Nor does it draw the unchanged window anew: no window painted over 10 s (counted by the debugger, when
+# one is there and may attach).
+# The program itself: the started job may be a shell that waits for it.
+program_pid() {
+  for pid in "$dirur" $(pgrep -P "$dirur" 2>/dev/null || true); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ] && echo "$pid" && return 0
+  done
+  echo "$dirur"
+}
+if command -v gdb >/dev/null; then
+  timeout -s INT 10 gdb -p "$(program_pid)" -batch -ex 'dprintf ui::PaintWindow,"PAINTED\n"' -ex continue \
+    >"$tmp/paints.log" 2>&1 || true
+  if grep -q '^Dprintf 1 at' "$tmp/paints.log" && grep -q 'detached' "$tmp/paints.log"; then
+    paints=$(grep -c PAINTED "$tmp/paints.log" || true)
+    [ "$paints" -eq 0 ] || fail "$paints windows painted in 10 s of idling"
+  else
+    echo "note: the debugger could not attach; paints while idle not counted" >&2
+  fi
+fi
 
 # The screen shows the headless picture's pixels. Without a window manager the X window is the main
 # window's client area; the picture is the whole window, its frame around.
@@ -283,6 +339,18 @@ for _ in $(seq 50); do
   [ "$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)" -gt 1 ] && break
   sleep 0.1
 done
+# While its menu is open, the title "Extras" is highlighted.
+highlighted=0
+for _ in $(seq 30); do
+  highlighted=$(xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left $((X + 226)) -top $((Y + 36)) -width 36 -height 12 |
+    python3 -c '
+import sys
+data = sys.stdin.buffer.read()[-36 * 12 * 3:]
+print(sum(1 for i in range(0, len(data), 3) if data[i:i + 3] == bytes((204, 232, 255))))')
+  [ "$highlighted" -gt 100 ] && break
+  sleep 0.1
+done
+[ "$highlighted" -gt 100 ] || fail "the open menu's title is not highlighted"
 xdotool mousemove --window "$window" 268 86 click 1
 colours=$(wait_window '^Farben der Tabellen$' shown) || fail "Extras - Farben opened no dialog"
 eval "$(xdotool getwindowgeometry --shell "$colours")"
@@ -339,15 +407,19 @@ type_text 'Müller-Straße 5'
 sleep 0.3
 # Datei, then "Speichern" (the third entry of its menu: 22 pixels each below a one-pixel border).
 shown_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort || true; }
-before=$(shown_windows)
-xdotool mousemove --window "$window" 28 42 click 1
-popup=""
-for _ in $(seq 50); do
-  popup=$(comm -13 <(echo "$before") <(shown_windows) | head -1)
-  [ -n "$popup" ] && break
-  sleep 0.1
-done
-[ -n "$popup" ] || fail "Datei opened no menu"
+open_file_menu() { # sets popup to the menu's window
+  local before
+  before=$(shown_windows)
+  xdotool mousemove --window "$window" 28 42 click 1
+  popup=""
+  for _ in $(seq 50); do
+    popup=$(comm -13 <(echo "$before") <(shown_windows) | head -1)
+    [ -n "$popup" ] && break
+    sleep 0.1
+  done
+  [ -n "$popup" ] || fail "Datei opened no menu"
+}
+open_file_menu
 xdotool mousemove --window "$popup" 40 $((1 + 2 * 22 + 11)) click 1
 for _ in $(seq 100); do
   grep -q 'Text1:Müller-Straße 5' "$tmp/Demo.pro" && break
@@ -374,6 +446,15 @@ wait_exit || fail "exit status $? after the reloaded form"
 # A dialog answered through the X server: another user's lock on the project asks whether to open it
 # anyway. "Ja" by the mouse takes the project over (its own lock goes with the close); "Nein" by the
 # keys (Tab to it, Return) leaves the other user's lock alone.
+# The question's window (box) and geometry once its height compares to a number as asked (-lt, -eq).
+await_question() { # <test> <height>
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Dirur$' 2>/dev/null | head -1 || true)
+    [ -n "$box" ] && eval "$(xdotool getwindowgeometry --shell "$box")" && [ "$HEIGHT" "$1" "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 answer_lock_question() { # mouse|keys
   printf 'Kollege' >"$tmp/Demo.pr\$"
   rm -rf "$tmp/registry-dialog"
@@ -388,6 +469,41 @@ answer_lock_question() { # mouse|keys
   done
   [ -n "$box" ] || fail "no question about the lock"
   eval "$(xdotool getwindowgeometry --shell "$box")"
+  if [ "$1" = mouse ]; then
+    # Without a window manager the box has the screen's frame: its title bar in the colour of the
+    # window in front, with the program's name; dragged by it, the box follows.
+    pixel=$(xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left $((X + 2)) -top $((Y + 8)) -width 1 -height 1 |
+      python3 -c 'import sys; print(*sys.stdin.buffer.read()[-3:])')
+    [ "$pixel" = "0 84 166" ] || fail "the question has no title bar (a pixel of $pixel)"
+    [ "$(dark_pixels_screen $((X + 4)) $((Y + 4)) 200 20 light)" -gt 10 ] || fail "the question's title has no text"
+    before_x=$X before_y=$Y
+    xdotool mousemove --window "$box" 60 12 mousedown 1
+    sleep 0.2
+    xdotool mousemove_relative -- 80 60
+    sleep 0.2
+    xdotool mousemove_relative -- 70 50 mouseup 1
+    for _ in $(seq 50); do
+      eval "$(xdotool getwindowgeometry --shell "$box")"
+      [ "$X" -eq $((before_x + 150)) ] && [ "$Y" -eq $((before_y + 110)) ] && break
+      sleep 0.1
+    done
+    [ "$X" -eq $((before_x + 150)) ] && [ "$Y" -eq $((before_y + 110)) ] ||
+      fail "the question did not follow its title: at $X,$Y from $before_x,$before_y"
+  else
+    # A window manager that starts frames the box itself (the box shows its client area); one that
+    # ends leaves the frame to the screen again.
+    python3 "$root/dirur/tests/window-manager.py" >"$tmp/wm.log" 2>&1 &
+    wm=$!
+    framed_height=$HEIGHT
+    await_question -lt "$framed_height" || fail "the question keeps the screen's frame under a window manager"
+    kill "$wm"
+    wait "$wm" 2>/dev/null || true
+    await_question -eq "$framed_height" || fail "the question is not framed again after the window manager ended"
+    # The main window (its own caption) was made anew for each kind of frame as well.
+    window=$(xdotool search --onlyvisible --name 'Marvek' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] || fail "no main window after the window manager ended"
+    kill -0 "$dirur" 2>/dev/null || fail "Dirur ended with the window manager"
+  fi
   if [ "$1" = mouse ]; then
     # "Ja" is the left of the two buttons at the box's bottom right.
     xdotool mousemove --window "$box" $((WIDTH - 131)) $((HEIGHT - 24)) click 1
@@ -413,6 +529,177 @@ answer_lock_question() { # mouse|keys
 }
 answer_lock_question mouse
 answer_lock_question keys
+
+# A file dragged from another program onto the main window (XDND): a project opens (its lock taken,
+# the open project's released); another file opens nothing and leaves the project open.
+drop_file() { # <window> <x> <y> <path>: 1 when the window took the drop
+  python3 - "$@" <<'EOF'
+import ctypes, ctypes.util, struct, sys, time
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XCreateSimpleWindow.restype = ctypes.c_ulong
+x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+x.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XPending.argtypes = [ctypes.c_void_p]
+x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                              ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                    ctypes.POINTER(ctypes.c_ulong)]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+# drop.py <window> <x> <y> <path>: drags the file from a program of its own onto the window's point and
+# drops it (XDND 5); prints 1 when the window took it, 0 when it refused.
+target, px, py, path = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+dpy = x.XOpenDisplay(None)
+atom = lambda name: x.XInternAtom(dpy, name.encode(), 0)
+root = x.XDefaultRootWindow(dpy)
+source = x.XCreateSimpleWindow(dpy, root, -10, -10, 1, 1, 0, 0, 0)
+x.XSetSelectionOwner(dpy, atom("XdndSelection"), source, 0)
+rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+x.XTranslateCoordinates(dpy, target, root, px, py, ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(child))
+uris = ("file://" + "".join(c if c.isalnum() or c in "/._-" else "%%%02X" % b
+                            for c in path for b in c.encode())).encode() + b"\r\n"
+def send(kind, l1=0, l2=0, l3=0, l4=0):
+    event = struct.pack("=i4xQi4xQQQi4x5q", 33, 0, 1, 0, target, atom(kind), 32, source, l1, l2, l3, l4)
+    buffer = ctypes.create_string_buffer(event + bytes(192 - len(event)))
+    x.XSendEvent(dpy, target, 0, 0, buffer)
+    x.XFlush(dpy)
+def wait(kind, seconds=10):
+    until = time.time() + seconds
+    buffer = ctypes.create_string_buffer(192)
+    while time.time() < until:
+        if not x.XPending(dpy):
+            time.sleep(0.02)
+            continue
+        x.XNextEvent(dpy, buffer)
+        kind_of = struct.unpack_from("=i", buffer.raw, 0)[0]
+        if kind_of == 30:  # SelectionRequest: the file names
+            requestor, selection, what, prop, stamp = struct.unpack_from("=QQQQQ", buffer.raw, 40)
+            x.XChangeProperty(dpy, requestor, prop, what, 8, 0, uris, len(uris))
+            reply = struct.pack("=i4xQi4xQQQQQQ", 31, 0, 1, 0, requestor, selection, what, prop, stamp)
+            answer = ctypes.create_string_buffer(reply + bytes(192 - len(reply)))
+            x.XSendEvent(dpy, requestor, 0, 0, answer)
+            x.XFlush(dpy)
+        elif kind_of == 33 and struct.unpack_from("=Q", buffer.raw, 40)[0] == atom(kind):
+            return struct.unpack_from("=5q", buffer.raw, 56)
+    sys.exit("no " + kind)
+send("XdndEnter", 5 << 24, atom("text/uri-list"))
+send("XdndPosition", 0, (rx.value << 16) | ry.value, 0, atom("XdndActionCopy"))
+status = wait("XdndStatus")
+send("XdndDrop", 0, 0)
+finished = wait("XdndFinished")
+print(finished[1] & 1)
+x.XCloseDisplay(dpy)
+EOF
+}
+fresh_registry "$tmp/registry-drop"
+start_program "$tmp/registry-drop"
+cp "$tmp/Demo.pro" "$tmp/Zweites Projekt.pro"
+[ "$(drop_file "$window" 600 400 "$tmp/Zweites Projekt.pro")" = 1 ] || fail "the main window refused the project"
+for _ in $(seq 100); do
+  [ -e "$tmp/Zweites Projekt.pr\$" ] && [ ! -e "$tmp/Demo.pr\$" ] && break
+  sleep 0.1
+done
+[ -e "$tmp/Zweites Projekt.pr\$" ] && [ ! -e "$tmp/Demo.pr\$" ] || fail "the dropped project did not open"
+printf 'Notiz\n' >"$tmp/Notiz.txt"
+drop_file "$window" 600 400 "$tmp/Notiz.txt" >/dev/null || fail "the drop of a text file went wrong"
+sleep 1
+kill -0 "$dirur" 2>/dev/null || fail "Dirur ended on a dropped text file: $(cat "$tmp/screen.log")"
+[ -e "$tmp/Zweites Projekt.pr\$" ] && [ ! -e "$tmp/Notiz.pr\$" ] || fail "a dropped text file replaced the project"
+close_window "$window"
+wait_exit || fail "exit status $? after the drops"
+
+# Alt+F4 and Datei - Beenden close the program after the save question: Abbrechen keeps it open, Nein
+# ends it without saving, Ja saves and ends it.
+change_project() { # <text>: typed into the project's first text
+  xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+  row=-1
+  for _ in $(seq 100); do
+    row=$(selected_row)
+    [ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 250)) ] && break
+    sleep 0.1
+  done
+  [ "$row" -ge 0 ] || fail "Projektdaten selected no tree row"
+  xdotool mousemove --window "$window" 120 $((row + 8)) click 1
+  sleep 0.3
+  xdotool mousemove --window "$window" 500 $((row + 17)) click 1
+  sleep 0.3
+  type_text "$1"
+  sleep 0.3
+}
+save_question() { # the question's window
+  wait_window '^Dirur$' shown || fail "no save question"
+}
+fresh_registry "$tmp/registry-close"
+start_program "$tmp/registry-close"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+change_project 'Taste Alt F4'
+xdotool key --clearmodifiers alt+F4
+box=$(save_question)
+xdotool mousemove --window "$box" 20 20 key Escape
+wait_window '^Dirur$' gone || fail "Abbrechen left the save question open"
+sleep 0.5
+kill -0 "$dirur" 2>/dev/null || fail "Abbrechen ended the program"
+xdotool mousemove --window "$window" 600 400 click 1
+xdotool key --clearmodifiers alt+F4
+box=$(save_question)
+xdotool mousemove --window "$box" 20 20 key Tab Return
+wait_exit || fail "exit status $? after Alt+F4"
+grep -q 'Taste Alt F4' "$tmp/Demo.pro" && fail "Nein saved the project"
+fresh_registry "$tmp/registry-exit"
+start_program "$tmp/registry-exit"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+change_project 'Datei Beenden'
+open_file_menu
+# "Beenden" is the menu's last entry.
+eval "$(xdotool getwindowgeometry --shell "$popup")"
+xdotool mousemove --window "$popup" 40 $((HEIGHT - 12)) click 1
+box=$(save_question)
+xdotool mousemove --window "$box" 20 20 key Return
+wait_exit || fail "exit status $? after Beenden"
+grep -q 'Text1:Datei Beenden' "$tmp/Demo.pro" || fail "Ja did not save the project: $(grep Text1 "$tmp/Demo.pro")"
+
+# tools/run-on-screen.sh starts the program on this display as a user does: the main window titled with
+# the project, its caption bar drawn (blue, with the close box's white cross at its right end); its close
+# box ends the program, which leaves no lock beside the demo project in the sources.
+BUILD_DIR=$(realpath "$(dirname "$program")/../..") JOBS=1 bash "$root/tools/run-on-screen.sh" "" "$tmp/tool" \
+  >"$tmp/tool.log" 2>&1 &
+dirur=$!
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name '^Demo.pro - Marvek Werkraum$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$dirur" 2>/dev/null || fail "run-on-screen.sh ended at start: $(cat "$tmp/tool.log")"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "run-on-screen.sh showed no main window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+caption=""
+for _ in $(seq 50); do
+  caption=$(xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$((X + WIDTH - 30))" -top "$((Y + 4))" -width 24 -height 28 |
+    python3 -c '
+import sys
+data = sys.stdin.buffer.read()[-24 * 28 * 3:]
+blue = sum(1 for i in range(0, len(data), 3) if data[i:i + 3] == bytes((0, 84, 166)))
+white = sum(1 for i in range(0, len(data), 3) if min(data[i:i + 3]) > 230)
+print(blue > 200 and white > 20)')
+  [ "$caption" = True ] && break
+  sleep 0.1
+done
+[ "$caption" = True ] || fail "the main window shows no caption bar with its close box"
+xdotool mousemove --window "$window" $((WIDTH - 18)) 16 click 1
+wait_exit || fail "exit status $? after the caption bar's close box: $(cat "$tmp/tool.log")"
+[ ! -e "$root/data/demo/Demo.pr\$" ] || fail "the run left a lock beside the demo project"
 
 # A lost display ends the program through the same shut-down; a value typed into the form before goes
 # into the crash copy, which the next start opens (it heads the recent projects then).

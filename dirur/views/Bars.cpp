@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 #include "MarvekLib.h"
+#include "gfx/DC.h"
 #include "ui/Gdi.h"
 #include "ui/Menu.h"
 
@@ -96,7 +97,11 @@ void CBqMenuBar::OpenItem(int item) {
     RECT r = ItemRect(item);
     POINT below{r.left, r.bottom};
     ClientToScreen(&below);
+    opened_ = item;
+    Invalidate(FALSE);
     ui::TrackPopupMenu(popup, ui::TPM_LEFTALIGN, below.x, below.y, owner, &step);
+    opened_ = -1;
+    Invalidate(FALSE);
     if (step == 0) return;
   }
 }
@@ -112,6 +117,12 @@ void CBqMenuBar::OnPaint(CDC* dc) {
   const std::vector<RECT> rects = ItemRects();
   for (std::size_t i = 0; i < rects.size(); ++i) {
     RECT r = rects[i];
+    if (static_cast<int>(i) == opened_) {
+      // The title of the open menu: a light highlight with a frame, as the platform's menu bars show it.
+      RECT face{r.left, r.top + 1, r.right, r.bottom - 1};
+      dc->FillSolidRect(&face, RGB(204, 232, 255));
+      dc->FrameRect(&face, RGB(153, 209, 255));
+    }
     dc->DrawText(Items()[i], &r, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE);
   }
 }
@@ -174,6 +185,14 @@ LRESULT CmarvekSBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && LOWORD(wParam) == kAboutButton) {
     OnAboutButton();
     return 0;
+  }
+  if (message == WM_DRAWITEM && wParam == kAboutButton && lParam) {
+    // The owner-drawn about button shows its picture on the bar's face.
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    item->hDC->FillSolidRect(&item->rcItem, GetSysColor(COLOR_BTNFACE));
+    if (gfx::DC* dc = item->hDC->gfx())
+      button_->Draw(*dc, item->rcItem.left, item->rcItem.top, item->rcItem.right, item->rcItem.bottom);
+    return TRUE;
   }
   return CMFCStatusBar::WindowProc(message, wParam, lParam);
 }

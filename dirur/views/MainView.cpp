@@ -377,6 +377,7 @@ int CMainView::RunPrintJob(gfx::DC* dc) {
     if (printer) dc->EndPage();
     ++printed;
   }
+  // The printer tells the user when the document could not be written or was refused.
   if (printer) dc->EndDoc();
   OnEndPrinting();
   return printed;
@@ -388,8 +389,9 @@ void CMainView::OnFilePrint() {
   print.preview = false;
   if (print.SelectReports() != 1) return;
   print.PrintBegin(1);
+  // The printer the user chose; none when the print dialog was cancelled.
   std::unique_ptr<gfx::DC> dc = GetDesktopShell().makePrinterDC ? GetDesktopShell().makePrinterDC() : nullptr;
-  RunPrintJob(dc.get());
+  if (dc || !GetDesktopShell().makePrinterDC) RunPrintJob(dc.get());
   print.PrintEnd(1);
 }
 

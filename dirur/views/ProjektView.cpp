@@ -105,6 +105,14 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
   if (!CWnd::Create("ProjektView", "", WS_CHILD | WS_VISIBLE, rect, parent, id)) return FALSE;
   RECT r{0, 0, 0, 0};
   const DWORD field = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER;
+  // The tab control first: its page holds the address fields, which lie above it.
+  tabs_.Create(CMFCTabCtrl::STYLE_3D, RECT{8, 60, 400, 90}, this, kTabs, CMFCTabCtrl::LOCATION_TOP, FALSE);
+  tabs_.ModifyTabStyle(CMFCTabCtrl::STYLE_FLAT);
+  const char* labels[5] = {"Projekt", "Firma", "Bauherr", "Architekt", "Planer"};
+  for (int i = 0; i < 5; ++i) {
+    pages_[i].Create("", WS_CHILD | WS_VISIBLE, r, &tabs_, static_cast<UINT>(i + 1));
+    tabs_.AddTab(&pages_[i], Tr(labels[i]), static_cast<UINT>(-1), TRUE);
+  }
   // Made in the order the form shows them, which is the order of Tab and Return.
   text1_.Create(field, r, this, kText1);
   text2_.Create(field, r, this, kText2);
@@ -116,13 +124,6 @@ BOOL CProjektView::Create(const RECT& rect, CWnd* parent, UINT id) {
   }
   button_.Create(Tr("Adressbuch"), WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, this, kAddressButton);
   text3_.Create(field | ES_MULTILINE | ES_WANTRETURN, r, this, kText3);
-  tabs_.Create(CMFCTabCtrl::STYLE_3D, RECT{8, 60, 400, 90}, this, kTabs, CMFCTabCtrl::LOCATION_TOP, FALSE);
-  tabs_.ModifyTabStyle(CMFCTabCtrl::STYLE_FLAT);
-  const char* labels[5] = {"Projekt", "Firma", "Bauherr", "Architekt", "Planer"};
-  for (int i = 0; i < 5; ++i) {
-    pages_[i].Create("", WS_CHILD | WS_VISIBLE, r, &tabs_, static_cast<UINT>(i + 1));
-    tabs_.AddTab(&pages_[i], Tr(labels[i]), static_cast<UINT>(-1), TRUE);
-  }
   // The captions of the fields, in the order Layout places the fields.
   for (const char* caption : {"Projekttext 1", "Projekttext 2", "Datum", "Name", "Straße", "Land", "PLZ",
                               "Ort", "Telefon", "Telefax", "E-Mail", "Zusatz", "Projekttext 3"}) {
@@ -158,7 +159,7 @@ void CProjektView::Layout(int width, int height) {
   place(text2_, y += kRow, fieldWidth, kField);
   place(datePicker_, y += kRow, 110, kField);
   y += kRow + 6;
-  tabs_.MoveWindow(kMargin, y, std::max(0, width - 2 * kMargin), 26);
+  const int tabsTop = y;
   y += 34;
   // The address controls as the form shows them: name (two lines), street, country, postcode, town,
   // telephone, telefax, e-mail, addition.
@@ -169,7 +170,9 @@ void CProjektView::Layout(int width, int height) {
     if (shown == 0) button_.MoveWindow(left + fieldWidth + 8, y, 110, kField + 2);
     y += h + kRow - kField;
   }
-  y += 6;
+  // The tab's page encloses the address block it selects.
+  tabs_.MoveWindow(kMargin - 4, tabsTop, std::max(0, width - 2 * kMargin + 8), y - tabsTop + 4);
+  y += 10;
   // The third text takes the rest of the height.
   place(text3_, y, fieldWidth, std::max(kField, height - y - kMargin));
 }

@@ -128,6 +128,9 @@ void CWorkBenchBar::AddTab(std::unique_ptr<CWorkBenchTabInfo> info) {
       };
       if (page->Create(this, RECT{0, 0, 30, 30}, pageId, &m_overview)) {
         page->ShowWindow(ui::SW_HIDE);
+        page->findTree = [this](gw::CElement* element) -> gw::CElementTree* {
+          return element ? GetTreeOf(element) : nullptr;
+        };
         info->page = std::move(page);
       }
     } else {
@@ -139,8 +142,10 @@ void CWorkBenchBar::AddTab(std::unique_ptr<CWorkBenchTabInfo> info) {
         // A root that has its tree already keeps it.
         if (tree && m_trees.count(info->root)) tree.reset();
         if (tree) {
-          tree->CreateEx(0, "SysTreeView32", "", ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 0, 30, 30},
-                         page.get(), CWorkBenchTreeView::kTreeId);
+          tree->CreateEx(0, "SysTreeView32", "",
+                         ui::WS_CHILD | ui::WS_VISIBLE | ui::TVS_HASBUTTONS | ui::TVS_HASLINES |
+                             ui::TVS_LINESATROOT | ui::TVS_SHOWSELALWAYS,
+                         RECT{0, 0, 30, 30}, page.get(), CWorkBenchTreeView::kTreeId);
         }
         info->page = std::move(page);
       }

@@ -119,7 +119,7 @@ TEST_F(ProjectFileTest, RecoveryCopiesAreProjectFilesInTheUsersFolder) {
   EXPECT_EQ(gw::CountRecoveryElements(), 0);
 }
 
-TEST_F(ProjectFileTest, TreeItemsSortAmongSiblingsAndNotifyTheirElements) {
+TEST_F(ProjectFileTest, TreeItemsKeepTheProjectOrderAndNotifyTheirElements) {
   gw::CElementTreeCtrl tree;
   gw::CElement* house = gw::GetCentralObject().Project().Find(1);
   std::vector<std::pair<int, int>> notices;
@@ -130,7 +130,8 @@ TEST_F(ProjectFileTest, TreeItemsSortAmongSiblingsAndNotifyTheirElements) {
   tree.InsertItem(top, "b", 0, 0, house->children[0].get());
   tree.InsertItem(top, "a", 0, 0, house->children[0]->children[0].get());
   tree.InsertItem(top, "a", 0, 0, nullptr);
-  EXPECT_EQ(tree.DisplayOrder(), (std::vector<int>{0, 2, 3, 1}));
+  // Siblings stay in the order they came (a building's storeys as the project lists them), not by text.
+  EXPECT_EQ(tree.DisplayOrder(), (std::vector<int>{0, 1, 2, 3}));
   tree.SelectItemOf(house->children[0].get());
   EXPECT_EQ(tree.GetSelectedElement(), house->children[0].get());
   EXPECT_TRUE(tree.DoubleClickSelected());
@@ -141,10 +142,10 @@ TEST_F(ProjectFileTest, TreeItemsSortAmongSiblingsAndNotifyTheirElements) {
   EXPECT_EQ(tree.ItemAt(5), 0);
   EXPECT_EQ(tree.ItemAt(25), -1);
   tree.Expand(top);
-  EXPECT_EQ(tree.ItemAt(25), 2);
-  EXPECT_EQ(tree.ItemAt(61), 1);
+  EXPECT_EQ(tree.ItemAt(25), 1);
+  EXPECT_EQ(tree.ItemAt(61), 3);
   EXPECT_EQ(tree.ItemAt(0), -1);
-  tree.WindowProc(ui::WM_LBUTTONDBLCLK, 0, ui::MAKELPARAM(10, 61));
+  tree.WindowProc(ui::WM_LBUTTONDBLCLK, 0, ui::MAKELPARAM(10, 25));
   EXPECT_EQ(tree.GetSelectedElement(), house->children[0].get());
   gw::SetElementNotifier(previous);
   EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{2, gw::kNotifySelected},

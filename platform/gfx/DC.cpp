@@ -99,6 +99,7 @@ struct DCImpl {
   std::string pdfBytes;
   bool landscape = false;
   bool finished = false;
+  std::function<bool(bool written)> endDocAction;
   // Recording.
   int frameWidth = 0;
   int frameHeight = 0;
@@ -444,7 +445,13 @@ int DC::EndDoc() {
   bool ok = cairo_surface_status(impl_->surface) == CAIRO_STATUS_SUCCESS &&
             os::WriteFileAtomic(impl_->pdfPath, impl_->pdfBytes);
   impl_->pdfBytes.clear();
+  if (impl_->endDocAction) ok = impl_->endDocAction(ok) && ok;
+  impl_->endDocAction = nullptr;
   return ok ? 1 : 0;
+}
+
+void DC::SetEndDocAction(std::function<bool(bool written)> action) {
+  impl_->endDocAction = std::move(action);
 }
 
 bool DC::IsPrinting() const {

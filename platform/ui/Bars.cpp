@@ -1,6 +1,7 @@
 #include "ui/Bars.h"
 
 #include "os/Registry.h"
+#include "ui/Gdi.h"
 
 #include <algorithm>
 
@@ -62,6 +63,43 @@ void CMFCStatusBar::RecalcLayout() {
 }
 
 void CMFCStatusBar::OnSize(int, int) {}
+
+void CMFCStatusBar::SetPaneText(int index, std::string_view text) {
+  if (index < 0 || index >= GetCount() || panes_[static_cast<std::size_t>(index)].text == text) return;
+  panes_[static_cast<std::size_t>(index)].text = text;
+  Invalidate(FALSE);
+}
+
+void CMFCStatusBar::OnPaint(CDC* dc) {
+  if (!dc) return;
+  RECT client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+  RECT line{client.left, client.top, client.right, client.top + 1};
+  dc->FillSolidRect(&line, GetSysColor(COLOR_BTNSHADOW));
+  dc->SetBkMode(gfx::TRANSPARENT);
+  dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
+  for (int i = 0; i < GetCount(); ++i) {
+    const Pane& pane = panes_[static_cast<std::size_t>(i)];
+    RECT r{};
+    GetItemRect(i, &r);
+    r.left += 2;  // the gap between panes
+    if (r.right <= r.left) continue;
+    if (!(pane.style & SBPS_NOBORDERS)) {
+      // Sunken: shadow above and left, highlight below and right.
+      RECT top{r.left, r.top, r.right, r.top + 1}, left{r.left, r.top, r.left + 1, r.bottom - 1};
+      RECT bottom{r.left, r.bottom - 2, r.right, r.bottom - 1},
+          right{r.right - 1, r.top, r.right, r.bottom - 1};
+      dc->FillSolidRect(&top, GetSysColor(COLOR_BTNSHADOW));
+      dc->FillSolidRect(&left, GetSysColor(COLOR_BTNSHADOW));
+      dc->FillSolidRect(&bottom, GetSysColor(COLOR_BTNHIGHLIGHT));
+      dc->FillSolidRect(&right, GetSysColor(COLOR_BTNHIGHLIGHT));
+    }
+    if ((pane.style & SBT_OWNERDRAW) || pane.text.empty()) continue;
+    RECT text{r.left + 4, r.top, r.right - 2, r.bottom - 1};
+    dc->DrawText(pane.text, &text, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+  }
+}
 
 LRESULT CMFCStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) {

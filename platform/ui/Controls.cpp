@@ -1,3 +1,4 @@
+#include "ListBoxScroll.h"
 #include "WindowImpl.h"
 #include "os/AsciiCase.h"
 
@@ -122,6 +123,10 @@ LRESULT Common(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 1;
     case WM_PAINT:
       if (w) PaintControl(hwnd, *reinterpret_cast<CDC*>(w));
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 closes the window it belongs to through its system menu.
+      if (w == VK_F4) PostMessage(GetTopLevel(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_SYSCOMMAND:
       if ((w & 0xFFF0) == SC_CLOSE) {
@@ -410,6 +415,12 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case STM_GETICON:
       return reinterpret_cast<LRESULT>(hwnd->ctl.icon);
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A label with SS_NOTIFY tells its parent of the click (STN_CLICKED 0, STN_DBLCLK 1).
+      if ((hwnd->style & SS_NOTIFY) && GetParent(hwnd))
+        SendMessage(GetParent(hwnd), WM_COMMAND,
+                    MAKEWPARAM(static_cast<WORD>(hwnd->id), message == WM_LBUTTONDOWN ? 0 : 1),
+                    reinterpret_cast<LPARAM>(hwnd));
       return 0;
     default:
       return Common(hwnd, message, w, l);
@@ -417,6 +428,52 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 }
 
 LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled);
+
+// Arrows, page keys, Home and End move the selection (single-selection lists) and keep it in view; a
+// list without a selection scrolls.
+LRESULT ListBoxKey(HWND hwnd, UINT key) {
+  const int count = static_cast<int>(hwnd->ctl.items.size());
+  if (count == 0) return 0;
+  RECT client;
+  GetClientRect(hwnd, client);
+  const int page = std::max(1, client.Height() / std::max(1, ItemHeight(hwnd, hwnd->ctl.topIndex)));
+  const bool selects = !(hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_NOSEL));
+  const int from = selects && hwnd->ctl.cursel >= 0 ? hwnd->ctl.cursel : hwnd->ctl.topIndex;
+  int to = from;
+  switch (key) {
+    case VK_UP:
+      to = from - 1;
+      break;
+    case VK_DOWN:
+      to = selects && hwnd->ctl.cursel < 0 ? 0 : from + 1;
+      break;
+    case VK_PRIOR:
+      to = from - (page - 1);
+      break;
+    case VK_NEXT:
+      to = from + (page - 1);
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = count - 1;
+      break;
+    default:
+      return 0;
+  }
+  to = std::clamp(to, 0, count - 1);
+  if (!selects) {
+    listscroll::SetTop(hwnd, key == VK_END ? listscroll::MaxTop(hwnd) : to);
+    return 0;
+  }
+  const bool changed = to != hwnd->ctl.cursel;
+  hwnd->ctl.cursel = to;
+  listscroll::EnsureVisible(hwnd, to);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (changed && (hwnd->style & LBS_NOTIFY)) Notify(hwnd, LBN_SELCHANGE);
+  return 0;
+}
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   bool handled = true;
@@ -428,9 +485,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
+      if (listscroll::Press(hwnd, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)})) return 0;
       int y = GET_Y_LPARAM(l);
       int top = 0;
-      for (int i = 0; i < static_cast<int>(hwnd->ctl.items.size()); ++i) {
+      for (int i = hwnd->ctl.topIndex; i < static_cast<int>(hwnd->ctl.items.size()); ++i) {
         int h = ItemHeight(hwnd, i);
         if (y >= top && y < top + h) {
           hwnd->ctl.cursel = i;
@@ -446,6 +504,24 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       }
       return 0;
     }
+    case WM_MOUSEMOVE:
+      listscroll::Drag(hwnd, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      return 0;
+    case WM_LBUTTONUP:
+      listscroll::Release(hwnd);
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(l) != hwnd) hwnd->ctl.barDrag = -1;
+      return 0;
+    case WM_MOUSEWHEEL:
+      // Three rows a notch, as every list.
+      listscroll::SetTop(hwnd, hwnd->ctl.topIndex - static_cast<int16_t>(HIWORD(w)) * 3 / 120);
+      return 0;
+    case WM_VSCROLL:
+      listscroll::Scroll(hwnd, LOWORD(w), static_cast<int16_t>(HIWORD(w)));
+      return 0;
+    case WM_KEYDOWN:
+      return ListBoxKey(hwnd, static_cast<UINT>(w));
     default:
       return Common(hwnd, message, w, l);
   }
@@ -479,10 +555,12 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
         c.cursel = -1;
       else if (c.cursel > static_cast<int>(w))
         --c.cursel;
+      c.topIndex = std::min(c.topIndex, std::max(0, static_cast<int>(c.items.size()) - 1));
       return static_cast<LRESULT>(c.items.size());
     case LB_RESETCONTENT:
       c.items.clear();
       c.cursel = -1;
+      c.topIndex = 0;
       return 0;
     case LB_GETCOUNT:
       return static_cast<LRESULT>(c.items.size());
@@ -494,6 +572,7 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
         return static_cast<intptr_t>(w) == -1 ? 0 : LB_ERR;
       }
       c.cursel = static_cast<int>(w);
+      if (hwnd->className == "ListBox") listscroll::EnsureVisible(hwnd, c.cursel);
       return c.cursel;
     case LB_GETTEXT:
       if (!valid(w)) return LB_ERR;
@@ -515,6 +594,10 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
         c.itemHeight = static_cast<int>(l);
       return 0;
     case LB_GETTOPINDEX:
+      return hwnd->className == "ListBox" ? hwnd->ctl.topIndex : 0;
+    case LB_SETTOPINDEX:
+      if (!valid(w) && !(w == 0 && c.items.empty())) return LB_ERR;
+      if (hwnd->className == "ListBox") listscroll::SetTop(hwnd, static_cast<int>(w));
       return 0;
     case LB_SETSEL:  // wParam: select; lParam: the item, -1 all
       if (static_cast<intptr_t>(l) == -1) {
@@ -554,7 +637,10 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
       GetClientRect(hwnd, client);
       int top = 0;
       for (size_t i = 0; i < w; ++i) top += ItemHeight(hwnd, static_cast<int>(i));
-      *reinterpret_cast<RECT*>(l) = {0, top, client.right, top + ItemHeight(hwnd, static_cast<int>(w))};
+      if (hwnd->className == "ListBox")
+        for (int i = 0; i < c.topIndex; ++i) top -= ItemHeight(hwnd, i);
+      const int right = client.right - (hwnd->className == "ListBox" ? listscroll::BarWidth(hwnd) : 0);
+      *reinterpret_cast<RECT*>(l) = {0, top, right, top + ItemHeight(hwnd, static_cast<int>(w))};
       return 0;
     }
     default:
@@ -654,9 +740,17 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_SETTEXT:
       hwnd->text = TextArg(l);
+      c.modified = false;
       return TRUE;
+    // An editable combo box is its own edit field here: it keeps the field's modified state.
+    case EM_GETMODIFY:
+      return (hwnd->style & 0x3) != CBS_DROPDOWNLIST && c.modified;
+    case EM_SETMODIFY:
+      c.modified = (hwnd->style & 0x3) != CBS_DROPDOWNLIST && w != 0;
+      return 0;
     case WM_CHAR:
       if ((hwnd->style & 0x3) == CBS_DROPDOWNLIST) return 0;
+      c.modified = true;
       if (w == VK_BACK) {
         if (!hwnd->text.empty()) hwnd->text.pop_back();
       } else if (w >= 0x20) {

@@ -332,8 +332,16 @@ BOOL CDialog::CreateFromTemplate(const std::vector<uint8_t>& bytes, CWnd* parent
     }
   if (style & DS_CENTER) CenterWindow();
   RECT placed = hwnd->rect;
-  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && first && IsWindow(first))
-    ui::SetFocus(first);
+  if (SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first), 0) && IsWindow(hwnd)) {
+    // A dialog that makes its controls in its initialisation gives the focus to its first one too.
+    if (!first)
+      for (HWND c : hwnd->children)
+        if ((c->style & WS_TABSTOP) && !(c->style & WS_DISABLED)) {
+          first = c;
+          break;
+        }
+    if (first && IsWindow(first)) ui::SetFocus(first);
+  }
   // A modal dialog that did not place itself comes up centred over its owner, as the framework's do.
   if (modal_ && IsWindow(hwnd) && !(style & (WS_CHILD | DS_CENTER)) && !ui::IsWindowVisible(hwnd) &&
       hwnd->rect.left == placed.left && hwnd->rect.top == placed.top)

@@ -29,7 +29,7 @@ intptr_t CFileDialog::DoModal() {
   if (panelTemplateId_ && (m_flags & OFN_ENABLETEMPLATE)) return RunWithPanel();
   for (;;) {
     path_.clear();
-    if (!Answerer()) return IDCANCEL;
+    if (!Answerer()) return RunWindow();
     std::string path;
     int answer = Answerer()(*this, path);
     if (answer != IDOK || path.empty()) {

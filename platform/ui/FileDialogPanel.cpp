@@ -26,6 +26,7 @@ intptr_t CFileDialog::RunWithPanel() {
   std::vector<uint8_t> bytes = TemplateBytes();
   DialogTemplate check;
   if (bytes.empty() || !ParseDialogTemplate(bytes, check)) return -1;
+  if (!CurrentFileDialogAnswerer()) return RunWindow();
   // The frame stands for the dialog's own part (folder view, name field, buttons); the panel is its
   // child, so hiding a panel control means what it means on the screen.
   CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();

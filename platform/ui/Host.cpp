@@ -1,5 +1,7 @@
 #include "ui/Host.h"
 
+#include "ui/FolderDialog.h"
+#include "ui/PrintDialog.h"
 #include "ui/Wnd.h"
 
 #include <chrono>
@@ -18,8 +20,8 @@ bool Host::ModalIdle(HWND) {
   return false;
 }
 void Host::Beep(UINT) {}
-BrowseAnswer Host::BrowseForFolder(const BrowseRequest&) {
-  return {};
+BrowseAnswer Host::BrowseForFolder(const BrowseRequest& request) {
+  return ShowFolderDialog(request);
 }
 
 Host& GetHost() {
@@ -37,8 +39,8 @@ UINT Host::TrackPopupMenu(const PopupMenuRequest&) {
   return 0;
 }
 
-PrintDialogAnswer Host::PrintDialog(const PrintDialogRequest&) {
-  return {};
+PrintDialogAnswer Host::PrintDialog(const PrintDialogRequest& request) {
+  return ShowPrintDialog(request);
 }
 
 void Host::Sleep(UINT ms) {

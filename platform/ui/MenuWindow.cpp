@@ -154,8 +154,12 @@ class MenuWindow : public CWnd {
         if (!label.accelerator.empty())
           dc->DrawText(label.accelerator, &text, format | gfx::DT_RIGHT | gfx::DT_NOPREFIX);
         if (item.flags & MF_POPUP) {
-          RECT arrow{client.right - 12, top + h / 2 - 3, client.right - 9, top + h / 2 + 4};
-          dc->FillSolidRect(&arrow, ink);
+          // A small triangle pointing right, one column at a time (7, 5, 3 and 1 pixels high).
+          for (int k = 0; k < 4; ++k) {
+            RECT column{client.right - 12 + k, top + h / 2 - 3 + k, client.right - 11 + k,
+                        top + h / 2 + 4 - k};
+            dc->FillSolidRect(&column, ink);
+          }
         }
       }
       top += h;

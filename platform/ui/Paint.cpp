@@ -1,11 +1,15 @@
 #include "ui/Paint.h"
 
+#include "ListBoxScroll.h"
 #include "WindowImpl.h"
 #include "gfx/Pixels.h"
+#include "gfx/StockIcons.h"
 #include "ui/Gdi.h"
 #include "ui/Layered.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace ui {
 HFONT FontOf(HWND hwnd) {
@@ -13,6 +17,9 @@ HFONT FontOf(HWND hwnd) {
 }
 
 namespace {
+
+constexpr int kEditSideMargin = 2;
+constexpr int kEditTopMargin = 1;
 
 void Frame(CDC& dc, const RECT& r, COLORREF color) {
   dc.FrameRect(&r, color);
@@ -72,11 +79,30 @@ void Text(CDC& dc, HWND hwnd, const std::string& text, RECT r, UINT format, COLO
   dc.DrawText(text, &r, format);
 }
 
+// A module's icon shows its picture; the stock icons are the platform's vector pictures.
+void DrawIconPicture(CDC& dc, const Icon& icon) {
+  if (!dc.gfx()) return;
+  int size = icon.size > 0 ? icon.size : 32;
+  if (icon.image) {
+    dc.gfx()->DrawBitmap(*icon.image, RECT{0, 0, size, size});
+    return;
+  }
+  static const std::pair<std::string_view, gfx::StockIcon> kStock[] = {
+      {"IDI_APPLICATION", gfx::StockIcon::Application},
+      {"IDI_HAND", gfx::StockIcon::Error},
+      {"IDI_QUESTION", gfx::StockIcon::Question},
+      {"IDI_EXCLAMATION", gfx::StockIcon::Warning},
+      {"IDI_ASTERISK", gfx::StockIcon::Information}};
+  for (const auto& [name, picture] : kStock)
+    if (icon.name == name) gfx::DrawStockIcon(*dc.gfx(), picture, 0, 0, size);
+}
+
 void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
   HWND parent = GetParent(hwnd);
   UINT type = hwnd->className == "ComboBox" ? ODT_COMBOBOX : ODT_LISTBOX;
   int top = 0;
-  for (size_t i = 0; i < hwnd->ctl.items.size() && top < client.bottom; ++i) {
+  size_t first = hwnd->className == "ListBox" ? static_cast<size_t>(std::max(0, hwnd->ctl.topIndex)) : 0u;
+  for (size_t i = first; i < hwnd->ctl.items.size() && top < client.bottom; ++i) {
     int height = static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, i, 0));
     DRAWITEMSTRUCT dis;
     dis.CtlType = type;
@@ -92,6 +118,15 @@ void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
     SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&dis));
     top += height;
   }
+}
+
+// What an edit shows: a password edit (single line) a bullet for each character, never the text.
+std::string EditShownText(HWND hwnd) {
+  if (!(hwnd->style & ES_PASSWORD) || (hwnd->style & ES_MULTILINE)) return hwnd->text;
+  std::string bullets;
+  for (unsigned char c : hwnd->text)
+    if ((c & 0xC0) != 0x80) bullets += "\u25CF";
+  return bullets;
 }
 
 }  // namespace
@@ -115,14 +150,22 @@ void PaintControl(HWND hwnd, CDC& dc) {
   const std::string& cls = hwnd->className;
   bool enabled = IsWindowEnabled(hwnd);
   COLORREF text = enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+  if (cls == "Static" && (hwnd->style & SS_TYPEMASK) == SS_OWNERDRAW) {
+    // An owner-drawn label is drawn by its parent.
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_STATIC;
+    dis.CtlID = static_cast<UINT>(hwnd->id);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = enabled ? 0u : static_cast<UINT>(ODS_GRAYED);
+    dis.hwndItem = hwnd;
+    dis.hDC = &dc;
+    dis.rcItem = client;
+    SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&dis));
+    return;
+  }
   if (cls == "Static") {
     if ((hwnd->style & SS_TYPEMASK) == SS_ICON) {
-      if (hwnd->ctl.icon) {
-        RECT r{0, 0, 32, 32};
-        dc.FillSolidRect(&r, RGB(0, 84, 166));
-        Text(dc, hwnd, hwnd->ctl.icon->name.substr(4, 1), r,
-             gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE | gfx::DT_NOPREFIX, RGB(255, 255, 255));
-      }
+      if (hwnd->ctl.icon) DrawIconPicture(dc, *hwnd->ctl.icon);
     } else {
       UINT format = (hwnd->style & SS_CENTER ? gfx::DT_CENTER : gfx::DT_LEFT) |
                     (hwnd->style & SS_NOPREFIX ? gfx::DT_NOPREFIX : 0u);
@@ -130,11 +173,18 @@ void PaintControl(HWND hwnd, CDC& dc) {
     }
   } else if (cls == "Edit") {
     if (hwnd->exStyle & WS_EX_CLIENTEDGE) Frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
-    int margin = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
-    RECT r{client.left + margin, client.top + margin / 2, client.right - margin, client.bottom};
-    Text(dc, hwnd, hwnd->text, r,
-         gfx::DT_NOPREFIX | ((hwnd->style & ES_MULTILINE) ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE)),
-         text);
+    // Inside the 2-pixel edge the platform leaves a margin of 1 pixel above and 2 at either side; a
+    // single line sits in the middle of the field, lines of a multi-line edit from its top.
+    int edge = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
+    RECT r{client.left + edge + kEditSideMargin, client.top + edge + kEditTopMargin,
+           client.right - edge - kEditSideMargin, client.bottom - edge};
+    UINT align = (hwnd->style & ES_CENTER) ? gfx::DT_CENTER : (hwnd->style & ES_RIGHT) ? gfx::DT_RIGHT : 0u;
+    bool multiLine = hwnd->style & ES_MULTILINE;
+    if (!multiLine) r.top = client.top + edge;
+    Text(
+        dc, hwnd, EditShownText(hwnd), r,
+        gfx::DT_NOPREFIX | align | (multiLine ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE | gfx::DT_VCENTER)),
+        text);
   } else if (cls == "Button") {
     DWORD type = hwnd->style & BS_TYPEMASK;
     if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
@@ -171,13 +221,17 @@ void PaintControl(HWND hwnd, CDC& dc) {
     RECT bar{1, 1, 1 + (client.Width() - 2) * (hwnd->ctl.pos - hwnd->ctl.lower) / range, client.bottom - 1};
     dc.FillSolidRect(&bar, RGB(6, 176, 37));
   } else if (cls == "ListBox") {
+    // The items from the first shown, beside the scroll bar when it shows.
+    RECT items = client;
+    items.right -= listscroll::BarWidth(hwnd);
     if (hwnd->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
-      DrawOwnerItems(hwnd, dc, client);
+      DrawOwnerItems(hwnd, dc, items);
     } else {
       int top = 0;
-      for (size_t i = 0; i < hwnd->ctl.items.size(); ++i) {
+      for (size_t i = static_cast<size_t>(std::max(0, hwnd->ctl.topIndex));
+           i < hwnd->ctl.items.size() && top < items.bottom; ++i) {
         int h = static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, i, 0));
-        RECT r{2, top, client.right, top + h};
+        RECT r{2, top, items.right, top + h};
         if (static_cast<int>(i) == hwnd->ctl.cursel) {
           dc.FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
           Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX,
@@ -188,6 +242,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
         top += h;
       }
     }
+    listscroll::DrawBar(hwnd, dc);
   } else if (cls == "ComboBox") {
     Frame(dc, client, RGB(122, 122, 122));
     RECT field{3, 0, client.right - 17, client.bottom};
@@ -214,6 +269,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
 }
 
 void PaintWindow(HWND hwnd, gfx::DC& dc) {
+  PaintPass pass;
   PaintTree(hwnd, dc, POINT{0, 0});
 }
 

@@ -263,10 +263,30 @@ void CMFCTabCtrl::OnPaint(CDC* dc) {
   RECT strip = location_ == LOCATION_BOTTOM ? bottom : top;
   dc->FillSolidRect(&strip, GetSysColor(COLOR_BTNFACE));
   dc->SetBkMode(gfx::TRANSPARENT);
+  // The page's edge runs along the strip and round the page; the active tab stands out of it, in the
+  // page's colour and open towards it, the others sit 2 pixels back behind the edge.
+  const bool onTop = location_ == LOCATION_TOP;
+  const COLORREF edge = GetSysColor(COLOR_BTNSHADOW), face = GetSysColor(COLOR_BTNFACE);
+  RECT client;
+  GetClientRect(&client);
+  RECT page = onTop ? RECT{0, strip.bottom - 1, client.right, client.bottom}
+                    : RECT{0, client.top, client.right, strip.top + 1};
+  if (page.Height() > 1) {
+    dc->FrameRect(&page, edge);
+  } else {
+    RECT line{0, onTop ? strip.bottom - 1 : strip.top, client.right, onTop ? strip.bottom : strip.top + 1};
+    dc->FillSolidRect(&line, edge);
+  }
   for (int i = 0; i < GetTabsNum(); ++i) {
     RECT r = GetTabRect(i);
-    if (i == active_) dc->FillSolidRect(&r, GetSysColor(COLOR_WINDOW));
-    dc->FrameRect(&r, GetSysColor(COLOR_BTNSHADOW));
+    const bool active = i == active_;
+    if (!active) (onTop ? r.top : r.bottom) += onTop ? 2 : -2;
+    dc->FillSolidRect(&r, active ? face : RGB(228, 228, 228));
+    dc->FrameRect(&r, edge);
+    if (active) {
+      RECT open{r.left + 1, onTop ? r.bottom - 1 : r.top, r.right - 1, onTop ? r.bottom : r.top + 1};
+      dc->FillSolidRect(&open, face);
+    }
     dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
     dc->DrawText(tabs_[static_cast<size_t>(i)].label, &r,
                  gfx::DT_SINGLELINE | gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_NOPREFIX);

@@ -1,6 +1,7 @@
 #include "ui/PrintPreview.h"
 
 #include "ui/Gdi.h"
+#include "ui/Panes.h"
 
 #include <algorithm>
 

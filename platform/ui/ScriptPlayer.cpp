@@ -17,9 +17,9 @@ namespace {
 
 const std::map<std::string, UINT>& KeyNames() {
   static const std::map<std::string, UINT> names = {
-      {"RETURN", 0x0D}, {"ENTER", 0x0D},  {"ESCAPE", 0x1B}, {"TAB", 0x09},     {"SPACE", 0x20},
-      {"BACK", 0x08},   {"DELETE", 0x2E}, {"LEFT", 0x25},   {"UP", 0x26},      {"RIGHT", 0x27},
-      {"DOWN", 0x28},   {"HOME", 0x24},   {"END", 0x23},    {"CONTROL", 0x11}, {"SHIFT", 0x10}};
+      {"RETURN", 0x0D}, {"ENTER", 0x0D}, {"ESCAPE", 0x1B}, {"TAB", 0x09},     {"SPACE", 0x20}, {"BACK", 0x08},
+      {"DELETE", 0x2E}, {"LEFT", 0x25},  {"UP", 0x26},     {"RIGHT", 0x27},   {"DOWN", 0x28},  {"HOME", 0x24},
+      {"END", 0x23},    {"PRIOR", 0x21}, {"NEXT", 0x22},   {"CONTROL", 0x11}, {"SHIFT", 0x10}};
   return names;
 }
 
@@ -112,8 +112,8 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
         (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
         (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
         (c.verb == "clock" && ParseNumber(c.argument, 0, 86400000, n)) ||
-        (c.verb == "picture" && !c.argument.empty() && c.argument.find_first_of("/\\") == std::string::npos &&
-         c.argument != ".." && c.argument != ".") ||
+        ((c.verb == "picture" || c.verb == "snap") && !c.argument.empty() &&
+         c.argument.find_first_of("/\\") == std::string::npos && c.argument != ".." && c.argument != ".") ||
         (c.verb == "close" && c.argument.empty());
     if (!ok) {
       error = "line " + std::to_string(line) + ": " + row;
@@ -220,6 +220,18 @@ bool ScriptPlayer::Play(HWND modal) {
         fail("cannot write " + file);
     }
     if (n == 0) fail("no window to picture");
+  } else if (c.verb == "snap") {
+    std::string file = folder_ + "/" + c.argument + ".png";
+    HWND shown = modal && IsWindow(modal) ? modal : nullptr;
+    for (HWND w : TopLevelWindows())
+      if (!modal && IsWindowVisible(w)) shown = w;  // the last made is on top
+    target = shown;
+    if (!target)
+      fail("no window to picture");
+    else if (PaintWindowToPng(target, file))
+      pictures.push_back(file);
+    else
+      fail("cannot write " + file);
   } else if (c.verb == "close") {
     if (target)
       PostMessage(target, WM_CLOSE, 0, 0);

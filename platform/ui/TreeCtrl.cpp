@@ -186,6 +186,23 @@ void CTreeCtrl::Visible(std::vector<std::pair<HTREEITEM, int>>& rows) const {
   walk(walk, roots_, 0);
 }
 
+TreeRowPlace CTreeCtrl::RowPlace(HTREEITEM item, int depth) const {
+  auto siblings = [&](HTREEITEM of) -> const std::vector<std::unique_ptr<TreeItem>>& {
+    return of->parent ? of->parent->children : roots_;
+  };
+  TreeRowPlace place;
+  place.depth = depth;
+  place.hasChildren = !item->children.empty();
+  place.expanded = item->expanded;
+  place.hasPrevious = siblings(item).front().get() != item;
+  place.hasNext = siblings(item).back().get() != item;
+  place.continues.assign(static_cast<size_t>(depth), false);
+  int d = depth - 1;
+  for (HTREEITEM p = item->parent; p && d >= 0; p = p->parent, --d)
+    place.continues[static_cast<size_t>(d)] = siblings(p).back().get() != p;
+  return place;
+}
+
 BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const {
   if (!item || !rect) return FALSE;
   std::vector<std::pair<HTREEITEM, int>> rows;
@@ -242,9 +259,9 @@ void CTreeCtrl::OnPaint(CDC* dc) {
   for (size_t i = 0; i < rows.size(); ++i) {
     auto [item, depth] = rows[i];
     int top = static_cast<int>(i) * kRowHeight;
-    int x = depth * kIndent;
-    if (!item->children.empty()) dc->TextOut(x + 4, top + 2, item->expanded ? "-" : "+");
-    x += kIndent;
+    // Top items keep their button column even without lines at the root: it is where a click opens them.
+    DrawTreeRowGlyphs(*dc, GetStyle() | TVS_LINESATROOT, RowPlace(item, depth), 0, top, kIndent, kRowHeight);
+    int x = (depth + 1) * kIndent;
     if (images_) {
       images_->Draw(dc, item == selected_ ? item->selectedImage : item->image, POINT{x, top + 1});
       x += images_->GetImageSize().cx + 3;

@@ -102,7 +102,10 @@ BOOL DestroyWindow(HWND hwnd) {
   if (m.foreground == hwnd) m.foreground = nullptr;
   std::erase_if(m.timers, [&](const Manager::Timer& t) { return t.hwnd == hwnd; });
   std::erase_if(m.queue, [&](const MSG& msg) { return msg.hwnd == hwnd; });
-  if (hwnd->parent) std::erase(hwnd->parent->children, hwnd);
+  if (hwnd->parent) {
+    MarkRepaint(hwnd->parent);
+    std::erase(hwnd->parent->children, hwnd);
+  }
   // The last message: an attached object detaches on it and may free itself (CWnd::PostNcDestroy).
   SendMessage(hwnd, WM_NCDESTROY, 0, 0);
   if (hwnd->wnd) hwnd->wnd->m_hWnd = nullptr;
@@ -120,6 +123,7 @@ BOOL IsWindow(HWND hwnd) {
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Live(hwnd)) return 0;
+  if (!IsQuietMessage(message)) MarkRepaint(hwnd);
   if (hwnd->wnd) return hwnd->wnd->WindowProc(message, wParam, lParam);
   return hwnd->proc(hwnd, message, wParam, lParam);
 }
@@ -466,7 +470,9 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
-  return Live(hwnd) ? TRUE : FALSE;  // painting is done on request, so there is nothing to mark
+  if (!Live(hwnd)) return FALSE;
+  MarkRepaint(hwnd);  // a screen draws the whole window anew
+  return TRUE;
 }
 
 BOOL UpdateWindow(HWND hwnd) {

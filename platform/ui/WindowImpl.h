@@ -40,6 +40,8 @@ struct ControlState {
   std::vector<ListItem> items;
   int cursel = -1;
   int itemHeight = 0;  // 0 until measured
+  int topIndex = 0;    // the first item shown
+  int barDrag = -1;    // while the scroll bar's thumb is dragged: the grip's offset in it
   bool dropped = false;
   HWND list = nullptr;   // drop-down list of a combo box
   HWND combo = nullptr;  // the combo box of a drop-down list
@@ -79,6 +81,7 @@ struct Window {
   DWORD layerFlags = 0;
   bool customFrame = false;  // the window answered WM_NCCALCSIZE with a frame of its own
   RECT frameInsets;
+  bool repaint = true;  // top-level windows: something in it changed since a screen last drew it
 };
 
 struct Menu {
@@ -114,5 +117,16 @@ void RelayToToolTips(const MSG& msg);
 std::vector<HWND> DialogTabStops(HWND dialog);
 // The window's font, else the stock interface font (Paint.cpp).
 HFONT FontOf(HWND hwnd);
+// Something in the window changed: its top-level window is to be drawn anew (Repaint.cpp). Nothing
+// is marked while windows are painted (their paint messages change nothing).
+void MarkRepaint(HWND hwnd);
+// Messages that only ask or paint: they mark nothing.
+bool IsQuietMessage(UINT message);
+struct PaintPass {
+  PaintPass();
+  ~PaintPass();
+  PaintPass(const PaintPass&) = delete;
+  PaintPass& operator=(const PaintPass&) = delete;
+};
 
 }  // namespace ui

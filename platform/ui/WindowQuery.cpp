@@ -148,6 +148,13 @@ LRESULT CToolTipCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CWnd::WindowProc(message, wParam, lParam);
 }
 
+BOOL CToolTipCtrl::UpdateTipText(std::string_view text, HWND hwnd) {
+  auto tool = std::find_if(tools_.begin(), tools_.end(), [&](const Tool& t) { return t.hwnd == hwnd; });
+  if (tool == tools_.end()) return FALSE;
+  tool->text = std::string(text);
+  return TRUE;
+}
+
 void CToolTipCtrl::RemoveAll() {
   tools_.clear();
   shown_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "os/MessageBox.h"
 #include "ui/App.h"
+#include "ui/FrameSupport.h"
 
 #include <algorithm>
 
@@ -231,6 +232,13 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
   DWORD next = (style & ~remove) | add;
   ui::SetWindowLong(m_hWnd, GWL_STYLE, static_cast<LONG>(next));
   return style != next;
+}
+
+void CWnd::DragAcceptFiles(BOOL accept) {
+  if (accept)
+    ModifyStyleEx(0, WS_EX_ACCEPTFILES);
+  else
+    ModifyStyleEx(WS_EX_ACCEPTFILES, 0);
 }
 
 BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT) {

@@ -1,11 +1,14 @@
 #include "uix11/X11Host.h"
 
+#include "XdndTarget.h"
+
 #include "gfx/DC.h"
 #include "gfx/Pixels.h"
 #include "os/Clipboard.h"
 #include "os/Clock.h"
 #include "os/CodePage.h"
 #include "ui/Layered.h"
+#include "ui/Menu.h"
 #include "ui/MenuWindow.h"
 #include "ui/MessageBoxWindow.h"
 #include "ui/Paint.h"
@@ -30,6 +33,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 using XWin = ::Window;  // ui has a Window of its own
@@ -46,6 +50,11 @@ constexpr UINT kWmMButtonDblClk = 0x0209;
 constexpr UINT kWmRButtonDblClk = 0x0206;
 constexpr UINT kMkMButton = 0x10;
 constexpr int kHtClient = 1;
+constexpr LRESULT kHtTransparent = -1;
+constexpr LRESULT kHtCaption = 2;
+constexpr UINT kWmNcHitTest = 0x0084;
+constexpr UINT kWmSysCommand = 0x0112;
+constexpr WPARAM kScClose = 0xF060;
 constexpr uint64_t kDoubleClickMs = 500;  // the platform's default double-click time
 constexpr int kDoubleClickSlop = 2;       // half of the 4-pixel double-click rectangle
 constexpr int kWheelDelta = 120;
@@ -107,15 +116,29 @@ struct X11Host::Impl {
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, clipboard = 0, targets = 0, text = 0,
        property = 0, netWmType = 0, netWmTypeDialog = 0, netWmOpacity = 0;
   bool shapes = false;  // the server has the shape extension
+  Atom netSupportingWmCheck = 0, wmSelection = 0, motifHints = 0, netWmMoveResize = 0;
+  bool wm = false;   // a window manager frames captioned windows
+  XWin wmCheck = 0;  // its check window, watched for its end
+  struct Drag {      // a window moved by its title
+    HWND hwnd = nullptr;
+    POINT start{};   // the pointer on the screen when the drag began
+    POINT origin{};  // the window's top left then
+  } drag;
   XWin clipWindow = 0;
   unsigned clipSequence = 0;
+  std::unique_ptr<XdndTarget> dnd;  // files dropped by other programs
 
   struct Surface {
     HWND hwnd = nullptr;
     XWin xid = 0;
-    bool managed = false;  // captioned: the window manager frames it and it shows the client area
-    RECT shown{};          // the X window's rectangle on the screen
-    RECT ui{};             // the ui window's rectangle the X window was made for
+    bool captioned = false;    // WS_CAPTION: framed by the window manager, else by the host
+    bool managed = false;      // framed by the window manager: the X window shows the client area
+    bool decorated = false;    // framed by the host: frame, title and close box over the window's own
+    bool ownCaption = false;   // an overlapped frame that draws its caption itself (the main window)
+    bool undecorated = false;  // ownCaption under a window manager: managed, shown whole, no frame
+    bool redirected = false;   // not override-redirect: a window manager places (and may reparent) it
+    RECT shown{};              // the X window's rectangle on the screen
+    RECT ui{};                 // the ui window's rectangle the X window was made for
     bool mapped = false;
     bool viewable = false;  // mapped by the server (after MapNotify)
     std::string title;
@@ -159,6 +182,12 @@ struct X11Host::Impl {
   // ---- windows
 
   static bool IsManaged(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; }
+  // An overlapped top-level window without the system caption: it draws a caption of its own.
+  static bool HasOwnCaption(HWND hwnd) {
+    const DWORD style = GetWindowLong(hwnd, GWL_STYLE);
+    return (style & WS_CAPTION) != WS_CAPTION && !(style & (WS_POPUP | WS_CHILD)) &&
+           (style & (WS_THICKFRAME | WS_SYSMENU));
+  }
 
   RECT ShownRect(HWND hwnd, bool managed, POINT& offset) const {
     RECT r;
@@ -178,19 +207,24 @@ struct X11Host::Impl {
   Surface& Create(HWND hwnd) {
     Surface s;
     s.hwnd = hwnd;
-    s.managed = IsManaged(hwnd);
+    s.captioned = IsManaged(hwnd);
+    s.managed = s.captioned && wm;
+    s.decorated = s.captioned && !wm;
+    s.ownCaption = HasOwnCaption(hwnd);
+    s.undecorated = s.ownCaption && wm;
+    s.redirected = s.captioned || s.undecorated;
     s.shown = ShownRect(hwnd, s.managed, s.offset);
     GetWindowRect(hwnd, s.ui);
     XSetWindowAttributes a{};
     a.background_pixmap = None;  // nothing cleared by the server: every pixel comes from the frame
-    a.override_redirect = s.managed ? False : True;
+    a.override_redirect = s.redirected ? False : True;
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                    KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
     a.bit_gravity = NorthWestGravity;
     s.xid = XCreateWindow(dpy, root, s.shown.left, s.shown.top, static_cast<unsigned>(s.shown.Width()),
                           static_cast<unsigned>(s.shown.Height()), 0, CopyFromParent, InputOutput,
                           CopyFromParent, CWBackPixmap | CWOverrideRedirect | CWEventMask | CWBitGravity, &a);
-    if (s.managed) {
+    if (s.redirected) {
       XSetWMProtocols(dpy, s.xid, &wmDelete, 1);
       XSizeHints hints{};
       hints.flags = USPosition | USSize;
@@ -204,6 +238,13 @@ struct X11Host::Impl {
                         reinterpret_cast<unsigned char*>(&netWmTypeDialog), 1);
       XClassHint cls{const_cast<char*>("mvk"), const_cast<char*>("Marvek")};
       XSetClassHint(dpy, s.xid, &cls);
+      if (dnd) dnd->MakeAware(s.xid);
+      if (s.undecorated) {
+        // Motif hints: decorations given (flag 2), none of them; the window draws its own caption.
+        long motif[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(dpy, s.xid, motifHints, motifHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(motif), 5);
+      }
     }
     if (HWND owner = GetWindow(hwnd, GW_OWNER))
       if (Surface* o = Find(owner)) XSetTransientForHint(dpy, s.xid, o->xid);
@@ -260,6 +301,7 @@ struct X11Host::Impl {
     auto fresh = gfx::DC::CreateImage(std::max<int>(r.Width(), 1), std::max<int>(r.Height(), 1),
                                       GetSysColor(COLOR_BTNFACE));
     PaintWindow(s.hwnd, *fresh);
+    if (s.decorated) Decorate(s, *fresh);
     std::unique_ptr<gfx::DC> old = std::move(s.frame);
     s.frame = std::move(fresh);
     RECT all{0, 0, s.shown.Width(), s.shown.Height()};
@@ -303,7 +345,8 @@ struct X11Host::Impl {
       if (top == desktop) continue;
       Surface* s = Find(top);
       bool visible = IsWindowVisible(top);
-      if (s && s->managed != IsManaged(top)) {  // the caption came or went: a new kind of window
+      if (s && (s->captioned != IsManaged(top) || s->ownCaption != HasOwnCaption(top))) {
+        // the caption came or went: a new kind of window
         Destroy(*s);
         std::erase_if(surfaces, [&](const std::unique_ptr<Surface>& x) { return x.get() == s; });
         s = nullptr;
@@ -334,9 +377,11 @@ struct X11Host::Impl {
         XMapRaised(dpy, s->xid);
         s->mapped = true;
       }
-      if (changed || !s->frame) Paint(*s);
+      // Input may change any window; otherwise only a window something changed in is drawn anew.
+      if (TakeRepaint(top) || changed || !s->frame) Paint(*s);
     }
     changed = false;
+    if (dnd) dnd->Purge();
     SyncFocus();
     SyncCapture();
     SyncClipboard();
@@ -384,12 +429,215 @@ struct X11Host::Impl {
                     reinterpret_cast<unsigned char*>(&value), 1);
   }
 
+  // ---- the host's own frame (no window manager)
+
+  // The parts of a window's frame in window coordinates: the frame's insets, the title bar above the
+  // client area and its close box (empty without WS_SYSMENU or without a title bar).
+  struct FrameParts {
+    RECT insets{};
+    RECT title{};
+    RECT close{};
+  };
+  static FrameParts PartsOf(HWND hwnd) {
+    FrameParts parts;
+    RECT r, client;
+    GetWindowRect(hwnd, r);
+    GetClientRect(hwnd, client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, origin);
+    parts.insets = {origin.x - r.left, origin.y - r.top, r.right - origin.x - client.right,
+                    r.bottom - origin.y - client.bottom};
+    const int border = parts.insets.left;
+    if (parts.insets.top - border < 8) return parts;  // no title bar to speak of
+    parts.title = {0, 0, r.Width(), parts.insets.top};
+    if (GetWindowLong(hwnd, GWL_STYLE) & WS_SYSMENU) {
+      const int height = parts.insets.top - border;
+      parts.close = {r.Width() - parts.insets.right - height * 3 / 2, border, r.Width() - parts.insets.right,
+                     parts.insets.top};
+    }
+    return parts;
+  }
+  // Whether SC_CLOSE closes the window: its system menu has the entry.
+  static bool CanClose(HWND hwnd) {
+    HMENU menu = GetSystemMenu(hwnd, FALSE);
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i)
+      if (GetMenuItemID(menu, i) == kScClose) return true;
+    return false;
+  }
+  static bool Inside(const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  }
+
+  // Frame, title bar with the window's text and close box over what the window drew there: the title
+  // bar coloured while the window is in front, so a box stands out from the window below it.
+  void Decorate(Surface& s, gfx::DC& dc) {
+    const FrameParts parts = PartsOf(s.hwnd);
+    RECT r;
+    GetWindowRect(s.hwnd, r);
+    const int w = r.Width(), h = r.Height();
+    const bool front = GetForegroundWindow() == s.hwnd;
+    const COLORREF bar = front ? gfx::RGB(0, 84, 166) : gfx::RGB(214, 214, 214);
+    COLORREF ink = front ? gfx::RGB(255, 255, 255) : gfx::RGB(64, 64, 64);
+    const RECT& in = parts.insets;
+    for (const RECT& band : {RECT{0, 0, w, in.top}, RECT{0, in.top, in.left, h},
+                             RECT{w - in.right, in.top, w, h}, RECT{0, h - in.bottom, w, h}})
+      if (band.right > band.left && band.bottom > band.top) dc.FillSolidRect(band, bar);
+    const COLORREF outline = gfx::RGB(64, 64, 64);
+    dc.FillSolidRect(RECT{0, 0, w, 1}, outline);
+    dc.FillSolidRect(RECT{0, h - 1, w, h}, outline);
+    dc.FillSolidRect(RECT{0, 0, 1, h}, outline);
+    dc.FillSolidRect(RECT{w - 1, 0, w, h}, outline);
+    if (parts.title.bottom <= parts.title.top) return;
+    const int saved = dc.SaveDC();
+    dc.SelectObject(gfx::DC::StockFont(gfx::DEFAULT_GUI_FONT));
+    dc.SetBkMode(gfx::TRANSPARENT);
+    dc.SetTextColor(ink);
+    RECT text{in.left + 6, in.left,
+              (parts.close.right > parts.close.left ? parts.close.left : w - in.right) - 4, in.top};
+    dc.DrawText(GetWindowText(s.hwnd), text, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+    dc.RestoreDC(saved);
+    if (parts.close.right <= parts.close.left) return;
+    // The close box: a cross of two-pixel strokes in its middle, dimmed when the window cannot be
+    // closed that way (a question with Yes and No only).
+    if (!CanClose(s.hwnd)) ink = front ? gfx::RGB(120, 160, 205) : gfx::RGB(160, 160, 160);
+    const int cx = (parts.close.left + parts.close.right) / 2,
+              cy = (parts.close.top + parts.close.bottom) / 2;
+    const int arm = std::max(3, (parts.close.bottom - parts.close.top) / 4);
+    for (int i = -arm; i < arm; ++i) {
+      dc.FillSolidRect(RECT{cx + i, cy + i, cx + i + 2, cy + i + 2}, ink);
+      dc.FillSolidRect(RECT{cx + i, cy - i - 1, cx + i + 2, cy - i + 1}, ink);
+    }
+  }
+
+  // ---- moving by the title
+
+  // What the window under the pointer says it is there: the first answer to WM_NCHITTEST from it or
+  // its parents that is not HTTRANSPARENT.
+  static LRESULT HitTest(HWND target, POINT screen) {
+    for (HWND w = target; w; w = GetParent(w)) {
+      LRESULT hit = SendMessage(w, kWmNcHitTest, 0, PointParam(screen.x, screen.y));
+      if (hit != kHtTransparent) return hit;
+    }
+    return 0;
+  }
+
+  // A press of the left button on a window the window manager does not frame: on the host's title bar
+  // or on a part that answers HTCAPTION it starts a move, on the close box it closes the window, on the
+  // host's frame it does nothing. True when the press was taken here.
+  bool FramePress(Surface& s, const XButtonEvent& e) {
+    if (s.managed || e.button != 1 || GetCapture()) return false;
+    if (s.decorated) {
+      const FrameParts parts = PartsOf(s.hwnd);
+      if (Inside(parts.close, e.x, e.y)) {
+        if (CanClose(s.hwnd)) Post(s.hwnd, kWmSysCommand, kScClose, PointParam(e.x_root, e.y_root));
+        return true;
+      }
+      if (Inside(parts.title, e.x, e.y)) return BeginDrag(s, e);
+      RECT client{parts.insets.left, parts.insets.top, s.shown.Width() - parts.insets.right,
+                  s.shown.Height() - parts.insets.bottom};
+      if (!Inside(client, e.x, e.y)) return true;  // the frame's edge
+    }
+    POINT inTop{s.shown.left + e.x, s.shown.top + e.y};
+    ScreenToClient(s.hwnd, inTop);
+    HWND under = DeepestChild(s.hwnd, inTop);
+    return HitTest(under, POINT{s.shown.left + e.x, s.shown.top + e.y}) == kHtCaption && BeginDrag(s, e);
+  }
+
+  bool BeginDrag(Surface& s, const XButtonEvent& e) {
+    if (s.redirected && wm) {
+      // A window the manager places is moved by it (EWMH _NET_WM_MOVERESIZE, direction 8: move).
+      XUngrabPointer(dpy, CurrentTime);
+      XEvent m{};
+      m.xclient.type = ClientMessage;
+      m.xclient.window = s.xid;
+      m.xclient.message_type = netWmMoveResize;
+      m.xclient.format = 32;
+      m.xclient.data.l[0] = e.x_root;
+      m.xclient.data.l[1] = e.y_root;
+      m.xclient.data.l[2] = 8;
+      m.xclient.data.l[3] = 1;
+      m.xclient.data.l[4] = 1;
+      XSendEvent(dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &m);
+      return true;
+    }
+    RECT r;
+    GetWindowRect(s.hwnd, r);
+    drag = Drag{s.hwnd, POINT{e.x_root, e.y_root}, POINT{r.left, r.top}};
+    XGrabPointer(dpy, s.xid, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
+                 None, CurrentTime);
+    changed = true;
+    return true;
+  }
+
+  void DragTo(int xRoot, int yRoot) {
+    if (!IsWindow(drag.hwnd)) return EndDrag();
+    SetWindowPos(drag.hwnd, nullptr, drag.origin.x + xRoot - drag.start.x,
+                 drag.origin.y + yRoot - drag.start.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    changed = true;
+  }
+
+  void EndDrag() {
+    if (!drag.hwnd) return;
+    drag = Drag{};
+    if (!grabbed) XUngrabPointer(dpy, CurrentTime);
+  }
+
+  // ---- the window manager
+
+  XWin WindowProperty(XWin w, Atom name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XWin value = 0;
+    if (XGetWindowProperty(dpy, w, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 1)
+      value = static_cast<XWin>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return value;
+  }
+
+  // A window manager runs when the root names a check window that names itself (EWMH), or when the
+  // screen's WM_S<n> selection has an owner (ICCCM). The check window is watched for its end.
+  bool DetectWindowManager() {
+    wmCheck = 0;
+    XWin check = WindowProperty(root, netSupportingWmCheck);
+    if (check && WindowProperty(check, netSupportingWmCheck) == check) {
+      XSelectInput(dpy, check, StructureNotifyMask);
+      // Asked once more after the selection: a check window that went in between is no manager, and
+      // one that goes later is reported.
+      if (WindowProperty(check, netSupportingWmCheck) == check) {
+        wmCheck = check;
+        return true;
+      }
+    }
+    return XGetSelectionOwner(dpy, wmSelection) != None;
+  }
+
+  // A window manager came or went: the captioned windows are made anew for the new kind of frame.
+  void WindowManagerChanged() {
+    const bool now = DetectWindowManager();
+    if (now == wm) return;
+    wm = now;
+    EndDrag();
+    for (auto it = surfaces.begin(); it != surfaces.end();) {
+      if ((*it)->captioned || (*it)->ownCaption) {
+        Destroy(**it);
+        it = surfaces.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    changed = true;
+  }
+
   // The window the program brings to the front gets the keyboard once the server shows it.
   void SyncFocus() {
     HWND front = GetForegroundWindow();
     if (front == focused) return;
     Surface* s = front ? Find(front) : nullptr;
-    if (!s || !s->viewable || !s->managed) return;
+    if (!s || !s->viewable || !s->redirected) return;
     XSetInputFocus(dpy, s->xid, RevertToParent, CurrentTime);
     focused = front;
   }
@@ -527,6 +775,11 @@ struct X11Host::Impl {
       return;
     }
     if (e.button < 1 || e.button > 3) return;  // other buttons mean nothing here
+    if (drag.hwnd) {
+      if (!press && e.button == 1) EndDrag();
+      return;
+    }
+    if (press && FramePress(s, e)) return;
     POINT client;
     HWND target = MouseTarget(s, e.x, e.y, client);
     static constexpr unsigned kMasks[] = {0, Button1Mask, Button2Mask, Button3Mask};
@@ -547,6 +800,7 @@ struct X11Host::Impl {
   }
 
   void Motion(Surface& s, const XMotionEvent& e) {
+    if (drag.hwnd) return DragTo(e.x_root, e.y_root);
     POINT client;
     HWND target = MouseTarget(s, e.x, e.y, client);
     if (!GetCapture()) UpdateCursor(s.hwnd, target);
@@ -599,7 +853,7 @@ struct X11Host::Impl {
 
   void Configure(Surface& s, const XConfigureEvent& e) {
     int x = e.x, y = e.y;
-    if (!e.send_event && s.managed) {  // a real event of a framed window is relative to the frame
+    if (!e.send_event && s.redirected && wm) {  // a real event of a framed window is relative to the frame
       XWin child;
       XTranslateCoordinates(dpy, s.xid, root, 0, 0, &x, &y, &child);
     }
@@ -743,10 +997,38 @@ struct X11Host::Impl {
     return std::nullopt;
   }
 
+  // ---- drops
+
+  // The window under a point of the screen that takes dropped files: the deepest window there or the
+  // nearest of its parents with WS_EX_ACCEPTFILES, enabled; the point in its client area.
+  HWND DropTarget(XWin xid, int rootX, int rootY, POINT& client) {
+    Surface* s = FindX(xid);
+    if (!s || !IsWindow(s->hwnd)) return nullptr;
+    POINT screenPoint{rootX, rootY};
+    POINT inTop = screenPoint;
+    ScreenToClient(s->hwnd, inTop);
+    for (HWND w = DeepestChild(s->hwnd, inTop); w; w = GetParent(w)) {
+      if (!(static_cast<DWORD>(GetWindowLong(w, GWL_EXSTYLE)) & WS_EX_ACCEPTFILES)) {
+        if (w == s->hwnd) break;
+        continue;
+      }
+      if (!IsWindowEnabled(w)) return nullptr;
+      client = screenPoint;
+      ScreenToClient(w, client);
+      return w;
+    }
+    return nullptr;
+  }
+
   // ---- events
 
   void Handle(XEvent& e) {
     if (e.type == SelectionRequest) return AnswerRequest(e.xselectionrequest);
+    if (dnd && dnd->Handle(e)) return;
+    if ((e.type == PropertyNotify && e.xproperty.window == root &&
+         e.xproperty.atom == netSupportingWmCheck) ||
+        (e.type == DestroyNotify && wmCheck && e.xdestroywindow.window == wmCheck))
+      return WindowManagerChanged();
     Surface* s = FindX(e.xany.window);
     if (!s || !IsWindow(s->hwnd)) return;
     switch (e.type) {
@@ -872,7 +1154,16 @@ std::unique_ptr<X11Host> X11Host::Open(const char* displayName) {
   int shapeEvent = 0, shapeError = 0;
   m.shapes = XShapeQueryExtension(dpy, &shapeEvent, &shapeError);
   m.netWmTypeDialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  m.netSupportingWmCheck = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  m.motifHints = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+  m.netWmMoveResize = XInternAtom(dpy, "_NET_WM_MOVERESIZE", False);
+  m.wmSelection = XInternAtom(dpy, ("WM_S" + std::to_string(m.screen)).c_str(), False);
+  XSelectInput(dpy, m.root, PropertyChangeMask);
+  m.wm = m.DetectWindowManager();
   m.clipWindow = XCreateSimpleWindow(dpy, m.root, -10, -10, 1, 1, 0, 0, 0);
+  m.dnd = std::make_unique<XdndTarget>(dpy, [impl = &m](XWin xid, int x, int y, POINT& client) {
+    return impl->DropTarget(xid, x, y, client);
+  });
   m.clipSequence = os::GetClipboardSequenceNumber();
   // The screen's real size and resolution.
   int width = DisplayWidth(dpy, m.screen), height = DisplayHeight(dpy, m.screen);
@@ -923,9 +1214,8 @@ bool X11Host::ModalIdle(HWND) {
     uint64_t now = os::GetTickCount64();
     timeout = due <= now ? 0 : static_cast<int>(std::min<uint64_t>(due - now, 60000));
   }
-  bool alive = m.HandleEvents(timeout);
-  if (NextTimerDue(due) && due <= os::GetTickCount64()) m.changed = true;  // a timer runs next
-  return alive;
+  // A timer that runs next repaints only what its handler changes.
+  return m.HandleEvents(timeout);
 }
 
 UINT X11Host::TrackPopupMenu(const PopupMenuRequest& request) {
@@ -951,6 +1241,10 @@ void X11Host::Refresh() {
 
 bool X11Host::HandleEvents(int timeoutMs) {
   return impl_->HandleEvents(timeoutMs);
+}
+
+bool X11Host::WindowManagerRuns() const {
+  return impl_->wm;
 }
 
 unsigned long X11Host::XWindowOf(HWND top) const {

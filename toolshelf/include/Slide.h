@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace toolshelf {
+class SlideRecordReader;
+}
+
 // One point of a slide. Colour 0 (or less) starts a line: the pen moves there; a colour ends a
 // segment drawn in that colour from the point before.
 struct SlidePoint {
@@ -43,7 +47,7 @@ class TOOLSHELF_API CSlide {
   bool IsLoaded() const { return loaded_; }
 
  private:
-  bool ReadRecords(std::FILE* file);
+  bool ReadRecords(toolshelf::SlideRecordReader& reader);
   // The CAD platform's standard colour of an index (7 the slide's own colour for 7).
   gfx::COLORREF ColorOf(int number) const;
 

@@ -44,19 +44,17 @@ TEST_F(GridOnScreen, CellsTheUserCopiesReachOtherProgramsAndTheirTextPastes) {
   grid.AddColumn(GK_REAL, "Länge", nullptr, 6, 0, 0);
   grid.SetRowCount(3);
   ASSERT_TRUE(x11test::Until(*host_, [&] { return host_->XWindowOf(owner) != 0; }));
-  std::string window = std::to_string(host_->XWindowOf(owner));
-  // Where a cell's middle lies in the owner's X11 window (its client area).
+  // Where a cell's middle lies on the screen: without a window manager the host shows the window,
+  // frame and all, where the window lies.
   auto at = [&](int col, int row) {
     RECT cell{};
     EXPECT_TRUE(grid.GetCellRect(col, row, &cell));
     POINT p{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
     ClientToScreen(grid, p);
-    ScreenToClient(owner, p);
     return std::to_string(p.x) + " " + std::to_string(p.y);
   };
   auto drag = [&](int c0, int r0, int c1, int r1) {
-    X("xdotool mousemove --window " + window + " " + at(c0, r0) + " mousedown 1 mousemove --window " +
-      window + " " + at(c1, r1) + " mouseup 1");
+    X("xdotool mousemove " + at(c0, r0) + " mousedown 1 mousemove " + at(c1, r1) + " mouseup 1");
     return x11test::Until(*host_, [&] {
       return grid.BlockAnchorCol() == c0 && grid.BlockAnchorRow() == r0 && grid.BlockEndCol() == c1 &&
              grid.BlockEndRow() == r1 && GetCapture() == nullptr;

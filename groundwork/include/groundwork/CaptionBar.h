@@ -28,6 +28,11 @@ class GW_API CCaptionBar : public ui::CWnd {
   bool IsMaximised() const { return maximised_; }
   const std::string& Title() const { return title_; }
   void OnPaint(ui::CDC* dc) override;
+  // The bar is the frame's title: it answers WM_NCHITTEST with HTCAPTION (the screen moves the frame
+  // by it), over its close box with HTCLIENT; a click on the close box closes the frame (SC_CLOSE).
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // The close box at the bar's right end, in client coordinates.
+  ui::RECT CloseBox() const;
 
  private:
   bool active_ = true;

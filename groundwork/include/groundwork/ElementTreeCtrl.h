@@ -2,6 +2,7 @@
 
 #include "groundwork/Api.h"
 #include "groundwork/ElementTree.h"
+#include "ui/TreeGlyphs.h"
 
 #include <cstdint>
 #include <string>
@@ -13,8 +14,9 @@ namespace gw {
 inline constexpr int kNotifySelected = -451;   // the tree selected the element
 inline constexpr int kNotifyDoubleClick = -3;  // the user double-clicked the element's item
 
-// The element tree of a work-bench tab: items with text and images, sorted by text among their
-// siblings, each carrying its element; one root element; the module it shows the elements for.
+// The element tree of a work-bench tab: items with text and images in the order inserted, each
+// carrying its element; one root element; the module it shows the elements for. Lines and buttons
+// follow the window's tree styles (TVS_HASLINES, TVS_HASBUTTONS, TVS_LINESATROOT).
 class GW_API CElementTreeCtrl : public CElementTree {
  public:
   struct TreeItem {
@@ -31,15 +33,14 @@ class GW_API CElementTreeCtrl : public CElementTree {
   bool skipFlag = false;
   uint32_t module = 0;
 
-  // Inserts an item under the parent item (-1: at the top), sorted by text among its siblings
-  // (equal texts keep their order); its index.
+  // Inserts an item under the parent item (-1: at the top), after its siblings; its index.
   int InsertItem(int parent, const std::string& text, int image, int selectedImage, CElement* element);
   void DeleteAllItems();
   void Expand(int item) { items_.at(static_cast<std::size_t>(item)).expanded = true; }
   const std::vector<TreeItem>& TreeItems() const { return items_; }
   // The item showing the element, -1 when none.
   int FindItem(const CElement* element) const;
-  // The items in display order (parents before children, siblings sorted).
+  // The items in display order (parents before children, siblings in their order).
   std::vector<int> DisplayOrder() const;
   // Selection: the element's item is selected and the element told (-451); null clears.
   void SelectItemOf(CElement* element);
@@ -51,6 +52,8 @@ class GW_API CElementTreeCtrl : public CElementTree {
 
   // The item drawn at a point of the client area, -1 for none.
   int ItemAt(int y) const;
+  // The item whose expand button is at the point, -1 for none.
+  int ButtonAt(int x, int y) const;
 
   void OnPaint(ui::CDC* dc) override;
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
@@ -59,6 +62,8 @@ class GW_API CElementTreeCtrl : public CElementTree {
  private:
   // The items shown (children of collapsed items are not), top to bottom.
   std::vector<int> ShownItems() const;
+  ui::TreeRowPlace RowPlace(int index) const;
+  ui::DWORD Style() const;
   std::vector<TreeItem> items_;
 };
 

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+class Bitmap;
+class DC;
+}  // namespace gfx
+
 namespace gw {
 
 // The project's master data: three texts, the date text ("d.m.yyyy"), the project-management flag
@@ -104,6 +109,8 @@ class GW_API CBitmapButton {
  public:
   bool LoadBitmap(const std::string& path, unsigned transparent);
   bool HasBitmap() const { return width_ > 0; }
+  // Draws the picture centred in the rectangle, its transparent colour left out.
+  void Draw(gfx::DC& dc, int left, int top, int right, int bottom) const;
   int ImageWidth() const { return width_; }
   int ImageHeight() const { return height_; }
   unsigned Transparent() const { return transparent_; }
@@ -113,6 +120,7 @@ class GW_API CBitmapButton {
   int width_ = 0;
   int height_ = 0;
   unsigned transparent_ = 0;
+  std::shared_ptr<const gfx::Bitmap> picture_;
 };
 
 // The expression evaluator of the mini calculator: the value and the error count.

@@ -412,6 +412,37 @@ TEST(Printer, ReportsAnA4PageAndWritesItsTextToPdf) {
   EXPECT_EQ(landscape->GetDeviceCaps(PHYSICALWIDTH), 7016);
 }
 
+// The action after the document: told whether the file was written; its refusal fails the document.
+TEST(Printer, EndDocActionIsToldWhetherTheFileWasWritten) {
+  TempDir dir;
+  struct Case {
+    std::string path;
+    bool accepts, written;
+    int result;
+  };
+  const Case cases[] = {
+      {dir / "a.pdf", true, true, 1}, {dir / "b.pdf", false, true, 0}, {dir / "fehlt/c.pdf", true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto dc = DC::CreatePdf(c.path);
+    std::vector<bool> told;
+    bool onDisk = false;
+    dc->SetEndDocAction([&](bool written) {
+      told.push_back(written);
+      onDisk = fs::exists(c.path) && fs::file_size(c.path) > 0;
+      return c.accepts;
+    });
+    dc->StartDoc("x");
+    dc->StartPage();
+    dc->EndPage();
+    EXPECT_EQ(dc->EndDoc(), c.result);
+    EXPECT_EQ(dc->EndDoc(), 0);
+    dc.reset();
+    EXPECT_EQ(told, std::vector<bool>{c.written});
+    EXPECT_EQ(onDisk, c.written);
+  }
+}
+
 // The document's name is the PDF file's title, as a PDF reader shows it.
 TEST(Printer, DocumentNameIsTheTitle) {
   if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdfinfo";

@@ -1,3 +1,4 @@
+#include "gfx/DC.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
 #include "ui/MenuWindow.h"
@@ -129,6 +130,49 @@ TEST(MenuWindow, SubMenusOpenBesideTheirItemAndGiveTheirCommands) {
     EXPECT_EQ(sideStep, c.sideStep);
     EXPECT_TRUE(MenuWindows().empty());
   }
+  DestroyMenu(menu);
+  owner.DestroyWindow();
+}
+
+// A sub-menu's item carries an arrow pointing right: a triangle narrowing from its base to its tip,
+// not a bar of even height.
+TEST(MenuWindow, ASubMenuItemShowsAnArrowPointingRight) {
+  CWnd owner;
+  owner.CreateEx(0, "Frame", "Tabelle", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{0, 0, 600, 400},
+                 nullptr, 0);
+  HMENU menu = LoadMenuIndirect(MenuTemplate({
+      {MF_POPUP, 0, "&Darstellung"},
+      {MF_END, 201, "&Liste"},
+      {MF_END, 101, "&Kopieren"},
+  }));
+  ASSERT_TRUE(menu);
+  std::vector<int> heights;  // dark pixels of each column near the item's right edge
+  ScriptedHost host;
+  host.Then([&](HWND) {
+    ASSERT_EQ(MenuWindows().size(), 1u);
+    HWND window = MenuWindows()[0];
+    RECT r;
+    GetWindowRect(window, r);
+    auto dc = gfx::DC::CreateImage(r.right - r.left, r.bottom - r.top, RGB(255, 255, 255));
+    PaintWindow(window, *dc);
+    RECT client;
+    GetClientRect(window, client);
+    POINT origin{0, 0};
+    ClientToScreen(window, origin);
+    const int dx = origin.x - r.left, dy = origin.y - r.top;
+    const COLORREF background = dc->GetPixel(dx + client.right - 20, dy + kItem / 2);
+    for (int x = client.right - 16; x < client.right - 4; ++x) {
+      int dark = 0;
+      for (int y = 0; y < kItem; ++y)
+        if (dc->GetPixel(dx + x, dy + y) != background) ++dark;
+      if (dark) heights.push_back(dark);
+    }
+    PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(TrackMenuWindow(PopupMenuRequest{owner.m_hWnd, menu, POINT{100, 80}, 0}), 0u);
+  ASSERT_GE(heights.size(), 2u);
+  for (std::size_t i = 1; i < heights.size(); ++i) EXPECT_LT(heights[i], heights[i - 1]) << i;
+  EXPECT_EQ(heights.back(), 1);
   DestroyMenu(menu);
   owner.DestroyWindow();
 }

@@ -1,7 +1,11 @@
+#include "gfx/DC.h"
+#include "ui/Gdi.h"
 #include "ui/Paint.h"
 #include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace ui {
 namespace {
@@ -49,6 +53,41 @@ TEST(Paint, WindowAndChildrenDrawIntoAnImage) {
   // The push button's face and caption are drawn although it erased nothing.
   EXPECT_EQ(image.GetPixel(x0 + 152, y0 + 102), RGB(225, 225, 225));
   EXPECT_TRUE(HasInk(image, RECT{x0 + 170, y0 + 105, x0 + 210, y0 + 118}, RGB(225, 225, 225)));
+}
+
+// A parent that draws its owner-drawn label and counts the label's notifications.
+class LabelOwner : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_DRAWITEM) {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      drawn.push_back(item->CtlType);
+      item->hDC->FillSolidRect(&item->rcItem, RGB(200, 0, 0));
+      return TRUE;
+    }
+    if (message == WM_COMMAND) notifications.push_back(HIWORD(wParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<UINT> drawn;
+  std::vector<UINT> notifications;
+};
+
+TEST(Paint, OwnerDrawnLabelsAreDrawnByTheirParentAndNotifyingLabelsReportClicks) {
+  LabelOwner top;
+  top.CreateEx(0, "Pane", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 40}, nullptr, 0);
+  HWND label = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 10, 10, 20,
+                              16, top.m_hWnd, 7);
+  auto image = gfx::DC::CreateImage(100, 40, RGB(255, 255, 255));
+  PaintWindow(top.m_hWnd, *image);
+  EXPECT_EQ(top.drawn, std::vector<UINT>{ODT_STATIC});
+  EXPECT_EQ(image->GetPixel(15, 15) & 0xFFFFFF, RGB(200, 0, 0));
+  SendMessage(label, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  SendMessage(label, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+  EXPECT_EQ(top.notifications, (std::vector<UINT>{0, 1}));  // STN_CLICKED, STN_DBLCLK
+  // Without SS_NOTIFY a click tells the parent nothing.
+  SetWindowLong(label, GWL_STYLE, GetWindowLong(label, GWL_STYLE) & ~SS_NOTIFY);
+  SendMessage(label, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(top.notifications.size(), 2u);
 }
 
 }  // namespace

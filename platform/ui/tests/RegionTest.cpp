@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 
 // The region's pixels in a w x h box as rows of '#' and '.'.
-std::string Pixels(HRGN r, int w, int h) {
+std::string RegionPixels(HRGN r, int w, int h) {
   std::string out;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) out += PtInRegion(r, x, y) ? '#' : '.';
@@ -37,7 +37,7 @@ TEST(Region, ShapesHoldThePixelsWhoseCentresTheyCover) {
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.region, nullptr) << c.name;
-    EXPECT_EQ(Pixels(c.region, c.w, c.h), c.pixels) << c.name;
+    EXPECT_EQ(RegionPixels(c.region, c.w, c.h), c.pixels) << c.name;
     DeleteObject(c.region);
   }
 }
@@ -80,7 +80,7 @@ TEST(Region, CombinationsAreSetOperationsAndEqualSetsCompareEqual) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CombineRgn(out, a, b, c.mode), c.kind) << c.mode;
-    EXPECT_EQ(Pixels(out, 6, 3), c.pixels) << c.mode;
+    EXPECT_EQ(RegionPixels(out, 6, 3), c.pixels) << c.mode;
   }
   // The same set made another way: two rectangles side by side are one rectangle.
   HRGN left = CreateRectRgn(0, 0, 2, 2), right = CreateRectRgn(2, 0, 4, 2),

@@ -30,7 +30,7 @@ TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
   const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",        "command 0",
                        "wait -1",    "picture ../x", "picture a/b",   "close now",        "type",
                        "clickat 42", "clickat 42 1", "clickat x 1 2", "clickat 42 1 2 3", "clock",
-                       "clock -5"};
+                       "clock -5",   "snap",         "snap ../x"};
   for (const char* script : bad) {
     ScriptPlayer player;
     std::string error;
@@ -68,6 +68,29 @@ TEST(ScriptPlayer, PlaysInputInTheMessageLoopAndPicturesTheWindows) {
   EXPECT_TRUE(player.Done());
   // Nothing more to play: the loop ends.
   EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), -1);
+}
+
+TEST(ScriptPlayer, SnapPicturesTheWindowOnTopUnderItsOwnName) {
+  ostest::TempDir dir;
+  Recorder main;
+  ASSERT_TRUE(
+      main.CreateEx(0, "Frame", "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+  SetFocus(main.m_hWnd);
+  ScriptPlayer player;
+  player.SetPictureFolder(dir.path());
+  std::string error;
+  ASSERT_TRUE(player.Parse("snap main\nsnap help\nclose\n", error)) << error;
+  ASSERT_TRUE(player.Step());  // the main window alone
+  CWnd help;                   // a second window, made later and so on top, without taking the activation
+  ASSERT_TRUE(help.CreateEx(0, "Frame", "Hilfe", WS_POPUP | WS_VISIBLE, RECT{0, 0, 120, 90}, nullptr, 0));
+  EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+  EXPECT_TRUE(player.errors.empty());
+  ASSERT_EQ(player.pictures, (std::vector<std::string>{dir.path() + "/main.png", dir.path() + "/help.png"}));
+  gfx::Bitmap first, second;
+  ASSERT_TRUE(first.LoadFile(player.pictures[0]));
+  ASSERT_TRUE(second.LoadFile(player.pictures[1]));
+  EXPECT_EQ(first.Width(), 200);
+  EXPECT_EQ(second.Width(), 120);
 }
 
 TEST(ScriptPlayer, ClicksAControlAtAPoint) {

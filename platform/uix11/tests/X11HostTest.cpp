@@ -6,6 +6,7 @@
 #include "os/Clock.h"
 #include "os/CodePage.h"
 #include "os/MessageBox.h"
+#include "ui/FrameSupport.h"
 #include "ui/Layered.h"
 #include "ui/Menu.h"
 #include "ui/Paint.h"
@@ -63,11 +64,27 @@ class X11HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(xvfb_.Name().empty()) << "Xvfb did not start";
-    host_ = X11Host::Open(xvfb_.Name().c_str());
-    ASSERT_TRUE(host_);
     view_ = XOpenDisplay(xvfb_.Name().c_str());
     ASSERT_TRUE(view_);
+    // Most tests run as under a window manager: its check window is announced before the host opens.
+    wmCheck_ = AnnounceWindowManager(view_);
+    host_ = X11Host::Open(xvfb_.Name().c_str());
+    ASSERT_TRUE(host_);
   }
+  // The EWMH check window: named on the root and on itself.
+  static ::Window AnnounceWindowManager(Display* dpy) {
+    ::Window root = DefaultRootWindow(dpy);
+    ::Window check = XCreateSimpleWindow(dpy, root, -10, -10, 1, 1, 0, 0, 0);
+    Atom name = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    unsigned long value = check;
+    XChangeProperty(dpy, check, name, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
+    XChangeProperty(dpy, root, name, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value),
+                    1);
+    XSync(dpy, False);
+    return check;
+  }
+  ::Window wmCheck_ = 0;
   void TearDown() override {
     if (view_) XCloseDisplay(view_);
     host_.reset();
@@ -79,6 +96,18 @@ class X11HostTest : public ::testing::Test {
     return xid && XGetWindowAttributes(view_, xid, &a) && a.map_state == IsViewable;
   }
   std::string Id(HWND top) { return std::to_string(host_->XWindowOf(top)); }
+  // The program's loop for a while: messages first, the host when there are none.
+  void Idle(HWND top, uint64_t ms) {
+    uint64_t until = os::GetTickCount64() + ms;
+    while (os::GetTickCount64() < until) {
+      MSG msg;
+      if (PeekMessage(msg, TRUE)) {
+        ProcessMessage(msg);
+        continue;
+      }
+      ASSERT_TRUE(host_->ModalIdle(top));
+    }
+  }
   std::string X(const std::string& command) { return RunCommand(xvfb_.Name(), command, host_.get()); }
 
   Xvfb xvfb_;
@@ -106,6 +135,82 @@ int DifferingPixels(Display* view, ::Window xid, HWND hwnd, POINT offset) {
     }
   XDestroyImage(shot);
   return differing;
+}
+
+// Without a window manager a captioned window shows all of itself, the host's frame and title bar over
+// the window's own; a window manager that starts takes the frame over, and one that ends gives it back.
+TEST_F(X11HostTest, WithoutAWindowManagerTheHostFramesCaptionedWindows) {
+  EXPECT_TRUE(host_->WindowManagerRuns());
+  XDestroyWindow(view_, wmCheck_);
+  XSync(view_, False);
+  ASSERT_TRUE(Until(*host_, [&] { return !host_->WindowManagerRuns(); }));
+  CWnd dialog;
+  dialog.CreateEx(0, "#32770", "Maße", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
+                  RECT{60, 50, 380, 250}, nullptr, 0);
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(dialog); }));
+  auto placed = [&](bool whole) {
+    ::Window xid = host_->XWindowOf(dialog);
+    XWindowAttributes a{};
+    if (!xid || !XGetWindowAttributes(view_, xid, &a) || a.map_state != IsViewable) return false;
+    RECT r, client;
+    GetWindowRect(dialog, r);
+    GetClientRect(dialog, client);
+    return whole ? a.x == r.left && a.y == r.top && a.width == r.Width() && a.height == r.Height()
+                 : a.width == client.right && a.height == client.bottom;
+  };
+  ASSERT_TRUE(Until(*host_, [&] { return placed(true); }));
+  // The title bar: the host's colour (in front or behind) with the title's light text on it.
+  ::Window xid = host_->XWindowOf(dialog);
+  XImage* shot = XGetImage(view_, xid, 0, 0, 120, 20, AllPlanes, ZPixmap);
+  ASSERT_TRUE(shot);
+  const unsigned long bar = XGetPixel(shot, 2, 10);
+  int light = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 120; ++x) light += (XGetPixel(shot, x, y) & 0xFF) > 230 && bar == 0x0054A6;
+  XDestroyImage(shot);
+  EXPECT_TRUE(bar == 0x0054A6 || bar == 0xD6D6D6) << std::hex << bar;
+  if (bar == 0x0054A6) {
+    EXPECT_GT(light, 5);
+  }
+
+  wmCheck_ = AnnounceWindowManager(view_);
+  ASSERT_TRUE(Until(*host_, [&] { return host_->WindowManagerRuns() && placed(false); }));
+  XDestroyWindow(view_, wmCheck_);
+  XSync(view_, False);
+  ASSERT_TRUE(Until(*host_, [&] { return !host_->WindowManagerRuns() && placed(true); }));
+}
+
+// A frame that draws its own caption (no WS_CAPTION, not a pop-up) is managed by a window manager
+// without decoration (Motif hints), shown whole; without a window manager it is override-redirect.
+TEST_F(X11HostTest, AFrameWithItsOwnCaptionIsManagedUndecorated) {
+  CWnd frame;
+  frame.CreateEx(0, "Frame", "Hauptfenster", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{40, 30, 440, 330},
+                 nullptr, 0);
+  frame.ModifyStyle(WS_CAPTION, 0);
+  auto shown = [&](bool redirect) {
+    ::Window xid = host_->XWindowOf(frame);
+    XWindowAttributes a{};
+    if (!xid || !XGetWindowAttributes(view_, xid, &a) || a.map_state != IsViewable) return false;
+    return static_cast<bool>(a.override_redirect) == redirect && a.x == 40 && a.y == 30 && a.width == 400 &&
+           a.height == 300;
+  };
+  ASSERT_TRUE(Until(*host_, [&] { return shown(false); }));
+  Atom motif = XInternAtom(view_, "_MOTIF_WM_HINTS", False), type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(view_, host_->XWindowOf(frame), motif, 0, 5, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data),
+            Success);
+  ASSERT_TRUE(data);
+  const auto* hints = reinterpret_cast<const long*>(data);
+  EXPECT_EQ(count, 5u);
+  EXPECT_EQ(hints[0], 2);  // decorations given
+  EXPECT_EQ(hints[2], 0);  // none
+  XFree(data);
+  XDestroyWindow(view_, wmCheck_);
+  XSync(view_, False);
+  EXPECT_TRUE(Until(*host_, [&] { return !host_->WindowManagerRuns() && shown(true); }));
 }
 
 TEST_F(X11HostTest, ScreenShowsThePixelsTheWindowsPaint) {
@@ -426,19 +531,202 @@ TEST_F(X11HostTest, IdleLoopSleepsUntilTheNextTimer) {
            u.ru_stime.tv_usec;
   };
   long start = cpu();
-  uint64_t until = os::GetTickCount64() + 2500;
-  while (os::GetTickCount64() < until) {
-    MSG msg;
-    if (PeekMessage(msg, TRUE)) {
-      ProcessMessage(msg);
-      continue;
-    }
-    ASSERT_TRUE(host_->ModalIdle(top));
-  }
+  Idle(top, 2500);
   long used = cpu() - start;
   long timers = std::count_if(log.begin(), log.end(), [](const Event& e) { return e.message == WM_TIMER; });
   EXPECT_GE(timers, 3);
   EXPECT_LT(used, 500000) << "microseconds of CPU in 2.5 s of idling";
+}
+
+// Counts its paints; a timer tick changes its colour when asked to and invalidates it then.
+class Ticking : public CWnd {
+ public:
+  void OnPaint(CDC* dc) override {
+    ++paints;
+    RECT client;
+    GetClientRect(&client);
+    if (dc) dc->FillSolidRect(&client, colour);
+  }
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnTimer(UINT_PTR) override {
+    ++ticks;
+    if (!recolour) return;
+    recolour = false;
+    colour = RGB(200, 30, 30);
+    Invalidate(FALSE);
+  }
+  int paints = 0;
+  int ticks = 0;
+  bool recolour = false;
+  COLORREF colour = RGB(30, 30, 200);
+};
+
+// The idle loop paints a window only when something in it changed: timer ticks that change nothing
+// paint nothing; a tick that invalidates it reaches the screen.
+TEST_F(X11HostTest, TimersThatChangeNothingPaintNothing) {
+  Ticking top;
+  top.CreateEx(0, "Frame", "Uhr", WS_POPUP | WS_VISIBLE, RECT{20, 20, 220, 120}, nullptr, 0);
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
+  top.SetTimer(1, 100);
+  Idle(top, 300);  // the first paints settle
+  const int paints = top.paints, ticks = top.ticks;
+  Idle(top, 1200);
+  EXPECT_GE(top.ticks - ticks, 5);
+  EXPECT_EQ(top.paints, paints);
+
+  top.recolour = true;
+  Idle(top, 400);
+  EXPECT_EQ(top.paints, paints + 1);
+  XSync(view_, False);
+  XImage* shot = XGetImage(view_, host_->XWindowOf(top), 50, 50, 1, 1, AllPlanes, ZPixmap);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(XGetPixel(shot, 0, 0) & 0xFFFFFF, 0xC81E1Eu);
+  XDestroyImage(shot);
+  top.DestroyWindow();
+}
+
+// Another program dragging files (XDND, version 5) over a window of the display and dropping them.
+class DragSource {
+ public:
+  DragSource(Display* dpy, std::string uriList) : dpy_(dpy), list_(std::move(uriList)) {
+    xid_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -10, -10, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(dpy, Atom("XdndSelection"), xid_, CurrentTime);
+    XSync(dpy, False);
+  }
+  ~DragSource() { XDestroyWindow(dpy_, xid_); }
+  ::Atom Atom(const char* name) { return XInternAtom(dpy_, name, False); }
+  void Send(::Window target, const char* type, long l1, long l2, long l3, long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = target;
+    e.xclient.message_type = Atom(type);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(xid_);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(dpy_, target, False, NoEventMask, &e);
+    XFlush(dpy_);
+  }
+  // Answers the target's questions for the file names; the reply of the given type (0 until one came).
+  bool Answer(const char* replyType, XClientMessageEvent& reply) {
+    while (XPending(dpy_)) {
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      if (e.type == SelectionRequest) {
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        XSelectionEvent answer{};
+        answer.type = SelectionNotify;
+        answer.requestor = r.requestor;
+        answer.selection = r.selection;
+        answer.target = r.target;
+        answer.time = r.time;
+        answer.property = r.property;
+        XChangeProperty(dpy_, r.requestor, r.property, r.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list_.data()), static_cast<int>(list_.size()));
+        XSendEvent(dpy_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
+        XFlush(dpy_);
+      } else if (e.type == ClientMessage && e.xclient.message_type == Atom(replyType)) {
+        reply = e.xclient;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  Display* dpy_;
+  std::string list_;
+  ::Window xid_;
+};
+
+// Takes dropped files: the names and the point of the drop.
+class DropSite : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_DROPFILES) {
+      auto drop = reinterpret_cast<HDROP>(wParam);
+      std::string name;
+      for (UINT i = 0; i < DragQueryFile(drop, 0xFFFFFFFFu, name); ++i)
+        if (DragQueryFile(drop, i, name)) files.push_back(name);
+      point = drop->point;
+      DragFinish(drop);
+      ++drops;
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<std::string> files;
+  POINT point{};
+  int drops = 0;
+};
+
+// Files dragged from another program onto a window that takes them arrive as WM_DROPFILES with their
+// local paths; a window that does not take files refuses the drop.
+TEST_F(X11HostTest, FilesDroppedByOtherProgramsArriveAsDroppedFiles) {
+  DropSite top;
+  top.CreateEx(0, "Frame", "Ablage", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, RECT{40, 40, 440, 340}, nullptr,
+               0);
+  HWND child = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, top.m_hWnd, 7);
+  ASSERT_TRUE(Until(*host_, [&] { return Viewable(top); }));
+  const ::Window xid = host_->XWindowOf(top.m_hWnd);
+  // Other programs see that the window takes drops.
+  ::Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(view_, xid, XInternAtom(view_, "XdndAware", False), 0, 1, False, XA_ATOM,
+                               &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(*reinterpret_cast<::Atom*>(data), 5u);
+  XFree(data);
+
+  struct Case {
+    const char* what;
+    bool accepts;
+    const char* list;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"files",
+       true,
+       "# dragged\r\nfile:///tmp/Projekt%20A.pro\r\nfile://localhost/tmp/b%C3%BC.txt\r\nhttp://x/y\r\n"
+       "file://anderer/tmp/c\r\n",
+       {"/tmp/Projekt A.pro", "/tmp/bü.txt"}},
+      {"no local file", true, "http://example.org/a.pro\r\n", {}},
+      {"not taken", false, "file:///tmp/a.pro\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    top.DragAcceptFiles(c.accepts);
+    top.files.clear();
+    const int drops = top.drops;
+    DragSource source(view_, c.list);
+    POINT at{30, 40};  // over the child, which does not take files itself
+    ClientToScreen(child, at);
+    source.Send(xid, "XdndEnter", 5L << 24, static_cast<long>(source.Atom("text/uri-list")), 0, 0);
+    source.Send(xid, "XdndPosition", 0, (static_cast<long>(at.x) << 16) | at.y, CurrentTime,
+                static_cast<long>(source.Atom("XdndActionCopy")));
+    XClientMessageEvent status{};
+    ASSERT_TRUE(Until(*host_, [&] { return source.Answer("XdndStatus", status); }));
+    EXPECT_EQ(status.data.l[1] & 1, c.accepts ? 1 : 0);
+    source.Send(xid, "XdndDrop", 0, CurrentTime, 0, 0);
+    XClientMessageEvent finished{};
+    ASSERT_TRUE(Until(*host_, [&] { return source.Answer("XdndFinished", finished); }));
+    ui::PumpMessages();
+    const bool taken = c.accepts && !c.files.empty();
+    EXPECT_EQ(finished.data.l[1] & 1, taken ? 1 : 0);
+    EXPECT_EQ(top.drops, drops + (taken ? 1 : 0));
+    EXPECT_EQ(top.files, c.files);
+    if (taken) {
+      POINT expected{40, 50};  // the child's point in the top window's client area
+      EXPECT_EQ(top.point.x, expected.x);
+      EXPECT_EQ(top.point.y, expected.y);
+    }
+  }
+  top.DestroyWindow();
 }
 
 TEST_F(X11HostTest, LostDisplayEndsTheLoopThroughTheShutDownHandler) {

@@ -4,6 +4,7 @@
 #include "gfx/Objects.h"
 #include "gfx/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,9 @@ class GFX_API DC {
   int StartPage();
   int EndPage();
   int EndDoc();
+  // Runs once when EndDoc has written the PDF file or failed to (a print queue takes the file, a
+  // failure is told); EndDoc fails when the writing or the action does.
+  void SetEndDocAction(std::function<bool(bool written)> action);
   bool IsPrinting() const;
   int GetDeviceCaps(int index) const;
 

@@ -34,7 +34,8 @@ class UI_API CMFCStatusBar : public CWnd {
   void SetPaneStyle(int index, UINT style) { panes_[static_cast<std::size_t>(index)].style = style; }
   int GetPaneWidth(int index) const { return panes_[static_cast<std::size_t>(index)].width; }
   void SetPaneWidth(int index, int width);
-  void SetPaneText(int index, std::string_view text) { panes_[static_cast<std::size_t>(index)].text = text; }
+  void SetPaneText(int index, std::string_view text);
+  const std::string& GetPaneText(int index) const { return panes_[static_cast<std::size_t>(index)].text; }
   // The pane's rectangle in the bar's client coordinates.
   void GetItemRect(int index, RECT* rect) const;
   // Places the bar at the bottom of its parent's client area.
@@ -42,6 +43,8 @@ class UI_API CMFCStatusBar : public CWnd {
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual void OnSize(int cx, int cy);
+  // A line along the top; each pane sunken unless SBPS_NOBORDERS, with its text unless owner-drawn.
+  void OnPaint(CDC* dc) override;
 
  private:
   std::vector<Pane> panes_;

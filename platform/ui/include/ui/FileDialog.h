@@ -20,7 +20,8 @@ inline constexpr int chx1 = 0x410;  // "open read-only" check box
 inline constexpr int edt1 = 0x480;  // file-name field
 
 // The file open and save dialog. What the user picks comes from the process's file-dialog answerer
-// (a test's, or none: then the dialog is cancelled).
+// when one is set (a test's); else the dialog is a window the host shows: the folder's entries, the
+// file name, the file types of the filter, as the user knows it.
 class UI_API CFileDialog : public CCommonDialog {
  public:
   CFileDialog(BOOL openFileDialog, std::string_view defExt = {}, std::string_view fileName = {},
@@ -41,6 +42,8 @@ class UI_API CFileDialog : public CCommonDialog {
   // (TRUE keeps the dialog open).
   virtual void OnFileNameChange() {}
   virtual BOOL OnFileNameOK() { return FALSE; }
+  // A panel that ends the dialog itself ends the window it sits in.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // What the dialog offers, for the answerer.
   BOOL m_bOpenFileDialog;
@@ -52,8 +55,11 @@ class UI_API CFileDialog : public CCommonDialog {
   std::string m_title;
 
  private:
+  friend class CFileDialogWindow;
   intptr_t RunWithPanel();
+  intptr_t RunWindow();
   std::string Completed(std::string path) const;
+  CDialog* window_ = nullptr;  // the dialog's window while it is shown
   std::string path_;
   UINT panelTemplateId_ = 0;
 };

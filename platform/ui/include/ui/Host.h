@@ -44,17 +44,19 @@ struct PopupMenuRequest {
 };
 
 // The print dialog: the job's page range, and the printer and pages the user chose. The printer is
-// a PDF file (the platform's printer).
+// a PDF file or a print queue (ui/Printers.h).
 struct PrintDialogRequest {
   HWND owner = nullptr;
   int minPage = 1;
-  int maxPage = 0;  // 0: not known yet
+  int maxPage = 0;      // 0: not known yet
+  std::string pdfPath;  // the PDF file proposed
 };
 struct PrintDialogAnswer {
   bool ok = false;
   std::string pdfPath;
-  int fromPage = 0;  // 0: from the first page
-  int toPage = 0;    // 0: to the last page
+  int fromPage = 0;          // 0: from the first page
+  int toPage = 0;            // 0: to the last page
+  std::string printer = {};  // empty or kPdfPrinter: the PDF file at pdfPath; else a CUPS queue
 };
 
 // What a screen and a user do: the modal loop asks the host for the user's next action whenever it
@@ -67,10 +69,12 @@ class UI_API Host {
   // return false when the user does nothing more; the loop then ends the dialog with IDCANCEL.
   virtual bool ModalIdle(HWND modal);
   virtual void Beep(UINT type);
+  // The default host shows the folder browser's window (ui/FolderDialog.h).
   virtual BrowseAnswer BrowseForFolder(const BrowseRequest& request);
   // The user picks a command of a popup menu (its id) or dismisses it (0). The default host dismisses.
   virtual UINT TrackPopupMenu(const PopupMenuRequest& request);
-  // The user confirms the print dialog or cancels it. The default host cancels.
+  // The user confirms the print dialog or cancels it. The default host shows the dialog window
+  // (ui/PrintDialog.h).
   virtual PrintDialogAnswer PrintDialog(const PrintDialogRequest& request);
   // A pause of the user-interface thread (a flashing marker): the default host sleeps.
   virtual void Sleep(UINT ms);

@@ -16,6 +16,11 @@ namespace ui {
 // that waits for input wakes up then.
 UI_API bool NextTimerDue(uint64_t& due);
 
+// True once after anything in the top-level window changed since the last call: an invalidation, a
+// message other than a timer's, a paint or a question (a window shown, moved, created or destroyed,
+// a control's text or state set, input). A screen host draws the window anew only then.
+UI_API bool TakeRepaint(HWND top);
+
 // Ends the message loop with the code (WM_QUIT for the thread).
 UI_API void PostQuitMessage(int code);
 // The program's message loop: processes messages until WM_QUIT (answers its code); whenever the

@@ -17,7 +17,8 @@ namespace ui {
 
 // A host for headless runs: plays an input script as a user would and paints the top-level windows
 // to PNG files. One step per line ("#" comments and empty lines skipped):
-//   key <name or number>   press a key (RETURN, ESCAPE, TAB, SPACE, F1-F12, a letter or a digit)
+//   key <name or number>   press a key (RETURN, ESCAPE, TAB, SPACE, arrows, HOME, END, PRIOR, NEXT,
+//                          F1-F12, a letter or a digit)
 //   type <text>            type the text
 //   click <control id>     click the control of the active window
 //   clickat <id> <x> <y>   click the control at a point of its client area
@@ -26,6 +27,8 @@ namespace ui {
 //   clock <ms>             move the program's clock on by that much at once, every timer due on the
 //                          way running in turn (from the first such step on the clock moves only so)
 //   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png
+//   snap <name>            paint the window on top (the modal dialog while one runs, else the visible
+//                          top-level window made last) to <folder>/<name>.png
 //   close                  close the active window
 // Steps run in the program's message loop and in modal loops alike.
 class UI_API ScriptPlayer : public Host {

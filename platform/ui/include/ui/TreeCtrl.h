@@ -2,6 +2,7 @@
 
 #include "ui/Controls.h"
 #include "ui/ImageList.h"
+#include "ui/TreeGlyphs.h"
 #include "ui/Wnd.h"
 
 #include "gfx/Objects.h"
@@ -80,6 +81,7 @@ class UI_API CTreeCtrl : public CWnd {
 
  private:
   void Visible(std::vector<std::pair<HTREEITEM, int>>& rows) const;
+  TreeRowPlace RowPlace(HTREEITEM item, int depth) const;
   void Notify(HTREEITEM old, HTREEITEM now, UINT action);
 
   std::vector<std::unique_ptr<TreeItem>> roots_;

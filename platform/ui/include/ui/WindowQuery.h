@@ -90,6 +90,8 @@ class UI_API CToolTipCtrl : public CWnd {
   void AddTool(HWND hwnd, std::string_view text);
   void AddCallbackTool(HWND hwnd);
   void DelTool(HWND hwnd);
+  // Changes the text of the tool of that window, nothing else; FALSE when it has no tool.
+  BOOL UpdateTipText(std::string_view text, HWND hwnd);
   void RemoveAll();
   const std::vector<Tool>& Tools() const { return tools_; }
   // The tool shown: its text, the description below it, and whether it is up.

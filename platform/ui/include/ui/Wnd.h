@@ -237,7 +237,8 @@ class UI_API CWnd {
   BOOL SetWindowContextHelpId(DWORD id);
   HICON SetIcon(HICON icon, BOOL big);
   HICON GetIcon(BOOL big) const;
-  void DragAcceptFiles(BOOL) {}
+  // Files dropped on the window (or a child that does not take them itself) come as WM_DROPFILES.
+  void DragAcceptFiles(BOOL accept = TRUE);
   // A message box owned by this window; through os::MessageBox.
   int MessageBox(std::string_view text, std::string_view caption = {}, UINT type = 0);
 

@@ -11,7 +11,11 @@ namespace ui {
 
 // The host of a program at a screen: every visible top-level window is an X11 window showing the
 // pixels the window paints (captioned windows get the window manager's frame and show their client
-// area, the others are override-redirect pop-ups showing all of themselves); the display's mouse and
+// area; on a display without a window manager they show all of themselves with a frame, title and
+// close box the host draws, and move when dragged by their title; the others are override-redirect
+// pop-ups showing all of themselves, moved by a part that answers WM_NCHITTEST with HTCAPTION; an
+// overlapped window that draws its own caption is managed without decoration when a manager runs); the
+// display's mouse and
 // keyboard become the platform's messages; text on the clipboard is shared through the CLIPBOARD
 // selection. Waiting happens in poll() on the display connection, up to the next timer. Installs
 // itself as the host while it lives and makes the display's size and resolution the screen's.
@@ -41,6 +45,9 @@ class UIX11_API X11Host : public Host {
   bool HandleEvents(int timeoutMs);
   // The X11 window showing a top-level window (0 for none): for tests and window-manager hints.
   unsigned long XWindowOf(HWND top) const;
+  // Whether a window manager runs on the display (its EWMH check window, else the owner of the
+  // WM_S<screen> selection); looked at again when the check window comes or goes.
+  bool WindowManagerRuns() const;
 
   struct Impl;  // the display connection and the windows on it
 
