@@ -59,7 +59,7 @@ bool CVxRnModuleExports::GetPipeSeriesName(const std::string& materialKey, int s
   name.clear();
   pt::CPipeSeries* series = FindPipeSeries(materialKey, seriesIndex);
   if (!series) return false;
-  name = getLangText(series->displayName.c_str());
+  name = series->GetDisplayName();
   return true;
 }
 

@@ -478,6 +478,23 @@ bool mvkResbufReader::open(double x, double y, double z, const char* app) {
   return Find(kApp);
 }
 
+bool mvkResbufReader::readNextItem(std::string& name, const ResBuf*& value) {
+  ResBuf* cursor = Cursor();
+  ResBuf* nameItem = cursor ? cursor->next() : nullptr;
+  ResBuf* valueItem = nameItem ? nameItem->next() : nullptr;
+  if (!holdsText(nameItem, kString) || !valueItem) return false;
+  const bool known = std::holds_alternative<Point3d>(valueItem->value) ||
+                     std::holds_alternative<double>(valueItem->value) ||
+                     std::holds_alternative<int16_t>(valueItem->value) ||
+                     std::holds_alternative<int32_t>(valueItem->value) ||
+                     std::holds_alternative<std::string>(valueItem->value);
+  if (!known || valueItem->restype == 1001) return false;  // another application's data begins
+  name = nameItem->asText();
+  value = valueItem;
+  SetCursor(valueItem);
+  return true;
+}
+
 bool mvkResbufReader::readNext(std::string& buffer, mvkBasePoint3d& point) {
   ResBuf* cursor = Cursor();
   ResBuf* name = cursor ? cursor->next() : nullptr;

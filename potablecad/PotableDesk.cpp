@@ -61,9 +61,9 @@ int CVxPotableDesk::UpdatePipeSettings(void*, int&, int&, std::string&, std::str
 
 bool CVxPotableDesk::SetCatalog(const std::string& id, const std::string& name) {
   C1988Config& config = getC1988Config();
-  if (id.empty() || id == config.catalogId) return false;
-  config.catalogId = id;
-  config.catalogName = name;
+  if (id.empty() || id == config.catalogueId) return false;
+  config.catalogueId = id;
+  config.catalogueName = name;
   const PotableCommands& commands = getPotableCommands();
   return commands.reinitManufacturerData && commands.reinitManufacturerData();
 }
@@ -89,10 +89,10 @@ void CVxPotableDesk::EditCalcSettings(std::string& settings) {
 void CVxPotableDesk::Calculate() {
   ClearReports();
   C1988Config& config = getC1988Config();
-  config.calcState = 0;
+  config.calcLevel = 0;
   const PotableCommands& commands = getPotableCommands();
   if (commands.runCalculation && PotableDeskManufacturerData()) commands.runCalculation();
-  calculated = config.calcState >= 2 ? 1 : 0;
+  calculated = config.calcLevel >= 2 ? 1 : 0;
   if (mvkNetContainer* container = getNetContainer()) AppendMessages(reports, {container->getReportList()});
 }
 

@@ -103,6 +103,9 @@ class mvkResbufReader : public RESBUFCLASS {
 
   bool open(double x, double y, double z, const char* app);
   bool readNext(std::string& buffer, mvkBasePoint3d& point);
+  // The next pair whatever its value item: a position (its x the value), a real, an integer (1070,
+  // 1071) or a text; the value item stays the reader's.
+  bool readNextItem(std::string& name, const cad::ResBuf*& value);
   const std::string& handle() const { return handle_; }
 
  private:

@@ -128,6 +128,11 @@ TEST_F(LayerGruppeTest, ManualChoiceWhoseLayersWentTurnsAutomatic) {
 }
 
 TEST_F(LayerGruppeTest, MediumLayerNamesFromTheMediumGroup) {
+  // The drinking-water module's group, as it registers it when it starts.
+  CMediumGroups& groups = *CMediumGroups::GetInstance();
+  groups.AddGroup("MG_TW", "Rohrnetz Trinkwasser", "S");
+  groups.AddAttribute("MG_TW", "KW", "Kaltwasser", "TWK;TWKE;TWKR;FEL");
+  groups.AddAttribute("MG_TW", "WW", "Warmwasser", "TWW");
   mvkMedienRecord warm;
   warm.layerAbbreviation = "TWW";
   ASSERT_TRUE(mvkMedienManager::add("WW", warm, &db));

@@ -27,6 +27,8 @@ int MvkAppDbx::entryPoint(int message, void*) {
       return initDwg();
     case kQuitMsg:
       return preQuitMsg();
+    case kSaveMsg:
+      return saveDwg();
     case kUnloadAppMsg:
       return unRegisterServices();
     default:
@@ -43,6 +45,10 @@ int MvkAppDbx::initApp() {
 }
 
 int MvkAppDbx::initDwg() {
+  return kRetOK;
+}
+
+int MvkAppDbx::saveDwg() {
   return kRetOK;
 }
 

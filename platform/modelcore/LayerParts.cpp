@@ -3,6 +3,7 @@
 #include "cad/Database.h"
 #include "cad/Objects.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -113,15 +114,45 @@ CMediumGroups* CMediumGroups::GetInstance() {
   return &groups;
 }
 
+const mvkMediumGroup* CMediumGroups::GetGroup(const std::string& group) const {
+  for (const mvkMediumGroup& g : groups_)
+    if (g.key == group) return &g;
+  return nullptr;
+}
+
+bool CMediumGroups::FindGroup(const std::string& group, const std::string& attribute,
+                              const std::string&) const {
+  const mvkMediumGroup* g = GetGroup(group);
+  if (!g) return false;
+  if (attribute.empty()) return true;
+  for (const mvkMediumAttribute& a : g->attributes)
+    if (a.key == attribute) return true;
+  return false;
+}
+
+bool CMediumGroups::AddGroup(const std::string& group, const std::string& displayName,
+                             const std::string& trade) {
+  if (group.empty() || GetGroup(group)) return false;
+  groups_.push_back({group, displayName, trade, {}});
+  return true;
+}
+
+bool CMediumGroups::AddAttribute(const std::string& group, const std::string& attribute,
+                                 const std::string& displayName, const std::string& lineTypeKeys) {
+  if (attribute.empty() || !GetGroup(group) || FindGroup(group, attribute, {})) return false;
+  for (mvkMediumGroup& g : groups_)
+    if (g.key == group) g.attributes.push_back({attribute, displayName, lineTypeKeys});
+  return true;
+}
+
+bool CMediumGroups::RemoveGroup(const std::string& group) {
+  return std::erase_if(groups_, [&](const mvkMediumGroup& g) { return g.key == group; }) > 0;
+}
+
 int CMediumGroups::GetMediums(const std::string& group, const std::string& attribute,
                               std::vector<std::string>& mediums) const {
   mediums.clear();
-  // The drinking-water group: cold, warm, mixed water, circulation and rain water, each its own medium.
-  static const std::map<std::string, std::vector<std::string>> drinkingWater = {
-      {"KW", {"KW"}}, {"WW", {"WW"}}, {"MW", {"MW"}}, {"ZK", {"ZK"}}, {"RW", {"RW"}}};
-  if (group != "MG_TW") return 0;
-  auto it = drinkingWater.find(attribute);
-  if (it == drinkingWater.end()) return 0;
-  mediums = it->second;
+  if (!FindGroup(group, attribute, {}) || attribute.empty()) return 0;
+  mediums.push_back(attribute);
   return 1;
 }

@@ -1,5 +1,7 @@
 #include "pipetables/PipeTables.h"
 
+#include <cctype>
+
 #include "modelcore/InfoTree.h"
 #include "os/Directory.h"
 #include "os/ShellFolders.h"
@@ -78,6 +80,29 @@ CPipeSeries* CPipeTables::FindSeries(const std::string& materialKey, const std::
   return nullptr;
 }
 
+namespace {
+std::string& PipeTablesLanguageText() {
+  static std::string language = "DE";
+  return language;
+}
+}  // namespace
+
+int PipeTablesInitLanguage(const char* language) {
+  std::string upper = language && *language ? language : "DE";
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  PipeTablesLanguageText() = upper;
+  return 1;
+}
+
+const std::string& PipeTablesLanguage() {
+  return PipeTablesLanguageText();
+}
+
+const std::string& CPipeSeries::GetDisplayName() const {
+  auto it = displayNames.find(PipeTablesLanguage());
+  return it != displayNames.end() ? it->second : displayName;
+}
+
 bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
   std::unique_ptr<mvkInfoNode> root = mvkInfoNode::ReadFromFile(path, error);
   if (!root) return false;
@@ -92,6 +117,10 @@ bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
     series->seriesKey = node->GetLeafValue("REIHE");
     if (series->materialKey.empty() || series->seriesKey.empty()) continue;
     if (const mvkInfoLeaf* name = node->FindLeaf("NAME")) series->displayName = name->GetRawData();
+    // Display names in other languages: "NAME_EN:...".
+    for (const auto& leaf : node->Leaves())
+      if (leaf->GetName().rfind("NAME_", 0) == 0 && leaf->GetName().size() > 5)
+        series->displayNames[leaf->GetName().substr(5)] = leaf->GetRawData();
     if (const mvkInfoLeaf* standard = node->FindLeaf("NORM")) series->standard = standard->GetRawData();
     for (const mvkInfoLeaf* leaf = node->FindLeaf("DIM"); leaf; leaf = node->FindLeaf("DIM", leaf)) {
       CPipeDimension dimension;

@@ -39,9 +39,9 @@ TEST_F(PotableDeskTest, SettingsTextOfAnyShape) {
   struct Case {
     std::string text;
     int method;
-    double maxVolCold;
-    double vmax1;
-    int building;
+    double maxVolumeCold;
+    double vMax1;
+    int buildingType;
   } cases[] = {
       {"1:283:0.5:5:1,5:2:5:2:2:1:0:0:1:4:3:7", 4, 7, 1.5, 1},
       {"2:283:0.5:5:2:2:5:2:2:1:0:0:1:0:3", 0, 9, 2, 2},   // fifteen fields: the volume limit stays
@@ -51,28 +51,28 @@ TEST_F(PotableDeskTest, SettingsTextOfAnyShape) {
   };
   for (const Case& c : cases) {
     config.method = 1;
-    config.maxVolCold = 9;
-    config.vmax1 = 2;
+    config.maxVolumeCold = 9;
+    config.vMax1 = 2;
     config.setFromOutside = false;
     desk.SetCalcSettings(c.text);
     EXPECT_TRUE(config.setFromOutside) << c.text;
     EXPECT_EQ(config.method, c.method) << c.text;
-    EXPECT_DOUBLE_EQ(config.maxVolCold, c.maxVolCold) << c.text;
-    EXPECT_DOUBLE_EQ(config.vmax1, c.vmax1) << c.text;
-    EXPECT_EQ(config.building, c.building) << c.text;
+    EXPECT_DOUBLE_EQ(config.maxVolumeCold, c.maxVolumeCold) << c.text;
+    EXPECT_DOUBLE_EQ(config.vMax1, c.vMax1) << c.text;
+    EXPECT_EQ(config.buildingType, c.buildingType) << c.text;
   }
-  EXPECT_DOUBLE_EQ(config.pminTol, 1.2345678901);  // read with ',' and rounded to 10 decimals
+  EXPECT_DOUBLE_EQ(config.pMinTol, 1.2345678901);  // read with ',' and rounded to 10 decimals
 
   for (std::string reset : {"", "\n1:2", "\r\n"}) {
-    config.defaultRigid = "CU#Kupfer#x#EN1057";
-    config.defaultFlex = "PE#Flex#x#PEX";
-    config.building = 5;
+    config.defaultRigidPipe = "CU#Kupfer#x#EN1057";
+    config.defaultFlexPipe = "PE#Flex#x#PEX";
+    config.buildingType = 5;
     config.method = 0;
     desk.SetCalcSettings(reset);
-    EXPECT_EQ(config.building, defaults.building);
+    EXPECT_EQ(config.buildingType, defaults.buildingType);
     EXPECT_EQ(config.method, defaults.method);
-    EXPECT_EQ(config.defaultRigid, "CU#Kupfer#x#EN1057");
-    EXPECT_EQ(config.defaultFlex, "PE#Flex#x#PEX");
+    EXPECT_EQ(config.defaultRigidPipe, "CU#Kupfer#x#EN1057");
+    EXPECT_EQ(config.defaultFlexPipe, "PE#Flex#x#PEX");
   }
 }
 
@@ -121,26 +121,26 @@ TEST_F(PotableDeskTest, SetCatalogReinitialisesOnlyForAnotherCatalogue) {
     ++inits;
     return true;
   };
-  getC1988Config().catalogId = "K1";
+  getC1988Config().catalogueId = "K1";
   EXPECT_FALSE(desk.SetCatalog("K1", "Katalog 1"));
   EXPECT_FALSE(desk.SetCatalog("", "leer"));
   EXPECT_EQ(inits, 0);
   EXPECT_TRUE(desk.SetCatalog("K2", "Katalog 2"));
   EXPECT_EQ(inits, 1);
-  EXPECT_EQ(getC1988Config().catalogId, "K2");
-  EXPECT_EQ(getC1988Config().catalogName, "Katalog 2");
+  EXPECT_EQ(getC1988Config().catalogueId, "K2");
+  EXPECT_EQ(getC1988Config().catalogueName, "Katalog 2");
 }
 
 TEST_F(PotableDeskTest, CalculateFilesMessagesAndTheState) {
   getPotableCommands().initManufacturerData = [] { return true; };
-  getPotableCommands().runCalculation = [] { getC1988Config().calcState = 2; };
+  getPotableCommands().runCalculation = [] { getC1988Config().calcLevel = 2; };
   desk.Calculate();
   EXPECT_EQ(desk.calculated, 1);
-  getPotableCommands().runCalculation = [] { getC1988Config().calcState = 1; };
+  getPotableCommands().runCalculation = [] { getC1988Config().calcLevel = 1; };
   desk.Calculate();
   EXPECT_EQ(desk.calculated, 0);
   getPotableCommands().initManufacturerData = [] { return false; };
-  getPotableCommands().runCalculation = [] { getC1988Config().calcState = 3; };
+  getPotableCommands().runCalculation = [] { getC1988Config().calcLevel = 3; };
   desk.Calculate();
   EXPECT_EQ(desk.calculated, 0);  // without manufacturer data nothing runs
 

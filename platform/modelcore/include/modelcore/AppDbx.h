@@ -16,7 +16,7 @@ class MODELCORE_API AcRxService {
 class MODELCORE_API MvkAppDbx : public AcRxService {
  public:
   // The host's messages (the values of the CAD host's entry-point calls).
-  enum Message : int { kInitAppMsg = 1, kUnloadAppMsg = 2, kLoadDwgMsg = 3, kQuitMsg = 8 };
+  enum Message : int { kInitAppMsg = 1, kUnloadAppMsg = 2, kLoadDwgMsg = 3, kQuitMsg = 8, kSaveMsg = 9 };
   // What the operations answer: 0 accepted, 3 an error.
   enum : int { kRetOK = 0, kRetError = 3 };
 
@@ -29,7 +29,7 @@ class MODELCORE_API MvkAppDbx : public AcRxService {
   os::HINSTANCE instance() const { return instance_; }
 
   // Init runs onAppStart, then initApp; a drawing's load runs initDwg; quit runs preQuitMsg; unload
-  // runs unRegisterServices. The answer of the operation, kRetOK for other messages.
+  // runs unRegisterServices; save runs saveDwg. The answer of the operation, kRetOK for other messages.
   virtual int entryPoint(int message, void* packet);
 
   // Called first on the init message (the module's own set-up of keys and files).
@@ -37,6 +37,7 @@ class MODELCORE_API MvkAppDbx : public AcRxService {
   // Registers the application's services; non-zero when an application of the same name runs.
   virtual int initApp();
   virtual int initDwg();
+  virtual int saveDwg();
   virtual int preQuitMsg();
   virtual int registerServices();
   virtual int unRegisterServices();

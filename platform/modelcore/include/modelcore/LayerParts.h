@@ -60,11 +60,39 @@ class MODELCORE_API mvkGewerkeManager {
   bool add(const std::string& key, const mvkGewerkRecord& record, cad::Database* db) const;
 };
 
+// The medium groups the modules register: a group (key, display name, trade letter) with its line
+// attributes (key, display name, line-type keys separated by ';'). An attribute stands for the medium of
+// its own key.
+struct mvkMediumAttribute {
+  std::string key;
+  std::string displayName;
+  std::string lineTypeKeys;
+};
+struct mvkMediumGroup {
+  std::string key;
+  std::string displayName;
+  std::string trade;
+  std::vector<mvkMediumAttribute> attributes;
+};
+
 class MODELCORE_API CMediumGroups {
  public:
   static CMediumGroups* GetInstance();
+  // With an empty attribute: whether the group exists; else whether it has the attribute. The third
+  // text is not used.
+  bool FindGroup(const std::string& group, const std::string& attribute, const std::string& further) const;
+  // False (nothing changed) when the group exists or the key is empty.
+  bool AddGroup(const std::string& group, const std::string& displayName, const std::string& trade);
+  // False when the group is missing or has the attribute already.
+  bool AddAttribute(const std::string& group, const std::string& attribute, const std::string& displayName,
+                    const std::string& lineTypeKeys);
+  bool RemoveGroup(const std::string& group);
+  const mvkMediumGroup* GetGroup(const std::string& group) const;
   // The medium keys an attribute of a group stands for: 1 when group and attribute are known, else 0
   // (the list is left empty).
   int GetMediums(const std::string& group, const std::string& attribute,
                  std::vector<std::string>& mediums) const;
+
+ private:
+  std::vector<mvkMediumGroup> groups_;
 };

@@ -9,6 +9,7 @@
 //   WERKSTOFF:CU               material key (required)
 //   REIHE:EN1057               series key (required; material and series key name the series)
 //   NAME:Kupferrohr EN 1057    display name
+//   NAME_EN:Copper tube EN 1057  the display name in another language (its upper-case code)
 //   NORM:EN 1057               the standard the dimensions come from
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm
 //   [ENDE_REIHE]
@@ -19,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +52,10 @@ class PIPETABLES_API CPipeSeries {
   std::string materialKey;
   std::string seriesKey;
   std::string displayName;
+  std::map<std::string, std::string> displayNames;  // by language code ("EN")
   std::string standard;
+  // The display name in the language the tables were set to, else the plain one.
+  const std::string& GetDisplayName() const;
   // The article sets of the series in the article database (none until a catalogue assigns it) and
   // the name of its set.
   CMatTableBody* articleSetTable = nullptr;
@@ -66,6 +71,11 @@ class PIPETABLES_API CPipeSeries {
  private:
   std::vector<std::unique_ptr<CPipeDimension>> dimensions_;
 };
+
+// The language the series' display names are shown in (a language code, "de" when none is given);
+// the modules set it when they load. 1.
+PIPETABLES_API int PipeTablesInitLanguage(const char* language);
+PIPETABLES_API const std::string& PipeTablesLanguage();
 
 class PIPETABLES_API CPipeTables {
  public:

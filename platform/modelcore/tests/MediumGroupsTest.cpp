@@ -1,0 +1,29 @@
+#include "modelcore/LayerParts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MediumGroups, GroupsAndAttributesAreRegisteredOnceAndRemoved) {
+  CMediumGroups& groups = *CMediumGroups::GetInstance();
+  ASSERT_TRUE(groups.AddGroup("MG_T1", "Test", "S"));
+  EXPECT_FALSE(groups.AddGroup("MG_T1", "Zweimal", "H"));
+  EXPECT_FALSE(groups.AddGroup("", "Ohne", "H"));
+  EXPECT_TRUE(groups.AddAttribute("MG_T1", "KW", "Kaltwasser", "TWK;TWKE"));
+  EXPECT_FALSE(groups.AddAttribute("MG_T1", "KW", "Noch einmal", "X"));
+  EXPECT_FALSE(groups.AddAttribute("MG_XX", "KW", "Ohne Gruppe", "X"));
+  EXPECT_TRUE(groups.FindGroup("MG_T1", "", ""));
+  EXPECT_TRUE(groups.FindGroup("MG_T1", "KW", ""));
+  EXPECT_FALSE(groups.FindGroup("MG_T1", "WW", ""));
+  EXPECT_EQ(groups.GetGroup("MG_T1")->displayName, "Test");
+  std::vector<std::string> mediums{"alt"};
+  EXPECT_EQ(groups.GetMediums("MG_T1", "KW", mediums), 1);
+  EXPECT_EQ(mediums, std::vector<std::string>{"KW"});
+  EXPECT_EQ(groups.GetMediums("MG_T1", "WW", mediums), 0);
+  EXPECT_TRUE(mediums.empty());
+  EXPECT_TRUE(groups.RemoveGroup("MG_T1"));
+  EXPECT_FALSE(groups.FindGroup("MG_T1", "", ""));
+  EXPECT_FALSE(groups.RemoveGroup("MG_T1"));
+}
+
+}  // namespace
