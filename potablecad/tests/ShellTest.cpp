@@ -2,6 +2,7 @@
 #include "Config1988.h"
 #include "DrawingFiles.h"
 #include "MarvekVars.h"
+#include "ModuleObjects.h"
 #include "PotableCadApp.h"
 #include "cad/ClassDictionary.h"
 #include "modelcore/LayerParts.h"
@@ -230,6 +231,29 @@ TEST_F(CadTestDrawing, TheInstalledModuleAnswersTheHost) {
   EXPECT_TRUE(CMediumGroups::GetInstance()->FindGroup("MG_TW", "WW", ""));
   EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
   EXPECT_FALSE(CMediumGroups::GetInstance()->FindGroup("MG_TW", "", ""));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PotableModuleObjects, ProfileReportTreesAndChartCaption) {
+  CModuleProfile& profile = getModuleProfile();
+  profile.Fill();
+  EXPECT_EQ(profile.stockListKey, "M1988STL");
+  EXPECT_EQ(profile.manufacturerKey, "MARVEK");
+  EXPECT_EQ(profile.userCatalogueKey, "RN_USER");
+  EXPECT_EQ(profile.GetReportTitle(), "Marvek Trinkwasserberechnung");
+  int count = 0;
+  const char* const* names = potableReportTreeNames(count);
+  ASSERT_EQ(count, 27);
+  EXPECT_STREQ(names[0], "TW_Berechnung");
+  EXPECT_STREQ(names[26], "ZPumpen");
+  for (int i = 0; i < count; ++i) EXPECT_TRUE(getPotableReportTree(names[i])) << names[i];
+  EXPECT_NE(getPotableReportTree("TW_Berechnung"), getPotableReportTree("ZPumpen"));
+  EXPECT_EQ(getPotableReportTree("Unbekannt"), nullptr);
+  chartTextInfo() = "Kennlinie";
+  EXPECT_EQ(chartTextInfo(), "Kennlinie");
 }
 
 }  // namespace
