@@ -20,7 +20,8 @@ inline void WalkTable(CMatTableBody* table, long& budget, int depth) {
   uint32_t value = 0;
   const int type = MatGetTableType(table);
   if (type == MAT_STRINGARRAY || type == MAT_DWORDARRAY) {
-    for (int i = 0; i < MatGetEntryCount(table, false) && --budget > 0; ++i) MatGetValue(value, table, 0, i, 0);
+    for (int i = 0; i < MatGetEntryCount(table, false) && --budget > 0; ++i)
+      MatGetValue(value, table, 0, i, 0);
   } else if (type == MAT_STRLINE) {
     MatGetString(text, table, 0, 0, 0);
   } else {

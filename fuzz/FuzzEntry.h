@@ -40,15 +40,17 @@ std::string ScratchFile(const uint8_t* data, size_t size, std::string_view fileN
 const std::string& ScratchFolder();
 
 // The input as text (a reader that takes a zero-terminated text).
-inline std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string Text(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 }  // namespace mvkfuzz
 
 #ifdef MVK_FUZZ_LIBFUZZER
 #define MVK_FUZZ_TARGET(name) extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #else
-#define MVK_FUZZ_TARGET(name)                                                                     \
-  static int mvkFuzzEntry_##name(const uint8_t* data, size_t size);                               \
-  static const ::mvkfuzz::Registrar mvkFuzzRegistrar_##name(#name, &mvkFuzzEntry_##name);         \
+#define MVK_FUZZ_TARGET(name)                                                             \
+  static int mvkFuzzEntry_##name(const uint8_t* data, size_t size);                       \
+  static const ::mvkfuzz::Registrar mvkFuzzRegistrar_##name(#name, &mvkFuzzEntry_##name); \
   static int mvkFuzzEntry_##name(const uint8_t* data, size_t size)
 #endif

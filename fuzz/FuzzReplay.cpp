@@ -13,7 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FuzzReplayCorpus(const std::string& target) { return fs::path(MVK_FUZZ_DIR) / target / "corpus"; }
+fs::path FuzzReplayCorpus(const std::string& target) {
+  return fs::path(MVK_FUZZ_DIR) / target / "corpus";
+}
 
 std::vector<std::string> FuzzReplayNames() {
   std::vector<std::string> names;

@@ -2,12 +2,12 @@
 
 #include "os/MessageBox.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace mvkfuzz {
 namespace {
@@ -19,7 +19,9 @@ std::vector<Target>& FuzzSupportTable() {
 
 class FuzzSupportSilentHost : public os::MessageBoxHost {
  public:
-  int Show(const os::MessageBoxRequest& request) override { return os::MessageBoxDefaultAnswer(request.style); }
+  int Show(const os::MessageBoxRequest& request) override {
+    return os::MessageBoxDefaultAnswer(request.style);
+  }
 };
 
 struct FuzzSupportScratch {
@@ -39,9 +41,13 @@ struct FuzzSupportScratch {
 
 }  // namespace
 
-Registrar::Registrar(const char* name, Entry entry) { FuzzSupportTable().push_back({name, entry}); }
+Registrar::Registrar(const char* name, Entry entry) {
+  FuzzSupportTable().push_back({name, entry});
+}
 
-const std::vector<Target>& Targets() { return FuzzSupportTable(); }
+const std::vector<Target>& Targets() {
+  return FuzzSupportTable();
+}
 
 void QuietMessages() {
   static FuzzSupportSilentHost host;

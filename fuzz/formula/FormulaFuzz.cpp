@@ -18,7 +18,8 @@ MVK_FUZZ_TARGET(formula) {
   std::unique_ptr<CvdiFunctionSet> set = MatVdiCompileTexts(nullptr, {texts});
   if (set) {
     int32_t vector[kVdiVectorSize] = {};
-    for (const std::unique_ptr<CvdiFunction>& function : set->functions) MatVdiRunFunction(function.get(), vector);
+    for (const std::unique_ptr<CvdiFunction>& function : set->functions)
+      MatVdiRunFunction(function.get(), vector);
   }
   return 0;
 }

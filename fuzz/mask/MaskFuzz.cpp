@@ -1,16 +1,7 @@
 // Report masks (plain text) read template by template as the report engine reads them.
-#include "fuzz/FuzzEntry.h"
-
-#include "PrintEngine.h"
+#include "fuzz/FuzzMask.h"
 
 MVK_FUZZ_TARGET(mask) {
-  mvkfuzz::QuietMessages();
-  std::unique_ptr<CPrintEngine> engine = CPrintEngine::newInstance();
-  if (engine->SetMaskFilePath(mvkfuzz::ScratchFile(data, size, "Layout.txt")) != 1) return 0;
-  for (int next = 0, round = 0; round < 64; ++round) {
-    int after = engine->readMaskTemplate(next);
-    if (after <= next) break;
-    next = after;
-  }
+  mvkfuzz::ReadMaskTemplates(data, size, "Layout.txt");
   return 0;
 }

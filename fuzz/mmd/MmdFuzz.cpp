@@ -6,7 +6,8 @@ MVK_FUZZ_TARGET(mmd) {
   mvkfuzz::QuietMessages();
   os::SetRegistryDirectory(mvkfuzz::ScratchFolder() + "/registry");
   MatReleaseAll();
-  if (MatOpenRecord(mvkfuzz::ScratchFile(data, size, "fuzz.mmd").c_str()) == 1) mvkfuzz::matdb::WalkCurrentRecord();
+  if (MatOpenRecord(mvkfuzz::ScratchFile(data, size, "fuzz.mmd").c_str()) == 1)
+    mvkfuzz::matdb::WalkCurrentRecord();
   MatReleaseAll();
   return 0;
 }

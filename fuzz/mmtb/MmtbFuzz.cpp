@@ -7,7 +7,8 @@
 MVK_FUZZ_TARGET(mmtb) {
   mvkfuzz::matdb::NewRecord();
   std::string text = "[MMD1]\r\n" + mvkfuzz::Text(data, size);
-  std::string path = mvkfuzz::ScratchFile(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "tables.txt");
+  std::string path =
+      mvkfuzz::ScratchFile(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "tables.txt");
   if (MatImportTextFileFrom(0, path.c_str()) == 1) mvkfuzz::matdb::WalkCurrentRecord();
   MatReleaseAll();
   CNumString::deleteContents();

@@ -23,7 +23,8 @@ MVK_FUZZ_TARGET(resmodule) {
     } else if (e.type == ui::RT_BITMAP || e.type == ui::RT_ICON || e.type == ui::RT_CURSOR) {
       gfx::Bitmap picture;
       // A cursor's picture starts with its hot spot.
-      std::span<const uint8_t> dib = e.type == ui::RT_CURSOR && e.data.size() >= 4 ? e.data.subspan(4) : e.data;
+      std::span<const uint8_t> dib =
+          e.type == ui::RT_CURSOR && e.data.size() >= 4 ? e.data.subspan(4) : e.data;
       ui::DibBytesToBitmap(dib, picture);
     }
   }
