@@ -36,7 +36,7 @@ constexpr size_t kNameLength = 260;   // characters of a name that count
 constexpr int kMaxNesting = 32;       // variables and macros inside one another
 // Variables and macros evaluated in one evaluation: a text that names another several times nests
 // only as deep as kMaxNesting, but its work grows with the power of the nesting.
-constexpr unsigned long kMaxExpansions = 100000;
+constexpr unsigned long kMaxExpansions = 10000;
 constexpr int kMaxDepth = 256;  // parentheses and signs inside one another
 
 // The evaluator's process-wide state.
