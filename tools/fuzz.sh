@@ -35,7 +35,7 @@ for t in "${TARGETS[@]}"; do
   exe="$B/install/Programs/fuzz_$t"
   corpus="$B/corpus/$t"; crashes="$B/crashes/$t"; log="$B/logs/$t.log"
   mkdir -p "$corpus" "$crashes"
-  args=(-max_total_time="$SECONDS_EACH" -timeout=${MVK_FUZZ_TIMEOUT:-10} -rss_limit_mb=${MVK_FUZZ_RSS:-2048}
+  args=(-max_total_time="$SECONDS_EACH" -timeout=${MVK_FUZZ_TIMEOUT:-20} -rss_limit_mb=${MVK_FUZZ_RSS:-2048}
         -artifact_prefix="$crashes/" -print_final_stats=1)
   [ -f "fuzz/$t/$t.dict" ] && args+=(-dict="$ROOT/fuzz/$t/$t.dict")
   [ -f "fuzz/$t/$t.options" ] && read -r -a extra <"fuzz/$t/$t.options" && args+=("${extra[@]}")
