@@ -421,7 +421,8 @@ int MatGetColumnTypeOf(CMatTableBody* table, int column) {
 int MatGetRowCount(CMatTableBody* table, MATHANDLE key) {
   if (!table) return 0;
   CMatTable* full = MatFullTable(table);
-  if (!full || full->structDef.empty()) return 1;
+  // Only a struct table's values are row blocks; a damaged file may give another table a definition.
+  if (!full || full->type != MAT_STRUCT || full->structDef.empty()) return 1;
   full->EnsureValues();
   CMatTable::Entry* entry = full->Find(key);
   if (!entry) return 0;

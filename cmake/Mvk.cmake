@@ -11,6 +11,10 @@ file(MAKE_DIRECTORY "${MVK_PROGRAM_DIR}" "${MVK_COMMON_DIR}")
 # Shared libraries bind their own symbols to themselves, so a copy of the module convention inside a
 # deliverable never resolves to another deliverable's copy.
 set(MVK_SHARED_LINK_OPTIONS -Wl,-Bsymbolic -Wl,--no-undefined)
+if(MVK_FUZZ)
+  # clang's sanitizer and coverage runtimes live in the program, not in each library.
+  set(MVK_SHARED_LINK_OPTIONS -Wl,-Bsymbolic)
+endif()
 
 function(mvk_output_in_program_dir target)
   set_target_properties(${target} PROPERTIES

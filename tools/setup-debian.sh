@@ -15,3 +15,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libcups2-dev libx11-dev xvfb x11-xkb-utils xdotool libxtst6 xclip x11-utils x11-apps gdb \
   fonts-liberation2 poppler-utils \
   python3 python3-openpyxl python3-ezdxf python3-iapws >/dev/null
+# The fuzz targets (tools/fuzz.sh, fuzz/NOTES.md) build with clang and libFuzzer; CI replays their
+# corpora with g++ and needs none of this. MVK_FUZZ_TOOLS=1 installs them.
+if [ "${MVK_FUZZ_TOOLS:-0}" = 1 ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends clang-14 libfuzzer-14-dev libclang-rt-14-dev >/dev/null
+fi

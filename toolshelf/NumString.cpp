@@ -34,7 +34,10 @@ enum class Token {
 constexpr size_t kNumberLength = 29;  // characters of a number that count
 constexpr size_t kNameLength = 260;   // characters of a name that count
 constexpr int kMaxNesting = 32;       // variables and macros inside one another
-constexpr int kMaxDepth = 256;        // parentheses and signs inside one another
+// Variables and macros evaluated in one evaluation: a text that names another several times nests
+// only as deep as kMaxNesting, but its work grows with the power of the nesting.
+constexpr unsigned long kMaxExpansions = 10000;
+constexpr int kMaxDepth = 256;  // parentheses and signs inside one another
 
 // The evaluator's process-wide state.
 struct Evaluator {
@@ -51,6 +54,7 @@ struct Evaluator {
   double number = 0;
   CNumString* instance = nullptr;
   int nesting = 0;
+  unsigned long expansions = 0;
   int depth = 0;
   // One evaluation shows only its first message: what follows an error is its consequence.
   bool reported = false;
@@ -262,7 +266,7 @@ class Parser {
     }
     if (found) {
       // A text that refers back to itself would nest without end.
-      if (s_.nesting >= kMaxNesting) {
+      if (s_.nesting >= kMaxNesting || ++s_.expansions > kMaxExpansions) {
         Report(0);
         s_.number = 0;
         return Token::kNumber;
@@ -435,6 +439,7 @@ bool CNumString::Evaluate(double& value, bool finite) {
   bool outerReported = state.reported;
   state.instance = this;
   state.reported = false;
+  if (!outer) state.expansions = 0;
   Parser parser(state);
   bool ok = parser.Evaluate(*this, value);
   // A number too large for a double (or none at all) is no value a text can be rewritten with.

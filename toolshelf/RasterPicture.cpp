@@ -516,8 +516,9 @@ int CRasterPicture::ReadPreview(Source& src, const std::vector<uint8_t>& head) {
   if (got < 35) return IMG_SHORTREAD;
   uint32_t headerAt = Le32(&buffer[31]);
   if (headerAt == 0) return IMG_NOPREVIEW;
-  // The header must lie within what was read of the section.
-  if (headerAt < section || headerAt - section > static_cast<uint64_t>(got) - 40) return IMG_SHORTREAD;
+  // The header (40 bytes) must lie within what was read of the section.
+  if (headerAt < section || got < 40 || headerAt - section > static_cast<uint64_t>(got) - 40)
+    return IMG_SHORTREAD;
   const uint8_t* h = &buffer[headerAt - section];
   int32_t width = static_cast<int32_t>(Le32(h + 4)), height = static_cast<int32_t>(Le32(h + 8));
   uint16_t bitCount = Le16(h + 14);

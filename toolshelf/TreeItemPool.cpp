@@ -12,7 +12,13 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+// g++ names address sanitizer builds __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TREE_ITEM_POOL_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TREE_ITEM_POOL_ASAN)
 constexpr bool kTreeItemBlocks = false;
 #else
 constexpr bool kTreeItemBlocks = true;

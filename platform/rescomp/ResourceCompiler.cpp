@@ -987,7 +987,7 @@ std::string EmbeddingSource(const std::vector<uint8_t>& image, std::string_view 
   std::string out = "// Made by mvkrc from " + std::string(fileName) + "; do not edit.\n";
   out += "#include <cstdint>\n\n";
   out +=
-      "extern \"C\" __attribute__((visibility(\"default\"))) alignas(8) const std::uint8_t "
+      "extern \"C\" alignas(8) __attribute__((visibility(\"default\"))) const std::uint8_t "
       "mvkResourceImage[] = {";
   for (size_t i = 0; i < image.size(); ++i) {
     if (i % 16 == 0) out += "\n   ";

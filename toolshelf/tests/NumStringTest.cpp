@@ -226,6 +226,24 @@ TEST_F(NumStringTest, SelfReferenceFailsInsteadOfOverflowing) {
   }
 }
 
+// Each of these names the one below twice: A30 would evaluate 2^30 texts though it nests only 31 deep.
+TEST_F(NumStringTest, TextsNamingOthersManyTimesStopAtTheirBudget) {
+  CNumString::DefineMacro("A0", "1");
+  for (int i = 1; i <= 30; ++i) {
+    std::string below = "A" + std::to_string(i - 1);
+    CNumString::DefineMacro(("A" + std::to_string(i)).c_str(), (below + "+" + below).c_str());
+  }
+  CNumString small;
+  small = "A10";
+  EXPECT_EQ(small.Value(), 1024.0);
+  CNumString huge;
+  huge = "A30";
+  EXPECT_FALSE(huge.Check());
+  ASSERT_FALSE(host.boxes.empty());
+  EXPECT_EQ(host.boxes[0].text.substr(0, 12), "Syntaxfehler");
+  EXPECT_EQ(small.Value(), 1024.0);  // the budget is per evaluation
+}
+
 TEST_F(NumStringTest, BadInputNeverBreaks) {
   CNumString::Quiet(1);
   std::string longNumber(5000, '7');

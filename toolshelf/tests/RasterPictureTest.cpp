@@ -486,6 +486,11 @@ TEST_F(RasterPictureTest, CorruptionsGiveTheirErrorAndDrawNothing) {
   Set32(farHeader, 0x40 + 31, 0x40 + 3000);
   std::string sectionPastEnd = preview;
   Set32(sectionPastEnd, 13, 100000);
+  // A section of 36 bytes: too short for a header wherever it says the header is.
+  std::string shortSection = preview;
+  const uint32_t shortAt = static_cast<uint32_t>(preview.size()) - 36;
+  Set32(shortSection, 13, shortAt);
+  Set32(shortSection, shortAt + 31, shortAt + 100000);
   std::string hugePcx = Pcx8(2, 1, "\x01\x01");
   hugePcx[8] = hugePcx[9] = hugePcx[10] = hugePcx[11] = '\xff';  // 65536 x 65536
   std::string hugeBmp = Bmp(1, 1, 24, 0, std::string(4, '\0'));
@@ -526,6 +531,7 @@ TEST_F(RasterPictureTest, CorruptionsGiveTheirErrorAndDrawNothing) {
       {"preview header 0", noHeader, IMG_NOPREVIEW},
       {"preview section past end", sectionPastEnd, IMG_NOPREVIEW},
       {"preview header beyond what was read", farHeader, IMG_SHORTREAD},
+      {"preview section shorter than a header", shortSection, IMG_SHORTREAD},
       {"preview pixels cut", preview.substr(0, preview.size() - 1), IMG_SHORTREAD},
       {"preview short header", std::string("AC1015\0\0", 8), IMG_NOMEMORY},
       {"empty", "", IMG_UNKNOWN},

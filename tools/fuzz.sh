@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang-14, libFuzzer, ASan and UBSan in build-fuzz/) and runs each for the
+# given time, then prints a table: target, seconds, runs, coverage, corpus, crashes, slowest input,
+# peak memory.
+#   tools/fuzz.sh [seconds=60] [cores=1] [targets...]      (no targets: every folder of fuzz/)
+# New corpus entries go to build-fuzz/corpus/<target>, crashes, leaks and hangs to
+# build-fuzz/crashes/<target>, logs to build-fuzz/logs. MVK_FUZZ_BUILD=0 skips configure and build (two
+# runs side by side on one build tree). Needs clang-14, libfuzzer-14-dev, libclang-rt-14-dev (fuzz/NOTES.md).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+SECONDS_EACH=${1:-60}
+CORES=${2:-1}
+shift $(( $# > 2 ? 2 : $# ))
+TARGETS=("$@")
+if [ ${#TARGETS[@]} -eq 0 ]; then
+  for d in fuzz/*/; do
+    d=${d%/}; d=${d#fuzz/}
+    ls "fuzz/$d"/*.cpp >/dev/null 2>&1 && TARGETS+=("$d")
+  done
+fi
+B="$ROOT/build-fuzz"
+if [ "${MVK_FUZZ_BUILD:-1}" != 0 ]; then
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$B" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVK_FUZZ=ON \
+    -DMVK_BUILD_TESTS=OFF -DMVK_WERROR=OFF >/dev/null
+  cmake --build "$B" -j "$CORES" --target $(printf 'fuzz_%s ' "${TARGETS[@]}")
+fi
+mkdir -p "$B/logs" "$B/tmp"
+# Readers that look at the registry or the temporary folder find their own, inside the build tree.
+export MVK_REGISTRY_DIR="$B/tmp/registry" TMPDIR="$B/tmp" LANG=de_DE.UTF-8
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ROWS=()
+for t in "${TARGETS[@]}"; do
+  exe="$B/install/Programs/fuzz_$t"
+  corpus="$B/corpus/$t"; crashes="$B/crashes/$t"; log="$B/logs/$t.log"
+  mkdir -p "$corpus" "$crashes"
+  args=(-max_total_time="$SECONDS_EACH" -timeout=${MVK_FUZZ_TIMEOUT:-20} -rss_limit_mb=${MVK_FUZZ_RSS:-2048}
+        -artifact_prefix="$crashes/" -print_final_stats=1)
+  [ -f "fuzz/$t/$t.dict" ] && args+=(-dict="$ROOT/fuzz/$t/$t.dict")
+  [ -f "fuzz/$t/$t.options" ] && read -r -a extra <"fuzz/$t/$t.options" && args+=("${extra[@]}")
+  start=$(date +%s)
+  echo "== fuzz_$t: ${SECONDS_EACH} s on $CORES core(s)" >&2
+  if [ "$CORES" -gt 1 ]; then
+    (cd "$B/logs" && "$exe" "${args[@]}" -jobs="$CORES" -workers="$CORES" "$corpus" "$ROOT/fuzz/$t/corpus" \
+      >"$log" 2>&1) || true
+    cat "$B/logs"/fuzz-*.log >>"$log" 2>/dev/null && rm -f "$B/logs"/fuzz-*.log
+  else
+    "$exe" "${args[@]}" "$corpus" "$ROOT/fuzz/$t/corpus" >"$log" 2>&1 || true
+  fi
+  took=$(( $(date +%s) - start ))
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{s+=$2} END {print s+0}')
+  cov=$(grep -o 'cov: [0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}')
+  found=$(find "$crashes" -type f | wc -l)
+  entries=$(find "$corpus" -type f | wc -l)
+  slowest=$(grep -o 'slowest_unit_time_sec: *[0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}')
+  rss=$(grep -o 'peak_rss_mb: *[0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}')
+  ROWS+=("$(printf '%-14s %7s %10s %8s %8s %8s %8s %7s' "$t" "$took" "$runs" "$cov" "$entries" "$found" \
+    "$slowest" "$rss")")
+done
+printf '%-14s %7s %10s %8s %8s %8s %8s %7s\n' target seconds runs coverage corpus crashes slowest rss_mb
+printf '%s\n' "${ROWS[@]}"
