@@ -118,9 +118,13 @@ const std::vector<std::string>& CZetaReferenz::fittingCodes() {
 
 const CZetaReferenz::CodeMap& CZetaReferenz::manufacturerMap(const CRohrNetzSystem& system) {
   const auto found = manufacturer_.find(&system);
-  if (found != manufacturer_.end()) return found->second;
+  if (found != manufacturer_.end() && found->second.systemTable == system.GetSystemTable())
+    return found->second.codes;
   if (codes_.empty()) codes_ = fittingCodes();
-  CodeMap& map = manufacturer_[&system];
+  ManufacturerMap& entry = manufacturer_[&system];
+  entry.systemTable = system.GetSystemTable();
+  CodeMap& map = entry.codes;
+  map.clear();
   for (const std::string& code : codes_) {
     std::vector<ZETA>& list = map[code];
     CMatTableBody* table = nullptr;

@@ -42,5 +42,10 @@ class CZetaReferenz {
   CodeMap metal_;
   CodeMap plasticWelded_;
   CodeMap plastic_;
-  std::map<const CRohrNetzSystem*, CodeMap> manufacturer_;
+  // Keyed by the object; the system table it was built from tells a new object at a freed address.
+  struct ManufacturerMap {
+    const void* systemTable = nullptr;
+    CodeMap codes;
+  };
+  std::map<const CRohrNetzSystem*, ManufacturerMap> manufacturer_;
 };

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -148,6 +149,27 @@ TEST_F(ZetaDatabase, ManufacturerTablesServeTheirCodesAndFallBackToReference) {
   CodeTable("TVA", {{20, 7.0F}});
   EXPECT_TRUE(holder.LookupZeta(&pipe, "RefZeta_Metall", "TVA", 20, r));
   EXPECT_EQ(r.source, 0);
+}
+
+TEST_F(ZetaDatabase, ANewPipeSystemAtAFreedAddressGetsItsOwnCoefficients) {
+  CodeTable("W90", {{20, 0.8F}});
+  CMatTableBody* other = MatCreateTable(nullptr, "Other", MAT_VOID, 1);
+  CMatTableBody* w90 = MatCreateTable(other, "W90", MAT_INT, 2);
+  MatSetValue(static_cast<std::uint32_t>(20), w90, H("o"), 0, 0);
+  PutFloat(w90, H("o"), 1, 0.3F);
+  config_.manufacturerZeta = 1;
+  CZetaReferenz holder;
+  ZetaResult r;
+  std::optional<CRohrNetzSystem> pipe;
+  pipe.emplace("Rohrsys");
+  pipe->Load(system_);
+  EXPECT_TRUE(holder.LookupZeta(&*pipe, "RefZeta_Metall", "W90", 20, r));
+  EXPECT_NEAR(r.zeta, 0.8, 1e-6);
+  pipe.reset();
+  pipe.emplace("Rohrsys");
+  pipe->Load(other);
+  EXPECT_TRUE(holder.LookupZeta(&*pipe, "RefZeta_Metall", "W90", 20, r));
+  EXPECT_NEAR(r.zeta, 0.3, 1e-6);
 }
 
 TEST_F(ZetaDatabase, LoadForSystemHonoursTheModeAndKeepsTheTables) {
