@@ -20,6 +20,27 @@ void fluxContainerTake(PartialFlux& q, double flow, double weightedFlow) {
   if (flow >= q.largestFlow) q.largestFlow = flow;
 }
 
+// The first part with these flags (and this building type, unless -1) takes the flow.
+bool fluxContainerMerge(const std::vector<std::unique_ptr<PartialFlux>>& parts, int buildingType,
+                        std::uint32_t flags, double flow, double weightedFlow) {
+  for (const auto& q : parts) {
+    if (q->flags == flags && (buildingType == -1 || q->buildingType == buildingType)) {
+      fluxContainerTake(*q, flow, weightedFlow);
+      return true;
+    }
+  }
+  return false;
+}
+
+void fluxContainerStart(PartialFlux& p, int buildingType, std::uint32_t flags, double flow,
+                        double weightedFlow) {
+  p.buildingType = buildingType;
+  p.flags = flags;
+  p.summedFlow = p.largestFlow = flow;
+  p.weightedFlow = weightedFlow;
+  p.count = 1;
+}
+
 }  // namespace
 
 FluxContainer::FluxContainer() = default;
@@ -58,18 +79,9 @@ void FluxContainer::AddFlux(int buildingType, double flow, std::uint32_t flagA, 
   if (flagA == 0 || flagB == 0 || flagC == 0) return;
   const std::uint32_t flags = flagA | flagB | flagC;
   // A component's own container holds one building type only, so the type is not compared.
-  for (const auto& q : parts_) {
-    if (q->flags == flags) {
-      fluxContainerTake(*q, flow, weightedFlow);
-      return;
-    }
-  }
+  if (fluxContainerMerge(parts_, -1, flags, flow, weightedFlow)) return;
   auto p = PartialFlux::CreateObject();
-  p->buildingType = buildingType;
-  p->flags = flags;
-  p->summedFlow = p->largestFlow = flow;
-  p->weightedFlow = weightedFlow;
-  p->count = 1;
+  fluxContainerStart(*p, buildingType, flags, flow, weightedFlow);
   parts_.push_back(std::move(p));
 }
 
@@ -91,18 +103,9 @@ void FluxContainer::AddFluxNl(int buildingType, double flow, std::uint32_t flagA
                               std::uint32_t flagC, double weightedFlow, bool fourthPower) {
   if (flagA == 0 || flagB == 0 || flagC == 0) return;
   const std::uint32_t flags = flagA | flagB | flagC;
-  for (const auto& q : parts_) {
-    if (q->buildingType == buildingType && q->flags == flags) {
-      fluxContainerTake(*q, flow, weightedFlow);
-      return;
-    }
-  }
+  if (fluxContainerMerge(parts_, buildingType, flags, flow, weightedFlow)) return;
   auto p = PartialFlux_NL::CreateObject();
-  p->buildingType = buildingType;
-  p->flags = flags;
-  p->summedFlow = p->largestFlow = flow;
-  p->weightedFlow = weightedFlow;
-  p->count = 1;
+  fluxContainerStart(*p, buildingType, flags, flow, weightedFlow);
   if ((flags & PartialFlux::kContinuous) == 0 && buildingType == 1) {
     if (fourthPower)
       p->fourthPowerUnits = vewinUnitsFourthPower(flow);
