@@ -202,6 +202,16 @@ TEST_F(FluxQueries, HydrantOnlyFlowsAreNotTypedContinuous) {
   EXPECT_EQ(h.SumContinuousFlow(0), 0.0);
 }
 
+TEST(FluxContainer, MaxSingleFlowHonoursTheMask) {
+  FluxContainer c;
+  c.AddColdFlux(1, 0.1 * kLs, kDraw, kCnt, 0.0);
+  c.AddColdFlux(1, 0.3 * kLs, kDraw, kNot, 0.0);
+  c.AddWarmFlux(1, 0.2 * kLs, kDraw, kCnt, 0.0);
+  EXPECT_DOUBLE_EQ(c.MaxSingleFlow(-1, 0), 0.3 * kLs);
+  EXPECT_DOUBLE_EQ(c.MaxSingleFlow(-1, 24), 0.2 * kLs);
+  EXPECT_DOUBLE_EQ(c.MaxSingleFlow(2, 0), 0.0);
+}
+
 TEST(FluxContainer, EveryQueryOfAnEmptyContainerIsZero) {
   const FluxContainer c;
   EXPECT_EQ(c.SumFlow(0xFFFFFFFFu, 0) + c.SumColdFlow(0) + c.SumWarmFlow(0) + c.SumContinuousFlow(0) +
