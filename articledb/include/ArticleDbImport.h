@@ -184,6 +184,9 @@ inline int MatSet_SetAmount(CMatArtikelSet* set, float amount) {
 inline int MatSet_LoadSet(CMatArtikelSet* set, MATHANDLE setKey) {
   return Import<104, int(CMatArtikelSet*, MATHANDLE)>::Call(set, setKey);
 }
+inline void MatSet_ExpandSets(CMatArtikelSet* set) {
+  Import<112, void(CMatArtikelSet*)>::Call(set);
+}
 inline int MatSet_RemoveEmpty(CMatArtikelSet* set, int ignored) {
   return Import<105, int(CMatArtikelSet*, int)>::Call(set, ignored);
 }
