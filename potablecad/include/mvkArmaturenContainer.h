@@ -62,6 +62,11 @@ class mvkArmaturenContainer : public mvkArmaturObject {
   bool saveToSetting(MARVEKVARS* vars, const std::string& key) const;
   // Empties first; a missing value gives true, a text that is not a "CON" tree false.
   bool loadFromSetting(MARVEKVARS* vars, const std::string& key);
+  // One manufacturer valve file (code page 1252 unless a byte-order mark says otherwise) appended as a
+  // manufacturer; false when it cannot be read or holds no model.
+  bool readValveFile(const std::string& path);
+  // Empties the container and reads the valve files of every catalogue of kind "PVF2"; the count read.
+  int loadKataloge();
   std::string toText() const;
   bool fromText(const std::string& text);
 
