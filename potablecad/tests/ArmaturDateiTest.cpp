@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -160,6 +162,41 @@ TEST(ArmaturDatei, LoadsEveryValveFileOfTheCatalogues) {
   mvkCatalogManager::getInstance()->close();
   EXPECT_EQ(katalog.loadKataloge(), 0);
   EXPECT_TRUE(katalog.hersteller.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The installation's own valve catalogue: one regulating file in code page 1252, one thermostatic
+// file in UTF-16.
+TEST(ArmaturDatei, ReadsTheInstalledValveCatalogue) {
+  const std::string source =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+  ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", (source + "/data/Common Files").c_str());
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));
+  mvkArmaturenContainer katalog;
+  EXPECT_EQ(katalog.loadKataloge(), 2);
+  mvkCatalogManager::getInstance()->close();
+  const mvkArmaturenAusf* twz = katalog.findArmatur("Armaturenwerk Talbach", "Regulierventil TRV", "Rotguss");
+  ASSERT_NE(twz, nullptr);
+  EXPECT_EQ(twz->armaturen.size(), 3u);
+  const auto* dn20 = dynamic_cast<const mvkArmaturDross*>(twz->findAusfuehrung(20, true));
+  ASSERT_NE(dn20, nullptr);
+  double kv = 0;
+  EXPECT_TRUE(dn20->findNearestEinstellung(1.0, kv));
+  EXPECT_DOUBLE_EQ(kv, 1.10);
+  const mvkArmaturenAusf* twt = katalog.findArmatur("Thermowerk Rauhenstein", "Thermostatventil TZV", "");
+  ASSERT_NE(twt, nullptr);
+  const auto* t15 = dynamic_cast<const mvkArmaturTSTRV*>(twt->findAusfuehrung(15, true));
+  ASSERT_NE(t15, nullptr);
+  EXPECT_EQ(t15->getMinSollwert(), 55);
+  EXPECT_EQ(t15->getMaxSollwert(), 60);
+  EXPECT_TRUE(t15->hasKvThermisch());
+  double soll = 0;
+  EXPECT_TRUE(t15->findSollwert(0.3, 56, soll, true));
+  EXPECT_GE(soll, 55);
+  EXPECT_LE(soll, 60);
 }
 
 }  // namespace
