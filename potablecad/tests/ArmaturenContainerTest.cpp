@@ -118,6 +118,14 @@ TEST(ArmaturenText, ForeignOrDamagedTextsEmptyTheContainer) {
   EXPECT_FALSE(c.fromText("[CON]\r\n[ENDE_CON]\r\n"));
 }
 
+TEST(ArmaturenText, NamesKeepTheirUmlauts) {
+  mvkArmaturenContainer c;
+  armaturenTestAusf(c, "Müller Armaturen", "Strangventil Ü", 0, "Rotguß");
+  mvkArmaturenContainer back;
+  ASSERT_TRUE(back.fromText(c.toText()));
+  EXPECT_NE(back.findArmatur("Müller Armaturen", "Strangventil Ü", "Rotguß"), nullptr) << c.toText();
+}
+
 TEST(ArmaturenTree, NearestDnPrefersTheEarlierOnTies) {
   struct Case {
     std::vector<int> dns;
