@@ -92,6 +92,9 @@ TEST(ArmaturDatei, ReadsTheCirculationSectionsInEveryEncoding) {
   }
 }
 
+const char kArmaturDateiBinary[] =
+    "#ABS TWZ\n#TYP \x01\xff\x00z\n#DIM 99999999999999999999\n#KVS 1e99999\n#KVW\n#HER\n";
+
 TEST(ArmaturDatei, FilesWithoutModelAreNotCounted) {
   ostest::TempDir dir("armaturdatei");
   struct Case {
@@ -105,9 +108,7 @@ TEST(ArmaturDatei, FilesWithoutModelAreNotCounted) {
       {"empty.txt", "", false, ""},
       {"Ventile_A.txt", "#ABS TWZ\n#TYP A\n#EAB\n", true, "Ventile_A"},
       {"nodim.txt", "#ABS TWZ\n#DIM 15\n#BSN x\n#TYP A\n#EAB\n", true, "nodim"},
-      {"binary.txt",
-       std::string("#ABS TWZ\n#TYP \x01\xff\x00z\n#DIM 99999999999999999999\n#KVS 1e99999\n#KVW\n#HER\n", 79),
-       true, "binary"},
+      {"binary.txt", std::string(kArmaturDateiBinary, sizeof kArmaturDateiBinary - 1), true, "binary"},
   };
   for (const Case& c : cases) {
     ostest::Touch(dir / c.name, c.content);
