@@ -1,0 +1,100 @@
+#pragma once
+// Valves of the riser-valve catalogue: one valve per nominal diameter of a version, either a regulating
+// valve (kv per presetting) or a thermostatic valve (kv curves over the water temperature per set
+// temperature). Each object reads and writes its part of the catalogue's text form.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLinearInterpolation;
+class CNode;
+
+class mvkArmaturObject {
+ public:
+  virtual ~mvkArmaturObject() = default;
+  virtual bool readFromNode(CNode* node);
+  virtual bool writeToNode(CNode* node);
+
+  mvkArmaturObject* owner = nullptr;  // not owning
+};
+
+class mvkArmatur : public mvkArmaturObject {
+ public:
+  bool readFromNode(CNode* node) override;
+  bool writeToNode(CNode* node) override;
+  // Copies everything but the owner.
+  virtual mvkArmatur& assign(const mvkArmatur& other);
+
+  std::string artikelNummer;  // #BSN
+  std::string text2;
+  int dn = 0;  // #DIM
+  double tmx = 0;
+  double pmx = 0;
+  double dpm = 0;
+  double qmx = 0;
+  double kvs = 0;  // m³/h
+};
+
+class mvkArmaturDross : public mvkArmatur {
+ public:
+  bool readFromNode(CNode* node) override;
+  bool writeToNode(CNode* node) override;
+  void copyFrom(const mvkArmaturDross& other);
+
+  int getPointCount() const;
+  // Valid when the kv is not 0 or the name is not empty.
+  bool getPoint(int i, std::string& name, double& kv) const;
+  // -1 when the point is missing or invalid.
+  double getFirstKv() const;
+  double getLastKv() const;
+  // The first presetting with exactly that kv; "" when none.
+  std::string getEinstellungName(double kv) const;
+  // The smallest kv not below the required one, clamped to the first and last presetting.
+  bool findNearestEinstellung(double kvSoll, double& kv) const;
+
+  std::string kvListe;           // #KVW, ';'-separated
+  std::string einstellungListe;  // #KVE, ';'-separated
+};
+
+class mvkTSTRVEinstellung : public mvkArmaturObject {
+ public:
+  bool readFromNode(CNode* node) override;
+  bool writeToNode(CNode* node) override;
+
+  int getPointCount() const;
+  bool getPoint(int i, double& temperatur, double& kv) const;
+  // The measured points, extended down to 0 °C and, unless measuredOnly, up to 75 °C.
+  bool buildCurve(CLinearInterpolation& curve, bool measuredOnly) const;
+  void extendCurve(CLinearInterpolation& curve) const;
+  // The water temperature at which the presetting passes kv; -1 when none.
+  double getTemperatureForKv(double kv) const;
+
+  double sollwert = 0;     // °C, #TSE
+  double kvThermisch = 0;  // m³/h, #KVT; not above 0: none
+  std::string kvListe;     // #KVW
+  std::string tempListe;   // #TZW, °C
+};
+
+class mvkArmaturTSTRV : public mvkArmatur {
+ public:
+  bool readFromNode(CNode* node) override;
+  bool writeToNode(CNode* node) override;
+  // Presettings sorted by set temperature when the source's were out of order.
+  void copyFrom(const mvkArmaturTSTRV& other);
+  mvkTSTRVEinstellung* addEinstellung();
+
+  double getMinSollwert() const;
+  double getMaxSollwert() const;
+  bool hasKvThermisch() const;
+  // -1 without presettings or when the curve cannot be built.
+  double getKvAtTemperature(double t) const;
+  double getKvMax() const;
+  double getKvAtFirstSollwert() const;
+  // The set temperature that passes kv at water temperature t.
+  bool findSollwert(double kv, double t, double& sollwertOut, bool strict) const;
+  // The curve of a presetting, or one blended between the two neighbouring presettings.
+  bool buildCurveForSollwert(CLinearInterpolation& curve, double sollwertIn, bool allowBlend) const;
+
+  std::vector<std::unique_ptr<mvkTSTRVEinstellung>> einstellungen;
+};
