@@ -22,9 +22,12 @@ struct Config1988Key {
   std::size_t offset;
 };
 
-#define CONFIG1988_INT(key, field) {key, Config1988Key::kInt, offsetof(C1988Config, field)}
-#define CONFIG1988_REAL(key, field) {key, Config1988Key::kReal, offsetof(C1988Config, field)}
-#define CONFIG1988_TEXT(key, field) {key, Config1988Key::kText, offsetof(C1988Config, field)}
+#define CONFIG1988_INT(key, field) \
+  { key, Config1988Key::kInt, offsetof(C1988Config, field) }
+#define CONFIG1988_REAL(key, field) \
+  { key, Config1988Key::kReal, offsetof(C1988Config, field) }
+#define CONFIG1988_TEXT(key, field) \
+  { key, Config1988Key::kText, offsetof(C1988Config, field) }
 
 // The drawing's keys in the order the record loads them.
 const Config1988Key kConfig1988LoadKeys[] = {
@@ -77,55 +80,61 @@ const Config1988Key kConfig1988LoadKeys[] = {
     CONFIG1988_REAL("TW_HFAKTOR", heightFactor),
 };
 
-// The drawing's keys in the order the record saves them ("TW_DRUCKEINHEIT" written, never read).
-const Config1988Key kConfig1988SaveKeys[] = {
-    CONFIG1988_TEXT("HERSTELLER_STL1988", stockList),
-    CONFIG1988_TEXT("HERSTELLER_DIN1988", catalogueName),
-    CONFIG1988_TEXT("HERSTELLER_KATALOG1988", catalogueId),
-    CONFIG1988_TEXT("DEAKTIVIERTE_ROHRE_1988", deactivatedPipes),
-    CONFIG1988_REAL("TW_Z_MAXVENTILDP", zirkMaxValveDp),
-    CONFIG1988_INT("TW_Z_HYDABGLEICH", zirkBalancing),
-    CONFIG1988_INT("ZIRKULATION_AUTOVOLUMENSTROM", zirkAutoFlow),
-    CONFIG1988_INT("ZUSCHLAG1988", surcharge),
-    CONFIG1988_INT("GEBAEUDE", buildingType),
-    CONFIG1988_INT("TW_ZIRKSIMULATION", zirkSimulation),
-    CONFIG1988_INT("INLINER_ZIRKULATION", inlinerZirkulation),
-    CONFIG1988_REAL("MAXRUHEDRUCK", maxStaticPressure),
-    CONFIG1988_REAL("MAXOHNEZIRK", maxVolumeWithoutZirk),
-    CONFIG1988_REAL("TW_MAXVOLKALT", maxVolumeCold),
-    CONFIG1988_INT("TW_RINGLEITUNG", ringMains),
-    CONFIG1988_INT("TW_HERSTELLERZETA", manufacturerZeta),
-    CONFIG1988_INT("TW_VERGLEICHSZETA", compareZeta),
-    CONFIG1988_INT("TW_VERFAHREN", method),
-    CONFIG1988_INT("TW_CONSIDER_NE", considerNe),
-    CONFIG1988_INT("TW_ZIRK_ETA", zirkEta),
-    CONFIG1988_REAL("TW_VZIRK", vZirk),
-    CONFIG1988_REAL("TW_VZIRKINLINER", vZirkInliner),
-    CONFIG1988_REAL("TW_TEMPERATUR_K", tempColdWater),
-    CONFIG1988_REAL("TW_TEMPERATUR_WW", tempHotWater),
-    CONFIG1988_REAL("TW_DTZIRK", dtZirk),
-    CONFIG1988_REAL("TW_TEMPERATUR_WTH", tempHotWaterTh),
-    CONFIG1988_REAL("TW_DTZIRK_TH", dtZirkTh),
-    CONFIG1988_INT("TW_ZDNMIN", zirkDnMin),
-    CONFIG1988_REAL("TW_PMINTOL", pMinTol),
-    CONFIG1988_REAL("TW_VMAX1", vMax1),
-    CONFIG1988_REAL("TW_VMAX2", vMax2),
-    CONFIG1988_REAL("TW_VMAX3", vMax3),
-    CONFIG1988_REAL("TW_VMAXD", vMaxD),
-    CONFIG1988_REAL("TW_VMAXFLEX", vMaxFlex),
-    CONFIG1988_INT("TW_DIMFALLEND", dimFalling),
-    CONFIG1988_TEXT("TW_DEFAULTSTARR", defaultRigidPipe),
-    CONFIG1988_TEXT("TW_DEFAULTFLEX", defaultFlexPipe),
-    CONFIG1988_REAL("TW_VERTEILERSUCHRADIUS", manifoldSearchRadius),
-    CONFIG1988_INT("TW_DRUCKEINHEIT", pressureUnit),
-    CONFIG1988_INT("TW_BTPARAMETER_CHOOSEALL", btParameterChooseAll),
-    CONFIG1988_INT("TW_BTPARAMETER_COPYPAR", btParameterCopyPar),
-    CONFIG1988_INT("TW_NELABEL", neLabel),
-    CONFIG1988_INT("TW_LAENGEN", useLengths),
-    CONFIG1988_REAL("TW_LFAKTOR", lengthFactor),
-    CONFIG1988_INT("TW_HOEHEN", useHeights),
-    CONFIG1988_REAL("TW_HFAKTOR", heightFactor),
-};
+// The drawing's keys in the order the record saves them ("TW_DRUCKEINHEIT" written, never read); the
+// fields are those of the load table.
+const char* const kConfig1988SaveOrder[] = {"HERSTELLER_STL1988",
+                                            "HERSTELLER_DIN1988",
+                                            "HERSTELLER_KATALOG1988",
+                                            "DEAKTIVIERTE_ROHRE_1988",
+                                            "TW_Z_MAXVENTILDP",
+                                            "TW_Z_HYDABGLEICH",
+                                            "ZIRKULATION_AUTOVOLUMENSTROM",
+                                            "ZUSCHLAG1988",
+                                            "GEBAEUDE",
+                                            "TW_ZIRKSIMULATION",
+                                            "INLINER_ZIRKULATION",
+                                            "MAXRUHEDRUCK",
+                                            "MAXOHNEZIRK",
+                                            "TW_MAXVOLKALT",
+                                            "TW_RINGLEITUNG",
+                                            "TW_HERSTELLERZETA",
+                                            "TW_VERGLEICHSZETA",
+                                            "TW_VERFAHREN",
+                                            "TW_CONSIDER_NE",
+                                            "TW_ZIRK_ETA",
+                                            "TW_VZIRK",
+                                            "TW_VZIRKINLINER",
+                                            "TW_TEMPERATUR_K",
+                                            "TW_TEMPERATUR_WW",
+                                            "TW_DTZIRK",
+                                            "TW_TEMPERATUR_WTH",
+                                            "TW_DTZIRK_TH",
+                                            "TW_ZDNMIN",
+                                            "TW_PMINTOL",
+                                            "TW_VMAX1",
+                                            "TW_VMAX2",
+                                            "TW_VMAX3",
+                                            "TW_VMAXD",
+                                            "TW_VMAXFLEX",
+                                            "TW_DIMFALLEND",
+                                            "TW_DEFAULTSTARR",
+                                            "TW_DEFAULTFLEX",
+                                            "TW_VERTEILERSUCHRADIUS",
+                                            "TW_DRUCKEINHEIT",
+                                            "TW_BTPARAMETER_CHOOSEALL",
+                                            "TW_BTPARAMETER_COPYPAR",
+                                            "TW_NELABEL",
+                                            "TW_LAENGEN",
+                                            "TW_LFAKTOR",
+                                            "TW_HOEHEN",
+                                            "TW_HFAKTOR"};
+
+// The key of a name to save: the load table's, or the pressure unit the record only writes.
+Config1988Key Config1988SaveKey(const char* name) {
+  for (const Config1988Key& key : kConfig1988LoadKeys)
+    if (std::strcmp(key.key, name) == 0) return key;
+  return CONFIG1988_INT("TW_DRUCKEINHEIT", pressureUnit);
+}
 
 // Reads the key from the scope into the field; when missing, creates it there with the field's value.
 // A stored value of another type leaves the field as it is (the stored value stays).
@@ -192,7 +201,8 @@ std::vector<std::string> Config1988SplitList(const std::string& text) {
   // Parts from the first up to the first empty one.
   while (start < text.size()) {
     std::size_t semicolon = text.find(';', start);
-    std::string part = text.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+    std::string part =
+        text.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
     if (part.empty()) break;
     parts.push_back(part);
     if (semicolon == std::string::npos) break;
@@ -223,7 +233,7 @@ struct Config1988LegacyItem {
   std::size_t offset;
 };
 #define CONFIG1988_LEGACY(name, kind, key, field) \
-  {name, Config1988LegacyItem::kind, key, offsetof(C1988Config, field)}
+  { name, Config1988LegacyItem::kind, key, offsetof(C1988Config, field) }
 const Config1988LegacyItem kConfig1988Legacy[] = {
     CONFIG1988_LEGACY("STRVALL", kInt, "TW_STRVMODE", strvMode),
     CONFIG1988_LEGACY("ALLEBAUTEILE", kInt, "TW_BTPARAMETER_CHOOSEALL", btParameterChooseAll),
@@ -359,7 +369,8 @@ void C1988Config::Save() {
   Config1988Set(*vars, *this, CONFIG1988_INT("ROHRSTUECKLISTE_EINZELN", pipeListSingle), kVarsConfig);
   Config1988Set(*vars, *this, CONFIG1988_TEXT("TW_ZETA_TO_SYSTEM", zetaToSystem), kVarsConfigAndDrawing);
   Config1988Set(*vars, *this, CONFIG1988_INT("INLINER_MAXDN", inlinerMaxDn), kVarsConfigAndDrawing);
-  for (const Config1988Key& key : kConfig1988SaveKeys) Config1988Set(*vars, *this, key, kVarsDrawing);
+  for (const char* name : kConfig1988SaveOrder)
+    Config1988Set(*vars, *this, Config1988SaveKey(name), kVarsDrawing);
   for (const Config1988ListKey& list : kConfig1988Lists) {
     std::string text = Config1988JoinList(this->*list.list);
     vars->setString(list.key, &text, kVarsDrawing, 0);
@@ -414,7 +425,8 @@ bool C1988Config::ImportLegacySettings() {
 
 void C1988Config::ApplyDrawingType() {
   int type = 1;
-  if (MARVEKVARS* vars = Config1988Vars()) type = vars->getIntValue("MCDB_ZEICHNUNGSTYP", kVarsDrawingFirst, 1);
+  if (MARVEKVARS* vars = Config1988Vars())
+    type = vars->getIntValue("MCDB_ZEICHNUNGSTYP", kVarsDrawingFirst, 1);
   if (type != drawingType) {
     drawingType = type;
     calcLevel = kCaptured;
@@ -438,13 +450,26 @@ void C1988Config::ReadSettingsText(const std::string& text) {
     return;
   }
   std::vector<std::string> fields = Config1988Fields(text);
-  int* ints[] = {&buildingType,      nullptr,     nullptr,         nullptr,
-                 nullptr,            nullptr,     nullptr,         nullptr,
-                 nullptr,            &alwaysRecalcMaterial, &dimFalling, &pipeListSingle,
-                 &manufacturerZeta,  &method,     nullptr,         nullptr};
-  double* reals[] = {nullptr, &tempColdWater, &pMinTol, &maxStaticPressure, &vMax1,   &vMax2,
-                     &vMax3,  &vMaxD,         &vMaxFlex, nullptr,           nullptr,  nullptr,
-                     nullptr, nullptr,        &maxVolumeWithoutZirk, &maxVolumeCold};
+  int* ints[] = {&buildingType, nullptr,         nullptr,           nullptr, nullptr,
+                 nullptr,       nullptr,         nullptr,           nullptr, &alwaysRecalcMaterial,
+                 &dimFalling,   &pipeListSingle, &manufacturerZeta, &method, nullptr,
+                 nullptr};
+  double* reals[] = {nullptr,
+                     &tempColdWater,
+                     &pMinTol,
+                     &maxStaticPressure,
+                     &vMax1,
+                     &vMax2,
+                     &vMax3,
+                     &vMaxD,
+                     &vMaxFlex,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     nullptr,
+                     &maxVolumeWithoutZirk,
+                     &maxVolumeCold};
   for (std::size_t i = 0; i < 16 && i < fields.size(); ++i) {
     const std::string& field = fields[i];
     // The method and the two limits keep their values for an empty field; the others become 0.
@@ -469,7 +494,8 @@ std::string C1988Config::WriteSettingsText() const {
 // ---- methods
 
 std::string getMethodName(int method) {
-  static const char* const names[] = {"DIN 1988-3", "Vewin Werkbladen 2.1", "", "DIN 1988-300/ EN 806", "SVGW W3"};
+  static const char* const names[] = {"DIN 1988-3", "Vewin Werkbladen 2.1", "", "DIN 1988-300/ EN 806",
+                                      "SVGW W3"};
   if (method < 0 || method > 4 || method == C1988Config::kNone) return {};
   return CtrString::translate(names[method]);
 }
