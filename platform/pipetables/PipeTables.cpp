@@ -122,6 +122,9 @@ bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
       if (leaf->GetName().rfind("NAME_", 0) == 0 && leaf->GetName().size() > 5)
         series->displayNames[leaf->GetName().substr(5)] = leaf->GetRawData();
     if (const mvkInfoLeaf* standard = node->FindLeaf("NORM")) series->standard = standard->GetRawData();
+    series->flexible = node->GetLeafValue("ART") == "FLEXIBEL";
+    series->catalogue = node->GetLeafValue("KATALOG");
+    if (!AcceptsSeries(*series)) continue;
     for (const mvkInfoLeaf* leaf = node->FindLeaf("DIM"); leaf; leaf = node->FindLeaf("DIM", leaf)) {
       CPipeDimension dimension;
       if (ReadDimension(*leaf, dimension)) series->AddDimension(dimension);
