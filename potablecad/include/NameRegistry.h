@@ -18,7 +18,7 @@ class NameRegistry {
   void load();
   // The names joined with '|'.
   std::string join() const;
-  // Overwrites the drawing's text with join().
+  // Overwrites the drawing's text with join() (defining it when missing).
   void save() const;
   // The index of the name (exact comparison), appending it when missing; -1 for an empty name.
   int findOrAdd(const std::string& name);

@@ -34,7 +34,9 @@ std::string NameRegistry::join() const {
 
 void NameRegistry::save() const {
   const std::string text = join();
-  getPotableVars().setString(key_, &text, kVarsDrawingFirst, 0);
+  // Defined when the drawing has no list yet, so a name registered before its set-up is not lost.
+  MARVEKVARS& vars = getPotableVars();
+  if (vars.addString(key_, &text, kVarsDrawing) == 1) vars.setString(key_, &text, kVarsDrawingFirst, 0);
 }
 
 int NameRegistry::findOrAdd(const std::string& name) {
