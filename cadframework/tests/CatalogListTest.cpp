@@ -2,11 +2,11 @@
 #include "ArticleDb.h"
 #include "ArticleTexts.h"
 #include "CatalogList.h"
+#include "ExportsTestModule.h"
 #include "MatRecordList.h"
 #include "ModuleShell.h"
 #include "PipeTableSettings.h"
 #include "RegUtil.h"
-#include "VxRnModuleExports.h"
 
 #include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
@@ -321,26 +321,6 @@ TEST_F(ArticleTexts, PreTextsInThePrintLanguage) {
   }
 }
 
-namespace {
-
-// The catalogue combo box as a module's exports object fills it.
-class CatalogComboExports : public CVxRnModuleExports {
- public:
-  bool ChoosePipeSeries(void*, bool, int&, void*) override { return false; }
-  int UpdatePipeSettings(void*, int&, int&, std::string&, std::string&) override { return 0; }
-  bool ReloadSettings() override { return false; }
-  void EditCalcSettings(std::string&) override {}
-  void SetCalcSettings(const std::string&) override {}
-  void Calculate() override {}
-  bool EditLabelSettings() override { return false; }
-  std::string current;
-
- protected:
-  std::string GetCurrentCatalogId() override { return current; }
-};
-
-}  // namespace
-
 TEST_F(CatalogList, TheComboBoxListsTheCataloguesWithTheirIdsAndSelectsTheCurrentOne) {
   ostest::Touch(dir / "Marvek/desktop.info", kCatalogues);
   record("USER", "Benutzer", "Marvek/Benutzer/Benutzer.mmd");
@@ -353,8 +333,8 @@ TEST_F(CatalogList, TheComboBoxListsTheCataloguesWithTheirIdsAndSelectsTheCurren
   ui::CComboBox combo;
   combo.Attach(
       ui::CreateWindowEx(0, "ComboBox", "", ui::WS_CHILD | ui::CBS_DROPDOWNLIST, 0, 0, 100, 200, nullptr, 1));
-  CatalogComboExports exports;
-  exports.current = "CORV";
+  ExportsTestModule exports;
+  exports.currentCatalog = "CORV";
   combo.AddString("alt");
   EXPECT_EQ(exports.FillCatalogCombo(&combo), 1);
   ASSERT_EQ(combo.GetCount(), 3);
@@ -367,7 +347,7 @@ TEST_F(CatalogList, TheComboBoxListsTheCataloguesWithTheirIdsAndSelectsTheCurren
   buildCatalogList("TW", "RS_TW", defaultCatalog);
   EXPECT_EQ(idOf(2), "ZWEI");
   // No item of the current catalogue: nothing selected.
-  exports.current = "ZWEI";
+  exports.currentCatalog = "ZWEI";
   EXPECT_EQ(exports.FillCatalogCombo(&combo), -1);
   EXPECT_EQ(combo.GetCount(), 1);
   EXPECT_EQ(combo.GetCurSel(), -1);

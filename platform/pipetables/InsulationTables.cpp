@@ -1,18 +1,14 @@
 #include "pipetables/InsulationTables.h"
 
+#include "PipeTablesWalk.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace pt {
 
 const CInsulationRow* CInsulationTable::GetNextRow(POSITION& pos) const {
-  if (pos == 0 || pos > rows.size()) {
-    pos = 0;
-    return nullptr;
-  }
-  const CInsulationRow* row = &rows[pos - 1];
-  pos = pos < rows.size() ? pos + 1 : 0;
-  return row;
+  return detail::NextOfWalk(rows, pos);
 }
 
 const CInsulationRow* CInsulationTable::FindRow(double outerDiameter) const {
@@ -44,13 +40,7 @@ CInsulationTable* CInsulationTables::AddTable(std::unique_ptr<CInsulationTable> 
 }
 
 CInsulationTable* CInsulationTables::GetNextTable(POSITION& pos) const {
-  if (pos == 0 || pos > tables_.size()) {
-    pos = 0;
-    return nullptr;
-  }
-  CInsulationTable* table = tables_[pos - 1].get();
-  pos = pos < tables_.size() ? pos + 1 : 0;
-  return table;
+  return detail::NextOfWalk(tables_, pos);
 }
 
 CInsulationTable* CInsulationTables::FindTable(const std::string& name) const {
