@@ -12,7 +12,8 @@
 //   NAME_EN:Copper tube EN 1057  the display name in another language (its upper-case code)
 //   NORM:EN 1057               the standard the dimensions come from
 //   ART:FLEXIBEL               flexible pipes (drawn as polylines); "STARR" or none: rigid
-//   KATALOG:TW_X               offered only with that data catalogue (none: with every catalogue)
+//   KATALOG:CORV               offered only with that data catalogue (the id a module opens the
+//                              tables with, its material database's); none: with every catalogue
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm
 //   [ENDE_REIHE]
 //   [ENDE_ROHRTABELLE]
