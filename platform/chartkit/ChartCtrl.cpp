@@ -75,6 +75,19 @@ int ChartPenStyle(int style) {
   return style == 1 ? gfx::PS_DASH : style == 2 ? gfx::PS_DOT : gfx::PS_SOLID;
 }
 
+// The smallest distance between two different finite x values of all series; 0 with fewer than two.
+double ChartSmallestSpacing(const CDataSeriesArray& series) {
+  std::vector<double> xs;
+  for (const CDataSeries& s : series.all())
+    for (const CDataPoint& p : s.points)
+      if (std::isfinite(p.m_x)) xs.push_back(p.m_x);
+  std::sort(xs.begin(), xs.end());
+  double spacing = 0.0;
+  for (size_t i = 1; i < xs.size(); ++i)
+    if (xs[i] > xs[i - 1] && (spacing == 0.0 || xs[i] - xs[i - 1] < spacing)) spacing = xs[i] - xs[i - 1];
+  return spacing;
+}
+
 }  // namespace
 
 struct CChartCtrl::Layout {
@@ -207,14 +220,12 @@ void CChartCtrl::rangeFor(const C2DScale& scale, bool xAxis, double& min, double
     return;
   }
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-  std::vector<double> values;
   for (const CDataSeries& s : series_.all())
     for (const CDataPoint& p : s.points) {
       double v = xAxis ? p.m_x : p.m_y;
       if (!std::isfinite(v)) continue;
       lo = std::min(lo, v);
       hi = std::max(hi, v);
-      if (xAxis && chartType_ == kBarChart) values.push_back(v);
     }
   if (lo > hi) {
     lo = 0.0;
@@ -222,12 +233,7 @@ void CChartCtrl::rangeFor(const C2DScale& scale, bool xAxis, double& min, double
   }
   if (chartType_ == kBarChart) {
     if (xAxis) {
-      // Room for half a bar on either side.
-      std::sort(values.begin(), values.end());
-      double spacing = 0.0;
-      for (size_t i = 1; i < values.size(); ++i)
-        if (values[i] > values[i - 1] && (spacing == 0.0 || values[i] - values[i - 1] < spacing))
-          spacing = values[i] - values[i - 1];
+      const double spacing = ChartSmallestSpacing(series_);
       // Labels under the bars: steps of whole spacings from the first bar; the range ends half a
       // spacing beyond the outer bars.
       double unit = spacing > 0 ? spacing : 1.0;
@@ -400,14 +406,7 @@ void CChartCtrl::draw(gfx::DC& dc, const ui::RECT& rect) const {
   dc.SaveDC();
   dc.IntersectClipRect(l.plot.left, l.plot.top, l.plot.right, l.plot.bottom);
   if (chartType_ == kBarChart) {
-    double spacing = 0.0;
-    std::vector<double> xs;
-    for (const CDataSeries& s : series_.all())
-      for (const CDataPoint& p : s.points)
-        if (std::isfinite(p.m_x)) xs.push_back(p.m_x);
-    std::sort(xs.begin(), xs.end());
-    for (size_t i = 1; i < xs.size(); ++i)
-      if (xs[i] > xs[i - 1] && (spacing == 0.0 || xs[i] - xs[i - 1] < spacing)) spacing = xs[i] - xs[i - 1];
+    const double spacing = ChartSmallestSpacing(series_);
     double pixels = spacing > 0 ? spacing / (l.xMax - l.xMin) * l.plot.Width() : l.plot.Width() / 10.0;
     int half = std::max(1, static_cast<int>(pixels * 0.3));
     int base = l.mapY(std::clamp(0.0, l.yMin, l.yMax));
