@@ -14,7 +14,9 @@
 #include "gfx/Image.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
+#include "os/Module.h"
 #include "ui/Host.h"
+#include "ui/ResourcePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,7 @@ class ChartPrint : public ::testing::Test {
   }
   void MakeButton() {
     button = std::make_unique<CPrintDiagramBtn>();
+    CLangResourceScope scope;  // a module dialog starts within its language resources
     button->CreateOnDialog(&dialog, &chart, 30116);
     chartTextInfo() = "Position des Bauteils: Nicht benannt";
   }
@@ -129,6 +132,7 @@ TEST_F(ChartPrint, TheButtonTakesThePlaceholdersPlaceWithTipAndPicture) {
   EXPECT_EQ(rect, (ui::RECT{420, 10, 452, 42}));
   EXPECT_EQ(button->GetBitmapId(), 26193u);
   EXPECT_EQ(button->GetBitmapFlags(), 3840u);
+  EXPECT_TRUE(button->HasBitmap());  // the module's picture of the button
   ASSERT_NE(button->GetToolTip(), nullptr);
   ASSERT_EQ(button->GetToolTip()->GetTools().size(), 1u);
   EXPECT_EQ(button->GetToolTip()->GetTools()[0].strTitle, "Diagramm ausdrucken");
@@ -257,6 +261,19 @@ TEST_F(ChartPrint, ThePrintoutInAPdfShowsThePictureAndTheCaption) {
   EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 1);
   // The standard reports stay out of the chart's print while the flag is set.
   EXPECT_EQ(text.find("Allgemein"), std::string::npos);
+}
+
+TEST(PotableLanguageModules, CarryTheFrameworksTemplatesAndTheChartPrintPicture) {
+  for (const char* lang : {"de", "en"}) {
+    const std::string path = std::string(MVK_PROGRAM_DIR) + "/Cad/Rohrnetz Trinkwasser/PotableCad." + lang;
+    os::HMODULE module = os::LoadLibrary(path);
+    ASSERT_NE(module, nullptr) << path;
+    EXPECT_FALSE(os::FindResource(module, "#5", 30723).empty()) << lang;  // the preview's tool bar
+    gfx::Bitmap picture;
+    EXPECT_TRUE(ui::LoadBitmap(module, CPrintDiagramBtn::kBitmapId, picture)) << lang;
+    EXPECT_EQ(picture.Width(), 24);
+    os::FreeLibrary(module);
+  }
 }
 
 TEST(PrintEngineHolders, EnginesAreMadeOnceAndGoAtUnload) {
