@@ -336,6 +336,10 @@ void CChartCtrl::repaint() {
 }
 
 void CChartCtrl::draw(gfx::DC& dc, const ui::RECT& rect) const {
+  drawChart(dc, rect, true);
+}
+
+void CChartCtrl::drawChart(gfx::DC& dc, const ui::RECT& rect, bool withHotLabel) const {
   const Layout l = layoutFor(dc, rect);
   int saved = dc.SaveDC();
   dc.FillSolidRect(rect, windowColor_);
@@ -472,7 +476,7 @@ void CChartCtrl::draw(gfx::DC& dc, const ui::RECT& rect) const {
 
   // The label of the point under the mouse.
   if (const CDataSeries* s = series_.getAt(hotSeries_);
-      s && hotPoint_ >= 0 && hotPoint_ < static_cast<int>(s->points.size())) {
+      withHotLabel && s && hotPoint_ >= 0 && hotPoint_ < static_cast<int>(s->points.size())) {
     const CDataPoint& p = s->points[static_cast<size_t>(hotPoint_)];
     if (!p.m_label.empty() && std::isfinite(p.m_x) && std::isfinite(p.m_y)) {
       int x = l.mapX(p.m_x), yy = l.mapY(p.m_y);
@@ -499,7 +503,7 @@ bool CChartCtrl::exportBMPToFile(std::string_view path) const {
   GetClientRect(&client);
   if (!gfx::ImageSizeOk(client.Width(), client.Height())) return false;
   std::unique_ptr<gfx::DC> dc = gfx::DC::CreateImage(client.Width(), client.Height(), windowColor_);
-  draw(*dc, client);
+  drawChart(*dc, client, false);  // the picture shows the chart, not where the mouse was
   const gfx::Bitmap* image = dc->GetImage();
   return image && gfx::SaveBmpFile(*image, path);
 }

@@ -232,6 +232,29 @@ TEST_F(ChartPrint, WithoutAPictureNothingIsRegistered) {
   EXPECT_EQ(Preview(), nullptr);
 }
 
+TEST_F(ChartPrint, AnOlderPictureIsNotPrintedWhenTheChartCannotWriteItsOwn) {
+  os::RecordingMessageBoxHost boxes;
+  MakeButton();
+  std::filesystem::create_directories(getModulePaths().userStandardsFolder);
+  ASSERT_TRUE(os::WriteFileAtomic(getChartPicturePath(), "alt"));
+  CChartCtrl noWindow;
+  button->PrintChart(nullptr, &noWindow);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Diagramm konnte nicht erzeugt werden!");
+  EXPECT_EQ(Entry("Diagramm", "Diagramm"), nullptr);
+  EXPECT_EQ(chartPrintFlag(), 0);
+}
+
+TEST_F(ChartPrint, WithOneOtherEntryTheChartKeepsItsOwnSelection) {
+  CPrintInfoRegistry::GetInstance().RemovePrintInfo("Trinkwasser", "Entnahmearmaturen");
+  MakeButton();
+  Release();
+  EXPECT_EQ(Entry("Diagramm", "Diagramm")->selected, 1);
+  EXPECT_EQ(Entry("Trinkwasser", "Allgemein")->selected, 1);  // only a pair is taken
+  EXPECT_EQ(button->GetSavedSelection(1), -1);
+  EXPECT_NE(Preview(), nullptr);
+}
+
 TEST_F(ChartPrint, ThePrintoutInAPdfShowsThePictureAndTheCaption) {
   if (std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdfimages >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no poppler tools";

@@ -193,6 +193,16 @@ TEST(ChartCtrl, TheMouseOverAPointShowsItsLabel) {
   EXPECT_EQ(chart.getHotPoint(), 20);
   auto dc = Render(chart);
   EXPECT_GT(CountPixels(*dc, gfx::RGB(255, 255, 225), ui::RECT{0, 0, 400, 300}), 100);
+  // The exported picture leaves the label out.
+  ostest::TempDir dir;
+  ASSERT_TRUE(chart.exportBMPToFile(dir.path() + "/Chart.bmp"));
+  gfx::Bitmap picture;
+  ASSERT_TRUE(gfx::LoadImageFile(dir.path() + "/Chart.bmp", picture));
+  int pale = 0;
+  for (int yy = 0; yy < picture.Height(); ++yy)
+    for (int xx = 0; xx < picture.Width(); ++xx)
+      if (picture.GetPixel(xx, yy) == gfx::RGB(255, 255, 225)) ++pale;
+  EXPECT_EQ(pale, 0);
   chart.SendMessage(ui::WM_MOUSEMOVE, 0, ui::MAKELPARAM(2, 2));
   EXPECT_EQ(chart.getHotSeries(), -1);
   EXPECT_EQ(chart.getHotPoint(), -1);

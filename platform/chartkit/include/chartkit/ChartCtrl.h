@@ -95,8 +95,8 @@ class CHARTKIT_API CChartCtrl : public ui::CWnd {
 
   // Draws the chart into rect of any context (logical units as pixels at 96 dpi).
   void draw(gfx::DC& dc, const ui::RECT& rect) const;
-  // The chart at its window's size as a 24-bit BMP file; false without a window or when the file
-  // cannot be written.
+  // The chart at its window's size as a 24-bit BMP file (without the label of the point under the
+  // mouse); false without a window or when the file cannot be written.
   bool exportBMPToFile(std::string_view path) const;
 
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
@@ -106,6 +106,7 @@ class CHARTKIT_API CChartCtrl : public ui::CWnd {
  private:
   struct Layout;
   Layout layoutFor(gfx::DC& dc, const ui::RECT& rect) const;
+  void drawChart(gfx::DC& dc, const ui::RECT& rect, bool withHotLabel) const;
   void rangeFor(const C2DScale& scale, bool xAxis, double& min, double& max, double& step,
                 double& start) const;
   void onMouseMove(ui::POINT point);
