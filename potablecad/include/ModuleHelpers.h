@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers of the drinking-water module: pressure units and formats, texts of media, line types
+// and building types, the split of master-data lines, and the check of the drawing's data version.
+
+#include <string>
+
+// Pressure units: 0 "Pa", 1 "mbar", 2 "bar", 3 "mm WS", 4 "kPa", 5 "hPa". A negative unit is the
+// configured one ("TW_DRUCKEINHEIT"); a unit outside the table gives an empty text or format.
+std::string getPressureUnitText(int unit);
+// A printf format for a pressure: negative decimals give the unit's default decimals.
+std::string getPressureFormat(int decimals, int unit);
+
+// Translated "Kaltwasser" (1), "Warmwasser" (2), "Mischwasser" (3), "Zirkulation" (8); else "-".
+std::string getMediumName(int medium);
+// The translated line-type text of a medium code under the configured method; empty for other codes
+// and for method 2.
+std::string getLineTypeKey(int medium);
+// The translated building-type name; "Gebäudevoreinstellung" outside the list.
+std::string getBuildingTypeText(int index);
+
+// Key: the text before the first blank; rest: the text after it without trailing white space. With no
+// blank, or a blank first, the whole text is the key and rest stays as it was.
+void SplitAtFirstBlank(const std::string& text, std::string& key, std::string& rest);
+
+// Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
+// a drawing of an older version.
+bool checkDataVersion();

@@ -1,0 +1,136 @@
+#include "../../cadframework/tests/CadTestDrawing.h"
+#include "Config1988.h"
+#include "MarvekVars.h"
+#include "ModuleHelpers.h"
+#include "os/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+// The configured method and pressure unit for one test.
+class ModuleHelpersConfig {
+ public:
+  ModuleHelpersConfig(int method, int pressureUnit) : saved_(getC1988Config()) {
+    getC1988Config().method = method;
+    getC1988Config().pressureUnit = pressureUnit;
+  }
+  ~ModuleHelpersConfig() { getC1988Config() = saved_; }
+
+ private:
+  C1988Config saved_;
+};
+}  // namespace
+
+TEST(ModuleHelpers, PressureFormatsAndUnits) {
+  ModuleHelpersConfig config(C1988Config::kDin1988_300, 5);
+  struct Case {
+    int decimals, unit;
+    const char* format;
+  } cases[] = {{-1, 2, "%.4f"}, {2, 0, "%.2f"}, {-1, 0, "%.0f"}, {-1, 1, "%.1f"}, {-1, 3, "%.0f"},
+               {-1, 4, "%.2f"}, {-1, 5, "%.1f"}, {3, 2, "%.3f"}, {0, 2, "%.0f"}, {-1, 6, ""},
+               {2, 6, ""},      {-1, -1, "%.1f"}};
+  for (const Case& c : cases) EXPECT_EQ(getPressureFormat(c.decimals, c.unit), c.format) << c.decimals << " " << c.unit;
+  EXPECT_EQ(getPressureUnitText(0), "Pa");
+  EXPECT_EQ(getPressureUnitText(2), "bar");
+  EXPECT_EQ(getPressureUnitText(-1), "hPa");
+  EXPECT_EQ(getPressureUnitText(6), "");
+}
+
+TEST(ModuleHelpers, MediumAndBuildingTexts) {
+  EXPECT_EQ(getMediumName(1), "Kaltwasser");
+  EXPECT_EQ(getMediumName(2), "Warmwasser");
+  EXPECT_EQ(getMediumName(3), "Mischwasser");
+  EXPECT_EQ(getMediumName(8), "Zirkulation");
+  EXPECT_EQ(getMediumName(16), "-");
+  EXPECT_EQ(getBuildingTypeText(0), "Löschwasser");
+  EXPECT_EQ(getBuildingTypeText(5), "Krankenhaus (Bettenstation)");
+  EXPECT_EQ(getBuildingTypeText(10), "SVGW W3 Diagramm 1");
+  EXPECT_EQ(getBuildingTypeText(11), "Gebäudevoreinstellung");
+  EXPECT_EQ(getBuildingTypeText(-1), "Gebäudevoreinstellung");
+}
+
+TEST(ModuleHelpers, LineTypeKeysByMethod) {
+  // Untranslated, a "@Section@Default" text shows its default part.
+  struct Case {
+    int medium;
+    const char* din;
+    const char* en;
+  } cases[] = {{1, "TWK", "PWC"}, {2, "TWW", "PWH"}, {3, "TWM", "PWH"}, {8, "TWZ", "PWH-C"},
+               {32, "TWR", "R"},  {33, "TWK", "PWC"}, {34, "TWW", "PWH"}, {16, "", ""}, {0, "", ""}};
+  for (int method : {0, 1, 2, 3, 4}) {
+    ModuleHelpersConfig config(method, 1);
+    for (const Case& c : cases) {
+      const char* expected = method == 2 ? "" : method < 2 ? c.din : c.en;
+      EXPECT_EQ(getLineTypeKey(c.medium), expected) << method << " " << c.medium;
+    }
+  }
+}
+
+TEST(ModuleHelpers, SplitAtFirstBlank) {
+  struct Case {
+    const char* text;
+    const char* key;
+    const char* rest;
+  } cases[] = {{"#BEZ Kugelhahn, 15  \t", "#BEZ", "Kugelhahn, 15"},
+               {"#BEZ   leading kept", "#BEZ", "  leading kept"},
+               {" x", " x", "<as before>"},
+               {"#END", "#END", "<as before>"},
+               {"#BEZ ", "#BEZ", ""},
+               {"#KEY\tvalue", "#KEY\tvalue", "<as before>"},
+               {"", "", "<as before>"}};
+  for (const Case& c : cases) {
+    std::string key = "<old>", rest = "<as before>";
+    SplitAtFirstBlank(c.text, key, rest);
+    EXPECT_EQ(key, c.key) << c.text;
+    EXPECT_EQ(rest, c.rest) << c.text;
+  }
+}
+
+class ModuleHelpersDrawing : public CadTestDrawing {
+ protected:
+  void SetUp() override {
+    CadTestDrawing::SetUp();
+    vars_ = std::make_unique<MARVEKVARS>();
+    setMarvekVars(vars_.get());
+  }
+  void TearDown() override {
+    setMarvekVars(nullptr);
+    vars_.reset();
+    CadTestDrawing::TearDown();
+  }
+  double Version() { return vars_->getDoubleValue("VERSION_1988", kVarsDrawing, -1); }
+  std::unique_ptr<MARVEKVARS> vars_;
+};
+
+TEST_F(ModuleHelpersDrawing, DataVersion) {
+  os::RecordingMessageBoxHost boxes;
+  EXPECT_TRUE(checkDataVersion());  // missing: defined without a question
+  EXPECT_EQ(Version(), 11.0);
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  struct Case {
+    double stored;
+    int answer;
+    bool result;
+    bool asked;
+    double after;
+  } cases[] = {{10.0, os::IDNO, false, true, 10.0},
+               {10.0, os::IDYES, true, true, 11.0},
+               {10.1, os::IDNO, true, false, 11.0},
+               {12.0, os::IDNO, true, false, 11.0}};
+  for (const Case& c : cases) {
+    vars_->setDouble("VERSION_1988", &c.stored, kVarsDrawing);
+    os::RecordingMessageBoxHost asked;
+    asked.Answer(c.answer);
+    EXPECT_EQ(checkDataVersion(), c.result) << c.stored;
+    ASSERT_EQ(asked.boxes.size(), c.asked ? 1u : 0u) << c.stored;
+    if (c.asked) {
+      EXPECT_EQ(asked.boxes[0].Buttons(), unsigned(os::MB_YESNO));
+      EXPECT_NE(asked.boxes[0].text.find("Möchten Sie fortfahren?"), std::string::npos);
+    }
+    EXPECT_EQ(Version(), c.after) << c.stored;
+  }
+}
