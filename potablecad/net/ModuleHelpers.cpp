@@ -1,7 +1,7 @@
 #include "ModuleHelpers.h"
 
 #include "Config1988.h"
-#include "CtrString.h"
+#include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
 #include "ReportUtil.h"
@@ -25,7 +25,7 @@ const ModuleHelpersUnit* moduleHelpersUnit(int unit) {
 }
 
 std::string moduleHelpersTranslate(const char* text) {
-  return CtrString::translate(text);
+  return getLangText(text);
 }
 
 constexpr double kModuleHelpersDataVersion = 11.0;
