@@ -1,5 +1,8 @@
 #include "WaterProperties.h"
 
+#include "Config1988.h"
+#include "RohrDimension.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +84,15 @@ double pressureGradient(const double& velocity, const double& viscosity, const d
   if (re > kWaterPropertiesLaminarLimit) return r;
   const double laminar = 32.0 * nu * density * velocity / (d * d);
   return std::fabs(laminar) > std::fabs(r) ? laminar : r;
+}
+
+double pressureGradient(const double& velocity, const double& viscosity, const double& density,
+                        const RohrDimension& dimension, bool explicitOnly) {
+  double d = dimension.innerDiameter;
+  // With pipe-in-pipe circulation the water flows in the annulus around the inner pipe.
+  const RohrDimension* inner = dimension.getInner();
+  if (inner && getC1988Config().inlinerZirkulation != 0 && inner->outerDiameter < d) d -= inner->outerDiameter;
+  return pressureGradient(velocity, viscosity, density, d, dimension.roughness, explicitOnly);
 }
 
 float zetaPressureLoss(const float& zeta, const float& temperature, const float& velocity) {

@@ -2,6 +2,7 @@
 // Small helpers of the drinking-water module: pressure units and formats, texts of media, line types
 // and building types, the split of master-data lines, and the check of the drawing's data version.
 
+#include <cstdint>
 #include <string>
 
 // Pressure units: 0 "Pa", 1 "mbar", 2 "bar", 3 "mm WS", 4 "kPa", 5 "hPa". A negative unit is the
@@ -11,10 +12,10 @@ std::string getPressureUnitText(int unit);
 std::string getPressureFormat(int decimals, int unit);
 
 // Translated "Kaltwasser" (1), "Warmwasser" (2), "Mischwasser" (3), "Zirkulation" (8); else "-".
-std::string getMediumName(int medium);
+std::string getMediumName(uint16_t medium);
 // The translated line-type text of a medium code under the configured method; empty for other codes
 // and for method 2.
-std::string getLineTypeKey(int medium);
+std::string getLineTypeKey(uint16_t medium);
 // The translated building-type name; "Gebäudevoreinstellung" outside the list.
 std::string getBuildingTypeText(int index);
 

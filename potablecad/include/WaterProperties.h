@@ -21,6 +21,12 @@ double powInt(double x, int n);
 double pressureGradient(const double& velocity, const double& viscosity, const double& density, double diameter,
                         double roughness, bool explicitOnly = false);
 
+class RohrDimension;
+// The same for a pipe's dimension record: its hydraulic diameter (the annulus of a pipe-in-pipe
+// circulation) and roughness.
+double pressureGradient(const double& velocity, const double& viscosity, const double& density,
+                        const RohrDimension& dimension, bool explicitOnly = false);
+
 // The pressure loss in Pa of a single resistance zeta at the water temperature (K) and velocity
 // (m/s, its sign kept); 0 for zeta <= 0.
 float zetaPressureLoss(const float& zeta, const float& temperature, const float& velocity);

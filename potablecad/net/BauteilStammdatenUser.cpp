@@ -57,8 +57,7 @@ uint16_t stammdatenUserType(std::string_view value) {
 
 // A problem of a file, with its line, into the captured network's messages; dropped without one.
 void stammdatenUserReport(const char* problem, const std::string& displayName, std::size_t line) {
-  mvkNetContainer* container = getNetContainer();
-  mvkReportUtil* messages = container ? container->getReportList() : nullptr;
+  mvkReportUtil* messages = getNetReportList();
   if (!messages) return;
   // The texts carry "%s" and "%ld"; filled here so a translation cannot misuse other conversions.
   std::string text = getLangText(problem);

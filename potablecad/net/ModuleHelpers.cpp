@@ -44,7 +44,7 @@ std::string getPressureFormat(int decimals, int unit) {
   return format;
 }
 
-std::string getMediumName(int medium) {
+std::string getMediumName(uint16_t medium) {
   switch (medium) {
     case 1: return moduleHelpersTranslate("Kaltwasser");
     case 2: return moduleHelpersTranslate("Warmwasser");
@@ -54,9 +54,9 @@ std::string getMediumName(int medium) {
   }
 }
 
-std::string getLineTypeKey(int medium) {
+std::string getLineTypeKey(uint16_t medium) {
   struct Row {
-    int medium;
+    uint16_t medium;
     const char* din;  // methods 0 and 1
     const char* en;   // methods 3 and 4
   };
