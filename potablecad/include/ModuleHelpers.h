@@ -23,6 +23,14 @@ std::string getBuildingTypeText(int index);
 // blank, or a blank first, the whole text is the key and rest stays as it was.
 void SplitAtFirstBlank(const std::string& text, std::string& key, std::string& rest);
 
+// The layer-part abbreviations of the working drawing, each followed by ';' (a part the drawing lacks
+// is left out): the trades "H", "S", "G"; the components "ZEICHNEN" (drawing) or "SYMBOLE" (unless the
+// drawing part is skipped), then the symbol parts of the trade combinations.
+void getLayerPartLists(std::string& trades, std::string& components, bool skipDrawingPart, bool drawing);
+// The existing layers of the module's medium group for a line kind (1 cold, 2 warm, 3 mixed water,
+// 4 circulation, 5 ring main; 0 the layers without medium or of any medium), ';'-separated.
+std::string getTradeLayerNames(int lineKind);
+
 // Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
 // a drawing of an older version.
 bool checkDataVersion();

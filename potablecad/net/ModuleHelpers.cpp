@@ -1,10 +1,13 @@
 #include "ModuleHelpers.h"
 
 #include "Config1988.h"
+#include "LayerGruppe.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
 #include "ReportUtil.h"
+#include "cad/Database.h"
+#include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
 
 #include <cstdio>
@@ -29,6 +32,15 @@ std::string moduleHelpersTranslate(const char* text) {
 }
 
 constexpr double kModuleHelpersDataVersion = 11.0;
+
+// Appends the layer abbreviation of the part of that key and ';'; nothing for a part the drawing lacks.
+void moduleHelpersAppendPart(std::string& list, const mvkBaseLayerPartManager& manager, const char* key) {
+  const std::string abbreviation =
+      mvkBaseLayerPartManager::getLayerkuerzel(manager.getAtDictkuerzel(key, cad::workingDatabase()));
+  if (abbreviation.empty()) return;
+  list += abbreviation;
+  list += ';';
+}
 }  // namespace
 
 std::string getPressureUnitText(int unit) {
@@ -104,6 +116,43 @@ void SplitAtFirstBlank(const std::string& text, std::string& key, std::string& r
                              text[end - 1] == '\n' || text[end - 1] == '\v' || text[end - 1] == '\f'))
     --end;
   rest = text.substr(blank + 1, end - blank - 1);
+}
+
+void getLayerPartLists(std::string& trades, std::string& components, bool skipDrawingPart, bool drawing) {
+  trades.clear();
+  components.clear();
+  const mvkBaseLayerPartManager& tradeParts = *mvkGewerkeManager::instance();
+  for (const char* key : {"H", "S", "G"}) moduleHelpersAppendPart(trades, tradeParts, key);
+  const mvkBaseLayerPartManager& componentParts = *mvkKomponentenManager::instance();
+  if (!skipDrawingPart) moduleHelpersAppendPart(components, componentParts, drawing ? "ZEICHNEN" : "SYMBOLE");
+  for (const char* key : {"SYHSG", "SYHS", "SYSG", "SYHTG", "SYHT", "SYTG", "SYT"})
+    moduleHelpersAppendPart(components, componentParts, key);
+}
+
+std::string getTradeLayerNames(int lineKind) {
+  static constexpr const char* kMediumKeys[] = {"KW", "WW", "MW", "ZK", "RW"};
+  std::string trades, components, mediums, result;
+  if (lineKind >= 1 && lineKind <= 5) {
+    std::string sanitary;
+    moduleHelpersAppendPart(sanitary, *mvkGewerkeManager::instance(), "S");
+    getLayerPartLists(trades, components, false, true);
+    getMediumLayerNames("MG_TW", kMediumKeys[lineKind - 1], mediums, true);
+    findMatchingLayers(sanitary, components, mediums, result);
+    return result;
+  }
+  if (lineKind != 0) return {};
+  mediums = "$OHNE$";
+  for (const char* key : {"KW", "WW", "RW", "MW", "ZK"}) getMediumLayerNames("MG_TW", key, mediums, false);
+  std::string anyTrade, symbols;
+  getLayerPartLists(trades, components, true, false);
+  findMatchingLayers(trades, components, mediums, anyTrade);
+  std::string sanitary, unused;
+  moduleHelpersAppendPart(sanitary, *mvkGewerkeManager::instance(), "S");
+  getLayerPartLists(unused, components, false, false);
+  findMatchingLayers(sanitary, components, mediums, symbols);
+  if (symbols.empty()) return anyTrade;
+  if (anyTrade.empty()) return symbols;
+  return symbols + ";" + anyTrade;
 }
 
 bool checkDataVersion() {

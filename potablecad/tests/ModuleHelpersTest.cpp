@@ -2,12 +2,14 @@
 #include "Config1988.h"
 #include "MarvekVars.h"
 #include "ModuleHelpers.h"
+#include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 // The configured method and pressure unit for one test.
@@ -133,4 +135,58 @@ TEST_F(ModuleHelpersDrawing, DataVersion) {
     }
     EXPECT_EQ(Version(), c.after) << c.stored;
   }
+}
+
+class ModuleHelpersLayers : public CadTestDrawing {
+ protected:
+  void SetUp() override {
+    CadTestDrawing::SetUp();
+    for (auto [key, abbreviation] : {std::pair{"H", "HZG"}, {"S", "SAN"}, {"G", "GAS"}}) {
+      mvkGewerkRecord trade;
+      trade.abbreviation = abbreviation;
+      mvkGewerkeManager::instance()->add(key, trade, &db);
+    }
+    for (auto [key, abbreviation] : {std::pair{"ZEICHNEN", "ZCH"}, {"SYMBOLE", "SYM"}, {"SYHS", "SHS"}}) {
+      mvkKomponenteRecord part;
+      part.abbreviation = abbreviation;
+      mvkKomponentenManager::add(key, part, &db);
+    }
+    for (auto [key, abbreviation] : {std::pair{"KW", "TWK"}, {"WW", "TWW"}}) {
+      mvkMedienRecord medium;
+      medium.layerAbbreviation = abbreviation;
+      mvkMedienManager::add(key, medium, &db);
+    }
+    CMediumGroups& groups = *CMediumGroups::GetInstance();
+    groups.AddGroup("MG_TW", "Trinkwasser", "S");
+    for (const char* key : {"KW", "WW", "MW", "RW", "ZK"}) groups.AddAttribute("MG_TW", key, key, key);
+    for (const char* name : {"SAN_ZCH_TWK", "SAN_SHS_TWK", "SAN_SYM_TWK", "HZG_SHS", "SAN_SYM", "GAS_SHS_TWW",
+                             "SAN_ZCH_TWW", "OTHER"})
+      layer(name);
+  }
+  void TearDown() override {
+    CMediumGroups::GetInstance()->RemoveGroup("MG_TW");
+    CadTestDrawing::TearDown();
+  }
+};
+
+TEST_F(ModuleHelpersLayers, LayerPartLists) {
+  struct Case {
+    bool skip, drawing;
+    const char* components;
+  } cases[] = {{false, true, "ZCH;SHS;"}, {false, false, "SYM;SHS;"}, {true, true, "SHS;"}};
+  for (const Case& c : cases) {
+    std::string trades = "old", components = "old";
+    getLayerPartLists(trades, components, c.skip, c.drawing);
+    EXPECT_EQ(trades, "HZG;SAN;GAS;");
+    EXPECT_EQ(components, c.components) << c.skip << c.drawing;
+  }
+}
+
+TEST_F(ModuleHelpersLayers, TradeLayersOfALineKind) {
+  EXPECT_EQ(getTradeLayerNames(1), "SAN_ZCH_TWK;SAN_SHS_TWK");
+  EXPECT_EQ(getTradeLayerNames(2), "SAN_ZCH_TWW");
+  EXPECT_EQ(getTradeLayerNames(3), "");
+  EXPECT_EQ(getTradeLayerNames(0), "SAN_SYM;SAN_SYM_TWK;SAN_SHS_TWK;HZG_SHS;SAN_SHS_TWK;GAS_SHS_TWW");
+  EXPECT_EQ(getTradeLayerNames(6), "");
+  EXPECT_EQ(getTradeLayerNames(-1), "");
 }
