@@ -23,6 +23,12 @@ std::string getBuildingTypeText(int index);
 // blank, or a blank first, the whole text is the key and rest stays as it was.
 void SplitAtFirstBlank(const std::string& text, std::string& key, std::string& rest);
 
+// The two article handles of a connection key in the table "Anschluesse" of the manufacturer's record
+// (columns 0 and 1; a missing one takes the other); true when there is one. The record of the
+// configured catalogue is current again afterwards.
+bool getConnectionArticles(const std::string& manufacturerId, const std::string& connectionKey,
+                           uint32_t& first, uint32_t& second);
+
 // The layer-part abbreviations of the working drawing, each followed by ';' (a part the drawing lacks
 // is left out): the trades "H", "S", "G"; the components "ZEICHNEN" (drawing) or "SYMBOLE" (unless the
 // drawing part is skipped), then the symbol parts of the trade combinations.

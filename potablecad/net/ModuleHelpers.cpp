@@ -1,5 +1,6 @@
 #include "ModuleHelpers.h"
 
+#include "ArticleDbImport.h"
 #include "Config1988.h"
 #include "LayerGruppe.h"
 #include "MarvekLib.h"
@@ -116,6 +117,25 @@ void SplitAtFirstBlank(const std::string& text, std::string& key, std::string& r
                              text[end - 1] == '\n' || text[end - 1] == '\v' || text[end - 1] == '\f'))
     --end;
   rest = text.substr(blank + 1, end - blank - 1);
+}
+
+bool getConnectionArticles(const std::string& manufacturerId, const std::string& connectionKey,
+                           uint32_t& first, uint32_t& second) {
+  first = second = 0;
+  CMatTableBody* table = nullptr;
+  // An unknown or switched-off record must not leave another record's table to be read.
+  if (matdb::MatSelectRecord(manufacturerId.c_str()) >= 0 &&
+      matdb::MatGetTable(table, nullptr, "Anschluesse") == MAT_OK && table) {
+    if (const matdb::MATHANDLE key = matdb::MatStringToHandle(connectionKey.c_str())) {
+      matdb::MatGetValue(first, table, key, 0, 0);
+      matdb::MatGetValue(second, table, key, 0, 1);
+    }
+    if (!first) first = second;
+    if (!second) second = first;
+  }
+  const std::string& current = getC1988Config().catalogueId;
+  if (!current.empty()) matdb::MatSelectRecord(current.c_str());
+  return first != 0;
 }
 
 void getLayerPartLists(std::string& trades, std::string& components, bool skipDrawingPart, bool drawing) {

@@ -1,6 +1,9 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
+#include "ArticleDb.h"
 #include "Config1988.h"
 #include "MarvekVars.h"
+#include "MatRecordList.h"
+#include "MatTextDatabase.h"
 #include "ModuleHelpers.h"
 #include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
@@ -189,4 +192,40 @@ TEST_F(ModuleHelpersLayers, TradeLayersOfALineKind) {
   EXPECT_EQ(getTradeLayerNames(0), "SAN_SYM;SAN_SYM_TWK;SAN_SHS_TWK;HZG_SHS;SAN_SHS_TWK;GAS_SHS_TWW");
   EXPECT_EQ(getTradeLayerNames(6), "");
   EXPECT_EQ(getTradeLayerNames(-1), "");
+}
+
+class ModuleHelpersArticles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MatReleaseAll();
+    ASSERT_EQ(MatCreateRecord("ANDR", "Ohne Anschlüsse", nullptr), 0);
+    ASSERT_EQ(MatCreateRecord("HERS", "Hersteller GmbH", nullptr), 1);  // the file goes into this one
+    ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/Anschluesse.txt"), 1);
+    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text;
+  }
+  void TearDown() override { MatReleaseAll(); }
+  static std::string Name(uint32_t handle) {
+    const char* text = handle ? MatHandleToString(handle) : nullptr;
+    return text ? text : "-";
+  }
+  os::RecordingMessageBoxHost boxes_;
+};
+
+TEST_F(ModuleHelpersArticles, ConnectionArticlesOfAManufacturer) {
+  struct Case {
+    const char* manufacturer;
+    const char* key;
+    bool found;
+    const char* first;
+    const char* second;
+  } cases[] = {{"HERS", "ANS_BEIDE", true, "ART1", "ART2"},   {"HERS", "ANS_ERSTER", true, "ART3", "ART3"},
+               {"HERS", "ANS_ZWEITER", true, "ART4", "ART4"}, {"HERS", "ANS_FEHLT", false, "-", "-"},
+               {"ANDR", "ANS_BEIDE", false, "-", "-"},       {"HERS", "ANS_BEIDE", true, "ART1", "ART2"},
+               {"NIXX", "ANS_BEIDE", false, "-", "-"}};  // not the table of the record current before
+  for (const Case& c : cases) {
+    uint32_t first = 7, second = 7;
+    EXPECT_EQ(getConnectionArticles(c.manufacturer, c.key, first, second), c.found) << c.manufacturer << c.key;
+    EXPECT_EQ(Name(first), c.first) << c.key;
+    EXPECT_EQ(Name(second), c.second) << c.key;
+  }
 }
