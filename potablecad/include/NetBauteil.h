@@ -16,13 +16,16 @@
 
 class BauteilStammdatensatz;
 class CMatArtikelSet;
+class CRohrNetzSystem;
 class RESBUFCLASS;
 class ZirkDaten;
 class mvkNetTeilstrecke;
-class mvkRohrsystemDaten;
 namespace matdb {
 template <typename Set>
 class BasicArtikelSet;
+}
+namespace pt {
+class CPipeSeries;
 }
 
 // Type codes of the component classes.
@@ -161,6 +164,10 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual void setEnteredLength(float) {}
   // The water heater's own name; empty for other components.
   virtual std::string getOwnName() const { return {}; }
+  // A pipe's table; load lets a pipe without table load it. Null for other components.
+  virtual const pt::CPipeSeries* getPipeTable(bool /*load*/) { return nullptr; }
+  // The zeta table of a pipe's pipe system; empty for other components and pipes without one.
+  virtual std::string getZetaTableName() const { return {}; }
   // A house connection's private-connection flag.
   virtual bool isPrivateConnection() const { return false; }
 
@@ -227,7 +234,7 @@ class mvkNetBauteil : public mvkNetComponent {
   int16_t inflowConnection = -1;
   int32_t classValue = 0;
   ZusatzRecord location;
-  mvkRohrsystemDaten* pipeSystem = nullptr;
+  CRohrNetzSystem* pipeSystem = nullptr;
   const BauteilStammdatensatz* stammdaten = nullptr;
   std::unique_ptr<BerechnungsWerte> calcRecord;
   std::unique_ptr<ZirkDaten> zirkRecord;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class BauteilStammdatensatz;
+class mvkNetBauteil;
 
 // The medium code of a drinking-water network layer, 0 for any other layer; 0 while none is installed.
 using LayerMediumLookup = std::function<uint16_t(const std::string& layer)>;
@@ -34,3 +35,12 @@ void getAmbientLocationNames(int riser, int storey, int room, std::string& riser
 // Translated name of a medium ("Kaltwasser", "Warmwasser", "Mischwasser", "Zirkulation", "-"); defined
 // with the module helpers.
 std::string getMediumName(uint16_t medium);
+
+// The translation of a format text, formatted with the arguments.
+std::string formatLangText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The translation of a text.
+std::string langText(const char* text);
+
+// Files the hint that no transition fitting joins a component's connection type to the size at that
+// connection; defined with the network's size checks.
+void reportMissingReductions(mvkNetBauteil* component, uint32_t connectionType);
