@@ -1,5 +1,6 @@
 #include "ModuleHelpers.h"
 
+#include "ArticleDb.h"
 #include "ArticleDbImport.h"
 #include "Config1988.h"
 #include "LayerGruppe.h"
