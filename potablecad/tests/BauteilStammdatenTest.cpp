@@ -2,6 +2,9 @@
 #include "BauteilStammdaten.h"
 #include "ModulePaths.h"
 #include "ModuleShell.h"
+#include "NetContainer.h"
+#include "NetModel.h"
+#include "ReportUtil.h"
 #include "modelcore/CatalogManager.h"
 #include "os/CodePage.h"
 #include "os/MessageBox.h"
@@ -162,6 +165,32 @@ TEST(BauteilStammdaten, FaultyRecordsAreDiscarded) {
     EXPECT_EQ(f.result, 5100);
     EXPECT_EQ(StammdatenTestNumbers(*f.file), c.numbers) << c.text;
   }
+}
+
+TEST(BauteilStammdaten, ProblemsGoToTheNetworksMessagesWithTheirLines) {
+  const std::string text =
+      "#NUM 1\r\n#BLK A\r\n#NUM 2\r\n"             // line 3: the open block 1
+      "#BLK \r\n#BEZ x\r\n#END\r\n"                  // line 4: no block name
+      "#NUM 3\r\n#BEZ ohne Block\r\n\r\n#END\r\n"    // line 10: no block at the end
+      "#NUM 4\r\n#BLK D\r\n";                        // 12 lines: unfinished
+  StammdatenTestFile dropped("Kat.tec", text);  // without a network nothing is reported, nothing fails
+  EXPECT_EQ(dropped.result, 5100);
+
+  setNetContainer(std::make_unique<mvkNetContainer>());
+  StammdatenTestFile f("Kat.tec", text);
+  const mvkReportUtil& messages = *getNetReportList();
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < messages.getCount(); ++i) {
+    EXPECT_EQ(messages.getAt(i).level, 1);
+    texts.push_back(messages.getAt(i).text);
+  }
+  setNetContainer(nullptr);
+  EXPECT_TRUE(f.file->getRecords().empty());
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 3: Offener Datenblock",
+                       "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 4: Kein Blockname angegeben!",
+                       "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 10: Offener Datenblock",
+                       "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 12: Bauteildaten nicht abgeschlossen!"}));
 }
 
 TEST(BauteilStammdaten, AccessoryGroups) {
