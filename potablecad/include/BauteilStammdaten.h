@@ -50,6 +50,9 @@ class BauteilStammdatensatz {
   // Callers restart a search from the head with a null cursor.
   void resetCursor() { cursor_ = kNoAttribute; }
   const std::vector<std::unique_ptr<StammdatenAttribut>>& getAttributes() const { return attributes_; }
+  // The values of every attribute of that key (four characters, no regard to case), in record order;
+  // the cursor stays.
+  std::vector<std::string> getValues(std::string_view key) const;
 
   // The next accessory group after the cursor (from the head with a null cursor): quantity (#ZBM),
   // unit (#ZBE), article number (#ZBN) and text (#ZBT and the #ZBT lines right after it, joined by

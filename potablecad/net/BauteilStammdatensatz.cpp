@@ -46,6 +46,14 @@ StammdatenAttribut* BauteilStammdatensatz::findNextAttribute(std::string_view ke
   return findFrom(cursor_ + 1, key);
 }
 
+std::vector<std::string> BauteilStammdatensatz::getValues(std::string_view key) const {
+  std::vector<std::string> values;
+  const std::string_view wanted = stammdatensatzKey4(key);
+  for (const auto& attribute : attributes_)
+    if (os::EqualNoCaseUtf8(attribute->getKey(), wanted)) values.push_back(attribute->getValue());
+  return values;
+}
+
 int BauteilStammdatensatz::getZubehoer(std::string& quantity, std::string& unit, std::string& number,
                                        std::string& text) {
   if (accessoryFlag == 0) return 0;

@@ -4,6 +4,7 @@
 #include "Config1988.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
+#include "NetModelHooks.h"
 #include "cad/ClassDictionary.h"
 #include "cad/ResBuf.h"
 #include "modelcore/LayerParts.h"
@@ -154,6 +155,10 @@ void createModuleRecords() {
   if (!records.stammdaten) {
     records.stammdaten = std::make_unique<BauteilStammdatenManager>();
     setBauteilStammdatenManager(records.stammdaten.get());
+    // The network model reads record values through this.
+    setStammdatenValueLookup([](const BauteilStammdatensatz* record, const std::string& key) {
+      return record ? record->getValues(key) : std::vector<std::string>();
+    });
   }
 }
 
@@ -161,6 +166,7 @@ void releaseModuleRecords() {
   PotableModuleRecords& records = ModuleRecords();
   if (getC1988ConfigPtr() == records.config.get()) setC1988ConfigPtr(nullptr);
   records.config.reset();
+  setStammdatenValueLookup(nullptr);
   records.stammdaten.reset();  // unregisters itself
   records.applications.reset();
 }

@@ -4,6 +4,8 @@
 #include "ModuleShell.h"
 #include "NetContainer.h"
 #include "NetModel.h"
+#include "NetModelHooks.h"
+#include "PotableCadApp.h"
 #include "ReportUtil.h"
 #include "modelcore/CatalogManager.h"
 #include "os/CodePage.h"
@@ -374,4 +376,19 @@ TEST_F(StammdatenStore, WithoutCatalogueFilesTheUserIsToldOnce) {
   EXPECT_EQ(store_.findByBlockName("TW_A"), nullptr);
   EXPECT_EQ(store_.findRecord("Alpha", "1"), nullptr);
   EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST(BauteilStammdaten, TheModuleKeepsOneStoreWhileItsServicesAreSetUp) {
+  StammdatenTestFile f("Kat.vol", "#NUM 1\n#ANS A\n#STD S\n#ans B\n#END\n");
+  const BauteilStammdatensatz* record = f.file->getRecords()[0].get();
+  EXPECT_EQ(record->getValues("#ANS"), (std::vector<std::string>{"A", "B"}));
+  ASSERT_FALSE(getBauteilStammdatenManager());
+  EXPECT_TRUE(lookupStammdatenValues(record, "#ANS").empty());
+  createModuleRecords();
+  EXPECT_TRUE(getBauteilStammdatenManager());
+  EXPECT_EQ(lookupStammdatenValues(record, "#ansi"), (std::vector<std::string>{"A", "B"}));
+  EXPECT_TRUE(lookupStammdatenValues(nullptr, "#ANS").empty());
+  releaseModuleRecords();
+  EXPECT_FALSE(getBauteilStammdatenManager());
+  EXPECT_TRUE(lookupStammdatenValues(record, "#ANS").empty());
 }
