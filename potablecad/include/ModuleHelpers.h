@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class mvkNetBauteil;
+
 // Pressure units: 0 "Pa", 1 "mbar", 2 "bar", 3 "mm WS", 4 "kPa", 5 "hPa". A negative unit is the
 // configured one ("TW_DRUCKEINHEIT"); a unit outside the table gives an empty text or format.
 std::string getPressureUnitText(int unit);
@@ -36,6 +38,12 @@ void getLayerPartLists(std::string& trades, std::string& components, bool skipDr
 // The existing layers of the module's medium group for a line kind (1 cold, 2 warm, 3 mixed water,
 // 4 circulation, 5 ring main; 0 the layers without medium or of any medium), ';'-separated.
 std::string getTradeLayerNames(int lineKind);
+
+// The height of a component in metres above the start of its flow path (kept in the component once
+// found in a captured network); without one, its height in the drawing.
+float getComponentHeight(mvkNetBauteil* component);
+// Whether the component keeps its height.
+bool hasHeight(const mvkNetBauteil* component);
 
 // Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
 // a drawing of an older version.
