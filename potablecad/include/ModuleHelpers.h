@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class mvkNetBauteil;
 namespace ui {
@@ -49,6 +50,13 @@ std::string getTradeLayerNames(int lineKind);
 float getComponentHeight(mvkNetBauteil* component);
 // Whether the component keeps its height.
 bool hasHeight(const mvkNetBauteil* component);
+
+// Appends the components of the drawing capture that are marked as sampling valves ("#PBV" not 0 in
+// the master data of a fitting, shut-off valve or backflow preventer), in capture order, sorted by
+// number when asked; the number of entries.
+int collectMarkedBauteile(std::vector<mvkNetBauteil*>& components, bool sort);
+// Ascending by component number; equal numbers keep their order.
+void sortByNumber(std::vector<mvkNetBauteil*>& components);
 
 // Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
 // a drawing of an older version.
