@@ -1,3 +1,5 @@
+#include "Config1988.h"
+#include "RohrDimension.h"
 #include "WaterProperties.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,32 @@ TEST(PressureGradient, LaminarRangeTakesTheLargerValue) {
   // Above 2320 only the turbulent value counts, even where the laminar one would be larger.
   const double v = 0.2;
   EXPECT_NEAR(pressureGradient(v, nu, rho, d, 0.0), WaterTestColebrookGradient(v, d, 0.0, nu, rho), 1e-3);
+}
+
+TEST(PressureGradient, TheDimensionRecordsHydraulicDiameter) {
+  const C1988Config saved = getC1988Config();
+  const double v = 0.5, nu = 1.0e-6, rho = 990.0;
+  RohrDimension pipe;
+  pipe.innerDiameter = 0.020;
+  pipe.roughness = 0.0000015;
+  EXPECT_DOUBLE_EQ(pressureGradient(v, nu, rho, pipe), pressureGradient(v, nu, rho, 0.020, 0.0000015));
+  RohrDimension inner;
+  inner.outerDiameter = 0.012;
+  pipe.setInner(inner);
+  struct Case {
+    int inliner;
+    double diameter;
+  } cases[] = {{1, 0.008}, {0, 0.020}};
+  for (const Case& c : cases) {
+    getC1988Config().inlinerZirkulation = c.inliner;
+    EXPECT_DOUBLE_EQ(pressureGradient(v, nu, rho, pipe), pressureGradient(v, nu, rho, c.diameter, 0.0000015))
+        << c.inliner;
+  }
+  getC1988Config().inlinerZirkulation = 1;
+  inner.outerDiameter = 0.025;  // an inner pipe that does not fit leaves the bore
+  pipe.setInner(inner);
+  EXPECT_DOUBLE_EQ(pressureGradient(v, nu, rho, pipe), pressureGradient(v, nu, rho, 0.020, 0.0000015));
+  getC1988Config() = saved;
 }
 
 TEST(ZetaPressureLoss, HalfTheDynamicPressureTimesZeta) {
