@@ -190,8 +190,7 @@ bool mvkNetTeilstrecke::getSizingLimits(int* minSize, int* maxSize, double* maxV
       if (mvkNetBauteil* point = findBauteil(kTwVerbraucher)) asked.push_back(point);
       for (mvkNetBauteil* component : asked) {
         int16_t size = 0;
-        component->queryConnection(34, &size, nullptr);
-        minimum = std::max<int>(minimum, size);
+        if (component->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
       }
     }
     if (dimension.isInliner()) minimum = config.inlinerMinDn;
