@@ -43,12 +43,7 @@ bool mvkZirkAnlage::findTeilstreckeOf(const std::string& handle, mvkNetTeilstrec
 }
 
 bool mvkZirkAnlage::findFliesswegByNumber(int32_t wanted, mvkNetFliessweg*& found) const {
-  for (mvkNetFliessweg* path : zirkFliesswege)
-    if (path->number == wanted) {
-      found = path;
-      return true;
-    }
-  return false;
+  return findFliesswegInList(zirkFliesswege, wanted, found);
 }
 
 bool mvkZirkAnlage::findFliesswegOf(const std::string& handle, mvkNetFliessweg*& found) const {

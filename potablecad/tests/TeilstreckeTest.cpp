@@ -303,8 +303,8 @@ TEST_F(TeilstreckeTest, ResetFilesOneMessageWithTheLastReason) {
   EXPECT_FALSE(segment->resetPipeSize());
   ASSERT_EQ(messages.getCount(), 1u);
   EXPECT_EQ(messages.getAt(0).text,
-            "Fehler Dimensionierung:\nTeilstrecke-Nr: 4\n- Fehler beim Zurücksetzen der "
-            "Dimensionen:\nDimension zu groß");
+            "Fehler Dimensionierung:\nTeilstrecke-Nr: 4\n- Fehler beim Zurücksetzen der Dimensionen:\n"
+            "Dimension zu groß");
   EXPECT_EQ(messages.getAt(0).level, 1);
 
   a->startAnswer = -5;
@@ -316,9 +316,8 @@ TEST_F(TeilstreckeTest, ResetFilesOneMessageWithTheLastReason) {
   EXPECT_FALSE(segment->increasePipeSize());
   ASSERT_EQ(messages.getCount(), 2u);
   EXPECT_EQ(messages.getAt(1).text,
-            "Fehler Dimensionierung:\nTeilstrecke-Nr: 4\n- Fehler beim Erhöhen der Dimensionen:\nHöhere "
-            "Dimension nicht "
-            "verfügbar");
+            "Fehler Dimensionierung:\nTeilstrecke-Nr: 4\n- Fehler beim Erhöhen der Dimensionen:\n"
+            "Höhere Dimension nicht verfügbar");
   segment->dimension.fixed = true;
   EXPECT_FALSE(segment->increasePipeSize());
   EXPECT_EQ(messages.getCount(), 2u);
@@ -327,9 +326,8 @@ TEST_F(TeilstreckeTest, ResetFilesOneMessageWithTheLastReason) {
   EXPECT_FALSE(segment->selectPipeSize());
   ASSERT_EQ(messages.getCount(), 3u);
   EXPECT_EQ(messages.getAt(2).text,
-            "Fehler Dimensionierung:\nTeilstrecke-Nr: 4\nGeforderte Nennweite nicht vorhanden.\nAbhilfe: "
-            "Rohrtabellen "
-            "prüfen");
+            "Fehler Dimensionierung:\nTeilstrecke-Nr: 4\nGeforderte Nennweite nicht vorhanden.\n"
+            "Abhilfe: Rohrtabellen prüfen");
 }
 
 TEST_F(TeilstreckeTest, SizesFromThePipeTable) {
