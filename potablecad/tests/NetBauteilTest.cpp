@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 using namespace cad;
 
 namespace {
@@ -195,8 +198,15 @@ TEST_F(NetBauteilRecords, ConstructionReadsSizeLabelAndMediumOfTheEntityData) {
 }
 
 TEST_F(NetBauteilRecords, ConnectionPointsOfTheBlockThatAreNumbers) {
-  ObjectId definition = block("TW_VENTIL", {"P1", "P2", "ROT"});
+  ObjectId definition = block("TW_VENTIL", {"P1", "P2", "P3", "ROT"});
   ObjectId reference = insert(definition);
+  {
+    ObjectPointer<BlockReference> ref(reference, OpenMode::kForRead);
+    for (ObjectId id : ref->attributeIds()) {
+      ObjectPointer<cad::Attribute> attribute(id, OpenMode::kForWrite);
+      if (attribute->tag() == "P3") attribute->setPosition(Point3d(std::nan(""), 0, 0));
+    }
+  }
   NetTestBauteil part(kTwVentil, objectIdToHandle(reference));
   ASSERT_EQ(part.getConnectionCount(), 2);
   EXPECT_DOUBLE_EQ(part.getConnectionPoint0().x, 1);
@@ -204,6 +214,24 @@ TEST_F(NetBauteilRecords, ConnectionPointsOfTheBlockThatAreNumbers) {
   EXPECT_DOUBLE_EQ(part.getCenterPoint().x, 1.5);
   EXPECT_DOUBLE_EQ(part.getCenter().x, 1.5);
   EXPECT_FALSE(part.allConnectionsOccupied());
+  mvkBaseExtents extents;
+  part.addToExtents(extents);
+  EXPECT_DOUBLE_EQ(extents.maxPoint().x, 2);
+}
+
+TEST_F(NetBauteilRecords, LabelAttributesTakeTheValuesTheComponentGives) {
+  ObjectId label = insert(block("TW_LABEL", {"NUM", "NAME", "ROT"}));
+  NetTestBauteil part(kTwVentil, handle_, nullptr, "Ventil");
+  part.name = objectIdToHandle(label);
+  part.setNumber(6);
+  EXPECT_TRUE(part.updateBlockAttributes());
+  std::vector<::Attribute> attributes;
+  ASSERT_TRUE(getBlockAttributes(part.name, attributes));
+  std::map<std::string, std::string> values;
+  for (const ::Attribute& attribute : attributes) values[attribute.tag] = attribute.value;
+  EXPECT_EQ(values["NUM"], "7");
+  EXPECT_EQ(values["NAME"], "Ventil");
+  EXPECT_EQ(values["ROT"], "vROT");
 }
 
 TEST(NetBauteil, WithoutConnectionPoints) {
