@@ -82,7 +82,7 @@ void mvkZirkAnlage::addFliessweg(mvkNetFliessweg* path) {
 
 mvkNetFliessweg* mvkZirkAnlage::getFliessweg(int index) const {
   if (index < 0 || index >= static_cast<int>(zirkFliesswege.size()))
-    throw std::invalid_argument("mvkZirkAnlage::getFliessweg");
+    throw std::out_of_range("mvkZirkAnlage::getFliessweg");
   return zirkFliesswege[static_cast<size_t>(index)];
 }
 

@@ -163,7 +163,7 @@ TEST_F(ZirkAnlageTest, FlowPathsWithTheirSupplyPart) {
   EXPECT_TRUE(s2->zirkPassed);
   EXPECT_FALSE(s3->zirkPassed);
   EXPECT_EQ(z1->owningSegment, installation.zirkTeilstrecken[0]);
-  EXPECT_THROW(installation.getFliessweg(1), std::invalid_argument);
+  EXPECT_THROW(installation.getFliessweg(1), std::out_of_range);
   std::string name;
   installation.getName(name);
   EXPECT_EQ(name, "TWE Keller");
