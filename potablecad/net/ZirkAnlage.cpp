@@ -165,7 +165,7 @@ bool mvkZirkAnlage::buildSegments(mvkNetFliessweg* collector, PtrChain* chain) {
         }
         break;
       }
-      if (component->getConnectionCount() == 1 && component != start) {
+      if (component->getConnectionCount() == 1) {
         close();
         break;
       }

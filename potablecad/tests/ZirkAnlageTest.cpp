@@ -74,6 +74,29 @@ TEST_F(ZirkAnlageTest, AChainEndingAtATeeGivesThreeSegments) {
   EXPECT_EQ(getNetReportList()->getCount(), 0u);
 }
 
+TEST_F(ZirkAnlageTest, SingleConnectionsCloseAndOwnDesignationsStartASegment) {
+  NetTestBauteil* z1 = parts_.make(kTwRohr, 2, kTwZirkulation);
+  NetTestBauteil* outlet = parts_.make(kTwDose, 2, kTwZirkulation);
+  NetTestBauteil* z3 = parts_.make(kTwRohr, 2, kTwZirkulation);
+  NetTestBauteil* closure = parts_.make(kTwAbschluss, 1, kTwZirkulation);
+  NetTestBauteil* beyond = parts_.make(kTwRohr, 2, kTwZirkulation);
+  chainLink({z1, outlet, z3});
+  NetTestParts::link(z3, 1, closure, 0);
+  closure->setNeighbour(1, beyond);  // a slot beyond its one connection
+  outlet->perConnectionDesignations = true;
+  mvkZirkAnlage installation;
+  installation.startBauteil = z1;
+  PtrChain chain;
+  for (NetTestBauteil* c : {z1, outlet, z3, closure, beyond}) chain.AddUnique(c);
+  ASSERT_TRUE(installation.buildSegments(zirk_, &chain));
+  ASSERT_EQ(installation.zirkTeilstrecken.size(), 2u);
+  EXPECT_EQ(installation.zirkTeilstrecken[0]->getBauteile(), std::vector<mvkNetBauteil*>{z1});
+  EXPECT_EQ(installation.zirkTeilstrecken[1]->getBauteile(),
+            (std::vector<mvkNetBauteil*>{outlet, z3, closure}));
+  // What no open start reaches stays outside every segment.
+  EXPECT_TRUE(chain.Contains(beyond));
+}
+
 TEST_F(ZirkAnlageTest, CirculationMeetsOnlyHotWaterAtABranch) {
   struct Case {
     uint16_t teeMedium;
