@@ -470,3 +470,28 @@ TEST(NetBauteil, StartsEndsAndFlags) {
   EXPECT_EQ(part.getAdditionalText(text), 0);
   EXPECT_EQ(text, "");
 }
+
+TEST(NetBauteil, DesignationFieldsOfTheDialogs) {
+  int anchor = 0;
+  const auto* record = reinterpret_cast<const BauteilStammdatensatz*>(&anchor);
+  setStammdatenValueLookup([record](const BauteilStammdatensatz* asked, const std::string& key) {
+    return asked == record && key == "#STD" ? std::vector<std::string>{"Std"} : std::vector<std::string>{};
+  });
+  struct Case {
+    const char* designations;
+    bool masterData;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"A;B;", false, {"A", "B"}}, {"A;;C", true, {"A", "", "C"}}, {"", true, {"Std"}}, {"", false, {}}};
+  for (const Case& c : cases) {
+    NetTestBauteil part(kTwVerteiler);
+    part.connectionDesignations = c.designations;
+    part.stammdaten = c.masterData ? record : nullptr;
+    EXPECT_EQ(part.getDesignationFields(), c.fields) << c.designations;
+  }
+  NetTestBauteil part(kTwVerteiler);
+  part.setDesignationFields({"X", "Y"});
+  EXPECT_EQ(part.connectionDesignations, "X;Y;");
+  setStammdatenValueLookup(nullptr);
+}
