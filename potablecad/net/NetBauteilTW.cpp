@@ -716,7 +716,9 @@ void mvkNetBauteil::reloadPipeRecords() {
 int mvkNetBauteil::writeXDataToEntity() {
   cad::ObjectPointer<cad::Entity> entity(handleToObjectId(handle), cad::OpenMode::kForWrite);
   if (!entity) return entity.openStatus();
-  return entityData ? entity->setXData(entityData->Get()) : 0;
+  // The extended data begin with the first application item of the list.
+  const cad::ResBuf* first = netBauteilFirstItem(entityData.get(), 1001);
+  return first ? entity->setXData(first) : 0;
 }
 
 bool mvkNetBauteil::getEntityColor(int16_t& color) const {

@@ -495,3 +495,71 @@ TEST(NetBauteil, DesignationFieldsOfTheDialogs) {
   EXPECT_EQ(part.connectionDesignations, "X;Y;");
   setStammdatenValueLookup(nullptr);
 }
+
+TEST_F(NetBauteilRecords, UnfixingAPipeWritesItsSizeItemBack) {
+  {
+    ObjectPointer<SymbolTable> table(db.regAppTableId(), OpenMode::kForWrite);
+    for (const char* name : {"MARVEK", "MARVEK_1988"}) {
+      auto record = std::make_unique<RegAppTableRecord>();
+      record->setName(name);
+      ObjectId id;
+      table->add(id, std::move(record));
+    }
+  }
+  auto data = std::make_unique<RESBUFCLASS>();
+  data->Add(8, "0");
+  data->Append(chainFromItems({{-3, {}},
+                               {1001, std::string("MARVEK")},
+                               {1002, std::string("{")},
+                               {1000, std::string("Rohr")},
+                               {1000, std::string()},
+                               {1000, std::string()},
+                               {1002, std::string("}")},
+                               {1005, std::string()},
+                               {1070, int16_t{25}}}));
+  NetTestBauteil pipe(kTwRohr, handle_, std::move(data));
+  ASSERT_TRUE(pipe.dimension.fixed);
+  auto segment = makeNetTestSegment({&pipe});
+  segment->unfixDimensions();
+  EXPECT_FALSE(pipe.dimension.fixed);
+  ObjectPointer<Entity> e(entity_, OpenMode::kForRead);
+  const std::vector<ResItem> stored = itemsFromChain(e->xData("MARVEK").get());
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored.back(), (ResItem{1070, int16_t{0}}));
+}
+
+TEST(NetBauteil, PipesAtTheConnectionsGiveTheirSizeHandles) {
+  NetTestParts parts;
+  NetTestBauteil* tee = parts.make(kTwTstueck, 3);
+  NetTestBauteil* a = parts.make(kTwRohr, 2);
+  NetTestBauteil* valve = parts.make(kTwVentil, 2);
+  NetTestBauteil* b = parts.make(kTwRohr, 2);
+  a->sizeHandle = 11;
+  valve->sizeHandle = 12;
+  NetTestParts::link(tee, 0, a, 1);
+  NetTestParts::link(tee, 1, valve, 0);
+  NetTestParts::link(tee, 2, b, 0);
+  std::vector<int32_t> handles = {-1, -1, -1};
+  EXPECT_TRUE(tee->hasPipeWithConnection(handles));
+  EXPECT_EQ(handles, (std::vector<int32_t>{11, -1, -1}));
+  a->sizeHandle = 0;
+  EXPECT_FALSE(tee->hasPipeWithConnection(handles));
+}
+
+TEST(NetBauteil, ConnectionArticlesNeedDesignations) {
+  struct Case {
+    const char* designations;
+    bool named;
+  };
+  for (const Case& c : {Case{"", false}, Case{";A", false}, Case{"A;B;", true}}) {
+    NetTestBauteil part(kTwVentil);
+    part.addConnection();
+    part.connectionDesignations = c.designations;
+    EXPECT_EQ(part.addConnectionArticles({0, 0}), c.named) << c.designations;
+  }
+  NetTestBauteil outlet(kTwStrangausgang);
+  outlet.applyArticleTexts(5);
+  outlet.applyArticleTexts(0);
+  EXPECT_EQ(outlet.typeName, "Bauteil");
+  EXPECT_DOUBLE_EQ(getDrawingUnit(false, 0), 1.0);
+}

@@ -33,7 +33,8 @@ class NetTestBauteil : public mvkNetBauteil {
   float getPipeLength() const override { return length; }
   const pt::CPipeSeries* getPipeTable(bool) override { return table; }
   std::string getOwnName() const override { return ownName; }
-  // Request 34: the minimum size; 11: a flexible pipe; 35: pressure from the feeding network.
+  // Request 34: the minimum size; 11: a flexible pipe; 35: pressure from the feeding network; 21: the
+  // size handle of a pipe.
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override {
     if (request == 34 && argument && minSize > 0) {
       *static_cast<int16_t*>(argument) = minSize;
@@ -41,6 +42,10 @@ class NetTestBauteil : public mvkNetBauteil {
     }
     if (request == 11) return flexible ? 1 : 0;
     if (request == 35) return fedFromNetwork ? 1 : 0;
+    if (request == 21 && argument && sizeHandle) {
+      *static_cast<int32_t*>(argument) = sizeHandle;
+      return 1;
+    }
     return mvkNetBauteil::queryConnection(request, argument, neighbour);
   }
   bool readResultXData(float* values, int count) override {
@@ -59,6 +64,7 @@ class NetTestBauteil : public mvkNetBauteil {
   }
 
   int16_t minSize = 0;
+  int32_t sizeHandle = 0;
   bool flexible = false;
   bool fedFromNetwork = false;
   int16_t startAnswer = kTwOk;
