@@ -9,6 +9,7 @@
 #include "NetModel.h"
 #include "RohrDimension.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
