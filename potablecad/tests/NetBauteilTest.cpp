@@ -563,3 +563,29 @@ TEST(NetBauteil, ConnectionArticlesNeedDesignations) {
   EXPECT_EQ(outlet.typeName, "Bauteil");
   EXPECT_DOUBLE_EQ(getDrawingUnit(false, 0), 1.0);
 }
+
+TEST_F(NetBauteilRecords, SegmentLocationGoesToItsComponentsAndBack) {
+  NetTestBauteil first(kTwRohr, handle_);
+  NetTestBauteil second(kTwVentil, label_);
+  auto segment = makeNetTestSegment({&first, &second});
+  segment->location.values[0] = 250;
+  segment->location.values[3] = 80;
+  segment->location.ints[1] = 2;
+  segment->location.ints[5] = 3;
+  EXPECT_EQ(segment->copyLocationToBauteile(), 0);
+  EXPECT_FLOAT_EQ(second.location.values[0], 250);
+
+  // A second component that holds more bends and a smaller fourth value.
+  second.location.ints[1] = 4;
+  second.location.values[3] = 60;
+  second.dimension.dn = 32;
+  EXPECT_EQ(second.writeToEntity(&db, {}), 0);
+  segment->location.Reset();
+  EXPECT_EQ(segment->readLocationFromBauteile(), 0);
+  EXPECT_FLOAT_EQ(segment->location.values[0], 250);
+  EXPECT_FLOAT_EQ(segment->location.values[3], 60);
+  EXPECT_EQ(segment->location.ints[1], 4);
+  EXPECT_EQ(segment->location.room(), 3);
+  EXPECT_EQ(segment->dimension.dn, 32);  // the last component's
+  EXPECT_EQ(makeNetTestSegment({})->copyLocationToBauteile(), 0);
+}

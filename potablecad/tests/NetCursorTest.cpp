@@ -238,3 +238,36 @@ TEST(NetCursor, ComponentsOfACirculationInstallationAndOfACapture) {
   ASSERT_EQ(captured.size(), 1u);
   EXPECT_EQ(captured.first()->typeCode, kTwVentil);
 }
+
+TEST(NetCursor, CirculationSegmentsOfTheNetwork) {
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> segments;
+  for (int i = 0; i < 4; ++i) segments.push_back(std::make_unique<mvkNetTeilstrecke>());
+  mvkNetContainer network;
+  for (int i = 0; i < 2; ++i) {
+    network.zirkAnlagen.push_back(std::make_unique<mvkZirkAnlage>());
+    network.zirkAnlagen.back()->addTeilstrecke(segments[static_cast<size_t>(2 * i)].get());
+    network.zirkAnlagen.back()->supplyTeilstrecken.push_back(segments[static_cast<size_t>(2 * i + 1)].get());
+  }
+  network.zirkAnlagen.push_back(nullptr);
+  mvkNetZTeilstreckeIterator cursor(&network);
+  EXPECT_EQ((netCursorWalk<mvkNetZTeilstreckeIterator, mvkNetTeilstrecke>(cursor)),
+            (std::vector<mvkNetTeilstrecke*>{segments[0].get(), segments[1].get(), segments[2].get(),
+                                             segments[3].get()}));
+  mvkNetZTeilstreckeIterator one(network.zirkAnlagen[1].get());
+  EXPECT_EQ(one.first(), segments[2].get());
+  EXPECT_EQ(mvkNetZTeilstreckeIterator(static_cast<mvkNetContainer*>(nullptr)).size(), 0u);
+}
+
+TEST(NetCursor, FlowPathStartAskedForPressureFromTheFeedingNetwork) {
+  NetTestParts parts;
+  NetTestBauteil* inlet = parts.make(kTwStrangeingang, 1);
+  mvkNetFliessweg path;
+  EXPECT_FALSE(path.hasKind35Component());
+  path.startBauteil = inlet;
+  EXPECT_FALSE(path.hasKind35Component());
+  inlet->fedFromNetwork = true;
+  EXPECT_TRUE(path.hasKind35Component());
+  EXPECT_FALSE(path.isCollector());
+  EXPECT_EQ(path.getCalcRecord(), path.getCalcRecord());
+  EXPECT_TRUE(path.isCollector());
+}
