@@ -239,11 +239,13 @@ bool mvkZirkAnlage::buildFlowPaths(mvkNetContainer* network) {
       mvkNetFliessweg* path = zirkFliesswege[p];
       if (path->teilstrecken.empty()) continue;
       const std::vector<mvkNetTeilstrecke*> children = path->teilstrecken.back()->children;
-      if (children.empty()) continue;
+      // A child the path holds already would lead round in a circle: the path ends there.
+      if (children.empty() || path->containsTeilstrecke(children[0])) continue;
       const std::vector<mvkNetTeilstrecke*> before = path->teilstrecken;
       for (size_t c = 0; c < children.size(); ++c) {
         if (c == 0) {
-          changed = path->addTeilstrecke(children[0]) != 0 || changed;
+          path->addTeilstrecke(children[0]);
+          changed = true;
           continue;
         }
         auto branch = std::make_unique<mvkNetFliessweg>();

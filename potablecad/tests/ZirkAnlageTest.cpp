@@ -72,6 +72,16 @@ TEST_F(ZirkAnlageTest, AChainEndingAtATeeGivesThreeSegments) {
   EXPECT_EQ(zirk_->getTeilstrecken().size(), 3u);
   EXPECT_TRUE(chain.IsEmpty());
   EXPECT_EQ(getNetReportList()->getCount(), 0u);
+
+  // One circulation path per branch; without a hot-water path there is no supply part.
+  EXPECT_FALSE(installation.buildFlowPaths(network_));
+  const std::vector<mvkNetTeilstrecke*>& cut = installation.zirkTeilstrecken;
+  EXPECT_EQ(cut[0]->getChildren(), (std::vector<mvkNetTeilstrecke*>{cut[1], cut[2]}));
+  ASSERT_EQ(installation.zirkFliesswege.size(), 2u);
+  EXPECT_EQ(installation.zirkFliesswege[0]->getTeilstrecken(),
+            (std::vector<mvkNetTeilstrecke*>{cut[0], cut[1]}));
+  EXPECT_EQ(installation.zirkFliesswege[1]->getTeilstrecken(),
+            (std::vector<mvkNetTeilstrecke*>{cut[0], cut[2]}));
 }
 
 TEST_F(ZirkAnlageTest, SingleConnectionsCloseAndOwnDesignationsStartASegment) {
