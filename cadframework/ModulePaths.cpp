@@ -3,6 +3,7 @@
 #include "CtrString.h"
 #include "EditorStubs.h"
 #include "MarvekLib.h"
+#include "ReportData.h"
 
 #include <array>
 #include <cstring>
@@ -217,4 +218,8 @@ void waitForReturn() {
 std::string getDwgName() {
   CSysVarGuard name("DWGNAME", cad::RTSTR, 0);
   return name.stringValue();
+}
+
+void addProgramNameToReport(CDataTree* node, const std::string& title) {
+  if (node) node->AddValue("PROGRAM", "Marvek " + title);
 }

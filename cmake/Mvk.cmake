@@ -87,6 +87,43 @@ function(mvk_add_language_modules target stem folder)
   add_dependencies(${target} ${target}_lang)
 endfunction()
 
+# Language modules of a CAD module: each <lang>.rc of the module's folder followed by the framework's
+# dialog templates of that language (cadframework/lang/<lang>.rc, else its de.rc), compiled into
+# <stem>.<lang> in the output folder. The joined source and the module's pictures lie in the build tree.
+function(mvk_add_cad_module_language_modules target stem folder output_dir)
+  set(framework_dir "${PROJECT_SOURCE_DIR}/cadframework/lang")
+  set(joined_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_lang")
+  file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.rc")
+  file(GLOB pictures CONFIGURE_DEPENDS "${folder}/*.bmp" "${folder}/*.png" "${folder}/*.ico" "${folder}/*.cur")
+  set(copied)
+  foreach(picture IN LISTS pictures)
+    get_filename_component(name "${picture}" NAME)
+    configure_file("${picture}" "${joined_dir}/${name}" COPYONLY)
+    list(APPEND copied "${joined_dir}/${name}")
+  endforeach()
+  set(outputs)
+  foreach(src IN LISTS sources)
+    get_filename_component(lang "${src}" NAME_WE)
+    set(framework "${framework_dir}/${lang}.rc")
+    if(NOT EXISTS "${framework}")
+      set(framework "${framework_dir}/de.rc")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${src}" "${framework}")
+    file(READ "${src}" module_text)
+    file(READ "${framework}" framework_text)
+    file(GENERATE OUTPUT "${joined_dir}/${lang}.rc" CONTENT "${module_text}\n${framework_text}")
+    set(out "${output_dir}/${stem}.${lang}")
+    add_custom_command(OUTPUT "${out}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"
+      COMMAND mvkrc "${joined_dir}/${lang}.rc" "${out}"
+      DEPENDS mvkrc "${joined_dir}/${lang}.rc" ${copied}
+      COMMENT "Language module ${stem}.${lang}")
+    list(APPEND outputs "${out}")
+  endforeach()
+  add_custom_target(${target}_lang ALL DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_lang)
+endfunction()
+
 # Resources a deliverable carries itself (exported as "mvkResourceImage"): the source file is
 # compiled by the resource compiler into a C++ source that becomes part of the target.
 function(mvk_add_own_resources target source)

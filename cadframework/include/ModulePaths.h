@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CDataTree;
+
 // The folders of a CAD module, each folder with a trailing "/".
 class mvkModulePaths {
  public:
@@ -39,6 +41,9 @@ mvkModulePaths& getModulePaths();
 // translate set through the shared dictionaries. "1" and "" give ""; an abbreviation not in the table
 // comes back unchanged. The result lives until the next call.
 const char* getUnitText(const char* unit, bool translate = false);
+
+// Writes "PROGRAM" on a report node: "Marvek " followed by the module's title.
+void addProgramNameToReport(CDataTree* node, const std::string& title);
 
 // Editor calls of the reports and capture loops; served by the editor stand-ins.
 void waitForReturn();

@@ -1,6 +1,7 @@
 #include "CadTestDrawing.h"
 #include "CtrString.h"
 #include "ModulePaths.h"
+#include "ReportData.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,15 @@ TEST(getUnitText, TranslatesTheWholeKey) {
   EXPECT_STREQ(getUnitText("m^3/h", true), "cubic metres per hour");
   EXPECT_STREQ(getUnitText("m3/s", true), "m3/s");
   CtrString::Reset();
+}
+
+TEST(addProgramNameToReport, WritesTheProgramLineWithTheTitle) {
+  CDataTree node;
+  addProgramNameToReport(&node, "Rohrnetz Trinkwasser");
+  ASSERT_EQ(node.GetValues().size(), 1u);
+  EXPECT_EQ(node.GetValues()[0].name, "PROGRAM");
+  EXPECT_EQ(node.GetValues()[0].value, "Marvek Rohrnetz Trinkwasser");
+  addProgramNameToReport(nullptr, "x");  // no node, nothing written
 }
 
 TEST(EditorCalls, ServedByStandIns) {

@@ -16,6 +16,10 @@ bool CDesktopButton::SetBitmapId(ui::UINT id, os::HINSTANCE instance, ui::UINT f
   return ok;
 }
 
+ui::LRESULT CDesktopButton::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  return ui::CButton::WindowProc(message, wParam, lParam);
+}
+
 void CDesktopButton::OnPaint(ui::CDC* dc) {
   ui::CButton::OnPaint(dc);
   if (!dc || bitmap_.IsEmpty()) return;

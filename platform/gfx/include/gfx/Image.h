@@ -68,6 +68,13 @@ GFX_API int StretchDIBits(DC& dc, int x, int y, int width, int height, int sx, i
                           const uint8_t* bits, size_t size, const BITMAPINFOHEADER& header,
                           const RGBQUAD* colors, int colorCount);
 
+// A picture as a 24-bit BMP file: bottom-up rows padded to four bytes, 96 pixels per inch; pixels not
+// fully opaque are blended over white. Empty for an empty bitmap.
+GFX_API std::string EncodeBmp24(const Bitmap& bitmap);
+// Writes that file (temporary file, then rename); false for an empty bitmap or a failed write, which
+// leaves an earlier file as it was.
+GFX_API bool SaveBmpFile(const Bitmap& bitmap, std::string_view path);
+
 // StretchBlt that leaves out the source pixels of the key colour.
 GFX_API bool TransparentBlt(DC& dc, int x, int y, int width, int height, const DC& source, int sx, int sy,
                             int sw, int sh, COLORREF key);

@@ -17,6 +17,9 @@ class SKINKIT_API CDesktopButton : public ui::CButton {
   ui::UINT GetBitmapFlags() const { return flags_; }
   bool HasBitmap() const { return !bitmap_.IsEmpty(); }
 
+  // The button's window procedure; a derived button overrides it to act on the messages it sees and
+  // hands every message on to this one.
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   void OnPaint(ui::CDC* dc) override;
 
  private:
