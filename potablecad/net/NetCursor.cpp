@@ -7,7 +7,6 @@
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
 
-
 void mvkNetBauteilIterator::init(mvkNetTeilstrecke* segment) {
   items.clear();
   if (segment) items = segment->getBauteile();
