@@ -58,6 +58,10 @@ int collectMarkedBauteile(std::vector<mvkNetBauteil*>& components, bool sort);
 // Ascending by component number; equal numbers keep their order.
 void sortByNumber(std::vector<mvkNetBauteil*>& components);
 
+// Makes the series "TW_DEFAULTSTARR" and "TW_DEFAULTFLEX" name (their fourth '#'-field) the module's
+// default rigid and flexible series, when its pipe tables are open and know them.
+void applyDefaultPipeSeries();
+
 // Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
 // a drawing of an older version.
 bool checkDataVersion();
