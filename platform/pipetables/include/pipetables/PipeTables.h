@@ -14,7 +14,8 @@
 //   ART:FLEXIBEL               flexible pipes (drawn as polylines); "STARR" or none: rigid
 //   KATALOG:CORV               offered only with that data catalogue (the id a module opens the
 //                              tables with, its material database's); none: with every catalogue
-//   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm
+//   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
+//                              optionally the wall roughness in mm (":0.0015", below the wall)
 //   [ENDE_REIHE]
 //   [ENDE_ROHRTABELLE]
 //
@@ -48,6 +49,7 @@ struct PIPETABLES_API CPipeDimension {
   double wallThickness = 0;  // mm
   double innerDiameter() const { return outerDiameter - 2 * wallThickness; }
   uint32_t flags = kDimensionEnabled;
+  double roughness = 0;  // mm; the optional fifth field of "DIM"
 };
 
 class PIPETABLES_API CPipeSeries {
@@ -132,5 +134,16 @@ class PIPETABLES_API CPipeTables {
   int defaultRigid_ = -1;
   int defaultFlexible_ = -1;
 };
+
+// Pipe tables as the calculation walks them (PipeTableRows.cpp): a table is a series, found by its
+// series key, "<material>#<series>" or display name; its rows in order, null after the last.
+PIPETABLES_API CPipeSeries* PipeTableByName(const CPipeTables& tables, const std::string& name);
+PIPETABLES_API CPipeSeries* PipeTableFirst(const CPipeTables& tables);
+PIPETABLES_API const CPipeDimension* PipeTableFirstRow(const CPipeSeries* table);
+PIPETABLES_API const CPipeDimension* PipeTableNextRow(const CPipeSeries* table, const CPipeDimension* row);
+// The row's flag byte; the bit kDimensionEnabled marks a size that may be chosen.
+inline uint8_t PipeRowFlags(const CPipeDimension& row) {
+  return static_cast<uint8_t>(row.flags & 0xFF);
+}
 
 }  // namespace pt
