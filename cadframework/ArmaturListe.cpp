@@ -131,9 +131,9 @@ bool CArmaturListe::Validate() {
     if (!entry->designation.empty() && entry->connection.empty()) entry->connection = entry->designation;
   }
   if (!text.empty())
-    if (mvkNetContainer* container = getNetContainer())
-      container->getReportList()->addHint(20, getLangText("Hinweis Armaturen-Prüfung"), text, 0, 0, nullptr,
-                                          HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+    if (mvkReportUtil* messages = getNetReportList())
+      messages->addHint(20, getLangText("Hinweis Armaturen-Prüfung"), text, 0, 0, nullptr, HUGE_VAL, HUGE_VAL,
+                        HUGE_VAL, true);
   return true;
 }
 

@@ -15,7 +15,7 @@ constexpr double kMargin = 1000;
 // Cells only speed the search up; beyond this many the region is searched as one.
 constexpr double kMaxCells = 1e6;
 
-mvkBaseExtents boxOf(const mvkNetBauteil& component) {
+mvkBaseExtents boxOf(const mvkNetComponent& component) {
   mvkBaseExtents box;
   for (const auto& connection : component.getConnections())
     if (connection) box.addPoint(connection->point);
@@ -37,23 +37,23 @@ void mvkNetErfassung::clear() {
   captureMode = 0;
 }
 
-bool mvkNetErfassung::add(std::unique_ptr<mvkNetBauteil> component) {
+bool mvkNetErfassung::add(std::unique_ptr<mvkNetComponent> component) {
   if (!component) return false;
   components.push_back(std::move(component));
   return true;
 }
 
-mvkNetBauteil* mvkNetErfassung::getFirst() {
+mvkNetComponent* mvkNetErfassung::getFirst() {
   cursor = 0;
   return components.empty() ? nullptr : components.front().get();
 }
 
-mvkNetBauteil* mvkNetErfassung::getNext() {
+mvkNetComponent* mvkNetErfassung::getNext() {
   if (cursor < 0 || static_cast<size_t>(cursor) + 1 >= components.size()) return nullptr;
   return components[static_cast<size_t>(++cursor)].get();
 }
 
-mvkNetBauteil* mvkNetErfassung::findByHandle(const std::string& handle) const {
+mvkNetComponent* mvkNetErfassung::findByHandle(const std::string& handle) const {
   for (const auto& component : components)
     if (component->getHandle() == handle) return component.get();
   return nullptr;
@@ -70,14 +70,14 @@ void mvkNetErfassung::resetCalcValues() {
 int mvkNetErfassung::erfasseBauteile(const std::vector<std::string>& handles,
                                      const std::function<void(int percent)>& progress) {
   clear();
-  std::vector<std::unique_ptr<mvkNetBauteil>> kept;
+  std::vector<std::unique_ptr<mvkNetComponent>> kept;
   int status = 0;
   for (size_t index = 0; index < handles.size(); ++index) {
     if (userBreak()) {
       status = cad::RTCAN;
       break;
     }
-    std::unique_ptr<mvkNetBauteil> component = recognizeDrawingBlock(getNetFactory(), handles[index]);
+    std::unique_ptr<mvkNetComponent> component = recognizeDrawingBlock(getNetFactory(), handles[index]);
     if (!component) continue;
     if (progress) progress(static_cast<int>(index * 100 / handles.size()));
     kept.push_back(std::move(component));
@@ -113,10 +113,9 @@ bool mvkNetErfassung::checkNominalDiameters() {
         text += getLangText("Unerwarteter Fehler");
         break;
     }
-    if (mvkNetContainer* container = getNetContainer())
-      if (mvkReportUtil* messages = container->getReportList())
-        messages->addError(1, getLangText("Fehler Nennweite"), text, 0, 0, component.get(), HUGE_VAL,
-                           HUGE_VAL, HUGE_VAL, false);
+    if (mvkReportUtil* messages = getNetReportList())
+      messages->addError(1, getLangText("Fehler Nennweite"), text, 0, 0, component.get(), HUGE_VAL, HUGE_VAL,
+                         HUGE_VAL, false);
   }
   return correct;
 }
@@ -126,11 +125,11 @@ bool mvkNetErfassung::writeAllToDrawing(cad::Database* database) {
   return true;
 }
 
-void mvkNetErfassung::buildCells(double unit, bool useCells, const std::vector<mvkNetBauteil*>& components,
+void mvkNetErfassung::buildCells(double unit, bool useCells, const std::vector<mvkNetComponent*>& components,
                                  mvkNetCells& cells, mvkBaseExtents& extents) {
   if (components.empty()) return;
   extents.setEmpty();
-  for (const mvkNetBauteil* component : components)
+  for (const mvkNetComponent* component : components)
     if (component) extents.addExtents(boxOf(*component));
   if (isEmpty(extents)) return;
   const double margin = kMargin * unit;
@@ -163,7 +162,7 @@ void mvkNetErfassung::buildCells(double unit, bool useCells, const std::vector<m
       }
 }
 
-void mvkNetErfassung::assignToCells(mvkNetCells& cells, std::vector<mvkNetBauteil*>& components) {
+void mvkNetErfassung::assignToCells(mvkNetCells& cells, std::vector<mvkNetComponent*>& components) {
   for (size_t i = components.size(); i-- > 0;) {
     if (!components[i]) continue;
     mvkBaseExtents box = boxOf(*components[i]);

@@ -4,7 +4,7 @@
 // framework's objects the linker takes.
 #include "NetModel.h"
 
-__attribute__((weak)) mvkReportUtil* mvkNetContainer::getReportList() {
+__attribute__((weak)) mvkReportUtil* getNetReportList() {
   return nullptr;
 }
 
@@ -16,7 +16,7 @@ __attribute__((weak)) mvkNetFactory* getNetFactory() {
   return nullptr;
 }
 
-__attribute__((weak)) std::unique_ptr<mvkNetBauteil> recognizeDrawingBlock(mvkNetFactory*,
-                                                                           const std::string&) {
+__attribute__((weak)) std::unique_ptr<mvkNetComponent> recognizeDrawingBlock(mvkNetFactory*,
+                                                                             const std::string&) {
   return nullptr;
 }

@@ -93,7 +93,7 @@ void CVxPotableDesk::Calculate() {
   const PotableCommands& commands = getPotableCommands();
   if (commands.runCalculation && PotableDeskManufacturerData()) commands.runCalculation();
   calculated = config.calcLevel >= 2 ? 1 : 0;
-  if (mvkNetContainer* container = getNetContainer()) AppendMessages(reports, {container->getReportList()});
+  if (mvkReportUtil* messages = getNetReportList()) AppendMessages(reports, {messages});
 }
 
 bool CVxPotableDesk::EditLabelSettings() {

@@ -18,7 +18,7 @@ class Database;
 struct mvkNetCell {
   mvkBasePoint3d min;
   mvkBasePoint3d max;
-  std::vector<mvkNetBauteil*> components;
+  std::vector<mvkNetComponent*> components;
 };
 using mvkNetCells = std::vector<std::unique_ptr<mvkNetCell>>;
 
@@ -30,10 +30,10 @@ class mvkNetErfassung {
   mvkNetErfassung& operator=(const mvkNetErfassung&) = delete;
 
   void clear();
-  bool add(std::unique_ptr<mvkNetBauteil> component);
-  mvkNetBauteil* getFirst();
-  mvkNetBauteil* getNext();
-  mvkNetBauteil* findByHandle(const std::string& handle) const;
+  bool add(std::unique_ptr<mvkNetComponent> component);
+  mvkNetComponent* getFirst();
+  mvkNetComponent* getNext();
+  mvkNetComponent* findByHandle(const std::string& handle) const;
   void unhighlightAll();
   void resetCalcValues();
   // The components of the entities of the handles: 5100 when one was captured, -5001 when none,
@@ -52,11 +52,11 @@ class mvkNetErfassung {
   bool writeAllToDrawing(cad::Database* database);
 
   size_t getCount() const { return components.size(); }
-  mvkNetBauteil* getAt(size_t index) const { return components.at(index).get(); }
+  mvkNetComponent* getAt(size_t index) const { return components.at(index).get(); }
 
-  static void buildCells(double unit, bool useCells, const std::vector<mvkNetBauteil*>& components,
+  static void buildCells(double unit, bool useCells, const std::vector<mvkNetComponent*>& components,
                          mvkNetCells& cells, mvkBaseExtents& extents);
-  static void assignToCells(mvkNetCells& cells, std::vector<mvkNetBauteil*>& components);
+  static void assignToCells(mvkNetCells& cells, std::vector<mvkNetComponent*>& components);
   static void deleteCells(mvkNetCells& cells) { cells.clear(); }
   // One connection per point of the entity's connection attributes that is a number in every coordinate.
   static void collectConnectionPoints(const std::string& handle, const std::string& tagPattern,
@@ -64,7 +64,7 @@ class mvkNetErfassung {
 
   int32_t cursor = 0;
   mvkBaseExtents extents;
-  std::vector<std::unique_ptr<mvkNetBauteil>> components;
+  std::vector<std::unique_ptr<mvkNetComponent>> components;
   std::vector<mvkNetObject*> secondList;
   std::vector<mvkNetObject*> thirdList;
   int32_t captureMode = 0;

@@ -2,7 +2,8 @@
 // What the network framework uses of the network model of a module: components, the network container
 // with its message list and the recognition of drawing entities. The model is the module's; the
 // framework only declares these and the module supplies them (a module without a network has none:
-// NetModelDefaults.cpp).
+// NetModelDefaults.cpp). A module's component base (its `mvkNetBauteil`) derives from mvkNetComponent,
+// and the module defines the container class itself.
 
 #include "BasePoint.h"
 #include "NetObject.h"
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class mvkNetComponent;
 class mvkReportUtil;
 
 // One connection of a component (the fields in the model's order).
@@ -31,6 +33,7 @@ struct mvkNetAnschluss {
   int32_t partner = -1;
   std::string text;
   int32_t state = 0;
+  mvkNetComponent* object = nullptr;  // the connected component, null while open; not owned
   mvkBasePoint3d point;
 };
 
@@ -44,7 +47,7 @@ enum : int16_t {
 };
 
 // A component of the network.
-class mvkNetBauteil : public mvkNetObject {
+class mvkNetComponent : public mvkNetObject {
  public:
   // The translated type name used in messages.
   virtual std::string getDisplayName() const = 0;
@@ -58,14 +61,12 @@ class mvkNetBauteil : public mvkNetObject {
 };
 
 // The module-wide network container; absent (null) until a network was captured.
-class mvkNetContainer {
- public:
-  // Its message list, created on first use.
-  mvkReportUtil* getReportList();
-};
+class mvkNetContainer;
 mvkNetContainer* getNetContainer();
+// The container's message list, created on first use; null without container.
+mvkReportUtil* getNetReportList();
 
 // Makes the component of a drawing entity; none for entities that are no components.
 class mvkNetFactory;
 mvkNetFactory* getNetFactory();
-std::unique_ptr<mvkNetBauteil> recognizeDrawingBlock(mvkNetFactory* factory, const std::string& handle);
+std::unique_ptr<mvkNetComponent> recognizeDrawingBlock(mvkNetFactory* factory, const std::string& handle);

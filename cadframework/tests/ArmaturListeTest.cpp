@@ -21,7 +21,7 @@ std::vector<int> dnsOf(const CArmaturListe& list) {
 }
 
 mvkReportUtil& messages() {
-  return *getNetContainer()->getReportList();
+  return *getNetReportList();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using namespace cad;
 namespace {
 
 // A small component: its check answers a fixed code, its record BT holds its name.
-class TestBauteil : public mvkNetBauteil {
+class TestBauteil : public mvkNetComponent {
  public:
   TestBauteil(const std::string& h, std::string name, int16_t code) : name_(std::move(name)), code_(code) {
     handle = h;
@@ -68,8 +68,10 @@ std::unique_ptr<TestBauteil> component(double x0, double y0, double z0, double x
 
 }  // namespace
 
-mvkReportUtil* mvkNetContainer::getReportList() {
-  return &containerMessages();
+class mvkNetContainer {};
+
+mvkReportUtil* getNetReportList() {
+  return containerPresent() ? &containerMessages() : nullptr;
 }
 
 mvkNetContainer* getNetContainer() {
@@ -81,7 +83,7 @@ mvkNetFactory* getNetFactory() {
   return nullptr;
 }
 
-std::unique_ptr<mvkNetBauteil> recognizeDrawingBlock(mvkNetFactory*, const std::string& handle) {
+std::unique_ptr<mvkNetComponent> recognizeDrawingBlock(mvkNetFactory*, const std::string& handle) {
   auto it = knownComponents().find(handle);
   if (it == knownComponents().end()) return nullptr;
   return std::make_unique<TestBauteil>(handle, it->second, 0);
@@ -152,7 +154,7 @@ TEST_F(Capture, Walk) {
   capture_.add(std::make_unique<TestBauteil>("B", "b", 0));
   capture_.add(std::make_unique<TestBauteil>("C", "c", 0));
   std::string walked;
-  for (mvkNetBauteil* c = capture_.getFirst(); c; c = capture_.getNext()) walked += c->getHandle();
+  for (mvkNetComponent* c = capture_.getFirst(); c; c = capture_.getNext()) walked += c->getHandle();
   EXPECT_EQ(walked, "ABC");
   capture_.unhighlightAll();
   capture_.resetCalcValues();
@@ -234,7 +236,7 @@ TEST(Cells, Build) {
   };
   for (const Case& c : cases) {
     std::vector<std::unique_ptr<TestBauteil>> owned;
-    std::vector<mvkNetBauteil*> components;
+    std::vector<mvkNetComponent*> components;
     for (const auto& b : c.boxes) {
       owned.push_back(component(b[0], b[1], b[2], b[3], b[4], b[5]));
       components.push_back(owned.back().get());
@@ -272,14 +274,14 @@ TEST(Cells, AssignIsStrictAndDropsEmptyCells) {
   auto later = component(41, 0, 0, 49, 0, 0);
   mvkNetCells cells;
   for (double x : {0.0, 10.0, 20.0, 30.0, 40.0}) cells.push_back(cell(x, x + 10));
-  std::vector<mvkNetBauteil*> components = {inside.get(), touching.get(), later.get()};
+  std::vector<mvkNetComponent*> components = {inside.get(), touching.get(), later.get()};
   mvkNetErfassung::assignToCells(cells, components);
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[0]->min.x, 0);
-  EXPECT_EQ(cells[0]->components, std::vector<mvkNetBauteil*>{inside.get()});
+  EXPECT_EQ(cells[0]->components, std::vector<mvkNetComponent*>{inside.get()});
   EXPECT_EQ(cells[1]->min.x, 40);
-  EXPECT_EQ(cells[1]->components, std::vector<mvkNetBauteil*>{later.get()});
-  EXPECT_EQ(components, std::vector<mvkNetBauteil*>{touching.get()});
+  EXPECT_EQ(cells[1]->components, std::vector<mvkNetComponent*>{later.get()});
+  EXPECT_EQ(components, std::vector<mvkNetComponent*>{touching.get()});
   mvkNetErfassung::deleteCells(cells);
   EXPECT_TRUE(cells.empty());
 }

@@ -22,7 +22,9 @@ bool ReadPipeNumber(const std::string& text, double& value) {
 
 bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
   const std::vector<std::string> fields = leaf.GetValues(':');
-  if (fields.size() != 4 || fields[0].empty()) return false;
+  if ((fields.size() != 4 && fields.size() != 5) || fields[0].empty()) return false;
+  if (fields.size() == 5 && (!ReadPipeNumber(fields[4], dimension.roughness) || !(dimension.roughness >= 0)))
+    return false;
   double dn = 0;
   if (!ReadPipeNumber(fields[1], dn) || !ReadPipeNumber(fields[2], dimension.outerDiameter) ||
       !ReadPipeNumber(fields[3], dimension.wallThickness))

@@ -11,7 +11,8 @@
 //   NAME:Kupferrohr EN 1057    display name
 //   NAME_EN:Copper tube EN 1057  the display name in another language (its upper-case code)
 //   NORM:EN 1057               the standard the dimensions come from
-//   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm
+//   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
+//                              optionally the wall roughness in mm (":0.0015")
 //   [ENDE_REIHE]
 //   [ENDE_ROHRTABELLE]
 //
@@ -45,6 +46,7 @@ struct PIPETABLES_API CPipeDimension {
   double wallThickness = 0;  // mm
   double innerDiameter() const { return outerDiameter - 2 * wallThickness; }
   uint32_t flags = kDimensionEnabled;
+  double roughness = 0;  // mm; the optional fifth field of "DIM"
 };
 
 class PIPETABLES_API CPipeSeries {
@@ -102,5 +104,16 @@ class PIPETABLES_API CPipeTables {
  private:
   std::vector<std::unique_ptr<CPipeSeries>> series_;
 };
+
+// Pipe tables as the calculation walks them (PipeTableRows.cpp): a table is a series, found by its
+// series key, "<material>#<series>" or display name; its rows in order, null after the last.
+PIPETABLES_API CPipeSeries* PipeTableByName(const CPipeTables& tables, const std::string& name);
+PIPETABLES_API CPipeSeries* PipeTableFirst(const CPipeTables& tables);
+PIPETABLES_API const CPipeDimension* PipeTableFirstRow(const CPipeSeries* table);
+PIPETABLES_API const CPipeDimension* PipeTableNextRow(const CPipeSeries* table, const CPipeDimension* row);
+// The row's flag byte; the bit kDimensionEnabled marks a size that may be chosen.
+inline uint8_t PipeRowFlags(const CPipeDimension& row) {
+  return static_cast<uint8_t>(row.flags & 0xFF);
+}
 
 }  // namespace pt

@@ -1,0 +1,77 @@
+#pragma once
+// A flow path: the ordered segments from a network start to one end component, with its summed
+// calculation record, its length and its circulation, ejection and pipe-in-pipe records.
+
+#include "CalcRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPipeSimulation;
+class InlinerSystem;
+class ZirkFliesswegDaten;
+class mvkNetBauteil;
+class mvkNetTeilstrecke;
+
+// Deleters of the records built by the ejection and pipe-in-pipe calculations, defined with them.
+struct PipeSimulationDeleter {
+  void operator()(CPipeSimulation* simulation) const;
+};
+struct InlinerSystemDeleter {
+  void operator()(InlinerSystem* system) const;
+};
+
+class mvkNetFliessweg {
+ public:
+  mvkNetFliessweg();
+  virtual ~mvkNetFliessweg();
+  mvkNetFliessweg(const mvkNetFliessweg&) = delete;
+  mvkNetFliessweg& operator=(const mvkNetFliessweg&) = delete;
+
+  // The circulation sum of the path (the circulation calculation).
+  virtual void sumZirkValues();
+
+  mvkNetTeilstrecke* firstTeilstrecke();
+  mvkNetTeilstrecke* nextTeilstrecke();
+  mvkNetTeilstrecke* lastTeilstrecke();
+  int addTeilstrecke(mvkNetTeilstrecke* segment);
+  int removeTeilstrecke(mvkNetTeilstrecke* segment);
+  void appendFrom(const mvkNetFliessweg& other);
+  int copyFromIfEmpty(const mvkNetFliessweg* other);
+  // A new segment of the components (each once), appended to the path; null for none. The caller's
+  // network owns it.
+  mvkNetTeilstrecke* createTeilstrecke(const std::vector<mvkNetBauteil*>& components);
+  bool containsTeilstrecke(const mvkNetTeilstrecke* segment) const;
+  bool containsBauteil(const mvkNetBauteil* component) const;
+  bool findTeilstreckeOf(const std::string& handle, mvkNetTeilstrecke*& found) const;
+  mvkNetBauteil* findBauteilAfter(uint16_t typeCode, const mvkNetBauteil* component) const;
+  ZirkFliesswegDaten* getCalcRecord();
+  bool hasOpenEnd() const;
+  bool hasKind35Component() const;
+  bool isCollector() const;
+  float getZirkLength() const;
+  void calculate(bool recalculateSegments);
+
+  const std::vector<mvkNetTeilstrecke*>& getTeilstrecken() const { return teilstrecken; }
+  ZirkFliesswegDaten* getZirkRecord() const { return zirkRecord.get(); }
+  // Takes the upstream path (a path object of the segments before this path's own).
+  void setUpstream(std::unique_ptr<mvkNetFliessweg> path);
+  mvkNetFliessweg* getUpstream() const { return upstream.get(); }
+
+  int32_t number = 0;
+  BerechnungsWerte calcRecord;
+  float length = 0;
+  std::unique_ptr<ZirkFliesswegDaten> zirkRecord;
+  std::unique_ptr<CPipeSimulation, PipeSimulationDeleter> ejection;
+  int32_t cursor = 0;
+  std::vector<mvkNetTeilstrecke*> teilstrecken;
+  std::unique_ptr<InlinerSystem, InlinerSystemDeleter> inliner;
+  mvkNetBauteil* endBauteil = nullptr;
+  mvkNetBauteil* startBauteil = nullptr;
+  mvkNetFliessweg* branchPath = nullptr;
+  std::unique_ptr<mvkNetFliessweg> upstream;
+  double supplyPressure = 0;
+  double referenceHeight = 0;  // drawing units on the height axis, set by the component heights
+};

@@ -1,0 +1,250 @@
+#pragma once
+// The component base of the drinking-water network: what every component has (type code, medium,
+// texts, connections and neighbours, entity data, dimension, calculation and circulation records,
+// two article sets), the operations the capture, calculation, material pass and reports reach a
+// component through, and those all component classes share (records on the drawing entity, connection
+// points and designations, medium from the neighbours, label values).
+
+#include "CalcRecords.h"
+#include "NetModel.h"
+#include "RohrDimension.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BauteilStammdatensatz;
+class CMatArtikelSet;
+class CRohrNetzSystem;
+class RESBUFCLASS;
+class ZirkDaten;
+class mvkNetTeilstrecke;
+namespace matdb {
+template <typename Set>
+class BasicArtikelSet;
+}
+namespace pt {
+class CPipeSeries;
+}
+
+// Type codes of the component classes.
+enum : uint16_t {
+  kTwRohr = 40,
+  kTwHausanschluss = 41,
+  kTwDruckminderer = 42,
+  kTwVentil = 43,
+  kTwStrangventil = 44,
+  kTwPumpe = 45,
+  kTwFormstueck = 46,
+  kTwTstueck = 47,
+  kTwVerteiler = 48,
+  kTwVerbraucher = 49,
+  kTwStrangeingang = 50,
+  kTwStrangausgang = 51,
+  kTwWassererwaermer = 52,
+  kTwAbschluss = 53,
+  kTwZaehler = 54,
+  kTwDose = 55,
+  kTwFilter = 56,
+  kTwEnthaertung = 57,
+  kTwDosierung = 58,
+  kTwMischer = 59,
+  kTwHydrant = 60,
+  kTwSystemTrenner = 62,
+  kTwRueckflussverhinderer = 63,
+  kTwAbsperrventil = 64,
+  kTwAusdehnungsgefaess = 65,
+  kTwVenturiDuese = 66,
+};
+
+// Medium codes and segment medium flags.
+enum : uint16_t {
+  kTwKalt = 1,
+  kTwWarm = 2,
+  kTwMisch = 3,
+  kTwZirkulation = 8,
+  kTwUnbekannt = 16,
+  kTwRing = 32,
+  kTwRingKalt = 33,
+  kTwRingWarm = 34,
+};
+
+// Result codes of the capture steps and component operations.
+inline constexpr int kTwOk = 5100;
+inline constexpr int kTwFailed = -5001;
+inline constexpr int kTwCancelled = -5002;
+
+// Neighbour slots a component has at least.
+inline constexpr size_t kTwMinNeighbourSlots = 16;
+
+// The connection data record of a connection (several classes keep one per connection).
+struct AnschlussDaten {
+  AnschlussDaten();
+  std::string dimensionText;
+  int16_t kind = 0;
+  int16_t filledDn = 0;
+  float innerDiameter = 0;  // mm
+  float outerDiameter = 0;  // mm
+  int16_t dn = 0;
+  float values[6] = {};
+};
+
+class mvkNetBauteil : public mvkNetComponent {
+ public:
+  // The entity data list passes into the component's ownership.
+  mvkNetBauteil(const std::string& typeName, const std::string& systemKey, const std::string& articleName,
+                const std::string& handle, std::unique_ptr<RESBUFCLASS> entityData, uint16_t typeCode);
+  ~mvkNetBauteil() override;
+  mvkNetBauteil(const mvkNetBauteil&) = delete;
+  mvkNetBauteil& operator=(const mvkNetBauteil&) = delete;
+
+  // What the framework asks of every component.
+  std::string getDisplayName() const override;
+  void resetCalcValues() override;
+
+  bool setFlagA(bool value) override { return mark = value; }
+  bool getFlagA() const override { return mark; }
+  // The kinds of the list are read in order; the status of the last (0 all read, 1 record missing, 3
+  // item missing), the open status when the entity cannot be opened.
+  int readFromEntity(cad::Database* database, const std::vector<int>& kinds) override;
+  // Writes the records BT, ANS, MAT and TS whatever the list names; the status of the last write.
+  int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
+  void highlight() override;
+  void unhighlight() override;
+  mvkBasePoint3d getConnectionPoint0() const override;
+  mvkBasePoint3d getConnectionPoint1() const override;
+  int readData(mvkDbXDataFiler& filer) override;
+  int writeObjectData(mvkDbXDataFiler& filer) override { return writeData(filer); }
+
+  virtual mvkBasePoint3d getCenter() const;
+  virtual int applyToEntity() { return 0; }
+  virtual std::string getTypeName() const { return typeName; }
+  virtual std::string getSystemKey() const { return systemKey; }
+  virtual void initType() = 0;
+  virtual int applyStammdaten(const BauteilStammdatensatz* record);
+  virtual int edit(void* parentWindow);
+  virtual int readTypeXData() { return 0; }
+  virtual void applyCalcResult(const BerechnungsWerte& record) = 0;
+  virtual int checkConnections() = 0;
+  virtual AnschlussDaten* getAnschlussData(int index) = 0;
+  // Size operations: the size, 5100 (non-pipes) or a negative code (-1 no table, -2 invalid table, -3
+  // too large / no larger size, -4 memory, -5 accepted without message).
+  virtual int16_t setStartDimension() = 0;
+  virtual int16_t increaseDimension() = 0;
+  virtual int16_t decreaseDimension() = 0;
+  virtual int16_t selectDimension() = 0;
+  virtual void getDimensionText(std::string& text) const = 0;
+  virtual int getAdditionalText(std::string& text) const;
+  virtual bool readResultXData(float* values, int count);
+  bool isNetworkStart() const;
+  bool isNetworkEnd() const;
+  virtual void applyArticleTexts(uint32_t articleHandle);
+  // Gives the entry of each connection whose neighbour is a pipe answering request 21 that pipe's size
+  // handle; true when one did.
+  virtual bool hasPipeWithConnection(std::vector<int32_t>& sizeHandles);
+  // The connection-designation dialogs.
+  virtual void chooseManifoldSet(void* parentWindow);
+  // Request 20 (argument: std::string* receiving the designation of the connection of neighbour);
+  // 0 for every other request.
+  virtual int queryConnection(int request, void* argument, mvkNetBauteil* neighbour);
+  virtual void determinePressureLoss();
+  virtual void calcZirkHeatLoss();
+  virtual int writeData(mvkDbXDataFiler& filer);
+  virtual std::string getName() const { return name; }
+  virtual void setName(const char* text);
+  virtual bool updateBlockAttributes();
+  virtual bool getAttributeValue(const std::string& tag, std::string& value) const;
+  virtual int getStammdatenCategory() const = 0;
+  virtual bool usesLabelScale() const { return true; }
+  // The pipe answers these; other components have no length.
+  virtual float getPipeLength() const { return 0; }
+  virtual bool hasEnteredLength() const { return false; }
+  virtual float getDrawnLength() const { return 0; }
+  virtual void setEnteredLength(float) {}
+  // The water heater's own name; empty for other components.
+  virtual std::string getOwnName() const { return {}; }
+  // A pipe's table; load lets a pipe without table load it. Null for other components.
+  virtual const pt::CPipeSeries* getPipeTable(bool /*load*/) { return nullptr; }
+  // The zeta table of a pipe's pipe system; empty for other components and pipes without one.
+  virtual std::string getZetaTableName() const { return {}; }
+  // A house connection's private-connection flag.
+  virtual bool isPrivateConnection() const { return false; }
+
+  // Connections and neighbours; a bad index gives false and null.
+  bool getAnschluss(int index, mvkNetAnschluss*& record) const;
+  bool getAnschlussObject(int index, mvkNetBauteil*& object) const;
+  bool setAnschlussObject(int index, mvkNetBauteil* object);
+  bool getOtherAnschlussObject(const mvkNetBauteil* other, mvkNetBauteil*& object) const;
+  int countConnectedAnschluesse(int* connectionCount = nullptr) const;
+  bool allConnectionsOccupied() const;
+  int16_t countMissingConnections() const;
+  void removeUnconnectedAnschluesse();
+  void deleteAnschluesse();
+  int getConnectionCount() const { return static_cast<int>(connections.size()); }
+  // The neighbour at a connection index (the capture's slots); null outside them.
+  mvkNetBauteil* getNeighbour(int index) const;
+  bool setNeighbour(int index, mvkNetBauteil* neighbour);
+  int getNeighbourCount() const { return static_cast<int>(neighbours.size()); }
+  // Reads the connection points of the entity anew; their number.
+  int readConnectionPoints();
+  mvkBasePoint3d getCenterPoint() const;
+  void addToExtents(mvkBaseExtents& extents) const;
+
+  void setTypeName(const std::string& text) { typeName = text; }
+  void setSystemKey(const std::string& text) { systemKey = text; }
+  // Stores the size unfixed, then the size setStartDimension answers; a status (5100) or a negative
+  // answer keeps the size given.
+  void setDimension(int16_t size);
+  bool isRohr() const { return typeCode == kTwRohr; }
+  uint16_t getType() const { return typeCode; }
+  void deriveMedium();
+  bool addConnectionArticles(const std::vector<int32_t>& sizes);
+  void reloadPipeRecords();
+  int writeXDataToEntity();
+  bool getEntityColor(int16_t& color) const;
+
+  int32_t getNumber() const { return spareValue; }
+  void setNumber(int32_t number) { spareValue = number; }
+  int32_t getReadVersion() const { return readVersion; }
+  RESBUFCLASS* getEntityData() const { return entityData.get(); }
+  CMatArtikelSet* getArticleSet() const;
+  CMatArtikelSet* getConnectionArticleSet() const;
+
+  // Fields in the model's order (after the connections of the framework's part).
+  mvkNetTeilstrecke* owningSegment = nullptr;
+  bool mark = false;
+  float workValue = 3.4028235e38f;
+  int32_t recordValue = -1;
+  std::string name;  // handle of the label block reference
+  std::vector<mvkNetBauteil*> neighbours;
+  std::unique_ptr<RESBUFCLASS> entityData;
+  std::string typeName;
+  std::string systemKey;
+  std::string materialText2;
+  std::string articleName;
+  std::string connectionDesignations;
+  uint16_t typeCode = 0;
+  uint16_t medium = 0;
+  uint16_t walkMarker = 0;
+  char stammdatenCode[5] = {};
+  RohrDimension dimension;
+  uint8_t dimensionFlag = 0;
+  bool perConnectionDesignations = false;
+  int16_t inflowConnection = -1;
+  int32_t classValue = 0;
+  ZusatzRecord location;
+  CRohrNetzSystem* pipeSystem = nullptr;
+  const BauteilStammdatensatz* stammdaten = nullptr;
+  bool heightAlongZ = false;  // the 3D height flag ("#HOE" of the master data): heights along z
+  std::unique_ptr<BerechnungsWerte> calcRecord;
+  std::unique_ptr<ZirkDaten> zirkRecord;
+
+ private:
+  void readEntityDefaults();
+  std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles_;
+  std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> connectionArticles_;
+};
+
+// The drawing-unit factor (1.0 until first read); reload reads "ZEICHNUNGSEINHEIT" of the scope.
+double getDrawingUnit(bool reload, int scope);

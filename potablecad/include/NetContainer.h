@@ -1,0 +1,112 @@
+#pragma once
+// The captured network: network starts and ends, the supply, circulation and branch flow-path lists
+// (each headed by its collector, which owns the segments of its kind), the installations and
+// circulation installations, the network totals and the message list. One module-wide instance.
+
+#include "CalcRecords.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class mvkNetAnlage;
+class mvkNetBauteil;
+class mvkNetErfassung;
+class mvkNetFliessweg;
+class mvkNetLayerGruppe;
+class mvkNetTeilstrecke;
+class mvkReportUtil;
+class mvkZirkAnlage;
+
+class mvkNetContainer {
+ public:
+  // A singly linked list of flow paths with a cursor; the head holds the collector.
+  struct FliesswegList {
+    struct Node {
+      std::unique_ptr<mvkNetFliessweg> path;
+      Node* next = nullptr;
+    };
+    Node* head = nullptr;
+    Node* cursor = nullptr;
+    Node* tail = nullptr;
+    bool exists() const { return head != nullptr; }
+  };
+
+  mvkNetContainer();
+  virtual ~mvkNetContainer();
+  mvkNetContainer(const mvkNetContainer&) = delete;
+  mvkNetContainer& operator=(const mvkNetContainer&) = delete;
+
+  virtual int reserved1(int32_t) { return 0; }
+  virtual int reserved2(int32_t) { return 0; }
+
+  mvkNetTeilstrecke* findTeilstreckeByHandle(const std::string& handle) const;
+
+  // The list walks: first gives the collector; null without list or at the end.
+  mvkNetFliessweg* firstFliessweg() { return firstOf(supply); }
+  mvkNetFliessweg* nextFliessweg() { return nextOf(supply); }
+  mvkNetFliessweg* firstZirkFliessweg() { return firstOf(zirk); }
+  mvkNetFliessweg* nextZirkFliessweg() { return nextOf(zirk); }
+  mvkNetFliessweg* firstBranchFliessweg() { return firstOf(branch); }
+  mvkNetFliessweg* nextBranchFliessweg() { return nextOf(branch); }
+  // Append behind the tail; false for null or without list. The container owns the path.
+  bool addFliessweg(mvkNetFliessweg* path);
+  bool addBranchFliessweg(mvkNetFliessweg* path);
+  // Also false when the path's last segment holds an end closure.
+  bool addZirkFliessweg(mvkNetFliessweg* path);
+  // Starts a list with its collector (the build of the network does).
+  void createSupplyList(std::unique_ptr<mvkNetFliessweg> collector);
+  void createZirkList(std::unique_ptr<mvkNetFliessweg> collector);
+  void createBranchList(std::unique_ptr<mvkNetFliessweg> collector);
+  mvkReportUtil* getReportList();
+
+  // Searches and walks by component or handle.
+  mvkNetTeilstrecke* findTeilstreckeOf(const mvkNetBauteil* component) const;
+  bool findZirkFliesswegOf(const std::string& handle, mvkNetFliessweg*& found) const;
+  bool findFliesswegOf(const std::string& handle, mvkNetTeilstrecke*& found) const;
+  bool findBauteilByHandle(const std::string& handle, mvkNetBauteil*& found) const;
+  mvkNetFliessweg* findFliesswegWithBauteil(const mvkNetBauteil* component) const;
+  void setSupplyPressure(const mvkNetBauteil* component, double pressure);
+  void deleteZirkAnlagen();
+  // Recalculates the supply and branch segments and the supply flow paths; 0 without supply list.
+  int calculateAll();
+
+  const FliesswegList& getSupplyList() const { return supply; }
+  const FliesswegList& getZirkList() const { return zirk; }
+  const FliesswegList& getBranchList() const { return branch; }
+
+  std::vector<mvkNetBauteil*> netzStarts;
+  std::vector<mvkNetBauteil*> netzEnden;
+  NetzSummen summen;
+  std::vector<mvkNetBauteil*> strangausgaenge;
+  std::vector<mvkNetBauteil*> strangeingaenge;
+  int32_t sizingStatus = 0;
+  int32_t maxSubNetLevel = 0;
+  std::vector<std::unique_ptr<mvkNetAnlage>> anlagen;
+  std::vector<std::unique_ptr<mvkZirkAnlage>> zirkAnlagen;
+  mvkNetAnlage* currentAnlage = nullptr;
+  mvkZirkAnlage* firstZirkAnlage = nullptr;
+  std::vector<std::unique_ptr<mvkNetLayerGruppe>> layerGruppen;
+
+ private:
+  static mvkNetFliessweg* firstOf(FliesswegList& list);
+  static mvkNetFliessweg* nextOf(FliesswegList& list);
+  static bool append(FliesswegList& list, mvkNetFliessweg* path);
+  static void create(FliesswegList& list, std::unique_ptr<mvkNetFliessweg> collector);
+  static void destroy(FliesswegList& list);
+
+  FliesswegList supply;
+  FliesswegList zirk;
+  FliesswegList branch;
+  std::unique_ptr<mvkReportUtil> reportList_;
+};
+
+// The module-wide captured network and drawing capture; null while none exists.
+mvkNetContainer* getNetContainer();
+void setNetContainer(std::unique_ptr<mvkNetContainer> network);
+mvkNetErfassung* getNetErfassung();
+void setNetErfassung(std::unique_ptr<mvkNetErfassung> capture);
+
+// Builds the default text layer group of a new captured network (defined with the text layers).
+void addDefaultTextLayerGroup(mvkNetContainer& network);

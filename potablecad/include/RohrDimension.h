@@ -1,0 +1,36 @@
+#pragma once
+// The dimension record of a component or pipe segment: nominal size, diameters and the chain of inner
+// records (the inner pipe of a pipe-in-pipe circulation), which the record owns.
+
+#include <cstdint>
+#include <memory>
+
+class RohrDimension {
+ public:
+  RohrDimension() = default;
+  ~RohrDimension();
+  // Copies the values and the inner chain: a target without inner record gets one, a source without
+  // one frees the target's.
+  RohrDimension(const RohrDimension& other);
+  RohrDimension& operator=(const RohrDimension& other);
+
+  // Zeroes the values of this record and of every inner record; the chain stays.
+  void clear();
+  void freeInner();
+  RohrDimension* getInner() const { return inner_.get(); }
+  // Creates the inner record (cleared) when missing and copies the given record into it.
+  void setInner(const RohrDimension& inner);
+  // The free cross-section in m² (less the inner pipe with pipe-in-pipe circulation on).
+  double getFlowArea() const;
+  // Pipe-in-pipe circulation on and an inner record present.
+  bool isInliner() const;
+
+  bool fixed = false;        // the size was fixed in the drawing
+  int32_t dn = 0;            // nominal size
+  double innerDiameter = 0;  // m
+  double outerDiameter = 0;  // m
+  double roughness = 0;      // m, from the pipe table
+
+ private:
+  std::unique_ptr<RohrDimension> inner_;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// A circulation installation: the circulation pipes that lead back to one water heater, cut into
+// circulation segments and flow paths, with the part of the hot-water supply the circulated water
+// passes from the heater to where each circulation path branches off.
+
+#include "NetAnlage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PtrChain;
+class mvkNetContainer;
+
+// Key figures of a circulation installation.
+struct ZirkKennzahlen {
+  mvkNetFliessweg* worstPath = nullptr;
+  mvkNetFliessweg* worstPathDesinfektion = nullptr;
+  double zirkLength = 0;  // m
+  double hotLength = 0;   // m
+  double zirkVolume = 0;  // m³
+  double hotVolume = 0;   // m³
+  double minPathLength = 0;
+  double maxPathLength = 0;
+  int32_t minSize = 0;
+  int32_t maxSize = 0;
+  int32_t checkValveCount = 0;
+  int32_t inlinerCount = 0;
+  double heatFlow = 0;         // W
+  double heaterFlow = 0;       // m³/s
+  double worstLoss = 0;        // Pa
+  double temperatureDrop = 0;  // K
+  double heatFlowDesinfektion = 0;
+  double heaterFlowDesinfektion = 0;
+  double worstLossDesinfektion = 0;
+  double temperatureDropDesinfektion = 0;
+
+  void Reset() { *this = ZirkKennzahlen(); }
+};
+
+class mvkZirkAnlage : public mvkNetAnlage {
+ public:
+  mvkZirkAnlage();
+  ~mvkZirkAnlage() override;
+
+  bool findBauteilByNumber(int32_t number, mvkNetBauteil*& found) const override;
+  bool findBauteilByHandle(const std::string& handle, mvkNetBauteil*& found) const override;
+  bool findTeilstreckeByNumber(int32_t number, mvkNetTeilstrecke*& found) const override;
+  bool findTeilstreckeOf(const std::string& handle, mvkNetTeilstrecke*& found) const override;
+  bool findFliesswegByNumber(int32_t number, mvkNetFliessweg*& found) const override;
+  bool findFliesswegOf(const std::string& handle, mvkNetFliessweg*& found) const override;
+
+  void setWassererwaermer(mvkNetBauteil* component);
+  mvkNetBauteil* getWassererwaermer() const { return wassererwaermer; }
+  void getName(std::string& text) const;
+  void addTeilstrecke(mvkNetTeilstrecke* segment);
+  void addBauteil(mvkNetBauteil* component);
+  void addFliessweg(mvkNetFliessweg* path);
+  // Cuts the circulation segments from the chain of circulation components, creating them on the
+  // collecting path; true when at least one exists.
+  bool buildSegments(mvkNetFliessweg* collector, PtrChain* chain);
+  // The circulation flow paths and supply parts against the captured network.
+  bool buildFlowPaths(mvkNetContainer* network);
+  // The supply part of a circulation flow path; null when there is none.
+  mvkNetFliessweg* buildUpstreamPath(mvkNetContainer* network, mvkNetFliessweg* path, bool force);
+  void calculateSegments();
+  // Appends the ring segments of the installation's venturi nozzles (defined with the venturi rings).
+  void appendVenturiRingSegments(class mvkNetZTeilstreckeIterator& cursor);
+  mvkNetFliessweg* getFliessweg(int index) const;
+
+  ZirkKennzahlen kennzahlen;
+  int32_t workValue = 0;
+  std::vector<mvkNetBauteil*> pumpen;
+  std::vector<mvkNetBauteil*> strangventile;
+  std::vector<mvkNetBauteil*> venturiDuesen;
+  std::vector<mvkNetBauteil*> zirkBauteile;
+  std::vector<mvkNetBauteil*> supplyBauteile;
+  std::vector<mvkNetTeilstrecke*> zirkTeilstrecken;
+  std::vector<mvkNetTeilstrecke*> supplyTeilstrecken;
+  std::vector<mvkNetFliessweg*> zirkFliesswege;
+  mvkNetBauteil* wassererwaermer = nullptr;
+  mvkNetBauteil* startBauteil = nullptr;
+};
+
+// The circulation part of the segment calculation (defined with the circulation calculation).
+void calculateZirkSegment(mvkNetTeilstrecke& segment);

@@ -1,0 +1,196 @@
+#include "Fliessweg.h"
+
+#include "NetBauteil.h"
+#include "NetCursor.h"
+#include "Teilstrecke.h"
+#include "ZirkDaten.h"
+
+#include <algorithm>
+
+// The ejection and pipe-in-pipe calculations define these with their records; until they are linked
+// no path holds such a record.
+__attribute__((weak)) void PipeSimulationDeleter::operator()(CPipeSimulation*) const {}
+__attribute__((weak)) void InlinerSystemDeleter::operator()(InlinerSystem*) const {}
+
+mvkNetFliessweg::mvkNetFliessweg() = default;
+
+mvkNetFliessweg::~mvkNetFliessweg() {
+  teilstrecken.clear();
+  // A long chain of upstream paths is freed one by one, not by recursion.
+  std::unique_ptr<mvkNetFliessweg> rest = std::move(upstream);
+  while (rest) rest = std::move(rest->upstream);
+}
+
+// The circulation sum belongs to the circulation calculation, which defines it.
+__attribute__((weak)) void mvkNetFliessweg::sumZirkValues() {}
+
+mvkNetTeilstrecke* mvkNetFliessweg::firstTeilstrecke() {
+  if (teilstrecken.empty()) return nullptr;
+  cursor = 0;
+  return teilstrecken[0];
+}
+
+mvkNetTeilstrecke* mvkNetFliessweg::nextTeilstrecke() {
+  if (cursor + 1 >= static_cast<int32_t>(teilstrecken.size())) return nullptr;
+  return teilstrecken[static_cast<size_t>(++cursor)];
+}
+
+mvkNetTeilstrecke* mvkNetFliessweg::lastTeilstrecke() {
+  if (teilstrecken.empty()) return nullptr;
+  cursor = static_cast<int32_t>(teilstrecken.size()) - 1;
+  return teilstrecken.back();
+}
+
+int mvkNetFliessweg::addTeilstrecke(mvkNetTeilstrecke* segment) {
+  if (!segment) return 0;
+  if (!containsTeilstrecke(segment)) teilstrecken.push_back(segment);
+  return 1;
+}
+
+int mvkNetFliessweg::removeTeilstrecke(mvkNetTeilstrecke* segment) {
+  if (!segment) return 0;
+  auto it = std::find(teilstrecken.begin(), teilstrecken.end(), segment);
+  if (it == teilstrecken.end()) return 0;
+  teilstrecken.erase(it);
+  return 1;
+}
+
+void mvkNetFliessweg::appendFrom(const mvkNetFliessweg& other) {
+  const std::vector<mvkNetTeilstrecke*> segments = other.teilstrecken;  // the path may be this one
+  teilstrecken.insert(teilstrecken.end(), segments.begin(), segments.end());
+}
+
+int mvkNetFliessweg::copyFromIfEmpty(const mvkNetFliessweg* other) {
+  if (!other) return 0;
+  if (other->teilstrecken.empty()) return 1;
+  if (!teilstrecken.empty()) return 0;
+  appendFrom(*other);
+  return 1;
+}
+
+mvkNetTeilstrecke* mvkNetFliessweg::createTeilstrecke(const std::vector<mvkNetBauteil*>& components) {
+  if (components.empty()) return nullptr;
+  auto segment = std::make_unique<mvkNetTeilstrecke>();
+  for (mvkNetBauteil* component : components) segment->addBauteil(component);
+  teilstrecken.push_back(segment.get());
+  return segment.release();
+}
+
+bool mvkNetFliessweg::containsTeilstrecke(const mvkNetTeilstrecke* segment) const {
+  return std::find(teilstrecken.begin(), teilstrecken.end(), segment) != teilstrecken.end();
+}
+
+bool mvkNetFliessweg::containsBauteil(const mvkNetBauteil* component) const {
+  return std::any_of(teilstrecken.begin(), teilstrecken.end(),
+                     [&](const mvkNetTeilstrecke* segment) { return segment->containsBauteil(component); });
+}
+
+bool mvkNetFliessweg::findTeilstreckeOf(const std::string& handle, mvkNetTeilstrecke*& found) const {
+  mvkNetBauteil* component = nullptr;
+  for (mvkNetTeilstrecke* segment : teilstrecken)
+    if (segment->findBauteilByHandle(handle, component)) {
+      found = segment;
+      return true;
+    }
+  return false;
+}
+
+mvkNetBauteil* mvkNetFliessweg::findBauteilAfter(uint16_t typeCode, const mvkNetBauteil* component) const {
+  size_t start = 0;
+  if (component) {
+    // The rest of the component's own segment is not searched.
+    while (start < teilstrecken.size() && !teilstrecken[start]->containsBauteil(component)) ++start;
+    if (start == teilstrecken.size()) return nullptr;
+    ++start;
+  }
+  for (size_t i = start; i < teilstrecken.size(); ++i)
+    if (mvkNetBauteil* found = teilstrecken[i]->findBauteil(typeCode)) return found;
+  return nullptr;
+}
+
+ZirkFliesswegDaten* mvkNetFliessweg::getCalcRecord() {
+  if (!zirkRecord) {
+    zirkRecord = std::make_unique<ZirkFliesswegDaten>();
+    zirkRecord->Init();
+  }
+  return zirkRecord.get();
+}
+
+bool mvkNetFliessweg::hasOpenEnd() const {
+  return endBauteil && endBauteil->typeCode != kTwAbschluss;
+}
+
+bool mvkNetFliessweg::hasKind35Component() const {
+  return startBauteil && startBauteil->queryConnection(35, nullptr, nullptr) != 0;
+}
+
+bool mvkNetFliessweg::isCollector() const {
+  return !endBauteil && zirkRecord;
+}
+
+float mvkNetFliessweg::getZirkLength() const {
+  if (!zirkRecord) return 0;
+  float total = 0;
+  mvkNetZTeilstreckeIterator cursor(const_cast<mvkNetFliessweg*>(this));
+  for (mvkNetTeilstrecke* segment = cursor.first(); segment; segment = cursor.next())
+    total += segment->getLength();
+  return total;
+}
+
+namespace {
+
+void fliesswegAddZirk(ZirkFliesswegWerte& sum, const ZirkWerte& segment) {
+  sum.dpArmaturen += segment.dpArmaturen;
+  sum.dpEinzelwiderstaende += segment.dpEinzelwiderstaende;
+  sum.dpRohr += segment.dpRohr;
+  sum.dpVentil += segment.dpVentil;
+}
+
+bool fliesswegMediumKnown(uint16_t medium) {
+  return medium != 0 && medium != kTwUnbekannt;
+}
+
+}  // namespace
+
+void mvkNetFliessweg::calculate(bool recalculateSegments) {
+  if (isCollector()) return;
+  calcRecord.Reset();
+  if (teilstrecken.empty()) return;
+  length = 0;
+  for (const mvkNetTeilstrecke* segment : teilstrecken) length += segment->getLength();
+  if (!hasOpenEnd()) return;
+  if (startBauteil) calcRecord.supplyPressure = startBauteil->calcRecord->supplyPressure;
+  calcRecord.height = endBauteil->calcRecord->height;
+  calcRecord.minFlowPressure = endBauteil->calcRecord->minFlowPressure;
+  for (size_t i = 0; i < teilstrecken.size(); ++i) {
+    mvkNetTeilstrecke& segment = *teilstrecken[i];
+    // A mixed-water draw-off point is calculated as cold on its own segment.
+    if (segment.findBauteil(kTwVerbraucher) && endBauteil->medium == kTwMisch) {
+      endBauteil->medium = kTwKalt;
+      endBauteil->checkDesign();
+      segment.calculate();
+      endBauteil->medium = kTwMisch;
+    }
+    if (recalculateSegments) segment.calculate();
+    const uint16_t medium = segment.calcRecord.mediumFlags;
+    if (i == 0 || (i + 1 < teilstrecken.size() && fliesswegMediumKnown(medium)))
+      calcRecord.mediumFlags = medium;
+    calcRecord.constantLoss += segment.calcRecord.constantLoss;
+    calcRecord.additionalLoss += segment.calcRecord.additionalLoss;
+    calcRecord.singleLoss += segment.calcRecord.singleLoss;
+    calcRecord.frictionLoss += segment.calcRecord.frictionLoss;
+    calcRecord.pressureGain += segment.calcRecord.pressureGain;
+    if (segment.zirkRecord) {
+      ZirkFliesswegDaten& sums = *getCalcRecord();
+      fliesswegAddZirk(sums.betrieb, segment.zirkRecord->betrieb);
+      if (ZirkModus != ZirkModusBetrieb)
+        fliesswegAddZirk(sums.desinfektion, segment.zirkRecord->desinfektion);
+    }
+  }
+  if (endBauteil->getConnectionCount() < 2 && fliesswegMediumKnown(endBauteil->medium))
+    calcRecord.mediumFlags = endBauteil->medium;
+}
+
+void mvkNetFliessweg::setUpstream(std::unique_ptr<mvkNetFliessweg> path) {
+  upstream = std::move(path);
+}

@@ -1,0 +1,214 @@
+#include "NetContainer.h"
+
+#include "Fliessweg.h"
+#include "LayerGruppe.h"
+#include "NetAnlage.h"
+#include "NetBauteil.h"
+#include "NetCapture.h"
+#include "ReportUtil.h"
+#include "Teilstrecke.h"
+#include "ZirkAnlage.h"
+
+namespace {
+
+std::unique_ptr<mvkNetContainer>& currentNetContainer() {
+  static std::unique_ptr<mvkNetContainer> network;
+  return network;
+}
+
+std::unique_ptr<mvkNetErfassung>& currentNetErfassung() {
+  static std::unique_ptr<mvkNetErfassung> capture;
+  return capture;
+}
+
+}  // namespace
+
+mvkNetContainer* getNetContainer() {
+  return currentNetContainer().get();
+}
+
+void setNetContainer(std::unique_ptr<mvkNetContainer> network) {
+  // The old network goes first: its components' messages and segments must not outlive it.
+  currentNetContainer().reset();
+  currentNetContainer() = std::move(network);
+}
+
+mvkNetErfassung* getNetErfassung() {
+  return currentNetErfassung().get();
+}
+
+void setNetErfassung(std::unique_ptr<mvkNetErfassung> capture) {
+  currentNetErfassung().reset();
+  currentNetErfassung() = std::move(capture);
+}
+
+mvkReportUtil* getNetReportList() {
+  mvkNetContainer* network = getNetContainer();
+  return network ? network->getReportList() : nullptr;
+}
+
+// The text layers define the group; until they are linked a network has none.
+__attribute__((weak)) void addDefaultTextLayerGroup(mvkNetContainer&) {}
+
+mvkNetContainer::mvkNetContainer() {
+  summen.Reset();
+  addDefaultTextLayerGroup(*this);
+}
+
+mvkNetContainer::~mvkNetContainer() {
+  netzStarts.clear();
+  netzEnden.clear();
+  strangausgaenge.clear();
+  strangeingaenge.clear();
+  destroy(supply);
+  destroy(zirk);
+  destroy(branch);
+  anlagen.clear();
+  currentAnlage = nullptr;
+  layerGruppen.clear();
+  reportList_.reset();
+  deleteZirkAnlagen();
+  summen.Reset();
+}
+
+void mvkNetContainer::create(FliesswegList& list, std::unique_ptr<mvkNetFliessweg> collector) {
+  destroy(list);
+  if (!collector) return;
+  list.head = list.tail = list.cursor = new FliesswegList::Node{std::move(collector), nullptr};
+}
+
+void mvkNetContainer::destroy(FliesswegList& list) {
+  // The collector owns the segments of its kind.
+  if (list.head && list.head->path)
+    for (mvkNetTeilstrecke* segment : list.head->path->teilstrecken) delete segment;
+  while (list.head) {
+    FliesswegList::Node* node = list.head;
+    list.head = node->next;
+    delete node;
+  }
+  list.tail = list.cursor = nullptr;
+}
+
+void mvkNetContainer::createSupplyList(std::unique_ptr<mvkNetFliessweg> collector) {
+  create(supply, std::move(collector));
+}
+
+void mvkNetContainer::createZirkList(std::unique_ptr<mvkNetFliessweg> collector) {
+  create(zirk, std::move(collector));
+}
+
+void mvkNetContainer::createBranchList(std::unique_ptr<mvkNetFliessweg> collector) {
+  create(branch, std::move(collector));
+}
+
+mvkNetFliessweg* mvkNetContainer::firstOf(FliesswegList& list) {
+  list.cursor = list.head;
+  return list.head ? list.head->path.get() : nullptr;
+}
+
+mvkNetFliessweg* mvkNetContainer::nextOf(FliesswegList& list) {
+  if (!list.cursor || !list.cursor->next) return nullptr;
+  list.cursor = list.cursor->next;
+  return list.cursor->path.get();
+}
+
+bool mvkNetContainer::append(FliesswegList& list, mvkNetFliessweg* path) {
+  if (!path || !list.head) return false;
+  auto* node = new FliesswegList::Node{std::unique_ptr<mvkNetFliessweg>(path), nullptr};
+  list.tail->next = node;
+  list.tail = node;
+  return true;
+}
+
+bool mvkNetContainer::addFliessweg(mvkNetFliessweg* path) {
+  return append(supply, path);
+}
+
+bool mvkNetContainer::addBranchFliessweg(mvkNetFliessweg* path) {
+  return append(branch, path);
+}
+
+bool mvkNetContainer::addZirkFliessweg(mvkNetFliessweg* path) {
+  if (!path) return false;
+  // A circulation path that ends at an end closure is no circulation.
+  if (!path->teilstrecken.empty() && path->teilstrecken.back()->findBauteil(kTwAbschluss)) return false;
+  return append(zirk, path);
+}
+
+mvkReportUtil* mvkNetContainer::getReportList() {
+  if (!reportList_) reportList_ = std::make_unique<mvkReportUtil>();
+  return reportList_.get();
+}
+
+mvkNetTeilstrecke* mvkNetContainer::findTeilstreckeByHandle(const std::string& handle) const {
+  mvkNetBauteil* component = nullptr;
+  for (const FliesswegList* list : {&supply, &zirk, &branch})
+    if (list->head && list->head->path)
+      for (mvkNetTeilstrecke* segment : list->head->path->teilstrecken)
+        if (segment->findBauteilByHandle(handle, component)) return segment;
+  return nullptr;
+}
+
+mvkNetTeilstrecke* mvkNetContainer::findTeilstreckeOf(const mvkNetBauteil* component) const {
+  if (!supply.exists()) return nullptr;
+  for (const FliesswegList* list : {&supply, &zirk, &branch})
+    if (list->head && list->head->path)
+      for (mvkNetTeilstrecke* segment : list->head->path->teilstrecken)
+        if (segment->containsBauteil(component)) return segment;
+  return nullptr;
+}
+
+bool mvkNetContainer::findZirkFliesswegOf(const std::string& handle, mvkNetFliessweg*& found) const {
+  mvkNetTeilstrecke* segment = nullptr;
+  for (const FliesswegList* list : {&zirk, &supply}) {
+    if (!list->head) continue;
+    for (const FliesswegList::Node* node = list->head->next; node && node->path; node = node->next)
+      if (node->path->findTeilstreckeOf(handle, segment)) {
+        found = node->path.get();
+        return true;
+      }
+  }
+  return false;
+}
+
+bool mvkNetContainer::findFliesswegOf(const std::string& handle, mvkNetTeilstrecke*& found) const {
+  mvkNetFliessweg* path = nullptr;
+  if (findZirkFliesswegOf(handle, path) && path->findTeilstreckeOf(handle, found)) return true;
+  for (const FliesswegList::Node* node = branch.head; node && node->path; node = node->next)
+    if (node->path->findTeilstreckeOf(handle, found)) return true;
+  return false;
+}
+
+bool mvkNetContainer::findBauteilByHandle(const std::string& handle, mvkNetBauteil*& found) const {
+  mvkNetTeilstrecke* segment = nullptr;
+  return findFliesswegOf(handle, segment) && segment->findBauteilByHandle(handle, found);
+}
+
+mvkNetFliessweg* mvkNetContainer::findFliesswegWithBauteil(const mvkNetBauteil* component) const {
+  if (!supply.head) return nullptr;
+  for (const FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
+    if (node->path->containsBauteil(component)) return node->path.get();
+  return nullptr;
+}
+
+void mvkNetContainer::setSupplyPressure(const mvkNetBauteil* component, double pressure) {
+  if (!supply.head) return;
+  for (const FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
+    if (node->path->containsBauteil(component)) node->path->supplyPressure = pressure;
+}
+
+void mvkNetContainer::deleteZirkAnlagen() {
+  firstZirkAnlage = nullptr;
+  zirkAnlagen.clear();
+}
+
+int mvkNetContainer::calculateAll() {
+  if (!supply.head) return 0;
+  if (mvkNetFliessweg* collector = supply.head->path.get())
+    for (mvkNetTeilstrecke* segment : collector->teilstrecken) segment->calculate();
+  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
+    node->path->calculate(false);
+  if (branch.head && branch.head->path)
+    for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken) segment->calculate();
+  return 1;
+}

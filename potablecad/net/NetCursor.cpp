@@ -1,0 +1,162 @@
+#include "NetCursor.h"
+
+#include "Fliessweg.h"
+#include "NetBauteil.h"
+#include "NetCapture.h"
+#include "NetContainer.h"
+#include "Teilstrecke.h"
+#include "ZirkAnlage.h"
+
+#include <new>
+
+void mvkNetBauteilIterator::init(mvkNetTeilstrecke* segment) {
+  items.clear();
+  if (segment) items = segment->getBauteile();
+}
+
+void mvkNetBauteilIterator::initFromCaptureSet(const mvkNetErfassung* capture) {
+  items.clear();
+  if (!capture) return;
+  // Every captured component of this module is one of its components.
+  for (const auto& component : capture->components)
+    items.push_back(static_cast<mvkNetBauteil*>(component.get()));
+}
+
+void mvkNetZBauteilIterator::init(mvkNetTeilstrecke* segment) {
+  items.clear();
+  if (!segment) return;
+  for (mvkNetBauteil* component = segment->firstBauteil(); component; component = segment->nextBauteil())
+    items.push_back(component);
+  if (segment->hasFlag(kTwZirkulation)) reverse();
+}
+
+void mvkNetZBauteilIterator::initFromZirkAnlage(const mvkZirkAnlage* installation) {
+  items.clear();
+  if (!installation) return;
+  items = installation->zirkBauteile;
+  items.insert(items.end(), installation->supplyBauteile.begin(), installation->supplyBauteile.end());
+}
+
+void mvkNetTeilstreckeIterator::fillFromFliessweg(mvkNetFliessweg* path, bool withUpstream) {
+  items.clear();
+  if (!path) return;
+  if (withUpstream)
+    if (mvkNetFliessweg* upstream = path->getUpstream())
+      for (mvkNetTeilstrecke* segment = upstream->firstTeilstrecke(); segment;
+           segment = upstream->nextTeilstrecke())
+        items.push_back(segment);
+  for (mvkNetTeilstrecke* segment = path->firstTeilstrecke(); segment; segment = path->nextTeilstrecke())
+    items.push_back(segment);
+}
+
+void mvkNetTeilstreckeIterator::fillFromContainer(mvkNetContainer* network) {
+  items.clear();
+  if (!network) return;
+  mvkNetFliessweg* collector = network->firstFliessweg();
+  if (!collector) return;
+  for (mvkNetTeilstrecke* segment = collector->firstTeilstrecke(); segment;
+       segment = collector->nextTeilstrecke())
+    items.push_back(segment);
+  // Of the branch list, the collector included, only the first segment of each path.
+  for (mvkNetFliessweg* path = network->firstBranchFliessweg(); path; path = network->nextBranchFliessweg())
+    if (mvkNetTeilstrecke* segment = path->firstTeilstrecke()) items.push_back(segment);
+}
+
+void mvkNetZTeilstreckeIterator::fillFromZirkFliessweg(mvkNetFliessweg* path) {
+  items.clear();
+  if (!path) return;
+  if (mvkNetFliessweg* upstream = path->getUpstream())
+    for (mvkNetTeilstrecke* segment = upstream->firstTeilstrecke(); segment;
+         segment = upstream->nextTeilstrecke())
+      if (segment->zirkRecord) items.push_back(segment);
+  const size_t own = items.size();
+  for (mvkNetTeilstrecke* segment = path->firstTeilstrecke(); segment; segment = path->nextTeilstrecke())
+    if (segment->zirkRecord) items.push_back(segment);
+  // The path's own segments against their flow order.
+  for (size_t a = own, b = items.size(); a + 1 < b; ++a, --b) std::swap(items[a], items[b - 1]);
+}
+
+void mvkNetZTeilstreckeIterator::appendZirkAnlage(mvkZirkAnlage* installation) {
+  items.insert(items.end(), installation->zirkTeilstrecken.begin(), installation->zirkTeilstrecken.end());
+  items.insert(items.end(), installation->supplyTeilstrecken.begin(), installation->supplyTeilstrecken.end());
+  installation->appendVenturiRingSegments(*this);
+}
+
+void mvkNetZTeilstreckeIterator::fillFromZirkAnlage(mvkZirkAnlage* installation) {
+  items.clear();
+  if (installation) appendZirkAnlage(installation);
+}
+
+void mvkNetZTeilstreckeIterator::fillFromContainer(mvkNetContainer* network) {
+  items.clear();
+  if (!network) return;
+  for (const auto& installation : network->zirkAnlagen)
+    if (installation) appendZirkAnlage(installation.get());
+}
+
+void mvkNetFliesswegIterator::fill(mvkNetContainer* network, int mode) {
+  items.clear();
+  if (!network || (mode != 0 && mode != 1)) return;
+  const mvkNetContainer::FliesswegList& list =
+      mode == 0 ? network->getSupplyList() : network->getBranchList();
+  if (!list.exists()) return;
+  for (const mvkNetContainer::FliesswegList::Node* node = list.head->next; node && node->path;
+       node = node->next)
+    items.push_back(node->path.get());
+}
+
+bool PtrChain::AddUnique(void* pointer) {
+  if (!pointer) return false;
+  if (Contains(pointer)) return true;
+  Link* link = new (std::nothrow) Link;
+  if (!link) return false;
+  link->pointer = pointer;
+  if (last_)
+    last_->next = link;
+  else
+    first_ = link;
+  last_ = link;
+  index_.insert(pointer);
+  return true;
+}
+
+bool PtrChain::Remove(void* pointer) {
+  if (!pointer) return false;
+  Link* previous = nullptr;
+  Link* link = first_;
+  while (link && link->pointer != pointer) {
+    previous = link;
+    link = link->next;
+  }
+  if (!link) return false;
+  (previous ? previous->next : first_) = link->next;
+  if (link == last_) last_ = previous;
+  delete link;
+  index_.erase(pointer);
+  current_ = first_;
+  return true;
+}
+
+bool PtrChain::Contains(const void* pointer) const {
+  return pointer && index_.count(pointer) != 0;
+}
+
+void PtrChain::RemoveAll() {
+  while (first_) {
+    Link* link = first_;
+    first_ = link->next;
+    delete link;
+  }
+  last_ = current_ = nullptr;
+  index_.clear();
+}
+
+void* PtrChain::GetFirst() {
+  current_ = first_;
+  return current_ ? current_->pointer : nullptr;
+}
+
+void* PtrChain::GetNext() {
+  if (current_) current_ = current_->next;
+  return current_ ? current_->pointer : nullptr;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Components, segments and networks for the tests of the network model: a component class that
+// answers its class operations from fields, and helpers that link components.
+
+#include "Fliessweg.h"
+#include "NetBauteil.h"
+#include "NetContainer.h"
+#include "Teilstrecke.h"
+#include "pipetables/PipeTables.h"
+#include "sketchport/Sketchport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class NetTestBauteil : public mvkNetBauteil {
+ public:
+  explicit NetTestBauteil(uint16_t type, const std::string& handleText = {},
+                          std::unique_ptr<RESBUFCLASS> data = {}, const std::string& typeNameText = "Bauteil")
+      : mvkNetBauteil(typeNameText, "1988", "Artikel", handleText, std::move(data), type) {}
+
+  void initType() override {}
+  void applyCalcResult(const BerechnungsWerte&) override {}
+  int checkConnections() override { return 0; }
+  AnschlussDaten* getAnschlussData(int) override { return nullptr; }
+  int16_t setStartDimension() override { return startAnswer; }
+  int16_t increaseDimension() override { return increaseAnswer; }
+  int16_t decreaseDimension() override { return 0; }
+  int16_t selectDimension() override { return selectAnswer; }
+  void getDimensionText(std::string& text) const override { text = "DN " + std::to_string(dimension.dn); }
+  int getStammdatenCategory() const override { return 0; }
+  int16_t checkNominalDiameter() override { return 0; }
+  float getPipeLength() const override { return length; }
+  const pt::CPipeSeries* getPipeTable(bool) override { return table; }
+  std::string getOwnName() const override { return ownName; }
+  bool readResultXData(float* values, int count) override {
+    if (legacy.empty()) return false;
+    for (int i = 0; i < count && i < static_cast<int>(legacy.size()); ++i)
+      values[i] = legacy[static_cast<size_t>(i)];
+    return true;
+  }
+
+  // Appends a connection record at a point.
+  void addConnection(double x = 0, double y = 0, double z = 0) {
+    auto connection = std::make_unique<mvkNetAnschluss>();
+    connection->point.set(x, y, z);
+    connections.push_back(std::move(connection));
+    if (neighbours.size() < connections.size()) neighbours.resize(connections.size(), nullptr);
+  }
+
+  int16_t startAnswer = kTwOk;
+  int16_t increaseAnswer = kTwOk;
+  int16_t selectAnswer = kTwOk;
+  float length = 0;
+  const pt::CPipeSeries* table = nullptr;
+  std::string ownName;
+  std::vector<float> legacy;
+};
+
+// Components owned by a test, made with their connections.
+class NetTestParts {
+ public:
+  NetTestBauteil* make(uint16_t type, int connectionCount, uint16_t medium = 0,
+                       const std::string& handle = {}) {
+    parts_.push_back(std::make_unique<NetTestBauteil>(type, handle));
+    NetTestBauteil* part = parts_.back().get();
+    for (int i = 0; i < connectionCount; ++i) part->addConnection(i, 0, 0);
+    part->medium = medium;
+    return part;
+  }
+  // Links a at its connection index ia with b at ib (neighbour slots and connection records).
+  static void link(mvkNetBauteil* a, int ia, mvkNetBauteil* b, int ib) {
+    a->setNeighbour(ia, b);
+    a->setAnschlussObject(ia, b);
+    b->setNeighbour(ib, a);
+    b->setAnschlussObject(ib, a);
+  }
+
+ private:
+  std::vector<std::unique_ptr<NetTestBauteil>> parts_;
+};
+
+// A copper table after EN 1057: 12x1 (DN 10), 15x1 (12), 18x1 (15, not to be chosen), 22x1 (20),
+// 28x1.5 (25).
+inline std::unique_ptr<pt::CPipeSeries> makeNetTestCopperTable() {
+  auto series = std::make_unique<pt::CPipeSeries>();
+  series->materialKey = "CU";
+  series->seriesKey = "EN1057";
+  series->displayName = "Kupferrohr EN 1057";
+  struct Row {
+    const char* name;
+    int dn;
+    double outer, wall;
+    bool enabled;
+  };
+  for (const Row& row :
+       {Row{"12x1", 10, 12, 1, true}, Row{"15x1", 12, 15, 1, true}, Row{"18x1", 15, 18, 1, false},
+        Row{"22x1", 20, 22, 1, true}, Row{"28x1.5", 25, 28, 1.5, true}}) {
+    pt::CPipeDimension dimension;
+    dimension.name = row.name;
+    dimension.dn = row.dn;
+    dimension.outerDiameter = row.outer;
+    dimension.wallThickness = row.wall;
+    dimension.roughness = 0.0015;
+    dimension.flags = row.enabled ? uint32_t{pt::kDimensionEnabled} : 0u;
+    series->AddDimension(dimension);
+  }
+  return series;
+}
