@@ -23,14 +23,16 @@ bool ReadPipeNumber(const std::string& text, double& value) {
 bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
   const std::vector<std::string> fields = leaf.GetValues(':');
   if ((fields.size() != 4 && fields.size() != 5) || fields[0].empty()) return false;
-  if (fields.size() == 5 && (!ReadPipeNumber(fields[4], dimension.roughness) || !(dimension.roughness >= 0)))
-    return false;
   double dn = 0;
   if (!ReadPipeNumber(fields[1], dn) || !ReadPipeNumber(fields[2], dimension.outerDiameter) ||
       !ReadPipeNumber(fields[3], dimension.wallThickness))
     return false;
   if (dn < 1 || dn > 10000 || dn != static_cast<int>(dn) || !(dimension.outerDiameter > 0) ||
       !(dimension.wallThickness > 0) || !(2 * dimension.wallThickness < dimension.outerDiameter))
+    return false;
+  // The roughness, when given, lies below the wall thickness.
+  if (fields.size() == 5 && (!ReadPipeNumber(fields[4], dimension.roughness) || !(dimension.roughness >= 0) ||
+                             !(dimension.roughness < dimension.wallThickness)))
     return false;
   dimension.name = fields[0];
   dimension.dn = static_cast<int>(dn);

@@ -50,5 +50,6 @@ bool findBauteilInList(const std::vector<mvkNetBauteil*>& list, const std::strin
                        mvkNetBauteil*& found);
 bool findTeilstreckeInList(const std::vector<mvkNetTeilstrecke*>& list, int32_t number,
                            mvkNetTeilstrecke*& found);
+bool findFliesswegInList(const std::vector<mvkNetFliessweg*>& list, int32_t number, mvkNetFliessweg*& found);
 bool findTeilstreckeInList(const std::vector<mvkNetTeilstrecke*>& list, const std::string& handle,
                            mvkNetTeilstrecke*& found);

@@ -9,6 +9,7 @@
 #include "NetModel.h"
 #include "RohrDimension.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ class BasicArtikelSet;
 }
 namespace pt {
 class CPipeSeries;
+}
+namespace ui {
+class CWnd;
 }
 
 // Type codes of the component classes.
@@ -123,7 +127,7 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual std::string getSystemKey() const { return systemKey; }
   virtual void initType() = 0;
   virtual int applyStammdaten(const BauteilStammdatensatz* record);
-  virtual int edit(void* parentWindow);
+  virtual int edit(ui::CWnd* parent);
   virtual int readTypeXData() { return 0; }
   virtual void applyCalcResult(const BerechnungsWerte& record) = 0;
   virtual int checkConnections() = 0;
@@ -144,7 +148,7 @@ class mvkNetBauteil : public mvkNetComponent {
   // handle; true when one did.
   virtual bool hasPipeWithConnection(std::vector<int32_t>& sizeHandles);
   // The connection-designation dialogs.
-  virtual void chooseManifoldSet(void* parentWindow);
+  virtual void chooseManifoldSet(ui::CWnd* parent);
   // Request 20 (argument: std::string* receiving the designation of the connection of neighbour);
   // 0 for every other request.
   virtual int queryConnection(int request, void* argument, mvkNetBauteil* neighbour);
@@ -191,6 +195,10 @@ class mvkNetBauteil : public mvkNetComponent {
   mvkBasePoint3d getCenterPoint() const;
   void addToExtents(mvkBaseExtents& extents) const;
 
+  // The designations per connection (the master data's "#STD" entry while there are none), and new ones,
+  // each followed by ";".
+  std::vector<std::string> getDesignationFields() const;
+  void setDesignationFields(const std::vector<std::string>& fields);
   void setTypeName(const std::string& text) { typeName = text; }
   void setSystemKey(const std::string& text) { systemKey = text; }
   // Stores the size unfixed, then the size setStartDimension answers; a status (5100) or a negative

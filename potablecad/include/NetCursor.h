@@ -3,6 +3,7 @@
 // segments of a flow path, of the network or of the circulation, the real flow paths) in an array,
 // walked with a position of its own. And the pointer chain the capture collects components in.
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +15,26 @@ class mvkNetErfassung;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 class mvkZirkAnlage;
+
+// The walks segments and flow paths keep over their own arrays: first, next (null after the last, the
+// position kept) and last; null for an empty array.
+template <typename T>
+T* netWalkFirst(const std::vector<T*>& items, int32_t& position) {
+  if (items.empty()) return nullptr;
+  position = 0;
+  return items[0];
+}
+template <typename T>
+T* netWalkNext(const std::vector<T*>& items, int32_t& position) {
+  if (position + 1 >= static_cast<int32_t>(items.size())) return nullptr;
+  return items[static_cast<size_t>(++position)];
+}
+template <typename T>
+T* netWalkLast(const std::vector<T*>& items, int32_t& position) {
+  if (items.empty()) return nullptr;
+  position = static_cast<int32_t>(items.size()) - 1;
+  return items.back();
+}
 
 // The walk shared by every cursor: first, last, next forward or back; null outside the array.
 template <typename T>

@@ -25,20 +25,15 @@ mvkNetFliessweg::~mvkNetFliessweg() {
 __attribute__((weak)) void mvkNetFliessweg::sumZirkValues() {}
 
 mvkNetTeilstrecke* mvkNetFliessweg::firstTeilstrecke() {
-  if (teilstrecken.empty()) return nullptr;
-  cursor = 0;
-  return teilstrecken[0];
+  return netWalkFirst(teilstrecken, cursor);
 }
 
 mvkNetTeilstrecke* mvkNetFliessweg::nextTeilstrecke() {
-  if (cursor + 1 >= static_cast<int32_t>(teilstrecken.size())) return nullptr;
-  return teilstrecken[static_cast<size_t>(++cursor)];
+  return netWalkNext(teilstrecken, cursor);
 }
 
 mvkNetTeilstrecke* mvkNetFliessweg::lastTeilstrecke() {
-  if (teilstrecken.empty()) return nullptr;
-  cursor = static_cast<int32_t>(teilstrecken.size()) - 1;
-  return teilstrecken.back();
+  return netWalkLast(teilstrecken, cursor);
 }
 
 int mvkNetFliessweg::addTeilstrecke(mvkNetTeilstrecke* segment) {

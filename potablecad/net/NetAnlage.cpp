@@ -67,13 +67,17 @@ bool mvkNetAnlage::findTeilstreckeOf(const std::string& handle, mvkNetTeilstreck
          findTeilstreckeInList(ringTeilstrecken, handle, found);
 }
 
-bool mvkNetAnlage::findFliesswegByNumber(int32_t wanted, mvkNetFliessweg*& found) const {
-  for (mvkNetFliessweg* path : fliesswege)
-    if (path && path->number == wanted) {
+bool findFliesswegInList(const std::vector<mvkNetFliessweg*>& list, int32_t number, mvkNetFliessweg*& found) {
+  for (mvkNetFliessweg* path : list)
+    if (path && path->number == number) {
       found = path;
       return true;
     }
   return false;
+}
+
+bool mvkNetAnlage::findFliesswegByNumber(int32_t wanted, mvkNetFliessweg*& found) const {
+  return findFliesswegInList(fliesswege, wanted, found);
 }
 
 bool mvkNetAnlage::findFliesswegOf(const std::string& handle, mvkNetFliessweg*& found) const {

@@ -1,5 +1,6 @@
 #include "NetBauteil.h"
 
+#include "AnschlussDialog.h"
 #include "ArticleDbImport.h"
 #include "EntityUtil.h"
 #include "Fliessweg.h"
@@ -281,7 +282,7 @@ int mvkNetBauteil::applyStammdaten(const BauteilStammdatensatz*) {
   return 1;
 }
 
-int mvkNetBauteil::edit(void*) {
+int mvkNetBauteil::edit(ui::CWnd*) {
   return 2;
 }
 
@@ -330,8 +331,65 @@ bool mvkNetBauteil::hasPipeWithConnection(std::vector<int32_t>& sizeHandles) {
   return found;
 }
 
-// The designation dialogs come with the component dialogs.
-__attribute__((weak)) void mvkNetBauteil::chooseManifoldSet(void*) {}
+std::vector<std::string> mvkNetBauteil::getDesignationFields() const {
+  std::string text = connectionDesignations;
+  if (text.empty()) {
+    const std::vector<std::string> standard = lookupStammdatenValues(stammdaten, "#STD");
+    if (!standard.empty()) text = langText(standard[0].c_str());
+  }
+  if (text.empty()) return {};
+  std::vector<std::string> fields = netBauteilFields(text);
+  if (fields.size() > 1 && fields.back().empty()) fields.pop_back();  // behind the last ";"
+  return fields;
+}
+
+void mvkNetBauteil::setDesignationFields(const std::vector<std::string>& fields) {
+  connectionDesignations.clear();
+  for (const std::string& field : fields) connectionDesignations += field + ";";
+}
+
+void mvkNetBauteil::chooseManifoldSet(ui::CWnd* parent) {
+  const bool plain = typeCode == kTwRohr || typeCode == kTwDose || typeCode == kTwTstueck ||
+                     typeCode == kTwVenturiDuese || typeCode == kTwStrangeingang ||
+                     typeCode == kTwStrangausgang ||
+                     (typeCode == kTwFormstueck && !perConnectionDesignations);
+  if (plain) {
+    CDllDialog dialog(14117, parent);
+    dialog.DoModal();
+    return;
+  }
+  // The manufacturer's record of the component becomes the current one.
+  matdb::MatStringToHandle(("ID\\" + systemKey).c_str());
+  const int count = getConnectionCount();
+  const std::vector<std::string> current = getDesignationFields();
+  auto sizeText = [this](int index) {
+    const mvkNetBauteil* neighbour = getNeighbour(index);
+    return neighbour ? std::to_string(neighbour->dimension.dn) : std::string();
+  };
+  if (count > 1 && perConnectionDesignations) {
+    std::vector<AnschlussAuswahl> rows(static_cast<size_t>(count));
+    CMAnschlussDialog dialog(parent);
+    for (int i = 0; i < count; ++i) {
+      AnschlussAuswahl& row = rows[static_cast<size_t>(i)];
+      row.name = formatLangText("%d. Anschluß", i + 1);
+      if (static_cast<size_t>(i) < current.size()) row.key = current[static_cast<size_t>(i)];
+      row.description = sizeText(i);
+      dialog.records.push_back(&row);
+    }
+    dialog.componentName = getTypeName();
+    if (dialog.DoModal() != ui::IDOK) return;
+    std::vector<std::string> chosen;
+    for (const AnschlussAuswahl& row : rows) chosen.push_back(row.key);
+    setDesignationFields(chosen);
+  } else if (count >= 1) {
+    CAnschlussDialog dialog(parent);
+    dialog.anschluss.key = current.empty() ? std::string() : current[0];
+    dialog.anschluss.description = sizeText(0);
+    dialog.componentName = getTypeName();
+    if (dialog.DoModal() != ui::IDOK) return;
+    setDesignationFields(std::vector<std::string>(static_cast<size_t>(count), dialog.anschluss.key));
+  }
+}
 
 int mvkNetBauteil::queryConnection(int request, void* argument, mvkNetBauteil* neighbour) {
   if (request != 20 || !neighbour || !argument) return 0;
@@ -658,7 +716,9 @@ void mvkNetBauteil::reloadPipeRecords() {
 int mvkNetBauteil::writeXDataToEntity() {
   cad::ObjectPointer<cad::Entity> entity(handleToObjectId(handle), cad::OpenMode::kForWrite);
   if (!entity) return entity.openStatus();
-  return entityData ? entity->setXData(entityData->Get()) : 0;
+  // The extended data begin with the first application item of the list.
+  const cad::ResBuf* first = netBauteilFirstItem(entityData.get(), 1001);
+  return first ? entity->setXData(first) : 0;
 }
 
 bool mvkNetBauteil::getEntityColor(int16_t& color) const {

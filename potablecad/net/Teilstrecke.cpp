@@ -7,6 +7,7 @@
 #include "NetAnlage.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
+#include "NetCursor.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "ZirkDaten.h"
@@ -34,20 +35,15 @@ CMatArtikelSet* mvkNetTeilstrecke::getArticleSet() const {
 }
 
 mvkNetBauteil* mvkNetTeilstrecke::firstBauteil() {
-  if (bauteile.empty()) return nullptr;
-  cursor = 0;
-  return bauteile[0];
+  return netWalkFirst(bauteile, cursor);
 }
 
 mvkNetBauteil* mvkNetTeilstrecke::nextBauteil() {
-  if (cursor + 1 >= static_cast<int32_t>(bauteile.size())) return nullptr;
-  return bauteile[static_cast<size_t>(++cursor)];
+  return netWalkNext(bauteile, cursor);
 }
 
 mvkNetBauteil* mvkNetTeilstrecke::lastBauteil() {
-  if (bauteile.empty()) return nullptr;
-  cursor = static_cast<int32_t>(bauteile.size()) - 1;
-  return bauteile.back();
+  return netWalkLast(bauteile, cursor);
 }
 
 int mvkNetTeilstrecke::addBauteil(mvkNetBauteil* component) {
@@ -185,8 +181,7 @@ bool mvkNetTeilstrecke::getSizingLimits(int* minSize, int* maxSize, double* maxV
       if (mvkNetBauteil* point = findBauteil(kTwVerbraucher)) asked.push_back(point);
       for (mvkNetBauteil* component : asked) {
         int16_t size = 0;
-        component->queryConnection(34, &size, nullptr);
-        minimum = std::max<int>(minimum, size);
+        if (component->queryConnection(34, &size, nullptr) != 0) minimum = std::max<int>(minimum, size);
       }
     }
     if (dimension.isInliner()) minimum = config.inlinerMinDn;

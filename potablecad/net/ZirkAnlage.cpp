@@ -43,12 +43,7 @@ bool mvkZirkAnlage::findTeilstreckeOf(const std::string& handle, mvkNetTeilstrec
 }
 
 bool mvkZirkAnlage::findFliesswegByNumber(int32_t wanted, mvkNetFliessweg*& found) const {
-  for (mvkNetFliessweg* path : zirkFliesswege)
-    if (path->number == wanted) {
-      found = path;
-      return true;
-    }
-  return false;
+  return findFliesswegInList(zirkFliesswege, wanted, found);
 }
 
 bool mvkZirkAnlage::findFliesswegOf(const std::string& handle, mvkNetFliessweg*& found) const {
@@ -87,7 +82,7 @@ void mvkZirkAnlage::addFliessweg(mvkNetFliessweg* path) {
 
 mvkNetFliessweg* mvkZirkAnlage::getFliessweg(int index) const {
   if (index < 0 || index >= static_cast<int>(zirkFliesswege.size()))
-    throw std::invalid_argument("mvkZirkAnlage::getFliessweg");
+    throw std::out_of_range("mvkZirkAnlage::getFliessweg");
   return zirkFliesswege[static_cast<size_t>(index)];
 }
 
@@ -170,7 +165,7 @@ bool mvkZirkAnlage::buildSegments(mvkNetFliessweg* collector, PtrChain* chain) {
         }
         break;
       }
-      if (component->getConnectionCount() == 1 && component != start) {
+      if (component->getConnectionCount() == 1) {
         close();
         break;
       }
@@ -244,11 +239,13 @@ bool mvkZirkAnlage::buildFlowPaths(mvkNetContainer* network) {
       mvkNetFliessweg* path = zirkFliesswege[p];
       if (path->teilstrecken.empty()) continue;
       const std::vector<mvkNetTeilstrecke*> children = path->teilstrecken.back()->children;
-      if (children.empty()) continue;
+      // A child the path holds already would lead round in a circle: the path ends there.
+      if (children.empty() || path->containsTeilstrecke(children[0])) continue;
       const std::vector<mvkNetTeilstrecke*> before = path->teilstrecken;
       for (size_t c = 0; c < children.size(); ++c) {
         if (c == 0) {
-          changed = path->addTeilstrecke(children[0]) != 0 || changed;
+          path->addTeilstrecke(children[0]);
+          changed = true;
           continue;
         }
         auto branch = std::make_unique<mvkNetFliessweg>();

@@ -1,12 +1,18 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "EntityUtil.h"
+#include "MarvekLib.h"
 #include "NetCursor.h"
 #include "NetModelHooks.h"
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
 #include "XDataFiler.h"
+#include "ui/Host.h"
+#include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 using namespace cad;
 
@@ -195,8 +201,15 @@ TEST_F(NetBauteilRecords, ConstructionReadsSizeLabelAndMediumOfTheEntityData) {
 }
 
 TEST_F(NetBauteilRecords, ConnectionPointsOfTheBlockThatAreNumbers) {
-  ObjectId definition = block("TW_VENTIL", {"P1", "P2", "ROT"});
+  ObjectId definition = block("TW_VENTIL", {"P1", "P2", "P3", "ROT"});
   ObjectId reference = insert(definition);
+  {
+    ObjectPointer<BlockReference> ref(reference, OpenMode::kForRead);
+    for (ObjectId id : ref->attributeIds()) {
+      ObjectPointer<cad::Attribute> attribute(id, OpenMode::kForWrite);
+      if (attribute->tag() == "P3") attribute->setPosition(Point3d(std::nan(""), 0, 0));
+    }
+  }
   NetTestBauteil part(kTwVentil, objectIdToHandle(reference));
   ASSERT_EQ(part.getConnectionCount(), 2);
   EXPECT_DOUBLE_EQ(part.getConnectionPoint0().x, 1);
@@ -204,6 +217,24 @@ TEST_F(NetBauteilRecords, ConnectionPointsOfTheBlockThatAreNumbers) {
   EXPECT_DOUBLE_EQ(part.getCenterPoint().x, 1.5);
   EXPECT_DOUBLE_EQ(part.getCenter().x, 1.5);
   EXPECT_FALSE(part.allConnectionsOccupied());
+  mvkBaseExtents extents;
+  part.addToExtents(extents);
+  EXPECT_DOUBLE_EQ(extents.maxPoint().x, 2);
+}
+
+TEST_F(NetBauteilRecords, LabelAttributesTakeTheValuesTheComponentGives) {
+  ObjectId label = insert(block("TW_LABEL", {"NUM", "NAME", "ROT"}));
+  NetTestBauteil part(kTwVentil, handle_, nullptr, "Ventil");
+  part.name = objectIdToHandle(label);
+  part.setNumber(6);
+  EXPECT_TRUE(part.updateBlockAttributes());
+  std::vector<::Attribute> attributes;
+  ASSERT_TRUE(getBlockAttributes(part.name, attributes));
+  std::map<std::string, std::string> values;
+  for (const ::Attribute& attribute : attributes) values[attribute.tag] = attribute.value;
+  EXPECT_EQ(values["NUM"], "7");
+  EXPECT_EQ(values["NAME"], "Ventil");
+  EXPECT_EQ(values["ROT"], "vROT");
 }
 
 TEST(NetBauteil, WithoutConnectionPoints) {
@@ -441,4 +472,148 @@ TEST(NetBauteil, StartsEndsAndFlags) {
   std::string text = "x";
   EXPECT_EQ(part.getAdditionalText(text), 0);
   EXPECT_EQ(text, "");
+}
+
+TEST(NetBauteil, DesignationFieldsOfTheDialogs) {
+  int anchor = 0;
+  const auto* record = reinterpret_cast<const BauteilStammdatensatz*>(&anchor);
+  setStammdatenValueLookup([record](const BauteilStammdatensatz* asked, const std::string& key) {
+    return asked == record && key == "#STD" ? std::vector<std::string>{"Std"} : std::vector<std::string>{};
+  });
+  struct Case {
+    const char* designations;
+    bool masterData;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"A;B;", false, {"A", "B"}}, {"A;;C", true, {"A", "", "C"}}, {"", true, {"Std"}}, {"", false, {}}};
+  for (const Case& c : cases) {
+    NetTestBauteil part(kTwVerteiler);
+    part.connectionDesignations = c.designations;
+    part.stammdaten = c.masterData ? record : nullptr;
+    EXPECT_EQ(part.getDesignationFields(), c.fields) << c.designations;
+  }
+  NetTestBauteil part(kTwVerteiler);
+  part.setDesignationFields({"X", "Y"});
+  EXPECT_EQ(part.connectionDesignations, "X;Y;");
+  setStammdatenValueLookup(nullptr);
+}
+
+TEST_F(NetBauteilRecords, UnfixingAPipeWritesItsSizeItemBack) {
+  {
+    ObjectPointer<SymbolTable> table(db.regAppTableId(), OpenMode::kForWrite);
+    for (const char* name : {"MARVEK", "MARVEK_1988"}) {
+      auto record = std::make_unique<RegAppTableRecord>();
+      record->setName(name);
+      ObjectId id;
+      table->add(id, std::move(record));
+    }
+  }
+  auto data = std::make_unique<RESBUFCLASS>();
+  data->Add(8, "0");
+  data->Append(chainFromItems({{-3, {}},
+                               {1001, std::string("MARVEK")},
+                               {1002, std::string("{")},
+                               {1000, std::string("Rohr")},
+                               {1000, std::string()},
+                               {1000, std::string()},
+                               {1002, std::string("}")},
+                               {1005, std::string()},
+                               {1070, int16_t{25}}}));
+  NetTestBauteil pipe(kTwRohr, handle_, std::move(data));
+  ASSERT_TRUE(pipe.dimension.fixed);
+  auto segment = makeNetTestSegment({&pipe});
+  segment->unfixDimensions();
+  EXPECT_FALSE(pipe.dimension.fixed);
+  ObjectPointer<Entity> e(entity_, OpenMode::kForRead);
+  const std::vector<ResItem> stored = itemsFromChain(e->xData("MARVEK").get());
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(stored.back(), (ResItem{1070, int16_t{0}}));
+}
+
+TEST(NetBauteil, PipesAtTheConnectionsGiveTheirSizeHandles) {
+  NetTestParts parts;
+  NetTestBauteil* tee = parts.make(kTwTstueck, 3);
+  NetTestBauteil* a = parts.make(kTwRohr, 2);
+  NetTestBauteil* valve = parts.make(kTwVentil, 2);
+  NetTestBauteil* b = parts.make(kTwRohr, 2);
+  a->sizeHandle = 11;
+  valve->sizeHandle = 12;
+  NetTestParts::link(tee, 0, a, 1);
+  NetTestParts::link(tee, 1, valve, 0);
+  NetTestParts::link(tee, 2, b, 0);
+  std::vector<int32_t> handles = {-1, -1, -1};
+  EXPECT_TRUE(tee->hasPipeWithConnection(handles));
+  EXPECT_EQ(handles, (std::vector<int32_t>{11, -1, -1}));
+  a->sizeHandle = 0;
+  EXPECT_FALSE(tee->hasPipeWithConnection(handles));
+}
+
+TEST(NetBauteil, ConnectionArticlesNeedDesignations) {
+  struct Case {
+    const char* designations;
+    bool named;
+  };
+  for (const Case& c : {Case{"", false}, Case{";A", false}, Case{"A;B;", true}}) {
+    NetTestBauteil part(kTwVentil);
+    part.addConnection();
+    part.connectionDesignations = c.designations;
+    EXPECT_EQ(part.addConnectionArticles({0, 0}), c.named) << c.designations;
+  }
+  NetTestBauteil outlet(kTwStrangausgang);
+  outlet.applyArticleTexts(5);
+  outlet.applyArticleTexts(0);
+  EXPECT_EQ(outlet.typeName, "Bauteil");
+  EXPECT_DOUBLE_EQ(getDrawingUnit(false, 0), 1.0);
+}
+
+TEST_F(NetBauteilRecords, SegmentLocationGoesToItsComponentsAndBack) {
+  NetTestBauteil first(kTwRohr, handle_);
+  NetTestBauteil second(kTwVentil, label_);
+  auto segment = makeNetTestSegment({&first, &second});
+  segment->location.values[0] = 250;
+  segment->location.values[3] = 80;
+  segment->location.ints[1] = 2;
+  segment->location.ints[5] = 3;
+  EXPECT_EQ(segment->copyLocationToBauteile(), 0);
+  EXPECT_FLOAT_EQ(second.location.values[0], 250);
+
+  // A second component that holds more bends and a smaller fourth value.
+  second.location.ints[1] = 4;
+  second.location.values[3] = 60;
+  second.dimension.dn = 32;
+  EXPECT_EQ(second.writeToEntity(&db, {}), 0);
+  segment->location.Reset();
+  EXPECT_EQ(segment->readLocationFromBauteile(), 0);
+  EXPECT_FLOAT_EQ(segment->location.values[0], 250);
+  EXPECT_FLOAT_EQ(segment->location.values[3], 60);
+  EXPECT_EQ(segment->location.ints[1], 4);
+  EXPECT_EQ(segment->location.room(), 3);
+  EXPECT_EQ(segment->dimension.dn, 32);  // the last component's
+  EXPECT_EQ(makeNetTestSegment({})->copyLocationToBauteile(), 0);
+}
+
+TEST(NetBauteil, ComponentsWithoutDesignationsToChooseShowThePlainDialog) {
+  initLanguage(0, "de");
+  struct Case {
+    uint16_t type;
+    bool perConnection;
+    bool plain;
+  };
+  for (const Case& c : {Case{kTwTstueck, true, true}, Case{kTwFormstueck, false, true},
+                        Case{kTwStrangausgang, false, true}, Case{kTwVentil, false, false}}) {
+    ui::ScriptedHost host;
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
+    NetTestBauteil part(c.type);
+    part.addConnection();
+    part.addConnection();
+    part.perConnectionDesignations = c.perConnection;
+    part.connectionDesignations = "IG1;AG1;";
+    part.chooseManifoldSet(nullptr);
+    // The single-connection dialog ends at once without the material record's connection tables.
+    EXPECT_EQ(host.modalCaptions,
+              c.plain ? std::vector<std::string>{"Anschlüsse"} : std::vector<std::string>{})
+        << c.type;
+    EXPECT_EQ(part.connectionDesignations, "IG1;AG1;");
+  }
 }

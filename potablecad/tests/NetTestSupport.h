@@ -33,6 +33,21 @@ class NetTestBauteil : public mvkNetBauteil {
   float getPipeLength() const override { return length; }
   const pt::CPipeSeries* getPipeTable(bool) override { return table; }
   std::string getOwnName() const override { return ownName; }
+  // Request 34: the minimum size; 11: a flexible pipe; 35: pressure from the feeding network; 21: the
+  // size handle of a pipe.
+  int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override {
+    if (request == 34 && argument && minSize > 0) {
+      *static_cast<int16_t*>(argument) = minSize;
+      return 1;
+    }
+    if (request == 11) return flexible ? 1 : 0;
+    if (request == 35) return fedFromNetwork ? 1 : 0;
+    if (request == 21 && argument && sizeHandle) {
+      *static_cast<int32_t*>(argument) = sizeHandle;
+      return 1;
+    }
+    return mvkNetBauteil::queryConnection(request, argument, neighbour);
+  }
   bool readResultXData(float* values, int count) override {
     if (legacy.empty()) return false;
     for (int i = 0; i < count && i < static_cast<int>(legacy.size()); ++i)
@@ -48,6 +63,10 @@ class NetTestBauteil : public mvkNetBauteil {
     if (neighbours.size() < connections.size()) neighbours.resize(connections.size(), nullptr);
   }
 
+  int16_t minSize = 0;
+  int32_t sizeHandle = 0;
+  bool flexible = false;
+  bool fedFromNetwork = false;
   int16_t startAnswer = kTwOk;
   int16_t increaseAnswer = kTwOk;
   int16_t selectAnswer = kTwOk;
@@ -56,6 +75,16 @@ class NetTestBauteil : public mvkNetBauteil {
   std::string ownName;
   std::vector<float> legacy;
 };
+
+// A segment of the components, in their order.
+inline std::unique_ptr<mvkNetTeilstrecke> makeNetTestSegment(const std::vector<mvkNetBauteil*>& components,
+                                                             uint16_t medium = 0, int32_t number = 0) {
+  auto segment = std::make_unique<mvkNetTeilstrecke>();
+  for (mvkNetBauteil* component : components) segment->addBauteil(component);
+  segment->calcRecord.mediumFlags = medium;
+  segment->number = number;
+  return segment;
+}
 
 // Components owned by a test, made with their connections.
 class NetTestParts {

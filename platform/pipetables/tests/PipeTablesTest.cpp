@@ -135,3 +135,38 @@ TEST(PipeTables, FoldersAreReadInNameOrder) {
   ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", "/opt/X");
   EXPECT_EQ(pt::CPipeTables::DefaultFolder(), "/opt/X/Marvek/Rohrtabellen/");
 }
+
+TEST(PipeTables, TablesByNameAndTheirRows) {
+  ostest::TempDir dir("pipetables-rows");
+  const std::string file = dir.path() + "/kupfer.rtb";
+  ostest::Touch(dir / "kupfer.rtb",
+                "[ROHRTABELLE]\nVERSION:1\n[REIHE]\nWERKSTOFF:CU\nREIHE:EN1057\nNAME:Kupferrohr EN 1057\n"
+                "DIM:12x1:10:12:1.0:0.0015\nDIM:15x1:12:15:1.0\nDIM:18x1:15:18:1.0:-1\nDIM:22x1:20:22:1.0:x\n"
+                "[ENDE_REIHE]\n[REIHE]\nWERKSTOFF:ST\nREIHE:EN10255M\nDIM:DN15:15:21.3:2.6\n[ENDE_REIHE]\n"
+                "[ENDE_ROHRTABELLE]\n");
+  pt::CPipeTables tables;
+  ASSERT_TRUE(tables.LoadFile(file));
+  EXPECT_EQ(pt::PipeTableFirst(tables), pt::PipeTableByName(tables, "EN1057"));
+  for (const char* name : {"EN1057", "CU#EN1057", "Kupferrohr EN 1057"})
+    EXPECT_EQ(pt::PipeTableByName(tables, name), pt::PipeTableFirst(tables)) << name;
+  EXPECT_EQ(pt::PipeTableByName(tables, "ST#EN10255M")->materialKey, "ST");
+  EXPECT_EQ(pt::PipeTableByName(tables, "EN"), nullptr);
+  EXPECT_EQ(pt::PipeTableByName(tables, ""), nullptr);
+
+  const pt::CPipeSeries* copper = pt::PipeTableFirst(tables);
+  std::vector<int> dns;
+  for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(copper); row;
+       row = pt::PipeTableNextRow(copper, row))
+    dns.push_back(row->dn);
+  // A roughness that is negative or no number drops the row.
+  EXPECT_EQ(dns, (std::vector<int>{10, 12}));
+  const pt::CPipeDimension* first = pt::PipeTableFirstRow(copper);
+  EXPECT_DOUBLE_EQ(first->roughness, 0.0015);
+  EXPECT_DOUBLE_EQ(first->innerDiameter(), 10);
+  EXPECT_TRUE(pt::PipeRowFlags(*first) & pt::kDimensionEnabled);
+  EXPECT_DOUBLE_EQ(pt::PipeTableNextRow(copper, first)->roughness, 0);
+  EXPECT_EQ(pt::PipeTableFirstRow(nullptr), nullptr);
+  EXPECT_EQ(pt::PipeTableNextRow(copper, nullptr), nullptr);
+  pt::CPipeTables none;
+  EXPECT_EQ(pt::PipeTableFirst(none), nullptr);
+}

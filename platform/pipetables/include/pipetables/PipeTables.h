@@ -12,7 +12,7 @@
 //   NAME_EN:Copper tube EN 1057  the display name in another language (its upper-case code)
 //   NORM:EN 1057               the standard the dimensions come from
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
-//                              optionally the wall roughness in mm (":0.0015")
+//                              optionally the wall roughness in mm (":0.0015", below the wall)
 //   [ENDE_REIHE]
 //   [ENDE_ROHRTABELLE]
 //
