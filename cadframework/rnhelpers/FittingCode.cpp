@@ -13,9 +13,9 @@ struct FittingCodeRule {
 
 // Drawing type 3 draws right angles at 60°/120° (and 30° for the cross tee), type 4 at 45°/135°.
 constexpr FittingCodeRule kFittingCodeRules[] = {
-    {3, "FIT_R60", "FIT_R90"},  {3, "FIT_R120", "FIT_R90"}, {3, "FIT_T60", "FIT_T90"},
-    {3, "FIT_KT30", "FIT_KT90"}, {4, "FIT_R45", "FIT_R90"},  {4, "FIT_R135", "FIT_R90"},
-    {4, "FIT_T45", "FIT_T90"},  {4, "FIT_KT45", "FIT_KT90"},
+    {3, "FIT_R60", "FIT_R90"},   {3, "FIT_R120", "FIT_R90"},  {3, "FIT_T60", "FIT_T90"},
+    {3, "FIT_KT30", "FIT_KT90"}, {4, "FIT_R45", "FIT_R90"},   {4, "FIT_R135", "FIT_R90"},
+    {4, "FIT_T45", "FIT_T90"},   {4, "FIT_KT45", "FIT_KT90"},
 };
 }  // namespace
 

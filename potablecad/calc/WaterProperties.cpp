@@ -58,8 +58,8 @@ double powInt(double x, int n) {
   return n < 0 ? 1.0 / result : result;
 }
 
-double pressureGradient(const double& velocity, const double& viscosity, const double& density, double diameter,
-                        double roughness, bool explicitOnly) {
+double pressureGradient(const double& velocity, const double& viscosity, const double& density,
+                        double diameter, double roughness, bool explicitOnly) {
   const double d = diameter;
   if (!(d > 0)) return 0;
   const double nu = viscosity > 0 ? viscosity : 1.0e-6;
@@ -91,7 +91,8 @@ double pressureGradient(const double& velocity, const double& viscosity, const d
   double d = dimension.innerDiameter;
   // With pipe-in-pipe circulation the water flows in the annulus around the inner pipe.
   const RohrDimension* inner = dimension.getInner();
-  if (inner && getC1988Config().inlinerZirkulation != 0 && inner->outerDiameter < d) d -= inner->outerDiameter;
+  if (inner && getC1988Config().inlinerZirkulation != 0 && inner->outerDiameter < d)
+    d -= inner->outerDiameter;
   return pressureGradient(velocity, viscosity, density, d, dimension.roughness, explicitOnly);
 }
 

@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+// The first n characters (UTF-8 characters, not bytes) of a text, or all of it: keys and codes keep
+// four characters.
+std::string_view stammdatenPrefix(std::string_view text, std::size_t n);
+
 // One line of a record: its key (the first four characters of the line's key) and its value.
 class StammdatenAttribut {
  public:
@@ -28,17 +32,17 @@ class StammdatenAttribut {
 // One record, a block from "#NUM" to "#END".
 class BauteilStammdatensatz {
  public:
-  std::string fileName;                                // the owning file's display name
-  std::optional<std::string> blockPattern;             // #BLK, matched against block names
-  std::string code;                                    // #KEN, at most four characters
-  std::optional<std::string> designation;              // #BEZ
-  std::optional<std::string> materialKey;              // #MMT
-  std::string number;                                  // #NUM, the key within its file
-  uint16_t typeCode = 0;                               // #TYP, 0 while not given
-  std::optional<std::string> secondBlockPattern;       // #DEF, tried before the block pattern
-  std::optional<std::string> alternativeDesignation;   // #ALT
-  int32_t accessoryFlag = 0;                           // 1 once a "#ZBM" line was read
-  std::string materialDbId;                            // the file's #MMD when the record opened
+  std::string fileName;                               // the owning file's display name
+  std::optional<std::string> blockPattern;            // #BLK, matched against block names
+  std::string code;                                   // #KEN, at most four characters
+  std::optional<std::string> designation;             // #BEZ
+  std::optional<std::string> materialKey;             // #MMT
+  std::string number;                                 // #NUM, the key within its file
+  uint16_t typeCode = 0;                              // #TYP, 0 while not given
+  std::optional<std::string> secondBlockPattern;      // #DEF, tried before the block pattern
+  std::optional<std::string> alternativeDesignation;  // #ALT
+  int32_t accessoryFlag = 0;                          // 1 once a "#ZBM" line was read
+  std::string materialDbId;                           // the file's #MMD when the record opened
 
   // Appends at the end (key cut to four characters) and makes it the cursor.
   StammdatenAttribut* addAttribute(std::string_view key, std::string value);
@@ -147,7 +151,8 @@ class BauteilStammdatenManager {
  private:
   void loadCatalogFile(const std::string& displayName, const std::string& path, const std::string& fileName);
   void loadCatalogsOfKind(bool current);
-  BauteilStammdatensatz* findInCatalogFiles(const std::string& fileName, const std::string& number, bool& found);
+  BauteilStammdatensatz* findInCatalogFiles(const std::string& fileName, const std::string& number,
+                                            bool& found);
   BauteilStammdatensatz* matchBlockName(const std::string& upperName, bool secondPattern) const;
 
   std::vector<std::unique_ptr<BauteilStammdatenUser>> catalogFiles_;

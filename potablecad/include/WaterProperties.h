@@ -18,8 +18,8 @@ double powInt(double x, int n);
 // the velocity (m/s, its sign kept), kinematic viscosity (m²/s; 1e-6 when not above 0) and density
 // (kg/m³): Colebrook-White, or only its explicit approximation; up to Re 2320 the laminar gradient
 // when it is the larger. 0 for d <= 0 or Re <= 0.
-double pressureGradient(const double& velocity, const double& viscosity, const double& density, double diameter,
-                        double roughness, bool explicitOnly = false);
+double pressureGradient(const double& velocity, const double& viscosity, const double& density,
+                        double diameter, double roughness, bool explicitOnly = false);
 
 class RohrDimension;
 // The same for a pipe's dimension record: its hydraulic diameter (the annulus of a pipe-in-pipe

@@ -117,7 +117,8 @@ int BauteilStammdatenManager::load() {
       loadCatalogFile(stammdatenManagerStem(name), folder + name, name);
   loadCatalogsOfKind(false);
   if (catalogFiles_.empty()) {
-    mvkMessageBox(stammdatenManagerNoFilesText(paths.supportFolder + "*.tec"), os::MB_OK | os::MB_ICONINFORMATION);
+    mvkMessageBox(stammdatenManagerNoFilesText(paths.supportFolder + "*.tec"),
+                  os::MB_OK | os::MB_ICONINFORMATION);
     return kStammdatenManagerFailed;
   }
   for (const std::string& name : stammdatenManagerFiles(paths.supportFolder, "*.vol")) {
@@ -143,7 +144,8 @@ BauteilStammdatensatz* BauteilStammdatenManager::findInCatalogFiles(const std::s
   return nullptr;
 }
 
-BauteilStammdatensatz* BauteilStammdatenManager::findRecord(const std::string& fileName, const std::string& number) {
+BauteilStammdatensatz* BauteilStammdatenManager::findRecord(const std::string& fileName,
+                                                            const std::string& number) {
   if (fileName.empty() || number.empty()) return nullptr;
   bool found = false;
   BauteilStammdatensatz* record = findInCatalogFiles(fileName, number, found);
@@ -159,7 +161,8 @@ BauteilStammdatensatz* BauteilStammdatenManager::matchBlockName(const std::strin
                                                                 bool secondPattern) const {
   for (const auto& file : catalogFiles_) {
     for (const auto& record : file->getRecords()) {
-      const std::optional<std::string>& pattern = secondPattern ? record->secondBlockPattern : record->blockPattern;
+      const std::optional<std::string>& pattern =
+          secondPattern ? record->secondBlockPattern : record->blockPattern;
       if (pattern && cad::wcMatch(upperName, os::ToUpperUtf8(*pattern)) == kStammdatenManagerRtNorm)
         return record.get();
     }

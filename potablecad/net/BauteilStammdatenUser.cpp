@@ -14,20 +14,9 @@ namespace {
 constexpr int kStammdatenUserOk = 5100;
 constexpr int kStammdatenUserFailed = -5001;
 
-// The first n characters (UTF-8 characters, not bytes) of a text, or all of it.
-std::string_view stammdatenUserPrefix(std::string_view text, std::size_t n) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (chars == n) return text.substr(0, i);
-    ++chars;
-  }
-  return text;
-}
-
 // Whether the key is that four-character key: its first four characters without regard to case.
 bool stammdatenUserKeyIs(std::string_view key, std::string_view wanted) {
-  return os::EqualNoCaseUtf8(stammdatenUserPrefix(key, 4), wanted);
+  return os::EqualNoCaseUtf8(stammdatenPrefix(key, 4), wanted);
 }
 
 // The component type of a "#TYP" value by its start (no regard to case; the first match wins); 0 for
@@ -38,19 +27,39 @@ uint16_t stammdatenUserType(std::string_view value) {
     uint16_t code;
   };
   static constexpr Type kTypes[] = {
-      {"Haus", 41},          {"Druc", 42},          {"Ventu", 66},         {"Venti", 43},
-      {"Stra", 44},          {"Pump", 45},          {"Form", 46},          {"T-St", 47},
-      {"Vert", 48},          {"Verb", 49},          {"Eing", 50},          {"Ausg", 51},
-      {"Wass", 52},          {"Absc", 53},          {"Misc", 59},          {"Zähl", 54},
-      {"Filt", 56},          {"Enth", 57},          {"Dosi", 58},          {"Dose", 55},
-      {"Hydr", 60},          {"mvkFilter", 56},     {"mvkSysTrenner", 62}, {"mvkRueckfluss", 63},
-      {"mvkAbsperrVentil", 64}, {"mvkAusdehnungsge", 65},
+      {"Haus", 41},
+      {"Druc", 42},
+      {"Ventu", 66},
+      {"Venti", 43},
+      {"Stra", 44},
+      {"Pump", 45},
+      {"Form", 46},
+      {"T-St", 47},
+      {"Vert", 48},
+      {"Verb", 49},
+      {"Eing", 50},
+      {"Ausg", 51},
+      {"Wass", 52},
+      {"Absc", 53},
+      {"Misc", 59},
+      {"Zähl", 54},
+      {"Filt", 56},
+      {"Enth", 57},
+      {"Dosi", 58},
+      {"Dose", 55},
+      {"Hydr", 60},
+      {"mvkFilter", 56},
+      {"mvkSysTrenner", 62},
+      {"mvkRueckfluss", 63},
+      {"mvkAbsperrVentil", 64},
+      {"mvkAusdehnungsge", 65},
   };
   for (const Type& type : kTypes) {
-    const std::size_t chars = static_cast<std::size_t>(
-        std::count_if(type.start.begin(), type.start.end(),
-                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    if (os::EqualNoCaseUtf8(stammdatenUserPrefix(value, chars), type.start)) return type.code;
+    const std::size_t chars =
+        static_cast<std::size_t>(std::count_if(type.start.begin(), type.start.end(), [](char c) {
+          return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    if (os::EqualNoCaseUtf8(stammdatenPrefix(value, chars), type.start)) return type.code;
   }
   return 0;
 }
@@ -86,7 +95,8 @@ int BauteilStammdatenUser::read() {
   }
 
   std::vector<std::string> lines;
-  if (!mvkStrUtil::readStringlistFromFile(lines, path_.c_str(), kCodePage1252Read, 0)) return kStammdatenUserFailed;
+  if (!mvkStrUtil::readStringlistFromFile(lines, path_.c_str(), kCodePage1252Read, 0))
+    return kStammdatenUserFailed;
 
   manufacturer_.clear();
   materialDbId_.clear();
@@ -146,7 +156,7 @@ int BauteilStammdatenUser::read() {
     } else if (stammdatenUserKeyIs(key, "#MMT")) {
       open->materialKey = value;
     } else if (stammdatenUserKeyIs(key, "#KEN")) {
-      open->code = stammdatenUserPrefix(value, 4);
+      open->code = stammdatenPrefix(value, 4);
     } else if (stammdatenUserKeyIs(key, "#DEF")) {
       open->secondBlockPattern = value;
     } else if (stammdatenUserKeyIs(key, "#ZBM")) {

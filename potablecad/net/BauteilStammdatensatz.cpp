@@ -3,21 +3,18 @@
 #include "CtrString.h"
 #include "os/CodePage.h"
 
-namespace {
-// The first four characters of a key (UTF-8 characters, not bytes).
-std::string_view stammdatensatzKey4(std::string_view key) {
+std::string_view stammdatenPrefix(std::string_view text, std::size_t n) {
   std::size_t chars = 0;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if ((static_cast<unsigned char>(key[i]) & 0xC0) == 0x80) continue;  // inside a character
-    if (chars == 4) return key.substr(0, i);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (chars == n) return text.substr(0, i);
     ++chars;
   }
-  return key;
+  return text;
 }
-}  // namespace
 
 StammdatenAttribut::StammdatenAttribut(std::string_view key, std::string value)
-    : key_(stammdatensatzKey4(key)), value_(std::move(value)) {}
+    : key_(stammdatenPrefix(key, 4)), value_(std::move(value)) {}
 
 StammdatenAttribut* BauteilStammdatensatz::addAttribute(std::string_view key, std::string value) {
   attributes_.push_back(std::make_unique<StammdatenAttribut>(key, std::move(value)));
@@ -26,7 +23,7 @@ StammdatenAttribut* BauteilStammdatensatz::addAttribute(std::string_view key, st
 }
 
 StammdatenAttribut* BauteilStammdatensatz::findFrom(std::size_t start, std::string_view key) {
-  const std::string_view wanted = stammdatensatzKey4(key);
+  const std::string_view wanted = stammdatenPrefix(key, 4);
   for (std::size_t i = start; i < attributes_.size(); ++i) {
     if (os::EqualNoCaseUtf8(attributes_[i]->getKey(), wanted)) {
       cursor_ = i;
@@ -48,7 +45,7 @@ StammdatenAttribut* BauteilStammdatensatz::findNextAttribute(std::string_view ke
 
 std::vector<std::string> BauteilStammdatensatz::getValues(std::string_view key) const {
   std::vector<std::string> values;
-  const std::string_view wanted = stammdatensatzKey4(key);
+  const std::string_view wanted = stammdatenPrefix(key, 4);
   for (const auto& attribute : attributes_)
     if (os::EqualNoCaseUtf8(attribute->getKey(), wanted)) values.push_back(attribute->getValue());
   return values;
@@ -57,8 +54,7 @@ std::vector<std::string> BauteilStammdatensatz::getValues(std::string_view key) 
 int BauteilStammdatensatz::getZubehoer(std::string& quantity, std::string& unit, std::string& number,
                                        std::string& text) {
   if (accessoryFlag == 0) return 0;
-  const StammdatenAttribut* a =
-      cursor_ == kNoAttribute ? findAttribute("#ZBM") : findNextAttribute("#ZBM");
+  const StammdatenAttribut* a = cursor_ == kNoAttribute ? findAttribute("#ZBM") : findNextAttribute("#ZBM");
   if (!a) return 0;
   quantity = CtrString::translate(a->getValue().c_str());
   if (!(a = findNextAttribute("#ZBE"))) return 0;

@@ -32,6 +32,7 @@ int collectMarkedBauteile(std::vector<mvkNetBauteil*>& components, bool sort) {
 }
 
 void sortByNumber(std::vector<mvkNetBauteil*>& components) {
-  std::stable_sort(components.begin(), components.end(),
-                   [](const mvkNetBauteil* a, const mvkNetBauteil* b) { return a->getNumber() < b->getNumber(); });
+  std::stable_sort(components.begin(), components.end(), [](const mvkNetBauteil* a, const mvkNetBauteil* b) {
+    return a->getNumber() < b->getNumber();
+  });
 }

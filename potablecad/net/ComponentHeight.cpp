@@ -29,7 +29,8 @@ double componentHeightAxis(const mvkBasePoint3d& point, bool alongY) {
 
 // Drawing units to metres with the height factor.
 float componentHeightMetres(double units) {
-  return static_cast<float>(units / getDrawingUnit(false, kVarsDrawing) / 1000.0 * getC1988Config().heightFactor);
+  return static_cast<float>(units / getDrawingUnit(false, kVarsDrawing) / 1000.0 *
+                            getC1988Config().heightFactor);
 }
 
 // The height axis coordinate of the start's connection towards the path's first segment; 0 without.
@@ -90,8 +91,8 @@ float getComponentHeight(mvkNetBauteil* component) {
 
   const double reference = componentHeightReference(*path, alongY);
   path->referenceHeight = reference;
-  const double above = componentHeightIsometric(drawingType) && alongY ? componentHeightIsometricY(*path, component)
-                                                                        : p;
+  const double above =
+      componentHeightIsometric(drawingType) && alongY ? componentHeightIsometricY(*path, component) : p;
   component->workValue = componentHeightMetres(above - reference);
   return component->workValue;
 }

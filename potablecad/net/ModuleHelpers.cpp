@@ -20,8 +20,8 @@ struct ModuleHelpersUnit {
   const char* text;
   int decimals;
 };
-constexpr ModuleHelpersUnit kModuleHelpersUnits[] = {{"Pa", 0}, {"mbar", 1}, {"bar", 4},
-                                                     {"mm WS", 0}, {"kPa", 2}, {"hPa", 1}};
+constexpr ModuleHelpersUnit kModuleHelpersUnits[] = {{"Pa", 0},    {"mbar", 1}, {"bar", 4},
+                                                     {"mm WS", 0}, {"kPa", 2},  {"hPa", 1}};
 
 const ModuleHelpersUnit* moduleHelpersUnit(int unit) {
   if (unit < 0) unit = getC1988Config().pressureUnit;
@@ -60,11 +60,16 @@ std::string getPressureFormat(int decimals, int unit) {
 
 std::string getMediumName(uint16_t medium) {
   switch (medium) {
-    case 1: return moduleHelpersTranslate("Kaltwasser");
-    case 2: return moduleHelpersTranslate("Warmwasser");
-    case 3: return moduleHelpersTranslate("Mischwasser");
-    case 8: return moduleHelpersTranslate("Zirkulation");
-    default: return "-";
+    case 1:
+      return moduleHelpersTranslate("Kaltwasser");
+    case 2:
+      return moduleHelpersTranslate("Warmwasser");
+    case 3:
+      return moduleHelpersTranslate("Mischwasser");
+    case 8:
+      return moduleHelpersTranslate("Zirkulation");
+    default:
+      return "-";
   }
 }
 
@@ -90,17 +95,11 @@ std::string getLineTypeKey(uint16_t medium) {
 }
 
 std::string getBuildingTypeText(int index) {
-  static constexpr const char* kNames[] = {"Löschwasser",
-                                           "Wohngebäude",
-                                           "Büro- und Verwaltungsgebäude",
-                                           "Hotelbetrieb",
-                                           "Kaufhaus",
-                                           "Krankenhaus (Bettenstation)",
-                                           "Schule",
-                                           "Sondergebäude",
-                                           "Seniorenheim",
-                                           "Pflegeheim",
-                                           "SVGW W3 Diagramm 1"};
+  static constexpr const char* kNames[] = {
+      "Löschwasser",  "Wohngebäude",       "Büro- und Verwaltungsgebäude",
+      "Hotelbetrieb", "Kaufhaus",          "Krankenhaus (Bettenstation)",
+      "Schule",       "Sondergebäude",     "Seniorenheim",
+      "Pflegeheim",   "SVGW W3 Diagramm 1"};
   if (index < 0 || index >= static_cast<int>(std::size(kNames)))
     return moduleHelpersTranslate("Gebäudevoreinstellung");
   return moduleHelpersTranslate(kNames[index]);
@@ -186,7 +185,8 @@ bool checkDataVersion() {
   }
   if (version < 10.1) {
     const std::string question = moduleHelpersTranslate(
-        "Trinkwasser DIN 1988:\n\nDie installierte Version des Berechnungsprogramms weicht von der Version ab,\n"
+        "Trinkwasser DIN 1988:\n\nDie installierte Version des Berechnungsprogramms weicht von der Version "
+        "ab,\n"
         "mit der dieses Projekt zuletzt bearbeitet wurde.\n\nUnter Umständen können sich abweichende "
         "Berechnungsergebnisse einstellen.\nMöchten Sie fortfahren?");
     if (mvkMessageBox(question, os::MB_YESNO, {}) != os::IDYES) return false;

@@ -68,7 +68,8 @@ int mvkNetTeilstrecke::calculate() {
     // Fittings and valves take the segment's size before they calculate with it.
     if (!component->isRohr()) component->dimension = dimension;
     component->checkDesign();
-    if (component->medium != 0 && component->medium != kTwUnbekannt) calcRecord.mediumFlags = component->medium;
+    if (component->medium != 0 && component->medium != kTwUnbekannt)
+      calcRecord.mediumFlags = component->medium;
     const BerechnungsWerte& values = *component->calcRecord;
     calcRecord.height += values.height;
     calcRecord.zetaSum += values.zetaSum;
@@ -167,7 +168,8 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
           setPipeSize(previous, false);
           calculate();
           const double previousGradient = teilstreckeGradient(*this, length);
-          if (std::fabs(previousGradient - targetGradient) <= std::fabs(gradient - targetGradient)) chosen = previous;
+          if (std::fabs(previousGradient - targetGradient) <= std::fabs(gradient - targetGradient))
+            chosen = previous;
         }
         setPipeSize(chosen, false);
         calculate();

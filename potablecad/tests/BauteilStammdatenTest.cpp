@@ -117,12 +117,28 @@ TEST(BauteilStammdaten, TypeWords) {
   struct Case {
     const char* value;
     int code;  // 0: the record is dropped
-  } cases[] = {{"Venturi-Düse", 66},  {"Ventil", 43},          {"ventil DN 15", 43}, {"VENTU", 66},
-               {"Ven", 0},            {"Unbekannt", 0},        {"Hausanschluss", 41}, {"ZÄHLER", 54},
-               {"zähl", 54},          {"Dose", 55},            {"Dosierung", 58},    {"T-Stück", 47},
-               {"mvkFilter", 56},     {"mvkSysTrenner", 62},   {"mvkRueckflussV", 63},
-               {"mvkAbsperrVentil", 64}, {"mvkAusdehnungsgefaess", 65}, {"mvkAusdehnungsge", 65},
-               {"mvkAusdehnung", 0},  {"Hydrant", 60},         {"Enthärtung", 57},  {"", 0}};
+  } cases[] = {{"Venturi-Düse", 66},
+               {"Ventil", 43},
+               {"ventil DN 15", 43},
+               {"VENTU", 66},
+               {"Ven", 0},
+               {"Unbekannt", 0},
+               {"Hausanschluss", 41},
+               {"ZÄHLER", 54},
+               {"zähl", 54},
+               {"Dose", 55},
+               {"Dosierung", 58},
+               {"T-Stück", 47},
+               {"mvkFilter", 56},
+               {"mvkSysTrenner", 62},
+               {"mvkRueckflussV", 63},
+               {"mvkAbsperrVentil", 64},
+               {"mvkAusdehnungsgefaess", 65},
+               {"mvkAusdehnungsge", 65},
+               {"mvkAusdehnung", 0},
+               {"Hydrant", 60},
+               {"Enthärtung", 57},
+               {"", 0}};
   for (const Case& c : cases) {
     StammdatenTestFile f("Typ.vol", StammdatenTestBytes(std::string("#NUM 7\n#TYP ") + c.value + "\n#END\n",
                                                         StammdatenTestEncoding::kUtf8Mark));
@@ -157,10 +173,10 @@ TEST(BauteilStammdaten, FaultyRecordsAreDiscarded) {
     const char* text;
     std::vector<std::string> numbers;
   } cases[] = {
-      {"#NUM 1\n#BLK A\n#NUM 2\n#BLK B\n#BEZ b\n#END\n", {"2"}},           // open block: the second stays
+      {"#NUM 1\n#BLK A\n#NUM 2\n#BLK B\n#BEZ b\n#END\n", {"2"}},  // open block: the second stays
       {"#NUM 1\n#BLK   \n#BEZ x\n#END\n#NUM 2\n#BLK B\n#BEZ b\n#END\n", {"2"}},  // no block name
-      {"#NUM 1\n#BLK A\n#BEZ a\n#END\n#NUM 2\n#BLK B\n#BEZ b\n", {"1"}},   // unfinished at the end
-      {"#END\n#BLK A\n#NUM\n#BLK A\n#BEZ a\n#END", {""}},                 // lines outside a record
+      {"#NUM 1\n#BLK A\n#BEZ a\n#END\n#NUM 2\n#BLK B\n#BEZ b\n", {"1"}},         // unfinished at the end
+      {"#END\n#BLK A\n#NUM\n#BLK A\n#BEZ a\n#END", {""}},                        // lines outside a record
   };
   for (const Case& c : cases) {
     StammdatenTestFile f("Kat.tec", c.text);
@@ -172,10 +188,10 @@ TEST(BauteilStammdaten, FaultyRecordsAreDiscarded) {
 TEST(BauteilStammdaten, ProblemsGoToTheNetworksMessagesWithTheirLines) {
   const std::string text =
       "#NUM 1\r\n#BLK A\r\n#NUM 2\r\n"             // line 3: the open block 1
-      "#BLK \r\n#BEZ x\r\n#END\r\n"                  // line 4: no block name
-      "#NUM 3\r\n#BEZ ohne Block\r\n\r\n#END\r\n"    // line 10: no block at the end
-      "#NUM 4\r\n#BLK D\r\n";                        // 12 lines: unfinished
-  StammdatenTestFile dropped("Kat.tec", text);  // without a network nothing is reported, nothing fails
+      "#BLK \r\n#BEZ x\r\n#END\r\n"                // line 4: no block name
+      "#NUM 3\r\n#BEZ ohne Block\r\n\r\n#END\r\n"  // line 10: no block at the end
+      "#NUM 4\r\n#BLK D\r\n";                      // 12 lines: unfinished
+  StammdatenTestFile dropped("Kat.tec", text);     // without a network nothing is reported, nothing fails
   EXPECT_EQ(dropped.result, 5100);
 
   setNetContainer(std::make_unique<mvkNetContainer>());
@@ -188,20 +204,23 @@ TEST(BauteilStammdaten, ProblemsGoToTheNetworksMessagesWithTheirLines) {
   }
   setNetContainer(nullptr);
   EXPECT_TRUE(f.file->getRecords().empty());
-  EXPECT_EQ(texts, (std::vector<std::string>{
-                       "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 3: Offener Datenblock",
-                       "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 4: Kein Blockname angegeben!",
-                       "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 10: Offener Datenblock",
-                       "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 12: Bauteildaten nicht abgeschlossen!"}));
+  EXPECT_EQ(
+      texts,
+      (std::vector<std::string>{
+          "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 3: Offener Datenblock",
+          "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 4: Kein Blockname angegeben!",
+          "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 10: Offener Datenblock",
+          "Fehler Datensatz:\nStammdatensatz: Kat Fehler in Zeile 12: Bauteildaten nicht abgeschlossen!"}));
 }
 
 TEST(BauteilStammdaten, AccessoryGroups) {
-  StammdatenTestFile f("Zub.vol",
-                       "#NUM 1\n#ZBM 1\n#ZBE Stk\n#ZBN A-1\n#ZBT eins\n#ZBT zwei\n#ZBT drei\n#XYZ x\n#ZBT nicht\n"
-                       "#ZBM 2\n#ZBE m\n#ZBN A-2\n#ZBT Rohr\n"
-                       "#ZBM 3\n#ZBE Pck\n#ZBN A-3\n#ZBT Satz\n"
-                       "#ZBM 4\n#ZBE Stk\n#END\n"
-                       "#NUM 2\n#ZBE Stk\n#ZBN A-9\n#ZBT t\n#END\n");
+  StammdatenTestFile f(
+      "Zub.vol",
+      "#NUM 1\n#ZBM 1\n#ZBE Stk\n#ZBN A-1\n#ZBT eins\n#ZBT zwei\n#ZBT drei\n#XYZ x\n#ZBT nicht\n"
+      "#ZBM 2\n#ZBE m\n#ZBN A-2\n#ZBT Rohr\n"
+      "#ZBM 3\n#ZBE Pck\n#ZBN A-3\n#ZBT Satz\n"
+      "#ZBM 4\n#ZBE Stk\n#END\n"
+      "#NUM 2\n#ZBE Stk\n#ZBN A-9\n#ZBT t\n#END\n");
   ASSERT_EQ(f.file->getRecords().size(), 2u);
   BauteilStammdatensatz& record = *f.file->getRecords()[0];
   EXPECT_EQ(record.accessoryFlag, 1);
@@ -210,7 +229,8 @@ TEST(BauteilStammdaten, AccessoryGroups) {
   std::string quantity, unit, number, text;
   while (record.getZubehoer(quantity, unit, number, text) == 1)
     groups.push_back(quantity + "|" + unit + "|" + number + "|" + text);
-  EXPECT_EQ(groups, (std::vector<std::string>{"1|Stk|A-1|eins\nzwei\ndrei", "2|m|A-2|Rohr", "3|Pck|A-3|Satz"}));
+  EXPECT_EQ(groups,
+            (std::vector<std::string>{"1|Stk|A-1|eins\nzwei\ndrei", "2|m|A-2|Rohr", "3|Pck|A-3|Satz"}));
   EXPECT_EQ(quantity, "4");  // the incomplete fourth group wrote what it found
   EXPECT_EQ(unit, "Stk");
   BauteilStammdatensatz& without = *f.file->getRecords()[1];
@@ -249,11 +269,11 @@ TEST(BauteilStammdaten, BadInputReadsWithoutHarm) {
   const std::string cases[] = {
       std::string("\xFF\xFE#\0N\0U\0M\0 \0"
                   "1\0\n\0#",
-                  17),  // UTF-16 with an odd byte count
-      std::string("\xFE\xFF\xD8\x00\x00#", 6),              // a lone surrogate
+                  17),                                       // UTF-16 with an odd byte count
+      std::string("\xFE\xFF\xD8\x00\x00#", 6),               // a lone surrogate
       "\xEF\xBB\xBF#NUM \xC3\x28\xFF\n#TYP Ventil\n#END\n",  // broken UTF-8
       longLine + "\n#TYP Ventil\n#END\n",
-      "#NUM 1\n#NUM 2\n#NUM 3",                              // "#NUM" without "#END"
+      "#NUM 1\n#NUM 2\n#NUM 3",  // "#NUM" without "#END"
       std::string("#NUM 1\0\n#END\n", 13),
   };
   for (const std::string& bytes : cases) {
@@ -281,13 +301,14 @@ class StammdatenStore : public ::testing::Test {
     mvkCatalogManager::getInstance()->close();
   }
   void Catalogues() {
-    ostest::Touch(dir_ / "Marvek/desktop.info",
-                  "[DESKTOP_INFO]\n"
-                  "[KATALOG]\nID:TW_A\nNAME:Alpha\nPFAD:A\nARTEN:TEC_TW\nTecFile_TW:a1.tec\nTecFile_TW:a2.tec\n"
-                  "[ENDE_KATALOG]\n"
-                  "[KATALOG]\nID:TW_B\nNAME:Beta\nPFAD:B\nARTEN:TEC_TW\nTecFile_TW:b.tec\n[ENDE_KATALOG]\n"
-                  "[KATALOG]\nID:GAS\nNAME:Gas\nPFAD:G\nARTEN:TEC_GAS\nTecFile_TW:g.tec\n[ENDE_KATALOG]\n"
-                  "[ENDE_DESKTOP_INFO]\n");
+    ostest::Touch(
+        dir_ / "Marvek/desktop.info",
+        "[DESKTOP_INFO]\n"
+        "[KATALOG]\nID:TW_A\nNAME:Alpha\nPFAD:A\nARTEN:TEC_TW\nTecFile_TW:a1.tec\nTecFile_TW:a2.tec\n"
+        "[ENDE_KATALOG]\n"
+        "[KATALOG]\nID:TW_B\nNAME:Beta\nPFAD:B\nARTEN:TEC_TW\nTecFile_TW:b.tec\n[ENDE_KATALOG]\n"
+        "[KATALOG]\nID:GAS\nNAME:Gas\nPFAD:G\nARTEN:TEC_GAS\nTecFile_TW:g.tec\n[ENDE_KATALOG]\n"
+        "[ENDE_DESKTOP_INFO]\n");
     ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));
     ostest::Touch(dir_ / "Marvek/A/a1.tec", "#NUM 1\n#BLK TW_A*\n#BEZ a1\n#TYP Ventil\n#END\n");
     ostest::Touch(dir_ / "Marvek/A/a2.tec",
@@ -307,7 +328,8 @@ class StammdatenStore : public ::testing::Test {
 TEST_F(StammdatenStore, FindsRecordsByFileNameAndNumber) {
   Catalogues();
   ostest::Touch(Support("Eigene.Daten.tec"), "#NUM 5\n#BLK TW_E\n#BEZ e\n#TYP Filter\n#END\n");
-  ostest::Touch(getModulePaths().userStandardsFolder + "user.tec", "#NUM 6\n#BLK *\n#BEZ u\n#TYP Filter\n#END\n");
+  ostest::Touch(getModulePaths().userStandardsFolder + "user.tec",
+                "#NUM 6\n#BLK *\n#BEZ u\n#TYP Filter\n#END\n");
   mvkModuleShell shell;
   shell.currentCatalogId = [] { return std::string("TW_B"); };
   setModuleShell(shell);
@@ -319,7 +341,8 @@ TEST_F(StammdatenStore, FindsRecordsByFileNameAndNumber) {
   EXPECT_TRUE(store_.isLoaded());
   EXPECT_EQ(b->typeCode, 45);
   std::vector<std::string> files;
-  for (const auto& f : store_.getCatalogFiles()) files.push_back(f->getDisplayName() + ":" + f->getFileName());
+  for (const auto& f : store_.getCatalogFiles())
+    files.push_back(f->getDisplayName() + ":" + f->getFileName());
   EXPECT_EQ(files, (std::vector<std::string>{"Beta:b.tec", "Eigene:Eigene.Daten.tec", "user:user.tec",
                                              "Alpha:a1.tec", "Alpha:a2.tec"}));
   EXPECT_EQ(store_.findRecord("ALPHA", "1")->fileName, "Alpha");

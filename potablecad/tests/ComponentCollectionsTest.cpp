@@ -27,9 +27,9 @@ TEST(ComponentCollections, SamplingValvesOfTheCaptureByNumber) {
     const char* handle;
     int number;
     const BauteilStammdatensatz* record;
-  } parts[] = {{kTwFormstueck, "A", 5, &marked},  {kTwAbsperrventil, "B", 2, &unmarked},
-               {kTwVentil, "C", 1, &marked},      {kTwRueckflussverhinderer, "D", 2, &decimal},
-               {kTwFormstueck, "E", 1, nullptr},  {kTwAbsperrventil, "F", 2, &marked}};
+  } parts[] = {{kTwFormstueck, "A", 5, &marked}, {kTwAbsperrventil, "B", 2, &unmarked},
+               {kTwVentil, "C", 1, &marked},     {kTwRueckflussverhinderer, "D", 2, &decimal},
+               {kTwFormstueck, "E", 1, nullptr}, {kTwAbsperrventil, "F", 2, &marked}};
   auto capture = std::make_unique<mvkNetErfassung>();
   for (const Part& p : parts) {
     auto component = std::make_unique<NetTestBauteil>(p.type, p.handle);

@@ -70,8 +70,8 @@ TEST_F(ComponentHeight, WithoutNetworkTheDrawingHeightIsNotKept) {
     int drawingType;
     bool alongZ;
     float height;
-  } cases[] = {{1, false, 4.2f}, {1, true, 0.6f}, {0, false, 0.6f}, {2, false, 0.6f}, {3, false, 4.2f},
-               {4, true, 0.6f}};
+  } cases[] = {{1, false, 4.2f}, {1, true, 0.6f},  {0, false, 0.6f},
+               {2, false, 0.6f}, {3, false, 4.2f}, {4, true, 0.6f}};
   for (const Case& c : cases) {
     getC1988Config().drawingType = c.drawingType;
     valve_->heightAlongZ = c.alongZ;
@@ -106,7 +106,8 @@ TEST_F(ComponentHeight, IsometricDrawingsCountOnlyVerticalSteps) {
   EXPECT_FLOAT_EQ(getComponentHeight(valve_), 1.0f);
   valve_->workValue = FLT_MAX;
   valve_->getConnections()[0]->point.z = 0;
-  cad::ObjectPointer<cad::BlockReference> reference(handleToObjectId(valve_->getHandle()), cad::OpenMode::kForWrite);
+  cad::ObjectPointer<cad::BlockReference> reference(handleToObjectId(valve_->getHandle()),
+                                                    cad::OpenMode::kForWrite);
   ASSERT_TRUE(reference);
   reference->setPosition({500, 2100, 0});
   reference.close();

@@ -35,10 +35,11 @@ TEST(ModuleHelpers, PressureFormatsAndUnits) {
   struct Case {
     int decimals, unit;
     const char* format;
-  } cases[] = {{-1, 2, "%.4f"}, {2, 0, "%.2f"}, {-1, 0, "%.0f"}, {-1, 1, "%.1f"}, {-1, 3, "%.0f"},
-               {-1, 4, "%.2f"}, {-1, 5, "%.1f"}, {3, 2, "%.3f"}, {0, 2, "%.0f"}, {-1, 6, ""},
-               {2, 6, ""},      {-1, -1, "%.1f"}};
-  for (const Case& c : cases) EXPECT_EQ(getPressureFormat(c.decimals, c.unit), c.format) << c.decimals << " " << c.unit;
+  } cases[] = {{-1, 2, "%.4f"}, {2, 0, "%.2f"},  {-1, 0, "%.0f"}, {-1, 1, "%.1f"},
+               {-1, 3, "%.0f"}, {-1, 4, "%.2f"}, {-1, 5, "%.1f"}, {3, 2, "%.3f"},
+               {0, 2, "%.0f"},  {-1, 6, ""},     {2, 6, ""},      {-1, -1, "%.1f"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(getPressureFormat(c.decimals, c.unit), c.format) << c.decimals << " " << c.unit;
   EXPECT_EQ(getPressureUnitText(0), "Pa");
   EXPECT_EQ(getPressureUnitText(2), "bar");
   EXPECT_EQ(getPressureUnitText(-1), "hPa");
@@ -78,8 +79,9 @@ TEST(ModuleHelpers, LineTypeKeysByMethod) {
     int medium;
     const char* din;
     const char* en;
-  } cases[] = {{1, "TWK", "PWC"}, {2, "TWW", "PWH"}, {3, "TWM", "PWH"}, {8, "TWZ", "PWH-C"},
-               {32, "TWR", "R"},  {33, "TWK", "PWC"}, {34, "TWW", "PWH"}, {16, "", ""}, {0, "", ""}};
+  } cases[] = {{1, "TWK", "PWC"},   {2, "TWW", "PWH"}, {3, "TWM", "PWH"},
+               {8, "TWZ", "PWH-C"}, {32, "TWR", "R"},  {33, "TWK", "PWC"},
+               {34, "TWW", "PWH"},  {16, "", ""},      {0, "", ""}};
   for (int method : {0, 1, 2, 3, 4}) {
     ModuleHelpersConfig config(method, 1);
     for (const Case& c : cases) {
@@ -235,11 +237,12 @@ TEST_F(ModuleHelpersArticles, ConnectionArticlesOfAManufacturer) {
     const char* second;
   } cases[] = {{"HERS", "ANS_BEIDE", true, "ART1", "ART2"},   {"HERS", "ANS_ERSTER", true, "ART3", "ART3"},
                {"HERS", "ANS_ZWEITER", true, "ART4", "ART4"}, {"HERS", "ANS_FEHLT", false, "-", "-"},
-               {"ANDR", "ANS_BEIDE", false, "-", "-"},       {"HERS", "ANS_BEIDE", true, "ART1", "ART2"},
+               {"ANDR", "ANS_BEIDE", false, "-", "-"},        {"HERS", "ANS_BEIDE", true, "ART1", "ART2"},
                {"NIXX", "ANS_BEIDE", false, "-", "-"}};  // not the table of the record current before
   for (const Case& c : cases) {
     uint32_t first = 7, second = 7;
-    EXPECT_EQ(getConnectionArticles(c.manufacturer, c.key, first, second), c.found) << c.manufacturer << c.key;
+    EXPECT_EQ(getConnectionArticles(c.manufacturer, c.key, first, second), c.found)
+        << c.manufacturer << c.key;
     EXPECT_EQ(Name(first), c.first) << c.key;
     EXPECT_EQ(Name(second), c.second) << c.key;
   }

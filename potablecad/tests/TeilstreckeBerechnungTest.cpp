@@ -93,7 +93,8 @@ class SegmentCalc : public ::testing::Test {
     SegmentCalcPart* pipe = Part(kTwRohr);
     pipe->drawn = 2;
     pipe->table = &table_;
-    pipe->byDn = {{10, {2.5f, 900}}, {12, {1.5f, 400}}, {15, {1.0f, 250}}, {20, {0.7f, 150}}, {25, {0.4f, 60}}};
+    pipe->byDn = {
+        {10, {2.5f, 900}}, {12, {1.5f, 400}}, {15, {1.0f, 250}}, {20, {0.7f, 150}}, {25, {0.4f, 60}}};
     return pipe;
   }
   void SetUp() override {
@@ -205,7 +206,10 @@ TEST_F(SegmentCalc, BendZetaByMethod) {
   struct Case {
     int method;
     float zeta;
-  } cases[] = {{0, 1.7f}, {1, 1.7f}, {2, 0}, {3, static_cast<float>(w45.zeta + 2 * w90.zeta)},
+  } cases[] = {{0, 1.7f},
+               {1, 1.7f},
+               {2, 0},
+               {3, static_cast<float>(w45.zeta + 2 * w90.zeta)},
                {4, static_cast<float>(w45.zeta + 2 * w90.zeta)}};
   for (const Case& c : cases) {
     getC1988Config().method = c.method;
@@ -279,16 +283,14 @@ TEST_F(SegmentCalc, SizeByGradient) {
     bool result;
     int dn;
   } cases[] = {
-      {10, 0, 300, false, 2, true, 12},   // 150 Pa/m at DN 20 is further from 300 than 400 at DN 12
-      {10, 0, 300, true, 2, true, 20},    // the first size at or below the target
-      {10, 0, 500, false, 2, true, 12},
-      {5, 0, 1000, false, 2, true, 12},   // DN 10 meets the target but is too fast
-      {10, 0, 10, false, 2, true, 25},    // no size reaches the target: the largest
-      {10, 20, 10, false, 2, true, 20},   // up to the largest size allowed
-      {10, 0, 0, false, 2, true, 12},     // no target: the first size within the velocity
-      {10, 0, 0, false, 0.5f, true, 25},
-      {10, 0, 0, false, 0.3f, false, 25},
-      {25, 0, 300, false, 2, true, 25},
+      {10, 0, 300, false, 2, true, 12},  // 150 Pa/m at DN 20 is further from 300 than 400 at DN 12
+      {10, 0, 300, true, 2, true, 20},   // the first size at or below the target
+      {10, 0, 500, false, 2, true, 12},  {5, 0, 1000, false, 2, true, 12},  // DN 10 meets the target but is
+                                                                            // too fast
+      {10, 0, 10, false, 2, true, 25},   // no size reaches the target: the largest
+      {10, 20, 10, false, 2, true, 20},  // up to the largest size allowed
+      {10, 0, 0, false, 2, true, 12},    // no target: the first size within the velocity
+      {10, 0, 0, false, 0.5f, true, 25}, {10, 0, 0, false, 0.3f, false, 25}, {25, 0, 300, false, 2, true, 25},
   };
   SegmentCalcPart* pipe = SizedPipe();
   SegmentCalcPart* fitting = Part(kTwFormstueck);

@@ -1,3 +1,5 @@
+#include "Config1988.h"
+#include "RohrDimension.h"
 #include "WaterProperties.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,8 @@ double WaterTestColebrookGradient(double v, double d, double k, double nu, doubl
 TEST(WaterProperties, PolynomialsAtTenDegrees) {
   const double t = 10.0;
   EXPECT_NEAR(waterDensity(283.15), 1000.6493, 5e-5);
-  EXPECT_DOUBLE_EQ(waterDensity(283.15), 1002.045 - 0.1029905 * t - 0.003698162 * t * t + 3.991053e-6 * t * t * t);
+  EXPECT_DOUBLE_EQ(waterDensity(283.15),
+                   1002.045 - 0.1029905 * t - 0.003698162 * t * t + 3.991053e-6 * t * t * t);
   EXPECT_DOUBLE_EQ(waterHeatCapacity(283.15),
                    4173.666 + 0.04691707 * t - 0.0006695665 * t * t + 4.217099e-5 * t * t * t);
   EXPECT_DOUBLE_EQ(waterThermalConductivity(283.15),
@@ -81,7 +84,8 @@ TEST(PressureGradient, AgreesWithColebrook) {
 
 TEST(PressureGradient, SignRoughnessAndDegenerateInput) {
   const double nu = 1.3e-6, rho = 1000.0, plus = 1.0, minus = -1.0;
-  EXPECT_DOUBLE_EQ(pressureGradient(minus, nu, rho, 0.02, 1e-5), -pressureGradient(plus, nu, rho, 0.02, 1e-5));
+  EXPECT_DOUBLE_EQ(pressureGradient(minus, nu, rho, 0.02, 1e-5),
+                   -pressureGradient(plus, nu, rho, 0.02, 1e-5));
   EXPECT_DOUBLE_EQ(pressureGradient(plus, nu, rho, 0.02, -1e-4), pressureGradient(plus, nu, rho, 0.02, 0.0));
   const double zero = 0.0, negativeNu = -1.0;
   EXPECT_EQ(pressureGradient(plus, nu, rho, 0.0, 0.0), 0.0);
@@ -89,7 +93,8 @@ TEST(PressureGradient, SignRoughnessAndDegenerateInput) {
   EXPECT_EQ(pressureGradient(zero, nu, rho, 0.02, 0.0), 0.0);
   // Without a viscosity, 1e-6 m²/s.
   const double oneE6 = 1e-6;
-  EXPECT_DOUBLE_EQ(pressureGradient(plus, negativeNu, rho, 0.02, 0.0), pressureGradient(plus, oneE6, rho, 0.02, 0.0));
+  EXPECT_DOUBLE_EQ(pressureGradient(plus, negativeNu, rho, 0.02, 0.0),
+                   pressureGradient(plus, oneE6, rho, 0.02, 0.0));
 }
 
 TEST(PressureGradient, LaminarRangeTakesTheLargerValue) {
@@ -103,13 +108,40 @@ TEST(PressureGradient, LaminarRangeTakesTheLargerValue) {
     const double laminar = 32.0 * nu * rho * c.v / (d * d);
     const double turbulent = WaterTestColebrookGradient(c.v, d, c.k, nu, rho);
     const double got = pressureGradient(c.v, nu, rho, d, c.k);
-    const double larger = std::fabs(laminar) >= std::fabs(turbulent) ? std::fabs(laminar) : std::fabs(turbulent);
+    const double larger =
+        std::fabs(laminar) >= std::fabs(turbulent) ? std::fabs(laminar) : std::fabs(turbulent);
     EXPECT_NEAR(std::fabs(got), larger, larger * 1e-5) << c.v << " " << c.k;
     EXPECT_EQ(got < 0, c.v < 0);
   }
   // Above 2320 only the turbulent value counts, even where the laminar one would be larger.
   const double v = 0.2;
   EXPECT_NEAR(pressureGradient(v, nu, rho, d, 0.0), WaterTestColebrookGradient(v, d, 0.0, nu, rho), 1e-3);
+}
+
+TEST(PressureGradient, TheDimensionRecordsHydraulicDiameter) {
+  const C1988Config saved = getC1988Config();
+  const double v = 0.5, nu = 1.0e-6, rho = 990.0;
+  RohrDimension pipe;
+  pipe.innerDiameter = 0.020;
+  pipe.roughness = 0.0000015;
+  EXPECT_DOUBLE_EQ(pressureGradient(v, nu, rho, pipe), pressureGradient(v, nu, rho, 0.020, 0.0000015));
+  RohrDimension inner;
+  inner.outerDiameter = 0.012;
+  pipe.setInner(inner);
+  struct Case {
+    int inliner;
+    double diameter;
+  } cases[] = {{1, 0.008}, {0, 0.020}};
+  for (const Case& c : cases) {
+    getC1988Config().inlinerZirkulation = c.inliner;
+    EXPECT_DOUBLE_EQ(pressureGradient(v, nu, rho, pipe), pressureGradient(v, nu, rho, c.diameter, 0.0000015))
+        << c.inliner;
+  }
+  getC1988Config().inlinerZirkulation = 1;
+  inner.outerDiameter = 0.025;  // an inner pipe that does not fit leaves the bore
+  pipe.setInner(inner);
+  EXPECT_DOUBLE_EQ(pressureGradient(v, nu, rho, pipe), pressureGradient(v, nu, rho, 0.020, 0.0000015));
+  getC1988Config() = saved;
 }
 
 TEST(ZetaPressureLoss, HalfTheDynamicPressureTimesZeta) {

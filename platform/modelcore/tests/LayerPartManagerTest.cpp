@@ -57,12 +57,15 @@ TEST_F(LayerPartManagers, LayerNameFromPartIds) {
             "SAN_TXT");
   EXPECT_EQ(mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &cold, true, false),
             "SAN_TXT_TWK");
-  EXPECT_EQ(mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &missing, true, false),
-            "SAN_TXT");
-  EXPECT_EQ(mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &missing, false, false),
-            "");
-  EXPECT_EQ(mvkFrameworkManager::getLayername(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true, false),
-            "");
+  EXPECT_EQ(
+      mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &missing, true, false),
+      "SAN_TXT");
+  EXPECT_EQ(
+      mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &missing, false, false),
+      "");
+  EXPECT_EQ(
+      mvkFrameworkManager::getLayername(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true, false),
+      "");
 }
 
 }  // namespace

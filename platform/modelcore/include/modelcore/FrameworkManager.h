@@ -27,6 +27,6 @@ class MODELCORE_API mvkFrameworkManager {
   // that is no part is left out; without, such a part makes the name empty.
   static std::string getLayername(const cad::ObjectId* prefix, const cad::ObjectId* project,
                                   const cad::ObjectId* trade, const cad::ObjectId* floor,
-                                  const cad::ObjectId* component, const cad::ObjectId* medium, bool skipMissing,
-                                  bool pattern);
+                                  const cad::ObjectId* component, const cad::ObjectId* medium,
+                                  bool skipMissing, bool pattern);
 };
