@@ -20,8 +20,7 @@ mvkZirkAnlage::mvkZirkAnlage() : mvkNetAnlage(0) {
 
 mvkZirkAnlage::~mvkZirkAnlage() = default;
 
-// The circulation calculation and the venturi rings define these.
-__attribute__((weak)) void calculateZirkSegment(mvkNetTeilstrecke&) {}
+// The venturi rings define it.
 __attribute__((weak)) void mvkZirkAnlage::appendVenturiRingSegments(mvkNetZTeilstreckeIterator&) {}
 
 bool mvkZirkAnlage::findBauteilByNumber(int32_t wanted, mvkNetBauteil*& found) const {
