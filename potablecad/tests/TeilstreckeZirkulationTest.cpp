@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -479,6 +481,16 @@ TEST_F(TeilstreckeZirkulationTest, InstallationQueries) {
   EXPECT_EQ(installation.kennzahlen.worstLoss, 0);
   EXPECT_EQ(installation.kennzahlen.inlinerCount, 0);
   EXPECT_EQ(installation.kennzahlen.worstPath, nullptr);
+
+  ZirkTestPart* valve = part(kTwStrangventil);
+  installation.addBauteil(heater);
+  installation.supplyBauteile.push_back(valve);
+  EXPECT_EQ(installation.getBauteil(0), heater);
+  EXPECT_EQ(installation.getZirkBauteil(0), valve);
+  for (int bad : {-1, 1}) {
+    EXPECT_THROW(installation.getBauteil(bad), std::out_of_range) << bad;
+    EXPECT_THROW(installation.getZirkBauteil(bad), std::out_of_range) << bad;
+  }
 
   EXPECT_FALSE(netHasSystems());
   setNetContainer(std::make_unique<mvkNetContainer>());
