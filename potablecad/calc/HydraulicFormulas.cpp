@@ -26,7 +26,8 @@ double pressureLossFromZeta(float zeta, double density, double massFlow, const R
 double pressureLossFromKv(double kv, double density, double massFlow) {
   if (!(kv > 0) || !(density > 0)) return 0;
   const double kvPerSecond = kv / 3600;
-  return hydraulicFinite(100000 * massFlow * std::fabs(massFlow) / (1000 * density * kvPerSecond * kvPerSecond));
+  return hydraulicFinite(100000 * massFlow * std::fabs(massFlow) /
+                         (1000 * density * kvPerSecond * kvPerSecond));
 }
 
 double openingPressureLoss(double massFlow, double openingPressure) {
@@ -36,14 +37,15 @@ double openingPressureLoss(double massFlow, double openingPressure) {
 
 float pressureFromHeight(const BerechnungsWerte& record) {
   const C1988Config& config = getC1988Config();
-  if (config.method == C1988Config::kDin1988_300) return static_cast<float>(double{record.height} * 1000 * 10);
+  if (config.method == C1988Config::kDin1988_300)
+    return static_cast<float>(double{record.height} * 1000 * 10);
   constexpr float gravity = 9.81f;
   return static_cast<float>(waterDensity(config.tempColdWater) * record.height * gravity);
 }
 
 float BerechnungsWerte::getRemainingPressure() const {
-  return supplyPressure + pressureGain - pressureFromHeight(*this) - constantLoss - additionalLoss - singleLoss -
-         frictionLoss - minFlowPressure;
+  return supplyPressure + pressureGain - pressureFromHeight(*this) - constantLoss - additionalLoss -
+         singleLoss - frictionLoss - minFlowPressure;
 }
 
 float BerechnungsWerte::getLossSum() const {

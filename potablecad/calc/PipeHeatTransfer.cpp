@@ -5,8 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-double pipeHeatTransfer(const double& innerDiameter, const double& outerDiameter, const double& insulatedDiameter,
-                        const double& wallConductivity, const double& insulationConductivity) {
+double pipeHeatTransfer(const double& innerDiameter, const double& outerDiameter,
+                        const double& insulatedDiameter, const double& wallConductivity,
+                        const double& insulationConductivity) {
   double resistance = 0;
   // Outer surface: 10 W/(m²·K) on the radius d3 / 2.
   if (insulatedDiameter > 0) resistance += 1 / (5 * insulatedDiameter);
@@ -18,8 +19,9 @@ double pipeHeatTransfer(const double& innerDiameter, const double& outerDiameter
   return 2 * std::numbers::pi / resistance;
 }
 
-double pipeOutletTemperature(const double& length, const double& ambientTemperature, const double& inletTemperature,
-                             const double& massFlow, const double& heatTransfer) {
+double pipeOutletTemperature(const double& length, const double& ambientTemperature,
+                             const double& inletTemperature, const double& massFlow,
+                             const double& heatTransfer) {
   if (!(length > 0)) return inletTemperature;
   if (!(massFlow > 0)) return ambientTemperature;
   const double cp = waterHeatCapacity(inletTemperature);

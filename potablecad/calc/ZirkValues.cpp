@@ -51,7 +51,8 @@ std::string getZirkLineTypeCode(const mvkNetTeilstrecke* segment) {
   if (!segment || !segment->zirkRecord) return "?";
   const bool en = getC1988Config().method == C1988Config::kDin1988_300;
   if (segment->hasFlag(kTwZirkulation))
-    return langText(en ? "@Zirkulation@PWH-C" : "@Zirkulation@Z") + (segment->zirkRecord->inliner ? "(i)" : "");
+    return langText(en ? "@Zirkulation@PWH-C" : "@Zirkulation@Z") +
+           (segment->zirkRecord->inliner ? "(i)" : "");
   if (segment->hasFlag(kTwWarm))
     return langText(en ? "@Warmwasser@PWH" : "@Warmwasser@W") + (segment->dimension.isInliner() ? "(i)" : "");
   return {};

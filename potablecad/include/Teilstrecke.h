@@ -121,10 +121,10 @@ class mvkNetTeilstrecke {
   int32_t branchMarker = 0;
   int32_t elbows90 = 0;
   int32_t elbows135 = 0;
-  bool forceZirkRecord = false;            // a circulation record whatever the medium
+  bool forceZirkRecord = false;              // a circulation record whatever the medium
   mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
-  float maxZirkVelocity = 0;               // m/s, the segment's own limit (0: none)
-  float zirkZetaSum = 0;                   // as the circulation pressure losses left it
+  float maxZirkVelocity = 0;                 // m/s, the segment's own limit (0: none)
+  float zirkZetaSum = 0;                     // as the circulation pressure losses left it
 
  private:
   void fileSizeMessage(const std::string& text);

@@ -21,14 +21,15 @@ namespace {
 
 // One value set of a record with its enthalpy flows.
 struct TeilstreckeZirkSatz {
-  ZirkWerte ZirkDaten::* werte;
-  double ZirkDaten::* enthalpieEin;
-  double ZirkDaten::* enthalpieAus;
+  ZirkWerte ZirkDaten::*werte;
+  double ZirkDaten::*enthalpieEin;
+  double ZirkDaten::*enthalpieAus;
 };
 
 constexpr TeilstreckeZirkSatz kTeilstreckeZirkSaetze[] = {
     {&ZirkDaten::betrieb, &ZirkDaten::enthalpiestromEinBetrieb, &ZirkDaten::enthalpiestromAusBetrieb},
-    {&ZirkDaten::desinfektion, &ZirkDaten::enthalpiestromEinDesinfektion, &ZirkDaten::enthalpiestromAusDesinfektion},
+    {&ZirkDaten::desinfektion, &ZirkDaten::enthalpiestromEinDesinfektion,
+     &ZirkDaten::enthalpiestromAusDesinfektion},
 };
 
 // The sets the circulation mode works on: both in mode 0.
@@ -45,7 +46,8 @@ double teilstreckeZirkFinite(double value) {
 
 // The medium of a component as its calculation record gives it, else its own.
 uint16_t teilstreckeZirkMedium(const mvkNetBauteil& component) {
-  if (component.calcRecord && component.calcRecord->mediumFlags != 0) return component.calcRecord->mediumFlags;
+  if (component.calcRecord && component.calcRecord->mediumFlags != 0)
+    return component.calcRecord->mediumFlags;
   return component.medium;
 }
 
@@ -53,18 +55,20 @@ void teilstreckeZirkApparatusHint(const mvkNetTeilstrecke& segment) {
   mvkNetContainer* network = getNetContainer();
   if (!network || !network->currentAnlage) return;
   char text[400];
-  std::snprintf(text, sizeof text,
-                "Teilstrecke Nr. %d:\n Innerhalb von Zirkulationskreisen werden konstante Apparate-Druckverluste "
-                "nicht im Zirkulationspumpendruck berücksichtigt.\n Abhilfe: Verwendung eines allgemeinen "
-                "Widerstandsbauteils oder Armatur",
-                segment.number + 1);
-  network->currentAnlage->getReportList()->addHint(1, langText("Hinweis Berechnung"), text, 0, segment.number + 1,
-                                                   nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  std::snprintf(
+      text, sizeof text,
+      "Teilstrecke Nr. %d:\n Innerhalb von Zirkulationskreisen werden konstante Apparate-Druckverluste "
+      "nicht im Zirkulationspumpendruck berücksichtigt.\n Abhilfe: Verwendung eines allgemeinen "
+      "Widerstandsbauteils oder Armatur",
+      segment.number + 1);
+  network->currentAnlage->getReportList()->addHint(1, langText("Hinweis Berechnung"), text, 0,
+                                                   segment.number + 1, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL,
+                                                   true);
 }
 
 // The component's heat loss in one set at the segment's mass flow from the running temperature, which
 // becomes its outlet temperature; its heat loss is added to the sum.
-void teilstreckeZirkComponentHeat(mvkNetBauteil& component, ZirkWerte ZirkDaten::* set, double massFlow,
+void teilstreckeZirkComponentHeat(mvkNetBauteil& component, ZirkWerte ZirkDaten::*set, double massFlow,
                                   double& temperature, double& heatLoss) {
   ZirkWerte& values = (*component.zirkRecord).*set;
   values.massenstrom = massFlow;
@@ -165,12 +169,15 @@ void mvkNetTeilstrecke::calcZirkPressureLoss() {
     const double viscosity = waterViscosity(mean);
     const double area = dimension.getFlowArea();
     const double velocity = area > 0 ? values.massenstrom / density / area : 0.0;
-    values.dpRohr = teilstreckeZirkFinite(pressureGradient(velocity, viscosity, density, dimension) * length);
+    values.dpRohr =
+        length > 0 ? teilstreckeZirkFinite(pressureGradient(velocity, viscosity, density, dimension) * length)
+                   : 0.0;
   }
   for (mvkNetBauteil* component : bauteile) {
     if (component->zirkRecord) {
       if (!bothSets)
-        ((*component->zirkRecord).*(sets.front().werte)).massenstrom = (record.*(sets.front().werte)).massenstrom;
+        ((*component->zirkRecord).*(sets.front().werte)).massenstrom =
+            (record.*(sets.front().werte)).massenstrom;
       component->zirkRecord->inliner = record.inliner;
     }
     component->determinePressureLoss();

@@ -35,9 +35,9 @@ class ZirkTestPart : public NetTestBauteil {
     if (!zirkRecord) return;
     ++pressureCalls;
     zirkRecord->oeffnungsdruck = openingPressure;
-    for (auto [active, set, own] : {std::tuple{zirkModusBetriebAktiv(), &zirkRecord->betrieb, &betrieb},
-                                    std::tuple{zirkModusDesinfektionAktiv(), &zirkRecord->desinfektion,
-                                               &desinfektion}}) {
+    for (auto [active, set, own] :
+         {std::tuple{zirkModusBetriebAktiv(), &zirkRecord->betrieb, &betrieb},
+          std::tuple{zirkModusDesinfektionAktiv(), &zirkRecord->desinfektion, &desinfektion}}) {
       if (!active) continue;
       set->dpRohr = own->dpRohr;
       set->dpEinzelwiderstaende = own->dpEinzelwiderstaende;
@@ -83,7 +83,8 @@ class TeilstreckeZirkulationTest : public ::testing::Test {
     return made;
   }
   // A circulation segment of the components with its records, sized 20 mm.
-  mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components, uint16_t medium = kTwZirkulation) {
+  mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components,
+                             uint16_t medium = kTwZirkulation) {
     segments_.push_back(makeNetTestSegment(components, medium, static_cast<int32_t>(segments_.size())));
     mvkNetTeilstrecke* made = segments_.back().get();
     made->dimension.innerDiameter = 0.02;
@@ -201,7 +202,8 @@ TEST_F(TeilstreckeZirkulationTest, ModeZeroSumsBothSetsModeOneOnlyTheRegular) {
   s->calcZirkPressureLoss();
   const double mean = r.GetTMittelBetrieb();
   const double velocity = 0.08 / waterDensity(mean) / s->dimension.getFlowArea();
-  const double friction = pressureGradient(velocity, waterViscosity(mean), waterDensity(mean), s->dimension) * 6;
+  const double friction =
+      pressureGradient(velocity, waterViscosity(mean), waterDensity(mean), s->dimension) * 6;
   EXPECT_GT(friction, 0);
   EXPECT_NEAR(r.betrieb.dpRohr, friction, 1e-9);
   EXPECT_NEAR(pipe->zirkRecord->betrieb.dpRohr, friction, 1e-9);
@@ -211,6 +213,38 @@ TEST_F(TeilstreckeZirkulationTest, ModeZeroSumsBothSetsModeOneOnlyTheRegular) {
   EXPECT_DOUBLE_EQ(r.desinfektion.dpGesamt, disinfection.dpGesamt);
   EXPECT_DOUBLE_EQ(r.desinfektion.dpVentil, disinfection.dpVentil);
   EXPECT_DOUBLE_EQ(valve->zirkRecord->desinfektion.massenstrom, 0.1);
+}
+
+TEST_F(TeilstreckeZirkulationTest, BadSizesLengthsAndFlowsStoreNoNonFiniteValue) {
+  struct Case {
+    double diameter;
+    float length;
+    double massFlow;
+  };
+  ZirkModus = ZirkModusBetrieb;
+  for (const Case& c : {Case{0, 2, 0.05}, Case{-0.02, 2, 0.05}, Case{0.02, -3, 0.05}, Case{0.02, 0, 0.05},
+                        Case{0.02, 2, 0}, Case{0.02, 2, -0.05}}) {
+    ZirkTestPart* pipe = part(kTwRohr, kTwZirkulation, c.length);
+    pipe->heatLoss = 30;
+    mvkNetTeilstrecke* s = segment({pipe});
+    s->additionalZeta = 1;
+    s->dimension.innerDiameter = c.diameter;
+    s->zirkRecord->betrieb.massenstrom = c.massFlow;
+    s->calcZirkTemperatures();
+    s->calcZirkEnthalpy();
+    const ZirkWerte& v = s->zirkRecord->betrieb;
+    for (double value : {v.dpRohr, v.dpEinzelwiderstaende, v.dpGesamt, v.tAus, v.waermestrom,
+                         pipe->zirkRecord->betrieb.dpRohr, s->zirkRecord->enthalpiestromAusBetrieb})
+      EXPECT_TRUE(std::isfinite(value)) << c.diameter << " " << c.length << " " << c.massFlow;
+    if (!(c.diameter > 0) || !(c.length > 0)) {
+      EXPECT_EQ(v.dpRohr, 0) << c.diameter << " " << c.length;
+      EXPECT_EQ(pipe->zirkRecord->betrieb.dpRohr, 0);
+    }
+    if (c.massFlow < 0) {
+      EXPECT_LT(v.dpRohr, 0);  // the sign of the flow is kept
+      EXPECT_LT(v.dpEinzelwiderstaende, 0);
+    }
+  }
 }
 
 TEST_F(TeilstreckeZirkulationTest, TemperaturesAlongTheSegment) {
@@ -305,11 +339,12 @@ TEST_F(TeilstreckeZirkulationTest, ApparatusHintOncePerSegment) {
   EXPECT_EQ(list.getState(), 2);
   EXPECT_NE(list.getAt(0).text.find(langText("Hinweis Berechnung")), std::string::npos);
   // The list joins lines without their leading blank.
-  EXPECT_NE(list.getAt(0).text.find(
-                "Teilstrecke Nr. 1:\nInnerhalb von Zirkulationskreisen werden konstante Apparate-Druckverluste "
-                "nicht im Zirkulationspumpendruck berücksichtigt.\nAbhilfe: Verwendung eines allgemeinen "
-                "Widerstandsbauteils oder Armatur"),
-            std::string::npos);
+  EXPECT_NE(
+      list.getAt(0).text.find(
+          "Teilstrecke Nr. 1:\nInnerhalb von Zirkulationskreisen werden konstante Apparate-Druckverluste "
+          "nicht im Zirkulationspumpendruck berücksichtigt.\nAbhilfe: Verwendung eines allgemeinen "
+          "Widerstandsbauteils oder Armatur"),
+      std::string::npos);
   EXPECT_EQ(list.getAt(0).number2, 1);
   EXPECT_NE(list.getAt(1).text.find("Teilstrecke Nr. 2:"), std::string::npos);
   getNetContainer()->currentAnlage = nullptr;
@@ -353,8 +388,8 @@ TEST_F(TeilstreckeZirkulationTest, FlowPathSums) {
   EXPECT_DOUBLE_EQ(sums.betrieb.dpArmaturen, 7);
   const double valves = s1->zirkRecord->betrieb.dpVentil + s2->zirkRecord->betrieb.dpVentil;
   EXPECT_DOUBLE_EQ(sums.betrieb.dpVentil, valves);
-  EXPECT_DOUBLE_EQ(sums.betrieb.dpGesamt,
-                   sums.betrieb.dpRohr + sums.betrieb.dpArmaturen + sums.betrieb.dpEinzelwiderstaende + valves);
+  EXPECT_DOUBLE_EQ(sums.betrieb.dpGesamt, sums.betrieb.dpRohr + sums.betrieb.dpArmaturen +
+                                              sums.betrieb.dpEinzelwiderstaende + valves);
 
   // Mode 2 leaves the regular sums; a path of hot-water segments only ends with mass flow 0.
   ZirkModus = ZirkModusDesinfektion;
@@ -409,8 +444,9 @@ TEST_F(TeilstreckeZirkulationTest, SizeAndVelocityLimits) {
     int minDn;
     double velocity;
   };
-  for (const Case& c : {Case{12, false, 0, 12, 0.46}, Case{8, false, 0, 10, 0.46}, Case{15, true, 0, 10, 1.23},
-                        Case{12, true, 0.789f, 10, 0.79}, Case{12, false, 2.004f, 12, 2.0}}) {
+  for (const Case& c :
+       {Case{12, false, 0, 12, 0.46}, Case{8, false, 0, 10, 0.46}, Case{15, true, 0, 10, 1.23},
+        Case{12, true, 0.789f, 10, 0.79}, Case{12, false, 2.004f, 12, 2.0}}) {
     config.zirkDnMin = c.dnMin;
     s->zirkRecord->inliner = c.inliner;
     s->maxZirkVelocity = c.own;
@@ -510,7 +546,8 @@ TEST_F(TeilstreckeZirkulationTest, VolumeFlowsAndVelocity) {
   RohrDimension dimension;
   EXPECT_EQ(record.GetGeschwindigkeitBetrieb(dimension), 0);
   dimension.innerDiameter = 0.02;
-  EXPECT_DOUBLE_EQ(record.GetGeschwindigkeitBetrieb(dimension), record.GetVolumenstrom() / dimension.getFlowArea());
+  EXPECT_DOUBLE_EQ(record.GetGeschwindigkeitBetrieb(dimension),
+                   record.GetVolumenstrom() / dimension.getFlowArea());
 }
 
 TEST_F(TeilstreckeZirkulationTest, InstallationCalculatesSegmentsAndPathSums) {
