@@ -1,6 +1,5 @@
 #include "WaterProperties.h"
 
-#include "Config1988.h"
 #include "RohrDimension.h"
 
 #include <algorithm>
@@ -88,12 +87,9 @@ double pressureGradient(const double& velocity, const double& viscosity, const d
 
 double pressureGradient(const double& velocity, const double& viscosity, const double& density,
                         const RohrDimension& dimension, bool explicitOnly) {
-  double d = dimension.innerDiameter;
   // With pipe-in-pipe circulation the water flows in the annulus around the inner pipe.
-  const RohrDimension* inner = dimension.getInner();
-  if (inner && getC1988Config().inlinerZirkulation != 0 && inner->outerDiameter < d)
-    d -= inner->outerDiameter;
-  return pressureGradient(velocity, viscosity, density, d, dimension.roughness, explicitOnly);
+  return pressureGradient(velocity, viscosity, density, dimension.getHydraulicDiameter(), dimension.roughness,
+                          explicitOnly);
 }
 
 float zetaPressureLoss(const float& zeta, const float& temperature, const float& velocity) {

@@ -10,13 +10,6 @@ namespace {
 
 constexpr double kZirkDatenKvEpsilon = 1e-10;
 
-bool zirkDatenBetriebAktiv() {
-  return ZirkModus == ZirkModusBeide || ZirkModus == ZirkModusBetrieb;
-}
-bool zirkDatenDesinfektionAktiv() {
-  return ZirkModus == ZirkModusBeide || ZirkModus == ZirkModusDesinfektion;
-}
-
 void zirkDatenResetVerluste(ZirkWerte& w) {
   w.dpArmaturen = 0;
   w.dpEinzelwiderstaende = 0;
@@ -37,6 +30,14 @@ void zirkDatenAddSerie(ZirkWerte& w, const ZirkWerte& o) {
 
 }  // namespace
 
+bool zirkModusBetriebAktiv() {
+  return ZirkModus == ZirkModusBeide || ZirkModus == ZirkModusBetrieb;
+}
+
+bool zirkModusDesinfektionAktiv() {
+  return ZirkModus == ZirkModusBeide || ZirkModus == ZirkModusDesinfektion;
+}
+
 double zirkKvInSerie(double kv, double other) {
   if (kv > kZirkDatenKvEpsilon && other > kZirkDatenKvEpsilon)
     return kv * other / std::sqrt(kv * kv + other * other);
@@ -53,14 +54,14 @@ void ZirkDaten::Init() {
 
 void ZirkDaten::Reset() {
   oeffnungsdruck = 0;
-  if (zirkDatenBetriebAktiv()) zirkDatenResetVerluste(betrieb);
-  if (zirkDatenDesinfektionAktiv()) zirkDatenResetVerluste(desinfektion);
+  if (zirkModusBetriebAktiv()) zirkDatenResetVerluste(betrieb);
+  if (zirkModusDesinfektionAktiv()) zirkDatenResetVerluste(desinfektion);
 }
 
 void ZirkDaten::Add(const ZirkDaten& other) {
   oeffnungsdruck += other.oeffnungsdruck;
-  if (zirkDatenBetriebAktiv()) zirkDatenAddSerie(betrieb, other.betrieb);
-  if (zirkDatenDesinfektionAktiv()) zirkDatenAddSerie(desinfektion, other.desinfektion);
+  if (zirkModusBetriebAktiv()) zirkDatenAddSerie(betrieb, other.betrieb);
+  if (zirkModusDesinfektionAktiv()) zirkDatenAddSerie(desinfektion, other.desinfektion);
 }
 
 double ZirkDaten::GetEnthalpiestromEin() const {
@@ -81,6 +82,6 @@ void ZirkFliesswegDaten::Init() {
 
 void ZirkFliesswegDaten::Reset() {
   oeffnungsdruck = 0;
-  if (zirkDatenBetriebAktiv()) betrieb = ZirkFliesswegWerte();
-  if (zirkDatenDesinfektionAktiv()) desinfektion = ZirkFliesswegWerte();
+  if (zirkModusBetriebAktiv()) betrieb = ZirkFliesswegWerte();
+  if (zirkModusDesinfektionAktiv()) desinfektion = ZirkFliesswegWerte();
 }

@@ -25,6 +25,11 @@ struct BerechnungsWerte {
   bool sized = false;
 
   void Reset() { *this = BerechnungsWerte(); }
+  // Supply pressure and gain less the geodetic pressure, the losses and the minimum flow pressure
+  // (negative: a deficit), Pa.
+  float getRemainingPressure() const;
+  // Constant, additional, single-resistance and friction losses, Pa.
+  float getLossSum() const;
 };
 
 struct NetzSummen {

@@ -32,6 +32,10 @@ class mvkNetFliessweg {
 
   // The circulation sum of the path (the circulation calculation).
   virtual void sumZirkValues();
+  // The circulation pressure loss (Pa) of the path's segments after the one holding the component (all
+  // of them without one) and of its upstream path, each recalculated; regular operation, the
+  // disinfection value in the argument.
+  double getZirkPressureLossAfter(const mvkNetBauteil* component, double& disinfection);
 
   mvkNetTeilstrecke* firstTeilstrecke();
   mvkNetTeilstrecke* nextTeilstrecke();

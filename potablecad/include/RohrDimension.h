@@ -22,6 +22,8 @@ class RohrDimension {
   void setInner(const RohrDimension& inner);
   // The free cross-section in m² (less the inner pipe with pipe-in-pipe circulation on).
   double getFlowArea() const;
+  // The inner diameter, less the inner pipe's outer diameter with pipe-in-pipe circulation on (m).
+  double getHydraulicDiameter() const;
   // Pipe-in-pipe circulation on and an inner record present.
   bool isInliner() const;
 

@@ -36,6 +36,14 @@ class mvkNetTeilstrecke {
   virtual void calcZirkPressureLoss();
   virtual void calcZirkEnthalpy();
 
+  // Circulation values (TeilstreckeZirkulation.cpp): the records of a circulation segment and its
+  // components, the heat losses and temperatures of both value sets, and the limits of its size.
+  void createZirkDaten();
+  void calcZirkTemperatures();
+  int getMinZirkDn() const;
+  double getMaxZirkVelocity() const;
+  bool isZirkBranch() const;
+
   // The component walk: null past the end or for an empty segment.
   mvkNetBauteil* firstBauteil();
   mvkNetBauteil* nextBauteil();
@@ -113,6 +121,10 @@ class mvkNetTeilstrecke {
   int32_t branchMarker = 0;
   int32_t elbows90 = 0;
   int32_t elbows135 = 0;
+  bool forceZirkRecord = false;              // a circulation record whatever the medium
+  mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
+  float maxZirkVelocity = 0;                 // m/s, the segment's own limit (0: none)
+  float zirkZetaSum = 0;                     // as the circulation pressure losses left it
 
  private:
   void fileSizeMessage(const std::string& text);

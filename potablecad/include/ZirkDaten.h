@@ -2,9 +2,14 @@
 // Circulation values of a component, a segment and a flow path, each held twice: for regular operation
 // and for thermal disinfection. The module-wide circulation mode says which set the calculation works on.
 
+class RohrDimension;
+
 // Module-wide circulation mode; only the thermal-disinfection driver changes it.
 enum : int { ZirkModusBeide = 0, ZirkModusBetrieb = 1, ZirkModusDesinfektion = 2 };
 extern int ZirkModus;
+// Whether the mode works on the regular (modes 0 and 1) or the disinfection set (modes 0 and 2).
+bool zirkModusBetriebAktiv();
+bool zirkModusDesinfektionAktiv();
 
 // The value set of one operating case of a component or segment.
 struct ZirkWerte {
@@ -76,6 +81,11 @@ class ZirkDaten {
   double GetTAusBetrieb() const { return betrieb.tAus; }
   double GetTMittelBetrieb() const { return (betrieb.tEin + betrieb.tAus) / 2; }
   double GetTDifferenzBetrieb() const { return betrieb.tEin - betrieb.tAus; }
+  // Volume flows (m³/s) at the density of the mean temperature, and the regular velocity (m/s) in the
+  // dimension's flow area (0 when it has none).
+  double GetVolumenstrom() const;
+  double GetVolumenstromDesinfektion() const;
+  double GetGeschwindigkeitBetrieb(const RohrDimension& dimension) const;
 
  private:
   // Regular operation in mode 1, thermal disinfection in every other mode.

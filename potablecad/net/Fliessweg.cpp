@@ -21,9 +21,6 @@ mvkNetFliessweg::~mvkNetFliessweg() {
   while (rest) rest = std::move(rest->upstream);
 }
 
-// The circulation sum belongs to the circulation calculation, which defines it.
-__attribute__((weak)) void mvkNetFliessweg::sumZirkValues() {}
-
 mvkNetTeilstrecke* mvkNetFliessweg::firstTeilstrecke() {
   return netWalkFirst(teilstrecken, cursor);
 }

@@ -46,11 +46,24 @@ void RohrDimension::setInner(const RohrDimension& inner) {
   *inner_ = inner;
 }
 
+namespace {
+
+bool rohrDimensionHasAnnulus(const RohrDimension& record) {
+  const RohrDimension* inner = record.getInner();
+  return inner && getC1988Config().inlinerZirkulation != 0 && inner->outerDiameter < record.innerDiameter;
+}
+
+}  // namespace
+
 double RohrDimension::getFlowArea() const {
   const double quarterPi = std::numbers::pi / 4;
-  if (inner_ && getC1988Config().inlinerZirkulation != 0 && inner_->outerDiameter < innerDiameter)
+  if (rohrDimensionHasAnnulus(*this))
     return quarterPi * (innerDiameter * innerDiameter - inner_->outerDiameter * inner_->outerDiameter);
   return quarterPi * innerDiameter * innerDiameter;
+}
+
+double RohrDimension::getHydraulicDiameter() const {
+  return rohrDimensionHasAnnulus(*this) ? innerDiameter - inner_->outerDiameter : innerDiameter;
 }
 
 bool RohrDimension::isInliner() const {

@@ -25,10 +25,8 @@ mvkNetTeilstrecke::~mvkNetTeilstrecke() {
   flowParts->RemoveAll();
 }
 
-// The bill of materials and the circulation passes are defined with those calculations.
+// The bill of materials is defined with that calculation.
 __attribute__((weak)) void mvkNetTeilstrecke::addBillOfMaterials(StLList*) {}
-__attribute__((weak)) void mvkNetTeilstrecke::calcZirkPressureLoss() {}
-__attribute__((weak)) void mvkNetTeilstrecke::calcZirkEnthalpy() {}
 
 CMatArtikelSet* mvkNetTeilstrecke::getArticleSet() const {
   return articles_->get();

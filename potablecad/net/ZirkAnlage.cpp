@@ -20,8 +20,7 @@ mvkZirkAnlage::mvkZirkAnlage() : mvkNetAnlage(0) {
 
 mvkZirkAnlage::~mvkZirkAnlage() = default;
 
-// The circulation calculation and the venturi rings define these.
-__attribute__((weak)) void calculateZirkSegment(mvkNetTeilstrecke&) {}
+// The venturi rings define it.
 __attribute__((weak)) void mvkZirkAnlage::appendVenturiRingSegments(mvkNetZTeilstreckeIterator&) {}
 
 bool mvkZirkAnlage::findBauteilByNumber(int32_t wanted, mvkNetBauteil*& found) const {
@@ -80,10 +79,27 @@ void mvkZirkAnlage::addFliessweg(mvkNetFliessweg* path) {
   if (path) zirkFliesswege.push_back(path);
 }
 
+namespace {
+
+// The item at the index; an index outside the list throws.
+template <typename T>
+T* zirkAnlageItemAt(const std::vector<T*>& items, int index, const char* what) {
+  if (index < 0 || index >= static_cast<int>(items.size())) throw std::out_of_range(what);
+  return items[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
 mvkNetFliessweg* mvkZirkAnlage::getFliessweg(int index) const {
-  if (index < 0 || index >= static_cast<int>(zirkFliesswege.size()))
-    throw std::out_of_range("mvkZirkAnlage::getFliessweg");
-  return zirkFliesswege[static_cast<size_t>(index)];
+  return zirkAnlageItemAt(zirkFliesswege, index, "mvkZirkAnlage::getFliessweg");
+}
+
+mvkNetBauteil* mvkZirkAnlage::getBauteil(int index) const {
+  return zirkAnlageItemAt(zirkBauteile, index, "mvkZirkAnlage::getBauteil");
+}
+
+mvkNetBauteil* mvkZirkAnlage::getZirkBauteil(int index) const {
+  return zirkAnlageItemAt(supplyBauteile, index, "mvkZirkAnlage::getZirkBauteil");
 }
 
 namespace {

@@ -1,0 +1,258 @@
+#include "Teilstrecke.h"
+
+#include "Config1988.h"
+#include "HydraulicFormulas.h"
+#include "NetAnlage.h"
+#include "NetBauteil.h"
+#include "NetContainer.h"
+#include "NetCursor.h"
+#include "NetModelHooks.h"
+#include "ReportUtil.h"
+#include "WaterProperties.h"
+#include "ZirkAnlage.h"
+#include "ZirkDaten.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+namespace {
+
+// One value set of a record with its enthalpy flows.
+struct TeilstreckeZirkSatz {
+  ZirkWerte ZirkDaten::*werte;
+  double ZirkDaten::*enthalpieEin;
+  double ZirkDaten::*enthalpieAus;
+};
+
+constexpr TeilstreckeZirkSatz kTeilstreckeZirkSaetze[] = {
+    {&ZirkDaten::betrieb, &ZirkDaten::enthalpiestromEinBetrieb, &ZirkDaten::enthalpiestromAusBetrieb},
+    {&ZirkDaten::desinfektion, &ZirkDaten::enthalpiestromEinDesinfektion,
+     &ZirkDaten::enthalpiestromAusDesinfektion},
+};
+
+// The sets the circulation mode works on: both in mode 0.
+std::span<const TeilstreckeZirkSatz> teilstreckeZirkAktiveSaetze() {
+  const std::span<const TeilstreckeZirkSatz> all(kTeilstreckeZirkSaetze);
+  if (!zirkModusBetriebAktiv()) return all.subspan(1);
+  if (!zirkModusDesinfektionAktiv()) return all.first(1);
+  return all;
+}
+
+double teilstreckeZirkFinite(double value) {
+  return std::isfinite(value) ? value : 0.0;
+}
+
+// The medium of a component as its calculation record gives it, else its own.
+uint16_t teilstreckeZirkMedium(const mvkNetBauteil& component) {
+  if (component.calcRecord && component.calcRecord->mediumFlags != 0)
+    return component.calcRecord->mediumFlags;
+  return component.medium;
+}
+
+void teilstreckeZirkApparatusHint(const mvkNetTeilstrecke& segment) {
+  mvkNetContainer* network = getNetContainer();
+  if (!network || !network->currentAnlage) return;
+  char text[400];
+  std::snprintf(
+      text, sizeof text,
+      "Teilstrecke Nr. %d:\n Innerhalb von Zirkulationskreisen werden konstante Apparate-Druckverluste "
+      "nicht im Zirkulationspumpendruck berücksichtigt.\n Abhilfe: Verwendung eines allgemeinen "
+      "Widerstandsbauteils oder Armatur",
+      segment.number + 1);
+  network->currentAnlage->getReportList()->addHint(1, langText("Hinweis Berechnung"), text, 0,
+                                                   segment.number + 1, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL,
+                                                   true);
+}
+
+// The component's heat loss in one set at the segment's mass flow from the running temperature, which
+// becomes its outlet temperature; its heat loss is added to the sum.
+void teilstreckeZirkComponentHeat(mvkNetBauteil& component, ZirkWerte ZirkDaten::*set, double massFlow,
+                                  double& temperature, double& heatLoss) {
+  ZirkWerte& values = (*component.zirkRecord).*set;
+  values.massenstrom = massFlow;
+  values.tEin = temperature;
+  component.calcZirkHeatLoss();
+  temperature = values.tAus;
+  heatLoss += values.waermestrom;
+}
+
+// The outlet temperature of a set from its heat loss; a set without mass flow keeps it.
+void teilstreckeZirkOutlet(ZirkWerte& values) {
+  const double cp = waterHeatCapacity((values.tEin + values.tAus) / 2);
+  if (values.massenstrom == 0 || !(cp > 0)) return;
+  const double outlet = values.tEin - values.waermestrom / (values.massenstrom * cp);
+  if (std::isfinite(outlet)) values.tAus = outlet;
+}
+
+void teilstreckeZirkAddLosses(ZirkWerte& sum, const ZirkWerte& part) {
+  sum.dpArmaturen += part.dpArmaturen;
+  sum.dpEinzelwiderstaende += part.dpEinzelwiderstaende;
+  sum.dpRohr += part.dpRohr;
+  sum.dpVentil += part.dpVentil;
+}
+
+}  // namespace
+
+void mvkNetTeilstrecke::createZirkDaten() {
+  if (zirkRecord) return;
+  bool first = true;
+  uint16_t common = 0;
+  for (mvkNetBauteil* component : bauteile) {
+    component->checkDesign();
+    const uint16_t medium = teilstreckeZirkMedium(*component);
+    if (first)
+      common = medium;
+    else if (medium != common)
+      common = 0;  // mixed
+    first = false;
+  }
+  if (!first) calcRecord.mediumFlags = common;
+  if (!forceZirkRecord && !hasFlag(kTwZirkulation)) return;
+  zirkRecord = std::make_unique<ZirkDaten>();
+  zirkRecord->Init();
+  for (mvkNetBauteil* component : bauteile)
+    if (!component->zirkRecord) {
+      component->zirkRecord = std::make_unique<ZirkDaten>();
+      component->zirkRecord->Init();
+    }
+}
+
+void mvkNetTeilstrecke::calcZirkTemperatures() {
+  if (!zirkRecord) return;
+  if (calcRecord.constantLoss > 0) teilstreckeZirkApparatusHint(*this);
+  ZirkDaten& record = *zirkRecord;
+  record.betrieb.waermestrom = 0;
+  record.desinfektion.waermestrom = 0;
+  if (hasFlag(kTwWarm) && parent && findBauteil(kTwWassererwaermer)) {
+    const C1988Config& config = getC1988Config();
+    record.betrieb.tEin = config.tempHotWater;
+    record.desinfektion.tEin = config.tempHotWaterTh;
+  }
+  const mvkNetBauteil* pipe = firstPipe();
+  double temperature1 = record.betrieb.tEin;
+  double temperature2 = record.desinfektion.tEin;
+  mvkNetZBauteilIterator cursor(this);
+  for (mvkNetBauteil* component = cursor.first(); component; component = cursor.next()) {
+    if (!component->zirkRecord) continue;
+    if (pipe && component != pipe && (component->isRohr() || !component->dimension.fixed))
+      component->dimension = pipe->dimension;
+    teilstreckeZirkComponentHeat(*component, &ZirkDaten::betrieb, record.betrieb.massenstrom, temperature1,
+                                 record.betrieb.waermestrom);
+    teilstreckeZirkComponentHeat(*component, &ZirkDaten::desinfektion, record.desinfektion.massenstrom,
+                                 temperature2, record.desinfektion.waermestrom);
+  }
+  teilstreckeZirkOutlet(record.betrieb);
+  teilstreckeZirkOutlet(record.desinfektion);
+  calcZirkPressureLoss();
+}
+
+void mvkNetTeilstrecke::calcZirkPressureLoss() {
+  if (!zirkRecord) return;
+  ZirkDaten& record = *zirkRecord;
+  record.Reset();
+  zirkZetaSum = 0;
+  const int surcharge = getC1988Config().surcharge;
+  float localZeta = 0;
+  if (surcharge <= 0) {
+    localZeta = getBendZeta() + additionalZeta;
+    zirkZetaSum = localZeta;
+  }
+  const double length = getLength();
+  const std::span<const TeilstreckeZirkSatz> sets = teilstreckeZirkAktiveSaetze();
+  const bool bothSets = sets.size() > 1;
+  if (!bothSets) {
+    ZirkWerte& values = record.*(sets.front().werte);
+    const double mean = (values.tEin + values.tAus) / 2;
+    const double density = waterDensity(mean);
+    const double viscosity = waterViscosity(mean);
+    const double area = dimension.getFlowArea();
+    const double velocity = area > 0 ? values.massenstrom / density / area : 0.0;
+    values.dpRohr =
+        length > 0 ? teilstreckeZirkFinite(pressureGradient(velocity, viscosity, density, dimension) * length)
+                   : 0.0;
+  }
+  for (mvkNetBauteil* component : bauteile) {
+    if (component->zirkRecord) {
+      if (!bothSets)
+        ((*component->zirkRecord).*(sets.front().werte)).massenstrom =
+            (record.*(sets.front().werte)).massenstrom;
+      component->zirkRecord->inliner = record.inliner;
+    }
+    component->determinePressureLoss();
+    if (component->calcRecord) zirkZetaSum += component->calcRecord->zetaSum;
+    if (!component->zirkRecord) continue;
+    ZirkDaten& own = *component->zirkRecord;
+    record.oeffnungsdruck += own.oeffnungsdruck;
+    if (bothSets) {
+      teilstreckeZirkAddLosses(record.betrieb, own.betrieb);
+      teilstreckeZirkAddLosses(record.desinfektion, own.desinfektion);
+      continue;
+    }
+    ZirkWerte& values = record.*(sets.front().werte);
+    ZirkWerte& part = own.*(sets.front().werte);
+    part.dpRohr = length > 0 ? values.dpRohr * component->getPipeLength() / length : 0.0;
+    values.dpEinzelwiderstaende += part.dpEinzelwiderstaende;
+    values.dpArmaturen += part.dpArmaturen;
+    values.dpVentil += part.dpVentil;
+  }
+  if (surcharge > 0) zirkZetaSum = 0;
+  for (const TeilstreckeZirkSatz& set : sets) {
+    ZirkWerte& values = record.*(set.werte);
+    if (surcharge > 0)
+      values.dpEinzelwiderstaende = surcharge / 100.0 * values.dpRohr;
+    else
+      values.dpEinzelwiderstaende += pressureLossFromZeta(
+          localZeta, waterDensity((values.tEin + values.tAus) / 2), values.massenstrom, dimension);
+    values.dpGesamt = values.dpRohr + values.dpEinzelwiderstaende + values.dpArmaturen + values.dpVentil;
+  }
+}
+
+void mvkNetTeilstrecke::calcZirkEnthalpy() {
+  if (!zirkRecord) return;
+  ZirkDaten& record = *zirkRecord;
+  for (const TeilstreckeZirkSatz& set : teilstreckeZirkAktiveSaetze()) {
+    ZirkWerte& values = record.*(set.werte);
+    double temperature = values.tEin;
+    const double massFlow = values.massenstrom;
+    record.*(set.enthalpieEin) = waterHeatCapacity(temperature) * massFlow * temperature;
+    mvkNetZBauteilIterator cursor(this);
+    for (mvkNetBauteil* component = cursor.first(); component; component = cursor.next()) {
+      if (!component->zirkRecord) continue;
+      ZirkDaten& own = *component->zirkRecord;
+      ZirkWerte& part = own.*(set.werte);
+      part.tEin = temperature;
+      part.massenstrom = massFlow;
+      own.*(set.enthalpieEin) = waterHeatCapacity(temperature) * massFlow * temperature;
+      component->calcZirkHeatLoss();
+      temperature = part.tAus;
+    }
+    values.tAus = temperature;
+    record.*(set.enthalpieAus) = temperature * massFlow * waterHeatCapacity(temperature);
+    values.waermestrom = record.*(set.enthalpieEin) - record.*(set.enthalpieAus);
+  }
+}
+
+int mvkNetTeilstrecke::getMinZirkDn() const {
+  if (zirkRecord && zirkRecord->inliner) return 10;
+  return std::max(getC1988Config().zirkDnMin, 10);
+}
+
+double mvkNetTeilstrecke::getMaxZirkVelocity() const {
+  const C1988Config& config = getC1988Config();
+  double velocity = config.vZirk;
+  if (maxZirkVelocity > 0)
+    velocity = maxZirkVelocity;
+  else if (zirkRecord && zirkRecord->inliner)
+    velocity = config.vZirkInliner;
+  return std::round(velocity * 100) / 100;
+}
+
+bool mvkNetTeilstrecke::isZirkBranch() const {
+  return zirkRecord && !ringPartner;
+}
+
+void calculateZirkSegment(mvkNetTeilstrecke& segment) {
+  segment.calcZirkTemperatures();
+}
