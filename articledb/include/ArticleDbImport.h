@@ -155,6 +155,9 @@ inline int MatGetKurzText(std::string& text, MATHANDLE article) {
 inline int MatGetFullText(std::string& text, MATHANDLE article) {
   return Import<47, int(std::string&, MATHANDLE)>::Call(text, article);
 }
+inline int MatSelectRecord(const char* id) {
+  return Import<68, int(const char*)>::Call(id);
+}
 inline int MatSelectRecordHandle(MATHANDLE record, bool respectDisabled) {
   return Import<196, int(MATHANDLE, bool)>::Call(record, respectDisabled);
 }

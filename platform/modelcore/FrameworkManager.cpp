@@ -1,5 +1,6 @@
 #include "modelcore/FrameworkManager.h"
 
+#include "modelcore/LayerParts.h"
 #include "os/FileSystem.h"
 
 namespace {
@@ -53,4 +54,17 @@ std::string mvkFrameworkManager::composeLayername(const std::string& prefix, con
     name += *part;
   }
   return name;
+}
+
+std::string mvkFrameworkManager::getLayername(const cad::ObjectId* prefix, const cad::ObjectId* project,
+                                              const cad::ObjectId* trade, const cad::ObjectId* floor,
+                                              const cad::ObjectId* component, const cad::ObjectId* medium,
+                                              bool skipMissing, bool pattern) {
+  std::string parts[6];
+  const cad::ObjectId* ids[6] = {prefix, project, trade, floor, component, medium};
+  for (int i = 0; i < 6; ++i) {
+    if (ids[i] && !ids[i]->isNull()) parts[i] = mvkBaseLayerPartManager::getLayerkuerzel(*ids[i]);
+    if (ids[i] && parts[i].empty() && !skipMissing) return {};
+  }
+  return composeLayername(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], pattern);
 }

@@ -51,6 +51,42 @@ T LayerPartValue(const cad::Xrecord& rec, int code, T fallback) {
 }
 }  // namespace
 
+cad::ObjectId mvkBaseLayerPartManager::getAtDictkuerzel(const std::string& key, cad::Database* db) const {
+  if (!db || key.empty()) return {};
+  cad::ObjectPointer<cad::DbDictionary> nod(db->namedObjectsDictionaryId(), cad::OpenMode::kForRead);
+  cad::ObjectId dictId, recId;
+  if (!nod || nod->getAt(dictName_, dictId) != cad::eOk) return {};
+  cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForRead);
+  if (!dict || dict->getAt(key, recId) != cad::eOk) return {};
+  return recId;
+}
+
+namespace {
+std::string LayerPartText(const cad::ObjectId& id, int code) {
+  if (id.isNull() || !id.isValid() || id.isErased()) return {};
+  cad::ObjectPointer<cad::Xrecord> rec(id, cad::OpenMode::kForRead);
+  return rec ? LayerPartValue<std::string>(*rec.get(), code, "") : std::string();
+}
+}  // namespace
+
+std::string mvkBaseLayerPartManager::getLayerkuerzel(const cad::ObjectId& id) {
+  return LayerPartText(id, kLayerPartAbbreviation);
+}
+
+std::string mvkBaseLayerPartManager::getBezeichnung(const cad::ObjectId& id) {
+  return LayerPartText(id, kLayerPartDesignation);
+}
+
+mvkBaseLayerPartManager* mvkKomponentenManager::instance() {
+  static mvkBaseLayerPartManager manager("MVK_KOMPONENTEN");
+  return &manager;
+}
+
+mvkBaseLayerPartManager* mvkMedienManager::instance() {
+  static mvkBaseLayerPartManager manager("MVK_MEDIEN");
+  return &manager;
+}
+
 std::unique_ptr<mvkKomponenteRecord> mvkKomponentenManager::getAtDictkuerzel(const std::string& key,
                                                                              cad::Database* db) {
   std::unique_ptr<cad::Xrecord> rec = LayerPartRead("MVK_KOMPONENTEN", key, db);

@@ -73,4 +73,5 @@ class mvkNetFliessweg {
   mvkNetFliessweg* branchPath = nullptr;
   std::unique_ptr<mvkNetFliessweg> upstream;
   double supplyPressure = 0;
+  double referenceHeight = 0;  // drawing units on the height axis, set by the component heights
 };

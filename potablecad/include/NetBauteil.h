@@ -244,6 +244,7 @@ class mvkNetBauteil : public mvkNetComponent {
   ZusatzRecord location;
   CRohrNetzSystem* pipeSystem = nullptr;
   const BauteilStammdatensatz* stammdaten = nullptr;
+  bool heightAlongZ = false;  // the 3D height flag ("#HOE" of the master data): heights along z
   std::unique_ptr<BerechnungsWerte> calcRecord;
   std::unique_ptr<ZirkDaten> zirkRecord;
 

@@ -74,9 +74,14 @@ class mvkNetTeilstrecke {
   int readLocationFromBauteile();
   bool readLegacyValues();
 
-  // Segment calculation and length distribution (defined with the segment calculation).
+  // Segment calculation, length distribution, bends and the size choice by friction gradient
+  // (TeilstreckeBerechnung.cpp).
   int calculate();
   void distributeBauteilValue(float total);
+  float getBendZeta();
+  // Sizes from the start size up to the largest (0 or less: none) for the target gradient (Pa/m);
+  // true when a size within the segment's maximum velocity was set.
+  bool sizeByGradient(int32_t startSize, int32_t largestSize, double targetGradient, bool keepLarger);
 
   mvkNetBauteil* firstPipe() const;
   // The pipe table of the segment's first pipe; null when it has none.

@@ -53,22 +53,6 @@ void getAmbientLocationNames(int riser, int storey, int room, std::string& riser
   if (ambientLocationLookup()) ambientLocationLookup()(riser, storey, room, riserName, storeyName, roomName);
 }
 
-// The module helpers define the names; this one serves until they are linked.
-__attribute__((weak)) std::string getMediumName(uint16_t medium) {
-  switch (medium) {
-    case 1:
-      return getLangText("Kaltwasser");
-    case 2:
-      return getLangText("Warmwasser");
-    case 3:
-      return getLangText("Mischwasser");
-    case 8:
-      return getLangText("Zirkulation");
-    default:
-      return "-";
-  }
-}
-
 std::string langText(const char* text) {
   const char* translated = getLangText(text);
   return translated ? translated : text;

@@ -29,11 +29,6 @@ mvkNetTeilstrecke::~mvkNetTeilstrecke() {
 __attribute__((weak)) void mvkNetTeilstrecke::addBillOfMaterials(StLList*) {}
 __attribute__((weak)) void mvkNetTeilstrecke::calcZirkPressureLoss() {}
 __attribute__((weak)) void mvkNetTeilstrecke::calcZirkEnthalpy() {}
-// The segment calculation and the length distribution are defined with the segment calculation.
-__attribute__((weak)) int mvkNetTeilstrecke::calculate() {
-  return 0;
-}
-__attribute__((weak)) void mvkNetTeilstrecke::distributeBauteilValue(float) {}
 
 CMatArtikelSet* mvkNetTeilstrecke::getArticleSet() const {
   return articles_->get();

@@ -1,8 +1,10 @@
 #include "PotableCadApp.h"
 
+#include "BauteilStammdaten.h"
 #include "Config1988.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
+#include "NetModelHooks.h"
 #include "cad/ClassDictionary.h"
 #include "cad/ResBuf.h"
 #include "modelcore/LayerParts.h"
@@ -19,6 +21,7 @@ PotableCadApp*& PotableCadAppPointer() {
 struct PotableModuleRecords {
   std::unique_ptr<C1988Config> config;
   cad::ResBufPtr applications;  // (1001 "MARVEK") (1001 "MARVEK_1988")
+  std::unique_ptr<BauteilStammdatenManager> stammdaten;
 };
 PotableModuleRecords& ModuleRecords() {
   static PotableModuleRecords records;
@@ -149,12 +152,22 @@ void createModuleRecords() {
     records.config->SetDefaults();
     setC1988ConfigPtr(records.config.get());
   }
+  if (!records.stammdaten) {
+    records.stammdaten = std::make_unique<BauteilStammdatenManager>();
+    setBauteilStammdatenManager(records.stammdaten.get());
+    // The network model reads record values through this.
+    setStammdatenValueLookup([](const BauteilStammdatensatz* record, const std::string& key) {
+      return record ? record->getValues(key) : std::vector<std::string>();
+    });
+  }
 }
 
 void releaseModuleRecords() {
   PotableModuleRecords& records = ModuleRecords();
   if (getC1988ConfigPtr() == records.config.get()) setC1988ConfigPtr(nullptr);
   records.config.reset();
+  setStammdatenValueLookup(nullptr);
+  records.stammdaten.reset();  // unregisters itself
   records.applications.reset();
 }
 

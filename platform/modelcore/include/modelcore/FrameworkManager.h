@@ -3,6 +3,8 @@
 
 #include "modelcore/Api.h"
 
+#include "cad/ObjectId.h"
+
 #include <string>
 #include <vector>
 
@@ -20,4 +22,11 @@ class MODELCORE_API mvkFrameworkManager {
   static std::string composeLayername(const std::string& prefix, const std::string& project,
                                       const std::string& trade, const std::string& floor,
                                       const std::string& component, const std::string& medium, bool pattern);
+  // The layer name of the parts given by their ids (prefix, project, trade, floor, component, medium;
+  // each may be null): composeLayername of their layer abbreviations. With skipMissing a null id or one
+  // that is no part is left out; without, such a part makes the name empty.
+  static std::string getLayername(const cad::ObjectId* prefix, const cad::ObjectId* project,
+                                  const cad::ObjectId* trade, const cad::ObjectId* floor,
+                                  const cad::ObjectId* component, const cad::ObjectId* medium,
+                                  bool skipMissing, bool pattern);
 };

@@ -3,6 +3,7 @@
 // dictionary of the named-objects dictionary with one record per dictionary key; and the medium groups
 // (which media an attribute of a group stands for).
 
+#include "cad/ObjectId.h"
 #include "modelcore/Api.h"
 
 #include <cstdint>
@@ -14,6 +15,25 @@ namespace cad {
 class Database;
 }
 
+// What the managers of every kind of layer part share: parts found by their dictionary key in a drawing,
+// answered as the part's object id, and the texts of a part by its id.
+class MODELCORE_API mvkBaseLayerPartManager {
+ public:
+  explicit mvkBaseLayerPartManager(const char* dictName) : dictName_(dictName) {}
+  virtual ~mvkBaseLayerPartManager() = default;
+  const char* getDictName() const { return dictName_; }
+
+  // The id of the part of that key in the drawing's dictionary of this kind; a null id when the drawing
+  // has none.
+  cad::ObjectId getAtDictkuerzel(const std::string& key, cad::Database* db) const;
+  // The layer abbreviation and the designation of a part; empty for a null id or one that is no part.
+  static std::string getLayerkuerzel(const cad::ObjectId& id);
+  static std::string getBezeichnung(const cad::ObjectId& id);
+
+ private:
+  const char* dictName_;
+};
+
 class MODELCORE_API mvkKomponenteRecord {
  public:
   std::string designation;   // Bezeichnung
@@ -24,6 +44,8 @@ class MODELCORE_API mvkKomponenteRecord {
 
 class MODELCORE_API mvkKomponentenManager {
  public:
+  // The manager of the component parts ("MVK_KOMPONENTEN").
+  static mvkBaseLayerPartManager* instance();
   // The record of the key; null when the drawing has none.
   static std::unique_ptr<mvkKomponenteRecord> getAtDictkuerzel(const std::string& key, cad::Database* db);
   // Adds (or replaces) the record of the key; false without drawing or key.
@@ -40,6 +62,8 @@ class MODELCORE_API mvkMedienRecord {
 
 class MODELCORE_API mvkMedienManager {
  public:
+  // The manager of the medium parts ("MVK_MEDIEN").
+  static mvkBaseLayerPartManager* instance();
   static std::unique_ptr<mvkMedienRecord> getAtDictkuerzel(const std::string& key, cad::Database* db);
   static bool add(const std::string& key, const mvkMedienRecord& record, cad::Database* db);
 };
@@ -52,8 +76,11 @@ class MODELCORE_API mvkGewerkRecord {
   const std::string& getBezeichnung() const { return designation; }
 };
 
-class MODELCORE_API mvkGewerkeManager {
+// A trade manager is a layer-part manager: through a mvkBaseLayerPartManager pointer its parts are
+// found as ids.
+class MODELCORE_API mvkGewerkeManager : public mvkBaseLayerPartManager {
  public:
+  mvkGewerkeManager() : mvkBaseLayerPartManager("MVK_GEWERKE") {}
   static mvkGewerkeManager* instance();
   // The trade of the key; null when the drawing has none.
   std::unique_ptr<mvkGewerkRecord> getAtDictkuerzel(const std::string& key, cad::Database* db) const;

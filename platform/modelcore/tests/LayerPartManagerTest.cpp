@@ -1,0 +1,71 @@
+#include "cad/Database.h"
+#include "modelcore/FrameworkManager.h"
+#include "modelcore/LayerParts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LayerPartManagers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mvkGewerkRecord trade;
+    trade.designation = "Sanitär";
+    trade.abbreviation = "SAN";
+    ASSERT_TRUE(mvkGewerkeManager::instance()->add("S", trade, &db));
+    mvkKomponenteRecord texts;
+    texts.designation = "Texte";
+    texts.abbreviation = "TXT";
+    ASSERT_TRUE(mvkKomponentenManager::add("TEXTE", texts, &db));
+    mvkMedienRecord none;
+    none.designation = "Ohne";
+    none.layerAbbreviation = "$OHNE$";
+    ASSERT_TRUE(mvkMedienManager::add("$OHNE$", none, &db));
+    mvkMedienRecord cold;
+    cold.layerAbbreviation = "TWK";
+    ASSERT_TRUE(mvkMedienManager::add("KW", cold, &db));
+  }
+  cad::Database db;
+};
+
+TEST_F(LayerPartManagers, PartsAreFoundAsIdsPerKind) {
+  mvkBaseLayerPartManager* trades = mvkGewerkeManager::instance();
+  const cad::ObjectId s = trades->getAtDictkuerzel("S", &db);
+  ASSERT_FALSE(s.isNull());
+  EXPECT_EQ(mvkBaseLayerPartManager::getLayerkuerzel(s), "SAN");
+  EXPECT_EQ(mvkBaseLayerPartManager::getBezeichnung(s), "Sanitär");
+  // Each kind looks in its own dictionary.
+  EXPECT_TRUE(mvkKomponentenManager::instance()->getAtDictkuerzel("S", &db).isNull());
+  EXPECT_FALSE(mvkKomponentenManager::instance()->getAtDictkuerzel("TEXTE", &db).isNull());
+  EXPECT_TRUE(mvkMedienManager::instance()->getAtDictkuerzel("TEXTE", &db).isNull());
+  EXPECT_TRUE(trades->getAtDictkuerzel("H", &db).isNull());
+  EXPECT_TRUE(trades->getAtDictkuerzel("S", nullptr).isNull());
+  EXPECT_TRUE(trades->getAtDictkuerzel("", &db).isNull());
+  EXPECT_EQ(mvkBaseLayerPartManager::getLayerkuerzel({}), "");
+  // The record form stays.
+  EXPECT_EQ(mvkGewerkeManager::instance()->getAtDictkuerzel("S", &db)->abbreviation, "SAN");
+}
+
+TEST_F(LayerPartManagers, LayerNameFromPartIds) {
+  const mvkBaseLayerPartManager* trades = mvkGewerkeManager::instance();
+  const cad::ObjectId trade = trades->getAtDictkuerzel("S", &db);
+  const cad::ObjectId texts = mvkKomponentenManager::instance()->getAtDictkuerzel("TEXTE", &db);
+  const cad::ObjectId none = mvkMedienManager::instance()->getAtDictkuerzel("$OHNE$", &db);
+  const cad::ObjectId cold = mvkMedienManager::instance()->getAtDictkuerzel("KW", &db);
+  const cad::ObjectId missing = mvkMedienManager::instance()->getAtDictkuerzel("ZK", &db);
+  EXPECT_EQ(mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &none, true, false),
+            "SAN_TXT");
+  EXPECT_EQ(mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &cold, true, false),
+            "SAN_TXT_TWK");
+  EXPECT_EQ(
+      mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &missing, true, false),
+      "SAN_TXT");
+  EXPECT_EQ(
+      mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &texts, &missing, false, false),
+      "");
+  EXPECT_EQ(
+      mvkFrameworkManager::getLayername(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true, false),
+      "");
+}
+
+}  // namespace

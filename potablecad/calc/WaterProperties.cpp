@@ -1,0 +1,103 @@
+#include "WaterProperties.h"
+
+#include "Config1988.h"
+#include "RohrDimension.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The temperature in °C, clamped to the range of the property polynomials.
+double waterPropertiesCelsius(double temperature, double upper) {
+  return std::clamp(temperature - 273.15, 10.0, upper);
+}
+
+double waterPropertiesCubic(double t, double c0, double c1, double c2, double c3) {
+  return c0 + c1 * t + c2 * t * t + c3 * t * t * t;
+}
+
+// 1/sqrt(lambda) by the explicit approximation of the friction law.
+double waterPropertiesExplicitX(double re, double relativeRoughness) {
+  return -0.868 * std::log(std::pow(std::log(re), 1.2) / re + 0.27 * relativeRoughness);
+}
+
+constexpr double kWaterPropertiesLaminarLimit = 2320.0;
+}  // namespace
+
+double waterDensity(double temperature) {
+  const double t = waterPropertiesCelsius(temperature, 100.0);
+  return waterPropertiesCubic(t, 1002.045, -0.1029905, -0.003698162, 3.991053e-6);
+}
+
+double waterHeatCapacity(double temperature) {
+  const double t = waterPropertiesCelsius(temperature, 100.0);
+  return waterPropertiesCubic(t, 4173.666, 0.04691707, -0.0006695665, 4.217099e-5);
+}
+
+double waterThermalConductivity(double temperature) {
+  const double t = waterPropertiesCelsius(temperature, 100.0);
+  return waterPropertiesCubic(t, 0.5587913, 0.002268458, -1.248304e-5, 1.890318e-8);
+}
+
+double waterViscosity(double temperature) {
+  const double t = waterPropertiesCelsius(temperature, 200.0);
+  return powInt(waterPropertiesCubic(t, 556272.7, 19703.39, 124.4091, 0.3770952), -1);
+}
+
+double powInt(double x, int n) {
+  // Square and multiply; the magnitude of n as unsigned so INT_MIN does not overflow.
+  unsigned long long e = n < 0 ? 0ull - static_cast<unsigned long long>(static_cast<long long>(n))
+                               : static_cast<unsigned long long>(n);
+  double result = 1.0;
+  double base = x;
+  while (e) {
+    if (e & 1u) result *= base;
+    base *= base;
+    e >>= 1;
+  }
+  return n < 0 ? 1.0 / result : result;
+}
+
+double pressureGradient(const double& velocity, const double& viscosity, const double& density,
+                        double diameter, double roughness, bool explicitOnly) {
+  const double d = diameter;
+  if (!(d > 0)) return 0;
+  const double nu = viscosity > 0 ? viscosity : 1.0e-6;
+  const double re = std::fabs(velocity) * d / nu;
+  if (!(re > 0)) return 0;
+  const double k = roughness < 0 ? 0 : roughness;
+
+  double lambda = 0;
+  if (explicitOnly) {
+    if (re >= 1) lambda = powInt(waterPropertiesExplicitX(re, k / d), -2);
+  } else {
+    double x = re < 10 ? 1.0 / std::sqrt(0.025) : waterPropertiesExplicitX(re, k / d);
+    for (int i = 0; i <= 50; ++i) {
+      const double next = -2.0 * std::log10(k / (3.71 * d) + (2.51 / re) * x);
+      if (std::fabs(x - next) <= 1.0e-6) break;
+      x = next;
+    }
+    lambda = powInt(x, -2);
+  }
+
+  const double r = lambda * 0.5 * density * velocity * std::fabs(velocity) / d;
+  if (re > kWaterPropertiesLaminarLimit) return r;
+  const double laminar = 32.0 * nu * density * velocity / (d * d);
+  return std::fabs(laminar) > std::fabs(r) ? laminar : r;
+}
+
+double pressureGradient(const double& velocity, const double& viscosity, const double& density,
+                        const RohrDimension& dimension, bool explicitOnly) {
+  double d = dimension.innerDiameter;
+  // With pipe-in-pipe circulation the water flows in the annulus around the inner pipe.
+  const RohrDimension* inner = dimension.getInner();
+  if (inner && getC1988Config().inlinerZirkulation != 0 && inner->outerDiameter < d)
+    d -= inner->outerDiameter;
+  return pressureGradient(velocity, viscosity, density, d, dimension.roughness, explicitOnly);
+}
+
+float zetaPressureLoss(const float& zeta, const float& temperature, const float& velocity) {
+  if (!(zeta > 0)) return 0;
+  const float rho = static_cast<float>(waterDensity(temperature));
+  return zeta * rho / 2 * velocity * std::fabs(velocity);
+}

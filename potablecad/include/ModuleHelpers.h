@@ -1,0 +1,63 @@
+#pragma once
+// Small helpers of the drinking-water module: pressure units and formats, texts of media, line types
+// and building types, the split of master-data lines, and the check of the drawing's data version.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class mvkNetBauteil;
+namespace ui {
+class CDataExchange;
+}
+
+// Pressure units: 0 "Pa", 1 "mbar", 2 "bar", 3 "mm WS", 4 "kPa", 5 "hPa". A negative unit is the
+// configured one ("TW_DRUCKEINHEIT"); a unit outside the table gives an empty text or format.
+std::string getPressureUnitText(int unit);
+// When a dialog loads its values: the configured unit's text into its control of that id.
+void ddxPressureUnitText(ui::CDataExchange* dx, int controlId);
+// A printf format for a pressure: negative decimals give the unit's default decimals.
+std::string getPressureFormat(int decimals, int unit);
+
+// Translated "Kaltwasser" (1), "Warmwasser" (2), "Mischwasser" (3), "Zirkulation" (8); else "-".
+std::string getMediumName(uint16_t medium);
+// The translated line-type text of a medium code under the configured method; empty for other codes
+// and for method 2.
+std::string getLineTypeKey(uint16_t medium);
+// The translated building-type name; "Gebäudevoreinstellung" outside the list.
+std::string getBuildingTypeText(int index);
+
+// Key: the text before the first blank; rest: the text after it without trailing white space. With no
+// blank, or a blank first, the whole text is the key and rest stays as it was.
+void SplitAtFirstBlank(const std::string& text, std::string& key, std::string& rest);
+
+// The two article handles of a connection key in the table "Anschluesse" of the manufacturer's record
+// (columns 0 and 1; a missing one takes the other); true when there is one. The record of the
+// configured catalogue is current again afterwards.
+bool getConnectionArticles(const std::string& manufacturerId, const std::string& connectionKey,
+                           uint32_t& first, uint32_t& second);
+
+// The layer-part abbreviations of the working drawing, each followed by ';' (a part the drawing lacks
+// is left out): the trades "H", "S", "G"; the components "ZEICHNEN" (drawing) or "SYMBOLE" (unless the
+// drawing part is skipped), then the symbol parts of the trade combinations.
+void getLayerPartLists(std::string& trades, std::string& components, bool skipDrawingPart, bool drawing);
+// The existing layers of the module's medium group for a line kind (1 cold, 2 warm, 3 mixed water,
+// 4 circulation, 5 ring main; 0 the layers without medium or of any medium), ';'-separated.
+std::string getTradeLayerNames(int lineKind);
+
+// The height of a component in metres above the start of its flow path (kept in the component once
+// found in a captured network); without one, its height in the drawing.
+float getComponentHeight(mvkNetBauteil* component);
+// Whether the component keeps its height.
+bool hasHeight(const mvkNetBauteil* component);
+
+// Appends the components of the drawing capture that are marked as sampling valves ("#PBV" not 0 in
+// the master data of a fitting, shut-off valve or backflow preventer), in capture order, sorted by
+// number when asked; the number of entries.
+int collectMarkedBauteile(std::vector<mvkNetBauteil*>& components, bool sort);
+// Ascending by component number; equal numbers keep their order.
+void sortByNumber(std::vector<mvkNetBauteil*>& components);
+
+// Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
+// a drawing of an older version.
+bool checkDataVersion();

@@ -1,0 +1,32 @@
+#pragma once
+// The physical properties of water and the pressure losses of pipes and single resistances. Water
+// temperatures are in kelvin; the results are in SI units.
+
+// Density in kg/m³ (10 to 100 °C; outside, the bound).
+double waterDensity(double temperature);
+// Specific heat capacity in J/(kg·K) (10 to 100 °C).
+double waterHeatCapacity(double temperature);
+// Thermal conductivity in W/(m·K) (10 to 100 °C).
+double waterThermalConductivity(double temperature);
+// Kinematic viscosity in m²/s (10 to 200 °C).
+double waterViscosity(double temperature);
+
+// x to the integer power n (n may be negative).
+double powInt(double x, int n);
+
+// The friction pressure gradient in Pa/m of a pipe of hydraulic diameter d (m) and roughness k (m) at
+// the velocity (m/s, its sign kept), kinematic viscosity (m²/s; 1e-6 when not above 0) and density
+// (kg/m³): Colebrook-White, or only its explicit approximation; up to Re 2320 the laminar gradient
+// when it is the larger. 0 for d <= 0 or Re <= 0.
+double pressureGradient(const double& velocity, const double& viscosity, const double& density,
+                        double diameter, double roughness, bool explicitOnly = false);
+
+class RohrDimension;
+// The same for a pipe's dimension record: its hydraulic diameter (the annulus of a pipe-in-pipe
+// circulation) and roughness.
+double pressureGradient(const double& velocity, const double& viscosity, const double& density,
+                        const RohrDimension& dimension, bool explicitOnly = false);
+
+// The pressure loss in Pa of a single resistance zeta at the water temperature (K) and velocity
+// (m/s, its sign kept); 0 for zeta <= 0.
+float zetaPressureLoss(const float& zeta, const float& temperature, const float& velocity);

@@ -1,0 +1,198 @@
+#include "BauteilStammdaten.h"
+#include "CtrString.h"
+#include "DllDialog.h"
+#include "ModulePaths.h"
+#include "ModuleShell.h"
+#include "ReportUtil.h"
+#include "cad/WcMatch.h"
+#include "modelcore/CatalogManager.h"
+#include "os/CodePage.h"
+#include "os/Directory.h"
+#include "os/FileSystem.h"
+#include "os/MessageBox.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kStammdatenManagerOk = 5100;
+constexpr int kStammdatenManagerFailed = -5001;
+constexpr int kStammdatenManagerRtNorm = 5100;
+constexpr char kStammdatenManagerKind[] = "TEC_TW";
+constexpr char kStammdatenManagerLeaf[] = "TecFile_TW";
+
+BauteilStammdatenManager*& stammdatenManagerPointer() {
+  static BauteilStammdatenManager* manager = nullptr;
+  return manager;
+}
+
+// The names of the files of a folder that match the pattern ("*.tec"), in name order.
+std::vector<std::string> stammdatenManagerFiles(const std::string& folder, const char* pattern) {
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  os::FindData data;
+  os::FileFinder finder;
+  if (finder.FindFirst(folder + pattern, data)) {
+    do {
+      if (!data.IsDirectory()) names.push_back(data.name);
+    } while (finder.FindNext(data));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string stammdatenManagerStem(const std::string& name) {
+  return name.substr(0, name.find('.'));
+}
+
+// The message when no catalogue file was found; the module's text 25031 when it has one.
+std::string stammdatenManagerNoFilesText(const std::string& pattern) {
+  std::string text;
+  if (!mvkLoadString(text, 25031) || text.empty())
+    text = "Es wurden keine Bauteil-Stammdaten gefunden.\nGesucht wurde nach:\n%s";
+  if (std::size_t at = text.find("%s"); at != std::string::npos)
+    text.replace(at, 2, pattern);
+  else
+    text += "\n" + pattern;
+  return text;
+}
+}  // namespace
+
+BauteilStammdatenManager* getBauteilStammdatenManager() {
+  return stammdatenManagerPointer();
+}
+
+void setBauteilStammdatenManager(BauteilStammdatenManager* manager) {
+  stammdatenManagerPointer() = manager;
+}
+
+BauteilStammdatenManager::BauteilStammdatenManager() = default;
+
+BauteilStammdatenManager::~BauteilStammdatenManager() {
+  if (stammdatenManagerPointer() == this) stammdatenManagerPointer() = nullptr;
+}
+
+void BauteilStammdatenManager::clear() {
+  blockNameAnswers_.clear();
+  catalogFiles_.clear();
+  fixtureFiles_.clear();
+  loaded_ = 0;
+}
+
+void BauteilStammdatenManager::loadCatalogFile(const std::string& displayName, const std::string& path,
+                                               const std::string& fileName) {
+  if (displayName.empty() || path.empty() || !os::FileExists(path)) return;
+  CtrString::scanMiniWordBooks(path.c_str());
+  catalogFiles_.push_back(std::make_unique<BauteilStammdatenUser>(displayName, path, fileName));
+  catalogFiles_.back()->read();  // the file stays listed whatever reading returned
+}
+
+void BauteilStammdatenManager::loadCatalogsOfKind(bool current) {
+  std::vector<mvkCatalogInfo*> catalogs;
+  mvkCatalogManager::getInstance()->getCatalogList(catalogs, nullptr, kStammdatenManagerKind);
+  const mvkModuleShell& shell = getModuleShell();
+  const std::string currentId = shell.currentCatalogId ? shell.currentCatalogId() : std::string();
+  bool currentTaken = false;
+  for (const mvkCatalogInfo* catalog : catalogs) {
+    // The current catalogue is the first of that id; every other one counts as not current.
+    const bool isCurrent = !currentTaken && catalog->getStrID() == currentId;
+    currentTaken = currentTaken || isCurrent;
+    if (isCurrent != current) continue;
+    const mvkInfoNode* info = catalog->getOrgInfoRootNode();
+    if (!info) continue;
+    for (const mvkInfoLeaf* leaf = info->FindLeaf(kStammdatenManagerLeaf); leaf;
+         leaf = info->FindLeaf(kStammdatenManagerLeaf, leaf)) {
+      const std::string file = leaf->GetFirstValue(':');
+      if (file.empty()) continue;
+      loadCatalogFile(catalog->getStrDisplayName(), catalog->getStrRootPath() + file, file);
+    }
+  }
+}
+
+int BauteilStammdatenManager::load() {
+  clear();
+  const mvkModulePaths& paths = getModulePaths();
+  loadCatalogsOfKind(true);
+  for (const std::string& folder : {paths.supportFolder, paths.userStandardsFolder})
+    for (const std::string& name : stammdatenManagerFiles(folder, "*.tec"))
+      loadCatalogFile(stammdatenManagerStem(name), folder + name, name);
+  loadCatalogsOfKind(false);
+  if (catalogFiles_.empty()) {
+    mvkMessageBox(stammdatenManagerNoFilesText(paths.supportFolder + "*.tec"),
+                  os::MB_OK | os::MB_ICONINFORMATION);
+    return kStammdatenManagerFailed;
+  }
+  for (const std::string& name : stammdatenManagerFiles(paths.supportFolder, "*.vol")) {
+    const std::string path = paths.supportFolder + name;
+    if (!os::FileExists(path)) continue;
+    auto file = std::make_unique<BauteilStammdatenUser>(stammdatenManagerStem(name), path, name);
+    if (file->read() == kStammdatenManagerOk) fixtureFiles_.push_back(std::move(file));
+  }
+  loaded_ = 1;
+  return kStammdatenManagerOk;
+}
+
+BauteilStammdatensatz* BauteilStammdatenManager::findInCatalogFiles(const std::string& fileName,
+                                                                    const std::string& number, bool& found) {
+  found = false;
+  for (const auto& file : catalogFiles_) {
+    if (!os::EqualNoCaseUtf8(file->getDisplayName(), fileName)) continue;
+    found = true;
+    for (BauteilStammdatensatz* record = file->FirstRecord(); record; record = file->NextRecord())
+      if (record->number == number) return record;
+    return nullptr;  // only the first file of that name
+  }
+  return nullptr;
+}
+
+BauteilStammdatensatz* BauteilStammdatenManager::findRecord(const std::string& fileName,
+                                                            const std::string& number) {
+  if (fileName.empty() || number.empty()) return nullptr;
+  bool found = false;
+  BauteilStammdatensatz* record = findInCatalogFiles(fileName, number, found);
+  if (!found && !loaded_) {
+    load();
+    loaded_ = 1;  // a failed load is not retried
+    record = findInCatalogFiles(fileName, number, found);
+  }
+  return record;
+}
+
+BauteilStammdatensatz* BauteilStammdatenManager::matchBlockName(const std::string& upperName,
+                                                                bool secondPattern) const {
+  for (const auto& file : catalogFiles_) {
+    for (const auto& record : file->getRecords()) {
+      const std::optional<std::string>& pattern =
+          secondPattern ? record->secondBlockPattern : record->blockPattern;
+      if (pattern && cad::wcMatch(upperName, os::ToUpperUtf8(*pattern)) == kStammdatenManagerRtNorm)
+        return record.get();
+    }
+  }
+  return nullptr;
+}
+
+BauteilStammdatensatz* BauteilStammdatenManager::findByBlockName(const std::string& blockName) {
+  const std::string upper = os::ToUpperUtf8(blockName);
+  if (loaded_) {
+    if (auto it = blockNameAnswers_.find(upper); it != blockNameAnswers_.end()) return it->second;
+  }
+  BauteilStammdatensatz* record = matchBlockName(upper, true);
+  if (!record && !loaded_) {
+    load();
+    loaded_ = 1;
+    record = matchBlockName(upper, true);
+  }
+  if (!record) record = matchBlockName(upper, false);
+  if (loaded_) blockNameAnswers_[upper] = record;
+  return record;
+}
+
+BauteilStammdatensatz* BauteilStammdatenManager::findFixture(const std::string& fileName,
+                                                             const std::string& number) const {
+  if (fileName.empty() || number.empty()) return nullptr;
+  for (const auto& file : fixtureFiles_) {
+    if (file->getFileName() != fileName) continue;
+    for (const auto& record : file->getRecords())
+      if (record->number == number) return record.get();
+  }
+  return nullptr;
+}

@@ -1,0 +1,191 @@
+#include "Config1988.h"
+#include "NetBauteil.h"
+#include "NetContainer.h"
+#include "Teilstrecke.h"
+#include "WaterProperties.h"
+#include "ZetaReferenz.h"
+
+#include <cmath>
+
+namespace {
+// The water temperature of a segment: warm when its medium flags say hot.
+float teilstreckeTemperature(uint16_t mediumFlags) {
+  const C1988Config& config = getC1988Config();
+  return static_cast<float>((mediumFlags & kTwWarm) ? config.tempHotWater : config.tempColdWater);
+}
+
+// The friction gradient of the segment's last calculation (Pa/m), 0 without length.
+double teilstreckeGradient(const mvkNetTeilstrecke& segment, float length) {
+  return length > 0 ? segment.calcRecord.frictionLoss / length : 0.0;
+}
+
+// The pipe of a draw-off point's neighbour: the neighbour itself, or for a wall outlet its first
+// neighbouring pipe.
+mvkNetBauteil* teilstreckeFeedingPipe(mvkNetBauteil* neighbour) {
+  if (!neighbour) return nullptr;
+  if (neighbour->isRohr()) return neighbour;
+  if (neighbour->typeCode != kTwDose) return nullptr;
+  for (int i = 0; i < neighbour->getNeighbourCount(); ++i)
+    if (mvkNetBauteil* pipe = neighbour->getNeighbour(i); pipe && pipe->isRohr()) return pipe;
+  return nullptr;
+}
+
+// A draw-off point with a height of its own lengthens the pipes that feed it by that height, spread
+// over the drawn lengths of their segments (unless a length was entered there).
+void teilstreckeAddDrawOffLength(mvkNetTeilstrecke& segment) {
+  mvkNetBauteil* point = segment.findBauteil(kTwVerbraucher);
+  if (!point || point->queryConnection(6, nullptr, nullptr) == 0) return;
+  float extra = 0;
+  point->queryConnection(5, &extra, nullptr);
+  if (!(extra > 0)) return;
+  for (int i = 0; i < point->getNeighbourCount(); ++i) {
+    mvkNetBauteil* pipe = teilstreckeFeedingPipe(point->getNeighbour(i));
+    if (!pipe) continue;
+    mvkNetTeilstrecke* feeding = pipe->owningSegment;
+    if (!feeding)
+      if (mvkNetContainer* network = getNetContainer()) feeding = network->findTeilstreckeOf(pipe);
+    if (!feeding || feeding->hasPipeWithEnteredLength()) continue;
+    feeding->distributeBauteilValue(feeding->getLength() + extra);
+  }
+}
+}  // namespace
+
+int mvkNetTeilstrecke::calculate() {
+  const float temperature = teilstreckeTemperature(calcRecord.mediumFlags);
+  const double peakFlow = calcRecord.peakFlow;
+  const bool wasSized = calcRecord.sized;
+  calcRecord.Reset();
+  calcRecord.mediumFlags = kTwUnbekannt;
+  calcRecord.peakFlow = peakFlow;
+  calcRecord.sized = wasSized;
+
+  if (mvkNetBauteil* pipe = firstPipe()) {
+    pipe->checkDesign();
+    calcRecord.velocity = pipe->calcRecord->velocity;
+    dimension = pipe->dimension;
+  }
+  for (mvkNetBauteil* component : bauteile) {
+    // Fittings and valves take the segment's size before they calculate with it.
+    if (!component->isRohr()) component->dimension = dimension;
+    component->checkDesign();
+    if (component->medium != 0 && component->medium != kTwUnbekannt)
+      calcRecord.mediumFlags = component->medium;
+    const BerechnungsWerte& values = *component->calcRecord;
+    calcRecord.height += values.height;
+    calcRecord.zetaSum += values.zetaSum;
+    calcRecord.constantLoss += values.constantLoss;
+    calcRecord.additionalLoss += values.additionalLoss;
+    calcRecord.frictionLoss += values.frictionLoss;
+    calcRecord.supplyPressure += values.supplyPressure;
+    calcRecord.minFlowPressure += values.minFlowPressure;
+    calcRecord.pressureGain += values.pressureGain;
+  }
+  for (mvkNetBauteil* component : bauteile)
+    component->calcRecord->singleLoss =
+        zetaPressureLoss(component->calcRecord->zetaSum, temperature, calcRecord.velocity);
+
+  if (location.values[0] > 0) calcRecord.constantLoss += location.values[0];
+  const int surcharge = getC1988Config().surcharge;
+  if (surcharge < 1) {
+    calcRecord.zetaSum += getBendZeta() + additionalZeta;
+    calcRecord.singleLoss = zetaPressureLoss(calcRecord.zetaSum, temperature, calcRecord.velocity);
+  } else {
+    calcRecord.zetaSum = 0;
+    calcRecord.singleLoss = static_cast<float>(surcharge) / 100.0f * calcRecord.frictionLoss;
+  }
+  if (additionalLoss > 0) calcRecord.additionalLoss += additionalLoss;
+
+  teilstreckeAddDrawOffLength(*this);
+  return 1;
+}
+
+void mvkNetTeilstrecke::distributeBauteilValue(float total) {
+  if (!(total > 0)) {
+    for (mvkNetBauteil* component : bauteile) component->setEnteredLength(0);
+    return;
+  }
+  float drawn = 0;
+  for (const mvkNetBauteil* component : bauteile) drawn += component->getDrawnLength();
+  if (!(drawn > 0)) return;
+  for (mvkNetBauteil* component : bauteile) {
+    const float own = component->getDrawnLength();
+    if (own > 0) component->setEnteredLength(own * total / drawn);
+  }
+}
+
+float mvkNetTeilstrecke::getBendZeta() {
+  int bends45 = 0, bends90 = 0;
+  getBendCounts(bends45, bends90);
+  if (!firstPipe() || (bends45 <= 0 && bends90 <= 0)) return 0;
+  float zeta45 = 0, zeta90 = 0;
+  switch (getC1988Config().method) {
+    case C1988Config::kDin1988_3:
+    case C1988Config::kVewin:
+      zeta45 = 0.3f;
+      zeta90 = 0.7f;
+      break;
+    case C1988Config::kDin1988_300:
+    case C1988Config::kSvgw: {
+      std::string source;
+      getZetaSource(source);
+      const auto size = static_cast<int16_t>(dimension.dn);
+      ZetaResult result;
+      if (CZetaReferenz::GetInstance().LookupZeta(nullptr, source.c_str(), "W45", size, result))
+        zeta45 = static_cast<float>(result.zeta);
+      if (CZetaReferenz::GetInstance().LookupZeta(nullptr, source.c_str(), "W90", size, result))
+        zeta90 = static_cast<float>(result.zeta);
+      break;
+    }
+    default:
+      break;
+  }
+  return zeta45 * static_cast<float>(bends45) + zeta90 * static_cast<float>(bends90);
+}
+
+bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, double targetGradient,
+                                       bool keepLarger) {
+  if (dimension.fixed || !firstPipe()) {
+    for (mvkNetBauteil* component : bauteile) component->dimension = dimension;
+    calculate();
+    return false;
+  }
+  int size = startSize;
+  if (int first = 0; getDefaultPipeSize(first) && first > size) size = first;
+  const float length = getLength();
+  double maxVelocity = 0;
+  getMaxVelocity(maxVelocity);
+
+  if (targetGradient > 0) {
+    int previous = -1;
+    while (true) {
+      setPipeSize(size, false);
+      calculate();
+      if (largestSize > 0 && size >= largestSize) break;
+      const double gradient = teilstreckeGradient(*this, length);
+      if (gradient <= targetGradient) {
+        int chosen = size;
+        if (!keepLarger && previous >= 0) {
+          setPipeSize(previous, false);
+          calculate();
+          const double previousGradient = teilstreckeGradient(*this, length);
+          if (std::fabs(previousGradient - targetGradient) <= std::fabs(gradient - targetGradient))
+            chosen = previous;
+        }
+        setPipeSize(chosen, false);
+        calculate();
+        break;
+      }
+      previous = size;
+      if (!getNextPipeSize(size)) break;
+    }
+    if (std::fabs(calcRecord.velocity) <= maxVelocity || maxVelocity <= 0) return true;
+  }
+
+  // No target, or still too fast: the first size from here within the maximum velocity.
+  while (true) {
+    setPipeSize(size, false);
+    calculate();
+    if (std::fabs(calcRecord.velocity) <= maxVelocity) return true;
+    if (!getNextPipeSize(size)) return false;
+  }
+}
