@@ -1,7 +1,7 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "Config1988.h"
 #include "MarvekVars.h"
-#include "NameRegistry.h"
+#include "PipeSystemRegistry.h"
 #include "PipeTableObjects.h"
 #include "PotableDesk.h"
 #include "modelcore/CatalogManager.h"
