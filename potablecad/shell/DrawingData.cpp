@@ -130,7 +130,8 @@ std::string DrawingDataTextLayerName() {
   const cad::ObjectId trade = trades.getAtDictkuerzel("S", db);
   const cad::ObjectId component = mvkKomponentenManager::instance()->getAtDictkuerzel("TEXTE", db);
   const cad::ObjectId medium = mvkMedienManager::instance()->getAtDictkuerzel("$OHNE$", db);
-  return mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &component, &medium, true, false);
+  return mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &component, &medium, true,
+                                           false);
 }
 
 }  // namespace
@@ -145,7 +146,8 @@ int32_t getLayerMediumCode(const char* layerName, bool reload) {
   if (!layerName) return 0;
   const std::string_view name(layerName);
   for (int i = 0; i < kDrawingDataLayerCount; ++i)
-    if (DrawingDataEachField(state.layers[i], [&](std::string_view field) { return DrawingDataSameName(field, name); }))
+    if (DrawingDataEachField(state.layers[i],
+                             [&](std::string_view field) { return DrawingDataSameName(field, name); }))
       return kDrawingDataLayers[i].medium;
   return 0;
 }
@@ -202,7 +204,8 @@ void loadInstallationKinds(const std::string& manufacturerId) {
 bool initPipeTables(const std::string& catalogueId) {
   DrawingDataDestroyPipeTables();
   pt::CPipeTables* series = PipeTables_Construct(::operator new(sizeof(pt::CPipeTables)));
-  pt::CInsulationTables* insulation = InsulationTables_Construct(::operator new(sizeof(pt::CInsulationTables)));
+  pt::CInsulationTables* insulation =
+      InsulationTables_Construct(::operator new(sizeof(pt::CInsulationTables)));
   setPipeSeriesTable(series);
   setInsulationTable(insulation);
   PipeTables_SetSourceFolder(series, "");
@@ -255,7 +258,7 @@ bool initDrawingData() {
   std::string textLayer;
   if (!vars.getString("LAYER_TW_TEXT", &textLayer, kVarsDrawingFirst) || textLayer.empty()) {
     textLayer = DrawingDataTextLayerName();
-    if (vars.addString("LAYER_TW_TEXT", &textLayer, kVarsDrawingFirst) == 1)
+    if (vars.addString("LAYER_TW_TEXT", &textLayer, kVarsDrawing) == 1)
       vars.setString("LAYER_TW_TEXT", &textLayer, kVarsDrawingFirst, 0);
   }
 
@@ -291,7 +294,8 @@ void setModuleInitialised(bool initialised) {
 double getTwSuchradius() {
   MARVEKVARS& vars = getPotableVars();
   double radius = 1.0;
-  if (!vars.getDouble("TW_SUCHRADIUS", &radius, kVarsDrawing)) vars.addDouble("TW_SUCHRADIUS", &radius, kVarsDrawing);
+  if (!vars.getDouble("TW_SUCHRADIUS", &radius, kVarsDrawing))
+    vars.addDouble("TW_SUCHRADIUS", &radius, kVarsDrawing);
   return radius;
 }
 
@@ -302,8 +306,9 @@ double getMassstab() {
 }
 
 void installDrawingDataHooks() {
-  setLayerMediumLookup(
-      [](const std::string& layer) { return static_cast<uint16_t>(getLayerMediumCode(layer.c_str(), false)); });
+  setLayerMediumLookup([](const std::string& layer) {
+    return static_cast<uint16_t>(getLayerMediumCode(layer.c_str(), false));
+  });
   PotableCommands& commands = getPotableCommands();
   commands.reinitManufacturerData = [] { return initDrawingData(); };
   // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
