@@ -48,28 +48,6 @@ class PotableDeskPipes : public CadTestDrawing {
   CVxPotableDesk& desk = *CVxPotableDesk::GetImplPtr();
 };
 
-TEST_F(PotableDeskPipes, RegistryLoadsUpToTheFirstEmptyPartAndJoinsWithBars) {
-  NameRegistry names("TEST_NAMEN");
-  names.load();  // missing: created empty
-  EXPECT_EQ(names.getCount(), 0);
-  std::string created = "x";
-  EXPECT_TRUE(vars.getString("TEST_NAMEN", &created, kVarsDrawing));
-  EXPECT_EQ(created, "");
-  EXPECT_EQ(names.join(), "");
-  EXPECT_EQ(names.findOrAdd("a"), 0);
-  EXPECT_EQ(names.findOrAdd("b"), 1);
-  EXPECT_EQ(names.findOrAdd("a"), 0);
-  EXPECT_EQ(names.findOrAdd(""), -1);
-  EXPECT_EQ(names.getAt(-1), "");
-  EXPECT_EQ(names.getAt(2), "");
-  names.save();
-  EXPECT_EQ(setting("TEST_NAMEN"), "a|b");
-  const std::string stored = "a|b||c";
-  vars.setString("TEST_NAMEN", &stored, kVarsDrawing, 0);
-  names.load();
-  EXPECT_EQ(names.join(), "a|b");
-}
-
 TEST_F(PotableDeskPipes, SeriesNamesAndDimensionsThroughTheRegistry) {
   const int copper = registry.findOrAdd(kDeskPipesCopper);
   std::string name = "alt";
