@@ -12,12 +12,15 @@
 #include "PipeSystemRegistry.h"
 #include "PipeTableObjects.h"
 #include "PotableCadApp.h"
+#include "VxRnModuleExports.h"
 #include "cad/ResBuf.h"
 #include "modelcore/LayerParts.h"
+#include "os/Module.h"
 #include "pipetables/PipeTables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -326,6 +329,43 @@ TEST_F(InstallationKindsTest, TheUserCatalogueAsInstalledCarriesTheTexts) {
   loadInstallationKinds("USER");
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"Aufputz=AP", "Unterputz=UP", "Vorwand=VW", "Schacht=SCH",
                                                "Erdverlegt=ERD"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The installed module as the host loads it: its first desktop command sets the drawing up, a
+// catalogue change sets it up again.
+TEST_F(CadTestDrawing, TheInstalledModuleSetsTheDrawingUpOnTheDesktopsFirstCommand) {
+  ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR);
+  os::HMODULE module = os::LoadLibrary(POTABLECAD_MODULE);
+  ASSERT_TRUE(module);
+  auto entry = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module, "acrxEntryPoint"));
+  auto exports = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module, "GetImplPtr"));
+  ASSERT_TRUE(entry && exports);
+  ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
+  MARVEKVARS drawing;  // the drawing's settings as any module sees them
+  const double version = 6.0;
+  const std::string hot = "WW";
+  drawing.addDouble("VERSION_1988", &version, kVarsDrawing);
+  drawing.addString("LAYER_1988_TWW", &hot, kVarsDrawing);
+  CVxRnModuleExports& desk = *exports();
+  int rigid = 0, flex = 0;
+  std::string pipes, deactivated;
+  desk.UpdatePipeSettings(nullptr, rigid, flex, pipes, deactivated);
+  EXPECT_EQ(rigid, -1);  // no default series before the set-up
+  EXPECT_TRUE(desk.ReloadSettings());
+  EXPECT_EQ(drawing.getStringValue("LAYER_TW_TWW", kVarsDrawing), "WW");
+  desk.UpdatePipeSettings(nullptr, rigid, flex, pipes, deactivated);
+  EXPECT_EQ(rigid, 0);  // the pipe tables' default series, registered by the set-up
+  EXPECT_EQ(std::count(pipes.begin(), pipes.end(), '#'), 6) << pipes;
+  EXPECT_TRUE(symbolTableHas("APPID", "M1988STL"));
+  const std::string other = "KALT";
+  drawing.addString("LAYER_1988_TWK", &other, kVarsDrawing);
+  EXPECT_TRUE(desk.SetCatalog("USER", "Benutzerdefiniert"));
+  EXPECT_EQ(drawing.getStringValue("LAYER_TW_TWK", kVarsDrawing), "KALT");
+  EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
 }
 
 }  // namespace
