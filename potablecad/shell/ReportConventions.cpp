@@ -53,6 +53,8 @@ void exportPotableReportText(const PotablePrintout& printout, const std::string&
   CDataTree* tree = nullptr;
   if (!ReportConventionsParts(printout, engine, tree)) return;
   ReportConventionsLoad(*engine, *tree, printout.textLayoutFormat);
+  // Text is laid out without a device: a context a print left in the engine may be gone by now.
+  engine->SetEngineDC(nullptr);
   int innerPages = 0;
   if (fill) fill(nullptr, nullptr, indexList, &innerPages);
   const int pages = engine->GetPageCount();

@@ -139,6 +139,18 @@ TEST_F(ReportConventions, ACountOfZeroReplacesTheFileAndAHigherCountAppends) {
   EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
 }
 
+TEST_F(ReportConventions, ATextExportAfterAPrintDoesNotUseItsDeviceContext) {
+  {
+    std::unique_ptr<gfx::DC> printer = gfx::DC::CreateCompatibleDC();
+    ui::CPrintInfo info;
+    int pages = 0;
+    ASSERT_TRUE(Fill(printer.get(), &info, nullptr, &pages));
+  }  // the print's context is gone
+  int pages = 0;
+  exportPotableReportText(kTestPrintout, "TXT", folder_.path() + "/nachher.txt", nullptr, &pages, &Fill);
+  EXPECT_EQ(pages, 1);
+}
+
 TEST_F(ReportConventions, AnUnwritableTargetKeepsTheCount) {
   int pages = 2;
   exportPotableReportText(kTestPrintout, "TXT", folder_.path() + "/fehlt/bericht.txt", nullptr, &pages,
