@@ -51,12 +51,20 @@ float getComponentHeight(mvkNetBauteil* component);
 // Whether the component keeps its height.
 bool hasHeight(const mvkNetBauteil* component);
 
+// Appends the draw-off points of the drawing capture whose usage-unit number is above 0 and equals the
+// one given (any when it is negative), in capture order, sorted by number when asked; the number of
+// entries.
+int collectDrawOffPoints(std::vector<mvkNetBauteil*>& components, bool sort, int usageUnit);
 // Appends the components of the drawing capture that are marked as sampling valves ("#PBV" not 0 in
 // the master data of a fitting, shut-off valve or backflow preventer), in capture order, sorted by
 // number when asked; the number of entries.
 int collectMarkedBauteile(std::vector<mvkNetBauteil*>& components, bool sort);
 // Ascending by component number; equal numbers keep their order.
 void sortByNumber(std::vector<mvkNetBauteil*>& components);
+
+// Makes the series "TW_DEFAULTSTARR" and "TW_DEFAULTFLEX" name (their fourth '#'-field) the module's
+// default rigid and flexible series, when its pipe tables are open and know them.
+void applyDefaultPipeSeries();
 
 // Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
 // a drawing of an older version.

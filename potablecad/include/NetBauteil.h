@@ -174,6 +174,8 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual std::string getZetaTableName() const { return {}; }
   // A house connection's private-connection flag.
   virtual bool isPrivateConnection() const { return false; }
+  // A draw-off point's usage-unit number; -1 (none) for other components.
+  virtual int32_t getUsageUnitNumber() const { return -1; }
 
   // Connections and neighbours; a bad index gives false and null.
   bool getAnschluss(int index, mvkNetAnschluss*& record) const;

@@ -1,11 +1,13 @@
 #pragma once
 // Cursors over the captured network: a snapshot of one walk order (the components of a segment, the
 // segments of a flow path, of the network or of the circulation, the real flow paths) in an array,
-// walked with a position of its own. And the pointer chain the capture collects components in.
+// walked with a position of its own. The pointer chain the capture collects components in is the helper
+// library's (PtrChain.h).
+
+#include "PtrChain.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -121,33 +123,4 @@ class mvkNetFliesswegIterator : public mvkNetCursor<mvkNetFliessweg> {
     if (network) fill(network, mode);
   }
   void fill(mvkNetContainer* network, int mode);
-};
-
-// A chain of pointers (not owned) in the order added; an index beside the links answers Contains.
-class PtrChain {
- public:
-  PtrChain() = default;
-  ~PtrChain() { RemoveAll(); }
-  PtrChain(const PtrChain&) = delete;
-  PtrChain& operator=(const PtrChain&) = delete;
-
-  bool AddUnique(void* pointer);
-  bool Remove(void* pointer);
-  bool Contains(const void* pointer) const;
-  void RemoveAll();
-  bool IsEmpty() const { return first_ == nullptr; }
-  // The pointers in chain order.
-  void* GetFirst();
-  void* GetNext();
-  size_t GetCount() const { return index_.size(); }
-
- private:
-  struct Link {
-    Link* next = nullptr;
-    void* pointer = nullptr;
-  };
-  Link* first_ = nullptr;
-  Link* last_ = nullptr;
-  Link* current_ = nullptr;
-  std::unordered_set<const void*> index_;
 };

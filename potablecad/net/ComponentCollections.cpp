@@ -21,6 +21,18 @@ bool collectionsIsSamplingValve(const mvkNetBauteil& component) {
 }
 }  // namespace
 
+int collectDrawOffPoints(std::vector<mvkNetBauteil*>& components, bool sort, int usageUnit) {
+  if (mvkNetErfassung* capture = getNetErfassung())
+    for (size_t i = 0; i < capture->getCount(); ++i)
+      if (auto* component = dynamic_cast<mvkNetBauteil*>(capture->getAt(i));
+          component && component->typeCode == kTwVerbraucher) {
+        const int32_t unit = component->getUsageUnitNumber();
+        if (unit > 0 && (usageUnit < 0 || unit == usageUnit)) components.push_back(component);
+      }
+  if (sort) sortByNumber(components);
+  return static_cast<int>(components.size());
+}
+
 int collectMarkedBauteile(std::vector<mvkNetBauteil*>& components, bool sort) {
   if (mvkNetErfassung* capture = getNetErfassung())
     for (size_t i = 0; i < capture->getCount(); ++i)

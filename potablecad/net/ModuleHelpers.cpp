@@ -7,13 +7,17 @@
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
+#include "MvkStrUtil.h"
+#include "PipeTableObjects.h"
 #include "ReportUtil.h"
 #include "cad/Database.h"
 #include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
+#include "pipetables/PipeTables.h"
 
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 namespace {
 struct ModuleHelpersUnit {
@@ -173,6 +177,17 @@ std::string getTradeLayerNames(int lineKind) {
   if (symbols.empty()) return anyTrade;
   if (anyTrade.empty()) return symbols;
   return symbols + ";" + anyTrade;
+}
+
+void applyDefaultPipeSeries() {
+  pt::CPipeTables* tables = getPipeSeriesTable();
+  if (!tables) return;
+  const C1988Config& config = getC1988Config();
+  for (const auto& [flexible, setting] :
+       {std::pair{false, &config.defaultRigidPipe}, {true, &config.defaultFlexPipe}}) {
+    const std::string seriesKey = mvkStrUtil::GetSubStr(setting->c_str(), 4, '#');
+    if (!seriesKey.empty()) tables->SetDefaultSeries(flexible, tables->GetSeriesIndex(seriesKey));
+  }
 }
 
 bool checkDataVersion() {

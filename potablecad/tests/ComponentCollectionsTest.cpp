@@ -17,6 +17,46 @@ std::vector<std::string> CollectionsTestHandles(const std::vector<mvkNetBauteil*
   return handles;
 }
 
+// A draw-off point of a usage unit.
+class CollectionsTestPoint : public NetTestBauteil {
+ public:
+  CollectionsTestPoint(uint16_t type, const char* handle, int32_t unit)
+      : NetTestBauteil(type, handle), unit_(unit) {}
+  int32_t getUsageUnitNumber() const override { return unit_; }
+
+ private:
+  int32_t unit_;
+};
+
+TEST(ComponentCollections, DrawOffPointsOfAUsageUnit) {
+  struct Part {
+    uint16_t type;
+    const char* handle;
+    int number;
+    int32_t unit;
+  } parts[] = {{kTwVerbraucher, "A", 7, 2}, {kTwVerbraucher, "B", 3, 1}, {kTwVerbraucher, "C", 1, 0},
+               {kTwHydrant, "D", 0, 2},     {kTwVerbraucher, "E", 2, 2}, {kTwVerbraucher, "F", 9, -1}};
+  auto capture = std::make_unique<mvkNetErfassung>();
+  for (const Part& p : parts) {
+    auto component = std::make_unique<CollectionsTestPoint>(p.type, p.handle, p.unit);
+    component->setNumber(p.number);
+    capture->add(std::move(component));
+  }
+  setNetErfassung(std::move(capture));
+  struct Case {
+    int unit;
+    bool sort;
+    std::vector<std::string> handles;
+  } cases[] = {{2, false, {"A", "E"}},      {2, true, {"E", "A"}}, {-1, false, {"A", "B", "E"}},
+               {-1, true, {"E", "B", "A"}}, {0, false, {}},        {5, false, {}}};
+  for (const Case& c : cases) {
+    std::vector<mvkNetBauteil*> points;
+    EXPECT_EQ(collectDrawOffPoints(points, c.sort, c.unit), static_cast<int>(c.handles.size())) << c.unit;
+    EXPECT_EQ(CollectionsTestHandles(points), c.handles) << c.unit << c.sort;
+  }
+  setNetErfassung(nullptr);
+}
+
 TEST(ComponentCollections, SamplingValvesOfTheCaptureByNumber) {
   BauteilStammdatensatz marked, unmarked, decimal;
   marked.addAttribute("#PBV", "1");

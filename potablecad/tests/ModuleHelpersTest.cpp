@@ -5,14 +5,17 @@
 #include "MatRecordList.h"
 #include "MatTextDatabase.h"
 #include "ModuleHelpers.h"
+#include "PipeTableObjects.h"
 #include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
+#include "pipetables/PipeTables.h"
 #include "ui/Dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -246,4 +249,44 @@ TEST_F(ModuleHelpersArticles, ConnectionArticlesOfAManufacturer) {
     EXPECT_EQ(Name(first), c.first) << c.key;
     EXPECT_EQ(Name(second), c.second) << c.key;
   }
+}
+
+TEST(ModuleHelpers, DefaultPipeSeriesFromTheSettings) {
+  ModuleHelpersConfig config(C1988Config::kDin1988_300, 5);
+  pt::CPipeTables tables;
+  for (auto [material, key, flexible] : {std::tuple{"CU", "EN1057", false},
+                                         {"ST", "EN10255", false},
+                                         {"PEX", "MLV", true},
+                                         {"PB", "PB16", true}}) {
+    auto series = std::make_unique<pt::CPipeSeries>();
+    series->materialKey = material;
+    series->seriesKey = key;
+    series->flexible = flexible;
+    tables.AddSeries(std::move(series));
+  }
+  struct Case {
+    const char* rigid;
+    const char* flexible;
+    const char* defaultRigid;
+    const char* defaultFlexible;
+  } cases[] = {
+      {"ST#DIN1988#Stahlrohr#EN10255", "PEX#DIN1988#Verbund#MLV", "EN10255", "MLV"},
+      {"", "", "EN1057", "PB16"},
+      {"CU#DIN1988#Kupfer#FEHLT", "CU#DIN1988#Kupfer#EN1057", "EN1057", "PB16"},  // unknown; other kind
+      {"EN10255", "X#Y#Z#MLV#mehr", "EN1057", "MLV"},  // no fourth field; the fourth of five
+  };
+  for (const Case& c : cases) {
+    getC1988Config().defaultRigidPipe = c.rigid;
+    getC1988Config().defaultFlexPipe = c.flexible;
+    tables.SetDefaultSeries(false, 0);
+    tables.SetDefaultSeries(true, 3);
+    setPipeSeriesTable(nullptr);
+    applyDefaultPipeSeries();  // no tables open: nothing to do
+    EXPECT_EQ(tables.GetDefaultSeries(false)->seriesKey, "EN1057");
+    setPipeSeriesTable(&tables);
+    applyDefaultPipeSeries();
+    EXPECT_EQ(tables.GetDefaultSeries(false)->seriesKey, c.defaultRigid) << c.rigid;
+    EXPECT_EQ(tables.GetDefaultSeries(true)->seriesKey, c.defaultFlexible) << c.flexible;
+  }
+  setPipeSeriesTable(nullptr);
 }

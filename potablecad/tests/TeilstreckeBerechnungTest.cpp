@@ -1,5 +1,6 @@
 #include "Config1988.h"
 #include "NetBauteil.h"
+#include "NetTestSupport.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZetaReferenz.h"
@@ -15,9 +16,9 @@ namespace {
 
 // A component whose calculation answers set values; a pipe takes its velocity and gradient from its
 // size (the sizes of a small table).
-class SegmentCalcPart : public mvkNetBauteil {
+class SegmentCalcPart : public NetTestBauteil {
  public:
-  explicit SegmentCalcPart(uint16_t type) : mvkNetBauteil("Teil", "1988", "Artikel", "", nullptr, type) {}
+  explicit SegmentCalcPart(uint16_t type) : NetTestBauteil(type) {}
 
   int checkDesign() override {
     ++calculations;
@@ -29,22 +30,11 @@ class SegmentCalcPart : public mvkNetBauteil {
     }
     return 0;
   }
-  void initType() override {}
-  void applyCalcResult(const BerechnungsWerte&) override {}
-  int checkConnections() override { return 0; }
-  AnschlussDaten* getAnschlussData(int) override { return nullptr; }
-  int16_t setStartDimension() override { return kTwOk; }
-  int16_t increaseDimension() override { return kTwOk; }
-  int16_t decreaseDimension() override { return 0; }
   int16_t selectDimension() override { return isRohr() ? static_cast<int16_t>(dimension.dn) : kTwOk; }
-  void getDimensionText(std::string& text) const override { text = std::to_string(dimension.dn); }
-  int getStammdatenCategory() const override { return 0; }
-  int16_t checkNominalDiameter() override { return 0; }
   float getPipeLength() const override { return entered > 0 ? entered : drawn; }
   bool hasEnteredLength() const override { return entered > 0; }
   float getDrawnLength() const override { return drawn; }
   void setEnteredLength(float length) override { entered = length; }
-  const pt::CPipeSeries* getPipeTable(bool) override { return table; }
   std::string getZetaTableName() const override { return zetaTable; }
   int queryConnection(int request, void* argument, mvkNetBauteil*) override {
     if (request == 6) return ownHeight > 0;
@@ -52,9 +42,8 @@ class SegmentCalcPart : public mvkNetBauteil {
     return 0;
   }
   void addNeighbourSlot(mvkNetBauteil* neighbour) {
-    connections.push_back(std::make_unique<mvkNetAnschluss>());
-    if (neighbours.size() < connections.size()) neighbours.resize(connections.size(), nullptr);
-    setNeighbour(static_cast<int>(connections.size()) - 1, neighbour);
+    addConnection();
+    setNeighbour(getConnectionCount() - 1, neighbour);
   }
 
   BerechnungsWerte values;
@@ -62,7 +51,6 @@ class SegmentCalcPart : public mvkNetBauteil {
   float drawn = 0;
   float entered = 0;
   float ownHeight = 0;
-  const pt::CPipeSeries* table = nullptr;
   std::string zetaTable;
   int calculations = 0;
   int sizeSeen = -1;
@@ -285,12 +273,15 @@ TEST_F(SegmentCalc, SizeByGradient) {
   } cases[] = {
       {10, 0, 300, false, 2, true, 12},  // 150 Pa/m at DN 20 is further from 300 than 400 at DN 12
       {10, 0, 300, true, 2, true, 20},   // the first size at or below the target
-      {10, 0, 500, false, 2, true, 12},  {5, 0, 1000, false, 2, true, 12},  // DN 10 meets the target but is
-                                                                            // too fast
+      {10, 0, 500, false, 2, true, 12},
+      {5, 0, 1000, false, 2, true, 12},  // DN 10 meets the target but is
+                                         // too fast
       {10, 0, 10, false, 2, true, 25},   // no size reaches the target: the largest
       {10, 20, 10, false, 2, true, 20},  // up to the largest size allowed
       {10, 0, 0, false, 2, true, 12},    // no target: the first size within the velocity
-      {10, 0, 0, false, 0.5f, true, 25}, {10, 0, 0, false, 0.3f, false, 25}, {25, 0, 300, false, 2, true, 25},
+      {10, 0, 0, false, 0.5f, true, 25},
+      {10, 0, 0, false, 0.3f, false, 25},
+      {25, 0, 300, false, 2, true, 25},
   };
   SegmentCalcPart* pipe = SizedPipe();
   SegmentCalcPart* fitting = Part(kTwFormstueck);
