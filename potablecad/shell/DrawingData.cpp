@@ -111,18 +111,6 @@ void DrawingDataFillDefaultKey(pt::CPipeTables* tables, pt::CPipeSeries* series,
   if (series && key.empty()) key = tables->GetSeriesKeyText(*series);
 }
 
-// Makes the series of a default key the table's default of its kind and registers the key.
-void DrawingDataApplyDefaultKey(pt::CPipeTables* tables, const std::string& key, bool flexible) {
-  const std::string seriesId = mvkStrUtil::GetSubStr(key.c_str(), 4, '#');
-  if (seriesId.empty()) return;
-  const uint16_t index = PipeTables_GetSeriesIndex(tables, seriesId.c_str());
-  if (flexible)
-    PipeTables_SetDefaultFlexible(tables, index);
-  else
-    PipeTables_SetDefaultRigid(tables, index);
-  getPipeSystemRegistry().findOrAdd(key);
-}
-
 // The text layer: sanitary trade, component "TEXTE", no medium.
 std::string DrawingDataTextLayerName() {
   cad::Database* db = cad::workingDatabase();
@@ -272,8 +260,9 @@ bool initDrawingData() {
   getDrawingUnit(true, kVarsDrawing);
 
   if (pt::CPipeTables* tables = getPipeSeriesTable()) {
-    DrawingDataApplyDefaultKey(tables, config.defaultRigidPipe, false);
-    DrawingDataApplyDefaultKey(tables, config.defaultFlexPipe, true);
+    applyDefaultPipeSeries();
+    for (const std::string* key : {&config.defaultRigidPipe, &config.defaultFlexPipe})
+      if (!mvkStrUtil::GetSubStr(key->c_str(), 4, '#').empty()) getPipeSystemRegistry().findOrAdd(*key);
     setPipeDimensionFlags(tables, config.deactivatedPipes, 2);
   }
 
