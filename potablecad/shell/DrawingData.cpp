@@ -172,7 +172,8 @@ const std::vector<std::unique_ptr<CEinbauart>>& getEinbauarten() {
 void loadInstallationKinds(const std::string& manufacturerId) {
   std::vector<std::unique_ptr<CEinbauart>>& kinds = DrawingDataGlobals().einbauarten;
   kinds.clear();
-  matdb::MatSelectRecord(manufacturerId.c_str());
+  // An unknown record must not leave the current one's texts to be read.
+  if (matdb::MatSelectRecord(manufacturerId.c_str()) < 0) return;
   char tableName[64];
   std::snprintf(tableName, sizeof tableName, "%s.Texte", "DIN1988");
   CMatTableBody* table = nullptr;

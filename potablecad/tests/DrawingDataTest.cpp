@@ -317,6 +317,9 @@ TEST_F(InstallationKindsTest, NoRowZeroOrNoTableGivesNone) {
   Row(table, 1, "Unterputz", "UP");
   loadInstallationKinds("EINB");
   EXPECT_TRUE(Kinds().empty());
+  Row(table, 0, "Aufputz", "AP");
+  loadInstallationKinds("FEHLT");  // not the current record's texts
+  EXPECT_TRUE(Kinds().empty());
   MatReleaseAll();
   ASSERT_EQ(MatCreateRecord("LEER", "Ohne Texte", nullptr), 0);
   loadInstallationKinds("LEER");
