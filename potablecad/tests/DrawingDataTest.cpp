@@ -15,6 +15,7 @@
 #include "VxRnModuleExports.h"
 #include "cad/ResBuf.h"
 #include "modelcore/LayerParts.h"
+#include "mvkArmaturenContainer.h"
 #include "os/Module.h"
 #include "pipetables/PipeTables.h"
 
@@ -199,6 +200,23 @@ TEST_F(DrawingDataTest, PipeTablesDefaultSeriesAndApplications) {
   SetUpDrawing();
   tables = getPipeSeriesTable();
   EXPECT_EQ(tables->GetSeriesKeyText(*tables->GetDefaultSeries(false)), steel);
+}
+
+TEST_F(DrawingDataTest, TheValvePreselectionsComeFromTheDrawing) {
+  mvkArmaturenContainer stored;
+  stored.hersteller.push_back(std::make_unique<mvkArmaturenHersteller>());
+  stored.hersteller.back()->owner = &stored;
+  for (auto [key, name] : {std::pair{"TW_STRV", "Alpha"}, {"TW_TSTRV", "Beta"}}) {
+    stored.hersteller.back()->name = name;
+    ASSERT_TRUE(stored.saveToSetting(vars_, key));
+  }
+  SetUpDrawing();
+  ASSERT_EQ(getStrvVorwahl().hersteller.size(), 1u);
+  EXPECT_EQ(getStrvVorwahl().hersteller[0]->name, "Alpha");
+  ASSERT_EQ(getTstrvVorwahl().hersteller.size(), 1u);
+  EXPECT_EQ(getTstrvVorwahl().hersteller[0]->name, "Beta");
+  getStrvVorwahl().hersteller.clear();
+  getTstrvVorwahl().hersteller.clear();
 }
 
 TEST_F(DrawingDataTest, WithoutStockListOnlyTheModuleApplications) {
