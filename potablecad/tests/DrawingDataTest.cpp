@@ -1,5 +1,6 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "ArticleDb.h"
+#include "BauteilStammdaten.h"
 #include "Config1988.h"
 #include "DrawingData.h"
 #include "DrawingFiles.h"
@@ -228,9 +229,11 @@ TEST_F(DrawingDataTest, WithoutStockListOnlyTheModuleApplications) {
 
 TEST_F(DrawingDataTest, ServiceSetUpKeepsItsRecordsAndTearDownFreesThem) {
   C1988Config* config = getC1988ConfigPtr();
-  ASSERT_TRUE(config);
+  BauteilStammdatenManager* store = getBauteilStammdatenManager();
+  ASSERT_TRUE(config && store);
   createModuleRecords();
   EXPECT_EQ(getC1988ConfigPtr(), config);
+  EXPECT_EQ(getBauteilStammdatenManager(), store);
   EXPECT_EQ(AppNames(), (std::vector<std::string>{"MARVEK", "MARVEK_1988"}));
   SetUpDrawing();
   ASSERT_TRUE(getPipeSeriesTable());

@@ -158,18 +158,22 @@ TEST_F(ReportConventions, AnUnwritableTargetKeepsTheCount) {
   EXPECT_EQ(pages, 2);
 }
 
-TEST_F(ReportConventions, AMissingLayoutGivesNoPagesAndNoCrash) {
-  std::filesystem::remove(layouts_ + "TestDruck.prx");
-  std::filesystem::remove(layouts_ + "TXT_TestDruck.prx");
-  std::unique_ptr<gfx::DC> dc = gfx::DC::CreateCompatibleDC();
-  ui::CPrintInfo info;
-  int pages = -1;
-  EXPECT_TRUE(Fill(dc.get(), &info, nullptr, &pages));
-  EXPECT_EQ(pages, 0);
-  const std::string target = folder_.path() + "/leer.txt";
-  pages = 0;
-  exportPotableReportText(kTestPrintout, "TXT", target, nullptr, &pages, &Fill);
-  EXPECT_EQ(pages, 0);
+TEST_F(ReportConventions, AMissingOrDamagedLayoutGivesNoPagesAndNoCrash) {
+  for (const char* content : {static_cast<const char*>(nullptr), "OBJ(0,\x01\x02(((\n\xff\xfePAG("}) {
+    for (const char* name : {"TestDruck.prx", "TXT_TestDruck.prx"}) {
+      std::filesystem::remove(layouts_ + name);
+      if (content) std::ofstream(layouts_ + name, std::ios::binary) << content;
+    }
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreateCompatibleDC();
+    ui::CPrintInfo info;
+    int pages = -1;
+    EXPECT_TRUE(Fill(dc.get(), &info, nullptr, &pages));
+    EXPECT_EQ(pages, 0) << (content ? "damaged" : "missing");
+    const std::string target = folder_.path() + "/leer.txt";
+    pages = 0;
+    exportPotableReportText(kTestPrintout, "TXT", target, nullptr, &pages, &Fill);
+    EXPECT_EQ(pages, 0);
+  }
 }
 
 TEST(FlowPathBalanceTest, SumsAndRemainder) {
