@@ -3,7 +3,7 @@
 #include "Config1988.h"
 #include "EntityUtil.h"
 #include "MarvekVars.h"
-#include "NameRegistry.h"
+#include "PipeSystemRegistry.h"
 #include "NetModel.h"
 #include "NetObject.h"
 #include "PipeTableObjects.h"

@@ -84,6 +84,9 @@ class C1988Config {
   void Save();
   // The settings an older drawing kept on its marker point; false when it has none.
   bool ImportLegacySettings();
+  // Lists the network layers of the six layer settings that exist in the working drawing, in the
+  // settings' order (a name in two settings twice); false with none or without a layer table.
+  bool collectTwNetzLayer(std::vector<std::string>& layers) const;
   // "MCDB_ZEICHNUNGSTYP" (1 when missing): a changed type lowers the stage to 1; 1, 3, 4 give height
   // mode 1, 0 and 2 give 2.
   void ApplyDrawingType();

@@ -2,6 +2,7 @@
 
 #include "BauteilStammdaten.h"
 #include "Config1988.h"
+#include "DrawingData.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "NetModelHooks.h"
@@ -144,9 +145,8 @@ void PotableCadApp::removeMediumGroups() {
 
 void createModuleRecords() {
   PotableModuleRecords& records = ModuleRecords();
-  if (!records.applications)
-    records.applications =
-        cad::chainFromItems({{1001, std::string("MARVEK")}, {1001, std::string("MARVEK_1988")}});
+  setTwAppNames({"MARVEK", "MARVEK_1988"});
+  installDrawingDataHooks();
   if (!records.config) {
     records.config = std::make_unique<C1988Config>();
     records.config->SetDefaults();
@@ -164,11 +164,24 @@ void createModuleRecords() {
 
 void releaseModuleRecords() {
   PotableModuleRecords& records = ModuleRecords();
+  releaseDrawingData();
   if (getC1988ConfigPtr() == records.config.get()) setC1988ConfigPtr(nullptr);
   records.config.reset();
   setStammdatenValueLookup(nullptr);
   records.stammdaten.reset();  // unregisters itself
   records.applications.reset();
+}
+
+const cad::ResBuf* getTwAppNames() {
+  return ModuleRecords().applications.get();
+}
+
+void setTwAppNames(const std::vector<std::string>& names) {
+  std::vector<cad::ResItem> items;
+  for (const std::string& name : names) items.push_back({1001, name});
+  PotableModuleRecords& records = ModuleRecords();
+  records.applications.reset();
+  if (!items.empty()) records.applications = cad::chainFromItems(items);
 }
 
 std::string CModuleProfile::GetReportTitle() const {

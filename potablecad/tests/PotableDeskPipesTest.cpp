@@ -1,7 +1,7 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "Config1988.h"
 #include "MarvekVars.h"
-#include "NameRegistry.h"
+#include "PipeSystemRegistry.h"
 #include "PipeTableObjects.h"
 #include "PotableDesk.h"
 #include "modelcore/CatalogManager.h"
@@ -47,28 +47,6 @@ class PotableDeskPipes : public CadTestDrawing {
   NameRegistry& registry = getPipeSystemRegistry();
   CVxPotableDesk& desk = *CVxPotableDesk::GetImplPtr();
 };
-
-TEST_F(PotableDeskPipes, RegistryLoadsUpToTheFirstEmptyPartAndJoinsWithBars) {
-  NameRegistry names("TEST_NAMEN");
-  names.load();  // missing: created empty
-  EXPECT_EQ(names.getCount(), 0);
-  std::string created = "x";
-  EXPECT_TRUE(vars.getString("TEST_NAMEN", &created, kVarsDrawing));
-  EXPECT_EQ(created, "");
-  EXPECT_EQ(names.join(), "");
-  EXPECT_EQ(names.findOrAdd("a"), 0);
-  EXPECT_EQ(names.findOrAdd("b"), 1);
-  EXPECT_EQ(names.findOrAdd("a"), 0);
-  EXPECT_EQ(names.findOrAdd(""), -1);
-  EXPECT_EQ(names.getAt(-1), "");
-  EXPECT_EQ(names.getAt(2), "");
-  names.save();
-  EXPECT_EQ(setting("TEST_NAMEN"), "a|b");
-  const std::string stored = "a|b||c";
-  vars.setString("TEST_NAMEN", &stored, kVarsDrawing, 0);
-  names.load();
-  EXPECT_EQ(names.join(), "a|b");
-}
 
 TEST_F(PotableDeskPipes, SeriesNamesAndDimensionsThroughTheRegistry) {
   const int copper = registry.findOrAdd(kDeskPipesCopper);

@@ -1,8 +1,8 @@
 #pragma once
 // A module-wide list of names kept in the drawing under one settings key as one '|'-joined text;
-// a name is addressed by its index, which never changes while the list lives. The module's pipe
-// systems ("HERSTELLER_SYSTEME_1988": pipe-series key texts, their fourth '#'-field the series'
-// identifier) are one.
+// a name is addressed by its index, which never changes while the list lives. The drinking-water
+// module's pipe systems ("HERSTELLER_SYSTEME_1988": pipe-series key texts, their fourth '#'-field the
+// series' identifier) are one.
 
 #include <string>
 #include <vector>
@@ -11,7 +11,10 @@ class MARVEKVARS;
 
 class NameRegistry {
  public:
-  explicit NameRegistry(std::string key) : key_(std::move(key)) {}
+  // The settings service the list is read from and written to: the module's (getMarvekVars), and while
+  // it has none one that follows the working drawing.
+  using VarsSource = MARVEKVARS& (*)();
+  explicit NameRegistry(std::string key, VarsSource vars = nullptr) : key_(std::move(key)), vars_(vars) {}
 
   // Empties the list and reads the text of the drawing (created empty when missing): its parts up to
   // the first empty one.
@@ -29,9 +32,9 @@ class NameRegistry {
   const std::string& key() const { return key_; }
 
  private:
+  MARVEKVARS& vars() const;
+
   std::string key_;
+  VarsSource vars_;
   std::vector<std::string> names_;
 };
-
-// The module's pipe systems ("HERSTELLER_SYSTEME_1988").
-NameRegistry& getPipeSystemRegistry();

@@ -1,15 +1,21 @@
 #include "NameRegistry.h"
 
 #include "MarvekVars.h"
-#include "PotableVars.h"
+
+MARVEKVARS& NameRegistry::vars() const {
+  if (vars_) return vars_();
+  if (MARVEKVARS* module = getMarvekVars()) return *module;
+  static MARVEKVARS followsWorkingDrawing;
+  return followsWorkingDrawing;
+}
 
 void NameRegistry::load() {
   names_.clear();
-  MARVEKVARS& vars = getPotableVars();
+  MARVEKVARS& store = vars();
   std::string text;
-  if (!vars.getString(key_, &text, kVarsDrawing)) {
+  if (!store.getString(key_, &text, kVarsDrawing)) {
     const std::string empty;
-    vars.addString(key_, &empty, kVarsDrawing);
+    store.addString(key_, &empty, kVarsDrawing);
     return;
   }
   std::size_t start = 0;
@@ -35,8 +41,8 @@ std::string NameRegistry::join() const {
 void NameRegistry::save() const {
   const std::string text = join();
   // Defined when the drawing has no list yet, so a name registered before its set-up is not lost.
-  MARVEKVARS& vars = getPotableVars();
-  if (vars.addString(key_, &text, kVarsDrawing) == 1) vars.setString(key_, &text, kVarsDrawingFirst, 0);
+  MARVEKVARS& store = vars();
+  if (store.addString(key_, &text, kVarsDrawing) == 1) store.setString(key_, &text, kVarsDrawingFirst, 0);
 }
 
 int NameRegistry::findOrAdd(const std::string& name) {
@@ -50,9 +56,4 @@ int NameRegistry::findOrAdd(const std::string& name) {
 std::string NameRegistry::getAt(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return {};
   return names_[static_cast<std::size_t>(index)];
-}
-
-NameRegistry& getPipeSystemRegistry() {
-  static NameRegistry registry("HERSTELLER_SYSTEME_1988");
-  return registry;
 }
