@@ -1,11 +1,14 @@
 #include "VxRnModuleExports.h"
 
+#include "CatalogList.h"
 #include "MarvekLib.h"
 #include "PipeTableSettings.h"
 #include "PrintInfoRegistry.h"
 #include "pipetables/PipeTables.h"
+#include "ui/Controls.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 CVxRnModuleExports*& ModuleExportsInstance() {
@@ -133,8 +136,20 @@ void CVxRnModuleExports::ExportStuecklisteAsd(const std::string& path) {
   }
 }
 
-int CVxRnModuleExports::FillCatalogCombo(void*) {
-  return -1;
+int CVxRnModuleExports::FillCatalogCombo(void* combo) {
+  auto* box = static_cast<ui::CComboBox*>(combo);
+  if (!box) return -1;
+  box->ResetContent();
+  const std::string current = GetCurrentCatalogId();
+  int last = -1;
+  for (const mvkCatalogEntry& entry : getCatalogList()) {
+    const int index = box->AddString(entry.name);
+    if (index < 0) continue;
+    // A copy: the list is rebuilt while a dialog may still show the box.
+    box->SetItemDataOwned(index, std::make_unique<std::string>(entry.id));
+    if (entry.id == current) last = index;
+  }
+  return last < 0 ? -1 : box->SetCurSel(last);
 }
 
 bool CVxRnModuleExports::SetCatalog(const std::string&, const std::string&) {

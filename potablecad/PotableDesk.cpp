@@ -3,17 +3,18 @@
 #include "Config1988.h"
 #include "EntityUtil.h"
 #include "MarvekVars.h"
+#include "NameRegistry.h"
 #include "NetModel.h"
 #include "NetObject.h"
+#include "PipeTableObjects.h"
+#include "PotableVars.h"
 #include "ReportUtil.h"
+#include "mvkArmaturenContainer.h"
+#include "pipetables/PipeSeriesDialog.h"
 
 namespace {
-// The module's settings service; until the module's application object makes one, a service that
-// follows the working drawing.
 MARVEKVARS& PotableDeskVars() {
-  if (MARVEKVARS* vars = getMarvekVars()) return *vars;
-  static MARVEKVARS fallback;
-  return fallback;
+  return getPotableVars();
 }
 
 bool PotableDeskManufacturerData() {
@@ -47,16 +48,73 @@ void CVxPotableDesk::StoreSetting(const std::string& name, const std::string& va
     PotableDeskVars().setString(name, &value, kVarsDrawing, 0);
 }
 
-bool CVxPotableDesk::ChoosePipeSeries(void*, bool, int&, void*) {
-  return false;
+pt::CPipeTables* CVxPotableDesk::GetPipeTables() {
+  return getPipeSeriesTable();
 }
 
-int CVxPotableDesk::UpdatePipeSettings(void*, int&, int&, std::string&, std::string& deactivated) {
+std::string CVxPotableDesk::GetSeriesRegistryName(int index) {
+  return getPipeSystemRegistry().getAt(index);
+}
+
+std::string CVxPotableDesk::GetCurrentCatalogId() {
+  return getC1988Config().catalogueId;
+}
+
+bool CVxPotableDesk::ChoosePipeSeries(void*, bool rigid, int& seriesIndex, void*) {
+  pt::CPipeTables* tables = GetPipeTables();
+  if (!tables) return false;
+  NameRegistry& registry = getPipeSystemRegistry();
+  const C1988Config& config = getC1988Config();
+  std::string chosen;
+  const int mode = (rigid ? pt::kSelectRigid : pt::kSelectFlexible) | pt::kSelectEnabledOnly;
+  if (pt::RunPipeSeriesSelection(*tables, mode, registry.getAt(seriesIndex),
+                                 rigid ? config.defaultRigidPipe : config.defaultFlexPipe, chosen) != 1)
+    return false;
+  seriesIndex = registry.findOrAdd(chosen);
+  registry.save();
+  return true;
+}
+
+int CVxPotableDesk::UpdatePipeSettings(void*, int& rigidIndex, int& flexIndex, std::string& pipeNames,
+                                       std::string& deactivated) {
   const PotableCommands& commands = getPotableCommands();
   if (commands.refreshPipeSettings && PotableDeskManufacturerData()) commands.refreshPipeSettings();
-  std::string stored = ReadSetting("DEAKTIVIERTE_ROHRE_1988");
-  if (stored != deactivated) deactivated = stored;
+  NameRegistry& registry = getPipeSystemRegistry();
+  const C1988Config& config = getC1988Config();
+  const int rigid = registry.findOrAdd(config.defaultRigidPipe);
+  const int flex = registry.findOrAdd(config.defaultFlexPipe);
+  const std::string names = registry.join();
+  const std::string stored = ReadSetting("DEAKTIVIERTE_ROHRE_1988");
+  if (rigid == rigidIndex && flex == flexIndex && names == pipeNames && stored == deactivated) return 0;
+  rigidIndex = rigid;
+  flexIndex = flex;
+  pipeNames = names;
+  deactivated = stored;
+  registry.save();
   return 0;
+}
+
+void CVxPotableDesk::SetDefaultPipeSeries(bool rigid, int seriesIndex) {
+  CVxRnModuleExports::SetDefaultPipeSeries(rigid, seriesIndex);
+  const std::string name = getPipeSystemRegistry().getAt(seriesIndex);
+  if (name.empty()) return;
+  C1988Config& config = getC1988Config();
+  (rigid ? config.defaultRigidPipe : config.defaultFlexPipe) = name;
+}
+
+void CVxPotableDesk::SetDeactivatedPipes(const std::string& pipeNames, const std::string& deactivated) {
+  NameRegistry& registry = getPipeSystemRegistry();
+  std::size_t start = 0;
+  while (start <= pipeNames.size()) {
+    const std::size_t bar = pipeNames.find('|', start);
+    registry.findOrAdd(pipeNames.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  registry.save();
+  // The record keeps it too, so its next save does not put the old list back.
+  getC1988Config().deactivatedPipes = deactivated;
+  CVxRnModuleExports::SetDeactivatedPipes(pipeNames, deactivated);
 }
 
 bool CVxPotableDesk::SetCatalog(const std::string& id, const std::string& name) {
@@ -64,6 +122,7 @@ bool CVxPotableDesk::SetCatalog(const std::string& id, const std::string& name) 
   if (id.empty() || id == config.catalogueId) return false;
   config.catalogueId = id;
   config.catalogueName = name;
+  config.Save();
   const PotableCommands& commands = getPotableCommands();
   return commands.reinitManufacturerData && commands.reinitManufacturerData();
 }
@@ -115,6 +174,11 @@ void CVxPotableDesk::EditValvePreselection(std::string& strv, std::string& tstrv
 void CVxPotableDesk::SetValvePreselection(const std::string& strv, const std::string& tstrv) {
   StoreSetting("TW_STRV", strv);
   StoreSetting("TW_TSTRV", tstrv);
+  mvkArmaturenContainer& katalog = getArmaturenKatalog();
+  if (katalog.hersteller.empty()) katalog.loadKataloge();
+  if (katalog.hersteller.empty()) return;
+  getStrvVorwahl().loadFromSetting(&PotableDeskVars(), "TW_STRV");
+  getTstrvVorwahl().loadFromSetting(&PotableDeskVars(), "TW_TSTRV");
 }
 
 bool CVxPotableDesk::IsMethodDin1988_300OrSvgw() {

@@ -71,6 +71,8 @@ class CVxRnModuleExports {
   virtual void ClearReports();
   virtual int GetReportThemes(CArrayEx<VxRnModule::tMainTheme>& themes);
   virtual void ExportStuecklisteAsd(const std::string& path);
+  // combo is a ui::CComboBox: the module's catalogue list, each item owning a copy of its id text
+  // (std::string); selects the last item of the current catalogue. Its index, else -1.
   virtual int FillCatalogCombo(void* combo);
   virtual bool SetCatalog(const std::string& id, const std::string& name);
   virtual bool ReloadSettings() = 0;
@@ -96,6 +98,8 @@ class CVxRnModuleExports {
   virtual std::string GetSeriesRegistryName(int) { return {}; }
   // Stores a drawing setting (defining it when missing); the module's settings service.
   virtual void StoreSetting(const std::string&, const std::string&) {}
+  // The id of the module's current data catalogue (FillCatalogCombo selects it).
+  virtual std::string GetCurrentCatalogId() { return {}; }
 
  private:
   // The series of the registry name at the index (its fourth '#'-field is the series key); null when

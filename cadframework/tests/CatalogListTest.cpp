@@ -2,6 +2,7 @@
 #include "ArticleDb.h"
 #include "ArticleTexts.h"
 #include "CatalogList.h"
+#include "ExportsTestModule.h"
 #include "MatRecordList.h"
 #include "ModuleShell.h"
 #include "PipeTableSettings.h"
@@ -11,6 +12,7 @@
 #include "os/MessageBox.h"
 #include "os/Registry.h"
 #include "pipetables/PipeTables.h"
+#include "ui/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -317,4 +319,38 @@ TEST_F(ArticleTexts, PreTextsInThePrintLanguage) {
     getArtikelVortext(text, c.table, c.handle);
     EXPECT_EQ(text, c.text) << (c.printLanguage ? c.printLanguage : "-") << " " << c.table;
   }
+}
+
+TEST_F(CatalogList, TheComboBoxListsTheCataloguesWithTheirIdsAndSelectsTheCurrentOne) {
+  ostest::Touch(dir / "Marvek/desktop.info", kCatalogues);
+  record("USER", "Benutzer", "Marvek/Benutzer/Benutzer.mmd");
+  record("CORV", "Corvalt", "Marvek/Corvalt/Corvalt.mmd");
+  record("ZWEI", "Zweiter", "Marvek/Zwei/z.mmd");
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));
+  usePrefix("TW_");
+  mvkCatalogEntry defaultCatalog;
+  buildCatalogList("TW", "RS_TW", defaultCatalog);
+  ui::CComboBox combo;
+  combo.Attach(
+      ui::CreateWindowEx(0, "ComboBox", "", ui::WS_CHILD | ui::CBS_DROPDOWNLIST, 0, 0, 100, 200, nullptr, 1));
+  ExportsTestModule exports;
+  exports.currentCatalog = "CORV";
+  combo.AddString("alt");
+  EXPECT_EQ(exports.FillCatalogCombo(&combo), 1);
+  ASSERT_EQ(combo.GetCount(), 3);
+  EXPECT_EQ(combo.GetLBText(2), "Zweiter");
+  EXPECT_EQ(combo.GetCurSel(), 1);
+  const auto idOf = [&](int index) { return *static_cast<const std::string*>(combo.GetItemDataPtr(index)); };
+  EXPECT_EQ(idOf(0), "USER");
+  // The ids stay readable when the list is built again.
+  usePrefix("");
+  buildCatalogList("TW", "RS_TW", defaultCatalog);
+  EXPECT_EQ(idOf(2), "ZWEI");
+  // No item of the current catalogue: nothing selected.
+  exports.currentCatalog = "ZWEI";
+  EXPECT_EQ(exports.FillCatalogCombo(&combo), -1);
+  EXPECT_EQ(combo.GetCount(), 1);
+  EXPECT_EQ(combo.GetCurSel(), -1);
+  EXPECT_EQ(exports.FillCatalogCombo(nullptr), -1);
+  combo.DestroyWindow();
 }

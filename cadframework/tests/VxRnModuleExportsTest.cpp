@@ -1,3 +1,4 @@
+#include "ExportsTestModule.h"
 #include "VxRnModuleExports.h"
 
 #include "PrintInfoRegistry.h"
@@ -17,29 +18,6 @@ template <class T, class M>
 std::ptrdiff_t ExportsOffset(const T& object, const M& member) {
   return reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(&object);
 }
-
-// An exports object of a module without network: what the desktop reads is the base's.
-class ExportsTestModule : public CVxRnModuleExports {
- public:
-  bool ChoosePipeSeries(void*, bool, int&, void*) override { return false; }
-  int UpdatePipeSettings(void*, int&, int&, std::string&, std::string&) override { return 0; }
-  bool ReloadSettings() override { return false; }
-  void EditCalcSettings(std::string&) override {}
-  void SetCalcSettings(const std::string&) override {}
-  void Calculate() override { calculated = 1; }
-  bool EditLabelSettings() override { return false; }
-
-  pt::CPipeTables tables;
-  std::vector<std::string> registry;
-  std::map<std::string, std::string> stored;
-
- protected:
-  pt::CPipeTables* GetPipeTables() override { return &tables; }
-  std::string GetSeriesRegistryName(int index) override {
-    return index >= 0 && index < static_cast<int>(registry.size()) ? registry[index] : std::string();
-  }
-  void StoreSetting(const std::string& name, const std::string& value) override { stored[name] = value; }
-};
 
 TEST(ModuleExportsLayout, FieldOrderAndSizesAreLocked) {
   // The desktop module reads these fields directly; a change here breaks it.

@@ -1,5 +1,7 @@
 #include "pipetables/PipeTables.h"
 
+#include "PipeTablesWalk.h"
+
 #include <cctype>
 
 #include "modelcore/InfoTree.h"
@@ -37,18 +39,6 @@ bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
   return true;
 }
 
-// The item at a walk's position, moving the position on (0 past the last).
-template <typename T>
-T* NextOfWalk(const std::vector<std::unique_ptr<T>>& items, POSITION& pos) {
-  if (pos == 0 || pos > items.size()) {
-    pos = 0;
-    return nullptr;
-  }
-  T* item = items[pos - 1].get();
-  pos = pos < items.size() ? pos + 1 : 0;
-  return item;
-}
-
 }  // namespace
 
 CPipeDimension* CPipeSeries::AddDimension(const CPipeDimension& dimension) {
@@ -57,7 +47,7 @@ CPipeDimension* CPipeSeries::AddDimension(const CPipeDimension& dimension) {
 }
 
 CPipeDimension* CPipeSeries::GetNextDimension(POSITION& pos) {
-  return NextOfWalk(dimensions_, pos);
+  return detail::NextOfWalk(dimensions_, pos);
 }
 
 const CPipeDimension* CPipeSeries::FindDimension(const std::string& name) const {
@@ -73,7 +63,7 @@ CPipeSeries* CPipeTables::AddSeries(std::unique_ptr<CPipeSeries> series) {
 }
 
 CPipeSeries* CPipeTables::GetNextSeries(POSITION& pos) {
-  return NextOfWalk(series_, pos);
+  return detail::NextOfWalk(series_, pos);
 }
 
 CPipeSeries* CPipeTables::FindSeries(const std::string& materialKey, const std::string& seriesKey) const {
@@ -124,6 +114,9 @@ bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
       if (leaf->GetName().rfind("NAME_", 0) == 0 && leaf->GetName().size() > 5)
         series->displayNames[leaf->GetName().substr(5)] = leaf->GetRawData();
     if (const mvkInfoLeaf* standard = node->FindLeaf("NORM")) series->standard = standard->GetRawData();
+    series->flexible = node->GetLeafValue("ART") == "FLEXIBEL";
+    series->catalogue = node->GetLeafValue("KATALOG");
+    if (!AcceptsSeries(*series)) continue;
     for (const mvkInfoLeaf* leaf = node->FindLeaf("DIM"); leaf; leaf = node->FindLeaf("DIM", leaf)) {
       CPipeDimension dimension;
       if (ReadDimension(*leaf, dimension)) series->AddDimension(dimension);

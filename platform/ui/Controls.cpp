@@ -584,6 +584,7 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
     case LB_SETITEMDATA:
       if (!valid(w)) return LB_ERR;
       c.items[w].data = static_cast<uintptr_t>(l);
+      c.items[w].owned.reset();  // data the item owned give way to the new
       return 0;
     case LB_GETITEMHEIGHT:
       return ItemHeight(hwnd, static_cast<int>(w));

@@ -19,6 +19,7 @@ struct ListItem {
   int image = 0;                        // list control item image
   std::vector<std::string> subItems{};  // list control texts of columns 1 and on
   bool selected = false;                // list box item of a multiple-selection list
+  std::shared_ptr<void> owned{};        // item data the item owns (SetOwnedItemData)
 };
 
 struct ListViewData;  // ListView.cpp

@@ -15,6 +15,9 @@ class CVxPotableDesk : public CVxRnModuleExports {
   bool ChoosePipeSeries(void* parent, bool rigid, int& seriesIndex, void* reserved) override;
   int UpdatePipeSettings(void* parent, int& rigidIndex, int& flexIndex, std::string& pipeNames,
                          std::string& deactivated) override;
+  void SetDefaultPipeSeries(bool rigid, int seriesIndex) override;
+  // Registers the names, then stores the list (the settings record keeps it too).
+  void SetDeactivatedPipes(const std::string& pipeNames, const std::string& deactivated) override;
   bool SetCatalog(const std::string& id, const std::string& name) override;
   bool ReloadSettings() override;
   void EditCalcSettings(std::string& settings) override;
@@ -36,6 +39,10 @@ class CVxPotableDesk : public CVxRnModuleExports {
 
  protected:
   void StoreSetting(const std::string& name, const std::string& value) override;
+  // The module's pipe-series table and its pipe systems (NameRegistry).
+  pt::CPipeTables* GetPipeTables() override;
+  std::string GetSeriesRegistryName(int index) override;
+  std::string GetCurrentCatalogId() override;
 };
 
 extern "C" __attribute__((visibility("default"))) CVxRnModuleExports* GetImplPtr();

@@ -21,6 +21,9 @@ class mvkArmaturenAusf : public mvkArmaturObject {
   mvkArmatur* findAusfuehrung(int dn, bool exact) const;
   std::string getHerstellerName() const;
   std::string getModellName() const;
+  // Empties the box, then one item per valve: its DN ("%d") with the valve as data (the version
+  // keeps it).
+  void fillDnCombo(ui::CComboBox* combo) const;
   void copyFrom(const mvkArmaturenAusf& other);
   void clear() { armaturen.clear(); }
 

@@ -11,6 +11,9 @@
 //   NAME:Kupferrohr EN 1057    display name
 //   NAME_EN:Copper tube EN 1057  the display name in another language (its upper-case code)
 //   NORM:EN 1057               the standard the dimensions come from
+//   ART:FLEXIBEL               flexible pipes (drawn as polylines); "STARR" or none: rigid
+//   KATALOG:CORV               offered only with that data catalogue (the id a module opens the
+//                              tables with, its material database's); none: with every catalogue
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
 //                              optionally the wall roughness in mm (":0.0015")
 //   [ENDE_REIHE]
@@ -56,6 +59,8 @@ class PIPETABLES_API CPipeSeries {
   std::string displayName;
   std::map<std::string, std::string> displayNames;  // by language code ("EN")
   std::string standard;
+  bool flexible = false;
+  std::string catalogue;  // empty: every catalogue
   // The display name in the language the tables were set to, else the plain one.
   const std::string& GetDisplayName() const;
   // The article sets of the series in the article database (none until a catalogue assigns it) and
@@ -95,14 +100,39 @@ class PIPETABLES_API CPipeTables {
 
   // Appends a series unless one of the same keys is known; the series added, else null.
   CPipeSeries* AddSeries(std::unique_ptr<CPipeSeries> series);
-  void RemoveAll() { series_.clear(); }
+  void RemoveAll() {
+    series_.clear();
+    defaultRigid_ = defaultFlexible_ = -1;
+  }
   size_t GetSeriesCount() const { return series_.size(); }
   POSITION GetFirstSeriesPos() const { return series_.empty() ? 0 : 1; }
   CPipeSeries* GetNextSeries(POSITION& pos);
   CPipeSeries* FindSeries(const std::string& materialKey, const std::string& seriesKey) const;
 
+  // Series by identifier, default series and series key texts (PipeSeriesIndex.cpp). A series'
+  // identifier is its series key; its index is its place in the tables (0 first).
+  int GetSeriesIndex(const std::string& seriesKey) const;  // -1 when unknown
+  CPipeSeries* GetSeriesAt(int index) const;
+  // The default series of a kind: the one set, else the first series of the kind; null without one.
+  CPipeSeries* GetDefaultSeries(bool flexible) const;
+  // False (nothing changed) for an index out of range or of a series of the other kind.
+  bool SetDefaultSeries(bool flexible, int index);
+  // The series' key text "<material>#<table name>#<display name>#<series key>" (the fourth field is
+  // the identifier); "%s#%s#%s#%s".
+  std::string GetSeriesKeyText(const CPipeSeries& series) const;
+  // The display name of the series an identifier names; the identifier itself when unknown.
+  std::string GetSeriesDisplayName(const std::string& seriesKey) const;
+  std::string tableName = "DIN1988";
+  // Loading keeps only series of this catalogue or of none (empty: every series).
+  std::string catalogueFilter;
+  std::string sourceFolder;  // empty: DefaultFolder()
+  bool changed = false;      // edited since the tables were last marked unchanged
+
  private:
+  bool AcceptsSeries(const CPipeSeries& series) const;
   std::vector<std::unique_ptr<CPipeSeries>> series_;
+  int defaultRigid_ = -1;
+  int defaultFlexible_ = -1;
 };
 
 // Pipe tables as the calculation walks them (PipeTableRows.cpp): a table is a series, found by its

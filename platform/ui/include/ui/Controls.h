@@ -3,10 +3,15 @@
 #include "ui/ListView.h"
 #include "ui/Wnd.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace ui {
+
+// Item data a list or combo box item owns: freed with the item (deleted, the content reset, the
+// control destroyed) or when other data replace it. LB_ERR (CB_ERR) for a bad index or another class.
+UI_API int SetOwnedItemData(HWND list, int index, uintptr_t data, std::shared_ptr<void> owner);
 
 class UI_API CStatic : public CWnd {
  public:
@@ -84,6 +89,12 @@ class UI_API CListBox : public CWnd {
         SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
   }
   int SetItemDataPtr(int index, void* data) { return SetItemData(index, reinterpret_cast<uintptr_t>(data)); }
+  // The item owns data (SetOwnedItemData); GetItemDataPtr gives it back.
+  template <class T>
+  int SetItemDataOwned(int index, std::unique_ptr<T> data) {
+    const auto raw = reinterpret_cast<uintptr_t>(data.get());
+    return SetOwnedItemData(m_hWnd, index, raw, std::shared_ptr<T>(std::move(data)));
+  }
   int GetItemHeight(int index) const {
     return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
   }
@@ -120,6 +131,12 @@ class UI_API CComboBox : public CWnd {
         SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
   }
   int SetItemDataPtr(int index, void* data) { return SetItemData(index, reinterpret_cast<uintptr_t>(data)); }
+  // The item owns data (SetOwnedItemData); GetItemDataPtr gives it back.
+  template <class T>
+  int SetItemDataOwned(int index, std::unique_ptr<T> data) {
+    const auto raw = reinterpret_cast<uintptr_t>(data.get());
+    return SetOwnedItemData(m_hWnd, index, raw, std::shared_ptr<T>(std::move(data)));
+  }
   int GetItemHeight(int index) const {
     return static_cast<int>(SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
   }

@@ -1,0 +1,10 @@
+#pragma once
+// The module's pipe-series table (PipeTables), opened by the drawing set-up; not owned here.
+
+namespace pt {
+class CPipeTables;
+}
+
+// Null until the drawing set-up has opened the tables.
+pt::CPipeTables* getPipeSeriesTable();
+void setPipeSeriesTable(pt::CPipeTables* tables);

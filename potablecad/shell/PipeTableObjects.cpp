@@ -1,0 +1,16 @@
+#include "PipeTableObjects.h"
+
+namespace {
+pt::CPipeTables*& PipeTableObjectsSeries() {
+  static pt::CPipeTables* tables = nullptr;
+  return tables;
+}
+}  // namespace
+
+pt::CPipeTables* getPipeSeriesTable() {
+  return PipeTableObjectsSeries();
+}
+
+void setPipeSeriesTable(pt::CPipeTables* tables) {
+  PipeTableObjectsSeries() = tables;
+}
