@@ -3,6 +3,7 @@
 // segments of a flow path, of the network or of the circulation, the real flow paths) in an array,
 // walked with a position of its own. And the pointer chain the capture collects components in.
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <utility>
