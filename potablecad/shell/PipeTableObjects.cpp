@@ -5,6 +5,10 @@ pt::CPipeTables*& PipeTableObjectsSeries() {
   static pt::CPipeTables* tables = nullptr;
   return tables;
 }
+pt::CInsulationTables*& PipeTableObjectsInsulation() {
+  static pt::CInsulationTables* tables = nullptr;
+  return tables;
+}
 }  // namespace
 
 pt::CPipeTables* getPipeSeriesTable() {
@@ -13,4 +17,12 @@ pt::CPipeTables* getPipeSeriesTable() {
 
 void setPipeSeriesTable(pt::CPipeTables* tables) {
   PipeTableObjectsSeries() = tables;
+}
+
+pt::CInsulationTables* getInsulationTable() {
+  return PipeTableObjectsInsulation();
+}
+
+void setInsulationTable(pt::CInsulationTables* tables) {
+  PipeTableObjectsInsulation() = tables;
 }

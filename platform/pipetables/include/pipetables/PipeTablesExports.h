@@ -38,7 +38,8 @@ PIPETABLES_API void PipeTables_SetDefaultFlexible(pt::CPipeTables* t, uint16_t i
 PIPETABLES_API void PipeTables_SetDefaultRigid(pt::CPipeTables* t, uint16_t index);     // 138
 // Look-ups of the line types (AmbientLookups.cpp). The series of an identifier and kind (1 rigid,
 // 0 flexible); null when unknown or of the other kind.
-PIPETABLES_API pt::CPipeSeries* PipeTables_FindSeries(pt::CPipeTables* t, const char* seriesKey, int kind);  // 80
+PIPETABLES_API pt::CPipeSeries* PipeTables_FindSeries(pt::CPipeTables* t, const char* seriesKey,
+                                                      int kind);  // 80
 // The display name of the series an identifier names (the identifier itself when unknown).
 PIPETABLES_API void PipeTables_GetSeriesDisplayName(pt::CPipeTables* t, const char* seriesKey,
                                                     std::string* out);  // 203
@@ -48,5 +49,5 @@ PIPETABLES_API void InsulationTables_GetDisplayName(pt::CInsulationTables* t, co
 // The insulation tables in order: the first, then the one after a table; null past the end.
 PIPETABLES_API pt::CInsulationTable* InsulationTables_GetFirst(pt::CInsulationTables* t);  // 33
 PIPETABLES_API pt::CInsulationTable* InsulationTables_GetNext(pt::CInsulationTables* t,
-                                                             const pt::CInsulationTable* table);  // 102
+                                                              const pt::CInsulationTable* table);  // 102
 }
