@@ -1,5 +1,6 @@
 #include "DruckverlustChart.h"
 #include "KennlinienDaten.h"
+#include "MarvekLib.h"
 #include "chartkit/ChartCtrl.h"
 #include "ui/Wnd.h"
 
@@ -101,4 +102,15 @@ TEST(DruckverlustChart, WithoutChartWindowNothingHappens) {
   EXPECT_EQ(chart.getHeaderText(3), "");
   prepareKennlinieChart(nullptr, &chart);
   EXPECT_FALSE(chart.GetSafeHwnd());
+}
+
+TEST(DruckverlustChart, TitleFollowsTheLanguage) {
+  DruckverlustTestDialog d;
+  const KennlinienDaten a = DruckverlustTestCurve("A", 0, 1.0 / 3600, 3000);
+  initLanguage(0, "en");
+  fillDruckverlustKennlinie(&d.chart, a, KennlinienDaten{}, 0, 0);
+  EXPECT_EQ(d.chart.getHeaderText(3), "Pressure-loss curve");
+  initLanguage(0, "de");
+  fillDruckverlustKennlinie(&d.chart, a, KennlinienDaten{}, 0, 0);
+  EXPECT_EQ(d.chart.getHeaderText(3), "Druckverlust-Kennlinie");
 }
