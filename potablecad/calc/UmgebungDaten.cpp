@@ -14,6 +14,7 @@
 #include "os/MessageBox.h"
 #include "pipetables/PipeTablesExports.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
