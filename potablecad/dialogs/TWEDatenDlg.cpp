@@ -156,8 +156,12 @@ void CTWEDatenDlg::ShowValues(bool recountDwellings) {
   exchanging_ = true;
   UpdateData(ui::FALSE);
   exchanging_ = false;
-  if (recountDwellings) dwellingGrid.SetRowCount(static_cast<int>(data->dwellingTypes.size()));
-  fixtureGrid.SetRowCount(selected ? static_cast<int>(data->fixtures.size()) : 0);
+  // A grid's cells are made anew when its row count is set: only on a change, never for the grid
+  // whose value is being stored.
+  const int dwellings = static_cast<int>(data->dwellingTypes.size());
+  const int fixtures = selected ? static_cast<int>(data->fixtures.size()) : 0;
+  if (recountDwellings && dwellingGrid.RowCount() != dwellings) dwellingGrid.SetRowCount(dwellings);
+  if (fixtureGrid.RowCount() != fixtures) fixtureGrid.SetRowCount(fixtures);
   dwellingGrid.RedrawCells(-1, -1);
   fixtureGrid.RedrawCells(-1, -1);
 }
