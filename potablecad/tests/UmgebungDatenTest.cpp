@@ -5,6 +5,7 @@
 #include "MarvekVars.h"
 #include "NetModelHooks.h"
 #include "PipeTableObjects.h"
+#include "PotableCadApp.h"
 #include "UmgebungDaten.h"
 #include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
@@ -219,4 +220,17 @@ TEST_F(UmgebungDaten, FiltersAreTheFiveMediumNames) {
                      {"alle", -1}, {"K", 1}, {"W", 2}, {"Z", 8}, {"W+Z", 10}}));
   releaseAmbientData();
   EXPECT_TRUE(getLineTypeFilters().empty());
+}
+
+TEST(UmgebungDatenServices, SetUpMakesTheFiltersAndTearDownReleasesTheLists) {
+  setAmbientMediumKey("");
+  createModuleRecords();
+  EXPECT_EQ(getAmbientMediumKey(), "DIN1988");
+  EXPECT_EQ(getLineTypeFilters().size(), 5u);
+  getC1988Config().strangNames = {"A"};
+  EXPECT_TRUE(loadAmbientData());
+  EXPECT_EQ(getRiserCount(), 1);
+  releaseModuleRecords();
+  EXPECT_TRUE(getLineTypeFilters().empty());
+  EXPECT_TRUE(getAmbientRisers().empty());
 }
