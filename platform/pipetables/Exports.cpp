@@ -111,5 +111,10 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {156, PipeTablesExport(&PipeTables_LoadCatalogue)},
     {157, PipeTablesExport(&InsulationTables_LoadCatalogue)},
     {200, PipeTablesExport(&pt::PipeTablesInitLanguage)},
+    {80, PipeTablesExport(&PipeTables_FindSeries)},
+    {203, PipeTablesExport(&PipeTables_GetSeriesDisplayName)},
+    {204, PipeTablesExport(&InsulationTables_GetDisplayName)},
+    {33, PipeTablesExport(&InsulationTables_GetFirst)},
+    {102, PipeTablesExport(&InsulationTables_GetNext)},
     {0, nullptr},
 };

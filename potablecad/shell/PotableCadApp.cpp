@@ -3,9 +3,11 @@
 #include "BauteilStammdaten.h"
 #include "Config1988.h"
 #include "DrawingData.h"
+#include "LineTypeFilters.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "NetModelHooks.h"
+#include "UmgebungDaten.h"
 #include "cad/ClassDictionary.h"
 #include "cad/ResBuf.h"
 #include "modelcore/LayerParts.h"
@@ -160,6 +162,8 @@ void createModuleRecords() {
       return record ? record->getValues(key) : std::vector<std::string>();
     });
   }
+  setAmbientMediumKey("DIN1988");
+  fillLineTypeFilters();
 }
 
 void releaseModuleRecords() {

@@ -69,3 +69,20 @@ TEST_F(LayerPartManagers, LayerNameFromPartIds) {
 }
 
 }  // namespace
+
+TEST(StoreyManager, StoreysAreCountedAndFoundByNumber) {
+  cad::Database db;
+  mvkGeschossManager* storeys = mvkGeschossManager::instance();
+  EXPECT_EQ(storeys->getCount(&db), 0);
+  EXPECT_TRUE(storeys->getAtNummer(0, &db).isNull());
+  ASSERT_TRUE(storeys->add("OG1", "1. OG", 1, &db));
+  ASSERT_TRUE(storeys->add("EG", "Erdgeschoss", 0, &db));
+  EXPECT_FALSE(storeys->add("", "x", 2, &db));
+  EXPECT_FALSE(storeys->add("KG", "x", -1, nullptr));
+  EXPECT_EQ(storeys->getCount(&db), 2);
+  EXPECT_EQ(mvkBaseLayerPartManager::getBezeichnung(storeys->getAtNummer(0, &db)), "Erdgeschoss");
+  EXPECT_EQ(mvkBaseLayerPartManager::getBezeichnung(storeys->getAtNummer(1, &db)), "1. OG");
+  EXPECT_TRUE(storeys->getAtNummer(2, &db).isNull());
+  EXPECT_EQ(mvkGewerkeManager::instance()->getCount(&db), 0);
+  EXPECT_EQ(storeys->getCount(nullptr), 0);
+}

@@ -29,6 +29,8 @@ class MODELCORE_API mvkBaseLayerPartManager {
   // The layer abbreviation and the designation of a part; empty for a null id or one that is no part.
   static std::string getLayerkuerzel(const cad::ObjectId& id);
   static std::string getBezeichnung(const cad::ObjectId& id);
+  // The number of parts of this kind in the drawing (Storeys.cpp).
+  int getCount(cad::Database* db) const;
 
  private:
   const char* dictName_;
@@ -122,4 +124,16 @@ class MODELCORE_API CMediumGroups {
 
  private:
   std::vector<mvkMediumGroup> groups_;
+};
+
+// Storeys of the building ("MVK_GESCHOSSE"), one record per storey key with its designation and its
+// number (0 the lowest) (Storeys.cpp).
+class MODELCORE_API mvkGeschossManager : public mvkBaseLayerPartManager {
+ public:
+  mvkGeschossManager() : mvkBaseLayerPartManager("MVK_GESCHOSSE") {}
+  static mvkGeschossManager* instance();
+  // The id of the storey of that number; a null id when the drawing has none.
+  cad::ObjectId getAtNummer(int number, cad::Database* db) const;
+  // Adds (or replaces) the storey of the key; false without drawing or key.
+  bool add(const std::string& key, const std::string& designation, int number, cad::Database* db) const;
 };

@@ -8,6 +8,7 @@
 #include "pipetables/PipeTables.h"
 
 #include <cstdint>
+#include <string>
 
 extern "C" {
 PIPETABLES_API pt::CPipeTables* PipeTables_Construct(void* memory);              // 3
@@ -35,4 +36,18 @@ PIPETABLES_API uint16_t PipeTables_GetSeriesIndex(pt::CPipeTables* t, const char
 // The series at the index becomes the default of its kind (not for a series of the other kind).
 PIPETABLES_API void PipeTables_SetDefaultFlexible(pt::CPipeTables* t, uint16_t index);  // 135
 PIPETABLES_API void PipeTables_SetDefaultRigid(pt::CPipeTables* t, uint16_t index);     // 138
+// Look-ups of the line types (AmbientLookups.cpp). The series of an identifier and kind (1 rigid,
+// 0 flexible); null when unknown or of the other kind.
+PIPETABLES_API pt::CPipeSeries* PipeTables_FindSeries(pt::CPipeTables* t, const char* seriesKey,
+                                                      int kind);  // 80
+// The display name of the series an identifier names (the identifier itself when unknown).
+PIPETABLES_API void PipeTables_GetSeriesDisplayName(pt::CPipeTables* t, const char* seriesKey,
+                                                    std::string* out);  // 203
+// The display name of the insulation table of a name (the name itself when unknown).
+PIPETABLES_API void InsulationTables_GetDisplayName(pt::CInsulationTables* t, const char* name,
+                                                    std::string* out);  // 204
+// The insulation tables in order: the first, then the one after a table; null past the end.
+PIPETABLES_API pt::CInsulationTable* InsulationTables_GetFirst(pt::CInsulationTables* t);  // 33
+PIPETABLES_API pt::CInsulationTable* InsulationTables_GetNext(pt::CInsulationTables* t,
+                                                              const pt::CInsulationTable* table);  // 102
 }

@@ -80,7 +80,18 @@ UI_API void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 // a zero only when the text starts with '0'.
 UI_API bool AfxSimpleFloatParse(const char* text, double& value);
 // The framework's validation prompts (string ids).
-enum : UINT { AFX_IDP_COMMAND_FAILURE = 61705, AFX_IDP_PARSE_INT = 61712, AFX_IDP_PARSE_REAL = 61713 };
+enum : UINT {
+  AFX_IDP_COMMAND_FAILURE = 61705,
+  AFX_IDP_PARSE_INT = 61712,
+  AFX_IDP_PARSE_REAL = 61713,
+  AFX_IDP_PARSE_INT_RANGE = 61715,
+  AFX_IDP_PARSE_REAL_RANGE = 61716
+};
+// Range checks after an exchange (DialogValidation.cpp): on saving, a value outside [min, max] gets the
+// range message with both bounds and the exchange fails with the focus on the control.
+UI_API void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
+UI_API void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minValue, double maxValue);
+UI_API void DDV_MinMaxFloat(CDataExchange* dx, const float& value, float minValue, float maxValue);
 
 class UI_API CDialog : public CWnd {
  public:
