@@ -8,6 +8,7 @@
 #include "mvkArmaturenContainer.h"
 #include "pipetables/PipeTables.h"
 #include "ui/Host.h"
+#include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
