@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class mvkNetLayerGruppe;
 class mvkReportUtil;
 
 // One connection of a component (the fields in the model's order).
@@ -53,8 +54,23 @@ class mvkNetBauteil : public mvkNetObject {
   std::vector<std::unique_ptr<mvkNetAnschluss>>& getConnections() { return connections; }
   const std::vector<std::unique_ptr<mvkNetAnschluss>>& getConnections() const { return connections; }
 
+  // What labels use (defaults for components without labels of their own).
+  virtual bool isRohr() const { return false; }
+  // A pipe's vertices: those of its drawing entity.
+  virtual void getVertices(std::vector<mvkBasePoint3d>& points) const;
+  // The handle text of its label block.
+  virtual std::string getName() const { return labelName; }
+  virtual void setName(const std::string& labelHandle) { labelName = labelHandle; }
+  virtual void updateBlockAttributes() {}
+  // Its label block name; empty: it cannot be labelled.
+  virtual std::string getStammdatenCategory() const { return {}; }
+  // Whether its label is scaled by the label text height.
+  virtual bool labelScalesWithTextHeight() const { return true; }
+  cad::ObjectId getObjectId() const;
+
  protected:
   std::vector<std::unique_ptr<mvkNetAnschluss>> connections;
+  std::string labelName;
 };
 
 // The module-wide network container; absent (null) until a network was captured.
@@ -62,6 +78,10 @@ class mvkNetContainer {
  public:
   // Its message list, created on first use.
   mvkReportUtil* getReportList();
+  // Its layer group of that name; null when it has none.
+  mvkNetLayerGruppe* findLayerGruppe(const std::string& name);
+  // The layers of the network.
+  std::vector<std::string> getLayerNames();
 };
 mvkNetContainer* getNetContainer();
 
