@@ -6,10 +6,6 @@
 
 namespace {
 
-int labelGridRoundHalf(double value) {
-  return static_cast<int>(std::lround(value));  // half away from zero
-}
-
 int labelGridClampToInt(double value) {
   if (!(value > -2e9)) return -2000000000;
   if (value > 2e9) return 2000000000;
@@ -113,10 +109,9 @@ uint8_t LabelGrid::at(int column, int row) const {
 bool LabelGrid::fits(int row, int column, int mode, int rectColumns, int rectRows,
                      LabelCellRect& rect) const {
   if (inGrid(column, row) && at(column, row) != 1) return false;
-  rect.row = row - labelGridRoundHalf(rectRows / 2.0);
-  rect.column = mode == 1   ? column
-                : mode == 2 ? column - rectColumns
-                            : column - labelGridRoundHalf(rectColumns / 2.0);
+  // Half a rectangle in whole cells: a one-cell rectangle starts at the cell itself.
+  rect.row = row - rectRows / 2;
+  rect.column = mode == 1 ? column : mode == 2 ? column - rectColumns : column - rectColumns / 2;
   rect.columns = rectColumns;
   rect.rows = rectRows;
   for (int r = rect.row; r < rect.row + rect.rows; ++r)

@@ -151,8 +151,7 @@ void mvkNetLabel::labelSegmentsLayout(const std::string& leftBlock, const std::s
       from = &chain.pieces.front();
       int column, row;
       grid.cellOf({(from->start.x + from->end.x) / 2, (from->start.y + from->end.y) / 2, 0}, column, row);
-      rect = {column - static_cast<int>(std::lround(rectColumns / 2.0)),
-              row - static_cast<int>(std::lround(rectRows / 2.0)), rectColumns, rectRows};
+      rect = {column - rectColumns / 2, row - rectRows / 2, rectColumns, rectRows};
       right = true;
     }
     grid.take(rect);

@@ -32,17 +32,10 @@ std::string netLabelPlaceText(const char* text, const std::string& argument) {
   return out;
 }
 
-// Angles above 0.51π and up to 1.5π read from the left: the left side, turned by π.
-bool netLabelLeftSide(double& angle) {
-  if (angle <= 0.51 * std::numbers::pi || angle > 1.5 * std::numbers::pi) return false;
-  angle -= std::numbers::pi;
-  if (angle < 0) angle += kNetLabelTwoPi;
-  return true;
-}
-
 // A component's block: the drawing's language variant, else the first file of three that exists.
-std::string netLabelComponentBlock(const std::string& name, const std::string& side, const std::string& folderA,
-                                   const std::string& folderB, std::string& lastTried) {
+std::string netLabelComponentBlock(const std::string& name, const std::string& side,
+                                   const std::string& folderA, const std::string& folderB,
+                                   std::string& lastTried) {
   std::string language;
   if (!CRegUtil::getPrintLanguage(language, true)) language.clear();
   for (char& c : language) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -92,7 +85,8 @@ void mvkNetLabel::placeLabels(const Segments& segments, const std::vector<mvkNet
     cad::ObjectId blockId;
     loadBlockDefinition(blockId, file, block);
     if (netlabel::hasBlock(block)) continue;
-    mvkMessageBox(netLabelPlaceText("Die Datei konnte nicht geladen werden!\n%s", file), os::MB_ICONINFORMATION);
+    mvkMessageBox(netLabelPlaceText("Die Datei konnte nicht geladen werden!\n%s", file),
+                  os::MB_ICONINFORMATION);
     return;
   }
 
@@ -177,7 +171,7 @@ void mvkNetLabel::pickLabels(const Segments& segments, const std::vector<mvkNetB
 
     std::string label;
     if (component->isRohr()) {
-      const bool left = netLabelLeftSide(angle);
+      const bool left = labelReadsFromLeft(angle);
       label = netlabel::insertLabelBlock(left ? leftBlock : rightBlock, position, angle, scale, normal,
                                          settings.lastSelectedLayer);
       attachLabelToSegment(label, segment, component, true);
@@ -187,17 +181,19 @@ void mvkNetLabel::pickLabels(const Segments& segments, const std::vector<mvkNetB
         mvkMessageBox(getLangText("Dieses Bauteil läßt sich nicht beschriften!"), os::MB_ICONINFORMATION);
         continue;
       }
-      const bool left = netLabelLeftSide(angle);
+      const bool left = labelReadsFromLeft(angle);
       std::string lastTried;
       const std::string block = netLabelComponentBlock(name, left ? "L" : "R", folderA, folderB, lastTried);
       if (block.empty()) {
-        mvkMessageBox(netLabelPlaceText("Blockname %s wurde nicht gefunden.", lastTried), os::MB_ICONINFORMATION);
+        mvkMessageBox(netLabelPlaceText("Blockname %s wurde nicht gefunden.", lastTried),
+                      os::MB_ICONINFORMATION);
         continue;
       }
       const double componentScale = getDrawingUnit() * getMassstab() *
                                     (component->labelScalesWithTextHeight() ? settings.textHeight : 1.0);
       if (netlabel::hasBlock(block)) {
-        label = netlabel::insertLabelBlock(block, position, angle, componentScale, normal, settings.lastSelectedLayer);
+        label = netlabel::insertLabelBlock(block, position, angle, componentScale, normal,
+                                           settings.lastSelectedLayer);
       } else {
         cad::ObjectId id;
         insertFileBlockReference(id, block, settings.lastSelectedLayer, position, angle,
@@ -208,4 +204,11 @@ void mvkNetLabel::pickLabels(const Segments& segments, const std::vector<mvkNetB
     }
     if (settings.referenceLine) drawLeaderLine(picked, position, settings.lastSelectedLayer);
   }
+}
+
+bool labelReadsFromLeft(double& angle) {
+  if (angle <= 0.51 * std::numbers::pi || angle > 1.5 * std::numbers::pi) return false;
+  angle -= std::numbers::pi;
+  if (angle < 0) angle += kNetLabelTwoPi;
+  return true;
 }

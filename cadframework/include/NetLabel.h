@@ -64,6 +64,10 @@ struct mvkLabelSettings {
 bool formatLabelValue(const std::string& format, double value, std::string& out);
 bool formatLabelValue(const std::string& format, const std::string& value, std::string& out);
 
+// The side of a label placed in a direction: above 0.51π and up to 1.5π it is the left block, the angle
+// turned by π so the text reads from left to right (true); otherwise the right block, the angle kept.
+bool labelReadsFromLeft(double& angle);
+
 class mvkNetLabel : public mvkNetObject {
  public:
   using Definitions = std::vector<std::unique_ptr<LabelItem>>;
