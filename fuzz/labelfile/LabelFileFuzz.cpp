@@ -7,7 +7,8 @@
 MVK_FUZZ_TARGET(labelfile) {
   mvkfuzz::QuietMessages();
   mvkNetLabel label;
-  if (label.readDefinitionFile(mvkfuzz::ScratchFile(data, size, "tw.label")) != mvkNetLabel::FileResult::kRead ||
+  if (label.readDefinitionFile(mvkfuzz::ScratchFile(data, size, "tw.label")) !=
+          mvkNetLabel::FileResult::kRead ||
       !label.definitions)
     return 0;
   for (const auto& item : *label.definitions) {
