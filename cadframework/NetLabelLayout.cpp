@@ -30,7 +30,7 @@ struct LabelBlockSize {
 };
 
 // Every model-space line, polyline, block reference and text on a visible layer gives its boxes.
-bool collectLayoutObstacles(std::vector<mvkBaseExtents>& boxes) {
+bool layoutCollectObstacles(std::vector<mvkBaseExtents>& boxes) {
   RESBUFCLASS filter;
   filter.Add(-4, "<OR");
   for (const char* type : {"LINE", "POLYLINE", "LWPOLYLINE", "INSERT", "TEXT"}) filter.Add(0, type);
@@ -49,7 +49,7 @@ bool collectLayoutObstacles(std::vector<mvkBaseExtents>& boxes) {
   return true;
 }
 
-void measureLabel(const std::string& handle, LabelBlockSize& size) {
+void layoutMeasureLabel(const std::string& handle, LabelBlockSize& size) {
   cad::ObjectPointer<cad::BlockReference> ref(handleToObjectId(handle), cad::OpenMode::kForRead);
   mvkBaseExtents box;
   if (!ref || !netlabel::entityExtents(*ref.get(), box)) return;
@@ -61,7 +61,7 @@ void measureLabel(const std::string& handle, LabelBlockSize& size) {
   size.offsetY = ref->position().y - (box.minPoint().y + h / 2);
 }
 
-void rectangleSize(const LabelBlockSize (&sizes)[2], double cellSize, int& columns, int& rows) {
+void layoutRectangleSize(const LabelBlockSize (&sizes)[2], double cellSize, int& columns, int& rows) {
   columns = rows = 1;
   for (const LabelBlockSize& size : sizes) {
     columns = std::max(columns, static_cast<int>(std::min(std::ceil(size.width / cellSize), 1e6)));
@@ -69,7 +69,7 @@ void rectangleSize(const LabelBlockSize (&sizes)[2], double cellSize, int& colum
   }
 }
 
-std::vector<LEG> collectChains(const mvkNetLabel::Segments& segments) {
+std::vector<LEG> layoutCollectChains(const mvkNetLabel::Segments& segments) {
   std::vector<LEG> chains;
   std::vector<mvkNetBauteil*> components;
   std::vector<mvkBasePoint3d> vertices;
@@ -107,8 +107,8 @@ void mvkNetLabel::labelSegmentsLayout(const std::string& leftBlock, const std::s
     if (segment) removeLabel(segment->getPipeLabelText());
 
   std::vector<mvkBaseExtents> obstacles;
-  if (!collectLayoutObstacles(obstacles)) return;
-  std::vector<LEG> chains = collectChains(segments);
+  if (!layoutCollectObstacles(obstacles)) return;
+  std::vector<LEG> chains = layoutCollectChains(segments);
   if (chains.empty()) return;
 
   const double unit = getDrawingUnit();
@@ -120,7 +120,7 @@ void mvkNetLabel::labelSegmentsLayout(const std::string& leftBlock, const std::s
     const std::string probe = netlabel::insertLabelBlock(blocks[side], {0, 0, 0}, 0, scale, zAxis, layer);
     if (probe.empty()) continue;
     attachLabelToSegment(probe, chains.front().segment, nullptr, true);
-    measureLabel(probe, sizes[side]);
+    layoutMeasureLabel(probe, sizes[side]);
     ElementLoeschen(handleToObjectId(probe));
   }
 
@@ -128,7 +128,7 @@ void mvkNetLabel::labelSegmentsLayout(const std::string& leftBlock, const std::s
   for (const LEG& chain : chains) pieces.insert(pieces.end(), chain.pieces.begin(), chain.pieces.end());
   LabelGrid grid;
   int rectColumns, rectRows;
-  rectangleSize(sizes, 50 * unit, rectColumns, rectRows);
+  layoutRectangleSize(sizes, 50 * unit, rectColumns, rectRows);
   if (!grid.build(obstacles, unit, pieces, rectColumns, rectRows)) return;
 
   for (LEG& chain : chains) {
@@ -161,7 +161,7 @@ void mvkNetLabel::labelSegmentsLayout(const std::string& leftBlock, const std::s
     const std::string handle = netlabel::insertLabelBlock(blocks[side], {0, 0, 0}, 0, scale, zAxis, layer);
     if (handle.empty()) continue;
     attachLabelToSegment(handle, chain.segment, nullptr, true);
-    measureLabel(handle, sizes[side]);
+    layoutMeasureLabel(handle, sizes[side]);
     netlabel::moveBlockReference(handle, target);
     if (settings.referenceLine) drawLeaderLine(target, leaderPoint(*from, target, unit), layer);
     chain.segment->labelled = 1;
