@@ -7,6 +7,7 @@
 namespace {
 
 int labelGridClampToInt(double value) {
+  if (std::isnan(value)) return 0;
   if (!(value > -2e9)) return -2000000000;
   if (value > 2e9) return 2000000000;
   return static_cast<int>(value);
@@ -35,23 +36,25 @@ bool LabelGrid::build(const std::vector<mvkBaseExtents>& obstacles, double unit,
   rows = std::max(labelGridClampToInt(std::ceil(height / cellSize)), 2);
 
   // The window: every piece's cells grown by what a search from it can reach.
-  int left = std::numeric_limits<int>::max(), bottom = left, right = std::numeric_limits<int>::min(),
-      top = right;
-  const int margin = kReach + std::max(rectColumns, rectRows) + 2;
+  // In 64 bits: a piece's rise may be as many rows as the grid has.
+  long long left = std::numeric_limits<long long>::max(), bottom = left;
+  long long right = std::numeric_limits<long long>::min(), top = right;
+  const long long margin = kReach + std::max(rectColumns, rectRows) + 2;
   for (const LINESEG& piece : pieces) {
     int c0, r0, c1, r1;
     cellOf(piece.start, c0, r0);
     cellOf(piece.end, c1, r1);
-    const int rise = std::abs(r1 - r0);
+    const long long rise = std::llabs(static_cast<long long>(r1) - r0);
     left = std::min(left, std::min(c0, c1) - margin);
     right = std::max(right, std::max(c0, c1) + margin);
     bottom = std::min(bottom, std::min(r0, r1) - margin - rise);
     top = std::max(top, std::max(r0, r1) + margin + rise);
   }
-  windowColumn_ = std::max(left, 0);
-  windowRow_ = std::max(bottom, 0);
-  windowColumns_ = std::max(std::min(right, columns - 1) - windowColumn_ + 1, 0);
-  windowRows_ = std::max(std::min(top, rows - 1) - windowRow_ + 1, 0);
+  if (pieces.empty()) left = bottom = 0, right = top = -1;  // nothing to search from: no window
+  windowColumn_ = static_cast<int>(std::max(left, 0LL));
+  windowRow_ = static_cast<int>(std::max(bottom, 0LL));
+  windowColumns_ = static_cast<int>(std::max(std::min(right, columns - 1LL) - windowColumn_ + 1, 0LL));
+  windowRows_ = static_cast<int>(std::max(std::min(top, rows - 1LL) - windowRow_ + 1, 0LL));
   const size_t bytes = static_cast<size_t>(windowColumns_) * static_cast<size_t>(windowRows_);
   if (bytes > kMaxBytes) return false;
   cells_.assign(bytes, 1);

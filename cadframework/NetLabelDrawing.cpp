@@ -6,6 +6,7 @@
 #include "cad/Objects.h"
 #include "sketchport/Sketchport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,15 +86,7 @@ bool netLabelExtents(const cad::Entity& entity, mvkBaseExtents& extents, int dep
   return lo.x <= hi.x && lo.y <= hi.y;
 }
 
-}  // namespace
-
-namespace netlabel {
-
-bool entityExtents(const cad::Entity& entity, mvkBaseExtents& extents) {
-  return netLabelExtents(entity, extents, 0);
-}
-
-void entityBoxes(const cad::Entity& entity, std::vector<mvkBaseExtents>& boxes) {
+void netLabelBoxes(const cad::Entity& entity, std::vector<mvkBaseExtents>& boxes) {
   std::vector<mvkBasePoint3d> vertices;
   if (auto* light = dynamic_cast<const cad::Polyline*>(&entity)) {
     for (unsigned i = 0; i < light->numVerts(); ++i) {
@@ -109,7 +102,7 @@ void entityBoxes(const cad::Entity& entity, std::vector<mvkBaseExtents>& boxes) 
     if (heavy->isClosed() && vertices.size() > 2) vertices.push_back(vertices.front());
   } else {
     mvkBaseExtents box;
-    if (!entityExtents(entity, box)) return;
+    if (!netLabelExtents(entity, box, 0)) return;
     const mvkBasePoint3d lo = box.minPoint(), hi = box.maxPoint();
     if (std::hypot(hi.x - lo.x, hi.y - lo.y) <= 1e-10) return;  // points give nothing
     boxes.emplace_back(mvkBasePoint3d(lo.x, lo.y, 0), mvkBasePoint3d(hi.x, hi.y, 0));
@@ -121,6 +114,26 @@ void entityBoxes(const cad::Entity& entity, std::vector<mvkBaseExtents>& boxes) 
     box.addPoint({vertices[i].x, vertices[i].y, 0});
     boxes.push_back(box);
   }
+}
+
+}  // namespace
+
+namespace netlabel {
+
+bool entityExtents(const cad::Entity& entity, mvkBaseExtents& extents) {
+  return netLabelExtents(entity, extents, 0);
+}
+
+void entityBoxes(const cad::Entity& entity, std::vector<mvkBaseExtents>& boxes) {
+  const size_t first = boxes.size();
+  netLabelBoxes(entity, boxes);
+  // Coordinates beyond every number cannot be rastered: such boxes are left out.
+  boxes.erase(std::remove_if(boxes.begin() + static_cast<std::ptrdiff_t>(first), boxes.end(),
+                             [](const mvkBaseExtents& box) {
+                               return !std::isfinite(box.minPoint().x) || !std::isfinite(box.minPoint().y) ||
+                                      !std::isfinite(box.maxPoint().x) || !std::isfinite(box.maxPoint().y);
+                             }),
+              boxes.end());
 }
 
 bool hasBlock(const std::string& blockName) {

@@ -82,7 +82,11 @@ std::vector<LEG> layoutCollectChains(const mvkNetLabel::Segments& segments) {
       if (!component || !component->isRohr()) continue;
       if (chain.firstPipe.isNull()) chain.firstPipe = component->getObjectId();
       component->getVertices(vertices);
-      for (size_t i = 1; i < vertices.size(); ++i) chain.pieces.push_back({vertices[i - 1], vertices[i]});
+      for (size_t i = 1; i < vertices.size(); ++i) {
+        const LINESEG piece{vertices[i - 1], vertices[i]};
+        if (std::isfinite(piece.start.x + piece.start.y + piece.end.x + piece.end.y))
+          chain.pieces.push_back(piece);
+      }
     }
     if (chain.pieces.empty()) continue;
     std::stable_sort(chain.pieces.begin(), chain.pieces.end(),

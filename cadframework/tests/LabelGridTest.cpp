@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 mvkBaseExtents LabelGridBox(double x0, double y0, double x1, double y1) {
@@ -29,6 +31,15 @@ TEST(LabelGrid, ARasterBeyondItsLimitFails) {
   LabelGrid grid;
   EXPECT_FALSE(grid.build({LabelGridBox(0, 0, 1e9, 1e9)}, 1.0, pieces, 1, 1));
   EXPECT_EQ(grid.keptBytes(), 0u);
+}
+
+TEST(LabelGrid, WithoutPiecesNothingIsKept) {
+  LabelGrid grid;
+  ASSERT_TRUE(grid.build({LabelGridBox(0, 0, 1e6, 1e6)}, 1.0, {}, 1, 1));
+  EXPECT_EQ(grid.keptBytes(), 0u);
+  int column = -1, row = -1;
+  EXPECT_FALSE(grid.cellOf({std::numeric_limits<double>::quiet_NaN(), 0, 0}, column, row));
+  EXPECT_EQ(column, 0);
 }
 
 TEST(LabelGrid, CellsRoundHalfAwayFromZeroAndClampToTheBorder) {

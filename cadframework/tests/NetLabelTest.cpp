@@ -19,6 +19,7 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -484,6 +485,23 @@ TEST_F(NetLabels, AHorizontalPipeInEmptySpaceGetsTheRightBlockJustAbove) {
     if (cad::ObjectPointer<cad::Line>(id, cad::OpenMode::kForRead)->endPoint() == cad::Point3d(500, 0, 0))
       ++leaders;
   EXPECT_EQ(leaders, 1);
+}
+
+TEST_F(NetLabels, EntitiesBeyondEveryNumberAreLeftOut) {
+  UserBlocks();
+  line("0", {3000, 3000, 0}, {3010, 3000, 0});
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  line("0", {0, 0, 0}, {inf, 0, 0});
+  line("0", {nan, 5, 0}, {10, nan, 0});
+  auto broken = Segment({nan, 0, 0}, {5, inf, 0});
+  auto segment = Segment({0, 0, 0}, {1000, 0, 0});
+  label.labelSegmentsLayout("TW_TSDefaultL", "TW_TSDefaultR", {0, 0, 1}, 1.0, 0,
+                            {broken.get(), segment.get()});
+  EXPECT_TRUE(broken->label.empty());
+  ASSERT_FALSE(segment->label.empty());
+  const mvkBasePoint3d centre = Centre(segment->label);
+  EXPECT_NEAR(centre.x, 500, 1e-9);
+  EXPECT_NEAR(centre.y, 50, 1e-9);
 }
 
 TEST_F(NetLabels, AFrameAroundEverythingIsNoObstacle) {
