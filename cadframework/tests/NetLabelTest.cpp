@@ -10,6 +10,7 @@
 #include "NetModel.h"
 #include "PfeilEinstellung.h"
 #include "RegUtil.h"
+#include "VxRnModuleExports.h"
 #include "os/Clock.h"
 #include "os/MessageBox.h"
 #include "ui/Host.h"
@@ -191,6 +192,24 @@ TEST_F(NetLabels, ADrawingWithoutLabelVariablesReadsAndThenHoldsTheDefaults) {
   EXPECT_EQ(other.settings.filter, 2);
   EXPECT_DOUBLE_EQ(other.settings.textHeight, 3.5);
   EXPECT_EQ(other.getMediumKey(), "andere");
+}
+
+TEST_F(NetLabels, TheDesktopsTextHeightReachesTheLabels) {
+  struct LabelTestExports : CVxRnModuleExports {
+    bool ChoosePipeSeries(void*, bool, int&, void*) override { return false; }
+    int UpdatePipeSettings(void*, int&, int&, std::string&, std::string&) override { return 0; }
+    bool ReloadSettings() override { return false; }
+    void EditCalcSettings(std::string&) override {}
+    void SetCalcSettings(const std::string&) override {}
+    void Calculate() override {}
+    bool EditLabelSettings() override { return false; }
+  } desk;
+  desk.SetLabelTextHeight(3.5);
+  label.loadSettings();
+  EXPECT_DOUBLE_EQ(label.settings.textHeight, 3.5);
+  desk.SetLabelTextHeight(1.8);  // the variable exists now
+  label.loadSettings();
+  EXPECT_DOUBLE_EQ(label.settings.textHeight, 1.8);
 }
 
 TEST_F(NetLabels, EachModuleHasItsPrefixAndSharesTheTextHeight) {
