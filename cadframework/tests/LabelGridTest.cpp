@@ -60,6 +60,25 @@ TEST(LabelGrid, CellsRoundHalfAwayFromZeroAndClampToTheBorder) {
   EXPECT_FALSE(grid.fits(34, 34, 0, 1, 1, rect));  // the box's own cell
 }
 
+TEST(LabelGrid, WhereNothingIsFreeBesideAPieceTheSearchGoesBeyondItsEnds) {
+  // A band covering the pipe's columns 40 cells up and down; free right of the pipe's end.
+  const LINESEG pipe{{0, 0, 0}, {1000, 0, 0}};
+  LabelGrid grid;
+  ASSERT_TRUE(grid.build(
+      {LabelGridBox(0, 0, 1000, 0), LabelGridBox(0, -2000, 1000, 2000), LabelGridBox(3000, 3000, 3010, 3000)},
+      1.0, {pipe}, 1, 1));
+  LabelCellRect rect;
+  bool right = false;
+  EXPECT_FALSE(searchNearMiddle(grid, pipe, 1, 1, rect, right));
+  ASSERT_TRUE(searchBeyondEnds(grid, pipe, 1, 1, rect, right));
+  EXPECT_TRUE(right);
+  EXPECT_EQ(rect.column, 55);  // the first column right of the end's cell (54)
+  EXPECT_EQ(rect.row, 74);     // the end's row
+  grid.take(rect);
+  EXPECT_EQ(grid.at(55, 74), 2);
+  EXPECT_FALSE(grid.fits(74, 55, 1, 1, 1, rect));
+}
+
 TEST(LabelGrid, LeadersKeepAwayFromThePieceEnds) {
   struct Case {
     double length, unit, labelX;
