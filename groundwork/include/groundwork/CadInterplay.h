@@ -1,7 +1,7 @@
 #pragma once
 
-#include "groundwork/Api.h"
 #include "ProNode.h"
+#include "groundwork/Api.h"
 #include "groundwork/Project.h"
 
 #include <functional>
