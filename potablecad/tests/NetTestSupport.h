@@ -28,7 +28,7 @@ class NetTestBauteil : public mvkNetBauteil {
   int16_t decreaseDimension() override { return 0; }
   int16_t selectDimension() override { return selectAnswer; }
   void getDimensionText(std::string& text) const override { text = "DN " + std::to_string(dimension.dn); }
-  int getStammdatenCategory() const override { return 0; }
+  std::string getStammdatenCategory() const override { return {}; }
   int16_t checkNominalDiameter() override { return 0; }
   float getPipeLength() const override { return length; }
   const pt::CPipeSeries* getPipeTable(bool) override { return table; }
