@@ -144,11 +144,7 @@ TEST_F(TeilstreckeLabelTest, TheLabelPointIsThePipeInTheMiddleOrTheExistingLabel
 TEST_F(TeilstreckeLabelTest, LabelsFindTheLayerGroupsOfTheCapturedNetwork) {
   EXPECT_EQ(findNetLayerGruppe("Texte"), nullptr);
   EXPECT_TRUE(getNetLayerNames().empty());
-  setNetContainer(std::make_unique<mvkNetContainer>());
-  auto texts = std::make_unique<mvkNetLayerGruppe>();
-  texts->name = "Texte";
-  mvkNetLayerGruppe* group = texts.get();
-  getNetContainer()->layerGruppen.push_back(std::move(texts));
+  mvkNetLayerGruppe* group = makeNetTestTextGroup({});
   EXPECT_EQ(findNetLayerGruppe("Texte"), group);
   EXPECT_EQ(findNetLayerGruppe("Rohre"), nullptr);
 }
@@ -164,12 +160,7 @@ TEST_F(NetLabelModuleTest, LabelsMeasureInTheModulesDrawingUnit) {
 
 TEST_F(NetLabelModuleTest, RemovingALabelErasesTheLeaderLinesOnTheNetworksTextLayers) {
   layer("SAN_TXT");
-  setNetContainer(std::make_unique<mvkNetContainer>());
-  auto texts = std::make_unique<mvkNetLayerGruppe>();
-  texts->name = "Texte";
-  texts->automatic = false;
-  texts->layers = {"SAN_TXT"};
-  getNetContainer()->layerGruppen.push_back(std::move(texts));
+  makeNetTestTextGroup({"SAN_TXT"});
   const double radius = 2;
   if (!vars_->setDouble("TW_SUCHRADIUS", &radius, kVarsDrawing))
     vars_->addDouble("TW_SUCHRADIUS", &radius, kVarsDrawing);

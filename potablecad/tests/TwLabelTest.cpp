@@ -4,6 +4,7 @@
 #include "MarvekVars.h"
 #include "ModulePaths.h"
 #include "NetContainer.h"
+#include "NetTestSupport.h"
 #include "PotableCadApp.h"
 #include "PotableDesk.h"
 #include "TwLabel.h"
@@ -111,12 +112,7 @@ TEST_F(TwLabelTest, TheDesktopsLabelRequestLabelsTheNetworkOnItsTextLayer) {
   getC1988Config().method = C1988Config::kDin1988_3;
   WriteLabelFile("tw.label");
   layer("SAN_TXT");
-  setNetContainer(std::make_unique<mvkNetContainer>());
-  auto texts = std::make_unique<mvkNetLayerGruppe>();
-  texts->name = "Texte";
-  texts->automatic = false;
-  texts->layers = {"SAN_TXT"};
-  getNetContainer()->layerGruppen.push_back(std::move(texts));
+  makeNetTestTextGroup({"SAN_TXT"});
 
   EXPECT_TRUE(CVxPotableDesk::GetImplPtr()->EditLabelSettings());
   EXPECT_EQ(StoredInt("TW_LABEL_MODE"), 0);
