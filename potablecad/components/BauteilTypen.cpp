@@ -7,7 +7,7 @@
 const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
   static const std::array<BauteilTypEintrag, kBauteilTypCount> table = {{
       // house connection
-      {kTwHausanschluss, nullptr},
+      {kTwHausanschluss, &createHausanschluss},
       // pressure reducer
       {kTwDruckminderer, nullptr},
       // valve

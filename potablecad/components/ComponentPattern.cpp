@@ -1,18 +1,26 @@
 #include "ComponentPattern.h"
 
+#include "Config1988.h"
 #include "DllDialog.h"
 #include "NetBauteil.h"
+#include "NetModelHooks.h"
 #include "XDataFiler.h"
 #include "cad/Database.h"
 #include "ui/App.h"
+#include "ui/Dialog.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 constexpr unsigned kComponentPatternDnText = 15227;
-}
+int componentPatternHeightMode = 0;
+}  // namespace
 
 double ZetaWert::effective() const {
   if (source == 1) return determined;
@@ -77,4 +85,88 @@ std::string componentDialogTitle(const std::string& displayName) {
 
 int writeComponentRecords(mvkNetBauteil& component) {
   return component.writeToEntity(cad::workingDatabase(), {2, 8, 9});
+}
+
+bool stammdatenApply(int typeXDataFound) {
+  return typeXDataFound == 0 || getC1988Config().stammdatenOverTyped;
+}
+
+double stammdatenNumber(const std::string& value) {
+  // Like atof: the leading number with a decimal point, whatever follows; 0 without one.
+  const char* text = value.c_str();
+  char* end = nullptr;
+  const double number = std::strtod(text, &end);
+  return end == text || !std::isfinite(number) ? 0.0 : number;
+}
+
+std::string translateStammdatenValue(const std::string& value) {
+  return value.empty() ? value : langText(value.c_str());
+}
+
+std::string upperStammdatenKey(const std::string& key) {
+  std::string upper = key;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+void applyStammdatenDesignation(mvkNetBauteil& component, const BauteilStammdatensatz& record) {
+  if (record.designation) component.typeName = *record.designation;
+}
+
+int getCaptureHeightMode() {
+  return componentPatternHeightMode;
+}
+
+void setCaptureHeightMode(int mode) {
+  componentPatternHeightMode = mode;
+}
+
+bool networkHasDrawOffHeight(mvkNetBauteil& component) {
+  std::vector<mvkNetBauteil*> found{&component};
+  for (size_t next = 0; next < found.size(); ++next) {
+    mvkNetBauteil* current = found[next];
+    if (current->getType() == kTwVerbraucher && current->queryConnection(6, nullptr, nullptr)) return true;
+    for (int i = 0; i < current->getConnectionCount(); ++i) {
+      mvkNetBauteil* neighbour = nullptr;
+      if (!current->getAnschlussObject(i, neighbour) || !neighbour) continue;
+      if (std::find(found.begin(), found.end(), neighbour) == found.end()) found.push_back(neighbour);
+    }
+  }
+  return false;
+}
+
+void applyCaptureHeightMode(mvkNetBauteil& component) {
+  const int mode = getCaptureHeightMode();
+  component.heightAlongZ = mode == 1 || (mode == 3 && networkHasDrawOffHeight(component));
+}
+
+void ComponentDialogFonts::create(ui::CWnd& dialog) {
+  gfx::LOGFONT font{};
+  if (ui::CFont* dialogFont = dialog.GetFont()) dialogFont->GetLogFont(&font);
+  font.lfWeight = 400;
+  normal_.CreateFontIndirect(&font);
+  font.lfWeight = 700;
+  bold_.CreateFontIndirect(&font);
+}
+
+void ComponentDialogFonts::apply(ui::CWnd& dialog, int id, bool bold) {
+  if (ui::CWnd* control = dialog.GetDlgItem(id)) control->SetFont(bold ? &bold_ : &normal_);
+}
+
+void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value) {
+  ui::HWND first = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, firstId);
+  ui::HWND second = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, secondId);
+  if (dx->m_bSaveAndValidate) {
+    if (second && ui::SendMessage(second, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
+      value = 1;
+    else if (first && ui::SendMessage(first, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
+      value = 0;
+    return;
+  }
+  if (first) ui::SendMessage(first, ui::BM_SETCHECK, value == 0 ? ui::BST_CHECKED : 0, 0);
+  if (second) ui::SendMessage(second, ui::BM_SETCHECK, value == 1 ? ui::BST_CHECKED : 0, 0);
+}
+
+void storeZetaField(ZetaWert& zeta, double shown) {
+  if (std::fabs(shown - zeta.effective()) > 0.001) zeta.setUser(shown);
 }

@@ -2,14 +2,18 @@
 // What the component classes share beyond the base: the loss-coefficient record, the type-data block,
 // dimension texts, the neighbours' connection records and the steps of a component dialog.
 
+#include "ui/Gdi.h"
+
 #include <cstdint>
 #include <string>
 
 struct AnschlussDaten;
+class BauteilStammdatensatz;
 class mvkNetBauteil;
 namespace ui {
+class CDataExchange;
 class CWnd;
-}
+}  // namespace ui
 
 // A loss coefficient: the user's value (-1 none), the determined one and where that came from (-1 none,
 // 0 standard value, 1 the pipe system's data, which the user cannot override).
@@ -64,4 +68,54 @@ int runComponentDialog(mvkNetBauteil& component, Dialog& dialog, Store&& store) 
     writeComponentRecords(component);
   }
   return static_cast<int>(result);
+}
+
+// Master data: whether the values apply to a component whose type-data block was (1) or was not (0)
+// found; a number read like atof (the leading number, else 0); each attribute whose translated value is
+// not empty, in record order, with its key in capitals.
+bool stammdatenApply(int typeXDataFound);
+double stammdatenNumber(const std::string& value);
+template <typename Visit>
+void forEachStammdatenValue(const BauteilStammdatensatz& record, Visit&& visit);
+std::string translateStammdatenValue(const std::string& value);
+std::string upperStammdatenKey(const std::string& key);
+// The record's designation as the component's type name, when there is one.
+void applyStammdatenDesignation(mvkNetBauteil& component, const BauteilStammdatensatz& record);
+
+// The capture's height mode: 1 every component has a height of its own, 3 decided per network (a
+// draw-off point with a height of its own), else none.
+int getCaptureHeightMode();
+void setCaptureHeightMode(int mode);
+// Whether a draw-off point reachable from the component through connections has a height of its own
+// (answers query 6).
+bool networkHasDrawOffHeight(mvkNetBauteil& component);
+// Sets the component's own-height flag from the capture's height mode.
+void applyCaptureHeightMode(mvkNetBauteil& component);
+
+// The dialogs' two fonts: the dialog's (weight 400) for computed values, bold (700) for the user's.
+class ComponentDialogFonts {
+ public:
+  void create(ui::CWnd& dialog);
+  void apply(ui::CWnd& dialog, int id, bool bold);
+
+ private:
+  ui::CFont normal_;
+  ui::CFont bold_;
+};
+
+// A pair of radio buttons as 0 (first) or 1 (second).
+void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value);
+// A field's value when the dialog stores: a value more than 0.001 away from the effective one becomes
+// the user's (0 or less clears it).
+void storeZetaField(ZetaWert& zeta, double shown);
+
+#include "BauteilStammdaten.h"
+
+template <typename Visit>
+void forEachStammdatenValue(const BauteilStammdatensatz& record, Visit&& visit) {
+  for (const auto& attribute : record.getAttributes()) {
+    std::string value = translateStammdatenValue(attribute->getValue());
+    if (value.empty()) continue;
+    visit(upperStammdatenKey(attribute->getKey()), value);
+  }
 }

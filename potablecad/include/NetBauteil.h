@@ -167,7 +167,8 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual void setName(const char* text);
   virtual bool updateBlockAttributes();
   virtual bool getAttributeValue(const std::string& tag, std::string& value) const;
-  virtual int getStammdatenCategory() const = 0;
+  // The category of the class's master data; empty when it has none.
+  virtual std::string getStammdatenCategory() const = 0;
   virtual bool usesLabelScale() const { return true; }
   // The pipe answers these; other components have no length.
   virtual float getPipeLength() const { return 0; }

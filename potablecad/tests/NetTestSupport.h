@@ -31,7 +31,7 @@ class NetTestBauteil : public mvkNetBauteil {
     text = "DN " + std::to_string(dimension.dn);
     return dimension.dn;
   }
-  int getStammdatenCategory() const override { return 0; }
+  std::string getStammdatenCategory() const override { return {}; }
   int16_t getDnText() override { return 0; }
   float getPipeLength() const override { return length; }
   const pt::CPipeSeries* getPipeTable(bool) override { return table; }
