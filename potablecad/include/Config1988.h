@@ -15,8 +15,8 @@ class C1988Config {
   // Calculation stages of `calcLevel`.
   enum : int { kNothing = 0, kCaptured = 1, kPeakFlows = 2, kSized = 3, kMaterials = 4 };
 
-  std::string catalogueName;           // HERSTELLER_DIN1988
-  std::string catalogueId;             // HERSTELLER_KATALOG1988
+  std::string catalogueName;  // HERSTELLER_DIN1988
+  std::string catalogueId;    // HERSTELLER_KATALOG1988
   std::string stockList = "M1988STL";  // HERSTELLER_STL1988
   int zirkEta = 100;                   // TW_ZIRK_ETA, percent
   int neLabel = 0;                     // TW_NELABEL
@@ -44,19 +44,19 @@ class C1988Config {
   double tempColdWater = 283.15;       // TW_TEMPERATUR_K
   double pMinTol = 0.0;                // TW_PMINTOL
   double vMax1 = 2.0, vMax2 = 5.0, vMax3 = 2.5, vMaxD = 2.0, vMaxFlex = 5.0;  // TW_VMAX1 ... TW_VMAXFLEX
-  int dimFalling = 1;                                                         // TW_DIMFALLEND
-  int pipeListSingle = 0;  // ROHRSTUECKLISTE_EINZELN (configuration table)
+  int dimFalling = 1;                  // TW_DIMFALLEND
+  int pipeListSingle = 0;              // ROHRSTUECKLISTE_EINZELN (configuration table)
   std::vector<std::string> strangNames, geschossNames, raumNames;  // TW_BEZ_STRAENGE ...
-  int zirkDnMin = 12;                                              // TW_ZDNMIN
-  int strvMode = 0;                                                // 0 none, 1 "TW_STRV", 2 "TW_TSTRV"
-  double manifoldSearchRadius = 200.0;                             // TW_VERTEILERSUCHRADIUS
-  std::string defaultRigidPipe;                                    // TW_DEFAULTSTARR
-  std::string defaultFlexPipe;                                     // TW_DEFAULTFLEX
-  int zirkSimulation = 0;                                          // TW_ZIRKSIMULATION
-  int inlinerZirkulation = 0;                                      // INLINER_ZIRKULATION
-  bool stammdatenOverTyped = false;  // master data overwrite components with a type-data block
+  int zirkDnMin = 12;                  // TW_ZDNMIN
+  int strvMode = 0;                    // 0 none, 1 "TW_STRV", 2 "TW_TSTRV"
+  double manifoldSearchRadius = 200.0;  // TW_VERTEILERSUCHRADIUS
+  std::string defaultRigidPipe;         // TW_DEFAULTSTARR
+  std::string defaultFlexPipe;          // TW_DEFAULTFLEX
+  int zirkSimulation = 0;               // TW_ZIRKSIMULATION
+  int inlinerZirkulation = 0;           // INLINER_ZIRKULATION
+  bool stammdatenOverTyped = false;     // master data overwrite components with a type-data block
   int inlinerMinDn = 25;
-  int inlinerMaxDn = 32;  // INLINER_MAXDN (drawing and configuration table)
+  int inlinerMaxDn = 32;                // INLINER_MAXDN (drawing and configuration table)
   int inlinerZirkDnMin = 10;
   int dnThreshold = 20;
   double maxStaticPressure = 500000.0;  // MAXRUHEDRUCK, Pa
