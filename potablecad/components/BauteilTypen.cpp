@@ -17,7 +17,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // pump
       {kTwPumpe, nullptr},
       // fitting
-      {kTwFormstueck, nullptr},
+      {kTwFormstueck, &createFormstueck},
       // tee
       {kTwTstueck, nullptr},
       // manifold

@@ -8,8 +8,10 @@
 #include <string>
 
 struct AnschlussDaten;
+struct ZirkWerte;
 class BauteilStammdatensatz;
 class mvkNetBauteil;
+class mvkNetTeilstrecke;
 namespace ui {
 class CDataExchange;
 class CWnd;
@@ -103,8 +105,28 @@ class ComponentDialogFonts {
   ui::CFont bold_;
 };
 
+// The segment of the captured network that holds the component; null without network or segment.
+mvkNetTeilstrecke* findOwnSegment(const mvkNetBauteil& component);
+// The segment of the neighbour at a connection; null when there is none.
+mvkNetTeilstrecke* findNeighbourSegment(const mvkNetBauteil& component, int connection);
+// Looks a loss coefficient of the reference tables up (the segment's reference material, the fitting
+// key, the nominal size) into the record's determined value and source; false when none was found.
+bool lookupReferenceZeta(const mvkNetBauteil& component, mvkNetTeilstrecke* segment, const char* key, int dn,
+                         ZetaWert& zeta);
+// The value of the zeta tables of the pipe system for the connection kinds of the attached pipes
+// (a fitting with two connections, or the branch and through-way values with three); 0 for none.
+float lookupSystemFittingZeta(mvkNetBauteil& component);
+bool lookupSystemBranchZeta(mvkNetBauteil& component, float& branch, float& through);
+// The water density at the mean of a circulation state's temperatures.
+double circulationDensity(const ZirkWerte& state);
+// Each circulation state's loss from zeta (the component's dimension record).
+void setCirculationZetaLosses(mvkNetBauteil& component, float zeta);
+
 // A pair of radio buttons as 0 (first) or 1 (second).
 void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value);
+// A loss-coefficient field: loading shows the effective value, read-only when it comes from the pipe
+// system, bold when it is the user's; storing takes a changed value as the user's (storeZetaField).
+void ddxZetaField(ui::CDataExchange* dx, ComponentDialogFonts& fonts, int id, ZetaWert& zeta);
 // A field's value when the dialog stores: a value more than 0.001 away from the effective one becomes
 // the user's (0 or less clears it).
 void storeZetaField(ZetaWert& zeta, double shown);
