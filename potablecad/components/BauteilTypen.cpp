@@ -43,7 +43,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // dosing unit (a meter)
       {kTwDosierung, nullptr},
       // thermostatic mixer
-      {kTwMischer, nullptr},
+      {kTwMischer, &createMischer},
       // hydrant
       {kTwHydrant, nullptr},
       // system separator

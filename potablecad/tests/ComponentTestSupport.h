@@ -54,6 +54,14 @@ inline void componentDlgType(ui::HWND dialog, int id, const std::string& text) {
   ui::SetWindowText(edit, text);
 }
 
+// Types the text into the field as keys over its whole text (the field sees each change).
+inline void componentDlgTypeKeys(ui::HWND dialog, int id, const std::string& text) {
+  ui::HWND edit = ui::GetDlgItem(dialog, id);
+  ui::SetFocus(edit);
+  ui::SendMessage(edit, ui::EM_SETSEL, 0, -1);
+  ui::TypeText(text);
+}
+
 // Appends a connection at a point to any component.
 inline void addComponentConnection(mvkNetBauteil& component, double x = 0, double y = 0, double z = 0) {
   auto connection = std::make_unique<mvkNetAnschluss>();
