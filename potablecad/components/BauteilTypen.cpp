@@ -35,7 +35,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // water meter
       {kTwZaehler, nullptr},
       // connection box
-      {kTwDose, nullptr},
+      {kTwDose, &createDose},
       // filter
       {kTwFilter, nullptr},
       // softening unit (a meter)

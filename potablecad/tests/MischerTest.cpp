@@ -1,5 +1,6 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "ComponentPattern.h"
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "FluxContainer.h"
