@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
 namespace {
 bool doseReferenceMethod(int method) {
@@ -28,8 +27,7 @@ bool doseStandardMethod(int method) {
 std::unique_ptr<mvkNetBauteil> createDose(const std::string& typeName, const std::string& systemKey,
                                           const std::string& thirdName, const std::string& handle,
                                           std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Dose(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Dose>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Dose::Dose(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
@@ -92,20 +90,7 @@ AnschlussDaten* Dose::getAnschlussData(mvkNetBauteil* asker) {
 
 int16_t Dose::getDnText() {
   const int count = std::min(getConnectionCount(), 3);
-  AnschlussDaten* offered[3] = {nullptr, nullptr, nullptr};
-  for (int i = 0; i < count; ++i) {
-    mvkNetBauteil* neighbour = nullptr;
-    if (!getAnschlussObject(i, neighbour) || !neighbour) continue;
-    offered[i] = neighbour->getAnschlussData(this);
-    if (!offered[i]) return -4;
-  }
-  for (int i = 0; i < count; ++i) {
-    if (!offered[i] || offered[i]->filledDn == anschluss[i].filledDn) continue;
-    anschluss[i].filledDn = offered[i]->dn;
-    anschluss[i].dn = offered[i]->dn;
-    anschluss[i].innerDiameter = offered[i]->innerDiameter;
-    anschluss[i].dimensionText = formatDnText(offered[i]->dn);
-  }
+  if (!takeNeighbourSizes(*this, anschluss, count, formatDnText)) return -4;
   int main = -1;
   for (int i = 0; i < count; ++i)
     if (anschluss[i].dn > 0 && (main < 0 || anschluss[i].dn < anschluss[main].dn)) main = i;

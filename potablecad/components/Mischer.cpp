@@ -10,7 +10,6 @@
 #include "XDataFiler.h"
 
 #include <cstdio>
-#include <new>
 
 namespace {
 constexpr float kMischerDefaultTemperatur = 308.15f;
@@ -33,8 +32,7 @@ std::string mischerDn(int dn) {
 std::unique_ptr<mvkNetBauteil> createMischer(const std::string& typeName, const std::string& systemKey,
                                              const std::string& thirdName, const std::string& handle,
                                              std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Mischer(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Mischer>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Mischer::Mischer(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
@@ -97,22 +95,8 @@ AnschlussDaten* Mischer::getAnschlussData(mvkNetBauteil* asker) {
 
 int16_t Mischer::getDnText() {
   const int count = std::min(getConnectionCount(), 3);
-  AnschlussDaten* offered[3] = {nullptr, nullptr, nullptr};
   bool attached[3] = {false, false, false};
-  for (int i = 0; i < count; ++i) {
-    mvkNetBauteil* neighbour = nullptr;
-    if (!getAnschlussObject(i, neighbour) || !neighbour) continue;
-    attached[i] = true;
-    offered[i] = neighbour->getAnschlussData(this);
-    if (!offered[i]) return -4;
-  }
-  for (int i = 0; i < count; ++i) {
-    if (!offered[i] || offered[i]->filledDn == anschluss[i].filledDn) continue;
-    anschluss[i].filledDn = offered[i]->dn;
-    anschluss[i].dn = offered[i]->dn;
-    anschluss[i].innerDiameter = offered[i]->innerDiameter;
-    anschluss[i].dimensionText = mischerDn(offered[i]->dn);
-  }
+  if (!takeNeighbourSizes(*this, anschluss, count, mischerDn, attached)) return -4;
   int largest = 0;
   for (int i = 1; i < count; ++i)
     if (anschluss[i].filledDn > anschluss[largest].filledDn) largest = i;

@@ -15,11 +15,9 @@
 namespace {
 
 std::unique_ptr<Dose> makeDose(const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(kTwDose, "Dose", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Dose*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Dose>(typed);
+  auto part = makeComponent<Dose>(kTwDose, handle);
+  if (part) part->typeName = "Dose";
+  return part;
 }
 
 // A component that offers a connection record of a size.
@@ -57,11 +55,7 @@ class DoseNetwork : public ::testing::Test {
     own_->dimension.dn = 20;
     continuing_ = makeNetTestSegment({pipes_[1]}).release();
     continuing_->dimension.dn = 15;
-    auto network = std::make_unique<mvkNetContainer>();
-    auto collector = std::make_unique<mvkNetFliessweg>();
-    collector->teilstrecken = {own_, continuing_};
-    network->createSupplyList(std::move(collector));
-    setNetContainer(std::move(network));
+    installComponentTestNetwork({own_, continuing_});
   }
   void TearDown() override {
     setNetContainer(nullptr);

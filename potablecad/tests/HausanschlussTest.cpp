@@ -13,23 +13,14 @@ namespace {
 
 std::unique_ptr<Hausanschluss> makeHausanschluss(const std::string& handle = {},
                                                  std::unique_ptr<RESBUFCLASS> data = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwHausanschluss, "Hausanschluss", "1988", "", handle, std::move(data));
-  auto* typed = dynamic_cast<Hausanschluss*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Hausanschluss>(typed);
+  auto part = makeComponent<Hausanschluss>(kTwHausanschluss, handle, std::move(data));
+  if (part) part->typeName = "Hausanschluss";
+  return part;
 }
 
-// A type-data block of the given floats/ints as raw bytes.
+// A type-data block of the values.
 std::unique_ptr<RESBUFCLASS> hausanschlussBlock(const std::vector<float>& values) {
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(8, "TW_K");
-  data->Add(1001, kTypeXDataApp);
-  cad::Bytes bytes(values.size() * 4);
-  std::memcpy(bytes.data(), values.data(), bytes.size());
-  data->Add(1004, bytes);
-  return data;
+  return componentTypeBlock(values, values.size() * sizeof(float));
 }
 
 class HausanschlussRecords : public ComponentRecords {};

@@ -17,12 +17,9 @@
 namespace {
 
 std::unique_ptr<Mischer> makeMischer(const std::string& handle = {}, std::unique_ptr<RESBUFCLASS> data = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwMischer, "Mischer", "1988", "", handle, std::move(data));
-  auto* typed = dynamic_cast<Mischer*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Mischer>(typed);
+  auto part = makeComponent<Mischer>(kTwMischer, handle, std::move(data));
+  if (part) part->typeName = "Mischer";
+  return part;
 }
 
 }  // namespace
@@ -54,14 +51,7 @@ TEST(Mischer, DefaultsMasterDataAndLabels) {
   EXPECT_EQ(part->getStammdatenCategory(), "Trinkwasser_Mischer");
 
   // A typed block keeps its values unless master data may overwrite them.
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(8, "TW_M");
-  data->Add(1001, kTypeXDataApp);
-  const float block[3] = {313.15f, 1, 2};
-  cad::Bytes bytes(sizeof block);
-  std::memcpy(bytes.data(), block, sizeof block);
-  data->Add(1004, bytes);
-  auto typed = makeMischer("", std::move(data));
+  auto typed = makeMischer("", componentTypeBlock({313.15f, 1, 2}, 12));
   typed->applyStammdaten(&record);
   EXPECT_FLOAT_EQ(typed->mischTemperatur, 313.15f);
   EXPECT_FLOAT_EQ(typed->zetaKalt, 2);
