@@ -260,3 +260,30 @@ TEST_F(HausanschlussDialog, CancelChangesNothing) {
       ui::IDCANCEL);
   EXPECT_FLOAT_EQ(part->supplyPressure, 300000);
 }
+
+TEST_F(HausanschlussRecords, AForeignItemKeepsItsFieldAndThoseBehindIt) {
+  auto written = makeHausanschluss(handle_);
+  written->supplyPressure = 420000;
+  written->zeta = 2.5f;
+  written->height = 3;
+  ASSERT_EQ(written->writeToEntity(&db, {}), 0);
+  {
+    // The loss coefficient's item becomes a text.
+    cad::ObjectPointer<cad::Entity> entity(entity_, cad::OpenMode::kForWrite);
+    cad::ResBufPtr chain = entity->xData("MVK_TW_BT");
+    ASSERT_NE(chain, nullptr);
+    int reals = 0;
+    for (cad::ResBuf* item = chain.get(); item; item = item->next())
+      if (item->restype == 1040 && ++reals == 2) {
+        item->restype = 1000;
+        item->value = std::string("x");
+      }
+    ASSERT_EQ(entity->setXData(chain.get()), cad::eOk);
+  }
+  auto read = makeHausanschluss(handle_);
+  read->zeta = 9;
+  EXPECT_EQ(read->readFromEntity(&db, {2}), kFilerFailed);
+  EXPECT_FLOAT_EQ(read->supplyPressure, 420000);
+  EXPECT_FLOAT_EQ(read->zeta, 9);
+  EXPECT_FLOAT_EQ(read->height, 0);
+}
