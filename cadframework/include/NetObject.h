@@ -38,8 +38,9 @@ class mvkNetObject {
   virtual const mvkRuntimeClass& GetRuntimeClass() const;
   static const mvkRuntimeClass classMvkNetObject;
 
-  virtual bool setFlagA(bool value) { return flagA = value; }
-  virtual bool getFlagA() const { return flagA; }
+  // An 8-bit flag so that a component can keep a flag byte of its own (0 and 1 for the others).
+  virtual uint8_t setFlagA(uint8_t value) { return flagA = value; }
+  virtual uint8_t getFlagA() const { return flagA; }
   virtual bool getFlagB() const { return flagB; }
   virtual void clearFlagB() { flagB = false; }
   virtual void setFlagB() { flagB = true; }
@@ -71,7 +72,7 @@ class mvkNetObject {
 
  protected:
   void* link = nullptr;  // not used by the base
-  bool flagA = false;
+  uint8_t flagA = 0;
   bool flagB = false;
   int32_t spareValue = 0;
   int32_t writeVersion = 1;

@@ -78,4 +78,5 @@ class mvkNetFliessweg {
   std::unique_ptr<mvkNetFliessweg> upstream;
   double supplyPressure = 0;
   double referenceHeight = 0;  // drawing units on the height axis, set by the component heights
+  double startHeight = 0;      // m, the height of the network start (the start's check sets it)
 };

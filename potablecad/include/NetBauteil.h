@@ -107,8 +107,11 @@ class mvkNetBauteil : public mvkNetComponent {
   std::string getDisplayName() const override;
   void resetCalcValues() override;
 
-  bool setFlagA(bool value) override { return mark = value; }
-  bool getFlagA() const override { return mark; }
+  // The component's own flag byte.
+  uint8_t setFlagA(uint8_t value) override { return mark = value; }
+  uint8_t getFlagA() const override { return mark; }
+  // The capture's size check is the component's getDnText.
+  int16_t checkNominalDiameter() override { return getDnText(); }
   // The kinds of the list are read in order; the status of the last (0 all read, 1 record missing, 3
   // item missing), the open status when the entity cannot be opened.
   int readFromEntity(cad::Database* database, const std::vector<int>& kinds) override;
@@ -131,14 +134,19 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual int readTypeXData() { return 0; }
   virtual void applyCalcResult(const BerechnungsWerte& record) = 0;
   virtual int checkConnections() = 0;
-  virtual AnschlussDaten* getAnschlussData(int index) = 0;
+  // The connection record through which the component is attached to the asking neighbour, or null.
+  virtual AnschlussDaten* getAnschlussData(mvkNetBauteil* asker) = 0;
   // Size operations: the size, 5100 (non-pipes) or a negative code (-1 no table, -2 invalid table, -3
   // too large / no larger size, -4 memory, -5 accepted without message).
   virtual int16_t setStartDimension() = 0;
   virtual int16_t increaseDimension() = 0;
   virtual int16_t decreaseDimension() = 0;
   virtual int16_t selectDimension() = 0;
-  virtual void getDimensionText(std::string& text) const = 0;
+  // Takes the nominal size from the neighbours' connection records into the dimension record; the size,
+  // or -4 when a neighbour offers no record (the dimension stays).
+  virtual int16_t getDnText() = 0;
+  // The component's dimension text (empty when it has none); its nominal size.
+  virtual int getDimensionText(std::string& text) const = 0;
   virtual int getAdditionalText(std::string& text) const;
   virtual bool readResultXData(float* values, int count);
   bool isNetworkStart() const;
@@ -225,7 +233,7 @@ class mvkNetBauteil : public mvkNetComponent {
 
   // Fields in the model's order (after the connections of the framework's part).
   mvkNetTeilstrecke* owningSegment = nullptr;
-  bool mark = false;
+  uint8_t mark = 0;
   float workValue = 3.4028235e38f;
   int32_t recordValue = -1;
   std::string name;  // handle of the label block reference
@@ -249,6 +257,8 @@ class mvkNetBauteil : public mvkNetComponent {
   CRohrNetzSystem* pipeSystem = nullptr;
   const BauteilStammdatensatz* stammdaten = nullptr;
   bool heightAlongZ = false;  // the 3D height flag ("#HOE" of the master data): heights along z
+  bool samplingValve = false;  // "#PBV" of the master data
+  int16_t pieceCount = 0;      // 0 and 1 both count as one
   std::unique_ptr<BerechnungsWerte> calcRecord;
   std::unique_ptr<ZirkDaten> zirkRecord;
 

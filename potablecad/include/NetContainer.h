@@ -68,6 +68,8 @@ class mvkNetContainer {
   bool findBauteilByHandle(const std::string& handle, mvkNetBauteil*& found) const;
   mvkNetFliessweg* findFliesswegWithBauteil(const mvkNetBauteil* component) const;
   void setSupplyPressure(const mvkNetBauteil* component, double pressure);
+  // The start height (m) of every supply flow path that passes the component.
+  void setStartHeight(const mvkNetBauteil* component, double height);
   void deleteZirkAnlagen();
   // Recalculates the supply and branch segments and the supply flow paths; 0 without supply list.
   int calculateAll();

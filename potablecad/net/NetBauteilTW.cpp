@@ -93,7 +93,7 @@ mvkNetBauteil::mvkNetBauteil(const std::string& typeNameText, const std::string&
   if (entityData) normalizeTypeXData(entityData.get(), kNetBauteilApp, kNetBauteilResultApp);
   readConnectionPoints();
   perConnectionDesignations = false;
-  mark = false;
+  mark = 0;
   if (const cad::ResBuf* layer = netBauteilFirstItem(entityData.get(), 8);
       layer && std::holds_alternative<std::string>(layer->value))
     medium = lookupLayerMedium(layer->asText());
@@ -706,12 +706,12 @@ bool mvkNetBauteil::addConnectionArticles(const std::vector<int32_t>& sizes) {
 
 void mvkNetBauteil::reloadPipeRecords() {
   if (!isRohr()) return;
-  AnschlussDaten* data = getAnschlussData(0);
+  AnschlussDaten* data = getAnschlussData(nullptr);
   const AnschlussDaten kept = data ? *data : AnschlussDaten();
   applyStammdaten(nullptr);
   readFromEntity(cad::workingDatabase(), {2, 8, 9});
   applyToEntity();
-  if (AnschlussDaten* again = getAnschlussData(0)) *again = kept;
+  if (AnschlussDaten* again = getAnschlussData(nullptr)) *again = kept;
 }
 
 int mvkNetBauteil::writeXDataToEntity() {

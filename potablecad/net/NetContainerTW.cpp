@@ -213,6 +213,12 @@ void mvkNetContainer::setSupplyPressure(const mvkNetBauteil* component, double p
     if (node->path->containsBauteil(component)) node->path->supplyPressure = pressure;
 }
 
+void mvkNetContainer::setStartHeight(const mvkNetBauteil* component, double height) {
+  if (!supply.head) return;
+  for (const FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
+    if (node->path->containsBauteil(component)) node->path->startHeight = height;
+}
+
 void mvkNetContainer::deleteZirkAnlagen() {
   firstZirkAnlage = nullptr;
   zirkAnlagen.clear();

@@ -24,14 +24,17 @@ class NetTestBauteil : public mvkNetBauteil {
   void initType() override {}
   void applyCalcResult(const BerechnungsWerte&) override {}
   int checkConnections() override { return 0; }
-  AnschlussDaten* getAnschlussData(int) override { return nullptr; }
+  AnschlussDaten* getAnschlussData(mvkNetBauteil*) override { return nullptr; }
   int16_t setStartDimension() override { return startAnswer; }
   int16_t increaseDimension() override { return increaseAnswer; }
   int16_t decreaseDimension() override { return 0; }
   int16_t selectDimension() override { return selectAnswer; }
-  void getDimensionText(std::string& text) const override { text = "DN " + std::to_string(dimension.dn); }
+  int getDimensionText(std::string& text) const override {
+    text = "DN " + std::to_string(dimension.dn);
+    return dimension.dn;
+  }
   std::string getStammdatenCategory() const override { return {}; }
-  int16_t checkNominalDiameter() override { return 0; }
+  int16_t getDnText() override { return 0; }
   float getPipeLength() const override { return length; }
   const pt::CPipeSeries* getPipeTable(bool) override { return table; }
   std::string getOwnName() const override { return ownName; }
