@@ -25,7 +25,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // draw-off point
       {kTwVerbraucher, nullptr},
       // riser inlet
-      {kTwStrangeingang, nullptr},
+      {kTwStrangeingang, &createStrangeingang},
       // riser outlet
       {kTwStrangausgang, nullptr},
       // water heater
