@@ -27,7 +27,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // riser inlet
       {kTwStrangeingang, &createStrangeingang},
       // riser outlet
-      {kTwStrangausgang, nullptr},
+      {kTwStrangausgang, &createStrangausgang},
       // water heater
       {kTwWassererwaermer, nullptr},
       // end closure

@@ -8,6 +8,7 @@
 #include "Hausanschluss.h"
 #include "HydraulicFormulas.h"
 #include "MarvekVars.h"
+#include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "NetCapture.h"
 #include "NetContainer.h"
