@@ -31,7 +31,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // water heater
       {kTwWassererwaermer, nullptr},
       // end closure
-      {kTwAbschluss, nullptr},
+      {kTwAbschluss, &createAbschluss},
       // water meter
       {kTwZaehler, nullptr},
       // connection box
