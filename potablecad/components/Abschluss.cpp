@@ -2,12 +2,12 @@
 
 #include "AbschlussDlg.h"
 #include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "Hausanschluss.h"
-#include "MatRecordList.h"
 #include "NetModelHooks.h"
 #include "StLList.h"
 #include "Strangausgang.h"
@@ -160,8 +160,9 @@ bool Abschluss::addBillOfMaterials(StLList& list, float quantity) {
       if (!materialText2.empty()) {
         std::string name;
         CMatTableBody* table = nullptr;
-        if (MatSelectRecord(materialText2.c_str()) == 0 && MatGetTable(table, nullptr, "ArtikelInfo1") == 0 &&
-            table && MatGetHerstellerName(name, table) == 0)
+        if (matdb::MatSelectRecord(materialText2.c_str()) >= 0 &&
+            matdb::MatGetTable(table, nullptr, "ArtikelInfo1") == MAT_OK && table &&
+            matdb::MatGetHerstellerName(name, table) == MAT_OK && !name.empty())
           manufacturer = name;
       }
       std::string dimensionText;
