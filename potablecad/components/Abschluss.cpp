@@ -7,11 +7,14 @@
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
+#include "EntityUtil.h"
 #include "Hausanschluss.h"
 #include "NetModelHooks.h"
 #include "StLList.h"
 #include "Strangausgang.h"
 #include "XDataFiler.h"
+#include "cad/Database.h"
+#include "cad/ResBuf.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,9 +121,13 @@ int Abschluss::checkDesign() {
   for (size_t i = 0; i < textSizes.size(); ++i) {
     if (textSizes[i] != anschluss.dn || connectionTexts[i].empty()) continue;
     const std::string& app = getC1988Config().stockList;
-    if (!entityData) entityData = std::make_unique<RESBUFCLASS>();
+    // The block of the stock-list application holds this text only, in the list and on the entity.
     appendXDataString(entityData.get(), connectionTexts[i].c_str(), app.c_str(), true);
-    writeXDataToEntity();
+    cad::ObjectPointer<cad::Entity> entity(handleToObjectId(handle), cad::OpenMode::kForWrite);
+    if (entity) {
+      const cad::ResBufPtr block = cad::chainFromItems({{1001, app}, {1000, connectionTexts[i]}});
+      entity->setXData(block.get());
+    }
     break;
   }
   return 99;
