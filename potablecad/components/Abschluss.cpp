@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 namespace {
 #pragma pack(push, 1)
@@ -43,8 +42,7 @@ bool abschlussSplitEntry(const std::string& value, int16_t& size, std::string& t
 std::unique_ptr<mvkNetBauteil> createAbschluss(const std::string& typeName, const std::string& systemKey,
                                                const std::string& thirdName, const std::string& handle,
                                                std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Abschluss(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Abschluss>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Abschluss::Abschluss(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
@@ -136,12 +134,7 @@ int Abschluss::checkDesign() {
 int16_t Abschluss::getDnText() {
   const AnschlussDaten* other = getNeighbourAnschlussData(*this, 0);
   if (!other) return -4;
-  if (other->filledDn != anschluss.filledDn) {
-    anschluss.filledDn = other->dn;
-    anschluss.dn = other->dn;
-    anschluss.innerDiameter = other->innerDiameter;
-    anschluss.dimensionText = formatDnText(anschluss.dn);
-  }
+  takeEndComponentSize(anschluss, *other);
   dimension.dn = anschluss.dn;
   dimension.innerDiameter = anschluss.innerDiameter * 0.001;
   dimension.outerDiameter = anschluss.outerDiameter * 0.001;

@@ -27,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace {
 constexpr size_t kStrangausgangHandleLength = 32;
@@ -60,14 +59,21 @@ mvkReportUtil* strangausgangReportList(mvkNetContainer& network) {
 std::unique_ptr<mvkNetBauteil> createStrangausgang(const std::string& typeName, const std::string& systemKey,
                                                    const std::string& thirdName, const std::string& handle,
                                                    std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Strangausgang(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Strangausgang>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 float endComponentHeight(mvkNetBauteil& component, int heightMode, float givenHeight) {
   if (heightMode == 1) return givenHeight;
   if (heightMode == 0 && !getC1988Config().useHeights) return 0;
   return static_cast<float>(std::round(static_cast<double>(getComponentHeight(&component)) * 100.0) / 100.0);
+}
+
+void takeEndComponentSize(AnschlussDaten& own, const AnschlussDaten& other) {
+  if (other.filledDn == own.filledDn) return;
+  own.filledDn = other.dn;
+  own.dn = other.dn;
+  own.innerDiameter = other.innerDiameter;
+  own.dimensionText = formatDnText(own.dn);
 }
 
 Strangausgang::Strangausgang(const std::string& typeName, const std::string& systemKey,
@@ -309,12 +315,7 @@ int16_t Strangausgang::getDnText() {
     other = getNeighbourAnschlussData(*this, 0);
   }
   if (!other) return -4;
-  if (other->filledDn != anschluss.filledDn) {
-    anschluss.filledDn = other->dn;
-    anschluss.dn = other->dn;
-    anschluss.innerDiameter = other->innerDiameter;
-    anschluss.dimensionText = formatDnText(anschluss.dn);
-  }
+  takeEndComponentSize(anschluss, *other);
   dimension.dn = anschluss.dn;
   dimension.innerDiameter = anschluss.innerDiameter * 0.001;
   dimension.outerDiameter = anschluss.outerDiameter * 0.001;

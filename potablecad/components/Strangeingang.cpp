@@ -16,6 +16,7 @@
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
 #include "StrangeingangDlg.h"
+#include "Strangausgang.h"
 #include "Teilstrecke.h"
 #include "XDataFiler.h"
 #include "os/MessageBox.h"
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace {
 constexpr size_t kStrangeingangDesignationLength = 50;
@@ -57,8 +57,7 @@ double strangeingangLitres(float flow) {
 std::unique_ptr<mvkNetBauteil> createStrangeingang(const std::string& typeName, const std::string& systemKey,
                                                    const std::string& thirdName, const std::string& handle,
                                                    std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Strangeingang(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Strangeingang>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 std::vector<Strangeingang*> getCapturedStrangeingaenge() {
@@ -215,12 +214,7 @@ std::optional<std::string> Strangeingang::getDefaultDesignation() {
 int16_t Strangeingang::getDnText() {
   const AnschlussDaten* other = getNeighbourAnschlussData(*this, 0);
   if (!other) return -4;
-  if (other->filledDn != anschluss.filledDn) {
-    anschluss.filledDn = other->dn;
-    anschluss.dn = other->dn;
-    anschluss.innerDiameter = other->innerDiameter;
-    anschluss.dimensionText = formatDnText(anschluss.dn);
-  }
+  takeEndComponentSize(anschluss, *other);
   dimension.dn = anschluss.dn;
   dimension.innerDiameter = anschluss.innerDiameter * 0.001;
   return anschluss.dn;

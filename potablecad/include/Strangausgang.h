@@ -65,3 +65,6 @@ class Strangausgang : public mvkNetBauteil {
 // The height of an outlet or end closure for the calculation record: the given height in mode 1, the
 // drawing's height rounded to 2 decimals in mode 2 and, while heights are on, in mode 0.
 float endComponentHeight(mvkNetBauteil& component, int heightMode, float givenHeight);
+// Takes a neighbour's connection record over when it was filled for another size: both size fields,
+// the inner diameter and the size's text.
+void takeEndComponentSize(AnschlussDaten& own, const AnschlussDaten& other);

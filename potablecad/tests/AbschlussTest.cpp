@@ -16,11 +16,7 @@ namespace {
 std::unique_ptr<Abschluss> makeAbschluss(const std::string& handle = {}) {
   auto data = std::make_unique<RESBUFCLASS>();
   data->Add(8, "TW_K");
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(kTwAbschluss, "Abschluss", "1988", "", handle, std::move(data));
-  auto* typed = dynamic_cast<Abschluss*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Abschluss>(typed);
+  return makeComponent<Abschluss>(kTwAbschluss, handle, std::move(data));
 }
 
 class AbschlussDrawing : public ComponentRecords {

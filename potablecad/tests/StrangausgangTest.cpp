@@ -21,27 +21,8 @@
 
 namespace {
 
-template <typename Class>
-std::unique_ptr<Class> makeStrangausgangPart(uint16_t code, const std::string& handle = {},
-                                             std::unique_ptr<RESBUFCLASS> data = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(code, "Strangausgang", "1988", "", handle, std::move(data));
-  auto* typed = dynamic_cast<Class*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  typed->initType();
-  return std::unique_ptr<Class>(typed);
-}
-
 std::unique_ptr<Strangausgang> makeOutlet(const std::string& handle = {}, std::unique_ptr<RESBUFCLASS> data = {}) {
-  return makeStrangausgangPart<Strangausgang>(kTwStrangausgang, handle, std::move(data));
-}
-
-std::unique_ptr<RESBUFCLASS> strangausgangData(const std::vector<unsigned char>& bytes) {
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(8, "TW_K");
-  data->Add(1001, kTypeXDataApp);
-  data->Add(1004, cad::Bytes(bytes.begin(), bytes.end()));
-  return data;
+  return makeComponent<Strangausgang>(kTwStrangausgang, handle, std::move(data));
 }
 
 // A type block of the length with cold summation flow, handle, flag and largest single flow.
@@ -116,7 +97,7 @@ TEST_F(StrangausgangConfig, TheLargestSingleFlowReplacesThatOfEveryDrawOffPart) 
 }
 
 TEST(Strangausgang, TypeDataBlockOfSixtyFourOrSixtyBytes) {
-  auto full = makeOutlet("", strangausgangData(strangausgangBytes(64, 0.0004f, "2A", 1, 0.0006f)));
+  auto full = makeOutlet("", componentTypeBytes(strangausgangBytes(64, 0.0004f, "2A", 1, 0.0006f)));
   EXPECT_EQ(full->readTypeXData(), 1);
   EXPECT_FLOAT_EQ(full->coldFlow, 0.0004f);
   EXPECT_EQ(full->inletHandle, "2A");
@@ -125,7 +106,7 @@ TEST(Strangausgang, TypeDataBlockOfSixtyFourOrSixtyBytes) {
   EXPECT_EQ(full->queryConnection(17, &largest, nullptr), 1);
   EXPECT_FLOAT_EQ(largest, 0.0006f);
 
-  auto older = makeOutlet("", strangausgangData(strangausgangBytes(60, 0.0004f, "2A", 1, 0)));
+  auto older = makeOutlet("", componentTypeBytes(strangausgangBytes(60, 0.0004f, "2A", 1, 0)));
   older->largestSingleFlow = 9;
   EXPECT_EQ(older->readTypeXData(), 1);
   EXPECT_EQ(older->inletHandle, "2A");
@@ -134,24 +115,24 @@ TEST(Strangausgang, TypeDataBlockOfSixtyFourOrSixtyBytes) {
   // A handle field without terminator keeps 32 characters.
   std::vector<unsigned char> bytes = strangausgangBytes(64, 0, "", 1, 0);
   std::memset(bytes.data() + 26, 'F', 33);
-  auto unterminated = makeOutlet("", strangausgangData(bytes));
+  auto unterminated = makeOutlet("", componentTypeBytes(bytes));
   EXPECT_EQ(unterminated->readTypeXData(), 1);
   EXPECT_EQ(unterminated->inletHandle, std::string(32, 'F'));
-  auto other = makeOutlet("", strangausgangData(std::vector<unsigned char>(50, 0)));
+  auto other = makeOutlet("", componentTypeBytes(std::vector<unsigned char>(50, 0)));
   EXPECT_EQ(other->readTypeXData(), 0);
 }
 
 TEST(Strangausgang, ResultBlockOfHundredAndFiveBytes) {
   std::vector<unsigned char> bytes(105, 0);
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i);
-  auto outlet = makeOutlet("", strangausgangData(bytes));
+  auto outlet = makeOutlet("", componentTypeBytes(bytes));
   float result[11];
   ASSERT_TRUE(outlet->readResultXData(result, 11));
   unsigned char expected[41];
   for (int i = 0; i < 41; ++i) expected[i] = static_cast<unsigned char>(64 + i);
   EXPECT_EQ(std::memcmp(result, expected, 41), 0);
 
-  auto typeOnly = makeOutlet("", strangausgangData(std::vector<unsigned char>(64, 7)));
+  auto typeOnly = makeOutlet("", componentTypeBytes(std::vector<unsigned char>(64, 7)));
   std::memset(result, 0xFF, sizeof result);
   EXPECT_FALSE(typeOnly->readResultXData(result, 11));
   EXPECT_EQ(result[0], 0.0f);
@@ -197,8 +178,8 @@ class StrangausgangNetwork : public ComponentRecords {
   // The capture with a riser inlet of the handle; withSegment puts it on a segment with one flow part.
   Strangeingang* capture(bool withSegment, uint16_t medium = kTwKalt) {
     auto made = std::make_unique<mvkNetErfassung>();
-    std::unique_ptr<mvkNetBauteil> part = createBauteil(kTwStrangeingang, "Strangeingang", "1988", "", inletHandle_, {});
-    auto* inlet = dynamic_cast<Strangeingang*>(part.get());
+    std::unique_ptr<Strangeingang> part = makeComponent<Strangeingang>(kTwStrangeingang, inletHandle_);
+    Strangeingang* inlet = part.get();
     inlet->initType();
     inlet->medium = medium;
     inlet->designation = "Strang C";

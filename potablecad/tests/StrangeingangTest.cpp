@@ -15,27 +15,10 @@
 
 namespace {
 
-template <typename Class>
-std::unique_ptr<Class> makeStrangeingangPart(uint16_t code, const std::string& handle = {},
-                                             std::unique_ptr<RESBUFCLASS> data = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(code, "Strangeingang", "1988", "", handle, std::move(data));
-  auto* typed = dynamic_cast<Class*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  typed->initType();
-  return std::unique_ptr<Class>(typed);
-}
-
 std::unique_ptr<Strangeingang> makeInlet(const std::string& handle = {}, std::unique_ptr<RESBUFCLASS> data = {}) {
-  return makeStrangeingangPart<Strangeingang>(kTwStrangeingang, handle, std::move(data));
-}
-
-std::unique_ptr<RESBUFCLASS> strangeingangBlock(const std::vector<unsigned char>& bytes) {
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(8, "TW_K");
-  data->Add(1001, kTypeXDataApp);
-  data->Add(1004, cad::Bytes(bytes.begin(), bytes.end()));
-  return data;
+  auto inlet = makeComponent<Strangeingang>(kTwStrangeingang, handle, std::move(data));
+  if (inlet) inlet->initType();
+  return inlet;
 }
 
 std::vector<unsigned char> strangeingangBytes(float pressure, float cold, uint8_t flag, const std::string& name,
@@ -95,7 +78,7 @@ TEST_F(StrangeingangConfig, MasterDataSupplyPressureAndHeight) {
                         Case{true, false, 1, 100, 1, 1.2f}, Case{true, true, 1, 350000, 0, 1.2f}}) {
     getC1988Config().drawingType = c.drawingType;
     getC1988Config().stammdatenOverTyped = c.overwrite;
-    auto inlet = c.typed ? makeInlet("", strangeingangBlock(strangeingangBytes(100, 0, 1, "", false, 0)))
+    auto inlet = c.typed ? makeInlet("", componentTypeBytes(strangeingangBytes(100, 0, 1, "", false, 0)))
                          : makeInlet();
     EXPECT_EQ(inlet->applyStammdaten(&record), 1);
     EXPECT_FLOAT_EQ(inlet->supplyPressure, c.pressure) << c.typed << c.overwrite;
@@ -105,7 +88,7 @@ TEST_F(StrangeingangConfig, MasterDataSupplyPressureAndHeight) {
 }
 
 TEST(Strangeingang, TypeDataBlockOfSeventySixOrTwentyOneBytes) {
-  auto full = makeInlet("", strangeingangBlock(strangeingangBytes(250000, 0.002f, 0, "Strang A", true, 0.8f)));
+  auto full = makeInlet("", componentTypeBytes(strangeingangBytes(250000, 0.002f, 0, "Strang A", true, 0.8f)));
   EXPECT_EQ(full->readTypeXData(), 1);
   EXPECT_FLOAT_EQ(full->supplyPressure, 250000);
   EXPECT_FLOAT_EQ(full->coldFlow, 0.002f);
@@ -113,7 +96,7 @@ TEST(Strangeingang, TypeDataBlockOfSeventySixOrTwentyOneBytes) {
   EXPECT_EQ(full->designation, "Strang A");
   EXPECT_FLOAT_EQ(full->heightAboveFloor, 0.8f);
 
-  auto older = makeInlet("", strangeingangBlock(strangeingangBytes(250000, 0.002f, 0, "", false, 0)));
+  auto older = makeInlet("", componentTypeBytes(strangeingangBytes(250000, 0.002f, 0, "", false, 0)));
   older->heightAboveFloor = 3;
   older->designation = "bleibt";
   EXPECT_EQ(older->readTypeXData(), 1);
@@ -124,10 +107,10 @@ TEST(Strangeingang, TypeDataBlockOfSeventySixOrTwentyOneBytes) {
   // A designation without terminator is cut at its field; other lengths are not read.
   std::vector<unsigned char> unterminated = strangeingangBytes(1, 0, 0, std::string(60, 'x'), true, 0);
   std::memset(unterminated.data() + 21, 'x', 51);
-  auto cut = makeInlet("", strangeingangBlock(unterminated));
+  auto cut = makeInlet("", componentTypeBytes(unterminated));
   EXPECT_EQ(cut->readTypeXData(), 1);
   EXPECT_EQ(cut->designation, std::string(50, 'x'));
-  auto other = makeInlet("", strangeingangBlock(std::vector<unsigned char>(40, 1)));
+  auto other = makeInlet("", componentTypeBytes(std::vector<unsigned char>(40, 1)));
   other->supplyPressure = 7;
   EXPECT_EQ(other->readTypeXData(), 0);
   EXPECT_FLOAT_EQ(other->supplyPressure, 7);
