@@ -182,7 +182,8 @@ int Abschluss::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
   if (filer.status() == kFilerOk) filer.readFloat(givenHeight);
   int mode = heightMode;
-  if (filer.status() == kFilerOk && filer.readInt32(mode) == kFilerOk) heightMode = static_cast<int16_t>(mode);
+  if (filer.status() == kFilerOk && filer.readInt32(mode) == kFilerOk)
+    heightMode = static_cast<int16_t>(mode);
   return filer.status();
 }
 

@@ -16,13 +16,13 @@
 #include "PartialFlux.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
-#include "Strangeingang.h"
 #include "StrangausgangDlg.h"
+#include "Strangeingang.h"
 #include "Teilstrecke.h"
+#include "XDataBinary.h"
 #include "XDataFiler.h"
 #include "cad/Database.h"
 #include "os/MessageBox.h"
-#include "XDataBinary.h"
 
 #include <cmath>
 #include <cstdio>
@@ -202,9 +202,10 @@ int Strangausgang::checkConnections() {
   if (!inletHandle.empty() && isValidHandle(inletHandle) && capture) {
     named = dynamic_cast<Strangeingang*>(capture->findByHandle(inletHandle));
     mvkNetContainer* network = getNetContainer();
-    mvkNetTeilstrecke* inletSegment =
-        named ? (named->owningSegment ? named->owningSegment : network ? network->findTeilstreckeOf(named) : nullptr)
-              : nullptr;
+    mvkNetTeilstrecke* inletSegment = named ? (named->owningSegment ? named->owningSegment
+                                               : network            ? network->findTeilstreckeOf(named)
+                                                                    : nullptr)
+                                            : nullptr;
     if (named && inletSegment && named->medium == medium) {
       linkedInlet = named;
       linkValid = 1;
@@ -227,18 +228,19 @@ int Strangausgang::checkConnections() {
   applyCaptureHeightMode(*this);
   if (!linkValid && segment && getC1988Config().calcLevel > 0 && !inletHandle.empty() && inletHandle != "0") {
     char first[96];
-    std::snprintf(first, sizeof first, langText("Bauteil-Nr. %d, Teilstrecke-Nr. %d").c_str(), getNumber() + 1,
-                  segment->number + 1);
+    std::snprintf(first, sizeof first, langText("Bauteil-Nr. %d, Teilstrecke-Nr. %d").c_str(),
+                  getNumber() + 1, segment->number + 1);
     const bool known = capture && capture->findByHandle(inletHandle) != nullptr;
-    std::string text = std::string(first) + "\n " + langText("Strangausgang ist nicht angebunden.") + "\n " +
-                       (known ? langText("Ein ehemals angebundener Strangeingang wird nach Änderung der Geometrie "
-                                         "anders verwendet.")
-                              : langText("Ein ehemals angebundener Strangeingang gehört nicht mehr zum erfaßten "
-                                         "Netz.")) +
-                       "\n " + langText("Abhilfe: Volumenstrom am Strangausgang eintragen.") + "\n " +
-                       langText("Abhilfe: Strangausgang neu verbinden.");
-    strangausgangReportList(*network)
-        ->addError(2, langText("Fehler Netzverknüpfung"), text, 0, 0, this, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+    std::string text =
+        std::string(first) + "\n " + langText("Strangausgang ist nicht angebunden.") + "\n " +
+        (known ? langText("Ein ehemals angebundener Strangeingang wird nach Änderung der Geometrie "
+                          "anders verwendet.")
+               : langText("Ein ehemals angebundener Strangeingang gehört nicht mehr zum erfaßten "
+                          "Netz.")) +
+        "\n " + langText("Abhilfe: Volumenstrom am Strangausgang eintragen.") + "\n " +
+        langText("Abhilfe: Strangausgang neu verbinden.");
+    strangausgangReportList(*network)->addError(2, langText("Fehler Netzverknüpfung"), text, 0, 0, this,
+                                                HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
   }
   return 0;
 }
@@ -329,7 +331,8 @@ int Strangausgang::getDimensionText(std::string& text) const {
 
 bool Strangausgang::readResultXData(float* values, int count) {
   unsigned char* out = reinterpret_cast<unsigned char*>(values);
-  const size_t outBytes = std::min<size_t>(kStrangausgangResultBytes, count > 0 ? static_cast<size_t>(count) * 4 : 0);
+  const size_t outBytes =
+      std::min<size_t>(kStrangausgangResultBytes, count > 0 ? static_cast<size_t>(count) * 4 : 0);
   if (out) std::memset(out, 0, outBytes);
   unsigned char block[kStrangausgangResultBlock] = {};
   if (getXDataBinaryLength(getEntityData(), kTypeXDataApp) != kStrangausgangResultBlock) return false;
@@ -368,8 +371,7 @@ bool Strangausgang::getAttributeValue(const std::string& tag, std::string& value
     return true;
   }
   if (tag == "LU") {
-    const double sum =
-        static_cast<double>(coldFlow) + warmFlow + coldContinuousFlow + warmContinuousFlow;
+    const double sum = static_cast<double>(coldFlow) + warmFlow + coldContinuousFlow + warmContinuousFlow;
     std::snprintf(text, sizeof text, "%.0f", sum * 1000.0 * 10.0);
     value = text;
     return true;
@@ -403,7 +405,8 @@ int Strangausgang::readData(mvkDbXDataFiler& filer) {
                        &givenHeight, &largestSingleFlow})
     if (filer.status() == kFilerOk) filer.readFloat(*field);
   int number = heightMode;
-  if (filer.status() == kFilerOk && filer.readInt32(number) == kFilerOk) heightMode = static_cast<int16_t>(number);
+  if (filer.status() == kFilerOk && filer.readInt32(number) == kFilerOk)
+    heightMode = static_cast<int16_t>(number);
   number = continuousFlows;
   if (filer.status() == kFilerOk && filer.readInt32(number) == kFilerOk)
     continuousFlows = static_cast<uint8_t>(number);
@@ -419,8 +422,8 @@ int Strangausgang::readData(mvkDbXDataFiler& filer) {
 int Strangausgang::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
   if (filer.recordKind() != 2) return filer.status();
-  for (float field : {minFlowPressure, coldFlow, warmFlow, coldContinuousFlow, warmContinuousFlow, givenHeight,
-                      largestSingleFlow})
+  for (float field : {minFlowPressure, coldFlow, warmFlow, coldContinuousFlow, warmContinuousFlow,
+                      givenHeight, largestSingleFlow})
     filer.writeFloat(field);
   filer.writeInt32(heightMode);
   filer.writeInt32(continuousFlows);

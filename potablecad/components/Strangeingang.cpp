@@ -15,8 +15,8 @@
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
-#include "StrangeingangDlg.h"
 #include "Strangausgang.h"
+#include "StrangeingangDlg.h"
 #include "Teilstrecke.h"
 #include "XDataFiler.h"
 #include "os/MessageBox.h"
@@ -45,7 +45,8 @@ static_assert(sizeof(StrangeingangBlock) == 76);
 constexpr int kStrangeingangShortBlock = 21;
 
 std::string strangeingangCut(const std::string& text) {
-  return text.size() > kStrangeingangDesignationLength ? text.substr(0, kStrangeingangDesignationLength) : text;
+  return text.size() > kStrangeingangDesignationLength ? text.substr(0, kStrangeingangDesignationLength)
+                                                       : text;
 }
 
 // l/s rounded to 2 decimals.
@@ -233,7 +234,8 @@ int Strangeingang::queryConnection(int request, void* argument, mvkNetBauteil* n
       return 1;
     case 3:
       if (designation.empty()) getDefaultDesignation();
-      if (argument) *static_cast<std::wstring*>(argument) = std::wstring(designation.begin(), designation.end());
+      if (argument)
+        *static_cast<std::wstring*>(argument) = std::wstring(designation.begin(), designation.end());
       return 1;
     case 5:
       if (argument) *static_cast<float*>(argument) = heightAboveFloor;
@@ -290,8 +292,8 @@ bool Strangeingang::getAttributeValue(const std::string& tag, std::string& value
 
 int Strangeingang::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
-  for (float* field : {&supplyPressure, &coldFlow, &hotFlow, &coldContinuousFlow, &hotContinuousFlow,
-                       &heightAboveFloor})
+  for (float* field :
+       {&supplyPressure, &coldFlow, &hotFlow, &coldContinuousFlow, &hotContinuousFlow, &heightAboveFloor})
     if (filer.status() == kFilerOk) filer.readFloat(*field);
   int flag = 0;
   if (filer.status() == kFilerOk && filer.readInt32(flag) != kFilerOk) flag = 0;
@@ -306,7 +308,8 @@ int Strangeingang::readData(mvkDbXDataFiler& filer) {
 int Strangeingang::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
   if (filer.recordKind() != 2) return filer.status();
-  for (float field : {supplyPressure, coldFlow, hotFlow, coldContinuousFlow, hotContinuousFlow, heightAboveFloor})
+  for (float field :
+       {supplyPressure, coldFlow, hotFlow, coldContinuousFlow, hotContinuousFlow, heightAboveFloor})
     filer.writeFloat(field);
   filer.writeInt32(pressureFromCalculation);
   filer.writeString(designation);
@@ -342,10 +345,11 @@ int Strangeingang::edit(ui::CWnd* parent) {
   });
   if (result == 1 && heightAlongZ && std::fabs(static_cast<double>(heightAboveFloor - before)) > 1e-10) {
     for (int others = shareHeightWithOtherInlets(); others > 0; --others)
-      mvkMessageBox(langText("Dieser Strangeingang ist über Entnahmearmaturen und Rohre\nmit mindestens einem "
-                             "anderen Strangeingang verbunden.\n \nDie Höhe über Oberkante-Fußboden wird für "
-                             "alle\nStrangeingänge auf den gleichen Wert gesetzt."),
-                    os::MB_ICONINFORMATION, "");
+      mvkMessageBox(
+          langText("Dieser Strangeingang ist über Entnahmearmaturen und Rohre\nmit mindestens einem "
+                   "anderen Strangeingang verbunden.\n \nDie Höhe über Oberkante-Fußboden wird für "
+                   "alle\nStrangeingänge auf den gleichen Wert gesetzt."),
+          os::MB_ICONINFORMATION, "");
   }
   return result;
 }

@@ -68,8 +68,8 @@ Strangeingang* validateStrangausgangLink(Strangausgang& outlet, std::string& sta
   }
   mvkNetBauteil* inletFirst = nullptr;
   mvkNetBauteil* outletFirst = nullptr;
-  if (!inlet->getAnschlussObject(0, inletFirst) || !inletFirst || !outlet.getAnschlussObject(0, outletFirst) ||
-      !outletFirst)
+  if (!inlet->getAnschlussObject(0, inletFirst) || !inletFirst ||
+      !outlet.getAnschlussObject(0, outletFirst) || !outletFirst)
     return nullptr;
   if (inletFirst->medium != outletFirst->medium) {
     status = langText("Fehler: Leitungstyp zur Anbindung stimmt nicht überein.\n");
@@ -138,7 +138,8 @@ void CStrangausgangDlg::OnOK() {
 }
 
 ui::LRESULT CStrangausgangDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::WM_COMMAND && ui::LOWORD(wParam) == kContinuousFlows && ui::HIWORD(wParam) == ui::BN_CLICKED) {
+  if (message == ui::WM_COMMAND && ui::LOWORD(wParam) == kContinuousFlows &&
+      ui::HIWORD(wParam) == ui::BN_CLICKED) {
     const ui::LRESULT result = CEndHeightDialog::WindowProc(message, wParam, lParam);
     updateReadOnly();
     return result;

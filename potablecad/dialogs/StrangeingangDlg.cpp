@@ -41,8 +41,9 @@ void CStrangeingangDlg::updateReadOnly() {
 void CStrangeingangDlg::OnOK() {
   if (!UpdateData(ui::TRUE)) return;
   if (!pressureFromCalculation && convertPressureToPa(supplyPressure, -1) < 0.0f) {
-    mvkMessageBox(formatLangText("Versorgungsdruck kleiner 0 %s nicht zulässig !", getPressureUnitText(-1).c_str()),
-                  os::MB_ICONINFORMATION, "");
+    mvkMessageBox(
+        formatLangText("Versorgungsdruck kleiner 0 %s nicht zulässig !", getPressureUnitText(-1).c_str()),
+        os::MB_ICONINFORMATION, "");
     if (ui::CWnd* field = GetDlgItem(kSupplyPressure)) {
       GotoDlgCtrl(field);
       field->SendMessage(ui::EM_SETSEL, 0, static_cast<ui::LPARAM>(-1));

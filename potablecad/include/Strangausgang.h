@@ -44,16 +44,16 @@ class Strangausgang : public mvkNetBauteil {
   // Sets the handle (at most 32 characters kept).
   void setInletHandle(const std::string& text);
 
-  float minFlowPressure = 0;       // Pa
-  float coldFlow = 0;              // m³/s, summation flows
+  float minFlowPressure = 0;  // Pa
+  float coldFlow = 0;         // m³/s, summation flows
   float warmFlow = 0;
-  float coldContinuousFlow = 0;    // m³/s
+  float coldContinuousFlow = 0;  // m³/s
   float warmContinuousFlow = 0;
-  float givenHeight = 0;           // m
-  int16_t heightMode = 0;          // 0 drawing when heights are on, 1 given, 2 drawing
-  std::string inletHandle;         // at most 32 characters
-  uint8_t continuousFlows = 1;     // 1: continuous flows apply, summation flows as kind 16
-  float largestSingleFlow = 0;     // m³/s
+  float givenHeight = 0;        // m
+  int16_t heightMode = 0;       // 0 drawing when heights are on, 1 given, 2 drawing
+  std::string inletHandle;      // at most 32 characters
+  uint8_t continuousFlows = 1;  // 1: continuous flows apply, summation flows as kind 16
+  float largestSingleFlow = 0;  // m³/s
   AnschlussDaten anschluss;
   int32_t linkValid = 0;
   Strangeingang* linkedInlet = nullptr;

@@ -46,7 +46,7 @@ class Strangeingang : public mvkNetBauteil {
   float coldContinuousFlow = 0;
   float hotContinuousFlow = 0;
   uint8_t pressureFromCalculation = 1;
-  std::string designation;  // at most 50 characters
+  std::string designation;     // at most 50 characters
   float heightAboveFloor = 0;  // m
   AnschlussDaten anschluss;
   // Floats: the height of the highest flow-path end seen (height), the required supply pressure

@@ -123,9 +123,10 @@ class mvkNetTeilstrecke {
   int32_t elbows135 = 0;
   bool forceZirkRecord = false;              // a circulation record whatever the medium
   mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
-  mvkNetTeilstrecke* linkedSegment = nullptr;  // a linked riser outlet's: its riser inlet's segment
   float maxZirkVelocity = 0;                 // m/s, the segment's own limit (0: none)
   float zirkZetaSum = 0;                     // as the circulation pressure losses left it
+  // A linked riser outlet's segment: the segment of its riser inlet.
+  mvkNetTeilstrecke* linkedSegment = nullptr;
 
  private:
   void fileSizeMessage(const std::string& text);

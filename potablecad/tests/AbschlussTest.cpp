@@ -49,7 +49,8 @@ TEST(Abschluss, AnEndWithoutLabelsOrCategory) {
   ASSERT_NE(closure, nullptr);
   EXPECT_TRUE(closure->isNetworkEnd());
   std::string text = "bleibt";
-  for (const char* tag : {"NAME", "NUM", "FL", "BEZ", "QKW", ""}) EXPECT_FALSE(closure->getAttributeValue(tag, text));
+  for (const char* tag : {"NAME", "NUM", "FL", "BEZ", "QKW", ""})
+    EXPECT_FALSE(closure->getAttributeValue(tag, text));
   EXPECT_EQ(text, "bleibt");
   EXPECT_EQ(closure->getStammdatenCategory(), "");
   EXPECT_EQ(closure->queryConnection(36, nullptr, nullptr), 0);
@@ -103,8 +104,7 @@ TEST_F(AbschlussDrawing, DialogLocksTheHeightRadiosForAnOwnHeight) {
   auto closure = makeAbschluss(handle_);
   closure->applyStammdaten(&record);
   ui::ScriptedHost host;
-  EXPECT_EQ(runComponentEdit(host, *closure,
-                             {[&](ui::HWND d) {
+  EXPECT_EQ(runComponentEdit(host, *closure, {[&](ui::HWND d) {
                                EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21101)));
                                EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21100)));
                                EXPECT_EQ(ui::SendMessage(ui::GetDlgItem(d, 21099), ui::BM_GETCHECK, 0, 0),

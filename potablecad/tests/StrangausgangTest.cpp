@@ -21,13 +21,14 @@
 
 namespace {
 
-std::unique_ptr<Strangausgang> makeOutlet(const std::string& handle = {}, std::unique_ptr<RESBUFCLASS> data = {}) {
+std::unique_ptr<Strangausgang> makeOutlet(const std::string& handle = {},
+                                          std::unique_ptr<RESBUFCLASS> data = {}) {
   return makeComponent<Strangausgang>(kTwStrangausgang, handle, std::move(data));
 }
 
 // A type block of the length with cold summation flow, handle, flag and largest single flow.
-std::vector<unsigned char> strangausgangBytes(size_t length, float cold, const std::string& handle, uint8_t flag,
-                                              float largest) {
+std::vector<unsigned char> strangausgangBytes(size_t length, float cold, const std::string& handle,
+                                              uint8_t flag, float largest) {
   std::vector<unsigned char> bytes(length, 0);
   std::memcpy(bytes.data() + 4, &cold, 4);
   std::memcpy(bytes.data() + 26, handle.data(), std::min<size_t>(handle.size(), 33));
@@ -244,12 +245,16 @@ TEST_F(StrangausgangNetwork, ALostLinkIsReportedOnceWithItsCause) {
     bool inletOnSegment;
     const char* cause;  // null: no error
   };
-  const std::string lines = "Fehler Netzverknüpfung:\nBauteil-Nr. 1, Teilstrecke-Nr. 4\nStrangausgang ist nicht angebunden.\n";
+  const std::string lines =
+      "Fehler Netzverknüpfung:\nBauteil-Nr. 1, Teilstrecke-Nr. 4\nStrangausgang ist nicht angebunden.\n";
   const std::string remedies =
       "\nAbhilfe: Volumenstrom am Strangausgang eintragen.\nAbhilfe: Strangausgang neu verbinden.";
-  for (const Case& c : {Case{strayHandle_, true, "Ein ehemals angebundener Strangeingang gehört nicht mehr zum erfaßten Netz."},
-                        Case{inletHandle_, false, "Ein ehemals angebundener Strangeingang wird nach Änderung der Geometrie anders verwendet."},
-                        Case{"0", true, nullptr}, Case{"", true, nullptr}}) {
+  for (const Case& c :
+       {Case{strayHandle_, true,
+             "Ein ehemals angebundener Strangeingang gehört nicht mehr zum erfaßten Netz."},
+        Case{inletHandle_, false,
+             "Ein ehemals angebundener Strangeingang wird nach Änderung der Geometrie anders verwendet."},
+        Case{"0", true, nullptr}, Case{"", true, nullptr}}) {
     reports().clear();
     capture(c.inletOnSegment, c.inletOnSegment ? kTwWarm : kTwKalt);
     outlet_->inletHandle = c.handle;
@@ -272,7 +277,8 @@ TEST_F(StrangausgangNetwork, AnUnlinkedOutletWithoutFlowsGetsAHint) {
   reports();
   EXPECT_EQ(outlet_->checkDesign(), 99);
   ASSERT_EQ(reports().getCount(), 1u);
-  EXPECT_EQ(reports().getAt(0).text, "Hinweis Volumenstrom:\nKeine Volumenstrom-Daten am Strangausgang Nr. 1.");
+  EXPECT_EQ(reports().getAt(0).text,
+            "Hinweis Volumenstrom:\nKeine Volumenstrom-Daten am Strangausgang Nr. 1.");
   outlet_->coldContinuousFlow = 0.0001f;
   reports().clear();
   outlet_->checkDesign();
@@ -317,8 +323,10 @@ TEST_F(StrangausgangNetwork, EachValidationRowGivesItsStatus) {
       inlet->setNumber(3);
       if (c.setup != kUnattached) {
         addComponentConnection(*inlet);
-        inlet->setAnschlussObject(0, c.setup == kSameSubnet ? static_cast<mvkNetBauteil*>(&outletPipe) : &inletPipe);
-        outletPipe.setAnschlussObject(0, c.setup == kSameSubnet ? static_cast<mvkNetBauteil*>(inlet) : nullptr);
+        inlet->setAnschlussObject(
+            0, c.setup == kSameSubnet ? static_cast<mvkNetBauteil*>(&outletPipe) : &inletPipe);
+        outletPipe.setAnschlussObject(0,
+                                      c.setup == kSameSubnet ? static_cast<mvkNetBauteil*>(inlet) : nullptr);
       }
     }
     outlet_->inletHandle = c.handle;
@@ -336,8 +344,7 @@ TEST_F(StrangausgangNetwork, DialogKeepsAStoredLinkBeforeTheCaptureAndDropsAnEra
       ASSERT_TRUE(eraseEntity(inletHandle_));
     }
     ui::ScriptedHost host;
-    EXPECT_EQ(runComponentEdit(host, *outlet_,
-                               {[&](ui::HWND d) {
+    EXPECT_EQ(runComponentEdit(host, *outlet_, {[&](ui::HWND d) {
                                  EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(d, 21045)));
                                  EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(d, 21130)));
                                }},
@@ -359,8 +366,7 @@ TEST_F(StrangausgangNetwork, DialogAsksToClearTheSummationFlowsBesideContinuousF
     outlet_->coldFlow = 0;
     outlet_->coldContinuousFlow = 0;
     ui::ScriptedHost host;
-    EXPECT_EQ(runComponentEdit(host, *outlet_,
-                               {[&](ui::HWND d) {
+    EXPECT_EQ(runComponentEdit(host, *outlet_, {[&](ui::HWND d) {
                                  componentDlgType(d, 21093, "0.4");
                                  componentDlgType(d, 21095, "0.1");
                                  componentDlgType(d, 21092, "150000");
@@ -368,9 +374,10 @@ TEST_F(StrangausgangNetwork, DialogAsksToClearTheSummationFlowsBesideContinuousF
                                ui::IDOK),
               ui::IDOK);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
-              "Bei diesem Strangausgang wurden Dauerdurchflüsse angegeben.\nSollen die Berechnungsdurchflüsse "
-              "zurückgesetzt werden?");
+    EXPECT_EQ(
+        boxes.boxes[0].text,
+        "Bei diesem Strangausgang wurden Dauerdurchflüsse angegeben.\nSollen die Berechnungsdurchflüsse "
+        "zurückgesetzt werden?");
     EXPECT_FLOAT_EQ(outlet_->coldFlow, answer == os::IDYES ? 0.0f : 0.0004f);
     EXPECT_FLOAT_EQ(outlet_->coldContinuousFlow, 0.0001f);
     EXPECT_FLOAT_EQ(outlet_->minFlowPressure, 150000);

@@ -15,14 +15,15 @@
 
 namespace {
 
-std::unique_ptr<Strangeingang> makeInlet(const std::string& handle = {}, std::unique_ptr<RESBUFCLASS> data = {}) {
+std::unique_ptr<Strangeingang> makeInlet(const std::string& handle = {},
+                                         std::unique_ptr<RESBUFCLASS> data = {}) {
   auto inlet = makeComponent<Strangeingang>(kTwStrangeingang, handle, std::move(data));
   if (inlet) inlet->initType();
   return inlet;
 }
 
-std::vector<unsigned char> strangeingangBytes(float pressure, float cold, uint8_t flag, const std::string& name,
-                                              bool withHeight, float height) {
+std::vector<unsigned char> strangeingangBytes(float pressure, float cold, uint8_t flag,
+                                              const std::string& name, bool withHeight, float height) {
   std::vector<unsigned char> bytes(withHeight ? 76 : 21, 0);
   std::memcpy(bytes.data(), &pressure, 4);
   std::memcpy(bytes.data() + 4, &cold, 4);
@@ -88,7 +89,8 @@ TEST_F(StrangeingangConfig, MasterDataSupplyPressureAndHeight) {
 }
 
 TEST(Strangeingang, TypeDataBlockOfSeventySixOrTwentyOneBytes) {
-  auto full = makeInlet("", componentTypeBytes(strangeingangBytes(250000, 0.002f, 0, "Strang A", true, 0.8f)));
+  auto full =
+      makeInlet("", componentTypeBytes(strangeingangBytes(250000, 0.002f, 0, "Strang A", true, 0.8f)));
   EXPECT_EQ(full->readTypeXData(), 1);
   EXPECT_FLOAT_EQ(full->supplyPressure, 250000);
   EXPECT_FLOAT_EQ(full->coldFlow, 0.002f);
@@ -217,22 +219,22 @@ TEST_F(StrangeingangDialog, NegativeEnteredPressureIsRefusedAndZeroCloses) {
   inlet->pressureFromCalculation = 0;
   inlet->supplyPressure = 200000;
   ui::ScriptedHost host;
-  const int result = runComponentEdit(
-      host, *inlet,
-      {[&](ui::HWND d) {
-         EXPECT_EQ(componentDlgText(d, 30042), "bar");
-         EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(d, 21098)));
-         componentDlgType(d, 21103, "-0.1");
-         ui::Click(ui::GetDlgItem(d, ui::IDOK));
-       },
-       [&](ui::HWND d) {
-         ASSERT_EQ(boxes.boxes.size(), 1u);
-         EXPECT_EQ(boxes.boxes[0].text, "Versorgungsdruck kleiner 0 bar nicht zulässig !");
-         EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(d, 21103));
-         EXPECT_FLOAT_EQ(inlet->supplyPressure, 200000);
-         componentDlgType(d, 21103, "0");
-       }},
-      ui::IDOK);
+  const int result =
+      runComponentEdit(host, *inlet,
+                       {[&](ui::HWND d) {
+                          EXPECT_EQ(componentDlgText(d, 30042), "bar");
+                          EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(d, 21098)));
+                          componentDlgType(d, 21103, "-0.1");
+                          ui::Click(ui::GetDlgItem(d, ui::IDOK));
+                        },
+                        [&](ui::HWND d) {
+                          ASSERT_EQ(boxes.boxes.size(), 1u);
+                          EXPECT_EQ(boxes.boxes[0].text, "Versorgungsdruck kleiner 0 bar nicht zulässig !");
+                          EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(d, 21103));
+                          EXPECT_FLOAT_EQ(inlet->supplyPressure, 200000);
+                          componentDlgType(d, 21103, "0");
+                        }},
+                       ui::IDOK);
   EXPECT_EQ(result, ui::IDOK);
   EXPECT_EQ(boxes.boxes.size(), 1u);
   EXPECT_FLOAT_EQ(inlet->supplyPressure, 0);
@@ -255,8 +257,7 @@ TEST_F(StrangeingangDialog, AHeightEnteredInOneInletReachesTheOthers) {
   EXPECT_FLOAT_EQ(second->heightAboveFloor, 0.5f);
 
   ui::ScriptedHost host;
-  EXPECT_EQ(runComponentEdit(host, *first,
-                             {[&](ui::HWND d) {
+  EXPECT_EQ(runComponentEdit(host, *first, {[&](ui::HWND d) {
                                EXPECT_TRUE(ui::IsWindowVisible(ui::GetDlgItem(d, 21098)));
                                componentDlgType(d, 21098, "1.25");
                              }},
@@ -265,8 +266,9 @@ TEST_F(StrangeingangDialog, AHeightEnteredInOneInletReachesTheOthers) {
   EXPECT_FLOAT_EQ(first->heightAboveFloor, 1.25f);
   EXPECT_FLOAT_EQ(second->heightAboveFloor, 1.25f);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text.rfind("Dieser Strangeingang ist über Entnahmearmaturen und Rohre\nmit mindestens "
-                                      "einem anderen Strangeingang verbunden.",
-                                      0),
-            0u);
+  EXPECT_EQ(
+      boxes.boxes[0].text.rfind("Dieser Strangeingang ist über Entnahmearmaturen und Rohre\nmit mindestens "
+                                "einem anderen Strangeingang verbunden.",
+                                0),
+      0u);
 }
