@@ -32,6 +32,19 @@ std::vector<mvkNetBauteil*> strangausgangSubnet(mvkNetBauteil& component) {
 void strangausgangReadOnly(ui::CWnd* dialog, int id, bool readOnly) {
   if (ui::CWnd* field = dialog->GetDlgItem(id)) field->SendMessage(ui::EM_SETREADONLY, readOnly ? 1 : 0, 0);
 }
+// The text an inlet shows for the outlet: its number, then its designation in parentheses.
+std::string strangausgangInletText(Strangeingang& inlet, mvkNetBauteil& outlet, const char* format) {
+  std::string text = formatLangText(format, static_cast<long>(inlet.getNumber()) + 1);
+  std::wstring designation;
+  inlet.queryConnection(3, &designation, &outlet);
+  if (!designation.empty()) text += " (" + std::string(designation.begin(), designation.end()) + ")";
+  return text;
+}
+
+uint16_t strangausgangFirstMedium(mvkNetBauteil& component) {
+  mvkNetBauteil* first = nullptr;
+  return component.getAnschlussObject(0, first) && first ? first->medium : 0;
+}
 }  // namespace
 
 int zoomToPointWithArrow(const mvkBasePoint3d& point) {
@@ -75,10 +88,7 @@ Strangeingang* validateStrangausgangLink(Strangausgang& outlet, std::string& sta
     status = langText("Fehler: Leitungstyp zur Anbindung stimmt nicht überein.\n");
     return nullptr;
   }
-  status = formatLangText("Anbindung O.K.: Bauteil-Nr:%ld", static_cast<long>(inlet->getNumber()) + 1);
-  std::wstring text;
-  inlet->queryConnection(3, &text, &outlet);
-  if (!text.empty()) status += " (" + std::string(text.begin(), text.end()) + ")";
+  status = strangausgangInletText(*inlet, outlet, "Anbindung O.K.: Bauteil-Nr:%ld");
   return inlet;
 }
 
@@ -97,6 +107,7 @@ ui::BOOL CStrangausgangDlg::OnInitDialog() {
   }
   validatedInlet = validateStrangausgangLink(outlet_, linkStatus);
   SetDlgItemText(kLinkStatus, linkStatus);
+  fillInletList();
   updateReadOnly();
   return ui::TRUE;
 }
@@ -111,6 +122,24 @@ void CStrangausgangDlg::DoDataExchange(ui::CDataExchange* dx) {
   DDX_BFText(dx, kWarmContinuousFlow, warmContinuousFlow);
   DDX_BFText(dx, kLargestSingleFlow, largestSingleFlow);
   ui::DDX_Check(dx, kContinuousFlows, continuousFlows);
+}
+
+void CStrangausgangDlg::fillInletList() {
+  ui::CWnd* list = GetDlgItem(kInletList);
+  if (!list) return;
+  auto add = [&](const std::string& text) {
+    return static_cast<int>(
+        list->SendMessage(ui::CB_ADDSTRING, 0, reinterpret_cast<ui::LPARAM>(text.c_str())));
+  };
+  int selected = add(langText("(Keine Anbindung)"));
+  add(langText("Aus Zeichnung wählen"));
+  const uint16_t medium = strangausgangFirstMedium(outlet_);
+  for (Strangeingang* inlet : getCapturedStrangeingaenge()) {
+    if (strangausgangFirstMedium(*inlet) != medium) continue;
+    const int index = add(strangausgangInletText(*inlet, outlet_, "Bauteil-Nr. %ld"));
+    if (inlet == validatedInlet) selected = index;
+  }
+  list->SendMessage(ui::CB_SETCURSEL, static_cast<ui::WPARAM>(selected), 0);
 }
 
 void CStrangausgangDlg::updateReadOnly() {

@@ -50,6 +50,8 @@ class CStrangausgangDlg : public CEndHeightDialog {
 
  private:
   void updateReadOnly();
+  // The hidden list of the inlets the outlet could be linked to, the validated one selected.
+  void fillInletList();
   Strangausgang& outlet_;
 };
 

@@ -333,6 +333,18 @@ TEST_F(StrangausgangNetwork, EachValidationRowGivesItsStatus) {
     std::string status = "vorher";
     EXPECT_EQ(validateStrangausgangLink(*outlet_, status) != nullptr, c.valid) << c.status;
     EXPECT_EQ(status, c.status);
+    if (c.valid) {
+      ui::ScriptedHost host;
+      runComponentEdit(host, *outlet_, {[&](ui::HWND d) {
+                         ui::HWND list = ui::GetDlgItem(d, 21130);
+                         EXPECT_EQ(ui::SendMessage(list, ui::CB_GETCOUNT, 0, 0), 3);
+                         EXPECT_EQ(ui::SendMessage(list, ui::CB_GETCURSEL, 0, 0), 2);
+                         EXPECT_EQ(componentDlgText(d, 21045), c.status);
+                       }},
+                       ui::IDOK);
+      EXPECT_EQ(outlet_->linkedInlet, getCapturedStrangeingaenge().front());
+      EXPECT_EQ(outlet_->inletHandle, inletHandle_);
+    }
     outletPipe.setAnschlussObject(0, nullptr);
   }
 }
