@@ -137,6 +137,8 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
   float maxZirkVelocity = 0;                 // m/s, the segment's own limit (0: none)
   float zirkZetaSum = 0;                     // as the circulation pressure losses left it
+  // A linked riser outlet's segment: the segment of its riser inlet.
+  mvkNetTeilstrecke* linkedSegment = nullptr;
 
  private:
   void fileSizeMessage(const std::string& text);
