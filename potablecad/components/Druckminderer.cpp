@@ -1,0 +1,165 @@
+#include "Druckminderer.h"
+
+#include "ArmaturBauteil.h"
+#include "BauteilStammdaten.h"
+#include "BauteilTypen.h"
+#include "ComponentPattern.h"
+#include "ModuleHelpers.h"
+#include "MvkSubStr.h"
+#include "NetModelHooks.h"
+#include "PressureDisplay.h"
+#include "XDataFiler.h"
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace {
+struct DruckmindererBlock {
+  float lossValue;
+  float setLoss;
+  int32_t lossFlags;
+};
+static_assert(sizeof(DruckmindererBlock) == 12);
+
+constexpr double kDruckmindererSizingLimit = 200.0;  // mbar
+}  // namespace
+
+std::unique_ptr<mvkNetBauteil> createDruckminderer(const std::string& typeName, const std::string& systemKey,
+                                                   const std::string& thirdName, const std::string& handle,
+                                                   std::unique_ptr<RESBUFCLASS> entityData) {
+  return std::unique_ptr<mvkNetBauteil>(
+      new (std::nothrow) Druckminderer(typeName, systemKey, thirdName, handle, std::move(entityData)));
+}
+
+Druckminderer::Druckminderer(const std::string& typeName, const std::string& systemKey,
+                             const std::string& thirdName, const std::string& handle,
+                             std::unique_ptr<RESBUFCLASS> entityData)
+    : mvkNetBauteil(typeName, systemKey, thirdName, handle, std::move(entityData), kTwDruckminderer) {
+  initType();
+}
+
+void Druckminderer::initType() {
+  lossValue = 0;
+  setLoss = 0;
+  lossFlags = 0;
+  anschluss[0] = AnschlussDaten();
+  anschluss[1] = AnschlussDaten();
+  armaturListe.RemoveAll();
+  dimensionFlag = 1;
+}
+
+int Druckminderer::readTypeXData() {
+  DruckmindererBlock block{};
+  if (!readTypeXDataBlock(*this, &block, sizeof block)) return 0;
+  lossValue = block.lossValue;
+  setLoss = block.setLoss;
+  lossFlags = block.lossFlags;
+  return 1;
+}
+
+int Druckminderer::applyStammdaten(const BauteilStammdatensatz* record) {
+  armaturListe.RemoveAll();
+  lossValue = 0;
+  setLoss = 0;
+  lossFlags = 0;
+  stammdaten = record;
+  if (!record) return 0;
+  const bool apply = stammdatenApply(readTypeXData());
+  if (apply) materialText2.clear();
+  double masterZeta = -1;
+  forEachStammdatenValue(*record, [&](const std::string& key, const std::string& value) {
+    if (key == "#ZTA") {
+      if (apply) masterZeta = stammdatenNumber(value);
+    } else if (key == "#DPP") {
+      if (apply) setLoss = static_cast<float>(stammdatenNumber(value) * 100);
+    } else if (key != "#ZTD" && key != "#ZPD" && key != "#POD") {
+      applyArmaturKey(*this, armaturListe, key, value);
+    }
+  });
+  completeArmaturStammdaten(*this, armaturListe, *record);
+  if (armaturListe.entries.empty() && masterZeta >= 0) lossValue = static_cast<float>(masterZeta);
+  return 1;
+}
+
+CArmatur* Druckminderer::chooseType(int chosenDn) const {
+  if (!calcRecord) return nullptr;
+  return chooseArmaturEntry(armaturListe, chosenDn, kDruckmindererSizingLimit, calcRecord->peakFlow * 3600,
+                            armaturReferenceDn(anschluss));
+}
+
+AnschlussDaten* Druckminderer::getAnschlussData(mvkNetBauteil* asker) {
+  return armaturAnschlussOf(*this, anschluss, asker);
+}
+
+int16_t Druckminderer::getDnText() {
+  return static_cast<int16_t>(takeArmaturDimensions(*this, anschluss, true));
+}
+
+int Druckminderer::getDimensionText(std::string& text) const {
+  return armaturConnectionText(anschluss, text);
+}
+
+int Druckminderer::checkDesign() {
+  if (!calcRecord) return 99;
+  BerechnungsWerte& record = *calcRecord;
+  record.mediumFlags = medium;
+  record.zetaSum = 0;
+  record.constantLoss = 0;
+  record.additionalLoss = 0;
+  if (armaturListe.entries.empty()) {
+    if (lossFlags == 0)
+      record.zetaSum = lossValue;
+    else
+      record.constantLoss = setLoss;
+    return 99;
+  }
+  lossFlags = 1;
+  const CArmatur* type = chooseType(static_cast<int>(lossValue));
+  if (!type || !(type->kvs > 0)) return 99;
+  const double loss = armaturKvLoss(record.peakFlow * 3600, type->kvs);
+  record.additionalLoss = static_cast<float>(loss);
+  if (!(setLoss > 0)) {
+    setLoss = static_cast<float>(loss);
+  } else if (std::round(setLoss / 100.0) < std::round(loss / 100)) {
+    addArmaturHint(armaturInstallationReportList(), *this,
+                   formatLangText("Druckminderer Nr. %.ld: Der eingestellte Druckverlust muss bei dem gewählten "
+                                  "Typ (kvs/ Spitzenvolumenstrom)\n mindestens %.0f mbar betragen.",
+                                  static_cast<long>(getNumber()) + 1, loss / 100));
+  }
+  return 99;
+}
+
+bool Druckminderer::getAttributeValue(const std::string& tag, std::string& value) const {
+  if (tag == "ZETA" && armaturListe.entries.empty()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", roundToDecimals(lossValue, 2));
+    value = text;
+    return true;
+  }
+  if (tag == "DP" || tag == "DP+") {
+    std::string number;
+    formatPressure(number, calcRecord ? calcRecord->constantLoss + calcRecord->singleLoss : 0.0f, -1);
+    value = tag == "DP+" ? number + " " + getPressureUnitText(-1) : number;
+    return true;
+  }
+  return mvkNetBauteil::getAttributeValue(tag, value);
+}
+
+int Druckminderer::readData(mvkDbXDataFiler& filer) {
+  if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
+  for (float* field : {&lossValue, &setLoss})
+    if (filer.status() == kFilerOk) filer.readFloat(*field);
+  int flags = lossFlags;
+  if (filer.status() == kFilerOk && filer.readInt32(flags) == kFilerOk) lossFlags = flags;
+  return filer.status();
+}
+
+int Druckminderer::writeData(mvkDbXDataFiler& filer) {
+  mvkNetBauteil::writeData(filer);
+  if (filer.recordKind() != 2) return filer.status();
+  filer.writeFloat(lossValue);
+  filer.writeFloat(setLoss);
+  filer.writeInt32(lossFlags);
+  return filer.status();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the components with a manufacturer's valve series share: choosing the series entry, the kv
+// pressure loss, the sizing hint, the series' master-data keys, the sizes taken from both neighbours
+// and the dimension text of two connections.
+
+#include <string>
+
+struct AnschlussDaten;
+class BauteilStammdatensatz;
+class CArmatur;
+class CArmaturListe;
+class mvkNetBauteil;
+class mvkReportUtil;
+
+// The entry of the chosen size when the series holds it (0 or less chooses none); else the first that
+// passes the flow (m³/h) within the limit (mbar) and reaches the reference size; else the largest. Null
+// for an empty series or a reference size below 1.
+CArmatur* chooseArmaturEntry(CArmaturListe& series, int chosenDn, double limitMbar, double flow,
+                             int referenceDn);
+// The larger nominal size the two connection records were last filled for.
+int armaturReferenceDn(const AnschlussDaten (&anschluss)[2]);
+// A valve of the kvs value (m³/h) at the flow (m³/h): Q·|Q|·100000/kvs² Pa; 0 without kvs.
+double armaturKvLoss(double flow, double kvs);
+// The calculation record's flow in m³/s; for a circulation component with a circulation record, the
+// volume flow of normal operation.
+double armaturFlow(const mvkNetBauteil& component);
+
+// The message lists of the current installation (supply calculation) and, for the circulation
+// calculation, of the circulation installation being calculated; null when there is none.
+mvkReportUtil* armaturInstallationReportList();
+mvkReportUtil* armaturCirculationReportList();
+// Files a sizing hint ("Hinweis Armaturenauslegung", level 5, merged) for the component.
+void addArmaturHint(mvkReportUtil* list, mvkNetBauteil& component, const std::string& text);
+
+// Applies a series key ("#HER", "#MMD", "#KVD", "#ZTD", "#ZPD", "#POD", "#BSN", "#ANS", "#AN1",
+// "#AN2", "#TMI", "#TMA", "#PMI", "#PMA"); false for any other key.
+bool applyArmaturKey(mvkNetBauteil& component, CArmaturListe& series, const std::string& key,
+                     const std::string& value);
+// After the keys: the designation as type name when the display name is empty, the record's manufacturer
+// and material database ("USER" when it has none) where the component has none; the series takes both
+// and is validated.
+void completeArmaturStammdaten(mvkNetBauteil& component, CArmaturListe& series,
+                               const BauteilStammdatensatz& record);
+// Whether the series has kvs values and a material database other than empty or "USER".
+bool armaturHasCatalogue(const CArmaturListe& series);
+
+// Takes the neighbours' sizes into the connection records (their text "DN%d", or the module's size text)
+// and the dimension record; the common size (0 when they differ), -4 when a neighbour offers no record.
+int takeArmaturDimensions(mvkNetBauteil& component, AnschlussDaten (&anschluss)[2], bool resourceText = false);
+// The text of connection 0 when both sizes agree, else both sizes joined by "/"; connection 0's size.
+int armaturConnectionText(const AnschlussDaten (&anschluss)[2], std::string& text);
+// The connection record of the connection that holds the asker; null when none does.
+AnschlussDaten* armaturAnschlussOf(mvkNetBauteil& component, AnschlussDaten (&anschluss)[2],
+                                   const mvkNetBauteil* asker);
+
+// "DP" and "DP+": the normal state's zeta and valve losses of a circulation component with a
+// circulation record, else the calculation record's three losses; false for another tag.
+bool armaturLossAttribute(const mvkNetBauteil& component, const std::string& tag, std::string& value);
+// Both states of the circulation record: the zeta loss from the loss coefficient and the dimension
+// record, the valve loss from the opening pressure (Pa); or the kv value and the valve loss from it
+// plus the opening pressure. Densities at each state's mean temperature.
+void setArmaturZirkZeta(mvkNetBauteil& component, float zeta, double openingPressure);
+void setArmaturZirkKv(mvkNetBauteil& component, double kv, double openingPressure);
