@@ -1,5 +1,6 @@
 #include "Absperrventil.h"
 
+#include "AbsperrVentilDlg.h"
 #include "ArmaturBauteil.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -9,6 +10,8 @@
 #include "PressureDisplay.h"
 #include "RohrDimension.h"
 #include "XDataFiler.h"
+#include "Config1988.h"
+#include "NetContainer.h"
 #include "ZirkDaten.h"
 
 #include <cstdio>
@@ -217,4 +220,24 @@ int Absperrventil::writeData(mvkDbXDataFiler& filer) {
   filer.writeInt32(nennweite);
   filer.writeInt32(modus);
   return filer.status();
+}
+
+int Absperrventil::edit(ui::CWnd* parent) {
+  CAbsperrVentilDlg dialog(this, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(getDisplayName());
+  dialog.kvs = kvs;
+  dialog.zeta = zeta;
+  dialog.zetaToStore = zeta;
+  dialog.nennweite = nennweite;
+  dialog.modus = modus;
+  if (getNetContainer()) {
+    dialog.flow = armaturDialogFlow(*this) * 3600;
+    dialog.dimension = dimension;
+  }
+  return runComponentDialog(*this, dialog, [&] {
+    kvs = dialog.kvs;
+    nennweite = dialog.nennweite;
+    modus = dialog.modus;
+    zeta = dialog.zetaToStore;
+  });
 }

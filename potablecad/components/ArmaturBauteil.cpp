@@ -45,6 +45,16 @@ double armaturFlow(const mvkNetBauteil& component) {
   return component.calcRecord ? component.calcRecord->peakFlow : 0;
 }
 
+double armaturDialogFlow(const mvkNetBauteil& component) {
+  if ((component.medium & kTwZirkulation) && component.zirkRecord) {
+    const bool disinfection = ZirkModus == ZirkModusDesinfektion;
+    const double flow = disinfection ? component.zirkRecord->GetVolumenstromDesinfektion()
+                                     : component.zirkRecord->GetVolumenstrom();
+    return std::isfinite(flow) ? flow : 0;
+  }
+  return component.calcRecord ? component.calcRecord->peakFlow : 0;
+}
+
 mvkReportUtil* armaturInstallationReportList() {
   mvkNetContainer* network = getNetContainer();
   return network && network->currentAnlage ? network->currentAnlage->getReportList() : nullptr;

@@ -24,6 +24,9 @@ double armaturKvLoss(double flow, double kvs);
 // The calculation record's flow in m³/s; for a circulation component with a circulation record, the
 // volume flow of normal operation.
 double armaturFlow(const mvkNetBauteil& component);
+// The flow a dialog shows (m³/s): for a circulation component with a circulation record the volume flow
+// of thermal disinfection while the circulation calculation runs for it, else of normal operation; else the calculation record's flow.
+double armaturDialogFlow(const mvkNetBauteil& component);
 
 // The message lists of the current installation (supply calculation) and, for the circulation
 // calculation, of the circulation installation being calculated; null when there is none.

@@ -1,0 +1,150 @@
+#include "AbsperrVentilDlg.h"
+
+#include "Absperrventil.h"
+#include "ArmaturBauteil.h"
+#include "ArmaturDlgSupport.h"
+#include "DruckverlustChart.h"
+#include "ModuleObjects.h"
+#include "MvkSubStr.h"
+#include "NetModelHooks.h"
+#include "NumberExchange.h"
+#include "PrintDiagramBtn.h"
+#include "chartkit/ChartCtrl.h"
+#include "ui/Dialog.h"
+
+#include <cmath>
+
+namespace {
+constexpr int kAbsperrModeButtons[] = {CAbsperrVentilDlg::kModeKvs, CAbsperrVentilDlg::kModeSeries,
+                                       CAbsperrVentilDlg::kModeZeta};
+
+void absperrSetReadOnly(ui::CWnd* dialog, int id, bool readOnly) {
+  if (ui::CWnd* edit = dialog->GetDlgItem(id)) edit->SendMessage(ui::EM_SETREADONLY, readOnly ? 1 : 0);
+}
+}  // namespace
+
+CAbsperrVentilDlg::CAbsperrVentilDlg(Absperrventil* valve, ui::CWnd* parent)
+    : CDllDialog(IDD, parent), valve_(valve), chart_(std::make_unique<CChartCtrl>()) {}
+
+CAbsperrVentilDlg::~CAbsperrVentilDlg() = default;
+
+bool CAbsperrVentilDlg::catalogue() const {
+  return valve_ && armaturHasCatalogue(valve_->armaturListe);
+}
+
+ui::BOOL CAbsperrVentilDlg::OnInitDialog() {
+  CDllDialog::OnInitDialog();
+  if (!valve_) {
+    EndDialog(ui::IDCANCEL);
+    return ui::TRUE;
+  }
+  SetWindowText(title);
+  sizing_.SubclassDlgItem(kSizing, this);
+  const CArmaturListe& series = valve_->armaturListe;
+  if (!series.entries.empty()) {
+    if (nennweite < 0 || (nennweite > 0 && !series.FindByDn(nennweite))) nennweite = 0;
+    fillArmaturSizing(sizing_, series, nennweite);
+  }
+  UpdateDisplay();
+  prepareKennlinieChart(this, chart_.get());
+  UpdateChart();
+  printButton_ = std::make_unique<CPrintDiagramBtn>();
+  printButton_->CreateOnDialog(this, chart_.get(), kPrintPlace);
+  chartTextInfo() = armaturChartCaption(*valve_);
+  return ui::TRUE;
+}
+
+void CAbsperrVentilDlg::DoDataExchange(ui::CDataExchange* dx) {
+  CDllDialog::DoDataExchange(dx);
+  DDX_BFText(dx, kKvs, kvs);
+  DDX_BFText(dx, kZeta, zeta);
+  if (dx->m_bSaveAndValidate) {
+    for (int i = 0; i < 3; ++i)
+      if (ui::CWnd* button = GetDlgItem(kAbsperrModeButtons[i]))
+        if (button->SendMessage(ui::BM_GETCHECK) == ui::BST_CHECKED) modus = i;
+  } else {
+    for (int i = 0; i < 3; ++i)
+      if (ui::CWnd* button = GetDlgItem(kAbsperrModeButtons[i]))
+        button->SendMessage(ui::BM_SETCHECK, i == modus ? ui::BST_CHECKED : 0);
+  }
+}
+
+void CAbsperrVentilDlg::UpdateDisplay() {
+  UpdateData(ui::TRUE);
+  flow = roundToDecimals(flow, 2);
+  if (!catalogue()) {
+    for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}}) enableDlgItem(this, id, false);
+    absperrSetReadOnly(this, kKvs, modus != 0);
+    absperrSetReadOnly(this, kZeta, modus != 2);
+    if (modus == 0) {
+      zeta = 0;
+    } else if (modus == 2) {
+      zetaToStore = zeta;
+    } else {
+      const CArmatur* entry = valve_->armaturListe.HasZeta() ? valve_->chooseArmatur(0) : nullptr;
+      zeta = entry ? static_cast<float>(entry->zeta) : 0.0f;
+    }
+    SetDlgItemText(kFlowText, "");
+  } else {
+    showArmaturType(this, kTypeText, kManufacturer, valve_->getDisplayName(), valve_->armaturListe.manufacturer);
+    for (int id : {int{kKvs}, int{kModeKvs}, int{kModeSeries}, int{kModeZeta}, int{kZeta}, 30071, int{kFlowLabel}})
+      enableDlgItem(this, id, false);
+    const CArmatur* entry = valve_->chooseArmatur(nennweite);
+    if (nennweite > 0)
+      SetDlgItemText(kEntryText, langText("Manuell gewählt"));
+    else if (entry)
+      SetDlgItemText(kEntryText, formatLangText("DN %d, kvs = %.1f m³/h, dpÖffn = %.1f mbar", entry->dn,
+                                                entry->kvs, entry->openingPressure));
+    else
+      SetDlgItemText(kEntryText, langText("Auslegung nicht möglich"));
+    if (entry && entry->kvs > 0 && flow > 0)
+      SetDlgItemText(kFlowText, armaturFlowText(flow, std::pow(flow / entry->kvs, 2) * 100000));
+    else
+      SetDlgItemText(kFlowText, "");
+  }
+  UpdateChart();
+  UpdateData(ui::FALSE);
+}
+
+void CAbsperrVentilDlg::UpdateChart() {
+  curve = KennlinienDaten();
+  curve.label = langText("Kennlinie");
+  const double area = dimension.getFlowArea();
+  auto zetaCurve = [&](double value) {
+    curve.refFlow = 1.0 / 3600;
+    if (area > 0) curve.refValue = value * 500 * std::pow(curve.refFlow / area, 2);
+  };
+  if (catalogue()) {
+    if (const CArmatur* entry = valve_->chooseArmatur(nennweite)) {
+      curve.refFlow = entry->kvs / 3600;
+      curve.refValue = 100000;
+    }
+  } else if (modus == 0) {
+    curve.refFlow = kvs / 3600.0;
+    curve.refValue = 100000;
+  } else {
+    zetaCurve(zeta);
+  }
+  if (chart_ && chart_->GetSafeHwnd())
+    fillDruckverlustKennlinie(chart_.get(), curve, KennlinienDaten(), flow / 3600, 0);
+}
+
+ui::LRESULT CAbsperrVentilDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::WM_COMMAND) {
+    const int id = ui::LOWORD(wParam);
+    const int code = ui::HIWORD(wParam);
+    const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
+    if (id == kSizing && code == ui::CBN_SELCHANGE) {
+      UpdateData(ui::TRUE);
+      nennweite = selectedArmaturSize(sizing_, nennweite);
+      UpdateDisplay();
+    } else if ((id == kKvs || id == kZeta) && code == ui::EN_KILLFOCUS) {
+      UpdateDisplay();
+    } else if ((id == kRefresh || id == kModeKvs || id == kModeSeries || id == kModeZeta) &&
+               code == ui::BN_CLICKED) {
+      UpdateDisplay();
+    }
+    return result;
+  }
+  return CDllDialog::WindowProc(message, wParam, lParam);
+}

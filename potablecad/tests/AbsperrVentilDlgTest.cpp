@@ -1,0 +1,83 @@
+#include "AbsperrVentilDlg.h"
+#include "Absperrventil.h"
+#include "ArmaturTestSupport.h"
+#include "BauteilStammdaten.h"
+#include "ComponentTestSupport.h"
+#include "MarvekLib.h"
+#include "ModuleObjects.h"
+#include "ui/Dialog.h"
+
+#include <cmath>
+
+namespace {
+
+class AbsperrVentilDialog : public ArmaturComponentTest {
+ protected:
+  void SetUp() override {
+    ArmaturComponentTest::SetUp();
+    initLanguage(0, "de");
+    valve = makeArmaturComponent<Absperrventil>(kTwAbsperrventil);
+    valve->calcRecord = std::make_unique<BerechnungsWerte>();
+  }
+  static CAbsperrVentilDlg& dialogOf(ui::HWND modal) {
+    return *static_cast<CAbsperrVentilDlg*>(ui::CWnd::FromHandlePermanent(modal));
+  }
+  std::unique_ptr<Absperrventil> valve;
+  ui::ScriptedHost host;
+};
+
+}  // namespace
+
+TEST_F(AbsperrVentilDialog, TheLossCoefficientSurvivesAConfirmationOutsideModeTwo) {
+  BauteilStammdatensatz record;
+  record.designation = "AV";
+  record.addAttribute("#ZTA", "2.5");
+  valve->applyStammdaten(&record);
+  ASSERT_FLOAT_EQ(valve->zeta, 2.5f);
+  valve->modus = 1;
+  std::string caption;
+  EXPECT_EQ(runComponentEdit(host, *valve, {[&](ui::HWND) { caption = chartTextInfo(); }}, ui::IDOK),
+            ui::IDOK);
+  EXPECT_EQ(caption, "Position des Bauteils: Nicht benannt");
+  EXPECT_FLOAT_EQ(valve->zeta, 2.5f);
+  EXPECT_EQ(valve->modus, 1);
+
+  // In mode 2 the shown value is the one stored.
+  valve->modus = 2;
+  runComponentEdit(host, *valve,
+                   {[](ui::HWND modal) {
+                      componentDlgType(modal, CAbsperrVentilDlg::kZeta, "4");
+                      dialogOf(modal).UpdateDisplay();
+                    }},
+                   ui::IDOK);
+  EXPECT_FLOAT_EQ(valve->zeta, 4);
+}
+
+TEST_F(AbsperrVentilDialog, CurveOfACatalogueEntryAndOfALossCoefficient) {
+  fillArmaturKvs(valve->armaturListe, {"15:4", "20:16"});
+  setArmaturConnections(valve->anschluss, 15, 15);
+  valve->calcRecord->peakFlow = 1.0 / 3600;
+  valve->nennweite = 40;  // not in the series: sized automatically
+  KennlinienDaten curve;
+  std::string entryText;
+  runComponentEdit(host, *valve,
+                   {[&](ui::HWND modal) {
+                      curve = dialogOf(modal).curve;
+                      entryText = componentDlgText(modal, CAbsperrVentilDlg::kEntryText);
+                    }},
+                   ui::IDOK);
+  EXPECT_DOUBLE_EQ(curve.refFlow, 4.0 / 3600);
+  EXPECT_DOUBLE_EQ(curve.refValue, 100000);
+  EXPECT_EQ(entryText, "DN 15, kvs = 4.0 m³/h, dpÖffn = 0.0 mbar");
+  EXPECT_EQ(valve->nennweite, 0);
+
+  auto plain = makeArmaturComponent<Absperrventil>(kTwAbsperrventil);
+  plain->modus = 2;
+  plain->zeta = 3;
+  plain->dimension.innerDiameter = 0.02;
+  setNetContainer(std::make_unique<mvkNetContainer>());
+  runComponentEdit(host, *plain, {[&](ui::HWND modal) { curve = dialogOf(modal).curve; }}, ui::IDCANCEL);
+  const double area = plain->dimension.getFlowArea();
+  EXPECT_DOUBLE_EQ(curve.refFlow, 1.0 / 3600);
+  EXPECT_NEAR(curve.refValue, 3 * 500 * std::pow(1.0 / 3600 / area, 2), 1e-6);
+}
