@@ -7,6 +7,8 @@
 #include "ModuleHelpers.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
+#include "NetContainer.h"
+#include "RueckflussverhindererDlg.h"
 #include "XDataFiler.h"
 #include "ZirkDaten.h"
 
@@ -226,4 +228,26 @@ int Rueckflussverhinderer::writeData(mvkDbXDataFiler& filer) {
   filer.writeInt32(nennweite);
   filer.writeInt32(modus);
   return filer.status();
+}
+
+int Rueckflussverhinderer::edit(ui::CWnd* parent) {
+  CRueckflussverhindererDlg dialog(this, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(getDisplayName());
+  dialog.dpOeffnung = dpOeffnung;
+  dialog.kvWert = kvWert;
+  dialog.zeta = zeta;
+  dialog.zetaOfMode2 = zeta;
+  dialog.modus = modus;
+  dialog.nennweite = nennweite;
+  if (getNetContainer()) {
+    dialog.flow = armaturDialogFlow(*this) * 3600;
+    dialog.dimension = dimension;
+  }
+  return runComponentDialog(*this, dialog, [&] {
+    dpOeffnung = dialog.dpOeffnung;
+    nennweite = dialog.nennweite;
+    kvWert = dialog.kvWert;
+    modus = dialog.modus;
+    zeta = dialog.zetaOfMode2;
+  });
 }

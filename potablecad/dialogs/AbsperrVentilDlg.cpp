@@ -3,13 +3,9 @@
 #include "Absperrventil.h"
 #include "ArmaturBauteil.h"
 #include "ArmaturDlgSupport.h"
-#include "DruckverlustChart.h"
-#include "ModuleObjects.h"
 #include "MvkSubStr.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
-#include "PrintDiagramBtn.h"
-#include "chartkit/ChartCtrl.h"
 #include "ui/Dialog.h"
 
 #include <cmath>
@@ -17,16 +13,10 @@
 namespace {
 constexpr int kAbsperrModeButtons[] = {CAbsperrVentilDlg::kModeKvs, CAbsperrVentilDlg::kModeSeries,
                                        CAbsperrVentilDlg::kModeZeta};
-
-void absperrSetReadOnly(ui::CWnd* dialog, int id, bool readOnly) {
-  if (ui::CWnd* edit = dialog->GetDlgItem(id)) edit->SendMessage(ui::EM_SETREADONLY, readOnly ? 1 : 0);
-}
 }  // namespace
 
 CAbsperrVentilDlg::CAbsperrVentilDlg(Absperrventil* valve, ui::CWnd* parent)
-    : CDllDialog(IDD, parent), valve_(valve), chart_(std::make_unique<CChartCtrl>()) {}
-
-CAbsperrVentilDlg::~CAbsperrVentilDlg() = default;
+    : CArmaturKennlinieDlg(IDD, parent), valve_(valve) {}
 
 bool CAbsperrVentilDlg::catalogue() const {
   return valve_ && armaturHasCatalogue(valve_->armaturListe);
@@ -39,18 +29,10 @@ ui::BOOL CAbsperrVentilDlg::OnInitDialog() {
     return ui::TRUE;
   }
   SetWindowText(title);
-  sizing_.SubclassDlgItem(kSizing, this);
-  const CArmaturListe& series = valve_->armaturListe;
-  if (!series.entries.empty()) {
-    if (nennweite < 0 || (nennweite > 0 && !series.FindByDn(nennweite))) nennweite = 0;
-    fillArmaturSizing(sizing_, series, nennweite);
-  }
+  initSizing(valve_->armaturListe, nennweite);
   UpdateDisplay();
-  prepareKennlinieChart(this, chart_.get());
+  setupChart(*valve_);
   UpdateChart();
-  printButton_ = std::make_unique<CPrintDiagramBtn>();
-  printButton_->CreateOnDialog(this, chart_.get(), kPrintPlace);
-  chartTextInfo() = armaturChartCaption(*valve_);
   return ui::TRUE;
 }
 
@@ -58,15 +40,7 @@ void CAbsperrVentilDlg::DoDataExchange(ui::CDataExchange* dx) {
   CDllDialog::DoDataExchange(dx);
   DDX_BFText(dx, kKvs, kvs);
   DDX_BFText(dx, kZeta, zeta);
-  if (dx->m_bSaveAndValidate) {
-    for (int i = 0; i < 3; ++i)
-      if (ui::CWnd* button = GetDlgItem(kAbsperrModeButtons[i]))
-        if (button->SendMessage(ui::BM_GETCHECK) == ui::BST_CHECKED) modus = i;
-  } else {
-    for (int i = 0; i < 3; ++i)
-      if (ui::CWnd* button = GetDlgItem(kAbsperrModeButtons[i]))
-        button->SendMessage(ui::BM_SETCHECK, i == modus ? ui::BST_CHECKED : 0);
-  }
+  exchangeMode(dx, kAbsperrModeButtons, modus);
 }
 
 void CAbsperrVentilDlg::UpdateDisplay() {
@@ -74,8 +48,8 @@ void CAbsperrVentilDlg::UpdateDisplay() {
   flow = roundToDecimals(flow, 2);
   if (!catalogue()) {
     for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}}) enableDlgItem(this, id, false);
-    absperrSetReadOnly(this, kKvs, modus != 0);
-    absperrSetReadOnly(this, kZeta, modus != 2);
+    setReadOnly(kKvs, modus != 0);
+    setReadOnly(kZeta, modus != 2);
     if (modus == 0) {
       zeta = 0;
     } else if (modus == 2) {
@@ -125,8 +99,7 @@ void CAbsperrVentilDlg::UpdateChart() {
   } else {
     zetaCurve(zeta);
   }
-  if (chart_ && chart_->GetSafeHwnd())
-    fillDruckverlustKennlinie(chart_.get(), curve, KennlinienDaten(), flow / 3600, 0);
+  drawCurve(flow);
 }
 
 ui::LRESULT CAbsperrVentilDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
@@ -136,7 +109,7 @@ ui::LRESULT CAbsperrVentilDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, u
     const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
     if (id == kSizing && code == ui::CBN_SELCHANGE) {
       UpdateData(ui::TRUE);
-      nennweite = selectedArmaturSize(sizing_, nennweite);
+      nennweite = selectedSize(nennweite);
       UpdateDisplay();
     } else if ((id == kKvs || id == kZeta) && code == ui::EN_KILLFOCUS) {
       UpdateDisplay();

@@ -2,19 +2,14 @@
 // The shut-off valve dialog: kvs or loss coefficient by hand, or the valve data with automatic or
 // chosen size; the characteristic curve with the operating point and its print button.
 
-#include "DllDialog.h"
-#include "KennlinienDaten.h"
+#include "ArmaturKennlinieDlg.h"
 #include "RohrDimension.h"
-#include "ui/Controls.h"
 
-#include <memory>
 #include <string>
 
 class Absperrventil;
-class CChartCtrl;
-class CPrintDiagramBtn;
 
-class CAbsperrVentilDlg : public CDllDialog {
+class CAbsperrVentilDlg : public CArmaturKennlinieDlg {
  public:
   enum : ui::UINT {
     IDD = 30046,
@@ -23,18 +18,15 @@ class CAbsperrVentilDlg : public CDllDialog {
     kModeKvs = 21044,
     kModeSeries = 21045,
     kModeZeta = 21043,
-    kSizing = 30066,
     kTypeText = 30069,
     kManufacturer = 21240,
     kEntryText = 30067,
     kFlowText = 209,
     kFlowLabel = 210,
-    kRefresh = 21052,
-    kPrintPlace = 30116
+    kRefresh = 21052
   };
 
   CAbsperrVentilDlg(Absperrventil* valve, ui::CWnd* parent);
-  ~CAbsperrVentilDlg() override;
 
   std::string title;
   float kvs = 0;
@@ -45,7 +37,6 @@ class CAbsperrVentilDlg : public CDllDialog {
   RohrDimension dimension;
   // Only data mode 2 by hand changes the loss coefficient the valve keeps.
   float zetaToStore = 0;
-  KennlinienDaten curve;  // the curve last drawn
 
   ui::BOOL OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
@@ -57,7 +48,4 @@ class CAbsperrVentilDlg : public CDllDialog {
   bool catalogue() const;
 
   Absperrventil* valve_;
-  ui::CComboBox sizing_;
-  std::unique_ptr<CChartCtrl> chart_;
-  std::unique_ptr<CPrintDiagramBtn> printButton_;
 };

@@ -5,13 +5,15 @@
 #include "ComponentTestSupport.h"
 #include "MarvekLib.h"
 #include "ModuleObjects.h"
+#include "Rueckflussverhinderer.h"
+#include "RueckflussverhindererDlg.h"
 #include "ui/Dialog.h"
 
 #include <cmath>
 
 namespace {
 
-class AbsperrVentilDialog : public ArmaturComponentTest {
+class ArmaturDialogs : public ArmaturComponentTest {
  protected:
   void SetUp() override {
     ArmaturComponentTest::SetUp();
@@ -28,7 +30,7 @@ class AbsperrVentilDialog : public ArmaturComponentTest {
 
 }  // namespace
 
-TEST_F(AbsperrVentilDialog, TheLossCoefficientSurvivesAConfirmationOutsideModeTwo) {
+TEST_F(ArmaturDialogs, TheLossCoefficientSurvivesAConfirmationOutsideModeTwo) {
   BauteilStammdatensatz record;
   record.designation = "AV";
   record.addAttribute("#ZTA", "2.5");
@@ -53,7 +55,7 @@ TEST_F(AbsperrVentilDialog, TheLossCoefficientSurvivesAConfirmationOutsideModeTw
   EXPECT_FLOAT_EQ(valve->zeta, 4);
 }
 
-TEST_F(AbsperrVentilDialog, CurveOfACatalogueEntryAndOfALossCoefficient) {
+TEST_F(ArmaturDialogs, CurveOfACatalogueEntryAndOfALossCoefficient) {
   fillArmaturKvs(valve->armaturListe, {"15:4", "20:16"});
   setArmaturConnections(valve->anschluss, 15, 15);
   valve->calcRecord->peakFlow = 1.0 / 3600;
@@ -80,4 +82,35 @@ TEST_F(AbsperrVentilDialog, CurveOfACatalogueEntryAndOfALossCoefficient) {
   const double area = plain->dimension.getFlowArea();
   EXPECT_DOUBLE_EQ(curve.refFlow, 1.0 / 3600);
   EXPECT_NEAR(curve.refValue, 3 * 500 * std::pow(1.0 / 3600 / area, 2), 1e-6);
+}
+
+TEST_F(ArmaturDialogs, BackflowPreventerKeepsItsZetaOutsideModeTwo) {
+  auto preventer = makeArmaturComponent<Rueckflussverhinderer>(kTwRueckflussverhinderer);
+  preventer->calcRecord = std::make_unique<BerechnungsWerte>();
+  preventer->zeta = 2.5f;
+  preventer->modus = 0;
+  preventer->kvWert = 2;
+  KennlinienDaten curve;
+  runComponentEdit(host, *preventer, {[&](ui::HWND modal) {
+                     curve = static_cast<CRueckflussverhindererDlg*>(ui::CWnd::FromHandlePermanent(modal))->curve;
+                   }},
+                   ui::IDOK);
+  EXPECT_FLOAT_EQ(preventer->zeta, 2.5f);
+  EXPECT_DOUBLE_EQ(curve.refFlow, 2.0 / 3600);
+  EXPECT_DOUBLE_EQ(curve.refValue, 100000);
+  EXPECT_NEAR(curve.base, 6000, 0.5);
+
+  // Mode 2: the typed value and opening pressure are kept.
+  preventer->modus = 2;
+  runComponentEdit(host, *preventer,
+                   {[](ui::HWND modal) {
+                      componentDlgType(modal, CRueckflussverhindererDlg::kZeta, "3.5");
+                      componentDlgType(modal, CRueckflussverhindererDlg::kOpening, "40");
+                      ui::SetFocus(ui::GetDlgItem(modal, ui::IDCANCEL));
+                      static_cast<CRueckflussverhindererDlg*>(ui::CWnd::FromHandlePermanent(modal))->UpdateDisplay();
+                    }},
+                   ui::IDOK);
+  EXPECT_FLOAT_EQ(preventer->zeta, 3.5f);
+  EXPECT_FLOAT_EQ(preventer->dpOeffnung, 4000);
+  EXPECT_EQ(preventer->modus, 2);
 }
