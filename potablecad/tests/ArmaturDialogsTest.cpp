@@ -4,6 +4,8 @@
 #include "BauteilStammdaten.h"
 #include "ComponentTestSupport.h"
 #include "MarvekLib.h"
+#include "Filter.h"
+#include "FilterDlg.h"
 #include "ModuleObjects.h"
 #include "Rueckflussverhinderer.h"
 #include "RueckflussverhindererDlg.h"
@@ -113,4 +115,40 @@ TEST_F(ArmaturDialogs, BackflowPreventerKeepsItsZetaOutsideModeTwo) {
   EXPECT_FLOAT_EQ(preventer->zeta, 3.5f);
   EXPECT_FLOAT_EQ(preventer->dpOeffnung, 4000);
   EXPECT_EQ(preventer->modus, 2);
+}
+
+TEST_F(ArmaturDialogs, SeparatorNominalFlowAndKvFromTheLumpSum) {
+  auto separator = makeArmaturComponent<Filter>(kTwSystemTrenner);
+  separator->calcRecord = std::make_unique<BerechnungsWerte>();
+  separator->calcRecord->peakFlow = 2.0 / 3600;
+  separator->dpMax = 5000;  // 50 mbar
+  std::string kvText, nominal;
+  runComponentEdit(host, *separator,
+                   {[&](ui::HWND modal) {
+                      kvText = componentDlgText(modal, CFilterDlg::kKvText);
+                      nominal = componentDlgText(modal, CFilterDlg::kNominalFlow);
+                    }},
+                   ui::IDOK);
+  EXPECT_EQ(kvText, "Entspricht einem Kv-Wert von  4.47 m³/h");
+  EXPECT_FLOAT_EQ(separator->vMax * 3600, 1.0f);
+  EXPECT_FLOAT_EQ(separator->dpMax, 5000);
+}
+
+TEST_F(ArmaturDialogs, FilterResetsASizeTheSeriesLacks) {
+  auto filter = makeArmaturComponent<Filter>(kTwFilter);
+  filter->calcRecord = std::make_unique<BerechnungsWerte>();
+  filter->calcRecord->peakFlow = 1.0 / 3600;
+  fillArmaturKvs(filter->armaturListe, {"15:2.5", "20:6"});
+  setArmaturConnections(filter->anschluss, 15, 15);
+  filter->nennweite = 32;
+  std::string entry, flowText;
+  runComponentEdit(host, *filter,
+                   {[&](ui::HWND modal) {
+                      entry = componentDlgText(modal, CFilterDlg::kEntryText);
+                      flowText = componentDlgText(modal, CFilterDlg::kFlowText);
+                    }},
+                   ui::IDOK);
+  EXPECT_EQ(filter->nennweite, 0);
+  EXPECT_EQ(entry.rfind("DN 15, kvs = 2.5 ", 0), 0u) << entry;
+  EXPECT_EQ(flowText, "Akt. Durchfluss/Druckverlust: Q = 1.00 m³/h, dp = 160 mbar");
 }
