@@ -4,6 +4,8 @@
 #include "BauteilStammdaten.h"
 #include "ComponentTestSupport.h"
 #include "MarvekLib.h"
+#include "Druckminderer.h"
+#include "DruckmindererDlg.h"
 #include "Filter.h"
 #include "FilterDlg.h"
 #include "ModuleObjects.h"
@@ -151,4 +153,30 @@ TEST_F(ArmaturDialogs, FilterResetsASizeTheSeriesLacks) {
   EXPECT_EQ(filter->nennweite, 0);
   EXPECT_EQ(entry.rfind("DN 15, kvs = 2.5 ", 0), 0u) << entry;
   EXPECT_EQ(flowText, "Akt. Durchfluss/Druckverlust: Q = 1.00 m³/h, dp = 160 mbar");
+}
+
+TEST_F(ArmaturDialogs, ReducerDialogsWithAndWithoutSeries) {
+  auto reducer = makeArmaturComponent<Druckminderer>(kTwDruckminderer);
+  reducer->calcRecord = std::make_unique<BerechnungsWerte>();
+  reducer->lossValue = 1.5f;
+  runComponentEdit(host, *reducer,
+                   {[](ui::HWND modal) {
+                      ui::Click(ui::GetDlgItem(modal, CDruckmindererDlg::kLossChoice));
+                      componentDlgType(modal, CDruckmindererDlg::kSetLoss, "300");
+                    }},
+                   ui::IDOK);
+  EXPECT_EQ(reducer->lossFlags, 1);
+  EXPECT_FLOAT_EQ(reducer->setLoss, 30000);
+  EXPECT_FLOAT_EQ(reducer->lossValue, 1.5f);
+
+  fillArmaturKvs(reducer->armaturListe, {"15:10", "20:20"});
+  setArmaturConnections(reducer->anschluss, 15, 15);
+  reducer->lossValue = 40;  // a size the series lacks
+  std::string entry;
+  runComponentEdit(host, *reducer,
+                   {[&](ui::HWND modal) { entry = componentDlgText(modal, CDruckmindererArtDlg::kEntryText); }},
+                   ui::IDOK);
+  EXPECT_EQ(entry.rfind("DN 15, kvs = 10.0 ", 0), 0u) << entry;
+  EXPECT_FLOAT_EQ(reducer->lossValue, 0);
+  EXPECT_FLOAT_EQ(reducer->setLoss, 30000);
 }
