@@ -15,7 +15,6 @@
 #include "ZirkDaten.h"
 
 #include <cstdio>
-#include <new>
 
 namespace {
 struct AbsperrventilBlock {
@@ -33,8 +32,7 @@ constexpr double kAbsperrventilSizingLimit = 100.0;  // mbar
 std::unique_ptr<mvkNetBauteil> createAbsperrventil(const std::string& typeName, const std::string& systemKey,
                                                    const std::string& thirdName, const std::string& handle,
                                                    std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Absperrventil(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Absperrventil>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Absperrventil::Absperrventil(const std::string& typeName, const std::string& systemKey,

@@ -116,18 +116,15 @@ bool armaturHasCatalogue(const CArmaturListe& series) {
   return series.HasKvs() && !series.shortKey.empty() && series.shortKey != "USER";
 }
 
+namespace {
+std::string armaturDnText(int dn) { return formatLangText("DN%d", dn); }
+}  // namespace
+
 int takeArmaturDimensions(mvkNetBauteil& component, AnschlussDaten (&anschluss)[2], bool resourceText) {
-  const AnschlussDaten* other[2] = {getNeighbourAnschlussData(component, 0),
-                                    getNeighbourAnschlussData(component, 1)};
-  if (!other[0] || !other[1]) return -4;
-  for (int i = 0; i < 2; ++i) {
-    if (other[i]->filledDn == anschluss[i].filledDn) continue;
-    anschluss[i].filledDn = other[i]->dn;
-    anschluss[i].dn = other[i]->dn;
-    anschluss[i].innerDiameter = other[i]->innerDiameter;
-    anschluss[i].dimensionText =
-        resourceText ? formatDnText(other[i]->dn) : formatLangText("DN%d", static_cast<int>(other[i]->dn));
-  }
+  bool attached[2] = {false, false};
+  if (!takeNeighbourSizes(component, anschluss, 2, resourceText ? formatDnText : armaturDnText, attached) ||
+      !attached[0] || !attached[1])
+    return -4;
   RohrDimension& dimension = component.dimension;
   dimension.dn = anschluss[0].dn == anschluss[1].dn ? anschluss[0].dn : 0;
   const AnschlussDaten& source = anschluss[component.inflowConnection == 0 ? 1 : 0];

@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <new>
 
 namespace {
 struct DruckmindererBlock {
@@ -29,8 +28,7 @@ constexpr double kDruckmindererSizingLimit = 200.0;  // mbar
 std::unique_ptr<mvkNetBauteil> createDruckminderer(const std::string& typeName, const std::string& systemKey,
                                                    const std::string& thirdName, const std::string& handle,
                                                    std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Druckminderer(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Druckminderer>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Druckminderer::Druckminderer(const std::string& typeName, const std::string& systemKey,

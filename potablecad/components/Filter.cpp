@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <new>
 
 namespace {
 // The type-data block of filter and separator.
@@ -36,15 +35,13 @@ constexpr double kFilterSizingLimit = 200.0;  // mbar
 std::unique_ptr<mvkNetBauteil> createFilter(const std::string& typeName, const std::string& systemKey,
                                             const std::string& thirdName, const std::string& handle,
                                             std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Filter(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Filter>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 std::unique_ptr<mvkNetBauteil> createSystemTrenner(const std::string& typeName, const std::string& systemKey,
                                                    const std::string& thirdName, const std::string& handle,
                                                    std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) SystemTrenner(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<SystemTrenner>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Filter::Filter(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,

@@ -13,7 +13,6 @@
 #include "ZirkDaten.h"
 
 #include <cstdio>
-#include <new>
 
 namespace {
 struct RueckflussverhindererBlock {
@@ -34,8 +33,7 @@ std::unique_ptr<mvkNetBauteil> createRueckflussverhinderer(const std::string& ty
                                                            const std::string& systemKey,
                                                            const std::string& thirdName, const std::string& handle,
                                                            std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Rueckflussverhinderer(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Rueckflussverhinderer>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Rueckflussverhinderer::Rueckflussverhinderer(const std::string& typeName, const std::string& systemKey,
