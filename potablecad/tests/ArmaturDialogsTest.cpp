@@ -22,7 +22,7 @@ class ArmaturDialogs : public ArmaturComponentTest {
   void SetUp() override {
     ArmaturComponentTest::SetUp();
     initLanguage(0, "de");
-    valve = makeArmaturComponent<Absperrventil>(kTwAbsperrventil);
+    valve = makeComponent<Absperrventil>(kTwAbsperrventil);
     valve->calcRecord = std::make_unique<BerechnungsWerte>();
   }
   static CAbsperrVentilDlg& dialogOf(ui::HWND modal) {
@@ -77,7 +77,7 @@ TEST_F(ArmaturDialogs, CurveOfACatalogueEntryAndOfALossCoefficient) {
   EXPECT_EQ(entryText, "DN 15, kvs = 4.0 m³/h, dpÖffn = 0.0 mbar");
   EXPECT_EQ(valve->nennweite, 0);
 
-  auto plain = makeArmaturComponent<Absperrventil>(kTwAbsperrventil);
+  auto plain = makeComponent<Absperrventil>(kTwAbsperrventil);
   plain->modus = 2;
   plain->zeta = 3;
   plain->dimension.innerDiameter = 0.02;
@@ -89,7 +89,7 @@ TEST_F(ArmaturDialogs, CurveOfACatalogueEntryAndOfALossCoefficient) {
 }
 
 TEST_F(ArmaturDialogs, BackflowPreventerKeepsItsZetaOutsideModeTwo) {
-  auto preventer = makeArmaturComponent<Rueckflussverhinderer>(kTwRueckflussverhinderer);
+  auto preventer = makeComponent<Rueckflussverhinderer>(kTwRueckflussverhinderer);
   preventer->calcRecord = std::make_unique<BerechnungsWerte>();
   preventer->zeta = 2.5f;
   preventer->modus = 0;
@@ -120,7 +120,7 @@ TEST_F(ArmaturDialogs, BackflowPreventerKeepsItsZetaOutsideModeTwo) {
 }
 
 TEST_F(ArmaturDialogs, SeparatorNominalFlowAndKvFromTheLumpSum) {
-  auto separator = makeArmaturComponent<Filter>(kTwSystemTrenner);
+  auto separator = makeComponent<Filter>(kTwSystemTrenner);
   separator->calcRecord = std::make_unique<BerechnungsWerte>();
   separator->calcRecord->peakFlow = 2.0 / 3600;
   separator->dpMax = 5000;  // 50 mbar
@@ -137,7 +137,7 @@ TEST_F(ArmaturDialogs, SeparatorNominalFlowAndKvFromTheLumpSum) {
 }
 
 TEST_F(ArmaturDialogs, FilterResetsASizeTheSeriesLacks) {
-  auto filter = makeArmaturComponent<Filter>(kTwFilter);
+  auto filter = makeComponent<Filter>(kTwFilter);
   filter->calcRecord = std::make_unique<BerechnungsWerte>();
   filter->calcRecord->peakFlow = 1.0 / 3600;
   fillArmaturKvs(filter->armaturListe, {"15:2.5", "20:6"});
@@ -156,7 +156,7 @@ TEST_F(ArmaturDialogs, FilterResetsASizeTheSeriesLacks) {
 }
 
 TEST_F(ArmaturDialogs, ReducerDialogsWithAndWithoutSeries) {
-  auto reducer = makeArmaturComponent<Druckminderer>(kTwDruckminderer);
+  auto reducer = makeComponent<Druckminderer>(kTwDruckminderer);
   reducer->calcRecord = std::make_unique<BerechnungsWerte>();
   reducer->lossValue = 1.5f;
   runComponentEdit(host, *reducer,

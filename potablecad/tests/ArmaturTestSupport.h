@@ -1,9 +1,9 @@
 #pragma once
-// Valve-series components in the tests: creating them by type code, a neighbour that offers a
-// connection record, a series from master-data lines and the messages of a current installation.
+// Valve-series components in the tests: a neighbour that offers a connection record, a series from master-data lines and the messages of a current installation.
 
 #include "ArmaturListe.h"
 #include "BauteilTypen.h"
+#include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
@@ -16,16 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-template <typename Component>
-std::unique_ptr<Component> makeArmaturComponent(uint16_t code, const std::string& handle = {},
-                                                std::unique_ptr<RESBUFCLASS> data = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(code, "Armatur", "", "", handle, std::move(data));
-  auto* typed = dynamic_cast<Component*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Component>(typed);
-}
 
 // A pipe end that offers the component a connection record of a size.
 class ArmaturTestNeighbour : public NetTestBauteil {

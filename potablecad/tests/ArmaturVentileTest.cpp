@@ -17,7 +17,7 @@ class ArmaturVentileTest : public ArmaturComponentTest {
  protected:
   template <typename Component>
   std::unique_ptr<Component> make(uint16_t code, double flowM3h = 0) {
-    auto part = makeArmaturComponent<Component>(code);
+    auto part = makeComponent<Component>(code);
     part->calcRecord = std::make_unique<BerechnungsWerte>();
     part->calcRecord->peakFlow = flowM3h / 3600;
     return part;
@@ -58,7 +58,7 @@ TEST_F(ArmaturVentileTest, BackflowPreventerByMode) {
   part->setNumber(2);
   part->checkDesign();
   ASSERT_EQ(hints().getCount(), 1u);
-  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nRückflussverhinderer/Ventil Nr. 3 (Armatur) hat "
+  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nRückflussverhinderer/Ventil Nr. 3 (Bauteil) hat "
                                    "weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
   EXPECT_FLOAT_EQ(part->calcRecord->constantLoss, 0);
 }
@@ -71,7 +71,7 @@ TEST_F(ArmaturVentileTest, BackflowPreventerSeriesAndItsHint) {
   part->checkDesign();
   EXPECT_FLOAT_EQ(part->calcRecord->additionalLoss, 27000);
   ASSERT_EQ(hints().getCount(), 1u);
-  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nRückflussverhinderer/Ventil Nr. 1 (Armatur) sollte "
+  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nRückflussverhinderer/Ventil Nr. 1 (Bauteil) sollte "
                                    "aufgrund des Druckverlusts von 270 mbar in einen Rueckflussverhinderer mit "
                                    "größerer Leistung umdefiniert werden.");
   // No flow: the opening pressure alone, no hint.
@@ -105,7 +105,7 @@ TEST_F(ArmaturVentileTest, BackflowPreventerMasterDataAndCirculationStates) {
   auto part = make<Rueckflussverhinderer>(kTwRueckflussverhinderer);
   EXPECT_EQ(part->applyStammdaten(&empty), 1);
   EXPECT_EQ(part->modus, 2);
-  EXPECT_EQ(part->getTypeName(), "Armatur");
+  EXPECT_EQ(part->getTypeName(), "Bauteil");
 
   part->modus = 2;
   part->zeta = 2;
@@ -156,7 +156,7 @@ TEST_F(ArmaturVentileTest, ShutOffValveByHandAndFromTheCatalogue) {
   part->modus = 1;
   part->checkDesign();
   ASSERT_EQ(hints().getCount(), 1u);
-  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nAbsperrventil Nr. 1 (Armatur) hat weder Zeta noch "
+  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nAbsperrventil Nr. 1 (Bauteil) hat weder Zeta noch "
                                    "kvs-Werte. Auslegung nicht möglich.");
 
   struct Case {
@@ -178,7 +178,7 @@ TEST_F(ArmaturVentileTest, ShutOffValveByHandAndFromTheCatalogue) {
     EXPECT_NEAR(valve->calcRecord->additionalLoss, c.flow * c.flow * 100000 / (kvs * kvs), 0.1);
     ASSERT_EQ(hints().getCount(), c.hint ? 1u : 0u) << c.flow;
     if (c.hint) {
-      EXPECT_EQ(hints().getAt(0).text.find("Hinweis Armaturenauslegung:\nAbsperrventil Nr. 1 (Armatur) sollte "
+      EXPECT_EQ(hints().getAt(0).text.find("Hinweis Armaturenauslegung:\nAbsperrventil Nr. 1 (Bauteil) sollte "
                                            "aufgrund des Druckverlusts von "),
                 0u);
     }
@@ -203,6 +203,7 @@ TEST_F(ArmaturVentileTest, ShutOffValveMasterData) {
   record.fileName = "Katalog";
   record.addAttribute("#ZTA", "2.5");
   auto part = make<Absperrventil>(kTwAbsperrventil);
+  part->setSystemKey("");  // no manufacturer yet: the file's name applies
   EXPECT_EQ(part->applyStammdaten(&record), 1);
   EXPECT_EQ(part->modus, 2);
   EXPECT_FLOAT_EQ(part->zeta, 2.5f);
@@ -288,13 +289,13 @@ TEST_F(ArmaturVentileTest, PressureReducerWithoutSeries) {
 }
 
 TEST_F(ArmaturVentilRecords, RecordsOfTheValveClassesRoundTrip) {
-  auto preventer = makeArmaturComponent<Rueckflussverhinderer>(kTwRueckflussverhinderer, handle_);
+  auto preventer = makeComponent<Rueckflussverhinderer>(kTwRueckflussverhinderer, handle_);
   preventer->dpOeffnung = 4000;
   preventer->kvWert = 2.5f;
   preventer->zeta = 1.5f;
   preventer->nennweite = 20;
   preventer->modus = 0;
-  auto preventerRead = makeArmaturComponent<Rueckflussverhinderer>(kTwRueckflussverhinderer, handle_);
+  auto preventerRead = makeComponent<Rueckflussverhinderer>(kTwRueckflussverhinderer, handle_);
   ASSERT_EQ(roundTrip(*preventer, *preventerRead), 0);
   EXPECT_FLOAT_EQ(preventerRead->dpOeffnung, 4000);
   EXPECT_FLOAT_EQ(preventerRead->kvWert, 2.5f);
@@ -302,23 +303,23 @@ TEST_F(ArmaturVentilRecords, RecordsOfTheValveClassesRoundTrip) {
   EXPECT_EQ(preventerRead->nennweite, 20);
   EXPECT_EQ(preventerRead->modus, 0);
 
-  auto valve = makeArmaturComponent<Absperrventil>(kTwAbsperrventil, handle_);
+  auto valve = makeComponent<Absperrventil>(kTwAbsperrventil, handle_);
   valve->kvs = 6;
   valve->zeta = 0.5f;
   valve->nennweite = 25;
   valve->modus = 2;
-  auto valveRead = makeArmaturComponent<Absperrventil>(kTwAbsperrventil, handle_);
+  auto valveRead = makeComponent<Absperrventil>(kTwAbsperrventil, handle_);
   ASSERT_EQ(roundTrip(*valve, *valveRead), 0);
   EXPECT_FLOAT_EQ(valveRead->kvs, 6);
   EXPECT_FLOAT_EQ(valveRead->zeta, 0.5f);
   EXPECT_EQ(valveRead->nennweite, 25);
   EXPECT_EQ(valveRead->modus, 2);
 
-  auto reducer = makeArmaturComponent<Druckminderer>(kTwDruckminderer, handle_);
+  auto reducer = makeComponent<Druckminderer>(kTwDruckminderer, handle_);
   reducer->lossValue = 20;
   reducer->setLoss = 150000;
   reducer->lossFlags = 1;
-  auto reducerRead = makeArmaturComponent<Druckminderer>(kTwDruckminderer, handle_);
+  auto reducerRead = makeComponent<Druckminderer>(kTwDruckminderer, handle_);
   ASSERT_EQ(roundTrip(*reducer, *reducerRead), 0);
   EXPECT_FLOAT_EQ(reducerRead->lossValue, 20);
   EXPECT_FLOAT_EQ(reducerRead->setLoss, 150000);

@@ -5,7 +5,6 @@
 #include "Filter.h"
 #include "SystemTrenner.h"
 
-#include <cstring>
 
 namespace {
 
@@ -13,24 +12,11 @@ class FilterTest : public ArmaturComponentTest {
  protected:
   std::unique_ptr<Filter> filter(uint16_t code = kTwFilter, const std::string& handle = {},
                                  std::unique_ptr<RESBUFCLASS> data = {}) {
-    auto part = makeArmaturComponent<Filter>(code, handle, std::move(data));
+    auto part = makeComponent<Filter>(code, handle, std::move(data));
     part->calcRecord = std::make_unique<BerechnungsWerte>();
     return part;
   }
 };
-
-std::unique_ptr<RESBUFCLASS> filterBlock(float dpMax, float vMax, int32_t nennweite, int32_t pauschal) {
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(8, "TW_K");
-  data->Add(1001, kTypeXDataApp);
-  cad::Bytes bytes(16);
-  std::memcpy(bytes.data(), &dpMax, 4);
-  std::memcpy(bytes.data() + 4, &vMax, 4);
-  std::memcpy(bytes.data() + 8, &nennweite, 4);
-  std::memcpy(bytes.data() + 12, &pauschal, 4);
-  data->Add(1004, bytes);
-  return data;
-}
 
 class FilterRecords : public ComponentRecords {};
 
@@ -76,7 +62,7 @@ TEST_F(FilterTest, MasterPressureLossUnlessATypedBlockIsProtected) {
   };
   for (const Case& c : {Case{false, false, 15000}, Case{true, false, 9000}, Case{true, true, 15000}}) {
     getC1988Config().stammdatenOverTyped = c.overwrite;
-    auto part = filter(kTwFilter, "", c.block ? filterBlock(9000, 0.001f, 0, 0) : nullptr);
+    auto part = filter(kTwFilter, "", c.block ? componentTypeBlock({9000, 0.001f, 0, 0}, 16) : nullptr);
     EXPECT_EQ(part->applyStammdaten(&record), 1);
     EXPECT_FLOAT_EQ(part->dpMax, c.dpMax) << c.block << c.overwrite;
     EXPECT_TRUE(part->armaturListe.entries.empty());
@@ -186,16 +172,16 @@ TEST_F(FilterTest, SeparatorFlowLabelHintAndRecord) {
 }
 
 TEST_F(FilterRecords, ASeparatorReadsTheFirstFourItemsOfAFilter) {
-  auto written = makeArmaturComponent<Filter>(kTwFilter, handle_);
+  auto written = makeComponent<Filter>(kTwFilter, handle_);
   written->dpMax = 12000;
   written->vMax = 0.003f;
   written->nennweite = 20;
   written->pauschal = 0;
   written->kvEingabe = 1;
-  auto filterRead = makeArmaturComponent<Filter>(kTwFilter, handle_);
+  auto filterRead = makeComponent<Filter>(kTwFilter, handle_);
   EXPECT_EQ(roundTrip(*written, *filterRead), 0);
   EXPECT_EQ(filterRead->kvEingabe, 1);
-  auto separatorRead = makeArmaturComponent<Filter>(kTwSystemTrenner, handle_);
+  auto separatorRead = makeComponent<Filter>(kTwSystemTrenner, handle_);
   EXPECT_EQ(separatorRead->readFromEntity(&db, {2, 8, 9}), 0);
   EXPECT_FLOAT_EQ(separatorRead->dpMax, 12000);
   EXPECT_FLOAT_EQ(separatorRead->vMax, 0.003f);
