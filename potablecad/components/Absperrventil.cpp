@@ -117,19 +117,14 @@ std::string Absperrventil::getDisplayName() const {
 }
 
 void Absperrventil::addNoDataHint(mvkReportUtil* list) {
-  addArmaturHint(list, *this,
-                 formatLangText("Absperrventil Nr. %ld (%s) hat weder Zeta noch kvs-Werte. Auslegung nicht möglich.",
-                                static_cast<long>(getNumber()) + 1, mvkNetBauteil::getDisplayName().c_str()));
+  addArmaturNamedHint(list, *this, "Absperrventil Nr. %ld (%s) hat weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
 }
 
 void Absperrventil::addCapacityHint(mvkReportUtil* list, double loss) {
-  std::string pressure;
-  formatPressure(pressure, loss, 0);
-  addArmaturHint(list, *this,
-                 formatLangText("Absperrventil Nr. %ld (%s) sollte aufgrund des Druckverlusts von %s %s in ein "
-                                "Absperrventil mit größerer Leistung umdefiniert werden.",
-                                static_cast<long>(getNumber()) + 1, mvkNetBauteil::getDisplayName().c_str(),
-                                pressure.c_str(), getPressureUnitText(-1).c_str()));
+  addArmaturLossHint(list, *this,
+                     "Absperrventil Nr. %ld (%s) sollte aufgrund des Druckverlusts von %s %s in ein Absperrventil "
+                     "mit größerer Leistung umdefiniert werden.",
+                     loss);
 }
 
 int Absperrventil::checkDesign() {
@@ -200,24 +195,12 @@ bool Absperrventil::getAttributeValue(const std::string& tag, std::string& value
 
 int Absperrventil::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
-  for (float* field : {&kvs, &zeta})
-    if (filer.status() == kFilerOk) filer.readFloat(*field);
-  int values[2] = {nennweite, modus};
-  for (int& v : values)
-    if (filer.status() == kFilerOk) filer.readInt32(v);
-  nennweite = values[0];
-  modus = values[1];
-  return filer.status();
+  return readArmaturItems(filer, {&kvs, &zeta}, {&nennweite, &modus});
 }
 
 int Absperrventil::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
-  if (filer.recordKind() != 2) return filer.status();
-  filer.writeFloat(kvs);
-  filer.writeFloat(zeta);
-  filer.writeInt32(nennweite);
-  filer.writeInt32(modus);
-  return filer.status();
+  return filer.recordKind() == 2 ? writeArmaturItems(filer, {kvs, zeta}, {nennweite, modus}) : filer.status();
 }
 
 int Absperrventil::edit(ui::CWnd* parent) {

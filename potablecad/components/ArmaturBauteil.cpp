@@ -13,6 +13,7 @@
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
 #include "WaterProperties.h"
+#include "XDataFiler.h"
 #include "ZirkDaten.h"
 
 #include <algorithm>
@@ -186,4 +187,33 @@ void setArmaturZirkKv(mvkNetBauteil& component, double kv, double openingPressur
     state.dpVentil =
         pressureLossFromKv(kv, density, state.massenstrom) + openingPressureLoss(state.massenstrom, openingPressure);
   });
+}
+
+int readArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float*> reals, std::initializer_list<int*> ints) {
+  for (float* field : reals)
+    if (filer.status() == kFilerOk) filer.readFloat(*field);
+  for (int* field : ints)
+    if (filer.status() == kFilerOk) filer.readInt32(*field);
+  return filer.status();
+}
+
+int writeArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float> reals, std::initializer_list<int> ints) {
+  for (float value : reals) filer.writeFloat(value);
+  for (int value : ints) filer.writeInt32(value);
+  return filer.status();
+}
+
+void addArmaturNamedHint(mvkReportUtil* list, mvkNetBauteil& component, const char* format) {
+  addArmaturHint(list, component,
+                 formatLangText(format, static_cast<long>(component.getNumber()) + 1,
+                                component.mvkNetBauteil::getDisplayName().c_str()));
+}
+
+void addArmaturLossHint(mvkReportUtil* list, mvkNetBauteil& component, const char* format, double loss) {
+  std::string pressure;
+  formatPressure(pressure, loss, 0);
+  addArmaturHint(list, component,
+                 formatLangText(format, static_cast<long>(component.getNumber()) + 1,
+                                component.mvkNetBauteil::getDisplayName().c_str(), pressure.c_str(),
+                                getPressureUnitText(-1).c_str()));
 }

@@ -147,20 +147,12 @@ bool Druckminderer::getAttributeValue(const std::string& tag, std::string& value
 
 int Druckminderer::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
-  for (float* field : {&lossValue, &setLoss})
-    if (filer.status() == kFilerOk) filer.readFloat(*field);
-  int flags = lossFlags;
-  if (filer.status() == kFilerOk && filer.readInt32(flags) == kFilerOk) lossFlags = flags;
-  return filer.status();
+  return readArmaturItems(filer, {&lossValue, &setLoss}, {&lossFlags});
 }
 
 int Druckminderer::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
-  if (filer.recordKind() != 2) return filer.status();
-  filer.writeFloat(lossValue);
-  filer.writeFloat(setLoss);
-  filer.writeInt32(lossFlags);
-  return filer.status();
+  return filer.recordKind() == 2 ? writeArmaturItems(filer, {lossValue, setLoss}, {lossFlags}) : filer.status();
 }
 
 int Druckminderer::edit(ui::CWnd* parent) {

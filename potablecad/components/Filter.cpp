@@ -190,27 +190,16 @@ bool Filter::getAttributeValue(const std::string& tag, std::string& value) const
 
 int Filter::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
-  // A missing item leaves its field and those behind it as they were.
-  if (filer.status() == kFilerOk) filer.readFloat(dpMax);
-  if (filer.status() == kFilerOk) filer.readFloat(vMax);
-  int values[3] = {nennweite, pauschal, kvEingabe};
-  const int count = isSeparator() ? 2 : 3;
-  for (int i = 0; i < count && filer.status() == kFilerOk; ++i) filer.readInt32(values[i]);
-  nennweite = values[0];
-  pauschal = values[1];
-  kvEingabe = values[2];
-  return filer.status();
+  // The separator's record ends before the kv entry.
+  if (isSeparator()) return readArmaturItems(filer, {&dpMax, &vMax}, {&nennweite, &pauschal});
+  return readArmaturItems(filer, {&dpMax, &vMax}, {&nennweite, &pauschal, &kvEingabe});
 }
 
 int Filter::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
   if (filer.recordKind() != 2) return filer.status();
-  filer.writeFloat(dpMax);
-  filer.writeFloat(vMax);
-  filer.writeInt32(nennweite);
-  filer.writeInt32(pauschal);
-  if (!isSeparator()) filer.writeInt32(kvEingabe);
-  return filer.status();
+  if (isSeparator()) return writeArmaturItems(filer, {dpMax, vMax}, {nennweite, pauschal});
+  return writeArmaturItems(filer, {dpMax, vMax}, {nennweite, pauschal, kvEingabe});
 }
 
 int Filter::edit(ui::CWnd* parent) {

@@ -118,20 +118,15 @@ std::string Rueckflussverhinderer::getDisplayName() const {
 }
 
 void Rueckflussverhinderer::addNoDataHint(mvkReportUtil* list) {
-  addArmaturHint(list, *this,
-                 formatLangText("Rückflussverhinderer/Ventil Nr. %ld (%s) hat weder Zeta noch kvs-Werte. "
-                                "Auslegung nicht möglich.",
-                                static_cast<long>(getNumber()) + 1, mvkNetBauteil::getDisplayName().c_str()));
+  addArmaturNamedHint(list, *this,
+                      "Rückflussverhinderer/Ventil Nr. %ld (%s) hat weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
 }
 
 void Rueckflussverhinderer::addCapacityHint(mvkReportUtil* list, double loss) {
-  std::string pressure;
-  formatPressure(pressure, loss, 0);
-  addArmaturHint(list, *this,
-                 formatLangText("Rückflussverhinderer/Ventil Nr. %ld (%s) sollte aufgrund des Druckverlusts von %s "
-                                "%s in einen Rueckflussverhinderer mit größerer Leistung umdefiniert werden.",
-                                static_cast<long>(getNumber()) + 1, mvkNetBauteil::getDisplayName().c_str(),
-                                pressure.c_str(), getPressureUnitText(-1).c_str()));
+  addArmaturLossHint(list, *this,
+                     "Rückflussverhinderer/Ventil Nr. %ld (%s) sollte aufgrund des Druckverlusts von %s %s in einen "
+                     "Rueckflussverhinderer mit größerer Leistung umdefiniert werden.",
+                     loss);
 }
 
 int Rueckflussverhinderer::checkDesign() {
@@ -207,25 +202,13 @@ bool Rueckflussverhinderer::getAttributeValue(const std::string& tag, std::strin
 
 int Rueckflussverhinderer::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
-  for (float* field : {&dpOeffnung, &kvWert, &zeta})
-    if (filer.status() == kFilerOk) filer.readFloat(*field);
-  int values[2] = {nennweite, modus};
-  for (int& v : values)
-    if (filer.status() == kFilerOk) filer.readInt32(v);
-  nennweite = values[0];
-  modus = values[1];
-  return filer.status();
+  return readArmaturItems(filer, {&dpOeffnung, &kvWert, &zeta}, {&nennweite, &modus});
 }
 
 int Rueckflussverhinderer::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
-  if (filer.recordKind() != 2) return filer.status();
-  filer.writeFloat(dpOeffnung);
-  filer.writeFloat(kvWert);
-  filer.writeFloat(zeta);
-  filer.writeInt32(nennweite);
-  filer.writeInt32(modus);
-  return filer.status();
+  return filer.recordKind() == 2 ? writeArmaturItems(filer, {dpOeffnung, kvWert, zeta}, {nennweite, modus})
+                                 : filer.status();
 }
 
 int Rueckflussverhinderer::edit(ui::CWnd* parent) {

@@ -3,6 +3,7 @@
 // pressure loss, the sizing hint, the series' master-data keys, the sizes taken from both neighbours
 // and the dimension text of two connections.
 
+#include <initializer_list>
 #include <string>
 
 struct AnschlussDaten;
@@ -10,6 +11,7 @@ class BauteilStammdatensatz;
 class CArmatur;
 class CArmaturListe;
 class mvkNetBauteil;
+class mvkDbXDataFiler;
 class mvkReportUtil;
 
 // The entry of the chosen size when the series holds it (0 or less chooses none); else the first that
@@ -64,3 +66,12 @@ bool armaturLossAttribute(const mvkNetBauteil& component, const std::string& tag
 // plus the opening pressure. Densities at each state's mean temperature.
 void setArmaturZirkZeta(mvkNetBauteil& component, float zeta, double openingPressure);
 void setArmaturZirkKv(mvkNetBauteil& component, double kv, double openingPressure);
+
+// The class's items of the BT record behind the base's: the reals, then the 32-bit integers; a missing
+// item leaves its field and those behind it as they were. The filer's status.
+int readArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float*> reals, std::initializer_list<int*> ints);
+int writeArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float> reals, std::initializer_list<int> ints);
+// The hint that names the component (number plus one, base display name) by the format, with the
+// loss (0 decimals) and the unit text when the format has them.
+void addArmaturNamedHint(mvkReportUtil* list, mvkNetBauteil& component, const char* format);
+void addArmaturLossHint(mvkReportUtil* list, mvkNetBauteil& component, const char* format, double loss);
