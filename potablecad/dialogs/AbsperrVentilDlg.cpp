@@ -10,37 +10,22 @@
 
 #include <cmath>
 
-namespace {
-constexpr int kAbsperrModeButtons[] = {CAbsperrVentilDlg::kModeKvs, CAbsperrVentilDlg::kModeSeries,
-                                       CAbsperrVentilDlg::kModeZeta};
-}  // namespace
-
 CAbsperrVentilDlg::CAbsperrVentilDlg(Absperrventil* valve, ui::CWnd* parent)
     : CArmaturKennlinieDlg(IDD, parent), valve_(valve) {}
 
-bool CAbsperrVentilDlg::catalogue() const {
-  return valve_ && armaturHasCatalogue(valve_->armaturListe);
+mvkNetBauteil* CAbsperrVentilDlg::component() const {
+  return valve_;
 }
 
-ui::BOOL CAbsperrVentilDlg::OnInitDialog() {
-  CDllDialog::OnInitDialog();
-  if (!valve_) {
-    EndDialog(ui::IDCANCEL);
-    return ui::TRUE;
-  }
-  SetWindowText(title);
-  initSizing(valve_->armaturListe, nennweite);
-  UpdateDisplay();
-  setupChart(*valve_);
-  UpdateChart();
-  return ui::TRUE;
+const CArmaturListe& CAbsperrVentilDlg::series() const {
+  return valve_->armaturListe;
 }
 
 void CAbsperrVentilDlg::DoDataExchange(ui::CDataExchange* dx) {
   CDllDialog::DoDataExchange(dx);
-  DDX_BFText(dx, kKvs, kvs);
+  DDX_BFText(dx, kKv, kvs);
   DDX_BFText(dx, kZeta, zeta);
-  exchangeMode(dx, kAbsperrModeButtons, modus);
+  exchangeMode(dx);
 }
 
 void CAbsperrVentilDlg::UpdateDisplay() {
@@ -48,7 +33,7 @@ void CAbsperrVentilDlg::UpdateDisplay() {
   flow = roundToDecimals(flow, 2);
   if (!catalogue()) {
     for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}}) enableDlgItem(this, id, false);
-    setReadOnly(kKvs, modus != 0);
+    setReadOnly(kKv, modus != 0);
     setReadOnly(kZeta, modus != 2);
     if (modus == 0) {
       zeta = 0;
@@ -61,7 +46,7 @@ void CAbsperrVentilDlg::UpdateDisplay() {
     SetDlgItemText(kFlowText, "");
   } else {
     showArmaturType(this, kTypeText, kManufacturer, valve_->getDisplayName(), valve_->armaturListe.manufacturer);
-    for (int id : {int{kKvs}, int{kModeKvs}, int{kModeSeries}, int{kModeZeta}, int{kZeta}, 30071, int{kFlowLabel}})
+    for (int id : {int{kKv}, int{kModeKv}, int{kModeSeries}, int{kModeZeta}, int{kZeta}, 30071, int{kFlowLabel}})
       enableDlgItem(this, id, false);
     const CArmatur* entry = valve_->chooseArmatur(nennweite);
     if (nennweite > 0)
@@ -100,24 +85,4 @@ void CAbsperrVentilDlg::UpdateChart() {
     zetaCurve(zeta);
   }
   drawCurve(flow);
-}
-
-ui::LRESULT CAbsperrVentilDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::WM_COMMAND) {
-    const int id = ui::LOWORD(wParam);
-    const int code = ui::HIWORD(wParam);
-    const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
-    if (id == kSizing && code == ui::CBN_SELCHANGE) {
-      UpdateData(ui::TRUE);
-      nennweite = selectedSize(nennweite);
-      UpdateDisplay();
-    } else if ((id == kKvs || id == kZeta) && code == ui::EN_KILLFOCUS) {
-      UpdateDisplay();
-    } else if ((id == kRefresh || id == kModeKvs || id == kModeSeries || id == kModeZeta) &&
-               code == ui::BN_CLICKED) {
-      UpdateDisplay();
-    }
-    return result;
-  }
-  return CDllDialog::WindowProc(message, wParam, lParam);
 }

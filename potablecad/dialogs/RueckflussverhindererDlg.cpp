@@ -12,30 +12,15 @@
 
 #include <cmath>
 
-namespace {
-constexpr int kRueckflussModeButtons[] = {CRueckflussverhindererDlg::kModeKv, CRueckflussverhindererDlg::kModeSeries,
-                                          CRueckflussverhindererDlg::kModeZeta};
-}  // namespace
-
 CRueckflussverhindererDlg::CRueckflussverhindererDlg(Rueckflussverhinderer* component, ui::CWnd* parent)
     : CArmaturKennlinieDlg(IDD, parent), component_(component) {}
 
-bool CRueckflussverhindererDlg::catalogue() const {
-  return component_ && armaturHasCatalogue(component_->armaturListe);
+mvkNetBauteil* CRueckflussverhindererDlg::component() const {
+  return component_;
 }
 
-ui::BOOL CRueckflussverhindererDlg::OnInitDialog() {
-  CDllDialog::OnInitDialog();
-  if (!component_) {
-    EndDialog(ui::IDCANCEL);
-    return ui::TRUE;
-  }
-  SetWindowText(title);
-  initSizing(component_->armaturListe, nennweite);
-  UpdateDisplay();
-  setupChart(*component_);
-  UpdateChart();
-  return ui::TRUE;
+const CArmaturListe& CRueckflussverhindererDlg::series() const {
+  return component_->armaturListe;
 }
 
 void CRueckflussverhindererDlg::DoDataExchange(ui::CDataExchange* dx) {
@@ -44,13 +29,13 @@ void CRueckflussverhindererDlg::DoDataExchange(ui::CDataExchange* dx) {
   DDX_BFText(dx, kOpening, openingShown);
   DDX_BFText(dx, kZeta, zeta);
   ddxPressureUnitText(dx, 30042);
-  exchangeMode(dx, kRueckflussModeButtons, modus);
+  exchangeMode(dx);
 }
 
 void CRueckflussverhindererDlg::UpdateDisplay() {
   UpdateData(ui::TRUE);
   flow = roundToDecimals(flow, 2);
-  const CArmaturListe& series = component_->armaturListe;
+  const CArmaturListe& series = this->series();
   if (catalogue()) {
     showArmaturType(this, kTypeText, kManufacturer, component_->getDisplayName(), series.manufacturer);
     for (int id : {int{kKv}, int{kOpening}, int{kModeKv}, int{kModeZeta}, int{kModeSeries}, int{kZeta}, 30040,
@@ -98,7 +83,7 @@ void CRueckflussverhindererDlg::UpdateChart() {
     curve.refFlow = 1.0 / 3600;
     if (area > 0) curve.refValue = value * 500 * std::pow(curve.refFlow / area, 2);
   };
-  const CArmaturListe& series = component_->armaturListe;
+  const CArmaturListe& series = this->series();
   if (catalogue()) {
     if (const CArmatur* entry = component_->chooseArmatur(nennweite)) {
       curve.refFlow = entry->kvs / 3600;
@@ -123,21 +108,8 @@ void CRueckflussverhindererDlg::OnKillfocusDruckverlust() {
   UpdateDisplay();
 }
 
-ui::LRESULT CRueckflussverhindererDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message != ui::WM_COMMAND) return CDllDialog::WindowProc(message, wParam, lParam);
-  const int id = ui::LOWORD(wParam);
-  const int code = ui::HIWORD(wParam);
-  const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
-  if (id == kSizing && code == ui::CBN_SELCHANGE) {
-    UpdateData(ui::TRUE);
-    nennweite = selectedSize(nennweite);
-    UpdateDisplay();
-  } else if (id == kOpening && code == ui::EN_KILLFOCUS) {
-    OnKillfocusDruckverlust();
-  } else if ((id == kKv || id == kZeta) && code == ui::EN_KILLFOCUS) {
-    UpdateDisplay();
-  } else if ((id == 21052 || id == kModeKv || id == kModeSeries || id == kModeZeta) && code == ui::BN_CLICKED) {
-    UpdateDisplay();
-  }
-  return result;
+bool CRueckflussverhindererDlg::OnOwnCommand(int id, int code) {
+  if (id != kOpening || code != ui::EN_KILLFOCUS) return false;
+  OnKillfocusDruckverlust();
+  return true;
 }

@@ -13,12 +13,7 @@ class CRueckflussverhindererDlg : public CArmaturKennlinieDlg {
  public:
   enum : ui::UINT {
     IDD = 30045,
-    kKv = 21190,
     kOpening = 21189,
-    kZeta = 21185,
-    kModeKv = 21044,
-    kModeSeries = 21045,
-    kModeZeta = 21043,
     kTypeText = 30069,
     kManufacturer = 21240,
     kEntryText = 30067,
@@ -28,7 +23,6 @@ class CRueckflussverhindererDlg : public CArmaturKennlinieDlg {
 
   CRueckflussverhindererDlg(Rueckflussverhinderer* component, ui::CWnd* parent);
 
-  std::string title;
   float dpOeffnung = 0;  // Pa
   double flow = 0;       // m³/h
   float kvWert = 0;
@@ -36,19 +30,17 @@ class CRueckflussverhindererDlg : public CArmaturKennlinieDlg {
   float zetaOfMode2 = 0;
   float openingShown = 0;  // display unit
   float zeta = 0;          // shown
-  int modus = 1;
-  int nennweite = 0;
   RohrDimension dimension;
 
-  ui::BOOL OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;
-  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
-  void UpdateDisplay();
+  void UpdateDisplay() override;
 
  private:
-  void UpdateChart();
+  mvkNetBauteil* component() const override;
+  const CArmaturListe& series() const override;
+  void UpdateChart() override;
+  bool OnOwnCommand(int id, int code) override;
   void OnKillfocusDruckverlust();
-  bool catalogue() const;
 
   Rueckflussverhinderer* component_;
 };
