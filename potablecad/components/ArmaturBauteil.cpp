@@ -72,6 +72,25 @@ void addArmaturHint(mvkReportUtil* list, mvkNetBauteil& component, const std::st
                 true);
 }
 
+bool beginArmaturStammdaten(mvkNetBauteil& component, CArmaturListe& series, const BauteilStammdatensatz* record,
+                            bool& apply) {
+  component.stammdaten = record;
+  series.RemoveAll();
+  if (!record) return false;
+  apply = stammdatenApply(component.readTypeXData());
+  if (apply) component.materialText2.clear();
+  return true;
+}
+
+double resetArmaturCalcRecord(mvkNetBauteil& component) {
+  BerechnungsWerte& record = *component.calcRecord;
+  record.mediumFlags = component.medium;
+  record.zetaSum = 0;
+  record.constantLoss = 0;
+  record.additionalLoss = 0;
+  return record.peakFlow * 3600;
+}
+
 bool applyArmaturKey(mvkNetBauteil& component, CArmaturListe& series, const std::string& key,
                      const std::string& value) {
   if (key == "#HER") {

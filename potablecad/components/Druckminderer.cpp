@@ -58,14 +58,11 @@ int Druckminderer::readTypeXData() {
 }
 
 int Druckminderer::applyStammdaten(const BauteilStammdatensatz* record) {
-  armaturListe.RemoveAll();
   lossValue = 0;
   setLoss = 0;
   lossFlags = 0;
-  stammdaten = record;
-  if (!record) return 0;
-  const bool apply = stammdatenApply(readTypeXData());
-  if (apply) materialText2.clear();
+  bool apply = false;
+  if (!beginArmaturStammdaten(*this, armaturListe, record, apply)) return 0;
   double masterZeta = -1;
   forEachStammdatenValue(*record, [&](const std::string& key, const std::string& value) {
     if (key == "#ZTA") {
@@ -101,11 +98,8 @@ int Druckminderer::getDimensionText(std::string& text) const {
 
 int Druckminderer::checkDesign() {
   if (!calcRecord) return 99;
+  resetArmaturCalcRecord(*this);
   BerechnungsWerte& record = *calcRecord;
-  record.mediumFlags = medium;
-  record.zetaSum = 0;
-  record.constantLoss = 0;
-  record.additionalLoss = 0;
   if (armaturListe.entries.empty()) {
     if (lossFlags == 0)
       record.zetaSum = lossValue;

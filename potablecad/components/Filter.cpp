@@ -78,11 +78,8 @@ int Filter::applyStammdaten(const BauteilStammdatensatz* record) {
   kvEingabe = 0;
   vMax = 0;
   pauschal = 1;
-  stammdaten = record;
-  armaturListe.RemoveAll();
-  if (!record) return 0;
-  const bool apply = stammdatenApply(readTypeXData());
-  if (apply) materialText2.clear();
+  bool apply = false;
+  if (!beginArmaturStammdaten(*this, armaturListe, record, apply)) return 0;
   forEachStammdatenValue(*record, [&](const std::string& key, const std::string& value) {
     if (key == "#DPM") {
       if (apply) dpMax = static_cast<float>(stammdatenNumber(value) * 100);

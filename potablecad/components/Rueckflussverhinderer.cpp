@@ -72,11 +72,8 @@ int Rueckflussverhinderer::applyStammdaten(const BauteilStammdatensatz* record) 
   kvWert = 0;
   zeta = 0;
   modus = 1;
-  stammdaten = record;
-  armaturListe.RemoveAll();
-  if (!record) return 0;
-  const bool apply = stammdatenApply(readTypeXData());
-  if (apply) materialText2.clear();
+  bool apply = false;
+  if (!beginArmaturStammdaten(*this, armaturListe, record, apply)) return 0;
   forEachStammdatenValue(*record, [&](const std::string& key, const std::string& value) {
     if (key == "#ZTA") {
       if (apply) zeta = static_cast<float>(stammdatenNumber(value));
@@ -131,12 +128,8 @@ void Rueckflussverhinderer::addCapacityHint(mvkReportUtil* list, double loss) {
 
 int Rueckflussverhinderer::checkDesign() {
   if (!calcRecord) return 99;
+  const double flow = resetArmaturCalcRecord(*this);  // m³/h
   BerechnungsWerte& record = *calcRecord;
-  record.mediumFlags = medium;
-  record.zetaSum = 0;
-  record.constantLoss = 0;
-  record.additionalLoss = 0;
-  const double flow = record.peakFlow * 3600;  // m³/h
   if (armaturListe.HasZeta() && modus == 1) {
     const CArmatur* entry = chooseArmatur(dimension.dn);
     record.zetaSum = entry ? static_cast<float>(entry->zeta) : 0.0f;

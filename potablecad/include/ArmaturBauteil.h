@@ -37,6 +37,14 @@ mvkReportUtil* armaturCirculationReportList();
 // Files a sizing hint ("Hinweis Armaturenauslegung", level 5, merged) for the component.
 void addArmaturHint(mvkReportUtil* list, mvkNetBauteil& component, const std::string& text);
 
+// The start of a valve-series component's master data: the record is remembered and the series emptied;
+// whether master values apply (the material-database text emptied then). False for a null record.
+bool beginArmaturStammdaten(mvkNetBauteil& component, CArmaturListe& series, const BauteilStammdatensatz* record,
+                            bool& apply);
+// The calculation record of a design check: the medium taken, loss coefficient and the first two losses
+// 0; the flow in m³/h.
+double resetArmaturCalcRecord(mvkNetBauteil& component);
+
 // Applies a series key ("#HER", "#MMD", "#KVD", "#ZTD", "#ZPD", "#POD", "#BSN", "#ANS", "#AN1",
 // "#AN2", "#TMI", "#TMA", "#PMI", "#PMA"); false for any other key.
 bool applyArmaturKey(mvkNetBauteil& component, CArmaturListe& series, const std::string& key,
