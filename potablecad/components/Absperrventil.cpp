@@ -5,13 +5,13 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
+#include "Config1988.h"
 #include "ModuleHelpers.h"
+#include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
 #include "RohrDimension.h"
 #include "XDataFiler.h"
-#include "Config1988.h"
-#include "NetContainer.h"
 #include "ZirkDaten.h"
 
 #include <cstdio>
@@ -114,14 +114,16 @@ std::string Absperrventil::getDisplayName() const {
 }
 
 void Absperrventil::addNoDataHint(mvkReportUtil* list) {
-  addArmaturNamedHint(list, *this, "Absperrventil Nr. %ld (%s) hat weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
+  addArmaturNamedHint(list, *this,
+                      "Absperrventil Nr. %ld (%s) hat weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
 }
 
 void Absperrventil::addCapacityHint(mvkReportUtil* list, double loss) {
-  addArmaturLossHint(list, *this,
-                     "Absperrventil Nr. %ld (%s) sollte aufgrund des Druckverlusts von %s %s in ein Absperrventil "
-                     "mit größerer Leistung umdefiniert werden.",
-                     loss);
+  addArmaturLossHint(
+      list, *this,
+      "Absperrventil Nr. %ld (%s) sollte aufgrund des Druckverlusts von %s %s in ein Absperrventil "
+      "mit größerer Leistung umdefiniert werden.",
+      loss);
 }
 
 int Absperrventil::checkDesign() {

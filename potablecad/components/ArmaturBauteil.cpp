@@ -68,12 +68,12 @@ mvkReportUtil* armaturCirculationReportList() {
 
 void addArmaturHint(mvkReportUtil* list, mvkNetBauteil& component, const std::string& text) {
   if (!list) return;
-  list->addHint(5, langText("Hinweis Armaturenauslegung"), text, 0, 0, &component, HUGE_VAL, HUGE_VAL, HUGE_VAL,
-                true);
+  list->addHint(5, langText("Hinweis Armaturenauslegung"), text, 0, 0, &component, HUGE_VAL, HUGE_VAL,
+                HUGE_VAL, true);
 }
 
-bool beginArmaturStammdaten(mvkNetBauteil& component, CArmaturListe& series, const BauteilStammdatensatz* record,
-                            bool& apply) {
+bool beginArmaturStammdaten(mvkNetBauteil& component, CArmaturListe& series,
+                            const BauteilStammdatensatz* record, bool& apply) {
   component.stammdaten = record;
   series.RemoveAll();
   if (!record) return false;
@@ -137,7 +137,9 @@ bool armaturHasCatalogue(const CArmaturListe& series) {
 }
 
 namespace {
-std::string armaturDnText(int dn) { return formatLangText("DN%d", dn); }
+std::string armaturDnText(int dn) {
+  return formatLangText("DN%d", dn);
+}
 }  // namespace
 
 int takeArmaturDimensions(mvkNetBauteil& component, AnschlussDaten (&anschluss)[2], bool resourceText) {
@@ -203,12 +205,13 @@ void setArmaturZirkZeta(mvkNetBauteil& component, float zeta, double openingPres
 void setArmaturZirkKv(mvkNetBauteil& component, double kv, double openingPressure) {
   armaturZirkStates(component, [&](ZirkWerte& state, double density) {
     state.kv = kv;
-    state.dpVentil =
-        pressureLossFromKv(kv, density, state.massenstrom) + openingPressureLoss(state.massenstrom, openingPressure);
+    state.dpVentil = pressureLossFromKv(kv, density, state.massenstrom) +
+                     openingPressureLoss(state.massenstrom, openingPressure);
   });
 }
 
-int readArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float*> reals, std::initializer_list<int*> ints) {
+int readArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float*> reals,
+                     std::initializer_list<int*> ints) {
   for (float* field : reals)
     if (filer.status() == kFilerOk) filer.readFloat(*field);
   for (int* field : ints)
@@ -216,7 +219,8 @@ int readArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float*> reals
   return filer.status();
 }
 
-int writeArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float> reals, std::initializer_list<int> ints) {
+int writeArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float> reals,
+                      std::initializer_list<int> ints) {
   for (float value : reals) filer.writeFloat(value);
   for (int value : ints) filer.writeInt32(value);
   return filer.status();

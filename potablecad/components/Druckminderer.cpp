@@ -115,10 +115,11 @@ int Druckminderer::checkDesign() {
   if (!(setLoss > 0)) {
     setLoss = static_cast<float>(loss);
   } else if (std::round(setLoss / 100.0) < std::round(loss / 100)) {
-    addArmaturHint(armaturInstallationReportList(), *this,
-                   formatLangText("Druckminderer Nr. %.ld: Der eingestellte Druckverlust muss bei dem gewählten "
-                                  "Typ (kvs/ Spitzenvolumenstrom)\n mindestens %.0f mbar betragen.",
-                                  static_cast<long>(getNumber()) + 1, loss / 100));
+    addArmaturHint(
+        armaturInstallationReportList(), *this,
+        formatLangText("Druckminderer Nr. %.ld: Der eingestellte Druckverlust muss bei dem gewählten "
+                       "Typ (kvs/ Spitzenvolumenstrom)\n mindestens %.0f mbar betragen.",
+                       static_cast<long>(getNumber()) + 1, loss / 100));
   }
   return 99;
 }
@@ -146,7 +147,8 @@ int Druckminderer::readData(mvkDbXDataFiler& filer) {
 
 int Druckminderer::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
-  return filer.recordKind() == 2 ? writeArmaturItems(filer, {lossValue, setLoss}, {lossFlags}) : filer.status();
+  return filer.recordKind() == 2 ? writeArmaturItems(filer, {lossValue, setLoss}, {lossFlags})
+                                 : filer.status();
 }
 
 int Druckminderer::edit(ui::CWnd* parent) {

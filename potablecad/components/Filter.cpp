@@ -5,10 +5,10 @@
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "FilterDlg.h"
-#include "NetContainer.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "MvkSubStr.h"
+#include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
 #include "SystemTrenner.h"
@@ -147,14 +147,16 @@ int Filter::checkDesign() {
     const double first = armaturListe.GetFirst()->kvs, last = armaturListe.GetLast()->kvs;
     const long number = static_cast<long>(getNumber()) + 1;
     const std::string text =
-        isSeparator() ? formatLangText("System-Trenner Nr. %ld (Qs = %.1f m³/h) sollte aufgrund des "
-                                       "Leistungsbereichs (%.1f ... %.1f m³/h) in einen SystemTrenner mit "
-                                       "größerer Leistung umdefiniert werden.",
-                                       number, flow * 3600, first, last)
-                      : formatLangText("Filter Nr. %d (Qs = %.1f m³/h) sollte aufgrund des Leistungsbereichs "
-                                       "(%.1f ... %.1f m³/h) in einen Filter mit größerer Leistung umdefiniert "
-                                       "werden.",
-                                       static_cast<int>(number), flow * 3600, first, last);
+        isSeparator() ? formatLangText(
+                            "System-Trenner Nr. %ld (Qs = %.1f m³/h) sollte aufgrund des "
+                            "Leistungsbereichs (%.1f ... %.1f m³/h) in einen SystemTrenner mit "
+                            "größerer Leistung umdefiniert werden.",
+                            number, flow * 3600, first, last)
+                      : formatLangText(
+                            "Filter Nr. %d (Qs = %.1f m³/h) sollte aufgrund des Leistungsbereichs "
+                            "(%.1f ... %.1f m³/h) in einen Filter mit größerer Leistung umdefiniert "
+                            "werden.",
+                            static_cast<int>(number), flow * 3600, first, last);
     addArmaturHint(armaturInstallationReportList(), *this, text);
   }
   return 99;
@@ -201,8 +203,8 @@ int Filter::writeData(mvkDbXDataFiler& filer) {
 
 int Filter::edit(ui::CWnd* parent) {
   ui::CWnd* owner = componentDialogParent(parent);
-  std::unique_ptr<CFilterDlg> dialog =
-      isSeparator() ? std::make_unique<CSystemTrennerDlg>(this, owner) : std::make_unique<CFilterDlg>(this, owner);
+  std::unique_ptr<CFilterDlg> dialog = isSeparator() ? std::make_unique<CSystemTrennerDlg>(this, owner)
+                                                     : std::make_unique<CFilterDlg>(this, owner);
   dialog->title = componentDialogTitle(getDisplayName());
   dialog->pressureLoss = convertPressure(dpMax, -1);
   dialog->nominalFlow = vMax * 3600;

@@ -5,9 +5,9 @@
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "ModuleHelpers.h"
+#include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
-#include "NetContainer.h"
 #include "RueckflussverhindererDlg.h"
 #include "XDataFiler.h"
 #include "ZirkDaten.h"
@@ -24,16 +24,18 @@ struct RueckflussverhindererBlock {
 };
 static_assert(sizeof(RueckflussverhindererBlock) == 20);
 
-constexpr float kRueckflussOpening = 6000;       // Pa
-constexpr double kRueckflussHintLoss = 20000;    // Pa
+constexpr float kRueckflussOpening = 6000;        // Pa
+constexpr double kRueckflussHintLoss = 20000;     // Pa
 constexpr double kRueckflussSizingLimit = 200.0;  // mbar
 }  // namespace
 
 std::unique_ptr<mvkNetBauteil> createRueckflussverhinderer(const std::string& typeName,
                                                            const std::string& systemKey,
-                                                           const std::string& thirdName, const std::string& handle,
+                                                           const std::string& thirdName,
+                                                           const std::string& handle,
                                                            std::unique_ptr<RESBUFCLASS> entityData) {
-  return createComponentOf<Rueckflussverhinderer>(typeName, systemKey, thirdName, handle, std::move(entityData));
+  return createComponentOf<Rueckflussverhinderer>(typeName, systemKey, thirdName, handle,
+                                                  std::move(entityData));
 }
 
 Rueckflussverhinderer::Rueckflussverhinderer(const std::string& typeName, const std::string& systemKey,
@@ -115,15 +117,17 @@ std::string Rueckflussverhinderer::getDisplayName() const {
 }
 
 void Rueckflussverhinderer::addNoDataHint(mvkReportUtil* list) {
-  addArmaturNamedHint(list, *this,
-                      "Rückflussverhinderer/Ventil Nr. %ld (%s) hat weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
+  addArmaturNamedHint(
+      list, *this,
+      "Rückflussverhinderer/Ventil Nr. %ld (%s) hat weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
 }
 
 void Rueckflussverhinderer::addCapacityHint(mvkReportUtil* list, double loss) {
-  addArmaturLossHint(list, *this,
-                     "Rückflussverhinderer/Ventil Nr. %ld (%s) sollte aufgrund des Druckverlusts von %s %s in einen "
-                     "Rueckflussverhinderer mit größerer Leistung umdefiniert werden.",
-                     loss);
+  addArmaturLossHint(
+      list, *this,
+      "Rückflussverhinderer/Ventil Nr. %ld (%s) sollte aufgrund des Druckverlusts von %s %s in einen "
+      "Rueckflussverhinderer mit größerer Leistung umdefiniert werden.",
+      loss);
 }
 
 int Rueckflussverhinderer::checkDesign() {

@@ -32,7 +32,8 @@ void CAbsperrVentilDlg::UpdateDisplay() {
   UpdateData(ui::TRUE);
   flow = roundToDecimals(flow, 2);
   if (!catalogue()) {
-    for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}}) enableDlgItem(this, id, false);
+    for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}})
+      enableDlgItem(this, id, false);
     setReadOnly(kKv, modus != 0);
     setReadOnly(kZeta, modus != 2);
     if (modus == 0) {
@@ -45,8 +46,10 @@ void CAbsperrVentilDlg::UpdateDisplay() {
     }
     SetDlgItemText(kFlowText, "");
   } else {
-    showArmaturType(this, kTypeText, kManufacturer, valve_->getDisplayName(), valve_->armaturListe.manufacturer);
-    for (int id : {int{kKv}, int{kModeKv}, int{kModeSeries}, int{kModeZeta}, int{kZeta}, 30071, int{kFlowLabel}})
+    showArmaturType(this, kTypeText, kManufacturer, valve_->getDisplayName(),
+                    valve_->armaturListe.manufacturer);
+    for (int id :
+         {int{kKv}, int{kModeKv}, int{kModeSeries}, int{kModeZeta}, int{kZeta}, 30071, int{kFlowLabel}})
       enableDlgItem(this, id, false);
     const CArmatur* entry = valve_->chooseArmatur(nennweite);
     if (nennweite > 0)

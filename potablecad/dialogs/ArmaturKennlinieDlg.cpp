@@ -52,14 +52,16 @@ ui::LRESULT CArmaturKennlinieDlg::WindowProc(ui::UINT message, ui::WPARAM wParam
     UpdateDisplay();
   } else if ((id == kKv || id == kZeta) && code == ui::EN_KILLFOCUS) {
     UpdateDisplay();
-  } else if ((id == kRefresh || id == kModeKv || id == kModeSeries || id == kModeZeta) && code == ui::BN_CLICKED) {
+  } else if ((id == kRefresh || id == kModeKv || id == kModeSeries || id == kModeZeta) &&
+             code == ui::BN_CLICKED) {
     UpdateDisplay();
   }
   return result;
 }
 
 void CArmaturKennlinieDlg::drawCurve(double flow) {
-  if (chart_->GetSafeHwnd()) fillDruckverlustKennlinie(chart_.get(), curve, KennlinienDaten(), flow / 3600, 0);
+  if (chart_->GetSafeHwnd())
+    fillDruckverlustKennlinie(chart_.get(), curve, KennlinienDaten(), flow / 3600, 0);
 }
 
 void CArmaturKennlinieDlg::exchangeMode(ui::CDataExchange* dx) {

@@ -47,7 +47,8 @@ CDruckmindererArtDlg::CDruckmindererArtDlg(Druckminderer* reducer, ui::CWnd* par
 ui::BOOL CDruckmindererArtDlg::OnInitDialog() {
   CDllDialog::OnInitDialog();
   SetWindowText(title);
-  showArmaturType(this, kTypeText, kManufacturer, reducer_->getDisplayName(), reducer_->armaturListe.manufacturer);
+  showArmaturType(this, kTypeText, kManufacturer, reducer_->getDisplayName(),
+                  reducer_->armaturListe.manufacturer);
   const CArmaturListe& series = reducer_->armaturListe;
   if (nennweite < 0 || (nennweite > 0 && !series.FindByDn(nennweite))) nennweite = 0;
   sizing_.SubclassDlgItem(kSizing, this);
@@ -67,7 +68,8 @@ void CDruckmindererArtDlg::ShowEntry() {
   if (nennweite > 0)
     SetDlgItemText(kEntryText, langText("Manuell gewählt"));
   else if (type)
-    SetDlgItemText(kEntryText, formatLangText("DN %d, kvs = %.1f %s", type->dn, type->kvs, getUnitText("m³/h")));
+    SetDlgItemText(kEntryText,
+                   formatLangText("DN %d, kvs = %.1f %s", type->dn, type->kvs, getUnitText("m³/h")));
   else
     SetDlgItemText(kEntryText, langText("Auslegung nicht möglich"));
 }

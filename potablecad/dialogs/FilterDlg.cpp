@@ -113,10 +113,12 @@ void CFilterDlg::UpdateDisplay() {
     else if (separator_)
       SetDlgItemText(kEntryText, formatLangText("DN %d, kvs = %.1f m³/h", entry->dn, entry->kvs));
     else
-      SetDlgItemText(kEntryText, formatLangText("DN %d, kvs = %.1f %s", entry->dn, entry->kvs, getUnitText("m³/h")));
+      SetDlgItemText(kEntryText,
+                     formatLangText("DN %d, kvs = %.1f %s", entry->dn, entry->kvs, getUnitText("m³/h")));
     if (entry && entry->kvs > 0) p = std::pow(flow / entry->kvs, 2) * 100000;
   } else {
-    for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}}) enableDlgItem(this, id, false);
+    for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}})
+      enableDlgItem(this, id, false);
     p = typedLoss();
   }
   nominalFlow = static_cast<float>(roundToDecimals(nominalFlow, 2));

@@ -50,10 +50,12 @@ void CRueckflussverhindererDlg::UpdateDisplay() {
     else
       SetDlgItemText(kEntryText, langText("Auslegung nicht möglich"));
     double loss = 0;
-    if (entry) loss = (entry->kvs > 0 ? std::pow(flow / entry->kvs, 2) * 100000 : 0) + entry->openingPressure * 100;
+    if (entry)
+      loss = (entry->kvs > 0 ? std::pow(flow / entry->kvs, 2) * 100000 : 0) + entry->openingPressure * 100;
     SetDlgItemText(kFlowText, loss > 0 && flow > 0 ? armaturFlowText(flow, loss) : std::string());
   } else {
-    for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}}) enableDlgItem(this, id, false);
+    for (int id : {int{kSizing}, int{kManufacturer}, int{kTypeText}, int{kEntryText}})
+      enableDlgItem(this, id, false);
     SetDlgItemText(kFlowText, "");
     setReadOnly(kKv, modus != 0);
     setReadOnly(kZeta, modus != 2);
@@ -67,7 +69,8 @@ void CRueckflussverhindererDlg::UpdateDisplay() {
     } else {
       const CArmatur* entry = series.HasZeta() ? component_->chooseArmatur(0) : nullptr;
       zeta = entry ? static_cast<float>(entry->zeta) : 0.0f;
-      openingShown = convertPressure(entry ? static_cast<float>(entry->openingPressure * 100) : dpOeffnung, -1);
+      openingShown =
+          convertPressure(entry ? static_cast<float>(entry->openingPressure * 100) : dpOeffnung, -1);
     }
   }
   UpdateChart();

@@ -23,7 +23,7 @@ class CAbsperrVentilDlg : public CArmaturKennlinieDlg {
   CAbsperrVentilDlg(Absperrventil* valve, ui::CWnd* parent);
 
   float kvs = 0;
-  float zeta = 0;  // shown
+  float zeta = 0;   // shown
   double flow = 0;  // m³/h
   RohrDimension dimension;
   // Only data mode 2 by hand changes the loss coefficient the valve keeps.

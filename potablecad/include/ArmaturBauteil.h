@@ -27,7 +27,8 @@ double armaturKvLoss(double flow, double kvs);
 // volume flow of normal operation.
 double armaturFlow(const mvkNetBauteil& component);
 // The flow a dialog shows (m³/s): for a circulation component with a circulation record the volume flow
-// of thermal disinfection while the circulation calculation runs for it, else of normal operation; else the calculation record's flow.
+// of thermal disinfection while the circulation calculation runs for it, else of normal operation; else the
+// calculation record's flow.
 double armaturDialogFlow(const mvkNetBauteil& component);
 
 // The message lists of the current installation (supply calculation) and, for the circulation
@@ -39,8 +40,8 @@ void addArmaturHint(mvkReportUtil* list, mvkNetBauteil& component, const std::st
 
 // The start of a valve-series component's master data: the record is remembered and the series emptied;
 // whether master values apply (the material-database text emptied then). False for a null record.
-bool beginArmaturStammdaten(mvkNetBauteil& component, CArmaturListe& series, const BauteilStammdatensatz* record,
-                            bool& apply);
+bool beginArmaturStammdaten(mvkNetBauteil& component, CArmaturListe& series,
+                            const BauteilStammdatensatz* record, bool& apply);
 // The calculation record of a design check: the medium taken, loss coefficient and the first two losses
 // 0; the flow in m³/h.
 double resetArmaturCalcRecord(mvkNetBauteil& component);
@@ -59,7 +60,8 @@ bool armaturHasCatalogue(const CArmaturListe& series);
 
 // Takes the neighbours' sizes into the connection records (their text "DN%d", or the module's size text)
 // and the dimension record; the common size (0 when they differ), -4 when a neighbour offers no record.
-int takeArmaturDimensions(mvkNetBauteil& component, AnschlussDaten (&anschluss)[2], bool resourceText = false);
+int takeArmaturDimensions(mvkNetBauteil& component, AnschlussDaten (&anschluss)[2],
+                          bool resourceText = false);
 // The text of connection 0 when both sizes agree, else both sizes joined by "/"; connection 0's size.
 int armaturConnectionText(const AnschlussDaten (&anschluss)[2], std::string& text);
 // The connection record of the connection that holds the asker; null when none does.
@@ -77,8 +79,10 @@ void setArmaturZirkKv(mvkNetBauteil& component, double kv, double openingPressur
 
 // The class's items of the BT record behind the base's: the reals, then the 32-bit integers; a missing
 // item leaves its field and those behind it as they were. The filer's status.
-int readArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float*> reals, std::initializer_list<int*> ints);
-int writeArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float> reals, std::initializer_list<int> ints);
+int readArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float*> reals,
+                     std::initializer_list<int*> ints);
+int writeArmaturItems(mvkDbXDataFiler& filer, std::initializer_list<float> reals,
+                      std::initializer_list<int> ints);
 // The hint that names the component (number plus one, base display name) by the format, with the
 // loss (0 decimals) and the unit text when the format has them.
 void addArmaturNamedHint(mvkReportUtil* list, mvkNetBauteil& component, const char* format);

@@ -36,8 +36,8 @@ class Druckminderer : public mvkNetBauteil {
 
   // Without series the loss coefficient; with one the size chosen by hand (0 automatic), used truncated.
   float lossValue = 0;
-  float setLoss = 0;         // Pa
-  int32_t lossFlags = 0;     // 1: the set loss applies (always with a series)
+  float setLoss = 0;      // Pa
+  int32_t lossFlags = 0;  // 1: the set loss applies (always with a series)
   AnschlussDaten anschluss[2];
   mutable CArmaturListe armaturListe;
 };

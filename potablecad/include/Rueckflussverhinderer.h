@@ -8,8 +8,9 @@
 
 class Rueckflussverhinderer : public mvkNetBauteil {
  public:
-  Rueckflussverhinderer(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
-                        const std::string& handle, std::unique_ptr<RESBUFCLASS> entityData);
+  Rueckflussverhinderer(const std::string& typeName, const std::string& systemKey,
+                        const std::string& thirdName, const std::string& handle,
+                        std::unique_ptr<RESBUFCLASS> entityData);
 
   void initType() override;
   int applyStammdaten(const BauteilStammdatensatz* record) override;

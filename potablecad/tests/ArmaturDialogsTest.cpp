@@ -3,11 +3,11 @@
 #include "ArmaturTestSupport.h"
 #include "BauteilStammdaten.h"
 #include "ComponentTestSupport.h"
-#include "MarvekLib.h"
 #include "Druckminderer.h"
 #include "DruckmindererDlg.h"
 #include "Filter.h"
 #include "FilterDlg.h"
+#include "MarvekLib.h"
 #include "ModuleObjects.h"
 #include "Rueckflussverhinderer.h"
 #include "RueckflussverhindererDlg.h"
@@ -50,11 +50,10 @@ TEST_F(ArmaturDialogs, TheLossCoefficientSurvivesAConfirmationOutsideModeTwo) {
 
   // In mode 2 the shown value is the one stored.
   valve->modus = 2;
-  runComponentEdit(host, *valve,
-                   {[](ui::HWND modal) {
-                      componentDlgType(modal, CAbsperrVentilDlg::kZeta, "4");
-                      dialogOf(modal).UpdateDisplay();
-                    }},
+  runComponentEdit(host, *valve, {[](ui::HWND modal) {
+                     componentDlgType(modal, CAbsperrVentilDlg::kZeta, "4");
+                     dialogOf(modal).UpdateDisplay();
+                   }},
                    ui::IDOK);
   EXPECT_FLOAT_EQ(valve->zeta, 4);
 }
@@ -66,11 +65,10 @@ TEST_F(ArmaturDialogs, CurveOfACatalogueEntryAndOfALossCoefficient) {
   valve->nennweite = 40;  // not in the series: sized automatically
   KennlinienDaten curve;
   std::string entryText;
-  runComponentEdit(host, *valve,
-                   {[&](ui::HWND modal) {
-                      curve = dialogOf(modal).curve;
-                      entryText = componentDlgText(modal, CAbsperrVentilDlg::kEntryText);
-                    }},
+  runComponentEdit(host, *valve, {[&](ui::HWND modal) {
+                     curve = dialogOf(modal).curve;
+                     entryText = componentDlgText(modal, CAbsperrVentilDlg::kEntryText);
+                   }},
                    ui::IDOK);
   EXPECT_DOUBLE_EQ(curve.refFlow, 4.0 / 3600);
   EXPECT_DOUBLE_EQ(curve.refValue, 100000);
@@ -96,7 +94,8 @@ TEST_F(ArmaturDialogs, BackflowPreventerKeepsItsZetaOutsideModeTwo) {
   preventer->kvWert = 2;
   KennlinienDaten curve;
   runComponentEdit(host, *preventer, {[&](ui::HWND modal) {
-                     curve = static_cast<CRueckflussverhindererDlg*>(ui::CWnd::FromHandlePermanent(modal))->curve;
+                     curve =
+                         static_cast<CRueckflussverhindererDlg*>(ui::CWnd::FromHandlePermanent(modal))->curve;
                    }},
                    ui::IDOK);
   EXPECT_FLOAT_EQ(preventer->zeta, 2.5f);
@@ -106,14 +105,14 @@ TEST_F(ArmaturDialogs, BackflowPreventerKeepsItsZetaOutsideModeTwo) {
 
   // Mode 2: the typed value and opening pressure are kept.
   preventer->modus = 2;
-  runComponentEdit(host, *preventer,
-                   {[](ui::HWND modal) {
-                      componentDlgType(modal, CRueckflussverhindererDlg::kZeta, "3.5");
-                      componentDlgType(modal, CRueckflussverhindererDlg::kOpening, "40");
-                      ui::SetFocus(ui::GetDlgItem(modal, ui::IDCANCEL));
-                      static_cast<CRueckflussverhindererDlg*>(ui::CWnd::FromHandlePermanent(modal))->UpdateDisplay();
-                    }},
-                   ui::IDOK);
+  runComponentEdit(
+      host, *preventer, {[](ui::HWND modal) {
+        componentDlgType(modal, CRueckflussverhindererDlg::kZeta, "3.5");
+        componentDlgType(modal, CRueckflussverhindererDlg::kOpening, "40");
+        ui::SetFocus(ui::GetDlgItem(modal, ui::IDCANCEL));
+        static_cast<CRueckflussverhindererDlg*>(ui::CWnd::FromHandlePermanent(modal))->UpdateDisplay();
+      }},
+      ui::IDOK);
   EXPECT_FLOAT_EQ(preventer->zeta, 3.5f);
   EXPECT_FLOAT_EQ(preventer->dpOeffnung, 4000);
   EXPECT_EQ(preventer->modus, 2);
@@ -125,11 +124,10 @@ TEST_F(ArmaturDialogs, SeparatorNominalFlowAndKvFromTheLumpSum) {
   separator->calcRecord->peakFlow = 2.0 / 3600;
   separator->dpMax = 5000;  // 50 mbar
   std::string kvText, nominal;
-  runComponentEdit(host, *separator,
-                   {[&](ui::HWND modal) {
-                      kvText = componentDlgText(modal, CFilterDlg::kKvText);
-                      nominal = componentDlgText(modal, CFilterDlg::kNominalFlow);
-                    }},
+  runComponentEdit(host, *separator, {[&](ui::HWND modal) {
+                     kvText = componentDlgText(modal, CFilterDlg::kKvText);
+                     nominal = componentDlgText(modal, CFilterDlg::kNominalFlow);
+                   }},
                    ui::IDOK);
   EXPECT_EQ(kvText, "Entspricht einem Kv-Wert von  4.47 m³/h");
   EXPECT_FLOAT_EQ(separator->vMax * 3600, 1.0f);
@@ -144,11 +142,10 @@ TEST_F(ArmaturDialogs, FilterResetsASizeTheSeriesLacks) {
   setArmaturConnections(filter->anschluss, 15, 15);
   filter->nennweite = 32;
   std::string entry, flowText;
-  runComponentEdit(host, *filter,
-                   {[&](ui::HWND modal) {
-                      entry = componentDlgText(modal, CFilterDlg::kEntryText);
-                      flowText = componentDlgText(modal, CFilterDlg::kFlowText);
-                    }},
+  runComponentEdit(host, *filter, {[&](ui::HWND modal) {
+                     entry = componentDlgText(modal, CFilterDlg::kEntryText);
+                     flowText = componentDlgText(modal, CFilterDlg::kFlowText);
+                   }},
                    ui::IDOK);
   EXPECT_EQ(filter->nennweite, 0);
   EXPECT_EQ(entry.rfind("DN 15, kvs = 2.5 ", 0), 0u) << entry;
@@ -159,11 +156,10 @@ TEST_F(ArmaturDialogs, ReducerDialogsWithAndWithoutSeries) {
   auto reducer = makeComponent<Druckminderer>(kTwDruckminderer);
   reducer->calcRecord = std::make_unique<BerechnungsWerte>();
   reducer->lossValue = 1.5f;
-  runComponentEdit(host, *reducer,
-                   {[](ui::HWND modal) {
-                      ui::Click(ui::GetDlgItem(modal, CDruckmindererDlg::kLossChoice));
-                      componentDlgType(modal, CDruckmindererDlg::kSetLoss, "300");
-                    }},
+  runComponentEdit(host, *reducer, {[](ui::HWND modal) {
+                     ui::Click(ui::GetDlgItem(modal, CDruckmindererDlg::kLossChoice));
+                     componentDlgType(modal, CDruckmindererDlg::kSetLoss, "300");
+                   }},
                    ui::IDOK);
   EXPECT_EQ(reducer->lossFlags, 1);
   EXPECT_FLOAT_EQ(reducer->setLoss, 30000);
@@ -173,9 +169,9 @@ TEST_F(ArmaturDialogs, ReducerDialogsWithAndWithoutSeries) {
   setArmaturConnections(reducer->anschluss, 15, 15);
   reducer->lossValue = 40;  // a size the series lacks
   std::string entry;
-  runComponentEdit(host, *reducer,
-                   {[&](ui::HWND modal) { entry = componentDlgText(modal, CDruckmindererArtDlg::kEntryText); }},
-                   ui::IDOK);
+  runComponentEdit(
+      host, *reducer,
+      {[&](ui::HWND modal) { entry = componentDlgText(modal, CDruckmindererArtDlg::kEntryText); }}, ui::IDOK);
   EXPECT_EQ(entry.rfind("DN 15, kvs = 10.0 ", 0), 0u) << entry;
   EXPECT_FLOAT_EQ(reducer->lossValue, 0);
   EXPECT_FLOAT_EQ(reducer->setLoss, 30000);

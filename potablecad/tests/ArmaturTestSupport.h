@@ -1,5 +1,6 @@
 #pragma once
-// Valve-series components in the tests: a neighbour that offers a connection record, a series from master-data lines and the messages of a current installation.
+// Valve-series components in the tests: a neighbour that offers a connection record, a series from
+// master-data lines and the messages of a current installation.
 
 #include "ArmaturListe.h"
 #include "BauteilTypen.h"

@@ -5,8 +5,8 @@
 #include "ComponentTestSupport.h"
 #include "Druckminderer.h"
 #include "HydraulicFormulas.h"
-#include "Rueckflussverhinderer.h"
 #include "PressureDisplay.h"
+#include "Rueckflussverhinderer.h"
 #include "WaterProperties.h"
 
 #include <cmath>
@@ -58,8 +58,9 @@ TEST_F(ArmaturVentileTest, BackflowPreventerByMode) {
   part->setNumber(2);
   part->checkDesign();
   ASSERT_EQ(hints().getCount(), 1u);
-  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nRückflussverhinderer/Ventil Nr. 3 (Bauteil) hat "
-                                   "weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
+  EXPECT_EQ(hints().getAt(0).text,
+            "Hinweis Armaturenauslegung:\nRückflussverhinderer/Ventil Nr. 3 (Bauteil) hat "
+            "weder Zeta noch kvs-Werte. Auslegung nicht möglich.");
   EXPECT_FLOAT_EQ(part->calcRecord->constantLoss, 0);
 }
 
@@ -71,9 +72,10 @@ TEST_F(ArmaturVentileTest, BackflowPreventerSeriesAndItsHint) {
   part->checkDesign();
   EXPECT_FLOAT_EQ(part->calcRecord->additionalLoss, 27000);
   ASSERT_EQ(hints().getCount(), 1u);
-  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nRückflussverhinderer/Ventil Nr. 1 (Bauteil) sollte "
-                                   "aufgrund des Druckverlusts von 270 mbar in einen Rueckflussverhinderer mit "
-                                   "größerer Leistung umdefiniert werden.");
+  EXPECT_EQ(hints().getAt(0).text,
+            "Hinweis Armaturenauslegung:\nRückflussverhinderer/Ventil Nr. 1 (Bauteil) sollte "
+            "aufgrund des Druckverlusts von 270 mbar in einen Rueckflussverhinderer mit "
+            "größerer Leistung umdefiniert werden.");
   // No flow: the opening pressure alone, no hint.
   hints().clear();
   part->calcRecord->peakFlow = 0;
@@ -117,7 +119,8 @@ TEST_F(ArmaturVentileTest, BackflowPreventerMasterDataAndCirculationStates) {
     const double density = waterDensity(330.65);
     for (const ZirkWerte* state : {&part->zirkRecord->betrieb, &part->zirkRecord->desinfektion}) {
       EXPECT_DOUBLE_EQ(state->dpVentil, massFlow == 0.001 ? 3600 : 6000);
-      EXPECT_DOUBLE_EQ(state->dpEinzelwiderstaende, pressureLossFromZeta(2, density, massFlow, part->dimension));
+      EXPECT_DOUBLE_EQ(state->dpEinzelwiderstaende,
+                       pressureLossFromZeta(2, density, massFlow, part->dimension));
     }
     EXPECT_DOUBLE_EQ(part->zirkRecord->oeffnungsdruck, 6000);
   }
@@ -131,7 +134,8 @@ TEST_F(ArmaturVentileTest, BackflowPreventerMasterDataAndCirculationStates) {
   std::string value;
   ASSERT_TRUE(part->getAttributeValue("DP", value));
   std::string expected;
-  formatPressure(expected, part->zirkRecord->betrieb.dpEinzelwiderstaende + part->zirkRecord->betrieb.dpVentil, -1);
+  formatPressure(expected,
+                 part->zirkRecord->betrieb.dpEinzelwiderstaende + part->zirkRecord->betrieb.dpVentil, -1);
   EXPECT_EQ(value, expected);
 }
 
@@ -156,8 +160,9 @@ TEST_F(ArmaturVentileTest, ShutOffValveByHandAndFromTheCatalogue) {
   part->modus = 1;
   part->checkDesign();
   ASSERT_EQ(hints().getCount(), 1u);
-  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nAbsperrventil Nr. 1 (Bauteil) hat weder Zeta noch "
-                                   "kvs-Werte. Auslegung nicht möglich.");
+  EXPECT_EQ(hints().getAt(0).text,
+            "Hinweis Armaturenauslegung:\nAbsperrventil Nr. 1 (Bauteil) hat weder Zeta noch "
+            "kvs-Werte. Auslegung nicht möglich.");
 
   struct Case {
     double flow;
@@ -165,7 +170,8 @@ TEST_F(ArmaturVentileTest, ShutOffValveByHandAndFromTheCatalogue) {
     int dn;
     bool hint;
   };
-  for (const Case& c : {Case{1, 0, 15, false}, Case{3, 0, 20, false}, Case{6, 0, 20, true}, Case{2, 15, 15, true}}) {
+  for (const Case& c :
+       {Case{1, 0, 15, false}, Case{3, 0, 20, false}, Case{6, 0, 20, true}, Case{2, 15, 15, true}}) {
     hints().clear();
     auto valve = make<Absperrventil>(kTwAbsperrventil, c.flow);
     fillArmaturKvs(valve->armaturListe, {"15:4", "20:16"});
@@ -178,9 +184,10 @@ TEST_F(ArmaturVentileTest, ShutOffValveByHandAndFromTheCatalogue) {
     EXPECT_NEAR(valve->calcRecord->additionalLoss, c.flow * c.flow * 100000 / (kvs * kvs), 0.1);
     ASSERT_EQ(hints().getCount(), c.hint ? 1u : 0u) << c.flow;
     if (c.hint) {
-      EXPECT_EQ(hints().getAt(0).text.find("Hinweis Armaturenauslegung:\nAbsperrventil Nr. 1 (Bauteil) sollte "
-                                           "aufgrund des Druckverlusts von "),
-                0u);
+      EXPECT_EQ(
+          hints().getAt(0).text.find("Hinweis Armaturenauslegung:\nAbsperrventil Nr. 1 (Bauteil) sollte "
+                                     "aufgrund des Druckverlusts von "),
+          0u);
     }
     std::string text;
     EXPECT_EQ(valve->getDimensionText(text), c.dn);
@@ -251,9 +258,10 @@ TEST_F(ArmaturVentileTest, PressureReducerTypeAndSetLoss) {
   part->calcRecord->peakFlow = high / 3600;
   part->checkDesign();
   ASSERT_EQ(hints().getCount(), 1u);
-  EXPECT_EQ(hints().getAt(0).text, "Hinweis Armaturenauslegung:\nDruckminderer Nr. 1: Der eingestellte Druckverlust "
-                                   "muss bei dem gewählten Typ (kvs/ Spitzenvolumenstrom)\nmindestens 11 mbar "
-                                   "betragen.");  // the list trims the line
+  EXPECT_EQ(hints().getAt(0).text,
+            "Hinweis Armaturenauslegung:\nDruckminderer Nr. 1: Der eingestellte Druckverlust "
+            "muss bei dem gewählten Typ (kvs/ Spitzenvolumenstrom)\nmindestens 11 mbar "
+            "betragen.");  // the list trims the line
   std::string value;
   EXPECT_FALSE(part->getAttributeValue("ZETA", value));
 }

@@ -5,7 +5,6 @@
 #include "Filter.h"
 #include "SystemTrenner.h"
 
-
 namespace {
 
 class FilterTest : public ArmaturComponentTest {
@@ -101,9 +100,9 @@ TEST_F(FilterTest, SeriesSizingByFlowAndTheCapacityHint) {
     bool hint;
   };
   const Case cases[] = {
-      {1, 0, 15, 16000, false}, {2, 0, 20, 11111.1, false}, {3, 0, 20, 25000, false},
-      {5, 0, 20, 69444.4, true}, {1, 15, 15, 16000, false}, {1.5, 15, 15, 36000, true},
-      {0, 0, 15, 0, false},       {-5, 0, 20, -69444.4, false},
+      {1, 0, 15, 16000, false},  {2, 0, 20, 11111.1, false},   {3, 0, 20, 25000, false},
+      {5, 0, 20, 69444.4, true}, {1, 15, 15, 16000, false},    {1.5, 15, 15, 36000, true},
+      {0, 0, 15, 0, false},      {-5, 0, 20, -69444.4, false},
   };
   for (const Case& c : cases) {
     hints().clear();
@@ -121,10 +120,11 @@ TEST_F(FilterTest, SeriesSizingByFlowAndTheCapacityHint) {
     ASSERT_EQ(hints().getCount(), c.hint ? 1u : 0u) << c.flow;
     if (c.hint) {
       char expected[400];
-      std::snprintf(expected, sizeof expected,
-                    "Filter Nr. 1 (Qs = %.1f m³/h) sollte aufgrund des Leistungsbereichs (2.5 ... 6.0 m³/h) in "
-                    "einen Filter mit größerer Leistung umdefiniert werden.",
-                    c.flow);
+      std::snprintf(
+          expected, sizeof expected,
+          "Filter Nr. 1 (Qs = %.1f m³/h) sollte aufgrund des Leistungsbereichs (2.5 ... 6.0 m³/h) in "
+          "einen Filter mit größerer Leistung umdefiniert werden.",
+          c.flow);
       EXPECT_EQ(hints().getAt(0).text, std::string("Hinweis Armaturenauslegung:\n") + expected);
       EXPECT_EQ(hints().getAt(0).level, 1005);  // a hint of level 5
       EXPECT_EQ(hints().getAt(0).object, part.get());
@@ -167,7 +167,9 @@ TEST_F(FilterTest, SeparatorFlowLabelHintAndRecord) {
   separator->calcRecord->peakFlow = 2.0 / 3600;
   separator->checkDesign();
   ASSERT_EQ(hints().getCount(), 1u);
-  EXPECT_EQ(hints().getAt(0).text.rfind("Hinweis Armaturenauslegung:\nSystem-Trenner Nr. 1 (Qs = 2.0 m³/h)", 0), 0u);
+  EXPECT_EQ(
+      hints().getAt(0).text.rfind("Hinweis Armaturenauslegung:\nSystem-Trenner Nr. 1 (Qs = 2.0 m³/h)", 0),
+      0u);
   EXPECT_NE(hints().getAt(0).text.find("in einen SystemTrenner mit größerer Leistung"), std::string::npos);
 }
 
