@@ -9,7 +9,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // house connection
       {kTwHausanschluss, &createHausanschluss},
       // pressure reducer
-      {kTwDruckminderer, nullptr},
+      {kTwDruckminderer, &createDruckminderer},
       // valve
       {kTwVentil, nullptr},
       // riser valve
@@ -37,7 +37,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // connection box
       {kTwDose, &createDose},
       // filter
-      {kTwFilter, nullptr},
+      {kTwFilter, &createFilter},
       // softening unit (a meter)
       {kTwEnthaertung, nullptr},
       // dosing unit (a meter)
@@ -47,11 +47,11 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // hydrant
       {kTwHydrant, nullptr},
       // system separator
-      {kTwSystemTrenner, nullptr},
+      {kTwSystemTrenner, &createSystemTrenner},
       // backflow preventer
-      {kTwRueckflussverhinderer, nullptr},
+      {kTwRueckflussverhinderer, &createRueckflussverhinderer},
       // shut-off valve
-      {kTwAbsperrventil, nullptr},
+      {kTwAbsperrventil, &createAbsperrventil},
       // expansion vessel
       {kTwAusdehnungsgefaess, nullptr},
       // flow divider
