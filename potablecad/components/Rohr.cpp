@@ -1,0 +1,372 @@
+#include "Rohr.h"
+
+#include "BasePoint.h"
+#include "CadHelpers.h"
+#include "Config1988.h"
+#include "EntityData.h"
+#include "NetContainer.h"
+#include "NetModelHooks.h"
+#include "PipeSystemRegistry.h"
+#include "PipeTableObjects.h"
+#include "ReportUtil.h"
+#include "ZirkDaten.h"
+#include "cad/ResBuf.h"
+#include "pipetables/PipeTables.h"
+#include "sketchport/Sketchport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+constexpr float kRohrUnsetAmbient = -51.0f;
+constexpr const char* kRohrDefaultInsulation = "DEFAULTINSULATION";
+
+// The type-data block: entered length, reserved, length mode, surrounding temperature, insulation code
+// and short name; older blocks end after the code.
+#pragma pack(push, 1)
+struct RohrTypeBlock {
+  float enteredLength;
+  int32_t reserved;
+  uint16_t lengthMode;
+  float ambientTemperature;
+  int16_t insulationCode;
+  char shortName[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(RohrTypeBlock) == 24);
+
+bool rohrIsLineEntity(const RESBUFCLASS* data) {
+  const cad::ResBuf* head = data ? data->Get() : nullptr;
+  for (const cad::ResBuf* item = head; item; item = item->next())
+    if (item->restype == 0) {
+      std::string type = item->asText();
+      for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return type == "LINE";
+    }
+  return false;
+}
+
+// "12" reads as a number, so do "0" and "-3"; "CU_EN1057" does not.
+bool rohrReadsAsNumber(const std::string& key) {
+  char* end = nullptr;
+  std::strtol(key.c_str(), &end, 10);
+  return end != key.c_str();
+}
+
+// The fourth '#'-field of a series text: the table key.
+std::string rohrTableKeyOf(const std::string& seriesText) {
+  size_t start = 0;
+  for (int field = 0; field < 3; ++field) {
+    start = seriesText.find('#', start);
+    if (start == std::string::npos) return {};
+    ++start;
+  }
+  return seriesText.substr(start, seriesText.find('#', start) - start);
+}
+
+void rohrApplyEntry(RohrDimension& dimension, const RohrSizeEntry& entry) {
+  dimension.dn = entry.dn;
+  dimension.innerDiameter = entry.innerDiameter * 0.001;
+  dimension.outerDiameter = entry.outerDiameter * 0.001;
+}
+
+bool rohrHasInliner(const Rohr& pipe) {
+  return pipe.dimension.isInliner();
+}
+
+// The row of a size; null without series or row.
+const pt::CPipeDimension* rohrRowOf(const pt::CPipeSeries* table, int dn) {
+  if (table)
+    for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(table); row;
+         row = pt::PipeTableNextRow(table, row))
+      if (row->dn == dn) return row;
+  return nullptr;
+}
+
+// The size entry slot 33 hands out, one for all pipes.
+AnschlussDaten& rohrSharedEntry() {
+  static AnschlussDaten entry;
+  return entry;
+}
+}  // namespace
+
+int rohrLookupSize(const pt::CPipeSeries* table, int startDn, int direction, RohrSizeEntry& entry) {
+  if (!table || (direction != 1 && direction != -1)) return -1;
+  const pt::CPipeDimension* found = nullptr;
+  const pt::CPipeDimension* end = nullptr;  // the nearest end of the table in the direction
+  for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(table); row;
+       row = pt::PipeTableNextRow(table, row)) {
+    if (!(pt::PipeRowFlags(*row) & pt::kDimensionEnabled) || row->dn <= 0) continue;
+    const bool beyond = direction > 0 ? row->dn > (end ? end->dn : 0) : (!end || row->dn < end->dn);
+    if (beyond) end = row;
+    const bool reaches = direction > 0 ? row->dn >= startDn : row->dn <= startDn;
+    const bool nearer = !found || (direction > 0 ? row->dn < found->dn : row->dn > found->dn);
+    if (reaches && nearer) found = row;
+  }
+  const pt::CPipeDimension* row = found ? found : end;
+  entry = RohrSizeEntry{};
+  if (row) entry = RohrSizeEntry{row->name, row->dn, row->innerDiameter(), row->outerDiameter};
+  return found ? found->dn : -3;
+}
+
+pt::CPipeSeries* rohrFindSeries(const std::string& key, bool rigid) {
+  pt::CPipeTables* tables = getPipeSeriesTable();
+  if (!tables || key.empty()) return nullptr;
+  pt::POSITION pos = tables->GetFirstSeriesPos();
+  while (pt::CPipeSeries* series = tables->GetNextSeries(pos))
+    if (series->seriesKey == key && series->flexible == !rigid) return series;
+  return nullptr;
+}
+
+std::unique_ptr<mvkNetBauteil> createRohr(const std::string& typeName, std::string& systemKey,
+                                          const std::string& thirdName, const std::string& handle,
+                                          std::unique_ptr<RESBUFCLASS> entityData) {
+  const bool rigid = rohrIsLineEntity(entityData.get());
+  if (!systemKey.empty() && systemKey != "0" && !rohrReadsAsNumber(systemKey)) {
+    if (pt::CPipeSeries* series = rohrFindSeries(systemKey, rigid)) {
+      const std::string text =
+          series->materialKey + "#DIN1988#" + series->displayName + "#" + series->seriesKey;
+      const int index = getPipeSystemRegistry().findOrAdd(text);
+      if (mvkNetContainer* network = getNetContainer())
+        if (mvkReportUtil* messages = network->getReportList())
+          messages->addHint(
+              10, langText("Hinweis Material"),
+              formatLangText("Rohrmaterial %s neu zugewiesen auf %s", systemKey.c_str(), text.c_str()), 0, 0,
+              nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+      systemKey = std::to_string(index);
+    }
+  }
+  return std::unique_ptr<mvkNetBauteil>(
+      new (std::nothrow) Rohr(typeName, systemKey, thirdName, handle, std::move(entityData)));
+}
+
+Rohr::Rohr(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
+           const std::string& handle, std::unique_ptr<RESBUFCLASS> entityData)
+    : mvkNetBauteil(typeName, systemKey, thirdName, handle, std::move(entityData), kTwRohr) {}
+
+void Rohr::initType() {
+  enteredLength = 0;
+  lengthMode = 0;
+  insulationCode = 0;
+  insulationShortName.clear();
+  flexible = rohrIsLineEntity(getEntityData()) ? 0 : 1;
+  ambientTemperature = kRohrUnsetAmbient;
+  insulationKind = kRohrDefaultInsulation;
+  lineTypeIndex = -1;
+  seriesIndex = -1;
+  if (!systemKey.empty()) {
+    const long number = std::strtol(systemKey.c_str(), nullptr, 10);
+    if (number >= 0) seriesIndex = static_cast<int32_t>(number);
+  }
+}
+
+int Rohr::applyStammdaten(const BauteilStammdatensatz*) {
+  RohrTypeBlock block{};
+  if (readTypeXDataBlock(*this, &block, sizeof block, 16)) {
+    enteredLength = block.enteredLength;
+    lengthMode = block.lengthMode;
+    ambientTemperature = block.ambientTemperature;
+    insulationCode = block.insulationCode;
+    insulationShortName.assign(block.shortName, strnlen(block.shortName, 7));
+  }
+  return 1;
+}
+
+pt::CPipeSeries* Rohr::findPipeTableRecord() const {
+  const bool rigid = flexible == 0;
+  if (pt::CPipeSeries* series =
+          rohrFindSeries(rohrTableKeyOf(getPipeSystemRegistry().getAt(seriesIndex)), rigid))
+    return series;
+  const C1988Config& config = getC1988Config();
+  return rohrFindSeries(rohrTableKeyOf(rigid ? config.defaultRigidPipe : config.defaultFlexPipe), rigid);
+}
+
+bool Rohr::assignPipeTable() {
+  pipeTable = findPipeTableRecord();
+  if (!pipeTable) {
+    dimension.roughness = 0;
+    typeName.clear();
+    seriesIndex = -1;
+    tableIndex = 0;
+    return false;
+  }
+  const pt::CPipeTables* tables = getPipeSeriesTable();
+  const int index = tables ? tables->GetSeriesIndex(pipeTable->seriesKey) : -1;
+  tableIndex = static_cast<uint16_t>(std::max(index, 0));
+  getDnText();
+  return true;
+}
+
+const pt::CPipeSeries* Rohr::getPipeTable(bool load) {
+  if (!pipeTable && load) assignPipeTable();
+  return pipeTable;
+}
+
+int16_t Rohr::getDnText() {
+  if (pipeTable)
+    for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(pipeTable); row;
+         row = pt::PipeTableNextRow(pipeTable, row))
+      if (row->dn >= dimension.dn && (pt::PipeRowFlags(*row) & pt::kDimensionEnabled)) {
+        dimension.dn = row->dn;
+        dimension.innerDiameter = row->innerDiameter() * 0.001;
+        dimension.outerDiameter = row->outerDiameter * 0.001;
+        dimension.roughness = row->roughness * 0.001;
+        break;
+      }
+  return static_cast<int16_t>(dimension.dn);
+}
+
+AnschlussDaten* Rohr::getAnschlussData(mvkNetBauteil*) {
+  AnschlussDaten& entry = rohrSharedEntry();
+  entry = AnschlussDaten();
+  entry.dn = static_cast<int16_t>(dimension.dn);
+  entry.filledDn = entry.dn;
+  entry.innerDiameter = static_cast<float>(dimension.innerDiameter * 1000);
+  entry.outerDiameter = static_cast<float>(dimension.outerDiameter * 1000);
+  if (const pt::CPipeDimension* row = rohrRowOf(pipeTable, dimension.dn)) entry.dimensionText = row->name;
+  return &entry;
+}
+
+int16_t Rohr::setStartDimension() {
+  const C1988Config& config = getC1988Config();
+  if (rohrHasInliner(*this) && dimension.fixed)
+    dimension.dn = std::max(std::min(dimension.dn, config.inlinerMaxDn), config.inlinerMinDn);
+  RohrSizeEntry entry;
+  const int result = rohrLookupSize(pipeTable, dimension.fixed ? dimension.dn : 0, 1, entry);
+  if (result < 0 && entry.dn == 0) {
+    dimension.fixed = false;
+  } else if (result < 0) {
+    dimension.fixed = true;
+    rohrApplyEntry(dimension, entry);
+  } else if (!dimension.fixed) {
+    rohrApplyEntry(dimension, entry);
+  }
+  return static_cast<int16_t>(result);
+}
+
+int16_t Rohr::increaseDimension() {
+  if (dimension.fixed || (rohrHasInliner(*this) && dimension.dn >= getC1988Config().inlinerMaxDn)) return -5;
+  RohrSizeEntry entry;
+  const int result = rohrLookupSize(pipeTable, dimension.dn + 1, 1, entry);
+  if (result > 0) rohrApplyEntry(dimension, entry);
+  return static_cast<int16_t>(result);
+}
+
+int16_t Rohr::decreaseDimension() {
+  if (dimension.fixed || (rohrHasInliner(*this) && dimension.dn <= getC1988Config().inlinerMinDn)) return -5;
+  RohrSizeEntry entry;
+  const int result = rohrLookupSize(pipeTable, dimension.dn - 1, -1, entry);
+  if (result > 0) rohrApplyEntry(dimension, entry);
+  return static_cast<int16_t>(result);
+}
+
+int Rohr::getDimensionText(std::string& text) const {
+  const pt::CPipeDimension* row = rohrRowOf(pipeTable, dimension.dn);
+  const std::string sizeText = row ? row->name : std::string();
+  const std::string description = getPipeTableText();
+  text = description.empty() || sizeText.empty() ? description + sizeText : description + " " + sizeText;
+  return dimension.dn;
+}
+
+int Rohr::getAdditionalText(std::string& text) const {
+  const pt::CPipeDimension* row = rohrRowOf(pipeTable, dimension.dn);
+  text = row ? row->name : std::string();
+  if (text.empty()) text = formatDnText(dimension.dn);
+  return dimension.dn;
+}
+
+std::string Rohr::getDisplayName() const {
+  std::string text = mvkNetBauteil::getDisplayName();
+  if (text.empty() && pipeTable) text = pipeTable->GetDisplayName();
+  return text;
+}
+
+std::string Rohr::getSystemKey() const {
+  if (pipeTable && !pipeTable->materialKey.empty()) return pipeTable->materialKey;
+  return systemKey;
+}
+
+std::string Rohr::getPipeTableText() const {
+  return pipeTable ? pipeTable->GetDisplayName() : std::string();
+}
+
+int Rohr::queryConnection(int request, void* argument, mvkNetBauteil*) {
+  switch (request) {
+    case 11:
+      return flexible;
+    case 14:
+      lengthMode = static_cast<uint16_t>(lengthMode | 4);
+      return 1;
+    case 15:
+      lengthMode = static_cast<uint16_t>(lengthMode & ~4);
+      return 1;
+    case 22:
+      if (argument) *static_cast<int16_t*>(argument) = static_cast<int16_t>(dimension.dn);
+      return 1;
+    case 25:
+      return lengthMode;
+    case 26:
+      if (argument) lengthMode = *static_cast<const uint16_t*>(argument);
+      return 1;
+    case 37:
+      if (argument) insulationKind = *static_cast<const std::string*>(argument);
+      insulationShortName.clear();
+      return 1;
+    case 38:
+      if (argument) insulationCode = *static_cast<const int16_t*>(argument);
+      return 1;
+    case 39:
+      if (argument) ambientTemperature = *static_cast<const float*>(argument);
+      return 1;
+    case 80:
+      if (!zirkRecord) return 0;
+      zirkRecord->inliner = argument && *static_cast<const int32_t*>(argument) != 0 ? 1 : 0;
+      flexible = zirkRecord->inliner;
+      return zirkRecord->inliner ? 1 : 0;
+    case 82:
+      return dimension.isInliner() ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+float Rohr::getLength() {
+  storedLength = lengthMode == 2 ? enteredLength : measureLength();
+  return storedLength;
+}
+
+float Rohr::setLength(float length) {
+  if (length > 0) {
+    enteredLength = length;
+    lengthMode = 2;
+  } else {
+    lengthMode = 0;
+  }
+  return getLength();
+}
+
+float Rohr::measureLength() const {
+  double drawn = 0;
+  if (flexible && !(zirkRecord && zirkRecord->inliner)) {
+    std::vector<mvkBasePoint3d> points;
+    getEntityVertices(getHandle(), points);
+    drawn = polylineLength(points);
+  } else {
+    mvkNetAnschluss* first = nullptr;
+    mvkNetAnschluss* second = nullptr;
+    if (getAnschluss(0, first) && getAnschluss(1, second) && first && second)
+      drawn = first->point.distanceTo(second->point);
+  }
+  return static_cast<float>(drawn * 0.001 * getC1988Config().lengthFactor / getDrawingUnit(false, 0));
+}
+
+double Rohr::getTemperatureK() const {
+  const C1988Config& config = getC1988Config();
+  double kelvin = ambientTemperature + 273.15;
+  if (kelvin < 223.0) kelvin = 273.15 + config.zirkGlobalTamb;
+  return kelvin + config.zirkDeltaT;
+}

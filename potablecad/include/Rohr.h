@@ -1,0 +1,89 @@
+#pragma once
+// The pipe: a line or curve of a pipe layer whose material and sizes come from a pipe series of the pipe
+// tables. It finds its series, fits and steps its nominal size through the series' sizes, measures or
+// takes its length, and knows its surrounding temperature.
+
+#include "ComponentPattern.h"
+#include "NetBauteil.h"
+
+class Rohr : public mvkNetBauteil {
+ public:
+  Rohr(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
+       const std::string& handle, std::unique_ptr<RESBUFCLASS> entityData);
+
+  void initType() override;
+  // A pipe has no master data: it reads its type-data block only.
+  int applyStammdaten(const BauteilStammdatensatz* record) override;
+  void applyCalcResult(const BerechnungsWerte&) override {}
+  int checkConnections() override { return 0; }
+  // The module's size entry (one for all pipes) filled for the current size.
+  AnschlussDaten* getAnschlussData(mvkNetBauteil* asker) override;
+  int16_t setStartDimension() override;
+  int16_t increaseDimension() override;
+  int16_t decreaseDimension() override;
+  int16_t selectDimension() override { return getDnText(); }
+  // Fits the size to the first available size of the series at or above it; the size.
+  int16_t getDnText() override;
+  int getDimensionText(std::string& text) const override;
+  int getAdditionalText(std::string& text) const override;
+  std::string getDisplayName() const override;
+  std::string getSystemKey() const override;
+  int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
+  bool getAttributeValue(const std::string&, std::string&) const override { return false; }
+  std::string getStammdatenCategory() const override { return {}; }
+  float getPipeLength() const override { return storedLength; }
+  bool hasEnteredLength() const override { return isEnteredLength(); }
+  const pt::CPipeSeries* getPipeTable(bool load) override;
+
+  // Mode 2 the entered length, else the measured one; kept as the stored length (m).
+  float getLength();
+  // Above 0: the entered length in mode 2; else mode 0. Then getLength.
+  float setLength(float length);
+  // The drawn length in m: the entity's vertex chain for a flexible pipe (not run as inliner), else the
+  // distance of the two connection points.
+  float measureLength() const;
+  bool isEnteredLength() const { return lengthMode == 2; }
+  // The surrounding temperature in K (the global one when unset) plus the configured difference.
+  double getTemperatureK() const;
+
+  // The series of the pipe: its series index, then the configured default series of its kind.
+  pt::CPipeSeries* findPipeTableRecord() const;
+  // Takes the series found, its roughness and fits the size; false (cleared) without one.
+  bool assignPipeTable();
+  std::string getPipeTableText() const;
+
+  std::string insulationKind;
+  float enteredLength = 0;           // m
+  uint16_t lengthMode = 0;           // 0, 1 measured, 2 entered; bit 4 a marker
+  float ambientTemperature = 10.0f;  // °C; below -50.15 unset
+  int16_t insulationCode = 0;        // mm, -1 class 50 %, -2 class 100 %
+  std::string insulationShortName;
+  uint16_t tableIndex = 0;
+  int32_t flexible = 0;
+  pt::CPipeSeries* pipeTable = nullptr;
+  float storedLength = 0;  // m
+  int32_t lineTypeIndex = -1;
+  int32_t seriesIndex = -1;
+};
+
+// One size of a pipe series found by a size step.
+struct RohrSizeEntry {
+  std::string text;
+  int32_t dn = 0;
+  double innerDiameter = 0;  // mm
+  double outerDiameter = 0;  // mm
+};
+
+// The size from a start size in a direction (+1 up, -1 down) among the available sizes of a series,
+// in any table order: its DN when found; else -3 with the nearest end of the table in the entry (the
+// largest going up, the smallest going down; DN 0 without available sizes); -1 without a series or
+// for another direction.
+int rohrLookupSize(const pt::CPipeSeries* table, int startDn, int direction, RohrSizeEntry& entry);
+// The series of a table key of a kind (true rigid) in the module's pipe tables; null when unknown.
+pt::CPipeSeries* rohrFindSeries(const std::string& key, bool rigid);
+// Builds a pipe (rigid for a "LINE" entity, else flexible). An old-style table key as system key that
+// the pipe tables know is replaced by the index of its series text in the module's pipe systems, with
+// a hint to the network being captured.
+std::unique_ptr<mvkNetBauteil> createRohr(const std::string& typeName, std::string& systemKey,
+                                          const std::string& thirdName, const std::string& handle,
+                                          std::unique_ptr<RESBUFCLASS> entityData);
