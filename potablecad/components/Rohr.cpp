@@ -2,6 +2,7 @@
 
 #include "BasePoint.h"
 #include "CadHelpers.h"
+#include "ComponentPattern.h"
 #include "Config1988.h"
 #include "EntityData.h"
 #include "NetContainer.h"
@@ -9,6 +10,8 @@
 #include "PipeSystemRegistry.h"
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
+#include "XDataBinary.h"
+#include "XDataFiler.h"
 #include "ZirkDaten.h"
 #include "cad/ResBuf.h"
 #include "pipetables/PipeTables.h"
@@ -16,10 +19,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 constexpr float kRohrUnsetAmbient = -51.0f;
@@ -85,6 +90,13 @@ const pt::CPipeDimension* rohrRowOf(const pt::CPipeSeries* table, int dn) {
          row = pt::PipeTableNextRow(table, row))
       if (row->dn == dn) return row;
   return nullptr;
+}
+
+template <typename T>
+T rohrReadAt(const unsigned char* bytes, size_t offset) {
+  T value;
+  std::memcpy(&value, bytes + offset, sizeof value);
+  return value;
 }
 
 // The size entry slot 33 hands out, one for all pipes.
@@ -165,14 +177,25 @@ void Rohr::initType() {
 }
 
 int Rohr::applyStammdaten(const BauteilStammdatensatz*) {
+  readTypeXData();
+  return 1;
+}
+
+int Rohr::readTypeXData() {
+  // The block may carry the old result record behind it; blocks of 57 bytes and those shorter than 24
+  // hold the older 16-byte form.
+  const int length = getXDataBinaryLength(getEntityData(), kTypeXDataApp);
+  if (length < 16) return 0;
+  std::vector<unsigned char> bytes(static_cast<size_t>(length), 0);
+  if (!getXDataBinary(getEntityData(), static_cast<int16_t>(length), bytes.data(), kTypeXDataApp, 0))
+    return 0;
   RohrTypeBlock block{};
-  if (readTypeXDataBlock(*this, &block, sizeof block, 16)) {
-    enteredLength = block.enteredLength;
-    lengthMode = block.lengthMode;
-    ambientTemperature = block.ambientTemperature;
-    insulationCode = block.insulationCode;
-    insulationShortName.assign(block.shortName, strnlen(block.shortName, 7));
-  }
+  std::memcpy(&block, bytes.data(), length >= 24 && length != 57 ? sizeof block : 16);
+  enteredLength = block.enteredLength;
+  lengthMode = block.lengthMode;
+  ambientTemperature = block.ambientTemperature;
+  insulationCode = block.insulationCode;
+  insulationShortName.assign(block.shortName, strnlen(block.shortName, 7));
   return 1;
 }
 
@@ -369,4 +392,81 @@ double Rohr::getTemperatureK() const {
   double kelvin = ambientTemperature + 273.15;
   if (kelvin < 223.0) kelvin = 273.15 + config.zirkGlobalTamb;
   return kelvin + config.zirkDeltaT;
+}
+
+int Rohr::readData(mvkDbXDataFiler& filer) {
+  if (mvkNetBauteil::readData(filer) != kFilerOk) return filer.status();
+  if (filer.recordKind() == 2) {
+    filer.readFloat(enteredLength);
+    filer.readFloat(ambientTemperature);
+    int value = lengthMode;
+    if (filer.readInt32(value) == kFilerOk) lengthMode = static_cast<uint16_t>(value);
+    value = insulationCode;
+    if (filer.readInt32(value) == kFilerOk) insulationCode = static_cast<int16_t>(value);
+    std::string text;
+    if (filer.readString(text) == kFilerOk) insulationShortName = text.substr(0, 7);
+    filer.readString(insulationKind);
+  } else if (filer.recordKind() == 9) {
+    filer.readInt32(lineTypeIndex);
+    if (getReadVersion() >= 2) filer.readInt32(seriesIndex);
+  }
+  return filer.status();
+}
+
+int Rohr::writeData(mvkDbXDataFiler& filer) {
+  mvkNetBauteil::writeData(filer);
+  if (filer.recordKind() == 2) {
+    filer.writeFloat(enteredLength);
+    filer.writeFloat(ambientTemperature);
+    filer.writeInt32(lengthMode);
+    filer.writeInt32(insulationCode);
+    filer.writeString(insulationShortName);
+    filer.writeString(insulationKind);
+  } else if (filer.recordKind() == 9) {
+    filer.writeInt32(lineTypeIndex);
+    filer.writeInt32(seriesIndex);
+  }
+  return filer.status();
+}
+
+void decodeResultRecord(const unsigned char* record, float* values, int count) {
+  const float decoded[12] = {rohrReadAt<float>(record, 0),
+                             rohrReadAt<float>(record, 4),
+                             rohrReadAt<float>(record, 8),
+                             rohrReadAt<float>(record, 12),
+                             rohrReadAt<float>(record, 18),
+                             rohrReadAt<float>(record, 22),
+                             static_cast<float>(rohrReadAt<int16_t>(record, 16)),
+                             static_cast<float>(record[26]),
+                             static_cast<float>(rohrReadAt<int32_t>(record, 27)),
+                             static_cast<float>(rohrReadAt<int32_t>(record, 31)),
+                             static_cast<float>(rohrReadAt<int32_t>(record, 35)),
+                             static_cast<float>(rohrReadAt<int16_t>(record, 39))};
+  for (int i = 0; i < count && i < 12; ++i) values[i] = decoded[i];
+}
+
+bool Rohr::readResultXData(float* values, int count) {
+  const int length = getXDataBinaryLength(getEntityData(), kTypeXDataApp);
+  if (length <= 0 || !values) return false;
+  std::vector<unsigned char> block(static_cast<size_t>(length), 0);
+  if (!getXDataBinary(getEntityData(), static_cast<int16_t>(length), block.data(), kTypeXDataApp, 0))
+    return false;
+  const size_t start = length == 57 ? 16 : 24;
+  unsigned char record[41] = {};
+  if (block.size() > start)
+    std::memcpy(record, block.data() + start, std::min<size_t>(41, block.size() - start));
+  // Values a damaged block cannot have hold.
+  auto clearIf = [&record](size_t offset, auto implausible) {
+    const float value = rohrReadAt<float>(record, offset);
+    if (!std::isfinite(value) || implausible(value)) std::memset(record + offset, 0, sizeof value);
+  };
+  clearIf(0, [](float v) { return std::fabs(v) > 10000; });
+  clearIf(8, [](float v) { return std::fabs(v) > 1000000; });
+  clearIf(12, [](float v) { return std::fabs(v) > 100; });
+  if (length >= 65)
+    clearIf(22, [](float v) { return v < 0 || v > 1; });
+  else
+    clearIf(22, [](float v) { return std::fabs(v) > 1; });
+  decodeResultRecord(record, values, count);
+  return true;
 }

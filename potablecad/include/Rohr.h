@@ -3,7 +3,6 @@
 // tables. It finds its series, fits and steps its nominal size through the series' sizes, measures or
 // takes its length, and knows its surrounding temperature.
 
-#include "ComponentPattern.h"
 #include "NetBauteil.h"
 
 class Rohr : public mvkNetBauteil {
@@ -14,6 +13,7 @@ class Rohr : public mvkNetBauteil {
   void initType() override;
   // A pipe has no master data: it reads its type-data block only.
   int applyStammdaten(const BauteilStammdatensatz* record) override;
+  int readTypeXData() override;
   void applyCalcResult(const BerechnungsWerte&) override {}
   int checkConnections() override { return 0; }
   // The module's size entry (one for all pipes) filled for the current size.
@@ -34,6 +34,11 @@ class Rohr : public mvkNetBauteil {
   float getPipeLength() const override { return storedLength; }
   bool hasEnteredLength() const override { return isEnteredLength(); }
   const pt::CPipeSeries* getPipeTable(bool load) override;
+  // The 41-byte result record older versions kept behind the type-data block, decoded for the segment;
+  // false without a block.
+  bool readResultXData(float* values, int count) override;
+  int readData(mvkDbXDataFiler& filer) override;
+  int writeData(mvkDbXDataFiler& filer) override;
 
   // Mode 2 the entered length, else the measured one; kept as the stored length (m).
   float getLength();
@@ -87,3 +92,10 @@ pt::CPipeSeries* rohrFindSeries(const std::string& key, bool rigid);
 std::unique_ptr<mvkNetBauteil> createRohr(const std::string& typeName, std::string& systemKey,
                                           const std::string& thirdName, const std::string& handle,
                                           std::unique_ptr<RESBUFCLASS> entityData);
+
+// The 41-byte result record as the segment reads it: the floats at bytes 0, 4, 8 and 12 (length, loss
+// coefficient, loss, velocity), the 16-bit value at 16, the floats at 18 and 22, the byte at 26, the
+// 32-bit values at 27, 31 and 35 (riser, storey, room) and the 16-bit value at 39, in the order the
+// segment names them: 0-3 the first floats, 4 and 5 the floats at 18 and 22, 6 the value at 16, 7 the
+// byte, 8-10 the three 32-bit values, 11 the last. At most count values.
+void decodeResultRecord(const unsigned char* record, float* values, int count);

@@ -1,3 +1,5 @@
+#include "ComponentPattern.h"
+#include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "NetContainer.h"
 #include "NetTestSupport.h"
@@ -9,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -275,4 +279,148 @@ TEST_F(RohrTest, InlinerFlagNeedsACirculationRecord) {
   EXPECT_EQ(pipe->queryConnection(80, &off, nullptr), 0);
   EXPECT_EQ(pipe->flexible, 0);
   EXPECT_EQ(pipe->queryConnection(999, nullptr, nullptr), 0);
+}
+
+namespace {
+// A pipe's entity data with a "MARVEK_1988" block of the given bytes.
+std::unique_ptr<RESBUFCLASS> rohrTestBlock(const cad::Bytes& bytes) {
+  auto data = rohrTestEntity("LINE");
+  data->Add(1001, kTypeXDataApp);
+  data->Add(1004, bytes);
+  return data;
+}
+
+template <typename T>
+void rohrTestPut(cad::Bytes& bytes, size_t offset, T value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+// The result record at an offset: 20000 as length (implausible), zeta 2.1, loss 250, velocity 1.5, 7
+// at 16, 2.0 and the share at 18 and 22, flag 1, riser 3, storey 4, room 5, last 9.
+void rohrTestResult(cad::Bytes& bytes, size_t at, float share) {
+  rohrTestPut(bytes, at + 0, 20000.0f);
+  rohrTestPut(bytes, at + 4, 2.1f);
+  rohrTestPut(bytes, at + 8, 250.0f);
+  rohrTestPut(bytes, at + 12, 1.5f);
+  rohrTestPut(bytes, at + 16, int16_t{7});
+  rohrTestPut(bytes, at + 18, 2.0f);
+  rohrTestPut(bytes, at + 22, share);
+  bytes[at + 26] = 1;
+  rohrTestPut(bytes, at + 27, int32_t{3});
+  rohrTestPut(bytes, at + 31, int32_t{4});
+  rohrTestPut(bytes, at + 35, int32_t{5});
+  rohrTestPut(bytes, at + 39, int16_t{9});
+}
+}  // namespace
+
+TEST(RohrBlocks, TypeBlockAndResultRecordByBlockLength) {
+  struct Case {
+    size_t length;
+    size_t resultAt;
+    float share;
+    float readShare;
+    bool shortName;  // the 24-byte type block
+  };
+  const Case cases[] = {{57, 16, -0.5f, -0.5f, false},
+                        {65, 24, -0.5f, 0.0f, true},
+                        {65, 24, 0.25f, 0.25f, true},
+                        {57, 16, 1.5f, 0.0f, false}};
+  for (const Case& c : cases) {
+    cad::Bytes bytes(c.length, 0);
+    rohrTestPut(bytes, 0, 2.5f);
+    rohrTestPut(bytes, 8, uint16_t{2});
+    rohrTestPut(bytes, 10, 12.0f);
+    rohrTestPut(bytes, 14, int16_t{-1});
+    if (c.shortName) std::memcpy(bytes.data() + 16, "ISO50AB", 8);
+    rohrTestResult(bytes, c.resultAt, c.share);
+    std::string key;
+    auto made = createRohr("Rohr", key, "", "", rohrTestBlock(bytes));
+    auto& pipe = dynamic_cast<Rohr&>(*made);
+    pipe.initType();
+    EXPECT_EQ(pipe.applyStammdaten(nullptr), 1);
+    EXPECT_FLOAT_EQ(pipe.enteredLength, 2.5f) << c.length;
+    EXPECT_EQ(pipe.lengthMode, 2);
+    EXPECT_FLOAT_EQ(pipe.ambientTemperature, 12.0f);
+    EXPECT_EQ(pipe.insulationCode, -1);
+    EXPECT_EQ(pipe.insulationShortName, c.shortName ? "ISO50AB" : "");
+
+    float values[12];
+    ASSERT_TRUE(pipe.readResultXData(values, 12)) << c.length;
+    const float expected[12] = {0, 2.1f, 250, 1.5f, 2.0f, c.readShare, 7, 1, 3, 4, 5, 9};
+    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(values[i], expected[i]) << c.length << " value " << i;
+  }
+}
+
+TEST(RohrBlocks, ShortOddAndMissingBlocks) {
+  std::string key;
+  auto none = createRohr("Rohr", key, "", "", rohrTestEntity("LINE"));
+  float values[12] = {};
+  EXPECT_FALSE(none->readResultXData(values, 12));
+  EXPECT_EQ(none->readTypeXData(), 0);
+
+  // A 30-byte block: the type block and 6 bytes of result; the rest of the record is 0.
+  cad::Bytes bytes(30, 0);
+  rohrTestPut(bytes, 24, 3.0f);
+  auto odd = createRohr("Rohr", key, "", "", rohrTestBlock(bytes));
+  std::fill(std::begin(values), std::end(values), 99.0f);
+  ASSERT_TRUE(odd->readResultXData(values, 12));
+  EXPECT_FLOAT_EQ(values[0], 3.0f);
+  for (int i = 1; i < 12; ++i) EXPECT_FLOAT_EQ(values[i], 0) << i;
+
+  // Ten bytes are no type block.
+  auto tiny = createRohr("Rohr", key, "", "", rohrTestBlock(cad::Bytes(10, 0xFF)));
+  EXPECT_EQ(tiny->readTypeXData(), 0);
+  EXPECT_TRUE(tiny->readResultXData(values, 12));
+  EXPECT_FLOAT_EQ(values[0], 0);
+}
+
+namespace {
+class RohrRecords : public ComponentRecords {
+ protected:
+  std::unique_ptr<Rohr> make(const std::string& handle) {
+    std::string key = "3";
+    auto made = createRohr("Rohr", key, "", handle, rohrTestEntity("LWPOLYLINE"));
+    auto* pipe = dynamic_cast<Rohr*>(made.release());
+    pipe->initType();
+    return std::unique_ptr<Rohr>(pipe);
+  }
+};
+}  // namespace
+
+TEST_F(RohrRecords, RecordsReadBack) {
+  auto written = make(handle_);
+  written->enteredLength = 4.25f;
+  written->ambientTemperature = 18.0f;
+  written->lengthMode = 2;
+  written->insulationCode = -2;
+  written->insulationShortName = "ISO100";
+  written->insulationKind = "Mineralwolle";
+  written->lineTypeIndex = 2;
+  written->seriesIndex = 5;
+  auto read = make(handle_);
+  EXPECT_EQ(roundTrip(*written, *read), 0);
+  EXPECT_FLOAT_EQ(read->enteredLength, 4.25f);
+  EXPECT_FLOAT_EQ(read->ambientTemperature, 18.0f);
+  EXPECT_EQ(read->lengthMode, 2);
+  EXPECT_EQ(read->insulationCode, -2);
+  EXPECT_EQ(read->insulationShortName, "ISO100");
+  EXPECT_EQ(read->insulationKind, "Mineralwolle");
+  EXPECT_EQ(read->lineTypeIndex, 2);
+  EXPECT_EQ(read->seriesIndex, 5);
+}
+
+TEST_F(RohrRecords, AFlexiblePipeMeasuresItsEntity) {
+  C1988Config config;
+  setC1988ConfigPtr(&config);
+  const cad::ObjectId entity = line("0", {0, 0, 0}, {0, 2500, 0});
+  auto pipe = make(objectIdToHandle(entity));
+  ASSERT_EQ(pipe->flexible, 1);
+  EXPECT_FLOAT_EQ(pipe->measureLength(), static_cast<float>(2.5 / getDrawingUnit(false, 0)));
+  // Run as inliner it measures between its connections: the line's ends, then a moved one.
+  pipe->zirkRecord = std::make_unique<ZirkDaten>();
+  pipe->zirkRecord->inliner = 1;
+  ASSERT_EQ(pipe->getConnectionCount(), 2);
+  pipe->getConnections()[1]->point.set(0, 1000, 0);
+  EXPECT_FLOAT_EQ(pipe->measureLength(), static_cast<float>(1.0 / getDrawingUnit(false, 0)));
+  setC1988ConfigPtr(nullptr);
 }
