@@ -5,15 +5,20 @@
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "EntityData.h"
+#include "InsulationThickness.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
+#include "PipeHeatTransfer.h"
 #include "PipeSystemRegistry.h"
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
+#include "WaterProperties.h"
 #include "XDataBinary.h"
 #include "XDataFiler.h"
 #include "ZirkDaten.h"
+#include "ZirkRechenzustand.h"
 #include "cad/ResBuf.h"
+#include "pipetables/InsulationTables.h"
 #include "pipetables/PipeTables.h"
 #include "sketchport/Sketchport.h"
 
@@ -469,4 +474,158 @@ bool Rohr::readResultXData(float* values, int count) {
     clearIf(22, [](float v) { return std::fabs(v) > 1; });
   decodeResultRecord(record, values, count);
   return true;
+}
+
+const pt::CInsulationTable* Rohr::findInsulationTable() const {
+  const pt::CInsulationTables* tables = getInsulationTable();
+  if (!tables || insulationKind.empty()) return nullptr;
+  if (insulationKind != kRohrDefaultInsulation) return tables->FindTable(insulationKind);
+  // Cold water is not insulated by default.
+  if (medium != 2 && medium != 3 && medium != 8 && medium != 34) return nullptr;
+  pt::POSITION pos = tables->GetFirstTablePos();
+  return tables->GetNextTable(pos);
+}
+
+double Rohr::getInsulationValue(bool recompute) {
+  if (!recompute) return insulationThickness;
+  int code = insulationCode;
+  if (insulationKind == kRohrDefaultInsulation && code == 0) code = -2;
+  double millimetres = 0;
+  if (code >= 0) {
+    millimetres = code;
+  } else if (code == -1 || code == -2) {
+    const pt::CInsulationTable* table = findInsulationTable();
+    if (const pt::CInsulationRow* row = table ? table->FindRow(dimension.outerDiameter * 1000) : nullptr)
+      millimetres = code == -1 ? row->thickness50 : row->thickness100;
+  }
+  insulationThickness = millimetres * 0.001;
+  return insulationThickness;
+}
+
+double Rohr::getTableValue(bool recompute) {
+  if (recompute) {
+    const pt::CInsulationTable* table = findInsulationTable();
+    insulationLambda = table ? table->lambda : 0;
+  }
+  return insulationLambda;
+}
+
+int Rohr::getInsulationPercent() {
+  const int required = minInsulationThickness(dimension.innerDiameter, 100);
+  if (required <= 0 || !(insulationLambda > 0)) return 0;
+  return static_cast<int>(
+      std::lround(insulationThickness * 1000 / required * (0.035 / insulationLambda) * 100));
+}
+
+int Rohr::buildInsulationText(std::string& text, bool shortForm) {
+  text.clear();
+  const pt::CInsulationTable* table = findInsulationTable();
+  if (table) {
+    text = table->description.empty() ? table->name : table->description;
+    if (!shortForm) {
+      text += "\n" + formatLangText("@IsoText@D(innen)=%.fmm", dimension.outerDiameter * 1000) + ", ";
+      if (insulationCode == -2) text += langText("@IsoText@Dämmung 100%") + ", ";
+      if (insulationCode == -1) text += langText("@IsoText@Dämmung 50%") + ", ";
+      text += formatLangText("@IsoText@Dicke=%dmm",
+                             static_cast<int>(std::lround(getInsulationValue(true) * 1000)));
+    }
+  }
+  if (text.empty()) text = langText("@IsoText@Unbekannte Dämmungszuweisung");
+  return table ? 1 : 0;
+}
+
+namespace {
+// The water temperature a pipe of the medium carries (K).
+double rohrWaterTemperature(uint16_t medium) {
+  const C1988Config& config = getC1988Config();
+  if (medium & 2) return config.tempHotWater;
+  if (medium & 8) return config.tempHotWater - config.dtZirk / 2;
+  return config.tempColdWater;
+}
+
+// The friction loss of a flow (m³/s) over the length at the mean water temperature.
+double rohrFrictionLoss(const RohrDimension& dimension, double flow, double temperature, double length) {
+  const double area = dimension.getFlowArea();
+  const double velocity = area > 0 ? flow / area : 0;
+  const double density = waterDensity(temperature);
+  return pressureGradient(velocity, waterViscosity(temperature), density, dimension) * length;
+}
+}  // namespace
+
+int Rohr::checkDesign() {
+  if (!calcRecord) calcRecord = std::make_unique<BerechnungsWerte>();
+  calcRecord->mediumFlags = medium;
+  getLength();
+  const double temperature = rohrWaterTemperature(medium);
+  const double area = dimension.getFlowArea();
+  calcRecord->velocity = static_cast<float>(area > 0 ? calcRecord->peakFlow / area : 0);
+  calcRecord->frictionLoss =
+      static_cast<float>(rohrFrictionLoss(dimension, calcRecord->peakFlow, temperature, storedLength));
+  calcZirkHeatLoss();
+  determinePressureLoss();
+  return 99;
+}
+
+void Rohr::determinePressureLoss() {
+  if (!zirkRecord) return;
+  zirkRecord->Reset();
+  getLength();
+  const ZirkRechenzustand& state = getZirkRechenzustand();
+  if (state.simulationPhase != 0) return;
+  auto loss = [this](ZirkWerte& values) {
+    const double mean = (values.tEin + values.tAus) / 2;
+    const double flow = values.massenstrom > 0 ? values.massenstrom / waterDensity(mean) : 0;
+    values.dpRohr = rohrFrictionLoss(dimension, flow, mean, storedLength);
+  };
+  loss(zirkRecord->betrieb);
+  if (state.desinfektionBerechnet) loss(zirkRecord->desinfektion);
+}
+
+void Rohr::calcZirkHeatLoss() {
+  if (!zirkRecord) return;
+  const ZirkRechenzustand& state = getZirkRechenzustand();
+  const bool inliner = zirkRecord->inliner != 0 || dimension.isInliner();
+  if (state.simulationPhase == 0) {
+    getInsulationValue(true);
+    getTableValue(true);
+  }
+  const double ambient = getTemperatureK();
+  const double insulated = dimension.outerDiameter + 2 * insulationThickness;
+  const double heatTransfer = pipeHeatTransfer(dimension.innerDiameter, dimension.outerDiameter, insulated,
+                                               additionalHeatTransfer, insulationLambda);
+  const double length = storedLength;
+  if (state.simulationPhase == 0) {
+    for (ZirkWerte* values : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
+      const double mass = values->massenstrom;
+      const double cp = waterHeatCapacity((values->tEin + values->tAus) / 2);
+      if (inliner && !state.treiberDurchlauf) {
+        values->waermestrom = mass * cp * (values->tEin - values->tAus);
+        continue;
+      }
+      values->waermestrom = length * heatTransfer * (values->tEin - ambient);
+      if (!(mass > 0) || !(cp > 0)) continue;
+      values->tAus = values->tEin - values->waermestrom / (mass * cp);
+      // The water never cools past the surroundings (nor warms past them).
+      if ((values->waermestrom >= 0 && values->tAus < ambient) ||
+          (values->waermestrom < 0 && values->tAus > ambient)) {
+        values->waermestrom = mass * cp * (values->tEin - ambient);
+        values->tAus = values->tEin - values->waermestrom / (mass * cp);
+      }
+    }
+    return;
+  }
+  const bool normal = state.simulationPhase == 1;
+  ZirkWerte& values = normal ? zirkRecord->betrieb : zirkRecord->desinfektion;
+  double& enthalpyIn =
+      normal ? zirkRecord->enthalpiestromEinBetrieb : zirkRecord->enthalpiestromEinDesinfektion;
+  double& enthalpyOut =
+      normal ? zirkRecord->enthalpiestromAusBetrieb : zirkRecord->enthalpiestromAusDesinfektion;
+  const double mass = values.massenstrom;
+  if (!inliner || getC1988Config().inlinerZirkulation == 0) {
+    values.tAus = pipeOutletTemperature(length, ambient, values.tEin, mass, heatTransfer);
+    enthalpyOut = waterHeatCapacity(values.tAus) * mass * values.tAus;
+  } else {
+    enthalpyOut = waterHeatCapacity(values.tEin) * mass * values.tAus;
+  }
+  values.waermestrom = enthalpyIn - enthalpyOut;
 }

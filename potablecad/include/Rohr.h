@@ -5,6 +5,10 @@
 
 #include "NetBauteil.h"
 
+namespace pt {
+class CInsulationTable;
+}
+
 class Rohr : public mvkNetBauteil {
  public:
   Rohr(const std::string& typeName, const std::string& systemKey, const std::string& thirdName,
@@ -37,6 +41,12 @@ class Rohr : public mvkNetBauteil {
   // The 41-byte result record older versions kept behind the type-data block, decoded for the segment;
   // false without a block.
   bool readResultXData(float* values, int count) override;
+  // Hydraulic values of the calculation, then the circulation heat and pressure losses; 99.
+  int checkDesign() override;
+  // Circulation pressure losses from the friction of both states.
+  void determinePressureLoss() override;
+  // Circulation heat loss and outlet temperatures of the states.
+  void calcZirkHeatLoss() override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
 
@@ -57,6 +67,18 @@ class Rohr : public mvkNetBauteil {
   bool assignPipeTable();
   std::string getPipeTableText() const;
 
+  // The insulation table of the kind ("DEFAULTINSULATION": the first table for hot, mixed and
+  // circulation water only); null without one.
+  const pt::CInsulationTable* findInsulationTable() const;
+  // The insulation thickness in m (cached; recompute works it out).
+  double getInsulationValue(bool recompute);
+  // The insulation's conductivity in W/(m·K) (cached; recompute reads the table).
+  double getTableValue(bool recompute);
+  // The insulation in % of the full requirement at the pipe's inner diameter; 0 when unknown.
+  int getInsulationPercent();
+  // The insulation's name and, unless short, its diameter, class and thickness; 0 without a table.
+  int buildInsulationText(std::string& text, bool shortForm);
+
   std::string insulationKind;
   float enteredLength = 0;           // m
   uint16_t lengthMode = 0;           // 0, 1 measured, 2 entered; bit 4 a marker
@@ -69,6 +91,10 @@ class Rohr : public mvkNetBauteil {
   float storedLength = 0;  // m
   int32_t lineTypeIndex = -1;
   int32_t seriesIndex = -1;
+  double insulationThickness = 0;  // m
+  double ambientKelvin = 0;
+  double additionalHeatTransfer = 0;  // kept at 0
+  double insulationLambda = 0;        // W/(m·K)
 };
 
 // One size of a pipe series found by a size step.

@@ -3,11 +3,15 @@
 #include "Config1988.h"
 #include "NetContainer.h"
 #include "NetTestSupport.h"
+#include "PipeHeatTransfer.h"
 #include "PipeSystemRegistry.h"
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
 #include "Rohr.h"
+#include "WaterProperties.h"
 #include "ZirkDaten.h"
+#include "ZirkRechenzustand.h"
+#include "pipetables/InsulationTables.h"
 
 #include <gtest/gtest.h>
 
@@ -423,4 +427,187 @@ TEST_F(RohrRecords, AFlexiblePipeMeasuresItsEntity) {
   pipe->getConnections()[1]->point.set(0, 1000, 0);
   EXPECT_FLOAT_EQ(pipe->measureLength(), static_cast<float>(1.0 / getDrawingUnit(false, 0)));
   setC1988ConfigPtr(nullptr);
+}
+
+namespace {
+// Two insulation tables: the first (the default) with rows up to 22 and 42 mm, and "Kautschuk".
+class RohrInsulation : public RohrTest {
+ protected:
+  void SetUp() override {
+    RohrTest::SetUp();
+    auto first = std::make_unique<pt::CInsulationTable>();
+    first->name = "Mineralwolle";
+    first->description = "Mineralwolle 035";
+    first->lambda = 0.035;
+    first->rows = {{22, 10, 20}, {42, 15, 30}};
+    insulation_.AddTable(std::move(first));
+    auto second = std::make_unique<pt::CInsulationTable>();
+    second->name = "Kautschuk";
+    second->lambda = 0.04;
+    second->rows = {{100, 9, 19}};
+    insulation_.AddTable(std::move(second));
+    setInsulationTable(&insulation_);
+  }
+  void TearDown() override {
+    setInsulationTable(nullptr);
+    RohrTest::TearDown();
+  }
+  pt::CInsulationTables insulation_;
+};
+}  // namespace
+
+TEST_F(RohrInsulation, ThicknessByKindCodeAndDiameter) {
+  struct Case {
+    const char* kind;
+    uint16_t medium;
+    int16_t code;
+    double outer;      // mm
+    double thickness;  // mm
+    double lambda;
+  };
+  const Case cases[] = {
+      {"DEFAULTINSULATION", 1, 0, 22, 0, 0},        // cold water: no table
+      {"DEFAULTINSULATION", 2, 0, 22, 20, 0.035},   // hot water: the full column
+      {"DEFAULTINSULATION", 8, -1, 28, 15, 0.035},  // class 50 %
+      {"DEFAULTINSULATION", 2, -2, 54, 0, 0.035},   // larger than every row
+      {"Kautschuk", 1, -2, 54, 19, 0.04},           // a named table for any medium
+      {"Kautschuk", 1, 13, 54, 13, 0.04},           // a thickness given
+      {"Unbekannt", 2, -2, 22, 0, 0},               // no such table
+      {"", 2, -2, 22, 0, 0},                        // no kind, no line type
+      {"DEFAULTINSULATION", 2, -3, 22, 0, 0.035},   // no such class
+  };
+  for (const Case& c : cases) {
+    auto pipe = make("LINE");
+    pipe->insulationKind = c.kind;
+    pipe->medium = c.medium;
+    pipe->insulationCode = c.code;
+    pipe->dimension.outerDiameter = c.outer * 0.001;
+    EXPECT_NEAR(pipe->getInsulationValue(true), c.thickness * 0.001, 1e-12) << c.kind << " " << c.code;
+    EXPECT_NEAR(pipe->getInsulationValue(false), c.thickness * 0.001, 1e-12);
+    EXPECT_DOUBLE_EQ(pipe->getTableValue(true), c.lambda) << c.kind;
+  }
+}
+
+TEST_F(RohrInsulation, TextAndDegree) {
+  auto pipe = make("LINE");
+  pipe->medium = 2;
+  pipe->insulationCode = -2;
+  pipe->dimension.outerDiameter = 0.022;
+  pipe->dimension.innerDiameter = 0.020;
+  std::string text;
+  EXPECT_EQ(pipe->buildInsulationText(text, false), 1);
+  EXPECT_EQ(text, "Mineralwolle 035\nD(innen)=22mm, Dämmung 100%, Dicke=20mm");
+  EXPECT_EQ(pipe->buildInsulationText(text, true), 1);
+  EXPECT_EQ(text, "Mineralwolle 035");
+  pipe->getTableValue(true);
+  EXPECT_EQ(pipe->getInsulationPercent(), 100);  // 20 mm required up to 22 mm inside
+
+  pipe->medium = 1;
+  EXPECT_EQ(pipe->buildInsulationText(text, false), 0);
+  EXPECT_EQ(text, "Unbekannte Dämmungszuweisung");
+  pipe->getTableValue(true);
+  EXPECT_EQ(pipe->getInsulationPercent(), 0);
+}
+
+namespace {
+// A circulation pipe of 10 m, 22x1, without insulation, in surroundings of 20 °C.
+std::unique_ptr<Rohr> rohrCirculationPipe(Rohr* made) {
+  std::unique_ptr<Rohr> pipe(made);
+  pipe->medium = 8;
+  pipe->insulationKind = "Unbekannt";
+  pipe->setLength(10);
+  pipe->dimension.innerDiameter = 0.020;
+  pipe->dimension.outerDiameter = 0.022;
+  pipe->ambientTemperature = 20;
+  pipe->zirkRecord = std::make_unique<ZirkDaten>();
+  return pipe;
+}
+}  // namespace
+
+TEST_F(RohrTest, HeatLossOfTheCirculationStates) {
+  config_.zirkDeltaT = 0;
+  auto pipe = rohrCirculationPipe(make("LINE").release());
+  const double ambient = 293.15;
+  const double u = pipeHeatTransfer(0.020, 0.022, 0.022, 0, 0);
+  ZirkWerte& normal = pipe->zirkRecord->betrieb;
+  ZirkWerte& disinfection = pipe->zirkRecord->desinfektion;
+  normal.tEin = 333.15;
+  normal.tAus = 330.0;
+  normal.massenstrom = 0;  // no flow: the outlet stays
+  disinfection.tEin = 343.15;
+  disinfection.tAus = 343.15;
+  disinfection.massenstrom = 0.05;
+  pipe->calcZirkHeatLoss();
+  EXPECT_NEAR(normal.waermestrom, 10 * u * (333.15 - ambient), 1e-9);
+  EXPECT_DOUBLE_EQ(normal.tAus, 330.0);
+  const double cp = waterHeatCapacity(343.15);
+  const double loss = 10 * u * (343.15 - ambient);
+  EXPECT_NEAR(disinfection.waermestrom, loss, 1e-9);
+  EXPECT_NEAR(disinfection.tAus, 343.15 - loss / (0.05 * cp), 1e-9);
+
+  // A trickle would cool the water below the surroundings: the loss is what the water has to give.
+  normal.tEin = 303.15;
+  normal.tAus = 303.15;
+  normal.massenstrom = 1e-6;
+  pipe->calcZirkHeatLoss();
+  EXPECT_NEAR(normal.tAus, ambient, 1e-9);
+  EXPECT_NEAR(normal.waermestrom, 1e-6 * waterHeatCapacity(303.15) * (303.15 - ambient), 1e-12);
+  // Colder than the surroundings it gains heat, at most up to them.
+  normal.tEin = normal.tAus = 283.15;
+  pipe->calcZirkHeatLoss();
+  EXPECT_LT(normal.waermestrom, 0);
+  EXPECT_NEAR(normal.tAus, ambient, 1e-9);
+}
+
+TEST_F(RohrTest, AnInlinerPipeOutsideTheDriverPassKeepsItsTemperatures) {
+  auto pipe = rohrCirculationPipe(make("LINE").release());
+  pipe->zirkRecord->inliner = 1;
+  ZirkWerte& normal = pipe->zirkRecord->betrieb;
+  normal.tEin = 333.15;
+  normal.tAus = 331.15;
+  normal.massenstrom = 0.02;
+  pipe->calcZirkHeatLoss();
+  EXPECT_DOUBLE_EQ(normal.tAus, 331.15);
+  EXPECT_NEAR(normal.waermestrom, 0.02 * waterHeatCapacity(332.15) * 2, 1e-9);
+  getZirkRechenzustand().treiberDurchlauf = true;
+  pipe->calcZirkHeatLoss();
+  getZirkRechenzustand().treiberDurchlauf = false;
+  EXPECT_LT(normal.tAus, 333.15);
+  EXPECT_GT(normal.waermestrom, 0);
+}
+
+TEST_F(RohrTest, SimulationPhaseWorksOnItsStateByEnthalpy) {
+  auto pipe = rohrCirculationPipe(make("LINE").release());
+  ZirkDaten& record = *pipe->zirkRecord;
+  record.desinfektion.tEin = 343.15;
+  record.desinfektion.massenstrom = 0.05;
+  record.enthalpiestromEinDesinfektion = waterHeatCapacity(343.15) * 0.05 * 343.15;
+  record.betrieb.tAus = 1;  // the other state is left alone
+  getZirkRechenzustand().simulationPhase = 2;
+  pipe->calcZirkHeatLoss();
+  getZirkRechenzustand().simulationPhase = 0;
+  const double outlet =
+      pipeOutletTemperature(10, 293.15, 343.15, 0.05, pipeHeatTransfer(0.020, 0.022, 0.022, 0, 0));
+  EXPECT_NEAR(record.desinfektion.tAus, outlet, 1e-9);
+  EXPECT_NEAR(record.enthalpiestromAusDesinfektion, waterHeatCapacity(outlet) * 0.05 * outlet, 1e-6);
+  EXPECT_NEAR(record.desinfektion.waermestrom,
+              record.enthalpiestromEinDesinfektion - record.enthalpiestromAusDesinfektion, 1e-9);
+  EXPECT_DOUBLE_EQ(record.betrieb.tAus, 1);
+}
+
+TEST_F(RohrTest, HydraulicValuesOfTheCalculation) {
+  auto pipe = copper(20);
+  pipe->medium = 2;
+  pipe->setLength(4);
+  pipe->calcRecord = std::make_unique<BerechnungsWerte>();
+  pipe->calcRecord->peakFlow = 0.0005;
+  EXPECT_EQ(pipe->checkDesign(), 99);
+  const double area = pipe->dimension.getFlowArea();
+  EXPECT_FLOAT_EQ(pipe->calcRecord->velocity, static_cast<float>(0.0005 / area));
+  EXPECT_EQ(pipe->calcRecord->mediumFlags, 2);
+  const double t = config_.tempHotWater;
+  const double gradient =
+      pressureGradient(0.0005 / area, waterViscosity(t), waterDensity(t), pipe->dimension);
+  EXPECT_FLOAT_EQ(pipe->calcRecord->frictionLoss, static_cast<float>(gradient * 4));
+  EXPECT_GT(gradient, 0);
 }
