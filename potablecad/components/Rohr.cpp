@@ -88,13 +88,21 @@ bool rohrHasInliner(const Rohr& pipe) {
   return pipe.dimension.isInliner();
 }
 
+// The first row of the series for which visit answers true; null without one. The walk is the
+// series' own, in one pass (the sizing asks per pipe and pass).
+template <typename Visit>
+const pt::CPipeDimension* rohrFindRow(const pt::CPipeSeries* table, Visit&& visit) {
+  if (!table) return nullptr;
+  auto& walked = const_cast<pt::CPipeSeries&>(*table);
+  pt::POSITION pos = walked.GetFirstDimensionPos();
+  while (const pt::CPipeDimension* row = walked.GetNextDimension(pos))
+    if (visit(*row)) return row;
+  return nullptr;
+}
+
 // The row of a size; null without series or row.
 const pt::CPipeDimension* rohrRowOf(const pt::CPipeSeries* table, int dn) {
-  if (table)
-    for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(table); row;
-         row = pt::PipeTableNextRow(table, row))
-      if (row->dn == dn) return row;
-  return nullptr;
+  return rohrFindRow(table, [dn](const pt::CPipeDimension& row) { return row.dn == dn; });
 }
 
 template <typename T>
@@ -115,15 +123,13 @@ int rohrLookupSize(const pt::CPipeSeries* table, int startDn, int direction, Roh
   if (!table || (direction != 1 && direction != -1)) return -1;
   const pt::CPipeDimension* found = nullptr;
   const pt::CPipeDimension* end = nullptr;  // the nearest end of the table in the direction
-  for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(table); row;
-       row = pt::PipeTableNextRow(table, row)) {
-    if (!(pt::PipeRowFlags(*row) & pt::kDimensionEnabled) || row->dn <= 0) continue;
-    const bool beyond = direction > 0 ? row->dn > (end ? end->dn : 0) : (!end || row->dn < end->dn);
-    if (beyond) end = row;
-    const bool reaches = direction > 0 ? row->dn >= startDn : row->dn <= startDn;
-    const bool nearer = !found || (direction > 0 ? row->dn < found->dn : row->dn > found->dn);
-    if (reaches && nearer) found = row;
-  }
+  rohrFindRow(table, [&](const pt::CPipeDimension& row) {
+    if (!(pt::PipeRowFlags(row) & pt::kDimensionEnabled) || row.dn <= 0) return false;
+    if (direction > 0 ? row.dn > (end ? end->dn : 0) : (!end || row.dn < end->dn)) end = &row;
+    const bool reaches = direction > 0 ? row.dn >= startDn : row.dn <= startDn;
+    if (reaches && (!found || (direction > 0 ? row.dn < found->dn : row.dn > found->dn))) found = &row;
+    return false;
+  });
   const pt::CPipeDimension* row = found ? found : end;
   entry = RohrSizeEntry{};
   if (row) entry = RohrSizeEntry{row->name, row->dn, row->innerDiameter(), row->outerDiameter};
@@ -235,16 +241,15 @@ const pt::CPipeSeries* Rohr::getPipeTable(bool load) {
 }
 
 int16_t Rohr::getDnText() {
-  if (pipeTable)
-    for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(pipeTable); row;
-         row = pt::PipeTableNextRow(pipeTable, row))
-      if (row->dn >= dimension.dn && (pt::PipeRowFlags(*row) & pt::kDimensionEnabled)) {
-        dimension.dn = row->dn;
-        dimension.innerDiameter = row->innerDiameter() * 0.001;
-        dimension.outerDiameter = row->outerDiameter * 0.001;
-        dimension.roughness = row->roughness * 0.001;
-        break;
-      }
+  const int dn = dimension.dn;
+  if (const pt::CPipeDimension* row = rohrFindRow(pipeTable, [dn](const pt::CPipeDimension& candidate) {
+        return candidate.dn >= dn && (pt::PipeRowFlags(candidate) & pt::kDimensionEnabled);
+      })) {
+    dimension.dn = row->dn;
+    dimension.innerDiameter = row->innerDiameter() * 0.001;
+    dimension.outerDiameter = row->outerDiameter * 0.001;
+    dimension.roughness = row->roughness * 0.001;
+  }
   return static_cast<int16_t>(dimension.dn);
 }
 
