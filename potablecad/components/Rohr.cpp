@@ -6,6 +6,7 @@
 #include "Config1988.h"
 #include "EntityData.h"
 #include "InsulationThickness.h"
+#include "MarvekVars.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PipeHeatTransfer.h"
@@ -207,7 +208,35 @@ int Rohr::readTypeXData() {
   ambientTemperature = block.ambientTemperature;
   insulationCode = block.insulationCode;
   insulationShortName.assign(block.shortName, strnlen(block.shortName, 7));
+  resolveInsulation();
   return 1;
+}
+
+bool Rohr::resolveInsulation() {
+  MARVEKVARS* vars = getMarvekVars();
+  if (insulationShortName.empty() || !vars) return false;
+  for (int number = 0;; ++number) {
+    char name[40];
+    std::snprintf(name, sizeof name, "Daemmungen_DIN1988_%d", number);
+    std::string value;
+    if (!vars->getString(name, &value, kVarsDrawingFirst)) return false;
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+      const size_t end = value.find('^', start);
+      fields.push_back(value.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    // A definition with fewer than six fields is not one.
+    if (fields.size() < 6 || fields[0] != insulationShortName) continue;
+    insulationKind = fields[2];
+    ambientTemperature = std::strtof(fields[5].c_str(), nullptr);
+    const long mode = std::strtol(fields[3].c_str(), nullptr, 10);
+    insulationCode = mode == 0   ? static_cast<int16_t>(std::strtol(fields[4].c_str(), nullptr, 10))
+                     : mode == 1 ? int16_t{-1}
+                                 : int16_t{-2};
+    return true;
+  }
 }
 
 pt::CPipeSeries* Rohr::findPipeTableRecord() const {

@@ -67,6 +67,9 @@ class Rohr : public mvkNetBauteil {
   bool assignPipeTable();
   std::string getPipeTableText() const;
 
+  // A legacy insulation definition ("Daemmungen_DIN1988_%d", fields '^'-separated) whose short name is
+  // the pipe's sets its kind, code and surrounding temperature; false when none matches.
+  bool resolveInsulation();
   // The insulation table of the kind ("DEFAULTINSULATION": the first table for hot, mixed and
   // circulation water only); null without one.
   const pt::CInsulationTable* findInsulationTable() const;

@@ -1,6 +1,7 @@
 #include "ComponentPattern.h"
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
+#include "MarvekVars.h"
 #include "NetContainer.h"
 #include "NetTestSupport.h"
 #include "PipeHeatTransfer.h"
@@ -610,4 +611,37 @@ TEST_F(RohrTest, HydraulicValuesOfTheCalculation) {
       pressureGradient(0.0005 / area, waterViscosity(t), waterDensity(t), pipe->dimension);
   EXPECT_FLOAT_EQ(pipe->calcRecord->frictionLoss, static_cast<float>(gradient * 4));
   EXPECT_GT(gradient, 0);
+}
+
+TEST_F(RohrRecords, ALegacyInsulationDefinitionMatchingTheShortName) {
+  MARVEKVARS vars;
+  setMarvekVars(&vars);
+  const std::string definitions[] = {"ISO50^x^Mineralwolle^1^0^15",     // class 50 %
+                                     "KURZ^x^Kautschuk",                // short: not a definition
+                                     "ISO13^x^Kautschuk^0^13^18.5",     // a thickness
+                                     "ISO100^x^Mineralwolle^7^0^-51"};  // any other mode: class 100 %
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "Daemmungen_DIN1988_" + std::to_string(i);
+    ASSERT_EQ(vars.addString(name, &definitions[i], kVarsDrawing), 2);
+  }
+  struct Case {
+    const char* shortName;
+    bool found;
+    const char* kind;
+    int16_t code;
+    float ambient;
+  };
+  const Case cases[] = {
+      {"ISO50", true, "Mineralwolle", -1, 15.0f},     {"ISO13", true, "Kautschuk", 13, 18.5f},
+      {"ISO100", true, "Mineralwolle", -2, -51.0f},   {"KURZ", false, "DEFAULTINSULATION", 0, -51.0f},
+      {"ISO", false, "DEFAULTINSULATION", 0, -51.0f}, {"", false, "DEFAULTINSULATION", 0, -51.0f}};
+  for (const Case& c : cases) {
+    auto pipe = make(handle_);
+    pipe->insulationShortName = c.shortName;
+    EXPECT_EQ(pipe->resolveInsulation(), c.found) << c.shortName;
+    EXPECT_EQ(pipe->insulationKind, c.kind) << c.shortName;
+    EXPECT_EQ(pipe->insulationCode, c.code) << c.shortName;
+    EXPECT_FLOAT_EQ(pipe->ambientTemperature, c.ambient) << c.shortName;
+  }
+  setMarvekVars(nullptr);
 }
