@@ -366,6 +366,19 @@ int Rohr::queryConnection(int request, void* argument, mvkNetBauteil*) {
     case 15:
       lengthMode = static_cast<uint16_t>(lengthMode & ~4);
       return 1;
+    case 20:
+      if (argument) {
+        const std::string description = getPipeTableText();
+        *static_cast<std::string*>(argument) =
+            description.empty()
+                ? formatDnText(dimension.dn)
+                : formatLangText("%s DN%d", description.c_str(), static_cast<int>(dimension.dn));
+      }
+      return 1;
+    case 21:
+      if (argument)
+        *static_cast<int32_t*>(argument) = static_cast<int32_t>(getAnschlussData(nullptr)->values[1]);
+      return 1;
     case 22:
       if (argument) *static_cast<int16_t*>(argument) = static_cast<int16_t>(dimension.dn);
       return 1;
@@ -373,6 +386,16 @@ int Rohr::queryConnection(int request, void* argument, mvkNetBauteil*) {
       return lengthMode;
     case 26:
       if (argument) lengthMode = *static_cast<const uint16_t*>(argument);
+      return 1;
+    case 32: {
+      const pt::CInsulationTable* table = findInsulationTable();
+      if (!table) return 0;
+      if (argument) *static_cast<int32_t*>(argument) = table->value;
+      return 1;
+    }
+    case 33:
+      if (!findInsulationTable()) return 0;
+      if (argument) *static_cast<float*>(argument) = static_cast<float>(getTableValue(true));
       return 1;
     case 37:
       if (argument) insulationKind = *static_cast<const std::string*>(argument);
@@ -662,4 +685,22 @@ void Rohr::calcZirkHeatLoss() {
     enthalpyOut = waterHeatCapacity(values.tEin) * mass * values.tAus;
   }
   values.waermestrom = enthalpyIn - enthalpyOut;
+}
+
+mvkBasePoint3d Rohr::getCenter() const {
+  if (!flexible) return mvkNetBauteil::getCenter();
+  std::vector<mvkBasePoint3d> points;
+  getEntityVertices(getHandle(), points);
+  if (points.empty()) return {};
+  size_t longest = 0;
+  double longestLength = -1;
+  for (size_t i = 0; i + 1 < points.size(); ++i)
+    if (const double length = points[i].distanceTo(points[i + 1]); length > longestLength) {
+      longest = i;
+      longestLength = length;
+    }
+  if (points.size() == 1) return points[0];
+  const mvkBasePoint3d& a = points[longest];
+  const mvkBasePoint3d& b = points[longest + 1];
+  return {a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2, a.z + (b.z - a.z) / 2};
 }

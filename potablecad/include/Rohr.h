@@ -29,6 +29,8 @@ class Rohr : public mvkNetBauteil {
   // Fits the size to the first available size of the series at or above it; the size.
   int16_t getDnText() override;
   int getDimensionText(std::string& text) const override;
+  // Rigid: the base's; flexible: the middle of the longest piece of its entity.
+  mvkBasePoint3d getCenter() const override;
   int getAdditionalText(std::string& text) const override;
   std::string getDisplayName() const override;
   std::string getSystemKey() const override;

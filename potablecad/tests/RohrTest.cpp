@@ -645,3 +645,45 @@ TEST_F(RohrRecords, ALegacyInsulationDefinitionMatchingTheShortName) {
   }
   setMarvekVars(nullptr);
 }
+
+TEST_F(RohrRecords, AFlexiblePipeCentresOnItsLongestPiece) {
+  const cad::ObjectId entity = line("0", {0, 0, 0}, {0, 400, 0});
+  auto pipe = make(objectIdToHandle(entity));
+  const mvkBasePoint3d centre = pipe->getCenter();
+  EXPECT_DOUBLE_EQ(centre.y, 200);
+  EXPECT_DOUBLE_EQ(centre.x, 0);
+  auto lost = make("FFFFF");  // no entity: the origin
+  EXPECT_DOUBLE_EQ(lost->getCenter().y, 0);
+}
+
+TEST_F(RohrInsulation, QueriesOfTextsAndInsulation) {
+  auto pipe = copper(20);
+  std::string text;
+  EXPECT_EQ(pipe->queryConnection(20, &text, nullptr), 1);
+  EXPECT_EQ(text, "Kupferrohr EN 1057 DN20");
+  auto bare = make("LINE");
+  bare->dimension.dn = 15;
+  EXPECT_EQ(bare->queryConnection(20, &text, nullptr), 1);
+  EXPECT_EQ(text, "DN15");
+  int16_t dn = 0;
+  EXPECT_EQ(pipe->queryConnection(22, &dn, nullptr), 1);
+  EXPECT_EQ(dn, 20);
+
+  pipe->medium = 1;  // cold water: no default insulation
+  float lambda = -1;
+  EXPECT_EQ(pipe->queryConnection(33, &lambda, nullptr), 0);
+  int32_t value = -1;
+  EXPECT_EQ(pipe->queryConnection(32, &value, nullptr), 0);
+  std::string kind = "Kautschuk";
+  pipe->insulationShortName = "ALT";
+  EXPECT_EQ(pipe->queryConnection(37, &kind, nullptr), 1);
+  EXPECT_EQ(pipe->insulationShortName, "");
+  EXPECT_EQ(pipe->queryConnection(33, &lambda, nullptr), 1);
+  EXPECT_FLOAT_EQ(lambda, 0.04f);
+  insulation_.FindTable("Kautschuk")->value = 40;
+  EXPECT_EQ(pipe->queryConnection(32, &value, nullptr), 1);
+  EXPECT_EQ(value, 40);
+  int16_t code = -1;
+  EXPECT_EQ(pipe->queryConnection(38, &code, nullptr), 1);
+  EXPECT_EQ(pipe->insulationCode, -1);
+}
