@@ -1,5 +1,6 @@
 #include "ArticleDb.h"
 #include "Config1988.h"
+#include "MatRecordList.h"
 #include "ModuleHelpers.h"
 #include "NetTestSupport.h"
 #include "PipeContents.h"
