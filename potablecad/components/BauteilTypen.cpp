@@ -29,7 +29,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // riser outlet
       {kTwStrangausgang, nullptr},
       // water heater
-      {kTwWassererwaermer, nullptr},
+      {kTwWassererwaermer, &createWassererwaermer},
       // end closure
       {kTwAbschluss, nullptr},
       // water meter
