@@ -19,7 +19,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // fitting
       {kTwFormstueck, &createFormstueck},
       // tee
-      {kTwTstueck, nullptr},
+      {kTwTstueck, &createTstueck},
       // manifold
       {kTwVerteiler, nullptr},
       // draw-off point

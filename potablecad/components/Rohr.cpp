@@ -114,11 +114,6 @@ T rohrReadAt(const unsigned char* bytes, size_t offset) {
   return value;
 }
 
-// The size entry slot 33 hands out, one for all pipes.
-AnschlussDaten& rohrSharedEntry() {
-  static AnschlussDaten entry;
-  return entry;
-}
 }  // namespace
 
 int rohrLookupSize(const pt::CPipeSeries* table, int startDn, int direction, RohrSizeEntry& entry) {
@@ -284,7 +279,7 @@ int16_t Rohr::getDnText() {
 }
 
 AnschlussDaten* Rohr::getAnschlussData(mvkNetBauteil*) {
-  AnschlussDaten& entry = rohrSharedEntry();
+  AnschlussDaten& entry = sizeEntry;
   entry = AnschlussDaten();
   entry.dn = static_cast<int16_t>(dimension.dn);
   entry.filledDn = entry.dn;

@@ -22,7 +22,8 @@ class Rohr : public mvkNetBauteil {
   int readTypeXData() override;
   void applyCalcResult(const BerechnungsWerte&) override {}
   int checkConnections() override { return 0; }
-  // The module's size entry (one for all pipes) filled for the current size.
+  // The pipe's size entry filled for the current size. Each pipe keeps its own, so that a component
+  // collecting the entries of its neighbours before reading them sees each one's.
   AnschlussDaten* getAnschlussData(mvkNetBauteil* asker) override;
   int16_t setStartDimension() override;
   int16_t increaseDimension() override;
@@ -102,6 +103,7 @@ class Rohr : public mvkNetBauteil {
   double ambientKelvin = 0;
   double additionalHeatTransfer = 0;  // kept at 0
   double insulationLambda = 0;        // W/(m·K)
+  AnschlussDaten sizeEntry;
 };
 
 // One size of a pipe series found by a size step.
