@@ -21,7 +21,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // tee
       {kTwTstueck, &createTstueck},
       // manifold
-      {kTwVerteiler, nullptr},
+      {kTwVerteiler, &createVerteiler},
       // draw-off point
       {kTwVerbraucher, nullptr},
       // riser inlet

@@ -100,17 +100,23 @@ int Tstueck::checkDesign() {
 
 int Tstueck::checkConnections() {
   determineZetas();
-  for (int i = 0; i < 3; ++i) {
+  checkPipesOnly(*this, 3);
+  return 0;
+}
+
+bool checkPipesOnly(mvkNetBauteil& component, int count) {
+  for (int i = 0; i < count; ++i) {
     mvkNetBauteil* neighbour = nullptr;
-    if (!getAnschlussObject(i, neighbour) || !neighbour || neighbour->isRohr()) continue;
+    if (!component.getAnschlussObject(i, neighbour) || !neighbour || neighbour->isRohr()) continue;
     mvkNetContainer* network = getNetContainer();
     if (network && network->currentAnlage)
       network->currentAnlage->getReportList()->addError(
           22, langText("Fehler Materialermittlung"),
-          formatLangText("Bauteil %d darf nur an Rohre angeschlossen werden.", getNumber() + 1), 0, 0, this);
-    break;
+          formatLangText("Bauteil %d darf nur an Rohre angeschlossen werden.", component.getNumber() + 1), 0,
+          0, &component);
+    return false;
   }
-  return 0;
+  return true;
 }
 
 void Tstueck::determineZetas() {

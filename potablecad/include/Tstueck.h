@@ -54,3 +54,7 @@ class Tstueck : public mvkNetBauteil {
   int32_t flowFlags[3] = {-1, -1, -1};  // 0 in, 1 out, -1 undetermined
   const void* inlinerLink = nullptr;
 };
+
+// A tee or manifold may only be attached to pipes: the first other neighbour among the connections
+// files "Bauteil %d darf nur an Rohre angeschlossen werden." with the current installation; false then.
+bool checkPipesOnly(mvkNetBauteil& component, int count);
