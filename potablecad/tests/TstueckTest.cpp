@@ -2,27 +2,14 @@
 #include "BauteilTypen.h"
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
-#include "NetAnlage.h"
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
-#include "Rohr.h"
+#include "RohrTestSupport.h"
 #include "Tstueck.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<Rohr> tstueckTestPipe(int dn) {
-  auto entity = std::make_unique<RESBUFCLASS>();
-  entity->Add(0, "LINE");
-  std::string key;
-  auto made = createRohr("Rohr", key, "", "", std::move(entity));
-  auto* pipe = dynamic_cast<Rohr*>(made.release());
-  pipe->initType();
-  pipe->dimension.dn = dn;
-  pipe->dimension.innerDiameter = dn * 0.001;
-  return std::unique_ptr<Rohr>(pipe);
-}
 
 // A tee with a pipe at each connection, each pipe in a segment of its own, in a captured network with
 // a current installation.
@@ -31,11 +18,7 @@ class TstueckTest : public ::testing::Test {
   void SetUp() override {
     setC1988ConfigPtr(&config_);
     config_.method = C1988Config::kDin1988_3;
-    auto network = std::make_unique<mvkNetContainer>();
-    network->anlagen.push_back(std::make_unique<mvkNetAnlage>(1));
-    network->currentAnlage = network->anlagen.back().get();
-    network_ = network.get();
-    setNetContainer(std::move(network));
+    network_ = installTestNetworkWithAnlage();
     tee_ = makeComponent<Tstueck>(kTwTstueck);
     for (int i = 0; i < 3; ++i) addComponentConnection(*tee_);
   }
@@ -46,7 +29,7 @@ class TstueckTest : public ::testing::Test {
   void attach(int dn0, int dn1, int dn2) {
     const int sizes[3] = {dn0, dn1, dn2};
     for (int i = 0; i < 3; ++i) {
-      pipes_[i] = tstueckTestPipe(sizes[i]);
+      pipes_[i] = makeTestRohr(sizes[i]);
       addComponentConnection(*pipes_[i]);
       NetTestParts::link(tee_.get(), i, pipes_[i].get(), 0);
       segments_[i] = makeNetTestSegment({pipes_[i].get()}, 1, i);

@@ -2,27 +2,14 @@
 #include "BauteilTypen.h"
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
-#include "NetAnlage.h"
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
-#include "Rohr.h"
+#include "RohrTestSupport.h"
 #include "Verteiler.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<Rohr> verteilerTestPipe(int dn) {
-  auto entity = std::make_unique<RESBUFCLASS>();
-  entity->Add(0, "LINE");
-  std::string key;
-  auto made = createRohr("Rohr", key, "", "", std::move(entity));
-  auto* pipe = dynamic_cast<Rohr*>(made.release());
-  pipe->initType();
-  pipe->dimension.dn = dn;
-  pipe->dimension.innerDiameter = dn * 0.001;
-  return std::unique_ptr<Rohr>(pipe);
-}
 
 // A manifold fed at connection 0 from its own segment, with three outlets each in a segment of its own.
 class VerteilerTest : public ::testing::Test {
@@ -30,16 +17,12 @@ class VerteilerTest : public ::testing::Test {
   void SetUp() override {
     setC1988ConfigPtr(&config_);
     config_.method = C1988Config::kDin1988_3;
-    auto network = std::make_unique<mvkNetContainer>();
-    network->anlagen.push_back(std::make_unique<mvkNetAnlage>(1));
-    network->currentAnlage = network->anlagen.back().get();
-    network_ = network.get();
-    setNetContainer(std::move(network));
+    network_ = installTestNetworkWithAnlage();
     manifold_ = makeComponent<Verteiler>(kTwVerteiler);
     const int sizes[4] = {32, 20, 20, 16};
     for (int i = 0; i < 4; ++i) {
       addComponentConnection(*manifold_);
-      pipes_[i] = verteilerTestPipe(sizes[i]);
+      pipes_[i] = makeTestRohr(sizes[i]);
       addComponentConnection(*pipes_[i]);
       NetTestParts::link(manifold_.get(), i, pipes_[i].get(), 0);
       segments_[i] = makeNetTestSegment({pipes_[i].get()}, 1, i);
