@@ -19,9 +19,9 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // fitting
       {kTwFormstueck, &createFormstueck},
       // tee
-      {kTwTstueck, nullptr},
+      {kTwTstueck, &createTstueck},
       // manifold
-      {kTwVerteiler, nullptr},
+      {kTwVerteiler, &createVerteiler},
       // draw-off point
       {kTwVerbraucher, nullptr},
       // riser inlet
@@ -29,7 +29,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // riser outlet
       {kTwStrangausgang, &createStrangausgang},
       // water heater
-      {kTwWassererwaermer, nullptr},
+      {kTwWassererwaermer, &createWassererwaermer},
       // end closure
       {kTwAbschluss, &createAbschluss},
       // water meter
