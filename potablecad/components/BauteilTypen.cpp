@@ -23,7 +23,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // manifold
       {kTwVerteiler, nullptr},
       // draw-off point
-      {kTwVerbraucher, nullptr},
+      {kTwVerbraucher, &createVerbraucher},
       // riser inlet
       {kTwStrangeingang, nullptr},
       // riser outlet

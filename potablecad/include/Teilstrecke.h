@@ -128,6 +128,8 @@ class mvkNetTeilstrecke {
   int32_t usageUnitIndex = -1;               // the usage unit all below belongs to (-1 none)
   uint8_t usageUnitMark = 0;                 // on the way from a unit's points to their join
   mvkNetTeilstrecke* linkedSegment = nullptr;  // the riser inlet's segment a riser outlet here feeds
+  int32_t localBuildingType = 0;              // 0 or less: the configured one
+  float buildingPercentage = 100;             // for building type 7 (special building)
 
  private:
   void fileSizeMessage(const std::string& text);
