@@ -1,0 +1,263 @@
+#include "BauteilStammdaten.h"
+#include "BauteilTypen.h"
+#include "ComponentPattern.h"
+#include "Config1988.h"
+#include "FluxContainer.h"
+#include "ModulePaths.h"
+#include "NetAnlage.h"
+#include "NetTestSupport.h"
+#include "PartialFlux.h"
+#include "ReportUtil.h"
+#include "Verbraucher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<Verbraucher> makeVerbraucher(std::unique_ptr<RESBUFCLASS> data = {}) {
+  std::unique_ptr<mvkNetBauteil> part =
+      createBauteil(kTwVerbraucher, "Verbraucher", "1988", "", "", std::move(data));
+  auto* typed = dynamic_cast<Verbraucher*>(part.get());
+  if (!typed) return nullptr;
+  part.release();
+  return std::unique_ptr<Verbraucher>(typed);
+}
+
+std::unique_ptr<RESBUFCLASS> verbraucherBlock(const Verbraucher::OwnValues& values, size_t length) {
+  auto data = std::make_unique<RESBUFCLASS>();
+  data->Add(8, "TW_K");
+  data->Add(1001, kTypeXDataApp);
+  cad::Bytes bytes(length);
+  std::memcpy(bytes.data(), &values, length);
+  data->Add(1004, bytes);
+  return data;
+}
+
+class VerbraucherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = getC1988Config();
+    getC1988Config().method = C1988Config::kDin1988_300;
+    getC1988Config().buildingType = 1;
+  }
+  void TearDown() override { getC1988Config() = saved; }
+  // A pipe of the medium attached at the component's first free neighbour slot.
+  mvkNetBauteil* attach(mvkNetBauteil& to, uint16_t medium, uint16_t type = kTwRohr) {
+    parts.push_back(std::make_unique<NetTestBauteil>(type, "P"));
+    parts.back()->medium = medium;
+    auto slot = std::find(to.neighbours.begin(), to.neighbours.end(), nullptr);
+    if (slot == to.neighbours.end()) slot = to.neighbours.insert(slot, nullptr);
+    *slot = parts.back().get();
+    return parts.back().get();
+  }
+  C1988Config saved;
+  std::vector<std::unique_ptr<NetTestBauteil>> parts;
+};
+
+TEST_F(VerbraucherTest, OwnValuesWinOverTheFixtureFromZeroOn) {
+  auto point = makeVerbraucher();
+  ASSERT_NE(point, nullptr);
+  EXPECT_TRUE(point->isNetworkEnd());
+  EXPECT_EQ(point->getStammdatenCategory(), "Trinkwasser_Verbraucher");
+  point->fixture.qkw = 0.0002f;
+  point->fixture.dn = 15;
+  point->own.qkw = 0;
+  EXPECT_EQ(point->getQKW(), 0);
+  point->own.qkw = -1;
+  EXPECT_FLOAT_EQ(point->getQKW(), 0.0002f);
+  EXPECT_EQ(point->getNominalSize(), 15);
+  point->own.dn = 20;
+  EXPECT_EQ(point->getNominalSize(), 20);
+  point->fixture.qwd = -1;
+  EXPECT_EQ(point->getQWD(), 0);
+}
+
+TEST_F(VerbraucherTest, TypeBlockOfTwentyNineOrTwentySevenBytes) {
+  Verbraucher::OwnValues values;
+  values.minFlowPressure = 100000;
+  values.qkw = 0.00015f;
+  values.peakFlowMode = 1;
+  values.heightMode = 1;
+  values.givenHeight = 1.2f;
+  values.dn = 250;
+  for (size_t length : {29u, 27u}) {
+    auto point = makeVerbraucher(verbraucherBlock(values, length));
+    EXPECT_EQ(point->readTypeXData(), 1) << length;
+    EXPECT_EQ(point->own.dn, 0) << length;
+    EXPECT_FLOAT_EQ(point->own.qkw, 0.00015f);
+    EXPECT_EQ(point->own.peakFlowMode, 1);
+    EXPECT_FLOAT_EQ(point->own.givenHeight, 1.2f);
+  }
+  values.dn = 25;
+  EXPECT_EQ(makeVerbraucher(verbraucherBlock(values, 29))->readTypeXData(), 1);
+  auto odd = makeVerbraucher(verbraucherBlock(values, 20));
+  EXPECT_EQ(odd->readTypeXData(), 0);
+  EXPECT_EQ(odd->own.dn, -1);
+}
+
+TEST_F(VerbraucherTest, FlowPartsByPipesAndPeakFlowMode) {
+  struct Case {
+    const char* what;
+    uint16_t pipeMedium;
+    float k, kd, w;
+    uint8_t mode;
+    int16_t kind;
+    uint16_t medium;  // of the parts asked for
+    std::vector<std::pair<uint32_t, double>> parts;
+  } cases[] = {
+      {"warm pipe only", 2, 0.0001f, 0, 0, 1, 0, 2, {{1 | 8 | 16, 0.0001}}},
+      {"warm pipe only, cold", 2, 0.0001f, 0, 0, 1, 0, 1, {}},
+      {"mode 0", 1, 0.0001f, 0.00005f, 0, 0, 0, 1, {{2 | 8 | 32, 0.0001}}},
+      {"mode 1", 1, 0.0001f, 0.00005f, 0, 1, 0, 1, {{2 | 4 | 16, 0.00005}}},
+      {"mode 2 unresolved", 1, 0.0001f, 0.00005f, 0, 2, 0, 1, {}},
+      {"flushing point", 1, 0.0001f, 0.00005f, 0, 1, 2, 1, {{2 | 8 | 32, 0.0001}}},
+  };
+  for (const Case& c : cases) {
+    auto point = makeVerbraucher();
+    attach(*point, c.pipeMedium);
+    point->fixture.qkw = c.k;
+    point->fixture.qkd = c.kd;
+    point->fixture.qww = c.w;
+    point->own.peakFlowMode = c.mode;
+    point->kind = c.kind;
+    FluxContainer flux;
+    flux.AddColdFlux(1, 9, PartialFlux::kDrawOff, PartialFlux::kCounted, 0);  // emptied first
+    point->addFlowParts(flux, c.medium);
+    ASSERT_EQ(flux.GetCount(), static_cast<int>(c.parts.size())) << c.what;
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+      EXPECT_EQ(flux.GetAt(static_cast<int>(i))->flags, c.parts[i].first) << c.what;
+      EXPECT_NEAR(flux.GetAt(static_cast<int>(i))->summedFlow, c.parts[i].second, 1e-9) << c.what;
+    }
+    if (c.kind == 2) {
+      EXPECT_EQ(point->own.peakFlowMode, 0);
+    }
+  }
+}
+
+TEST_F(VerbraucherTest, SpecialBuildingWeightsTheFlowAndOtherMethodsAddNothing) {
+  auto point = makeVerbraucher();
+  attach(*point, 1);
+  mvkNetTeilstrecke segment;
+  segment.localBuildingType = 7;
+  segment.buildingPercentage = 60;
+  point->owningSegment = &segment;
+  point->fixture.qkw = 0.0001f;
+  point->own.peakFlowMode = 1;
+  FluxContainer flux;
+  point->addFlowParts(flux, 1);
+  ASSERT_EQ(flux.GetCount(), 1);
+  EXPECT_EQ(flux.GetAt(0)->buildingType, 7);
+  EXPECT_NEAR(flux.GetAt(0)->weightedFlow, 0.00006, 1e-9);
+  getC1988Config().method = C1988Config::kNone;
+  point->addFlowParts(flux, 1);
+  EXPECT_EQ(flux.GetCount(), 0);
+}
+
+TEST_F(VerbraucherTest, FlushVolumesAndTheirSteps) {
+  for (auto [in, out] : {std::pair{2.1, 3.0}, {4.0, 4.0}, {4.01, 5.0}, {7.0, 7.0}, {7.5, 9.0}, {0.0, 3.0}})
+    EXPECT_EQ(roundUpToFlushStep(in), out) << in;
+  auto point = makeVerbraucher();
+  point->setColdFlushVolume(4.2f);  // computed: kept negative
+  EXPECT_FLOAT_EQ(point->coldFlushVolume, -4.2f);
+  EXPECT_FALSE(point->hasColdFlushVolume());
+  EXPECT_FLOAT_EQ(point->getColdFlushVolume(), 4.2f);
+  point->kind = Verbraucher::kFlushPlate;
+  EXPECT_FLOAT_EQ(point->getColdFlushVolume(), 5);
+  point->warmFlushVolume = 6;  // fixed by hand
+  point->setWarmFlushVolume(2);
+  EXPECT_FLOAT_EQ(point->warmFlushVolume, 2);
+  EXPECT_TRUE(point->hasWarmFlushVolume());
+}
+
+TEST_F(VerbraucherTest, LabelsAndDimensionTexts) {
+  auto point = makeVerbraucher();
+  const std::string unit = getUnitText("l/s");
+  point->fixture.qkw = 0.0001f;
+  point->fixture.dn = 15;
+  std::string value = "x";
+  ASSERT_TRUE(point->getAttributeValue("QK+", value));
+  EXPECT_EQ(value, "");  // no cold pipe
+  attach(*point, 1);
+  point->checkConnections();
+  ASSERT_TRUE(point->getAttributeValue("QK+", value));
+  EXPECT_EQ(value, "0.10" + unit + " ");
+  point->fixture.qkd = 0.00005f;
+  ASSERT_TRUE(point->getAttributeValue("QK+", value));
+  EXPECT_EQ(value, "0.15" + unit + " (D)");
+  ASSERT_TRUE(point->getAttributeValue("QKD+", value));
+  EXPECT_EQ(value, "0.05 " + unit);
+  ASSERT_TRUE(point->getAttributeValue("DN", value));
+  EXPECT_EQ(value, "15");
+
+  // A point with four connections.
+  struct FourWays : Verbraucher {
+    FourWays() : Verbraucher("Verbraucher", "1988", "", "", {}) {
+      for (int i = 0; i < 4; ++i) connections.push_back(std::make_unique<mvkNetAnschluss>());
+    }
+  } four;
+  const int16_t sizes[] = {15, 15, 20, 20};
+  for (int i = 0; i < 4; ++i) four.anschluss[static_cast<size_t>(i)].dn = sizes[i];
+  EXPECT_EQ(four.getDimensionText(value), 15);
+  EXPECT_EQ(value, "15/15/20/20");
+}
+
+TEST_F(VerbraucherTest, ConnectionLayoutFromThePipesAtTheBoxes) {
+  struct Case {
+    std::vector<uint16_t> atA, atB;
+    int layout;
+  } cases[] = {{{1}, {}, 0},        {{1, 1}, {}, 1},  {{2}, {}, 2},     {{2, 2}, {}, 3},  {{1}, {2}, 4},
+               {{1, 1}, {2, 2}, 5}, {{1}, {2, 2}, 7}, {{2}, {1, 1}, 6}, {{1, 1}, {2}, 6}, {{2, 2}, {1}, 7}};
+  for (const Case& c : cases) {
+    auto point = makeVerbraucher();
+    point->connectionLayout = -1;
+    mvkNetBauteil* boxA = attach(*point, 0, kTwDose);
+    mvkNetBauteil* boxB = attach(*point, 0, kTwDose);
+    for (uint16_t m : c.atA) attach(*boxA, m);
+    for (uint16_t m : c.atB) attach(*boxB, m);
+    int a = 0, b = 0, ma = 0, mb = 0;
+    EXPECT_TRUE(point->analyseConnectionBoxes(a, b, ma, mb));
+    EXPECT_EQ(point->connectionLayout, c.layout) << c.atA.size() << "/" << c.atB.size();
+  }
+  auto bare = makeVerbraucher();
+  int a = 0, b = 0, ma = 0, mb = 0;
+  EXPECT_FALSE(bare->analyseConnectionBoxes(a, b, ma, mb));
+}
+
+TEST_F(VerbraucherTest, MasterDataAndTheMissingFlowHint) {
+  BauteilStammdatensatz record;
+  record.addAttribute("#QKW", "0.07");
+  record.addAttribute("#PMN", "1000");
+  record.addAttribute("#ASK", "2");
+  record.addAttribute("#BDN", "15");
+  record.addAttribute("#DSP", "1");
+  auto point = makeVerbraucher();
+  EXPECT_EQ(point->applyStammdaten(&record), 1);
+  EXPECT_FLOAT_EQ(point->fixture.qkw, 0.00007f);
+  EXPECT_FLOAT_EQ(point->getMinFlowPressure(), 100000);
+  EXPECT_EQ(point->kind, 2);
+  EXPECT_EQ(point->own.peakFlowMode, 0);  // a flushing point never counts
+  EXPECT_EQ(point->fixture.dn, 15);
+  EXPECT_EQ(point->flushValve, 1);
+  EXPECT_EQ(point->applyStammdaten(nullptr), 0);
+
+  auto network = std::make_unique<mvkNetContainer>();
+  network->anlagen.push_back(std::make_unique<mvkNetAnlage>(0));
+  network->currentAnlage = network->anlagen.back().get();
+  mvkNetAnlage* anlage = network->currentAnlage;
+  setNetContainer(std::move(network));
+  auto silent = makeVerbraucher();
+  silent->setNumber(2);
+  silent->own.peakFlowMode = 1;
+  EXPECT_EQ(silent->checkDesign(), 99);
+  silent->own.peakFlowMode = 0;  // not counted: no hint
+  silent->checkDesign();
+  ASSERT_EQ(anlage->getReportList()->getCount(), 1u);
+  EXPECT_EQ(anlage->getReportList()->getAt(0).text,
+            "Hinweis Volumenstrom:\nKeine Volumenstrom-Daten an Zapfstelle Nr. 3.");
+  setNetContainer(nullptr);
+}
+
+}  // namespace
