@@ -24,7 +24,9 @@
 #include <new>
 
 namespace {
-static_assert(sizeof(Verbraucher::OwnValues) == 29);
+// The type-data block: six floats, the height mode (16 bit), the peak-flow mode (8 bit) and the own
+// nominal size (16 bit), packed, little-endian.
+constexpr int kVerbraucherBlock = 29;
 
 float verbraucherEffective(float own, float fixture) {
   return own >= 0 ? own : fixture;
@@ -163,12 +165,15 @@ float Verbraucher::getWarmFlushVolume() const {
 }
 
 int Verbraucher::readTypeXData() {
-  OwnValues block;
-  const int found = readTypeXDataBlock(*this, &block, sizeof block, kVerbraucherShortBlock);
-  if (!found) return 0;
+  unsigned char block[kVerbraucherBlock] = {};
+  if (!readTypeXDataBlock(*this, block, kVerbraucherBlock, kVerbraucherShortBlock)) return 0;
+  float* floats[] = {&own.minFlowPressure, &own.qkw, &own.qww, &own.qkd, &own.qwd, &own.givenHeight};
+  for (size_t i = 0; i < 6; ++i) std::memcpy(floats[i], block + 4 * i, 4);
+  std::memcpy(&own.heightMode, block + 24, 2);
+  own.peakFlowMode = block[26];
+  std::memcpy(&own.dn, block + 27, 2);
   // The shorter block has no nominal size (read as 0); a stored one above DN 200 is no fixture size.
-  if (block.dn > 200) block.dn = 0;
-  own = block;
+  if (own.dn > 200) own.dn = 0;
   return 1;
 }
 

@@ -86,8 +86,7 @@ class Verbraucher : public mvkNetBauteil {
   float warmFlushVolume = 0;
   int32_t resolvedUsage = -1;
   int32_t presetUsage = -1;
-  // The own values, in the layout of the type-data block (29 bytes from ownMinFlowPressure).
-#pragma pack(push, 1)
+  // The own values (-1: the fixture's); the type-data block holds them in 29 bytes.
   struct OwnValues {
     float minFlowPressure = -1;
     float qkw = -1, qww = -1, qkd = -1, qwd = -1;
@@ -96,7 +95,6 @@ class Verbraucher : public mvkNetBauteil {
     uint8_t peakFlowMode = 2;
     int16_t dn = -1;
   } own;
-#pragma pack(pop)
   std::array<AnschlussDaten, 4> anschluss;
   int16_t coldPipes = 0;
   int16_t warmPipes = 0;

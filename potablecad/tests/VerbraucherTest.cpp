@@ -26,13 +26,19 @@ std::unique_ptr<Verbraucher> makeVerbraucher(std::unique_ptr<RESBUFCLASS> data =
   return std::unique_ptr<Verbraucher>(typed);
 }
 
+// The own values as the packed type-data block, cut to the length.
 std::unique_ptr<RESBUFCLASS> verbraucherBlock(const Verbraucher::OwnValues& values, size_t length) {
+  unsigned char packed[29] = {};
+  const float floats[] = {values.minFlowPressure, values.qkw, values.qww, values.qkd, values.qwd,
+                          values.givenHeight};
+  std::memcpy(packed, floats, sizeof floats);
+  std::memcpy(packed + 24, &values.heightMode, 2);
+  packed[26] = values.peakFlowMode;
+  std::memcpy(packed + 27, &values.dn, 2);
   auto data = std::make_unique<RESBUFCLASS>();
   data->Add(8, "TW_K");
   data->Add(1001, kTypeXDataApp);
-  cad::Bytes bytes(length);
-  std::memcpy(bytes.data(), &values, length);
-  data->Add(1004, bytes);
+  data->Add(1004, cad::Bytes(packed, packed + length));
   return data;
 }
 
