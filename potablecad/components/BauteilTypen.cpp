@@ -17,7 +17,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // pump
       {kTwPumpe, nullptr},
       // fitting
-      {kTwFormstueck, nullptr},
+      {kTwFormstueck, &createFormstueck},
       // tee
       {kTwTstueck, nullptr},
       // manifold
@@ -35,7 +35,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // water meter
       {kTwZaehler, nullptr},
       // connection box
-      {kTwDose, nullptr},
+      {kTwDose, &createDose},
       // filter
       {kTwFilter, nullptr},
       // softening unit (a meter)
@@ -43,7 +43,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // dosing unit (a meter)
       {kTwDosierung, nullptr},
       // thermostatic mixer
-      {kTwMischer, nullptr},
+      {kTwMischer, &createMischer},
       // hydrant
       {kTwHydrant, nullptr},
       // system separator

@@ -2,9 +2,18 @@
 
 #include "Config1988.h"
 #include "DllDialog.h"
+#include "HydraulicFormulas.h"
 #include "NetBauteil.h"
+#include "NetContainer.h"
 #include "NetModelHooks.h"
+#include "NumberExchange.h"
+#include "RohrNetzSystem.h"
+#include "Teilstrecke.h"
+#include "WaterProperties.h"
 #include "XDataFiler.h"
+#include "ZetaReferenz.h"
+#include "ZetaTabellen.h"
+#include "ZirkDaten.h"
 #include "cad/Database.h"
 #include "ui/App.h"
 #include "ui/Dialog.h"
@@ -47,6 +56,28 @@ std::string formatDnText(int dn) {
   char text[256];
   std::snprintf(text, sizeof text, format.c_str(), dn);
   return text;
+}
+
+bool takeNeighbourSizes(mvkNetBauteil& component, AnschlussDaten* own, int count,
+                        std::string (*dnText)(int dn), bool* attached) {
+  std::vector<AnschlussDaten*> offered(static_cast<size_t>(std::max(count, 0)), nullptr);
+  for (int i = 0; i < count; ++i) {
+    mvkNetBauteil* neighbour = nullptr;
+    const bool held = component.getAnschlussObject(i, neighbour) && neighbour;
+    if (attached) attached[i] = held;
+    if (!held) continue;
+    offered[static_cast<size_t>(i)] = neighbour->getAnschlussData(&component);
+    if (!offered[static_cast<size_t>(i)]) return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const AnschlussDaten* other = offered[static_cast<size_t>(i)];
+    if (!other || other->filledDn == own[i].filledDn) continue;
+    own[i].filledDn = other->dn;
+    own[i].dn = other->dn;
+    own[i].innerDiameter = other->innerDiameter;
+    own[i].dimensionText = dnText(other->dn);
+  }
+  return true;
 }
 
 int findConnectionOf(const mvkNetBauteil& component, const mvkNetBauteil* object) {
@@ -169,4 +200,85 @@ void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value) 
 
 void storeZetaField(ZetaWert& zeta, double shown) {
   if (std::fabs(shown - zeta.effective()) > 0.001) zeta.setUser(shown);
+}
+
+mvkNetTeilstrecke* findOwnSegment(const mvkNetBauteil& component) {
+  mvkNetContainer* network = getNetContainer();
+  return network ? network->findTeilstreckeOf(&component) : nullptr;
+}
+
+mvkNetTeilstrecke* findNeighbourSegment(const mvkNetBauteil& component, int connection) {
+  mvkNetBauteil* neighbour = nullptr;
+  if (!component.getAnschlussObject(connection, neighbour) || !neighbour) return nullptr;
+  return findOwnSegment(*neighbour);
+}
+
+bool lookupReferenceZeta(const mvkNetBauteil& component, mvkNetTeilstrecke* segment, const char* key, int dn,
+                         ZetaWert& zeta) {
+  if (!segment) return false;
+  std::string table;
+  segment->getZetaSource(table);
+  ZetaResult result;
+  if (!CZetaReferenz::GetInstance().LookupZeta(component.pipeSystem, table.c_str(), key,
+                                               static_cast<int16_t>(dn), result) ||
+      result.source < 0)
+    return false;
+  zeta.determined = result.zeta;
+  zeta.source = result.source;
+  return true;
+}
+
+namespace {
+// The connection kinds of the attached pipes; false when the tables do not know the pipe system.
+bool componentPatternPipeKinds(mvkNetBauteil& component, std::vector<int32_t>& kinds) {
+  if (!component.pipeSystem || !CZetaTabellen::GetInstance().IsActive()) return false;
+  kinds.assign(static_cast<size_t>(std::max(component.getConnectionCount(), 3)), 0);
+  return component.hasPipeWithConnection(kinds);
+}
+
+bool componentPatternSecondVariant() {
+  return CZetaTabellen::GetInstance().mode() == CZetaTabellen::kVariantB;
+}
+}  // namespace
+
+float lookupSystemFittingZeta(mvkNetBauteil& component) {
+  std::vector<int32_t> kinds;
+  if (!componentPatternPipeKinds(component, kinds)) return 0;
+  const mmdZetaFormteil* entry = component.pipeSystem->LookupZetaFormteil(
+      static_cast<MATHANDLE>(kinds[0]), static_cast<MATHANDLE>(kinds[1]), componentPatternSecondVariant());
+  return entry && entry->value > 0 ? entry->value : 0;
+}
+
+bool lookupSystemBranchZeta(mvkNetBauteil& component, float& branch, float& through) {
+  std::vector<int32_t> kinds;
+  if (!componentPatternPipeKinds(component, kinds)) return false;
+  const mmdZetaAbzweig* entry = component.pipeSystem->LookupZetaAbzweig(
+      static_cast<MATHANDLE>(kinds[0]), static_cast<MATHANDLE>(kinds[1]), static_cast<MATHANDLE>(kinds[2]),
+      componentPatternSecondVariant());
+  if (!entry) return false;
+  branch = entry->values[0];
+  through = entry->values[1];
+  return true;
+}
+
+double circulationDensity(const ZirkWerte& state) {
+  return waterDensity((state.tEin + state.tAus) / 2);
+}
+
+void setCirculationZetaLosses(mvkNetBauteil& component, float zeta) {
+  if (!component.zirkRecord) return;
+  for (ZirkWerte* state : {&component.zirkRecord->betrieb, &component.zirkRecord->desinfektion})
+    state->dpEinzelwiderstaende =
+        pressureLossFromZeta(zeta, circulationDensity(*state), state->massenstrom, component.dimension);
+}
+
+void ddxZetaField(ui::CDataExchange* dx, ComponentDialogFonts& fonts, int id, ZetaWert& zeta) {
+  double shown = zeta.effective();
+  DDX_BFText(dx, id, shown);
+  if (dx->m_bSaveAndValidate) {
+    storeZetaField(zeta, shown);
+    return;
+  }
+  setDlgItemReadOnly(dx->m_pDlgWnd, id, zeta.source == 1);
+  fonts.apply(*dx->m_pDlgWnd, id, zeta.isUserSet());
 }

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace {
 // The type-data block: six floats, the height mode (16 bit), the peak-flow mode (8 bit) and the own
@@ -84,8 +83,7 @@ double roundUpToFlushStep(double volume) {
 std::unique_ptr<mvkNetBauteil> createVerbraucher(const std::string& typeName, const std::string& systemKey,
                                                  const std::string& thirdName, const std::string& handle,
                                                  std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Verbraucher(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Verbraucher>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Verbraucher::Verbraucher(const std::string& typeName, const std::string& systemKey,

@@ -5,11 +5,16 @@
 #include "ui/Gdi.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 
 struct AnschlussDaten;
+struct ZirkWerte;
 class BauteilStammdatensatz;
 class mvkNetBauteil;
+class mvkNetTeilstrecke;
 namespace ui {
 class CDataExchange;
 class CWnd;
@@ -47,6 +52,12 @@ std::string formatDnText(int dn);
 // The connection record the neighbour attached at the component's connection offers the component;
 // null without neighbour or record.
 AnschlussDaten* getNeighbourAnschlussData(mvkNetBauteil& component, int connection);
+// Asks the neighbours at the first count connections for their records; a record whose DN-filled-for
+// value differs from the component's own gives its size (both size fields), its inner diameter and the
+// text of dnText. False (nothing taken) when a neighbour offers none; attached tells which connections
+// hold a neighbour.
+bool takeNeighbourSizes(mvkNetBauteil& component, AnschlussDaten* own, int count,
+                        std::string (*dnText)(int dn), bool* attached = nullptr);
 // The index of the connection that holds the object; -1 when none does.
 int findConnectionOf(const mvkNetBauteil& component, const mvkNetBauteil* object);
 
@@ -57,6 +68,13 @@ std::string componentDialogTitle(const std::string& displayName);
 // After OK: the component's records BT, ANS and MAT go to its entity in the working drawing; the
 // status of the write.
 int writeComponentRecords(mvkNetBauteil& component);
+
+// The create function of a class: the object with its construction defaults, null when it cannot be
+// allocated.
+template <typename Component, typename... Args>
+std::unique_ptr<mvkNetBauteil> createComponentOf(Args&&... args) {
+  return std::unique_ptr<mvkNetBauteil>(new (std::nothrow) Component(std::forward<Args>(args)...));
+}
 
 // Runs a component dialog modally; after OK store copies the members back and the records are written.
 // The dialog's result.
@@ -103,8 +121,28 @@ class ComponentDialogFonts {
   ui::CFont bold_;
 };
 
+// The segment of the captured network that holds the component; null without network or segment.
+mvkNetTeilstrecke* findOwnSegment(const mvkNetBauteil& component);
+// The segment of the neighbour at a connection; null when there is none.
+mvkNetTeilstrecke* findNeighbourSegment(const mvkNetBauteil& component, int connection);
+// Looks a loss coefficient of the reference tables up (the segment's reference material, the fitting
+// key, the nominal size) into the record's determined value and source; false when none was found.
+bool lookupReferenceZeta(const mvkNetBauteil& component, mvkNetTeilstrecke* segment, const char* key, int dn,
+                         ZetaWert& zeta);
+// The value of the zeta tables of the pipe system for the connection kinds of the attached pipes
+// (a fitting with two connections, or the branch and through-way values with three); 0 for none.
+float lookupSystemFittingZeta(mvkNetBauteil& component);
+bool lookupSystemBranchZeta(mvkNetBauteil& component, float& branch, float& through);
+// The water density at the mean of a circulation state's temperatures.
+double circulationDensity(const ZirkWerte& state);
+// Each circulation state's loss from zeta (the component's dimension record).
+void setCirculationZetaLosses(mvkNetBauteil& component, float zeta);
+
 // A pair of radio buttons as 0 (first) or 1 (second).
 void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value);
+// A loss-coefficient field: loading shows the effective value, read-only when it comes from the pipe
+// system, bold when it is the user's; storing takes a changed value as the user's (storeZetaField).
+void ddxZetaField(ui::CDataExchange* dx, ComponentDialogFonts& fonts, int id, ZetaWert& zeta);
 // A field's value when the dialog stores: a value more than 0.001 away from the effective one becomes
 // the user's (0 or less clears it).
 void storeZetaField(ZetaWert& zeta, double shown);

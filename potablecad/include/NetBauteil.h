@@ -257,6 +257,8 @@ class mvkNetBauteil : public mvkNetComponent {
   CRohrNetzSystem* pipeSystem = nullptr;
   const BauteilStammdatensatz* stammdaten = nullptr;
   bool heightAlongZ = false;  // the 3D height flag ("#HOE" of the master data): heights along z
+  bool samplingValve = false;  // "#PBV" of the master data
+  int16_t pieceCount = 0;      // 0 and 1 both count as one
   std::unique_ptr<BerechnungsWerte> calcRecord;
   std::unique_ptr<ZirkDaten> zirkRecord;
 

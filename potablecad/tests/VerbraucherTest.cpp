@@ -1,6 +1,7 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
+#include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "FluxContainer.h"
 #include "ModulePaths.h"
@@ -18,12 +19,7 @@
 namespace {
 
 std::unique_ptr<Verbraucher> makeVerbraucher(std::unique_ptr<RESBUFCLASS> data = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwVerbraucher, "Verbraucher", "1988", "", "", std::move(data));
-  auto* typed = dynamic_cast<Verbraucher*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Verbraucher>(typed);
+  return makeComponent<Verbraucher>(kTwVerbraucher, {}, std::move(data));
 }
 
 // The own values as the packed type-data block, cut to the length.
@@ -199,14 +195,11 @@ TEST_F(VerbraucherTest, LabelsAndDimensionTexts) {
   EXPECT_EQ(value, "15");
 
   // A point with four connections.
-  struct FourWays : Verbraucher {
-    FourWays() : Verbraucher("Verbraucher", "1988", "", "", {}) {
-      for (int i = 0; i < 4; ++i) connections.push_back(std::make_unique<mvkNetAnschluss>());
-    }
-  } four;
+  auto four = makeVerbraucher();
+  for (int i = 0; i < 4; ++i) addComponentConnection(*four);
   const int16_t sizes[] = {15, 15, 20, 20};
-  for (int i = 0; i < 4; ++i) four.anschluss[static_cast<size_t>(i)].dn = sizes[i];
-  EXPECT_EQ(four.getDimensionText(value), 15);
+  for (int i = 0; i < 4; ++i) four->anschluss[static_cast<size_t>(i)].dn = sizes[i];
+  EXPECT_EQ(four->getDimensionText(value), 15);
   EXPECT_EQ(value, "15/15/20/20");
 }
 

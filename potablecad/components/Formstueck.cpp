@@ -1,0 +1,293 @@
+#include "Formstueck.h"
+
+#include "BauteilStammdaten.h"
+#include "BauteilTypen.h"
+#include "Config1988.h"
+#include "FormstueckDlg.h"
+#include "ModuleHelpers.h"
+#include "NetAnlage.h"
+#include "NetContainer.h"
+#include "NetModelHooks.h"
+#include "PressureDisplay.h"
+#include "ReportUtil.h"
+#include "Teilstrecke.h"
+#include "XDataFiler.h"
+#include "ZirkDaten.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+struct FormstueckBlock {
+  float typeZeta;
+  float pressureLoss;
+  int32_t lossFlags;
+};
+static_assert(sizeof(FormstueckBlock) == 12);
+
+// The standard values of DIN 1988-3 and Vewin by kind; -1 for a kind without one.
+double formstueckStandardZeta(const std::string& kind) {
+  if (kind == "W90") return 0.7;
+  if (kind == "W45") return 0.3;
+  if (kind == "K") return 0.4;
+  return -1;
+}
+
+bool formstueckIsInliner(const char* key) {
+  return std::toupper(static_cast<unsigned char>(key[0])) == 'I' &&
+         std::toupper(static_cast<unsigned char>(key[1])) == 'Z' && key[2] == '\0';
+}
+}  // namespace
+
+std::unique_ptr<mvkNetBauteil> createFormstueck(const std::string& typeName, const std::string& systemKey,
+                                                const std::string& thirdName, const std::string& handle,
+                                                std::unique_ptr<RESBUFCLASS> entityData) {
+  return createComponentOf<Formstueck>(typeName, systemKey, thirdName, handle, std::move(entityData));
+}
+
+Formstueck::Formstueck(const std::string& typeName, const std::string& systemKey,
+                       const std::string& thirdName, const std::string& handle,
+                       std::unique_ptr<RESBUFCLASS> entityData)
+    : mvkNetBauteil(typeName, systemKey, thirdName, handle, std::move(entityData), kTwFormstueck) {}
+
+void Formstueck::initType() {
+  zeta.reset();
+  lossFlags = 0;
+  typeZeta = 0;
+  pressureLoss = 0;
+  neighbourRecords[0] = neighbourRecords[1] = nullptr;
+  dimensionFlag = 0;
+  inlinerSection = nullptr;
+  materialKind = 1;
+}
+
+int Formstueck::readTypeXData() {
+  FormstueckBlock block{};
+  if (readTypeXDataBlock(*this, &block, sizeof block, 4) == 0) return 0;
+  typeZeta = block.typeZeta;
+  pressureLoss = block.pressureLoss;  // 0 from the shorter block
+  lossFlags = block.lossFlags;
+  return 1;
+}
+
+int Formstueck::applyStammdaten(const BauteilStammdatensatz* record) {
+  stammdaten = record;
+  zeta.reset();
+  lossFlags = 0;
+  typeZeta = 0;
+  pressureLoss = 0;
+  inlinerSection = nullptr;
+  samplingValve = false;
+  materialKind = 1;
+  if (!record) return 0;
+  const bool apply = stammdatenApply(readTypeXData());
+  forEachStammdatenValue(*record, [&](const std::string& key, const std::string& value) {
+    if (key == "#ZTA") {
+      if (apply) zeta.setUser(stammdatenNumber(value));
+    } else if (key == "#DPP") {
+      if (apply) {
+        lossFlags = 1;
+        pressureLoss = static_cast<float>(stammdatenNumber(value) * 100);
+      }
+    } else if (key == "#DMW") {
+      dimensionFlag = static_cast<int>(stammdatenNumber(value)) != 0 ? 1 : 0;
+    } else if (key == "#KEN") {
+      std::snprintf(stammdatenCode, sizeof stammdatenCode, "%.4s", value.c_str());
+    } else if (key == "#PBV") {
+      samplingValve = static_cast<int>(stammdatenNumber(value)) != 0;
+    } else if (key == "#MAT") {
+      materialKind = static_cast<int32_t>(stammdatenNumber(value));
+    } else if (key == "#STP") {
+      fittingKind = value;
+    }
+  });
+  if (mvkNetBauteil::getDisplayName().empty()) applyStammdatenDesignation(*this, *record);
+  return 1;
+}
+
+AnschlussDaten* Formstueck::getAnschlussData(mvkNetBauteil* asker) {
+  const int connection = findConnectionOf(*this, asker);
+  if (connection < 0 || connection > 1) return nullptr;
+  if (isReducer()) return neighbourRecords[connection];
+  // A plain fitting passes the question to the other side.
+  return getNeighbourAnschlussData(*this, 1 - connection);
+}
+
+int16_t Formstueck::getDnText() {
+  mvkNetBauteil* source = nullptr;
+  if (isReducer()) {
+    neighbourRecords[0] = getNeighbourAnschlussData(*this, 0);
+    neighbourRecords[1] = getNeighbourAnschlussData(*this, 1);
+    getAnschlussObject(0, source);
+  } else {
+    for (int i = 0; i < 2 && !source; ++i) {
+      mvkNetBauteil* neighbour = nullptr;
+      if (getAnschlussObject(i, neighbour) && neighbour && neighbour->isRohr()) source = neighbour;
+    }
+    AnschlussDaten* record = source ? source->getAnschlussData(this) : nullptr;
+    neighbourRecords[0] = neighbourRecords[1] = record;
+  }
+  if (source && (isReducer() || source->isRohr())) dimension = source->dimension;
+  if (!neighbourRecords[0] || !neighbourRecords[1]) return -6;
+  dimension.dn = neighbourRecords[0]->dn == neighbourRecords[1]->dn ? neighbourRecords[0]->dn : 0;
+  const AnschlussDaten& sizes = *neighbourRecords[inflowConnection == 1 ? 0 : 1];
+  dimension.innerDiameter = sizes.innerDiameter * 0.001;
+  dimension.outerDiameter = sizes.outerDiameter * 0.001;
+  return static_cast<int16_t>(dimension.dn);
+}
+
+int Formstueck::getDimensionText(std::string& text) const {
+  text.clear();
+  if (!neighbourRecords[0] || !neighbourRecords[1]) return 0;
+  const int first = neighbourRecords[0]->dn;
+  const int second = neighbourRecords[1]->dn;
+  if (first > 0) text = formatDnText(first);
+  if (first != second) {
+    text += "x";
+    if (second > 0) text += formatDnText(second);
+  }
+  return first;
+}
+
+int Formstueck::queryConnection(int request, void* argument, mvkNetBauteil* neighbour) {
+  if (request == 61) return lossFlags != 0 ? 1 : 0;
+  return mvkNetBauteil::queryConnection(request, argument, neighbour);
+}
+
+void Formstueck::determineZeta() {
+  calcRecord->zetaSum = 0;
+  zeta.resetDetermined();
+  for (int i = 0; i < 2 && !pipeSystem; ++i) {
+    mvkNetBauteil* neighbour = nullptr;
+    if (getAnschlussObject(i, neighbour) && neighbour) pipeSystem = neighbour->pipeSystem;
+  }
+  if (const float value = lookupSystemFittingZeta(*this); value > 0) {
+    zeta.determined = value;
+    zeta.source = 1;
+  }
+  const int method = getC1988Config().method;
+  if (method == C1988Config::kNone) return;
+  const bool reference = method == C1988Config::kDin1988_300 || method == C1988Config::kSvgw;
+  mvkNetTeilstrecke* own = findOwnSegment(*this);
+  if (fittingKind == "RED") {
+    // The coefficient belongs to the segment of the other size.
+    mvkNetTeilstrecke* other = nullptr;
+    for (int i = 0; i < 2; ++i) {
+      mvkNetTeilstrecke* segment = findNeighbourSegment(*this, i);
+      if (segment && segment != own && (!own || segment->dimension.dn != own->dimension.dn)) other = segment;
+    }
+    if (!other) return;
+    if (zeta.source == -1) {
+      if (reference) {
+        lookupReferenceZeta(*this, own, "RED", other->dimension.dn, zeta);
+      } else {
+        zeta.determined = 0.4;
+        zeta.source = 0;
+      }
+    }
+    other->additionalZeta = static_cast<float>(zeta.effective());
+    return;
+  }
+  const double standard = formstueckStandardZeta(fittingKind);
+  if (zeta.source == -1 && standard >= 0) {
+    if (reference) {
+      lookupReferenceZeta(*this, own, fittingKind.c_str(), dimension.dn, zeta);
+    } else {
+      zeta.determined = standard;
+      zeta.source = 0;
+    }
+  }
+  calcRecord->zetaSum = static_cast<float>(zeta.effective());
+}
+
+int Formstueck::checkDesign() {
+  calcRecord->mediumFlags = medium;
+  calcRecord->constantLoss = 0;
+  calcRecord->zetaSum = 0;
+  if (lossFlags)
+    calcRecord->constantLoss = pressureLoss;
+  else
+    determineZeta();
+  determinePressureLoss();
+  return 99;
+}
+
+void Formstueck::determinePressureLoss() {
+  if (!zirkRecord) return;
+  calcRecord->zetaSum = 0;
+  zirkRecord->Reset();
+  if (!lossFlags) {
+    determineZeta();
+    setCirculationZetaLosses(*this, calcRecord->zetaSum);
+    return;
+  }
+  mvkNetContainer* network = getNetContainer();
+  if (!network || !network->currentAnlage) return;
+  if (mvkReportUtil* messages = network->currentAnlage->getReportList())
+    messages->addError(
+        12, langText("Fehler Berechnung"),
+        formatLangText("Formstück Nr. %d (%s) kann innerhalb von Zirkulationskreisen\n nicht mit "
+                       "konstantem Druckverlust verwendet werden.",
+                       getNumber() + 1, getDisplayName().c_str()),
+        0, 0, this, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+}
+
+bool Formstueck::getAttributeValue(const std::string& tag, std::string& value) const {
+  if (tag == "ZETA") {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(typeZeta));
+    value = text;
+    return true;
+  }
+  if (tag != "DP" && tag != "DP+") return mvkNetBauteil::getAttributeValue(tag, value);
+  double loss = 0;
+  if (zirkRecord && (calcRecord->mediumFlags & kTwZirkulation))
+    loss = zirkRecord->GetDpVentil() + zirkRecord->GetDpEinzelwiderstaende();
+  else
+    loss =
+        static_cast<double>(calcRecord->constantLoss) + calcRecord->additionalLoss + calcRecord->singleLoss;
+  formatPressure(value, loss, -1);
+  if (tag == "DP+") value += " " + getPressureUnitText(-1);
+  return true;
+}
+
+bool Formstueck::addBillOfMaterials(StLList&, const std::string&, float) {
+  if (materialKind == 0) return false;
+  // Without articles an inliner fitting has no positions of its own while inliner circulation is on.
+  if (formstueckIsInliner(stammdatenCode) && getC1988Config().inlinerZirkulation) return true;
+  return false;
+}
+
+int Formstueck::readData(mvkDbXDataFiler& filer) {
+  if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
+  double user = zeta.user;
+  if (filer.readDouble(user) == kFilerOk) zeta.user = user;
+  if (filer.status() == kFilerOk) filer.readFloat(pressureLoss);
+  int flags = lossFlags;
+  if (filer.status() == kFilerOk && filer.readInt32(flags) == kFilerOk) lossFlags = flags;
+  return filer.status();
+}
+
+int Formstueck::writeData(mvkDbXDataFiler& filer) {
+  mvkNetBauteil::writeData(filer);
+  if (filer.recordKind() != 2) return filer.status();
+  filer.writeDouble(zeta.user);
+  filer.writeFloat(pressureLoss);
+  filer.writeInt32(lossFlags);
+  return filer.status();
+}
+
+int Formstueck::edit(ui::CWnd* parent) {
+  CFormstueckDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(getDisplayName());
+  dialog.pressureLoss = convertPressure(pressureLoss, -1);
+  dialog.zeta = zeta;
+  dialog.lossChoice = lossFlags == 1 ? 1 : 0;
+  dialog.inlinerSection = inlinerSection;
+  return runComponentDialog(*this, dialog, [&] {
+    pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
+    lossFlags = dialog.lossChoice == 1 ? 1 : 0;
+    zeta = dialog.zeta;
+  });
+}

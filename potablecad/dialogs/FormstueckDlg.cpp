@@ -1,0 +1,64 @@
+#include "FormstueckDlg.h"
+
+#include "Config1988.h"
+#include "ModuleHelpers.h"
+#include "NumberExchange.h"
+#include "ui/Dialog.h"
+
+CFormstueckDlg::CFormstueckDlg(ui::CWnd* parent) : CDllDialog(IDD, parent) {}
+
+ui::BOOL CFormstueckDlg::OnInitDialog() {
+  CDllDialog::OnInitDialog();
+  SetWindowText(title);
+  fonts_.create(*this);
+  // The temperature profile of an inliner section comes with the circulation calculation.
+  const bool inliner = inlinerSection && getC1988Config().inlinerZirkulation;
+  SetDlgItemText(kInlinerText, "");
+  showDlgItem(this, kInlinerProfile, inliner);
+  UpdateStates();
+  UpdateData(ui::FALSE);
+  return ui::TRUE;
+}
+
+void CFormstueckDlg::DoDataExchange(ui::CDataExchange* dx) {
+  CDllDialog::DoDataExchange(dx);
+  ddxRadioPair(dx, kZetaChoice, kLossChoice, lossChoice);
+  DDX_BFText(dx, kPressureLoss, pressureLoss);
+  ddxPressureUnitText(dx, 30042);
+  ddxZetaField(dx, fonts_, kZeta, zeta);
+  if (!dx->m_bSaveAndValidate) {
+    enableDlgItem(this, kReset, zeta.isUserSet());
+    UpdateStates();
+  }
+}
+
+void CFormstueckDlg::UpdateStates() {
+  enableDlgItem(this, kZeta, lossChoice == 0);
+  enableDlgItem(this, kPressureLoss, lossChoice == 1);
+}
+
+void CFormstueckDlg::Refresh() {
+  if (UpdateData(ui::TRUE)) UpdateData(ui::FALSE);
+}
+
+ui::LRESULT CFormstueckDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::WM_COMMAND) {
+    const int id = ui::LOWORD(wParam);
+    const int code = ui::HIWORD(wParam);
+    if (code == ui::BN_CLICKED && (id == kZetaChoice || id == kLossChoice)) {
+      const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
+      Refresh();
+      return result;
+    }
+    if (code == ui::BN_CLICKED && id == kReset) {
+      zeta.user = -1;
+      UpdateData(ui::FALSE);
+      return 0;
+    }
+    if (code == ui::EN_KILLFOCUS && id == kZeta) {
+      Refresh();
+      return 0;
+    }
+  }
+  return CDllDialog::WindowProc(message, wParam, lParam);
+}
