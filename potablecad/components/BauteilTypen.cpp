@@ -45,7 +45,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // thermostatic mixer
       {kTwMischer, &createMischer},
       // hydrant
-      {kTwHydrant, nullptr},
+      {kTwHydrant, &createHydrant},
       // system separator
       {kTwSystemTrenner, nullptr},
       // backflow preventer

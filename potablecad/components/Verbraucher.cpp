@@ -36,13 +36,6 @@ constexpr unsigned kVerbraucherTwoSizes = 15230;
 // The own values block without the nominal size (older drawings).
 constexpr int kVerbraucherShortBlock = 27;
 
-// The point's height in the drawing (m), rounded to two decimals.
-double verbraucherDrawingHeight(const mvkNetBauteil& point) {
-  const mvkBasePoint3d center = point.getCenter();
-  const double units = getComponentViewMode() == 1 ? center.y : center.z;
-  return std::round(units / getDrawingUnit(false, kVarsDrawing) / 1000.0 * 100) / 100;
-}
-
 // "%.2f" of a flow in l/s, rounded to two decimals.
 std::string verbraucherFlowText(double cubicMetres) {
   char text[48];
@@ -72,6 +65,18 @@ void FixtureData::load(const std::string& recordKey) {
           static_cast<float>(stammdatenNumber(translateStammdatenValue(a->getValue())) * k.factor);
   if (const StammdatenAttribut* a = entry->findAttribute("#BDN"))
     dn = static_cast<int16_t>(stammdatenNumber(translateStammdatenValue(a->getValue())));
+}
+
+double getDrawingHeightOf(const mvkNetBauteil& component) {
+  const mvkBasePoint3d center = component.getCenter();
+  const double units = getComponentViewMode() == 1 ? center.y : center.z;
+  return std::round(units / getDrawingUnit(false, kVarsDrawing) / 1000.0 * 100) / 100;
+}
+
+double heightOfMode(const mvkNetBauteil& component, int16_t heightMode, float givenHeight) {
+  if (heightMode == 1) return givenHeight;
+  if (heightMode == 2 || getC1988Config().useHeights) return getDrawingHeightOf(component);
+  return 0;
 }
 
 double roundUpToFlushStep(double volume) {
@@ -296,13 +301,7 @@ void Verbraucher::addFlowParts(FluxContainer& parts, uint16_t mediumCode) {
 int Verbraucher::checkDesign() {
   calcRecord->mediumFlags = medium;
   calcRecord->minFlowPressure = getMinFlowPressure();
-  double height = 0;
-  if (own.heightMode == 1) {
-    height = own.givenHeight;
-  } else if (own.heightMode == 2 || getC1988Config().useHeights) {
-    height = verbraucherDrawingHeight(*this);
-  }
-  calcRecord->height = static_cast<float>(height);
+  calcRecord->height = static_cast<float>(heightOfMode(*this, own.heightMode, own.givenHeight));
   if (kind == kFlushingPoint) own.peakFlowMode = 0;
   if (getUsageCount() == 1 && getQKW() <= 0 && getQWW() <= 0 && getQKD() <= 0 && getQWD() <= 0) {
     mvkNetContainer* network = getNetContainer();

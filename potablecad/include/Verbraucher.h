@@ -25,6 +25,12 @@ struct FixtureData {
   void load(const std::string& recordKey);
 };
 
+// A network end's height in the drawing (m, rounded to two decimals) along the module's height axis.
+double getDrawingHeightOf(const mvkNetBauteil& component);
+// The height of a calculation record by height mode: 1 the given height, 2 the drawing's, 0 the
+// drawing's when heights are switched on.
+double heightOfMode(const mvkNetBauteil& component, int16_t heightMode, float givenHeight);
+
 // Up to 3 gives 3, then 4, 5, 6, 7; above 7 gives 9 (the steps of a hygiene flush plate, l).
 double roundUpToFlushStep(double volume);
 
