@@ -5,13 +5,16 @@
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "DllDialog.h"
+#include "Fliessweg.h"
 #include "FluxContainer.h"
 #include "Hausanschluss.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
+#include "NetCursor.h"
 #include "NetModelHooks.h"
+#include "Nutzungseinheit.h"
 #include "PartialFlux.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
@@ -41,6 +44,23 @@ std::string verbraucherFlowText(double cubicMetres) {
   char text[48];
   std::snprintf(text, sizeof text, "%.2f", std::round(cubicMetres * 1000 * 100) / 100);
   return text;
+}
+// The flush volumes of a flush plate (cold) or a flushing point (cold and warm); empty for other kinds.
+std::string verbraucherFlushText(const Verbraucher& point, bool withUnit) {
+  const std::string word = langText("Spülmenge");
+  const std::string unit = withUnit ? std::string(" ") + getUnitText("l") : std::string();
+  char text[256];
+  if (point.kind == Verbraucher::kFlushPlate) {
+    std::snprintf(text, sizeof text, "%s %.1f%s", word.c_str(), point.getColdFlushVolume(), unit.c_str());
+    return text;
+  }
+  if (point.kind == Verbraucher::kFlushingPoint) {
+    std::snprintf(text, sizeof text, "%s %s: %.1f%s, %s: %.1f%s", word.c_str(), langText("Kalt").c_str(),
+                  point.getColdFlushVolume(), unit.c_str(), langText("Warm").c_str(),
+                  point.getWarmFlushVolume(), unit.c_str());
+    return text;
+  }
+  return {};
 }
 }  // namespace
 
@@ -432,10 +452,90 @@ bool Verbraucher::getAttributeValue(const std::string& tag, std::string& value) 
     const double flow = cold ? (continuous ? getQKD() : getQKW()) : (continuous ? getQWD() : getQWW());
     value =
         (cold ? coldPipes : warmPipes) > 0 ? verbraucherFlowText(flow) + (plus ? " " + flowUnit : "") : "";
+  } else if (tag == "LU") {
+    const double coldFlow = getQKD() > 0 ? getQKD() : getQKW();
+    const double warmFlow = getQWD() > 0 ? getQWD() : getQWW();
+    char text[96];
+    std::snprintf(text, sizeof text, "%s: %.0f", langText("@Loading Unit@LU").c_str(),
+                  (coldFlow + warmFlow) * 1000 * 10);
+    value = text;
+  } else if (tag == "NE") {
+    value = getUsageUnitLabel();
+  } else if (tag == "SPM" || tag == "SPM+") {
+    value = verbraucherFlushText(*this, plus);
+  } else if (tag == "TEW" || tag == "TEK") {
+    const bool cold = tag == "TEK";
+    const double flow = (cold ? coldPipes : warmPipes) > 0 ? (cold ? getQKW() : getQWW()) : 0.0;
+    char text[64];
+    const char* side = cold ? "k" : "w";
+    if (flushValve)
+      std::snprintf(text, sizeof text, "SE(%s) = %.2f", side, vewinUnitsFourthPower(flow));
+    else
+      std::snprintf(text, sizeof text, "TE(%s) = %.2f", side, vewinUnitsSquare(flow));
+    value = text;
+  } else if (tag == "CVK+" || tag == "CVW+") {
+    value.clear();
+    if (own.qkd > 0 && own.qwd > 0) {
+      const bool cold = tag == "CVK+";
+      const double flow = (cold ? coldPipes : warmPipes) > 0 ? (cold ? getQKD() : getQWD()) : 0.0;
+      value = std::string(cold ? "CV(k) = " : "CV(w) = ") + verbraucherFlowText(flow) + " " + flowUnit;
+    }
   } else {
     return mvkNetBauteil::getAttributeValue(tag, value);
   }
   return true;
+}
+
+std::string Verbraucher::getUsageUnitLabel() const {
+  const C1988Config& config = getC1988Config();
+  if (!owningSegment || !config.considerNe || !config.neLabel || config.method != C1988Config::kDin1988_300)
+    return {};
+  const int32_t index = owningSegment->usageUnitIndex;
+  const Nutzungseinheit* unit = index >= 0 ? config.usageUnits.getAt(static_cast<size_t>(index)) : nullptr;
+  if (!unit) return {};
+  if (!unit->name.empty()) return unit->name;
+  for (const mvkNetBauteil* point : unit->bauteile) {
+    const mvkNetTeilstrecke* segment = point ? point->owningSegment : nullptr;
+    if (!segment) continue;
+    std::string riser, storey, room;
+    getAmbientLocationNames(segment->location.riser(), segment->location.storey(), segment->location.room(),
+                            riser, storey, room);
+    if (riser.empty()) continue;
+    std::string text;
+    for (const std::string* part : {&riser, &storey, &room})
+      if (!part->empty()) text += (text.empty() ? "" : ", ") + *part;
+    return text;
+  }
+  return langText("<Unbenannt>");
+}
+
+mvkNetFliessweg* Verbraucher::findFlowPathTo(bool cold) const {
+  mvkNetFliesswegIterator paths(getNetContainer(), 0);
+  for (mvkNetFliessweg* path : paths.getItems())
+    if (path && path->endBauteil == this && (path->calcRecord.mediumFlags == 1) == cold) return path;
+  return nullptr;
+}
+
+namespace {
+double verbraucherPipeContent(const Verbraucher& point, bool cold) {
+  if (point.kind != Verbraucher::kFlushingPoint || (cold ? point.coldPipes : point.warmPipes) != 1) return 0;
+  const mvkNetFliessweg* path = point.findFlowPathTo(cold);
+  if (!path) return 0;
+  const auto& segments = path->getTeilstrecken();
+  for (auto s = segments.rbegin(); s != segments.rend(); ++s) {
+    const double length = (*s)->getLength();
+    if (length > 0) return (*s)->dimension.getFlowArea() * length * 1000;
+  }
+  return 0;
+}
+}  // namespace
+
+double Verbraucher::getColdPipeContent() const {
+  return verbraucherPipeContent(*this, true);
+}
+
+double Verbraucher::getWarmPipeContent() const {
+  return verbraucherPipeContent(*this, false);
 }
 
 std::string Verbraucher::getStammdatenCategory() const {

@@ -8,6 +8,7 @@
 #include <array>
 
 class FluxContainer;
+class mvkNetFliessweg;
 
 // The fixture values of a draw-off point or hydrant from master data; -1 when not given.
 struct FixtureData {
@@ -72,6 +73,9 @@ class Verbraucher : public mvkNetBauteil {
   // 0 in mode 0, 1 in mode 1, the resolved value in mode 2.
   int32_t getUsageCount() const;
   std::string getPeakFlowModeText() const;
+  // The "NE" label: the name of the point's usage unit, else the location of its first located point,
+  // else "<Unbenannt>"; empty when unit labels do not apply.
+  std::string getUsageUnitLabel() const;
   // Flush volumes (l): above 0 fixed by hand, else the magnitude of the last computed one.
   bool hasColdFlushVolume() const { return coldFlushVolume > 0; }
   bool hasWarmFlushVolume() const { return warmFlushVolume > 0; }
@@ -79,6 +83,12 @@ class Verbraucher : public mvkNetBauteil {
   void setWarmFlushVolume(float volume);
   float getColdFlushVolume() const;
   float getWarmFlushVolume() const;
+  // A flushing point's function flush volume (l): the content of the last pipe run with a length on its
+  // cold (warm) flow path, with exactly one cold (warm) pipe attached; else 0.
+  double getColdPipeContent() const;
+  double getWarmPipeContent() const;
+  // The first supply flow path ending here whose medium is cold (or not cold); null without.
+  mvkNetFliessweg* findFlowPathTo(bool cold) const;
   // The point's flows of one medium (1 cold; 2, 3 warm) as flow parts of the container.
   void addFlowParts(FluxContainer& parts, uint16_t mediumCode);
   // Analyses the pipes at the connection boxes at connections 0 and 1: sets the connection layout

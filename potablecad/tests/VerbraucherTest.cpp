@@ -6,7 +6,9 @@
 #include "FluxContainer.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
+#include "NetModelHooks.h"
 #include "NetTestSupport.h"
+#include "Nutzungseinheit.h"
 #include "PartialFlux.h"
 #include "ReportUtil.h"
 #include "Verbraucher.h"
@@ -256,6 +258,99 @@ TEST_F(VerbraucherTest, MasterDataAndTheMissingFlowHint) {
   ASSERT_EQ(anlage->getReportList()->getCount(), 1u);
   EXPECT_EQ(anlage->getReportList()->getAt(0).text,
             "Hinweis Volumenstrom:\nKeine Volumenstrom-Daten an Zapfstelle Nr. 3.");
+  setNetContainer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VerbraucherTest, UsageUnitLabelFromNameOrLocation) {
+  C1988Config& config = getC1988Config();
+  config.considerNe = config.neLabel = 1;
+  config.usageUnits.removeAll();
+  config.usageUnits.addUnit({"A"})->name = "Whg 1";
+  Nutzungseinheit* unnamed = config.usageUnits.addUnit({"B", "C"});
+  setAmbientLocationLookup([](int riser, int storey, int, std::string& r, std::string& s, std::string& room) {
+    r = riser ? "Strang " + std::to_string(riser) : "";
+    s = storey ? "EG" : "";
+    room.clear();
+  });
+  auto point = makeVerbraucher();
+  auto unlocated = makeVerbraucher();
+  auto located = makeVerbraucher();
+  mvkNetTeilstrecke own, bare, placed;
+  placed.location.ints[3] = 2;
+  placed.location.ints[4] = 1;
+  point->owningSegment = &own;
+  unlocated->owningSegment = &bare;
+  located->owningSegment = &placed;
+  unnamed->addBauteil(unlocated.get());
+  struct Case {
+    int32_t index;
+    mvkNetBauteil* extra;
+    int label;
+    std::string text;
+  } cases[] = {{0, nullptr, 1, "Whg 1"},
+               {1, nullptr, 1, "<Unbenannt>"},
+               {1, located.get(), 1, "Strang 2, EG"},
+               {1, nullptr, 0, ""},
+               {5, nullptr, 1, ""},
+               {-1, nullptr, 1, ""}};
+  for (const Case& c : cases) {
+    own.usageUnitIndex = c.index;
+    if (c.extra) unnamed->addBauteil(c.extra);
+    config.neLabel = c.label;
+    std::string value = "x";
+    ASSERT_TRUE(point->getAttributeValue("NE", value));
+    EXPECT_EQ(value, c.text) << c.index;
+  }
+  setAmbientLocationLookup({});
+}
+
+TEST_F(VerbraucherTest, FlushAndLoadingUnitLabels) {
+  auto point = makeVerbraucher();
+  point->fixture.qkw = 0.0002f;
+  point->fixture.qwd = 0.0001f;
+  point->fixture.qww = 0.0004f;
+  std::string value;
+  ASSERT_TRUE(point->getAttributeValue("LU", value));
+  EXPECT_EQ(value, "LU: 3");  // 10 x (0.2 + 0.1)
+  ASSERT_TRUE(point->getAttributeValue("SPM", value));
+  EXPECT_EQ(value, "");
+  point->kind = Verbraucher::kFlushPlate;
+  point->coldFlushVolume = -4.2f;
+  ASSERT_TRUE(point->getAttributeValue("SPM+", value));
+  EXPECT_EQ(value, std::string("Spülmenge 5.0 ") + getUnitText("l"));
+  point->kind = Verbraucher::kFlushingPoint;
+  point->warmFlushVolume = 1.25f;
+  ASSERT_TRUE(point->getAttributeValue("SPM", value));
+  EXPECT_EQ(value, "Spülmenge Kalt: 4.2, Warm: 1.2");
+}
+
+TEST_F(VerbraucherTest, FlushingPointContentOfItsLastPipeRun) {
+  auto point = makeVerbraucher();
+  point->kind = Verbraucher::kFlushingPoint;
+  attach(*point, 1);
+  point->checkConnections();
+  EXPECT_EQ(point->getColdPipeContent(), 0);  // no network
+  NetTestBauteil pipe(kTwRohr);
+  pipe.length = 2;
+  auto* run = new mvkNetTeilstrecke;
+  run->bauteile = {&pipe};
+  run->dimension.innerDiameter = 0.02;
+  auto* last = new mvkNetTeilstrecke;  // the point's own segment, without length
+  last->bauteile = {point.get()};
+  installComponentTestNetwork({run, last});
+  auto path = std::make_unique<mvkNetFliessweg>();
+  path->teilstrecken = {run, last};
+  path->endBauteil = point.get();
+  path->calcRecord.mediumFlags = 1;
+  getNetContainer()->addFliessweg(path.release());
+  EXPECT_NEAR(point->getColdPipeContent(), 3.14159265 * 0.01 * 0.01 * 2 * 1000, 1e-6);
+  EXPECT_EQ(point->getWarmPipeContent(), 0);  // no warm pipe
+  point->kind = Verbraucher::kOrdinary;
+  EXPECT_EQ(point->getColdPipeContent(), 0);
   setNetContainer(nullptr);
 }
 
