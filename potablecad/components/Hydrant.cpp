@@ -11,6 +11,7 @@
 #include "PressureDisplay.h"
 #include "XDataFiler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -124,19 +125,12 @@ int Hydrant::checkDesign() {
 }
 
 AnschlussDaten* Hydrant::getAnschlussData(mvkNetBauteil* asker) {
-  return asker && !neighbours.empty() && neighbours[0] == asker ? &anschluss : nullptr;
+  return asker && findConnectionOf(*this, asker) == 0 ? &anschluss : nullptr;
 }
 
 int16_t Hydrant::getDnText() {
-  if (getConnectionCount() >= 1 && !neighbours.empty() && neighbours[0]) {
-    const AnschlussDaten* other = neighbours[0]->getAnschlussData(this);
-    if (!other) return -4;
-    if (other->filledDn != anschluss.filledDn) {
-      anschluss.filledDn = anschluss.dn = other->dn;
-      anschluss.innerDiameter = other->innerDiameter;
-      anschluss.dimensionText = formatDnText(anschluss.dn);
-    }
-  }
+  // Only connection 0 is looked at.
+  if (!takeNeighbourSizes(*this, &anschluss, std::min(getConnectionCount(), 1), &formatDnText)) return -4;
   dimension.dn = anschluss.filledDn;
   dimension.innerDiameter = anschluss.innerDiameter * 0.001;
   dimension.outerDiameter = anschluss.outerDiameter * 0.001;

@@ -62,6 +62,11 @@ std::string verbraucherFlushText(const Verbraucher& point, bool withUnit) {
   }
   return {};
 }
+// The object attached at the connection; null without one.
+mvkNetBauteil* verbraucherAttached(const mvkNetBauteil& component, int connection) {
+  mvkNetBauteil* object = nullptr;
+  return component.getAnschlussObject(connection, object) ? object : nullptr;
+}
 }  // namespace
 
 void FixtureData::load(const std::string& recordKey) {
@@ -255,7 +260,8 @@ int Verbraucher::applyStammdaten(const BauteilStammdatensatz* record) {
 int Verbraucher::checkConnections() {
   usageUnitNumber = -1;
   coldPipes = warmPipes = 0;
-  for (const mvkNetBauteil* attached : neighbours) {
+  for (int i = 0; i < getConnectionCount(); ++i) {
+    const mvkNetBauteil* attached = verbraucherAttached(*this, i);
     if (!attached) continue;
     if (attached->medium & 2)
       ++warmPipes;
@@ -341,15 +347,17 @@ AnschlussDaten* Verbraucher::getAnschlussData(mvkNetBauteil* asker) {
 }
 
 int16_t Verbraucher::getDnText() {
-  const size_t count = std::min(neighbours.size(), anschluss.size());
+  const size_t count = std::min(static_cast<size_t>(getConnectionCount()), anschluss.size());
   std::array<const AnschlussDaten*, 4> records{};
   for (size_t i = 0; i < count; ++i) {
-    mvkNetBauteil* attached = neighbours[i];
+    mvkNetBauteil* attached = verbraucherAttached(*this, static_cast<int>(i));
     if (!attached) continue;
     if (attached->getType() == kTwDose) {
       // Through a connection box: the box's last pipe other than this point.
-      for (mvkNetBauteil* pipe : attached->neighbours)
+      for (int j = 0; j < attached->getConnectionCount(); ++j) {
+        mvkNetBauteil* pipe = verbraucherAttached(*attached, j);
         if (pipe && pipe != this && pipe->getType() == kTwRohr) records[i] = pipe->getAnschlussData(attached);
+      }
     } else {
       records[i] = attached->getAnschlussData(this);
     }
@@ -589,13 +597,14 @@ int Verbraucher::writeData(mvkDbXDataFiler& filer) {
 bool Verbraucher::analyseConnectionBoxes(int& pipesAtA, int& pipesAtB, int& mediumA, int& mediumB) {
   pipesAtA = pipesAtB = mediumA = mediumB = 0;
   bool found = false;
-  for (size_t box = 0; box < 2 && box < neighbours.size(); ++box) {
-    mvkNetBauteil* dose = neighbours[box];
+  for (int box = 0; box < 2; ++box) {
+    mvkNetBauteil* dose = verbraucherAttached(*this, box);
     if (!dose || dose->getType() != kTwDose) continue;
     found = true;
     int& pipes = box == 0 ? pipesAtA : pipesAtB;
     int& boxMedium = box == 0 ? mediumA : mediumB;
-    for (mvkNetBauteil* pipe : dose->neighbours) {
+    for (int j = 0; j < dose->getConnectionCount(); ++j) {
+      mvkNetBauteil* pipe = verbraucherAttached(*dose, j);
       if (!pipe || pipe->getType() != kTwRohr) continue;
       if (pipe->pipeSystem) pipeSystem = pipe->pipeSystem;
       boxMedium = (pipe->medium & 1) ? 1 : (pipe->medium & 2) ? 2 : boxMedium;

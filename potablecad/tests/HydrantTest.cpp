@@ -124,8 +124,28 @@ TEST_F(HydrantTest, LabelsAndConnectionRecord) {
     ASSERT_TRUE(hydrant->getAttributeValue(c.tag, value));
     EXPECT_EQ(value, c.text) << c.tag;
   }
+  // Sizes come from the neighbour at connection 0; one that offers no record leaves them.
+  auto other = makeComponent<Hydrant>(kTwHydrant);
+  addComponentConnection(*hydrant);
+  addComponentConnection(*other);
+  other->anschluss.dn = other->anschluss.filledDn = 32;
+  other->anschluss.innerDiameter = 28;
+  hydrant->setAnschlussObject(0, other.get());
+  other->setAnschlussObject(0, hydrant.get());
+  EXPECT_EQ(hydrant->getDnText(), 32);
+  EXPECT_DOUBLE_EQ(hydrant->dimension.innerDiameter, 0.028);
+  std::string text;
+  EXPECT_EQ(hydrant->getDimensionText(text), 32);
+  EXPECT_EQ(text, "DN32");
+  NetTestBauteil silent(kTwRohr);
+  hydrant->setAnschlussObject(0, &silent);
+  EXPECT_EQ(hydrant->getDnText(), -4);
+  EXPECT_EQ(hydrant->anschluss.dn, 32);
+
   NetTestBauteil first(kTwRohr), second(kTwRohr);
-  hydrant->neighbours = {&first, &second};
+  addComponentConnection(*hydrant);
+  hydrant->setAnschlussObject(0, &first);
+  hydrant->setAnschlussObject(1, &second);
   EXPECT_EQ(hydrant->getAnschlussData(&first), &hydrant->anschluss);
   EXPECT_EQ(hydrant->getAnschlussData(&second), nullptr);
 }

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -48,13 +47,12 @@ class VerbraucherTest : public ::testing::Test {
     getC1988Config().buildingType = 1;
   }
   void TearDown() override { getC1988Config() = saved; }
-  // A pipe of the medium attached at the component's first free neighbour slot.
+  // A component of the type and medium attached at a new connection of the component.
   mvkNetBauteil* attach(mvkNetBauteil& to, uint16_t medium, uint16_t type = kTwRohr) {
     parts.push_back(std::make_unique<NetTestBauteil>(type, "P"));
     parts.back()->medium = medium;
-    auto slot = std::find(to.neighbours.begin(), to.neighbours.end(), nullptr);
-    if (slot == to.neighbours.end()) slot = to.neighbours.insert(slot, nullptr);
-    *slot = parts.back().get();
+    addComponentConnection(to);
+    to.setAnschlussObject(to.getConnectionCount() - 1, parts.back().get());
     return parts.back().get();
   }
   C1988Config saved;
