@@ -4,6 +4,7 @@
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "FluxContainer.h"
+#include "Hydrant.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
 #include "NetModelHooks.h"
@@ -350,6 +351,68 @@ TEST_F(VerbraucherTest, FlushingPointContentOfItsLastPipeRun) {
   point->kind = Verbraucher::kOrdinary;
   EXPECT_EQ(point->getColdPipeContent(), 0);
   setNetContainer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class VerbraucherRecords : public ComponentRecords {};
+
+TEST_F(VerbraucherRecords, OwnValuesReadBackAndComputedFlushVolumesAreNotTaken) {
+  struct Case {
+    float cold, quantity, warm;
+    float readCold, readQuantity, readWarm;
+  } cases[] = {{3.5f, 6, 2, 3.5f, 6, 2}, {-3.5f, 0, -1, 8, 7, -2}};
+  for (const Case& c : cases) {
+    auto written = makeComponent<Verbraucher>(kTwVerbraucher, handle_);
+    written->own.minFlowPressure = 100000;
+    written->own.qkw = 0.00012f;
+    written->own.qwd = 0;
+    written->own.givenHeight = 1.1f;
+    written->own.heightMode = 1;
+    written->own.peakFlowMode = 0;
+    written->own.dn = 20;
+    written->coldFlushVolume = c.cold;
+    written->flushQuantity = c.quantity;
+    written->warmFlushVolume = c.warm;
+    auto read = makeComponent<Verbraucher>(kTwVerbraucher, handle_);
+    read->coldFlushVolume = 8;
+    read->flushQuantity = 7;
+    read->warmFlushVolume = -2;
+    EXPECT_EQ(roundTrip(*written, *read), 0);
+    EXPECT_FLOAT_EQ(read->own.minFlowPressure, 100000);
+    EXPECT_FLOAT_EQ(read->own.qkw, 0.00012f);
+    EXPECT_FLOAT_EQ(read->own.qww, -1);
+    EXPECT_FLOAT_EQ(read->own.qwd, 0);
+    EXPECT_FLOAT_EQ(read->own.givenHeight, 1.1f);
+    EXPECT_EQ(read->own.heightMode, 1);
+    EXPECT_EQ(read->own.peakFlowMode, 0);
+    EXPECT_EQ(read->own.dn, 20);
+    EXPECT_FLOAT_EQ(read->coldFlushVolume, c.readCold);
+    EXPECT_FLOAT_EQ(read->flushQuantity, c.readQuantity);
+    EXPECT_FLOAT_EQ(read->warmFlushVolume, c.readWarm);
+  }
+}
+
+TEST_F(VerbraucherRecords, HydrantValuesReadBack) {
+  auto written = makeComponent<Hydrant>(kTwHydrant, handle_);
+  written->ownMinFlowPressure = 200000;
+  written->ownFlow = 0.0003f;
+  written->givenHeight = 2.5f;
+  written->heightMode = 2;
+  written->calcMode = 0;
+  written->lumpSum = 1;
+  written->ownDn = 50;
+  auto read = makeComponent<Hydrant>(kTwHydrant, handle_);
+  EXPECT_EQ(roundTrip(*written, *read), 0);
+  EXPECT_FLOAT_EQ(read->ownMinFlowPressure, 200000);
+  EXPECT_FLOAT_EQ(read->ownFlow, 0.0003f);
+  EXPECT_FLOAT_EQ(read->givenHeight, 2.5f);
+  EXPECT_EQ(read->heightMode, 2);
+  EXPECT_EQ(read->calcMode, 0);
+  EXPECT_EQ(read->lumpSum, 1);
+  EXPECT_EQ(read->ownDn, 50);
 }
 
 }  // namespace
