@@ -4,10 +4,13 @@
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
+#include "DllDialog.h"
 #include "FluxContainer.h"
 #include "Hausanschluss.h"
+#include "HydrantDlg.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
+#include "NetContainer.h"
 #include "PressureDisplay.h"
 #include "XDataFiler.h"
 
@@ -108,6 +111,44 @@ int Hydrant::applyStammdaten(const BauteilStammdatensatz* record) {
   if (mvkNetBauteil::getDisplayName().empty()) applyStammdatenDesignation(*this, *record);
   fixture.load(record->number);
   return 1;
+}
+
+int Hydrant::edit(ui::CWnd* parent) {
+  CHydrantDlg dialog(this, componentDialogParent(parent));
+  dialog.ownPressure = ownMinFlowPressure;
+  dialog.calcMode = calcMode;
+  dialog.ownFlow = ownFlow;
+  dialog.fixture = fixture;
+  if (ownDn > 0) dialog.ownDn = ownDn;
+  const int axis = getComponentViewMode();
+  const double drawn = getDrawingHeightOf(*this) + (axis == 2 || heightAlongZ ? givenHeight : 0.0f);
+  if (heightMode == 1) {
+    dialog.heightMode = 2;
+    dialog.height = givenHeight;
+  } else if (heightMode == 2) {
+    dialog.heightMode = 1;
+    dialog.height = static_cast<float>(drawn);
+  } else {
+    dialog.heightMode = 0;
+    dialog.height = getC1988Config().useHeights ? static_cast<float>(drawn) : 0.0f;
+  }
+  std::string text;
+  if (heightAlongZ) {
+    mvkLoadString(dialog.heightCaption, 25236);
+  } else {
+    mvkLoadString(text, 25235);
+    dialog.heightCaption = text + static_cast<char>('X' + axis);
+  }
+  if (!getNetContainer()) mvkLoadString(dialog.captureHint, 25247);
+  return runComponentDialog(*this, dialog, [&] {
+    ownMinFlowPressure = dialog.ownPressure;
+    ownDn = static_cast<int16_t>(dialog.ownDn);
+    ownFlow = dialog.ownFlow;
+    calcMode = static_cast<uint8_t>(dialog.calcMode);
+    givenHeight = 0;
+    heightMode = dialog.heightMode == 2 ? 1 : dialog.heightMode == 1 ? 2 : 0;
+    if (heightMode == 1) givenHeight = dialog.height;
+  });
 }
 
 void Hydrant::addFlowParts(FluxContainer& parts) const {
