@@ -19,7 +19,9 @@
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
 #include "Teilstrecke.h"
+#include "VerbraucherDlg.h"
 #include "XDataFiler.h"
+#include "os/MessageBox.h"
 
 #include <cmath>
 #include <cstdio>
@@ -255,6 +257,57 @@ int Verbraucher::applyStammdaten(const BauteilStammdatensatz* record) {
   if (mvkNetBauteil::getDisplayName().empty()) applyStammdatenDesignation(*this, *record);
   fixture.load(record->number);
   return 1;
+}
+
+int Verbraucher::edit(ui::CWnd* parent) {
+  CVerbraucherDlg dialog(this, componentDialogParent(parent));
+  dialog.own = own;
+  dialog.peakFlowMode = own.peakFlowMode;
+  dialog.fixture = fixture;
+  dialog.flushQuantity = flushQuantity;
+  dialog.coldFlushVolume = coldFlushVolume;
+  dialog.warmFlushVolume = warmFlushVolume;
+  const int axis = getComponentViewMode();
+  const double drawn = getDrawingHeightOf(*this) + (axis == 2 || heightAlongZ ? own.givenHeight : 0.0f);
+  if (own.heightMode == 1) {
+    dialog.heightMode = 2;
+    dialog.height = own.givenHeight;
+  } else if (own.heightMode == 2) {
+    dialog.heightMode = 1;
+    dialog.height = static_cast<float>(drawn);
+  } else {
+    dialog.heightMode = 0;
+    dialog.height = getC1988Config().useHeights ? static_cast<float>(drawn) : 0.0f;
+  }
+  std::string text;
+  if (heightAlongZ) {
+    mvkLoadString(dialog.heightCaption, 25236);
+  } else {
+    mvkLoadString(text, 25235);
+    dialog.heightCaption = text + static_cast<char>('X' + axis);
+  }
+  if (!getNetContainer()) mvkLoadString(dialog.captureHint, 25247);
+  return runComponentDialog(*this, dialog, [&] {
+    const float givenHeight = own.givenHeight;
+    own = dialog.own;
+    own.givenHeight = givenHeight;
+    own.peakFlowMode = static_cast<uint8_t>(dialog.peakFlowMode);
+    flushQuantity = dialog.flushQuantity;
+    if (kind != kFlushingPoint) {
+      warmFlushVolume = dialog.warmFlushVolume;
+      coldFlushVolume = dialog.coldFlushVolume;
+    }
+    if (getQKD() + getQWD() > 0 && own.peakFlowMode == 1) {
+      const double flows = (coldPipes > 0 ? getQKW() : 0.0) + (warmPipes > 0 ? getQWW() : 0.0);
+      if (flows > 0)
+        mvkMessageBox(langText("Bei diesem Verbraucher wurde ein Dauerdurchfluß eingegeben.\nDie "
+                               "Berechnungsdurchflüße werden daher nicht berücksichtigt."),
+                      os::MB_ICONINFORMATION, "");
+    }
+    own.givenHeight = 0;
+    own.heightMode = dialog.heightMode == 2 ? 1 : dialog.heightMode == 1 ? 2 : 0;
+    if (own.heightMode == 1) own.givenHeight = dialog.height;
+  });
 }
 
 int Verbraucher::checkConnections() {

@@ -5,6 +5,7 @@
 #include "Config1988.h"
 #include "FluxContainer.h"
 #include "Hydrant.h"
+#include "MarvekLib.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
 #include "NetModelHooks.h"
@@ -413,6 +414,112 @@ TEST_F(VerbraucherRecords, HydrantValuesReadBack) {
   EXPECT_EQ(read->calcMode, 0);
   EXPECT_EQ(read->lumpSum, 1);
   EXPECT_EQ(read->ownDn, 50);
+}
+
+}  // namespace
+
+namespace {
+
+class VerbraucherDialog : public ComponentRecords {
+ protected:
+  void SetUp() override {
+    ComponentRecords::SetUp();
+    initLanguage(0, "de");
+    saved = getC1988Config();
+    getC1988Config().pressureUnit = 1;  // mbar
+  }
+  void TearDown() override {
+    getC1988Config() = saved;
+    ComponentRecords::TearDown();
+  }
+  std::unique_ptr<Verbraucher> point() {
+    auto p = makeComponent<Verbraucher>(kTwVerbraucher, handle_);
+    p->fixture.qkw = 0.0001f;
+    p->fixture.minFlowPressure = 100000;
+    p->fixture.dn = 15;
+    NetTestBauteil* cold = new NetTestBauteil(kTwRohr, "K");
+    cold->medium = 1;
+    pipes.emplace_back(cold);
+    addComponentConnection(*p);
+    p->setAnschlussObject(0, cold);
+    p->checkConnections();
+    return p;
+  }
+  C1988Config saved;
+  os::RecordingMessageBoxHost boxes;
+  std::vector<std::unique_ptr<NetTestBauteil>> pipes;
+};
+
+TEST_F(VerbraucherDialog, FixtureValuesStayUntilChangedAndShowBoldWhenOwn) {
+  auto p = point();
+  p->fixtureKind = "XX";
+  ui::ScriptedHost host;
+  EXPECT_EQ(runComponentEdit(host, *p, {[&](ui::HWND d) {
+                               EXPECT_EQ(componentDlgText(d, 21093), "0.1");
+                               EXPECT_EQ(componentDlgText(d, 21092), "1000");
+                               EXPECT_EQ(componentDlgText(d, 21102), "15");
+                               EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21255)));
+                               EXPECT_EQ(componentDlgText(d, 30109),
+                                         "Einstellungen dieser Entnahmestelle (-)");
+                             }},
+                             ui::IDOK),
+            ui::IDOK);
+  EXPECT_EQ(p->own.qkw, -1);
+  EXPECT_EQ(p->own.minFlowPressure, -1);
+  EXPECT_EQ(p->own.dn, -1);
+
+  EXPECT_EQ(
+      runComponentEdit(host, *p,
+                       {[&](ui::HWND d) {
+                          componentDlgType(d, 21093, "0.12");
+                          ui::SetFocus(ui::GetDlgItem(d, ui::IDCANCEL));
+                        },
+                        [&](ui::HWND d) { EXPECT_TRUE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21255))); }},
+                       ui::IDOK),
+      ui::IDOK);
+  EXPECT_FLOAT_EQ(p->own.qkw, 0.00012f);
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  // Back to master data: every own value -1 again.
+  EXPECT_EQ(runComponentEdit(host, *p, {[&](ui::HWND d) { ui::Click(ui::GetDlgItem(d, 21255)); }}, ui::IDOK),
+            ui::IDOK);
+  EXPECT_EQ(p->own.qkw, -1);
+}
+
+TEST_F(VerbraucherDialog, ContinuousFlowWithCountedPeakFlowIsPointedOutOnce) {
+  for (int mode : {1, 0}) {
+    auto p = point();
+    p->own.peakFlowMode = static_cast<uint8_t>(mode);
+    p->own.qkd = 0.00005f;
+    ui::ScriptedHost host;
+    boxes.boxes.clear();
+    EXPECT_EQ(runComponentEdit(host, *p, {}, ui::IDOK), ui::IDOK);
+    if (mode == 1) {
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text,
+                "Bei diesem Verbraucher wurde ein Dauerdurchfluß eingegeben.\nDie Berechnungsdurchflüße "
+                "werden daher "
+                "nicht berücksichtigt.");
+    } else {
+      EXPECT_TRUE(boxes.boxes.empty());
+    }
+  }
+}
+
+TEST_F(VerbraucherDialog, FlushingPointVolumeEnteredIsFixedByHand) {
+  auto p = point();
+  p->kind = Verbraucher::kFlushingPoint;
+  p->coldFlushVolume = -2.5f;  // computed
+  ui::ScriptedHost host;
+  EXPECT_EQ(runComponentEdit(host, *p, {[&](ui::HWND d) {
+                               EXPECT_EQ(componentDlgText(d, 30156), "2.5");
+                               EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21256)));
+                               componentDlgType(d, 30156, "4");
+                             }},
+                             ui::IDOK),
+            ui::IDOK);
+  EXPECT_FLOAT_EQ(p->coldFlushVolume, 4);
+  EXPECT_TRUE(p->hasColdFlushVolume());
 }
 
 }  // namespace
