@@ -2,9 +2,13 @@
 
 #include "Config1988.h"
 #include "ModuleHelpers.h"
+#include "MvkToolTipCtrl.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
+#include "PotableCadApp.h"
 #include "PressureDisplay.h"
+#include "ReportUtil.h"
+#include "os/MessageBox.h"
 #include "ui/Dialog.h"
 
 #include <cmath>
@@ -33,6 +37,51 @@ CVerbraucherDlg::CVerbraucherDlg(Verbraucher* edited, ui::CWnd* parent)
   own.peakFlowMode = 2;
 }
 
+CVerbraucherDlg::~CVerbraucherDlg() = default;
+
+CCalcDlg::CCalcDlg(ui::CWnd* parent) : CDllDialog(IDD, parent) {}
+
+ui::BOOL CCalcDlg::OnInitDialog() {
+  CDllDialog::OnInitDialog();
+  showDlgItem(this, kColdChoice, !choiceHidden);
+  return ui::TRUE;
+}
+
+void CCalcDlg::DoDataExchange(ui::CDataExchange* dx) {
+  CDllDialog::DoDataExchange(dx);
+  DDX_BFText(dx, kTime, usageTime);
+  ui::DDX_Check(dx, kColdChoice, coldChoice);
+}
+
+void CVerbraucherDlg::OnCalcFlushQuantity() {
+  if (!UpdateData(ui::TRUE)) return;
+  // The flow of a side: its continuous flow when there is one, else its design flow (l/s).
+  auto sideFlow = [](float ownContinuous, float fixtureContinuous, float ownFlow, float fixtureFlow) {
+    const double continuous = ownContinuous >= 0 ? ownContinuous : fixtureContinuous;
+    return 1000.0 * (continuous > 0 ? continuous : (ownFlow >= 0 ? ownFlow : fixtureFlow));
+  };
+  const double cold =
+      point->coldPipes > 0 ? sideFlow(own.qkd, fixture.getQKD(), own.qkw, fixture.getQKW()) : 0.0;
+  const double warm =
+      point->warmPipes > 0 ? sideFlow(own.qwd, fixture.getQWD(), own.qww, fixture.getQWW()) : 0.0;
+  if (cold <= 0 && warm <= 0) {
+    mvkMessageBox(langText("Es ist kein Volumenstrom eingestellt.\nBitte prüfen."), os::MB_ICONINFORMATION,
+                  "");
+    return;
+  }
+  const double time = flushQuantity / (cold > 0 ? cold : warm);
+  const double proposed = std::round(time * 10) / 10;
+  CCalcDlg calc(this);
+  calc.usageTime = proposed;
+  calc.coldChoice = 1;
+  calc.choiceHidden = cold == warm || cold <= 0 || warm <= 0;
+  if (calc.DoModal() == ui::IDOK && std::round(calc.usageTime * 10) / 10 != proposed) {
+    const double flow = calc.choiceHidden ? (cold > 0 ? cold : warm) : (calc.coldChoice ? cold : warm);
+    flushQuantity = static_cast<float>(calc.usageTime * flow);
+  }
+  UpdateData(ui::FALSE);
+}
+
 std::string CVerbraucherDlg::getFixtureKindText(const std::string& code) {
   static const char* const kinds[][2] = {{"WT", "Waschtisch"}, {"DU", "Duschwanne"},
                                          {"BW", "Badewanne"},  {"BI", "Sitzwaschbecken"},
@@ -45,6 +94,16 @@ std::string CVerbraucherDlg::getFixtureKindText(const std::string& code) {
 ui::BOOL CVerbraucherDlg::OnInitDialog() {
   CDllDialog::OnInitDialog();
   fonts_.create(*this);
+  if (ui::CWnd* calculator = GetDlgItem(kCalculator)) {
+    toolTip_ = std::make_unique<mvkToolTipCtrl>();
+    toolTip_->Create(this, 0);
+    MVKTOOLTIPINFOEX info;
+    info.dwFlags = 0x1048;
+    info.strTitle = langText("Spülmenge berechnen");
+    info.strText = langText("Hier kann über eine Nutzungszeitvorgabe-\ndie Spülmenge berechnet werden.");
+    PotableCadApp* app = getPotableCadApp();
+    toolTip_->addTool(calculator, &info, app ? app->instance() : nullptr);
+  }
   UpdateControls();
   SetWindowText(componentDialogTitle(point ? point->getDisplayName() : std::string()));
   if (point && point->heightAlongZ) heightMode = 2;
@@ -190,6 +249,10 @@ ui::LRESULT CVerbraucherDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
     const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
     Refresh();
     return result;
+  }
+  if (code == ui::BN_CLICKED && id == kCalculator) {
+    OnCalcFlushQuantity();
+    return 0;
   }
   if (code == ui::BN_CLICKED && id == kReset) {
     own.minFlowPressure = own.qkw = own.qww = own.qkd = own.qwd = -1;

@@ -7,7 +7,23 @@
 #include "DllDialog.h"
 #include "Verbraucher.h"
 
+#include <memory>
 #include <string>
+
+class mvkToolTipCtrl;
+
+// The usage-time calculation: a usage time (s) and, when both flows are offered, the flow it runs at
+// (checked: cold).
+class CCalcDlg : public CDllDialog {
+ public:
+  enum : ui::UINT { IDD = 30073, kTime = 21092, kColdChoice = 30142 };
+  explicit CCalcDlg(ui::CWnd* parent);
+  double usageTime = 10.0;  // s
+  int coldChoice = 1;
+  bool choiceHidden = true;
+  ui::BOOL OnInitDialog() override;
+  void DoDataExchange(ui::CDataExchange* dx) override;
+};
 
 class CVerbraucherDlg : public CDllDialog {
  public:
@@ -35,10 +51,12 @@ class CVerbraucherDlg : public CDllDialog {
     kHeight = 21098,
     kFlushQuantity = 21103,
     kColdFlushVolume = 30156,
-    kWarmFlushVolume = 21062
+    kWarmFlushVolume = 21062,
+    kCalculator = 21114
   };
 
   CVerbraucherDlg(Verbraucher* point, ui::CWnd* parent);
+  ~CVerbraucherDlg() override;
 
   Verbraucher* point;
   std::string heightCaption;
@@ -56,6 +74,8 @@ class CVerbraucherDlg : public CDllDialog {
   void DoDataExchange(ui::CDataExchange* dx) override;
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   void UpdateControls();
+  // Turns a usage time into the flush quantity (the calculator button).
+  void OnCalcFlushQuantity();
 
   // The translated name of a fixture kind code ("WT", "DU", ...); "-" for others.
   static std::string getFixtureKindText(const std::string& code);
@@ -63,6 +83,7 @@ class CVerbraucherDlg : public CDllDialog {
  private:
   void Refresh();
   ComponentDialogFonts fonts_;
+  std::unique_ptr<mvkToolTipCtrl> toolTip_;
   // The values the fields show: flows in l/s, the pressure in the display unit.
   float shown_[4] = {};  // cold, warm summation; cold, warm continuous
   float shownPressure_ = 0;

@@ -523,3 +523,47 @@ TEST_F(VerbraucherDialog, FlushingPointVolumeEnteredIsFixedByHand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VerbraucherDialog, UsageTimeGivesTheFlushQuantity) {
+  struct Case {
+    uint16_t pipeMedium;
+    float qkw, qww;
+    std::string proposed, entered, quantity;
+  } cases[] = {{1, 0.0001f, 0, "60", "30", "3"}, {2, 0, 0.0002f, "30", "10", "2"}};
+  for (const Case& c : cases) {
+    auto p = makeComponent<Verbraucher>(kTwVerbraucher, handle_);
+    NetTestBauteil pipe(kTwRohr, "P");
+    pipe.medium = c.pipeMedium;
+    addComponentConnection(*p);
+    p->setAnschlussObject(0, &pipe);
+    p->checkConnections();
+    p->fixture.qkw = c.qkw;
+    p->fixture.qww = c.qww;
+    p->flushQuantity = 6;
+    ui::ScriptedHost host;
+    EXPECT_EQ(runComponentEdit(host, *p,
+                               {[&](ui::HWND d) { ui::Click(ui::GetDlgItem(d, 21114)); },
+                                [&](ui::HWND calc) {
+                                  EXPECT_EQ(componentDlgText(calc, 21092), c.proposed);
+                                  EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(calc, 30142)));
+                                  componentDlgType(calc, 21092, c.entered);
+                                  ui::Click(ui::GetDlgItem(calc, ui::IDOK));
+                                },
+                                [&](ui::HWND d) { EXPECT_EQ(componentDlgText(d, 21103), c.quantity); }},
+                               ui::IDOK),
+              ui::IDOK);
+    EXPECT_FLOAT_EQ(p->flushQuantity, std::stof(c.quantity));
+  }
+  auto dry = makeComponent<Verbraucher>(kTwVerbraucher, handle_);
+  dry->flushQuantity = 6;
+  ui::ScriptedHost host;
+  EXPECT_EQ(
+      runComponentEdit(host, *dry, {[&](ui::HWND d) { ui::Click(ui::GetDlgItem(d, 21114)); }}, ui::IDCANCEL),
+      ui::IDCANCEL);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Es ist kein Volumenstrom eingestellt.\nBitte prüfen.");
+}
+
+}  // namespace
