@@ -12,6 +12,7 @@
 #include "ui/Dialog.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 // One of three radio buttons as 0, 1 or 2.
@@ -82,6 +83,35 @@ void CVerbraucherDlg::OnCalcFlushQuantity() {
   UpdateData(ui::FALSE);
 }
 
+void CVerbraucherDlg::FillVolumeList() {
+  ui::HWND list = ui::GetDlgItem(m_hWnd, kVolumeList);
+  if (!list) return;
+  ui::SendMessage(list, ui::CB_RESETCONTENT, 0, 0);
+  if (!point || point->kind != Verbraucher::kFlushPlate) return;
+  const std::string litres = langText("Liter");
+  auto add = [list](const std::string& text, int volume) {
+    const auto index = ui::SendMessage(list, ui::CB_ADDSTRING, 0, reinterpret_cast<ui::LPARAM>(text.c_str()));
+    ui::SendMessage(list, ui::CB_SETITEMDATA, static_cast<ui::WPARAM>(index), volume);
+  };
+  const double design = coldFlushVolume > 0
+                            ? coldFlushVolume
+                            : roundUpToFlushStep(std::fabs(static_cast<double>(coldFlushVolume)));
+  char text[128];
+  std::snprintf(text, sizeof text, "%s <%.0f%s> ", langText("Auslegung").c_str(), design,
+                design > 0 ? (" " + litres).c_str() : "");
+  add(text, 0);
+  for (int step : {3, 4, 5, 6, 7, 9}) add(std::to_string(step) + " " + litres, step);
+  const int selected = coldFlushVolume > 0 ? static_cast<int>(coldFlushVolume) : 0;
+  const int count = static_cast<int>(ui::SendMessage(list, ui::CB_GETCOUNT, 0, 0));
+  int match = count - 1;
+  for (int i = 0; i < count; ++i)
+    if (ui::SendMessage(list, ui::CB_GETITEMDATA, static_cast<ui::WPARAM>(i), 0) == selected) {
+      match = i;
+      break;
+    }
+  ui::SendMessage(list, ui::CB_SETCURSEL, static_cast<ui::WPARAM>(match), 0);
+}
+
 std::string CVerbraucherDlg::getFixtureKindText(const std::string& code) {
   static const char* const kinds[][2] = {{"WT", "Waschtisch"}, {"DU", "Duschwanne"},
                                          {"BW", "Badewanne"},  {"BI", "Sitzwaschbecken"},
@@ -105,6 +135,7 @@ ui::BOOL CVerbraucherDlg::OnInitDialog() {
     toolTip_->addTool(calculator, &info, app ? app->instance() : nullptr);
   }
   UpdateControls();
+  FillVolumeList();
   SetWindowText(componentDialogTitle(point ? point->getDisplayName() : std::string()));
   if (point && point->heightAlongZ) heightMode = 2;
   UpdateData(ui::FALSE);
@@ -183,6 +214,8 @@ void CVerbraucherDlg::UpdateControls() {
   const bool flushing = point->kind == Verbraucher::kFlushingPoint;
   for (int id : {int{kWarmFlushVolume}, int{kColdFlushVolume}, 30158, 30157}) showDlgItem(this, id, flushing);
   showDlgItem(this, kResetFlush, flushing);
+  showDlgItem(this, kVolumeList, point->kind == Verbraucher::kFlushPlate);
+  showDlgItem(this, 30106, point->kind == Verbraucher::kFlushPlate || flushing);
   if (flushing) {
     enableDlgItem(this, kWarmFlushVolume, point->warmPipes > 0);
     enableDlgItem(this, 30158, point->warmPipes > 0);
@@ -249,6 +282,16 @@ ui::LRESULT CVerbraucherDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
     const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
     Refresh();
     return result;
+  }
+  if (code == ui::CBN_SELCHANGE && id == kVolumeList) {
+    UpdateData(ui::TRUE);
+    ui::HWND list = ui::GetDlgItem(m_hWnd, kVolumeList);
+    const auto index = ui::SendMessage(list, ui::CB_GETCURSEL, 0, 0);
+    if (index >= 0)
+      coldFlushVolume =
+          static_cast<float>(ui::SendMessage(list, ui::CB_GETITEMDATA, static_cast<ui::WPARAM>(index), 0));
+    UpdateData(ui::FALSE);
+    return 0;
   }
   if (code == ui::BN_CLICKED && id == kCalculator) {
     OnCalcFlushQuantity();

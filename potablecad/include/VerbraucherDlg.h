@@ -52,7 +52,8 @@ class CVerbraucherDlg : public CDllDialog {
     kFlushQuantity = 21103,
     kColdFlushVolume = 30156,
     kWarmFlushVolume = 21062,
-    kCalculator = 21114
+    kCalculator = 21114,
+    kVolumeList = 30141
   };
 
   CVerbraucherDlg(Verbraucher* point, ui::CWnd* parent);
@@ -74,6 +75,8 @@ class CVerbraucherDlg : public CDllDialog {
   void DoDataExchange(ui::CDataExchange* dx) override;
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   void UpdateControls();
+  // A flush plate's volumes: the design volume, then the plate's steps (item data in litres).
+  void FillVolumeList();
   // Turns a usage time into the flush quantity (the calculator button).
   void OnCalcFlushQuantity();
 

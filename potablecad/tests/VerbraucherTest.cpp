@@ -567,3 +567,28 @@ TEST_F(VerbraucherDialog, UsageTimeGivesTheFlushQuantity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VerbraucherDialog, FlushPlateVolumeFromTheList) {
+  auto p = point();
+  p->kind = Verbraucher::kFlushPlate;
+  p->coldFlushVolume = -4.2f;  // computed: the design volume is the next step
+  ui::ScriptedHost host;
+  EXPECT_EQ(runComponentEdit(host, *p, {[&](ui::HWND d) {
+                               ui::HWND list = ui::GetDlgItem(d, 30141);
+                               ASSERT_TRUE(ui::IsWindowVisible(list));
+                               EXPECT_EQ(ui::SendMessage(list, ui::CB_GETCOUNT, 0, 0), 7);
+                               EXPECT_EQ(ui::SendMessage(list, ui::CB_GETCURSEL, 0, 0), 0);
+                               EXPECT_EQ(ui::GetWindowText(list), "Auslegung <5 Liter> ");
+                               ui::SendMessage(list, ui::CB_SETCURSEL, 4, 0);
+                               ui::SendMessage(d, ui::WM_COMMAND, ui::MAKEWPARAM(30141, ui::CBN_SELCHANGE),
+                                               reinterpret_cast<ui::LPARAM>(list));
+                             }},
+                             ui::IDOK),
+            ui::IDOK);
+  EXPECT_FLOAT_EQ(p->coldFlushVolume, 6);
+  EXPECT_TRUE(p->hasColdFlushVolume());
+}
+
+}  // namespace
