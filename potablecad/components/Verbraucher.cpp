@@ -5,6 +5,7 @@
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "DllDialog.h"
+#include "Dose.h"
 #include "Fliessweg.h"
 #include "FluxContainer.h"
 #include "Hausanschluss.h"
@@ -660,6 +661,7 @@ bool Verbraucher::analyseConnectionBoxes(int& pipesAtA, int& pipesAtB, int& medi
       mvkNetBauteil* pipe = verbraucherAttached(*dose, j);
       if (!pipe || pipe->getType() != kTwRohr) continue;
       if (pipe->pipeSystem) pipeSystem = pipe->pipeSystem;
+      if (const auto* typed = dynamic_cast<const Dose*>(dose)) installationKind = typed->kindIndex;
       boxMedium = (pipe->medium & 1) ? 1 : (pipe->medium & 2) ? 2 : boxMedium;
       ++pipes;
     }

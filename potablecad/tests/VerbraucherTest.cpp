@@ -3,6 +3,7 @@
 #include "ComponentPattern.h"
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
+#include "Dose.h"
 #include "FluxContainer.h"
 #include "Hydrant.h"
 #include "MarvekLib.h"
@@ -225,6 +226,17 @@ TEST_F(VerbraucherTest, ConnectionLayoutFromThePipesAtTheBoxes) {
   auto bare = makeVerbraucher();
   int a = 0, b = 0, ma = 0, mb = 0;
   EXPECT_FALSE(bare->analyseConnectionBoxes(a, b, ma, mb));
+
+  // The installation kind comes from the box.
+  auto point = makeVerbraucher();
+  auto box = makeComponent<Dose>(kTwDose);
+  box->kindIndex = 3;
+  addComponentConnection(*point);
+  point->setAnschlussObject(0, box.get());
+  attach(*box, 1);
+  EXPECT_TRUE(point->analyseConnectionBoxes(a, b, ma, mb));
+  EXPECT_EQ(point->installationKind, 3);
+  EXPECT_EQ(point->connectionLayout, 0);
 }
 
 TEST_F(VerbraucherTest, MasterDataAndTheMissingFlowHint) {
