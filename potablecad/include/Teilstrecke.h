@@ -125,11 +125,13 @@ class mvkNetTeilstrecke {
   mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
   float maxZirkVelocity = 0;                 // m/s, the segment's own limit (0: none)
   float zirkZetaSum = 0;                     // as the circulation pressure losses left it
-  int32_t usageUnitIndex = -1;               // the usage unit all below belongs to (-1 none)
-  uint8_t usageUnitMark = 0;                 // on the way from a unit's points to their join
+
+  // Usage units and the flows of draw-off points.
+  int32_t usageUnitIndex = -1;                 // the usage unit all below belongs to (-1 none)
+  uint8_t usageUnitMark = 0;                   // on the way from a unit's points to their join
   mvkNetTeilstrecke* linkedSegment = nullptr;  // the riser inlet's segment a riser outlet here feeds
-  int32_t localBuildingType = 0;              // 0 or less: the configured one
-  float buildingPercentage = 100;             // for building type 7 (special building)
+  int32_t localBuildingType = 0;               // 0 or less: the configured one
+  float buildingPercentage = 100;              // for building type 7 (special building)
 
  private:
   void fileSizeMessage(const std::string& text);
