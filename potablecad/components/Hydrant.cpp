@@ -120,33 +120,18 @@ int Hydrant::edit(ui::CWnd* parent) {
   dialog.ownFlow = ownFlow;
   dialog.fixture = fixture;
   if (ownDn > 0) dialog.ownDn = ownDn;
-  const int axis = getComponentViewMode();
-  const double drawn = getDrawingHeightOf(*this) + (axis == 2 || heightAlongZ ? givenHeight : 0.0f);
-  if (heightMode == 1) {
-    dialog.heightMode = 2;
-    dialog.height = givenHeight;
-  } else if (heightMode == 2) {
-    dialog.heightMode = 1;
-    dialog.height = static_cast<float>(drawn);
-  } else {
-    dialog.heightMode = 0;
-    dialog.height = getC1988Config().useHeights ? static_cast<float>(drawn) : 0.0f;
-  }
-  std::string text;
-  if (heightAlongZ) {
-    mvkLoadString(dialog.heightCaption, 25236);
-  } else {
-    mvkLoadString(text, 25235);
-    dialog.heightCaption = text + static_cast<char>('X' + axis);
-  }
-  if (!getNetContainer()) mvkLoadString(dialog.captureHint, 25247);
+  const EndHeightDialogStart height = startEndHeightDialog(*this, heightMode, givenHeight);
+  dialog.heightMode = height.mode;
+  dialog.height = height.value;
+  dialog.heightCaption = height.caption;
+  dialog.captureHint = height.captureHint;
   return runComponentDialog(*this, dialog, [&] {
     ownMinFlowPressure = dialog.ownPressure;
     ownDn = static_cast<int16_t>(dialog.ownDn);
     ownFlow = dialog.ownFlow;
     calcMode = static_cast<uint8_t>(dialog.calcMode);
     givenHeight = 0;
-    heightMode = dialog.heightMode == 2 ? 1 : dialog.heightMode == 1 ? 2 : 0;
+    heightMode = heightModeOfDialog(dialog.heightMode);
     if (heightMode == 1) givenHeight = dialog.height;
   });
 }

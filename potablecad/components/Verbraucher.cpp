@@ -107,6 +107,35 @@ double heightOfMode(const mvkNetBauteil& component, int16_t heightMode, float gi
   return 0;
 }
 
+EndHeightDialogStart startEndHeightDialog(const mvkNetBauteil& component, int16_t heightMode,
+                                          float givenHeight) {
+  EndHeightDialogStart start;
+  const int axis = getComponentViewMode();
+  const bool own = component.heightAlongZ;
+  const double drawn = getDrawingHeightOf(component) + (axis == 2 || own ? givenHeight : 0.0f);
+  if (heightMode == 1) {
+    start.mode = 2;
+    start.value = givenHeight;
+  } else if (heightMode == 2) {
+    start.mode = 1;
+    start.value = static_cast<float>(drawn);
+  } else {
+    start.value = getC1988Config().useHeights ? static_cast<float>(drawn) : 0.0f;
+  }
+  if (own) {
+    mvkLoadString(start.caption, 25236);
+  } else {
+    mvkLoadString(start.caption, 25235);
+    start.caption += static_cast<char>('X' + axis);
+  }
+  if (!getNetContainer()) mvkLoadString(start.captureHint, 25247);
+  return start;
+}
+
+int16_t heightModeOfDialog(int dialogMode) {
+  return dialogMode == 2 ? 1 : dialogMode == 1 ? 2 : 0;
+}
+
 double roundUpToFlushStep(double volume) {
   for (double step : {3.0, 4.0, 5.0, 6.0, 7.0})
     if (volume <= step) return step;
@@ -268,26 +297,11 @@ int Verbraucher::edit(ui::CWnd* parent) {
   dialog.flushQuantity = flushQuantity;
   dialog.coldFlushVolume = coldFlushVolume;
   dialog.warmFlushVolume = warmFlushVolume;
-  const int axis = getComponentViewMode();
-  const double drawn = getDrawingHeightOf(*this) + (axis == 2 || heightAlongZ ? own.givenHeight : 0.0f);
-  if (own.heightMode == 1) {
-    dialog.heightMode = 2;
-    dialog.height = own.givenHeight;
-  } else if (own.heightMode == 2) {
-    dialog.heightMode = 1;
-    dialog.height = static_cast<float>(drawn);
-  } else {
-    dialog.heightMode = 0;
-    dialog.height = getC1988Config().useHeights ? static_cast<float>(drawn) : 0.0f;
-  }
-  std::string text;
-  if (heightAlongZ) {
-    mvkLoadString(dialog.heightCaption, 25236);
-  } else {
-    mvkLoadString(text, 25235);
-    dialog.heightCaption = text + static_cast<char>('X' + axis);
-  }
-  if (!getNetContainer()) mvkLoadString(dialog.captureHint, 25247);
+  const EndHeightDialogStart height = startEndHeightDialog(*this, own.heightMode, own.givenHeight);
+  dialog.heightMode = height.mode;
+  dialog.height = height.value;
+  dialog.heightCaption = height.caption;
+  dialog.captureHint = height.captureHint;
   return runComponentDialog(*this, dialog, [&] {
     const float givenHeight = own.givenHeight;
     own = dialog.own;
@@ -306,7 +320,7 @@ int Verbraucher::edit(ui::CWnd* parent) {
                       os::MB_ICONINFORMATION, "");
     }
     own.givenHeight = 0;
-    own.heightMode = dialog.heightMode == 2 ? 1 : dialog.heightMode == 1 ? 2 : 0;
+    own.heightMode = heightModeOfDialog(dialog.heightMode);
     if (own.heightMode == 1) own.givenHeight = dialog.height;
   });
 }

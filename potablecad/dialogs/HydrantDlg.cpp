@@ -9,20 +9,6 @@
 
 #include <cmath>
 
-namespace {
-// One of three radio buttons as 0, 1 or 2.
-void hydrantDlgRadio(ui::CDataExchange* dx, const int (&ids)[3], int& value) {
-  for (int i = 0; i < 3; ++i) {
-    ui::HWND button = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, ids[i]);
-    if (!button) continue;
-    if (!dx->m_bSaveAndValidate)
-      ui::SendMessage(button, ui::BM_SETCHECK, value == i ? ui::BST_CHECKED : 0, 0);
-    else if (ui::SendMessage(button, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
-      value = i;
-  }
-}
-}  // namespace
-
 CHydrantDlg::CHydrantDlg(Hydrant* edited, ui::CWnd* parent) : CDllDialog(IDD, parent), hydrant(edited) {}
 
 ui::BOOL CHydrantDlg::OnInitDialog() {
@@ -43,9 +29,9 @@ void CHydrantDlg::DoDataExchange(ui::CDataExchange* dx) {
   }
   ui::DDX_Text(dx, kHeightCaption, heightCaption);
   ui::DDX_Text(dx, kCaptureHint, captureHint);
-  hydrantDlgRadio(dx, {kHeightFromDrawing, kHeightFromDrawingAlways, kHeightGiven}, heightMode);
+  ddxRadioTriple(dx, {kHeightFromDrawing, kHeightFromDrawingAlways, kHeightGiven}, heightMode);
   DDX_BFText(dx, kHeight, height);
-  hydrantDlgRadio(dx, {kModePressure, kModeBoth, kModeNone}, calcMode);
+  ddxRadioTriple(dx, {kModePressure, kModeBoth, kModeNone}, calcMode);
   DDX_BFText(dx, kPressure, shownPressure_);
   ui::DDV_MinMaxFloat(dx, shownPressure_, 0.0f, convertPressure(1e10f, -1));
   ddxPressureUnitText(dx, kPressureUnit);

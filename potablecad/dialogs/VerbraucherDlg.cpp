@@ -15,17 +15,6 @@
 #include <cstdio>
 
 namespace {
-// One of three radio buttons as 0, 1 or 2.
-void verbraucherDlgRadio(ui::CDataExchange* dx, const int (&ids)[3], int& value) {
-  for (int i = 0; i < 3; ++i) {
-    ui::HWND button = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, ids[i]);
-    if (!button) continue;
-    if (!dx->m_bSaveAndValidate)
-      ui::SendMessage(button, ui::BM_SETCHECK, value == i ? ui::BST_CHECKED : 0, 0);
-    else if (ui::SendMessage(button, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
-      value = i;
-  }
-}
 
 void verbraucherDlgReadOnly(ui::CWnd& dialog, int id, bool readOnly) {
   if (ui::CWnd* field = dialog.GetDlgItem(id)) field->SendMessage(ui::EM_SETREADONLY, readOnly ? 1 : 0, 0);
@@ -169,7 +158,7 @@ void CVerbraucherDlg::DoDataExchange(ui::CDataExchange* dx) {
   }
   ui::DDX_Text(dx, kHeightCaption, heightCaption);
   ui::DDX_Text(dx, kCaptureHint, captureHint);
-  verbraucherDlgRadio(dx, {kModeOff, kModeOn, kModeAuto}, peakFlowMode);
+  ddxRadioTriple(dx, {kModeOff, kModeOn, kModeAuto}, peakFlowMode);
   const int fields[4] = {kColdFlow, kWarmFlow, kColdContinuous, kWarmContinuous};
   for (int i : {2, 3, 0, 1}) {
     DDX_BFText(dx, fields[i], shown_[i]);
@@ -180,7 +169,7 @@ void CVerbraucherDlg::DoDataExchange(ui::CDataExchange* dx) {
   ddxPressureUnitText(dx, kPressureUnit);
   ui::DDX_Text(dx, kDn, shownDn_);
   ui::DDV_MinMaxInt(dx, shownDn_, 0, 10000);
-  verbraucherDlgRadio(dx, {kHeightFromDrawing, kHeightFromDrawingAlways, kHeightGiven}, heightMode);
+  ddxRadioTriple(dx, {kHeightFromDrawing, kHeightFromDrawingAlways, kHeightGiven}, heightMode);
   DDX_BFText(dx, kHeight, height);
   DDX_BFText(dx, kFlushQuantity, flushQuantity);
   const bool flushing = point && point->kind == Verbraucher::kFlushingPoint;

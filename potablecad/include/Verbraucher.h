@@ -32,6 +32,20 @@ double getDrawingHeightOf(const mvkNetBauteil& component);
 // drawing's when heights are switched on.
 double heightOfMode(const mvkNetBauteil& component, int16_t heightMode, float givenHeight);
 
+// What a network end's dialog shows of its height: the dialog's height mode (0 from the drawing when
+// heights are on, 1 from the drawing, 2 given), the value, the caption and the hint that no network is
+// captured yet.
+struct EndHeightDialogStart {
+  int mode = 0;
+  float value = 0;
+  std::string caption;
+  std::string captureHint;
+};
+EndHeightDialogStart startEndHeightDialog(const mvkNetBauteil& component, int16_t heightMode,
+                                          float givenHeight);
+// The component's height mode for the dialog's (2 given gives 1, 1 gives 2, else 0).
+int16_t heightModeOfDialog(int dialogMode);
+
 // Up to 3 gives 3, then 4, 5, 6, 7; above 7 gives 9 (the steps of a hygiene flush plate, l).
 double roundUpToFlushStep(double volume);
 
