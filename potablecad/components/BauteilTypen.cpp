@@ -23,7 +23,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // manifold
       {kTwVerteiler, &createVerteiler},
       // draw-off point
-      {kTwVerbraucher, nullptr},
+      {kTwVerbraucher, &createVerbraucher},
       // riser inlet
       {kTwStrangeingang, &createStrangeingang},
       // riser outlet
@@ -45,7 +45,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // thermostatic mixer
       {kTwMischer, &createMischer},
       // hydrant
-      {kTwHydrant, nullptr},
+      {kTwHydrant, &createHydrant},
       // system separator
       {kTwSystemTrenner, &createSystemTrenner},
       // backflow preventer

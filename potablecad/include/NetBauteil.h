@@ -186,6 +186,7 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual bool isPrivateConnection() const { return false; }
   // A draw-off point's usage-unit number; -1 (none) for other components.
   virtual int32_t getUsageUnitNumber() const { return -1; }
+  virtual void setUsageUnitNumber(int32_t) {}
 
   // Connections and neighbours; a bad index gives false and null.
   bool getAnschluss(int index, mvkNetAnschluss*& record) const;
