@@ -11,7 +11,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // pressure reducer
       {kTwDruckminderer, nullptr},
       // valve
-      {kTwVentil, nullptr},
+      {kTwVentil, &createVentil},
       // riser valve
       {kTwStrangventil, nullptr},
       // pump
