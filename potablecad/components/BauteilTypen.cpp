@@ -33,15 +33,15 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // end closure
       {kTwAbschluss, nullptr},
       // water meter
-      {kTwZaehler, nullptr},
+      {kTwZaehler, &createZaehler},
       // connection box
       {kTwDose, nullptr},
       // filter
       {kTwFilter, nullptr},
       // softening unit (a meter)
-      {kTwEnthaertung, nullptr},
+      {kTwEnthaertung, &createZaehler},
       // dosing unit (a meter)
-      {kTwDosierung, nullptr},
+      {kTwDosierung, &createZaehler},
       // thermostatic mixer
       {kTwMischer, nullptr},
       // hydrant
