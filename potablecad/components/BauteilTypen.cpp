@@ -53,7 +53,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // shut-off valve
       {kTwAbsperrventil, nullptr},
       // expansion vessel
-      {kTwAusdehnungsgefaess, nullptr},
+      {kTwAusdehnungsgefaess, &createAusdehnungsgefaess},
       // flow divider
       {kTwVenturiDuese, nullptr},
   }};
