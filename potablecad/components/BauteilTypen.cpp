@@ -15,7 +15,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // riser valve
       {kTwStrangventil, nullptr},
       // pump
-      {kTwPumpe, nullptr},
+      {kTwPumpe, &createPumpe},
       // fitting
       {kTwFormstueck, &createFormstueck},
       // tee
