@@ -55,7 +55,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // expansion vessel
       {kTwAusdehnungsgefaess, &createAusdehnungsgefaess},
       // flow divider
-      {kTwVenturiDuese, nullptr},
+      {kTwVenturiDuese, &createVenturiDuese},
   }};
   return table;
 }
