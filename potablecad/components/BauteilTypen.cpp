@@ -13,7 +13,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // valve
       {kTwVentil, &createVentil},
       // riser valve
-      {kTwStrangventil, nullptr},
+      {kTwStrangventil, &createStrangventil},
       // pump
       {kTwPumpe, &createPumpe},
       // fitting
