@@ -1,5 +1,6 @@
 #include "Ausdehnungsgefaess.h"
 
+#include "AnschlussPaar.h"
 #include "AusdehnungsgefaessDlg.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -167,40 +168,18 @@ int Ausdehnungsgefaess::applyStammdaten(const BauteilStammdatensatz* record) {
 }
 
 AnschlussDaten* Ausdehnungsgefaess::getAnschlussData(mvkNetBauteil* asker) {
-  const int connection = findConnectionOf(*this, asker);
-  if (connection < 0 || connection > 1) return nullptr;
-  return &anschluss[connection];
+  return findAnschlussRecord(*this, anschluss, 2, asker);
 }
 
 int16_t Ausdehnungsgefaess::getDnText() {
-  AnschlussDaten* neighbours[2] = {getNeighbourAnschlussData(*this, 0), getNeighbourAnschlussData(*this, 1)};
-  if (!neighbours[0] || !neighbours[1]) return -4;
-  for (int i = 0; i < 2; ++i) {
-    AnschlussDaten& own = anschluss[i];
-    const AnschlussDaten& other = *neighbours[i];
-    if (own.filledDn == other.filledDn) continue;
-    own.filledDn = other.dn;
-    own.dn = other.dn;
-    own.innerDiameter = other.innerDiameter;
-    own.dimensionText = formatLangText("DN%d", own.dn);
-  }
-  dimension.dn = anschluss[0].dn == anschluss[1].dn ? anschluss[0].dn : 0;
-  const AnschlussDaten& source = anschluss[inflowConnection == 0 ? 1 : 0];
-  dimension.innerDiameter = source.innerDiameter * 0.001;
-  dimension.outerDiameter = source.outerDiameter * 0.001;
-  return static_cast<int16_t>(dimension.dn);
+  AnschlussPaarRegel rule;
+  rule.text = [](int dn) { return formatLangText("DN%d", dn); };
+  return takeNeighbourSizes(*this, anschluss, rule);
 }
 
 int Ausdehnungsgefaess::getDimensionText(std::string& text) const {
-  const int first = anschluss[0].dn;
-  const int second = anschluss[1].dn;
-  if (first == second) {
-    text = first > 0 ? formatDnText(first) : std::string();
-  } else {
-    text = first > 0 ? formatDnText(first) : std::string();
-    if (second > 0) text += "/" + formatDnText(second);
-  }
-  return first;
+  text = formatSizePair(anschluss[0].dn, anschluss[1].dn, "/");
+  return anschluss[0].dn;
 }
 
 bool Ausdehnungsgefaess::findStorageAndPressure() {

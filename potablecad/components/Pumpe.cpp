@@ -1,5 +1,6 @@
 #include "Pumpe.h"
 
+#include "AnschlussPaar.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
@@ -145,36 +146,20 @@ int Pumpe::checkConnections() {
 }
 
 AnschlussDaten* Pumpe::getAnschlussData(mvkNetBauteil* asker) {
-  const int connection = findConnectionOf(*this, asker);
-  if (connection < 0 || connection > 1) return nullptr;
-  return &anschluss[connection];
+  return findAnschlussRecord(*this, anschluss, 2, asker);
 }
 
 int16_t Pumpe::getDnText() {
-  AnschlussDaten* neighbours[2] = {getNeighbourAnschlussData(*this, 0), getNeighbourAnschlussData(*this, 1)};
-  if (!neighbours[0] || !neighbours[1]) return -4;
-  for (int i = 0; i < 2; ++i) {
-    AnschlussDaten& own = anschluss[i];
-    const AnschlussDaten& other = *neighbours[i];
-    if (own.filledDn == other.dn) continue;
-    own.filledDn = other.dn;
-    own.dn = other.dn;
-    own.innerDiameter = other.innerDiameter;
-    own.dimensionText = formatDnText(own.dn);
-  }
-  dimension.dn = anschluss[0].dn == anschluss[1].dn ? anschluss[0].dn : 0;
-  const AnschlussDaten& source = anschluss[inflowConnection == 1 ? 0 : 1];
-  dimension.innerDiameter = source.innerDiameter * 0.001;
-  dimension.outerDiameter = source.outerDiameter * 0.001;
-  return static_cast<int16_t>(dimension.dn);
+  AnschlussPaarRegel rule;
+  rule.compareFilled = false;
+  rule.inflowIndex = 1;
+  rule.recordWhenInflow = 0;
+  return takeNeighbourSizes(*this, anschluss, rule);
 }
 
 int Pumpe::getDimensionText(std::string& text) const {
-  const int first = anschluss[0].dn;
-  const int second = anschluss[1].dn;
-  text = first > 0 ? formatDnText(first) : std::string();
-  if (first != second && second > 0) text += "/" + formatDnText(second);
-  return first;
+  text = formatSizePair(anschluss[0].dn, anschluss[1].dn, "/");
+  return anschluss[0].dn;
 }
 
 int Pumpe::queryConnection(int request, void* argument, mvkNetBauteil* neighbour) {

@@ -1,5 +1,6 @@
 #include "Ventil.h"
 
+#include "AnschlussPaar.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
@@ -178,41 +179,19 @@ int Ventil::applyStammdaten(const BauteilStammdatensatz* record) {
 }
 
 AnschlussDaten* Ventil::getAnschlussData(mvkNetBauteil* asker) {
-  const int connection = findConnectionOf(*this, asker);
-  if (connection < 0 || connection > 1) return nullptr;
-  return &anschluss[connection];
+  return findAnschlussRecord(*this, anschluss, 2, asker);
 }
 
 int16_t Ventil::getDnText() {
-  AnschlussDaten* neighbours[2] = {getNeighbourAnschlussData(*this, 0), getNeighbourAnschlussData(*this, 1)};
-  if (!neighbours[0] || !neighbours[1]) return -4;
-  for (int i = 0; i < 2; ++i) {
-    AnschlussDaten& own = anschluss[i];
-    const AnschlussDaten& other = *neighbours[i];
-    if (own.filledDn == other.filledDn) continue;
-    own.filledDn = other.dn;
-    own.dn = other.dn;
-    own.innerDiameter = other.innerDiameter;
-    own.dimensionText = formatDnText(own.dn);
-  }
-  dimension.dn = anschluss[0].dn == anschluss[1].dn ? anschluss[0].dn : 0;
-  const AnschlussDaten& sizes = anschluss[inflowConnection == 0 ? 1 : 0];
-  dimension.innerDiameter = sizes.innerDiameter * 0.001;
-  dimension.outerDiameter = sizes.outerDiameter * 0.001;
+  const int16_t dn = takeNeighbourSizes(*this, anschluss, AnschlussPaarRegel{});
+  if (dn == -4) return dn;
   checkDesign();
-  return static_cast<int16_t>(dimension.dn);
+  return dn;
 }
 
 int Ventil::getDimensionText(std::string& text) const {
-  const int first = anschluss[0].dn;
-  const int second = anschluss[1].dn;
-  if (first == second) {
-    text = first > 0 ? formatDnText(first) : std::string();
-  } else {
-    text = first > 0 ? formatDnText(first) : std::string();
-    if (second > 0) text += "/" + formatDnText(second);
-  }
-  return first;
+  text = formatSizePair(anschluss[0].dn, anschluss[1].dn, "/");
+  return anschluss[0].dn;
 }
 
 int Ventil::queryConnection(int request, void* argument, mvkNetBauteil* neighbour) {

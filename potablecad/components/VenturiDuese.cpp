@@ -1,5 +1,6 @@
 #include "VenturiDuese.h"
 
+#include "AnschlussPaar.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
@@ -182,9 +183,7 @@ int VenturiDuese::checkConnections() {
 }
 
 AnschlussDaten* VenturiDuese::getAnschlussData(mvkNetBauteil* asker) {
-  const int connection = findConnectionOf(*this, asker);
-  if (connection < 0 || connection > 3) return nullptr;
-  return &anschluss[connection];
+  return findAnschlussRecord(*this, anschluss, 4, asker);
 }
 
 int16_t VenturiDuese::getDnText() {
@@ -200,16 +199,8 @@ int16_t VenturiDuese::getDnText() {
 }
 
 int VenturiDuese::getDimensionText(std::string& text) const {
-  text.clear();
-  const int first = anschluss[0].filledDn;
-  const int second = anschluss[1].filledDn;
-  if (first == second) {
-    if (first > 0) text = formatDnText(first);
-  } else {
-    if (first > 0) text = formatDnText(first);
-    if (second > 0) text += "x" + formatDnText(second);
-  }
-  return first;
+  text = formatSizePair(anschluss[0].filledDn, anschluss[1].filledDn, "x");
+  return anschluss[0].filledDn;
 }
 
 int VenturiDuese::checkDesign() {

@@ -1,5 +1,6 @@
 #include "Zaehler.h"
 
+#include "AnschlussPaar.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
@@ -175,30 +176,13 @@ int Zaehler::applyStammdaten(const BauteilStammdatensatz* record) {
 }
 
 AnschlussDaten* Zaehler::getAnschlussData(mvkNetBauteil* asker) {
-  const int connection = findConnectionOf(*this, asker);
-  if (connection < 0 || connection > 1) return nullptr;
-  return &anschluss[connection];
+  return findAnschlussRecord(*this, anschluss, 2, asker);
 }
 
 int16_t Zaehler::getDnText() {
-  AnschlussDaten* neighbours[2] = {getNeighbourAnschlussData(*this, 0), getNeighbourAnschlussData(*this, 1)};
-  if (!neighbours[0] || !neighbours[1]) return -4;
-  for (int i = 0; i < 2; ++i) {
-    AnschlussDaten& own = anschluss[i];
-    const AnschlussDaten& other = *neighbours[i];
-    if (own.filledDn == other.filledDn) continue;
-    own.filledDn = other.dn;
-    own.dn = other.dn;
-    own.innerDiameter = other.innerDiameter;
-    char text[32];
-    std::snprintf(text, sizeof text, "DN%d", own.dn);
-    own.dimensionText = text;
-  }
-  dimension.dn = anschluss[0].dn == anschluss[1].dn ? anschluss[0].dn : 0;
-  const AnschlussDaten& source = anschluss[inflowConnection == 0 ? 1 : 0];
-  dimension.innerDiameter = source.innerDiameter * 0.001;
-  dimension.outerDiameter = source.outerDiameter * 0.001;
-  return static_cast<int16_t>(dimension.dn);
+  AnschlussPaarRegel rule;
+  rule.text = [](int dn) { return "DN" + std::to_string(dn); };
+  return takeNeighbourSizes(*this, anschluss, rule);
 }
 
 int Zaehler::getDimensionText(std::string& text) const {
