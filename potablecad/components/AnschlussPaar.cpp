@@ -10,19 +10,22 @@ AnschlussDaten* findAnschlussRecord(const mvkNetBauteil& component, AnschlussDat
   return &records[connection];
 }
 
-int16_t takeNeighbourSizes(mvkNetBauteil& component, AnschlussDaten (&records)[2],
-                           const AnschlussPaarRegel& rule) {
-  AnschlussDaten* neighbours[2] = {getNeighbourAnschlussData(component, 0),
-                                   getNeighbourAnschlussData(component, 1)};
-  if (!neighbours[0] || !neighbours[1]) return -4;
-  for (int i = 0; i < 2; ++i) {
-    AnschlussDaten& own = records[i];
-    const AnschlussDaten& other = *neighbours[i];
-    if (own.filledDn == (rule.compareFilled ? other.filledDn : other.dn)) continue;
-    own.filledDn = other.dn;
-    own.dn = other.dn;
-    own.innerDiameter = other.innerDiameter;
-    own.dimensionText = rule.text ? rule.text(own.dn) : formatDnText(own.dn);
+int16_t takePairSizes(mvkNetBauteil& component, AnschlussDaten (&records)[2],
+                      const AnschlussPaarRegel& rule) {
+  std::string (*text)(int) = rule.text ? rule.text : &formatDnText;
+  if (rule.compareFilled) {
+    bool attached[2] = {};
+    if (!takeNeighbourSizes(component, records, 2, text, attached) || !attached[0] || !attached[1]) return -4;
+  } else {
+    AnschlussDaten* neighbours[2] = {getNeighbourAnschlussData(component, 0),
+                                     getNeighbourAnschlussData(component, 1)};
+    if (!neighbours[0] || !neighbours[1]) return -4;
+    for (int i = 0; i < 2; ++i) {
+      if (records[i].filledDn == neighbours[i]->dn) continue;
+      records[i].filledDn = records[i].dn = neighbours[i]->dn;
+      records[i].innerDiameter = neighbours[i]->innerDiameter;
+      records[i].dimensionText = text(records[i].dn);
+    }
   }
   RohrDimension& dimension = component.dimension;
   dimension.dn = records[0].dn == records[1].dn ? records[0].dn : 0;

@@ -174,7 +174,7 @@ AnschlussDaten* Ausdehnungsgefaess::getAnschlussData(mvkNetBauteil* asker) {
 int16_t Ausdehnungsgefaess::getDnText() {
   AnschlussPaarRegel rule;
   rule.text = [](int dn) { return formatLangText("DN%d", dn); };
-  return takeNeighbourSizes(*this, anschluss, rule);
+  return takePairSizes(*this, anschluss, rule);
 }
 
 int Ausdehnungsgefaess::getDimensionText(std::string& text) const {

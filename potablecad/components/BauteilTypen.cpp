@@ -35,7 +35,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // water meter
       {kTwZaehler, &createZaehler},
       // connection box
-      {kTwDose, nullptr},
+      {kTwDose, &createDose},
       // filter
       {kTwFilter, nullptr},
       // softening unit (a meter)
@@ -43,7 +43,7 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // dosing unit (a meter)
       {kTwDosierung, &createZaehler},
       // thermostatic mixer
-      {kTwMischer, nullptr},
+      {kTwMischer, &createMischer},
       // hydrant
       {kTwHydrant, nullptr},
       // system separator

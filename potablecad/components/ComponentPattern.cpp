@@ -58,6 +58,28 @@ std::string formatDnText(int dn) {
   return text;
 }
 
+bool takeNeighbourSizes(mvkNetBauteil& component, AnschlussDaten* own, int count,
+                        std::string (*dnText)(int dn), bool* attached) {
+  std::vector<AnschlussDaten*> offered(static_cast<size_t>(std::max(count, 0)), nullptr);
+  for (int i = 0; i < count; ++i) {
+    mvkNetBauteil* neighbour = nullptr;
+    const bool held = component.getAnschlussObject(i, neighbour) && neighbour;
+    if (attached) attached[i] = held;
+    if (!held) continue;
+    offered[static_cast<size_t>(i)] = neighbour->getAnschlussData(&component);
+    if (!offered[static_cast<size_t>(i)]) return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    const AnschlussDaten* other = offered[static_cast<size_t>(i)];
+    if (!other || other->filledDn == own[i].filledDn) continue;
+    own[i].filledDn = other->dn;
+    own[i].dn = other->dn;
+    own[i].innerDiameter = other->innerDiameter;
+    own[i].dimensionText = dnText(other->dn);
+  }
+  return true;
+}
+
 int findConnectionOf(const mvkNetBauteil& component, const mvkNetBauteil* object) {
   if (!object) return -1;
   for (int index = 0; index < component.getConnectionCount(); ++index) {

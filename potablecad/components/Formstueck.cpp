@@ -17,7 +17,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <new>
 
 namespace {
 struct FormstueckBlock {
@@ -44,8 +43,7 @@ bool formstueckIsInliner(const char* key) {
 std::unique_ptr<mvkNetBauteil> createFormstueck(const std::string& typeName, const std::string& systemKey,
                                                 const std::string& thirdName, const std::string& handle,
                                                 std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Formstueck(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Formstueck>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Formstueck::Formstueck(const std::string& typeName, const std::string& systemKey,

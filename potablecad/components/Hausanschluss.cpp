@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace {
 constexpr float kHausanschlussFirstDeduction = 20000;
@@ -38,8 +37,7 @@ bool hausanschlussNear(float value, float expected) {
 std::unique_ptr<mvkNetBauteil> createHausanschluss(const std::string& typeName, const std::string& systemKey,
                                                    const std::string& thirdName, const std::string& handle,
                                                    std::unique_ptr<RESBUFCLASS> entityData) {
-  return std::unique_ptr<mvkNetBauteil>(
-      new (std::nothrow) Hausanschluss(typeName, systemKey, thirdName, handle, std::move(entityData)));
+  return createComponentOf<Hausanschluss>(typeName, systemKey, thirdName, handle, std::move(entityData));
 }
 
 Hausanschluss::Hausanschluss(const std::string& typeName, const std::string& systemKey,
@@ -80,16 +78,7 @@ int Hausanschluss::readTypeXData() {
 }
 
 int Hausanschluss::applyStammdaten(const BauteilStammdatensatz* record) {
-  supplyPressure = 0;
-  zeta = 0;
-  pressureLoss = 0;
-  height = 0;
-  lossAsPressure = 0;
-  heightAlongZ = false;
-  deductionsOff = 0;
-  connectionUnit = 0;
-  firstDeduction = kHausanschlussFirstDeduction;
-  secondDeduction = kHausanschlussSecondDeduction;
+  initType();  // master data fill the same fields from their defaults
   stammdaten = record;
   if (!record) return 0;
   const bool apply = stammdatenApply(readTypeXData());

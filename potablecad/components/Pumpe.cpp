@@ -154,7 +154,7 @@ int16_t Pumpe::getDnText() {
   rule.compareFilled = false;
   rule.inflowIndex = 1;
   rule.recordWhenInflow = 0;
-  return takeNeighbourSizes(*this, anschluss, rule);
+  return takePairSizes(*this, anschluss, rule);
 }
 
 int Pumpe::getDimensionText(std::string& text) const {

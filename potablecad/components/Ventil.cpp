@@ -183,7 +183,7 @@ AnschlussDaten* Ventil::getAnschlussData(mvkNetBauteil* asker) {
 }
 
 int16_t Ventil::getDnText() {
-  const int16_t dn = takeNeighbourSizes(*this, anschluss, AnschlussPaarRegel{});
+  const int16_t dn = takePairSizes(*this, anschluss, AnschlussPaarRegel{});
   if (dn == -4) return dn;
   checkDesign();
   return dn;

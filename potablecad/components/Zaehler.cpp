@@ -182,7 +182,7 @@ AnschlussDaten* Zaehler::getAnschlussData(mvkNetBauteil* asker) {
 int16_t Zaehler::getDnText() {
   AnschlussPaarRegel rule;
   rule.text = [](int dn) { return "DN" + std::to_string(dn); };
-  return takeNeighbourSizes(*this, anschluss, rule);
+  return takePairSizes(*this, anschluss, rule);
 }
 
 int Zaehler::getDimensionText(std::string& text) const {

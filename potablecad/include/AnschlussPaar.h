@@ -17,7 +17,7 @@ struct AnschlussPaarRegel {
   // The record takes over when its last-filled size differs from the neighbour's last-filled size
   // (else: from the neighbour's size).
   bool compareFilled = true;
-  // The text of a size taken over.
+  // The text of a size taken over (null: the module's size text).
   std::string (*text)(int dn) = nullptr;
   // The record giving the diameters: recordWhenInflow when the inflow connection is inflowIndex, else the
   // other one.
@@ -27,8 +27,7 @@ struct AnschlussPaarRegel {
 
 // Takes both neighbours' sizes into the records and the component's dimension record (common size or
 // 0); the size, or -4 when a neighbour gives no record.
-int16_t takeNeighbourSizes(mvkNetBauteil& component, AnschlussDaten (&records)[2],
-                           const AnschlussPaarRegel& rule);
+int16_t takePairSizes(mvkNetBauteil& component, AnschlussDaten (&records)[2], const AnschlussPaarRegel& rule);
 
 // The text of equal sizes once, of different ones joined (each only above 0).
 std::string formatSizePair(int first, int second, const char* joiner);

@@ -5,7 +5,10 @@
 #include "ui/Gdi.h"
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 
 struct AnschlussDaten;
 struct ZirkWerte;
@@ -49,6 +52,12 @@ std::string formatDnText(int dn);
 // The connection record the neighbour attached at the component's connection offers the component;
 // null without neighbour or record.
 AnschlussDaten* getNeighbourAnschlussData(mvkNetBauteil& component, int connection);
+// Asks the neighbours at the first count connections for their records; a record whose DN-filled-for
+// value differs from the component's own gives its size (both size fields), its inner diameter and the
+// text of dnText. False (nothing taken) when a neighbour offers none; attached tells which connections
+// hold a neighbour.
+bool takeNeighbourSizes(mvkNetBauteil& component, AnschlussDaten* own, int count,
+                        std::string (*dnText)(int dn), bool* attached = nullptr);
 // The index of the connection that holds the object; -1 when none does.
 int findConnectionOf(const mvkNetBauteil& component, const mvkNetBauteil* object);
 
@@ -59,6 +68,13 @@ std::string componentDialogTitle(const std::string& displayName);
 // After OK: the component's records BT, ANS and MAT go to its entity in the working drawing; the
 // status of the write.
 int writeComponentRecords(mvkNetBauteil& component);
+
+// The create function of a class: the object with its construction defaults, null when it cannot be
+// allocated.
+template <typename Component, typename... Args>
+std::unique_ptr<mvkNetBauteil> createComponentOf(Args&&... args) {
+  return std::unique_ptr<mvkNetBauteil>(new (std::nothrow) Component(std::forward<Args>(args)...));
+}
 
 // Runs a component dialog modally; after OK store copies the members back and the records are written.
 // The dialog's result.

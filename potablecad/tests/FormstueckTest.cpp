@@ -18,12 +18,9 @@ namespace {
 
 std::unique_ptr<Formstueck> makeFormstueck(const std::string& handle = {},
                                            std::unique_ptr<RESBUFCLASS> data = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwFormstueck, "Formstück", "1988", "", handle, std::move(data));
-  auto* typed = dynamic_cast<Formstueck*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Formstueck>(typed);
+  auto part = makeComponent<Formstueck>(kTwFormstueck, handle, std::move(data));
+  if (part) part->typeName = "Formstück";
+  return part;
 }
 
 // A fitting between two pipes in a captured network: the first pipe and the fitting in one segment,
@@ -45,13 +42,10 @@ class FormstueckNetwork : public ::testing::Test {
     own_->dimension.dn = 20;
     other_ = makeNetTestSegment({after_}).release();
     other_->dimension.dn = 15;
-    auto network = std::make_unique<mvkNetContainer>();
-    auto collector = std::make_unique<mvkNetFliessweg>();
-    collector->teilstrecken = {own_, other_};
-    network->createSupplyList(std::move(collector));
+    installComponentTestNetwork({own_, other_});
+    mvkNetContainer* network = getNetContainer();
     network->anlagen.push_back(std::make_unique<mvkNetAnlage>(1));
     network->currentAnlage = network->anlagen.back().get();
-    setNetContainer(std::move(network));
   }
   void TearDown() override {
     setNetContainer(nullptr);
@@ -202,14 +196,7 @@ TEST(Formstueck, MasterDataTypeDataAndBillOfMaterials) {
 
   // The 12-byte block, else the 4-byte one.
   for (int length : {12, 4, 8}) {
-    auto data = std::make_unique<RESBUFCLASS>();
-    data->Add(8, "TW_K");
-    data->Add(1001, kTypeXDataApp);
-    const float values[3] = {0.5f, 300, 0};
-    cad::Bytes bytes(static_cast<size_t>(length));
-    std::memcpy(bytes.data(), values, bytes.size());
-    data->Add(1004, bytes);
-    auto typed = makeFormstueck("", std::move(data));
+    auto typed = makeFormstueck("", componentTypeBlock({0.5f, 300, 0}, static_cast<size_t>(length)));
     typed->pressureLoss = 7;
     EXPECT_EQ(typed->readTypeXData(), length == 8 ? 0 : 1) << length;
     EXPECT_FLOAT_EQ(typed->typeZeta, length == 8 ? 0 : 0.5f) << length;

@@ -13,23 +13,14 @@ namespace {
 
 std::unique_ptr<Hausanschluss> makeHausanschluss(const std::string& handle = {},
                                                  std::unique_ptr<RESBUFCLASS> data = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwHausanschluss, "Hausanschluss", "1988", "", handle, std::move(data));
-  auto* typed = dynamic_cast<Hausanschluss*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Hausanschluss>(typed);
+  auto part = makeComponent<Hausanschluss>(kTwHausanschluss, handle, std::move(data));
+  if (part) part->typeName = "Hausanschluss";
+  return part;
 }
 
-// A type-data block of the given floats/ints as raw bytes.
+// A type-data block of the values.
 std::unique_ptr<RESBUFCLASS> hausanschlussBlock(const std::vector<float>& values) {
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(8, "TW_K");
-  data->Add(1001, kTypeXDataApp);
-  cad::Bytes bytes(values.size() * 4);
-  std::memcpy(bytes.data(), values.data(), bytes.size());
-  data->Add(1004, bytes);
-  return data;
+  return componentTypeBlock(values, values.size() * sizeof(float));
 }
 
 class HausanschlussRecords : public ComponentRecords {};
@@ -268,4 +259,31 @@ TEST_F(HausanschlussDialog, CancelChangesNothing) {
       runComponentEdit(host, *part, {[&](ui::HWND d) { componentDlgType(d, 21103, "5000"); }}, ui::IDCANCEL),
       ui::IDCANCEL);
   EXPECT_FLOAT_EQ(part->supplyPressure, 300000);
+}
+
+TEST_F(HausanschlussRecords, AForeignItemKeepsItsFieldAndThoseBehindIt) {
+  auto written = makeHausanschluss(handle_);
+  written->supplyPressure = 420000;
+  written->zeta = 2.5f;
+  written->height = 3;
+  ASSERT_EQ(written->writeToEntity(&db, {}), 0);
+  {
+    // The loss coefficient's item becomes a text.
+    cad::ObjectPointer<cad::Entity> entity(entity_, cad::OpenMode::kForWrite);
+    cad::ResBufPtr chain = entity->xData("MVK_TW_BT");
+    ASSERT_NE(chain, nullptr);
+    int reals = 0;
+    for (cad::ResBuf* item = chain.get(); item; item = item->next())
+      if (item->restype == 1040 && ++reals == 2) {
+        item->restype = 1000;
+        item->value = std::string("x");
+      }
+    ASSERT_EQ(entity->setXData(chain.get()), cad::eOk);
+  }
+  auto read = makeHausanschluss(handle_);
+  read->zeta = 9;
+  EXPECT_EQ(read->readFromEntity(&db, {2}), kFilerFailed);
+  EXPECT_FLOAT_EQ(read->supplyPressure, 420000);
+  EXPECT_FLOAT_EQ(read->zeta, 9);
+  EXPECT_FLOAT_EQ(read->height, 0);
 }
