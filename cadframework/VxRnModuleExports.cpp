@@ -2,6 +2,7 @@
 
 #include "CatalogList.h"
 #include "MarvekLib.h"
+#include "MarvekVars.h"
 #include "PipeTableSettings.h"
 #include "PrintInfoRegistry.h"
 #include "pipetables/PipeTables.h"
@@ -95,9 +96,10 @@ void CVxRnModuleExports::SetLabelBlocks(const std::string& base) {
 }
 
 void CVxRnModuleExports::SetLabelTextHeight(double height) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", height);
-  StoreSetting("RN_LABEL_TEXTHEIGHT", text);
+  // A real, as the labels read it (a text of the same name would leave them at their default).
+  MARVEKVARS* vars = getMarvekVars();
+  if (vars && vars->addDouble("RN_LABEL_TEXTHEIGHT", &height, kVarsDrawing) == 1)
+    vars->setDouble("RN_LABEL_TEXTHEIGHT", &height, kVarsDrawing);
 }
 
 void CVxRnModuleExports::ClearReports() {

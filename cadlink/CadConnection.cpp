@@ -17,7 +17,7 @@ class CNoCadConnection : public ICadConnection {
   void LinkOff() override {}
   bool IsLinked() override { return false; }
   bool HasCommand(const std::string&) override { return false; }
-  gw::ProNodePtr SendCommand(const std::string&, const gw::CProNodeBase*, int) override { return nullptr; }
+  ProNodePtr SendCommand(const std::string&, const CProNodeBase*, int) override { return nullptr; }
   bool ZoomToHandle(const std::string&) override { return false; }
   int Pick(const std::string&, cad::ResBufPtr& data) override {
     data.reset();
@@ -97,9 +97,9 @@ void CCadConnectionDouble::Offer(const std::string& name, const std::string& rep
     commands[name] = nullptr;
     return;
   }
-  commands[name] = [reply, children](const gw::CProNodeBase*) {
-    auto node = std::make_unique<gw::CProNodeBase>(reply);
-    for (const auto& [childName, value] : children) node->AddChild(childName, value);
+  commands[name] = [reply, children](const CProNodeBase*) {
+    auto node = std::make_unique<CProNodeBase>(reply);
+    for (const auto& [childName, value] : children) node->AddAtt(childName, value);
     return node;
   };
 }
@@ -132,8 +132,7 @@ bool CCadConnectionDouble::IsLinked() {
 bool CCadConnectionDouble::HasCommand(const std::string& name) {
   return linked && commands.count(name) != 0;
 }
-gw::ProNodePtr CCadConnectionDouble::SendCommand(const std::string& name, const gw::CProNodeBase* node,
-                                                 int wait) {
+ProNodePtr CCadConnectionDouble::SendCommand(const std::string& name, const CProNodeBase* node, int wait) {
   calls.push_back("send " + name + " " + (node ? node->name : std::string("-")) + " " + std::to_string(wait));
   auto it = commands.find(name);
   if (!linked || it == commands.end() || !it->second) return nullptr;

@@ -239,17 +239,20 @@ CElement* GetFirstBuilding() {
 
 ProNodePtr GetBuildingNode(const CElement* building) {
   if (!building) return nullptr;
-  auto node = std::make_unique<CProNodeBase>("Gebaeude", building->name);
+  auto node = std::make_unique<CProNodeBase>("Gebaeude");
+  node->AddAtt("Name", building->name);
   for (const auto& child : building->children) {
     if (child->kind != kTypeStorey) continue;
-    node->AddChild("Geschoss", child->name).AddChild("Id", std::to_string(child->id));
+    CProNodeBase* storey = node->AddNode("Geschoss");
+    storey->AddAtt("Name", child->name);
+    storey->AddAtt("Id", std::to_string(child->id));
   }
   return node;
 }
 
 int TakeDrawingHandles(const CProNodeBase& map) {
   int taken = 0;
-  for (const auto& child : map.children) {
+  for (const auto& child : map.Atts()) {
     if (child->value.empty() || child->name.empty()) continue;
     char* end = nullptr;
     const long id = std::strtol(child->name.c_str(), &end, 10);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class mvkNetComponent;
+class mvkNetLayerGruppe;
 class mvkReportUtil;
 
 // One connection of a component (the fields in the model's order).
@@ -56,8 +57,24 @@ class mvkNetComponent : public mvkNetObject {
   std::vector<std::unique_ptr<mvkNetAnschluss>>& getConnections() { return connections; }
   const std::vector<std::unique_ptr<mvkNetAnschluss>>& getConnections() const { return connections; }
 
+  // What labels use (defaults for components without labels of their own).
+  virtual bool isRohr() const { return false; }
+  // A pipe's vertices: those of its drawing entity.
+  virtual void getVertices(std::vector<mvkBasePoint3d>& points) const;
+  // The handle text of its label block.
+  virtual std::string getName() const { return labelName; }
+  virtual void setName(const std::string& labelHandle) { labelName = labelHandle; }
+  // Writes its values into its label's attributes; true when done.
+  virtual bool updateBlockAttributes() { return false; }
+  // Its label block name; empty: it cannot be labelled.
+  virtual std::string getStammdatenCategory() const { return {}; }
+  // Whether its label is scaled by the label text height.
+  virtual bool usesLabelScale() const { return true; }
+  cad::ObjectId getObjectId() const;
+
  protected:
   std::vector<std::unique_ptr<mvkNetAnschluss>> connections;
+  std::string labelName;
 };
 
 // The module-wide network container; absent (null) until a network was captured.
@@ -65,6 +82,10 @@ class mvkNetContainer;
 mvkNetContainer* getNetContainer();
 // The container's message list, created on first use; null without container.
 mvkReportUtil* getNetReportList();
+// The container's layer group of that name; null without container or group.
+mvkNetLayerGruppe* findNetLayerGruppe(const std::string& name);
+// The layers of the network; empty without container.
+std::vector<std::string> getNetLayerNames();
 
 // Makes the component of a drawing entity; none for entities that are no components.
 class mvkNetFactory;

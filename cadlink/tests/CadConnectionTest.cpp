@@ -10,7 +10,7 @@ TEST(CadConnectionTest, WithoutACadProgramNothingIsLinkedOrAnswered) {
   EXPECT_FALSE(none.LinkOn(3));
   EXPECT_FALSE(none.IsLinked());
   EXPECT_FALSE(none.HasCommand("BqTechShowElements"));
-  gw::CProNodeBase node("1A");
+  CProNodeBase node("1A");
   EXPECT_EQ(nullptr, none.SendCommand("BqTechShowElements", &node, 1));
   EXPECT_FALSE(none.ZoomToHandle("1A"));
   EXPECT_EQ("", none.CurrentDrawing());
@@ -32,16 +32,16 @@ TEST(CadConnectionTest, TheDoubleAnswersRecordsAndRestoresTheConnection) {
     EXPECT_STREQ("haus.dwg", cadlink::CurrentDrawing());
     EXPECT_TRUE(cad.HasCommand("BqTechSetGeschosse"));
     EXPECT_FALSE(cad.HasCommand("BqTechZoomElements"));
-    gw::ProNodePtr reply;
+    ProNodePtr reply;
     {
       cadlink::CExchangeScope scope(1, 1);
-      gw::CProNodeBase node("Gebaeude");
+      CProNodeBase node("Gebaeude");
       reply = cadlink::GetCadConnection().SendCommand("BqTechSetGeschosse", &node, 1);
       EXPECT_EQ(nullptr, cadlink::GetCadConnection().SendCommand("BqTechShowElements", &node, 1));
     }
     ASSERT_NE(nullptr, reply);
-    ASSERT_NE(nullptr, reply->FindChild("RetCode"));
-    EXPECT_EQ("eOk", reply->FindChild("RetCode")->value);
+    ASSERT_NE(nullptr, reply->FindAtt("RetCode"));
+    EXPECT_EQ("eOk", reply->FindAtt("RetCode")->value);
     {
       cad.pickHandle = "2F";
       cadlink::CPickResult pick;

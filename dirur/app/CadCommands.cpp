@@ -37,8 +37,8 @@ bool HasAnyHandle(const gw::CElement* element) {
 
 // Sends a node named by the handle; true when a reply came.
 bool SendHandle(const std::string& command, const std::string& handle) {
-  gw::CProNodeBase node(handle);
-  gw::ProNodePtr reply = Cad().SendCommand(command, &node, 1);
+  CProNodeBase node(handle);
+  ProNodePtr reply = Cad().SendCommand(command, &node, 1);
   return reply != nullptr;
 }
 
@@ -244,8 +244,8 @@ void CCadCommands::OnSelectInCad() {
   {
     cadlink::CExchangeScope scope(1, 1);
     if (Cad().HasCommand("BqTechSelectElement")) {
-      if (gw::ProNodePtr reply = Cad().SendCommand("BqTechSelectElement", nullptr, 1))
-        if (const gw::CProNodeBase* code = reply->FindChild("RetCode")) handle = code->value;
+      if (ProNodePtr reply = Cad().SendCommand("BqTechSelectElement", nullptr, 1))
+        if (const CProAttBase* code = reply->FindAtt("RetCode")) handle = code->value;
     } else if (pick.Pick(Tr("\nObjekt wählen:")) == 5100) {
       handle = pick.Handle();
     }
@@ -317,19 +317,19 @@ void CCadCommands::OnSelectInCad() {
 }
 
 void CCadCommands::OnHandStoreysOver() {
-  gw::ProNodePtr node = gw::GetBuildingNode(gw::GetFirstBuilding());
+  ProNodePtr node = gw::GetBuildingNode(gw::GetFirstBuilding());
   if (!node) return;
   cadlink::CExchangeScope scope(1, 1);
-  gw::ProNodePtr reply = Cad().SendCommand("BqTechSetGeschosse", node.get(), 1);
+  ProNodePtr reply = Cad().SendCommand("BqTechSetGeschosse", node.get(), 1);
   node.reset();
   if (!reply) return;
-  if (const gw::CProNodeBase* code = reply->FindChild("RetCode"); code && code->value == "eOk")
-    (void)reply->FindChild("RetVal");
+  if (const CProAttBase* code = reply->FindAtt("RetCode"); code && code->value == "eOk")
+    (void)reply->FindAtt("RetVal");
 }
 
 void CCadCommands::OnTakeHandleMap() {
   cadlink::CExchangeScope scope(1, 1);
-  gw::ProNodePtr reply = Cad().SendCommand("BqTechGetPinAndHandle", nullptr, 1);
+  ProNodePtr reply = Cad().SendCommand("BqTechGetPinAndHandle", nullptr, 1);
   if (reply && reply->name == "DwgHdlMap") gw::TakeDrawingHandles(*reply);
 }
 

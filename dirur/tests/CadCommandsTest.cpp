@@ -380,10 +380,10 @@ TEST_F(CadCommandsTest, StoreysHandleMapAndRoomLabels) {
             cad.calls);
 
   cad.calls.clear();
-  cad.commands["BqTechGetPinAndHandle"] = [](const gw::CProNodeBase*) {
-    auto map = std::make_unique<gw::CProNodeBase>("DwgHdlMap");
-    map->AddChild("3", "3A");
-    map->AddChild("42", "FF");
+  cad.commands["BqTechGetPinAndHandle"] = [](const CProNodeBase*) {
+    auto map = std::make_unique<CProNodeBase>("DwgHdlMap");
+    map->AddAtt("3", "3A");
+    map->AddAtt("42", "FF");
     return map;
   };
   commands.OnUpdate(32848, enabled, checked);

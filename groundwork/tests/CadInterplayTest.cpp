@@ -87,25 +87,29 @@ TEST_F(CadInterplayTest, AnElementMadeInTheStorageOfAnEndedOneHasNoHandles) {
 }
 
 TEST_F(CadInterplayTest, HandleMapAndBuildingNode) {
-  gw::CProNodeBase map("DwgHdlMap");
-  map.AddChild("3", "3F");
-  map.AddChild("99", "FF");  // unknown element
-  map.AddChild("2", "");     // no handle
-  map.AddChild("x2", "2A");  // no id
-  map.AddChild("1", "1E");
+  CProNodeBase map("DwgHdlMap");
+  map.AddAtt("3", "3F");
+  map.AddAtt("99", "FF");  // unknown element
+  map.AddAtt("2", "");     // no handle
+  map.AddAtt("x2", "2A");  // no id
+  map.AddAtt("1", "1E");
   EXPECT_EQ(2, gw::TakeDrawingHandles(map));
   EXPECT_EQ("3F", gw::GetElementHandle(room, gw::kHandleFirst, 0));
   EXPECT_EQ("1E", gw::GetElementHandle(building, gw::kHandleFirst, 0));
   EXPECT_EQ("", gw::GetElementHandle(storey, gw::kHandleFirst, 0));
 
   gw::GetCentralObject().Project().AddElement(1, 4, gw::kTypeStorey, "OG");
-  gw::ProNodePtr node = gw::GetBuildingNode(gw::GetFirstBuilding());
+  ProNodePtr node = gw::GetBuildingNode(gw::GetFirstBuilding());
   ASSERT_NE(nullptr, node);
-  EXPECT_EQ("Haus", node->value);
-  ASSERT_EQ(2u, node->children.size());
-  EXPECT_EQ("OG", node->children[1]->value);
-  ASSERT_NE(nullptr, node->children[1]->FindChild("Id"));
-  EXPECT_EQ("4", node->children[1]->FindChild("Id")->value);
+  ASSERT_NE(nullptr, node->FindAtt("Name"));
+  EXPECT_EQ("Haus", node->FindAtt("Name")->value);
+  ASSERT_EQ(2, node->NrOfNodes());
+  const CProNodeBase* storeyNode = node->GetNodeAt(1);
+  EXPECT_EQ("Geschoss", storeyNode->name);
+  ASSERT_NE(nullptr, storeyNode->FindAtt("Name"));
+  EXPECT_EQ("OG", storeyNode->FindAtt("Name")->value);
+  ASSERT_NE(nullptr, storeyNode->FindAtt("Id"));
+  EXPECT_EQ("4", storeyNode->FindAtt("Id")->value);
   EXPECT_EQ(nullptr, gw::GetBuildingNode(nullptr));
 }
 

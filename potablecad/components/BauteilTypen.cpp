@@ -25,13 +25,13 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // draw-off point
       {kTwVerbraucher, nullptr},
       // riser inlet
-      {kTwStrangeingang, nullptr},
+      {kTwStrangeingang, &createStrangeingang},
       // riser outlet
-      {kTwStrangausgang, nullptr},
+      {kTwStrangausgang, &createStrangausgang},
       // water heater
       {kTwWassererwaermer, nullptr},
       // end closure
-      {kTwAbschluss, nullptr},
+      {kTwAbschluss, &createAbschluss},
       // water meter
       {kTwZaehler, &createZaehler},
       // connection box

@@ -52,6 +52,10 @@ void setTwAppNames(const std::vector<std::string>& names);
 double getTwSuchradius();
 double getMassstab();
 
+// The text layer of the drawing's parts: sanitary trade "S", component "TEXTE", no medium; parts the
+// drawing lacks are left out.
+std::string getTwTextLayerName();
+
 // Installs the module's layer media as the network model's look-up and the drawing set-up behind the
 // desktop's catalogue change (and its first command while nothing else initialises the manufacturer
 // data); part of the service set-up.

@@ -163,13 +163,14 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual void determinePressureLoss();
   virtual void calcZirkHeatLoss();
   virtual int writeData(mvkDbXDataFiler& filer);
-  virtual std::string getName() const { return name; }
-  virtual void setName(const char* text);
-  virtual bool updateBlockAttributes();
+  // The label operations of the framework's component: the label handle is the name field.
+  std::string getName() const override { return name; }
+  // Stores the handle and rewrites the component's records.
+  void setName(const std::string& text) override;
+  bool updateBlockAttributes() override;
   virtual bool getAttributeValue(const std::string& tag, std::string& value) const;
-  // The category of the class's master data; empty when it has none.
-  virtual std::string getStammdatenCategory() const = 0;
-  virtual bool usesLabelScale() const { return true; }
+  // The master-data category of the class, its label block name; empty: no label.
+  std::string getStammdatenCategory() const override = 0;
   // The pipe answers these; other components have no length.
   virtual float getPipeLength() const { return 0; }
   virtual bool hasEnteredLength() const { return false; }
@@ -217,7 +218,7 @@ class mvkNetBauteil : public mvkNetComponent {
   // Stores the size unfixed, then the size setStartDimension answers; a status (5100) or a negative
   // answer keeps the size given.
   void setDimension(int16_t size);
-  bool isRohr() const { return typeCode == kTwRohr; }
+  bool isRohr() const override { return typeCode == kTwRohr; }
   uint16_t getType() const { return typeCode; }
   void deriveMedium();
   bool addConnectionArticles(const std::vector<int32_t>& sizes);

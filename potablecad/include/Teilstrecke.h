@@ -4,6 +4,7 @@
 // parts, child segments and the size choice from the pipe tables.
 
 #include "CalcRecords.h"
+#include "NetLabelModel.h"
 #include "RohrDimension.h"
 
 #include <cstdint>
@@ -24,10 +25,10 @@ template <typename Set>
 class BasicArtikelSet;
 }
 
-class mvkNetTeilstrecke {
+class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
  public:
   mvkNetTeilstrecke();
-  virtual ~mvkNetTeilstrecke();
+  ~mvkNetTeilstrecke() override;
   mvkNetTeilstrecke(const mvkNetTeilstrecke&) = delete;
   mvkNetTeilstrecke& operator=(const mvkNetTeilstrecke&) = delete;
 
@@ -82,6 +83,17 @@ class mvkNetTeilstrecke {
   int readLocationFromBauteile();
   bool readLegacyValues();
 
+  // What labels ask of a segment (TeilstreckeLabel.cpp). Its label belongs to one of its pipes: that
+  // pipe's name holds the label handle.
+  std::string getPipeLabelText() override;
+  // The first pipe takes the handle, the others an empty name; false when it names no object.
+  bool setPipeLabelText(const std::string& labelHandle) override;
+  // Refreshes the labels of its components that are not pipes.
+  void updateLabelAttributes() override;
+  // The point of the pipe in the middle (or the component there); rotation 0.
+  bool getLabelPoint(mvkBasePoint3d& point, double& rotation, bool centre) override;
+  void getBauteile(std::vector<mvkNetComponent*>& components) const override;
+
   // Segment calculation, length distribution, bends and the size choice by friction gradient
   // (TeilstreckeBerechnung.cpp).
   int calculate();
@@ -125,6 +137,8 @@ class mvkNetTeilstrecke {
   mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
   float maxZirkVelocity = 0;                 // m/s, the segment's own limit (0: none)
   float zirkZetaSum = 0;                     // as the circulation pressure losses left it
+  // A linked riser outlet's segment: the segment of its riser inlet.
+  mvkNetTeilstrecke* linkedSegment = nullptr;
 
  private:
   void fileSizeMessage(const std::string& text);

@@ -9,6 +9,7 @@
 #include "NetCapture.h"
 #include "NetContainer.h"
 #include "NetCursor.h"
+#include "NetLabelModel.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
@@ -441,8 +442,8 @@ void mvkNetBauteil::calcZirkHeatLoss() {
   }
 }
 
-void mvkNetBauteil::setName(const char* text) {
-  name = text ? text : "";
+void mvkNetBauteil::setName(const std::string& text) {
+  name = text;
   writeToEntity(cad::workingDatabase(), {2, 8, 9, 3});
 }
 
@@ -723,6 +724,11 @@ int mvkNetBauteil::writeXDataToEntity() {
 
 bool mvkNetBauteil::getEntityColor(int16_t& color) const {
   return ::getEntityColor(handle, color);
+}
+
+// The labels measure in the module's drawing unit (the drawing scope).
+double getDrawingUnit(bool reread) {
+  return getDrawingUnit(reread, kVarsDrawing);
 }
 
 double getDrawingUnit(bool reload, int scope) {

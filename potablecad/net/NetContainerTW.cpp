@@ -1,5 +1,6 @@
 #include "NetContainer.h"
 
+#include "Config1988.h"
 #include "Fliessweg.h"
 #include "LayerGruppe.h"
 #include "NetAnlage.h"
@@ -45,6 +46,21 @@ void setNetErfassung(std::unique_ptr<mvkNetErfassung> capture) {
 mvkReportUtil* getNetReportList() {
   mvkNetContainer* network = getNetContainer();
   return network ? network->getReportList() : nullptr;
+}
+
+mvkNetLayerGruppe* findNetLayerGruppe(const std::string& name) {
+  mvkNetContainer* network = getNetContainer();
+  if (!network) return nullptr;
+  for (const std::unique_ptr<mvkNetLayerGruppe>& group : network->layerGruppen)
+    if (group && group->name == name) return group.get();
+  return nullptr;
+}
+
+// The network's layers are the drawing's drinking-water layers that exist.
+std::vector<std::string> getNetLayerNames() {
+  std::vector<std::string> layers;
+  if (getNetContainer()) getC1988Config().collectTwNetzLayer(layers);
+  return layers;
 }
 
 // The text layers define the group; until they are linked a network has none.

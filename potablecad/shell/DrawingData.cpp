@@ -20,6 +20,7 @@
 #include "PotableVars.h"
 #include "RohrNetzSystem.h"
 #include "TecDataList.h"
+#include "TwLabel.h"
 #include "cad/Database.h"
 #include "cad/Objects.h"
 #include "modelcore/FrameworkManager.h"
@@ -273,6 +274,10 @@ bool initDrawingData() {
   return true;
 }
 
+std::string getTwTextLayerName() {
+  return DrawingDataTextLayerName();
+}
+
 bool isModuleInitialised() {
   return DrawingDataGlobals().initialised;
 }
@@ -301,6 +306,7 @@ void installDrawingDataHooks() {
   });
   PotableCommands& commands = getPotableCommands();
   commands.reinitManufacturerData = [] { return initDrawingData(); };
+  commands.runLabelSettings = [] { return runTwLabelCommand(nullptr) == 1; };
   // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
   if (!commands.initManufacturerData)
     commands.initManufacturerData = [] {

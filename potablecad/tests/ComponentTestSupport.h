@@ -107,3 +107,12 @@ inline std::unique_ptr<RESBUFCLASS> componentTypeBlock(const std::vector<float>&
   data->Add(1004, bytes);
   return data;
 }
+
+// Entity data with a type-data block of raw bytes.
+inline std::unique_ptr<RESBUFCLASS> componentTypeBytes(const std::vector<unsigned char>& bytes) {
+  auto data = std::make_unique<RESBUFCLASS>();
+  data->Add(8, "TW_K");
+  data->Add(1001, kTypeXDataApp);
+  data->Add(1004, cad::Bytes(bytes.begin(), bytes.end()));
+  return data;
+}

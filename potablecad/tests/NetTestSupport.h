@@ -3,12 +3,14 @@
 // answers its class operations from fields, and helpers that link components.
 
 #include "Fliessweg.h"
+#include "LayerGruppe.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "Teilstrecke.h"
 #include "pipetables/PipeTables.h"
 #include "sketchport/Sketchport.h"
 
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +89,18 @@ inline std::unique_ptr<mvkNetTeilstrecke> makeNetTestSegment(const std::vector<m
   segment->calcRecord.mediumFlags = medium;
   segment->number = number;
   return segment;
+}
+
+// A new captured network whose text layer group "Texte" holds the layers as chosen by the user.
+inline mvkNetLayerGruppe* makeNetTestTextGroup(const std::list<std::string>& layers) {
+  setNetContainer(std::make_unique<mvkNetContainer>());
+  auto texts = std::make_unique<mvkNetLayerGruppe>();
+  texts->name = "Texte";
+  texts->automatic = layers.empty();
+  texts->layers = layers;
+  mvkNetLayerGruppe* group = texts.get();
+  getNetContainer()->layerGruppen.push_back(std::move(texts));
+  return group;
 }
 
 // Components owned by a test, made with their connections.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ProNode.h"
 #include "cad/ResBuf.h"
 #include "cadlink/Connection.h"
-#include "groundwork/ProNode.h"
 
 #include <functional>
 #include <map>
@@ -27,7 +27,7 @@ class CADLINK_API ICadConnection {
   // True when the CAD program offers the named command.
   virtual bool HasCommand(const std::string& name) = 0;
   // Sends a named command with a node (or none); the reply, or null.
-  virtual gw::ProNodePtr SendCommand(const std::string& name, const gw::CProNodeBase* node, int wait) = 0;
+  virtual ProNodePtr SendCommand(const std::string& name, const CProNodeBase* node, int wait) = 0;
   virtual bool ZoomToHandle(const std::string& handle) = 0;
   // The user picks an object: RTNORM and the object's data (group 5: its handle), else another status.
   virtual int Pick(const std::string& prompt, cad::ResBufPtr& data) = 0;
@@ -81,7 +81,7 @@ class CADLINK_API CPickResult {
 // Installs itself while it lives.
 class CADLINK_API CCadConnectionDouble : public ICadConnection {
  public:
-  using Reply = std::function<gw::ProNodePtr(const gw::CProNodeBase* node)>;
+  using Reply = std::function<ProNodePtr(const CProNodeBase* node)>;
   CCadConnectionDouble();
   ~CCadConnectionDouble() override;
 
@@ -94,7 +94,7 @@ class CADLINK_API CCadConnectionDouble : public ICadConnection {
   bool zoomResult = true;
   std::vector<std::string> calls;
 
-  // Offers a command that replies with a node named `reply` with children (name, value).
+  // Offers a command that replies with a node named `reply` with attributes (name, value).
   void Offer(const std::string& name, const std::string& reply = {},
              const std::vector<std::pair<std::string, std::string>>& children = {});
   // The calls that begin with the text.
@@ -106,7 +106,7 @@ class CADLINK_API CCadConnectionDouble : public ICadConnection {
   void LinkOff() override;
   bool IsLinked() override;
   bool HasCommand(const std::string& name) override;
-  gw::ProNodePtr SendCommand(const std::string& name, const gw::CProNodeBase* node, int wait) override;
+  ProNodePtr SendCommand(const std::string& name, const CProNodeBase* node, int wait) override;
   bool ZoomToHandle(const std::string& handle) override;
   int Pick(const std::string& prompt, cad::ResBufPtr& data) override;
   void ReleasePick(cad::ResBufPtr& data) override;

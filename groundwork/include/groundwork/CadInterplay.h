@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ProNode.h"
 #include "groundwork/Api.h"
-#include "groundwork/ProNode.h"
 #include "groundwork/Project.h"
 
 #include <functional>

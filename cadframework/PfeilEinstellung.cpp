@@ -1,0 +1,114 @@
+#include "PfeilEinstellung.h"
+
+#include "DrawingFiles.h"
+#include "MarvekVars.h"
+#include "ModulePaths.h"
+#include "ReportUtil.h"
+#include "os/MessageBox.h"
+
+#include <cstdio>
+
+namespace {
+
+struct PfeilVariable {
+  const char* name;
+  int32_t mvkPfeilEinstellung::*field;
+};
+constexpr PfeilVariable kPfeilVariables[] = {{"PFEILGROESSE", &mvkPfeilEinstellung::size},
+                                             {"PFEILDELAY", &mvkPfeilEinstellung::delay},
+                                             {"SHOWANDZOOM", &mvkPfeilEinstellung::showAndZoom}};
+
+// A whole number within a range, as the dialog's check demands; the dialog stays open otherwise.
+void pfeilMinMaxInt(ui::CDataExchange* dx, int value, int lower, int upper) {
+  if (!dx->m_bSaveAndValidate || (value >= lower && value <= upper)) return;
+  char text[96];
+  std::snprintf(text, sizeof text, "Geben Sie eine ganze Zahl zwischen %d und %d ein.", lower, upper);
+  mvkMessageBox(text, os::MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+}  // namespace
+
+mvkPfeilEinstellung* mvkPfeilEinstellung::getInstance() {
+  static mvkPfeilEinstellung* instance = [] {
+    auto* created = new mvkPfeilEinstellung();  // lives as long as the module
+    created->load();
+    return created;
+  }();
+  return instance;
+}
+
+void mvkPfeilEinstellung::load() {
+  MARVEKVARS* vars = getMarvekVars();
+  if (!vars) return;
+  for (const PfeilVariable& v : kPfeilVariables) {
+    int value = this->*v.field;
+    if (vars->getInt(v.name, &value, kVarsConfig))
+      this->*v.field = value;
+    else
+      vars->addInt(v.name, &value, kVarsConfig);
+  }
+}
+
+void mvkPfeilEinstellung::save() {
+  MARVEKVARS* vars = getMarvekVars();
+  if (!vars) return;
+  for (const PfeilVariable& v : kPfeilVariables) vars->setInt(v.name, &(this->*v.field), kVarsConfig);
+}
+
+void mvkPfeilEinstellung::showArrowMarker(const mvkBasePoint3d& point, double directionDegrees, int colour) {
+  drawArrowMarker(point, size, directionDegrees, colour);
+}
+
+void mvkPfeilEinstellung::insertErrorMarker(const mvkBasePoint3d& point) {
+  insertErrorBlock(point);
+}
+
+void mvkPfeilEinstellung::clearMarkers() {
+  eraseReportEntities();
+}
+
+void mvkPfeilEinstellung::waitForReturn() {
+  ::waitForReturn();
+}
+
+void CPfeilDlg::DoDataExchange(ui::CDataExchange* dx) {
+  CDllDialog::DoDataExchange(dx);
+  ui::DDX_Text(dx, 1093, delay);
+  pfeilMinMaxInt(dx, delay, 0, 100);
+  ui::DDX_Text(dx, 21162, size);
+  pfeilMinMaxInt(dx, size, 5, 50);
+  ui::DDX_Check(dx, 1498, showAndZoom);
+}
+
+ui::BOOL CPfeilDlg::OnInitDialog() {
+  CDllDialog::OnInitDialog();
+  if (delay > 100) delay = 20;
+  if (size > 50) size = 20;
+  UpdateData(ui::FALSE);
+  return ui::TRUE;
+}
+
+void CPfeilDlg::OnOK() {
+  if (!UpdateData(ui::TRUE)) return;
+  if (MARVEKVARS* vars = getMarvekVars()) {
+    vars->setInt("PFEILGROESSE", &size, kVarsDrawingFirst);
+    vars->setInt("PFEILDELAY", &delay, kVarsDrawingFirst);
+    vars->setInt("SHOWANDZOOM", &showAndZoom, kVarsDrawingFirst);
+  }
+  EndDialog(ui::IDOK);
+}
+
+void editArrowSettings(ui::CWnd* parent) {
+  mvkPfeilEinstellung* settings = mvkPfeilEinstellung::getInstance();
+  settings->load();
+  CPfeilDlg dialog(parent);
+  dialog.delay = settings->delay;
+  dialog.size = settings->size;
+  dialog.showAndZoom = settings->showAndZoom;
+  if (dialog.DoModal() != ui::IDOK) return;
+  settings->delay = dialog.delay;
+  settings->size = dialog.size;
+  settings->showAndZoom = dialog.showAndZoom;
+  settings->save();
+}

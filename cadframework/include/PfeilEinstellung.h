@@ -1,0 +1,47 @@
+#pragma once
+// The drawing markers of a module (the arrow marker, the error marker block, their removal) and the
+// arrow settings with their dialog (template 27210).
+
+#include "BasePoint.h"
+#include "DllDialog.h"
+
+#include <cstdint>
+
+// The arrow settings of the installation (the settings service's configuration table).
+class mvkPfeilEinstellung {
+ public:
+  // The module's instance, loaded on first use and never freed.
+  static mvkPfeilEinstellung* getInstance();
+
+  void load();
+  void save();
+
+  // Draws the arrow marker at a point with the instance's size (temporary editor vectors).
+  void showArrowMarker(const mvkBasePoint3d& point, double directionDegrees, int colour);
+  // The error marker block (error.dwg on layer "Report").
+  void insertErrorMarker(const mvkBasePoint3d& point);
+  // Erases every entity on the layers "REPORT*".
+  void clearMarkers();
+  void waitForReturn();
+
+  int32_t size = 20;
+  int32_t delay = 10;  // stored and edited, read by no other operation
+  int32_t showAndZoom = 1;
+};
+
+class CPfeilDlg : public CDllDialog {
+ public:
+  enum { IDD = 27210 };
+  explicit CPfeilDlg(ui::CWnd* parent = nullptr) : CDllDialog(IDD, parent) {}
+
+  void DoDataExchange(ui::CDataExchange* dx) override;
+  ui::BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  int32_t delay = 10;
+  int32_t size = 20;
+  int32_t showAndZoom = 1;
+};
+
+// The arrow-settings command: the settings in the dialog, saved on OK.
+void editArrowSettings(ui::CWnd* parent);

@@ -1,0 +1,119 @@
+#include "TwLabel.h"
+
+#include "ArticleDbImport.h"
+#include "Config1988.h"
+#include "CtrString.h"
+#include "DrawingData.h"
+#include "EditorStubs.h"
+#include "Fliessweg.h"
+#include "LayerGruppe.h"
+#include "MarvekLib.h"
+#include "NetBauteil.h"
+#include "NetContainer.h"
+#include "NetCursor.h"
+#include "NetModel.h"
+#include "RegUtil.h"
+#include "ReportUtil.h"
+#include "Teilstrecke.h"
+#include "ZirkAnlage.h"
+#include "cad/ResBuf.h"
+#include "os/MessageBox.h"
+
+#include <list>
+#include <memory>
+
+namespace {
+
+// The method's variant of a default label block; the framework's default for the other methods.
+std::string twLabelBlock(const std::string& stored, const std::string& side, const std::string& fallback) {
+  if (!stored.empty()) return stored;
+  switch (getC1988Config().method) {
+    case C1988Config::kVewin:
+      return "TW_TSDefault" + side + "_Vewin";
+    case C1988Config::kDin1988_300:
+      return "TW_TSDefault" + side + "_300";
+    case C1988Config::kSvgw:
+      return "TW_TSDefault" + side + "_W3";
+    default:
+      return fallback;
+  }
+}
+
+}  // namespace
+
+std::string mvkTwLabel::getMediumKey() {
+  if (!settings.dataKey.empty()) return settings.dataKey;
+  const int method = getC1988Config().method;
+  if (method == C1988Config::kVewin) return "Tw_Vewin";
+  if (method == C1988Config::kDin1988_300 || method == C1988Config::kSvgw) return "Tw_300";
+  return "Tw";
+}
+
+std::string mvkTwLabel::getBlockLeft() {
+  return twLabelBlock(settings.blockLeft, "L", mvkNetLabel::getBlockLeft());
+}
+
+std::string mvkTwLabel::getBlockRight() {
+  return twLabelBlock(settings.blockRight, "R", mvkNetLabel::getBlockRight());
+}
+
+int mvkTwLabel::labelNetwork(ui::CWnd*) {
+  if (!loadLabelDefinitions()) return 2;
+  CSysVarGuard echo("CMDECHO", cad::RTSHORT, 0);
+
+  mvkNetContainer* network = getNetContainer();
+  std::list<std::string> candidates;
+  if (network)
+    if (mvkNetLayerGruppe* texts = findNetLayerGruppe("Texte")) texts->getLayerNames(candidates, true);
+  std::string layer = settings.lastSelectedLayer;
+  if (layer.empty() && !candidates.empty()) layer = candidates.front();
+  if (layer.empty()) layer = getTwTextLayerName();
+  if (layer.empty()) {
+    mvkMessageBox(getLangText("Es ist kein Layer für Beschriftungen angegeben!"),
+                  os::MB_OK | os::MB_ICONINFORMATION);
+    return 2;
+  }
+
+  Segments segments;
+  if (network) {
+    mvkNetFliesswegIterator paths(network, 0);
+    for (mvkNetFliessweg* path = paths.first(); path; path = paths.next())
+      if (path->endBauteil) path->endBauteil->updateBlockAttributes();
+    mvkNetTeilstreckeIterator all(network);
+    for (mvkNetTeilstrecke* segment = all.first(); segment; segment = all.next()) segments.push_back(segment);
+    for (const std::unique_ptr<mvkZirkAnlage>& installation : network->zirkAnlagen) {
+      if (!installation) continue;
+      for (mvkNetTeilstrecke* segment : installation->supplyTeilstrecken) segments.push_back(segment);
+      for (mvkNetTeilstrecke* segment : installation->zirkTeilstrecken) segments.push_back(segment);
+    }
+  }
+
+  settings.lastSelectedLayer = layer;
+  settings.mode = 0;
+  settings.filter = 0;
+  settings.viewLabels = 0;
+  settings.referenceLine = 1;
+  settings.userBlock = 1;
+
+  std::string language;
+  if (!CRegUtil::getPrintLanguage(language, true)) language.clear();
+  matdb::MatPushDataLanguage(language.c_str());
+  CtrString::setLanguage(language.c_str());
+  placeLabels(segments, {});
+  matdb::MatPopDataLanguage();
+  CtrString::resetLanguage();
+  return 1;
+}
+
+mvkTwLabel& getTwLabel() {
+  static mvkTwLabel label;
+  return label;
+}
+
+int runTwLabelCommand(ui::CWnd* parent) {
+  mvkTwLabel& label = getTwLabel();
+  label.loadSettings();
+  const int result = label.labelNetwork(parent);
+  if (result == 1) label.saveSettings();
+  return result;
+}

@@ -1,0 +1,160 @@
+#include "Abschluss.h"
+#include "BauteilStammdaten.h"
+#include "BauteilTypen.h"
+#include "ComponentPattern.h"
+#include "ComponentTestSupport.h"
+#include "Config1988.h"
+#include "MarvekLib.h"
+#include "NetTestSupport.h"
+#include "StLList.h"
+#include "cad/Objects.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<Abschluss> makeAbschluss(const std::string& handle = {}) {
+  auto data = std::make_unique<RESBUFCLASS>();
+  data->Add(8, "TW_K");
+  return makeComponent<Abschluss>(kTwAbschluss, handle, std::move(data));
+}
+
+class AbschlussDrawing : public ComponentRecords {
+ protected:
+  void SetUp() override {
+    ComponentRecords::SetUp();
+    initLanguage(0, "de");
+    saved_ = getC1988Config();
+    cad::ObjectPointer<cad::SymbolTable> table(db.regAppTableId(), cad::OpenMode::kForWrite);
+    auto record = std::make_unique<cad::RegAppTableRecord>();
+    record->setName(getC1988Config().stockList);
+    cad::ObjectId id;
+    table->add(id, std::move(record));
+  }
+  void TearDown() override {
+    getC1988Config() = saved_;
+    ComponentRecords::TearDown();
+  }
+  std::vector<cad::ResItem> stockListItems() {
+    cad::ObjectPointer<cad::Entity> entity(handleToObjectId(handle_), cad::OpenMode::kForRead);
+    return cad::itemsFromChain(entity->xData(getC1988Config().stockList).get());
+  }
+  C1988Config saved_;
+};
+
+}  // namespace
+
+TEST(Abschluss, AnEndWithoutLabelsOrCategory) {
+  auto closure = makeAbschluss();
+  ASSERT_NE(closure, nullptr);
+  EXPECT_TRUE(closure->isNetworkEnd());
+  std::string text = "bleibt";
+  for (const char* tag : {"NAME", "NUM", "FL", "BEZ", "QKW", ""})
+    EXPECT_FALSE(closure->getAttributeValue(tag, text));
+  EXPECT_EQ(text, "bleibt");
+  EXPECT_EQ(closure->getStammdatenCategory(), "");
+  EXPECT_EQ(closure->queryConnection(36, nullptr, nullptr), 0);
+  EXPECT_EQ(closure->increaseDimension(), kTwOk);
+}
+
+TEST_F(AbschlussDrawing, TheConnectionTextOfItsSizeGoesToTheStockList) {
+  BauteilStammdatensatz record;
+  record.addAttribute("#ANS", "15:Stopfen R1/2");
+  record.addAttribute("#ANS", "20:Stopfen R3/4");
+  record.addAttribute("#ANS", "0:ohne Größe");
+  record.addAttribute("#ANS", "ohne Doppelpunkt");
+  record.addAttribute("#ANS", "25:");
+  for (int dn : {20, 25}) {
+    auto closure = makeAbschluss(handle_);
+    closure->applyStammdaten(&record);
+    EXPECT_EQ(closure->textSizes, (std::vector<int16_t>{15, 20}));
+    closure->anschluss.dn = static_cast<int16_t>(dn);
+    EXPECT_EQ(closure->checkDesign(), 99);
+    if (dn == 20) {
+      EXPECT_EQ(stockListItems(), (std::vector<cad::ResItem>{{1001, getC1988Config().stockList},
+                                                             {1000, std::string("Stopfen R3/4")}}));
+      // A second calculation leaves the one text.
+      closure->checkDesign();
+      EXPECT_EQ(stockListItems().size(), 2u);
+    }
+  }
+  // Size 25 wrote nothing more: the entity still carries the text of size 20 only.
+  EXPECT_EQ(stockListItems().size(), 2u);
+}
+
+TEST_F(AbschlussDrawing, HeightKeyOnlyAlongY) {
+  BauteilStammdatensatz record;
+  record.addAttribute("#HOE", "1.75");
+  for (int drawingType : {0, 1}) {
+    getC1988Config().drawingType = drawingType;  // 0: heights along Z
+    auto closure = makeAbschluss(handle_);
+    closure->applyStammdaten(&record);
+    EXPECT_EQ(closure->heightMode, drawingType == 1 ? 1 : 0);
+    EXPECT_FLOAT_EQ(closure->givenHeight, drawingType == 1 ? 1.75f : 0.0f);
+    EXPECT_EQ(closure->queryConnection(6, nullptr, nullptr), drawingType == 1 ? 1 : 0);
+    closure->checkDesign();
+    EXPECT_FLOAT_EQ(closure->calcRecord->height, drawingType == 1 ? 1.75f : 0.0f);
+  }
+}
+
+TEST_F(AbschlussDrawing, DialogLocksTheHeightRadiosForAnOwnHeight) {
+  getC1988Config().drawingType = 1;
+  BauteilStammdatensatz record;
+  record.addAttribute("#HOE", "1.75");
+  auto closure = makeAbschluss(handle_);
+  closure->applyStammdaten(&record);
+  ui::ScriptedHost host;
+  EXPECT_EQ(runComponentEdit(host, *closure, {[&](ui::HWND d) {
+                               EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21101)));
+                               EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21100)));
+                               EXPECT_EQ(ui::SendMessage(ui::GetDlgItem(d, 21099), ui::BM_GETCHECK, 0, 0),
+                                         ui::BST_CHECKED);
+                               EXPECT_EQ(componentDlgText(d, 21098), "1.75");
+                               componentDlgType(d, 21098, "2.5");
+                             }},
+                             ui::IDOK),
+            ui::IDOK);
+  EXPECT_EQ(closure->heightMode, 1);
+  EXPECT_FLOAT_EQ(closure->givenHeight, 2.5f);
+  auto read = makeAbschluss(handle_);
+  ASSERT_EQ(read->readFromEntity(&db, {2}), 0);
+  EXPECT_EQ(read->heightMode, 1);
+  EXPECT_FLOAT_EQ(read->givenHeight, 2.5f);
+}
+
+TEST(Abschluss, ArticleNumberOfItsSizeOrTheSystemKey) {
+  BauteilStammdatensatz record;
+  record.addAttribute("#BSN", "20:4711");
+  auto closure = makeAbschluss();
+  closure->applyStammdaten(&record);
+  closure->setNumber(6);
+  closure->anschluss.dn = 20;
+  StLList list;
+  EXPECT_TRUE(closure->addBillOfMaterials(list, 2));
+  StLEntry* entry = list.GetFirst();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->articleNumber, "4711");
+  EXPECT_EQ(entry->sortKey, "ZZ1600006");
+  EXPECT_FLOAT_EQ(entry->quantity, 2);
+  EXPECT_EQ(entry->manufacturer, "1988");
+
+  closure->anschluss.dn = 25;
+  closure->setSystemKey("HERSTELLER");
+  StLList other;
+  EXPECT_FALSE(closure->addBillOfMaterials(other, 1));
+  EXPECT_EQ(other.GetFirst(), nullptr);
+  EXPECT_EQ(closure->getSystemKey(), "1988");
+}
+
+TEST(Abschluss, ListsStopAtThirtyTwoEntries) {
+  BauteilStammdatensatz record;
+  for (int size = 1; size <= 40; ++size) {
+    record.addAttribute("#BSN", std::to_string(size) + ":A" + std::to_string(size));
+    record.addAttribute("#ANS", std::to_string(size) + ":T" + std::to_string(size));
+  }
+  auto closure = makeAbschluss();
+  closure->applyStammdaten(&record);
+  EXPECT_EQ(closure->articleSizes.size(), Abschluss::kMaxEntries);
+  EXPECT_EQ(closure->connectionTexts.size(), Abschluss::kMaxEntries);
+  EXPECT_EQ(closure->articleNumbers.back(), "A32");
+}
