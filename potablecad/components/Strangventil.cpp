@@ -159,9 +159,11 @@ bool Strangventil::replacesBest(bool haveBest, double bestKv, double candidateKv
 mvkArmatur* Strangventil::chooseThermostaticValve(const mvkArmaturenContainer& preselection, int dn,
                                                   double requiredKv, double waterTemperature,
                                                   bool smallValve) {
+  // Each candidate's set temperature and kv are found once; the passes only compare them.
   struct Candidate {
     mvkArmaturTSTRV* valve;
     double referenceKv;
+    double kv;
   };
   std::vector<Candidate> candidates;
   double minimum = 1000;
@@ -171,7 +173,7 @@ mvkArmatur* Strangventil::chooseThermostaticValve(const mvkArmaturenContainer& p
     double setTemperature = 0;
     if (!valve || !valve->findSollwert(requiredKv, waterTemperature, setTemperature, false)) return;
     const double reference = valve->getKvAtFirstSollwert();
-    candidates.push_back({valve, reference});
+    candidates.push_back({valve, reference, strangventilKvOnCurve(*valve, setTemperature, waterTemperature)});
     minimum = std::min(minimum, reference);
     maximum = std::max(maximum, reference);
   });
@@ -180,12 +182,9 @@ mvkArmatur* Strangventil::chooseThermostaticValve(const mvkArmaturenContainer& p
     double bestKv = -1000;
     for (const Candidate& candidate : candidates) {
       if (!considered(candidate)) continue;
-      double setTemperature = 0;
-      candidate.valve->findSollwert(requiredKv, waterTemperature, setTemperature, false);
-      const double kv = strangventilKvOnCurve(*candidate.valve, setTemperature, waterTemperature);
-      if (replacesBest(best != nullptr, bestKv, kv, requiredKv)) {
+      if (replacesBest(best != nullptr, bestKv, candidate.kv, requiredKv)) {
         best = candidate.valve;
-        bestKv = kv;
+        bestKv = candidate.kv;
       }
     }
     return best;
