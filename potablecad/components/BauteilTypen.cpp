@@ -11,11 +11,11 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // pressure reducer
       {kTwDruckminderer, &createDruckminderer},
       // valve
-      {kTwVentil, nullptr},
+      {kTwVentil, &createVentil},
       // riser valve
-      {kTwStrangventil, nullptr},
+      {kTwStrangventil, &createStrangventil},
       // pump
-      {kTwPumpe, nullptr},
+      {kTwPumpe, &createPumpe},
       // fitting
       {kTwFormstueck, &createFormstueck},
       // tee
@@ -33,15 +33,15 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // end closure
       {kTwAbschluss, &createAbschluss},
       // water meter
-      {kTwZaehler, nullptr},
+      {kTwZaehler, &createZaehler},
       // connection box
       {kTwDose, &createDose},
       // filter
       {kTwFilter, &createFilter},
       // softening unit (a meter)
-      {kTwEnthaertung, nullptr},
+      {kTwEnthaertung, &createZaehler},
       // dosing unit (a meter)
-      {kTwDosierung, nullptr},
+      {kTwDosierung, &createZaehler},
       // thermostatic mixer
       {kTwMischer, &createMischer},
       // hydrant
@@ -53,9 +53,9 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // shut-off valve
       {kTwAbsperrventil, &createAbsperrventil},
       // expansion vessel
-      {kTwAusdehnungsgefaess, nullptr},
+      {kTwAusdehnungsgefaess, &createAusdehnungsgefaess},
       // flow divider
-      {kTwVenturiDuese, nullptr},
+      {kTwVenturiDuese, &createVenturiDuese},
   }};
   return table;
 }
