@@ -27,6 +27,8 @@ class Wassererwaermer : public mvkNetBauteil {
   std::string getDisplayName() const override;
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Wassererwaermer"; }
+  // What an expansion vessel before it sizes for (litres).
+  double getStorageVolume() const override { return storageVolume; }
   // The records, and with BT the sizing data ("TWE" of the entity's own settings).
   int readFromEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;

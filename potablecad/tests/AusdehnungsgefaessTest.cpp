@@ -11,6 +11,7 @@
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
 #include "WaterProperties.h"
+#include "Wassererwaermer.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +39,6 @@ GefaessBemessung gefaessValues(double response, double pressure, double storage,
 }
 
 // A heater that reports its storage volume.
-class GefaessTestHeater : public NetTestBauteil {
- public:
-  GefaessTestHeater() : NetTestBauteil(kTwWassererwaermer) {}
-  double getStorageVolume() const override { return volume; }
-  double volume = 300;
-};
-
 }  // namespace
 
 TEST(Ausdehnungsgefaess, SizingCases) {
@@ -101,10 +95,12 @@ class GefaessNetwork : public ::testing::Test {
     saved_ = getC1988Config();
     getC1988Config().calcLevel = 2;
     vessel_ = makeGefaess();
+    heater_ = makeComponent<Wassererwaermer>(kTwWassererwaermer);
+    heater_->storageVolume = 300;
     vessel_->workValue = 0;  // at the height of the network start
     reducer_ = parts_.make(kTwDruckminderer, 2);
     pump_ = parts_.make(kTwPumpe, 2);
-    segment_ = makeNetTestSegment({reducer_, pump_, vessel_.get(), &heater_}).release();
+    segment_ = makeNetTestSegment({reducer_, pump_, vessel_.get(), heater_.get()}).release();
     auto network = std::make_unique<mvkNetContainer>();
     auto collector = std::make_unique<mvkNetFliessweg>();
     collector->teilstrecken = {segment_};
@@ -126,7 +122,7 @@ class GefaessNetwork : public ::testing::Test {
 
   C1988Config saved_;
   NetTestParts parts_;
-  GefaessTestHeater heater_;
+  std::unique_ptr<Wassererwaermer> heater_;
   std::unique_ptr<Ausdehnungsgefaess> vessel_;
   NetTestBauteil* reducer_ = nullptr;
   NetTestBauteil* pump_ = nullptr;
@@ -153,7 +149,7 @@ TEST_F(GefaessNetwork, PressureAndStorageFromTheFlowPath) {
 }
 
 TEST_F(GefaessNetwork, MissingHeaterGivesTheHint) {
-  heater_.volume = 0;
+  heater_->storageVolume = 0;
   vessel_->setNumber(2);
   vessel_->checkDesign();
   EXPECT_DOUBLE_EQ(vessel_->storageVolume, 0);
