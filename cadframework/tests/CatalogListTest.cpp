@@ -100,7 +100,8 @@ TEST_F(CatalogList, ListsTheUserCatalogueAndTheCataloguesOfThePrefix) {
   setModuleShell({});
   mvkCatalogEntry defaultCatalog;
   buildCatalogList("TW", "RS_TW", defaultCatalog);
-  EXPECT_EQ(entriesOf(getCatalogList()), (CatalogEntries{{"Benutzerdefiniert", "USER"}})) << "no module prefix";
+  EXPECT_EQ(entriesOf(getCatalogList()), (CatalogEntries{{"Benutzerdefiniert", "USER"}}))
+      << "no module prefix";
   EXPECT_TRUE(boxes.boxes.empty());
 }
 

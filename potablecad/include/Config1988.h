@@ -17,48 +17,48 @@ class C1988Config {
   // Calculation stages of `calcLevel`.
   enum : int { kNothing = 0, kCaptured = 1, kPeakFlows = 2, kSized = 3, kMaterials = 4 };
 
-  std::string catalogueName;  // HERSTELLER_DIN1988
-  std::string catalogueId;    // HERSTELLER_KATALOG1988
-  std::string stockList = "M1988STL";  // HERSTELLER_STL1988
-  int zirkEta = 100;                   // TW_ZIRK_ETA, percent
-  int neLabel = 0;                     // TW_NELABEL
+  std::string catalogueName;            // HERSTELLER_DIN1988
+  std::string catalogueId;              // HERSTELLER_KATALOG1988
+  std::string stockList = "M1988STL";   // HERSTELLER_STL1988
+  int zirkEta = 100;                    // TW_ZIRK_ETA, percent
+  int neLabel = 0;                      // TW_NELABEL
   NutzungseinheitContainer usageUnits;  // TW_NUTZEINH
-  int considerNe = 1;                  // TW_CONSIDER_NE
-  std::string zetaToSystem;            // TW_ZETA_TO_SYSTEM
-  std::string deactivatedPipes;        // DEAKTIVIERTE_ROHRE_1988
-  int buildingType = 1;                // GEBAEUDE
-  double vZirk = 0.5;                  // TW_VZIRK, m/s
-  double vZirkInliner = 1.0;           // TW_VZIRKINLINER
-  double tempHotWater = 333.15;        // TW_TEMPERATUR_WW, K
-  double dtZirk = 5.0;                 // TW_DTZIRK
-  double tempHotWaterTh = 348.15;      // TW_TEMPERATUR_WTH
-  double dtZirkTh = 5.0;               // TW_DTZIRK_TH
-  int drawingType = 1;                 // from MCDB_ZEICHNUNGSTYP
-  int btParameterChooseAll = 1;        // TW_BTPARAMETER_CHOOSEALL
-  int btParameterCopyPar = 1;          // TW_BTPARAMETER_COPYPAR
-  int useLengths = 1;                  // TW_LAENGEN
-  double lengthFactor = 1.0;           // TW_LFAKTOR
-  int useHeights = 1;                  // TW_HOEHEN
-  short componentHeightMode = 1;       // 1 or 2, from the drawing type
-  double heightFactor = 1.0;           // TW_HFAKTOR
-  int surcharge = 0;                   // ZUSCHLAG1988
-  int pressureUnit = 1;                // TW_DRUCKEINHEIT (written only): 0 Pa ... 4 kPa, 5 hPa
-  double tempColdWater = 283.15;       // TW_TEMPERATUR_K
-  double pMinTol = 0.0;                // TW_PMINTOL
+  int considerNe = 1;                   // TW_CONSIDER_NE
+  std::string zetaToSystem;             // TW_ZETA_TO_SYSTEM
+  std::string deactivatedPipes;         // DEAKTIVIERTE_ROHRE_1988
+  int buildingType = 1;                 // GEBAEUDE
+  double vZirk = 0.5;                   // TW_VZIRK, m/s
+  double vZirkInliner = 1.0;            // TW_VZIRKINLINER
+  double tempHotWater = 333.15;         // TW_TEMPERATUR_WW, K
+  double dtZirk = 5.0;                  // TW_DTZIRK
+  double tempHotWaterTh = 348.15;       // TW_TEMPERATUR_WTH
+  double dtZirkTh = 5.0;                // TW_DTZIRK_TH
+  int drawingType = 1;                  // from MCDB_ZEICHNUNGSTYP
+  int btParameterChooseAll = 1;         // TW_BTPARAMETER_CHOOSEALL
+  int btParameterCopyPar = 1;           // TW_BTPARAMETER_COPYPAR
+  int useLengths = 1;                   // TW_LAENGEN
+  double lengthFactor = 1.0;            // TW_LFAKTOR
+  int useHeights = 1;                   // TW_HOEHEN
+  short componentHeightMode = 1;        // 1 or 2, from the drawing type
+  double heightFactor = 1.0;            // TW_HFAKTOR
+  int surcharge = 0;                    // ZUSCHLAG1988
+  int pressureUnit = 1;                 // TW_DRUCKEINHEIT (written only): 0 Pa ... 4 kPa, 5 hPa
+  double tempColdWater = 283.15;        // TW_TEMPERATUR_K
+  double pMinTol = 0.0;                 // TW_PMINTOL
   double vMax1 = 2.0, vMax2 = 5.0, vMax3 = 2.5, vMaxD = 2.0, vMaxFlex = 5.0;  // TW_VMAX1 ... TW_VMAXFLEX
-  int dimFalling = 1;                  // TW_DIMFALLEND
-  int pipeListSingle = 0;              // ROHRSTUECKLISTE_EINZELN (configuration table)
+  int dimFalling = 1;                                                         // TW_DIMFALLEND
+  int pipeListSingle = 0;  // ROHRSTUECKLISTE_EINZELN (configuration table)
   std::vector<std::string> strangNames, geschossNames, raumNames;  // TW_BEZ_STRAENGE ...
-  int zirkDnMin = 12;                  // TW_ZDNMIN
-  int strvMode = 0;                    // 0 none, 1 "TW_STRV", 2 "TW_TSTRV"
-  double manifoldSearchRadius = 200.0;  // TW_VERTEILERSUCHRADIUS
-  std::string defaultRigidPipe;         // TW_DEFAULTSTARR
-  std::string defaultFlexPipe;          // TW_DEFAULTFLEX
-  int zirkSimulation = 0;               // TW_ZIRKSIMULATION
-  int inlinerZirkulation = 0;           // INLINER_ZIRKULATION
-  bool stammdatenOverTyped = false;     // master data overwrite components with a type-data block
+  int zirkDnMin = 12;                                              // TW_ZDNMIN
+  int strvMode = 0;                                                // 0 none, 1 "TW_STRV", 2 "TW_TSTRV"
+  double manifoldSearchRadius = 200.0;                             // TW_VERTEILERSUCHRADIUS
+  std::string defaultRigidPipe;                                    // TW_DEFAULTSTARR
+  std::string defaultFlexPipe;                                     // TW_DEFAULTFLEX
+  int zirkSimulation = 0;                                          // TW_ZIRKSIMULATION
+  int inlinerZirkulation = 0;                                      // INLINER_ZIRKULATION
+  bool stammdatenOverTyped = false;  // master data overwrite components with a type-data block
   int inlinerMinDn = 25;
-  int inlinerMaxDn = 32;                // INLINER_MAXDN (drawing and configuration table)
+  int inlinerMaxDn = 32;  // INLINER_MAXDN (drawing and configuration table)
   int inlinerZirkDnMin = 10;
   int dnThreshold = 20;
   double maxStaticPressure = 500000.0;  // MAXRUHEDRUCK, Pa

@@ -259,7 +259,7 @@ class mvkNetBauteil : public mvkNetComponent {
   ZusatzRecord location;
   CRohrNetzSystem* pipeSystem = nullptr;
   const BauteilStammdatensatz* stammdaten = nullptr;
-  bool heightAlongZ = false;  // the 3D height flag ("#HOE" of the master data): heights along z
+  bool heightAlongZ = false;   // the 3D height flag ("#HOE" of the master data): heights along z
   bool samplingValve = false;  // "#PBV" of the master data
   int16_t pieceCount = 0;      // 0 and 1 both count as one
   std::unique_ptr<BerechnungsWerte> calcRecord;

@@ -10,8 +10,8 @@
 #include "NetContainer.h"
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
-#include "WaterProperties.h"
 #include "Wassererwaermer.h"
+#include "WaterProperties.h"
 
 #include <gtest/gtest.h>
 
