@@ -1,6 +1,7 @@
 #include "BauteilTypen.h"
 
 #include "NetBauteil.h"
+#include "NetFactory.h"
 
 // One row per code; a new class replaces the null of its row (the rows stay apart so that those edits
 // merge on their own).
@@ -69,5 +70,10 @@ std::unique_ptr<mvkNetBauteil> createBauteil(int32_t typeCode, const std::string
     if (!entry.create) return nullptr;
     return entry.create(typeName, systemKey, thirdName, handle, std::move(entityData));
   }
+  return nullptr;
+}
+
+BauteilRohrCreateFunction getRohrCreateFunction() {
+  // The pipe class is not part of the module yet.
   return nullptr;
 }
