@@ -71,6 +71,9 @@ class mvkNetContainer {
   // The start height (m) of every supply flow path that passes the component.
   void setStartHeight(const mvkNetBauteil* component, double height);
   void deleteZirkAnlagen();
+  // A circulation installation for the heater starting with the circulation component; false for null
+  // or when the heater has one.
+  bool addZirkAnlage(mvkNetBauteil* heater, mvkNetBauteil* first);
   // Recalculates the supply and branch segments and the supply flow paths; 0 without supply list.
   int calculateAll();
 
