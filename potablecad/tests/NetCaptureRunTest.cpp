@@ -1,0 +1,134 @@
+#include "../../cadframework/tests/CadTestDrawing.h"
+#include "../../platform/os/tests/TestSupport.h"
+#include "BauteilStammdaten.h"
+#include "Config1988.h"
+#include "DllDialog.h"
+#include "EntityUtil.h"
+#include "MarvekVars.h"
+#include "ModulePaths.h"
+#include "NetCapture.h"
+#include "NetContainer.h"
+#include "NetObject.h"
+#include "modelcore/CatalogManager.h"
+#include "os/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A drawing, the module's master data (an end closure block "ENDE") and the module's state.
+class NetCaptureRun : public CadTestDrawing {
+ protected:
+  void SetUp() override {
+    CadTestDrawing::SetUp();
+    setNetMediumKey("TW");
+    mvkNetObject::registerRegApps();
+    savedPaths_ = getModulePaths();
+    savedConfig_ = getC1988Config();
+    mvkCatalogManager::getInstance()->close();
+    getModulePaths().initFromPath(dir_ / "Cad/Rohrnetz Trinkwasser/PotableCad_2k3x32.so");
+    ostest::Touch(getModulePaths().supportFolder + "1988.tec",
+                  "#NUM 1\n#BLK ENDE\n#BEZ e\n#TYP Abschluss\n#END\n");
+    setMarvekVars(&vars_);
+    setBauteilStammdatenManager(&store_);
+    getC1988Config().captureSelection.clear();
+    getC1988Config().selectAllOnLayers = 0;
+  }
+  void TearDown() override {
+    setNetContainer(nullptr);
+    setNetErfassung(nullptr);
+    setBauteilStammdatenManager(nullptr);
+    setMarvekVars(nullptr);
+    getC1988Config() = savedConfig_;
+    getModulePaths() = savedPaths_;
+    mvkCatalogManager::getInstance()->close();
+    CadTestDrawing::TearDown();
+  }
+  // Two end closures joined at one point: linked, but no network start.
+  void closuresWithoutStart() {
+    cad::ObjectId definition = block("ENDE", {"P1"});
+    for (int i = 0; i < 2; ++i)
+      getC1988Config().captureSelection.push_back(objectIdToHandle(insert(definition, {0, 0, 0}, "TW_K")));
+  }
+  int questionsAsked(const std::string& start) const {
+    int n = 0;
+    for (const auto& box : boxes_.boxes)
+      if (box.text.rfind(start, 0) == 0) ++n;
+    return n;
+  }
+
+  ostest::TempDir dir_{"capturerun"};
+  ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", dir_.path().c_str()};
+  mvkModulePaths savedPaths_;
+  C1988Config savedConfig_;
+  MARVEKVARS vars_;
+  BauteilStammdatenManager store_;
+  os::RecordingMessageBoxHost boxes_;
+};
+
+constexpr const char* kGeometryQuestion = "Wurde die Geometrie des Trinkwassernetzes";
+
+TEST_F(NetCaptureRun, AnsweringNoAtStageTwoKeepsEverything) {
+  setNetErfassung(std::make_unique<mvkNetErfassung>());
+  setNetContainer(std::make_unique<mvkNetContainer>());
+  mvkNetContainer* before = getNetContainer();
+  getC1988Config().calcLevel = C1988Config::kPeakFlows;
+  boxes_.Answer(os::IDNO);
+  EXPECT_TRUE(captureNetwork());
+  EXPECT_EQ(questionsAsked(kGeometryQuestion), 1);
+  EXPECT_EQ(getNetContainer(), before);
+  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kPeakFlows);
+}
+
+TEST_F(NetCaptureRun, AnsweringYesCapturesAgain) {
+  setNetErfassung(std::make_unique<mvkNetErfassung>());
+  getNetErfassung()->captureMode = 7;  // marks the old capture (a new one may reuse its address)
+  getC1988Config().calcLevel = C1988Config::kSized;
+  getC1988Config().captureSelection = {"FFFFF"};  // nothing of the network
+  boxes_.Answer(os::IDYES);
+  EXPECT_FALSE(captureNetwork());
+  ASSERT_NE(getNetErfassung(), nullptr);
+  EXPECT_EQ(getNetErfassung()->captureMode, 0);
+  EXPECT_EQ(questionsAsked(kGeometryQuestion), 1);
+  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kNothing);
+}
+
+TEST_F(NetCaptureRun, WithoutCaptureNothingIsAskedAndAnEmptySelectionCanBeCancelled) {
+  boxes_.Answer(os::IDCANCEL);
+  EXPECT_FALSE(captureNetwork());
+  EXPECT_EQ(questionsAsked(kGeometryQuestion), 0);
+  ASSERT_GE(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes.front().Buttons(), static_cast<unsigned>(os::MB_YESNOCANCEL));
+  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kNothing);
+  std::string message;
+  getC1988Config().captureSelection.clear();
+  boxes_.Answer(os::IDCANCEL);
+  EXPECT_EQ(startCapture(message), kTwFailed);
+  std::string cancelled;
+  mvkLoadString(cancelled, 25045);
+  EXPECT_EQ(message, cancelled);
+}
+
+TEST_F(NetCaptureRun, ASelectionWithoutComponentsFails) {
+  getC1988Config().captureSelection = {objectIdToHandle(line("0"))};
+  std::string message;
+  EXPECT_EQ(startCapture(message), kTwFailed);
+  std::string expected;
+  mvkLoadString(expected, 25046);
+  EXPECT_EQ(message, expected);
+  EXPECT_EQ(getNetErfassung()->getCount(), 0u);
+}
+
+TEST_F(NetCaptureRun, AFailedBuildLeavesNoCapturedNetwork) {
+  closuresWithoutStart();
+  EXPECT_FALSE(analyzeNetworkGeometry());
+  EXPECT_EQ(getNetContainer(), nullptr);
+  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kNothing);
+  ASSERT_NE(getNetErfassung(), nullptr);
+  EXPECT_EQ(getNetErfassung()->getCount(), 2u);
+}
+
+}  // namespace
