@@ -69,3 +69,6 @@ void applyDefaultPipeSeries();
 // Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
 // a drawing of an older version.
 bool checkDataVersion();
+
+// A string resource of the module; empty when it is missing.
+std::string moduleResourceText(unsigned id);

@@ -24,12 +24,6 @@ constexpr int kCaptureEmptyText = 25055;
 constexpr int kCaptureBuildFailedText = 25067;
 constexpr int kCaptureSelectAllQuestion = 25248;
 
-std::string captureResource(int id) {
-  std::string text;
-  mvkLoadString(text, static_cast<ui::UINT>(id));
-  return text;
-}
-
 void captureClearMarkers() {
   if (mvkPfeilEinstellung* arrows = mvkPfeilEinstellung::getInstance()) arrows->clearMarkers();
   if (mvkNetContainer* network = getNetContainer()) network->getReportList()->clear();
@@ -76,11 +70,11 @@ int startCapture(std::string& message) {
   config.collectTwNetzLayer(layers);
   if (config.selectAllOnLayers) {
     if (!captureSelectAll(config, layers)) {
-      message = captureResource(kCaptureNothingOnLayersText);
+      message = moduleResourceText(kCaptureNothingOnLayersText);
       return kTwFailed;
     }
   } else if (config.captureSelection.empty()) {
-    const int answer = mvkMessageBox(captureResource(kCaptureSelectAllQuestion), os::MB_YESNOCANCEL);
+    const int answer = mvkMessageBox(moduleResourceText(kCaptureSelectAllQuestion), os::MB_YESNOCANCEL);
     bool picked = false;
     if (answer == os::IDYES) {
       config.selectAllOnLayers = 1;
@@ -91,7 +85,7 @@ int startCapture(std::string& message) {
                !config.captureSelection.empty();
     }
     if (!picked) {
-      message = captureResource(answer == os::IDYES ? kCaptureNothingOnLayersText : kCaptureCancelledText);
+      message = moduleResourceText(answer == os::IDYES ? kCaptureNothingOnLayersText : kCaptureCancelledText);
       return kTwFailed;
     }
   }
@@ -100,17 +94,17 @@ int startCapture(std::string& message) {
   getDrawingUnit(true, kVarsDrawing);
   const int read = capture->erfasseBauteile(config.captureSelection);
   if (read != kTwOk) {
-    message = captureResource(read == kTwCancelled ? kCaptureCancelledText : kCaptureNoComponentText);
+    message = moduleResourceText(read == kTwCancelled ? kCaptureCancelledText : kCaptureNoComponentText);
     return read == kTwCancelled ? kTwCancelled : kTwFailed;
   }
   const int linked = findConnections(*capture);
   if (linked != kTwOk) {
-    message = captureResource(linked == kTwCancelled ? kCaptureConnectionsCancelledText
-                                                     : kCaptureNoConnectionsText);
+    message = moduleResourceText(linked == kTwCancelled ? kCaptureConnectionsCancelledText
+                                                        : kCaptureNoConnectionsText);
     return linked == kTwCancelled ? kTwCancelled : kTwFailed;
   }
   if (capture->getCount() == 0) {
-    message = captureResource(kCaptureEmptyText);
+    message = moduleResourceText(kCaptureEmptyText);
     return kTwFailed;
   }
   return kTwOk;
@@ -122,7 +116,7 @@ int mvkNetContainer::buildNetwork(std::string& message) {
   mvkNetErfassung* capture = getNetErfassung();
   int result = kTwFailed;
   if (!capture || getSupplyList().exists())
-    message = captureResource(kCaptureBuiltTwiceText);
+    message = moduleResourceText(kCaptureBuiltTwiceText);
   else
     result = buildSupplySegments(*this, *capture, message);
   if (result == kTwOk) {
@@ -130,7 +124,7 @@ int mvkNetContainer::buildNetwork(std::string& message) {
     config.calcLevel = C1988Config::kCaptured;
     return kTwOk;
   }
-  CadEditorCallStub(captureResource(kCaptureBuildFailedText) + "\n");
+  CadEditorCallStub(moduleResourceText(kCaptureBuildFailedText) + "\n");
   config.calcLevel = C1988Config::kNothing;
   return kTwFailed;
 }

@@ -3,6 +3,7 @@
 #include "DllDialog.h"
 #include "EditorStubs.h"
 #include "MarvekVars.h"
+#include "ModuleHelpers.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
 #include "NetModelHooks.h"
@@ -23,12 +24,6 @@ constexpr int kConnectionsDroppedText = 25056;
 constexpr int kConnectionsOneErrorText = 25060;
 constexpr int kConnectionsErrorsText = 25061;
 constexpr int kConnectionsMediaText = 25063;
-
-std::string connectionsResource(int id) {
-  std::string text;
-  mvkLoadString(text, static_cast<ui::UINT>(id));
-  return text;
-}
 
 mvkNetBauteil* connectionsPart(mvkNetComponent* component) {
   return static_cast<mvkNetBauteil*>(component);
@@ -221,7 +216,7 @@ void keepSubnets(mvkNetErfassung& capture, const std::vector<mvkNetBauteil*>& ke
     if (kept.count(part)) continue;
     if (messages) {
       if (dropped.empty())
-        messages->addHint(10, langText("Hinweis Erfassung"), connectionsResource(kConnectionsDroppedText));
+        messages->addHint(10, langText("Hinweis Erfassung"), moduleResourceText(kConnectionsDroppedText));
       const mvkBasePoint3d at = part->getCenterPoint();
       messages->addHint(11, langText("Hinweis Erfassung"), part->getDisplayName(), 0, 0, part, at.x, at.y,
                         at.z);
@@ -308,14 +303,14 @@ int findConnections(mvkNetErfassung& capture) {
     char count[160] = {};
     std::string text;
     if (errors == 1)
-      text = connectionsResource(kConnectionsOneErrorText);
+      text = moduleResourceText(kConnectionsOneErrorText);
     else if (errors > 1) {
-      std::snprintf(count, sizeof count, connectionsResource(kConnectionsErrorsText).c_str(), errors);
+      std::snprintf(count, sizeof count, moduleResourceText(kConnectionsErrorsText).c_str(), errors);
       text = count;
     } else {
-      text = connectionsResource(kConnectionsNothingCorrectText);
+      text = moduleResourceText(kConnectionsNothingCorrectText);
     }
-    CadEditorCallStub(text + "\n" + connectionsResource(kConnectionsNoNetText) + "\n");  // the command line
+    CadEditorCallStub(text + "\n" + moduleResourceText(kConnectionsNoNetText) + "\n");  // the command line
     capture.writeAllToDrawing();
     return kTwFailed;
   }
@@ -327,7 +322,7 @@ int findConnections(mvkNetErfassung& capture) {
   for (const auto& component : capture.components)
     connectionsPart(component.get())->removeUnconnectedAnschluesse();
   if (checkConnectionMedia(capture) != 1 &&
-      mvkMessageBox(connectionsResource(kConnectionsMediaText), os::MB_OKCANCEL) == os::IDCANCEL) {
+      mvkMessageBox(moduleResourceText(kConnectionsMediaText), os::MB_OKCANCEL) == os::IDCANCEL) {
     capture.writeAllToDrawing();
     return kTwFailed;
   }

@@ -2,6 +2,7 @@
 
 #include "DllDialog.h"
 #include "Fliessweg.h"
+#include "ModuleHelpers.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
 #include "NetContainer.h"
@@ -23,12 +24,6 @@ namespace {
 constexpr int kSegmentsZirkText = 25064;
 constexpr int kSegmentsNoHeaterText = 25065;
 constexpr int kSegmentsRiserText = 25066;
-
-std::string segmentsResource(int id) {
-  std::string text;
-  mvkLoadString(text, static_cast<ui::UINT>(id));
-  return text;
-}
 
 void segmentsError(mvkNetContainer& network, const std::string& text, mvkNetObject* object = nullptr,
                    const mvkBasePoint3d* at = nullptr, bool merge = false) {
@@ -272,8 +267,9 @@ int buildSupplySegments(mvkNetContainer& network, mvkNetErfassung& capture, std:
           network.addZirkAnlage(n, part);
         } else if (n->getType() == kTwStrangeingang || n->getType() == kTwStrangausgang) {
           const mvkBasePoint3d at = n->getCenterPoint();
-          segmentsError(network, segmentsResource(kSegmentsZirkText) + segmentsResource(kSegmentsRiserText),
-                        n, &at);
+          segmentsError(network,
+                        moduleResourceText(kSegmentsZirkText) + moduleResourceText(kSegmentsRiserText), n,
+                        &at);
           riserError = true;
         }
       }
@@ -287,7 +283,8 @@ int buildSupplySegments(mvkNetContainer& network, mvkNetErfassung& capture, std:
     }
   } else if (network.getZirkList().exists()) {
     if (network.zirkAnlagen.empty())
-      segmentsError(network, segmentsResource(kSegmentsZirkText) + segmentsResource(kSegmentsNoHeaterText));
+      segmentsError(network,
+                    moduleResourceText(kSegmentsZirkText) + moduleResourceText(kSegmentsNoHeaterText));
     // The build goes on without circulation: neither its list nor its installations stay.
     network.deleteZirkAnlagen();
     network.createZirkList(nullptr);

@@ -1,13 +1,7 @@
-#include "../../cadframework/tests/CadTestDrawing.h"
-#include "../../platform/os/tests/TestSupport.h"
-#include "BauteilStammdaten.h"
-#include "Config1988.h"
+#include "CaptureTestSupport.h"
 #include "EntityUtil.h"
-#include "MarvekVars.h"
-#include "ModulePaths.h"
 #include "NetFactory.h"
 #include "NetTestSupport.h"
-#include "modelcore/CatalogManager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,24 +18,16 @@ std::unique_ptr<mvkNetBauteil> recognitionTestPipe(const std::string& typeName, 
 }
 
 // A drawing and the module's master data: one catalogue file "1988" in the support folder.
-class DrawingRecognition : public CadTestDrawing {
+class DrawingRecognition : public CaptureTestDrawing {
  protected:
   void SetUp() override {
-    CadTestDrawing::SetUp();
-    setNetMediumKey("TW");
-    mvkNetObject::registerRegApps();
-    savedPaths_ = getModulePaths();
-    savedConfig_ = getC1988Config();
-    mvkCatalogManager::getInstance()->close();
-    getModulePaths().initFromPath(dir_ / "Cad/Rohrnetz Trinkwasser/PotableCad_2k3x32.so");
-    ostest::Touch(getModulePaths().supportFolder + "1988.tec",
-                  "#NUM 1\n#BLK AB\n#KEN HA01\n#TYP Hausanschluss\n#BEZ b\n#END\n"
-                  "#NUM 2\n#BLK FIT_R90\n#KEN FR90\n#TYP Formstück\n#BEZ b\n#END\n"
-                  "#NUM 3\n#BLK TITEL*\n#TYP Hausanschluss\n#BEZ b\n#END\n"
-                  "#NUM 7\n#BLK NIE\n#KEN HA07\n#TYP Hausanschluss\n#BEZ b\n#END\n"
-                  "#NUM 8\n#BLK ODD\n#TYP Hausanschluss\n#BEZ b\n#END\n"
-                  "#NUM 9\n#BLK PROJEKTDATEN30\n#TYP Hausanschluss\n#BEZ b\n#END\n");
-    setMarvekVars(&vars_);
+    setUpCapture(
+        "#NUM 1\n#BLK AB\n#KEN HA01\n#TYP Hausanschluss\n#BEZ b\n#END\n"
+        "#NUM 2\n#BLK FIT_R90\n#KEN FR90\n#TYP Formstück\n#BEZ b\n#END\n"
+        "#NUM 3\n#BLK TITEL*\n#TYP Hausanschluss\n#BEZ b\n#END\n"
+        "#NUM 7\n#BLK NIE\n#KEN HA07\n#TYP Hausanschluss\n#BEZ b\n#END\n"
+        "#NUM 8\n#BLK ODD\n#TYP Hausanschluss\n#BEZ b\n#END\n"
+        "#NUM 9\n#BLK PROJEKTDATEN30\n#TYP Hausanschluss\n#BEZ b\n#END\n");
     setUnit(1.0);
     factory_.store = &store_;
     factory_.createRohr = &recognitionTestPipe;
@@ -49,11 +35,7 @@ class DrawingRecognition : public CadTestDrawing {
   }
   void TearDown() override {
     setUnit(1.0);
-    setMarvekVars(nullptr);
-    getC1988Config() = savedConfig_;
-    getModulePaths() = savedPaths_;
-    mvkCatalogManager::getInstance()->close();
-    CadTestDrawing::TearDown();
+    CaptureTestDrawing::TearDown();
   }
   void setUnit(double unit) {
     if (!vars_.setDouble("ZEICHNUNGSEINHEIT", &unit, kVarsDrawing))
@@ -81,12 +63,6 @@ class DrawingRecognition : public CadTestDrawing {
   }
   BauteilStammdatensatz* record(const std::string& number) { return store_.findRecord("1988", number); }
 
-  ostest::TempDir dir_{"recognition"};
-  ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", dir_.path().c_str()};
-  mvkModulePaths savedPaths_;
-  C1988Config savedConfig_;
-  MARVEKVARS vars_;
-  BauteilStammdatenManager store_;
   mvkNetFactory factory_;
   std::map<std::string, cad::ObjectId> blocks_;
 };

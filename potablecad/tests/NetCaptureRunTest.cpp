@@ -1,15 +1,9 @@
-#include "../../cadframework/tests/CadTestDrawing.h"
-#include "../../platform/os/tests/TestSupport.h"
-#include "BauteilStammdaten.h"
+#include "CaptureTestSupport.h"
 #include "Config1988.h"
 #include "DllDialog.h"
 #include "EntityUtil.h"
-#include "MarvekVars.h"
-#include "ModulePaths.h"
 #include "NetCapture.h"
 #include "NetContainer.h"
-#include "NetObject.h"
-#include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +14,10 @@
 namespace {
 
 // A drawing, the module's master data (an end closure block "ENDE") and the module's state.
-class NetCaptureRun : public CadTestDrawing {
+class NetCaptureRun : public CaptureTestDrawing {
  protected:
   void SetUp() override {
-    CadTestDrawing::SetUp();
-    setNetMediumKey("TW");
-    mvkNetObject::registerRegApps();
-    savedPaths_ = getModulePaths();
-    savedConfig_ = getC1988Config();
-    mvkCatalogManager::getInstance()->close();
-    getModulePaths().initFromPath(dir_ / "Cad/Rohrnetz Trinkwasser/PotableCad_2k3x32.so");
-    ostest::Touch(getModulePaths().supportFolder + "1988.tec",
-                  "#NUM 1\n#BLK ENDE\n#BEZ e\n#TYP Abschluss\n#END\n");
-    setMarvekVars(&vars_);
+    setUpCapture("#NUM 1\n#BLK ENDE\n#BEZ e\n#TYP Abschluss\n#END\n");
     setBauteilStammdatenManager(&store_);
     getC1988Config().captureSelection.clear();
     getC1988Config().selectAllOnLayers = 0;
@@ -41,11 +26,7 @@ class NetCaptureRun : public CadTestDrawing {
     setNetContainer(nullptr);
     setNetErfassung(nullptr);
     setBauteilStammdatenManager(nullptr);
-    setMarvekVars(nullptr);
-    getC1988Config() = savedConfig_;
-    getModulePaths() = savedPaths_;
-    mvkCatalogManager::getInstance()->close();
-    CadTestDrawing::TearDown();
+    CaptureTestDrawing::TearDown();
   }
   // Two end closures joined at one point: linked, but no network start.
   void closuresWithoutStart() {
@@ -60,12 +41,6 @@ class NetCaptureRun : public CadTestDrawing {
     return n;
   }
 
-  ostest::TempDir dir_{"capturerun"};
-  ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", dir_.path().c_str()};
-  mvkModulePaths savedPaths_;
-  C1988Config savedConfig_;
-  MARVEKVARS vars_;
-  BauteilStammdatenManager store_;
   os::RecordingMessageBoxHost boxes_;
 };
 
