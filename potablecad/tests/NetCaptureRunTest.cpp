@@ -2,8 +2,10 @@
 #include "Config1988.h"
 #include "DllDialog.h"
 #include "EntityUtil.h"
+#include "Fliessweg.h"
 #include "NetCapture.h"
 #include "NetContainer.h"
+#include "ReportUtil.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,9 @@ namespace {
 class NetCaptureRun : public CaptureTestDrawing {
  protected:
   void SetUp() override {
-    setUpCapture("#NUM 1\n#BLK ENDE\n#BEZ e\n#TYP Abschluss\n#END\n");
+    setUpCapture(
+        "#NUM 1\n#BLK ENDE\n#BEZ e\n#TYP Abschluss\n#END\n"
+        "#NUM 2\n#BLK EINGANG\n#BEZ s\n#TYP Eingang\n#END\n");
     setBauteilStammdatenManager(&store_);
     getC1988Config().captureSelection.clear();
     getC1988Config().selectAllOnLayers = 0;
@@ -104,6 +108,31 @@ TEST_F(NetCaptureRun, AFailedBuildLeavesNoCapturedNetwork) {
   EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kNothing);
   ASSERT_NE(getNetErfassung(), nullptr);
   EXPECT_EQ(getNetErfassung()->getCount(), 2u);
+}
+
+TEST_F(NetCaptureRun, TheHintsOfADroppedSubnetStayWithTheNewNetwork) {
+  // A riser inlet with an end closure, and a closure alone further off.
+  cad::ObjectId closure = block("ENDE", {"P1"});
+  std::vector<std::string>& selection = getC1988Config().captureSelection;
+  selection.push_back(objectIdToHandle(insert(block("EINGANG", {"P1"}), {0, 0, 0}, "TW_K")));
+  selection.push_back(objectIdToHandle(insert(closure, {0, 0, 0}, "TW_K")));
+  const std::string alone = objectIdToHandle(insert(closure, {500, 0, 0}, "TW_K"));
+  selection.push_back(alone);
+
+  ASSERT_TRUE(analyzeNetworkGeometry());
+  ASSERT_NE(getNetContainer(), nullptr);
+  EXPECT_EQ(getNetErfassung()->getCount(), 2u);
+  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kCaptured);
+  mvkReportUtil* messages = getNetContainer()->getReportList();
+  std::vector<int> hints;
+  for (size_t i = 0; i < messages->getCount(); ++i) {
+    const mvkReportUtil::report& entry = messages->getAt(i);
+    if (entry.level > 1000) hints.push_back(entry.level - 1000);
+    EXPECT_EQ(entry.object, nullptr);  // the component it named is gone
+  }
+  EXPECT_EQ(hints, (std::vector<int>{10, 11}));
+  ASSERT_NE(getNetContainer()->firstFliessweg(), nullptr);
+  EXPECT_EQ(getNetContainer()->firstFliessweg()->teilstrecken.size(), 1u);
 }
 
 }  // namespace
