@@ -12,6 +12,7 @@
 #include "sketchport/Sketchport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 
