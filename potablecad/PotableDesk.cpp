@@ -181,6 +181,19 @@ void CVxPotableDesk::SetValvePreselection(const std::string& strv, const std::st
   getTstrvVorwahl().loadFromSetting(&PotableDeskVars(), "TW_TSTRV");
 }
 
+void CVxPotableDesk::AddUsageUnit(const std::vector<cad::ObjectId>& ids, bool clearFirst) {
+  NutzungseinheitContainer& units = getC1988Config().usageUnits;
+  if (clearFirst) units.removeAll();
+  std::vector<std::string> handles;
+  handles.reserve(ids.size());
+  for (const cad::ObjectId& id : ids) handles.push_back(objectIdToHandle(id));
+  units.addUnit(handles);
+}
+
+void CVxPotableDesk::SaveUsageUnits() {
+  getC1988Config().usageUnits.save(PotableDeskVars());
+}
+
 bool CVxPotableDesk::IsMethodDin1988_300OrSvgw() {
   return getC1988Config().method >= C1988Config::kDin1988_300;
 }

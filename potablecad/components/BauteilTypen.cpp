@@ -10,53 +10,53 @@ const std::array<BauteilTypEintrag, kBauteilTypCount>& getBauteilTypTabelle() {
       // house connection
       {kTwHausanschluss, &createHausanschluss},
       // pressure reducer
-      {kTwDruckminderer, nullptr},
+      {kTwDruckminderer, &createDruckminderer},
       // valve
-      {kTwVentil, nullptr},
+      {kTwVentil, &createVentil},
       // riser valve
-      {kTwStrangventil, nullptr},
+      {kTwStrangventil, &createStrangventil},
       // pump
-      {kTwPumpe, nullptr},
+      {kTwPumpe, &createPumpe},
       // fitting
       {kTwFormstueck, &createFormstueck},
       // tee
-      {kTwTstueck, nullptr},
+      {kTwTstueck, &createTstueck},
       // manifold
-      {kTwVerteiler, nullptr},
+      {kTwVerteiler, &createVerteiler},
       // draw-off point
-      {kTwVerbraucher, nullptr},
+      {kTwVerbraucher, &createVerbraucher},
       // riser inlet
       {kTwStrangeingang, &createStrangeingang},
       // riser outlet
       {kTwStrangausgang, &createStrangausgang},
       // water heater
-      {kTwWassererwaermer, nullptr},
+      {kTwWassererwaermer, &createWassererwaermer},
       // end closure
       {kTwAbschluss, &createAbschluss},
       // water meter
-      {kTwZaehler, nullptr},
+      {kTwZaehler, &createZaehler},
       // connection box
       {kTwDose, &createDose},
       // filter
-      {kTwFilter, nullptr},
+      {kTwFilter, &createFilter},
       // softening unit (a meter)
-      {kTwEnthaertung, nullptr},
+      {kTwEnthaertung, &createZaehler},
       // dosing unit (a meter)
-      {kTwDosierung, nullptr},
+      {kTwDosierung, &createZaehler},
       // thermostatic mixer
       {kTwMischer, &createMischer},
       // hydrant
-      {kTwHydrant, nullptr},
+      {kTwHydrant, &createHydrant},
       // system separator
-      {kTwSystemTrenner, nullptr},
+      {kTwSystemTrenner, &createSystemTrenner},
       // backflow preventer
-      {kTwRueckflussverhinderer, nullptr},
+      {kTwRueckflussverhinderer, &createRueckflussverhinderer},
       // shut-off valve
-      {kTwAbsperrventil, nullptr},
+      {kTwAbsperrventil, &createAbsperrventil},
       // expansion vessel
-      {kTwAusdehnungsgefaess, nullptr},
+      {kTwAusdehnungsgefaess, &createAusdehnungsgefaess},
       // flow divider
-      {kTwVenturiDuese, nullptr},
+      {kTwVenturiDuese, &createVenturiDuese},
   }};
   return table;
 }

@@ -198,6 +198,17 @@ void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value) 
   if (second) ui::SendMessage(second, ui::BM_SETCHECK, value == 1 ? ui::BST_CHECKED : 0, 0);
 }
 
+void ddxRadioTriple(ui::CDataExchange* dx, const int (&ids)[3], int& value) {
+  for (int i = 0; i < 3; ++i) {
+    ui::HWND button = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, ids[i]);
+    if (!button) continue;
+    if (!dx->m_bSaveAndValidate)
+      ui::SendMessage(button, ui::BM_SETCHECK, value == i ? ui::BST_CHECKED : 0, 0);
+    else if (ui::SendMessage(button, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
+      value = i;
+  }
+}
+
 void storeZetaField(ZetaWert& zeta, double shown) {
   if (std::fabs(shown - zeta.effective()) > 0.001) zeta.setUser(shown);
 }

@@ -140,6 +140,8 @@ void setCirculationZetaLosses(mvkNetBauteil& component, float zeta);
 
 // A pair of radio buttons as 0 (first) or 1 (second).
 void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value);
+// Three radio buttons as 0, 1 or 2 (a missing button is skipped).
+void ddxRadioTriple(ui::CDataExchange* dx, const int (&ids)[3], int& value);
 // A loss-coefficient field: loading shows the effective value, read-only when it comes from the pipe
 // system, bold when it is the user's; storing takes a changed value as the user's (storeZetaField).
 void ddxZetaField(ui::CDataExchange* dx, ComponentDialogFonts& fonts, int id, ZetaWert& zeta);

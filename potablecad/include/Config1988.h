@@ -4,6 +4,8 @@
 // over once. One instance exists while the module's services are set up; the module commands the
 // exports object runs are hooks the module fills.
 
+#include "Nutzungseinheit.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ class C1988Config {
   std::string stockList = "M1988STL";  // HERSTELLER_STL1988
   int zirkEta = 100;                   // TW_ZIRK_ETA, percent
   int neLabel = 0;                     // TW_NELABEL
-  std::string usageUnits;              // TW_NUTZEINH, carried through as stored
+  NutzungseinheitContainer usageUnits;  // TW_NUTZEINH
   int considerNe = 1;                  // TW_CONSIDER_NE
   std::string zetaToSystem;            // TW_ZETA_TO_SYSTEM
   std::string deactivatedPipes;        // DEAKTIVIERTE_ROHRE_1988

@@ -79,4 +79,5 @@ class mvkNetFliessweg {
   double supplyPressure = 0;
   double referenceHeight = 0;  // drawing units on the height axis, set by the component heights
   double startHeight = 0;      // m, the height of the network start (the start's check sets it)
+  uint8_t handledMark = 0;     // set once the path's usage unit was handled
 };

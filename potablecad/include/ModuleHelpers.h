@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class PipeContents;
 class mvkNetBauteil;
 namespace ui {
 class CDataExchange;
@@ -69,6 +70,14 @@ void applyDefaultPipeSeries();
 // Checks the drawing's "VERSION_1988" before a calculation: false when the user declines to go on with
 // a drawing of an older version.
 bool checkDataVersion();
+
+// Per distinct pipe series of the segments' first pipes, in the order met: its display name, and where
+// its loss coefficients come from ("Widerstandsbeiwerte: Von Hersteller" when manufacturer coefficients
+// are on and the series' tables load, else the text of its reference table).
+void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::string>& sourceTexts);
+// Length, flow area, size and series of every segment of the network and of its circulation
+// installations' own segments, summed in the accumulator (reset first, closed at the end).
+void collectPipeContents(PipeContents& contents);
 
 // A string resource of the module; empty when it is missing.
 std::string moduleResourceText(unsigned id);

@@ -178,6 +178,8 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual void setEnteredLength(float) {}
   // The water heater's own name; empty for other components.
   virtual std::string getOwnName() const { return {}; }
+  // The water heater's storage volume (l); 0 for other components.
+  virtual double getStorageVolume() const { return 0; }
   // A pipe's table; load lets a pipe without table load it. Null for other components.
   virtual const pt::CPipeSeries* getPipeTable(bool /*load*/) { return nullptr; }
   // The zeta table of a pipe's pipe system; empty for other components and pipes without one.
@@ -186,6 +188,7 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual bool isPrivateConnection() const { return false; }
   // A draw-off point's usage-unit number; -1 (none) for other components.
   virtual int32_t getUsageUnitNumber() const { return -1; }
+  virtual void setUsageUnitNumber(int32_t) {}
 
   // Connections and neighbours; a bad index gives false and null.
   bool getAnschluss(int index, mvkNetAnschluss*& record) const;

@@ -26,6 +26,10 @@ class CVxPotableDesk : public CVxRnModuleExports {
   bool EditLabelSettings() override;
   virtual void EditValvePreselection(std::string& strv, std::string& tstrv);
   virtual void SetValvePreselection(const std::string& strv, const std::string& tstrv);
+  // Empties the module's usage units when asked to, then appends a unit of the objects' handles (none
+  // for no objects); the save stores them in the drawing.
+  virtual void AddUsageUnit(const std::vector<cad::ObjectId>& ids, bool clearFirst);
+  virtual void SaveUsageUnits();
   virtual bool IsMethodDin1988_300OrSvgw();
   virtual bool IsMethodSvgw();
 

@@ -140,6 +140,12 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   // A linked riser outlet's segment: the segment of its riser inlet.
   mvkNetTeilstrecke* linkedSegment = nullptr;
 
+  // Usage units and the flows of draw-off points.
+  int32_t usageUnitIndex = -1;                 // the usage unit all below belongs to (-1 none)
+  uint8_t usageUnitMark = 0;                   // on the way from a unit's points to their join
+  int32_t localBuildingType = 0;               // 0 or less: the configured one
+  float buildingPercentage = 100;              // for building type 7 (special building)
+
  private:
   void fileSizeMessage(const std::string& text);
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles_;

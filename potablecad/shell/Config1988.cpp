@@ -341,9 +341,8 @@ bool C1988Config::Load() {
   SetDefaults();
   MARVEKVARS* vars = Config1988Vars();
   if (!vars) return true;
-  // The usage units are carried through as stored until their container reads them.
-  if (vars->addString("TW_NUTZEINH", &usageUnits, kVarsDrawing) == 1)
-    vars->getString("TW_NUTZEINH", &usageUnits, kVarsDrawing);
+  // A stored text that is no unit list leaves the list empty; the other settings are read all the same.
+  usageUnits.load(*vars);
   Config1988Get(*vars, *this, CONFIG1988_INT("ALWAYS_RECALCMAT", alwaysRecalcMaterial), kVarsConfig);
   Config1988Get(*vars, *this, CONFIG1988_INT("ROHRSTUECKLISTE_EINZELN", pipeListSingle), kVarsConfig);
   Config1988GetShared(*vars, *this, CONFIG1988_TEXT("TW_ZETA_TO_SYSTEM", zetaToSystem));
@@ -364,7 +363,7 @@ bool C1988Config::Load() {
 void C1988Config::Save() {
   MARVEKVARS* vars = Config1988Vars();
   if (!vars) return;
-  vars->setString("TW_NUTZEINH", &usageUnits, kVarsDrawing, 0);
+  usageUnits.save(*vars);
   Config1988Set(*vars, *this, CONFIG1988_INT("ALWAYS_RECALCMAT", alwaysRecalcMaterial), kVarsConfig);
   Config1988Set(*vars, *this, CONFIG1988_INT("ROHRSTUECKLISTE_EINZELN", pipeListSingle), kVarsConfig);
   Config1988Set(*vars, *this, CONFIG1988_TEXT("TW_ZETA_TO_SYSTEM", zetaToSystem), kVarsConfigAndDrawing);

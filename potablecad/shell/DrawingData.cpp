@@ -266,6 +266,7 @@ bool initDrawingData() {
     for (const std::string* key : {&config.defaultRigidPipe, &config.defaultFlexPipe})
       if (!mvkStrUtil::GetSubStr(key->c_str(), 4, '#').empty()) getPipeSystemRegistry().findOrAdd(*key);
     setPipeDimensionFlags(tables, config.deactivatedPipes, 2);
+    assignPipeSeriesSetNames(tables, config.zetaToSystem);
   }
 
   getStrvVorwahl().loadFromSetting(&vars, "TW_STRV");

@@ -2,13 +2,18 @@
 
 #include "PrintEngine.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+// Trivially destructible, so a holder destroyed after the list can still ask.
+bool printEngineUnloadListAlive = false;
+
 // The holders to reset when the module unloads; made with the first registration, so it goes before
 // the holders made earlier and resets them while they still exist.
 struct PrintEngineUnloadList {
   std::vector<PrintEngineHolder*> holders;
+  PrintEngineUnloadList() { printEngineUnloadListAlive = true; }
   void resetAll() {
     std::vector<PrintEngineHolder*> registered;
     registered.swap(holders);
@@ -17,7 +22,10 @@ struct PrintEngineUnloadList {
       holder->guard = false;
     }
   }
-  ~PrintEngineUnloadList() { resetAll(); }
+  ~PrintEngineUnloadList() {
+    resetAll();
+    printEngineUnloadListAlive = false;
+  }
 };
 PrintEngineUnloadList& printEngineUnloadList() {
   static PrintEngineUnloadList list;
@@ -26,7 +34,13 @@ PrintEngineUnloadList& printEngineUnloadList() {
 }  // namespace
 
 PrintEngineHolder::PrintEngineHolder() = default;
-PrintEngineHolder::~PrintEngineHolder() = default;
+// A holder that goes before the list (made after it) leaves the list, so the list never resets a
+// holder that no longer exists.
+PrintEngineHolder::~PrintEngineHolder() {
+  if (!guard || !printEngineUnloadListAlive) return;
+  std::vector<PrintEngineHolder*>& holders = printEngineUnloadList().holders;
+  holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+}
 
 CPrintEngine* getPrintEngineOf(PrintEngineHolder& holder) {
   if (!holder.guard) {

@@ -203,6 +203,15 @@ TEST_F(DrawingDataTest, PipeTablesDefaultSeriesAndApplications) {
   EXPECT_EQ(tables->GetSeriesKeyText(*tables->GetDefaultSeries(false)), steel);
 }
 
+TEST_F(DrawingDataTest, TheSeriesTakeTheirLossCoefficientTablesFromTheDrawing) {
+  Set("TW_ZETA_TO_SYSTEM", "ST;EN10255M;RefZeta_Kunststoff#CU;EN1057;RefZeta_Metall#");
+  SetUpDrawing();
+  pt::CPipeTables* tables = getPipeSeriesTable();
+  ASSERT_TRUE(tables);
+  EXPECT_EQ(tables->FindSeries("ST", "EN10255M")->setName, "RefZeta_Kunststoff");
+  EXPECT_EQ(tables->FindSeries("CU", "EN1057")->setName, "RefZeta_Metall");
+}
+
 TEST_F(DrawingDataTest, TheValvePreselectionsComeFromTheDrawing) {
   mvkArmaturenContainer stored;
   stored.hersteller.push_back(std::make_unique<mvkArmaturenHersteller>());

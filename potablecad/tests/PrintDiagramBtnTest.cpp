@@ -315,4 +315,15 @@ TEST(PrintEngineHolders, EnginesAreMadeOnceAndGoAtUnload) {
   resetRegisteredPrintEngineHolders();
 }
 
+TEST(PrintEngineHolders, AHolderGoneBeforeTheUnloadIsNotResetAgain) {
+  PrintEngineHolder lasting;
+  getPrintEngineOf(lasting);
+  {
+    PrintEngineHolder shortLived;  // registered after the list exists, destroyed before the unload
+    ASSERT_NE(getPrintEngineOf(shortLived), nullptr);
+  }
+  resetRegisteredPrintEngineHolders();  // touched the destroyed holder before (sanitizers)
+  EXPECT_EQ(lasting.engine, nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,6 @@
+#include "ZirkRechenzustand.h"
+
+ZirkRechenzustand& getZirkRechenzustand() {
+  static ZirkRechenzustand state;
+  return state;
+}

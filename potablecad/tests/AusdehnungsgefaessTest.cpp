@@ -1,0 +1,241 @@
+#include "Ausdehnungsgefaess.h"
+#include "AusdehnungsgefaessDlg.h"
+#include "BauteilStammdaten.h"
+#include "BauteilTypen.h"
+#include "ComponentPattern.h"
+#include "ComponentTestSupport.h"
+#include "Config1988.h"
+#include "MarvekLib.h"
+#include "NetAnlage.h"
+#include "NetContainer.h"
+#include "NetTestSupport.h"
+#include "ReportUtil.h"
+#include "WaterProperties.h"
+#include "Wassererwaermer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<Ausdehnungsgefaess> makeGefaess(const std::string& handle = {}) {
+  std::unique_ptr<mvkNetBauteil> part =
+      createBauteil(kTwAusdehnungsgefaess, "Ausdehnungsgefäß", "1988", "", handle, nullptr);
+  auto* typed = dynamic_cast<Ausdehnungsgefaess*>(part.get());
+  if (!typed) return nullptr;
+  part.release();
+  return std::unique_ptr<Ausdehnungsgefaess>(typed);
+}
+
+GefaessBemessung gefaessValues(double response, double pressure, double storage, double e, int automatic,
+                               double nominal = 0) {
+  GefaessBemessung values;
+  values.responsePressure = response;
+  values.pressure = pressure;
+  values.storageVolume = storage;
+  values.expansion = e;
+  values.automatic = automatic;
+  values.nominalVolume = nominal;
+  return values;
+}
+
+// A heater that reports its storage volume.
+}  // namespace
+
+TEST(Ausdehnungsgefaess, SizingCases) {
+  struct Case {
+    GefaessBemessung values;
+    bool passed;
+    const char* text;
+    double volume;
+  };
+  const double exact = 0.0171 * 300 / (4.8 / 5 + 4.2 / 9 - 1);  // covers exactly 300 l
+  for (
+      const Case& c : {
+          Case{gefaessValues(10, 4, 300, 0.0171, 1), true,
+               "Ergebnis: Mindest-Nennvolumen des Ausdehnungsgefäßes.",
+               0.0171 * 300 / (4.8 / 5 + 4.2 / 9 - 1)},
+          Case{gefaessValues(10, 4, 0, 0.0171, 1), false,
+               "Für die Bemessung des Gefäßes ist die Angabe eines Speichervolumens am Trinkwassererwärmer "
+               "erforderlich.",
+               0},
+          Case{
+              gefaessValues(4, 4, 300, 0.0171, 1), false,
+              "Der Enddruck muss größer als der Vordruck sein. Hier sollte ein Sicherheitsventil mit höherem "
+              "Ansprechdruck gewählt werden.",
+              0},
+          Case{gefaessValues(10, 4, 300, 0, 0, 12), false,
+               "Die angegeben Temperaturen führen zu keinem Ausdehnungsvolumen.", 12},
+          Case{gefaessValues(10, 4, 300, 0.0171, 0, 18), true,
+               "Das ausgewählte Nennvolumen ist hinreichend für Speichervolumen bis 449 l.", 18},
+          Case{gefaessValues(10, 4, 300, 0.0171, 0, exact), true,
+               "Das ausgewählte Nennvolumen ist hinreichend für Speichervolumen bis 300 l.", exact},
+          Case{gefaessValues(10, 4, 300, 0.0171, 0, 12), false,
+               "Es ist ein größeres Nennvolumen erforderlich. Abdeckbares Speichervolumen 299 l.", 12},
+          Case{gefaessValues(10, 4, 300, 0.0171, 0, 8), false,
+               "Es ist ein größeres Nennvolumen erforderlich. Abdeckbares Speichervolumen 200 l.", 8},
+          // A pressure of -1 bar gives no sizing factor instead of a division by zero.
+          Case{
+              gefaessValues(10, -1, 300, 0.0171, 1), false,
+              "Der Enddruck muss größer als der Vordruck sein. Hier sollte ein Sicherheitsventil mit höherem "
+              "Ansprechdruck gewählt werden.",
+              0},
+      }) {
+    GefaessBemessung values = c.values;
+    std::string text;
+    EXPECT_EQ(values.run(text), c.passed) << c.text;
+    EXPECT_EQ(text, c.text);
+    EXPECT_NEAR(values.nominalVolume, c.volume, 1e-9) << c.text;
+  }
+  EXPECT_NEAR(0.0171 * 300 / (4.8 / 5 + 4.2 / 9 - 1), 12.02, 0.01);
+}
+
+class GefaessNetwork : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = getC1988Config();
+    getC1988Config().calcLevel = 2;
+    vessel_ = makeGefaess();
+    heater_ = makeComponent<Wassererwaermer>(kTwWassererwaermer);
+    heater_->storageVolume = 300;
+    vessel_->workValue = 0;  // at the height of the network start
+    reducer_ = parts_.make(kTwDruckminderer, 2);
+    pump_ = parts_.make(kTwPumpe, 2);
+    segment_ = makeNetTestSegment({reducer_, pump_, vessel_.get(), heater_.get()}).release();
+    auto network = std::make_unique<mvkNetContainer>();
+    auto collector = std::make_unique<mvkNetFliessweg>();
+    collector->teilstrecken = {segment_};
+    auto path = std::make_unique<mvkNetFliessweg>();
+    path->teilstrecken = {segment_};
+    path->supplyPressure = 600000;
+    path_ = path.get();
+    network->createSupplyList(std::move(collector));
+    network->addFliessweg(path.release());
+    network->anlagen.push_back(std::make_unique<mvkNetAnlage>(1));
+    network->currentAnlage = network->anlagen.back().get();
+    messages_ = network->currentAnlage->getReportList();
+    setNetContainer(std::move(network));
+  }
+  void TearDown() override {
+    setNetContainer(nullptr);
+    getC1988Config() = saved_;
+  }
+
+  C1988Config saved_;
+  NetTestParts parts_;
+  std::unique_ptr<Wassererwaermer> heater_;
+  std::unique_ptr<Ausdehnungsgefaess> vessel_;
+  NetTestBauteil* reducer_ = nullptr;
+  NetTestBauteil* pump_ = nullptr;
+  mvkNetTeilstrecke* segment_ = nullptr;
+  mvkNetFliessweg* path_ = nullptr;
+  mvkReportUtil* messages_ = nullptr;
+};
+
+TEST_F(GefaessNetwork, PressureAndStorageFromTheFlowPath) {
+  reducer_->calcRecord->constantLoss = 150000;
+  reducer_->calcRecord->singleLoss = 50000;
+  pump_->calcRecord->pressureGain = 20000;
+  EXPECT_EQ(vessel_->checkDesign(), 99);
+  EXPECT_NEAR(vessel_->pressure, 4.2, 1e-9);
+  EXPECT_DOUBLE_EQ(vessel_->storageVolume, 300);
+  EXPECT_GT(vessel_->nominalVolume, 10);
+  EXPECT_EQ(messages_->getCount(), 0u);
+
+  // 10 m above the start cost the water column.
+  vessel_->workValue = 10;
+  vessel_->checkDesign();
+  const double column = waterDensity(getC1988Config().tempColdWater) * 10 * static_cast<double>(9.81f) * 1e-5;
+  EXPECT_NEAR(vessel_->pressure, 4.2 - column, 1e-6);
+}
+
+TEST_F(GefaessNetwork, MissingHeaterGivesTheHint) {
+  heater_->storageVolume = 0;
+  vessel_->setNumber(2);
+  vessel_->checkDesign();
+  EXPECT_DOUBLE_EQ(vessel_->storageVolume, 0);
+  ASSERT_EQ(messages_->getCount(), 1u);
+  EXPECT_NE(messages_->getAt(0).text.find("Bauteil Nr. 3 (Ausdehnungsgefäß)"), std::string::npos);
+  EXPECT_NE(
+      messages_->getAt(0).text.find("Angabe eines Speichervolumens am Trinkwassererwärmer erforderlich."),
+      std::string::npos);
+
+  // Before the sizing the vessel does nothing but its loss.
+  messages_->clear();
+  getC1988Config().calcLevel = 1;
+  vessel_->zeta = 0.5;
+  vessel_->checkDesign();
+  EXPECT_FLOAT_EQ(vessel_->calcRecord->zetaSum, 0.5f);
+  EXPECT_EQ(messages_->getCount(), 0u);
+}
+
+TEST(Ausdehnungsgefaess, DisplayNameAndAttributes) {
+  auto vessel = makeGefaess();
+  vessel->anschluss[0].dn = vessel->anschluss[1].dn = 20;
+  vessel->nominalVolume = 12.4;
+  vessel->pressure = 4;
+  vessel->zeta = 1.5;
+  const std::string name = vessel->getDisplayName();
+  EXPECT_EQ(name.rfind("Ausdehnungsgefäß " + formatDnText(20) + "\r\n", 0), 0u) << name;
+  EXPECT_NE(name.find("Nennvolumen: 12 "), std::string::npos);
+  EXPECT_NE(name.find("Vordruck: 3.8 "), std::string::npos);
+  std::string value;
+  ASSERT_TRUE(vessel->getAttributeValue("ZETA", value));
+  EXPECT_EQ(value, "1.50");
+  ASSERT_TRUE(vessel->getAttributeValue("NVOL+", value));
+  EXPECT_EQ(value.rfind("12 ", 0), 0u);
+  ASSERT_TRUE(vessel->getAttributeValue("P0+", value));
+  EXPECT_EQ(value.rfind("3.8 ", 0), 0u);
+  EXPECT_EQ(vessel->getStammdatenCategory(), "Trinkwasser_Gefaess");
+  EXPECT_EQ(vessel->readTypeXData(), 1);
+}
+
+TEST_F(ComponentRecords, GefaessRecordsMasterDataAndDialog) {
+  initLanguage(0, "de");
+  auto vessel = makeGefaess(handle_);
+  BauteilStammdatensatz record;
+  record.addAttribute("#ZTA", "0.7");
+  record.addAttribute("#HER", "Hersteller G");
+  // Without stored records the master values apply.
+  EXPECT_EQ(vessel->applyStammdaten(&record), 1);
+  EXPECT_DOUBLE_EQ(vessel->zeta, 0.7);
+  EXPECT_EQ(vessel->systemKey, "Hersteller G");
+  vessel->responsePressure = 8;
+  vessel->pressure = 4;
+  vessel->storageVolume = 300;
+  ui::ScriptedHost host;
+  EXPECT_EQ(runComponentEdit(host, *vessel,
+                             {[&](ui::HWND d) {
+                                EXPECT_EQ(componentDlgText(d, 8528), "8");
+                                EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 8575)));
+                                EXPECT_EQ(componentDlgText(d, 209),
+                                          "Ergebnis: Mindest-Nennvolumen des Ausdehnungsgefäßes.");
+                                ui::HWND list = ui::GetDlgItem(d, 8575);
+                                EXPECT_EQ(ui::SendMessage(list, ui::CB_GETCOUNT), 21);
+                                ui::SendMessage(list, ui::CB_SETCURSEL, 12);  // 300 l
+                                ui::SendMessage(d, ui::WM_COMMAND, ui::MAKEWPARAM(8575, ui::CBN_SELCHANGE),
+                                                reinterpret_cast<ui::LPARAM>(list));
+                              },
+                              [&](ui::HWND d) {
+                                EXPECT_TRUE(ui::IsWindowEnabled(ui::GetDlgItem(d, 8575)));
+                                EXPECT_EQ(componentDlgText(d, 8575), "300");
+                                EXPECT_EQ(componentDlgText(d, 209).rfind("Das ausgewählte Nennvolumen", 0),
+                                          0u);
+                              }},
+                             ui::IDOK),
+            ui::IDOK);
+  EXPECT_EQ(vessel->automatic, 0);
+  EXPECT_DOUBLE_EQ(vessel->nominalVolume, 300);
+  auto read = makeGefaess(handle_);
+  EXPECT_EQ(read->readFromEntity(&db, {2}), 0);
+  EXPECT_DOUBLE_EQ(read->nominalVolume, 300);
+  EXPECT_DOUBLE_EQ(read->responsePressure, 8);
+  EXPECT_DOUBLE_EQ(read->zeta, 0.7);
+  EXPECT_EQ(read->automatic, 0);
+
+  // With stored records the master zeta no longer applies.
+  auto again = makeGefaess(handle_);
+  record.addAttribute("#ZTA", "0.9");
+  again->applyStammdaten(&record);
+  EXPECT_DOUBLE_EQ(again->zeta, 0.7);
+  EXPECT_DOUBLE_EQ(again->nominalVolume, 300);
+}
