@@ -2,6 +2,7 @@
 
 #include "NetBauteil.h"
 #include "NetFactory.h"
+#include "Rohr.h"
 
 // One row per code; a new class replaces the null of its row (the rows stay apart so that those edits
 // merge on their own).
@@ -74,6 +75,5 @@ std::unique_ptr<mvkNetBauteil> createBauteil(int32_t typeCode, const std::string
 }
 
 BauteilRohrCreateFunction getRohrCreateFunction() {
-  // The pipe class is not part of the module yet.
-  return nullptr;
+  return &createRohr;
 }

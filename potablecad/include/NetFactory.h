@@ -16,7 +16,7 @@ using BauteilRohrCreateFunction = std::unique_ptr<mvkNetBauteil> (*)(const std::
                                                                      const std::string& handle,
                                                                      std::unique_ptr<RESBUFCLASS> entityData);
 
-// The pipe entry (code 40) of the type-code table; null while the pipe class is missing.
+// The pipe entry (code 40) of the type-code table.
 BauteilRohrCreateFunction getRohrCreateFunction();
 
 class mvkNetFactory {

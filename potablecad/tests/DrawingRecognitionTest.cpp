@@ -158,6 +158,13 @@ TEST_F(DrawingRecognition, LinesBecomePipesFromTheDrawingUnitOn) {
       EXPECT_EQ(pipe->getTypeName(), "Rohr|CU");
     }
   }
+  // The module's own pipe.
+  mvkNetFactory module;
+  module.store = &store_;
+  std::unique_ptr<mvkNetComponent> real =
+      recognizeDrawingBlock(&module, objectIdToHandle(line("TW_K", {0, 0, 0}, {100, 0, 0})));
+  ASSERT_NE(real, nullptr);
+  EXPECT_TRUE(real->isRohr());
   factory_.createRohr = nullptr;
   EXPECT_EQ(recognize(objectIdToHandle(line("TW_K", {0, 0, 0}, {100, 0, 0}))), nullptr);
 }

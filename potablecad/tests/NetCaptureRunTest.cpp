@@ -92,7 +92,8 @@ TEST_F(NetCaptureRun, WithoutCaptureNothingIsAskedAndAnEmptySelectionCanBeCancel
 }
 
 TEST_F(NetCaptureRun, ASelectionWithoutComponentsFails) {
-  getC1988Config().captureSelection = {objectIdToHandle(line("0"))};
+  getC1988Config().captureSelection = {
+      objectIdToHandle(append(std::make_unique<cad::Circle>(cad::Point3d{}, cad::Vector3d{0, 0, 1}, 2.0)))};
   std::string message;
   EXPECT_EQ(startCapture(message), kTwFailed);
   std::string expected;
