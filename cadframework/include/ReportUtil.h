@@ -35,6 +35,16 @@ class mvkReportUtil {
                mvkNetObject* object = nullptr, double x = HUGE_VAL, double y = HUGE_VAL, double z = HUGE_VAL,
                bool merge = false);
   void clear() { entries_.clear(); }
+  // Moves the other list's entries behind these.
+  void takeFrom(mvkReportUtil& other) {
+    for (auto& entry : other.entries_) entries_.push_back(std::move(entry));
+    other.entries_.clear();
+  }
+  // Entries naming the object keep their text and point but no longer name it (it is being deleted).
+  void forgetObject(const mvkNetObject* object) {
+    for (auto& entry : entries_)
+      if (entry->object == object) entry->object = nullptr;
+  }
   // 0 empty, 1 at least one error, 2 hints only.
   int getState() const;
   bool hasErrors() const;

@@ -1,6 +1,8 @@
 #include "BauteilTypen.h"
 
 #include "NetBauteil.h"
+#include "NetFactory.h"
+#include "Rohr.h"
 
 // One row per code; a new class replaces the null of its row (the rows stay apart so that those edits
 // merge on their own).
@@ -70,4 +72,8 @@ std::unique_ptr<mvkNetBauteil> createBauteil(int32_t typeCode, const std::string
     return entry.create(typeName, systemKey, thirdName, handle, std::move(entityData));
   }
   return nullptr;
+}
+
+BauteilRohrCreateFunction getRohrCreateFunction() {
+  return &createRohr;
 }

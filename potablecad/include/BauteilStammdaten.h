@@ -4,6 +4,8 @@
 // module. One module-wide store holds every loaded file; each file holds its records, each record its
 // attributes in file order.
 
+#include "NetFactory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -137,6 +139,11 @@ class BauteilStammdatenManager {
   BauteilStammdatensatz* findByBlockName(const std::string& blockName);
   // The record of that number in the loaded fixture files of that file name; never loads.
   BauteilStammdatensatz* findFixture(const std::string& fileName, const std::string& number) const;
+
+  // The component of a drawing entity (handle text), which the caller owns; null when the entity is no
+  // component. Lines and polylines become pipes through the create function (none: no pipes).
+  std::unique_ptr<mvkNetBauteil> recognizeDrawingBlock(const std::string& handle,
+                                                       BauteilRohrCreateFunction createRohr);
 
   // Loads every catalogue and fixture file: 5100, or -5001 (after a message naming the search
   // pattern) when no catalogue file exists.

@@ -76,6 +76,8 @@ class C1988Config {
   double zirkGlobalTamb = 10.0;         // TW_ZIRK_GLOBALTAMB (read only), °C
   std::vector<std::string> btParameterSelection;
   int calcLevel = kNothing;
+  int32_t selectAllOnLayers = 0;              // the capture takes every entity of the network layers
+  std::vector<std::string> captureSelection;  // the handles the capture reads; kept between captures
   bool setFromOutside = false;  // the settings came from the desktop's settings text
 
   // Every field to its default; the lists, usage units and component selection empty.

@@ -78,3 +78,6 @@ void getZetaSourceText(std::vector<std::string>& seriesNames, std::vector<std::s
 // Length, flow area, size and series of every segment of the network and of its circulation
 // installations' own segments, summed in the accumulator (reset first, closed at the end).
 void collectPipeContents(PipeContents& contents);
+
+// A string resource of the module; empty when it is missing.
+std::string moduleResourceText(unsigned id);

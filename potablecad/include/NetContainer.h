@@ -71,6 +71,11 @@ class mvkNetContainer {
   // The start height (m) of every supply flow path that passes the component.
   void setStartHeight(const mvkNetBauteil* component, double height);
   void deleteZirkAnlagen();
+  // A circulation installation for the heater starting with the circulation component; false for null
+  // or when the heater has one.
+  bool addZirkAnlage(mvkNetBauteil* heater, mvkNetBauteil* first);
+  // Segments, flow paths and the installation of the current drawing capture: 5100 or -5001.
+  int buildNetwork(std::string& message);
   // Recalculates the supply and branch segments and the supply flow paths; 0 without supply list.
   int calculateAll();
 
@@ -109,6 +114,12 @@ mvkNetContainer* getNetContainer();
 void setNetContainer(std::unique_ptr<mvkNetContainer> network);
 mvkNetErfassung* getNetErfassung();
 void setNetErfassung(std::unique_ptr<mvkNetErfassung> capture);
+
+// The capture entries: the calculation's (false when it stopped), a dialog's (topology only), and the
+// reading of the drawing with its connection search (5100, -5001 or -5002 with a message).
+bool captureNetwork();
+bool analyzeNetworkGeometry();
+int startCapture(std::string& message);
 
 // Builds the default text layer group of a new captured network (defined with the text layers).
 void addDefaultTextLayerGroup(mvkNetContainer& network);

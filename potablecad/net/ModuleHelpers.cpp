@@ -3,6 +3,7 @@
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
 #include "Config1988.h"
+#include "DllDialog.h"
 #include "LayerGruppe.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
@@ -208,4 +209,10 @@ bool checkDataVersion() {
   }
   vars->setDouble("VERSION_1988", &kModuleHelpersDataVersion, kVarsDrawing);
   return true;
+}
+
+std::string moduleResourceText(unsigned id) {
+  std::string text;
+  mvkLoadString(text, id);
+  return text;
 }

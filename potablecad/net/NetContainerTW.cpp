@@ -234,3 +234,14 @@ int mvkNetContainer::calculateAll() {
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken) segment->calculate();
   return 1;
 }
+
+bool mvkNetContainer::addZirkAnlage(mvkNetBauteil* heater, mvkNetBauteil* first) {
+  if (!heater || !first) return false;
+  for (const auto& anlage : zirkAnlagen)
+    if (anlage->getWassererwaermer() == heater) return false;
+  auto anlage = std::make_unique<mvkZirkAnlage>();
+  anlage->setWassererwaermer(heater);
+  anlage->startBauteil = first;
+  zirkAnlagen.push_back(std::move(anlage));
+  return true;
+}

@@ -308,6 +308,8 @@ void installDrawingDataHooks() {
   PotableCommands& commands = getPotableCommands();
   commands.reinitManufacturerData = [] { return initDrawingData(); };
   commands.runLabelSettings = [] { return runTwLabelCommand(nullptr) == 1; };
+  // The calculation does not use whether the capture went through: its messages say so.
+  commands.runCalculation = [] { captureNetwork(); };
   // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
   if (!commands.initManufacturerData)
     commands.initManufacturerData = [] {
