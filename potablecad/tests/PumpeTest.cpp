@@ -232,9 +232,6 @@ TEST_F(PumpeRecords, RecordWithoutCatalogueValueLeavesItEmpty) {
 }
 
 namespace {
-bool pumpeDlgReadOnly(ui::HWND dialog, int id) {
-  return (ui::GetWindowLong(ui::GetDlgItem(dialog, id), ui::GWL_STYLE) & ui::ES_READONLY) != 0;
-}
 bool pumpeDlgEnabled(ui::HWND dialog, int id) {
   return ui::IsWindowEnabled(ui::GetDlgItem(dialog, id));
 }
@@ -258,8 +255,8 @@ TEST_F(PumpeRecords, DialogSwitchesTheLossKindAndStoresIt) {
                                 EXPECT_EQ(componentDlgText(d, 21189), "5");
                                 EXPECT_EQ(componentDlgText(d, 30042), getPressureUnitText(-1));
                                 EXPECT_FALSE(ui::IsWindowVisible(ui::GetDlgItem(d, 21114)));
-                                EXPECT_FALSE(pumpeDlgReadOnly(d, 21112));
-                                EXPECT_FALSE(pumpeDlgReadOnly(d, 21113));
+                                EXPECT_FALSE(componentDlgReadOnly(d, 21112));
+                                EXPECT_FALSE(componentDlgReadOnly(d, 21113));
                                 EXPECT_FALSE(pumpeDlgEnabled(d, 21185));
                                 EXPECT_TRUE(pumpeDlgEnabled(d, 21189));
                                 ui::Click(ui::GetDlgItem(d, 21184));
@@ -306,8 +303,8 @@ TEST_F(PumpeRecords, DialogOfACirculationPumpEntersTheHeadWhenUnticked) {
                                EXPECT_TRUE(ui::IsWindowVisible(ui::GetDlgItem(d, 21114)));
                                EXPECT_EQ(ui::SendMessage(ui::GetDlgItem(d, 21114), ui::BM_GETCHECK, 0, 0),
                                          ui::BST_CHECKED);
-                               EXPECT_TRUE(pumpeDlgReadOnly(d, 21112));
-                               EXPECT_TRUE(pumpeDlgReadOnly(d, 21113));
+                               EXPECT_TRUE(componentDlgReadOnly(d, 21112));
+                               EXPECT_TRUE(componentDlgReadOnly(d, 21113));
                              }},
                              ui::IDOK),
             ui::IDOK);
@@ -317,8 +314,8 @@ TEST_F(PumpeRecords, DialogOfACirculationPumpEntersTheHeadWhenUnticked) {
   EXPECT_EQ(runComponentEdit(host, *pump,
                              {[&](ui::HWND d) { ui::Click(ui::GetDlgItem(d, 21114)); },
                               [&](ui::HWND d) {
-                                EXPECT_FALSE(pumpeDlgReadOnly(d, 21112));
-                                EXPECT_TRUE(pumpeDlgReadOnly(d, 21113));
+                                EXPECT_FALSE(componentDlgReadOnly(d, 21112));
+                                EXPECT_TRUE(componentDlgReadOnly(d, 21113));
                                 componentDlgType(d, 21112, "4.25");
                               }},
                              ui::IDOK),
@@ -330,7 +327,7 @@ TEST_F(PumpeRecords, DialogOfACirculationPumpEntersTheHeadWhenUnticked) {
   // Opened again, the box shows the entered head unticked.
   EXPECT_EQ(runComponentEdit(host, *pump, {[&](ui::HWND d) {
                                EXPECT_EQ(ui::SendMessage(ui::GetDlgItem(d, 21114), ui::BM_GETCHECK, 0, 0), 0);
-                               EXPECT_FALSE(pumpeDlgReadOnly(d, 21112));
+                               EXPECT_FALSE(componentDlgReadOnly(d, 21112));
                                EXPECT_EQ(componentDlgText(d, 21112), "4.25");
                              }},
                              ui::IDCANCEL),

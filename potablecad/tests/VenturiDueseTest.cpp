@@ -184,12 +184,6 @@ TEST_F(ComponentRecords, VenturiRecordsRoundTrip) {
   EXPECT_FLOAT_EQ(read->zetaDurchgang, 7.5f);
 }
 
-namespace {
-bool venturiDlgReadOnly(ui::HWND dialog, int id) {
-  return (ui::GetWindowLong(ui::GetDlgItem(dialog, id), ui::GWL_STYLE) & ui::ES_READONLY) != 0;
-}
-}  // namespace
-
 TEST_F(ComponentRecords, VenturiDialogTakesBothCoefficientsOfANozzle) {
   initLanguage(0, "de");
   auto divider = makeVenturi(handle_);
@@ -202,7 +196,7 @@ TEST_F(ComponentRecords, VenturiDialogTakesBothCoefficientsOfANozzle) {
                                EXPECT_EQ(componentDlgText(d, 30120), "Venturidüse");
                                EXPECT_EQ(componentDlgText(d, 21221), "1.3");
                                EXPECT_EQ(componentDlgText(d, 21097), "5");
-                               EXPECT_FALSE(venturiDlgReadOnly(d, 21097));
+                               EXPECT_FALSE(componentDlgReadOnly(d, 21097));
                                componentDlgType(d, 21221, "2.5");
                                componentDlgType(d, 21097, "6.75");
                              }},
@@ -247,7 +241,7 @@ TEST_F(ComponentRecords, VenturiDialogShowsTheEntryOfAFlowDivider) {
                                EXPECT_EQ(componentDlgText(d, 21098), "4.50");
                                EXPECT_EQ(componentDlgText(d, 21099), "50.0");
                                EXPECT_EQ(componentDlgText(d, 30042), "mbar");
-                               EXPECT_TRUE(venturiDlgReadOnly(d, 21097));
+                               EXPECT_TRUE(componentDlgReadOnly(d, 21097));
                                componentDlgType(d, 21221, "1.5");
                                componentDlgType(d, 21097, "9");
                              }},
