@@ -11,6 +11,7 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
+#include "PumpeDlg.h"
 #include "ReportUtil.h"
 #include "WaterProperties.h"
 #include "XDataFiler.h"
@@ -456,4 +457,28 @@ int Pumpe::writeToEntity(cad::Database* database, const std::vector<int>& kinds)
   const int status = mvkNetBauteil::writeToEntity(database, kinds);
   setObjectDictValue(getHandle(), kPumpeCatalogueValue, catalogue.toPmpText(true));
   return status;
+}
+
+int Pumpe::edit(ui::CWnd* parent) {
+  // A circulation pump with its circulation record has the circulation-pump dialog.
+  if (isCirculationPump() && zirkRecord) return mvkNetBauteil::edit(parent);
+  CPumpeDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(getDisplayName());
+  dialog.circulationPump = isCirculationPump();
+  dialog.head = std::round(head * 100.0) / 100.0;
+  dialog.flow = std::round(flow * 3600.0 * 100.0) / 100.0;
+  dialog.pressureLoss = convertPressure(pressureLoss, -1);
+  dialog.zeta = zeta;
+  dialog.lossKind = (flags & kFixedPressureLoss) ? 1 : 0;
+  dialog.headFromCalculation = !isHeadEntered();
+  return runComponentDialog(*this, dialog, [&] {
+    if (!isCirculationPump()) head = dialog.head;
+    pressureLoss = convertPressureToPa(static_cast<float>(dialog.pressureLoss), -1);
+    zeta = dialog.zeta;
+    flags = dialog.lossKind == 1 ? kFixedPressureLoss : 0;
+    if (!dialog.headFromCalculation) {
+      flags |= kHeadEntered;
+      head = dialog.head;
+    }
+  });
 }

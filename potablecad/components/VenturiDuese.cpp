@@ -11,6 +11,7 @@
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
 #include "Teilstrecke.h"
+#include "VenturiDueseDlg.h"
 #include "XDataFiler.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -357,4 +358,15 @@ int VenturiDuese::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(zetaAbzweig);
   filer.writeFloat(zetaDurchgang);
   return filer.status();
+}
+
+int VenturiDuese::edit(ui::CWnd* parent) {
+  CVenturiDueseDlg dialog(componentDialogParent(parent));
+  dialog.divider = this;
+  dialog.zetaAbzweig = zetaAbzweig;
+  dialog.zetaDurchgang = zetaDurchgang;
+  return runComponentDialog(*this, dialog, [&] {
+    zetaAbzweig = dialog.zetaAbzweig;
+    if (dialog.passageEditable()) zetaDurchgang = dialog.zetaDurchgang;
+  });
 }

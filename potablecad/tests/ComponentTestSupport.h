@@ -60,6 +60,10 @@ inline void componentDlgType(ui::HWND dialog, int id, const std::string& text) {
   ui::SetWindowText(edit, text);
 }
 
+inline bool componentDlgReadOnly(ui::HWND dialog, int id) {
+  return (ui::GetWindowLong(ui::GetDlgItem(dialog, id), ui::GWL_STYLE) & ui::ES_READONLY) != 0;
+}
+
 // Types the text into the field as keys over its whole text (the field sees each change).
 inline void componentDlgTypeKeys(ui::HWND dialog, int id, const std::string& text) {
   ui::HWND edit = ui::GetDlgItem(dialog, id);
