@@ -74,6 +74,8 @@ void mvkPfeilEinstellung::waitForReturn() {
 
 void CPfeilDlg::DoDataExchange(ui::CDataExchange* dx) {
   CDllDialog::DoDataExchange(dx);
+  if (!sizeSpin.m_hWnd) ui::DDX_Control(dx, 1388, sizeSpin);
+  if (!delaySpin.m_hWnd) ui::DDX_Control(dx, 1389, delaySpin);
   ui::DDX_Text(dx, 1093, delay);
   pfeilMinMaxInt(dx, delay, 0, 100);
   ui::DDX_Text(dx, 21162, size);
@@ -83,6 +85,8 @@ void CPfeilDlg::DoDataExchange(ui::CDataExchange* dx) {
 
 ui::BOOL CPfeilDlg::OnInitDialog() {
   CDllDialog::OnInitDialog();
+  sizeSpin.SetRange(5, 50);
+  delaySpin.SetRange(0, 50);
   if (delay > 100) delay = 20;
   if (size > 50) size = 20;
   UpdateData(ui::FALSE);

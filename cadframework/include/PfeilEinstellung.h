@@ -4,6 +4,7 @@
 
 #include "BasePoint.h"
 #include "DllDialog.h"
+#include "ui/Controls.h"
 
 #include <cstdint>
 
@@ -41,6 +42,10 @@ class CPfeilDlg : public CDllDialog {
   int32_t delay = 10;
   int32_t size = 20;
   int32_t showAndZoom = 1;
+
+ private:
+  ui::CSpinButtonCtrl sizeSpin;   // 1388, buddy 21162
+  ui::CSpinButtonCtrl delaySpin;  // 1389, buddy 1093
 };
 
 // The arrow-settings command: the settings in the dialog, saved on OK.

@@ -636,23 +636,44 @@ TEST_F(NetLabels, MissingUserBlocksEndTheCommand) {
   EXPECT_TRUE(segment->label.empty());
 }
 
-TEST_F(NetLabels, TheArrowDialogShowsAnOversizedArrowAsTwenty) {
+TEST_F(NetLabels, TheArrowDialogShowsAnOversizedArrowAsTwentyAndItsSpinsStepWithinTheirRanges) {
   initLanguage(0, "de");
   mvkPfeilEinstellung* arrows = mvkPfeilEinstellung::getInstance();
   const int stored = 60;
   vars.addInt("PFEILGROESSE", &stored, kVarsConfig);
   ui::ScriptedHost host;
-  std::string shownSize, shownDelay;
+  std::string shownSize, shownDelay, steppedSize, steppedDelay, sizeAtTop;
+  auto clickArrow = [](ui::HWND spin, bool up) {
+    ui::RECT r;
+    ui::GetClientRect(spin, r);
+    ui::ClickAt(spin, ui::POINT{r.right / 2, up ? 1 : r.bottom - 1});
+    ui::PumpMessages();
+  };
   host.Then([&](ui::HWND modal) {
-    shownSize = ui::GetWindowText(ui::GetDlgItem(modal, 21162));
-    shownDelay = ui::GetWindowText(ui::GetDlgItem(modal, 1093));
+    ui::HWND sizeEdit = ui::GetDlgItem(modal, 21162), delayEdit = ui::GetDlgItem(modal, 1093);
+    ui::HWND sizeSpin = ui::GetDlgItem(modal, 1388), delaySpin = ui::GetDlgItem(modal, 1389);
+    shownSize = ui::GetWindowText(sizeEdit);
+    shownDelay = ui::GetWindowText(delayEdit);
+    clickArrow(sizeSpin, true);
+    clickArrow(delaySpin, false);
+    steppedSize = ui::GetWindowText(sizeEdit);
+    steppedDelay = ui::GetWindowText(delayEdit);
+    // The size stops at the top of its range.
+    ui::SetWindowText(sizeEdit, "49");
+    for (int i = 0; i < 3; ++i) clickArrow(sizeSpin, true);
+    sizeAtTop = ui::GetWindowText(sizeEdit);
+    clickArrow(sizeSpin, false);
     ui::Click(ui::GetDlgItem(modal, ui::IDOK));
   });
   editArrowSettings(nullptr);
   EXPECT_EQ(shownSize, "20");
   EXPECT_EQ(shownDelay, "10");
-  EXPECT_EQ(arrows->size, 20);
+  EXPECT_EQ(steppedSize, "21");
+  EXPECT_EQ(steppedDelay, "9");
+  EXPECT_EQ(sizeAtTop, "50");
+  EXPECT_EQ(arrows->size, 49);
+  EXPECT_EQ(arrows->delay, 9);
   int saved = 0;
   EXPECT_TRUE(vars.getInt("PFEILGROESSE", &saved, kVarsConfig));
-  EXPECT_EQ(saved, 20);
+  EXPECT_EQ(saved, 49);
 }

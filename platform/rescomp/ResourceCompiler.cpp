@@ -445,6 +445,10 @@ class Parser {
         {"LBS_HASSTRINGS", 0x40},
         {"LBS_NOINTEGRALHEIGHT", 0x100},
         {"PBS_SMOOTH", 1},
+        {"UDS_SETBUDDYINT", 2},
+        {"UDS_ALIGNRIGHT", 4},
+        {"UDS_AUTOBUDDY", 0x10},
+        {"UDS_ARROWKEYS", 0x20},
         {"WS_EX_CLIENTEDGE", 0x200},
         {"WS_EX_STATICEDGE", 0x20000},
     };

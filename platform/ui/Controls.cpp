@@ -308,6 +308,11 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_KILLFOCUS:
       Notify(hwnd, EN_KILLFOCUS);
       return 0;
+    case WM_KEYDOWN:
+      // The buddy of an up-down control with UDS_ARROWKEYS steps it with the arrow keys.
+      if ((w == VK_UP || w == VK_DOWN) && IsWindow(c.spin) && (c.spin->style & UDS_ARROWKEYS))
+        SendMessage(c.spin, WM_KEYDOWN, w, l);
+      return 0;
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
       return 0;
@@ -850,7 +855,7 @@ ClassProc ClassProcFor(const std::string& className, std::string& canonical) {
       {"Button", ButtonProc},          {"Static", StaticProc},
       {"ListBox", ListBoxProc},        {"ComboBox", ComboProc},
       {"ComboLBox", ComboListProc},    {"msctls_progress32", ProgressProc},
-      {"SysListView32", ListViewProc},
+      {"SysListView32", ListViewProc}, {"msctls_updown32", SpinProc},
   };
   std::string key = os::AsciiLower(className);
   for (const Entry& e : kClasses)
@@ -863,6 +868,7 @@ ClassProc ClassProcFor(const std::string& className, std::string& canonical) {
 }
 
 void CreateControlParts(HWND hwnd) {
+  if (hwnd->className == "msctls_updown32") AttachSpinBuddy(hwnd);
   if (hwnd->className == "ComboBox") {
     // The combo box keeps its created height as the height of its dropped list.
     int itemHeight = ItemHeight(hwnd, -1);

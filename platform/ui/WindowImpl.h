@@ -52,6 +52,9 @@ struct ControlState {
   int lower = 0;
   int upper = 100;
   int pos = 0;
+  // up-down control (range and position above); an edit: the up-down whose buddy it is
+  HWND buddy = nullptr;
+  HWND spin = nullptr;
   // dialog
   int defId = IDOK;
 };
@@ -107,6 +110,9 @@ LRESULT DefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The list view, ListView.cpp.
 LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateControlParts(HWND hwnd);
+// The up-down control, SpinButton.cpp.
+LRESULT SpinProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void AttachSpinBuddy(HWND spin);
 // The frame around the client area: the window's own (WM_NCCALCSIZE) or its style's.
 RECT NonClientInsets(const Window* w);
 RECT StyleInsets(const Window* w);

@@ -162,6 +162,24 @@ class UI_API CProgressCtrl : public CWnd {
   int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
 };
 
+// An up-down control: two arrows stepping a position within a range; with UDS_SETBUDDYINT the
+// position is shown in its buddy (an edit), and read back from it by GetPos.
+class UI_API CSpinButtonCtrl : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create("msctls_updown32", "", style, rect, parent, id);
+  }
+  void SetRange(short lower, short upper) { SendMessage(UDM_SETRANGE, 0, MAKELPARAM(upper, lower)); }
+  void SetRange32(int lower, int upper) { SendMessage(UDM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
+  int SetPos(int pos) { return static_cast<int>(SendMessage(UDM_SETPOS32, 0, pos)); }
+  int GetPos() const { return static_cast<int>(SendMessage(UDM_GETPOS32)); }
+  CWnd* SetBuddy(CWnd* buddy) {
+    return CWnd::FromHandle(reinterpret_cast<HWND>(
+        SendMessage(UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy ? buddy->m_hWnd : nullptr))));
+  }
+  CWnd* GetBuddy() const { return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(UDM_GETBUDDY))); }
+};
+
 class UI_API CListCtrl : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
