@@ -64,6 +64,8 @@ struct mvkTSTRVKurven {
   double kvThermisch = 0;
   double sollwert = 0;
   double kvs = 0;
+  const mvkArmaturObject* owner = nullptr;
+  const mvkArmatur* valve = nullptr;  // the owner as a valve, or null
   unsigned long long generation = 0;
 
   CLinearInterpolation measured;  // buildCurve(…, true)
@@ -177,7 +179,8 @@ mvkTSTRVEinstellung& mvkTSTRVEinstellung::operator=(const mvkTSTRVEinstellung& o
 mvkTSTRVEinstellung::~mvkTSTRVEinstellung() = default;
 
 const mvkTSTRVKurven& mvkTSTRVEinstellung::getKurven() const {
-  const auto* valve = dynamic_cast<const mvkArmatur*>(owner);
+  const auto* valve =
+      kurven && kurven->owner == owner ? kurven->valve : dynamic_cast<const mvkArmatur*>(owner);
   const double kvs = valve ? valve->kvs : 0;
   // The fields are public: compare them with what the curves were built from (NaN never matches).
   if (kurven && kurven->kvListe == kvListe && kurven->tempListe == tempListe &&
@@ -189,6 +192,8 @@ const mvkTSTRVKurven& mvkTSTRVEinstellung::getKurven() const {
   k->kvThermisch = kvThermisch;
   k->sollwert = sollwert;
   k->kvs = kvs;
+  k->owner = owner;
+  k->valve = valve;
   k->generation = armaturKurvenNextGeneration();
 
   CLinearInterpolation measured;
@@ -267,11 +272,16 @@ void mvkTSTRVEinstellung::extendCurve(CLinearInterpolation& curve) const {
   if (curve.GetLastX() < 75.0) curve.AddValue(75.0, curve.GetLastY());
 }
 
-double mvkTSTRVEinstellung::getTemperatureForKv(double kv) const {
-  const mvkTSTRVKurven& k = getKurven();
+namespace {
+double armaturKurvenTemperature(const mvkTSTRVKurven& k, double kv) {
   if (!k.hasInverse) return -1;
   const double t = armaturKurvenValue(const_cast<mvkTSTRVKurven&>(k).inverse, kv, false);
   return t == DBL_MAX ? -1 : t;
+}
+}  // namespace
+
+double mvkTSTRVEinstellung::getTemperatureForKv(double kv) const {
+  return armaturKurvenTemperature(getKurven(), kv);
 }
 
 double mvkArmaturTSTRV::getMinSollwert() const {
@@ -307,8 +317,9 @@ double mvkArmaturTSTRV::getKvAtFirstSollwert() const {
 bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, bool strict) const {
   sollwertOut = -1;
   if (einstellungen.empty()) return false;
-  const double kvMax = getKvMax();
-  const double kvLow = getKvAtFirstSollwert();
+  const mvkTSTRVKurven& first = einstellungen.front()->getKurven();
+  const double kvMax = first.kvAtZero;
+  const double kvLow = first.kvAtSollwert;
   if (strict) {
     if (kv > kvMax || kv < kvLow) return false;
   } else if (kv < kvLow) {
@@ -320,11 +331,14 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
     sollwertOut = getMaxSollwert();
     return true;
   }
-  for (size_t i = 0; i + 1 < einstellungen.size(); ++i) {
+  // Each presetting's temperature is found once: neighbouring pairs share a presetting.
+  const size_t n = einstellungen.size();
+  const double tf = armaturKurvenTemperature(first, kv);
+  double tp = tf;
+  for (size_t i = 0; i + 1 < n; ++i) {
     const mvkTSTRVEinstellung& p = *einstellungen[i];
     const mvkTSTRVEinstellung& q = *einstellungen[i + 1];
-    const double tp = p.getTemperatureForKv(kv);
-    const double tq = q.getTemperatureForKv(kv);
+    const double tq = armaturKurvenTemperature(q.getKurven(), kv);
     if (tp >= 0 && tq >= 0 && armaturKurvenAtLeast(t, tp, 0.01) && armaturKurvenAtMost(t, tq, 0.01) &&
         tp != tq) {
       double f = (t - tp) / (tq - tp);
@@ -332,9 +346,9 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
       sollwertOut = p.sollwert + f * (q.sollwert - p.sollwert);
       return true;
     }
+    tp = tq;
   }
-  const double tf = einstellungen.front()->getTemperatureForKv(kv);
-  const double tl = einstellungen.back()->getTemperatureForKv(kv);
+  const double tl = tp;  // the last presetting's
   if (tf > t) {
     sollwertOut = getMinSollwert();
     return true;
