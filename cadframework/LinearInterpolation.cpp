@@ -5,22 +5,14 @@
 #include <cmath>
 #include <stdexcept>
 
-CLinearInterpolation& CLinearInterpolation::operator=(const CLinearInterpolation& other) {
-  if (this == &other) return *this;
-  RemoveAll();
-  points.reserve(other.points.size());
-  for (const auto& point : other.points) AddValue(*point);
-  return *this;
-}
-
 const CLinearInterpolation::xyValues& CLinearInterpolation::at(int index) const {
   if (index < 0 || index >= GetSize())
     throw std::invalid_argument("CLinearInterpolation: index out of range");
-  return *points[static_cast<size_t>(index)];
+  return points[static_cast<size_t>(index)];
 }
 
 void CLinearInterpolation::AddValue(double x, double y) {
-  points.push_back(std::make_unique<xyValues>(xyValues{x, y}));
+  points.push_back(xyValues{x, y});
   monotonyKnown = false;
 }
 
@@ -29,7 +21,7 @@ void CLinearInterpolation::SetX(int index, double value) {
   if (index >= GetSize())
     AddValue(value, 0);
   else
-    points[static_cast<size_t>(index)]->x = value;
+    points[static_cast<size_t>(index)].x = value;
   monotonyKnown = false;
 }
 
@@ -38,7 +30,7 @@ void CLinearInterpolation::SetY(int index, double value) {
   if (index >= GetSize())
     AddValue(0, value);
   else
-    points[static_cast<size_t>(index)]->y = value;
+    points[static_cast<size_t>(index)].y = value;
   monotonyKnown = false;
 }
 
@@ -48,9 +40,9 @@ void CLinearInterpolation::RemoveAll() {
 }
 
 void CLinearInterpolation::SortAndRemoveDuplicates(double tolerance) {
-  std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a->x < b->x; });
+  std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
   for (size_t i = 0; i + 1 < points.size();) {
-    if (std::fabs(points[i + 1]->x - points[i]->x) < tolerance)
+    if (std::fabs(points[i + 1].x - points[i].x) < tolerance)
       points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
     else
       ++i;
@@ -60,9 +52,9 @@ void CLinearInterpolation::SortAndRemoveDuplicates(double tolerance) {
 
 bool CLinearInterpolation::CheckMonotony() {
   if (points.size() < 2) return false;
-  ascending = points[1]->x > points[0]->x;
+  ascending = points[1].x > points[0].x;
   for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const double here = points[i]->x, next = points[i + 1]->x;
+    const double here = points[i].x, next = points[i + 1].x;
     if (ascending ? !(here < next) : !(here > next)) return false;
   }
   return true;
@@ -71,7 +63,7 @@ bool CLinearInterpolation::CheckMonotony() {
 // The direction found by the last check; before any, the first two points tell.
 bool CLinearInterpolation::rising() const {
   if (monotonyKnown) return ascending;
-  return points.size() >= 2 && points[1]->x > points[0]->x;
+  return points.size() >= 2 && points[1].x > points[0].x;
 }
 
 bool CLinearInterpolation::IsInRange(double x) const {
@@ -89,7 +81,7 @@ void CLinearInterpolation::ClampToRange(double& x) const {
 int CLinearInterpolation::FindUpperIndex(double x) const {
   const bool up = rising();
   for (int i = 0; i < GetSize(); ++i) {
-    const double xi = points[static_cast<size_t>(i)]->x;
+    const double xi = points[static_cast<size_t>(i)].x;
     if (up ? xi >= x : xi <= x) return i == 0 ? 1 : i;
   }
   return 1;
@@ -104,8 +96,8 @@ double CLinearInterpolation::Interpolate(double x, bool extrapolate) {
   ClampToRange(clamped);
   if (!extrapolate) x = clamped;
   const int upper = FindUpperIndex(IsInRange(x) ? x : clamped), lower = upper - 1;
-  const xyValues& a = *points[static_cast<size_t>(lower)];
-  const xyValues& b = *points[static_cast<size_t>(upper)];
+  const xyValues& a = points[static_cast<size_t>(lower)];
+  const xyValues& b = points[static_cast<size_t>(upper)];
   const double t = (x - a.x) / (b.x - a.x);
   return a.y * (1 - t) + b.y * t;
 }

@@ -97,4 +97,3 @@ void NutzungseinheitCheckAndWalks(benchmark::State& state) {
 BENCHMARK(NutzungseinheitCheckAndWalks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();

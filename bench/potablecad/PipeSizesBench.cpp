@@ -74,4 +74,5 @@ BENCHMARK(BM_PipeSizeSteps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
+// The one main of the potablecad benchmarks.
 BENCHMARK_MAIN();

@@ -67,5 +67,3 @@ void BM_RiserValveAutomaticChoice(benchmark::State& state) {
 BENCHMARK(BM_RiserValveAutomaticChoice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -2,7 +2,6 @@
 // A table of (x, y) points with straight-line interpolation between neighbours. The x values must
 // rise or fall strictly; which of the two is found on first use and kept until the points change.
 
-#include <memory>
 #include <vector>
 
 class CLinearInterpolation {
@@ -13,8 +12,8 @@ class CLinearInterpolation {
   };
 
   CLinearInterpolation() = default;
-  CLinearInterpolation(const CLinearInterpolation& other) { *this = other; }
-  CLinearInterpolation& operator=(const CLinearInterpolation& other);
+  CLinearInterpolation(const CLinearInterpolation& other) = default;
+  CLinearInterpolation& operator=(const CLinearInterpolation& other) = default;
   ~CLinearInterpolation() = default;
 
   int GetSize() const { return static_cast<int>(points.size()); }
@@ -22,10 +21,10 @@ class CLinearInterpolation {
   double GetX(int index) const { return at(index).x; }
   double GetY(int index) const { return at(index).y; }
   // 0 for an empty table.
-  double GetFirstX() const { return points.empty() ? 0 : points.front()->x; }
-  double GetLastX() const { return points.empty() ? 0 : points.back()->x; }
-  double GetFirstY() const { return points.empty() ? 0 : points.front()->y; }
-  double GetLastY() const { return points.empty() ? 0 : points.back()->y; }
+  double GetFirstX() const { return points.empty() ? 0 : points.front().x; }
+  double GetLastX() const { return points.empty() ? 0 : points.back().x; }
+  double GetFirstY() const { return points.empty() ? 0 : points.front().y; }
+  double GetLastY() const { return points.empty() ? 0 : points.back().y; }
 
   void AddValue(double x, double y);
   void AddValue(const xyValues& point) { AddValue(point.x, point.y); }
@@ -52,7 +51,8 @@ class CLinearInterpolation {
   const xyValues& at(int index) const;
   bool rising() const;
 
-  std::vector<std::unique_ptr<xyValues>> points;
+  // By value: the searches walk the points in order.
+  std::vector<xyValues> points;
   bool ascending = false;
   bool monotonyKnown = false;
 };

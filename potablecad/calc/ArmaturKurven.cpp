@@ -3,6 +3,7 @@
 #include "MvkStrUtil.h"
 #include "mvkArmatur.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +47,46 @@ CLinearInterpolation armaturKurvenFalling(const CLinearInterpolation& curve) {
   return out;
 }
 
+// Each build of a presetting's curves gets a number of its own, so a blend made from curves that were
+// rebuilt since (or from a presetting that took the place of a deleted one) is not taken for current.
+unsigned long long armaturKurvenNextGeneration() {
+  static std::atomic<unsigned long long> next{0};
+  return ++next;
+}
+
 }  // namespace
+
+// The curves of a presetting and the values the searches ask for most, with the data they were built
+// from.
+struct mvkTSTRVKurven {
+  std::string kvListe;
+  std::string tempListe;
+  double kvThermisch = 0;
+  double sollwert = 0;
+  double kvs = 0;
+  const mvkArmaturObject* owner = nullptr;
+  const mvkArmatur* valve = nullptr;  // the owner as a valve, or null
+  unsigned long long generation = 0;
+
+  CLinearInterpolation measured;  // buildCurve(…, true)
+  bool measuredOk = false;
+  CLinearInterpolation full;  // buildCurve(…, false)
+  bool fullOk = false;
+  CLinearInterpolation falling;  // the measured curve's falling points
+  CLinearInterpolation inverse;  // temperature over kv below the set temperature
+  bool hasInverse = false;
+  double kvAtZero = -1;
+  double kvAtSollwert = -1;
+};
+
+struct mvkTSTRVMischKurve {
+  const mvkTSTRVEinstellung* p = nullptr;
+  const mvkTSTRVEinstellung* q = nullptr;
+  unsigned long long pGeneration = 0;
+  unsigned long long qGeneration = 0;
+  double sollwert = 0;
+  CLinearInterpolation curve;
+};
 
 int mvkArmaturDross::getPointCount() const {
   return armaturKurvenPointCount(kvListe, einstellungListe);
@@ -116,8 +156,46 @@ bool mvkTSTRVEinstellung::getPoint(int i, double& temperatur, double& kv) const 
   return temperatur != 0 || kv != 0;
 }
 
-bool mvkTSTRVEinstellung::buildCurve(CLinearInterpolation& curve, bool measuredOnly) const {
-  curve.RemoveAll();
+mvkTSTRVEinstellung::mvkTSTRVEinstellung() = default;
+
+mvkTSTRVEinstellung::mvkTSTRVEinstellung(const mvkTSTRVEinstellung& other)
+    : mvkArmaturObject(other),
+      sollwert(other.sollwert),
+      kvThermisch(other.kvThermisch),
+      kvListe(other.kvListe),
+      tempListe(other.tempListe) {}
+
+mvkTSTRVEinstellung& mvkTSTRVEinstellung::operator=(const mvkTSTRVEinstellung& other) {
+  if (this == &other) return *this;
+  mvkArmaturObject::operator=(other);
+  sollwert = other.sollwert;
+  kvThermisch = other.kvThermisch;
+  kvListe = other.kvListe;
+  tempListe = other.tempListe;
+  kurven.reset();
+  return *this;
+}
+
+mvkTSTRVEinstellung::~mvkTSTRVEinstellung() = default;
+
+const mvkTSTRVKurven& mvkTSTRVEinstellung::getKurven() const {
+  const auto* valve =
+      kurven && kurven->owner == owner ? kurven->valve : dynamic_cast<const mvkArmatur*>(owner);
+  const double kvs = valve ? valve->kvs : 0;
+  // The fields are public: compare them with what the curves were built from (NaN never matches).
+  if (kurven && kurven->kvListe == kvListe && kurven->tempListe == tempListe &&
+      kurven->kvThermisch == kvThermisch && kurven->sollwert == sollwert && kurven->kvs == kvs)
+    return *kurven;
+  auto k = std::make_unique<mvkTSTRVKurven>();
+  k->kvListe = kvListe;
+  k->tempListe = tempListe;
+  k->kvThermisch = kvThermisch;
+  k->sollwert = sollwert;
+  k->kvs = kvs;
+  k->owner = owner;
+  k->valve = valve;
+  k->generation = armaturKurvenNextGeneration();
+
   CLinearInterpolation measured;
   const int n = getPointCount();
   for (int i = 0; i < n; ++i) {
@@ -126,26 +204,61 @@ bool mvkTSTRVEinstellung::buildCurve(CLinearInterpolation& curve, bool measuredO
     getPoint(i, t, kv);
     measured.AddValue(t, kv);
   }
-  if (measured.GetSize() == 0) return false;
-  const double firstT = measured.GetFirstX();
-  if (firstT > 1.0) {
-    const auto* valve = dynamic_cast<const mvkArmatur*>(owner);
-    const double kvs = valve ? valve->kvs : 0;
-    // A curve of one point answers its kv at any temperature.
-    const double firstKv =
-        measured.GetSize() < 2 ? measured.GetFirstY() : armaturKurvenValue(measured, 0, true);
-    // Limit the loop: a temperature read from a damaged file may be huge.
-    const double end = std::floor(firstT) < 1000 ? std::floor(firstT) : 1000;
-    for (int k = 0; k < end; ++k) {
-      double y = measured.GetSize() < 2 ? firstKv : armaturKurvenValue(measured, k, true);
-      if (kvs > 0 && kvs < y) y = kvs;
-      curve.AddValue(k, y);
+  if (measured.GetSize() > 0) {
+    CLinearInterpolation& curve = k->measured;
+    const double firstT = measured.GetFirstX();
+    if (firstT > 1.0) {
+      // A curve of one point answers its kv at any temperature.
+      const double firstKv =
+          measured.GetSize() < 2 ? measured.GetFirstY() : armaturKurvenValue(measured, 0, true);
+      // Limit the loop: a temperature read from a damaged file may be huge.
+      const double end = std::floor(firstT) < 1000 ? std::floor(firstT) : 1000;
+      for (int j = 0; j < end; ++j) {
+        double y = measured.GetSize() < 2 ? firstKv : armaturKurvenValue(measured, j, true);
+        if (kvs > 0 && kvs < y) y = kvs;
+        curve.AddValue(j, y);
+      }
+    }
+    for (int i = 0; i < measured.GetSize(); ++i) curve.AddValue(measured.GetX(i), measured.GetY(i));
+    k->measuredOk = true;
+    k->full = curve;
+    extendCurve(k->full);
+    k->fullOk = armaturKurvenValue(k->full, 0, true) != DBL_MAX;
+    k->falling = armaturKurvenFalling(curve);
+  }
+
+  // Temperature over kv, from the first point at or above the set temperature down while kv rises.
+  CLinearInterpolation& full = k->full;
+  int start = -1;
+  for (int i = 0; i < full.GetSize(); ++i)
+    if (full.GetX(i) >= sollwert) {
+      start = i;
+      break;
+    }
+  if (start >= 0) {
+    k->hasInverse = true;
+    double previousKv = 0;
+    for (int i = start; i >= 0; --i) {
+      if (i != start && !(full.GetY(i) > previousKv)) break;
+      k->inverse.AddValue(full.GetY(i), full.GetX(i));
+      previousKv = full.GetY(i);
     }
   }
-  for (int i = 0; i < measured.GetSize(); ++i) curve.AddValue(measured.GetX(i), measured.GetY(i));
-  if (measuredOnly) return true;
-  extendCurve(curve);
-  return armaturKurvenValue(curve, 0, true) != DBL_MAX;
+  auto kvAt = [&](double t) {
+    if (!k->fullOk) return -1.0;
+    const double kv = armaturKurvenValue(full, t, false);
+    return kv == DBL_MAX ? -1.0 : kv;
+  };
+  k->kvAtZero = kvAt(0);
+  k->kvAtSollwert = kvAt(sollwert);
+  kurven = std::move(k);
+  return *kurven;
+}
+
+bool mvkTSTRVEinstellung::buildCurve(CLinearInterpolation& curve, bool measuredOnly) const {
+  const mvkTSTRVKurven& k = getKurven();
+  curve = measuredOnly ? k.measured : k.full;
+  return measuredOnly ? k.measuredOk : k.fullOk;
 }
 
 void mvkTSTRVEinstellung::extendCurve(CLinearInterpolation& curve) const {
@@ -159,25 +272,16 @@ void mvkTSTRVEinstellung::extendCurve(CLinearInterpolation& curve) const {
   if (curve.GetLastX() < 75.0) curve.AddValue(75.0, curve.GetLastY());
 }
 
-double mvkTSTRVEinstellung::getTemperatureForKv(double kv) const {
-  CLinearInterpolation curve;
-  buildCurve(curve, false);
-  int start = -1;
-  for (int i = 0; i < curve.GetSize(); ++i)
-    if (curve.GetX(i) >= sollwert) {
-      start = i;
-      break;
-    }
-  if (start < 0) return -1;
-  CLinearInterpolation inverse;
-  double previousKv = 0;
-  for (int i = start; i >= 0; --i) {
-    if (i != start && !(curve.GetY(i) > previousKv)) break;
-    inverse.AddValue(curve.GetY(i), curve.GetX(i));
-    previousKv = curve.GetY(i);
-  }
-  const double t = armaturKurvenValue(inverse, kv, false);
+namespace {
+double armaturKurvenTemperature(const mvkTSTRVKurven& k, double kv) {
+  if (!k.hasInverse) return -1;
+  const double t = armaturKurvenValue(const_cast<mvkTSTRVKurven&>(k).inverse, kv, false);
   return t == DBL_MAX ? -1 : t;
+}
+}  // namespace
+
+double mvkTSTRVEinstellung::getTemperatureForKv(double kv) const {
+  return armaturKurvenTemperature(getKurven(), kv);
 }
 
 double mvkArmaturTSTRV::getMinSollwert() const {
@@ -194,37 +298,28 @@ bool mvkArmaturTSTRV::hasKvThermisch() const {
   return false;
 }
 
-namespace {
-
-double armaturKurvenKvAt(const mvkTSTRVEinstellung* e, double t) {
-  if (e == nullptr) return -1;
-  CLinearInterpolation curve;
-  if (!e->buildCurve(curve, false)) return -1;
-  const double kv = armaturKurvenValue(curve, t, false);
+double mvkArmaturTSTRV::getKvAtTemperature(double t) const {
+  if (einstellungen.empty()) return -1;
+  const mvkTSTRVKurven& k = einstellungen.back()->getKurven();
+  if (!k.fullOk) return -1;
+  const double kv = armaturKurvenValue(const_cast<mvkTSTRVKurven&>(k).full, t, false);
   return kv == DBL_MAX ? -1 : kv;
 }
 
-}  // namespace
-
-double mvkArmaturTSTRV::getKvAtTemperature(double t) const {
-  return einstellungen.empty() ? -1 : armaturKurvenKvAt(einstellungen.back().get(), t);
-}
-
 double mvkArmaturTSTRV::getKvMax() const {
-  return einstellungen.empty() ? -1 : armaturKurvenKvAt(einstellungen.front().get(), 0);
+  return einstellungen.empty() ? -1 : einstellungen.front()->getKurven().kvAtZero;
 }
 
 double mvkArmaturTSTRV::getKvAtFirstSollwert() const {
-  return einstellungen.empty()
-             ? -1
-             : armaturKurvenKvAt(einstellungen.front().get(), einstellungen.front()->sollwert);
+  return einstellungen.empty() ? -1 : einstellungen.front()->getKurven().kvAtSollwert;
 }
 
 bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, bool strict) const {
   sollwertOut = -1;
   if (einstellungen.empty()) return false;
-  const double kvMax = getKvMax();
-  const double kvLow = getKvAtFirstSollwert();
+  const mvkTSTRVKurven& first = einstellungen.front()->getKurven();
+  const double kvMax = first.kvAtZero;
+  const double kvLow = first.kvAtSollwert;
   if (strict) {
     if (kv > kvMax || kv < kvLow) return false;
   } else if (kv < kvLow) {
@@ -236,11 +331,14 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
     sollwertOut = getMaxSollwert();
     return true;
   }
-  for (size_t i = 0; i + 1 < einstellungen.size(); ++i) {
+  // Each presetting's temperature is found once: neighbouring pairs share a presetting.
+  const size_t n = einstellungen.size();
+  const double tf = armaturKurvenTemperature(first, kv);
+  double tp = tf;
+  for (size_t i = 0; i + 1 < n; ++i) {
     const mvkTSTRVEinstellung& p = *einstellungen[i];
     const mvkTSTRVEinstellung& q = *einstellungen[i + 1];
-    const double tp = p.getTemperatureForKv(kv);
-    const double tq = q.getTemperatureForKv(kv);
+    const double tq = armaturKurvenTemperature(q.getKurven(), kv);
     if (tp >= 0 && tq >= 0 && armaturKurvenAtLeast(t, tp, 0.01) && armaturKurvenAtMost(t, tq, 0.01) &&
         tp != tq) {
       double f = (t - tp) / (tq - tp);
@@ -248,9 +346,9 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
       sollwertOut = p.sollwert + f * (q.sollwert - p.sollwert);
       return true;
     }
+    tp = tq;
   }
-  const double tf = einstellungen.front()->getTemperatureForKv(kv);
-  const double tl = einstellungen.back()->getTemperatureForKv(kv);
+  const double tl = tp;  // the last presetting's
   if (tf > t) {
     sollwertOut = getMinSollwert();
     return true;
@@ -262,22 +360,34 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
   return false;
 }
 
-bool mvkArmaturTSTRV::buildCurveForSollwert(CLinearInterpolation& curve, double s, bool allowBlend) const {
-  curve.RemoveAll();
-  if (einstellungen.empty() || s < getMinSollwert() || s > getMaxSollwert()) return false;
+CLinearInterpolation* mvkArmaturTSTRV::curveForSollwert(double s, bool allowBlend, bool& ok) const {
+  ok = false;
+  if (einstellungen.empty() || s < getMinSollwert() || s > getMaxSollwert()) return nullptr;
   for (const auto& e : einstellungen)
-    if (e->sollwert == s) return e->buildCurve(curve, false);
-  if (!allowBlend) return false;
+    if (e->sollwert == s) {
+      auto& k = const_cast<mvkTSTRVKurven&>(e->getKurven());
+      ok = k.fullOk;
+      return &k.full;
+    }
+  if (!allowBlend) return nullptr;
   for (size_t i = 0; i + 1 < einstellungen.size(); ++i) {
     const mvkTSTRVEinstellung& p = *einstellungen[i];
     const mvkTSTRVEinstellung& q = *einstellungen[i + 1];
     if (!(p.sollwert < s && q.sollwert > s)) continue;
-    CLinearInterpolation pc;
-    CLinearInterpolation qc;
-    if (!p.buildCurve(pc, true) || !q.buildCurve(qc, true)) continue;
+    const mvkTSTRVKurven& pk = p.getKurven();
+    const mvkTSTRVKurven& qk = q.getKurven();
+    if (!pk.measuredOk || !qk.measuredOk) continue;
+    ok = true;
+    if (mischKurve && mischKurve->p == &p && mischKurve->q == &q &&
+        mischKurve->pGeneration == pk.generation && mischKurve->qGeneration == qk.generation &&
+        mischKurve->sollwert == s)
+      return &mischKurve->curve;
+    const CLinearInterpolation& pc = pk.measured;
+    const CLinearInterpolation& qc = qk.measured;
     const double f = std::fabs((s - p.sollwert) / (q.sollwert - p.sollwert));
-    CLinearInterpolation pf = armaturKurvenFalling(pc);
-    CLinearInterpolation qf = armaturKurvenFalling(qc);
+    // Interpolate only remembers its monotony check, so the kept curves serve.
+    CLinearInterpolation& pf = const_cast<mvkTSTRVKurven&>(pk).falling;
+    CLinearInterpolation& qf = const_cast<mvkTSTRVKurven&>(qk).falling;
     CLinearInterpolation blend;
     for (int k = 0; k < pf.GetSize(); ++k) {
       const double yq = armaturKurvenValue(qf, pf.GetX(k), false);
@@ -291,9 +401,34 @@ bool mvkArmaturTSTRV::buildCurveForSollwert(CLinearInterpolation& curve, double 
                    pc.GetFirstY() > qc.GetFirstY() ? pc.GetFirstY() : qc.GetFirstY());
     // Sorted; of two neighbours closer than 1e-6 the later one stays.
     blend.SortAndRemoveDuplicates(1e-6);
-    for (int k = 0; k < blend.GetSize(); ++k) curve.AddValue(blend.GetX(k), blend.GetY(k));
-    p.extendCurve(curve);
-    return true;
+    auto m = std::make_shared<mvkTSTRVMischKurve>();
+    m->p = &p;
+    m->q = &q;
+    m->pGeneration = pk.generation;
+    m->qGeneration = qk.generation;
+    m->sollwert = s;
+    m->curve = blend;
+    p.extendCurve(m->curve);
+    mischKurve = std::move(m);
+    return &mischKurve->curve;
   }
-  return false;
+  return nullptr;
+}
+
+bool mvkArmaturTSTRV::buildCurveForSollwert(CLinearInterpolation& curve, double s, bool allowBlend) const {
+  bool ok = false;
+  const CLinearInterpolation* kept = curveForSollwert(s, allowBlend, ok);
+  if (kept)
+    curve = *kept;
+  else
+    curve.RemoveAll();
+  return ok;
+}
+
+double mvkArmaturTSTRV::getKvOnCurve(double s, double t) const {
+  bool ok = false;
+  CLinearInterpolation* curve = curveForSollwert(s, true, ok);
+  if (!ok || curve == nullptr || curve->GetSize() == 0) return -1;
+  const double kv = curve->Interpolate(t, false);
+  return kv < DBL_MAX ? kv : -1;
 }

@@ -27,6 +27,7 @@ mvkArmatur* mvkArmaturenAusf::findAusfuehrung(int dn, bool exact) const {
     } else if (best == nullptr || diff < bestDiff) {
       best = valve.get();
       bestDiff = diff;
+      if (diff == 0) break;  // no nearer one can follow; the first of equals wins
     }
   }
   return best;

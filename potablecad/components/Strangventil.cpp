@@ -5,7 +5,6 @@
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "HydraulicFormulas.h"
-#include "LinearInterpolation.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
@@ -17,7 +16,6 @@
 #include "mvkArmatur.h"
 #include "mvkArmaturenContainer.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,10 +45,7 @@ const mvkArmaturenAusf* strangventilVersionOwner(const mvkArmatur* valve) {
 // The kv a thermostatic valve passes at the water temperature on the curve of the set temperature; -1
 // when there is none.
 double strangventilKvOnCurve(const mvkArmaturTSTRV& valve, double setTemperature, double waterTemperature) {
-  CLinearInterpolation curve;
-  if (!valve.buildCurveForSollwert(curve, setTemperature, true) || curve.GetSize() == 0) return -1;
-  const double kv = curve.Interpolate(waterTemperature, false);
-  return kv < DBL_MAX ? kv : -1;
+  return valve.getKvOnCurve(setTemperature, waterTemperature);
 }
 
 template <typename Visit>

@@ -63,8 +63,17 @@ class mvkArmaturDross : public mvkArmatur {
   std::string einstellungListe;  // #KVE, ';'-separated
 };
 
+struct mvkTSTRVKurven;
+struct mvkTSTRVMischKurve;
+
 class mvkTSTRVEinstellung : public mvkArmaturObject {
  public:
+  mvkTSTRVEinstellung();
+  // A copy takes the data, not the curves built from them.
+  mvkTSTRVEinstellung(const mvkTSTRVEinstellung& other);
+  mvkTSTRVEinstellung& operator=(const mvkTSTRVEinstellung& other);
+  ~mvkTSTRVEinstellung() override;
+
   bool readFromNode(CNode* node) override;
   bool writeToNode(CNode* node) override;
 
@@ -75,11 +84,16 @@ class mvkTSTRVEinstellung : public mvkArmaturObject {
   void extendCurve(CLinearInterpolation& curve) const;
   // The water temperature at which the presetting passes kv; -1 when none.
   double getTemperatureForKv(double kv) const;
+  // The curves built from the data below (and the owner's kvs) once; rebuilt when those change.
+  const mvkTSTRVKurven& getKurven() const;
 
   double sollwert = 0;     // °C, #TSE
   double kvThermisch = 0;  // m³/h, #KVT; not above 0: none
   std::string kvListe;     // #KVW
   std::string tempListe;   // #TZW, °C
+
+ private:
+  mutable std::unique_ptr<mvkTSTRVKurven> kurven;
 };
 
 class mvkArmaturTSTRV : public mvkArmatur {
@@ -101,10 +115,20 @@ class mvkArmaturTSTRV : public mvkArmatur {
   bool findSollwert(double kv, double t, double& sollwertOut, bool strict) const;
   // The curve of a presetting, or one blended between the two neighbouring presettings.
   bool buildCurveForSollwert(CLinearInterpolation& curve, double sollwertIn, bool allowBlend) const;
+  // The kv at water temperature t on the (blended) curve of the set temperature; -1 when none.
+  double getKvOnCurve(double sollwertIn, double t) const;
   // "55.0 °C" items (reset empties the box first): without steps one per presetting with the
   // presetting as data (not owned); with steps every 0.5 °C from the lowest to the highest set
   // temperature with the temperature as a double the item owns.
   void fillSollwertCombo(ui::CComboBox* combo, bool steps, bool reset) const;
 
   std::vector<std::unique_ptr<mvkTSTRVEinstellung>> einstellungen;
+
+ private:
+  // The kept curve of the set temperature (the presetting's or the last blended one); ok tells
+  // whether it could be built. Owned by this valve or its presettings.
+  CLinearInterpolation* curveForSollwert(double sollwertIn, bool allowBlend, bool& ok) const;
+
+  // The last blended curve, kept while its presettings' curves stay the same.
+  mutable std::shared_ptr<mvkTSTRVMischKurve> mischKurve;
 };

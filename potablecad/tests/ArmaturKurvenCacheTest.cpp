@@ -1,0 +1,93 @@
+// The kept curves of the thermostatic presettings answer as if built anew: after the data change and
+// in copies.
+#include "LinearInterpolation.h"
+#include "mvkArmatur.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void kurvenCacheFill(mvkArmaturTSTRV& v) {
+  v.kvs = 0.9;
+  const char* kv[] = {"1.0;0.5;0.1", "1.2;0.6;0.2", "1.4;0.8;0.3"};
+  const char* temps[] = {"40;50;60", "45;55;65", "50;60;70"};
+  for (int i = 0; i < 3; ++i) {
+    mvkTSTRVEinstellung* e = v.addEinstellung();
+    e->sollwert = 50 + 5 * i;
+    e->kvThermisch = i == 1 ? 1.5 : 0;
+    e->kvListe = kv[i];
+    e->tempListe = temps[i];
+  }
+}
+
+// Everything the searches answer, in one list.
+std::vector<double> kurvenCacheAnswers(const mvkArmaturTSTRV& v) {
+  std::vector<double> out{v.getKvMax(), v.getKvAtFirstSollwert(), v.getKvAtTemperature(52),
+                          v.getKvOnCurve(57.5, 48), v.getKvOnCurve(55, 58)};
+  for (const auto& e : v.einstellungen) out.push_back(e->getTemperatureForKv(0.45));
+  double s = -5;
+  out.push_back(v.findSollwert(0.45, 48, s, false) ? s : -99);
+  for (double sollwert : {52.5, 55.0}) {
+    CLinearInterpolation curve;
+    out.push_back(v.buildCurveForSollwert(curve, sollwert, true) ? 1 : 0);
+    for (int i = 0; i < curve.GetSize(); ++i) {
+      out.push_back(curve.GetX(i));
+      out.push_back(curve.GetY(i));
+    }
+  }
+  return out;
+}
+
+TEST(ArmaturKurvenCache, ChangedDataGiveTheAnswersOfAFreshValve) {
+  struct Change {
+    const char* what;
+    std::function<void(mvkArmaturTSTRV&)> apply;
+  };
+  const std::vector<Change> changes{
+      {"kv list", [](mvkArmaturTSTRV& v) { v.einstellungen[0]->kvListe = "2.0;0.9;0.05"; }},
+      {"temperature list", [](mvkArmaturTSTRV& v) { v.einstellungen[1]->tempListe = "30;52;66"; }},
+      {"thermal kv", [](mvkArmaturTSTRV& v) { v.einstellungen[0]->kvThermisch = 0.7; }},
+      {"set temperature", [](mvkArmaturTSTRV& v) { v.einstellungen[1]->sollwert = 57; }},
+      {"valve kvs", [](mvkArmaturTSTRV& v) { v.kvs = 0.3; }},
+  };
+  for (const Change& change : changes) {
+    mvkArmaturTSTRV kept;
+    kurvenCacheFill(kept);
+    const std::vector<double> before = kurvenCacheAnswers(kept);
+    change.apply(kept);
+    mvkArmaturTSTRV fresh;
+    kurvenCacheFill(fresh);
+    change.apply(fresh);
+    const std::vector<double> after = kurvenCacheAnswers(fresh);
+    EXPECT_NE(before, after) << change.what;  // the change matters to the answers
+    EXPECT_EQ(kurvenCacheAnswers(kept), after) << change.what;
+  }
+}
+
+TEST(ArmaturKurvenCache, CopiesAnswerLikeTheSourceAndChangeOnTheirOwn) {
+  mvkArmaturTSTRV source;
+  kurvenCacheFill(source);
+  const std::vector<double> answers = kurvenCacheAnswers(source);
+
+  mvkArmaturTSTRV copy;
+  copy.copyFrom(source);
+  EXPECT_EQ(kurvenCacheAnswers(copy), answers);
+
+  mvkTSTRVEinstellung presetting(*source.einstellungen[0]);
+  EXPECT_DOUBLE_EQ(presetting.getTemperatureForKv(0.45), source.einstellungen[0]->getTemperatureForKv(0.45));
+  presetting.kvListe = "3.0;2.0;1.0";
+  mvkTSTRVEinstellung assigned;
+  assigned = presetting;
+  EXPECT_DOUBLE_EQ(assigned.getTemperatureForKv(1.5), presetting.getTemperatureForKv(1.5));
+  EXPECT_NE(presetting.getTemperatureForKv(0.45), source.einstellungen[0]->getTemperatureForKv(0.45));
+
+  copy.einstellungen[0]->kvListe = "2.0;0.9;0.05";
+  EXPECT_EQ(kurvenCacheAnswers(source), answers);
+  EXPECT_NE(kurvenCacheAnswers(copy), answers);
+}
+
+}  // namespace
