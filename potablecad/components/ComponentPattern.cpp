@@ -3,10 +3,12 @@
 #include "Config1988.h"
 #include "DllDialog.h"
 #include "HydraulicFormulas.h"
+#include "ModuleHelpers.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
+#include "PressureDisplay.h"
 #include "RohrNetzSystem.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
@@ -292,4 +294,18 @@ void ddxZetaField(ui::CDataExchange* dx, ComponentDialogFonts& fonts, int id, Ze
   }
   setDlgItemReadOnly(dx->m_pDlgWnd, id, zeta.source == 1);
   fonts.apply(*dx->m_pDlgWnd, id, zeta.isUserSet());
+}
+
+bool componentPressureLossAttribute(const mvkNetBauteil& component, const std::string& tag,
+                                    std::string& value) {
+  if (tag != "DP" && tag != "DP+") return false;
+  const BerechnungsWerte* record = component.calcRecord.get();
+  double loss = 0;
+  if (component.zirkRecord && record && (record->mediumFlags & kTwZirkulation))
+    loss = component.zirkRecord->GetDpVentil() + component.zirkRecord->GetDpEinzelwiderstaende();
+  else if (record)
+    loss = static_cast<double>(record->constantLoss) + record->additionalLoss + record->singleLoss;
+  formatPressure(value, loss, -1);
+  if (tag == "DP+") value += " " + getPressureUnitText(-1);
+  return true;
 }

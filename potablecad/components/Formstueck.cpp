@@ -2,6 +2,7 @@
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "ComponentPattern.h"
 #include "Config1988.h"
 #include "FormstueckDlg.h"
 #include "ModuleHelpers.h"
@@ -240,16 +241,7 @@ bool Formstueck::getAttributeValue(const std::string& tag, std::string& value) c
     value = text;
     return true;
   }
-  if (tag != "DP" && tag != "DP+") return mvkNetBauteil::getAttributeValue(tag, value);
-  double loss = 0;
-  if (zirkRecord && (calcRecord->mediumFlags & kTwZirkulation))
-    loss = zirkRecord->GetDpVentil() + zirkRecord->GetDpEinzelwiderstaende();
-  else
-    loss =
-        static_cast<double>(calcRecord->constantLoss) + calcRecord->additionalLoss + calcRecord->singleLoss;
-  formatPressure(value, loss, -1);
-  if (tag == "DP+") value += " " + getPressureUnitText(-1);
-  return true;
+  return componentPressureLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);
 }
 
 bool Formstueck::addBillOfMaterials(StLList&, const std::string&, float) {

@@ -235,16 +235,7 @@ bool Ventil::getAttributeValue(const std::string& tag, std::string& value) const
     value = text;
     return true;
   }
-  if (tag != "DP" && tag != "DP+") return mvkNetBauteil::getAttributeValue(tag, value);
-  double loss = 0;
-  if (zirkRecord && (calcRecord->mediumFlags & kTwZirkulation))
-    loss = zirkRecord->GetDpVentil() + zirkRecord->GetDpEinzelwiderstaende();
-  else
-    loss =
-        static_cast<double>(calcRecord->constantLoss) + calcRecord->additionalLoss + calcRecord->singleLoss;
-  formatPressure(value, loss, -1);
-  if (tag == "DP+") value += " " + getPressureUnitText(-1);
-  return true;
+  return componentPressureLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);
 }
 
 int Ventil::readData(mvkDbXDataFiler& filer) {

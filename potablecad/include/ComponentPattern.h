@@ -137,6 +137,11 @@ bool lookupSystemBranchZeta(mvkNetBauteil& component, float& branch, float& thro
 double circulationDensity(const ZirkWerte& state);
 // Each circulation state's loss from zeta (the component's dimension record).
 void setCirculationZetaLosses(mvkNetBauteil& component, float zeta);
+// "DP"/"DP+" of a fitting or valve: in a circulation its valve and single losses (the current mode's),
+// else its constant, additional and single losses, in the configured unit ("DP+" with the unit); false
+// for other tags.
+bool componentPressureLossAttribute(const mvkNetBauteil& component, const std::string& tag,
+                                    std::string& value);
 
 // A pair of radio buttons as 0 (first) or 1 (second).
 void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value);
