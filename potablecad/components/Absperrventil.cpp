@@ -179,12 +179,7 @@ void Absperrventil::determinePressureLoss() {
 }
 
 bool Absperrventil::getAttributeValue(const std::string& tag, std::string& value) const {
-  if (tag == "ZETA") {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(zeta));
-    value = text;
-    return true;
-  }
+  if (zetaAttribute(tag, zeta, value)) return true;
   return armaturLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);
 }
 

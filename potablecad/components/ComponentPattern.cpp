@@ -309,3 +309,11 @@ bool componentPressureLossAttribute(const mvkNetBauteil& component, const std::s
   if (tag == "DP+") value += " " + getPressureUnitText(-1);
   return true;
 }
+
+bool zetaAttribute(const std::string& tag, float zeta, std::string& value) {
+  if (tag != "ZETA") return false;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(zeta));
+  value = text;
+  return true;
+}

@@ -235,12 +235,7 @@ void Formstueck::determinePressureLoss() {
 }
 
 bool Formstueck::getAttributeValue(const std::string& tag, std::string& value) const {
-  if (tag == "ZETA") {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(typeZeta));
-    value = text;
-    return true;
-  }
+  if (zetaAttribute(tag, typeZeta, value)) return true;
   return componentPressureLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);
 }
 

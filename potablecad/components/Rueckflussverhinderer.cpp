@@ -188,12 +188,7 @@ void Rueckflussverhinderer::determinePressureLoss() {
 }
 
 bool Rueckflussverhinderer::getAttributeValue(const std::string& tag, std::string& value) const {
-  if (tag == "ZETA") {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(zeta));
-    value = text;
-    return true;
-  }
+  if (zetaAttribute(tag, zeta, value)) return true;
   return armaturLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);
 }
 

@@ -229,12 +229,7 @@ void Ventil::determinePressureLoss() {
 }
 
 bool Ventil::getAttributeValue(const std::string& tag, std::string& value) const {
-  if (tag == "ZETA") {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(zeta));
-    value = text;
-    return true;
-  }
+  if (zetaAttribute(tag, zeta, value)) return true;
   return componentPressureLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);
 }
 

@@ -137,6 +137,8 @@ bool lookupSystemBranchZeta(mvkNetBauteil& component, float& branch, float& thro
 double circulationDensity(const ZirkWerte& state);
 // Each circulation state's loss from zeta (the component's dimension record).
 void setCirculationZetaLosses(mvkNetBauteil& component, float zeta);
+// "ZETA": the loss coefficient with two decimals; false for other tags.
+bool zetaAttribute(const std::string& tag, float zeta, std::string& value);
 // "DP"/"DP+" of a fitting or valve: in a circulation its valve and single losses (the current mode's),
 // else its constant, additional and single losses, in the configured unit ("DP+" with the unit); false
 // for other tags.
