@@ -3,13 +3,18 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
+#include "ModuleHelpers.h"
 #include "NetContainer.h"
+#include "PressureDisplay.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
+#include "VerteilerDlg.h"
 #include "XDataFiler.h"
 #include "ZetaReferenz.h"
+#include "ZirkDaten.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -123,6 +128,53 @@ void Verteiler::determineZetas() {
     segment->additionalZeta = static_cast<float>(zetaAus.effective());
   }
   if (calcRecord) calcRecord->zetaSum = static_cast<float>(zetaEin.effective());
+}
+
+void Verteiler::determinePressureLoss() {
+  if (!zirkRecord) return;
+  zirkRecord->Reset();
+  determineZetas();
+  setCirculationZetaLosses(*this, calcRecord ? calcRecord->zetaSum : 0.0f);
+}
+
+bool Verteiler::getAttributeValue(const std::string& tag, std::string& value) const {
+  if (tag == "DP" || tag == "DP+") {
+    double loss = 0;
+    // In a circulation the manifold shows its losses of normal operation.
+    if (zirkRecord && calcRecord && (calcRecord->mediumFlags & kTwZirkulation))
+      loss = zirkRecord->GetDpVentilBetrieb() + zirkRecord->GetDpEinzelwiderstaendeBetrieb();
+    else if (calcRecord)
+      loss =
+          static_cast<double>(calcRecord->constantLoss) + calcRecord->additionalLoss + calcRecord->singleLoss;
+    formatPressure(value, loss, -1);
+    if (tag == "DP+") value += " " + getPressureUnitText(-1);
+    return true;
+  }
+  char text[32];
+  if (tag == "ZETAEIN" || tag == "ZETAAUS") {
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(typeValues[tag == "ZETAEIN" ? 0 : 1]));
+    value = text;
+    return true;
+  }
+  return mvkNetBauteil::getAttributeValue(tag, value);
+}
+
+int Verteiler::edit(ui::CWnd* parent) {
+  C1988Config& config = getC1988Config();
+  CVerteilerDlg dialog(this, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(getDisplayName());
+  dialog.searchRadius = static_cast<float>(config.manifoldSearchRadius);
+  dialog.zetaAus = zetaAus;
+  dialog.zetaEin = zetaEin;
+  return runComponentDialog(*this, dialog, [&] {
+    if (static_cast<float>(dialog.searchRadius) != static_cast<float>(config.manifoldSearchRadius)) {
+      config.manifoldSearchRadius = dialog.searchRadius;
+      config.Save();
+      config.calcLevel = std::min(config.calcLevel, int{C1988Config::kSized});
+    }
+    zetaAus = dialog.zetaAus;
+    zetaEin = dialog.zetaEin;
+  });
 }
 
 int Verteiler::checkConnections() {

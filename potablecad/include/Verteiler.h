@@ -27,6 +27,9 @@ class Verteiler : public mvkNetBauteil {
   // The size of the leading connection, else of the main one (the largest).
   int getDimensionText(std::string& text) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Verteiler"; }
+  void determinePressureLoss() override;
+  bool getAttributeValue(const std::string& tag, std::string& value) const override;
+  int edit(ui::CWnd* parent) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
 
