@@ -23,6 +23,8 @@ void verbraucherDlgReadOnly(ui::CWnd& dialog, int id, bool readOnly) {
 
 CVerbraucherDlg::CVerbraucherDlg(Verbraucher* edited, ui::CWnd* parent)
     : CDllDialog(IDD, parent), point(edited) {
+  // The dialog runs template 30078 but keeps its help under the id of its first template.
+  m_nIDHelp = kHelpId;
   own.givenHeight = 0;
   own.peakFlowMode = 2;
 }
