@@ -272,7 +272,9 @@ void usageUnitSelect(mvkNetContainer& network, const UsageUnitPathOfEnd& pathOfE
 void applyUsageUnitSelection(mvkNetContainer& network) {
   C1988Config& config = getC1988Config();
   if (config.method != C1988Config::kDin1988_300 || !config.considerNe) {
-    if (config.method != C1988Config::kNone)
+    const int method = config.method;
+    if (method == C1988Config::kDin1988_3 || method == C1988Config::kVewin ||
+        method == C1988Config::kDin1988_300 || method == C1988Config::kSvgw)
       usageUnitResolveOutside(usageUnitSupplyPaths(network), true, false);
     return;
   }
