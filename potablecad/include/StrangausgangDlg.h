@@ -2,6 +2,7 @@
 // The riser-outlet dialog: minimum flow pressure, flows, largest single flow, the height part, and the
 // link to a riser inlet (validated on opening; its controls stay hidden).
 
+#include "BasePoint.h"
 #include "EndHeightDialog.h"
 
 #include <string>
