@@ -55,11 +55,15 @@ int buildInstallation(mvkNetContainer& network, mvkNetErfassung& capture, std::s
   for (mvkNetFliessweg* head :
        {network.firstFliessweg(), network.firstZirkFliessweg(), network.firstBranchFliessweg()}) {
     if (!head) continue;
-    for (mvkNetTeilstrecke* segment : head->teilstrecken)
-      if (segment->readLocationFromBauteile() != 0) {
-        segment->readLegacyValues();
-        segment->copyLocationToBauteile();
-      }
+    for (mvkNetTeilstrecke* segment : head->teilstrecken) {
+      // The stored records do not carry the new segment number: a supply segment keeps its own.
+      const bool supply = head == collector;
+      const int32_t numbered = segment->location.lastValue;
+      const bool failed = segment->readLocationFromBauteile() != 0;
+      if (failed) segment->readLegacyValues();
+      if (supply) segment->location.lastValue = numbered;
+      if (failed) segment->copyLocationToBauteile();
+    }
   }
 
   network.calculateAll();

@@ -105,7 +105,7 @@ TEST_F(FlowPathBuild, ARingPathTakesTheSupplySectionBetweenItsEnds) {
     link(tee1, 2, r1, 0);
     link(r1, 1, r2, 0);
     if (closed) link(r2, 1, tee2, 2);
-    ASSERT_EQ(buildSupplySegments(*network_, capture_, message_), kTwOk);
+    ASSERT_EQ(buildSupplySegments(*network_, *capture_, message_), kTwOk);
     mvkNetTeilstrecke* ring = network_->firstBranchFliessweg()->createTeilstrecke({r1, r2});
     ASSERT_EQ(buildFlowPaths(*network_, message_), kTwOk);
     ASSERT_EQ(pathList().size(), 1u);

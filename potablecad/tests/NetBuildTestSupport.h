@@ -32,12 +32,14 @@ class NetBuildTest : public CadTestDrawing {
  protected:
   void SetUp() override {
     CadTestDrawing::SetUp();
+    setNetErfassung(std::make_unique<mvkNetErfassung>());
+    capture_ = getNetErfassung();
     setNetContainer(std::make_unique<mvkNetContainer>());
     network_ = getNetContainer();
   }
   void TearDown() override {
     setNetContainer(nullptr);
-    capture_.clear();
+    setNetErfassung(nullptr);
     CadTestDrawing::TearDown();
   }
   template <typename Part = NetTestBauteil>
@@ -48,7 +50,7 @@ class NetBuildTest : public CadTestDrawing {
     }
     component->medium = medium;
     Part* raw = component.get();
-    capture_.add(std::move(component));
+    capture_->add(std::move(component));
     return raw;
   }
   NetTestBauteil* part(uint16_t type, int connections, uint16_t medium = kTwKalt) {
@@ -80,7 +82,7 @@ class NetBuildTest : public CadTestDrawing {
     }
   }
   int buildPaths() {
-    const int segments = buildSupplySegments(*network_, capture_, message_);
+    const int segments = buildSupplySegments(*network_, *capture_, message_);
     return segments == kTwOk ? buildFlowPaths(*network_, message_) : segments;
   }
   // The supply flow paths behind the collector, each as its segments' components.
@@ -103,7 +105,8 @@ class NetBuildTest : public CadTestDrawing {
   // Messages whose text ends with the text (the list puts the title in front and drops the blank after
   // a line break).
   int messagesWith(std::string text, int level = 0) {
-    for (size_t at = text.find("\n "); at != std::string::npos; at = text.find("\n ", at)) text.erase(at + 1, 1);
+    for (size_t at = text.find("\n "); at != std::string::npos; at = text.find("\n ", at))
+      text.erase(at + 1, 1);
     int n = 0;
     for (size_t i = 0; i < network_->getReportList()->getCount(); ++i) {
       const mvkReportUtil::report& entry = network_->getReportList()->getAt(i);
@@ -116,7 +119,7 @@ class NetBuildTest : public CadTestDrawing {
   }
 
   os::RecordingMessageBoxHost boxes_;
-  mvkNetErfassung capture_;
+  mvkNetErfassung* capture_ = nullptr;
   mvkNetContainer* network_ = nullptr;
   std::string message_;
 };

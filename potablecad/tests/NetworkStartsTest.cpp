@@ -51,7 +51,7 @@ TEST_F(NetworkStarts, OneHouseConnectionLeavesEverythingOnLevelZero) {
   ASSERT_EQ(buildPaths(), kTwOk);
   ASSERT_TRUE(network_->checkNetworkStarts(false));
   EXPECT_EQ(levels(), std::vector<uint16_t>(3, 0));
-  for (const auto& component : capture_.components)
+  for (const auto& component : capture_->components)
     EXPECT_EQ(static_cast<mvkNetBauteil*>(component.get())->walkMarker, 0);
 }
 
@@ -87,7 +87,8 @@ TEST_F(NetworkStarts, ALinkOutOfAMultiplyFedApartmentFailsTheBuild) {
   ASSERT_EQ(buildPaths(), kTwOk);
   EXPECT_FALSE(network_->checkNetworkStarts(true));
   const std::string text =
-      "Mehrfach-Verknüpfungen zwischen Teilnetzen sind z.B. für die Verbindung von Strängen mit einer Wohnung "
+      "Mehrfach-Verknüpfungen zwischen Teilnetzen sind z.B. für die Verbindung von Strängen mit einer "
+      "Wohnung "
       "vorgesehen.\nWeitere Verknüpfungen über die Wohnung hinaus werden nicht unterstützt.";
   EXPECT_EQ(messagesWith(text, 1), 1);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
