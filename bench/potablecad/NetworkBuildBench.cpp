@@ -36,6 +36,7 @@ class BuildBenchCapture {
         for (int t = 0; t < 4; ++t) chain({manifold, part(kTwRohr, 2), part(kTwVerbraucher, 1)});
       }
     }
+    chain({main, part(kTwAbschluss, 1)});
   }
   ~BuildBenchCapture() {
     setNetContainer(nullptr);

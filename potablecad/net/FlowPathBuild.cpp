@@ -98,7 +98,9 @@ void flowPathLinkByOrder(const std::vector<mvkNetTeilstrecke*>& segments, bool s
 }
 
 // Roots and expansion: one flow path per path from a root segment to a leaf, in creation order.
-void flowPathExpand(mvkNetContainer& network, const std::vector<mvkNetTeilstrecke*>& segments, bool supply) {
+// Only a mixer's links can lead back to a segment on the path; without one nothing is looked up.
+void flowPathExpand(mvkNetContainer& network, const std::vector<mvkNetTeilstrecke*>& segments, bool supply,
+                    bool mayLoop) {
   std::vector<mvkNetFliessweg*> open;
   for (mvkNetTeilstrecke* s : segments) {
     if (s->parent) continue;
@@ -112,11 +114,12 @@ void flowPathExpand(mvkNetContainer& network, const std::vector<mvkNetTeilstreck
     std::vector<mvkNetFliessweg*> next;
     for (mvkNetFliessweg* path : open) {
       mvkNetTeilstrecke* last = path->teilstrecken.back();
-      FlowPathSegmentSet on(path->teilstrecken.begin(), path->teilstrecken.end());
       std::vector<mvkNetTeilstrecke*> children;
       // A child already on the path would close a loop and never end the expansion.
       for (mvkNetTeilstrecke* child : last->children)
-        if (!on.count(child)) children.push_back(child);
+        if (!mayLoop || std::find(path->teilstrecken.begin(), path->teilstrecken.end(), child) ==
+                            path->teilstrecken.end())
+          children.push_back(child);
       if (children.empty()) continue;
       const std::vector<mvkNetTeilstrecke*> prefix = path->teilstrecken;
       path->teilstrecken.push_back(children.front());
@@ -243,14 +246,14 @@ int buildFlowPaths(mvkNetContainer& network, std::string& message) {
     for (mvkNetBauteil* start : network.netzStarts)
       if (start->owningSegment) flowPathLinkFrom(start->owningSegment, visited);
   }
-  flowPathExpand(network, segments, true);
+  flowPathExpand(network, segments, true, mixer);
 
   bool ok = flowPathCheck(network);
 
   if (mvkNetFliessweg* branchCollector = network.firstBranchFliessweg()) {
     const std::vector<mvkNetTeilstrecke*> branchSegments = branchCollector->teilstrecken;
     flowPathLinkByOrder(branchSegments, false);
-    flowPathExpand(network, branchSegments, false);
+    flowPathExpand(network, branchSegments, false, false);
     flowPathAttachBranches(network);
   }
 
