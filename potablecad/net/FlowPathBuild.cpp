@@ -8,6 +8,7 @@
 #include "PfeilEinstellung.h"
 #include "ReportUtil.h"
 #include "Teilstrecke.h"
+#include "WaitMessage.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>
@@ -228,6 +229,9 @@ void flowPathAttachBranches(mvkNetContainer& network) {
 }  // namespace
 
 int buildFlowPaths(mvkNetContainer& network, std::string& message) {
+  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  wait->SetText(langText("Fließwege werden erfasst..."));
+  wait->SetProzent(60);
   mvkNetFliessweg* collector = network.firstFliessweg();
   if (!collector) return kTwFailed;
   std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
