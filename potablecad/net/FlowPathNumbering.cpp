@@ -178,9 +178,12 @@ void mvkNetContainer::numberFliesswege() {
   std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
   const std::vector<size_t> order = FlowPathOrdering(paths, segments).run();
 
-  for (const FliesswegList* list : {&supply, &zirk, &branch})
-    if (list->head && list->head->path)
-      for (mvkNetTeilstrecke* s : list->head->path->teilstrecken) s->calcRecord.sized = false;
+  auto clearMarks = [this] {
+    for (const FliesswegList* list : {&supply, &zirk, &branch})
+      if (list->head && list->head->path)
+        for (mvkNetTeilstrecke* s : list->head->path->teilstrecken) s->calcRecord.sized = false;
+  };
+  clearMarks();
 
   // The nodes keep their places; the paths move into them in the new order.
   std::vector<std::unique_ptr<mvkNetFliessweg>> owned;
@@ -202,4 +205,6 @@ void mvkNetContainer::numberFliesswege() {
       }
   }
   for (mvkNetTeilstrecke* s : segments) s->location.lastValue = s->number + 1;
+  // The numbered mark is work state: no segment leaves the capture marked as sized.
+  clearMarks();
 }
