@@ -15,9 +15,10 @@ int findConnections(mvkNetErfassung& capture);
 // Links the connection points of a cell's components that lie strictly closer than the tolerance, in
 // two passes over the cell in its order (a later match overwrites an earlier link); a component whose
 // connections are all linked is marked and its connection count added to done. afterPass runs after
-// each pass.
+// each pass. Only components with points near each other are compared, unless everyPair asks for
+// every pair of the cell (the same links, in quadratic time; also taken for an infinite tolerance).
 void pairCellConnections(const std::vector<mvkNetComponent*>& members, double tolerance, int& done,
-                         const std::function<void()>& afterPass = {});
+                         const std::function<void()>& afterPass = {}, bool everyPair = false);
 // Every component reached from the start over the neighbour slots, breadth first, appended to out once;
 // true when each has all the links its kind needs (false for no start).
 bool collectSubnet(mvkNetBauteil* start, std::vector<mvkNetBauteil*>& out);

@@ -171,12 +171,12 @@ void connectionsMarkComplete(mvkNetBauteil* a, int& done) {
 }  // namespace
 
 void pairCellConnections(const std::vector<mvkNetComponent*>& members, double tolerance, int& done,
-                         const std::function<void()>& afterPass) {
+                         const std::function<void()>& afterPass, bool everyPair) {
   // Pairs of components without close points link nothing: visiting only the near ones in cell
   // order gives the links, overwrites and marks of comparing every pair. Nothing lies strictly closer
   // than a tolerance that is not positive.
   const bool linkable = tolerance > 0;
-  const bool everyPair = linkable && !std::isfinite(tolerance);
+  everyPair = linkable && (everyPair || !std::isfinite(tolerance));
   std::unique_ptr<ConnectionsPointGrid> grid;
   if (linkable && !everyPair) grid = std::make_unique<ConnectionsPointGrid>(members, tolerance);
   std::vector<uint32_t> near;
