@@ -329,12 +329,13 @@ void keepSubnets(mvkNetErfassung& capture, const std::vector<mvkNetBauteil*>& ke
   // The list outlives the dropped components: its entries keep text and point only.
   if (messages)
     for (const auto& component : dropped) messages->forgetObject(component.get());
+  std::unordered_map<const mvkNetComponent*, std::size_t> at;
+  at.reserve(owned.size());
+  for (std::size_t i = 0; i < owned.size(); ++i)
+    if (owned[i]) at.emplace(owned[i].get(), i);
   for (mvkNetBauteil* part : keep)
-    for (auto& component : owned)
-      if (component.get() == part) {
-        capture.components.push_back(std::move(component));
-        break;
-      }
+    if (auto it = at.find(part); it != at.end() && owned[it->second])
+      capture.components.push_back(std::move(owned[it->second]));
   for (mvkNetBauteil* part : keep) {
     const uint16_t type = part->getType();
     if (type == kTwVerbraucher || type == kTwStrangausgang || type == kTwAbschluss || type == kTwHydrant)
