@@ -1,6 +1,6 @@
-// The capture of a large drawing (startCapture: recognition, records, connection search): 10 floors of
-// 120 m x 60 m in mm, each network a riser inlet, a pipe and an end closure, about 1 % of the
-// components straddling a cell border, with 2,000 master-data records.
+// The capture of a large drawing captured before (startCapture: recognition, records, connection
+// search): 10 floors of 120 m x 60 m in mm, each network a riser inlet, a pipe and an end closure,
+// about 1 % of the components straddling a cell border, with 2,000 master-data records.
 #include "../../platform/os/tests/TestSupport.h"
 #include "BauteilStammdaten.h"
 #include "Config1988.h"
@@ -153,6 +153,11 @@ class CaptureBenchDrawing {
 void BM_StartCapture(benchmark::State& state) {
   CaptureBenchDrawing drawing(static_cast<int>(state.range(0)));
   std::string message;
+  // A drawing captured before: its entities name their master-data records.
+  if (startCapture(message) != kTwOk || !getNetErfassung()->writeAllToDrawing(cad::workingDatabase())) {
+    state.SkipWithError(("first capture failed: " + message).c_str());
+    return;
+  }
   for (auto _ : state) {
     if (startCapture(message) != kTwOk) {
       state.SkipWithError(("capture failed: " + message).c_str());
