@@ -120,11 +120,12 @@ class CaptureBenchDrawing {
     const int rows = (perFloor + columns - 1) / columns;
     const double dx = 120000.0 / columns, dy = 60000.0 / rows;
     // The cells along x as the search makes them: the points' box grown by 1000 on each side.
-    const double minX = 1 - 1000, length = (columns - 1) * dx + kCaptureBenchPipe + 2000;
+    // Rows are staggered by fifths of the spacing so that some pipes meet the cell borders.
+    const double minX = 1 - 1000, length = (columns - 0.2) * dx + kCaptureBenchPipe + 2000;
     const double cellX = length / std::ceil(length / kCaptureBenchCell);
     for (int n = 0; n < networks; ++n) {
       const int f = n / perFloor, at = n % perFloor;
-      double x = (at % columns) * dx;
+      double x = (at % columns) * dx + (at / columns % 5) * dx / 5;
       const double y = (at / columns) * dy, z = f * 3000.0;
       const bool crosses =
           std::floor((x + 1 - minX) / cellX) != std::floor((x + 1 + kCaptureBenchPipe - minX) / cellX);
