@@ -1,20 +1,14 @@
 // The capture of a large drawing captured before (startCapture: recognition, records, connection
 // search): 10 floors of 120 m x 60 m in mm, each network a riser inlet, a pipe and an end closure,
 // about 1 % of the components straddling a cell border, with 2,000 master-data records.
-#include "../../platform/os/tests/TestSupport.h"
-#include "BauteilStammdaten.h"
-#include "Config1988.h"
+#include "../../potablecad/tests/CaptureModuleSetup.h"
 #include "EntityUtil.h"
-#include "MarvekVars.h"
-#include "ModulePaths.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
 #include "NetContainer.h"
-#include "NetObject.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
-#include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
 
 #include <benchmark/benchmark.h>
@@ -30,23 +24,16 @@ constexpr int kCaptureBenchRecords = 2000;
 constexpr double kCaptureBenchCell = 30000;  // mm, the connection search's cell edge
 constexpr double kCaptureBenchPipe = 500;
 
-class CaptureBenchDrawing {
+class CaptureBenchDrawing : CaptureModuleSetup {
  public:
   explicit CaptureBenchDrawing(int components) {
     cad::setWorkingDatabase(&db_);
-    setNetMediumKey("TW");
-    mvkNetObject::registerRegApps();
-    savedPaths_ = getModulePaths();
-    savedConfig_ = getC1988Config();
-    mvkCatalogManager::getInstance()->close();
-    getModulePaths().initFromPath(dir_ / "Cad/Rohrnetz Trinkwasser/PotableCad_2k3x32.so");
     // The blocks in use are the last records: a scan by number passes all the others.
     std::string records;
     for (int i = 1; i <= kCaptureBenchRecords; ++i)
       records += "#NUM " + std::to_string(i) + "\n#BLK B" + std::to_string(i) + "\n#BEZ b\n#TYP " +
                  (i == kCaptureBenchRecords - 1 ? "Eingang" : "Abschluss") + "\n#END\n";
-    ostest::Touch(getModulePaths().supportFolder + "1988.tec", records);
-    setMarvekVars(&vars_);
+    startCaptureModule(records);
     setBauteilStammdatenManager(&store_);
     layer("TW_K");
     build(components);
@@ -57,10 +44,7 @@ class CaptureBenchDrawing {
     setNetContainer(nullptr);
     setNetErfassung(nullptr);
     setBauteilStammdatenManager(nullptr);
-    setMarvekVars(nullptr);
-    getC1988Config() = savedConfig_;
-    getModulePaths() = savedPaths_;
-    mvkCatalogManager::getInstance()->close();
+    stopCaptureModule();
     cad::setWorkingDatabase(nullptr);
   }
   CaptureBenchDrawing(const CaptureBenchDrawing&) = delete;
@@ -140,14 +124,8 @@ class CaptureBenchDrawing {
     }
   }
 
-  ostest::TempDir dir_{"capturebench"};
-  ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", dir_.path().c_str()};
   cad::Database db_;
-  MARVEKVARS vars_;
-  BauteilStammdatenManager store_;
   os::RecordingMessageBoxHost boxes_;
-  mvkModulePaths savedPaths_;
-  C1988Config savedConfig_;
   std::vector<std::string> handles_;
 };
 
