@@ -84,13 +84,13 @@ void connectionsLink(mvkNetBauteil* a, int k, mvkNetBauteil* b, int l) {
   b->setNeighbour(l, a);
 }
 
-// The connection points of a cell's components in buckets one tolerance wide: two points strictly
-// closer than the tolerance lie in neighbouring buckets, so a component is compared only with the
-// components near its points instead of with the whole cell.
+// The connection points of a cell's components in buckets two tolerances wide: two points strictly
+// closer than the tolerance lie in neighbouring buckets, whatever the rounding of the division, so a
+// component is compared only with the components near its points instead of with the whole cell.
 class ConnectionsPointGrid {
  public:
   ConnectionsPointGrid(const std::vector<mvkNetComponent*>& members, double tolerance)
-      : tolerance_(tolerance) {
+      : width_(2 * tolerance) {
     for (std::size_t i = 0; i < members.size(); ++i) {
       const mvkNetBauteil* part = connectionsPart(members[i]);
       for (int k = 0; k < part->getConnectionCount(); ++k) {
@@ -137,13 +137,13 @@ class ConnectionsPointGrid {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
     // Far-away points share the outermost buckets: still compared, never missed.
     auto cell = [this](double v) {
-      return static_cast<int64_t>(std::clamp(std::floor(v / tolerance_), -1e12, 1e12));
+      return static_cast<int64_t>(std::clamp(std::floor(v / width_), -1e12, 1e12));
     };
     key = Key{cell(p.x), cell(p.y), cell(p.z)};
     return true;
   }
 
-  double tolerance_;
+  double width_;
   std::unordered_map<Key, std::vector<uint32_t>, KeyHash> buckets_;
 };
 
