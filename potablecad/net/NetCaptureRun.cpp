@@ -50,9 +50,7 @@ bool captureBuild() {
   setNetContainer(std::make_unique<mvkNetContainer>());
   getNetContainer()->getReportList()->takeFrom(*kept);
   std::string message;
-  const bool built = getNetContainer()->buildNetwork(message) == kTwOk;
-  hideCaptureWait();
-  if (built) return true;
+  if (getNetContainer()->buildNetwork(message) == kTwOk) return true;
   captureShow(message);
   setNetContainer(nullptr);
   return false;
