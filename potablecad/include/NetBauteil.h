@@ -130,7 +130,7 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual std::string getSystemKey() const { return systemKey; }
   virtual void initType() = 0;
   virtual int applyStammdaten(const BauteilStammdatensatz* record);
-  virtual int edit(ui::CWnd* parent);
+  int edit(ui::CWnd* parent) override;
   virtual int readTypeXData() { return 0; }
   virtual void applyCalcResult(const BerechnungsWerte& record) = 0;
   virtual int checkConnections() = 0;

@@ -47,6 +47,7 @@ class NetTestBauteil : public mvkNetBauteil {
     }
     if (request == 11) return flexible ? 1 : 0;
     if (request == 35) return fedFromNetwork ? 1 : 0;
+    if (request == 6) return ownHeight ? 1 : 0;
     if (request == 21 && argument && sizeHandle) {
       *static_cast<int32_t*>(argument) = sizeHandle;
       return 1;
@@ -72,6 +73,7 @@ class NetTestBauteil : public mvkNetBauteil {
   int32_t sizeHandle = 0;
   bool flexible = false;
   bool fedFromNetwork = false;
+  bool ownHeight = false;
   int16_t startAnswer = kTwOk;
   int16_t increaseAnswer = kTwOk;
   int16_t selectAnswer = kTwOk;
