@@ -10,12 +10,12 @@ class mvkNetFliessweg;
 
 // The operating setting of one state (normal operation or thermal disinfection).
 struct PumpenEinstellung {
-  int32_t userSetpointSet = 0;
-  int32_t controlOption = 0;
-  double userSetpoint = -1;      // Pa
-  double computedSetpoint = -1;  // Pa; -1 none
+  int32_t controlled = 0;
+  int32_t controlMode = 0;
+  double setHead = -1;   // Pa
+  double calcHead = -1;  // Pa; -1 none
   int32_t chosenCurve = -1;
-  int32_t computedCurve = -1;
+  int32_t calcCurve = -1;
 };
 
 class Pumpe : public mvkNetBauteil {
