@@ -5,6 +5,7 @@
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
+#include "Fliessweg.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
@@ -15,6 +16,7 @@
 #include "ReportUtil.h"
 #include "WaterProperties.h"
 #include "XDataFiler.h"
+#include "ZPumpeDlg.h"
 #include "ZirkDaten.h"
 
 #include <algorithm>
@@ -225,8 +227,7 @@ bool Pumpe::takeCatalogSetting(bool disinfection) {
       chosen->controlMode > mvkPumpe::kConstantOrProportional)
     return false;
   const double rated = std::round(chosen->dpMax);
-  if (std::round(state.setHead / 100) == rated && std::round(state.calcHead / 100) == rated)
-    return false;
+  if (std::round(state.setHead / 100) == rated && std::round(state.calcHead / 100) == rated) return false;
   state.setHead = state.calcHead = chosen->dpMax * 100;
   return true;
 }
@@ -460,8 +461,7 @@ int Pumpe::writeToEntity(cad::Database* database, const std::vector<int>& kinds)
 }
 
 int Pumpe::edit(ui::CWnd* parent) {
-  // A circulation pump with its circulation record has the circulation-pump dialog.
-  if (isCirculationPump() && zirkRecord) return mvkNetBauteil::edit(parent);
+  if (isCirculationPump() && zirkRecord) return editCirculation(parent);
   CPumpeDlg dialog(componentDialogParent(parent));
   dialog.title = componentDialogTitle(getDisplayName());
   dialog.circulationPump = isCirculationPump();
@@ -480,5 +480,37 @@ int Pumpe::edit(ui::CWnd* parent) {
       flags |= kHeadEntered;
       head = dialog.head;
     }
+  });
+}
+
+int Pumpe::editCirculation(ui::CWnd* parent) {
+  const C1988Config& config = getC1988Config();
+  CZPumpeDlg dialog(componentDialogParent(parent));
+  auto network = [](const char* label, double temperature, double flowRate, mvkNetFliessweg* path,
+                    bool disinfection) {
+    KennlinienDaten curve;
+    curve.label = formatLangText(label, temperature - 273.15);
+    curve.refFlow = flowRate;
+    if (const ZirkFliesswegDaten* record = path ? path->getCalcRecord() : nullptr) {
+      curve.refValue = disinfection ? record->desinfektion.dpGesamt : record->betrieb.dpGesamt;
+      curve.base = record->oeffnungsdruck;
+    }
+    return curve;
+  };
+  dialog.regular =
+      network("Netz (%.0f °C)", config.tempHotWater, zirkRecord->GetVolumenstrom(), normalPath, false);
+  dialog.disinfection = network("Netz (%.0f °C)", config.tempHotWaterTh,
+                                zirkRecord->GetVolumenstromDesinfektion(), disinfectionPath, true);
+  dialog.catalogue.assignPump(getCatalogPump());
+  dialog.setting = normalSetting;
+  dialog.automatic = isHeadEntered() ? 0 : 1;
+  dialog.headGiven = dialog.headComputed = std::round(head * 100.0) / 100.0;
+  dialog.flow = std::round(dialog.regular.refFlow * 3600.0 * 100.0) / 100.0;
+  dialog.pump = this;
+  return runComponentDialog(*this, dialog, [&] {
+    head = dialog.headGiven;
+    normalSetting = dialog.setting;
+    catalogue.assignPump(dialog.assignedPump());
+    flags = dialog.automatic ? (flags & ~kHeadEntered) : (flags | kHeadEntered);
   });
 }

@@ -1,6 +1,7 @@
 #include "Config1988.h"
 #include "DllDialog.h"
 #include "EditorStubs.h"
+#include "MarvekVars.h"
 #include "ModuleHelpers.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
