@@ -7,6 +7,7 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Pumpe.h"
+#include "ReportUtil.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
