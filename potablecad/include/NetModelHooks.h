@@ -41,6 +41,5 @@ std::string formatLangText(const char* format, ...) __attribute__((format(printf
 // The translation of a text.
 std::string langText(const char* text);
 
-// Files the hint that no transition fitting joins a component's connection type to the size at that
-// connection; defined with the network's size checks.
-void reportMissingReductions(mvkNetBauteil* component, uint32_t connectionType);
+// Files the hint (master mode only) that no transition fitting joins the two handles at a component.
+void reportMissingReductions(mvkNetBauteil* component, uint32_t first, uint32_t second);
