@@ -75,6 +75,7 @@ class Verbraucher : public mvkNetBauteil {
   std::string getStammdatenCategory() const override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
   int32_t getUsageUnitNumber() const override { return usageUnitNumber; }
   void setUsageUnitNumber(int32_t number) override { usageUnitNumber = number; }
 

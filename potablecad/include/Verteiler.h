@@ -29,6 +29,7 @@ class Verteiler : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Verteiler"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // The outlet coefficient into every outgoing segment, the inlet one into the calculation record.
   void determineZetas();
@@ -40,4 +41,9 @@ class Verteiler : public mvkNetBauteil {
   Verteiler* partner = nullptr;
   ZetaWert zetaAus;
   ZetaWert zetaEin;
+
+  // The inflow connection index, 0 while it is unset.
+  static int getInflowIndex(const Verteiler* manifold);
+  int32_t coldOutletCount = 0;
+  int32_t warmOutletCount = 0;
 };
