@@ -712,7 +712,7 @@ void Verbraucher::determineMaterial(int32_t*) {
   connectionLayout = 0;
   installationKind = 0;
   const C1988Config& config = getC1988Config();
-  const bool stored = readArticleRecord(entityData.get(), set, config.stockList.c_str(), 0);
+  const bool stored = readStoredArticles(*this, set);
   const WallOutletAnalysis outlets = analyseWallOutlets(*this);
   if (outlets.system) pipeSystem = outlets.system;
   connectionLayout = outlets.installationKind;

@@ -205,6 +205,7 @@ int Verteiler::writeData(mvkDbXDataFiler& filer) {
 #include "Config1988.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
 #include "NetCapture.h"
 #include "PipeSystemRegistry.h"
 #include "RohrNetzSystem.h"
@@ -266,7 +267,7 @@ void Verteiler::determineMaterial(int32_t*) {
     return;
   }
   C1988Config& config = getC1988Config();
-  const bool stored = readArticleRecord(entityData.get(), set, config.stockList.c_str(), 0);
+  const bool stored = readStoredArticles(*this, set);
   const bool cold = medium == kTwKalt;
 
   if (getConnectionCount() == 2) {
@@ -300,7 +301,7 @@ void Verteiler::determineMaterial(int32_t*) {
     other->setFlagA(1);
     partner = other;
     other->partner = this;
-    if (!stored) readArticleRecord(other->entityData.get(), set, config.stockList.c_str(), 0);
+    if (!stored) readStoredArticles(*other, set);
   }
   Verteiler* coldManifold = cold ? this : other;
   Verteiler* warmManifold = cold ? other : this;

@@ -286,8 +286,7 @@ int Wassererwaermer::writeToEntity(cad::Database* database, const std::vector<in
 void Wassererwaermer::determineMaterial(int32_t* size) {
   clearArticleSets();
   installationKind = outletKind = 0;
-  const bool stored =
-      readArticleRecord(entityData.get(), getArticleSet(), getC1988Config().stockList.c_str(), 0);
+  const bool stored = readStoredArticles(*this, getArticleSet());
   const WallOutletAnalysis outlets = analyseWallOutlets(*this);
   if (outlets.system) pipeSystem = outlets.system;
   installationKind = outlets.installationKind;

@@ -24,6 +24,10 @@ bool beginMaterialDetermination(mvkNetBauteil& component, std::vector<int32_t>& 
 void addCatalogueValveMaterial(mvkNetBauteil& component, const CArmaturListe& series, const CArmatur* valve,
                                std::vector<int32_t>& sizes, bool tableFallback);
 
+// Empties the set and reads the articles stored on the source's entity under "HERSTELLER_STL1988";
+// whether any was read.
+bool readStoredArticles(const mvkNetBauteil& source, CMatArtikelSet* set);
+
 // How an apparatus (draw-off point, water heater) hangs at the wall outlets on its connections 0 and 1.
 struct WallOutletAnalysis {
   bool atOutlet = false;

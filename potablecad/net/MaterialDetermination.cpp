@@ -5,6 +5,7 @@
 
 #include "ArmaturListe.h"
 #include "ArticleDbImport.h"
+#include "BauteilStammdaten.h"
 #include "Config1988.h"
 #include "Dose.h"
 #include "MarvekVars.h"
@@ -15,6 +16,7 @@
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
+#include "XDataFiler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,15 +124,13 @@ void mvkNetBauteil::addExpandedArticle(uint32_t article) {
 }
 
 void mvkNetBauteil::resetArticleTexts() {
-  const std::vector<std::string> designation = lookupStammdatenValues(stammdaten, "#BEZ");
-  if (!designation.empty()) typeName = designation.front();
+  if (stammdaten && stammdaten->designation) typeName = *stammdaten->designation;
   systemKey.clear();
   articleName.clear();
 }
 
 std::string mvkNetBauteil::getMaterialKey() const {
-  const std::vector<std::string> key = lookupStammdatenValues(stammdaten, "#MMT");
-  return key.empty() ? std::string() : key.front();
+  return stammdaten && stammdaten->materialKey ? *stammdaten->materialKey : std::string();
 }
 
 // Base: transitions to the connection designations and one sleeve per pipe that asks for it.
@@ -176,6 +176,12 @@ void addCatalogueValveMaterial(mvkNetBauteil& component, const CArmaturListe& se
   component.addTransition(types[0], pair[0]);
   component.addTransition(types[1], pair[1]);
   selectCatalogueRecord();
+}
+
+bool readStoredArticles(const mvkNetBauteil& source, CMatArtikelSet* set) {
+  matdb::MatSet_RemoveAll(set);
+  return readArticleRecord(source.getEntityData(), set, getC1988Config().stockList.c_str(), 0) &&
+         matdb::MatSet_GetHeadPosition(set) != nullptr;
 }
 
 namespace {
