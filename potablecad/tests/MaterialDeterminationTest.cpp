@@ -260,3 +260,163 @@ TEST_F(MaterialDetermination, AFittingWithoutArticleFallsBackToItsDesignation) {
     EXPECT_EQ(fitting->articleName, *c.articles ? "Y" : "") << c.table;
   }
 }
+
+TEST_F(MaterialDetermination, ACrossingHasNoMaterialAndATwoWayManifoldOnlyItsTransition) {
+  auto crossing = make<Verteiler>(kTwVerteiler, 4);
+  crossing->setTypeName("Kreuzung");
+  pipeAt(*crossing, 0, "D25");
+  crossing->getArticleSet()->AddArticle(1, matH("VD"), 0);
+  crossing->getConnectionArticleSet()->AddArticle(1, matH("ST20"), 0);
+  crossing->determineMaterial(nullptr);
+  EXPECT_TRUE(crossing->getArticleSet()->IsEmpty());
+  EXPECT_TRUE(crossing->getConnectionArticleSet()->IsEmpty());
+
+  // The inflow (unset counts as 0) gets no sleeve.
+  struct Case {
+    int16_t inflow;
+    const char* connection;
+  };
+  for (const Case& c : {Case{-1, "RX25-20 1; ST20 1; "}, Case{1, "RX25-20 1; ST25 1; "}}) {
+    auto manifold = make<Verteiler>(kTwVerteiler, 2);
+    manifold->inflowConnection = c.inflow;
+    pipeAt(*manifold, 0, "D25", kTwKalt, true);
+    pipeAt(*manifold, 1, "D20", kTwKalt, true);
+    manifold->determineMaterial(nullptr);
+    EXPECT_TRUE(manifold->getArticleSet()->IsEmpty()) << c.inflow;
+    EXPECT_EQ(manifold->getArticleSet()->table, nullptr) << c.inflow;
+    EXPECT_EQ(matDescribe(manifold->getConnectionArticleSet()), c.connection) << c.inflow;
+    EXPECT_EQ(Verteiler::getInflowIndex(manifold.get()), c.inflow < 0 ? 0 : c.inflow);
+  }
+}
+
+TEST_F(MaterialDetermination, ColdAndWarmManifoldsNearEachOtherShareOneCabinetSet) {
+  CMatTableBody* vs1 = nullptr;
+  MatGetTable(vs1, px_, "VerteilerSchrankSets.VS1");
+  ASSERT_NE(vs1, nullptr);
+  for (double apart : {150.0, 250.0}) {
+    auto stored = std::make_unique<RESBUFCLASS>();
+    stored->Add(1001, getC1988Config().stockList);
+    stored->Add(1000, std::string("KH:1:0"));
+    auto coldOwned = makeComponent<Verteiler>(kTwVerteiler, "C1", std::move(stored));
+    auto warmStored = std::make_unique<RESBUFCLASS>();
+    warmStored->Add(1001, getC1988Config().stockList);
+    warmStored->Add(1000, std::string("KH:1:0"));
+    auto warmOwned = makeComponent<Verteiler>(kTwVerteiler, "W1", std::move(warmStored));
+    Verteiler* cold = coldOwned.get();
+    Verteiler* warm = warmOwned.get();
+    for (int i = 0; i < 4; ++i) addComponentConnection(*cold, 0, i, 0);
+    for (int i = 0; i < 3; ++i) addComponentConnection(*warm, apart, i, 0);
+    cold->medium = kTwKalt;
+    warm->medium = kTwWarm;
+    for (Verteiler* manifold : {cold, warm}) {
+      manifold->pipeSystem = system_.get();
+      pipeAt(*manifold, 0, "D25", manifold->medium);
+      for (int i = 1; i < manifold->getConnectionCount(); ++i) pipeAt(*manifold, i, "D16", manifold->medium);
+    }
+    setNetErfassung(std::make_unique<mvkNetErfassung>());
+    getNetErfassung()->add(std::move(coldOwned));
+    getNetErfassung()->add(std::move(warmOwned));
+
+    cold->determineMaterial(nullptr);
+    warm->determineMaterial(nullptr);
+    const bool paired = apart < 200;
+    EXPECT_EQ(cold->partner, paired ? warm : nullptr) << apart;
+    EXPECT_EQ(cold->coldOutletCount, 3) << apart;
+    EXPECT_EQ(cold->warmOutletCount, paired ? 2 : 0) << apart;
+    EXPECT_EQ(warm->coldOutletCount, paired ? 3 : 0) << apart;
+    EXPECT_EQ(warm->warmOutletCount, 2) << apart;
+    EXPECT_EQ(cold->getArticleSet()->table, vs1) << apart;
+    // One ball valve per manifold of the pair; the warm one hands its material over.
+    EXPECT_EQ(matDescribe(cold->getArticleSet()), paired ? "KH 2; " : "KH 1; ") << apart;
+    EXPECT_EQ(matDescribe(warm->getArticleSet()), paired ? "" : "KH 1; ") << apart;
+    EXPECT_EQ(warm->getArticleSet()->table, vs1) << apart;
+  }
+}
+
+TEST_F(MaterialDetermination, AManifoldDropsTheCabinetSetOfAnotherPipeSystem) {
+  const NameRegistry savedNames = getPipeSystemRegistry();
+  auto manifold = make<Verteiler>(kTwVerteiler, 3);
+  pipeAt(*manifold, 0, "D25");
+  pipeAt(*manifold, 1, "D16");
+  pipeAt(*manifold, 2, "D16");
+  manifold->setIndex = getPipeSystemRegistry().findOrAdd("QUIL\\Mat.Systeme.PY.VerteilerSchrankSets.VS2");
+  manifold->determineMaterial(nullptr);
+  CMatTableBody* vs1 = nullptr;
+  MatGetTable(vs1, px_, "VerteilerSchrankSets.VS1");
+  EXPECT_EQ(manifold->getArticleSet()->table, vs1);
+  EXPECT_EQ(vars_->getStringValue("STDVERTEILER_1988", kVarsDrawingFirst),
+            "QUIL\\Mat.Systeme.PX.VerteilerSchrankSets.VS1");
+  getPipeSystemRegistry() = savedNames;
+}
+
+TEST_F(MaterialDetermination, ATapNotAtAWallOutletGetsAHintUnlessTheCatalogueIsTheUsers) {
+  for (const char* catalogue : {"QUIL", "USER"}) {
+    getC1988Config().catalogueId = catalogue;
+    messages().clear();
+    auto tap = make<Verbraucher>(kTwVerbraucher, 2);
+    tap->setNumber(6);
+    pipeAt(*tap, 0, "D20");
+    tap->determineMaterial(nullptr);
+    if (std::string(catalogue) == "USER") {
+      EXPECT_EQ(messages().getCount(), 0u);
+      continue;
+    }
+    ASSERT_EQ(messages().getCount(), 1u);
+    EXPECT_EQ(messages().getAt(0).level, 1023);
+    EXPECT_EQ(
+        messages().getAt(0).text,
+        "Hinweis Materialermittlung:\n" + tap->getDisplayName() +
+            " Nr. 7: Bauteil ist nicht mit Anschlussdose angebunden (über Anbindebefehl).\nEs kann kein "
+            "Material ermittelt werden.");
+  }
+}
+
+TEST_F(MaterialDetermination, ATapAtAWallOutletTakesItsConnectionSetAndTheOutletItsFirstItem) {
+  struct Case {
+    const char* standardSet;
+    const char* articles;
+    const char* connection;
+    const char* outlet;
+  };
+  for (const Case& c : {Case{"WT", "WS20 1; ROS 1; KAP 1; ", "ST20 1; ", "WS20 1; "},
+                        Case{"WTS", "WS-S 1; ", "", "WS-S 1; "}}) {
+    BauteilStammdatensatz record;
+    record.addAttribute("#STD", c.standardSet);
+    auto tap = make<Verbraucher>(kTwVerbraucher, 2);
+    tap->stammdaten = &record;
+    auto outlet = make<Dose>(kTwDose, 2);
+    NetTestParts::link(tap.get(), 0, outlet.get(), 0);
+    pipeAt(*outlet, 1, "D20", kTwKalt, true);
+    messages().clear();
+    outlet->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(tap->getArticleSet()), c.articles) << c.standardSet;
+    EXPECT_EQ(matDescribe(tap->getConnectionArticleSet()), c.connection) << c.standardSet;
+    EXPECT_EQ(matDescribe(outlet->getArticleSet()), c.outlet) << c.standardSet;
+    EXPECT_EQ(messages().getCount(), 0u) << c.standardSet;
+  }
+}
+
+TEST_F(MaterialDetermination, AWaterHeaterAtTwoOutletsAndWithoutStandardSet) {
+  struct Case {
+    const char* standardSet;  // null: no "#STD"
+    int installationKind;
+    const char* articles;
+    const char* connection;
+  };
+  for (const Case& c :
+       {Case{"WT", 4, "WS20 1; ROS 1; KAP 1; ", "ST20 1; SW20 1; "}, Case{nullptr, 4, "", ""}}) {
+    BauteilStammdatensatz record;
+    if (c.standardSet) record.addAttribute("#STD", c.standardSet);
+    auto heater = make<Wassererwaermer>(kTwWassererwaermer, 2);
+    heater->stammdaten = &record;
+    std::unique_ptr<Dose> outlets[2] = {make<Dose>(kTwDose, 2), make<Dose>(kTwDose, 2)};
+    for (int i = 0; i < 2; ++i) {
+      NetTestParts::link(heater.get(), i, outlets[i].get(), 0);
+      pipeAt(*outlets[i], 1, "D20", i == 0 ? kTwKalt : kTwWarm, true);
+    }
+    heater->determineMaterial(nullptr);
+    EXPECT_EQ(heater->installationKind, c.installationKind);
+    EXPECT_EQ(matDescribe(heater->getArticleSet()), c.articles);
+    EXPECT_EQ(matDescribe(heater->getConnectionArticleSet()), c.connection);
+  }
+}
