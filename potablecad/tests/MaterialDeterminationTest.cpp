@@ -16,6 +16,7 @@
 #include "PipeSystemRegistry.h"
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
+#include "Rueckflussverhinderer.h"
 #include "Ventil.h"
 #include "VenturiDuese.h"
 #include "Verbraucher.h"
@@ -418,5 +419,32 @@ TEST_F(MaterialDetermination, AWaterHeaterAtTwoOutletsAndWithoutStandardSet) {
     EXPECT_EQ(heater->installationKind, c.installationKind);
     EXPECT_EQ(matDescribe(heater->getArticleSet()), c.articles);
     EXPECT_EQ(matDescribe(heater->getConnectionArticleSet()), c.connection);
+  }
+}
+
+TEST_F(MaterialDetermination, ACatalogueValveTakesItsArticleOrTheTablesForItsSizes) {
+  record_.materialKey = "Ventile";
+  struct Case {
+    const char* series;  // the valve data's material-database key
+    const char* number;  // the chosen entry's article number
+    const char* articles;
+    const char* connection;
+  };
+  for (const Case& c : {Case{"", "", "", ""}, Case{"USER", "", "", ""}, Case{"QUIL", "", "V20 1; ", ""},
+                        Case{"QUIL", "Z1", "Z1 1; ", "UE20 2; "}}) {
+    auto valve = make<Rueckflussverhinderer>(kTwRueckflussverhinderer, 2);
+    valve->stammdaten = &record_;
+    valve->armaturListe.shortKey = c.series;
+    valve->armaturListe.SetKvs("20:5");
+    valve->armaturListe.SetAnschluss("20:G20");
+    valve->armaturListe.SetBezeichnung("20:G20");
+    if (*c.number) valve->armaturListe.SetBestellnummer(std::string("20:") + c.number);
+    valve->nennweite = 20;
+    valve->dimension.dn = 20;
+    pipeAt(*valve, 0, "D20");
+    pipeAt(*valve, 1, "D20");
+    valve->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(valve->getArticleSet()), c.articles) << c.series << " " << c.number;
+    EXPECT_EQ(matDescribe(valve->getConnectionArticleSet()), c.connection) << c.series << " " << c.number;
   }
 }
