@@ -5,6 +5,7 @@
 #include "Dose.h"
 #include "Druckminderer.h"
 #include "Formstueck.h"
+#include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
 #include "MatRecordList.h"
@@ -446,5 +447,53 @@ TEST_F(MaterialDetermination, ACatalogueValveTakesItsArticleOrTheTablesForItsSiz
     valve->determineMaterial(nullptr);
     EXPECT_EQ(matDescribe(valve->getArticleSet()), c.articles) << c.series << " " << c.number;
     EXPECT_EQ(matDescribe(valve->getConnectionArticleSet()), c.connection) << c.series << " " << c.number;
+  }
+}
+
+TEST_F(MaterialDetermination, ATapsConnectionSetChoiceRefusesOrOpensTheMaterialDialog) {
+  initLanguage(0, "de");
+  struct Case {
+    bool atOutlet;
+    bool system;
+    const char* standardSet;
+    int result;
+    const char* message;  // empty: the material dialog opens
+  };
+  const Case cases[] = {
+      {false, true, "WT", 2, "Verbraucher hat keine Anschlussdose!"},
+      {false, false, "WT", 2, "Die Einbauart wurde an diesem Bauteil nicht zugewiesen!"},
+      {true, false, "WT", 2,
+       "Anschlußdaten können erst dann bearbeitet werden,\nwenn vorher einmal Material ermittelt wurde (s. "
+       "Konfiguration)\nund auch Hersteller-Material gewählt wurde."},
+      {true, true, "XX", 2, "Für diese Einbauart wurden keine Anschluss-Materialien gefunden."},
+      {true, true, "WT", 1, ""},
+  };
+  for (const Case& c : cases) {
+    BauteilStammdatensatz record;
+    record.addAttribute("#STD", c.standardSet);
+    auto tap = make<Verbraucher>(kTwVerbraucher, 2);
+    tap->stammdaten = &record;
+    tap->pipeSystem = nullptr;
+    auto outlet = make<Dose>(kTwDose, 2);
+    if (c.atOutlet) {
+      NetTestParts::link(tap.get(), 0, outlet.get(), 0);
+      pipeAt(*outlet, 1, "D20")->pipeSystem = c.system ? system_.get() : nullptr;
+    } else {
+      pipeAt(*tap, 0, "D20");
+      if (c.system) tap->pipeSystem = system_.get();
+    }
+    os::RecordingMessageBoxHost messageBoxes;
+    ui::ScriptedHost host;
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    EXPECT_EQ(tap->chooseManifoldSet(nullptr), c.result) << c.message;
+    if (*c.message) {
+      ASSERT_EQ(messageBoxes.boxes.size(), 1u) << c.message;
+      EXPECT_EQ(messageBoxes.boxes[0].text, c.message);
+      EXPECT_TRUE(host.modalCaptions.empty()) << c.message;
+    } else {
+      EXPECT_TRUE(messageBoxes.boxes.empty());
+      EXPECT_EQ(host.modalCaptions.size(), 1u);
+      EXPECT_EQ(matDescribe(tap->getArticleSet()), "WS20 1; ROS 1; KAP 1; ");
+    }
   }
 }
