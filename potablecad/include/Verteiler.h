@@ -30,6 +30,8 @@ class Verteiler : public mvkNetBauteil {
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
   void determineMaterial(int32_t* size) override;
+  // The cabinet set, chosen in the set dialog; a warm manifold hands the choice to its cold partner.
+  int chooseManifoldSet(ui::CWnd* parent) override;
 
   // The outlet coefficient into every outgoing segment, the inlet one into the calculation record.
   void determineZetas();

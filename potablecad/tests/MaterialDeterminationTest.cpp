@@ -1,3 +1,4 @@
+#include "../../cadframework/tests/DialogDriving.h"
 #include "ArticleDb.h"
 #include "BauteilStammdaten.h"
 #include "ComponentTestSupport.h"
@@ -495,5 +496,65 @@ TEST_F(MaterialDetermination, ATapsConnectionSetChoiceRefusesOrOpensTheMaterialD
       EXPECT_EQ(host.modalCaptions.size(), 1u);
       EXPECT_EQ(matDescribe(tap->getArticleSet()), "WS20 1; ROS 1; KAP 1; ");
     }
+  }
+}
+
+TEST_F(MaterialDetermination, AManifoldsSetChoiceOpensTheSetDialogOnTheCabinetSets) {
+  dialogdriving::LoadGermanResources();
+  CMatTableBody* vs1 = nullptr;
+  MatGetTable(vs1, px_, "VerteilerSchrankSets.VS1");
+  const std::string standard = "QUIL\\Mat.Systeme.PX.VerteilerSchrankSets.VS1";
+  vars_->setString("STDVERTEILER_1988", &standard, kVarsDrawing, 0);
+  struct Case {
+    const char* typeName;
+    bool warmPartner;  // asked at the warm manifold of a pair
+    int result;
+  };
+  for (const Case& c :
+       {Case{"Kreuzung", false, 2}, Case{"Verteiler", false, 2}, Case{"Verteiler", true, 2}}) {
+    getC1988Config().calcLevel = C1988Config::kMaterials;
+    auto cold = make<Verteiler>(kTwVerteiler, 3);
+    auto warm = make<Verteiler>(kTwVerteiler, 3, kTwWarm);
+    cold->setTypeName(c.typeName);
+    warm->setTypeName(c.typeName);
+    if (c.warmPartner) {
+      cold->partner = warm.get();
+      warm->partner = cold.get();
+    }
+    ui::ScriptedHost host;
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    Verteiler& asked = c.warmPartner ? *warm : *cold;
+    EXPECT_EQ(asked.chooseManifoldSet(nullptr), c.result) << c.typeName;
+    EXPECT_EQ(host.modalCaptions.size(), 1u) << c.typeName;
+    const bool crossing = std::string(c.typeName) == "Kreuzung";
+    EXPECT_EQ(cold->getArticleSet()->table, crossing ? nullptr : vs1) << c.typeName;
+    EXPECT_EQ(warm->getArticleSet()->table, nullptr) << c.typeName;
+    EXPECT_EQ(getC1988Config().calcLevel, crossing ? C1988Config::kMaterials : C1988Config::kSized);
+  }
+}
+
+TEST_F(MaterialDetermination, AWaterHeatersSetChoiceNeedsAPipeSystem) {
+  initLanguage(0, "de");
+  BauteilStammdatensatz record;
+  record.addAttribute("#STD", "WT");
+  for (bool system : {false, true}) {
+    auto heater = make<Wassererwaermer>(kTwWassererwaermer, 2);
+    heater->stammdaten = &record;
+    heater->setNumber(2);
+    heater->pipeSystem = system ? system_.get() : nullptr;
+    auto outlet = make<Dose>(kTwDose, 2);
+    NetTestParts::link(heater.get(), 0, outlet.get(), 0);
+    pipeAt(*outlet, 1, "D20");
+    os::RecordingMessageBoxHost messageBoxes;
+    ui::ScriptedHost host;
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    EXPECT_EQ(heater->chooseManifoldSet(nullptr), system ? 1 : 2);
+    if (!system) {
+      ASSERT_EQ(messageBoxes.boxes.size(), 1u);
+      EXPECT_EQ(messageBoxes.boxes[0].text, "Bauteil 3: Kein Rohrsystem gefunden.");
+      continue;
+    }
+    EXPECT_EQ(host.modalCaptions.size(), 1u);
+    EXPECT_EQ(matDescribe(heater->getArticleSet()), "WS20 1; ROS 1; KAP 1; ");
   }
 }
