@@ -60,6 +60,7 @@ class C1988Config {
   int inlinerMinDn = 25;
   int inlinerMaxDn = 32;  // INLINER_MAXDN (drawing and configuration table)
   int inlinerZirkDnMin = 10;
+  int inlinerBranchLimit = 20;  // branch sizes below it take the inliner's inner pipe (no settings key)
   int dnThreshold = 20;
   double maxStaticPressure = 500000.0;  // MAXRUHEDRUCK, Pa
   double maxVolumeWithoutZirk = 3.0;    // MAXOHNEZIRK, litres
@@ -78,7 +79,7 @@ class C1988Config {
   int calcLevel = kNothing;
   int32_t selectAllOnLayers = 0;              // the capture takes every entity of the network layers
   std::vector<std::string> captureSelection;  // the handles the capture reads; kept between captures
-  bool setFromOutside = false;  // the settings came from the desktop's settings text
+  bool setFromOutside = false;                // the settings came from the desktop's settings text
 
   // Every field to its default; the lists, usage units and component selection empty.
   void SetDefaults();

@@ -19,6 +19,8 @@
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
 #include "Rueckflussverhinderer.h"
+#include "Teilstrecke.h"
+#include "Tstueck.h"
 #include "Ventil.h"
 #include "VenturiDuese.h"
 #include "Verbraucher.h"
@@ -74,9 +76,19 @@ class MatTestRohr : public NetTestBauteil {
       *static_cast<int32_t*>(argument) = asksSleeve ? 1 : 0;
       return 1;
     }
+    if (request == 82) return innerSize ? 1 : 0;
+    if (request == 22 && argument) {
+      *static_cast<int16_t*>(argument) = dimension.dn;
+      return 1;
+    }
+    if (request == 23 && argument && innerSize) {
+      *static_cast<int32_t*>(argument) = innerSize;
+      return 1;
+    }
     return NetTestBauteil::queryConnection(request, argument, neighbour);
   }
   bool asksSleeve;
+  int32_t innerSize = 0;  // the inliner's inner pipe, 0 without inliner
 };
 
 }  // namespace
@@ -557,4 +569,38 @@ TEST_F(MaterialDetermination, AWaterHeatersSetChoiceNeedsAPipeSystem) {
     EXPECT_EQ(host.modalCaptions.size(), 1u);
     EXPECT_EQ(matDescribe(heater->getArticleSet()), "WS20 1; ROS 1; KAP 1; ");
   }
+}
+
+TEST_F(MaterialDetermination, ATeeTakesTheTeeOfItsSizesAndInAnInlinerRunTheInnerPipe) {
+  record_.designation = "T-Stück";
+  struct Case {
+    const char* sizes[3];
+    const char* articles;
+    const char* typeName;
+  };
+  for (const Case& c :
+       {Case{{"D20", "D20", "D20"}, "T20 1; ", "Bauteil"},
+        Case{{"D25", "D20", "D25"}, "T25-20 1; ", "Bauteil"}, Case{{"D32", "D32", "D32"}, "", "T-Stück"}}) {
+    auto tee = make<Tstueck>(kTwTstueck, 3);
+    tee->stammdaten = &record_;
+    for (int i = 0; i < 3; ++i) pipeAt(*tee, i, c.sizes[i]);
+    tee->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(tee->getArticleSet()), c.articles) << c.sizes[0];
+    EXPECT_EQ(tee->getTypeName(), c.typeName) << c.sizes[0];
+  }
+
+  // A branch below the limit joins the tee at its inner pipe: the transition only to the branch pipe.
+  getC1988Config().inlinerZirkulation = 1;
+  mvkNetTeilstrecke segment;
+  segment.dimension.setInner(RohrDimension());
+  auto tee = make<Tstueck>(kTwTstueck, 3);
+  tee->owningSegment = &segment;
+  pipeAt(*tee, 0, "D25")->innerSize = static_cast<int32_t>(matH("D16"));
+  MatTestRohr* branch = pipeAt(*tee, 1, "D25");
+  branch->innerSize = static_cast<int32_t>(matH("D20"));
+  branch->dimension.dn = 16;
+  pipeAt(*tee, 2, "D25");
+  tee->determineMaterial(nullptr);
+  EXPECT_EQ(matDescribe(tee->getArticleSet()), "T25-20 1; ");
+  EXPECT_EQ(matDescribe(tee->getConnectionArticleSet()), "R25-20 1; ");
 }
