@@ -79,7 +79,7 @@ class C1988Config {
   int calcLevel = kNothing;
   int32_t selectAllOnLayers = 0;              // the capture takes every entity of the network layers
   std::vector<std::string> captureSelection;  // the handles the capture reads; kept between captures
-  bool setFromOutside = false;                // the settings came from the desktop's settings text
+  bool setFromOutside = false;  // the settings came from the desktop's settings text
 
   // Every field to its default; the lists, usage units and component selection empty.
   void SetDefaults();
