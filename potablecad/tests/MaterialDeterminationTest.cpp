@@ -604,3 +604,17 @@ TEST_F(MaterialDetermination, ATeeTakesTheTeeOfItsSizesAndInAnInlinerRunTheInner
   EXPECT_EQ(matDescribe(tee->getArticleSet()), "T25-20 1; ");
   EXPECT_EQ(matDescribe(tee->getConnectionArticleSet()), "R25-20 1; ");
 }
+
+TEST_F(MaterialDetermination, AnInlinerPassageGetsItsSetOnlyInTheHotPipe) {
+  getC1988Config().inlinerZirkulation = 1;
+  for (uint16_t flags : {uint16_t{1}, uint16_t{2}}) {
+    auto fitting = make<Formstueck>(kTwFormstueck, 2);
+    std::snprintf(fitting->stammdatenCode, sizeof fitting->stammdatenCode, "iz");
+    fitting->calcRecord->mediumFlags = flags;
+    pipeAt(*fitting, 0, "D25")->innerSize = static_cast<int32_t>(matH("D20"));
+    pipeAt(*fitting, 1, "D25");
+    fitting->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(fitting->getArticleSet()), flags == 2 ? "T25-20 1; " : "") << flags;
+    EXPECT_TRUE(fitting->getConnectionArticleSet()->IsEmpty()) << flags;
+  }
+}
