@@ -7,6 +7,7 @@
 
 class CArmatur;
 class CMatArtikelSet;
+class CMatTableBody;
 class CRohrNetzSystem;
 class CArmaturListe;
 class mvkNetBauteil;
@@ -16,6 +17,11 @@ class mvkNetBauteil;
 // transitions to the connection designations follow. False when the determination ends here.
 bool beginMaterialDetermination(mvkNetBauteil& component, std::vector<int32_t>& sizes, bool twoWay,
                                 bool connectionArticles);
+
+// A two-way component's own article (its texts taken), the transitions from its connection types to the
+// sizes they were matched to, and the sleeves of the pipes that ask for them.
+void addTwoWayArticle(mvkNetBauteil& component, uint32_t article, const uint32_t (&types)[2],
+                      const uint32_t (&pair)[2], CMatTableBody* sleeves, const std::vector<int32_t>& sizes);
 
 // The valve chosen from the manufacturer's series: its article, resolved into its set, and the two
 // transitions to the pipe sizes. With the table fallback nothing happens for a series without
