@@ -44,7 +44,7 @@ struct WallOutletAnalysis {
   int installationKind = 0;    // 0 to 7 by media and pipe counts
   // The first two pipe sizes of each outlet (zero entries behind the others): outlet 1, outlet 2.
   std::vector<int32_t> sizes = std::vector<int32_t>(4, 0);
-  CRohrNetzSystem* system = nullptr;  // of the last outlet pipe
+  CRohrNetzSystem* system = nullptr;  // of the last outlet pipe that has one
 };
 WallOutletAnalysis analyseWallOutlets(mvkNetBauteil& apparatus);
 // The installation kind of the first outlet's medium and the pipe counts (second outlet 0: none).

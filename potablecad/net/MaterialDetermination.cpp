@@ -225,7 +225,7 @@ WallOutletAnalysis analyseWallOutlets(mvkNetBauteil& apparatus) {
     for (int j = 0; j < outlet->getNeighbourCount(); ++j) {
       mvkNetBauteil* pipe = outlet->getNeighbour(j);
       if (!pipe || !pipe->isRohr()) continue;
-      result.system = pipe->pipeSystem;
+      if (pipe->pipeSystem) result.system = pipe->pipeSystem;
       if (pipe->medium & kTwKalt)
         result.media[found] = kTwKalt;
       else if (pipe->medium & kTwWarm)
