@@ -618,3 +618,20 @@ TEST_F(MaterialDetermination, AnInlinerPassageGetsItsSetOnlyInTheHotPipe) {
     EXPECT_TRUE(fitting->getConnectionArticleSet()->IsEmpty()) << flags;
   }
 }
+
+TEST_F(MaterialDetermination, EveryKindWithoutMasterDataLeavesTheCatalogueCurrent) {
+  struct Case {
+    uint16_t code;
+    int connections;
+  };
+  for (const Case& c : {Case{kTwPumpe, 2}, Case{kTwVentil, 2}, Case{kTwZaehler, 2}, Case{kTwFilter, 2},
+                        Case{kTwDruckminderer, 2}, Case{kTwFormstueck, 2}, Case{kTwTstueck, 3},
+                        Case{kTwAusdehnungsgefaess, 1}, Case{kTwStrangventil, 2}}) {
+    auto part = make<mvkNetBauteil>(c.code, c.connections);
+    part->connectionDesignations = "G20;;";
+    for (int i = 0; i < c.connections; ++i) pipeAt(*part, i, "D20");
+    MatSelectRecord("ZWEI");
+    part->determineMaterial(nullptr);
+    EXPECT_TRUE(catalogueCurrent()) << c.code;
+  }
+}
