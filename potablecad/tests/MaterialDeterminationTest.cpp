@@ -635,3 +635,28 @@ TEST_F(MaterialDetermination, EveryKindWithoutMasterDataLeavesTheCatalogueCurren
     EXPECT_TRUE(catalogueCurrent()) << c.code;
   }
 }
+
+TEST_F(MaterialDetermination, ATapWithoutMatchingSetGetsAHintUnlessItKeepsAStoredRecord) {
+  BauteilStammdatensatz record;
+  record.addAttribute("#STD", "XX");
+  for (bool stored : {false, true}) {
+    auto data = std::make_unique<RESBUFCLASS>();
+    data->Add(1001, getC1988Config().stockList);
+    if (stored) data->Add(1000, std::string("WS20:1:0"));
+    auto tap = makeComponent<Verbraucher>(kTwVerbraucher, "T1", std::move(data));
+    for (int i = 0; i < 2; ++i) addComponentConnection(*tap, i, 0, 0);
+    tap->stammdaten = &record;
+    auto outlet = make<Dose>(kTwDose, 2);
+    NetTestParts::link(tap.get(), 0, outlet.get(), 0);
+    pipeAt(*outlet, 1, "D20");
+    messages().clear();
+    tap->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(tap->getArticleSet()), stored ? "WS20 1; " : "");
+    ASSERT_EQ(messages().getCount(), stored ? 0u : 1u);
+    if (!stored) {
+      EXPECT_EQ(messages().getAt(0).text,
+                "Hinweis Materialermittlung:\n" + tap->getDisplayName() +
+                    " Nr. 1: Keine Anschluß-Materialien für diese Einbauart gefunden.");
+    }
+  }
+}
