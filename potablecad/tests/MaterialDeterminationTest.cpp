@@ -19,6 +19,7 @@
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
 #include "Rueckflussverhinderer.h"
+#include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
 #include "Ventil.h"
@@ -27,6 +28,8 @@
 #include "Verteiler.h"
 #include "Wassererwaermer.h"
 #include "Zaehler.h"
+#include "mvkArmatur.h"
+#include "mvkArmaturenContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,7 @@ class MaterialDetermination : public ComponentRecords {
     });
   }
   void TearDown() override {
+    getStrvVorwahl().clear();
     setStammdatenValueLookup(nullptr);
     setNetErfassung(nullptr);
     setNetContainer(nullptr);
@@ -658,5 +662,48 @@ TEST_F(MaterialDetermination, ATapWithoutMatchingSetGetsAHintUnlessItKeepsAStore
                 "Hinweis Materialermittlung:\n" + tap->getDisplayName() +
                     " Nr. 1: Keine Anschluß-Materialien für diese Einbauart gefunden.");
     }
+  }
+}
+
+TEST_F(MaterialDetermination, ARiserValveTakesThePipeSystemsArticleOfItsManufacturer) {
+  record_.designation = "Strangventil";
+  struct Case {
+    const char* mmd;  // the valve manufacturer's material-database key
+    const char* articles;
+    const char* connection;
+    const char* typeName;
+  };
+  for (const Case& c :
+       {Case{"QUIL", "V20 1; ", "SW20 2; ", "Bauteil"}, Case{"", "V20 1; ", "", "Strangventil"}}) {
+    getStrvVorwahl().clear();
+    auto manufacturer = std::make_unique<mvkArmaturenHersteller>();
+    manufacturer->name = "Hersteller A";
+    manufacturer->mmd = c.mmd;
+    manufacturer->owner = &getStrvVorwahl();
+    mvkArmaturenModell* model = manufacturer->addModell();
+    model->name = "Serie A";
+    model->art = 0;
+    mvkArmaturenAusf* version = model->addAusf();
+    version->name = "A";
+    mvkArmatur* entry = version->addArmatur(0);
+    entry->dn = 20;
+    entry->artikelNummer = "V20";
+    if (auto* dross = dynamic_cast<mvkArmaturDross*>(entry)) {
+      dross->kvListe = "0.5";
+      dross->einstellungListe = "1";
+    }
+    getStrvVorwahl().hersteller.push_back(std::move(manufacturer));
+    auto valve = make<Strangventil>(kTwStrangventil, 2, kTwWarm);
+    valve->stammdaten = &record_;
+    valve->dimension.dn = 20;
+    valve->data.kind = 0;
+    valve->data.requiredKv = 0.35;
+    ASSERT_EQ(valve->selectValves(), kTwOk);
+    pipeAt(*valve, 0, "D20", kTwWarm, true);
+    pipeAt(*valve, 1, "D20", kTwWarm, true);
+    valve->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(valve->getArticleSet()), c.articles) << c.mmd;
+    EXPECT_EQ(matDescribe(valve->getConnectionArticleSet()), c.connection) << c.mmd;
+    EXPECT_EQ(valve->getTypeName(), c.typeName) << c.mmd;
   }
 }
