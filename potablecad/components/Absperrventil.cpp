@@ -212,3 +212,13 @@ int Absperrventil::edit(ui::CWnd* parent) {
     zeta = dialog.zetaToStore;
   });
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Absperrventil::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, true);
+}

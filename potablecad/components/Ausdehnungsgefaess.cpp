@@ -293,3 +293,13 @@ int Ausdehnungsgefaess::edit(ui::CWnd* parent) {
     zeta = dialog.zeta;
   });
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+// Transitions only: the vessel has no article of its own and no sleeves.
+void Ausdehnungsgefaess::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (beginMaterialDetermination(*this, sizes, false, true)) selectCatalogueRecord();
+}

@@ -174,3 +174,13 @@ int Druckminderer::edit(ui::CWnd* parent) {
     lossValue = static_cast<float>(dialog.nennweite);
   });
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Druckminderer::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseType(static_cast<int>(lossValue)), sizes, false);
+}

@@ -220,3 +220,13 @@ int Filter::edit(ui::CWnd* parent) {
     vMax = dialog->nominalFlow / 3600;
   });
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Filter::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, false);
+}

@@ -224,3 +224,13 @@ int Rueckflussverhinderer::edit(ui::CWnd* parent) {
     zeta = dialog.zetaOfMode2;
   });
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Rueckflussverhinderer::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, true);
+}

@@ -32,6 +32,7 @@ class Dose : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return {}; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // Determines both loss coefficients (and the through-way of the continuing segment).
   void determineZeta();

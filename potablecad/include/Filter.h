@@ -30,6 +30,7 @@ class Filter : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Apparat"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // The series entry that applies for the chosen size (see chooseArmaturEntry, 200 mbar), null without
   // a calculation record.

@@ -56,6 +56,7 @@ class Strangventil : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Regelventil"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   bool hasValveNames() const {
     return !data.manufacturer.empty() && !data.series.empty() && !data.valve.empty();

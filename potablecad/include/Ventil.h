@@ -35,6 +35,7 @@ class Ventil : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Ventil"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // The larger nominal size of the two connection records.
   int getNominalSize() const;

@@ -75,6 +75,9 @@ class Verbraucher : public mvkNetBauteil {
   std::string getStammdatenCategory() const override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
+  // The connection set at the wall outlets, chosen in the component's material dialog.
+  int chooseManifoldSet(ui::CWnd* parent) override;
   int32_t getUsageUnitNumber() const override { return usageUnitNumber; }
   void setUsageUnitNumber(int32_t number) override { usageUnitNumber = number; }
 

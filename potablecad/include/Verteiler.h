@@ -32,6 +32,9 @@ class Verteiler : public mvkNetBauteil {
   int edit(ui::CWnd* parent) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
+  // The cabinet set, chosen in the set dialog; a warm manifold hands the choice to its cold partner.
+  int chooseManifoldSet(ui::CWnd* parent) override;
 
   // The outlet coefficient into every outgoing segment, the inlet one into the calculation record.
   void determineZetas();
@@ -43,4 +46,9 @@ class Verteiler : public mvkNetBauteil {
   Verteiler* partner = nullptr;
   ZetaWert zetaAus;
   ZetaWert zetaEin;
+
+  // The inflow connection index, 0 while it is unset.
+  static int getInflowIndex(const Verteiler* manifold);
+  int32_t coldOutletCount = 0;
+  int32_t warmOutletCount = 0;
 };
