@@ -1,5 +1,6 @@
 #include "VerteilerDlg.h"
 
+#include "NumberExchange.h"
 #include "Verteiler.h"
 #include "ui/Dialog.h"
 

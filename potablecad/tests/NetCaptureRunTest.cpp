@@ -4,6 +4,7 @@
 #include "DrawingData.h"
 #include "EntityUtil.h"
 #include "Fliessweg.h"
+#include "NetBauteil.h"
 #include "NetCapture.h"
 #include "NetConnections.h"
 #include "NetContainer.h"
