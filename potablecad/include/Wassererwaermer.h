@@ -32,6 +32,9 @@ class Wassererwaermer : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Wassererwaermer"; }
   // What an expansion vessel before it sizes for (litres).
   double getStorageVolume() const override { return storageVolume; }
+  // The flow limit the sizing applies at and below the heater (m³/s).
+  bool hasFlowLimit() const { return flowLimitOn == 1 && flowLimit > 0; }
+  float getFlowLimit() const { return flowLimit > 0 ? flowLimit : 0; }
   // The records, and with BT the sizing data ("TWE" of the entity's own settings).
   int readFromEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
@@ -49,4 +52,6 @@ class Wassererwaermer : public mvkNetBauteil {
   std::string note;
   double storageVolume = 0;  // litres
   std::string sizingData;    // the XML text of its storage sizing ("TWE")
+  uint8_t flowLimitOn = 0;   // 1: the flow limit applies
+  float flowLimit = 0;       // m³/s
 };

@@ -199,6 +199,8 @@ bool NutzungseinheitContainer::load(MARVEKVARS& vars) {
 void NutzungseinheitContainer::checkReferences(mvkNetContainer& network,
                                                const std::vector<mvkNetFliessweg*>& fliesswege) {
   if (units_.empty()) return;
+  // The points of an earlier capture are gone.
+  for (auto& unit : units_) unit->bauteile.clear();
   std::unordered_map<std::string, int32_t> unitOfId;
   for (size_t i = 0; i < units_.size(); ++i)
     for (const std::string& id : units_[i]->ids) unitOfId[id] = static_cast<int32_t>(i);
