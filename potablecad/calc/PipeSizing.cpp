@@ -248,11 +248,11 @@ bool mvkNetContainer::repairPressureDeficits() {
             segment->dimension.isInliner() || segment->dimension.fixed)
           continue;
         const int32_t before = segment->dimension.dn;
-        // A size that did not change counts as refused, so that the repair always ends.
-        if (!segment->increasePipeSize() || segment->dimension.dn <= before) continue;
-        if (!segment->findBauteil(kTwRohr)) continue;
+        if (!segment->increasePipeSize() || !segment->findBauteil(kTwRohr)) continue;
         segment->selectPipeSize();
         segment->calculate();
+        // A size that did not change counts as refused, so that the repair always ends.
+        if (segment->dimension.dn <= before) continue;
         raised = true;
         break;
       }

@@ -1,0 +1,251 @@
+#include "CalcDriver.h"
+#include "MarvekVars.h"
+#include "SizingTestSupport.h"
+#include "WaitMessage.h"
+#include "ZetaTabellen.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+class SizingDriver : public SizingNet {
+ protected:
+  void SetUp() override {
+    SizingNet::SetUp();
+    vars_ = std::make_unique<MARVEKVARS>();
+    setMarvekVars(vars_.get());
+  }
+  void TearDown() override {
+    setMarvekVars(nullptr);
+    vars_.reset();
+    SizingNet::TearDown();
+  }
+  // A house connection, one pipe of the length and a tap needing 1 bar: one segment, one flow path.
+  mvkNetFliessweg* singleRun(float supplyPressure, double flow, float length = 10) {
+    mvkNetTeilstrecke* s = segment({start(supplyPressure), pipe(length), end(100000)}, flow);
+    return path({s});
+  }
+  double remainder(mvkNetFliessweg* p) {
+    p->calculate(true);
+    return p->calcRecord.getRemainingPressure();
+  }
+  // The remainder of the path with its last segment one enabled size smaller.
+  double remainderOneSizeSmaller(mvkNetFliessweg* p, mvkNetTeilstrecke* s) {
+    const int now = s->dimension.dn;
+    int smaller = -1;
+    for (int size = 0; s->getNextPipeSize(size) && size < now;) smaller = size;
+    s->setPipeSize(smaller, false);
+    const double r = remainder(p);
+    s->setPipeSize(now, false);
+    return r;
+  }
+
+  std::unique_ptr<MARVEKVARS> vars_;
+};
+
+TEST(SizingVelocity, OnlyAVelocityAboveTheLimitWithItsMarginRaises) {
+  EXPECT_FALSE(segmentExceedsVelocity(2.0 * 1.001, 2.0));
+  EXPECT_TRUE(segmentExceedsVelocity(std::nextafter(2.0 * 1.001, 3.0), 2.0));
+  EXPECT_FALSE(segmentExceedsVelocity(1.9, 2.0));
+}
+
+TEST_F(SizingDriver, VelocityPassRaisesUntilWithinTheLimitOrAtTheLargestSize) {
+  struct Case {
+    double flow;  // m³/s
+    float limit;  // m/s
+    int16_t minSize;
+    int expected;
+  } cases[] = {
+      {0.0005, 2.0f, 0, 20},   // DN 10 6.4 m/s, DN 12 3.8 m/s, DN 20 1.6 m/s
+      {0.0005, 0.5f, 0, 25},   // still 1.0 m/s at the largest size
+      {0.0001, 2.0f, 0, 10},   // 1.3 m/s at the first size
+      {0.0001, 2.0f, 20, 20},  // the tap asks for DN 20
+  };
+  for (const Case& c : cases) {
+    freshNetwork();
+    NetTestBauteil* tap = end(100000);
+    tap->minSize = c.minSize;
+    mvkNetTeilstrecke* s = segment({start(500000), pipe(3), tap}, c.flow, nullptr, c.limit);
+    path({s});
+    startSizes();
+    network->sizeByVelocity(nullptr);
+    EXPECT_EQ(s->dimension.dn, c.expected) << c.flow << " " << c.limit;
+  }
+}
+
+TEST_F(SizingDriver, PressurePassTakesTheSmallestSizeThatKeepsTheMinimumFlowPressure) {
+  // 0.5 l/s over 10 m: DN 12 loses 1.09 bar, DN 20 0.13 bar, DN 25 0.04 bar.
+  struct Case {
+    float supply;
+    int expected;
+  } cases[] = {{220000, 12}, {120000, 20}, {110000, 25}};
+  for (const Case& c : cases) {
+    freshNetwork();
+    mvkNetFliessweg* p = singleRun(c.supply, 0.0005);
+    startSizes();
+    network->sizeByPressure(nullptr);
+    mvkNetTeilstrecke* s = p->teilstrecken.front();
+    EXPECT_EQ(s->dimension.dn, c.expected) << c.supply;
+    EXPECT_GE(remainder(p), 0) << c.supply;
+    if (c.expected != 10) {
+      EXPECT_LT(remainderOneSizeSmaller(p, s), 0) << c.supply;
+    }
+    EXPECT_FALSE(p->calcRecord.sized);
+    EXPECT_FALSE(s->sized);
+  }
+}
+
+TEST_F(SizingDriver, EveryBranchKeepsItsPressureAndSizesFallDownstream) {
+  NetTestBauteil* house = start(300000);
+  mvkNetTeilstrecke* trunk = segment({house, pipe(12)}, 0.0009);
+  mvkNetTeilstrecke* near = segment({pipe(4), end(100000, 3)}, 0.0004, trunk);
+  mvkNetTeilstrecke* far = segment({pipe(15), end(100000, 9)}, 0.0005, trunk);
+  mvkNetFliessweg* first = path({trunk, near});
+  mvkNetFliessweg* second = path({trunk, far});
+  startSizes();
+  network->sizeByPressure(nullptr);
+  EXPECT_GE(remainder(first), 0);
+  EXPECT_GE(remainder(second), 0);
+  EXPECT_GE(trunk->dimension.dn, near->dimension.dn);
+  EXPECT_GE(trunk->dimension.dn, far->dimension.dn);
+}
+
+TEST_F(SizingDriver, APathWithoutUsablePressureIsChosenFirstAndReported) {
+  mvkNetFliessweg* ample = singleRun(400000, 0.0002);
+  // 20 m up needs 2 bar alone.
+  mvkNetTeilstrecke* high = segment({start(250000), pipe(10), end(100000, 20)}, 0.0002);
+  mvkNetFliessweg* starved = path({high});
+  startSizes();
+  mvkNetFliessweg* chosen = nullptr;
+  double gradient = std::numeric_limits<double>::max();
+  network->selectNextFliessweg(chosen, gradient);
+  EXPECT_EQ(chosen, starved);
+  EXPECT_EQ(gradient, 0.0);
+  EXPECT_EQ(countContaining("Fließweg Nr. 2 : Es ist kein Druck für die Dimensionierung der Rohre verfügbar"), 1u);
+  EXPECT_EQ(countContaining("Fließweg Nr. 1 "), 0u);
+
+  network->sizeByPressure(nullptr);  // ends although no size helps
+  EXPECT_EQ(high->dimension.dn, 25);
+  EXPECT_LT(remainder(starved), 0);
+  EXPECT_GE(remainder(ample), 0);
+}
+
+TEST_F(SizingDriver, UpstreamLimitComesFromTheFirstSizedOrFixedParent) {
+  mvkNetTeilstrecke* top = segment({pipe(1)}, 0.001);
+  mvkNetTeilstrecke* middle = segment({pipe(1)}, 0.001, top);
+  mvkNetTeilstrecke* low = segment({pipe(1)}, 0.001, middle);
+  EXPECT_EQ(getUpstreamSizeLimit(low), -1);
+  top->dimension.dn = 25;
+  top->dimension.fixed = true;
+  EXPECT_EQ(getUpstreamSizeLimit(low), 25);
+  getC1988Config().dimFalling = 0;
+  EXPECT_EQ(getUpstreamSizeLimit(low), -1);
+  middle->sized = true;
+  middle->dimension.dn = 20;
+  EXPECT_EQ(getUpstreamSizeLimit(low), 20);
+}
+
+TEST_F(SizingDriver, RepairRaisesSmallerSegmentsUntilTheDeficitIsGone) {
+  NetTestBauteil* house = start(125000);
+  mvkNetTeilstrecke* trunk = segment({house, pipe(1)}, 0.0005);
+  mvkNetTeilstrecke* branch = segment({pipe(10), end(100000)}, 0.0005, trunk);
+  mvkNetFliessweg* p = path({trunk, branch});
+  trunk->setPipeSize(25, false);
+  branch->setPipeSize(10, false);
+  p->calculate(true);
+  ASSERT_LT(p->calcRecord.getRemainingPressure(), 0);
+  EXPECT_TRUE(network->repairPressureDeficits());
+  EXPECT_EQ(branch->dimension.dn, 20);
+  EXPECT_GE(remainder(p), 0);
+  EXPECT_FALSE(network->repairPressureDeficits());
+}
+
+TEST_F(SizingDriver, RepairEndsWhenASegmentAnswersWithoutGrowing) {
+  mvkNetTeilstrecke* trunk = segment({start(101000), pipe(1)}, 0.0005);
+  NetTestBauteil* stuck = part(kTwRohr);  // answers every raise without a new size
+  stuck->table = table_.get();
+  stuck->length = 10;
+  mvkNetTeilstrecke* branch = segment({stuck, end(100000)}, 0.0005, trunk);
+  mvkNetFliessweg* p = path({trunk, branch});
+  trunk->setPipeSize(25, false);
+  branch->setPipeSize(10, false);
+  branch->calcRecord.frictionLoss = 0;
+  stuck->calcRecord->constantLoss = 5000;
+  p->calculate(true);
+  ASSERT_LT(p->calcRecord.getRemainingPressure(), 0);
+  EXPECT_TRUE(network->repairPressureDeficits());
+  EXPECT_EQ(branch->dimension.dn, 10);
+  EXPECT_FALSE(raiseLastSizeStep(nullptr));
+}
+
+TEST_F(SizingDriver, BisectionEndsAtAnExactZeroOrWithinItsTolerance) {
+  mvkNetFliessweg* p = path({segment({start(0), pipe(10), end(0)}, 0.0005)});
+  startSizes();
+  // The remainder is 0 exactly where the loss of DN 20 meets the supply.
+  mvkNetTeilstrecke* s = p->teilstrecken.front();
+  s->setPipeSize(20, false);
+  s->calculate();
+  p->startBauteil->calcRecord->supplyPressure = s->calcRecord.frictionLoss;
+  s->setPipeSize(10, false);
+  // Between 100 and 2000 Pa/m the middle (1050) picks DN 20; carrying on would end at DN 25.
+  bisectGradient(p, 100, 2000, 1.0, -1.0);
+  EXPECT_EQ(s->dimension.dn, 20);
+  EXPECT_EQ(remainder(p), 0.0);
+
+  p->startBauteil->calcRecord->supplyPressure = 0;  // never enough: ends at the negative end
+  bisectGradient(p, 1.0, 1e9, 1.0, -1.0);
+  EXPECT_LT(remainder(p), 0);
+}
+
+TEST_F(SizingDriver, StateThreeIsNotSizedAgainButTheDataVersionIsStored) {
+  mvkNetFliessweg* p = singleRun(300000, 0.0005);
+  mvkNetTeilstrecke* s = p->teilstrecken.front();
+  s->setPipeSize(25, false);
+  getC1988Config().calcLevel = C1988Config::kSized;
+  network->runCalculation();
+  EXPECT_EQ(s->dimension.dn, 25);
+  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kSized);
+  double version = 0;
+  EXPECT_TRUE(vars_->getDouble("VERSION_1988", &version, kVarsDrawingFirst));
+  EXPECT_EQ(version, 11.0);
+}
+
+TEST_F(SizingDriver, ARunSizesChecksAndStoresWithTheVariantLastCalculated) {
+  struct Case {
+    int compare;
+    int manufacturer;
+    int mode;
+    const char* text;
+  } cases[] = {{0, 0, CZetaTabellen::kNoTables, "Trinkwasseranlage: Bemessung der Leitungsanlage..."},
+               {0, 1, CZetaTabellen::kVariantA, "Trinkwasseranlage: Bemessung der Leitungsanlage..."},
+               {1, 0, CZetaTabellen::kVariantA, "Trinkwasseranlage Variante A: Bemessung der Leitungsanlage..."}};
+  for (const Case& c : cases) {
+    freshNetwork();
+    singleRun(300000, 0.0005);
+    C1988Config& config = getC1988Config();
+    config.compareZeta = c.compare;
+    config.manufacturerZeta = c.manufacturer;
+    config.calcLevel = C1988Config::kCaptured;
+    network->runCalculation();
+    EXPECT_EQ(config.calcLevel, C1988Config::kSized) << c.compare;
+    EXPECT_EQ(network->sizingStatus, 2);
+    EXPECT_EQ(CZetaTabellen::GetInstance().mode(), c.mode) << c.compare << c.manufacturer;
+    EXPECT_EQ(mvkWaitMessageHolder::getInstance()->get()->m_text, c.text);
+    int mark = -1;
+    EXPECT_TRUE(vars_->getInt("MARKIEREN_1988", &mark, kVarsConfig));
+    EXPECT_EQ(mark, 0);
+    EXPECT_EQ(network->summen.fliesswegCount, 1);
+  }
+}
+
+TEST_F(SizingDriver, MaterialPassRaisesTheSizedStateOnly) {
+  for (int state : {C1988Config::kCaptured, C1988Config::kSized}) {
+    getC1988Config().calcLevel = state;
+    runMaterialPass();
+    EXPECT_EQ(getC1988Config().calcLevel, state == C1988Config::kSized ? C1988Config::kMaterials : state);
+  }
+}
+
+}  // namespace
