@@ -24,6 +24,11 @@ using UsageUnitPathOfEnd = std::unordered_map<const mvkNetBauteil*, mvkNetFliess
 constexpr int kUsageUnitColdDrawOff = PartialFlux::kCold | PartialFlux::kDrawOff | PartialFlux::kCounted;
 constexpr int kUsageUnitWarmDrawOff = PartialFlux::kWarm | PartialFlux::kDrawOff | PartialFlux::kCounted;
 
+// The supply flow paths (a copy: the cursor is a temporary).
+std::vector<mvkNetFliessweg*> usageUnitSupplyPaths(mvkNetContainer& network) {
+  return mvkNetFliesswegIterator(&network, 0).getItems();
+}
+
 mvkReportUtil* usageUnitMessages(mvkNetContainer& network) {
   return network.currentAnlage ? network.currentAnlage->getReportList() : network.getReportList();
 }
@@ -31,7 +36,7 @@ mvkReportUtil* usageUnitMessages(mvkNetContainer& network) {
 // The first supply flow path of every end component.
 UsageUnitPathOfEnd usageUnitPathsOfEnds(mvkNetContainer& network) {
   UsageUnitPathOfEnd paths;
-  for (mvkNetFliessweg* path : mvkNetFliesswegIterator(&network, 0).getItems())
+  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network))
     if (path->endBauteil) paths.emplace(path->endBauteil, path);
   return paths;
 }
@@ -84,12 +89,12 @@ bool usageUnitEndsInUnit(const mvkNetFliessweg& path) {
 }
 
 void usageUnitClearHandled(mvkNetContainer& network) {
-  for (mvkNetFliessweg* path : mvkNetFliesswegIterator(&network, 0).getItems()) path->handledMark = 0;
+  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network)) path->handledMark = 0;
 }
 
 // Decisions of the points in automatic mode outside units: their preset, else counted.
 void usageUnitResolveOutside(mvkNetContainer& network, bool usePreset, bool onlyOutsideUnits) {
-  for (mvkNetFliessweg* path : mvkNetFliesswegIterator(&network, 0).getItems()) {
+  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network)) {
     Verbraucher* point = usageUnitPoint(path->endBauteil);
     if (!point || point->own.peakFlowMode != 2) continue;
     if (onlyOutsideUnits && point->getUsageUnitNumber() >= 0) continue;
@@ -231,7 +236,7 @@ void applyUsageUnitFlows(mvkNetContainer& network, const std::vector<mvkNetFlies
   // Each unit's calculated flows on its entry segment and below.
   usageUnitClearHandled(network);
   std::vector<int32_t> indices;
-  for (mvkNetFliessweg* path : mvkNetFliesswegIterator(&network, 0).getItems()) {
+  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network)) {
     if (path->handledMark || !usageUnitEndsInUnit(*path)) continue;
     mvkNetTeilstrecke* entry = usageUnitEntry(*path);
     if (!entry) continue;
@@ -283,7 +288,7 @@ void collectCategory(mvkNetContainer& network, Nutzungseinheit& unit, const std:
 }
 
 mvkNetFliessweg* findFlowPathOfEnd(mvkNetContainer& network, const mvkNetBauteil* component) {
-  for (mvkNetFliessweg* path : mvkNetFliesswegIterator(&network, 0).getItems())
+  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network))
     if (path->endBauteil == component) return path;
   return nullptr;
 }
