@@ -241,9 +241,9 @@ void mvkNetContainer::fillNetworkTotals() {
   if (branch.head && branch.head->path)
     for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
       if (segment->hasFlag(kTwRing)) calcDriverAddToTotals(summen, *segment);
-  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next) {
+  for (FliesswegList::Node* node = supply.head ? supply.head->next : nullptr; node && node->path;
+       node = node->next) {
     mvkNetFliessweg* path = node->path.get();
-    if (path->isCollector()) continue;
     if (auto* point = dynamic_cast<Verbraucher*>(path->endBauteil); point && point->kind > 0) {
       if (path->calcRecord.mediumFlags == kTwKalt)
         summen.coldFlushVolume += point->getColdFlushVolume();

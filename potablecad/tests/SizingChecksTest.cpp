@@ -78,9 +78,10 @@ TEST_F(SizingChecks, WithoutReducersExceededStaticPressuresMakeOneListedHint) {
   }
   network->checkStaticPressure();
   ASSERT_EQ(list().getCount(), 1u);
-  EXPECT_EQ(list().getAt(0).text,
-            "Hinweis Ruhedruck-Prüfung:\nFließwege Nr. 2,5,7\nMaximaler Ruhedruck wurde überschritten.\nAbhilfe: "
-            "Einbau von Druckminderern prüfen.");
+  EXPECT_EQ(
+      list().getAt(0).text,
+      "Hinweis Ruhedruck-Prüfung:\nFließwege Nr. 2,5,7\nMaximaler Ruhedruck wurde überschritten.\nAbhilfe: "
+      "Einbau von Druckminderern prüfen.");
   EXPECT_EQ(list().getAt(0).number1, 2);  // equal pressures: the first stays remembered
   EXPECT_EQ(list().getAt(0).level, 1003);
 }
@@ -95,7 +96,8 @@ TEST_F(SizingChecks, WaterVolumesRoundToOneDecimalBeforeTheLimit) {
       {C1988Config::kDin1988_300, kTwWarm, 3.04, nullptr},
       {C1988Config::kDin1988_300, kTwWarm, 3.06, "Warmwasserleitungen mit Wasserinhalt von 3.1 Liter"},
       {C1988Config::kDin1988_3, kTwWarm, 3.06, "Warmwasserleitungen mit Wasserinhalt von 3.1 Liter"},
-      {C1988Config::kDin1988_300, kTwKalt, 3.5, "Kaltwasser-Einzelanschlussleitung mit Wasserinhalt von 3.5 Liter"},
+      {C1988Config::kDin1988_300, kTwKalt, 3.5,
+       "Kaltwasser-Einzelanschlussleitung mit Wasserinhalt von 3.5 Liter"},
       {C1988Config::kDin1988_3, kTwKalt, 3.5, nullptr},
       {C1988Config::kSvgw, kTwWarm, 9.0, nullptr},
   };
@@ -179,8 +181,9 @@ TEST_F(SizingChecks, FallingSizesRaiseUpstreamPipesAndReportFixedOnes) {
   u->dimension.fixed = upper->dimension.fixed = true;
   s->dimension.fixed = lower->dimension.fixed = true;
   network->enforceFallingSizes();
-  EXPECT_EQ(countContaining("Nennweite der Teilstrecke Nr. 1 ist kleiner als die Nennweite der Folgeteilstrecke Nr. 2 "
-                            "in Fließrichtung"),
+  EXPECT_EQ(countContaining(
+                "Nennweite der Teilstrecke Nr. 1 ist kleiner als die Nennweite der Folgeteilstrecke Nr. 2 "
+                "in Fließrichtung"),
             1u);
   getC1988Config().dimFalling = 0;
   freshNetwork();

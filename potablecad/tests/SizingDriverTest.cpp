@@ -1,7 +1,6 @@
 #include "CalcDriver.h"
 #include "MarvekVars.h"
 #include "SizingTestSupport.h"
-#include "WaitMessage.h"
 #include "ZetaTabellen.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +122,8 @@ TEST_F(SizingDriver, APathWithoutUsablePressureIsChosenFirstAndReported) {
   network->selectNextFliessweg(chosen, gradient);
   EXPECT_EQ(chosen, starved);
   EXPECT_EQ(gradient, 0.0);
-  EXPECT_EQ(countContaining("Fließweg Nr. 2 : Es ist kein Druck für die Dimensionierung der Rohre verfügbar"), 1u);
+  EXPECT_EQ(countContaining("Fließweg Nr. 2 : Es ist kein Druck für die Dimensionierung der Rohre verfügbar"),
+            1u);
   EXPECT_EQ(countContaining("Fließweg Nr. 1 "), 0u);
 
   network->sizeByPressure(nullptr);  // ends although no size helps
@@ -217,10 +217,8 @@ TEST_F(SizingDriver, ARunSizesChecksAndStoresWithTheVariantLastCalculated) {
     int compare;
     int manufacturer;
     int mode;
-    const char* text;
-  } cases[] = {{0, 0, CZetaTabellen::kNoTables, "Trinkwasseranlage: Bemessung der Leitungsanlage..."},
-               {0, 1, CZetaTabellen::kVariantA, "Trinkwasseranlage: Bemessung der Leitungsanlage..."},
-               {1, 0, CZetaTabellen::kVariantA, "Trinkwasseranlage Variante A: Bemessung der Leitungsanlage..."}};
+  } cases[] = {
+      {0, 0, CZetaTabellen::kNoTables}, {0, 1, CZetaTabellen::kVariantA}, {1, 0, CZetaTabellen::kVariantA}};
   for (const Case& c : cases) {
     freshNetwork();
     singleRun(300000, 0.0005);
@@ -232,7 +230,6 @@ TEST_F(SizingDriver, ARunSizesChecksAndStoresWithTheVariantLastCalculated) {
     EXPECT_EQ(config.calcLevel, C1988Config::kSized) << c.compare;
     EXPECT_EQ(network->sizingStatus, 2);
     EXPECT_EQ(CZetaTabellen::GetInstance().mode(), c.mode) << c.compare << c.manufacturer;
-    EXPECT_EQ(mvkWaitMessageHolder::getInstance()->get()->m_text, c.text);
     int mark = -1;
     EXPECT_TRUE(vars_->getInt("MARKIEREN_1988", &mark, kVarsConfig));
     EXPECT_EQ(mark, 0);

@@ -62,7 +62,8 @@ class SizingTestPipe : public NetTestBauteil {
 
  private:
   int16_t stepUp() {
-    for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(table); row; row = pt::PipeTableNextRow(table, row))
+    for (const pt::CPipeDimension* row = pt::PipeTableFirstRow(table); row;
+         row = pt::PipeTableNextRow(table, row))
       if (row->dn > dimension.dn && (pt::PipeRowFlags(*row) & pt::kDimensionEnabled)) {
         dimension.dn = row->dn;
         return static_cast<int16_t>(row->dn);
@@ -174,8 +175,8 @@ class SizingNet : public CadTestDrawing {
   }
   size_t countContaining(const std::string& text) const {
     const std::vector<std::string> all = messages();
-    return static_cast<size_t>(
-        std::count_if(all.begin(), all.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; }));
+    return static_cast<size_t>(std::count_if(
+        all.begin(), all.end(), [&](const std::string& m) { return m.find(text) != std::string::npos; }));
   }
 
   mvkNetContainer* network = nullptr;
