@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -106,6 +107,111 @@ bool pipeSizingStartsAtLinkedInlet(const mvkNetFliessweg* path) {
   return path->hasKind35Component();
 }
 
+// Recalculates the flow path (without its segments) and answers the gradient (Pa/m) its available
+// pressure allows; 0, with the no-pressure error, when none is available.
+double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path) {
+  path->calculate(false);
+  const BerechnungsWerte& record = path->calcRecord;
+  const double length = std::max(static_cast<double>(path->length), 1.0);
+  const double available = static_cast<double>(record.supplyPressure) + record.pressureGain -
+                           pressureFromHeight(record) - record.constantLoss - record.minFlowPressure;
+  if (available >= 0) return available / length;
+  if (!pipeSizingStartsAtLinkedInlet(path))
+    installation.getReportList()->addError(
+        1, langText("Fehler Bemessung"),
+        formatLangText(
+            "Fließweg Nr. %d : Es ist kein Druck für die Dimensionierung der Rohre verfügbar\n Das "
+            "liegt entweder an einer hohen geodätischen Höhe, zu geringem Anschlussdruck oder an "
+            "zu hohen Konstant-Druckverlusten",
+            path->number),
+        path->number, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  return 0;
+}
+
+// The choice of the next flow path with each gradient kept between rounds. A gradient depends on the
+// records of the path's segments (constant loss, pressure gain) and of its start and end (supply and
+// minimum flow pressure, height); after a path was sized, the paths through its segments whose values
+// changed are worked out again. A mixed-water end recalculates its own segment when its path is
+// calculated, so such paths are worked out every round, as the plain choice does.
+class PipeSizingChoice {
+ public:
+  PipeSizingChoice(mvkNetAnlage& installation, bool plain) : installation_(installation), plain_(plain) {
+    const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
+    entries_.resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      entries_[i].always = paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch;
+      for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) pathsOf_[segment].push_back(i);
+    }
+  }
+
+  // The unsized flow path with the smallest gradient, ties to the first; null when all are sized.
+  mvkNetFliessweg* next(double& gradient) {
+    mvkNetFliessweg* chosen = nullptr;
+    bool chosenWorkedOut = false;
+    const std::vector<mvkNetFliessweg*>& paths = installation_.fliesswege;
+    for (size_t i = 0; i < paths.size() && i < entries_.size(); ++i) {
+      if (paths[i]->calcRecord.sized) continue;
+      Entry& entry = entries_[i];
+      const bool workOut = plain_ || entry.dirty || entry.always;
+      if (workOut) {
+        entry.gradient = pipeSizingStartGradient(installation_, paths[i]);
+        entry.dirty = false;
+      }
+      if (entry.gradient < gradient) {
+        gradient = entry.gradient;
+        chosen = paths[i];
+        chosenWorkedOut = workOut;
+      }
+    }
+    // The chosen path's record is brought up to date, as the plain choice leaves it.
+    if (chosen && !chosenWorkedOut) chosen->calculate(false);
+    return chosen;
+  }
+  // Before the path is sized: the values the gradients depend on.
+  void before(const mvkNetFliessweg* path) { snapshot(path, before_); }
+  // After: every path through a segment whose values changed is worked out again.
+  void after(const mvkNetFliessweg* path) {
+    std::vector<float> now;
+    snapshot(path, now);
+    size_t at = 0;
+    for (const mvkNetTeilstrecke* segment : path->teilstrecken) {
+      const size_t count = 2 + 3 * segment->bauteile.size();
+      bool changed = false;
+      for (size_t k = 0; k < count && at + k < now.size(); ++k)
+        changed = changed || !(now[at + k] == before_[at + k]);
+      at += count;
+      if (!changed) continue;
+      for (size_t index : pathsOf_[segment]) entries_[index].dirty = true;
+    }
+  }
+
+ private:
+  struct Entry {
+    double gradient = 0;
+    bool dirty = true;
+    bool always = false;
+  };
+  static void snapshot(const mvkNetFliessweg* path, std::vector<float>& values) {
+    values.clear();
+    for (const mvkNetTeilstrecke* segment : path->teilstrecken) {
+      values.push_back(segment->calcRecord.constantLoss);
+      values.push_back(segment->calcRecord.pressureGain);
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        const BerechnungsWerte* record = component->calcRecord.get();
+        values.push_back(record ? record->supplyPressure : 0.0f);
+        values.push_back(record ? record->height : 0.0f);
+        values.push_back(record ? record->minFlowPressure : 0.0f);
+      }
+    }
+  }
+
+  mvkNetAnlage& installation_;
+  bool plain_;
+  std::vector<Entry> entries_;
+  std::unordered_map<const mvkNetTeilstrecke*, std::vector<size_t>> pathsOf_;
+  std::vector<float> before_;
+};
+
 }  // namespace
 
 bool segmentExceedsVelocity(double velocity, double maxVelocity) {
@@ -142,24 +248,7 @@ void mvkNetContainer::selectNextFliessweg(mvkNetFliessweg*& next, double& gradie
   if (!currentAnlage) return;
   for (mvkNetFliessweg* path : currentAnlage->fliesswege) {
     if (path->calcRecord.sized) continue;
-    path->calculate(false);
-    const BerechnungsWerte& record = path->calcRecord;
-    const double length = std::max(static_cast<double>(path->length), 1.0);
-    const double available = static_cast<double>(record.supplyPressure) + record.pressureGain -
-                             pressureFromHeight(record) - record.constantLoss - record.minFlowPressure;
-    double own = available / length;
-    if (available < 0) {
-      own = 0;
-      if (!pipeSizingStartsAtLinkedInlet(path))
-        currentAnlage->getReportList()->addError(
-            1, langText("Fehler Bemessung"),
-            formatLangText(
-                "Fließweg Nr. %d : Es ist kein Druck für die Dimensionierung der Rohre verfügbar\n Das "
-                "liegt entweder an einer hohen geodätischen Höhe, zu geringem Anschlussdruck oder an "
-                "zu hohen Konstant-Druckverlusten",
-                path->number),
-            path->number, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
-    }
+    const double own = pipeSizingStartGradient(*currentAnlage, path);
     if (own < gradient) {
       gradient = own;
       next = path;
@@ -183,22 +272,26 @@ void mvkNetContainer::sizeFliesswegForGradient(mvkNetFliessweg* path, double gra
   }
 }
 
-void mvkNetContainer::sizeByPressure(const std::string* variant) {
+void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoice,
+                                     std::vector<mvkNetFliessweg*>* chosen) {
   if (!currentAnlage) return;
   const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
   for (mvkNetFliessweg* path : paths) pipeSizingMarkSized(path, false);
   pipeSizingWait(variant, 0);
   calculateAll();
+  PipeSizingChoice choice(*currentAnlage, plainChoice);
   const size_t count = std::max<size_t>(paths.size(), 1);
   for (size_t k = 1;; ++k) {
     pipeSizingWait(variant, static_cast<int>(std::min(k, count) * 100 / count));
-    mvkNetFliessweg* path = nullptr;
     double gradient = std::numeric_limits<double>::max();
-    selectNextFliessweg(path, gradient);
+    mvkNetFliessweg* path = choice.next(gradient);
     if (!path) break;
+    if (chosen) chosen->push_back(path);
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
+      choice.before(path);
       pipeSizingSearch(*this, path, gradient);
       path->calculate(false);
+      choice.after(path);
     }
     pipeSizingMarkSized(path, true);
   }

@@ -96,7 +96,11 @@ class mvkNetContainer {
   void runCalculation();
   void sizeNetwork(const std::string* variant, bool finalRun);
   void sizeByVelocity(const std::string* variant);
-  void sizeByPressure(const std::string* variant);
+  // The pressure pass keeps each flow path's gradient between its rounds and works out again only those
+  // whose inputs changed; plainChoice works out every one every round (the same choices, slower).
+  // chosen, when given, receives the flow paths in the order they were sized.
+  void sizeByPressure(const std::string* variant, bool plainChoice = false,
+                      std::vector<mvkNetFliessweg*>* chosen = nullptr);
   void selectNextFliessweg(mvkNetFliessweg*& next, double& gradient);
   void sizeFliesswegForGradient(mvkNetFliessweg* path, double gradient);
   bool repairPressureDeficits();

@@ -1,5 +1,8 @@
 #include "CalcDriver.h"
 #include "MarvekVars.h"
+#include "PeakFlow.h"
+#include "ReportUtil.h"
+#include "SizingBuildingNet.h"
 #include "SizingTestSupport.h"
 #include "ZetaTabellen.h"
 
@@ -242,6 +245,52 @@ TEST_F(SizingDriver, MaterialPassRaisesTheSizedStateOnly) {
     getC1988Config().calcLevel = state;
     runMaterialPass();
     EXPECT_EQ(getC1988Config().calcLevel, state == C1988Config::kSized ? C1988Config::kMaterials : state);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct SizingChoiceResult {
+  std::vector<int32_t> order;
+  std::vector<int32_t> sizes;
+  std::vector<std::string> messages;
+};
+
+// Sizes a generated building by pressure with the kept or the plain choice of the next flow path.
+SizingChoiceResult sizingChoiceRun(bool plain, float supplyPressure) {
+  SizingBuildingNet building(3, 4);
+  mvkNetContainer& network = *building.network;
+  network.firstFliessweg()->teilstrecken.front()->bauteile.front()->calcRecord->supplyPressure =
+      supplyPressure;
+  collectSegmentFlowParts(network);
+  calculatePeakFlows(network);
+  for (mvkNetTeilstrecke* segment : network.firstFliessweg()->teilstrecken) {
+    segment->resetPipeSize();
+    segment->selectPipeSize();
+  }
+  std::vector<mvkNetFliessweg*> chosen;
+  network.sizeByPressure(nullptr, plain, &chosen);
+  SizingChoiceResult result;
+  for (const mvkNetFliessweg* path : chosen) result.order.push_back(path->number);
+  for (const mvkNetTeilstrecke* segment : network.firstFliessweg()->teilstrecken)
+    result.sizes.push_back(segment->dimension.dn);
+  const mvkReportUtil& list = *network.currentAnlage->getReportList();
+  for (size_t i = 0; i < list.getCount(); ++i) result.messages.push_back(list.getAt(i).text);
+  return result;
+}
+
+TEST(SizingChoice, KeptGradientsChooseAsThePlainChoiceDoes) {
+  // Ample pressure, and so little that the upper floors have none.
+  for (float supply : {270000.0f, 150000.0f}) {
+    const SizingChoiceResult plain = sizingChoiceRun(true, supply);
+    const SizingChoiceResult kept = sizingChoiceRun(false, supply);
+    EXPECT_EQ(plain.order.size(), 48u);
+    EXPECT_EQ(kept.order, plain.order) << supply;
+    EXPECT_EQ(kept.sizes, plain.sizes) << supply;
+    EXPECT_EQ(kept.messages, plain.messages) << supply;
+    EXPECT_EQ(plain.messages.empty(), supply > 200000) << supply;
   }
 }
 
