@@ -3,7 +3,9 @@
 // segments (targets: under 1 s, and within 12 times that).
 #include "../../potablecad/tests/SizingBuildingNet.h"
 #include "Config1988.h"
+#include "NetAnlage.h"
 #include "PeakFlow.h"
+#include "ReportUtil.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,8 @@ void BM_RunCalculation(benchmark::State& state) {
     building.network->runCalculation();
   }
   state.counters["segments"] = static_cast<double>(building.segmentCount());
+  state.counters["messages"] =
+      static_cast<double>(building.network->currentAnlage->getReportList()->getCount());
 }
 BENCHMARK(BM_RunCalculation)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -131,42 +132,26 @@ double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path
 // The choice of the next flow path with each gradient kept between rounds. A gradient depends on the
 // records of the path's segments (constant loss, pressure gain) and of its start and end (supply and
 // minimum flow pressure, height); after a path was sized, the paths through its segments whose values
-// changed are worked out again. A mixed-water end recalculates its own segment when its path is
-// calculated, so such paths are worked out every round, as the plain choice does.
+// changed are worked out again, in array order as the plain choice works them out, so that its messages
+// come in the same order. A mixed-water end recalculates its own segment when its path is calculated,
+// so such paths are worked out every round, as the plain choice does. The kept gradients are ordered
+// by value, then array position: the first is the plain choice's winner.
 class PipeSizingChoice {
  public:
   PipeSizingChoice(mvkNetAnlage& installation, bool plain) : installation_(installation), plain_(plain) {
     const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
     entries_.resize(paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
-      entries_[i].always = paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch;
+      if (paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch) always_.push_back(i);
       for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) pathsOf_[segment].push_back(i);
+      due_.push_back(i);
+      entries_[i].due = true;
     }
   }
 
-  // The unsized flow path with the smallest gradient, ties to the first; null when all are sized.
-  mvkNetFliessweg* next(double& gradient) {
-    mvkNetFliessweg* chosen = nullptr;
-    bool chosenWorkedOut = false;
-    const std::vector<mvkNetFliessweg*>& paths = installation_.fliesswege;
-    for (size_t i = 0; i < paths.size() && i < entries_.size(); ++i) {
-      if (paths[i]->calcRecord.sized) continue;
-      Entry& entry = entries_[i];
-      const bool workOut = plain_ || entry.dirty || entry.always;
-      if (workOut) {
-        entry.gradient = pipeSizingStartGradient(installation_, paths[i]);
-        entry.dirty = false;
-      }
-      if (entry.gradient < gradient) {
-        gradient = entry.gradient;
-        chosen = paths[i];
-        chosenWorkedOut = workOut;
-      }
-    }
-    // The chosen path's record is brought up to date, as the plain choice leaves it.
-    if (chosen && !chosenWorkedOut) chosen->calculate(false);
-    return chosen;
-  }
+  // The unsized flow path with the smallest gradient below the given one, ties to the first; null when
+  // none is.
+  mvkNetFliessweg* next(double& gradient) { return plain_ ? nextPlain(gradient) : nextKept(gradient); }
   // Before the path is sized: the values the gradients depend on.
   void before(const mvkNetFliessweg* path) { snapshot(path, before_); }
   // After: every path through a segment whose values changed is worked out again.
@@ -181,16 +166,63 @@ class PipeSizingChoice {
         changed = changed || !(now[at + k] == before_[at + k]);
       at += count;
       if (!changed) continue;
-      for (size_t index : pathsOf_[segment]) entries_[index].dirty = true;
+      for (size_t index : pathsOf_[segment])
+        if (!entries_[index].due) {
+          entries_[index].due = true;
+          due_.push_back(index);
+        }
     }
   }
 
  private:
   struct Entry {
     double gradient = 0;
-    bool dirty = true;
-    bool always = false;
+    bool due = false;     // to be worked out in the next round
+    bool ranked = false;  // its gradient is in the order
   };
+
+  mvkNetFliessweg* nextPlain(double& gradient) {
+    mvkNetFliessweg* chosen = nullptr;
+    for (mvkNetFliessweg* path : installation_.fliesswege) {
+      if (path->calcRecord.sized) continue;
+      const double own = pipeSizingStartGradient(installation_, path);
+      if (own < gradient) {
+        gradient = own;
+        chosen = path;
+      }
+    }
+    return chosen;
+  }
+
+  mvkNetFliessweg* nextKept(double& gradient) {
+    const std::vector<mvkNetFliessweg*>& paths = installation_.fliesswege;
+    due_.insert(due_.end(), always_.begin(), always_.end());
+    std::sort(due_.begin(), due_.end());
+    due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
+    std::vector<size_t> workedOut;
+    for (size_t i : due_) {
+      Entry& entry = entries_[i];
+      entry.due = false;
+      if (i >= paths.size() || paths[i]->calcRecord.sized) continue;
+      if (entry.ranked) order_.erase({entry.gradient, i});
+      entry.gradient = pipeSizingStartGradient(installation_, paths[i]);
+      // A gradient that is not a number never wins, as in the plain comparison.
+      entry.ranked = !std::isnan(entry.gradient);
+      if (entry.ranked) order_.insert({entry.gradient, i});
+      workedOut.push_back(i);
+    }
+    due_.clear();
+    if (order_.empty() || !(order_.begin()->first < gradient)) return nullptr;
+    const auto [best, index] = *order_.begin();
+    order_.erase(order_.begin());
+    entries_[index].ranked = false;
+    gradient = best;
+    mvkNetFliessweg* chosen = paths[index];
+    // The chosen path's record is brought up to date, as the plain choice leaves it.
+    if (!std::binary_search(workedOut.begin(), workedOut.end(), index)) chosen->calculate(false);
+    return chosen;
+  }
+
   static void snapshot(const mvkNetFliessweg* path, std::vector<float>& values) {
     values.clear();
     for (const mvkNetTeilstrecke* segment : path->teilstrecken) {
@@ -208,6 +240,9 @@ class PipeSizingChoice {
   mvkNetAnlage& installation_;
   bool plain_;
   std::vector<Entry> entries_;
+  std::vector<size_t> due_;
+  std::vector<size_t> always_;
+  std::set<std::pair<double, size_t>> order_;
   std::unordered_map<const mvkNetTeilstrecke*, std::vector<size_t>> pathsOf_;
   std::vector<float> before_;
 };

@@ -13,12 +13,13 @@
 #include "Verbraucher.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class SizingBuildingNet {
  public:
   // A new captured network of the risers and floors, made the module's.
-  SizingBuildingNet(int risers, int floors) : table_(makeNetTestCopperTable()) {
+  SizingBuildingNet(int risers, int floors) : table_(copperTable()) {
     auto owned = std::make_unique<mvkNetContainer>();
     network = owned.get();
     setNetContainer(std::move(owned));
@@ -56,6 +57,31 @@ class SizingBuildingNet {
   ~SizingBuildingNet() { setNetContainer(nullptr); }
   SizingBuildingNet(const SizingBuildingNet&) = delete;
   SizingBuildingNet& operator=(const SizingBuildingNet&) = delete;
+
+  // Copper after EN 1057 from 12x1 (DN 10) to 159x3 (DN 150).
+  static std::unique_ptr<pt::CPipeSeries> copperTable() {
+    auto series = std::make_unique<pt::CPipeSeries>();
+    series->materialKey = "CU";
+    series->seriesKey = "EN1057B";
+    series->displayName = "Kupferrohr EN 1057";
+    struct Row {
+      int dn;
+      double outer, wall;
+    };
+    for (const Row& row : {Row{10, 12, 1}, Row{12, 15, 1}, Row{15, 18, 1}, Row{20, 22, 1}, Row{25, 28, 1.5},
+                           Row{32, 35, 1.5}, Row{40, 42, 1.5}, Row{50, 54, 2}, Row{65, 76.1, 2},
+                           Row{80, 88.9, 2}, Row{100, 108, 2.5}, Row{125, 133, 3}, Row{150, 159, 3}}) {
+      pt::CPipeDimension dimension;
+      dimension.name = std::to_string(row.dn);
+      dimension.dn = row.dn;
+      dimension.outerDiameter = row.outer;
+      dimension.wallThickness = row.wall;
+      dimension.roughness = 0.0015;
+      dimension.flags = pt::kDimensionEnabled;
+      series->AddDimension(dimension);
+    }
+    return series;
+  }
 
   size_t segmentCount() const { return network->getSupplyList().head->path->teilstrecken.size(); }
 
