@@ -1,10 +1,14 @@
 #include "CalcDriver.h"
+#include "EntityUtil.h"
 #include "MarvekVars.h"
 #include "PeakFlow.h"
 #include "ReportUtil.h"
 #include "SizingBuildingNet.h"
 #include "SizingTestSupport.h"
 #include "ZetaTabellen.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "sketchport/Sketchport.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +242,33 @@ TEST_F(SizingDriver, ARunSizesChecksAndStoresWithTheVariantLastCalculated) {
     EXPECT_EQ(mark, 0);
     EXPECT_EQ(network->summen.fliesswegCount, 1);
   }
+}
+
+TEST_F(SizingDriver, TheWorstColdPathIsMarkedWhenMarkingIsOn) {
+  const std::string handle = objectIdToHandle(line("TW_K", {0, 0, 0}, {4, 0, 0}));
+  NetTestBauteil* drawn = keep(std::make_unique<NetTestBauteil>(kTwRohr, handle));
+  mvkNetFliessweg* p = path({segment({start(300000), drawn, end(100000)}, 0)});
+  int colour = 3;
+  double weight = 0.7;
+  EXPECT_FALSE(markFlowPathInDrawing(nullptr, "REPORT_TW", colour, weight));
+  EXPECT_FALSE(markFlowPathInDrawing(p, "", colour, weight));
+
+  network->summen.worstCold = p;
+  network->markCriticalFliesswege();  // "MARKIEREN_1988" missing: defined as 0, nothing drawn
+  EXPECT_TRUE(mvkLayerUtil::getLayerId("REPORT_TW", 7).isNull());
+  vars_->putInt("MARKIEREN_1988", 1, kVarsDrawing);
+  network->markCriticalFliesswege();
+  std::vector<cad::ObjectId> marks;
+  cad::ObjectPointer<cad::BlockTableRecord> ms(db.modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : ms->entityIds()) {
+    cad::ObjectPointer<cad::Line> mark(id, cad::OpenMode::kForRead);
+    if (mark && mark->layer() == "REPORT_TW") {
+      EXPECT_EQ(mark->colorIndex(), 3);
+      EXPECT_EQ(mark->endPoint(), cad::Point3d(4, 0, 0));
+      marks.push_back(id);
+    }
+  }
+  EXPECT_EQ(marks.size(), 1u);
 }
 
 TEST_F(SizingDriver, MaterialPassRaisesTheSizedStateOnly) {
