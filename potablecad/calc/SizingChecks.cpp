@@ -413,25 +413,20 @@ void mvkNetContainer::checkWaterVolumes() {
     else if (medium == kTwKalt && config.method == C1988Config::kDin1988_300 &&
              end->typeCode != kTwStrangausgang)
       cold = sizingChecksColdVolume(path);
-    if (hot > 0) {
-      const double litres = sizingChecksRound(hot * 1000, 10);
-      if (litres > config.maxVolumeWithoutZirk)
-        sizingChecksHint(
-            list, 7, "Hinweis Warmwasservolumen",
-            formatLangText("Fließweg-Nr.: %d: Warmwasserleitungen mit Wasserinhalt von %.1f Liter "
-                           "gefunden.\n Maximal zulässig: %.1f Liter Wasserinhalt.",
-                           path.number, litres, config.maxVolumeWithoutZirk),
-            path.number, 0, nullptr, true);
-    }
-    if (cold > 0) {
-      const double litres = sizingChecksRound(cold * 1000, 10);
-      if (litres > config.maxVolumeCold)
-        sizingChecksHint(
-            list, 8, "Hinweis Kaltwasservolumen",
-            formatLangText("Fließweg-Nr.: %d: Kaltwasser-Einzelanschlussleitung mit Wasserinhalt von "
-                           "%.1f Liter gefunden.\n Maximal zulässig: %.1f Liter Wasserinhalt.",
-                           path.number, litres, config.maxVolumeCold),
-            path.number, 0, nullptr, true);
-    }
+    // Only one of the two is above 0; shown in litres to one decimal, the limits in litres.
+    const double litres = sizingChecksRound((hot > 0 ? hot : cold) * 1000, 10);
+    if (hot > 0 && litres > config.maxVolumeWithoutZirk)
+      sizingChecksHint(list, 7, "Hinweis Warmwasservolumen",
+                       formatLangText("Fließweg-Nr.: %d: Warmwasserleitungen mit Wasserinhalt von %.1f Liter "
+                                      "gefunden.\n Maximal zulässig: %.1f Liter Wasserinhalt.",
+                                      path.number, litres, config.maxVolumeWithoutZirk),
+                       path.number, 0, nullptr, true);
+    if (cold > 0 && litres > config.maxVolumeCold)
+      sizingChecksHint(
+          list, 8, "Hinweis Kaltwasservolumen",
+          formatLangText("Fließweg-Nr.: %d: Kaltwasser-Einzelanschlussleitung mit Wasserinhalt von "
+                         "%.1f Liter gefunden.\n Maximal zulässig: %.1f Liter Wasserinhalt.",
+                         path.number, litres, config.maxVolumeCold),
+          path.number, 0, nullptr, true);
   }
 }

@@ -16,16 +16,22 @@
 #include <string>
 #include <vector>
 
+// Makes the captured network a new empty one with its supply list and installation; the network.
+inline mvkNetContainer* installSizingTestNetwork() {
+  auto owned = std::make_unique<mvkNetContainer>();
+  mvkNetContainer* network = owned.get();
+  setNetContainer(std::move(owned));
+  network->createSupplyList(std::make_unique<mvkNetFliessweg>());
+  network->anlagen.push_back(std::make_unique<mvkNetAnlage>(0));
+  network->currentAnlage = network->anlagen.back().get();
+  return network;
+}
+
 class SizingBuildingNet {
  public:
   // A new captured network of the risers and floors, made the module's.
   SizingBuildingNet(int risers, int floors) : table_(copperTable()) {
-    auto owned = std::make_unique<mvkNetContainer>();
-    network = owned.get();
-    setNetContainer(std::move(owned));
-    network->createSupplyList(std::make_unique<mvkNetFliessweg>());
-    network->anlagen.push_back(std::make_unique<mvkNetAnlage>(0));
-    network->currentAnlage = network->anlagen.back().get();
+    network = installSizingTestNetwork();
 
     auto house = std::make_unique<NetTestBauteil>(kTwHausanschluss);
     house->medium = kTwKalt;

@@ -12,6 +12,7 @@
 #include "NetContainer.h"
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
+#include "SizingBuildingNet.h"
 #include "Teilstrecke.h"
 #include "pipetables/PipeTables.h"
 
@@ -86,14 +87,7 @@ class SizingNet : public CadTestDrawing {
     freshNetwork();
   }
   // A new empty captured network with its supply list and installation (a table case's own).
-  void freshNetwork() {
-    auto owned = std::make_unique<mvkNetContainer>();
-    network = owned.get();
-    setNetContainer(std::move(owned));
-    network->createSupplyList(std::make_unique<mvkNetFliessweg>());
-    network->anlagen.push_back(std::make_unique<mvkNetAnlage>(0));
-    network->currentAnlage = network->anlagen.back().get();
-  }
+  void freshNetwork() { network = installSizingTestNetwork(); }
   void TearDown() override {
     setNetContainer(nullptr);
     getC1988Config() = saved_;
