@@ -50,6 +50,8 @@ class SizingDriver : public SizingNet {
     return r;
   }
 
+  const mvkReportUtil& list() const { return *network->currentAnlage->getReportList(); }
+
   std::unique_ptr<MARVEKVARS> vars_;
 };
 
@@ -301,6 +303,30 @@ TEST_F(SizingDriver, InlinerPassagesGiveTheirSegmentsTheInlinerPipe) {
   ASSERT_NE(inside->dimension.getInner(), nullptr);
   EXPECT_EQ(before->dimension.getInner(), nullptr);
   EXPECT_EQ(after->dimension.getInner(), nullptr);
+}
+
+TEST_F(SizingDriver, BadNetworksEndTheRunWithItsMessages) {
+  enum Fault { kNoSupply, kNoTable, kNoFlow, kNegativeFlow, kNoEnds };
+  for (Fault fault : {kNoSupply, kNoTable, kNoFlow, kNegativeFlow, kNoEnds}) {
+    freshNetwork();
+    SizingTestPipe* run = pipe(10);
+    if (fault == kNoTable) run->table = nullptr;
+    const double flow = fault == kNoFlow ? 0 : fault == kNegativeFlow ? -0.0005 : 0.0005;
+    mvkNetTeilstrecke* s = segment({start(fault == kNoSupply ? 0 : 300000), run, end(100000)}, flow);
+    if (fault != kNoEnds) path({s});
+    startSizes();
+    network->sizeByVelocity(nullptr);
+    network->sizeByPressure(nullptr);
+    network->checkSupplyPressure();
+    EXPECT_EQ(list().hasErrors(), fault == kNoSupply || fault == kNoTable) << fault;
+    if (fault == kNoSupply) {
+      EXPECT_EQ(countContaining("Es ist kein Druck für die Dimensionierung der Rohre verfügbar"), 1u);
+      EXPECT_EQ(countContaining("Versorgungsdruck 0 mbar reicht nicht aus."), 1u);
+    }
+    if (fault == kNoTable) {
+      EXPECT_EQ(countContaining("Geforderte Nennweite nicht vorhanden."), 1u);
+    }
+  }
 }
 
 TEST_F(SizingDriver, MaterialPassRaisesTheSizedStateOnly) {
