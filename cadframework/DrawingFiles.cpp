@@ -270,3 +270,42 @@ void drawArrowMarker(const mvkBasePoint3d& point, int sizeFactor, double angleDe
   p[6] = polar(p[5], b + 117 * deg, 7.9 * u);
   for (int i = 0; i < 7; ++i) CadEditorCallStub(p[i], p[(i + 1) % 7], color, 0);  // temporary vectors
 }
+
+namespace {
+
+// The drawing's line weights (hundredths of a millimetre) a marker may take.
+int drawingFilesNearestLineWeight(double millimetres) {
+  static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  const double wanted = millimetres * 100;
+  int best = kWeights[0];
+  for (int weight : kWeights)
+    if (std::fabs(weight - wanted) < std::fabs(best - wanted)) best = weight;
+  return best;
+}
+
+}  // namespace
+
+int drawRunsOnLayer(const std::vector<std::vector<mvkBasePoint3d>>& runs, const std::string& layerName,
+                    int colour, double lineWeightMm) {
+  if (layerName.empty()) return 0;
+  CurrentDocumentLock lock;
+  if (!lock.granted()) return 0;
+  ObjectId layer = mvkLayerUtil::getLayerId(layerName, 7);
+  if (layer.isNull()) layer = mvkLayerUtil::addLayer(layerName, "", kLnWtByLwDefault, 7, 0, 0);
+  if (layer.isNull()) return 0;
+  CSysVarGuard lineWeightDisplay("LWDISPLAY", RTSHORT, 1);
+  const int weight = drawingFilesNearestLineWeight(lineWeightMm);
+  int drawn = 0;
+  for (const std::vector<mvkBasePoint3d>& run : runs) {
+    for (size_t i = 1; i < run.size(); ++i) {
+      std::unique_ptr<Entity> line = std::make_unique<Line>(Point3d(run[i - 1].x, run[i - 1].y, run[i - 1].z),
+                                                            Point3d(run[i].x, run[i].y, run[i].z));
+      line->setLayer(layer);
+      line->setColorIndex(static_cast<int16_t>(colour));
+      line->setLineWeight(weight);
+      if (!appendAcDbEntity(line, "*Model_Space").isNull()) ++drawn;
+    }
+  }
+  return drawn;
+}

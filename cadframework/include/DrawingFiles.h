@@ -8,6 +8,7 @@
 #include "cad/ResBuf.h"
 
 #include <string>
+#include <vector>
 
 // The DXF file a drawing path stands for.
 std::string drawingFilePath(const std::string& path);
@@ -35,3 +36,8 @@ int addRegApp(const std::string& name);
 void eraseReportEntities();
 void insertErrorBlock(const mvkBasePoint3d& point);
 void drawArrowMarker(const mvkBasePoint3d& point, int sizeFactor, double angleDegrees, int color);
+// Draws each run of points as lines on the layer (made when missing) with the colour index and the line
+// weight in mm (the nearest the drawing knows), the line-weight display on while drawing; the number of
+// lines drawn. Marks a calculation's flow paths in the drawing.
+int drawRunsOnLayer(const std::vector<std::vector<mvkBasePoint3d>>& runs, const std::string& layerName,
+                    int colour, double lineWeightMm);

@@ -266,3 +266,25 @@ TEST_F(DrawingFiles, ErrorMarkers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawingFiles, RunsAreDrawnAsLinesOnTheirLayer) {
+  const std::vector<std::vector<mvkBasePoint3d>> runs = {{{0, 0, 0}, {1, 0, 0}, {1, 2, 0}}, {{5, 5, 0}}, {}};
+  EXPECT_EQ(drawRunsOnLayer(runs, "", 3, 0.7), 0);
+  EXPECT_EQ(modelSpaceCount(), 0u);
+  EXPECT_EQ(drawRunsOnLayer(runs, "REPORT_TW", 3, 0.7), 2);
+  ASSERT_FALSE(mvkLayerUtil::getLayerId("REPORT_TW", 7).isNull());
+  ObjectPointer<BlockTableRecord> ms(db.modelSpaceId(), OpenMode::kForRead);
+  const std::vector<ObjectId> ids = ms->entityIds();
+  ms.close();
+  ASSERT_EQ(ids.size(), 2u);
+  ObjectPointer<Line> second(ids[1], OpenMode::kForRead);
+  EXPECT_EQ(second->startPoint(), Point3d(1, 0, 0));
+  EXPECT_EQ(second->endPoint(), Point3d(1, 2, 0));
+  EXPECT_EQ(second->layer(), "REPORT_TW");
+  EXPECT_EQ(second->colorIndex(), 3);
+  EXPECT_EQ(second->lineWeight(), 70);
+}
+
+}  // namespace

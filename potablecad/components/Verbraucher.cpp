@@ -10,6 +10,7 @@
 #include "FluxContainer.h"
 #include "Hausanschluss.h"
 #include "MarvekVars.h"
+#include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"

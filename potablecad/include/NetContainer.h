@@ -89,6 +89,33 @@ class mvkNetContainer {
   // With the setting "MARKIERUNG" on, a line on "REPORT" from each linked riser outlet to its inlet.
   void drawRiserLinks();
 
+  // The sizing (CalcDriver.cpp, PipeSizing.cpp): one or two runs as the settings ask, then the data
+  // version; a run that sizes, checks and stores; the velocity and pressure passes; the choice of the
+  // next flow path (null gradient: none) and its sizing for a gradient (Pa/m); the repair of remaining
+  // deficits (true when a flow path had one); the tees' and nozzles' inlets (0 supply, 1 circulation).
+  void runCalculation();
+  void sizeNetwork(const std::string* variant, bool finalRun);
+  void sizeByVelocity(const std::string* variant);
+  // The pressure pass keeps each flow path's gradient between its rounds and works out again only those
+  // whose inputs changed; plainChoice works out every one every round (the same choices, slower).
+  // chosen, when given, receives the flow paths in the order they were sized.
+  void sizeByPressure(const std::string* variant, bool plainChoice = false,
+                      std::vector<mvkNetFliessweg*>* chosen = nullptr);
+  void selectNextFliessweg(mvkNetFliessweg*& next, double& gradient);
+  void sizeFliesswegForGradient(mvkNetFliessweg* path, double gradient);
+  bool repairPressureDeficits();
+  void assignFittingRoles(int flag);
+  void markCriticalFliesswege();
+  void fillNetworkTotals();
+  // The checks of a run (SizingChecks.cpp); they file messages with the current installation.
+  void addSubNetworkHint();
+  void checkPipeMaterials();
+  void enforceFallingSizes();
+  void checkSupplyPressure();
+  void checkStaticPressure();
+  void checkHydrants();
+  void checkWaterVolumes();
+
   const FliesswegList& getSupplyList() const { return supply; }
   const FliesswegList& getZirkList() const { return zirk; }
   const FliesswegList& getBranchList() const { return branch; }

@@ -1,3 +1,4 @@
+#include "CalcDriver.h"
 #include "Config1988.h"
 #include "DllDialog.h"
 #include "DrawingData.h"
@@ -167,6 +168,9 @@ bool captureNetwork() {
     }
     if (!captureBuild()) return false;
   }
+  if (config.calcLevel == C1988Config::kCaptured)
+    if (mvkNetContainer* network = getNetContainer()) network->runCalculation();
+  if (config.alwaysRecalcMaterial != 0) runMaterialPass();
   return true;
 }
 

@@ -1,0 +1,392 @@
+#include "CalcDriver.h"
+
+#include "ArticleDbImport.h"
+#include "Config1988.h"
+#include "DrawingFiles.h"
+#include "Fliessweg.h"
+#include "HydraulicFormulas.h"
+#include "MarvekVars.h"
+#include "MvkStrUtil.h"
+#include "NetAnlage.h"
+#include "NetBauteil.h"
+#include "NetCapture.h"
+#include "NetContainer.h"
+#include "NetCursor.h"
+#include "NetModelHooks.h"
+#include "PeakFlow.h"
+#include "PipeTableObjects.h"
+#include "ReportUtil.h"
+#include "RohrDimension.h"
+#include "SizingSteps.h"
+#include "Teilstrecke.h"
+#include "Tstueck.h"
+#include "VenturiDuese.h"
+#include "Verbraucher.h"
+#include "WaitMessage.h"
+#include "ZetaTabellen.h"
+#include "ZirkAnlage.h"
+#include "ZirkValues.h"
+#include "pipetables/PipeTables.h"
+#include "ui/App.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr double kCalcDriverDataVersion = 11.0;
+
+// The wait text of a run: the variant's name only while two variants are compared.
+std::string calcDriverRunText(bool flows, const std::string* variant) {
+  const std::string name = variant && getC1988Config().compareZeta != 0 ? *variant : std::string();
+  return flows ? formatLangText("Trinkwasseranlage %s: Durchflüsse verteilen...", name.c_str())
+               : formatLangText("Trinkwasseranlage %s: Vorbereitungen...", name.c_str());
+}
+
+void calcDriverResetSegment(mvkNetTeilstrecke& segment, int32_t& highestLevel) {
+  segment.resetPipeSize();
+  segment.workIndex = -1;
+  segment.workFlag = 0;
+  segment.selectPipeSize();
+  segment.calcRecord.Reset();
+  highestLevel = std::max<int32_t>(highestLevel, segment.subNetLevel);
+}
+
+// Adds a segment's length and water content to the totals, split by cold and other medium.
+void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment) {
+  const float length = segment.getLength();
+  const float volume = static_cast<float>(segment.dimension.getFlowArea() * length);
+  ++totals.segmentCount;
+  totals.componentCount += static_cast<int32_t>(segment.bauteile.size());
+  totals.totalLength += length;
+  totals.totalVolume += volume;
+  if (segment.calcRecord.mediumFlags == kTwKalt) {
+    totals.coldLength += length;
+    totals.coldVolume += volume;
+  } else {
+    totals.otherLength += length;
+    totals.otherVolume += volume;
+  }
+  if (segment.dimension.dn > 0) {
+    totals.maxSize = static_cast<int16_t>(std::max<int32_t>(totals.maxSize, segment.dimension.dn));
+    totals.minSize = static_cast<int16_t>(std::min<int32_t>(totals.minSize, segment.dimension.dn));
+  }
+}
+
+// A linked riser inlet at the start of a main-network flow path takes the path's demand.
+void calcDriverHandToLinkedInlet(mvkNetFliessweg& path) {
+  path.calculate(true);
+  if (path.teilstrecken.empty()) return;
+  mvkNetTeilstrecke* first = path.teilstrecken.front();
+  if (first->subNetLevel != 0) return;
+  mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
+  if (!inlet || inlet->queryConnection(35, nullptr, nullptr) == 0) return;
+  const BerechnungsWerte copy = path.calcRecord;
+  inlet->applyCalcResult(copy);
+  first->calculate();
+  path.calculate(true);
+}
+
+template <typename Fitting>
+void calcDriverTellFitting(mvkNetBauteil* component, uint16_t type, const mvkNetTeilstrecke* inlet,
+                           const mvkNetTeilstrecke* passage) {
+  if (component && component->typeCode == type)
+    if (auto* fitting = dynamic_cast<Fitting*>(component)) fitting->clearSegmentLinks(inlet, passage);
+}
+
+// Tells the tees (and nozzles) at the ends of the segments, in flow order, their inlet and passage.
+void calcDriverAssignRoles(const std::vector<mvkNetTeilstrecke*>& segments, bool circulation) {
+  for (size_t i = 0; i < segments.size(); ++i) {
+    mvkNetTeilstrecke* segment = segments[i];
+    mvkNetBauteil* first = nullptr;
+    mvkNetBauteil* last = nullptr;
+    if (circulation) {
+      mvkNetZBauteilIterator order(segment);
+      first = order.first();
+      last = order.last();
+    } else if (!segment->bauteile.empty()) {
+      first = segment->bauteile.front();
+      last = segment->bauteile.back();
+    }
+    const bool firstIsFitting =
+        first && (first->typeCode == kTwTstueck || (!circulation && first->typeCode == kTwVenturiDuese));
+    if (firstIsFitting) {
+      if (i == 0) continue;
+      calcDriverTellFitting<Tstueck>(first, kTwTstueck, segments[i - 1], segment);
+      calcDriverTellFitting<VenturiDuese>(first, kTwVenturiDuese, segments[i - 1], segment);
+    } else if (last &&
+               (last->typeCode == kTwTstueck || (!circulation && last->typeCode == kTwVenturiDuese))) {
+      if (i + 1 >= segments.size()) continue;
+      calcDriverTellFitting<Tstueck>(last, kTwTstueck, segment, segments[i + 1]);
+      calcDriverTellFitting<VenturiDuese>(last, kTwVenturiDuese, segment, segments[i + 1]);
+    }
+  }
+}
+
+// The inliner's dimension record: the first size of the table the inliner pipe names, else of "PE-X
+// Rohr", else of the first table; false without pipe tables.
+bool calcDriverInlinerDimension(RohrDimension& inliner) {
+  const pt::CPipeTables* tables = getPipeSeriesTable();
+  if (!tables || tables->GetSeriesCount() == 0) return false;
+  const std::string key = mvkStrUtil::GetSubStr(getC1988Config().inlinerPipe.c_str(), 4, '#');
+  pt::CPipeSeries* series = key.empty() ? nullptr : tables->GetSeriesAt(tables->GetSeriesIndex(key));
+  if (!series) series = tables->GetSeriesAt(tables->GetSeriesIndex("PE-X Rohr"));
+  if (!series) series = tables->GetSeriesAt(0);
+  if (!series) return false;
+  pt::POSITION position = series->GetFirstDimensionPos();
+  const pt::CPipeDimension* first = series->GetNextDimension(position);
+  if (!first) return false;
+  inliner.clear();
+  inliner.dn = static_cast<int16_t>(first->dn);
+  inliner.innerDiameter = first->innerDiameter() * 0.001;
+  inliner.outerDiameter = first->outerDiameter * 0.001;
+  return true;
+}
+
+bool calcDriverIsInlinerCode(const mvkNetBauteil* component) {
+  return component && strcasecmp(component->stammdatenCode, "IZ") == 0;
+}
+
+// On each supply flow path, the segments from one whose first component is an inliner passage up to
+// and including the next whose last one is get the inliner as their inner dimension, their pipes too.
+void calcDriverAssignInliners(mvkNetContainer& network, const RohrDimension& inliner) {
+  const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
+  for (auto* node = supply.head ? supply.head->next : nullptr; node && node->path; node = node->next) {
+    const std::vector<mvkNetTeilstrecke*>& segments = node->path->teilstrecken;
+    auto from = std::find_if(segments.begin(), segments.end(), [](const mvkNetTeilstrecke* s) {
+      return !s->bauteile.empty() && calcDriverIsInlinerCode(s->bauteile.front());
+    });
+    if (std::none_of(from, segments.end(), [](const mvkNetTeilstrecke* s) {
+          return !s->bauteile.empty() && calcDriverIsInlinerCode(s->bauteile.back());
+        }))
+      continue;
+    bool inside = false;
+    for (mvkNetTeilstrecke* segment : segments) {
+      if (segment->bauteile.empty()) continue;
+      inside = inside || calcDriverIsInlinerCode(segment->bauteile.front());
+      if (!inside) continue;
+      segment->dimension.setInner(inliner);
+      for (mvkNetBauteil* component : segment->bauteile)
+        if (component->typeCode == kTwRohr) component->dimension.setInner(inliner);
+      if (calcDriverIsInlinerCode(segment->bauteile.back())) inside = false;
+    }
+  }
+}
+
+}  // namespace
+
+void calcWaitProgress(const std::string& text, int percent) {
+  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  if (!wait) return;
+  if (!text.empty()) wait->SetText(text);
+  wait->Show(ui::AfxGetMainWnd());
+  wait->SetProzent(percent);
+}
+
+void calcWaitHide() {
+  mvkWaitMessageHolder::getInstance()->hide();
+}
+
+void mvkNetContainer::runCalculation() {
+  C1988Config& config = getC1988Config();
+  calcWaitProgress({}, 0);
+  CZetaTabellen& zeta = CZetaTabellen::GetInstance();
+  zeta.prepare();
+  zeta.setMode(CZetaTabellen::kNoTables);
+  if (config.compareZeta != 0) {
+    zeta.setMode(CZetaTabellen::kVariantB);
+    const std::string variantB = langText("Variante B");
+    sizeNetwork(&variantB, false);
+    calcWaitHide();
+    if (config.calcLevel > C1988Config::kCaptured) config.calcLevel = C1988Config::kCaptured;
+    zeta.setMode(CZetaTabellen::kVariantA);
+  } else if (config.manufacturerZeta != 0) {
+    zeta.setMode(CZetaTabellen::kVariantA);
+  }
+  const std::string variantA = langText("Variante A");
+  sizeNetwork(&variantA, true);
+  if (MARVEKVARS* vars = getMarvekVars()) {
+    if (!vars->setDouble("VERSION_1988", &kCalcDriverDataVersion, kVarsDrawingFirst))
+      vars->addDouble("VERSION_1988", &kCalcDriverDataVersion, kVarsDrawing);
+  }
+  calcWaitProgress({}, 100);
+  calcWaitHide();
+}
+
+void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
+  C1988Config& config = getC1988Config();
+  checkMethod();
+  if (!currentAnlage || config.calcLevel >= C1988Config::kSized || !supply.exists()) return;
+  summen.Reset();
+  currentAnlage->getReportList()->clear();
+  calcWaitProgress(calcDriverRunText(false, variant), 5);
+  sizingStatus = 0;
+  RohrDimension inliner;
+  const bool hasInliner = calcDriverInlinerDimension(inliner);
+
+  maxSubNetLevel = 0;
+  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next)
+    node->path->calcRecord.Reset();
+  for (mvkNetTeilstrecke* segment : supply.head->path->teilstrecken)
+    calcDriverResetSegment(*segment, maxSubNetLevel);
+  if (branch.head && branch.head->path)
+    for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
+      calcDriverResetSegment(*segment, maxSubNetLevel);
+  if (maxSubNetLevel > 1) addSubNetworkHint();
+  checkPipeMaterials();
+  prepareZirkDaten();
+  assignFittingRoles(0);
+  assignFittingRoles(1);
+  if (config.inlinerZirkulation != 0 && hasInliner) calcDriverAssignInliners(*this, inliner);
+
+  mvkNetErfassung* capture = getNetErfassung();
+  if (capture) {
+    capture->resetCalcValues();
+    capture->checkNominalDiameters();
+  }
+  calculateAll();
+
+  calcWaitProgress(calcDriverRunText(true, variant), 10);
+  collectSegmentFlowParts(*this);
+  calculatePeakFlows(*this);
+  sizeRingMains(true);
+  sizeByVelocity(variant);
+  sizeByPressure(variant);
+  sizeRingMains(false);
+  enforceFallingSizes();
+  if (capture) capture->checkNominalDiameters();
+  calculateAll();
+  if (repairPressureDeficits()) calculateAll();
+  checkVenturiNozzles();
+  checkSupplyPressure();
+  checkStaticPressure();
+  if (capture) capture->checkNominalDiameters();
+  calculateAll();
+  sizingStatus = 2;
+
+  for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next)
+    calcDriverHandToLinkedInlet(*node->path);
+  fillNetworkTotals();
+  checkHydrants();
+  config.calcLevel = C1988Config::kPeakFlows;
+  if (capture) capture->checkNominalDiameters();
+  calculateAll();
+  if (netHasSystems()) {
+    calcWaitHide();
+    calculateZirkulation();
+  }
+  checkWaterVolumes();
+  if (finalRun) {
+    if (isEjectionCheckEnabled()) checkEjectionTime();
+    storeFlushingVolumes();
+  }
+  buildNetworkStatistics(*this, *currentAnlage);
+  checkNominalSizes(*this, *currentAnlage);
+  if (finalRun) markCriticalFliesswege();
+  config.calcLevel = C1988Config::kSized;
+  calculateAll();
+}
+
+void mvkNetContainer::fillNetworkTotals() {
+  summen.minSize = 32767;
+  if (mvkNetFliessweg* collector = supply.head ? supply.head->path.get() : nullptr) {
+    for (mvkNetTeilstrecke* segment : collector->teilstrecken) {
+      calcDriverAddToTotals(summen, *segment);
+      summen.maxSupplyPressure = std::max(summen.maxSupplyPressure, segment->calcRecord.supplyPressure);
+    }
+  }
+  if (branch.head && branch.head->path)
+    for (mvkNetTeilstrecke* segment : branch.head->path->teilstrecken)
+      if (segment->hasFlag(kTwRing)) calcDriverAddToTotals(summen, *segment);
+  for (FliesswegList::Node* node = supply.head ? supply.head->next : nullptr; node && node->path;
+       node = node->next) {
+    mvkNetFliessweg* path = node->path.get();
+    if (auto* point = dynamic_cast<Verbraucher*>(path->endBauteil); point && point->kind > 0) {
+      if (path->calcRecord.mediumFlags == kTwKalt)
+        summen.coldFlushVolume += point->getColdFlushVolume();
+      else
+        summen.hotFlushVolume += point->getWarmFlushVolume();
+    }
+    ++summen.fliesswegCount;
+    if (path->hasOpenEnd() && (!summen.highestEnd || path->calcRecord.height > summen.maxHeight)) {
+      summen.maxHeight = path->calcRecord.height;
+      summen.maxHeightPressure = pressureFromHeight(path->calcRecord);
+      summen.highestEnd = path->endBauteil;
+    }
+  }
+}
+
+void mvkNetContainer::assignFittingRoles(int flag) {
+  if (flag == 1) {
+    for (const auto& installation : zirkAnlagen)
+      for (mvkNetFliessweg* path : installation->zirkFliesswege) {
+        mvkNetZTeilstreckeIterator order(path);
+        calcDriverAssignRoles(order.getItems(), true);
+      }
+    return;
+  }
+  if (!supply.head) return;
+  for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next)
+    calcDriverAssignRoles(node->path->teilstrecken, false);
+}
+
+void mvkNetContainer::markCriticalFliesswege() {
+  MARVEKVARS* vars = getMarvekVars();
+  if (!vars) return;
+  int mark = 0;
+  if (!vars->getInt("MARKIEREN_1988", &mark, kVarsDrawingFirst)) {
+    const int none = 0;
+    vars->addInt("MARKIEREN_1988", &none, kVarsConfig);
+    mark = 0;
+  }
+  if (mark == 0) return;
+  const std::string layer = "REPORT_TW";
+  double lineWeight = 0.7;
+  int cold = 3;
+  int hot = 1;
+  if (summen.worstCold) markFlowPathInDrawing(summen.worstCold, layer, cold, lineWeight);
+  if (summen.worstHot) markFlowPathInDrawing(summen.worstHot, layer, hot, lineWeight);
+}
+
+bool markFlowPathInDrawing(mvkNetFliessweg* path, const std::string& layer, int& colour, double& lineWeight) {
+  if (!path || layer.empty()) return false;
+  std::vector<std::vector<mvkBasePoint3d>> runs;
+  for (mvkNetTeilstrecke* segment : path->teilstrecken)
+    for (mvkNetBauteil* component : segment->bauteile) {
+      if (component->typeCode != kTwRohr) continue;
+      runs.emplace_back();
+      component->getVertices(runs.back());
+    }
+  drawRunsOnLayer(runs, layer, colour, lineWeight);
+  return true;
+}
+
+void runMaterialPass() {
+  mvkNetContainer* network = getNetContainer();
+  C1988Config& config = getC1988Config();
+  calcWaitProgress(langText("Trinkwasseranlage: Materialien ermitteln..."), 0);
+  if (!config.catalogueId.empty()) matdb::MatSelectRecord(config.catalogueId.c_str());
+  if (network) {
+    mvkNetTeilstreckeIterator segments(network);
+    const std::vector<mvkNetTeilstrecke*>& all = segments.getItems();
+    for (size_t i = 0; i < all.size(); ++i) {
+      calcWaitProgress({}, static_cast<int>(i * 100 / all.size()));
+      determineSegmentMaterial(*all[i]);
+    }
+    for (const auto& installation : network->zirkAnlagen) {
+      std::string name;
+      installation->getName(name);
+      calcWaitProgress(name + "\n" + langText("Zirkulation: Materialien ermitteln..."), 0);
+      const std::vector<mvkNetTeilstrecke*>& own = installation->zirkTeilstrecken;
+      for (size_t i = 0; i < own.size(); ++i) {
+        determineSegmentMaterial(*own[i]);
+        calcWaitProgress({}, static_cast<int>((i + 1) * 100 / own.size()));
+      }
+    }
+  }
+  if (config.calcLevel >= C1988Config::kSized) config.calcLevel = C1988Config::kMaterials;
+  calcWaitProgress({}, 100);
+  calcWaitHide();
+}

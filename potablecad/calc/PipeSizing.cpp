@@ -1,0 +1,429 @@
+#include "CalcDriver.h"
+#include "Config1988.h"
+#include "Fliessweg.h"
+#include "HydraulicFormulas.h"
+#include "NetAnlage.h"
+#include "NetBauteil.h"
+#include "NetContainer.h"
+#include "NetModelHooks.h"
+#include "ReportUtil.h"
+#include "Strangausgang.h"
+#include "Teilstrecke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// A broken parent chain (a loop) must not hang the sizing.
+constexpr int kPipeSizingMaxChain = 1 << 20;
+// The bisection halves at most this often, whatever its tolerance.
+constexpr int kPipeSizingMaxHalvings = 200;
+
+void pipeSizingWait(const std::string* variant, int percent) {
+  const std::string text =
+      variant && getC1988Config().compareZeta != 0
+          ? formatLangText("Trinkwasseranlage %s: Bemessung der Leitungsanlage...", variant->c_str())
+          : langText("Trinkwasseranlage: Bemessung der Leitungsanlage...");
+  calcWaitProgress(text, percent);
+}
+
+// Raises the segment one size at a time while its velocity is above its limit or it is below its
+// minimum size; a segment whose size no longer grows stops at the largest.
+void pipeSizingByVelocity(mvkNetTeilstrecke& segment) {
+  segment.calculate();
+  int minSize = 0;
+  double maxVelocity = 0;
+  if (!segment.getSizingLimits(&minSize, nullptr, &maxVelocity)) return;
+  int before = -1;
+  for (;;) {
+    const bool tooFast = segmentExceedsVelocity(std::fabs(segment.calcRecord.velocity), maxVelocity);
+    const bool tooSmall = !tooFast && minSize > 0 && segment.dimension.dn < minSize;
+    if (!(tooFast || tooSmall) || segment.dimension.dn <= before) return;
+    before = segment.dimension.dn;
+    segment.increasePipeSize();
+    segment.selectPipeSize();
+    segment.calculate();
+  }
+}
+
+// Sizes the flow path for the gradient and answers its remaining pressure (Pa).
+double pipeSizingRemainderAt(mvkNetContainer& network, mvkNetFliessweg* path, double gradient) {
+  network.sizeFliesswegForGradient(path, gradient);
+  path->calculate(false);
+  return path->calcRecord.getRemainingPressure();
+}
+
+// Releases the first finished segment from the end and its upstream neighbour.
+void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
+  const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
+  for (size_t i = segments.size(); i-- > 0;) {
+    if (!segments[i]->sized) continue;
+    segments[i]->sized = false;
+    if (i > 0) segments[i - 1]->sized = false;
+    return;
+  }
+}
+
+// Finds the gradient at which the flow path just keeps its minimum flow pressure.
+void pipeSizingSearch(mvkNetContainer& network, mvkNetFliessweg* path, double startGradient) {
+  const double x = std::max(startGradient, 1.0);
+  const double lo = x * 0.5;
+  const double hi = x * 2;
+  const double atLo = pipeSizingRemainderAt(network, path, lo);
+  const double atX = pipeSizingRemainderAt(network, path, x);
+  if (atLo >= 0 && atX < 0) {
+    bisectGradient(path, lo, x, atLo, atX);
+  } else if (atLo < 0) {
+    double atLeast = pipeSizingRemainderAt(network, path, 0.01);
+    if (atLeast < 0) {
+      pipeSizingReleaseLastSized(path);
+      atLeast = pipeSizingRemainderAt(network, path, 0.01);
+    }
+    bisectGradient(path, 0.01, lo, atLeast, atLo);
+  } else {
+    const double atHi = pipeSizingRemainderAt(network, path, hi);
+    if (atHi < 0) {
+      bisectGradient(path, x, hi, atX, atHi);
+      return;
+    }
+    const double atTenHi = pipeSizingRemainderAt(network, path, 10 * hi);
+    if (atTenHi < 0)
+      bisectGradient(path, hi, 10 * hi, atHi, atTenHi);
+    else
+      pipeSizingRemainderAt(network, path, atTenHi <= atHi ? 10 * hi : hi);
+  }
+}
+
+void pipeSizingMarkSized(mvkNetFliessweg* path, bool sized) {
+  path->calcRecord.sized = sized;
+  for (mvkNetTeilstrecke* segment : path->teilstrecken) segment->sized = sized;
+}
+
+bool pipeSizingStartsAtLinkedInlet(const mvkNetFliessweg* path) {
+  return path->hasKind35Component();
+}
+
+// Recalculates the flow path (without its segments) and answers the gradient (Pa/m) its available
+// pressure allows; 0, with the no-pressure error, when none is available.
+double pipeSizingStartGradient(mvkNetAnlage& installation, mvkNetFliessweg* path) {
+  path->calculate(false);
+  const BerechnungsWerte& record = path->calcRecord;
+  const double length = std::max(static_cast<double>(path->length), 1.0);
+  const double available = static_cast<double>(record.supplyPressure) + record.pressureGain -
+                           pressureFromHeight(record) - record.constantLoss - record.minFlowPressure;
+  if (available >= 0) return available / length;
+  if (!pipeSizingStartsAtLinkedInlet(path))
+    installation.getReportList()->addError(
+        1, langText("Fehler Bemessung"),
+        formatLangText(
+            "Fließweg Nr. %d : Es ist kein Druck für die Dimensionierung der Rohre verfügbar\n Das "
+            "liegt entweder an einer hohen geodätischen Höhe, zu geringem Anschlussdruck oder an "
+            "zu hohen Konstant-Druckverlusten",
+            path->number),
+        path->number, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  return 0;
+}
+
+// The choice of the next flow path with each gradient kept between rounds. A gradient depends on the
+// records of the path's segments (constant loss, pressure gain) and of its start and end (supply and
+// minimum flow pressure, height); after a path was sized, the paths through its segments whose values
+// changed are worked out again, in array order as the plain choice works them out, so that its messages
+// come in the same order. A mixed-water end recalculates its own segment when its path is calculated,
+// so such paths are worked out every round, as the plain choice does. The kept gradients are ordered
+// by value, then array position: the first is the plain choice's winner.
+class PipeSizingChoice {
+ public:
+  PipeSizingChoice(mvkNetAnlage& installation, bool plain) : installation_(installation), plain_(plain) {
+    const std::vector<mvkNetFliessweg*>& paths = installation.fliesswege;
+    entries_.resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (paths[i]->endBauteil && paths[i]->endBauteil->medium == kTwMisch) always_.push_back(i);
+      for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) pathsOf_[segment].push_back(i);
+      due_.push_back(i);
+      entries_[i].due = true;
+    }
+  }
+
+  // The unsized flow path with the smallest gradient below the given one, ties to the first; null when
+  // none is.
+  mvkNetFliessweg* next(double& gradient) { return plain_ ? nextPlain(gradient) : nextKept(gradient); }
+  // Before the path is sized: the values the gradients depend on.
+  void before(const mvkNetFliessweg* path) { snapshot(path, before_); }
+  // After: every path through a segment whose values changed is worked out again.
+  void after(const mvkNetFliessweg* path) {
+    std::vector<float> now;
+    snapshot(path, now);
+    size_t at = 0;
+    for (const mvkNetTeilstrecke* segment : path->teilstrecken) {
+      const size_t count = 2 + 3 * segment->bauteile.size();
+      bool changed = false;
+      for (size_t k = 0; k < count && at + k < now.size(); ++k)
+        changed = changed || !(now[at + k] == before_[at + k]);
+      at += count;
+      if (!changed) continue;
+      for (size_t index : pathsOf_[segment])
+        if (!entries_[index].due) {
+          entries_[index].due = true;
+          due_.push_back(index);
+        }
+    }
+  }
+
+ private:
+  struct Entry {
+    double gradient = 0;
+    bool due = false;     // to be worked out in the next round
+    bool ranked = false;  // its gradient is in the order
+  };
+
+  mvkNetFliessweg* nextPlain(double& gradient) {
+    mvkNetFliessweg* chosen = nullptr;
+    for (mvkNetFliessweg* path : installation_.fliesswege) {
+      if (path->calcRecord.sized) continue;
+      const double own = pipeSizingStartGradient(installation_, path);
+      if (own < gradient) {
+        gradient = own;
+        chosen = path;
+      }
+    }
+    return chosen;
+  }
+
+  mvkNetFliessweg* nextKept(double& gradient) {
+    const std::vector<mvkNetFliessweg*>& paths = installation_.fliesswege;
+    due_.insert(due_.end(), always_.begin(), always_.end());
+    std::sort(due_.begin(), due_.end());
+    due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
+    std::vector<size_t> workedOut;
+    for (size_t i : due_) {
+      Entry& entry = entries_[i];
+      entry.due = false;
+      if (i >= paths.size() || paths[i]->calcRecord.sized) continue;
+      if (entry.ranked) order_.erase({entry.gradient, i});
+      entry.gradient = pipeSizingStartGradient(installation_, paths[i]);
+      // A gradient that is not a number never wins, as in the plain comparison.
+      entry.ranked = !std::isnan(entry.gradient);
+      if (entry.ranked) order_.insert({entry.gradient, i});
+      workedOut.push_back(i);
+    }
+    due_.clear();
+    if (order_.empty() || !(order_.begin()->first < gradient)) return nullptr;
+    const auto [best, index] = *order_.begin();
+    order_.erase(order_.begin());
+    entries_[index].ranked = false;
+    gradient = best;
+    mvkNetFliessweg* chosen = paths[index];
+    // The chosen path's record is brought up to date, as the plain choice leaves it.
+    if (!std::binary_search(workedOut.begin(), workedOut.end(), index)) chosen->calculate(false);
+    return chosen;
+  }
+
+  static void snapshot(const mvkNetFliessweg* path, std::vector<float>& values) {
+    values.clear();
+    for (const mvkNetTeilstrecke* segment : path->teilstrecken) {
+      values.push_back(segment->calcRecord.constantLoss);
+      values.push_back(segment->calcRecord.pressureGain);
+      for (const mvkNetBauteil* component : segment->bauteile) {
+        const BerechnungsWerte* record = component->calcRecord.get();
+        values.push_back(record ? record->supplyPressure : 0.0f);
+        values.push_back(record ? record->height : 0.0f);
+        values.push_back(record ? record->minFlowPressure : 0.0f);
+      }
+    }
+  }
+
+  mvkNetAnlage& installation_;
+  bool plain_;
+  std::vector<Entry> entries_;
+  std::vector<size_t> due_;
+  std::vector<size_t> always_;
+  std::set<std::pair<double, size_t>> order_;
+  std::unordered_map<const mvkNetTeilstrecke*, std::vector<size_t>> pathsOf_;
+  std::vector<float> before_;
+};
+
+}  // namespace
+
+bool segmentExceedsVelocity(double velocity, double maxVelocity) {
+  return velocity > maxVelocity * 1.001;
+}
+
+void mvkNetContainer::sizeByVelocity(const std::string* variant) {
+  pipeSizingWait(variant, 0);
+  if (maxSubNetLevel < 0 || !supply.head) return;
+  mvkNetFliessweg* collector = supply.head->path.get();
+  for (int level = maxSubNetLevel; level >= 0; --level) {
+    if (collector)
+      for (mvkNetTeilstrecke* segment : collector->teilstrecken)
+        if (segment->subNetLevel == level) pipeSizingByVelocity(*segment);
+    for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+      mvkNetFliessweg* path = node->path.get();
+      if (!path->hasOpenEnd() || path->teilstrecken.empty()) continue;
+      mvkNetTeilstrecke* first = path->teilstrecken.front();
+      if (first->subNetLevel != level) continue;
+      if (auto* outlet =
+              dynamic_cast<Strangausgang*>(path->teilstrecken.back()->findBauteil(kTwStrangausgang)))
+        outlet->adoptLinkedInlet();
+      path->calculate(true);
+      mvkNetBauteil* inlet = first->findBauteil(kTwStrangeingang);
+      if (inlet && pipeSizingStartsAtLinkedInlet(path)) {
+        const BerechnungsWerte copy = path->calcRecord;
+        inlet->applyCalcResult(copy);
+      }
+    }
+  }
+}
+
+void mvkNetContainer::selectNextFliessweg(mvkNetFliessweg*& next, double& gradient) {
+  if (!currentAnlage) return;
+  for (mvkNetFliessweg* path : currentAnlage->fliesswege) {
+    if (path->calcRecord.sized) continue;
+    const double own = pipeSizingStartGradient(*currentAnlage, path);
+    if (own < gradient) {
+      gradient = own;
+      next = path;
+    }
+  }
+}
+
+void mvkNetContainer::sizeFliesswegForGradient(mvkNetFliessweg* path, double gradient) {
+  if (!path) return;
+  const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
+  for (size_t i = segments.size(); i-- > 0;) {
+    mvkNetTeilstrecke* segment = segments[i];
+    if (!segment->sized) {
+      int minSize = 0;
+      segment->getSizingLimits(&minSize, nullptr, nullptr);
+      int32_t limit = getUpstreamSizeLimit(segment);
+      if (limit > 0 && minSize > limit) limit = minSize;
+      segment->sizeByGradient(minSize, limit, gradient, false);
+    }
+    segment->calculate();
+  }
+}
+
+void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoice,
+                                     std::vector<mvkNetFliessweg*>* chosen) {
+  if (!currentAnlage) return;
+  const std::vector<mvkNetFliessweg*>& paths = currentAnlage->fliesswege;
+  for (mvkNetFliessweg* path : paths) pipeSizingMarkSized(path, false);
+  pipeSizingWait(variant, 0);
+  calculateAll();
+  PipeSizingChoice choice(*currentAnlage, plainChoice);
+  const size_t count = std::max<size_t>(paths.size(), 1);
+  for (size_t k = 1;; ++k) {
+    pipeSizingWait(variant, static_cast<int>(std::min(k, count) * 100 / count));
+    double gradient = std::numeric_limits<double>::max();
+    mvkNetFliessweg* path = choice.next(gradient);
+    if (!path) break;
+    if (chosen) chosen->push_back(path);
+    if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
+      choice.before(path);
+      pipeSizingSearch(*this, path, gradient);
+      path->calculate(false);
+      choice.after(path);
+    }
+    pipeSizingMarkSized(path, true);
+  }
+  for (mvkNetFliessweg* path : paths) {
+    if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
+      path->calculate(false);
+      while (path->calcRecord.getRemainingPressure() < 0 && raiseLastSizeStep(path)) path->calculate(true);
+    }
+    pipeSizingMarkSized(path, false);
+  }
+  pipeSizingWait(variant, 100);
+}
+
+void bisectGradient(mvkNetFliessweg* path, double a, double b, double remainderA, double /*remainderB*/) {
+  mvkNetContainer* network = getNetContainer();
+  if (!path || !network) return;
+  const double tolerance = std::min(std::fabs(b - a) / 20, 0.1);
+  for (int halving = 0; halving < kPipeSizingMaxHalvings; ++halving) {
+    const double m = (a + b) / 2;
+    const double remainder = pipeSizingRemainderAt(*network, path, m);
+    if (remainder == 0) return;
+    if (remainder > 0) {
+      a = m;
+      remainderA = remainder;
+    } else {
+      b = m;
+    }
+    if (std::fabs(b - a) < tolerance) break;
+  }
+  pipeSizingRemainderAt(*network, path, remainderA > 0 ? a : b);
+}
+
+bool mvkNetContainer::repairPressureDeficits() {
+  if (!currentAnlage) return false;
+  bool anyDeficit = false;
+  for (mvkNetFliessweg* path : currentAnlage->fliesswege) {
+    if (!path->hasOpenEnd() || path->calcRecord.getRemainingPressure() >= 0) continue;
+    anyDeficit = true;
+    const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
+    bool raised = false;
+    do {
+      raised = false;
+      for (size_t i = segments.size(); i-- > 1;) {
+        mvkNetTeilstrecke* segment = segments[i];
+        const mvkNetTeilstrecke* upstream = segments[i - 1];
+        if (segment->dimension.dn >= upstream->dimension.dn || segment->branchMarker == 1 ||
+            segment->dimension.isInliner() || segment->dimension.fixed)
+          continue;
+        const int32_t before = segment->dimension.dn;
+        if (!segment->increasePipeSize() || !segment->findBauteil(kTwRohr)) continue;
+        segment->selectPipeSize();
+        segment->calculate();
+        // A size that did not change counts as refused, so that the repair always ends.
+        if (segment->dimension.dn <= before) continue;
+        raised = true;
+        break;
+      }
+      path->calculate(true);
+    } while (raised && path->calcRecord.getRemainingPressure() < 0);
+  }
+  return anyDeficit;
+}
+
+bool raiseLastSizeStep(mvkNetFliessweg* path) {
+  if (!path) return false;
+  const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
+  for (size_t i = segments.size(); i-- > 0;) {
+    mvkNetTeilstrecke* segment = segments[i];
+    const mvkNetTeilstrecke* upstream = i > 0 ? segments[i - 1] : nullptr;
+    if (segment->dimension.dn <= 0 || segment->dimension.fixed) continue;
+    if (upstream && upstream->dimension.dn <= segment->dimension.dn) continue;
+    int size = segment->dimension.dn;
+    if (!segment->getNextPipeSize(size)) return false;
+    const int32_t before = segment->dimension.dn;
+    segment->setPipeSize(size, false);
+    segment->selectPipeSize();
+    segment->calculate();
+    return segment->dimension.dn > before;
+  }
+  return false;
+}
+
+int32_t getUpstreamSizeLimit(const mvkNetTeilstrecke* segment) {
+  int32_t result = -1;
+  if (!segment) return result;
+  const bool falling = getC1988Config().dimFalling != 0;
+  int steps = 0;
+  for (const mvkNetTeilstrecke* parent = segment->parent; parent && steps < kPipeSizingMaxChain;
+       parent = parent->parent, ++steps) {
+    if (parent->sized) {
+      if (result > 0) break;
+      result = parent->dimension.dn;
+      if (result > 0) break;
+    } else if (falling && parent->dimension.fixed) {
+      result = parent->dimension.dn;
+      break;
+    }
+  }
+  return result;
+}

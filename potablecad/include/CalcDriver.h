@@ -1,0 +1,28 @@
+#pragma once
+// The sizing helpers outside the captured network: the bisection of a flow path's friction gradient,
+// one size step on a deficient flow path, the largest size falling sizes allow a segment, the material
+// pass and the marking of a flow path in the drawing.
+
+#include <cstdint>
+#include <string>
+
+class mvkNetFliessweg;
+class mvkNetTeilstrecke;
+
+// Narrows the gradient (Pa/m) between a (remainder not negative) and b (remainder negative) and leaves
+// the flow path sized for the better end.
+void bisectGradient(mvkNetFliessweg* path, double a, double b, double remainderA, double remainderB);
+// Raises one segment of the flow path by one size; false when none can grow.
+bool raiseLastSizeStep(mvkNetFliessweg* path);
+// The largest size the segment may take under falling sizes; -1 for no limit.
+int32_t getUpstreamSizeLimit(const mvkNetTeilstrecke* segment);
+// Determines the materials of all segments and circulation segments after the sizing.
+void runMaterialPass();
+// Copies the drawing geometry of every pipe of the flow path onto the layer with the colour and line
+// weight (mm); false for a null flow path or an empty layer name.
+bool markFlowPathInDrawing(mvkNetFliessweg* path, const std::string& layer, int& colour, double& lineWeight);
+// The velocity pass raises a segment only when its velocity is above 1.001 times its limit.
+bool segmentExceedsVelocity(double velocity, double maxVelocity);
+// The module's wait window during a calculation.
+void calcWaitProgress(const std::string& text, int percent);
+void calcWaitHide();

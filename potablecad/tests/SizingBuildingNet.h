@@ -1,0 +1,152 @@
+#pragma once
+// A generated building in the captured-network model, for the sizing's benchmarks and the comparison of
+// its flow-path choice: a house connection feeding risers, each floor of a riser a run with four taps on
+// copper pipes. Every riser floor makes 9 segments and 4 flow paths.
+
+#include "BauteilTypen.h"
+#include "Fliessweg.h"
+#include "NetAnlage.h"
+#include "NetContainer.h"
+#include "NetTestSupport.h"
+#include "RohrTestSupport.h"
+#include "Teilstrecke.h"
+#include "Verbraucher.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Makes the captured network a new empty one with its supply list and installation; the network.
+inline mvkNetContainer* installSizingTestNetwork() {
+  auto owned = std::make_unique<mvkNetContainer>();
+  mvkNetContainer* network = owned.get();
+  setNetContainer(std::move(owned));
+  network->createSupplyList(std::make_unique<mvkNetFliessweg>());
+  network->anlagen.push_back(std::make_unique<mvkNetAnlage>(0));
+  network->currentAnlage = network->anlagen.back().get();
+  return network;
+}
+
+class SizingBuildingNet {
+ public:
+  // A new captured network of the risers and floors, made the module's.
+  SizingBuildingNet(int risers, int floors) : table_(copperTable()) {
+    network = installSizingTestNetwork();
+
+    auto house = std::make_unique<NetTestBauteil>(kTwHausanschluss);
+    house->medium = kTwKalt;
+    house->calcRecord->supplyPressure = 150000.0f + 30000.0f * static_cast<float>(floors);
+    mvkNetBauteil* start = keep(std::move(house));
+    mvkNetTeilstrecke* root = segment({start, pipe(5)}, nullptr);
+    const float flows[] = {0.13f, 0.07f, 0.15f, 0.07f};
+    for (int r = 0; r < risers; ++r) {
+      std::vector<mvkNetTeilstrecke*> up = {root};
+      mvkNetTeilstrecke* below = root;
+      for (int f = 0; f < floors; ++f) {
+        mvkNetTeilstrecke* riser = segment({tee(), pipe(3)}, below);
+        up.push_back(riser);
+        below = riser;
+        std::vector<mvkNetTeilstrecke*> run = up;
+        mvkNetTeilstrecke* before = riser;
+        for (int i = 0; i < 4; ++i) {
+          mvkNetTeilstrecke* floorRun = segment({tee(), pipe(1.5f)}, before);
+          run.push_back(floorRun);
+          before = floorRun;
+          std::vector<mvkNetTeilstrecke*> segments = run;
+          segments.push_back(
+              segment({pipe(1), tap(flows[i], 1.0f + 3.0f * static_cast<float>(f))}, floorRun));
+          path(segments, start);
+        }
+      }
+    }
+  }
+  ~SizingBuildingNet() { setNetContainer(nullptr); }
+  SizingBuildingNet(const SizingBuildingNet&) = delete;
+  SizingBuildingNet& operator=(const SizingBuildingNet&) = delete;
+
+  // Copper after EN 1057 from 12x1 (DN 10) to 159x3 (DN 150).
+  static std::unique_ptr<pt::CPipeSeries> copperTable() {
+    auto series = std::make_unique<pt::CPipeSeries>();
+    series->materialKey = "CU";
+    series->seriesKey = "EN1057B";
+    series->displayName = "Kupferrohr EN 1057";
+    struct Row {
+      int dn;
+      double outer, wall;
+    };
+    for (const Row& row : {Row{10, 12, 1}, Row{12, 15, 1}, Row{15, 18, 1}, Row{20, 22, 1}, Row{25, 28, 1.5},
+                           Row{32, 35, 1.5}, Row{40, 42, 1.5}, Row{50, 54, 2}, Row{65, 76.1, 2},
+                           Row{80, 88.9, 2}, Row{100, 108, 2.5}, Row{125, 133, 3}, Row{150, 159, 3}}) {
+      pt::CPipeDimension dimension;
+      dimension.name = std::to_string(row.dn);
+      dimension.dn = row.dn;
+      dimension.outerDiameter = row.outer;
+      dimension.wallThickness = row.wall;
+      dimension.roughness = 0.0015;
+      dimension.flags = pt::kDimensionEnabled;
+      series->AddDimension(dimension);
+    }
+    return series;
+  }
+
+  size_t segmentCount() const { return network->getSupplyList().head->path->teilstrecken.size(); }
+
+  mvkNetContainer* network = nullptr;
+
+ private:
+  template <typename Component>
+  Component* keep(std::unique_ptr<Component> made) {
+    Component* part = made.get();
+    part->setNumber(static_cast<int32_t>(parts_.size()));
+    parts_.push_back(std::move(made));
+    return part;
+  }
+  mvkNetBauteil* pipe(float length) {
+    std::unique_ptr<Rohr> made = makeTestRohr(10);
+    made->pipeTable = table_.get();
+    made->setLength(length);
+    made->medium = kTwKalt;
+    return keep(std::move(made));
+  }
+  mvkNetBauteil* tee() {
+    auto made = std::make_unique<NetTestBauteil>(kTwTstueck);
+    made->medium = kTwKalt;
+    return keep(std::move(made));
+  }
+  mvkNetBauteil* tap(float coldLs, float height) {
+    std::unique_ptr<mvkNetBauteil> made = createBauteil(kTwVerbraucher, "Zapfstelle", "1988", "", "", {});
+    auto* point = static_cast<Verbraucher*>(made.get());
+    point->fixture.qkw = coldLs * 0.001f;
+    point->fixture.minFlowPressure = 100000;
+    point->own.heightMode = 1;
+    point->own.givenHeight = height;
+    point->own.peakFlowMode = 1;
+    point->medium = kTwKalt;
+    return keep(std::move(made));
+  }
+  mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components, mvkNetTeilstrecke* parent) {
+    auto* s = new mvkNetTeilstrecke();
+    std::vector<mvkNetTeilstrecke*>& all = network->getSupplyList().head->path->teilstrecken;
+    s->number = static_cast<int32_t>(all.size());
+    all.push_back(s);
+    for (mvkNetBauteil* c : components) {
+      s->bauteile.push_back(c);
+      c->owningSegment = s;
+    }
+    if (parent) parent->addChildSegment(s);
+    s->calcRecord.mediumFlags = kTwKalt;
+    return s;
+  }
+  void path(const std::vector<mvkNetTeilstrecke*>& segments, mvkNetBauteil* start) {
+    auto* p = new mvkNetFliessweg();
+    p->teilstrecken = segments;
+    p->startBauteil = start;
+    p->endBauteil = segments.back()->bauteile.back();
+    p->number = static_cast<int32_t>(network->currentAnlage->fliesswege.size()) + 1;
+    network->addFliessweg(p);
+    network->currentAnlage->fliesswege.push_back(p);
+  }
+
+  std::unique_ptr<pt::CPipeSeries> table_;
+  std::vector<std::unique_ptr<mvkNetBauteil>> parts_;
+};

@@ -1,0 +1,386 @@
+#include "CalcDriver.h"
+#include "EntityUtil.h"
+#include "MarvekVars.h"
+#include "PeakFlow.h"
+#include "PipeTableObjects.h"
+#include "ReportUtil.h"
+#include "SizingBuildingNet.h"
+#include "SizingTestSupport.h"
+#include "ZetaTabellen.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "sketchport/Sketchport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+class SizingDriver : public SizingNet {
+ protected:
+  void SetUp() override {
+    SizingNet::SetUp();
+    vars_ = std::make_unique<MARVEKVARS>();
+    setMarvekVars(vars_.get());
+  }
+  void TearDown() override {
+    setMarvekVars(nullptr);
+    vars_.reset();
+    SizingNet::TearDown();
+  }
+  // A house connection, one pipe of the length and a tap needing 1 bar: one segment, one flow path.
+  mvkNetFliessweg* singleRun(float supplyPressure, double flow, float length = 10) {
+    mvkNetTeilstrecke* s = segment({start(supplyPressure), pipe(length), end(100000)}, flow);
+    return path({s});
+  }
+  double remainder(mvkNetFliessweg* p) {
+    p->calculate(true);
+    return p->calcRecord.getRemainingPressure();
+  }
+  // The remainder of the path with its last segment one enabled size smaller.
+  double remainderOneSizeSmaller(mvkNetFliessweg* p, mvkNetTeilstrecke* s) {
+    const int now = s->dimension.dn;
+    int smaller = -1;
+    for (int size = 0; s->getNextPipeSize(size) && size < now;) smaller = size;
+    s->setPipeSize(smaller, false);
+    const double r = remainder(p);
+    s->setPipeSize(now, false);
+    return r;
+  }
+
+  const mvkReportUtil& list() const { return *network->currentAnlage->getReportList(); }
+
+  std::unique_ptr<MARVEKVARS> vars_;
+};
+
+TEST(SizingVelocity, OnlyAVelocityAboveTheLimitWithItsMarginRaises) {
+  EXPECT_FALSE(segmentExceedsVelocity(2.0 * 1.001, 2.0));
+  EXPECT_TRUE(segmentExceedsVelocity(std::nextafter(2.0 * 1.001, 3.0), 2.0));
+  EXPECT_FALSE(segmentExceedsVelocity(1.9, 2.0));
+}
+
+TEST_F(SizingDriver, VelocityPassRaisesUntilWithinTheLimitOrAtTheLargestSize) {
+  struct Case {
+    double flow;  // m³/s
+    float limit;  // m/s
+    int16_t minSize;
+    int expected;
+  } cases[] = {
+      {0.0005, 2.0f, 0, 20},   // DN 10 6.4 m/s, DN 12 3.8 m/s, DN 20 1.6 m/s
+      {0.0005, 0.5f, 0, 25},   // still 1.0 m/s at the largest size
+      {0.0001, 2.0f, 0, 10},   // 1.3 m/s at the first size
+      {0.0001, 2.0f, 20, 20},  // the tap asks for DN 20
+  };
+  for (const Case& c : cases) {
+    freshNetwork();
+    NetTestBauteil* tap = end(100000);
+    tap->minSize = c.minSize;
+    mvkNetTeilstrecke* s = segment({start(500000), pipe(3), tap}, c.flow, nullptr, c.limit);
+    path({s});
+    startSizes();
+    network->sizeByVelocity(nullptr);
+    EXPECT_EQ(s->dimension.dn, c.expected) << c.flow << " " << c.limit;
+  }
+}
+
+TEST_F(SizingDriver, PressurePassTakesTheSmallestSizeThatKeepsTheMinimumFlowPressure) {
+  // 0.5 l/s over 10 m: DN 12 loses 1.09 bar, DN 20 0.13 bar, DN 25 0.04 bar.
+  struct Case {
+    float supply;
+    int expected;
+  } cases[] = {{220000, 12}, {120000, 20}, {110000, 25}};
+  for (const Case& c : cases) {
+    freshNetwork();
+    mvkNetFliessweg* p = singleRun(c.supply, 0.0005);
+    startSizes();
+    network->sizeByPressure(nullptr);
+    mvkNetTeilstrecke* s = p->teilstrecken.front();
+    EXPECT_EQ(s->dimension.dn, c.expected) << c.supply;
+    EXPECT_GE(remainder(p), 0) << c.supply;
+    if (c.expected != 10) {
+      EXPECT_LT(remainderOneSizeSmaller(p, s), 0) << c.supply;
+    }
+    EXPECT_FALSE(p->calcRecord.sized);
+    EXPECT_FALSE(s->sized);
+  }
+}
+
+TEST_F(SizingDriver, EveryBranchKeepsItsPressureAndSizesFallDownstream) {
+  NetTestBauteil* house = start(300000);
+  mvkNetTeilstrecke* trunk = segment({house, pipe(12)}, 0.0009);
+  mvkNetTeilstrecke* near = segment({pipe(4), end(100000, 3)}, 0.0004, trunk);
+  mvkNetTeilstrecke* far = segment({pipe(15), end(100000, 9)}, 0.0005, trunk);
+  mvkNetFliessweg* first = path({trunk, near});
+  mvkNetFliessweg* second = path({trunk, far});
+  startSizes();
+  network->sizeByPressure(nullptr);
+  EXPECT_GE(remainder(first), 0);
+  EXPECT_GE(remainder(second), 0);
+  EXPECT_GE(trunk->dimension.dn, near->dimension.dn);
+  EXPECT_GE(trunk->dimension.dn, far->dimension.dn);
+}
+
+TEST_F(SizingDriver, APathWithoutUsablePressureIsChosenFirstAndReported) {
+  mvkNetFliessweg* ample = singleRun(400000, 0.0002);
+  // 20 m up needs 2 bar alone.
+  mvkNetTeilstrecke* high = segment({start(250000), pipe(10), end(100000, 20)}, 0.0002);
+  mvkNetFliessweg* starved = path({high});
+  startSizes();
+  mvkNetFliessweg* chosen = nullptr;
+  double gradient = std::numeric_limits<double>::max();
+  network->selectNextFliessweg(chosen, gradient);
+  EXPECT_EQ(chosen, starved);
+  EXPECT_EQ(gradient, 0.0);
+  EXPECT_EQ(countContaining("Fließweg Nr. 2 : Es ist kein Druck für die Dimensionierung der Rohre verfügbar"),
+            1u);
+  EXPECT_EQ(countContaining("Fließweg Nr. 1 "), 0u);
+
+  network->sizeByPressure(nullptr);  // ends although no size helps
+  EXPECT_EQ(high->dimension.dn, 25);
+  EXPECT_LT(remainder(starved), 0);
+  EXPECT_GE(remainder(ample), 0);
+}
+
+TEST_F(SizingDriver, UpstreamLimitComesFromTheFirstSizedOrFixedParent) {
+  mvkNetTeilstrecke* top = segment({pipe(1)}, 0.001);
+  mvkNetTeilstrecke* middle = segment({pipe(1)}, 0.001, top);
+  mvkNetTeilstrecke* low = segment({pipe(1)}, 0.001, middle);
+  EXPECT_EQ(getUpstreamSizeLimit(low), -1);
+  top->dimension.dn = 25;
+  top->dimension.fixed = true;
+  EXPECT_EQ(getUpstreamSizeLimit(low), 25);
+  getC1988Config().dimFalling = 0;
+  EXPECT_EQ(getUpstreamSizeLimit(low), -1);
+  middle->sized = true;
+  middle->dimension.dn = 20;
+  EXPECT_EQ(getUpstreamSizeLimit(low), 20);
+}
+
+TEST_F(SizingDriver, RepairRaisesSmallerSegmentsUntilTheDeficitIsGone) {
+  NetTestBauteil* house = start(125000);
+  mvkNetTeilstrecke* trunk = segment({house, pipe(1)}, 0.0005);
+  mvkNetTeilstrecke* branch = segment({pipe(10), end(100000)}, 0.0005, trunk);
+  mvkNetFliessweg* p = path({trunk, branch});
+  trunk->setPipeSize(25, false);
+  branch->setPipeSize(10, false);
+  p->calculate(true);
+  ASSERT_LT(p->calcRecord.getRemainingPressure(), 0);
+  EXPECT_TRUE(network->repairPressureDeficits());
+  EXPECT_EQ(branch->dimension.dn, 20);
+  EXPECT_GE(remainder(p), 0);
+  EXPECT_FALSE(network->repairPressureDeficits());
+}
+
+TEST_F(SizingDriver, RepairEndsWhenASegmentAnswersWithoutGrowing) {
+  mvkNetTeilstrecke* trunk = segment({start(101000), pipe(1)}, 0.0005);
+  NetTestBauteil* stuck = part(kTwRohr);  // answers every raise without a new size
+  stuck->table = table_.get();
+  stuck->length = 10;
+  mvkNetTeilstrecke* branch = segment({stuck, end(100000)}, 0.0005, trunk);
+  mvkNetFliessweg* p = path({trunk, branch});
+  trunk->setPipeSize(25, false);
+  branch->setPipeSize(10, false);
+  branch->calcRecord.frictionLoss = 0;
+  stuck->calcRecord->constantLoss = 5000;
+  p->calculate(true);
+  ASSERT_LT(p->calcRecord.getRemainingPressure(), 0);
+  EXPECT_TRUE(network->repairPressureDeficits());
+  EXPECT_EQ(branch->dimension.dn, 10);
+  EXPECT_FALSE(raiseLastSizeStep(nullptr));
+}
+
+TEST_F(SizingDriver, BisectionEndsAtAnExactZeroOrWithinItsTolerance) {
+  mvkNetFliessweg* p = path({segment({start(0), pipe(10), end(0)}, 0.0005)});
+  startSizes();
+  // The remainder is 0 exactly where the loss of DN 20 meets the supply.
+  mvkNetTeilstrecke* s = p->teilstrecken.front();
+  s->setPipeSize(20, false);
+  s->calculate();
+  p->startBauteil->calcRecord->supplyPressure = s->calcRecord.frictionLoss;
+  s->setPipeSize(10, false);
+  // Between 100 and 2000 Pa/m the middle (1050) picks DN 20; carrying on would end at DN 25.
+  bisectGradient(p, 100, 2000, 1.0, -1.0);
+  EXPECT_EQ(s->dimension.dn, 20);
+  EXPECT_EQ(remainder(p), 0.0);
+
+  p->startBauteil->calcRecord->supplyPressure = 0;  // never enough: ends at the negative end
+  bisectGradient(p, 1.0, 1e9, 1.0, -1.0);
+  EXPECT_LT(remainder(p), 0);
+}
+
+TEST_F(SizingDriver, StateThreeIsNotSizedAgainButTheDataVersionIsStored) {
+  mvkNetFliessweg* p = singleRun(300000, 0.0005);
+  mvkNetTeilstrecke* s = p->teilstrecken.front();
+  s->setPipeSize(25, false);
+  getC1988Config().calcLevel = C1988Config::kSized;
+  network->runCalculation();
+  EXPECT_EQ(s->dimension.dn, 25);
+  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kSized);
+  double version = 0;
+  EXPECT_TRUE(vars_->getDouble("VERSION_1988", &version, kVarsDrawingFirst));
+  EXPECT_EQ(version, 11.0);
+}
+
+TEST_F(SizingDriver, ARunSizesChecksAndStoresWithTheVariantLastCalculated) {
+  struct Case {
+    int compare;
+    int manufacturer;
+    int mode;
+  } cases[] = {
+      {0, 0, CZetaTabellen::kNoTables}, {0, 1, CZetaTabellen::kVariantA}, {1, 0, CZetaTabellen::kVariantA}};
+  for (const Case& c : cases) {
+    freshNetwork();
+    singleRun(300000, 0.0005);
+    C1988Config& config = getC1988Config();
+    config.compareZeta = c.compare;
+    config.manufacturerZeta = c.manufacturer;
+    config.calcLevel = C1988Config::kCaptured;
+    network->runCalculation();
+    EXPECT_EQ(config.calcLevel, C1988Config::kSized) << c.compare;
+    EXPECT_EQ(network->sizingStatus, 2);
+    EXPECT_EQ(CZetaTabellen::GetInstance().mode(), c.mode) << c.compare << c.manufacturer;
+    int mark = -1;
+    EXPECT_TRUE(vars_->getInt("MARKIEREN_1988", &mark, kVarsConfig));
+    EXPECT_EQ(mark, 0);
+    EXPECT_EQ(network->summen.fliesswegCount, 1);
+  }
+}
+
+TEST_F(SizingDriver, TheWorstColdPathIsMarkedWhenMarkingIsOn) {
+  const std::string handle = objectIdToHandle(line("TW_K", {0, 0, 0}, {4, 0, 0}));
+  NetTestBauteil* drawn = keep(std::make_unique<NetTestBauteil>(kTwRohr, handle));
+  mvkNetFliessweg* p = path({segment({start(300000), drawn, end(100000)}, 0)});
+  int colour = 3;
+  double weight = 0.7;
+  EXPECT_FALSE(markFlowPathInDrawing(nullptr, "REPORT_TW", colour, weight));
+  EXPECT_FALSE(markFlowPathInDrawing(p, "", colour, weight));
+
+  network->summen.worstCold = p;
+  network->markCriticalFliesswege();  // "MARKIEREN_1988" missing: defined as 0, nothing drawn
+  EXPECT_TRUE(mvkLayerUtil::getLayerId("REPORT_TW", 7).isNull());
+  vars_->putInt("MARKIEREN_1988", 1, kVarsDrawing);
+  network->markCriticalFliesswege();
+  std::vector<cad::ObjectId> marks;
+  cad::ObjectPointer<cad::BlockTableRecord> ms(db.modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : ms->entityIds()) {
+    cad::ObjectPointer<cad::Line> mark(id, cad::OpenMode::kForRead);
+    if (mark && mark->layer() == "REPORT_TW") {
+      EXPECT_EQ(mark->colorIndex(), 3);
+      EXPECT_EQ(mark->endPoint(), cad::Point3d(4, 0, 0));
+      marks.push_back(id);
+    }
+  }
+  EXPECT_EQ(marks.size(), 1u);
+}
+
+TEST_F(SizingDriver, InlinerPassagesGiveTheirSegmentsTheInlinerPipe) {
+  pt::CPipeTables tables;
+  tables.AddSeries(makeNetTestCopperTable());  // no "PE-X Rohr": the first table's first size
+  pt::CPipeTables* saved = getPipeSeriesTable();
+  setPipeSeriesTable(&tables);
+  C1988Config& config = getC1988Config();
+  config.inlinerZirkulation = 1;
+  NetTestBauteil* in = part(kTwFormstueck);
+  std::strcpy(in->stammdatenCode, "iz");  // any case
+  NetTestBauteil* out = part(kTwFormstueck);
+  std::strcpy(out->stammdatenCode, "IZ");
+  SizingTestPipe* inside = pipe(2);
+  mvkNetTeilstrecke* before = segment({start(300000), pipe(2)}, 0.0002);
+  mvkNetTeilstrecke* first = segment({in, inside}, 0.0002, before);
+  mvkNetTeilstrecke* last = segment({pipe(2), out}, 0.0002, first);
+  mvkNetTeilstrecke* after = segment({pipe(2), end(100000)}, 0.0002, last);
+  path({before, first, last, after});
+  config.calcLevel = C1988Config::kCaptured;
+  network->sizeNetwork(nullptr, true);
+  setPipeSeriesTable(saved);
+  for (mvkNetTeilstrecke* s : {first, last}) {
+    ASSERT_NE(s->dimension.getInner(), nullptr) << s->number;
+    EXPECT_EQ(s->dimension.getInner()->dn, 10);
+    EXPECT_DOUBLE_EQ(s->dimension.getInner()->innerDiameter, 0.010);
+  }
+  ASSERT_NE(inside->dimension.getInner(), nullptr);
+  EXPECT_EQ(before->dimension.getInner(), nullptr);
+  EXPECT_EQ(after->dimension.getInner(), nullptr);
+}
+
+TEST_F(SizingDriver, BadNetworksEndTheRunWithItsMessages) {
+  enum Fault { kNoSupply, kNoTable, kNoFlow, kNegativeFlow, kNoEnds };
+  for (Fault fault : {kNoSupply, kNoTable, kNoFlow, kNegativeFlow, kNoEnds}) {
+    freshNetwork();
+    SizingTestPipe* run = pipe(10);
+    if (fault == kNoTable) run->table = nullptr;
+    const double flow = fault == kNoFlow ? 0 : fault == kNegativeFlow ? -0.0005 : 0.0005;
+    mvkNetTeilstrecke* s = segment({start(fault == kNoSupply ? 0 : 300000), run, end(100000)}, flow);
+    if (fault != kNoEnds) path({s});
+    startSizes();
+    network->sizeByVelocity(nullptr);
+    network->sizeByPressure(nullptr);
+    network->checkSupplyPressure();
+    EXPECT_EQ(list().hasErrors(), fault == kNoSupply || fault == kNoTable) << fault;
+    if (fault == kNoSupply) {
+      EXPECT_EQ(countContaining("Es ist kein Druck für die Dimensionierung der Rohre verfügbar"), 1u);
+      EXPECT_EQ(countContaining("Versorgungsdruck 0 mbar reicht nicht aus."), 1u);
+    }
+    if (fault == kNoTable) {
+      EXPECT_EQ(countContaining("Geforderte Nennweite nicht vorhanden."), 1u);
+    }
+  }
+}
+
+TEST_F(SizingDriver, MaterialPassRaisesTheSizedStateOnly) {
+  for (int state : {C1988Config::kCaptured, C1988Config::kSized}) {
+    getC1988Config().calcLevel = state;
+    runMaterialPass();
+    EXPECT_EQ(getC1988Config().calcLevel, state == C1988Config::kSized ? C1988Config::kMaterials : state);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct SizingChoiceResult {
+  std::vector<int32_t> order;
+  std::vector<int32_t> sizes;
+  std::vector<std::string> messages;
+};
+
+// Sizes a generated building by pressure with the kept or the plain choice of the next flow path.
+SizingChoiceResult sizingChoiceRun(bool plain, float supplyPressure) {
+  SizingBuildingNet building(3, 4);
+  mvkNetContainer& network = *building.network;
+  network.firstFliessweg()->teilstrecken.front()->bauteile.front()->calcRecord->supplyPressure =
+      supplyPressure;
+  collectSegmentFlowParts(network);
+  calculatePeakFlows(network);
+  for (mvkNetTeilstrecke* segment : network.firstFliessweg()->teilstrecken) {
+    segment->resetPipeSize();
+    segment->selectPipeSize();
+  }
+  std::vector<mvkNetFliessweg*> chosen;
+  network.sizeByPressure(nullptr, plain, &chosen);
+  SizingChoiceResult result;
+  for (const mvkNetFliessweg* path : chosen) result.order.push_back(path->number);
+  for (const mvkNetTeilstrecke* segment : network.firstFliessweg()->teilstrecken)
+    result.sizes.push_back(segment->dimension.dn);
+  const mvkReportUtil& list = *network.currentAnlage->getReportList();
+  for (size_t i = 0; i < list.getCount(); ++i) result.messages.push_back(list.getAt(i).text);
+  return result;
+}
+
+TEST(SizingChoice, KeptGradientsChooseAsThePlainChoiceDoes) {
+  // Ample pressure, and so little that the upper floors have none.
+  for (float supply : {270000.0f, 150000.0f}) {
+    const SizingChoiceResult plain = sizingChoiceRun(true, supply);
+    const SizingChoiceResult kept = sizingChoiceRun(false, supply);
+    EXPECT_EQ(plain.order.size(), 48u);
+    EXPECT_EQ(kept.order, plain.order) << supply;
+    EXPECT_EQ(kept.sizes, plain.sizes) << supply;
+    EXPECT_EQ(kept.messages, plain.messages) << supply;
+    EXPECT_EQ(plain.messages.empty(), supply > 200000) << supply;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "ComponentTestSupport.h"
+#include "Config1988.h"
+#include "Hausanschluss.h"
+#include "MarvekVars.h"
+#include "NetAnlage.h"
+#include "NetBuildTestSupport.h"
+#include "Rohr.h"
+#include "RohrTestSupport.h"
+#include "Verbraucher.h"
+#include "WaterProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Colebrook-White by fixed-point iteration: the friction gradient (Pa/m) of a flow in a round pipe.
+double sizingHandGradient(double flow, double diameter, double roughness, double temperature) {
+  const double area = M_PI * diameter * diameter / 4;
+  const double velocity = flow / area;
+  const double density = waterDensity(temperature);
+  const double reynolds = velocity * diameter / waterViscosity(temperature);
+  if (reynolds <= 0) return 0;
+  double lambda = 0.02;
+  for (int i = 0; i < 50; ++i)
+    lambda =
+        std::pow(-2 * std::log10(2.51 / (reynolds * std::sqrt(lambda)) + roughness / (3.71 * diameter)), -2);
+  return lambda / diameter * density * velocity * velocity / 2;
+}
+
+class SizingEndToEnd : public NetBuildTest {
+ protected:
+  void SetUp() override {
+    NetBuildTest::SetUp();
+    saved_ = getC1988Config();
+    vars_ = std::make_unique<MARVEKVARS>();
+    setMarvekVars(vars_.get());
+    C1988Config& config = getC1988Config();
+    config.method = C1988Config::kDin1988_300;
+    config.buildingType = 1;
+    config.useHeights = 0;
+    config.surcharge = 30;  // single losses as 30 % of the friction
+    config.pMinTol = 100;
+    config.usageUnits.removeAll();
+    table_ = makeNetTestCopperTable();
+  }
+  void TearDown() override {
+    NetBuildTest::TearDown();
+    setMarvekVars(nullptr);
+    getC1988Config() = saved_;
+  }
+  Rohr* pipe(float length) {
+    std::unique_ptr<Rohr> made = makeTestRohr(10);
+    made->pipeTable = table_.get();
+    made->setLength(length);
+    return add(std::move(made), 2, kTwKalt);
+  }
+  Verbraucher* tap(float coldLs, float height) {
+    auto made = makeComponent<Verbraucher>(kTwVerbraucher);
+    made->fixture.qkw = coldLs * 0.001f;
+    made->fixture.minFlowPressure = 100000;
+    made->own.heightMode = 1;
+    made->own.givenHeight = height;
+    made->own.peakFlowMode = 1;
+    return add(std::move(made), 1, kTwKalt);
+  }
+
+  std::unique_ptr<pt::CPipeSeries> table_;
+  std::unique_ptr<MARVEKVARS> vars_;
+  C1988Config saved_;
+};
+
+TEST_F(SizingEndToEnd, ARiserOfThreeFloorsIsSizedWithinItsLimitsAndItsPressure) {
+  auto house = makeComponent<Hausanschluss>(kTwHausanschluss);
+  house->supplyPressure = 400000;
+  Hausanschluss* start = add(std::move(house), 1, kTwKalt);
+  mvkNetBauteil* riser = pipe(6);
+  chain({start, riser});
+  const float taps[] = {0.13f, 0.07f, 0.15f, 0.07f};  // WC, basin, shower, sink (l/s)
+  for (int floor = 0; floor < 3; ++floor) {
+    const float height = 1.0f + 3.0f * static_cast<float>(floor);
+    mvkNetBauteil* joint = riser;
+    if (floor < 2) {
+      joint = part(kTwTstueck, 3);
+      chain({riser, joint});
+    }
+    // The floor run: a tee for each of the first three taps, the last tap closes the run.
+    mvkNetBauteil* last = pipe(2);
+    chain({joint, last});
+    for (int i = 0; i < 3; ++i) {
+      NetTestBauteil* tee = part(kTwTstueck, 3);
+      chain({last, tee});
+      chain({tee, pipe(1), tap(taps[i], height)});
+      last = pipe(1.5f);
+      chain({tee, last});
+    }
+    chain({last, tap(taps[3], height)});
+    if (floor < 2) {
+      riser = pipe(3);
+      chain({joint, riser});
+    }
+  }
+  // The connection records follow the links, so that sizes pass from pipe to pipe.
+  for (size_t i = 0; i < capture_->getCount(); ++i) {
+    auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
+    for (int slot = 0; slot < component->getConnectionCount(); ++slot)
+      component->setAnschlussObject(slot, component->getNeighbour(slot));
+  }
+  std::string message;
+  const int built = network_->buildNetwork(message);
+  for (size_t i = 0; i < network_->getReportList()->getCount(); ++i)
+    ADD_FAILURE() << network_->getReportList()->getAt(i).text;
+  ASSERT_EQ(built, kTwOk) << message;
+  ASSERT_NE(network_->currentAnlage, nullptr);
+  ASSERT_EQ(network_->currentAnlage->fliesswege.size(), 12u);
+  getC1988Config().calcLevel = C1988Config::kCaptured;
+  network_->runCalculation();
+  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kSized);
+
+  mvkNetFliessweg* collector = network_->firstFliessweg();
+  for (mvkNetTeilstrecke* segment : collector->teilstrecken) {
+    double limit = 0;
+    ASSERT_TRUE(segment->getMaxVelocity(limit));
+    EXPECT_LE(std::fabs(segment->calcRecord.velocity), limit * 1.001) << segment->number;
+    if (segment->firstPipe()) {
+      EXPECT_GT(segment->dimension.dn, 0) << segment->number;
+    }
+  }
+  for (mvkNetFliessweg* path : network_->currentAnlage->fliesswege) {
+    path->calculate(true);
+    EXPECT_GE(path->calcRecord.getRemainingPressure(), -getC1988Config().pMinTol) << path->number;
+  }
+  mvkNetFliessweg* critical = network_->summen.worstCold;
+  ASSERT_NE(critical, nullptr);
+  double friction = 0;
+  for (mvkNetTeilstrecke* segment : critical->teilstrecken)
+    for (mvkNetBauteil* component : segment->bauteile)
+      if (component->isRohr())
+        friction += sizingHandGradient(segment->calcRecord.peakFlow, component->dimension.innerDiameter,
+                                       component->dimension.roughness, getC1988Config().tempColdWater) *
+                    component->getPipeLength();
+  const BerechnungsWerte& record = critical->calcRecord;
+  ASSERT_GT(friction, 0);
+  EXPECT_NEAR(record.frictionLoss + record.singleLoss, friction * 1.3, friction * 1.3 * 0.01);
+}
+
+}  // namespace
