@@ -1,6 +1,7 @@
 #include "DrawingData.h"
 
 #include "ArticleDbImport.h"
+#include "C1988ConfigDlg.h"
 #include "Config1988.h"
 #include "DrawingFiles.h"
 #include "LayerGruppe.h"
@@ -310,6 +311,7 @@ void installDrawingDataHooks() {
   commands.runLabelSettings = [] { return runTwLabelCommand(nullptr) == 1; };
   // The calculation does not use whether the capture went through: its messages say so.
   commands.runCalculation = [] { captureNetwork(); };
+  installCalcSettingsCommand();
   // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
   if (!commands.initManufacturerData)
     commands.initManufacturerData = [] {
