@@ -64,6 +64,8 @@ class Strangventil : public mvkNetBauteil {
   }
   void clearValve();
   bool isThermostatic() const { return data.kind == 1; }
+  // The series was fixed at this valve.
+  bool hasPresetFlag() const { return data.valveChosen; }
   double getPresetValue() const { return data.kind == 0 ? data.effectiveKv() : 0; }
   void setSetting(double kv);
   double getSetting() const { return data.requiredKv; }

@@ -1,5 +1,6 @@
 #include "DrawingData.h"
 
+#include "ArmaturAuswahlDlg.h"
 #include "ArticleDbImport.h"
 #include "C1988ConfigDlg.h"
 #include "Config1988.h"
@@ -312,6 +313,7 @@ void installDrawingDataHooks() {
   // The calculation does not use whether the capture went through: its messages say so.
   commands.runCalculation = [] { captureNetwork(); };
   installCalcSettingsCommand();
+  installValvePreselectionCommand();
   // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
   if (!commands.initManufacturerData)
     commands.initManufacturerData = [] {
