@@ -23,6 +23,7 @@
 #include "RohrNetzSystem.h"
 #include "TecDataList.h"
 #include "TwLabel.h"
+#include "TwPumpenKatalogDlg.h"
 #include "cad/Database.h"
 #include "cad/Objects.h"
 #include "modelcore/FrameworkManager.h"
@@ -314,6 +315,7 @@ void installDrawingDataHooks() {
   commands.runCalculation = [] { captureNetwork(); };
   installCalcSettingsCommand();
   installValvePreselectionCommand();
+  installPumpenKatalogDialog();
   // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
   if (!commands.initManufacturerData)
     commands.initManufacturerData = [] {
