@@ -1,6 +1,7 @@
 #include "ArmaturInfoDlg.h"
 
 #include "DruckverlustChart.h"
+#include "Format.h"
 #include "MarvekLib.h"
 #include "ModuleObjects.h"
 #include "ModulePaths.h"
@@ -14,16 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-std::string ArmaturInfoFormat(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-}  // namespace
 
 CArmaturInfoDlg::CArmaturInfoDlg(ui::CWnd* parent)
     : CDllDialog(IDD, parent), chart_(std::make_unique<CChartCtrl>()) {}
@@ -118,7 +109,7 @@ void CArmaturInfoDlg::updateTexts() {
   }
   SetDlgItemText(kDisinfection, disinfection);
   SetDlgItemText(kArticle, valve ? valve->artikelNummer : std::string());
-  SetDlgItemText(kKvs, ArmaturInfoFormat("%.3f", valve ? valve->kvs : 0));
+  SetDlgItemText(kKvs, CStringFormat("%.3f", valve ? valve->kvs : 0));
 }
 
 ui::LRESULT CArmaturInfoDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {

@@ -6,6 +6,7 @@
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "DruckverlustChart.h"
+#include "Format.h"
 #include "LinearInterpolation.h"
 #include "MarvekLib.h"
 #include "ModuleHelpers.h"
@@ -29,22 +30,11 @@
 #include "ui/Dialog.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
 
 const char kStrangventilDelta[] = "\xCE\x94";  // Δ
-
-std::string StrangventilFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string StrangventilFormat(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 const mvkArmaturenAusf* StrangventilVersionOf(const mvkArmatur* valve) {
   return valve ? dynamic_cast<const mvkArmaturenAusf*>(valve->owner) : nullptr;
@@ -71,9 +61,9 @@ void StrangventilCurve(CChartCtrl* chart, const std::string& legend, gfx::COLORR
   const int series = addChartSeries(chart, legend, color, width);
   for (int i = 0; i < curve.GetSize(); ++i) {
     const double t = curve.GetX(i), kv = curve.GetY(i);
-    chart->addDataPoint(series, CDataPoint(t, kv, color,
-                                           StrangventilFormat("t = %.1f %s, kv = %.1f %s", t, tUnit.c_str(),
-                                                              kv, kvUnit.c_str())));
+    chart->addDataPoint(
+        series, CDataPoint(t, kv, color,
+                           CStringFormat("t = %.1f %s, kv = %.1f %s", t, tUnit.c_str(), kv, kvUnit.c_str())));
   }
 }
 
@@ -192,9 +182,9 @@ void CZStrangventilDlg::refreshValues() {
   const ZirkDaten* zirk = component->zirkRecord.get();
   std::string loss;
   formatPressure(loss, zirk ? zirk->GetDpVentilBetrieb() : 0.0, 7);
-  SetDlgItemText(kFlow, StrangventilFormat("%7.1f", zirk ? zirk->GetVolumenstrom() * 3600000 : 0.0));
+  SetDlgItemText(kFlow, CStringFormat("%7.1f", zirk ? zirk->GetVolumenstrom() * 3600000 : 0.0));
   SetDlgItemText(kPressureLoss, loss);
-  SetDlgItemText(kTemperature, StrangventilFormat("%6.1f", zirk ? zirk->GetTMittelBetrieb() - 273.15 : 0.0));
+  SetDlgItemText(kTemperature, CStringFormat("%6.1f", zirk ? zirk->GetTMittelBetrieb() - 273.15 : 0.0));
 
   const int selectionIndex = component->getSelectionIndex();
   dnList_.ResetContent();
@@ -208,21 +198,21 @@ void CZStrangventilDlg::refreshValues() {
   std::string texts[6];  // series, last kv, first kv, presetting, required kv, presetting value
   if (valve) {
     texts[0] = wahl.valve.empty() ? langText("Kein Ventil gewählt!")
-                                  : StrangventilFormat("%s, %s, %s", wahl.manufacturer.c_str(),
-                                                       wahl.series.c_str(), wahl.valve.c_str());
-    texts[4] = StrangventilFormat("%6.3f", wahl.requiredKv);
+                                  : CStringFormat("%s, %s, %s", wahl.manufacturer.c_str(),
+                                                  wahl.series.c_str(), wahl.valve.c_str());
+    texts[4] = CStringFormat("%6.3f", wahl.requiredKv);
     if (const auto* dross = dynamic_cast<const mvkArmaturDross*>(valve)) {
-      if (dross->getLastKv() > 0) texts[1] = StrangventilFormat("%6.3f", dross->getLastKv());
-      if (dross->getFirstKv() >= 0) texts[2] = StrangventilFormat("%6.3f", dross->getFirstKv());
+      if (dross->getLastKv() > 0) texts[1] = CStringFormat("%6.3f", dross->getLastKv());
+      if (dross->getFirstKv() >= 0) texts[2] = CStringFormat("%6.3f", dross->getFirstKv());
       if (wahl.settingKv > 0) texts[3] = dross->getEinstellungName(wahl.settingKv);
-      texts[5] = StrangventilFormat("%6.3f", presetValue());
+      texts[5] = CStringFormat("%6.3f", presetValue());
     } else if (const auto* tstrv = dynamic_cast<const mvkArmaturTSTRV*>(valve)) {
-      if (tstrv->getKvMax() > 0) texts[1] = StrangventilFormat("%6.3f", tstrv->getKvMax());
+      if (tstrv->getKvMax() > 0) texts[1] = CStringFormat("%6.3f", tstrv->getKvMax());
       if (tstrv->getKvAtFirstSollwert() >= 0)
-        texts[2] = StrangventilFormat("%6.3f", tstrv->getKvAtFirstSollwert());
-      texts[3] = StrangventilFormat(
-          "%6.1f", wahl.userSetTemperature > 0 ? wahl.userSetTemperature : wahl.setTemperature);
-      texts[5] = StrangventilFormat(
+        texts[2] = CStringFormat("%6.3f", tstrv->getKvAtFirstSollwert());
+      texts[3] =
+          CStringFormat("%6.1f", wahl.userSetTemperature > 0 ? wahl.userSetTemperature : wahl.setTemperature);
+      texts[5] = CStringFormat(
           "%6.3f", component->getThermostaticLoss(zirk ? zirk->GetTMittelBetrieb() - 273.15 : 0.0));
     }
     fillDnList(StrangventilVersionOf(valve));
@@ -308,13 +298,12 @@ void CZStrangventilDlg::drawDruckverlustKennlinie(CChartCtrl* chart, const mvkAr
     for (int n = 0; step > 0 && n <= 40; ++n) {
       const double q = step * n;
       const double x = q * 3600, y = (x / kv) * (x / kv) * 1000;
-      chart->addDataPoint(series,
-                          CDataPoint(x, y, blue,
-                                     StrangventilFormat("Q = %.1f %s, %sp = %.1f %s", x, flowUnit.c_str(),
-                                                        kStrangventilDelta, y, lossUnit.c_str())));
+      chart->addDataPoint(series, CDataPoint(x, y, blue,
+                                             CStringFormat("Q = %.1f %s, %sp = %.1f %s", x, flowUnit.c_str(),
+                                                           kStrangventilDelta, y, lossUnit.c_str())));
     }
-    StrangventilLine(chart, k > 0 ? StrangventilFormat("kv = %.2f %s", kv, flowUnit.c_str()) : std::string(),
-                     red, 1, kv, 1000);
+    StrangventilLine(chart, k > 0 ? CStringFormat("kv = %.2f %s", kv, flowUnit.c_str()) : std::string(), red,
+                     1, kv, 1000);
   }
   chart->rescale(1);
   chart->repaint();
@@ -341,7 +330,7 @@ void CZStrangventilDlg::drawRegelventilKennlinie(CChartCtrl* chart, const mvkArm
   }
   CLinearInterpolation curve;
   if (s > 0 && valve->buildCurveForSollwert(curve, s, true)) {
-    StrangventilCurve(chart, StrangventilFormat("%.1f °C", s), gfx::RGB(255, 128, 0), 2, curve);
+    StrangventilCurve(chart, CStringFormat("%.1f °C", s), gfx::RGB(255, 128, 0), 2, curve);
     StrangventilLine(chart, formatLangText("Soll %.1f °C", s), gfx::RGB(0, 128, 255), 1, s,
                      curve.Interpolate(s, false));
     if (a > 0)

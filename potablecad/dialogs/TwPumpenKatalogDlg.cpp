@@ -2,6 +2,7 @@
 
 #include "ArticleDbImport.h"
 #include "ChartSetup.h"
+#include "Format.h"
 #include "ImageWnd.h"
 #include "LinearInterpolation.h"
 #include "MarvekLib.h"
@@ -23,16 +24,9 @@
 
 namespace {
 
-std::string PumpenKatalogFormat(const char* format, double a, double b) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
-
 std::string PumpenKatalogPointLabel(double q, double h) {
-  char text[256];
-  std::snprintf(text, sizeof text, "Q = %.1f %s, H = %.1f %s", q, getUnitText("m³/h"), h, getUnitText("m"));
-  return text;
+  const std::string flowUnit = getUnitText("m³/h");  // the unit texts share one buffer
+  return CStringFormat("Q = %.1f %s, H = %.1f %s", q, flowUnit.c_str(), h, getUnitText("m"));
 }
 
 // The list's entries with the objects as item data; the first selected when there is one.
@@ -188,7 +182,7 @@ void CTwPumpenKatalogDlg::updateDescription() {
     text = langText("Typ:") + " " + pump->name;
     if (pump->dn > 0) text += ", " + formatLangText("DN %d", pump->dn);
     if (!pump->orderNumber.empty()) text += ", " + langText("Bestellnummer:") + " " + pump->orderNumber;
-    if (pump->pressureRating > 0) text += ", " + PumpenKatalogFormat("PN %.0f", pump->pressureRating, 0);
+    if (pump->pressureRating > 0) text += ", " + CStringFormat("PN %.0f", pump->pressureRating);
     if (!pump->voltage.empty()) text += ", " + pump->voltage + " " + langText("@Einheit@V");
     if (pump->tempMin > -100 && pump->tempMax > -100)
       text += ", " + formatLangText("Temperatur %.0f ... %.0f %s", pump->tempMin, pump->tempMax, "°C");

@@ -8,6 +8,7 @@
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "ModuleObjects.h"
+#include "ModuleSettingsForTest.h"
 #include "NetContainer.h"
 #include "RiserValveCatalogue.h"
 #include "Strangventil.h"
@@ -28,15 +29,10 @@ class ValveDialogs : public CadTestDrawing {
   void SetUp() override {
     CadTestDrawing::SetUp();
     initLanguage(0, "de");
-    setMarvekVars(&vars);
-    config.SetDefaults();
-    setC1988ConfigPtr(&config);
   }
   void TearDown() override {
     setNetContainer(nullptr);
     getArmaturenKatalog().clear();
-    setC1988ConfigPtr(nullptr);
-    setMarvekVars(nullptr);
     CadTestDrawing::TearDown();
   }
   void Then(std::function<void(ui::HWND)> step) { host.Then(std::move(step)); }
@@ -66,8 +62,9 @@ class ValveDialogs : public CadTestDrawing {
     valves.push_back(std::move(part));
   }
 
-  MARVEKVARS vars;
-  C1988Config config;
+  ModuleSettingsForTest settings;
+  MARVEKVARS& vars = settings.vars;
+  C1988Config& config = settings.config;
   ui::ScriptedHost host;
   os::RecordingMessageBoxHost boxes;
   std::vector<std::unique_ptr<mvkNetBauteil>> valves;

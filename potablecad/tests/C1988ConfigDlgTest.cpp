@@ -5,6 +5,7 @@
 #include "EjectionTestSettings.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
+#include "ModuleSettingsForTest.h"
 #include "PotableDesk.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
@@ -24,9 +25,6 @@ class CalcSettingsDialog : public CadTestDrawing {
   void SetUp() override {
     CadTestDrawing::SetUp();
     initLanguage(0, "de");
-    setMarvekVars(&vars);
-    config.SetDefaults();
-    setC1988ConfigPtr(&config);
     config.Load();  // the drawing holds every setting
     config.catalogueId = "GEBERIT";
     config.catalogueName = "Acme";
@@ -34,8 +32,6 @@ class CalcSettingsDialog : public CadTestDrawing {
   }
   void TearDown() override {
     getPotableCommands() = PotableCommands{};
-    setC1988ConfigPtr(nullptr);
-    setMarvekVars(nullptr);
     CadTestDrawing::TearDown();
   }
 
@@ -80,8 +76,9 @@ class CalcSettingsDialog : public CadTestDrawing {
     return box ? box->GetLBText(item) : "?";
   }
 
-  MARVEKVARS vars;
-  C1988Config config;
+  ModuleSettingsForTest settings;
+  MARVEKVARS& vars = settings.vars;
+  C1988Config& config = settings.config;
   os::RecordingMessageBoxHost boxes;
 };
 

@@ -7,6 +7,7 @@
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "ModuleObjects.h"
+#include "ModuleSettingsForTest.h"
 #include "RiserValveCatalogue.h"
 #include "Strangventil.h"
 #include "StrangventilDlg.h"
@@ -30,9 +31,6 @@ class RiserValveDialog : public ComponentRecords {
   void SetUp() override {
     ComponentRecords::SetUp();
     initLanguage(0, "de");
-    setMarvekVars(&vars);
-    config.SetDefaults();
-    setC1988ConfigPtr(&config);
     getStrvVorwahl().clear();
     getTstrvVorwahl().clear();
     addRiserValveVersions(getStrvVorwahl(), 0);
@@ -46,8 +44,6 @@ class RiserValveDialog : public ComponentRecords {
     getStrvVorwahl().clear();
     getTstrvVorwahl().clear();
     getArmaturenKatalog().clear();
-    setC1988ConfigPtr(nullptr);
-    setMarvekVars(nullptr);
     ComponentRecords::TearDown();
   }
   // The valve's data as the user's choice of a version of the kind.
@@ -81,8 +77,9 @@ class RiserValveDialog : public ComponentRecords {
     return names;
   }
 
-  MARVEKVARS vars;
-  C1988Config config;
+  ModuleSettingsForTest settings;
+  MARVEKVARS& vars = settings.vars;
+  C1988Config& config = settings.config;
   ui::ScriptedHost host;
   os::RecordingMessageBoxHost boxes;
   std::unique_ptr<Strangventil> valve;
@@ -244,4 +241,29 @@ TEST_F(RiserValveDialog, FixingASeriesNeedsTheValveFiles) {
 TEST_F(RiserValveDialog, WithoutComponentTheDialogCloses) {
   CZStrangventilDlg dialog(nullptr);
   EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+}
+
+TEST_F(RiserValveDialog, DamagedValveDataShowTitlesOnly) {
+  // A regulating valve without presettings, a thermostatic one whose presettings are out of order
+  // and without curve points.
+  auto* dross = dynamic_cast<mvkArmaturDross*>(
+      getStrvVorwahl().findArmatur("Alpha", "Regulier", "R")->findAusfuehrung(20, true));
+  dross->kvListe.clear();
+  dross->einstellungListe.clear();
+  auto* tstrv = dynamic_cast<mvkArmaturTSTRV*>(
+      getTstrvVorwahl().findArmatur("Alpha", "Thermo", "T")->findAusfuehrung(20, true));
+  std::swap(tstrv->einstellungen[0], tstrv->einstellungen[1]);
+  for (auto& setting : tstrv->einstellungen) setting->kvListe = setting->tempListe = "x";
+  for (int kind : {0, 1}) {
+    choose(kind);
+    valve->data.userKv = 2;
+    valve->data.userSetTemperature = 60;
+    Run({[&](CZStrangventilDlg& d) {
+          EXPECT_FALSE(d.chart()->getHeaderText(3).empty());
+          for (const CDataSeries& series : d.chart()->getDataSeries().all())
+            for (const CDataPoint& point : series.points)
+              EXPECT_TRUE(std::isfinite(point.m_x) && std::isfinite(point.m_y)) << kind;
+        }},
+        ui::IDCANCEL);
+  }
 }

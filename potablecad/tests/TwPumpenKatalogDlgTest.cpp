@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -162,4 +163,13 @@ TEST_F(PumpCatalogueDialog, ABadNumberKeepsThePumpAndTheFile) {
   mvkPumpenKatalog back;
   ASSERT_TRUE(back.readPmp(dir / "borea.pmp", ""));
   EXPECT_EQ(back.manufacturers[0]->toPmpText(true), before);
+}
+
+TEST_F(PumpCatalogueDialog, AnUnwritableFileIsLeftAlone) {
+  catalogue.manufacturers[1]->sourceFile = dir / "fehlt/borea.pmp";
+  host.Then([&](ui::HWND d) { ui::Click(ui::GetDlgItem(d, CTwPumpenKatalogDlg::kEdit)); });
+  host.Then([&](ui::HWND edit) { ui::Click(ui::GetDlgItem(edit, ui::IDOK)); });
+  host.Then([&](ui::HWND d) { ui::Click(ui::GetDlgItem(d, ui::IDCANCEL)); });
+  catalogue.selectPump(false, false, fourCurves, {}, {});
+  EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
 }
