@@ -93,6 +93,8 @@ TEST_F(ValveDialogs, ChoiceOffersTheModelsOfTheKind) {
     EXPECT_EQ(Count(d, CArmaturWahlDlg::kVersions, ui::LB_GETCURSEL), 0);
     EXPECT_EQ(Text(d, CArmaturWahlDlg::kSelection), "Beta; Thermo; T");
     EXPECT_TRUE(Enabled(d, ui::IDOK));
+    ostest::TempDir folder{"valve-choice"};
+    EXPECT_TRUE(ui::PaintWindowToPng(d, folder / "valve-choice.png"));
     Click(d, ui::IDOK);
   });
   std::string manufacturer = "a";  // Alpha by its beginning

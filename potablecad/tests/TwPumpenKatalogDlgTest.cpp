@@ -129,6 +129,7 @@ TEST_F(PumpCatalogueDialog, EditingRewritesTheWholeManufacturerFile) {
     ui::SendMessage(ui::GetDlgItem(edit, CPumpEditDlg::kControlMode), ui::CB_SETCURSEL, 2, 0);
     ui::SendMessage(edit, ui::WM_COMMAND, ui::MAKEWPARAM(CPumpEditDlg::kControlMode, ui::CBN_SELCHANGE), 0);
     EXPECT_EQ(fourCurves->controlMode, mvkPumpe::kProportionalPressure);  // at once
+    EXPECT_TRUE(ui::PaintWindowToPng(edit, dir / "pump-edit.png"));
     ui::Click(ui::GetDlgItem(edit, ui::IDOK));
   });
   host.Then([&](ui::HWND d) {
