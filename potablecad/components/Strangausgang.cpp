@@ -467,7 +467,9 @@ int Strangausgang::edit(ui::CWnd* parent) {
     linkedInlet = dialog.validatedInlet;
     linkValid = linkedInlet ? 1 : 0;
   });
-  if (result == 1 && linkedInlet != before && getNetContainer() && getC1988Config().calcLevel > 0)
+  if (result == 1 && linkedInlet != before && getNetContainer() && getC1988Config().calcLevel > 0) {
+    getNetContainer()->checkNetworkStarts(true);
     checkConnections();
+  }
   return result;
 }

@@ -78,6 +78,16 @@ class mvkNetContainer {
   int buildNetwork(std::string& message);
   // Recalculates the supply and branch segments and the supply flow paths; 0 without supply list.
   int calculateAll();
+  // Finds the real network starts (those no riser outlet feeds), gives every supply segment the level
+  // of its sub-network and every component its link multiplicity, and sorts the supply segments by
+  // level; false for circular links or a link out of a multiply fed sub-network (a box when
+  // interactive).
+  bool checkNetworkStarts(bool interactive);
+  // Orders the supply flow paths (longest first, then the branches closest to its end) and numbers flow
+  // paths, segments and components.
+  void numberFliesswege();
+  // With the setting "MARKIERUNG" on, a line on "REPORT" from each linked riser outlet to its inlet.
+  void drawRiserLinks();
 
   const FliesswegList& getSupplyList() const { return supply; }
   const FliesswegList& getZirkList() const { return zirk; }

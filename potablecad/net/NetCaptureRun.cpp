@@ -1,6 +1,9 @@
 #include "Config1988.h"
 #include "DllDialog.h"
 #include "EditorStubs.h"
+#include "FlowPathBuild.h"
+#include "InstallationBuild.h"
+#include "MarvekVars.h"
 #include "ModuleHelpers.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
@@ -119,6 +122,8 @@ int mvkNetContainer::buildNetwork(std::string& message) {
     message = moduleResourceText(kCaptureBuiltTwiceText);
   else
     result = buildSupplySegments(*this, *capture, message);
+  if (result == kTwOk) result = buildFlowPaths(*this, message);
+  if (result == kTwOk) result = buildInstallation(*this, *capture, message);
   if (result == kTwOk) {
     CadEditorCallStub("\nfertig.\n");  // the command line
     config.calcLevel = C1988Config::kCaptured;
