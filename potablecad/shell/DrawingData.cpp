@@ -17,6 +17,7 @@
 #include "PipeTableObjects.h"
 #include "PipeTableSettings.h"
 #include "PotableCadApp.h"
+#include "PotableReports.h"
 #include "PotableVars.h"
 #include "RohrNetzSystem.h"
 #include "TecDataList.h"
@@ -316,6 +317,7 @@ void installDrawingDataHooks() {
       if (!isModuleInitialised()) {
         setModuleInitialised(true);
         initDrawingData();
+        registerReportTree();
       }
       return true;
     };
