@@ -10,6 +10,9 @@
 #include "ReportConventions.h"
 #include "ReportData.h"
 
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 const PotablePrintout kTwFliesswegTsPrintout{getPrintEngineTwFliesswegTs, "TW_FliesswegTs",
@@ -19,6 +22,7 @@ void TwFliesswegTsWrite(CDataTree& tree) {
   CDataTree* header = tree.AddChild();
   addReportProgram(header);
   const std::string unit = reportPressureUnit();
+  std::unordered_map<const mvkNetTeilstrecke*, std::vector<VARIABLE>> formatted;
   for (mvkNetFliessweg* path : reportSupplyPaths(getNetContainer())) {
     CDataTree* node = header->AddChild();
     node->AddValue("DRUCK", unit);
@@ -27,7 +31,17 @@ void TwFliesswegTsWrite(CDataTree& tree) {
                              "%s %d, %s", CtrString::translate("Fließweg Nr."), path->number,
                              path->endBauteil ? path->endBauteil->getDisplayName().c_str() : "?")));
     const mvkNetTeilstreckeIterator segments(path, false);
-    for (mvkNetTeilstrecke* segment : segments.getItems()) addReportSegmentRow(*node->AddChild(), *segment);
+    for (mvkNetTeilstrecke* segment : segments.getItems()) {
+      // Paths share their upstream segments: each is formatted once per fill.
+      auto [values, added] = formatted.try_emplace(segment);
+      if (added) {
+        CDataTree scratch;
+        addReportSegmentRow(scratch, *segment);
+        values->second = scratch.GetValues();
+      }
+      CDataTree* row = node->AddChild();
+      for (const VARIABLE& v : values->second) row->AddValue(v.name, v.value, v.extra);
+    }
   }
 }
 

@@ -23,7 +23,8 @@ PotablePrintout TwFliesswegePrintout() {
 
 // The end component's name ("?" without one) and the location of the path's last segment.
 std::string TwFliesswegeName(mvkNetFliessweg& path) {
-  std::string text = path.endBauteil ? path.endBauteil->getDisplayName() : std::string("?");
+  std::string text = path.endBauteil ? path.endBauteil->getDisplayName() : std::string();
+  if (text.empty()) text = "?";
   std::string location;
   if (!path.teilstrecken.empty() && path.teilstrecken.back()->getLocationText(false, location))
     text += "\n" + location;

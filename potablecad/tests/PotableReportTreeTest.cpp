@@ -262,7 +262,7 @@ TEST_F(PotableReportPrint, EachPrintoutGoesToPdfAndToText) {
       EXPECT_EQ(entry.pfnCreateEngine()->SetEngineDC(nullptr), dc.get());
       dc->EndDoc();
     }
-    // Kept for looking at: MVK_REPORT_PDFS=<folder>.
+    // Kept for looking at (with the text below): MVK_REPORT_PDFS=<folder>.
     if (const char* keep = std::getenv("MVK_REPORT_PDFS"))
       std::filesystem::copy_file(
           pdf,
@@ -284,6 +284,14 @@ TEST_F(PotableReportPrint, EachPrintoutGoesToPdfAndToText) {
     written << in.rdbuf();
     for (const std::string& word : c.words)
       EXPECT_NE(written.str().find(word), std::string::npos) << word << written.str();
+    // Laid out in the text layout's own cells, not in the units the print before left behind.
+    EXPECT_NE(written.str().find("Marvek Trinkwasserrohrnetzberechnung\r\nTrinkwasser - "),
+              std::string::npos);
+    if (const char* keep = std::getenv("MVK_REPORT_PDFS"))
+      std::filesystem::copy_file(
+          txt,
+          std::string(keep) + "/entry" + std::to_string(c.entry) + "-" + std::to_string(c.method) + ".txt",
+          std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(txt);
   }
 }

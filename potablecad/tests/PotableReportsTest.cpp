@@ -3,8 +3,11 @@
 #include "ComponentTestSupport.h"
 #include "Hausanschluss.h"
 #include "ModuleHelpers.h"
+#include "PrintEngine.h"
 #include "Verbraucher.h"
 #include "ZirkAnlage.h"
+#include "gfx/DC.h"
+#include "ui/PrintInfo.h"
 
 #include <limits>
 
@@ -189,6 +192,15 @@ TEST_F(TwFliesswegeFill, TheMethodChoosesTheFlowColumnsAndTheSizeOnlyWhenAnswere
   getC1988Config().method = C1988Config::kNone;
   fill();
   EXPECT_EQ(names(row(0, 0)), (std::vector<std::string>{"NR", "BEZ", "DN", "PMIN"}));
+  // Without a method there is no layout to print: no pages, but the data are written.
+  installLayouts();
+  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(folder_.path() + "/ohne.pdf");
+  ui::CPrintInfo info;
+  int pages = -1;
+  fillTwFliesswege(dc.get(), &info, nullptr, &pages);
+  getPrintEngineTwFliesswege()->SetEngineDC(nullptr);
+  EXPECT_EQ(pages, 0);
+  EXPECT_EQ(rows(0), 2u);
 }
 
 // The segment printouts: table {0, 0}, rows below it.
