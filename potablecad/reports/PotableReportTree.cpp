@@ -7,6 +7,7 @@
 #include "MarvekVars.h"
 #include "ModuleObjects.h"
 #include "NetContainer.h"
+#include "NetCursor.h"
 #include "PotableVars.h"
 #include "PrintEngine.h"
 #include "PrintEngineHolder.h"
@@ -17,6 +18,7 @@
 #include "VenturiDuese.h"
 #include "ZirkAnlage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -188,6 +190,14 @@ mvkNetContainer* ReportTreeNetwork(int stage) {
   return network && getC1988Config().calcLevel >= stage ? network : nullptr;
 }
 
+// Whether a circulation installation of the network lists any of the components.
+bool ReportTreeAnySystemLists(mvkNetContainer* network, std::vector<mvkNetBauteil*> mvkZirkAnlage::*list) {
+  if (!network) return false;
+  for (const auto& system : network->zirkAnlagen)
+    if (!((*system).*list).empty()) return true;
+  return false;
+}
+
 }  // namespace
 
 PotableReportEntry* potableReportEntry(int number) {
@@ -249,18 +259,17 @@ bool isNutzungseinheitAvailable() {
 
 bool isSpitzendurchflussAvailable() {
   mvkNetContainer* network = ReportTreeNetwork(C1988Config::kCaptured);
-  return network && network->firstFliessweg() && network->nextFliessweg() &&
+  return network && !mvkNetFliesswegIterator(network, 0).getItems().empty() &&
          network->summen.componentCount > 0;
 }
 
 bool isAusstosszeitAvailable() {
   mvkNetContainer* network = ReportTreeNetwork(C1988Config::kCaptured);
   if (!network || getC1988Config().method == C1988Config::kSvgw) return false;
-  bool ejection = false;
-  network->firstFliessweg();
-  for (mvkNetFliessweg* path = network->nextFliessweg(); path && !ejection; path = network->nextFliessweg())
-    ejection = path->ejection != nullptr;
-  if (!ejection) return false;
+  const mvkNetFliesswegIterator paths(network, 0);
+  if (std::none_of(paths.getItems().begin(), paths.getItems().end(),
+                   [](const mvkNetFliessweg* path) { return path->ejection != nullptr; }))
+    return false;
   int check = 1;
   MARVEKVARS& vars = getPotableVars();
   if (!vars.getInt("TW_AUSSTOSS", &check, kVarsDrawing)) {
@@ -276,26 +285,18 @@ bool isZirkulationAvailable() {
 }
 
 bool isZStrangventileAvailable() {
-  mvkNetContainer* network = ReportTreeNetwork(C1988Config::kNothing);
-  if (!network) return false;
-  for (const auto& system : network->zirkAnlagen)
-    if (!system->strangventile.empty()) return true;
-  return false;
+  return ReportTreeAnySystemLists(ReportTreeNetwork(C1988Config::kNothing), &mvkZirkAnlage::strangventile);
 }
 
 bool isZPumpenAvailable() {
-  mvkNetContainer* network = ReportTreeNetwork(C1988Config::kSized);
-  if (!network) return false;
-  for (const auto& system : network->zirkAnlagen)
-    if (!system->pumpen.empty()) return true;
-  return false;
+  return ReportTreeAnySystemLists(ReportTreeNetwork(C1988Config::kSized), &mvkZirkAnlage::pumpen);
 }
 
 bool isTwVenturiAvailable() {
   mvkNetContainer* network = ReportTreeNetwork(C1988Config::kCaptured);
   if (!network) return false;
-  network->firstBranchFliessweg();
-  for (mvkNetFliessweg* path = network->nextBranchFliessweg(); path; path = network->nextBranchFliessweg()) {
+  const mvkNetFliesswegIterator branches(network, 1);
+  for (mvkNetFliessweg* path : branches.getItems()) {
     mvkNetTeilstrecke* first = path->teilstrecken.empty() ? nullptr : path->teilstrecken.front();
     if (!first || !first->ringPartner) continue;
     for (mvkNetBauteil* component : first->bauteile) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const std::string& start) {
+bool reportTextStartsWith(const std::string& text, const std::string& start) {
   return text.rfind(start, 0) == 0;
 }
 
@@ -58,7 +58,8 @@ TEST_F(TwBerechnungFill, WithoutHotWaterOnlyTheColdPathIsBalancedAndListed) {
   EXPECT_EQ(value(summary, "25"), "100000");
   EXPECT_EQ(value(summary, "26"), "  12.3");
   EXPECT_EQ(value(summary, "27"), "8104");  // 100000 Pa over 12.34 m
-  EXPECT_TRUE(startsWith(value(summary, "TW"), "TW: Waschtisch, Fließweg 3\nTS-Nr")) << value(summary, "TW");
+  EXPECT_TRUE(reportTextStartsWith(value(summary, "TW"), "TW: Waschtisch, Fließweg 3\nTS-Nr"))
+      << value(summary, "TW");
   const CDataTree* table = node("TW_Berechnung", {2, 0});
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->GetChildren().size(), 6u);  // heading, one segment, three sums, empty row
@@ -94,9 +95,9 @@ TEST_F(TwBerechnungFill, TheNoteAfterTheWaterMeterOnlyWithTheEuropeanMethod) {
 TEST_F(TwBerechnungFill, ConditionsCirculationAndLossCoefficientTexts) {
   coldPath();
   const CDataTree* summary = fill();
-  EXPECT_TRUE(
-      startsWith(value(node("TW_Berechnung", {0}), "TEXT"),
-                 "Mindestfließdruck darf nicht unterschritten werden.\nMedium: Trinkwasser\nTemperatur:"));
+  EXPECT_TRUE(reportTextStartsWith(
+      value(node("TW_Berechnung", {0}), "TEXT"),
+      "Mindestfließdruck darf nicht unterschritten werden.\nMedium: Trinkwasser\nTemperatur:"));
   for (const char* name : {"4", "5", "6"}) EXPECT_EQ(value(summary, name), "-");
   EXPECT_FALSE(has(summary, "8a"));
   EXPECT_FALSE(has(summary, "9a"));
@@ -109,8 +110,8 @@ TEST_F(TwBerechnungFill, ConditionsCirculationAndLossCoefficientTexts) {
   system->kennzahlen.zirkLength = 2.5;
   network_->zirkAnlagen.push_back(std::move(system));
   summary = fill();
-  EXPECT_TRUE(startsWith(value(node("TW_Berechnung", {0}), "TEXT"),
-                         "Mindestfließdruck darf bis zu 5000 Pa unterschritten werden.\n"));
+  EXPECT_TRUE(reportTextStartsWith(value(node("TW_Berechnung", {0}), "TEXT"),
+                                   "Mindestfließdruck darf bis zu 5000 Pa unterschritten werden.\n"));
   EXPECT_EQ(value(summary, "8"), "16.8 m");
   EXPECT_EQ(value(summary, "4"), "1");
   EXPECT_EQ(value(summary, "5"), "0");
