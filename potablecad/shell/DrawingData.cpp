@@ -19,6 +19,7 @@
 #include "PipeTableObjects.h"
 #include "PipeTableSettings.h"
 #include "PotableCadApp.h"
+#include "PotableReports.h"
 #include "PotableVars.h"
 #include "RohrNetzSystem.h"
 #include "TecDataList.h"
@@ -322,6 +323,7 @@ void installDrawingDataHooks() {
       if (!isModuleInitialised()) {
         setModuleInitialised(true);
         initDrawingData();
+        registerReportTree();
       }
       return true;
     };
