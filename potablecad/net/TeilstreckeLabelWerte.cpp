@@ -183,12 +183,16 @@ bool mvkNetTeilstrecke::getAttributeValue(const std::string& tag, std::string& v
     return number(std::round(
         std::fabs(r.frictionLoss + r.singleLoss + r.constantLoss + r.additionalLoss - r.pressureGain)));
   }
+  // Circulation values of normal operation, the set the volume flow is taken from.
   if (tag == "KVV") {
     mvkNetBauteil* valve = zirkRecord ? findBauteil(kTwStrangventil) : nullptr;
-    return valve && valve->zirkRecord ? number(valve->zirkRecord->GetKv()) : empty();
+    return valve && valve->zirkRecord ? number(valve->zirkRecord->betrieb.kv) : empty();
   }
-  if (tag == "DPV") return zirkRecord && zirkRecord->GetDpVentil() != 0 ? number(zirkRecord->GetDpVentil()) : empty();
-  if (tag == "TI") return zirkRecord ? plain(zirkRecord->GetTEin() - 273.15) : empty();
-  if (tag == "TO") return zirkRecord ? plain(zirkRecord->GetTAus() - 273.15) : empty();
+  if (tag == "DPV") {
+    const double valveLoss = zirkRecord ? zirkRecord->GetDpVentilBetrieb() : 0;
+    return valveLoss != 0 ? number(valveLoss) : empty();
+  }
+  if (tag == "TI") return zirkRecord ? plain(zirkRecord->GetTEinBetrieb() - 273.15) : empty();
+  if (tag == "TO") return zirkRecord ? plain(zirkRecord->GetTAusBetrieb() - 273.15) : empty();
   return false;
 }
