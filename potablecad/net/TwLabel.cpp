@@ -49,6 +49,9 @@ class TwLabelPrintLanguage {
   }
   ~TwLabelPrintLanguage() {
     matdb::MatPopDataLanguage();
+    // The data language's push put the language in front of the translation too, and its pop leaves
+    // it there: both entries go.
+    CtrString::resetLanguage();
     CtrString::resetLanguage();
   }
   TwLabelPrintLanguage(const TwLabelPrintLanguage&) = delete;
