@@ -2,8 +2,8 @@
 
 #include "CtrString.h"
 #include "FluxContainer.h"
-#include "MvkSubStr.h"
 #include "ModulePaths.h"
+#include "MvkSubStr.h"
 #include "NetBauteil.h"
 #include "NetLabel.h"
 #include "PartialFlux.h"
@@ -142,11 +142,12 @@ bool mvkNetTeilstrecke::getAttributeValue(const std::string& tag, std::string& v
     const std::string nr = CtrString::translate("Nr.");
     const std::string dn = CtrString::translate("DN");
     if (tag == "TDL")
-      std::snprintf(text, sizeof text, "%s%d %s%d %.1f%s", nr.c_str(), this->number + 1, dn.c_str(), dimension.dn,
-                    length, getUnitText("m"));
+      std::snprintf(text, sizeof text, "%s%d %s%d %.1f%s", nr.c_str(), this->number + 1, dn.c_str(),
+                    dimension.dn, length, getUnitText("m"));
     else
-      std::snprintf(text, sizeof text, "%s%d %s%d %.2f%s", nr.c_str(), this->number + 1, dn.c_str(), dimension.dn,
-                    (zirkFlow ? zirkRecord->GetVolumenstrom() : peak) * 1000, getUnitText("l/s"));
+      std::snprintf(text, sizeof text, "%s%d %s%d %.2f%s", nr.c_str(), this->number + 1, dn.c_str(),
+                    dimension.dn, (zirkFlow ? zirkRecord->GetVolumenstrom() : peak) * 1000,
+                    getUnitText("l/s"));
     value = text;
     return true;
   }
@@ -176,7 +177,8 @@ bool mvkNetTeilstrecke::getAttributeValue(const std::string& tag, std::string& v
   if (tag == "RML") return zirk ? empty() : number(std::round(loss));
   if (tag == "ZWE") return zirk ? empty() : number(std::round(std::fabs(calcRecord.singleLoss)));
   if (tag == "DPA")
-    return zirk ? empty() : number(std::round(std::fabs(calcRecord.constantLoss + calcRecord.additionalLoss)));
+    return zirk ? empty()
+                : number(std::round(std::fabs(calcRecord.constantLoss + calcRecord.additionalLoss)));
   if (tag == "DPG") {
     if (zirk) return empty();
     const BerechnungsWerte& r = calcRecord;
