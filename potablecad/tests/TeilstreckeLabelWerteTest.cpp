@@ -155,3 +155,38 @@ TEST_F(TeilstreckeLabelWerteTest, TheRefreshWritesTheKnownTagsAndLeavesTheOthers
   EXPECT_EQ(attributes[2].value, "20");
   EXPECT_EQ(attributes[3].value, "20");
 }
+
+TEST_F(TeilstreckeLabelWerteTest, LossesSizesAndTextsInTheTagsFormat) {
+  BerechnungsWerte& r = segment_->calcRecord;
+  r.frictionLoss = -700;
+  r.singleLoss = -149.6f;
+  r.constantLoss = 100;
+  r.additionalLoss = 50.4f;
+  r.pressureGain = 100;
+  r.zetaSum = 1.234f;
+  pipe_->dimension.dn = 20;
+  struct Case {
+    const char* tag;
+    int decimals;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{"NUM", 0, "5"}, Case{"DN", 0, "20"}, Case{"DIM", 0, "20"}, Case{"LAE", 1, "3.5"},
+        Case{"RWE", 0, "200"}, Case{"RML", 0, "700"}, Case{"ZWE", 0, "150"}, Case{"DPA", 0, "150"},
+        Case{"DPG", 0, "799"}, Case{"SZE", 3, "1.230"}, Case{"KDM", 0, "DN 20"}, Case{"MDI", 0, "DN 20"},
+        Case{"ISO", 0, ""}, Case{"KVV", 2, ""}, Case{"DPV", 0, ""},
+        Case{"VOL", 6, "0.001100"}}) {  // π/4 · (20 mm)² · 3.5 m
+    define(c.tag, c.decimals);
+    EXPECT_EQ(value(c.tag), c.expected) << c.tag;
+  }
+
+  NetTestBauteil* valve = parts_.make(kTwStrangventil, 2);
+  valve->zirkRecord = std::make_unique<ZirkDaten>();
+  valve->zirkRecord->betrieb.kv = 1.5;
+  segment_->addBauteil(valve);
+  makeCirculation();
+  segment_->zirkRecord->betrieb.dpVentil = 250;
+  EXPECT_EQ(value("KVV"), "1.50");
+  EXPECT_EQ(value("DPV"), "250");
+  EXPECT_EQ(value("DPG"), "");  // a circulation segment has no supply losses
+}
