@@ -1,0 +1,325 @@
+#include "ArticleDb.h"
+#include "BauteilStammdaten.h"
+#include "BomPositions.h"
+#include "CaptureTestSupport.h"
+#include "ComponentPattern.h"
+#include "ComponentTestSupport.h"
+#include "Config1988.h"
+#include "Hausanschluss.h"
+#include "MatArtikelSet.h"
+#include "MatRecordList.h"
+#include "MatTextDatabase.h"
+#include "RohrNetzSystem.h"
+#include "RohrTestSupport.h"
+#include "StLList.h"
+#include "Teilstrecke.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+MATHANDLE bomHandle(const char* text) {
+  return MatStringToHandle(text);
+}
+
+// A pipe that gives its connection size and asks for protective sleeves.
+class BomTestRohr : public Rohr {
+ public:
+  BomTestRohr() : Rohr("Rohr", "", "", "", std::make_unique<RESBUFCLASS>()) {
+    initType();
+    dimension.dn = 20;
+  }
+  int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override {
+    if (request == 21) {
+      if (argument) *static_cast<int32_t*>(argument) = static_cast<int32_t>(size);
+      return 1;
+    }
+    if (request == 24) return sleeves ? 1 : 0;
+    return Rohr::queryConnection(request, argument, neighbour);
+  }
+  MATHANDLE size = 0;
+  bool sleeves = true;
+};
+
+// The catalogue "KATA" of Stueckliste.txt as the module's catalogue record, and the component master
+// data of the generic bends.
+class BomPositions : public CaptureTestDrawing {
+ protected:
+  void SetUp() override {
+    setUpCapture(
+        "#NUM 1\n#BLK FIT_R90\n#BEZ Winkel 90\n#ALT W90\n#TYP Formstück\n#END\n"
+        "#NUM 2\n#BLK FIT_R135\n#BEZ Winkel 45\n#ALT W45\n#TYP Formstück\n#END\n"
+        "#NUM HA-1\n#BLK HA\n#BEZ Hausanschluss\n#TYP Hausanschluss\n#END\n");
+    setBauteilStammdatenManager(&store_);
+    MatReleaseAll();
+    ASSERT_EQ(MatCreateRecord("KATA", "Katalog GmbH", nullptr), 0);
+    ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/Stueckliste.txt"), 1);
+    getC1988Config().catalogueId = "KATA";
+    record_.number = "HA-1";
+    record_.fileName = "Katalog";
+  }
+  void TearDown() override {
+    CRohrNetzSystem::Release(nullptr);
+    MatReleaseAll();
+    setBauteilStammdatenManager(nullptr);
+    CaptureTestDrawing::TearDown();
+  }
+
+  std::unique_ptr<Hausanschluss> houseConnection(int dn) {
+    auto part = makeComponent<Hausanschluss>(kTwHausanschluss);
+    part->stammdaten = &record_;
+    part->anschluss.dn = static_cast<int16_t>(dn);
+    part->setTypeName("Hausanschluss");
+    return part;
+  }
+  static std::vector<std::string> describe(StLList& list) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < list.GetSize(); ++i) {
+      const StLEntry& e = *list.GetAt(i);
+      lines.push_back(std::to_string(e.quantity).substr(0, 4) + " " + e.unit + " " + e.manufacturer + " " +
+                      e.manufacturerKey + " " + e.articleNumber + " " + e.text + " " + e.sortKey + " " +
+                      std::to_string(e.alternative));
+    }
+    return lines;
+  }
+  static std::vector<std::string> articlesOf(const CMatArtikelSet& set) {
+    std::vector<std::string> names;
+    for (MATLISTPOS pos = set.GetHeadPosition(); pos;) {
+      const CArtikelSetItem* item = set.GetNext(pos);
+      names.push_back(std::string(MatHandleToString(item->article)) + " " +
+                      std::to_string(item->quantity).substr(0, 3));
+    }
+    return names;
+  }
+
+  BauteilStammdatensatz record_;
+};
+
+TEST(BomArticleCode, ByTypeCode) {
+  struct Case {
+    uint16_t typeCode;
+    const char* typeName;
+    int size;
+    const char* code;
+  } cases[] = {
+      {kTwHausanschluss, "", 32, "ZZ03000032"},
+      {kTwFormstueck, "Bogen", 20, "ZZ18B00020"},
+      {kTwFormstueck, "", 20, "ZZ1800020"},
+      {kTwAbschluss, "", 20, "ZZ16000020"},
+      {kTwVenturiDuese, "", 15, "ZZ21000015"},
+      {kTwEnthaertung, "", 25, "ZZ12000025"},
+      {kTwStrangventil, "", 20, ""},
+      {kTwStrangeingang, "", 20, ""},
+      {kTwStrangausgang, "", 20, ""},
+      {kTwMischer, "", 20, ""},
+      {61, "", 20, ""},
+      {kTwRohr, "", 20, ""},
+      {67, "", 20, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(bom::componentArticleCode(c.typeCode, c.typeName, c.size), c.code) << c.typeCode;
+}
+
+TEST_F(BomPositions, OwnPositionByMultiplicityAndFileThenItsArticles) {
+  struct Case {
+    uint16_t multiplicity;
+    const char* fileName;
+    double factor;
+    float quantity;
+    const char* manufacturer;
+  } cases[] = {{0, "Katalog", 2.0, 2.0f, "Katalog GmbH"},
+               {3, "Katalog", 1.0, 3.0f, "Katalog GmbH"},
+               {1, "1988", 1.0, 1.0f, ""}};
+  for (const Case& c : cases) {
+    record_.fileName = c.fileName;
+    auto part = houseConnection(32);
+    part->walkMarker = c.multiplicity;
+    part->materialText2 = "KATA";
+    part->getArticleSet()->AddArticle(1.0f, bomHandle("A1"), 0);
+    StLList components, articles;
+    ASSERT_TRUE(part->addBillOfMaterials(components, articles, c.factor));
+    ASSERT_EQ(components.GetSize(), 1u);
+    const StLEntry& own = *components.GetAt(0);
+    EXPECT_EQ(own.sortKey, "ZZ03000032");
+    EXPECT_FLOAT_EQ(own.quantity, c.quantity);
+    EXPECT_EQ(own.manufacturer, c.manufacturer);
+    EXPECT_EQ(own.articleNumber, "HA-1");
+    EXPECT_EQ(own.text, "Hausanschluss");
+    EXPECT_EQ(own.dimensionText, formatDnText(32));
+    EXPECT_EQ(own.nominalSize, 32);
+    ASSERT_EQ(articles.GetSize(), 1u);
+    EXPECT_FLOAT_EQ(articles.GetAt(0)->quantity, c.quantity);
+  }
+}
+
+TEST_F(BomPositions, NoPositionWithoutMasterDataOrArticleCode) {
+  auto withoutRecord = houseConnection(32);
+  withoutRecord->stammdaten = nullptr;
+  std::vector<std::unique_ptr<mvkNetBauteil>> parts;
+  parts.push_back(std::move(withoutRecord));
+  for (int code : {kTwStrangeingang, kTwStrangausgang, kTwMischer}) {
+    parts.push_back(makeComponent<mvkNetBauteil>(code));
+    parts.back()->stammdaten = &record_;
+  }
+  for (auto& part : parts) {
+    part->getArticleSet()->AddArticle(1.0f, bomHandle("A1"), 0);
+    StLList components, articles;
+    EXPECT_FALSE(part->addBillOfMaterials(components, articles, 1.0)) << part->getType();
+    EXPECT_EQ(components.GetSize() + articles.GetSize(), 0u) << part->getType();
+  }
+}
+
+TEST_F(BomPositions, ArticleLinesWithOnePreTextAndExpandedSets) {
+  auto part = houseConnection(20);
+  CMatArtikelSet* set = part->getArticleSet();
+  set->setKey = bomHandle("SET1");
+  set->AddArticle(1.0f, bomHandle("A1"), 0);
+  set->AddArticle(1.0f, bomHandle("G1"), 0);
+  StLList unused, articles;
+  EXPECT_EQ(part->getArticleInfo(unused, articles, 2.0), 3);
+  EXPECT_EQ(unused.GetSize(), 0u);
+  EXPECT_EQ(describe(articles), (std::vector<std::string>{
+                                    "1.00 _VT Katalog GmbH KATA  Vormontiert: 07A1_0 0",
+                                    "2.00 Stck Katalog GmbH KATA A1 Ventil DN 20 07A1_1 0",
+                                    "4.00 m Katalog GmbH KATA A2 Rohrschelle A2_1 0",
+                                    "2.00 Stck Katalog GmbH KATA A3 Dichtung A3_1 1",
+                                }));
+  EXPECT_EQ(articlesOf(*set), (std::vector<std::string>{"A1 1.0", "A2 2.0", "A3 1.0"}));
+}
+
+TEST_F(BomPositions, ArticleInfo2ListsEachSetApart) {
+  auto part = houseConnection(20);
+  part->getArticleSet()->AddArticle(1.0f, bomHandle("A1"), 0);
+  part->getConnectionArticleSet()->AddArticle(1.0f, bomHandle("TK"), 0);
+  StLList first, second;
+  EXPECT_EQ(part->getArticleInfo2(first, second, 1.0), 2);
+  ASSERT_EQ(first.GetSize(), 1u);
+  EXPECT_EQ(first.GetAt(0)->articleNumber, "A1");
+  ASSERT_EQ(second.GetSize(), 1u);
+  EXPECT_EQ(second.GetAt(0)->articleNumber, "TK");
+  StLList none;
+  auto empty = houseConnection(20);
+  EXPECT_EQ(empty->getArticleInfo2(none, none, 1.0), 0);
+  EXPECT_EQ(none.GetSize(), 0u);
+}
+
+TEST_F(BomPositions, ConnectionMaterialNote) {
+  const std::string header = "Ggf. weiteres Material für Verbindung(en):\n";
+  const std::string d = formatDnText(20), e = formatDnText(25), f = formatDnText(32);
+  struct Case {
+    std::string designations;
+    std::vector<int> sizes;  // one pipe per connection; 0: none
+    std::string note;
+  } cases[] = {
+      {"", {0, 0}, ""},
+      {";" + d + ";", {20, 25}, header + d + "\n - Objektanschluß" + e},
+      {";X;", {20, 0}, header + d + " auf X\n"},
+      {"", {25, 32, 25}, header + e + " - " + f + " - " + e},
+      {"", {25, 25, 25}, header + e},
+  };
+  for (const Case& c : cases) {
+    auto part = houseConnection(20);
+    part->connectionDesignations = c.designations;
+    std::vector<std::unique_ptr<Rohr>> pipes;
+    for (size_t i = 0; i < c.sizes.size(); ++i) {
+      addComponentConnection(*part);
+      if (!c.sizes[i]) continue;
+      pipes.push_back(makeTestRohr(c.sizes[i]));
+      part->setNeighbour(static_cast<int>(i), pipes.back().get());
+    }
+    EXPECT_EQ(part->getConnectionMaterialText(), c.note) << c.designations;
+    if (c.note.empty()) continue;
+    StLList components, articles;
+    ASSERT_TRUE(part->addBillOfMaterials(components, articles, 1.0));
+    EXPECT_EQ(components.GetAt(0)->text, "Hausanschluss\n" + c.note);
+  }
+}
+
+// A segment of one pipe in the pipe system "KS" with two 45° and two 90° bends.
+class BomSegment : public BomPositions {
+ protected:
+  void SetUp() override {
+    BomPositions::SetUp();
+    CMatTableBody* table = nullptr;
+    ASSERT_EQ(MatGetTable(table, nullptr, "Netz.Systeme.KS"), MAT_OK);
+    system_ = std::make_unique<CRohrNetzSystem>("Netz");
+    system_->Load(table);
+    pipe_.size = bomHandle("P20");
+    pipe_.pipeSystem = system_.get();
+    segment_.addBauteil(&pipe_);
+    segment_.location.ints[0] = 2;
+    segment_.location.ints[1] = 2;
+    segment_.calcRecord.mediumFlags = kTwKalt;
+  }
+  void TearDown() override {
+    system_.reset();
+    BomPositions::TearDown();
+  }
+
+  std::unique_ptr<CRohrNetzSystem> system_;
+  BomTestRohr pipe_;
+  mvkNetTeilstrecke segment_;
+};
+
+TEST_F(BomSegment, GenericBendsWithoutBendArticles) {
+  pipe_.pipeSystem = nullptr;
+  pipe_.walkMarker = 3;
+  segment_.determineSegmentMaterial();
+  EXPECT_EQ(segment_.elbows90, 6);
+  EXPECT_EQ(segment_.elbows135, 6);
+  StLList list;
+  EXPECT_TRUE(segment_.addBillOfMaterials(0, list, 0));
+  ASSERT_EQ(list.GetSize(), 2u);
+  for (const auto& [entry, number, text] :
+       {std::tuple{list.GetAt(0), "ZZ16020", "Winkel 90"}, {list.GetAt(1), "ZZ16000020", "Winkel 45"}}) {
+    EXPECT_FLOAT_EQ(entry->quantity, 6);
+    EXPECT_EQ(entry->articleNumber, number);
+    EXPECT_EQ(entry->nominalSize, 20);
+    EXPECT_EQ(entry->text.rfind(std::string(text) + "\n(zusätzlich aus Teilstrecken)\n", 0), 0u)
+        << entry->text;
+    EXPECT_EQ(entry->manufacturer, "");
+  }
+}
+
+TEST_F(BomSegment, BendArticlesWithSleevesByMedium) {
+  struct Case {
+    uint16_t medium;
+    bool sleeves;
+    std::vector<std::string> articles;
+  } cases[] = {
+      {kTwKalt, true, {"B45 2.0", "TK 8.0", "B90 2.0"}},
+      {kTwWarm, true, {"B45 2.0", "TW 8.0", "B90 2.0"}},
+      {kTwMisch, true, {"B45 2.0", "TW 8.0", "B90 2.0"}},
+      {kTwKalt, false, {"B45 2.0", "B90 2.0"}},
+  };
+  for (const Case& c : cases) {
+    segment_.calcRecord.mediumFlags = c.medium;
+    pipe_.sleeves = c.sleeves;
+    segment_.determineSegmentMaterial();
+    EXPECT_EQ(articlesOf(*segment_.getArticleSet()), c.articles) << c.medium;
+    EXPECT_EQ(segment_.elbows90, 0);
+    EXPECT_EQ(segment_.elbows135, 0);
+  }
+  StLList list;
+  segment_.collectArticles(list);
+  std::vector<std::string> numbers;
+  for (size_t i = 0; i < list.GetSize(); ++i) numbers.push_back(list.GetAt(i)->articleNumber);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"B45", "B90"}));
+  EXPECT_EQ(list.GetAt(0)->manufacturer, "Katalog GmbH");
+  EXPECT_EQ(list.GetAt(0)->text, "Bogen 45° DN 20");
+}
+
+TEST_F(BomSegment, WithoutPipeNothingHappens) {
+  mvkNetTeilstrecke empty;
+  empty.getArticleSet()->AddArticle(1.0f, bomHandle("A1"), 0);
+  empty.elbows90 = 1;
+  empty.determineSegmentMaterial();
+  EXPECT_EQ(articlesOf(*empty.getArticleSet()), (std::vector<std::string>{"A1 1.0"}));
+  EXPECT_EQ(empty.elbows90, 1);
+}
+
+}  // namespace
