@@ -5,6 +5,7 @@
 #include "ArticleDbImport.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "BomPositions.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "EntityUtil.h"
@@ -178,7 +179,7 @@ int Abschluss::edit(ui::CWnd* parent) {
 
 // Bill of materials: the article number of its size, else the positions of the base.
 bool Abschluss::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
-  const float quantity = static_cast<float>(factor * (walkMarker > 1 ? walkMarker : 1));
+  const float quantity = static_cast<float>(bom::multiplied(*this, factor));
   if (!articleNumbers.empty() && !articleNumbers.front().empty()) {
     for (size_t i = 0; i < articleSizes.size(); ++i) {
       if (articleSizes[i] != anschluss.dn || articleNumbers[i].empty()) continue;

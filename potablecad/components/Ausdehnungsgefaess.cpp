@@ -1,4 +1,7 @@
 #include "Ausdehnungsgefaess.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "AnschlussPaar.h"
 #include "AusdehnungsgefaessDlg.h"
@@ -292,4 +295,20 @@ int Ausdehnungsgefaess::edit(ui::CWnd* parent) {
     automatic = dialog.values.automatic;
     zeta = dialog.zeta;
   });
+}
+
+// Bill of materials: with a pipe system the articles of both sets, else the positions of the base.
+bool Ausdehnungsgefaess::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  if (!pipeSystem) return false;
+  if (getArticleSet()->IsEmpty() && getConnectionArticleSet()->IsEmpty()) {
+    systemKey = "1988";
+    return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  }
+  const double quantity = bom::multiplied(*this, factor);
+  const std::string catalogueId = getC1988Config().catalogueId;
+  selectCatalogueRecord();
+  const std::string manufacturer = bom::currentRecordTexts().manufacturer;
+  bom::addArticlePositions(components, getArticleSet(), quantity, manufacturer, catalogueId);
+  bom::addArticlePositions(components, getConnectionArticleSet(), quantity, manufacturer, catalogueId);
+  return true;
 }

@@ -283,7 +283,7 @@ bool Formstueck::addBillOfMaterials(StLList& components, StLList& articles, doub
     if (formstueckIsInliner(stammdatenCode) && getC1988Config().inlinerZirkulation) return true;
     return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
   }
-  const double quantity = factor * (walkMarker > 1 ? walkMarker : 1);
+  const double quantity = bom::multiplied(*this, factor);
   const std::string catalogueId = getC1988Config().catalogueId;
   selectCatalogueRecord();
   const std::string manufacturer = bom::currentRecordTexts().manufacturer;

@@ -313,7 +313,7 @@ int Zaehler::edit(ui::CWnd* parent) {
 bool Zaehler::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
   // The material determination sets the pipe system: without it there is no assignment.
   if (!pipeSystem) return false;
-  const double quantity = factor * (walkMarker > 1 ? walkMarker : 1);
+  const double quantity = bom::multiplied(*this, factor);
   if (getArticleSet()->IsEmpty() && getConnectionArticleSet()->IsEmpty()) {
     systemKey = "1988";
     return mvkNetBauteil::addBillOfMaterials(components, articles, factor);

@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <string>
 
+class CArmaturListe;
 class CMatArtikelSet;
 class CMatTableBody;
 class StLList;
+class mvkNetBauteil;
 
 namespace bom {
 
-// The current record's manufacturer name and its tables "ArtikelInfo1" and "ArtikelInfo2" (null when
-// missing).
+// The current record's manufacturer name and ID and its tables "ArtikelInfo1" and "ArtikelInfo2" (null
+// when missing).
 struct RecordTexts {
   std::string manufacturer;
+  std::string id;
   CMatTableBody* info1 = nullptr;
   CMatTableBody* info2 = nullptr;
 };
@@ -33,7 +36,22 @@ ArticleLine articleLine(const RecordTexts& texts, uint32_t article);
 // Every article of the set as a position: quantity times the factor, the texts of the current record,
 // the manufacturer and catalogue ID given, the item's first flag bit.
 void addArticlePositions(StLList& list, CMatArtikelSet* set, double factor, const std::string& manufacturer,
-                         const std::string& catalogueId);
+                         const std::string& catalogueId, const std::string& dimensionText = {},
+                         int nominalSize = 0);
+
+// The factor times the component's link multiplicity (0 and 1 count as one).
+double multiplied(const mvkNetBauteil& component, double factor);
+
+// The catalogue record made current and both article sets expanded: the first set's articles into the
+// first list, the second set's into the second, with the record's manufacturer and the catalogue ID.
+void addCatalogueSetPositions(mvkNetBauteil& component, StLList& first, StLList& second, double factor);
+
+// The positions of a component with a valve series (filter, system separator, backflow preventer,
+// shut-off valve): its own articles under the series' record, its connection material under the
+// catalogue's or the pipe system's record; without own articles the positions of the base. False
+// without a pipe system.
+bool addValveSeriesPositions(mvkNetBauteil& component, const CArmaturListe& series, StLList& first,
+                             StLList& second, double factor);
 
 // The generic article code of a component's own position by type code; empty for types without one.
 // Fittings take the first character of their stored type name.

@@ -29,6 +29,8 @@ class Verteiler : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Verteiler"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
 
   // The outlet coefficient into every outgoing segment, the inlet one into the calculation record.
   void determineZetas();

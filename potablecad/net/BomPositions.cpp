@@ -1,5 +1,6 @@
 #include "BomPositions.h"
 
+#include "ArmaturListe.h"
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
 #include "ArticleTexts.h"
@@ -8,6 +9,7 @@
 #include "MatArtikelSet.h"
 #include "NetBauteil.h"
 #include "NetModelHooks.h"
+#include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "StringEx.h"
 
@@ -21,6 +23,7 @@ RecordTexts currentRecordTexts() {
   if (matdb::MatGetTable(strings, nullptr, "StringTable") == MAT_OK && strings &&
       matdb::MatGetHerstellerName(texts.manufacturer, strings) != MAT_OK)
     texts.manufacturer.clear();
+  if (strings && matdb::MatGetTableHerstellerID(texts.id, strings) != MAT_OK) texts.id.clear();
   if (matdb::MatGetTable(texts.info1, nullptr, "ArtikelInfo1") != MAT_OK) texts.info1 = nullptr;
   if (matdb::MatGetTable(texts.info2, nullptr, "ArtikelInfo2") != MAT_OK) texts.info2 = nullptr;
   return texts;
@@ -39,15 +42,54 @@ ArticleLine articleLine(const RecordTexts& texts, uint32_t article) {
 }
 
 void addArticlePositions(StLList& list, CMatArtikelSet* set, double factor, const std::string& manufacturer,
-                         const std::string& catalogueId) {
+                         const std::string& catalogueId, const std::string& dimensionText, int nominalSize) {
   const RecordTexts texts = currentRecordTexts();
   for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(set); pos;) {
     const CArtikelSetItem* item = matdb::MatSet_GetNext(set, pos);
     const ArticleLine line = articleLine(texts, item->article);
     list.AddPosition(static_cast<float>(item->quantity * factor), line.unit, manufacturer, catalogueId,
-                     line.number, line.shortText, "", 0, line.sortKey,
-                     static_cast<int32_t>(item->flags & 0x1));
+                     line.number, line.shortText, dimensionText, static_cast<int16_t>(nominalSize),
+                     line.sortKey, static_cast<int32_t>(item->flags & 0x1));
   }
+}
+
+double multiplied(const mvkNetBauteil& component, double factor) {
+  return factor * (component.walkMarker > 1 ? component.walkMarker : 1);
+}
+
+void addCatalogueSetPositions(mvkNetBauteil& component, StLList& first, StLList& second, double factor) {
+  const std::string catalogueId = getC1988Config().catalogueId;
+  selectCatalogueRecord();
+  matdb::MatSet_ExpandSets(component.getArticleSet());
+  matdb::MatSet_ExpandSets(component.getConnectionArticleSet());
+  selectCatalogueRecord();
+  const std::string manufacturer = currentRecordTexts().manufacturer;
+  addArticlePositions(first, component.getArticleSet(), factor, manufacturer, catalogueId);
+  addArticlePositions(second, component.getConnectionArticleSet(), factor, manufacturer, catalogueId);
+  selectCatalogueRecord();
+}
+
+bool addValveSeriesPositions(mvkNetBauteil& component, const CArmaturListe& series, StLList& first,
+                             StLList& second, double factor) {
+  if (!component.pipeSystem) return false;
+  CMatArtikelSet* own = component.getArticleSet();
+  // Without own articles the base lists the connection material with its own position; listing it
+  // here as well would count it twice.
+  if (own->IsEmpty()) {
+    component.systemKey = "1988";
+    return component.mvkNetBauteil::addBillOfMaterials(first, second, factor);
+  }
+  const double quantity = multiplied(component, factor);
+  std::string dimensionText;
+  const int nominalSize = component.getDimensionText(dimensionText);
+  matdb::MatSelectRecord(series.shortKey.c_str());
+  addArticlePositions(first, own, quantity, series.manufacturer, series.shortKey, dimensionText, nominalSize);
+  selectCatalogueRecord();
+  if (CMatTableBody* table = component.pipeSystem->GetSystemTable()) matdb::MatSelectRecordOfTable(table);
+  const RecordTexts texts = currentRecordTexts();
+  addArticlePositions(second, component.getConnectionArticleSet(), quantity, texts.manufacturer, texts.id);
+  selectCatalogueRecord();
+  return true;
 }
 
 std::string componentArticleCode(uint16_t typeCode, const std::string& typeName, int nominalSize) {
@@ -196,7 +238,7 @@ bool mvkNetBauteil::addBillOfMaterials(StLList& components, StLList& articles, d
   std::string text = getDisplayName();
   const std::string note = getConnectionMaterialText();
   if (!note.empty()) text += "\n" + note;
-  const float quantity = static_cast<float>(factor * (walkMarker > 1 ? walkMarker : 1));
+  const float quantity = static_cast<float>(bom::multiplied(*this, factor));
   std::string manufacturer;
   // An unknown record must not leave another record's name to be read.
   if (!materialText2.empty() && matdb::MatSelectRecord(materialText2.c_str()) >= 0) {
