@@ -5,6 +5,8 @@
 #include "ComponentPattern.h"
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
+#include "Druckminderer.h"
+#include "Filter.h"
 #include "Hausanschluss.h"
 #include "MatArtikelSet.h"
 #include "MatRecordList.h"
@@ -13,9 +15,13 @@
 #include "RohrTestSupport.h"
 #include "StLList.h"
 #include "Teilstrecke.h"
+#include "Tstueck.h"
+#include "VenturiDuese.h"
+#include "Verteiler.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,6 +326,145 @@ TEST_F(BomSegment, WithoutPipeNothingHappens) {
   empty.determineSegmentMaterial();
   EXPECT_EQ(articlesOf(*empty.getArticleSet()), (std::vector<std::string>{"A1 1.0"}));
   EXPECT_EQ(empty.elbows90, 1);
+}
+
+// Components with positions of their own, in the pipe system "KS".
+class BomComponents : public BomPositions {
+ protected:
+  void SetUp() override {
+    BomPositions::SetUp();
+    CMatTableBody* table = nullptr;
+    ASSERT_EQ(MatGetTable(table, nullptr, "Netz.Systeme.KS"), MAT_OK);
+    system_ = std::make_unique<CRohrNetzSystem>("Netz");
+    system_->Load(table);
+  }
+  void TearDown() override {
+    system_.reset();
+    BomPositions::TearDown();
+  }
+  template <typename Component>
+  std::unique_ptr<Component> make(uint16_t code, bool own, bool material) {
+    auto part = makeComponent<Component>(code);
+    part->stammdaten = &record_;
+    part->pipeSystem = system_.get();
+    if (own) part->getArticleSet()->AddArticle(1.0f, bomHandle("A1"), 0);
+    if (material) part->getConnectionArticleSet()->AddArticle(1.0f, bomHandle("TK"), 0);
+    return part;
+  }
+  static std::vector<std::string> numbers(StLList& list) {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < list.GetSize(); ++i) {
+      const StLEntry& e = *list.GetAt(i);
+      found.push_back(e.unit == "_VT" ? "_VT " + e.sortKey : e.articleNumber + e.sortKey.substr(0, 4));
+    }
+    return found;
+  }
+
+  std::unique_ptr<CRohrNetzSystem> system_;
+};
+
+TEST_F(BomComponents, ValveSeriesListsEachArticleOnce) {
+  struct Case {
+    bool pipeSystem, own, material, result;
+    std::vector<std::string> first, second;
+    const char* systemKey;
+  } cases[] = {
+      {false, true, true, false, {}, {}, "1988x"},
+      {true, false, true, true, {"HA-1ZZ11"}, {"TKTK_1"}, "1988"},
+      {true, true, true, true, {"A107A1"}, {"TKTK"}, "1988x"},
+  };
+  for (const Case& c : cases) {
+    auto part = make<Filter>(kTwFilter, c.own, c.material);
+    part->systemKey = "1988x";
+    part->armaturListe.manufacturer = "Ventilbau";
+    part->armaturListe.shortKey = "KATA";
+    for (AnschlussDaten& anschluss : part->anschluss) {
+      anschluss.dn = 20;
+      anschluss.dimensionText = "DN 20";
+    }
+    if (!c.pipeSystem) part->pipeSystem = nullptr;
+    StLList first, second;
+    EXPECT_EQ(part->addBillOfMaterials(first, second, 1.0), c.result);
+    EXPECT_EQ(numbers(first), c.first);
+    EXPECT_EQ(numbers(second), c.second);
+    EXPECT_EQ(part->systemKey, c.systemKey);
+    if (c.own && c.result) {
+      EXPECT_EQ(first.GetAt(0)->manufacturer, "Ventilbau");
+      EXPECT_EQ(first.GetAt(0)->dimensionText, "DN 20");
+      EXPECT_EQ(first.GetAt(0)->nominalSize, 20);
+    }
+  }
+}
+
+TEST_F(BomComponents, PressureReducerListsItsArticlesOnceAndItsOwnPosition) {
+  auto part = make<Druckminderer>(kTwDruckminderer, true, true);
+  part->armaturListe.shortKey = "KATA";
+  StLList first, second;
+  EXPECT_TRUE(part->addBillOfMaterials(first, second, 1.0));
+  EXPECT_EQ(numbers(first), (std::vector<std::string>{"A107A1", "TKTK", "HA-1ZZ04"}));
+  EXPECT_EQ(second.GetSize(), 0u);
+  EXPECT_EQ(part->systemKey, "1988");
+}
+
+TEST_F(BomComponents, TeeInlinerSetOrLargerConnectionFirst) {
+  auto tee = make<Tstueck>(kTwTstueck, false, false);
+  const int sizes[3] = {20, 25, 15};
+  for (int i = 0; i < 3; ++i) tee->anschluss[i].dn = static_cast<int16_t>(sizes[i]);
+  StLList first, second;
+  EXPECT_TRUE(tee->addBillOfMaterials(first, second, 1.0));
+  ASSERT_EQ(first.GetSize(), 1u);
+  EXPECT_EQ(first.GetAt(0)->sortKey, "ZZ19002715");
+  EXPECT_EQ(tee->anschluss[0].dn, 20);
+
+  std::strcpy(tee->stammdatenCode, "iz");
+  getC1988Config().inlinerZirkulation = 1;
+  StLList inliner, none;
+  tee->walkMarker = 2;
+  EXPECT_TRUE(tee->addBillOfMaterials(inliner, none, 1.0));
+  ASSERT_EQ(inliner.GetSize(), 1u);
+  EXPECT_EQ(inliner.GetAt(0)->text, "Inliner-Set\nbestehend aus Kopfstück und Fusstück");
+  EXPECT_EQ(inliner.GetAt(0)->articleNumber, "HA-1");
+  EXPECT_FLOAT_EQ(inliner.GetAt(0)->quantity, 2);
+  EXPECT_EQ(inliner.GetAt(0)->nominalSize, 2265);
+}
+
+TEST_F(BomComponents, ManifoldFlagPartnerAndArticles) {
+  auto marked = make<Verteiler>(kTwVerteiler, true, false);
+  marked->setFlagA(1);
+  auto paired = make<Verteiler>(kTwVerteiler, false, false);
+  auto other = make<Verteiler>(kTwVerteiler, false, false);
+  paired->partner = other.get();
+  auto listed = make<Verteiler>(kTwVerteiler, true, true);
+  struct Case {
+    Verteiler* part;
+    bool result;
+    std::vector<std::string> first, second;
+  } cases[] = {
+      {marked.get(), false, {}, {}},
+      {paired.get(), true, {}, {}},
+      {other.get(), true, {"HA-1ZZ05"}, {}},
+      {listed.get(), true, {"A107A1"}, {"TKTK"}},
+  };
+  for (const Case& c : cases) {
+    StLList first, second;
+    EXPECT_EQ(c.part->addBillOfMaterials(first, second, 1.0), c.result);
+    EXPECT_EQ(numbers(first), c.first);
+    EXPECT_EQ(numbers(second), c.second);
+  }
+}
+
+TEST_F(BomComponents, FlowDividerPreTextsOfItsArticles) {
+  auto part = make<VenturiDuese>(kTwVenturiDuese, true, true);
+  StLList first, second;
+  EXPECT_TRUE(part->addBillOfMaterials(first, second, 1.0));
+  EXPECT_EQ(numbers(first), (std::vector<std::string>{"_VT 007A1", "A107A1"}));
+  EXPECT_EQ(first.GetAt(0)->text, "Vormontiert:");
+  EXPECT_EQ(first.GetAt(1)->manufacturer, "Katalog GmbH");
+  EXPECT_EQ(numbers(second), (std::vector<std::string>{"TKTK"}));
+  auto plain = make<VenturiDuese>(kTwVenturiDuese, false, false);
+  StLList own, none;
+  EXPECT_TRUE(plain->addBillOfMaterials(own, none, 1.0));
+  EXPECT_EQ(numbers(own), (std::vector<std::string>{"HA-1ZZ21"}));
 }
 
 }  // namespace
