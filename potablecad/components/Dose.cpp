@@ -261,3 +261,8 @@ int Dose::edit(ui::CWnd* parent) {
     zetaD = dialog.zetaD;
   });
 }
+
+// A connection box has no positions of its own.
+bool Dose::addBillOfMaterials(StLList&, StLList&, double) {
+  return false;
+}

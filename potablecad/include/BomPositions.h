@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class BauteilStammdatensatz;
 class CArmaturListe;
 class CMatArtikelSet;
 class CMatTableBody;
@@ -52,6 +54,18 @@ void addCatalogueSetPositions(mvkNetBauteil& component, StLList& first, StLList&
 // without a pipe system.
 bool addValveSeriesPositions(mvkNetBauteil& component, const CArmaturListe& series, StLList& first,
                              StLList& second, double factor);
+
+// The accessories of a master-data record ("#ZBM" quantity read as a number, "#ZBE", "#ZBN", "#ZBT").
+struct Accessory {
+  double quantity = 0;
+  std::string unit;
+  std::string number;
+  std::string text;
+};
+std::vector<Accessory> accessoriesOf(const BauteilStammdatensatz* record);
+// The source fields of an accessory: the component's system key and article name for a record of the
+// file "1988", else the record's file name and nothing.
+void accessorySource(const mvkNetBauteil& component, std::string& manufacturer, std::string& manufacturerKey);
 
 // The generic article code of a component's own position by type code; empty for types without one.
 // Fittings take the first character of their stored type name.

@@ -56,6 +56,8 @@ class Strangventil : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Regelventil"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
 
   bool hasValveNames() const {
     return !data.manufacturer.empty() && !data.series.empty() && !data.valve.empty();

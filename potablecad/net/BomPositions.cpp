@@ -7,6 +7,7 @@
 #include "BauteilStammdaten.h"
 #include "Config1988.h"
 #include "MatArtikelSet.h"
+#include "MvkSubStr.h"
 #include "NetBauteil.h"
 #include "NetModelHooks.h"
 #include "RohrNetzSystem.h"
@@ -90,6 +91,34 @@ bool addValveSeriesPositions(mvkNetBauteil& component, const CArmaturListe& seri
   addArticlePositions(second, component.getConnectionArticleSet(), quantity, texts.manufacturer, texts.id);
   selectCatalogueRecord();
   return true;
+}
+
+std::vector<Accessory> accessoriesOf(const BauteilStammdatensatz* record) {
+  std::vector<Accessory> accessories;
+  if (!record) return accessories;
+  // The walk moves the record's search cursor only.
+  auto& walked = const_cast<BauteilStammdatensatz&>(*record);
+  walked.resetCursor();
+  std::string quantity;
+  Accessory accessory;
+  while (walked.getZubehoer(quantity, accessory.unit, accessory.number, accessory.text) == 1) {
+    accessory.quantity = mvkToDouble(quantity);
+    accessories.push_back(accessory);
+  }
+  walked.resetCursor();
+  return accessories;
+}
+
+void accessorySource(const mvkNetBauteil& component, std::string& manufacturer,
+                     std::string& manufacturerKey) {
+  const BauteilStammdatensatz* record = component.stammdaten;
+  if (record && String::ToLower(record->fileName) != "1988") {
+    manufacturer = record->fileName;
+    manufacturerKey.clear();
+    return;
+  }
+  manufacturer = component.systemKey;
+  manufacturerKey = component.articleName;
 }
 
 std::string componentArticleCode(uint16_t typeCode, const std::string& typeName, int nominalSize) {
