@@ -5,18 +5,23 @@
 #include "ComponentPattern.h"
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
+#include "Dose.h"
 #include "Druckminderer.h"
 #include "Filter.h"
 #include "Hausanschluss.h"
 #include "MatArtikelSet.h"
 #include "MatRecordList.h"
 #include "MatTextDatabase.h"
+#include "Pumpe.h"
 #include "RohrNetzSystem.h"
 #include "RohrTestSupport.h"
 #include "StLList.h"
+#include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
+#include "Ventil.h"
 #include "VenturiDuese.h"
+#include "Verbraucher.h"
 #include "Verteiler.h"
 
 #include <gtest/gtest.h>
@@ -465,6 +470,106 @@ TEST_F(BomComponents, FlowDividerPreTextsOfItsArticles) {
   StLList own, none;
   EXPECT_TRUE(plain->addBillOfMaterials(own, none, 1.0));
   EXPECT_EQ(numbers(own), (std::vector<std::string>{"HA-1ZZ21"}));
+}
+
+TEST_F(BomComponents, ValveUnderItsAlternativeDesignationOrWithItsArticles) {
+  record_.alternativeDesignation = "Schrägsitzventil";
+  auto plain = make<Ventil>(kTwVentil, false, false);
+  plain->setTypeName("Ventil");
+  plain->systemKey = "Hersteller V";
+  plain->articleSizes[0] = 20;
+  StLList first, second;
+  EXPECT_TRUE(plain->addBillOfMaterials(first, second, 1.0));
+  ASSERT_EQ(first.GetSize(), 1u);
+  EXPECT_EQ(first.GetAt(0)->text, "Schrägsitzventil");
+  EXPECT_EQ(plain->getTypeName(), "Ventil");
+  EXPECT_EQ(plain->systemKey, "Hersteller V");
+
+  auto listed = make<Ventil>(kTwVentil, true, true);
+  listed->materialText2 = "KATA";
+  listed->systemKey = "Hersteller V";
+  listed->anschluss[0].dn = listed->anschluss[1].dn = 20;
+  StLList own, none;
+  EXPECT_TRUE(listed->addBillOfMaterials(own, none, 1.0));
+  EXPECT_EQ(numbers(own), (std::vector<std::string>{"A107A1", "TKTK"}));
+  EXPECT_EQ(own.GetAt(0)->nominalSize, 20);
+  EXPECT_EQ(own.GetAt(1)->nominalSize, 0);
+  EXPECT_EQ(own.GetAt(0)->manufacturer, "Hersteller V");
+  EXPECT_EQ(none.GetSize(), 0u);
+}
+
+TEST_F(BomComponents, PumpOfTheMasterDataThenItsArticles) {
+  record_.fileName = "1988";
+  auto pump = make<Pumpe>(kTwPumpe, false, true);
+  pump->systemKey = "Pumpen AG";
+  pump->head = 2.5;
+  pump->flow = 0.001;
+  pump->anschluss[0].dn = pump->anschluss[1].dn = 25;
+  pump->walkMarker = 2;
+  StLList first, second;
+  EXPECT_TRUE(pump->addBillOfMaterials(first, second, 1.0));
+  ASSERT_EQ(first.GetSize(), 1u);
+  const StLEntry& own = *first.GetAt(0);
+  EXPECT_EQ(own.sortKey, "ZZ08025");
+  EXPECT_EQ(own.manufacturer, "");
+  EXPECT_FLOAT_EQ(own.quantity, 2);
+  EXPECT_NE(own.text.find("\nFörderhöhe 2.50 m\nDurchfluss 3.60 m³/h\n"), std::string::npos) << own.text;
+  EXPECT_EQ(numbers(second), (std::vector<std::string>{"TKTK_1"}));
+  EXPECT_FLOAT_EQ(second.GetAt(0)->quantity, 2);
+}
+
+TEST_F(BomComponents, RiserValveAccessoriesAndValvePosition) {
+  for (auto [key, value] : {std::pair{"#ZBM", "2"}, {"#ZBE", "Stck"}, {"#ZBN", "Z-1"}, {"#ZBT", "Halter"}})
+    record_.addAttribute(key, value);
+  record_.accessoryFlag = 1;
+  auto valve = make<Strangventil>(kTwStrangventil, false, false);
+  valve->valveSize.dn = 20;
+  valve->walkMarker = 3;
+  valve->data.series = "Serie S";
+  valve->data.valve = "V 20";
+  StLList first, second;
+  EXPECT_TRUE(valve->addBillOfMaterials(first, second, 1.0));
+  ASSERT_EQ(first.GetSize(), 2u);
+  EXPECT_EQ(first.GetAt(0)->articleNumber, "Z-1");
+  EXPECT_FLOAT_EQ(first.GetAt(0)->quantity, 2);
+  EXPECT_EQ(first.GetAt(0)->manufacturer, "Katalog");
+  EXPECT_EQ(first.GetAt(1)->text, "Serie S, V 20");
+  EXPECT_FLOAT_EQ(first.GetAt(1)->quantity, 3);
+  EXPECT_EQ(first.GetAt(1)->sortKey, "ZZ07020");
+  valve->stammdaten = nullptr;
+  StLList none, nothing;
+  EXPECT_FALSE(valve->addBillOfMaterials(none, nothing, 1.0));
+  EXPECT_EQ(none.GetSize() + nothing.GetSize(), 0u);
+}
+
+TEST_F(BomComponents, DrawOffPointAccessoriesAndFlushingPointMaterial) {
+  for (auto [key, value] :
+       {std::pair{"#ZBM", "1.5"}, {"#ZBE", "Stck"}, {"#ZBN", "Z-2"}, {"#ZBT", "Eckventil"}})
+    record_.addAttribute(key, value);
+  record_.accessoryFlag = 1;
+  struct Case {
+    int16_t kind;
+    std::vector<std::string> first, second;
+  } cases[] = {
+      {Verbraucher::kOrdinary, {"Z-2", "HA-1ZZ01"}, {"A107A1", "TKTK_1"}},
+      {Verbraucher::kFlushingPoint, {"Z-2", "A107A1"}, {"TKTK_1"}},
+  };
+  for (const Case& c : cases) {
+    auto point = make<Verbraucher>(kTwVerbraucher, true, true);
+    point->kind = c.kind;
+    point->walkMarker = 2;
+    StLList first, second;
+    EXPECT_TRUE(point->addBillOfMaterials(first, second, 1.0));
+    std::vector<std::string> found = numbers(first);
+    if (!found.empty()) found[0] = first.GetAt(0)->articleNumber;
+    EXPECT_EQ(found, c.first) << c.kind;
+    EXPECT_EQ(numbers(second), c.second) << c.kind;
+    EXPECT_FLOAT_EQ(first.GetAt(0)->quantity, 3) << c.kind;
+  }
+  auto box = make<Dose>(kTwDose, true, true);
+  StLList first, second;
+  EXPECT_FALSE(box->addBillOfMaterials(first, second, 1.0));
+  EXPECT_EQ(first.GetSize() + second.GetSize(), 0u);
 }
 
 }  // namespace
