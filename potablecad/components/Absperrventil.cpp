@@ -220,3 +220,13 @@ int Absperrventil::edit(ui::CWnd* parent) {
 bool Absperrventil::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
   return bom::addValveSeriesPositions(*this, armaturListe, components, articles, factor);
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Absperrventil::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, true);
+}

@@ -312,3 +312,13 @@ bool Ausdehnungsgefaess::addBillOfMaterials(StLList& components, StLList& articl
   bom::addArticlePositions(components, getConnectionArticleSet(), quantity, manufacturer, catalogueId);
   return true;
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+// Transitions only: the vessel has no article of its own and no sleeves.
+void Ausdehnungsgefaess::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (beginMaterialDetermination(*this, sizes, false, true)) selectCatalogueRecord();
+}

@@ -202,3 +202,13 @@ bool Druckminderer::addBillOfMaterials(StLList& components, StLList& articles, d
   StLList listedAbove;
   return mvkNetBauteil::addBillOfMaterials(components, listed ? listedAbove : articles, factor);
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Druckminderer::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseType(static_cast<int>(lossValue)), sizes, false);
+}

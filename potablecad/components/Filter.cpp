@@ -228,3 +228,13 @@ int Filter::edit(ui::CWnd* parent) {
 bool Filter::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
   return bom::addValveSeriesPositions(*this, armaturListe, components, articles, factor);
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Filter::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, false);
+}

@@ -291,3 +291,37 @@ bool Formstueck::addBillOfMaterials(StLList& components, StLList& articles, doub
   bom::addArticlePositions(components, getConnectionArticleSet(), quantity, manufacturer, catalogueId);
   return true;
 }
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The article of the master data's table for the two sizes, exact first; a plain transition for the
+// transition table.
+void Formstueck::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, false)) return;
+  CMatTableBody* sleeves = getSleeveTable(medium == kTwKalt);
+  const std::string key = getMaterialKey();
+  CMatTableBody* table = getMaterialTable(key);
+  MATHANDLE pair[2] = {static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1])};
+  MATHANDLE types[2] = {0, 0};
+  MATHANDLE article = 0;
+  const bool found =
+      table && (pipeSystem->FindArticleForConnections(article, table, pair, types, true, false) ||
+                pipeSystem->FindArticleForConnections(article, table, pair, types, false, false));
+  if (found) {
+    applyArticleTexts(article);
+    matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
+    addTransition(types[0], pair[0]);
+    addTransition(types[1], pair[1]);
+    addSleevesForPipes(sleeves, sizes);
+  } else {
+    if (key == "ReduzierungenUebergaenge") addTransition(pair[0], pair[1]);
+    resetArticleTexts();
+  }
+  selectCatalogueRecord();
+}

@@ -232,3 +232,13 @@ int Rueckflussverhinderer::edit(ui::CWnd* parent) {
 bool Rueckflussverhinderer::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
   return bom::addValveSeriesPositions(*this, armaturListe, components, articles, factor);
 }
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Rueckflussverhinderer::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, true);
+}

@@ -300,3 +300,35 @@ bool Tstueck::addBillOfMaterials(StLList& components, StLList& articles, double 
   if (exchange) exchangeConnections();
   return added;
 }
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The tee of the pipe system for the run and branch sizes, with transitions when it needs them.
+void Tstueck::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, false, false)) return;
+  sizes.resize(std::max<size_t>(sizes.size(), 3), 0);
+  CMatTableBody* sleeves = getSleeveTable(medium == kTwKalt);
+  MATHANDLE article = 0;
+  MATHANDLE types[3] = {0, 0, 0};
+  const int result =
+      pipeSystem->FindTee(article, false, static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1]),
+                          static_cast<MATHANDLE>(sizes[2]), types);
+  if (result == 0) {
+    resetArticleTexts();
+    selectCatalogueRecord();
+    return;
+  }
+  applyArticleTexts(article);
+  matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
+  if (result == -1)
+    for (int i = 0; i < 3; ++i)
+      addTransition(types[i], static_cast<MATHANDLE>(sizes[static_cast<size_t>(i)]));
+  addSleevesForPipes(sleeves, sizes);
+  selectCatalogueRecord();
+}

@@ -317,3 +317,46 @@ bool Ventil::addBillOfMaterials(StLList& components, StLList& articles, double f
   }
   return true;
 }
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The article of the master data's table for the two pipe sizes, else the one the own size table keeps
+// for the larger nominal size (its connection types from the pipe system).
+void Ventil::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  selectCatalogueRecord();
+  CMatTableBody* sleeves = getSleeveTable(medium == kTwKalt);
+  CMatTableBody* table = getMaterialTable(getMaterialKey());
+  MATHANDLE pair[2] = {static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1])};
+  MATHANDLE types[2] = {0, 0};
+  MATHANDLE article = 0;
+  if (!table || !pipeSystem->FindArticleForConnections(article, table, pair, types, false, false)) {
+    article = 0;
+    const int dn = std::max(anschluss[0].dn, anschluss[1].dn);
+    for (size_t i = 0; i < articleSizes.size() && articleSizes[i] != 0; ++i) {
+      if (articleSizes[i] < dn) continue;
+      if (!articleNumbers[i].empty()) {
+        matdb::MatSelectRecord(materialText2.c_str());
+        article = matdb::MatStringToHandle(articleNumbers[i].c_str());
+        pipeSystem->GetArticleConnections(article, types);
+      }
+      break;
+    }
+  }
+  if (article) {
+    applyArticleTexts(article);
+    matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
+    addTransition(types[0], pair[0]);
+    addTransition(types[1], pair[1]);
+    addSleevesForPipes(sleeves, sizes);
+  } else {
+    resetArticleTexts();
+  }
+  selectCatalogueRecord();
+}

@@ -405,3 +405,45 @@ bool VenturiDuese::addBillOfMaterials(StLList& components, StLList& articles, do
   bom::addArticlePositions(articles, material, quantity, manufacturer, id);
   return true;
 }
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The nozzle for the larger run size and, twice, the tee the nozzle sits in.
+void VenturiDuese::determineMaterial(int32_t*) {
+  clearArticleSets();
+  if (!checkMaterialPipeSystem(pipeSystem) || getConnectionCount() < 4) return;
+  if (!hasManufacturerData(1)) {
+    resetArticleTexts();
+    return;
+  }
+  const std::string key = getMaterialKey();
+  CMatTableBody* table = getMaterialTable(key.empty() ? "Venturi" : key);
+  auto dn = [this](int index) {
+    const mvkNetBauteil* neighbour = getNeighbour(index);
+    return neighbour ? neighbour->dimension.dn : int16_t{0};
+  };
+  const size_t run = dn(0) < dn(1) ? 1 : 0;
+  const size_t branch = dn(2) < dn(3) ? 3 : 2;
+  std::vector<int32_t> sizes(std::max<size_t>(neighbours.size(), 4), 0);
+  hasPipeWithConnection(sizes);
+  MATHANDLE nozzle = 0;
+  if (pipeSystem->FindArticleBySize(nozzle, table, dn(static_cast<int>(run))))
+    matdb::MatSet_AddArticle(getArticleSet(), 1.0f, nozzle, 0);
+  auto size = [&sizes](size_t index) { return static_cast<MATHANDLE>(sizes[index]); };
+  MATHANDLE tee = 0;
+  MATHANDLE types[3] = {0, 0, 0};
+  if (pipeSystem->FindTee(tee, false, size(run), size(run), size(branch), types) != 0) {
+    matdb::MatSet_AddArticle(getConnectionArticleSet(), 2.0f, tee, 0);
+    addTransition(types[0], size(0));
+    addTransition(types[1], size(1));
+    addTransition(types[2], size(2));
+    addTransition(types[2], size(3));
+  }
+  if (matdb::MatSet_GetHeadPosition(getArticleSet()) == nullptr) resetArticleTexts();
+  selectCatalogueRecord();
+}

@@ -715,3 +715,68 @@ bool Verbraucher::addBillOfMaterials(StLList& components, StLList& articles, dou
   }
   return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
 }
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "Config1988.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The connection set of the pipe system for the way the point hangs at its wall outlets, the
+// transitions from the outlet pipes to the set and the sleeves.
+void Verbraucher::determineMaterial(int32_t*) {
+  CMatArtikelSet* set = getArticleSet();
+  matdb::MatSet_RemoveAll(getConnectionArticleSet());
+  connectionLayout = 0;
+  installationKind = 0;
+  const C1988Config& config = getC1988Config();
+  const bool stored = readStoredArticles(*this, set);
+  const WallOutletAnalysis outlets = analyseWallOutlets(*this);
+  if (outlets.system) pipeSystem = outlets.system;
+  connectionLayout = outlets.installationKind;
+  installationKind = outlets.outletKind;
+  std::vector<int32_t> sizes = outlets.sizes;
+  std::stable_partition(sizes.begin(), sizes.end(), [](int32_t size) { return size != 0; });
+  const std::vector<std::string> standard = lookupStammdatenValues(stammdaten, "#STD");
+  const std::string setName = standard.empty() ? std::string() : langText(standard.front().c_str());
+  if (!checkMaterialPipeSystem(pipeSystem)) return;
+  uint32_t types[4] = {0, 0, 0, 0};
+  if (outlets.atOutlet && !stored) {
+    WallOutletAnalysis packed = outlets;
+    packed.sizes = sizes;
+    loadApparatusSet(*this, packed, setName, types);
+  }
+  if (config.catalogueId != "USER") {
+    std::string hint;
+    if (!outlets.atOutlet)
+      hint = formatLangText(
+          "%s Nr. %d: Bauteil ist nicht mit Anschlussdose angebunden (über Anbindebefehl).\n Es "
+          "kann kein Material ermittelt werden.",
+          getDisplayName().c_str(), getNumber() + 1);
+    else if (set->setKey == 0)
+      hint = formatLangText("%s Nr. %d: Keine Anschluß-Materialien für diese Einbauart gefunden.",
+                            getDisplayName().c_str(), getNumber() + 1);
+    mvkNetContainer* network = getNetContainer();
+    if (!hint.empty() && network && network->currentAnlage)
+      network->currentAnlage->getReportList()->addHint(23, langText("Hinweis Materialermittlung"), hint, 0, 0,
+                                                       this, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  }
+  // Only the last transition tells whether the hint is due.
+  CMatArtikelSet* connectionSet = getConnectionArticleSet();
+  MATHANDLE last[2] = {static_cast<MATHANDLE>(sizes[0]), types[0]};
+  bool joined = pipeSystem->FindReducers(connectionSet, last[0], last[1], 0, false);
+  if (sizes[1] != 0) {
+    last[0] = static_cast<MATHANDLE>(sizes[1]);
+    last[1] = types[1];
+    joined = pipeSystem->FindReducers(connectionSet, last[0], last[1], 0, false);
+  }
+  if (!joined) reportMissingReductions(this, last[0], last[1]);
+  if (!outlets.sleeveRequest || (!getSleeveTable(true) && !getSleeveTable(false)) ||
+      pipeSystem->HasArticleWithSleeve(*set))
+    return;
+  selectCatalogueRecord();
+  hasPipeWithConnection(sizes);
+  addWallOutletSleeves(*this, sizes, outlets.media[0] == kTwKalt);
+}

@@ -334,3 +334,40 @@ bool Zaehler::addBillOfMaterials(StLList& components, StLList& articles, double 
   }
   return true;
 }
+
+// ---- Material determination ----
+
+#include "ArmaturListe.h"
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The article of the master data's table whose column 0 is the smallest value reaching half the selected
+// flow in m³/h.
+void Zaehler::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true) || valves.shortKey == "USER") return;
+  matdb::MatSelectRecord(valves.shortKey.c_str());
+  const double required = std::round(static_cast<double>(sizeFlow) * 3600 * 0.5 * 1000) / 1000;
+  CMatTableBody* table = getMaterialTable(getMaterialKey());
+  MATHANDLE best = 0;
+  double bestValue = 0;
+  for (MATPOS pos = table ? matdb::MatGetFirstKeyPos(table) : nullptr; pos;) {
+    const MATHANDLE key = matdb::MatGetNextKey(table, pos);
+    double value = 0;
+    if (matdb::MatGetValueDouble(value, table, key, 0, 0) != MAT_OK) break;
+    if (value >= required && (best == 0 || value < bestValue)) {
+      best = key;
+      bestValue = value;
+    }
+  }
+  MATHANDLE types[2] = {0, 0};
+  if (best) {
+    pipeSystem->GetArticleConnections(best, types);
+    addExpandedArticle(best);
+  }
+  addTransition(types[0], static_cast<MATHANDLE>(sizes[0]));
+  addTransition(types[1], static_cast<MATHANDLE>(sizes[1]));
+  selectCatalogueRecord();
+}

@@ -51,6 +51,7 @@ class Ausdehnungsgefaess : public mvkNetBauteil {
   int writeData(mvkDbXDataFiler& filer) override;
   // Bill of materials.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // Finds the storage volume of the heater downstream and the pressure at the vessel on its flow path;
   // false without a flow path (the values stay).

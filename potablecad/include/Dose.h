@@ -34,6 +34,7 @@ class Dose : public mvkNetBauteil {
   int writeData(mvkDbXDataFiler& filer) override;
   // Bill of materials.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // Determines both loss coefficients (and the through-way of the continuing segment).
   void determineZeta();

@@ -37,6 +37,7 @@ class Formstueck : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Formstueck"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // The positions of the fitting's articles; false for material kind 0 or without positions.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;

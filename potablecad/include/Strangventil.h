@@ -58,6 +58,7 @@ class Strangventil : public mvkNetBauteil {
   int writeData(mvkDbXDataFiler& filer) override;
   // Bill of materials.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   bool hasValveNames() const {
     return !data.manufacturer.empty() && !data.series.empty() && !data.valve.empty();

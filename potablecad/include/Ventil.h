@@ -37,6 +37,7 @@ class Ventil : public mvkNetBauteil {
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // The larger nominal size of the two connection records.
   int getNominalSize() const;

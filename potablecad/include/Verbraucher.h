@@ -77,6 +77,7 @@ class Verbraucher : public mvkNetBauteil {
   int writeData(mvkDbXDataFiler& filer) override;
   // Bill of materials.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
   int32_t getUsageUnitNumber() const override { return usageUnitNumber; }
   void setUsageUnitNumber(int32_t number) override { usageUnitNumber = number; }
 

@@ -31,6 +31,7 @@ class Verteiler : public mvkNetBauteil {
   int writeData(mvkDbXDataFiler& filer) override;
   // Bill of materials.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // The outlet coefficient into every outgoing segment, the inlet one into the calculation record.
   void determineZetas();
@@ -42,4 +43,9 @@ class Verteiler : public mvkNetBauteil {
   Verteiler* partner = nullptr;
   ZetaWert zetaAus;
   ZetaWert zetaEin;
+
+  // The inflow connection index, 0 while it is unset.
+  static int getInflowIndex(const Verteiler* manifold);
+  int32_t coldOutletCount = 0;
+  int32_t warmOutletCount = 0;
 };

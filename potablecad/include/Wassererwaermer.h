@@ -37,6 +37,7 @@ class Wassererwaermer : public mvkNetBauteil {
   int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   float pressureLoss = 0;    // Pa
   float outputFlow = 0;      // m³/s
@@ -49,4 +50,7 @@ class Wassererwaermer : public mvkNetBauteil {
   std::string note;
   double storageVolume = 0;  // litres
   std::string sizingData;    // the XML text of its storage sizing ("TWE")
+  // As the material determination last found them at the wall outlets.
+  int32_t installationKind = 0;
+  int32_t outletKind = 0;
 };

@@ -36,6 +36,7 @@ class Zaehler : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Apparat"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // The positions of the apparatus; false without a material assignment.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
