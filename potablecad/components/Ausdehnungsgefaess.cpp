@@ -304,12 +304,7 @@ bool Ausdehnungsgefaess::addBillOfMaterials(StLList& components, StLList& articl
     systemKey = "1988";
     return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
   }
-  const double quantity = bom::multiplied(*this, factor);
-  const std::string catalogueId = getC1988Config().catalogueId;
-  selectCatalogueRecord();
-  const std::string manufacturer = bom::currentRecordTexts().manufacturer;
-  bom::addArticlePositions(components, getArticleSet(), quantity, manufacturer, catalogueId);
-  bom::addArticlePositions(components, getConnectionArticleSet(), quantity, manufacturer, catalogueId);
+  bom::addCatalogueSetPositions(*this, components, components, bom::multiplied(*this, factor), false);
   return true;
 }
 

@@ -283,12 +283,7 @@ bool Formstueck::addBillOfMaterials(StLList& components, StLList& articles, doub
     if (formstueckIsInliner(stammdatenCode) && getC1988Config().inlinerZirkulation) return true;
     return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
   }
-  const double quantity = bom::multiplied(*this, factor);
-  const std::string catalogueId = getC1988Config().catalogueId;
-  selectCatalogueRecord();
-  const std::string manufacturer = bom::currentRecordTexts().manufacturer;
-  bom::addArticlePositions(components, getArticleSet(), quantity, manufacturer, catalogueId);
-  bom::addArticlePositions(components, getConnectionArticleSet(), quantity, manufacturer, catalogueId);
+  bom::addCatalogueSetPositions(*this, components, components, bom::multiplied(*this, factor), false);
   return true;
 }
 

@@ -44,9 +44,11 @@ void addArticlePositions(StLList& list, CMatArtikelSet* set, double factor, cons
 // The factor times the component's link multiplicity (0 and 1 count as one).
 double multiplied(const mvkNetBauteil& component, double factor);
 
-// The catalogue record made current and both article sets expanded: the first set's articles into the
-// first list, the second set's into the second, with the record's manufacturer and the catalogue ID.
-void addCatalogueSetPositions(mvkNetBauteil& component, StLList& first, StLList& second, double factor);
+// The catalogue record made current and both article sets (expanded when asked): the first set's
+// articles into the first list, the second set's into the second, with the record's manufacturer and the
+// catalogue ID.
+void addCatalogueSetPositions(mvkNetBauteil& component, StLList& first, StLList& second, double factor,
+                              bool expand = true);
 
 // The positions of a component with a valve series (filter, system separator, backflow preventer,
 // shut-off valve): its own articles under the series' record, its connection material under the

@@ -58,12 +58,15 @@ double multiplied(const mvkNetBauteil& component, double factor) {
   return factor * (component.walkMarker > 1 ? component.walkMarker : 1);
 }
 
-void addCatalogueSetPositions(mvkNetBauteil& component, StLList& first, StLList& second, double factor) {
+void addCatalogueSetPositions(mvkNetBauteil& component, StLList& first, StLList& second, double factor,
+                              bool expand) {
   const std::string catalogueId = getC1988Config().catalogueId;
   selectCatalogueRecord();
-  matdb::MatSet_ExpandSets(component.getArticleSet());
-  matdb::MatSet_ExpandSets(component.getConnectionArticleSet());
-  selectCatalogueRecord();
+  if (expand) {
+    matdb::MatSet_ExpandSets(component.getArticleSet());
+    matdb::MatSet_ExpandSets(component.getConnectionArticleSet());
+    selectCatalogueRecord();
+  }
   const std::string manufacturer = currentRecordTexts().manufacturer;
   addArticlePositions(first, component.getArticleSet(), factor, manufacturer, catalogueId);
   addArticlePositions(second, component.getConnectionArticleSet(), factor, manufacturer, catalogueId);

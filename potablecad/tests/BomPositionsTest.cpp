@@ -1,4 +1,5 @@
 #include "ArticleDb.h"
+#include "Ausdehnungsgefaess.h"
 #include "BauteilStammdaten.h"
 #include "BomPositions.h"
 #include "CaptureTestSupport.h"
@@ -8,6 +9,7 @@
 #include "Dose.h"
 #include "Druckminderer.h"
 #include "Filter.h"
+#include "Formstueck.h"
 #include "Hausanschluss.h"
 #include "MatArtikelSet.h"
 #include "MatRecordList.h"
@@ -72,8 +74,13 @@ class BomPositions : public CaptureTestDrawing {
     getC1988Config().catalogueId = "KATA";
     record_.number = "HA-1";
     record_.fileName = "Katalog";
+    CMatTableBody* table = nullptr;
+    ASSERT_EQ(MatGetTable(table, nullptr, "Netz.Systeme.KS"), MAT_OK);
+    system_ = std::make_unique<CRohrNetzSystem>("Netz");
+    system_->Load(table);
   }
   void TearDown() override {
+    system_.reset();
     CRohrNetzSystem::Release(nullptr);
     MatReleaseAll();
     setBauteilStammdatenManager(nullptr);
@@ -108,6 +115,7 @@ class BomPositions : public CaptureTestDrawing {
   }
 
   BauteilStammdatensatz record_;
+  std::unique_ptr<CRohrNetzSystem> system_;  // "Netz.Systeme.KS"
 };
 
 TEST(BomArticleCode, ByTypeCode) {
@@ -250,15 +258,11 @@ TEST_F(BomPositions, ConnectionMaterialNote) {
   }
 }
 
-// A segment of one pipe in the pipe system "KS" with two 45° and two 90° bends.
+// A segment of one pipe in the pipe system of the catalogue with two 45° and two 90° bends.
 class BomSegment : public BomPositions {
  protected:
   void SetUp() override {
     BomPositions::SetUp();
-    CMatTableBody* table = nullptr;
-    ASSERT_EQ(MatGetTable(table, nullptr, "Netz.Systeme.KS"), MAT_OK);
-    system_ = std::make_unique<CRohrNetzSystem>("Netz");
-    system_->Load(table);
     pipe_.size = bomHandle("P20");
     pipe_.pipeSystem = system_.get();
     segment_.addBauteil(&pipe_);
@@ -266,12 +270,7 @@ class BomSegment : public BomPositions {
     segment_.location.ints[1] = 2;
     segment_.calcRecord.mediumFlags = kTwKalt;
   }
-  void TearDown() override {
-    system_.reset();
-    BomPositions::TearDown();
-  }
 
-  std::unique_ptr<CRohrNetzSystem> system_;
   BomTestRohr pipe_;
   mvkNetTeilstrecke segment_;
 };
@@ -333,20 +332,9 @@ TEST_F(BomSegment, WithoutPipeNothingHappens) {
   EXPECT_EQ(empty.elbows90, 1);
 }
 
-// Components with positions of their own, in the pipe system "KS".
+// Components with positions of their own, in the pipe system of the catalogue.
 class BomComponents : public BomPositions {
  protected:
-  void SetUp() override {
-    BomPositions::SetUp();
-    CMatTableBody* table = nullptr;
-    ASSERT_EQ(MatGetTable(table, nullptr, "Netz.Systeme.KS"), MAT_OK);
-    system_ = std::make_unique<CRohrNetzSystem>("Netz");
-    system_->Load(table);
-  }
-  void TearDown() override {
-    system_.reset();
-    BomPositions::TearDown();
-  }
   template <typename Component>
   std::unique_ptr<Component> make(uint16_t code, bool own, bool material) {
     auto part = makeComponent<Component>(code);
@@ -364,8 +352,6 @@ class BomComponents : public BomPositions {
     }
     return found;
   }
-
-  std::unique_ptr<CRohrNetzSystem> system_;
 };
 
 TEST_F(BomComponents, ValveSeriesListsEachArticleOnce) {
@@ -570,6 +556,24 @@ TEST_F(BomComponents, DrawOffPointAccessoriesAndFlushingPointMaterial) {
   StLList first, second;
   EXPECT_FALSE(box->addBillOfMaterials(first, second, 1.0));
   EXPECT_EQ(first.GetSize() + second.GetSize(), 0u);
+}
+
+TEST_F(BomComponents, FittingAndVesselListBothSetsInTheirList) {
+  auto fitting = make<Formstueck>(kTwFormstueck, true, true);
+  fitting->materialKind = 1;
+  auto vessel = make<Ausdehnungsgefaess>(kTwAusdehnungsgefaess, true, true);
+  for (mvkNetBauteil* part : std::initializer_list<mvkNetBauteil*>{fitting.get(), vessel.get()}) {
+    part->walkMarker = 2;
+    StLList first, second;
+    EXPECT_TRUE(part->addBillOfMaterials(first, second, 1.0)) << part->getType();
+    EXPECT_EQ(numbers(first), (std::vector<std::string>{"A107A1", "TKTK"})) << part->getType();
+    EXPECT_FLOAT_EQ(first.GetAt(1)->quantity, 2) << part->getType();
+    EXPECT_EQ(second.GetSize(), 0u);
+  }
+  vessel->pipeSystem = nullptr;
+  StLList first, second;
+  EXPECT_FALSE(vessel->addBillOfMaterials(first, second, 1.0));
+  EXPECT_EQ(first.GetSize(), 0u);
 }
 
 }  // namespace
