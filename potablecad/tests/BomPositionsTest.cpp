@@ -198,8 +198,13 @@ TEST_F(BomPositions, ArticleLinesWithOnePreTextAndExpandedSets) {
   set->setKey = bomHandle("SET1");
   set->AddArticle(1.0f, bomHandle("A1"), 0);
   set->AddArticle(1.0f, bomHandle("G1"), 0);
+  ASSERT_EQ(MatCreateRecord("ANDR", "Andere GmbH", nullptr), 1);
+  ASSERT_GE(MatSelectRecord("ANDR"), 0);
+  CMatTableBody* table = nullptr;
+  ASSERT_NE(MatGetTable(table, nullptr, "Dimensionen"), MAT_OK);
   StLList unused, articles;
   EXPECT_EQ(part->getArticleInfo(unused, articles, 2.0), 3);
+  EXPECT_EQ(MatGetTable(table, nullptr, "Dimensionen"), MAT_OK);  // the catalogue's record is current
   EXPECT_EQ(unused.GetSize(), 0u);
   EXPECT_EQ(describe(articles), (std::vector<std::string>{
                                     "1.00 _VT Katalog GmbH KATA  Vormontiert: 07A1_0 0",
