@@ -15,6 +15,7 @@
 #include "MatRecordList.h"
 #include "MatTextDatabase.h"
 #include "Pumpe.h"
+#include "PumpenKatalog.h"
 #include "RohrNetzSystem.h"
 #include "RohrTestSupport.h"
 #include "StLList.h"
@@ -579,6 +580,36 @@ TEST_F(BomComponents, FittingAndVesselListBothSetsInTheirList) {
   StLList first, second;
   EXPECT_FALSE(vessel->addBillOfMaterials(first, second, 1.0));
   EXPECT_EQ(first.GetSize(), 0u);
+}
+
+TEST_F(BomComponents, CataloguePumpDescribedByItsData) {
+  auto pump = make<Pumpe>(kTwPumpe, false, false);
+  auto manufacturer = std::make_unique<mvkPumpenHersteller>();
+  manufacturer->name = "Hersteller P";
+  mvkPumpe* chosen = manufacturer->addSerie("Serie S")->addPump();
+  chosen->name = "P 25";
+  chosen->orderNumber = "4711";
+  chosen->dn = 25;
+  chosen->pressureRating = 10;
+  chosen->tempMin = 2;
+  chosen->tempMax = 95;
+  chosen->addCurve()->flows = "0;1";
+  pump->catalogue.manufacturers.push_back(std::move(manufacturer));
+  StLList first, second;
+  EXPECT_TRUE(pump->addBillOfMaterials(first, second, 1.0));
+  ASSERT_EQ(first.GetSize(), 1u);
+  const StLEntry& own = *first.GetAt(0);
+  EXPECT_EQ(own.text.rfind(
+                "Zirkulations-Umwälzpumpe:\nSerie: Serie S\nTyp: P 25\nBestellnummer: 4711,\nDN 25, PN 10,\n"
+                "Temperatur 2 ... 95 ",
+                0),
+            0u)
+      << own.text;
+  EXPECT_EQ(own.articleNumber, "4711");
+  EXPECT_EQ(own.sortKey, "4711");
+  EXPECT_EQ(own.manufacturer, "Hersteller P");
+  EXPECT_EQ(own.dimensionText, "DN 25");
+  EXPECT_EQ(own.nominalSize, 25);
 }
 
 }  // namespace
