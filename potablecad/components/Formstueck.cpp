@@ -299,6 +299,11 @@ bool Formstueck::addBillOfMaterials(StLList& components, StLList& articles, doub
 void Formstueck::determineMaterial(int32_t*) {
   std::vector<int32_t> sizes;
   if (!beginMaterialDetermination(*this, sizes, true, false)) return;
+  if (getC1988Config().inlinerZirkulation && formstueckIsInliner(stammdatenCode)) {
+    determineInlinerPassage();
+    selectCatalogueRecord();
+    return;
+  }
   CMatTableBody* sleeves = getSleeveTable(medium == kTwKalt);
   const std::string key = getMaterialKey();
   CMatTableBody* table = getMaterialTable(key);
@@ -319,4 +324,35 @@ void Formstueck::determineMaterial(int32_t*) {
     resetArticleTexts();
   }
   selectCatalogueRecord();
+}
+
+// An inliner passage in the hot pipe: the set for the inliner pipe, the other pipe and the inner pipe.
+void Formstueck::determineInlinerPassage() {
+  mvkNetBauteil* first = getNeighbour(0);
+  if (!(calcRecord->mediumFlags & 2) || !first || !first->isRohr()) return;
+  auto answer = [this](mvkNetBauteil* pipe, int request) {
+    int32_t value = 0;
+    return pipe && pipe->queryConnection(request, &value, this) ? value : 0;
+  };
+  int32_t probe = 0;
+  mvkNetBauteil* second = getNeighbour(1);
+  mvkNetBauteil* inliner = first->queryConnection(82, &probe, this)              ? first
+                           : second && second->queryConnection(82, &probe, this) ? second
+                                                                                 : nullptr;
+  int32_t sizes[3] = {0, 0, 0};
+  if (inliner) {
+    sizes[0] = answer(inliner, 21);
+    sizes[2] = answer(inliner, 23);
+    sizes[1] = answer(inliner == first ? second : first, 21);
+  }
+  MATHANDLE article = 0;
+  MATHANDLE types[3] = {0, 0, 0};
+  const int result =
+      pipeSystem->FindTee(article, false, static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1]),
+                          static_cast<MATHANDLE>(sizes[2]), types);
+  if (result == 0) return;
+  applyArticleTexts(article);
+  matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
+  if (result == -1)
+    for (int i = 0; i < 3; ++i) addTransition(types[i], static_cast<MATHANDLE>(sizes[i]));
 }

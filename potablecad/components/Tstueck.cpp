@@ -308,12 +308,57 @@ bool Tstueck::addBillOfMaterials(StLList& components, StLList& articles, double 
 #include "MaterialDetermination.h"
 #include "RohrNetzSystem.h"
 
-// The tee of the pipe system for the run and branch sizes, with transitions when it needs them.
+namespace {
+
+bool tstueckIsInlinerCode(const char* code) {
+  return (code[0] == 'I' || code[0] == 'i') && (code[1] == 'Z' || code[1] == 'z') && code[2] == '\0';
+}
+
+int32_t tstueckAnswer(mvkNetBauteil* pipe, int request, mvkNetBauteil* asker) {
+  int32_t value = 0;
+  if (!pipe || !pipe->queryConnection(request, &value, asker)) return 0;
+  return value;
+}
+
+bool tstueckCarriesInliner(mvkNetBauteil* pipe, mvkNetBauteil* asker) {
+  int32_t value = 0;
+  return pipe && pipe->queryConnection(82, &value, asker) != 0;
+}
+
+}  // namespace
+
+// The tee of the pipe system for the run and branch sizes, with transitions when it needs them; in an
+// inliner run the run sizes are the inliner pipe's and a small branch joins the inner pipe.
 void Tstueck::determineMaterial(int32_t*) {
-  std::vector<int32_t> sizes;
-  if (!beginMaterialDetermination(*this, sizes, false, false)) return;
-  sizes.resize(std::max<size_t>(sizes.size(), 3), 0);
+  clearArticleSets();
+  if (!checkMaterialPipeSystem(pipeSystem)) return;
+  const C1988Config& config = getC1988Config();
+  std::vector<int32_t> sizes(std::max<size_t>(neighbours.size(), 3), 0);
+  int32_t branchOwn = 0;
+  bool branchMarked = false;
+  if (config.inlinerZirkulation && owningSegment && owningSegment->dimension.isInliner()) {
+    mvkNetBauteil* run = tstueckCarriesInliner(getNeighbour(0), this)   ? getNeighbour(0)
+                         : tstueckCarriesInliner(getNeighbour(2), this) ? getNeighbour(2)
+                                                                        : nullptr;
+    sizes[0] = sizes[1] = tstueckAnswer(run, 21, this);
+    mvkNetBauteil* branch = getNeighbour(1);
+    int16_t branchDn = 0;
+    if (branch) branch->queryConnection(22, &branchDn, this);
+    branchOwn = tstueckAnswer(branch, 21, this);
+    branchMarked = branch && branchDn < config.inlinerBranchLimit;
+    sizes[2] = branchMarked ? tstueckAnswer(branch, 23, this) : branchOwn;
+  } else if (!hasPipeWithConnection(sizes)) {
+    return;
+  }
   CMatTableBody* sleeves = getSleeveTable(medium == kTwKalt);
+  if (config.inlinerZirkulation && tstueckIsInlinerCode(stammdatenCode)) {
+    MATHANDLE pair[2] = {static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[0])};
+    MATHANDLE ends[2] = {0, 0};
+    MATHANDLE inliner = 0;
+    CMatTableBody* table = getMaterialTable("Bauteile.Inlinerformstuecke");
+    if (table && pipeSystem->FindArticleForConnections(inliner, table, pair, ends, false, false))
+      matdb::MatSet_AddArticle(getArticleSet(), 1.0f, inliner, 0);
+  }
   MATHANDLE article = 0;
   MATHANDLE types[3] = {0, 0, 0};
   const int result =
@@ -326,7 +371,9 @@ void Tstueck::determineMaterial(int32_t*) {
   }
   applyArticleTexts(article);
   matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
-  if (result == -1)
+  if (branchMarked)
+    addTransition(types[2], static_cast<MATHANDLE>(branchOwn));
+  else if (result == -1)
     for (int i = 0; i < 3; ++i)
       addTransition(types[i], static_cast<MATHANDLE>(sizes[static_cast<size_t>(i)]));
   addSleevesForPipes(sleeves, sizes);

@@ -780,3 +780,56 @@ void Verbraucher::determineMaterial(int32_t*) {
   hasPipeWithConnection(sizes);
   addWallOutletSleeves(*this, sizes, outlets.media[0] == kTwKalt);
 }
+
+#include "DllDialog.h"
+#include "ReportUtil.h"
+
+int Verbraucher::chooseManifoldSet(ui::CWnd*) {
+  CMatArtikelSet* set = getArticleSet();
+  readStoredArticles(*this, set);
+  int pipesA = 0, pipesB = 0, mediumA = 0, mediumB = 0;
+  const bool atBox = analyseConnectionBoxes(pipesA, pipesB, mediumA, mediumB);
+  auto refuse = [](const std::string& text) {
+    mvkMessageBox(text, 0x40);
+    return 2;
+  };
+  if (!atBox)
+    return refuse(langText(pipeSystem ? "Verbraucher hat keine Anschlussdose!"
+                                      : "Die Einbauart wurde an diesem Bauteil nicht zugewiesen!"));
+  if (!pipeSystem)
+    return refuse(langText(
+        "Anschlußdaten können erst dann bearbeitet werden,\nwenn vorher einmal Material ermittelt wurde "
+        "(s. Konfiguration)\nund auch Hersteller-Material gewählt wurde."));
+  WallOutletAnalysis outlets = analyseWallOutlets(*this);
+  std::stable_partition(outlets.sizes.begin(), outlets.sizes.end(), [](int32_t size) { return size != 0; });
+  if (outlets.sizes[0] == 0) return refuse(langText("Dose hat kein Anschluss an ein Rohr gefunden!"));
+  const std::vector<std::string> standard = lookupStammdatenValues(stammdaten, "#STD");
+  std::string setName = standard.empty() ? std::string() : langText(standard.front().c_str());
+  outlets.outletKind = installationKind;
+  outlets.installationKind = connectionLayout;
+  float total = 0;
+  for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(set); pos;)
+    total += matdb::MatSet_GetNext(set, pos)->quantity;
+  if (!(total > 0)) {
+    uint32_t types[4] = {0, 0, 0, 0};
+    loadApparatusSet(*this, outlets, setName, types);
+    if (set->setKey == 0) {
+      const char* text = mvkLoadStringBuffer(25261);
+      return refuse(text ? text : "");
+    }
+  }
+  int kind = installationKind;
+  if (pipeSystem->editComponentMaterials(set, nullptr, setName, kind, connectionLayout, 0, false, false) ==
+      1) {
+    C1988Config& config = getC1988Config();
+    if (config.calcLevel > C1988Config::kSized) config.calcLevel = C1988Config::kSized;
+    writeArticleRecord(entityData.get(), set, config.stockList.c_str(), 0);
+    writeXDataToEntity();
+    if (kind != installationKind) {
+      installationKind = kind;
+      for (int box = 0; box < 2; ++box)
+        if (auto* dose = dynamic_cast<Dose*>(getNeighbour(box))) dose->applyInstallationKind(kind);
+    }
+  }
+  return 1;
+}

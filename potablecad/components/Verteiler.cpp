@@ -399,3 +399,72 @@ void Verteiler::determineMaterial(int32_t*) {
   next = coldCount + 1;
   if (warmManifold) joinPipes(*warmManifold, warmOutletCount, false);
 }
+
+#include "DllDialog.h"
+#include "EntityUtil.h"
+#include "cad/Database.h"
+#include "os/CodePage.h"
+
+int Verteiler::chooseManifoldSet(ui::CWnd* parent) {
+  if (getDisplayName().find(langText("Kreuzung")) != std::string::npos) {
+    CDllDialog dialog(14117, parent);
+    dialog.DoModal();
+    return 2;
+  }
+  if (partner && medium == kTwWarm) return partner->chooseManifoldSet(parent);
+  CMatArtikelSet* set = getArticleSet();
+  readStoredArticles(*this, set);
+  C1988Config& config = getC1988Config();
+  if (config.calcLevel > C1988Config::kSized) config.calcLevel = C1988Config::kSized;
+  MARVEKVARS* vars = getMarvekVars();
+  auto standardSet = [vars] {
+    std::string name;
+    if (vars) vars->getString("STDVERTEILER_1988", &name, kVarsDrawingFirst);
+    return name;
+  };
+  std::string path;
+  if (config.catalogueId == "JRG_" || config.catalogueId == "GFJG") {
+    const CRohrNetzSystem* system = verteilerOutletSystem(*this);
+    const char* systemName = system ? matdb::MatGetTableNameStr(system->GetSystemTable()) : nullptr;
+    const std::string block = getEntityBlockName(getHandle());
+    const char* variant = os::EqualNoCaseUtf8(block, "VV_JRG3")   ? "V07"
+                          : os::EqualNoCaseUtf8(block, "VV_JRG4") ? "V08"
+                                                                  : nullptr;
+    if (systemName && variant)
+      path = std::string("JRG_\\DIN1988.Systeme.") + systemName + ".VerteilerSchrankSets." + variant;
+    else
+      path = standardSet();
+  } else {
+    path = setIndex >= 0 ? getPipeSystemRegistry().getAt(setIndex) : standardSet();
+  }
+  if (path.empty()) {
+    const std::string systems = std::string("Heizung") + "." + "Systeme";
+    CMatTableBody* table = nullptr;
+    MATHANDLE item = 0;
+    const char* itemName = nullptr;
+    if (matdb::MatGetTable(table, nullptr, systems.c_str()) == MAT_OK && table &&
+        matdb::MatGetDefaultItem(item, table) == MAT_OK && (itemName = matdb::MatHandleToString(item)))
+      path = systems + "." + itemName + ".VerteilerSchrankSets";
+  }
+  CMatTableBody* table = nullptr;
+  set->table = matdb::MatGetTable(table, nullptr, path.c_str()) == MAT_OK ? table : nullptr;
+  if (set->table) matdb::MatGetTableName(path, set->table);
+  if (partner)
+    for (int i = 0; i < 2; ++i)
+      if (setPresets[i] == 0) setPresets[i] = partner->setPresets[i];
+  const intptr_t result =
+      matdb::Import<22, intptr_t(CMatArtikelSet*, CMatTableBody*, const char*, const char*, int, int,
+                                 int)>::Call(set, nullptr, nullptr,
+                                             langText("Verteiler-Set auswählen").c_str(),
+                                             static_cast<int>(setPresets[0]), static_cast<int>(setPresets[1]),
+                                             0);
+  if (result == 1) {
+    std::string chosen;
+    if (set->table) matdb::MatGetTableName(chosen, set->table);
+    setIndex = getPipeSystemRegistry().findOrAdd(chosen);
+    writeToEntity(cad::workingDatabase(), {2, 8, 9});
+    writeArticleRecord(entityData.get(), set, config.stockList.c_str(), 0);
+    writeXDataToEntity();
+  }
+  return static_cast<int>(result);
+}

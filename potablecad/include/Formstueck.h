@@ -38,6 +38,7 @@ class Formstueck : public mvkNetBauteil {
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
   void determineMaterial(int32_t* size) override;
+  void determineInlinerPassage();
 
   // The positions of the fitting's articles; false for material kind 0 or without positions.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;

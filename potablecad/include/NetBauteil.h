@@ -157,8 +157,9 @@ class mvkNetBauteil : public mvkNetComponent {
   // Gives the entry of each connection whose neighbour is a pipe answering request 21 that pipe's size
   // handle; true when one did.
   virtual bool hasPipeWithConnection(std::vector<int32_t>& sizeHandles);
-  // The connection-designation dialogs.
-  virtual void chooseManifoldSet(ui::CWnd* parent);
+  // The connection-designation dialogs (the material choice of classes with sets): 1 when a choice was
+  // made, else 2.
+  virtual int chooseManifoldSet(ui::CWnd* parent);
   // Request 20 (argument: std::string* receiving the designation of the connection of neighbour);
   // 0 for every other request.
   virtual int queryConnection(int request, void* argument, mvkNetBauteil* neighbour);

@@ -38,6 +38,8 @@ class Wassererwaermer : public mvkNetBauteil {
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
   void determineMaterial(int32_t* size) override;
+  // The connection set, chosen in the component's material dialog.
+  int chooseManifoldSet(ui::CWnd* parent) override;
 
   float pressureLoss = 0;    // Pa
   float outputFlow = 0;      // m³/s

@@ -1,3 +1,4 @@
+#include "../../cadframework/tests/DialogDriving.h"
 #include "ArticleDb.h"
 #include "BauteilStammdaten.h"
 #include "ComponentTestSupport.h"
@@ -5,6 +6,7 @@
 #include "Dose.h"
 #include "Druckminderer.h"
 #include "Formstueck.h"
+#include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
 #include "MatRecordList.h"
@@ -17,6 +19,8 @@
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
 #include "Rueckflussverhinderer.h"
+#include "Teilstrecke.h"
+#include "Tstueck.h"
 #include "Ventil.h"
 #include "VenturiDuese.h"
 #include "Verbraucher.h"
@@ -72,9 +76,19 @@ class MatTestRohr : public NetTestBauteil {
       *static_cast<int32_t*>(argument) = asksSleeve ? 1 : 0;
       return 1;
     }
+    if (request == 82) return innerSize ? 1 : 0;
+    if (request == 22 && argument) {
+      *static_cast<int16_t*>(argument) = dimension.dn;
+      return 1;
+    }
+    if (request == 23 && argument && innerSize) {
+      *static_cast<int32_t*>(argument) = innerSize;
+      return 1;
+    }
     return NetTestBauteil::queryConnection(request, argument, neighbour);
   }
   bool asksSleeve;
+  int32_t innerSize = 0;  // the inliner's inner pipe, 0 without inliner
 };
 
 }  // namespace
@@ -446,5 +460,161 @@ TEST_F(MaterialDetermination, ACatalogueValveTakesItsArticleOrTheTablesForItsSiz
     valve->determineMaterial(nullptr);
     EXPECT_EQ(matDescribe(valve->getArticleSet()), c.articles) << c.series << " " << c.number;
     EXPECT_EQ(matDescribe(valve->getConnectionArticleSet()), c.connection) << c.series << " " << c.number;
+  }
+}
+
+TEST_F(MaterialDetermination, ATapsConnectionSetChoiceRefusesOrOpensTheMaterialDialog) {
+  initLanguage(0, "de");
+  struct Case {
+    bool atOutlet;
+    bool system;
+    const char* standardSet;
+    int result;
+    const char* message;  // empty: the material dialog opens
+  };
+  const Case cases[] = {
+      {false, true, "WT", 2, "Verbraucher hat keine Anschlussdose!"},
+      {false, false, "WT", 2, "Die Einbauart wurde an diesem Bauteil nicht zugewiesen!"},
+      {true, false, "WT", 2,
+       "Anschlußdaten können erst dann bearbeitet werden,\nwenn vorher einmal Material ermittelt wurde (s. "
+       "Konfiguration)\nund auch Hersteller-Material gewählt wurde."},
+      {true, true, "XX", 2, "Für diese Einbauart wurden keine Anschluss-Materialien gefunden."},
+      {true, true, "WT", 1, ""},
+  };
+  for (const Case& c : cases) {
+    BauteilStammdatensatz record;
+    record.addAttribute("#STD", c.standardSet);
+    auto tap = make<Verbraucher>(kTwVerbraucher, 2);
+    tap->stammdaten = &record;
+    tap->pipeSystem = nullptr;
+    auto outlet = make<Dose>(kTwDose, 2);
+    if (c.atOutlet) {
+      NetTestParts::link(tap.get(), 0, outlet.get(), 0);
+      pipeAt(*outlet, 1, "D20")->pipeSystem = c.system ? system_.get() : nullptr;
+    } else {
+      pipeAt(*tap, 0, "D20");
+      if (c.system) tap->pipeSystem = system_.get();
+    }
+    os::RecordingMessageBoxHost messageBoxes;
+    ui::ScriptedHost host;
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    EXPECT_EQ(tap->chooseManifoldSet(nullptr), c.result) << c.message;
+    if (*c.message) {
+      ASSERT_EQ(messageBoxes.boxes.size(), 1u) << c.message;
+      EXPECT_EQ(messageBoxes.boxes[0].text, c.message);
+      EXPECT_TRUE(host.modalCaptions.empty()) << c.message;
+    } else {
+      EXPECT_TRUE(messageBoxes.boxes.empty());
+      EXPECT_EQ(host.modalCaptions.size(), 1u);
+      EXPECT_EQ(matDescribe(tap->getArticleSet()), "WS20 1; ROS 1; KAP 1; ");
+    }
+  }
+}
+
+TEST_F(MaterialDetermination, AManifoldsSetChoiceOpensTheSetDialogOnTheCabinetSets) {
+  dialogdriving::LoadGermanResources();
+  CMatTableBody* vs1 = nullptr;
+  MatGetTable(vs1, px_, "VerteilerSchrankSets.VS1");
+  const std::string standard = "QUIL\\Mat.Systeme.PX.VerteilerSchrankSets.VS1";
+  vars_->setString("STDVERTEILER_1988", &standard, kVarsDrawing, 0);
+  struct Case {
+    const char* typeName;
+    bool warmPartner;  // asked at the warm manifold of a pair
+    int result;
+  };
+  for (const Case& c :
+       {Case{"Kreuzung", false, 2}, Case{"Verteiler", false, 2}, Case{"Verteiler", true, 2}}) {
+    getC1988Config().calcLevel = C1988Config::kMaterials;
+    auto cold = make<Verteiler>(kTwVerteiler, 3);
+    auto warm = make<Verteiler>(kTwVerteiler, 3, kTwWarm);
+    cold->setTypeName(c.typeName);
+    warm->setTypeName(c.typeName);
+    if (c.warmPartner) {
+      cold->partner = warm.get();
+      warm->partner = cold.get();
+    }
+    ui::ScriptedHost host;
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    Verteiler& asked = c.warmPartner ? *warm : *cold;
+    EXPECT_EQ(asked.chooseManifoldSet(nullptr), c.result) << c.typeName;
+    EXPECT_EQ(host.modalCaptions.size(), 1u) << c.typeName;
+    const bool crossing = std::string(c.typeName) == "Kreuzung";
+    EXPECT_EQ(cold->getArticleSet()->table, crossing ? nullptr : vs1) << c.typeName;
+    EXPECT_EQ(warm->getArticleSet()->table, nullptr) << c.typeName;
+    EXPECT_EQ(getC1988Config().calcLevel, crossing ? C1988Config::kMaterials : C1988Config::kSized);
+  }
+}
+
+TEST_F(MaterialDetermination, AWaterHeatersSetChoiceNeedsAPipeSystem) {
+  initLanguage(0, "de");
+  BauteilStammdatensatz record;
+  record.addAttribute("#STD", "WT");
+  for (bool system : {false, true}) {
+    auto heater = make<Wassererwaermer>(kTwWassererwaermer, 2);
+    heater->stammdaten = &record;
+    heater->setNumber(2);
+    heater->pipeSystem = system ? system_.get() : nullptr;
+    auto outlet = make<Dose>(kTwDose, 2);
+    NetTestParts::link(heater.get(), 0, outlet.get(), 0);
+    pipeAt(*outlet, 1, "D20");
+    os::RecordingMessageBoxHost messageBoxes;
+    ui::ScriptedHost host;
+    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+    EXPECT_EQ(heater->chooseManifoldSet(nullptr), system ? 1 : 2);
+    if (!system) {
+      ASSERT_EQ(messageBoxes.boxes.size(), 1u);
+      EXPECT_EQ(messageBoxes.boxes[0].text, "Bauteil 3: Kein Rohrsystem gefunden.");
+      continue;
+    }
+    EXPECT_EQ(host.modalCaptions.size(), 1u);
+    EXPECT_EQ(matDescribe(heater->getArticleSet()), "WS20 1; ROS 1; KAP 1; ");
+  }
+}
+
+TEST_F(MaterialDetermination, ATeeTakesTheTeeOfItsSizesAndInAnInlinerRunTheInnerPipe) {
+  record_.designation = "T-Stück";
+  struct Case {
+    const char* sizes[3];
+    const char* articles;
+    const char* typeName;
+  };
+  for (const Case& c :
+       {Case{{"D20", "D20", "D20"}, "T20 1; ", "Bauteil"},
+        Case{{"D25", "D20", "D25"}, "T25-20 1; ", "Bauteil"}, Case{{"D32", "D32", "D32"}, "", "T-Stück"}}) {
+    auto tee = make<Tstueck>(kTwTstueck, 3);
+    tee->stammdaten = &record_;
+    for (int i = 0; i < 3; ++i) pipeAt(*tee, i, c.sizes[i]);
+    tee->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(tee->getArticleSet()), c.articles) << c.sizes[0];
+    EXPECT_EQ(tee->getTypeName(), c.typeName) << c.sizes[0];
+  }
+
+  // A branch below the limit joins the tee at its inner pipe: the transition only to the branch pipe.
+  getC1988Config().inlinerZirkulation = 1;
+  mvkNetTeilstrecke segment;
+  segment.dimension.setInner(RohrDimension());
+  auto tee = make<Tstueck>(kTwTstueck, 3);
+  tee->owningSegment = &segment;
+  pipeAt(*tee, 0, "D25")->innerSize = static_cast<int32_t>(matH("D16"));
+  MatTestRohr* branch = pipeAt(*tee, 1, "D25");
+  branch->innerSize = static_cast<int32_t>(matH("D20"));
+  branch->dimension.dn = 16;
+  pipeAt(*tee, 2, "D25");
+  tee->determineMaterial(nullptr);
+  EXPECT_EQ(matDescribe(tee->getArticleSet()), "T25-20 1; ");
+  EXPECT_EQ(matDescribe(tee->getConnectionArticleSet()), "R25-20 1; ");
+}
+
+TEST_F(MaterialDetermination, AnInlinerPassageGetsItsSetOnlyInTheHotPipe) {
+  getC1988Config().inlinerZirkulation = 1;
+  for (uint16_t flags : {uint16_t{1}, uint16_t{2}}) {
+    auto fitting = make<Formstueck>(kTwFormstueck, 2);
+    std::snprintf(fitting->stammdatenCode, sizeof fitting->stammdatenCode, "iz");
+    fitting->calcRecord->mediumFlags = flags;
+    pipeAt(*fitting, 0, "D25")->innerSize = static_cast<int32_t>(matH("D20"));
+    pipeAt(*fitting, 1, "D25");
+    fitting->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(fitting->getArticleSet()), flags == 2 ? "T25-20 1; " : "") << flags;
+    EXPECT_TRUE(fitting->getConnectionArticleSet()->IsEmpty()) << flags;
   }
 }
