@@ -281,7 +281,7 @@ bool Tstueck::addBillOfMaterials(StLList& components, StLList& articles, double 
     return true;
   }
   if (getC1988Config().inlinerZirkulation &&
-      String::ToLower(std::string(stammdatenCode).substr(0, 2)) == "iz") {
+      String::ToLower(stammdatenCode) == "iz") {
     std::string dimensionText;
     const int number = getDimensionText(dimensionText);
     components.AddPosition(static_cast<float>(quantity), langText("@Stückliste_Menge@Stck"), "", "",

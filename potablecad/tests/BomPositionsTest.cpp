@@ -407,6 +407,8 @@ TEST_F(BomComponents, TeeInlinerSetOrLargerConnectionFirst) {
   auto tee = make<Tstueck>(kTwTstueck, false, false);
   const int sizes[3] = {20, 25, 15};
   for (int i = 0; i < 3; ++i) tee->anschluss[i].dn = static_cast<int16_t>(sizes[i]);
+  getC1988Config().inlinerZirkulation = 1;
+  std::strcpy(tee->stammdatenCode, "izab");  // not the inliner key
   StLList first, second;
   EXPECT_TRUE(tee->addBillOfMaterials(first, second, 1.0));
   ASSERT_EQ(first.GetSize(), 1u);
@@ -414,7 +416,6 @@ TEST_F(BomComponents, TeeInlinerSetOrLargerConnectionFirst) {
   EXPECT_EQ(tee->anschluss[0].dn, 20);
 
   std::strcpy(tee->stammdatenCode, "iz");
-  getC1988Config().inlinerZirkulation = 1;
   StLList inliner, none;
   tee->walkMarker = 2;
   EXPECT_TRUE(tee->addBillOfMaterials(inliner, none, 1.0));
