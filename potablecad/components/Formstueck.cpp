@@ -314,11 +314,7 @@ void Formstueck::determineMaterial(int32_t*) {
       table && (pipeSystem->FindArticleForConnections(article, table, pair, types, true, false) ||
                 pipeSystem->FindArticleForConnections(article, table, pair, types, false, false));
   if (found) {
-    applyArticleTexts(article);
-    matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
-    addTransition(types[0], pair[0]);
-    addTransition(types[1], pair[1]);
-    addSleevesForPipes(sleeves, sizes);
+    addTwoWayArticle(*this, article, types, pair, sleeves, sizes);
   } else {
     if (key == "ReduzierungenUebergaenge") addTransition(pair[0], pair[1]);
     resetArticleTexts();

@@ -350,11 +350,7 @@ void Ventil::determineMaterial(int32_t*) {
     }
   }
   if (article) {
-    applyArticleTexts(article);
-    matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
-    addTransition(types[0], pair[0]);
-    addTransition(types[1], pair[1]);
-    addSleevesForPipes(sleeves, sizes);
+    addTwoWayArticle(*this, article, types, pair, sleeves, sizes);
   } else {
     resetArticleTexts();
   }

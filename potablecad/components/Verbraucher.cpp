@@ -755,7 +755,7 @@ void Verbraucher::determineMaterial(int32_t*) {
           "%s Nr. %d: Bauteil ist nicht mit Anschlussdose angebunden (über Anbindebefehl).\n Es "
           "kann kein Material ermittelt werden.",
           getDisplayName().c_str(), getNumber() + 1);
-    else if (set->setKey == 0)
+    else if (!stored && set->setKey == 0)  // a stored record is the user's choice, not a failed search
       hint = formatLangText("%s Nr. %d: Keine Anschluß-Materialien für diese Einbauart gefunden.",
                             getDisplayName().c_str(), getNumber() + 1);
     mvkNetContainer* network = getNetContainer();

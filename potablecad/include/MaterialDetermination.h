@@ -7,6 +7,7 @@
 
 class CArmatur;
 class CMatArtikelSet;
+class CMatTableBody;
 class CRohrNetzSystem;
 class CArmaturListe;
 class mvkNetBauteil;
@@ -16,6 +17,11 @@ class mvkNetBauteil;
 // transitions to the connection designations follow. False when the determination ends here.
 bool beginMaterialDetermination(mvkNetBauteil& component, std::vector<int32_t>& sizes, bool twoWay,
                                 bool connectionArticles);
+
+// A two-way component's own article (its texts taken), the transitions from its connection types to the
+// sizes they were matched to, and the sleeves of the pipes that ask for them.
+void addTwoWayArticle(mvkNetBauteil& component, uint32_t article, const uint32_t (&types)[2],
+                      const uint32_t (&pair)[2], CMatTableBody* sleeves, const std::vector<int32_t>& sizes);
 
 // The valve chosen from the manufacturer's series: its article, resolved into its set, and the two
 // transitions to the pipe sizes. With the table fallback nothing happens for a series without
@@ -38,7 +44,7 @@ struct WallOutletAnalysis {
   int installationKind = 0;    // 0 to 7 by media and pipe counts
   // The first two pipe sizes of each outlet (zero entries behind the others): outlet 1, outlet 2.
   std::vector<int32_t> sizes = std::vector<int32_t>(4, 0);
-  CRohrNetzSystem* system = nullptr;  // of the last outlet pipe
+  CRohrNetzSystem* system = nullptr;  // of the last outlet pipe that has one
 };
 WallOutletAnalysis analyseWallOutlets(mvkNetBauteil& apparatus);
 // The installation kind of the first outlet's medium and the pipe counts (second outlet 0: none).

@@ -155,6 +155,15 @@ bool beginMaterialDetermination(mvkNetBauteil& component, std::vector<int32_t>& 
   return true;
 }
 
+void addTwoWayArticle(mvkNetBauteil& component, uint32_t article, const uint32_t (&types)[2],
+                      const uint32_t (&pair)[2], CMatTableBody* sleeves, const std::vector<int32_t>& sizes) {
+  component.applyArticleTexts(article);
+  matdb::MatSet_AddArticle(component.getArticleSet(), 1.0f, article, 0);
+  component.addTransition(types[0], pair[0]);
+  component.addTransition(types[1], pair[1]);
+  component.addSleevesForPipes(sleeves, sizes);
+}
+
 void addCatalogueValveMaterial(mvkNetBauteil& component, const CArmaturListe& series, const CArmatur* valve,
                                std::vector<int32_t>& sizes, bool tableFallback) {
   if (tableFallback && (series.shortKey.empty() || series.shortKey == "USER")) return;
@@ -216,7 +225,7 @@ WallOutletAnalysis analyseWallOutlets(mvkNetBauteil& apparatus) {
     for (int j = 0; j < outlet->getNeighbourCount(); ++j) {
       mvkNetBauteil* pipe = outlet->getNeighbour(j);
       if (!pipe || !pipe->isRohr()) continue;
-      result.system = pipe->pipeSystem;
+      if (pipe->pipeSystem) result.system = pipe->pipeSystem;
       if (pipe->medium & kTwKalt)
         result.media[found] = kTwKalt;
       else if (pipe->medium & kTwWarm)

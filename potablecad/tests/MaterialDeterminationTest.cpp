@@ -19,6 +19,7 @@
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
 #include "Rueckflussverhinderer.h"
+#include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
 #include "Ventil.h"
@@ -27,6 +28,8 @@
 #include "Verteiler.h"
 #include "Wassererwaermer.h"
 #include "Zaehler.h"
+#include "mvkArmatur.h"
+#include "mvkArmaturenContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,7 @@ class MaterialDetermination : public ComponentRecords {
     });
   }
   void TearDown() override {
+    getStrvVorwahl().clear();
     setStammdatenValueLookup(nullptr);
     setNetErfassung(nullptr);
     setNetContainer(nullptr);
@@ -616,5 +620,90 @@ TEST_F(MaterialDetermination, AnInlinerPassageGetsItsSetOnlyInTheHotPipe) {
     fitting->determineMaterial(nullptr);
     EXPECT_EQ(matDescribe(fitting->getArticleSet()), flags == 2 ? "T25-20 1; " : "") << flags;
     EXPECT_TRUE(fitting->getConnectionArticleSet()->IsEmpty()) << flags;
+  }
+}
+
+TEST_F(MaterialDetermination, EveryKindWithoutMasterDataLeavesTheCatalogueCurrent) {
+  struct Case {
+    uint16_t code;
+    int connections;
+  };
+  for (const Case& c : {Case{kTwPumpe, 2}, Case{kTwVentil, 2}, Case{kTwZaehler, 2}, Case{kTwFilter, 2},
+                        Case{kTwDruckminderer, 2}, Case{kTwFormstueck, 2}, Case{kTwTstueck, 3},
+                        Case{kTwAusdehnungsgefaess, 1}, Case{kTwStrangventil, 2}}) {
+    auto part = make<mvkNetBauteil>(c.code, c.connections);
+    part->connectionDesignations = "G20;;";
+    for (int i = 0; i < c.connections; ++i) pipeAt(*part, i, "D20");
+    MatSelectRecord("ZWEI");
+    part->determineMaterial(nullptr);
+    EXPECT_TRUE(catalogueCurrent()) << c.code;
+  }
+}
+
+TEST_F(MaterialDetermination, ATapWithoutMatchingSetGetsAHintUnlessItKeepsAStoredRecord) {
+  BauteilStammdatensatz record;
+  record.addAttribute("#STD", "XX");
+  for (bool stored : {false, true}) {
+    auto data = std::make_unique<RESBUFCLASS>();
+    data->Add(1001, getC1988Config().stockList);
+    if (stored) data->Add(1000, std::string("WS20:1:0"));
+    auto tap = makeComponent<Verbraucher>(kTwVerbraucher, "T1", std::move(data));
+    for (int i = 0; i < 2; ++i) addComponentConnection(*tap, i, 0, 0);
+    tap->stammdaten = &record;
+    auto outlet = make<Dose>(kTwDose, 2);
+    NetTestParts::link(tap.get(), 0, outlet.get(), 0);
+    pipeAt(*outlet, 1, "D20");
+    messages().clear();
+    tap->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(tap->getArticleSet()), stored ? "WS20 1; " : "");
+    ASSERT_EQ(messages().getCount(), stored ? 0u : 1u);
+    if (!stored) {
+      EXPECT_EQ(messages().getAt(0).text,
+                "Hinweis Materialermittlung:\n" + tap->getDisplayName() +
+                    " Nr. 1: Keine Anschluß-Materialien für diese Einbauart gefunden.");
+    }
+  }
+}
+
+TEST_F(MaterialDetermination, ARiserValveTakesThePipeSystemsArticleOfItsManufacturer) {
+  record_.designation = "Strangventil";
+  struct Case {
+    const char* mmd;  // the valve manufacturer's material-database key
+    const char* articles;
+    const char* connection;
+    const char* typeName;
+  };
+  for (const Case& c :
+       {Case{"QUIL", "V20 1; ", "SW20 2; ", "Bauteil"}, Case{"", "V20 1; ", "", "Strangventil"}}) {
+    getStrvVorwahl().clear();
+    auto manufacturer = std::make_unique<mvkArmaturenHersteller>();
+    manufacturer->name = "Hersteller A";
+    manufacturer->mmd = c.mmd;
+    manufacturer->owner = &getStrvVorwahl();
+    mvkArmaturenModell* model = manufacturer->addModell();
+    model->name = "Serie A";
+    model->art = 0;
+    mvkArmaturenAusf* version = model->addAusf();
+    version->name = "A";
+    mvkArmatur* entry = version->addArmatur(0);
+    entry->dn = 20;
+    entry->artikelNummer = "V20";
+    if (auto* dross = dynamic_cast<mvkArmaturDross*>(entry)) {
+      dross->kvListe = "0.5";
+      dross->einstellungListe = "1";
+    }
+    getStrvVorwahl().hersteller.push_back(std::move(manufacturer));
+    auto valve = make<Strangventil>(kTwStrangventil, 2, kTwWarm);
+    valve->stammdaten = &record_;
+    valve->dimension.dn = 20;
+    valve->data.kind = 0;
+    valve->data.requiredKv = 0.35;
+    ASSERT_EQ(valve->selectValves(), kTwOk);
+    pipeAt(*valve, 0, "D20", kTwWarm, true);
+    pipeAt(*valve, 1, "D20", kTwWarm, true);
+    valve->determineMaterial(nullptr);
+    EXPECT_EQ(matDescribe(valve->getArticleSet()), c.articles) << c.mmd;
+    EXPECT_EQ(matDescribe(valve->getConnectionArticleSet()), c.connection) << c.mmd;
+    EXPECT_EQ(valve->getTypeName(), c.typeName) << c.mmd;
   }
 }
