@@ -262,6 +262,11 @@ int Dose::edit(ui::CWnd* parent) {
   });
 }
 
+// A connection box has no positions of its own.
+bool Dose::addBillOfMaterials(StLList&, StLList&, double) {
+  return false;
+}
+
 // ---- Material determination ----
 
 #include "ArticleDbImport.h"

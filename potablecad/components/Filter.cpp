@@ -1,4 +1,7 @@
 #include "Filter.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "ArmaturBauteil.h"
 #include "BauteilStammdaten.h"
@@ -219,6 +222,11 @@ int Filter::edit(ui::CWnd* parent) {
     if (!isSeparator()) kvEingabe = dialog->kvEingabe;
     vMax = dialog->nominalFlow / 3600;
   });
+}
+
+// Bill of materials: the positions of the valve series.
+bool Filter::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  return bom::addValveSeriesPositions(*this, armaturListe, components, articles, factor);
 }
 
 // ---- Material determination ----

@@ -2,15 +2,18 @@
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "BomPositions.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "FormstueckDlg.h"
+#include "MatArtikelSet.h"
 #include "ModuleHelpers.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "StLList.h"
 #include "Teilstrecke.h"
 #include "XDataFiler.h"
 #include "ZirkDaten.h"
@@ -239,13 +242,6 @@ bool Formstueck::getAttributeValue(const std::string& tag, std::string& value) c
   return componentPressureLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);
 }
 
-bool Formstueck::addBillOfMaterials(StLList&, const std::string&, float) {
-  if (materialKind == 0) return false;
-  // Without articles an inliner fitting has no positions of its own while inliner circulation is on.
-  if (formstueckIsInliner(stammdatenCode) && getC1988Config().inlinerZirkulation) return true;
-  return false;
-}
-
 int Formstueck::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
   double user = zeta.user;
@@ -277,6 +273,18 @@ int Formstueck::edit(ui::CWnd* parent) {
     lossFlags = dialog.lossChoice == 1 ? 1 : 0;
     zeta = dialog.zeta;
   });
+}
+
+// Bill of materials: the articles of both sets, else the positions of the base; an inliner fitting
+// without articles has none while inliner circulation is on.
+bool Formstueck::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  if (materialKind == 0) return false;
+  if (getArticleSet()->IsEmpty() && getConnectionArticleSet()->IsEmpty()) {
+    if (formstueckIsInliner(stammdatenCode) && getC1988Config().inlinerZirkulation) return true;
+    return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  }
+  bom::addCatalogueSetPositions(*this, components, components, bom::multiplied(*this, factor), false);
+  return true;
 }
 
 // ---- Material determination ----

@@ -1,4 +1,9 @@
 #include "Pumpe.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
+#include "BomPositions.h"
+#include "StLList.h"
+#include "StringEx.h"
 
 #include "AnschlussPaar.h"
 #include "BauteilStammdaten.h"
@@ -513,4 +518,60 @@ int Pumpe::editCirculation(ui::CWnd* parent) {
     catalogue.assignPump(dialog.assignedPump());
     flags = dialog.automatic ? (flags & ~kHeadEntered) : (flags | kHeadEntered);
   });
+}
+
+// Bill of materials: the catalogue pump's position, else the position of its master data; then the
+// component's article positions.
+bool Pumpe::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const double quantity = bom::multiplied(*this, factor);
+  std::string dimensionText;
+  const int nominalSize = getDimensionText(dimensionText);
+  const std::string unit = langText("@Stückliste_Menge@Stck");
+  if (const mvkPumpe* pump = getCatalogPump()) {
+    std::string text = langText("Zirkulations-Umwälzpumpe:") + "\n" + langText("Serie:") + " " +
+                       pump->getSerienName() + "\n" + langText("Typ:") + " " + pump->name + "\n";
+    if (!pump->orderNumber.empty()) text += langText("Bestellnummer:") + " " + pump->orderNumber;
+    char buffer[160];
+    if (pump->dn > 0) {
+      std::snprintf(buffer, sizeof buffer, "DN %d", pump->dn);
+      dimensionText = buffer;
+      text += std::string(",\n") + buffer;
+    }
+    if (pump->pressureRating > 0) {
+      std::snprintf(buffer, sizeof buffer, "PN %.0f", pump->pressureRating);
+      text += std::string(", ") + buffer;
+    }
+    if (!pump->voltage.empty()) text += ", " + pump->voltage + " " + langText("@Einheit@V");
+    const std::string celsius = getUnitText("°C", true);
+    if (pump->tempMin > 0 && pump->tempMax > 0)
+      text += ",\n" + formatLangText("%s %.0f ... %.0f %s", langText("Temperatur").c_str(), pump->tempMin,
+                                     pump->tempMax, celsius.c_str());
+    if (pump->tempShortTerm > 0)
+      text += ",\n" + formatLangText("%s %.0f %s", langText("kurzzeitig").c_str(), pump->tempShortTerm,
+                                     celsius.c_str());
+    const std::string control = pump->getRegelungText();
+    if (!control.empty()) text += ",\n" + control;
+    components.AddPosition(static_cast<float>(quantity), unit, pump->getHerstellerName(),
+                           pump->getHerstellerKuerzel(), pump->orderNumber, text, dimensionText,
+                           static_cast<int16_t>(pump->dn > 0 ? pump->dn : nominalSize), pump->orderNumber, 0);
+  } else if (stammdaten) {
+    std::string text = getDisplayName();
+    if (head > 0) text += "\n" + formatLangText("Förderhöhe %.2f m", head);
+    if (flow > 0) text += "\n" + formatLangText("Durchfluss %.2f m³/h", flow * 3600);
+    text += "\n" + getConnectionMaterialText();
+    std::string manufacturer = systemKey;
+    CMatTableBody* table = nullptr;
+    std::string name;
+    if (!materialText2.empty() && matdb::MatSelectRecord(materialText2.c_str()) >= 0 &&
+        matdb::MatGetTable(table, nullptr, "ArtikelInfo1") == MAT_OK && table &&
+        matdb::MatGetHerstellerName(name, table) == MAT_OK)
+      manufacturer = name;
+    if (String::ToLower(stammdaten->fileName) == "1988") manufacturer.clear();
+    char key[32];
+    std::snprintf(key, sizeof key, "ZZ08%03d", nominalSize);
+    components.AddPosition(static_cast<float>(quantity), unit, manufacturer, "", stammdaten->number, text,
+                           dimensionText, static_cast<int16_t>(nominalSize), key, 0);
+  }
+  getArticleInfo(components, articles, quantity);
+  return true;
 }

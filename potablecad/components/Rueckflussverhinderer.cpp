@@ -1,4 +1,7 @@
 #include "Rueckflussverhinderer.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "ArmaturBauteil.h"
 #include "BauteilStammdaten.h"
@@ -223,6 +226,11 @@ int Rueckflussverhinderer::edit(ui::CWnd* parent) {
     modus = dialog.modus;
     zeta = dialog.zetaOfMode2;
   });
+}
+
+// Bill of materials: the positions of the valve series.
+bool Rueckflussverhinderer::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  return bom::addValveSeriesPositions(*this, armaturListe, components, articles, factor);
 }
 
 // ---- Material determination ----

@@ -1,4 +1,9 @@
 #include "Strangventil.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -475,6 +480,44 @@ int Strangventil::writeData(mvkDbXDataFiler& filer) {
     filer.writeBool(valveSize.fixed);
   }
   return filer.status();
+}
+
+// Bill of materials: the articles of both sets under the valve manufacturer's record; without own
+// articles the accessories of the master data and the valve's position.
+bool Strangventil::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  if (!stammdaten) return false;
+  const double quantity = bom::multiplied(*this, factor);
+  std::string dimensionText;
+  const int nominalSize = getDimensionText(dimensionText);
+  char key[32];
+  std::snprintf(key, sizeof key, "ZZ07%03d", nominalSize);
+  CMatArtikelSet* own = getArticleSet();
+  CMatArtikelSet* material = getConnectionArticleSet();
+  if (!own->IsEmpty() || !material->IsEmpty()) {
+    std::string manufacturerKey = getManufacturerMmdKey();
+    if (manufacturerKey.empty()) manufacturerKey = materialText2;
+    const std::string manufacturer = data.manufacturer.empty() ? systemKey : data.manufacturer;
+    matdb::MatSelectRecord(manufacturerKey.empty() ? getC1988Config().catalogueId.c_str()
+                                                   : manufacturerKey.c_str());
+    matdb::MatSet_ExpandSets(own);
+    matdb::MatSet_ExpandSets(material);
+    bom::addArticlePositions(components, own, quantity, manufacturer, manufacturerKey, "", nominalSize);
+    bom::addArticlePositions(articles, material, quantity, systemKey, materialText2);
+    if (!own->IsEmpty()) return true;
+  }
+  std::string source, sourceKey;
+  bom::accessorySource(*this, source, sourceKey);
+  for (const bom::Accessory& accessory : bom::accessoriesOf(stammdaten))
+    components.AddPosition(static_cast<float>(accessory.quantity), accessory.unit, source, sourceKey,
+                           accessory.number, accessory.text, dimensionText, static_cast<int16_t>(nominalSize),
+                           key, 0);
+  std::string valveManufacturer = getManufacturerMmdKey();
+  if (valveManufacturer.empty()) valveManufacturer = data.manufacturer;
+  components.AddPosition(static_cast<float>(quantity), langText("@Stückliste_Menge@Stck"), valveManufacturer,
+                         "", getCatalogueValveName(), data.series + ", " + data.valve, dimensionText,
+                         static_cast<int16_t>(nominalSize), key, 0);
+  // The connection material was listed above; the article positions of the base would list it twice.
+  return true;
 }
 
 // ---- Material determination ----

@@ -1,4 +1,8 @@
 #include "Tstueck.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
+#include "StringEx.h"
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -266,6 +270,35 @@ int Tstueck::edit(ui::CWnd* parent) {
       *this, dialog, [&] { std::copy(std::begin(dialog.zeta), std::end(dialog.zeta), std::begin(zeta)); });
   if (result == 1) checkConnections();
   return result;
+}
+
+// Bill of materials: the articles of both sets; without articles an inliner tee's set while inliner
+// circulation is on, else the base's positions with the larger of connections 0 and 1 first.
+bool Tstueck::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const double quantity = bom::multiplied(*this, factor);
+  if (!getArticleSet()->IsEmpty() || !getConnectionArticleSet()->IsEmpty()) {
+    bom::addCatalogueSetPositions(*this, components, articles, quantity);
+    return true;
+  }
+  if (getC1988Config().inlinerZirkulation &&
+      String::ToLower(stammdatenCode) == "iz") {
+    std::string dimensionText;
+    const int number = getDimensionText(dimensionText);
+    components.AddPosition(static_cast<float>(quantity), langText("@Stückliste_Menge@Stck"), "", "",
+                           stammdaten ? stammdaten->number : std::string(),
+                           langText("Inliner-Set\nbestehend aus Kopfstück und Fusstück"), dimensionText,
+                           static_cast<int16_t>(number), "", 0);
+    return true;
+  }
+  const bool exchange = anschluss[0].dn < anschluss[1].dn;
+  auto exchangeConnections = [&] {
+    std::swap(anschluss[0], anschluss[1]);
+    if (neighbours.size() > 1) std::swap(neighbours[0], neighbours[1]);
+  };
+  if (exchange) exchangeConnections();
+  const bool added = mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  if (exchange) exchangeConnections();
+  return added;
 }
 
 // ---- Material determination ----

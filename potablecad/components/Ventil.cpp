@@ -1,4 +1,9 @@
 #include "Ventil.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "AnschlussPaar.h"
 #include "BauteilStammdaten.h"
@@ -276,6 +281,41 @@ int Ventil::edit(ui::CWnd* parent) {
       pressureLoss = 0;
     }
   });
+}
+
+// Bill of materials: the articles of both sets under the valve's record; without own articles the
+// base's positions, named by the master data's alternative designation when the valve has article sizes.
+bool Ventil::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  CMatArtikelSet* own = getArticleSet();
+  if (own->IsEmpty()) {
+    const std::string alternative = stammdaten && stammdaten->alternativeDesignation
+                                        ? *stammdaten->alternativeDesignation
+                                        : std::string();
+    if (articleSizes[0] == 0 || alternative.empty())
+      return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+    const std::string keptType = typeName, keptSystem = systemKey, keptArticle = articleName;
+    typeName = alternative;
+    systemKey.clear();
+    articleName.clear();
+    const bool added = mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+    typeName = keptType;
+    systemKey = keptSystem;
+    articleName = keptArticle;
+    return added;
+  }
+  const double quantity = bom::multiplied(*this, factor);
+  std::string dimensionText;
+  const int nominalSize = getDimensionText(dimensionText);
+  for (CMatArtikelSet* set : {own, getConnectionArticleSet()}) {
+    matdb::MatSelectRecord(materialText2.c_str());
+    matdb::MatSet_ExpandSets(set);
+    if (set == own)
+      bom::addArticlePositions(components, set, quantity, systemKey, materialText2, dimensionText,
+                               nominalSize);
+    else
+      bom::addArticlePositions(components, set, quantity, systemKey, materialText2);
+  }
+  return true;
 }
 
 // ---- Material determination ----

@@ -1,15 +1,19 @@
 #include "VenturiDuese.h"
 
 #include "AnschlussPaar.h"
+#include "ArticleTexts.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "BomPositions.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
+#include "MatArtikelSet.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
+#include "StLList.h"
 #include "Teilstrecke.h"
 #include "VenturiDueseDlg.h"
 #include "XDataFiler.h"
@@ -369,6 +373,37 @@ int VenturiDuese::edit(ui::CWnd* parent) {
     zetaAbzweig = dialog.zetaAbzweig;
     if (dialog.passageEditable()) zetaDurchgang = dialog.zetaDurchgang;
   });
+}
+
+// Bill of materials: the own articles with their pre-texts into the first list, the connection
+// material into the second, under the pipe system's record; without own articles the base's positions.
+bool VenturiDuese::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const double quantity = bom::multiplied(*this, factor);
+  CMatArtikelSet* own = getArticleSet();
+  if (own->IsEmpty()) return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  std::string manufacturer, id;
+  if (CMatTableBody* table = pipeSystem ? pipeSystem->GetSystemTable() : nullptr) {
+    if (matdb::MatGetHerstellerName(manufacturer, table) != MAT_OK) manufacturer.clear();
+    if (matdb::MatGetTableHerstellerID(id, table) != MAT_OK) id.clear();
+  }
+  CMatArtikelSet* material = getConnectionArticleSet();
+  matdb::MatSet_ExpandSets(own);
+  matdb::MatSet_ExpandSets(material);
+  const bom::RecordTexts texts = bom::currentRecordTexts();
+  for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(own); pos;) {
+    const CArtikelSetItem* item = matdb::MatSet_GetNext(own, pos);
+    const bom::ArticleLine line = bom::articleLine(texts, item->article);
+    const int32_t flag = static_cast<int32_t>(item->flags & 0x1);
+    std::string preText;
+    getArtikelVortext(preText, "DIN1988", item->article);
+    if (!preText.empty())
+      components.AddPosition(1.0f, "_VT", manufacturer, id, line.number, preText, "", 0, "0" + line.sortKey,
+                             flag);
+    components.AddPosition(static_cast<float>(item->quantity * quantity), line.unit, manufacturer, id,
+                           line.number, line.shortText, "", 0, line.sortKey, flag);
+  }
+  bom::addArticlePositions(articles, material, quantity, manufacturer, id);
+  return true;
 }
 
 // ---- Material determination ----

@@ -1,4 +1,6 @@
 #include "Verbraucher.h"
+#include "BomPositions.h"
+#include "StLList.h"
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -695,6 +697,24 @@ bool Verbraucher::analyseConnectionBoxes(int& pipesAtA, int& pipesAtB, int& medi
     layout = pipesAtA == 1 ? 6 : 7;
   if (layout >= 0) connectionLayout = layout;
   return found;
+}
+
+// Bill of materials: the accessories of the master data; a hygiene flushing point adds its connection
+// material, every other point the base's positions.
+bool Verbraucher::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const double quantity = bom::multiplied(*this, factor);
+  if (stammdaten) {
+    std::string source, sourceKey;
+    bom::accessorySource(*this, source, sourceKey);
+    for (const bom::Accessory& accessory : bom::accessoriesOf(stammdaten))
+      components.AddPosition(static_cast<float>(accessory.quantity * quantity), accessory.unit, source,
+                             sourceKey, accessory.number, accessory.text, "", 0, "", 0);
+  }
+  if (kind == kFlushingPoint) {
+    getArticleInfo2(components, articles, quantity);
+    return true;
+  }
+  return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
 }
 
 // ---- Material determination ----

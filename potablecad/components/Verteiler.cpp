@@ -1,4 +1,7 @@
 #include "Verteiler.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -249,6 +252,18 @@ int Verteiler::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(typeValues[2]);
   filer.writeInt32(setIndex);
   return filer.status();
+}
+
+// Bill of materials: the articles of both sets; without articles the base's positions, which the
+// partner of a cabinet pair leaves to the other manifold.
+bool Verteiler::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  if (getFlagA()) return false;
+  if (!getArticleSet()->IsEmpty() || !getConnectionArticleSet()->IsEmpty()) {
+    bom::addCatalogueSetPositions(*this, components, articles, bom::multiplied(*this, factor));
+    return true;
+  }
+  if (partner) return true;
+  return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
 }
 
 // ---- Material determination ----

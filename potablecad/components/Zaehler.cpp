@@ -1,9 +1,13 @@
 #include "Zaehler.h"
 
 #include "AnschlussPaar.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "BomPositions.h"
 #include "ComponentPattern.h"
+#include "MatArtikelSet.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
@@ -11,6 +15,7 @@
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "XDataFiler.h"
 #include "ZaehlerDlg.h"
@@ -266,19 +271,6 @@ bool Zaehler::getAttributeValue(const std::string& tag, std::string& value) cons
   return mvkNetBauteil::getAttributeValue(tag, value);
 }
 
-bool Zaehler::addBillOfMaterials(StLList& list, float quantity) {
-  (void)quantity;
-  // The material determination sets the pipe system: without it there is no assignment.
-  if (!pipeSystem) return false;
-  if (typeCode == kTwZaehler) {
-    std::string dimensionText;
-    getDimensionText(dimensionText);
-    list.AddPosition(1, langText("@Stückliste_Menge@Stck"), "", "", "",
-                     langText("Messkapsel für Wohnungswasserzähler") + "\n" + dimensionText, "", 0, "Z1", 0);
-  }
-  return true;
-}
-
 int Zaehler::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
   if (filer.status() == kFilerOk) filer.readFloat(maxPressureLoss);
@@ -313,6 +305,34 @@ int Zaehler::edit(ui::CWnd* parent) {
     if (sizeFixed && dialog.selected >= 0 && dialog.selected < count && sizes[dialog.selected] > 0)
       sizeFlow = sizes[dialog.selected];
   });
+}
+
+// Bill of materials: the articles of both sets (the first under the valve data's record, the second
+// under the catalogue's or the pipe system's), else the positions of the base; a water meter adds its
+// measuring capsule.
+bool Zaehler::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  // The material determination sets the pipe system: without it there is no assignment.
+  if (!pipeSystem) return false;
+  const double quantity = bom::multiplied(*this, factor);
+  if (getArticleSet()->IsEmpty() && getConnectionArticleSet()->IsEmpty()) {
+    systemKey = "1988";
+    return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  }
+  matdb::MatSelectRecord(valves.shortKey.c_str());
+  bom::addArticlePositions(components, getArticleSet(), quantity, valves.manufacturer, valves.shortKey);
+  if (CMatTableBody* table = pipeSystem->GetSystemTable())
+    matdb::MatSelectRecordOfTable(table);
+  else
+    selectCatalogueRecord();
+  bom::addArticlePositions(components, getConnectionArticleSet(), quantity, systemKey, materialText2);
+  if (typeCode == kTwZaehler) {
+    std::string dimensionText;
+    getDimensionText(dimensionText);
+    components.AddPosition(1, langText("@Stückliste_Menge@Stck"), "", "", "",
+                           langText("Messkapsel für Wohnungswasserzähler") + "\n" + dimensionText, "", 0,
+                           "Z1", 0);
+  }
+  return true;
 }
 
 // ---- Material determination ----

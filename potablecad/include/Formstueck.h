@@ -41,7 +41,7 @@ class Formstueck : public mvkNetBauteil {
   void determineInlinerPassage();
 
   // The positions of the fitting's articles; false for material kind 0 or without positions.
-  bool addBillOfMaterials(StLList& list, const std::string& group, float quantity);
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   bool isReducer() const { return dimensionFlag != 0; }
   // Determines the loss coefficient into the calculation record (and a reducer's other segment).
   void determineZeta();

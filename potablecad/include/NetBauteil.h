@@ -20,6 +20,7 @@ class CMatArtikelSet;
 class CMatTableBody;
 class CRohrNetzSystem;
 class RESBUFCLASS;
+class StLList;
 class ZirkDaten;
 class mvkNetTeilstrecke;
 namespace matdb {
@@ -164,6 +165,15 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual int queryConnection(int request, void* argument, mvkNetBauteil* neighbour);
   virtual void determinePressureLoss();
   virtual void calcZirkHeatLoss();
+  // Bill of materials (BomPositions.cpp): the own position into the first list, the article positions
+  // into the second; true when the own position was added.
+  virtual bool addBillOfMaterials(StLList& components, StLList& articles, double factor);
+  // The positions of both article sets into the second list (getArticleInfo2: the first set's into the
+  // first list); the number of article lines.
+  virtual int32_t getArticleInfo(StLList& unused, StLList& articles, double factor);
+  virtual int32_t getArticleInfo2(StLList& first, StLList& second, double factor);
+  // The note on further connection material of the own position; empty when there is none.
+  virtual std::string getConnectionMaterialText();
   virtual int writeData(mvkDbXDataFiler& filer);
   // The label operations of the framework's component: the label handle is the name field.
   std::string getName() const override { return name; }

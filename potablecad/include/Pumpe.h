@@ -48,6 +48,8 @@ class Pumpe : public mvkNetBauteil {
   int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
 
   bool isCirculationPump() const { return medium == kTwZirkulation; }
   bool isHeadEntered() const { return (flags & kHeadEntered) != 0; }

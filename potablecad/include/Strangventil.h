@@ -56,6 +56,8 @@ class Strangventil : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Regelventil"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   void determineMaterial(int32_t* size) override;
   // The riser-valve dialog on copies of the selection and the valve size; taken back on OK.
   int edit(ui::CWnd* parent) override;

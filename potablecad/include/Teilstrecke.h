@@ -32,8 +32,8 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   mvkNetTeilstrecke(const mvkNetTeilstrecke&) = delete;
   mvkNetTeilstrecke& operator=(const mvkNetTeilstrecke&) = delete;
 
-  // Articles of the segment's pipes and fittings; the circulation passes.
-  virtual void addBillOfMaterials(StLList* list);
+  // The segment's positions (collectArticles); kind and number are not used by the segment.
+  virtual bool addBillOfMaterials(int kind, StLList& list, int number);
   virtual void calcZirkPressureLoss();
   virtual void calcZirkEnthalpy();
 
@@ -79,6 +79,10 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   int setPipeSizeAll(int16_t size);
   void unfixDimensions();
   void getZetaSource(std::string& name) const;
+  // Material and positions (TeilstreckeMaterial.cpp): every component's material from the pipe's pipe
+  // system, the bend articles, then the article positions and the generic bends still to be listed.
+  void determineSegmentMaterial();
+  void collectArticles(StLList& list);
   int copyLocationToBauteile();
   int readLocationFromBauteile();
   bool readLegacyValues();

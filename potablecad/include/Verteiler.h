@@ -32,6 +32,8 @@ class Verteiler : public mvkNetBauteil {
   int edit(ui::CWnd* parent) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   void determineMaterial(int32_t* size) override;
   // The cabinet set, chosen in the set dialog; a warm manifold hands the choice to its cold partner.
   int chooseManifoldSet(ui::CWnd* parent) override;
