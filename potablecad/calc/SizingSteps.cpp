@@ -8,11 +8,5 @@ double getRingWaterVolume(const mvkNetTeilstrecke&) {
   return 0;
 }
 void calculateZirkulation() {}
-bool isEjectionCheckEnabled() {
-  return false;
-}
 void checkEjectionTime() {}
 void storeFlushingVolumes() {}
-void buildNetworkStatistics(mvkNetContainer&, mvkNetAnlage&) {}
-void checkNominalSizes(mvkNetContainer&, mvkNetAnlage&) {}
-void determineSegmentMaterial(mvkNetTeilstrecke&) {}
