@@ -50,8 +50,8 @@ int PipeTableLookupSize(const CPipeSeries* table, int startDn, int direction, CP
   const CPipeDimension* row = found ? found : end;
   entry = CPipeSizeEntry{};
   if (row)
-    entry = CPipeSizeEntry{row->name,         row->dn,      row->innerDiameter(), row->outerDiameter,
-                           row->couplingSize, row->article, row->preText};
+    entry = CPipeSizeEntry{row->name,     row->dn,      row->innerDiameter(), row->outerDiameter,
+                           row->coupling, row->article, row->preText};
   return found ? found->dn : -3;
 }
 

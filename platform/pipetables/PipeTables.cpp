@@ -39,11 +39,7 @@ bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
                          !(dimension.roughness < dimension.wallThickness)))
     return false;
   if (fields.size() == 8) {
-    double coupling = 0;
-    if (!fields[5].empty() && (!ReadPipeNumber(fields[5], coupling) || coupling < 0 || coupling > 10000 ||
-                               coupling != static_cast<int>(coupling)))
-      return false;
-    dimension.couplingSize = static_cast<int32_t>(coupling);
+    dimension.coupling = fields[5];
     dimension.article = fields[6];
     dimension.preText = fields[7];
   }

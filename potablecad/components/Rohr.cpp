@@ -115,6 +115,12 @@ const pt::CPipeDimension* rohrRowOf(const pt::CPipeSeries* table, int dn) {
   return rohrFindRow(table, [dn](const pt::CPipeDimension& row) { return row.dn == dn; });
 }
 
+// The article-database handle of the connection type couplings of the size join; 0 without one.
+uint32_t rohrCouplingHandle(const pt::CPipeSeries* table, int dn) {
+  const pt::CPipeDimension* row = rohrRowOf(table, dn);
+  return row && !row->coupling.empty() ? matdb::MatStringToHandle(row->coupling.c_str()) : 0;
+}
+
 template <typename T>
 T rohrReadAt(const unsigned char* bytes, size_t offset) {
   T value;
@@ -247,6 +253,8 @@ bool Rohr::assignPipeTable() {
   const pt::CPipeTables* tables = getPipeSeriesTable();
   const int index = tables ? tables->GetSeriesIndex(pipeTable->seriesKey) : -1;
   tableIndex = static_cast<uint16_t>(std::max(index, 0));
+  // The series' article tables give the pipe its pipe system.
+  if (pipeTable->articleSetTable) pipeSystem = CRohrNetzSystem::Get(pipeTable->articleSetTable, "DIN1988");
   getDnText();
   return true;
 }
@@ -276,10 +284,7 @@ AnschlussDaten* Rohr::getAnschlussData(mvkNetBauteil*) {
   entry.filledDn = entry.dn;
   entry.innerDiameter = static_cast<float>(dimension.innerDiameter * 1000);
   entry.outerDiameter = static_cast<float>(dimension.outerDiameter * 1000);
-  if (const pt::CPipeDimension* row = rohrRowOf(pipeTable, dimension.dn)) {
-    entry.dimensionText = row->name;
-    entry.values[1] = static_cast<float>(row->couplingSize);
-  }
+  if (const pt::CPipeDimension* row = rohrRowOf(pipeTable, dimension.dn)) entry.dimensionText = row->name;
   return &entry;
 }
 
@@ -366,8 +371,9 @@ int Rohr::queryConnection(int request, void* argument, mvkNetBauteil*) {
       }
       return 1;
     case 21:
+      // The connection type of the size, as the article database's handle.
       if (argument)
-        *static_cast<int32_t*>(argument) = static_cast<int32_t>(getAnschlussData(nullptr)->values[1]);
+        *static_cast<int32_t*>(argument) = static_cast<int32_t>(rohrCouplingHandle(pipeTable, dimension.dn));
       return 1;
     case 22:
       if (argument) *static_cast<int16_t*>(argument) = static_cast<int16_t>(dimension.dn);
@@ -771,8 +777,12 @@ bool Rohr::addBillOfMaterials(StLList& pipes, StLList& accessories, double) {
     double bar = 5.0;
     getPipeArticleValue(line.number, system, bar);
     MATHANDLE coupling = 0;
-    if (bar <= length &&
-        pipeSystem->FindArticleBySize(coupling, rohrTable(system, "Kupplungen"), row->couplingSize)) {
+    MATHANDLE sizes[2] = {rohrCouplingHandle(pipeTable, dn), rohrCouplingHandle(pipeTable, dn)};
+    MATHANDLE found[2] = {};
+    if (bar <= length && sizes[0] &&
+        pipeSystem->FindArticleForConnections(coupling, rohrTable(system, "Kupplungen"), sizes, found, false,
+                                              false) &&
+        coupling) {
       const bom::ArticleLine part = bom::articleLine(texts, coupling);
       accessories.AddPosition(static_cast<float>(length / bar), part.unit, texts.manufacturer, texts.id,
                               part.number, part.shortText, "", 0, "ZZ" + part.sortKey, 0);

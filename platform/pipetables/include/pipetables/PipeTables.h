@@ -19,8 +19,9 @@
 //   KUPPLUNGEN:1               delivered in bars joined by couplings (kSeriesCouplings); none: 0
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
 //                              optionally the wall roughness in mm (":0.0015", below the wall; may be
-//                              empty when more follows), then optionally the coupling size, the pipe
-//                              article and its pre-text key (":15:CU15R:RVT-NONE")
+//                              empty when more follows), then optionally the connection type
+//                              couplings join, the pipe article and its pre-text key
+//                              (":P15:CU15R:RVT-NONE")
 //   [ENDE_REIHE]
 //   [ENDE_ROHRTABELLE]
 //
@@ -56,10 +57,10 @@ struct PIPETABLES_API CPipeDimension {
   double wallThickness = 0;  // mm
   double innerDiameter() const { return outerDiameter - 2 * wallThickness; }
   uint32_t flags = kDimensionEnabled;
-  double roughness = 0;      // mm; the optional fifth field of "DIM"
-  int32_t couplingSize = 0;  // the fitting size couplings are chosen by
-  std::string article;       // the pipe article's number in the article database
-  std::string preText;       // the key of the pipe's pre-text
+  double roughness = 0;  // mm; the optional fifth field of "DIM"
+  std::string coupling;  // the connection type (article database key) couplings are chosen by
+  std::string article;   // the pipe article's number in the article database
+  std::string preText;   // the key of the pipe's pre-text
 };
 
 // A size as the size look-up hands it out.
@@ -68,7 +69,7 @@ struct PIPETABLES_API CPipeSizeEntry {
   int dn = 0;
   double innerDiameter = 0;  // mm
   double outerDiameter = 0;  // mm
-  int32_t couplingSize = 0;
+  std::string coupling;
   std::string article;
   std::string preText;
 };
