@@ -375,6 +375,16 @@ int Rohr::queryConnection(int request, void* argument, mvkNetBauteil*) {
       if (argument)
         *static_cast<int32_t*>(argument) = static_cast<int32_t>(rohrCouplingHandle(pipeTable, dimension.dn));
       return 1;
+    case 23: {
+      // The inner pipe an inliner branch joins: the flexible series' size from below the limit upwards.
+      pt::CPipeSizeEntry entry;
+      PipeTables_LookupSize(getPipeSeriesTable(), 0, tableIndex, &entry,
+                            getC1988Config().inlinerBranchLimit - 1, 1);
+      if (argument)
+        *static_cast<int32_t*>(argument) = static_cast<int32_t>(
+            entry.coupling.empty() ? 0 : matdb::MatStringToHandle(entry.coupling.c_str()));
+      return 1;
+    }
     case 22:
       if (argument) *static_cast<int16_t*>(argument) = static_cast<int16_t>(dimension.dn);
       return 1;

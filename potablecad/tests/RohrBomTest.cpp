@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -103,6 +104,7 @@ TEST_F(RohrBom, PipeCouplingsAndPreText) {
   int32_t size = 0;
   EXPECT_EQ(copper->queryConnection(21, &size, nullptr), 1);
   EXPECT_EQ(static_cast<MATHANDLE>(size), MatStringToHandle("P22"));
+  EXPECT_NE(size, 0);
   StLList pipes, accessories;
   ASSERT_TRUE(copper->addBillOfMaterials(pipes, accessories, 1));
   EXPECT_EQ(describe(pipes),
@@ -137,4 +139,31 @@ TEST_F(RohrBom, SetsNumbersWithHashAndPipesWithoutArticle) {
   StLList empty;
   EXPECT_FALSE(pipe(20, 0)->addBillOfMaterials(empty, empty, 1));
   EXPECT_EQ(empty.GetSize(), 0u);
+}
+
+TEST_F(RohrBom, AnInlinerBranchAsksForTheFlexibleSeriesSizeFromTheLimitUp) {
+  auto flexible = std::make_unique<pt::CPipeSeries>();
+  flexible->materialKey = "PEX";
+  flexible->seriesKey = "PEXAL";
+  flexible->flexible = true;
+  for (const auto& [name, dn, coupling] :
+       {std::tuple{"16x2", 12, "P16"}, std::tuple{"20x2", 15, "P22"}, std::tuple{"26x3", 20, "P26"}}) {
+    pt::CPipeDimension dimension;
+    dimension.name = name;
+    dimension.dn = dn;
+    dimension.outerDiameter = 30;
+    dimension.wallThickness = 2;
+    dimension.coupling = coupling;
+    flexible->AddDimension(dimension);
+  }
+  tables_.AddSeries(std::move(flexible));
+  auto copper = pipe(20, 1);
+  int32_t handle = -1;
+  EXPECT_EQ(copper->queryConnection(23, &handle, nullptr), 1);
+  EXPECT_EQ(handle, 0);  // a rigid series has no flexible sizes
+  copper->tableIndex = 1;
+  config_.inlinerBranchLimit = 16;  // from DN 15 up
+  EXPECT_EQ(copper->queryConnection(23, &handle, nullptr), 1);
+  EXPECT_EQ(static_cast<MATHANDLE>(handle), MatStringToHandle("P22"));
+  EXPECT_NE(handle, 0);
 }
