@@ -57,10 +57,10 @@ struct PIPETABLES_API CPipeDimension {
   double wallThickness = 0;  // mm
   double innerDiameter() const { return outerDiameter - 2 * wallThickness; }
   uint32_t flags = kDimensionEnabled;
-  double roughness = 0;  // mm; the optional fifth field of "DIM"
-  std::string coupling;  // the connection type (article database key) couplings are chosen by
-  std::string article;   // the pipe article's number in the article database
-  std::string preText;   // the key of the pipe's pre-text
+  double roughness = 0;    // mm; the optional fifth field of "DIM"
+  std::string coupling{};  // the connection type (article database key) couplings are chosen by
+  std::string article{};   // the pipe article's number in the article database
+  std::string preText{};   // the key of the pipe's pre-text
 };
 
 // A size as the size look-up hands it out.
