@@ -1,5 +1,7 @@
 #include "pipetables/PipeTablesExports.h"
 
+#include <functional>
+
 int32_t PipeTables_GetSleeveValue(const pt::CPipeSeries* series) {
   return series ? series->sleeves : 0;
 }
@@ -36,4 +38,37 @@ pt::CInsulationTable* InsulationTables_GetNext(pt::CInsulationTables* t, const p
   while (pt::CInsulationTable* current = t->GetNextTable(pos))
     if (current == table) return t->GetNextTable(pos);
   return nullptr;
+}
+
+int PipeTables_LookupSize(pt::CPipeTables* t, int kind, int tableIndex, pt::CPipeSizeEntry* entry,
+                          int startDn, int direction) {
+  if (!t || !entry || (kind != 0 && kind != 1)) return -1;
+  const pt::CPipeSeries* series = t->GetSeriesAt(tableIndex);
+  if (!series || series->flexible != (kind == 0)) return -1;
+  return pt::PipeTableLookupSize(series, startDn, direction, *entry);
+}
+
+const pt::CPipeDimension* PipeTables_GetFirstSize(const pt::CPipeSeries* series) {
+  return pt::PipeTableFirstRow(series);
+}
+
+const pt::CPipeDimension* PipeTables_GetNextSize(const pt::CPipeSeries* series,
+                                                 const pt::CPipeDimension* size) {
+  return pt::PipeTableNextRow(series, size);
+}
+
+const pt::CInsulationRow* InsulationTables_GetFirstRow(const pt::CInsulationTable* table) {
+  if (!table) return nullptr;
+  pt::POSITION pos = table->GetFirstRowPos();
+  return table->GetNextRow(pos);
+}
+
+const pt::CInsulationRow* InsulationTables_GetNextRow(const pt::CInsulationTable* table,
+                                                      const pt::CInsulationRow* row) {
+  if (!table || !row) return nullptr;
+  // Rows lie in one vector: the next is the one behind, unless the row is the last or not the table's.
+  const auto& rows = table->rows;
+  const std::less<const pt::CInsulationRow*> before;
+  if (rows.empty() || before(row, rows.data()) || !before(row, rows.data() + rows.size())) return nullptr;
+  return row + 1 < rows.data() + rows.size() ? row + 1 : nullptr;
 }

@@ -117,5 +117,10 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {204, PipeTablesExport(&InsulationTables_GetDisplayName)},
     {33, PipeTablesExport(&InsulationTables_GetFirst)},
     {102, PipeTablesExport(&InsulationTables_GetNext)},
+    {39, PipeTablesExport(&PipeTables_LookupSize)},
+    {30, PipeTablesExport(&PipeTables_GetFirstSize)},
+    {99, PipeTablesExport(&PipeTables_GetNextSize)},
+    {31, PipeTablesExport(&InsulationTables_GetFirstRow)},
+    {100, PipeTablesExport(&InsulationTables_GetNextRow)},
     {0, nullptr},
 };

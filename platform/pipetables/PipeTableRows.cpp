@@ -34,4 +34,25 @@ const CPipeDimension* PipeTableNextRow(const CPipeSeries* table, const CPipeDime
   return nullptr;
 }
 
+int PipeTableLookupSize(const CPipeSeries* table, int startDn, int direction, CPipeSizeEntry& entry) {
+  if (!table || (direction != 1 && direction != -1)) return -1;
+  const CPipeDimension* found = nullptr;
+  const CPipeDimension* end = nullptr;  // the nearest end of the table in the direction
+  // One pass over the series' own walk: the sizing asks per pipe and pass.
+  CPipeSeries& walked = const_cast<CPipeSeries&>(*table);
+  POSITION pos = walked.GetFirstDimensionPos();
+  while (const CPipeDimension* row = walked.GetNextDimension(pos)) {
+    if (!(PipeRowFlags(*row) & kDimensionEnabled) || row->dn <= 0) continue;
+    if (direction > 0 ? row->dn > (end ? end->dn : 0) : (!end || row->dn < end->dn)) end = row;
+    const bool reaches = direction > 0 ? row->dn >= startDn : row->dn <= startDn;
+    if (reaches && (!found || (direction > 0 ? row->dn < found->dn : row->dn > found->dn))) found = row;
+  }
+  const CPipeDimension* row = found ? found : end;
+  entry = CPipeSizeEntry{};
+  if (row)
+    entry = CPipeSizeEntry{row->name,     row->dn,      row->innerDiameter(), row->outerDiameter,
+                           row->coupling, row->article, row->preText};
+  return found ? found->dn : -3;
+}
+
 }  // namespace pt

@@ -25,7 +25,7 @@ bool ReadPipeNumber(const std::string& text, double& value) {
 
 bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
   const std::vector<std::string> fields = leaf.GetValues(':');
-  if ((fields.size() != 4 && fields.size() != 5) || fields[0].empty()) return false;
+  if ((fields.size() != 4 && fields.size() != 5 && fields.size() != 8) || fields[0].empty()) return false;
   double dn = 0;
   if (!ReadPipeNumber(fields[1], dn) || !ReadPipeNumber(fields[2], dimension.outerDiameter) ||
       !ReadPipeNumber(fields[3], dimension.wallThickness))
@@ -34,9 +34,15 @@ bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
       !(dimension.wallThickness > 0) || !(2 * dimension.wallThickness < dimension.outerDiameter))
     return false;
   // The roughness, when given, lies below the wall thickness.
-  if (fields.size() == 5 && (!ReadPipeNumber(fields[4], dimension.roughness) || !(dimension.roughness >= 0) ||
-                             !(dimension.roughness < dimension.wallThickness)))
+  const bool roughnessGiven = fields.size() == 5 || (fields.size() == 8 && !fields[4].empty());
+  if (roughnessGiven && (!ReadPipeNumber(fields[4], dimension.roughness) || !(dimension.roughness >= 0) ||
+                         !(dimension.roughness < dimension.wallThickness)))
     return false;
+  if (fields.size() == 8) {
+    dimension.coupling = fields[5];
+    dimension.article = fields[6];
+    dimension.preText = fields[7];
+  }
   dimension.name = fields[0];
   dimension.dn = static_cast<int>(dn);
   return true;
@@ -120,6 +126,7 @@ bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
     series->flexible = node->GetLeafValue("ART") == "FLEXIBEL";
     series->catalogue = node->GetLeafValue("KATALOG");
     series->sleeves = std::atoi(node->GetLeafValue("SCHUTZTUELLE").c_str());
+    if (std::atoi(node->GetLeafValue("KUPPLUNGEN").c_str()) != 0) series->flags |= kSeriesCouplings;
     if (!AcceptsSeries(*series)) continue;
     for (const mvkInfoLeaf* leaf = node->FindLeaf("DIM"); leaf; leaf = node->FindLeaf("DIM", leaf)) {
       CPipeDimension dimension;

@@ -1,6 +1,10 @@
 #include "Rohr.h"
 
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
+#include "ArticleTexts.h"
 #include "BasePoint.h"
+#include "BomPositions.h"
 #include "CadHelpers.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
@@ -12,8 +16,11 @@
 #include "PipeHeatTransfer.h"
 #include "PipeSystemRegistry.h"
 #include "PipeTableObjects.h"
+#include "RegUtil.h"
 #include "ReportUtil.h"
 #include "RohrDlg.h"
+#include "RohrNetzSystem.h"
+#include "StLList.h"
 #include "WaterProperties.h"
 #include "XDataBinary.h"
 #include "XDataFiler.h"
@@ -81,7 +88,7 @@ std::string rohrTableKeyOf(const std::string& seriesText) {
   return seriesText.substr(start, seriesText.find('#', start) - start);
 }
 
-void rohrApplyEntry(RohrDimension& dimension, const RohrSizeEntry& entry) {
+void rohrApplyEntry(RohrDimension& dimension, const pt::CPipeSizeEntry& entry) {
   dimension.dn = entry.dn;
   dimension.innerDiameter = entry.innerDiameter * 0.001;
   dimension.outerDiameter = entry.outerDiameter * 0.001;
@@ -108,6 +115,12 @@ const pt::CPipeDimension* rohrRowOf(const pt::CPipeSeries* table, int dn) {
   return rohrFindRow(table, [dn](const pt::CPipeDimension& row) { return row.dn == dn; });
 }
 
+// The article-database handle of the connection type couplings of the size join; 0 without one.
+uint32_t rohrCouplingHandle(const pt::CPipeSeries* table, int dn) {
+  const pt::CPipeDimension* row = rohrRowOf(table, dn);
+  return row && !row->coupling.empty() ? matdb::MatStringToHandle(row->coupling.c_str()) : 0;
+}
+
 template <typename T>
 T rohrReadAt(const unsigned char* bytes, size_t offset) {
   T value;
@@ -116,23 +129,6 @@ T rohrReadAt(const unsigned char* bytes, size_t offset) {
 }
 
 }  // namespace
-
-int rohrLookupSize(const pt::CPipeSeries* table, int startDn, int direction, RohrSizeEntry& entry) {
-  if (!table || (direction != 1 && direction != -1)) return -1;
-  const pt::CPipeDimension* found = nullptr;
-  const pt::CPipeDimension* end = nullptr;  // the nearest end of the table in the direction
-  rohrFindRow(table, [&](const pt::CPipeDimension& row) {
-    if (!(pt::PipeRowFlags(row) & pt::kDimensionEnabled) || row.dn <= 0) return false;
-    if (direction > 0 ? row.dn > (end ? end->dn : 0) : (!end || row.dn < end->dn)) end = &row;
-    const bool reaches = direction > 0 ? row.dn >= startDn : row.dn <= startDn;
-    if (reaches && (!found || (direction > 0 ? row.dn < found->dn : row.dn > found->dn))) found = &row;
-    return false;
-  });
-  const pt::CPipeDimension* row = found ? found : end;
-  entry = RohrSizeEntry{};
-  if (row) entry = RohrSizeEntry{row->name, row->dn, row->innerDiameter(), row->outerDiameter};
-  return found ? found->dn : -3;
-}
 
 pt::CPipeSeries* rohrFindSeries(const std::string& key, bool rigid) {
   pt::CPipeTables* tables = getPipeSeriesTable();
@@ -257,6 +253,8 @@ bool Rohr::assignPipeTable() {
   const pt::CPipeTables* tables = getPipeSeriesTable();
   const int index = tables ? tables->GetSeriesIndex(pipeTable->seriesKey) : -1;
   tableIndex = static_cast<uint16_t>(std::max(index, 0));
+  // The series' article tables give the pipe its pipe system.
+  if (pipeTable->articleSetTable) pipeSystem = CRohrNetzSystem::Get(pipeTable->articleSetTable, "DIN1988");
   getDnText();
   return true;
 }
@@ -294,8 +292,8 @@ int16_t Rohr::setStartDimension() {
   const C1988Config& config = getC1988Config();
   if (rohrHasInliner(*this) && dimension.fixed)
     dimension.dn = std::max(std::min(dimension.dn, config.inlinerMaxDn), config.inlinerMinDn);
-  RohrSizeEntry entry;
-  const int result = rohrLookupSize(pipeTable, dimension.fixed ? dimension.dn : 0, 1, entry);
+  pt::CPipeSizeEntry entry;
+  const int result = pt::PipeTableLookupSize(pipeTable, dimension.fixed ? dimension.dn : 0, 1, entry);
   if (result < 0 && entry.dn == 0) {
     dimension.fixed = false;
   } else if (result < 0) {
@@ -309,16 +307,16 @@ int16_t Rohr::setStartDimension() {
 
 int16_t Rohr::increaseDimension() {
   if (dimension.fixed || (rohrHasInliner(*this) && dimension.dn >= getC1988Config().inlinerMaxDn)) return -5;
-  RohrSizeEntry entry;
-  const int result = rohrLookupSize(pipeTable, dimension.dn + 1, 1, entry);
+  pt::CPipeSizeEntry entry;
+  const int result = pt::PipeTableLookupSize(pipeTable, dimension.dn + 1, 1, entry);
   if (result > 0) rohrApplyEntry(dimension, entry);
   return static_cast<int16_t>(result);
 }
 
 int16_t Rohr::decreaseDimension() {
   if (dimension.fixed || (rohrHasInliner(*this) && dimension.dn <= getC1988Config().inlinerMinDn)) return -5;
-  RohrSizeEntry entry;
-  const int result = rohrLookupSize(pipeTable, dimension.dn - 1, -1, entry);
+  pt::CPipeSizeEntry entry;
+  const int result = pt::PipeTableLookupSize(pipeTable, dimension.dn - 1, -1, entry);
   if (result > 0) rohrApplyEntry(dimension, entry);
   return static_cast<int16_t>(result);
 }
@@ -373,9 +371,20 @@ int Rohr::queryConnection(int request, void* argument, mvkNetBauteil*) {
       }
       return 1;
     case 21:
+      // The connection type of the size, as the article database's handle.
       if (argument)
-        *static_cast<int32_t*>(argument) = static_cast<int32_t>(getAnschlussData(nullptr)->values[1]);
+        *static_cast<int32_t*>(argument) = static_cast<int32_t>(rohrCouplingHandle(pipeTable, dimension.dn));
       return 1;
+    case 23: {
+      // The inner pipe an inliner branch joins: the flexible series' size from below the limit upwards.
+      pt::CPipeSizeEntry entry;
+      PipeTables_LookupSize(getPipeSeriesTable(), 0, tableIndex, &entry,
+                            getC1988Config().inlinerBranchLimit - 1, 1);
+      if (argument)
+        *static_cast<int32_t*>(argument) = static_cast<int32_t>(
+            entry.coupling.empty() ? 0 : matdb::MatStringToHandle(entry.coupling.c_str()));
+      return 1;
+    }
     case 22:
       if (argument) *static_cast<int16_t*>(argument) = static_cast<int16_t>(dimension.dn);
       return 1;
@@ -720,4 +729,130 @@ int Rohr::edit(ui::CWnd* parent) {
     enteredLength = dialog.length;
     lengthMode = static_cast<uint16_t>(dialog.lengthMode);
   });
+}
+
+namespace {
+// The translated line-type word of a medium for pipes listed singly.
+std::string rohrLineTypeWord(uint16_t medium) {
+  switch (medium) {
+    case 3:
+    case 35:
+      return langText("TWM");
+    case 1:
+    case 32:
+    case 33:
+      return langText("TW");
+    case 2:
+    case 34:
+      return langText("TWW");
+    case 8:
+      return langText("TWZ");
+    default:
+      return langText("Leitungstyp unbestimmt");
+  }
+}
+
+CMatTableBody* rohrTable(CMatTableBody* parent, const std::string& name) {
+  CMatTableBody* table = nullptr;
+  return matdb::MatGetTable(table, parent, name.c_str()) == MAT_OK ? table : nullptr;
+}
+
+// A table in the data language when it has that variant, else the table itself.
+CMatTableBody* rohrLanguageTable(const std::string& name) {
+  std::string language;
+  if (CRegUtil::getPrintLanguage(language, true) && !language.empty())
+    if (CMatTableBody* variant = rohrTable(nullptr, name + "." + language)) return variant;
+  return rohrTable(nullptr, name);
+}
+}  // namespace
+
+bool Rohr::addBillOfMaterials(StLList& pipes, StLList& accessories, double) {
+  if (!(storedLength > 0)) return false;
+  const int dn = getDnText();
+  const pt::CPipeDimension* row = rohrRowOf(pipeTable, dn);
+  const double length = bom::multiplied(*this, storedLength);
+  const MATHANDLE article = row && !row->article.empty() ? matdb::MatStringToHandle(row->article.c_str()) : 0;
+  bom::RecordTexts texts;
+  bom::ArticleLine line;
+  if (article) {
+    std::string id;
+    if (matdb::MatGetHerstellerID(id, article) == MAT_OK) matdb::MatSelectRecord(id.c_str());
+    texts = bom::currentRecordTexts();
+    line = bom::articleLine(texts, article);
+    articleName = line.number;
+  }
+  // Pipes delivered in bars are joined by a coupling per bar.
+  if (article && pipeTable && (pipeTable->flags & pt::kSeriesCouplings) && pipeSystem) {
+    CMatTableBody* system = pipeSystem->GetSystemTable();
+    double bar = 5.0;
+    getPipeArticleValue(line.number, system, bar);
+    MATHANDLE coupling = 0;
+    MATHANDLE sizes[2] = {rohrCouplingHandle(pipeTable, dn), rohrCouplingHandle(pipeTable, dn)};
+    MATHANDLE found[2] = {};
+    if (bar <= length && sizes[0] &&
+        pipeSystem->FindArticleForConnections(coupling, rohrTable(system, "Kupplungen"), sizes, found, false,
+                                              false) &&
+        coupling) {
+      const bom::ArticleLine part = bom::articleLine(texts, coupling);
+      accessories.AddPosition(static_cast<float>(length / bar), part.unit, texts.manufacturer, texts.id,
+                              part.number, part.shortText, "", 0, "ZZ" + part.sortKey, 0);
+    }
+  }
+  std::string number = line.number;
+  std::string text;
+  std::string key;
+  double factor = 1;
+  CMatTableBody* sets = article && line.shortText.empty() ? rohrTable(nullptr, "Rohrmaterialsets") : nullptr;
+  if (article && !line.shortText.empty()) {
+    text = line.shortText;
+    key = line.sortKey;
+  } else if (sets) {
+    // A set: its first member is the pipe, the others are listed as accessories.
+    uint32_t member = 0;
+    for (int i = 0; matdb::MatGetValue(member, sets, article, i, 0) == MAT_OK; ++i) {
+      float memberFactor = 1;
+      if (!member) continue;
+      if (matdb::MatGetValueFloat(memberFactor, sets, article, i, 1) != MAT_OK) memberFactor = 1;
+      const bom::ArticleLine part = bom::articleLine(texts, member);
+      if (text.empty() && key.empty()) {
+        factor = memberFactor;
+        number = part.number;
+        text = part.shortText;
+        key = part.sortKey;
+        continue;
+      }
+      accessories.AddPosition(static_cast<float>(memberFactor * length), part.unit, texts.manufacturer,
+                              texts.id, part.number, part.shortText, "", 0, "ZZ" + part.sortKey, 0);
+    }
+  } else {
+    text = getDisplayName() + "\n" + formatDnText(dn);
+    if (!line.shortText.empty()) text = line.shortText;
+    char user[200];
+    std::snprintf(user, sizeof user, "USER%s%04d", getDisplayName().c_str(), dn);
+    key = user;
+  }
+  std::string preText;
+  const MATHANDLE preTextHandle = row && !row->preText.empty() && row->preText != "RVT-NONE"
+                                      ? matdb::MatStringToHandle(row->preText.c_str())
+                                      : 0;
+  if (CMatTableBody* preTexts = preTextHandle ? rohrLanguageTable("Rohrvortexte") : nullptr) {
+    if (matdb::MatGetString(preText, preTexts, preTextHandle, 0, 0) != MAT_OK) preText.clear();
+    for (size_t at; (at = preText.find("\r\n")) != std::string::npos;) preText.replace(at, 2, "\n");
+  }
+  if (getC1988Config().pipeListSingle) key += "#" + rohrLineTypeWord(medium);
+  // A number with '#' is no article of a catalogue.
+  if (number.find('#') != std::string::npos) number.clear();
+  std::string unit = langText("@Stückliste_Länge@m");
+  if (texts.id == "USER" && article) {
+    std::string own;
+    getArticleStringTableText(own, texts.info1, article);
+    if (!own.empty()) unit = own;
+  }
+  const std::string tableKey = pipeTable ? pipeTable->seriesKey : std::string();
+  const std::string& manufacturer = getC1988Config().catalogueName;
+  if (!preText.empty())
+    pipes.AddPosition(1.0f, "_VT", tableKey, manufacturer, number, preText, "", 0, "!" + key, 0);
+  pipes.AddPosition(static_cast<float>(factor * length), unit, tableKey, manufacturer, number, text,
+                    formatDnText(dn), static_cast<int16_t>(dn), key, 0);
+  return true;
 }

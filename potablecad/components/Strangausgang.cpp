@@ -272,10 +272,14 @@ void Strangausgang::addFlowParts(FluxContainer& parts) {
     }
     return;
   }
-  // The segment's own building type is not kept by the network model: the configured default applies.
+  // The segment's own building type, else the configured one; without a segment type 1.
   int buildingType = 1;
-  if (findSegment()) buildingType = config.buildingType >= 1 ? config.buildingType : 1;
-  auto second = [&](float flow) { return buildingType == 7 ? static_cast<double>(flow) : 0.0; };
+  double percentage = 100;
+  if (const mvkNetTeilstrecke* segment = findSegment()) {
+    buildingType = segment->localBuildingType >= 1 ? segment->localBuildingType : config.buildingType;
+    percentage = segment->buildingPercentage;
+  }
+  auto second = [&](float flow) { return buildingType == 7 ? flow * percentage / 100 : 0.0; };
   if (coldFlow > 0) parts.AddColdFlux(buildingType, coldFlow, PartialFlux::kDrawOff, kind, second(coldFlow));
   if (warmFlow > 0) parts.AddWarmFlux(buildingType, warmFlow, PartialFlux::kDrawOff, kind, second(warmFlow));
   if (!continuousFlows) return;

@@ -135,6 +135,7 @@ void Tstueck::determineZetas() {
     if (getAnschlussObject(i, neighbour) && neighbour && neighbour->pipeSystem)
       pipeSystem = neighbour->pipeSystem;
   }
+  applyManufacturerBranchData();
   const int method = getC1988Config().method;
   if ((method == C1988Config::kDin1988_300 || method == C1988Config::kSvgw) && owningSegment) {
     std::string reference;
@@ -280,8 +281,7 @@ bool Tstueck::addBillOfMaterials(StLList& components, StLList& articles, double 
     bom::addCatalogueSetPositions(*this, components, articles, quantity);
     return true;
   }
-  if (getC1988Config().inlinerZirkulation &&
-      String::ToLower(stammdatenCode) == "iz") {
+  if (getC1988Config().inlinerZirkulation && String::ToLower(stammdatenCode) == "iz") {
     std::string dimensionText;
     const int number = getDimensionText(dimensionText);
     components.AddPosition(static_cast<float>(quantity), langText("@Stückliste_Menge@Stck"), "", "",
@@ -378,4 +378,37 @@ void Tstueck::determineMaterial(int32_t*) {
       addTransition(types[i], static_cast<MATHANDLE>(sizes[static_cast<size_t>(i)]));
   addSleevesForPipes(sleeves, sizes);
   selectCatalogueRecord();
+}
+
+bool Tstueck::applyManufacturerBranchData() {
+  CMatTableBody* system = pipeSystem ? pipeSystem->GetSystemTable() : nullptr;
+  CZetaTabellen& tables = CZetaTabellen::GetInstance();
+  if (!system || !tables.LoadForSystem(&system)) return false;
+  std::vector<int32_t> kinds(std::max<size_t>(neighbours.size(), 3), 0);
+  hasPipeWithConnection(kinds);
+  const MATHANDLE a = static_cast<MATHANDLE>(kinds[0]);
+  const MATHANDLE b = static_cast<MATHANDLE>(kinds[1]);
+  const MATHANDLE c = static_cast<MATHANDLE>(kinds[2]);
+  const bool variant = tables.mode() == CZetaTabellen::kVariantB;
+  const mmdZetaAbzweig* entry = pipeSystem->LookupZetaAbzweig(a, b, c, variant);
+  if (!entry) {
+    // Not met before: the tee's own article gives the entry.
+    determineMaterial(nullptr);
+    matdb::MatSet_ExpandSets(getArticleSet());
+    matdb::MatSet_ExpandSets(getConnectionArticleSet());
+    MATLISTPOS pos = matdb::MatSet_GetHeadPosition(getArticleSet());
+    const CArtikelSetItem* first = pos ? matdb::MatSet_GetNext(getArticleSet(), pos) : nullptr;
+    if (!first) return false;
+    entry = pipeSystem->AddZetaAbzweig(a, b, c, first->article, 0, 0, variant);
+  }
+  if (!entry) return false;
+  // The entry's order: branch, run and counter-flow at division, then the same at merging.
+  constexpr int kOrder[6] = {kBranchDivision, kRunDivision, kCounterDivision,
+                             kBranchMerging,  kRunMerging,  kCounterMerging};
+  for (int i = 0; i < 6; ++i)
+    if (entry->values[i] > 0) {
+      zeta[kOrder[i]].determined = entry->values[i];
+      zeta[kOrder[i]].source = 1;
+    }
+  return true;
 }

@@ -54,6 +54,9 @@ class Rohr : public mvkNetBauteil {
   void calcZirkHeatLoss() override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // The pipe's positions (pipe, set members, couplings, pre-text) for its stored length; false without
+  // a length.
+  bool addBillOfMaterials(StLList& pipes, StLList& accessories, double factor) override;
 
   // Mode 2 the entered length, else the measured one; kept as the stored length (m).
   float getLength();
@@ -106,19 +109,6 @@ class Rohr : public mvkNetBauteil {
   AnschlussDaten sizeEntry;
 };
 
-// One size of a pipe series found by a size step.
-struct RohrSizeEntry {
-  std::string text;
-  int32_t dn = 0;
-  double innerDiameter = 0;  // mm
-  double outerDiameter = 0;  // mm
-};
-
-// The size from a start size in a direction (+1 up, -1 down) among the available sizes of a series,
-// in any table order: its DN when found; else -3 with the nearest end of the table in the entry (the
-// largest going up, the smallest going down; DN 0 without available sizes); -1 without a series or
-// for another direction.
-int rohrLookupSize(const pt::CPipeSeries* table, int startDn, int direction, RohrSizeEntry& entry);
 // The series of a table key of a kind (true rigid) in the module's pipe tables; null when unknown.
 pt::CPipeSeries* rohrFindSeries(const std::string& key, bool rigid);
 // Builds a pipe (rigid for a "LINE" entity, else flexible). An old-style table key as system key that

@@ -53,6 +53,9 @@ class Tstueck : public mvkNetBauteil {
   // Determined values anew (reference tables under methods 3 and 4, standard values under 0 and 1),
   // written into the segments by the way the flow passes.
   void determineZetas();
+  // The pipe system's branch coefficients for the attached pipes (read on first use), as determined
+  // values of the manufacturer; false when the system has none.
+  bool applyManufacturerBranchData();
 
   ZetaWert zeta[kCaseCount];
   AnschlussDaten anschluss[3];

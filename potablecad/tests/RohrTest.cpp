@@ -172,18 +172,19 @@ TEST(RohrSizes, LookupInAnyTableOrder) {
                         {26, 1, -3, 25, "28x1.5"}, {19, -1, 12, 12, "15x1"}, {15, -1, 12, 12, "15x1"},
                         {5, -1, -3, 6, "8x1"},     {10, 0, -1, 0, ""},       {10, 2, -1, 0, ""}};
   for (const Case& c : cases) {
-    RohrSizeEntry entry;
-    EXPECT_EQ(rohrLookupSize(table.get(), c.start, c.direction, entry), c.result) << c.start << c.direction;
+    pt::CPipeSizeEntry entry;
+    EXPECT_EQ(pt::PipeTableLookupSize(table.get(), c.start, c.direction, entry), c.result)
+        << c.start << c.direction;
     EXPECT_EQ(entry.dn, c.entryDn) << c.start << c.direction;
-    EXPECT_EQ(entry.text, c.text) << c.start << c.direction;
+    EXPECT_EQ(entry.name, c.text) << c.start << c.direction;
   }
-  RohrSizeEntry entry;
-  EXPECT_EQ(rohrLookupSize(nullptr, 10, 1, entry), -1);
+  pt::CPipeSizeEntry entry;
+  EXPECT_EQ(pt::PipeTableLookupSize(nullptr, 10, 1, entry), -1);
   pt::CPipeSeries closed;
   pt::CPipeDimension off = odd;
   off.flags = 0;
   closed.AddDimension(off);
-  EXPECT_EQ(rohrLookupSize(&closed, 10, 1, entry), -3);
+  EXPECT_EQ(pt::PipeTableLookupSize(&closed, 10, 1, entry), -3);
   EXPECT_EQ(entry.dn, 0);
 }
 

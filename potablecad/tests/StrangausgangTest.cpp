@@ -97,6 +97,37 @@ TEST_F(StrangausgangConfig, TheLargestSingleFlowReplacesThatOfEveryDrawOffPart) 
   }
 }
 
+TEST_F(StrangausgangConfig, FlowPartsTakeTheBuildingTypeOfTheOutletsSegment) {
+  getC1988Config().method = C1988Config::kDin1988_300;
+  getC1988Config().buildingType = 3;
+  struct Case {
+    bool onSegment;
+    int32_t segmentType;
+    float percentage;
+    int32_t buildingType;
+    double weighted;
+  };
+  const Case cases[] = {
+      {false, 5, 100, 1, 0},      // no segment: type 1
+      {true, 0, 100, 3, 0},       // the segment leaves it to the configuration
+      {true, 5, 100, 5, 0},       // the segment's own
+      {true, 7, 40, 7, 0.00012},  // special building: the segment's share of the flow
+  };
+  for (const Case& c : cases) {
+    auto outlet = makeOutlet();
+    outlet->coldFlow = 0.0003f;
+    auto segment = makeNetTestSegment({outlet.get()}, kTwKalt, 1);
+    segment->localBuildingType = c.segmentType;
+    segment->buildingPercentage = c.percentage;
+    if (c.onSegment) outlet->owningSegment = segment.get();
+    FluxContainer parts;
+    outlet->addFlowParts(parts);
+    ASSERT_EQ(parts.GetCount(), 1);
+    EXPECT_EQ(parts.GetAt(0)->buildingType, c.buildingType) << c.segmentType;
+    EXPECT_NEAR(parts.GetAt(0)->weightedFlow, c.weighted, 1e-9) << c.segmentType;
+  }
+}
+
 TEST(Strangausgang, TypeDataBlockOfSixtyFourOrSixtyBytes) {
   auto full = makeOutlet("", componentTypeBytes(strangausgangBytes(64, 0.0004f, "2A", 1, 0.0006f)));
   EXPECT_EQ(full->readTypeXData(), 1);

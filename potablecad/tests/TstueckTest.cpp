@@ -1,11 +1,15 @@
+#include "ArticleDb.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
+#include "MatRecordList.h"
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
+#include "RohrNetzSystem.h"
 #include "RohrTestSupport.h"
 #include "Tstueck.h"
+#include "ZetaTabellen.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,56 @@ TEST_F(TstueckTest, StandardOrUserValueIntoTheSegmentsByFlow) {
   config_.method = C1988Config::kNone;
   tee_->determineZetas();
   EXPECT_FLOAT_EQ(written(1), 0.0f);
+}
+
+TEST_F(TstueckTest, TheManufacturersBranchValueWinsOverTheUsers) {
+  MatReleaseAll();
+  ASSERT_EQ(MatCreateRecord("ZETA", "Zeta GmbH", nullptr), 0);
+  CMatTableBody* table = MatCreateTable(nullptr, "Sys", MAT_VOID, 1);
+  CMatTableBody* zetas = MatCreateTable(table, "Zeta", MAT_VOID, 1);
+  CMatTableBody* branches = MatCreateTable(zetas, "Abzweige", MAT_STRUCT, 1);
+  const uint32_t definition[] = {12,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT,
+                                 MAT_COL_FLOAT};
+  MatSetStructDef(branches, definition);
+  MatCreateTable(zetas, "Formteile", MAT_FLOAT, 2);
+  const MATHANDLE teeArticle = MatAddString("T25");
+  ASSERT_EQ(MatSetValueFloat(1.1, branches, teeArticle, 0, 0), MAT_OK);  // branch at division only
+  CRohrNetzSystem system("Netz");
+  system.Load(table);
+  // The pipes name no connection kinds: the entry of three empty kinds, as read for the tee's article.
+  ASSERT_NE(system.AddZetaAbzweig(0, 0, 0, teeArticle, 0, 0, false), nullptr);
+  attach(25, 25, 25);
+  tee_->pipeSystem = &system;
+  CZetaTabellen& tables = CZetaTabellen::GetInstance();
+  const int mode = tables.mode();
+  tables.setMode(CZetaTabellen::kVariantA);
+  tee_->zeta[Tstueck::kBranchDivision].setUser(2.0);
+  tee_->flowFlags[0] = 0;
+  tee_->flowFlags[1] = 1;
+  tee_->flowFlags[2] = 1;
+  tee_->determineZetas();
+  EXPECT_FLOAT_EQ(written(1), 1.1f);
+  EXPECT_EQ(tee_->zeta[Tstueck::kBranchDivision].source, 1);
+  EXPECT_FLOAT_EQ(written(2), 0.3f);  // no manufacturer value: the standard one
+
+  tables.setMode(CZetaTabellen::kNoTables);  // the tables off: the user's value again
+  tee_->determineZetas();
+  EXPECT_FLOAT_EQ(written(1), 2.0f);
+  tables.setMode(mode);
+  tables.LoadForSystem(nullptr);
+  tee_->pipeSystem = nullptr;
+  MatReleaseAll();
 }
 
 TEST_F(TstueckTest, FlowFlagsFromThePathPassing) {

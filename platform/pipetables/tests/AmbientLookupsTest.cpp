@@ -1,3 +1,4 @@
+#include "../../os/tests/TestSupport.h"
 #include "pipetables/PipeTablesExports.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,60 @@ TEST(AmbientLookups, InsulationTablesAreWalkedAndNamed) {
   EXPECT_EQ(name, "Energieeinsparverordnung");
   InsulationTables_GetDisplayName(&tables, "ohne", &name);
   EXPECT_EQ(name, "ohne");
+}
+
+TEST(AmbientLookups, SizesCarryTheirCouplingArticleAndPreText) {
+  ostest::TempDir dir("pipetables-sizes");
+  ostest::Touch(
+      dir / "a.rtb",
+      "[ROHRTABELLE]\n[REIHE]\nWERKSTOFF:CU\nREIHE:R1\nKUPPLUNGEN:1\n"
+      "DIM:15x1:12:15:1\nDIM:18x1:15:18:1::P18:CU18:VT18\nDIM:22x1:20:22:1:0.0015:P22:CU22:RVT-NONE\n"
+      "DIM:28x1:25:28:1:x:P28:CU28:VT28\n[ENDE_REIHE]\n"
+      "[REIHE]\nWERKSTOFF:PE\nREIHE:F1\nART:FLEXIBEL\nDIM:16x2:12:16:2\n[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
+  pt::CPipeTables tables;
+  ASSERT_TRUE(tables.LoadFile(dir / "a.rtb"));
+  const pt::CPipeSeries* rigid = tables.FindSeries("CU", "R1");
+  EXPECT_EQ(rigid->flags & pt::kSeriesCouplings, pt::kSeriesCouplings);
+  EXPECT_EQ(tables.FindSeries("PE", "F1")->flags, 0u);
+
+  std::vector<std::string> sizes;
+  for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(rigid); size;
+       size = PipeTables_GetNextSize(rigid, size))
+    sizes.push_back(size->name + ":" + size->coupling + ":" + size->article + ":" + size->preText);
+  EXPECT_EQ(sizes, (std::vector<std::string>{"15x1:::", "18x1:P18:CU18:VT18", "22x1:P22:CU22:RVT-NONE"}));
+
+  struct Case {
+    int kind, index, start, direction, result;
+    const char* name;
+    const char* coupling;
+  } cases[] = {
+      {1, 0, 13, 1, 15, "18x1", "P18"}, {1, 0, 21, 1, -3, "22x1", "P22"}, {1, 0, 19, -1, 15, "18x1", "P18"},
+      {0, 0, 13, 1, -1, "", ""},        {1, 1, 10, 1, -1, "", ""},        {2, 0, 10, 1, -1, "", ""},
+      {1, 5, 10, 1, -1, "", ""},        {0, 1, 10, 1, 12, "16x2", ""},
+  };
+  for (const Case& c : cases) {
+    pt::CPipeSizeEntry entry;
+    EXPECT_EQ(PipeTables_LookupSize(&tables, c.kind, c.index, &entry, c.start, c.direction), c.result)
+        << c.index;
+    EXPECT_EQ(entry.name, c.name) << c.index;
+    EXPECT_EQ(entry.coupling, c.coupling) << c.index;
+  }
+  EXPECT_EQ(PipeTables_LookupSize(nullptr, 1, 0, nullptr, 10, 1), -1);
+}
+
+TEST(AmbientLookups, InsulationRowsAreWalkedInOrder) {
+  pt::CInsulationTable table;
+  table.rows = {{22, 10, 20}, {42, 20, 30}};
+  const pt::CInsulationRow* first = InsulationTables_GetFirstRow(&table);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->maxOuterDiameter, 22);
+  const pt::CInsulationRow* second = InsulationTables_GetNextRow(&table, first);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->maxOuterDiameter, 42);
+  EXPECT_EQ(InsulationTables_GetNextRow(&table, second), nullptr);
+  const pt::CInsulationRow stray{};
+  EXPECT_EQ(InsulationTables_GetNextRow(&table, &stray), nullptr);
+  const pt::CInsulationTable empty;
+  EXPECT_EQ(InsulationTables_GetFirstRow(&empty), nullptr);
+  EXPECT_EQ(InsulationTables_GetFirstRow(nullptr), nullptr);
 }

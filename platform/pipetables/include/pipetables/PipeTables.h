@@ -16,8 +16,12 @@
 //                              tables with, its material database's); none: with every catalogue
 //   SCHUTZTUELLE:1             the series' fittings want protective sleeves (the record value a
 //                              pipe answers when asked for sleeves); none: 0
+//   KUPPLUNGEN:1               delivered in bars joined by couplings (kSeriesCouplings); none: 0
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
-//                              optionally the wall roughness in mm (":0.0015", below the wall)
+//                              optionally the wall roughness in mm (":0.0015", below the wall; may be
+//                              empty when more follows), then optionally the connection type
+//                              couplings join, the pipe article and its pre-text key
+//                              (":P15:CU15R:RVT-NONE")
 //   [ENDE_REIHE]
 //   [ENDE_ROHRTABELLE]
 //
@@ -43,6 +47,8 @@ using POSITION = size_t;
 
 // Bits of a dimension's flags word.
 enum : uint32_t { kDimensionEnabled = 0x2 };
+// Bits of a series' flags word.
+enum : uint32_t { kSeriesCouplings = 1u << 29 };
 
 struct PIPETABLES_API CPipeDimension {
   std::string name;
@@ -51,7 +57,21 @@ struct PIPETABLES_API CPipeDimension {
   double wallThickness = 0;  // mm
   double innerDiameter() const { return outerDiameter - 2 * wallThickness; }
   uint32_t flags = kDimensionEnabled;
-  double roughness = 0;  // mm; the optional fifth field of "DIM"
+  double roughness = 0;    // mm; the optional fifth field of "DIM"
+  std::string coupling{};  // the connection type (article database key) couplings are chosen by
+  std::string article{};   // the pipe article's number in the article database
+  std::string preText{};   // the key of the pipe's pre-text
+};
+
+// A size as the size look-up hands it out.
+struct PIPETABLES_API CPipeSizeEntry {
+  std::string name;
+  int dn = 0;
+  double innerDiameter = 0;  // mm
+  double outerDiameter = 0;  // mm
+  std::string coupling;
+  std::string article;
+  std::string preText;
 };
 
 class PIPETABLES_API CPipeSeries {
@@ -64,6 +84,7 @@ class PIPETABLES_API CPipeSeries {
   bool flexible = false;
   std::string catalogue;  // empty: every catalogue
   int32_t sleeves = 0;    // SCHUTZTUELLE
+  uint32_t flags = 0;     // kSeriesCouplings
   // The display name in the language the tables were set to, else the plain one.
   const std::string& GetDisplayName() const;
   // The article sets of the series in the article database (none until a catalogue assigns it) and
@@ -144,6 +165,12 @@ PIPETABLES_API CPipeSeries* PipeTableByName(const CPipeTables& tables, const std
 PIPETABLES_API CPipeSeries* PipeTableFirst(const CPipeTables& tables);
 PIPETABLES_API const CPipeDimension* PipeTableFirstRow(const CPipeSeries* table);
 PIPETABLES_API const CPipeDimension* PipeTableNextRow(const CPipeSeries* table, const CPipeDimension* row);
+// The size from a start DN in a direction (+1 up, -1 down) among the available sizes, in any table
+// order: its DN when found; else -3 with the nearest end of the table in the entry (the largest going
+// up, the smallest going down; DN 0 without available sizes); -1 without a table or for another
+// direction.
+PIPETABLES_API int PipeTableLookupSize(const CPipeSeries* table, int startDn, int direction,
+                                       CPipeSizeEntry& entry);
 // The row's flag byte; the bit kDimensionEnabled marks a size that may be chosen.
 inline uint8_t PipeRowFlags(const CPipeDimension& row) {
   return static_cast<uint8_t>(row.flags & 0xFF);

@@ -52,4 +52,17 @@ PIPETABLES_API void InsulationTables_GetDisplayName(pt::CInsulationTables* t, co
 PIPETABLES_API pt::CInsulationTable* InsulationTables_GetFirst(pt::CInsulationTables* t);  // 33
 PIPETABLES_API pt::CInsulationTable* InsulationTables_GetNext(pt::CInsulationTables* t,
                                                               const pt::CInsulationTable* table);  // 102
+// The size from a start DN in a direction (+1 up, -1 down) in the series of a kind (1 rigid, 0
+// flexible) and index (pt::PipeTableLookupSize); -1 for an unknown kind or index.
+PIPETABLES_API int PipeTables_LookupSize(pt::CPipeTables* t, int kind, int tableIndex,
+                                         pt::CPipeSizeEntry* entry, int startDn, int direction);  // 39
+// The sizes of a series in order: the first, then the one after a size; null past the end.
+PIPETABLES_API const pt::CPipeDimension* PipeTables_GetFirstSize(const pt::CPipeSeries* series);  // 30
+PIPETABLES_API const pt::CPipeDimension* PipeTables_GetNextSize(const pt::CPipeSeries* series,
+                                                                const pt::CPipeDimension* size);  // 99
+// The rows of an insulation table in order: the first, then the one after a row; null past the end.
+PIPETABLES_API const pt::CInsulationRow* InsulationTables_GetFirstRow(
+    const pt::CInsulationTable* table);  // 31
+PIPETABLES_API const pt::CInsulationRow* InsulationTables_GetNextRow(const pt::CInsulationTable* table,
+                                                                     const pt::CInsulationRow* row);  // 100
 }
