@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -38,10 +39,10 @@ class ZirkBerechnungPart : public NetTestBauteil {
   void calcZirkHeatLoss() override {
     for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
       set->tAus = set->tEin - drop;
-      set->waermestrom = drop * set->massenstrom * 4180;
+      set->waermestrom = heat > 0 ? heat : drop * set->massenstrom * 4180;
     }
   }
-  double loss = 0, r = 0, drop = 0;
+  double loss = 0, r = 0, drop = 0, heat = 0;  // heat: a fixed heat loss (W) instead of the drop's
 };
 
 class ZirkBerechnungTest : public ::testing::Test {
@@ -334,6 +335,140 @@ TEST_F(ZirkAbgleichTest, ValvesNearTheEndOfTheirPathAreMarked) {
     markEndStrangventile(&system_);
     EXPECT_EQ(valves_.front()->atPathEnd, marked) << below;
   }
+}
+
+// The driver on a heater, a pump and four risers whose pipes lose a fixed heat and temperature.
+class ZirkTreiberTest : public ZirkBerechnungTest {
+ protected:
+  void build(double dropPerRiser, int risers = 4) {
+    ZirkBerechnungPart* heater = part(kTwWassererwaermer);
+    system_.setWassererwaermer(heater);
+    mvkNetTeilstrecke* hot = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    mvkNetTeilstrecke* back = segment({heater});
+    Pumpe* circulator = pump(0);
+    circulator->flags = 0;  // no head of its own: not compared
+    mvkNetTeilstrecke* trunk = segment({circulator, part()});
+    for (int i = 0; i < risers; ++i) {
+      // The hot riser turns into the circulation riser at its top; a draw-off line goes on.
+      ZirkBerechnungPart* top = part(kTwRohr, 0, kTwWarm);
+      mvkNetTeilstrecke* rising = segment({top}, kTwWarm);
+      hot->addChildSegment(rising);
+      drawOff_.push_back(makeNetTestSegment({part(kTwRohr, 0, kTwKalt)}, kTwKalt));
+      rising->addChildSegment(drawOff_.back().get());
+      ZirkBerechnungPart* pipe = part(kTwRohr, 0);
+      pipe->r = 1e7 * (i + 1);
+      pipe->heat = 100.0 * (i + 1);
+      pipe->drop = dropPerRiser;
+      top->addConnection();
+      pipe->addConnection();
+      NetTestParts::link(top, 0, pipe, 0);
+      // The valve in a segment of its own: its flow and mean temperature are those of its segment.
+      mvkNetTeilstrecke* bottom = segment({valve()});
+      path({back, trunk, bottom, segment({pipe})}, {hot, rising});
+    }
+    for (mvkNetTeilstrecke* s : system_.zirkTeilstrecken)
+      for (mvkNetBauteil* c : s->getBauteile()) system_.zirkBauteile.push_back(c);
+  }
+  bool reported(const char* text) {
+    for (const std::string& message : messages())
+      if (message.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> drawOff_;
+};
+
+TEST_F(ZirkTreiberTest, BalancedPathsShareTheTotalFlow) {
+  getC1988Config().zirkAutoFlow = 0;
+  build(1.0);
+  calculateZirkAnlage(&system_);
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+  EXPECT_NEAR(system_.temperatureDrop1, 1.0, 1e-9);
+  double total = 0, critical = 0;
+  for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+    total += p->getCalcRecord()->GetMassenstromBetrieb();
+    double unused = 0;
+    critical = std::max(critical, p->getZirkPressureLossAfter(nullptr, unused));
+  }
+  EXPECT_NEAR(total, system_.heatLoss1 * 1.001 / (waterHeatCapacity(getC1988Config().tempHotWater) * 5),
+              1e-12);
+  for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+    double unused = 0;
+    EXPECT_NEAR(p->getZirkPressureLossAfter(nullptr, unused), critical, 1) << p->number;
+  }
+}
+
+TEST_F(ZirkTreiberTest, ADropOutsideTheAllowedDifferenceIsReportedAboveHalfAPercent) {
+  for (auto [factor, error] : {std::pair{1.004, false}, {1.005 + 1e-6, true}}) {
+    system_.getReportList()->clear();
+    build(5.0 * factor, 1);
+    calculateZirkAnlage(&system_);
+    EXPECT_EQ(reported("Die zulässige Temperaturdifferenz konnte nicht eingehalten werden."), error)
+        << factor;
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    system_.supplyTeilstrecken.clear();
+    system_.pumpen.clear();
+    system_.strangventile.clear();
+  }
+}
+
+TEST_F(ZirkTreiberTest, AZeroAllowedDifferenceReportsTheMassFlowAndStillRuns) {
+  getC1988Config().dtZirk = 0;
+  build(1.0, 1);
+  calculateZirkAnlage(&system_);
+  EXPECT_TRUE(reported("Massenströmen kleiner gleich Null"));
+  EXPECT_EQ(system_.zirkFliesswege.front()->getCalcRecord()->GetMassenstromBetrieb(), 0);
+  EXPECT_GT(system_.zirkFliesswege.front()->getCalcRecord()->desinfektion.massenstrom, 0);
+}
+
+// The disinfection loop on a simulated installation whose return is `drop` below the heater.
+class ZirkDesinfektionTest : public ZirkTreiberTest {
+ protected:
+  void run(double heaterC, double drop, std::vector<int> answers = {}) {
+    getC1988Config().tempHotWaterTh = heaterC + 273.15;
+    build(drop, 1);
+    static_cast<Pumpe*>(system_.pumpen.front())->head = 2.0;
+    static_cast<Pumpe*>(system_.pumpen.front())->disinfectionHead = 2.0;
+    for (int answer : answers) boxes_.Answer(answer);
+    ZirkModus = ZirkModusDesinfektion;
+    runThermalDisinfection(system_);
+    ZirkModus = ZirkModusBeide;
+  }
+  os::RecordingMessageBoxHost boxes_;
+};
+
+TEST_F(ZirkDesinfektionTest, AMinimumThatRoundsTo70EndsTheLoopQuietly) {
+  run(75, 5.4);  // 69.6 °C
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(ZirkDesinfektionTest, AHeaterAt85IsNotRaisedFurther) {
+  run(84.96, 20);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_NE(boxes_.boxes[0].text.find("über 85 ist nicht sinnvoll."), std::string::npos);
+  EXPECT_NE(boxes_.boxes[0].text.find("unterschritten (65.0 °C)"), std::string::npos);
+}
+
+TEST_F(ZirkDesinfektionTest, YesRaisesTheHeaterButNotAbove85) {
+  run(84.9, 19.9, {os::IDYES});
+  ASSERT_EQ(boxes_.boxes.size(), 2u);
+  EXPECT_NE(boxes_.boxes[0].text.find("Soll die Temperatur des Trinkwassererwärmers angehoben werden?"),
+            std::string::npos);
+  EXPECT_EQ(boxes_.boxes[0].Buttons(), static_cast<unsigned>(os::MB_YESNO));
+  EXPECT_EQ(boxes_.boxes[0].Icon(), static_cast<unsigned>(os::MB_ICONQUESTION));
+  EXPECT_EQ(getC1988Config().tempHotWaterTh, 358.15);
+  EXPECT_NE(boxes_.boxes[1].text.find("nicht sinnvoll"), std::string::npos);
+}
+
+TEST_F(ZirkDesinfektionTest, NoEndsTheLoopWithTheHeaterUnchanged) {
+  run(80, 15, {os::IDNO});
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_NEAR(getC1988Config().tempHotWaterTh, 353.15, 1e-9);
+}
+
+TEST_F(ZirkDesinfektionTest, FixedPumpsAreNotChanged) {
+  build(1.0, 1);
+  EXPECT_FALSE(setPumpsToMaximum(system_, true));
 }
 
 }  // namespace
