@@ -68,7 +68,8 @@ bool strvVorwahlTakeValve(Strangventil& valve, const mvkArmaturenContainer& kata
   StrvVorwahlTyp record;
   if (!strvVorwahlReadRecord(valve, record)) return false;
   const mvkArmaturenAusf* found = katalog.findArmatur(record.manufacturer, record.model, record.version);
-  if (!found && record.manufacturer == "Kemper") found = katalog.findArmatur("Neutral", record.model, record.version);
+  if (!found && record.manufacturer == "Kemper")
+    found = katalog.findArmatur("Neutral", record.model, record.version);
   const int kind = found ? strvVorwahlKind(*found) : -1;
   if (kind != 0 && kind != 1) return false;
   (kind == 0 ? getStrvVorwahl() : getTstrvVorwahl()).insertAusf(found);

@@ -35,11 +35,13 @@ class ZirkPruefungReport {
 
   void error(int level, const char* title, const std::string& text, int path = 0, int segment = 0,
              mvkNetObject* component = nullptr, bool merge = false) {
-    list_.addError(level, langText(title), text, path, segment, component, HUGE_VAL, HUGE_VAL, HUGE_VAL, merge);
+    list_.addError(level, langText(title), text, path, segment, component, HUGE_VAL, HUGE_VAL, HUGE_VAL,
+                   merge);
   }
   void hint(int level, const char* title, const std::string& text, int path = 0, int segment = 0,
             mvkNetObject* component = nullptr, bool merge = false) {
-    list_.addHint(level, langText(title), text, path, segment, component, HUGE_VAL, HUGE_VAL, HUGE_VAL, merge);
+    list_.addHint(level, langText(title), text, path, segment, component, HUGE_VAL, HUGE_VAL, HUGE_VAL,
+                  merge);
   }
 
  private:
@@ -116,11 +118,12 @@ bool zirkPruefungComponent(ZirkPruefungReport& report, const mvkNetTeilstrecke& 
   const int number = zirkPruefungNumber(&component);
   const uint16_t type = component.typeCode;
   if (type == kTwStrangeingang || type == kTwStrangausgang) {
-    report.error(1, "Fehler Konstruktion",
-                 langText("Fehler in Warmwasser-/Zirkulationskreisen!\n Abhilfe: - Die Zirkulationskreise dürfen "
-                          "nicht über Strangein- oder ausgänge angeschlossen werden.\n "
-                          "Zirkulationsfliesswege müssen immer geschlossen gezeichnet werden."),
-                 0, 0, &component, true);
+    report.error(
+        1, "Fehler Konstruktion",
+        langText("Fehler in Warmwasser-/Zirkulationskreisen!\n Abhilfe: - Die Zirkulationskreise dürfen "
+                 "nicht über Strangein- oder ausgänge angeschlossen werden.\n "
+                 "Zirkulationsfliesswege müssen immer geschlossen gezeichnet werden."),
+        0, 0, &component, true);
     sound = false;
   }
   if (!component.zirkRecord)
@@ -130,10 +133,11 @@ bool zirkPruefungComponent(ZirkPruefungReport& report, const mvkNetTeilstrecke& 
                                 number),
                  0, 0, &component, true);
   if (!zirkPruefungAllowedType(type))
-    report.hint(1, "Hinweis Konstruktion",
-                formatLangText("Bauteil Nr. %d ist in einer zirkulationsdurchströmten Teilstrecke nicht zulässig.",
-                               number),
-                0, 0, &component, true);
+    report.hint(
+        1, "Hinweis Konstruktion",
+        formatLangText("Bauteil Nr. %d ist in einer zirkulationsdurchströmten Teilstrecke nicht zulässig.",
+                       number),
+        0, 0, &component, true);
   if (segment.hasFlag(kTwWarm)) {
     state.hot = true;
     const char* text = type == kTwPumpe ? "Pumpe Nr. %d ist in einer zirkulationsdurchströmten "
@@ -141,9 +145,10 @@ bool zirkPruefungComponent(ZirkPruefungReport& report, const mvkNetTeilstrecke& 
                        : type == kTwRueckflussverhinderer
                            ? "Rückflussverhinderer Nr. %d ist in einer zirkulationsdurchströmten "
                              "Warmwasserteilstrecke nicht zulässig!"
-                       : type == kTwStrangventil ? "Strangregulierventil Nr. %d ist in einer "
-                                                   "zirkulationsdurchströmten Warmwasserteilstrecke nicht zulässig!"
-                                                 : nullptr;
+                       : type == kTwStrangventil
+                           ? "Strangregulierventil Nr. %d ist in einer "
+                             "zirkulationsdurchströmten Warmwasserteilstrecke nicht zulässig!"
+                           : nullptr;
     if (text) report.hint(2, "Hinweis Konstruktion", formatLangText(text, number), 0, 0, &component, true);
   } else if (segment.hasFlag(kTwZirkulation)) {
     state.circulation = true;
@@ -157,27 +162,31 @@ void zirkPruefungPathConstruction(ZirkPruefungReport& report, const mvkNetFliess
                                   const ZirkPruefungPathState& state) {
   const int number = path.number;
   if (state.pumps <= 0)
-    report.error(1, "Fehler Konstruktion",
-                 formatLangText("Im Fließweg Nr. %d wurde keine Umwälzpumpe gefunden!\n Für die Berechnungen ist "
-                                "eine Pumpe erforderlich.",
-                                number),
-                 number);
+    report.error(
+        1, "Fehler Konstruktion",
+        formatLangText("Im Fließweg Nr. %d wurde keine Umwälzpumpe gefunden!\n Für die Berechnungen ist "
+                       "eine Pumpe erforderlich.",
+                       number),
+        number);
   else if (state.pumps > 1)
-    report.error(1, "Fehler Konstruktion",
-                 formatLangText("Im Fließweg Nr. %d wurden %d Umwälzpumpen gefunden!\n Für die Berechnungen darf "
-                                "lediglich eine Pumpe vorgesehen werden.",
-                                number, state.pumps),
-                 number);
+    report.error(
+        1, "Fehler Konstruktion",
+        formatLangText("Im Fließweg Nr. %d wurden %d Umwälzpumpen gefunden!\n Für die Berechnungen darf "
+                       "lediglich eine Pumpe vorgesehen werden.",
+                       number, state.pumps),
+        number);
   if (!state.checkValve)
-    report.hint(1, "Hinweis Konstruktion",
-                formatLangText("Im Fließweg Nr. %d wurde kein Rückflussverhinderer gefunden!\n Um "
-                               "Fehlzirkulationen zu vermeiden\n sollte ein Rückflussverhinderer vorgesehen werden.",
-                               number),
-                number);
+    report.hint(
+        1, "Hinweis Konstruktion",
+        formatLangText("Im Fließweg Nr. %d wurde kein Rückflussverhinderer gefunden!\n Um "
+                       "Fehlzirkulationen zu vermeiden\n sollte ein Rückflussverhinderer vorgesehen werden.",
+                       number),
+        number);
   if (state.hot && state.circulation) return;
   const char* text =
-      state.circulation ? "Im Fließweg Nr. %d wurden nur Zirkulationsteilstrecken gefunden\n Das deutet auf eine "
-                          "fehlerhafte Konstruktion hin. Bitte prüfen."
+      state.circulation
+          ? "Im Fließweg Nr. %d wurden nur Zirkulationsteilstrecken gefunden\n Das deutet auf eine "
+            "fehlerhafte Konstruktion hin. Bitte prüfen."
       : state.hot ? "Im Fließweg Nr. %d wurden nur Warmwasserteilstrecken gefunden\n Das deutet auf eine "
                     "fehlerhafte Konstruktion hin. Bitte prüfen."
                   : "Im Fließweg Nr. %d wurden keine Zirkulations- und Warmwasserteilstrecken gefunden\n Das "
@@ -193,7 +202,8 @@ double getMinCirculationTemperature(mvkZirkAnlage* installation, bool disinfecti
   for (const std::vector<mvkNetBauteil*>* list : {&installation->zirkBauteile, &installation->supplyBauteile})
     for (const mvkNetBauteil* component : *list) {
       if (!component || !component->zirkRecord) continue;
-      const ZirkWerte& values = disinfection ? component->zirkRecord->desinfektion : component->zirkRecord->betrieb;
+      const ZirkWerte& values =
+          disinfection ? component->zirkRecord->desinfektion : component->zirkRecord->betrieb;
       minimum = std::min(minimum, std::min(values.tAus, values.tEin));
     }
   return minimum;
@@ -210,11 +220,12 @@ bool checkCirculationConstruction(mvkZirkAnlage* installation) {
     for (mvkNetTeilstrecke* segment = cursor.first(); segment; segment = cursor.next()) {
       const int number = zirkPruefungNumber(segment);
       if (!segment->hasFlag(kTwWarm) && !segment->hasFlag(kTwZirkulation))
-        report.hint(1, "Hinweis Konstruktion",
-                    formatLangText("Teilstrecke Nr. %d ist kein Leitungstyp Warmwasser oder Zirkulation.\n Das "
-                                   "deutet auf einen Konstruktionsfehler hin. Bitte prüfen.",
-                                   number),
-                    0, number, nullptr, true);
+        report.hint(
+            1, "Hinweis Konstruktion",
+            formatLangText("Teilstrecke Nr. %d ist kein Leitungstyp Warmwasser oder Zirkulation.\n Das "
+                           "deutet auf einen Konstruktionsfehler hin. Bitte prüfen.",
+                           number),
+            0, number, nullptr, true);
       if (!segment->zirkRecord)
         report.error(1, "Fehler Konstruktion",
                      formatLangText("Teilstrecke Nr. %d hat keine Zirkulationsdaten.\n Das deutet auf einen "
@@ -243,8 +254,9 @@ bool checkCirculationEnvironment(mvkZirkAnlage* installation) {
   const C1988Config& config = getC1988Config();
   const bool simulation = config.zirkSimulation != 0;
   if (config.zirkDeltaT != 0)
-    report.hint(10, "Hinweis Umgebung",
-                formatLangText("Die Umgebungstemperaturen werden um %d K global geändert.", config.zirkDeltaT));
+    report.hint(
+        10, "Hinweis Umgebung",
+        formatLangText("Die Umgebungstemperaturen werden um %d K global geändert.", config.zirkDeltaT));
   bool frost = false;
   bool missing = false;
   mvkNetZTeilstreckeIterator cursor(installation);
@@ -259,22 +271,24 @@ bool checkCirculationEnvironment(mvkZirkAnlage* installation) {
           report.hint(10, "Hinweis Umgebung",
                       formatLangText("Dämmung am Rohr Nr. %d ist nicht vorhanden.", number), 0, 0, pipe);
         else
-          report.error(1, "Fehler Umgebung",
-                       formatLangText("Dämmung am Rohr Nr. %d ist nicht vorhanden.\n Für die Dimensionierung ist "
-                                      "eine zugewiesene Dämmung zwingend erforderlich.",
-                                      number),
-                       0, 0, pipe);
+          report.error(
+              1, "Fehler Umgebung",
+              formatLangText("Dämmung am Rohr Nr. %d ist nicht vorhanden.\n Für die Dimensionierung ist "
+                             "eine zugewiesene Dämmung zwingend erforderlich.",
+                             number),
+              0, 0, pipe);
         missing = true;
         continue;
       }
       pipe->getTableValue(true);
       const int percent = pipe->getInsulationPercent();
       if (percent < 100)
-        report.hint(11, "Hinweis Umgebung",
-                    formatLangText("Dämmung an Zirkulationsleitung Nr. %d ist kleiner 100%% (%d %%).\n Abhilfe: "
-                                   "Dämmstärke in Dämmtabelle prüfen.",
-                                   number, percent),
-                    0, 0, pipe);
+        report.hint(
+            11, "Hinweis Umgebung",
+            formatLangText("Dämmung an Zirkulationsleitung Nr. %d ist kleiner 100%% (%d %%).\n Abhilfe: "
+                           "Dämmstärke in Dämmtabelle prüfen.",
+                           number, percent),
+            0, 0, pipe);
     }
   if (frost)
     report.hint(20, "Hinweis Umgebung",
@@ -319,7 +333,8 @@ bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply) {
     pump->normalPath = critical[0];
     pump->disinfectionPath = critical[1];
     for (int c = 0; c < 2; ++c)
-      if (critical[c] && apply && !pump->hasCharacteristic(c == 1)) pump->calcOperatingPoint(worst[c], c == 1);
+      if (critical[c] && apply && !pump->hasCharacteristic(c == 1))
+        pump->calcOperatingPoint(worst[c], c == 1);
   }
   if (installation->pumpen.empty()) {
     ZirkPruefungReport(*installation)
@@ -342,10 +357,11 @@ bool checkCirculationVelocity(mvkZirkAnlage* installation) {
     if (!(allowed < velocity)) continue;
     const std::string kind = langText(segment->zirkRecord->inliner ? "Inliner-Teilstrecke" : "Teilstrecke");
     const int number = zirkPruefungNumber(segment);
-    report.hint(10, "Hinweis Geschwindigkeitsprüfung",
-                formatLangText("Geschwindigkeit in %s %d beträgt %.2f m/s. Zulässige Geschwindigkeit: %.2f m/s",
-                               kind.c_str(), number, velocity, allowed),
-                0, number, nullptr, true);
+    report.hint(
+        10, "Hinweis Geschwindigkeitsprüfung",
+        formatLangText("Geschwindigkeit in %s %d beträgt %.2f m/s. Zulässige Geschwindigkeit: %.2f m/s",
+                       kind.c_str(), number, velocity, allowed),
+        0, number, nullptr, true);
   }
   return true;
 }
@@ -368,32 +384,35 @@ void zirkPruefungPathValves(ZirkPruefungReport& report, mvkNetFliessweg& path) {
     if (valve->isThermostatic()) ++thermostatic;
     if (!valve->hasValveNames())
       report.error(1, "Fehler Ventilprüfung",
-                   formatLangText("Strangregulierventil Nr. %d: Kein passendes Ventil gefunden!", number), 0, 0,
-                   valve);
+                   formatLangText("Strangregulierventil Nr. %d: Kein passendes Ventil gefunden!", number), 0,
+                   0, valve);
     else if (!valve->hasPresetFlag() && !valve->lookupCurrent(true))
-      report.error(1, "Fehler Ventilprüfung",
-                   formatLangText("Strangregulierventil Nr. %d:\n Es konnte kein geeignetes Regelventil in der "
-                                  "Nennweite\n DN %d für den kv-Wert %.5f gefunden werden.\n Abhilfe: Erweiterung "
-                                  "der Ventilvorauswahl oder Ventil in der passenden Dimension fest auswählen.",
-                                  number, valve->valveSize.dn, valve->getSetting()),
-                   0, 0, valve);
+      report.error(
+          1, "Fehler Ventilprüfung",
+          formatLangText("Strangregulierventil Nr. %d:\n Es konnte kein geeignetes Regelventil in der "
+                         "Nennweite\n DN %d für den kv-Wert %.5f gefunden werden.\n Abhilfe: Erweiterung "
+                         "der Ventilvorauswahl oder Ventil in der passenden Dimension fest auswählen.",
+                         number, valve->valveSize.dn, valve->getSetting()),
+          0, 0, valve);
   }
   if (thermostatic > 1)
-    report.error(1, "Fehler Ventilprüfung",
-                 formatLangText("Mehr als 1 thermostatisches Regelventil im Fließweg Nr. %d gefunden!\n Das kann "
-                                "zu Problemen im Zirkulationskreis führen.",
-                                path.number),
-                 path.number);
+    report.error(
+        1, "Fehler Ventilprüfung",
+        formatLangText("Mehr als 1 thermostatisches Regelventil im Fließweg Nr. %d gefunden!\n Das kann "
+                       "zu Problemen im Zirkulationskreis führen.",
+                       path.number),
+        path.number);
   const ZirkFliesswegDaten* sums = path.getZirkRecord();
   const double opening = sums ? sums->oeffnungsdruck : 0.0;
   if (opening > 6000)
-    report.hint(10, "Tipp Energieeinsparung",
-                formatLangText("Im Fließweg dieser Anlage befinden sich Rückflussverhinderer mit "
-                               "Feder-Öffnungsdruck > 60 mbar (%.0f mbar).\n Empfehlung: Verwendung von "
-                               "Rückflussverhinderern mit einem Öffnungsdruck von wesentlich kleiner 60 mbar\n "
-                               "reduziert den Hilfsenergieaufwand.",
-                               opening / 100),
-                path.number, 0, nullptr, true);
+    report.hint(
+        10, "Tipp Energieeinsparung",
+        formatLangText("Im Fließweg dieser Anlage befinden sich Rückflussverhinderer mit "
+                       "Feder-Öffnungsdruck > 60 mbar (%.0f mbar).\n Empfehlung: Verwendung von "
+                       "Rückflussverhinderern mit einem Öffnungsdruck von wesentlich kleiner 60 mbar\n "
+                       "reduziert den Hilfsenergieaufwand.",
+                       opening / 100),
+        path.number, 0, nullptr, true);
 }
 
 void zirkPruefungPumpValves(ZirkPruefungReport& report, mvkZirkAnlage& installation, Pumpe& pump) {
@@ -413,13 +432,14 @@ void zirkPruefungPumpValves(ZirkPruefungReport& report, mvkZirkAnlage& installat
                                number, paths.front()->number),
                 0, 0, valves.front(), true);
   else if (pathCount > 1 && valveCount != pathCount)
-    report.hint(10, "Hinweis Hydraulik",
-                formatLangText("Die Zirkulationspumpe Nr. %d versorgt mehrere Fließwege (%d) mit nicht genügend "
-                               "Strangventilen (%d).\n Der hydraulische Abgleich kann hier nicht vollständig "
-                               "durchgeführt werden.\n Die planmässige Funktion kann nur mittels "
-                               "Zirkulations-Simulation festgestellt werden.",
-                               number, pathCount, valveCount),
-                0, 0, &pump, true);
+    report.hint(
+        10, "Hinweis Hydraulik",
+        formatLangText("Die Zirkulationspumpe Nr. %d versorgt mehrere Fließwege (%d) mit nicht genügend "
+                       "Strangventilen (%d).\n Der hydraulische Abgleich kann hier nicht vollständig "
+                       "durchgeführt werden.\n Die planmässige Funktion kann nur mittels "
+                       "Zirkulations-Simulation festgestellt werden.",
+                       number, pathCount, valveCount),
+        0, 0, &pump, true);
   if (!pump.normalPath) return;
   const double limit = zirkPruefungWhole(getC1988Config().zirkMaxValveDp);
   mvkNetZTeilstreckeIterator cursor(pump.normalPath);
@@ -428,12 +448,13 @@ void zirkPruefungPumpValves(ZirkPruefungReport& report, mvkZirkAnlage& installat
       if (!valve || valve->typeCode != kTwStrangventil || !valve->zirkRecord) continue;
       const double loss = valve->zirkRecord->betrieb.dpVentil / 100;
       if (!(limit < zirkPruefungWhole(loss))) continue;
-      report.hint(10, "Tipp Energieeinsparung",
-                  formatLangText("Im ungünstigen Fließweg Nr. %d befindet sich ein Strangventil mit einem "
-                                 "Druckverlust > %.0f mbar (%.0f mbar).\n Empfehlung: Verwendung von Ventilen "
-                                 "mit größerem kv-Werten reduziert den Hilfsenergieaufwand.",
-                                 pump.normalPath->number, limit, loss),
-                  0, 0, valve, true);
+      report.hint(
+          10, "Tipp Energieeinsparung",
+          formatLangText("Im ungünstigen Fließweg Nr. %d befindet sich ein Strangventil mit einem "
+                         "Druckverlust > %.0f mbar (%.0f mbar).\n Empfehlung: Verwendung von Ventilen "
+                         "mit größerem kv-Werten reduziert den Hilfsenergieaufwand.",
+                         pump.normalPath->number, limit, loss),
+          0, 0, valve, true);
     }
 }
 
@@ -463,11 +484,11 @@ void checkCirculationTemperatures(mvkZirkAnlage* installation) {
   if (!installation) return;
   ZirkPruefungReport report(*installation);
   const C1988Config& config = getC1988Config();
-  const std::string remedy =
-      langText(config.zirkSimulation ? " Abhilfe 1: Die Pumpendrehzahl höher einstellen.\n Abhilfe 2: "
-                                       "Speichertemperatur höher setzen."
-                                     : " Abhilfe 1: Die zulässige Temperaturdifferenz reduzieren.\n Abhilfe 2: "
-                                       "Speichertemperatur höher setzen.");
+  const std::string remedy = langText(
+      config.zirkSimulation ? " Abhilfe 1: Die Pumpendrehzahl höher einstellen.\n Abhilfe 2: "
+                              "Speichertemperatur höher setzen."
+                            : " Abhilfe 1: Die zulässige Temperaturdifferenz reduzieren.\n Abhilfe 2: "
+                              "Speichertemperatur höher setzen.");
   for (mvkNetFliessweg* path : installation->zirkFliesswege) {
     if (!path) continue;
     double lowest[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
@@ -486,30 +507,33 @@ void checkCirculationTemperatures(mvkZirkAnlage* installation) {
           }
       }
     if (coldest[0] && zirkPruefungWhole(zirkPruefungCelsius(lowest[0])) < kZirkPruefungMinBetrieb)
-      report.error(2, "Fehler Temperaturprüfung",
-                   formatLangText("Betrieb %.0f °C:Temperaturunterschreitung im Fließweg Nr. %d (%.1f °C)\n Die "
-                                  "Mindesttemperatur von %.0f °C wird unterschritten\n%s",
-                                  zirkPruefungCelsius(config.tempHotWater), path->number,
-                                  zirkPruefungCelsius(lowest[0]), kZirkPruefungMinBetrieb, remedy.c_str()),
-                   0, 0, coldest[0]);
+      report.error(
+          2, "Fehler Temperaturprüfung",
+          formatLangText("Betrieb %.0f °C:Temperaturunterschreitung im Fließweg Nr. %d (%.1f °C)\n Die "
+                         "Mindesttemperatur von %.0f °C wird unterschritten\n%s",
+                         zirkPruefungCelsius(config.tempHotWater), path->number,
+                         zirkPruefungCelsius(lowest[0]), kZirkPruefungMinBetrieb, remedy.c_str()),
+          0, 0, coldest[0]);
     if (coldest[1] && zirkPruefungWhole(zirkPruefungCelsius(lowest[1])) < kZirkPruefungMinDesinfektion)
-      report.hint(1, "Hinweis Temperaturprüfung",
-                  formatLangText("Desinfektionsbetrieb %.0f °C: Temperaturunterschreitung im Fließweg Nr. %d "
-                                 "(%.1f °C)\n Die Mindesttemperatur von %.0f °C wird unterschritten\n%s",
-                                 zirkPruefungCelsius(config.tempHotWaterTh), path->number,
-                                 zirkPruefungCelsius(lowest[1]), kZirkPruefungMinDesinfektion, remedy.c_str()),
-                  0, 0, coldest[1]);
+      report.hint(
+          1, "Hinweis Temperaturprüfung",
+          formatLangText("Desinfektionsbetrieb %.0f °C: Temperaturunterschreitung im Fließweg Nr. %d "
+                         "(%.1f °C)\n Die Mindesttemperatur von %.0f °C wird unterschritten\n%s",
+                         zirkPruefungCelsius(config.tempHotWaterTh), path->number,
+                         zirkPruefungCelsius(lowest[1]), kZirkPruefungMinDesinfektion, remedy.c_str()),
+          0, 0, coldest[1]);
   }
   const char* title = "Hinweis Temperaturprüfung";
   const double heater = zirkPruefungCelsius(config.tempHotWater);
   const double heaterTh = zirkPruefungCelsius(config.tempHotWaterTh);
   const double lowestNormal = heater - config.dtZirk;
   if (zirkPruefungWhole(lowestNormal) < kZirkPruefungMinBetrieb)
-    report.hint(1, title,
-                formatLangText("Die Speichertemperaturvorgabe am Speicher (%.0f °C) und die max. zul. "
-                               "Temperaturdifferenz (%.1f K)\n führen zu einer unzulässigen Temperatur < %.0f °C "
-                               "(%.1f °C)",
-                               heater, config.dtZirk, kZirkPruefungMinBetrieb, lowestNormal));
+    report.hint(
+        1, title,
+        formatLangText("Die Speichertemperaturvorgabe am Speicher (%.0f °C) und die max. zul. "
+                       "Temperaturdifferenz (%.1f K)\n führen zu einer unzulässigen Temperatur < %.0f °C "
+                       "(%.1f °C)",
+                       heater, config.dtZirk, kZirkPruefungMinBetrieb, lowestNormal));
   if (zirkPruefungWhole(heaterTh) > kZirkPruefungMaxHeater)
     report.hint(1, title,
                 formatLangText("Im Betriebsfall thermische Desinfektion ist eine Temperatur des "
@@ -517,14 +541,16 @@ void checkCirculationTemperatures(mvkZirkAnlage* installation) {
                                kZirkPruefungMaxHeater, heaterTh));
   const double lowestTh = heaterTh - config.dtZirkTh;
   if (zirkPruefungWhole(lowestTh) < kZirkPruefungMinDesinfektion)
-    report.hint(1, title,
-                formatLangText("Die Temperaturvorgabe am Trinkwassererwärmer (%.0f °C) und die max. zul. "
-                               "Temperaturdifferenz (%.1f K)\n führen im Betriebsfall thermische Desinfektion zu "
-                               "einer unzulässigen Temperatur < %.0f °C (%.1f °C)",
-                               heaterTh, config.dtZirkTh, kZirkPruefungMinDesinfektion, lowestTh));
+    report.hint(
+        1, title,
+        formatLangText("Die Temperaturvorgabe am Trinkwassererwärmer (%.0f °C) und die max. zul. "
+                       "Temperaturdifferenz (%.1f K)\n führen im Betriebsfall thermische Desinfektion zu "
+                       "einer unzulässigen Temperatur < %.0f °C (%.1f °C)",
+                       heaterTh, config.dtZirkTh, kZirkPruefungMinDesinfektion, lowestTh));
   if (zirkPruefungWhole(heater) > kZirkPruefungMaxHeater)
-    report.hint(2, title,
-                formatLangText("Im Normalbetrieb ist eine Temperatur des Trinkwassererwärmers größer als %.0f °C "
-                               "(%.0f °C) nicht zulässig!",
-                               kZirkPruefungMaxHeater, heater));
+    report.hint(
+        2, title,
+        formatLangText("Im Normalbetrieb ist eine Temperatur des Trinkwassererwärmers größer als %.0f °C "
+                       "(%.0f °C) nicht zulässig!",
+                       kZirkPruefungMaxHeater, heater));
 }

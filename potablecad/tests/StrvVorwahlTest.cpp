@@ -47,7 +47,8 @@ std::vector<unsigned char> strvVorwahlRecord(const std::string& manufacturer, co
 std::unique_ptr<RESBUFCLASS> strvVorwahlEntity(const std::vector<unsigned char>& bytes,
                                                std::vector<size_t> pieces = {}) {
   if (pieces.empty())
-    for (size_t done = 0; done < bytes.size(); done += 127) pieces.push_back(std::min<size_t>(127, bytes.size() - done));
+    for (size_t done = 0; done < bytes.size(); done += 127)
+      pieces.push_back(std::min<size_t>(127, bytes.size() - done));
   auto data = std::make_unique<RESBUFCLASS>();
   data->Add(8, "TW_Z");
   data->Add(1001, kTypeXDataApp);
@@ -57,7 +58,8 @@ std::unique_ptr<RESBUFCLASS> strvVorwahlEntity(const std::vector<unsigned char>&
       data->Add(1000, std::string("x"));
       continue;
     }
-    data->Add(1004, cad::Bytes(bytes.begin() + static_cast<long>(done), bytes.begin() + static_cast<long>(done + piece)));
+    data->Add(1004, cad::Bytes(bytes.begin() + static_cast<long>(done),
+                               bytes.begin() + static_cast<long>(done + piece)));
     done += piece;
   }
   return data;
@@ -73,9 +75,10 @@ class StrvVorwahlTest : public CadTestDrawing {
     ostest::Touch(dir_ / "Marvek/desktop.info",
                   "[DESKTOP_INFO]\n[KATALOG]\nID:A\nPFAD:A\nARTEN:PVF2\nPVF2:neutral.txt\nPVF2:thermo.txt\n"
                   "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
-    ostest::Touch(dir_ / "Marvek/A/neutral.txt",
-                  "#HER Neutral\n#ABS TWZ\n#TYP Strang\n#DIM 15\n#BSN N15\n#AF\xDC Rotguss\n#KVW 1;2\n#KVE 1;2\n"
-                  "#EAB\n");
+    ostest::Touch(
+        dir_ / "Marvek/A/neutral.txt",
+        "#HER Neutral\n#ABS TWZ\n#TYP Strang\n#DIM 15\n#BSN N15\n#AF\xDC Rotguss\n#KVW 1;2\n#KVE 1;2\n"
+        "#EAB\n");
     ostest::Touch(dir_ / "Marvek/A/thermo.txt",
                   "#HER G\xE4rtnerwerk\n#ABS TWT\n#TYP Thermo\n#DIM 20\n#BSN T20\n#AF\xDC Messing\n#TSE 55\n"
                   "#KVW 1;0.1\n#TZW 40;60\n#EAB\n");
@@ -254,6 +257,11 @@ TEST_F(StrvReserveTest, TheAllowedVelocityCapsTheReserve) {
 TEST_F(StrvReserveTest, AFullyOpenValveOrOneWithoutFlowNeverLimits) {
   mvkNetFliessweg* open = path(1.0, 0.01);
   mvkNetFliessweg* still = path(0.5, 0.0);
+  // A path without riser valve has nothing to raise.
+  segments_.push_back(makeNetTestSegment({}, kTwZirkulation));
+  paths_.push_back(std::make_unique<mvkNetFliessweg>());
+  paths_.back()->addTeilstrecke(segments_.back().get());
+  installation_.zirkFliesswege.push_back(paths_.back().get());
   EXPECT_FALSE(adjustCirculationFlows(&installation_));
   EXPECT_EQ(open->getZirkRecord()->betrieb.massenstrom, 0.01);
   EXPECT_EQ(still->getZirkRecord()->betrieb.massenstrom, 0.0);
