@@ -102,17 +102,9 @@ struct ZirkBerechnungBenchNet {
     return static_cast<NetTestBauteil*>(own.back().get());
   }
   mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components, uint16_t medium) {
-    segments.push_back(makeNetTestSegment(components, medium, static_cast<int32_t>(segments.size())));
-    mvkNetTeilstrecke* made = segments.back().get();
-    made->dimension.innerDiameter = 0.02;
-    made->forceZirkRecord = true;
-    made->createZirkDaten();
-    for (mvkNetBauteil* component : components) {
-      component->owningSegment = made;
+    for (mvkNetBauteil* component : components)
       (medium == kTwZirkulation ? system.zirkBauteile : system.supplyBauteile).push_back(component);
-    }
-    (medium == kTwZirkulation ? system.zirkTeilstrecken : system.supplyTeilstrecken).push_back(made);
-    return made;
+    return addNetTestZirkSegment(system, segments, components, medium);
   }
 
   mvkZirkAnlage system;

@@ -89,14 +89,7 @@ class ZirkBerechnungTest : public ::testing::Test {
   }
   mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components,
                              uint16_t medium = kTwZirkulation) {
-    segments_.push_back(makeNetTestSegment(components, medium, static_cast<int32_t>(segments_.size())));
-    mvkNetTeilstrecke* made = segments_.back().get();
-    made->dimension.innerDiameter = 0.02;
-    made->forceZirkRecord = true;
-    made->createZirkDaten();
-    for (mvkNetBauteil* c : components) c->owningSegment = made;
-    (medium == kTwZirkulation ? system_.zirkTeilstrecken : system_.supplyTeilstrecken).push_back(made);
-    return made;
+    return addNetTestZirkSegment(system_, segments_, components, medium);
   }
   mvkNetFliessweg* path(const std::vector<mvkNetTeilstrecke*>& own,
                         const std::vector<mvkNetTeilstrecke*>& feeding) {
