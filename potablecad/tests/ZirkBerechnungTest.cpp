@@ -150,6 +150,16 @@ class ZirkBerechnungTest : public ::testing::Test {
   C1988Config saved_;
 };
 
+TEST_F(ZirkBerechnungTest, WithoutInstallationsTheMasterIsSilent) {
+  setNetContainer(nullptr);
+  calculateZirkulation();  // nothing captured
+  setNetContainer(std::make_unique<mvkNetContainer>());
+  calculateZirkulation();
+  EXPECT_EQ(getNetContainer()->getReportList()->getCount(), 0u);
+  EXPECT_EQ(ZirkModus, ZirkModusBeide);
+  setNetContainer(nullptr);
+}
+
 TEST_F(ZirkBerechnungTest, MassFlowFollowsHeatLossAndReportsAZeroDifference) {
   C1988Config& config = getC1988Config();
   config.dtZirk = 5;
