@@ -11,6 +11,7 @@
 #include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
+#include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
 #include "mvkArmatur.h"
 
@@ -81,13 +82,6 @@ bool zirkPruefungAllowedType(uint16_t type) {
     default:
       return false;
   }
-}
-
-// The first riser valve along the path's own segments, components in order.
-mvkNetBauteil* zirkPruefungFirstValve(const mvkNetFliessweg& path) {
-  for (const mvkNetTeilstrecke* segment : path.teilstrecken)
-    if (mvkNetBauteil* valve = segment->findBauteil(kTwStrangventil)) return valve;
-  return nullptr;
 }
 
 std::vector<mvkNetFliessweg*> zirkPruefungPathsOf(mvkZirkAnlage& installation, const mvkNetBauteil* pump) {
@@ -419,8 +413,8 @@ void zirkPruefungPumpValves(ZirkPruefungReport& report, mvkZirkAnlage& installat
   const int number = zirkPruefungNumber(&pump);
   const std::vector<mvkNetFliessweg*> paths = zirkPruefungPathsOf(installation, &pump);
   std::vector<mvkNetBauteil*> valves;
-  for (const mvkNetFliessweg* path : paths) {
-    mvkNetBauteil* valve = zirkPruefungFirstValve(*path);
+  for (mvkNetFliessweg* path : paths) {
+    mvkNetBauteil* valve = findStrangventil(path, 1);
     if (valve && std::find(valves.begin(), valves.end(), valve) == valves.end()) valves.push_back(valve);
   }
   const int pathCount = static_cast<int>(paths.size());

@@ -11,6 +11,7 @@
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "ZirkPruefung.h"
+#include "ZirkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,17 +81,7 @@ class ZirkPruefungTest : public ::testing::Test {
   }
   // A flow path of the own segments, fed by the hot-water segment.
   mvkNetFliessweg* path(const std::vector<mvkNetTeilstrecke*>& own, bool fed = true) {
-    paths_.push_back(std::make_unique<mvkNetFliessweg>());
-    mvkNetFliessweg* made = paths_.back().get();
-    made->number = static_cast<int32_t>(paths_.size());
-    for (mvkNetTeilstrecke* s : own) made->addTeilstrecke(s);
-    if (fed) {
-      auto feeding = std::make_unique<mvkNetFliessweg>();
-      feeding->addTeilstrecke(hot_);
-      made->setUpstream(std::move(feeding));
-    }
-    system_.zirkFliesswege.push_back(made);
-    return made;
+    return addZirkTestPath(system_, paths_, own, fed ? hot_ : nullptr);
   }
   // A circulated path with its pump and check valve.
   mvkNetFliessweg* soundPath() { return path({segment({pump(), part(kTwRueckflussverhinderer)})}); }
