@@ -1,12 +1,22 @@
 #include "SizingSteps.h"
 
+#include "Config1988.h"
+#include "ZirkBerechnung.h"
+
 // Each calculation replaces its entry here when it arrives; until then a run passes over it.
-void prepareZirkDaten() {}
 void sizeRingMains(bool) {}
 void checkVenturiNozzles() {}
 double getRingWaterVolume(const mvkNetTeilstrecke&) {
   return 0;
 }
-void calculateZirkulation() {}
 void checkEjectionTime() {}
 void storeFlushingVolumes() {}
+
+// The pipe-in-pipe systems and the circulation summary.
+bool isInlinerZirkulation() {
+  return getC1988Config().inlinerZirkulation != 0;
+}
+void buildInlinerSystems(mvkZirkAnlage*) {}
+void calculateInlinerSystems(mvkZirkAnlage*, bool) {}
+void computeCirculationFigures(mvkZirkAnlage*) {}
+void writeCirculationSummary(mvkZirkAnlage*) {}

@@ -98,4 +98,5 @@ class Strangventil : public mvkNetBauteil {
 
   StrangventilDaten data;
   RohrDimension valveSize;
+  bool atPathEnd = false;  // less than 1.5 m below the end of its flow path
 };

@@ -15,6 +15,7 @@
 class CMatArtikelSet;
 class FluxContainer;
 class ZirkDaten;
+class mvkZirkAnlage;
 class mvkNetBauteil;
 class StLList;
 namespace pt {
@@ -44,6 +45,10 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   int getMinZirkDn() const;
   double getMaxZirkVelocity() const;
   bool isZirkBranch() const;
+  // The circulation flow distribution (ZirkVerteilung.cpp).
+  void sumSubtreeHeatLoss(ZirkDaten& sums);
+  void distributeByHeatLoss();
+  void distributeByBranchMethod(mvkZirkAnlage& installation);
 
   // The component walk: null past the end or for an empty segment.
   mvkNetBauteil* firstBauteil();

@@ -86,6 +86,13 @@ class mvkZirkAnlage : public mvkNetAnlage {
   std::vector<mvkNetFliessweg*> zirkFliesswege;
   mvkNetBauteil* wassererwaermer = nullptr;
   mvkNetBauteil* startBauteil = nullptr;
+  // Written by the circulation calculation: the summed heat losses (W) and temperature drops (K) of
+  // normal operation (1) and thermal disinfection (2), and whether the branch method suits the tree.
+  double heatLoss1 = 0;
+  double heatLoss2 = 0;
+  double temperatureDrop1 = 0;
+  double temperatureDrop2 = 0;
+  bool symmetric = false;
 };
 
 // The circulation part of the segment calculation (defined with the circulation calculation).

@@ -11,6 +11,7 @@
 #include "NetCapture.h"
 #include "NetConnections.h"
 #include "NetContainer.h"
+#include "NetModelHooks.h"
 #include "NetSegmentBuild.h"
 #include "PfeilEinstellung.h"
 #include "PipeSystemRegistry.h"

@@ -7,6 +7,7 @@
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "Teilstrecke.h"
+#include "ZirkAnlage.h"
 #include "pipetables/PipeTables.h"
 #include "sketchport/Sketchport.h"
 
@@ -91,6 +92,23 @@ inline std::unique_ptr<mvkNetTeilstrecke> makeNetTestSegment(const std::vector<m
   segment->calcRecord.mediumFlags = medium;
   segment->number = number;
   return segment;
+}
+
+// A circulation segment (record forced, 20 mm bore) owned by segments and listed in the installation:
+// a circulation medium among its circulation segments, any other among its supply segments.
+inline mvkNetTeilstrecke* addNetTestZirkSegment(mvkZirkAnlage& installation,
+                                                std::vector<std::unique_ptr<mvkNetTeilstrecke>>& segments,
+                                                const std::vector<mvkNetBauteil*>& components,
+                                                uint16_t medium) {
+  segments.push_back(makeNetTestSegment(components, medium, static_cast<int32_t>(segments.size())));
+  mvkNetTeilstrecke* made = segments.back().get();
+  made->dimension.innerDiameter = 0.02;
+  made->forceZirkRecord = true;
+  made->createZirkDaten();
+  for (mvkNetBauteil* component : components) component->owningSegment = made;
+  (medium == kTwZirkulation ? installation.zirkTeilstrecken : installation.supplyTeilstrecken)
+      .push_back(made);
+  return made;
 }
 
 // A new captured network whose text layer group "Texte" holds the layers as chosen by the user (kept in

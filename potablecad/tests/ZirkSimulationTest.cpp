@@ -11,6 +11,7 @@
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "ZirkSimulation.h"
+#include "ZirkTestSupport.h"
 #include "ZirkWaitMessageBoxDlg.h"
 #include "chartkit/ChartCtrl.h"
 #include "ui/Host.h"
@@ -107,17 +108,7 @@ class ZirkSimulationTest : public ::testing::Test {
   }
   // A flow path of the segments (heater side first), fed by the hot-water segment.
   mvkNetFliessweg* path(const std::vector<mvkNetTeilstrecke*>& own, bool fed = true) {
-    paths_.push_back(std::make_unique<mvkNetFliessweg>());
-    mvkNetFliessweg* made = paths_.back().get();
-    made->number = static_cast<int32_t>(paths_.size());
-    for (mvkNetTeilstrecke* s : own) made->addTeilstrecke(s);
-    if (fed) {
-      auto feeding = std::make_unique<mvkNetFliessweg>();
-      feeding->addTeilstrecke(hotWater_);
-      made->setUpstream(std::move(feeding));
-    }
-    system_.zirkFliesswege.push_back(made);
-    return made;
+    return addZirkTestPath(system_, paths_, own, fed ? hotWater_ : nullptr);
   }
   // Links a at connection ia with b at ib.
   static void link(ZirkSimPart* a, int ia, ZirkSimPart* b, int ib) {

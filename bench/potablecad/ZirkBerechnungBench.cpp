@@ -1,0 +1,131 @@
+// The standard circulation calculation with balancing of one installation: a heater and a pump on the
+// common return, 300 risers of 10 hot-water and 10 circulation segments each (about 6000 segments in
+// both lists), a flow path and a regulating riser valve per riser.
+#include "../../potablecad/tests/NetTestSupport.h"
+#include "BauteilTypen.h"
+#include "Config1988.h"
+#include "Pumpe.h"
+#include "ReportUtil.h"
+#include "Strangventil.h"
+#include "WaterProperties.h"
+#include "ZirkAnlage.h"
+#include "ZirkBerechnung.h"
+#include "ZirkDaten.h"
+#include "ui/Host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A pipe with friction r · m² that loses heat to 20 °C surroundings.
+class ZirkBerechnungBenchPipe : public NetTestBauteil {
+ public:
+  ZirkBerechnungBenchPipe(uint16_t medium, double friction) : NetTestBauteil(kTwRohr), r(friction) {
+    this->medium = medium;
+  }
+  int checkDesign() override {
+    calcRecord->mediumFlags = medium;
+    return 0;
+  }
+  void determinePressureLoss() override {
+    for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion})
+      set->dpRohr = r * set->massenstrom * std::fabs(set->massenstrom);
+  }
+  void calcZirkHeatLoss() override {
+    for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
+      const double cp = waterHeatCapacity(set->tEin);
+      const double m = std::max(set->massenstrom, 1e-6);
+      set->tAus = 293.15 + (set->tEin - 293.15) * std::exp(-0.1 / (m * cp));
+      set->waermestrom = 0.1 * (set->tEin - 293.15);
+    }
+  }
+  double r;
+};
+
+struct ZirkBerechnungBenchNet {
+  static constexpr int kRisers = 300, kRiserSegments = 10;
+
+  ZirkBerechnungBenchNet() {
+    getC1988Config().surcharge = 0;
+    getC1988Config().zirkAutoFlow = 0;
+    auto heater = std::make_unique<ZirkBerechnungBenchPipe>(kTwZirkulation, 0);
+    heater->typeCode = kTwWassererwaermer;
+    system.setWassererwaermer(heater.get());
+    mvkNetTeilstrecke* back = segment({heater.get()}, kTwZirkulation);
+    own.push_back(std::move(heater));
+    std::unique_ptr<mvkNetBauteil> made = createBauteil(kTwPumpe, "Pumpe", "1988", "", "", nullptr);
+    made->medium = kTwZirkulation;
+    system.pumpen.push_back(made.get());
+    mvkNetTeilstrecke* trunk = segment({made.get(), pipe(kTwZirkulation, 1e5)}, kTwZirkulation);
+    own.push_back(std::move(made));
+    mvkNetTeilstrecke* hot = segment({pipe(kTwWarm, 1e3)}, kTwWarm);
+    for (int i = 0; i < kRisers; ++i) {
+      std::vector<mvkNetTeilstrecke*> feeding{hot};
+      for (int s = 0; s < kRiserSegments - 1; ++s) {
+        mvkNetTeilstrecke* next = segment({pipe(kTwWarm, 1e4)}, kTwWarm);
+        feeding.back()->addChildSegment(next);
+        feeding.push_back(next);
+      }
+      drawOff.push_back(makeNetTestSegment({pipe(kTwKalt, 0)}, kTwKalt));
+      feeding.back()->addChildSegment(drawOff.back().get());
+      made = createBauteil(kTwStrangventil, "Strangventil", "1988", "", "", nullptr);
+      auto* valve = static_cast<Strangventil*>(made.get());
+      valve->medium = kTwZirkulation;
+      valve->data.kind = 0;
+      system.strangventile.push_back(valve);
+      std::vector<mvkNetTeilstrecke*> path{back, trunk, segment({valve}, kTwZirkulation)};
+      own.push_back(std::move(made));
+      for (int s = 0; s < kRiserSegments - 1; ++s)
+        path.push_back(segment({pipe(kTwZirkulation, 1e6 * (1 + i % 7) + 1e4 * s)}, kTwZirkulation));
+      auto* top = static_cast<NetTestBauteil*>(feeding.back()->getBauteile().front());
+      auto* turn = static_cast<NetTestBauteil*>(path.back()->getBauteile().front());
+      top->addConnection();
+      turn->addConnection();
+      NetTestParts::link(top, 0, turn, 0);
+      paths.push_back(std::make_unique<mvkNetFliessweg>());
+      mvkNetFliessweg* madePath = paths.back().get();
+      madePath->number = i + 1;
+      for (mvkNetTeilstrecke* s : path) madePath->addTeilstrecke(s);
+      auto upstream = std::make_unique<mvkNetFliessweg>();
+      for (mvkNetTeilstrecke* s : feeding) upstream->addTeilstrecke(s);
+      madePath->setUpstream(std::move(upstream));
+      system.zirkFliesswege.push_back(madePath);
+    }
+  }
+  NetTestBauteil* pipe(uint16_t medium, double r) {
+    own.push_back(std::make_unique<ZirkBerechnungBenchPipe>(medium, r));
+    return static_cast<NetTestBauteil*>(own.back().get());
+  }
+  mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components, uint16_t medium) {
+    for (mvkNetBauteil* component : components)
+      (medium == kTwZirkulation ? system.zirkBauteile : system.supplyBauteile).push_back(component);
+    return addNetTestZirkSegment(system, segments, components, medium);
+  }
+
+  mvkZirkAnlage system;
+  std::vector<std::unique_ptr<mvkNetBauteil>> own;
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> segments;
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> drawOff;
+  std::vector<std::unique_ptr<mvkNetFliessweg>> paths;
+};
+
+void BM_CalculateZirkAnlage(benchmark::State& state) {
+  ui::ScriptedHost host;
+  ZirkBerechnungBenchNet net;
+  for (auto _ : state) {
+    state.PauseTiming();
+    net.system.getReportList()->clear();
+    state.ResumeTiming();
+    calculateZirkAnlage(&net.system);
+  }
+  state.counters["segments"] = static_cast<double>(net.segments.size());
+  state.counters["messages"] = static_cast<double>(net.system.getReportList()->getCount());
+}
+BENCHMARK(BM_CalculateZirkAnlage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

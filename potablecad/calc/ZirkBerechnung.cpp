@@ -1,0 +1,383 @@
+#include "ZirkBerechnung.h"
+
+#include "CalcDriver.h"
+#include "Config1988.h"
+#include "Fliessweg.h"
+#include "MainWnd.h"
+#include "NetBauteil.h"
+#include "NetCapture.h"
+#include "NetContainer.h"
+#include "NetCursor.h"
+#include "NetModelHooks.h"
+#include "Pumpe.h"
+#include "ReportUtil.h"
+#include "StrvVorwahl.h"
+#include "Teilstrecke.h"
+#include "VenturiDuese.h"
+#include "WaterProperties.h"
+#include "ZirkAnlage.h"
+#include "ZirkDaten.h"
+#include "ZirkPruefung.h"
+#include "ZirkRechenzustand.h"
+#include "ZirkSimulation.h"
+#include "ZirkValues.h"
+#include "os/MessageBox.h"
+#include "ui/Host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int kZirkBerechnungMaxIterations = 31;
+constexpr double kZirkBerechnungHygieneC = 70;
+constexpr double kZirkBerechnungHeaterLimitC = 85;
+constexpr double kZirkBerechnungHeaterLimitK = 358.15;
+
+std::string zirkBerechnungName(const mvkZirkAnlage& installation) {
+  std::string name;
+  installation.getName(name);
+  return name;
+}
+
+void zirkBerechnungWait(const mvkZirkAnlage& installation, const char* step, int percent) {
+  calcWaitProgress(zirkBerechnungName(installation) + "\n" + langText(step), percent);
+}
+
+void zirkBerechnungRedraw() {
+  redrawDrawing();
+  ui::GetHost().Sleep(100);
+}
+
+void zirkBerechnungCheckSizes() {
+  if (mvkNetErfassung* capture = getNetErfassung()) capture->checkNominalDiameters();
+}
+
+// The temperature pass after the flows of the paths were put onto the segments.
+void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation) {
+  distributePathFlows(installation);
+  computeCirculationTemperatures(installation);
+}
+
+// Velocity sizing of the circulation pipes.
+void zirkBerechnungSizeSegment(mvkNetTeilstrecke& segment) {
+  if (segment.dimension.fixed) return;
+  int size = 0;
+  if (segment.getDefaultPipeSize(size)) segment.setPipeSize(size, false);
+  segment.selectPipeSize();
+  segment.calcZirkTemperatures();
+  for (;;) {
+    const double area = segment.dimension.getFlowArea();
+    const double velocity =
+        area > 0 && segment.zirkRecord ? std::fabs(segment.zirkRecord->GetVolumenstrom()) / area : 0.0;
+    if (!(velocity > segment.getMaxZirkVelocity()) && segment.dimension.dn >= segment.getMinZirkDn()) break;
+    const int before = segment.dimension.dn;
+    segment.increasePipeSize();
+    segment.selectPipeSize();
+    segment.calcZirkTemperatures();
+    if (segment.dimension.dn <= before) break;
+  }
+}
+
+void zirkBerechnungStoreDrops(mvkZirkAnlage& installation) {
+  installation.temperatureDrop1 = getCirculationTemperatureDrop(installation, false);
+  installation.temperatureDrop2 = getCirculationTemperatureDrop(installation, true);
+}
+
+// The most riser valves in series on one flow path.
+int zirkBerechnungStages(const mvkZirkAnlage& installation) {
+  int stages = 0;
+  for (mvkNetFliessweg* path : installation.zirkFliesswege) {
+    int count = 0;
+    for (mvkNetTeilstrecke* segment : path->teilstrecken)
+      for (mvkNetBauteil* component : segment->getBauteile())
+        if (component->typeCode == kTwStrangventil) ++count;
+    stages = std::max(stages, count);
+  }
+  return stages;
+}
+
+// The normal-operation drop lies inside the allowed difference.
+bool zirkBerechnungDropAllowed(double drop, double allowed) {
+  return allowed >= 0 ? drop < allowed : drop > allowed;
+}
+
+std::string zirkBerechnungDisinfectionText(const mvkZirkAnlage& installation, const char* tail, double tmin) {
+  const std::string format = langText(
+                                 "Thermische Desinfektion (%s): In der Anlage wird die hygienische "
+                                 "Mindesttemperatur von %.0f °C \nunterschritten (%.1f °C). ") +
+                             langText(tail);
+  char text[1024];
+  std::snprintf(text, sizeof text, format.c_str(), zirkBerechnungName(installation).c_str(),
+                kZirkBerechnungHygieneC, tmin, kZirkBerechnungHeaterLimitC);
+  return text;
+}
+
+}  // namespace
+
+void calcZirkMassenstrom(mvkZirkAnlage& installation, const double& heatLoss1, const double& heatLoss2,
+                         double& massFlow1, double& massFlow2) {
+  const C1988Config& config = getC1988Config();
+  massFlow1 =
+      config.dtZirk == 0 ? 0.0 : heatLoss1 * 1.001 / (waterHeatCapacity(config.tempHotWater) * config.dtZirk);
+  massFlow2 = config.dtZirkTh == 0
+                  ? 0.0
+                  : heatLoss2 * 1.001 / (waterHeatCapacity(config.tempHotWaterTh) * config.dtZirkTh);
+  if (massFlow1 > 0 && massFlow2 > 0) return;
+  installation.getReportList()->addError(
+      1, langText("Fehler Zirkulationsmassenstrom"),
+      langText("Die Wärmeverluste des Zirkulationsnetzes und die vorgegebene Temperaturdifferenz führen zu "
+               "Massenströmen kleiner gleich Null.\n Bitte prüfen!"),
+      0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  massFlow1 = std::fabs(massFlow1);
+  massFlow2 = std::fabs(massFlow2);
+}
+
+void prepareZirkDaten() {
+  mvkNetContainer* network = getNetContainer();
+  if (!network) return;
+  for (const auto& owned : network->zirkAnlagen) {
+    mvkZirkAnlage* installation = owned.get();
+    if (!installation) continue;
+    installation->venturiDuesen.clear();
+    mvkNetZTeilstreckeIterator cursor(installation);
+    for (mvkNetTeilstrecke* segment = cursor.first(); segment; segment = cursor.next()) {
+      segment->createZirkDaten();
+      mvkNetBauteil* last = segment->lastBauteil();
+      if (last && last->typeCode == kTwVenturiDuese) installation->venturiDuesen.push_back(last);
+    }
+  }
+}
+
+void prepareZirkAnlage(mvkZirkAnlage* installation) {
+  if (!installation) return;
+  const C1988Config& config = getC1988Config();
+  resetZirkResults(installation->kennzahlen);
+  initValvePreselection(installation);
+  for (mvkNetFliessweg* path : installation->zirkFliesswege) path->calcRecord.Reset();
+  for (mvkNetTeilstrecke* segment : installation->supplyTeilstrecken)
+    if (segment->zirkRecord) segment->zirkRecord->Init();
+  for (mvkNetTeilstrecke* segment : installation->zirkTeilstrecken) {
+    if (config.zirkSimulation == 0) segment->resetPipeSize();
+    segment->selectPipeSize();
+    segment->calcRecord.Reset();
+    for (mvkNetBauteil* component : segment->getBauteile()) {
+      if (component->calcRecord) component->calcRecord->Reset();
+      component->selectDimension();
+      component->checkConnections();
+    }
+    if (segment->zirkRecord) segment->zirkRecord->Init();
+  }
+  for (mvkNetTeilstrecke* segment : installation->zirkTeilstrecken) {
+    const mvkNetBauteil* first = segment->firstPipe();
+    if (!first) continue;
+    for (mvkNetBauteil* component : segment->getBauteile())
+      if (component != first && component->typeCode == kTwRohr &&
+          component->getDisplayName() != first->getDisplayName()) {
+        installation->getReportList()->addHint(
+            20, langText("Hinweis Material"),
+            formatLangText("Teilstrecke Nr. %d enthält Rohre unterschiedlicher Materialien.",
+                           segment->number + 1),
+            0, segment->number + 1, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+      }
+  }
+  zirkBerechnungCheckSizes();
+  installation->calculateSegments();
+  if (isInlinerZirkulation()) zirkBerechnungWait(*installation, "Zirkulation: Inliner prüfen...", 20);
+  buildInlinerSystems(installation);
+  markEndStrangventile(installation);
+}
+
+void calculateZirkAnlage(mvkZirkAnlage* installation) {
+  if (!installation) return;
+  mvkZirkAnlage& anlage = *installation;
+  C1988Config& config = getC1988Config();
+  zirkBerechnungWait(anlage, "Zirkulation: Vorbereitungen...", 10);
+  const int stages = zirkBerechnungStages(anlage);
+  for (mvkNetTeilstrecke* segment : anlage.zirkTeilstrecken) {
+    if (segment->dimension.fixed) continue;
+    const bool inliner = segment->zirkRecord && segment->zirkRecord->inliner;
+    const int size =
+        inliner && config.inlinerZirkDnMin > 0 ? config.inlinerZirkDnMin : std::max(config.zirkDnMin, 10);
+    segment->setPipeSizeAll(static_cast<int16_t>(size));
+  }
+  anlage.calculateSegments();
+  anlage.symmetric = canUseBranchMethod(anlage);
+
+  int percent = 0;
+  zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
+  double previous = std::numeric_limits<double>::max();
+  int k = 1;
+  for (;; ++k) {
+    percent = std::min(percent + 3, 100);
+    calcWaitProgress({}, percent);
+    getZirkRechenzustand().treiberDurchlauf = true;
+    anlage.calculateSegments();
+    getZirkRechenzustand().treiberDurchlauf = false;
+
+    double heat1 = 0, heat2 = 0;
+    for (auto* list : {&anlage.zirkTeilstrecken, &anlage.supplyTeilstrecken})
+      for (mvkNetTeilstrecke* segment : *list) {
+        if (!segment->zirkRecord) continue;
+        ZirkDaten& record = *segment->zirkRecord;
+        heat1 += record.betrieb.waermestrom;
+        heat2 += record.desinfektion.waermestrom;
+        record.summeBerechnet = 0;
+        record.betrieb.waermestromSumme = 0;
+        record.desinfektion.waermestromSumme = 0;
+      }
+    anlage.heatLoss1 = heat1;
+    anlage.heatLoss2 = heat2;
+
+    double flow1 = 0, flow2 = 0;
+    calcZirkMassenstrom(anlage, heat1, heat2, flow1, flow2);
+    if (config.method == C1988Config::kDin1988_300 && anlage.symmetric)
+      distributeMassFlowsBranch(anlage, flow1, flow2);
+    else
+      distributeMassFlows(anlage, flow1, flow2);
+
+    for (mvkNetFliessweg* path : anlage.zirkFliesswege) {
+      mvkNetTeilstrecke* last = path->teilstrecken.empty() ? nullptr : path->teilstrecken.back();
+      const mvkNetFliessweg* parent = path->getUpstream();
+      const mvkNetTeilstrecke* from =
+          parent && !parent->teilstrecken.empty() ? parent->teilstrecken.back() : nullptr;
+      if (!last || !from || !last->zirkRecord || !from->zirkRecord) continue;
+      last->zirkRecord->betrieb.massenstrom = from->zirkRecord->betrieb.massenstrom;
+      last->zirkRecord->desinfektion.massenstrom = from->zirkRecord->desinfektion.massenstrom;
+    }
+
+    if (isInlinerZirkulation()) {
+      zirkBerechnungFlowsAndTemperatures(anlage);
+      calculateInlinerSystems(installation, false);
+      calculateInlinerSystems(installation, true);
+    }
+    zirkBerechnungFlowsAndTemperatures(anlage);
+    for (mvkNetTeilstrecke* segment : anlage.zirkTeilstrecken) zirkBerechnungSizeSegment(*segment);
+    zirkBerechnungCheckSizes();
+    zirkBerechnungFlowsAndTemperatures(anlage);
+    zirkBerechnungStoreDrops(anlage);
+
+    const double drop = anlage.temperatureDrop1;
+    if (previous != std::numeric_limits<double>::max() && std::fabs(drop - previous) < 1e-6 &&
+        zirkBerechnungDropAllowed(drop, config.dtZirk))
+      break;
+    previous = drop;
+    if (k >= kZirkBerechnungMaxIterations) break;
+  }
+
+  calcWaitProgress({}, 100);
+  anlage.calculateSegments();
+  zirkBerechnungWait(anlage, "Zirkulation: Hydraulischer Abgleich...", 80);
+  balanceZirkAnlage(installation, stages);
+  if (config.zirkAutoFlow != 0 && config.zirkBalancing != 0 && adjustCirculationFlows(installation)) {
+    computeCirculationTemperatures(anlage);
+    balanceZirkAnlage(installation, stages);
+    zirkBerechnungStoreDrops(anlage);
+  }
+  anlage.calculateSegments();
+  for (mvkNetBauteil* divider : anlage.venturiDuesen)
+    if (auto* nozzle = dynamic_cast<VenturiDuese*>(divider)) nozzle->checkRingPressure();
+
+  zirkBerechnungWait(anlage, "Zirkulation: Pumpendaten ermitteln...", 90);
+  checkCirculationPumps(installation, true);
+  anlage.calculateSegments();
+
+  const double drop = anlage.temperatureDrop1;
+  const double allowed = config.dtZirk;
+  if ((k >= 10 && allowed >= 0 && drop > 1.005 * allowed) || (allowed < 0 && drop < 1.005 * allowed))
+    anlage.getReportList()->addError(1, langText("Fehler Bemessung"),
+                                     langText("Die zulässige Temperaturdifferenz konnte nicht eingehalten "
+                                              "werden.\n Das deutet auf fehlende Dämmung/ unzureichende "
+                                              "Rohrdimensionen hin\n Bitte prüfen!"),
+                                     0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  if (config.calcLevel >= C1988Config::kPeakFlows) config.calcLevel = C1988Config::kSized;
+  calcWaitHide();
+}
+
+bool setPumpsToMaximum(mvkZirkAnlage& installation, bool disinfection) {
+  bool changed = false;
+  for (mvkNetBauteil* component : installation.pumpen) {
+    auto* pump = dynamic_cast<Pumpe*>(component);
+    if (!pump || !pump->takeCatalogSetting(disinfection)) continue;
+    pump->writeToEntity(cad::workingDatabase(), {2, 8, 9});
+    changed = true;
+  }
+  return changed;
+}
+
+void runThermalDisinfection(mvkZirkAnlage& installation) {
+  C1988Config& config = getC1988Config();
+  for (;;) {
+    if (!simulateCirculation(installation)) return;
+    const double tmin = std::round(getMinCirculationTemperature(&installation, true) - 273.15);
+    if (tmin >= kZirkBerechnungHygieneC) return;
+    zirkBerechnungRedraw();
+    if (setPumpsToMaximum(installation, true)) {
+      mvkMessageBox(zirkBerechnungDisinfectionText(
+                        installation, "Die Pumpen werden auf maximale Drehzahl eingestellt.", tmin),
+                    os::MB_OK | os::MB_ICONINFORMATION);
+      continue;
+    }
+    const double heater = std::round((config.tempHotWaterTh - 273.15) * 10) / 10;
+    if (heater >= kZirkBerechnungHeaterLimitC) {
+      mvkMessageBox(zirkBerechnungDisinfectionText(installation,
+                                                   "Eine weitere Erhöhung der Temperatur des "
+                                                   "Trinkwassererwärmers über %.0f ist nicht sinnvoll.",
+                                                   tmin),
+                    os::MB_OK | os::MB_ICONINFORMATION);
+      return;
+    }
+    const int answer = mvkMessageBox(
+        zirkBerechnungDisinfectionText(
+            installation, "Soll die Temperatur des Trinkwassererwärmers angehoben werden?", tmin),
+        os::MB_YESNO | os::MB_ICONQUESTION);
+    if (answer != os::IDYES) return;
+    const float raised = static_cast<float>(config.tempHotWaterTh) +
+                         static_cast<float>(kZirkBerechnungHygieneC) - static_cast<float>(tmin);
+    config.tempHotWaterTh = std::min(static_cast<double>(raised), kZirkBerechnungHeaterLimitK);
+    config.Save();
+  }
+}
+
+void calculateZirkulation() {
+  mvkNetContainer* network = getNetContainer();
+  if (!network) return;
+  prepareZirkDaten();
+  network->assignFittingRoles(1);
+  const C1988Config& config = getC1988Config();
+  mvkNetAnlage* remembered = network->currentAnlage;
+  for (const auto& owned : network->zirkAnlagen) {
+    mvkZirkAnlage* installation = owned.get();
+    if (!installation) continue;
+    network->currentAnlage = installation;
+    ZirkModus = ZirkModusBeide;
+    installation->getReportList()->clear();
+    prepareZirkAnlage(installation);
+    calcWaitProgress({}, 5);
+    if (!checkCirculationConstruction(installation) || !checkCirculationEnvironment(installation)) continue;
+    if (config.zirkSimulation == 0) {
+      calculateZirkAnlage(installation);
+    } else {
+      zirkBerechnungRedraw();
+      ZirkModus = ZirkModusBetrieb;
+      simulateCirculation(*installation);
+      ZirkModus = ZirkModusDesinfektion;
+      runThermalDisinfection(*installation);
+    }
+    ZirkModus = ZirkModusBeide;
+    checkCirculationVelocity(installation);
+    checkCirculationValves(installation);
+    checkCirculationTemperatures(installation);
+    computeCirculationFigures(installation);
+    writeCirculationSummary(installation);
+  }
+  ZirkModus = ZirkModusBeide;
+  network->currentAnlage = remembered;
+  for (const auto& owned : network->zirkAnlagen)
+    if (owned && owned->getReportList()->hasErrors()) {
+      network->currentAnlage = owned.get();
+      break;
+    }
+}

@@ -1,0 +1,286 @@
+#include "Config1988.h"
+#include "Fliessweg.h"
+#include "NetBauteil.h"
+#include "Teilstrecke.h"
+#include "ZirkAnlage.h"
+#include "ZirkBerechnung.h"
+#include "ZirkDaten.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The circulation segments of the path (its parent path's and its own, each with a record) hold the
+// segment; the same as isZirkSegmentOf without building the cursor.
+bool zirkVerteilungHolds(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) {
+  if (!path || !segment || !segment->zirkRecord) return false;
+  const auto& own = path->teilstrecken;
+  if (std::find(own.begin(), own.end(), segment) != own.end()) return true;
+  const mvkNetFliessweg* parent = path->getUpstream();
+  return parent && std::find(parent->teilstrecken.begin(), parent->teilstrecken.end(), segment) !=
+                       parent->teilstrecken.end();
+}
+
+mvkNetTeilstrecke* zirkVerteilungStart(const mvkZirkAnlage& installation) {
+  if (installation.zirkFliesswege.empty()) return nullptr;
+  const mvkNetFliessweg* parent = installation.zirkFliesswege.front()->getUpstream();
+  return parent && !parent->teilstrecken.empty() ? parent->teilstrecken.front() : nullptr;
+}
+
+std::vector<mvkNetTeilstrecke*> zirkVerteilungBranches(const mvkNetTeilstrecke& segment) {
+  std::vector<mvkNetTeilstrecke*> branches;
+  for (mvkNetTeilstrecke* child : segment.getChildren())
+    if (child->isZirkBranch()) branches.push_back(child);
+  return branches;
+}
+
+void zirkVerteilungSetFlows(mvkNetTeilstrecke& segment, double flow1, double flow2) {
+  segment.zirkRecord->betrieb.massenstrom = flow1;
+  segment.zirkRecord->desinfektion.massenstrom = flow2;
+}
+
+// The index of the last own segment that all paths share; -1 when they differ at the first.
+int zirkVerteilungLastShared(const std::vector<mvkNetFliessweg*>& paths) {
+  if (paths.empty()) return -1;
+  for (size_t step = 0;; ++step) {
+    const mvkNetFliessweg* first = paths.front();
+    if (!first || step >= first->teilstrecken.size()) return static_cast<int>(step) - 1;
+    const mvkNetTeilstrecke* wanted = first->teilstrecken[step];
+    for (const mvkNetFliessweg* path : paths)
+      if (!path || step >= path->teilstrecken.size() || path->teilstrecken[step] != wanted)
+        return static_cast<int>(step) - 1;
+  }
+}
+
+}  // namespace
+
+void mvkNetTeilstrecke::sumSubtreeHeatLoss(ZirkDaten& sums) {
+  if (!zirkRecord) return;
+  ZirkDaten& own = *zirkRecord;
+  if (!own.summeBerechnet) {
+    own.betrieb.waermestromSumme = own.betrieb.waermestrom;
+    own.desinfektion.waermestromSumme = own.desinfektion.waermestrom;
+    if (children.size() == 1 && !children.front()->zirkRecord) {
+      // A turning point into the circulation pipe: the circulation behind it feeds this segment.
+      mvkNetTeilstrecke* turn = nullptr;
+      if (const mvkNetBauteil* last = bauteile.empty() ? nullptr : bauteile.back())
+        for (int i = 0; i < last->getNeighbourCount(); ++i) {
+          const mvkNetBauteil* neighbour = last->getNeighbour(i);
+          mvkNetTeilstrecke* owner = neighbour ? neighbour->owningSegment : nullptr;
+          if (owner && owner != this && owner->zirkRecord) turn = owner;
+        }
+      if (turn) {
+        own.betrieb.waermestromSumme += turn->zirkRecord->betrieb.waermestromSumme;
+        own.desinfektion.waermestromSumme += turn->zirkRecord->desinfektion.waermestromSumme;
+      }
+    } else {
+      for (mvkNetTeilstrecke* child : children) {
+        ZirkDaten part;
+        child->sumSubtreeHeatLoss(part);
+        own.betrieb.waermestromSumme += part.betrieb.waermestromSumme;
+        own.desinfektion.waermestromSumme += part.desinfektion.waermestromSumme;
+      }
+    }
+    own.summeBerechnet = 1;
+  }
+  sums.betrieb.waermestromSumme = own.betrieb.waermestromSumme;
+  sums.desinfektion.waermestromSumme = own.desinfektion.waermestromSumme;
+}
+
+void mvkNetTeilstrecke::distributeByHeatLoss() {
+  if (!zirkRecord) return;
+  const std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*this);
+  double sum1 = 0, sum2 = 0;
+  for (const mvkNetTeilstrecke* child : branches) {
+    sum1 += child->zirkRecord->betrieb.waermestromSumme;
+    sum2 += child->zirkRecord->desinfektion.waermestromSumme;
+  }
+  const double flow1 = zirkRecord->betrieb.massenstrom;
+  const double flow2 = zirkRecord->desinfektion.massenstrom;
+  for (mvkNetTeilstrecke* child : branches) {
+    if (branches.size() == 1) {
+      zirkVerteilungSetFlows(*child, flow1, flow2);
+    } else {
+      const ZirkDaten& record = *child->zirkRecord;
+      zirkVerteilungSetFlows(*child, sum1 == 0 ? 0.0 : record.betrieb.waermestromSumme * flow1 / sum1,
+                             sum2 == 0 ? 0.0 : record.desinfektion.waermestromSumme * flow2 / sum2);
+    }
+    child->distributeByHeatLoss();
+  }
+}
+
+void mvkNetTeilstrecke::distributeByBranchMethod(mvkZirkAnlage& installation) {
+  if (!zirkRecord) return;
+  std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*this);
+  if (branches.empty()) return;
+  if (branches.size() == 1) {
+    zirkVerteilungSetFlows(*branches.front(), zirkRecord->betrieb.massenstrom,
+                           zirkRecord->desinfektion.massenstrom);
+    branches.front()->distributeByBranchMethod(installation);
+    return;
+  }
+  std::vector<double> heat1, heat2;
+  double trunk1 = 0, trunk2 = 0;
+  collectBranchHeatLosses(installation, branches, heat1, heat2, trunk1, trunk2);
+  double rest1 = zirkRecord->betrieb.massenstrom;
+  double rest2 = zirkRecord->desinfektion.massenstrom;
+  const size_t n = branches.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    double behind1 = 0, behind2 = 0;
+    for (size_t j = i; j < n; ++j) {
+      behind1 += heat1[j];
+      behind2 += heat2[j];
+    }
+    const double flow1 = branchShare(behind1, heat1[i], trunk1) * rest1;
+    const double flow2 = branchShare(behind2, heat2[i], trunk2) * rest2;
+    rest1 -= flow1;
+    rest2 -= flow2;
+    zirkVerteilungSetFlows(*branches[i], flow1, flow2);
+  }
+  zirkVerteilungSetFlows(*branches.back(), rest1, rest2);
+  for (mvkNetTeilstrecke* branch : branches) branch->distributeByBranchMethod(installation);
+}
+
+void distributeMassFlows(mvkZirkAnlage& installation, const double& massFlow1, const double& massFlow2) {
+  for (mvkNetFliessweg* path : installation.zirkFliesswege) {
+    mvkNetTeilstrecke* last = path->teilstrecken.empty() ? nullptr : path->teilstrecken.back();
+    if (!last || !last->zirkRecord) continue;
+    const double end1 = last->zirkRecord->betrieb.massenstrom;
+    const double end2 = last->zirkRecord->desinfektion.massenstrom;
+    double sum1 = 0, sum2 = 0;
+    for (const mvkNetTeilstrecke* segment : path->teilstrecken) {
+      if (!segment->zirkRecord) continue;
+      const ZirkWerte& normal = segment->zirkRecord->betrieb;
+      const ZirkWerte& disinfection = segment->zirkRecord->desinfektion;
+      sum1 += normal.massenstrom == 0 ? normal.waermestrom
+                                      : normal.waermestrom * std::fabs(end1 / normal.massenstrom);
+      sum2 += disinfection.massenstrom == 0
+                  ? disinfection.waermestrom
+                  : disinfection.waermestrom * std::fabs(end2 / disinfection.massenstrom);
+    }
+    last->zirkRecord->betrieb.waermestromSumme = sum1;
+    last->zirkRecord->desinfektion.waermestromSumme = sum2;
+  }
+  mvkNetTeilstrecke* start = zirkVerteilungStart(installation);
+  if (!start || !start->zirkRecord) return;
+  for (mvkNetTeilstrecke* segment : installation.supplyTeilstrecken)
+    if (segment->zirkRecord) segment->zirkRecord->summeBerechnet = 0;
+  ZirkDaten sums;
+  start->sumSubtreeHeatLoss(sums);
+  zirkVerteilungSetFlows(*start, massFlow1, massFlow2);
+  start->distributeByHeatLoss();
+}
+
+void sumPathHeatLoss(mvkNetFliessweg* path) {
+  if (!path) return;
+  double sum1 = 0, sum2 = 0;
+  for (auto it = path->teilstrecken.rbegin(); it != path->teilstrecken.rend(); ++it) {
+    if (!(*it)->zirkRecord) continue;
+    ZirkDaten& record = *(*it)->zirkRecord;
+    if (!record.summeBerechnet) {
+      sum1 += record.betrieb.waermestrom;
+      sum2 += record.desinfektion.waermestrom;
+      record.summeBerechnet = 1;
+    }
+    record.betrieb.waermestromSumme += sum1;
+    record.desinfektion.waermestromSumme += sum2;
+  }
+}
+
+void distributeMassFlowsBranch(mvkZirkAnlage& installation, const double& massFlow1,
+                               const double& massFlow2) {
+  for (mvkNetFliessweg* path : installation.zirkFliesswege) {
+    sumPathHeatLoss(path);
+    sumPathHeatLoss(path->getUpstream());
+  }
+  mvkNetTeilstrecke* start = zirkVerteilungStart(installation);
+  if (!start || !start->zirkRecord) return;
+  zirkVerteilungSetFlows(*start, massFlow1, massFlow2);
+  start->distributeByBranchMethod(installation);
+}
+
+double branchShare(double sumBranches, double branch, double trunk) {
+  const double denominator = sumBranches + getC1988Config().zirkEta * 0.01 * trunk;
+  if (denominator < 1e-10) return 0;
+  return std::clamp(branch / denominator, 0.0, 1.0);
+}
+
+void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeilstrecke*>& branches,
+                             std::vector<double>& heatLoss1, std::vector<double>& heatLoss2, double& trunk1,
+                             double& trunk2) {
+  const size_t n = branches.size();
+  heatLoss1.assign(n, 0.0);
+  heatLoss2.assign(n, 0.0);
+  trunk1 = trunk2 = 0;
+  if (n == 0) return;
+  std::vector<mvkNetFliessweg*> paths(n, nullptr);
+  for (size_t i = 0; i < n; ++i)
+    for (mvkNetFliessweg* path : installation.zirkFliesswege)
+      if (zirkVerteilungHolds(path, branches[i])) {
+        paths[i] = path;
+        break;
+      }
+  const int shared = zirkVerteilungLastShared(paths);
+  if (shared < 0) return;
+  const size_t after = static_cast<size_t>(shared) + 1;
+  for (size_t i = 0; i < n; ++i) {
+    const ZirkDaten& own = *branches[i]->zirkRecord;
+    heatLoss1[i] = own.betrieb.waermestromSumme;
+    heatLoss2[i] = own.desinfektion.waermestromSumme;
+    if (after < paths[i]->teilstrecken.size())
+      if (const ZirkDaten* next = paths[i]->teilstrecken[after]->zirkRecord.get()) {
+        heatLoss1[i] += next->betrieb.waermestromSumme;
+        heatLoss2[i] += next->desinfektion.waermestromSumme;
+      }
+  }
+  for (size_t step = 0; step <= static_cast<size_t>(shared); ++step) {
+    const mvkNetTeilstrecke* segment = paths[0]->teilstrecken[step];
+    if (segment->zirkRecord) {
+      trunk1 += segment->zirkRecord->betrieb.waermestrom;
+      trunk2 += segment->zirkRecord->desinfektion.waermestrom;
+    }
+    if (step < static_cast<size_t>(shared) && segment->getChildren().size() > 1) trunk1 = trunk2 = 0;
+  }
+  for (bool swapped = true; swapped;) {
+    swapped = false;
+    for (size_t i = 0; i + 1 < n; ++i)
+      if (heatLoss1[i] < heatLoss1[i + 1]) {
+        std::swap(heatLoss1[i], heatLoss1[i + 1]);
+        std::swap(heatLoss2[i], heatLoss2[i + 1]);
+        std::swap(branches[i], branches[i + 1]);
+        swapped = true;
+      }
+  }
+}
+
+bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment) {
+  std::vector<mvkNetFliessweg*> holding;
+  for (mvkNetFliessweg* path : installation.zirkFliesswege)
+    if (zirkVerteilungHolds(path, segment)) holding.push_back(path);
+  if (holding.empty()) return true;
+  const int shared = zirkVerteilungLastShared(holding);
+  if (shared < 0) return false;
+  const mvkNetTeilstrecke* trunk = holding.front()->teilstrecken[static_cast<size_t>(shared)];
+  size_t count = 0;
+  for (mvkNetFliessweg* path : installation.zirkFliesswege)
+    if (zirkVerteilungHolds(path, trunk)) ++count;
+  return count == holding.size();
+}
+
+bool isBranchMethodApplicable(mvkNetTeilstrecke* segment, mvkZirkAnlage& installation) {
+  if (!segment || !segment->zirkRecord) return true;
+  const std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*segment);
+  if (branches.empty()) return true;
+  if (branches.size() == 1) return isBranchMethodApplicable(branches.front(), installation);
+  if (!isCommonTrunk(installation, segment)) return false;
+  for (mvkNetTeilstrecke* branch : branches)
+    if (!isBranchMethodApplicable(branch, installation)) return false;
+  return true;
+}
+
+bool canUseBranchMethod(mvkZirkAnlage& installation) {
+  mvkNetTeilstrecke* start = zirkVerteilungStart(installation);
+  return start && isBranchMethodApplicable(start, installation);
+}

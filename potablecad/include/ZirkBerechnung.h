@@ -1,0 +1,57 @@
+#pragma once
+// The circulation calculation of every circulation installation after the pipe sizing: heat losses,
+// total mass flows and their distribution, temperatures, circulation pipe sizes, balancing of the
+// riser valves against the pumps, and for the simulation the thermal-disinfection loop. Both value
+// sets (normal operation, thermal disinfection) side by side in mode 0.
+
+#include <vector>
+
+class Strangventil;
+class mvkNetBauteil;
+class mvkNetFliessweg;
+class mvkNetTeilstrecke;
+class mvkZirkAnlage;
+
+// The master and driver (ZirkBerechnung.cpp).
+void calculateZirkulation();
+void calculateZirkAnlage(mvkZirkAnlage* installation);
+void prepareZirkDaten();
+void prepareZirkAnlage(mvkZirkAnlage* installation);
+// Total mass flows (kg/s) from the summed heat losses (W); a flow ≤ 0 is reported and both become
+// absolute values.
+void calcZirkMassenstrom(mvkZirkAnlage& installation, const double& heatLoss1, const double& heatLoss2,
+                         double& massFlow1, double& massFlow2);
+// The disinfection loop of the simulation (mode 2).
+void runThermalDisinfection(mvkZirkAnlage& installation);
+// Every pump of the installation to its maximum setting of the case; true when one changed.
+bool setPumpsToMaximum(mvkZirkAnlage& installation, bool disinfection);
+
+// Flow distribution (ZirkVerteilung.cpp).
+void distributeMassFlows(mvkZirkAnlage& installation, const double& massFlow1, const double& massFlow2);
+void distributeMassFlowsBranch(mvkZirkAnlage& installation, const double& massFlow1, const double& massFlow2);
+bool canUseBranchMethod(mvkZirkAnlage& installation);
+void sumPathHeatLoss(mvkNetFliessweg* path);
+bool isBranchMethodApplicable(mvkNetTeilstrecke* segment, mvkZirkAnlage& installation);
+bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment);
+void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeilstrecke*>& branches,
+                             std::vector<double>& heatLoss1, std::vector<double>& heatLoss2, double& trunk1,
+                             double& trunk2);
+double branchShare(double sumBranches, double branch, double trunk);
+
+// Balancing of the riser valves (StrangAbgleich.cpp).
+void balanceZirkAnlage(mvkZirkAnlage* installation, int stages);
+void balanceStrangventilStage(mvkZirkAnlage& installation, mvkNetBauteil* pump, mvkNetBauteil* branchValve,
+                              int n, double reference);
+mvkNetFliessweg* findCriticalFliessweg(mvkZirkAnlage& installation, const mvkNetBauteil* a,
+                                       const mvkNetBauteil* b, double& loss1, double& loss2);
+Strangventil* findStrangventil(mvkNetFliessweg* path, int n);
+void markEndStrangventile(mvkZirkAnlage* installation);
+// The largest kv (m³/h) the valve's chosen catalogue valve reaches; without one the kv it holds.
+double getStrangventilKvMax(Strangventil& valve);
+
+// The pipe-in-pipe systems and the summary that the driver runs (null installation: nothing).
+bool isInlinerZirkulation();
+void buildInlinerSystems(mvkZirkAnlage* installation);
+void calculateInlinerSystems(mvkZirkAnlage* installation, bool disinfection);
+void computeCirculationFigures(mvkZirkAnlage* installation);
+void writeCirculationSummary(mvkZirkAnlage* installation);

@@ -1,0 +1,20 @@
+#pragma once
+// The checks of a circulation installation: construction and surroundings before the calculation, pump
+// duties, velocities, valves and temperatures after it. Findings go to the installation's message list.
+
+class mvkZirkAnlage;
+
+// The lowest inlet or outlet temperature (K) of the installation's components, of normal operation or
+// of thermal disinfection; the largest double when there is none.
+double getMinCirculationTemperature(mvkZirkAnlage* installation, bool disinfection);
+// False for a null installation and when a riser inlet or outlet lies in a circulated segment.
+bool checkCirculationConstruction(mvkZirkAnlage* installation);
+// False for a null installation, and when a pipe lacks insulation while the simulation is off.
+bool checkCirculationEnvironment(mvkZirkAnlage* installation);
+// Worst flow paths of the installation and critical flow paths of each pump; with apply, the duties of
+// pumps without a usable characteristic. False when the installation has no pump.
+bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply);
+// False only for a null installation.
+bool checkCirculationVelocity(mvkZirkAnlage* installation);
+void checkCirculationValves(mvkZirkAnlage* installation);
+void checkCirculationTemperatures(mvkZirkAnlage* installation);

@@ -1,0 +1,477 @@
+#include "Config1988.h"
+#include "Fliessweg.h"
+#include "MarvekLib.h"
+#include "NetTestSupport.h"
+#include "Pumpe.h"
+#include "ReportUtil.h"
+#include "Strangventil.h"
+#include "WaterProperties.h"
+#include "ZirkAnlage.h"
+#include "ZirkBerechnung.h"
+#include "ZirkDaten.h"
+#include "ZirkWaitMessageBoxDlg.h"
+#include "os/MessageBox.h"
+#include "ui/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A circulation component with a fixed loss (Pa, both sets) and a fixed temperature drop (K).
+class ZirkBerechnungPart : public NetTestBauteil {
+ public:
+  explicit ZirkBerechnungPart(uint16_t type) : NetTestBauteil(type) {}
+  int checkDesign() override {
+    calcRecord->mediumFlags = medium;
+    return 0;
+  }
+  void determinePressureLoss() override {
+    if (!zirkRecord) return;
+    for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion})
+      set->dpArmaturen = loss + r * set->massenstrom * std::fabs(set->massenstrom);
+  }
+  void calcZirkHeatLoss() override {
+    for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
+      set->tAus = set->tEin - drop;
+      set->waermestrom = heat > 0 ? heat : drop * set->massenstrom * 4180;
+    }
+  }
+  double loss = 0, r = 0, drop = 0, heat = 0;  // heat: a fixed heat loss (W) instead of the drop's
+};
+
+class ZirkBerechnungTest : public ::testing::Test {
+ protected:
+  ZirkBerechnungTest() : saved_(getC1988Config()) {
+    initLanguage(0, "de");
+    getC1988Config().surcharge = 0;
+    ZirkModus = ZirkModusBeide;
+  }
+  ~ZirkBerechnungTest() override {
+    CZirkWaitMessageBoxDlg::release();
+    getC1988Config() = saved_;
+    ZirkModus = ZirkModusBeide;
+  }
+
+  ZirkBerechnungPart* part(uint16_t type = kTwRohr, double loss = 0, uint16_t medium = kTwZirkulation) {
+    parts_.push_back(std::make_unique<ZirkBerechnungPart>(type));
+    ZirkBerechnungPart* made = parts_.back().get();
+    made->medium = medium;
+    made->loss = loss;
+    return made;
+  }
+  template <typename T>
+  T* component(uint16_t type, const char* name) {
+    std::unique_ptr<mvkNetBauteil> made = createBauteil(type, name, "1988", "", "", nullptr);
+    owned_.push_back(std::move(made));
+    auto* typed = dynamic_cast<T*>(owned_.back().get());
+    EXPECT_TRUE(typed);
+    typed->medium = kTwZirkulation;
+    return typed;
+  }
+  Pumpe* pump(double headPa) {
+    Pumpe* made = component<Pumpe>(kTwPumpe, "Pumpe");
+    made->flags |= Pumpe::kHeadEntered;
+    made->head = made->disinfectionHead = headPa / 10000;
+    system_.pumpen.push_back(made);
+    return made;
+  }
+  Strangventil* valve() {
+    Strangventil* made = component<Strangventil>(kTwStrangventil, "Strangventil");
+    made->data.kind = 0;
+    system_.strangventile.push_back(made);
+    return made;
+  }
+  mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components,
+                             uint16_t medium = kTwZirkulation) {
+    return addNetTestZirkSegment(system_, segments_, components, medium);
+  }
+  mvkNetFliessweg* path(const std::vector<mvkNetTeilstrecke*>& own,
+                        const std::vector<mvkNetTeilstrecke*>& feeding) {
+    paths_.push_back(std::make_unique<mvkNetFliessweg>());
+    mvkNetFliessweg* made = paths_.back().get();
+    made->number = static_cast<int32_t>(paths_.size());
+    for (mvkNetTeilstrecke* s : own) made->addTeilstrecke(s);
+    auto upstream = std::make_unique<mvkNetFliessweg>();
+    for (mvkNetTeilstrecke* s : feeding) upstream->addTeilstrecke(s);
+    made->setUpstream(std::move(upstream));
+    system_.zirkFliesswege.push_back(made);
+    return made;
+  }
+  static void flows(mvkNetTeilstrecke* s, double m) {
+    s->zirkRecord->betrieb.massenstrom = s->zirkRecord->desinfektion.massenstrom = m;
+    for (mvkNetBauteil* c : s->getBauteile())
+      if (c->zirkRecord) c->zirkRecord->betrieb.massenstrom = c->zirkRecord->desinfektion.massenstrom = m;
+  }
+  std::vector<std::string> messages() {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < system_.getReportList()->getCount(); ++i)
+      all.push_back(system_.getReportList()->getAt(i).text);
+    return all;
+  }
+
+  // Hot trunk h0 feeding risers h1, h2; circulation returns c1, c2 joining in c0 (heater side first).
+  struct Tree {
+    mvkNetTeilstrecke *h0, *h1, *h2, *c0, *c1, *c2;
+  };
+  Tree tree(bool commonReturn) {
+    Tree t{};
+    t.h0 = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    t.h1 = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    t.h2 = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    t.h0->addChildSegment(t.h1);
+    t.h0->addChildSegment(t.h2);
+    t.c0 = segment({part()});
+    t.c1 = segment({part()});
+    t.c2 = segment({part()});
+    if (commonReturn) {
+      path({t.c0, t.c1}, {t.h0, t.h1});
+      path({t.c0, t.c2}, {t.h0, t.h2});
+    } else {
+      path({t.c1}, {t.h0, t.h1});
+      path({t.c2}, {t.h0, t.h2});
+    }
+    return t;
+  }
+
+  ui::ScriptedHost host_;
+  mvkZirkAnlage system_;
+  std::vector<std::unique_ptr<ZirkBerechnungPart>> parts_;
+  std::vector<std::unique_ptr<mvkNetBauteil>> owned_;
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> segments_;
+  std::vector<std::unique_ptr<mvkNetFliessweg>> paths_;
+
+ private:
+  C1988Config saved_;
+};
+
+TEST_F(ZirkBerechnungTest, WithoutInstallationsTheMasterIsSilent) {
+  setNetContainer(nullptr);
+  calculateZirkulation();  // nothing captured
+  setNetContainer(std::make_unique<mvkNetContainer>());
+  calculateZirkulation();
+  EXPECT_EQ(getNetContainer()->getReportList()->getCount(), 0u);
+  EXPECT_EQ(ZirkModus, ZirkModusBeide);
+  setNetContainer(nullptr);
+}
+
+TEST_F(ZirkBerechnungTest, MassFlowFollowsHeatLossAndReportsAZeroDifference) {
+  C1988Config& config = getC1988Config();
+  config.dtZirk = 5;
+  config.dtZirkTh = 10;
+  double m1 = 0, m2 = 0;
+  calcZirkMassenstrom(system_, 1000, 2000, m1, m2);
+  EXPECT_DOUBLE_EQ(m1, 1000 * 1.001 / (waterHeatCapacity(config.tempHotWater) * 5));
+  EXPECT_DOUBLE_EQ(m2, 2000 * 1.001 / (waterHeatCapacity(config.tempHotWaterTh) * 10));
+  EXPECT_TRUE(messages().empty());
+
+  config.dtZirk = 0;
+  config.dtZirkTh = -10;
+  calcZirkMassenstrom(system_, 1000, 2000, m1, m2);
+  EXPECT_EQ(m1, 0);
+  EXPECT_DOUBLE_EQ(m2, 2000 * 1.001 / (waterHeatCapacity(config.tempHotWaterTh) * 10));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(system_.getReportList()->getAt(0).level, 1);
+  EXPECT_NE(messages()[0].find("Massenströmen kleiner gleich Null"), std::string::npos);
+}
+
+TEST_F(ZirkBerechnungTest, HeatLossRatioSplitsByCumulativeLoss) {
+  struct Case {
+    double q1, q2, expected1, expected2;
+  };
+  for (const Case& c : {Case{300, 100, 0.03, 0.01}, Case{0, 0, 0, 0}}) {
+    Tree t = tree(true);
+    t.h1->zirkRecord->betrieb.waermestromSumme = t.h1->zirkRecord->desinfektion.waermestromSumme = c.q1;
+    t.h2->zirkRecord->betrieb.waermestromSumme = t.h2->zirkRecord->desinfektion.waermestromSumme = c.q2;
+    flows(t.h0, 0.04);
+    t.h0->distributeByHeatLoss();
+    for (auto [s, expected] : {std::pair{t.h1, c.expected1}, {t.h2, c.expected2}}) {
+      EXPECT_NEAR(s->zirkRecord->betrieb.massenstrom, expected, 1e-12);
+      EXPECT_NEAR(s->zirkRecord->desinfektion.massenstrom, expected, 1e-12);
+    }
+  }
+}
+
+TEST_F(ZirkBerechnungTest, BranchMethodWeighsTheTrunkByEta) {
+  for (auto [eta, larger] : {std::pair{100, 0.6}, {0, 0.75}}) {
+    getC1988Config().zirkEta = eta;
+    system_.zirkFliesswege.clear();
+    Tree t = tree(true);
+    ASSERT_TRUE(canUseBranchMethod(system_));
+    // Branch losses 300 W and 100 W (the smaller listed first), trunk 100 W.
+    t.h1->zirkRecord->betrieb.waermestromSumme = 100;
+    t.h2->zirkRecord->betrieb.waermestromSumme = 300;
+    t.c0->zirkRecord->betrieb.waermestrom = 100;
+    flows(t.h0, 1.0);
+    t.h0->distributeByBranchMethod(system_);
+    EXPECT_NEAR(t.h2->zirkRecord->betrieb.massenstrom, larger, 1e-12) << eta;
+    EXPECT_NEAR(t.h1->zirkRecord->betrieb.massenstrom, 1 - larger, 1e-12) << eta;
+  }
+  EXPECT_EQ(branchShare(0, 0, 0), 0);
+}
+
+TEST_F(ZirkBerechnungTest, WithoutACommonTrunkTheHeatLossMethodIsUsed) {
+  tree(false);
+  EXPECT_FALSE(canUseBranchMethod(system_));
+}
+
+// A pump on the common return, four risers with a valve each whose paths lose 1000 to 4000 Pa.
+class ZirkAbgleichTest : public ZirkBerechnungTest {
+ protected:
+  void build(double headPa, int risers = 4, bool withValves = true) {
+    hot_ = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    pump_ = pump(headPa);
+    trunk_ = segment({pump_, part()});
+    for (int i = 0; i < risers; ++i) {
+      std::vector<mvkNetBauteil*> parts{part(kTwRohr, 1000.0 * (i + 1))};
+      if (withValves) {
+        valves_.push_back(valve());
+        parts.push_back(valves_.back());
+      }
+      mvkNetTeilstrecke* riser = segment(parts);
+      flows(riser, 0.01 * (i + 1));
+      path({trunk_, riser}, {hot_});
+    }
+    flows(trunk_, 0.1);
+  }
+  double loss(mvkNetFliessweg* p) {
+    double unused = 0;
+    return p->getZirkPressureLossAfter(nullptr, unused);
+  }
+
+  mvkNetTeilstrecke* hot_ = nullptr;
+  mvkNetTeilstrecke* trunk_ = nullptr;
+  Pumpe* pump_ = nullptr;
+  std::vector<Strangventil*> valves_;
+};
+
+TEST_F(ZirkAbgleichTest, ThrottledPathsTakeTheCriticalLoss) {
+  build(0);
+  balanceZirkAnlage(&system_, 1);
+  const double critical = loss(system_.zirkFliesswege.back());
+  EXPECT_NEAR(critical, 4000, 1);
+  EXPECT_EQ(pump_->normalPath, system_.zirkFliesswege.back());
+  for (mvkNetFliessweg* p : system_.zirkFliesswege) EXPECT_NEAR(loss(p), critical, 1) << p->number;
+  EXPECT_EQ(valves_.back()->getSetting(), 10000);
+  EXPECT_LT(valves_.front()->getSetting(), 10000);
+  // The head check: a fixed pump whose head falls short is reported, in metres of 10 kPa.
+  const std::vector<std::string> texts = messages();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(
+      texts[0],
+      "Fehler Hydraulischer Abgleich:\nFest eingestellte Zirkulationspumpe Nr. 1:\nFörderhöhe von 0.00 m ist "
+      "nicht ausreichend.\nErforderliche Förderhöhe: 0.4 m.");
+  EXPECT_EQ(system_.getReportList()->getAt(0).level, 3);
+}
+
+TEST_F(ZirkAbgleichTest, ASurplusHeadIsUsedUpByTheValves) {
+  build(6000);
+  balanceZirkAnlage(&system_, 1);
+  EXPECT_TRUE(messages().empty());
+  // The critical path's valve stays open; the others take the pump's whole head.
+  for (size_t i = 0; i + 1 < system_.zirkFliesswege.size(); ++i)
+    EXPECT_NEAR(loss(system_.zirkFliesswege[i]), 6000, 1) << i;
+}
+
+TEST_F(ZirkAbgleichTest, HeadAndRequirementCompareInWholePascal) {
+  for (auto [required, head, errors] : {std::tuple{24999.6, 25000.4, 0u}, {25000.6, 24999.4, 1u}}) {
+    system_.getReportList()->clear();
+    system_.zirkFliesswege.clear();
+    system_.pumpen.clear();
+    system_.strangventile.clear();
+    build(head, 1, false);
+    // The path loses the pump's trunk part plus the riser's 1000 Pa.
+    static_cast<ZirkBerechnungPart*>(trunk_->getBauteile()[1])->loss = required - 1000;
+    balanceZirkAnlage(&system_, 0);
+    EXPECT_EQ(messages().size(), errors) << required;
+    EXPECT_EQ(pump_->normalPath, system_.zirkFliesswege.front());
+  }
+}
+
+TEST_F(ZirkAbgleichTest, SwitchedOffBalancingOpensEveryValveWithAHint) {
+  getC1988Config().zirkBalancing = 0;
+  build(0);
+  for (Strangventil* v : valves_) v->setSetting(1.0);
+  balanceZirkAnlage(&system_, 1);
+  for (Strangventil* v : valves_) EXPECT_EQ(v->getSetting(), 10000);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_NE(messages()[0].find("Der hydraulische Abgleich der Zirkulationsstränge ist abgeschaltet."),
+            std::string::npos);
+  EXPECT_GT(system_.getReportList()->getAt(0).level, 1000);
+}
+
+TEST_F(ZirkAbgleichTest, NoStagesLeavesTheValvesAlone) {
+  build(5000);
+  for (Strangventil* v : valves_) v->setSetting(2.0);
+  // Zero stages: the pump is compared and given its critical path; no riser valve is throttled.
+  balanceZirkAnlage(&system_, 0);
+  EXPECT_EQ(pump_->normalPath, system_.zirkFliesswege.back());
+  for (Strangventil* v : valves_) EXPECT_EQ(v->getSetting(), 10000);
+}
+
+TEST_F(ZirkAbgleichTest, ATinyExcessOpensTheValveFully) {
+  build(0, 1);
+  Strangventil* v = valves_.front();
+  mvkNetFliessweg* p = system_.zirkFliesswege.front();
+  const double current = loss(p);
+  for (auto [excess, open] : {std::pair{5e-11, true}, {100.0, false}}) {
+    v->setFlagA(0);
+    v->setSetting(10000);
+    balanceStrangventilStage(system_, pump_, nullptr, 0, current + excess);
+    EXPECT_EQ(v->getSetting() == 10000, open) << excess;
+  }
+}
+
+TEST_F(ZirkAbgleichTest, ValvesNearTheEndOfTheirPathAreMarked) {
+  build(0, 2);
+  for (auto [below, marked] : {std::pair{1490.0, true}, {1500.0, false}}) {
+    // The valve (centre at 0) before the path's end component, whose higher connection is `below` up.
+    ZirkBerechnungPart* end = part();
+    end->addConnection(0, below, 0);
+    end->addConnection(0, below - 100, 0);
+    system_.zirkFliesswege.front()->teilstrecken.back()->bauteile = {valves_.front(), end};
+    markEndStrangventile(&system_);
+    EXPECT_EQ(valves_.front()->atPathEnd, marked) << below;
+  }
+}
+
+// The driver on a heater, a pump and four risers whose pipes lose a fixed heat and temperature.
+class ZirkTreiberTest : public ZirkBerechnungTest {
+ protected:
+  void build(double dropPerRiser, int risers = 4) {
+    ZirkBerechnungPart* heater = part(kTwWassererwaermer);
+    system_.setWassererwaermer(heater);
+    mvkNetTeilstrecke* hot = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+    mvkNetTeilstrecke* back = segment({heater});
+    Pumpe* circulator = pump(0);
+    circulator->flags = 0;  // no head of its own: not compared
+    mvkNetTeilstrecke* trunk = segment({circulator, part()});
+    for (int i = 0; i < risers; ++i) {
+      // The hot riser turns into the circulation riser at its top; a draw-off line goes on.
+      ZirkBerechnungPart* top = part(kTwRohr, 0, kTwWarm);
+      mvkNetTeilstrecke* rising = segment({top}, kTwWarm);
+      hot->addChildSegment(rising);
+      drawOff_.push_back(makeNetTestSegment({part(kTwRohr, 0, kTwKalt)}, kTwKalt));
+      rising->addChildSegment(drawOff_.back().get());
+      ZirkBerechnungPart* pipe = part(kTwRohr, 0);
+      pipe->r = 1e7 * (i + 1);
+      pipe->heat = 100.0 * (i + 1);
+      pipe->drop = dropPerRiser;
+      top->addConnection();
+      pipe->addConnection();
+      NetTestParts::link(top, 0, pipe, 0);
+      // The valve in a segment of its own: its flow and mean temperature are those of its segment.
+      mvkNetTeilstrecke* bottom = segment({valve()});
+      path({back, trunk, bottom, segment({pipe})}, {hot, rising});
+    }
+    for (mvkNetTeilstrecke* s : system_.zirkTeilstrecken)
+      for (mvkNetBauteil* c : s->getBauteile()) system_.zirkBauteile.push_back(c);
+  }
+  bool reported(const char* text) {
+    for (const std::string& message : messages())
+      if (message.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> drawOff_;
+};
+
+TEST_F(ZirkTreiberTest, BalancedPathsShareTheTotalFlow) {
+  getC1988Config().zirkAutoFlow = 0;
+  build(1.0);
+  calculateZirkAnlage(&system_);
+  EXPECT_EQ(messages(), std::vector<std::string>{});
+  EXPECT_NEAR(system_.temperatureDrop1, 1.0, 1e-9);
+  double total = 0, critical = 0;
+  for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+    total += p->getCalcRecord()->GetMassenstromBetrieb();
+    double unused = 0;
+    critical = std::max(critical, p->getZirkPressureLossAfter(nullptr, unused));
+  }
+  EXPECT_NEAR(total, system_.heatLoss1 * 1.001 / (waterHeatCapacity(getC1988Config().tempHotWater) * 5),
+              1e-12);
+  for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+    double unused = 0;
+    EXPECT_NEAR(p->getZirkPressureLossAfter(nullptr, unused), critical, 1) << p->number;
+  }
+}
+
+TEST_F(ZirkTreiberTest, ADropOutsideTheAllowedDifferenceIsReportedAboveHalfAPercent) {
+  for (auto [factor, error] : {std::pair{1.004, false}, {1.005 + 1e-6, true}}) {
+    system_.getReportList()->clear();
+    build(5.0 * factor, 1);
+    calculateZirkAnlage(&system_);
+    EXPECT_EQ(reported("Die zulässige Temperaturdifferenz konnte nicht eingehalten werden."), error)
+        << factor;
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    system_.supplyTeilstrecken.clear();
+    system_.pumpen.clear();
+    system_.strangventile.clear();
+  }
+}
+
+TEST_F(ZirkTreiberTest, AZeroAllowedDifferenceReportsTheMassFlowAndStillRuns) {
+  getC1988Config().dtZirk = 0;
+  build(1.0, 1);
+  calculateZirkAnlage(&system_);
+  EXPECT_TRUE(reported("Massenströmen kleiner gleich Null"));
+  EXPECT_EQ(system_.zirkFliesswege.front()->getCalcRecord()->GetMassenstromBetrieb(), 0);
+  EXPECT_GT(system_.zirkFliesswege.front()->getCalcRecord()->desinfektion.massenstrom, 0);
+}
+
+// The disinfection loop on a simulated installation whose return is `drop` below the heater.
+class ZirkDesinfektionTest : public ZirkTreiberTest {
+ protected:
+  void run(double heaterC, double drop, std::vector<int> answers = {}) {
+    getC1988Config().tempHotWaterTh = heaterC + 273.15;
+    build(drop, 1);
+    static_cast<Pumpe*>(system_.pumpen.front())->head = 2.0;
+    static_cast<Pumpe*>(system_.pumpen.front())->disinfectionHead = 2.0;
+    for (int answer : answers) boxes_.Answer(answer);
+    ZirkModus = ZirkModusDesinfektion;
+    runThermalDisinfection(system_);
+    ZirkModus = ZirkModusBeide;
+  }
+  os::RecordingMessageBoxHost boxes_;
+};
+
+TEST_F(ZirkDesinfektionTest, AMinimumThatRoundsTo70EndsTheLoopQuietly) {
+  run(75, 5.4);  // 69.6 °C
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(ZirkDesinfektionTest, AHeaterAt85IsNotRaisedFurther) {
+  run(84.96, 20);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_NE(boxes_.boxes[0].text.find("über 85 ist nicht sinnvoll."), std::string::npos);
+  EXPECT_NE(boxes_.boxes[0].text.find("unterschritten (65.0 °C)"), std::string::npos);
+}
+
+TEST_F(ZirkDesinfektionTest, YesRaisesTheHeaterButNotAbove85) {
+  run(84.9, 19.9, {os::IDYES});
+  ASSERT_EQ(boxes_.boxes.size(), 2u);
+  EXPECT_NE(boxes_.boxes[0].text.find("Soll die Temperatur des Trinkwassererwärmers angehoben werden?"),
+            std::string::npos);
+  EXPECT_EQ(boxes_.boxes[0].Buttons(), static_cast<unsigned>(os::MB_YESNO));
+  EXPECT_EQ(boxes_.boxes[0].Icon(), static_cast<unsigned>(os::MB_ICONQUESTION));
+  EXPECT_EQ(getC1988Config().tempHotWaterTh, 358.15);
+  EXPECT_NE(boxes_.boxes[1].text.find("nicht sinnvoll"), std::string::npos);
+}
+
+TEST_F(ZirkDesinfektionTest, NoEndsTheLoopWithTheHeaterUnchanged) {
+  run(80, 15, {os::IDNO});
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_NEAR(getC1988Config().tempHotWaterTh, 353.15, 1e-9);
+}
+
+TEST_F(ZirkDesinfektionTest, FixedPumpsAreNotChanged) {
+  build(1.0, 1);
+  EXPECT_FALSE(setPumpsToMaximum(system_, true));
+}
+
+}  // namespace
