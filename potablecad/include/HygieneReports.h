@@ -42,6 +42,10 @@ bool fillTwExportXml(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>
 void fillTwExportXmlText(const std::string& format, const std::string& target,
                          std::vector<std::string>* indexList, int* pages);
 
+// Lays the engine's pages out (on the context from the print information's page, when both are given)
+// and stores the page count.
+void layOutHygieneReport(CPrintEngine& engine, gfx::DC* dc, ui::CPrintInfo* info, int* pages);
+
 // The protocol forms: the layout holds the form, the module adds its header.
 CPrintEngine* getPrintEngineDruckprobeWasser();
 CPrintEngine* getPrintEngineDruckprobeLuft();

@@ -120,13 +120,7 @@ bool fillTwExportXml(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>
   CDataTree* tree = FlushingXmlLoad("%sTW_ExportXML.prx");
   if (!tree) return false;
   buildFlushingStationXml(*tree);
-  CPrintEngine* engine = getPrintEngineTwExportXml();
-  if (dc && info) {
-    engine->SetCurPage(info->offsetPage > 0 ? info->offsetPage : 0);
-    engine->SetEngineDC(dc);
-  }
-  engine->WriteTempFile(-1);
-  if (pages) *pages = engine->GetPageCount();
+  layOutHygieneReport(*getPrintEngineTwExportXml(), dc, info, pages);
   return true;
 }
 

@@ -35,10 +35,12 @@ mvkNetTeilstrecke* PositionListsSegment(const mvkNetBauteil& component) {
   return network ? network->findTeilstreckeOf(&component) : nullptr;
 }
 
-std::string PositionListsLocation(const mvkNetTeilstrecke* segment) {
+// The position line: the location after the separator, else "Position: Nicht benannt".
+std::string PositionListsPlace(const mvkNetTeilstrecke* segment, const char* separator) {
   std::string location;
   if (segment) segment->getLocationText(false, location);
-  return location;
+  if (location.empty()) return "\n" + std::string(PositionListsText("Position: Nicht benannt"));
+  return "\n" + std::string(PositionListsText("Position:")) + separator + location;
 }
 
 std::string PositionListsValve(const mvkNetBauteil& component) {
@@ -51,12 +53,7 @@ std::string PositionListsValve(const mvkNetBauteil& component) {
   text += CStringFormat(PositionListsText("Bauteil Nr. %ld, Teilstrecke Nr. %ld"),
                         static_cast<long>(component.getNumber()) + 1,
                         segment ? static_cast<long>(segment->number) + 1 : 0L);
-  const std::string location = PositionListsLocation(segment);
-  if (!location.empty())
-    text += "\n" + std::string(PositionListsText("Position:")) + " " + location;
-  else
-    text += "\n" + std::string(PositionListsText("Position: Nicht benannt"));
-  return text;
+  return text + PositionListsPlace(segment, " ");
 }
 
 std::string PositionListsVolumeLine(const char* medium, float stored, double volume) {
@@ -78,12 +75,7 @@ std::string PositionListsFlushing(const Verbraucher& point) {
     if (point.warmPipes > 0)
       text += "\n" + PositionListsVolumeLine("Warm", point.warmFlushVolume, point.getWarmFlushVolume());
   }
-  const std::string location = PositionListsLocation(segment);
-  if (!location.empty())
-    text += "\n" + std::string(PositionListsText("Position:")) + "\n" + location;
-  else
-    text += "\n" + std::string(PositionListsText("Position: Nicht benannt"));
-  return text;
+  return text + PositionListsPlace(segment, "\n");
 }
 
 template <typename Compose>

@@ -115,7 +115,8 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   set(16, {}, {}, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
   set(17, fillTwProbenahmeventile, fillTwProbenahmeventileText, isNeverAvailable,
       getPrintEngineTwProbenahmeventile);
-  set(18, fillTwAutoSpuelkasten, fillTwAutoSpuelkastenText, isNeverAvailable, getPrintEngineTwAutoSpuelkasten);
+  set(18, fillTwAutoSpuelkasten, fillTwAutoSpuelkastenText, isNeverAvailable,
+      getPrintEngineTwAutoSpuelkasten);
   set(19, fillDruckprobeWasser, {}, isFormAvailable, getPrintEngineDruckprobeWasser);
   set(20, fillDruckprobeLuft, {}, isFormAvailable, getPrintEngineDruckprobeLuft);
   set(21, fillSpuelprotokoll, {}, isFormAvailable, getPrintEngineSpuelprotokoll);

@@ -27,18 +27,22 @@ bool ProtocolFormsFill(const ProtocolForm& form, gfx::DC* dc, ui::CPrintInfo* in
   tree->cleanUp();
   engine->SetDataPtr(tree);
   addProgramNameToReport(tree->AddChild(), *form.title ? std::string(CtrString::translate(form.title)) : "");
-  if (dc && info) {
-    engine->SetCurPage(info->offsetPage > 0 ? info->offsetPage : 0);
-    engine->SetEngineDC(dc);
-  }
-  engine->WriteTempFile(-1);
-  if (pages) *pages = engine->GetPageCount();
+  layOutHygieneReport(*engine, dc, info, pages);
   return true;
 }
 
 constexpr const char* kProtocolFormsTitle = "Trinkwasserrohrnetzberechnung";
 
 }  // namespace
+
+void layOutHygieneReport(CPrintEngine& engine, gfx::DC* dc, ui::CPrintInfo* info, int* pages) {
+  if (dc && info) {
+    engine.SetCurPage(info->offsetPage > 0 ? info->offsetPage : 0);
+    engine.SetEngineDC(dc);
+  }
+  engine.WriteTempFile(-1);
+  if (pages) *pages = engine.GetPageCount();
+}
 
 #define POTABLE_PROTOCOL_FORM(name, title)                                                              \
   CPrintEngine* getPrintEngine##name() {                                                                \
