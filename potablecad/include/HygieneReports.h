@@ -7,6 +7,7 @@
 
 class CDataTree;
 class CPrintEngine;
+class mvkNetBauteil;
 namespace gfx {
 class DC;
 }
@@ -31,7 +32,6 @@ void fillTwAutoSpuelkastenText(const std::string& format, const std::string& tar
                                std::vector<std::string>* indexList, int* pages);
 // The draw-off points of the drawing capture with automatic flushing (kind above 0; equal to kind when
 // it is 0 or more), sorted by number when asked; the number of entries.
-class mvkNetBauteil;
 int collectFlushingPoints(std::vector<mvkNetBauteil*>& points, bool sort, int kind);
 
 // The flushing-station XML: the whole file as TEXTBAUSTEIN on a new child of the tree.
