@@ -3,6 +3,7 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "HygieneReports.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "ModuleObjects.h"
@@ -103,7 +104,8 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   set(4, fillTwNutzungseinheit, fillTwNutzungseinheitText, isNutzungseinheitAvailable,
       getPrintEngineTwNutzungseinheit);
   set(5, fillTeilstreckenByMethod, fillTwTeilstreckenText, isTwReportAvailable, getPrintEngineTwTeilstrecken);
-  set(6, {}, {}, isSpitzendurchflussAvailable, getPrintEngineTwSpitzendurchfluss);
+  set(6, fillTwSpitzendurchfluss, fillTwSpitzendurchflussText, isSpitzendurchflussAvailable,
+      getPrintEngineTwSpitzendurchfluss);
   set(7, {}, {}, isNeverAvailable, getPrintEngineTwSpeicher);
   set(8, fillTwFliesswegTs, fillTwFliesswegTsText, isTwReportAvailable, getPrintEngineTwFliesswegTs);
   for (int number : {9, 10, 11, 12}) set(number, {}, {}, isZirkulationAvailable, {});
@@ -111,13 +113,18 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   set(14, {}, {}, isZPumpenAvailable, {});
   set(15, {}, {}, isTwVenturiAvailable, {});
   set(16, {}, {}, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
-  set(17, {}, {}, isNeverAvailable, getPrintEngineTwProbenahmeventile);
-  set(18, {}, {}, isNeverAvailable, getPrintEngineTwAutoSpuelkasten);
-  for (int number : {19, 20, 21, 23}) set(number, {}, {}, isFormAvailable, {});
-  set(22, {}, {}, isNeverAvailable, {});
-  set(24, {}, {}, isWerkstoffanfrageAvailable, {});
+  set(17, fillTwProbenahmeventile, fillTwProbenahmeventileText, isNeverAvailable,
+      getPrintEngineTwProbenahmeventile);
+  set(18, fillTwAutoSpuelkasten, fillTwAutoSpuelkastenText, isNeverAvailable,
+      getPrintEngineTwAutoSpuelkasten);
+  set(19, fillDruckprobeWasser, {}, isFormAvailable, getPrintEngineDruckprobeWasser);
+  set(20, fillDruckprobeLuft, {}, isFormAvailable, getPrintEngineDruckprobeLuft);
+  set(21, fillSpuelprotokoll, {}, isFormAvailable, getPrintEngineSpuelprotokoll);
+  set(22, fillProbenahmeProtokoll, {}, isNeverAvailable, getPrintEngineProbenahmeProtokoll);
+  set(23, fillInbetriebnahmeProtokoll, {}, isFormAvailable, getPrintEngineInbetriebnahmeProtokoll);
+  set(24, fillWerkstoffanfrage, {}, isWerkstoffanfrageAvailable, getPrintEngineWerkstoffanfrage);
   set(25, {}, {}, isStuecklisteAvailable, {});
-  set(26, {}, {}, isNeverAvailable, {});
+  set(26, fillTwExportXml, fillTwExportXmlText, isNeverAvailable, getPrintEngineTwExportXml);
   return entries;
 }
 
