@@ -6,6 +6,7 @@
 #include "Config1988.h"
 #include "DrawingFiles.h"
 #include "LayerGruppe.h"
+#include "ManufacturerData.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "ModuleHelpers.h"
@@ -317,16 +318,7 @@ void installDrawingDataHooks() {
   installCalcSettingsCommand();
   installValvePreselectionCommand();
   installPumpenKatalogDialog();
-  // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
-  if (!commands.initManufacturerData)
-    commands.initManufacturerData = [] {
-      if (!isModuleInitialised()) {
-        setModuleInitialised(true);
-        initDrawingData();
-        registerReportTree();
-      }
-      return true;
-    };
+  if (!commands.initManufacturerData) commands.initManufacturerData = [] { return initManufacturerData() == 1; };
 }
 
 void releaseDrawingData() {
