@@ -3,6 +3,7 @@
 #include "MarvekVars.h"
 #include "PotableCadApp.h"
 #include "VxRnModuleExports.h"
+#include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
 #include "ui/Dialog.h"
@@ -25,6 +26,7 @@ TEST_F(CadTestDrawing, TheInstalledModuleRunsTheCalculationSettingsDialog) {
   auto exports = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module, "GetImplPtr"));
   ASSERT_TRUE(entry && exports);
   ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
   // The host starts the module's language as it starts the language of each module it loads.
   auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module, "initLanguage"));
   ASSERT_TRUE(language);
@@ -41,6 +43,7 @@ TEST_F(CadTestDrawing, TheInstalledModuleRunsTheCalculationSettingsDialog) {
   MARVEKVARS drawing;
   EXPECT_DOUBLE_EQ(drawing.getDoubleValue("TW_VMAX1", kVarsDrawing), 1.5);
   EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+  mvkCatalogManager::getInstance()->close();
 }
 
 }  // namespace
