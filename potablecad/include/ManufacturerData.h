@@ -8,3 +8,14 @@ constexpr unsigned kManufacturerDataNoCatalogText = 20021;
 
 // 1 when the manufacturer data are initialised, 0 otherwise.
 int initManufacturerData();
+
+namespace ui {
+class CWnd;
+}
+
+// The pipe-data command: the pipe-table dialog over the module's pipe tables with the drawing's
+// defaults, deactivated dimensions and reference tables; IDOK stores them in the settings, a cancel
+// after edits restores the tables from the settings. The dialog's answer (1 on OK).
+int showPipeDataDialog(ui::CWnd* parent);
+// Makes it the command behind the desktop's pipe settings.
+void installPipeDataCommand();

@@ -317,6 +317,7 @@ void installDrawingDataHooks() {
   commands.runCalculation = [] { captureNetwork(); };
   installCalcSettingsCommand();
   installValvePreselectionCommand();
+  installPipeDataCommand();
   installPumpenKatalogDialog();
   if (!commands.initManufacturerData) commands.initManufacturerData = [] { return initManufacturerData() == 1; };
 }

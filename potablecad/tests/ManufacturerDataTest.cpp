@@ -11,6 +11,7 @@
 #include "PrintInfoRegistry.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
+#include "WaitMessageTestSupport.h"
 #include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
@@ -41,14 +42,7 @@ class ManufacturerDataTest : public CadTestDrawing {
     app_ = std::make_unique<PotableCadApp>(nullptr);
     ASSERT_EQ(app_->initApp(), 0);
     initLanguage(0, "de");
-    // The wait message's template lies in the common library's language module, which the host starts.
-    auto language = reinterpret_cast<void (*)(int, const char*)>(
-        os::GetProcAddress(os::GetModuleHandle("Toolshelf.so"), "initLanguage"));
-    ASSERT_TRUE(language);
-    language(0, "de");
-    CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
-    // An earlier test of this process may have made the holder before that language was loaded.
-    if (!wait->m_hWnd) wait->Create(nullptr);
+    CWaitMessage* wait = waitMessageWithWindow();
     ASSERT_TRUE(wait->m_hWnd);
     wait->m_progress.Detach();
     bar_.Attach(ui::GetDlgItem(wait->m_hWnd, 1000));
