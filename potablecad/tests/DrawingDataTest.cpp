@@ -383,7 +383,6 @@ TEST_F(CadTestDrawing, TheInstalledModuleSetsTheDrawingUpOnTheDesktopsFirstComma
   auto exports = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module, "GetImplPtr"));
   ASSERT_TRUE(entry && exports);
   ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
-  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
   MARVEKVARS drawing;  // the drawing's settings as any module sees them
   const double version = 6.0;
   const std::string hot = "WW";
@@ -393,7 +392,8 @@ TEST_F(CadTestDrawing, TheInstalledModuleSetsTheDrawingUpOnTheDesktopsFirstComma
   int rigid = 0, flex = 0;
   std::string pipes, deactivated;
   desk.UpdatePipeSettings(nullptr, rigid, flex, pipes, deactivated);
-  EXPECT_EQ(rigid, -1);  // no default series before the set-up
+  EXPECT_EQ(rigid, -1);  // no catalogue open yet: no set-up, no default series
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
   EXPECT_TRUE(desk.ReloadSettings());
   EXPECT_EQ(drawing.getStringValue("LAYER_TW_TWW", kVarsDrawing), "WW");
   desk.UpdatePipeSettings(nullptr, rigid, flex, pipes, deactivated);
