@@ -47,3 +47,44 @@ TEST_F(CadTestDrawing, TheInstalledModuleRunsTheCalculationSettingsDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop's calculation through the installed module: without an open catalogue the module says
+// so and stays uninitialised; once the host has opened them, the next command initialises the
+// manufacturer data under the wait message and registers the reports, and a further one waits no more.
+TEST_F(CadTestDrawing, TheInstalledModulesCalculationInitialisesTheManufacturerDataOnce) {
+  ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR);
+  os::HMODULE module = os::LoadLibrary(POTABLECAD_MODULE);
+  ASSERT_TRUE(module);
+  auto entry = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module, "acrxEntryPoint"));
+  auto exports = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module, "GetImplPtr"));
+  auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module, "initLanguage"));
+  ASSERT_TRUE(entry && exports && language);
+  ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
+  language(0, "de");
+  os::RecordingMessageBoxHost boxes;
+  CVxRnModuleExports& desk = *exports();
+  desk.Calculate();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text.rfind("Es sind keine Herstellerdaten für Trinkwasser installiert.", 0), 0u)
+      << boxes.boxes[0].text;
+  EXPECT_EQ(desk.calculated, 0);
+
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
+  ui::ScriptedHost host;
+  desk.Calculate();
+  // Initialised, the calculation runs: it captures the (empty) drawing.
+  ASSERT_EQ(boxes.boxes.size(), 3u);
+  EXPECT_EQ(boxes.boxes[2].text, "Auf den Trinkwasser-Layern wurden keine Objekte gefunden.");
+  EXPECT_EQ(desk.calculated, 0);
+  CArrayEx<VxRnModule::tMainTheme> themes;
+  EXPECT_EQ(desk.GetReportThemes(themes), 4);
+  desk.Calculate();
+  ASSERT_EQ(boxes.boxes.size(), 4u) << "no second initialisation";
+  EXPECT_EQ(boxes.boxes[3].text, boxes.boxes[2].text);
+  EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+  mvkCatalogManager::getInstance()->close();
+}
+
+}  // namespace
