@@ -4,9 +4,15 @@
 #include "Format.h"
 #include "NetCapture.h"
 #include "TweDaten.h"
+#include "PrintEngine.h"
 #include "Wassererwaermer.h"
+#include "gfx/DC.h"
+#include "ui/PrintInfo.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -118,6 +124,49 @@ TEST_F(TwSpeicherFill, HandEnteredDemandIsSaidSo) {
   EXPECT_EQ(value(node, "N"), "2.50");
   EXPECT_EQ(value(node, "NTEXT"), "(Die Bedarfskennzahl wurde händisch angegeben)");
   EXPECT_EQ(value(node->GetChildren()[0].get(), "N"), "1.25*");
+}
+
+}  // namespace
+
+namespace {
+
+// Through its registered entry, as the print view reaches it: to PDF and to text.
+TEST_F(TwSpeicherFill, TheRegisteredEntryPrintsToPdfAndToText) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no poppler tools";
+  installLayouts();
+  installTwSpeicherReport();
+  heater(sizing([](TweDaten& data) { dwelling(data, 3, "Wohnung Ost", 4, 0).SetZapfstellenAnzahl(1, 1); }), 0);
+  const PotableReportEntry& entry = *potableReportEntry(7);
+  ASSERT_TRUE(entry.fill && entry.fillText);
+  const std::string pdf = folder_.path() + "/speicher.pdf";
+  {
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+    ui::CPrintInfo info;
+    info.offsetPage = 0;
+    int pages = 0;
+    ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
+    ASSERT_GT(pages, 0);
+    dc->StartDoc("Bericht");
+    for (int page = 1; page <= pages; ++page) {
+      dc->StartPage();
+      renderPotableReport(entry.getEngine(), dc.get(), page, page);
+      dc->EndPage();
+    }
+    entry.getEngine()->SetEngineDC(nullptr);
+    dc->EndDoc();
+  }
+  const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  for (const char* word : {"Trinkwassererwärmer", "Wohnung Ost", "(NB 1)", "anhand der Wohnungen"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+  const std::string txt = folder_.path() + "/speicher.txt";
+  int pages = 0;
+  entry.fillText("TXT", txt, nullptr, &pages);
+  EXPECT_GT(pages, 0);
+  std::ifstream in(txt, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  for (const char* word : {"Wohnung Ost", "(NB 1)", "Speichervolumen:"})
+    EXPECT_NE(written.str().find(word), std::string::npos) << word << "\n" << written.str();
 }
 
 }  // namespace
