@@ -22,7 +22,8 @@ PipeTablesReferenceKeys& PipeTablesReferences() {
   return references;
 }
 
-CPipeTablesDialog::CPipeTablesDialog(CPipeTables& tables, ui::CWnd* parent) : CDialog(0, parent), tables_(tables) {
+CPipeTablesDialog::CPipeTablesDialog(CPipeTables& tables, ui::CWnd* parent)
+    : CDialog(0, parent), tables_(tables) {
   POSITION pos = tables_.GetFirstSeriesPos();
   while (CPipeSeries* series = tables_.GetNextSeries(pos)) {
     series_.push_back(series);
@@ -60,13 +61,16 @@ intptr_t CPipeTablesDialog::DoModal() {
 ui::BOOL CPipeTablesDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   ui::HWND list = ui::GetDlgItem(m_hWnd, kSeriesList);
-  for (CPipeSeries* series : series_) PipeTablesDialogAdd(list, ui::LB_ADDSTRING, PipeTablesDialogName(*series));
+  for (CPipeSeries* series : series_)
+    PipeTablesDialogAdd(list, ui::LB_ADDSTRING, PipeTablesDialogName(*series));
   const PipeTablesReferenceKeys& references = PipeTablesReferences();
   ui::HWND reference = ui::GetDlgItem(m_hWnd, kReferenceCombo);
   if (references.text)
-    for (const std::string& key : references.keys) PipeTablesDialogAdd(reference, ui::CB_ADDSTRING, references.text(key));
+    for (const std::string& key : references.keys)
+      PipeTablesDialogAdd(reference, ui::CB_ADDSTRING, references.text(key));
   ui::EnableWindow(reference, references.text && !references.keys.empty());
-  for (auto [id, offered, flexible] : {std::tuple{kDefaultRigid, &rigid_, false}, {kDefaultFlexible, &flexible_, true}}) {
+  for (auto [id, offered, flexible] :
+       {std::tuple{kDefaultRigid, &rigid_, false}, {kDefaultFlexible, &flexible_, true}}) {
     ui::HWND box = ui::GetDlgItem(m_hWnd, id);
     const CPipeSeries* current = tables_.GetDefaultSeries(flexible);
     int select = -1;
@@ -111,7 +115,8 @@ void CPipeTablesDialog::TakeDimensions() {
   int index = 0;
   while (CPipeDimension* dimension = series.GetNextDimension(pos)) {
     const bool active = ui::SendMessage(dimensions, ui::LB_GETSEL, static_cast<ui::WPARAM>(index++), 0) > 0;
-    const uint32_t flags = active ? dimension->flags | kDimensionEnabled : dimension->flags & ~kDimensionEnabled;
+    const uint32_t flags =
+        active ? dimension->flags | kDimensionEnabled : dimension->flags & ~kDimensionEnabled;
     if (flags == dimension->flags) continue;
     dimension->flags = flags;
     tables_.changed = true;

@@ -22,26 +22,30 @@ const PotablePrintout kTwSpeicherPrintout{getPrintEngineTwSpeicher, "TW_Speicher
 void TwSpeicherHeater(CDataTree& node, const Wassererwaermer& heater, TweDaten& data, double tc, double tw) {
   mvkNetContainer* network = getNetContainer();
   mvkNetTeilstrecke* segment = network ? network->findTeilstreckeOf(&heater) : nullptr;
-  node.AddValue("NAME", heater.getDisplayName() + ", " +
-                            formatLangText("Nr. %ld, Teilstrecke Nr. %ld", static_cast<long>(heater.getNumber()) + 1,
-                                           segment ? static_cast<long>(segment->number) + 1 : 0L));
+  node.AddValue("NAME",
+                heater.getDisplayName() + ", " +
+                    formatLangText("Nr. %ld, Teilstrecke Nr. %ld", static_cast<long>(heater.getNumber()) + 1,
+                                   segment ? static_cast<long>(segment->number) + 1 : 0L));
   std::string location;
   if (segment && segment->getLocationText(false, location) && !location.empty())
     node.AddValue("POSITION", location);
   data.SetTemperaturen(static_cast<float>(tc), static_cast<float>(tw));
   data.Calculate();
   node.AddValue("N", std::string(CStringFormat("%.2f", data.GetBedarfskennzahl())));
-  node.AddValue("NTEXT", std::string(CtrString::translate(data.IsBedarfskennzahlComputed()
-                                                  ? "(Die Bedarfskennzahl wurde anhand der Wohnungen berechnet)"
-                                                  : "(Die Bedarfskennzahl wurde händisch angegeben)")));
+  node.AddValue(
+      "NTEXT",
+      std::string(CtrString::translate(data.IsBedarfskennzahlComputed()
+                                           ? "(Die Bedarfskennzahl wurde anhand der Wohnungen berechnet)"
+                                           : "(Die Bedarfskennzahl wurde händisch angegeben)")));
   node.AddValue("Z", std::string(CStringFormat("%.0f %s", data.spanHours * 60.0, getUnitText("min", true))));
   node.AddValue("Q", std::string(CStringFormat("%.0f %s", data.heatSpan / 1000.0, getUnitText("kWh", true))));
   const std::string celsius = getUnitText("°C", true);
   node.AddValue("VOL", std::string(CStringFormat("%.0f %s                  %s %.0f %s/ %.0f %s",
-                                                 static_cast<double>(data.storageVolume), getUnitText("l", true),
-                                                 CtrString::translate("Temperaturen"), tc,
-                                                 celsius.c_str(), tw, celsius.c_str())));
-  node.AddValue("Qp", std::string(CStringFormat("%.1f %s", data.heatingPower / 1000.0, getUnitText("kW", true))));
+                                                 static_cast<double>(data.storageVolume),
+                                                 getUnitText("l", true), CtrString::translate("Temperaturen"),
+                                                 tc, celsius.c_str(), tw, celsius.c_str())));
+  node.AddValue("Qp",
+                std::string(CStringFormat("%.1f %s", data.heatingPower / 1000.0, getUnitText("kW", true))));
 }
 
 void TwSpeicherDwelling(CDataTree& node, const Wohnungstyp& dwelling, const TweDaten& data) {
@@ -51,7 +55,8 @@ void TwSpeicherDwelling(CDataTree& node, const Wohnungstyp& dwelling, const TweD
   node.AddValue("PER", std::string(CStringFormat(dwelling.IsPersonenUnset() ? "%.1f" : "%.1f*",
                                                  static_cast<double>(dwelling.GetBelegung()))));
   const double figure = dwelling.GetBedarfskennzahl(data);
-  node.AddValue("N", std::string(CStringFormat(dwelling.IsBedarfskennzahlUnset() ? "%.2f" : "%.2f*", figure)));
+  node.AddValue("N",
+                std::string(CStringFormat(dwelling.IsBedarfskennzahlUnset() ? "%.2f" : "%.2f*", figure)));
   node.AddValue("SN", std::string(CStringFormat("%.2f", figure * dwelling.count)));
   if (dwelling.GetZapfstellenSumme(data) <= 0) return;
   CDataTree* table = node.AddChild();
@@ -82,7 +87,8 @@ void TwSpeicherWrite(CDataTree& tree) {
     if (!data.ReadXml(heater->sizingData)) continue;
     CDataTree* heaterNode = header->AddChild();
     TwSpeicherHeater(*heaterNode, *heater, data, tc, tw);
-    for (const auto& dwelling : data.dwellingTypes) TwSpeicherDwelling(*heaterNode->AddChild(), *dwelling, data);
+    for (const auto& dwelling : data.dwellingTypes)
+      TwSpeicherDwelling(*heaterNode->AddChild(), *dwelling, data);
   }
 }
 
@@ -92,8 +98,8 @@ bool fillTwSpeicher(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>*
   return fillPotableReport(kTwSpeicherPrintout, dc, info, pages, TwSpeicherWrite);
 }
 
-void fillTwSpeicherText(const std::string& format, const std::string& target, std::vector<std::string>* indexList,
-                        int* pages) {
+void fillTwSpeicherText(const std::string& format, const std::string& target,
+                        std::vector<std::string>* indexList, int* pages) {
   exportPotableReportText(kTwSpeicherPrintout, format, target, indexList, pages, fillTwSpeicher);
 }
 

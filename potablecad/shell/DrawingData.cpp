@@ -319,7 +319,8 @@ void installDrawingDataHooks() {
   installValvePreselectionCommand();
   installPipeDataCommand();
   installPumpenKatalogDialog();
-  if (!commands.initManufacturerData) commands.initManufacturerData = [] { return initManufacturerData() == 1; };
+  if (!commands.initManufacturerData)
+    commands.initManufacturerData = [] { return initManufacturerData() == 1; };
 }
 
 void releaseDrawingData() {

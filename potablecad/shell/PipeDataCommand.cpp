@@ -29,7 +29,8 @@ std::string PipeDataZetaToSystem(pt::CPipeTables* tables) {
   std::string text;
   for (pt::CPipeSeries* series = PipeTables_GetFirstSeries(tables); series;
        series = PipeTables_GetNextSeries(tables, series))
-    if (!series->setName.empty()) text += series->materialKey + ";" + series->seriesKey + ";" + series->setName + "#";
+    if (!series->setName.empty())
+      text += series->materialKey + ";" + series->seriesKey + ";" + series->setName + "#";
   return text;
 }
 
@@ -48,7 +49,8 @@ std::string PipeDataDeactivated(pt::CPipeTables* tables) {
       anyInactive = anyInactive || !active;
     }
     if (anyInactive)
-      text += std::string(CStringFormat("%s#%s", series->materialKey.c_str(), series->seriesKey.c_str())) + flags + ";";
+      text += std::string(CStringFormat("%s#%s", series->materialKey.c_str(), series->seriesKey.c_str())) +
+              flags + ";";
   }
   return text;
 }
@@ -61,11 +63,13 @@ int showPipeDataDialog(ui::CWnd* parent) {
   C1988Config& config = getC1988Config();
   PipeTables_SetDialogOptions(tables, 1755);
   PipeTables_SetDialogStart(tables, 0);
-  if (!config.defaultRigidPipe.empty()) PipeTables_SetDialogDefaultRigid(tables, config.defaultRigidPipe.c_str());
-  if (!config.defaultFlexPipe.empty()) PipeTables_SetDialogDefaultFlexible(tables, config.defaultFlexPipe.c_str());
+  if (!config.defaultRigidPipe.empty())
+    PipeTables_SetDialogDefaultRigid(tables, config.defaultRigidPipe.c_str());
+  if (!config.defaultFlexPipe.empty())
+    PipeTables_SetDialogDefaultFlexible(tables, config.defaultFlexPipe.c_str());
   if (config.method == C1988Config::kDin1988_300 || config.method == C1988Config::kSvgw) {
     static const std::vector<std::string> references{"", "RefZeta_Metall", "RefZeta_Kunststoff",
-                                                      "RefZeta_Kunststoff_Schweiss"};
+                                                     "RefZeta_Kunststoff_Schweiss"};
     PipeTables_SetReferenceKeys(&references);
     PipeTables_SetReferenceText(PipeDataRefZetaText);
   } else {

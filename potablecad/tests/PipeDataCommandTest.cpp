@@ -29,12 +29,12 @@ class PipeDataCommandTest : public CadTestDrawing {
   void SetUp() override {
     CadTestDrawing::SetUp();
     ostest::Touch(dir_ / "Marvek/Rohrtabellen/Reihen.rtb",
-                                    "[ROHRTABELLE]\nVERSION:1\n"
-                                    "[REIHE]\nWERKSTOFF:CU\nREIHE:CU1\nNAME:Kupfer\nDIM:12x1:10:12:1\n"
-                                    "DIM:15x1:12:15:1\nDIM:18x1:15:18:1\n[ENDE_REIHE]\n"
-                                    "[REIHE]\nWERKSTOFF:MV\nREIHE:MV1\nNAME:Verbund\nART:FLEXIBEL\n"
-                                    "DIM:16x2:12:16:2\n[ENDE_REIHE]\n"
-                                    "[ENDE_ROHRTABELLE]\n");
+                  "[ROHRTABELLE]\nVERSION:1\n"
+                  "[REIHE]\nWERKSTOFF:CU\nREIHE:CU1\nNAME:Kupfer\nDIM:12x1:10:12:1\n"
+                  "DIM:15x1:12:15:1\nDIM:18x1:15:18:1\n[ENDE_REIHE]\n"
+                  "[REIHE]\nWERKSTOFF:MV\nREIHE:MV1\nNAME:Verbund\nART:FLEXIBEL\n"
+                  "DIM:16x2:12:16:2\n[ENDE_REIHE]\n"
+                  "[ENDE_ROHRTABELLE]\n");
     app_ = std::make_unique<PotableCadApp>(nullptr);
     ASSERT_EQ(app_->initApp(), 0);
     setModuleInitialised(true);
@@ -54,7 +54,8 @@ class PipeDataCommandTest : public CadTestDrawing {
     host.Then(user);
     getPotableCommands().refreshPipeSettings();
   }
-  static void choose(ui::HWND d, int id, ui::UINT message, int code, ui::WPARAM index, ui::LPARAM select = 0) {
+  static void choose(ui::HWND d, int id, ui::UINT message, int code, ui::WPARAM index,
+                     ui::LPARAM select = 0) {
     ui::HWND control = ui::GetDlgItem(d, id);
     if (message == ui::LB_SETSEL)
       ui::SendMessage(control, message, static_cast<ui::WPARAM>(select), static_cast<ui::LPARAM>(index));
@@ -88,7 +89,8 @@ TEST_F(PipeDataCommandTest, OkStoresTheInactiveDimensionsAndTheReferenceTables) 
     ui::HWND reference = ui::GetDlgItem(d, pt::CPipeTablesDialog::kReferenceCombo);
     for (int i = 0; i < static_cast<int>(ui::SendMessage(reference, ui::CB_GETCOUNT, 0, 0)); ++i) {
       char text[256] = {};
-      ui::SendMessage(reference, ui::CB_GETLBTEXT, static_cast<ui::WPARAM>(i), reinterpret_cast<ui::LPARAM>(text));
+      ui::SendMessage(reference, ui::CB_GETLBTEXT, static_cast<ui::WPARAM>(i),
+                      reinterpret_cast<ui::LPARAM>(text));
       offered.push_back(text);
     }
     choose(d, pt::CPipeTablesDialog::kReferenceCombo, ui::CB_SETCURSEL, ui::CBN_SELCHANGE, 1);

@@ -3,8 +3,8 @@
 #include "ComponentTestSupport.h"
 #include "Format.h"
 #include "NetCapture.h"
-#include "TweDaten.h"
 #include "PrintEngine.h"
+#include "TweDaten.h"
 #include "Wassererwaermer.h"
 #include "gfx/DC.h"
 #include "ui/PrintInfo.h"
@@ -68,11 +68,11 @@ TEST_F(TwSpeicherFill, HeatersWithoutSizingDataAreLeftOut) {
 TEST_F(TwSpeicherFill, ComputedDemandWithDwellingsAndFixturesInTableOrder) {
   heater("", 0);
   const std::string text = sizing([](TweDaten& data) {
-                                    Wohnungstyp& flat = dwelling(data, 2, "Wohnung A", 4, 3);
-                                    flat.SetZapfstellenAnzahl(8, 2);  // two washbasins
-                                    flat.SetZapfstellenAnzahl(1, 1);  // one bath
-                                    dwelling(data, 1, "Wohnung B", 3, 0);
-                                  });
+    Wohnungstyp& flat = dwelling(data, 2, "Wohnung A", 4, 3);
+    flat.SetZapfstellenAnzahl(8, 2);  // two washbasins
+    flat.SetZapfstellenAnzahl(1, 1);  // one bath
+    dwelling(data, 1, "Wohnung B", 3, 0);
+  });
   Wassererwaermer* sized = heater(text, 1);
   TweDaten expected;
   ASSERT_TRUE(expected.ReadXml(text));
@@ -85,8 +85,9 @@ TEST_F(TwSpeicherFill, ComputedDemandWithDwellingsAndFixturesInTableOrder) {
   EXPECT_EQ(value(node, "NTEXT"), "(Die Bedarfskennzahl wurde anhand der Wohnungen berechnet)");
   EXPECT_EQ(value(node, "Z"), std::string("60 ") + getUnitText("min", true));
   const std::string celsius = getUnitText("°C", true);
-  EXPECT_NE(value(node, "VOL").find(std::string(getUnitText("l", true)) + std::string(18, ' ') + "Temperaturen 10 " +
-                                    celsius + "/ 60 " + celsius),
+  EXPECT_NE(value(node, "VOL")
+                .find(std::string(getUnitText("l", true)) + std::string(18, ' ') + "Temperaturen 10 " +
+                      celsius + "/ 60 " + celsius),
             std::string::npos)
       << value(node, "VOL");
   ASSERT_EQ(node->GetChildren().size(), 2u);
@@ -135,7 +136,8 @@ TEST_F(TwSpeicherFill, TheRegisteredEntryPrintsToPdfAndToText) {
   if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no poppler tools";
   installLayouts();
   installTwSpeicherReport();
-  heater(sizing([](TweDaten& data) { dwelling(data, 3, "Wohnung Ost", 4, 0).SetZapfstellenAnzahl(1, 1); }), 0);
+  heater(sizing([](TweDaten& data) { dwelling(data, 3, "Wohnung Ost", 4, 0).SetZapfstellenAnzahl(1, 1); }),
+         0);
   const PotableReportEntry& entry = *potableReportEntry(7);
   ASSERT_TRUE(entry.fill && entry.fillText);
   const std::string pdf = folder_.path() + "/speicher.pdf";

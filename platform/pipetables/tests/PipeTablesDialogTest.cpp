@@ -87,7 +87,8 @@ TEST_F(PipeTablesDialogTest, TheUserSwitchesADimensionOffAndGivesAReferenceTable
               rigidDimensions = count(d, pt::CPipeTablesDialog::kDimensionList, ui::LB_GETCOUNT);
               ui::SendMessage(ui::GetDlgItem(d, pt::CPipeTablesDialog::kDimensionList), ui::LB_SETSEL, 0, 1);
               notify(d, pt::CPipeTablesDialog::kDimensionList, ui::LBN_SELCHANGE);
-              ui::SendMessage(ui::GetDlgItem(d, pt::CPipeTablesDialog::kReferenceCombo), ui::CB_SETCURSEL, 1, 0);
+              ui::SendMessage(ui::GetDlgItem(d, pt::CPipeTablesDialog::kReferenceCombo), ui::CB_SETCURSEL, 1,
+                              0);
               notify(d, pt::CPipeTablesDialog::kReferenceCombo, ui::CBN_SELCHANGE);
               ui::Click(ui::GetDlgItem(d, ui::IDOK));
             }),
@@ -109,8 +110,10 @@ TEST_F(PipeTablesDialogTest, TheUserSwitchesADimensionOffAndGivesAReferenceTable
   ASSERT_TRUE(multilayer);
   EXPECT_EQ(multilayer->seriesKey, "MV1");
   EXPECT_EQ(next(tables_, multilayer), nullptr);
-  EXPECT_STREQ(reinterpret_cast<const char* (*)(pt::CPipeTables*)>(bind(58))(tables_), "CU#DIN1988#Kupfer#CU1");
-  EXPECT_STREQ(reinterpret_cast<const char* (*)(pt::CPipeTables*)>(bind(55))(tables_), "MV#DIN1988#Verbund#MV1");
+  EXPECT_STREQ(reinterpret_cast<const char* (*)(pt::CPipeTables*)>(bind(58))(tables_),
+               "CU#DIN1988#Kupfer#CU1");
+  EXPECT_STREQ(reinterpret_cast<const char* (*)(pt::CPipeTables*)>(bind(55))(tables_),
+               "MV#DIN1988#Verbund#MV1");
   reinterpret_cast<void (*)(pt::CPipeTables*)>(bind(122))(tables_);
   EXPECT_EQ(changed(), 0);
 }
@@ -120,7 +123,8 @@ TEST_F(PipeTablesDialogTest, WithoutTextFunctionNoReferenceTableAndCancelAnswers
   reinterpret_cast<void (*)(const std::vector<std::string>*)>(bind(205))(&keys);
   bool referenceEnabled = true;
   EXPECT_EQ(show([&](ui::HWND d) {
-              referenceEnabled = ui::IsWindowEnabled(ui::GetDlgItem(d, pt::CPipeTablesDialog::kReferenceCombo));
+              referenceEnabled =
+                  ui::IsWindowEnabled(ui::GetDlgItem(d, pt::CPipeTablesDialog::kReferenceCombo));
               ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
             }),
             0);
