@@ -2,6 +2,8 @@
 
 #include "os/Module.h"
 
+#include "PipeTablesWalk.h"
+
 #include <new>
 
 pt::CPipeTables* PipeTables_Construct(void* memory) {
@@ -83,6 +85,83 @@ void PipeTables_SetDefaultRigid(pt::CPipeTables* t, uint16_t index) {
   if (t && t->SetDefaultSeries(false, index)) t->changed = true;
 }
 
+pt::CPipeSeries* PipeTables_GetFirstSeries(pt::CPipeTables* t) {
+  if (!t) return nullptr;
+  pt::POSITION pos = t->GetFirstSeriesPos();
+  return t->GetNextSeries(pos);
+}
+
+pt::CPipeSeries* PipeTables_GetNextSeries(pt::CPipeTables* t, const pt::CPipeSeries* series) {
+  if (!t || !series) return nullptr;
+  pt::POSITION pos = t->GetFirstSeriesPos();
+  while (const pt::CPipeSeries* at = t->GetNextSeries(pos))
+    if (at == series) return pos ? t->GetNextSeries(pos) : nullptr;
+  return nullptr;
+}
+
+void PipeTables_SetDialogOptions(pt::CPipeTables* t, uint32_t options) {
+  if (t) t->dialogOptions = options;
+}
+
+void PipeTables_SetDialogStart(pt::CPipeTables* t, int series) {
+  if (t) t->dialogStartSeries = series;
+}
+
+namespace {
+
+void PipeTablesSetDefaultOfKey(pt::CPipeTables* t, const char* key, bool flexible) {
+  if (!t || !key) return;
+  const int index = t->GetSeriesIndex(pt::detail::IdentifierOfKeyText(key));
+  if (index >= 0) t->SetDefaultSeries(flexible, index);  // what the dialog starts with: no edit
+}
+
+const char* PipeTablesDefaultKeyText(pt::CPipeTables* t, bool flexible) {
+  if (!t) return "";
+  const pt::CPipeSeries* series = t->GetDefaultSeries(flexible);
+  t->answer = series ? t->GetSeriesKeyText(*series) : std::string();
+  return t->answer.c_str();
+}
+
+}  // namespace
+
+void PipeTables_SetDialogDefaultRigid(pt::CPipeTables* t, const char* key) {
+  PipeTablesSetDefaultOfKey(t, key, false);
+}
+
+void PipeTables_SetDialogDefaultFlexible(pt::CPipeTables* t, const char* key) {
+  PipeTablesSetDefaultOfKey(t, key, true);
+}
+
+void PipeTables_SetReferenceKeys(const std::vector<std::string>* keys) {
+  pt::PipeTablesReferences().keys = keys ? *keys : std::vector<std::string>();
+}
+
+void PipeTables_SetReferenceText(pt::RefTableTextFn text) {
+  pt::PipeTablesReferences().text = text;
+}
+
+int PipeTables_ShowDialog(pt::CPipeTables* t, ui::CWnd* parent) {
+  if (!t) return 0;
+  pt::CPipeTablesDialog dialog(*t, parent);
+  return dialog.DoModal() == ui::IDOK ? 1 : 0;
+}
+
+const char* PipeTables_GetDialogDefaultRigid(pt::CPipeTables* t) {
+  return PipeTablesDefaultKeyText(t, false);
+}
+
+const char* PipeTables_GetDialogDefaultFlexible(pt::CPipeTables* t) {
+  return PipeTablesDefaultKeyText(t, true);
+}
+
+int PipeTables_IsChanged(pt::CPipeTables* t) {
+  return t && t->changed ? 1 : 0;
+}
+
+void PipeTables_AcceptChanges(pt::CPipeTables* t) {
+  if (t) t->changed = false;
+}
+
 namespace {
 
 void* PipeTablesExport(auto function) {
@@ -122,5 +201,18 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {99, PipeTablesExport(&PipeTables_GetNextSize)},
     {31, PipeTablesExport(&InsulationTables_GetFirstRow)},
     {100, PipeTablesExport(&InsulationTables_GetNextRow)},
+    {32, PipeTablesExport(&PipeTables_GetFirstSeries)},
+    {101, PipeTablesExport(&PipeTables_GetNextSeries)},
+    {140, PipeTablesExport(&PipeTables_SetDialogOptions)},
+    {130, PipeTablesExport(&PipeTables_SetDialogStart)},
+    {139, PipeTablesExport(&PipeTables_SetDialogDefaultRigid)},
+    {136, PipeTablesExport(&PipeTables_SetDialogDefaultFlexible)},
+    {205, PipeTablesExport(&PipeTables_SetReferenceKeys)},
+    {206, PipeTablesExport(&PipeTables_SetReferenceText)},
+    {120, PipeTablesExport(&PipeTables_ShowDialog)},
+    {58, PipeTablesExport(&PipeTables_GetDialogDefaultRigid)},
+    {55, PipeTablesExport(&PipeTables_GetDialogDefaultFlexible)},
+    {201, PipeTablesExport(&PipeTables_IsChanged)},
+    {122, PipeTablesExport(&PipeTables_AcceptChanges)},
     {0, nullptr},
 };

@@ -1,22 +1,13 @@
 #include "pipetables/PipeSeriesDialog.h"
 
+#include "PipeTablesWalk.h"
+
 #include "ui/Controls.h"
 #include "ui/DialogBuilder.h"
 
 namespace pt {
 
 namespace {
-
-// The identifier of a key text: its fourth '#'-field (the whole text when it has no '#').
-std::string PipeSeriesDialogIdentifier(const std::string& key) {
-  std::size_t start = 0;
-  for (int field = 1; field < 4; ++field) {
-    const std::size_t hash = key.find('#', start);
-    if (hash == std::string::npos) return field == 1 ? key : std::string();
-    start = hash + 1;
-  }
-  return key.substr(start, key.find('#', start) - start);
-}
 
 bool PipeSeriesDialogHasEnabled(CPipeSeries& series) {
   POSITION pos = series.GetFirstDimensionPos();
@@ -61,8 +52,8 @@ intptr_t CPipeSeriesDialog::DoModal() {
 ui::BOOL CPipeSeriesDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   ui::HWND list = ui::GetDlgItem(m_hWnd, kSeriesList);
-  const std::string currentId = PipeSeriesDialogIdentifier(current_);
-  const std::string defaultId = PipeSeriesDialogIdentifier(default_);
+  const std::string currentId = detail::IdentifierOfKeyText(current_);
+  const std::string defaultId = detail::IdentifierOfKeyText(default_);
   int select = -1, fallback = -1;
   for (std::size_t i = 0; i < offered_.size(); ++i) {
     std::string text = offered_[i]->GetDisplayName();

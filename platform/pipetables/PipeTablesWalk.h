@@ -4,6 +4,7 @@
 #include "pipetables/PipeTables.h"
 
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -33,6 +34,17 @@ auto NextOfWalk(Items& items, POSITION& pos) -> decltype(ItemOfWalk(items[0])) {
   auto* item = ItemOfWalk(items[pos - 1]);
   pos = pos < items.size() ? pos + 1 : 0;
   return item;
+}
+
+// The identifier of a series key text: its fourth '#'-field (the whole text when it has no '#').
+inline std::string IdentifierOfKeyText(const std::string& key) {
+  std::size_t start = 0;
+  for (int field = 1; field < 4; ++field) {
+    const std::size_t hash = key.find('#', start);
+    if (hash == std::string::npos) return field == 1 ? key : std::string();
+    start = hash + 1;
+  }
+  return key.substr(start, key.find('#', start) - start);
 }
 
 }  // namespace pt::detail

@@ -90,3 +90,8 @@ bool fillTwNutzungseinheit(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::s
                            int* pages);
 void fillTwNutzungseinheitText(const std::string& format, const std::string& target,
                                std::vector<std::string>* indexList, int* pages);
+bool fillTwSpeicher(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
+void fillTwSpeicherText(const std::string& format, const std::string& target,
+                        std::vector<std::string>* indexList, int* pages);
+// Puts the water-heater printout's fill and text export into its registered entry.
+void installTwSpeicherReport();

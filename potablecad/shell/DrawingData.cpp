@@ -6,6 +6,7 @@
 #include "Config1988.h"
 #include "DrawingFiles.h"
 #include "LayerGruppe.h"
+#include "ManufacturerData.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "ModuleHelpers.h"
@@ -316,17 +317,10 @@ void installDrawingDataHooks() {
   commands.runCalculation = [] { captureNetwork(); };
   installCalcSettingsCommand();
   installValvePreselectionCommand();
+  installPipeDataCommand();
   installPumpenKatalogDialog();
-  // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
   if (!commands.initManufacturerData)
-    commands.initManufacturerData = [] {
-      if (!isModuleInitialised()) {
-        setModuleInitialised(true);
-        initDrawingData();
-        registerReportTree();
-      }
-      return true;
-    };
+    commands.initManufacturerData = [] { return initManufacturerData() == 1; };
 }
 
 void releaseDrawingData() {

@@ -15,6 +15,7 @@
 #include "PotableCadApp.h"
 #include "VxRnModuleExports.h"
 #include "cad/ResBuf.h"
+#include "modelcore/CatalogManager.h"
 #include "modelcore/LayerParts.h"
 #include "mvkArmaturenContainer.h"
 #include "os/Module.h"
@@ -258,6 +259,9 @@ TEST_F(DrawingDataTest, ServiceSetUpKeepsItsRecordsAndTearDownFreesThem) {
 }
 
 TEST_F(DrawingDataTest, TheDesktopsFirstCommandAndACatalogueChangeRunTheSetUp) {
+  // The installed catalogues, opened as the host opens them.
+  common_.emplace("MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR);
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));
   ASSERT_TRUE(getPotableCommands().initManufacturerData);
   EXPECT_TRUE(getPotableCommands().initManufacturerData());
   EXPECT_TRUE(isModuleInitialised());
@@ -266,6 +270,7 @@ TEST_F(DrawingDataTest, TheDesktopsFirstCommandAndACatalogueChangeRunTheSetUp) {
   Set("LAYER_TW_TEXT", "");
   EXPECT_TRUE(getPotableCommands().reinitManufacturerData());
   EXPECT_EQ(Text("LAYER_TW_TEXT"), "SAN_TXT");
+  mvkCatalogManager::getInstance()->close();
 }
 
 TEST_F(DrawingDataTest, SearchRadiusAndScale) {
@@ -387,7 +392,8 @@ TEST_F(CadTestDrawing, TheInstalledModuleSetsTheDrawingUpOnTheDesktopsFirstComma
   int rigid = 0, flex = 0;
   std::string pipes, deactivated;
   desk.UpdatePipeSettings(nullptr, rigid, flex, pipes, deactivated);
-  EXPECT_EQ(rigid, -1);  // no default series before the set-up
+  EXPECT_EQ(rigid, -1);  // no catalogue open yet: no set-up, no default series
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
   EXPECT_TRUE(desk.ReloadSettings());
   EXPECT_EQ(drawing.getStringValue("LAYER_TW_TWW", kVarsDrawing), "WW");
   desk.UpdatePipeSettings(nullptr, rigid, flex, pipes, deactivated);
@@ -399,6 +405,7 @@ TEST_F(CadTestDrawing, TheInstalledModuleSetsTheDrawingUpOnTheDesktopsFirstComma
   EXPECT_TRUE(desk.SetCatalog("USER", "Benutzerdefiniert"));
   EXPECT_EQ(drawing.getStringValue("LAYER_TW_TWK", kVarsDrawing), "KALT");
   EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+  mvkCatalogManager::getInstance()->close();
 }
 
 }  // namespace

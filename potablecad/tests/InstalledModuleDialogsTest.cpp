@@ -3,6 +3,7 @@
 #include "MarvekVars.h"
 #include "PotableCadApp.h"
 #include "VxRnModuleExports.h"
+#include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
 #include "ui/Dialog.h"
@@ -15,20 +16,31 @@
 
 namespace {
 
+// The installed module's entries, loaded as the host loads it and started with its language.
+struct InstalledPotableModule {
+  int (*entry)(int, void*) = nullptr;
+  CVxRnModuleExports* (*exports)() = nullptr;
+  void start() {
+    os::HMODULE module = os::LoadLibrary(POTABLECAD_MODULE);
+    ASSERT_TRUE(module);
+    entry = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module, "acrxEntryPoint"));
+    exports = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module, "GetImplPtr"));
+    auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module, "initLanguage"));
+    ASSERT_TRUE(entry && exports && language);
+    ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
+    // The host starts the module's language as it starts the language of each module it loads.
+    language(0, "de");
+  }
+};
+
 // The installed module as the host loads it: the desktop's settings command opens the settings
 // dialog from the module's own language module, and OK stores the velocity the user typed.
 TEST_F(CadTestDrawing, TheInstalledModuleRunsTheCalculationSettingsDialog) {
   ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR);
-  os::HMODULE module = os::LoadLibrary(POTABLECAD_MODULE);
-  ASSERT_TRUE(module);
-  auto entry = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module, "acrxEntryPoint"));
-  auto exports = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module, "GetImplPtr"));
-  ASSERT_TRUE(entry && exports);
-  ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
-  // The host starts the module's language as it starts the language of each module it loads.
-  auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module, "initLanguage"));
-  ASSERT_TRUE(language);
-  language(0, "de");
+  InstalledPotableModule installed;
+  ASSERT_NO_FATAL_FAILURE(installed.start());
+  auto [entry, exports] = installed;
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
   os::RecordingMessageBoxHost boxes;
   ui::ScriptedHost host;
   host.Then([](ui::HWND d) {
@@ -41,6 +53,39 @@ TEST_F(CadTestDrawing, TheInstalledModuleRunsTheCalculationSettingsDialog) {
   MARVEKVARS drawing;
   EXPECT_DOUBLE_EQ(drawing.getDoubleValue("TW_VMAX1", kVarsDrawing), 1.5);
   EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+  mvkCatalogManager::getInstance()->close();
+}
+
+// The desktop's calculation through the installed module: without an open catalogue the module says
+// so and stays uninitialised; once the host has opened them, the next command initialises the
+// manufacturer data under the wait message and registers the reports, and a further one waits no more.
+TEST_F(CadTestDrawing, TheInstalledModulesCalculationInitialisesTheManufacturerDataOnce) {
+  ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR);
+  InstalledPotableModule installed;
+  ASSERT_NO_FATAL_FAILURE(installed.start());
+  auto [entry, exports] = installed;
+  os::RecordingMessageBoxHost boxes;
+  CVxRnModuleExports& desk = *exports();
+  desk.Calculate();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text.rfind("Es sind keine Herstellerdaten für Trinkwasser installiert.", 0), 0u)
+      << boxes.boxes[0].text;
+  EXPECT_EQ(desk.calculated, 0);
+
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
+  ui::ScriptedHost host;
+  desk.Calculate();
+  // Initialised, the calculation runs: it captures the (empty) drawing.
+  ASSERT_EQ(boxes.boxes.size(), 3u);
+  EXPECT_EQ(boxes.boxes[2].text, "Auf den Trinkwasser-Layern wurden keine Objekte gefunden.");
+  EXPECT_EQ(desk.calculated, 0);
+  CArrayEx<VxRnModule::tMainTheme> themes;
+  EXPECT_EQ(desk.GetReportThemes(themes), 4);
+  desk.Calculate();
+  ASSERT_EQ(boxes.boxes.size(), 4u) << "no second initialisation";
+  EXPECT_EQ(boxes.boxes[3].text, boxes.boxes[2].text);
+  EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+  mvkCatalogManager::getInstance()->close();
 }
 
 }  // namespace

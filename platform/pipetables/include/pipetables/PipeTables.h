@@ -151,6 +151,10 @@ class PIPETABLES_API CPipeTables {
   std::string catalogueFilter;
   std::string sourceFolder;  // empty: DefaultFolder()
   bool changed = false;      // edited since the tables were last marked unchanged
+  // What the pipe-table dialog is given (PipeTablesDialog.h): its option mask and the series it opens on.
+  uint32_t dialogOptions = 0;
+  int dialogStartSeries = 0;
+  std::string answer;  // the key text last answered by export 58 or 55
 
  private:
   bool AcceptsSeries(const CPipeSeries& series) const;

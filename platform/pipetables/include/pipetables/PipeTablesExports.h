@@ -6,9 +6,11 @@
 
 #include "pipetables/InsulationTables.h"
 #include "pipetables/PipeTables.h"
+#include "pipetables/PipeTablesDialog.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" {
 PIPETABLES_API pt::CPipeTables* PipeTables_Construct(void* memory);              // 3
@@ -65,4 +67,30 @@ PIPETABLES_API const pt::CInsulationRow* InsulationTables_GetFirstRow(
     const pt::CInsulationTable* table);  // 31
 PIPETABLES_API const pt::CInsulationRow* InsulationTables_GetNextRow(const pt::CInsulationTable* table,
                                                                      const pt::CInsulationRow* row);  // 100
+// The series in order: the first, then the one after a series; null past the end.
+PIPETABLES_API pt::CPipeSeries* PipeTables_GetFirstSeries(pt::CPipeTables* t);  // 32
+PIPETABLES_API pt::CPipeSeries* PipeTables_GetNextSeries(pt::CPipeTables* t,
+                                                         const pt::CPipeSeries* series);  // 101
+// The pipe-table dialog (PipeTablesDialog.h). Its option mask, kept for the dialog.
+PIPETABLES_API void PipeTables_SetDialogOptions(pt::CPipeTables* t, uint32_t options);  // 140
+// The series the dialog opens on (its place in the tables, 0 first).
+PIPETABLES_API void PipeTables_SetDialogStart(pt::CPipeTables* t, int series);  // 130
+// The series a key text names (its fourth '#'-field counts) becomes the default of its kind; an
+// unknown key or a series of the other kind changes nothing. Neither counts as an edit of the tables.
+PIPETABLES_API void PipeTables_SetDialogDefaultRigid(pt::CPipeTables* t, const char* key);     // 139
+PIPETABLES_API void PipeTables_SetDialogDefaultFlexible(pt::CPipeTables* t, const char* key);  // 136
+// The reference-table keys the dialog offers (null: none) and their text function (null: the
+// dialog offers no reference table); for the library as a whole.
+PIPETABLES_API void PipeTables_SetReferenceKeys(const std::vector<std::string>* keys);  // 205
+PIPETABLES_API void PipeTables_SetReferenceText(pt::RefTableTextFn text);               // 206
+// Shows the dialog over the parent; 1 when the user confirmed, else 0.
+PIPETABLES_API int PipeTables_ShowDialog(pt::CPipeTables* t, ui::CWnd* parent);  // 120
+// The key text of the default series of a kind (CPipeTables::GetSeriesKeyText), empty without one;
+// valid until the next call.
+PIPETABLES_API const char* PipeTables_GetDialogDefaultRigid(pt::CPipeTables* t);     // 58
+PIPETABLES_API const char* PipeTables_GetDialogDefaultFlexible(pt::CPipeTables* t);  // 55
+// Non-zero when the tables were edited since they were last marked unchanged.
+PIPETABLES_API int PipeTables_IsChanged(pt::CPipeTables* t);  // 201
+// The edits are the tables' state now: the tables count as unchanged.
+PIPETABLES_API void PipeTables_AcceptChanges(pt::CPipeTables* t);  // 122
 }
