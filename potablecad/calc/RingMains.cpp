@@ -45,8 +45,8 @@ mvkReportUtil* ringMainsReportList() {
 
 void ringMainsError(const char* title, const std::string& text, const mvkNetFliessweg* ring) {
   if (mvkReportUtil* list = ringMainsReportList())
-    list->addError(1, langText(title), text, ring ? ring->number : 0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL,
-                   false);
+    list->addError(1, langText(title), text, ring ? ring->number : 0, 0, nullptr, HUGE_VAL, HUGE_VAL,
+                   HUGE_VAL, false);
 }
 
 void ringMainsSetFlow(mvkNetTeilstrecke& segment, double flow) {
@@ -127,10 +127,11 @@ void sizeRingMains(bool firstPass) {
   if (!isRingSizingOn()) {
     if (firstPass) return;
     if (mvkReportUtil* list = ringMainsReportList())
-      list->addHint(10, langText("Hinweis Dimensionierung Ringleitung"),
-                    formatLangText("Die Ringleitungsdimensionierung ist abgeschaltet.\n Info: Es befinden sich "
-                                   "%d Ringmaschen in der Anlage.",
-                                   static_cast<int>(rings.size())));
+      list->addHint(
+          10, langText("Hinweis Dimensionierung Ringleitung"),
+          formatLangText("Die Ringleitungsdimensionierung ist abgeschaltet.\n Info: Es befinden sich "
+                         "%d Ringmaschen in der Anlage.",
+                         static_cast<int>(rings.size())));
     return;
   }
   for (mvkNetFliessweg* ring : rings) {
@@ -141,8 +142,9 @@ void sizeRingMains(bool firstPass) {
     const char* text = nullptr;
     switch (result) {
       case kRingNoBalance:
-        text = "Es konnte kein Gleichgewicht innerhalb der Masche eingestellt werden.\n Abhilfe: Prüfung der "
-               "abgehenden Volumenströme der Masche.";
+        text =
+            "Es konnte kein Gleichgewicht innerhalb der Masche eingestellt werden.\n Abhilfe: Prüfung der "
+            "abgehenden Volumenströme der Masche.";
         break;
       case kRingConstructionFault:
         text = "Die Ringleitung weist konstruktive Fehler auf.\n Bitte überprüfen";
@@ -198,20 +200,23 @@ bool checkRingMain(mvkNetFliessweg* ring) {
           other = true;
       }
       if (fire && other)
-        return fail("An einer Ringleitung dürfen Löschwasser- und Trinkwasser-Zapfstellen nicht gemeinsam "
-                    "angeschlossen werden.\n Das wird nicht unterstützt.");
+        return fail(
+            "An einer Ringleitung dürfen Löschwasser- und Trinkwasser-Zapfstellen nicht gemeinsam "
+            "angeschlossen werden.\n Das wird nicht unterstützt.");
     }
   }
   if (closures != 1)
-    return fail("In einer Ringleitung darf es nur einen Ringleitungsschluss geben.\n Die restlichen "
-                "Teilstrecken müssen auf Kalt- oder Warmwasserlayern gezeichnet werden.");
+    return fail(
+        "In einer Ringleitung darf es nur einen Ringleitungsschluss geben.\n Die restlichen "
+        "Teilstrecken müssen auf Kalt- oder Warmwasserlayern gezeichnet werden.");
   if (cold > 0 && hot > 0)
     return fail("In einer Ringleitung dürfen Kalt und Warmwasserleitungen nicht gemischt eingesetzt werden.");
   if (cold == 0 && hot == 0)
-    return fail("Ringleitung konnte nicht erfasst werden.\n Der Ringleitungslayer darf lediglich zum Schließen "
-                "des Rings verwendet werden.\n Der Ringschluss muss ausgehend einem Fließweg (Verbraucher) in "
-                "den selben Fließweg wieder einmünden.\n Armaturen die eine Teilstreckentrennung verursachen, "
-                "sind im Ringleitungsschluss nicht möglich.");
+    return fail(
+        "Ringleitung konnte nicht erfasst werden.\n Der Ringleitungslayer darf lediglich zum Schließen "
+        "des Rings verwendet werden.\n Der Ringschluss muss ausgehend einem Fließweg (Verbraucher) in "
+        "den selben Fließweg wieder einmünden.\n Armaturen die eine Teilstreckentrennung verursachen, "
+        "sind im Ringleitungsschluss nicht möglich.");
 
   mvkNetTeilstrecke& closure = *segments.front();
   const uint16_t word = static_cast<uint16_t>(closure.getMedium() | (cold > 0 ? kTwKalt : kTwWarm));
@@ -235,13 +240,14 @@ bool checkRingMain(mvkNetFliessweg* ring) {
     }
     if (counted > 5 && notCounted == 0)
       if (mvkReportUtil* list = ringMainsReportList())
-        list->addHint(1, langText("Hinweis Ringleitung"),
-                      langText("Ringleitung hat mehr als 5 berücksichtigte Entnahmestellen:\nEs wird empfohlen "
-                               "eine Nutzungseinheit für die Entnahmestellen an der Ringleitung zu "
-                               "definieren.\nOhne Nutzungseinheit werden max. 2 Entnahmestellen gleichzeitig "
-                               "berücksichtigt.\nAlternativ kann man auch an ausgesuchten Entnahmestellen den "
-                               "Spitzendurchfluss manuell deaktivieren"),
-                      ring->number);
+        list->addHint(
+            1, langText("Hinweis Ringleitung"),
+            langText("Ringleitung hat mehr als 5 berücksichtigte Entnahmestellen:\nEs wird empfohlen "
+                     "eine Nutzungseinheit für die Entnahmestellen an der Ringleitung zu "
+                     "definieren.\nOhne Nutzungseinheit werden max. 2 Entnahmestellen gleichzeitig "
+                     "berücksichtigt.\nAlternativ kann man auch an ausgesuchten Entnahmestellen den "
+                     "Spitzendurchfluss manuell deaktivieren"),
+            ring->number);
   }
   return true;
 }
@@ -449,7 +455,8 @@ bool meshNodeFlowsByUsageUnits(const std::vector<mvkNetTeilstrecke*>& segments,
         const mvkNetBauteil* tee = components[entry.second];
         entry.first->addFlowParts(parts, tee->owningSegment ? tee->owningSegment->getMedium() : 0);
         const double flow =
-            (parts.SumColdFlow(kRingMainsCountedDrawOff) + parts.SumWarmFlow(kRingMainsCountedDrawOff)) * 1000.0;
+            (parts.SumColdFlow(kRingMainsCountedDrawOff) + parts.SumWarmFlow(kRingMainsCountedDrawOff)) *
+            1000.0;
         if (flow > best) {
           best = flow;
           chosen = &entry;

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kVenturiRingsMinSize = 12;
-constexpr double kVenturiRingsMaxVolume = 4.0;   // l
+constexpr double kVenturiRingsMaxVolume = 4.0;    // l
 constexpr double kVenturiRingsMinVelocity = 0.1;  // m/s
 constexpr int kVenturiRingsMaxBranches = 2;
 
@@ -74,11 +74,13 @@ std::string venturiRingsLimitText(int largestSize, int branchCount, double ringV
   }
   if (ringVelocity < kVenturiRingsMinVelocity)
     text += "\n " +
-            langText("-Der Druckverlust in der Ringleitung verhindert die Ausbildung eines hygienischen "
-                     "Mindestvolumenstroms.") +
+            langText(
+                "-Der Druckverlust in der Ringleitung verhindert die Ausbildung eines hygienischen "
+                "Mindestvolumenstroms.") +
             "\n  " +
-            langText("Abhilfe: Reduzierung der Leitungslänge/ Druckverluste führt zur Wirksamkeit der "
-                     "Einpressdüse.");
+            langText(
+                "Abhilfe: Reduzierung der Leitungslänge/ Druckverluste führt zur Wirksamkeit der "
+                "Einpressdüse.");
   return text;
 }
 
