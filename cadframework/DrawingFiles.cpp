@@ -275,8 +275,8 @@ namespace {
 
 // The drawing's line weights (hundredths of a millimetre) a marker may take.
 int drawingFilesNearestLineWeight(double millimetres) {
-  static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50, 53,
-                                 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   const double wanted = millimetres * 100;
   int best = kWeights[0];
   for (int weight : kWeights)

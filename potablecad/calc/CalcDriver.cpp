@@ -6,6 +6,7 @@
 #include "Fliessweg.h"
 #include "HydraulicFormulas.h"
 #include "MarvekVars.h"
+#include "MvkStrUtil.h"
 #include "NetAnlage.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
@@ -13,7 +14,9 @@
 #include "NetCursor.h"
 #include "NetModelHooks.h"
 #include "PeakFlow.h"
+#include "PipeTableObjects.h"
 #include "ReportUtil.h"
+#include "RohrDimension.h"
 #include "SizingSteps.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
@@ -23,7 +26,10 @@
 #include "ZetaTabellen.h"
 #include "ZirkAnlage.h"
 #include "ZirkValues.h"
+#include "pipetables/PipeTables.h"
 #include "ui/App.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <vector>
@@ -119,6 +125,56 @@ void calcDriverAssignRoles(const std::vector<mvkNetTeilstrecke*>& segments, bool
   }
 }
 
+// The inliner's dimension record: the first size of the table the inliner pipe names, else of "PE-X
+// Rohr", else of the first table; false without pipe tables.
+bool calcDriverInlinerDimension(RohrDimension& inliner) {
+  const pt::CPipeTables* tables = getPipeSeriesTable();
+  if (!tables || tables->GetSeriesCount() == 0) return false;
+  const std::string key = mvkStrUtil::GetSubStr(getC1988Config().inlinerPipe.c_str(), 4, '#');
+  pt::CPipeSeries* series = key.empty() ? nullptr : tables->GetSeriesAt(tables->GetSeriesIndex(key));
+  if (!series) series = tables->GetSeriesAt(tables->GetSeriesIndex("PE-X Rohr"));
+  if (!series) series = tables->GetSeriesAt(0);
+  if (!series) return false;
+  pt::POSITION position = series->GetFirstDimensionPos();
+  const pt::CPipeDimension* first = series->GetNextDimension(position);
+  if (!first) return false;
+  inliner.clear();
+  inliner.dn = static_cast<int16_t>(first->dn);
+  inliner.innerDiameter = first->innerDiameter() * 0.001;
+  inliner.outerDiameter = first->outerDiameter * 0.001;
+  return true;
+}
+
+bool calcDriverIsInlinerCode(const mvkNetBauteil* component) {
+  return component && strcasecmp(component->stammdatenCode, "IZ") == 0;
+}
+
+// On each supply flow path, the segments from one whose first component is an inliner passage up to
+// and including the next whose last one is get the inliner as their inner dimension, their pipes too.
+void calcDriverAssignInliners(mvkNetContainer& network, const RohrDimension& inliner) {
+  const mvkNetContainer::FliesswegList& supply = network.getSupplyList();
+  for (auto* node = supply.head ? supply.head->next : nullptr; node && node->path; node = node->next) {
+    const std::vector<mvkNetTeilstrecke*>& segments = node->path->teilstrecken;
+    auto from = std::find_if(segments.begin(), segments.end(), [](const mvkNetTeilstrecke* s) {
+      return !s->bauteile.empty() && calcDriverIsInlinerCode(s->bauteile.front());
+    });
+    if (std::none_of(from, segments.end(), [](const mvkNetTeilstrecke* s) {
+          return !s->bauteile.empty() && calcDriverIsInlinerCode(s->bauteile.back());
+        }))
+      continue;
+    bool inside = false;
+    for (mvkNetTeilstrecke* segment : segments) {
+      if (segment->bauteile.empty()) continue;
+      inside = inside || calcDriverIsInlinerCode(segment->bauteile.front());
+      if (!inside) continue;
+      segment->dimension.setInner(inliner);
+      for (mvkNetBauteil* component : segment->bauteile)
+        if (component->typeCode == kTwRohr) component->dimension.setInner(inliner);
+      if (calcDriverIsInlinerCode(segment->bauteile.back())) inside = false;
+    }
+  }
+}
+
 }  // namespace
 
 void calcWaitProgress(const std::string& text, int percent) {
@@ -167,6 +223,8 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   currentAnlage->getReportList()->clear();
   calcWaitProgress(calcDriverRunText(false, variant), 5);
   sizingStatus = 0;
+  RohrDimension inliner;
+  const bool hasInliner = calcDriverInlinerDimension(inliner);
 
   maxSubNetLevel = 0;
   for (FliesswegList::Node* node = supply.head; node && node->path; node = node->next)
@@ -181,6 +239,7 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   prepareZirkDaten();
   assignFittingRoles(0);
   assignFittingRoles(1);
+  if (config.inlinerZirkulation != 0 && hasInliner) calcDriverAssignInliners(*this, inliner);
 
   mvkNetErfassung* capture = getNetErfassung();
   if (capture) {

@@ -138,13 +138,14 @@ void collectSegmentFlowParts(mvkNetContainer& network) {
   const int highest = static_cast<int>(levels.size()) - 1;
 
   // Across sub-nets the usage units need the complete paths from the main network.
+  const std::vector<mvkNetFliessweg*> supply = mvkNetFliesswegIterator(&network, 0).getItems();
   std::vector<std::unique_ptr<mvkNetFliessweg>> linked;
   std::vector<mvkNetFliessweg*> paths;
   if (highest > 0) {
     buildLinkedFliesswege(network, linked);
     for (const auto& path : linked) paths.push_back(path.get());
   } else {
-    paths = mvkNetFliesswegIterator(&network, 0).getItems();
+    paths = supply;
   }
 
   for (const auto& level : levels)
@@ -176,7 +177,6 @@ void collectSegmentFlowParts(mvkNetContainer& network) {
 
   applyUsageUnitSelection(network);
 
-  const std::vector<mvkNetFliessweg*> supply = mvkNetFliesswegIterator(&network, 0).getItems();
   FluxContainer scratch;
   for (int level = highest; level >= 0; --level) {
     for (mvkNetFliessweg* path : supply) {

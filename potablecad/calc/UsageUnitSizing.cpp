@@ -20,6 +20,7 @@
 namespace {
 
 using UsageUnitPathOfEnd = std::unordered_map<const mvkNetBauteil*, mvkNetFliessweg*>;
+using UsageUnitPathsOfEnd = std::unordered_map<const mvkNetBauteil*, std::vector<mvkNetFliessweg*>>;
 
 constexpr int kUsageUnitColdDrawOff = PartialFlux::kCold | PartialFlux::kDrawOff | PartialFlux::kCounted;
 constexpr int kUsageUnitWarmDrawOff = PartialFlux::kWarm | PartialFlux::kDrawOff | PartialFlux::kCounted;
@@ -34,9 +35,10 @@ mvkReportUtil* usageUnitMessages(mvkNetContainer& network) {
 }
 
 // The first supply flow path of every end component.
-UsageUnitPathOfEnd usageUnitPathsOfEnds(mvkNetContainer& network) {
+UsageUnitPathOfEnd usageUnitPathsOfEnds(const std::vector<mvkNetFliessweg*>& supply) {
   UsageUnitPathOfEnd paths;
-  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network))
+  paths.reserve(supply.size());
+  for (mvkNetFliessweg* path : supply)
     if (path->endBauteil) paths.emplace(path->endBauteil, path);
   return paths;
 }
@@ -88,13 +90,76 @@ bool usageUnitEndsInUnit(const mvkNetFliessweg& path) {
   return !segments.empty() && segments.back() && segments.back()->usageUnitIndex >= 0;
 }
 
-void usageUnitClearHandled(mvkNetContainer& network) {
-  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network)) path->handledMark = 0;
+void usageUnitClearHandled(const std::vector<mvkNetFliessweg*>& supply) {
+  for (mvkNetFliessweg* path : supply) path->handledMark = 0;
+}
+
+// Every path of the list by its end component, in the list's order.
+UsageUnitPathsOfEnd usageUnitIndexPaths(const std::vector<mvkNetFliessweg*>& paths) {
+  UsageUnitPathsOfEnd index;
+  index.reserve(paths.size());
+  for (mvkNetFliessweg* path : paths)
+    if (path && path->endBauteil) index[path->endBauteil].push_back(path);
+  return index;
+}
+
+// The flow paths of every unit by medium, as the unit collects them, in one pass over the installation.
+void usageUnitCollectPaths(mvkNetContainer& network, NutzungseinheitContainer& units) {
+  std::unordered_map<const mvkNetBauteil*, std::vector<Nutzungseinheit*>> unitsOfPoint;
+  for (size_t i = 0; i < units.size(); ++i) {
+    Nutzungseinheit& unit = *units.getAt(i);
+    unit.coldFliesswege.clear();
+    unit.warmFliesswege.clear();
+    for (const mvkNetBauteil* point : unit.bauteile) {
+      auto& owners = unitsOfPoint[point];
+      if (std::find(owners.begin(), owners.end(), &unit) == owners.end()) owners.push_back(&unit);
+    }
+  }
+  if (!network.currentAnlage) return;
+  for (mvkNetFliessweg* path : network.currentAnlage->fliesswege) {
+    if (!path || !usageUnitPoint(path->endBauteil)) continue;
+    auto found = unitsOfPoint.find(path->endBauteil);
+    if (found == unitsOfPoint.end()) continue;
+    const uint16_t medium = path->calcRecord.mediumFlags;
+    for (Nutzungseinheit* unit : found->second) {
+      if (medium == kTwKalt)
+        unit->coldFliesswege.push_back(path);
+      else if (medium == kTwWarm || medium == kTwMisch)
+        unit->warmFliesswege.push_back(path);
+    }
+  }
+}
+
+void usageUnitMarkHandled(mvkNetTeilstrecke* entry, const UsageUnitPathsOfEnd& ends,
+                          mvkNetTeilstrecke* parent, mvkNetTeilstrecke* segment) {
+  if (!segment) return;
+  if (!segment->getChildren().empty()) {
+    for (mvkNetTeilstrecke* child : segment->getChildren()) usageUnitMarkHandled(entry, ends, segment, child);
+    return;
+  }
+  const mvkNetBauteil* point = segment->findBauteil(kTwVerbraucher);
+  if (!point) return;
+  auto found = ends.find(point);
+  if (found == ends.end()) return;
+  for (mvkNetFliessweg* path : found->second) {
+    if (path->handledMark || !flowPathContainsSegment(path, entry)) continue;
+    const auto& segments = path->getTeilstrecken();
+    const mvkNetTeilstrecke* last = segments.back();
+    const bool onlyThePoint =
+        last->getBauteile().size() == 1 && last->getBauteile().front()->getType() == kTwVerbraucher;
+    if (onlyThePoint) {
+      const mvkNetTeilstrecke* before = segments.size() > 1 ? segments[segments.size() - 2] : nullptr;
+      if (before != parent) continue;
+    }
+    path->handledMark = 1;
+    return;
+  }
 }
 
 // Decisions of the points in automatic mode outside units: their preset, else counted.
-void usageUnitResolveOutside(mvkNetContainer& network, bool usePreset, bool onlyOutsideUnits) {
-  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network)) {
+void usageUnitResolveOutside(const std::vector<mvkNetFliessweg*>& supply, bool usePreset,
+                             bool onlyOutsideUnits) {
+  for (mvkNetFliessweg* path : supply) {
     Verbraucher* point = usageUnitPoint(path->endBauteil);
     if (!point || point->own.peakFlowMode != 2) continue;
     if (onlyOutsideUnits && point->getUsageUnitNumber() >= 0) continue;
@@ -207,22 +272,26 @@ void usageUnitSelect(mvkNetContainer& network, const UsageUnitPathOfEnd& pathOfE
 void applyUsageUnitSelection(mvkNetContainer& network) {
   C1988Config& config = getC1988Config();
   if (config.method != C1988Config::kDin1988_300 || !config.considerNe) {
-    if (config.method != C1988Config::kNone) usageUnitResolveOutside(network, true, false);
+    const int method = config.method;
+    if (method == C1988Config::kDin1988_3 || method == C1988Config::kVewin ||
+        method == C1988Config::kDin1988_300 || method == C1988Config::kSvgw)
+      usageUnitResolveOutside(usageUnitSupplyPaths(network), true, false);
     return;
   }
-  const UsageUnitPathOfEnd pathOfEnd = usageUnitPathsOfEnds(network);
+  const std::vector<mvkNetFliessweg*> supply = usageUnitSupplyPaths(network);
+  const UsageUnitPathOfEnd pathOfEnd = usageUnitPathsOfEnds(supply);
   for (size_t i = 0; i < config.usageUnits.size(); ++i)
     usageUnitSelect(network, pathOfEnd, *config.usageUnits.getAt(i), static_cast<int>(i) + 1);
-  usageUnitResolveOutside(network, false, true);
+  usageUnitResolveOutside(supply, false, true);
 }
 
 void applyUsageUnitFlows(mvkNetContainer& network, const std::vector<mvkNetFliessweg*>& paths) {
   NutzungseinheitContainer& units = getC1988Config().usageUnits;
   if (units.empty()) return;
   mvkReportUtil* messages = usageUnitMessages(network);
+  usageUnitCollectPaths(network, units);
   for (size_t i = 0; i < units.size(); ++i) {
     Nutzungseinheit& unit = *units.getAt(i);
-    unit.collectFliesswege(network);
     if (!unit.hasJoinSegments())
       messages->addError(
           1, langText("Fehler Nutzungseinheit"),
@@ -234,9 +303,10 @@ void applyUsageUnitFlows(mvkNetContainer& network, const std::vector<mvkNetFlies
   }
 
   // Each unit's calculated flows on its entry segment and below.
-  usageUnitClearHandled(network);
+  const std::vector<mvkNetFliessweg*> supply = usageUnitSupplyPaths(network);
+  usageUnitClearHandled(supply);
   std::vector<int32_t> indices;
-  for (mvkNetFliessweg* path : usageUnitSupplyPaths(network)) {
+  for (mvkNetFliessweg* path : supply) {
     if (path->handledMark || !usageUnitEndsInUnit(*path)) continue;
     mvkNetTeilstrecke* entry = usageUnitEntry(*path);
     if (!entry) continue;
@@ -258,13 +328,14 @@ void applyUsageUnitFlows(mvkNetContainer& network, const std::vector<mvkNetFlies
 
   // Each entry's calculated flows once to every segment above it.
   for (mvkNetFliessweg* path : paths) path->handledMark = 0;
+  const UsageUnitPathsOfEnd ends = usageUnitIndexPaths(paths);
   for (mvkNetFliessweg* path : paths) {
     if (path->handledMark || !usageUnitEndsInUnit(*path)) continue;
     size_t position = 0;
     mvkNetTeilstrecke* entry = usageUnitEntry(*path, &position);
     if (!entry) continue;
     mvkNetTeilstrecke* parent = position > 0 ? path->getTeilstrecken()[position - 1] : nullptr;
-    markHandledPaths(entry, paths, parent, entry);
+    usageUnitMarkHandled(entry, ends, parent, entry);
     for (size_t i = position; i-- > 0;)
       path->getTeilstrecken()[i]->getFlowParts().AddResultFlows(entry->getFlowParts());
   }
@@ -279,12 +350,12 @@ void applyUsageUnitFlows(mvkNetContainer& network, const std::vector<mvkNetFlies
       if ((*segment)->getFlowParts().SumCalculatedFlow() > 0 && (*segment)->usageUnitIndex == -1)
         (*segment)->usageUnitIndex = -2;
   }
-  usageUnitClearHandled(network);
+  usageUnitClearHandled(supply);
 }
 
 void collectCategory(mvkNetContainer& network, Nutzungseinheit& unit, const std::string& code,
                      std::vector<mvkNetBauteil*>& out) {
-  usageUnitCategory(usageUnitPathsOfEnds(network), unit, code, out);
+  usageUnitCategory(usageUnitPathsOfEnds(usageUnitSupplyPaths(network)), unit, code, out);
 }
 
 mvkNetFliessweg* findFlowPathOfEnd(mvkNetContainer& network, const mvkNetBauteil* component) {
@@ -295,26 +366,7 @@ mvkNetFliessweg* findFlowPathOfEnd(mvkNetContainer& network, const mvkNetBauteil
 
 void markHandledPaths(mvkNetTeilstrecke* entry, const std::vector<mvkNetFliessweg*>& paths,
                       mvkNetTeilstrecke* parent, mvkNetTeilstrecke* segment) {
-  if (!segment) return;
-  if (!segment->getChildren().empty()) {
-    for (mvkNetTeilstrecke* child : segment->getChildren()) markHandledPaths(entry, paths, segment, child);
-    return;
-  }
-  const mvkNetBauteil* point = segment->findBauteil(kTwVerbraucher);
-  if (!point) return;
-  for (mvkNetFliessweg* path : paths) {
-    if (path->handledMark || path->endBauteil != point || !flowPathContainsSegment(path, entry)) continue;
-    const auto& segments = path->getTeilstrecken();
-    const mvkNetTeilstrecke* last = segments.back();
-    const bool onlyThePoint =
-        last->getBauteile().size() == 1 && last->getBauteile().front()->getType() == kTwVerbraucher;
-    if (onlyThePoint) {
-      const mvkNetTeilstrecke* before = segments.size() > 1 ? segments[segments.size() - 2] : nullptr;
-      if (before != parent) continue;
-    }
-    path->handledMark = 1;
-    return;
-  }
+  usageUnitMarkHandled(entry, usageUnitIndexPaths(paths), parent, segment);
 }
 
 bool flowPathContainsSegment(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) {

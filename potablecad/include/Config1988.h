@@ -56,6 +56,7 @@ class C1988Config {
   std::string defaultFlexPipe;                                     // TW_DEFAULTFLEX
   int zirkSimulation = 0;                                          // TW_ZIRKSIMULATION
   int inlinerZirkulation = 0;                                      // INLINER_ZIRKULATION
+  std::string inlinerPipe;           // the inliner pipe: '#'-separated, its table's series key in field 4
   bool stammdatenOverTyped = false;  // master data overwrite components with a type-data block
   int inlinerMinDn = 25;
   int inlinerMaxDn = 32;  // INLINER_MAXDN (drawing and configuration table)

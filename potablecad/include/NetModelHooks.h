@@ -41,6 +41,6 @@ std::string formatLangText(const char* format, ...) __attribute__((format(printf
 // The translation of a text.
 std::string langText(const char* text);
 
-// Files the hint that no transition fitting joins a component's connection type to the size at that
-// connection; defined with the network's size checks.
-void reportMissingReductions(mvkNetBauteil* component, uint32_t connectionType);
+// Files the hint that no transition fitting joins a component's connection type (first article) to the
+// size at that connection (second article), in master mode only; defined with the network's size checks.
+void reportMissingReductions(mvkNetBauteil* component, uint32_t first, uint32_t second);

@@ -67,6 +67,8 @@ class mvkZirkAnlage : public mvkNetAnlage {
   // Appends the ring segments of the installation's venturi nozzles (defined with the venturi rings).
   void appendVenturiRingSegments(class mvkNetZTeilstreckeIterator& cursor);
   mvkNetFliessweg* getFliessweg(int index) const;
+  // The i-th circulation segment; an index outside the list throws std::out_of_range.
+  mvkNetTeilstrecke* getTeilstrecke(int index) const;
   // The component at the index of the circulation components and of the supply components; an index
   // outside the list throws std::out_of_range.
   mvkNetBauteil* getBauteil(int index) const;

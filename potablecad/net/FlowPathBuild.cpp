@@ -8,6 +8,7 @@
 #include "PfeilEinstellung.h"
 #include "ReportUtil.h"
 #include "Teilstrecke.h"
+#include "WaitMessage.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>
@@ -98,7 +99,9 @@ void flowPathLinkByOrder(const std::vector<mvkNetTeilstrecke*>& segments, bool s
 }
 
 // Roots and expansion: one flow path per path from a root segment to a leaf, in creation order.
-void flowPathExpand(mvkNetContainer& network, const std::vector<mvkNetTeilstrecke*>& segments, bool supply) {
+// Only a mixer's links can lead back to a segment on the path; without one nothing is looked up.
+void flowPathExpand(mvkNetContainer& network, const std::vector<mvkNetTeilstrecke*>& segments, bool supply,
+                    bool mayLoop) {
   std::vector<mvkNetFliessweg*> open;
   for (mvkNetTeilstrecke* s : segments) {
     if (s->parent) continue;
@@ -112,11 +115,12 @@ void flowPathExpand(mvkNetContainer& network, const std::vector<mvkNetTeilstreck
     std::vector<mvkNetFliessweg*> next;
     for (mvkNetFliessweg* path : open) {
       mvkNetTeilstrecke* last = path->teilstrecken.back();
-      FlowPathSegmentSet on(path->teilstrecken.begin(), path->teilstrecken.end());
       std::vector<mvkNetTeilstrecke*> children;
       // A child already on the path would close a loop and never end the expansion.
       for (mvkNetTeilstrecke* child : last->children)
-        if (!on.count(child)) children.push_back(child);
+        if (!mayLoop || std::find(path->teilstrecken.begin(), path->teilstrecken.end(), child) ==
+                            path->teilstrecken.end())
+          children.push_back(child);
       if (children.empty()) continue;
       const std::vector<mvkNetTeilstrecke*> prefix = path->teilstrecken;
       path->teilstrecken.push_back(children.front());
@@ -225,6 +229,9 @@ void flowPathAttachBranches(mvkNetContainer& network) {
 }  // namespace
 
 int buildFlowPaths(mvkNetContainer& network, std::string& message) {
+  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  wait->SetText(langText("Fließwege werden erfasst..."));
+  wait->SetProzent(60);
   mvkNetFliessweg* collector = network.firstFliessweg();
   if (!collector) return kTwFailed;
   std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
@@ -243,14 +250,14 @@ int buildFlowPaths(mvkNetContainer& network, std::string& message) {
     for (mvkNetBauteil* start : network.netzStarts)
       if (start->owningSegment) flowPathLinkFrom(start->owningSegment, visited);
   }
-  flowPathExpand(network, segments, true);
+  flowPathExpand(network, segments, true, mixer);
 
   bool ok = flowPathCheck(network);
 
   if (mvkNetFliessweg* branchCollector = network.firstBranchFliessweg()) {
     const std::vector<mvkNetTeilstrecke*> branchSegments = branchCollector->teilstrecken;
     flowPathLinkByOrder(branchSegments, false);
-    flowPathExpand(network, branchSegments, false);
+    flowPathExpand(network, branchSegments, false, false);
     flowPathAttachBranches(network);
   }
 

@@ -14,31 +14,47 @@ namespace {
 // of recounting every candidate in every iteration without its cost.
 class FlowPathOrdering {
  public:
+  // The segments' work index holds their place in the collector while the ordering runs.
   FlowPathOrdering(const std::vector<mvkNetFliessweg*>& paths,
                    const std::vector<mvkNetTeilstrecke*>& segments)
-      : paths_(paths), taken_(paths.size(), false), count_(paths.size(), 0) {
+      : paths_(paths),
+        segments_(segments),
+        taken_(paths.size(), false),
+        count_(paths.size(), 0),
+        holders_(segments.size()),
+        parents_(segments.size()),
+        undoneChildren_(segments.size(), 0) {
+    for (size_t s = 0; s < segments.size(); ++s) {
+      segments[s]->workIndex = static_cast<int32_t>(s);
+      segments[s]->calcRecord.sized = false;
+    }
     for (size_t i = 0; i < paths.size(); ++i) {
-      for (mvkNetTeilstrecke* segment : paths[i]->teilstrecken) {
-        count_[i] += segment->bauteile.size();
-        std::vector<size_t>& holders = holders_[segment].items;
-        if (holders.empty() || holders.back() != i) holders.push_back(i);
-      }
+      for (const mvkNetTeilstrecke* segment : paths[i]->teilstrecken) count_[i] += segment->bauteile.size();
       sameEnd_[paths[i]->endBauteil].push_back(i);
       all_.items.push_back(i);
     }
-    auto byLength = [this](size_t a, size_t b) {
-      return count_[a] != count_[b] ? count_[a] > count_[b] : a < b;
-    };
-    std::sort(all_.items.begin(), all_.items.end(), byLength);
-    for (auto& entry : holders_) std::sort(entry.second.items.begin(), entry.second.items.end(), byLength);
+    std::stable_sort(all_.items.begin(), all_.items.end(),
+                     [this](size_t a, size_t b) { return count_[a] > count_[b]; });
+    // Filled in rank order, each segment's list is ranked too.
+    for (size_t i : all_.items)
+      for (const mvkNetTeilstrecke* segment : paths[i]->teilstrecken)
+        if (segment->workIndex >= 0) {
+          std::vector<size_t>& holders = holders_[static_cast<size_t>(segment->workIndex)].items;
+          if (holders.empty() || holders.back() != i) holders.push_back(i);
+        }
     for (mvkNetTeilstrecke* segment : segments) {
-      segment->calcRecord.sized = false;
       if (segment->children.empty()) continue;
       ++undoneWithChildren_;
-      undoneChildren_[segment] = segment->children.size();
-      for (mvkNetTeilstrecke* child : segment->children) parents_[child].push_back(segment);
+      undoneChildren_[indexOf(segment)] = segment->children.size();
+      for (mvkNetTeilstrecke* child : segment->children)
+        if (child->workIndex >= 0) parents_[indexOf(child)].push_back(segment);
     }
   }
+  ~FlowPathOrdering() {
+    for (mvkNetTeilstrecke* segment : segments_) segment->workIndex = -1;
+  }
+  FlowPathOrdering(const FlowPathOrdering&) = delete;
+  FlowPathOrdering& operator=(const FlowPathOrdering&) = delete;
 
   std::vector<size_t> run() {
     for (;;) {
@@ -74,12 +90,13 @@ class FlowPathOrdering {
     size_t cursor = 0;
   };
 
+  static size_t indexOf(const mvkNetTeilstrecke* segment) { return static_cast<size_t>(segment->workIndex); }
+
   size_t choose() {
     Ranked* ranked = &all_;
     if (preferred_) {
-      const auto found = holders_.find(preferred_);
-      if (found == holders_.end()) return kNone;
-      ranked = &found->second;
+      if (preferred_->workIndex < 0) return kNone;
+      ranked = &holders_[indexOf(preferred_)];
     }
     while (ranked->cursor < ranked->items.size() && taken_[ranked->items[ranked->cursor]]) ++ranked->cursor;
     return ranked->cursor < ranked->items.size() ? ranked->items[ranked->cursor] : kNone;
@@ -102,10 +119,9 @@ class FlowPathOrdering {
       mvkNetTeilstrecke* segment = fresh_.back();
       fresh_.pop_back();
       if (!segment->children.empty()) --undoneWithChildren_;
-      const auto found = parents_.find(segment);
-      if (found == parents_.end()) continue;
-      for (mvkNetTeilstrecke* parent : found->second)
-        if (--undoneChildren_[parent] == 0) markDone(parent);
+      if (segment->workIndex < 0) continue;
+      for (mvkNetTeilstrecke* parent : parents_[indexOf(segment)])
+        if (--undoneChildren_[indexOf(parent)] == 0) markDone(parent);
     }
   }
 
@@ -120,14 +136,15 @@ class FlowPathOrdering {
   }
 
   const std::vector<mvkNetFliessweg*>& paths_;
+  const std::vector<mvkNetTeilstrecke*>& segments_;
   std::vector<bool> taken_;
   std::vector<size_t> count_;
   std::vector<size_t> order_;
   Ranked all_;
-  std::unordered_map<const mvkNetTeilstrecke*, Ranked> holders_;
+  std::vector<Ranked> holders_;
+  std::vector<std::vector<mvkNetTeilstrecke*>> parents_;
+  std::vector<size_t> undoneChildren_;
   std::unordered_map<const mvkNetBauteil*, std::vector<size_t>> sameEnd_;
-  std::unordered_map<const mvkNetTeilstrecke*, std::vector<mvkNetTeilstrecke*>> parents_;
-  std::unordered_map<const mvkNetTeilstrecke*, size_t> undoneChildren_;
   std::vector<mvkNetTeilstrecke*> fresh_;
   size_t undoneWithChildren_ = 0;
   mvkNetTeilstrecke* preferred_ = nullptr;
@@ -161,9 +178,12 @@ void mvkNetContainer::numberFliesswege() {
   std::vector<mvkNetTeilstrecke*>& segments = supply.head->path->teilstrecken;
   const std::vector<size_t> order = FlowPathOrdering(paths, segments).run();
 
-  for (const FliesswegList* list : {&supply, &zirk, &branch})
-    if (list->head && list->head->path)
-      for (mvkNetTeilstrecke* s : list->head->path->teilstrecken) s->calcRecord.sized = false;
+  auto clearMarks = [this] {
+    for (const FliesswegList* list : {&supply, &zirk, &branch})
+      if (list->head && list->head->path)
+        for (mvkNetTeilstrecke* s : list->head->path->teilstrecken) s->calcRecord.sized = false;
+  };
+  clearMarks();
 
   // The nodes keep their places; the paths move into them in the new order.
   std::vector<std::unique_ptr<mvkNetFliessweg>> owned;
@@ -185,4 +205,6 @@ void mvkNetContainer::numberFliesswege() {
       }
   }
   for (mvkNetTeilstrecke* s : segments) s->location.lastValue = s->number + 1;
+  // The numbered mark is work state: no segment leaves the capture marked as sized.
+  clearMarks();
 }

@@ -9,10 +9,14 @@
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "Teilstrecke.h"
+#include "WaitMessage.h"
 
 #include <memory>
 
 int buildInstallation(mvkNetContainer& network, mvkNetErfassung& capture, std::string&) {
+  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  wait->SetText(langText("Anlagen werden erfasst..."));
+  wait->SetProzent(90);
   if (!network.checkNetworkStarts(false)) return kTwFailed;
   network.numberFliesswege();
 

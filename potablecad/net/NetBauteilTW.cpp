@@ -683,9 +683,6 @@ void mvkNetBauteil::deriveMedium() {
       }
 }
 
-// The network's size checks define the hint.
-__attribute__((weak)) void reportMissingReductions(mvkNetBauteil*, uint32_t) {}
-
 bool mvkNetBauteil::addConnectionArticles(const std::vector<int32_t>& sizes) {
   if (connectionDesignations.empty()) return false;
   std::vector<std::string> names;
@@ -699,7 +696,7 @@ bool mvkNetBauteil::addConnectionArticles(const std::vector<int32_t>& sizes) {
     const uint32_t size = static_cast<uint32_t>(sizes[i]);
     if (!pipeSystem || type == 0 || size == 0 ||
         !pipeSystem->FindReducers(getConnectionArticleSet(), type, size, 0, false))
-      reportMissingReductions(this, type);
+      reportMissingReductions(this, type, size);
   }
   return true;
 }

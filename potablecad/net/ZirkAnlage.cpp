@@ -91,6 +91,10 @@ mvkNetFliessweg* mvkZirkAnlage::getFliessweg(int index) const {
   return zirkAnlageItemAt(zirkFliesswege, index, "mvkZirkAnlage::getFliessweg");
 }
 
+mvkNetTeilstrecke* mvkZirkAnlage::getTeilstrecke(int index) const {
+  return zirkAnlageItemAt(zirkTeilstrecken, index, "mvkZirkAnlage::getTeilstrecke");
+}
+
 mvkNetBauteil* mvkZirkAnlage::getBauteil(int index) const {
   return zirkAnlageItemAt(zirkBauteile, index, "mvkZirkAnlage::getBauteil");
 }

@@ -53,6 +53,18 @@ TEST_F(FlowPathBuild, TwoHouseConnectionsOnOnePipeStopTheAnalysis) {
   EXPECT_EQ(message_, "Stranganalyse abgebrochen.");
 }
 
+TEST_F(FlowPathBuild, ASecondHouseConnectionBehindATeeIsAStartAtTheEnd) {
+  NetTestBauteil* start = part(kTwHausanschluss, 1);
+  NetTestBauteil* tee = part(kTwTstueck, 3);
+  NetTestBauteil* second = part(kTwHausanschluss, 1);
+  chain({start, part(kTwRohr, 2), tee, part(kTwRohr, 2), part(kTwVerbraucher, 1)});
+  chain({tee, part(kTwRohr, 2), second});
+  EXPECT_EQ(buildPaths(), kTwFailed);
+  EXPECT_EQ(messagesWith("Fließweg hat am Verbraucher einen Netzeingang. Bitte prüfen.", 1), 1);
+  EXPECT_EQ(network_->getReportList()->getAt(1).object, second);
+  EXPECT_EQ(message_, "Stranganalyse abgebrochen.");
+}
+
 TEST_F(FlowPathBuild, EveryFaultyPathIsReportedBeforeTheBuildFails) {
   // A tap cut off from the network is a path without start; the other path is sound.
   NetTestBauteil* start = part(kTwHausanschluss, 1);

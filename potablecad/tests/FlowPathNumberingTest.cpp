@@ -33,8 +33,10 @@ TEST_F(FlowPathNumbering, WithoutBranchesThePathsKeepTheirCreationOrder) {
   chain({start2, part(kTwRohr, 2), part(kTwRohr, 2), tap2});  // longer, created second
   ASSERT_EQ(build(), kTwOk) << message_;
   EXPECT_EQ(ends(), (Ends{{1, tap1}, {2, tap2}}));
-  for (mvkNetTeilstrecke* segment : network_->firstFliessweg()->teilstrecken)
+  for (mvkNetTeilstrecke* segment : network_->firstFliessweg()->teilstrecken) {
     EXPECT_EQ(segment->location.lastValue, segment->number + 1);
+    EXPECT_FALSE(segment->calcRecord.sized);
+  }
 }
 
 TEST_F(FlowPathNumbering, ARiserNumbersTheTopFloorFirstThenTheFloorsBelow) {

@@ -37,6 +37,21 @@ class NetworkStarts : public NetBuildTest {
     chain({start, pipe, tee, a, first});
     chain({tee, b, second});
   }
+  // Two risers feeding one apartment whose outlet links onwards to the inlet given (null: none).
+  struct FedApartment {
+    NetBuildTestOutlet* riserEnd;
+    Strangeingang* in;
+    NetTestBauteil* tap;
+    NetBuildTestOutlet* end;
+  };
+  FedApartment fedTwice(Strangeingang* onwards) {
+    NetBuildTestOutlet *first = nullptr, *second = nullptr;
+    twoRisers(first, second);
+    FedApartment made{first, fedInlet(), nullptr, outlet(onwards)};
+    first->inlet = second->inlet = made.in;
+    chain({apartment(made.in, made.tap), made.end});
+    return made;
+  }
   std::vector<uint16_t> levels() {
     std::vector<uint16_t> result;
     for (mvkNetTeilstrecke* segment : network_->firstFliessweg()->teilstrecken)
@@ -56,44 +71,29 @@ TEST_F(NetworkStarts, OneHouseConnectionLeavesEverythingOnLevelZero) {
 }
 
 TEST_F(NetworkStarts, TwoOutletsFeedingOneApartmentDoubleItsComponents) {
-  NetBuildTestOutlet *first = nullptr, *second = nullptr;
-  twoRisers(first, second);
-  Strangeingang* in = fedInlet();
-  first->inlet = second->inlet = in;
-  NetTestBauteil* tap = nullptr;
-  NetTestBauteil* onwards = apartment(in, tap);
-  NetBuildTestOutlet* end = outlet();
-  chain({onwards, end});
+  const FedApartment fed = fedTwice(nullptr);
   ASSERT_EQ(buildPaths(), kTwOk);
   ASSERT_TRUE(network_->checkNetworkStarts(false));
-  EXPECT_EQ(in->walkMarker, 2);
-  EXPECT_EQ(tap->walkMarker, 2);
-  EXPECT_EQ(first->walkMarker, 0);
+  EXPECT_EQ(fed.in->walkMarker, 2);
+  EXPECT_EQ(fed.tap->walkMarker, 2);
+  EXPECT_EQ(fed.riserEnd->walkMarker, 0);
   // Sorted by level: the apartment's three segments behind the supply's three, each group in order.
   EXPECT_EQ(levels(), (std::vector<uint16_t>{0, 0, 0, 1, 1, 1}));
-  EXPECT_EQ(network_->firstFliessweg()->teilstrecken[3]->bauteile.front(), in);
+  EXPECT_EQ(network_->firstFliessweg()->teilstrecken[3]->bauteile.front(), fed.in);
 }
 
 TEST_F(NetworkStarts, ALinkOutOfAMultiplyFedApartmentFailsTheBuild) {
-  NetBuildTestOutlet *first = nullptr, *second = nullptr;
-  twoRisers(first, second);
-  Strangeingang* in = fedInlet();
-  first->inlet = second->inlet = in;
-  NetTestBauteil* tap = nullptr;
-  NetTestBauteil* onwards = apartment(in, tap);
-  NetBuildTestOutlet* end = outlet(fedInlet());
-  chain({onwards, end});
-  chain({end->inlet, part(kTwRohr, 2), part(kTwVerbraucher, 1)});
+  const FedApartment fed = fedTwice(fedInlet());
+  chain({fed.end->inlet, part(kTwRohr, 2), part(kTwVerbraucher, 1)});
   ASSERT_EQ(buildPaths(), kTwOk);
   EXPECT_FALSE(network_->checkNetworkStarts(true));
   const std::string text =
       "Mehrfach-Verknüpfungen zwischen Teilnetzen sind z.B. für die Verbindung von Strängen mit einer "
-      "Wohnung "
-      "vorgesehen.\nWeitere Verknüpfungen über die Wohnung hinaus werden nicht unterstützt.";
+      "Wohnung vorgesehen.\nWeitere Verknüpfungen über die Wohnung hinaus werden nicht unterstützt.";
   EXPECT_EQ(messagesWith(text, 1), 1);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "Fehler Anbindung\n" + text);
-  EXPECT_EQ(network_->getReportList()->getAt(0).object, end);
+  EXPECT_EQ(network_->getReportList()->getAt(0).object, fed.end);
 }
 
 TEST_F(NetworkStarts, InletsFeedingEachOtherHaveNoStart) {

@@ -240,6 +240,23 @@ TEST_F(PeakFlowSizing, ARiserOutletCarriesTheFlowsOfTheSubNetItFeeds) {
   EXPECT_NEAR(riser->getFlowParts().SumColdFlow(24), 0.0004, 1e-9);
 }
 
+TEST_F(PeakFlowSizing, ANetworkWithoutSegmentsOrEndsIsLeftAsItIs) {
+  getC1988Config().usageUnits.addUnit({"A"});
+  mvkNetBauteil* closure = part(kTwAbschluss);
+  mvkNetTeilstrecke* dead = segment({pipe(), closure});
+  path({dead});
+  for (int method = 0; method <= 4; ++method) {
+    getC1988Config().method = method;
+    mvkNetContainer empty;  // no lists, no installation
+    collectSegmentFlowParts(empty);
+    calculatePeakFlows(empty);
+    collectSegmentFlowParts(network);
+    calculatePeakFlows(network);
+    EXPECT_EQ(dead->calcRecord.peakFlow, 0) << method;
+    EXPECT_EQ(dead->getFlowParts().GetCount(), 0) << method;
+  }
+}
+
 class PeakFlowMixedWater : public PeakFlowNet {
  protected:
   void SetUp() override {

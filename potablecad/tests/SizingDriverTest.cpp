@@ -2,6 +2,7 @@
 #include "EntityUtil.h"
 #include "MarvekVars.h"
 #include "PeakFlow.h"
+#include "PipeTableObjects.h"
 #include "ReportUtil.h"
 #include "SizingBuildingNet.h"
 #include "SizingTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -47,6 +49,8 @@ class SizingDriver : public SizingNet {
     s->setPipeSize(now, false);
     return r;
   }
+
+  const mvkReportUtil& list() const { return *network->currentAnlage->getReportList(); }
 
   std::unique_ptr<MARVEKVARS> vars_;
 };
@@ -269,6 +273,60 @@ TEST_F(SizingDriver, TheWorstColdPathIsMarkedWhenMarkingIsOn) {
     }
   }
   EXPECT_EQ(marks.size(), 1u);
+}
+
+TEST_F(SizingDriver, InlinerPassagesGiveTheirSegmentsTheInlinerPipe) {
+  pt::CPipeTables tables;
+  tables.AddSeries(makeNetTestCopperTable());  // no "PE-X Rohr": the first table's first size
+  pt::CPipeTables* saved = getPipeSeriesTable();
+  setPipeSeriesTable(&tables);
+  C1988Config& config = getC1988Config();
+  config.inlinerZirkulation = 1;
+  NetTestBauteil* in = part(kTwFormstueck);
+  std::strcpy(in->stammdatenCode, "iz");  // any case
+  NetTestBauteil* out = part(kTwFormstueck);
+  std::strcpy(out->stammdatenCode, "IZ");
+  SizingTestPipe* inside = pipe(2);
+  mvkNetTeilstrecke* before = segment({start(300000), pipe(2)}, 0.0002);
+  mvkNetTeilstrecke* first = segment({in, inside}, 0.0002, before);
+  mvkNetTeilstrecke* last = segment({pipe(2), out}, 0.0002, first);
+  mvkNetTeilstrecke* after = segment({pipe(2), end(100000)}, 0.0002, last);
+  path({before, first, last, after});
+  config.calcLevel = C1988Config::kCaptured;
+  network->sizeNetwork(nullptr, true);
+  setPipeSeriesTable(saved);
+  for (mvkNetTeilstrecke* s : {first, last}) {
+    ASSERT_NE(s->dimension.getInner(), nullptr) << s->number;
+    EXPECT_EQ(s->dimension.getInner()->dn, 10);
+    EXPECT_DOUBLE_EQ(s->dimension.getInner()->innerDiameter, 0.010);
+  }
+  ASSERT_NE(inside->dimension.getInner(), nullptr);
+  EXPECT_EQ(before->dimension.getInner(), nullptr);
+  EXPECT_EQ(after->dimension.getInner(), nullptr);
+}
+
+TEST_F(SizingDriver, BadNetworksEndTheRunWithItsMessages) {
+  enum Fault { kNoSupply, kNoTable, kNoFlow, kNegativeFlow, kNoEnds };
+  for (Fault fault : {kNoSupply, kNoTable, kNoFlow, kNegativeFlow, kNoEnds}) {
+    freshNetwork();
+    SizingTestPipe* run = pipe(10);
+    if (fault == kNoTable) run->table = nullptr;
+    const double flow = fault == kNoFlow ? 0 : fault == kNegativeFlow ? -0.0005 : 0.0005;
+    mvkNetTeilstrecke* s = segment({start(fault == kNoSupply ? 0 : 300000), run, end(100000)}, flow);
+    if (fault != kNoEnds) path({s});
+    startSizes();
+    network->sizeByVelocity(nullptr);
+    network->sizeByPressure(nullptr);
+    network->checkSupplyPressure();
+    EXPECT_EQ(list().hasErrors(), fault == kNoSupply || fault == kNoTable) << fault;
+    if (fault == kNoSupply) {
+      EXPECT_EQ(countContaining("Es ist kein Druck für die Dimensionierung der Rohre verfügbar"), 1u);
+      EXPECT_EQ(countContaining("Versorgungsdruck 0 mbar reicht nicht aus."), 1u);
+    }
+    if (fault == kNoTable) {
+      EXPECT_EQ(countContaining("Geforderte Nennweite nicht vorhanden."), 1u);
+    }
+  }
 }
 
 TEST_F(SizingDriver, MaterialPassRaisesTheSizedStateOnly) {

@@ -154,4 +154,14 @@ TEST_F(UsageUnitSizing, AUnitOverTwoSubNetsIsReported) {
                             "Nutzungseinheiten sind nur innerhalb von Teilnetzen zu definieren."}));
 }
 
+TEST_F(UsageUnitSizing, ANewCaptureForgetsThePointsOfTheOneBefore) {
+  Verbraucher* a = tap("A", 0.1, 1, "WT", segment({pipe()}));
+  Nutzungseinheit* u = unit({"A"}, 1);
+  collectSegmentFlowParts(network);
+  EXPECT_EQ(u->bauteile, (std::vector<mvkNetBauteil*>{a}));
+  mvkNetContainer next;  // its point "A" is not captured
+  getC1988Config().usageUnits.checkReferences(next, {});
+  EXPECT_TRUE(u->bauteile.empty());
+}
+
 }  // namespace

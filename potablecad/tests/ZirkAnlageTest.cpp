@@ -197,6 +197,9 @@ TEST_F(ZirkAnlageTest, FlowPathsWithTheirSupplyPart) {
   EXPECT_FALSE(s3->zirkPassed);
   EXPECT_EQ(z1->owningSegment, installation.zirkTeilstrecken[0]);
   EXPECT_THROW(installation.getFliessweg(1), std::out_of_range);
+  EXPECT_EQ(installation.getTeilstrecke(0), installation.zirkTeilstrecken[0]);
+  for (int outside : {-1, static_cast<int>(installation.zirkTeilstrecken.size())})
+    EXPECT_THROW(installation.getTeilstrecke(outside), std::out_of_range);
   std::string name;
   installation.getName(name);
   EXPECT_EQ(name, "TWE Keller");
