@@ -28,23 +28,8 @@ constexpr int kRingMainsMaxIterations = 100;
 constexpr double kRingMainsNormLimit = 0.0001;
 constexpr uint32_t kRingMainsCountedDrawOff = PartialFlux::kDrawOff | PartialFlux::kCounted;
 
-std::vector<mvkNetFliessweg*> ringMainsRings() {
-  std::vector<mvkNetFliessweg*> rings;
-  mvkNetContainer* network = getNetContainer();
-  if (!network || !network->getBranchList().head) return rings;
-  for (auto* node = network->getBranchList().head->next; node; node = node->next)
-    if (node->path) rings.push_back(node->path.get());
-  return rings;
-}
-
-mvkReportUtil* ringMainsReportList() {
-  mvkNetContainer* network = getNetContainer();
-  if (!network) return nullptr;
-  return network->currentAnlage ? network->currentAnlage->getReportList() : network->getReportList();
-}
-
 void ringMainsError(const char* title, const std::string& text, const mvkNetFliessweg* ring) {
-  if (mvkReportUtil* list = ringMainsReportList())
+  if (mvkReportUtil* list = getRingReportList())
     list->addError(1, langText(title), text, ring ? ring->number : 0, 0, nullptr, HUGE_VAL, HUGE_VAL,
                    HUGE_VAL, false);
 }
@@ -118,7 +103,7 @@ mvkNetBauteil* getBranchComponent(const mvkNetTeilstrecke& segment) {
 }
 
 void sizeRingMains(bool firstPass) {
-  const std::vector<mvkNetFliessweg*> rings = ringMainsRings();
+  const std::vector<mvkNetFliessweg*> rings = getRingMains();
   for (mvkNetFliessweg* ring : rings) {
     const int32_t kind = findRingVenturi(ring) ? 2 : 1;
     for (mvkNetTeilstrecke* segment : ring->teilstrecken) segment->branchMarker = kind;
@@ -126,7 +111,7 @@ void sizeRingMains(bool firstPass) {
   if (rings.empty()) return;
   if (!isRingSizingOn()) {
     if (firstPass) return;
-    if (mvkReportUtil* list = ringMainsReportList())
+    if (mvkReportUtil* list = getRingReportList())
       list->addHint(
           10, langText("Hinweis Dimensionierung Ringleitung"),
           formatLangText("Die Ringleitungsdimensionierung ist abgeschaltet.\n Info: Es befinden sich "
@@ -239,7 +224,7 @@ bool checkRingMain(mvkNetFliessweg* ring) {
         ++notCounted;
     }
     if (counted > 5 && notCounted == 0)
-      if (mvkReportUtil* list = ringMainsReportList())
+      if (mvkReportUtil* list = getRingReportList())
         list->addHint(
             1, langText("Hinweis Ringleitung"),
             langText("Ringleitung hat mehr als 5 berücksichtigte Entnahmestellen:\nEs wird empfohlen "
@@ -590,7 +575,7 @@ void captureRingClosures() {
 }
 
 mvkNetFliessweg* findRingOfSegment(const mvkNetTeilstrecke& segment) {
-  for (mvkNetFliessweg* ring : ringMainsRings())
+  for (mvkNetFliessweg* ring : getRingMains())
     if (ring->containsTeilstrecke(&segment)) return ring;
   return nullptr;
 }
@@ -607,4 +592,19 @@ double getRingWaterVolume(const mvkNetTeilstrecke& segment) {
 void addRingSegments(const mvkNetTeilstrecke& segment, mvkNetCursor<mvkNetTeilstrecke>& cursor) {
   if (const mvkNetFliessweg* ring = findRingOfSegment(segment))
     for (mvkNetTeilstrecke* own : ring->teilstrecken) cursor.append(own);
+}
+
+std::vector<mvkNetFliessweg*> getRingMains() {
+  std::vector<mvkNetFliessweg*> rings;
+  mvkNetContainer* network = getNetContainer();
+  if (!network || !network->getBranchList().head) return rings;
+  for (auto* node = network->getBranchList().head->next; node; node = node->next)
+    if (node->path) rings.push_back(node->path.get());
+  return rings;
+}
+
+mvkReportUtil* getRingReportList() {
+  mvkNetContainer* network = getNetContainer();
+  if (!network) return nullptr;
+  return network->currentAnlage ? network->currentAnlage->getReportList() : network->getReportList();
 }

@@ -26,21 +26,6 @@ constexpr double kVenturiRingsMaxVolume = 4.0;    // l
 constexpr double kVenturiRingsMinVelocity = 0.1;  // m/s
 constexpr int kVenturiRingsMaxBranches = 2;
 
-std::vector<mvkNetFliessweg*> venturiRingsAll() {
-  std::vector<mvkNetFliessweg*> rings;
-  mvkNetContainer* network = getNetContainer();
-  if (!network || !network->getBranchList().head) return rings;
-  for (auto* node = network->getBranchList().head->next; node; node = node->next)
-    if (node->path) rings.push_back(node->path.get());
-  return rings;
-}
-
-mvkReportUtil* venturiRingsReportList() {
-  mvkNetContainer* network = getNetContainer();
-  if (!network) return nullptr;
-  return network->currentAnlage ? network->currentAnlage->getReportList() : network->getReportList();
-}
-
 void venturiRingsSelectAndCalculate(mvkNetTeilstrecke& segment) {
   segment.selectPipeSize();
   segment.calculate();
@@ -96,7 +81,7 @@ mvkNetBauteil* findRingVenturi(mvkNetFliessweg* ring) {
 
 mvkNetFliessweg* findRingOfVenturi(const mvkNetBauteil* nozzle) {
   if (!nozzle) return nullptr;
-  for (mvkNetFliessweg* ring : venturiRingsAll())
+  for (mvkNetFliessweg* ring : getRingMains())
     if (findRingVenturi(ring) == nozzle) return ring;
   return nullptr;
 }
@@ -153,7 +138,7 @@ int sizeVenturiRing(mvkNetFliessweg* ring) {
   for (mvkNetTeilstrecke* segment : ring->teilstrecken) venturiRingsSelectAndCalculate(*segment);
 
   auto* nozzle = dynamic_cast<VenturiDuese*>(findRingVenturi(ring));
-  mvkReportUtil* list = venturiRingsReportList();
+  mvkReportUtil* list = getRingReportList();
   if (!nozzle || !list) return kRingDone;
   if (nozzle->hasManufacturerData(1)) {
     double length = 0, volume = 0, velocity = 0;
@@ -175,7 +160,7 @@ int sizeVenturiRing(mvkNetFliessweg* ring) {
 }
 
 void checkVenturiNozzles() {
-  for (mvkNetFliessweg* ring : venturiRingsAll())
+  for (mvkNetFliessweg* ring : getRingMains())
     if (auto* nozzle = dynamic_cast<VenturiDuese*>(findRingVenturi(ring))) nozzle->checkRingMain();
 }
 

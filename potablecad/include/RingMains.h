@@ -10,6 +10,7 @@ class ShMatrix;
 class mvkNetBauteil;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
+class mvkReportUtil;
 template <typename T>
 class mvkNetCursor;
 
@@ -56,6 +57,11 @@ double ringSimultaneityFactor(int count);
 
 // Collects the ring closures from the supply segments into the branch list's collector (network build).
 void captureRingClosures();
+
+// The rings of the captured network's branch list in order; the message list of its installation
+// (the network's own without one); null without network.
+std::vector<mvkNetFliessweg*> getRingMains();
+mvkReportUtil* getRingReportList();
 
 // Look-ups for the checks and the flushing run.
 mvkNetFliessweg* findRingOfSegment(const mvkNetTeilstrecke& segment);
