@@ -135,6 +135,13 @@ TEST_F(RingMains, SymmetricRingSplitsTheDrawOffBetweenBothDirections) {
   EXPECT_NEAR(s[1]->getFlowParts().SumContinuousFlow(PartialFlux::kCold) * 1000, 1.0, 1e-3);
 }
 
+TEST_F(RingMains, ARingWithoutDrawOffsBalancesToStandingWater) {
+  mvkNetFliessweg* path = ring({10, 10}, {continuousBranch(0), continuousBranch(0)}, 10);
+  firstSizes(path);
+  ASSERT_EQ(balanceMesh(path), kRingDone);
+  for (const mvkNetTeilstrecke* s : path->teilstrecken) EXPECT_NEAR(flowLs(s), 0, 1e-3);
+}
+
 TEST_F(RingMains, ThreeNodeRingAgreesWithTheLoopEquation) {
   const std::vector<float> lengths = {5, 10, 20};
   const std::vector<double> draws = {0.5, 1.0, 0.3};
