@@ -293,6 +293,22 @@ TEST_F(RingMains, WithoutUsageUnitsTheMeshCountsTheTwoLargestDrawOffs) {
   for (size_t k = 0; k < D.size(); ++k) EXPECT_NEAR(D[k], expected[k], 1e-6) << k;
 }
 
+TEST_F(RingMains, SimultaneityScalesTheDrawOffsButNotTheContinuousFlows) {
+  // Three taps drawing 1 l/s (factor 0.8) and a continuous 0.2 l/s.
+  std::vector<mvkNetTeilstrecke*> branches = {tapBranch(1), tapBranch(1), tapBranch(1),
+                                              continuousBranch(0.2)};
+  mvkNetFliessweg* path = ring({3, 3, 3, 3}, branches, 3);
+  std::vector<mvkNetTeilstrecke*> segments;
+  std::vector<mvkNetBauteil*> components;
+  ASSERT_TRUE(collectMeshBranches(path, segments, components));
+  std::vector<double> D;
+  ASSERT_TRUE(meshNodeFlowsBySimultaneity(segments, components, D));
+  ASSERT_EQ(D.size(), 4u);
+  for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(D[k], 0.8, 1e-6) << k;
+  EXPECT_NEAR(D[3], 0.2, 1e-6);
+  EXPECT_FALSE(meshNodeFlowsBySimultaneity({}, {}, D));
+}
+
 TEST_F(RingMains, LookUpsFindTheRingOfASegment) {
   mvkNetFliessweg* path = ring({10, 10}, {continuousBranch(1), continuousBranch(1)}, 4);
   firstSizes(path);
