@@ -55,8 +55,8 @@ std::string getZirkLineTypeCode(const mvkNetTeilstrecke* segment) {
     return langText(en ? "@Zirkulation@PWH-C" : "@Zirkulation@Z") +
            (segment->zirkRecord->inliner ? "(i)" : "");
   if (segment->hasFlag(kTwWarm))
-    return langText(en ? "@Warmwasser@PWH" : "@Warmwasser@W") + (segment->dimension.isInliner() ? "(i)" : "") +
-           (findRingOfSegment(*segment) ? "-R" : "");
+    return langText(en ? "@Warmwasser@PWH" : "@Warmwasser@W") +
+           (segment->dimension.isInliner() ? "(i)" : "") + (findRingOfSegment(*segment) ? "-R" : "");
   return {};
 }
 
