@@ -25,7 +25,7 @@ ui::COLORREF SelectionOf(ui::COLORREF window, ui::COLORREF highlight) {
 
 }  // namespace
 
-CDblListBox::CDblListBox() {
+matdb::CDblListBox::CDblListBox() {
   ui::COLORREF window = ui::GetSysColor(ui::COLOR_WINDOW);
   ui::COLORREF highlight = ui::GetSysColor(ui::COLOR_HIGHLIGHT);
   ui::COLORREF face = ui::GetSysColor(ui::COLOR_BTNFACE);
@@ -37,28 +37,28 @@ CDblListBox::CDblListBox() {
   stripe30 = Lighten(face, 30);
 }
 
-CDblListBox::~CDblListBox() {
+matdb::CDblListBox::~CDblListBox() {
   pictures_.clear();
 }
 
-void CDblListBox::ResetContent() {
+void matdb::CDblListBox::ResetContent() {
   pictures_.clear();
   if (m_hWnd) ui::CListBox::ResetContent();
 }
 
-void CDblListBox::SetPicture(int index, std::unique_ptr<gfx::Bitmap> picture) {
+void matdb::CDblListBox::SetPicture(int index, std::unique_ptr<gfx::Bitmap> picture) {
   if (index < 0) return;
   if (pictures_.size() <= static_cast<size_t>(index)) pictures_.resize(static_cast<size_t>(index) + 1);
   pictures_[static_cast<size_t>(index)] = std::move(picture);
 }
 
-const gfx::Bitmap* CDblListBox::PictureAt(int index) const {
+const gfx::Bitmap* matdb::CDblListBox::PictureAt(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= pictures_.size()) return nullptr;
   const gfx::Bitmap* picture = pictures_[static_cast<size_t>(index)].get();
   return picture && !picture->IsEmpty() ? picture : nullptr;
 }
 
-void CDblListBox::MeasureItem(ui::MEASUREITEMSTRUCT* mis) {
+void matdb::CDblListBox::MeasureItem(ui::MEASUREITEMSTRUCT* mis) {
   if (!mis) return;
   std::string text = GetText(static_cast<int>(mis->itemID));
   int lines = lineCount_;
@@ -72,7 +72,7 @@ void CDblListBox::MeasureItem(ui::MEASUREITEMSTRUCT* mis) {
   mis->itemHeight = static_cast<ui::UINT>(std::max(height, 1));
 }
 
-void CDblListBox::DrawItem(ui::DRAWITEMSTRUCT* dis) {
+void matdb::CDblListBox::DrawItem(ui::DRAWITEMSTRUCT* dis) {
   if (!dis || !dis->hDC || static_cast<int>(dis->itemID) < 0) return;
   ui::CDC& dc = *dis->hDC;
   int index = static_cast<int>(dis->itemID);
@@ -100,11 +100,11 @@ void CDblListBox::DrawItem(ui::DRAWITEMSTRUCT* dis) {
   dc.DrawText(GetText(index), &textRect, gfx::DT_NOPREFIX | gfx::DT_WORDBREAK);
 }
 
-int CDblListBox::CompareItem(ui::COMPAREITEMSTRUCT*) {
+int matdb::CDblListBox::CompareItem(ui::COMPAREITEMSTRUCT*) {
   return 1;  // the new item follows: insertion order
 }
 
-ui::BOOL CDblListBox::OnEraseBkgnd(ui::CDC* dc) {
+ui::BOOL matdb::CDblListBox::OnEraseBkgnd(ui::CDC* dc) {
   if (!dc) return ui::TRUE;
   ui::RECT client;
   GetClientRect(&client);

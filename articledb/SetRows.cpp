@@ -156,14 +156,14 @@ CMatTableBody* DefaultSet(CMatTableBody* group) {
   return preferred;
 }
 
-int EntryOf(const CDblListBox& list, const CMatTableBody* table) {
+int EntryOf(const matdb::CDblListBox& list, const CMatTableBody* table) {
   if (!table) return -1;
   for (int i = 0; i < list.GetCount(); ++i)
     if (reinterpret_cast<const CMatTableBody*>(list.GetItemData(i)) == table) return i;
   return -1;
 }
 
-CMatTableBody* SelectedTable(const CDblListBox& list) {
+CMatTableBody* SelectedTable(const matdb::CDblListBox& list) {
   int selected = std::max(list.GetCurSel(), 0);
   return selected < list.GetCount() ? reinterpret_cast<CMatTableBody*>(list.GetItemData(selected)) : nullptr;
 }

@@ -75,9 +75,9 @@ std::vector<ListedSet> ListedSets(CMatTableBody* group);
 // The set table the group's default item names; null without one.
 CMatTableBody* DefaultSet(CMatTableBody* group);
 // The list entry standing for the set table; -1 when none does.
-int EntryOf(const CDblListBox& list, const CMatTableBody* table);
+int EntryOf(const matdb::CDblListBox& list, const CMatTableBody* table);
 // The set table of the list's selection (of the first entry when none is selected); null for none.
-CMatTableBody* SelectedTable(const CDblListBox& list);
+CMatTableBody* SelectedTable(const matdb::CDblListBox& list);
 // The set object made for the set table; null when there is none.
 template <class Set>
 Set* SetOf(const std::vector<std::unique_ptr<Set>>& sets, const CMatTableBody* table) {

@@ -43,7 +43,8 @@ void getSetRowText(CMatTableBody* setTable, std::string& text, uint32_t& value) 
 
 void getArticleStringTableText(std::string& text, CMatTableBody* table, uint32_t key) {
   uint32_t handle = 0;
-  if (!table || matdb::MatGetValue(handle, table, key, 2, 0) != MAT_OK || handle == 0) return;
+  // Column 2 of the key's first row: where an "ArtikelInfo1" row keeps its unit.
+  if (!table || matdb::MatGetValue(handle, table, key, 0, 2) != MAT_OK || handle == 0) return;
   std::string id;
   CMatTableBody* strings = nullptr;
   std::string found;

@@ -12,6 +12,10 @@ __attribute__((weak)) mvkNetContainer* getNetContainer() {
   return nullptr;
 }
 
+__attribute__((weak)) mvkNetErfassung* getNetErfassung() {
+  return nullptr;
+}
+
 __attribute__((weak)) mvkNetFactory* getNetFactory() {
   return nullptr;
 }

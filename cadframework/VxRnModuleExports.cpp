@@ -1,11 +1,18 @@
 #include "VxRnModuleExports.h"
 
 #include "CatalogList.h"
+#include "DataTree.h"
+#include "EntityData.h"
+#include "EntityUtil.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
+#include "NetCapture.h"
+#include "NetModel.h"
 #include "PipeTableSettings.h"
 #include "PrintInfoRegistry.h"
+#include "cad/Database.h"
 #include "pipetables/PipeTables.h"
+#include "ui/App.h"
 #include "ui/Controls.h"
 
 #include <cstdio>
@@ -46,9 +53,25 @@ PRINTINFO_DATA* CVxRnModuleExports::FindEngineEntry(CPrintEngine* engine) const 
   return it == engines.end() ? nullptr : it->second;
 }
 
-bool CVxRnModuleExports::EditComponent(cad::ObjectId, void** tree, int) {
+bool CVxRnModuleExports::EditComponent(cad::ObjectId id, void** tree, int) {
+  if (id.isNull()) return false;
+  CLangResourceScope resources;
   if (tree) *tree = nullptr;
-  return false;
+  const std::string handle = objectIdToHandle(id);
+  mvkNetComponent* component = nullptr;
+  if (mvkNetErfassung* capture = getNetErfassung()) component = capture->findByHandle(handle);
+  std::unique_ptr<mvkNetComponent> temporary;
+  if (!component) {
+    temporary = recognizeDrawingBlock(getNetFactory(), handle);
+    component = temporary.get();
+  }
+  // The desktop's main window is the dialog's parent.
+  if (!component || component->edit(ui::AfxGetMainWnd()) != 1) return false;
+  if (component->writeToEntity(cad::workingDatabase(), {}) != 0) return false;
+  std::unique_ptr<CNode> data = readEntityXDataTree(id);
+  if (!data || !tree) return false;
+  *tree = data.release();
+  return true;
 }
 
 pt::CPipeSeries* CVxRnModuleExports::FindPipeSeries(const std::string& materialKey, int seriesIndex) {

@@ -2,13 +2,16 @@
 
 #include "Config1988.h"
 #include "EntityUtil.h"
+#include "Hausanschluss.h"
 #include "MarvekVars.h"
 #include "NetModel.h"
 #include "NetObject.h"
 #include "PipeSystemRegistry.h"
 #include "PipeTableObjects.h"
 #include "PotableVars.h"
+#include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "cad/Database.h"
 #include "mvkArmaturenContainer.h"
 #include "pipetables/PipeSeriesDialog.h"
 
@@ -179,6 +182,15 @@ void CVxPotableDesk::SetValvePreselection(const std::string& strv, const std::st
   if (katalog.hersteller.empty()) return;
   getStrvVorwahl().loadFromSetting(&PotableDeskVars(), "TW_STRV");
   getTstrvVorwahl().loadFromSetting(&PotableDeskVars(), "TW_TSTRV");
+}
+
+void CVxPotableDesk::SaveHausanschluss(cad::ObjectId id, float pressure) {
+  std::unique_ptr<mvkNetComponent> made = recognizeDrawingBlock(getNetFactory(), objectIdToHandle(id));
+  auto* connection = dynamic_cast<Hausanschluss*>(made.get());
+  if (!connection) return;
+  float pascal = convertPressureToPa(pressure, -1);
+  connection->queryConnection(104, &pascal, nullptr);
+  connection->writeToEntity(cad::workingDatabase(), {});
 }
 
 void CVxPotableDesk::AddUsageUnit(const std::vector<cad::ObjectId>& ids, bool clearFirst) {

@@ -179,6 +179,13 @@ inline int MatGetTableDisplayName(std::string& name, CMatTableBody* table) {
 inline int MatGetColumnTypeOf(CMatTableBody* table, int column) {
   return Import<154, int(CMatTableBody*, int)>::Call(table, column);
 }
+inline int MatGetValueDouble(double& value, CMatTableBody* table, MATHANDLE key, int index, int column) {
+  return Import<12, int(double&, CMatTableBody*, MATHANDLE, int, int)>::Call(value, table, key, index,
+                                                                             column);
+}
+inline int MatGetTableName(std::string& name, CMatTableBody* table) {
+  return Import<67, int(std::string&, CMatTableBody*)>::Call(name, table);
+}
 
 // Article sets (the static members of CMatArtikelSet and the plain member functions).
 inline int MatSet_SetAmount(CMatArtikelSet* set, float amount) {

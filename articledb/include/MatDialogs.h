@@ -16,7 +16,10 @@ namespace gfx {
 class Bitmap;
 }
 
-// An owner-drawn list box of variable item heights with striped rows and optional item pictures.
+namespace matdb {
+// An owner-drawn list box of variable item heights with striped rows and optional item pictures. In
+// the library's namespace: the toolshelf exports a list box of the same name and another layout, and
+// a process loads both.
 class ARTICLEDB_API CDblListBox : public ui::CListBox {
  public:
   CDblListBox();
@@ -48,6 +51,7 @@ class ARTICLEDB_API CDblListBox : public ui::CListBox {
   int lineCount_ = 0;
   std::vector<std::unique_ptr<gfx::Bitmap>> pictures_;
 };
+}  // namespace matdb
 
 // The simple article choice: the keys of one table by short text, with a preview picture.
 class ARTICLEDB_API CChooseMatDlg : public ui::CDialog {
@@ -70,7 +74,7 @@ class ARTICLEDB_API CChooseMatDlg : public ui::CDialog {
   std::string firstEntry;
   std::string caption;
   bool showShortTexts = false;
-  CDblListBox list;
+  matdb::CDblListBox list;
 
  private:
   void OnSelChange();
@@ -92,7 +96,7 @@ class ARTICLEDB_API CWarenSearchDlg : public ui::CDialog {
   ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
 
   MATHANDLE chosen = 0;
-  CDblListBox list;
+  matdb::CDblListBox list;
 
  private:
   const std::vector<MATHANDLE>* articles_;
@@ -130,7 +134,7 @@ class ARTICLEDB_API CGblArtSrchDlg : public ui::CDialog {
   MATHANDLE record = 0;
   MATHANDLE mainGroup = 0;
   CMatTableBody* currentGroup = nullptr;
-  CDblListBox list;
+  matdb::CDblListBox list;
   ui::CComboBox records;
   ui::CComboBox matchcodes;
 

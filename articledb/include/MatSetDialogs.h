@@ -85,7 +85,7 @@ class ARTICLEDB_API CChooseSetBase : public ui::CDialog {
   std::string caption;
   bool readOnly;
   CMatTableBody* groupTable = nullptr;
-  CDblListBox list;
+  matdb::CDblListBox list;
   CMvkGridCtrl grid;
   std::unique_ptr<CmvkImageWnd> picture;
 

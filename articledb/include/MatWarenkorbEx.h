@@ -45,7 +45,7 @@ class ARTICLEDB_API CWarenkorbDlgEx : public ui::CDialog {
   CMvkGridCtrl grid;
   std::unique_ptr<CmvkImageWnd> basketPicture;
   std::unique_ptr<CmvkImageWnd> cataloguePicture;
-  CDblListBox list;
+  matdb::CDblListBox list;
   MATHANDLE current = 0;  // the catalogue's article chosen last
 
  private:

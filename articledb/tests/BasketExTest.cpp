@@ -42,7 +42,7 @@ class BasketEx : public SetDialogTest {
   }
   static std::vector<std::string> Entries(ui::HWND modal) {
     std::vector<std::string> texts;
-    CDblListBox& list = Dialog(modal).list;
+    matdb::CDblListBox& list = Dialog(modal).list;
     for (int i = 0; i < list.GetCount(); ++i) texts.push_back(list.GetText(i));
     return texts;
   }

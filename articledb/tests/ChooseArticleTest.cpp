@@ -31,12 +31,12 @@ struct ListFixture {
     return dc.GetTextExtent(text).cy;
   }
   ui::CWnd top;
-  CDblListBox list;
+  matdb::CDblListBox list;
   std::vector<uint32_t> pixels_;
 };
 
 TEST(DblListBox, ColoursFollowTheSystemColours) {
-  CDblListBox list;
+  matdb::CDblListBox list;
   ui::COLORREF window = ui::GetSysColor(ui::COLOR_WINDOW);
   ui::COLORREF highlight = ui::GetSysColor(ui::COLOR_HIGHLIGHT);
   ui::COLORREF face = ui::GetSysColor(ui::COLOR_BTNFACE);

@@ -10,7 +10,7 @@ class CMatTableBody;
 // handle (kept unless it reads as a number other than 0) and the 32-bit value in index 1 of that row
 // (kept when it reads).
 void getSetRowText(CMatTableBody* setTable, std::string& text, uint32_t& value);
-// The text of an article: the handle in index 2 of column 0 of the key's row, looked up in the string
+// The text of an article: the handle in column 2 of the key's first row, looked up in the string
 // table of the table's record, else that handle's own text; else the text stays as it was.
 void getArticleStringTableText(std::string& text, CMatTableBody* table, uint32_t key);
 // The pipe value of an article in the material table's sub-table "Rohr": its row's column 0 read as a

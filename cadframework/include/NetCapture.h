@@ -68,4 +68,7 @@ class mvkNetErfassung {
   std::vector<mvkNetObject*> secondList;
   std::vector<mvkNetObject*> thirdList;
   int32_t captureMode = 0;
+  // Set by the module's connection search: bit 0 some kept end component has a height of its own,
+  // bit 1 some has none.
+  int32_t endSummary = 0;
 };

@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class CWnd;
+}
+
 class mvkNetComponent;
+class mvkNetErfassung;
 class mvkNetLayerGruppe;
 class mvkReportUtil;
 
@@ -70,6 +75,8 @@ class mvkNetComponent : public mvkNetObject {
   virtual std::string getStammdatenCategory() const { return {}; }
   // Whether its label is scaled by the label text height.
   virtual bool usesLabelScale() const { return true; }
+  // Its dialog over the parent: 1 when confirmed, else 2 (a component without dialog).
+  virtual int edit(ui::CWnd*) { return 2; }
   cad::ObjectId getObjectId() const;
 
  protected:
@@ -80,6 +87,8 @@ class mvkNetComponent : public mvkNetObject {
 // The module-wide network container; absent (null) until a network was captured.
 class mvkNetContainer;
 mvkNetContainer* getNetContainer();
+// The module's last capture (the components read from the drawing); null before the first.
+mvkNetErfassung* getNetErfassung();
 // The container's message list, created on first use; null without container.
 mvkReportUtil* getNetReportList();
 // The container's layer group of that name; null without container or group.

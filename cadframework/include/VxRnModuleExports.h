@@ -57,6 +57,9 @@ class CVxRnModuleExports {
   CVxRnModuleExports(const CVxRnModuleExports&) = delete;
   CVxRnModuleExports& operator=(const CVxRnModuleExports&) = delete;
 
+  // Opens the dialog of the entity's network component (the captured one, else one made for the
+  // entity); after OK writes it to the entity and hands back the entity's extended data as a new
+  // "xData" tree (a CNode the caller owns). False, and no tree, otherwise.
   virtual bool EditComponent(cad::ObjectId id, void** tree, int editMode);
   virtual bool ChoosePipeSeries(void* parent, bool rigid, int& seriesIndex, void* reserved) = 0;
   virtual int UpdatePipeSettings(void* parent, int& rigidIndex, int& flexIndex, std::string& pipeNames,

@@ -259,7 +259,8 @@ TEST_F(ArticleTexts, PipeValuesFromTheRohrTable) {
 
 TEST_F(ArticleTexts, ArticleTextsFromTheStringTable) {
   record("CORV", "Corvalt");
-  CMatTableBody* articles = MatCreateTable(nullptr, "Artikel", MAT_HANDLE, 3);
+  CMatTableBody* articles = nullptr;
+  ASSERT_EQ(MatGetTable(articles, nullptr, "ArtikelInfo1"), MAT_OK);
   CMatTableBody* strings = nullptr;
   ASSERT_EQ(MatGetTable(strings, nullptr, "StringTable"), MAT_OK);
   const MATHANDLE translated = MatAddString("ROHR_15");
@@ -273,7 +274,7 @@ TEST_F(ArticleTexts, ArticleTextsFromTheStringTable) {
   for (const Case& c : cases) {
     const MATHANDLE key = MatAddString(c.key);
     if (c.handle) {
-      ASSERT_EQ(MatSetValue(c.handle, articles, key, 2, 0), MAT_OK);
+      ASSERT_EQ(MatSetValue(c.handle, articles, key, 0, 2), MAT_OK);
     }
     std::string text = "vorher";
     getArticleStringTableText(text, articles, key);

@@ -1,5 +1,9 @@
 #include "pipetables/PipeTablesExports.h"
 
+int32_t PipeTables_GetSleeveValue(const pt::CPipeSeries* series) {
+  return series ? series->sleeves : 0;
+}
+
 pt::CPipeSeries* PipeTables_FindSeries(pt::CPipeTables* t, const char* seriesKey, int kind) {
   if (!t || !seriesKey) return nullptr;
   pt::CPipeSeries* series = t->GetSeriesAt(t->GetSeriesIndex(seriesKey));

@@ -112,6 +112,7 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {157, PipeTablesExport(&InsulationTables_LoadCatalogue)},
     {200, PipeTablesExport(&pt::PipeTablesInitLanguage)},
     {80, PipeTablesExport(&PipeTables_FindSeries)},
+    {175, PipeTablesExport(&PipeTables_GetSleeveValue)},
     {203, PipeTablesExport(&PipeTables_GetSeriesDisplayName)},
     {204, PipeTablesExport(&InsulationTables_GetDisplayName)},
     {33, PipeTablesExport(&InsulationTables_GetFirst)},

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 namespace pt {
 
@@ -118,6 +119,7 @@ bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
     if (const mvkInfoLeaf* standard = node->FindLeaf("NORM")) series->standard = standard->GetRawData();
     series->flexible = node->GetLeafValue("ART") == "FLEXIBEL";
     series->catalogue = node->GetLeafValue("KATALOG");
+    series->sleeves = std::atoi(node->GetLeafValue("SCHUTZTUELLE").c_str());
     if (!AcceptsSeries(*series)) continue;
     for (const mvkInfoLeaf* leaf = node->FindLeaf("DIM"); leaf; leaf = node->FindLeaf("DIM", leaf)) {
       CPipeDimension dimension;

@@ -856,6 +856,7 @@ ClassProc ClassProcFor(const std::string& className, std::string& canonical) {
       {"ListBox", ListBoxProc},        {"ComboBox", ComboProc},
       {"ComboLBox", ComboListProc},    {"msctls_progress32", ProgressProc},
       {"SysListView32", ListViewProc}, {"msctls_updown32", SpinProc},
+      {"msctls_trackbar32", TrackbarProc},
   };
   std::string key = os::AsciiLower(className);
   for (const Entry& e : kClasses)

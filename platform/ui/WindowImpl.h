@@ -52,6 +52,7 @@ struct ControlState {
   int lower = 0;
   int upper = 100;
   int pos = 0;
+  int ticFrequency = 1;  // trackbar
   // up-down control (range and position above); an edit: the up-down whose buddy it is
   HWND buddy = nullptr;
   HWND spin = nullptr;
@@ -113,6 +114,7 @@ void CreateControlParts(HWND hwnd);
 // The up-down control, SpinButton.cpp.
 LRESULT SpinProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void AttachSpinBuddy(HWND spin);
+LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The frame around the client area: the window's own (WM_NCCALCSIZE) or its style's.
 RECT NonClientInsets(const Window* w);
 RECT StyleInsets(const Window* w);

@@ -3,6 +3,7 @@
 #include "ArticleDbImport.h"
 #include "Config1988.h"
 #include "DrawingFiles.h"
+#include "EjectionTestSettings.h"
 #include "Fliessweg.h"
 #include "HydraulicFormulas.h"
 #include "MarvekVars.h"
@@ -13,6 +14,7 @@
 #include "NetContainer.h"
 #include "NetCursor.h"
 #include "NetModelHooks.h"
+#include "NetStatistics.h"
 #include "PeakFlow.h"
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
@@ -282,8 +284,8 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
     if (isEjectionCheckEnabled()) checkEjectionTime();
     storeFlushingVolumes();
   }
-  buildNetworkStatistics(*this, *currentAnlage);
-  checkNominalSizes(*this, *currentAnlage);
+  buildNetworkStatistics(currentAnlage);
+  checkNominalSizes(currentAnlage);
   if (finalRun) markCriticalFliesswege();
   config.calcLevel = C1988Config::kSized;
   calculateAll();
@@ -373,7 +375,7 @@ void runMaterialPass() {
     const std::vector<mvkNetTeilstrecke*>& all = segments.getItems();
     for (size_t i = 0; i < all.size(); ++i) {
       calcWaitProgress({}, static_cast<int>(i * 100 / all.size()));
-      determineSegmentMaterial(*all[i]);
+      all[i]->determineSegmentMaterial();
     }
     for (const auto& installation : network->zirkAnlagen) {
       std::string name;
@@ -381,7 +383,7 @@ void runMaterialPass() {
       calcWaitProgress(name + "\n" + langText("Zirkulation: Materialien ermitteln..."), 0);
       const std::vector<mvkNetTeilstrecke*>& own = installation->zirkTeilstrecken;
       for (size_t i = 0; i < own.size(); ++i) {
-        determineSegmentMaterial(*own[i]);
+        own[i]->determineSegmentMaterial();
         calcWaitProgress({}, static_cast<int>((i + 1) * 100 / own.size()));
       }
     }

@@ -5,6 +5,7 @@
 #include "ArticleDbImport.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "BomPositions.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "EntityUtil.h"
@@ -152,32 +153,6 @@ int Abschluss::queryConnection(int request, void* argument, mvkNetBauteil* neigh
   return mvkNetBauteil::queryConnection(request, argument, neighbour);
 }
 
-bool Abschluss::addBillOfMaterials(StLList& list, float quantity) {
-  if (!articleNumbers.empty() && !articleNumbers.front().empty()) {
-    for (size_t i = 0; i < articleSizes.size(); ++i) {
-      if (articleSizes[i] != anschluss.dn || articleNumbers[i].empty()) continue;
-      std::string manufacturer = systemKey;
-      if (!materialText2.empty()) {
-        std::string name;
-        CMatTableBody* table = nullptr;
-        if (matdb::MatSelectRecord(materialText2.c_str()) >= 0 &&
-            matdb::MatGetTable(table, nullptr, "ArtikelInfo1") == MAT_OK && table &&
-            matdb::MatGetHerstellerName(name, table) == MAT_OK && !name.empty())
-          manufacturer = name;
-      }
-      std::string dimensionText;
-      getDimensionText(dimensionText);
-      char sortKey[16];
-      std::snprintf(sortKey, sizeof sortKey, "ZZ16%05d", getNumber());
-      list.AddPosition(quantity, langText("@Stückliste_Menge@Stck"), manufacturer, "", articleNumbers[i],
-                       getDisplayName() + "\n", dimensionText, anschluss.dn, sortKey, 0);
-      return true;
-    }
-  }
-  systemKey = "1988";
-  return false;
-}
-
 int Abschluss::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
   if (filer.status() == kFilerOk) filer.readFloat(givenHeight);
@@ -200,4 +175,33 @@ int Abschluss::edit(ui::CWnd* parent) {
   dialog.title = componentDialogTitle(getDisplayName());
   dialog.setHeightFrom(*this, heightMode, givenHeight);
   return runComponentDialog(*this, dialog, [&] { dialog.storeHeight(heightMode, givenHeight); });
+}
+
+// Bill of materials: the article number of its size, else the positions of the base.
+bool Abschluss::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const float quantity = static_cast<float>(bom::multiplied(*this, factor));
+  if (!articleNumbers.empty() && !articleNumbers.front().empty()) {
+    for (size_t i = 0; i < articleSizes.size(); ++i) {
+      if (articleSizes[i] != anschluss.dn || articleNumbers[i].empty()) continue;
+      std::string manufacturer = systemKey;
+      if (!materialText2.empty()) {
+        std::string name;
+        CMatTableBody* table = nullptr;
+        if (matdb::MatSelectRecord(materialText2.c_str()) >= 0 &&
+            matdb::MatGetTable(table, nullptr, "ArtikelInfo1") == MAT_OK && table &&
+            matdb::MatGetHerstellerName(name, table) == MAT_OK && !name.empty())
+          manufacturer = name;
+      }
+      std::string dimensionText;
+      getDimensionText(dimensionText);
+      char sortKey[16];
+      std::snprintf(sortKey, sizeof sortKey, "ZZ16%05d", getNumber());
+      components.AddPosition(quantity, langText("@Stückliste_Menge@Stck"), manufacturer, "",
+                             articleNumbers[i], getDisplayName() + "\n", dimensionText, anschluss.dn, sortKey,
+                             0);
+      return true;
+    }
+  }
+  systemKey = "1988";
+  return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
 }

@@ -1,4 +1,7 @@
 #include "Absperrventil.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "AbsperrVentilDlg.h"
 #include "ArmaturBauteil.h"
@@ -211,4 +214,19 @@ int Absperrventil::edit(ui::CWnd* parent) {
     modus = dialog.modus;
     zeta = dialog.zetaToStore;
   });
+}
+
+// Bill of materials: the positions of the valve series.
+bool Absperrventil::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  return bom::addValveSeriesPositions(*this, armaturListe, components, articles, factor);
+}
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Absperrventil::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, true);
 }

@@ -1,4 +1,7 @@
 #include "Ausdehnungsgefaess.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "AnschlussPaar.h"
 #include "AusdehnungsgefaessDlg.h"
@@ -292,4 +295,25 @@ int Ausdehnungsgefaess::edit(ui::CWnd* parent) {
     automatic = dialog.values.automatic;
     zeta = dialog.zeta;
   });
+}
+
+// Bill of materials: with a pipe system the articles of both sets, else the positions of the base.
+bool Ausdehnungsgefaess::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  if (!pipeSystem) return false;
+  if (getArticleSet()->IsEmpty() && getConnectionArticleSet()->IsEmpty()) {
+    systemKey = "1988";
+    return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  }
+  bom::addCatalogueSetPositions(*this, components, components, bom::multiplied(*this, factor), false);
+  return true;
+}
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+// Transitions only: the vessel has no article of its own and no sleeves.
+void Ausdehnungsgefaess::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (beginMaterialDetermination(*this, sizes, false, true)) selectCatalogueRecord();
 }

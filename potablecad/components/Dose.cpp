@@ -261,3 +261,40 @@ int Dose::edit(ui::CWnd* parent) {
     zetaD = dialog.zetaD;
   });
 }
+
+// A connection box has no positions of its own.
+bool Dose::addBillOfMaterials(StLList&, StLList&, double) {
+  return false;
+}
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "NetCapture.h"
+#include "NetContainer.h"
+
+// The wall outlet carries the material of its apparatus: the first item of a larger set, else the set.
+void Dose::determineMaterial(int32_t* size) {
+  CMatArtikelSet* own = getArticleSet();
+  clearArticleSets();
+  mvkNetBauteil* apparatus = nullptr;
+  for (int i = 0; i < 3 && !apparatus; ++i) {
+    mvkNetBauteil* neighbour = getNeighbour(i);
+    if (neighbour && (neighbour->getType() == kTwVerbraucher || neighbour->getType() == kTwWassererwaermer))
+      apparatus = neighbour;
+  }
+  if (!apparatus) return;
+  if (mvkNetErfassung* capture = getNetErfassung())
+    if (auto* captured = dynamic_cast<mvkNetBauteil*>(capture->findByHandle(apparatus->getHandle())))
+      apparatus = captured;
+  apparatus->determineMaterial(size);
+  const CMatArtikelSet* theirs = apparatus->getArticleSet();
+  MATLISTPOS pos = matdb::MatSet_GetHeadPosition(theirs);
+  if (theirs->GetCount() > 1) {
+    const CArtikelSetItem* first = matdb::MatSet_GetNext(theirs, pos);
+    matdb::MatSet_AddArticle(own, first->quantity, first->article, first->flags);
+  } else {
+    matdb::Import<72, CMatArtikelSet*(CMatArtikelSet*, const CMatArtikelSet*)>::Call(own, theirs);
+  }
+}

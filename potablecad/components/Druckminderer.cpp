@@ -1,4 +1,10 @@
 #include "Druckminderer.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
+#include "BomPositions.h"
+#include "Config1988.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "ArmaturBauteil.h"
 #include "BauteilStammdaten.h"
@@ -173,4 +179,36 @@ int Druckminderer::edit(ui::CWnd* parent) {
     setLoss = convertPressureToPa(dialog.setLoss, -1);
     lossValue = static_cast<float>(dialog.nennweite);
   });
+}
+
+// Bill of materials: the articles of both sets (the first under the valve data's record), then the
+// reducer's own position of the base.
+bool Druckminderer::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  CMatArtikelSet* own = getArticleSet();
+  CMatArtikelSet* material = getConnectionArticleSet();
+  const bool listed = !own->IsEmpty() || !material->IsEmpty();
+  if (listed) {
+    const double quantity = bom::multiplied(*this, factor);
+    matdb::MatSelectRecord(armaturListe.shortKey.c_str());
+    bom::addArticlePositions(components, own, quantity, bom::currentRecordTexts().manufacturer,
+                             armaturListe.shortKey);
+    const std::string catalogueId = getC1988Config().catalogueId;
+    selectCatalogueRecord();
+    bom::addArticlePositions(components, material, quantity, bom::currentRecordTexts().manufacturer,
+                             catalogueId);
+  }
+  systemKey = "1988";
+  // The articles are listed above: the base adds the own position only.
+  StLList listedAbove;
+  return mvkNetBauteil::addBillOfMaterials(components, listed ? listedAbove : articles, factor);
+}
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Druckminderer::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseType(static_cast<int>(lossValue)), sizes, false);
 }

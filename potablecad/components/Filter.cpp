@@ -1,4 +1,7 @@
 #include "Filter.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "ArmaturBauteil.h"
 #include "BauteilStammdaten.h"
@@ -219,4 +222,19 @@ int Filter::edit(ui::CWnd* parent) {
     if (!isSeparator()) kvEingabe = dialog->kvEingabe;
     vMax = dialog->nominalFlow / 3600;
   });
+}
+
+// Bill of materials: the positions of the valve series.
+bool Filter::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  return bom::addValveSeriesPositions(*this, armaturListe, components, articles, factor);
+}
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Filter::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, false);
 }

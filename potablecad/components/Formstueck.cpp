@@ -2,15 +2,18 @@
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "BomPositions.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "FormstueckDlg.h"
+#include "MatArtikelSet.h"
 #include "ModuleHelpers.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "StLList.h"
 #include "Teilstrecke.h"
 #include "XDataFiler.h"
 #include "ZirkDaten.h"
@@ -239,13 +242,6 @@ bool Formstueck::getAttributeValue(const std::string& tag, std::string& value) c
   return componentPressureLossAttribute(*this, tag, value) || mvkNetBauteil::getAttributeValue(tag, value);
 }
 
-bool Formstueck::addBillOfMaterials(StLList&, const std::string&, float) {
-  if (materialKind == 0) return false;
-  // Without articles an inliner fitting has no positions of its own while inliner circulation is on.
-  if (formstueckIsInliner(stammdatenCode) && getC1988Config().inlinerZirkulation) return true;
-  return false;
-}
-
 int Formstueck::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
   double user = zeta.user;
@@ -277,4 +273,82 @@ int Formstueck::edit(ui::CWnd* parent) {
     lossFlags = dialog.lossChoice == 1 ? 1 : 0;
     zeta = dialog.zeta;
   });
+}
+
+// Bill of materials: the articles of both sets, else the positions of the base; an inliner fitting
+// without articles has none while inliner circulation is on.
+bool Formstueck::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  if (materialKind == 0) return false;
+  if (getArticleSet()->IsEmpty() && getConnectionArticleSet()->IsEmpty()) {
+    if (formstueckIsInliner(stammdatenCode) && getC1988Config().inlinerZirkulation) return true;
+    return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  }
+  bom::addCatalogueSetPositions(*this, components, components, bom::multiplied(*this, factor), false);
+  return true;
+}
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The article of the master data's table for the two sizes, exact first; a plain transition for the
+// transition table.
+void Formstueck::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, false)) return;
+  if (getC1988Config().inlinerZirkulation && formstueckIsInliner(stammdatenCode)) {
+    determineInlinerPassage();
+    selectCatalogueRecord();
+    return;
+  }
+  CMatTableBody* sleeves = getSleeveTable(medium == kTwKalt);
+  const std::string key = getMaterialKey();
+  CMatTableBody* table = getMaterialTable(key);
+  MATHANDLE pair[2] = {static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1])};
+  MATHANDLE types[2] = {0, 0};
+  MATHANDLE article = 0;
+  const bool found =
+      table && (pipeSystem->FindArticleForConnections(article, table, pair, types, true, false) ||
+                pipeSystem->FindArticleForConnections(article, table, pair, types, false, false));
+  if (found) {
+    addTwoWayArticle(*this, article, types, pair, sleeves, sizes);
+  } else {
+    if (key == "ReduzierungenUebergaenge") addTransition(pair[0], pair[1]);
+    resetArticleTexts();
+  }
+  selectCatalogueRecord();
+}
+
+// An inliner passage in the hot pipe: the set for the inliner pipe, the other pipe and the inner pipe.
+void Formstueck::determineInlinerPassage() {
+  mvkNetBauteil* first = getNeighbour(0);
+  if (!(calcRecord->mediumFlags & 2) || !first || !first->isRohr()) return;
+  auto answer = [this](mvkNetBauteil* pipe, int request) {
+    int32_t value = 0;
+    return pipe && pipe->queryConnection(request, &value, this) ? value : 0;
+  };
+  int32_t probe = 0;
+  mvkNetBauteil* second = getNeighbour(1);
+  mvkNetBauteil* inliner = first->queryConnection(82, &probe, this)              ? first
+                           : second && second->queryConnection(82, &probe, this) ? second
+                                                                                 : nullptr;
+  int32_t sizes[3] = {0, 0, 0};
+  if (inliner) {
+    sizes[0] = answer(inliner, 21);
+    sizes[2] = answer(inliner, 23);
+    sizes[1] = answer(inliner == first ? second : first, 21);
+  }
+  MATHANDLE article = 0;
+  MATHANDLE types[3] = {0, 0, 0};
+  const int result =
+      pipeSystem->FindTee(article, false, static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1]),
+                          static_cast<MATHANDLE>(sizes[2]), types);
+  if (result == 0) return;
+  applyArticleTexts(article);
+  matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
+  if (result == -1)
+    for (int i = 0; i < 3; ++i) addTransition(types[i], static_cast<MATHANDLE>(sizes[i]));
 }

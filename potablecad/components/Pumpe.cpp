@@ -1,10 +1,16 @@
 #include "Pumpe.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
+#include "BomPositions.h"
+#include "StLList.h"
+#include "StringEx.h"
 
 #include "AnschlussPaar.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
+#include "Fliessweg.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
@@ -15,6 +21,7 @@
 #include "ReportUtil.h"
 #include "WaterProperties.h"
 #include "XDataFiler.h"
+#include "ZPumpeDlg.h"
 #include "ZirkDaten.h"
 
 #include <algorithm>
@@ -197,7 +204,7 @@ int Pumpe::checkDesign() {
 bool Pumpe::hasCharacteristic(bool disinfection) const {
   if (!getCatalogPump()) return isHeadEntered();
   const PumpenEinstellung& state = disinfection ? disinfectionSetting : normalSetting;
-  return state.chosenCurve >= 0 || state.userSetpointSet != 0;
+  return state.chosenCurve >= 0 || state.controlled != 0;
 }
 
 void Pumpe::getCatalogNames(std::string& manufacturer, std::string& series, std::string& pump) const {
@@ -217,17 +224,16 @@ bool Pumpe::takeCatalogSetting(bool disinfection) {
   PumpenEinstellung& state = setting(disinfection);
   if (chosen->controlMode == mvkPumpe::kCurve) {
     const int32_t last = static_cast<int32_t>(chosen->curves.size()) - 1;
-    if (state.chosenCurve == last && state.computedCurve == last) return false;
-    state.chosenCurve = state.computedCurve = last;
+    if (state.chosenCurve == last && state.calcCurve == last) return false;
+    state.chosenCurve = state.calcCurve = last;
     return true;
   }
   if (chosen->controlMode < mvkPumpe::kConstantPressure ||
       chosen->controlMode > mvkPumpe::kConstantOrProportional)
     return false;
   const double rated = std::round(chosen->dpMax);
-  if (std::round(state.userSetpoint / 100) == rated && std::round(state.computedSetpoint / 100) == rated)
-    return false;
-  state.userSetpoint = state.computedSetpoint = chosen->dpMax * 100;
+  if (std::round(state.setHead / 100) == rated && std::round(state.calcHead / 100) == rated) return false;
+  state.setHead = state.calcHead = chosen->dpMax * 100;
   return true;
 }
 
@@ -250,7 +256,7 @@ void Pumpe::calcOperatingPoint(double required, bool disinfection) {
   const std::string badCurve = formatLangText("Ausgewählte Pumpe Nr.%d hat fehlerhafte Kennlinie", number);
   switch (chosen->controlMode) {
     case mvkPumpe::kCurve: {
-      state.chosenCurve = state.computedCurve = -1;
+      state.chosenCurve = state.calcCurve = -1;
       const int count = static_cast<int>(chosen->curves.size());
       double lastHead = DBL_MAX;
       for (int i = 0; i < count; ++i) {
@@ -264,13 +270,13 @@ void Pumpe::calcOperatingPoint(double required, bool disinfection) {
         }
         lastHead = curveHead;
         if (curveHead >= required) {
-          state.computedCurve = i;
+          state.calcCurve = i;
           cache = table;
           break;
         }
       }
-      if (state.computedCurve < 0 && count > 0) {
-        state.computedCurve = count - 1;
+      if (state.calcCurve < 0 && count > 0) {
+        state.calcCurve = count - 1;
         chosen->getKennlinie(count - 1, cache);
         pumpeHeadAt(cache, volumeFlow, lastHead);
         char text[512];
@@ -284,29 +290,29 @@ void Pumpe::calcOperatingPoint(double required, bool disinfection) {
       }
       double computedHead = 0;
       stateHeadValue =
-          state.computedCurve >= 0 && pumpeHeadAt(cache, volumeFlow, computedHead) ? computedHead / 10000 : 0;
+          state.calcCurve >= 0 && pumpeHeadAt(cache, volumeFlow, computedHead) ? computedHead / 10000 : 0;
       break;
     }
     case mvkPumpe::kProportionalPressure:
-      state.controlOption = 1;
-      state.computedSetpoint = -1.0;
-      state.userSetpointSet = 0;
+      state.controlMode = 1;
+      state.calcHead = -1.0;
+      state.controlled = 0;
       break;
     case mvkPumpe::kConstantPressure:
     case mvkPumpe::kConstantOrProportional: {
-      state.computedSetpoint = -1.0;
-      state.controlOption = 0;
-      state.userSetpointSet = 0;
+      state.calcHead = -1.0;
+      state.controlMode = 0;
+      state.controlled = 0;
       const double pressure = std::max(required, chosen->dpMin * 100);
-      const bool built = chosen->getControlCurve(pressure, state.controlOption, cache);
+      const bool built = chosen->getControlCurve(pressure, state.controlMode, cache);
       double reached = -1;
       if (built && !pumpeHeadAt(cache, volumeFlow, reached)) {
         pumpeError(*this, langText("Fehler Pumpenauslegung"), badCurve, false);
         return;
       }
       if (std::round(reached) < std::round(pressure)) {
-        state.computedSetpoint = chosen->dpMax * 100;
-        chosen->getControlCurve(state.computedSetpoint, state.controlOption, cache);
+        state.calcHead = chosen->dpMax * 100;
+        chosen->getControlCurve(state.calcHead, state.controlMode, cache);
         const C1988Config& config = getC1988Config();
         const double temperature = (disinfection ? config.tempHotWaterTh : config.tempHotWater) - 273.15;
         char text[512];
@@ -317,7 +323,7 @@ void Pumpe::calcOperatingPoint(double required, bool disinfection) {
                       number, pressure / 10000, temperature);
         pumpeError(*this, title, text, false);
       } else {
-        state.computedSetpoint = pressure;
+        state.calcHead = pressure;
       }
       break;
     }
@@ -337,14 +343,14 @@ double Pumpe::getPumpHead(bool disinfection, double massFlow, double temperature
   if (rebuild) {
     cache.RemoveAll();
     if (chosen->controlMode == mvkPumpe::kCurve) {
-      const int index = state.chosenCurve >= 0 ? state.chosenCurve : state.computedCurve;
+      const int index = state.chosenCurve >= 0 ? state.chosenCurve : state.calcCurve;
       if (index >= 0) chosen->getKennlinie(index, cache);
-    } else if (state.userSetpointSet) {
-      chosen->getControlCurve(state.userSetpoint, state.controlOption, cache);
+    } else if (state.controlled) {
+      chosen->getControlCurve(state.setHead, state.controlMode, cache);
     } else if (state.chosenCurve >= 0) {
       chosen->getKennlinie(state.chosenCurve, cache);
-    } else if (state.computedSetpoint > 0) {
-      chosen->getControlCurve(state.computedSetpoint, state.controlOption, cache);
+    } else if (state.calcHead > 0) {
+      chosen->getControlCurve(state.calcHead, state.controlMode, cache);
     }
   }
   double result = 0;
@@ -393,25 +399,25 @@ bool Pumpe::getAttributeValue(const std::string& tag, std::string& value) const 
 
 namespace {
 void pumpeReadSetting(mvkDbXDataFiler& filer, PumpenEinstellung& state) {
-  int option = state.controlOption;
-  if (filer.status() == kFilerOk && filer.readInt32(option) == kFilerOk) state.controlOption = option;
-  if (filer.status() == kFilerOk) filer.readDouble(state.userSetpoint);
-  if (filer.status() == kFilerOk) filer.readDouble(state.computedSetpoint);
-  int set = state.userSetpointSet;
-  if (filer.status() == kFilerOk && filer.readInt32(set) == kFilerOk) state.userSetpointSet = set;
+  int option = state.controlMode;
+  if (filer.status() == kFilerOk && filer.readInt32(option) == kFilerOk) state.controlMode = option;
+  if (filer.status() == kFilerOk) filer.readDouble(state.setHead);
+  if (filer.status() == kFilerOk) filer.readDouble(state.calcHead);
+  int set = state.controlled;
+  if (filer.status() == kFilerOk && filer.readInt32(set) == kFilerOk) state.controlled = set;
   int chosen = state.chosenCurve;
   if (filer.status() == kFilerOk && filer.readInt32(chosen) == kFilerOk) state.chosenCurve = chosen;
-  int computed = state.computedCurve;
-  if (filer.status() == kFilerOk && filer.readInt32(computed) == kFilerOk) state.computedCurve = computed;
+  int computed = state.calcCurve;
+  if (filer.status() == kFilerOk && filer.readInt32(computed) == kFilerOk) state.calcCurve = computed;
 }
 
 void pumpeWriteSetting(mvkDbXDataFiler& filer, const PumpenEinstellung& state) {
-  filer.writeInt32(state.controlOption);
-  filer.writeDouble(state.userSetpoint);
-  filer.writeDouble(state.computedSetpoint);
-  filer.writeInt32(state.userSetpointSet);
+  filer.writeInt32(state.controlMode);
+  filer.writeDouble(state.setHead);
+  filer.writeDouble(state.calcHead);
+  filer.writeInt32(state.controlled);
   filer.writeInt32(state.chosenCurve);
-  filer.writeInt32(state.computedCurve);
+  filer.writeInt32(state.calcCurve);
 }
 }  // namespace
 
@@ -460,8 +466,7 @@ int Pumpe::writeToEntity(cad::Database* database, const std::vector<int>& kinds)
 }
 
 int Pumpe::edit(ui::CWnd* parent) {
-  // A circulation pump with its circulation record has the circulation-pump dialog.
-  if (isCirculationPump() && zirkRecord) return mvkNetBauteil::edit(parent);
+  if (isCirculationPump() && zirkRecord) return editCirculation(parent);
   CPumpeDlg dialog(componentDialogParent(parent));
   dialog.title = componentDialogTitle(getDisplayName());
   dialog.circulationPump = isCirculationPump();
@@ -481,4 +486,92 @@ int Pumpe::edit(ui::CWnd* parent) {
       head = dialog.head;
     }
   });
+}
+
+int Pumpe::editCirculation(ui::CWnd* parent) {
+  const C1988Config& config = getC1988Config();
+  CZPumpeDlg dialog(componentDialogParent(parent));
+  auto network = [](const char* label, double temperature, double flowRate, mvkNetFliessweg* path,
+                    bool disinfection) {
+    KennlinienDaten curve;
+    curve.label = formatLangText(label, temperature - 273.15);
+    curve.refFlow = flowRate;
+    if (const ZirkFliesswegDaten* record = path ? path->getCalcRecord() : nullptr) {
+      curve.refValue = disinfection ? record->desinfektion.dpGesamt : record->betrieb.dpGesamt;
+      curve.base = record->oeffnungsdruck;
+    }
+    return curve;
+  };
+  dialog.regular =
+      network("Netz (%.0f °C)", config.tempHotWater, zirkRecord->GetVolumenstrom(), normalPath, false);
+  dialog.disinfection = network("Netz (%.0f °C)", config.tempHotWaterTh,
+                                zirkRecord->GetVolumenstromDesinfektion(), disinfectionPath, true);
+  dialog.catalogue.assignPump(getCatalogPump());
+  dialog.setting = normalSetting;
+  dialog.automatic = isHeadEntered() ? 0 : 1;
+  dialog.headGiven = dialog.headComputed = std::round(head * 100.0) / 100.0;
+  dialog.flow = std::round(dialog.regular.refFlow * 3600.0 * 100.0) / 100.0;
+  dialog.pump = this;
+  return runComponentDialog(*this, dialog, [&] {
+    head = dialog.headGiven;
+    normalSetting = dialog.setting;
+    catalogue.assignPump(dialog.assignedPump());
+    flags = dialog.automatic ? (flags & ~kHeadEntered) : (flags | kHeadEntered);
+  });
+}
+
+// Bill of materials: the catalogue pump's position, else the position of its master data; then the
+// component's article positions.
+bool Pumpe::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const double quantity = bom::multiplied(*this, factor);
+  std::string dimensionText;
+  const int nominalSize = getDimensionText(dimensionText);
+  const std::string unit = langText("@Stückliste_Menge@Stck");
+  if (const mvkPumpe* pump = getCatalogPump()) {
+    std::string text = langText("Zirkulations-Umwälzpumpe:") + "\n" + langText("Serie:") + " " +
+                       pump->getSerienName() + "\n" + langText("Typ:") + " " + pump->name + "\n";
+    if (!pump->orderNumber.empty()) text += langText("Bestellnummer:") + " " + pump->orderNumber;
+    char buffer[160];
+    if (pump->dn > 0) {
+      std::snprintf(buffer, sizeof buffer, "DN %d", pump->dn);
+      dimensionText = buffer;
+      text += std::string(",\n") + buffer;
+    }
+    if (pump->pressureRating > 0) {
+      std::snprintf(buffer, sizeof buffer, "PN %.0f", pump->pressureRating);
+      text += std::string(", ") + buffer;
+    }
+    if (!pump->voltage.empty()) text += ", " + pump->voltage + " " + langText("@Einheit@V");
+    const std::string celsius = getUnitText("°C", true);
+    if (pump->tempMin > 0 && pump->tempMax > 0)
+      text += ",\n" + formatLangText("%s %.0f ... %.0f %s", langText("Temperatur").c_str(), pump->tempMin,
+                                     pump->tempMax, celsius.c_str());
+    if (pump->tempShortTerm > 0)
+      text += ",\n" + formatLangText("%s %.0f %s", langText("kurzzeitig").c_str(), pump->tempShortTerm,
+                                     celsius.c_str());
+    const std::string control = pump->getRegelungText();
+    if (!control.empty()) text += ",\n" + control;
+    components.AddPosition(static_cast<float>(quantity), unit, pump->getHerstellerName(),
+                           pump->getHerstellerKuerzel(), pump->orderNumber, text, dimensionText,
+                           static_cast<int16_t>(pump->dn > 0 ? pump->dn : nominalSize), pump->orderNumber, 0);
+  } else if (stammdaten) {
+    std::string text = getDisplayName();
+    if (head > 0) text += "\n" + formatLangText("Förderhöhe %.2f m", head);
+    if (flow > 0) text += "\n" + formatLangText("Durchfluss %.2f m³/h", flow * 3600);
+    text += "\n" + getConnectionMaterialText();
+    std::string manufacturer = systemKey;
+    CMatTableBody* table = nullptr;
+    std::string name;
+    if (!materialText2.empty() && matdb::MatSelectRecord(materialText2.c_str()) >= 0 &&
+        matdb::MatGetTable(table, nullptr, "ArtikelInfo1") == MAT_OK && table &&
+        matdb::MatGetHerstellerName(name, table) == MAT_OK)
+      manufacturer = name;
+    if (String::ToLower(stammdaten->fileName) == "1988") manufacturer.clear();
+    char key[32];
+    std::snprintf(key, sizeof key, "ZZ08%03d", nominalSize);
+    components.AddPosition(static_cast<float>(quantity), unit, manufacturer, "", stammdaten->number, text,
+                           dimensionText, static_cast<int16_t>(nominalSize), key, 0);
+  }
+  getArticleInfo(components, articles, quantity);
+  return true;
 }

@@ -22,6 +22,7 @@
 #include "cad/ResBuf.h"
 #include "pipetables/InsulationTables.h"
 #include "pipetables/PipeTables.h"
+#include "pipetables/PipeTablesExports.h"
 #include "sketchport/Sketchport.h"
 
 #include <algorithm>
@@ -378,6 +379,12 @@ int Rohr::queryConnection(int request, void* argument, mvkNetBauteil*) {
     case 22:
       if (argument) *static_cast<int16_t*>(argument) = static_cast<int16_t>(dimension.dn);
       return 1;
+    case 24: {
+      // The answer goes into the argument too, for callers that read it there.
+      const int32_t value = PipeTables_GetSleeveValue(pipeTable);
+      if (argument) *static_cast<int32_t*>(argument) = value;
+      return value;
+    }
     case 25:
       return lengthMode;
     case 26:

@@ -1,4 +1,7 @@
 #include "Rueckflussverhinderer.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "ArmaturBauteil.h"
 #include "BauteilStammdaten.h"
@@ -223,4 +226,19 @@ int Rueckflussverhinderer::edit(ui::CWnd* parent) {
     modus = dialog.modus;
     zeta = dialog.zetaOfMode2;
   });
+}
+
+// Bill of materials: the positions of the valve series.
+bool Rueckflussverhinderer::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  return bom::addValveSeriesPositions(*this, armaturListe, components, articles, factor);
+}
+
+// ---- Material determination ----
+
+#include "MaterialDetermination.h"
+
+void Rueckflussverhinderer::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  addCatalogueValveMaterial(*this, armaturListe, chooseArmatur(nennweite), sizes, true);
 }

@@ -1,4 +1,9 @@
 #include "Strangventil.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -475,4 +480,124 @@ int Strangventil::writeData(mvkDbXDataFiler& filer) {
     filer.writeBool(valveSize.fixed);
   }
   return filer.status();
+}
+
+// Bill of materials: the articles of both sets under the valve manufacturer's record; without own
+// articles the accessories of the master data and the valve's position.
+bool Strangventil::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  if (!stammdaten) return false;
+  const double quantity = bom::multiplied(*this, factor);
+  std::string dimensionText;
+  const int nominalSize = getDimensionText(dimensionText);
+  char key[32];
+  std::snprintf(key, sizeof key, "ZZ07%03d", nominalSize);
+  CMatArtikelSet* own = getArticleSet();
+  CMatArtikelSet* material = getConnectionArticleSet();
+  if (!own->IsEmpty() || !material->IsEmpty()) {
+    std::string manufacturerKey = getManufacturerMmdKey();
+    if (manufacturerKey.empty()) manufacturerKey = materialText2;
+    const std::string manufacturer = data.manufacturer.empty() ? systemKey : data.manufacturer;
+    matdb::MatSelectRecord(manufacturerKey.empty() ? getC1988Config().catalogueId.c_str()
+                                                   : manufacturerKey.c_str());
+    matdb::MatSet_ExpandSets(own);
+    matdb::MatSet_ExpandSets(material);
+    bom::addArticlePositions(components, own, quantity, manufacturer, manufacturerKey, "", nominalSize);
+    bom::addArticlePositions(articles, material, quantity, systemKey, materialText2);
+    if (!own->IsEmpty()) return true;
+  }
+  std::string source, sourceKey;
+  bom::accessorySource(*this, source, sourceKey);
+  for (const bom::Accessory& accessory : bom::accessoriesOf(stammdaten))
+    components.AddPosition(static_cast<float>(accessory.quantity), accessory.unit, source, sourceKey,
+                           accessory.number, accessory.text, dimensionText, static_cast<int16_t>(nominalSize),
+                           key, 0);
+  std::string valveManufacturer = getManufacturerMmdKey();
+  if (valveManufacturer.empty()) valveManufacturer = data.manufacturer;
+  components.AddPosition(static_cast<float>(quantity), langText("@Stückliste_Menge@Stck"), valveManufacturer,
+                         "", getCatalogueValveName(), data.series + ", " + data.valve, dimensionText,
+                         static_cast<int16_t>(nominalSize), key, 0);
+  // The connection material was listed above; the article positions of the base would list it twice.
+  return true;
+}
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+#include "mvkArmatur.h"
+
+namespace {
+
+// Connection c of the article in the "Anschluesse" table of the current record; 0 when it has none.
+MATHANDLE strangventilConnection(CMatTableBody* connections, MATHANDLE article, int c) {
+  uint32_t value = 0;
+  if (!connections || matdb::MatGetValue(value, connections, article, c, 0) != MAT_OK) return 0;
+  return value;
+}
+
+}  // namespace
+
+// The catalogue valve's article: from the pipe system when the valve's manufacturer makes the pipe
+// system, else resolved in the valve's own record with the connections found there.
+void Strangventil::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  const std::string key = hasValveNames() ? getManufacturerMmdKey() : std::string();
+  const mvkArmatur* valve = lookupCurrent(true);
+  const std::string number = valve ? valve->artikelNummer : std::string();
+  CMatArtikelSet* set = getArticleSet();
+  bool added = false;
+  if (key.empty()) {
+    matdb::MatSelectRecordOfTable(pipeSystem->GetSystemTable());
+    const MATHANDLE article = number.empty() ? 0 : matdb::MatStringToHandle(number.c_str());
+    if (article) matdb::MatSet_AddArticle(set, 1.0f, article, 0);
+  } else {
+    matdb::MatSelectRecord(key.c_str());
+    CMatTableBody* sleeves = getSleeveTable(false);
+    std::string systemId;
+    matdb::MatGetTableHerstellerID(systemId, pipeSystem->GetSystemTable());
+    MATHANDLE types[2] = {0, 0};
+    if (key == systemId) {
+      const MATHANDLE article = matdb::MatStringToHandle(number.c_str());
+      if (article && pipeSystem->GetArticleConnections(article, types)) {
+        applyArticleTexts(article);
+        matdb::MatSet_AddArticle(set, 1.0f, article, 0);
+        addTransition(types[0], static_cast<MATHANDLE>(sizes[0]));
+        addTransition(types[1], static_cast<MATHANDLE>(sizes[1]));
+        for (int i = 0; i < 2; ++i) {
+          mvkNetBauteil* pipe = getNeighbour(i);
+          int32_t asks = 0;
+          if (pipe && pipe->isRohr() && pipe->queryConnection(24, &asks, this) && asks == 1)
+            addSleeve(sleeves, sizes[static_cast<size_t>(i)]);
+        }
+        added = true;
+      }
+    } else if (const MATHANDLE article = matdb::MatStringToHandle(number.c_str())) {
+      matdb::MatSelectRecord(key.c_str());
+      matdb::ArtikelSet expanded;
+      matdb::MatSet_AddArticle(expanded.get(), 1.0f, article, 0);
+      matdb::MatSet_ExpandSets(expanded.get());
+      CMatTableBody* connections = nullptr;
+      matdb::MatGetTable(connections, nullptr, "Anschluesse");
+      types[0] = strangventilConnection(connections, article, 0);
+      types[1] = strangventilConnection(connections, article, 1);
+      for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(expanded.get()); pos;) {
+        const CArtikelSetItem* item = matdb::MatSet_GetNext(expanded.get(), pos);
+        matdb::MatSet_AddArticle(set, item->quantity, item->article, item->flags);
+        applyArticleTexts(item->article);
+        if (types[0] || types[1]) continue;
+        types[0] = strangventilConnection(connections, item->article, 0);
+        types[1] = strangventilConnection(connections, item->article, 1);
+      }
+      if (!types[0]) types[0] = types[1];
+      if (!types[1]) types[1] = types[0];
+      addTransition(types[0], static_cast<MATHANDLE>(sizes[0]));
+      addTransition(types[1], static_cast<MATHANDLE>(sizes[1]));
+      added = matdb::MatSet_GetHeadPosition(set) != nullptr;
+    }
+  }
+  if (!added) resetArticleTexts();
+  selectCatalogueRecord();
 }

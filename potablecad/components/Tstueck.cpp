@@ -1,4 +1,8 @@
 #include "Tstueck.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
+#include "StringEx.h"
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -16,8 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -262,9 +266,116 @@ int Tstueck::edit(ui::CWnd* parent) {
   dialog.title = componentDialogTitle(getDisplayName());
   std::copy(std::begin(zeta), std::end(zeta), std::begin(dialog.zeta));
   dialog.inlinerLink = inlinerLink;
-  const int result = runComponentDialog(*this, dialog, [&] {
-    std::copy(std::begin(dialog.zeta), std::end(dialog.zeta), std::begin(zeta));
-  });
+  const int result = runComponentDialog(
+      *this, dialog, [&] { std::copy(std::begin(dialog.zeta), std::end(dialog.zeta), std::begin(zeta)); });
   if (result == 1) checkConnections();
   return result;
+}
+
+// Bill of materials: the articles of both sets; without articles an inliner tee's set while inliner
+// circulation is on, else the base's positions with the larger of connections 0 and 1 first.
+bool Tstueck::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const double quantity = bom::multiplied(*this, factor);
+  if (!getArticleSet()->IsEmpty() || !getConnectionArticleSet()->IsEmpty()) {
+    bom::addCatalogueSetPositions(*this, components, articles, quantity);
+    return true;
+  }
+  if (getC1988Config().inlinerZirkulation &&
+      String::ToLower(stammdatenCode) == "iz") {
+    std::string dimensionText;
+    const int number = getDimensionText(dimensionText);
+    components.AddPosition(static_cast<float>(quantity), langText("@Stückliste_Menge@Stck"), "", "",
+                           stammdaten ? stammdaten->number : std::string(),
+                           langText("Inliner-Set\nbestehend aus Kopfstück und Fusstück"), dimensionText,
+                           static_cast<int16_t>(number), "", 0);
+    return true;
+  }
+  const bool exchange = anschluss[0].dn < anschluss[1].dn;
+  auto exchangeConnections = [&] {
+    std::swap(anschluss[0], anschluss[1]);
+    if (neighbours.size() > 1) std::swap(neighbours[0], neighbours[1]);
+  };
+  if (exchange) exchangeConnections();
+  const bool added = mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  if (exchange) exchangeConnections();
+  return added;
+}
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+namespace {
+
+bool tstueckIsInlinerCode(const char* code) {
+  return (code[0] == 'I' || code[0] == 'i') && (code[1] == 'Z' || code[1] == 'z') && code[2] == '\0';
+}
+
+int32_t tstueckAnswer(mvkNetBauteil* pipe, int request, mvkNetBauteil* asker) {
+  int32_t value = 0;
+  if (!pipe || !pipe->queryConnection(request, &value, asker)) return 0;
+  return value;
+}
+
+bool tstueckCarriesInliner(mvkNetBauteil* pipe, mvkNetBauteil* asker) {
+  int32_t value = 0;
+  return pipe && pipe->queryConnection(82, &value, asker) != 0;
+}
+
+}  // namespace
+
+// The tee of the pipe system for the run and branch sizes, with transitions when it needs them; in an
+// inliner run the run sizes are the inliner pipe's and a small branch joins the inner pipe.
+void Tstueck::determineMaterial(int32_t*) {
+  clearArticleSets();
+  if (!checkMaterialPipeSystem(pipeSystem)) return;
+  const C1988Config& config = getC1988Config();
+  std::vector<int32_t> sizes(std::max<size_t>(neighbours.size(), 3), 0);
+  int32_t branchOwn = 0;
+  bool branchMarked = false;
+  if (config.inlinerZirkulation && owningSegment && owningSegment->dimension.isInliner()) {
+    mvkNetBauteil* run = tstueckCarriesInliner(getNeighbour(0), this)   ? getNeighbour(0)
+                         : tstueckCarriesInliner(getNeighbour(2), this) ? getNeighbour(2)
+                                                                        : nullptr;
+    sizes[0] = sizes[1] = tstueckAnswer(run, 21, this);
+    mvkNetBauteil* branch = getNeighbour(1);
+    int16_t branchDn = 0;
+    if (branch) branch->queryConnection(22, &branchDn, this);
+    branchOwn = tstueckAnswer(branch, 21, this);
+    branchMarked = branch && branchDn < config.inlinerBranchLimit;
+    sizes[2] = branchMarked ? tstueckAnswer(branch, 23, this) : branchOwn;
+  } else if (!hasPipeWithConnection(sizes)) {
+    return;
+  }
+  CMatTableBody* sleeves = getSleeveTable(medium == kTwKalt);
+  if (config.inlinerZirkulation && tstueckIsInlinerCode(stammdatenCode)) {
+    MATHANDLE pair[2] = {static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[0])};
+    MATHANDLE ends[2] = {0, 0};
+    MATHANDLE inliner = 0;
+    CMatTableBody* table = getMaterialTable("Bauteile.Inlinerformstuecke");
+    if (table && pipeSystem->FindArticleForConnections(inliner, table, pair, ends, false, false))
+      matdb::MatSet_AddArticle(getArticleSet(), 1.0f, inliner, 0);
+  }
+  MATHANDLE article = 0;
+  MATHANDLE types[3] = {0, 0, 0};
+  const int result =
+      pipeSystem->FindTee(article, false, static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1]),
+                          static_cast<MATHANDLE>(sizes[2]), types);
+  if (result == 0) {
+    resetArticleTexts();
+    selectCatalogueRecord();
+    return;
+  }
+  applyArticleTexts(article);
+  matdb::MatSet_AddArticle(getArticleSet(), 1.0f, article, 0);
+  if (branchMarked)
+    addTransition(types[2], static_cast<MATHANDLE>(branchOwn));
+  else if (result == -1)
+    for (int i = 0; i < 3; ++i)
+      addTransition(types[i], static_cast<MATHANDLE>(sizes[static_cast<size_t>(i)]));
+  addSleevesForPipes(sleeves, sizes);
+  selectCatalogueRecord();
 }

@@ -1,4 +1,9 @@
 #include "Ventil.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "AnschlussPaar.h"
 #include "BauteilStammdaten.h"
@@ -276,4 +281,78 @@ int Ventil::edit(ui::CWnd* parent) {
       pressureLoss = 0;
     }
   });
+}
+
+// Bill of materials: the articles of both sets under the valve's record; without own articles the
+// base's positions, named by the master data's alternative designation when the valve has article sizes.
+bool Ventil::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  CMatArtikelSet* own = getArticleSet();
+  if (own->IsEmpty()) {
+    const std::string alternative = stammdaten && stammdaten->alternativeDesignation
+                                        ? *stammdaten->alternativeDesignation
+                                        : std::string();
+    if (articleSizes[0] == 0 || alternative.empty())
+      return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+    const std::string keptType = typeName, keptSystem = systemKey, keptArticle = articleName;
+    typeName = alternative;
+    systemKey.clear();
+    articleName.clear();
+    const bool added = mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+    typeName = keptType;
+    systemKey = keptSystem;
+    articleName = keptArticle;
+    return added;
+  }
+  const double quantity = bom::multiplied(*this, factor);
+  std::string dimensionText;
+  const int nominalSize = getDimensionText(dimensionText);
+  for (CMatArtikelSet* set : {own, getConnectionArticleSet()}) {
+    matdb::MatSelectRecord(materialText2.c_str());
+    matdb::MatSet_ExpandSets(set);
+    if (set == own)
+      bom::addArticlePositions(components, set, quantity, systemKey, materialText2, dimensionText,
+                               nominalSize);
+    else
+      bom::addArticlePositions(components, set, quantity, systemKey, materialText2);
+  }
+  return true;
+}
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The article of the master data's table for the two pipe sizes, else the one the own size table keeps
+// for the larger nominal size (its connection types from the pipe system).
+void Ventil::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true)) return;
+  selectCatalogueRecord();
+  CMatTableBody* sleeves = getSleeveTable(medium == kTwKalt);
+  CMatTableBody* table = getMaterialTable(getMaterialKey());
+  MATHANDLE pair[2] = {static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1])};
+  MATHANDLE types[2] = {0, 0};
+  MATHANDLE article = 0;
+  if (!table || !pipeSystem->FindArticleForConnections(article, table, pair, types, false, false)) {
+    article = 0;
+    const int dn = std::max(anschluss[0].dn, anschluss[1].dn);
+    for (size_t i = 0; i < articleSizes.size() && articleSizes[i] != 0; ++i) {
+      if (articleSizes[i] < dn) continue;
+      if (!articleNumbers[i].empty()) {
+        matdb::MatSelectRecord(materialText2.c_str());
+        article = matdb::MatStringToHandle(articleNumbers[i].c_str());
+        pipeSystem->GetArticleConnections(article, types);
+      }
+      break;
+    }
+  }
+  if (article) {
+    addTwoWayArticle(*this, article, types, pair, sleeves, sizes);
+  } else {
+    resetArticleTexts();
+  }
+  selectCatalogueRecord();
 }

@@ -1,15 +1,19 @@
 #include "VenturiDuese.h"
 
 #include "AnschlussPaar.h"
+#include "ArticleTexts.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "BomPositions.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
+#include "MatArtikelSet.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
+#include "StLList.h"
 #include "Teilstrecke.h"
 #include "VenturiDueseDlg.h"
 #include "XDataFiler.h"
@@ -369,4 +373,77 @@ int VenturiDuese::edit(ui::CWnd* parent) {
     zetaAbzweig = dialog.zetaAbzweig;
     if (dialog.passageEditable()) zetaDurchgang = dialog.zetaDurchgang;
   });
+}
+
+// Bill of materials: the own articles with their pre-texts into the first list, the connection
+// material into the second, under the pipe system's record; without own articles the base's positions.
+bool VenturiDuese::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const double quantity = bom::multiplied(*this, factor);
+  CMatArtikelSet* own = getArticleSet();
+  if (own->IsEmpty()) return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  std::string manufacturer, id;
+  if (CMatTableBody* table = pipeSystem ? pipeSystem->GetSystemTable() : nullptr) {
+    if (matdb::MatGetHerstellerName(manufacturer, table) != MAT_OK) manufacturer.clear();
+    if (matdb::MatGetTableHerstellerID(id, table) != MAT_OK) id.clear();
+  }
+  CMatArtikelSet* material = getConnectionArticleSet();
+  matdb::MatSet_ExpandSets(own);
+  matdb::MatSet_ExpandSets(material);
+  const bom::RecordTexts texts = bom::currentRecordTexts();
+  for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(own); pos;) {
+    const CArtikelSetItem* item = matdb::MatSet_GetNext(own, pos);
+    const bom::ArticleLine line = bom::articleLine(texts, item->article);
+    const int32_t flag = static_cast<int32_t>(item->flags & 0x1);
+    std::string preText;
+    getArtikelVortext(preText, "DIN1988", item->article);
+    if (!preText.empty())
+      components.AddPosition(1.0f, "_VT", manufacturer, id, line.number, preText, "", 0, "0" + line.sortKey,
+                             flag);
+    components.AddPosition(static_cast<float>(item->quantity * quantity), line.unit, manufacturer, id,
+                           line.number, line.shortText, "", 0, line.sortKey, flag);
+  }
+  bom::addArticlePositions(articles, material, quantity, manufacturer, id);
+  return true;
+}
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The nozzle for the larger run size and, twice, the tee the nozzle sits in.
+void VenturiDuese::determineMaterial(int32_t*) {
+  clearArticleSets();
+  if (!checkMaterialPipeSystem(pipeSystem) || getConnectionCount() < 4) return;
+  if (!hasManufacturerData(1)) {
+    resetArticleTexts();
+    return;
+  }
+  const std::string key = getMaterialKey();
+  CMatTableBody* table = getMaterialTable(key.empty() ? "Venturi" : key);
+  auto dn = [this](int index) {
+    const mvkNetBauteil* neighbour = getNeighbour(index);
+    return neighbour ? neighbour->dimension.dn : int16_t{0};
+  };
+  const size_t run = dn(0) < dn(1) ? 1 : 0;
+  const size_t branch = dn(2) < dn(3) ? 3 : 2;
+  std::vector<int32_t> sizes(std::max<size_t>(neighbours.size(), 4), 0);
+  hasPipeWithConnection(sizes);
+  MATHANDLE nozzle = 0;
+  if (pipeSystem->FindArticleBySize(nozzle, table, dn(static_cast<int>(run))))
+    matdb::MatSet_AddArticle(getArticleSet(), 1.0f, nozzle, 0);
+  auto size = [&sizes](size_t index) { return static_cast<MATHANDLE>(sizes[index]); };
+  MATHANDLE tee = 0;
+  MATHANDLE types[3] = {0, 0, 0};
+  if (pipeSystem->FindTee(tee, false, size(run), size(run), size(branch), types) != 0) {
+    matdb::MatSet_AddArticle(getConnectionArticleSet(), 2.0f, tee, 0);
+    addTransition(types[0], size(0));
+    addTransition(types[1], size(1));
+    addTransition(types[2], size(2));
+    addTransition(types[2], size(3));
+  }
+  if (matdb::MatSet_GetHeadPosition(getArticleSet()) == nullptr) resetArticleTexts();
+  selectCatalogueRecord();
 }

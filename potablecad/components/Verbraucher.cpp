@@ -1,4 +1,6 @@
 #include "Verbraucher.h"
+#include "BomPositions.h"
+#include "StLList.h"
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -695,4 +697,140 @@ bool Verbraucher::analyseConnectionBoxes(int& pipesAtA, int& pipesAtB, int& medi
     layout = pipesAtA == 1 ? 6 : 7;
   if (layout >= 0) connectionLayout = layout;
   return found;
+}
+
+// Bill of materials: the accessories of the master data; a hygiene flushing point adds its connection
+// material, every other point the base's positions.
+bool Verbraucher::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  const double quantity = bom::multiplied(*this, factor);
+  if (stammdaten) {
+    std::string source, sourceKey;
+    bom::accessorySource(*this, source, sourceKey);
+    for (const bom::Accessory& accessory : bom::accessoriesOf(stammdaten))
+      components.AddPosition(static_cast<float>(accessory.quantity * quantity), accessory.unit, source,
+                             sourceKey, accessory.number, accessory.text, "", 0, "", 0);
+  }
+  if (kind == kFlushingPoint) {
+    getArticleInfo2(components, articles, quantity);
+    return true;
+  }
+  return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+}
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "Config1988.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The connection set of the pipe system for the way the point hangs at its wall outlets, the
+// transitions from the outlet pipes to the set and the sleeves.
+void Verbraucher::determineMaterial(int32_t*) {
+  CMatArtikelSet* set = getArticleSet();
+  matdb::MatSet_RemoveAll(getConnectionArticleSet());
+  connectionLayout = 0;
+  installationKind = 0;
+  const C1988Config& config = getC1988Config();
+  const bool stored = readStoredArticles(*this, set);
+  const WallOutletAnalysis outlets = analyseWallOutlets(*this);
+  if (outlets.system) pipeSystem = outlets.system;
+  connectionLayout = outlets.installationKind;
+  installationKind = outlets.outletKind;
+  std::vector<int32_t> sizes = outlets.sizes;
+  std::stable_partition(sizes.begin(), sizes.end(), [](int32_t size) { return size != 0; });
+  const std::vector<std::string> standard = lookupStammdatenValues(stammdaten, "#STD");
+  const std::string setName = standard.empty() ? std::string() : langText(standard.front().c_str());
+  if (!checkMaterialPipeSystem(pipeSystem)) return;
+  uint32_t types[4] = {0, 0, 0, 0};
+  if (outlets.atOutlet && !stored) {
+    WallOutletAnalysis packed = outlets;
+    packed.sizes = sizes;
+    loadApparatusSet(*this, packed, setName, types);
+  }
+  if (config.catalogueId != "USER") {
+    std::string hint;
+    if (!outlets.atOutlet)
+      hint = formatLangText(
+          "%s Nr. %d: Bauteil ist nicht mit Anschlussdose angebunden (über Anbindebefehl).\n Es "
+          "kann kein Material ermittelt werden.",
+          getDisplayName().c_str(), getNumber() + 1);
+    else if (!stored && set->setKey == 0)  // a stored record is the user's choice, not a failed search
+      hint = formatLangText("%s Nr. %d: Keine Anschluß-Materialien für diese Einbauart gefunden.",
+                            getDisplayName().c_str(), getNumber() + 1);
+    mvkNetContainer* network = getNetContainer();
+    if (!hint.empty() && network && network->currentAnlage)
+      network->currentAnlage->getReportList()->addHint(23, langText("Hinweis Materialermittlung"), hint, 0, 0,
+                                                       this, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  }
+  // Only the last transition tells whether the hint is due.
+  CMatArtikelSet* connectionSet = getConnectionArticleSet();
+  MATHANDLE last[2] = {static_cast<MATHANDLE>(sizes[0]), types[0]};
+  bool joined = pipeSystem->FindReducers(connectionSet, last[0], last[1], 0, false);
+  if (sizes[1] != 0) {
+    last[0] = static_cast<MATHANDLE>(sizes[1]);
+    last[1] = types[1];
+    joined = pipeSystem->FindReducers(connectionSet, last[0], last[1], 0, false);
+  }
+  if (!joined) reportMissingReductions(this, last[0], last[1]);
+  if (!outlets.sleeveRequest || (!getSleeveTable(true) && !getSleeveTable(false)) ||
+      pipeSystem->HasArticleWithSleeve(*set))
+    return;
+  selectCatalogueRecord();
+  hasPipeWithConnection(sizes);
+  addWallOutletSleeves(*this, sizes, outlets.media[0] == kTwKalt);
+}
+
+#include "DllDialog.h"
+#include "ReportUtil.h"
+
+int Verbraucher::chooseManifoldSet(ui::CWnd*) {
+  CMatArtikelSet* set = getArticleSet();
+  readStoredArticles(*this, set);
+  int pipesA = 0, pipesB = 0, mediumA = 0, mediumB = 0;
+  const bool atBox = analyseConnectionBoxes(pipesA, pipesB, mediumA, mediumB);
+  auto refuse = [](const std::string& text) {
+    mvkMessageBox(text, 0x40);
+    return 2;
+  };
+  if (!atBox)
+    return refuse(langText(pipeSystem ? "Verbraucher hat keine Anschlussdose!"
+                                      : "Die Einbauart wurde an diesem Bauteil nicht zugewiesen!"));
+  if (!pipeSystem)
+    return refuse(langText(
+        "Anschlußdaten können erst dann bearbeitet werden,\nwenn vorher einmal Material ermittelt wurde "
+        "(s. Konfiguration)\nund auch Hersteller-Material gewählt wurde."));
+  WallOutletAnalysis outlets = analyseWallOutlets(*this);
+  std::stable_partition(outlets.sizes.begin(), outlets.sizes.end(), [](int32_t size) { return size != 0; });
+  if (outlets.sizes[0] == 0) return refuse(langText("Dose hat kein Anschluss an ein Rohr gefunden!"));
+  const std::vector<std::string> standard = lookupStammdatenValues(stammdaten, "#STD");
+  std::string setName = standard.empty() ? std::string() : langText(standard.front().c_str());
+  outlets.outletKind = installationKind;
+  outlets.installationKind = connectionLayout;
+  float total = 0;
+  for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(set); pos;)
+    total += matdb::MatSet_GetNext(set, pos)->quantity;
+  if (!(total > 0)) {
+    uint32_t types[4] = {0, 0, 0, 0};
+    loadApparatusSet(*this, outlets, setName, types);
+    if (set->setKey == 0) {
+      const char* text = mvkLoadStringBuffer(25261);
+      return refuse(text ? text : "");
+    }
+  }
+  int kind = installationKind;
+  if (pipeSystem->editComponentMaterials(set, nullptr, setName, kind, connectionLayout, 0, false, false) ==
+      1) {
+    C1988Config& config = getC1988Config();
+    if (config.calcLevel > C1988Config::kSized) config.calcLevel = C1988Config::kSized;
+    writeArticleRecord(entityData.get(), set, config.stockList.c_str(), 0);
+    writeXDataToEntity();
+    if (kind != installationKind) {
+      installationKind = kind;
+      for (int box = 0; box < 2; ++box)
+        if (auto* dose = dynamic_cast<Dose*>(getNeighbour(box))) dose->applyInstallationKind(kind);
+    }
+  }
+  return 1;
 }

@@ -1,15 +1,23 @@
 #include "Verteiler.h"
+#include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "StLList.h"
 
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
+#include "ModuleHelpers.h"
 #include "NetContainer.h"
+#include "PressureDisplay.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
+#include "VerteilerDlg.h"
 #include "XDataFiler.h"
 #include "ZetaReferenz.h"
+#include "ZirkDaten.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -125,6 +133,53 @@ void Verteiler::determineZetas() {
   if (calcRecord) calcRecord->zetaSum = static_cast<float>(zetaEin.effective());
 }
 
+void Verteiler::determinePressureLoss() {
+  if (!zirkRecord) return;
+  zirkRecord->Reset();
+  determineZetas();
+  setCirculationZetaLosses(*this, calcRecord ? calcRecord->zetaSum : 0.0f);
+}
+
+bool Verteiler::getAttributeValue(const std::string& tag, std::string& value) const {
+  if (tag == "DP" || tag == "DP+") {
+    double loss = 0;
+    // In a circulation the manifold shows its losses of normal operation.
+    if (zirkRecord && calcRecord && (calcRecord->mediumFlags & kTwZirkulation))
+      loss = zirkRecord->GetDpVentilBetrieb() + zirkRecord->GetDpEinzelwiderstaendeBetrieb();
+    else if (calcRecord)
+      loss =
+          static_cast<double>(calcRecord->constantLoss) + calcRecord->additionalLoss + calcRecord->singleLoss;
+    formatPressure(value, loss, -1);
+    if (tag == "DP+") value += " " + getPressureUnitText(-1);
+    return true;
+  }
+  char text[32];
+  if (tag == "ZETAEIN" || tag == "ZETAAUS") {
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(typeValues[tag == "ZETAEIN" ? 0 : 1]));
+    value = text;
+    return true;
+  }
+  return mvkNetBauteil::getAttributeValue(tag, value);
+}
+
+int Verteiler::edit(ui::CWnd* parent) {
+  C1988Config& config = getC1988Config();
+  CVerteilerDlg dialog(this, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(getDisplayName());
+  dialog.searchRadius = static_cast<float>(config.manifoldSearchRadius);
+  dialog.zetaAus = zetaAus;
+  dialog.zetaEin = zetaEin;
+  return runComponentDialog(*this, dialog, [&] {
+    if (static_cast<float>(dialog.searchRadius) != static_cast<float>(config.manifoldSearchRadius)) {
+      config.manifoldSearchRadius = dialog.searchRadius;
+      config.Save();
+      config.calcLevel = std::min(config.calcLevel, int{C1988Config::kSized});
+    }
+    zetaAus = dialog.zetaAus;
+    zetaEin = dialog.zetaEin;
+  });
+}
+
 int Verteiler::checkConnections() {
   if (getNetContainer()) checkPipesOnly(*this, std::min(getConnectionCount(), int{kConnections}));
   return 0;
@@ -197,4 +252,271 @@ int Verteiler::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(typeValues[2]);
   filer.writeInt32(setIndex);
   return filer.status();
+}
+
+// Bill of materials: the articles of both sets; without articles the base's positions, which the
+// partner of a cabinet pair leaves to the other manifold.
+bool Verteiler::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  if (getFlagA()) return false;
+  if (!getArticleSet()->IsEmpty() || !getConnectionArticleSet()->IsEmpty()) {
+    bom::addCatalogueSetPositions(*this, components, articles, bom::multiplied(*this, factor));
+    return true;
+  }
+  if (partner) return true;
+  return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+}
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "Config1988.h"
+#include "MarvekVars.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "NetCapture.h"
+#include "PipeSystemRegistry.h"
+#include "RohrNetzSystem.h"
+
+namespace {
+
+// The size list handed to the cabinet set: cold inflow, cold outlets, warm inflow, warm outlets.
+constexpr size_t kVerteilerSizeList = 34;
+
+bool verteilerPipeSize(mvkNetBauteil& manifold, int index, int32_t& size) {
+  mvkNetBauteil* neighbour = manifold.getNeighbour(index);
+  size = 0;
+  return neighbour && neighbour->isRohr() && neighbour->queryConnection(21, &size, &manifold) != 0;
+}
+
+bool verteilerPipeAsksSleeve(mvkNetBauteil& manifold, mvkNetBauteil* pipe) {
+  int32_t asks = 0;
+  return pipe && pipe->queryConnection(24, &asks, &manifold) && asks == 1;
+}
+
+// The first pipe's pipe system on a connection other than the inflow; null when there is none.
+CRohrNetzSystem* verteilerOutletSystem(const Verteiler& manifold) {
+  const int inflow = Verteiler::getInflowIndex(&manifold);
+  for (int i = 0; i < manifold.getNeighbourCount() && i < 16; ++i) {
+    if (i == inflow) continue;
+    const mvkNetBauteil* neighbour = manifold.getNeighbour(i);
+    if (neighbour && neighbour->isRohr()) return neighbour->pipeSystem;
+  }
+  return nullptr;
+}
+
+// The sizes of one manifold's pipes: the inflow's to the inflow entry, the outlets' from the first
+// outlet entry on.
+void verteilerFillSizes(Verteiler& manifold, int outlets, std::vector<MATHANDLE>& list, size_t inflowEntry,
+                        size_t outletEntry) {
+  const int inflow = Verteiler::getInflowIndex(&manifold);
+  for (int i = 0; i <= outlets && i < 16; ++i) {
+    int32_t size = 0;
+    if (!verteilerPipeSize(manifold, i, size)) continue;
+    size_t& entry = i == inflow ? inflowEntry : outletEntry;
+    if (entry < list.size()) list[entry] = static_cast<MATHANDLE>(size);
+    if (i != inflow) ++entry;
+  }
+}
+
+}  // namespace
+
+int Verteiler::getInflowIndex(const Verteiler* manifold) {
+  return manifold && manifold->inflowConnection >= 0 ? manifold->inflowConnection : 0;
+}
+
+void Verteiler::determineMaterial(int32_t*) {
+  CMatArtikelSet* set = getArticleSet();
+  matdb::MatSet_RemoveAll(getConnectionArticleSet());
+  coldOutletCount = warmOutletCount = 0;
+  if (!checkMaterialPipeSystem(pipeSystem)) return;
+  if (getDisplayName().find(langText("Kreuzung")) != std::string::npos) {
+    matdb::MatSet_RemoveAll(set);
+    return;
+  }
+  C1988Config& config = getC1988Config();
+  const bool stored = readStoredArticles(*this, set);
+  const bool cold = medium == kTwKalt;
+
+  if (getConnectionCount() == 2) {
+    std::vector<int32_t> sizes(std::max<size_t>(neighbours.size(), 2), 0);
+    if (!hasPipeWithConnection(sizes)) return;
+    addTransition(static_cast<MATHANDLE>(sizes[0]), static_cast<MATHANDLE>(sizes[1]), true);
+    for (int i = 0; i < 2; ++i) {
+      mvkNetBauteil* pipe = getNeighbour(i);
+      if (i == getInflowIndex(this) || !pipe || !pipe->isRohr() || !verteilerPipeAsksSleeve(*this, pipe) ||
+          !pipe->pipeSystem)
+        continue;
+      addSleeve(getSleeveTable(cold, pipe->pipeSystem), sizes[static_cast<size_t>(i)]);
+    }
+    return;
+  }
+
+  Verteiler* other = nullptr;
+  if (config.manifoldSearchRadius > 0) {
+    const double tolerance = config.manifoldSearchRadius * getDrawingUnit(false, kVarsDrawingFirst);
+    if (mvkNetErfassung* capture = getNetErfassung())
+      for (const auto& component : capture->components) {
+        auto* candidate = dynamic_cast<Verteiler*>(component.get());
+        if (!candidate || candidate == this || candidate->getType() != kTwVerteiler ||
+            candidate->getCenter().distanceTo(getCenter()) > tolerance)
+          continue;
+        other = candidate;
+        break;
+      }
+  }
+  if (other) {
+    other->setFlagA(1);
+    partner = other;
+    other->partner = this;
+    if (!stored) readStoredArticles(*other, set);
+  }
+  Verteiler* coldManifold = cold ? this : other;
+  Verteiler* warmManifold = cold ? other : this;
+
+  CRohrNetzSystem* system = verteilerOutletSystem(*this);
+  if (!checkMaterialPipeSystem(system)) return;
+  CMatTableBody* systemTable = system->GetSystemTable();
+  if (coldManifold) coldOutletCount = coldManifold->getConnectionCount() - 1;
+  if (warmManifold) warmOutletCount = warmManifold->getConnectionCount() - 1;
+
+  std::string name = getPipeSystemRegistry().getAt(setIndex);
+  CMatTableBody* kept = nullptr;
+  if (!name.empty() && matdb::MatGetTable(kept, nullptr, name.c_str()) == MAT_OK && kept &&
+      matdb::MatGetParentTable(matdb::MatGetParentTable(kept)) != systemTable) {
+    name.clear();
+    matdb::MatSet_RemoveAll(set);
+    set->table = nullptr;
+  }
+  if (name.empty() && materialText2 == config.catalogueId) {
+    const char* systemName = matdb::MatGetTableNameStr(systemTable);
+    const std::string key = getMaterialKey();
+    CMatTableBody* own = nullptr;
+    if (systemName && !key.empty() &&
+        matdb::MatGetTable(own, systemTable, ("VerteilerSchrankSets." + key).c_str()) == MAT_OK && own)
+      name = config.catalogueId + "\\DIN1988.Systeme." + systemName + ".VerteilerSchrankSets." + key;
+  }
+  if (name.empty() && config.catalogueId != "USER")
+    if (MARVEKVARS* vars = getMarvekVars()) vars->getString("STDVERTEILER_1988", &name, kVarsDrawingFirst);
+  if (!name.empty()) {
+    CMatTableBody* table = nullptr;
+    set->table = matdb::MatGetTable(table, nullptr, name.c_str()) == MAT_OK ? table : nullptr;
+  }
+
+  std::vector<MATHANDLE> list(kVerteilerSizeList, 0);
+  const size_t coldCount = static_cast<size_t>(std::max(coldOutletCount, 0));
+  if (coldManifold) verteilerFillSizes(*coldManifold, coldOutletCount, list, 0, 1);
+  if (warmManifold)
+    verteilerFillSizes(*warmManifold, warmOutletCount, list, coldManifold ? coldCount + 1 : 0,
+                       coldManifold ? coldCount + 2 : 1);
+
+  if (!set->table) {
+    CMatTableBody* sets = getMaterialTable("VerteilerSchrankSets", system);
+    MATHANDLE item = 0;
+    CMatTableBody* table = nullptr;
+    const char* itemName = nullptr;
+    if (sets && matdb::MatGetDefaultItem(item, sets) == MAT_OK &&
+        (itemName = matdb::MatHandleToString(item)) && matdb::MatGetTable(table, sets, itemName) == MAT_OK &&
+        table) {
+      set->table = table;
+      std::string tableName;
+      matdb::MatGetTableName(tableName, table);
+      if (MARVEKVARS* vars = getMarvekVars())
+        vars->setString("STDVERTEILER_1988", &tableName, kVarsDrawingFirst, 0);
+    }
+  }
+  if (!set->table) return;
+  if (coldManifold && warmManifold && medium == kTwWarm) {
+    matdb::MatSet_RemoveAll(set);
+    return;
+  }
+  if (!system->UpdateManifoldSet(set, list.data(), coldOutletCount, warmOutletCount)) return;
+
+  size_t next = 1;
+  auto joinPipes = [&](Verteiler& manifold, int outlets, bool coldTable) {
+    CMatTableBody* sleeves = getSleeveTable(coldTable, system);
+    const int inflow = getInflowIndex(&manifold);
+    int32_t size = 0;
+    if (verteilerPipeSize(manifold, inflow, size)) {
+      addTransition(list[static_cast<size_t>(inflow)], static_cast<MATHANDLE>(size), true);
+      if (verteilerPipeAsksSleeve(manifold, manifold.getNeighbour(inflow))) addSleeve(sleeves, size, system);
+    }
+    for (int i = 0; i <= outlets && i < 16; ++i) {
+      if (i == inflow || !verteilerPipeSize(manifold, i, size)) continue;
+      addTransition(static_cast<MATHANDLE>(size), next < list.size() ? list[next] : 0, false, system);
+      ++next;
+      addSleeve(sleeves, size, system);
+    }
+  };
+  if (coldManifold) joinPipes(*coldManifold, coldOutletCount, true);
+  next = coldCount + 1;
+  if (warmManifold) joinPipes(*warmManifold, warmOutletCount, false);
+}
+
+#include "DllDialog.h"
+#include "EntityUtil.h"
+#include "cad/Database.h"
+#include "os/CodePage.h"
+
+int Verteiler::chooseManifoldSet(ui::CWnd* parent) {
+  if (getDisplayName().find(langText("Kreuzung")) != std::string::npos) {
+    CDllDialog dialog(14117, parent);
+    dialog.DoModal();
+    return 2;
+  }
+  if (partner && medium == kTwWarm) return partner->chooseManifoldSet(parent);
+  CMatArtikelSet* set = getArticleSet();
+  readStoredArticles(*this, set);
+  C1988Config& config = getC1988Config();
+  if (config.calcLevel > C1988Config::kSized) config.calcLevel = C1988Config::kSized;
+  MARVEKVARS* vars = getMarvekVars();
+  auto standardSet = [vars] {
+    std::string name;
+    if (vars) vars->getString("STDVERTEILER_1988", &name, kVarsDrawingFirst);
+    return name;
+  };
+  std::string path;
+  if (config.catalogueId == "JRG_" || config.catalogueId == "GFJG") {
+    const CRohrNetzSystem* system = verteilerOutletSystem(*this);
+    const char* systemName = system ? matdb::MatGetTableNameStr(system->GetSystemTable()) : nullptr;
+    const std::string block = getEntityBlockName(getHandle());
+    const char* variant = os::EqualNoCaseUtf8(block, "VV_JRG3")   ? "V07"
+                          : os::EqualNoCaseUtf8(block, "VV_JRG4") ? "V08"
+                                                                  : nullptr;
+    if (systemName && variant)
+      path = std::string("JRG_\\DIN1988.Systeme.") + systemName + ".VerteilerSchrankSets." + variant;
+    else
+      path = standardSet();
+  } else {
+    path = setIndex >= 0 ? getPipeSystemRegistry().getAt(setIndex) : standardSet();
+  }
+  if (path.empty()) {
+    const std::string systems = std::string("Heizung") + "." + "Systeme";
+    CMatTableBody* table = nullptr;
+    MATHANDLE item = 0;
+    const char* itemName = nullptr;
+    if (matdb::MatGetTable(table, nullptr, systems.c_str()) == MAT_OK && table &&
+        matdb::MatGetDefaultItem(item, table) == MAT_OK && (itemName = matdb::MatHandleToString(item)))
+      path = systems + "." + itemName + ".VerteilerSchrankSets";
+  }
+  CMatTableBody* table = nullptr;
+  set->table = matdb::MatGetTable(table, nullptr, path.c_str()) == MAT_OK ? table : nullptr;
+  if (set->table) matdb::MatGetTableName(path, set->table);
+  if (partner)
+    for (int i = 0; i < 2; ++i)
+      if (setPresets[i] == 0) setPresets[i] = partner->setPresets[i];
+  const intptr_t result =
+      matdb::Import<22, intptr_t(CMatArtikelSet*, CMatTableBody*, const char*, const char*, int, int,
+                                 int)>::Call(set, nullptr, nullptr,
+                                             langText("Verteiler-Set auswählen").c_str(),
+                                             static_cast<int>(setPresets[0]), static_cast<int>(setPresets[1]),
+                                             0);
+  if (result == 1) {
+    std::string chosen;
+    if (set->table) matdb::MatGetTableName(chosen, set->table);
+    setIndex = getPipeSystemRegistry().findOrAdd(chosen);
+    writeToEntity(cad::workingDatabase(), {2, 8, 9});
+    writeArticleRecord(entityData.get(), set, config.stockList.c_str(), 0);
+    writeXDataToEntity();
+  }
+  return static_cast<int>(result);
 }

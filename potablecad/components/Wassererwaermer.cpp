@@ -273,3 +273,66 @@ int Wassererwaermer::writeToEntity(cad::Database* database, const std::vector<in
   setObjectDictValue(getHandle(), "TWE", sizingData);
   return status;
 }
+
+// ---- Material determination ----
+
+#include "ArticleDbImport.h"
+#include "Config1988.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+
+// The connection set for the way the heater hangs at its wall outlets, and the sleeves; without a
+// standard set in the master data the base's material.
+void Wassererwaermer::determineMaterial(int32_t* size) {
+  clearArticleSets();
+  installationKind = outletKind = 0;
+  const bool stored = readStoredArticles(*this, getArticleSet());
+  const WallOutletAnalysis outlets = analyseWallOutlets(*this);
+  if (outlets.system) pipeSystem = outlets.system;
+  installationKind = outlets.installationKind;
+  outletKind = outlets.outletKind;
+  const std::vector<std::string> standard = lookupStammdatenValues(stammdaten, "#STD");
+  if (stammdaten && standard.empty()) {
+    mvkNetBauteil::determineMaterial(size);
+    return;
+  }
+  if (!checkMaterialPipeSystem(pipeSystem)) return;
+  uint32_t types[4] = {0, 0, 0, 0};
+  if (outlets.atOutlet && !stored)
+    loadApparatusSet(*this, outlets, standard.empty() ? std::string() : langText(standard.front().c_str()),
+                     types);
+  if (outlets.sleeveRequest && (getSleeveTable(true) || getSleeveTable(false)))
+    addWallOutletSleeves(*this, outlets.sizes, outlets.media[0] == kTwKalt);
+}
+
+#include "ReportUtil.h"
+#include "RohrNetzSystem.h"
+
+int Wassererwaermer::chooseManifoldSet(ui::CWnd* parent) {
+  const std::vector<std::string> standard = lookupStammdatenValues(stammdaten, "#STD");
+  std::string setName = standard.empty() ? std::string() : langText(standard.front().c_str());
+  if (setName.empty()) {
+    mvkNetBauteil::chooseManifoldSet(parent);
+    return 1;
+  }
+  CMatArtikelSet* set = getArticleSet();
+  readStoredArticles(*this, set);
+  if (!pipeSystem) {
+    mvkMessageBox(formatLangText("Bauteil %d: Kein Rohrsystem gefunden.", getNumber() + 1), 0x40);
+    return 2;
+  }
+  if (matdb::MatSet_GetHeadPosition(set) == nullptr) {
+    WallOutletAnalysis outlets = analyseWallOutlets(*this);
+    outlets.installationKind = installationKind;
+    outlets.outletKind = outletKind;
+    uint32_t types[4] = {0, 0, 0, 0};
+    loadApparatusSet(*this, outlets, setName, types);
+  }
+  int kind = outletKind;
+  if (pipeSystem->editComponentMaterials(set, nullptr, setName, kind, installationKind, 0, false, false) ==
+      1) {
+    writeArticleRecord(entityData.get(), set, getC1988Config().stockList.c_str(), 0);
+    writeXDataToEntity();
+  }
+  return 1;
+}

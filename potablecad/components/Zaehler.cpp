@@ -1,9 +1,13 @@
 #include "Zaehler.h"
 
 #include "AnschlussPaar.h"
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
+#include "BomPositions.h"
 #include "ComponentPattern.h"
+#include "MatArtikelSet.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
@@ -11,6 +15,7 @@
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "XDataFiler.h"
 #include "ZaehlerDlg.h"
@@ -266,19 +271,6 @@ bool Zaehler::getAttributeValue(const std::string& tag, std::string& value) cons
   return mvkNetBauteil::getAttributeValue(tag, value);
 }
 
-bool Zaehler::addBillOfMaterials(StLList& list, float quantity) {
-  (void)quantity;
-  // The material determination sets the pipe system: without it there is no assignment.
-  if (!pipeSystem) return false;
-  if (typeCode == kTwZaehler) {
-    std::string dimensionText;
-    getDimensionText(dimensionText);
-    list.AddPosition(1, langText("@Stückliste_Menge@Stck"), "", "", "",
-                     langText("Messkapsel für Wohnungswasserzähler") + "\n" + dimensionText, "", 0, "Z1", 0);
-  }
-  return true;
-}
-
 int Zaehler::readData(mvkDbXDataFiler& filer) {
   if (mvkNetBauteil::readData(filer) != kFilerOk || filer.recordKind() != 2) return filer.status();
   if (filer.status() == kFilerOk) filer.readFloat(maxPressureLoss);
@@ -313,4 +305,69 @@ int Zaehler::edit(ui::CWnd* parent) {
     if (sizeFixed && dialog.selected >= 0 && dialog.selected < count && sizes[dialog.selected] > 0)
       sizeFlow = sizes[dialog.selected];
   });
+}
+
+// Bill of materials: the articles of both sets (the first under the valve data's record, the second
+// under the catalogue's or the pipe system's), else the positions of the base; a water meter adds its
+// measuring capsule.
+bool Zaehler::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
+  // The material determination sets the pipe system: without it there is no assignment.
+  if (!pipeSystem) return false;
+  const double quantity = bom::multiplied(*this, factor);
+  if (getArticleSet()->IsEmpty() && getConnectionArticleSet()->IsEmpty()) {
+    systemKey = "1988";
+    return mvkNetBauteil::addBillOfMaterials(components, articles, factor);
+  }
+  matdb::MatSelectRecord(valves.shortKey.c_str());
+  bom::addArticlePositions(components, getArticleSet(), quantity, valves.manufacturer, valves.shortKey);
+  if (CMatTableBody* table = pipeSystem->GetSystemTable())
+    matdb::MatSelectRecordOfTable(table);
+  else
+    selectCatalogueRecord();
+  bom::addArticlePositions(components, getConnectionArticleSet(), quantity, systemKey, materialText2);
+  if (typeCode == kTwZaehler) {
+    std::string dimensionText;
+    getDimensionText(dimensionText);
+    components.AddPosition(1, langText("@Stückliste_Menge@Stck"), "", "", "",
+                           langText("Messkapsel für Wohnungswasserzähler") + "\n" + dimensionText, "", 0,
+                           "Z1", 0);
+  }
+  return true;
+}
+
+// ---- Material determination ----
+
+#include "ArmaturListe.h"
+#include "ArticleDbImport.h"
+#include "MatArtikelSet.h"
+#include "MaterialDetermination.h"
+#include "RohrNetzSystem.h"
+
+// The article of the master data's table whose column 0 is the smallest value reaching half the selected
+// flow in m³/h.
+void Zaehler::determineMaterial(int32_t*) {
+  std::vector<int32_t> sizes;
+  if (!beginMaterialDetermination(*this, sizes, true, true) || valves.shortKey == "USER") return;
+  matdb::MatSelectRecord(valves.shortKey.c_str());
+  const double required = std::round(static_cast<double>(sizeFlow) * 3600 * 0.5 * 1000) / 1000;
+  CMatTableBody* table = getMaterialTable(getMaterialKey());
+  MATHANDLE best = 0;
+  double bestValue = 0;
+  for (MATPOS pos = table ? matdb::MatGetFirstKeyPos(table) : nullptr; pos;) {
+    const MATHANDLE key = matdb::MatGetNextKey(table, pos);
+    double value = 0;
+    if (matdb::MatGetValueDouble(value, table, key, 0, 0) != MAT_OK) break;
+    if (value >= required && (best == 0 || value < bestValue)) {
+      best = key;
+      bestValue = value;
+    }
+  }
+  MATHANDLE types[2] = {0, 0};
+  if (best) {
+    pipeSystem->GetArticleConnections(best, types);
+    addExpandedArticle(best);
+  }
+  addTransition(types[0], static_cast<MATHANDLE>(sizes[0]));
+  addTransition(types[1], static_cast<MATHANDLE>(sizes[1]));
+  selectCatalogueRecord();
 }

@@ -23,6 +23,8 @@ void verbraucherDlgReadOnly(ui::CWnd& dialog, int id, bool readOnly) {
 
 CVerbraucherDlg::CVerbraucherDlg(Verbraucher* edited, ui::CWnd* parent)
     : CDllDialog(IDD, parent), point(edited) {
+  // The dialog runs template 30078 but keeps its help under the id of its first template.
+  m_nIDHelp = kHelpId;
   own.givenHeight = 0;
   own.peakFlowMode = 2;
 }
@@ -113,14 +115,16 @@ std::string CVerbraucherDlg::getFixtureKindText(const std::string& code) {
 ui::BOOL CVerbraucherDlg::OnInitDialog() {
   CDllDialog::OnInitDialog();
   fonts_.create(*this);
-  if (ui::CWnd* calculator = GetDlgItem(kCalculator)) {
+  if (GetDlgItem(kCalculator) && calculator_.SubclassDlgItem(kCalculator, this)) {
+    PotableCadApp* app = getPotableCadApp();
+    calculator_.SetBitmapId(kCalculatorBitmap, app ? app->instance() : nullptr, 0);
+    ui::CWnd* calculator = &calculator_;
     toolTip_ = std::make_unique<mvkToolTipCtrl>();
     toolTip_->Create(this, 0);
     MVKTOOLTIPINFOEX info;
     info.dwFlags = 0x1048;
     info.strTitle = langText("Spülmenge berechnen");
     info.strText = langText("Hier kann über eine Nutzungszeitvorgabe-\ndie Spülmenge berechnet werden.");
-    PotableCadApp* app = getPotableCadApp();
     toolTip_->addTool(calculator, &info, app ? app->instance() : nullptr);
   }
   UpdateControls();

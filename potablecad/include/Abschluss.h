@@ -37,7 +37,7 @@ class Abschluss : public mvkNetBauteil {
 
   // The closure's own position when an article number of its size exists (true); otherwise the system
   // key becomes "1988" and the positions of a component without articles apply (false).
-  bool addBillOfMaterials(StLList& list, float quantity);
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
 
   float givenHeight = 0;  // m
   int16_t heightMode = 0;

@@ -31,6 +31,9 @@ class Absperrventil : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Ventil"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // The entry of the chosen size, else by the flow (100 mbar) from the larger connection size, else the
   // largest; null without entries, connection size or calculation record.

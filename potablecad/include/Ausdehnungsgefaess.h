@@ -49,6 +49,9 @@ class Ausdehnungsgefaess : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Gefaess"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // Finds the storage volume of the heater downstream and the pressure at the vessel on its flow path;
   // false without a flow path (the values stay).

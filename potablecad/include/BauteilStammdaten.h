@@ -88,6 +88,8 @@ class BauteilStammdaten {
   // stays null.
   BauteilStammdatensatz* NextRecord();
   const std::vector<std::unique_ptr<BauteilStammdatensatz>>& getRecords() const { return records_; }
+  // The first record of that number; null when none. Leaves the cursor where it is.
+  BauteilStammdatensatz* findByNumber(const std::string& number) const;
 
  protected:
   // The records in place of the previous ones; the cursor on the first.
@@ -97,6 +99,9 @@ class BauteilStammdaten {
   static constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
   std::vector<std::unique_ptr<BauteilStammdatensatz>> records_;
   std::size_t cursor_ = kNoRecord;
+  // Built on the first look-up by number, dropped with the records.
+  mutable std::unordered_map<std::string, BauteilStammdatensatz*> byNumber_;
+  mutable bool numbersIndexed_ = false;
 };
 
 // One loaded file: a catalogue file (".tec", or named by a data catalogue) or a fixture file (".vol").

@@ -61,6 +61,7 @@ class C1988Config {
   int inlinerMinDn = 25;
   int inlinerMaxDn = 32;  // INLINER_MAXDN (drawing and configuration table)
   int inlinerZirkDnMin = 10;
+  int inlinerBranchLimit = 20;  // branch sizes below it take the inliner's inner pipe (no settings key)
   int dnThreshold = 20;
   double maxStaticPressure = 500000.0;  // MAXRUHEDRUCK, Pa
   double maxVolumeWithoutZirk = 3.0;    // MAXOHNEZIRK, litres

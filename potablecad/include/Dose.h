@@ -32,6 +32,9 @@ class Dose : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return {}; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // Determines both loss coefficients (and the through-way of the continuing segment).
   void determineZeta();

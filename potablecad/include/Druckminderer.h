@@ -29,6 +29,9 @@ class Druckminderer : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Druckminderer"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // The type of the chosen size, else by the peak flow (200 mbar) from the larger connection size, else
   // the largest; null without entries, connection size or calculation record.

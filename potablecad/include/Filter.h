@@ -30,6 +30,9 @@ class Filter : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Apparat"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // The series entry that applies for the chosen size (see chooseArmaturEntry, 200 mbar), null without
   // a calculation record.

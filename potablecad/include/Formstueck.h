@@ -37,9 +37,11 @@ class Formstueck : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Formstueck"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
+  void determineInlinerPassage();
 
   // The positions of the fitting's articles; false for material kind 0 or without positions.
-  bool addBillOfMaterials(StLList& list, const std::string& group, float quantity);
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   bool isReducer() const { return dimensionFlag != 0; }
   // Determines the loss coefficient into the calculation record (and a reducer's other segment).
   void determineZeta();

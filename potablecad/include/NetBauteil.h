@@ -17,8 +17,10 @@
 
 class BauteilStammdatensatz;
 class CMatArtikelSet;
+class CMatTableBody;
 class CRohrNetzSystem;
 class RESBUFCLASS;
+class StLList;
 class ZirkDaten;
 class mvkNetTeilstrecke;
 namespace matdb {
@@ -130,7 +132,7 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual std::string getSystemKey() const { return systemKey; }
   virtual void initType() = 0;
   virtual int applyStammdaten(const BauteilStammdatensatz* record);
-  virtual int edit(ui::CWnd* parent);
+  int edit(ui::CWnd* parent) override;
   virtual int readTypeXData() { return 0; }
   virtual void applyCalcResult(const BerechnungsWerte& record) = 0;
   virtual int checkConnections() = 0;
@@ -155,13 +157,23 @@ class mvkNetBauteil : public mvkNetComponent {
   // Gives the entry of each connection whose neighbour is a pipe answering request 21 that pipe's size
   // handle; true when one did.
   virtual bool hasPipeWithConnection(std::vector<int32_t>& sizeHandles);
-  // The connection-designation dialogs.
-  virtual void chooseManifoldSet(ui::CWnd* parent);
+  // The connection-designation dialogs (the material choice of classes with sets): 1 when a choice was
+  // made, else 2.
+  virtual int chooseManifoldSet(ui::CWnd* parent);
   // Request 20 (argument: std::string* receiving the designation of the connection of neighbour);
   // 0 for every other request.
   virtual int queryConnection(int request, void* argument, mvkNetBauteil* neighbour);
   virtual void determinePressureLoss();
   virtual void calcZirkHeatLoss();
+  // Bill of materials (BomPositions.cpp): the own position into the first list, the article positions
+  // into the second; true when the own position was added.
+  virtual bool addBillOfMaterials(StLList& components, StLList& articles, double factor);
+  // The positions of both article sets into the second list (getArticleInfo2: the first set's into the
+  // first list); the number of article lines.
+  virtual int32_t getArticleInfo(StLList& unused, StLList& articles, double factor);
+  virtual int32_t getArticleInfo2(StLList& first, StLList& second, double factor);
+  // The note on further connection material of the own position; empty when there is none.
+  virtual std::string getConnectionMaterialText();
   virtual int writeData(mvkDbXDataFiler& filer);
   // The label operations of the framework's component: the label handle is the name field.
   std::string getName() const override { return name; }
@@ -223,6 +235,33 @@ class mvkNetBauteil : public mvkNetComponent {
   uint16_t getType() const { return typeCode; }
   void deriveMedium();
   bool addConnectionArticles(const std::vector<int32_t>& sizes);
+
+  // Material determination: fills the first article set (the component's own articles) and the second
+  // (transitions and protective sleeves) from the pipe system. The argument is the caller's size; no
+  // implementation reads it.
+  virtual void determineMaterial(int32_t* size);
+  // The steps the determinations share. Without pipe system the error "Kein Rohrsystem gefunden" goes
+  // to the current installation's list and the answer is false.
+  bool checkMaterialPipeSystem(const CRohrNetzSystem* system);
+  // The transition between two handles into the second set; a failure files the missing-transition
+  // hint with both handles. The component's pipe system unless another is given.
+  bool addTransition(uint32_t first, uint32_t second, bool eccentric = false,
+                     CRohrNetzSystem* system = nullptr);
+  // A table under the pipe-system table; null when either is missing.
+  CMatTableBody* getMaterialTable(const std::string& name, const CRohrNetzSystem* system = nullptr) const;
+  // "Schutztüllen, kalt" or "Schutztüllen, warm".
+  CMatTableBody* getSleeveTable(bool cold, const CRohrNetzSystem* system = nullptr) const;
+  // One sleeve for the size into the second set; false when the table has none.
+  bool addSleeve(CMatTableBody* table, int32_t size, CRohrNetzSystem* system = nullptr);
+  // One sleeve per connection whose pipe asks for sleeves (request 24), for the size of that index.
+  void addSleevesForPipes(CMatTableBody* table, const std::vector<int32_t>& sizes);
+  // The article, resolved into its set's articles, into the first set.
+  void addExpandedArticle(uint32_t article);
+  // Type name back to the master data's designation, system key and article name emptied.
+  void resetArticleTexts();
+  // The master data's article-table key ("#MMT"), empty without.
+  std::string getMaterialKey() const;
+  void clearArticleSets();
   void reloadPipeRecords();
   int writeXDataToEntity();
   bool getEntityColor(int16_t& color) const;
@@ -270,6 +309,9 @@ class mvkNetBauteil : public mvkNetComponent {
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles_;
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> connectionArticles_;
 };
+
+// Makes the catalogue's record ("HERSTELLER_KATALOG1988") the current one of the material database.
+void selectCatalogueRecord();
 
 // The drawing-unit factor (1.0 until first read); reload reads "ZEICHNUNGSEINHEIT" of the scope.
 double getDrawingUnit(bool reload, int scope);

@@ -88,6 +88,12 @@ class mvkNetContainer {
   void numberFliesswege();
   // With the setting "MARKIERUNG" on, a line on "REPORT" from each linked riser outlet to its inlet.
   void drawRiserLinks();
+  // Layer groups (NetTextLayer.cpp): the default group "Texte" of the text layers, made by the
+  // constructor; a new group with its parts (its layers collected); the first group of that name.
+  void initLayerGruppen();
+  bool addLayerGruppe(const std::string& name, const std::string& settingsKey, const std::string& trade,
+                      const std::string& component, const std::string& medium);
+  mvkNetLayerGruppe* findLayerGruppe(const std::string& name) const;
 
   // The sizing (CalcDriver.cpp, PipeSizing.cpp): one or two runs as the settings ask, then the data
   // version; a run that sizes, checks and stores; the velocity and pressure passes; the choice of the
@@ -158,5 +164,6 @@ bool captureNetwork();
 bool analyzeNetworkGeometry();
 int startCapture(std::string& message);
 
-// Builds the default text layer group of a new captured network (defined with the text layers).
-void addDefaultTextLayerGroup(mvkNetContainer& network);
+// The name of the network's text layer, composed of the trade "S", the component "TEXTE" and no medium;
+// keeps the captured network's "Texte" group on the trade's current layer abbreviation.
+std::string getTextLayerName();

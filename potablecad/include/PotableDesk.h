@@ -26,6 +26,9 @@ class CVxPotableDesk : public CVxRnModuleExports {
   bool EditLabelSettings() override;
   virtual void EditValvePreselection(std::string& strv, std::string& tstrv);
   virtual void SetValvePreselection(const std::string& strv, const std::string& tstrv);
+  // For the entity of a house connection: the supply pressure, given in the configured pressure unit,
+  // written to the entity; other entities are left alone.
+  virtual void SaveHausanschluss(cad::ObjectId id, float pressure);
   // Empties the module's usage units when asked to, then appends a unit of the objects' handles (none
   // for no objects); the save stores them in the drawing.
   virtual void AddUsageUnit(const std::vector<cad::ObjectId>& ids, bool clearFirst);

@@ -10,12 +10,12 @@ class mvkNetFliessweg;
 
 // The operating setting of one state (normal operation or thermal disinfection).
 struct PumpenEinstellung {
-  int32_t userSetpointSet = 0;
-  int32_t controlOption = 0;
-  double userSetpoint = -1;      // Pa
-  double computedSetpoint = -1;  // Pa; -1 none
+  int32_t controlled = 0;
+  int32_t controlMode = 0;
+  double setHead = -1;   // Pa
+  double calcHead = -1;  // Pa; -1 none
   int32_t chosenCurve = -1;
-  int32_t computedCurve = -1;
+  int32_t calcCurve = -1;
 };
 
 class Pumpe : public mvkNetBauteil {
@@ -40,12 +40,16 @@ class Pumpe : public mvkNetBauteil {
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   int checkDesign() override;
   int edit(ui::CWnd* parent) override;
+  // The circulation pump's dialog: head, operating setting, catalogue pump and hand-entry mark.
+  int editCirculation(ui::CWnd* parent);
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Pumpe"; }
   int readFromEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
 
   bool isCirculationPump() const { return medium == kTwZirkulation; }
   bool isHeadEntered() const { return (flags & kHeadEntered) != 0; }

@@ -32,6 +32,9 @@ class Rueckflussverhinderer : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Ventil"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // The series entry for the chosen size, else by the flow (200 mbar) from the component's own size,
   // else the largest; null without series, size or calculation record.

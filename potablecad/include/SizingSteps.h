@@ -1,10 +1,8 @@
 #pragma once
 // Steps of a sizing run that belong to other calculations: the ring mains, the circulation, the
-// hot-water ejection, the flushing volumes, the network statistics and the material determination. A
-// run calls them in their places; until their calculations exist they do nothing (SizingSteps.cpp).
+// hot-water ejection and the flushing volumes. A run calls them in their places; until their
+// calculations exist they do nothing (SizingSteps.cpp).
 
-class mvkNetAnlage;
-class mvkNetContainer;
 class mvkNetTeilstrecke;
 
 // Circulation records and flow dividers of every circulation installation, before the sizing.
@@ -15,10 +13,5 @@ void checkVenturiNozzles();
 // The water content (m³) of the ring that holds the segment; 0 outside rings.
 double getRingWaterVolume(const mvkNetTeilstrecke& segment);
 void calculateZirkulation();
-bool isEjectionCheckEnabled();
 void checkEjectionTime();
 void storeFlushingVolumes();
-void buildNetworkStatistics(mvkNetContainer& network, mvkNetAnlage& installation);
-void checkNominalSizes(mvkNetContainer& network, mvkNetAnlage& installation);
-// The articles of the segment's components.
-void determineSegmentMaterial(mvkNetTeilstrecke& segment);

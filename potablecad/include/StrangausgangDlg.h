@@ -9,6 +9,7 @@
 
 class Strangausgang;
 class Strangeingang;
+struct mvkBasePoint3d;
 
 // Validates the outlet's stored link: the riser inlet when it is valid, else null; the status text the
 // hidden status control shows.

@@ -56,12 +56,19 @@ class Strangventil : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Regelventil"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
+  // The riser-valve dialog on copies of the selection and the valve size; taken back on OK.
+  int edit(ui::CWnd* parent) override;
 
   bool hasValveNames() const {
     return !data.manufacturer.empty() && !data.series.empty() && !data.valve.empty();
   }
   void clearValve();
   bool isThermostatic() const { return data.kind == 1; }
+  // The series was fixed at this valve.
+  bool hasPresetFlag() const { return data.valveChosen; }
   double getPresetValue() const { return data.kind == 0 ? data.effectiveKv() : 0; }
   void setSetting(double kv);
   double getSetting() const { return data.requiredKv; }

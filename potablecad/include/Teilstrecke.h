@@ -32,8 +32,8 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   mvkNetTeilstrecke(const mvkNetTeilstrecke&) = delete;
   mvkNetTeilstrecke& operator=(const mvkNetTeilstrecke&) = delete;
 
-  // Articles of the segment's pipes and fittings; the circulation passes.
-  virtual void addBillOfMaterials(StLList* list);
+  // The segment's positions (collectArticles); kind and number are not used by the segment.
+  virtual bool addBillOfMaterials(int kind, StLList& list, int number);
   virtual void calcZirkPressureLoss();
   virtual void calcZirkEnthalpy();
 
@@ -79,19 +79,35 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   int setPipeSizeAll(int16_t size);
   void unfixDimensions();
   void getZetaSource(std::string& name) const;
+  // Material and positions (TeilstreckeMaterial.cpp): every component's material from the pipe's pipe
+  // system, the bend articles, then the article positions and the generic bends still to be listed.
+  void determineSegmentMaterial();
+  void collectArticles(StLList& list);
   int copyLocationToBauteile();
   int readLocationFromBauteile();
   bool readLegacyValues();
 
-  // What labels ask of a segment (TeilstreckeLabel.cpp). Its label belongs to one of its pipes: that
-  // pipe's name holds the label handle.
-  std::string getPipeLabelText() override;
-  // The first pipe takes the handle, the others an empty name; false when it names no object.
+  // The label (TeilstreckeLabel.cpp). It belongs to one of its pipes: that pipe's name holds the
+  // handle of the label block. Pipe names that name no object are cleared on the way.
+  std::string getLabelHandle();
+  // The given pipe of this segment (else the first pipe) takes the handle, every other pipe an empty
+  // name; nothing when the handle names no object.
+  void setLabelHandle(const std::string& handle, mvkNetBauteil* pipe);
+  // Unless centre is set, the existing label's insertion point and direction; otherwise the centre of
+  // the pipe in the middle (or of the component there), direction 0. False for an empty segment.
+  bool getLabelPosition(bool centre, mvkBasePoint3d& point, double& direction);
+  // Refreshes the labels of its other components, then its own label's attributes.
+  void updateBlockAttributes();
+  // The value of a label tag (TeilstreckeLabelWerte.cpp); false for a tag it does not know.
+  bool getAttributeValue(const std::string& tag, std::string& value);
+
+  // The same as the framework's labels ask for them.
+  std::string getPipeLabelText() override { return getLabelHandle(); }
   bool setPipeLabelText(const std::string& labelHandle) override;
-  // Refreshes the labels of its components that are not pipes.
-  void updateLabelAttributes() override;
-  // The point of the pipe in the middle (or the component there); rotation 0.
-  bool getLabelPoint(mvkBasePoint3d& point, double& rotation, bool centre) override;
+  void updateLabelAttributes() override { updateBlockAttributes(); }
+  bool getLabelPoint(mvkBasePoint3d& point, double& rotation, bool centre) override {
+    return getLabelPosition(centre, point, rotation);
+  }
   void getBauteile(std::vector<mvkNetComponent*>& components) const override;
 
   // Segment calculation, length distribution, bends and the size choice by friction gradient

@@ -43,6 +43,9 @@ class Tstueck : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return {}; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   // Where a flow path passes: the connection toward the segment before takes flag 0, toward the segment
   // after flag 1.

@@ -4,13 +4,19 @@
 
 #include "NetLabel.h"
 
+#include <memory>
 #include <string>
 
 class mvkTwLabel : public mvkNetLabel {
  public:
-  // 1 when labels were placed; 2 when the label definitions could not be read or no label layer is
-  // known (the caller then keeps the stored settings).
-  int labelNetwork(ui::CWnd* parent) override;
+  const mvkRuntimeClass& GetRuntimeClass() const override;
+  static const mvkRuntimeClass classMvkTwLabel;
+
+  // Labels every segment of the network: 1 when labels were placed; 2 when the label definitions could
+  // not be read or no label layer is known (the caller then keeps the stored settings). The editor
+  // settings and the language are as before on every way out.
+  int editSettings(ui::CWnd* parent);
+  int labelNetwork(ui::CWnd* parent) override { return editSettings(parent); }
   // The label data key, else the method's ("Tw_Vewin", "Tw_300", "Tw").
   std::string getMediumKey() override;
   std::string getBlockLeft() override;
@@ -19,5 +25,7 @@ class mvkTwLabel : public mvkNetLabel {
 
 // The module's single label object, made on first use.
 mvkTwLabel& getTwLabel();
+// A new label object of its own.
+std::unique_ptr<mvkTwLabel> createTwLabel();
 // The label command behind the desktop's label request: load the settings, label, save them after 1.
 int runTwLabelCommand(ui::CWnd* parent);

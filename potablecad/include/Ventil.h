@@ -33,8 +33,11 @@ class Ventil : public mvkNetBauteil {
   void determinePressureLoss() override;
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Ventil"; }
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // The larger nominal size of the two connection records.
   int getNominalSize() const;

@@ -32,6 +32,9 @@ class VenturiDuese : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Venturi"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
 
   bool hasManufacturerData(int kind) const;
   // The entry of the nominal size, else the last; null without series, size or calculation record.

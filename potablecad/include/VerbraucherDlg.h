@@ -6,6 +6,7 @@
 #include "ComponentPattern.h"
 #include "DllDialog.h"
 #include "Verbraucher.h"
+#include "skinkit/DesktopButton.h"
 
 #include <memory>
 #include <string>
@@ -53,7 +54,8 @@ class CVerbraucherDlg : public CDllDialog {
     kColdFlushVolume = 30156,
     kWarmFlushVolume = 21062,
     kCalculator = 21114,
-    kVolumeList = 30141
+    kVolumeList = 30141,
+    kCalculatorBitmap = 26175
   };
 
   CVerbraucherDlg(Verbraucher* point, ui::CWnd* parent);
@@ -87,6 +89,7 @@ class CVerbraucherDlg : public CDllDialog {
   void Refresh();
   ComponentDialogFonts fonts_;
   std::unique_ptr<mvkToolTipCtrl> toolTip_;
+  CDesktopButton calculator_;
   // The values the fields show: flows in l/s, the pressure in the display unit.
   float shown_[4] = {};  // cold, warm summation; cold, warm continuous
   float shownPressure_ = 0;

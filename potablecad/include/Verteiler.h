@@ -27,8 +27,16 @@ class Verteiler : public mvkNetBauteil {
   // The size of the leading connection, else of the main one (the largest).
   int getDimensionText(std::string& text) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Verteiler"; }
+  void determinePressureLoss() override;
+  bool getAttributeValue(const std::string& tag, std::string& value) const override;
+  int edit(ui::CWnd* parent) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  // Bill of materials.
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
+  void determineMaterial(int32_t* size) override;
+  // The cabinet set, chosen in the set dialog; a warm manifold hands the choice to its cold partner.
+  int chooseManifoldSet(ui::CWnd* parent) override;
 
   // The outlet coefficient into every outgoing segment, the inlet one into the calculation record.
   void determineZetas();
@@ -40,4 +48,9 @@ class Verteiler : public mvkNetBauteil {
   Verteiler* partner = nullptr;
   ZetaWert zetaAus;
   ZetaWert zetaEin;
+
+  // The inflow connection index, 0 while it is unset.
+  static int getInflowIndex(const Verteiler* manifold);
+  int32_t coldOutletCount = 0;
+  int32_t warmOutletCount = 0;
 };

@@ -40,6 +40,9 @@ class Wassererwaermer : public mvkNetBauteil {
   int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
+  // The connection set, chosen in the component's material dialog.
+  int chooseManifoldSet(ui::CWnd* parent) override;
 
   float pressureLoss = 0;    // Pa
   float outputFlow = 0;      // m³/s
@@ -54,4 +57,7 @@ class Wassererwaermer : public mvkNetBauteil {
   std::string sizingData;    // the XML text of its storage sizing ("TWE")
   uint8_t flowLimitOn = 0;   // 1: the flow limit applies
   float flowLimit = 0;       // m³/s
+  // As the material determination last found them at the wall outlets.
+  int32_t installationKind = 0;
+  int32_t outletKind = 0;
 };

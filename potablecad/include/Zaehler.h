@@ -36,9 +36,10 @@ class Zaehler : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Apparat"; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
+  void determineMaterial(int32_t* size) override;
 
   // The positions of the apparatus; false without a material assignment.
-  bool addBillOfMaterials(StLList& list, float quantity);
+  bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   // The entries before the first 0.
   int sizeCount() const;
   // The last entry not above the flow, 0 when even the first is; -1 for an empty table or flow 0.

@@ -137,9 +137,7 @@ BauteilStammdatensatz* BauteilStammdatenManager::findInCatalogFiles(const std::s
   for (const auto& file : catalogFiles_) {
     if (!os::EqualNoCaseUtf8(file->getDisplayName(), fileName)) continue;
     found = true;
-    for (BauteilStammdatensatz* record = file->FirstRecord(); record; record = file->NextRecord())
-      if (record->number == number) return record;
-    return nullptr;  // only the first file of that name
+    return file->findByNumber(number);  // only the first file of that name
   }
   return nullptr;
 }

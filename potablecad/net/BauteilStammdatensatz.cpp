@@ -90,4 +90,16 @@ BauteilStammdatensatz* BauteilStammdaten::NextRecord() {
 void BauteilStammdaten::replaceRecords(std::vector<std::unique_ptr<BauteilStammdatensatz>> records) {
   records_ = std::move(records);
   cursor_ = records_.empty() ? kNoRecord : 0;
+  byNumber_.clear();
+  numbersIndexed_ = false;
+}
+
+BauteilStammdatensatz* BauteilStammdaten::findByNumber(const std::string& number) const {
+  if (!numbersIndexed_) {
+    byNumber_.reserve(records_.size());
+    for (const auto& record : records_) byNumber_.emplace(record->number, record.get());  // the first wins
+    numbersIndexed_ = true;
+  }
+  auto it = byNumber_.find(number);
+  return it == byNumber_.end() ? nullptr : it->second;
 }

@@ -3,12 +3,12 @@
 #include "Fliessweg.h"
 #include "ModuleHelpers.h"
 #include "NetBauteil.h"
+#include "NetConnections.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PfeilEinstellung.h"
 #include "ReportUtil.h"
 #include "Teilstrecke.h"
-#include "WaitMessage.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>
@@ -229,9 +229,7 @@ void flowPathAttachBranches(mvkNetContainer& network) {
 }  // namespace
 
 int buildFlowPaths(mvkNetContainer& network, std::string& message) {
-  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
-  wait->SetText(langText("Fließwege werden erfasst..."));
-  wait->SetProzent(60);
+  showCaptureWait(langText("Fließwege werden erfasst..."), 60);
   mvkNetFliessweg* collector = network.firstFliessweg();
   if (!collector) return kTwFailed;
   std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;

@@ -5,18 +5,16 @@
 #include "NetAnlage.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
+#include "NetConnections.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "Teilstrecke.h"
-#include "WaitMessage.h"
 
 #include <memory>
 
 int buildInstallation(mvkNetContainer& network, mvkNetErfassung& capture, std::string&) {
-  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
-  wait->SetText(langText("Anlagen werden erfasst..."));
-  wait->SetProzent(90);
+  showCaptureWait(langText("Anlagen werden erfasst..."), 90);
   if (!network.checkNetworkStarts(false)) return kTwFailed;
   network.numberFliesswege();
 

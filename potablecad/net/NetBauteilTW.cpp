@@ -349,7 +349,7 @@ void mvkNetBauteil::setDesignationFields(const std::vector<std::string>& fields)
   for (const std::string& field : fields) connectionDesignations += field + ";";
 }
 
-void mvkNetBauteil::chooseManifoldSet(ui::CWnd* parent) {
+int mvkNetBauteil::chooseManifoldSet(ui::CWnd* parent) {
   const bool plain = typeCode == kTwRohr || typeCode == kTwDose || typeCode == kTwTstueck ||
                      typeCode == kTwVenturiDuese || typeCode == kTwStrangeingang ||
                      typeCode == kTwStrangausgang ||
@@ -357,7 +357,7 @@ void mvkNetBauteil::chooseManifoldSet(ui::CWnd* parent) {
   if (plain) {
     CDllDialog dialog(14117, parent);
     dialog.DoModal();
-    return;
+    return 2;
   }
   // The manufacturer's record of the component becomes the current one.
   matdb::MatStringToHandle(("ID\\" + systemKey).c_str());
@@ -378,7 +378,7 @@ void mvkNetBauteil::chooseManifoldSet(ui::CWnd* parent) {
       dialog.records.push_back(&row);
     }
     dialog.componentName = getTypeName();
-    if (dialog.DoModal() != ui::IDOK) return;
+    if (dialog.DoModal() != ui::IDOK) return 2;
     std::vector<std::string> chosen;
     for (const AnschlussAuswahl& row : rows) chosen.push_back(row.key);
     setDesignationFields(chosen);
@@ -387,9 +387,10 @@ void mvkNetBauteil::chooseManifoldSet(ui::CWnd* parent) {
     dialog.anschluss.key = current.empty() ? std::string() : current[0];
     dialog.anschluss.description = sizeText(0);
     dialog.componentName = getTypeName();
-    if (dialog.DoModal() != ui::IDOK) return;
+    if (dialog.DoModal() != ui::IDOK) return 2;
     setDesignationFields(std::vector<std::string>(static_cast<size_t>(count), dialog.anschluss.key));
   }
+  return 1;
 }
 
 int mvkNetBauteil::queryConnection(int request, void* argument, mvkNetBauteil* neighbour) {

@@ -1,6 +1,7 @@
 #include "CalcDriver.h"
 #include "Config1988.h"
 #include "DllDialog.h"
+#include "DrawingData.h"
 #include "EditorStubs.h"
 #include "FlowPathBuild.h"
 #include "InstallationBuild.h"
@@ -12,6 +13,7 @@
 #include "NetContainer.h"
 #include "NetSegmentBuild.h"
 #include "PfeilEinstellung.h"
+#include "PipeSystemRegistry.h"
 #include "ReportUtil.h"
 #include "Selection.h"
 #include "os/MessageBox.h"
@@ -72,6 +74,7 @@ int startCapture(std::string& message) {
 
   std::vector<std::string> layers;
   config.collectTwNetzLayer(layers);
+  getPipeSystemRegistry().load();
   if (config.selectAllOnLayers) {
     if (!captureSelectAll(config, layers)) {
       message = moduleResourceText(kCaptureNothingOnLayersText);
@@ -94,14 +97,19 @@ int startCapture(std::string& message) {
     }
   }
 
+  getLayerMediumCode(nullptr, true);
+
   mvkNetErfassung* capture = getNetErfassung();
+  showCaptureWait("", 0);
   getDrawingUnit(true, kVarsDrawing);
   const int read = capture->erfasseBauteile(config.captureSelection);
+  hideCaptureWait();
   if (read != kTwOk) {
     message = moduleResourceText(read == kTwCancelled ? kCaptureCancelledText : kCaptureNoComponentText);
     return read == kTwCancelled ? kTwCancelled : kTwFailed;
   }
   const int linked = findConnections(*capture);
+  hideCaptureWait();
   if (linked != kTwOk) {
     message = moduleResourceText(linked == kTwCancelled ? kCaptureConnectionsCancelledText
                                                         : kCaptureNoConnectionsText);
@@ -121,10 +129,13 @@ int mvkNetContainer::buildNetwork(std::string& message) {
   int result = kTwFailed;
   if (!capture || getSupplyList().exists())
     message = moduleResourceText(kCaptureBuiltTwiceText);
-  else
+  else {
+    showCaptureWait(langText("Teilstrecken werden erfasst..."), 30);
     result = buildSupplySegments(*this, *capture, message);
+  }
   if (result == kTwOk) result = buildFlowPaths(*this, message);
   if (result == kTwOk) result = buildInstallation(*this, *capture, message);
+  hideCaptureWait();
   if (result == kTwOk) {
     CadEditorCallStub("\nfertig.\n");  // the command line
     config.calcLevel = C1988Config::kCaptured;
@@ -166,10 +177,15 @@ bool captureNetwork() {
 bool analyzeNetworkGeometry() {
   getC1988Config().calcLevel = C1988Config::kNothing;
   captureClearMarkers();
+  showCaptureWait(langText("Zeichnungselemente werden als Bauteile erkannt und Beziehungen untereinander "
+                           "werden ermittelt.\nBitte warten..."),
+                  0);
   std::string message;
   if (startCapture(message) != kTwOk) {
+    hideCaptureWait();
     captureShow(message);
     return false;
   }
+  showCaptureWait(langText("Geometrie des Netzes wird analysiert.\nBitte warten..."), 20);
   return captureBuild();
 }

@@ -9,11 +9,17 @@
 #include "NetModelHooks.h"
 #include "PfeilEinstellung.h"
 #include "ReportUtil.h"
+#include "WaitMessage.h"
 #include "os/MessageBox.h"
+#include "ui/App.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -78,28 +84,124 @@ void connectionsLink(mvkNetBauteil* a, int k, mvkNetBauteil* b, int l) {
   b->setNeighbour(l, a);
 }
 
-void connectionsPair(mvkNetCell& cell, double tolerance, int& done) {
-  for (mvkNetComponent* ca : cell.components) {
-    mvkNetBauteil* a = connectionsPart(ca);
-    for (mvkNetComponent* cb : cell.components) {
-      mvkNetBauteil* b = connectionsPart(cb);
-      if (a == b || a->getFlagA() || b->getFlagA()) continue;
-      for (int k = 0; k < a->getConnectionCount(); ++k) {
-        const mvkBasePoint3d& pk = a->getConnections()[static_cast<size_t>(k)]->point;
-        for (int l = 0; l < b->getConnectionCount(); ++l) {
-          if (pk.distanceTo(b->getConnections()[static_cast<size_t>(l)]->point) < tolerance) {
-            connectionsLink(a, k, b, l);
-            break;
-          }
-        }
+// The connection points of a cell's components in buckets two tolerances wide: two points strictly
+// closer than the tolerance lie in neighbouring buckets, whatever the rounding of the division, so a
+// component is compared only with the components near its points instead of with the whole cell.
+class ConnectionsPointGrid {
+ public:
+  ConnectionsPointGrid(const std::vector<mvkNetComponent*>& members, double tolerance)
+      : width_(2 * tolerance) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const mvkNetBauteil* part = connectionsPart(members[i]);
+      for (int k = 0; k < part->getConnectionCount(); ++k) {
+        Key key;
+        if (keyOf(part->getConnections()[static_cast<std::size_t>(k)]->point, key))
+          buckets_[key].push_back(static_cast<uint32_t>(i));
       }
     }
-    if (!a->getFlagA() && a->allConnectionsOccupied()) {
-      a->setFlagA(1);
-      done += a->getConnectionCount();
+  }
+
+  // The cell positions of the components with a point in a bucket next to one of the part's points,
+  // ascending and each once.
+  void near(const mvkNetBauteil* part, std::vector<uint32_t>& out) const {
+    out.clear();
+    for (int k = 0; k < part->getConnectionCount(); ++k) {
+      Key key;
+      if (!keyOf(part->getConnections()[static_cast<std::size_t>(k)]->point, key)) continue;
+      for (int64_t dz = -1; dz <= 1; ++dz)
+        for (int64_t dy = -1; dy <= 1; ++dy)
+          for (int64_t dx = -1; dx <= 1; ++dx) {
+            auto it = buckets_.find(Key{key.x + dx, key.y + dy, key.z + dz});
+            if (it != buckets_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+          }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  }
+
+ private:
+  struct Key {
+    int64_t x, y, z;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = std::hash<int64_t>()(k.x);
+      h = h * 1000003u ^ std::hash<int64_t>()(k.y);
+      return h * 1000003u ^ std::hash<int64_t>()(k.z);
+    }
+  };
+
+  // False for a point that can be close to nothing (not a number, infinite).
+  bool keyOf(const mvkBasePoint3d& p, Key& key) const {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    // Far-away points share the outermost buckets: still compared, never missed.
+    auto cell = [this](double v) {
+      return static_cast<int64_t>(std::clamp(std::floor(v / width_), -1e12, 1e12));
+    };
+    key = Key{cell(p.x), cell(p.y), cell(p.z)};
+    return true;
+  }
+
+  double width_;
+  std::unordered_map<Key, std::vector<uint32_t>, KeyHash> buckets_;
+};
+
+// Links a's connections to b's points strictly closer than the tolerance (the first of b's per
+// connection of a).
+void connectionsPairTwo(mvkNetBauteil* a, mvkNetBauteil* b, double tolerance) {
+  for (int k = 0; k < a->getConnectionCount(); ++k) {
+    const mvkBasePoint3d& pk = a->getConnections()[static_cast<size_t>(k)]->point;
+    for (int l = 0; l < b->getConnectionCount(); ++l) {
+      if (pk.distanceTo(b->getConnections()[static_cast<size_t>(l)]->point) < tolerance) {
+        connectionsLink(a, k, b, l);
+        break;
+      }
     }
   }
 }
+
+void connectionsMarkComplete(mvkNetBauteil* a, int& done) {
+  if (!a->getFlagA() && a->allConnectionsOccupied()) {
+    a->setFlagA(1);
+    done += a->getConnectionCount();
+  }
+}
+
+}  // namespace
+
+void pairCellConnections(const std::vector<mvkNetComponent*>& members, double tolerance, int& done,
+                         const std::function<void()>& afterPass, bool everyPair) {
+  // Pairs of components without close points link nothing: visiting only the near ones in cell
+  // order gives the links, overwrites and marks of comparing every pair. Nothing lies strictly closer
+  // than a tolerance that is not positive.
+  const bool linkable = tolerance > 0;
+  everyPair = linkable && (everyPair || !std::isfinite(tolerance));
+  std::unique_ptr<ConnectionsPointGrid> grid;
+  if (linkable && !everyPair) grid = std::make_unique<ConnectionsPointGrid>(members, tolerance);
+  std::vector<uint32_t> near;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (mvkNetComponent* member : members) {
+      mvkNetBauteil* a = connectionsPart(member);
+      near.clear();
+      if (everyPair) {
+        near.resize(members.size());
+        for (std::size_t i = 0; i < near.size(); ++i) near[i] = static_cast<uint32_t>(i);
+      } else if (grid) {
+        grid->near(a, near);
+      }
+      for (uint32_t i : near) {
+        mvkNetBauteil* b = connectionsPart(members[i]);
+        if (a == b || a->getFlagA() || b->getFlagA()) continue;
+        connectionsPairTwo(a, b, tolerance);
+      }
+      connectionsMarkComplete(a, done);
+    }
+    if (afterPass) afterPass();
+  }
+}
+
+namespace {
 
 // Files the faults of a component's links; the number of errors they count.
 int connectionsCheck(mvkNetBauteil* a) {
@@ -206,6 +308,7 @@ int collectCorrectSubnets(mvkNetErfassung& capture, std::vector<mvkNetBauteil*>&
 
 void keepSubnets(mvkNetErfassung& capture, const std::vector<mvkNetBauteil*>& keep) {
   capture.unhighlightAll();
+  capture.endSummary = 0;
   const std::unordered_set<mvkNetBauteil*> kept(keep.begin(), keep.end());
   mvkReportUtil* messages = getNetReportList();
   std::vector<std::unique_ptr<mvkNetComponent>> owned = std::move(capture.components);
@@ -226,12 +329,38 @@ void keepSubnets(mvkNetErfassung& capture, const std::vector<mvkNetBauteil*>& ke
   // The list outlives the dropped components: its entries keep text and point only.
   if (messages)
     for (const auto& component : dropped) messages->forgetObject(component.get());
+  std::unordered_map<const mvkNetComponent*, std::size_t> at;
+  at.reserve(owned.size());
+  for (std::size_t i = 0; i < owned.size(); ++i)
+    if (owned[i]) at.emplace(owned[i].get(), i);
   for (mvkNetBauteil* part : keep)
-    for (auto& component : owned)
-      if (component.get() == part) {
-        capture.components.push_back(std::move(component));
-        break;
-      }
+    if (auto it = at.find(part); it != at.end() && owned[it->second])
+      capture.components.push_back(std::move(owned[it->second]));
+  for (mvkNetBauteil* part : keep) {
+    const uint16_t type = part->getType();
+    if (type == kTwVerbraucher || type == kTwStrangausgang || type == kTwAbschluss || type == kTwHydrant)
+      capture.endSummary |= part->queryConnection(6, nullptr, nullptr) ? 1 : 2;
+  }
+}
+
+int getNetworkEndHeightSummary() {
+  const mvkNetErfassung* capture = getNetErfassung();
+  return capture ? capture->endSummary : 0;
+}
+
+void showCaptureWait(const std::string& text, int percent) {
+  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  wait->SetText(text);
+  wait->SetProzent(percent);
+  wait->Show(ui::AfxGetMainWnd());
+}
+
+void setCaptureWaitPercent(int percent) {
+  mvkWaitMessageHolder::getInstance()->get()->SetProzent(percent);
+}
+
+void hideCaptureWait() {
+  mvkWaitMessageHolder::getInstance()->hide();
 }
 
 int checkConnectionMedia(mvkNetErfassung& capture) {
@@ -270,6 +399,7 @@ int checkConnectionMedia(mvkNetErfassung& capture) {
 }
 
 int findConnections(mvkNetErfassung& capture) {
+  showCaptureWait(langText("Suche Verbindungen der Bauteile..."), 0);
   const double unit = getDrawingUnit(false, kVarsDrawing);
   int total = 0;
   std::vector<mvkNetComponent*> all;
@@ -292,11 +422,14 @@ int findConnections(mvkNetErfassung& capture) {
   const double tolerance = radius * unit;
   int done = 0;
   for (const auto& cell : cells)
-    for (int pass = 0; pass < 2; ++pass) connectionsPair(*cell, tolerance, done);
+    pairCellConnections(cell->components, tolerance, done, [&] {
+      setCaptureWaitPercent(static_cast<int>(static_cast<int64_t>(done) * 100 / total));
+    });
 
   int errors = 0;
   for (mvkNetComponent* component : all) errors += connectionsCheck(connectionsPart(component));
   mvkNetErfassung::deleteCells(cells);
+  showCaptureWait(langText("Netze prüfen..."), static_cast<int>(static_cast<int64_t>(done) * 100 / total));
 
   std::vector<mvkNetBauteil*> correct;
   if (collectCorrectSubnets(capture, correct) == 0) {

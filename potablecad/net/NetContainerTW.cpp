@@ -50,10 +50,7 @@ mvkReportUtil* getNetReportList() {
 
 mvkNetLayerGruppe* findNetLayerGruppe(const std::string& name) {
   mvkNetContainer* network = getNetContainer();
-  if (!network) return nullptr;
-  for (const std::unique_ptr<mvkNetLayerGruppe>& group : network->layerGruppen)
-    if (group && group->name == name) return group.get();
-  return nullptr;
+  return network ? network->findLayerGruppe(name) : nullptr;
 }
 
 // The network's layers are the drawing's drinking-water layers that exist.
@@ -63,12 +60,9 @@ std::vector<std::string> getNetLayerNames() {
   return layers;
 }
 
-// The text layers define the group; until they are linked a network has none.
-__attribute__((weak)) void addDefaultTextLayerGroup(mvkNetContainer&) {}
-
 mvkNetContainer::mvkNetContainer() {
   summen.Reset();
-  addDefaultTextLayerGroup(*this);
+  initLayerGruppen();
 }
 
 mvkNetContainer::~mvkNetContainer() {

@@ -25,9 +25,6 @@ mvkNetTeilstrecke::~mvkNetTeilstrecke() {
   flowParts->RemoveAll();
 }
 
-// The bill of materials is defined with that calculation.
-__attribute__((weak)) void mvkNetTeilstrecke::addBillOfMaterials(StLList*) {}
-
 CMatArtikelSet* mvkNetTeilstrecke::getArticleSet() const {
   return articles_->get();
 }

@@ -2,7 +2,9 @@
 #include "NetBauteil.h"
 #include "Teilstrecke.h"
 
-std::string mvkNetTeilstrecke::getPipeLabelText() {
+#include <vector>
+
+std::string mvkNetTeilstrecke::getLabelHandle() {
   for (mvkNetBauteil* component : bauteile) {
     if (!component || !component->isRohr() || component->getName().empty()) continue;
     if (isValidHandle(component->getName())) return component->getName();
@@ -12,28 +14,43 @@ std::string mvkNetTeilstrecke::getPipeLabelText() {
   return {};
 }
 
-bool mvkNetTeilstrecke::setPipeLabelText(const std::string& labelHandle) {
-  if (!isValidHandle(labelHandle)) return false;
-  bool given = false;
+void mvkNetTeilstrecke::setLabelHandle(const std::string& handle, mvkNetBauteil* pipe) {
+  if (!isValidHandle(handle)) return;
+  if (!pipe || !pipe->isRohr() || !containsBauteil(pipe)) pipe = firstPipe();
   for (mvkNetBauteil* component : bauteile) {
     if (!component || !component->isRohr()) continue;
-    const std::string text = given ? std::string() : labelHandle;
-    given = true;
+    const std::string text = component == pipe ? handle : std::string();
     if (component->getName() != text) component->setName(text);
   }
-  return given;
 }
 
-void mvkNetTeilstrecke::updateLabelAttributes() {
+bool mvkNetTeilstrecke::setPipeLabelText(const std::string& labelHandle) {
+  if (!isValidHandle(labelHandle) || !firstPipe()) return false;
+  setLabelHandle(labelHandle, nullptr);
+  return true;
+}
+
+void mvkNetTeilstrecke::updateBlockAttributes() {
   for (mvkNetBauteil* component : bauteile)
     if (component && !component->isRohr() && !component->getName().empty())
       component->updateBlockAttributes();
+  const std::string handle = getLabelHandle();
+  if (handle.empty()) return;
+  std::vector<::Attribute> attributes;
+  if (!getBlockAttributes(handle, attributes)) return;
+  std::vector<::Attribute> kept;
+  for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+    ::Attribute attribute = *it;
+    if (getAttributeValue(attribute.tag, attribute.value)) kept.insert(kept.begin(), attribute);
+  }
+  // Every value is worked out before the block is touched: it is written whole or not at all.
+  setBlockAttributes(handle, kept);
 }
 
-bool mvkNetTeilstrecke::getLabelPoint(mvkBasePoint3d& point, double& rotation, bool centre) {
+bool mvkNetTeilstrecke::getLabelPosition(bool centre, mvkBasePoint3d& point, double& direction) {
   if (!centre) {
-    const std::string handle = getPipeLabelText();
-    if (!handle.empty() && getBlockRefPosition(handle, point, rotation)) return true;
+    const std::string handle = getLabelHandle();
+    if (!handle.empty() && getBlockRefPosition(handle, point, direction)) return true;
   }
   if (bauteile.empty()) return false;
   const size_t middle = bauteile.size() / 2;  // position n/2 counted from 1
@@ -44,7 +61,7 @@ bool mvkNetTeilstrecke::getLabelPoint(mvkBasePoint3d& point, double& rotation, b
   if (!chosen) chosen = bauteile[first];
   if (!chosen) return false;
   point = chosen->isRohr() ? chosen->getCenter() : chosen->getCenterPoint();
-  rotation = 0;
+  direction = 0;
   return true;
 }
 

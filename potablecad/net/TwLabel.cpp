@@ -3,7 +3,6 @@
 #include "ArticleDbImport.h"
 #include "Config1988.h"
 #include "CtrString.h"
-#include "DrawingData.h"
 #include "EditorStubs.h"
 #include "Fliessweg.h"
 #include "LayerGruppe.h"
@@ -39,7 +38,34 @@ std::string twLabelBlock(const std::string& stored, const std::string& side, con
   }
 }
 
+// The article data language and the text translation in the print language while it lives.
+class TwLabelPrintLanguage {
+ public:
+  TwLabelPrintLanguage() {
+    std::string language;
+    if (!CRegUtil::getPrintLanguage(language, true)) language.clear();
+    matdb::MatPushDataLanguage(language.c_str());
+    CtrString::setLanguage(language.c_str());
+  }
+  ~TwLabelPrintLanguage() {
+    matdb::MatPopDataLanguage();
+    // The data language's push put the language in front of the translation too, and its pop leaves
+    // it there: both entries go.
+    CtrString::resetLanguage();
+    CtrString::resetLanguage();
+  }
+  TwLabelPrintLanguage(const TwLabelPrintLanguage&) = delete;
+  TwLabelPrintLanguage& operator=(const TwLabelPrintLanguage&) = delete;
+};
+
 }  // namespace
+
+const mvkRuntimeClass mvkTwLabel::classMvkTwLabel = {
+    "mvkTwLabel", sizeof(mvkTwLabel), []() -> std::unique_ptr<mvkNetObject> { return createTwLabel(); }};
+
+const mvkRuntimeClass& mvkTwLabel::GetRuntimeClass() const {
+  return classMvkTwLabel;
+}
 
 std::string mvkTwLabel::getMediumKey() {
   if (!settings.dataKey.empty()) return settings.dataKey;
@@ -57,17 +83,19 @@ std::string mvkTwLabel::getBlockRight() {
   return twLabelBlock(settings.blockRight, "R", mvkNetLabel::getBlockRight());
 }
 
-int mvkTwLabel::labelNetwork(ui::CWnd*) {
+int mvkTwLabel::editSettings(ui::CWnd*) {
   if (!loadLabelDefinitions()) return 2;
   CSysVarGuard echo("CMDECHO", cad::RTSHORT, 0);
 
+  // The text layer's name; with a captured network its "Texte" group follows the drawing's parts.
+  const std::string defaultLayer = getTextLayerName();
   mvkNetContainer* network = getNetContainer();
   std::list<std::string> candidates;
   if (network)
-    if (mvkNetLayerGruppe* texts = findNetLayerGruppe("Texte")) texts->getLayerNames(candidates, true);
+    if (mvkNetLayerGruppe* texts = network->findLayerGruppe("Texte")) texts->getLayerNames(candidates, true);
   std::string layer = settings.lastSelectedLayer;
   if (layer.empty() && !candidates.empty()) layer = candidates.front();
-  if (layer.empty()) layer = getTwTextLayerName();
+  if (layer.empty()) layer = defaultLayer;
   if (layer.empty()) {
     mvkMessageBox(getLangText("Es ist kein Layer für Beschriftungen angegeben!"),
                   os::MB_OK | os::MB_ICONINFORMATION);
@@ -95,13 +123,8 @@ int mvkTwLabel::labelNetwork(ui::CWnd*) {
   settings.referenceLine = 1;
   settings.userBlock = 1;
 
-  std::string language;
-  if (!CRegUtil::getPrintLanguage(language, true)) language.clear();
-  matdb::MatPushDataLanguage(language.c_str());
-  CtrString::setLanguage(language.c_str());
+  TwLabelPrintLanguage printLanguage;
   placeLabels(segments, {});
-  matdb::MatPopDataLanguage();
-  CtrString::resetLanguage();
   return 1;
 }
 
@@ -110,10 +133,14 @@ mvkTwLabel& getTwLabel() {
   return label;
 }
 
+std::unique_ptr<mvkTwLabel> createTwLabel() {
+  return std::make_unique<mvkTwLabel>();
+}
+
 int runTwLabelCommand(ui::CWnd* parent) {
   mvkTwLabel& label = getTwLabel();
   label.loadSettings();
-  const int result = label.labelNetwork(parent);
+  const int result = label.editSettings(parent);
   if (result == 1) label.saveSettings();
   return result;
 }

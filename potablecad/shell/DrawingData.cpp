@@ -1,6 +1,8 @@
 #include "DrawingData.h"
 
+#include "ArmaturAuswahlDlg.h"
 #include "ArticleDbImport.h"
+#include "C1988ConfigDlg.h"
 #include "Config1988.h"
 #include "DrawingFiles.h"
 #include "LayerGruppe.h"
@@ -17,10 +19,12 @@
 #include "PipeTableObjects.h"
 #include "PipeTableSettings.h"
 #include "PotableCadApp.h"
+#include "PotableReports.h"
 #include "PotableVars.h"
 #include "RohrNetzSystem.h"
 #include "TecDataList.h"
 #include "TwLabel.h"
+#include "TwPumpenKatalogDlg.h"
 #include "cad/Database.h"
 #include "cad/Objects.h"
 #include "modelcore/FrameworkManager.h"
@@ -310,12 +314,16 @@ void installDrawingDataHooks() {
   commands.runLabelSettings = [] { return runTwLabelCommand(nullptr) == 1; };
   // The calculation does not use whether the capture went through: its messages say so.
   commands.runCalculation = [] { captureNetwork(); };
+  installCalcSettingsCommand();
+  installValvePreselectionCommand();
+  installPumpenKatalogDialog();
   // The first desktop command: the catalogue list is not kept yet, so the data count as ready at once.
   if (!commands.initManufacturerData)
     commands.initManufacturerData = [] {
       if (!isModuleInitialised()) {
         setModuleInitialised(true);
         initDrawingData();
+        registerReportTree();
       }
       return true;
     };

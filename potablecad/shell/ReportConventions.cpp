@@ -53,8 +53,10 @@ void exportPotableReportText(const PotablePrintout& printout, const std::string&
   CDataTree* tree = nullptr;
   if (!ReportConventionsParts(printout, engine, tree)) return;
   ReportConventionsLoad(*engine, *tree, printout.textLayoutFormat);
-  // Text is laid out without a device: a context a print left in the engine may be gone by now.
+  // Text is laid out without a device: a context a print left in the engine may be gone by now, and
+  // the page width a print left would spread the text over a grid of printer units.
   engine->SetEngineDC(nullptr);
+  CPrintEngine::SetPageWidth(0);
   int innerPages = 0;
   if (fill) fill(nullptr, nullptr, indexList, &innerPages);
   const int pages = engine->GetPageCount();

@@ -129,8 +129,8 @@ TEST(Abschluss, ArticleNumberOfItsSizeOrTheSystemKey) {
   closure->applyStammdaten(&record);
   closure->setNumber(6);
   closure->anschluss.dn = 20;
-  StLList list;
-  EXPECT_TRUE(closure->addBillOfMaterials(list, 2));
+  StLList list, articles;
+  EXPECT_TRUE(closure->addBillOfMaterials(list, articles, 2));
   StLEntry* entry = list.GetFirst();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->articleNumber, "4711");
@@ -140,10 +140,14 @@ TEST(Abschluss, ArticleNumberOfItsSizeOrTheSystemKey) {
 
   closure->anschluss.dn = 25;
   closure->setSystemKey("HERSTELLER");
+  // Without an article number of its size: the generic position of the base.
   StLList other;
-  EXPECT_FALSE(closure->addBillOfMaterials(other, 1));
-  EXPECT_EQ(other.GetFirst(), nullptr);
+  closure->walkMarker = 2;
+  EXPECT_TRUE(closure->addBillOfMaterials(other, articles, 1));
   EXPECT_EQ(closure->getSystemKey(), "1988");
+  ASSERT_EQ(other.GetSize(), 1u);
+  EXPECT_EQ(other.GetAt(0)->sortKey, "ZZ16000025");
+  EXPECT_FLOAT_EQ(other.GetAt(0)->quantity, 2);
 }
 
 TEST(Abschluss, ListsStopAtThirtyTwoEntries) {

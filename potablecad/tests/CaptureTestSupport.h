@@ -1,45 +1,21 @@
 #pragma once
-// A drawing with the module's master data for the capture tests: one catalogue file "1988" in the
-// support folder of a temporary module folder, the drawing's settings and the configuration restored
-// afterwards.
+// A drawing with the module's master data for the capture tests (CaptureModuleSetup), the drawing's
+// settings and the configuration restored afterwards.
 
 #include "../../cadframework/tests/CadTestDrawing.h"
-#include "../../platform/os/tests/TestSupport.h"
-#include "BauteilStammdaten.h"
-#include "Config1988.h"
-#include "MarvekVars.h"
-#include "ModulePaths.h"
-#include "NetObject.h"
-#include "modelcore/CatalogManager.h"
+#include "CaptureModuleSetup.h"
 
 #include <string>
 
-class CaptureTestDrawing : public CadTestDrawing {
+class CaptureTestDrawing : public CadTestDrawing, protected CaptureModuleSetup {
  protected:
   // The records of the catalogue file "1988".
   void setUpCapture(const std::string& records) {
     CadTestDrawing::SetUp();
-    setNetMediumKey("TW");
-    mvkNetObject::registerRegApps();
-    savedPaths_ = getModulePaths();
-    savedConfig_ = getC1988Config();
-    mvkCatalogManager::getInstance()->close();
-    getModulePaths().initFromPath(dir_ / "Cad/Rohrnetz Trinkwasser/PotableCad_2k3x32.so");
-    ostest::Touch(getModulePaths().supportFolder + "1988.tec", records);
-    setMarvekVars(&vars_);
+    startCaptureModule(records);
   }
   void TearDown() override {
-    setMarvekVars(nullptr);
-    getC1988Config() = savedConfig_;
-    getModulePaths() = savedPaths_;
-    mvkCatalogManager::getInstance()->close();
+    stopCaptureModule();
     CadTestDrawing::TearDown();
   }
-
-  ostest::TempDir dir_{"capture"};
-  ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", dir_.path().c_str()};
-  mvkModulePaths savedPaths_;
-  C1988Config savedConfig_;
-  MARVEKVARS vars_;
-  BauteilStammdatenManager store_;
 };

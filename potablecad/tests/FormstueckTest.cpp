@@ -182,16 +182,17 @@ TEST(Formstueck, MasterDataTypeDataAndBillOfMaterials) {
   EXPECT_EQ(part->materialKind, 0);
   EXPECT_EQ(part->fittingKind, "W90");
   EXPECT_EQ(part->getStammdatenCategory(), "Trinkwasser_Formstueck");
-  StLList list;
-  EXPECT_FALSE(part->addBillOfMaterials(list, "G", 1));
+  StLList list, articles;
+  EXPECT_FALSE(part->addBillOfMaterials(list, articles, 1));
   EXPECT_EQ(list.GetFirst(), nullptr);
 
   // An inliner fitting without articles adds nothing while inliner circulation is on.
   std::strcpy(part->stammdatenCode, "iz");
   part->materialKind = 1;
   getC1988Config().inlinerZirkulation = 1;
-  EXPECT_TRUE(part->addBillOfMaterials(list, "G", 1));
+  EXPECT_TRUE(part->addBillOfMaterials(list, articles, 1));
   EXPECT_EQ(list.GetFirst(), nullptr);
+  EXPECT_EQ(articles.GetFirst(), nullptr);
   getC1988Config() = saved;
 
   // The 12-byte block, else the 4-byte one.

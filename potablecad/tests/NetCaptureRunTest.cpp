@@ -1,10 +1,14 @@
 #include "CaptureTestSupport.h"
 #include "Config1988.h"
 #include "DllDialog.h"
+#include "DrawingData.h"
 #include "EntityUtil.h"
 #include "Fliessweg.h"
+#include "NetBauteil.h"
 #include "NetCapture.h"
+#include "NetConnections.h"
 #include "NetContainer.h"
+#include "PipeSystemRegistry.h"
 #include "ReportUtil.h"
 #include "os/MessageBox.h"
 
@@ -134,6 +138,23 @@ TEST_F(NetCaptureRun, TheHintsOfADroppedSubnetStayWithTheNewNetwork) {
   EXPECT_EQ(hints, (std::vector<int>{10, 11}));
   ASSERT_NE(getNetContainer()->firstFliessweg(), nullptr);
   EXPECT_EQ(getNetContainer()->firstFliessweg()->teilstrecken.size(), 1u);
+}
+
+TEST_F(NetCaptureRun, ACaptureReadsLayersAndPipeSystemsAgain) {
+  getC1988Config().captureSelection = {objectIdToHandle(insert(block("EINGANG", {"P1"}), {0, 0, 0}, "TW_K")),
+                                       objectIdToHandle(insert(block("ENDE", {"P1"}), {0, 0, 0}, "TW_K"))};
+  getLayerMediumCode(nullptr, true);
+  getPipeSystemRegistry().load();
+  // Changed after the module read them.
+  const std::string warm = "WARM_NEU";
+  const std::string systems = "R#1#2#S1|R#1#2#S2";
+  vars_.addString("LAYER_TW_TWW", &warm, kVarsDrawing);
+  vars_.setString("HERSTELLER_SYSTEME_1988", &systems, kVarsDrawing, 0);
+  ASSERT_EQ(getLayerMediumCode("WARM_NEU", false), 0);
+
+  ASSERT_TRUE(analyzeNetworkGeometry());
+  EXPECT_EQ(getLayerMediumCode("WARM_NEU", false), 2);
+  EXPECT_EQ(getPipeSystemRegistry().getAt(1), "R#1#2#S2");
 }
 
 }  // namespace

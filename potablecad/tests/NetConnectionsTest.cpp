@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,76 @@ TEST_F(NetConnections, AManifoldWithOneOpenConnectionKeepsItsNeighboursPacked) {
   EXPECT_EQ(manifold->getNeighbour(15), nullptr);
   EXPECT_EQ(manifold->getConnectionCount(), 15);  // the open record is dropped
   EXPECT_EQ(manifold->getNeighbour(1)->getNeighbour(0), manifold);
+}
+
+TEST_F(NetConnections, EndComponentsTellWhetherTheyCarryAHeightOfTheirOwn) {
+  struct Case {
+    bool first, second;
+    int summary;
+  };
+  for (const Case& c : {Case{true, true, 1}, Case{false, false, 2}, Case{true, false, 3}}) {
+    capture_.clear();
+    double x = 0;
+    for (bool height : {c.first, c.second}) {
+      part(kTwHausanschluss, {x});
+      part(kTwRohr, {x, x + 10});
+      part(kTwAbschluss, {x + 10})->ownHeight = height;
+      x += 1000;
+    }
+    ASSERT_EQ(findConnections(capture_), kTwOk);
+    EXPECT_EQ(capture_.endSummary, c.summary);
+  }
+}
+
+// Components with one to four points on a half-unit lattice: many points coincide, many lie exactly
+// one tolerance apart, links are overwritten.
+std::vector<std::unique_ptr<NetTestBauteil>> connectionsLattice(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> coordinate(0, 24);
+  std::uniform_int_distribution<int> points(1, 4);
+  std::vector<std::unique_ptr<NetTestBauteil>> parts;
+  for (int i = 0; i < 700; ++i) {
+    auto part = std::make_unique<NetTestBauteil>(kTwRohr);
+    for (int n = points(random); n > 0; --n)
+      part->addConnection(0.5 * coordinate(random), 0.5 * coordinate(random), 0.5 * (coordinate(random) % 3));
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+TEST(NetConnectionPairing, NearComponentsGiveTheLinksOfComparingEveryPair) {
+  for (unsigned seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    auto near = connectionsLattice(seed);
+    auto every = connectionsLattice(seed);
+    auto members = [](const std::vector<std::unique_ptr<NetTestBauteil>>& parts) {
+      std::vector<mvkNetComponent*> out;
+      for (const auto& p : parts) out.push_back(p.get());
+      return out;
+    };
+    int doneNear = 0, doneEvery = 0;
+    pairCellConnections(members(near), 1.0, doneNear);
+    pairCellConnections(members(every), 1.0, doneEvery, {}, true);
+    EXPECT_EQ(doneNear, doneEvery);
+    EXPECT_GT(doneNear, 0);
+    auto indexIn = [](const std::vector<std::unique_ptr<NetTestBauteil>>& parts, const mvkNetComponent* c) {
+      for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].get() == c) return static_cast<int>(i);
+      return -1;
+    };
+    int links = 0;
+    for (size_t i = 0; i < near.size(); ++i) {
+      EXPECT_EQ(near[i]->getFlagA(), every[i]->getFlagA()) << i;
+      for (int k = 0; k < near[i]->getConnectionCount(); ++k) {
+        const int n = indexIn(near, near[i]->getNeighbour(k));
+        EXPECT_EQ(n, indexIn(every, every[i]->getNeighbour(k))) << i << " " << k;
+        EXPECT_EQ(indexIn(near, near[i]->getConnections()[static_cast<size_t>(k)]->object),
+                  indexIn(every, every[i]->getConnections()[static_cast<size_t>(k)]->object));
+        if (n >= 0) ++links;
+      }
+    }
+    EXPECT_GT(links, 100);
+  }
 }
 
 }  // namespace

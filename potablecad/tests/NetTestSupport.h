@@ -47,6 +47,7 @@ class NetTestBauteil : public mvkNetBauteil {
     }
     if (request == 11) return flexible ? 1 : 0;
     if (request == 35) return fedFromNetwork ? 1 : 0;
+    if (request == 6) return ownHeight ? 1 : 0;
     if (request == 21 && argument && sizeHandle) {
       *static_cast<int32_t*>(argument) = sizeHandle;
       return 1;
@@ -72,6 +73,7 @@ class NetTestBauteil : public mvkNetBauteil {
   int32_t sizeHandle = 0;
   bool flexible = false;
   bool fedFromNetwork = false;
+  bool ownHeight = false;
   int16_t startAnswer = kTwOk;
   int16_t increaseAnswer = kTwOk;
   int16_t selectAnswer = kTwOk;
@@ -91,16 +93,15 @@ inline std::unique_ptr<mvkNetTeilstrecke> makeNetTestSegment(const std::vector<m
   return segment;
 }
 
-// A new captured network whose text layer group "Texte" holds the layers as chosen by the user.
+// A new captured network whose text layer group "Texte" holds the layers as chosen by the user (kept in
+// its setting, as the layer dialog does).
 inline mvkNetLayerGruppe* makeNetTestTextGroup(const std::list<std::string>& layers) {
   setNetContainer(std::make_unique<mvkNetContainer>());
-  auto texts = std::make_unique<mvkNetLayerGruppe>();
-  texts->name = "Texte";
+  mvkNetLayerGruppe* texts = getNetContainer()->findLayerGruppe("Texte");
   texts->automatic = layers.empty();
   texts->layers = layers;
-  mvkNetLayerGruppe* group = texts.get();
-  getNetContainer()->layerGruppen.push_back(std::move(texts));
-  return group;
+  texts->store();
+  return texts;
 }
 
 // Components owned by a test, made with their connections.

@@ -10,6 +10,7 @@
 #include "PrintFrame.h"
 #include "PrintInfoRegistry.h"
 #include "RegUtil.h"
+#include "VerbraucherDlg.h"
 #include "chartkit/ChartCtrl.h"
 #include "gfx/Image.h"
 #include "os/FileSystem.h"
@@ -286,7 +287,7 @@ TEST_F(ChartPrint, ThePrintoutInAPdfShowsThePictureAndTheCaption) {
   EXPECT_EQ(text.find("Allgemein"), std::string::npos);
 }
 
-TEST(PotableLanguageModules, CarryTheFrameworksTemplatesAndTheChartPrintPicture) {
+TEST(PotableLanguageModules, CarryTheFrameworksTemplatesAndTheButtonPictures) {
   for (const char* lang : {"de", "en"}) {
     const std::string path = std::string(MVK_PROGRAM_DIR) + "/Cad/Rohrnetz Trinkwasser/PotableCad." + lang;
     os::HMODULE module = os::LoadLibrary(path);
@@ -295,6 +296,9 @@ TEST(PotableLanguageModules, CarryTheFrameworksTemplatesAndTheChartPrintPicture)
     gfx::Bitmap picture;
     EXPECT_TRUE(ui::LoadBitmap(module, CPrintDiagramBtn::kBitmapId, picture)) << lang;
     EXPECT_EQ(picture.Width(), 24);
+    gfx::Bitmap calculator;  // the draw-off point dialog's calculator button
+    EXPECT_TRUE(ui::LoadBitmap(module, CVerbraucherDlg::kCalculatorBitmap, calculator)) << lang;
+    EXPECT_EQ(calculator.Width(), 16);
     os::FreeLibrary(module);
   }
 }

@@ -71,14 +71,14 @@ TEST_F(PumpeNetwork, CurveModePicksTheFirstCurveReachingTheRequirement) {
   addPumpeCatalogue(*pump_, mvkPumpe::kCurve,
                     {{"0;10000", "200;200"}, {"0;10000", "350;350"}, {"0;10000", "500;500"}});
   pump_->calcOperatingPoint(30000, false);
-  EXPECT_EQ(pump_->normalSetting.computedCurve, 1);
+  EXPECT_EQ(pump_->normalSetting.calcCurve, 1);
   EXPECT_EQ(pump_->normalSetting.chosenCurve, -1);
   EXPECT_NEAR(pump_->head, 3.5, 1e-9);
   EXPECT_EQ(messages_->getCount(), 0u);
   EXPECT_NEAR(pump_->getPumpHead(false, 0.1, 333.15, true), 35000, 1e-6);
 
   pump_->calcOperatingPoint(60000, false);
-  EXPECT_EQ(pump_->normalSetting.computedCurve, 2);
+  EXPECT_EQ(pump_->normalSetting.calcCurve, 2);
   EXPECT_NEAR(pump_->head, 5.0, 1e-9);
   ASSERT_EQ(messages_->getCount(), 1u);
   EXPECT_NE(messageText(0).find("Ausgewählte Zirkulations-Pumpe Nr.1 hat keine ausreichende Förderhöhe."),
@@ -99,7 +99,7 @@ TEST_F(PumpeNetwork, InvalidCurveIsReportedAndTheNextTried) {
   pump_->calcOperatingPoint(30000, false);
   ASSERT_EQ(messages_->getCount(), 1u);
   EXPECT_NE(messageText(0).find("Ausgewählte Pumpe Nr.1 hat fehlerhafte Kennlinie"), std::string::npos);
-  EXPECT_EQ(pump_->normalSetting.computedCurve, 1);
+  EXPECT_EQ(pump_->normalSetting.calcCurve, 1);
   EXPECT_NEAR(pump_->head, 3.5, 1e-9);
 }
 
@@ -109,19 +109,19 @@ TEST_F(PumpeNetwork, PressureModesRaiseTheRequirementToTheMinimumHead) {
     mvkPumpe* chosen = addPumpeCatalogue(*pump_, mode, {{"0;10000", "600;600"}});
     chosen->dpMin = 300;
     chosen->dpMax = 600;
-    pump_->normalSetting.userSetpointSet = 1;
+    pump_->normalSetting.controlled = 1;
     pump_->calcOperatingPoint(10000, false);
-    EXPECT_DOUBLE_EQ(pump_->normalSetting.computedSetpoint, 30000) << mode;
-    EXPECT_EQ(pump_->normalSetting.userSetpointSet, 0);
-    EXPECT_EQ(pump_->normalSetting.controlOption, 0);
+    EXPECT_DOUBLE_EQ(pump_->normalSetting.calcHead, 30000) << mode;
+    EXPECT_EQ(pump_->normalSetting.controlled, 0);
+    EXPECT_EQ(pump_->normalSetting.controlMode, 0);
   }
   EXPECT_EQ(messages_->getCount(), 0u);
   // Proportional pressure only resets the setting.
   pump_->catalogue.clear();
   addPumpeCatalogue(*pump_, mvkPumpe::kProportionalPressure, {{"0;10000", "600;600"}});
   pump_->calcOperatingPoint(10000, false);
-  EXPECT_EQ(pump_->normalSetting.controlOption, 1);
-  EXPECT_DOUBLE_EQ(pump_->normalSetting.computedSetpoint, -1);
+  EXPECT_EQ(pump_->normalSetting.controlMode, 1);
+  EXPECT_DOUBLE_EQ(pump_->normalSetting.calcHead, -1);
 }
 
 TEST_F(PumpeNetwork, HeadWithoutCatalogueAndOutsideTheCirculation) {
@@ -203,7 +203,7 @@ TEST_F(PumpeRecords, CatalogueSurvivesTheRecords) {
   written->head = 3.25;
   written->flags = Pumpe::kHeadEntered;
   written->normalSetting.chosenCurve = 0;
-  written->disinfectionSetting.computedSetpoint = 41000;
+  written->disinfectionSetting.calcHead = 41000;
   auto read = makePumpe(handle_);
   EXPECT_EQ(roundTrip(*written, *read), 0);
   ASSERT_NE(read->getCatalogPump(), nullptr);
@@ -213,7 +213,7 @@ TEST_F(PumpeRecords, CatalogueSurvivesTheRecords) {
   EXPECT_DOUBLE_EQ(read->head, 3.25);
   EXPECT_EQ(read->flags, Pumpe::kHeadEntered);
   EXPECT_EQ(read->normalSetting.chosenCurve, 0);
-  EXPECT_DOUBLE_EQ(read->disinfectionSetting.computedSetpoint, 41000);
+  EXPECT_DOUBLE_EQ(read->disinfectionSetting.calcHead, 41000);
 
   // Damaged catalogue text leaves the catalogue empty.
   ASSERT_EQ(setObjectDictValue(handle_, "PUMPENDATEN", "[PUMPEN]\nkaputt"), 0);

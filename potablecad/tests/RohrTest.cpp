@@ -670,6 +670,15 @@ TEST_F(RohrInsulation, QueriesOfTextsAndInsulation) {
   int16_t dn = 0;
   EXPECT_EQ(pipe->queryConnection(22, &dn, nullptr), 1);
   EXPECT_EQ(dn, 20);
+  // Sleeves: the series' value, 0 without a series.
+  int32_t sleeves = -1;
+  EXPECT_EQ(bare->queryConnection(24, &sleeves, nullptr), 0);
+  EXPECT_EQ(sleeves, 0);
+  pipe->pipeTable->sleeves = 1;
+  EXPECT_EQ(pipe->queryConnection(24, &sleeves, nullptr), 1);
+  EXPECT_EQ(sleeves, 1);
+  EXPECT_EQ(pipe->queryConnection(24, nullptr, nullptr), 1);
+  pipe->pipeTable->sleeves = 0;
 
   pipe->medium = 1;  // cold water: no default insulation
   float lambda = -1;

@@ -100,6 +100,28 @@ TEST_F(TeilstreckeLabelTest, ANewLabelGoesToTheFirstPipeAndAnUnknownHandleChange
   EXPECT_FALSE(noPipes->setPipeLabelText(label));
 }
 
+TEST_F(TeilstreckeLabelTest, AGivenPipeOfTheSegmentKeepsTheLabelElseTheFirstPipe) {
+  const std::string label = labelAt({5, 5, 0});
+  NetTestBauteil* first = part(kTwRohr, 0, 1);
+  NetTestBauteil* second = part(kTwRohr, 1, 2);
+  NetTestBauteil* foreign = part(kTwRohr, 5, 6);
+  first->name = label;
+  auto segment = makeNetTestSegment({first, second});
+  segment->setLabelHandle(label, second);
+  EXPECT_EQ(first->name, "");
+  EXPECT_EQ(second->name, label);
+  EXPECT_EQ(segment->getLabelHandle(), label);
+
+  segment->setLabelHandle(label, foreign);  // a pipe of another segment
+  EXPECT_EQ(first->name, label);
+  EXPECT_EQ(second->name, "");
+  EXPECT_EQ(foreign->name, "");
+
+  segment->setLabelHandle("FFFFF", second);  // names no object: nothing changes
+  EXPECT_EQ(first->name, label);
+  EXPECT_EQ(second->name, "");
+}
+
 TEST_F(TeilstreckeLabelTest, TheLabelPointIsThePipeInTheMiddleOrTheExistingLabel) {
   struct Case {
     std::vector<uint16_t> types;

@@ -1,5 +1,8 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "Config1988.h"
+#include "CtrString.h"
+#include "EntityUtil.h"
+#include "Fliessweg.h"
 #include "LayerGruppe.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
@@ -7,6 +10,7 @@
 #include "NetTestSupport.h"
 #include "PotableCadApp.h"
 #include "PotableDesk.h"
+#include "RegUtil.h"
 #include "TwLabel.h"
 #include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
@@ -61,6 +65,7 @@ class TwLabelTest : public CadTestDrawing {
   }
 
   TempFolder dir;
+  ostest::EnvVar registry{"MVK_REGISTRY_DIR", (dir.path() + "/registry").c_str()};
   os::RecordingMessageBoxHost boxes;
   std::unique_ptr<PotableCadApp> app_;
   MARVEKVARS* vars_ = nullptr;
@@ -106,6 +111,8 @@ TEST_F(TwLabelTest, WithoutDefinitionsOrLayerNothingIsLabelledAndTheSettingsStay
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Es ist kein Layer für Beschriftungen angegeben!");
   EXPECT_NE(StoredInt("TW_LABEL_MODE"), 0);
+  EXPECT_EQ(getTwLabel().settings.mode, mvkLabelSettings().mode);
+  EXPECT_EQ(getTwLabel().settings.lastSelectedLayer, "");
 }
 
 TEST_F(TwLabelTest, TheDesktopsLabelRequestLabelsTheNetworkOnItsTextLayer) {
@@ -118,4 +125,57 @@ TEST_F(TwLabelTest, TheDesktopsLabelRequestLabelsTheNetworkOnItsTextLayer) {
   EXPECT_EQ(StoredInt("TW_LABEL_MODE"), 0);
   EXPECT_EQ(StoredInt("TW_LABEL_FILTER"), 0);
   EXPECT_EQ(Stored("TW_LABEL_LASTSELLAYER"), "SAN_TXT");
+  EXPECT_EQ(StoredInt("TW_LABEL_ANSICHTBESCHRIFTEN"), 0);
+  EXPECT_EQ(StoredInt("TW_LABEL_BEZUGSLINIE"), 1);
+  EXPECT_EQ(StoredInt("TW_LABEL_USERBLOCK"), 1);
+}
+
+TEST_F(TwLabelTest, SegmentsAreLabelledInThePrintLanguageAndTheLanguageIsBackAfterwards) {
+  getC1988Config().method = C1988Config::kDin1988_3;
+  WriteLabelFile("tw.label");
+  std::ofstream(dir.path() + "/Labels.en", std::ios::binary) << "Nr. <*> No.\r\n";
+  CtrString::Reset();
+  CtrString::scanMiniWordBooks((dir.path() + "/Labels").c_str());
+  CtrString::setLanguage("de");
+  CRegUtil::setPrintLanguage("en");
+  for (const char* name : {"TW_TSDefaultL", "TW_TSDefaultR"}) {
+    const cad::ObjectId id = block(name, {"TDL"});
+    append(std::make_unique<cad::Line>(cad::Point3d(-20, -5, 0), cad::Point3d(20, 5, 0)), "0", id);
+  }
+  const int simple = 2;
+  vars_->addInt("MCDB_ZEICHNUNGSTYP", &simple, kVarsDrawing);
+  layer("SAN_TXT");
+  makeNetTestTextGroup({"SAN_TXT"});
+  mvkNetContainer& network = *getNetContainer();
+  network.createSupplyList(std::make_unique<mvkNetFliessweg>());
+  NetTestParts parts;
+  NetTestBauteil* pipe = parts.make(kTwRohr, 0, 0, objectIdToHandle(line("0", {0, 0, 0}, {1000, 0, 0})));
+  pipe->addConnection(0, 0, 0);
+  pipe->addConnection(1000, 0, 0);
+  pipe->length = 2;
+  mvkNetTeilstrecke* segment = network.firstFliessweg()->createTeilstrecke({pipe});
+  segment->dimension.dn = 20;
+  auto path = std::make_unique<mvkNetFliessweg>();
+  path->addTeilstrecke(segment);
+  ASSERT_TRUE(network.addFliessweg(path.release()));
+
+  EXPECT_EQ(runTwLabelCommand(nullptr), 1);
+  const std::string label = segment->getLabelHandle();
+  ASSERT_FALSE(label.empty());
+  std::string text;
+  ASSERT_TRUE(getBlockAttribute(label, "TDL", text));
+  EXPECT_EQ(text.substr(0, 9), "No.1 DN20");
+  EXPECT_STREQ(CtrString::translate("Nr."), "Nr.");
+  CtrString::Reset();
+}
+
+TEST_F(TwLabelTest, ANewLabelObjectIsTheCallersAndNotTheModules) {
+  std::unique_ptr<mvkTwLabel> made = createTwLabel();
+  ASSERT_TRUE(made);
+  EXPECT_NE(made.get(), &getTwLabel());
+  EXPECT_EQ(&getTwLabel(), &getTwLabel());
+  const mvkRuntimeClass& runtime = made->GetRuntimeClass();
+  EXPECT_STREQ(runtime.className, "mvkTwLabel");
+  std::unique_ptr<mvkNetObject> created = runtime.createObject();
+  EXPECT_NE(dynamic_cast<mvkTwLabel*>(created.get()), nullptr);
 }

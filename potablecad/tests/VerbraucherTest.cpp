@@ -571,9 +571,13 @@ TEST_F(VerbraucherDialog, UsageTimeGivesTheFlushQuantity) {
   auto dry = makeComponent<Verbraucher>(kTwVerbraucher, handle_);
   dry->flushQuantity = 6;
   ui::ScriptedHost host;
-  EXPECT_EQ(
-      runComponentEdit(host, *dry, {[&](ui::HWND d) { ui::Click(ui::GetDlgItem(d, 21114)); }}, ui::IDCANCEL),
-      ui::IDCANCEL);
+  EXPECT_EQ(runComponentEdit(host, *dry, {[&](ui::HWND d) {
+                               // Template 30078 under the help id of 20151.
+                               EXPECT_EQ(ui::GetWindowLong(d, ui::GWL_USERDATA), 20151);
+                               ui::Click(ui::GetDlgItem(d, 21114));
+                             }},
+                             ui::IDCANCEL),
+            ui::IDCANCEL);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Es ist kein Volumenstrom eingestellt.\nBitte prüfen.");
 }

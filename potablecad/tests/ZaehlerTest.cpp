@@ -3,6 +3,7 @@
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "MarvekLib.h"
+#include "MatArtikelSet.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "ReportUtil.h"
@@ -187,15 +188,21 @@ TEST(Zaehler, DimensionTextAttributesAndCapsule) {
   EXPECT_EQ(text, "3.00");
   EXPECT_EQ(meter->getDisplayName(), "Zähler Qn1.5");
 
-  StLList list;
-  EXPECT_FALSE(meter->addBillOfMaterials(list, 1));  // no material assignment
+  StLList list, articles;
+  EXPECT_FALSE(meter->addBillOfMaterials(list, articles, 1));  // no material assignment
   EXPECT_EQ(list.GetSize(), 0u);
   CRohrNetzSystem system("Stahl");
   meter->pipeSystem = &system;
-  EXPECT_TRUE(meter->addBillOfMaterials(list, 1));
-  ASSERT_EQ(list.GetSize(), 1u);
-  EXPECT_EQ(list.GetAt(0)->sortKey, "Z1");
-  EXPECT_EQ(list.GetAt(0)->text.rfind("Messkapsel für Wohnungswasserzähler\nQn1.5", 0), 0u);
+  // Without articles the base lists it, which needs master data.
+  EXPECT_FALSE(meter->addBillOfMaterials(list, articles, 1));
+  EXPECT_EQ(meter->getSystemKey(), "1988");
+  EXPECT_EQ(list.GetSize(), 0u);
+  meter->getArticleSet()->AddArticle(2.0f, 0, 0);
+  EXPECT_TRUE(meter->addBillOfMaterials(list, articles, 1.5));
+  ASSERT_EQ(list.GetSize(), 2u);
+  EXPECT_FLOAT_EQ(list.GetAt(0)->quantity, 3);
+  EXPECT_EQ(list.GetAt(1)->sortKey, "Z1");
+  EXPECT_EQ(list.GetAt(1)->text.rfind("Messkapsel für Wohnungswasserzähler\nQn1.5", 0), 0u);
   meter->pipeSystem = nullptr;
 }
 

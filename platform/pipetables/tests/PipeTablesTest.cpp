@@ -1,5 +1,6 @@
 #include "../../os/tests/TestSupport.h"
 #include "pipetables/PipeTables.h"
+#include "pipetables/PipeTablesExports.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST(PipeTables, SkipsWhatDoesNotReadAndKeepsTheRest) {
                 "[REIHE]\nWERKSTOFF:CU\nNAME:ohne Reihe\n[ENDE_REIHE]\n"
                 "[SONST]\nWERKSTOFF:X\nREIHE:Y\n[ENDE_SONST]\n"
                 "[REIHE]\nWERKSTOFF:CU\nREIHE:R1\nNAME:doppelt\n[ENDE_REIHE]\n"
-                "[REIHE]\nWERKSTOFF:ST\nREIHE:R1\n[ENDE_REIHE]\n"
+                "[REIHE]\nWERKSTOFF:ST\nREIHE:R1\nSCHUTZTUELLE:1\n[ENDE_REIHE]\n"
                 "[ENDE_ROHRTABELLE]\n");
   pt::CPipeTables tables;
   ASSERT_TRUE(tables.LoadFile(dir / "a.rtb"));
@@ -95,6 +96,9 @@ TEST(PipeTables, SkipsWhatDoesNotReadAndKeepsTheRest) {
   EXPECT_EQ(dimensionsOf(*series), (std::vector<std::string>{"a", "j"}));
   EXPECT_EQ(dimensionsOf(*tables.FindSeries("ST", "R1")), std::vector<std::string>{});
   EXPECT_EQ(tables.FindSeries("CU", "r1"), nullptr);
+  EXPECT_EQ(PipeTables_GetSleeveValue(series), 0);
+  EXPECT_EQ(PipeTables_GetSleeveValue(tables.FindSeries("ST", "R1")), 1);
+  EXPECT_EQ(PipeTables_GetSleeveValue(nullptr), 0);
 
   struct Case {
     const char* content;

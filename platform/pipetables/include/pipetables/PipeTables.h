@@ -14,6 +14,8 @@
 //   ART:FLEXIBEL               flexible pipes (drawn as polylines); "STARR" or none: rigid
 //   KATALOG:CORV               offered only with that data catalogue (the id a module opens the
 //                              tables with, its material database's); none: with every catalogue
+//   SCHUTZTUELLE:1             the series' fittings want protective sleeves (the record value a
+//                              pipe answers when asked for sleeves); none: 0
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
 //                              optionally the wall roughness in mm (":0.0015", below the wall)
 //   [ENDE_REIHE]
@@ -61,6 +63,7 @@ class PIPETABLES_API CPipeSeries {
   std::string standard;
   bool flexible = false;
   std::string catalogue;  // empty: every catalogue
+  int32_t sleeves = 0;    // SCHUTZTUELLE
   // The display name in the language the tables were set to, else the plain one.
   const std::string& GetDisplayName() const;
   // The article sets of the series in the article database (none until a catalogue assigns it) and

@@ -40,6 +40,8 @@ PIPETABLES_API void PipeTables_SetDefaultRigid(pt::CPipeTables* t, uint16_t inde
 // 0 flexible); null when unknown or of the other kind.
 PIPETABLES_API pt::CPipeSeries* PipeTables_FindSeries(pt::CPipeTables* t, const char* seriesKey,
                                                       int kind);  // 80
+// The series' sleeve value ("SCHUTZTUELLE"); 0 without a series.
+PIPETABLES_API int32_t PipeTables_GetSleeveValue(const pt::CPipeSeries* series);  // 175
 // The display name of the series an identifier names (the identifier itself when unknown).
 PIPETABLES_API void PipeTables_GetSeriesDisplayName(pt::CPipeTables* t, const char* seriesKey,
                                                     std::string* out);  // 203

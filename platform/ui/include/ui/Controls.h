@@ -162,6 +162,23 @@ class UI_API CProgressCtrl : public CWnd {
   int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
 };
 
+// A trackbar (slider): a position within a range, moved by dragging its thumb or by the arrow keys;
+// every move is sent to the parent as WM_HSCROLL with the control as lParam.
+class UI_API CSliderCtrl : public CWnd {
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create("msctls_trackbar32", "", style, rect, parent, id);
+  }
+  void SetRange(int lower, int upper, BOOL redraw = FALSE) {
+    SendMessage(TBM_SETRANGE, static_cast<WPARAM>(redraw), MAKELPARAM(lower, upper));
+  }
+  int GetRangeMin() const { return static_cast<int>(SendMessage(TBM_GETRANGEMIN)); }
+  int GetRangeMax() const { return static_cast<int>(SendMessage(TBM_GETRANGEMAX)); }
+  void SetPos(int pos) { SendMessage(TBM_SETPOS, TRUE, pos); }
+  int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
+  void SetTicFreq(int frequency) { SendMessage(TBM_SETTICFREQ, static_cast<WPARAM>(frequency)); }
+};
+
 // An up-down control: two arrows stepping a position within a range; with UDS_SETBUDDYINT the
 // position is shown in its buddy (an edit), and read back from it by GetPos.
 class UI_API CSpinButtonCtrl : public CWnd {

@@ -289,6 +289,21 @@ inline constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
 inline constexpr DWORD UDS_AUTOBUDDY = 0x0010;
 inline constexpr DWORD UDS_ARROWKEYS = 0x0020;
 
+// Trackbar (slider) messages and the codes of the WM_HSCROLL it sends its parent.
+inline constexpr UINT TBM_GETPOS = WM_USER;
+inline constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
+inline constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
+inline constexpr UINT TBM_SETPOS = WM_USER + 5;
+inline constexpr UINT TBM_SETRANGE = WM_USER + 6;
+inline constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
+inline constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
+inline constexpr UINT TBM_SETTICFREQ = WM_USER + 20;
+inline constexpr UINT TBM_GETTICFREQ = WM_USER + 21;  // of this platform: the tick frequency set
+inline constexpr UINT TB_LINEUP = 0;
+inline constexpr UINT TB_LINEDOWN = 1;
+inline constexpr UINT TB_THUMBTRACK = 5;
+inline constexpr UINT TB_ENDTRACK = 8;
+
 // List control messages.
 inline constexpr UINT LVM_FIRST = 0x1000;
 inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;

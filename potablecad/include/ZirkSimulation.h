@@ -1,0 +1,52 @@
+#pragma once
+// The circulation simulation: a damped Newton iteration on the mass flows of a circulation
+// installation's flow paths that drives, for every path, the pump head available to it and its pressure
+// loss to the same value. All values go through the mode-selected accessors, so one run serves the
+// operating case that `ZirkModus` selects (1 regular operation, 2 thermal disinfection).
+
+class Pumpe;
+class mvkNetFliessweg;
+class mvkNetTeilstrecke;
+class mvkZirkAnlage;
+
+// The whole run for the operating case of `ZirkModus`; true when the iteration converged. False at once
+// (no progress box, no log) for an installation without flow paths.
+bool simulateCirculation(mvkZirkAnlage& system);
+// One damped Newton step: 2 converged, 1 step accepted, 0 no progress possible.
+int simulationStep(mvkZirkAnlage& system, double storageTemperature, double& relaxation, double& maxNorm);
+// The flow-path flows onto segments and components by superposition.
+void distributePathFlows(mvkZirkAnlage& system);
+// Inlet and outlet temperatures and enthalpy flows of every circulation segment and component.
+void computeCirculationTemperatures(mvkZirkAnlage& system);
+// Every segment's circulation pressure losses at the current flows and temperatures.
+void calculateCirculationSegments(mvkZirkAnlage& system);
+// Start flows of the paths, with the hints on paths the pumps cannot supply.
+void initPathFlows(mvkZirkAnlage& system);
+// The largest |pump head - pressure loss| over the paths (Pa, 0 without paths); true when below the
+// threshold.
+bool maxPathImbalance(mvkZirkAnlage& system, double& maxNorm);
+void setSegmentTemperatures(mvkZirkAnlage& system, double temperature);
+
+// The convergence threshold of n flow paths: n Pa, at least 20 and at most 40.
+double simulationThreshold(int pathCount);
+// The progress shown for a maximum norm N (Pa), whole percent from 1 to 100.
+int simulationProgress(double maxNorm);
+
+// The first pump on the path's own segments, in path order; null when none.
+Pumpe* findPumpOnPath(mvkNetFliessweg& path);
+// The segment's last component is a tee or a manifold.
+bool endsAtJunction(mvkNetTeilstrecke& segment);
+// At a junction: the enthalpy flows leaving the other segments attached there (regular or disinfection
+// set); false as soon as one of them has not had its temperatures computed in this pass. True otherwise
+// (also for a segment that does not end at a junction).
+bool sumJoiningEnthalpy(mvkNetTeilstrecke& segment, double& sum, bool disinfection);
+// The temperature at which water of mass flow m (kg/s) carries the enthalpy flow H (W), by repeated
+// substitution from the temperature given; left unchanged when c_p · m is 0 or not a number.
+void mixingTemperature(double enthalpy, double massFlow, double& temperature);
+
+// The summed head (Pa) over the path's own segments of each segment's first circulation pump with a
+// circulation record, at that record's mass flow and mean temperature of the chosen case; rebuild lets
+// each pump rebuild its operating curve first.
+double sumPumpHeads(bool disinfection, mvkNetFliessweg& path, bool rebuild);
+// Every captured pipe determines its ambient temperature and insulation data anew.
+void refreshPipeValues();

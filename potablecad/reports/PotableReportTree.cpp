@@ -1,0 +1,326 @@
+#include "PotableReports.h"
+
+#include "BauteilTypen.h"
+#include "Config1988.h"
+#include "Fliessweg.h"
+#include "MarvekLib.h"
+#include "MarvekVars.h"
+#include "ModuleObjects.h"
+#include "NetContainer.h"
+#include "NetCursor.h"
+#include "PotableVars.h"
+#include "PrintEngine.h"
+#include "PrintEngineHolder.h"
+#include "PrintInfoRegistry.h"
+#include "ReportData.h"
+#include "Teilstrecke.h"
+#include "UmgebungDaten.h"
+#include "VenturiDuese.h"
+#include "ZirkAnlage.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The theme of an entry, its title, flags, formats, report tree and default callbacks.
+enum class ReportTreeFormats { text, none, materials };
+struct ReportTreeRow {
+  const char* themeKey;
+  const char* themeTitle;
+  const char* title;
+  const char* tree;
+  int selected;
+  int material;
+  ReportTreeFormats formats;
+};
+
+constexpr ReportTreeRow kReportTreeRows[kPotableReportEntryCount] = {
+    {"Trinkwasser", "Trinkwasser", "Allgemein", "TW_Berechnung", 1, 0, ReportTreeFormats::text},
+    {"Trinkwasser", "Trinkwasser", "Fließwegdruckbilanz nach benannten Strängen", "TW_FliesswegName", 0, 0,
+     ReportTreeFormats::text},
+    {"Trinkwasser", "Trinkwasser", "Entnahmearmaturen", "TW_Fliesswege", 1, 0, ReportTreeFormats::text},
+    {"Trinkwasser", "Trinkwasser", "Nutzungseinheit", "TW_Nutzungseinheit", 1, 0, ReportTreeFormats::text},
+    {"Trinkwasser", "Trinkwasser", "Teilstrecken", "TW_Teilstrecken", 1, 0, ReportTreeFormats::text},
+    {"Trinkwasser", "Trinkwasser", "Spitzendurchfluss", "TW_Spitzendurchfluss", 1, 0,
+     ReportTreeFormats::text},
+    {"Trinkwasser", "Trinkwasser", "Trinkwassererwärmer", "TW_Speicher", 1, 0, ReportTreeFormats::text},
+    {"Trinkwasser", "Trinkwasser", "Teilstrecken je Fließweg", "TW_FliesswegTs", 0, 0,
+     ReportTreeFormats::text},
+    {"Zirkulation", "Zirkulation", "Allgemein", "Zirkulation", 1, 0, ReportTreeFormats::text},
+    {"Zirkulation", "Zirkulation", "Fließweg-Druckverluste", "ZDruckverlustFl", 1, 0,
+     ReportTreeFormats::text},
+    {"Zirkulation", "Zirkulation", "Teilstrecken-Druckverluste", "ZDruckverlustTs", 1, 0,
+     ReportTreeFormats::text},
+    {"Zirkulation", "Zirkulation", "Wärmebilanz", "ZWaermebilanz", 1, 0, ReportTreeFormats::text},
+    {"Zirkulation", "Zirkulation", "Strangventile", "ZStrangventile", 1, 0, ReportTreeFormats::text},
+    {"Zirkulation", "Zirkulation", "Pumpen", "ZPumpen", 1, 0, ReportTreeFormats::text},
+    {"Protokolle", "Cleanflow+", "Einpressdüse", "TW_Venturi", 1, 0, ReportTreeFormats::none},
+    {"Protokolle", "Cleanflow+", "Ausstoßzeit", "Ausstosszeit", 1, 0, ReportTreeFormats::text},
+    {"Protokolle", "Cleanflow+", "Positionsliste Probenahmeventile", "TW_Probenahmeventile", 1, 0,
+     ReportTreeFormats::text},
+    {"Protokolle", "Cleanflow+", "Positionsliste Hygiene-Spüleinrichtungen", "TW_AutoSpuelkasten", 1, 0,
+     ReportTreeFormats::text},
+    {"Protokolle", "Cleanflow+", "Druckprobenprotokoll (Wasser)", "DruckprobeWasser", 1, 0,
+     ReportTreeFormats::none},
+    {"Protokolle", "Cleanflow+", "Druckprobenprotokoll (Druckluft)", "DruckprobeLuft", 1, 0,
+     ReportTreeFormats::none},
+    {"Protokolle", "Cleanflow+", "Spülprotokoll", "Spuelprotokoll", 1, 0, ReportTreeFormats::none},
+    {"Protokolle", "Cleanflow+", "Probenahme", "ProbenahmeProtokoll", 1, 0, ReportTreeFormats::none},
+    {"Protokolle", "Cleanflow+", "Inbetriebnahme und Einweisungsprotokoll", "InbetriebnahmeProtokoll", 1, 0,
+     ReportTreeFormats::none},
+    {"Protokolle", "Cleanflow+", "Werkstoffanfrage", "Werkstoffanfrage", 1, 0, ReportTreeFormats::none},
+    {"Material", "Material", "Stückliste", "Stueckliste", 0, 1, ReportTreeFormats::materials},
+    {"Material", "Material", "XML-Export für Quillon-Spülstation", "TW_ExportXML", 0, 1,
+     ReportTreeFormats::text},
+};
+
+// Engines of the entries whose printouts keep their getters elsewhere: one holder per entry until
+// those set their own.
+CPrintEngine* ReportTreeEntryEngine(int number) {
+  static std::array<PrintEngineHolder, kPotableReportEntryCount> holders;
+  return getPrintEngineOf(holders[static_cast<size_t>(number - 1)]);
+}
+
+std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
+  std::array<PotableReportEntry, kPotableReportEntryCount> entries;
+  for (int i = 0; i < kPotableReportEntryCount; ++i) {
+    const int number = i + 1;
+    entries[static_cast<size_t>(i)].getEngine = [number] { return ReportTreeEntryEngine(number); };
+  }
+  auto set = [&entries](int number, PotableFillFn fill, PotableFillTextFn text,
+                        std::function<bool()> available, std::function<CPrintEngine*()> engine) {
+    PotableReportEntry& entry = entries[static_cast<size_t>(number - 1)];
+    if (fill) entry.fill = std::move(fill);
+    if (text) entry.fillText = std::move(text);
+    entry.isAvailable = std::move(available);
+    if (engine) entry.getEngine = std::move(engine);
+  };
+  set(1, fillTwBerechnung, fillTwBerechnungText, isTwReportAvailable, getPrintEngineTwBerechnung);
+  set(2, fillTwFliesswegName, fillTwFliesswegNameText, isFliesswegNameAvailable,
+      getPrintEngineTwFliesswegName);
+  set(3, fillTwFliesswege, fillTwFliesswegeText, isTwReportAvailable, getPrintEngineTwFliesswege);
+  set(4, fillTwNutzungseinheit, fillTwNutzungseinheitText, isNutzungseinheitAvailable,
+      getPrintEngineTwNutzungseinheit);
+  set(5, fillTeilstreckenByMethod, fillTwTeilstreckenText, isTwReportAvailable, getPrintEngineTwTeilstrecken);
+  set(6, {}, {}, isSpitzendurchflussAvailable, getPrintEngineTwSpitzendurchfluss);
+  set(7, {}, {}, isNeverAvailable, getPrintEngineTwSpeicher);
+  set(8, fillTwFliesswegTs, fillTwFliesswegTsText, isTwReportAvailable, getPrintEngineTwFliesswegTs);
+  for (int number : {9, 10, 11, 12}) set(number, {}, {}, isZirkulationAvailable, {});
+  set(13, {}, {}, isZStrangventileAvailable, {});
+  set(14, {}, {}, isZPumpenAvailable, {});
+  set(15, {}, {}, isTwVenturiAvailable, {});
+  set(16, {}, {}, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
+  set(17, {}, {}, isNeverAvailable, getPrintEngineTwProbenahmeventile);
+  set(18, {}, {}, isNeverAvailable, getPrintEngineTwAutoSpuelkasten);
+  for (int number : {19, 20, 21, 23}) set(number, {}, {}, isFormAvailable, {});
+  set(22, {}, {}, isNeverAvailable, {});
+  set(24, {}, {}, isWerkstoffanfrageAvailable, {});
+  set(25, {}, {}, isStuecklisteAvailable, {});
+  set(26, {}, {}, isNeverAvailable, {});
+  return entries;
+}
+
+std::array<PotableReportEntry, kPotableReportEntryCount>& ReportTreeEntries() {
+  static std::array<PotableReportEntry, kPotableReportEntryCount> entries = ReportTreeDefaults();
+  return entries;
+}
+
+std::string ReportTreeFormatText(ReportTreeFormats formats) {
+  if (formats == ReportTreeFormats::none) return {};
+  std::string text = CStringFormat("TXT|%s;", getLangText("ASCII-Export"));
+  if (formats == ReportTreeFormats::materials) {
+    text += std::string("XLS|") + getLangText("Excel-Export") + ";";
+    text += std::string("ASD|") + getLangText("ASD-Export") + ";";
+    text += std::string("UGS|") + getLangText("UGS-Export") + ";";
+    text += std::string("D81|") + getLangText("GAEB-Export") + ";";
+  }
+  return text;
+}
+
+PRINTINFO_DATA ReportTreeRecord(int number) {
+  const ReportTreeRow& row = kReportTreeRows[number - 1];
+  PRINTINFO_DATA record;
+  record.appName = row.themeKey;
+  record.groupTitle = getLangText(row.themeTitle);
+  record.reportName = getLangText(row.title);
+  record.selected = row.selected;
+  record.exportEntry = row.material;
+  record.contentsEntry = 0;
+  record.pageCount = 0;
+  record.exportFormats = ReportTreeFormatText(row.formats);
+  const std::string tree = row.tree;
+  record.pfnLayout = [number](gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>& indexList,
+                              int& pages) {
+    const PotableReportEntry& entry = *potableReportEntry(number);
+    if (entry.fill) entry.fill(dc, info, &indexList, &pages);
+    return pages;
+  };
+  record.pfnPrintPage = [number](gfx::DC* dc, ui::CPrintInfo*, int page, int) {
+    const PotableReportEntry& entry = *potableReportEntry(number);
+    if (entry.getEngine) renderPotableReport(entry.getEngine(), dc, page, page);
+  };
+  record.pfnEndPrinting = [tree](gfx::DC*, ui::CPrintInfo*) {
+    if (CDataTree* data = getPotableReportTree(tree)) data->cleanUp();
+  };
+  if (row.formats != ReportTreeFormats::none)
+    record.pfnExport = [number](const std::string& format, const std::string& path,
+                                std::vector<std::string>& indexList, int& pages) {
+      const PotableReportEntry& entry = *potableReportEntry(number);
+      if (!entry.fillText) return false;
+      entry.fillText(format, path, &indexList, &pages);
+      return true;
+    };
+  record.pfnIsAvailable = [number] {
+    const PotableReportEntry& entry = *potableReportEntry(number);
+    return entry.isAvailable && entry.isAvailable();
+  };
+  record.pfnCreateEngine = [number]() -> CPrintEngine* {
+    const PotableReportEntry& entry = *potableReportEntry(number);
+    return entry.getEngine ? entry.getEngine() : nullptr;
+  };
+  return record;
+}
+
+// The captured network when the stage is at least the given one; null otherwise or while a dialog's
+// chart is printed.
+mvkNetContainer* ReportTreeNetwork(int stage) {
+  if (chartPrintFlag()) return nullptr;
+  mvkNetContainer* network = getNetContainer();
+  return network && getC1988Config().calcLevel >= stage ? network : nullptr;
+}
+
+// Whether a circulation installation of the network lists any of the components.
+bool ReportTreeAnySystemLists(mvkNetContainer* network, std::vector<mvkNetBauteil*> mvkZirkAnlage::*list) {
+  if (!network) return false;
+  for (const auto& system : network->zirkAnlagen)
+    if (!((*system).*list).empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+PotableReportEntry* potableReportEntry(int number) {
+  if (number < 1 || number > kPotableReportEntryCount) return nullptr;
+  return &ReportTreeEntries()[static_cast<size_t>(number - 1)];
+}
+
+void registerReportTree() {
+  CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
+  const char* theme = "";
+  for (int number = 1; number <= kPotableReportEntryCount; ++number) {
+    const ReportTreeRow& row = kReportTreeRows[number - 1];
+    if (std::string(theme) != row.themeKey) {
+      theme = row.themeKey;
+      registry.AddAppInfo(theme);
+    }
+    registry.AddPrintInfo(ReportTreeRecord(number));
+  }
+}
+
+void renderPotableReport(CPrintEngine* engine, gfx::DC* dc, int firstPage, int lastPage) {
+  if (!engine) return;
+  engine->SetCurPage(firstPage - 1);
+  engine->SetEngineDC(dc);
+  engine->RenderPage(0, lastPage - firstPage);
+}
+
+#define POTABLE_PRINT_ENGINE_GETTER(name) \
+  CPrintEngine* name() {                  \
+    static PrintEngineHolder holder;      \
+    return getPrintEngineOf(holder);      \
+  }
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwBerechnung)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwFliesswege)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwTeilstrecken)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwSpitzendurchfluss)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineAusstosszeit)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwProbenahmeventile)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwAutoSpuelkasten)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwFliesswegName)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwSpeicher)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwFliesswegTs)
+POTABLE_PRINT_ENGINE_GETTER(getPrintEngineTwNutzungseinheit)
+#undef POTABLE_PRINT_ENGINE_GETTER
+
+bool isTwReportAvailable() {
+  return ReportTreeNetwork(C1988Config::kCaptured) != nullptr;
+}
+
+bool isFliesswegNameAvailable() {
+  return ReportTreeNetwork(C1988Config::kPeakFlows) && !getAmbientRisers().empty();
+}
+
+bool isNutzungseinheitAvailable() {
+  const C1988Config& config = getC1988Config();
+  return ReportTreeNetwork(C1988Config::kPeakFlows) && config.method == C1988Config::kDin1988_300 &&
+         !config.usageUnits.empty() && config.considerNe != 0;
+}
+
+bool isSpitzendurchflussAvailable() {
+  mvkNetContainer* network = ReportTreeNetwork(C1988Config::kCaptured);
+  return network && !mvkNetFliesswegIterator(network, 0).getItems().empty() &&
+         network->summen.componentCount > 0;
+}
+
+bool isAusstosszeitAvailable() {
+  mvkNetContainer* network = ReportTreeNetwork(C1988Config::kCaptured);
+  if (!network || getC1988Config().method == C1988Config::kSvgw) return false;
+  const mvkNetFliesswegIterator paths(network, 0);
+  if (std::none_of(paths.getItems().begin(), paths.getItems().end(),
+                   [](const mvkNetFliessweg* path) { return path->ejection != nullptr; }))
+    return false;
+  int check = 1;
+  MARVEKVARS& vars = getPotableVars();
+  if (!vars.getInt("TW_AUSSTOSS", &check, kVarsDrawing)) {
+    check = 1;
+    vars.addInt("TW_AUSSTOSS", &check, kVarsDrawing);
+  }
+  return check != 0;
+}
+
+bool isZirkulationAvailable() {
+  mvkNetContainer* network = ReportTreeNetwork(C1988Config::kSized);
+  return network && !network->zirkAnlagen.empty();
+}
+
+bool isZStrangventileAvailable() {
+  return ReportTreeAnySystemLists(ReportTreeNetwork(C1988Config::kNothing), &mvkZirkAnlage::strangventile);
+}
+
+bool isZPumpenAvailable() {
+  return ReportTreeAnySystemLists(ReportTreeNetwork(C1988Config::kSized), &mvkZirkAnlage::pumpen);
+}
+
+bool isTwVenturiAvailable() {
+  mvkNetContainer* network = ReportTreeNetwork(C1988Config::kCaptured);
+  if (!network) return false;
+  const mvkNetFliesswegIterator branches(network, 1);
+  for (mvkNetFliessweg* path : branches.getItems()) {
+    mvkNetTeilstrecke* first = path->teilstrecken.empty() ? nullptr : path->teilstrecken.front();
+    if (!first || !first->ringPartner) continue;
+    for (mvkNetBauteil* component : first->bauteile) {
+      const auto* nozzle = component && component->getType() == kTwVenturiDuese
+                               ? dynamic_cast<const VenturiDuese*>(component)
+                               : nullptr;
+      if (nozzle && nozzle->hasManufacturerData(0)) return true;
+    }
+  }
+  return false;
+}
+
+bool isStuecklisteAvailable() {
+  return ReportTreeNetwork(C1988Config::kMaterials) != nullptr;
+}
+
+bool isFormAvailable() {
+  return !chartPrintFlag();
+}
+
+bool isWerkstoffanfrageAvailable() {
+  return isFormAvailable();
+}
+
+bool isNeverAvailable() {
+  return false;
+}

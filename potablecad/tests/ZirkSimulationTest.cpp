@@ -1,0 +1,380 @@
+#include "BauteilTypen.h"
+#include "Config1988.h"
+#include "Fliessweg.h"
+#include "LogList.h"
+#include "MarvekLib.h"
+#include "ModulePaths.h"
+#include "NetTestSupport.h"
+#include "Pumpe.h"
+#include "ReportUtil.h"
+#include "WaterProperties.h"
+#include "ZirkAnlage.h"
+#include "ZirkDaten.h"
+#include "ZirkSimulation.h"
+#include "ZirkWaitMessageBoxDlg.h"
+#include "chartkit/ChartCtrl.h"
+#include "ui/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A circulation component whose loss in the working set is r · m · |m| + fixed + inverse / m^power (Pa) and
+// whose outlet is drop K below its inlet.
+class ZirkSimPart : public NetTestBauteil {
+ public:
+  explicit ZirkSimPart(uint16_t type) : NetTestBauteil(type) {}
+
+  int checkDesign() override {
+    calcRecord->mediumFlags = medium;
+    return 0;
+  }
+  void determinePressureLoss() override {
+    mvkNetBauteil::determinePressureLoss();
+    if (!zirkRecord) return;
+    zirkRecord->oeffnungsdruck = openingPressure;
+    for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
+      if ((set == &zirkRecord->betrieb) ? !zirkModusBetriebAktiv() : !zirkModusDesinfektionAktiv()) continue;
+      const double m = set->massenstrom;
+      set->dpArmaturen = r * m * std::fabs(m) + fixed + (m > 0 ? inverse / std::pow(m, power) : 0.0);
+    }
+  }
+  void calcZirkHeatLoss() override {
+    for (ZirkWerte* set : {&zirkRecord->betrieb, &zirkRecord->desinfektion}) {
+      set->tAus = set->tEin - drop;
+      set->waermestrom = drop * set->massenstrom * 4180;
+    }
+  }
+
+  double r = 0, fixed = 0, inverse = 0, power = 1, openingPressure = 0, drop = 0;
+};
+
+class ZirkSimulationTest : public ::testing::Test {
+ protected:
+  ZirkSimulationTest() : saved_(getC1988Config()), savedFolder_(getModulePaths().userStandardsFolder) {
+    initLanguage(0, "de");
+    getC1988Config().surcharge = 0;
+    ZirkModus = ZirkModusBetrieb;
+    folder_ = std::filesystem::temp_directory_path() / ("zirksim-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    getModulePaths().userStandardsFolder = folder_.string() + "/";
+    // The feeding hot-water segment of every path.
+    hotWater_ = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
+  }
+  ~ZirkSimulationTest() override {
+    CZirkWaitMessageBoxDlg::release();
+    getLogList().enabled = false;
+    getC1988Config() = saved_;
+    getModulePaths().userStandardsFolder = savedFolder_;
+    ZirkModus = ZirkModusBeide;
+    std::filesystem::remove_all(folder_);
+  }
+
+  ZirkSimPart* part(uint16_t type, double r = 0, uint16_t medium = kTwZirkulation) {
+    parts_.push_back(std::make_unique<ZirkSimPart>(type));
+    ZirkSimPart* made = parts_.back().get();
+    made->medium = medium;
+    made->r = r;
+    return made;
+  }
+  Pumpe* pump(double head) {
+    std::unique_ptr<mvkNetBauteil> made = createBauteil(kTwPumpe, "Pumpe", "1988", "", "", nullptr);
+    auto* typed = dynamic_cast<Pumpe*>(made.get());
+    EXPECT_TRUE(typed);
+    typed->medium = kTwZirkulation;
+    typed->head = typed->disinfectionHead = head / 10000;
+    pumps_.emplace_back(static_cast<Pumpe*>(made.release()));
+    return typed;
+  }
+  mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components,
+                             uint16_t medium = kTwZirkulation) {
+    segments_.push_back(makeNetTestSegment(components, medium, static_cast<int32_t>(segments_.size())));
+    mvkNetTeilstrecke* made = segments_.back().get();
+    made->dimension.innerDiameter = 0.02;
+    made->forceZirkRecord = true;
+    made->createZirkDaten();
+    for (mvkNetBauteil* component : components) component->owningSegment = made;
+    (medium == kTwZirkulation ? system_.zirkTeilstrecken : system_.supplyTeilstrecken).push_back(made);
+    return made;
+  }
+  // A flow path of the segments (heater side first), fed by the hot-water segment.
+  mvkNetFliessweg* path(const std::vector<mvkNetTeilstrecke*>& own, bool fed = true) {
+    paths_.push_back(std::make_unique<mvkNetFliessweg>());
+    mvkNetFliessweg* made = paths_.back().get();
+    made->number = static_cast<int32_t>(paths_.size());
+    for (mvkNetTeilstrecke* s : own) made->addTeilstrecke(s);
+    if (fed) {
+      auto feeding = std::make_unique<mvkNetFliessweg>();
+      feeding->addTeilstrecke(hotWater_);
+      made->setUpstream(std::move(feeding));
+    }
+    system_.zirkFliesswege.push_back(made);
+    return made;
+  }
+  // Links a at connection ia with b at ib.
+  static void link(ZirkSimPart* a, int ia, ZirkSimPart* b, int ib) {
+    while (a->getNeighbourCount() <= ia) a->addConnection();
+    while (b->getNeighbourCount() <= ib) b->addConnection();
+    NetTestParts::link(a, ia, b, ib);
+  }
+  // A pump on a shared return segment that ends at a junction, and one branch segment per
+  // coefficient; the paths in branch order.
+  std::vector<double> tree(double head, double shared, const std::vector<double>& branches) {
+    ZirkSimPart* junction = part(branches.size() > 2 ? kTwVerteiler : kTwTstueck, shared);
+    mvkNetTeilstrecke* trunk = segment({pump(head), junction});
+    for (size_t i = 0; i < branches.size(); ++i) {
+      ZirkSimPart* end = part(kTwRohr, branches[i]);
+      link(junction, static_cast<int>(i), end, 0);
+      path({trunk, segment({end})});
+    }
+    // The closed form: equal branch losses r_i m_i², and head = shared loss + branch loss.
+    double sum = 0;
+    for (double r : branches) sum += std::sqrt(branches[0] / r);
+    const double first = std::sqrt(head / (shared * sum * sum + branches[0]));
+    std::vector<double> flows;
+    for (double r : branches) flows.push_back(first * std::sqrt(branches[0] / r));
+    return flows;
+  }
+  std::string reports() {
+    std::string all;
+    for (size_t i = 0; i < system_.getReportList()->getCount(); ++i)
+      all += system_.getReportList()->getAt(i).text + "|";
+    return all;
+  }
+  // The log (one-byte code page, CR LF) as UTF-8 with plain line ends.
+  std::string logText(const char* name) const {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string text;
+    for (unsigned char c : bytes.str()) {
+      if (c == '\r') continue;
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return text;
+  }
+
+  ui::ScriptedHost host_;
+  mvkZirkAnlage system_;
+  std::vector<std::unique_ptr<ZirkSimPart>> parts_;
+  std::vector<std::unique_ptr<Pumpe>> pumps_;
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> segments_;
+  std::vector<std::unique_ptr<mvkNetFliessweg>> paths_;
+  mvkNetTeilstrecke* hotWater_ = nullptr;
+  std::filesystem::path folder_;
+
+ private:
+  C1988Config saved_;
+  std::string savedFolder_;
+};
+
+}  // namespace
+
+TEST_F(ZirkSimulationTest, ThresholdAndProgressFollowTheirScales) {
+  for (auto [n, threshold] : {std::pair{5, 20.0}, {30, 30.0}, {60, 40.0}})
+    EXPECT_EQ(simulationThreshold(n), threshold) << n;
+  for (auto [norm, percent] : {std::pair{20000.0, 25}, {5000.0, 52}, {500.0, 83}, {60000.0, 1}, {-1.0, 1}})
+    EXPECT_EQ(simulationProgress(norm), percent) << norm;
+}
+
+TEST_F(ZirkSimulationTest, NoFlowPathsMeansNoRunNoBoxNoLog) {
+  getLogList().enabled = true;
+  EXPECT_FALSE(simulateCirculation(system_));
+  EXPECT_EQ(CZirkWaitMessageBoxDlg::current(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Zirkulationssimulation_60.log"));
+}
+
+TEST_F(ZirkSimulationTest, BalancesTreesToTheirClosedFormInBothOperatingCases) {
+  struct Case {
+    int mode;
+    std::vector<double> branches;
+  };
+  for (const Case& c :
+       {Case{ZirkModusBetrieb, {4e8, 1e9}}, Case{ZirkModusDesinfektion, {4e8, 1e9}},
+        Case{ZirkModusBetrieb, {2e8, 5e8, 1e9}}, Case{ZirkModusDesinfektion, {2e8, 5e8, 1e9}}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.branches.size() << " paths");
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    ZirkModus = c.mode;
+    const std::vector<double> expected = tree(20000, 1e8, c.branches);
+    ASSERT_TRUE(simulateCirculation(system_));
+    double norm = 0;
+    EXPECT_TRUE(maxPathImbalance(system_, norm));
+    EXPECT_LT(norm, 20);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const double flow = system_.zirkFliesswege[i]->getCalcRecord()->GetMassenstrom();
+      EXPECT_NEAR(flow, expected[i], expected[i] * 1e-3) << "path " << i + 1;
+    }
+    Pumpe* first = findPumpOnPath(*system_.zirkFliesswege[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->normalPath, system_.zirkFliesswege[0]);
+    EXPECT_EQ(first->disinfectionPath, system_.zirkFliesswege[0]);
+    EXPECT_EQ(reports(), "");
+    EXPECT_EQ(CZirkWaitMessageBoxDlg::current(), nullptr);
+  }
+  EXPECT_EQ(host_.pauses, (std::vector<ui::UINT>{400, 400, 400, 400}));
+}
+
+TEST_F(ZirkSimulationTest, StartFlowsAndSupplyHints) {
+  ZirkSimPart* valve = part(kTwRohr, 1e8);
+  valve->openingPressure = 100;
+  Pumpe* weak = pump(150);
+  mvkNetFliessweg* opened = path({segment({weak, valve})});
+  mvkNetFliessweg* unpumped = path({segment({part(kTwRohr, 1e8)})});
+  mvkNetFliessweg* pumped = path({segment({pump(1000), part(kTwRohr, 1e8)})});
+  calculateCirculationSegments(system_);  // the opening pressures of the last calculation
+  initPathFlows(system_);
+  EXPECT_DOUBLE_EQ(opened->getCalcRecord()->GetMassenstrom(), 0.01 / 3600);
+  EXPECT_DOUBLE_EQ(unpumped->getCalcRecord()->GetMassenstrom(), 0.01 / 3600);
+  EXPECT_DOUBLE_EQ(pumped->getCalcRecord()->GetMassenstrom(), 5.0 / 3600) << "no flow left by a run";
+  ASSERT_EQ(system_.getReportList()->getCount(), 2u);
+  const std::string first = system_.getReportList()->getAt(0).text;
+  EXPECT_NE(first.find("Der Fließweg Nr.1 wird nicht ausreichend mit Pumpenleistung versorgt!"),
+            std::string::npos);
+  EXPECT_NE(first.find("beträgt 1.0 mbar"), std::string::npos);
+  EXPECT_NE(system_.getReportList()->getAt(1).text.find(
+                "Der Fließweg Nr.2 wird nicht mit Pumpenleistung versorgt\nBitte Einstellungen prüfen!"),
+            std::string::npos);
+  EXPECT_GT(system_.getReportList()->getAt(1).level, 1000) << "a hint";
+}
+
+TEST_F(ZirkSimulationTest, ATrialFlowBelowZeroStoresTheSmallestFlow) {
+  ZirkSimPart* blocked = part(kTwRohr, 5e6);
+  blocked->fixed = 1000;  // more than the pump gives at any flow
+  mvkNetFliessweg* only = path({segment({pump(150), blocked})});
+  only->getCalcRecord()->SetMassenstrom(0.01);
+  distributePathFlows(system_);
+  computeCirculationTemperatures(system_);
+  calculateCirculationSegments(system_);
+  double norm = 0, relaxation = 1;
+  maxPathImbalance(system_, norm);
+  EXPECT_EQ(simulationStep(system_, 333.15, relaxation, norm), 1);
+  EXPECT_EQ(only->getCalcRecord()->GetMassenstrom(), 1e-12);
+  EXPECT_TRUE(std::isfinite(norm));
+}
+
+TEST_F(ZirkSimulationTest, UnbalancedRunsReportTheResidualLeft) {
+  // No flow dependence: the Jacobian is singular and the residual is head - fixed loss.
+  struct Case {
+    double excess;
+    const char* expected;  // "" for no message
+  };
+  for (const Case& c :
+       {Case{150, "Hinweis Simulation:\n"}, Case{1500, "Fehler Simulation:\n"}, Case{80, ""}}) {
+    SCOPED_TRACE(c.excess);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    system_.getReportList()->clear();
+    ZirkSimPart* fixed = part(kTwRohr);
+    fixed->fixed = 1000 + c.excess;
+    path({segment({pump(1000), fixed})});
+    EXPECT_FALSE(simulateCirculation(system_));
+    if (!*c.expected) {
+      EXPECT_EQ(reports(), "");
+      continue;
+    }
+    ASSERT_EQ(system_.getReportList()->getCount(), 1u);
+    const mvkReportUtil::report& entry = system_.getReportList()->getAt(0);
+    EXPECT_EQ(entry.text.rfind(c.expected, 0), 0u) << entry.text;
+    char residual[64];
+    std::snprintf(residual, sizeof residual, "+/-%.1f mbar", c.excess * 0.01);
+    EXPECT_NE(entry.text.find(residual), std::string::npos) << entry.text;
+    EXPECT_NE(entry.text.find("(Betrieb bei 60 °C)"), std::string::npos);
+    EXPECT_EQ(entry.number1, 0);
+  }
+}
+
+TEST_F(ZirkSimulationTest, ARunHeldAtTheStepLimitEndsAsNotConvergedAndIsLogged) {
+  getLogList().enabled = true;
+  // Each Newton step raises the flow by a tenth and lowers the residual to 0.39 of itself: a hundred
+  // steps do not reach the threshold.
+  ZirkSimPart* endless = part(kTwRohr);
+  endless->fixed = 1000;
+  endless->inverse = 1e17;
+  endless->power = 10;
+  path({segment({pump(1000), endless})});
+  EXPECT_FALSE(simulateCirculation(system_));
+  const std::string log = logText("Zirkulationssimulation_60.log");
+  EXPECT_NE(log.find("\nSchritt 100\n"), std::string::npos);
+  EXPECT_EQ(log.find("\nSchritt 101\n"), std::string::npos);
+  EXPECT_NE(log.find("\nLösung: nicht gefunden"), std::string::npos);
+  ASSERT_EQ(system_.getReportList()->getCount(), 1u);
+  EXPECT_EQ(system_.getReportList()->getAt(0).text.rfind("Fehler Simulation", 0), 0u);
+}
+
+TEST_F(ZirkSimulationTest, TheLogTellsTheRunWhileLoggingIsOn) {
+  tree(20000, 1e8, {4e8, 1e9});
+  ASSERT_TRUE(simulateCirculation(system_));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Zirkulationssimulation_60.log")) << "logging off";
+  getLogList().enabled = true;
+  ASSERT_TRUE(simulateCirculation(system_));
+  const std::string log = logText("Zirkulationssimulation_60.log");
+  for (const char* line :
+       {"Anfang Simulation", "\nSpeichertemperatur: 60.0 °C", "\nSchritt 1\n", "\nGleichungssystem lösen...",
+        "\nMaximum Norm: ", " Pa", "\nRelaxationsfaktor: ", "\nLösung: gefunden", "Ende Simulation"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  EXPECT_EQ(log.find("nicht gefunden"), std::string::npos);
+}
+
+TEST_F(ZirkSimulationTest, BranchesMixAtTheirJunctionByEnthalpy) {
+  ZirkModus = ZirkModusBetrieb;
+  tree(20000, 1e8, {1e9, 1e9});
+  parts_[parts_.size() - 2]->drop = 2;  // first branch
+  parts_.back()->drop = 6;              // second branch
+  for (auto& p : paths_) p->getCalcRecord()->SetMassenstrom(0.01);
+  setSegmentTemperatures(system_, 333.15);
+  distributePathFlows(system_);
+  computeCirculationTemperatures(system_);
+  const mvkNetTeilstrecke& trunk = *system_.zirkFliesswege[0]->getTeilstrecken()[0];
+  EXPECT_NEAR(trunk.zirkRecord->betrieb.tEin, 333.15 - 4, 0.01);
+  EXPECT_DOUBLE_EQ(trunk.zirkRecord->betrieb.massenstrom, 0.02);
+  EXPECT_EQ(reports(), "");
+}
+
+TEST_F(ZirkSimulationTest, AJunctionNoPathReachesEndsThePassesWithAnError) {
+  ZirkSimPart* junction = part(kTwTstueck);
+  ZirkSimPart* end = part(kTwRohr, 1e9);
+  ZirkSimPart* stray = part(kTwRohr, 1e9);
+  link(junction, 0, end, 0);
+  link(junction, 1, stray, 0);
+  mvkNetTeilstrecke* trunk = segment({pump(1000), junction});
+  segment({stray});  // attached, but on no path
+  path({trunk, segment({end})});
+  path({segment({part(kTwRohr, 1e9)})}, false);
+  for (auto& p : paths_) p->getCalcRecord()->SetMassenstrom(0.01);
+  const double before = trunk->zirkRecord->betrieb.tEin;
+  distributePathFlows(system_);
+  computeCirculationTemperatures(system_);
+  EXPECT_EQ(trunk->zirkRecord->betrieb.tEin, before);
+  const std::string all = reports();
+  EXPECT_NE(all.find("Fließweg Nr. 1 kann den Übergang von Warmwasser auf Zirkulationnetz nicht finden."),
+            std::string::npos);
+  EXPECT_NE(all.find("Fließweg Nr. 2 hier wurde zum Zirkulationsnetz kein zugehöriges Warmwassernetz"),
+            std::string::npos);
+  simulateCirculation(system_);
+  for (auto& p : paths_) EXPECT_TRUE(std::isfinite(p->getCalcRecord()->GetMassenstrom()));
+}
+
+TEST_F(ZirkSimulationTest, PumpHeadsCountTheFirstCirculationPumpOfEachOwnSegment) {
+  Pumpe* a = pump(1000);
+  Pumpe* second = pump(500);  // same segment: not counted
+  Pumpe* b = pump(300);
+  mvkNetFliessweg* only = path({segment({a, second}), segment({b})});
+  EXPECT_DOUBLE_EQ(sumPumpHeads(false, *only, false), 1300);
+  a->zirkRecord.reset();  // without a record the next pump of the segment counts
+  EXPECT_DOUBLE_EQ(sumPumpHeads(false, *only, false), 800);
+  EXPECT_EQ(findPumpOnPath(*only), a);
+}
