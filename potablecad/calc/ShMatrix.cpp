@@ -107,3 +107,21 @@ bool solveEquations(ShMatrix a, ShMatrix b, ShMatrix& x) {
   x = solution;
   return true;
 }
+
+ShMatrix matrixDifference(const ShMatrix& a, const ShMatrix& b) {
+  ShMatrix result(a.rows, a.cols);
+  if (a.rows != b.rows || a.cols != b.cols) {
+    result.ownsData = false;
+    return result;
+  }
+  for (int r = 0; r < a.rows; ++r)
+    for (int c = 0; c < a.cols; ++c) result.data[r][c] = a.data[r][c] - b.data[r][c];
+  return result;
+}
+
+ShMatrix scaleMatrix(const double& s, const ShMatrix& m) {
+  ShMatrix result(m.GetRows(), m.GetCols());
+  for (int r = 0; r < m.GetRows(); ++r)
+    for (int c = 0; c < m.GetCols(); ++c) result.Set(r, c, s * m.Get(r, c));
+  return result;
+}

@@ -4,11 +4,6 @@
 #include "ZirkBerechnung.h"
 
 // Each calculation replaces its entry here when it arrives; until then a run passes over it.
-void sizeRingMains(bool) {}
-void checkVenturiNozzles() {}
-double getRingWaterVolume(const mvkNetTeilstrecke&) {
-  return 0;
-}
 void checkEjectionTime() {}
 void storeFlushingVolumes() {}
 

@@ -6,6 +6,7 @@
 #include "NetContainer.h"
 #include "NetCursor.h"
 #include "NetModelHooks.h"
+#include "RingMains.h"
 #include "RohrDimension.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
@@ -54,7 +55,8 @@ std::string getZirkLineTypeCode(const mvkNetTeilstrecke* segment) {
     return langText(en ? "@Zirkulation@PWH-C" : "@Zirkulation@Z") +
            (segment->zirkRecord->inliner ? "(i)" : "");
   if (segment->hasFlag(kTwWarm))
-    return langText(en ? "@Warmwasser@PWH" : "@Warmwasser@W") + (segment->dimension.isInliner() ? "(i)" : "");
+    return langText(en ? "@Warmwasser@PWH" : "@Warmwasser@W") +
+           (segment->dimension.isInliner() ? "(i)" : "") + (findRingOfSegment(*segment) ? "-R" : "");
   return {};
 }
 

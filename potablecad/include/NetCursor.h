@@ -60,6 +60,7 @@ class mvkNetCursor {
   }
   size_t size() const { return items.size(); }
   const std::vector<T*>& getItems() const { return items; }
+  void append(T* item) { items.push_back(item); }
 
  protected:
   // Swaps pairwise from both ends towards the middle.

@@ -32,9 +32,16 @@ class ShMatrix {
   int cols = 0;
   double** data = nullptr;
   bool ownsData = false;
+
+  friend ShMatrix matrixDifference(const ShMatrix& a, const ShMatrix& b);
 };
 
 // Solves A · x = b by Gaussian elimination on copies of A and b. False, with x untouched, when A is not
 // square or b has not A's row count; false, with x an n × 1 matrix of zeros, when the system is singular
 // (a pivot of magnitude at most 1e-16 that no row below can replace, or a non-finite result).
 bool solveEquations(ShMatrix a, ShMatrix b, ShMatrix& x);
+
+// a − b element by element; when the sizes differ, a zero matrix of a's size that holds no data.
+ShMatrix matrixDifference(const ShMatrix& a, const ShMatrix& b);
+// s · m element by element.
+ShMatrix scaleMatrix(const double& s, const ShMatrix& m);

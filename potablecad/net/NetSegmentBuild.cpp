@@ -10,6 +10,7 @@
 #include "PfeilEinstellung.h"
 #include "PtrChain.h"
 #include "ReportUtil.h"
+#include "RingMains.h"
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
 #include "os/MessageBox.h"
@@ -255,6 +256,7 @@ int buildSupplySegments(mvkNetContainer& network, mvkNetErfassung& capture, std:
     message = langText("Stranganalyse abgebrochen.");
     return kTwFailed;
   }
+  if (!ring.empty() && getNetContainer() == &network) captureRingClosures();
 
   // Circulation: one installation per water heater the circulation pipes reach.
   network.deleteZirkAnlagen();

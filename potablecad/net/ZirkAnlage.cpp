@@ -20,9 +20,6 @@ mvkZirkAnlage::mvkZirkAnlage() : mvkNetAnlage(0) {
 
 mvkZirkAnlage::~mvkZirkAnlage() = default;
 
-// The venturi rings define it.
-__attribute__((weak)) void mvkZirkAnlage::appendVenturiRingSegments(mvkNetZTeilstreckeIterator&) {}
-
 bool mvkZirkAnlage::findBauteilByNumber(int32_t wanted, mvkNetBauteil*& found) const {
   return findBauteilInList(zirkBauteile, wanted, found) || findBauteilInList(supplyBauteile, wanted, found);
 }

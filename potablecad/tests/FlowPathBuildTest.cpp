@@ -118,7 +118,11 @@ TEST_F(FlowPathBuild, ARingPathTakesTheSupplySectionBetweenItsEnds) {
     link(r1, 1, r2, 0);
     if (closed) link(r2, 1, tee2, 2);
     ASSERT_EQ(buildSupplySegments(*network_, *capture_, message_), kTwOk);
-    mvkNetTeilstrecke* ring = network_->firstBranchFliessweg()->createTeilstrecke({r1, r2});
+    // The segment build captures the closure as one segment of the ring-main pipes.
+    const std::vector<mvkNetTeilstrecke*> closures = network_->firstBranchFliessweg()->teilstrecken;
+    ASSERT_EQ(closures.size(), 1u);
+    mvkNetTeilstrecke* ring = closures[0];
+    EXPECT_EQ(ring->bauteile, (std::vector<mvkNetBauteil*>{r1, r2}));
     ASSERT_EQ(buildFlowPaths(*network_, message_), kTwOk);
     ASSERT_EQ(pathList().size(), 1u);
     network_->firstBranchFliessweg();

@@ -50,11 +50,11 @@ class SizingEndToEnd : public NetBuildTest {
     setMarvekVars(nullptr);
     getC1988Config() = saved_;
   }
-  Rohr* pipe(float length) {
+  Rohr* pipe(float length, uint16_t medium = kTwKalt) {
     std::unique_ptr<Rohr> made = makeTestRohr(10);
     made->pipeTable = table_.get();
     made->setLength(length);
-    return add(std::move(made), 2, kTwKalt);
+    return add(std::move(made), 2, medium);
   }
   Verbraucher* tap(float coldLs, float height) {
     auto made = makeComponent<Verbraucher>(kTwVerbraucher);
@@ -64,6 +64,15 @@ class SizingEndToEnd : public NetBuildTest {
     made->own.givenHeight = height;
     made->own.peakFlowMode = 1;
     return add(std::move(made), 1, kTwKalt);
+  }
+
+  // The connection records follow the links, so that sizes pass from pipe to pipe.
+  void linkConnectionRecords() {
+    for (size_t i = 0; i < capture_->getCount(); ++i) {
+      auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
+      for (int slot = 0; slot < component->getConnectionCount(); ++slot)
+        component->setAnschlussObject(slot, component->getNeighbour(slot));
+    }
   }
 
   std::unique_ptr<pt::CPipeSeries> table_;
@@ -101,12 +110,7 @@ TEST_F(SizingEndToEnd, ARiserOfThreeFloorsIsSizedWithinItsLimitsAndItsPressure) 
       chain({joint, riser});
     }
   }
-  // The connection records follow the links, so that sizes pass from pipe to pipe.
-  for (size_t i = 0; i < capture_->getCount(); ++i) {
-    auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
-    for (int slot = 0; slot < component->getConnectionCount(); ++slot)
-      component->setAnschlussObject(slot, component->getNeighbour(slot));
-  }
+  linkConnectionRecords();
   std::string message;
   const int built = network_->buildNetwork(message);
   for (size_t i = 0; i < network_->getReportList()->getCount(); ++i)
@@ -143,6 +147,52 @@ TEST_F(SizingEndToEnd, ARiserOfThreeFloorsIsSizedWithinItsLimitsAndItsPressure) 
   const BerechnungsWerte& record = critical->calcRecord;
   ASSERT_GT(friction, 0);
   EXPECT_NEAR(record.frictionLoss + record.singleLoss, friction * 1.3, friction * 1.3 * 0.01);
+}
+
+TEST_F(SizingEndToEnd, ARingMainIsBalancedAfterTheTreeSizing) {
+  auto house = makeComponent<Hausanschluss>(kTwHausanschluss);
+  house->supplyPressure = 400000;
+  Hausanschluss* start = add(std::move(house), 1, kTwKalt);
+  // The feed tee, two tees along the ring and a closure on the ring-main layer back to the last one.
+  NetTestBauteil* feed = part(kTwTstueck, 3);
+  NetTestBauteil* first = part(kTwTstueck, 3);
+  NetTestBauteil* last = part(kTwTstueck, 3);
+  chain({start, pipe(5), feed, pipe(6), first, pipe(6), last});
+  chain({first, pipe(1), tap(0.3f, 1)});
+  chain({last, pipe(1), tap(0.4f, 1)});
+  Rohr* closureStart = pipe(6, kTwRing);
+  Rohr* closureEnd = pipe(6, kTwRing);
+  chain({feed, closureStart, closureEnd});
+  link(closureEnd, 1, last, 2);
+  linkConnectionRecords();
+  std::string message;
+  ASSERT_EQ(network_->buildNetwork(message), kTwOk) << message;
+  network_->firstBranchFliessweg();
+  mvkNetFliessweg* ring = network_->nextBranchFliessweg();
+  ASSERT_NE(ring, nullptr);
+  ASSERT_EQ(ring->teilstrecken.size(), 3u);
+  getC1988Config().calcLevel = C1988Config::kCaptured;
+  network_->runCalculation();
+
+  const mvkReportUtil& list = *network_->currentAnlage->getReportList();
+  for (size_t i = 0; i < list.getCount(); ++i)
+    EXPECT_EQ(list.getAt(i).text.find("Ringleitung"), std::string::npos) << list.getAt(i).text;
+  const std::vector<mvkNetTeilstrecke*>& s = ring->teilstrecken;
+  EXPECT_EQ(s[0]->getMedium(), kTwRing | kTwKalt);
+  // Both ends of the ring feed the nodes: the closure flows against the path, the sections with it,
+  // and every node takes its draw-off.
+  const double toFirst = s[1]->calcRecord.peakFlow * 1000, between = s[2]->calcRecord.peakFlow * 1000;
+  const double closure = s[0]->calcRecord.peakFlow * 1000;
+  EXPECT_LT(closure, 0);
+  EXPECT_GT(toFirst, 0);
+  EXPECT_NEAR(toFirst - 0.3 - between, 0, 1e-3);
+  EXPECT_NEAR(between - 0.4 - closure, 0, 1e-3);
+  for (const mvkNetTeilstrecke* segment : s) {
+    double limit = 0;
+    ASSERT_TRUE(segment->getMaxVelocity(limit));
+    EXPECT_LE(std::fabs(segment->calcRecord.velocity), limit * 1.001) << segment->number;
+    EXPECT_EQ(segment->branchMarker, 1);
+  }
 }
 
 }  // namespace
