@@ -124,8 +124,9 @@ bool CPipeSimulation::run(mvkNetFliessweg& path) {
   if (endTime >= 0) {
     do {
       step();
-      std::copy(newField.begin(), newField.end(), oldField.begin());
-      if (ejectionTime < 0 && newField.back() >= testTemperature) ejectionTime = t;
+      // Every node but the fixed inlet was written, so the new field becomes the old one as it is.
+      oldField.swap(newField);
+      if (ejectionTime < 0 && oldField.back() >= testTemperature) ejectionTime = t;
       if (isSteady()) {
         steadyTime = t;
         break;
@@ -186,20 +187,23 @@ void CPipeSimulation::computeSteadyProfile() {
 }
 
 void CPipeSimulation::step() {
-  const size_t n = oldField.size();
+  const int32_t n = static_cast<int32_t>(oldField.size());
   if (n < 3) return;
   const double* a = oldField.data();
   double* b = newField.data();
-  const CPipe* current = pipes.front().get();
-  for (size_t i = 0; i + 2 < n; ++i) {
-    if (!current->containsNode(static_cast<int32_t>(i)))
-      if (const CPipe* found = findPipe(static_cast<int32_t>(i + 1))) current = found;
-    const double dx = current->cellLength;
-    const double diffusion = current->diffusivity * (a[i] - 2 * a[i + 1] + a[i + 2]) / (dx * dx);
-    const double advection = current->velocity * (a[i] - a[i + 1]) / dx;
-    const double loss =
-        current->coolingRate * (current->ambientTemperature - (a[i] + a[i + 1] + a[i + 2]) / 3);
-    b[i + 1] = a[i + 1] + timeStep * (diffusion + advection + loss);
+  // A node takes the values of the pipe that holds the node before it; the pipes' stretches follow
+  // each other, so each pipe serves the nodes from its first + 1 to its last + 1.
+  for (const auto& p : pipes) {
+    const int32_t from = std::max(p->firstNode + 1, 1);
+    const int32_t to = std::min(p->lastNode + 1, n - 2);
+    const double dx = p->cellLength;
+    const double diffusion = timeStep * p->diffusivity / (dx * dx);
+    const double advection = timeStep * p->velocity / dx;
+    const double loss = timeStep * p->coolingRate;
+    const double ambient = p->ambientTemperature;
+    for (int32_t j = from; j <= to; ++j)
+      b[j] = a[j] + diffusion * (a[j - 1] - 2 * a[j] + a[j + 1]) + advection * (a[j - 1] - a[j]) +
+             loss * (ambient - (a[j - 1] + a[j] + a[j + 1]) / 3);
   }
   double x = 2 * b[n - 2] - b[n - 3];
   if (meanAmbient < startTemperature) {
@@ -211,7 +215,7 @@ void CPipeSimulation::step() {
 }
 
 bool CPipeSimulation::isSteady() const {
-  const double x = newField.back();
+  const double x = oldField.back();
   // Within 0.3 K of the steady tap temperature, or above it.
   return std::isnan(x) || x > steadyTemperature - 0.3;
 }
