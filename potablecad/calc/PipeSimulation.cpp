@@ -215,6 +215,7 @@ void CPipeSimulation::step() {
 }
 
 bool CPipeSimulation::isSteady() const {
+  // The field just computed (swapped into the old one), at the tap.
   const double x = oldField.back();
   // Within 0.3 K of the steady tap temperature, or above it.
   return std::isnan(x) || x > steadyTemperature - 0.3;
