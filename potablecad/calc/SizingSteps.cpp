@@ -4,8 +4,6 @@
 #include "ZirkBerechnung.h"
 
 // Each calculation replaces its entry here when it arrives; until then a run passes over it.
-void checkEjectionTime() {}
-void storeFlushingVolumes() {}
 
 // The pipe-in-pipe systems and the circulation summary.
 bool isInlinerZirkulation() {

@@ -1,0 +1,90 @@
+#include "ComponentTestSupport.h"
+#include "Config1988.h"
+#include "FlushingVolume.h"
+#include "Hausanschluss.h"
+#include "MarvekVars.h"
+#include "NetAnlage.h"
+#include "NetBuildTestSupport.h"
+#include "PipeSimulation.h"
+#include "Rohr.h"
+#include "RohrTestSupport.h"
+#include "Verbraucher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The final sizing run of a hot-water network checks the ejection time of its taps and stores the
+// flushing volume of its automatic flushing points.
+class EjectionTimeRun : public NetBuildTest {
+ protected:
+  void SetUp() override {
+    NetBuildTest::SetUp();
+    saved_ = getC1988Config();
+    setMarvekVars(&vars_);
+    C1988Config& config = getC1988Config();
+    config.method = C1988Config::kDin1988_300;
+    config.useHeights = 0;
+    config.usageUnits.removeAll();
+    table_ = makeNetTestCopperTable();
+  }
+  void TearDown() override {
+    NetBuildTest::TearDown();
+    setMarvekVars(nullptr);
+    getC1988Config() = saved_;
+  }
+  Rohr* pipe(float length) {
+    std::unique_ptr<Rohr> made = makeTestRohr(10);
+    made->pipeTable = table_.get();
+    made->setLength(length);
+    return add(std::move(made), 2, kTwWarm);
+  }
+  Verbraucher* tap(int16_t kind) {
+    auto made = makeComponent<Verbraucher>(kTwVerbraucher);
+    made->fixture.qww = 0.15e-3f;
+    made->fixture.minFlowPressure = 100000;
+    made->own.peakFlowMode = 1;
+    made->kind = kind;
+    return add(std::move(made), 1, kTwWarm);
+  }
+
+  MARVEKVARS vars_;
+  std::unique_ptr<pt::CPipeSeries> table_;
+  C1988Config saved_;
+};
+
+TEST_F(EjectionTimeRun, TapsGetTheirSimulationAndFlushingPointsTheirVolume) {
+  auto house = makeComponent<Hausanschluss>(kTwHausanschluss);
+  house->supplyPressure = 400000;
+  Hausanschluss* start = add(std::move(house), 1, kTwWarm);
+  Rohr* main = pipe(6);
+  NetTestBauteil* tee = part(kTwTstueck, 3, kTwWarm);
+  Verbraucher* shower = tap(Verbraucher::kOrdinary);
+  Verbraucher* flushing = tap(Verbraucher::kFlushingPoint);
+  chain({start, main, tee});
+  chain({tee, pipe(8), shower});
+  chain({tee, pipe(2), flushing});
+  for (size_t i = 0; i < capture_->getCount(); ++i) {
+    auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
+    for (int slot = 0; slot < component->getConnectionCount(); ++slot)
+      component->setAnschlussObject(slot, component->getNeighbour(slot));
+  }
+  std::string message;
+  ASSERT_EQ(network_->buildNetwork(message), kTwOk) << message;
+  getC1988Config().calcLevel = C1988Config::kCaptured;
+  network_->runCalculation();
+
+  mvkNetFliessweg* toShower = network_->findFliesswegWithBauteil(shower);
+  mvkNetFliessweg* toFlushing = network_->findFliesswegWithBauteil(flushing);
+  ASSERT_TRUE(toShower && toFlushing);
+  ASSERT_TRUE(toShower->ejection);
+  EXPECT_EQ(toShower->ejection->getPipeCount(), 2u);
+  EXPECT_NEAR(toShower->ejection->getLength(), 14.0, 1e-4);
+  EXPECT_GT(toShower->ejection->ejectionTime, 0);
+  EXPECT_FALSE(toFlushing->ejection);  // an automatic flushing point is not a tap to check
+  EXPECT_TRUE(hasEjectionResults());
+  EXPECT_GT(getFlushingVolume(*toFlushing), 0);
+  EXPECT_FLOAT_EQ(flushing->warmFlushVolume, -getFlushingVolume(*toFlushing) * 1000);
+}
+
+}  // namespace
