@@ -1,7 +1,7 @@
 #pragma once
 // Steps of a sizing run that belong to other calculations: the ring mains, the circulation, the
-// hot-water ejection and the flushing volumes. A run calls them in their places; until their
-// calculations exist they do nothing (SizingSteps.cpp).
+// hot-water ejection and the flushing volumes, each defined with its calculation. A run calls them in
+// their places.
 
 class mvkNetTeilstrecke;
 
