@@ -13,6 +13,7 @@
 #include "PrintEngineHolder.h"
 #include "PrintInfoRegistry.h"
 #include "ReportData.h"
+#include "StuecklisteReport.h"
 #include "Teilstrecke.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
@@ -116,7 +117,7 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   for (int number : {19, 20, 21, 23}) set(number, {}, {}, isFormAvailable, {});
   set(22, {}, {}, isNeverAvailable, {});
   set(24, {}, {}, isWerkstoffanfrageAvailable, {});
-  set(25, {}, {}, isStuecklisteAvailable, {});
+  set(25, fillStueckliste, exportStueckliste, isStuecklisteAvailable, getPrintEngineStueckliste);
   set(26, {}, {}, isNeverAvailable, {});
   return entries;
 }
