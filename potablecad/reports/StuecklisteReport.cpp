@@ -232,10 +232,11 @@ std::unique_ptr<CASCIIExport> StuecklisteExporter(const std::string& kind) {
 }
 
 void StuecklisteWait(const std::string& text, int percent) {
+  // Shown first: a window not yet shown keeps no text.
   CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  wait->Show(ui::AfxGetMainWnd());
   wait->SetText(text);
   wait->SetProzent(percent);
-  wait->Show(ui::AfxGetMainWnd());
 }
 
 void StuecklisteRunExporter(const std::string& kind, const std::string& target) {
