@@ -34,5 +34,5 @@ CPrintEngine* getPrintEngineStueckliste();
 // The printout: always loads its layout and adds its pages to the counter.
 bool fillStueckliste(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
 // "TXT" writes the text layout to the file; "XLS", "ASD", "UGS" and "D81" run their exporter.
-void exportStueckliste(const std::string& kind, const std::string& target, std::vector<std::string>* indexList,
-                       int* pages);
+void exportStueckliste(const std::string& kind, const std::string& target,
+                       std::vector<std::string>* indexList, int* pages);

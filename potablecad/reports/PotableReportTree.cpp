@@ -14,6 +14,7 @@
 #include "PrintInfoRegistry.h"
 #include "ReportData.h"
 #include "StuecklisteReport.h"
+#include "TwVenturiReport.h"
 #include "Teilstrecke.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
@@ -110,7 +111,7 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   for (int number : {9, 10, 11, 12}) set(number, {}, {}, isZirkulationAvailable, {});
   set(13, {}, {}, isZStrangventileAvailable, {});
   set(14, {}, {}, isZPumpenAvailable, {});
-  set(15, {}, {}, isTwVenturiAvailable, {});
+  set(15, fillTwVenturi, {}, isTwVenturiAvailable, getPrintEngineTwVenturi);
   set(16, {}, {}, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
   set(17, {}, {}, isNeverAvailable, getPrintEngineTwProbenahmeventile);
   set(18, {}, {}, isNeverAvailable, getPrintEngineTwAutoSpuelkasten);

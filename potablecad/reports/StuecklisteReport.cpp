@@ -113,7 +113,8 @@ void StuecklisteWriteSection(CDataTree* root, const char* title, StLList& list, 
   if (list.GetSize() == 0) return;
   CDataTree* section = root->AddChild();
   section->AddValue("INHALT", std::string(title));
-  for (size_t i = 0; i < list.GetSize(); ++i) writeStuecklisteEntry(number++, section->AddChild(), *list.GetAt(i));
+  for (size_t i = 0; i < list.GetSize(); ++i)
+    writeStuecklisteEntry(number++, section->AddChild(), *list.GetAt(i));
 }
 
 void StuecklisteBlankLine(CDataTree* section) {
@@ -251,8 +252,8 @@ void StuecklisteRunExporter(const std::string& kind, const std::string& target) 
     mvkWaitMessageHolder::getInstance()->hide();
     return;
   }
-  StuecklisteWait(std::string(CStringFormat(CtrString::translate("%d Positionen wurden exportiert !"), count)),
-                  100);
+  StuecklisteWait(
+      std::string(CStringFormat(CtrString::translate("%d Positionen wurden exportiert !"), count)), 100);
   ui::GetHost().Sleep(1000);
   mvkWaitMessageHolder::getInstance()->hide();
   int execute = 0;
@@ -353,8 +354,8 @@ void fillStuecklisteExport(const std::string& kind, CASCIIExport& exporter) {
   const struct {
     StuecklisteList list;
     const char* title;
-  } order[] = {{kStlPipes, "Rohrleitungen und Zubehör"}, {kStlNozzles, nullptr},
-               {kStlFittings, "Formteile und Zubehör"},  {kStlValves, "Armaturen und Einbauteile"},
+  } order[] = {{kStlPipes, "Rohrleitungen und Zubehör"},   {kStlNozzles, nullptr},
+               {kStlFittings, "Formteile und Zubehör"},    {kStlValves, "Armaturen und Einbauteile"},
                {kStlConsumers, "Verbraucher und Zubehör"}, {kStlOther, "Sonstiges"}};
   for (const auto& part : order) {
     StLList& list = lists[part.list];
@@ -376,8 +377,8 @@ void fillStuecklisteExport(const std::string& kind, CASCIIExport& exporter) {
         normalizeExportEntry(entry, asd);
         text = entry.text;
       }
-      exporter.AddPosition(entry.quantity, entry.unit, entry.manufacturer, entry.articleNumber, text, {}, 0.0f,
-                           entry.alternative);
+      exporter.AddPosition(entry.quantity, entry.unit, entry.manufacturer, entry.articleNumber, text, {},
+                           0.0f, entry.alternative);
     }
   }
 }
@@ -401,8 +402,8 @@ bool fillStueckliste(gfx::DC* dc, ui::CPrintInfo*, std::vector<std::string>*, in
   return true;
 }
 
-void exportStueckliste(const std::string& kind, const std::string& target, std::vector<std::string>* indexList,
-                       int* pages) {
+void exportStueckliste(const std::string& kind, const std::string& target,
+                       std::vector<std::string>* indexList, int* pages) {
   if (kind == "TXT") {
     const std::string layout = StuecklisteLayout("TXT_Stueckliste.prx");
     const PotablePrintout printout{getPrintEngineStueckliste, "Stueckliste", "", layout.c_str()};

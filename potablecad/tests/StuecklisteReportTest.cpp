@@ -11,8 +11,8 @@
 #include "Teilstrecke.h"
 #include "gfx/DC.h"
 #include "os/Process.h"
-#include "ui/PrintInfo.h"
 #include "ui/Host.h"
+#include "ui/PrintInfo.h"
 
 #include <fstream>
 #include <iterator>
@@ -23,8 +23,14 @@ namespace {
 struct StlTestLine {
   StlTestLine(float q, std::string u, std::string m, std::string a, std::string t, int16_t dn = 0,
               std::string key = {}, std::string mKey = {})
-      : quantity(q), unit(std::move(u)), manufacturer(std::move(m)), article(std::move(a)), text(std::move(t)),
-        size(dn), sortKey(std::move(key)), manufacturerKey(std::move(mKey)) {}
+      : quantity(q),
+        unit(std::move(u)),
+        manufacturer(std::move(m)),
+        article(std::move(a)),
+        text(std::move(t)),
+        size(dn),
+        sortKey(std::move(key)),
+        manufacturerKey(std::move(mKey)) {}
   float quantity;
   std::string unit, manufacturer, article, text;
   int16_t size;
@@ -117,9 +123,9 @@ class StuecklisteReport : public PotableReportTest {
     getModulePaths().initFromPath(folder_.path() + "/Cad/Rohrnetz Trinkwasser/PotableCad_2k3x32.so");
     const std::string layouts = getModulePaths().parentUserStandardsFolder + "PrintLayouts";
     std::filesystem::create_directories(layouts);
-    std::filesystem::copy(std::string(MVK_PROGRAM_DIR) + "/Cad/User-Standards/PrintLayouts", layouts,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        std::string(MVK_PROGRAM_DIR) + "/Cad/User-Standards/PrintLayouts", layouts,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   }
   static std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -194,9 +200,9 @@ TEST_F(StuecklisteReport, QuantitiesByUnitAndArticleOnlyWithManufacturer) {
 }
 
 TEST_F(StuecklisteReport, OnlyPipesGiveTheirSectionsAndHeadingsTakeNumbers) {
-  add(kTwRohr, {{1, "_VT", "Acme", "", "Acme Rohre"}, {3, "m", "Acme", "R1", "Rohr 20", 20}},
-      "Pressfitting");
-  add(kTwRohr, {{1, "_VT", "Best", "", "Best Rohre"}, {4, "m", "Best", "B1", "Rohr 25", 25},
+  add(kTwRohr, {{1, "_VT", "Acme", "", "Acme Rohre"}, {3, "m", "Acme", "R1", "Rohr 20", 20}}, "Pressfitting");
+  add(kTwRohr, {{1, "_VT", "Best", "", "Best Rohre"},
+                {4, "m", "Best", "B1", "Rohr 25", 25},
                 {2, "m", "Best", "D1", "Dämmschlauch"}});
   fillStuecklisteReport(tree("Stueckliste"));
   EXPECT_EQ(sections(), (std::vector<std::string>{"Rohrleitungen", "Dämmung", "Formteile und Zubehör"}));
@@ -226,14 +232,15 @@ TEST_F(StuecklisteReport, GroupedPipesComeInOneBlockPerManufacturer) {
   fillStuecklisteReport(tree("Stueckliste"));
   EXPECT_EQ(sections(), std::vector<std::string>{"Rohrleitungen"});
   EXPECT_EQ(rows(node("Stueckliste", {0, 0})),
-            (std::vector<std::string>{"-|-|Acme Rohre", "-|-|\nTW:", "2|3.0|Acme kalt\n", "-|-|\nTWW:",
-                                      "3|4.0|Acme warm\n", "-|-| ", "-|-|Best Rohre", "-|-|\nTW:",
-                                      "5|5.0|Best kalt\n", "-|-|\nTWW:", "6|6.0|Best warm\n", "-|-| ",
-                                      "-|-|Cern Rohre"}));
+            (std::vector<std::string>{"-|-|Acme Rohre", "-|-|\nTW:", "2|3.0|Acme kalt\n",
+                                      "-|-|\nTWW:", "3|4.0|Acme warm\n", "-|-| ", "-|-|Best Rohre",
+                                      "-|-|\nTW:", "5|5.0|Best kalt\n", "-|-|\nTWW:", "6|6.0|Best warm\n",
+                                      "-|-| ", "-|-|Cern Rohre"}));
 }
 
 TEST_F(StuecklisteReport, ExportPreparesTextsManufacturersAndArticles) {
-  add(kTwRohr, {{3, "m", "Acme", "R#20", "Rohr:\nkalt", 20}, {2, "m", "", "R2", "Rohr 2", 20},
+  add(kTwRohr, {{3, "m", "Acme", "R#20", "Rohr:\nkalt", 20},
+                {2, "m", "", "R2", "Rohr 2", 20},
                 {1, "m", "Acme", "R3", "Rohr 3", 20, "", "Acme-Key"}});
   add(kTwTstueck, {{1, "Stck", "", "T1", "T:\r\nStück"}, {1, "Stck", "Acme", "T2", "T2", 0, "", "Best"}});
   struct Case {
@@ -256,7 +263,8 @@ TEST_F(StuecklisteReport, ExportPreparesTextsManufacturersAndArticles) {
       fittings.push_back(p->manufacturer + "/" + p->articleNumber + "/" + p->text);
     std::vector<std::string> expectedPipes{"//" + c.pipeText, "//Rohr 2", "Acme-Key/R3/Rohr 3"};
     std::vector<std::string> expectedFittings{"//" + c.fittingText, "Best/T2/T2"};
-    for (auto* list : {&pipes, &fittings, &expectedPipes, &expectedFittings}) std::sort(list->begin(), list->end());
+    for (auto* list : {&pipes, &fittings, &expectedPipes, &expectedFittings})
+      std::sort(list->begin(), list->end());
     EXPECT_EQ(pipes, expectedPipes) << c.kind;
     EXPECT_EQ(fittings, expectedFittings) << c.kind;
   }
