@@ -8,5 +8,3 @@ double getRingWaterVolume(const mvkNetTeilstrecke&) {
   return 0;
 }
 void calculateZirkulation() {}
-void checkEjectionTime() {}
-void storeFlushingVolumes() {}

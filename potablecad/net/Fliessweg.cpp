@@ -7,9 +7,7 @@
 
 #include <algorithm>
 
-// The ejection and pipe-in-pipe calculations define these with their records; until they are linked
-// no path holds such a record.
-__attribute__((weak)) void PipeSimulationDeleter::operator()(CPipeSimulation*) const {}
+// The pipe-in-pipe calculation defines this with its record; until it is linked no path holds one.
 __attribute__((weak)) void InlinerSystemDeleter::operator()(InlinerSystem*) const {}
 
 mvkNetFliessweg::mvkNetFliessweg() = default;

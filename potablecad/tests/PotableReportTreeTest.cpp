@@ -1,6 +1,7 @@
 #include "PotableReportTestSupport.h"
 
 #include "MarvekLib.h"
+#include "PipeSimulation.h"
 #include "PotableDesk.h"
 #include "PrintEngine.h"
 #include "PrintInfoRegistry.h"
@@ -30,7 +31,6 @@ class PotableReportTree : public PotableReportTest {
     CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
     for (PRINTINFO_DATA* entry : entries()) registry.RemovePrintInfo(entry->appName, entry->reportName);
     for (const char* theme : kReportTreeThemes) registry.RemoveAppInfo(theme);
-    for (mvkNetFliessweg* path : reportTreeEjected_) path->ejection.release();
     PotableReportTest::TearDown();
   }
   static std::vector<PRINTINFO_DATA*> entries() {
@@ -56,7 +56,6 @@ class PotableReportTree : public PotableReportTest {
     network_->summen.componentCount = 2;
     return made;
   }
-  std::vector<mvkNetFliessweg*> reportTreeEjected_;
 };
 
 TEST_F(PotableReportTree, RegisteringTwiceKeepsFourThemesAndTheEntriesInTheirOrder) {
@@ -136,8 +135,7 @@ TEST_F(PotableReportTree, AvailabilityFollowsNetworkStageMethodAndChartPrint) {
   system->strangventile.push_back(part(44));
   system->pumpen.push_back(part(45));
   network_->zirkAnlagen.push_back(std::move(system));
-  first->ejection.reset(reinterpret_cast<CPipeSimulation*>(first));  // a result; never deleted here
-  reportTreeEjected_.push_back(first);
+  first->ejection.reset(new CPipeSimulation());
 
   struct Case {
     int stage;
