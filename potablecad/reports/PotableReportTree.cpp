@@ -1,5 +1,6 @@
 #include "PotableReports.h"
 
+#include "AusstosszeitReport.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
@@ -14,8 +15,8 @@
 #include "PrintInfoRegistry.h"
 #include "ReportData.h"
 #include "StuecklisteReport.h"
-#include "TwVenturiReport.h"
 #include "Teilstrecke.h"
+#include "TwVenturiReport.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
 #include "ZirkAnlage.h"
@@ -112,7 +113,7 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   set(13, {}, {}, isZStrangventileAvailable, {});
   set(14, {}, {}, isZPumpenAvailable, {});
   set(15, fillTwVenturi, {}, isTwVenturiAvailable, getPrintEngineTwVenturi);
-  set(16, {}, {}, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
+  set(16, fillAusstosszeit, fillAusstosszeitText, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
   set(17, {}, {}, isNeverAvailable, getPrintEngineTwProbenahmeventile);
   set(18, {}, {}, isNeverAvailable, getPrintEngineTwAutoSpuelkasten);
   for (int number : {19, 20, 21, 23}) set(number, {}, {}, isFormAvailable, {});
