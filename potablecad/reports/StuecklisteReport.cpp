@@ -121,6 +121,14 @@ void StuecklisteBlankLine(CDataTree* section) {
   section->AddChild()->AddValue("KURZTEXT", std::string(" "));
 }
 
+// The pipe list's positions that are no pipes.
+void StuecklisteInsulation(CDataTree* root, const std::vector<const StLEntry*>& rest, int& number) {
+  if (rest.empty()) return;
+  CDataTree* section = root->AddChild();
+  section->AddValue("INHALT", std::string(CtrString::translate("Dämmung")));
+  for (const StLEntry* entry : rest) writeStuecklisteEntry(number++, section->AddChild(), *entry);
+}
+
 // Pipes and their insulation, one after the other.
 void StuecklistePipesPlain(CDataTree* root, StLList& pipes, int& number) {
   std::vector<const StLEntry*> pipeEntries, rest;
@@ -136,11 +144,7 @@ void StuecklistePipesPlain(CDataTree* root, StLList& pipes, int& number) {
       writeStuecklisteEntry(number++, section->AddChild(), *pipeEntries[i]);
     }
   }
-  if (!rest.empty()) {
-    CDataTree* section = root->AddChild();
-    section->AddValue("INHALT", std::string(CtrString::translate("Dämmung")));
-    for (const StLEntry* entry : rest) writeStuecklisteEntry(number++, section->AddChild(), *entry);
-  }
+  StuecklisteInsulation(root, rest, number);
 }
 
 // Pipes in blocks of one manufacturer, each block with its line-type groups.
@@ -201,11 +205,7 @@ void StuecklistePipesGrouped(CDataTree* root, StLList& pipes, int& number) {
       writeStuecklisteEntry(number++, section->AddChild(), *heading);
     }
   }
-  if (!rest.empty()) {
-    CDataTree* section = root->AddChild();
-    section->AddValue("INHALT", std::string(CtrString::translate("Dämmung")));
-    for (const StLEntry* entry : rest) writeStuecklisteEntry(number++, section->AddChild(), *entry);
-  }
+  StuecklisteInsulation(root, rest, number);
 }
 
 struct StuecklisteLists {
