@@ -3,9 +3,12 @@
 #include "AusstosszeitReport.h"
 #include "ComponentTestSupport.h"
 #include "PipeSimulation.h"
+#include "PrintEngine.h"
 #include "Rohr.h"
 #include "RohrTestSupport.h"
 #include "Verbraucher.h"
+#include "gfx/DC.h"
+#include "ui/PrintInfo.h"
 
 #include <fstream>
 #include <iterator>
@@ -73,7 +76,7 @@ TEST_F(AusstosszeitFill, TimesNeverReachedShowADashOnlyOnARunWithPipes) {
   EXPECT_EQ(row(1), (std::vector<std::string>{"4", "0.0", "0.30", "0.0", "45.0", "-1.0", "58.3", "0.0"}));
 }
 
-TEST_F(AusstosszeitFill, TextVariantWritesTheRowsAndOtherFormatsNothing) {
+TEST_F(AusstosszeitFill, TextVariantAndPrintoutWriteTheRowsOtherFormatsNothing) {
   installLayouts();
   run(3, {{6, 0.02}});
   const std::string target = folder_.path() + "/ausstoss.txt";
@@ -85,6 +88,12 @@ TEST_F(AusstosszeitFill, TextVariantWritesTheRowsAndOtherFormatsNothing) {
   std::ifstream in(target, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(text.find("58.3"), std::string::npos) << text;
+
+  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(folder_.path() + "/ausstoss.pdf");
+  ui::CPrintInfo info;
+  ASSERT_TRUE(fillAusstosszeit(dc.get(), &info, nullptr, &pages));
+  getPrintEngineAusstosszeit()->SetEngineDC(nullptr);
+  EXPECT_EQ(pages, 1);
 }
 
 }  // namespace
