@@ -1,5 +1,6 @@
 #include "PotableReports.h"
 
+#include "AusstosszeitReport.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
@@ -14,7 +15,9 @@
 #include "PrintEngineHolder.h"
 #include "PrintInfoRegistry.h"
 #include "ReportData.h"
+#include "StuecklisteReport.h"
 #include "Teilstrecke.h"
+#include "TwVenturiReport.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
 #include "ZirkAnlage.h"
@@ -111,8 +114,8 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   for (int number : {9, 10, 11, 12}) set(number, {}, {}, isZirkulationAvailable, {});
   set(13, {}, {}, isZStrangventileAvailable, {});
   set(14, {}, {}, isZPumpenAvailable, {});
-  set(15, {}, {}, isTwVenturiAvailable, {});
-  set(16, {}, {}, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
+  set(15, fillTwVenturi, {}, isTwVenturiAvailable, getPrintEngineTwVenturi);
+  set(16, fillAusstosszeit, fillAusstosszeitText, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
   set(17, fillTwProbenahmeventile, fillTwProbenahmeventileText, isNeverAvailable,
       getPrintEngineTwProbenahmeventile);
   set(18, fillTwAutoSpuelkasten, fillTwAutoSpuelkastenText, isNeverAvailable,
@@ -123,7 +126,7 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   set(22, fillProbenahmeProtokoll, {}, isNeverAvailable, getPrintEngineProbenahmeProtokoll);
   set(23, fillInbetriebnahmeProtokoll, {}, isFormAvailable, getPrintEngineInbetriebnahmeProtokoll);
   set(24, fillWerkstoffanfrage, {}, isWerkstoffanfrageAvailable, getPrintEngineWerkstoffanfrage);
-  set(25, {}, {}, isStuecklisteAvailable, {});
+  set(25, fillStueckliste, exportStueckliste, isStuecklisteAvailable, getPrintEngineStueckliste);
   set(26, fillTwExportXml, fillTwExportXmlText, isNeverAvailable, getPrintEngineTwExportXml);
   return entries;
 }

@@ -1,0 +1,135 @@
+#include "TwVenturiReport.h"
+
+#include "CadHelpers.h"
+#include "Config1988.h"
+#include "CtrString.h"
+#include "Fliessweg.h"
+#include "Format.h"
+#include "ModuleObjects.h"
+#include "NetBauteil.h"
+#include "NetContainer.h"
+#include "NetCursor.h"
+#include "PotableReportSupport.h"
+#include "PotableReports.h"
+#include "PrintEngine.h"
+#include "PrintEngineHolder.h"
+#include "ReportConventions.h"
+#include "ReportData.h"
+#include "ReportLayouts.h"
+#include "Teilstrecke.h"
+#include "VenturiDuese.h"
+#include "WaterProperties.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+
+const PotablePrintout kTwVenturiPrintout{getPrintEngineTwVenturi, "TW_Venturi", "%sTW_Venturi.prx", ""};
+
+// A ring main: its first segment lies in a ring.
+bool TwVenturiIsRing(const mvkNetFliessweg& path) {
+  return !path.teilstrecken.empty() && path.teilstrecken.front() && path.teilstrecken.front()->ringPartner;
+}
+
+std::string TwVenturiDescription(mvkNetBauteil& nozzle, mvkNetFliessweg& ring, bool& rated) {
+  mvkNetContainer* network = getNetContainer();
+  mvkNetTeilstrecke* segment = network ? network->findTeilstreckeOf(&nozzle) : nullptr;
+  std::string text = CStringFormat(
+      "%s %s %d, %s %d", nozzle.getDisplayName().c_str(), CtrString::translate("Nr."), nozzle.getNumber() + 1,
+      CtrString::translate("Teilstrecke Nr."), segment ? segment->number + 1 : 0);
+  std::string location;
+  if (!segment || !segment->getLocationText(false, location) || location.empty())
+    location = CtrString::translate("Unbenannt");
+  text += std::string("\n") + CtrString::translate("Position") + ": " + location;
+  const auto* venturi = dynamic_cast<const VenturiDuese*>(&nozzle);
+  if (venturi && venturi->hasManufacturerData(1)) {
+    rated = true;
+    const bool hygienic = isNozzleRingHygienic(measureNozzleRing(&ring));
+    text += std::string("\n") +
+            CtrString::translate(hygienic ? "Bedingungen für hygienischen Betrieb sind eingehalten *"
+                                          : "Bedingungen für hygienischen Betrieb sind nicht eingehalten *");
+  }
+  return text;
+}
+
+void TwVenturiWrite(CDataTree& tree) {
+  CDataTree* root = tree.AddChild();
+  addReportProgram(root);
+  root->AddValue("VENTURI", std::string(CtrString::translate("Venturidüse")));
+  CDataTree* list = root->AddChild();
+  mvkNetContainer* network = getNetContainer();
+  if (!network) return;
+  int number = 1;
+  bool rated = false;
+  const mvkNetFliesswegIterator branches(network, 1);
+  for (mvkNetFliessweg* path : branches.getItems()) {
+    mvkNetBauteil* nozzle = TwVenturiIsRing(*path) ? findVenturiNozzle(path) : nullptr;
+    if (!nozzle) continue;
+    CDataTree* row = list->AddChild();
+    row->AddValue("NR", number++);
+    row->AddValue("BEZ", TwVenturiDescription(*nozzle, *path, rated));
+  }
+  if (rated)
+    list->AddValue("TEXT",
+                   std::string(CtrString::translate(
+                       "* Bedingungen für hygienischen Betrieb:\nFließgeschwindigkeit mind. 0,3 m/s für 5 "
+                       "min/Tag in der angeschlossenen Steige bzw. Verteilleitung")));
+}
+
+}  // namespace
+
+mvkNetBauteil* findVenturiNozzle(mvkNetFliessweg* path) {
+  if (!path) return nullptr;
+  for (mvkNetTeilstrecke* segment : path->teilstrecken)
+    for (mvkNetBauteil* component : segment->bauteile)
+      if (component && component->getType() == kTwVenturiDuese) return component;
+  return nullptr;
+}
+
+NozzleRingFigures measureNozzleRing(mvkNetFliessweg* ring) {
+  NozzleRingFigures figures;
+  if (!ring) return figures;
+  constexpr double kVelocity = 0.1;
+  const double temperature = getC1988Config().tempColdWater;
+  const double density = waterDensity(temperature);
+  const double viscosity = waterViscosity(temperature);
+  const double dynamicPressure = density * kVelocity * kVelocity / 2;
+  double coefficient = 0;
+  std::unordered_set<const mvkNetBauteil*> branches;
+  for (const mvkNetTeilstrecke* segment : ring->teilstrecken) {
+    const double length = segment->getLength();
+    figures.waterVolume += segment->dimension.getFlowArea() * length * 1000;
+    figures.largestSize = std::max(figures.largestSize, static_cast<int>(segment->dimension.dn));
+    coefficient +=
+        pressureGradient(kVelocity, viscosity, density, segment->dimension) * length / dynamicPressure +
+        segment->calcRecord.zetaSum;
+    for (const mvkNetBauteil* component : segment->bauteile)
+      if (component && component->getConnectionCount() > 2) branches.insert(component);
+  }
+  figures.branchCount = static_cast<int>(branches.size());
+  figures.resistance = coefficient > 0 ? std::sqrt(coefficient) : 0;
+  return figures;
+}
+
+bool isNozzleRingHygienic(const NozzleRingFigures& figures) {
+  return roundHalfUp(figures.waterVolume, 1) <= 4.0 && figures.largestSize <= 12 &&
+         roundHalfUp(figures.resistance, 2) >= 0.1 && figures.branchCount <= 2;
+}
+
+CPrintEngine* getPrintEngineTwVenturi() {
+  static PrintEngineHolder holder;
+  return getPrintEngineOf(holder);
+}
+
+bool fillTwVenturi(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>*, int* pages) {
+  // The layout is loaded and the data emptied on every call, with or without a device.
+  CPrintEngine* engine = getPrintEngineTwVenturi();
+  CDataTree* tree = getPotableReportTree(kTwVenturiPrintout.treeName);
+  if (!engine || !tree) return false;
+  engine->SetMaskFilePath(getPotableLayoutPath(kTwVenturiPrintout.layoutFormat));
+  tree->cleanUp();
+  engine->SetDataPtr(tree);
+  return fillPotableReport(kTwVenturiPrintout, dc, info, pages, TwVenturiWrite);
+}

@@ -1,0 +1,112 @@
+#include "PotableReportTestSupport.h"
+
+#include "ComponentTestSupport.h"
+#include "PrintEngine.h"
+#include "Teilstrecke.h"
+#include "TwVenturiReport.h"
+#include "VenturiDuese.h"
+#include "gfx/DC.h"
+#include "ui/PrintInfo.h"
+
+#include <cmath>
+
+namespace {
+
+TEST(TwVenturiHygiene, FourConditionsDecideAfterRounding) {
+  struct Case {
+    double volume;
+    int size;
+    double resistance;
+    int branches;
+    bool hygienic;
+  } cases[] = {
+      {4.04, 12, 0.104, 2, true},  {4.06, 12, 0.104, 2, false}, {4.04, 12, 0.104, 3, false},
+      {4.04, 12, 0.094, 2, false}, {4.04, 15, 0.104, 2, false}, {0, 0, 0.1, 0, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(isNozzleRingHygienic({c.volume, c.size, c.resistance, c.branches}), c.hygienic)
+        << c.volume << " " << c.size << " " << c.resistance << " " << c.branches;
+}
+
+class TwVenturiFill : public PotableReportTest {
+ protected:
+  void SetUp() override {
+    PotableReportTest::SetUp();
+    network_->createBranchList(std::make_unique<mvkNetFliessweg>());
+  }
+  // A ring main of one segment holding the nozzle (or nothing), with the given dimension.
+  mvkNetFliessweg* ring(mvkNetBauteil* nozzle, int dn = 12, double inner = 0.013, float length = 10) {
+    std::vector<mvkNetBauteil*> components;
+    if (nozzle) components.push_back(nozzle);
+    mvkNetTeilstrecke* s = segment(static_cast<int32_t>(++segments_), components, length);
+    s->ringPartner = s;
+    s->dimension.dn = dn;
+    s->dimension.innerDiameter = inner;
+    auto made = std::make_unique<mvkNetFliessweg>();
+    made->teilstrecken = {s};
+    mvkNetFliessweg* raw = made.release();
+    network_->addBranchFliessweg(raw);
+    return raw;
+  }
+  VenturiDuese* nozzle(int number) {
+    nozzles_.push_back(makeComponent<VenturiDuese>(kTwVenturiDuese));
+    nozzles_.back()->setNumber(number);
+    return nozzles_.back().get();
+  }
+  static const CDataTree* list() { return node("TW_Venturi", {0, 0}); }
+
+  int segments_ = 0;
+  std::vector<std::unique_ptr<VenturiDuese>> nozzles_;
+};
+
+TEST_F(TwVenturiFill, RingsWithNozzlesAreNumberedInBranchOrderWithoutVerdict) {
+  ring(nozzle(4));
+  ring(nullptr);
+  ring(nozzle(8));
+  int pages = -1;
+  ASSERT_TRUE(fillTwVenturi(nullptr, nullptr, nullptr, &pages));
+  EXPECT_EQ(value(node("TW_Venturi", {0}), "VENTURI"), "Venturidüse");
+  ASSERT_EQ(list()->GetChildren().size(), 2u);
+  const CDataTree* first = list()->GetChildren()[0].get();
+  EXPECT_EQ(value(first, "NR"), "1");
+  EXPECT_EQ(value(first, "BEZ"),
+            nozzles_[0]->getDisplayName() + " Nr. 5, Teilstrecke Nr. 2\nPosition: Unbenannt");
+  EXPECT_EQ(value(list()->GetChildren()[1].get(), "NR"), "2");
+  EXPECT_FALSE(has(list(), "TEXT"));
+  // A second fill starts afresh.
+  fillTwVenturi(nullptr, nullptr, nullptr, &pages);
+  EXPECT_EQ(tree("TW_Venturi").GetChildren().size(), 1u);
+}
+
+TEST_F(TwVenturiFill, WithoutNetworkOnlyTheHeaderAndAnEmptyList) {
+  setNetContainer(nullptr);
+  int pages = -1;
+  ASSERT_TRUE(fillTwVenturi(nullptr, nullptr, nullptr, &pages));
+  EXPECT_TRUE(has(node("TW_Venturi", {0}), "PROGRAM"));
+  ASSERT_NE(list(), nullptr);
+  EXPECT_TRUE(list()->GetChildren().empty());
+}
+
+TEST_F(TwVenturiFill, PrintsToPdf) {
+  installLayouts();
+  ring(nozzle(4));
+  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(folder_.path() + "/venturi.pdf");
+  ui::CPrintInfo info;
+  int pages = -1;
+  ASSERT_TRUE(fillTwVenturi(dc.get(), &info, nullptr, &pages));
+  getPrintEngineTwVenturi()->SetEngineDC(nullptr);
+  EXPECT_EQ(pages, 1);
+}
+
+TEST_F(TwVenturiFill, RingFiguresFromItsSegments) {
+  mvkNetFliessweg* path = ring(nozzle(0), 12, 0.013, 10);
+  const NozzleRingFigures figures = measureNozzleRing(path);
+  const double pi = 4 * std::atan(1.0);
+  EXPECT_NEAR(figures.waterVolume, pi * 0.013 * 0.013 / 4 * 10 * 1000, 1e-9);
+  EXPECT_EQ(figures.largestSize, 12);
+  EXPECT_GT(figures.resistance, 0);
+  EXPECT_EQ(figures.branchCount, 0);
+  EXPECT_EQ(findVenturiNozzle(path), nozzles_[0].get());
+}
+
+}  // namespace
