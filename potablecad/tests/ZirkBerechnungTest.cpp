@@ -1,3 +1,4 @@
+#include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "MarvekLib.h"
