@@ -19,7 +19,7 @@ class CPrintInfo;
 struct NozzleRingFigures {
   double waterVolume = 0;  // l, the ring's pipes
   int largestSize = 0;     // largest nominal size of its segments
-  double resistance = 0;   // square root of the ring's total resistance coefficient at 0.1 m/s
+  double resistance = 0;   // square root of the ring's total resistance coefficient at 0.1 m/s (hot water)
   int branchCount = 0;     // components of the ring with more than two connections
 };
 

@@ -18,11 +18,9 @@
 #include "ReportLayouts.h"
 #include "Teilstrecke.h"
 #include "VenturiDuese.h"
-#include "WaterProperties.h"
+#include "VenturiRings.h"
 
-#include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace {
 
@@ -89,27 +87,14 @@ mvkNetBauteil* findVenturiNozzle(mvkNetFliessweg* path) {
 }
 
 NozzleRingFigures measureNozzleRing(mvkNetFliessweg* ring) {
+  // The figures the ring sizing works out; its ring velocity v = sqrt(462 / (500 zeta)) gives back the
+  // resistance coefficient zeta.
   NozzleRingFigures figures;
-  if (!ring) return figures;
-  constexpr double kVelocity = 0.1;
-  const double temperature = getC1988Config().tempColdWater;
-  const double density = waterDensity(temperature);
-  const double viscosity = waterViscosity(temperature);
-  const double dynamicPressure = density * kVelocity * kVelocity / 2;
-  double coefficient = 0;
-  std::unordered_set<const mvkNetBauteil*> branches;
-  for (const mvkNetTeilstrecke* segment : ring->teilstrecken) {
-    const double length = segment->getLength();
-    figures.waterVolume += segment->dimension.getFlowArea() * length * 1000;
-    figures.largestSize = std::max(figures.largestSize, static_cast<int>(segment->dimension.dn));
-    coefficient +=
-        pressureGradient(kVelocity, viscosity, density, segment->dimension) * length / dynamicPressure +
-        segment->calcRecord.zetaSum;
-    for (const mvkNetBauteil* component : segment->bauteile)
-      if (component && component->getConnectionCount() > 2) branches.insert(component);
-  }
-  figures.branchCount = static_cast<int>(branches.size());
-  figures.resistance = coefficient > 0 ? std::sqrt(coefficient) : 0;
+  double length = 0, velocity = 0;
+  int bends = 0;
+  getVenturiRingValues(ring, length, figures.largestSize, figures.branchCount, bends, figures.waterVolume,
+                       velocity);
+  figures.resistance = velocity > 0 ? std::sqrt(462.0 / 500.0) / velocity : 0;
   return figures;
 }
 
