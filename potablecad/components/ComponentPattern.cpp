@@ -297,12 +297,15 @@ void ddxZetaField(ui::CDataExchange* dx, ComponentDialogFonts& fonts, int id, Ze
 }
 
 bool componentPressureLossAttribute(const mvkNetBauteil& component, const std::string& tag,
-                                    std::string& value) {
+                                    std::string& value, bool normalOperation) {
   if (tag != "DP" && tag != "DP+") return false;
   const BerechnungsWerte* record = component.calcRecord.get();
   double loss = 0;
   if (component.zirkRecord && record && (record->mediumFlags & kTwZirkulation))
-    loss = component.zirkRecord->GetDpVentil() + component.zirkRecord->GetDpEinzelwiderstaende();
+    loss = normalOperation
+               ? component.zirkRecord->GetDpVentilBetrieb() +
+                     component.zirkRecord->GetDpEinzelwiderstaendeBetrieb()
+               : component.zirkRecord->GetDpVentil() + component.zirkRecord->GetDpEinzelwiderstaende();
   else if (record)
     loss = static_cast<double>(record->constantLoss) + record->additionalLoss + record->singleLoss;
   formatPressure(value, loss, -1);

@@ -8,7 +8,6 @@
 #include "Config1988.h"
 #include "ModuleHelpers.h"
 #include "NetContainer.h"
-#include "PressureDisplay.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
 #include "VerteilerDlg.h"
@@ -141,18 +140,8 @@ void Verteiler::determinePressureLoss() {
 }
 
 bool Verteiler::getAttributeValue(const std::string& tag, std::string& value) const {
-  if (tag == "DP" || tag == "DP+") {
-    double loss = 0;
-    // In a circulation the manifold shows its losses of normal operation.
-    if (zirkRecord && calcRecord && (calcRecord->mediumFlags & kTwZirkulation))
-      loss = zirkRecord->GetDpVentilBetrieb() + zirkRecord->GetDpEinzelwiderstaendeBetrieb();
-    else if (calcRecord)
-      loss =
-          static_cast<double>(calcRecord->constantLoss) + calcRecord->additionalLoss + calcRecord->singleLoss;
-    formatPressure(value, loss, -1);
-    if (tag == "DP+") value += " " + getPressureUnitText(-1);
-    return true;
-  }
+  // In a circulation the manifold shows its losses of normal operation.
+  if (componentPressureLossAttribute(*this, tag, value, true)) return true;
   char text[32];
   if (tag == "ZETAEIN" || tag == "ZETAAUS") {
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(typeValues[tag == "ZETAEIN" ? 0 : 1]));

@@ -141,9 +141,9 @@ void setCirculationZetaLosses(mvkNetBauteil& component, float zeta);
 bool zetaAttribute(const std::string& tag, float zeta, std::string& value);
 // "DP"/"DP+" of a fitting or valve: in a circulation its valve and single losses (the current mode's),
 // else its constant, additional and single losses, in the configured unit ("DP+" with the unit); false
-// for other tags.
+// for other tags. With normalOperation the circulation losses are those of normal operation.
 bool componentPressureLossAttribute(const mvkNetBauteil& component, const std::string& tag,
-                                    std::string& value);
+                                    std::string& value, bool normalOperation = false);
 
 // A pair of radio buttons as 0 (first) or 1 (second).
 void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value);
