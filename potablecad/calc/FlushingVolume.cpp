@@ -6,6 +6,7 @@
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "NetCursor.h"
+#include "RingMains.h"
 #include "SizingSteps.h"
 #include "Teilstrecke.h"
 #include "Verbraucher.h"
@@ -16,15 +17,6 @@
 namespace {
 constexpr double kFlushingMaxDrop = 1.2;     // m
 constexpr double kFlushingMaxLength = 30.0;  // m
-
-// The ring main (a flow path of the branch list) whose own segments hold the segment; null outside rings.
-mvkNetFliessweg* flushingRingOf(const mvkNetTeilstrecke* segment) {
-  mvkNetContainer* network = getNetContainer();
-  if (!network || !network->getBranchList().head) return nullptr;
-  for (auto* node = network->getBranchList().head->next; node; node = node->next)
-    if (node->path && node->path->containsTeilstrecke(segment)) return node->path.get();
-  return nullptr;
-}
 
 double flushingHeightOf(const mvkBasePoint3d& point, bool alongZ) {
   return alongZ ? point.z : point.y;
@@ -42,7 +34,7 @@ void collectFlushingSegments(mvkNetFliessweg& path, mvkNetTeilstreckeIterator& s
   for (size_t i = own.size(); i-- > 0;) {
     mvkNetTeilstrecke* segment = own[i];
     length += segment->getLength();
-    if (mvkNetFliessweg* ring = flushingRingOf(segment)) {
+    if (mvkNetFliessweg* ring = findRingOfSegment(*segment)) {
       if (!inRing)
         for (mvkNetTeilstrecke* member : ring->teilstrecken) segments.add(member);
       inRing = true;
