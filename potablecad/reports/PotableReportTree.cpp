@@ -20,6 +20,8 @@
 #include "TwVenturiReport.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
+#include "ZDruckverlustReport.h"
+#include "ZWaermebilanzReport.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>
@@ -111,7 +113,12 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
       getPrintEngineTwSpitzendurchfluss);
   set(7, {}, {}, isNeverAvailable, getPrintEngineTwSpeicher);
   set(8, fillTwFliesswegTs, fillTwFliesswegTsText, isTwReportAvailable, getPrintEngineTwFliesswegTs);
-  for (int number : {9, 10, 11, 12}) set(number, {}, {}, isZirkulationAvailable, {});
+  set(9, {}, {}, isZirkulationAvailable, {});
+  set(10, fillZDruckverlustFl, fillZDruckverlustFlText, isZirkulationAvailable,
+      getPrintEngineZDruckverlustFl);
+  set(11, fillZDruckverlustTs, fillZDruckverlustTsText, isZirkulationAvailable,
+      getPrintEngineZDruckverlustTs);
+  set(12, fillZWaermebilanz, fillZWaermebilanzText, isZirkulationAvailable, getPrintEngineZWaermebilanz);
   set(13, {}, {}, isZStrangventileAvailable, {});
   set(14, {}, {}, isZPumpenAvailable, {});
   set(15, fillTwVenturi, {}, isTwVenturiAvailable, getPrintEngineTwVenturi);
