@@ -49,6 +49,9 @@ CPrintEngine* getPrintEngineTwFliesswegName();
 CPrintEngine* getPrintEngineTwSpeicher();
 CPrintEngine* getPrintEngineTwFliesswegTs();
 CPrintEngine* getPrintEngineTwNutzungseinheit();
+CPrintEngine* getPrintEngineZDruckverlustTs();
+CPrintEngine* getPrintEngineZDruckverlustFl();
+CPrintEngine* getPrintEngineZWaermebilanz();
 
 // Availability tests; each is false while a dialog's chart is printed.
 bool isTwReportAvailable();
@@ -95,3 +98,15 @@ void fillTwSpeicherText(const std::string& format, const std::string& target,
                         std::vector<std::string>* indexList, int* pages);
 // Puts the water-heater printout's fill and text export into its registered entry.
 void installTwSpeicherReport();
+
+// The circulation's regular-operation pressure losses per segment and per flow path (with the pump
+// head and what remains of it), and its heat balance per flow path segment by segment.
+bool fillZDruckverlustTs(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
+void fillZDruckverlustTsText(const std::string& format, const std::string& target,
+                             std::vector<std::string>* indexList, int* pages);
+bool fillZDruckverlustFl(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
+void fillZDruckverlustFlText(const std::string& format, const std::string& target,
+                             std::vector<std::string>* indexList, int* pages);
+bool fillZWaermebilanz(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
+void fillZWaermebilanzText(const std::string& format, const std::string& target,
+                           std::vector<std::string>* indexList, int* pages);

@@ -16,6 +16,7 @@
 #include "ReportConventions.h"
 #include "ReportData.h"
 #include "Teilstrecke.h"
+#include "ZirkAnlage.h"
 #include "pipetables/PipeTables.h"
 
 #include <cmath>
@@ -159,4 +160,16 @@ void addReportSegmentRow(CDataTree& row, mvkNetTeilstrecke& segment) {
   row.AddValue("DPA", reportPressure(std::fabs(apparatus)));
   row.AddValue("DPG", reportPressure(std::fabs(values.frictionLoss + values.singleLoss + apparatus)));
   row.AddValue("DETAIL", reportSegmentDetail(segment), "%s");
+}
+
+void forEachReportZirkAnlage(
+    const std::function<void(mvkZirkAnlage& system, const std::string& name)>& visit) {
+  mvkNetContainer* network = getNetContainer();
+  if (!network) return;
+  for (const auto& system : network->zirkAnlagen) {
+    if (!system) continue;
+    std::string name;
+    system->getName(name);
+    visit(*system, name);
+  }
 }

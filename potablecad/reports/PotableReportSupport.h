@@ -2,6 +2,7 @@
 // What the drinking-water printouts share: pressures in the configured unit, the program header, the
 // pressure balance values of a decisive flow path and its description, and the values of a segment row.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ class CDataTree;
 class mvkNetContainer;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
+class mvkZirkAnlage;
 struct FlowPathBalance;
 
 // A pressure (Pa) in the configured unit, the unit's format.
@@ -37,3 +39,6 @@ std::string reportSegmentDetail(mvkNetTeilstrecke& segment);
 std::string reportPipeSeries(const mvkNetTeilstrecke& segment);
 // The two column headings by method.
 void addReportFlowHeadings(CDataTree& node);
+// The circulation installations of the captured network in list order, each with its display name.
+void forEachReportZirkAnlage(
+    const std::function<void(mvkZirkAnlage& system, const std::string& name)>& visit);

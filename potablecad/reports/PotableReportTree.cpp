@@ -20,8 +20,6 @@
 #include "TwVenturiReport.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
-#include "ZDruckverlustReport.h"
-#include "ZWaermebilanzReport.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-#include "ZDruckverlustReport.h"
+#include "PotableReports.h"
 
 #include "Fliessweg.h"
-#include "NetContainer.h"
 #include "NetCursor.h"
 #include "PotableReportSupport.h"
 #include "PressureDisplay.h"
@@ -34,15 +33,10 @@ void ZDruckverlustTable(CDataTree& tree, Rows&& write) {
   addReportProgram(node);
   CDataTree* table = node->AddChild();
   table->AddValue("DRUCK", reportPressureUnit());
-  mvkNetContainer* network = getNetContainer();
-  if (!network) return;
-  for (const auto& system : network->zirkAnlagen) {
-    if (!system) continue;
-    std::string name;
-    system->getName(name);
+  forEachReportZirkAnlage([table, &write](mvkZirkAnlage& system, const std::string& name) {
     table->AddChild()->AddValue("NAME", name);
-    write(*table, *system);
-  }
+    write(*table, system);
+  });
 }
 
 void ZDruckverlustSegmentRows(CDataTree& table, mvkZirkAnlage& system) {

@@ -1,10 +1,9 @@
-#include "ZWaermebilanzReport.h"
+#include "PotableReports.h"
 
 #include "CtrString.h"
 #include "Fliessweg.h"
 #include "Format.h"
 #include "NetBauteil.h"
-#include "NetContainer.h"
 #include "NetCursor.h"
 #include "PotableReportSupport.h"
 #include "PrintEngineHolder.h"
@@ -64,14 +63,9 @@ void ZWaermebilanzWrite(CDataTree& tree) {
   CDataTree* node = tree.AddChild();
   addReportProgram(node);
   CDataTree* table = node->AddChild();
-  mvkNetContainer* network = getNetContainer();
-  if (!network) return;
-  for (const auto& system : network->zirkAnlagen) {
-    if (!system) continue;
-    std::string name;
-    system->getName(name);
-    for (int i = 0; i < static_cast<int>(system->zirkFliesswege.size()); ++i) {
-      mvkNetFliessweg* path = system->getFliessweg(i);
+  forEachReportZirkAnlage([table](mvkZirkAnlage& system, const std::string& name) {
+    for (int i = 0; i < static_cast<int>(system.zirkFliesswege.size()); ++i) {
+      mvkNetFliessweg* path = system.getFliessweg(i);
       if (!path) continue;
       table->AddChild()->AddValue("FLNR",
                                   std::string(CStringFormat(CtrString::translate("Fließweg-Nr. %d, %s"),
@@ -80,7 +74,7 @@ void ZWaermebilanzWrite(CDataTree& tree) {
       const mvkNetZTeilstreckeIterator segments(path);
       for (mvkNetTeilstrecke* segment : segments.getItems()) ZWaermebilanzRow(*table->AddChild(), *segment);
     }
-  }
+  });
 }
 
 }  // namespace

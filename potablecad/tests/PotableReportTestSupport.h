@@ -9,14 +9,19 @@
 #include "ModulePaths.h"
 #include "NetTestSupport.h"
 #include "PotableReports.h"
+#include "PrintEngine.h"
 #include "PrintEngineHolder.h"
 #include "ReportData.h"
 #include "UmgebungDaten.h"
+#include "gfx/DC.h"
+#include "ui/PrintInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +61,31 @@ class PotableReportTest : public ::testing::Test {
     std::filesystem::copy(
         std::string(MVK_PROGRAM_DIR) + "/Cad/Rohrnetz Trinkwasser/User-Standards/PrintLayouts", layouts,
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // The entry filled on a PDF context and its pages drawn into the file, as the print view does; the
+  // page count (0 when the fill lays out nothing).
+  static int printEntryToPdf(const PotableReportEntry& entry, const std::string& pdf, int offsetPage = 1) {
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+    ui::CPrintInfo info;
+    info.offsetPage = offsetPage;
+    int pages = 0;
+    if (!entry.fill(dc.get(), &info, nullptr, &pages) || pages <= 0) return 0;
+    dc->StartDoc("Bericht");
+    for (int page = 1; page <= pages; ++page) {
+      dc->StartPage();
+      renderPotableReport(entry.getEngine(), dc.get(), page, page);
+      dc->EndPage();
+    }
+    entry.getEngine()->SetEngineDC(nullptr);
+    dc->EndDoc();
+    return pages;
+  }
+  static std::string readReportFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   NetTestBauteil* part(uint16_t type, const std::string& name = "Bauteil") {

@@ -6,21 +6,14 @@
 #include "ModuleHelpers.h"
 #include "NetModelHooks.h"
 #include "PipeTableObjects.h"
-#include "PrintEngine.h"
 #include "Pumpe.h"
 #include "Rohr.h"
-#include "ZDruckverlustReport.h"
-#include "ZWaermebilanzReport.h"
 #include "ZirkDaten.h"
 #include "ZirkTestSupport.h"
 #include "ZirkValues.h"
-#include "gfx/DC.h"
 #include "pipetables/InsulationTables.h"
-#include "ui/PrintInfo.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -95,33 +88,16 @@ class ZirkVerlustReports : public PotableReportTest {
     ASSERT_TRUE(entry.fill && entry.fillText && entry.isAvailable) << number;
     EXPECT_TRUE(entry.isAvailable()) << number;
     const std::string pdf = folder_.path() + "/" + name + ".pdf";
-    {
-      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-      ui::CPrintInfo info;
-      info.offsetPage = 0;
-      int pages = 0;
-      ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
-      ASSERT_GT(pages, 0);
-      dc->StartDoc("Bericht");
-      for (int page = 1; page <= pages; ++page) {
-        dc->StartPage();
-        renderPotableReport(entry.getEngine(), dc.get(), page, page);
-        dc->EndPage();
-      }
-      entry.getEngine()->SetEngineDC(nullptr);
-      dc->EndDoc();
-    }
+    ASSERT_GT(printEntryToPdf(entry, pdf, 0), 0);
     const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
     const std::string txt = folder_.path() + "/" + name + ".txt";
     int pages = 0;
     entry.fillText("TXT", txt, nullptr, &pages);
     EXPECT_GT(pages, 0);
-    std::ifstream in(txt, std::ios::binary);
-    std::stringstream written;
-    written << in.rdbuf();
+    const std::string written = readReportFile(txt);
     for (const char* word : words) {
       EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
-      EXPECT_NE(written.str().find(word), std::string::npos) << word << "\n" << written.str();
+      EXPECT_NE(written.find(word), std::string::npos) << word << "\n" << written;
     }
   }
 
