@@ -4,6 +4,7 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "Format.h"
 #include "HygieneReports.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
@@ -20,6 +21,8 @@
 #include "TwVenturiReport.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
+#include "ZPumpenReport.h"
+#include "ZStrangventileReport.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>
@@ -112,8 +115,9 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   set(7, {}, {}, isNeverAvailable, getPrintEngineTwSpeicher);
   set(8, fillTwFliesswegTs, fillTwFliesswegTsText, isTwReportAvailable, getPrintEngineTwFliesswegTs);
   for (int number : {9, 10, 11, 12}) set(number, {}, {}, isZirkulationAvailable, {});
-  set(13, {}, {}, isZStrangventileAvailable, {});
-  set(14, {}, {}, isZPumpenAvailable, {});
+  set(13, fillZStrangventile, fillZStrangventileText, isZStrangventileAvailable,
+      getPrintEngineZStrangventile);
+  set(14, fillZPumpen, fillZPumpenText, isZPumpenAvailable, getPrintEngineZPumpen);
   set(15, fillTwVenturi, {}, isTwVenturiAvailable, getPrintEngineTwVenturi);
   set(16, fillAusstosszeit, fillAusstosszeitText, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
   set(17, fillTwProbenahmeventile, fillTwProbenahmeventileText, isNeverAvailable,
