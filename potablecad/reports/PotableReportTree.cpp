@@ -2,6 +2,7 @@
 
 #include "AusstosszeitReport.h"
 #include "BauteilTypen.h"
+#include "CirculationComponentReports.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "Format.h"
@@ -21,8 +22,6 @@
 #include "TwVenturiReport.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
-#include "ZPumpenReport.h"
-#include "ZStrangventileReport.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>

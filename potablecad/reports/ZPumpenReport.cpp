@@ -1,15 +1,11 @@
-#include "ZPumpenReport.h"
+#include "CirculationComponentReports.h"
 
 #include "CirculationComponentRows.h"
 #include "CtrString.h"
 #include "Format.h"
-#include "NetContainer.h"
-#include "PotableReportSupport.h"
 #include "PrintEngineHolder.h"
 #include "Pumpe.h"
 #include "ReportConventions.h"
-#include "ReportData.h"
-#include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 
 namespace {
@@ -48,25 +44,6 @@ void ZPumpenRow(CDataTree& row, const Pumpe& pump, double number, const std::str
   row.AddValue("BEZ", ZPumpenDescription(pump, systemName));
 }
 
-void ZPumpenWrite(CDataTree& tree) {
-  CDataTree* header = tree.AddChild();
-  addReportProgram(header);
-  CDataTree* table = header->AddChild();
-  mvkNetContainer* network = getNetContainer();
-  if (!network) return;
-  // One running number over all systems; a pump without a circulation record takes none.
-  double number = 0;
-  for (const auto& system : network->zirkAnlagen) {
-    std::string systemName;
-    system->getName(systemName);
-    for (mvkNetBauteil* component : system->pumpen) {
-      const auto* pump = dynamic_cast<const Pumpe*>(component);
-      if (!pump || !pump->zirkRecord) continue;
-      ZPumpenRow(*table->AddChild(), *pump, ++number, systemName);
-    }
-  }
-}
-
 }  // namespace
 
 CPrintEngine* getPrintEngineZPumpen() {
@@ -75,7 +52,9 @@ CPrintEngine* getPrintEngineZPumpen() {
 }
 
 bool fillZPumpen(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>*, int* pages) {
-  return fillPotableReport(kZPumpenPrintout, dc, info, pages, ZPumpenWrite);
+  return fillPotableReport(kZPumpenPrintout, dc, info, pages, [](CDataTree& tree) {
+    writeCirculationComponentRows<const Pumpe>(tree, &mvkZirkAnlage::pumpen, ZPumpenRow);
+  });
 }
 
 void fillZPumpenText(const std::string& format, const std::string& target,

@@ -1,15 +1,11 @@
-#include "ZStrangventileReport.h"
+#include "CirculationComponentReports.h"
 
 #include "CirculationComponentRows.h"
 #include "CtrString.h"
 #include "Format.h"
-#include "NetContainer.h"
-#include "PotableReportSupport.h"
 #include "PrintEngineHolder.h"
 #include "ReportConventions.h"
-#include "ReportData.h"
 #include "Strangventil.h"
-#include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "mvkArmatur.h"
 
@@ -68,25 +64,6 @@ void ZStrangventileRow(CDataTree& row, Strangventil& valve, double number, const
   row.AddValue("EINST", ZStrangventilePresetting(valve));
 }
 
-void ZStrangventileWrite(CDataTree& tree) {
-  CDataTree* header = tree.AddChild();
-  addReportProgram(header);
-  CDataTree* table = header->AddChild();
-  mvkNetContainer* network = getNetContainer();
-  if (!network) return;
-  // One running number over all systems; valves without a circulation record take none.
-  double number = 0;
-  for (const auto& system : network->zirkAnlagen) {
-    std::string systemName;
-    system->getName(systemName);
-    for (mvkNetBauteil* component : system->strangventile) {
-      auto* valve = dynamic_cast<Strangventil*>(component);
-      if (!valve || !valve->zirkRecord) continue;
-      ZStrangventileRow(*table->AddChild(), *valve, ++number, systemName);
-    }
-  }
-}
-
 }  // namespace
 
 CPrintEngine* getPrintEngineZStrangventile() {
@@ -95,7 +72,9 @@ CPrintEngine* getPrintEngineZStrangventile() {
 }
 
 bool fillZStrangventile(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>*, int* pages) {
-  return fillPotableReport(kZStrangventilePrintout, dc, info, pages, ZStrangventileWrite);
+  return fillPotableReport(kZStrangventilePrintout, dc, info, pages, [](CDataTree& tree) {
+    writeCirculationComponentRows<Strangventil>(tree, &mvkZirkAnlage::strangventile, ZStrangventileRow);
+  });
 }
 
 void fillZStrangventileText(const std::string& format, const std::string& target,

@@ -1,21 +1,15 @@
 #include "PotableReportTestSupport.h"
 
+#include "CirculationComponentReports.h"
 #include "ComponentTestSupport.h"
 #include "Format.h"
-#include "PrintEngine.h"
 #include "Pumpe.h"
 #include "RiserValveCatalogue.h"
 #include "Strangventil.h"
-#include "ZPumpenReport.h"
-#include "ZStrangventileReport.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
-#include "gfx/DC.h"
-#include "ui/PrintInfo.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -127,7 +121,7 @@ TEST_F(CirculationComponentReports, ValvesAreNumberedOverAllSystemsAndThoseWitho
   const CDataTree* table = valveTable();
   ASSERT_NE(table, nullptr);
   EXPECT_TRUE(table->GetValues().empty());
-  EXPECT_EQ(value(node("ZStrangventile", {0}), "PROGRAM").empty(), false);
+  EXPECT_TRUE(has(node("ZStrangventile", {0}), "PROGRAM"));
   ASSERT_EQ(table->GetChildren().size(), 4u);
   const char* expected[][2] = {{"1", "Bauteil 1, Teilstrecke 11"},
                                {"2", "Bauteil 3, Teilstrecke 13"},
@@ -268,33 +262,16 @@ TEST_F(CirculationComponentReports, RegisteredEntriesPrintToPdfAndToText) {
     ASSERT_TRUE(entry.fill && entry.fillText && entry.getEngine);
     EXPECT_TRUE(entry.isAvailable());
     const std::string pdf = folder_.path() + "/" + e.file + ".pdf";
-    {
-      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-      ui::CPrintInfo info;
-      info.offsetPage = 0;
-      int pages = 0;
-      ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
-      ASSERT_GT(pages, 0);
-      dc->StartDoc("Bericht");
-      for (int page = 1; page <= pages; ++page) {
-        dc->StartPage();
-        renderPotableReport(entry.getEngine(), dc.get(), page, page);
-        dc->EndPage();
-      }
-      entry.getEngine()->SetEngineDC(nullptr);
-      dc->EndDoc();
-    }
-    const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    ASSERT_GT(printEntryToPdf(entry, pdf), 0);
+    const std::string text = pdfText(pdf);
     for (const char* word : e.pdfWords) EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
     const std::string txt = folder_.path() + "/" + e.file + ".txt";
     int pages = 0;
     entry.fillText("TXT", txt, nullptr, &pages);
     EXPECT_GT(pages, 0);
-    std::ifstream in(txt, std::ios::binary);
-    std::stringstream written;
-    written << in.rdbuf();
+    const std::string written = fileText(txt);
     for (const char* word : e.textWords)
-      EXPECT_NE(written.str().find(word), std::string::npos) << word << "\n" << written.str();
+      EXPECT_NE(written.find(word), std::string::npos) << word << "\n" << written;
   }
 }
 

@@ -392,30 +392,15 @@ TEST_F(HygieneReportsTest, EachPrintoutGoesToPdfAndItsTextToAFile) {
     SCOPED_TRACE(c.entry);
     getC1988Config().method = c.method;
     const PotableReportEntry& entry = *potableReportEntry(c.entry);
-    CPrintEngine* engine = entry.getEngine();
     const std::string pdf = folder_.path() + "/entry" + std::to_string(c.entry) + ".pdf";
-    {
-      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-      ui::CPrintInfo info;
-      int pages = 0;
-      ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
-      ASSERT_GT(pages, 0);
-      dc->StartDoc("Bericht");
-      for (int page = 1; page <= pages; ++page) {
-        dc->StartPage();
-        renderPotableReport(engine, dc.get(), page, page);
-        dc->EndPage();
-      }
-      engine->SetEngineDC(nullptr);
-      dc->EndDoc();
-    }
+    ASSERT_GT(printEntryToPdf(entry, pdf, 1), 0);
     // Kept for looking at: MVK_REPORT_PDFS=<folder>.
     if (const char* keep = std::getenv("MVK_REPORT_PDFS"))
       std::filesystem::copy_file(
           pdf,
           std::string(keep) + "/hygiene" + std::to_string(c.entry) + "-" + std::to_string(c.method) + ".pdf",
           std::filesystem::copy_options::overwrite_existing);
-    const std::string printed = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    const std::string printed = pdfText(pdf);
     for (const std::string& word : c.words)
       EXPECT_NE(printed.find(word), std::string::npos) << word << printed;
     if (!entry.fillText) continue;

@@ -9,14 +9,19 @@
 #include "ModulePaths.h"
 #include "NetTestSupport.h"
 #include "PotableReports.h"
+#include "PrintEngine.h"
 #include "PrintEngineHolder.h"
 #include "ReportData.h"
 #include "UmgebungDaten.h"
+#include "gfx/DC.h"
+#include "ui/PrintInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +92,34 @@ class PotableReportTest : public ::testing::Test {
     mvkNetFliessweg* raw = made.release();
     network_->addFliessweg(raw);
     return raw;
+  }
+
+  // The registered entry laid out on a PDF written at the path, as the print view prints it; the pages
+  // printed, 0 when the fill failed.
+  static int printEntryToPdf(const PotableReportEntry& entry, const std::string& pdf, int offsetPage = 0) {
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+    ui::CPrintInfo info;
+    info.offsetPage = offsetPage;
+    int pages = 0;
+    if (!entry.fill(dc.get(), &info, nullptr, &pages)) return 0;
+    dc->StartDoc("Bericht");
+    for (int page = 1; page <= pages; ++page) {
+      dc->StartPage();
+      renderPotableReport(entry.getEngine(), dc.get(), page, page);
+      dc->EndPage();
+    }
+    entry.getEngine()->SetEngineDC(nullptr);
+    dc->EndDoc();
+    return pages;
+  }
+  static std::string pdfText(const std::string& pdf) {
+    return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  }
+  static std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   static CDataTree& tree(const char* name) { return *getPotableReportTree(name); }

@@ -3,16 +3,11 @@
 #include "ComponentTestSupport.h"
 #include "Format.h"
 #include "NetCapture.h"
-#include "PrintEngine.h"
 #include "TweDaten.h"
 #include "Wassererwaermer.h"
-#include "gfx/DC.h"
-#include "ui/PrintInfo.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace {
 
@@ -141,34 +136,17 @@ TEST_F(TwSpeicherFill, TheRegisteredEntryPrintsToPdfAndToText) {
   const PotableReportEntry& entry = *potableReportEntry(7);
   ASSERT_TRUE(entry.fill && entry.fillText);
   const std::string pdf = folder_.path() + "/speicher.pdf";
-  {
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-    ui::CPrintInfo info;
-    info.offsetPage = 0;
-    int pages = 0;
-    ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
-    ASSERT_GT(pages, 0);
-    dc->StartDoc("Bericht");
-    for (int page = 1; page <= pages; ++page) {
-      dc->StartPage();
-      renderPotableReport(entry.getEngine(), dc.get(), page, page);
-      dc->EndPage();
-    }
-    entry.getEngine()->SetEngineDC(nullptr);
-    dc->EndDoc();
-  }
-  const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  ASSERT_GT(printEntryToPdf(entry, pdf), 0);
+  const std::string text = pdfText(pdf);
   for (const char* word : {"Trinkwassererwärmer", "Wohnung Ost", "(NB 1)", "anhand der Wohnungen"})
     EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
   const std::string txt = folder_.path() + "/speicher.txt";
   int pages = 0;
   entry.fillText("TXT", txt, nullptr, &pages);
   EXPECT_GT(pages, 0);
-  std::ifstream in(txt, std::ios::binary);
-  std::stringstream written;
-  written << in.rdbuf();
+  const std::string written = fileText(txt);
   for (const char* word : {"Wohnung Ost", "(NB 1)", "Speichervolumen:"})
-    EXPECT_NE(written.str().find(word), std::string::npos) << word << "\n" << written.str();
+    EXPECT_NE(written.find(word), std::string::npos) << word << "\n" << written;
 }
 
 }  // namespace
