@@ -22,7 +22,8 @@ class CirculationComponentReports : public PotableReportTest {
     getStrvVorwahl().clear();
     getTstrvVorwahl().clear();
     addRiserValveVersions(getStrvVorwahl(), 0);
-    addRiserValveVersions(getTstrvVorwahl(), 1);
+    thermostatic_ = dynamic_cast<mvkArmaturTSTRV*>(
+        addRiserValveVersions(getTstrvVorwahl(), 1)->findAusfuehrung(15, true));
   }
   void TearDown() override {
     getStrvVorwahl().clear();
@@ -107,6 +108,7 @@ class CirculationComponentReports : public PotableReportTest {
   }
 
   std::vector<std::unique_ptr<mvkNetBauteil>> owned_;
+  const mvkArmaturTSTRV* thermostatic_ = nullptr;  // the DN 15 valve of the thermostatic version
 };
 
 TEST_F(CirculationComponentReports, ValvesAreNumberedOverAllSystemsAndThoseWithoutRecordLeftOut) {
@@ -193,6 +195,13 @@ TEST_F(CirculationComponentReports, KindsAndPresettings) {
     if (!c.inCatalogue) {
       EXPECT_EQ(value(row, "KVMIN"), "0.00");
       EXPECT_EQ(value(row, "KVMAX"), "0.00");
+    }
+    if (c.kind == 1 && c.inCatalogue) {
+      ASSERT_NE(thermostatic_, nullptr);
+      EXPECT_GT(thermostatic_->getKvMax(), thermostatic_->getKvAtFirstSollwert());
+      EXPECT_EQ(value(row, "KVMAX"), std::string(CStringFormat("%.2f", thermostatic_->getKvMax())));
+      EXPECT_EQ(value(row, "KVMIN"),
+                std::string(CStringFormat("%.2f", thermostatic_->getKvAtFirstSollwert())));
     }
     if (c.kind == 1) {
       const double kv = made.getThermostaticLoss(58.0);
