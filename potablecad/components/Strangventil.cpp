@@ -341,12 +341,26 @@ double Strangventil::getKvValue() const {
   return -1;
 }
 
+double Strangventil::getPressureLoss() {
+  data.waterTemperature = zirkRecord ? zirkRecord->GetTMittelBetrieb() - 273.15 : 0;
+  const mvkArmatur* found = lookupCurrent(true);
+  if (!found) return 0;
+  if (const auto* dross = dynamic_cast<const mvkArmaturDross*>(found)) return dross->getLastKv();
+  if (const auto* tstrv = dynamic_cast<const mvkArmaturTSTRV*>(found)) return tstrv->getKvMax();
+  return -1;
+}
+
+void Strangventil::getValveNames(std::string& manufacturer, std::string& series, std::string& valve) const {
+  manufacturer = data.manufacturer;
+  series = data.series;
+  valve = data.valve;
+}
+
 double Strangventil::getThermostaticLoss(double temperature) const {
   if (!isThermostatic()) return 0;
   const auto* tstrv = dynamic_cast<const mvkArmaturTSTRV*>(lookupCurrent(true));
   if (!tstrv) return 0;
-  const double setTemperature = data.userSetTemperature > 0 ? data.userSetTemperature : data.setTemperature;
-  const double kv = strangventilKvOnCurve(*tstrv, setTemperature, temperature);
+  const double kv = strangventilKvOnCurve(*tstrv, data.effectiveSetTemperature(), temperature);
   return kv > 0 ? kv : 0;
 }
 

@@ -30,6 +30,10 @@ struct StrangventilDaten {
     return valveChosen && !manufacturer.empty() && !series.empty() && !valve.empty();
   }
   double effectiveKv() const { return userKv > 0 ? userKv : settingKv > 0 ? settingKv : requiredKv; }
+  // The set temperature the valve works at: the entered one when above 0, else the sized one.
+  double effectiveSetTemperature() const {
+    return userSetTemperature > 0 ? userSetTemperature : setTemperature;
+  }
 };
 
 class Strangventil : public mvkNetBauteil {
@@ -79,6 +83,10 @@ class Strangventil : public mvkNetBauteil {
   // The material-database key of the valve's manufacturer in the preselection of its kind.
   std::string getManufacturerMmdKey() const;
   double getKvValue() const;
+  // The largest kv of the catalogue valve of its kind (regulating: last presetting; thermostatic: first
+  // curve at 0 °C), 0 when none is found; stores the mean regular-operation water temperature first.
+  double getPressureLoss();
+  void getValveNames(std::string& manufacturer, std::string& series, std::string& valve) const;
   double getThermostaticLoss(double temperature) const;
   // Sizes the valve: 5100 after a lookup, -5001 when skipped or an error was filed.
   int selectValves();

@@ -2,8 +2,10 @@
 
 #include "AusstosszeitReport.h"
 #include "BauteilTypen.h"
+#include "CirculationComponentReports.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "Format.h"
 #include "HygieneReports.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
@@ -117,8 +119,9 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
   set(11, fillZDruckverlustTs, fillZDruckverlustTsText, isZirkulationAvailable,
       getPrintEngineZDruckverlustTs);
   set(12, fillZWaermebilanz, fillZWaermebilanzText, isZirkulationAvailable, getPrintEngineZWaermebilanz);
-  set(13, {}, {}, isZStrangventileAvailable, {});
-  set(14, {}, {}, isZPumpenAvailable, {});
+  set(13, fillZStrangventile, fillZStrangventileText, isZStrangventileAvailable,
+      getPrintEngineZStrangventile);
+  set(14, fillZPumpen, fillZPumpenText, isZPumpenAvailable, getPrintEngineZPumpen);
   set(15, fillTwVenturi, {}, isTwVenturiAvailable, getPrintEngineTwVenturi);
   set(16, fillAusstosszeit, fillAusstosszeitText, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
   set(17, fillTwProbenahmeventile, fillTwProbenahmeventileText, isNeverAvailable,

@@ -119,6 +119,9 @@ class PotableReportTest : public ::testing::Test {
     return raw;
   }
 
+  static std::string pdfText(const std::string& pdf) {
+    return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  }
   static CDataTree& tree(const char* name) { return *getPotableReportTree(name); }
   // The node at the path of child indices below the tree.
   static const CDataTree* node(const char* name, std::initializer_list<size_t> at) {
