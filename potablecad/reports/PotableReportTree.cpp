@@ -4,6 +4,7 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "Format.h"
 #include "HygieneReports.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
@@ -111,7 +112,8 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
       getPrintEngineTwSpitzendurchfluss);
   set(7, {}, {}, isNeverAvailable, getPrintEngineTwSpeicher);
   set(8, fillTwFliesswegTs, fillTwFliesswegTsText, isTwReportAvailable, getPrintEngineTwFliesswegTs);
-  for (int number : {9, 10, 11, 12}) set(number, {}, {}, isZirkulationAvailable, {});
+  set(9, fillZirkulation, fillZirkulationText, isZirkulationAvailable, getPrintEngineZirkulation);
+  for (int number : {10, 11, 12}) set(number, {}, {}, isZirkulationAvailable, {});
   set(13, {}, {}, isZStrangventileAvailable, {});
   set(14, {}, {}, isZPumpenAvailable, {});
   set(15, fillTwVenturi, {}, isTwVenturiAvailable, getPrintEngineTwVenturi);
