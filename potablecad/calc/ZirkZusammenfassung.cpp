@@ -114,15 +114,7 @@ void computeCirculationFigures(mvkZirkAnlage* installation) {
   figures.maxSize = std::numeric_limits<int32_t>::min();
   for (mvkNetFliessweg* path : installation->zirkFliesswege) {
     if (!path) continue;
-    const ZirkFliesswegDaten& sums = *path->getCalcRecord();
-    if (sums.betrieb.dpGesamt > figures.worstLoss) {
-      figures.worstLoss = sums.betrieb.dpGesamt;
-      figures.worstPath = path;
-    }
-    if (sums.desinfektion.dpGesamt > figures.worstLossDesinfektion) {
-      figures.worstLossDesinfektion = sums.desinfektion.dpGesamt;
-      figures.worstPathDesinfektion = path;
-    }
+    noteWorstZirkPath(figures, *path);
     const float length = path->getZirkLength();
     if (length < figures.minPathLength) figures.minPathLength = length;
     if (length > figures.maxPathLength) figures.maxPathLength = length;

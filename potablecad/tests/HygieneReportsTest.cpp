@@ -392,23 +392,8 @@ TEST_F(HygieneReportsTest, EachPrintoutGoesToPdfAndItsTextToAFile) {
     SCOPED_TRACE(c.entry);
     getC1988Config().method = c.method;
     const PotableReportEntry& entry = *potableReportEntry(c.entry);
-    CPrintEngine* engine = entry.getEngine();
     const std::string pdf = folder_.path() + "/entry" + std::to_string(c.entry) + ".pdf";
-    {
-      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-      ui::CPrintInfo info;
-      int pages = 0;
-      ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
-      ASSERT_GT(pages, 0);
-      dc->StartDoc("Bericht");
-      for (int page = 1; page <= pages; ++page) {
-        dc->StartPage();
-        renderPotableReport(engine, dc.get(), page, page);
-        dc->EndPage();
-      }
-      engine->SetEngineDC(nullptr);
-      dc->EndDoc();
-    }
+    ASSERT_GT(printEntryToPdf(entry, pdf), 0);
     // Kept for looking at: MVK_REPORT_PDFS=<folder>.
     if (const char* keep = std::getenv("MVK_REPORT_PDFS"))
       std::filesystem::copy_file(

@@ -9,9 +9,12 @@
 #include "ModulePaths.h"
 #include "NetTestSupport.h"
 #include "PotableReports.h"
+#include "PrintEngine.h"
 #include "PrintEngineHolder.h"
 #include "ReportData.h"
 #include "UmgebungDaten.h"
+#include "gfx/DC.h"
+#include "ui/PrintInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,27 @@ class PotableReportTest : public ::testing::Test {
     mvkNetFliessweg* raw = made.release();
     network_->addFliessweg(raw);
     return raw;
+  }
+
+  // Lays the entry out on a new PDF and draws its pages, as the print view does: the page count, 0 when
+  // the fill fails.
+  static int printEntryToPdf(const PotableReportEntry& entry, const std::string& pdf) {
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+    ui::CPrintInfo info;
+    info.offsetPage = 0;
+    int pages = 0;
+    const bool filled = entry.fill(dc.get(), &info, nullptr, &pages);
+    if (filled && pages > 0) {
+      dc->StartDoc("Bericht");
+      for (int page = 1; page <= pages; ++page) {
+        dc->StartPage();
+        renderPotableReport(entry.getEngine(), dc.get(), page, page);
+        dc->EndPage();
+      }
+      dc->EndDoc();
+    }
+    entry.getEngine()->SetEngineDC(nullptr);
+    return filled ? pages : 0;
   }
 
   static CDataTree& tree(const char* name) { return *getPotableReportTree(name); }

@@ -141,22 +141,7 @@ TEST_F(TwSpeicherFill, TheRegisteredEntryPrintsToPdfAndToText) {
   const PotableReportEntry& entry = *potableReportEntry(7);
   ASSERT_TRUE(entry.fill && entry.fillText);
   const std::string pdf = folder_.path() + "/speicher.pdf";
-  {
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-    ui::CPrintInfo info;
-    info.offsetPage = 0;
-    int pages = 0;
-    ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
-    ASSERT_GT(pages, 0);
-    dc->StartDoc("Bericht");
-    for (int page = 1; page <= pages; ++page) {
-      dc->StartPage();
-      renderPotableReport(entry.getEngine(), dc.get(), page, page);
-      dc->EndPage();
-    }
-    entry.getEngine()->SetEngineDC(nullptr);
-    dc->EndDoc();
-  }
+  ASSERT_GT(printEntryToPdf(entry, pdf), 0);
   const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   for (const char* word : {"Trinkwassererwärmer", "Wohnung Ost", "(NB 1)", "anhand der Wohnungen"})
     EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;

@@ -187,22 +187,7 @@ TEST_F(ZirkulationReportFill, TheRegisteredEntryPrintsToPdfAndToText) {
   ASSERT_TRUE(entry.fill && entry.fillText && entry.isAvailable && entry.isAvailable());
   EXPECT_EQ(entry.getEngine(), getPrintEngineZirkulation());
   const std::string pdf = folder_.path() + "/zirkulation.pdf";
-  {
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-    ui::CPrintInfo info;
-    info.offsetPage = 0;
-    int pages = 0;
-    ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
-    ASSERT_GT(pages, 0);
-    dc->StartDoc("Bericht");
-    for (int page = 1; page <= pages; ++page) {
-      dc->StartPage();
-      renderPotableReport(entry.getEngine(), dc.get(), page, page);
-      dc->EndPage();
-    }
-    entry.getEngine()->SetEngineDC(nullptr);
-    dc->EndDoc();
-  }
+  ASSERT_GT(printEntryToPdf(entry, pdf), 0);
   const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   for (const char* word :
        {"Zirkulation - Allgemein", "Zirkulationsanlage Nr. 1", "Fließweg Nr.3/ Nr.5 (th. Desinfektion)",
