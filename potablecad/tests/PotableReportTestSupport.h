@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,14 @@ class PotableReportTest : public ::testing::Test {
     }
     entry.getEngine()->SetEngineDC(nullptr);
     return filled ? pages : 0;
+  }
+
+  // The whole file as written, empty when it cannot be read.
+  static std::string readWritten(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    return written.str();
   }
 
   static CDataTree& tree(const char* name) { return *getPotableReportTree(name); }

@@ -10,9 +10,7 @@
 #include "ui/PrintInfo.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace {
 
@@ -149,11 +147,9 @@ TEST_F(TwSpeicherFill, TheRegisteredEntryPrintsToPdfAndToText) {
   int pages = 0;
   entry.fillText("TXT", txt, nullptr, &pages);
   EXPECT_GT(pages, 0);
-  std::ifstream in(txt, std::ios::binary);
-  std::stringstream written;
-  written << in.rdbuf();
+  const std::string written = readWritten(txt);
   for (const char* word : {"Wohnung Ost", "(NB 1)", "Speichervolumen:"})
-    EXPECT_NE(written.str().find(word), std::string::npos) << word << "\n" << written.str();
+    EXPECT_NE(written.find(word), std::string::npos) << word << "\n" << written;
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace {
 
@@ -197,13 +195,11 @@ TEST_F(ZirkulationReportFill, TheRegisteredEntryPrintsToPdfAndToText) {
   int pages = 0;
   entry.fillText("TXT", txt, nullptr, &pages);
   EXPECT_GT(pages, 0);
-  std::ifstream in(txt, std::ios::binary);
-  std::stringstream written;
-  written << in.rdbuf();
+  const std::string written = readWritten(txt);
   for (const char* word :
        {"Zirkulationsanlage Nr. 1", "- Anzahl Pumpen: 1", "- Anzahl Strangregulierventile: 2",
         "- WW und Zirkulation:     12.5 m", "Ungünstigster Fließweg:"})
-    EXPECT_NE(written.str().find(word), std::string::npos) << word << "\n" << written.str();
+    EXPECT_NE(written.find(word), std::string::npos) << word << "\n" << written;
   if (const char* keep = std::getenv("MVK_REPORT_PDFS")) {
     std::filesystem::copy_file(pdf, std::string(keep) + "/zirkulation.pdf",
                                std::filesystem::copy_options::overwrite_existing);
