@@ -5,11 +5,9 @@
 
 // Each calculation replaces its entry here when it arrives; until then a run passes over it.
 
-// The pipe-in-pipe systems and the circulation summary.
+// The pipe-in-pipe systems.
 bool isInlinerZirkulation() {
   return getC1988Config().inlinerZirkulation != 0;
 }
 void buildInlinerSystems(mvkZirkAnlage*) {}
 void calculateInlinerSystems(mvkZirkAnlage*, bool) {}
-void computeCirculationFigures(mvkZirkAnlage*) {}
-void writeCirculationSummary(mvkZirkAnlage*) {}

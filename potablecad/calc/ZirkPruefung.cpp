@@ -13,6 +13,7 @@
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
+#include "ZirkValues.h"
 #include "mvkArmatur.h"
 
 #include <algorithm>
@@ -299,15 +300,7 @@ bool checkCirculationPumps(mvkZirkAnlage* installation, bool apply) {
   for (mvkNetFliessweg* path : installation->zirkFliesswege) {
     if (!path) continue;
     path->sumZirkValues();
-    const ZirkFliesswegDaten& sums = *path->getCalcRecord();
-    if (sums.betrieb.dpGesamt > figures.worstLoss) {
-      figures.worstLoss = sums.betrieb.dpGesamt;
-      figures.worstPath = path;
-    }
-    if (sums.desinfektion.dpGesamt > figures.worstLossDesinfektion) {
-      figures.worstLossDesinfektion = sums.desinfektion.dpGesamt;
-      figures.worstPathDesinfektion = path;
-    }
+    noteWorstZirkPath(figures, *path);
   }
   for (mvkNetBauteil* component : installation->pumpen) {
     auto* pump = dynamic_cast<Pumpe*>(component);

@@ -63,3 +63,15 @@ std::string getZirkLineTypeCode(const mvkNetTeilstrecke* segment) {
 void resetZirkResults(ZirkKennzahlen& figures) {
   figures.Reset();
 }
+
+void noteWorstZirkPath(ZirkKennzahlen& figures, mvkNetFliessweg& path) {
+  const ZirkFliesswegDaten& sums = *path.getCalcRecord();
+  if (sums.betrieb.dpGesamt > figures.worstLoss) {
+    figures.worstLoss = sums.betrieb.dpGesamt;
+    figures.worstPath = &path;
+  }
+  if (sums.desinfektion.dpGesamt > figures.worstLossDesinfektion) {
+    figures.worstLossDesinfektion = sums.desinfektion.dpGesamt;
+    figures.worstPathDesinfektion = &path;
+  }
+}

@@ -52,6 +52,7 @@ CPrintEngine* getPrintEngineTwNutzungseinheit();
 CPrintEngine* getPrintEngineZDruckverlustTs();
 CPrintEngine* getPrintEngineZDruckverlustFl();
 CPrintEngine* getPrintEngineZWaermebilanz();
+CPrintEngine* getPrintEngineZirkulation();
 
 // Availability tests; each is false while a dialog's chart is printed.
 bool isTwReportAvailable();
@@ -96,6 +97,9 @@ void fillTwNutzungseinheitText(const std::string& format, const std::string& tar
 bool fillTwSpeicher(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
 void fillTwSpeicherText(const std::string& format, const std::string& target,
                         std::vector<std::string>* indexList, int* pages);
+bool fillZirkulation(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
+void fillZirkulationText(const std::string& format, const std::string& target,
+                         std::vector<std::string>* indexList, int* pages);
 // Puts the water-heater printout's fill and text export into its registered entry.
 void installTwSpeicherReport();
 

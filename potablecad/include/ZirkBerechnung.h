@@ -4,6 +4,7 @@
 // riser valves against the pumps, and for the simulation the thermal-disinfection loop. Both value
 // sets (normal operation, thermal disinfection) side by side in mode 0.
 
+#include <cstdint>
 #include <vector>
 
 class Strangventil;
@@ -53,5 +54,8 @@ double getStrangventilKvMax(Strangventil& valve);
 bool isInlinerZirkulation();
 void buildInlinerSystems(mvkZirkAnlage* installation);
 void calculateInlinerSystems(mvkZirkAnlage* installation, bool disinfection);
+// The key figures first, then the summary text from them (ZirkZusammenfassung.cpp).
 void computeCirculationFigures(mvkZirkAnlage* installation);
 void writeCirculationSummary(mvkZirkAnlage* installation);
+// The installation's flow paths that carry a pipe-in-pipe system.
+int32_t countInlinerSystems(const mvkZirkAnlage& installation);

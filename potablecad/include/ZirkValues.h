@@ -1,7 +1,7 @@
 #pragma once
 // Small circulation queries: the temperature drop of a circulation installation, the membership of a
 // segment in a circulation flow path, whether the captured network holds circulation, the line-type
-// code of a circulation segment and the reset of an installation's key figures.
+// code of a circulation segment, the reset of an installation's key figures and its worst flow paths.
 
 #include <string>
 
@@ -21,3 +21,6 @@ bool netHasSystems();
 // with "(i)" for pipe-in-pipe; empty for other media, "?" for a null segment or one without record.
 std::string getZirkLineTypeCode(const mvkNetTeilstrecke* segment);
 void resetZirkResults(ZirkKennzahlen& figures);
+// Takes the flow path as the worst of normal operation and of disinfection where its total loss is
+// strictly larger than the worst so far.
+void noteWorstZirkPath(ZirkKennzahlen& figures, mvkNetFliessweg& path);

@@ -113,7 +113,7 @@ std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
       getPrintEngineTwSpitzendurchfluss);
   set(7, {}, {}, isNeverAvailable, getPrintEngineTwSpeicher);
   set(8, fillTwFliesswegTs, fillTwFliesswegTsText, isTwReportAvailable, getPrintEngineTwFliesswegTs);
-  set(9, {}, {}, isZirkulationAvailable, {});
+  set(9, fillZirkulation, fillZirkulationText, isZirkulationAvailable, getPrintEngineZirkulation);
   set(10, fillZDruckverlustFl, fillZDruckverlustFlText, isZirkulationAvailable,
       getPrintEngineZDruckverlustFl);
   set(11, fillZDruckverlustTs, fillZDruckverlustTsText, isZirkulationAvailable,

@@ -10,9 +10,7 @@
 #include "ui/PrintInfo.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace {
 
