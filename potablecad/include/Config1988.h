@@ -55,6 +55,7 @@ class C1988Config {
   std::string defaultRigidPipe;                                    // TW_DEFAULTSTARR
   std::string defaultFlexPipe;                                     // TW_DEFAULTFLEX
   int zirkSimulation = 0;                                          // TW_ZIRKSIMULATION
+  unsigned char showDisinfection = 0;  // results show the thermal-disinfection values (no settings key)
   int inlinerZirkulation = 0;                                      // INLINER_ZIRKULATION
   std::string inlinerPipe;           // the inliner pipe: '#'-separated, its table's series key in field 4
   bool stammdatenOverTyped = false;  // master data overwrite components with a type-data block
