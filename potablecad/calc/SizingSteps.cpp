@@ -5,11 +5,6 @@
 
 // Each calculation replaces its entry here when it arrives; until then a run passes over it.
 
-// The pipe-in-pipe systems and the circulation summary.
-bool isInlinerZirkulation() {
-  return getC1988Config().inlinerZirkulation != 0;
-}
-void buildInlinerSystems(mvkZirkAnlage*) {}
-void calculateInlinerSystems(mvkZirkAnlage*, bool) {}
+// The circulation summary.
 void computeCirculationFigures(mvkZirkAnlage*) {}
 void writeCirculationSummary(mvkZirkAnlage*) {}
