@@ -1,8 +1,10 @@
 #include "FormstueckDlg.h"
 
 #include "Config1988.h"
+#include "InlinerSystem.h"
 #include "ModuleHelpers.h"
 #include "NumberExchange.h"
+#include "ui/App.h"
 #include "ui/Dialog.h"
 
 CFormstueckDlg::CFormstueckDlg(ui::CWnd* parent) : CDllDialog(IDD, parent) {}
@@ -57,6 +59,11 @@ ui::LRESULT CFormstueckDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::
     }
     if (code == ui::EN_KILLFOCUS && id == kZeta) {
       Refresh();
+      return 0;
+    }
+    if (code == ui::BN_CLICKED && id == kInlinerProfile) {
+      if (inlinerSection && getC1988Config().inlinerZirkulation)
+        inlinerSection->showInlinerTemperaturDialog(ui::AfxGetMainWnd());
       return 0;
     }
   }

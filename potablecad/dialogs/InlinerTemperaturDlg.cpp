@@ -2,7 +2,6 @@
 
 #include "ChartSetup.h"
 #include "Config1988.h"
-#include "Fliessweg.h"
 #include "InlinerSystem.h"
 #include "LinearInterpolation.h"
 #include "MarvekLib.h"
@@ -66,8 +65,7 @@ void CInlinerTemperatur::fillChart() {
   CChartCtrl* c = chart_.get();
   if (!c || !c->GetSafeHwnd() || !system) return;
   clearChartSeries(c);
-  const int pathNumber = system->path ? system->path->number : 0;
-  c->setHeaderText(3, formatLangText("Temperaturverlauf Inliner Fließweg Nr. %d", pathNumber));
+  c->setHeaderText(3, formatLangText("Temperaturverlauf Inliner Fließweg Nr. %d", system->pathNumber()));
   c->setAxisText(CChartCtrl::kXAxis, langText("Höhe in m"));
   c->setAxisText(CChartCtrl::kYAxis, langText("Temperatur in °C"));
   setChartAxisFormat(c, CChartCtrl::kXAxis, "%.1f");

@@ -1,6 +1,7 @@
 #include "TStueckDlg.h"
 
 #include "Config1988.h"
+#include "InlinerSystem.h"
 #include "Tstueck.h"
 #include "ui/Dialog.h"
 
@@ -64,6 +65,10 @@ ui::LRESULT CTStueckDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
     if (code == ui::BN_CLICKED && id == kReset) {
       for (ZetaWert& value : zeta) value.user = -1;
       UpdateData(ui::FALSE);
+      return 0;
+    }
+    if (code == ui::BN_CLICKED && id == kInlinerProfile) {
+      if (inlinerLink && getC1988Config().inlinerZirkulation) inlinerLink->showInlinerTemperaturDialog(this);
       return 0;
     }
   }

@@ -1,11 +1,13 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "BauteilTypen.h"
 #include "Fliessweg.h"
+#include "FormstueckDlg.h"
 #include "InlinerSystem.h"
 #include "InlinerTemperaturDlg.h"
 #include "MarvekLib.h"
 #include "PotableReportTestSupport.h"
 #include "PrintDiagramBtn.h"
+#include "TStueckDlg.h"
 #include "Teilstrecke.h"
 #include "chartkit/ChartCtrl.h"
 #include "ui/Dialog.h"
@@ -154,4 +156,28 @@ TEST_F(InlinerProfileDialog, EnglishTitleAndChartTexts) {
     EXPECT_EQ(dialog.chart()->getScale(CChartCtrl::kYAxis)->getAxisText(), "Temperature in °C");
     EXPECT_EQ(chartTextInfo(), "Position of the component: not named");
   });
+}
+
+TEST_F(InlinerProfileDialog, TheFittingAndTeeDialogsOpenTheProfileOfTheirSystem) {
+  getC1988Config().inlinerZirkulation = 1;
+  CFormstueckDlg fitting(nullptr);
+  fitting.inlinerSection = &system;
+  CTStueckDlg tee(nullptr, nullptr);
+  tee.inlinerLink = &system;
+  for (CDllDialog* owner : std::initializer_list<CDllDialog*>{&fitting, &tee}) {
+    std::string header;
+    host.Then([](ui::HWND d) {
+      EXPECT_TRUE(ui::IsWindowVisible(ui::GetDlgItem(d, 21013)));
+      ui::Click(ui::GetDlgItem(d, 21013));
+    });
+    host.Then([&](ui::HWND profile) {
+      header =
+          static_cast<CInlinerTemperatur*>(ui::CWnd::FromHandlePermanent(profile))->chart()->getHeaderText(3);
+      ui::Click(ui::GetDlgItem(profile, ui::IDOK));
+    });
+    host.Then([](ui::HWND d) { ui::Click(ui::GetDlgItem(d, ui::IDCANCEL)); });
+    CLangResourceScope resources;
+    EXPECT_EQ(owner->DoModal(), ui::IDCANCEL);
+    EXPECT_EQ(header, "Temperaturverlauf Inliner Fließweg Nr. 7");
+  }
 }
