@@ -158,26 +158,44 @@ TEST_F(InlinerProfileDialog, EnglishTitleAndChartTexts) {
   });
 }
 
-TEST_F(InlinerProfileDialog, TheFittingAndTeeDialogsOpenTheProfileOfTheirSystem) {
+TEST_F(InlinerProfileDialog, TheFittingAndTeeDialogsShowTheSystemsTemperaturesAndOpenItsProfile) {
+  system.ergebnisBetrieb = {60.0, 59.0, 58.0, 0.01};
+  system.ergebnisDesinfektion = {75.0, 74.5, 74.0, 0.01};
   getC1988Config().inlinerZirkulation = 1;
-  CFormstueckDlg fitting(nullptr);
-  fitting.inlinerSection = &system;
-  CTStueckDlg tee(nullptr, nullptr);
-  tee.inlinerLink = &system;
-  for (CDllDialog* owner : std::initializer_list<CDllDialog*>{&fitting, &tee}) {
-    std::string header;
-    host.Then([](ui::HWND d) {
-      EXPECT_TRUE(ui::IsWindowVisible(ui::GetDlgItem(d, 21013)));
-      ui::Click(ui::GetDlgItem(d, 21013));
-    });
-    host.Then([&](ui::HWND profile) {
-      header =
-          static_cast<CInlinerTemperatur*>(ui::CWnd::FromHandlePermanent(profile))->chart()->getHeaderText(3);
-      ui::Click(ui::GetDlgItem(profile, ui::IDOK));
-    });
-    host.Then([](ui::HWND d) { ui::Click(ui::GetDlgItem(d, ui::IDCANCEL)); });
-    CLangResourceScope resources;
-    EXPECT_EQ(owner->DoModal(), ui::IDCANCEL);
-    EXPECT_EQ(header, "Temperaturverlauf Inliner Fließweg Nr. 7");
+  struct Case {
+    unsigned char showDisinfection;
+    const char* fittingText;
+    const char* teeText;
+  } cases[] = {
+      {0, "T(ein) = 60.00 °C\nT(aus) = 58.00 °C", "T(kopf) = 59.00 °C"},
+      {1, "T(ein) = 75.00 °C\nT(aus) = 74.00 °C", "T(kopf) = 74.50 °C"},
+  };
+  for (const Case& c : cases) {
+    getC1988Config().showDisinfection = c.showDisinfection;
+    CFormstueckDlg fitting(nullptr);
+    fitting.inlinerSection = &system;
+    CTStueckDlg tee(nullptr, nullptr);
+    tee.inlinerLink = &system;
+    const std::pair<CDllDialog*, std::pair<int, const char*>> owners[] = {
+        {&fitting, {CFormstueckDlg::kInlinerText, c.fittingText}},
+        {&tee, {CTStueckDlg::kInlinerText, c.teeText}}};
+    for (const auto& [owner, text] : owners) {
+      std::string header;
+      host.Then([&](ui::HWND d) {
+        EXPECT_EQ(ui::GetWindowText(ui::GetDlgItem(d, text.first)), text.second);
+        EXPECT_TRUE(ui::IsWindowVisible(ui::GetDlgItem(d, 21013)));
+        ui::Click(ui::GetDlgItem(d, 21013));
+      });
+      host.Then([&](ui::HWND profile) {
+        header = static_cast<CInlinerTemperatur*>(ui::CWnd::FromHandlePermanent(profile))
+                     ->chart()
+                     ->getHeaderText(3);
+        ui::Click(ui::GetDlgItem(profile, ui::IDOK));
+      });
+      host.Then([](ui::HWND d) { ui::Click(ui::GetDlgItem(d, ui::IDCANCEL)); });
+      CLangResourceScope resources;
+      EXPECT_EQ(owner->DoModal(), ui::IDCANCEL);
+      EXPECT_EQ(header, "Temperaturverlauf Inliner Fließweg Nr. 7");
+    }
   }
 }
