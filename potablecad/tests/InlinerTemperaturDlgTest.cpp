@@ -9,6 +9,7 @@
 #include "PrintDiagramBtn.h"
 #include "TStueckDlg.h"
 #include "Teilstrecke.h"
+#include "ZirkDaten.h"
 #include "chartkit/ChartCtrl.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
@@ -58,6 +59,12 @@ class InlinerProfileDialog : public PotableReportTest {
     std::vector<double> values;
     for (const CDataPoint& p : series.points) values.push_back(x ? p.m_x : p.m_y);
     return values;
+  }
+
+  // The run lengths are single precision.
+  static void ExpectNear(const std::vector<double>& values, const std::vector<double>& expected) {
+    ASSERT_EQ(values.size(), expected.size());
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], expected[i], 1e-6) << i;
   }
 
   ostest::TempDir dir{"inliner-profile"};
@@ -111,6 +118,33 @@ TEST_F(InlinerProfileDialog, ShowsTheCurvesAndTheMinimumOfTheDisplayedValueSet) 
       EXPECT_EQ(chart.getLegend().items().size(), 3u);
     });
   }
+}
+
+TEST_F(InlinerProfileDialog, ASolvedSystemOfTwoElementsShowsThreePointsPerCurve) {
+  // Two runs of 1.2 m without loss to the surroundings: every node at the inlet temperature.
+  InlinerSystem solved;
+  solved.path = &flowPath;
+  for (auto* run : {&solved.outerSegments, &solved.innerSegments}) {
+    mvkNetTeilstrecke* made = segment(static_cast<int32_t>(run->size()), {}, 1.2f);
+    made->zirkRecord = std::make_unique<ZirkDaten>();
+    run->push_back(made);
+  }
+  solved.outerSegments[0]->zirkRecord->betrieb.tEin = 333.15;
+  solved.outerSegments[0]->zirkRecord->betrieb.massenstrom = 0.05;
+  ASSERT_TRUE(solved.solve(false));
+  ASSERT_EQ(solved.elements, 2);
+  host.Then([](ui::HWND d) {
+    const auto& series =
+        static_cast<CInlinerTemperatur*>(ui::CWnd::FromHandlePermanent(d))->chart()->getDataSeries().all();
+    ASSERT_EQ(series.size(), 3u);
+    for (int i : {0, 1}) {
+      ExpectNear(Column(series[i], true), {0.0, 0.6, 1.2});
+      for (double y : Column(series[i], false)) EXPECT_NEAR(y, 60.0, 1e-9);
+    }
+    ExpectNear(Column(series[2], true), {0.0, 1.2});
+    ui::Click(ui::GetDlgItem(d, ui::IDOK));
+  });
+  solved.showInlinerTemperaturDialog(nullptr);
 }
 
 TEST_F(InlinerProfileDialog, TheChartAndItsPrintButtonTakeThePlaceholdersAndPaint) {
