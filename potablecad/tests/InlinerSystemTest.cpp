@@ -3,6 +3,7 @@
 #include "Fliessweg.h"
 #include "Formstueck.h"
 #include "InlinerSystem.h"
+#include "InlinerTestSupport.h"
 #include "MarvekLib.h"
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
@@ -75,30 +76,12 @@ class InlinerSystemTest : public ::testing::Test {
     setFlow(0.02, 0.03);
   }
   Rohr* pipe(double length, bool outer) {
-    pipes_.push_back(makeTestRohr(outer ? 32 : 16));
-    Rohr* made = pipes_.back().get();
+    Rohr* made = addInlinerTestPipe(pipes_, length, outer);
     addComponentConnection(*made);
-    made->setLength(static_cast<float>(length));
-    made->dimension.innerDiameter = outer ? 0.026 : 0.012;
-    made->dimension.outerDiameter = outer ? 0.032 : 0.016;
-    // Bare pipes: the enthalpy pass of a raised flow works the insulation out anew from tables the
-    // tests do not have.
-    made->ambientTemperature = 20;
     return made;
   }
   mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components, uint16_t medium) {
-    segments_.push_back(makeNetTestSegment(components, medium, static_cast<int32_t>(segments_.size())));
-    mvkNetTeilstrecke* made = segments_.back().get();
-    made->zirkRecord = std::make_unique<ZirkDaten>();
-    made->zirkRecord->Init();
-    for (mvkNetBauteil* component : components) {
-      component->owningSegment = made;
-      component->zirkRecord = std::make_unique<ZirkDaten>();
-      component->zirkRecord->Init();
-    }
-    (medium == kTwZirkulation ? installation_->zirkTeilstrecken : installation_->supplyTeilstrecken)
-        .push_back(made);
-    return made;
+    return addInlinerTestSegment(*installation_, segments_, components, medium);
   }
   void setFlow(double normal, double disinfection) {
     for (mvkNetTeilstrecke* s : {s1_, s2_, s3_, s4_}) {
