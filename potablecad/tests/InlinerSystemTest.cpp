@@ -13,6 +13,7 @@
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
+#include "ZirkSimulation.h"
 #include "ZirkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -399,3 +400,18 @@ TEST_F(InlinerSystemTest, TemperaturePassRecomputesTheSectionsOfTheMode) {
 }
 
 }  // namespace
+
+TEST_F(InlinerSystemTest, CirculationTemperaturePassTakesTheReturnFromTheSystem) {
+  build(6, 6);
+  InlinerSystem& system = built();
+  for (mvkNetTeilstrecke* s : {s3_, s4_})
+    for (mvkNetBauteil* c : s->getBauteile()) c->zirkRecord->inliner = 1;
+  computeCirculationTemperatures(*installation_);
+  for (bool disinfection : {false, true}) {
+    const InlinerSystem::Ergebnis& result = system.results(disinfection);
+    const ZirkWerte& bottom = disinfection ? s4_->zirkRecord->desinfektion : s4_->zirkRecord->betrieb;
+    EXPECT_NEAR(result.tEin + 273.15, disinfection ? config_.tempHotWaterTh : config_.tempHotWater, 1e-9);
+    EXPECT_NEAR(bottom.tAus, result.tRuecklauf + 273.15, 1e-9) << disinfection;
+    EXPECT_LT(result.tRuecklauf, result.tEin);
+  }
+}
