@@ -3,6 +3,7 @@
 #include "CalcDriver.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "InlinerSystem.h"
 #include "MainWnd.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
@@ -186,6 +187,7 @@ void prepareZirkAnlage(mvkZirkAnlage* installation) {
   zirkBerechnungCheckSizes();
   installation->calculateSegments();
   if (isInlinerZirkulation()) zirkBerechnungWait(*installation, "Zirkulation: Inliner prüfen...", 20);
+  assignInlinerPipes(installation);
   buildInlinerSystems(installation);
   markEndStrangventile(installation);
 }

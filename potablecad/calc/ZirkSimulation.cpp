@@ -2,6 +2,7 @@
 
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "InlinerSystem.h"
 #include "LogList.h"
 #include "ModulePaths.h"
 #include "NetAnlage.h"
@@ -311,6 +312,8 @@ void computeCirculationTemperatures(mvkZirkAnlage& system) {
       if (std::isfinite(temperatures[s]))
         ((*transition->zirkRecord).*(sets[s]->werte)).tEin = temperatures[s];
   }
+  // Pipe-in-pipe sections take their temperatures from their own counter-flow solution.
+  recomputeInlinerSections(system);
   // Circulation side, in passes until every path is complete. A pass that computes no segment the
   // previous one had not left the network waiting for a junction no path reaches.
   const std::vector<mvkNetTeilstrecke*> all = zirkSimSystemSegments(system);

@@ -1,8 +1,11 @@
 #include "FormstueckDlg.h"
 
 #include "Config1988.h"
+#include "InlinerSystem.h"
 #include "ModuleHelpers.h"
+#include "NetModelHooks.h"
 #include "NumberExchange.h"
+#include "ui/App.h"
 #include "ui/Dialog.h"
 
 CFormstueckDlg::CFormstueckDlg(ui::CWnd* parent) : CDllDialog(IDD, parent) {}
@@ -11,9 +14,15 @@ ui::BOOL CFormstueckDlg::OnInitDialog() {
   CDllDialog::OnInitDialog();
   SetWindowText(title);
   fonts_.create(*this);
-  // The temperature profile of an inliner section comes with the circulation calculation.
-  const bool inliner = inlinerSection && getC1988Config().inlinerZirkulation;
-  SetDlgItemText(kInlinerText, "");
+  // The pipe-in-pipe system's temperatures of the value set the results show.
+  const C1988Config& config = getC1988Config();
+  const bool inliner = inlinerSection && config.inlinerZirkulation;
+  std::string temperatures;
+  if (inliner) {
+    const InlinerSystem::Ergebnis& result = inlinerSection->results(config.showDisinfection != 0);
+    temperatures = formatLangText("T(ein) = %.2f °C\nT(aus) = %.2f °C", result.tEin, result.tRuecklauf);
+  }
+  SetDlgItemText(kInlinerText, temperatures);
   showDlgItem(this, kInlinerProfile, inliner);
   UpdateStates();
   UpdateData(ui::FALSE);
@@ -57,6 +66,11 @@ ui::LRESULT CFormstueckDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::
     }
     if (code == ui::EN_KILLFOCUS && id == kZeta) {
       Refresh();
+      return 0;
+    }
+    if (code == ui::BN_CLICKED && id == kInlinerProfile) {
+      if (inlinerSection && getC1988Config().inlinerZirkulation)
+        inlinerSection->showInlinerTemperaturDialog(ui::AfxGetMainWnd());
       return 0;
     }
   }

@@ -1,6 +1,8 @@
 #include "TStueckDlg.h"
 
 #include "Config1988.h"
+#include "InlinerSystem.h"
+#include "NetModelHooks.h"
 #include "Tstueck.h"
 #include "ui/Dialog.h"
 
@@ -33,9 +35,14 @@ ui::BOOL CTStueckDlg::OnInitDialog() {
   SetWindowText(title);
   fonts_.create(*this);
   for (int i = 0; i < Tstueck::kCaseCount; ++i) enableDlgItem(this, kMarkers[i], markers_[i]);
-  // The temperature profile of an inliner section comes with the circulation calculation.
-  showDlgItem(this, kInlinerProfile, inlinerLink && getC1988Config().inlinerZirkulation);
-  SetDlgItemText(kInlinerText, "");
+  // The head temperature of the pipe-in-pipe system, of the value set the results show.
+  const C1988Config& config = getC1988Config();
+  const bool inliner = inlinerLink && config.inlinerZirkulation;
+  showDlgItem(this, kInlinerProfile, inliner);
+  SetDlgItemText(
+      kInlinerText,
+      inliner ? formatLangText("T(kopf) = %.2f °C", inlinerLink->results(config.showDisinfection != 0).tOben)
+              : std::string());
   UpdateData(ui::FALSE);
   return ui::TRUE;
 }
@@ -64,6 +71,10 @@ ui::LRESULT CTStueckDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
     if (code == ui::BN_CLICKED && id == kReset) {
       for (ZetaWert& value : zeta) value.user = -1;
       UpdateData(ui::FALSE);
+      return 0;
+    }
+    if (code == ui::BN_CLICKED && id == kInlinerProfile) {
+      if (inlinerLink && getC1988Config().inlinerZirkulation) inlinerLink->showInlinerTemperaturDialog(this);
       return 0;
     }
   }

@@ -81,6 +81,8 @@ class C1988Config {
   int32_t selectAllOnLayers = 0;              // the capture takes every entity of the network layers
   std::vector<std::string> captureSelection;  // the handles the capture reads; kept between captures
   bool setFromOutside = false;  // the settings came from the desktop's settings text
+  // The results show the thermal-disinfection values (a display switch without settings key).
+  unsigned char showDisinfection = 0;
 
   // Every field to its default; the lists, usage units and component selection empty.
   void SetDefaults();

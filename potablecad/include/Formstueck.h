@@ -8,8 +8,8 @@
 
 class StLList;
 
-// The inliner section of the circulation calculation that starts or ends at a fitting or tee.
-class InlinerAbschnitt;
+// The pipe-in-pipe system that starts or ends at the fitting.
+class InlinerSystem;
 
 class Formstueck : public mvkNetBauteil {
  public:
@@ -53,5 +53,5 @@ class Formstueck : public mvkNetBauteil {
   int32_t lossFlags = 0;                                     // 1: the constant pressure loss applies
   AnschlussDaten* neighbourRecords[2] = {nullptr, nullptr};  // not owned
   int32_t materialKind = 1;
-  InlinerAbschnitt* inlinerSection = nullptr;  // not owned
+  InlinerSystem* inlinerSection = nullptr;  // not owned
 };

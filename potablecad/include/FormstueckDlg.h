@@ -6,7 +6,7 @@
 
 #include <string>
 
-class InlinerAbschnitt;
+class InlinerSystem;
 
 class CFormstueckDlg : public CDllDialog {
  public:
@@ -27,7 +27,7 @@ class CFormstueckDlg : public CDllDialog {
   float pressureLoss = 0;  // display unit
   ZetaWert zeta;
   int lossChoice = 0;  // 0 loss coefficient, 1 constant pressure loss
-  InlinerAbschnitt* inlinerSection = nullptr;
+  InlinerSystem* inlinerSection = nullptr;
 
   ui::BOOL OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+class InlinerSystem;
 class Tstueck;
 
 class CTStueckDlg : public CDllDialog {
@@ -20,7 +21,7 @@ class CTStueckDlg : public CDllDialog {
 
   std::string title;
   ZetaWert zeta[6];
-  const void* inlinerLink = nullptr;
+  InlinerSystem* inlinerLink = nullptr;  // not owned
 
   ui::BOOL OnInitDialog() override;
   void DoDataExchange(ui::CDataExchange* dx) override;

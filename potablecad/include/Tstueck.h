@@ -5,6 +5,8 @@
 #include "ComponentPattern.h"
 #include "NetBauteil.h"
 
+class InlinerSystem;
+
 class Tstueck : public mvkNetBauteil {
  public:
   // The flow cases, in the order of the records.
@@ -60,7 +62,7 @@ class Tstueck : public mvkNetBauteil {
   ZetaWert zeta[kCaseCount];
   AnschlussDaten anschluss[3];
   int32_t flowFlags[3] = {-1, -1, -1};  // 0 in, 1 out, -1 undetermined
-  const void* inlinerLink = nullptr;
+  InlinerSystem* inlinerLink = nullptr;  // not owned
 };
 
 // A tee or manifold may only be attached to pipes: the first other neighbour among the connections

@@ -7,9 +7,6 @@
 
 #include <algorithm>
 
-// The pipe-in-pipe calculation defines this with its record; until it is linked no path holds one.
-__attribute__((weak)) void InlinerSystemDeleter::operator()(InlinerSystem*) const {}
-
 mvkNetFliessweg::mvkNetFliessweg() = default;
 
 mvkNetFliessweg::~mvkNetFliessweg() {
