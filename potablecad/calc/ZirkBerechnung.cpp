@@ -14,6 +14,7 @@
 #include "StrvVorwahl.h"
 #include "Teilstrecke.h"
 #include "VenturiDuese.h"
+#include "VenturiRings.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -149,6 +150,7 @@ void prepareZirkDaten() {
       if (last && last->typeCode == kTwVenturiDuese) installation->venturiDuesen.push_back(last);
     }
   }
+  prepareVenturiRingCirculation();
 }
 
 void prepareZirkAnlage(mvkZirkAnlage* installation) {

@@ -16,6 +16,7 @@
 #include "StLList.h"
 #include "Teilstrecke.h"
 #include "VenturiDueseDlg.h"
+#include "VenturiRings.h"
 #include "XDataFiler.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -308,6 +309,18 @@ void VenturiDuese::checkRingMain() {
     error(3, kindTitle(),
           formatLangText("Der Einsatz des Bauteils \"%s\" innerhalb des Inliner-Systems ist nicht zulässig.",
                          getDisplayName().c_str()));
+}
+
+void VenturiDuese::determinePressureLoss() {
+  if (zirkRecord)
+    calcVenturiRingPressureLoss(this);
+  else
+    mvkNetBauteil::determinePressureLoss();
+}
+
+void VenturiDuese::calcZirkHeatLoss() {
+  if (zirkRecord && calcVenturiRingTemperatures(this)) return;
+  mvkNetBauteil::calcZirkHeatLoss();
 }
 
 double VenturiDuese::getRingPressureLoss() const {

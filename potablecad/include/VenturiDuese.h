@@ -35,6 +35,9 @@ class VenturiDuese : public mvkNetBauteil {
   // Bill of materials.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   void determineMaterial(int32_t* size) override;
+  // With a circulation record, the losses, outlet temperatures and heat losses of the ring it drives.
+  void determinePressureLoss() override;
+  void calcZirkHeatLoss() override;
 
   bool hasManufacturerData(int kind) const;
   // The entry of the nominal size, else the last; null without series, size or calculation record.
