@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -379,6 +380,28 @@ TEST_F(VenturiRingCirculation, TheNozzlesSegmentCountsItsRing) {
   EXPECT_LT(record.betrieb.tAus, record.betrieb.tEin);
   EXPECT_DOUBLE_EQ(record.betrieb.dpArmaturen, 250);
   EXPECT_DOUBLE_EQ(record.desinfektion.dpArmaturen, 500);
+}
+
+// The printout's ring figures come from the sizing's values, which the ring's circulation leaves alone.
+TEST_F(VenturiRingCirculation, TheRingFiguresStayWhenTheRingCarriesCirculation) {
+  VenturiDuese* at = circulatedNozzle();
+  mvkNetFliessweg* ring = circulatedRing(at, 100, 2);
+  firstSizes(ring);
+  for (mvkNetTeilstrecke* s : ring->teilstrecken) s->calcRecord.zetaSum = 1.5f;
+  auto figures = [ring] {
+    double length = 0, volume = 0, velocity = 0;
+    int largest = 0, branches = 0, bends = 0;
+    getVenturiRingValues(ring, length, largest, branches, bends, volume, velocity);
+    return std::tuple{length, largest, branches, bends, volume, velocity};
+  };
+  const auto before = figures();
+  ASSERT_GT(std::get<5>(before), 0);
+  prepareVenturiRingCirculation();
+  at->zirkRecord->betrieb.massenstrom = at->zirkRecord->desinfektion.massenstrom = 0.05;
+  at->determinePressureLoss();
+  at->calcZirkHeatLoss();
+  EXPECT_EQ(figures(), before);
+  EXPECT_TRUE(ring->teilstrecken[0]->hasFlag(kTwRing));
 }
 
 }  // namespace
