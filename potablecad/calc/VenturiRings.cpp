@@ -70,18 +70,6 @@ std::string venturiRingsLimitText(int largestSize, int branchCount, double ringV
   return text;
 }
 
-// The nozzle's ring segments, closures last; a segment holding the nozzle itself is left out, since its
-// passes would come back to the nozzle.
-std::vector<mvkNetTeilstrecke*> venturiRingsCirculationSegments(mvkNetFliessweg& ring,
-                                                                const mvkNetBauteil& nozzle) {
-  std::vector<mvkNetTeilstrecke*> segments;
-  getRingSegmentsClosureLast(&ring, segments);
-  std::erase_if(segments, [&nozzle](const mvkNetTeilstrecke* segment) {
-    return std::find(segment->bauteile.begin(), segment->bauteile.end(), &nozzle) != segment->bauteile.end();
-  });
-  return segments;
-}
-
 void venturiRingsSetMassFlows(ZirkDaten& record, const ZirkDaten& from) {
   record.betrieb.massenstrom = from.betrieb.massenstrom;
   record.desinfektion.massenstrom = from.desinfektion.massenstrom;
@@ -214,7 +202,9 @@ bool calcVenturiRingPressureLoss(mvkNetBauteil* nozzle) {
   record.Reset();
   mvkNetFliessweg* ring = findRingOfVenturi(nozzle);
   if (!ring) return false;
-  for (mvkNetTeilstrecke* segment : venturiRingsCirculationSegments(*ring, *nozzle)) {
+  std::vector<mvkNetTeilstrecke*> segments;
+  getRingSegmentsClosureLast(ring, segments);
+  for (mvkNetTeilstrecke* segment : segments) {
     segment->calcZirkPressureLoss();
     if (segment->zirkRecord) record.addPressureLosses(*segment->zirkRecord);
   }
@@ -226,7 +216,8 @@ bool calcVenturiRingTemperatures(mvkNetBauteil* nozzle) {
   mvkNetFliessweg* ring = findRingOfVenturi(nozzle);
   if (!ring) return false;
   ZirkDaten& record = *nozzle->zirkRecord;
-  const std::vector<mvkNetTeilstrecke*> segments = venturiRingsCirculationSegments(*ring, *nozzle);
+  std::vector<mvkNetTeilstrecke*> segments;
+  getRingSegmentsClosureLast(ring, segments);
   for (mvkNetTeilstrecke* segment : segments) {
     if (segment->zirkRecord) venturiRingsSetMassFlows(*segment->zirkRecord, record);
     for (mvkNetBauteil* component : segment->bauteile)

@@ -312,14 +312,21 @@ void VenturiDuese::checkRingMain() {
 }
 
 void VenturiDuese::determinePressureLoss() {
-  if (zirkRecord)
-    calcVenturiRingPressureLoss(this);
-  else
-    mvkNetBauteil::determinePressureLoss();
+  if (!zirkRecord) return mvkNetBauteil::determinePressureLoss();
+  // Inside its own ring the nozzle adds nothing: a reset would lose the sum being built.
+  if (ringPassRunning_) return;
+  ringPassRunning_ = true;
+  calcVenturiRingPressureLoss(this);
+  ringPassRunning_ = false;
 }
 
 void VenturiDuese::calcZirkHeatLoss() {
-  if (zirkRecord && calcVenturiRingTemperatures(this)) return;
+  if (zirkRecord && !ringPassRunning_) {
+    ringPassRunning_ = true;
+    const bool carried = calcVenturiRingTemperatures(this);
+    ringPassRunning_ = false;
+    if (carried) return;
+  }
   mvkNetBauteil::calcZirkHeatLoss();
 }
 

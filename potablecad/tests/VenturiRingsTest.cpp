@@ -404,4 +404,20 @@ TEST_F(VenturiRingCirculation, TheRingFiguresStayWhenTheRingCarriesCirculation) 
   EXPECT_TRUE(ring->teilstrecken[0]->hasFlag(kTwRing));
 }
 
+// A ring that leads back through its own nozzle is worked out once: no endless pass, finite values.
+TEST_F(VenturiRingCirculation, ARingThroughItsOwnNozzleEnds) {
+  VenturiDuese* at = circulatedNozzle();
+  mvkNetFliessweg* ring = circulatedRing(at, 100, 2);
+  prepareVenturiRingCirculation();
+  ring->teilstrecken[1]->bauteile.push_back(at);
+  ZirkDaten& record = *at->zirkRecord;
+  record.betrieb.massenstrom = record.desinfektion.massenstrom = 0.05;
+  record.betrieb.tEin = 330;
+  at->determinePressureLoss();
+  EXPECT_DOUBLE_EQ(record.betrieb.dpArmaturen, 250);
+  at->calcZirkHeatLoss();
+  EXPECT_TRUE(std::isfinite(record.betrieb.tAus) && std::isfinite(record.betrieb.waermestrom));
+  EXPECT_LT(record.betrieb.tAus, 330);
+}
+
 }  // namespace
