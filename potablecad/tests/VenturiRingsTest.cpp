@@ -6,6 +6,7 @@
 #include "VenturiRings.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
+#include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
 
 #include <gtest/gtest.h>
@@ -418,6 +419,28 @@ TEST_F(VenturiRingCirculation, ARingThroughItsOwnNozzleEnds) {
   at->calcZirkHeatLoss();
   EXPECT_TRUE(std::isfinite(record.betrieb.tAus) && std::isfinite(record.betrieb.waermestrom));
   EXPECT_LT(record.betrieb.tAus, 330);
+}
+
+// The circulation's record creation gives the ring of a nozzle on a circulation segment its records, and
+// the installation's circulation walk takes the ring's segments with them.
+TEST_F(VenturiRingCirculation, TheCirculationPreparesTheRingsOfItsNozzles) {
+  VenturiDuese* at = nozzle(false);
+  at->medium = kTwZirkulation;
+  mvkNetTeilstrecke* returning = segment({pipe(1, kTwZirkulation), at}, 0);
+  mvkNetFliessweg* ring = circulatedRing(at, 0, 0);
+  auto owned = std::make_unique<mvkZirkAnlage>();
+  mvkZirkAnlage* installation = owned.get();
+  installation->zirkTeilstrecken.push_back(returning);
+  network->zirkAnlagen.push_back(std::move(owned));
+
+  prepareZirkDaten();
+  EXPECT_EQ(installation->venturiDuesen, std::vector<mvkNetBauteil*>{at});
+  ASSERT_TRUE(at->zirkRecord);
+  mvkNetZTeilstreckeIterator cursor(installation);
+  std::vector<mvkNetTeilstrecke*> expected{returning};
+  expected.insert(expected.end(), ring->teilstrecken.begin(), ring->teilstrecken.end());
+  EXPECT_EQ(cursor.getItems(), expected);
+  for (const mvkNetTeilstrecke* s : cursor.getItems()) EXPECT_TRUE(s->zirkRecord);
 }
 
 }  // namespace
