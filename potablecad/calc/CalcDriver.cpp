@@ -5,6 +5,7 @@
 #include "DrawingFiles.h"
 #include "EjectionTestSettings.h"
 #include "Fliessweg.h"
+#include "FlushingVolume.h"
 #include "HydraulicFormulas.h"
 #include "MarvekVars.h"
 #include "MvkStrUtil.h"
@@ -305,11 +306,12 @@ void mvkNetContainer::fillNetworkTotals() {
   for (FliesswegList::Node* node = supply.head ? supply.head->next : nullptr; node && node->path;
        node = node->next) {
     mvkNetFliessweg* path = node->path.get();
+    // This run's flushing runs (m³): the volumes stored on the points come later, in litres.
     if (auto* point = dynamic_cast<Verbraucher*>(path->endBauteil); point && point->kind > 0) {
       if (path->calcRecord.mediumFlags == kTwKalt)
-        summen.coldFlushVolume += point->getColdFlushVolume();
+        summen.coldFlushVolume += getFlushingVolume(*path);
       else
-        summen.hotFlushVolume += point->getWarmFlushVolume();
+        summen.hotFlushVolume += getFlushingVolume(*path);
     }
     ++summen.fliesswegCount;
     if (path->hasOpenEnd() && (!summen.highestEnd || path->calcRecord.height > summen.maxHeight)) {

@@ -13,6 +13,7 @@
 #include "VenturiDuese.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
+#include "ZirkDaten.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,11 @@ std::string venturiRingsLimitText(int largestSize, int branchCount, double ringV
                 "Abhilfe: Reduzierung der Leitungslänge/ Druckverluste führt zur Wirksamkeit der "
                 "Einpressdüse.");
   return text;
+}
+
+void venturiRingsSetMassFlows(ZirkDaten& record, const ZirkDaten& from) {
+  record.betrieb.massenstrom = from.betrieb.massenstrom;
+  record.desinfektion.massenstrom = from.desinfektion.massenstrom;
 }
 
 }  // namespace
@@ -177,4 +183,68 @@ void mvkZirkAnlage::appendVenturiRingSegments(mvkNetZTeilstreckeIterator& cursor
   for (const mvkNetBauteil* nozzle : venturiDuesen)
     if (mvkNetFliessweg* ring = findRingOfVenturi(nozzle))
       for (mvkNetTeilstrecke* segment : ring->teilstrecken) cursor.append(segment);
+}
+
+void prepareVenturiRingCirculation() {
+  for (mvkNetFliessweg* ring : getRingMains()) {
+    const mvkNetBauteil* nozzle = findRingVenturi(ring);
+    if (!nozzle || !nozzle->zirkRecord) continue;
+    for (mvkNetTeilstrecke* segment : ring->teilstrecken) {
+      segment->forceZirkRecord = true;
+      segment->createZirkDaten();
+    }
+  }
+}
+
+bool calcVenturiRingPressureLoss(mvkNetBauteil* nozzle) {
+  if (!nozzle || !nozzle->zirkRecord) return false;
+  ZirkDaten& record = *nozzle->zirkRecord;
+  record.Reset();
+  mvkNetFliessweg* ring = findRingOfVenturi(nozzle);
+  if (!ring) return false;
+  std::vector<mvkNetTeilstrecke*> segments;
+  getRingSegmentsClosureLast(ring, segments);
+  for (mvkNetTeilstrecke* segment : segments) {
+    segment->calcZirkPressureLoss();
+    if (segment->zirkRecord) record.addPressureLosses(*segment->zirkRecord);
+  }
+  return true;
+}
+
+bool calcVenturiRingTemperatures(mvkNetBauteil* nozzle) {
+  if (!nozzle || !nozzle->zirkRecord) return false;
+  mvkNetFliessweg* ring = findRingOfVenturi(nozzle);
+  if (!ring) return false;
+  ZirkDaten& record = *nozzle->zirkRecord;
+  std::vector<mvkNetTeilstrecke*> segments;
+  getRingSegmentsClosureLast(ring, segments);
+  for (mvkNetTeilstrecke* segment : segments) {
+    if (segment->zirkRecord) venturiRingsSetMassFlows(*segment->zirkRecord, record);
+    for (mvkNetBauteil* component : segment->bauteile)
+      if (component->zirkRecord) venturiRingsSetMassFlows(*component->zirkRecord, record);
+  }
+  const bool normal = zirkModusBetriebAktiv();
+  const bool disinfection = zirkModusDesinfektionAktiv();
+  double t1 = record.betrieb.tEin, t2 = record.desinfektion.tEin;
+  double h1 = 0, h2 = 0;
+  for (mvkNetTeilstrecke* segment : segments) {
+    if (!segment->zirkRecord) return false;
+    ZirkDaten& own = *segment->zirkRecord;
+    if (normal) own.betrieb.tEin = t1;
+    if (disinfection) own.desinfektion.tEin = t2;
+    segment->calcZirkEnthalpy();
+    if (normal) {
+      t1 = own.betrieb.tAus;
+      h1 += own.betrieb.waermestrom;
+    }
+    if (disinfection) {
+      t2 = own.desinfektion.tAus;
+      h2 += own.desinfektion.waermestrom;
+    }
+  }
+  record.betrieb.tAus = t1;
+  record.desinfektion.tAus = t2;
+  record.betrieb.waermestrom = h1;
+  record.desinfektion.waermestrom = h2;
+  return true;
 }

@@ -15,6 +15,7 @@
 #include "StrvVorwahl.h"
 #include "Teilstrecke.h"
 #include "VenturiDuese.h"
+#include "VenturiRings.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -150,6 +151,7 @@ void prepareZirkDaten() {
       if (last && last->typeCode == kTwVenturiDuese) installation->venturiDuesen.push_back(last);
     }
   }
+  prepareVenturiRingCirculation();
 }
 
 void prepareZirkAnlage(mvkZirkAnlage* installation) {

@@ -60,6 +60,10 @@ void ZirkDaten::Reset() {
 
 void ZirkDaten::Add(const ZirkDaten& other) {
   oeffnungsdruck += other.oeffnungsdruck;
+  addPressureLosses(other);
+}
+
+void ZirkDaten::addPressureLosses(const ZirkDaten& other) {
   if (zirkModusBetriebAktiv()) zirkDatenAddSerie(betrieb, other.betrieb);
   if (zirkModusDesinfektionAktiv()) zirkDatenAddSerie(desinfektion, other.desinfektion);
 }

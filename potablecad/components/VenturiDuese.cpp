@@ -16,6 +16,7 @@
 #include "StLList.h"
 #include "Teilstrecke.h"
 #include "VenturiDueseDlg.h"
+#include "VenturiRings.h"
 #include "XDataFiler.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -308,6 +309,25 @@ void VenturiDuese::checkRingMain() {
     error(3, kindTitle(),
           formatLangText("Der Einsatz des Bauteils \"%s\" innerhalb des Inliner-Systems ist nicht zulässig.",
                          getDisplayName().c_str()));
+}
+
+void VenturiDuese::determinePressureLoss() {
+  if (!zirkRecord) return mvkNetBauteil::determinePressureLoss();
+  // Inside its own ring the nozzle adds nothing: a reset would lose the sum being built.
+  if (ringPassRunning_) return;
+  ringPassRunning_ = true;
+  calcVenturiRingPressureLoss(this);
+  ringPassRunning_ = false;
+}
+
+void VenturiDuese::calcZirkHeatLoss() {
+  if (zirkRecord && !ringPassRunning_) {
+    ringPassRunning_ = true;
+    const bool carried = calcVenturiRingTemperatures(this);
+    ringPassRunning_ = false;
+    if (carried) return;
+  }
+  mvkNetBauteil::calcZirkHeatLoss();
 }
 
 double VenturiDuese::getRingPressureLoss() const {

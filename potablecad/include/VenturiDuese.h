@@ -35,6 +35,11 @@ class VenturiDuese : public mvkNetBauteil {
   // Bill of materials.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   void determineMaterial(int32_t* size) override;
+  // With a circulation record, the losses, outlet temperatures and heat losses of the ring it drives;
+  // asked again from inside its own ring (a ring that leads back through it), no loss and the inlet
+  // temperature passed on.
+  void determinePressureLoss() override;
+  void calcZirkHeatLoss() override;
 
   bool hasManufacturerData(int kind) const;
   // The entry of the nominal size, else the last; null without series, size or calculation record.
@@ -61,4 +66,6 @@ class VenturiDuese : public mvkNetBauteil {
   // The segment of the passage outlet (flags 0/1 or 1/0); null otherwise.
   mvkNetTeilstrecke* passageOutletSegment() const;
   std::string kindTitle() const;
+  // Set while the nozzle works out its ring.
+  bool ringPassRunning_ = false;
 };

@@ -23,3 +23,11 @@ void getVenturiRingValues(mvkNetFliessweg* ring, double& length, int& largestSiz
 void checkVenturiNozzles();
 // The ring's segments without the closure flag in path order, then the closures.
 void getRingSegmentsClosureLast(mvkNetFliessweg* ring, std::vector<mvkNetTeilstrecke*>& segments);
+// Circulation records for the segments of every ring whose nozzle carries one.
+void prepareVenturiRingCirculation();
+// The nozzle's circulation pressure losses: those of its ring's segments, closures last, in the sets of
+// the circulation mode; false without a record or a ring.
+bool calcVenturiRingPressureLoss(mvkNetBauteil* nozzle);
+// The nozzle's mass flows carried round its ring, and its outlet temperatures and heat losses from the
+// ring's enthalpy passes; false without a record, a ring, or a ring segment without a record.
+bool calcVenturiRingTemperatures(mvkNetBauteil* nozzle);

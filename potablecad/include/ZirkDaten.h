@@ -44,6 +44,8 @@ class ZirkDaten {
   void Reset();
   // Adds another record in series (losses summed, kv combined as resistances in series).
   void Add(const ZirkDaten& other);
+  // The same for the pressure losses and kv of the sets the mode works on, without the opening pressure.
+  void addPressureLosses(const ZirkDaten& other);
 
   double GetDpArmaturen() const { return aktiv().dpArmaturen; }
   void AddDpArmaturen(double v) { aktiv().dpArmaturen += v; }

@@ -48,34 +48,46 @@ class EjectionTimeRun : public NetBuildTest {
     return add(std::move(made), 1, kTwWarm);
   }
 
+  // A house connection, a main to a tee, a shower on 8 m and an automatic flushing point on 2 m.
+  void buildShowerAndFlushingPoint() {
+    auto house = makeComponent<Hausanschluss>(kTwHausanschluss);
+    house->supplyPressure = 400000;
+    Hausanschluss* start = add(std::move(house), 1, kTwWarm);
+    Rohr* main = pipe(6);
+    NetTestBauteil* tee = part(kTwTstueck, 3, kTwWarm);
+    shower_ = tap(Verbraucher::kOrdinary);
+    flushing_ = tap(Verbraucher::kFlushingPoint);
+    toFlushingPipe_ = pipe(2);
+    chain({start, main, tee});
+    chain({tee, pipe(8), shower_});
+    chain({tee, toFlushingPipe_, flushing_});
+    for (size_t i = 0; i < capture_->getCount(); ++i) {
+      auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
+      for (int slot = 0; slot < component->getConnectionCount(); ++slot)
+        component->setAnschlussObject(slot, component->getNeighbour(slot));
+    }
+    std::string message;
+    ASSERT_EQ(network_->buildNetwork(message), kTwOk) << message;
+  }
+  void run() {
+    getC1988Config().calcLevel = C1988Config::kCaptured;
+    network_->runCalculation();
+  }
+
+  Verbraucher* shower_ = nullptr;
+  Verbraucher* flushing_ = nullptr;
+  Rohr* toFlushingPipe_ = nullptr;
   MARVEKVARS vars_;
   std::unique_ptr<pt::CPipeSeries> table_;
   C1988Config saved_;
 };
 
 TEST_F(EjectionTimeRun, TapsGetTheirSimulationAndFlushingPointsTheirVolume) {
-  auto house = makeComponent<Hausanschluss>(kTwHausanschluss);
-  house->supplyPressure = 400000;
-  Hausanschluss* start = add(std::move(house), 1, kTwWarm);
-  Rohr* main = pipe(6);
-  NetTestBauteil* tee = part(kTwTstueck, 3, kTwWarm);
-  Verbraucher* shower = tap(Verbraucher::kOrdinary);
-  Verbraucher* flushing = tap(Verbraucher::kFlushingPoint);
-  chain({start, main, tee});
-  chain({tee, pipe(8), shower});
-  chain({tee, pipe(2), flushing});
-  for (size_t i = 0; i < capture_->getCount(); ++i) {
-    auto* component = dynamic_cast<mvkNetBauteil*>(capture_->getAt(i));
-    for (int slot = 0; slot < component->getConnectionCount(); ++slot)
-      component->setAnschlussObject(slot, component->getNeighbour(slot));
-  }
-  std::string message;
-  ASSERT_EQ(network_->buildNetwork(message), kTwOk) << message;
-  getC1988Config().calcLevel = C1988Config::kCaptured;
-  network_->runCalculation();
+  buildShowerAndFlushingPoint();
+  run();
 
-  mvkNetFliessweg* toShower = network_->findFliesswegWithBauteil(shower);
-  mvkNetFliessweg* toFlushing = network_->findFliesswegWithBauteil(flushing);
+  mvkNetFliessweg* toShower = network_->findFliesswegWithBauteil(shower_);
+  mvkNetFliessweg* toFlushing = network_->findFliesswegWithBauteil(flushing_);
   ASSERT_TRUE(toShower && toFlushing);
   ASSERT_TRUE(toShower->ejection);
   EXPECT_EQ(toShower->ejection->getPipeCount(), 2u);
@@ -84,7 +96,24 @@ TEST_F(EjectionTimeRun, TapsGetTheirSimulationAndFlushingPointsTheirVolume) {
   EXPECT_FALSE(toFlushing->ejection);  // an automatic flushing point is not a tap to check
   EXPECT_TRUE(hasEjectionResults());
   EXPECT_GT(getFlushingVolume(*toFlushing), 0);
-  EXPECT_FLOAT_EQ(flushing->warmFlushVolume, -getFlushingVolume(*toFlushing) * 1000);
+  EXPECT_FLOAT_EQ(flushing_->warmFlushVolume, -getFlushingVolume(*toFlushing) * 1000);
+}
+
+// The network totals hold the flushed volume of the run they belong to (m³), the first run included.
+TEST_F(EjectionTimeRun, FlushingTotalsHoldThisRunsVolumes) {
+  buildShowerAndFlushingPoint();
+  mvkNetFliessweg* toFlushing = network_->findFliesswegWithBauteil(flushing_);
+  ASSERT_TRUE(toFlushing);
+  for (float length : {2.0f, 5.0f}) {
+    SCOPED_TRACE(length);
+    toFlushingPipe_->setLength(length);
+    run();
+    const float volume = getFlushingVolume(*toFlushing);
+    ASSERT_GT(volume, 0);
+    EXPECT_FLOAT_EQ(network_->summen.hotFlushVolume, volume);
+    EXPECT_EQ(network_->summen.coldFlushVolume, 0);
+    EXPECT_FLOAT_EQ(flushing_->getWarmFlushVolume(), volume * 1000);
+  }
 }
 
 }  // namespace

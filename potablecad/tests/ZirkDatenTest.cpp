@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +49,40 @@ TEST_F(ZirkDatenTest, AdditionTouchesOnlyTheSetsOfTheMode) {
   EXPECT_EQ(a.betrieb.dpVentil, 0);
   EXPECT_EQ(a.desinfektion.dpVentil, 2);
   EXPECT_EQ(a.oeffnungsdruck, 3);
+}
+
+TEST_F(ZirkDatenTest, PressureLossesAddInTheModesSetsWithoutTheOpeningPressure) {
+  struct Case {
+    int modus;
+    bool betrieb, desinfektion;
+  };
+  for (const Case c : {Case{0, true, true}, Case{1, true, false}, Case{2, false, true}}) {
+    SCOPED_TRACE(c.modus);
+    ZirkModus = c.modus;
+    ZirkDaten sum;
+    sum.betrieb.dpRohr = sum.desinfektion.dpRohr = 1;
+    sum.betrieb.kv = sum.desinfektion.kv = 2;
+    ZirkDaten part;
+    for (ZirkWerte* w : {&part.betrieb, &part.desinfektion}) {
+      *w = ZirkWerte{10, 20, 30, 40, 100, 2, 0.5, 60, 0, 330, 320};
+    }
+    part.oeffnungsdruck = 7;
+    sum.addPressureLosses(part);
+    for (const auto& [values, added] :
+         {std::pair{&sum.betrieb, c.betrieb}, std::pair{&sum.desinfektion, c.desinfektion}}) {
+      EXPECT_EQ(values->dpArmaturen, added ? 10 : 0);
+      EXPECT_EQ(values->dpEinzelwiderstaende, added ? 20 : 0);
+      EXPECT_EQ(values->dpRohr, added ? 31 : 1);
+      EXPECT_EQ(values->dpVentil, added ? 40 : 0);
+      EXPECT_EQ(values->dpGesamt, added ? 100 : 0);
+      EXPECT_NEAR(values->kv, added ? std::sqrt(2.0) : 2, 1e-12);
+      // Flows, heat and temperatures belong to the record's own place in the network.
+      EXPECT_EQ(values->massenstrom, 0);
+      EXPECT_EQ(values->waermestrom, 0);
+      EXPECT_EQ(values->tEin, 0);
+    }
+    EXPECT_EQ(sum.oeffnungsdruck, 0);
+  }
 }
 
 TEST_F(ZirkDatenTest, AccessorsFollowTheModeAndReadersReadRegularOperation) {
