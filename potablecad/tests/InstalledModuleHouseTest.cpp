@@ -65,7 +65,8 @@ class HouseWaitBar : public ui::CWnd {
   ui::CWnd* owner_ = nullptr;
 };
 
-// The house drawing of tests/data (written by tools/mkhouse) as the working drawing, and a catalogue
+// The house drawing of tests/data (written by tools/mkhouse: a house connection, a water heater, a cold
+// and a hot riser of three floors, twelve taps) as the working drawing, and a catalogue
 // list of the installation's user catalogue and the drawing's symbol catalogue (Haus.tec).
 class InstalledModuleHouse : public CadTestDrawing {
  protected:
@@ -164,11 +165,11 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   }
   if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
     const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
-    // The riser's foot branches to the first floor's run and the next riser segment; the runs end at
-    // the taps; the pipes took the drawing's default series.
+    // The house connection's segment branches to the cold riser and the heater; the hot-water segments
+    // (PWH) are sized too; the runs end at the taps; the pipes took the drawing's default series.
     for (const char* word :
-         {"Trinkwasser - Teilstrecken", "Verzweigung nach TS-Nr.: 2, 17", "An Entnahmearmatur: Dusche",
-          "An Entnahmearmatur: Spüle", "Edelstahlrohr EN 10312"})
+         {"Trinkwasser - Teilstrecken", "Verzweigung nach TS-Nr.: 2, 9", "PWH", "An Entnahmearmatur: WC",
+          "An Entnahmearmatur: Dusche", "Edelstahlrohr EN 10312"})
       EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
   }
 

@@ -1,10 +1,13 @@
 // Writes the drinking-water module's house drawing for its tests: mvkmkhouse <target.dxf>.
 //
-// A house connection in the cellar feeds a riser of three floors; each floor is a run of three tees
-// to a WC, a wash basin and a shower, and ends at a sink. Everything lies on the cold-water layer
-// "TW_KALT" (the drawing's setting "LAYER_TW_TWK"), in millimetres. The symbols are blocks whose
-// attributes P1, P2, P3 mark their connection points; the catalogue file Haus.tec beside the drawing
-// says by block name what each symbol is. Pipes are plain lines.
+// A house connection in the cellar feeds a cold-water riser of three floors and, through a tee in the
+// cellar, a water heater with a hot-water riser beside it. Each floor's cold run has three tees to a
+// WC, a wash basin and a shower and ends at a sink; its hot run has two tees to the basin and the
+// shower and ends at the sink too. Cold water lies on the layer "TW_KALT", hot water on "TW_WARM", the
+// heater and the taps on the symbol layer "TW_SYMBOLE", whose medium follows from their pipes (the
+// drawing's settings "LAYER_TW_TWK", "LAYER_TW_TWW" and "LAYER_TW_SYM"), in millimetres. The symbols are
+// blocks whose attributes P1, P2, P3 mark their connection points (a tap: P1 cold, P2 hot); the catalogue
+// file Haus.tec beside the drawing says by block name what each symbol is. Pipes are plain lines.
 #include "MarvekVars.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -18,11 +21,14 @@
 
 namespace {
 
-constexpr const char* kHouseLayer = "TW_KALT";
+constexpr const char* kHouseColdLayer = "TW_KALT";
+constexpr const char* kHouseHotLayer = "TW_WARM";
+constexpr const char* kHouseSymbolLayer = "TW_SYMBOLE";
 constexpr double kHouseFloorHeight = 3000, kHouseStub = 50;
 
 struct HouseDrawing {
   cad::Database db;
+  std::string layerNow = kHouseColdLayer;  // of the entities drawn next
 
   cad::ObjectId layer(const std::string& name, int16_t color) {
     cad::ObjectPointer<cad::SymbolTable> table(db.layerTableId(), cad::OpenMode::kForWrite);
@@ -35,7 +41,7 @@ struct HouseDrawing {
   }
 
   cad::ObjectId append(std::unique_ptr<cad::Entity> entity, cad::ObjectId space) {
-    entity->setLayer(space == db.modelSpaceId() ? std::string(kHouseLayer) : std::string("0"));
+    entity->setLayer(space == db.modelSpaceId() ? layerNow : std::string("0"));
     cad::ObjectPointer<cad::BlockTableRecord> owner(space, cad::OpenMode::kForWrite);
     cad::ObjectId id;
     owner->appendAcDbEntity(id, std::move(entity));
@@ -96,11 +102,15 @@ int main(int argc, char** argv) {
   }
   HouseDrawing house;
   cad::setWorkingDatabase(&house.db);
-  house.layer(kHouseLayer, 4);
+  house.layer(kHouseColdLayer, 4);
+  house.layer(kHouseHotLayer, 1);
+  house.layer(kHouseSymbolLayer, 3);
   {
     MARVEKVARS vars;
-    const std::string layer = kHouseLayer;
-    vars.addString("LAYER_TW_TWK", &layer, kVarsDrawing);
+    const std::string cold = kHouseColdLayer, hot = kHouseHotLayer, symbols = kHouseSymbolLayer;
+    vars.addString("LAYER_TW_TWK", &cold, kVarsDrawing);
+    vars.addString("LAYER_TW_TWW", &hot, kVarsDrawing);
+    vars.addString("LAYER_TW_SYM", &symbols, kVarsDrawing);
   }
   const double s = kHouseStub;
   const cad::ObjectId connection = house.block("TW_HAUSANSCHLUSS", {houseAt(0, 0, 0)});
@@ -110,37 +120,64 @@ int main(int argc, char** argv) {
   // Floor tees take the run along x, pass it on and branch off along y.
   const cad::ObjectId floorTee =
       house.block("TW_TSTUECK", {houseAt(-s, 0, 0), houseAt(s, 0, 0), houseAt(0, s, 0)});
-  const cad::ObjectId taps[] = {
-      house.block("TW_WC", {houseAt(0, 0, 0)}), house.block("TW_WT", {houseAt(0, 0, 0)}),
-      house.block("TW_DU", {houseAt(0, 0, 0)}), house.block("TW_SP", {houseAt(0, 0, 0)})};
+  // The heater takes cold water in at its insertion point and gives hot water 500 mm further along y.
+  const cad::ObjectId heater = house.block("TW_SPEICHER", {houseAt(0, 0, 0), houseAt(0, 500, 0)});
+  const cad::ObjectId wc = house.block("TW_WC", {houseAt(0, 0, 0)});
+  const cad::ObjectId mixed[] = {house.block("TW_WT", {houseAt(0, 0, 0), houseAt(100, 0, 0)}),
+                                 house.block("TW_DU", {houseAt(0, 0, 0), houseAt(100, 0, 0)}),
+                                 house.block("TW_SP", {houseAt(0, 0, 0), houseAt(100, 0, 0)})};
 
-  // The house connection 6 m below the first floor, the riser straight above it.
+  // The house connection 6 m below the first floor, the cold riser straight above it; 1 m up the riser
+  // a tee feeds the heater 1 m away.
   house.insert(connection, houseAt(0, 0, -6000));
-  cad::Point3d riserEnd = houseAt(0, 0, -6000);
-  for (int floor = 0; floor < 3; ++floor) {
-    const double z = kHouseFloorHeight * floor;
-    cad::Point3d runStart;
-    if (floor < 2) {
-      house.insert(riserTee, houseAt(0, 0, z));
-      house.pipe(riserEnd, houseAt(0, 0, z - s));
-      riserEnd = houseAt(0, 0, z + s);
-      runStart = houseAt(s, 0, z);
-    } else {
-      // The top floor's run goes on from the riser's last pipe.
-      runStart = houseAt(0, 0, z);
-      house.pipe(riserEnd, runStart);
+  house.pipe(houseAt(0, 0, -6000), houseAt(0, 0, -5000 - s));
+  house.insert(riserTee, houseAt(0, 0, -5000));
+  house.pipe(houseAt(s, 0, -5000), houseAt(1000, 0, -5000));
+  house.layerNow = kHouseSymbolLayer;
+  house.insert(heater, houseAt(1000, 0, -5000));
+
+  // A riser from its start up through three floors; each floor a run along x at the riser's y, with
+  // tees at the given x to taps 1 m away along y, the run's end turning to the last tap.
+  struct Riser {
+    cad::Point3d start;
+    double x, y;
+    std::vector<double> tees;
+    double end;
+  };
+  const Riser risers[] = {{houseAt(0, 0, -5000 + s), 0, 0, {2000, 3500, 5000}, 6500},
+                          {houseAt(1000, 500, -5000), 1000, 500, {3600, 5100}, 6600}};
+  for (const Riser& riser : risers) {
+    house.layerNow = riser.y == 0 ? kHouseColdLayer : kHouseHotLayer;
+    cad::Point3d riserEnd = riser.start;
+    for (int floor = 0; floor < 3; ++floor) {
+      const double z = kHouseFloorHeight * floor;
+      cad::Point3d runStart;
+      if (floor < 2) {
+        house.insert(riserTee, houseAt(riser.x, riser.y, z));
+        house.pipe(riserEnd, houseAt(riser.x, riser.y, z - s));
+        riserEnd = houseAt(riser.x, riser.y, z + s);
+        runStart = houseAt(riser.x + s, riser.y, z);
+      } else {
+        // The top floor's run goes on from the riser's last pipe.
+        runStart = houseAt(riser.x, riser.y, z);
+        house.pipe(riserEnd, runStart);
+      }
+      cad::Point3d from = runStart;
+      for (double x : riser.tees) {
+        house.pipe(from, houseAt(x - s, riser.y, z));
+        house.insert(floorTee, houseAt(x, riser.y, z));
+        house.pipe(houseAt(x, riser.y + s, z), houseAt(x, 1000, z));
+        from = houseAt(x + s, riser.y, z);
+      }
+      house.pipe(from, houseAt(riser.end, riser.y, z));
+      house.pipe(houseAt(riser.end, riser.y, z), houseAt(riser.end, 1000, z));
+      // The taps are drawn with the cold run: WC, basin, shower, sink.
+      if (riser.y != 0) continue;
+      house.layerNow = kHouseSymbolLayer;
+      for (int i = 0; i < 4; ++i)
+        house.insert(i == 0 ? wc : mixed[i - 1], houseAt(i < 3 ? riser.tees[i] : riser.end, 1000, z));
+      house.layerNow = kHouseColdLayer;
     }
-    // 2 m to the first tee, 1.5 m between tees, 1 m branches to the taps, the sink at the run's end.
-    double x = 2000;
-    house.pipe(runStart, houseAt(x - s, 0, z));
-    for (int i = 0; i < 3; ++i) {
-      house.insert(floorTee, houseAt(x, 0, z));
-      house.pipe(houseAt(x, s, z), houseAt(x, 1000, z));
-      house.insert(taps[i], houseAt(x, 1000, z));
-      house.pipe(houseAt(x + s, 0, z), houseAt(x + 1500 - (i < 2 ? s : 0), 0, z));
-      x += 1500;
-    }
-    house.insert(taps[3], houseAt(x, 0, z));
   }
   const cad::Status status = house.db.saveAsDxf(argv[1]);
   cad::setWorkingDatabase(nullptr);
