@@ -12,6 +12,7 @@
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
+#include "sketchport/Sketchport.h"
 
 #include <cstdio>
 #include <memory>
@@ -71,17 +72,7 @@ struct HouseDrawing {
   }
 
   void insert(cad::ObjectId block, cad::Point3d at) {
-    cad::ObjectId id = append(std::make_unique<cad::BlockReference>(at, block), db.modelSpaceId());
-    cad::ObjectPointer<cad::BlockReference> reference(id, cad::OpenMode::kForWrite);
-    cad::ObjectPointer<cad::BlockTableRecord> definition(block, cad::OpenMode::kForRead);
-    for (cad::ObjectId e : definition->entityIds()) {
-      cad::ObjectPointer<cad::AttributeDefinition> attribute(e, cad::OpenMode::kForRead);
-      if (!attribute) continue;
-      auto made = std::make_unique<cad::Attribute>();
-      made->setAttributeFromBlock(*attribute.get(), reference->blockTransform());
-      cad::ObjectId attributeId;
-      reference->appendAttribute(attributeId, std::move(made));
-    }
+    AttributeEinfuegen(append(std::make_unique<cad::BlockReference>(at, block), db.modelSpaceId()));
   }
 
   void pipe(cad::Point3d from, cad::Point3d to) {
