@@ -21,9 +21,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,10 +151,11 @@ struct ReportBenchNet {
   std::vector<std::unique_ptr<mvkNetFliessweg>> zirkPaths;
 };
 
-// The module's reports registered with their fills as the first command registers them, every one
-// selected, and the printouts' layouts of the installed module (beside this program).
+// The module's reports registered with their fills as the first command registers them, and the
+// printouts' layouts of the installed module (beside this program). With `everyEntry` every entry is
+// selected for printing, else the registration's selection stands (two per-path printouts are off).
 struct ReportBenchModule {
-  ReportBenchModule() {
+  explicit ReportBenchModule(bool everyEntry) {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     getModulePaths().initFromPath((program / "Cad/Rohrnetz Trinkwasser/PotableCad_2k3x32.so").string());
     getC1988Config().calcLevel = C1988Config::kMaterials;
@@ -160,10 +164,13 @@ struct ReportBenchModule {
     CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
     CPrintInfoRegistry::POSITION at = 0;
     for (PRINTINFO_DATA* entry = registry.GetFirstPrintInfo(at, ""); entry;
-         entry = registry.GetNextPrintInfo(at))
-      entry->selected = 1;
+         entry = registry.GetNextPrintInfo(at)) {
+      selections.emplace_back(entry, entry->selected);
+      if (everyEntry) entry->selected = 1;
+    }
   }
   ~ReportBenchModule() {
+    for (auto [entry, selected] : selections) entry->selected = selected;
     getModulePaths() = saved;
     getC1988Config() = savedConfig;
   }
@@ -177,6 +184,7 @@ struct ReportBenchModule {
       if (entry->selected && (!entry->pfnIsAvailable || entry->pfnIsAvailable())) entries.push_back(entry);
     return entries;
   }
+  std::vector<std::pair<PRINTINFO_DATA*, int32_t>> selections;
   mvkModulePaths saved = getModulePaths();
   C1988Config savedConfig = getC1988Config();
 };
@@ -230,25 +238,37 @@ BENCHMARK(BM_ReportSegmentsToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 // before the layout.
 void BM_AllReportData(benchmark::State& state) {
   ReportBenchNet net;
-  ReportBenchModule module;
+  ReportBenchModule module(state.range(0) != 0);
   const std::vector<PRINTINFO_DATA*> entries = ReportBenchModule::available();
   std::vector<std::string> index;
+  std::vector<double> seconds(entries.size());
   for (auto _ : state) {
-    for (PRINTINFO_DATA* entry : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
       int pages = 0;
-      if (entry->pfnLayout) entry->pfnLayout(nullptr, nullptr, index, pages);
-      if (entry->pfnEndPrinting) entry->pfnEndPrinting(nullptr, nullptr);
+      if (entries[i]->pfnLayout) entries[i]->pfnLayout(nullptr, nullptr, index, pages);
+      if (entries[i]->pfnEndPrinting) entries[i]->pfnEndPrinting(nullptr, nullptr);
+      seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
   }
+  // Each entry's share, by its theme and report title.
+  for (size_t i = 0; i < entries.size(); ++i)
+    state.counters[entries[i]->appName + ": " + entries[i]->reportName] =
+        benchmark::Counter(seconds[i] * 1000 / static_cast<double>(state.iterations()));
   state.counters["entries"] = static_cast<double>(entries.size());
   state.counters["zirkSystems"] = static_cast<double>(net.network->zirkAnlagen.size());
 }
-BENCHMARK(BM_AllReportData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllReportData)
+    ->ArgName("everyEntry")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Every available entry through the module's print view as one job, laid out and written to one PDF.
 void BM_ReportJobToPdf(benchmark::State& state) {
   ReportBenchNet net;
-  ReportBenchModule module;
+  ReportBenchModule module(state.range(0) != 0);
   const std::string pdf = (std::filesystem::temp_directory_path() / "potable-report-job.pdf").string();
   CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
   registry.previewMode = 0;
@@ -262,11 +282,20 @@ void BM_ReportJobToPdf(benchmark::State& state) {
     if (job == 0) state.SkipWithError("nothing printed");
     pages = job;
   }
+  // Each entry's pages, by its theme and report title.
+  for (PRINTINFO_DATA* entry : ReportBenchModule::available())
+    state.counters[entry->appName + ": " + entry->reportName] = entry->pageCount;
   state.counters["pages"] = pages;
   state.counters["entries"] = static_cast<double>(ReportBenchModule::available().size());
   state.counters["pdfMB"] = static_cast<double>(std::filesystem::file_size(pdf)) / 1e6;
   std::filesystem::remove(pdf);
 }
-BENCHMARK(BM_ReportJobToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReportJobToPdf)
+    ->ArgName("everyEntry")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
