@@ -130,6 +130,7 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   EXPECT_EQ(bar.positionsWith(kHouseInitText), (std::vector<int>{0, 30, 60, 80, 100}));
   EXPECT_EQ(bar.positionsWith("Trinkwasseranlage: Bemessung der Leitungsanlage...").back(), 100);
   EXPECT_EQ(desk.calculated, 1);
+  // Its only messages: the series the pipes took has no loss-coefficient table of its own.
   for (const VxRnModule::tReport& report : desk.reports)
     EXPECT_NE(report.text.rfind("Fehler Widerstandsbeiwerte", 0), std::string::npos) << report.text;
 
@@ -145,7 +146,7 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   EXPECT_EQ(entries, 26);
   ASSERT_NE(segments, nullptr);
   EXPECT_TRUE(segments->fill(nullptr, nullptr, segments->engine));
-  std::string pdf = folder_.path() + "/teilstrecken.pdf";
+  const std::string pdf = folder_.path() + "/teilstrecken.pdf";
   {
     std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
     ui::CPrintInfo info;
