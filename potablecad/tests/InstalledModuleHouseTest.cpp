@@ -10,7 +10,6 @@
 #include "modelcore/CatalogManager.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
-#include "os/Module.h"
 #include "ui/Controls.h"
 #include "ui/Host.h"
 #include "ui/PrintInfo.h"
@@ -72,11 +71,6 @@ class InstalledModuleHouse : public CadTestDrawing {
  protected:
   void SetUp() override {
     CadTestDrawing::SetUp();
-    // The host starts the common library's language (the wait message's template) at its start.
-    auto language = reinterpret_cast<void (*)(int, const char*)>(
-        os::GetProcAddress(os::GetModuleHandle("Toolshelf.so"), "initLanguage"));
-    ASSERT_TRUE(language);
-    language(0, "de");
     // The user's languages, as the installation enters them.
     CRegUtil::setLanguage("de");
     CRegUtil::setPrintLanguage("de");
