@@ -83,7 +83,11 @@ class InstalledModuleHouse : public CadTestDrawing {
             "[ENDE_KATALOG]\n[KATALOG]\nID:TW_HAUS\nNAME:Haus\nPFAD:" MVK_TEST_DATA_DIR
             "\nARTEN:TEC_TW\nTecFile_TW:Haus.tec\n[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
   }
+  // The host unloads the module before the process ends (its captured network is freed then).
   void TearDown() override {
+    if (installed_.entry) {
+      EXPECT_EQ(installed_.entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+    }
     mvkCatalogManager::getInstance()->close();
     CadTestDrawing::TearDown();
   }
@@ -91,6 +95,7 @@ class InstalledModuleHouse : public CadTestDrawing {
     return mvkCatalogManager::getInstance()->init(folder_.path() + "/desktop.info", "", {});
   }
 
+  InstalledPotableModule installed_;
   ostest::TempDir folder_{"househost"};
   ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR};
   ostest::EnvVar registry_{"MVK_REGISTRY_DIR", (folder_.path() + "/registry").c_str()};
@@ -104,9 +109,8 @@ class InstalledModuleHouse : public CadTestDrawing {
 // house, sizes it and holds results; a further one initialises nothing. The reports of the themes
 // fill through the module's fill entry and print.
 TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPrint) {
-  InstalledPotableModule installed;
-  ASSERT_NO_FATAL_FAILURE(installed.start());
-  CVxRnModuleExports& desk = *installed.exports();
+  ASSERT_NO_FATAL_FAILURE(installed_.start());
+  CVxRnModuleExports& desk = *installed_.exports();
 
   desk.Calculate();
   ASSERT_EQ(boxes_.boxes.size(), 1u);
@@ -184,7 +188,6 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   ASSERT_TRUE(os::ReadFile(asd, written));
   EXPECT_NE(written.find("Name:Trinkwasser"), std::string::npos) << written;
   EXPECT_EQ(written.find("Tinkwasser"), std::string::npos);
-  EXPECT_EQ(installed.entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
 }
 
 }  // namespace
