@@ -183,6 +183,9 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   CtrString::setLanguage("de");
   const std::string asd = folder_.path() + "/haus.asd";
   desk.ExportStuecklisteAsd(asd);
+  // The check valve's key keeps its misspelling too; the circulation summaries count under it.
+  EXPECT_STREQ(CtrString::translate("Rückflussvehinderer"), "Rückflussverhinderer");
+  EXPECT_STREQ(CtrString::translate("- Anzahl Rückflussvehinderer: %d"), "- Anzahl Rückflussverhinderer: %d");
   CtrString::resetLanguage();
   std::string written;
   ASSERT_TRUE(os::ReadFile(asd, written));
