@@ -1,5 +1,6 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "../../platform/os/tests/TestSupport.h"
+#include "InstalledModuleSupport.h"
 #include "MarvekVars.h"
 #include "PotableCadApp.h"
 #include "VxRnModuleExports.h"
@@ -15,23 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The installed module's entries, loaded as the host loads it and started with its language.
-struct InstalledPotableModule {
-  int (*entry)(int, void*) = nullptr;
-  CVxRnModuleExports* (*exports)() = nullptr;
-  void start() {
-    os::HMODULE module = os::LoadLibrary(POTABLECAD_MODULE);
-    ASSERT_TRUE(module);
-    entry = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module, "acrxEntryPoint"));
-    exports = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module, "GetImplPtr"));
-    auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module, "initLanguage"));
-    ASSERT_TRUE(entry && exports && language);
-    ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
-    // The host starts the module's language as it starts the language of each module it loads.
-    language(0, "de");
-  }
-};
 
 // The installed module as the host loads it: the desktop's settings command opens the settings
 // dialog from the module's own language module, and OK stores the velocity the user typed.

@@ -1,0 +1,180 @@
+// Writes the drinking-water module's house drawing for its tests: mvkmkhouse <target.dxf>.
+//
+// A house connection in the cellar feeds a cold-water riser of three floors and, through a tee in the
+// cellar, a water heater with a hot-water riser beside it. Each floor's cold run has three tees to a
+// WC, a wash basin and a shower and ends at a sink; its hot run has two tees to the basin and the
+// shower and ends at the sink too. Cold water lies on the layer "TW_KALT", hot water on "TW_WARM", the
+// heater and the taps on the symbol layer "TW_SYMBOLE", whose medium follows from their pipes (the
+// drawing's settings "LAYER_TW_TWK", "LAYER_TW_TWW" and "LAYER_TW_SYM"), in millimetres. The symbols are
+// blocks whose attributes P1, P2, P3 mark their connection points (a tap: P1 cold, P2 hot); the catalogue
+// file Haus.tec beside the drawing says by block name what each symbol is. Pipes are plain lines.
+#include "MarvekVars.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "sketchport/Sketchport.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* kHouseColdLayer = "TW_KALT";
+constexpr const char* kHouseHotLayer = "TW_WARM";
+constexpr const char* kHouseSymbolLayer = "TW_SYMBOLE";
+constexpr double kHouseFloorHeight = 3000, kHouseStub = 50;
+
+struct HouseDrawing {
+  cad::Database db;
+  std::string layerNow = kHouseColdLayer;  // of the entities drawn next
+
+  cad::ObjectId layer(const std::string& name, int16_t color) {
+    cad::ObjectPointer<cad::SymbolTable> table(db.layerTableId(), cad::OpenMode::kForWrite);
+    auto record = std::make_unique<cad::LayerTableRecord>();
+    record->setName(name);
+    record->setColorIndex(color);
+    cad::ObjectId id;
+    table->add(id, std::move(record));
+    return id;
+  }
+
+  cad::ObjectId append(std::unique_ptr<cad::Entity> entity, cad::ObjectId space) {
+    entity->setLayer(space == db.modelSpaceId() ? layerNow : std::string("0"));
+    cad::ObjectPointer<cad::BlockTableRecord> owner(space, cad::OpenMode::kForWrite);
+    cad::ObjectId id;
+    owner->appendAcDbEntity(id, std::move(entity));
+    return id;
+  }
+
+  // A symbol: a small circle and one attribute per connection point.
+  cad::ObjectId block(const std::string& name, const std::vector<cad::Point3d>& points) {
+    cad::ObjectId id;
+    {
+      cad::ObjectPointer<cad::SymbolTable> table(db.blockTableId(), cad::OpenMode::kForWrite);
+      auto record = std::make_unique<cad::BlockTableRecord>();
+      record->setName(name);
+      table->add(id, std::move(record));
+    }
+    // A block's BLOCK and ENDBLK records are its maker's to add.
+    cad::ObjectId begin, end;
+    db.addObject(begin, std::make_unique<cad::BlockMarker>(false), id);
+    db.addObject(end, std::make_unique<cad::BlockMarker>(true), id);
+    cad::ObjectPointer<cad::BlockTableRecord>(id, cad::OpenMode::kForWrite)->setMarkers(begin, end);
+    append(std::make_unique<cad::Circle>(cad::Point3d{}, cad::Vector3d{0, 0, 1}, 40.0), id);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const std::string tag = "P" + std::to_string(i + 1);
+      append(std::make_unique<cad::AttributeDefinition>(points[i], tag, tag, tag), id);
+    }
+    return id;
+  }
+
+  void insert(cad::ObjectId block, cad::Point3d at) {
+    AttributeEinfuegen(append(std::make_unique<cad::BlockReference>(at, block), db.modelSpaceId()));
+  }
+
+  void pipe(cad::Point3d from, cad::Point3d to) {
+    append(std::make_unique<cad::Line>(from, to), db.modelSpaceId());
+  }
+};
+
+cad::Point3d houseAt(double x, double y, double z) {
+  return cad::Point3d{x, y, z};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mvkmkhouse <target.dxf>\n");
+    return 2;
+  }
+  HouseDrawing house;
+  cad::setWorkingDatabase(&house.db);
+  house.layer(kHouseColdLayer, 4);
+  house.layer(kHouseHotLayer, 1);
+  house.layer(kHouseSymbolLayer, 3);
+  {
+    MARVEKVARS vars;
+    const std::string cold = kHouseColdLayer, hot = kHouseHotLayer, symbols = kHouseSymbolLayer;
+    vars.addString("LAYER_TW_TWK", &cold, kVarsDrawing);
+    vars.addString("LAYER_TW_TWW", &hot, kVarsDrawing);
+    vars.addString("LAYER_TW_SYM", &symbols, kVarsDrawing);
+  }
+  const double s = kHouseStub;
+  const cad::ObjectId connection = house.block("TW_HAUSANSCHLUSS", {houseAt(0, 0, 0)});
+  // Riser tees take the riser from below, pass it on upwards and branch off along x.
+  const cad::ObjectId riserTee =
+      house.block("TW_TSTUECK_STRANG", {houseAt(0, 0, -s), houseAt(0, 0, s), houseAt(s, 0, 0)});
+  // Floor tees take the run along x, pass it on and branch off along y.
+  const cad::ObjectId floorTee =
+      house.block("TW_TSTUECK", {houseAt(-s, 0, 0), houseAt(s, 0, 0), houseAt(0, s, 0)});
+  // The heater takes cold water in at its insertion point and gives hot water 500 mm further along y.
+  const cad::ObjectId heater = house.block("TW_SPEICHER", {houseAt(0, 0, 0), houseAt(0, 500, 0)});
+  const cad::ObjectId wc = house.block("TW_WC", {houseAt(0, 0, 0)});
+  const cad::ObjectId mixed[] = {house.block("TW_WT", {houseAt(0, 0, 0), houseAt(100, 0, 0)}),
+                                 house.block("TW_DU", {houseAt(0, 0, 0), houseAt(100, 0, 0)}),
+                                 house.block("TW_SP", {houseAt(0, 0, 0), houseAt(100, 0, 0)})};
+
+  // The house connection 6 m below the first floor, the cold riser straight above it; 1 m up the riser
+  // a tee feeds the heater 1 m away.
+  house.insert(connection, houseAt(0, 0, -6000));
+  house.pipe(houseAt(0, 0, -6000), houseAt(0, 0, -5000 - s));
+  house.insert(riserTee, houseAt(0, 0, -5000));
+  house.pipe(houseAt(s, 0, -5000), houseAt(1000, 0, -5000));
+  house.layerNow = kHouseSymbolLayer;
+  house.insert(heater, houseAt(1000, 0, -5000));
+
+  // A riser from its start up through three floors; each floor a run along x at the riser's y, with
+  // tees at the given x to taps 1 m away along y, the run's end turning to the last tap.
+  struct Riser {
+    cad::Point3d start;
+    double x, y;
+    std::vector<double> tees;
+    double end;
+  };
+  const Riser risers[] = {{houseAt(0, 0, -5000 + s), 0, 0, {2000, 3500, 5000}, 6500},
+                          {houseAt(1000, 500, -5000), 1000, 500, {3600, 5100}, 6600}};
+  for (const Riser& riser : risers) {
+    house.layerNow = riser.y == 0 ? kHouseColdLayer : kHouseHotLayer;
+    cad::Point3d riserEnd = riser.start;
+    for (int floor = 0; floor < 3; ++floor) {
+      const double z = kHouseFloorHeight * floor;
+      cad::Point3d runStart;
+      if (floor < 2) {
+        house.insert(riserTee, houseAt(riser.x, riser.y, z));
+        house.pipe(riserEnd, houseAt(riser.x, riser.y, z - s));
+        riserEnd = houseAt(riser.x, riser.y, z + s);
+        runStart = houseAt(riser.x + s, riser.y, z);
+      } else {
+        // The top floor's run goes on from the riser's last pipe.
+        runStart = houseAt(riser.x, riser.y, z);
+        house.pipe(riserEnd, runStart);
+      }
+      cad::Point3d from = runStart;
+      for (double x : riser.tees) {
+        house.pipe(from, houseAt(x - s, riser.y, z));
+        house.insert(floorTee, houseAt(x, riser.y, z));
+        house.pipe(houseAt(x, riser.y + s, z), houseAt(x, 1000, z));
+        from = houseAt(x + s, riser.y, z);
+      }
+      house.pipe(from, houseAt(riser.end, riser.y, z));
+      house.pipe(houseAt(riser.end, riser.y, z), houseAt(riser.end, 1000, z));
+      // The taps are drawn with the cold run: WC, basin, shower, sink.
+      if (riser.y != 0) continue;
+      house.layerNow = kHouseSymbolLayer;
+      for (int i = 0; i < 4; ++i)
+        house.insert(i == 0 ? wc : mixed[i - 1], houseAt(i < 3 ? riser.tees[i] : riser.end, 1000, z));
+      house.layerNow = kHouseColdLayer;
+    }
+  }
+  const cad::Status status = house.db.saveAsDxf(argv[1]);
+  cad::setWorkingDatabase(nullptr);
+  if (status != cad::eOk) {
+    std::fprintf(stderr, "mvkmkhouse: %s not written (%d)\n", argv[1], static_cast<int>(status));
+    return 1;
+  }
+  return 0;
+}
