@@ -1,6 +1,7 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "../../platform/os/tests/TestSupport.h"
 #include "ArticleDb.h"
+#include "Config1988.h"
 #include "DllDialog.h"
 #include "DrawingData.h"
 #include "ManufacturerData.h"
