@@ -4,6 +4,7 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "Format.h"
 #include "HygieneReports.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
