@@ -371,13 +371,22 @@ TEST_F(HygieneReportsTest, EachPrintoutGoesToPdfAndItsTextToAFile) {
   flow.flags = PartialFlux::kCold | PartialFlux::kDrawOff | PartialFlux::kCounted;
   flow.summedFlow = 0.0012;
   house->owningSegment->getFlowParts().AddPartCopy(&flow);
+  flow.flags = PartialFlux::kCold | PartialFlux::kContinuous | PartialFlux::kCounted;
+  house->owningSegment->getFlowParts().AddPartCopy(&flow);
+  const std::string continuous = getBuildingTypeText(1) + " (D)";
+  // A part without a third text shows its name once.
+  const std::string twice = getBuildingTypeText(1) + " " + getBuildingTypeText(1);
   struct Case {
     int entry;
     int method;
     std::vector<std::string> words;
+    std::vector<std::string> absent = {};
   } cases[] = {
-      {6, C1988Config::kDin1988_300, {"Hausanschluss Nr. 1", "Spitzendurchfluss :", "1.20 l/s"}},
-      {6, C1988Config::kVewin, {"Zapfeinheit TE", "Hausanschluss Nr. 1"}},
+      {6,
+       C1988Config::kDin1988_300,
+       {"Hausanschluss Nr. 1, Strang Ost", "Spitzendurchfluss :", "1.20 l/s", continuous},
+       {twice}},
+      {6, C1988Config::kVewin, {"Zapfeinheit TE", "Hausanschluss Nr. 1, Strang Ost", continuous}},
       {17, C1988Config::kDin1988_300, {"Probenahmeventil:", "Bauteil Nr. 7"}},
       {18, C1988Config::kDin1988_300, {"Spülvolumen Kalt: 2.50", "Strang Ost"}},
       {19, C1988Config::kDin1988_300, {"Druckprobenprotokoll (Wasser)", "Prüfdruck"}},
@@ -418,6 +427,8 @@ TEST_F(HygieneReportsTest, EachPrintoutGoesToPdfAndItsTextToAFile) {
     const std::string printed = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
     for (const std::string& word : c.words)
       EXPECT_NE(printed.find(word), std::string::npos) << word << printed;
+    for (const std::string& word : c.absent)
+      EXPECT_EQ(printed.find(word), std::string::npos) << word << printed;
     if (!entry.fillText) continue;
     const std::string txt = folder_.path() + "/entry" + std::to_string(c.entry) + ".txt";
     int pages = 0;
@@ -426,6 +437,8 @@ TEST_F(HygieneReportsTest, EachPrintoutGoesToPdfAndItsTextToAFile) {
     const std::string written = HygieneReportsRead(txt);
     for (const std::string& word : c.words)
       EXPECT_NE(written.find(word), std::string::npos) << word << written;
+    for (const std::string& word : c.absent)
+      EXPECT_EQ(written.find(word), std::string::npos) << word << written;
     if (const char* keep = std::getenv("MVK_REPORT_PDFS"))
       std::filesystem::copy_file(txt, std::string(keep) + "/hygiene" + std::to_string(c.entry) + ".txt",
                                  std::filesystem::copy_options::overwrite_existing);
