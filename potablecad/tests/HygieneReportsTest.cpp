@@ -68,6 +68,26 @@ class HygieneReportsTest : public PotableReportTest {
     path(end->getNumber(), {s}, end);
   }
   static std::string text(const CDataTree* row) { return value(row, "BEZ"); }
+  // The entry's printout as a PDF file, every page; its text as pdftotext reads it ("" without pages).
+  static std::string printToPdf(int number, const std::string& pdf, int& pages) {
+    const PotableReportEntry& entry = *potableReportEntry(number);
+    CPrintEngine* engine = entry.getEngine();
+    pages = 0;
+    {
+      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+      ui::CPrintInfo info;
+      if (!entry.fill(dc.get(), &info, nullptr, &pages) || pages < 1) return {};
+      dc->StartDoc("Bericht");
+      for (int page = 1; page <= pages; ++page) {
+        dc->StartPage();
+        renderPotableReport(engine, dc.get(), page, page);
+        dc->EndPage();
+      }
+      engine->SetEngineDC(nullptr);
+      dc->EndDoc();
+    }
+    return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  }
 };
 
 // Flushing-station XML.
@@ -95,6 +115,20 @@ class FlushingStationXml : public HygieneReportsTest {
 TEST_F(FlushingStationXml, MatchesTheExpectedFileByteForByte) {
   stations();
   EXPECT_EQ(build(), HygieneReportsRead(MVK_TEST_DATA_DIR "/Spuelstationen.xml"));
+}
+
+TEST_F(FlushingStationXml, ALongFilePrintsOnAsManyPagesAsItNeeds) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no poppler tools";
+  installLayouts();
+  for (int number = 0; number < 60; ++number) point(number, Verbraucher::kFlushingPoint, 1, 1);
+  int pages = 0;
+  const std::string printed = printToPdf(26, folder_.path() + "/Spuelstationen.pdf", pages);
+  EXPECT_GT(pages, 1);
+  size_t stations = 0;
+  for (size_t at = 0; (at = printed.find("<Station>", at)) != std::string::npos; ++at) ++stations;
+  EXPECT_EQ(stations, 60u);
+  EXPECT_NE(printed.find("Bauteil Nr. 60"), std::string::npos);
+  EXPECT_NE(printed.find("</CleanflowPlus>"), std::string::npos);
 }
 
 TEST_F(FlushingStationXml, WithoutStationsTheRootStandsAlone) {
@@ -401,37 +435,23 @@ TEST_F(HygieneReportsTest, EachPrintoutGoesToPdfAndItsTextToAFile) {
     SCOPED_TRACE(c.entry);
     getC1988Config().method = c.method;
     const PotableReportEntry& entry = *potableReportEntry(c.entry);
-    CPrintEngine* engine = entry.getEngine();
     const std::string pdf = folder_.path() + "/entry" + std::to_string(c.entry) + ".pdf";
-    {
-      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-      ui::CPrintInfo info;
-      int pages = 0;
-      ASSERT_TRUE(entry.fill(dc.get(), &info, nullptr, &pages));
-      ASSERT_GT(pages, 0);
-      dc->StartDoc("Bericht");
-      for (int page = 1; page <= pages; ++page) {
-        dc->StartPage();
-        renderPotableReport(engine, dc.get(), page, page);
-        dc->EndPage();
-      }
-      engine->SetEngineDC(nullptr);
-      dc->EndDoc();
-    }
+    int pages = 0;
+    const std::string printed = printToPdf(c.entry, pdf, pages);
+    ASSERT_GT(pages, 0);
     // Kept for looking at: MVK_REPORT_PDFS=<folder>.
     if (const char* keep = std::getenv("MVK_REPORT_PDFS"))
       std::filesystem::copy_file(
           pdf,
           std::string(keep) + "/hygiene" + std::to_string(c.entry) + "-" + std::to_string(c.method) + ".pdf",
           std::filesystem::copy_options::overwrite_existing);
-    const std::string printed = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
     for (const std::string& word : c.words)
       EXPECT_NE(printed.find(word), std::string::npos) << word << printed;
     for (const std::string& word : c.absent)
       EXPECT_EQ(printed.find(word), std::string::npos) << word << printed;
     if (!entry.fillText) continue;
     const std::string txt = folder_.path() + "/entry" + std::to_string(c.entry) + ".txt";
-    int pages = 0;
+    pages = 0;
     entry.fillText("TXT", txt, nullptr, &pages);
     EXPECT_GT(pages, 0);
     const std::string written = HygieneReportsRead(txt);
