@@ -132,7 +132,8 @@ class mvkArmaturTSTRV : public mvkArmatur {
     double kvAtFirstSollwert = -1;
   };
   // The answer to the last question is kept while the presettings and kvs stay the same: label
-  // refreshes repeat the automatic choice over every valve of the preselection.
+  // refreshes repeat the automatic choice over every valve of the preselection. The reference holds
+  // until the next call.
   const SollwertWahl& chooseSollwert(double kv, double t) const;
   // The curve of a presetting, or one blended between the two neighbouring presettings.
   bool buildCurveForSollwert(CLinearInterpolation& curve, double sollwertIn, bool allowBlend) const;
@@ -152,7 +153,7 @@ class mvkArmaturTSTRV : public mvkArmatur {
 
   // The last blended curve, kept while its presettings' curves stay the same.
   mutable std::shared_ptr<mvkTSTRVMischKurve> mischKurve;
-  // The last answer of findSollwertAndKv with what it was found from.
+  // The last answer of chooseSollwert with what it was found from.
   struct SollwertFrage {
     const mvkTSTRVEinstellung* einstellung;
     unsigned long long listenRevision;
