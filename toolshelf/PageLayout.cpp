@@ -99,8 +99,23 @@ void CPrintEngine::WriteTempFile(int page) {
 
 void CPrintEngine::layoutForm(const CDataTree& document) {
   if (m_templates[0].objects.empty()) return;
-  startPageFile();
   CPagePart band = fillBand(m_templates[0], document);
+  // A text running past the page's end goes on over further pages, cut between lines (clipped, the
+  // rest was lost); a form without such a text stays one page.
+  auto textRunsOn = [this](const CPagePart& b) {
+    return std::any_of(b.objects.begin(), b.objects.end(), [this](const PRINTOBJ& o) {
+      return o.kind == OBJ_TEXT && o.vBinding != 0 && o.top <= m_pageHeight && o.bottom > m_pageHeight;
+    });
+  };
+  while (true) {
+    startPageFile();
+    if (m_pageHeight < 1 || !textRunsOn(band)) break;
+    CPagePart part = splitBand(band, m_pageHeight);
+    if (part.objects.empty()) break;  // nothing can be cut: the page shows what it can, as before
+    writeBand(part, 0, 0);
+    closePageFile();
+    if (band.objects.empty() || band.height < 1) return;
+  }
   writeBand(band, 0, 0);
   closePageFile();
 }

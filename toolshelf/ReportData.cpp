@@ -274,14 +274,19 @@ void fillObjectText(const CDataTree& tree, PRINTOBJ& object) {
     text = value;
     return;
   }
-  std::string extra = placeholders >= 2 ? lookupExtra(tree, name) : std::string();
-  if (placeholders == 1 || extra.empty()) {
+  if (placeholders == 1) {
     String::ReplaceAll(text, "%s", value);
+    return;
+  }
+  const std::string extra = lookupExtra(tree, name);
+  size_t first = text.find("%s");
+  // Without an extra text the second part prints nothing; repeating the value there printed it twice.
+  if (extra.empty()) {
+    text = text.substr(0, first) + value;
     return;
   }
   // Two placeholders and an extra text: the character after each placeholder is dropped, and so is
   // everything after the one following the second.
-  size_t first = text.find("%s");
   size_t second = text.find("%s", first + 2);
   std::string between = first + 3 < second ? text.substr(first + 3, second - first - 3) : std::string();
   text = text.substr(0, first) + value + between + extra;

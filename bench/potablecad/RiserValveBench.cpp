@@ -33,9 +33,9 @@ void fillRiserValvePreselection(mvkArmaturenContainer& preselection) {
             mvkTSTRVEinstellung* setting = valve->addEinstellung();
             setting->sollwert = 50 + 5 * k;
             const double top = 0.2 + 0.05 * v + 0.1 * k;
-            setting->kvListe = std::to_string(top) + ";" + std::to_string(top / 2) + ";0.02";
-            setting->tempListe = std::to_string(40 + 5 * k) + ";" + std::to_string(50 + 5 * k) + ";" +
-                                 std::to_string(60 + 5 * k);
+            setting->setKvListe(std::to_string(top) + ";" + std::to_string(top / 2) + ";0.02");
+            setting->setTempListe(std::to_string(40 + 5 * k) + ";" + std::to_string(50 + 5 * k) + ";" +
+                                  std::to_string(60 + 5 * k));
           }
         }
       }

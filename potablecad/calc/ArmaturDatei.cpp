@@ -158,9 +158,9 @@ bool mvkArmaturenContainer::readValveFile(const std::string& path) {
       }
       mvkTSTRVEinstellung* e = armaturDateiLastPresetting(valve);
       if (e == nullptr) continue;
-      if (k == "#KVW") e->kvListe = r.value;
+      if (k == "#KVW") e->setKvListe(r.value);
       if (k == "#KVT") e->kvThermisch = armaturDateiDouble(r.value);
-      if (k == "#TZW") e->tempListe = r.value;
+      if (k == "#TZW") e->setTempListe(r.value);
     }
   }
   if (herst->modelle.empty()) return false;

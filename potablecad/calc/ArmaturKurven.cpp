@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -59,8 +60,7 @@ unsigned long long armaturKurvenNextGeneration() {
 // The curves of a presetting and the values the searches ask for most, with the data they were built
 // from.
 struct mvkTSTRVKurven {
-  std::string kvListe;
-  std::string tempListe;
+  unsigned long long listenRevision = 0;
   double kvThermisch = 0;
   double sollwert = 0;
   double kvs = 0;
@@ -156,14 +156,29 @@ bool mvkTSTRVEinstellung::getPoint(int i, double& temperatur, double& kv) const 
   return temperatur != 0 || kv != 0;
 }
 
-mvkTSTRVEinstellung::mvkTSTRVEinstellung() = default;
+mvkTSTRVEinstellung::mvkTSTRVEinstellung() : listenRevision(armaturKurvenNextGeneration()) {}
 
 mvkTSTRVEinstellung::mvkTSTRVEinstellung(const mvkTSTRVEinstellung& other)
     : mvkArmaturObject(other),
       sollwert(other.sollwert),
       kvThermisch(other.kvThermisch),
       kvListe(other.kvListe),
-      tempListe(other.tempListe) {}
+      tempListe(other.tempListe),
+      listenRevision(armaturKurvenNextGeneration()) {}
+
+void mvkTSTRVEinstellung::listsChanged() {
+  listenRevision = armaturKurvenNextGeneration();
+}
+
+void mvkTSTRVEinstellung::setKvListe(std::string text) {
+  kvListe = std::move(text);
+  listsChanged();
+}
+
+void mvkTSTRVEinstellung::setTempListe(std::string text) {
+  tempListe = std::move(text);
+  listsChanged();
+}
 
 mvkTSTRVEinstellung& mvkTSTRVEinstellung::operator=(const mvkTSTRVEinstellung& other) {
   if (this == &other) return *this;
@@ -172,6 +187,7 @@ mvkTSTRVEinstellung& mvkTSTRVEinstellung::operator=(const mvkTSTRVEinstellung& o
   kvThermisch = other.kvThermisch;
   kvListe = other.kvListe;
   tempListe = other.tempListe;
+  listsChanged();
   kurven.reset();
   return *this;
 }
@@ -182,13 +198,12 @@ const mvkTSTRVKurven& mvkTSTRVEinstellung::getKurven() const {
   const auto* valve =
       kurven && kurven->owner == owner ? kurven->valve : dynamic_cast<const mvkArmatur*>(owner);
   const double kvs = valve ? valve->kvs : 0;
-  // The fields are public: compare them with what the curves were built from (NaN never matches).
-  if (kurven && kurven->kvListe == kvListe && kurven->tempListe == tempListe &&
-      kurven->kvThermisch == kvThermisch && kurven->sollwert == sollwert && kurven->kvs == kvs)
+  // The numbers are public: compare them with what the curves were built from (NaN never matches).
+  if (kurven && kurven->listenRevision == listenRevision && kurven->kvThermisch == kvThermisch &&
+      kurven->sollwert == sollwert && kurven->kvs == kvs)
     return *kurven;
   auto k = std::make_unique<mvkTSTRVKurven>();
-  k->kvListe = kvListe;
-  k->tempListe = tempListe;
+  k->listenRevision = listenRevision;
   k->kvThermisch = kvThermisch;
   k->sollwert = sollwert;
   k->kvs = kvs;
@@ -358,6 +373,40 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
     return true;
   }
   return false;
+}
+
+bool mvkArmaturTSTRV::sollwertAntwortCurrent(double kv, double t) const {
+  const SollwertAntwort& a = sollwertAntwort;
+  // NaN never matches, so such a question is answered anew.
+  if (!a.valid || a.kv != kv || a.t != t || a.kvs != kvs || a.einstellungen.size() != einstellungen.size())
+    return false;
+  for (size_t i = 0; i < einstellungen.size(); ++i) {
+    const mvkTSTRVEinstellung* e = einstellungen[i].get();
+    const SollwertFrage& f = a.einstellungen[i];
+    if (e != f.einstellung || e->owner != this || e->getListenRevision() != f.listenRevision ||
+        e->sollwert != f.sollwert || e->kvThermisch != f.kvThermisch)
+      return false;
+  }
+  return true;
+}
+
+const mvkArmaturTSTRV::SollwertWahl& mvkArmaturTSTRV::chooseSollwert(double kv, double t) const {
+  SollwertAntwort& a = sollwertAntwort;
+  if (!sollwertAntwortCurrent(kv, t)) {
+    a.valid = false;
+    SollwertWahl& w = a.wahl;
+    w.found = findSollwert(kv, t, w.sollwert, false);
+    w.kvOnCurve = w.found ? getKvOnCurve(w.sollwert, t) : -1;
+    w.kvAtFirstSollwert = getKvAtFirstSollwert();
+    a.kv = kv;
+    a.t = t;
+    a.kvs = kvs;
+    a.einstellungen.clear();
+    for (const auto& e : einstellungen)
+      a.einstellungen.push_back({e.get(), e->getListenRevision(), e->sollwert, e->kvThermisch});
+    a.valid = true;
+  }
+  return a.wahl;
 }
 
 CLinearInterpolation* mvkArmaturTSTRV::curveForSollwert(double s, bool allowBlend, bool& ok) const {

@@ -125,8 +125,8 @@ bool mvkTSTRVEinstellung::readFromNode(CNode* node) {
   if (!hasX || node->FindLeaf("KVW") == nullptr || node->FindLeaf("TZW") == nullptr) return false;
   sollwert = mvkArmaturLeaf::number(x, 0);
   kvThermisch = mvkArmaturLeaf::number(x, 1);
-  kvListe = mvkArmaturLeaf::field(mvkArmaturLeaf::fields(node, "KVW", nullptr), 0);
-  tempListe = mvkArmaturLeaf::field(mvkArmaturLeaf::fields(node, "TZW", nullptr), 0);
+  setKvListe(mvkArmaturLeaf::field(mvkArmaturLeaf::fields(node, "KVW", nullptr), 0));
+  setTempListe(mvkArmaturLeaf::field(mvkArmaturLeaf::fields(node, "TZW", nullptr), 0));
   return true;
 }
 
@@ -172,8 +172,8 @@ void mvkArmaturTSTRV::copyFrom(const mvkArmaturTSTRV& other) {
     mvkTSTRVEinstellung* e = addEinstellung();
     e->sollwert = source->sollwert;
     e->kvThermisch = source->kvThermisch;
-    e->kvListe = source->kvListe;
-    e->tempListe = source->tempListe;
+    e->setKvListe(source->getKvListe());
+    e->setTempListe(source->getTempListe());
     if (e->sollwert < previous && previous > 0) outOfOrder = true;
     previous = e->sollwert;
   }

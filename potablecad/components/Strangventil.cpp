@@ -170,10 +170,11 @@ mvkArmatur* Strangventil::chooseThermostaticValve(const mvkArmaturenContainer& p
   double maximum = 0;
   strangventilForEachVersion(preselection, dn, [&](mvkArmatur* version) {
     auto* valve = dynamic_cast<mvkArmaturTSTRV*>(version);
-    double setTemperature = 0;
-    if (!valve || !valve->findSollwert(requiredKv, waterTemperature, setTemperature, false)) return;
-    const double reference = valve->getKvAtFirstSollwert();
-    candidates.push_back({valve, reference, strangventilKvOnCurve(*valve, setTemperature, waterTemperature)});
+    if (!valve) return;
+    const mvkArmaturTSTRV::SollwertWahl& wahl = valve->chooseSollwert(requiredKv, waterTemperature);
+    if (!wahl.found) return;
+    const double reference = wahl.kvAtFirstSollwert;
+    candidates.push_back({valve, reference, wahl.kvOnCurve});
     minimum = std::min(minimum, reference);
     maximum = std::max(maximum, reference);
   });

@@ -1,5 +1,8 @@
 #include "Verbraucher.h"
+#include "ArticleDbImport.h"
 #include "BomPositions.h"
+#include "MatArtikelSet.h"
+#include "SpuelplattenArtikel.h"
 #include "StLList.h"
 
 #include "BauteilStammdaten.h"
@@ -701,8 +704,26 @@ bool Verbraucher::analyseConnectionBoxes(int& pipesAtA, int& pipesAtB, int& medi
 
 // Bill of materials: the accessories of the master data; a hygiene flushing point adds its connection
 // material, every other point the base's positions.
+namespace {
+// The flush plate of manufacturer "QUIL" (kind 1) under its description; kind 2 lists nothing here.
+// Without that manufacturer's record the texts of another record would be read: nothing is listed.
+void verbraucherFlushPlatePositions(int16_t kind, StLList& components, double quantity) {
+  if (matdb::MatSelectRecord("QUIL") < 0) return;
+  matdb::ArtikelSet set;
+  SpuelplattenArtikel plate;
+  if (kind == Verbraucher::kFlushPlate && plate.load(SpuelplattenArtikel::defaultPath()))
+    matdb::MatSet_AddArticle(set.get(), 1.0f, matdb::MatStringToHandle(plate.number.c_str()), 0);
+  matdb::MatSet_ExpandSets(set.get());
+  bom::addPreTextPositions(components, set.get(), plate.text, bom::currentRecordTexts(), langText("Quillon"),
+                           "QUIL", quantity);
+  selectCatalogueRecord();
+}
+}  // namespace
+
 bool Verbraucher::addBillOfMaterials(StLList& components, StLList& articles, double factor) {
   const double quantity = bom::multiplied(*this, factor);
+  if (kind == kFlushPlate || kind == kFlushingPoint)
+    verbraucherFlushPlatePositions(kind, components, quantity);
   if (stammdaten) {
     std::string source, sourceKey;
     bom::accessorySource(*this, source, sourceKey);

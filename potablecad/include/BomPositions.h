@@ -41,6 +41,13 @@ void addArticlePositions(StLList& list, CMatArtikelSet* set, double factor, cons
                          const std::string& catalogueId, const std::string& dimensionText = {},
                          int nominalSize = 0);
 
+// Every article of the set as a position (quantity times the factor) grouped under its sort key + "_1",
+// each after a text position ("_VT", quantity 1, sort key + "_0") with the pre-text when there is one;
+// the number of articles.
+int addPreTextPositions(StLList& list, CMatArtikelSet* set, const std::string& preText,
+                        const RecordTexts& texts, const std::string& manufacturer,
+                        const std::string& catalogueId, double factor);
+
 // The factor times the component's link multiplicity (0 and 1 count as one).
 double multiplied(const mvkNetBauteil& component, double factor);
 

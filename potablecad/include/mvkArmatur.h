@@ -87,12 +87,24 @@ class mvkTSTRVEinstellung : public mvkArmaturObject {
   // The curves built from the data below (and the owner's kvs) once; rebuilt when those change.
   const mvkTSTRVKurven& getKurven() const;
 
+  // The two lists change through the setters only, so the kept curves need not compare the texts.
+  const std::string& getKvListe() const { return kvListe; }
+  const std::string& getTempListe() const { return tempListe; }
+  void setKvListe(std::string text);
+  void setTempListe(std::string text);
+
   double sollwert = 0;     // °C, #TSE
   double kvThermisch = 0;  // m³/h, #KVT; not above 0: none
-  std::string kvListe;     // #KVW
-  std::string tempListe;   // #TZW, °C
+
+  unsigned long long getListenRevision() const { return listenRevision; }
 
  private:
+  void listsChanged();
+
+  std::string kvListe;    // #KVW
+  std::string tempListe;  // #TZW, °C
+  // Unique per content of the two lists over the process, a copy's included.
+  unsigned long long listenRevision = 0;
   mutable std::unique_ptr<mvkTSTRVKurven> kurven;
 };
 
@@ -113,6 +125,16 @@ class mvkArmaturTSTRV : public mvkArmatur {
   double getKvAtFirstSollwert() const;
   // The set temperature that passes kv at water temperature t.
   bool findSollwert(double kv, double t, double& sollwertOut, bool strict) const;
+  struct SollwertWahl {
+    bool found = false;     // findSollwert (not strict)
+    double sollwert = -1;   // its set temperature
+    double kvOnCurve = -1;  // the kv then passed at t on the curve of the set temperature
+    double kvAtFirstSollwert = -1;
+  };
+  // The answer to the last question is kept while the presettings and kvs stay the same: label
+  // refreshes repeat the automatic choice over every valve of the preselection. The reference holds
+  // until the next call.
+  const SollwertWahl& chooseSollwert(double kv, double t) const;
   // The curve of a presetting, or one blended between the two neighbouring presettings.
   bool buildCurveForSollwert(CLinearInterpolation& curve, double sollwertIn, bool allowBlend) const;
   // The kv at water temperature t on the (blended) curve of the set temperature; -1 when none.
@@ -131,4 +153,21 @@ class mvkArmaturTSTRV : public mvkArmatur {
 
   // The last blended curve, kept while its presettings' curves stay the same.
   mutable std::shared_ptr<mvkTSTRVMischKurve> mischKurve;
+  // The last answer of chooseSollwert with what it was found from.
+  struct SollwertFrage {
+    const mvkTSTRVEinstellung* einstellung;
+    unsigned long long listenRevision;
+    double sollwert;
+    double kvThermisch;
+  };
+  struct SollwertAntwort {
+    bool valid = false;
+    double kv = 0;
+    double t = 0;
+    double kvs = 0;
+    SollwertWahl wahl;
+    std::vector<SollwertFrage> einstellungen;
+  };
+  bool sollwertAntwortCurrent(double kv, double t) const;
+  mutable SollwertAntwort sollwertAntwort;
 };

@@ -54,6 +54,24 @@ void addArticlePositions(StLList& list, CMatArtikelSet* set, double factor, cons
   }
 }
 
+int addPreTextPositions(StLList& list, CMatArtikelSet* set, const std::string& preText,
+                        const RecordTexts& texts, const std::string& manufacturer,
+                        const std::string& catalogueId, double factor) {
+  int count = 0;
+  for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(set); pos;) {
+    const CArtikelSetItem* item = matdb::MatSet_GetNext(set, pos);
+    const ArticleLine line = articleLine(texts, item->article);
+    const int32_t flag = static_cast<int32_t>(item->flags & 0x1);
+    if (!preText.empty())
+      list.AddPosition(1.0f, "_VT", manufacturer, catalogueId, line.number, preText, "", 0,
+                       line.sortKey + "_0", flag);
+    list.AddPosition(static_cast<float>(item->quantity * factor), line.unit, manufacturer, catalogueId,
+                     line.number, line.shortText, "", 0, line.sortKey + "_1", flag);
+    ++count;
+  }
+  return count;
+}
+
 double multiplied(const mvkNetBauteil& component, double factor) {
   return factor * (component.walkMarker > 1 ? component.walkMarker : 1);
 }
@@ -204,22 +222,9 @@ std::string componentArticleCode(uint16_t typeCode, const std::string& typeName,
 
 namespace {
 
-// Adds the positions of one set: its pre-text line before each article when the set has one.
 int bomListSet(CMatArtikelSet* set, const std::string& preText, const bom::RecordTexts& texts,
                const std::string& catalogueId, StLList& list, double factor) {
-  int count = 0;
-  for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(set); pos;) {
-    const CArtikelSetItem* item = matdb::MatSet_GetNext(set, pos);
-    const bom::ArticleLine line = bom::articleLine(texts, item->article);
-    const int32_t flag = static_cast<int32_t>(item->flags & 0x1);
-    if (!preText.empty())
-      list.AddPosition(1.0f, "_VT", texts.manufacturer, catalogueId, line.number, preText, "", 0,
-                       line.sortKey + "_0", flag);
-    list.AddPosition(static_cast<float>(item->quantity * factor), line.unit, texts.manufacturer, catalogueId,
-                     line.number, line.shortText, "", 0, line.sortKey + "_1", flag);
-    ++count;
-  }
-  return count;
+  return bom::addPreTextPositions(list, set, preText, texts, texts.manufacturer, catalogueId, factor);
 }
 
 // Both sets expanded in place and listed, the first into one list and the second into the other; the

@@ -67,10 +67,10 @@ void expectArmaturDateiContent(const mvkArmaturenHersteller& h) {
   ASSERT_NE(t15, nullptr);
   ASSERT_EQ(t15->einstellungen.size(), 2u);
   EXPECT_EQ(t15->einstellungen[0]->sollwert, 55);
-  EXPECT_EQ(t15->einstellungen[0]->kvListe, "1.0;0.5");
+  EXPECT_EQ(t15->einstellungen[0]->getKvListe(), "1.0;0.5");
   EXPECT_EQ(t15->einstellungen[0]->kvThermisch, 1.5);
-  EXPECT_EQ(t15->einstellungen[1]->tempListe, "45;65");
-  EXPECT_EQ(t15->einstellungen[1]->kvListe, "1.0;0.4");
+  EXPECT_EQ(t15->einstellungen[1]->getTempListe(), "45;65");
+  EXPECT_EQ(t15->einstellungen[1]->getKvListe(), "1.0;0.4");
 }
 
 TEST(ArmaturDatei, ReadsTheCirculationSectionsInEveryEncoding) {

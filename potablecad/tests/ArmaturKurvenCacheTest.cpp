@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,8 @@ void kurvenCacheFill(mvkArmaturTSTRV& v) {
     mvkTSTRVEinstellung* e = v.addEinstellung();
     e->sollwert = 50 + 5 * i;
     e->kvThermisch = i == 1 ? 1.5 : 0;
-    e->kvListe = kv[i];
-    e->tempListe = temps[i];
+    e->setKvListe(kv[i]);
+    e->setTempListe(temps[i]);
   }
 }
 
@@ -31,6 +32,11 @@ std::vector<double> kurvenCacheAnswers(const mvkArmaturTSTRV& v) {
   for (const auto& e : v.einstellungen) out.push_back(e->getTemperatureForKv(0.45));
   double s = -5;
   out.push_back(v.findSollwert(0.45, 48, s, false) ? s : -99);
+  // Asked twice: the second answer is the kept one.
+  for (int pass = 0; pass < 2; ++pass) {
+    const mvkArmaturTSTRV::SollwertWahl& wahl = v.chooseSollwert(0.45, 48);
+    out.insert(out.end(), {wahl.found ? 1.0 : 0.0, wahl.sollwert, wahl.kvOnCurve, wahl.kvAtFirstSollwert});
+  }
   for (double sollwert : {52.5, 55.0}) {
     CLinearInterpolation curve;
     out.push_back(v.buildCurveForSollwert(curve, sollwert, true) ? 1 : 0);
@@ -48,11 +54,18 @@ TEST(ArmaturKurvenCache, ChangedDataGiveTheAnswersOfAFreshValve) {
     std::function<void(mvkArmaturTSTRV&)> apply;
   };
   const std::vector<Change> changes{
-      {"kv list", [](mvkArmaturTSTRV& v) { v.einstellungen[0]->kvListe = "2.0;0.9;0.05"; }},
-      {"temperature list", [](mvkArmaturTSTRV& v) { v.einstellungen[1]->tempListe = "30;52;66"; }},
+      {"kv list", [](mvkArmaturTSTRV& v) { v.einstellungen[0]->setKvListe("2.0;0.9;0.05"); }},
+      {"temperature list", [](mvkArmaturTSTRV& v) { v.einstellungen[1]->setTempListe("30;52;66"); }},
       {"thermal kv", [](mvkArmaturTSTRV& v) { v.einstellungen[0]->kvThermisch = 0.7; }},
       {"set temperature", [](mvkArmaturTSTRV& v) { v.einstellungen[1]->sollwert = 57; }},
       {"valve kvs", [](mvkArmaturTSTRV& v) { v.kvs = 0.3; }},
+      {"presetting replaced",
+       [](mvkArmaturTSTRV& v) {
+         auto other = std::make_unique<mvkTSTRVEinstellung>(*v.einstellungen[2]);
+         other->owner = &v;
+         v.einstellungen[0] = std::move(other);
+       }},
+      {"presetting removed", [](mvkArmaturTSTRV& v) { v.einstellungen.pop_back(); }},
   };
   for (const Change& change : changes) {
     mvkArmaturTSTRV kept;
@@ -79,13 +92,13 @@ TEST(ArmaturKurvenCache, CopiesAnswerLikeTheSourceAndChangeOnTheirOwn) {
 
   mvkTSTRVEinstellung presetting(*source.einstellungen[0]);
   EXPECT_DOUBLE_EQ(presetting.getTemperatureForKv(0.45), source.einstellungen[0]->getTemperatureForKv(0.45));
-  presetting.kvListe = "3.0;2.0;1.0";
+  presetting.setKvListe("3.0;2.0;1.0");
   mvkTSTRVEinstellung assigned;
   assigned = presetting;
   EXPECT_DOUBLE_EQ(assigned.getTemperatureForKv(1.5), presetting.getTemperatureForKv(1.5));
   EXPECT_NE(presetting.getTemperatureForKv(0.45), source.einstellungen[0]->getTemperatureForKv(0.45));
 
-  copy.einstellungen[0]->kvListe = "2.0;0.9;0.05";
+  copy.einstellungen[0]->setKvListe("2.0;0.9;0.05");
   EXPECT_EQ(kurvenCacheAnswers(source), answers);
   EXPECT_NE(kurvenCacheAnswers(copy), answers);
 }

@@ -51,8 +51,8 @@ mvkTSTRVEinstellung* kurvenEinstellung(mvkArmaturTSTRV& v, double soll, double k
   mvkTSTRVEinstellung* e = v.addEinstellung();
   e->sollwert = soll;
   e->kvThermisch = kvT;
-  e->kvListe = kv;
-  e->tempListe = temps;
+  e->setKvListe(kv);
+  e->setTempListe(temps);
   return e;
 }
 

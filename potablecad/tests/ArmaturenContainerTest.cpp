@@ -48,8 +48,8 @@ void fillArmaturenTestContainer(mvkArmaturenContainer& c) {
     mvkTSTRVEinstellung* e = t->addEinstellung();
     e->sollwert = soll;
     e->kvThermisch = 1.5;
-    e->kvListe = "1.0;0.5;0.1";
-    e->tempListe = "40;50;60";
+    e->setKvListe("1.0;0.5;0.1");
+    e->setTempListe("40;50;60");
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(ArmaturenSettings, StoredReadAndStoredAgainGivesTheSameText) {
   ASSERT_NE(valve, nullptr);
   ASSERT_EQ(valve->einstellungen.size(), 2u);
   EXPECT_EQ(valve->einstellungen[1]->sollwert, 60.0);
-  EXPECT_EQ(valve->einstellungen[1]->tempListe, "40;50;60");
+  EXPECT_EQ(valve->einstellungen[1]->getTempListe(), "40;50;60");
   const auto* dross = dynamic_cast<const mvkArmaturDross*>(
       back.findArmatur("Alpha", "TWZ", "Messing")->armaturen.at(1).get());
   ASSERT_NE(dross, nullptr);
@@ -190,7 +190,7 @@ TEST(ArmaturenTree, CopyKeepsTheValveKindsAndSortsPresettings) {
   source.name = "V";
   auto* t = static_cast<mvkArmaturTSTRV*>(source.addArmatur(1));
   for (double soll : {60.0, 55.0, 57.0}) t->addEinstellung()->sollwert = soll;
-  t->einstellungen[1]->kvListe = "0.3";
+  t->einstellungen[1]->setKvListe("0.3");
   source.addArmatur(0)->dn = 20;
   auto plain = std::make_unique<mvkArmatur>();
   plain->dn = 25;
@@ -203,7 +203,7 @@ TEST(ArmaturenTree, CopyKeepsTheValveKindsAndSortsPresettings) {
   ASSERT_NE(ct, nullptr);
   ASSERT_EQ(ct->einstellungen.size(), 3u);
   EXPECT_EQ(ct->einstellungen[0]->sollwert, 55.0);
-  EXPECT_EQ(ct->einstellungen[0]->kvListe, "0.3");
+  EXPECT_EQ(ct->einstellungen[0]->getKvListe(), "0.3");
   EXPECT_EQ(ct->einstellungen[0]->owner, ct);
   EXPECT_EQ(ct->einstellungen[2]->sollwert, 60.0);
   EXPECT_NE(dynamic_cast<const mvkArmaturDross*>(copy.armaturen[1].get()), nullptr);

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -563,6 +564,63 @@ TEST_F(BomComponents, DrawOffPointAccessoriesAndFlushingPointMaterial) {
   StLList first, second;
   EXPECT_FALSE(box->addBillOfMaterials(first, second, 1.0));
   EXPECT_EQ(first.GetSize() + second.GetSize(), 0u);
+}
+
+// The flush plate of a WC (kind 1) is listed from manufacturer "QUIL" under its description, read from
+// the module's data file; the configured record is current again afterwards.
+TEST_F(BomComponents, FlushPlateIsListedFromItsManufacturerUnderItsDescription) {
+  const int quil = MatCreateRecord("QUIL", "Quillon", nullptr);
+  ASSERT_GE(quil, 0);
+  MatSelectRecord("QUIL");
+  ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/Stueckliste.txt"), 1);
+  MatSelectRecord("KATA");
+  const std::string plateFile = getModulePaths().supportFolder + "Spuelplatte.txt";
+  ostest::Touch(plateFile,
+                "\xEF\xBB\xBF; Spülplatte\r\n#ANR A1\r\n#TXT Spülplatte weiß\r\n#TXT 3 bis 9 l\r\n");
+  struct Case {
+    int16_t kind;
+    bool file;
+    std::vector<std::string> flushPlate;  // the positions before the base's or the accessories'
+  } cases[] = {
+      {Verbraucher::kFlushPlate, true, {"_VT 07A1_0", "A107A1"}},
+      {Verbraucher::kFlushPlate, false, {}},
+      {Verbraucher::kFlushingPoint, true, {}},
+      {Verbraucher::kOrdinary, true, {}},
+  };
+  for (const Case& c : cases) {
+    if (!c.file) std::remove(plateFile.c_str());
+    auto point = make<Verbraucher>(kTwVerbraucher, true, true);
+    point->kind = c.kind;
+    point->walkMarker = 2;
+    StLList first, second;
+    EXPECT_TRUE(point->addBillOfMaterials(first, second, 1.5));
+    std::vector<std::string> found = numbers(first);
+    found.resize(c.flushPlate.size());
+    EXPECT_EQ(found, c.flushPlate) << c.kind;
+    if (!c.flushPlate.empty()) {
+      EXPECT_EQ(first.GetAt(0)->text, "Spülplatte weiß\n3 bis 9 l");
+      EXPECT_FLOAT_EQ(first.GetAt(0)->quantity, 1);
+      EXPECT_FLOAT_EQ(first.GetAt(1)->quantity, 3);
+      EXPECT_EQ(first.GetAt(1)->text, "Ventil DN 20");
+      for (size_t i : {0, 1}) {
+        EXPECT_EQ(first.GetAt(i)->manufacturer, "Quillon");
+        EXPECT_EQ(first.GetAt(i)->manufacturerKey, "QUIL");
+      }
+    }
+    // The base's position is read from the configured record again.
+    EXPECT_EQ(bom::currentRecordTexts().id, "KATA") << c.kind;
+  }
+  // Without that manufacturer's record nothing is listed for it.
+  ostest::Touch(plateFile, "#ANR A1\n#TXT Spülplatte\n");
+  MatReleaseAll();
+  ASSERT_EQ(MatCreateRecord("KATA", "Katalog GmbH", nullptr), 0);
+  ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/Stueckliste.txt"), 1);
+  auto point = make<Verbraucher>(kTwVerbraucher, false, false);
+  point->kind = Verbraucher::kFlushPlate;
+  StLList first, second;
+  point->addBillOfMaterials(first, second, 1.0);
+  for (size_t i = 0; i < first.GetSize(); ++i) EXPECT_NE(first.GetAt(i)->manufacturerKey, "QUIL");
+  std::remove(plateFile.c_str());
 }
 
 TEST_F(BomComponents, FittingAndVesselListBothSetsInTheirList) {

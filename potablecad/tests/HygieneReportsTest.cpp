@@ -68,6 +68,11 @@ class HygieneReportsTest : public PotableReportTest {
     path(end->getNumber(), {s}, end);
   }
   static std::string text(const CDataTree* row) { return value(row, "BEZ"); }
+  // The entry's printout as a PDF file, every page; its text as pdftotext reads it ("" without pages).
+  static std::string printToPdf(int number, const std::string& pdf, int& pages) {
+    pages = printEntryToPdf(*potableReportEntry(number), pdf);
+    return pages > 0 ? pdfText(pdf) : std::string();
+  }
 };
 
 // Flushing-station XML.
@@ -95,6 +100,20 @@ class FlushingStationXml : public HygieneReportsTest {
 TEST_F(FlushingStationXml, MatchesTheExpectedFileByteForByte) {
   stations();
   EXPECT_EQ(build(), HygieneReportsRead(MVK_TEST_DATA_DIR "/Spuelstationen.xml"));
+}
+
+TEST_F(FlushingStationXml, ALongFilePrintsOnAsManyPagesAsItNeeds) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "no poppler tools";
+  installLayouts();
+  for (int number = 0; number < 60; ++number) point(number, Verbraucher::kFlushingPoint, 1, 1);
+  int pages = 0;
+  const std::string printed = printToPdf(26, folder_.path() + "/Spuelstationen.pdf", pages);
+  EXPECT_GT(pages, 1);
+  size_t stations = 0;
+  for (size_t at = 0; (at = printed.find("<Station>", at)) != std::string::npos; ++at) ++stations;
+  EXPECT_EQ(stations, 60u);
+  EXPECT_NE(printed.find("Bauteil Nr. 60"), std::string::npos);
+  EXPECT_NE(printed.find("</CleanflowPlus>"), std::string::npos);
 }
 
 TEST_F(FlushingStationXml, WithoutStationsTheRootStandsAlone) {
@@ -371,13 +390,22 @@ TEST_F(HygieneReportsTest, EachPrintoutGoesToPdfAndItsTextToAFile) {
   flow.flags = PartialFlux::kCold | PartialFlux::kDrawOff | PartialFlux::kCounted;
   flow.summedFlow = 0.0012;
   house->owningSegment->getFlowParts().AddPartCopy(&flow);
+  flow.flags = PartialFlux::kCold | PartialFlux::kContinuous | PartialFlux::kCounted;
+  house->owningSegment->getFlowParts().AddPartCopy(&flow);
+  const std::string continuous = getBuildingTypeText(1) + " (D)";
+  // A part without a third text shows its name once.
+  const std::string twice = getBuildingTypeText(1) + " " + getBuildingTypeText(1);
   struct Case {
     int entry;
     int method;
     std::vector<std::string> words;
+    std::vector<std::string> absent = {};
   } cases[] = {
-      {6, C1988Config::kDin1988_300, {"Hausanschluss Nr. 1", "Spitzendurchfluss :", "1.20 l/s"}},
-      {6, C1988Config::kVewin, {"Zapfeinheit TE", "Hausanschluss Nr. 1"}},
+      {6,
+       C1988Config::kDin1988_300,
+       {"Hausanschluss Nr. 1, Strang Ost", "Spitzendurchfluss :", "1.20 l/s", continuous},
+       {twice}},
+      {6, C1988Config::kVewin, {"Zapfeinheit TE", "Hausanschluss Nr. 1, Strang Ost", continuous}},
       {17, C1988Config::kDin1988_300, {"Probenahmeventil:", "Bauteil Nr. 7"}},
       {18, C1988Config::kDin1988_300, {"Spülvolumen Kalt: 2.50", "Strang Ost"}},
       {19, C1988Config::kDin1988_300, {"Druckprobenprotokoll (Wasser)", "Prüfdruck"}},
@@ -393,24 +421,29 @@ TEST_F(HygieneReportsTest, EachPrintoutGoesToPdfAndItsTextToAFile) {
     getC1988Config().method = c.method;
     const PotableReportEntry& entry = *potableReportEntry(c.entry);
     const std::string pdf = folder_.path() + "/entry" + std::to_string(c.entry) + ".pdf";
-    ASSERT_GT(printEntryToPdf(entry, pdf), 0);
+    int pages = 0;
+    const std::string printed = printToPdf(c.entry, pdf, pages);
+    ASSERT_GT(pages, 0);
     // Kept for looking at: MVK_REPORT_PDFS=<folder>.
     if (const char* keep = std::getenv("MVK_REPORT_PDFS"))
       std::filesystem::copy_file(
           pdf,
           std::string(keep) + "/hygiene" + std::to_string(c.entry) + "-" + std::to_string(c.method) + ".pdf",
           std::filesystem::copy_options::overwrite_existing);
-    const std::string printed = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
     for (const std::string& word : c.words)
       EXPECT_NE(printed.find(word), std::string::npos) << word << printed;
+    for (const std::string& word : c.absent)
+      EXPECT_EQ(printed.find(word), std::string::npos) << word << printed;
     if (!entry.fillText) continue;
     const std::string txt = folder_.path() + "/entry" + std::to_string(c.entry) + ".txt";
-    int pages = 0;
+    pages = 0;
     entry.fillText("TXT", txt, nullptr, &pages);
     EXPECT_GT(pages, 0);
     const std::string written = HygieneReportsRead(txt);
     for (const std::string& word : c.words)
       EXPECT_NE(written.find(word), std::string::npos) << word << written;
+    for (const std::string& word : c.absent)
+      EXPECT_EQ(written.find(word), std::string::npos) << word << written;
     if (const char* keep = std::getenv("MVK_REPORT_PDFS"))
       std::filesystem::copy_file(txt, std::string(keep) + "/hygiene" + std::to_string(c.entry) + ".txt",
                                  std::filesystem::copy_options::overwrite_existing);

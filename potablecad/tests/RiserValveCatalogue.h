@@ -30,8 +30,8 @@ inline mvkArmaturenAusf* addRiserValveVersions(mvkArmaturenContainer& container,
       for (double sollwert : {50.0, 65.0}) {
         mvkTSTRVEinstellung* setting = tstrv->addEinstellung();
         setting->sollwert = sollwert;
-        setting->kvListe = "1.0;0.1";
-        setting->tempListe = sollwert == 50 ? "40;55" : "55;70";
+        setting->setKvListe("1.0;0.1");
+        setting->setTempListe(sollwert == 50 ? "40;55" : "55;70");
         setting->kvThermisch = 1.5;
       }
     }

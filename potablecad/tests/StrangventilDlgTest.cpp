@@ -253,7 +253,10 @@ TEST_F(RiserValveDialog, DamagedValveDataShowTitlesOnly) {
   auto* tstrv = dynamic_cast<mvkArmaturTSTRV*>(
       getTstrvVorwahl().findArmatur("Alpha", "Thermo", "T")->findAusfuehrung(20, true));
   std::swap(tstrv->einstellungen[0], tstrv->einstellungen[1]);
-  for (auto& setting : tstrv->einstellungen) setting->kvListe = setting->tempListe = "x";
+  for (auto& setting : tstrv->einstellungen) {
+    setting->setKvListe("x");
+    setting->setTempListe("x");
+  }
   for (int kind : {0, 1}) {
     choose(kind);
     valve->data.userKv = 2;

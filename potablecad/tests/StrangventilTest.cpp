@@ -42,8 +42,8 @@ mvkArmatur* addStrangventilValve(mvkArmaturenContainer& preselection, int kind, 
   if (auto* tstrv = dynamic_cast<mvkArmaturTSTRV*>(valve)) {
     mvkTSTRVEinstellung* setting = tstrv->addEinstellung();
     setting->sollwert = 55;
-    setting->kvListe = "1.0;0.1";
-    setting->tempListe = "40;60";
+    setting->setKvListe("1.0;0.1");
+    setting->setTempListe("40;60");
   } else if (auto* dross = dynamic_cast<mvkArmaturDross*>(valve)) {
     dross->kvListe = std::to_string(kv);
     dross->einstellungListe = "1";

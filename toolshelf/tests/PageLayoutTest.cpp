@@ -81,6 +81,36 @@ TEST_F(PageLayout, FormGivesOnePagePerDocument) {
   EXPECT_EQ(engine->GetPageCount(), 0);
 }
 
+TEST_F(PageLayout, FormTallerThanThePageGoesOnOverFurtherPages) {
+  std::string longText;
+  for (int i = 0; i < 120; ++i) longText += "<Zeile" + std::to_string(i) + ">\r\n";
+  CDataTree tree;
+  tree.AddChild()->AddValue("Text", longText);
+  ObjSpec grow{
+      .text = "x", .size = 10, .top = 10, .width = 600, .height = 20, .grows = 1, .variable = "Text"};
+  auto pages = Layout({"PAG(form,0)", Obj(Fixed("Titel", 0, 10)), Obj(grow)}, tree);
+  ASSERT_GE(pages.size(), 2u);
+  std::string all;
+  for (const Page& page : pages) {
+    for (const Placed& p : page) {
+      EXPECT_LE(p.bottom, kPageHeight) << p.text;
+      if (p.text != "Titel") all += p.text;
+    }
+  }
+  std::erase(all, '\n');
+  std::string expected = longText;
+  std::erase(expected, '\r');
+  std::erase(expected, '\n');
+  EXPECT_EQ(all, expected);
+  EXPECT_NE(Find(pages[0], "Titel"), nullptr);
+
+  // What cannot be cut stays on the one page of its document.
+  CDataTree tall;
+  tall.AddChild()->AddValue("Name", "eins");
+  ObjSpec frame{.kind = 2, .text = "<*E*>", .top = 0, .height = 3000, .frame = 1};
+  EXPECT_EQ(Layout({"PAG(form,0)", Obj(frame), Obj(Var("Name", 5))}, tall).size(), 1u);
+}
+
 TEST_F(PageLayout, ListBandsFillPagesAndMoveOnWhenFull) {
   CDataTree tree;
   CDataTree* doc = tree.AddChild();

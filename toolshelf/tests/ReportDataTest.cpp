@@ -81,7 +81,7 @@ TEST(ReportData, FillRuleWithPlaceholdersAndExtraText) {
   for (const Case& c :
        {Case{"mask", "len", "12,5"}, Case{"%s m", "Len", "12,5 m"}, Case{"%s %s", "Flow", "3l/s"},
         Case{"Q=%s [%s] end", "Flow", "Q=3[l/s"}, Case{"%s%s", "Flow", "3l/s"},
-        Case{"%s / %s", "Len", "12,5 / 12,5"}, Case{"kept", "STATIC", "kept"},
+        Case{"%s / %s", "Len", "12,5"}, Case{"(%s, %s) end", "Len", "(12,5"}, Case{"kept", "STATIC", "kept"},
         Case{"Seite %s", "PAGE", "Seite %s"}, Case{"x", "SUM(Len;1)", "x"}, Case{"gone", "", ""},
         Case{"gone", "Missing", ""}, Case{"%s", "date", "from the tree"}}) {
     PRINTOBJ o = TextObject(c.text, c.variable);
