@@ -67,15 +67,23 @@ double zirkSimStorageTemperature(const ZirkSimSatz& set) {
   return set.disinfection ? config.tempHotWaterTh : config.tempHotWater;
 }
 
+// The segments that carry a circulation record, in their order.
+std::vector<mvkNetTeilstrecke*> zirkSimWithRecord(std::vector<mvkNetTeilstrecke*> segments) {
+  std::erase_if(segments, [](const mvkNetTeilstrecke* segment) { return !segment->zirkRecord; });
+  return segments;
+}
+
 // The path's segments with a circulation record, the feeding path's first.
 std::vector<mvkNetTeilstrecke*> zirkSimPathSegments(mvkNetFliessweg& path) {
   mvkNetZTeilstreckeIterator cursor(&path);
-  return cursor.getItems();
+  return zirkSimWithRecord(cursor.getItems());
 }
 
+// The installation's segments with a circulation record (a Venturi ring whose nozzle has none is
+// listed but not circulated).
 std::vector<mvkNetTeilstrecke*> zirkSimSystemSegments(mvkZirkAnlage& system) {
   mvkNetZTeilstreckeIterator cursor(&system);
-  return cursor.getItems();
+  return zirkSimWithRecord(cursor.getItems());
 }
 
 // Adds the flow to the segment and to every component on it, in the mode's set.

@@ -7,6 +7,7 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "ModuleHelpers.h"
+#include "NetModelHooks.h"
 #include "NetContainer.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"

@@ -109,7 +109,8 @@ void mvkNetTeilstrecke::createZirkDaten() {
     first = false;
   }
   if (!first) calcRecord.mediumFlags = common;
-  if (!forceZirkRecord && !hasFlag(kTwZirkulation)) return;
+  // The hot-water supply of a circulation flow path is circulated too.
+  if (!forceZirkRecord && !zirkPassed && !hasFlag(kTwZirkulation)) return;
   zirkRecord = std::make_unique<ZirkDaten>();
   zirkRecord->Init();
   for (mvkNetBauteil* component : bauteile)

@@ -4,6 +4,7 @@
 #include "BauteilTypen.h"
 #include "CirculationComponentReports.h"
 #include "Config1988.h"
+#include "CtrString.h"
 #include "Fliessweg.h"
 #include "Format.h"
 #include "HygieneReports.h"
@@ -16,6 +17,7 @@
 #include "PrintEngine.h"
 #include "PrintEngineHolder.h"
 #include "PrintInfoRegistry.h"
+#include "RegUtil.h"
 #include "ReportData.h"
 #include "StuecklisteReport.h"
 #include "Teilstrecke.h"
@@ -156,6 +158,20 @@ std::string ReportTreeFormatText(ReportTreeFormats formats) {
   return text;
 }
 
+// Report texts in the print language while a report is filled or exported; German, the language the
+// texts are written in, when none is configured.
+class ReportTreePrintLanguage {
+ public:
+  ReportTreePrintLanguage() {
+    std::string language;
+    if (!CRegUtil::getPrintLanguage(language, true) || language.empty()) language = "de";
+    CtrString::setLanguage(language.c_str());
+  }
+  ~ReportTreePrintLanguage() { CtrString::resetLanguage(); }
+  ReportTreePrintLanguage(const ReportTreePrintLanguage&) = delete;
+  ReportTreePrintLanguage& operator=(const ReportTreePrintLanguage&) = delete;
+};
+
 PRINTINFO_DATA ReportTreeRecord(int number) {
   const ReportTreeRow& row = kReportTreeRows[number - 1];
   PRINTINFO_DATA record;
@@ -171,6 +187,7 @@ PRINTINFO_DATA ReportTreeRecord(int number) {
   record.pfnLayout = [number](gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>& indexList,
                               int& pages) {
     const PotableReportEntry& entry = *potableReportEntry(number);
+    const ReportTreePrintLanguage language;
     if (entry.fill) entry.fill(dc, info, &indexList, &pages);
     return pages;
   };
@@ -186,6 +203,7 @@ PRINTINFO_DATA ReportTreeRecord(int number) {
                                 std::vector<std::string>& indexList, int& pages) {
       const PotableReportEntry& entry = *potableReportEntry(number);
       if (!entry.fillText) return false;
+      const ReportTreePrintLanguage language;
       entry.fillText(format, path, &indexList, &pages);
       return true;
     };

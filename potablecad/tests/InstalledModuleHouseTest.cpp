@@ -178,12 +178,12 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   EXPECT_EQ(desk.calculated, 1);
   EXPECT_EQ(boxes_.boxes.size(), 2u);
 
-  // In German (the print language, put first as the module's print-language switches do) the bill of
-  // materials names its trade through the word book the module found beside itself.
-  CtrString::setLanguage("de");
+  // The export runs in the print language (German): the bill of materials names its trade through the
+  // word book the module found beside itself.
   const std::string asd = folder_.path() + "/haus.asd";
   desk.ExportStuecklisteAsd(asd);
   // The check valve's key keeps its misspelling too; the circulation summaries count under it.
+  CtrString::setLanguage("de");
   EXPECT_STREQ(CtrString::translate("Rückflussvehinderer"), "Rückflussverhinderer");
   EXPECT_STREQ(CtrString::translate("- Anzahl Rückflussvehinderer: %d"), "- Anzahl Rückflussverhinderer: %d");
   CtrString::resetLanguage();

@@ -137,6 +137,16 @@ TEST_F(TeilstreckeZirkulationTest, RecordsOnlyForCirculationOrForcedSegments) {
   EXPECT_TRUE(segments_.back()->zirkRecord && e->zirkRecord);
   EXPECT_EQ(a->zirkRecord.get(), kept);
   EXPECT_DOUBLE_EQ(kept->betrieb.massenstrom, 0.25);
+
+  // The hot-water supply of a circulation flow path gets its records through the installation's
+  // mark; a hot-water segment without it gets none.
+  ZirkTestPart* f = part(kTwRohr, kTwWarm);
+  segments_.push_back(makeNetTestSegment({f}));
+  segments_.back()->createZirkDaten();
+  EXPECT_FALSE(segments_.back()->zirkRecord || f->zirkRecord);
+  segments_.back()->zirkPassed = true;
+  segments_.back()->createZirkDaten();
+  EXPECT_TRUE(segments_.back()->zirkRecord && f->zirkRecord);
 }
 
 TEST_F(TeilstreckeZirkulationTest, SurchargeReplacesTheSingleResistances) {
