@@ -239,3 +239,41 @@ TEST_F(ComponentRecords, GefaessRecordsMasterDataAndDialog) {
   EXPECT_DOUBLE_EQ(again->zeta, 0.7);
   EXPECT_DOUBLE_EQ(again->nominalVolume, 300);
 }
+
+TEST_F(ComponentRecords, GefaessSizingWritesItsRecordsOnlyWhenItPasses) {
+  const C1988Config saved = getC1988Config();
+  getC1988Config().calcLevel = 2;
+  auto vessel = makeGefaess(handle_);
+  auto heater = makeComponent<Wassererwaermer>(kTwWassererwaermer);
+  vessel->workValue = 0;
+  mvkNetTeilstrecke* segment = makeNetTestSegment({vessel.get(), heater.get()}).release();
+  auto network = std::make_unique<mvkNetContainer>();
+  auto collector = std::make_unique<mvkNetFliessweg>();
+  collector->teilstrecken = {segment};
+  auto path = std::make_unique<mvkNetFliessweg>();
+  path->teilstrecken = {segment};
+  path->supplyPressure = 400000;
+  network->createSupplyList(std::move(collector));
+  network->addFliessweg(path.release());
+  network->anlagen.push_back(std::make_unique<mvkNetAnlage>(1));
+  network->currentAnlage = network->anlagen.back().get();
+  setNetContainer(std::move(network));
+
+  struct Case {
+    double storage;  // l at the heater
+    double stored;   // storage volume the drawing holds afterwards
+  };
+  double written = 0;
+  for (const Case& c : {Case{300, 300}, Case{0, 300}}) {
+    heater->storageVolume = c.storage;
+    vessel->checkDesign();
+    if (c.storage > 0) written = vessel->nominalVolume;
+    auto read = makeGefaess(handle_);
+    ASSERT_EQ(read->readFromEntity(&db, {2}), 0) << c.storage;
+    EXPECT_DOUBLE_EQ(read->storageVolume, c.stored) << c.storage;
+    EXPECT_DOUBLE_EQ(read->nominalVolume, written) << c.storage;
+  }
+  EXPECT_GT(written, 10);
+  setNetContainer(nullptr);
+  getC1988Config() = saved;
+}

@@ -472,18 +472,20 @@ TEST_F(MaterialDetermination, ATapsConnectionSetChoiceRefusesOrOpensTheMaterialD
   struct Case {
     bool atOutlet;
     bool system;
+    bool outletPipe;  // a pipe leaves the outlet
     const char* standardSet;
     int result;
     const char* message;  // empty: the material dialog opens
   };
   const Case cases[] = {
-      {false, true, "WT", 2, "Verbraucher hat keine Anschlussdose!"},
-      {false, false, "WT", 2, "Die Einbauart wurde an diesem Bauteil nicht zugewiesen!"},
-      {true, false, "WT", 2,
+      {false, true, true, "WT", 2, "Verbraucher hat keine Anschlussdose!"},
+      {false, false, true, "WT", 2, "Die Einbauart wurde an diesem Bauteil nicht zugewiesen!"},
+      {true, false, true, "WT", 2,
        "Anschlußdaten können erst dann bearbeitet werden,\nwenn vorher einmal Material ermittelt wurde (s. "
        "Konfiguration)\nund auch Hersteller-Material gewählt wurde."},
-      {true, true, "XX", 2, "Für diese Einbauart wurden keine Anschluss-Materialien gefunden."},
-      {true, true, "WT", 1, ""},
+      {true, true, false, "WT", 2, "Dose hat kein Anschluss an ein Rohr gefunden!"},
+      {true, true, true, "XX", 2, "Für diese Einbauart wurden keine Anschluss-Materialien gefunden."},
+      {true, true, true, "WT", 1, ""},
   };
   for (const Case& c : cases) {
     BauteilStammdatensatz record;
@@ -494,7 +496,10 @@ TEST_F(MaterialDetermination, ATapsConnectionSetChoiceRefusesOrOpensTheMaterialD
     auto outlet = make<Dose>(kTwDose, 2);
     if (c.atOutlet) {
       NetTestParts::link(tap.get(), 0, outlet.get(), 0);
-      pipeAt(*outlet, 1, "D20")->pipeSystem = c.system ? system_.get() : nullptr;
+      if (c.outletPipe)
+        pipeAt(*outlet, 1, "D20")->pipeSystem = c.system ? system_.get() : nullptr;
+      else if (c.system)
+        tap->pipeSystem = system_.get();
     } else {
       pipeAt(*tap, 0, "D20");
       if (c.system) tap->pipeSystem = system_.get();
