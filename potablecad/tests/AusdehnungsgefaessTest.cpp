@@ -38,7 +38,24 @@ GefaessBemessung gefaessValues(double response, double pressure, double storage,
   return values;
 }
 
-// A heater that reports its storage volume.
+// A captured network of one flow path, one segment of the components, fed at the pressure (Pa), with
+// an installation for the messages.
+mvkNetFliessweg* installGefaessNetwork(std::vector<mvkNetBauteil*> components, double supplyPressure) {
+  mvkNetTeilstrecke* segment = makeNetTestSegment(std::move(components)).release();
+  auto network = std::make_unique<mvkNetContainer>();
+  auto collector = std::make_unique<mvkNetFliessweg>();
+  collector->teilstrecken = {segment};
+  auto path = std::make_unique<mvkNetFliessweg>();
+  path->teilstrecken = {segment};
+  path->supplyPressure = supplyPressure;
+  mvkNetFliessweg* made = path.get();
+  network->createSupplyList(std::move(collector));
+  network->addFliessweg(path.release());
+  network->anlagen.push_back(std::make_unique<mvkNetAnlage>(1));
+  network->currentAnlage = network->anlagen.back().get();
+  setNetContainer(std::move(network));
+  return made;
+}
 }  // namespace
 
 TEST(Ausdehnungsgefaess, SizingCases) {
@@ -100,20 +117,9 @@ class GefaessNetwork : public ::testing::Test {
     vessel_->workValue = 0;  // at the height of the network start
     reducer_ = parts_.make(kTwDruckminderer, 2);
     pump_ = parts_.make(kTwPumpe, 2);
-    segment_ = makeNetTestSegment({reducer_, pump_, vessel_.get(), heater_.get()}).release();
-    auto network = std::make_unique<mvkNetContainer>();
-    auto collector = std::make_unique<mvkNetFliessweg>();
-    collector->teilstrecken = {segment_};
-    auto path = std::make_unique<mvkNetFliessweg>();
-    path->teilstrecken = {segment_};
-    path->supplyPressure = 600000;
-    path_ = path.get();
-    network->createSupplyList(std::move(collector));
-    network->addFliessweg(path.release());
-    network->anlagen.push_back(std::make_unique<mvkNetAnlage>(1));
-    network->currentAnlage = network->anlagen.back().get();
-    messages_ = network->currentAnlage->getReportList();
-    setNetContainer(std::move(network));
+    path_ = installGefaessNetwork({reducer_, pump_, vessel_.get(), heater_.get()}, 600000);
+    segment_ = path_->teilstrecken.front();
+    messages_ = getNetContainer()->currentAnlage->getReportList();
   }
   void TearDown() override {
     setNetContainer(nullptr);
@@ -238,4 +244,31 @@ TEST_F(ComponentRecords, GefaessRecordsMasterDataAndDialog) {
   again->applyStammdaten(&record);
   EXPECT_DOUBLE_EQ(again->zeta, 0.7);
   EXPECT_DOUBLE_EQ(again->nominalVolume, 300);
+}
+
+TEST_F(ComponentRecords, GefaessSizingWritesItsRecordsOnlyWhenItPasses) {
+  const C1988Config saved = getC1988Config();
+  getC1988Config().calcLevel = 2;
+  auto vessel = makeGefaess(handle_);
+  auto heater = makeComponent<Wassererwaermer>(kTwWassererwaermer);
+  vessel->workValue = 0;
+  installGefaessNetwork({vessel.get(), heater.get()}, 400000);
+
+  struct Case {
+    double storage;  // l at the heater
+    double stored;   // storage volume the drawing holds afterwards
+  };
+  double written = 0;
+  for (const Case& c : {Case{300, 300}, Case{0, 300}}) {
+    heater->storageVolume = c.storage;
+    vessel->checkDesign();
+    if (c.storage > 0) written = vessel->nominalVolume;
+    auto read = makeGefaess(handle_);
+    ASSERT_EQ(read->readFromEntity(&db, {2}), 0) << c.storage;
+    EXPECT_DOUBLE_EQ(read->storageVolume, c.stored) << c.storage;
+    EXPECT_DOUBLE_EQ(read->nominalVolume, written) << c.storage;
+  }
+  EXPECT_GT(written, 10);
+  setNetContainer(nullptr);
+  getC1988Config() = saved;
 }

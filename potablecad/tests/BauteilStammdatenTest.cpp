@@ -1,5 +1,6 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "BauteilStammdaten.h"
+#include "Config1988.h"
 #include "ModulePaths.h"
 #include "ModuleShell.h"
 #include "NetContainer.h"
@@ -7,6 +8,7 @@
 #include "NetModelHooks.h"
 #include "PotableCadApp.h"
 #include "ReportUtil.h"
+#include "Verbraucher.h"
 #include "modelcore/CatalogManager.h"
 #include "os/CodePage.h"
 #include "os/MessageBox.h"
@@ -380,6 +382,44 @@ TEST_F(StammdatenStore, FixtureFilesOfTheSupportFolder) {
   EXPECT_EQ(store_.findFixture("din_1988_300.vol", "12"), nullptr);  // exact file name
   EXPECT_EQ(store_.findFixture("SVGW_W3.vol", "13"), nullptr);
   EXPECT_EQ(store_.findFixture("SVGW_W3.vol", "12")->findAttribute("#QKW")->getValue(), "0.2");
+}
+
+TEST_F(StammdatenStore, TheMethodsFixtureEntryOverridesTheValuesItCarries) {
+  Catalogues();
+  ostest::Touch(Support("DIN_1988_300.vol"),
+                "#NUM 12\n#PMN 1000\n#QKW 0.15\n#BDN 20\n#END\n"
+                "#NUM 13\n#QKW abc\n#QWW 0.1x\n#BDN x\n#END\n");
+  ostest::Touch(Support("DIN_1988_3.vol"), "#NUM 12\n#QKW 0.3\n#END\n");
+  ASSERT_EQ(store_.load(), 5100);
+  BauteilStammdatenManager* savedStore = getBauteilStammdatenManager();
+  const C1988Config savedConfig = getC1988Config();
+  setBauteilStammdatenManager(&store_);
+  struct Case {
+    const char* what;
+    int method;
+    const char* key;
+    float qkw, qww, pressure;
+    int16_t dn;
+  } cases[] = {
+      {"entry of the method's file", C1988Config::kDin1988_300, "12", 0.00015f, -1, 100000, 20},
+      {"another method's file", C1988Config::kDin1988_3, "12", 0.0003f, -1, -1, -1},
+      {"values that do not parse read as far as they are numbers", C1988Config::kDin1988_300, "13", 0,
+       0.0001f, -1, 0},
+      {"no entry", C1988Config::kDin1988_300, "99", -1, -1, -1, -1},
+      {"a method without fixture file", C1988Config::kNone, "12", -1, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    getC1988Config().method = c.method;
+    FixtureData fixture;
+    fixture.load(c.key);
+    EXPECT_FLOAT_EQ(fixture.qkw, c.qkw) << c.what;
+    EXPECT_FLOAT_EQ(fixture.qww, c.qww) << c.what;
+    EXPECT_FLOAT_EQ(fixture.minFlowPressure, c.pressure) << c.what;
+    EXPECT_EQ(fixture.dn, c.dn) << c.what;
+    EXPECT_FLOAT_EQ(fixture.qkd, -1) << c.what;
+  }
+  getC1988Config() = savedConfig;
+  setBauteilStammdatenManager(savedStore);
 }
 
 TEST_F(StammdatenStore, WithoutCatalogueFilesTheUserIsToldOnce) {

@@ -8,6 +8,7 @@
 #include "ModulePaths.h"
 #include "NetTestSupport.h"
 #include "PartialFlux.h"
+#include "ui/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,13 @@ TEST_F(HydrantTest, LabelsAndConnectionRecord) {
 
 namespace {
 
+// Whether the control shows the bold copy of the dialog font (a value set by hand).
+bool hydrantDlgBold(ui::HWND d, int id) {
+  auto font = reinterpret_cast<ui::HFONT>(ui::SendMessage(ui::GetDlgItem(d, id), ui::WM_GETFONT, 0, 0));
+  gfx::LOGFONT log{};
+  return font && ui::GetObject(font, log) && log.lfWeight == 700;
+}
+
 class HydrantDialog : public ComponentRecords {
  protected:
   void SetUp() override {
@@ -206,10 +214,12 @@ TEST_F(HydrantDialog, TypedValuesBecomeOwnAndTheResetClearsThem) {
                               },
                               [&](ui::HWND d) {
                                 EXPECT_TRUE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21255)));
+                                EXPECT_TRUE(hydrantDlgBold(d, 21135));
                                 ui::Click(ui::GetDlgItem(d, 21255));
                               },
                               [&](ui::HWND d) {
                                 EXPECT_EQ(componentDlgText(d, 21135), "0.4");
+                                EXPECT_FALSE(hydrantDlgBold(d, 21135));
                                 EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21255)));
                                 componentDlgType(d, 21092, "1800");
                                 ui::Click(ui::GetDlgItem(d, 21146));

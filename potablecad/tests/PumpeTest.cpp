@@ -1,3 +1,4 @@
+#include "ArmaturTestSupport.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
@@ -172,11 +173,21 @@ TEST(Pumpe, MasterDataSizesAndQueries) {
   pump->queryConnection(101, &value, nullptr);
   EXPECT_DOUBLE_EQ(value, 2.25);
 
+  // Sizes of two sides: both texts, and no common size for the dimension record.
+  addComponentConnection(*pump);
+  addComponentConnection(*pump, 1);
+  ArmaturTestNeighbour left(32), right(25);
+  pump->setAnschlussObject(0, &left);
+  pump->setAnschlussObject(1, &right);
+  EXPECT_EQ(pump->getDnText(), 0);
+  EXPECT_EQ(pump->dimension.dn, 0);
   std::string text;
-  pump->anschluss[0].dn = 32;
-  pump->anschluss[1].dn = 25;
+  EXPECT_EQ(pump->anschluss[0].dn, 32);
+  EXPECT_EQ(pump->anschluss[1].dn, 25);
   EXPECT_EQ(pump->getDimensionText(text), 32);
   EXPECT_EQ(text, formatDnText(32) + "/" + formatDnText(25));
+  pump->setAnschlussObject(0, nullptr);
+  pump->setAnschlussObject(1, nullptr);
   EXPECT_EQ(pump->getStammdatenCategory(), "Trinkwasser_Pumpe");
 }
 

@@ -180,13 +180,14 @@ TEST_F(RingMains, SizingEndsWithTheDriversResultTexts) {
     float length;       // section length (m); 0 leaves no resistance to balance
     bool fixed;         // every pipe fixed at DN 10
     float maxVelocity;  // m/s
+    int result;         // of sizing the ring on its own
     const char* text;   // expected error, null for none
   };
   const Case cases[] = {
-      {"singular system", 0, false, 5,
+      {"singular system", 0, false, 5, kRingNoBalance,
        "Es konnte kein Gleichgewicht innerhalb der Masche eingestellt werden."},
-      {"all fixed, too fast", 10, true, 0.01f, nullptr},
-      {"balanced", 10, false, 5, nullptr},
+      {"all fixed, too fast", 10, true, 0.01f, kRingDone, nullptr},
+      {"balanced", 10, false, 5, kRingDone, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,10 +205,11 @@ TEST_F(RingMains, SizingEndsWithTheDriversResultTexts) {
         }
     }
     firstSizes(path);
+    EXPECT_EQ(sizeRingMain(path, true), c.result);
     if (c.fixed) {
-      EXPECT_EQ(sizeRingMain(path, true), kRingDone);
       EXPECT_GT(std::fabs(path->teilstrecken[1]->calcRecord.velocity), c.maxVelocity);
     }
+    EXPECT_TRUE(messages().empty());  // the driver's loop reports, not the sizing itself
     sizeRingMains(true);
     if (c.text) {
       EXPECT_EQ(countContaining(c.text), 1u);
@@ -281,6 +283,8 @@ TEST_F(RingMains, WithoutUsageUnitsTheMeshCountsTheTwoLargestDrawOffs) {
 
   EXPECT_TRUE(checkRingMain(path));
   EXPECT_EQ(countContaining("Ringleitung hat mehr als 5 berücksichtigte Entnahmestellen"), 1u);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages().front().rfind("Hinweis Ringleitung", 0), 0u) << messages().front();
 
   std::vector<mvkNetTeilstrecke*> segments;
   std::vector<mvkNetBauteil*> components;

@@ -15,6 +15,7 @@
 #include "PartialFlux.h"
 #include "ReportUtil.h"
 #include "Verbraucher.h"
+#include "ui/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,13 @@ TEST_F(VerbraucherTest, MasterDataAndTheMissingFlowHint) {
   ASSERT_EQ(anlage->getReportList()->getCount(), 1u);
   EXPECT_EQ(anlage->getReportList()->getAt(0).text,
             "Hinweis Volumenstrom:\nKeine Volumenstrom-Daten an Zapfstelle Nr. 3.");
+  // A flushing point never counts, so it gets no hint either.
+  auto flushing = makeVerbraucher();
+  flushing->kind = Verbraucher::kFlushingPoint;
+  flushing->own.peakFlowMode = 1;
+  flushing->checkDesign();
+  EXPECT_EQ(flushing->own.peakFlowMode, 0);
+  EXPECT_EQ(anlage->getReportList()->getCount(), 1u);
   setNetContainer(nullptr);
 }
 
@@ -432,6 +440,13 @@ TEST_F(VerbraucherRecords, HydrantValuesReadBack) {
 
 namespace {
 
+// Whether the control shows the bold copy of the dialog font (a value set by hand).
+bool verbraucherDlgBold(ui::HWND d, int id) {
+  auto font = reinterpret_cast<ui::HFONT>(ui::SendMessage(ui::GetDlgItem(d, id), ui::WM_GETFONT, 0, 0));
+  gfx::LOGFONT log{};
+  return font && ui::GetObject(font, log) && log.lfWeight == 700;
+}
+
 class VerbraucherDialog : public ComponentRecords {
  protected:
   void SetUp() override {
@@ -468,6 +483,7 @@ TEST_F(VerbraucherDialog, FixtureValuesStayUntilChangedAndShowBoldWhenOwn) {
   ui::ScriptedHost host;
   EXPECT_EQ(runComponentEdit(host, *p, {[&](ui::HWND d) {
                                EXPECT_EQ(componentDlgText(d, 21093), "0.1");
+                               EXPECT_FALSE(verbraucherDlgBold(d, 21093));
                                EXPECT_EQ(componentDlgText(d, 21092), "1000");
                                EXPECT_EQ(componentDlgText(d, 21102), "15");
                                EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21255)));
@@ -492,8 +508,19 @@ TEST_F(VerbraucherDialog, FixtureValuesStayUntilChangedAndShowBoldWhenOwn) {
   EXPECT_FLOAT_EQ(p->own.qkw, 0.00012f);
   EXPECT_TRUE(boxes.boxes.empty());
 
-  // Back to master data: every own value -1 again.
-  EXPECT_EQ(runComponentEdit(host, *p, {[&](ui::HWND d) { ui::Click(ui::GetDlgItem(d, 21255)); }}, ui::IDOK),
+  // Shown bold next time; back to master data: every own value -1 again, in the normal font.
+  EXPECT_EQ(runComponentEdit(host, *p,
+                             {[&](ui::HWND d) {
+                                EXPECT_EQ(componentDlgText(d, 21093), "0.12");
+                                EXPECT_TRUE(verbraucherDlgBold(d, 21093));
+                                EXPECT_FALSE(verbraucherDlgBold(d, 21092));
+                                ui::Click(ui::GetDlgItem(d, 21255));
+                              },
+                              [&](ui::HWND d) {
+                                EXPECT_FALSE(verbraucherDlgBold(d, 21093));
+                                EXPECT_FALSE(ui::IsWindowEnabled(ui::GetDlgItem(d, 21255)));
+                              }},
+                             ui::IDOK),
             ui::IDOK);
   EXPECT_EQ(p->own.qkw, -1);
 }
