@@ -5,7 +5,11 @@
 #include "InlinerSystem.h"
 #include "InlinerTestSupport.h"
 #include "MarvekLib.h"
+#include "MarvekVars.h"
+#include "NameRegistry.h"
 #include "NetTestSupport.h"
+#include "PipeSystemRegistry.h"
+#include "PipeTableObjects.h"
 #include "ReportUtil.h"
 #include "RohrTestSupport.h"
 #include "Teilstrecke.h"
@@ -148,19 +152,24 @@ TEST_F(InlinerSystemTest, BuildsTheRunsFromTheFittingsAndLinksThem) {
 TEST_F(InlinerSystemTest, FaultyRunsAreReportedAndBuildNoSystem) {
   struct Case {
     const char* teeCode;
+    const char* endCode;
     double inner;
     const char* message;
   };
   // The list joins title and text and drops the blank after each line break.
+  const char* incomplete =
+      "Fehler Inliner:\nIm Fließweg Nr. 1 konnte das Inliner-System nicht vollständig erzeugt erzeugt "
+      "werden.\nDas deutet auf einen Konstruktionsfehler hin.";
   const Case cases[] = {
-      {"T", 4,
-       "Fehler Inliner:\nIm Fließweg Nr. 1 konnte das Inliner-System nicht vollständig erzeugt erzeugt "
-       "werden.\nDas deutet auf einen Konstruktionsfehler hin."},
-      {"IZ", 0,
+      {"T", "IZ", 4, incomplete},  // the end fitting is taken for the turning tee: no end fitting
+      {"T", "", 4, incomplete},    // a start fitting alone
+      {"IZ", "", 4, incomplete},   // no end fitting
+      {"IZ", "IZ", 0,
        "Fehler Inliner:\nIm Fließweg Nr. 1 hat das Inliner-System zu geringe Längen.\nBitte prüfen."},
   };
   for (const Case& c : cases) {
     build(4, c.inner, c.teeCode);
+    std::strcpy(end_->stammdatenCode, c.endCode);
     buildInlinerSystems(installation_.get());
     EXPECT_FALSE(path_->inliner) << c.message;
     EXPECT_EQ(start_->inlinerSection, nullptr);
@@ -196,6 +205,32 @@ TEST_F(InlinerSystemTest, PipesAtInlinerTeesGetOrLoseTheFlag) {
   EXPECT_EQ(i1_->seriesIndex, -1);
   buildInlinerSystems(installation_.get());
   EXPECT_FALSE(path_->inliner);
+}
+
+TEST_F(InlinerSystemTest, PipesAtInlinerTeesTakeTheConfiguredInlinerSeries) {
+  MARVEKVARS vars;
+  setMarvekVars(&vars);
+  NameRegistry& registry = getPipeSystemRegistry();
+  const NameRegistry savedNames = registry;
+  registry.clear();
+  pt::CPipeTables tables;
+  std::unique_ptr<pt::CPipeSeries> table = makeNetTestCopperTable();
+  table->seriesKey = "PEXINL";
+  table->flexible = true;  // the inliner flag makes the pipe flexible
+  const pt::CPipeSeries* inlinerTable = tables.AddSeries(std::move(table));
+  setPipeSeriesTable(&tables);
+  config_.inlinerPipe = "XX#DIN1988#Inliner PE-X#PEXINL";
+
+  build(4, 4);
+  assignInlinerPipes(installation_.get());
+  EXPECT_EQ(i1_->seriesIndex, 0);
+  EXPECT_EQ(registry.getAt(0), config_.inlinerPipe);
+  EXPECT_EQ(i1_->pipeTable, inlinerTable);
+  EXPECT_EQ(i2_->seriesIndex, -1);  // its segment meets no inliner tee
+
+  setPipeSeriesTable(nullptr);
+  registry = savedNames;
+  setMarvekVars(nullptr);
 }
 
 TEST_F(InlinerSystemTest, GridHasTwoElementsPerMetreAndAtLeastTwo) {
