@@ -62,6 +62,18 @@ class ValveDialogs : public CadTestDrawing {
     valves.push_back(std::move(part));
   }
 
+  // The command with the drawing settings it reads and writes, empty.
+  void installPreselectionCommand() {
+    installValvePreselectionCommand();
+    vars.addString("TW_STRV", &storedRegulating, kVarsDrawing);
+    vars.addString("TW_TSTRV", &storedThermostatic, kVarsDrawing);
+    vars.addInt("TW_VERFAHREN", &config.method, kVarsDrawing);
+    vars.addInt("TW_STRVMODE", &storedMode, kVarsDrawing);
+  }
+
+  // Before the settings that point at them.
+  std::string storedRegulating, storedThermostatic;
+  int storedMode = 0;
   ModuleSettingsForTest settings;
   MARVEKVARS& vars = settings.vars;
   C1988Config& config = settings.config;
@@ -259,13 +271,7 @@ TEST_F(ValveDialogs, PreselectionAddsAVersionOnce) {
 }
 
 TEST_F(ValveDialogs, PreselectionCommandStoresBothPreselections) {
-  installValvePreselectionCommand();
-  std::string empty;
-  vars.addString("TW_STRV", &empty, kVarsDrawing);
-  vars.addString("TW_TSTRV", &empty, kVarsDrawing);
-  vars.addInt("TW_VERFAHREN", &config.method, kVarsDrawing);
-  int level = 0;
-  vars.addInt("TW_STRVMODE", &level, kVarsDrawing);
+  installPreselectionCommand();
   config.calcLevel = C1988Config::kSized;
   // No valve files: the message, then the dialog on the drawing's (empty) preselections.
   Then([&](ui::HWND d) {
@@ -294,13 +300,7 @@ TEST_F(ValveDialogs, PreselectionCommandStoresBothPreselections) {
 // The mode follows the chosen kind only when that kind's list holds a valve; confirming lowers a sized
 // drawing to stage 2 and leaves a lower one; the catalogue the dialog showed is emptied again.
 TEST_F(ValveDialogs, PreselectionCommandTakesTheModeOfAFilledListOnly) {
-  installValvePreselectionCommand();
-  std::string empty;
-  vars.addString("TW_STRV", &empty, kVarsDrawing);
-  vars.addString("TW_TSTRV", &empty, kVarsDrawing);
-  vars.addInt("TW_VERFAHREN", &config.method, kVarsDrawing);
-  int level = 0;
-  vars.addInt("TW_STRVMODE", &level, kVarsDrawing);
+  installPreselectionCommand();
   struct Case {
     const char* what;
     int stage;

@@ -12,7 +12,6 @@
 #include "WaitMessageTestSupport.h"
 #include "gfx/DC.h"
 #include "os/Process.h"
-#include "ui/Controls.h"
 #include "ui/Host.h"
 #include "ui/PrintInfo.h"
 
@@ -292,25 +291,13 @@ TEST_F(StuecklisteReport, AsdExportWaitsCountsAndOpensTheFileOnlyWhenAsked) {
   EXPECT_EQ(host.pauses, (std::vector<ui::UINT>{1000, 1000}));
 }
 
-// The texts the wait window shows at each position of its bar.
-class StuecklisteWaitBar : public ui::CWnd {
- public:
-  std::vector<std::pair<std::string, int>> steps;
-  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == ui::PBM_SETPOS)
-      steps.emplace_back(ui::GetWindowText(ui::GetDlgItem(ui::GetParent(m_hWnd), 1001)),
-                         static_cast<int>(wParam));
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-};
-
 TEST_F(StuecklisteReport, TheWaitWindowCollectsExportsAndCountsThePositions) {
   add(kTwTstueck, {{1, "Stck", "Acme", "T1", "T-Stück"}});
   ui::ScriptedHost host;
   CWaitMessage* wait = waitMessageWithWindow();
   ASSERT_TRUE(wait->m_hWnd);
   wait->m_progress.Detach();
-  StuecklisteWaitBar bar;
+  WaitStepsBar bar;
   bar.Attach(ui::GetDlgItem(wait->m_hWnd, 1000));
   struct Case {
     const char* kind;
