@@ -62,6 +62,18 @@ class ValveDialogs : public CadTestDrawing {
     valves.push_back(std::move(part));
   }
 
+  // The command with the drawing settings it reads and writes, empty.
+  void installPreselectionCommand() {
+    installValvePreselectionCommand();
+    vars.addString("TW_STRV", &storedRegulating, kVarsDrawing);
+    vars.addString("TW_TSTRV", &storedThermostatic, kVarsDrawing);
+    vars.addInt("TW_VERFAHREN", &config.method, kVarsDrawing);
+    vars.addInt("TW_STRVMODE", &storedMode, kVarsDrawing);
+  }
+
+  // Before the settings that point at them.
+  std::string storedRegulating, storedThermostatic;
+  int storedMode = 0;
   ModuleSettingsForTest settings;
   MARVEKVARS& vars = settings.vars;
   C1988Config& config = settings.config;
@@ -259,13 +271,7 @@ TEST_F(ValveDialogs, PreselectionAddsAVersionOnce) {
 }
 
 TEST_F(ValveDialogs, PreselectionCommandStoresBothPreselections) {
-  installValvePreselectionCommand();
-  std::string empty;
-  vars.addString("TW_STRV", &empty, kVarsDrawing);
-  vars.addString("TW_TSTRV", &empty, kVarsDrawing);
-  vars.addInt("TW_VERFAHREN", &config.method, kVarsDrawing);
-  int level = 0;
-  vars.addInt("TW_STRVMODE", &level, kVarsDrawing);
+  installPreselectionCommand();
   config.calcLevel = C1988Config::kSized;
   // No valve files: the message, then the dialog on the drawing's (empty) preselections.
   Then([&](ui::HWND d) {
@@ -287,6 +293,48 @@ TEST_F(ValveDialogs, PreselectionCommandStoresBothPreselections) {
   ASSERT_TRUE(back.fromText(stored));
   EXPECT_NE(back.findArmatur("Alpha", "Thermo", "T"), nullptr);
   EXPECT_NE(getTstrvVorwahl().findArmatur("Alpha", "Thermo", "T"), nullptr);
+  getTstrvVorwahl().clear();
+  getPotableCommands() = PotableCommands{};
+}
+
+// The mode follows the chosen kind only when that kind's list holds a valve; confirming lowers a sized
+// drawing to stage 2 and leaves a lower one; the catalogue the dialog showed is emptied again.
+TEST_F(ValveDialogs, PreselectionCommandTakesTheModeOfAFilledListOnly) {
+  installPreselectionCommand();
+  struct Case {
+    const char* what;
+    int stage;
+    int modeBefore;
+    int globalKind;
+    int expectedMode;
+    int expectedStage;
+  };
+  const Case cases[] = {
+      {"thermostatic chosen, its list empty", C1988Config::kSized, 2, 2, 0, C1988Config::kPeakFlows},
+      {"regulating chosen with one manufacturer", C1988Config::kCaptured, 2, 1, 1, C1988Config::kCaptured},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.boxes.clear();
+    config.calcLevel = c.stage;
+    config.strvMode = c.modeBefore;
+    Then([&](ui::HWND d) {
+      CArmaturAuswahlDlg& dialog = *static_cast<CArmaturAuswahlDlg*>(ui::CWnd::FromHandlePermanent(d));
+      dialog.regulating.clear();
+      dialog.thermostatic.clear();
+      addRiserValveVersions(dialog.regulating, 0);
+      addRiserValveVersions(getArmaturenKatalog(), 0);  // as if loaded from the valve files
+      dialog.globalKind = c.globalKind;
+      dialog.UpdateData(ui::FALSE);
+      Click(d, ui::IDOK);
+    });
+    getPotableCommands().runValvePreselectionDialog();
+    EXPECT_EQ(config.strvMode, c.expectedMode);
+    EXPECT_EQ(config.calcLevel, c.expectedStage);
+    EXPECT_TRUE(getArmaturenKatalog().hersteller.empty());
+    EXPECT_EQ(getStrvVorwahl().hersteller.size(), 1u);
+  }
+  getStrvVorwahl().clear();
   getTstrvVorwahl().clear();
   getPotableCommands() = PotableCommands{};
 }

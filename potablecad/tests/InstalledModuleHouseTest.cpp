@@ -6,6 +6,7 @@
 #include "PrintEngine.h"
 #include "RegUtil.h"
 #include "VxRnModuleExports.h"
+#include "WaitMessageTestSupport.h"
 #include "gfx/DC.h"
 #include "modelcore/CatalogManager.h"
 #include "os/FileSystem.h"
@@ -29,15 +30,8 @@ constexpr const char* kHouseInitText = "Herstellerdaten werden initialisiert..."
 
 // The progress bar of the module's wait message, taken over for a while: every position set, with
 // the text the window shows at that moment.
-class HouseWaitBar : public ui::CWnd {
+class HouseWaitBar : public WaitStepsBar {
  public:
-  std::vector<std::pair<std::string, int>> steps;
-  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
-    if (message == ui::PBM_SETPOS)
-      steps.emplace_back(ui::GetWindowText(ui::GetDlgItem(ui::GetParent(m_hWnd), 1001)),
-                         static_cast<int>(wParam));
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
   std::vector<int> positionsWith(const std::string& text) const {
     std::vector<int> positions;
     for (const auto& [shown, position] : steps)

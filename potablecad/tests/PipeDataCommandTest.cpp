@@ -1,5 +1,6 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "../../platform/os/tests/TestSupport.h"
+#include "ArmaturListe.h"
 #include "Config1988.h"
 #include "DrawingData.h"
 #include "ManufacturerData.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -106,6 +108,31 @@ TEST_F(PipeDataCommandTest, OkStoresTheInactiveDimensionsAndTheReferenceTables) 
   MARVEKVARS drawing;
   EXPECT_EQ(drawing.getStringValue("DEAKTIVIERTE_ROHRE_1988", kVarsDrawing), "CU#CU1:1:0:1;");
   EXPECT_EQ(drawing.getStringValue("TW_ZETA_TO_SYSTEM", kVarsDrawing), "CU;CU1;RefZeta_Metall#");
+}
+
+TEST_F(PipeDataCommandTest, BothMethodsWithReferenceTablesOfferTheThree) {
+  for (int method : {C1988Config::kDin1988_300, C1988Config::kSvgw}) {
+    SCOPED_TRACE(method);
+    getC1988Config().method = method;
+    bool enabled = false;
+    std::vector<std::string> offered;
+    run([&](ui::HWND d) {
+      ui::HWND reference = ui::GetDlgItem(d, pt::CPipeTablesDialog::kReferenceCombo);
+      enabled = ui::IsWindowEnabled(reference);
+      for (int i = 0; i < static_cast<int>(ui::SendMessage(reference, ui::CB_GETCOUNT, 0, 0)); ++i) {
+        char text[256] = {};
+        ui::SendMessage(reference, ui::CB_GETLBTEXT, static_cast<ui::WPARAM>(i),
+                        reinterpret_cast<ui::LPARAM>(text));
+        offered.push_back(text);
+      }
+      ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
+    });
+    EXPECT_TRUE(enabled);
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[0], getRefZetaText(""));
+    for (const char* key : {"RefZeta_Metall", "RefZeta_Kunststoff", "RefZeta_Kunststoff_Schweiss"})
+      EXPECT_NE(std::find(offered.begin(), offered.end(), getRefZetaText(key)), offered.end()) << key;
+  }
 }
 
 TEST_F(PipeDataCommandTest, OtherMethodsOfferNoReferenceTableAndStageOneStays) {

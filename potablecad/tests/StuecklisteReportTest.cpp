@@ -9,11 +9,13 @@
 #include "StLList.h"
 #include "StuecklisteReport.h"
 #include "Teilstrecke.h"
+#include "WaitMessageTestSupport.h"
 #include "gfx/DC.h"
 #include "os/Process.h"
 #include "ui/Host.h"
 #include "ui/PrintInfo.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -287,6 +289,36 @@ TEST_F(StuecklisteReport, AsdExportWaitsCountsAndOpensTheFileOnlyWhenAsked) {
     }
   }
   EXPECT_EQ(host.pauses, (std::vector<ui::UINT>{1000, 1000}));
+}
+
+TEST_F(StuecklisteReport, TheWaitWindowCollectsExportsAndCountsThePositions) {
+  add(kTwTstueck, {{1, "Stck", "Acme", "T1", "T-Stück"}});
+  ui::ScriptedHost host;
+  CWaitMessage* wait = waitMessageWithWindow();
+  ASSERT_TRUE(wait->m_hWnd);
+  wait->m_progress.Detach();
+  WaitStepsBar bar;
+  bar.Attach(ui::GetDlgItem(wait->m_hWnd, 1000));
+  struct Case {
+    const char* kind;
+    int collecting;
+  };
+  for (const Case& c : {Case{"ASD", 10}, Case{"UGS", 0}}) {
+    SCOPED_TRACE(c.kind);
+    bar.steps.clear();
+    exportStueckliste(c.kind, folder_.path() + "/liste." + c.kind, nullptr, nullptr);
+    ASSERT_EQ(bar.steps.size(), 3u);
+    EXPECT_EQ(bar.steps[0], (std::pair<std::string, int>{"Bauteile sammeln...", c.collecting}));
+    EXPECT_EQ(bar.steps[1], (std::pair<std::string, int>{"Export...", 60}));
+    int count = -1;
+    char rest[64] = {};
+    ASSERT_EQ(std::sscanf(bar.steps[2].first.c_str(), "%d %63[^\n]", &count, rest), 2) << bar.steps[2].first;
+    EXPECT_GT(count, 0);
+    EXPECT_STREQ(rest, "Positionen wurden exportiert !");
+    EXPECT_EQ(bar.steps[2].second, 100);
+    EXPECT_FALSE(wait->IsWindowVisible());
+  }
+  wait->m_progress.Attach(bar.Detach());
 }
 
 TEST_F(StuecklisteReport, ACancelledOrImpossibleExportShowsNoCountAndOpensNothing) {

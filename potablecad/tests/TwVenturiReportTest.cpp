@@ -78,6 +78,33 @@ TEST_F(TwVenturiFill, RingsWithNozzlesAreNumberedInBranchOrderWithoutVerdict) {
   EXPECT_EQ(tree("TW_Venturi").GetChildren().size(), 1u);
 }
 
+// Nozzles with sizing data of the catalogue that rates them carry the verdict of their ring, and the
+// list its footnote; a nozzle without such data is listed without one.
+TEST_F(TwVenturiFill, RatedNozzlesCarryTheVerdictOfTheirRingAndTheListItsFootnote) {
+  getC1988Config().catalogueId = "QUIL";
+  VenturiDuese* small = nozzle(0);
+  VenturiDuese* large = nozzle(1);
+  small->armaturListe.SetZeta("12:2.5");
+  large->armaturListe.SetZeta("15:2.5");
+  ring(small, 12);
+  ring(large, 15, 0.016);
+  ring(nozzle(2), 12);
+  int pages = -1;
+  ASSERT_TRUE(fillTwVenturi(nullptr, nullptr, nullptr, &pages));
+  ASSERT_EQ(list()->GetChildren().size(), 3u);
+  const std::vector<std::string> lastLines{"Bedingungen für hygienischen Betrieb sind eingehalten *",
+                                           "Bedingungen für hygienischen Betrieb sind nicht eingehalten *",
+                                           "Position: Unbenannt"};
+  for (size_t i = 0; i < lastLines.size(); ++i) {
+    const std::string bez = value(list()->GetChildren()[i].get(), "BEZ");
+    EXPECT_EQ(bez.substr(bez.rfind('\n') + 1), lastLines[i]) << bez;
+  }
+  EXPECT_EQ(
+      value(list(), "TEXT"),
+      "* Bedingungen für hygienischen Betrieb:\nFließgeschwindigkeit mind. 0,3 m/s für 5 min/Tag in der "
+      "angeschlossenen Steige bzw. Verteilleitung");
+}
+
 TEST_F(TwVenturiFill, WithoutNetworkOnlyTheHeaderAndAnEmptyList) {
   setNetContainer(nullptr);
   int pages = -1;
