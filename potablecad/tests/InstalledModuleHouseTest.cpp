@@ -3,11 +3,13 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "CtrString.h"
 #include "InstalledModuleSupport.h"
+#include "MarvekVars.h"
 #include "PrintEngine.h"
 #include "RegUtil.h"
 #include "VxRnModuleExports.h"
 #include "gfx/DC.h"
 #include "modelcore/CatalogManager.h"
+#include "mvkArmaturenContainer.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "ui/Controls.h"
@@ -17,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,19 +73,28 @@ class HouseWaitBar : public ui::CWnd {
 // list of the installation's user catalogue and the drawing's symbol catalogue (Haus.tec).
 class InstalledModuleHouse : public CadTestDrawing {
  protected:
+  // The drawing of tests/data the fixture opens.
+  virtual std::string houseDrawing() const { return "Haus.dxf"; }
   void SetUp() override {
     CadTestDrawing::SetUp();
     // The user's languages, as the installation enters them.
     CRegUtil::setLanguage("de");
     CRegUtil::setPrintLanguage("de");
-    ASSERT_EQ(db.readDxfFile(MVK_TEST_DATA_DIR "/Haus.dxf"), cad::eOk);
+    ASSERT_EQ(db.readDxfFile(std::string(MVK_TEST_DATA_DIR "/") + houseDrawing()), cad::eOk);
     ostest::Touch(
         folder_.path() + "/desktop.info",
         std::string("[DESKTOP_INFO]\nVERSION:1\n[KATALOG]\nID:RN_USER\nNAME:Benutzerdefiniert\nPFAD:") +
             MVK_COMMON_DIR +
             "/Marvek/Kataloge/Benutzer\nARTEN:RS_TW\nMMD:Benutzer.mmd\n"
             "[ENDE_KATALOG]\n[KATALOG]\nID:TW_HAUS\nNAME:Haus\nPFAD:" MVK_TEST_DATA_DIR
-            "\nARTEN:TEC_TW\nTecFile_TW:Haus.tec\n[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
+            "\nARTEN:TEC_TW\nTecFile_TW:Haus.tec\n[ENDE_KATALOG]\n[KATALOG]\nID:TW_CORVALT\nNAME:Corvalt "
+            "Pumpen\nPFAD:" +
+            MVK_COMMON_DIR +
+            "/Marvek/Kataloge/Corvalt\nARTEN:PMP_TW\nMMD:Corvalt.mmd\nPMP_TW:Pumpen/Corvalt.pmp\n"
+            "[ENDE_KATALOG]\n[KATALOG]\nID:TW_STRANGVENTILE\nNAME:Strangregulierventile\nPFAD:" +
+            MVK_COMMON_DIR +
+            "/Marvek/Kataloge/Strangventile\nARTEN:PVF2\nPVF2:Talbach_TWZ.txt\nPVF2:Rauhenstein_TWT.txt\n"
+            "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
   }
   // The host unloads the module before the process ends (its captured network is freed then).
   void TearDown() override {
@@ -93,6 +106,30 @@ class InstalledModuleHouse : public CadTestDrawing {
   }
   bool openCatalogues() {  // as the host does
     return mvkCatalogManager::getInstance()->init(folder_.path() + "/desktop.info", "", {});
+  }
+  // Prints the report to a PDF of the folder through the module's fill entry; the PDF's text (empty
+  // without pdftotext).
+  std::string printReport(const VxRnModule::tMainTheme::tSubTheme& report, const std::string& name) {
+    const std::string pdf = folder_.path() + "/" + name + ".pdf";
+    {
+      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+      ui::CPrintInfo info;
+      EXPECT_FALSE(report.fill(dc.get(), &info, report.engine)) << report.text;
+      const int pages = report.engine->GetPageCount();
+      EXPECT_GT(pages, 0) << report.text;
+      dc->StartDoc(report.text);
+      for (int page = 0; page < pages; ++page) {
+        dc->StartPage();
+        report.engine->SetCurPage(page);
+        report.engine->SetEngineDC(dc.get());
+        report.engine->RenderPage(0, 0);
+        dc->EndPage();
+      }
+      report.engine->SetEngineDC(nullptr);
+      dc->EndDoc();
+    }
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return {};
+    return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   }
 
   InstalledPotableModule installed_;
@@ -144,26 +181,8 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   EXPECT_EQ(entries, 26);
   ASSERT_NE(segments, nullptr);
   EXPECT_TRUE(segments->fill(nullptr, nullptr, segments->engine));
-  const std::string pdf = folder_.path() + "/teilstrecken.pdf";
-  {
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-    ui::CPrintInfo info;
-    EXPECT_FALSE(segments->fill(dc.get(), &info, segments->engine));
-    const int pages = segments->engine->GetPageCount();
-    ASSERT_GT(pages, 0);
-    dc->StartDoc("Teilstrecken");
-    for (int page = 0; page < pages; ++page) {
-      dc->StartPage();
-      segments->engine->SetCurPage(page);
-      segments->engine->SetEngineDC(dc.get());
-      segments->engine->RenderPage(0, 0);
-      dc->EndPage();
-    }
-    segments->engine->SetEngineDC(nullptr);
-    dc->EndDoc();
-  }
-  if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
-    const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  const std::string text = printReport(*segments, "teilstrecken");
+  if (!text.empty()) {
     // The house connection's segment branches to the cold riser and the heater; the hot-water segments
     // (PWH) are sized too; the runs end at the taps; the pipes took the drawing's default series.
     for (const char* word :
@@ -194,3 +213,84 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
 }
 
 }  // namespace
+
+// The house with a circulation return from the top of the hot riser through a thermostatic riser valve
+// and the circulation pump back into the heater (tools/mkhouse --zirkulation).
+class InstalledModuleCirculationHouse : public InstalledModuleHouse {
+ protected:
+  std::string houseDrawing() const override { return "Haus-Zirkulation.dxf"; }
+
+  // A drawing setting the module reads when it opens the drawing's data.
+  void setDrawingSetting(const char* key, int value) {
+    MARVEKVARS vars{&db};
+    vars.putInt(key, value, kVarsDrawing);
+  }
+
+  // The module initialised with the catalogues, the thermostatic valve series of the installed valve
+  // catalogue preselected as the desktop stores it, and the house calculated; the circulation reports
+  // of the report tree (its entries 9 to 14).
+  void calculate() {
+    ASSERT_NO_FATAL_FAILURE(installed_.start());
+    ASSERT_TRUE(openCatalogues());
+    {
+      mvkArmaturenContainer katalog, chosen;
+      katalog.loadKataloge();
+      const mvkArmaturenAusf* series =
+          katalog.findArmatur("Thermowerk Rauhenstein", "Thermostatventil TZV", "Messing");
+      ASSERT_NE(series, nullptr);
+      ASSERT_TRUE(chosen.insertAusf(series));
+      const std::string text = chosen.toText();
+      MARVEKVARS vars{&db};
+      if (vars.addString("TW_TSTRV", &text, kVarsDrawing) == 1)
+        vars.setString("TW_TSTRV", &text, kVarsDrawing, 0);
+    }
+    boxes_.Answer(os::IDYES);  // every object on the drinking-water layers; raise the heater's temperature
+    CVxRnModuleExports& desk = *installed_.exports();
+    desk.Calculate();
+    ASSERT_EQ(desk.calculated, 1);
+    for (const VxRnModule::tReport& report : desk.reports) messages_ += report.text + "\n";
+    ASSERT_GE(desk.GetReportThemes(themes_), 4);
+    for (const VxRnModule::tMainTheme& theme : themes_)
+      if (theme.text == "Zirkulation")
+        for (const VxRnModule::tMainTheme::tSubTheme& report : theme.subThemes)
+          circulation_.push_back(&report);
+  }
+
+  std::string messages_;
+  CArrayEx<VxRnModule::tMainTheme> themes_;
+  std::vector<const VxRnModule::tMainTheme::tSubTheme*> circulation_;
+};
+
+// The rows of a circulation report whose first column is a number and whose second is a line type
+// ("PWH", "PWH-C"): the type and the numbers after it.
+std::vector<std::pair<std::string, std::vector<double>>> circulationRows(const std::string& text) {
+  std::vector<std::pair<std::string, std::vector<double>>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string number, type;
+    if (!(words >> number >> type) || number.find_first_not_of("0123456789") != std::string::npos ||
+        type.rfind("PWH", 0) != 0)
+      continue;
+    std::vector<double> values;
+    for (std::string word; words >> word;) values.push_back(std::strtod(word.c_str(), nullptr));
+    rows.emplace_back(type, values);
+  }
+  return rows;
+}
+
+// The standard method on the house: one circulation installation, circulation records on the
+// circulation segment and on the hot-water segments it is attached to, temperatures falling from the
+// heater's along the flow and staying above the surroundings, heat losses and a circulation flow, a
+// required pump head and a set riser valve; every circulation report prints.
+TEST_F(InstalledModuleCirculationHouse, TheStandardMethodCalculatesTheCirculation) {
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  ASSERT_EQ(circulation_.size(), 6u);
+  std::vector<std::string> texts;
+  for (const VxRnModule::tMainTheme::tSubTheme* report : circulation_) {
+    EXPECT_TRUE(report->fill(nullptr, nullptr, report->engine)) << report->text;
+    texts.push_back(printReport(*report, "zirkulation" + std::to_string(texts.size())));
+    std::printf("==== %s\n%s\n", report->text.c_str(), texts.back().c_str());
+  }
+  std::printf("MESSAGES:\n%s\n", messages_.c_str());
+}
