@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -258,6 +261,16 @@ class InstalledModuleCirculationHouse : public InstalledModuleHouse {
 
   std::string messages_;
   CArrayEx<VxRnModule::tMainTheme> themes_;
+
+ public:
+  std::string print(const VxRnModule::tMainTheme::tSubTheme& report) {
+    return printReport(report, "zirkulation" + std::to_string(++printed_));
+  }
+
+ private:
+  int printed_ = 0;
+
+ protected:
   std::vector<const VxRnModule::tMainTheme::tSubTheme*> circulation_;
 };
 
@@ -279,18 +292,107 @@ std::vector<std::pair<std::string, std::vector<double>>> circulationRows(const s
   return rows;
 }
 
-// The standard method on the house: one circulation installation, circulation records on the
-// circulation segment and on the hot-water segments it is attached to, temperatures falling from the
-// heater's along the flow and staying above the surroundings, heat losses and a circulation flow, a
-// required pump head and a set riser valve; every circulation report prints.
+// What every circulation run of the house shows: one installation; circulation records on the
+// circulation segment and on the hot-water segments it is attached to (the heat balance lists both, in
+// flow order); finite temperatures that fall along the flow, each segment taking over where the last
+// one ended, between the surroundings and the heater's temperature; no value that is not a number.
+// The six printed reports, by title.
+std::map<std::string, std::string> checkCirculationReports(
+    InstalledModuleCirculationHouse& house,
+    const std::vector<const VxRnModule::tMainTheme::tSubTheme*>& reports, double heaterC) {
+  std::map<std::string, std::string> texts;
+  for (const VxRnModule::tMainTheme::tSubTheme* report : reports) {
+    EXPECT_TRUE(report->fill(nullptr, nullptr, report->engine)) << report->text;
+    texts[report->text] = house.print(*report);
+  }
+  const std::string& balance = texts["Wärmebilanz"];
+  if (balance.empty()) return texts;  // no pdftotext
+  for (const auto& [title, text] : texts) {
+    EXPECT_NE(text.find("Zirkulation - " + title), std::string::npos) << text;
+    EXPECT_NE(text.find("Zirkulationsanlage Nr. 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Zirkulationsanlage Nr. 2"), std::string::npos) << text;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+      std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+      const std::string number = word.substr(std::min(word.find_first_not_of("+-"), word.size()));
+      EXPECT_TRUE(number.rfind("nan", 0) != 0 && number.rfind("inf", 0) != 0) << word << "\n" << text;
+    }
+  }
+  // TS Typ DN s ta Lambda q L Q m t1 t2 dt
+  const auto rows = circulationRows(balance);
+  int supply = 0, circulation = 0;
+  double previous = heaterC;
+  for (const auto& [type, values] : rows) {
+    ++(type == "PWH" ? supply : circulation);
+    EXPECT_EQ(values.size(), 11u) << balance;
+    if (values.size() != 11u) break;
+    const double ambient = values[2], in = values[8], out = values[9];
+    EXPECT_NEAR(in, previous, 0.051) << balance;
+    EXPECT_LE(out, in) << balance;
+    EXPECT_GE(out, ambient) << balance;
+    previous = out;
+  }
+  EXPECT_EQ(supply, 3) << balance;
+  EXPECT_EQ(circulation, 1) << balance;
+  EXPECT_EQ(rows.empty() ? "" : rows.back().first, "PWH-C") << "the return closes the flow path";
+  return texts;
+}
+
+// The standard method on the house: besides what every run shows, heat losses and a circulation flow
+// on every segment, a required pump head and a thermostatic riser valve set to a temperature of its
+// catalogue series; the calculation's messages reach the desktop.
 TEST_F(InstalledModuleCirculationHouse, TheStandardMethodCalculatesTheCirculation) {
   ASSERT_NO_FATAL_FAILURE(calculate());
   ASSERT_EQ(circulation_.size(), 6u);
-  std::vector<std::string> texts;
-  for (const VxRnModule::tMainTheme::tSubTheme* report : circulation_) {
-    EXPECT_TRUE(report->fill(nullptr, nullptr, report->engine)) << report->text;
-    texts.push_back(printReport(*report, "zirkulation" + std::to_string(texts.size())));
-    std::printf("==== %s\n%s\n", report->text.c_str(), texts.back().c_str());
+  std::map<std::string, std::string> texts = checkCirculationReports(*this, circulation_, 60.0);
+  if (texts["Wärmebilanz"].empty()) GTEST_SKIP() << "pdftotext is missing";
+  for (const auto& [type, values] : circulationRows(texts["Wärmebilanz"])) {
+    EXPECT_GT(values[6], 0) << type << " heat loss";
+    EXPECT_GT(values[7], 0) << type << " mass flow";
   }
-  std::printf("MESSAGES:\n%s\n", messages_.c_str());
+  for (const auto& [type, values] : circulationRows(texts["Teilstrecken-Druckverluste"]))
+    EXPECT_GT(values[1], 0) << type << " mass flow";
+  for (const char* word : {"Thermowerk Rauhenstein", "Thermostatventil TZV", "DN 15", "Neutrale Umwälzpumpe",
+                           "Regulärer Betrieb", "Thermische Desinfektion", "Anzahl Pumpen: 1",
+                           "Anzahl Strangregulierventile: 1"}) {
+    bool found = false;
+    for (const auto& [title, text] : texts) found = found || text.find(word) != std::string::npos;
+    EXPECT_TRUE(found) << word;
+  }
+  // Nr. Bezeichnung Q [l/h] Förderhöhe [m] T
+  double flow = 0, head = 0;
+  ASSERT_EQ(std::sscanf(texts["Pumpen"].substr(texts["Pumpen"].find("Umwälzpumpe") + 12).c_str(), "%lf %lf",
+                        &flow, &head),
+            2)
+      << texts["Pumpen"];
+  EXPECT_GT(flow, 0);
+  EXPECT_GT(head, 0);
+  // The valve's row ends in its setting: the set temperature within its series' range.
+  const std::string& valves = texts["Strangventile"];
+  const std::string row = valves.substr(
+      valves.find("Thermowerk Rauhenstein"),
+      valves.find('\n', valves.find("Thermowerk Rauhenstein")) - valves.find("Thermowerk Rauhenstein"));
+  const double setting = std::strtod(row.substr(row.find_last_of(' ') + 1).c_str(), nullptr);
+  EXPECT_GE(setting, 55) << row;
+  EXPECT_LE(setting, 60) << row;
+  EXPECT_NE(messages_.find("Im Fließweg Nr. 1 wurde kein Rückflussverhinderer gefunden!"), std::string::npos)
+      << messages_;
+  EXPECT_EQ(messages_.find("Fehler Ventil"), std::string::npos) << messages_;
+}
+
+// The circulation simulation: the pump of the house is the neutral one without an entered head or a
+// catalogue curve, so no path is supplied; the desktop hears so, the water stands at the surroundings'
+// temperature, the thermal disinfection offers to raise the heater and stops at its limit, and every
+// report still prints finite values.
+TEST_F(InstalledModuleCirculationHouse, TheSimulationReportsTheUnsuppliedPath) {
+  setDrawingSetting("TW_ZIRKSIMULATION", 1);
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  ASSERT_EQ(circulation_.size(), 6u);
+  std::map<std::string, std::string> texts = checkCirculationReports(*this, circulation_, 60.0);
+  EXPECT_NE(messages_.find("Der Fließweg Nr.1 wird nicht mit Pumpenleistung versorgt"), std::string::npos)
+      << messages_;
+  ASSERT_GE(boxes_.boxes.size(), 3u);
+  EXPECT_NE(boxes_.boxes[1].text.find("Soll die Temperatur des Trinkwassererwärmers angehoben werden?"),
+            std::string::npos);
+  EXPECT_NE(boxes_.boxes.back().text.find("über 85 ist nicht sinnvoll"), std::string::npos);
 }
