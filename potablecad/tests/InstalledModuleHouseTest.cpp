@@ -250,8 +250,10 @@ class InstalledModuleCirculationHouse : public InstalledModuleHouse {
     boxes_.Answer(os::IDYES);  // every object on the drinking-water layers; raise the heater's temperature
     CVxRnModuleExports& desk = *installed_.exports();
     desk.Calculate();
-    ASSERT_EQ(desk.calculated, 1);
     for (const VxRnModule::tReport& report : desk.reports) messages_ += report.text + "\n";
+    std::string boxes;
+    for (const auto& box : boxes_.boxes) boxes += box.text + "\n";
+    ASSERT_EQ(desk.calculated, 1) << messages_ << boxes;
     ASSERT_GE(desk.GetReportThemes(themes_), 4);
     for (const VxRnModule::tMainTheme& theme : themes_)
       if (theme.text == "Zirkulation")
@@ -296,10 +298,12 @@ std::vector<std::pair<std::string, std::vector<double>>> circulationRows(const s
 // circulation segment and on the hot-water segments it is attached to (the heat balance lists both, in
 // flow order); finite temperatures that fall along the flow, each segment taking over where the last
 // one ended, between the surroundings and the heater's temperature; no value that is not a number.
-// The six printed reports, by title.
+// The six printed reports, by title. In a pipe-in-pipe riser the inner return takes heat from the
+// hot water around it: there it may warm, though never past the heater's temperature.
 std::map<std::string, std::string> checkCirculationReports(
     InstalledModuleCirculationHouse& house,
-    const std::vector<const VxRnModule::tMainTheme::tSubTheme*>& reports, double heaterC) {
+    const std::vector<const VxRnModule::tMainTheme::tSubTheme*>& reports, double heaterC,
+    bool pipeInPipe = false) {
   std::map<std::string, std::string> texts;
   for (const VxRnModule::tMainTheme::tSubTheme* report : reports) {
     EXPECT_TRUE(report->fill(nullptr, nullptr, report->engine)) << report->text;
@@ -323,18 +327,19 @@ std::map<std::string, std::string> checkCirculationReports(
   int supply = 0, circulation = 0;
   double previous = heaterC;
   for (const auto& [type, values] : rows) {
-    ++(type == "PWH" ? supply : circulation);
+    ++(type.rfind("PWH-C", 0) == 0 ? circulation : supply);
     EXPECT_EQ(values.size(), 11u) << balance;
     if (values.size() != 11u) break;
     const double ambient = values[2], in = values[8], out = values[9];
     EXPECT_NEAR(in, previous, 0.051) << balance;
-    EXPECT_LE(out, in) << balance;
+    EXPECT_LE(out, pipeInPipe && type == "PWH-C(i)" ? heaterC : in) << balance;
     EXPECT_GE(out, ambient) << balance;
     previous = out;
   }
   EXPECT_EQ(supply, 3) << balance;
   EXPECT_EQ(circulation, 1) << balance;
-  EXPECT_EQ(rows.empty() ? "" : rows.back().first, "PWH-C") << "the return closes the flow path";
+  EXPECT_EQ(rows.empty() ? "" : rows.back().first, pipeInPipe ? "PWH-C(i)" : "PWH-C")
+      << "the return closes the flow path";
   return texts;
 }
 
@@ -395,4 +400,31 @@ TEST_F(InstalledModuleCirculationHouse, TheSimulationReportsTheUnsuppliedPath) {
   EXPECT_NE(boxes_.boxes[1].text.find("Soll die Temperatur des Trinkwassererwärmers angehoben werden?"),
             std::string::npos);
   EXPECT_NE(boxes_.boxes.back().text.find("über 85 ist nicht sinnvoll"), std::string::npos);
+}
+
+// The house whose circulation return is the inner pipe of a pipe-in-pipe hot riser.
+class InstalledModuleInlinerHouse : public InstalledModuleCirculationHouse {
+ protected:
+  std::string houseDrawing() const override { return "Haus-Inliner.dxf"; }
+};
+
+// Inliner circulation on: the riser's segments and the return become one pipe-in-pipe system whose
+// return warms from the hot water around it; flows, heat losses and a set valve as before.
+TEST_F(InstalledModuleInlinerHouse, TheInlinerCirculationIsCalculated) {
+  setDrawingSetting("INLINER_ZIRKULATION", 1);
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  ASSERT_EQ(circulation_.size(), 6u);
+  std::map<std::string, std::string> texts = checkCirculationReports(*this, circulation_, 60.0, true);
+  if (texts["Wärmebilanz"].empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(texts["Allgemein"].find("Anzahl Rohr-in-Rohr Systeme: 1"), std::string::npos)
+      << texts["Allgemein"];
+  const auto rows = circulationRows(texts["Wärmebilanz"]);
+  ASSERT_FALSE(rows.empty());
+  for (const auto& [type, values] : rows) {
+    EXPECT_NE(type.find("(i)"), std::string::npos) << type;
+    EXPECT_GT(values[7], 0) << type << " mass flow";
+  }
+  EXPECT_GT(rows.front().second[6], 0) << "the outer pipe loses heat";
+  EXPECT_NE(texts["Strangventile"].find("Thermostatventil TZV"), std::string::npos);
+  EXPECT_EQ(messages_.find("Inliner-System"), std::string::npos) << messages_;
 }

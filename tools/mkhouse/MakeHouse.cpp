@@ -1,4 +1,5 @@
-// Writes the drinking-water module's house drawings for its tests: mvkmkhouse [--zirkulation] <target.dxf>.
+// Writes the drinking-water module's house drawings for its tests:
+// mvkmkhouse [--zirkulation | --inliner] <target.dxf>.
 //
 // A house connection in the cellar feeds a cold-water riser of three floors and, through a tee in the
 // cellar, a water heater with a hot-water riser beside it. Each floor's cold run has three tees to a
@@ -12,7 +13,8 @@
 // With --zirkulation the hot riser ends in a riser tee on the top floor whose upper outlet starts a
 // circulation return on the layer "TW_ZIRK" ("LAYER_TW_TWZ"): over to a thermostatic riser valve, down
 // the house beside the hot riser to the circulation pump in the cellar and into the heater's third
-// connection.
+// connection. With --inliner the return is the inner pipe of a pipe-in-pipe riser: the top tee and a
+// fitting at each of the heater's hot outlet and return inlet are the inliner fittings (key "IZ").
 #include "MarvekVars.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -93,9 +95,11 @@ cad::Point3d houseAt(double x, double y, double z) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool circulation = argc == 3 && std::string(argv[1]) == "--zirkulation";
+  const std::string option = argc == 3 ? argv[1] : "";
+  const bool inliner = option == "--inliner";
+  const bool circulation = inliner || option == "--zirkulation";
   if (argc != 2 && !circulation) {
-    std::fprintf(stderr, "usage: mvkmkhouse [--zirkulation] <target.dxf>\n");
+    std::fprintf(stderr, "usage: mvkmkhouse [--zirkulation | --inliner] <target.dxf>\n");
     return 2;
   }
   const char* target = argv[argc - 1];
@@ -150,8 +154,19 @@ int main(int argc, char** argv) {
     std::vector<double> tees;
     double end;
   };
-  const Riser risers[] = {{houseAt(0, 0, -5000 + s), 0, 0, {2000, 3500, 5000}, 6500},
-                          {houseAt(1000, 500, -5000), 1000, 500, {3600, 5100}, 6600}};
+  // Inliner fittings: one upright, taking in below and giving out above, one lying along y, taking in
+  // a stub further along y; the turning tee is a riser tee.
+  const cad::ObjectId inlinerUp =
+      inliner ? house.block("TW_IZ_FORMSTUECK_V", {houseAt(0, 0, 0), houseAt(0, 0, 2 * s)}) : cad::ObjectId();
+  const cad::ObjectId inlinerAlong =
+      inliner ? house.block("TW_IZ_FORMSTUECK_H", {houseAt(0, s, 0), houseAt(0, 0, 0)}) : cad::ObjectId();
+  const cad::ObjectId inlinerTee =
+      inliner ? house.block("TW_IZ_TSTUECK", {houseAt(0, 0, -s), houseAt(0, 0, s), houseAt(s, 0, 0)})
+              : cad::ObjectId();
+  if (inliner) house.insert(inlinerUp, houseAt(1000, 500, -5000));
+  const Riser risers[] = {
+      {houseAt(0, 0, -5000 + s), 0, 0, {2000, 3500, 5000}, 6500},
+      {houseAt(1000, 500, inliner ? -5000 + 2 * s : -5000), 1000, 500, {3600, 5100}, 6600}};
   for (const Riser& riser : risers) {
     house.layerNow = riser.y == 0 ? kHouseColdLayer : kHouseHotLayer;
     cad::Point3d riserEnd = riser.start;
@@ -161,7 +176,7 @@ int main(int argc, char** argv) {
       // With circulation the hot riser's top is a tee too: its upper outlet starts the return.
       const bool topTee = circulation && riser.y != 0;
       if (floor < 2 || topTee) {
-        house.insert(riserTee, houseAt(riser.x, riser.y, z));
+        house.insert(inliner && floor == 2 ? inlinerTee : riserTee, houseAt(riser.x, riser.y, z));
         house.pipe(riserEnd, houseAt(riser.x, riser.y, z - s));
         riserEnd = houseAt(riser.x, riser.y, z + s);
         runStart = houseAt(riser.x + s, riser.y, z);
@@ -199,8 +214,9 @@ int main(int argc, char** argv) {
     house.pipe(houseAt(x, y, over), houseAt(x, y, top + s));
     house.pipe(houseAt(x, y, top - s), houseAt(x, y, -4000 + s));
     house.pipe(houseAt(x, y, -4000 - s), houseAt(x, y, -5000));
-    house.pipe(houseAt(x, y, -5000), houseAt(x, 250, -5000));
+    if (!inliner) house.pipe(houseAt(x, y, -5000), houseAt(x, 250, -5000));
     house.layerNow = kHouseSymbolLayer;
+    if (inliner) house.insert(inlinerAlong, houseAt(x, 250, -5000));
     house.insert(valve, houseAt(x, y, top));
     house.insert(pump, houseAt(x, y, -4000));
   }
