@@ -2,11 +2,16 @@
 #include "../../platform/gfx/tests/TestSupport.h"
 #include "../../platform/os/tests/TestSupport.h"
 #include "CtrString.h"
+#include "DataTree.h"
 #include "InstalledModuleSupport.h"
 #include "MarvekVars.h"
 #include "PrintEngine.h"
 #include "RegUtil.h"
 #include "VxRnModuleExports.h"
+#include "ZPumpeDlg.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
 #include "gfx/DC.h"
 #include "modelcore/CatalogManager.h"
 #include "mvkArmaturenContainer.h"
@@ -248,6 +253,13 @@ class InstalledModuleCirculationHouse : public InstalledModuleHouse {
         vars.setString("TW_TSTRV", &text, kVarsDrawing, 0);
     }
     boxes_.Answer(os::IDYES);  // every object on the drinking-water layers; raise the heater's temperature
+    recalculate();
+  }
+  // The desktop's calculation command once more, the reports taken anew.
+  void recalculate() {
+    messages_.clear();
+    themes_.RemoveAll();
+    circulation_.clear();
     CVxRnModuleExports& desk = *installed_.exports();
     desk.Calculate();
     for (const VxRnModule::tReport& report : desk.reports) messages_ += report.text + "\n";
@@ -388,8 +400,9 @@ TEST_F(InstalledModuleCirculationHouse, TheStandardMethodCalculatesTheCirculatio
 // The circulation simulation: the pump of the house is the neutral one without an entered head or a
 // catalogue curve, so no path is supplied; the desktop hears so, the water stands at the surroundings'
 // temperature, the thermal disinfection offers to raise the heater and stops at its limit, and every
-// report still prints finite values.
-TEST_F(InstalledModuleCirculationHouse, TheSimulationReportsTheUnsuppliedPath) {
+// report still prints finite values. With a head entered in the pump's dialog the water circulates in
+// both operating cases.
+TEST_F(InstalledModuleCirculationHouse, TheSimulationNeedsThePumpsHead) {
   setDrawingSetting("TW_ZIRKSIMULATION", 1);
   ASSERT_NO_FATAL_FAILURE(calculate());
   ASSERT_EQ(circulation_.size(), 6u);
@@ -400,6 +413,42 @@ TEST_F(InstalledModuleCirculationHouse, TheSimulationReportsTheUnsuppliedPath) {
   EXPECT_NE(boxes_.boxes[1].text.find("Soll die Temperatur des Trinkwassererwärmers angehoben werden?"),
             std::string::npos);
   EXPECT_NE(boxes_.boxes.back().text.find("über 85 ist nicht sinnvoll"), std::string::npos);
+
+  // The user enters the pump's head in its dialog (reached from the desktop) and calculates again: the
+  // simulation now finds a circulation flow that keeps the water hot.
+  cad::ObjectId pump;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::BlockReference> insert(id, cad::OpenMode::kForRead);
+      if (!insert) continue;
+      cad::ObjectPointer<cad::BlockTableRecord> block(insert->blockTableRecord(), cad::OpenMode::kForRead);
+      if (block && block->getName() == "TW_ZPUMPE") pump = id;
+    }
+  }
+  ASSERT_FALSE(pump.isNull());
+  host_.Then([](ui::HWND d) { ui::Click(ui::GetDlgItem(d, CZPumpeDlg::kAutomatic)); });
+  host_.Then([](ui::HWND d) {
+    ui::SetFocus(ui::GetDlgItem(d, CZPumpeDlg::kHead));
+    ui::SetWindowText(ui::GetDlgItem(d, CZPumpeDlg::kHead), "1.5");
+  });
+  host_.Then([](ui::HWND d) { ui::Click(ui::GetDlgItem(d, ui::IDOK)); });
+  void* tree = nullptr;
+  EXPECT_TRUE(installed_.exports()->EditComponent(pump, &tree, 0));
+  delete static_cast<CNode*>(tree);
+  ASSERT_NO_FATAL_FAILURE(recalculate());
+  texts = checkCirculationReports(*this, circulation_, 60.0);
+  for (const auto& [type, values] : circulationRows(texts["Wärmebilanz"])) {
+    EXPECT_GT(values[6], 0) << type << " heat loss";
+    EXPECT_GT(values[7], 0) << type << " mass flow";
+    EXPECT_GT(values[9], 55) << type << " stays hot";
+  }
+  // Both operating cases are supplied now; the simulation designs no valve, so the one without a
+  // chosen valve is named.
+  for (const char* gone : {"Pumpenleistung", "Temperaturunterschreitung"})
+    EXPECT_EQ(messages_.find(gone), std::string::npos) << gone << "\n" << messages_;
+  EXPECT_NE(messages_.find("Strangregulierventil Nr. 90: Kein passendes Ventil gefunden!"), std::string::npos)
+      << messages_;
 }
 
 // The house whose circulation return is the inner pipe of a pipe-in-pipe hot riser.
