@@ -384,6 +384,15 @@ TEST_F(InstalledModuleCirculationHouse, TheStandardMethodCalculatesTheCirculatio
       << texts["Pumpen"];
   EXPECT_GT(flow, 0);
   EXPECT_GT(head, 0);
+  // FL, L, m, R·L, Z, dp Arm, dp Ventil, dp ges, dp Pumpe, dp Rest: the valve takes its share of the
+  // path's loss, and the pump's head covers the path.
+  const std::string& paths = texts["Fließweg-Druckverluste"];
+  std::istringstream path(paths.substr(paths.find("Zirkulationsanlage Nr. 1") + 24));
+  double columns[10] = {};
+  for (double& column : columns) ASSERT_TRUE(path >> column) << paths;
+  EXPECT_GT(columns[6], 0) << paths;
+  EXPECT_NEAR(columns[8], columns[7], 0.051) << paths;
+  EXPECT_NEAR(columns[9], 0, 0.051) << paths;
   // The valve's row ends in its setting: the set temperature within its series' range.
   const std::string& valves = texts["Strangventile"];
   const std::string row = valves.substr(
