@@ -404,6 +404,13 @@ TEST_F(InstalledModuleCirculationHouse, TheStandardMethodCalculatesTheCirculatio
   EXPECT_NE(messages_.find("Im Fließweg Nr. 1 wurde kein Rückflussverhinderer gefunden!"), std::string::npos)
       << messages_;
   EXPECT_EQ(messages_.find("Fehler Ventil"), std::string::npos) << messages_;
+
+  // The desktop's next calculation comes to the same circulation.
+  const std::string first = messages_;
+  ASSERT_NO_FATAL_FAILURE(recalculate());
+  EXPECT_EQ(messages_, first);
+  const std::map<std::string, std::string> again = checkCirculationReports(*this, circulation_, 60.0);
+  for (const auto& [title, text] : again) EXPECT_EQ(text, texts[title]) << title;
 }
 
 // The circulation simulation: the pump of the house is the neutral one without an entered head or a
@@ -485,4 +492,9 @@ TEST_F(InstalledModuleInlinerHouse, TheInlinerCirculationIsCalculated) {
   EXPECT_GT(rows.front().second[6], 0) << "the outer pipe loses heat";
   EXPECT_NE(texts["Strangventile"].find("Thermostatventil TZV"), std::string::npos);
   EXPECT_EQ(messages_.find("Inliner-System"), std::string::npos) << messages_;
+
+  // The next calculation builds the pipe-in-pipe system afresh and comes to the same.
+  ASSERT_NO_FATAL_FAILURE(recalculate());
+  const std::map<std::string, std::string> again = checkCirculationReports(*this, circulation_, 60.0, true);
+  for (const auto& [title, text] : again) EXPECT_EQ(text, texts[title]) << title;
 }
