@@ -4,6 +4,7 @@
 #include "EntityUtil.h"
 #include "Hausanschluss.h"
 #include "MarvekVars.h"
+#include "NetContainer.h"
 #include "NetModel.h"
 #include "NetObject.h"
 #include "PipeSystemRegistry.h"
@@ -11,6 +12,7 @@
 #include "PotableVars.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "ZirkAnlage.h"
 #include "cad/Database.h"
 #include "mvkArmaturenContainer.h"
 #include "pipetables/PipeSeriesDialog.h"
@@ -155,7 +157,17 @@ void CVxPotableDesk::Calculate() {
   const PotableCommands& commands = getPotableCommands();
   if (commands.runCalculation && PotableDeskManufacturerData()) commands.runCalculation();
   calculated = config.calcLevel >= 2 ? 1 : 0;
-  if (mvkReportUtil* messages = getNetReportList()) AppendMessages(reports, {messages});
+  AppendMessages(reports, MessageLists(getNetContainer()));
+}
+
+std::vector<const mvkReportUtil*> CVxPotableDesk::MessageLists(mvkNetContainer* network) {
+  if (!network) return {};
+  std::vector<const mvkReportUtil*> lists{network->getReportList()};
+  mvkNetAnlage* current = network->currentAnlage;
+  mvkNetAnlage* circulation = network->firstZirkAnlage;
+  if (current) lists.push_back(current->getReportList());
+  if (circulation && circulation != current) lists.push_back(circulation->getReportList());
+  return lists;
 }
 
 bool CVxPotableDesk::EditLabelSettings() {

@@ -222,6 +222,9 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
   C1988Config& config = getC1988Config();
   checkMethod();
   if (!currentAnlage || config.calcLevel >= C1988Config::kSized || !supply.exists()) return;
+  // The circulation calculation may make a circulation installation with errors the current one; the
+  // statistics and the size check stay with the installation sized here.
+  mvkNetAnlage* const sized = currentAnlage;
   summen.Reset();
   currentAnlage->getReportList()->clear();
   calcWaitProgress(calcDriverRunText(false, variant), 5);
@@ -285,8 +288,8 @@ void mvkNetContainer::sizeNetwork(const std::string* variant, bool finalRun) {
     if (isEjectionCheckEnabled()) checkEjectionTime();
     storeFlushingVolumes();
   }
-  buildNetworkStatistics(currentAnlage);
-  checkNominalSizes(currentAnlage);
+  buildNetworkStatistics(sized);
+  checkNominalSizes(sized);
   if (finalRun) markCriticalFliesswege();
   config.calcLevel = C1988Config::kSized;
   calculateAll();

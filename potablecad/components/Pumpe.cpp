@@ -338,7 +338,9 @@ double Pumpe::getPumpHead(bool disinfection, double massFlow, double temperature
   const double volumeFlow = density > 0 ? massFlow / density : 0;
   const mvkPumpe* chosen = getCatalogPump();
   const PumpenEinstellung& state = disinfection ? disinfectionSetting : normalSetting;
-  if (!chosen) return (disinfection ? disinfectionHead : head) * 10000;
+  // An entered head is the one head of a pump without a catalogue curve: it drives thermal
+  // disinfection too (the disinfection head is only ever the computed requirement).
+  if (!chosen) return (disinfection && !isHeadEntered() ? disinfectionHead : head) * 10000;
   CLinearInterpolation& cache = disinfection ? disinfectionCurve : normalCurve;
   if (rebuild) {
     cache.RemoveAll();

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class mvkNetContainer;
 class mvkReportUtil;
 
 class CVxPotableDesk : public CVxRnModuleExports {
@@ -40,6 +41,9 @@ class CVxPotableDesk : public CVxRnModuleExports {
   // kind 1 below level 1001, else 2, with the object id of the message's object.
   static void AppendMessages(CArrayEx<VxRnModule::tReport>& reports,
                              const std::vector<const mvkReportUtil*>& lists);
+  // The message lists of the captured network in that order: the container's, its current
+  // installation's and its first circulation installation's (once when both are one); none without it.
+  static std::vector<const mvkReportUtil*> MessageLists(mvkNetContainer* network);
 
   // A drawing setting of the module (empty when missing).
   static std::string ReadSetting(const std::string& name);

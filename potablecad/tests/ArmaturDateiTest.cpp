@@ -187,7 +187,8 @@ TEST(ArmaturDatei, ReadsTheInstalledValveCatalogue) {
   double kv = 0;
   EXPECT_TRUE(dn20->findNearestEinstellung(1.0, kv));
   EXPECT_DOUBLE_EQ(kv, 1.10);
-  const mvkArmaturenAusf* twt = katalog.findArmatur("Thermowerk Rauhenstein", "Thermostatventil TZV", "");
+  const mvkArmaturenAusf* twt =
+      katalog.findArmatur("Thermowerk Rauhenstein", "Thermostatventil TZV", "Messing");
   ASSERT_NE(twt, nullptr);
   const auto* t15 = dynamic_cast<const mvkArmaturTSTRV*>(twt->findAusfuehrung(15, true));
   ASSERT_NE(t15, nullptr);

@@ -2,13 +2,20 @@
 #include "../../platform/gfx/tests/TestSupport.h"
 #include "../../platform/os/tests/TestSupport.h"
 #include "CtrString.h"
+#include "DataTree.h"
 #include "InstalledModuleSupport.h"
+#include "MarvekVars.h"
 #include "PrintEngine.h"
 #include "RegUtil.h"
 #include "VxRnModuleExports.h"
 #include "WaitMessageTestSupport.h"
+#include "ZPumpeDlg.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
 #include "gfx/DC.h"
 #include "modelcore/CatalogManager.h"
+#include "mvkArmaturenContainer.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "ui/Controls.h"
@@ -18,8 +25,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,19 +75,28 @@ class HouseWaitBar : public WaitStepsBar {
 // list of the installation's user catalogue and the drawing's symbol catalogue (Haus.tec).
 class InstalledModuleHouse : public CadTestDrawing {
  protected:
+  // The drawing of tests/data the fixture opens.
+  virtual std::string houseDrawing() const { return "Haus.dxf"; }
   void SetUp() override {
     CadTestDrawing::SetUp();
     // The user's languages, as the installation enters them.
     CRegUtil::setLanguage("de");
     CRegUtil::setPrintLanguage("de");
-    ASSERT_EQ(db.readDxfFile(MVK_TEST_DATA_DIR "/Haus.dxf"), cad::eOk);
+    ASSERT_EQ(db.readDxfFile(std::string(MVK_TEST_DATA_DIR "/") + houseDrawing()), cad::eOk);
     ostest::Touch(
         folder_.path() + "/desktop.info",
         std::string("[DESKTOP_INFO]\nVERSION:1\n[KATALOG]\nID:RN_USER\nNAME:Benutzerdefiniert\nPFAD:") +
             MVK_COMMON_DIR +
             "/Marvek/Kataloge/Benutzer\nARTEN:RS_TW\nMMD:Benutzer.mmd\n"
             "[ENDE_KATALOG]\n[KATALOG]\nID:TW_HAUS\nNAME:Haus\nPFAD:" MVK_TEST_DATA_DIR
-            "\nARTEN:TEC_TW\nTecFile_TW:Haus.tec\n[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
+            "\nARTEN:TEC_TW\nTecFile_TW:Haus.tec\n[ENDE_KATALOG]\n[KATALOG]\nID:TW_CORVALT\nNAME:Corvalt "
+            "Pumpen\nPFAD:" +
+            MVK_COMMON_DIR +
+            "/Marvek/Kataloge/Corvalt\nARTEN:PMP_TW\nMMD:Corvalt.mmd\nPMP_TW:Pumpen/Corvalt.pmp\n"
+            "[ENDE_KATALOG]\n[KATALOG]\nID:TW_STRANGVENTILE\nNAME:Strangregulierventile\nPFAD:" +
+            MVK_COMMON_DIR +
+            "/Marvek/Kataloge/Strangventile\nARTEN:PVF2\nPVF2:Talbach_TWZ.txt\nPVF2:Rauhenstein_TWT.txt\n"
+            "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
   }
   // The host unloads the module before the process ends (its captured network is freed then).
   void TearDown() override {
@@ -87,6 +108,30 @@ class InstalledModuleHouse : public CadTestDrawing {
   }
   bool openCatalogues() {  // as the host does
     return mvkCatalogManager::getInstance()->init(folder_.path() + "/desktop.info", "", {});
+  }
+  // Prints the report to a PDF of the folder through the module's fill entry; the PDF's text (empty
+  // without pdftotext).
+  std::string printReport(const VxRnModule::tMainTheme::tSubTheme& report, const std::string& name) {
+    const std::string pdf = folder_.path() + "/" + name + ".pdf";
+    {
+      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+      ui::CPrintInfo info;
+      EXPECT_FALSE(report.fill(dc.get(), &info, report.engine)) << report.text;
+      const int pages = report.engine->GetPageCount();
+      EXPECT_GT(pages, 0) << report.text;
+      dc->StartDoc(report.text);
+      for (int page = 0; page < pages; ++page) {
+        dc->StartPage();
+        report.engine->SetCurPage(page);
+        report.engine->SetEngineDC(dc.get());
+        report.engine->RenderPage(0, 0);
+        dc->EndPage();
+      }
+      report.engine->SetEngineDC(nullptr);
+      dc->EndDoc();
+    }
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return {};
+    return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   }
 
   InstalledPotableModule installed_;
@@ -138,26 +183,8 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   EXPECT_EQ(entries, 26);
   ASSERT_NE(segments, nullptr);
   EXPECT_TRUE(segments->fill(nullptr, nullptr, segments->engine));
-  const std::string pdf = folder_.path() + "/teilstrecken.pdf";
-  {
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-    ui::CPrintInfo info;
-    EXPECT_FALSE(segments->fill(dc.get(), &info, segments->engine));
-    const int pages = segments->engine->GetPageCount();
-    ASSERT_GT(pages, 0);
-    dc->StartDoc("Teilstrecken");
-    for (int page = 0; page < pages; ++page) {
-      dc->StartPage();
-      segments->engine->SetCurPage(page);
-      segments->engine->SetEngineDC(dc.get());
-      segments->engine->RenderPage(0, 0);
-      dc->EndPage();
-    }
-    segments->engine->SetEngineDC(nullptr);
-    dc->EndDoc();
-  }
-  if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
-    const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  const std::string text = printReport(*segments, "teilstrecken");
+  if (!text.empty()) {
     // The house connection's segment branches to the cold riser and the heater; the hot-water segments
     // (PWH) are sized too; the runs end at the taps; the pipes took the drawing's default series.
     for (const char* word :
@@ -188,3 +215,280 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
 }
 
 }  // namespace
+
+// The house with a circulation return from the top of the hot riser through a thermostatic riser valve
+// and the circulation pump back into the heater (tools/mkhouse --zirkulation).
+class InstalledModuleCirculationHouse : public InstalledModuleHouse {
+ protected:
+  std::string houseDrawing() const override { return "Haus-Zirkulation.dxf"; }
+
+  // A drawing setting the module reads when it opens the drawing's data.
+  void setDrawingSetting(const char* key, int value) {
+    MARVEKVARS vars{&db};
+    vars.putInt(key, value, kVarsDrawing);
+  }
+
+  // The module initialised with the catalogues, the thermostatic valve series of the installed valve
+  // catalogue preselected as the desktop stores it, and the house calculated; the circulation reports
+  // of the report tree (its entries 9 to 14).
+  void calculate() {
+    ASSERT_NO_FATAL_FAILURE(installed_.start());
+    ASSERT_TRUE(openCatalogues());
+    {
+      mvkArmaturenContainer katalog, chosen;
+      katalog.loadKataloge();
+      const mvkArmaturenAusf* series =
+          katalog.findArmatur("Thermowerk Rauhenstein", "Thermostatventil TZV", "Messing");
+      ASSERT_NE(series, nullptr);
+      ASSERT_TRUE(chosen.insertAusf(series));
+      const std::string text = chosen.toText();
+      MARVEKVARS vars{&db};
+      if (vars.addString("TW_TSTRV", &text, kVarsDrawing) == 1)
+        vars.setString("TW_TSTRV", &text, kVarsDrawing, 0);
+    }
+    boxes_.Answer(os::IDYES);  // every object on the drinking-water layers; raise the heater's temperature
+    recalculate();
+  }
+  // The desktop's calculation command once more, the reports taken anew.
+  void recalculate() {
+    messages_.clear();
+    themes_.RemoveAll();
+    circulation_.clear();
+    CVxRnModuleExports& desk = *installed_.exports();
+    desk.Calculate();
+    for (const VxRnModule::tReport& report : desk.reports) messages_ += report.text + "\n";
+    std::string boxes;
+    for (const auto& box : boxes_.boxes) boxes += box.text + "\n";
+    ASSERT_EQ(desk.calculated, 1) << messages_ << boxes;
+    ASSERT_GE(desk.GetReportThemes(themes_), 4);
+    for (const VxRnModule::tMainTheme& theme : themes_)
+      if (theme.text == "Zirkulation")
+        for (const VxRnModule::tMainTheme::tSubTheme& report : theme.subThemes)
+          circulation_.push_back(&report);
+  }
+
+  std::string messages_;
+  CArrayEx<VxRnModule::tMainTheme> themes_;
+
+ public:
+  std::string print(const VxRnModule::tMainTheme::tSubTheme& report) {
+    return printReport(report, "zirkulation" + std::to_string(++printed_));
+  }
+
+ private:
+  int printed_ = 0;
+
+ protected:
+  std::vector<const VxRnModule::tMainTheme::tSubTheme*> circulation_;
+};
+
+// The rows of a circulation report whose first column is a number and whose second is a line type
+// ("PWH", "PWH-C"): the type and the numbers after it.
+std::vector<std::pair<std::string, std::vector<double>>> circulationRows(const std::string& text) {
+  std::vector<std::pair<std::string, std::vector<double>>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string number, type;
+    if (!(words >> number >> type) || number.find_first_not_of("0123456789") != std::string::npos ||
+        type.rfind("PWH", 0) != 0)
+      continue;
+    std::vector<double> values;
+    for (std::string word; words >> word;) values.push_back(std::strtod(word.c_str(), nullptr));
+    rows.emplace_back(type, values);
+  }
+  return rows;
+}
+
+// What every circulation run of the house shows: one installation; circulation records on the
+// circulation segment and on the hot-water segments it is attached to (the heat balance lists both, in
+// flow order); finite temperatures that fall along the flow, each segment taking over where the last
+// one ended, between the surroundings and the heater's temperature; no value that is not a number.
+// The six printed reports, by title. In a pipe-in-pipe riser the inner return takes heat from the
+// hot water around it: there it may warm, though never past the heater's temperature.
+std::map<std::string, std::string> checkCirculationReports(
+    InstalledModuleCirculationHouse& house,
+    const std::vector<const VxRnModule::tMainTheme::tSubTheme*>& reports, double heaterC,
+    bool pipeInPipe = false) {
+  std::map<std::string, std::string> texts;
+  for (const VxRnModule::tMainTheme::tSubTheme* report : reports) {
+    EXPECT_TRUE(report->fill(nullptr, nullptr, report->engine)) << report->text;
+    texts[report->text] = house.print(*report);
+  }
+  const std::string& balance = texts["Wärmebilanz"];
+  if (balance.empty()) return texts;  // no pdftotext
+  for (const auto& [title, text] : texts) {
+    EXPECT_NE(text.find("Zirkulation - " + title), std::string::npos) << text;
+    EXPECT_NE(text.find("Zirkulationsanlage Nr. 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Zirkulationsanlage Nr. 2"), std::string::npos) << text;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+      std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+      const std::string number = word.substr(std::min(word.find_first_not_of("+-"), word.size()));
+      EXPECT_TRUE(number.rfind("nan", 0) != 0 && number.rfind("inf", 0) != 0) << word << "\n" << text;
+    }
+  }
+  // TS Typ DN s ta Lambda q L Q m t1 t2 dt
+  const auto rows = circulationRows(balance);
+  int supply = 0, circulation = 0;
+  double previous = heaterC;
+  for (const auto& [type, values] : rows) {
+    ++(type.rfind("PWH-C", 0) == 0 ? circulation : supply);
+    EXPECT_EQ(values.size(), 11u) << balance;
+    if (values.size() != 11u) break;
+    const double ambient = values[2], in = values[8], out = values[9];
+    EXPECT_NEAR(in, previous, 0.051) << balance;
+    EXPECT_LE(out, pipeInPipe && type == "PWH-C(i)" ? heaterC : in) << balance;
+    EXPECT_GE(out, ambient) << balance;
+    previous = out;
+  }
+  EXPECT_EQ(supply, 3) << balance;
+  EXPECT_EQ(circulation, 1) << balance;
+  EXPECT_EQ(rows.empty() ? "" : rows.back().first, pipeInPipe ? "PWH-C(i)" : "PWH-C")
+      << "the return closes the flow path";
+  return texts;
+}
+
+// The standard method on the house: besides what every run shows, heat losses and a circulation flow
+// on every segment, a required pump head and a thermostatic riser valve set to a temperature of its
+// catalogue series; the calculation's messages reach the desktop.
+TEST_F(InstalledModuleCirculationHouse, TheStandardMethodCalculatesTheCirculation) {
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  ASSERT_EQ(circulation_.size(), 6u);
+  std::map<std::string, std::string> texts = checkCirculationReports(*this, circulation_, 60.0);
+  if (texts["Wärmebilanz"].empty()) GTEST_SKIP() << "pdftotext is missing";
+  for (const auto& [type, values] : circulationRows(texts["Wärmebilanz"])) {
+    EXPECT_GT(values[6], 0) << type << " heat loss";
+    EXPECT_GT(values[7], 0) << type << " mass flow";
+  }
+  for (const auto& [type, values] : circulationRows(texts["Teilstrecken-Druckverluste"]))
+    EXPECT_GT(values[1], 0) << type << " mass flow";
+  for (const char* word : {"Thermowerk Rauhenstein", "Thermostatventil TZV", "DN 15", "Neutrale Umwälzpumpe",
+                           "Regulärer Betrieb", "Thermische Desinfektion", "Anzahl Pumpen: 1",
+                           "Anzahl Strangregulierventile: 1"}) {
+    bool found = false;
+    for (const auto& [title, text] : texts) found = found || text.find(word) != std::string::npos;
+    EXPECT_TRUE(found) << word;
+  }
+  // Nr. Bezeichnung Q [l/h] Förderhöhe [m] T
+  double flow = 0, head = 0;
+  ASSERT_EQ(std::sscanf(texts["Pumpen"].substr(texts["Pumpen"].find("Umwälzpumpe") + 12).c_str(), "%lf %lf",
+                        &flow, &head),
+            2)
+      << texts["Pumpen"];
+  EXPECT_GT(flow, 0);
+  EXPECT_GT(head, 0);
+  // FL, L, m, R·L, Z, dp Arm, dp Ventil, dp ges, dp Pumpe, dp Rest: the valve takes its share of the
+  // path's loss, and the pump's head covers the path.
+  const std::string& paths = texts["Fließweg-Druckverluste"];
+  std::istringstream path(paths.substr(paths.find("Zirkulationsanlage Nr. 1") + 24));
+  double columns[10] = {};
+  for (double& column : columns) ASSERT_TRUE(path >> column) << paths;
+  EXPECT_GT(columns[6], 0) << paths;
+  EXPECT_NEAR(columns[8], columns[7], 0.051) << paths;
+  EXPECT_NEAR(columns[9], 0, 0.051) << paths;
+  // The valve's row ends in its setting: the set temperature within its series' range.
+  const std::string& valves = texts["Strangventile"];
+  const std::string row = valves.substr(
+      valves.find("Thermowerk Rauhenstein"),
+      valves.find('\n', valves.find("Thermowerk Rauhenstein")) - valves.find("Thermowerk Rauhenstein"));
+  const double setting = std::strtod(row.substr(row.find_last_of(' ') + 1).c_str(), nullptr);
+  EXPECT_GE(setting, 55) << row;
+  EXPECT_LE(setting, 60) << row;
+  EXPECT_NE(messages_.find("Im Fließweg Nr. 1 wurde kein Rückflussverhinderer gefunden!"), std::string::npos)
+      << messages_;
+  EXPECT_EQ(messages_.find("Fehler Ventil"), std::string::npos) << messages_;
+
+  // The desktop's next calculation comes to the same circulation.
+  const std::string first = messages_;
+  ASSERT_NO_FATAL_FAILURE(recalculate());
+  EXPECT_EQ(messages_, first);
+  const std::map<std::string, std::string> again = checkCirculationReports(*this, circulation_, 60.0);
+  for (const auto& [title, text] : again) EXPECT_EQ(text, texts[title]) << title;
+}
+
+// The circulation simulation: the pump of the house is the neutral one without an entered head or a
+// catalogue curve, so no path is supplied; the desktop hears so, the water stands at the surroundings'
+// temperature, the thermal disinfection offers to raise the heater and stops at its limit, and every
+// report still prints finite values. With a head entered in the pump's dialog the water circulates in
+// both operating cases.
+TEST_F(InstalledModuleCirculationHouse, TheSimulationNeedsThePumpsHead) {
+  setDrawingSetting("TW_ZIRKSIMULATION", 1);
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  ASSERT_EQ(circulation_.size(), 6u);
+  std::map<std::string, std::string> texts = checkCirculationReports(*this, circulation_, 60.0);
+  EXPECT_NE(messages_.find("Der Fließweg Nr.1 wird nicht mit Pumpenleistung versorgt"), std::string::npos)
+      << messages_;
+  ASSERT_GE(boxes_.boxes.size(), 3u);
+  EXPECT_NE(boxes_.boxes[1].text.find("Soll die Temperatur des Trinkwassererwärmers angehoben werden?"),
+            std::string::npos);
+  EXPECT_NE(boxes_.boxes.back().text.find("über 85 ist nicht sinnvoll"), std::string::npos);
+
+  // The user enters the pump's head in its dialog (reached from the desktop) and calculates again: the
+  // simulation now finds a circulation flow that keeps the water hot.
+  cad::ObjectId pump;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::BlockReference> insert(id, cad::OpenMode::kForRead);
+      if (!insert) continue;
+      cad::ObjectPointer<cad::BlockTableRecord> block(insert->blockTableRecord(), cad::OpenMode::kForRead);
+      if (block && block->getName() == "TW_ZPUMPE") pump = id;
+    }
+  }
+  ASSERT_FALSE(pump.isNull());
+  host_.Then([](ui::HWND d) { ui::Click(ui::GetDlgItem(d, CZPumpeDlg::kAutomatic)); });
+  host_.Then([](ui::HWND d) {
+    ui::SetFocus(ui::GetDlgItem(d, CZPumpeDlg::kHead));
+    ui::SetWindowText(ui::GetDlgItem(d, CZPumpeDlg::kHead), "1.5");
+  });
+  host_.Then([](ui::HWND d) { ui::Click(ui::GetDlgItem(d, ui::IDOK)); });
+  void* tree = nullptr;
+  EXPECT_TRUE(installed_.exports()->EditComponent(pump, &tree, 0));
+  delete static_cast<CNode*>(tree);
+  ASSERT_NO_FATAL_FAILURE(recalculate());
+  texts = checkCirculationReports(*this, circulation_, 60.0);
+  for (const auto& [type, values] : circulationRows(texts["Wärmebilanz"])) {
+    EXPECT_GT(values[6], 0) << type << " heat loss";
+    EXPECT_GT(values[7], 0) << type << " mass flow";
+    EXPECT_GT(values[9], 55) << type << " stays hot";
+  }
+  // Both operating cases are supplied now; the simulation designs no valve, so the one without a
+  // chosen valve is named.
+  for (const char* gone : {"Pumpenleistung", "Temperaturunterschreitung"})
+    EXPECT_EQ(messages_.find(gone), std::string::npos) << gone << "\n" << messages_;
+  EXPECT_NE(messages_.find("Strangregulierventil Nr. 90: Kein passendes Ventil gefunden!"), std::string::npos)
+      << messages_;
+}
+
+// The house whose circulation return is the inner pipe of a pipe-in-pipe hot riser.
+class InstalledModuleInlinerHouse : public InstalledModuleCirculationHouse {
+ protected:
+  std::string houseDrawing() const override { return "Haus-Inliner.dxf"; }
+};
+
+// Inliner circulation on: the riser's segments and the return become one pipe-in-pipe system whose
+// return warms from the hot water around it; flows, heat losses and a set valve as before.
+TEST_F(InstalledModuleInlinerHouse, TheInlinerCirculationIsCalculated) {
+  setDrawingSetting("INLINER_ZIRKULATION", 1);
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  ASSERT_EQ(circulation_.size(), 6u);
+  std::map<std::string, std::string> texts = checkCirculationReports(*this, circulation_, 60.0, true);
+  if (texts["Wärmebilanz"].empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(texts["Allgemein"].find("Anzahl Rohr-in-Rohr Systeme: 1"), std::string::npos)
+      << texts["Allgemein"];
+  const auto rows = circulationRows(texts["Wärmebilanz"]);
+  ASSERT_FALSE(rows.empty());
+  for (const auto& [type, values] : rows) {
+    EXPECT_NE(type.find("(i)"), std::string::npos) << type;
+    EXPECT_GT(values[7], 0) << type << " mass flow";
+  }
+  EXPECT_GT(rows.front().second[6], 0) << "the outer pipe loses heat";
+  EXPECT_NE(texts["Strangventile"].find("Thermostatventil TZV"), std::string::npos);
+  EXPECT_EQ(messages_.find("Inliner-System"), std::string::npos) << messages_;
+
+  // The next calculation builds the pipe-in-pipe system afresh and comes to the same.
+  ASSERT_NO_FATAL_FAILURE(recalculate());
+  const std::map<std::string, std::string> again = checkCirculationReports(*this, circulation_, 60.0, true);
+  for (const auto& [title, text] : again) EXPECT_EQ(text, texts[title]) << title;
+}

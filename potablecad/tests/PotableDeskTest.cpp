@@ -2,8 +2,11 @@
 
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "Config1988.h"
+#include "NetAnlage.h"
+#include "NetContainer.h"
 #include "NetObject.h"
 #include "ReportUtil.h"
+#include "ZirkAnlage.h"
 #include "os/Module.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +160,26 @@ TEST_F(PotableDeskTest, CalculateFilesMessagesAndTheState) {
                                                            {2, installation.getAt(0).text},
                                                            {1, installation.getAt(1).text}}));
   EXPECT_TRUE(reports[0].objectId.isNull());
+}
+
+// The desktop hears the network's messages, the current installation's and those of the circulation
+// installation: the circulation calculation files its messages there.
+TEST_F(PotableDeskTest, MessageListsOfTheNetworkAndItsInstallations) {
+  EXPECT_TRUE(CVxPotableDesk::MessageLists(nullptr).empty());
+  mvkNetContainer network;
+  auto supply = std::make_unique<mvkNetAnlage>(0);
+  auto circulation = std::make_unique<mvkZirkAnlage>();
+  using Lists = std::vector<const mvkReportUtil*>;
+  EXPECT_EQ(CVxPotableDesk::MessageLists(&network), Lists{network.getReportList()});
+  network.currentAnlage = supply.get();
+  network.firstZirkAnlage = circulation.get();
+  EXPECT_EQ(CVxPotableDesk::MessageLists(&network),
+            (Lists{network.getReportList(), supply->getReportList(), circulation->getReportList()}));
+  network.currentAnlage = circulation.get();  // a circulation installation with errors becomes current
+  EXPECT_EQ(CVxPotableDesk::MessageLists(&network),
+            (Lists{network.getReportList(), circulation->getReportList()}));
+  network.firstZirkAnlage = nullptr;
+  network.currentAnlage = nullptr;
 }
 
 TEST(PotableCadModule, GetImplPtrOfTheInstalledModuleIsOneObject) {

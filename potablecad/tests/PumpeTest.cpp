@@ -129,9 +129,14 @@ TEST_F(PumpeNetwork, HeadWithoutCatalogueAndOutsideTheCirculation) {
   pump_->calcOperatingPoint(25000, false);
   EXPECT_NEAR(pump_->head, 2.5, 1e-9);
   EXPECT_NEAR(pump_->getPumpHead(false, 0.1, 333.15, true), 25000, 1e-6);
+  pump_->calcOperatingPoint(30000, true);
+  EXPECT_NEAR(pump_->getPumpHead(true, 0.1, 348.15, true), 30000, 1e-6) << "the disinfection requirement";
   pump_->flags = Pumpe::kHeadEntered;
   pump_->calcOperatingPoint(40000, false);
+  pump_->calcOperatingPoint(40000, true);
   EXPECT_NEAR(pump_->head, 2.5, 1e-9);  // entered: kept
+  // The entered head is the pump's one head, in thermal disinfection as in normal operation.
+  EXPECT_NEAR(pump_->getPumpHead(true, 0.1, 348.15, true), 25000, 1e-6);
 
   // A catalogue pump without a usable curve reports and gives 0.
   addPumpeCatalogue(*pump_, mvkPumpe::kCurve, {{"0;10000", "200;200"}});

@@ -7,12 +7,14 @@
 #include "SizingBuildingNet.h"
 #include "SizingTestSupport.h"
 #include "ZetaTabellen.h"
+#include "ZirkAnlage.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "sketchport/Sketchport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -246,6 +248,29 @@ TEST_F(SizingDriver, ARunSizesChecksAndStoresWithTheVariantLastCalculated) {
     EXPECT_EQ(mark, 0);
     EXPECT_EQ(network->summen.fliesswegCount, 1);
   }
+}
+
+// A circulation installation with errors becomes the current installation after the circulation
+// calculation; the statistics still go to the installation that was sized, which lists the
+// circulation's summary once, and the circulation keeps its own summary.
+TEST_F(SizingDriver, TheStatisticsStayWithTheSizedInstallation) {
+  singleRun(300000, 0.0005);
+  mvkNetAnlage* sized = network->currentAnlage;
+  network->zirkAnlagen.push_back(std::make_unique<mvkZirkAnlage>());
+  mvkZirkAnlage* circulation = network->zirkAnlagen.back().get();
+  getC1988Config().calcLevel = C1988Config::kCaptured;
+  network->runCalculation();
+  ASSERT_TRUE(circulation->getReportList()->hasErrors()) << "an installation without flow paths";
+  EXPECT_EQ(network->currentAnlage, circulation);
+  const std::vector<std::string>& summary = *circulation->getTextList();
+  ASSERT_FALSE(summary.empty());
+  EXPECT_EQ(summary.front(), "Zirkulationsanlage Nr. 1");
+  const std::vector<std::string>& statistics = *sized->getTextList();
+  ASSERT_FALSE(statistics.empty());
+  EXPECT_EQ(statistics.front(), "Das Trinkwasserrohrnetz enthält:");
+  EXPECT_EQ(std::count(statistics.begin(), statistics.end(), summary.front()), 1);
+  network->zirkAnlagen.clear();
+  network->currentAnlage = sized;
 }
 
 TEST_F(SizingDriver, TheWorstColdPathIsMarkedWhenMarkingIsOn) {

@@ -1,4 +1,5 @@
-// Writes the drinking-water module's house drawing for its tests: mvkmkhouse <target.dxf>.
+// Writes the drinking-water module's house drawings for its tests:
+// mvkmkhouse [--zirkulation | --inliner] <target.dxf>.
 //
 // A house connection in the cellar feeds a cold-water riser of three floors and, through a tee in the
 // cellar, a water heater with a hot-water riser beside it. Each floor's cold run has three tees to a
@@ -8,6 +9,12 @@
 // drawing's settings "LAYER_TW_TWK", "LAYER_TW_TWW" and "LAYER_TW_SYM"), in millimetres. The symbols are
 // blocks whose attributes P1, P2, P3 mark their connection points (a tap: P1 cold, P2 hot); the catalogue
 // file Haus.tec beside the drawing says by block name what each symbol is. Pipes are plain lines.
+//
+// With --zirkulation the hot riser ends in a riser tee on the top floor whose upper outlet starts a
+// circulation return on the layer "TW_ZIRK" ("LAYER_TW_TWZ"): over to a thermostatic riser valve, down
+// the house beside the hot riser to the circulation pump in the cellar and into the heater's third
+// connection. With --inliner the return is the inner pipe of a pipe-in-pipe riser: the top tee and a
+// fitting at each of the heater's hot outlet and return inlet are the inliner fittings (key "IZ").
 #include "MarvekVars.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -25,6 +32,7 @@ namespace {
 constexpr const char* kHouseColdLayer = "TW_KALT";
 constexpr const char* kHouseHotLayer = "TW_WARM";
 constexpr const char* kHouseSymbolLayer = "TW_SYMBOLE";
+constexpr const char* kHouseCirculationLayer = "TW_ZIRK";
 constexpr double kHouseFloorHeight = 3000, kHouseStub = 50;
 
 struct HouseDrawing {
@@ -87,21 +95,28 @@ cad::Point3d houseAt(double x, double y, double z) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: mvkmkhouse <target.dxf>\n");
+  const std::string option = argc == 3 ? argv[1] : "";
+  const bool inliner = option == "--inliner";
+  const bool circulation = inliner || option == "--zirkulation";
+  if (argc != 2 && !circulation) {
+    std::fprintf(stderr, "usage: mvkmkhouse [--zirkulation | --inliner] <target.dxf>\n");
     return 2;
   }
+  const char* target = argv[argc - 1];
   HouseDrawing house;
   cad::setWorkingDatabase(&house.db);
   house.layer(kHouseColdLayer, 4);
   house.layer(kHouseHotLayer, 1);
   house.layer(kHouseSymbolLayer, 3);
+  if (circulation) house.layer(kHouseCirculationLayer, 6);
   {
     MARVEKVARS vars;
-    const std::string cold = kHouseColdLayer, hot = kHouseHotLayer, symbols = kHouseSymbolLayer;
+    const std::string cold = kHouseColdLayer, hot = kHouseHotLayer, symbols = kHouseSymbolLayer,
+                      returns = kHouseCirculationLayer;
     vars.addString("LAYER_TW_TWK", &cold, kVarsDrawing);
     vars.addString("LAYER_TW_TWW", &hot, kVarsDrawing);
     vars.addString("LAYER_TW_SYM", &symbols, kVarsDrawing);
+    if (circulation) vars.addString("LAYER_TW_TWZ", &returns, kVarsDrawing);
   }
   const double s = kHouseStub;
   const cad::ObjectId connection = house.block("TW_HAUSANSCHLUSS", {houseAt(0, 0, 0)});
@@ -111,8 +126,12 @@ int main(int argc, char** argv) {
   // Floor tees take the run along x, pass it on and branch off along y.
   const cad::ObjectId floorTee =
       house.block("TW_TSTUECK", {houseAt(-s, 0, 0), houseAt(s, 0, 0), houseAt(0, s, 0)});
-  // The heater takes cold water in at its insertion point and gives hot water 500 mm further along y.
-  const cad::ObjectId heater = house.block("TW_SPEICHER", {houseAt(0, 0, 0), houseAt(0, 500, 0)});
+  // The heater takes cold water in at its insertion point and gives hot water 500 mm further along y;
+  // with circulation it takes the return back 200 mm along x between them.
+  const cad::ObjectId heater =
+      circulation
+          ? house.block("TW_SPEICHER_ZIRK", {houseAt(0, 0, 0), houseAt(0, 500, 0), houseAt(200, 250, 0)})
+          : house.block("TW_SPEICHER", {houseAt(0, 0, 0), houseAt(0, 500, 0)});
   const cad::ObjectId wc = house.block("TW_WC", {houseAt(0, 0, 0)});
   const cad::ObjectId mixed[] = {house.block("TW_WT", {houseAt(0, 0, 0), houseAt(100, 0, 0)}),
                                  house.block("TW_DU", {houseAt(0, 0, 0), houseAt(100, 0, 0)}),
@@ -135,16 +154,29 @@ int main(int argc, char** argv) {
     std::vector<double> tees;
     double end;
   };
-  const Riser risers[] = {{houseAt(0, 0, -5000 + s), 0, 0, {2000, 3500, 5000}, 6500},
-                          {houseAt(1000, 500, -5000), 1000, 500, {3600, 5100}, 6600}};
+  // Inliner fittings: one upright, taking in below and giving out above, one lying along y, taking in
+  // a stub further along y; the turning tee is a riser tee.
+  const cad::ObjectId inlinerUp =
+      inliner ? house.block("TW_IZ_FORMSTUECK_V", {houseAt(0, 0, 0), houseAt(0, 0, 2 * s)}) : cad::ObjectId();
+  const cad::ObjectId inlinerAlong =
+      inliner ? house.block("TW_IZ_FORMSTUECK_H", {houseAt(0, s, 0), houseAt(0, 0, 0)}) : cad::ObjectId();
+  const cad::ObjectId inlinerTee =
+      inliner ? house.block("TW_IZ_TSTUECK", {houseAt(0, 0, -s), houseAt(0, 0, s), houseAt(s, 0, 0)})
+              : cad::ObjectId();
+  if (inliner) house.insert(inlinerUp, houseAt(1000, 500, -5000));
+  const Riser risers[] = {
+      {houseAt(0, 0, -5000 + s), 0, 0, {2000, 3500, 5000}, 6500},
+      {houseAt(1000, 500, inliner ? -5000 + 2 * s : -5000), 1000, 500, {3600, 5100}, 6600}};
   for (const Riser& riser : risers) {
     house.layerNow = riser.y == 0 ? kHouseColdLayer : kHouseHotLayer;
     cad::Point3d riserEnd = riser.start;
     for (int floor = 0; floor < 3; ++floor) {
       const double z = kHouseFloorHeight * floor;
       cad::Point3d runStart;
-      if (floor < 2) {
-        house.insert(riserTee, houseAt(riser.x, riser.y, z));
+      // With circulation the hot riser's top is a tee too: its upper outlet starts the return.
+      const bool topTee = circulation && riser.y != 0;
+      if (floor < 2 || topTee) {
+        house.insert(inliner && floor == 2 ? inlinerTee : riserTee, houseAt(riser.x, riser.y, z));
         house.pipe(riserEnd, houseAt(riser.x, riser.y, z - s));
         riserEnd = houseAt(riser.x, riser.y, z + s);
         runStart = houseAt(riser.x + s, riser.y, z);
@@ -170,10 +202,28 @@ int main(int argc, char** argv) {
       house.layerNow = kHouseColdLayer;
     }
   }
-  const cad::Status status = house.db.saveAsDxf(argv[1]);
+  if (circulation) {
+    // Valve and pump pass the return on downwards: in at P1 above, out at P2 below.
+    const cad::ObjectId valve = house.block("TW_STRANGVENTIL", {houseAt(0, 0, s), houseAt(0, 0, -s)});
+    const cad::ObjectId pump = house.block("TW_ZPUMPE", {houseAt(0, 0, s), houseAt(0, 0, -s)});
+    const double top = 2 * kHouseFloorHeight, over = top + 300, x = 1200, y = 300;
+    house.layerNow = kHouseCirculationLayer;
+    house.pipe(houseAt(1000, 500, top + s), houseAt(1000, 500, over));
+    house.pipe(houseAt(1000, 500, over), houseAt(x, 500, over));
+    house.pipe(houseAt(x, 500, over), houseAt(x, y, over));
+    house.pipe(houseAt(x, y, over), houseAt(x, y, top + s));
+    house.pipe(houseAt(x, y, top - s), houseAt(x, y, -4000 + s));
+    house.pipe(houseAt(x, y, -4000 - s), houseAt(x, y, -5000));
+    if (!inliner) house.pipe(houseAt(x, y, -5000), houseAt(x, 250, -5000));
+    house.layerNow = kHouseSymbolLayer;
+    if (inliner) house.insert(inlinerAlong, houseAt(x, 250, -5000));
+    house.insert(valve, houseAt(x, y, top));
+    house.insert(pump, houseAt(x, y, -4000));
+  }
+  const cad::Status status = house.db.saveAsDxf(target);
   cad::setWorkingDatabase(nullptr);
   if (status != cad::eOk) {
-    std::fprintf(stderr, "mvkmkhouse: %s not written (%d)\n", argv[1], static_cast<int>(status));
+    std::fprintf(stderr, "mvkmkhouse: %s not written (%d)\n", target, static_cast<int>(status));
     return 1;
   }
   return 0;
