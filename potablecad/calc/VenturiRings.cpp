@@ -189,8 +189,11 @@ void prepareVenturiRingCirculation() {
   for (mvkNetFliessweg* ring : getRingMains()) {
     const mvkNetBauteil* nozzle = findRingVenturi(ring);
     if (!nozzle || !nozzle->zirkRecord) continue;
+    // The ring's segments are carried by the nozzle: linked to their ring, they take no share of the
+    // circulation flow and add no heat loss to the segments before them.
     for (mvkNetTeilstrecke* segment : ring->teilstrecken) {
       segment->forceZirkRecord = true;
+      segment->ringPartner = ring->teilstrecken.front();
       segment->createZirkDaten();
     }
   }

@@ -77,6 +77,8 @@ void mvkNetTeilstrecke::sumSubtreeHeatLoss(ZirkDaten& sums) {
       }
     } else {
       for (mvkNetTeilstrecke* child : children) {
+        // A Venturi ring's heat loss is its nozzle's, already in this segment's own.
+        if (child->ringPartner) continue;
         ZirkDaten part;
         child->sumSubtreeHeatLoss(part);
         own.betrieb.waermestromSumme += part.betrieb.waermestromSumme;

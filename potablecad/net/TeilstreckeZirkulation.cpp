@@ -193,7 +193,12 @@ void mvkNetTeilstrecke::calcZirkPressureLoss() {
     }
     ZirkWerte& values = record.*(sets.front().werte);
     ZirkWerte& part = own.*(sets.front().werte);
-    part.dpRohr = length > 0 ? values.dpRohr * component->getPipeLength() / length : 0.0;
+    // The pipes share the segment's friction; a Venturi nozzle keeps its ring's, which the segment
+    // carries as in the standard method.
+    if (component->isRohr())
+      part.dpRohr = length > 0 ? values.dpRohr * component->getPipeLength() / length : 0.0;
+    else
+      values.dpRohr += part.dpRohr;
     values.dpEinzelwiderstaende += part.dpEinzelwiderstaende;
     values.dpArmaturen += part.dpArmaturen;
     values.dpVentil += part.dpVentil;

@@ -383,6 +383,78 @@ TEST_F(VenturiRingCirculation, TheNozzlesSegmentCountsItsRing) {
   EXPECT_DOUBLE_EQ(record.desinfektion.dpArmaturen, 500);
 }
 
+// In the supply tree the ring's first section hangs below the nozzle's segment, next to the main that
+// goes on. The ring's heat loss counts once (the nozzle's), and the ring takes no share of the flow.
+TEST_F(VenturiRingCirculation, TheRingIsNoBranchOfTheCirculationTree) {
+  VenturiDuese* at = circulatedNozzle();
+  at->zirkRecord.reset();
+  mvkNetTeilstrecke* feeding = segment({pipe(0, kTwWarm), at}, 0);
+  mvkNetTeilstrecke* main = segment({pipe(0, kTwWarm)}, 0, feeding);
+  mvkNetFliessweg* ring = circulatedRing(at, 100, 2);
+  feeding->addChildSegment(ring->teilstrecken[1]);
+  ring->teilstrecken[1]->addChildSegment(ring->teilstrecken[2]);
+  for (mvkNetTeilstrecke* s : {feeding, main}) {
+    s->forceZirkRecord = true;
+    s->createZirkDaten();
+  }
+  prepareVenturiRingCirculation();
+  feeding->zirkRecord->betrieb.massenstrom = feeding->zirkRecord->desinfektion.massenstrom = 0.05;
+  feeding->calcZirkTemperatures();
+  main->zirkRecord->betrieb.waermestrom = 40;
+  main->zirkRecord->desinfektion.waermestrom = 60;
+  const ZirkDaten& own = *feeding->zirkRecord;
+  ASSERT_GT(own.betrieb.waermestrom, 0);  // the ring's, through the nozzle
+  for (const mvkNetTeilstrecke* s : ring->teilstrecken) EXPECT_FALSE(s->isZirkBranch());
+
+  ZirkDaten sums;
+  feeding->sumSubtreeHeatLoss(sums);
+  EXPECT_DOUBLE_EQ(sums.betrieb.waermestromSumme, own.betrieb.waermestrom + 40);
+  EXPECT_DOUBLE_EQ(sums.desinfektion.waermestromSumme, own.desinfektion.waermestrom + 60);
+
+  feeding->zirkRecord->betrieb.massenstrom = 0.08;
+  feeding->zirkRecord->desinfektion.massenstrom = 0.12;
+  feeding->distributeByHeatLoss();
+  EXPECT_DOUBLE_EQ(main->zirkRecord->betrieb.massenstrom, 0.08);
+  EXPECT_DOUBLE_EQ(main->zirkRecord->desinfektion.massenstrom, 0.12);
+  for (const mvkNetTeilstrecke* s : ring->teilstrecken) EXPECT_EQ(s->zirkRecord->betrieb.massenstrom, 0.05);
+}
+
+// The simulation's single value set carries the ring's pipe friction on the nozzle's segment, as the
+// standard method does: the nozzle keeps it and the segment adds it.
+TEST_F(VenturiRingCirculation, TheRingsFrictionReachesTheNozzlesSegmentInEachMode) {
+  for (const int modus : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
+    SCOPED_TRACE(modus);
+    freshNetwork();
+    VenturiDuese* at = circulatedNozzle();
+    at->zirkRecord.reset();
+    mvkNetTeilstrecke* feeding = segment({pipe(0, kTwWarm), at}, 0);
+    feeding->forceZirkRecord = true;
+    feeding->createZirkDaten();
+    mvkNetFliessweg* ring = circulatedRing(at, 100, 0);
+    firstSizes(ring);
+    prepareVenturiRingCirculation();
+    feeding->zirkRecord->betrieb.massenstrom = feeding->zirkRecord->desinfektion.massenstrom = 0.05;
+    feeding->calcZirkTemperatures();  // hands the flow on to the ring
+    ZirkModus = modus;
+    feeding->calcZirkPressureLoss();
+
+    const bool normal = modus == ZirkModusBetrieb;
+    double friction = 0, total = 0;
+    for (const mvkNetTeilstrecke* s : ring->teilstrecken) {
+      const ZirkWerte& values = normal ? s->zirkRecord->betrieb : s->zirkRecord->desinfektion;
+      friction += values.dpRohr;
+      total += values.dpGesamt;
+    }
+    ASSERT_GT(friction, 0);
+    const ZirkWerte& nozzle = normal ? at->zirkRecord->betrieb : at->zirkRecord->desinfektion;
+    const ZirkWerte& carried = normal ? feeding->zirkRecord->betrieb : feeding->zirkRecord->desinfektion;
+    EXPECT_DOUBLE_EQ(nozzle.dpRohr, friction);
+    EXPECT_DOUBLE_EQ(carried.dpRohr, friction);
+    EXPECT_DOUBLE_EQ(carried.dpArmaturen, normal ? 250 : 500);
+    EXPECT_NEAR(carried.dpGesamt, total, 1e-9);
+  }
+}
+
 // The printout's ring figures come from the sizing's values, which the ring's circulation leaves alone.
 TEST_F(VenturiRingCirculation, TheRingFiguresStayWhenTheRingCarriesCirculation) {
   VenturiDuese* at = circulatedNozzle();
