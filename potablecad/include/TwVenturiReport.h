@@ -23,8 +23,6 @@ struct NozzleRingFigures {
   int branchCount = 0;     // components of the ring with more than two connections
 };
 
-// The first venturi nozzle among the components of the flow path's segments; null without.
-mvkNetBauteil* findVenturiNozzle(mvkNetFliessweg* path);
 NozzleRingFigures measureNozzleRing(mvkNetFliessweg* ring);
 // Volume at most 4.0 l (one decimal), DN at most 12, resistance not below 0.1 (two decimals), at most
 // two branching components.

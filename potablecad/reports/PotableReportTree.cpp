@@ -24,6 +24,7 @@
 #include "TwVenturiReport.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
+#include "VenturiRings.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>
@@ -334,13 +335,10 @@ bool isTwVenturiAvailable() {
   const mvkNetFliesswegIterator branches(network, 1);
   for (mvkNetFliessweg* path : branches.getItems()) {
     mvkNetTeilstrecke* first = path->teilstrecken.empty() ? nullptr : path->teilstrecken.front();
-    if (!first || !first->ringPartner) continue;
-    for (mvkNetBauteil* component : first->bauteile) {
-      const auto* nozzle = component && component->getType() == kTwVenturiDuese
-                               ? dynamic_cast<const VenturiDuese*>(component)
-                               : nullptr;
-      if (nozzle && nozzle->hasManufacturerData(0)) return true;
-    }
+    if (!first || first->branchMarker != 2) continue;
+    // The nozzle hangs at the ring's first segment, as the ring sizing finds it.
+    const auto* nozzle = dynamic_cast<const VenturiDuese*>(findRingVenturi(path));
+    if (nozzle && nozzle->hasManufacturerData(0)) return true;
   }
   return false;
 }

@@ -26,9 +26,10 @@ namespace {
 
 const PotablePrintout kTwVenturiPrintout{getPrintEngineTwVenturi, "TW_Venturi", "%sTW_Venturi.prx", ""};
 
-// A ring main: its first segment lies in a ring.
+// A ring main divided by a nozzle: the ring sizing gives its segments ring kind 2.
 bool TwVenturiIsRing(const mvkNetFliessweg& path) {
-  return !path.teilstrecken.empty() && path.teilstrecken.front() && path.teilstrecken.front()->ringPartner;
+  return !path.teilstrecken.empty() && path.teilstrecken.front() &&
+         path.teilstrecken.front()->branchMarker == 2;
 }
 
 std::string TwVenturiDescription(mvkNetBauteil& nozzle, mvkNetFliessweg& ring, bool& rated) {
@@ -63,7 +64,7 @@ void TwVenturiWrite(CDataTree& tree) {
   bool rated = false;
   const mvkNetFliesswegIterator branches(network, 1);
   for (mvkNetFliessweg* path : branches.getItems()) {
-    mvkNetBauteil* nozzle = TwVenturiIsRing(*path) ? findVenturiNozzle(path) : nullptr;
+    mvkNetBauteil* nozzle = TwVenturiIsRing(*path) ? findRingVenturi(path) : nullptr;
     if (!nozzle) continue;
     CDataTree* row = list->AddChild();
     row->AddValue("NR", number++);
@@ -77,14 +78,6 @@ void TwVenturiWrite(CDataTree& tree) {
 }
 
 }  // namespace
-
-mvkNetBauteil* findVenturiNozzle(mvkNetFliessweg* path) {
-  if (!path) return nullptr;
-  for (mvkNetTeilstrecke* segment : path->teilstrecken)
-    for (mvkNetBauteil* component : segment->bauteile)
-      if (component && component->getType() == kTwVenturiDuese) return component;
-  return nullptr;
-}
 
 NozzleRingFigures measureNozzleRing(mvkNetFliessweg* ring) {
   // The figures the ring sizing works out; its ring velocity v = sqrt(462 / (500 zeta)) gives back the

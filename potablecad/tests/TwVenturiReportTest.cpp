@@ -5,6 +5,7 @@
 #include "Teilstrecke.h"
 #include "TwVenturiReport.h"
 #include "VenturiDuese.h"
+#include "VenturiRings.h"
 #include "gfx/DC.h"
 #include "ui/PrintInfo.h"
 
@@ -34,12 +35,15 @@ class TwVenturiFill : public PotableReportTest {
     PotableReportTest::SetUp();
     network_->createBranchList(std::make_unique<mvkNetFliessweg>());
   }
-  // A ring main of one segment holding the nozzle (or nothing), with the given dimension.
+  // A ring main of one pipe with the nozzle at its start (or none), with the given dimension; the nozzle
+  // ends the feeding segment numbered in turn, the ring kind is the one the ring sizing gives (2 with a
+  // nozzle).
   mvkNetFliessweg* ring(mvkNetBauteil* nozzle, int dn = 12, double inner = 0.013, float length = 10) {
-    std::vector<mvkNetBauteil*> components;
-    if (nozzle) components.push_back(nozzle);
-    mvkNetTeilstrecke* s = segment(static_cast<int32_t>(++segments_), components, length);
-    s->ringPartner = s;
+    const auto number = static_cast<int32_t>(++segments_);
+    if (nozzle) segment(number, {nozzle});
+    mvkNetTeilstrecke* s = segment(100 + number, {}, length);
+    if (nozzle) s->bauteile.front()->neighbours.push_back(nozzle);
+    s->branchMarker = nozzle ? 2 : 1;
     s->dimension.dn = dn;
     s->dimension.innerDiameter = inner;
     auto made = std::make_unique<mvkNetFliessweg>();
@@ -105,6 +109,23 @@ TEST_F(TwVenturiFill, RatedNozzlesCarryTheVerdictOfTheirRingAndTheListItsFootnot
       "angeschlossenen Steige bzw. Verteilleitung");
 }
 
+// The entry is offered for a ring of kind 2 whose nozzle has sizing data; a plain ring or a nozzle
+// without data offers nothing.
+TEST_F(TwVenturiFill, AvailableForANozzleRingWithSizingData) {
+  ring(nullptr);
+  EXPECT_FALSE(isTwVenturiAvailable());
+  VenturiDuese* unrated = nozzle(0);
+  unrated->armaturListe.SetKvs("12:2.5");
+  ring(unrated);
+  EXPECT_FALSE(isTwVenturiAvailable());
+  VenturiDuese* rated = nozzle(1);
+  rated->armaturListe.SetZeta("12:2.5");
+  mvkNetFliessweg* path = ring(rated);
+  EXPECT_TRUE(isTwVenturiAvailable());
+  path->teilstrecken.front()->branchMarker = 1;
+  EXPECT_FALSE(isTwVenturiAvailable());
+}
+
 TEST_F(TwVenturiFill, WithoutNetworkOnlyTheHeaderAndAnEmptyList) {
   setNetContainer(nullptr);
   int pages = -1;
@@ -133,7 +154,7 @@ TEST_F(TwVenturiFill, RingFiguresFromItsSegments) {
   EXPECT_EQ(figures.largestSize, 12);
   EXPECT_GT(figures.resistance, 0);
   EXPECT_EQ(figures.branchCount, 0);
-  EXPECT_EQ(findVenturiNozzle(path), nozzles_[0].get());
+  EXPECT_EQ(findRingVenturi(path), nozzles_[0].get());
 }
 
 }  // namespace
