@@ -104,7 +104,9 @@ void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
     r += ',';
   };
   auto num = [&r](int v) {
-    r += std::to_string(v);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    r.append(digits, end);
     r += ',';
   };
   num(o.kind);
@@ -127,13 +129,7 @@ void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
 
 void CPrintEngine::closePageFile() {
   if (!m_pageFile) return;
-  std::u16string text = os::Utf8ToUtf16(m_pageBuffer);
-  std::string bytes = "\xFF\xFE";
-  bytes.reserve(2 + text.size() * 2);
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
+  const std::string bytes = "\xFF\xFE" + os::FromUtf8(m_pageBuffer, os::CP_UTF16LE);
   std::fwrite(bytes.data(), 1, bytes.size(), m_pageFile);
   std::fclose(m_pageFile);
   m_pageFile = nullptr;
@@ -153,8 +149,9 @@ void CPrintEngine::loadPage(int n) {
     if (line.size() <= 3 || line[0] == ';') continue;
     for (size_t pos = 0; (pos = line.find("\xC2\x80", pos)) != std::string::npos;)
       line.replace(pos, 2, "\xE2\x82\xAC");
-    std::string keyword = line.substr(0, 3);
-    fields.split(line.size() > 5 ? line.substr(4, line.size() - 5) : std::string(), ',');
+    const std::string_view keyword = std::string_view(line).substr(0, 3);
+    fields.split(line.size() > 5 ? std::string_view(line).substr(4, line.size() - 5) : std::string_view(),
+                 ',');
     const int count = fields.GetCount();
     if (keyword == "VER" && count == 1) {
       if (ReadPageDouble(fields[0]) < 2.0) break;

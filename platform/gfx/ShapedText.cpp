@@ -95,6 +95,10 @@ ShapedTextFonts& TheShapedTextFonts() {
 // The text as pango takes it: valid UTF-8 (what is not becomes U+FFFD), without control characters,
 // which take no room and draw nothing.
 std::string ShapedTextClean(std::string_view text) {
+  // Most texts need nothing done: well-formed and free of control characters.
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) &&
+      os::IsValidUtf8(text))
+    return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (const CodePoint& c : DecodeUtf8(text)) {
