@@ -45,6 +45,7 @@ APPINFO_DATA* CPrintInfoRegistry::GetNextAppInfo(POSITION& pos) {
 bool CPrintInfoRegistry::AddPrintInfo(const PRINTINFO_DATA& info) {
   for (const auto& report : reports_)
     if (report->appName == info.appName && report->reportName == info.reportName) return false;
+  jobActive_.clear();
   reports_.push_back(std::make_unique<PRINTINFO_DATA>(info));
   // Each format once: a field already contained in the list is left out; an empty field ends the list.
   const std::string& formats = info.exportFormats;
@@ -61,6 +62,7 @@ bool CPrintInfoRegistry::AddPrintInfo(const PRINTINFO_DATA& info) {
 }
 
 bool CPrintInfoRegistry::RemovePrintInfo(const std::string& appName, const std::string& reportName) {
+  jobActive_.clear();
   auto it = std::find_if(reports_.begin(), reports_.end(), [&](const auto& report) {
     return report->appName == appName && report->reportName == reportName;
   });
@@ -102,8 +104,11 @@ void CPrintInfoRegistry::BeginPrinting(gfx::DC* dc, ui::CPrintInfo* info) {
   if (!info) info = &scratch;
   int total = 0;
   int contentsOffset = firstPageNumber;
+  jobActive_.clear();
   for (const auto& report : reports_) {
-    if (!IsActive(*report)) continue;
+    const bool active = IsActive(*report);
+    jobActive_.emplace_back(report.get(), active);
+    if (!active) continue;
     if (report.get() == contents_) {
       // Counted as one page at its place; laid out last, when the index is complete.
       contentsOffset = firstPageNumber + total;
@@ -134,8 +139,13 @@ void CPrintInfoRegistry::PrintPage(gfx::DC* dc, ui::CPrintInfo* info) {
   if (!info) return;
   const int page = info->currentPage;
   int before = 0;
-  for (const auto& report : reports_) {
-    if (!report->selected || !IsActive(*report)) continue;
+  const bool known = jobActive_.size() == reports_.size();
+  for (size_t i = 0; i < reports_.size(); ++i) {
+    const auto& report = reports_[i];
+    if (!report->selected) continue;
+    const bool active =
+        known && jobActive_[i].first == report.get() ? jobActive_[i].second : IsActive(*report);
+    if (!active) continue;
     // The contents entry takes the one page it was counted with.
     int pages = report.get() == contents_ ? 1 : report->pageCount;
     if (page > before && page <= before + pages) {
@@ -147,6 +157,7 @@ void CPrintInfoRegistry::PrintPage(gfx::DC* dc, ui::CPrintInfo* info) {
 }
 
 void CPrintInfoRegistry::EndPrinting(gfx::DC* dc, ui::CPrintInfo* info) {
+  jobActive_.clear();
   for (const auto& report : reports_)
     if (report->selected && report->pfnEndPrinting && IsActive(*report)) report->pfnEndPrinting(dc, info);
 }

@@ -38,9 +38,12 @@ std::FILE* CreatePageFile(std::string& name) {
   return nullptr;
 }
 
-std::string EscapeText(const std::string& text) {
-  if (text.empty()) return "<*E*>";
-  std::string out;
+// Appends the text as a page file field: line breaks and commas escaped, an empty text marked.
+void AppendPageText(std::string& out, const std::string& text) {
+  if (text.empty()) {
+    out += "<*E*>";
+    return;
+  }
   for (char c : text) {
     switch (c) {
       case '\r':
@@ -57,13 +60,11 @@ std::string EscapeText(const std::string& text) {
         break;
     }
   }
-  return out;
 }
 
 // Face and variable are written as they are; a comma or line break in them would tear the record
 // apart, so they lose line breaks and a variable's comma takes the escape its reader undoes.
-std::string PlainField(const std::string& text, bool commaEscape) {
-  std::string out;
+void AppendPlainField(std::string& out, const std::string& text, bool commaEscape) {
   for (char c : text) {
     if (c == '\r' || c == '\n') continue;
     if (c == ',') {
@@ -72,7 +73,6 @@ std::string PlainField(const std::string& text, bool commaEscape) {
     }
     out += c;
   }
-  return out;
 }
 
 double ReadPageDouble(const std::string& field) {
@@ -99,23 +99,24 @@ void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
   if (!m_pageFile) return;
   std::string& r = m_pageBuffer;
   r += "OBJ(";
-  auto text = [&r](const std::string& s) {
-    r += s;
-    r += ',';
-  };
   auto num = [&r](int v) {
-    r += std::to_string(v);
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    r.append(digits, end);
     r += ',';
   };
   num(o.kind);
-  text(EscapeText(o.text));
-  text(PlainField(o.face, false));
+  AppendPageText(r, o.text);
+  r += ',';
+  AppendPlainField(r, o.face, false);
+  r += ',';
   for (int v : {o.size, o.left + dx, o.x1 + dx, o.x2 + dx, o.top + dy, o.y1 + dy, o.y2 + dy, o.right - o.left,
                 o.bottom - o.top, o.align, int{o.singleLine}, o.vBinding, int{o.grows}, int{o.bold},
                 int{o.italic}, int{o.underline}, int{o.frame}, o.angle}) {
     num(v);
   }
-  text(PlainField(o.variable, true));
+  AppendPlainField(r, o.variable, true);
+  r += ',';
   for (int v : {gfx::GetRValue(o.color), gfx::GetGValue(o.color), gfx::GetBValue(o.color),
                 gfx::GetRValue(o.fillColor), gfx::GetGValue(o.fillColor), gfx::GetBValue(o.fillColor),
                 int{o.richText}, o.richBlock, o.blockStart, o.blockEnd, o.borderWidth, o.corner}) {
@@ -127,13 +128,7 @@ void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
 
 void CPrintEngine::closePageFile() {
   if (!m_pageFile) return;
-  std::u16string text = os::Utf8ToUtf16(m_pageBuffer);
-  std::string bytes = "\xFF\xFE";
-  bytes.reserve(2 + text.size() * 2);
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
+  const std::string bytes = "\xFF\xFE" + os::FromUtf8(m_pageBuffer, os::CP_UTF16LE);
   std::fwrite(bytes.data(), 1, bytes.size(), m_pageFile);
   std::fclose(m_pageFile);
   m_pageFile = nullptr;
@@ -145,16 +140,21 @@ void CPrintEngine::loadPage(int n) {
   m_pageObjects.clear();
   m_curPage = n + 1;
   if (n < 0 || n >= static_cast<int>(m_pageFiles.size())) return;
-  std::vector<std::string> lines;
-  if (!mvkStrUtil::readStringlistFromFile(lines, m_pageFiles[static_cast<size_t>(n)].c_str(), 1252, 0))
+  std::string text;
+  if (!mvkStrUtil::readStringBufferFromFile(text, m_pageFiles[static_cast<size_t>(n)].c_str(), 1252, 0))
     return;
+  for (size_t pos = 0; (pos = text.find("\xC2\x80", pos)) != std::string::npos;)
+    text.replace(pos, 2, "\xE2\x82\xAC");
   CStringParser fields;
-  for (std::string& line : lines) {
+  // Lines end at CR, LF or both; empty lines are among the short ones skipped.
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = std::string_view(text).substr(start, end - start);
+    start = end + 1;
     if (line.size() <= 3 || line[0] == ';') continue;
-    for (size_t pos = 0; (pos = line.find("\xC2\x80", pos)) != std::string::npos;)
-      line.replace(pos, 2, "\xE2\x82\xAC");
-    std::string keyword = line.substr(0, 3);
-    fields.split(line.size() > 5 ? line.substr(4, line.size() - 5) : std::string(), ',');
+    const std::string_view keyword = line.substr(0, 3);
+    fields.split(line.size() > 5 ? line.substr(4, line.size() - 5) : std::string_view(), ',');
     const int count = fields.GetCount();
     if (keyword == "VER" && count == 1) {
       if (ReadPageDouble(fields[0]) < 2.0) break;

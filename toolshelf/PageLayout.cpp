@@ -168,6 +168,17 @@ void CPrintEngine::measureGrowingText(PRINTOBJ& o) {
       ++i;
       continue;
     }
+    // A paragraph that fits whole needs no cut: no run of its words from its start is wider than it.
+    if (line.empty()) {
+      size_t paragraphEnd = text.find('\n', i);
+      if (paragraphEnd == std::string::npos) paragraphEnd = text.size();
+      const std::string_view paragraph = std::string_view(text).substr(i, paragraphEnd - i);
+      if (dc.GetTextExtent(paragraph).cx <= o.Width()) {
+        result += paragraph;
+        i = paragraphEnd;
+        continue;
+      }
+    }
     size_t end = text[i] == ' ' ? i + 1 : text.find_first_of(" \n", i);
     if (end == std::string::npos) end = text.size();
     std::string word = text.substr(i, end - i);
@@ -180,7 +191,8 @@ void CPrintEngine::measureGrowingText(PRINTOBJ& o) {
     i = end;
   }
   o.text = result;
-  int lineHeight = dc.GetTextExtent(result).cy;
+  // The height of a line is the font's, whatever the text: measured on nothing, nothing is shaped.
+  int lineHeight = dc.GetTextExtent(std::string_view()).cy;
   if (lineHeight == 0) lineHeight = dc.GetTextExtent("W").cy;
   dc.SelectObject(old);
   o.bottom = o.top + (static_cast<int>(std::count(result.begin(), result.end(), '\n')) + 1) * lineHeight;

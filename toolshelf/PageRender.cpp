@@ -146,7 +146,7 @@ void CPrintEngine::drawPage(gfx::DC& dc, bool monochrome) {
     }
     unsigned align = o.align == 1 ? gfx::DT_CENTER : o.align == 2 ? gfx::DT_RIGHT : gfx::DT_LEFT;
     if (o.grows) {
-      int lineHeight = dc.GetTextExtent(text).cy;
+      int lineHeight = dc.GetTextExtent(std::string_view()).cy;  // the font's, whatever the text
       int y = o.top;
       size_t start = 0;
       while (start <= text.size()) {

@@ -21,23 +21,36 @@ int Scaled(long long value, double scale) {
 long long ReadLong(const std::string& field) {
   const char* p = field.c_str();
   while (*p == ' ' || *p == '\t') ++p;
+  // Plain short numbers, as page files and masks write them, directly; anything else through strtoll.
+  const char* digits = p + (*p == '-');
+  if (*digits >= '0' && *digits <= '9') {
+    long long v = 0;
+    const char* d = digits;
+    for (; *d >= '0' && *d <= '9' && d - digits < 18; ++d) v = v * 10 + (*d - '0');
+    if (*d < '0' || *d > '9') return std::clamp(p == digits ? v : -v, -kCoordinateLimit, kCoordinateLimit);
+  }
   long long v = std::strtoll(p, nullptr, 10);
   return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
 }
 
 }  // namespace
 
-int CStringParser::split(const std::string& text, char separator) {
-  m_fields.clear();
+int CStringParser::split(std::string_view text, char separator) {
+  m_count = 0;
   if (text.empty()) return 0;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == separator) {
-      m_fields.push_back(text.substr(start, i - start));
+      const std::string_view field = text.substr(start, i - start);
+      if (static_cast<size_t>(m_count) < m_fields.size())
+        m_fields[static_cast<size_t>(m_count)].assign(field);
+      else
+        m_fields.emplace_back(field);
+      ++m_count;
       start = i + 1;
     }
   }
-  return GetCount();
+  return m_count;
 }
 
 const std::string& CStringParser::operator[](int index) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -87,4 +88,7 @@ class CPrintInfoRegistry {
   std::vector<std::unique_ptr<APPINFO_DATA>> apps_;
   std::vector<std::unique_ptr<PRINTINFO_DATA>> reports_;
   PRINTINFO_DATA* contents_ = nullptr;  // of the job in progress
+  // Whether each entry was available when the job began, in registry order: pages of a long job do not
+  // ask every entry before theirs again. Emptied when the job ends or the registry changes.
+  std::vector<std::pair<const PRINTINFO_DATA*, bool>> jobActive_;
 };

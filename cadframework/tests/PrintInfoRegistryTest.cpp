@@ -137,6 +137,28 @@ TEST(PrintInfoRegistry, CommonJobNumbersPagesContinuously) {
   EXPECT_EQ(calls.ended, (std::vector<std::string>{"A", "Leer", "B"}));
 }
 
+TEST(PrintInfoRegistry, AvailabilityIsAskedOncePerJob) {
+  CPrintInfoRegistry reg;
+  PrintRegistryCalls calls;
+  int asked = 0;
+  PRINTINFO_DATA first = PrintRegistryEntry(calls, "A", 3);
+  first.pfnIsAvailable = [&asked] { return ++asked > 0; };
+  reg.AddPrintInfo(first);
+  reg.AddPrintInfo(PrintRegistryEntry(calls, "B", 2));
+  ui::CPrintInfo info;
+  reg.BeginPrinting(nullptr, &info);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(PrintRegistryPrintAll(reg, calls, info),
+            (std::vector<std::string>{"A:1/1", "A:2/2", "A:3/3", "B:1/4", "B:2/5"}));
+  EXPECT_EQ(asked, 1);
+  reg.EndPrinting(nullptr, &info);
+  // Without a job in progress every page asks again.
+  asked = 0;
+  info.currentPage = 4;
+  reg.PrintPage(nullptr, &info);
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(PrintInfoRegistry, ContentsEntryIsLaidOutLastAtItsPlace) {
   CPrintInfoRegistry reg;
   PrintRegistryCalls calls;

@@ -882,12 +882,11 @@ int DC::DrawText(std::string_view input, RECT& rect, unsigned format) {
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : &rect;
     int lineY = y;
     for (const std::string& line : lines) {
-      int w = width(line);
       int x = rect.left;
       if (format & DT_CENTER) {
-        x = rect.left + (boxWidth - w) / 2;
+        x = rect.left + (boxWidth - width(line)) / 2;
       } else if (format & DT_RIGHT) {
-        x = rect.right - w;
+        x = rect.right - width(line);
       }
       impl_->DrawTextRun(x, lineY, line, clip, true);
       lineY += lineHeight;

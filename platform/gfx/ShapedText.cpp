@@ -92,15 +92,18 @@ ShapedTextFonts& TheShapedTextFonts() {
   return *fonts;
 }
 
-// The text as pango takes it: valid UTF-8 (what is not becomes U+FFFD), without control characters,
-// which take no room and draw nothing.
-std::string ShapedTextClean(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// Appends the text as pango takes it: valid UTF-8 (what is not becomes U+FFFD), without control
+// characters, which take no room and draw nothing.
+void AppendShapedTextClean(std::string& out, std::string_view text) {
+  // Most texts need nothing done: well-formed and free of control characters.
+  if (std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }) &&
+      os::IsValidUtf8(text)) {
+    out += text;
+    return;
+  }
   for (const CodePoint& c : DecodeUtf8(text)) {
     if (c.cp >= 0x20) os::AppendUtf8(out, c.cp);  // surrogates and what lies beyond become U+FFFD
   }
-  return out;
 }
 
 // Sizes up to this are drawn from glyph masks on pixel targets, lines up to this many pixels.
@@ -200,16 +203,19 @@ struct ShapedText::Line {
 
 ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf8) {
   if (!face.ok() || !(pixels > 0)) return;
-  std::string text = ShapedTextClean(utf8);
   ShapedTextFonts& fonts = TheShapedTextFonts();
-  if (text.empty() || !fonts.context) return;
+  if (!fonts.context) return;
   const double size = std::clamp(pixels, kShapedTextMinPixels, kShapedTextMaxPixels);
-  factor_ = pixels / size;
-
-  std::string key(reinterpret_cast<const char*>(&size), sizeof size);
+  // The cache key, size, file and text, in a buffer of the thread: a hit allocates nothing.
+  thread_local std::string key;
+  key.assign(reinterpret_cast<const char*>(&size), sizeof size);
   key += face.file();
   key += '\0';
-  key += text;
+  const size_t textStart = key.size();
+  AppendShapedTextClean(key, utf8);
+  if (key.size() == textStart) return;
+  factor_ = pixels / size;
+
   std::lock_guard lock(fonts.mutex);
   auto cached = fonts.lines.find(key);
   if (cached != fonts.lines.end()) {
@@ -217,6 +223,7 @@ ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf
     width_ = line_->width * factor_;
     return;
   }
+  const std::string text = key.substr(textStart);
   auto line = std::make_shared<Line>();
   line->size = size;
   PangoFontDescription* description = pango_font_description_new();
@@ -246,7 +253,7 @@ ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf
   line->width = static_cast<double>(total) / PANGO_SCALE;
   width_ = line->width * factor_;
   if (fonts.lines.size() >= kShapedTextCacheSize) fonts.lines.clear();
-  fonts.lines.emplace(std::move(key), line);
+  fonts.lines.emplace(key, line);
   line_ = std::move(line);
 }
 

@@ -363,13 +363,11 @@ std::string ToUtf8(std::string_view bytes, int codePage, bool* ok) {
       }
     }
   } else if (codePage == CP_UTF16LE || codePage == CP_UTF16BE) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-      units +=
-          codePage == CP_UTF16LE ? static_cast<char16_t>(a | (b << 8)) : static_cast<char16_t>((a << 8) | b);
-    }
+    std::u16string units(bytes.size() / 2, u'\0');
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int low = codePage == CP_UTF16LE ? 0 : 1;
+    for (size_t k = 0; k < units.size(); ++k, p += 2)
+      units[k] = static_cast<char16_t>(p[low] | (p[1 - low] << 8));
     result = Utf16ToUtf8(units, &clean);
     if (bytes.size() % 2 != 0) {
       result += "\xEF\xBF\xBD";
@@ -415,17 +413,12 @@ std::string FromUtf8(std::string_view utf8, int codePage, bool* ok) {
   if (codePage == CP_UTF8) {
     result = ToUtf8(utf8, CP_UTF8, &clean);
   } else if (codePage == CP_UTF16LE || codePage == CP_UTF16BE) {
-    std::u16string units = Utf8ToUtf16(utf8, &clean);
-    result.reserve(units.size() * 2);
-    for (char16_t u : units) {
-      char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
-      if (codePage == CP_UTF16LE) {
-        result += lo;
-        result += hi;
-      } else {
-        result += hi;
-        result += lo;
-      }
+    const std::u16string units = Utf8ToUtf16(utf8, &clean);
+    result.resize(units.size() * 2);
+    const int low = codePage == CP_UTF16LE ? 0 : 1;
+    for (size_t k = 0; k < units.size(); ++k) {
+      result[2 * k + low] = static_cast<char>(units[k] & 0xFF);
+      result[2 * k + 1 - low] = static_cast<char>(units[k] >> 8);
     }
   } else if (const SingleByteTable* table = TableOf(codePage)) {
     // Each character on its own; one the code page lacks becomes '?', and so does each byte of a
@@ -484,6 +477,16 @@ std::string Utf16ToUtf8(std::u16string_view text, bool* ok) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
+    // ASCII runs go across unit by unit.
+    size_t run = i;
+    while (run < text.size() && text[run] < 0x80) ++run;
+    if (run > i) {
+      const size_t at = out.size();
+      out.resize(at + (run - i));
+      for (size_t k = i; k < run; ++k) out[at + (k - i)] = static_cast<char>(text[k]);
+      i = run;
+      if (i == text.size()) break;
+    }
     char32_t u = text[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       u = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -502,21 +505,31 @@ std::u16string Utf8ToUtf16(std::string_view text, bool* ok) {
   bool clean = true;
   std::u16string out;
   out.reserve(text.size());
-  ForEachCodePoint(
-      text,
-      [&](char32_t cp) {
-        if (cp >= 0x10000) {
-          cp -= 0x10000;
-          out += static_cast<char16_t>(0xD800 + (cp >> 10));
-          out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-          out += static_cast<char16_t>(cp);
-        }
-      },
-      [&](char) {
-        out += u'\uFFFD';
-        clean = false;
-      });
+  // ASCII runs go across unit by unit; the rest character by character.
+  while (!text.empty()) {
+    const size_t run = AsciiRun(text.data(), text.size());
+    const size_t at = out.size();
+    out.resize(at + run);
+    for (size_t k = 0; k < run; ++k) out[at + k] = static_cast<char16_t>(text[k]);
+    text.remove_prefix(run);
+    if (text.empty()) break;
+    size_t len = Utf8SequenceLength(text, 0);
+    if (len == 0) {
+      out += u'\uFFFD';
+      clean = false;
+      len = 1;
+    } else {
+      char32_t cp = Utf8CodePoint(text, 0, len);
+      if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      } else {
+        out += static_cast<char16_t>(cp);
+      }
+    }
+    text.remove_prefix(len);
+  }
   if (ok) *ok = clean;
   return out;
 }

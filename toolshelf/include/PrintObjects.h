@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CRichLayout;
@@ -70,13 +71,15 @@ class TOOLSHELF_API CPagePart {
 // The fields of one record: every separator starts a new field, empty fields included.
 class TOOLSHELF_API CStringParser {
  public:
-  int split(const std::string& text, char separator);
-  int GetCount() const { return static_cast<int>(m_fields.size()); }
+  int split(std::string_view text, char separator);
+  int GetCount() const { return m_count; }
   // Throws std::invalid_argument for an index outside the fields.
   const std::string& operator[](int index) const;
 
  private:
+  // The fields of the last split come first; the strings beyond them are kept for their room.
   std::vector<std::string> m_fields;
+  int m_count = 0;
 };
 
 // Reading of record fields: leading decimal integers, and booleans as TRUE/FALSE or a nonzero integer.

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -255,12 +256,27 @@ TEST(StringParser, SplitsIntoFieldsAndGuardsItsIndex) {
   EXPECT_THROW(parser[4], std::invalid_argument);
   EXPECT_EQ(parser.split("", ','), 0);
   EXPECT_THROW(parser[0], std::invalid_argument);
+  EXPECT_EQ(parser.split("a,,b,", ','), 4);
+  EXPECT_EQ(parser.split("x,y", ','), 2);  // fewer fields than before: the old ones are gone
+  EXPECT_EQ(parser[1], "y");
+  EXPECT_THROW(parser[2], std::invalid_argument);
   EXPECT_TRUE(readRecordBool("true"));
   EXPECT_TRUE(readRecordBool("TRUEX"));
   EXPECT_FALSE(readRecordBool("False"));
   EXPECT_TRUE(readRecordBool("7abc"));
   EXPECT_FALSE(readRecordBool("x"));
   EXPECT_EQ(readRecordInt("-12x"), -12);
+  const std::pair<const char*, int> numbers[] = {{" \t42", 42},
+                                                 {"-0", 0},
+                                                 {"+5", 5},
+                                                 {"\n7", 7},
+                                                 {"-", 0},
+                                                 {"", 0},
+                                                 {"123456789012345678901", 100000000},
+                                                 {"-99999999999", -100000000},
+                                                 {"2147483647", 100000000},
+                                                 {"99999999", 99999999}};
+  for (const auto& [field, value] : numbers) EXPECT_EQ(readRecordInt(field), value) << field;
 }
 
 }  // namespace
