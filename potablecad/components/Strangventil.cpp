@@ -22,6 +22,7 @@
 #include "mvkArmaturenContainer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -53,12 +54,22 @@ double strangventilKvOnCurve(const mvkArmaturTSTRV& valve, double setTemperature
   return valve.getKvOnCurve(setTemperature, waterTemperature);
 }
 
+// The valves of every version are found first and visited after: the two walks through scattered objects
+// then overlap their memory reads far better than one walk doing both.
 template <typename Visit>
 void strangventilForEachVersion(const mvkArmaturenContainer& preselection, int dn, Visit&& visit) {
+  std::vector<mvkArmatur*> valves;
   for (const auto& manufacturer : preselection.hersteller)
-    for (const auto& model : manufacturer->modelle)
+    for (const auto& model : manufacturer->modelle) {
+      valves.reserve(valves.size() + model->ausfuehrungen.size());
       for (const auto& version : model->ausfuehrungen)
-        if (mvkArmatur* valve = version->findAusfuehrung(dn, false)) visit(valve);
+        if (mvkArmatur* valve = version->findAusfuehrung(dn, false)) valves.push_back(valve);
+    }
+  constexpr std::size_t ahead = 8;
+  for (std::size_t i = 0; i < valves.size(); ++i) {
+    if (i + ahead < valves.size()) valves[i + ahead]->prefetchForChoice();
+    visit(valves[i]);
+  }
 }
 }  // namespace
 
