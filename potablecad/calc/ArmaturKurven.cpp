@@ -377,15 +377,18 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
   return false;
 }
 
-void mvkArmatur::prefetchForChoice() const {
+void mvkArmatur::prefetchForChoice(bool) const {
   __builtin_prefetch(this);
 }
 
-void mvkArmaturTSTRV::prefetchForChoice() const {
+void mvkArmaturTSTRV::prefetchForChoice(bool parts) const {
+  if (parts) {
+    for (const auto& e : einstellungen) __builtin_prefetch(e.get());
+    return;
+  }
   __builtin_prefetch(this);
   __builtin_prefetch(&einstellungen);
   __builtin_prefetch(&sollwertAntwort.wahl);
-  for (const auto& e : einstellungen) __builtin_prefetch(e.get());
 }
 
 bool mvkArmaturTSTRV::sollwertAntwortCurrent(double kv, double t) const {

@@ -54,20 +54,25 @@ double strangventilKvOnCurve(const mvkArmaturTSTRV& valve, double setTemperature
   return valve.getKvOnCurve(setTemperature, waterTemperature);
 }
 
-// The valves of every version are found first and visited after: the two walks through scattered objects
-// then overlap their memory reads far better than one walk doing both.
+// The versions, then their valves, are found first and visited after, each walk fetching a few objects
+// ahead: the objects lie scattered, and one walk doing everything waits on each read in turn.
 template <typename Visit>
 void strangventilForEachVersion(const mvkArmaturenContainer& preselection, int dn, Visit&& visit) {
-  std::vector<mvkArmatur*> valves;
-  for (const auto& manufacturer : preselection.hersteller)
-    for (const auto& model : manufacturer->modelle) {
-      valves.reserve(valves.size() + model->ausfuehrungen.size());
-      for (const auto& version : model->ausfuehrungen)
-        if (mvkArmatur* valve = version->findAusfuehrung(dn, false)) valves.push_back(valve);
-    }
   constexpr std::size_t ahead = 8;
+  std::vector<const mvkArmaturenAusf*> versions;
+  for (const auto& manufacturer : preselection.hersteller)
+    for (const auto& model : manufacturer->modelle)
+      for (const auto& version : model->ausfuehrungen) versions.push_back(version.get());
+  std::vector<mvkArmatur*> valves;
+  valves.reserve(versions.size());
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    if (i + ahead < versions.size()) __builtin_prefetch(versions[i + ahead]);
+    if (i + ahead / 2 < versions.size()) versions[i + ahead / 2]->prefetchArmaturen();
+    if (mvkArmatur* valve = versions[i]->findAusfuehrung(dn, false)) valves.push_back(valve);
+  }
   for (std::size_t i = 0; i < valves.size(); ++i) {
-    if (i + ahead < valves.size()) valves[i + ahead]->prefetchForChoice();
+    if (i + ahead < valves.size()) valves[i + ahead]->prefetchForChoice(false);
+    if (i + ahead / 2 < valves.size()) valves[i + ahead / 2]->prefetchForChoice(true);
     visit(valves[i]);
   }
 }

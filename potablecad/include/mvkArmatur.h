@@ -29,8 +29,9 @@ class mvkArmatur : public mvkArmaturObject {
   bool writeToNode(CNode* node) override;
   // Copies everything but the owner.
   virtual mvkArmatur& assign(const mvkArmatur& other);
-  // Asks the processor to fetch what the automatic choice reads of this valve; changes nothing.
-  virtual void prefetchForChoice() const;
+  // Asks the processor to fetch what the automatic choice reads of this valve (with parts, of the
+  // objects it owns too); changes nothing.
+  virtual void prefetchForChoice(bool parts) const;
 
   // The size and kvs first: the automatic choice reads them from every valve of a preselection.
   int dn = 0;                 // #DIM
@@ -131,7 +132,7 @@ class mvkArmaturTSTRV : public mvkArmatur {
   // Presettings sorted by set temperature when the source's were out of order.
   void copyFrom(const mvkArmaturTSTRV& other);
   mvkTSTRVEinstellung* addEinstellung();
-  void prefetchForChoice() const override;
+  void prefetchForChoice(bool parts) const override;
 
   double getMinSollwert() const;
   double getMaxSollwert() const;
