@@ -377,18 +377,34 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
   return false;
 }
 
-void mvkArmatur::prefetchForChoice(bool) const {
-  __builtin_prefetch(this);
+void mvkArmatur::prefetchForChoice(int step, double, double) const {
+  if (step == 0) __builtin_prefetch(this);
 }
 
-void mvkArmaturTSTRV::prefetchForChoice(bool parts) const {
-  if (parts) {
+void mvkArmaturTSTRV::prefetchForChoice(int step, double kv, double t) const {
+  if (step == 0) {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&einstellungen);
+    __builtin_prefetch(&sollwertAntwort.wahl);
+    return;
+  }
+  if (step == 1) {
     for (const auto& e : einstellungen) __builtin_prefetch(e.get());
     return;
   }
-  __builtin_prefetch(this);
-  __builtin_prefetch(&einstellungen);
-  __builtin_prefetch(&sollwertAntwort.wahl);
+  // The curves only when the kept answer is for another question.
+  if (sollwertAntwort.kv == kv && sollwertAntwort.t == t) return;
+  for (const auto& e : einstellungen) {
+    const mvkTSTRVKurven* k = e->kurven.get();
+    if (k == nullptr) continue;
+    if (step == 2) {
+      __builtin_prefetch(k);
+      __builtin_prefetch(&k->inverse);
+    } else {
+      k->inverse.PrefetchEnds();
+      if (e == einstellungen.front()) k->full.PrefetchEnds();
+    }
+  }
 }
 
 bool mvkArmaturTSTRV::sollwertAntwortCurrent(double kv, double t) const {

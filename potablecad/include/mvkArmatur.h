@@ -29,9 +29,10 @@ class mvkArmatur : public mvkArmaturObject {
   bool writeToNode(CNode* node) override;
   // Copies everything but the owner.
   virtual mvkArmatur& assign(const mvkArmatur& other);
-  // Asks the processor to fetch what the automatic choice reads of this valve (with parts, of the
-  // objects it owns too); changes nothing.
-  virtual void prefetchForChoice(bool parts) const;
+  // Asks the processor to fetch what the automatic choice of a valve for kv at water temperature t
+  // reads of this valve, in steps: 0 the valve, 1 the objects it owns, 2 and 3 what a new answer
+  // reads. Each step reads only what the one before fetched. Changes nothing.
+  virtual void prefetchForChoice(int step, double kv, double t) const;
 
   // The size and kvs first: the automatic choice reads them from every valve of a preselection.
   int dn = 0;                 // #DIM
@@ -132,7 +133,7 @@ class mvkArmaturTSTRV : public mvkArmatur {
   // Presettings sorted by set temperature when the source's were out of order.
   void copyFrom(const mvkArmaturTSTRV& other);
   mvkTSTRVEinstellung* addEinstellung();
-  void prefetchForChoice(bool parts) const override;
+  void prefetchForChoice(int step, double kv, double t) const override;
 
   double getMinSollwert() const;
   double getMaxSollwert() const;
