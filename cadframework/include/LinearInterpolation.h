@@ -25,6 +25,12 @@ class CLinearInterpolation {
   double GetLastX() const { return points.empty() ? 0 : points.back().x; }
   double GetFirstY() const { return points.empty() ? 0 : points.front().y; }
   double GetLastY() const { return points.empty() ? 0 : points.back().y; }
+  // Asks the processor to fetch both ends of the table, where every search starts; changes nothing.
+  void PrefetchEnds() const {
+    if (points.empty()) return;
+    __builtin_prefetch(points.data());
+    __builtin_prefetch(&points.back());
+  }
 
   void AddValue(double x, double y);
   void AddValue(const xyValues& point) { AddValue(point.x, point.y); }

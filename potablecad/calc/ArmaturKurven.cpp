@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 
@@ -58,8 +59,9 @@ unsigned long long armaturKurvenNextGeneration() {
 }  // namespace
 
 // The curves of a presetting and the values the searches ask for most, with the data they were built
-// from.
-struct mvkTSTRVKurven {
+// from. The check and the values come first, then the curves the set-temperature search reads: the
+// choice over a preselection reads these from every valve.
+struct alignas(64) mvkTSTRVKurven {
   unsigned long long listenRevision = 0;
   double kvThermisch = 0;
   double sollwert = 0;
@@ -67,16 +69,16 @@ struct mvkTSTRVKurven {
   const mvkArmaturObject* owner = nullptr;
   const mvkArmatur* valve = nullptr;  // the owner as a valve, or null
   unsigned long long generation = 0;
-
-  CLinearInterpolation measured;  // buildCurve(…, true)
-  bool measuredOk = false;
-  CLinearInterpolation full;  // buildCurve(…, false)
-  bool fullOk = false;
-  CLinearInterpolation falling;  // the measured curve's falling points
-  CLinearInterpolation inverse;  // temperature over kv below the set temperature
-  bool hasInverse = false;
   double kvAtZero = -1;
   double kvAtSollwert = -1;
+  bool hasInverse = false;
+  bool measuredOk = false;
+  bool fullOk = false;
+
+  CLinearInterpolation inverse;   // temperature over kv below the set temperature
+  CLinearInterpolation full;      // buildCurve(…, false)
+  CLinearInterpolation measured;  // buildCurve(…, true)
+  CLinearInterpolation falling;   // the measured curve's falling points
 };
 
 struct mvkTSTRVMischKurve {
@@ -162,9 +164,9 @@ mvkTSTRVEinstellung::mvkTSTRVEinstellung(const mvkTSTRVEinstellung& other)
     : mvkArmaturObject(other),
       sollwert(other.sollwert),
       kvThermisch(other.kvThermisch),
+      listenRevision(armaturKurvenNextGeneration()),
       kvListe(other.kvListe),
-      tempListe(other.tempListe),
-      listenRevision(armaturKurvenNextGeneration()) {}
+      tempListe(other.tempListe) {}
 
 void mvkTSTRVEinstellung::listsChanged() {
   listenRevision = armaturKurvenNextGeneration();
@@ -375,16 +377,47 @@ bool mvkArmaturTSTRV::findSollwert(double kv, double t, double& sollwertOut, boo
   return false;
 }
 
+void mvkArmatur::prefetchForChoice(int step, double, double) const {
+  if (step == 0) __builtin_prefetch(this);
+}
+
+void mvkArmaturTSTRV::prefetchForChoice(int step, double kv, double t) const {
+  if (step == 0) {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&einstellungen);
+    __builtin_prefetch(&sollwertAntwort.wahl);
+    return;
+  }
+  if (step == 1) {
+    for (const auto& e : einstellungen) __builtin_prefetch(e.get());
+    return;
+  }
+  // The curves only when the kept answer is for another question.
+  if (sollwertAntwort.kv == kv && sollwertAntwort.t == t) return;
+  for (const auto& e : einstellungen) {
+    const mvkTSTRVKurven* k = e->kurven.get();
+    if (k == nullptr) continue;
+    if (step == 2) {
+      __builtin_prefetch(k);
+      __builtin_prefetch(&k->inverse);
+    } else {
+      k->inverse.PrefetchEnds();
+      if (e == einstellungen.front()) k->full.PrefetchEnds();
+    }
+  }
+}
+
 bool mvkArmaturTSTRV::sollwertAntwortCurrent(double kv, double t) const {
   const SollwertAntwort& a = sollwertAntwort;
   // NaN never matches, so such a question is answered anew.
-  if (!a.valid || a.kv != kv || a.t != t || a.kvs != kvs || a.einstellungen.size() != einstellungen.size())
+  if (a.nummer == 0 || a.kv != kv || a.t != t || a.kvs != kvs || a.einstellungen != einstellungen.size())
     return false;
-  for (size_t i = 0; i < einstellungen.size(); ++i) {
-    const mvkTSTRVEinstellung* e = einstellungen[i].get();
-    const SollwertFrage& f = a.einstellungen[i];
-    if (e != f.einstellung || e->owner != this || e->getListenRevision() != f.listenRevision ||
-        e->sollwert != f.sollwert || e->kvThermisch != f.kvThermisch)
+  // A presetting put in, moved or replaced carries another number or place; the numbers are public.
+  for (std::size_t i = 0; i < einstellungen.size(); ++i) {
+    const mvkTSTRVEinstellung& e = *einstellungen[i];
+    const mvkTSTRVEinstellung::AntwortMarke& m = e.antwortMarke;
+    if (m.antwort != a.nummer || m.index != i || e.owner != this || e.listenRevision != m.listenRevision ||
+        e.sollwert != m.sollwert || e.kvThermisch != m.kvThermisch)
       return false;
   }
   return true;
@@ -393,7 +426,7 @@ bool mvkArmaturTSTRV::sollwertAntwortCurrent(double kv, double t) const {
 const mvkArmaturTSTRV::SollwertWahl& mvkArmaturTSTRV::chooseSollwert(double kv, double t) const {
   SollwertAntwort& a = sollwertAntwort;
   if (!sollwertAntwortCurrent(kv, t)) {
-    a.valid = false;
+    a.nummer = 0;
     SollwertWahl& w = a.wahl;
     w.found = findSollwert(kv, t, w.sollwert, false);
     w.kvOnCurve = w.found ? getKvOnCurve(w.sollwert, t) : -1;
@@ -401,10 +434,12 @@ const mvkArmaturTSTRV::SollwertWahl& mvkArmaturTSTRV::chooseSollwert(double kv, 
     a.kv = kv;
     a.t = t;
     a.kvs = kvs;
-    a.einstellungen.clear();
-    for (const auto& e : einstellungen)
-      a.einstellungen.push_back({e.get(), e->getListenRevision(), e->sollwert, e->kvThermisch});
-    a.valid = true;
+    a.einstellungen = einstellungen.size();
+    a.nummer = armaturKurvenNextGeneration();
+    for (std::size_t i = 0; i < einstellungen.size(); ++i) {
+      const mvkTSTRVEinstellung& e = *einstellungen[i];
+      e.antwortMarke = {a.nummer, e.listenRevision, e.sollwert, e.kvThermisch, i};
+    }
   }
   return a.wahl;
 }

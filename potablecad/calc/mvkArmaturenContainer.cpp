@@ -33,6 +33,10 @@ mvkArmatur* mvkArmaturenAusf::findAusfuehrung(int dn, bool exact) const {
   return best;
 }
 
+void mvkArmaturenAusf::prefetchArmaturen() const {
+  for (const auto& valve : armaturen) __builtin_prefetch(valve.get());
+}
+
 std::string mvkArmaturenAusf::getHerstellerName() const {
   const auto* modell = dynamic_cast<const mvkArmaturenModell*>(owner);
   const auto* hersteller = modell ? dynamic_cast<const mvkArmaturenHersteller*>(modell->owner) : nullptr;

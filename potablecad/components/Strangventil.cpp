@@ -22,6 +22,7 @@
 #include "mvkArmaturenContainer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -53,12 +54,30 @@ double strangventilKvOnCurve(const mvkArmaturTSTRV& valve, double setTemperature
   return valve.getKvOnCurve(setTemperature, waterTemperature);
 }
 
+// The versions, then their valves, are found first and visited after, each walk fetching a few objects
+// ahead, one link of the chain per step: the objects lie scattered, and one walk doing everything
+// waits on each read in turn.
 template <typename Visit>
-void strangventilForEachVersion(const mvkArmaturenContainer& preselection, int dn, Visit&& visit) {
+void strangventilForEachVersion(const mvkArmaturenContainer& preselection, int dn, double kv, double t,
+                                Visit&& visit) {
+  std::vector<const mvkArmaturenAusf*> versions;
   for (const auto& manufacturer : preselection.hersteller)
     for (const auto& model : manufacturer->modelle)
-      for (const auto& version : model->ausfuehrungen)
-        if (mvkArmatur* valve = version->findAusfuehrung(dn, false)) visit(valve);
+      for (const auto& version : model->ausfuehrungen) versions.push_back(version.get());
+  std::vector<mvkArmatur*> valves;
+  valves.reserve(versions.size());
+  constexpr std::size_t ahead = 8;
+  for (std::size_t i = 0; i < versions.size(); ++i) {
+    if (i + ahead < versions.size()) __builtin_prefetch(versions[i + ahead]);
+    if (i + ahead / 2 < versions.size()) versions[i + ahead / 2]->prefetchArmaturen();
+    if (mvkArmatur* valve = versions[i]->findAusfuehrung(dn, false)) valves.push_back(valve);
+  }
+  for (std::size_t i = 0; i < valves.size(); ++i) {
+    for (int step = 0; step < 4; ++step)
+      if (const std::size_t j = i + (ahead >> step); j < valves.size())
+        valves[j]->prefetchForChoice(step, kv, t);
+    visit(valves[i]);
+  }
 }
 }  // namespace
 
@@ -168,7 +187,7 @@ mvkArmatur* Strangventil::chooseThermostaticValve(const mvkArmaturenContainer& p
   std::vector<Candidate> candidates;
   double minimum = 1000;
   double maximum = 0;
-  strangventilForEachVersion(preselection, dn, [&](mvkArmatur* version) {
+  strangventilForEachVersion(preselection, dn, requiredKv, waterTemperature, [&](mvkArmatur* version) {
     auto* valve = dynamic_cast<mvkArmaturTSTRV*>(version);
     if (!valve) return;
     const mvkArmaturTSTRV::SollwertWahl& wahl = valve->chooseSollwert(requiredKv, waterTemperature);
@@ -203,7 +222,7 @@ mvkArmatur* Strangventil::chooseRegulatingValve(const mvkArmaturenContainer& pre
                                                 double requiredKv) {
   mvkArmatur* best = nullptr;
   double bestKv = -1000;
-  strangventilForEachVersion(preselection, dn, [&](mvkArmatur* version) {
+  strangventilForEachVersion(preselection, dn, requiredKv, 0, [&](mvkArmatur* version) {
     const auto* valve = dynamic_cast<const mvkArmaturDross*>(version);
     double kv = 0;
     if (!valve || !valve->findNearestEinstellung(requiredKv, kv)) return;

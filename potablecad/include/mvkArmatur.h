@@ -3,6 +3,7 @@
 // valve (kv per presetting) or a thermostatic valve (kv curves over the water temperature per set
 // temperature). Each object reads and writes its part of the catalogue's text form.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,15 +29,20 @@ class mvkArmatur : public mvkArmaturObject {
   bool writeToNode(CNode* node) override;
   // Copies everything but the owner.
   virtual mvkArmatur& assign(const mvkArmatur& other);
+  // Asks the processor to fetch what the automatic choice of a valve for kv at water temperature t
+  // reads of this valve, in steps: 0 the valve, 1 the objects it owns, 2 and 3 what a new answer
+  // reads. Each step reads only what the one before fetched. Changes nothing.
+  virtual void prefetchForChoice(int step, double kv, double t) const;
 
+  // The size and kvs first: the automatic choice reads them from every valve of a preselection.
+  int dn = 0;                 // #DIM
+  double kvs = 0;             // m³/h
   std::string artikelNummer;  // #BSN
   std::string text2;
-  int dn = 0;  // #DIM
   double tmx = 0;
   double pmx = 0;
   double dpm = 0;
   double qmx = 0;
-  double kvs = 0;  // m³/h
 };
 
 class mvkArmaturDross : public mvkArmatur {
@@ -99,13 +105,25 @@ class mvkTSTRVEinstellung : public mvkArmaturObject {
   unsigned long long getListenRevision() const { return listenRevision; }
 
  private:
+  friend class mvkArmaturTSTRV;
   void listsChanged();
 
-  std::string kvListe;    // #KVW
-  std::string tempListe;  // #TZW, °C
+  // What the choice checks on every question comes first, next to the numbers above.
   // Unique per content of the two lists over the process, a copy's included.
   unsigned long long listenRevision = 0;
   mutable std::unique_ptr<mvkTSTRVKurven> kurven;
+  // The owner's kept set-temperature answer this presetting took part in, with its place and data
+  // then; a copy starts without.
+  struct AntwortMarke {
+    unsigned long long antwort = 0;
+    unsigned long long listenRevision = 0;
+    double sollwert = 0;
+    double kvThermisch = 0;
+    std::size_t index = 0;
+  };
+  mutable AntwortMarke antwortMarke;
+  std::string kvListe;    // #KVW
+  std::string tempListe;  // #TZW, °C
 };
 
 class mvkArmaturTSTRV : public mvkArmatur {
@@ -115,6 +133,7 @@ class mvkArmaturTSTRV : public mvkArmatur {
   // Presettings sorted by set temperature when the source's were out of order.
   void copyFrom(const mvkArmaturTSTRV& other);
   mvkTSTRVEinstellung* addEinstellung();
+  void prefetchForChoice(int step, double kv, double t) const override;
 
   double getMinSollwert() const;
   double getMaxSollwert() const;
@@ -151,23 +170,18 @@ class mvkArmaturTSTRV : public mvkArmatur {
   // whether it could be built. Owned by this valve or its presettings.
   CLinearInterpolation* curveForSollwert(double sollwertIn, bool allowBlend, bool& ok) const;
 
-  // The last blended curve, kept while its presettings' curves stay the same.
-  mutable std::shared_ptr<mvkTSTRVMischKurve> mischKurve;
-  // The last answer of chooseSollwert with what it was found from.
-  struct SollwertFrage {
-    const mvkTSTRVEinstellung* einstellung;
-    unsigned long long listenRevision;
-    double sollwert;
-    double kvThermisch;
-  };
+  // The last answer of chooseSollwert with what it was found from; each presetting marks itself with
+  // the answer's number (unique over the process), so the check reads no list of its own.
   struct SollwertAntwort {
-    bool valid = false;
+    unsigned long long nummer = 0;  // 0: none
     double kv = 0;
     double t = 0;
     double kvs = 0;
+    std::size_t einstellungen = 0;
     SollwertWahl wahl;
-    std::vector<SollwertFrage> einstellungen;
   };
   bool sollwertAntwortCurrent(double kv, double t) const;
   mutable SollwertAntwort sollwertAntwort;
+  // The last blended curve, kept while its presettings' curves stay the same.
+  mutable std::shared_ptr<mvkTSTRVMischKurve> mischKurve;
 };

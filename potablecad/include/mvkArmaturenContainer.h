@@ -19,6 +19,8 @@ class mvkArmaturenAusf : public mvkArmaturObject {
   mvkArmatur* addArmatur(int kind);
   // Exact: the first of that DN. Else the nearest DN, the earlier one on ties.
   mvkArmatur* findAusfuehrung(int dn, bool exact) const;
+  // Asks the processor to fetch the valves findAusfuehrung reads; changes nothing.
+  void prefetchArmaturen() const;
   std::string getHerstellerName() const;
   std::string getModellName() const;
   // Empties the box, then one item per valve: its DN ("%d") with the valve as data (the version

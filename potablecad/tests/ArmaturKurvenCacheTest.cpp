@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,6 +67,18 @@ TEST(ArmaturKurvenCache, ChangedDataGiveTheAnswersOfAFreshValve) {
          v.einstellungen[0] = std::move(other);
        }},
       {"presetting removed", [](mvkArmaturTSTRV& v) { v.einstellungen.pop_back(); }},
+      // Both took part in the kept answer, each in the other's place now.
+      {"presettings swapped", [](mvkArmaturTSTRV& v) { std::swap(v.einstellungen[0], v.einstellungen[1]); }},
+      // It took part in the same question's answer of its former valve.
+      {"presetting moved from another valve",
+       [](mvkArmaturTSTRV& v) {
+         mvkArmaturTSTRV donor;
+         kurvenCacheFill(donor);
+         donor.einstellungen[1]->sollwert = 57;
+         donor.chooseSollwert(0.45, 48);
+         donor.einstellungen[1]->owner = &v;
+         v.einstellungen[1] = std::move(donor.einstellungen[1]);
+       }},
   };
   for (const Change& change : changes) {
     mvkArmaturTSTRV kept;
