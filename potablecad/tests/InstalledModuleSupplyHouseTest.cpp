@@ -321,19 +321,27 @@ TEST_F(InstalledModuleSupplyHouse, UsageUnitsAndSupplyComponentsAreCalculated) {
   EXPECT_TRUE(desk->EditComponent(insertOf("TW_SPEICHER"), &tree, 0));
   delete static_cast<CNode*>(tree);
   EXPECT_EQ(supplyHints(calculate()), "");
-  std::string result, volume;
+  std::string result, volume, pressure, expansion;
   host_.Then([&](ui::HWND d) {
     result = ui::GetWindowText(ui::GetDlgItem(d, CAusdehnungsgefaessDlg::kResult));
     volume = ui::GetWindowText(ui::GetDlgItem(d, CAusdehnungsgefaessDlg::kNominalVolume));
+    pressure = ui::GetWindowText(ui::GetDlgItem(d, CAusdehnungsgefaessDlg::kPressure));
+    expansion = ui::GetWindowText(ui::GetDlgItem(d, CAusdehnungsgefaessDlg::kExpansionVolume));
     ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
   });
   tree = nullptr;
   EXPECT_FALSE(desk->EditComponent(insertOf("TW_AUSDEHNUNGSGEFAESS"), &tree, 0));
   delete static_cast<CNode*>(tree);
   EXPECT_EQ(result, "Ergebnis: Mindest-Nennvolumen des Ausdehnungsgefäßes.");
-  const double nominal = std::strtod(volume.c_str(), nullptr);
-  EXPECT_GT(nominal, 0) << volume;
-  EXPECT_LT(nominal, 300) << volume;
+  // Heights are not considered and the reducer gives no loss as a pressure: the vessel sees
+  // the connection's 4.5 bar; the minimum volume covers the heater's expansion between the pre-pressure
+  // (0.2 bar below) and the end pressure (0.8 of the safety valve's 10 bar).
+  EXPECT_EQ(pressure, "4.5");
+  const double p = 4.5, p0 = p - 0.2, pe = 0.8 * 10;
+  const double f = (p0 + 1) / (p + 1) + (pe - p0) / (pe + 1) - 1;
+  EXPECT_NEAR(std::strtod(volume.c_str(), nullptr), std::strtod(expansion.c_str(), nullptr) / f,
+              0.5 / f + 0.5)
+      << volume << " " << expansion;
 
   // The bill of materials names the reducer with its catalogue record and the hydrant with the
   // consumers.
@@ -344,6 +352,31 @@ TEST_F(InstalledModuleSupplyHouse, UsageUnitsAndSupplyComponentsAreCalculated) {
   for (const char* position :
        {":1.00:Benutzerdefiniert:13::Druckminderer|", ":1.00::::Wandhydrant|", "Speichervolumen\xAE 300 l"})
     EXPECT_NE(written.find(position), std::string::npos) << position << "\n" << written;
+}
+
+}  // namespace
+
+namespace {
+
+// The riser-scheme assistant hands the flats over on a drawing the module has not calculated yet: the
+// units it saved are the ones the first calculation counts.
+TEST_F(InstalledModuleSupplyHouse, UsageUnitsHandedOverBeforeTheFirstCalculationCount) {
+  ASSERT_NO_FATAL_FAILURE(installed_.start());
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init(folder_.path() + "/desktop.info", "", {}));
+  auto* desk = dynamic_cast<CVxPotableDesk*>(installed_.exports());
+  ASSERT_NE(desk, nullptr);
+  desk->AddUsageUnit(tapsOfFloor(0), true);
+  desk->AddUsageUnit(tapsOfFloor(3000), false);
+  desk->SaveUsageUnits();
+  boxes_.Answer(os::IDYES);
+  calculate();
+  auto found = reports();
+  const VxRnModule::tMainTheme::tSubTheme* units = found["Trinkwasser/Nutzungseinheit"];
+  ASSERT_NE(units, nullptr);
+  ASSERT_TRUE(units->fill(nullptr, nullptr, units->engine)) << "the units reached the calculation";
+  const std::string text = print(units);
+  if (text.empty()) GTEST_SKIP() << "pdftotext is missing";
+  EXPECT_NE(text.find("Nutzungseinheit Nr. 2"), std::string::npos) << text;
 }
 
 }  // namespace
