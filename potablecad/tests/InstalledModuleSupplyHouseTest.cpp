@@ -3,6 +3,7 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "AusdehnungsgefaessDlg.h"
 #include "DataTree.h"
+#include "InstalledModuleReports.h"
 #include "InstalledModuleSupport.h"
 #include "PotableDesk.h"
 #include "PrintEngine.h"
@@ -54,9 +55,7 @@ class InstalledModuleSupplyHouse : public CadTestDrawing {
             "\nARTEN:TEC_TW\nTecFile_TW:Haus.tec\n[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
   }
   void TearDown() override {
-    if (installed_.entry) {
-      EXPECT_EQ(installed_.entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
-    }
+    installed_.unload();
     mvkCatalogManager::getInstance()->close();
     CadTestDrawing::TearDown();
   }
@@ -99,7 +98,7 @@ class InstalledModuleSupplyHouse : public CadTestDrawing {
     return messages;
   }
 
-  // The reports of the theme "Trinkwasser" and "Material" by title, after a calculation.
+  // The reports of every theme by "theme/title", after a calculation.
   std::map<std::string, const VxRnModule::tMainTheme::tSubTheme*> reports() {
     themes_.RemoveAll();
     EXPECT_GE(installed_.exports()->GetReportThemes(themes_), 4);
@@ -116,26 +115,7 @@ class InstalledModuleSupplyHouse : public CadTestDrawing {
     EXPECT_NE(report, nullptr);
     if (!report) return {};
     EXPECT_TRUE(report->fill(nullptr, nullptr, report->engine)) << report->text << " is available";
-    const std::string pdf = folder_.path() + "/report" + std::to_string(++printed_) + ".pdf";
-    {
-      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-      ui::CPrintInfo info;
-      EXPECT_FALSE(report->fill(dc.get(), &info, report->engine)) << report->text;
-      const int pages = report->engine->GetPageCount();
-      EXPECT_GT(pages, 0) << report->text;
-      dc->StartDoc(report->text);
-      for (int page = 0; page < pages; ++page) {
-        dc->StartPage();
-        report->engine->SetCurPage(page);
-        report->engine->SetEngineDC(dc.get());
-        report->engine->RenderPage(0, 0);
-        dc->EndPage();
-      }
-      report->engine->SetEngineDC(nullptr);
-      dc->EndDoc();
-    }
-    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return {};
-    return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    return printInstalledReport(*report, folder_.path() + "/report" + std::to_string(++printed_) + ".pdf");
   }
 
   InstalledPotableModule installed_;
@@ -181,16 +161,6 @@ std::map<int, SupplySegmentRow> supplySegmentRows(const std::string& text) {
 double supplyValueAfter(const std::string& text, const std::string& label) {
   const std::size_t at = text.find(label);
   return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + label.size(), nullptr);
-}
-
-// No word of the printouts is a number that is not finite.
-void expectSupplyFinite(const std::string& text) {
-  std::istringstream words(text);
-  for (std::string word; words >> word;) {
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::string number = word.substr(std::min(word.find_first_not_of("+-"), word.size()));
-    EXPECT_TRUE(number.rfind("nan", 0) != 0 && number.rfind("inf", 0) != 0) << word << "\n" << text;
-  }
 }
 
 // The messages the desktop receives, but the loss-coefficient notes of the pipes' series.
@@ -246,7 +216,7 @@ TEST_F(InstalledModuleSupplyHouse, UsageUnitsAndSupplyComponentsAreCalculated) {
   for (const char* title : {"Trinkwasser/Allgemein", "Trinkwasser/Nutzungseinheit",
                             "Trinkwasser/Teilstrecken", "Trinkwasser/Spitzendurchfluss"}) {
     texts[title] = print(found[title]);
-    expectSupplyFinite(texts[title]);
+    expectInstalledReportFinite(texts[title]);
   }
 
   // The units list their four taps, all counted.
