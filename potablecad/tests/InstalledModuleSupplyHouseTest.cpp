@@ -3,6 +3,7 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "AusdehnungsgefaessDlg.h"
 #include "DataTree.h"
+#include "DruckmindererDlg.h"
 #include "InstalledModuleReports.h"
 #include "InstalledModuleSupport.h"
 #include "PotableDesk.h"
@@ -10,6 +11,7 @@
 #include "RegUtil.h"
 #include "VxRnModuleExports.h"
 #include "WassererwaermerDlg.h"
+#include "ZaehlerDlg.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -269,16 +271,44 @@ TEST_F(InstalledModuleSupplyHouse, UsageUnitsAndSupplyComponentsAreCalculated) {
   const std::string& general = texts["Trinkwasser/Allgemein"];
   EXPECT_NEAR(supplyValueAfter(general, "Mindestversorgungsdruck   "), 4500, 1e-9) << general;
   const double flow = peak * 3.6;  // m³/h
-  double size = 0;
-  for (double qmax : {3.0, 5.0, 10.0, 20.0, 32.0})
-    if (size == 0 && qmax / 2 >= flow) size = qmax;
+  const double sizes[] = {3.0, 5.0, 10.0, 20.0, 32.0};
+  int sizeIndex = -1;
+  for (int i = 4; i >= 0; --i)
+    if (sizes[i] / 2 >= flow) sizeIndex = i;
+  ASSERT_GE(sizeIndex, 0);
+  const double size = sizes[sizeIndex];
   const double meter = supplyValueAfter(general, "Wasserzähler");
   EXPECT_NEAR(meter, 1000 * (flow / size) * (flow / size), 0.6) << general;
   const double reducer = after.at(1).apparatus - meter;
-  bool reducerSized = false;
+  double reducerKvs = 0;
   for (double kvs : {2.5, 4.0, 6.3, 10.0})
-    reducerSized = reducerSized || std::abs(reducer - 1000 * (flow / kvs) * (flow / kvs)) < 1.0;
-  EXPECT_TRUE(reducerSized) << reducer << "\n" << texts["Trinkwasser/Teilstrecken"];
+    if (std::abs(reducer - 1000 * (flow / kvs) * (flow / kvs)) < 1.0) reducerKvs = kvs;
+  EXPECT_GT(reducerKvs, 0) << reducer << "\n" << texts["Trinkwasser/Teilstrecken"];
+
+  // Their dialogs, reached from the desktop, show the same: the meter's chosen size and the flow, the
+  // reducer's type chosen for the flow.
+  int chosen = -1;
+  std::string meterFlow, reducerType;
+  host_.Then([&](ui::HWND d) {
+    chosen = static_cast<int>(ui::SendMessage(ui::GetDlgItem(d, CZaehlerDlg::kSizes), ui::LB_GETCURSEL));
+    meterFlow = ui::GetWindowText(ui::GetDlgItem(d, CZaehlerDlg::kFlow));
+    ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
+  });
+  host_.Then([&](ui::HWND d) {
+    reducerType = ui::GetWindowText(ui::GetDlgItem(d, CDruckmindererArtDlg::kEntryText));
+    ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
+  });
+  void* untouched = nullptr;
+  EXPECT_FALSE(desk->EditComponent(insertOf("TW_ZAEHLER"), &untouched, 0));
+  EXPECT_FALSE(desk->EditComponent(insertOf("TW_DRUCKMINDERER"), &untouched, 0));
+  EXPECT_EQ(untouched, nullptr);
+  EXPECT_EQ(chosen, sizeIndex);
+  char flowText[64];
+  std::snprintf(flowText, sizeof flowText, "%5.2f m3/h", flow);
+  EXPECT_NE(meterFlow.find(flowText), std::string::npos) << meterFlow << " " << flowText;
+  char kvsText[32];
+  std::snprintf(kvsText, sizeof kvsText, "kvs = %.1f", reducerKvs);
+  EXPECT_NE(reducerType.find(kvsText), std::string::npos) << reducerType;
 
   // The heater's storage volume, entered in its dialog (reached from the desktop); the next
   // calculation sizes the vessel, which its dialog shows.
