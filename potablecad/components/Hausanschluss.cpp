@@ -166,7 +166,12 @@ int Hausanschluss::checkDesign() {
     const mvkBasePoint3d center = getCenter();
     startHeight = (viewMode == 1 ? center.y : center.z) / getDrawingUnit(false, kVarsDrawing) / 1000.0;
   }
-  if (mvkNetContainer* network = getNetContainer()) network->setStartHeight(this, startHeight);
+  // The flow paths through the connection start at its pressure and height (the expansion vessel reads
+  // the pressure from there).
+  if (mvkNetContainer* network = getNetContainer()) {
+    network->setStartHeight(this, startHeight);
+    network->setSupplyPressure(this, calcRecord->supplyPressure);
+  }
   return 99;
 }
 

@@ -188,8 +188,11 @@ int Strangeingang::checkDesign() {
       height = (axis == 1 ? center.y : center.z) / getDrawingUnit(false, kVarsDrawing) / 1000.0;
   }
   mvkNetContainer* network = getNetContainer();
-  if (network) network->setStartHeight(this, height);
   calcRecord->supplyPressure = supplyPressure;
+  if (network) {
+    network->setStartHeight(this, height);
+    network->setSupplyPressure(this, supplyPressure);
+  }
   if (!pressureFromCalculation) ownValues.minFlowPressure = supplyPressure;
   if (owningSegment) {
     const FluxContainer& parts = owningSegment->getFlowParts();

@@ -154,6 +154,26 @@ TEST_F(GefaessNetwork, PressureAndStorageFromTheFlowPath) {
   EXPECT_NEAR(vessel_->pressure, 4.2 - column, 1e-6);
 }
 
+// The network start's calculation hands its supply pressure to the flow paths it feeds, so the vessel
+// finds it; a riser inlet does the same.
+TEST_F(GefaessNetwork, TheNetworkStartGivesThePressure) {
+  for (const uint16_t type : {kTwHausanschluss, kTwStrangeingang}) {
+    std::unique_ptr<mvkNetBauteil> start = createBauteil(type, "Start", "1988", "", "", nullptr);
+    ASSERT_NE(start, nullptr);
+    // The house connection takes its pressure as a float, the riser inlet as a double.
+    float single = 450000;
+    double twice = 450000;
+    start->queryConnection(104, type == kTwHausanschluss ? static_cast<void*>(&single) : &twice, nullptr);
+    segment_->bauteile.insert(segment_->bauteile.begin(), start.get());
+    path_->supplyPressure = 0;
+    EXPECT_EQ(start->checkDesign(), 99);
+    EXPECT_DOUBLE_EQ(path_->supplyPressure, 450000) << type;
+    vessel_->checkDesign();
+    EXPECT_NEAR(vessel_->pressure, 4.5, 1e-6) << type;
+    segment_->bauteile.erase(segment_->bauteile.begin());
+  }
+}
+
 TEST_F(GefaessNetwork, MissingHeaterGivesTheHint) {
   heater_->storageVolume = 0;
   vessel_->setNumber(2);

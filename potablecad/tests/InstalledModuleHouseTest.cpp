@@ -3,6 +3,7 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "CtrString.h"
 #include "DataTree.h"
+#include "InstalledModuleReports.h"
 #include "InstalledModuleSupport.h"
 #include "MarvekVars.h"
 #include "PrintEngine.h"
@@ -98,11 +99,8 @@ class InstalledModuleHouse : public CadTestDrawing {
             "/Marvek/Kataloge/Strangventile\nARTEN:PVF2\nPVF2:Talbach_TWZ.txt\nPVF2:Rauhenstein_TWT.txt\n"
             "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
   }
-  // The host unloads the module before the process ends (its captured network is freed then).
   void TearDown() override {
-    if (installed_.entry) {
-      EXPECT_EQ(installed_.entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
-    }
+    installed_.unload();
     mvkCatalogManager::getInstance()->close();
     CadTestDrawing::TearDown();
   }
@@ -112,26 +110,7 @@ class InstalledModuleHouse : public CadTestDrawing {
   // Prints the report to a PDF of the folder through the module's fill entry; the PDF's text (empty
   // without pdftotext).
   std::string printReport(const VxRnModule::tMainTheme::tSubTheme& report, const std::string& name) {
-    const std::string pdf = folder_.path() + "/" + name + ".pdf";
-    {
-      std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-      ui::CPrintInfo info;
-      EXPECT_FALSE(report.fill(dc.get(), &info, report.engine)) << report.text;
-      const int pages = report.engine->GetPageCount();
-      EXPECT_GT(pages, 0) << report.text;
-      dc->StartDoc(report.text);
-      for (int page = 0; page < pages; ++page) {
-        dc->StartPage();
-        report.engine->SetCurPage(page);
-        report.engine->SetEngineDC(dc.get());
-        report.engine->RenderPage(0, 0);
-        dc->EndPage();
-      }
-      report.engine->SetEngineDC(nullptr);
-      dc->EndDoc();
-    }
-    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return {};
-    return gfxtest::RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    return printInstalledReport(report, folder_.path() + "/" + name + ".pdf");
   }
 
   InstalledPotableModule installed_;
@@ -321,12 +300,7 @@ std::map<std::string, std::string> checkCirculationReports(
     EXPECT_NE(text.find("Zirkulation - " + title), std::string::npos) << text;
     EXPECT_NE(text.find("Zirkulationsanlage Nr. 1"), std::string::npos) << text;
     EXPECT_EQ(text.find("Zirkulationsanlage Nr. 2"), std::string::npos) << text;
-    std::istringstream words(text);
-    for (std::string word; words >> word;) {
-      std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
-      const std::string number = word.substr(std::min(word.find_first_not_of("+-"), word.size()));
-      EXPECT_TRUE(number.rfind("nan", 0) != 0 && number.rfind("inf", 0) != 0) << word << "\n" << text;
-    }
+    expectInstalledReportFinite(text);
   }
   // TS Typ DN s ta Lambda q L Q m t1 t2 dt
   const auto rows = circulationRows(balance);

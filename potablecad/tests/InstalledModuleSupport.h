@@ -27,4 +27,10 @@ struct InstalledPotableModule {
     // The host starts the module's language as it starts the language of each module it loads.
     language(0, "de");
   }
+  // The host unloads the module before the process ends (its captured network is freed then).
+  void unload() {
+    if (entry) {
+      EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+    }
+  }
 };

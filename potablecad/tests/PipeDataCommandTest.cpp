@@ -5,6 +5,7 @@
 #include "DrawingData.h"
 #include "ManufacturerData.h"
 #include "MarvekLib.h"
+#include "MarvekVars.h"
 #include "NetCapture.h"
 #include "NetContainer.h"
 #include "PipeTableObjects.h"

@@ -1,5 +1,5 @@
 // Writes the drinking-water module's house drawings for its tests:
-// mvkmkhouse [--zirkulation | --inliner] <target.dxf>.
+// mvkmkhouse [--zirkulation | --inliner | --versorgung] <target.dxf>.
 //
 // A house connection in the cellar feeds a cold-water riser of three floors and, through a tee in the
 // cellar, a water heater with a hot-water riser beside it. Each floor's cold run has three tees to a
@@ -15,6 +15,9 @@
 // the house beside the hot riser to the circulation pump in the cellar and into the heater's third
 // connection. With --inliner the return is the inner pipe of a pipe-in-pipe riser: the top tee and a
 // fitting at each of the heater's hot outlet and return inlet are the inliner fittings (key "IZ").
+// With --versorgung the supply carries its components: a water meter and a pressure reducer above the
+// house connection, an expansion vessel in the heater's cold feed and a wall hydrant on a tee of the
+// cold riser between the cellar and the first floor.
 #include "MarvekVars.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -92,14 +95,51 @@ cad::Point3d houseAt(double x, double y, double z) {
   return cad::Point3d{x, y, z};
 }
 
+// The supply's components (--versorgung) in the pipes from the house connection up to the riser tee in
+// the cellar and from that tee to the heater, in place of the plain pipes.
+void drawHouseSupplyComponents(HouseDrawing& house) {
+  const double s = kHouseStub;
+  // Meter and reducer pass the water on upwards: in at P1 below, out at P2 above; the vessel along x.
+  const cad::ObjectId meter = house.block("TW_ZAEHLER", {houseAt(0, 0, -s), houseAt(0, 0, s)});
+  const cad::ObjectId reducer = house.block("TW_DRUCKMINDERER", {houseAt(0, 0, -s), houseAt(0, 0, s)});
+  const cad::ObjectId vessel = house.block("TW_AUSDEHNUNGSGEFAESS", {houseAt(-s, 0, 0), houseAt(s, 0, 0)});
+  house.pipe(houseAt(0, 0, -6000), houseAt(0, 0, -5800 - s));
+  house.pipe(houseAt(0, 0, -5800 + s), houseAt(0, 0, -5500 - s));
+  house.pipe(houseAt(0, 0, -5500 + s), houseAt(0, 0, -5000 - s));
+  house.pipe(houseAt(s, 0, -5000), houseAt(600 - s, 0, -5000));
+  house.pipe(houseAt(600 + s, 0, -5000), houseAt(1000, 0, -5000));
+  const std::string layer = house.layerNow;
+  house.layerNow = kHouseSymbolLayer;
+  house.insert(meter, houseAt(0, 0, -5800));
+  house.insert(reducer, houseAt(0, 0, -5500));
+  house.insert(vessel, houseAt(600, 0, -5000));
+  house.layerNow = layer;
+}
+
+// The wall hydrant (--versorgung) on a riser tee halfway up the cold riser below the first floor,
+// 500 mm beside it; the riser goes on from the tee's upper outlet, which it returns.
+cad::Point3d drawHouseHydrant(HouseDrawing& house, cad::ObjectId riserTee) {
+  const double s = kHouseStub, z = -2500;
+  const cad::ObjectId hydrant = house.block("TW_WANDHYDRANT", {houseAt(0, 0, 0)});
+  house.pipe(houseAt(0, 0, -5000 + s), houseAt(0, 0, z - s));
+  house.insert(riserTee, houseAt(0, 0, z));
+  house.pipe(houseAt(s, 0, z), houseAt(500, 0, z));
+  const std::string layer = house.layerNow;
+  house.layerNow = kHouseSymbolLayer;
+  house.insert(hydrant, houseAt(500, 0, z));
+  house.layerNow = layer;
+  return houseAt(0, 0, z + s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string option = argc == 3 ? argv[1] : "";
   const bool inliner = option == "--inliner";
   const bool circulation = inliner || option == "--zirkulation";
-  if (argc != 2 && !circulation) {
-    std::fprintf(stderr, "usage: mvkmkhouse [--zirkulation | --inliner] <target.dxf>\n");
+  const bool supply = option == "--versorgung";
+  if (argc != 2 && !circulation && !supply) {
+    std::fprintf(stderr, "usage: mvkmkhouse [--zirkulation | --inliner | --versorgung] <target.dxf>\n");
     return 2;
   }
   const char* target = argv[argc - 1];
@@ -140,9 +180,14 @@ int main(int argc, char** argv) {
   // The house connection 6 m below the first floor, the cold riser straight above it; 1 m up the riser
   // a tee feeds the heater 1 m away.
   house.insert(connection, houseAt(0, 0, -6000));
-  house.pipe(houseAt(0, 0, -6000), houseAt(0, 0, -5000 - s));
-  house.insert(riserTee, houseAt(0, 0, -5000));
-  house.pipe(houseAt(s, 0, -5000), houseAt(1000, 0, -5000));
+  if (supply) {
+    drawHouseSupplyComponents(house);
+    house.insert(riserTee, houseAt(0, 0, -5000));
+  } else {
+    house.pipe(houseAt(0, 0, -6000), houseAt(0, 0, -5000 - s));
+    house.insert(riserTee, houseAt(0, 0, -5000));
+    house.pipe(houseAt(s, 0, -5000), houseAt(1000, 0, -5000));
+  }
   house.layerNow = kHouseSymbolLayer;
   house.insert(heater, houseAt(1000, 0, -5000));
 
@@ -165,7 +210,7 @@ int main(int argc, char** argv) {
               : cad::ObjectId();
   if (inliner) house.insert(inlinerUp, houseAt(1000, 500, -5000));
   const Riser risers[] = {
-      {houseAt(0, 0, -5000 + s), 0, 0, {2000, 3500, 5000}, 6500},
+      {supply ? drawHouseHydrant(house, riserTee) : houseAt(0, 0, -5000 + s), 0, 0, {2000, 3500, 5000}, 6500},
       {houseAt(1000, 500, inliner ? -5000 + 2 * s : -5000), 1000, 500, {3600, 5100}, 6600}};
   for (const Riser& riser : risers) {
     house.layerNow = riser.y == 0 ? kHouseColdLayer : kHouseHotLayer;
