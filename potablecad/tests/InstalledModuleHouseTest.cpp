@@ -492,3 +492,26 @@ TEST_F(InstalledModuleInlinerHouse, TheInlinerCirculationIsCalculated) {
   const std::map<std::string, std::string> again = checkCirculationReports(*this, circulation_, 60.0, true);
   for (const auto& [title, text] : again) EXPECT_EQ(text, texts[title]) << title;
 }
+
+// The house with a cold ring main on the first floor, a Venturi nozzle ring on the second floor's hot
+// run, a WC with a hygiene flush plate and a hygiene flushing station (tools/mkhouse --ring).
+class InstalledModuleRingHouse : public InstalledModuleCirculationHouse {
+ protected:
+  std::string houseDrawing() const override { return "Haus-Ring.dxf"; }
+};
+
+TEST_F(InstalledModuleRingHouse, RingsFlushingAndEjectionAreCalculated) {
+  setDrawingSetting("TW_RINGLEITUNG", 1);
+  setDrawingSetting("TW_AUSSTOSS", 1);
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  std::printf("MESSAGES\n%s\n", messages_.c_str());
+  int index = 0;
+  for (const VxRnModule::tMainTheme& theme : themes_)
+    for (const VxRnModule::tMainTheme::tSubTheme& report : theme.subThemes) {
+      ++index;
+      const bool available = report.fill(nullptr, nullptr, report.engine);
+      std::printf("%d %s / %s available %d\n", index, theme.text.c_str(), report.text.c_str(), available);
+      if (index == 1 || index == 5 || (index >= 15 && index <= 18) || index == 26)
+        std::printf("%s\n", print(report).c_str());
+    }
+}
