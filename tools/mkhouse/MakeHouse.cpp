@@ -102,9 +102,9 @@ struct HouseDrawing {
   void drawVenturiRing(cad::Point3d start, double end, const std::vector<double>& tees, cad::ObjectId tee) {
     const double s = kHouseStub, x0 = start.x + 1000 - s, y = start.y, z = start.z;
     const double ry = kHouseVenturiY, up = z + kHouseVenturiRise;
-    const cad::ObjectId nozzle = block(
-        "TW_VENTURI", {cad::Point3d{-s, 0, 0}, cad::Point3d{s, 0, 0}, cad::Point3d{0, s, 0},
-                       cad::Point3d{0, s, kHouseVenturiRise}});
+    const cad::ObjectId nozzle =
+        block("TW_VENTURI", {cad::Point3d{-s, 0, 0}, cad::Point3d{s, 0, 0}, cad::Point3d{0, s, 0},
+                             cad::Point3d{0, s, kHouseVenturiRise}});
     const std::string run = layerNow;
     pipe(start, cad::Point3d{x0 - s, y, z});
     layerNow = kHouseSymbolLayer;
@@ -273,7 +273,10 @@ int main(int argc, char** argv) {
       if (riser.y != 0) continue;
       house.layerNow = kHouseSymbolLayer;
       for (int i = 0; i < 4; ++i)
-        house.insert(i > 0 ? mixed[i - 1] : ring && floor == 0 ? flushWc : ring && floor == 2 ? station : wc,
+        house.insert(i > 0                ? mixed[i - 1]
+                     : ring && floor == 0 ? flushWc
+                     : ring && floor == 2 ? station
+                                          : wc,
                      houseAt(i < 3 ? riser.tees[i] : riser.end, 1000, z));
       house.layerNow = kHouseColdLayer;
     }
