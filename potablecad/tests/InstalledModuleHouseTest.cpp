@@ -508,7 +508,7 @@ class InstalledModuleRingHouse : public InstalledModuleCirculationHouse {
     int index = 0;
     for (const VxRnModule::tMainTheme& theme : themes_)
       for (const VxRnModule::tMainTheme::tSubTheme& report : theme.subThemes)
-        if (++index == 5 || (index >= 15 && index <= 18) || index == 26) {
+        if (++index == 3 || index == 5 || (index >= 15 && index <= 18) || index == 26) {
           report.fill(nullptr, nullptr, report.engine);
           texts[index] = print(report);
         }
@@ -607,6 +607,21 @@ TEST_F(InstalledModuleRingHouse, RingsFlushingAndEjectionAreCalculated) {
   EXPECT_NEAR(first->column(2) - wc - byNumber[next]->column(2), 0, 0.011) << "node at the WC";
   EXPECT_NEAR(first->column(2) + coldClosure->column(2), wc + shower, 0.011) << "flow into the ring";
   EXPECT_GT(coldClosure->column(2), 0);
+
+  // FW Entnahmearmatur pminV pminFl dp geo ...: the taps of the three floors lie 6, 9 and 12 m above the
+  // house connection (10 kPa a metre).
+  std::istringstream balance(texts[3].substr(texts[3].find("Druckbilanz der Fließwege")));
+  std::map<double, int> heights;
+  for (std::string line; std::getline(balance, line);) {
+    int path = 0;
+    char name[64] = {};
+    double supply = 0, minimum = 0, geodetic = 0;
+    const size_t numbers = line.find_first_of("0123456789", line.find_first_not_of(" 0123456789"));
+    if (std::sscanf(line.c_str(), "%d %63s", &path, name) == 2 && numbers != std::string::npos &&
+        std::sscanf(line.c_str() + numbers, "%lf %lf %lf", &supply, &minimum, &geodetic) == 3)
+      ++heights[geodetic];
+  }
+  EXPECT_EQ(heights, (std::map<double, int>{{600, 7}, {900, 7}, {1200, 7}})) << texts[3];
 
   // The nozzle's ring, printed with the nozzle.
   EXPECT_NE(texts[15].find("Venturidüse Nr."), std::string::npos) << texts[15];
