@@ -682,3 +682,23 @@ TEST_F(InstalledModuleRingHouse, RingsFlushingAndEjectionAreCalculated) {
   const std::map<int, std::string> again = printAll();
   for (const auto& [index, text] : again) EXPECT_EQ(text, texts[index]) << index;
 }
+
+// Ring sizing and the ejection check off: the desktop hears how many rings the house holds, no ring is
+// sized (the Venturi ring's hint stays away) and the ejection printout is not offered.
+TEST_F(InstalledModuleRingHouse, SwitchedOffTheRingsAreCountedAndNoTapIsTimed) {
+  setDrawingSetting("TW_RINGLEITUNG", 0);
+  setDrawingSetting("TW_AUSSTOSS", 0);
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  EXPECT_NE(messages_.find("Hinweis Dimensionierung Ringleitung"), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find("Info: Es befinden sich 2 Ringmaschen in der Anlage."), std::string::npos)
+      << messages_;
+  for (const char* gone : {"Hinweis Venturidüse", "Ausstosszeit"})
+    EXPECT_EQ(messages_.find(gone), std::string::npos) << gone << "\n" << messages_;
+  int index = 0;
+  for (const VxRnModule::tMainTheme& theme : themes_)
+    for (const VxRnModule::tMainTheme::tSubTheme& report : theme.subThemes)
+      if (++index == 16) {
+        EXPECT_FALSE(report.fill(nullptr, nullptr, report.engine)) << report.text;
+      }
+  EXPECT_EQ(index, 26);
+}
