@@ -87,6 +87,10 @@ bool CPipeSimulation::run(mvkNetFliessweg& path) {
   mvkNetTeilstrecke* farthest = nullptr;
   for (auto it = path.teilstrecken.rbegin(); it != path.teilstrecken.rend(); ++it) {
     mvkNetTeilstrecke* segment = *it;
+    // A tap with a cold and a hot connection is a segment of its own, whose medium is its first
+    // connection's: it ends the run whatever that medium is.
+    const std::vector<mvkNetBauteil*>& own = segment->getBauteile();
+    if (it == path.teilstrecken.rbegin() && own.size() == 1 && own.front() == path.endBauteil) continue;
     if (medium == kTwMisch && segment->getMedium() != kTwMisch) break;
     if (medium == kTwWarm && (!segment->hasFlag(kTwWarm) || segment->zirkRecord)) break;
     // Walking back, the components go in reverse too, so that the final reversal restores flow order.

@@ -25,6 +25,7 @@
 #include "PartialFlux.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "Strangausgang.h"
 #include "Teilstrecke.h"
 #include "VerbraucherDlg.h"
 #include "XDataFiler.h"
@@ -107,10 +108,9 @@ double getDrawingHeightOf(const mvkNetBauteil& component) {
   return std::round(units / getDrawingUnit(false, kVarsDrawing) / 1000.0 * 100) / 100;
 }
 
-double heightOfMode(const mvkNetBauteil& component, int16_t heightMode, float givenHeight) {
-  if (heightMode == 1) return givenHeight;
-  if (heightMode == 2 || getC1988Config().useHeights) return getDrawingHeightOf(component);
-  return 0;
+// The geodetic height the calculation takes: given, or from the drawing above the network start.
+double heightOfMode(mvkNetBauteil& component, int16_t heightMode, float givenHeight) {
+  return endComponentHeight(component, heightMode, givenHeight);
 }
 
 EndHeightDialogStart startEndHeightDialog(const mvkNetBauteil& component, int16_t heightMode,

@@ -28,9 +28,9 @@ struct FixtureData {
 
 // A network end's height in the drawing (m, rounded to two decimals) along the module's height axis.
 double getDrawingHeightOf(const mvkNetBauteil& component);
-// The height of a calculation record by height mode: 1 the given height, 2 the drawing's, 0 the
-// drawing's when heights are switched on.
-double heightOfMode(const mvkNetBauteil& component, int16_t heightMode, float givenHeight);
+// The height of a calculation record by height mode: 1 the given height, 2 the drawing's above the
+// network start, 0 the same when heights are switched on.
+double heightOfMode(mvkNetBauteil& component, int16_t heightMode, float givenHeight);
 
 // What a network end's dialog shows of its height: the dialog's height mode (0 from the drawing when
 // heights are on, 1 from the drawing, 2 given), the value, the caption and the hint that no network is

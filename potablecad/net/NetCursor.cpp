@@ -7,6 +7,8 @@
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
 
+#include <algorithm>
+
 void mvkNetBauteilIterator::init(mvkNetTeilstrecke* segment) {
   items.clear();
   if (segment) items = segment->getBauteile();
@@ -55,9 +57,11 @@ void mvkNetTeilstreckeIterator::fillFromContainer(mvkNetContainer* network) {
   for (mvkNetTeilstrecke* segment = collector->firstTeilstrecke(); segment;
        segment = collector->nextTeilstrecke())
     items.push_back(segment);
-  // Of the branch list, the collector included, only the first segment of each path.
+  // Of the branch list, the collector included, only the first segment of each path: a ring's closure.
+  // The collector starts with the first ring's closure, which is taken once.
   for (mvkNetFliessweg* path = network->firstBranchFliessweg(); path; path = network->nextBranchFliessweg())
-    if (mvkNetTeilstrecke* segment = path->firstTeilstrecke()) items.push_back(segment);
+    if (mvkNetTeilstrecke* segment = path->firstTeilstrecke())
+      if (std::find(items.begin(), items.end(), segment) == items.end()) items.push_back(segment);
 }
 
 void mvkNetZTeilstreckeIterator::fillFromZirkFliessweg(mvkNetFliessweg* path) {

@@ -3,6 +3,7 @@
 #include "EntityUtil.h"
 #include "ModuleHelpers.h"
 #include "NetTestSupport.h"
+#include "Verbraucher.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,22 @@ TEST_F(ComponentHeight, WithoutStartTheReferenceIsZero) {
   EXPECT_FLOAT_EQ(getComponentHeight(valve_), 2.1f);
   EXPECT_EQ(path->referenceHeight, 0);
   EXPECT_FLOAT_EQ(getComponentHeight(nullptr), 0.0f);
+}
+
+// A draw-off point's calculation height is its geodetic height above the network start, not the
+// drawing's coordinate; a given height stands as it is.
+TEST_F(ComponentHeight, DrawOffHeightsAreTakenAboveTheNetworkStart) {
+  Network();
+  getC1988Config().drawingType = 1;
+  struct Case {
+    int16_t mode;
+    bool heightsOn;
+    double height;
+  } cases[] = {{2, false, 2.0}, {0, true, 2.0}, {0, false, 0.0}, {1, false, 3.5}};
+  for (const Case& c : cases) {
+    getC1988Config().useHeights = c.heightsOn ? 1 : 0;
+    EXPECT_DOUBLE_EQ(heightOfMode(*valve_, c.mode, 3.5f), c.height) << c.mode << c.heightsOn;
+  }
 }
 
 }  // namespace

@@ -39,23 +39,25 @@ class EjectionTimeRun : public NetBuildTest {
     made->setLength(length);
     return add(std::move(made), 2, kTwWarm);
   }
-  Verbraucher* tap(int16_t kind) {
+  Verbraucher* tap(int16_t kind, int connections = 1, uint16_t medium = kTwWarm) {
     auto made = makeComponent<Verbraucher>(kTwVerbraucher);
     made->fixture.qww = 0.15e-3f;
     made->fixture.minFlowPressure = 100000;
     made->own.peakFlowMode = 1;
     made->kind = kind;
-    return add(std::move(made), 1, kTwWarm);
+    return add(std::move(made), connections, medium);
   }
 
-  // A house connection, a main to a tee, a shower on 8 m and an automatic flushing point on 2 m.
-  void buildShowerAndFlushingPoint() {
+  // A house connection, a main to a tee, a shower on 8 m and an automatic flushing point on 2 m. A
+  // shower with a cold and a hot connection forms a segment of its own, its medium the cold one, as
+  // the symbol of a mixing tap gets it from its first pipe.
+  void buildShowerAndFlushingPoint(bool mixingTap = false) {
     auto house = makeComponent<Hausanschluss>(kTwHausanschluss);
     house->supplyPressure = 400000;
     Hausanschluss* start = add(std::move(house), 1, kTwWarm);
     Rohr* main = pipe(6);
     NetTestBauteil* tee = part(kTwTstueck, 3, kTwWarm);
-    shower_ = tap(Verbraucher::kOrdinary);
+    shower_ = mixingTap ? tap(Verbraucher::kOrdinary, 2, kTwKalt) : tap(Verbraucher::kOrdinary);
     flushing_ = tap(Verbraucher::kFlushingPoint);
     toFlushingPipe_ = pipe(2);
     chain({start, main, tee});
@@ -74,6 +76,9 @@ class EjectionTimeRun : public NetBuildTest {
     network_->runCalculation();
   }
 
+  // The shower's run is its two pipes; the flushing point gets its volume and no simulation.
+  void checkShowerAndFlushingPoint();
+
   Verbraucher* shower_ = nullptr;
   Verbraucher* flushing_ = nullptr;
   Rohr* toFlushingPipe_ = nullptr;
@@ -83,7 +88,17 @@ class EjectionTimeRun : public NetBuildTest {
 };
 
 TEST_F(EjectionTimeRun, TapsGetTheirSimulationAndFlushingPointsTheirVolume) {
-  buildShowerAndFlushingPoint();
+  ASSERT_NO_FATAL_FAILURE(buildShowerAndFlushingPoint());
+  checkShowerAndFlushingPoint();
+}
+
+// The mixing tap's own segment, of the cold medium, does not end the hot run in front of it.
+TEST_F(EjectionTimeRun, AMixingTapsOwnSegmentBelongsToItsHotRun) {
+  ASSERT_NO_FATAL_FAILURE(buildShowerAndFlushingPoint(true));
+  checkShowerAndFlushingPoint();
+}
+
+void EjectionTimeRun::checkShowerAndFlushingPoint() {
   run();
 
   mvkNetFliessweg* toShower = network_->findFliesswegWithBauteil(shower_);

@@ -146,9 +146,12 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   EXPECT_EQ(bar.positionsWith(kHouseInitText), (std::vector<int>{0, 30, 60, 80, 100}));
   EXPECT_EQ(bar.positionsWith("Trinkwasseranlage: Bemessung der Leitungsanlage...").back(), 100);
   EXPECT_EQ(desk.calculated, 1);
-  // Its only messages: the series the pipes took has no loss-coefficient table of its own.
+  // Its only messages: the series the pipes took has no loss-coefficient table of its own; the hot
+  // water takes longer than the test time to reach some taps.
   for (const VxRnModule::tReport& report : desk.reports)
-    EXPECT_NE(report.text.rfind("Fehler Widerstandsbeiwerte", 0), std::string::npos) << report.text;
+    EXPECT_TRUE(report.text.rfind("Fehler Widerstandsbeiwerte", 0) == 0 ||
+                report.text.rfind("Hinweis Ausstosszeit", 0) == 0)
+        << report.text;
 
   CArrayEx<VxRnModule::tMainTheme> themes;
   ASSERT_EQ(desk.GetReportThemes(themes), 4);
@@ -465,4 +468,211 @@ TEST_F(InstalledModuleInlinerHouse, TheInlinerCirculationIsCalculated) {
   ASSERT_NO_FATAL_FAILURE(recalculate());
   const std::map<std::string, std::string> again = checkCirculationReports(*this, circulation_, 60.0, true);
   for (const auto& [title, text] : again) EXPECT_EQ(text, texts[title]) << title;
+}
+
+// The house with a cold ring main on the first floor, a Venturi nozzle ring on the second floor's hot
+// run, a WC with a hygiene flush plate and a hygiene flushing station (tools/mkhouse --ring).
+class InstalledModuleRingHouse : public InstalledModuleCirculationHouse {
+ protected:
+  std::string houseDrawing() const override { return "Haus-Ring.dxf"; }
+
+  // Every report of the tree filled through the module's entry and printed, by its place (1 on).
+  std::map<int, std::string> printAll() {
+    std::map<int, std::string> texts;
+    int index = 0;
+    for (const VxRnModule::tMainTheme& theme : themes_)
+      for (const VxRnModule::tMainTheme::tSubTheme& report : theme.subThemes)
+        if (++index == 3 || index == 5 || (index >= 15 && index <= 18) || index == 26) {
+          report.fill(nullptr, nullptr, report.engine);
+          texts[index] = print(report);
+        }
+    return texts;
+  }
+};
+
+// A row of the segment report: number, type, the rest of its words; the detail line below it.
+struct RingHouseSegmentRow {
+  int number = 0;
+  std::string type;
+  std::vector<std::string> words;
+  std::string detail;
+  // Of the last ten columns (L, ΣQr, Qs, v, Zeta, Z, R/m, R·L, dp Ap, dp ges).
+  double column(size_t i) const { return std::strtod(words[words.size() - 10 + i].c_str(), nullptr); }
+  // The nominal size closes the word before the columns (the series' name runs into it).
+  int dn() const {
+    const std::string& word = words[words.size() - 11];
+    return std::atoi(word.substr(word.size() >= 2 ? word.size() - 2 : 0).c_str());
+  }
+};
+
+std::vector<RingHouseSegmentRow> ringHouseSegmentRows(const std::string& text) {
+  std::vector<RingHouseSegmentRow> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string number, type;
+    if (!(words >> number >> type) || number.find_first_not_of("0123456789") != std::string::npos ||
+        type.rfind("PW", 0) != 0) {
+      if (!rows.empty() && rows.back().detail.empty() && line.find("- ") != std::string::npos)
+        rows.back().detail = line.substr(line.find("- ") + 2);
+      continue;
+    }
+    RingHouseSegmentRow row;
+    row.number = std::atoi(number.c_str());
+    row.type = type;
+    for (std::string word; words >> word;) row.words.push_back(word);
+    if (row.words.size() >= 11) rows.push_back(row);
+  }
+  return rows;
+}
+
+// Ring sizing and the ejection check on, the house calculated through the installed module: both rings
+// are captured with one closure each and sized without a fault; the cold ring balances its mesh (the
+// two largest draw-offs, WC and shower, leave it; the node flows sum up); the Venturi ring is a ring of
+// the nozzle whose closure carries no flow; every hot tap gets its ejection time, and the hint names
+// exactly the taps over the test time; both flushing points get their volume, the flushing station is
+// exported. A second calculation comes to the same reports.
+TEST_F(InstalledModuleRingHouse, RingsFlushingAndEjectionAreCalculated) {
+  setDrawingSetting("TW_RINGLEITUNG", 1);
+  setDrawingSetting("TW_AUSSTOSS", 1);
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  for (const char* fault : {"Ringleitung", "Fehler Konstruktion", "Fehler Bemessung"})
+    EXPECT_EQ(messages_.find(fault), std::string::npos) << fault << "\n" << messages_;
+  EXPECT_NE(messages_.find("Hinweis Venturidüse"), std::string::npos) << messages_;
+  std::map<int, std::string> texts = printAll();
+  if (texts[5].empty()) GTEST_SKIP() << "pdftotext is missing";
+  for (const auto& [index, text] : texts) {
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+      std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+      const std::string number = word.substr(std::min(word.find_first_not_of("+-"), word.size()));
+      EXPECT_TRUE(number.rfind("nan", 0) != 0 && number.rfind("inf", 0) != 0) << index << ": " << word;
+    }
+  }
+
+  // The segments, each once; the closures are the two runs of 5.90 m (cold) and 4.30 m (nozzle ring).
+  const std::vector<RingHouseSegmentRow> rows = ringHouseSegmentRows(texts[5]);
+  std::map<int, const RingHouseSegmentRow*> byNumber;
+  const RingHouseSegmentRow *coldClosure = nullptr, *nozzleClosure = nullptr, *flushWc = nullptr;
+  for (const RingHouseSegmentRow& row : rows) {
+    EXPECT_TRUE(byNumber.emplace(row.number, &row).second) << "segment " << row.number << " twice";
+    if (std::fabs(row.column(0) - 5.90) < 0.001) coldClosure = &row;
+    if (std::fabs(row.column(0) - 4.30) < 0.001) nozzleClosure = &row;
+    if (row.detail.find("WC mit Hygienespülung") != std::string::npos) flushWc = &row;
+  }
+  ASSERT_TRUE(coldClosure && nozzleClosure && flushWc) << texts[5];
+  EXPECT_EQ(coldClosure->type, "PWC") << "the closure takes the ring's medium";
+  EXPECT_GE(coldClosure->dn(), 12);
+  EXPECT_GE(nozzleClosure->dn(), 12);
+  EXPECT_EQ(nozzleClosure->column(2), 0) << "a nozzle ring's closure carries no design flow";
+  // The ring's first section branches to the flush-plate WC and goes on to the next section.
+  const RingHouseSegmentRow* first = nullptr;
+  int next = 0;
+  for (const RingHouseSegmentRow& row : rows) {
+    int a = 0, b = 0;
+    if (std::sscanf(row.detail.c_str(), "Verzweigung nach TS-Nr.: %d, %d", &a, &b) == 2 &&
+        (a == flushWc->number || b == flushWc->number)) {
+      first = &row;
+      next = a == flushWc->number ? b : a;
+    }
+  }
+  ASSERT_TRUE(first && byNumber.count(next)) << texts[5];
+  const double wc = flushWc->column(2), shower = 0.15;
+  EXPECT_NEAR(first->column(2) - wc - byNumber[next]->column(2), 0, 0.011) << "node at the WC";
+  EXPECT_NEAR(first->column(2) + coldClosure->column(2), wc + shower, 0.011) << "flow into the ring";
+  EXPECT_GT(coldClosure->column(2), 0);
+
+  // FW Entnahmearmatur pminV pminFl dp geo ...: the taps of the three floors lie 6, 9 and 12 m above the
+  // house connection (10 kPa a metre).
+  std::istringstream balance(texts[3].substr(texts[3].find("Druckbilanz der Fließwege")));
+  std::map<double, int> heights;
+  for (std::string line; std::getline(balance, line);) {
+    int path = 0;
+    char name[64] = {};
+    double supply = 0, minimum = 0, geodetic = 0;
+    const size_t numbers = line.find_first_of("0123456789", line.find_first_not_of(" 0123456789"));
+    if (std::sscanf(line.c_str(), "%d %63s", &path, name) == 2 && numbers != std::string::npos &&
+        std::sscanf(line.c_str() + numbers, "%lf %lf %lf", &supply, &minimum, &geodetic) == 3)
+      ++heights[geodetic];
+  }
+  EXPECT_EQ(heights, (std::map<double, int>{{600, 7}, {900, 7}, {1200, 7}})) << texts[3];
+
+  // The nozzle's ring, printed with the nozzle.
+  EXPECT_NE(texts[15].find("Venturidüse Nr."), std::string::npos) << texts[15];
+  EXPECT_NE(texts[15].find("Teilstrecke Nr."), std::string::npos) << texts[15];
+
+  // FW Entnahmestelle L Q V T Prüf t Prüf T end t end: nine hot taps, each with a run, a volume and a
+  // time; the hint lists those over 15 s.
+  std::istringstream ejection(texts[16]);
+  std::vector<int> late;
+  int taps = 0;
+  for (std::string line; std::getline(ejection, line);) {
+    int path = 0;
+    char name[64] = {};
+    double l = 0, q = 0, v = 0, tTest = 0, time = 0, tEnd = 0, timeEnd = 0;
+    if (std::sscanf(line.c_str(), "%d %63s %lf %lf %lf %lf %lf %lf %lf", &path, name, &l, &q, &v, &tTest,
+                    &time, &tEnd, &timeEnd) != 9)
+      continue;
+    ++taps;
+    EXPECT_GT(l, 0) << line;
+    EXPECT_GT(v, 0) << line;
+    EXPECT_GT(time, 0) << line;
+    EXPECT_GT(tEnd, 45) << line;
+    EXPECT_LE(tEnd, 60) << line;
+    if (std::lround(time) > 15) late.push_back(path);
+  }
+  EXPECT_EQ(taps, 9) << texts[16];
+  std::string listed;
+  for (int path : late) listed += (listed.empty() ? "Fließweg Nr. " : ", ") + std::to_string(path);
+  ASSERT_FALSE(late.empty()) << texts[16];
+  EXPECT_NE(messages_.find("Hinweis Ausstosszeit"), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find(listed + "\n"), std::string::npos) << listed << "\n" << messages_;
+
+  // No sampling valve in the house; both flushing points with the volumes the sizing gave them.
+  EXPECT_NE(texts[17].find("Positionsliste Probenahmeventile"), std::string::npos);
+  EXPECT_EQ(texts[17].find("Bezeichnung:"), std::string::npos) << texts[17];
+  const std::string& flushing = texts[18];
+  EXPECT_NE(flushing.find("WC mit Hygienespülung"), std::string::npos) << flushing;
+  EXPECT_NE(flushing.find("Spülvolumen Kalt: 3.00 l (nach Auslegung)"), std::string::npos) << flushing;
+  const size_t station = flushing.find("Hygienespülstation");
+  ASSERT_NE(station, std::string::npos) << flushing;
+  double stationVolume = 0;
+  ASSERT_EQ(std::sscanf(flushing.c_str() + flushing.find("Spülvolumen Kalt:", station),
+                        "Spülvolumen Kalt: %lf", &stationVolume),
+            1);
+  EXPECT_GT(stationVolume, 0);
+  // The export holds the station alone, with the volume of the position list (decimal comma).
+  const std::string& xml = texts[26];
+  char volume[16];
+  std::snprintf(volume, sizeof volume, "%.2f", stationVolume);
+  std::string comma = volume;
+  comma[comma.find('.')] = ',';
+  EXPECT_NE(xml.find("<Spuelmenge>" + comma + "</Spuelmenge>"), std::string::npos) << comma << "\n" << xml;
+  EXPECT_EQ(xml.find("<Station>"), xml.rfind("<Station>")) << xml;
+
+  const std::string first_messages = messages_;
+  ASSERT_NO_FATAL_FAILURE(recalculate());
+  EXPECT_EQ(messages_, first_messages);
+  const std::map<int, std::string> again = printAll();
+  for (const auto& [index, text] : again) EXPECT_EQ(text, texts[index]) << index;
+}
+
+// Ring sizing and the ejection check off: the desktop hears how many rings the house holds, no ring is
+// sized (the Venturi ring's hint stays away) and the ejection printout is not offered.
+TEST_F(InstalledModuleRingHouse, SwitchedOffTheRingsAreCountedAndNoTapIsTimed) {
+  setDrawingSetting("TW_RINGLEITUNG", 0);
+  setDrawingSetting("TW_AUSSTOSS", 0);
+  ASSERT_NO_FATAL_FAILURE(calculate());
+  EXPECT_NE(messages_.find("Hinweis Dimensionierung Ringleitung"), std::string::npos) << messages_;
+  EXPECT_NE(messages_.find("Info: Es befinden sich 2 Ringmaschen in der Anlage."), std::string::npos)
+      << messages_;
+  for (const char* gone : {"Hinweis Venturidüse", "Ausstosszeit"})
+    EXPECT_EQ(messages_.find(gone), std::string::npos) << gone << "\n" << messages_;
+  int index = 0;
+  for (const VxRnModule::tMainTheme& theme : themes_)
+    for (const VxRnModule::tMainTheme::tSubTheme& report : theme.subThemes)
+      if (++index == 16) {
+        EXPECT_FALSE(report.fill(nullptr, nullptr, report.engine)) << report.text;
+      }
+  EXPECT_EQ(index, 26);
 }

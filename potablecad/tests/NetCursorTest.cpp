@@ -135,12 +135,14 @@ TEST_F(NetCursorNetwork, FlowPathCursorAndSegmentsOfTheNetwork) {
   mvkNetTeilstrecke* r2 = segment(branch, {parts_.make(kTwRohr, 2)});
   mvkNetFliessweg* ring = path({r1, r2}, true);
   path({}, true);
+  mvkNetFliessweg* second = path({r2}, true);
   mvkNetTeilstreckeIterator all(&network_);
-  // The first segment of the branch collector and of the ring path both.
+  // Each ring's closure once, though the branch collector starts with the first one too.
   EXPECT_EQ((netCursorWalk<mvkNetTeilstreckeIterator, mvkNetTeilstrecke>(all)),
-            (std::vector<mvkNetTeilstrecke*>{s1, s2, r1, r1}));
+            (std::vector<mvkNetTeilstrecke*>{s1, s2, r1, r2}));
   mvkNetFliesswegIterator rings(&network_, 1);
   EXPECT_EQ((netCursorWalk<mvkNetFliesswegIterator, mvkNetFliessweg>(rings)).front(), ring);
+  EXPECT_EQ(rings.getItems().back(), second);
   all.add(s2);
   EXPECT_EQ(all.last(), s2);
 }

@@ -1,5 +1,5 @@
 // Writes the drinking-water module's house drawings for its tests:
-// mvkmkhouse [--zirkulation | --inliner | --versorgung] <target.dxf>.
+// mvkmkhouse [--zirkulation | --inliner | --versorgung | --ring] <target.dxf>.
 //
 // A house connection in the cellar feeds a cold-water riser of three floors and, through a tee in the
 // cellar, a water heater with a hot-water riser beside it. Each floor's cold run has three tees to a
@@ -18,6 +18,12 @@
 // With --versorgung the supply carries its components: a water meter and a pressure reducer above the
 // house connection, an expansion vessel in the heater's cold feed and a wall hydrant on a tee of the
 // cold riser between the cellar and the first floor.
+//
+// With --ring the first floor's cold run is a ring main: a tee behind the riser and a tee before the
+// sink are joined by a ring closure on the layer "TW_RING" ("LAYER_TW_TWR") below the run; its WC has a
+// hygiene flush plate. The second floor's hot run carries a Venturi nozzle whose ring feeds the basin
+// and the shower and returns through a closure above the run; the run passes on to the sink. The top
+// floor's WC is a hygiene flushing station.
 #include "MarvekVars.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -36,7 +42,10 @@ constexpr const char* kHouseColdLayer = "TW_KALT";
 constexpr const char* kHouseHotLayer = "TW_WARM";
 constexpr const char* kHouseSymbolLayer = "TW_SYMBOLE";
 constexpr const char* kHouseCirculationLayer = "TW_ZIRK";
+constexpr const char* kHouseRingLayer = "TW_RING";
 constexpr double kHouseFloorHeight = 3000, kHouseStub = 50;
+// The x of the cold ring main's two tees; the y of the Venturi ring's run, the height of its closure.
+constexpr double kHouseRingStart = 1000, kHouseRingEnd = 6000, kHouseVenturiY = 700, kHouseVenturiRise = 300;
 
 struct HouseDrawing {
   cad::Database db;
@@ -89,6 +98,38 @@ struct HouseDrawing {
   void pipe(cad::Point3d from, cad::Point3d to) {
     append(std::make_unique<cad::Line>(from, to), db.modelSpaceId());
   }
+
+  // A hot run from start to end (the sink) with a Venturi nozzle near its start: the nozzle's ring
+  // leaves at its third connection, feeds tees at the given x (their taps 1 m away at y 1000) and
+  // returns from the last tee through a closure above the run into the nozzle's fourth connection.
+  void drawVenturiRing(cad::Point3d start, double end, const std::vector<double>& tees, cad::ObjectId tee) {
+    const double s = kHouseStub, x0 = start.x + 1000 - s, y = start.y, z = start.z;
+    const double ry = kHouseVenturiY, up = z + kHouseVenturiRise;
+    const cad::ObjectId nozzle =
+        block("TW_VENTURI", {cad::Point3d{-s, 0, 0}, cad::Point3d{s, 0, 0}, cad::Point3d{0, s, 0},
+                             cad::Point3d{0, s, kHouseVenturiRise}});
+    const std::string run = layerNow;
+    pipe(start, cad::Point3d{x0 - s, y, z});
+    layerNow = kHouseSymbolLayer;
+    insert(nozzle, cad::Point3d{x0, y, z});
+    layerNow = run;
+    pipe(cad::Point3d{x0 + s, y, z}, cad::Point3d{end, y, z});
+    pipe(cad::Point3d{end, y, z}, cad::Point3d{end, 1000, z});
+    pipe(cad::Point3d{x0, y + s, z}, cad::Point3d{x0, ry, z});
+    cad::Point3d from{x0, ry, z};
+    for (double x : tees) {
+      pipe(from, cad::Point3d{x - s, ry, z});
+      insert(tee, cad::Point3d{x, ry, z});
+      pipe(cad::Point3d{x, ry + s, z}, cad::Point3d{x, 1000, z});
+      from = cad::Point3d{x + s, ry, z};
+    }
+    layerNow = kHouseRingLayer;
+    const double back = tees.back() + 400;
+    const cad::Point3d corners[] = {from, cad::Point3d{back, ry, z}, cad::Point3d{back, ry, up},
+                                    cad::Point3d{x0, ry, up}, cad::Point3d{x0, y + s, up}};
+    for (int i = 0; i < 4; ++i) pipe(corners[i], corners[i + 1]);
+    layerNow = run;
+  }
 };
 
 cad::Point3d houseAt(double x, double y, double z) {
@@ -138,8 +179,10 @@ int main(int argc, char** argv) {
   const bool inliner = option == "--inliner";
   const bool circulation = inliner || option == "--zirkulation";
   const bool supply = option == "--versorgung";
-  if (argc != 2 && !circulation && !supply) {
-    std::fprintf(stderr, "usage: mvkmkhouse [--zirkulation | --inliner | --versorgung] <target.dxf>\n");
+  const bool ring = option == "--ring";
+  if (argc != 2 && !circulation && !supply && !ring) {
+    std::fprintf(stderr,
+                 "usage: mvkmkhouse [--zirkulation | --inliner | --versorgung | --ring] <target.dxf>\n");
     return 2;
   }
   const char* target = argv[argc - 1];
@@ -149,6 +192,7 @@ int main(int argc, char** argv) {
   house.layer(kHouseHotLayer, 1);
   house.layer(kHouseSymbolLayer, 3);
   if (circulation) house.layer(kHouseCirculationLayer, 6);
+  if (ring) house.layer(kHouseRingLayer, 5);
   {
     MARVEKVARS vars;
     const std::string cold = kHouseColdLayer, hot = kHouseHotLayer, symbols = kHouseSymbolLayer,
@@ -157,6 +201,11 @@ int main(int argc, char** argv) {
     vars.addString("LAYER_TW_TWW", &hot, kVarsDrawing);
     vars.addString("LAYER_TW_SYM", &symbols, kVarsDrawing);
     if (circulation) vars.addString("LAYER_TW_TWZ", &returns, kVarsDrawing);
+    const std::string rings = kHouseRingLayer;
+    if (ring) vars.addString("LAYER_TW_TWR", &rings, kVarsDrawing);
+    // Heights along z (a drawing in space), which the flushing runs measure.
+    int spatial = 2;
+    if (ring) vars.addInt("MCDB_ZEICHNUNGSTYP", &spatial, kVarsDrawing);
   }
   const double s = kHouseStub;
   const cad::ObjectId connection = house.block("TW_HAUSANSCHLUSS", {houseAt(0, 0, 0)});
@@ -173,6 +222,12 @@ int main(int argc, char** argv) {
           ? house.block("TW_SPEICHER_ZIRK", {houseAt(0, 0, 0), houseAt(0, 500, 0), houseAt(200, 250, 0)})
           : house.block("TW_SPEICHER", {houseAt(0, 0, 0), houseAt(0, 500, 0)});
   const cad::ObjectId wc = house.block("TW_WC", {houseAt(0, 0, 0)});
+  // The ring's tees branch off against y, towards the closure.
+  const cad::ObjectId ringTee =
+      ring ? house.block("TW_TSTUECK_RING", {houseAt(-s, 0, 0), houseAt(s, 0, 0), houseAt(0, -s, 0)})
+           : cad::ObjectId();
+  const cad::ObjectId flushWc = ring ? house.block("TW_WC_SPUELPLATTE", {houseAt(0, 0, 0)}) : cad::ObjectId();
+  const cad::ObjectId station = ring ? house.block("TW_SPUELSTATION", {houseAt(0, 0, 0)}) : cad::ObjectId();
   const cad::ObjectId mixed[] = {house.block("TW_WT", {houseAt(0, 0, 0), houseAt(100, 0, 0)}),
                                  house.block("TW_DU", {houseAt(0, 0, 0), houseAt(100, 0, 0)}),
                                  house.block("TW_SP", {houseAt(0, 0, 0), houseAt(100, 0, 0)})};
@@ -231,11 +286,32 @@ int main(int argc, char** argv) {
         house.pipe(riserEnd, runStart);
       }
       cad::Point3d from = runStart;
+      if (ring && riser.y != 0 && floor == 1) {
+        house.drawVenturiRing(runStart, riser.end, riser.tees, floorTee);
+        continue;
+      }
+      const bool coldRing = ring && riser.y == 0 && floor == 0;
+      if (coldRing) {
+        house.pipe(from, houseAt(kHouseRingStart - s, 0, z));
+        house.insert(ringTee, houseAt(kHouseRingStart, 0, z));
+        from = houseAt(kHouseRingStart + s, 0, z);
+      }
       for (double x : riser.tees) {
         house.pipe(from, houseAt(x - s, riser.y, z));
         house.insert(floorTee, houseAt(x, riser.y, z));
         house.pipe(houseAt(x, riser.y + s, z), houseAt(x, 1000, z));
         from = houseAt(x + s, riser.y, z);
+      }
+      if (coldRing) {
+        house.pipe(from, houseAt(kHouseRingEnd - s, 0, z));
+        house.insert(ringTee, houseAt(kHouseRingEnd, 0, z));
+        from = houseAt(kHouseRingEnd + s, 0, z);
+        // The closure runs below the run from the first ring tee to the last.
+        house.layerNow = kHouseRingLayer;
+        const cad::Point3d corners[] = {houseAt(kHouseRingStart, -s, z), houseAt(kHouseRingStart, -500, z),
+                                        houseAt(kHouseRingEnd, -500, z), houseAt(kHouseRingEnd, -s, z)};
+        for (int i = 0; i < 3; ++i) house.pipe(corners[i], corners[i + 1]);
+        house.layerNow = kHouseColdLayer;
       }
       house.pipe(from, houseAt(riser.end, riser.y, z));
       house.pipe(houseAt(riser.end, riser.y, z), houseAt(riser.end, 1000, z));
@@ -243,7 +319,11 @@ int main(int argc, char** argv) {
       if (riser.y != 0) continue;
       house.layerNow = kHouseSymbolLayer;
       for (int i = 0; i < 4; ++i)
-        house.insert(i == 0 ? wc : mixed[i - 1], houseAt(i < 3 ? riser.tees[i] : riser.end, 1000, z));
+        house.insert(i > 0                ? mixed[i - 1]
+                     : ring && floor == 0 ? flushWc
+                     : ring && floor == 2 ? station
+                                          : wc,
+                     houseAt(i < 3 ? riser.tees[i] : riser.end, 1000, z));
       house.layerNow = kHouseColdLayer;
     }
   }
