@@ -165,12 +165,17 @@ double supplyValueAfter(const std::string& text, const std::string& label) {
   return at == std::string::npos ? std::nan("") : std::strtod(text.c_str() + at + label.size(), nullptr);
 }
 
-// The messages the desktop receives, but the loss-coefficient notes of the pipes' series.
+// The messages the desktop receives, but the loss-coefficient notes of the pipes' series and the
+// ejection hint.
 std::string supplyHints(const std::string& messages) {
   std::string hints;
   std::istringstream lines(messages);
+  bool ejection = false;  // the hot taps' ejection hint belongs to the ring house's test
   for (std::string line; std::getline(lines, line);) {
-    if (line == "Fehler Widerstandsbeiwerte:" || line.rfind("Teilstrecke-Nr: ", 0) == 0 ||
+    const bool title =
+        (line.rfind("Hinweis ", 0) == 0 || line.rfind("Fehler ", 0) == 0) && line.back() == ':';
+    if (title) ejection = line == "Hinweis Ausstosszeit:";
+    if (ejection || line == "Fehler Widerstandsbeiwerte:" || line.rfind("Teilstrecke-Nr: ", 0) == 0 ||
         line.rfind("Das Rohrsystem hat keine Tabelle der Widerstandsbeiwerte", 0) == 0)
       continue;
     hints += line + "\n";
