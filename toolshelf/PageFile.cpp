@@ -116,7 +116,7 @@ void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
   auto num = [&r](int v) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    r.append(digits, end);
+    r.append(digits, static_cast<size_t>(end - digits));
     r += ',';
   };
   num(o.kind);
@@ -165,8 +165,8 @@ void CPrintEngine::loadPage(int n) {
   CStringParser fields;
   // Lines end at CR, LF or both; empty lines are among the short ones skipped.
   for (size_t start = 0; start < text.size();) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     const std::string_view line = std::string_view(text).substr(start, end - start);
     start = end + 1;
     if (line.size() <= 3 || line[0] == ';') continue;
