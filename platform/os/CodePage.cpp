@@ -372,7 +372,11 @@ std::string ToUtf8(std::string_view bytes, int codePage, bool* ok) {
     result.reserve(count);
     std::u16string units;
     for (size_t k = 0; k < count;) {
-      for (; k < count && ascii(k); ++k) result += static_cast<char>(p[2 * k + low]);
+      size_t run = k;
+      while (run < count && ascii(run)) ++run;
+      const size_t at = result.size();
+      result.resize(at + (run - k));
+      for (char* w = result.data() + at; k < run; ++k) *w++ = static_cast<char>(p[2 * k + low]);
       units.clear();
       for (; k < count && !ascii(k); ++k)
         units += static_cast<char16_t>(p[2 * k + low] | (p[2 * k + 1 - low] << 8));
