@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -44,22 +45,16 @@ void AppendPageText(std::string& out, const std::string& text) {
     out += "<*E*>";
     return;
   }
-  for (char c : text) {
-    switch (c) {
-      case '\r':
-        out += "<*R*>";
-        break;
-      case '\n':
-        out += "<*N*>";
-        break;
-      case ',':
-        out += "<*K*>";
-        break;
-      default:
-        out += c;
-        break;
-    }
+  // Plain stretches go across in one piece.
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n' && c != ',') continue;
+    out.append(text, start, i - start);
+    out += c == '\r' ? "<*R*>" : c == '\n' ? "<*N*>" : "<*K*>";
+    start = i + 1;
   }
+  out.append(text, start, std::string::npos);
 }
 
 // Face and variable are written as they are; a comma or line break in them would tear the record
@@ -72,6 +67,24 @@ void AppendPlainField(std::string& out, const std::string& text, bool commaEscap
       continue;
     }
     out += c;
+  }
+}
+
+// Appends the UTF-8 text as UTF-16LE: ASCII stretches widened in place, the rest (which an ASCII byte
+// always ends) through the code page conversion.
+void AppendPageFileUtf16(std::string& out, std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    size_t end = i;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+    const size_t at = out.size();
+    out.resize(at + 2 * (end - i));
+    for (char* w = out.data() + at; i < end; ++i, w += 2) {
+      w[0] = utf8[i];
+      w[1] = '\0';
+    }
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80) ++end;
+    if (end > i) out += os::FromUtf8(utf8.substr(i, end - i), os::CP_UTF16LE);
+    i = end;
   }
 }
 
@@ -90,9 +103,10 @@ void CPrintEngine::startPageFile() {
   m_pageFiles.push_back(name);
   m_pageBuffer.clear();
   if (!m_pageFile) return;
-  m_pageBuffer = "VER(2.000000)\r\nDOC(" + std::to_string(GetPageWidth()) + "," +
-                 std::to_string(GetOrientation()) + ")\r\n\r\nPAG(" + std::to_string(m_pageFiles.size()) +
-                 "," + std::to_string(m_mode) + ")\r\n";
+  // Appended, not assigned: the buffer keeps the room the earlier pages grew.
+  m_pageBuffer += "VER(2.000000)\r\nDOC(" + std::to_string(GetPageWidth()) + "," +
+                  std::to_string(GetOrientation()) + ")\r\n\r\nPAG(" + std::to_string(m_pageFiles.size()) +
+                  "," + std::to_string(m_mode) + ")\r\n";
 }
 
 void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
@@ -102,7 +116,7 @@ void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
   auto num = [&r](int v) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    r.append(digits, end);
+    r.append(digits, static_cast<size_t>(end - digits));
     r += ',';
   };
   num(o.kind);
@@ -128,7 +142,10 @@ void CPrintEngine::writeObjectRecord(const PRINTOBJ& o, int dx, int dy) {
 
 void CPrintEngine::closePageFile() {
   if (!m_pageFile) return;
-  const std::string bytes = "\xFF\xFE" + os::FromUtf8(m_pageBuffer, os::CP_UTF16LE);
+  std::string bytes;
+  bytes.reserve(2 * m_pageBuffer.size() + 2);
+  bytes = "\xFF\xFE";
+  AppendPageFileUtf16(bytes, m_pageBuffer);
   std::fwrite(bytes.data(), 1, bytes.size(), m_pageFile);
   std::fclose(m_pageFile);
   m_pageFile = nullptr;
@@ -148,8 +165,8 @@ void CPrintEngine::loadPage(int n) {
   CStringParser fields;
   // Lines end at CR, LF or both; empty lines are among the short ones skipped.
   for (size_t start = 0; start < text.size();) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     const std::string_view line = std::string_view(text).substr(start, end - start);
     start = end + 1;
     if (line.size() <= 3 || line[0] == ';') continue;

@@ -38,17 +38,21 @@ long long ReadLong(const std::string& field) {
 int CStringParser::split(std::string_view text, char separator) {
   m_count = 0;
   if (text.empty()) return 0;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || text[i] == separator) {
-      const std::string_view field = text.substr(start, i - start);
-      if (static_cast<size_t>(m_count) < m_fields.size())
-        m_fields[static_cast<size_t>(m_count)].assign(field);
-      else
-        m_fields.emplace_back(field);
-      ++m_count;
-      start = i + 1;
+  // The fields keep their strings' room from record to record.
+  for (size_t start = 0;;) {
+    size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view field = text.substr(start, end - start);
+    if (static_cast<size_t>(m_count) < m_fields.size()) {
+      std::string& kept = m_fields[static_cast<size_t>(m_count)];
+      kept.clear();
+      kept.append(field.data(), field.size());
+    } else {
+      m_fields.emplace_back(field);
     }
+    ++m_count;
+    if (end == text.size()) break;
+    start = end + 1;
   }
   return m_count;
 }

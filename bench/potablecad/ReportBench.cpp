@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include <filesystem>
 #include <memory>
@@ -288,7 +289,8 @@ void BM_ReportJobToPdf(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["entries"] = static_cast<double>(ReportBenchModule::available().size());
   state.counters["pdfMB"] = static_cast<double>(std::filesystem::file_size(pdf)) / 1e6;
-  std::filesystem::remove(pdf);
+  // MVK_BENCH_KEEP_PDF keeps the job's PDF to compare builds.
+  if (std::getenv("MVK_BENCH_KEEP_PDF") == nullptr) std::filesystem::remove(pdf);
 }
 BENCHMARK(BM_ReportJobToPdf)
     ->ArgName("everyEntry")

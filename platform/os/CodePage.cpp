@@ -363,12 +363,28 @@ std::string ToUtf8(std::string_view bytes, int codePage, bool* ok) {
       }
     }
   } else if (codePage == CP_UTF16LE || codePage == CP_UTF16BE) {
-    std::u16string units(bytes.size() / 2, u'\0');
+    // ASCII units go straight across; each stretch of others (no pair half is ASCII, so none is torn)
+    // through Utf16ToUtf8.
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const int low = codePage == CP_UTF16LE ? 0 : 1;
-    for (size_t k = 0; k < units.size(); ++k, p += 2)
-      units[k] = static_cast<char16_t>(p[low] | (p[1 - low] << 8));
-    result = Utf16ToUtf8(units, &clean);
+    const size_t count = bytes.size() / 2;
+    auto ascii = [p, low](size_t k) { return p[2 * k + 1 - low] == 0 && p[2 * k + low] < 0x80; };
+    result.reserve(count);
+    std::u16string units;
+    for (size_t k = 0; k < count;) {
+      size_t run = k;
+      while (run < count && ascii(run)) ++run;
+      const size_t at = result.size();
+      result.resize(at + (run - k));
+      for (char* w = result.data() + at; k < run; ++k) *w++ = static_cast<char>(p[2 * k + low]);
+      units.clear();
+      for (; k < count && !ascii(k); ++k)
+        units += static_cast<char16_t>(p[2 * k + low] | (p[2 * k + 1 - low] << 8));
+      if (units.empty()) continue;
+      bool stretchClean = true;
+      result += Utf16ToUtf8(units, &stretchClean);
+      clean = clean && stretchClean;
+    }
     if (bytes.size() % 2 != 0) {
       result += "\xEF\xBF\xBD";
       clean = false;

@@ -94,6 +94,26 @@ TEST_F(PageFile, StartsWithMarkVersionDocumentAndPage) {
   EXPECT_NE(engine->GetPageFiles()[0], engine->GetPageFiles()[1]);
 }
 
+// The page file holds the UTF-16 of the record whatever the text: umlauts, characters beyond the
+// basic plane and broken sequences (each broken byte one U+FFFD) next to ASCII or at the end.
+TEST_F(PageFile, WritesTheUtf16OfEveryText) {
+  const std::string texts[] = {"Maß Ü € 😀x", "a\xC3",
+                               "\xC3"
+                               "b\xE2\x82",
+                               "\xFF\xFE,\x80", "\xF0\x9F\x98"};
+  for (const std::string& t : texts) {
+    engine->startPageFile();
+    engine->writeObjectRecord(Text(t), 0, 0);
+    engine->closePageFile();
+    std::string bytes;
+    ASSERT_TRUE(os::ReadFile(engine->GetPageFiles().back(), bytes));
+    std::string escaped = t;
+    for (size_t at; (at = escaped.find(',')) != std::string::npos;) escaped.replace(at, 1, "<*K*>");
+    EXPECT_NE(bytes.find(os::FromUtf8("\r\nOBJ(0," + escaped + ",Arial,", os::CP_UTF16LE)), std::string::npos)
+        << t;
+  }
+}
+
 TEST_F(PageFile, ReadsBackWhatItWrote) {
   engine->startPageFile();
   PRINTOBJ object = Text("a,b\r\nc €");

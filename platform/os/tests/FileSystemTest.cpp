@@ -154,6 +154,31 @@ TEST(CodePage, BadInputNeverBreaksTheResult) {
   EXPECT_FALSE(ok);
 }
 
+// UTF-16 bytes read as the units they hold: ASCII next to others, units whose one byte looks like
+// ASCII, pairs, lone halves beside ASCII or at the end, both byte orders.
+TEST(CodePage, Utf16BytesReadAsTheirUnits) {
+  const std::u16string texts[] = {u"plain",
+                                  u"Maß Ü € \U0001F600x",
+                                  u"\u0141\u4100A",
+                                  std::u16string(u"a\xD800"
+                                                 u"b"),
+                                  std::u16string(u"\xDC00\xD83D"),
+                                  std::u16string(u"x\xD83D\xDE00\xD800")};
+  for (const std::u16string& units : texts) {
+    for (int codePage : {os::CP_UTF16LE, os::CP_UTF16BE}) {
+      std::string bytes;
+      for (char16_t u : units) {
+        const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+        bytes += codePage == os::CP_UTF16LE ? std::string{low, high} : std::string{high, low};
+      }
+      bool expectedOk = true, ok = true;
+      const std::string expected = os::Utf16ToUtf8(units, &expectedOk);
+      EXPECT_EQ(os::ToUtf8(bytes, codePage, &ok), expected) << codePage;
+      EXPECT_EQ(ok, expectedOk);
+    }
+  }
+}
+
 TEST(CodePage, LetterCaseByCharacter) {
   const struct {
     const char* text;
