@@ -487,9 +487,13 @@ TEST_F(RegUtil, NamesAndKeys) {
   EXPECT_EQ(CRegUtil::getRegCompany(), nullptr);
   EXPECT_EQ(CRegUtil::getEnvKeyName(true), kMakerEnv);  // defaults the company
   EXPECT_STREQ(CRegUtil::getRegCompany(), "Marvek GmbH");
+  // The application outlives the tests that set it (nothing clears it): a company alone leaves it.
+  const char* application = CRegUtil::getRegApplikation();
+  const std::string before = application ? application : "<none>";
   setRegCompany("Acme");
   EXPECT_EQ(CRegUtil::getEnvKeyName(true), "Software\\Acme\\Env");
-  EXPECT_EQ(CRegUtil::getRegApplikation(), nullptr);
+  application = CRegUtil::getRegApplikation();
+  EXPECT_EQ(application ? application : "<none>", before);
   CRegUtil::setRegistryKey("Other", "Desk");
   setRegCompany("Acme");
   EXPECT_STREQ(CRegUtil::getRegApplikation(), "Desk");  // kept when none is given
