@@ -20,6 +20,7 @@ class MatDialogTest : public MatTest {
         os::GetModuleOfAddress(reinterpret_cast<const void*>(&MatOpenRecord)), "initLanguage"));
     ASSERT_NE(init, nullptr);
     init(0, "de");
+    languageLoaded = true;
     std::filesystem::create_directories(Path("db"));
     std::filesystem::create_directories(Path("BMP"));
   }

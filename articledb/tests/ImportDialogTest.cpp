@@ -153,7 +153,6 @@ class BdhDialog : public MatTest {
   CMatDatenSatz* record_ = nullptr;
   std::vector<Turn> turns_;
   std::vector<Asked> seen_;
-  static inline bool languageLoaded = false;
 };
 
 constexpr int kMaker = 1000, kDate = 1001, kAccept = 1002;
@@ -276,7 +275,7 @@ TEST_F(BdhDialog, AFileThatVanishedImportsNothing) {
 TEST_F(MatTest, BdhImportWithoutItsTemplateShowsNothingAndImportsNothing) {
   // Each test runs in a process of its own under ctest; a run of the whole binary may have loaded
   // the language module already.
-  if (BdhDialog::languageLoaded) GTEST_SKIP() << "the language module is loaded";
+  if (languageLoaded) GTEST_SKIP() << "the language module is loaded";
   CMatDatenSatz* record = NewRecord();
   WriteAll(Path("HK.DAT"), kHeader);
   FileChoice choice;

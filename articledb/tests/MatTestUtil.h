@@ -14,6 +14,8 @@
 // A clean library for every test: no records, no data language, boxes recorded.
 class MatTest : public ::testing::Test {
  public:
+  // Set once a test of this process has started the library's language module (it stays loaded).
+  static inline bool languageLoaded = false;
   void SetUp() override {
     MatFrame& frame = MatFrame::Get();
     frame.Clear();
