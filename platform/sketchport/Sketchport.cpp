@@ -207,7 +207,7 @@ std::vector<ObjectId> mvkLayerUtil::getAllMatchingLayers(const std::string& patt
   for (ObjectId id : layers->recordIds()) {
     if (id.isErased()) continue;
     ObjectPointer<LayerTableRecord> rec(id, OpenMode::kForRead);
-    if (rec && os::MatchWildcard(pattern, rec->getName())) found.push_back(id);
+    if (rec && os::MatchWildcardUtf8(pattern, rec->getName())) found.push_back(id);
   }
   return found;
 }

@@ -106,4 +106,28 @@ TEST_F(WorkingDrawing, Layers) {
   EXPECT_FALSE(mvkLayerUtil::ensureLayerVisibility(1, ObjectId(), ObjectId(), false));
 }
 
+// Layer groups match their patterns without regard to case, also of letters beyond ASCII.
+TEST_F(WorkingDrawing, MatchingLayersIgnoreUnicodeCase) {
+  for (const char* name : {"Grün-Leitung", "Grun-Leitung", "Maße-TW", "Wasser.alt"})
+    ASSERT_FALSE(mvkLayerUtil::addLayer(name, "", -3, 1, 0, 0).isNull()) << name;
+  const struct {
+    const char* pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"GRÜN*", {"Grün-Leitung"}},
+      {"gr?n-*", {"Grün-Leitung", "Grun-Leitung"}},
+      {"*-LEITUNG", {"Grün-Leitung", "Grun-Leitung"}},
+      {"MAẞE-*", {"Maße-TW"}},
+      {"*.*", {"Wasser.alt"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> found;
+    for (ObjectId id : mvkLayerUtil::getAllMatchingLayers(c.pattern, &db)) {
+      ObjectPointer<LayerTableRecord> rec(id, OpenMode::kForRead);
+      found.push_back(rec->getName());
+    }
+    EXPECT_EQ(found, c.names) << c.pattern;
+  }
+}
+
 }  // namespace
