@@ -82,6 +82,9 @@ bool readXDataString(RESBUFCLASS* list, std::string* buffer, const char* app, bo
 int clearXDataApp(RESBUFCLASS* list, const char* app);
 // Brings the type block of a component's entity-data list into its form (see the source).
 bool normalizeTypeXData(RESBUFCLASS* list, const char* app, const char* resultApp);
+inline bool normalizeXData(RESBUFCLASS* list, const char* app, const char* resultApp) {
+  return normalizeTypeXData(list, app, resultApp);
+}
 
 // An article set as strings of an application's block, behind skipCount strings of the caller.
 bool writeArticleRecord(RESBUFCLASS* list, const CMatArtikelSet* articleSet, const char* app, int skipCount);
@@ -102,6 +105,7 @@ class mvkResbufReader : public RESBUFCLASS {
   mvkResbufReader& operator=(const mvkResbufReader&) = delete;
 
   bool open(double x, double y, double z, const char* app);
+  bool selectPoint(const char* app, double x, double y, double z) { return open(x, y, z, app); }
   bool readNext(std::string& buffer, mvkBasePoint3d& point);
   // The next pair whatever its value item: a position (its x the value), a real, an integer (1070,
   // 1071) or a text; the value item stays the reader's.
