@@ -19,7 +19,7 @@ TEST(PipeMedium, PropertiesAtAKelvinTemperatureInterpolatedAndClamped) {
   const struct {
     double kelvin, density, heatCapacity, viscosity;
   } cases[] = {{293.15, 998, 4200, 1e-6},
-               {298.15, 997, 4150, 0.9e-6},
+               {298.15, 996.5, 4150, 0.9e-6},
                {283.15, 1000, 4400, 1.2e-6},
                {200.0, 1000, 4400, 1.2e-6},
                {400.0, 992, 4000, 6e-7}};

@@ -41,7 +41,7 @@ class mvkFlaechenModulDaten {
   // "Fehler beim Öffnen der Datei %s !") or cannot be unscrambled; true otherwise, also when its first
   // line is no module data header and nothing was read.
   bool load(const std::string& fileName);
-  // Reads the plain text of a module data file into the store.
+  // Reads the plain text of a module data file into the store, which counts as loaded.
   void readText(const std::string& text);
   // The variant of that width and length (within 1e-10) of the first module of the name that has one;
   // false when none has (the model then holds the last module of that name). The store is loaded on

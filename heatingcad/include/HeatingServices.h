@@ -53,7 +53,9 @@ VentilDatenbank* getHzVentilDatenbank();
 // The application names components are read with ("Marvek", "LSE", the stock-list key); null before
 // the pipe tables are set up.
 const cad::ResBuf* getHzAppNames();
-// The capture object of the last capture, replaced by each capture (getNetErfassung answers it).
+// The capture object of the last capture, replaced by each capture; the framework's getNetErfassung
+// answers it (services/NetModelHooks.cpp).
+mvkNetErfassung* getHzNetErfassung();
 void setHzNetErfassung(std::unique_ptr<mvkNetErfassung> capture);
 // Deletes the series and insulation tables; with makeNew makes new, empty ones in their place.
 void replaceHzPipeTables(bool makeNew);
@@ -63,8 +65,8 @@ void setHzAppNames(const std::vector<std::string>& names);
 std::vector<std::unique_ptr<DaemmungTabellenEintrag>>& getHzInsulationList();
 
 // The manufacturer systems of heating pipes and of connection pipes.
-NameRegistry& getPipeSystemRegistry();        // "HERSTELLER_SYSTEME_HEIZUNG"
-NameRegistry& getConnectionSystemRegistry();  // "HERSTELLER_ANBINDESYSTEME"
+NameRegistry& getHzPipeSystemRegistry();        // "HERSTELLER_SYSTEME_HEIZUNG"
+NameRegistry& getHzConnectionSystemRegistry();  // "HERSTELLER_ANBINDESYSTEME"
 
 // The default catalogue {display name, id} the last catalogue list gave; ("Benutzerdefiniert", "USER")
 // before.

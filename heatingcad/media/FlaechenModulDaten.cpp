@@ -105,11 +105,11 @@ bool mvkFlaechenModulDaten::load(const std::string& fileName) {
   std::string text;
   if (!copy.read(text)) return false;
   readText(os::ToUtf8(text, os::kAnsiCodePage));
-  loaded_ = true;
   return true;
 }
 
 void mvkFlaechenModulDaten::readText(const std::string& text) {
+  loaded_ = true;
   std::vector<std::string_view> lines;
   for (std::string_view rest = text; !rest.empty();) {
     const size_t end = rest.find('\n');

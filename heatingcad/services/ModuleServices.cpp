@@ -57,7 +57,7 @@ HzModuleState& HzState() {
 
 }  // namespace
 
-mvkNetErfassung* getNetErfassung() {
+mvkNetErfassung* getHzNetErfassung() {
   return HzState().capture.get();
 }
 
@@ -104,12 +104,12 @@ std::vector<std::unique_ptr<DaemmungTabellenEintrag>>& getHzInsulationList() {
   return HzState().insulationList;
 }
 
-NameRegistry& getPipeSystemRegistry() {
+NameRegistry& getHzPipeSystemRegistry() {
   static NameRegistry registry("HERSTELLER_SYSTEME_HEIZUNG");
   return registry;
 }
 
-NameRegistry& getConnectionSystemRegistry() {
+NameRegistry& getHzConnectionSystemRegistry() {
   static NameRegistry registry("HERSTELLER_ANBINDESYSTEME");
   return registry;
 }
@@ -154,8 +154,8 @@ bool releaseModuleServices() {
   s.config.reset();
   s.medium.reset();
   s.appNames.reset();
-  getPipeSystemRegistry().clear();
-  getConnectionSystemRegistry().clear();
+  getHzPipeSystemRegistry().clear();
+  getHzConnectionSystemRegistry().clear();
   replaceHzPipeTables(false);
   s.valves.reset();
   if (HzValveServices* valves = getHzValveServices()) valves->releaseCatalogueContainers();
@@ -176,8 +176,8 @@ void storeAllSettings() {
   HzModuleState& s = HzState();
   if (s.hooks.writeFliesswegNumbers) s.hooks.writeFliesswegNumbers();
   if (s.capture) s.capture->writeAllToDrawing(cad::workingDatabase());
-  getPipeSystemRegistry().save();
-  getConnectionSystemRegistry().save();
+  getHzPipeSystemRegistry().save();
+  getHzConnectionSystemRegistry().save();
   config->saved = 1;
 }
 

@@ -59,7 +59,7 @@ void HzApplyDefaultPipe(pt::CPipeTables& tables, const std::string& key, bool ri
     PipeTables_SetDefaultRigid(&tables, index);
   else
     PipeTables_SetDefaultFlexible(&tables, index);
-  getPipeSystemRegistry().findOrAdd(key);
+  getHzPipeSystemRegistry().findOrAdd(key);
 }
 
 }  // namespace
@@ -92,8 +92,8 @@ bool CHeizungConfig::LoadDrawingSettings() {
   MARVEKVARS* vars = getMarvekVars();
   double version = 0.0;
   if (vars) vars->getDouble("VERSION_HEIZUNG", &version, kVarsDrawingFirst);
-  getConnectionSystemRegistry().load();
-  getPipeSystemRegistry().load();
+  getHzConnectionSystemRegistry().load();
+  getHzPipeSystemRegistry().load();
   if (vars && version <= kHeatingOldSimultaneityVersion) {
     const int old = 1;
     vars->setInt("USE_OLD_GLEICHZEITIGKEITEN", &old, kVarsDrawingFirst);
@@ -159,7 +159,7 @@ bool setUpPipeTables(const std::string& catalogueId) {
     }
   }
   matdb::MatSelectRecord(catalogueId.c_str());
-  if (mvkNetErfassung* capture = getNetErfassung()) capture->resetCalcValues();
+  if (mvkNetErfassung* capture = getHzNetErfassung()) capture->resetCalcValues();
   return true;
 }
 

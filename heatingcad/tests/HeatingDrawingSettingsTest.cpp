@@ -56,8 +56,8 @@ TEST_F(HeatingDrawingSettingsTest, PipeTablesDefaultsAndApplications) {
   EXPECT_EQ(config().defaultRigidPipe, "ST#Heizung#Stahlrohr#R1");
   EXPECT_EQ(config().defaultFlexPipe, "MV#Heizung#Verbundrohr#F1");
   EXPECT_EQ(appNames(), (std::vector<std::string>{"Marvek", "LSE", "MHEIZSTL"}));
-  EXPECT_EQ(getPipeSystemRegistry().getCount(), 2);
-  EXPECT_EQ(getPipeSystemRegistry().getAt(0), "ST#Heizung#Stahlrohr#R1");
+  EXPECT_EQ(getHzPipeSystemRegistry().getCount(), 2);
+  EXPECT_EQ(getHzPipeSystemRegistry().getAt(0), "ST#Heizung#Stahlrohr#R1");
 
   // The drawing's stock-list key gives way to the profile's; deactivated sizes lose their mark.
   const std::string stock = "ANDERS";

@@ -126,7 +126,7 @@ TEST_F(ModuleServicesTest, StoringWritesTheVersionAndOnlyUnsavedSettings) {
   ASSERT_TRUE(ensureManufacturerData());
   CHeizungConfig& config = *getHeizungConfig();
   config.maxPressureGradient = 99;
-  getPipeSystemRegistry().findOrAdd("ST#Heizung#Stahlrohr#R9");
+  getHzPipeSystemRegistry().findOrAdd("ST#Heizung#Stahlrohr#R9");
   storeAllSettings();
   EXPECT_EQ(vars().getDoubleValue("VERSION_HEIZUNG", kVarsDrawing), 8.6);
   EXPECT_EQ(vars().getDoubleValue("HZ_RWERT", kVarsDrawing), 150.0) << "saved 1: only the version";
@@ -153,7 +153,7 @@ TEST_F(ModuleServicesTest, ServicesAreMadeOnceAndReleasedWhole) {
   EXPECT_EQ(networkCalls, std::vector<std::string>{"delete"});
   EXPECT_EQ(getHzSeriesTables(), nullptr);
   EXPECT_EQ(getHzAppNames(), nullptr);
-  EXPECT_EQ(getPipeSystemRegistry().getCount(), 0);
+  EXPECT_EQ(getHzPipeSystemRegistry().getCount(), 0);
   EXPECT_FALSE(isManufacturerDataLoaded());
   setHzNetworkHooks({});
 }
