@@ -10,7 +10,7 @@
 
 namespace {
 
-using C = CHeizungConfigFields;
+using LegacyFields = CHeizungConfigFields;
 
 // How a legacy value is read: 16-bit integers (sign-extended or unsigned), integers whose 32-bit items
 // count whole, reals taken through single precision or as read, texts.
@@ -20,42 +20,43 @@ struct LegacyScalar {
   const char* legacy;
   const char* key;
   LegacyKind kind;
-  std::variant<int32_t C::*, double C::*, std::string C::*> field;
+  std::variant<int32_t LegacyFields::*, double LegacyFields::*, std::string LegacyFields::*> field;
   bool positiveOnly = false;
 };
 
 const LegacyScalar kLegacyScalars[] = {
-    {"ALLEBAUTEILE", "HZ_BTPARAMETER_CHOOSEALL", LegacyKind::kInt16, &C::chooseAllComponents},
-    {"PARCOPY", "HZ_BTPARAMETER_COPYPAR", LegacyKind::kInt16, &C::copyParameters},
-    {"LAENGEN", "HZ_LAENGEN", LegacyKind::kInt16, &C::lengthsFromDrawing},
-    {"HOEHEN", "HZ_HOEHEN", LegacyKind::kInt16, &C::heightsFromDrawing},
-    {"ANNAHME", "HZ_CALCMODE", LegacyKind::kUint16, &C::calcMode},
-    {"SUCHRADIUS", "HZ_SUCHRADIUS", LegacyKind::kSingle, &C::searchRadius, true},
-    {"LFAKTOR", "HZ_LFAKTOR", LegacyKind::kSingle, &C::lengthFactor},
-    {"HFAKTOR", "HZ_HFAKTOR", LegacyKind::kSingle, &C::heightFactor},
-    {"RMAX", "HZ_RWERT", LegacyKind::kSingle, &C::maxPressureGradient},
-    {"VMAX", "HZ_WMAX", LegacyKind::kSingle, &C::maxVelocity},
-    {"VMAXHKANSCHLUSS", "HZ_WMAX_ANSCHLUSS", LegacyKind::kSingle, &C::maxVelocityConnection},
-    {"HK2RALL", "HZ_THKVALL", LegacyKind::kInt16, &C::thkvAll},
-    {"HK2RMODE", "HZ_THKVMODE", LegacyKind::kInt16, &C::thkvMode},
-    {"HK2RAUT", "HZ_THKVAUTMIN", LegacyKind::kReal, &C::thkvAuthorityMin},
-    {"HK2RAUTMIN", "HZ_THKVAUTMIN", LegacyKind::kReal, &C::thkvAuthorityMin},
-    {"HK2RAUTMAX", "HZ_THKVAUTMAX", LegacyKind::kReal, &C::thkvAuthorityMax},
-    {"HK2RDPMIN", "HZ_THKVDPMIN", LegacyKind::kInt, &C::thkvDpMin},
-    {"HK2RDPMAX", "HZ_THKVDPMAX", LegacyKind::kInt, &C::thkvDpMax},
-    {"RLVALL", "HZ_RLVALL", LegacyKind::kInt16, &C::rlvAll},
-    {"RLVOFFEN", "HZ_RLVOPEN", LegacyKind::kInt16, &C::rlvOpen},
-    {"SEARCHCOMBINATION", "HZ_SEARCHCOMBINATION", LegacyKind::kInt16, &C::searchCombination},
-    {"STRVALL", "HZ_STRVALL", LegacyKind::kInt16, &C::strvAll},
-    {"ASTRVALL", "HZ_ASTRVALL", LegacyKind::kInt16, &C::astrvAll},
-    {"STRVMODE", "HZ_STRVMODE", LegacyKind::kInt16, &C::strvMode},
-    {"STRVAUTMIN", "HZ_STRVAUTMIN", LegacyKind::kReal, &C::strvAuthorityMin},
-    {"STRVAUTMAX", "HZ_STRVAUTMAX", LegacyKind::kReal, &C::strvAuthorityMax},
-    {"STRVDPMIN", "HZ_STRVDPMIN", LegacyKind::kInt, &C::strvDpMin},
-    {"STRVDPMAX", "HZ_STRVDPMAX", LegacyKind::kInt, &C::strvDpMax},
-    {"ROHRDEFAULT", "HZ_DEFAULTSTARR", LegacyKind::kText, &C::defaultRigidPipe},
-    {"ROHRDEFAULTFLEXIBEL", "HZ_DEFAULTFLEX", LegacyKind::kText, &C::defaultFlexPipe},
-    {"VERTEILERSUCHRADIUS", "HZ_VERTEILERSUCHRADIUS", LegacyKind::kReal, &C::distributorSearchRadius},
+    {"ALLEBAUTEILE", "HZ_BTPARAMETER_CHOOSEALL", LegacyKind::kInt16, &LegacyFields::chooseAllComponents},
+    {"PARCOPY", "HZ_BTPARAMETER_COPYPAR", LegacyKind::kInt16, &LegacyFields::copyParameters},
+    {"LAENGEN", "HZ_LAENGEN", LegacyKind::kInt16, &LegacyFields::lengthsFromDrawing},
+    {"HOEHEN", "HZ_HOEHEN", LegacyKind::kInt16, &LegacyFields::heightsFromDrawing},
+    {"ANNAHME", "HZ_CALCMODE", LegacyKind::kUint16, &LegacyFields::calcMode},
+    {"SUCHRADIUS", "HZ_SUCHRADIUS", LegacyKind::kSingle, &LegacyFields::searchRadius, true},
+    {"LFAKTOR", "HZ_LFAKTOR", LegacyKind::kSingle, &LegacyFields::lengthFactor},
+    {"HFAKTOR", "HZ_HFAKTOR", LegacyKind::kSingle, &LegacyFields::heightFactor},
+    {"RMAX", "HZ_RWERT", LegacyKind::kSingle, &LegacyFields::maxPressureGradient},
+    {"VMAX", "HZ_WMAX", LegacyKind::kSingle, &LegacyFields::maxVelocity},
+    {"VMAXHKANSCHLUSS", "HZ_WMAX_ANSCHLUSS", LegacyKind::kSingle, &LegacyFields::maxVelocityConnection},
+    {"HK2RALL", "HZ_THKVALL", LegacyKind::kInt16, &LegacyFields::thkvAll},
+    {"HK2RMODE", "HZ_THKVMODE", LegacyKind::kInt16, &LegacyFields::thkvMode},
+    {"HK2RAUT", "HZ_THKVAUTMIN", LegacyKind::kReal, &LegacyFields::thkvAuthorityMin},
+    {"HK2RAUTMIN", "HZ_THKVAUTMIN", LegacyKind::kReal, &LegacyFields::thkvAuthorityMin},
+    {"HK2RAUTMAX", "HZ_THKVAUTMAX", LegacyKind::kReal, &LegacyFields::thkvAuthorityMax},
+    {"HK2RDPMIN", "HZ_THKVDPMIN", LegacyKind::kInt, &LegacyFields::thkvDpMin},
+    {"HK2RDPMAX", "HZ_THKVDPMAX", LegacyKind::kInt, &LegacyFields::thkvDpMax},
+    {"RLVALL", "HZ_RLVALL", LegacyKind::kInt16, &LegacyFields::rlvAll},
+    {"RLVOFFEN", "HZ_RLVOPEN", LegacyKind::kInt16, &LegacyFields::rlvOpen},
+    {"SEARCHCOMBINATION", "HZ_SEARCHCOMBINATION", LegacyKind::kInt16, &LegacyFields::searchCombination},
+    {"STRVALL", "HZ_STRVALL", LegacyKind::kInt16, &LegacyFields::strvAll},
+    {"ASTRVALL", "HZ_ASTRVALL", LegacyKind::kInt16, &LegacyFields::astrvAll},
+    {"STRVMODE", "HZ_STRVMODE", LegacyKind::kInt16, &LegacyFields::strvMode},
+    {"STRVAUTMIN", "HZ_STRVAUTMIN", LegacyKind::kReal, &LegacyFields::strvAuthorityMin},
+    {"STRVAUTMAX", "HZ_STRVAUTMAX", LegacyKind::kReal, &LegacyFields::strvAuthorityMax},
+    {"STRVDPMIN", "HZ_STRVDPMIN", LegacyKind::kInt, &LegacyFields::strvDpMin},
+    {"STRVDPMAX", "HZ_STRVDPMAX", LegacyKind::kInt, &LegacyFields::strvDpMax},
+    {"ROHRDEFAULT", "HZ_DEFAULTSTARR", LegacyKind::kText, &LegacyFields::defaultRigidPipe},
+    {"ROHRDEFAULTFLEXIBEL", "HZ_DEFAULTFLEX", LegacyKind::kText, &LegacyFields::defaultFlexPipe},
+    {"VERTEILERSUCHRADIUS", "HZ_VERTEILERSUCHRADIUS", LegacyKind::kReal,
+     &LegacyFields::distributorSearchRadius},
 };
 
 // A 16-bit item counts as 16 bits (sign-extended or unsigned), a 32-bit item whole.
@@ -80,7 +81,7 @@ void LegacyTakeScalar(CHeizungConfig& config, MARVEKVARS* vars, const LegacyScal
     case LegacyKind::kInt: {
       int32_t number = 0;
       if (!LegacyInteger(value, row.kind == LegacyKind::kUint16, number)) return;
-      config.*std::get<int32_t C::*>(row.field) = number;
+      config.*std::get<int32_t LegacyFields::*>(row.field) = number;
       if (vars) vars->setInt(row.key, &number, kVarsDrawing);
       return;
     }
@@ -89,14 +90,14 @@ void LegacyTakeScalar(CHeizungConfig& config, MARVEKVARS* vars, const LegacyScal
       const double* real = std::get_if<double>(&value);
       if (!real || (row.positiveOnly && !(*real > 0))) return;
       const double number = row.kind == LegacyKind::kSingle ? static_cast<float>(*real) : *real;
-      config.*std::get<double C::*>(row.field) = number;
+      config.*std::get<double LegacyFields::*>(row.field) = number;
       if (vars) vars->setDouble(row.key, &number, kVarsDrawing);
       return;
     }
     case LegacyKind::kText: {
       const std::string* text = std::get_if<std::string>(&value);
       if (!text) return;
-      config.*std::get<std::string C::*>(row.field) = *text;
+      config.*std::get<std::string LegacyFields::*>(row.field) = *text;
       if (vars) vars->setString(row.key, text, kVarsDrawing, 0);
       return;
     }
