@@ -96,10 +96,12 @@ int setObjectDictValue(const std::string& handle, const std::string& name, const
 int getObjectDictValue(const std::string& handle, const std::string& name, std::string& value);
 
 // Settings of older drawings, kept as pairs of a name (1000) and a position carrying the value, in the
-// extended data of a point on layer "MARVEK". The point is erased when the reader ends.
+// extended data of a point on layer "MARVEK". The point is erased when the reader ends, unless the
+// reader keeps it (a module that takes the pairs over only once by a rule of its own).
 class mvkResbufReader : public RESBUFCLASS {
  public:
-  mvkResbufReader() = default;
+  enum class PointAtEnd { kErase, kKeep };
+  explicit mvkResbufReader(PointAtEnd atEnd = PointAtEnd::kErase) : atEnd_(atEnd) {}
   ~mvkResbufReader();
   mvkResbufReader(const mvkResbufReader&) = delete;
   mvkResbufReader& operator=(const mvkResbufReader&) = delete;
@@ -114,4 +116,5 @@ class mvkResbufReader : public RESBUFCLASS {
 
  private:
   std::string handle_;
+  PointAtEnd atEnd_;
 };

@@ -173,7 +173,9 @@ std::vector<std::string> readHelpAliases(const std::string& folder) {
 }
 
 void registerHelpAliases(const std::vector<std::string>& files) {
+  // A rebuild (another language's help folder) starts over: the start topic is the first file's.
   Map().clear();
+  StartTopic().clear();
   for (const std::string& file : files) {
     std::string name = BaseName(file);
     if (name.size() < 3) continue;

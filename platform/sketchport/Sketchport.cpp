@@ -101,6 +101,15 @@ bool RESBUFCLASS::Find(int code) {
   return false;
 }
 
+bool RESBUFCLASS::FindAgain(int code) {
+  for (ResBuf* item = cursor_ ? cursor_->next() : head_.get(); item; item = item->next())
+    if (item->restype == code) {
+      cursor_ = item;
+      return true;
+    }
+  return false;
+}
+
 bool RESBUFCLASS::TestedStep(int code) {
   ResBuf* next = cursor_ ? cursor_->next() : nullptr;
   if (!next || next->restype != code) return false;

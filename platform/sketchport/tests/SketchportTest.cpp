@@ -39,6 +39,16 @@ TEST(RESBUFCLASS, ItemsTakeTheKindOfTheirGroup) {
   EXPECT_EQ(more.Last()->asText(), "b");
   more.Add(1000, "c");
   EXPECT_EQ(chainLength(more.Get()), 9u);
+
+  // Walking the items of a code: the first, then each next after the cursor.
+  std::vector<std::string> texts;
+  for (bool found = more.Find(1000); found; found = more.FindAgain(1000))
+    texts.push_back(more.Cursor()->asText());
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(more.Cursor()->asText(), "c") << "the cursor stays on the last one";
+  EXPECT_FALSE(more.FindAgain(1071));
+  RESBUFCLASS empty;
+  EXPECT_FALSE(empty.FindAgain(1000));
 }
 
 TEST_F(WorkingDrawing, InsertAttributesAndErase) {
