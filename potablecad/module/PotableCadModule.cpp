@@ -4,6 +4,7 @@
 #include "ModulePaths.h"
 #include "ModuleShell.h"
 #include "PotableCadApp.h"
+#include "PotableWindows.h"
 #include "RegUtil.h"
 #include "cad/ClassDictionary.h"
 #include "os/ResourceState.h"
@@ -54,6 +55,7 @@ struct PotableCadLibraryEntry {
     };
     shell.currentCatalogId = [] { return getC1988Config().catalogueId; };
     setModuleShell(std::move(shell));
+    installPotableWindows();
   }
   ~PotableCadLibraryEntry() {
     if (module) os::UnregisterExtensionModule(module);

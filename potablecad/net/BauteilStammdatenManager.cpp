@@ -1,6 +1,6 @@
 #include "BauteilStammdaten.h"
 #include "CtrString.h"
-#include "DllDialog.h"
+#include "ModuleStrings.h"
 #include "ModulePaths.h"
 #include "ModuleShell.h"
 #include "ReportUtil.h"

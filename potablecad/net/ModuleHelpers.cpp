@@ -3,7 +3,7 @@
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
 #include "Config1988.h"
-#include "DllDialog.h"
+#include "ModuleStrings.h"
 #include "LayerGruppe.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"

@@ -5,7 +5,7 @@
 #include "DrawingData.h"
 #include "NetModelHooks.h"
 #include "PotableCadApp.h"
-#include "PotableReports.h"
+#include "PotableReportTree.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "os/MessageBox.h"

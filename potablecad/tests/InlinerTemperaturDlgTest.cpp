@@ -53,7 +53,7 @@ class InlinerProfileDialog : public PotableReportTest {
       step(d, *static_cast<CInlinerTemperatur*>(ui::CWnd::FromHandlePermanent(d)));
       ui::Click(ui::GetDlgItem(d, ui::IDOK));
     });
-    system.showInlinerTemperaturDialog(nullptr);
+    showInlinerTemperaturDialog(system, nullptr);
   }
   static std::vector<double> Column(const CDataSeries& series, bool x) {
     std::vector<double> values;
@@ -144,7 +144,7 @@ TEST_F(InlinerProfileDialog, ASolvedSystemOfTwoElementsShowsThreePointsPerCurve)
     ExpectNear(Column(series[2], true), {0.0, 1.2});
     ui::Click(ui::GetDlgItem(d, ui::IDOK));
   });
-  solved.showInlinerTemperaturDialog(nullptr);
+  showInlinerTemperaturDialog(solved, nullptr);
 }
 
 TEST_F(InlinerProfileDialog, TheChartAndItsPrintButtonTakeThePlaceholdersAndPaint) {
