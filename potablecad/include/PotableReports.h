@@ -1,7 +1,7 @@
 #pragma once
-// The module's printouts: their print engines, their availability tests, and the fills and text exports
-// of the drinking-water printouts (the report tree that hands them to the print view:
-// PotableReportTree.h).
+// The module's printouts as the print view reaches them: the 26 entries of its report tree, the print
+// engines, the availability tests, and the fills and text exports of the drinking-water printouts (the
+// registration of the tree with the print view: PotableReportTree.h).
 
 #include <functional>
 #include <string>
@@ -14,6 +14,22 @@ class DC;
 namespace ui {
 class CPrintInfo;
 }
+
+using PotableFillFn = std::function<bool(gfx::DC*, ui::CPrintInfo*, std::vector<std::string>*, int*)>;
+using PotableFillTextFn =
+    std::function<void(const std::string&, const std::string&, std::vector<std::string>*, int*)>;
+
+// The callbacks of one registered entry. The registry calls through this table when it runs, so a
+// printout that sets its fill or text export later is still reached.
+struct PotableReportEntry {
+  PotableFillFn fill;
+  PotableFillTextFn fillText;
+  std::function<bool()> isAvailable;
+  std::function<CPrintEngine*()> getEngine;
+};
+constexpr int kPotableReportEntryCount = 26;
+// Entry 1 to 26 in registration order; null outside.
+PotableReportEntry* potableReportEntry(int number);
 
 // Draws the pages first to last (from 1) of the engine's laid-out pages on the context.
 void renderPotableReport(CPrintEngine* engine, gfx::DC* dc, int firstPage, int lastPage);
@@ -81,6 +97,8 @@ void fillTwSpeicherText(const std::string& format, const std::string& target,
 bool fillZirkulation(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
 void fillZirkulationText(const std::string& format, const std::string& target,
                          std::vector<std::string>* indexList, int* pages);
+// Puts the water-heater printout's fill and text export into its registered entry.
+void installTwSpeicherReport();
 
 // The circulation's regular-operation pressure losses per segment and per flow path (with the pump
 // head and what remains of it), and its heat balance per flow path segment by segment.

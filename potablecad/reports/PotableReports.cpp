@@ -1,22 +1,91 @@
 #include "PotableReports.h"
 
+#include "AusstosszeitReport.h"
+#include "CirculationComponentReports.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "MarvekVars.h"
+#include "HygieneReports.h"
 #include "NetContainer.h"
 #include "NetCursor.h"
 #include "PotableVars.h"
 #include "PrintEngine.h"
 #include "PrintEngineHolder.h"
+#include "StuecklisteReport.h"
 #include "Teilstrecke.h"
+#include "TwVenturiReport.h"
 #include "UmgebungDaten.h"
 #include "VenturiDuese.h"
 #include "VenturiRings.h"
 #include "ZirkAnlage.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
+
+// Engines of the entries whose printouts keep their getters elsewhere: one holder per entry until
+// those set their own.
+CPrintEngine* ReportTreeEntryEngine(int number) {
+  static std::array<PrintEngineHolder, kPotableReportEntryCount> holders;
+  return getPrintEngineOf(holders[static_cast<size_t>(number - 1)]);
+}
+
+std::array<PotableReportEntry, kPotableReportEntryCount> ReportTreeDefaults() {
+  std::array<PotableReportEntry, kPotableReportEntryCount> entries;
+  for (int i = 0; i < kPotableReportEntryCount; ++i) {
+    const int number = i + 1;
+    entries[static_cast<size_t>(i)].getEngine = [number] { return ReportTreeEntryEngine(number); };
+  }
+  auto set = [&entries](int number, PotableFillFn fill, PotableFillTextFn text,
+                        std::function<bool()> available, std::function<CPrintEngine*()> engine) {
+    PotableReportEntry& entry = entries[static_cast<size_t>(number - 1)];
+    if (fill) entry.fill = std::move(fill);
+    if (text) entry.fillText = std::move(text);
+    entry.isAvailable = std::move(available);
+    if (engine) entry.getEngine = std::move(engine);
+  };
+  set(1, fillTwBerechnung, fillTwBerechnungText, isTwReportAvailable, getPrintEngineTwBerechnung);
+  set(2, fillTwFliesswegName, fillTwFliesswegNameText, isFliesswegNameAvailable,
+      getPrintEngineTwFliesswegName);
+  set(3, fillTwFliesswege, fillTwFliesswegeText, isTwReportAvailable, getPrintEngineTwFliesswege);
+  set(4, fillTwNutzungseinheit, fillTwNutzungseinheitText, isNutzungseinheitAvailable,
+      getPrintEngineTwNutzungseinheit);
+  set(5, fillTeilstreckenByMethod, fillTwTeilstreckenText, isTwReportAvailable, getPrintEngineTwTeilstrecken);
+  set(6, fillTwSpitzendurchfluss, fillTwSpitzendurchflussText, isSpitzendurchflussAvailable,
+      getPrintEngineTwSpitzendurchfluss);
+  set(7, {}, {}, isNeverAvailable, getPrintEngineTwSpeicher);
+  set(8, fillTwFliesswegTs, fillTwFliesswegTsText, isTwReportAvailable, getPrintEngineTwFliesswegTs);
+  set(9, fillZirkulation, fillZirkulationText, isZirkulationAvailable, getPrintEngineZirkulation);
+  set(10, fillZDruckverlustFl, fillZDruckverlustFlText, isZirkulationAvailable,
+      getPrintEngineZDruckverlustFl);
+  set(11, fillZDruckverlustTs, fillZDruckverlustTsText, isZirkulationAvailable,
+      getPrintEngineZDruckverlustTs);
+  set(12, fillZWaermebilanz, fillZWaermebilanzText, isZirkulationAvailable, getPrintEngineZWaermebilanz);
+  set(13, fillZStrangventile, fillZStrangventileText, isZStrangventileAvailable,
+      getPrintEngineZStrangventile);
+  set(14, fillZPumpen, fillZPumpenText, isZPumpenAvailable, getPrintEngineZPumpen);
+  set(15, fillTwVenturi, {}, isTwVenturiAvailable, getPrintEngineTwVenturi);
+  set(16, fillAusstosszeit, fillAusstosszeitText, isAusstosszeitAvailable, getPrintEngineAusstosszeit);
+  set(17, fillTwProbenahmeventile, fillTwProbenahmeventileText, isNeverAvailable,
+      getPrintEngineTwProbenahmeventile);
+  set(18, fillTwAutoSpuelkasten, fillTwAutoSpuelkastenText, isNeverAvailable,
+      getPrintEngineTwAutoSpuelkasten);
+  set(19, fillDruckprobeWasser, {}, isFormAvailable, getPrintEngineDruckprobeWasser);
+  set(20, fillDruckprobeLuft, {}, isFormAvailable, getPrintEngineDruckprobeLuft);
+  set(21, fillSpuelprotokoll, {}, isFormAvailable, getPrintEngineSpuelprotokoll);
+  set(22, fillProbenahmeProtokoll, {}, isNeverAvailable, getPrintEngineProbenahmeProtokoll);
+  set(23, fillInbetriebnahmeProtokoll, {}, isFormAvailable, getPrintEngineInbetriebnahmeProtokoll);
+  set(24, fillWerkstoffanfrage, {}, isWerkstoffanfrageAvailable, getPrintEngineWerkstoffanfrage);
+  set(25, fillStueckliste, exportStuecklisteText, isStuecklisteAvailable, getPrintEngineStueckliste);
+  set(26, fillTwExportXml, fillTwExportXmlText, isNeverAvailable, getPrintEngineTwExportXml);
+  return entries;
+}
+
+std::array<PotableReportEntry, kPotableReportEntryCount>& ReportTreeEntries() {
+  static std::array<PotableReportEntry, kPotableReportEntryCount> entries = ReportTreeDefaults();
+  return entries;
+}
 
 // The captured network when the stage is at least the given one; null otherwise or while a dialog's
 // chart is printed.
@@ -35,6 +104,11 @@ bool ReportTreeAnySystemLists(mvkNetContainer* network, std::vector<mvkNetBautei
 }
 
 }  // namespace
+
+PotableReportEntry* potableReportEntry(int number) {
+  if (number < 1 || number > kPotableReportEntryCount) return nullptr;
+  return &ReportTreeEntries()[static_cast<size_t>(number - 1)];
+}
 
 
 

@@ -102,3 +102,9 @@ void fillTwSpeicherText(const std::string& format, const std::string& target,
                         std::vector<std::string>* indexList, int* pages) {
   exportPotableReportText(kTwSpeicherPrintout, format, target, indexList, pages, fillTwSpeicher);
 }
+
+void installTwSpeicherReport() {
+  PotableReportEntry& entry = *potableReportEntry(7);
+  entry.fill = fillTwSpeicher;
+  entry.fillText = fillTwSpeicherText;
+}

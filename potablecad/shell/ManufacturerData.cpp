@@ -6,6 +6,7 @@
 #include "NetModelHooks.h"
 #include "PotableCadApp.h"
 #include "PotableReportTree.h"
+#include "PotableReports.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "os/MessageBox.h"

@@ -28,6 +28,7 @@
 #include "Mischer.h"
 #include "MischerDlg.h"
 #include "ModuleProgress.h"
+#include "PotableReports.h"
 #include "Pumpe.h"
 #include "PumpeDlg.h"
 #include "ReportUtil.h"
@@ -41,6 +42,7 @@
 #include "StrangeingangDlg.h"
 #include "Strangventil.h"
 #include "StrangventilDlg.h"
+#include "StuecklisteExports.h"
 #include "SystemTrenner.h"
 #include "TStueckDlg.h"
 #include "Tstueck.h"
@@ -146,5 +148,7 @@ void installPotableWindows() {
   installValvePreselectionCommand();
   installPipeDataCommand();
   installPumpenKatalogDialog();
+  // The bill of materials exports to the spreadsheet, ASD, UGS and GAEB files through their dialogs.
+  potableReportEntry(25)->fillText = exportStueckliste;
   getPotableCommands().initManufacturerData = [] { return initManufacturerData() == 1; };
 }
