@@ -450,7 +450,8 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   const double storageCelsius = storage - 273.15;
 
   if (progress)
-    progress->begin(system, formatLangText("Simulation (%.0f °C): Analysiere Massenströme...", storageCelsius));
+    progress->begin(system,
+                    formatLangText("Simulation (%.0f °C): Analysiere Massenströme...", storageCelsius));
 
   CLogList& log = getLogList();
   char fileName[64];

@@ -36,7 +36,7 @@ int runComponentEditor(mvkNetBauteil& component, ui::CWnd* parent) {
   const auto found = componentEditors().find(typeid(component));
   if (found == componentEditors().end()) {
     componentEditorsMissing("editing component type " + std::to_string(component.getType()) + " (" +
-                           component.getTypeName() + ")");
+                            component.getTypeName() + ")");
     return 2;
   }
   return found->second(component, parent);
@@ -55,7 +55,8 @@ void showNoSetsNotice(ui::CWnd* parent) {
 
 int chooseConnectionDesignations(const std::string& componentName, std::vector<ConnectionDesignation>& rows,
                                  bool perConnection, ui::CWnd* parent) {
-  if (const auto& choose = connectionChoiceWindows().choose) return choose(componentName, rows, perConnection, parent);
+  if (const auto& choose = connectionChoiceWindows().choose)
+    return choose(componentName, rows, perConnection, parent);
   componentEditorsMissing("the choice of connection designations");
   return 2;
 }

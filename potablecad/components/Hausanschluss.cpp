@@ -231,4 +231,3 @@ int Hausanschluss::writeData(mvkDbXDataFiler& filer) {
   filer.writeInt32(deductionsOff);
   return filer.status();
 }
-

@@ -171,4 +171,3 @@ int Mischer::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(zetaKalt);
   return filer.status();
 }
-

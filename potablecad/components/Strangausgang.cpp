@@ -436,4 +436,3 @@ int Strangausgang::writeData(mvkDbXDataFiler& filer) {
   filer.writeInt32(linkedSegmentSize);
   return filer.status();
 }
-

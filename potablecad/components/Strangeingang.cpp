@@ -317,4 +317,3 @@ int Strangeingang::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(peakFlow);
   return filer.status();
 }
-

@@ -164,8 +164,9 @@ ui::LRESULT CFilterDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPAR
 
 int editFilter(Filter& filter, ui::CWnd* parent) {
   ui::CWnd* owner = componentDialogParent(parent);
-  std::unique_ptr<CFilterDlg> dialog = filter.isSeparator() ? std::make_unique<CSystemTrennerDlg>(&filter, owner)
-                                                            : std::make_unique<CFilterDlg>(&filter, owner);
+  std::unique_ptr<CFilterDlg> dialog = filter.isSeparator()
+                                           ? std::make_unique<CSystemTrennerDlg>(&filter, owner)
+                                           : std::make_unique<CFilterDlg>(&filter, owner);
   dialog->title = componentDialogTitle(filter.getDisplayName());
   dialog->pressureLoss = convertPressure(filter.dpMax, -1);
   dialog->nominalFlow = filter.vMax * 3600;

@@ -443,8 +443,8 @@ int editCirculationPump(Pumpe& pump, ui::CWnd* parent) {
     }
     return curve;
   };
-  dialog.regular =
-      network("Netz (%.0f °C)", config.tempHotWater, pump.zirkRecord->GetVolumenstrom(), pump.normalPath, false);
+  dialog.regular = network("Netz (%.0f °C)", config.tempHotWater, pump.zirkRecord->GetVolumenstrom(),
+                           pump.normalPath, false);
   dialog.disinfection = network("Netz (%.0f °C)", config.tempHotWaterTh,
                                 pump.zirkRecord->GetVolumenstromDesinfektion(), pump.disinfectionPath, true);
   dialog.catalogue.assignPump(pump.getCatalogPump());

@@ -1,11 +1,11 @@
 #include "ZaehlerDlg.h"
 
 #include "ComponentDialogs.h"
+#include "ModuleHelpers.h"
 #include "NetContainer.h"
+#include "NumberExchange.h"
 #include "PressureDisplay.h"
 #include "Zaehler.h"
-#include "ModuleHelpers.h"
-#include "NumberExchange.h"
 #include "ui/Dialog.h"
 
 #include <cstdio>
@@ -74,7 +74,8 @@ int editZaehler(Zaehler& meter, ui::CWnd* parent) {
   return runComponentDialog(meter, dialog, [&] {
     meter.maxPressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
     meter.sizeFixed = dialog.sizeFixed ? 1 : 0;
-    if (meter.sizeFixed && dialog.selected >= 0 && dialog.selected < count && meter.sizes[dialog.selected] > 0)
+    if (meter.sizeFixed && dialog.selected >= 0 && dialog.selected < count &&
+        meter.sizes[dialog.selected] > 0)
       meter.sizeFlow = meter.sizes[dialog.selected];
   });
 }

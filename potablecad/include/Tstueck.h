@@ -59,7 +59,7 @@ class Tstueck : public mvkNetBauteil {
 
   ZetaWert zeta[kCaseCount];
   AnschlussDaten anschluss[3];
-  int32_t flowFlags[3] = {-1, -1, -1};  // 0 in, 1 out, -1 undetermined
+  int32_t flowFlags[3] = {-1, -1, -1};   // 0 in, 1 out, -1 undetermined
   InlinerSystem* inlinerLink = nullptr;  // not owned
 };
 

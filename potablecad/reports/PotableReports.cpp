@@ -4,8 +4,8 @@
 #include "CirculationComponentReports.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
-#include "MarvekVars.h"
 #include "HygieneReports.h"
+#include "MarvekVars.h"
 #include "NetContainer.h"
 #include "NetCursor.h"
 #include "PotableVars.h"
@@ -109,8 +109,6 @@ PotableReportEntry* potableReportEntry(int number) {
   if (number < 1 || number > kPotableReportEntryCount) return nullptr;
   return &ReportTreeEntries()[static_cast<size_t>(number - 1)];
 }
-
-
 
 void renderPotableReport(CPrintEngine* engine, gfx::DC* dc, int firstPage, int lastPage) {
   if (!engine) return;

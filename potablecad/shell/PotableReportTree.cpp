@@ -67,8 +67,6 @@ constexpr ReportTreeRow kReportTreeRows[kPotableReportEntryCount] = {
      ReportTreeFormats::text},
 };
 
-
-
 std::string ReportTreeFormatText(ReportTreeFormats formats) {
   if (formats == ReportTreeFormats::none) return {};
   std::string text = CStringFormat("TXT|%s;", getLangText("ASCII-Export"));
@@ -155,4 +153,3 @@ void registerReportTree() {
     registry.AddPrintInfo(ReportTreeRecord(number));
   }
 }
-

@@ -56,8 +56,9 @@ struct ComponentEditorsChoice {
 };
 
 void installComponentEditorsChoice(ComponentEditorsChoice& choice) {
-  setConnectionChoiceWindows({{}, [&choice](const std::string& name, std::vector<ConnectionDesignation>& rows,
-                                            bool perConnection, ui::CWnd*) {
+  setConnectionChoiceWindows({{},
+                              [&choice](const std::string& name, std::vector<ConnectionDesignation>& rows,
+                                        bool perConnection, ui::CWnd*) {
                                 std::vector<std::string> shown{name};
                                 for (size_t i = 0; i < rows.size(); ++i) {
                                   shown.push_back(rows[i].name + "|" + rows[i].key + "|" + rows[i].size);

@@ -274,7 +274,8 @@ TEST_F(SizingDriver, ARunShowsItsProgressThroughTheModulesProgress) {
   network->runCalculation();
   setModuleProgress(nullptr);
   ASSERT_GE(steps.size(), 5u);
-  EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 2), (std::vector<std::string>{"show", "0"}));
+  EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 2),
+            (std::vector<std::string>{"show", "0"}));
   EXPECT_EQ(std::vector<std::string>(steps.end() - 3, steps.end()),
             (std::vector<std::string>{"show", "100", "hide"}));
   EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& step) {

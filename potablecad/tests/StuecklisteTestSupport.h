@@ -2,8 +2,8 @@
 // The bill of materials on a captured network: components and segments that list given positions, and
 // a fixture with the drawing capture, the report's rows and the shared layouts.
 
-#include "PotableReportTestSupport.h"
 #include "NetCapture.h"
+#include "PotableReportTestSupport.h"
 #include "PotableVars.h"
 #include "StLList.h"
 #include "Teilstrecke.h"

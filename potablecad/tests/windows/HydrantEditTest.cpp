@@ -1,6 +1,6 @@
 #include "BauteilTypen.h"
-#include "ComponentPattern.h"
 #include "ComponentDialogTestSupport.h"
+#include "ComponentPattern.h"
 #include "Config1988.h"
 #include "FluxContainer.h"
 #include "Hydrant.h"

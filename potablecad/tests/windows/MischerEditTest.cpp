@@ -1,7 +1,7 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
-#include "ComponentPattern.h"
 #include "ComponentDialogTestSupport.h"
+#include "ComponentPattern.h"
 #include "Config1988.h"
 #include "FluxContainer.h"
 #include "MarvekLib.h"

@@ -1,6 +1,6 @@
 #include "CadHelpers.h"
-#include "ComponentPattern.h"
 #include "ComponentDialogTestSupport.h"
+#include "ComponentPattern.h"
 #include "Config1988.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
