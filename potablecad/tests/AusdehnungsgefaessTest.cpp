@@ -1,4 +1,5 @@
 #include "Ausdehnungsgefaess.h"
+#include "AusdehnungsgefaessTestSupport.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
@@ -15,15 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<Ausdehnungsgefaess> makeGefaess(const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwAusdehnungsgefaess, "Ausdehnungsgefäß", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Ausdehnungsgefaess*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Ausdehnungsgefaess>(typed);
-}
 
 GefaessBemessung gefaessValues(double response, double pressure, double storage, double e, int automatic,
                                double nominal = 0) {

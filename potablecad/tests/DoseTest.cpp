@@ -4,6 +4,7 @@
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "Dose.h"
+#include "DoseTestSupport.h"
 #include "DrawingData.h"
 #include "MarvekLib.h"
 #include "MatRecordList.h"
@@ -13,12 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<Dose> makeDose(const std::string& handle = {}) {
-  auto part = makeComponent<Dose>(kTwDose, handle);
-  if (part) part->typeName = "Dose";
-  return part;
-}
 
 // A component that offers a connection record of a size.
 struct DoseTestNeighbour : NetTestBauteil {

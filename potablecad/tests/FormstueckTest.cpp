@@ -3,6 +3,7 @@
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "Formstueck.h"
+#include "FormstueckTestSupport.h"
 #include "MarvekLib.h"
 #include "NetAnlage.h"
 #include "NetTestSupport.h"
@@ -15,13 +16,6 @@
 #include <cstring>
 
 namespace {
-
-std::unique_ptr<Formstueck> makeFormstueck(const std::string& handle = {},
-                                           std::unique_ptr<RESBUFCLASS> data = {}) {
-  auto part = makeComponent<Formstueck>(kTwFormstueck, handle, std::move(data));
-  if (part) part->typeName = "Formstück";
-  return part;
-}
 
 // A fitting between two pipes in a captured network: the first pipe and the fitting in one segment,
 // the second pipe in another.
@@ -207,11 +201,6 @@ TEST(Formstueck, MasterDataTypeDataAndBillOfMaterials) {
     EXPECT_EQ(value, length == 8 ? "0.00" : "0.50");
   }
 }
-namespace {
-
-class FormstueckRecords : public ComponentRecords {};
-}  // namespace
-
 TEST_F(FormstueckRecords, RecordsReadBack) {
   auto written = makeFormstueck(handle_);
   written->zeta.user = 1.75;

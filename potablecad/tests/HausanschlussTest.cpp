@@ -4,19 +4,13 @@
 #include "ComponentTestSupport.h"
 #include "Config1988.h"
 #include "Hausanschluss.h"
+#include "HausanschlussTestSupport.h"
 #include "MarvekLib.h"
 #include "NetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<Hausanschluss> makeHausanschluss(const std::string& handle = {},
-                                                 std::unique_ptr<RESBUFCLASS> data = {}) {
-  auto part = makeComponent<Hausanschluss>(kTwHausanschluss, handle, std::move(data));
-  if (part) part->typeName = "Hausanschluss";
-  return part;
-}
 
 // A type-data block of the values.
 std::unique_ptr<RESBUFCLASS> hausanschlussBlock(const std::vector<float>& values) {

@@ -6,22 +6,13 @@
 #include "FluxContainer.h"
 #include "MarvekLib.h"
 #include "Mischer.h"
+#include "MischerTestSupport.h"
 #include "ModulePaths.h"
 #include "NetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-namespace {
-
-std::unique_ptr<Mischer> makeMischer(const std::string& handle = {}, std::unique_ptr<RESBUFCLASS> data = {}) {
-  auto part = makeComponent<Mischer>(kTwMischer, handle, std::move(data));
-  if (part) part->typeName = "Mischer";
-  return part;
-}
-
-}  // namespace
 
 TEST(Mischer, DefaultsMasterDataAndLabels) {
   auto part = makeMischer();

@@ -10,20 +10,13 @@
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "Pumpe.h"
+#include "PumpeTestSupport.h"
 #include "ReportUtil.h"
 #include "ZirkDaten.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<Pumpe> makePumpe(const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(kTwPumpe, "Pumpe", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Pumpe*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Pumpe>(typed);
-}
 
 // A catalogue pump of one manufacturer and series; each curve flat at its head (file units, x 100 Pa)
 // over 0 to 10000 l/h, or with the flows given.
@@ -195,25 +188,6 @@ TEST(Pumpe, MasterDataSizesAndQueries) {
   pump->setAnschlussObject(1, nullptr);
   EXPECT_EQ(pump->getStammdatenCategory(), "Trinkwasser_Pumpe");
 }
-namespace {
-
-class PumpeRecords : public ComponentRecords {
- protected:
-  void SetUp() override {
-    ComponentRecords::SetUp();
-    vars_ = std::make_unique<MARVEKVARS>(&db);
-    setMarvekVars(vars_.get());
-  }
-  void TearDown() override {
-    setMarvekVars(nullptr);
-    vars_.reset();
-    ComponentRecords::TearDown();
-  }
-  std::unique_ptr<MARVEKVARS> vars_;
-};
-
-}  // namespace
-
 TEST_F(PumpeRecords, CatalogueSurvivesTheRecords) {
   auto written = makePumpe(handle_);
   addPumpeCatalogue(*written, mvkPumpe::kCurve, {{"0;10000", "200;200"}});

@@ -11,6 +11,7 @@
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
 #include "Rohr.h"
+#include "RohrTestSupport.h"
 #include "WaterProperties.h"
 #include "ZirkDaten.h"
 #include "ZirkRechenzustand.h"
@@ -24,12 +25,6 @@
 #include <string>
 
 namespace {
-
-std::unique_ptr<RESBUFCLASS> rohrTestEntity(const char* type) {
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(0, type);
-  return data;
-}
 
 // A copper series (rigid) and a flexible composite series in the module's pipe tables; the module's
 // pipe systems empty; a network being captured.
@@ -381,21 +376,6 @@ TEST(RohrBlocks, ShortOddAndMissingBlocks) {
   EXPECT_TRUE(tiny->readResultXData(values, 12));
   EXPECT_FLOAT_EQ(values[0], 0);
 }
-namespace {
-
-class RohrRecords : public ComponentRecords {
- protected:
-  std::unique_ptr<Rohr> make(const std::string& handle) {
-    std::string key = "3";
-    auto made = createRohr("Rohr", key, "", handle, rohrTestEntity("LWPOLYLINE"));
-    auto* pipe = dynamic_cast<Rohr*>(made.release());
-    pipe->initType();
-    return std::unique_ptr<Rohr>(pipe);
-  }
-};
-
-}  // namespace
-
 TEST_F(RohrRecords, RecordsReadBack) {
   auto written = make(handle_);
   written->enteredLength = 4.25f;

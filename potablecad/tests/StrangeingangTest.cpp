@@ -8,19 +8,13 @@
 #include "NetCapture.h"
 #include "NetTestSupport.h"
 #include "Strangeingang.h"
+#include "StrangeingangTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
-
-std::unique_ptr<Strangeingang> makeInlet(const std::string& handle = {},
-                                         std::unique_ptr<RESBUFCLASS> data = {}) {
-  auto inlet = makeComponent<Strangeingang>(kTwStrangeingang, handle, std::move(data));
-  if (inlet) inlet->initType();
-  return inlet;
-}
 
 std::vector<unsigned char> strangeingangBytes(float pressure, float cold, uint8_t flag,
                                               const std::string& name, bool withHeight, float height) {

@@ -8,31 +8,11 @@
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
 #include "Ventil.h"
+#include "VentilTestSupport.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::unique_ptr<Ventil> makeVentil(const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(kTwVentil, "Ventil", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Ventil*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Ventil>(typed);
-}
-
-void fillVentilTable(Ventil& valve) {
-  const int16_t sizes[] = {15, 20, 25};
-  const float zetas[] = {4.0f, 3.0f, 2.0f};
-  for (int i = 0; i < 3; ++i) {
-    valve.tableSizes[i] = sizes[i];
-    valve.tableZetas[i] = zetas[i];
-  }
-}
-
-}  // namespace
 
 TEST(Ventil, TableZetaByNominalSize) {
   auto valve = makeVentil();

@@ -10,20 +10,12 @@
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
 #include "VenturiDuese.h"
+#include "VenturiDueseTestSupport.h"
 #include "ZirkDaten.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<VenturiDuese> makeVenturi(const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwVenturiDuese, "Venturidüse", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<VenturiDuese*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<VenturiDuese>(typed);
-}
 
 // A divider with a pipe in a segment of its own at each of its four connections.
 class VenturiNetwork : public ::testing::Test {

@@ -10,22 +10,11 @@
 #include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "Zaehler.h"
+#include "ZaehlerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<Zaehler> makeZaehler(int32_t code = kTwZaehler, const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(code, "Zähler", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Zaehler*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Zaehler>(typed);
-}
-
-double perHour(float flow) {
-  return flow * 3600.0;
-}
 
 // A meter with the default table in a network with an installation, whose messages the tests read.
 class ZaehlerNetwork : public ::testing::Test {

@@ -1,5 +1,6 @@
 #include "Ausdehnungsgefaess.h"
 #include "AusdehnungsgefaessDlg.h"
+#include "AusdehnungsgefaessTestSupport.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentDialogTestSupport.h"
@@ -14,18 +15,6 @@
 #include "WaterProperties.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::unique_ptr<Ausdehnungsgefaess> makeGefaess(const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwAusdehnungsgefaess, "Ausdehnungsgefäß", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Ausdehnungsgefaess*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Ausdehnungsgefaess>(typed);
-}
-}  // namespace
 
 TEST_F(ComponentRecords, GefaessRecordsMasterDataAndDialog) {
   initLanguage(0, "de");

@@ -4,6 +4,7 @@
 #include "ComponentDialogTestSupport.h"
 #include "Config1988.h"
 #include "Dose.h"
+#include "DoseTestSupport.h"
 #include "DrawingData.h"
 #include "MarvekLib.h"
 #include "MatRecordList.h"
@@ -12,14 +13,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::unique_ptr<Dose> makeDose(const std::string& handle = {}) {
-  auto part = makeComponent<Dose>(kTwDose, handle);
-  if (part) part->typeName = "Dose";
-  return part;
-}
-}  // namespace
 namespace {
 
 // A box drawn as a block with the attribute "TYP", and two installation kinds.

@@ -3,6 +3,7 @@
 #include "ComponentDialogTestSupport.h"
 #include "Config1988.h"
 #include "Formstueck.h"
+#include "FormstueckTestSupport.h"
 #include "MarvekLib.h"
 #include "NetAnlage.h"
 #include "NetTestSupport.h"
@@ -13,20 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-namespace {
-
-std::unique_ptr<Formstueck> makeFormstueck(const std::string& handle = {},
-                                           std::unique_ptr<RESBUFCLASS> data = {}) {
-  auto part = makeComponent<Formstueck>(kTwFormstueck, handle, std::move(data));
-  if (part) part->typeName = "Formstück";
-  return part;
-}
-}  // namespace
-namespace {
-
-class FormstueckRecords : public ComponentRecords {};
-}  // namespace
 
 TEST_F(FormstueckRecords, DialogTakesAChangedCoefficientOnly) {
   initLanguage(0, "de");

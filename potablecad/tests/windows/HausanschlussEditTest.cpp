@@ -4,20 +4,12 @@
 #include "ComponentPattern.h"
 #include "Config1988.h"
 #include "Hausanschluss.h"
+#include "HausanschlussTestSupport.h"
 #include "MarvekLib.h"
 #include "NetTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::unique_ptr<Hausanschluss> makeHausanschluss(const std::string& handle = {},
-                                                 std::unique_ptr<RESBUFCLASS> data = {}) {
-  auto part = makeComponent<Hausanschluss>(kTwHausanschluss, handle, std::move(data));
-  if (part) part->typeName = "Hausanschluss";
-  return part;
-}
-}  // namespace
 namespace {
 
 class HausanschlussDialog : public ComponentRecords {

@@ -7,6 +7,7 @@
 #include "MarvekLib.h"
 #include "Mischer.h"
 #include "MischerDlg.h"
+#include "MischerTestSupport.h"
 #include "ModulePaths.h"
 #include "NetTestSupport.h"
 
@@ -14,15 +15,6 @@
 
 #include <cstring>
 
-namespace {
-
-std::unique_ptr<Mischer> makeMischer(const std::string& handle = {}, std::unique_ptr<RESBUFCLASS> data = {}) {
-  auto part = makeComponent<Mischer>(kTwMischer, handle, std::move(data));
-  if (part) part->typeName = "Mischer";
-  return part;
-}
-
-}  // namespace
 namespace {
 
 class MischerDialog : public ComponentRecords {

@@ -10,39 +10,12 @@
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "Pumpe.h"
+#include "PumpeTestSupport.h"
 #include "ReportUtil.h"
 #include "ZirkDaten.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::unique_ptr<Pumpe> makePumpe(const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(kTwPumpe, "Pumpe", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Pumpe*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Pumpe>(typed);
-}
-}  // namespace
-namespace {
-
-class PumpeRecords : public ComponentRecords {
- protected:
-  void SetUp() override {
-    ComponentRecords::SetUp();
-    vars_ = std::make_unique<MARVEKVARS>(&db);
-    setMarvekVars(vars_.get());
-  }
-  void TearDown() override {
-    setMarvekVars(nullptr);
-    vars_.reset();
-    ComponentRecords::TearDown();
-  }
-  std::unique_ptr<MARVEKVARS> vars_;
-};
-
-}  // namespace
 namespace {
 
 bool pumpeDlgEnabled(ui::HWND dialog, int id) {

@@ -11,6 +11,7 @@
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
 #include "Rohr.h"
+#include "RohrTestSupport.h"
 #include "WaterProperties.h"
 #include "ZirkDaten.h"
 #include "ZirkRechenzustand.h"
@@ -23,28 +24,6 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-std::unique_ptr<RESBUFCLASS> rohrTestEntity(const char* type) {
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(0, type);
-  return data;
-}
-}  // namespace
-namespace {
-
-class RohrRecords : public ComponentRecords {
- protected:
-  std::unique_ptr<Rohr> make(const std::string& handle) {
-    std::string key = "3";
-    auto made = createRohr("Rohr", key, "", handle, rohrTestEntity("LWPOLYLINE"));
-    auto* pipe = dynamic_cast<Rohr*>(made.release());
-    pipe->initType();
-    return std::unique_ptr<Rohr>(pipe);
-  }
-};
-
-}  // namespace
 namespace {
 
 class RohrDialog : public RohrRecords {

@@ -8,20 +8,12 @@
 #include "NetCapture.h"
 #include "NetTestSupport.h"
 #include "Strangeingang.h"
+#include "StrangeingangTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-namespace {
-
-std::unique_ptr<Strangeingang> makeInlet(const std::string& handle = {},
-                                         std::unique_ptr<RESBUFCLASS> data = {}) {
-  auto inlet = makeComponent<Strangeingang>(kTwStrangeingang, handle, std::move(data));
-  if (inlet) inlet->initType();
-  return inlet;
-}
-}  // namespace
 namespace {
 
 class StrangeingangDialog : public ComponentRecords {

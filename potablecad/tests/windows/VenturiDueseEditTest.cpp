@@ -10,21 +10,10 @@
 #include "NetTestSupport.h"
 #include "ReportUtil.h"
 #include "VenturiDuese.h"
+#include "VenturiDueseTestSupport.h"
 #include "ZirkDaten.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::unique_ptr<VenturiDuese> makeVenturi(const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part =
-      createBauteil(kTwVenturiDuese, "Venturidüse", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<VenturiDuese*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<VenturiDuese>(typed);
-}
-}  // namespace
 
 TEST_F(ComponentRecords, VenturiDialogTakesBothCoefficientsOfANozzle) {
   initLanguage(0, "de");

@@ -10,23 +10,9 @@
 #include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "Zaehler.h"
+#include "ZaehlerTestSupport.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-
-std::unique_ptr<Zaehler> makeZaehler(int32_t code = kTwZaehler, const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(code, "Zähler", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Zaehler*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Zaehler>(typed);
-}
-
-double perHour(float flow) {
-  return flow * 3600.0;
-}
-}  // namespace
 
 TEST_F(ComponentRecords, ZaehlerRecordsAndDialog) {
   initLanguage(0, "de");
