@@ -9,6 +9,7 @@
 #include "NumberExchange.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "TWEDatenDlg.h"
 #include "TweDaten.h"
 #include "Wassererwaermer.h"
 #include "WaterProperties.h"
@@ -96,7 +97,7 @@ void CWassererwaermerDlg::OnSizing() {
   TweDaten data;
   data.ReadXml(heater_->sizingData);
   data.SetTemperaturen(static_cast<float>(getC1988Config().tempColdWater - 273.15), temperature);
-  if (data.Edit() == ui::IDOK) {
+  if (editTweDaten(data) == ui::IDOK) {
     data.WriteXml(heater_->sizingData);
     const float computed = roundHalfUpF(data.storageVolume, 0);
     if (computed > 0 && computed != roundHalfUpF(static_cast<float>(storageVolume), 0) &&

@@ -50,3 +50,6 @@ class CTWEDatenDlg : public CDllDialog {
   ui::CFont underlinedFont_;
   bool exchanging_ = false;
 };
+
+// The storage sizing of the heater's text in its dialog (without owner); the dialog's answer.
+int editTweDaten(TweDaten& data);

@@ -33,7 +33,7 @@ class TWEDatenDialog : public ::testing::Test {
         step(*static_cast<CTWEDatenDlg*>(ui::CWnd::FromHandlePermanent(modal)));
       });
     host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
-    const int result = data.Edit();
+    const int result = editTweDaten(data);
     EXPECT_EQ(ran, steps.size());
     EXPECT_EQ(host.modalCaptions, std::vector<std::string>{"Wassererwärmer-Daten"});
     return result;
@@ -221,5 +221,5 @@ TEST_F(TWEDatenDialog, HelpIdsAndCancel) {
     EXPECT_EQ(ui::GetWindowContextHelpId(ui::GetDlgItem(modal, 1001)), 30074u * 65536u + 1001u);
     ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
   });
-  EXPECT_EQ(data.Edit(), ui::IDCANCEL);
+  EXPECT_EQ(editTweDaten(data), ui::IDCANCEL);
 }
