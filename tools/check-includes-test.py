@@ -26,6 +26,7 @@ CASES = [
     ("potablecad/include/E.h", "uix11/X11Host.h", True),
     ("potablecad/components/C.cpp", "Frame.h", True),
     ("heatingcad/settings/H.cpp", "ui/Wnd.h", True),
+    ("heatingcad/windows/W.cpp", "ui/Wnd.h", False),
     ("potablecad/calc/F.cpp", "Plain.h", False),
     ("potablecad/dialogs/D.cpp", "ui/Wnd.h", False),
     ("potablecad/shell/S.cpp", "XDlg.h", False),

@@ -28,7 +28,7 @@ DELIVERABLES = {"toolshelf", "gridkit", "articledb", "groundwork", "cadlink", "a
 CAD_MODULES = {"schemecad", "potablecad", "heatingcad", "fuelnetcad"}
 # The CAD modules built as an engine library below a windows library, and the folders of the windows.
 ENGINE_MODULES = {"potablecad", "heatingcad", "fuelnetcad"}
-WINDOW_FOLDERS = {"dialogs", "shell", "module"}
+WINDOW_FOLDERS = {"dialogs", "shell", "windows", "module"}
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
 # Arrows the graph still has, each with the change that removes it: (from folder, to folder, why).
 KNOWN = []
