@@ -3,11 +3,8 @@
 #include "MarvekLib.h"
 #include "ModuleShell.h"
 #include "WndUtil.h"
-#include "os/Module.h"
 #include "os/ResourceState.h"
 #include "ui/Wnd.h"
-
-#include <cstring>
 
 CDllDialog::CDllDialog(ui::UINT templateId, ui::CWnd* parent) : CDialog(templateId, parent) {
   m_nIDHelp = templateId;
@@ -27,28 +24,6 @@ ui::LRESULT CDllDialog::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPAR
 intptr_t CDllDialog::DoModal() {
   CLangResourceScope resources;
   return CDialog::DoModal();
-}
-
-bool mvkLoadString(std::string& text, ui::UINT id) {
-  CLangResourceScope resources;
-  // The framework's search: the current resources, then those of the extension modules. Strings live
-  // in blocks of sixteen.
-  os::HINSTANCE where = ui::AfxFindResourceHandle(id / 16 + 1, os::RT_STRING);
-  return where && os::LoadString(where, id, text);
-}
-
-const char* mvkLoadStringBuffer(ui::UINT id) {
-  static char buffer[1024];
-  std::string text;
-  mvkLoadString(text, id);
-  if (text.empty()) return nullptr;
-  size_t n = std::min(text.size(), sizeof buffer - 1);
-  // Back off to the start of a UTF-8 character.
-  if (n < text.size())
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return buffer;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "ui/App.h"
 #include "ui/Cursor.h"
 #include "ui/Host.h"
+#include "ui/PrintInfo.h"
 #include "ui/Printers.h"
 
 #include <algorithm>

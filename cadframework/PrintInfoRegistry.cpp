@@ -1,5 +1,7 @@
 #include "PrintInfoRegistry.h"
 
+#include "ui/PrintInfo.h"
+
 #include <algorithm>
 #include <stdexcept>
 

@@ -205,3 +205,31 @@ function(mvk_link_settings target)
   target_link_libraries(${target} PRIVATE mvkvars)
   target_link_options(${target} PRIVATE "-Wl,--exclude-libs,libmvkvars.a")
 endfunction()
+
+# The libraries of the window layer: an engine links none of them, directly or through a library it
+# links (a static library's links reach whoever links it).
+set(MVK_WINDOW_LIBRARIES mvkui mvkuix11 mvkchartkit Skinkit100x32 mvkhtmlhelp Gridkit)
+
+# Fails the configuration when the engine library names a window library among its own links.
+function(mvk_check_engine_links engine)
+  get_target_property(links ${engine} LINK_LIBRARIES)
+  foreach(library IN LISTS links)
+    if(library IN_LIST MVK_WINDOW_LIBRARIES OR library MATCHES "windows$")
+      message(FATAL_ERROR "${engine} links ${library}: an engine links no window library")
+    endif()
+  endforeach()
+endfunction()
+
+# Test <name>: the engine library names no symbol that a window library exports or that the module's
+# windows library defines (tools/check-engine-links.sh), so its code calls no window.
+function(mvk_add_engine_link_test name engine windows)
+  set(libraries)
+  foreach(library IN LISTS MVK_WINDOW_LIBRARIES)
+    if(TARGET ${library})
+      list(APPEND libraries "$<TARGET_FILE:${library}>")
+    endif()
+  endforeach()
+  add_test(NAME ${name}
+           COMMAND sh "${PROJECT_SOURCE_DIR}/tools/check-engine-links.sh" "$<TARGET_FILE:${engine}>"
+                   "$<TARGET_FILE:${windows}>" ${libraries})
+endfunction()

@@ -9,8 +9,14 @@ themselves. Forbidden arrows:
   - from cadframework/ into a CAD module's folder, and from cadframework/settings/ into the rest of
     cadframework (the settings service is the framework's lowest library);
   - into a folder a deliverable keeps to itself (anything of it outside an include/ folder) from
-    outside that deliverable.
+    outside that deliverable;
+  - from an engine folder of a network CAD module (every folder of it but its windows folders dialogs/,
+    shell/ and module/, and its tests) to a header of ui/ or uix11, of a windows folder, or to any header
+    that brings one of those in through its own includes (a dialog of the framework, a chart control).
 Usage: check-includes.py [source folder]   (default: the folder above tools/)
+       check-includes.py --graph <folder> [source folder]
+         prints the folder's include graph instead: each of its subfolders (tests left out) with the
+         folders its files include and how many includes run along each arrow.
 """
 import os
 import re
@@ -20,6 +26,9 @@ import sys
 DELIVERABLES = {"toolshelf", "gridkit", "articledb", "groundwork", "cadlink", "annotator", "cadframework",
                 "schemecad", "potablecad", "heatingcad", "fuelnetcad", "dirur", "desknet", "videdud"}
 CAD_MODULES = {"schemecad", "potablecad", "heatingcad", "fuelnetcad"}
+# The CAD modules built as an engine library below a windows library, and the folders of the windows.
+ENGINE_MODULES = {"potablecad", "heatingcad", "fuelnetcad"}
+WINDOW_FOLDERS = {"dialogs", "shell", "windows", "module"}
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
 # Arrows the graph still has, each with the change that removes it: (from folder, to folder, why).
 KNOWN = []
@@ -76,8 +85,41 @@ def resolve(includer, name, files, by_suffix):
     return (same or candidates or [None])[0]
 
 
-def arrow(includer, target):
+def is_window(path):
+    """A header of the window layer: ui, uix11, or a windows folder of a CAD module."""
+    parts = path.split("/")
+    if parts[0] == "platform":
+        return len(parts) > 1 and parts[1] in ("ui", "uix11")
+    return parts[0] in CAD_MODULES and len(parts) > 2 and parts[1] in WINDOW_FOLDERS
+
+
+def is_engine(path):
+    parts = path.split("/")
+    return parts[0] in ENGINE_MODULES and len(parts) > 2 and parts[1] not in WINDOW_FOLDERS and \
+        not is_test(path)
+
+
+def window_chain(target, included, seen=None):
+    """The headers from target to the first window header it is or brings in; None when it brings none."""
+    if is_window(target):
+        return [target]
+    seen = set() if seen is None else seen
+    seen.add(target)
+    for inner in included.get(target, ()):
+        if inner not in seen:
+            chain = window_chain(inner, included, seen)
+            if chain:
+                return [target] + chain
+    return None
+
+
+def arrow(includer, target, included=None):
     """Why an include from includer to target is forbidden, or None."""
+    if is_engine(includer):
+        chain = window_chain(target, included or {})
+        if chain:
+            return "an engine folder includes no window header%s" % (
+                "" if len(chain) == 1 else " (it brings in " + " -> ".join(chain[1:]) + ")")
     if includer.startswith("platform/") and owner(target):
         return "platform/ includes nothing of a deliverable"
     if includer.startswith("platform/os/") and not target.startswith("platform/os/"):
@@ -93,8 +135,8 @@ def arrow(includer, target):
     return None
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+def includes(root):
+    """(includer, line number, include text, resolved target or None) of every quoted include."""
     files = set(sources(root))
     by_suffix = {}
     for f in files:
@@ -103,20 +145,66 @@ def main():
             by_suffix.setdefault("/".join(parts[i:]), []).append(f)
     for found in by_suffix.values():
         found.sort()
-    faults = []
+    found = []
     for includer in sorted(files):
         with open(os.path.join(root, includer), encoding="utf-8", errors="replace") as text:
             for number, line in enumerate(text, 1):
                 match = INCLUDE.match(line)
-                if not match:
-                    continue
-                target = resolve(includer, match.group(1), files, by_suffix)
-                why = target and arrow(includer, target)
-                if not why:
-                    continue
-                if any(includer.startswith(a) and target.startswith(b) for a, b, _ in KNOWN):
-                    continue
-                faults.append("%s:%d: includes %s (%s): %s" % (includer, number, match.group(1), target, why))
+                if match:
+                    found.append((includer, number, match.group(1),
+                                  resolve(includer, match.group(1), files, by_suffix)))
+    return files, found
+
+
+def node(path, folder):
+    """Where a file sits in the graph: the subfolder of the folder drawn (its include/ folders apart),
+    else platform/<library>, else the top-level folder."""
+    parts = path.split("/")
+    if path.startswith(folder + "/"):
+        inner = parts[len(folder.split("/")):-1]
+        if len(inner) >= 2 and inner[1] == "include":
+            return "/".join([folder] + inner[:2])
+        return "/".join([folder] + inner[:1]) if inner else folder
+    if parts[0] == "platform" and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
+def graph(root, folder):
+    arrows = {}
+    for includer, _, _, target in includes(root)[1]:
+        if not target or not includer.startswith(folder + "/") or is_test(includer):
+            continue
+        start, end = node(includer, folder), node(target, folder)
+        if start != end:
+            arrows.setdefault(start, {}).setdefault(end, 0)
+            arrows[start][end] += 1
+    for start in sorted(arrows):
+        print("%s -> %s" % (start, ", ".join("%s (%d)" % (end, n) for end, n in sorted(arrows[start].items()))))
+    return 0
+
+
+def main():
+    args = sys.argv[1:]
+    drawn = None
+    if args[:1] == ["--graph"] and len(args) > 1:
+        drawn, args = args[1].rstrip("/"), args[2:]
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    if drawn:
+        return graph(root, drawn)
+    files, found = includes(root)
+    included = {}
+    for includer, _, _, target in found:
+        if target:
+            included.setdefault(includer, []).append(target)
+    faults = []
+    for includer, number, name, target in found:
+        why = target and arrow(includer, target, included)
+        if not why:
+            continue
+        if any(includer.startswith(a) and target.startswith(b) for a, b, _ in KNOWN):
+            continue
+        faults.append("%s:%d: includes %s (%s): %s" % (includer, number, name, target, why))
     for fault in faults:
         print(fault)
     print("%d forbidden include(s) in %d files" % (len(faults), len(files)))

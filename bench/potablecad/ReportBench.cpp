@@ -8,6 +8,7 @@
 #include "ModuleObjects.h"
 #include "ModulePaths.h"
 #include "PartialFlux.h"
+#include "PotableReportTree.h"
 #include "PotableReports.h"
 #include "PrintEngine.h"
 #include "PrintFrame.h"

@@ -12,7 +12,6 @@
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "ZirkSimulation.h"
-#include "ui/Host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,7 +153,6 @@ struct ZirkBenchSystem {
 };
 
 void BM_ZirkSimulation(benchmark::State& state) {
-  ui::ScriptedHost host;  // the box's pause is recorded, not slept
   ZirkBenchSystem net;
   ZirkModus = static_cast<int>(state.range(0));
   bool converged = false;

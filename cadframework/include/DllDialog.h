@@ -2,6 +2,7 @@
 // The base of every dialog of a CAD module: the module's language resources are current while it runs,
 // and its context help ids come from its template id. Helpers for strings and dialog controls.
 
+#include "ModuleStrings.h"
 #include "ui/Dialog.h"
 
 #include <string>
@@ -14,12 +15,6 @@ class CDllDialog : public ui::CDialog {
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   intptr_t DoModal() override;
 };
-
-// Loads a string resource while the module's language resources are current.
-bool mvkLoadString(std::string& text, ui::UINT id);
-// The string in a module-wide buffer of 1024 characters (at most 1023 bytes copied, never cutting a
-// UTF-8 character); null for a missing or empty string. Every call overwrites the buffer.
-const char* mvkLoadStringBuffer(ui::UINT id);
 
 // Nothing happens when the dialog has no control of that id.
 void showDlgItem(ui::CWnd* dialog, int id, bool show);

@@ -1,10 +1,8 @@
 #pragma once
 // The drawing markers of a module (the arrow marker, the error marker block, their removal) and the
-// arrow settings with their dialog (template 27210).
+// arrow settings (their dialog: PfeilDlg.h).
 
 #include "BasePoint.h"
-#include "DllDialog.h"
-#include "ui/Controls.h"
 
 #include <cstdint>
 
@@ -29,24 +27,3 @@ class mvkPfeilEinstellung {
   int32_t delay = 10;  // stored and edited, read by no other operation
   int32_t showAndZoom = 1;
 };
-
-class CPfeilDlg : public CDllDialog {
- public:
-  enum { IDD = 27210 };
-  explicit CPfeilDlg(ui::CWnd* parent = nullptr) : CDllDialog(IDD, parent) {}
-
-  void DoDataExchange(ui::CDataExchange* dx) override;
-  ui::BOOL OnInitDialog() override;
-  void OnOK() override;
-
-  int32_t delay = 10;
-  int32_t size = 20;
-  int32_t showAndZoom = 1;
-
- private:
-  ui::CSpinButtonCtrl sizeSpin;   // 1388, buddy 21162
-  ui::CSpinButtonCtrl delaySpin;  // 1389, buddy 1093
-};
-
-// The arrow-settings command: the settings in the dialog, saved on OK.
-void editArrowSettings(ui::CWnd* parent);

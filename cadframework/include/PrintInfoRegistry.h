@@ -2,8 +2,6 @@
 // The module's printable reports: applications and their report entries, and the common print job
 // that prints the selected entries with continuous page numbers.
 
-#include "ui/PrintInfo.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +9,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace ui {
+struct CPrintInfo;
+}
 
 namespace gfx {
 class DC;

@@ -6,11 +6,14 @@
 
 #include "CArrayEx.h"
 #include "cad/ObjectId.h"
-#include "ui/PrintInfo.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+
+namespace ui {
+struct CPrintInfo;
+}
 
 namespace gfx {
 class DC;

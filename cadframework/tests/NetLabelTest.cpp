@@ -8,7 +8,7 @@
 #include "ModulePaths.h"
 #include "NetLabelModel.h"
 #include "NetModel.h"
-#include "PfeilEinstellung.h"
+#include "PfeilDlg.h"
 #include "RegUtil.h"
 #include "VxRnModuleExports.h"
 #include "os/Clock.h"

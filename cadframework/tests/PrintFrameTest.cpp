@@ -6,6 +6,7 @@
 #include "ui/App.h"
 #include "ui/Host.h"
 #include "ui/Paint.h"
+#include "ui/PrintInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 
 #include "PrintInfoRegistry.h"
 #include "pipetables/PipeTables.h"
+#include "ui/PrintInfo.h"
 
 #include <gtest/gtest.h>
 

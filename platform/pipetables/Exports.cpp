@@ -1,6 +1,7 @@
 #include "pipetables/PipeTablesExports.h"
 
 #include "os/Module.h"
+#include "pipetables/PipeTablesDialog.h"
 
 #include "PipeTablesWalk.h"
 

@@ -9,6 +9,7 @@
 #include "FlushingVolume.h"
 #include "HydraulicFormulas.h"
 #include "MarvekVars.h"
+#include "ModuleProgress.h"
 #include "MvkStrUtil.h"
 #include "NetAnlage.h"
 #include "NetBauteil.h"
@@ -26,12 +27,10 @@
 #include "Tstueck.h"
 #include "VenturiDuese.h"
 #include "Verbraucher.h"
-#include "WaitMessage.h"
 #include "ZetaTabellen.h"
 #include "ZirkAnlage.h"
 #include "ZirkValues.h"
 #include "pipetables/PipeTables.h"
-#include "ui/App.h"
 
 #include <strings.h>
 
@@ -185,15 +184,15 @@ void calcDriverAssignInliners(mvkNetContainer& network, const RohrDimension& inl
 }  // namespace
 
 void calcWaitProgress(const std::string& text, int percent) {
-  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+  ModuleProgress* wait = getModuleProgress();
   if (!wait) return;
-  if (!text.empty()) wait->SetText(text);
-  wait->Show(ui::AfxGetMainWnd());
-  wait->SetProzent(percent);
+  if (!text.empty()) wait->setText(text);
+  wait->show();
+  wait->setPercent(percent);
 }
 
 void calcWaitHide() {
-  mvkWaitMessageHolder::getInstance()->hide();
+  if (ModuleProgress* wait = getModuleProgress()) wait->hide();
 }
 
 void mvkNetContainer::runCalculation() {

@@ -4,7 +4,7 @@
 #include "Config1988.h"
 #include "Fliessweg.h"
 #include "InlinerSystem.h"
-#include "MainWnd.h"
+#include "ModuleProgress.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
 #include "NetContainer.h"
@@ -24,7 +24,6 @@
 #include "ZirkSimulation.h"
 #include "ZirkValues.h"
 #include "os/MessageBox.h"
-#include "ui/Host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,8 +48,12 @@ void zirkBerechnungWait(const mvkZirkAnlage& installation, const char* step, int
 }
 
 void zirkBerechnungRedraw() {
-  redrawDrawing();
-  ui::GetHost().Sleep(100);
+  if (ModuleProgress* progress = getModuleProgress()) progress->showDrawing();
+}
+
+ZirkSimulationProgress* zirkBerechnungSimulation() {
+  ModuleProgress* progress = getModuleProgress();
+  return progress ? progress->simulation() : nullptr;
 }
 
 void zirkBerechnungCheckSizes() {
@@ -314,7 +317,7 @@ bool setPumpsToMaximum(mvkZirkAnlage& installation, bool disinfection) {
 void runThermalDisinfection(mvkZirkAnlage& installation) {
   C1988Config& config = getC1988Config();
   for (;;) {
-    if (!simulateCirculation(installation)) return;
+    if (!simulateCirculation(installation, zirkBerechnungSimulation())) return;
     const double tmin = std::round(getMinCirculationTemperature(&installation, true) - 273.15);
     if (tmin >= kZirkBerechnungHygieneC) return;
     zirkBerechnungRedraw();
@@ -366,7 +369,7 @@ void calculateZirkulation() {
     } else {
       zirkBerechnungRedraw();
       ZirkModus = ZirkModusBetrieb;
-      simulateCirculation(*installation);
+      simulateCirculation(*installation, zirkBerechnungSimulation());
       ZirkModus = ZirkModusDesinfektion;
       runThermalDisinfection(*installation);
     }

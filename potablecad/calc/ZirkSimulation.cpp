@@ -18,8 +18,6 @@
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
-#include "ZirkWaitMessageBoxDlg.h"
-#include "ui/Host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -444,19 +442,16 @@ int simulationStep(mvkZirkAnlage& system, double /*storageTemperature*/, double&
   }
 }
 
-bool simulateCirculation(mvkZirkAnlage& system) {
+bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress) {
   const int n = static_cast<int>(system.zirkFliesswege.size());
   if (n == 0) return false;
   const C1988Config& config = getC1988Config();
   const double storage = ZirkModus == ZirkModusBetrieb ? config.tempHotWater : config.tempHotWaterTh;
   const double storageCelsius = storage - 273.15;
 
-  CZirkWaitMessageBoxDlg* box = CZirkWaitMessageBoxDlg::getInstance();
-  if (box) {
-    box->Init(&system);
-    box->SetText(formatLangText("Simulation (%.0f °C): Analysiere Massenströme...", storageCelsius));
-    box->SetProgress(0);
-  }
+  if (progress)
+    progress->begin(system,
+                    formatLangText("Simulation (%.0f °C): Analysiere Massenströme...", storageCelsius));
 
   CLogList& log = getLogList();
   char fileName[64];
@@ -476,18 +471,20 @@ bool simulateCirculation(mvkZirkAnlage& system) {
   computeCirculationTemperatures(system);
   calculateCirculationSegments(system);
   maxPathImbalance(system, maxNorm);
-  if (box) box->SetProgress(0);
+  // The progress may stop the run before its first and before each step.
+  auto goOn = [progress](double percent) { return !progress || progress->progress(percent); };
 
   int status = 0;
-  for (int step = 1; step <= kZirkSimMaxSteps; ++step) {
-    if (box) box->SetProgress(simulationProgress(maxNorm));
-    log.WriteLine(kZirkSimLog, "%s", "\n\n");
-    log.WriteLine(kZirkSimLog, "\nSchritt %d", step);
-    log.WriteLine(kZirkSimLog, "%s", "\nGleichungssystem lösen...");
-    status = simulationStep(system, storage, relaxation, maxNorm);
-    log.WriteLine(kZirkSimLog, "\nMaximum Norm: %.2f Pa", maxNorm);
-    log.WriteLine(kZirkSimLog, "\nRelaxationsfaktor: %.10f ", relaxation);
-    if (status != 1) break;
+  if (goOn(0)) {
+    for (int step = 1; step <= kZirkSimMaxSteps && goOn(simulationProgress(maxNorm)); ++step) {
+      log.WriteLine(kZirkSimLog, "%s", "\n\n");
+      log.WriteLine(kZirkSimLog, "\nSchritt %d", step);
+      log.WriteLine(kZirkSimLog, "%s", "\nGleichungssystem lösen...");
+      status = simulationStep(system, storage, relaxation, maxNorm);
+      log.WriteLine(kZirkSimLog, "\nMaximum Norm: %.2f Pa", maxNorm);
+      log.WriteLine(kZirkSimLog, "\nRelaxationsfaktor: %.10f ", relaxation);
+      if (status != 1) break;
+    }
   }
   // Held at the step limit, the run ends as not converged.
   if (status == 1) status = 0;
@@ -511,11 +508,9 @@ bool simulateCirculation(mvkZirkAnlage& system) {
   log.WriteLine(kZirkSimLog, "%s", "\n//////////////////Ende Simulation//////////////////////////////");
   log.Close(kZirkSimLog);
 
-  if (box) {
-    box->SetProgress(100);
-    ui::GetHost().Sleep(400);
-    box->Hide();
-    CZirkWaitMessageBoxDlg::release();
+  if (progress) {
+    progress->progress(100);
+    progress->end();
   }
 
   for (mvkNetFliessweg* path : system.zirkFliesswege) {

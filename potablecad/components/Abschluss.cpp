@@ -1,6 +1,5 @@
 #include "Abschluss.h"
 
-#include "AbschlussDlg.h"
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
 #include "BauteilStammdaten.h"
@@ -168,13 +167,6 @@ int Abschluss::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(givenHeight);
   filer.writeInt32(heightMode);
   return filer.status();
-}
-
-int Abschluss::edit(ui::CWnd* parent) {
-  CAbschlussDlg dialog(componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.setHeightFrom(*this, heightMode, givenHeight);
-  return runComponentDialog(*this, dialog, [&] { dialog.storeHeight(heightMode, givenHeight); });
 }
 
 // Bill of materials: the article number of its size, else the positions of the base.

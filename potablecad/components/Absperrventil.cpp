@@ -3,7 +3,6 @@
 #include "MatArtikelSet.h"
 #include "StLList.h"
 
-#include "AbsperrVentilDlg.h"
 #include "ArmaturBauteil.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
@@ -194,26 +193,6 @@ int Absperrventil::readData(mvkDbXDataFiler& filer) {
 int Absperrventil::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
   return filer.recordKind() == 2 ? writeArmaturItems(filer, {kvs, zeta}, {nennweite, modus}) : filer.status();
-}
-
-int Absperrventil::edit(ui::CWnd* parent) {
-  CAbsperrVentilDlg dialog(this, componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.kvs = kvs;
-  dialog.zeta = zeta;
-  dialog.zetaToStore = zeta;
-  dialog.nennweite = nennweite;
-  dialog.modus = modus;
-  if (getNetContainer()) {
-    dialog.flow = armaturDialogFlow(*this) * 3600;
-    dialog.dimension = dimension;
-  }
-  return runComponentDialog(*this, dialog, [&] {
-    kvs = dialog.kvs;
-    nennweite = dialog.nennweite;
-    modus = dialog.modus;
-    zeta = dialog.zetaToStore;
-  });
 }
 
 // Bill of materials: the positions of the valve series.

@@ -4,7 +4,6 @@
 #include "StLList.h"
 
 #include "AnschlussPaar.h"
-#include "AusdehnungsgefaessDlg.h"
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
@@ -280,21 +279,6 @@ int Ausdehnungsgefaess::writeData(mvkDbXDataFiler& filer) {
   filer.writeDouble(nominalVolume);
   filer.writeDouble(zeta);
   return filer.status();
-}
-
-int Ausdehnungsgefaess::edit(ui::CWnd* parent) {
-  CAusdehnungsgefaessDlg dialog(componentDialogParent(parent));
-  dialog.title = componentDialogTitle(mvkNetBauteil::getDisplayName());
-  dialog.values = sizing();
-  dialog.zeta = zeta;
-  return runComponentDialog(*this, dialog, [&] {
-    responsePressure = dialog.values.responsePressure;
-    nominalVolume = dialog.values.nominalVolume;
-    storageVolume = dialog.values.storageVolume;
-    pressure = dialog.values.pressure;
-    automatic = dialog.values.automatic;
-    zeta = dialog.zeta;
-  });
 }
 
 // Bill of materials: with a pipe system the articles of both sets, else the positions of the base.

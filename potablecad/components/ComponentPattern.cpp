@@ -1,13 +1,12 @@
 #include "ComponentPattern.h"
 
 #include "Config1988.h"
-#include "DllDialog.h"
 #include "HydraulicFormulas.h"
 #include "ModuleHelpers.h"
+#include "ModuleStrings.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
-#include "NumberExchange.h"
 #include "PressureDisplay.h"
 #include "RohrNetzSystem.h"
 #include "Teilstrecke.h"
@@ -17,8 +16,6 @@
 #include "ZetaTabellen.h"
 #include "ZirkDaten.h"
 #include "cad/Database.h"
-#include "ui/App.h"
-#include "ui/Dialog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,25 +94,6 @@ AnschlussDaten* getNeighbourAnschlussData(mvkNetBauteil& component, int connecti
   return neighbour->getAnschlussData(&component);
 }
 
-ui::CWnd* componentDialogParent(ui::CWnd* parent) {
-  return parent ? parent : ui::AfxGetMainWnd();
-}
-
-std::string componentDialogTitle(const std::string& displayName) {
-  std::string title;
-  title.reserve(displayName.size());
-  for (size_t i = 0; i < displayName.size(); ++i) {
-    const char c = displayName[i];
-    if (c == '\r' && i + 1 < displayName.size() && displayName[i + 1] == '\n') {
-      title += ' ';
-      ++i;
-    } else {
-      title += (c == '\r' || c == '\n') ? ' ' : c;
-    }
-  }
-  return title;
-}
-
 int writeComponentRecords(mvkNetBauteil& component) {
   return component.writeToEntity(cad::workingDatabase(), {2, 8, 9});
 }
@@ -171,44 +149,6 @@ bool networkHasDrawOffHeight(mvkNetBauteil& component) {
 void applyCaptureHeightMode(mvkNetBauteil& component) {
   const int mode = getCaptureHeightMode();
   component.heightAlongZ = mode == 1 || (mode == 3 && networkHasDrawOffHeight(component));
-}
-
-void ComponentDialogFonts::create(ui::CWnd& dialog) {
-  gfx::LOGFONT font{};
-  if (ui::CFont* dialogFont = dialog.GetFont()) dialogFont->GetLogFont(&font);
-  font.lfWeight = 400;
-  normal_.CreateFontIndirect(&font);
-  font.lfWeight = 700;
-  bold_.CreateFontIndirect(&font);
-}
-
-void ComponentDialogFonts::apply(ui::CWnd& dialog, int id, bool bold) {
-  if (ui::CWnd* control = dialog.GetDlgItem(id)) control->SetFont(bold ? &bold_ : &normal_);
-}
-
-void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value) {
-  ui::HWND first = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, firstId);
-  ui::HWND second = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, secondId);
-  if (dx->m_bSaveAndValidate) {
-    if (second && ui::SendMessage(second, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
-      value = 1;
-    else if (first && ui::SendMessage(first, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
-      value = 0;
-    return;
-  }
-  if (first) ui::SendMessage(first, ui::BM_SETCHECK, value == 0 ? ui::BST_CHECKED : 0, 0);
-  if (second) ui::SendMessage(second, ui::BM_SETCHECK, value == 1 ? ui::BST_CHECKED : 0, 0);
-}
-
-void ddxRadioTriple(ui::CDataExchange* dx, const int (&ids)[3], int& value) {
-  for (int i = 0; i < 3; ++i) {
-    ui::HWND button = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, ids[i]);
-    if (!button) continue;
-    if (!dx->m_bSaveAndValidate)
-      ui::SendMessage(button, ui::BM_SETCHECK, value == i ? ui::BST_CHECKED : 0, 0);
-    else if (ui::SendMessage(button, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
-      value = i;
-  }
 }
 
 void storeZetaField(ZetaWert& zeta, double shown) {
@@ -283,17 +223,6 @@ void setCirculationZetaLosses(mvkNetBauteil& component, float zeta) {
   for (ZirkWerte* state : {&component.zirkRecord->betrieb, &component.zirkRecord->desinfektion})
     state->dpEinzelwiderstaende =
         pressureLossFromZeta(zeta, circulationDensity(*state), state->massenstrom, component.dimension);
-}
-
-void ddxZetaField(ui::CDataExchange* dx, ComponentDialogFonts& fonts, int id, ZetaWert& zeta) {
-  double shown = zeta.effective();
-  DDX_BFText(dx, id, shown);
-  if (dx->m_bSaveAndValidate) {
-    storeZetaField(zeta, shown);
-    return;
-  }
-  setDlgItemReadOnly(dx->m_pDlgWnd, id, zeta.source == 1);
-  fonts.apply(*dx->m_pDlgWnd, id, zeta.isUserSet());
 }
 
 bool componentPressureLossAttribute(const mvkNetBauteil& component, const std::string& tag,

@@ -3,7 +3,6 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
-#include "DoseDlg.h"
 #include "DrawingData.h"
 #include "EntityUtil.h"
 #include "Teilstrecke.h"
@@ -249,17 +248,6 @@ int Dose::writeData(mvkDbXDataFiler& filer) {
   filer.writeDouble(zetaA.user);
   filer.writeDouble(zetaD.user);
   return filer.status();
-}
-
-int Dose::edit(ui::CWnd* parent) {
-  CDoseDlg dialog(componentDialogParent(parent));
-  dialog.box = this;
-  dialog.zetaA = zetaA;
-  dialog.zetaD = zetaD;
-  return runComponentDialog(*this, dialog, [&] {
-    zetaA = dialog.zetaA;
-    zetaD = dialog.zetaD;
-  });
 }
 
 // A connection box has no positions of its own.

@@ -10,7 +10,6 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
-#include "DruckmindererDlg.h"
 #include "ModuleHelpers.h"
 #include "MvkSubStr.h"
 #include "NetModelHooks.h"
@@ -155,30 +154,6 @@ int Druckminderer::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
   return filer.recordKind() == 2 ? writeArmaturItems(filer, {lossValue, setLoss}, {lossFlags})
                                  : filer.status();
-}
-
-int Druckminderer::edit(ui::CWnd* parent) {
-  ui::CWnd* owner = componentDialogParent(parent);
-  if (armaturListe.entries.empty()) {
-    CDruckmindererDlg dialog(owner);
-    dialog.title = componentDialogTitle(getDisplayName());
-    dialog.setLoss = convertPressure(setLoss, -1);
-    dialog.zeta = lossValue;
-    dialog.lossChoice = lossFlags == 1 ? 1 : 0;
-    return runComponentDialog(*this, dialog, [&] {
-      setLoss = convertPressureToPa(dialog.setLoss, -1);
-      lossValue = dialog.zeta;
-      lossFlags = dialog.lossChoice == 1 ? 1 : 0;
-    });
-  }
-  CDruckmindererArtDlg dialog(this, owner);
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.setLoss = convertPressure(setLoss, -1);
-  dialog.nennweite = static_cast<int>(lossValue);
-  return runComponentDialog(*this, dialog, [&] {
-    setLoss = convertPressureToPa(dialog.setLoss, -1);
-    lossValue = static_cast<float>(dialog.nennweite);
-  });
 }
 
 // Bill of materials: the articles of both sets (the first under the valve data's record), then the

@@ -7,7 +7,6 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
-#include "FilterDlg.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "MvkSubStr.h"
@@ -202,26 +201,6 @@ int Filter::writeData(mvkDbXDataFiler& filer) {
   if (filer.recordKind() != 2) return filer.status();
   if (isSeparator()) return writeArmaturItems(filer, {dpMax, vMax}, {nennweite, pauschal});
   return writeArmaturItems(filer, {dpMax, vMax}, {nennweite, pauschal, kvEingabe});
-}
-
-int Filter::edit(ui::CWnd* parent) {
-  ui::CWnd* owner = componentDialogParent(parent);
-  std::unique_ptr<CFilterDlg> dialog = isSeparator() ? std::make_unique<CSystemTrennerDlg>(this, owner)
-                                                     : std::make_unique<CFilterDlg>(this, owner);
-  dialog->title = componentDialogTitle(getDisplayName());
-  dialog->pressureLoss = convertPressure(dpMax, -1);
-  dialog->nominalFlow = vMax * 3600;
-  dialog->flow = getNetContainer() && calcRecord ? calcRecord->peakFlow * 3600 : 0;
-  dialog->pauschal = pauschal;
-  dialog->kvEingabe = kvEingabe;
-  dialog->nennweite = nennweite;
-  return runComponentDialog(*this, *dialog, [&] {
-    dpMax = convertPressureToPa(dialog->pressureLoss, -1);
-    nennweite = dialog->nennweite;
-    pauschal = dialog->pauschal;
-    if (!isSeparator()) kvEingabe = dialog->kvEingabe;
-    vMax = dialog->nominalFlow / 3600;
-  });
 }
 
 // Bill of materials: the positions of the valve series.

@@ -5,7 +5,6 @@
 #include "BomPositions.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
-#include "FormstueckDlg.h"
 #include "MatArtikelSet.h"
 #include "ModuleHelpers.h"
 #include "NetAnlage.h"
@@ -259,20 +258,6 @@ int Formstueck::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(pressureLoss);
   filer.writeInt32(lossFlags);
   return filer.status();
-}
-
-int Formstueck::edit(ui::CWnd* parent) {
-  CFormstueckDlg dialog(componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.pressureLoss = convertPressure(pressureLoss, -1);
-  dialog.zeta = zeta;
-  dialog.lossChoice = lossFlags == 1 ? 1 : 0;
-  dialog.inlinerSection = inlinerSection;
-  return runComponentDialog(*this, dialog, [&] {
-    pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
-    lossFlags = dialog.lossChoice == 1 ? 1 : 0;
-    zeta = dialog.zeta;
-  });
 }
 
 // Bill of materials: the articles of both sets, else the positions of the base; an inliner fitting

@@ -4,7 +4,6 @@
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
-#include "HausanschlussDlg.h"
 #include "MarvekVars.h"
 #include "ModuleHelpers.h"
 #include "NetContainer.h"
@@ -231,29 +230,4 @@ int Hausanschluss::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(firstDeduction);
   filer.writeInt32(deductionsOff);
   return filer.status();
-}
-
-int Hausanschluss::edit(ui::CWnd* parent) {
-  CHausanschlussDlg dialog(componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.hasHeight = heightAlongZ;
-  dialog.height = height;
-  dialog.pressureLoss = convertPressure(pressureLoss, -1);
-  dialog.zeta = zeta;
-  dialog.supplyPressure = convertPressure(supplyPressure, -1);
-  dialog.lossChoice = lossAsPressure ? 1 : 0;
-  dialog.connectionUnit = connectionUnit != 0;
-  dialog.firstDeduction = convertPressure(firstDeduction, -1);
-  dialog.secondDeduction = convertPressure(secondDeduction, -1);
-  dialog.deductionsOff = deductionsOff ? 1 : 0;
-  return runComponentDialog(*this, dialog, [&] {
-    supplyPressure = convertPressureToPa(dialog.supplyPressure, -1);
-    pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
-    firstDeduction = convertPressureToPa(dialog.firstDeduction, -1);
-    secondDeduction = convertPressureToPa(dialog.secondDeduction, -1);
-    zeta = dialog.zeta;
-    deductionsOff = dialog.deductionsOff;
-    lossAsPressure = dialog.lossChoice == 1 ? 1 : 0;
-    if (heightAlongZ) height = dialog.height;
-  });
 }

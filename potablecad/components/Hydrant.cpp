@@ -4,10 +4,8 @@
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
-#include "DllDialog.h"
 #include "FluxContainer.h"
 #include "Hausanschluss.h"
-#include "HydrantDlg.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "NetContainer.h"
@@ -111,29 +109,6 @@ int Hydrant::applyStammdaten(const BauteilStammdatensatz* record) {
   if (mvkNetBauteil::getDisplayName().empty()) applyStammdatenDesignation(*this, *record);
   fixture.load(record->number);
   return 1;
-}
-
-int Hydrant::edit(ui::CWnd* parent) {
-  CHydrantDlg dialog(this, componentDialogParent(parent));
-  dialog.ownPressure = ownMinFlowPressure;
-  dialog.calcMode = calcMode;
-  dialog.ownFlow = ownFlow;
-  dialog.fixture = fixture;
-  if (ownDn > 0) dialog.ownDn = ownDn;
-  const EndHeightDialogStart height = startEndHeightDialog(*this, heightMode, givenHeight);
-  dialog.heightMode = height.mode;
-  dialog.height = height.value;
-  dialog.heightCaption = height.caption;
-  dialog.captureHint = height.captureHint;
-  return runComponentDialog(*this, dialog, [&] {
-    ownMinFlowPressure = dialog.ownPressure;
-    ownDn = static_cast<int16_t>(dialog.ownDn);
-    ownFlow = dialog.ownFlow;
-    calcMode = static_cast<uint8_t>(dialog.calcMode);
-    givenHeight = 0;
-    heightMode = heightModeOfDialog(dialog.heightMode);
-    if (heightMode == 1) givenHeight = dialog.height;
-  });
 }
 
 void Hydrant::addFlowParts(FluxContainer& parts) const {

@@ -4,7 +4,6 @@
 #include "BauteilTypen.h"
 #include "CadHelpers.h"
 #include "ComponentPattern.h"
-#include "MischerDlg.h"
 #include "ModulePaths.h"
 #include "MvkSubStr.h"
 #include "XDataFiler.h"
@@ -171,17 +170,4 @@ int Mischer::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(zetaWarm);
   filer.writeFloat(zetaKalt);
   return filer.status();
-}
-
-int Mischer::edit(ui::CWnd* parent) {
-  CMischerDlg dialog(componentDialogParent(parent));
-  dialog.mixer = this;
-  dialog.temperatur = roundToDecimals(mischTemperatur - kMischerKelvin, 2);
-  dialog.zetaKalt = zetaKalt;
-  dialog.zetaWarm = zetaWarm;
-  return runComponentDialog(*this, dialog, [&] {
-    mischTemperatur = static_cast<float>(dialog.temperatur + kMischerKelvin);
-    zetaKalt = dialog.zetaKalt;
-    zetaWarm = dialog.zetaWarm;
-  });
 }

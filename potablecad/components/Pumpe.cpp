@@ -17,11 +17,9 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
-#include "PumpeDlg.h"
 #include "ReportUtil.h"
 #include "WaterProperties.h"
 #include "XDataFiler.h"
-#include "ZPumpeDlg.h"
 #include "ZirkDaten.h"
 
 #include <algorithm>
@@ -465,61 +463,6 @@ int Pumpe::writeToEntity(cad::Database* database, const std::vector<int>& kinds)
   const int status = mvkNetBauteil::writeToEntity(database, kinds);
   setObjectDictValue(getHandle(), kPumpeCatalogueValue, catalogue.toPmpText(true));
   return status;
-}
-
-int Pumpe::edit(ui::CWnd* parent) {
-  if (isCirculationPump() && zirkRecord) return editCirculation(parent);
-  CPumpeDlg dialog(componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.circulationPump = isCirculationPump();
-  dialog.head = std::round(head * 100.0) / 100.0;
-  dialog.flow = std::round(flow * 3600.0 * 100.0) / 100.0;
-  dialog.pressureLoss = convertPressure(pressureLoss, -1);
-  dialog.zeta = zeta;
-  dialog.lossKind = (flags & kFixedPressureLoss) ? 1 : 0;
-  dialog.headFromCalculation = !isHeadEntered();
-  return runComponentDialog(*this, dialog, [&] {
-    if (!isCirculationPump()) head = dialog.head;
-    pressureLoss = convertPressureToPa(static_cast<float>(dialog.pressureLoss), -1);
-    zeta = dialog.zeta;
-    flags = dialog.lossKind == 1 ? kFixedPressureLoss : 0;
-    if (!dialog.headFromCalculation) {
-      flags |= kHeadEntered;
-      head = dialog.head;
-    }
-  });
-}
-
-int Pumpe::editCirculation(ui::CWnd* parent) {
-  const C1988Config& config = getC1988Config();
-  CZPumpeDlg dialog(componentDialogParent(parent));
-  auto network = [](const char* label, double temperature, double flowRate, mvkNetFliessweg* path,
-                    bool disinfection) {
-    KennlinienDaten curve;
-    curve.label = formatLangText(label, temperature - 273.15);
-    curve.refFlow = flowRate;
-    if (const ZirkFliesswegDaten* record = path ? path->getCalcRecord() : nullptr) {
-      curve.refValue = disinfection ? record->desinfektion.dpGesamt : record->betrieb.dpGesamt;
-      curve.base = record->oeffnungsdruck;
-    }
-    return curve;
-  };
-  dialog.regular =
-      network("Netz (%.0f °C)", config.tempHotWater, zirkRecord->GetVolumenstrom(), normalPath, false);
-  dialog.disinfection = network("Netz (%.0f °C)", config.tempHotWaterTh,
-                                zirkRecord->GetVolumenstromDesinfektion(), disinfectionPath, true);
-  dialog.catalogue.assignPump(getCatalogPump());
-  dialog.setting = normalSetting;
-  dialog.automatic = isHeadEntered() ? 0 : 1;
-  dialog.headGiven = dialog.headComputed = std::round(head * 100.0) / 100.0;
-  dialog.flow = std::round(dialog.regular.refFlow * 3600.0 * 100.0) / 100.0;
-  dialog.pump = this;
-  return runComponentDialog(*this, dialog, [&] {
-    head = dialog.headGiven;
-    normalSetting = dialog.setting;
-    catalogue.assignPump(dialog.assignedPump());
-    flags = dialog.automatic ? (flags & ~kHeadEntered) : (flags | kHeadEntered);
-  });
 }
 
 // Bill of materials: the catalogue pump's position, else the position of its master data; then the

@@ -18,7 +18,6 @@
 #include "PipeTableObjects.h"
 #include "RegUtil.h"
 #include "ReportUtil.h"
-#include "RohrDlg.h"
 #include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "WaterProperties.h"
@@ -715,20 +714,6 @@ mvkBasePoint3d Rohr::getCenter() const {
   const mvkBasePoint3d& a = points[longest];
   const mvkBasePoint3d& b = points[longest + 1];
   return {a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2, a.z + (b.z - a.z) / 2};
-}
-
-int Rohr::edit(ui::CWnd* parent) {
-  getDnText();
-  CRohrDlg dialog(componentDialogParent(parent), this);
-  char roughness[32];
-  std::snprintf(roughness, sizeof roughness, "%6.4f", dimension.roughness * 1000);
-  dialog.roughness = roughness;
-  dialog.lengthMode = lengthMode;
-  dialog.length = roundHalfUpF(getLength(), 2);
-  return runComponentDialog(*this, dialog, [&] {
-    enteredLength = dialog.length;
-    lengthMode = static_cast<uint16_t>(dialog.lengthMode);
-  });
 }
 
 namespace {

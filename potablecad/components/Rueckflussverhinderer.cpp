@@ -11,7 +11,6 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
-#include "RueckflussverhindererDlg.h"
 #include "XDataFiler.h"
 #include "ZirkDaten.h"
 
@@ -204,28 +203,6 @@ int Rueckflussverhinderer::writeData(mvkDbXDataFiler& filer) {
   mvkNetBauteil::writeData(filer);
   return filer.recordKind() == 2 ? writeArmaturItems(filer, {dpOeffnung, kvWert, zeta}, {nennweite, modus})
                                  : filer.status();
-}
-
-int Rueckflussverhinderer::edit(ui::CWnd* parent) {
-  CRueckflussverhindererDlg dialog(this, componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.dpOeffnung = dpOeffnung;
-  dialog.kvWert = kvWert;
-  dialog.zeta = zeta;
-  dialog.zetaOfMode2 = zeta;
-  dialog.modus = modus;
-  dialog.nennweite = nennweite;
-  if (getNetContainer()) {
-    dialog.flow = armaturDialogFlow(*this) * 3600;
-    dialog.dimension = dimension;
-  }
-  return runComponentDialog(*this, dialog, [&] {
-    dpOeffnung = dialog.dpOeffnung;
-    nennweite = dialog.nennweite;
-    kvWert = dialog.kvWert;
-    modus = dialog.modus;
-    zeta = dialog.zetaOfMode2;
-  });
 }
 
 // Bill of materials: the positions of the valve series.

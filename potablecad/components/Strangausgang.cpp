@@ -16,7 +16,6 @@
 #include "PartialFlux.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
-#include "StrangausgangDlg.h"
 #include "Strangeingang.h"
 #include "Teilstrecke.h"
 #include "XDataBinary.h"
@@ -436,44 +435,4 @@ int Strangausgang::writeData(mvkDbXDataFiler& filer) {
   filer.writeInt32(carriedB);
   filer.writeInt32(linkedSegmentSize);
   return filer.status();
-}
-
-int Strangausgang::edit(ui::CWnd* parent) {
-  zoomToPointWithArrow(getCenter());
-  CStrangausgangDlg dialog(*this, componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.minFlowPressure = convertPressure(minFlowPressure, -1);
-  dialog.coldFlow = coldFlow * 1000.0f;
-  dialog.warmFlow = warmFlow * 1000.0f;
-  dialog.coldContinuousFlow = coldContinuousFlow * 1000.0f;
-  dialog.warmContinuousFlow = warmContinuousFlow * 1000.0f;
-  dialog.largestSingleFlow = largestSingleFlow * 1000.0f;
-  dialog.continuousFlows = continuousFlows ? 1 : 0;
-  dialog.setHeightFrom(*this, heightMode, givenHeight);
-  Strangeingang* before = linkedInlet;
-  const int result = runComponentDialog(*this, dialog, [&] {
-    if (!dialog.validatedInlet) {
-      minFlowPressure = convertPressureToPa(dialog.minFlowPressure, -1);
-      continuousFlows = dialog.continuousFlows ? 1 : 0;
-      coldFlow = dialog.coldFlow * 0.001f;
-      warmFlow = dialog.warmFlow * 0.001f;
-      coldContinuousFlow = dialog.coldContinuousFlow * 0.001f;
-      warmContinuousFlow = dialog.warmContinuousFlow * 0.001f;
-      largestSingleFlow = dialog.largestSingleFlow * 0.001f;
-      if (continuousFlows && coldContinuousFlow + warmContinuousFlow > 0 && coldFlow + warmFlow > 0 &&
-          mvkMessageBox(langText("Bei diesem Strangausgang wurden Dauerdurchflüsse angegeben.\nSollen die "
-                                 "Berechnungsdurchflüsse zurückgesetzt werden?"),
-                        os::MB_YESNO | os::MB_ICONQUESTION, "") == os::IDYES)
-        coldFlow = warmFlow = 0;
-    }
-    dialog.storeHeight(heightMode, givenHeight);
-    setInletHandle(dialog.handleText);
-    linkedInlet = dialog.validatedInlet;
-    linkValid = linkedInlet ? 1 : 0;
-  });
-  if (result == 1 && linkedInlet != before && getNetContainer() && getC1988Config().calcLevel > 0) {
-    getNetContainer()->checkNetworkStarts(true);
-    checkConnections();
-  }
-  return result;
 }

@@ -16,7 +16,6 @@
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
 #include "Strangausgang.h"
-#include "StrangeingangDlg.h"
 #include "Teilstrecke.h"
 #include "XDataFiler.h"
 #include "os/MessageBox.h"
@@ -43,17 +42,16 @@ struct StrangeingangBlock {
 #pragma pack(pop)
 static_assert(sizeof(StrangeingangBlock) == 76);
 constexpr int kStrangeingangShortBlock = 21;
+}  // namespace
 
 std::string strangeingangCut(const std::string& text) {
   return text.size() > kStrangeingangDesignationLength ? text.substr(0, kStrangeingangDesignationLength)
                                                        : text;
 }
 
-// l/s rounded to 2 decimals.
 double strangeingangLitres(float flow) {
   return std::round(static_cast<double>(flow) * 1000.0 * 100.0) / 100.0;
 }
-}  // namespace
 
 std::unique_ptr<mvkNetBauteil> createStrangeingang(const std::string& typeName, const std::string& systemKey,
                                                    const std::string& thirdName, const std::string& handle,
@@ -318,41 +316,4 @@ int Strangeingang::writeData(mvkDbXDataFiler& filer) {
   filer.writeString(designation);
   filer.writeFloat(peakFlow);
   return filer.status();
-}
-
-int Strangeingang::edit(ui::CWnd* parent) {
-  if (designation.empty()) getDefaultDesignation();
-  CStrangeingangDlg dialog(componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.hasHeight = heightAlongZ;
-  dialog.designation = designation;
-  dialog.pressureFromCalculation = pressureFromCalculation ? 1 : 0;
-  dialog.height = heightAboveFloor;
-  dialog.supplyPressure = convertPressure(supplyPressure, -1);
-  char text[32];
-  auto flowText = [&](float flow) {
-    std::snprintf(text, sizeof text, "%6.2f", strangeingangLitres(flow));
-    return std::string(text);
-  };
-  dialog.coldContinuousFlow = flowText(coldContinuousFlow);
-  dialog.coldFlow = flowText(coldFlow);
-  dialog.hotContinuousFlow = flowText(hotContinuousFlow);
-  dialog.hotFlow = flowText(hotFlow);
-  dialog.peakFlow = flowText(peakFlow);
-  const float before = heightAboveFloor;
-  const int result = runComponentDialog(*this, dialog, [&] {
-    if (heightAlongZ) heightAboveFloor = dialog.height;
-    pressureFromCalculation = dialog.pressureFromCalculation ? 1 : 0;
-    if (!pressureFromCalculation) supplyPressure = convertPressureToPa(dialog.supplyPressure, -1);
-    designation = strangeingangCut(dialog.designation);
-  });
-  if (result == 1 && heightAlongZ && std::fabs(static_cast<double>(heightAboveFloor - before)) > 1e-10) {
-    for (int others = shareHeightWithOtherInlets(); others > 0; --others)
-      mvkMessageBox(
-          langText("Dieser Strangeingang ist über Entnahmearmaturen und Rohre\nmit mindestens einem "
-                   "anderen Strangeingang verbunden.\n \nDie Höhe über Oberkante-Fußboden wird für "
-                   "alle\nStrangeingänge auf den gleichen Wert gesetzt."),
-          os::MB_ICONINFORMATION, "");
-  }
-  return result;
 }

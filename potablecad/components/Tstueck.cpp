@@ -7,12 +7,11 @@
 #include "BauteilStammdaten.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
-#include "DllDialog.h"
+#include "ModuleStrings.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
-#include "TStueckDlg.h"
 #include "Teilstrecke.h"
 #include "XDataFiler.h"
 #include "ZetaReferenz.h"
@@ -260,17 +259,6 @@ int Tstueck::writeData(mvkDbXDataFiler& filer) {
   if (filer.recordKind() != 2) return filer.status();
   for (int index : kTstueckStoredOrder) filer.writeDouble(zeta[index].user);
   return filer.status();
-}
-
-int Tstueck::edit(ui::CWnd* parent) {
-  CTStueckDlg dialog(this, componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  std::copy(std::begin(zeta), std::end(zeta), std::begin(dialog.zeta));
-  dialog.inlinerLink = inlinerLink;
-  const int result = runComponentDialog(
-      *this, dialog, [&] { std::copy(std::begin(dialog.zeta), std::end(dialog.zeta), std::begin(zeta)); });
-  if (result == 1) checkConnections();
-  return result;
 }
 
 // Bill of materials: the articles of both sets; without articles an inliner tee's set while inliner

@@ -14,7 +14,6 @@
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
-#include "VentilDlg.h"
 #include "XDataFiler.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -255,32 +254,6 @@ int Ventil::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(pressureLoss);
   filer.writeInt32(lossMode);
   return filer.status();
-}
-
-int Ventil::edit(ui::CWnd* parent) {
-  CVentilDlg dialog(componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.lossMode = lossMode == kZetaFromTable ? 0 : hasFixedPressureLoss() ? 2 : 1;
-  dialog.zeta = zeta;
-  dialog.pressureLoss = convertPressure(pressureLoss, -1);
-  const int count = tableCount();
-  for (int i = 0; i < count; ++i) dialog.tableLines.push_back(formatTableLine(i));
-  // Without a captured network the first entry is the valve's.
-  dialog.markedEntry = findTableEntry(getNetContainer() ? getNominalSize() : 0);
-  if (dialog.markedEntry >= 0) {
-    dialog.markedZeta = tableZetas[dialog.markedEntry];
-    dialog.markedThird = tableThirdValues[dialog.markedEntry];
-  }
-  return runComponentDialog(*this, dialog, [&] {
-    lossMode = dialog.lossMode;
-    if (lossMode == kGivenPressureLoss) {
-      pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
-      zeta = 0;
-    } else {
-      zeta = dialog.zeta;
-      pressureLoss = 0;
-    }
-  });
 }
 
 // Bill of materials: the articles of both sets under the valve's record; without own articles the

@@ -15,7 +15,6 @@
 #include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "Teilstrecke.h"
-#include "VenturiDueseDlg.h"
 #include "VenturiRings.h"
 #include "XDataFiler.h"
 #include "ZirkAnlage.h"
@@ -382,17 +381,6 @@ int VenturiDuese::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(zetaAbzweig);
   filer.writeFloat(zetaDurchgang);
   return filer.status();
-}
-
-int VenturiDuese::edit(ui::CWnd* parent) {
-  CVenturiDueseDlg dialog(componentDialogParent(parent));
-  dialog.divider = this;
-  dialog.zetaAbzweig = zetaAbzweig;
-  dialog.zetaDurchgang = zetaDurchgang;
-  return runComponentDialog(*this, dialog, [&] {
-    zetaAbzweig = dialog.zetaAbzweig;
-    if (dialog.passageEditable()) zetaDurchgang = dialog.zetaDurchgang;
-  });
 }
 
 // Bill of materials: the own articles with their pre-texts into the first list, the connection

@@ -9,7 +9,6 @@
 #include "BauteilTypen.h"
 #include "ComponentPattern.h"
 #include "Config1988.h"
-#include "DllDialog.h"
 #include "Dose.h"
 #include "Fliessweg.h"
 #include "FluxContainer.h"
@@ -17,6 +16,7 @@
 #include "MarvekVars.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
+#include "ModuleStrings.h"
 #include "NetAnlage.h"
 #include "NetContainer.h"
 #include "NetCursor.h"
@@ -27,7 +27,6 @@
 #include "ReportUtil.h"
 #include "Strangausgang.h"
 #include "Teilstrecke.h"
-#include "VerbraucherDlg.h"
 #include "XDataFiler.h"
 #include "os/MessageBox.h"
 
@@ -293,42 +292,6 @@ int Verbraucher::applyStammdaten(const BauteilStammdatensatz* record) {
   if (mvkNetBauteil::getDisplayName().empty()) applyStammdatenDesignation(*this, *record);
   fixture.load(record->number);
   return 1;
-}
-
-int Verbraucher::edit(ui::CWnd* parent) {
-  CVerbraucherDlg dialog(this, componentDialogParent(parent));
-  dialog.own = own;
-  dialog.peakFlowMode = own.peakFlowMode;
-  dialog.fixture = fixture;
-  dialog.flushQuantity = flushQuantity;
-  dialog.coldFlushVolume = coldFlushVolume;
-  dialog.warmFlushVolume = warmFlushVolume;
-  const EndHeightDialogStart height = startEndHeightDialog(*this, own.heightMode, own.givenHeight);
-  dialog.heightMode = height.mode;
-  dialog.height = height.value;
-  dialog.heightCaption = height.caption;
-  dialog.captureHint = height.captureHint;
-  return runComponentDialog(*this, dialog, [&] {
-    const float givenHeight = own.givenHeight;
-    own = dialog.own;
-    own.givenHeight = givenHeight;
-    own.peakFlowMode = static_cast<uint8_t>(dialog.peakFlowMode);
-    flushQuantity = dialog.flushQuantity;
-    if (kind != kFlushingPoint) {
-      warmFlushVolume = dialog.warmFlushVolume;
-      coldFlushVolume = dialog.coldFlushVolume;
-    }
-    if (getQKD() + getQWD() > 0 && own.peakFlowMode == 1) {
-      const double flows = (coldPipes > 0 ? getQKW() : 0.0) + (warmPipes > 0 ? getQWW() : 0.0);
-      if (flows > 0)
-        mvkMessageBox(langText("Bei diesem Verbraucher wurde ein Dauerdurchfluß eingegeben.\nDie "
-                               "Berechnungsdurchflüße werden daher nicht berücksichtigt."),
-                      os::MB_ICONINFORMATION, "");
-    }
-    own.givenHeight = 0;
-    own.heightMode = heightModeOfDialog(dialog.heightMode);
-    if (own.heightMode == 1) own.givenHeight = dialog.height;
-  });
 }
 
 int Verbraucher::checkConnections() {
@@ -803,7 +766,6 @@ void Verbraucher::determineMaterial(int32_t*) {
   addWallOutletSleeves(*this, sizes, outlets.media[0] == kTwKalt);
 }
 
-#include "DllDialog.h"
 #include "ReportUtil.h"
 
 int Verbraucher::chooseManifoldSet(ui::CWnd*) {

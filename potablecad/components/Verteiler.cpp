@@ -7,11 +7,10 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "ModuleHelpers.h"
-#include "NetModelHooks.h"
 #include "NetContainer.h"
+#include "NetModelHooks.h"
 #include "Teilstrecke.h"
 #include "Tstueck.h"
-#include "VerteilerDlg.h"
 #include "XDataFiler.h"
 #include "ZetaReferenz.h"
 #include "ZirkDaten.h"
@@ -150,24 +149,6 @@ bool Verteiler::getAttributeValue(const std::string& tag, std::string& value) co
     return true;
   }
   return mvkNetBauteil::getAttributeValue(tag, value);
-}
-
-int Verteiler::edit(ui::CWnd* parent) {
-  C1988Config& config = getC1988Config();
-  CVerteilerDlg dialog(this, componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.searchRadius = static_cast<float>(config.manifoldSearchRadius);
-  dialog.zetaAus = zetaAus;
-  dialog.zetaEin = zetaEin;
-  return runComponentDialog(*this, dialog, [&] {
-    if (static_cast<float>(dialog.searchRadius) != static_cast<float>(config.manifoldSearchRadius)) {
-      config.manifoldSearchRadius = dialog.searchRadius;
-      config.Save();
-      config.calcLevel = std::min(config.calcLevel, int{C1988Config::kSized});
-    }
-    zetaAus = dialog.zetaAus;
-    zetaEin = dialog.zetaEin;
-  });
 }
 
 int Verteiler::checkConnections() {
@@ -442,15 +423,14 @@ void Verteiler::determineMaterial(int32_t*) {
   if (warmManifold) joinPipes(*warmManifold, warmOutletCount, false);
 }
 
-#include "DllDialog.h"
+#include "ComponentEditors.h"
 #include "EntityUtil.h"
 #include "cad/Database.h"
 #include "os/CodePage.h"
 
 int Verteiler::chooseManifoldSet(ui::CWnd* parent) {
   if (getDisplayName().find(langText("Kreuzung")) != std::string::npos) {
-    CDllDialog dialog(14117, parent);
-    dialog.DoModal();
+    showNoSetsNotice(parent);
     return 2;
   }
   if (partner && medium == kTwWarm) return partner->chooseManifoldSet(parent);

@@ -8,7 +8,6 @@
 #include "ModulePaths.h"
 #include "NetModelHooks.h"
 #include "PressureDisplay.h"
-#include "WassererwaermerDlg.h"
 #include "WaterProperties.h"
 #include "XDataFiler.h"
 
@@ -199,31 +198,6 @@ bool Wassererwaermer::getAttributeValue(const std::string& tag, std::string& val
   else
     return mvkNetBauteil::getAttributeValue(tag, value);
   return true;
-}
-
-int Wassererwaermer::edit(ui::CWnd* parent) {
-  CWassererwaermerDlg dialog(this, componentDialogParent(parent));
-  C1988Config& config = getC1988Config();
-  dialog.title = componentDialogTitle(mvkNetBauteil::getDisplayName());
-  dialog.pressureLoss = convertPressure(pressureLoss, -1);
-  dialog.power = heatingPower * 0.001f;
-  dialog.outputFlow = outputFlow * 1000;
-  dialog.secondFlow = secondFlow * 1000;
-  dialog.temperature = static_cast<float>(config.tempHotWater - 273.15);
-  dialog.note = note;
-  dialog.storageVolume = storageVolume;
-  dialog.valuesGiven = valuesGiven;
-  return runComponentDialog(*this, dialog, [&] {
-    pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
-    heatingPower = dialog.power * 1000;
-    outputFlow = dialog.outputFlow * 0.001f;
-    secondFlow = dialog.secondFlow * 0.001f;
-    valuesGiven = dialog.valuesGiven;
-    const double hot = dialog.temperature + 273.15;
-    if (config.tempColdWater < hot) config.tempHotWater = hot;
-    note = dialog.note;
-    storageVolume = dialog.storageVolume;
-  });
 }
 
 int Wassererwaermer::readData(mvkDbXDataFiler& filer) {

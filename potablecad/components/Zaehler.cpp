@@ -18,7 +18,6 @@
 #include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "XDataFiler.h"
-#include "ZaehlerDlg.h"
 #include "os/CodePage.h"
 
 #include <cmath>
@@ -287,24 +286,6 @@ int Zaehler::writeData(mvkDbXDataFiler& filer) {
   filer.writeFloat(sizeFlow);
   filer.writeInt32(sizeFixed);
   return filer.status();
-}
-
-int Zaehler::edit(ui::CWnd* parent) {
-  CZaehlerDlg dialog(componentDialogParent(parent));
-  dialog.title = componentDialogTitle(getDisplayName());
-  dialog.pressureLoss = convertPressure(maxPressureLoss, -1);
-  const int count = sizeCount();
-  for (int i = 0; i < count; ++i) dialog.sizesPerHour.push_back(sizes[i] * kZaehlerPerHour);
-  dialog.selected = findSizeEntry(sizeFlow);
-  if (dialog.selected < 0) sizeFixed = 0;
-  dialog.sizeFixed = sizeFixed != 0;
-  if (getNetContainer()) dialog.currentFlow = calcRecord->peakFlow * kZaehlerPerHour;
-  return runComponentDialog(*this, dialog, [&] {
-    maxPressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
-    sizeFixed = dialog.sizeFixed ? 1 : 0;
-    if (sizeFixed && dialog.selected >= 0 && dialog.selected < count && sizes[dialog.selected] > 0)
-      sizeFlow = sizes[dialog.selected];
-  });
 }
 
 // Bill of materials: the articles of both sets (the first under the valve data's record, the second

@@ -3,7 +3,9 @@
 #include "Absperrventil.h"
 #include "ArmaturBauteil.h"
 #include "ArmaturDlgSupport.h"
+#include "ComponentDialogs.h"
 #include "MvkSubStr.h"
+#include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
 #include "ui/Dialog.h"
@@ -88,4 +90,24 @@ void CAbsperrVentilDlg::UpdateChart() {
     zetaCurve(zeta);
   }
   drawCurve(flow);
+}
+
+int editAbsperrventil(Absperrventil& valve, ui::CWnd* parent) {
+  CAbsperrVentilDlg dialog(&valve, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(valve.getDisplayName());
+  dialog.kvs = valve.kvs;
+  dialog.zeta = valve.zeta;
+  dialog.zetaToStore = valve.zeta;
+  dialog.nennweite = valve.nennweite;
+  dialog.modus = valve.modus;
+  if (getNetContainer()) {
+    dialog.flow = armaturDialogFlow(valve) * 3600;
+    dialog.dimension = valve.dimension;
+  }
+  return runComponentDialog(valve, dialog, [&] {
+    valve.kvs = dialog.kvs;
+    valve.nennweite = dialog.nennweite;
+    valve.modus = dialog.modus;
+    valve.zeta = dialog.zetaToStore;
+  });
 }

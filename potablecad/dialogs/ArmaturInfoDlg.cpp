@@ -1,5 +1,6 @@
 #include "ArmaturInfoDlg.h"
 
+#include "ArmaturCombos.h"
 #include "DruckverlustChart.h"
 #include "Format.h"
 #include "MarvekLib.h"
@@ -40,7 +41,7 @@ ui::BOOL CArmaturInfoDlg::OnInitDialog() {
   }
   dnList_.SubclassDlgItem(kDnList, this);
   presettings_.SubclassDlgItem(kPresettings, this);
-  ausfuehrung->fillDnCombo(&dnList_);
+  fillDnCombo(*ausfuehrung, &dnList_);
   const int count = dnList_.GetCount();
   dnList_.SetCurSel(count > 0 ? 0 : -1);
   dnList_.EnableWindow(count > 1);
@@ -65,9 +66,9 @@ void CArmaturInfoDlg::fillPresettingList() {
   if (art != 0 && art != 1) return;
   presettings_.SetItemData(presettings_.AddString(langText("alle")), 0);
   if (const auto* tstrv = art == 1 ? dynamic_cast<const mvkArmaturTSTRV*>(valve) : nullptr)
-    tstrv->fillSollwertCombo(&presettings_, false, false);
+    fillSollwertCombo(*tstrv, &presettings_, false, false);
   else if (const auto* dross = art == 0 ? dynamic_cast<const mvkArmaturDross*>(valve) : nullptr)
-    dross->fillEinstellungCombo(&presettings_, false, false);
+    fillEinstellungCombo(*dross, &presettings_, false, false);
   presettings_.SetCurSel(0);
 }
 

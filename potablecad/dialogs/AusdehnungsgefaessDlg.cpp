@@ -1,5 +1,7 @@
 #include "AusdehnungsgefaessDlg.h"
 
+#include "Ausdehnungsgefaess.h"
+#include "ComponentDialogs.h"
 #include "Config1988.h"
 #include "Localizer.h"
 #include "ModulePaths.h"
@@ -107,4 +109,19 @@ ui::LRESULT CAusdehnungsgefaessDlg::WindowProc(ui::UINT message, ui::WPARAM wPar
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editAusdehnungsgefaess(Ausdehnungsgefaess& vessel, ui::CWnd* parent) {
+  CAusdehnungsgefaessDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(vessel.mvkNetBauteil::getDisplayName());
+  dialog.values = vessel.sizing();
+  dialog.zeta = vessel.zeta;
+  return runComponentDialog(vessel, dialog, [&] {
+    vessel.responsePressure = dialog.values.responsePressure;
+    vessel.nominalVolume = dialog.values.nominalVolume;
+    vessel.storageVolume = dialog.values.storageVolume;
+    vessel.pressure = dialog.values.pressure;
+    vessel.automatic = dialog.values.automatic;
+    vessel.zeta = dialog.zeta;
+  });
 }

@@ -1,5 +1,6 @@
 #include "DoseDlg.h"
 
+#include "ComponentDialogs.h"
 #include "Dose.h"
 #include "DrawingData.h"
 #include "ui/Dialog.h"
@@ -60,4 +61,15 @@ ui::LRESULT CDoseDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editDose(Dose& box, ui::CWnd* parent) {
+  CDoseDlg dialog(componentDialogParent(parent));
+  dialog.box = &box;
+  dialog.zetaA = box.zetaA;
+  dialog.zetaD = box.zetaD;
+  return runComponentDialog(box, dialog, [&] {
+    box.zetaA = dialog.zetaA;
+    box.zetaD = dialog.zetaD;
+  });
 }

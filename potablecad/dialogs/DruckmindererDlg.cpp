@@ -1,12 +1,13 @@
 #include "DruckmindererDlg.h"
 
 #include "ArmaturDlgSupport.h"
-#include "ComponentPattern.h"
+#include "ComponentDialogs.h"
 #include "Druckminderer.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
+#include "PressureDisplay.h"
 #include "ui/Dialog.h"
 
 CDruckmindererDlg::CDruckmindererDlg(ui::CWnd* parent) : CDllDialog(IDD, parent) {}
@@ -87,4 +88,28 @@ ui::LRESULT CDruckmindererArtDlg::WindowProc(ui::UINT message, ui::WPARAM wParam
     if (UpdateData(ui::TRUE)) UpdateData(ui::FALSE);
   }
   return result;
+}
+
+int editDruckminderer(Druckminderer& reducer, ui::CWnd* parent) {
+  ui::CWnd* owner = componentDialogParent(parent);
+  if (reducer.armaturListe.entries.empty()) {
+    CDruckmindererDlg dialog(owner);
+    dialog.title = componentDialogTitle(reducer.getDisplayName());
+    dialog.setLoss = convertPressure(reducer.setLoss, -1);
+    dialog.zeta = reducer.lossValue;
+    dialog.lossChoice = reducer.lossFlags == 1 ? 1 : 0;
+    return runComponentDialog(reducer, dialog, [&] {
+      reducer.setLoss = convertPressureToPa(dialog.setLoss, -1);
+      reducer.lossValue = dialog.zeta;
+      reducer.lossFlags = dialog.lossChoice == 1 ? 1 : 0;
+    });
+  }
+  CDruckmindererArtDlg dialog(&reducer, owner);
+  dialog.title = componentDialogTitle(reducer.getDisplayName());
+  dialog.setLoss = convertPressure(reducer.setLoss, -1);
+  dialog.nennweite = static_cast<int>(reducer.lossValue);
+  return runComponentDialog(reducer, dialog, [&] {
+    reducer.setLoss = convertPressureToPa(dialog.setLoss, -1);
+    reducer.lossValue = static_cast<float>(dialog.nennweite);
+  });
 }

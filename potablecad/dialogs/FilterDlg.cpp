@@ -1,17 +1,21 @@
 #include "FilterDlg.h"
 
 #include "ArmaturDlgSupport.h"
+#include "ComponentDialogs.h"
 #include "Filter.h"
 #include "ModuleHelpers.h"
 #include "ModulePaths.h"
 #include "MvkSubStr.h"
+#include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
 #include "PressureDisplay.h"
+#include "Teilstrecke.h"
 #include "ui/Dialog.h"
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 constexpr double kFilterDlgLumpSum = 20000;  // Pa
@@ -156,4 +160,25 @@ ui::LRESULT CFilterDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPAR
     UpdateDisplay();
   }
   return result;
+}
+
+int editFilter(Filter& filter, ui::CWnd* parent) {
+  ui::CWnd* owner = componentDialogParent(parent);
+  std::unique_ptr<CFilterDlg> dialog = filter.isSeparator()
+                                           ? std::make_unique<CSystemTrennerDlg>(&filter, owner)
+                                           : std::make_unique<CFilterDlg>(&filter, owner);
+  dialog->title = componentDialogTitle(filter.getDisplayName());
+  dialog->pressureLoss = convertPressure(filter.dpMax, -1);
+  dialog->nominalFlow = filter.vMax * 3600;
+  dialog->flow = getNetContainer() && filter.calcRecord ? filter.calcRecord->peakFlow * 3600 : 0;
+  dialog->pauschal = filter.pauschal;
+  dialog->kvEingabe = filter.kvEingabe;
+  dialog->nennweite = filter.nennweite;
+  return runComponentDialog(filter, *dialog, [&] {
+    filter.dpMax = convertPressureToPa(dialog->pressureLoss, -1);
+    filter.nennweite = dialog->nennweite;
+    filter.pauschal = dialog->pauschal;
+    if (!filter.isSeparator()) filter.kvEingabe = dialog->kvEingabe;
+    filter.vMax = dialog->nominalFlow / 3600;
+  });
 }

@@ -1,10 +1,14 @@
 #include "FormstueckDlg.h"
 
+#include "ComponentDialogs.h"
 #include "Config1988.h"
+#include "Formstueck.h"
 #include "InlinerSystem.h"
+#include "InlinerTemperaturDlg.h"
 #include "ModuleHelpers.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
+#include "PressureDisplay.h"
 #include "ui/App.h"
 #include "ui/Dialog.h"
 
@@ -70,9 +74,23 @@ ui::LRESULT CFormstueckDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::
     }
     if (code == ui::BN_CLICKED && id == kInlinerProfile) {
       if (inlinerSection && getC1988Config().inlinerZirkulation)
-        inlinerSection->showInlinerTemperaturDialog(ui::AfxGetMainWnd());
+        showInlinerTemperaturDialog(*inlinerSection, ui::AfxGetMainWnd());
       return 0;
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editFormstueck(Formstueck& fitting, ui::CWnd* parent) {
+  CFormstueckDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(fitting.getDisplayName());
+  dialog.pressureLoss = convertPressure(fitting.pressureLoss, -1);
+  dialog.zeta = fitting.zeta;
+  dialog.lossChoice = fitting.lossFlags == 1 ? 1 : 0;
+  dialog.inlinerSection = fitting.inlinerSection;
+  return runComponentDialog(fitting, dialog, [&] {
+    fitting.pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
+    fitting.lossFlags = dialog.lossChoice == 1 ? 1 : 0;
+    fitting.zeta = dialog.zeta;
+  });
 }

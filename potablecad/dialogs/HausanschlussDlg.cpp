@@ -1,5 +1,7 @@
 #include "HausanschlussDlg.h"
 
+#include "ComponentDialogs.h"
+#include "Hausanschluss.h"
 #include "ModuleHelpers.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
@@ -69,4 +71,29 @@ ui::LRESULT CHausanschlussDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, u
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editHausanschluss(Hausanschluss& connection, ui::CWnd* parent) {
+  CHausanschlussDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(connection.getDisplayName());
+  dialog.hasHeight = connection.heightAlongZ;
+  dialog.height = connection.height;
+  dialog.pressureLoss = convertPressure(connection.pressureLoss, -1);
+  dialog.zeta = connection.zeta;
+  dialog.supplyPressure = convertPressure(connection.supplyPressure, -1);
+  dialog.lossChoice = connection.lossAsPressure ? 1 : 0;
+  dialog.connectionUnit = connection.connectionUnit != 0;
+  dialog.firstDeduction = convertPressure(connection.firstDeduction, -1);
+  dialog.secondDeduction = convertPressure(connection.secondDeduction, -1);
+  dialog.deductionsOff = connection.deductionsOff ? 1 : 0;
+  return runComponentDialog(connection, dialog, [&] {
+    connection.supplyPressure = convertPressureToPa(dialog.supplyPressure, -1);
+    connection.pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
+    connection.firstDeduction = convertPressureToPa(dialog.firstDeduction, -1);
+    connection.secondDeduction = convertPressureToPa(dialog.secondDeduction, -1);
+    connection.zeta = dialog.zeta;
+    connection.deductionsOff = dialog.deductionsOff;
+    connection.lossAsPressure = dialog.lossChoice == 1 ? 1 : 0;
+    if (connection.heightAlongZ) connection.height = dialog.height;
+  });
 }

@@ -1,10 +1,12 @@
 #include "HydrantDlg.h"
 
+#include "ComponentDialogs.h"
 #include "Config1988.h"
 #include "Hydrant.h"
 #include "ModuleHelpers.h"
 #include "NumberExchange.h"
 #include "PressureDisplay.h"
+#include "Verbraucher.h"
 #include "ui/Dialog.h"
 
 #include <cmath>
@@ -108,4 +110,27 @@ ui::LRESULT CHydrantDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editHydrant(Hydrant& hydrant, ui::CWnd* parent) {
+  CHydrantDlg dialog(&hydrant, componentDialogParent(parent));
+  dialog.ownPressure = hydrant.ownMinFlowPressure;
+  dialog.calcMode = hydrant.calcMode;
+  dialog.ownFlow = hydrant.ownFlow;
+  dialog.fixture = hydrant.fixture;
+  if (hydrant.ownDn > 0) dialog.ownDn = hydrant.ownDn;
+  const EndHeightDialogStart height = startEndHeightDialog(hydrant, hydrant.heightMode, hydrant.givenHeight);
+  dialog.heightMode = height.mode;
+  dialog.height = height.value;
+  dialog.heightCaption = height.caption;
+  dialog.captureHint = height.captureHint;
+  return runComponentDialog(hydrant, dialog, [&] {
+    hydrant.ownMinFlowPressure = dialog.ownPressure;
+    hydrant.ownDn = static_cast<int16_t>(dialog.ownDn);
+    hydrant.ownFlow = dialog.ownFlow;
+    hydrant.calcMode = static_cast<uint8_t>(dialog.calcMode);
+    hydrant.givenHeight = 0;
+    hydrant.heightMode = heightModeOfDialog(dialog.heightMode);
+    if (hydrant.heightMode == 1) hydrant.givenHeight = dialog.height;
+  });
 }

@@ -87,9 +87,9 @@ void CInlinerTemperatur::fillChart() {
   c->repaint();
 }
 
-void InlinerSystem::showInlinerTemperaturDialog(ui::CWnd* parent) {
+void showInlinerTemperaturDialog(InlinerSystem& system, ui::CWnd* parent) {
   CLangResourceScope resources;
   CInlinerTemperatur dialog(parent);
-  dialog.system = this;
+  dialog.system = &system;
   dialog.DoModal();
 }

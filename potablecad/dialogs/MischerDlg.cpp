@@ -1,6 +1,6 @@
 #include "MischerDlg.h"
 
-#include "ComponentPattern.h"
+#include "ComponentDialogs.h"
 #include "Config1988.h"
 #include "FluxContainer.h"
 #include "Mischer.h"
@@ -73,4 +73,17 @@ ui::LRESULT CMischerDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
   }
   if (message == ui::WM_COMMAND && ui::LOWORD(wParam) == 9) return 0;  // help has no effect
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editMischer(Mischer& mixer, ui::CWnd* parent) {
+  CMischerDlg dialog(componentDialogParent(parent));
+  dialog.mixer = &mixer;
+  dialog.temperatur = roundToDecimals(mixer.mischTemperatur - kMischerDlgKelvin, 2);
+  dialog.zetaKalt = mixer.zetaKalt;
+  dialog.zetaWarm = mixer.zetaWarm;
+  return runComponentDialog(mixer, dialog, [&] {
+    mixer.mischTemperatur = static_cast<float>(dialog.temperatur + kMischerDlgKelvin);
+    mixer.zetaKalt = dialog.zetaKalt;
+    mixer.zetaWarm = dialog.zetaWarm;
+  });
 }

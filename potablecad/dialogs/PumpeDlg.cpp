@@ -1,8 +1,14 @@
 #include "PumpeDlg.h"
 
+#include "ComponentDialogs.h"
 #include "ModuleHelpers.h"
 #include "NumberExchange.h"
+#include "PressureDisplay.h"
+#include "Pumpe.h"
+#include "ZPumpeDlg.h"
 #include "ui/Dialog.h"
+
+#include <cmath>
 
 namespace {
 void pumpeDlgSetCheck(ui::CWnd* dialog, int id, bool checked) {
@@ -69,4 +75,27 @@ ui::LRESULT CPumpeDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARA
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editPumpe(Pumpe& pump, ui::CWnd* parent) {
+  if (pump.isCirculationPump() && pump.zirkRecord) return editCirculationPump(pump, parent);
+  CPumpeDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(pump.getDisplayName());
+  dialog.circulationPump = pump.isCirculationPump();
+  dialog.head = std::round(pump.head * 100.0) / 100.0;
+  dialog.flow = std::round(pump.flow * 3600.0 * 100.0) / 100.0;
+  dialog.pressureLoss = convertPressure(pump.pressureLoss, -1);
+  dialog.zeta = pump.zeta;
+  dialog.lossKind = (pump.flags & Pumpe::kFixedPressureLoss) ? 1 : 0;
+  dialog.headFromCalculation = !pump.isHeadEntered();
+  return runComponentDialog(pump, dialog, [&] {
+    if (!pump.isCirculationPump()) pump.head = dialog.head;
+    pump.pressureLoss = convertPressureToPa(static_cast<float>(dialog.pressureLoss), -1);
+    pump.zeta = dialog.zeta;
+    pump.flags = dialog.lossKind == 1 ? Pumpe::kFixedPressureLoss : 0;
+    if (!dialog.headFromCalculation) {
+      pump.flags |= Pumpe::kHeadEntered;
+      pump.head = dialog.head;
+    }
+  });
 }

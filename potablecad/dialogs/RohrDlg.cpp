@@ -1,10 +1,13 @@
 #include "RohrDlg.h"
 
 #include "CadHelpers.h"
+#include "ComponentDialogs.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
 #include "Rohr.h"
 #include "ui/Dialog.h"
+
+#include <cstdio>
 
 namespace {
 constexpr int kRohrDlgModes[3] = {CRohrDlg::kModeMeasured, CRohrDlg::kModeDrawn, CRohrDlg::kModeEntered};
@@ -82,4 +85,18 @@ ui::LRESULT CRohrDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editRohr(Rohr& pipe, ui::CWnd* parent) {
+  pipe.getDnText();
+  CRohrDlg dialog(componentDialogParent(parent), &pipe);
+  char roughness[32];
+  std::snprintf(roughness, sizeof roughness, "%6.4f", pipe.dimension.roughness * 1000);
+  dialog.roughness = roughness;
+  dialog.lengthMode = pipe.lengthMode;
+  dialog.length = roundHalfUpF(pipe.getLength(), 2);
+  return runComponentDialog(pipe, dialog, [&] {
+    pipe.enteredLength = dialog.length;
+    pipe.lengthMode = static_cast<uint16_t>(dialog.lengthMode);
+  });
 }

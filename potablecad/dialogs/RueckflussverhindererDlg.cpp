@@ -2,8 +2,10 @@
 
 #include "ArmaturBauteil.h"
 #include "ArmaturDlgSupport.h"
+#include "ComponentDialogs.h"
 #include "ModuleHelpers.h"
 #include "MvkSubStr.h"
+#include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
 #include "PressureDisplay.h"
@@ -115,4 +117,26 @@ bool CRueckflussverhindererDlg::OnOwnCommand(int id, int code) {
   if (id != kOpening || code != ui::EN_KILLFOCUS) return false;
   OnKillfocusDruckverlust();
   return true;
+}
+
+int editRueckflussverhinderer(Rueckflussverhinderer& preventer, ui::CWnd* parent) {
+  CRueckflussverhindererDlg dialog(&preventer, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(preventer.getDisplayName());
+  dialog.dpOeffnung = preventer.dpOeffnung;
+  dialog.kvWert = preventer.kvWert;
+  dialog.zeta = preventer.zeta;
+  dialog.zetaOfMode2 = preventer.zeta;
+  dialog.modus = preventer.modus;
+  dialog.nennweite = preventer.nennweite;
+  if (getNetContainer()) {
+    dialog.flow = armaturDialogFlow(preventer) * 3600;
+    dialog.dimension = preventer.dimension;
+  }
+  return runComponentDialog(preventer, dialog, [&] {
+    preventer.dpOeffnung = dialog.dpOeffnung;
+    preventer.nennweite = dialog.nennweite;
+    preventer.kvWert = dialog.kvWert;
+    preventer.modus = dialog.modus;
+    preventer.zeta = dialog.zetaOfMode2;
+  });
 }

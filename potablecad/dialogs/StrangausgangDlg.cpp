@@ -1,5 +1,7 @@
 #include "StrangausgangDlg.h"
 
+#include "ComponentDialogs.h"
+#include "Config1988.h"
 #include "EditorStubs.h"
 #include "EntityUtil.h"
 #include "ModuleHelpers.h"
@@ -7,8 +9,11 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
+#include "PressureDisplay.h"
+#include "ReportUtil.h"
 #include "Strangausgang.h"
 #include "Strangeingang.h"
+#include "os/MessageBox.h"
 #include "ui/Dialog.h"
 
 #include <algorithm>
@@ -174,4 +179,45 @@ ui::LRESULT CStrangausgangDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, u
     return result;
   }
   return CEndHeightDialog::WindowProc(message, wParam, lParam);
+}
+
+int editStrangausgang(Strangausgang& outlet, ui::CWnd* parent) {
+  zoomToPointWithArrow(outlet.getCenter());
+  CStrangausgangDlg dialog(outlet, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(outlet.getDisplayName());
+  dialog.minFlowPressure = convertPressure(outlet.minFlowPressure, -1);
+  dialog.coldFlow = outlet.coldFlow * 1000.0f;
+  dialog.warmFlow = outlet.warmFlow * 1000.0f;
+  dialog.coldContinuousFlow = outlet.coldContinuousFlow * 1000.0f;
+  dialog.warmContinuousFlow = outlet.warmContinuousFlow * 1000.0f;
+  dialog.largestSingleFlow = outlet.largestSingleFlow * 1000.0f;
+  dialog.continuousFlows = outlet.continuousFlows ? 1 : 0;
+  dialog.setHeightFrom(outlet, outlet.heightMode, outlet.givenHeight);
+  Strangeingang* before = outlet.linkedInlet;
+  const int result = runComponentDialog(outlet, dialog, [&] {
+    if (!dialog.validatedInlet) {
+      outlet.minFlowPressure = convertPressureToPa(dialog.minFlowPressure, -1);
+      outlet.continuousFlows = dialog.continuousFlows ? 1 : 0;
+      outlet.coldFlow = dialog.coldFlow * 0.001f;
+      outlet.warmFlow = dialog.warmFlow * 0.001f;
+      outlet.coldContinuousFlow = dialog.coldContinuousFlow * 0.001f;
+      outlet.warmContinuousFlow = dialog.warmContinuousFlow * 0.001f;
+      outlet.largestSingleFlow = dialog.largestSingleFlow * 0.001f;
+      if (outlet.continuousFlows && outlet.coldContinuousFlow + outlet.warmContinuousFlow > 0 &&
+          outlet.coldFlow + outlet.warmFlow > 0 &&
+          mvkMessageBox(langText("Bei diesem Strangausgang wurden Dauerdurchflüsse angegeben.\nSollen die "
+                                 "Berechnungsdurchflüsse zurückgesetzt werden?"),
+                        os::MB_YESNO | os::MB_ICONQUESTION, "") == os::IDYES)
+        outlet.coldFlow = outlet.warmFlow = 0;
+    }
+    dialog.storeHeight(outlet.heightMode, outlet.givenHeight);
+    outlet.setInletHandle(dialog.handleText);
+    outlet.linkedInlet = dialog.validatedInlet;
+    outlet.linkValid = outlet.linkedInlet ? 1 : 0;
+  });
+  if (result == 1 && outlet.linkedInlet != before && getNetContainer() && getC1988Config().calcLevel > 0) {
+    getNetContainer()->checkNetworkStarts(true);
+    outlet.checkConnections();
+  }
+  return result;
 }

@@ -1,12 +1,17 @@
 #include "StrangeingangDlg.h"
 
+#include "ComponentDialogs.h"
 #include "ModuleHelpers.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "Strangeingang.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
+
+#include <cmath>
+#include <cstdio>
 
 CStrangeingangDlg::CStrangeingangDlg(ui::CWnd* parent) : CDllDialog(IDD, parent) {}
 
@@ -63,4 +68,42 @@ ui::LRESULT CStrangeingangDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, u
     return result;
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editStrangeingang(Strangeingang& inlet, ui::CWnd* parent) {
+  if (inlet.designation.empty()) inlet.getDefaultDesignation();
+  CStrangeingangDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(inlet.getDisplayName());
+  dialog.hasHeight = inlet.heightAlongZ;
+  dialog.designation = inlet.designation;
+  dialog.pressureFromCalculation = inlet.pressureFromCalculation ? 1 : 0;
+  dialog.height = inlet.heightAboveFloor;
+  dialog.supplyPressure = convertPressure(inlet.supplyPressure, -1);
+  char text[32];
+  auto flowText = [&](float flow) {
+    std::snprintf(text, sizeof text, "%6.2f", strangeingangLitres(flow));
+    return std::string(text);
+  };
+  dialog.coldContinuousFlow = flowText(inlet.coldContinuousFlow);
+  dialog.coldFlow = flowText(inlet.coldFlow);
+  dialog.hotContinuousFlow = flowText(inlet.hotContinuousFlow);
+  dialog.hotFlow = flowText(inlet.hotFlow);
+  dialog.peakFlow = flowText(inlet.peakFlow);
+  const float before = inlet.heightAboveFloor;
+  const int result = runComponentDialog(inlet, dialog, [&] {
+    if (inlet.heightAlongZ) inlet.heightAboveFloor = dialog.height;
+    inlet.pressureFromCalculation = dialog.pressureFromCalculation ? 1 : 0;
+    if (!inlet.pressureFromCalculation) inlet.supplyPressure = convertPressureToPa(dialog.supplyPressure, -1);
+    inlet.designation = strangeingangCut(dialog.designation);
+  });
+  if (result == 1 && inlet.heightAlongZ &&
+      std::fabs(static_cast<double>(inlet.heightAboveFloor - before)) > 1e-10) {
+    for (int others = inlet.shareHeightWithOtherInlets(); others > 0; --others)
+      mvkMessageBox(
+          langText("Dieser Strangeingang ist über Entnahmearmaturen und Rohre\nmit mindestens einem "
+                   "anderen Strangeingang verbunden.\n \nDie Höhe über Oberkante-Fußboden wird für "
+                   "alle\nStrangeingänge auf den gleichen Wert gesetzt."),
+          os::MB_ICONINFORMATION, "");
+  }
+  return result;
 }

@@ -1,9 +1,10 @@
 #include "StrangventilDlg.h"
 
+#include "ArmaturCombos.h"
 #include "ArmaturInfoDlg.h"
 #include "ArmaturWahlDlg.h"
 #include "ChartSetup.h"
-#include "ComponentPattern.h"
+#include "ComponentDialogs.h"
 #include "Config1988.h"
 #include "DruckverlustChart.h"
 #include "Format.h"
@@ -158,7 +159,7 @@ double CZStrangventilDlg::presetValue() const {
 
 void CZStrangventilDlg::fillDnList(const mvkArmaturenAusf* version) {
   dnList_.ResetContent();
-  if (version) version->fillDnCombo(&dnList_);
+  if (version) fillDnCombo(*version, &dnList_);
   dnList_.SetCurSel(-1);
 }
 
@@ -166,10 +167,10 @@ void CZStrangventilDlg::fillPresettingList(const mvkArmatur* valve) {
   presettings_.ResetContent();
   if (wahl.kind == 1) {
     if (const auto* tstrv = dynamic_cast<const mvkArmaturTSTRV*>(valve))
-      tstrv->fillSollwertCombo(&presettings_, true, true);
+      fillSollwertCombo(*tstrv, &presettings_, true, true);
   } else if (wahl.kind == 0) {
     if (const auto* dross = dynamic_cast<const mvkArmaturDross*>(valve))
-      dross->fillEinstellungCombo(&presettings_, true, true);
+      fillEinstellungCombo(*dross, &presettings_, true, true);
   }
   presettings_.SetCurSel(-1);
 }
@@ -502,13 +503,13 @@ ui::LRESULT CZStrangventilDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, u
   return CDllDialog::WindowProc(message, wParam, lParam);
 }
 
-int Strangventil::edit(ui::CWnd* parent) {
+int editStrangventil(Strangventil& valve, ui::CWnd* parent) {
   CZStrangventilDlg dialog(componentDialogParent(parent));
-  dialog.component = this;
-  dialog.wahl = data;
-  dialog.dimension = valveSize;
-  return runComponentDialog(*this, dialog, [&] {
-    data = dialog.wahl;
-    valveSize = dialog.dimension;
+  dialog.component = &valve;
+  dialog.wahl = valve.data;
+  dialog.dimension = valve.valveSize;
+  return runComponentDialog(valve, dialog, [&] {
+    valve.data = dialog.wahl;
+    valve.valveSize = dialog.dimension;
   });
 }

@@ -1,11 +1,15 @@
 #include "TStueckDlg.h"
 
+#include "ComponentDialogs.h"
 #include "Config1988.h"
 #include "InlinerSystem.h"
+#include "InlinerTemperaturDlg.h"
 #include "NetModelHooks.h"
 #include "Tstueck.h"
 #include "ui/Dialog.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 const int CTStueckDlg::kFields[6] = {21221, 21093, 21096, 21097, 21095, 21094};
@@ -74,9 +78,20 @@ ui::LRESULT CTStueckDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
       return 0;
     }
     if (code == ui::BN_CLICKED && id == kInlinerProfile) {
-      if (inlinerLink && getC1988Config().inlinerZirkulation) inlinerLink->showInlinerTemperaturDialog(this);
+      if (inlinerLink && getC1988Config().inlinerZirkulation) showInlinerTemperaturDialog(*inlinerLink, this);
       return 0;
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editTstueck(Tstueck& tee, ui::CWnd* parent) {
+  CTStueckDlg dialog(&tee, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(tee.getDisplayName());
+  std::copy(std::begin(tee.zeta), std::end(tee.zeta), std::begin(dialog.zeta));
+  dialog.inlinerLink = tee.inlinerLink;
+  const int result = runComponentDialog(
+      tee, dialog, [&] { std::copy(std::begin(dialog.zeta), std::end(dialog.zeta), std::begin(tee.zeta)); });
+  if (result == 1) tee.checkConnections();
+  return result;
 }

@@ -55,10 +55,10 @@ int16_t TweDlgCount(int value) {
 
 }  // namespace
 
-int TweDaten::Edit() {
+int editTweDaten(TweDaten& data) {
   CLangResourceScope resources;
   CTWEDatenDlg dialog(nullptr);
-  dialog.data = this;
+  dialog.data = &data;
   return static_cast<int>(dialog.DoModal());
 }
 

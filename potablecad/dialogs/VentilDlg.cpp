@@ -1,7 +1,11 @@
 #include "VentilDlg.h"
 
+#include "ComponentDialogs.h"
 #include "ModuleHelpers.h"
+#include "NetContainer.h"
 #include "NumberExchange.h"
+#include "PressureDisplay.h"
+#include "Ventil.h"
 #include "ui/Dialog.h"
 
 #include <utility>
@@ -91,4 +95,30 @@ ui::LRESULT CVentilDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPAR
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editVentil(Ventil& valve, ui::CWnd* parent) {
+  CVentilDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(valve.getDisplayName());
+  dialog.lossMode = valve.lossMode == Ventil::kZetaFromTable ? 0 : valve.hasFixedPressureLoss() ? 2 : 1;
+  dialog.zeta = valve.zeta;
+  dialog.pressureLoss = convertPressure(valve.pressureLoss, -1);
+  const int count = valve.tableCount();
+  for (int i = 0; i < count; ++i) dialog.tableLines.push_back(valve.formatTableLine(i));
+  // Without a captured network the first entry is the valve's.
+  dialog.markedEntry = valve.findTableEntry(getNetContainer() ? valve.getNominalSize() : 0);
+  if (dialog.markedEntry >= 0) {
+    dialog.markedZeta = valve.tableZetas[dialog.markedEntry];
+    dialog.markedThird = valve.tableThirdValues[dialog.markedEntry];
+  }
+  return runComponentDialog(valve, dialog, [&] {
+    valve.lossMode = dialog.lossMode;
+    if (valve.lossMode == Ventil::kGivenPressureLoss) {
+      valve.pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
+      valve.zeta = 0;
+    } else {
+      valve.zeta = dialog.zeta;
+      valve.pressureLoss = 0;
+    }
+  });
 }

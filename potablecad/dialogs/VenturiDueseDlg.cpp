@@ -1,6 +1,6 @@
 #include "VenturiDueseDlg.h"
 
-#include "ComponentPattern.h"
+#include "ComponentDialogs.h"
 #include "ModuleHelpers.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
@@ -46,4 +46,15 @@ void CVenturiDueseDlg::DoDataExchange(ui::CDataExchange* dx) {
   DDX_BFText(dx, kZetaDurchgang, zetaDurchgang);
   if (passageEditable()) ui::DDV_MinMaxFloat(dx, zetaDurchgang, 0.0f, 100.0f);
   ddxPressureUnitText(dx, 30042);
+}
+
+int editVenturiDuese(VenturiDuese& divider, ui::CWnd* parent) {
+  CVenturiDueseDlg dialog(componentDialogParent(parent));
+  dialog.divider = &divider;
+  dialog.zetaAbzweig = divider.zetaAbzweig;
+  dialog.zetaDurchgang = divider.zetaDurchgang;
+  return runComponentDialog(divider, dialog, [&] {
+    divider.zetaAbzweig = dialog.zetaAbzweig;
+    if (dialog.passageEditable()) divider.zetaDurchgang = dialog.zetaDurchgang;
+  });
 }

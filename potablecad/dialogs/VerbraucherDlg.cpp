@@ -1,5 +1,6 @@
 #include "VerbraucherDlg.h"
 
+#include "ComponentDialogs.h"
 #include "Config1988.h"
 #include "ModuleHelpers.h"
 #include "MvkToolTipCtrl.h"
@@ -8,6 +9,7 @@
 #include "PotableCadApp.h"
 #include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "Verbraucher.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
 
@@ -324,4 +326,42 @@ ui::LRESULT CVerbraucherDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
     return 0;
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editVerbraucher(Verbraucher& consumer, ui::CWnd* parent) {
+  CVerbraucherDlg dialog(&consumer, componentDialogParent(parent));
+  dialog.own = consumer.own;
+  dialog.peakFlowMode = consumer.own.peakFlowMode;
+  dialog.fixture = consumer.fixture;
+  dialog.flushQuantity = consumer.flushQuantity;
+  dialog.coldFlushVolume = consumer.coldFlushVolume;
+  dialog.warmFlushVolume = consumer.warmFlushVolume;
+  const EndHeightDialogStart height =
+      startEndHeightDialog(consumer, consumer.own.heightMode, consumer.own.givenHeight);
+  dialog.heightMode = height.mode;
+  dialog.height = height.value;
+  dialog.heightCaption = height.caption;
+  dialog.captureHint = height.captureHint;
+  return runComponentDialog(consumer, dialog, [&] {
+    const float givenHeight = consumer.own.givenHeight;
+    consumer.own = dialog.own;
+    consumer.own.givenHeight = givenHeight;
+    consumer.own.peakFlowMode = static_cast<uint8_t>(dialog.peakFlowMode);
+    consumer.flushQuantity = dialog.flushQuantity;
+    if (consumer.kind != Verbraucher::kFlushingPoint) {
+      consumer.warmFlushVolume = dialog.warmFlushVolume;
+      consumer.coldFlushVolume = dialog.coldFlushVolume;
+    }
+    if (consumer.getQKD() + consumer.getQWD() > 0 && consumer.own.peakFlowMode == 1) {
+      const double flows = (consumer.coldPipes > 0 ? consumer.getQKW() : 0.0) +
+                           (consumer.warmPipes > 0 ? consumer.getQWW() : 0.0);
+      if (flows > 0)
+        mvkMessageBox(langText("Bei diesem Verbraucher wurde ein Dauerdurchfluß eingegeben.\nDie "
+                               "Berechnungsdurchflüße werden daher nicht berücksichtigt."),
+                      os::MB_ICONINFORMATION, "");
+    }
+    consumer.own.givenHeight = 0;
+    consumer.own.heightMode = heightModeOfDialog(dialog.heightMode);
+    if (consumer.own.heightMode == 1) consumer.own.givenHeight = dialog.height;
+  });
 }

@@ -1,8 +1,12 @@
 #include "VerteilerDlg.h"
 
+#include "ComponentDialogs.h"
+#include "Config1988.h"
 #include "NumberExchange.h"
 #include "Verteiler.h"
 #include "ui/Dialog.h"
+
+#include <algorithm>
 
 CVerteilerDlg::CVerteilerDlg(Verteiler* manifold, ui::CWnd* parent)
     : CDllDialog(IDD, parent), manifold_(manifold) {}
@@ -45,4 +49,22 @@ ui::LRESULT CVerteilerDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::L
     if (code == ui::BN_CLICKED && id == kHelp) return 0;  // no help pages for this dialog
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editVerteiler(Verteiler& manifold, ui::CWnd* parent) {
+  C1988Config& config = getC1988Config();
+  CVerteilerDlg dialog(&manifold, componentDialogParent(parent));
+  dialog.title = componentDialogTitle(manifold.getDisplayName());
+  dialog.searchRadius = static_cast<float>(config.manifoldSearchRadius);
+  dialog.zetaAus = manifold.zetaAus;
+  dialog.zetaEin = manifold.zetaEin;
+  return runComponentDialog(manifold, dialog, [&] {
+    if (static_cast<float>(dialog.searchRadius) != static_cast<float>(config.manifoldSearchRadius)) {
+      config.manifoldSearchRadius = dialog.searchRadius;
+      config.Save();
+      config.calcLevel = std::min(config.calcLevel, int{C1988Config::kSized});
+    }
+    manifold.zetaAus = dialog.zetaAus;
+    manifold.zetaEin = dialog.zetaEin;
+  });
 }

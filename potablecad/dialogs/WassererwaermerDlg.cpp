@@ -1,12 +1,15 @@
 #include "WassererwaermerDlg.h"
 
 #include "CadHelpers.h"
+#include "ComponentDialogs.h"
 #include "Config1988.h"
 #include "ModuleHelpers.h"
 #include "MvkSubStr.h"
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
+#include "PressureDisplay.h"
 #include "ReportUtil.h"
+#include "TWEDatenDlg.h"
 #include "TweDaten.h"
 #include "Wassererwaermer.h"
 #include "WaterProperties.h"
@@ -94,7 +97,7 @@ void CWassererwaermerDlg::OnSizing() {
   TweDaten data;
   data.ReadXml(heater_->sizingData);
   data.SetTemperaturen(static_cast<float>(getC1988Config().tempColdWater - 273.15), temperature);
-  if (data.Edit() == ui::IDOK) {
+  if (editTweDaten(data) == ui::IDOK) {
     data.WriteXml(heater_->sizingData);
     const float computed = roundHalfUpF(data.storageVolume, 0);
     if (computed > 0 && computed != roundHalfUpF(static_cast<float>(storageVolume), 0) &&
@@ -128,4 +131,29 @@ ui::LRESULT CWassererwaermerDlg::WindowProc(ui::UINT message, ui::WPARAM wParam,
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editWassererwaermer(Wassererwaermer& heater, ui::CWnd* parent) {
+  CWassererwaermerDlg dialog(&heater, componentDialogParent(parent));
+  C1988Config& config = getC1988Config();
+  dialog.title = componentDialogTitle(heater.mvkNetBauteil::getDisplayName());
+  dialog.pressureLoss = convertPressure(heater.pressureLoss, -1);
+  dialog.power = heater.heatingPower * 0.001f;
+  dialog.outputFlow = heater.outputFlow * 1000;
+  dialog.secondFlow = heater.secondFlow * 1000;
+  dialog.temperature = static_cast<float>(config.tempHotWater - 273.15);
+  dialog.note = heater.note;
+  dialog.storageVolume = heater.storageVolume;
+  dialog.valuesGiven = heater.valuesGiven;
+  return runComponentDialog(heater, dialog, [&] {
+    heater.pressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
+    heater.heatingPower = dialog.power * 1000;
+    heater.outputFlow = dialog.outputFlow * 0.001f;
+    heater.secondFlow = dialog.secondFlow * 0.001f;
+    heater.valuesGiven = dialog.valuesGiven;
+    const double hot = dialog.temperature + 273.15;
+    if (config.tempColdWater < hot) config.tempHotWater = hot;
+    heater.note = dialog.note;
+    heater.storageVolume = dialog.storageVolume;
+  });
 }

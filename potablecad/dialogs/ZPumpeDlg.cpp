@@ -1,7 +1,10 @@
 #include "ZPumpeDlg.h"
 
 #include "ChartSetup.h"
+#include "ComponentDialogs.h"
 #include "Config1988.h"
+#include "Fliessweg.h"
+#include "KennlinienDaten.h"
 #include "MarvekLib.h"
 #include "ModuleObjects.h"
 #include "MvkToolTipCtrl.h"
@@ -9,10 +12,12 @@
 #include "NetModelHooks.h"
 #include "PotableCadApp.h"
 #include "PrintDiagramBtn.h"
+#include "Pumpe.h"
 #include "PumpenKatalogDlg.h"
 #include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
+#include "ZirkDaten.h"
 #include "chartkit/ChartCtrl.h"
 #include "skinkit/DesktopButton.h"
 #include "ui/Controls.h"
@@ -422,4 +427,36 @@ void CZPumpeDlg::RefreshChart() {
   zPumpeNetworkSeries(chart.get(), disinfection, qMax);
   chart->rescale(1);
   chart->repaint();
+}
+
+int editCirculationPump(Pumpe& pump, ui::CWnd* parent) {
+  const C1988Config& config = getC1988Config();
+  CZPumpeDlg dialog(componentDialogParent(parent));
+  auto network = [](const char* label, double temperature, double flowRate, mvkNetFliessweg* path,
+                    bool disinfection) {
+    KennlinienDaten curve;
+    curve.label = formatLangText(label, temperature - 273.15);
+    curve.refFlow = flowRate;
+    if (const ZirkFliesswegDaten* record = path ? path->getCalcRecord() : nullptr) {
+      curve.refValue = disinfection ? record->desinfektion.dpGesamt : record->betrieb.dpGesamt;
+      curve.base = record->oeffnungsdruck;
+    }
+    return curve;
+  };
+  dialog.regular = network("Netz (%.0f °C)", config.tempHotWater, pump.zirkRecord->GetVolumenstrom(),
+                           pump.normalPath, false);
+  dialog.disinfection = network("Netz (%.0f °C)", config.tempHotWaterTh,
+                                pump.zirkRecord->GetVolumenstromDesinfektion(), pump.disinfectionPath, true);
+  dialog.catalogue.assignPump(pump.getCatalogPump());
+  dialog.setting = pump.normalSetting;
+  dialog.automatic = pump.isHeadEntered() ? 0 : 1;
+  dialog.headGiven = dialog.headComputed = std::round(pump.head * 100.0) / 100.0;
+  dialog.flow = std::round(dialog.regular.refFlow * 3600.0 * 100.0) / 100.0;
+  dialog.pump = &pump;
+  return runComponentDialog(pump, dialog, [&] {
+    pump.head = dialog.headGiven;
+    pump.normalSetting = dialog.setting;
+    pump.catalogue.assignPump(dialog.assignedPump());
+    pump.flags = dialog.automatic ? (pump.flags & ~Pumpe::kHeadEntered) : (pump.flags | Pumpe::kHeadEntered);
+  });
 }

@@ -1,10 +1,18 @@
 #include "ZaehlerDlg.h"
 
+#include "ComponentDialogs.h"
 #include "ModuleHelpers.h"
+#include "NetContainer.h"
 #include "NumberExchange.h"
+#include "PressureDisplay.h"
+#include "Zaehler.h"
 #include "ui/Dialog.h"
 
 #include <cstdio>
+
+namespace {
+constexpr double kZaehlerDlgPerHour = 3600.0;
+}  // namespace
 
 CZaehlerDlg::CZaehlerDlg(ui::CWnd* parent) : CDllDialog(IDD, parent) {}
 
@@ -51,4 +59,23 @@ ui::LRESULT CZaehlerDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
       ui::SendMessage(check, ui::BM_SETCHECK, ui::BST_CHECKED);
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+int editZaehler(Zaehler& meter, ui::CWnd* parent) {
+  CZaehlerDlg dialog(componentDialogParent(parent));
+  dialog.title = componentDialogTitle(meter.getDisplayName());
+  dialog.pressureLoss = convertPressure(meter.maxPressureLoss, -1);
+  const int count = meter.sizeCount();
+  for (int i = 0; i < count; ++i) dialog.sizesPerHour.push_back(meter.sizes[i] * kZaehlerDlgPerHour);
+  dialog.selected = meter.findSizeEntry(meter.sizeFlow);
+  if (dialog.selected < 0) meter.sizeFixed = 0;
+  dialog.sizeFixed = meter.sizeFixed != 0;
+  if (getNetContainer()) dialog.currentFlow = meter.calcRecord->peakFlow * kZaehlerDlgPerHour;
+  return runComponentDialog(meter, dialog, [&] {
+    meter.maxPressureLoss = convertPressureToPa(dialog.pressureLoss, -1);
+    meter.sizeFixed = dialog.sizeFixed ? 1 : 0;
+    if (meter.sizeFixed && dialog.selected >= 0 && dialog.selected < count &&
+        meter.sizes[dialog.selected] > 0)
+      meter.sizeFlow = meter.sizes[dialog.selected];
+  });
 }

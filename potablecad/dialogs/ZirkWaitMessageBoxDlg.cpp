@@ -10,6 +10,7 @@
 #include "chartkit/ChartCtrl.h"
 #include "ui/App.h"
 #include "ui/Controls.h"
+#include "ui/Host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,4 +184,26 @@ void CZirkWaitMessageBoxDlg::SetProgress(double percent) {
 
 void CZirkWaitMessageBoxDlg::Hide() {
   ShowWindow(ui::SW_HIDE);
+}
+
+void CZirkWaitBoxProgress::begin(mvkZirkAnlage& system, const std::string& text) {
+  box_ = CZirkWaitMessageBoxDlg::getInstance();
+  if (!box_) return;
+  box_->Init(&system);
+  box_->SetText(text);
+  box_->SetProgress(0);
+}
+
+bool CZirkWaitBoxProgress::progress(double percent) {
+  if (box_) box_->SetProgress(percent);
+  return true;
+}
+
+void CZirkWaitBoxProgress::end() {
+  if (!box_) return;
+  // The full bar stays a moment before the box goes.
+  ui::GetHost().Sleep(400);
+  box_->Hide();
+  CZirkWaitMessageBoxDlg::release();
+  box_ = nullptr;
 }

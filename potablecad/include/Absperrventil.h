@@ -13,7 +13,6 @@ class Absperrventil : public mvkNetBauteil {
 
   void initType() override;
   int applyStammdaten(const BauteilStammdatensatz* record) override;
-  int edit(ui::CWnd* parent) override;
   int readTypeXData() override;
   void applyCalcResult(const BerechnungsWerte&) override {}
   int checkConnections() override { return 0; }

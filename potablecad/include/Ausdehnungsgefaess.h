@@ -33,7 +33,6 @@ class Ausdehnungsgefaess : public mvkNetBauteil {
   std::string getDisplayName() const override;
   void initType() override;
   int applyStammdaten(const BauteilStammdatensatz* record) override;
-  int edit(ui::CWnd* parent) override;
   int readTypeXData() override { return 1; }
   void applyCalcResult(const BerechnungsWerte&) override {}
   int checkConnections() override { return 0; }

@@ -1,8 +1,7 @@
 #pragma once
 // What the component classes share beyond the base: the loss-coefficient record, the type-data block,
-// dimension texts, the neighbours' connection records and the steps of a component dialog.
-
-#include "ui/Gdi.h"
+// dimension texts and the neighbours' connection records (the steps of a component dialog:
+// ComponentDialogs.h).
 
 #include <cstdint>
 #include <memory>
@@ -15,10 +14,6 @@ struct ZirkWerte;
 class BauteilStammdatensatz;
 class mvkNetBauteil;
 class mvkNetTeilstrecke;
-namespace ui {
-class CDataExchange;
-class CWnd;
-}  // namespace ui
 
 // A loss coefficient: the user's value (-1 none), the determined one and where that came from (-1 none,
 // 0 standard value, 1 the pipe system's data, which the user cannot override).
@@ -61,10 +56,6 @@ bool takeNeighbourSizes(mvkNetBauteil& component, AnschlussDaten* own, int count
 // The index of the connection that holds the object; -1 when none does.
 int findConnectionOf(const mvkNetBauteil& component, const mvkNetBauteil* object);
 
-// The dialog's parent: the one given, else the application's main window.
-ui::CWnd* componentDialogParent(ui::CWnd* parent);
-// The display name as a window title: each line break (CR LF, or a lone one) becomes a blank.
-std::string componentDialogTitle(const std::string& displayName);
 // After OK: the component's records BT, ANS and MAT go to its entity in the working drawing; the
 // status of the write.
 int writeComponentRecords(mvkNetBauteil& component);
@@ -74,18 +65,6 @@ int writeComponentRecords(mvkNetBauteil& component);
 template <typename Component, typename... Args>
 std::unique_ptr<mvkNetBauteil> createComponentOf(Args&&... args) {
   return std::unique_ptr<mvkNetBauteil>(new (std::nothrow) Component(std::forward<Args>(args)...));
-}
-
-// Runs a component dialog modally; after OK store copies the members back and the records are written.
-// The dialog's result.
-template <typename Dialog, typename Store>
-int runComponentDialog(mvkNetBauteil& component, Dialog& dialog, Store&& store) {
-  const auto result = dialog.DoModal();
-  if (result == 1) {
-    store();
-    writeComponentRecords(component);
-  }
-  return static_cast<int>(result);
 }
 
 // Master data: whether the values apply to a component whose type-data block was (1) or was not (0)
@@ -109,17 +88,6 @@ void setCaptureHeightMode(int mode);
 bool networkHasDrawOffHeight(mvkNetBauteil& component);
 // Sets the component's own-height flag from the capture's height mode.
 void applyCaptureHeightMode(mvkNetBauteil& component);
-
-// The dialogs' two fonts: the dialog's (weight 400) for computed values, bold (700) for the user's.
-class ComponentDialogFonts {
- public:
-  void create(ui::CWnd& dialog);
-  void apply(ui::CWnd& dialog, int id, bool bold);
-
- private:
-  ui::CFont normal_;
-  ui::CFont bold_;
-};
 
 // The segment of the captured network that holds the component; null without network or segment.
 mvkNetTeilstrecke* findOwnSegment(const mvkNetBauteil& component);
@@ -145,15 +113,8 @@ bool zetaAttribute(const std::string& tag, float zeta, std::string& value);
 bool componentPressureLossAttribute(const mvkNetBauteil& component, const std::string& tag,
                                     std::string& value, bool normalOperation = false);
 
-// A pair of radio buttons as 0 (first) or 1 (second).
-void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value);
-// Three radio buttons as 0, 1 or 2 (a missing button is skipped).
-void ddxRadioTriple(ui::CDataExchange* dx, const int (&ids)[3], int& value);
-// A loss-coefficient field: loading shows the effective value, read-only when it comes from the pipe
-// system, bold when it is the user's; storing takes a changed value as the user's (storeZetaField).
-void ddxZetaField(ui::CDataExchange* dx, ComponentDialogFonts& fonts, int id, ZetaWert& zeta);
-// A field's value when the dialog stores: a value more than 0.001 away from the effective one becomes
-// the user's (0 or less clears it).
+// A loss-coefficient field's value when its dialog stores: a value more than 0.001 away from the
+// effective one becomes the user's (0 or less clears it).
 void storeZetaField(ZetaWert& zeta, double shown);
 
 #include "BauteilStammdaten.h"

@@ -12,9 +12,6 @@ class mvkNetBauteil;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 class mvkZirkAnlage;
-namespace ui {
-class CWnd;
-}
 
 class InlinerSystem {
  public:
@@ -63,8 +60,6 @@ class InlinerSystem {
   void markSegments();
   // Points the start and end fittings and the turning tee at this system (null: clears them).
   void linkFittings(InlinerSystem* system);
-  // The modal temperature-profile dialog of this system.
-  void showInlinerTemperaturDialog(ui::CWnd* parent);
 
   CLinearInterpolation innerDesinfektion;
   CLinearInterpolation outerDesinfektion;

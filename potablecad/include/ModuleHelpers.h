@@ -8,15 +8,10 @@
 
 class PipeContents;
 class mvkNetBauteil;
-namespace ui {
-class CDataExchange;
-}
 
 // Pressure units: 0 "Pa", 1 "mbar", 2 "bar", 3 "mm WS", 4 "kPa", 5 "hPa". A negative unit is the
 // configured one ("TW_DRUCKEINHEIT"); a unit outside the table gives an empty text or format.
 std::string getPressureUnitText(int unit);
-// When a dialog loads its values: the configured unit's text into its control of that id.
-void ddxPressureUnitText(ui::CDataExchange* dx, int controlId);
 // A printf format for a pressure: negative decimals give the unit's default decimals.
 std::string getPressureFormat(int decimals, int unit);
 

@@ -1,7 +1,7 @@
 #pragma once
-// The module's reports as the desktop and the print view reach them: the report tree of four themes
-// and 26 entries, the print engines of the printouts, the availability tests, and the fills and text
-// exports of the drinking-water printouts.
+// The module's printouts as the print view reaches them: the 26 entries of its report tree, the print
+// engines, the availability tests, and the fills and text exports of the drinking-water printouts (the
+// registration of the tree with the print view: PotableReportTree.h).
 
 #include <functional>
 #include <string>
@@ -30,9 +30,6 @@ struct PotableReportEntry {
 constexpr int kPotableReportEntryCount = 26;
 // Entry 1 to 26 in registration order; null outside.
 PotableReportEntry* potableReportEntry(int number);
-
-// Adds the four themes and 26 entries to the print-info registry; a second call changes nothing.
-void registerReportTree();
 
 // Draws the pages first to last (from 1) of the engine's laid-out pages on the context.
 void renderPotableReport(CPrintEngine* engine, gfx::DC* dc, int firstPage, int lastPage);

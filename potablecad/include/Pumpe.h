@@ -39,9 +39,6 @@ class Pumpe : public mvkNetBauteil {
   int getDimensionText(std::string& text) const override;
   int queryConnection(int request, void* argument, mvkNetBauteil* neighbour) override;
   int checkDesign() override;
-  int edit(ui::CWnd* parent) override;
-  // The circulation pump's dialog: head, operating setting, catalogue pump and hand-entry mark.
-  int editCirculation(ui::CWnd* parent);
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Pumpe"; }
   int readFromEntity(cad::Database* database, const std::vector<int>& kinds) override;

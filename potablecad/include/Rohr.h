@@ -17,8 +17,6 @@ class Rohr : public mvkNetBauteil {
   void initType() override;
   // A pipe has no master data: it reads its type-data block only.
   int applyStammdaten(const BauteilStammdatensatz* record) override;
-  // The pipe dialog: its length and how it is taken; the records are written after OK.
-  int edit(ui::CWnd* parent) override;
   int readTypeXData() override;
   void applyCalcResult(const BerechnungsWerte&) override {}
   int checkConnections() override { return 0; }

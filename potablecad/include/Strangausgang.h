@@ -15,7 +15,6 @@ class Strangausgang : public mvkNetBauteil {
 
   void initType() override;
   int applyStammdaten(const BauteilStammdatensatz* record) override;
-  int edit(ui::CWnd* parent) override;
   int readTypeXData() override;
   void applyCalcResult(const BerechnungsWerte& record) override { minFlowPressure = record.minFlowPressure; }
   int checkConnections() override;

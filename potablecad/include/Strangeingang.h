@@ -14,7 +14,6 @@ class Strangeingang : public mvkNetBauteil {
 
   void initType() override;
   int applyStammdaten(const BauteilStammdatensatz* record) override;
-  int edit(ui::CWnd* parent) override;
   int readTypeXData() override;
   // The requirement of one flow-path end.
   void applyCalcResult(const BerechnungsWerte& end) override;
@@ -56,3 +55,8 @@ class Strangeingang : public mvkNetBauteil {
 
 // The riser inlets of the capture (type 50), in capture order.
 std::vector<Strangeingang*> getCapturedStrangeingaenge();
+
+// A designation as the type-data block keeps it: its first 50 characters.
+std::string strangeingangCut(const std::string& text);
+// A flow (m³/s) in l/s rounded to 2 decimals.
+double strangeingangLitres(float flow);

@@ -63,8 +63,6 @@ class Strangventil : public mvkNetBauteil {
   // Bill of materials.
   bool addBillOfMaterials(StLList& components, StLList& articles, double factor) override;
   void determineMaterial(int32_t* size) override;
-  // The riser-valve dialog on copies of the selection and the valve size; taken back on OK.
-  int edit(ui::CWnd* parent) override;
 
   bool hasValveNames() const {
     return !data.manufacturer.empty() && !data.series.empty() && !data.valve.empty();

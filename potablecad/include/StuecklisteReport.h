@@ -1,7 +1,6 @@
 #pragma once
 // The bill of materials of the captured network: its positions collected into six lists, printed
-// through the shared layouts "Stueckliste" and "TXT_Stueckliste", and exported as spreadsheet, ASD,
-// UGS and GAEB 90 files.
+// through the shared layouts "Stueckliste" and "TXT_Stueckliste", and the positions of an export.
 
 #include <string>
 #include <vector>
@@ -33,6 +32,6 @@ void fillStuecklisteExport(const std::string& kind, CASCIIExport& exporter);
 CPrintEngine* getPrintEngineStueckliste();
 // The printout: always loads its layout and adds its pages to the counter.
 bool fillStueckliste(gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>* indexList, int* pages);
-// "TXT" writes the text layout to the file; "XLS", "ASD", "UGS" and "D81" run their exporter.
-void exportStueckliste(const std::string& kind, const std::string& target,
-                       std::vector<std::string>* indexList, int* pages);
+// The text layout written to the file (format "TXT" only; StuecklisteExports.h has the other formats).
+void exportStuecklisteText(const std::string& format, const std::string& target,
+                           std::vector<std::string>* indexList, int* pages);

@@ -38,8 +38,6 @@ class Tstueck : public mvkNetBauteil {
   int16_t getDnText() override;
   // One size, or the three; the number (size 0 × 10 + size 1) × 10 + size 2.
   int getDimensionText(std::string& text) const override;
-  // The tee's dialog; after OK the records, then the loss coefficients anew. The dialog's result.
-  int edit(ui::CWnd* parent) override;
   bool hasPipeWithConnection(std::vector<int32_t>& sizeHandles) override;
   bool getAttributeValue(const std::string&, std::string&) const override { return false; }
   std::string getStammdatenCategory() const override { return {}; }
@@ -61,7 +59,7 @@ class Tstueck : public mvkNetBauteil {
 
   ZetaWert zeta[kCaseCount];
   AnschlussDaten anschluss[3];
-  int32_t flowFlags[3] = {-1, -1, -1};  // 0 in, 1 out, -1 undetermined
+  int32_t flowFlags[3] = {-1, -1, -1};   // 0 in, 1 out, -1 undetermined
   InlinerSystem* inlinerLink = nullptr;  // not owned
 };
 

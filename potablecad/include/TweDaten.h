@@ -87,8 +87,6 @@ class TweDaten {
   void SetBedarfskennzahl(float value) { demandFigureGiven = value; }
   void ComputeBedarfskennzahl();
   void ClearWohnungstypen() { dwellingTypes.clear(); }
-  // Runs the water-heater data dialog over this object; the dialog's result (IDOK when confirmed).
-  int Edit();
   // The distribution table at x clamped into [0, 1.81].
   float LookupErf(float x) const;
 

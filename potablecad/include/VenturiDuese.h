@@ -27,7 +27,6 @@ class VenturiDuese : public mvkNetBauteil {
   int16_t getDnText() override;
   int getDimensionText(std::string& text) const override;
   int checkDesign() override;
-  int edit(ui::CWnd* parent) override;
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Venturi"; }
   int readData(mvkDbXDataFiler& filer) override;

@@ -29,7 +29,6 @@ class Verteiler : public mvkNetBauteil {
   std::string getStammdatenCategory() const override { return "Trinkwasser_Verteiler"; }
   void determinePressureLoss() override;
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
-  int edit(ui::CWnd* parent) override;
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
   // Bill of materials.

@@ -26,9 +26,6 @@ class Wassererwaermer : public mvkNetBauteil {
   // The base name; with a storage volume a second line "Speichervolumen: ...".
   std::string getDisplayName() const override;
   bool getAttributeValue(const std::string& tag, std::string& value) const override;
-  // The heater's dialog; after OK the values, the module's hot-water temperature (when above the cold)
-  // and the records. The dialog's result.
-  int edit(ui::CWnd* parent) override;
   std::string getStammdatenCategory() const override { return "Trinkwasser_Wassererwaermer"; }
   // What an expansion vessel before it sizes for (litres).
   double getStorageVolume() const override { return storageVolume; }

@@ -20,7 +20,6 @@ class Zaehler : public mvkNetBauteil {
   std::string getDisplayName() const override;
   void initType() override;
   int applyStammdaten(const BauteilStammdatensatz* record) override;
-  int edit(ui::CWnd* parent) override;
   int readTypeXData() override;
   void applyCalcResult(const BerechnungsWerte&) override {}
   int checkConnections() override { return 0; }

@@ -4,14 +4,28 @@
 // loss to the same value. All values go through the mode-selected accessors, so one run serves the
 // operating case that `ZirkModus` selects (1 regular operation, 2 thermal disinfection).
 
+#include <string>
+
 class Pumpe;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 class mvkZirkAnlage;
 
-// The whole run for the operating case of `ZirkModus`; true when the iteration converged. False at once
-// (no progress box, no log) for an installation without flow paths.
-bool simulateCirculation(mvkZirkAnlage& system);
+// What a run tells the command that started it, and what it asks: begin with the installation and the
+// activity text before the first step, the progress in percent (0 ... 100) before each step, end when
+// the run is over (after a progress of 100). A progress that answers false stops the run, which ends as
+// not converged.
+class ZirkSimulationProgress {
+ public:
+  virtual ~ZirkSimulationProgress() = default;
+  virtual void begin(mvkZirkAnlage& system, const std::string& text) = 0;
+  virtual bool progress(double percent) = 0;
+  virtual void end() = 0;
+};
+
+// The whole run for the operating case of `ZirkModus`, reporting to progress when given; true when the
+// iteration converged. False at once (no progress, no log) for an installation without flow paths.
+bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress = nullptr);
 // One damped Newton step: 2 converged, 1 step accepted, 0 no progress possible.
 int simulationStep(mvkZirkAnlage& system, double storageTemperature, double& relaxation, double& maxNorm);
 // The flow-path flows onto segments and components by superposition.

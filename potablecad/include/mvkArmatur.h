@@ -10,9 +10,6 @@
 
 class CLinearInterpolation;
 class CNode;
-namespace ui {
-class CComboBox;
-}
 
 class mvkArmaturObject {
  public:
@@ -61,9 +58,6 @@ class mvkArmaturDross : public mvkArmatur {
   std::string getEinstellungName(double kv) const;
   // The smallest kv not below the required one, clamped to the first and last presetting.
   bool findNearestEinstellung(double kvSoll, double& kv) const;
-  // One item per point (reset empties the box first). With withKv "name (kv=0.500 m³/h)" and the kv
-  // as a double, else the name and the kv text ("%.3f"); the items own their data.
-  void fillEinstellungCombo(ui::CComboBox* combo, bool withKv, bool reset) const;
 
   std::string kvListe;           // #KVW, ';'-separated
   std::string einstellungListe;  // #KVE, ';'-separated
@@ -158,10 +152,6 @@ class mvkArmaturTSTRV : public mvkArmatur {
   bool buildCurveForSollwert(CLinearInterpolation& curve, double sollwertIn, bool allowBlend) const;
   // The kv at water temperature t on the (blended) curve of the set temperature; -1 when none.
   double getKvOnCurve(double sollwertIn, double t) const;
-  // "55.0 °C" items (reset empties the box first): without steps one per presetting with the
-  // presetting as data (not owned); with steps every 0.5 °C from the lowest to the highest set
-  // temperature with the temperature as a double the item owns.
-  void fillSollwertCombo(ui::CComboBox* combo, bool steps, bool reset) const;
 
   std::vector<std::unique_ptr<mvkTSTRVEinstellung>> einstellungen;
 

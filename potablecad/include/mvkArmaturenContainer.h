@@ -23,9 +23,6 @@ class mvkArmaturenAusf : public mvkArmaturObject {
   void prefetchArmaturen() const;
   std::string getHerstellerName() const;
   std::string getModellName() const;
-  // Empties the box, then one item per valve: its DN ("%d") with the valve as data (the version
-  // keeps it).
-  void fillDnCombo(ui::CComboBox* combo) const;
   void copyFrom(const mvkArmaturenAusf& other);
   void clear() { armaturen.clear(); }
 

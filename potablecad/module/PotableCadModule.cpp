@@ -5,6 +5,7 @@
 #include "ModuleShell.h"
 #include "NetObject.h"
 #include "PotableCadApp.h"
+#include "PotableWindows.h"
 #include "RegUtil.h"
 #include "cad/ClassDictionary.h"
 #include "os/ResourceState.h"
@@ -57,6 +58,7 @@ struct PotableCadLibraryEntry {
     // The ids of the drinking-water catalogues carry the module's prefix ("TW_CORVALT").
     shell.catalogPrefix = [] { return getNetMediumKey() + "_"; };
     setModuleShell(std::move(shell));
+    installPotableWindows();
   }
   ~PotableCadLibraryEntry() {
     if (module) os::UnregisterExtensionModule(module);

@@ -1,7 +1,7 @@
 #include "NetBauteil.h"
 
-#include "AnschlussDialog.h"
 #include "ArticleDbImport.h"
+#include "ComponentEditors.h"
 #include "EntityUtil.h"
 #include "Fliessweg.h"
 #include "MarvekVars.h"
@@ -283,8 +283,8 @@ int mvkNetBauteil::applyStammdaten(const BauteilStammdatensatz*) {
   return 1;
 }
 
-int mvkNetBauteil::edit(ui::CWnd*) {
-  return 2;
+int mvkNetBauteil::edit(ui::CWnd* parent) {
+  return runComponentEditor(*this, parent);
 }
 
 int mvkNetBauteil::getAdditionalText(std::string& text) const {
@@ -355,41 +355,31 @@ int mvkNetBauteil::chooseManifoldSet(ui::CWnd* parent) {
                      typeCode == kTwStrangausgang ||
                      (typeCode == kTwFormstueck && !perConnectionDesignations);
   if (plain) {
-    CDllDialog dialog(14117, parent);
-    dialog.DoModal();
+    showNoSetsNotice(parent);
     return 2;
   }
   // The manufacturer's record of the component becomes the current one.
   matdb::MatStringToHandle(("ID\\" + systemKey).c_str());
   const int count = getConnectionCount();
+  if (count < 1) return 1;
   const std::vector<std::string> current = getDesignationFields();
   auto sizeText = [this](int index) {
     const mvkNetBauteil* neighbour = getNeighbour(index);
     return neighbour ? std::to_string(neighbour->dimension.dn) : std::string();
   };
-  if (count > 1 && perConnectionDesignations) {
-    std::vector<AnschlussAuswahl> rows(static_cast<size_t>(count));
-    CMAnschlussDialog dialog(parent);
-    for (int i = 0; i < count; ++i) {
-      AnschlussAuswahl& row = rows[static_cast<size_t>(i)];
-      row.name = formatLangText("%d. Anschluß", i + 1);
-      if (static_cast<size_t>(i) < current.size()) row.key = current[static_cast<size_t>(i)];
-      row.description = sizeText(i);
-      dialog.records.push_back(&row);
-    }
-    dialog.componentName = getTypeName();
-    if (dialog.DoModal() != ui::IDOK) return 2;
-    std::vector<std::string> chosen;
-    for (const AnschlussAuswahl& row : rows) chosen.push_back(row.key);
-    setDesignationFields(chosen);
-  } else if (count >= 1) {
-    CAnschlussDialog dialog(parent);
-    dialog.anschluss.key = current.empty() ? std::string() : current[0];
-    dialog.anschluss.description = sizeText(0);
-    dialog.componentName = getTypeName();
-    if (dialog.DoModal() != ui::IDOK) return 2;
-    setDesignationFields(std::vector<std::string>(static_cast<size_t>(count), dialog.anschluss.key));
+  const bool perConnection = count > 1 && perConnectionDesignations;
+  std::vector<ConnectionDesignation> rows(perConnection ? static_cast<size_t>(count) : 1);
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    ConnectionDesignation& row = rows[static_cast<size_t>(i)];
+    if (perConnection) row.name = formatLangText("%d. Anschluß", i + 1);
+    if (static_cast<size_t>(i) < current.size()) row.key = current[static_cast<size_t>(i)];
+    row.size = sizeText(i);
   }
+  if (chooseConnectionDesignations(getTypeName(), rows, perConnection, parent) != 1) return 2;
+  std::vector<std::string> chosen;
+  for (const ConnectionDesignation& row : rows) chosen.push_back(row.key);
+  if (!perConnection) chosen.assign(static_cast<size_t>(count), rows.front().key);
+  setDesignationFields(chosen);
   return 1;
 }
 

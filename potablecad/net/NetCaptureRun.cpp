@@ -1,6 +1,5 @@
 #include "CalcDriver.h"
 #include "Config1988.h"
-#include "DllDialog.h"
 #include "DrawingData.h"
 #include "EditorStubs.h"
 #include "FlowPathBuild.h"

@@ -1,17 +1,15 @@
 #include "NetConnections.h"
 
-#include "DllDialog.h"
 #include "EditorStubs.h"
 #include "MarvekVars.h"
 #include "ModuleHelpers.h"
+#include "ModuleProgress.h"
 #include "NetBauteil.h"
 #include "NetCapture.h"
 #include "NetModelHooks.h"
 #include "PfeilEinstellung.h"
 #include "ReportUtil.h"
-#include "WaitMessage.h"
 #include "os/MessageBox.h"
-#include "ui/App.h"
 
 #include <algorithm>
 #include <cmath>
@@ -349,18 +347,19 @@ int getNetworkEndHeightSummary() {
 }
 
 void showCaptureWait(const std::string& text, int percent) {
-  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
-  wait->SetText(text);
-  wait->SetProzent(percent);
-  wait->Show(ui::AfxGetMainWnd());
+  ModuleProgress* wait = getModuleProgress();
+  if (!wait) return;
+  wait->setText(text);
+  wait->setPercent(percent);
+  wait->show();
 }
 
 void setCaptureWaitPercent(int percent) {
-  mvkWaitMessageHolder::getInstance()->get()->SetProzent(percent);
+  if (ModuleProgress* wait = getModuleProgress()) wait->setPercent(percent);
 }
 
 void hideCaptureWait() {
-  mvkWaitMessageHolder::getInstance()->hide();
+  if (ModuleProgress* wait = getModuleProgress()) wait->hide();
 }
 
 int checkConnectionMedia(mvkNetErfassung& capture) {

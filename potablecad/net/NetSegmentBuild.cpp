@@ -1,6 +1,5 @@
 #include "NetSegmentBuild.h"
 
-#include "DllDialog.h"
 #include "Fliessweg.h"
 #include "ModuleHelpers.h"
 #include "NetBauteil.h"

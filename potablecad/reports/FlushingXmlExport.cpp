@@ -14,7 +14,6 @@
 #include "ReportLayouts.h"
 #include "Teilstrecke.h"
 #include "Verbraucher.h"
-#include "ui/PrintInfo.h"
 
 #include <filesystem>
 #include <fstream>

@@ -5,9 +5,9 @@
 #include "ModulePaths.h"
 #include "PrintEngine.h"
 #include "PrintEngineHolder.h"
+#include "PrintRun.h"
 #include "ReportData.h"
 #include "ReportLayouts.h"
-#include "ui/PrintInfo.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr const char* kProtocolFormsTitle = "Trinkwasserrohrnetzberechnung";
 
 void layOutHygieneReport(CPrintEngine& engine, gfx::DC* dc, ui::CPrintInfo* info, int* pages) {
   if (dc && info) {
-    engine.SetCurPage(info->offsetPage > 0 ? info->offsetPage : 0);
+    engine.SetCurPage(reportStartPage(*info));
     engine.SetEngineDC(dc);
   }
   engine.WriteTempFile(-1);

@@ -1,13 +1,10 @@
 #include "StuecklisteReport.h"
 
 #include "ASCIIExport.h"
-#include "ASDExport.h"
 #include "Config1988.h"
 #include "CtrString.h"
-#include "EXCELExport.h"
 #include "Fliessweg.h"
 #include "Format.h"
-#include "GAEBExport.h"
 #include "MarvekVars.h"
 #include "ModuleObjects.h"
 #include "ModulePaths.h"
@@ -24,12 +21,6 @@
 #include "ReportUtil.h"
 #include "StLList.h"
 #include "Teilstrecke.h"
-#include "UGSExport.h"
-#include "WaitMessage.h"
-#include "os/Process.h"
-#include "ui/App.h"
-#include "ui/Host.h"
-#include "ui/Wnd.h"
 
 #include <algorithm>
 #include <array>
@@ -223,44 +214,6 @@ std::string StuecklisteLayout(const char* name) {
   return getModulePaths().parentUserStandardsFolder + "PrintLayouts/" + name;
 }
 
-std::unique_ptr<CASCIIExport> StuecklisteExporter(const std::string& kind) {
-  ui::CWnd* parent = ui::CWnd::FromHandle(ui::GetForegroundWindow());
-  if (kind == "XLS") return std::make_unique<CEXCELExport>(parent);
-  if (kind == "ASD") return std::make_unique<CASDExport>(parent);
-  if (kind == "UGS") return std::make_unique<CUGSExport>(parent);
-  if (kind == "D81") return std::make_unique<CGAEBExport>(parent);
-  return nullptr;
-}
-
-void StuecklisteWait(const std::string& text, int percent) {
-  // Shown first: a window not yet shown keeps no text.
-  CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
-  wait->Show(ui::AfxGetMainWnd());
-  wait->SetText(text);
-  wait->SetProzent(percent);
-}
-
-void StuecklisteRunExporter(const std::string& kind, const std::string& target) {
-  // The collection walks the drawing capture: without one there is nothing to export.
-  if (!getNetErfassung()) return;
-  std::unique_ptr<CASCIIExport> exporter = StuecklisteExporter(kind);
-  StuecklisteWait(CtrString::translate("Bauteile sammeln..."), kind == "XLS" || kind == "ASD" ? 10 : 0);
-  fillStuecklisteExport(kind, *exporter);
-  StuecklisteWait(CtrString::translate("Export..."), 60);
-  const int count = exporter->Export(target);
-  if (count < 0) {  // cancelled or not written: no count, no file to open
-    mvkWaitMessageHolder::getInstance()->hide();
-    return;
-  }
-  StuecklisteWait(
-      std::string(CStringFormat(CtrString::translate("%d Positionen wurden exportiert !"), count)), 100);
-  ui::GetHost().Sleep(1000);
-  mvkWaitMessageHolder::getInstance()->hide();
-  int execute = 0;
-  getPotableVars().getInt("EXPORTFILE_EXECUTE", &execute, kVarsDrawingFirst);
-  if (execute != 0) os::OpenInSystemViewer(exporter->fileName);
-}
-
 }  // namespace
 
 void collectBillOfMaterials(StLList& pipes, StLList& nozzles, StLList& fittings, StLList& valves,
@@ -402,19 +355,15 @@ bool fillStueckliste(gfx::DC* dc, ui::CPrintInfo*, std::vector<std::string>*, in
   return true;
 }
 
-void exportStueckliste(const std::string& kind, const std::string& target,
-                       std::vector<std::string>* indexList, int* pages) {
-  if (kind == "TXT") {
-    const std::string layout = StuecklisteLayout("TXT_Stueckliste.prx");
-    const PotablePrintout printout{getPrintEngineStueckliste, "Stueckliste", "", layout.c_str()};
-    exportPotableReportText(printout, kind, target, indexList, pages,
-                            [](gfx::DC*, ui::CPrintInfo*, std::vector<std::string>*, int*) {
-                              CPrintEngine* engine = getPrintEngineStueckliste();
-                              fillStuecklisteReport(*getPotableReportTree("Stueckliste"));
-                              engine->WriteTempFile(-1);
-                              return true;
-                            });
-    return;
-  }
-  if (kind == "XLS" || kind == "ASD" || kind == "UGS" || kind == "D81") StuecklisteRunExporter(kind, target);
+void exportStuecklisteText(const std::string& format, const std::string& target,
+                           std::vector<std::string>* indexList, int* pages) {
+  const std::string layout = StuecklisteLayout("TXT_Stueckliste.prx");
+  const PotablePrintout printout{getPrintEngineStueckliste, "Stueckliste", "", layout.c_str()};
+  exportPotableReportText(printout, format, target, indexList, pages,
+                          [](gfx::DC*, ui::CPrintInfo*, std::vector<std::string>*, int*) {
+                            CPrintEngine* engine = getPrintEngineStueckliste();
+                            fillStuecklisteReport(*getPotableReportTree("Stueckliste"));
+                            engine->WriteTempFile(-1);
+                            return true;
+                          });
 }

@@ -5,6 +5,7 @@
 #include "DrawingData.h"
 #include "NetModelHooks.h"
 #include "PotableCadApp.h"
+#include "PotableReportTree.h"
 #include "PotableReports.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"

@@ -145,8 +145,7 @@ TEST(ComponentPattern, TypeDataBlockLongerFirstThenShorter) {
   EXPECT_EQ(readTypeXDataBlock(none, buffer, 8), 0);
 }
 
-TEST(ComponentPattern, DialogTitleAndNeighbourRecords) {
-  EXPECT_EQ(componentDialogTitle("Dose\r\nDN 20\nx\ry"), "Dose DN 20 x y");
+TEST(ComponentPattern, DnTextAndNeighbourRecords) {
   EXPECT_EQ(formatDnText(20), "DN20");
 
   NetTestBauteil part(kTwDose);

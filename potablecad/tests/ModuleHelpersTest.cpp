@@ -9,7 +9,6 @@
 #include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
 #include "pipetables/PipeTables.h"
-#include "ui/Dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -47,20 +46,6 @@ TEST(ModuleHelpers, PressureFormatsAndUnits) {
   EXPECT_EQ(getPressureUnitText(2), "bar");
   EXPECT_EQ(getPressureUnitText(-1), "hPa");
   EXPECT_EQ(getPressureUnitText(6), "");
-}
-
-TEST(ModuleHelpers, PressureUnitIntoADialogWhenItLoads) {
-  ModuleHelpersConfig config(C1988Config::kSvgw, 4);
-  ui::CWnd dialog;
-  ASSERT_TRUE(dialog.CreateEx(0, "Frame", "Dialog", ui::WS_OVERLAPPED, ui::RECT{0, 0, 300, 200}, nullptr, 0));
-  ASSERT_NE(ui::CreateWindowEx(0, "Edit", "alt", ui::WS_CHILD, 5, 5, 80, 20, dialog.m_hWnd, 30042), nullptr);
-  ui::CDataExchange saving(&dialog, ui::TRUE);
-  ddxPressureUnitText(&saving, 30042);
-  EXPECT_EQ(dialog.GetDlgItemText(30042), "alt");
-  ui::CDataExchange loading(&dialog, ui::FALSE);
-  ddxPressureUnitText(&loading, 30042);
-  EXPECT_EQ(dialog.GetDlgItemText(30042), "kPa");
-  dialog.DestroyWindow();
 }
 
 TEST(ModuleHelpers, MediumAndBuildingTexts) {

@@ -15,7 +15,6 @@
 #include <map>
 
 using namespace cad;
-
 namespace {
 
 class NetBauteilRecords : public CadTestDrawing {
@@ -40,6 +39,7 @@ class NetBauteilRecords : public CadTestDrawing {
 ResItem netTestLong(int32_t value) {
   return {1071, value};
 }
+
 ResItem netTestText(const std::string& value) {
   return {1000, value};
 }
@@ -591,29 +591,4 @@ TEST_F(NetBauteilRecords, SegmentLocationGoesToItsComponentsAndBack) {
   EXPECT_EQ(segment->location.room(), 3);
   EXPECT_EQ(segment->dimension.dn, 32);  // the last component's
   EXPECT_EQ(makeNetTestSegment({})->copyLocationToBauteile(), 0);
-}
-
-TEST(NetBauteil, ComponentsWithoutDesignationsToChooseShowThePlainDialog) {
-  initLanguage(0, "de");
-  struct Case {
-    uint16_t type;
-    bool perConnection;
-    bool plain;
-  };
-  for (const Case& c : {Case{kTwTstueck, true, true}, Case{kTwFormstueck, false, true},
-                        Case{kTwStrangausgang, false, true}, Case{kTwVentil, false, false}}) {
-    ui::ScriptedHost host;
-    host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
-    NetTestBauteil part(c.type);
-    part.addConnection();
-    part.addConnection();
-    part.perConnectionDesignations = c.perConnection;
-    part.connectionDesignations = "IG1;AG1;";
-    part.chooseManifoldSet(nullptr);
-    // The single-connection dialog ends at once without the material record's connection tables.
-    EXPECT_EQ(host.modalCaptions,
-              c.plain ? std::vector<std::string>{"Anschlüsse"} : std::vector<std::string>{})
-        << c.type;
-    EXPECT_EQ(part.connectionDesignations, "IG1;AG1;");
-  }
 }

@@ -11,6 +11,7 @@
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
 #include "Rohr.h"
+#include "RohrTestSupport.h"
 #include "WaterProperties.h"
 #include "ZirkDaten.h"
 #include "ZirkRechenzustand.h"
@@ -24,12 +25,6 @@
 #include <string>
 
 namespace {
-
-std::unique_ptr<RESBUFCLASS> rohrTestEntity(const char* type) {
-  auto data = std::make_unique<RESBUFCLASS>();
-  data->Add(0, type);
-  return data;
-}
 
 // A copper series (rigid) and a flexible composite series in the module's pipe tables; the module's
 // pipe systems empty; a network being captured.
@@ -288,8 +283,8 @@ TEST_F(RohrTest, InlinerFlagNeedsACirculationRecord) {
   EXPECT_EQ(pipe->flexible, 0);
   EXPECT_EQ(pipe->queryConnection(999, nullptr, nullptr), 0);
 }
-
 namespace {
+
 // A pipe's entity data with a "MARVEK_1988" block of the given bytes.
 std::unique_ptr<RESBUFCLASS> rohrTestBlock(const cad::Bytes& bytes) {
   auto data = rohrTestEntity("LINE");
@@ -381,20 +376,6 @@ TEST(RohrBlocks, ShortOddAndMissingBlocks) {
   EXPECT_TRUE(tiny->readResultXData(values, 12));
   EXPECT_FLOAT_EQ(values[0], 0);
 }
-
-namespace {
-class RohrRecords : public ComponentRecords {
- protected:
-  std::unique_ptr<Rohr> make(const std::string& handle) {
-    std::string key = "3";
-    auto made = createRohr("Rohr", key, "", handle, rohrTestEntity("LWPOLYLINE"));
-    auto* pipe = dynamic_cast<Rohr*>(made.release());
-    pipe->initType();
-    return std::unique_ptr<Rohr>(pipe);
-  }
-};
-}  // namespace
-
 TEST_F(RohrRecords, RecordsReadBack) {
   auto written = make(handle_);
   written->enteredLength = 4.25f;
@@ -432,8 +413,8 @@ TEST_F(RohrRecords, AFlexiblePipeMeasuresItsEntity) {
   EXPECT_FLOAT_EQ(pipe->measureLength(), static_cast<float>(1.0 / getDrawingUnit(false, 0)));
   setC1988ConfigPtr(nullptr);
 }
-
 namespace {
+
 // Two insulation tables: the first (the default) with rows up to 22 and 42 mm, and "Kautschuk".
 class RohrInsulation : public RohrTest {
  protected:
@@ -458,6 +439,7 @@ class RohrInsulation : public RohrTest {
   }
   pt::CInsulationTables insulation_;
 };
+
 }  // namespace
 
 TEST_F(RohrInsulation, ThicknessByKindCodeAndDiameter) {
@@ -512,8 +494,8 @@ TEST_F(RohrInsulation, TextAndDegree) {
   pipe->getTableValue(true);
   EXPECT_EQ(pipe->getInsulationPercent(), 0);
 }
-
 namespace {
+
 // A circulation pipe of 10 m, 22x1, without insulation, in surroundings of 20 °C.
 std::unique_ptr<Rohr> rohrCirculationPipe(Rohr* made) {
   std::unique_ptr<Rohr> pipe(made);
@@ -698,86 +680,4 @@ TEST_F(RohrInsulation, QueriesOfTextsAndInsulation) {
   int16_t code = -1;
   EXPECT_EQ(pipe->queryConnection(38, &code, nullptr), 1);
   EXPECT_EQ(pipe->insulationCode, -1);
-}
-
-namespace {
-class RohrDialog : public RohrRecords {
- protected:
-  void SetUp() override {
-    RohrRecords::SetUp();
-    initLanguage(0, "de");
-    setC1988ConfigPtr(&config_);
-  }
-  void TearDown() override {
-    setC1988ConfigPtr(nullptr);
-    RohrRecords::TearDown();
-  }
-  // A rigid pipe along a line of 2500 drawing units.
-  std::unique_ptr<Rohr> drawn() {
-    const cad::ObjectId entity = line("0", {0, 0, 0}, {2500, 0, 0});
-    std::string key;
-    auto made = createRohr("Rohr", key, "", objectIdToHandle(entity), rohrTestEntity("LINE"));
-    auto* pipe = dynamic_cast<Rohr*>(made.release());
-    pipe->initType();
-    return std::unique_ptr<Rohr>(pipe);
-  }
-  static bool checked(ui::HWND dialog, int id) {
-    return ui::SendMessage(ui::GetDlgItem(dialog, id), ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED;
-  }
-  C1988Config config_;
-};
-}  // namespace
-
-TEST_F(RohrDialog, MeasuredLengthShownAndATypedOneEntered) {
-  auto pipe = drawn();
-  ASSERT_EQ(pipe->getConnectionCount(), 2);
-  pipe->setLength(3.5f);
-  pipe->dimension.roughness = 0.0015e-3;
-  const float measured = roundHalfUpF(pipe->measureLength(), 2);
-  ui::ScriptedHost host;
-  const int result = runComponentEdit(host, *pipe,
-                                      {[&](ui::HWND d) {
-                                         EXPECT_TRUE(checked(d, 21173));
-                                         EXPECT_FLOAT_EQ(std::stof(componentDlgText(d, 21176)), 3.5f);
-                                         EXPECT_EQ(componentDlgText(d, 21182), "0.0015");
-                                         EXPECT_EQ(componentDlgText(d, 209),
-                                                   "Dämmung: Unbekannte Dämmungszuweisung");  // cold water
-                                         EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(d, 21176));
-                                         ui::Click(ui::GetDlgItem(d, 21175));
-                                       },
-                                       [&](ui::HWND d) {
-                                         EXPECT_TRUE(checked(d, 21175));
-                                         EXPECT_FLOAT_EQ(std::stof(componentDlgText(d, 21176)), measured);
-                                         componentDlgTypeKeys(d, 21176, "4.25");
-                                       },
-                                       [&](ui::HWND d) {
-                                         EXPECT_TRUE(checked(d, 21173));
-                                         EXPECT_FALSE(checked(d, 21175));
-                                       }},
-                                      ui::IDOK);
-  EXPECT_EQ(result, ui::IDOK);
-  EXPECT_FLOAT_EQ(pipe->enteredLength, 4.25f);
-  EXPECT_EQ(pipe->lengthMode, 2);
-  std::string key;
-  auto made = createRohr("Rohr", key, "", pipe->getHandle(), rohrTestEntity("LINE"));
-  EXPECT_EQ(made->readFromEntity(&db, {2}), 0);
-  EXPECT_FLOAT_EQ(dynamic_cast<Rohr&>(*made).enteredLength, 4.25f);
-}
-
-TEST_F(RohrDialog, ALengthOfZeroKeepsTheDialogOpen) {
-  auto pipe = drawn();
-  pipe->setLength(2.0f);
-  ui::ScriptedHost host;
-  const int result = runComponentEdit(host, *pipe,
-                                      {[&](ui::HWND d) {
-                                         componentDlgTypeKeys(d, 21176, "0");
-                                         ui::Click(ui::GetDlgItem(d, ui::IDOK));
-                                       },
-                                       [&](ui::HWND d) {
-                                         EXPECT_TRUE(ui::IsWindow(d));
-                                         EXPECT_EQ(ui::GetFocus(), ui::GetDlgItem(d, 21176));
-                                       }},
-                                      ui::IDCANCEL);
-  EXPECT_EQ(result, ui::IDCANCEL);
-  EXPECT_FLOAT_EQ(pipe->enteredLength, 2.0f);
 }

@@ -7,6 +7,22 @@
 #include "Rohr.h"
 #include "sketchport/Sketchport.h"
 
+#include "CadHelpers.h"
+#include "ComponentPattern.h"
+#include "ComponentTestSupport.h"
+#include "MarvekLib.h"
+#include "MarvekVars.h"
+#include "NetTestSupport.h"
+#include "PipeHeatTransfer.h"
+#include "PipeSystemRegistry.h"
+#include "PipeTableObjects.h"
+#include "ReportUtil.h"
+#include "WaterProperties.h"
+#include "ZirkDaten.h"
+#include "ZirkRechenzustand.h"
+#include "pipetables/InsulationTables.h"
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -32,3 +48,20 @@ inline mvkNetContainer* installTestNetworkWithAnlage() {
   setNetContainer(std::move(network));
   return kept;
 }
+
+inline std::unique_ptr<RESBUFCLASS> rohrTestEntity(const char* type) {
+  auto data = std::make_unique<RESBUFCLASS>();
+  data->Add(0, type);
+  return data;
+}
+
+class RohrRecords : public ComponentRecords {
+ protected:
+  std::unique_ptr<Rohr> make(const std::string& handle) {
+    std::string key = "3";
+    auto made = createRohr("Rohr", key, "", handle, rohrTestEntity("LWPOLYLINE"));
+    auto* pipe = dynamic_cast<Rohr*>(made.release());
+    pipe->initType();
+    return std::unique_ptr<Rohr>(pipe);
+  }
+};

@@ -1,6 +1,7 @@
 #include "CalcDriver.h"
 #include "EntityUtil.h"
 #include "MarvekVars.h"
+#include "ModuleProgress.h"
 #include "PeakFlow.h"
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
@@ -248,6 +249,38 @@ TEST_F(SizingDriver, ARunSizesChecksAndStoresWithTheVariantLastCalculated) {
     EXPECT_EQ(mark, 0);
     EXPECT_EQ(network->summen.fliesswegCount, 1);
   }
+}
+
+// What a run shows through the module's progress: "show", "hide", each percentage and each text.
+class SizingProgressRecorder : public ModuleProgress {
+ public:
+  explicit SizingProgressRecorder(std::vector<std::string>& steps) : steps_(steps) {}
+  void setText(const std::string& text) override { steps_.push_back("text " + text); }
+  void setPercent(int percent) override { steps_.push_back(std::to_string(percent)); }
+  void show() override { steps_.push_back("show"); }
+  void hide() override { steps_.push_back("hide"); }
+  void showDrawing() override { steps_.push_back("drawing"); }
+  ZirkSimulationProgress* simulation() override { return nullptr; }
+
+ private:
+  std::vector<std::string>& steps_;
+};
+
+TEST_F(SizingDriver, ARunShowsItsProgressThroughTheModulesProgress) {
+  singleRun(300000, 0.0005);
+  getC1988Config().calcLevel = C1988Config::kCaptured;
+  std::vector<std::string> steps;
+  setModuleProgress(std::make_unique<SizingProgressRecorder>(steps));
+  network->runCalculation();
+  setModuleProgress(nullptr);
+  ASSERT_GE(steps.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 2),
+            (std::vector<std::string>{"show", "0"}));
+  EXPECT_EQ(std::vector<std::string>(steps.end() - 3, steps.end()),
+            (std::vector<std::string>{"show", "100", "hide"}));
+  EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& step) {
+    return step.rfind("text ", 0) == 0 && step.size() > 5;
+  }));
 }
 
 // A circulation installation with errors becomes the current installation after the circulation

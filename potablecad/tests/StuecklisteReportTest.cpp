@@ -1,4 +1,4 @@
-#include "PotableReportTestSupport.h"
+#include "StuecklisteTestSupport.h"
 
 #include "ASCIIExport.h"
 #include "CtrString.h"
@@ -9,7 +9,6 @@
 #include "StLList.h"
 #include "StuecklisteReport.h"
 #include "Teilstrecke.h"
-#include "WaitMessageTestSupport.h"
 #include "gfx/DC.h"
 #include "os/Process.h"
 #include "ui/Host.h"
@@ -20,122 +19,6 @@
 #include <iterator>
 
 namespace {
-
-// One position as a component or segment lists it.
-struct StlTestLine {
-  StlTestLine(float q, std::string u, std::string m, std::string a, std::string t, int16_t dn = 0,
-              std::string key = {}, std::string mKey = {})
-      : quantity(q),
-        unit(std::move(u)),
-        manufacturer(std::move(m)),
-        article(std::move(a)),
-        text(std::move(t)),
-        size(dn),
-        sortKey(std::move(key)),
-        manufacturerKey(std::move(mKey)) {}
-  float quantity;
-  std::string unit, manufacturer, article, text;
-  int16_t size;
-  std::string sortKey, manufacturerKey;
-};
-
-void StlTestAdd(StLList& list, const StlTestLine& l) {
-  list.AddPosition(l.quantity, l.unit, l.manufacturer, l.manufacturerKey, l.article, l.text, "", l.size,
-                   l.sortKey, 0);
-}
-
-// A component listing its own lines into the main list and an accessory into the accessory list.
-class StlTestPart : public NetTestBauteil {
- public:
-  StlTestPart(uint16_t type, std::vector<StlTestLine> own, std::string accessory = {})
-      : NetTestBauteil(type), lines(std::move(own)), accessoryText(std::move(accessory)) {}
-  bool addBillOfMaterials(StLList& main, StLList& accessories, double) override {
-    for (const StlTestLine& l : lines) StlTestAdd(main, l);
-    if (!accessoryText.empty()) StlTestAdd(accessories, {1, "Stck", "", "", accessoryText});
-    return true;
-  }
-  std::vector<StlTestLine> lines;
-  std::string accessoryText;
-};
-
-class StlTestSegment : public mvkNetTeilstrecke {
- public:
-  bool addBillOfMaterials(int, StLList& list, int) override {
-    ++calls;
-    StlTestAdd(list, {1, "Stck", "", "", "Bogen " + std::to_string(number)});
-    return true;
-  }
-  int calls = 0;
-};
-
-class StuecklisteReport : public PotableReportTest {
- protected:
-  void SetUp() override {
-    PotableReportTest::SetUp();
-    getC1988Config().calcLevel = C1988Config::kMaterials;
-    getC1988Config().pipeListSingle = 0;
-    setNetErfassung(std::make_unique<mvkNetErfassung>());
-  }
-  void TearDown() override {
-    getPotableVars().putInt("EXPORTFILE_EXECUTE", 0, kVarsMemory);
-    setNetErfassung(nullptr);
-    PotableReportTest::TearDown();
-  }
-
-  StlTestPart* add(uint16_t type, std::vector<StlTestLine> lines, std::string accessory = {}) {
-    auto made = std::make_unique<StlTestPart>(type, std::move(lines), std::move(accessory));
-    StlTestPart* raw = made.get();
-    getNetErfassung()->add(std::move(made));
-    return raw;
-  }
-  StlTestSegment* onSegment(std::vector<mvkNetBauteil*> components, int dn) {
-    auto* s = new StlTestSegment;  // the collector owns its segments
-    s->number = ++segmentCount_;
-    s->bauteile = std::move(components);
-    s->dimension.dn = dn;
-    network_->firstFliessweg()->addTeilstrecke(s);
-    return s;
-  }
-
-  static std::vector<std::string> texts(StLList& list) {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < list.GetSize(); ++i) out.push_back(list.GetAt(i)->text);
-    return out;
-  }
-  // Each child of the section as "POS|ANZAHL|KURZTEXT" (a missing value as "-").
-  static std::vector<std::string> rows(const CDataTree* section) {
-    std::vector<std::string> out;
-    if (!section) return out;
-    for (const auto& child : section->GetChildren()) {
-      std::string row;
-      for (const char* name : {"POS", "ANZAHL", "KURZTEXT"})
-        row += (row.empty() ? "" : "|") + (has(child.get(), name) ? value(child.get(), name) : "-");
-      out.push_back(row);
-    }
-    return out;
-  }
-  static std::vector<std::string> sections() {
-    std::vector<std::string> out;
-    const CDataTree* root = node("Stueckliste", {0});
-    for (const auto& child : root->GetChildren()) out.push_back(value(child.get(), "INHALT"));
-    return out;
-  }
-  // The module in "<test>/Cad/Rohrnetz Trinkwasser/" and the shared layouts in "<test>/Cad/".
-  void installSharedLayouts() {
-    getModulePaths().initFromPath(folder_.path() + "/Cad/Rohrnetz Trinkwasser/PotableCad_2k3x32.so");
-    const std::string layouts = getModulePaths().parentUserStandardsFolder + "PrintLayouts";
-    std::filesystem::create_directories(layouts);
-    std::filesystem::copy(
-        std::string(MVK_PROGRAM_DIR) + "/Cad/User-Standards/PrintLayouts", layouts,
-        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  }
-  static std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  int32_t segmentCount_ = 0;
-};
 
 TEST_F(StuecklisteReport, EachComponentGoesToTheListOfItsPass) {
   add(kTwVenturiDuese, {{1, "Stck", "", "", "Düse"}}, "Klemmring");
@@ -272,76 +155,12 @@ TEST_F(StuecklisteReport, ExportPreparesTextsManufacturersAndArticles) {
   }
 }
 
-TEST_F(StuecklisteReport, AsdExportWaitsCountsAndOpensTheFileOnlyWhenAsked) {
-  add(kTwTstueck, {{1, "Stck", "Acme", "T1", "T-Stück"}});
-  ui::ScriptedHost host;
-  for (int execute : {0, 1}) {
-    getPotableVars().putInt("EXPORTFILE_EXECUTE", execute, kVarsMemory);
-    os::RecordingProgramStarter starter;
-    const std::string target = folder_.path() + "/liste" + std::to_string(execute) + ".asd";
-    int pages = 4;
-    exportStueckliste("ASD", target, nullptr, &pages);
-    EXPECT_EQ(pages, 4);
-    EXPECT_EQ(read(target).rfind("VERSION 2.0\r\n", 0), 0u);
-    ASSERT_EQ(starter.starts.size(), static_cast<size_t>(execute)) << execute;
-    if (execute) {
-      EXPECT_EQ(starter.starts[0].arguments, std::vector<std::string>{target});
-    }
-  }
-  EXPECT_EQ(host.pauses, (std::vector<ui::UINT>{1000, 1000}));
-}
-
-TEST_F(StuecklisteReport, TheWaitWindowCollectsExportsAndCountsThePositions) {
-  add(kTwTstueck, {{1, "Stck", "Acme", "T1", "T-Stück"}});
-  ui::ScriptedHost host;
-  CWaitMessage* wait = waitMessageWithWindow();
-  ASSERT_TRUE(wait->m_hWnd);
-  wait->m_progress.Detach();
-  WaitStepsBar bar;
-  bar.Attach(ui::GetDlgItem(wait->m_hWnd, 1000));
-  struct Case {
-    const char* kind;
-    int collecting;
-  };
-  for (const Case& c : {Case{"ASD", 10}, Case{"UGS", 0}}) {
-    SCOPED_TRACE(c.kind);
-    bar.steps.clear();
-    exportStueckliste(c.kind, folder_.path() + "/liste." + c.kind, nullptr, nullptr);
-    ASSERT_EQ(bar.steps.size(), 3u);
-    EXPECT_EQ(bar.steps[0], (std::pair<std::string, int>{"Bauteile sammeln...", c.collecting}));
-    EXPECT_EQ(bar.steps[1], (std::pair<std::string, int>{"Export...", 60}));
-    int count = -1;
-    char rest[64] = {};
-    ASSERT_EQ(std::sscanf(bar.steps[2].first.c_str(), "%d %63[^\n]", &count, rest), 2) << bar.steps[2].first;
-    EXPECT_GT(count, 0);
-    EXPECT_STREQ(rest, "Positionen wurden exportiert !");
-    EXPECT_EQ(bar.steps[2].second, 100);
-    EXPECT_FALSE(wait->IsWindowVisible());
-  }
-  wait->m_progress.Attach(bar.Detach());
-}
-
-TEST_F(StuecklisteReport, ACancelledOrImpossibleExportShowsNoCountAndOpensNothing) {
-  add(kTwTstueck, {{1, "Stck", "Acme", "T1", "T-Stück"}});
-  getPotableVars().putInt("EXPORTFILE_EXECUTE", 1, kVarsMemory);
-  ui::ScriptedHost host;
-  os::RecordingProgramStarter starter;
-  exportStueckliste("ASD", "", nullptr, nullptr);  // the save dialog is cancelled
-  setNetErfassung(nullptr);
-  const std::string target = folder_.path() + "/leer.asd";
-  exportStueckliste("ASD", target, nullptr, nullptr);
-  exportStueckliste("PDF", target, nullptr, nullptr);
-  EXPECT_FALSE(std::filesystem::exists(target));
-  EXPECT_TRUE(starter.starts.empty());
-  EXPECT_TRUE(host.pauses.empty());
-}
-
 TEST_F(StuecklisteReport, TextExportAndPrintoutUseTheSharedLayouts) {
   installSharedLayouts();
   add(kTwRohr, {{3, "m", "Acme", "R1", "Rohr 20", 20}});
   const std::string target = folder_.path() + "/liste.txt";
   int pages = 0;
-  exportStueckliste("TXT", target, nullptr, &pages);
+  exportStuecklisteText("TXT", target, nullptr, &pages);
   EXPECT_EQ(pages, 1);
   const std::string text = read(target);
   EXPECT_NE(text.find("Rohrleitungen"), std::string::npos) << text;
@@ -354,5 +173,4 @@ TEST_F(StuecklisteReport, TextExportAndPrintoutUseTheSharedLayouts) {
   getPrintEngineStueckliste()->SetEngineDC(nullptr);
   EXPECT_EQ(pages, 3);
 }
-
 }  // namespace

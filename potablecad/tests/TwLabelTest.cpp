@@ -9,7 +9,6 @@
 #include "NetContainer.h"
 #include "NetTestSupport.h"
 #include "PotableCadApp.h"
-#include "PotableDesk.h"
 #include "RegUtil.h"
 #include "TwLabel.h"
 #include "modelcore/LayerParts.h"
@@ -102,7 +101,9 @@ TEST_F(TwLabelTest, DefinitionsAndBlocksFollowTheMethodUnlessSet) {
 
 TEST_F(TwLabelTest, WithoutDefinitionsOrLayerNothingIsLabelledAndTheSettingsStay) {
   getC1988Config().method = C1988Config::kDin1988_3;
-  EXPECT_FALSE(CVxPotableDesk::GetImplPtr()->EditLabelSettings());  // no ".label" file
+  // The label command behind the desktop's label request.
+  ASSERT_TRUE(getPotableCommands().runLabelSettings);
+  EXPECT_FALSE(getPotableCommands().runLabelSettings());  // no ".label" file
   EXPECT_EQ(Stored("TW_LABEL_MODE"), "<missing>");
 
   WriteLabelFile("tw.label");
@@ -121,7 +122,7 @@ TEST_F(TwLabelTest, TheDesktopsLabelRequestLabelsTheNetworkOnItsTextLayer) {
   layer("SAN_TXT");
   makeNetTestTextGroup({"SAN_TXT"});
 
-  EXPECT_TRUE(CVxPotableDesk::GetImplPtr()->EditLabelSettings());
+  EXPECT_TRUE(getPotableCommands().runLabelSettings());
   EXPECT_EQ(StoredInt("TW_LABEL_MODE"), 0);
   EXPECT_EQ(StoredInt("TW_LABEL_FILTER"), 0);
   EXPECT_EQ(Stored("TW_LABEL_LASTSELLAYER"), "SAN_TXT");

@@ -10,22 +10,11 @@
 #include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "Zaehler.h"
+#include "ZaehlerTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<Zaehler> makeZaehler(int32_t code = kTwZaehler, const std::string& handle = {}) {
-  std::unique_ptr<mvkNetBauteil> part = createBauteil(code, "Zähler", "1988", "", handle, nullptr);
-  auto* typed = dynamic_cast<Zaehler*>(part.get());
-  if (!typed) return nullptr;
-  part.release();
-  return std::unique_ptr<Zaehler>(typed);
-}
-
-double perHour(float flow) {
-  return flow * 3600.0;
-}
 
 // A meter with the default table in a network with an installation, whose messages the tests read.
 class ZaehlerNetwork : public ::testing::Test {
@@ -204,39 +193,4 @@ TEST(Zaehler, DimensionTextAttributesAndCapsule) {
   EXPECT_EQ(list.GetAt(1)->sortKey, "Z1");
   EXPECT_EQ(list.GetAt(1)->text.rfind("Messkapsel für Wohnungswasserzähler\nQn1.5", 0), 0u);
   meter->pipeSystem = nullptr;
-}
-
-TEST_F(ComponentRecords, ZaehlerRecordsAndDialog) {
-  initLanguage(0, "de");
-  C1988Config saved = getC1988Config();
-  getC1988Config().pressureUnit = 1;  // mbar
-  auto meter = makeZaehler(kTwZaehler, handle_);
-  meter->applyStammdaten(nullptr);
-  meter->maxPressureLoss = 60000;
-  meter->sizeFlow = static_cast<float>(5 / 3600.0);
-  ui::ScriptedHost host;
-  EXPECT_EQ(runComponentEdit(host, *meter, {[&](ui::HWND d) {
-                               ui::HWND list = ui::GetDlgItem(d, 21256);
-                               EXPECT_EQ(ui::SendMessage(list, ui::LB_GETCOUNT), 13);
-                               EXPECT_EQ(ui::SendMessage(list, ui::LB_GETCURSEL), 3);
-                               EXPECT_EQ(componentDlgText(d, 21189), "600");
-                               EXPECT_EQ(componentDlgText(d, 209), "");
-                               EXPECT_NE(ui::SendMessage(ui::GetDlgItem(d, 21142), ui::BM_GETCHECK),
-                                         ui::BST_CHECKED);
-                               ui::SendMessage(list, ui::LB_SETCURSEL, 6);
-                               ui::SendMessage(d, ui::WM_COMMAND, ui::MAKEWPARAM(21256, ui::LBN_SELCHANGE),
-                                               reinterpret_cast<ui::LPARAM>(list));
-                               componentDlgType(d, 21189, "500");
-                             }},
-                             ui::IDOK),
-            ui::IDOK);
-  EXPECT_EQ(meter->sizeFixed, 1);
-  EXPECT_NEAR(perHour(meter->sizeFlow), 20, 1e-4);
-  EXPECT_FLOAT_EQ(meter->maxPressureLoss, 50000);
-  auto read = makeZaehler(kTwZaehler, handle_);
-  EXPECT_EQ(read->readFromEntity(&db, {2}), 0);
-  EXPECT_EQ(read->sizeFixed, 1);
-  EXPECT_FLOAT_EQ(read->maxPressureLoss, 50000);
-  EXPECT_NEAR(perHour(read->sizeFlow), 20, 1e-4);
-  getC1988Config() = saved;
 }

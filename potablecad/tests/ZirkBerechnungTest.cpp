@@ -10,7 +10,6 @@
 #include "ZirkAnlage.h"
 #include "ZirkBerechnung.h"
 #include "ZirkDaten.h"
-#include "ZirkWaitMessageBoxDlg.h"
 #include "os/MessageBox.h"
 #include "ui/Host.h"
 
@@ -54,7 +53,6 @@ class ZirkBerechnungTest : public ::testing::Test {
     ZirkModus = ZirkModusBeide;
   }
   ~ZirkBerechnungTest() override {
-    CZirkWaitMessageBoxDlg::release();
     getC1988Config() = saved_;
     ZirkModus = ZirkModusBeide;
   }
@@ -140,7 +138,6 @@ class ZirkBerechnungTest : public ::testing::Test {
     return t;
   }
 
-  ui::ScriptedHost host_;
   mvkZirkAnlage system_;
   std::vector<std::unique_ptr<ZirkBerechnungPart>> parts_;
   std::vector<std::unique_ptr<mvkNetBauteil>> owned_;

@@ -12,9 +12,6 @@
 #include "ZirkDaten.h"
 #include "ZirkSimulation.h"
 #include "ZirkTestSupport.h"
-#include "ZirkWaitMessageBoxDlg.h"
-#include "chartkit/ChartCtrl.h"
-#include "ui/Host.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +55,26 @@ class ZirkSimPart : public NetTestBauteil {
   double r = 0, fixed = 0, inverse = 0, power = 1, openingPressure = 0, drop = 0;
 };
 
+// The command's side of a run: what the run reported; with stopAfter its progress answers stop from
+// that call on.
+struct ZirkSimRecorder : ZirkSimulationProgress {
+  void begin(mvkZirkAnlage& system, const std::string& activity) override {
+    began = &system;
+    text = activity;
+  }
+  bool progress(double percent) override {
+    percents.push_back(percent);
+    return stopAfter < 0 || static_cast<int>(percents.size()) < stopAfter;
+  }
+  void end() override { ++ended; }
+
+  mvkZirkAnlage* began = nullptr;
+  std::string text;
+  std::vector<double> percents;
+  int ended = 0;
+  int stopAfter = -1;
+};
+
 class ZirkSimulationTest : public ::testing::Test {
  protected:
   ZirkSimulationTest() : saved_(getC1988Config()), savedFolder_(getModulePaths().userStandardsFolder) {
@@ -71,7 +88,6 @@ class ZirkSimulationTest : public ::testing::Test {
     hotWater_ = segment({part(kTwRohr, 0, kTwWarm)}, kTwWarm);
   }
   ~ZirkSimulationTest() override {
-    CZirkWaitMessageBoxDlg::release();
     getLogList().enabled = false;
     getC1988Config() = saved_;
     getModulePaths().userStandardsFolder = savedFolder_;
@@ -158,7 +174,6 @@ class ZirkSimulationTest : public ::testing::Test {
     return text;
   }
 
-  ui::ScriptedHost host_;
   mvkZirkAnlage system_;
   std::vector<std::unique_ptr<ZirkSimPart>> parts_;
   std::vector<std::unique_ptr<Pumpe>> pumps_;
@@ -181,10 +196,12 @@ TEST_F(ZirkSimulationTest, ThresholdAndProgressFollowTheirScales) {
     EXPECT_EQ(simulationProgress(norm), percent) << norm;
 }
 
-TEST_F(ZirkSimulationTest, NoFlowPathsMeansNoRunNoBoxNoLog) {
+TEST_F(ZirkSimulationTest, NoFlowPathsMeansNoRunNoProgressNoLog) {
   getLogList().enabled = true;
-  EXPECT_FALSE(simulateCirculation(system_));
-  EXPECT_EQ(CZirkWaitMessageBoxDlg::current(), nullptr);
+  ZirkSimRecorder progress;
+  EXPECT_FALSE(simulateCirculation(system_, &progress));
+  EXPECT_EQ(progress.began, nullptr);
+  EXPECT_TRUE(progress.percents.empty());
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Zirkulationssimulation_60.log"));
 }
 
@@ -201,7 +218,8 @@ TEST_F(ZirkSimulationTest, BalancesTreesToTheirClosedFormInBothOperatingCases) {
     system_.zirkTeilstrecken.clear();
     ZirkModus = c.mode;
     const std::vector<double> expected = tree(20000, 1e8, c.branches);
-    ASSERT_TRUE(simulateCirculation(system_));
+    ZirkSimRecorder progress;
+    ASSERT_TRUE(simulateCirculation(system_, &progress));
     double norm = 0;
     EXPECT_TRUE(maxPathImbalance(system_, norm));
     EXPECT_LT(norm, 20);
@@ -214,9 +232,36 @@ TEST_F(ZirkSimulationTest, BalancesTreesToTheirClosedFormInBothOperatingCases) {
     EXPECT_EQ(first->normalPath, system_.zirkFliesswege[0]);
     EXPECT_EQ(first->disinfectionPath, system_.zirkFliesswege[0]);
     EXPECT_EQ(reports(), "");
-    EXPECT_EQ(CZirkWaitMessageBoxDlg::current(), nullptr);
+    // The run tells its installation and activity, starts at 0, ends at 100 and then once.
+    EXPECT_EQ(progress.began, &system_);
+    EXPECT_EQ(progress.text.rfind("Simulation (", 0), 0u) << progress.text;
+    ASSERT_GE(progress.percents.size(), 3u);
+    EXPECT_EQ(progress.percents.front(), 0);
+    EXPECT_EQ(progress.percents.back(), 100);
+    EXPECT_EQ(progress.ended, 1);
   }
-  EXPECT_EQ(host_.pauses, (std::vector<ui::UINT>{400, 400, 400, 400}));
+}
+
+TEST_F(ZirkSimulationTest, AProgressThatAnswersStopEndsTheRunAsNotConverged) {
+  getLogList().enabled = true;
+  // The progress is asked before the first step and before each further one.
+  for (auto [stopAt, steps] : {std::pair{1, 0}, {3, 1}}) {
+    SCOPED_TRACE(stopAt);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    tree(20000, 1e8, {4e8, 1e9});
+    ZirkSimRecorder progress;
+    progress.stopAfter = stopAt;
+    EXPECT_FALSE(simulateCirculation(system_, &progress));
+    const std::string log = logText("Zirkulationssimulation_60.log");
+    if (steps > 0) {
+      EXPECT_NE(log.find("\nSchritt " + std::to_string(steps) + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(log.find("\nSchritt " + std::to_string(steps + 1) + "\n"), std::string::npos);
+    EXPECT_NE(log.find("\nLösung: nicht gefunden"), std::string::npos);
+    EXPECT_EQ(progress.percents.back(), 100);
+    EXPECT_EQ(progress.ended, 1);
+  }
 }
 
 TEST_F(ZirkSimulationTest, StartFlowsAndSupplyHints) {

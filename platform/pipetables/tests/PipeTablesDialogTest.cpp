@@ -1,6 +1,7 @@
 #include "../../os/tests/TestSupport.h"
 #include "os/FileSystem.h"
 #include "os/Module.h"
+#include "pipetables/PipeTablesDialog.h"
 #include "pipetables/PipeTablesExports.h"
 #include "ui/Host.h"
 

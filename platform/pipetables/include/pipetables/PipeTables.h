@@ -48,6 +48,9 @@ namespace pt {
 // A position in a walk; 0 is past the end.
 using POSITION = size_t;
 
+// The text of a reference-table key as the pipe-table dialog shows it.
+using RefTableTextFn = std::string (*)(const std::string& key);
+
 // Bits of a dimension's flags word.
 enum : uint32_t { kDimensionEnabled = 0x2 };
 // Bits of a series' flags word.

@@ -13,8 +13,6 @@
 
 namespace pt {
 
-// The text of a reference-table key as the dialog shows it.
-using RefTableTextFn = std::string (*)(const std::string& key);
 // The reference-table keys the dialog offers for a series and their text function, set for the
 // library as a whole; without a text function the dialog offers none.
 struct PipeTablesReferenceKeys {

@@ -6,11 +6,14 @@
 
 #include "pipetables/InsulationTables.h"
 #include "pipetables/PipeTables.h"
-#include "pipetables/PipeTablesDialog.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace ui {
+class CWnd;
+}
 
 extern "C" {
 PIPETABLES_API pt::CPipeTables* PipeTables_Construct(void* memory);              // 3

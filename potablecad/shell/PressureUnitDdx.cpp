@@ -1,8 +1,0 @@
-#include "ModuleHelpers.h"
-#include "ui/Dialog.h"
-
-void ddxPressureUnitText(ui::CDataExchange* dx, int controlId) {
-  if (!dx || dx->m_bSaveAndValidate) return;
-  std::string text = getPressureUnitText(-1);
-  ui::DDX_Text(dx, controlId, text);
-}
