@@ -322,6 +322,10 @@ class ARTICLEDB_API CMatDatenSatz {
   bool WriteFile(const std::string& bytes);
   bool CheckLock(bool take);  // true: read-only for this process
   void ReleaseLock();
+  // What a writer that ended without letting go left: its temporary files, its lock file and the
+  // lock's write protection (the file gets back the mode the lock file kept). True when such a lock
+  // was cleared; false when there was none or a live process holds it.
+  bool ClearDeadWriter();
   std::string LockPath() const;
   void ReadTableValues(CMatTable& table);
   void ReadTextLine(CMatTableBody& table);
@@ -351,6 +355,7 @@ class ARTICLEDB_API CMatDatenSatz {
   uint32_t nextId = 1;
   bool modified = false;
   bool lockHeld = false;
+  uint32_t lockMode = 0;  // the file's permission bits before the edit lock protected it
   bool disabled = false;
   char id[5] = {'H', 's', 'I', 'D', 0};
   uint32_t slot;
