@@ -15,13 +15,13 @@ MVK_FUZZ_TARGET(expression) {
     if (eq != std::string::npos && eq > 0)
       CNumString::DefineMacro(line.substr(0, eq).c_str(), line.substr(eq + 1).c_str());
   }
-  CNumString value;
-  value = text.substr(start);
-  value.Value();
-  CNumString whole = value;
+  // Each check evaluates the text once and rewrites it, as a whole number and in the number format.
+  CNumString whole;
+  whole = text.substr(start);
   whole.rewrite = 1;
+  CNumString formatted = whole;
   whole.Check();
-  value.Checkf();
+  formatted.Checkf();
   CNumString::deleteContents();
   CNumString::Quiet(0);
   return 0;
