@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -35,10 +37,14 @@ struct MmdDamage {};
 // being read).
 class MmdReader {
  public:
-  explicit MmdReader(int fd) : fd_(fd), buffer_(kBufferSize) {
+  explicit MmdReader(int fd) : fd_(fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) throw MmdDamage{};
     end_ = static_cast<uint64_t>(st.st_size);
+    // A reader is made for every table read lazily: its buffer is no larger than the file, and not
+    // cleared first.
+    buffer_ = std::make_unique_for_overwrite<char[]>(std::max<size_t>(
+        1, static_cast<size_t>(std::min<uint64_t>(kBufferSize, end_))));
   }
 
   uint64_t Tell() const { return pos_; }
@@ -59,14 +65,14 @@ class MmdReader {
     if (n > Remaining()) throw MmdDamage{};
     auto* dest = static_cast<char*>(out);
     if (pos_ >= bufferStart_ && pos_ + n <= bufferStart_ + bufferLength_) {
-      std::memcpy(dest, buffer_.data() + (pos_ - bufferStart_), n);
+      std::memcpy(dest, buffer_.get() + (pos_ - bufferStart_), n);
     } else if (n >= kBufferSize) {
       PRead(dest, n, pos_);
     } else {
       bufferStart_ = pos_;
       bufferLength_ = static_cast<size_t>(std::min<uint64_t>(kBufferSize, end_ - pos_));
-      PRead(buffer_.data(), bufferLength_, bufferStart_);
-      std::memcpy(dest, buffer_.data(), n);
+      PRead(buffer_.get(), bufferLength_, bufferStart_);
+      std::memcpy(dest, buffer_.get(), n);
     }
     pos_ += n;
   }
@@ -123,7 +129,7 @@ class MmdReader {
   int fd_;
   uint64_t end_ = 0;
   uint64_t pos_ = 0;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   uint64_t bufferStart_ = 0;
   size_t bufferLength_ = 0;
 };

@@ -214,7 +214,7 @@ class ARTICLEDB_API MatTextIndex {
 };
 
 // The pool's handles to their texts: by id for the record's own handles (their ids count up from 1),
-// in a map for any other.
+// in a map for any other and for an own id far beyond the texts there are.
 class ARTICLEDB_API MatIdTexts {
  public:
   explicit MatIdTexts(MATHANDLE slotByte) : slotByte_(slotByte) {}
@@ -230,6 +230,7 @@ class ARTICLEDB_API MatIdTexts {
 
  private:
   bool Own(MATHANDLE handle) const { return (handle & 0xFF000000u) == slotByte_; }
+  static constexpr size_t kDenseIds = 4096;
   MATHANDLE slotByte_;
   std::vector<const char*> byId_;  // null: no text
   std::unordered_map<MATHANDLE, const char*> others_;
