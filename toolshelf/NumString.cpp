@@ -148,18 +148,18 @@ class Parser {
 
   // One whole evaluation of text; nested evaluations of variables and macros save and restore the
   // tokenizer around themselves.
-  bool Evaluate(const std::string& text, double& value) {
+  bool Evaluate(std::string text, double& value) {
     std::string input = std::move(s_.input);
     size_t pos = s_.pos;
     Token token = s_.token;
     double number = s_.number;
     unsigned long errors = s_.errors;
 
-    s_.input = text;
+    s_.input = std::move(text);
     s_.pos = 0;
     bool ok = false;
     value = 0;
-    if (!text.empty()) {
+    if (!s_.input.empty()) {
       Next();
       value = Expression();
       ok = s_.errors == errors;
@@ -177,6 +177,10 @@ class Parser {
 
  private:
   void Report(int code) {
+    ++s_.errors;
+    // Only the first error of an evaluation is shown: the message is made for that one alone (a text
+    // that nests too deep can count thousands).
+    if (!s_.instance || s_.reported) return;
     static const char* const kTexts[] = {"Syntaxfehler", "Ungültiges Zeichen", "Klammer nicht geschlossen",
                                          "Division durch 0"};
     std::string message = code >= 0 && code < 4 ? toolshelf::Lang(kTexts[code]) : std::string();
@@ -184,11 +188,8 @@ class Parser {
     size_t at = lineText.find("%d");
     if (at != std::string::npos) lineText.replace(at, 2, std::to_string(s_.line));
     message += "\r\n" + lineText + "\r\n" + s_.input;
-    ++s_.errors;
-    if (s_.instance && !s_.reported) {
-      s_.reported = true;
-      s_.instance->ErrorPrint(message);
-    }
+    s_.reported = true;
+    s_.instance->ErrorPrint(message);
   }
 
  public:
@@ -273,7 +274,7 @@ class Parser {
       }
       ++s_.nesting;
       double value = 0;
-      Evaluate(text, value);
+      Evaluate(std::move(text), value);
       --s_.nesting;
       s_.number = value;
       return Token::kNumber;
