@@ -8,9 +8,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
+
+// The temporary file a save writes before it replaces the file: the path with its last character "$".
+std::string MmdSaveTemp(const std::string& target) {
+  return target.substr(0, target.size() - 1) + "$";
+}
+
+std::string MmdBackupName(const std::string& target) {
+  return target.size() >= 3 ? target.substr(0, target.size() - 3) + "bak" : target + ".bak";
+}
+
+// Gives a file the mode it had before its edit lock; without a known mode, the write bits a new file
+// gets.
+void RestoreMmdMode(const std::string& target, uint32_t mode) {
+  if ((mode & 0222) == 0 || ::chmod(target.c_str(), static_cast<mode_t>(mode & 07777)) != 0)
+    os::SetWriteProtected(target, false);
+}
 
 // Anything in a file that does not hold together.
 struct MmdDamage {};
@@ -19,10 +37,14 @@ struct MmdDamage {};
 // being read).
 class MmdReader {
  public:
-  explicit MmdReader(int fd) : fd_(fd), buffer_(kBufferSize) {
+  explicit MmdReader(int fd) : fd_(fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) throw MmdDamage{};
     end_ = static_cast<uint64_t>(st.st_size);
+    // A reader is made for every table read lazily: its buffer is no larger than the file, and not
+    // cleared first.
+    buffer_ = std::make_unique_for_overwrite<char[]>(std::max<size_t>(
+        1, static_cast<size_t>(std::min<uint64_t>(kBufferSize, end_))));
   }
 
   uint64_t Tell() const { return pos_; }
@@ -43,14 +65,14 @@ class MmdReader {
     if (n > Remaining()) throw MmdDamage{};
     auto* dest = static_cast<char*>(out);
     if (pos_ >= bufferStart_ && pos_ + n <= bufferStart_ + bufferLength_) {
-      std::memcpy(dest, buffer_.data() + (pos_ - bufferStart_), n);
+      std::memcpy(dest, buffer_.get() + (pos_ - bufferStart_), n);
     } else if (n >= kBufferSize) {
       PRead(dest, n, pos_);
     } else {
       bufferStart_ = pos_;
       bufferLength_ = static_cast<size_t>(std::min<uint64_t>(kBufferSize, end_ - pos_));
-      PRead(buffer_.data(), bufferLength_, bufferStart_);
-      std::memcpy(dest, buffer_.data(), n);
+      PRead(buffer_.get(), bufferLength_, bufferStart_);
+      std::memcpy(dest, buffer_.get(), n);
     }
     pos_ += n;
   }
@@ -107,7 +129,7 @@ class MmdReader {
   int fd_;
   uint64_t end_ = 0;
   uint64_t pos_ = 0;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   uint64_t bufferStart_ = 0;
   size_t bufferLength_ = 0;
 };
@@ -597,17 +619,6 @@ void LoadAll(CMatTableBody& table) {
   for (auto& sub : table.subTables) LoadAll(*sub);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return ::fsync(fd) == 0;
-}
-
 std::string FolderOrDot(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -656,6 +667,7 @@ void CMatDatenSatz::ReportDamage() {
 
 bool CMatDatenSatz::Load() {
   if (path.empty()) return false;
+  ClearDeadWriter();
   std::string resolved = os::ResolvePath(path);
   Fd fd(::open(resolved.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return false;
@@ -816,39 +828,27 @@ bool CMatDatenSatz::Save() {
 }
 
 bool CMatDatenSatz::WriteFile(const std::string& bytes) {
-  std::string target = os::ResolvePath(path);
-  std::string temp = target.substr(0, target.size() - 1) + "$";
-  ::unlink(temp.c_str());
-  {
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0 || !WriteAll(fd.get(), bytes)) {
-      ::unlink(temp.c_str());
-      return false;
-    }
-  }
-  std::string backup = target.size() >= 3 ? target.substr(0, target.size() - 3) + "bak" : target + ".bak";
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    // The old file becomes the backup while it stays at its path until the new one replaces it in one
-    // step; renaming over the old backup replaces it even when it is write-protected.
-    std::string resolvedBackup = os::ResolvePath(backup);
-    std::string backupTemp = resolvedBackup.substr(0, resolvedBackup.size() - 1) + "$";
+  const std::string target = os::ResolvePath(path);
+  os::AtomicFileWriter file(target, MmdSaveTemp(target));
+  // Under the edit lock the new file is protected as the old one was; the lock gives the mode back.
+  if (lockHeld) file.SetMode(lockMode & ~0222u);
+  file.Write(bytes);
+  const bool written = file.Commit([&] {
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0) return true;
+    // The old file becomes the backup while it stays at its path until the new one replaces it in
+    // one step; renaming over the old backup replaces it even when it is write-protected.
+    const std::string backup = os::ResolvePath(MmdBackupName(target));
+    const std::string backupTemp = MmdSaveTemp(backup);
     ::unlink(backupTemp.c_str());
     bool linked = ::link(target.c_str(), backupTemp.c_str()) == 0;
-    if (linked && ::rename(backupTemp.c_str(), resolvedBackup.c_str()) != 0) {
+    if (linked && ::rename(backupTemp.c_str(), backup.c_str()) != 0) {
       ::unlink(backupTemp.c_str());
       linked = false;
     }
-    if (!linked && ::rename(target.c_str(), resolvedBackup.c_str()) != 0) {
-      ::unlink(temp.c_str());
-      return false;
-    }
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (lockHeld) os::SetWriteProtected(target, true);
+    return linked || ::rename(target.c_str(), backup.c_str()) == 0;
+  });
+  if (!written) return false;
   os::GetFileStatus(target, fileStatus);
   return true;
 }
@@ -870,14 +870,14 @@ bool CMatDatenSatz::CheckLock(bool take) {
   if (path.empty() || !os::GetFileStatus(path, status)) return false;
   std::string lockPath = LockPath();
   if ((status.mode & 0222) == 0) {
-    os::FileLock probe;
-    if (probe.TryLock(lockPath, false) != os::FileLock::kTaken) return true;  // held elsewhere, or protected
-    // Left over by a process that ended: take it over.
-    probe.Release(true);
-    os::SetWriteProtected(path, false);
+    // Held elsewhere, or protected; a lock left over by a process that ended is taken over.
+    if (!ClearDeadWriter() || !os::GetFileStatus(path, status)) return true;
   }
   if (!take) return false;
   if (lockFile.TryLock(lockPath, true) != os::FileLock::kTaken) return true;
+  // The lock file keeps the mode for whoever finds the lock left over.
+  lockMode = status.mode;
+  lockFile.SetMode(lockMode);
   std::u16string owner = os::Utf8ToUtf16(MatRegisteredOwner());
   if (owner.size() > 260) owner.resize(260);
   std::string bytes;
@@ -896,9 +896,26 @@ bool CMatDatenSatz::CheckLock(bool take) {
 
 void CMatDatenSatz::ReleaseLock() {
   if (!lockHeld) return;
-  os::SetWriteProtected(path, false);
+  RestoreMmdMode(os::ResolvePath(path), lockMode);
   lockFile.Release(true);
   lockHeld = false;
+}
+
+bool CMatDatenSatz::ClearDeadWriter() {
+  if (lockHeld || path.empty()) return false;
+  const std::string target = os::ResolvePath(path);
+  os::FileLock probe;
+  const os::FileLock::Result result = probe.TryLock(LockPath(), false);
+  if (result != os::FileLock::kTaken && result != os::FileLock::kMissing) return false;
+  // Only a holder of the lock writes these: without a live holder they are left over.
+  for (const std::string& temp : {MmdSaveTemp(target), MmdSaveTemp(os::ResolvePath(MmdBackupName(target)))})
+    ::unlink(temp.c_str());
+  if (result == os::FileLock::kMissing) return false;
+  os::FileStatus lock;
+  if (os::IsWriteProtected(target))
+    RestoreMmdMode(target, os::GetFileStatus(probe.Path(), lock) ? lock.mode : 0);
+  probe.Release(true);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

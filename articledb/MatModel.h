@@ -214,7 +214,7 @@ class ARTICLEDB_API MatTextIndex {
 };
 
 // The pool's handles to their texts: by id for the record's own handles (their ids count up from 1),
-// in a map for any other.
+// in a map for any other and for an own id far beyond the texts there are.
 class ARTICLEDB_API MatIdTexts {
  public:
   explicit MatIdTexts(MATHANDLE slotByte) : slotByte_(slotByte) {}
@@ -230,6 +230,7 @@ class ARTICLEDB_API MatIdTexts {
 
  private:
   bool Own(MATHANDLE handle) const { return (handle & 0xFF000000u) == slotByte_; }
+  static constexpr size_t kDenseIds = 4096;
   MATHANDLE slotByte_;
   std::vector<const char*> byId_;  // null: no text
   std::unordered_map<MATHANDLE, const char*> others_;
@@ -322,6 +323,10 @@ class ARTICLEDB_API CMatDatenSatz {
   bool WriteFile(const std::string& bytes);
   bool CheckLock(bool take);  // true: read-only for this process
   void ReleaseLock();
+  // What a writer that ended without letting go left: its temporary files, its lock file and the
+  // lock's write protection (the file gets back the mode the lock file kept). True when such a lock
+  // was cleared; false when there was none or a live process holds it.
+  bool ClearDeadWriter();
   std::string LockPath() const;
   void ReadTableValues(CMatTable& table);
   void ReadTextLine(CMatTableBody& table);
@@ -351,6 +356,7 @@ class ARTICLEDB_API CMatDatenSatz {
   uint32_t nextId = 1;
   bool modified = false;
   bool lockHeld = false;
+  uint32_t lockMode = 0;  // the file's permission bits before the edit lock protected it
   bool disabled = false;
   char id[5] = {'H', 's', 'I', 'D', 0};
   uint32_t slot;

@@ -79,7 +79,9 @@ MATHANDLE MatAddString(const char* text) {
   if (!record || !text) return 0;
   while (*text == ' ') ++text;
   if (!*text || record->CheckLock(true)) return 0;
-  return record->AddString(text);
+  const MATHANDLE handle = record->AddString(text);
+  if (handle) record->modified = true;  // the pool is part of the file
+  return handle;
 }
 
 MATHANDLE MatStringToHandle(const char* text) {

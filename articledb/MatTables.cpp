@@ -391,11 +391,11 @@ const uint32_t* MatGetStructDef(CMatTableBody* table) {
 void MatSetStructDef(CMatTableBody* table, const uint32_t* definition) {
   CMatTable* full = MatFullTable(table);
   if (!full || full->record->CheckLock(true)) return;
-  if (!definition) {
-    full->structDef.clear();
-    return;
-  }
-  full->structDef.assign(definition, definition + 1 + definition[0]);
+  std::vector<uint32_t> next;
+  if (definition) next.assign(definition, definition + 1 + definition[0]);
+  if (next == full->structDef) return;
+  full->structDef = std::move(next);
+  full->record->modified = true;
 }
 
 int MatGetColumnCount(CMatTableBody* table, MATHANDLE key) {
@@ -514,6 +514,7 @@ int MatUndeleteTable(CMatTableBody* table) {
     record->deletedTables.erase(it);
     ListOf(record, table->parent).push_back(std::move(owned));
     IndexChanged(record, table->parent);
+    record->modified = true;
     return MAT_OK;
   }
   if (CMatTable* full = MatFullTable(table)) {
@@ -522,6 +523,7 @@ int MatUndeleteTable(CMatTableBody* table) {
   }
   table->subTables.clear();
   table->IndexChanged();
+  record->modified = true;
   return MAT_OK;
 }
 

@@ -75,25 +75,28 @@ void MatTextIndex::Grow(size_t n) {
 const char* MatIdTexts::Find(MATHANDLE handle) const {
   if (Own(handle)) {
     const size_t id = handle & 0xFFFFFF;
-    return id < byId_.size() ? byId_[id] : nullptr;
+    if (id < byId_.size() && byId_[id]) return byId_[id];
   }
   auto it = others_.find(handle);
   return it == others_.end() ? nullptr : it->second;
 }
 
 std::pair<const char**, bool> MatIdTexts::TryEmplace(MATHANDLE handle, const char* text) {
-  if (!Own(handle)) {
-    auto [it, added] = others_.try_emplace(handle, text);
-    count_ += added;
-    return {&it->second, added};
-  }
   const size_t id = handle & 0xFFFFFF;
-  if (id >= byId_.size()) byId_.resize(std::max(id + 1, byId_.size() + byId_.size() / 2));
-  const char*& slot = byId_[id];
-  if (slot) return {&slot, false};
-  slot = text;
-  ++count_;
-  return {&slot, true};
+  // The record's own ids count up from 1; one far beyond the texts there are (a damaged or odd file)
+  // goes to the map, so a small file never makes the array huge.
+  if (Own(handle) && (id < byId_.size() || id <= 2 * count_ + kDenseIds)) {
+    if (auto it = others_.find(handle); it != others_.end()) return {&it->second, false};
+    if (id >= byId_.size()) byId_.resize(std::max(id + 1, byId_.size() + byId_.size() / 2));
+    const char*& slot = byId_[id];
+    if (slot) return {&slot, false};
+    slot = text;
+    ++count_;
+    return {&slot, true};
+  }
+  auto [it, added] = others_.try_emplace(handle, text);
+  count_ += added;
+  return {&it->second, added};
 }
 
 void MatIdTexts::Erase(MATHANDLE handle) {
@@ -102,8 +105,8 @@ void MatIdTexts::Erase(MATHANDLE handle) {
     if (id < byId_.size() && byId_[id]) {
       byId_[id] = nullptr;
       --count_;
+      return;
     }
-    return;
   }
   count_ -= others_.erase(handle);
 }

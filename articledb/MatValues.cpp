@@ -368,7 +368,10 @@ int MatAddKey(CMatTableBody* table, MATHANDLE key) {
   if (!full || full->type == MAT_STRINGARRAY || full->type == MAT_DWORDARRAY) return MAT_BAD_TYPE;
   if (full->record->CheckLock(true)) return MAT_READ_ONLY;
   full->EnsureValues();
-  if (!full->Find(key)) full->Insert(key, 0);
+  if (!full->Find(key)) {
+    full->Insert(key, 0);
+    full->record->modified = true;
+  }
   return MAT_OK;
 }
 

@@ -2,7 +2,10 @@
 
 #include "os/MessageBox.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,10 +30,22 @@ class FuzzSupportSilentHost : public os::MessageBoxHost {
 struct FuzzSupportScratch {
   std::string folder;
   FuzzSupportScratch() {
+    // In memory where the machine has it: readers write their files with fsync, which on a busy disk
+    // costs more than the rest of an input.
     const char* tmp = std::getenv("TMPDIR");
-    std::filesystem::path base = tmp && *tmp ? tmp : "/tmp";
-    folder = (base / ("mvkfuzz-" + std::to_string(::getpid()))).string();
+    std::filesystem::path base = ::access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm"
+                                 : tmp && *tmp                          ? tmp
+                                                                        : "/tmp";
     std::error_code ec;
+    // The folders of fuzzers that ended without clearing up (a crash ends at once).
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("mvkfuzz-", 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + 8, nullptr, 10);
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        std::filesystem::remove_all(entry.path(), ec);
+    }
+    folder = (base / ("mvkfuzz-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder, ec);
   }
   ~FuzzSupportScratch() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang-14, libFuzzer, ASan and UBSan in build-fuzz/) and runs each for the
-# given time, then prints a table: target, seconds, runs, coverage, corpus, crashes, slowest input,
-# peak memory.
+# given time, then prints a table: target, seconds, runs, inputs a second, coverage, corpus, crashes,
+# leak reports, slowest input, peak memory.
 #   tools/fuzz.sh [seconds=60] [cores=1] [targets...]      (no targets: every folder of fuzz/)
 # New corpus entries go to build-fuzz/corpus/<target>, crashes, leaks and hangs to
 # build-fuzz/crashes/<target>, logs to build-fuzz/logs. MVK_FUZZ_BUILD=0 skips configure and build (two
@@ -55,8 +55,12 @@ for t in "${TARGETS[@]}"; do
   entries=$(find "$corpus" -type f | wc -l)
   slowest=$(grep -o 'slowest_unit_time_sec: *[0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}')
   rss=$(grep -o 'peak_rss_mb: *[0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}')
-  ROWS+=("$(printf '%-14s %7s %10s %8s %8s %8s %8s %7s' "$t" "$took" "$runs" "$cov" "$entries" "$found" \
-    "$slowest" "$rss")")
+  # Every leak report, also the one at the end of a run (targets that draw text check leaks only there).
+  leaks=$(grep -c 'ERROR: LeakSanitizer' "$log" || true)
+  speed=$(grep -o 'DONE .*exec/s: *[0-9]*' "$log" | grep -o '[0-9]*$' | awk '{s+=$1} END {print s+0}')
+  ROWS+=("$(printf '%-14s %7s %10s %7s %8s %8s %8s %6s %8s %7s' "$t" "$took" "$runs" "$speed" "$cov" "$entries" \
+    "$found" "$leaks" "$slowest" "$rss")")
 done
-printf '%-14s %7s %10s %8s %8s %8s %8s %7s\n' target seconds runs coverage corpus crashes slowest rss_mb
+printf '%-14s %7s %10s %7s %8s %8s %8s %6s %8s %7s\n' target seconds runs exec/s coverage corpus crashes leaks \
+  slowest rss_mb
 printf '%s\n' "${ROWS[@]}"

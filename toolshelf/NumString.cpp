@@ -4,12 +4,15 @@
 #include "os/MessageBox.h"
 
 #include <locale.h>
+#include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -41,14 +44,17 @@ constexpr int kMaxDepth = 256;  // parentheses and signs inside one another
 
 // The evaluator's process-wide state.
 struct Evaluator {
-  std::map<std::string, std::string> variables;
-  std::map<std::string, CNumString::MacroFunction> macros;
+  std::map<std::string, std::string, std::less<>> variables;
+  std::map<std::string, CNumString::MacroFunction, std::less<>> macros;
   int quiet = 0;
   unsigned long errors = 0;
   int line = 0;
 
-  // The tokenizer: text, position, current token and number.
-  std::string input;
+  // The tokenizer: text, position, current token and number. The text is the evaluated string itself
+  // or the copy of a variable's or macro's text kept for its nesting level (the buffers keep their room
+  // from one expansion to the next).
+  std::string_view input;
+  std::array<std::string, kMaxNesting> texts;
   size_t pos = 0;
   Token token = Token::kEnd;
   double number = 0;
@@ -84,7 +90,7 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool EqualsUpper(const std::string& name, const char* upper) {
+bool EqualsUpper(std::string_view name, const char* upper) {
   size_t i = 0;
   for (; upper[i]; ++i) {
     if (i >= name.size()) return false;
@@ -148,8 +154,8 @@ class Parser {
 
   // One whole evaluation of text; nested evaluations of variables and macros save and restore the
   // tokenizer around themselves.
-  bool Evaluate(const std::string& text, double& value) {
-    std::string input = std::move(s_.input);
+  bool Evaluate(std::string_view text, double& value) {
+    std::string_view input = s_.input;
     size_t pos = s_.pos;
     Token token = s_.token;
     double number = s_.number;
@@ -159,7 +165,7 @@ class Parser {
     s_.pos = 0;
     bool ok = false;
     value = 0;
-    if (!text.empty()) {
+    if (!s_.input.empty()) {
       Next();
       value = Expression();
       ok = s_.errors == errors;
@@ -168,7 +174,7 @@ class Parser {
         ok = false;
       }
     }
-    s_.input = std::move(input);
+    s_.input = input;
     s_.pos = pos;
     s_.token = token;
     s_.number = number;
@@ -177,33 +183,35 @@ class Parser {
 
  private:
   void Report(int code) {
+    ++s_.errors;
+    // Only the first error of an evaluation is shown: the message is made for that one alone (a text
+    // that nests too deep can count thousands).
+    if (!s_.instance || s_.reported) return;
     static const char* const kTexts[] = {"Syntaxfehler", "Ungültiges Zeichen", "Klammer nicht geschlossen",
                                          "Division durch 0"};
     std::string message = code >= 0 && code < 4 ? toolshelf::Lang(kTexts[code]) : std::string();
     std::string lineText = toolshelf::Lang("in Zeile: %d");
     size_t at = lineText.find("%d");
     if (at != std::string::npos) lineText.replace(at, 2, std::to_string(s_.line));
-    message += "\r\n" + lineText + "\r\n" + s_.input;
-    ++s_.errors;
-    if (s_.instance && !s_.reported) {
-      s_.reported = true;
-      s_.instance->ErrorPrint(message);
-    }
+    message += "\r\n" + lineText + "\r\n";
+    message += s_.input;
+    s_.reported = true;
+    s_.instance->ErrorPrint(message);
   }
 
  public:
   // Reports an error found in text after its evaluation.
   void ReportAbout(const std::string& text, int code) {
-    std::string input = std::exchange(s_.input, text);
+    std::string_view input = std::exchange(s_.input, text);
     Report(code);
-    s_.input = std::move(input);
+    s_.input = input;
   }
 
  private:
   void Next() { s_.token = ReadToken(); }
 
   Token ReadToken() {
-    const std::string& t = s_.input;
+    const std::string_view t = s_.input;
     size_t& p = s_.pos;
     while (p < t.size() && IsSpace(t[p])) ++p;
     if (p >= t.size()) return Token::kEnd;
@@ -220,14 +228,14 @@ class Parser {
   }
 
   Token ReadNumber() {
-    const std::string& t = s_.input;
+    const std::string_view t = s_.input;
     size_t& p = s_.pos;
     size_t start = p;
     bool hex = p + 1 < t.size() && t[p] == '0' && (t[p + 1] == 'x' || t[p + 1] == 'X');
     while (p < t.size() && (IsDigit(t[p]) || t[p] == ',' || t[p] == '.' || t[p] == 'x' || t[p] == 'X' ||
                             (hex && IsHexLetter(t[p]))))
       ++p;
-    std::string digits = t.substr(start, std::min(p - start, kNumberLength));
+    std::string digits(t.substr(start, std::min(p - start, kNumberLength)));
     for (char& ch : digits)
       if (ch == ',') ch = '.';
     if (hex) {
@@ -245,23 +253,27 @@ class Parser {
   }
 
   Token ReadName() {
-    const std::string& t = s_.input;
+    const std::string_view t = s_.input;
     size_t& p = s_.pos;
     size_t start = p;
     while (p < t.size() && IsNameChar(t[p])) ++p;
-    std::string name = t.substr(start, std::min(p - start, kNameLength));
+    const std::string_view name = t.substr(start, std::min(p - start, kNameLength));
     if (EqualsUpper(name, "SIN")) return Token::kSin;
     if (EqualsUpper(name, "COS")) return Token::kCos;
     if (EqualsUpper(name, "TAN")) return Token::kTan;
 
-    std::string text;
+    // The text goes into the buffer of this nesting level (none left: one of its own, not evaluated).
+    std::string beyond;
+    std::string& text = s_.nesting < kMaxNesting ? s_.texts[static_cast<size_t>(s_.nesting)] : beyond;
+    const std::string* variableText = nullptr;
     bool found = false;
     auto macro = s_.macros.find(name);
     if (macro != s_.macros.end() && macro->second) {
-      macro->second(name, text);
+      text.clear();
+      macro->second(std::string(name), text);
       found = true;
     } else if (auto variable = s_.variables.find(name); variable != s_.variables.end()) {
-      text = variable->second;
+      variableText = &variable->second;
       found = true;
     }
     if (found) {
@@ -271,6 +283,7 @@ class Parser {
         s_.number = 0;
         return Token::kNumber;
       }
+      if (variableText) text.assign(*variableText);
       ++s_.nesting;
       double value = 0;
       Evaluate(text, value);
@@ -279,7 +292,7 @@ class Parser {
       return Token::kNumber;
     }
     double value = 0;
-    if (s_.instance && s_.instance->examineVariables(value, name.c_str())) {
+    if (s_.instance && s_.instance->examineVariables(value, std::string(name).c_str())) {
       s_.number = value;
       return Token::kNumber;
     }
@@ -441,7 +454,8 @@ bool CNumString::Evaluate(double& value, bool finite) {
   state.reported = false;
   if (!outer) state.expansions = 0;
   Parser parser(state);
-  bool ok = parser.Evaluate(*this, value);
+  const std::string text = *this;  // what is evaluated, whatever the callbacks do to this
+  bool ok = parser.Evaluate(text, value);
   // A number too large for a double (or none at all) is no value a text can be rewritten with.
   if (ok && finite && !std::isfinite(value)) {
     parser.ReportAbout(*this, 0);

@@ -4,6 +4,7 @@
 #include "ui/FileDialog.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -391,6 +392,61 @@ TEST_F(MmdFile, SaveKeepsABackupAndAsksFirst) {
   EXPECT_FALSE(record->modified);
 }
 
+// Every change a save has to carry marks the record: a forced save writes it, and the reopened file
+// holds it.
+TEST_F(MmdFile, EveryChangeASaveCarriesMarksTheRecord) {
+  struct Change {
+    const char* name;
+    std::function<void(CMatDatenSatz&)> make;
+    std::function<bool()> kept;  // asked of the reopened record
+  };
+  auto table = [](const char* name) {
+    CMatTableBody* found = nullptr;
+    return MatGetTable(found, nullptr, name) == MAT_OK ? found : nullptr;
+  };
+  const Change changes[] = {
+      {"MatAddKey", [&](CMatDatenSatz&) { MatAddKey(table("T"), MatStringToHandle("Neu")); },
+       [&] { return MatHasKey(table("T"), MatStringToHandle("Neu")) == MAT_OK; }},
+      {"MatAddString", [](CMatDatenSatz&) { MatAddString("Zusatz"); },
+       [] { return MatStringToHandle("Zusatz") != 0; }},
+      {"MatSetStructDef",
+       [&](CMatDatenSatz&) {
+         const uint32_t def[] = {2, MAT_COL_INT, MAT_COL_TEXT};
+         MatSetStructDef(table("S"), def);
+       },
+       [&] { return MatGetColumnCount(table("S"), 0) == 2; }},
+      {"MatUndeleteTable",
+       [&](CMatDatenSatz& record) {
+         CMatTableBody* gone = table("D");
+         MatDeleteTable(gone);
+         ASSERT_TRUE(record.Save());
+         MatUndeleteTable(gone);
+       },
+       [&] { return table("D") != nullptr; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    const std::string file = std::string(change.name) + ".mmd";
+    CMatDatenSatz* record = NewRecord("ABCD", file);
+    MatSetValue(1, MatCreateTable(nullptr, "T", MAT_INT, 1), MatAddString("K"), 0, 0);
+    const uint32_t def[] = {1, MAT_COL_INT};
+    MatSetStructDef(MatCreateTable(nullptr, "S", MAT_STRUCT, 1), def);
+    MatCreateTable(nullptr, "D", MAT_INT, 1);
+    MatAddString("Neu");
+    ASSERT_TRUE(record->Save());
+    ASSERT_FALSE(record->modified);
+
+    change.make(*record);
+    EXPECT_TRUE(record->modified);
+    MatSaveModified(true);
+    MatFrame::Get().Clear();
+    NewRecord(nullptr, file);
+    EXPECT_TRUE(change.kept());
+    MatFrame::Get().Clear();
+  }
+  EXPECT_TRUE(boxes_.boxes.empty());
+}
+
 TEST_F(MmdFile, FailedSaveLeavesFileAndBackup) {
   CMatDatenSatz* record = NewRecord("ABCD", "keep.mmd");
   CMatTableBody* table = MatCreateTable(nullptr, "T", MAT_STRING, 1);
@@ -480,6 +536,71 @@ TEST_F(MmdFile, EditLockBetweenTwoProcesses) {
   os::SetWriteProtected(Path("lock.mmd"), false);
   EXPECT_FALSE(MatCheckReadOnly(true));
   EXPECT_TRUE(record->lockHeld);
+}
+
+// A save keeps the file's mode: protected while the edit lock lasts (the lock file keeps the mode),
+// given back when it ends.
+TEST_F(MmdFile, SaveKeepsTheFilesMode) {
+  for (unsigned mode : {0600u, 0660u}) {
+    SCOPED_TRACE(mode);
+    const std::string file = "mode" + std::to_string(mode) + ".mmd";
+    CMatDatenSatz* record = NewRecord("ABCD", file);
+    CMatTableBody* table = MatCreateTable(nullptr, "T", MAT_INT, 1);
+    MATHANDLE key = MatAddString("K");
+    MatSetValue(1, table, key, 0, 0);
+    MatSaveModified(true);
+    ASSERT_EQ(::chmod(Path(file).c_str(), mode), 0);
+
+    MatSetValue(2, table, key, 0, 0);
+    EXPECT_EQ(ostest::FileMode(Path(file)), mode & ~0222u) << "protected by the lock";
+    EXPECT_EQ(ostest::FileMode(record->LockPath()), mode);
+    ASSERT_TRUE(record->Save());
+    EXPECT_EQ(ostest::FileMode(Path(file)), mode & ~0222u) << "still under the lock";
+    record->ReleaseLock();
+    EXPECT_EQ(ostest::FileMode(Path(file)), mode);
+    MatSetValue(3, table, key, 0, 0);
+    MatSaveModified(true);
+    EXPECT_EQ(ostest::FileMode(Path(file)), mode);
+    MatFrame::Get().Clear();
+  }
+}
+
+// A writer killed midway through a save leaves its lock file, its temporary files and the lock's
+// protection; opening the file clears them and gives the file back its mode. A live writer's stay.
+TEST_F(MmdFile, OpeningClearsWhatADeadWriterLeft) {
+  CMatDatenSatz* setup = NewRecord("ABCD", "dead.mmd");
+  MatSetValue(1, MatCreateTable(nullptr, "T", MAT_INT, 1), MatAddString("K"), 0, 0);
+  ASSERT_TRUE(setup->Save());
+  MatFrame::Get().Clear();
+  ASSERT_EQ(::chmod(Path("dead.mmd").c_str(), 0660), 0);
+  const std::string leftovers[] = {Path("dead.$$mmd"), Path("dead.mm$"), Path("dead.ba$")};
+
+  ostest::HoldingChild child([&](auto hold) {
+    MatFrame::Get().Clear();
+    CMatDatenSatz* mine = MatFrame::Get().AddRecord();
+    mine->path = Path("dead.mmd");
+    const bool locked = !mine->CheckLock(true);
+    WriteAll(Path("dead.mm$"), "halb geschrieben");
+    WriteAll(Path("dead.ba$"), "halbe Sicherung");
+    hold(locked);
+  });
+  ASSERT_TRUE(child.Worked());
+  CMatTableBody* found = nullptr;
+  NewRecord(nullptr, "dead.mmd");
+  ASSERT_EQ(MatGetTable(found, nullptr, "T"), MAT_OK);
+  EXPECT_TRUE(MatIsReadOnly()) << "a live writer holds it";
+  for (const std::string& left : leftovers) EXPECT_TRUE(fs::exists(left)) << left;
+  EXPECT_EQ(ostest::FileMode(Path("dead.mmd")), 0440u);
+
+  child.Kill();
+  MatFrame::Get().Clear();
+  CMatDatenSatz* record = NewRecord(nullptr, "dead.mmd");
+  ASSERT_EQ(MatGetTable(found, nullptr, "T"), MAT_OK);
+  for (const std::string& left : leftovers) EXPECT_FALSE(fs::exists(left)) << left;
+  EXPECT_EQ(ostest::FileMode(Path("dead.mmd")), 0660u);
+  EXPECT_FALSE(MatIsReadOnly());
+  EXPECT_FALSE(record->lockHeld);
+  EXPECT_TRUE(boxes_.boxes.empty());
 }
 
 TEST_F(MmdFile, DamagedFileIsReportedOnceAndDisablesTheRecord) {

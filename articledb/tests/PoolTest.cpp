@@ -101,6 +101,16 @@ TEST_F(Pool, TextIndexAgreesWithAPlainMap) {
   EXPECT_EQ(record->PoolText(foreign), nullptr);
   EXPECT_EQ(record->PoolHandle("fremd"), 0u);
   EXPECT_EQ(record->idToText.size(), count);
+  // An own id far beyond the texts there are (a damaged file's) is kept as findable.
+  const MATHANDLE own = record->AddString("eigen") & 0xFF000000u;
+  const MATHANDLE far = own | 0xFFFFF0;
+  record->PoolPut(far, record->arena.CopyText("weit"));
+  EXPECT_STREQ(record->PoolText(far), "weit");
+  EXPECT_EQ(record->PoolHandle("weit"), far);
+  EXPECT_EQ(record->idToText.size(), count + 2);
+  record->PoolRemove(far);
+  EXPECT_EQ(record->PoolText(far), nullptr);
+  EXPECT_EQ(record->idToText.size(), count + 1);
 }
 
 TEST_F(Pool, DeletingAHandleRemovesItsKeys) {

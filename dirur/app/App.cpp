@@ -301,6 +301,8 @@ BOOL CMarvekZYApp::InitInstance() {
   // 24. The hint window and the start time.
   CreateHintWindow();
   startTime = static_cast<int64_t>(os::GetTickCount64());
+  // What recovery copies killed midway left behind goes.
+  os::RemoveLeftoverTempFiles(gw::GetRecoveryFolder());
   // 25.-27. The command line's project, the recovery copy first.
   std::string file;
   for (std::size_t i = 1; i < arguments.size(); ++i) {

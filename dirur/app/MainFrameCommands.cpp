@@ -285,9 +285,12 @@ void CMainFrame::RegisterFrameCommands() {
   RegisterCommand(12108, {[] {}, {}});
   RegisterCommand(12111, {[this] { OnDefaultPosition(); }, {}});
   const std::pair<UINT, int> modes[] = {{12112, 3}, {12113, 2}, {12115, 1}, {12114, 0}};
-  for (auto [id, mode] : modes)
-    RegisterCommand(id, {[mode] { State().settings.viewMode = mode; },
-                         [mode](CFrameCmdUI& c) { c.SetCheck(State().settings.viewMode == mode ? 1 : 0); }});
+  for (const auto& entry : modes) {
+    const int mode = entry.second;  // a structured binding cannot be captured by every compiler
+    RegisterCommand(entry.first,
+                    {[mode] { State().settings.viewMode = mode; },
+                     [mode](CFrameCmdUI& c) { c.SetCheck(State().settings.viewMode == mode ? 1 : 0); }});
+  }
   RegisterCommand(12134, {[] { gw::RunOpenElementOperation(); },
                           [](CFrameCmdUI& c) { c.Enable(gw::CanRunOpenElementOperation()); }});
   RegisterCommand(12137, {[] {

@@ -351,35 +351,34 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   const std::string target = os::ResolvePath(file);
   std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
-  // The project goes into a temporary file beside the target first.
-  std::string temp = folder + ".~" + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
+  // The project goes into a temporary file beside the target first; the new file keeps the old
+  // one's permissions.
+  os::AtomicFileWriter writer(
+      target, folder + ".~" + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX");
   bool ok = false;
-  if (fd >= 0) {
-    if (std::FILE* stream = ::fdopen(fd, "wb")) {
+  if (writer.Descriptor() >= 0) {
+    const int fd = ::dup(writer.Descriptor());
+    if (std::FILE* stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr) {
       ok = storeProject && storeProject(stream);
-      ok = ok && std::fflush(stream) == 0 && ::fsync(::fileno(stream)) == 0;
       ok = std::fclose(stream) == 0 && ok;
-    } else {
+    } else if (fd >= 0) {
       ::close(fd);
     }
-    ::chmod(temp.c_str(), 0644);
   }
-  if (ok) {
-    // The old file (not empty) becomes the backup: first under a temporary name, so a failure
-    // leaves the old backup as it was.
+  // The old file (not empty) becomes the backup: first under a temporary name, so a failure leaves
+  // the old backup as it was.
+  ok = ok && writer.Commit([&] {
     const std::string backup = BackupName(target);
     os::FileStatus status;
-    if (!backup.empty() && os::GetFileStatus(target, status) && status.size > 0) {
-      const std::string backupTemp = backup + ".~new";
-      ::unlink(backupTemp.c_str());
-      ok = (::link(target.c_str(), backupTemp.c_str()) == 0 || os::CopyFile(target, backupTemp)) &&
-           std::rename(backupTemp.c_str(), backup.c_str()) == 0;
-      if (!ok) ::unlink(backupTemp.c_str());
-    }
-  }
-  if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
-  if (fd >= 0 && !ok) ::unlink(temp.c_str());
+    if (backup.empty() || !os::GetFileStatus(target, status) || status.size == 0) return true;
+    const std::string backupTemp = backup + ".~new";
+    ::unlink(backupTemp.c_str());
+    if ((::link(target.c_str(), backupTemp.c_str()) == 0 || os::CopyFile(target, backupTemp)) &&
+        std::rename(backupTemp.c_str(), backup.c_str()) == 0)
+      return true;
+    ::unlink(backupTemp.c_str());
+    return false;
+  });
   if (ok && !WriteLock(target)) ok = false;
   // Holding the project's lock, nobody else is saving it: what an earlier save left is stale.
   if (ok)

@@ -9,6 +9,7 @@
 #include "groundwork/ProjectFile.h"
 #include "os/AsciiCase.h"
 #include "os/Clock.h"
+#include "os/FileLock.h"
 #include "os/FileSystem.h"
 #include "os/FolderWatch.h"
 #include "os/MessageBox.h"
@@ -107,8 +108,9 @@ CMarvekZYDoc* CMarvekZYApp::OpenDocumentFile(const std::string& file) {
   GetWorkBench().ShowModuleOverview();
   const std::string path = os::ResolvePath(file);
   const std::string lock = CMarvekZYDoc::LockFileName(path);
-  // The program's own lock (a reload of the open project) is no other user's.
-  if (os::FileExists(lock) && !document_->HoldsLockFile(lock)) {
+  // The program's own lock (a reload of the open project) is no other user's, and one that a process
+  // of this machine left when it ended is taken over.
+  if (os::FileExists(lock) && !document_->HoldsLockFile(lock) && !os::FileLock::Abandoned(lock)) {
     char text[4096];
     std::snprintf(
         text, sizeof text,

@@ -14,6 +14,8 @@
 #include "ui/FileDialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -213,6 +215,45 @@ TEST_F(ProjectDocTest, FailedStoreLeavesProjectAndBackupAsTheyWere) {
   EXPECT_EQ(boxes.boxes.back().text, ui::AfxLoadFrameworkString(61698));
 }
 
+// Every save keeps the project file's mode (the backup keeps the old file's), and so does the crash
+// copy stored over the last one; a new project file takes the umask.
+TEST_F(ProjectDocTest, SavingKeepsTheFilesMode) {
+  AddHouse();
+  const std::string crash = gw::GetRecoveryFolder() + "ExceptionBackup.pro";
+  for (unsigned mode : {0600u, 0660u}) {
+    SCOPED_TRACE(mode);
+    const std::string path = dir.File("Haus" + std::to_string(mode) + ".pro");
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_EQ(ostest::FileMode(path), mode);
+    EXPECT_EQ(ostest::FileMode(CMarvekZYDoc::BackupName(path)), mode);
+    ASSERT_TRUE(StoreCrashCopy());
+    ASSERT_EQ(::chmod(crash.c_str(), mode), 0);
+    ASSERT_TRUE(StoreCrashCopy());
+    EXPECT_EQ(ostest::FileMode(crash), mode);
+  }
+  ostest::Umask mask(027);
+  ASSERT_TRUE(doc->OnSaveDocument(dir.File("Neu.pro")));
+  EXPECT_EQ(ostest::FileMode(dir.File("Neu.pro")), 0640u);
+}
+
+// A project file the user may not write is not replaced: the save fails with the message, the file
+// keeps its bytes and nothing is left beside it.
+TEST_F(ProjectDocTest, SavingOverAFileTheUserMayNotWriteFails) {
+  const std::string path = SavedHouse("Haus.pro");
+  const std::string before = Read(path);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  EXPECT_TRUE(ostest::AsOtherUser([&] {
+    gw::GetCentralObject().Project().Find(2)->name = "OG";
+    return !doc->OnSaveDocument(path) && boxes.boxes.size() == 1 &&
+           boxes.boxes[0].text == ui::AfxLoadFrameworkString(61698);
+  }));
+  EXPECT_EQ(Read(path), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST_F(ProjectDocTest, NeverSavedProjectProposesItsTitleUpToTheFirstBlank) {
   doc->SetTitle("Neues Haus");
   std::string proposed;
@@ -385,6 +426,58 @@ TEST_F(ProjectAppTest, OpeningAsksAboutAProjectInUse) {
   EXPECT_FALSE(os::FileExists(dir.File("Haus.pr$")));
   app->ExitInstance();
   EXPECT_FALSE(os::FileExists(dir.File("GROSS.PR$")));
+}
+
+// A lock file that a process of this machine left when it ended is taken over without the question;
+// while that process runs, and for a lock of another machine, the question stays.
+TEST_F(ProjectAppTest, ALockLeftByAnEndedProcessIsTakenOver) {
+  Start();
+  const std::string path = SaveHouse("Haus.pro");
+  const std::string lock = dir.File("Haus.pr$");
+  {
+    os::FileLock probe;
+    ASSERT_EQ(probe.TryLock(dir.File("probe"), true), os::FileLock::kTaken);
+    if (::getxattr(dir.File("probe").c_str(), "user.marvek.owner", nullptr, 0) <= 0)
+      GTEST_SKIP() << "the file system keeps no extended attributes";
+    probe.Release(true);
+  }
+  ostest::HoldingChild child([&](auto hold) {
+    CMarvekZYDoc other;
+    hold(other.OnOpenDocument(path));
+  });
+  ASSERT_TRUE(child.Worked());
+  boxes.boxes.clear();
+  boxes.Answer(os::IDNO);
+  EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
+  EXPECT_EQ(boxes.boxes.size(), 1u) << "its process still runs";
+
+  child.Kill();
+  EXPECT_EQ(app->OpenDocumentFile(path), app->Document());
+  EXPECT_EQ(boxes.boxes.size(), 1u) << "taken over without a question";
+  EXPECT_TRUE(app->Document()->HoldsLockFile(os::ResolvePath(lock)));
+  EXPECT_EQ(CMarvekZYDoc::ReadLockText(lock), CMarvekZYDoc::UserName());
+
+  app->Document()->OnCloseDocument();
+  std::ofstream(lock, std::ios::binary) << CMarvekZYDoc::LockFileBytes("Anna");
+  const std::string elsewhere = "ein-anderer-rechner 1";
+  ASSERT_EQ(::setxattr(lock.c_str(), "user.marvek.owner", elsewhere.data(), elsewhere.size(), 0), 0);
+  boxes.Answer(os::IDNO);
+  EXPECT_EQ(app->OpenDocumentFile(path), nullptr);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[1].text,
+            "Die Datei " + path + " wird z.Z. durch: Anna bearbeitet.\nSoll sie trotzdem geöfnet werden?");
+}
+
+// What recovery copies killed midway left in the recovery folder goes at start; a copy still being
+// written stays.
+TEST_F(ProjectAppTest, TheStartRemovesWhatKilledRecoveryCopiesLeft) {
+  const std::string folder = gw::GetRecoveryFolder();
+  ostest::Touch(folder + "Haus-17.pro.tmpAb12Cd", "halb");
+  os::AtomicFileWriter busy(folder + "Haus-18.pro");
+  ASSERT_TRUE(busy.Write("im Werden"));
+  Start();
+  EXPECT_FALSE(os::FileExists(folder + "Haus-17.pro.tmpAb12Cd"));
+  EXPECT_TRUE(os::FileExists(busy.TempPath()));
 }
 
 TEST_F(ProjectAppTest, LegacyProjectListsSetTheirFoldersAndMakeNoDocument) {

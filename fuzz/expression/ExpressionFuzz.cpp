@@ -1,5 +1,6 @@
 // The expression evaluator: every line but the last "NAME=text" defines a macro, the last is evaluated
-// and checked both ways.
+// and rewritten in the number format. Inputs are capped (expression.options): every name of a text is
+// evaluated again each time it is met, up to the evaluator's limit, so the work grows with the text.
 #include "fuzz/FuzzEntry.h"
 
 #include "NumString.h"
@@ -15,13 +16,11 @@ MVK_FUZZ_TARGET(expression) {
     if (eq != std::string::npos && eq > 0)
       CNumString::DefineMacro(line.substr(0, eq).c_str(), line.substr(eq + 1).c_str());
   }
-  CNumString value;
-  value = text.substr(start);
-  value.Value();
-  CNumString whole = value;
-  whole.rewrite = 1;
-  whole.Check();
-  value.Checkf();
+  // One evaluation, rewritten in the number format as a checked field is.
+  CNumString field;
+  field = text.substr(start);
+  field.rewrite = 1;
+  field.Checkf();
   CNumString::deleteContents();
   CNumString::Quiet(0);
   return 0;

@@ -119,6 +119,17 @@ TEST_F(ProjectFileTest, RecoveryCopiesAreProjectFilesInTheUsersFolder) {
   EXPECT_EQ(gw::CountRecoveryElements(), 0);
 }
 
+// A recovery copy is a new file: its mode is what the umask gives (0600 or 0660 here).
+TEST_F(ProjectFileTest, RecoveryCopiesTakeTheUmask) {
+  gw::CElement* element = gw::CreateRecoveryElement("/projekte/Haus.pro");
+  ASSERT_NE(element, nullptr);
+  for (auto [mask, mode] : {std::pair{0077u, 0600u}, std::pair{0007u, 0660u}}) {
+    ostest::Umask umask(mask);
+    ASSERT_TRUE(gw::StoreRecoveryCopyOf(*element));
+    EXPECT_EQ(ostest::FileMode(element->children.back()->remark), mode);
+  }
+}
+
 TEST_F(ProjectFileTest, TreeItemsKeepTheProjectOrderAndNotifyTheirElements) {
   gw::CElementTreeCtrl tree;
   gw::CElement* house = gw::GetCentralObject().Project().Find(1);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,14 +50,19 @@ void ShapedTextSubstitute(FcPattern* pattern, gpointer) {
 }
 
 // The font map over the fixed files and nothing else: fontconfig never picks a font of the machine.
+// The configuration is the process's one (fontconfig's current), so neither pango nor cairo loads the
+// machine's. Everything is given back at exit, fontconfig's own state too: the leak checker cannot
+// follow a pattern's elements (kept at an offset, not behind a pointer), so a pattern alive then
+// would count as lost.
 struct ShapedTextFonts {
   std::mutex mutex;
+  FcConfig* config = nullptr;
   PangoFontMap* map = nullptr;
   PangoContext* context = nullptr;
   std::unordered_map<std::string, std::shared_ptr<ShapedText::Line>> lines;  // by size, file and text
 
   ShapedTextFonts() {
-    FcConfig* config = FcConfigCreate();
+    config = FcConfigCreate();
     int added = 0;
     for (const char* face : {"Arial", "Times New Roman", "Courier New"}) {
       for (int style = 0; style < 4 && config; ++style) {
@@ -68,10 +74,12 @@ struct ShapedTextFonts {
       std::fprintf(stderr, "gfx: no font file in %s: texts are measured empty and not drawn\n",
                    FontDirectory().c_str());
       if (config) FcConfigDestroy(config);
+      config = nullptr;
       return;
     }
+    FcConfigSetCurrent(config);
     map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);  // the map owns the configuration now
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
     pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(map), ShapedTextSubstitute, nullptr, nullptr);
     context = pango_font_map_create_context(map);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -85,10 +93,43 @@ struct ShapedTextFonts {
     pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
     pango_context_set_round_glyph_positions(context, TRUE);
   }
+
+  // At exit: the shaped lines, the map with all it keeps (once pango's matching threads, which hold
+  // the map while they work, have let it go), the configuration and fontconfig's own state.
+  void Close() {
+    std::lock_guard lock(mutex);
+    lines.clear();
+    if (context) g_object_unref(context);
+    context = nullptr;
+    if (map) {
+      // The map's end alone would keep its reference to the configuration.
+      pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), nullptr);
+      GWeakRef gone;
+      g_weak_ref_init(&gone, map);
+      g_object_unref(map);
+      map = nullptr;
+      for (int wait = 0; wait < 400; ++wait) {
+        GObject* alive = static_cast<GObject*>(g_weak_ref_get(&gone));
+        if (!alive) break;
+        g_object_unref(alive);
+        g_usleep(5000);
+      }
+      g_weak_ref_clear(&gone);
+    }
+    if (!config) return;
+    FcConfigDestroy(config);
+    config = nullptr;
+    FcFini();
+  }
 };
 
 ShapedTextFonts& TheShapedTextFonts() {
-  static auto* fonts = new ShapedTextFonts();  // never destroyed, as the faces: cairo's caches outlive it
+  // Never destroyed: a text measured after the exit's release finds no map and is empty.
+  static auto* fonts = [] {
+    auto* made = new ShapedTextFonts();
+    std::atexit([] { TheShapedTextFonts().Close(); });
+    return made;
+  }();
   return *fonts;
 }
 
@@ -204,7 +245,6 @@ struct ShapedText::Line {
 ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf8) {
   if (!face.ok() || !(pixels > 0)) return;
   ShapedTextFonts& fonts = TheShapedTextFonts();
-  if (!fonts.context) return;
   const double size = std::clamp(pixels, kShapedTextMinPixels, kShapedTextMaxPixels);
   // The cache key, size, file and text, in a buffer of the thread: a hit allocates nothing.
   thread_local std::string key;
@@ -223,6 +263,8 @@ ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf
     width_ = line_->width * factor_;
     return;
   }
+  if (!fonts.context) return;  // released at exit
+  if (fonts.lines.size() >= kShapedTextCacheSize) fonts.lines.clear();
   const std::string text = key.substr(textStart);
   auto line = std::make_shared<Line>();
   line->size = size;
@@ -252,7 +294,6 @@ ShapedText::ShapedText(const FontFace& face, double pixels, std::string_view utf
   pango_font_description_free(description);
   line->width = static_cast<double>(total) / PANGO_SCALE;
   width_ = line->width * factor_;
-  if (fonts.lines.size() >= kShapedTextCacheSize) fonts.lines.clear();
   fonts.lines.emplace(key, line);
   line_ = std::move(line);
 }
@@ -294,12 +335,3 @@ void ShapedText::Draw(cairo_t* cr, double baseline) const {
 }
 
 }  // namespace gfx
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig keeps the elements of a pattern at an offset from the pattern, not behind a pointer: the
-// leak checker cannot follow them and reports the patterns of the font map (and of pango's threads
-// matching them) as lost. Every program that links gfx takes these suppressions.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
-}
-#endif

@@ -949,25 +949,23 @@ bool Workbook::Save(std::string_view path, std::string* error) {
   }
   for (auto& [name, data] : written) entries.emplace_back(name, std::move(data));
 
-  // A temporary file beside the target, renamed over it only when complete.
+  // A temporary file beside the target, renamed over it only when complete; the new file keeps the
+  // old one's permissions.
   const std::string target = os::ResolvePath(path);
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
-  std::string temp = dir + "/.~" + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
+  os::AtomicFileWriter file(
+      target, dir + "/.~" + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX");
+  if (file.Descriptor() < 0) {
     if (error) *error = "cannot create file";
     return false;
   }
-  ::fchmod(fd, 0644);
-  ::close(fd);
-  bool ok = detail::WriteZip(temp, entries, reason);
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+  bool ok = detail::WriteZip(file.TempPath(), entries, reason);
+  if (ok && !file.Commit()) {
     ok = false;
-    reason = "cannot replace file";
+    reason = "cannot replace file: " + std::string(std::strerror(file.Error()));
   }
   if (!ok) {
-    std::remove(temp.c_str());
     if (error) *error = reason;
     return false;
   }

@@ -3,12 +3,16 @@
 #include "os/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace os {
 
@@ -36,6 +40,19 @@ mode_t UmaskWriteBits() {
   mode_t mask = ::umask(022);
   ::umask(mask);
   return 0222 & ~mask;
+}
+
+constexpr const char* kFileLockOwnerAttribute = "user.marvek.owner";
+
+std::string FileLockHostName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) return {};
+  return host;
+}
+
+// "<host> <process number>".
+std::string FileLockOwnerMark() {
+  return FileLockHostName() + " " + std::to_string(::getpid());
 }
 
 }  // namespace
@@ -85,12 +102,40 @@ FileLock::Result FileLock::TryLock(std::string_view path, bool create) {
         opened.st_ino == current.st_ino && opened.st_dev == current.st_dev) {
       fd_ = fd;
       path_ = resolved;
+      const std::string owner = FileLockOwnerMark();
+      (void)::fsetxattr(fd, kFileLockOwnerAttribute, owner.data(), owner.size(), 0);
       return kTaken;
     }
     ::close(fd);
     if (!create) return kMissing;
   }
   return kError;
+}
+
+bool FileLock::Abandoned(std::string_view path) {
+  const std::string resolved = ResolvePath(path);
+  char mark[300];
+  const ssize_t size = ::getxattr(resolved.c_str(), kFileLockOwnerAttribute, mark, sizeof mark - 1);
+  if (size <= 0) return false;
+  const std::string_view text(mark, static_cast<size_t>(size));
+  const size_t blank = text.rfind(' ');
+  const std::string host = FileLockHostName();
+  if (host.empty() || blank == std::string_view::npos || text.substr(0, blank) != host) return false;
+  char* end = nullptr;
+  const std::string digits(text.substr(blank + 1));
+  const long pid = std::strtol(digits.c_str(), &end, 10);
+  if (pid <= 0 || *end != 0 || pid == ::getpid()) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) return false;
+  // Nobody holds it: a new holder of the same process number would have marked it anew.
+  const int fd = ::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+bool FileLock::SetMode(uint32_t mode) {
+  return fd_ >= 0 && ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) == 0;
 }
 
 bool FileLock::Write(std::string_view bytes) {

@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace os {
@@ -213,9 +216,56 @@ bool ReadFile(std::string_view path, std::string& content) {
   return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string_view path) {
+namespace {
+
+// Creates the temporary file of an atomic writer with the permissions a new file gets (0666 less the
+// umask, or what the folder's default ACL says) and locks it; a name ending in "XXXXXX" is made
+// unique. The lock tells RemoveLeftoverTempFiles that a writer is still at work; a file such a
+// cleaner removed between the creation and the lock is made again.
+int CreateLockedTemp(std::string& path) {
+  thread_local std::mt19937_64 random{std::random_device{}() ^ (static_cast<uint64_t>(::getpid()) << 32)};
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const bool unique = path.size() >= 6 && path.compare(path.size() - 6, 6, "XXXXXX") == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (unique) {
+      for (size_t i = path.size() - 6; i < path.size(); ++i) path[i] = kLetters[random() % 62];
+    } else {
+      ::unlink(path.c_str());  // left by an earlier writer of this name
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST && (unique || attempt < 2)) continue;
+      return -1;
+    }
+    struct stat opened, now;
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &now) == 0 &&
+        opened.st_ino == now.st_ino && opened.st_dev == now.st_dev)
+      return fd;
+    ::close(fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The name of an atomic writer's temporary file: "<name>.tmp" and six letters or digits.
+bool IsAtomicTempName(std::string_view name) {
+  constexpr std::string_view kTmp = ".tmp";
+  if (name.size() <= kTmp.size() + 6) return false;
+  if (name.substr(name.size() - 6 - kTmp.size(), kTmp.size()) != kTmp) return false;
+  return std::all_of(name.end() - 6, name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(std::string_view path) : AtomicFileWriter(path, {}) {}
+
+AtomicFileWriter::AtomicFileWriter(std::string_view path, std::string_view tempPath) {
   target_ = WithSlashes(path);
-  if (target_.empty()) return;
+  if (target_.empty()) {
+    error_ = ENOENT;
+    return;
+  }
   if (!Exists(target_)) {
     size_t slash = target_.find_last_of('/');
     if (slash != std::string::npos && slash > 0)
@@ -223,15 +273,16 @@ AtomicFileWriter::AtomicFileWriter(std::string_view path) {
   } else {
     target_ = ResolvePath(target_);
   }
-  temp_ = target_ + ".tmpXXXXXX";
-  fd_ = ::mkstemp(temp_.data());
+  temp_ = tempPath.empty() ? target_ + ".tmpXXXXXX" : std::string(tempPath);
+  fd_ = CreateLockedTemp(temp_);
   ok_ = fd_ >= 0;
+  if (!ok_) error_ = errno;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (fd_ < 0) return;
+  ::unlink(temp_.c_str());  // while still locked: no cleaner takes it for its own
   ::close(fd_);
-  ::unlink(temp_.c_str());
 }
 
 bool AtomicFileWriter::Write(std::string_view piece) {
@@ -241,6 +292,7 @@ bool AtomicFileWriter::Write(std::string_view piece) {
     ssize_t written = ::write(fd_, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
+      error_ = errno;
       ok_ = false;
       break;
     }
@@ -250,31 +302,83 @@ bool AtomicFileWriter::Write(std::string_view piece) {
   return ok_;
 }
 
-bool AtomicFileWriter::Commit() {
-  if (fd_ < 0) return false;
-  bool ok = ok_;
-  if (ok && ::fsync(fd_) != 0) ok = false;
-  // Keep the permissions an existing target had; new files get the usual 0666 & ~umask.
-  struct stat st;
-  if (ok && ::stat(target_.c_str(), &st) == 0) {
-    ::fchmod(fd_, st.st_mode & 07777);
-  } else if (ok) {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+void AtomicFileWriter::SetMode(uint32_t mode) {
+  mode_ = static_cast<int>(mode & 07777);
+}
+
+bool AtomicFileWriter::Fail(int error) {
+  error_ = error ? error : EIO;
+  if (fd_ >= 0) {
+    ::unlink(temp_.c_str());
+    ::close(fd_);
+    fd_ = -1;
   }
-  if (::close(fd_) != 0) ok = false;
-  fd_ = -1;
-  if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp_.c_str());
   ok_ = false;
-  return ok;
+  return false;
+}
+
+bool AtomicFileWriter::Commit(const std::function<bool()>& beforeReplace) {
+  if (fd_ < 0) return Fail(error_ ? error_ : ENOENT);
+  if (!ok_) return Fail(error_);
+  if (::fsync(fd_) != 0) return Fail(errno);
+  struct stat old;
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists) {
+    // A file the process may not write is not replaced behind its owner's back.
+    if (mode_ < 0 && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
+    // Owner and group before the mode: changing them clears the set-id bits.
+    struct stat mine;
+    if (::fstat(fd_, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+        ::fchown(fd_, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);  // the group alone, where a member
+  }
+  if (exists || mode_ >= 0) {
+    const mode_t mode = mode_ >= 0 ? static_cast<mode_t>(mode_) : old.st_mode & 07777;
+    struct stat now;
+    if (::fchmod(fd_, mode) != 0) return Fail(errno);
+    if (::fstat(fd_, &now) != 0 || (now.st_mode & 07777) != mode) return Fail(EPERM);
+  }
+  if (beforeReplace) {
+    errno = 0;
+    if (!beforeReplace()) return Fail(errno);
+  }
+  // Renamed while still locked, so no cleaner removes it first.
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return Fail(errno);
+  ::close(fd_);
+  fd_ = -1;
+  ok_ = false;
+  error_ = 0;
+  return true;
 }
 
 bool WriteFileAtomic(std::string_view path, std::string_view content) {
   AtomicFileWriter file(path);
   file.Write(content);
-  return file.Commit();
+  if (file.Commit()) return true;
+  errno = file.Error();
+  return false;
+}
+
+int RemoveLeftoverTempFiles(std::string_view folder) {
+  const std::string dir = ResolvePath(folder);
+  DIR* stream = ::opendir(dir.c_str());
+  if (!stream) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(stream)) {
+    if (!IsAtomicTempName(entry->d_name)) continue;
+    const std::string path = dir + "/" + entry->d_name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened, now;
+    // A writer at work holds the lock; only a regular file still at its name is removed.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ::lstat(path.c_str(), &now) == 0 && opened.st_ino == now.st_ino && opened.st_dev == now.st_dev &&
+        ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  ::closedir(stream);
+  return removed;
 }
 
 bool CreateDirectories(std::string_view path) {

@@ -14,10 +14,7 @@
 #include "ReportLayouts.h"
 #include "Teilstrecke.h"
 #include "Verbraucher.h"
-
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include "os/FileSystem.h"
 
 namespace {
 
@@ -136,24 +133,6 @@ void fillTwExportXmlText(const std::string& format, const std::string& target, s
   engine->WriteTempFile(-1);
   const std::string text = lookupValue(*tree->GetChildren().front(), "TEXTBAUSTEIN");
 
-  namespace fs = std::filesystem;
-  const fs::path path = fs::u8path(target);
-  fs::path temp = path;
-  temp += ".tmp";
-  std::error_code error;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      fs::remove(temp, error);
-      return;
-    }
-  }
-  fs::rename(temp, path, error);
-  if (error) {
-    fs::remove(temp, error);
-    return;
-  }
+  if (!os::WriteFileAtomic(target, text)) return;
   if (pages) *pages += engine->GetPageCount();
 }

@@ -7,6 +7,7 @@
 #include "PrintRun.h"
 #include "ReportData.h"
 #include "ReportLayouts.h"
+#include "os/FileSystem.h"
 
 #include <filesystem>
 #include <system_error>
@@ -71,12 +72,11 @@ void exportPotableReportText(const PotablePrintout& printout, const std::string&
   const bool append = handedIn > 0;
   if (append && fs::exists(path, error) && !fs::copy_file(path, temp, error)) return;
   engine->OutputToTextFile(temp.string().c_str(), append ? 1 : 0);
-  if (!fs::exists(temp, error)) return;
-  fs::rename(temp, path, error);
-  if (error) {
-    fs::remove(temp, error);
-    return;
-  }
+  // The text replaces the file as every save does, keeping its permissions.
+  std::string text;
+  const bool read = os::ReadFile(temp.string(), text);
+  fs::remove(temp, error);
+  if (!read || !os::WriteFileAtomic(target, text)) return;
   if (pageCounter) *pageCounter = handedIn + pages;
 }
 

@@ -138,6 +138,20 @@ TEST_F(FlushingStationXml, TheFileParsesAndIsWrittenAfreshEachTime) {
   EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
 }
 
+TEST_F(FlushingStationXml, TheFileKeepsItsMode) {
+  installLayouts();
+  stations();
+  for (unsigned mode : {0600u, 0660u}) {
+    const std::string target = folder_.path() + "/Spuelstation" + std::to_string(mode) + ".xml";
+    std::ofstream(target) << "alt";
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    int pages = 0;
+    fillTwExportXmlText("TXT", target, nullptr, &pages);
+    EXPECT_EQ(ostest::FileMode(target), mode);
+    EXPECT_EQ(HygieneReportsRead(target), build());
+  }
+}
+
 TEST_F(FlushingStationXml, AnUnwritableTargetIsLeftAloneAndCountsNothing) {
   stations();
   int pages = 3;

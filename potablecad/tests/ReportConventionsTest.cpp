@@ -139,6 +139,19 @@ TEST_F(ReportConventions, ACountOfZeroReplacesTheFileAndAHigherCountAppends) {
   EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
 }
 
+TEST_F(ReportConventions, TheExportKeepsTheFilesMode) {
+  for (unsigned mode : {0600u, 0660u}) {
+    const std::string target = folder_.path() + "/bericht" + std::to_string(mode) + ".txt";
+    std::ofstream(target) << "alte Zeile\n";
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    for (int pages : {0, 3}) {  // replaced, then appended
+      exportPotableReportText(kTestPrintout, "TXT", target, nullptr, &pages, &Fill);
+      EXPECT_EQ(ostest::FileMode(target), mode) << pages;
+    }
+    EXPECT_EQ(Count(Read(target), "Textausgabe"), 2);
+  }
+}
+
 TEST_F(ReportConventions, ATextExportAfterAPrintDoesNotUseItsDeviceContext) {
   {
     std::unique_ptr<gfx::DC> printer = gfx::DC::CreateCompatibleDC();

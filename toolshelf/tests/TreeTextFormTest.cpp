@@ -1,5 +1,6 @@
 #include "DataTree.h"
 #include "MvkStrUtil.h"
+#include "PrintEngine.h"
 #include "ScrambleByte.h"
 #include "TestUtil.h"
 #include "os/CodePage.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -430,6 +432,36 @@ TEST(TreeFile, ReadErrorsAndTheirBoxes) {
   ASSERT_EQ(host.boxes.size(), 4u);
   EXPECT_EQ(host.boxes[3].text, "Fehler beim Lesen der Datei:\n" + (dir / "nofolder/a.txt") + "\nError: 3");
   EXPECT_EQ(sentinel.get(), before);
+}
+
+// The toolshelf's text writers replace a file keeping its mode; a new file takes the umask.
+TEST(TreeFile, TextWritersKeepTheFilesMode) {
+  TempDir dir;
+  const std::unique_ptr<CNode> tree = SampleTree();
+  const std::pair<const char*, std::function<bool(const std::string&)>> writers[] = {
+      {"tree",
+       [&](const std::string& path) { return tree->WriteToFile(path.c_str(), false, true, true, 0, ' '); }},
+      {"lines",
+       [](const std::string& path) {
+         return mvkStrUtil::writeStringlistToFile({"a", "b"}, path.c_str(), kCodePageAnsi);
+       }},
+      {"mask", [](const std::string& path) { return writeMaskFile(path, {"[TEXT]"}); }},
+  };
+  for (const auto& [name, write] : writers) {
+    SCOPED_TRACE(name);
+    for (unsigned mode : {0600u, 0660u}) {
+      const std::string path = dir / (name + std::to_string(mode) + ".txt");
+      testutil::WriteBytes(path, "alt");
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+      ASSERT_TRUE(write(path));
+      EXPECT_EQ(ostest::FileMode(path), mode);
+      EXPECT_NE(testutil::ReadBytes(path), "alt");
+    }
+    ostest::Umask mask(027);
+    const std::string path = dir / (std::string(name) + "-neu.txt");
+    ASSERT_TRUE(write(path));
+    EXPECT_EQ(ostest::FileMode(path), 0640u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "gfx/DC.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -111,6 +112,21 @@ TEST(TextShaping, ControlCharactersAndBrokenBytesMeasureAsTheyDraw) {
   Font large = Font::Create(-100, 0, 0, 0, FW_NORMAL, false, false, false, DEFAULT_CHARSET, "Courier New");
   dc->SelectObject(&large);
   EXPECT_NEAR(dc->GetTextExtent("MMMMMMMMMM").cx, 600, 15);  // ten cells of 0.6 em
+}
+
+// One fontconfig configuration for the process, of the fixed files only: neither pango nor cairo loads
+// the machine's, whose patterns would live on unreleased.
+TEST(TextShaping, OneFontConfigurationOfTheFixedFilesOnly) {
+  auto dc = DC::CreateImage(10, 10);
+  Font font = Font::PointFont(100, "Arial");
+  dc->SelectObject(&font);
+  ASSERT_GT(dc->GetTextExtent("Kältemittel").cx, 0);
+  FcConfig* current = FcConfigGetCurrent();
+  FcFontSet* machine = FcConfigGetFonts(current, FcSetSystem);
+  FcFontSet* fixed = FcConfigGetFonts(current, FcSetApplication);
+  EXPECT_EQ(machine ? machine->nfont : 0, 0);
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->nfont, 12);  // three families in four styles
 }
 
 }  // namespace

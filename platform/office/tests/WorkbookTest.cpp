@@ -1,5 +1,6 @@
 #include "office/Workbook.h"
 
+#include "../../os/tests/TestSupport.h"
 #include "office/Automation.h"
 #include "office/DispatchIds.h"
 
@@ -350,6 +351,22 @@ TEST(Workbook, FailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path).parent_path()), fs::directory_iterator()), 1);
+}
+
+// A save keeps the workbook file's mode; a new file takes the umask.
+TEST(Workbook, SaveKeepsTheFilesMode) {
+  TempDir dir;
+  for (unsigned mode : {0600u, 0660u}) {
+    const std::string path = dir.File("m" + std::to_string(mode) + ".xlsx");
+    ASSERT_TRUE(Workbook::Create()->Save(path));
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_TRUE(MakeTemplate()->Save(path));
+    EXPECT_EQ(ostest::FileMode(path), mode);
+  }
+  ostest::Umask mask(027);
+  ASSERT_TRUE(Workbook::Create()->Save(dir.File("neu.xlsx")));
+  EXPECT_EQ(ostest::FileMode(dir.File("neu.xlsx")), 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 3);
 }
 
 TEST(Application, QuitDiscardsOpenWorkbooks) {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -73,6 +74,127 @@ TEST(FileSystem, AtomicWriteReplacesWholeOrNothing) {
   entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// Every replacement keeps the file's permission bits, and its owner and group where the process may
+// set them; a file that did not exist takes the umask. The same for each way of writing.
+TEST(FileSystem, AtomicWriteKeepsPermissionsOwnerAndGroup) {
+  TempDir dir;
+  const std::function<bool(const std::string&)> writers[] = {
+      [](const std::string& path) { return os::WriteFileAtomic(path, "neu"); },
+      [](const std::string& path) {
+        os::AtomicFileWriter file(path, path + ".~XXXXXX");
+        return file.Write("neu") && file.Commit();
+      },
+      [](const std::string& path) {
+        os::AtomicFileWriter file(path, path + "$");  // a fixed name
+        return file.Write("neu") && file.Commit();
+      },
+  };
+  int made = 0;
+  std::string content;
+  for (const auto& write : writers) {
+    for (unsigned mode : {0600u, 0660u, 0604u}) {
+      const std::string path = dir / ("f" + std::to_string(made++));
+      Touch(path, "alt");
+      ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+      ASSERT_TRUE(write(path));
+      EXPECT_EQ(ostest::FileMode(path), mode) << path;
+      ASSERT_TRUE(os::ReadFile(path, content));
+      EXPECT_EQ(content, "neu");
+    }
+    ostest::Umask mask(027);
+    const std::string path = dir / ("f" + std::to_string(made++));
+    ASSERT_TRUE(write(path));
+    EXPECT_EQ(ostest::FileMode(path), 0640u) << "a new file takes the umask";
+  }
+  if (::geteuid() == 0) {
+    const std::string path = dir / "nobodys";
+    Touch(path, "alt");
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+    ASSERT_TRUE(os::WriteFileAtomic(path, "neu"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    ++made;
+  }
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, made) << "no temporary file is left";
+}
+
+// A file the process may not write, or one in a folder it may not write, is not replaced: the save
+// fails with the reason, the old bytes stay and nothing is left beside them.
+TEST(FileSystem, AtomicWriteRefusesWhatItMayNotWrite) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // the folder is open to everyone
+  const std::string theirs = dir / "theirs.pro";
+  Touch(theirs, "alt");
+  ASSERT_EQ(::chmod(theirs.c_str(), 0444), 0);
+  const std::string closed = dir / "closed";
+  Touch(closed + "/open.pro", "alt");
+  ASSERT_EQ(::chmod((closed + "/open.pro").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+  EXPECT_TRUE(ostest::AsOtherUser([&] {
+    bool refused = true;
+    for (const std::string& path : {theirs, closed + "/open.pro"}) {
+      refused = refused && !os::WriteFileAtomic(path, "neu") && errno == EACCES;
+      os::AtomicFileWriter file(path);
+      file.Write("neu");
+      refused = refused && !file.Commit() && file.Error() == EACCES;
+    }
+    return refused;
+  }));
+  std::string content;
+  for (const std::string& path : {theirs, closed + "/open.pro"}) {
+    ASSERT_TRUE(os::ReadFile(path, content));
+    EXPECT_EQ(content, "alt") << path;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(closed), fs::directory_iterator()), 1);
+  ::chmod(closed.c_str(), 0755);
+}
+
+// What a writer left when its process ended goes; the file of a writer at work stays and still
+// commits.
+TEST(FileSystem, LeftoverTempFilesGoWhileAWriterAtWorkKeepsItsOwn) {
+  TempDir dir;
+  Touch(dir / "copy.pro.tmpAb12Cd", "left over");
+  Touch(dir / "copy.pro.tmp", "not a writer's");
+  Touch(dir / "copy.tmpAb12C", "not a writer's");
+  os::AtomicFileWriter busy(dir / "copy.pro");
+  ASSERT_TRUE(busy.Write("neu"));
+  EXPECT_EQ(os::RemoveLeftoverTempFiles(dir.path()), 1);
+  EXPECT_FALSE(fs::exists(dir / "copy.pro.tmpAb12Cd"));
+  EXPECT_TRUE(fs::exists(dir / "copy.pro.tmp"));
+  EXPECT_TRUE(fs::exists(dir / "copy.tmpAb12C"));
+  EXPECT_TRUE(fs::exists(busy.TempPath()));
+  EXPECT_TRUE(busy.Commit());
+  std::string content;
+  ASSERT_TRUE(os::ReadFile(dir / "copy.pro", content));
+  EXPECT_EQ(content, "neu");
+  EXPECT_EQ(os::RemoveLeftoverTempFiles(dir / "missing"), 0);
+}
+
+// A step before the replacement that fails keeps the old file.
+TEST(FileSystem, AtomicWriteStopsBeforeTheReplacement) {
+  TempDir dir;
+  const std::string path = dir / "a.txt";
+  Touch(path, "alt");
+  os::AtomicFileWriter file(path);
+  file.Write("neu");
+  EXPECT_FALSE(file.Commit([] {
+    errno = ENOSPC;
+    return false;
+  }));
+  EXPECT_EQ(file.Error(), ENOSPC);
+  std::string content;
+  ASSERT_TRUE(os::ReadFile(path, content));
+  EXPECT_EQ(content, "alt");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 // The whole-file read: every size around its buffer steps, a zero after the bytes, the rest of an

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +78,24 @@ class EnvVar {
   std::optional<std::string> old_;
 };
 
+// A file's permission bits.
+inline unsigned FileMode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : ~0u;
+}
+
+// The process's umask while it lives.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
 // Runs work in a child process made by fork; true when it ran and returned true there.
 template <typename Work>
 bool InChildProcess(Work work) {
@@ -85,6 +105,16 @@ bool InChildProcess(Work work) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs work with no more rights than any other user has: for root in a child process as the user
+// nobody (65534), which needs the folders on the way open to others; else in this process. True
+// when work returned true.
+template <typename Work>
+bool AsOtherUser(Work work) {
+  if (::geteuid() != 0) return work();
+  return InChildProcess(
+      [&] { return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && work(); });
 }
 
 // A child process made by fork that holds something, as a crash would leave it: its work calls

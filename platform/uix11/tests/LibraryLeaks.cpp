@@ -2,8 +2,7 @@
 //
 // cairo's Xlib back end keeps a few 32-byte records of uploads to windows past the close of the
 // display, and after a lost connection the host leaves Xlib's and cairo's state to the ending process:
-// these belong to the libraries, not to the host. This list replaces gfx's own (fontconfig's patterns,
-// which the checker cannot follow), so it repeats it.
+// these belong to the libraries, not to the host.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\nleak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+  return "leak:libcairo.so\nleak:libX11.so\nleak:libxcb.so\n";
 }

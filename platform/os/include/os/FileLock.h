@@ -39,13 +39,21 @@ class OS_API FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   // Opens the lock file (creating it when create is set) and takes the lock without waiting.
-  // kBusy: another open file holds it; kMissing: no such file and create is not set.
+  // kBusy: another open file holds it; kMissing: no such file and create is not set. A lock taken
+  // marks the file with this machine and process (an extended attribute, where the file system
+  // keeps them), for Abandoned.
   Result TryLock(std::string_view path, bool create);
+  // True when the lock file was marked by a process of this machine that no longer runs and nobody
+  // holds its lock: what a process left that ended without letting go. A file of another machine,
+  // of a process still running, or without a mark is not abandoned.
+  static bool Abandoned(std::string_view path);
   bool Held() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
   // Replaces the lock file's content.
   bool Write(std::string_view bytes);
+  // The lock file's permission bits (a lock keeps there what it must give back).
+  bool SetMode(uint32_t mode);
 
   // Gives the lock up; with removeFile the lock file is deleted first, while still held, so no other
   // process can be left locking a file that is gone.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,28 +58,58 @@ class OS_API FileBytes {
 };
 
 // Writes a whole file atomically: a temporary file beside the target, then a rename. The old file
-// stays as it was when anything fails.
+// stays as it was when anything fails. The new file keeps the old file's permission bits, and its
+// owner and group where the process may set them; a file that did not exist takes the umask.
+// Replacing a file the process may not write, or whose permission bits cannot be given to the new
+// file, fails (errno EACCES or EPERM) and leaves the old file.
 OS_API bool WriteFileAtomic(std::string_view path, std::string_view content);
 
 // The same in pieces, for texts too big to make whole first: Commit renames the temporary file over
-// the target (keeping the target's permissions). Without Commit, or when a piece failed, the
-// temporary file is removed and the target stays as it was.
+// the target. Without Commit, or when a piece failed, the temporary file is removed and the target
+// stays as it was. While the writer lives it holds a lock on its temporary file, so
+// RemoveLeftoverTempFiles leaves it alone.
 class OS_API AtomicFileWriter {
  public:
+  // The temporary file is "<target>.tmpXXXXXX".
   explicit AtomicFileWriter(std::string_view path);
+  // A temporary file of its own path: a name ending in "XXXXXX" is made unique; any other name is a
+  // fixed one, and what an earlier writer left under it is replaced.
+  AtomicFileWriter(std::string_view path, std::string_view tempPath);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
   bool Write(std::string_view piece);
-  bool Commit();
+  // For writers that fill the temporary file themselves, by name or through a stream of their own.
+  const std::string& TempPath() const { return temp_; }
+  int Descriptor() const { return fd_; }
+  const std::string& Target() const { return target_; }
+
+  // The permission bits the new file gets in place of the old file's, by a caller that answers for
+  // the right to replace the target (a database under its edit lock keeps the lock's protection).
+  void SetMode(uint32_t mode);
+
+  // beforeReplace runs when the new file is complete and has its permissions, just before it
+  // replaces the target (a backup of the old file is made there); false from it keeps the old file.
+  bool Commit(const std::function<bool()>& beforeReplace = {});
+  // The errno of the step that failed (0 after a good commit).
+  int Error() const { return error_; }
 
  private:
+  bool Fail(int error);
+
   std::string target_;
   std::string temp_;
   int fd_ = -1;
   bool ok_ = false;
+  int error_ = 0;
+  int mode_ = -1;  // SetMode's, or -1: the old file's
 };
+
+// Removes the temporary files that atomic writers left in a folder ("<name>.tmpXXXXXX") when their
+// process ended before the commit; the file of a writer still at work stays. Gives the number
+// removed.
+OS_API int RemoveLeftoverTempFiles(std::string_view folder);
 
 // Creates a folder and its missing parents.
 OS_API bool CreateDirectories(std::string_view path);
