@@ -247,6 +247,24 @@ std::string Range(const std::u32string& chars, size_t from, size_t to) {
   return MatToUtf8(part);
 }
 
+// What a header that is neither version 4 nor 5 holds where version 4 has its "04" (columns 124 and
+// 125), and where a "04" behind the info text stands instead, for the message that refuses it.
+std::string DnVersionFound(const std::u32string& chars) {
+  if (chars.size() < 125)
+    return MatPrintf(MatTr("Die Kopfzeile hat %d Zeichen; DATANORM 4 trägt \"04\" in Spalte 124 und 125."),
+                     static_cast<int>(chars.size()));
+  std::string found =
+      MatPrintf(MatTr("Spalte 124 und 125 der Kopfzeile: \"%s\"; DATANORM 4 trägt dort \"04\"."),
+                Range(chars, 123, 124).c_str());
+  for (size_t at = 88; at + 1 < chars.size() && at < 1000; ++at)
+    if (at != 123 && chars[at] == '0' && chars[at + 1] == '4') {
+      found += MatPrintf(MatTr(" \"04\" steht in Spalte %d und %d."), static_cast<int>(at + 1),
+                         static_cast<int>(at + 2));
+      break;
+    }
+  return found;
+}
+
 // The code page a DATANORM file without byte-order mark is read in.
 int DnCodePage(bool oem) {
   int page = oem ? os::kOemCodePage : os::kAnsiCodePage;
@@ -435,7 +453,8 @@ int CDnReader::Load(const std::string& path, bool oem) {
   else if (chars.size() > 124 && chars[123] == '0' && chars[124] == '4')
     version_ = 4;
   else {
-    MatShow(MatPrintf(MatTr("DATANORM Version 3 ???. Datei <%s> Laden abgebrochen"), path.c_str()));
+    MatShow(MatPrintf(MatTr("DATANORM Version 3 ???. Datei <%s> Laden abgebrochen"), path.c_str()) + "\n" +
+            DnVersionFound(chars));
     return 0;
   }
   frame.MakeCurrent(record);
@@ -892,7 +911,8 @@ void CDnReader::RecordS(Values& v) {
   if (main.empty()) return;
   CMatTableBody* mainTable = MainGroupTable(main);
   if (groupText.empty()) {
-    if (!mainText.empty() && strings_) MatSetValue(mainText.c_str(), strings_, DnHandleOf("HWG_" + main), 0, 0);
+    if (!mainText.empty() && strings_)
+      MatSetValue(mainText.c_str(), strings_, DnHandleOf("HWG_" + main), 0, 0);
     return;
   }
   if (mainTable && !group.empty()) Sub(mainTable, "WG_" + group, MAT_VOID);

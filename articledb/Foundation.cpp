@@ -31,7 +31,7 @@ int MatLanguageCodePage(std::string_view language) {
 int MatInterfaceCodePage() {
   // The language changeLanguage gave this library decides; before that, the convention's.
   std::string own = MatGetModuleLanguage();
-  const char* language = own.empty() ? getCurrentLanguage() : own.c_str();
+  const char* language = own.empty() ? getLoadedLanguage() : own.c_str();
   int page = language && *language ? CRegUtil::getLanguageCodepage(language) : 0;
   return page > 0 ? page : 1252;
 }

@@ -46,6 +46,22 @@ std::string joinStringList(const std::vector<std::string>& list) {
   return out;
 }
 
+void splitTripleList(const std::string& text, std::vector<std::string>& list) {
+  list.clear();
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(';', start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  for (size_t i = 0; i + 2 < parts.size(); i += 3) {
+    if (parts[i].empty() || parts[i + 1].empty() || parts[i + 2].empty()) break;
+    list.push_back(parts[i] + ';' + parts[i + 1] + ';' + parts[i + 2]);
+  }
+}
+
 bool containsString(const std::vector<std::string>& array, const std::string& text) {
   return std::find(array.begin(), array.end(), text) != array.end();
 }

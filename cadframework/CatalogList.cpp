@@ -30,6 +30,10 @@ const std::vector<mvkCatalogEntry>& getCatalogList() {
   return moduleCatalogList();
 }
 
+void clearCatalogList() {
+  moduleCatalogList().clear();
+}
+
 void buildCatalogList(const std::string&, const std::string& catalogKind, mvkCatalogEntry& defaultCatalog) {
   defaultCatalog = {kUserCatalogName, "USER"};
   std::vector<mvkCatalogEntry>& list = moduleCatalogList();

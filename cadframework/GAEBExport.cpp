@@ -22,44 +22,27 @@
 
 namespace gaebexport {
 
-unsigned char ConvertByte(unsigned char c) {
-  switch (c) {
-    case '\'':
-      return 0xB4;
-    case '[':
-    case '\\':
-    case ']':
-    case '{':
-    case '}':
-    case '~':
-      return '?';
-    case '|':
-      return '|';
-    case '\n':
-      return '\r';
-    case '\r':
-      return '\n';
-    case 0xB0:
-      return 0xF8;  // °
-    case 0xB2:
-      return 0xFD;  // ²
-    case 0xC4:
-      return 0x8E;  // Ä
-    case 0xD6:
-      return 0x99;  // Ö
-    case 0xDC:
-      return 0x9A;  // Ü
-    case 0xDF:
-      return 0xE1;  // ß
-    case 0xE4:
-      return 0x84;  // ä
-    case 0xF6:
-      return 0x94;  // ö
-    case 0xFC:
-      return 0x81;  // ü
-    default:
-      return c >= ' ' && c <= 'z' ? c : '?';
+std::string FieldBytes(const std::string& text, bool dosCharset) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  std::string one;
+  for (char32_t c : os::Utf8ToUtf32(text)) {
+    if (c == '\n' || c == '\r') {
+      // A line break inside a field would break the record.
+      bytes += ' ';
+    } else if (c < 0x80) {
+      // The DOS character set of the format leaves out the brackets, the backslash and the tilde.
+      const bool refused =
+          dosCharset && (c < ' ' || c > 'z' || std::strchr("[\\]", static_cast<int>(c))) && c != '|';
+      bytes += refused ? '?' : static_cast<char>(c);
+    } else {
+      one.clear();
+      os::AppendUtf8(one, c);
+      const std::string b = os::FromUtf8(one, dosCharset ? os::CP_OEM_US : os::kAnsiCodePage);
+      bytes += b.size() == 1 ? b[0] : '?';
+    }
   }
+  return bytes;
 }
 
 }  // namespace gaebexport
@@ -69,19 +52,6 @@ namespace {
 constexpr size_t kGaebRecordWidth = 80;
 constexpr size_t kGaebContentWidth = 74;
 constexpr int kGaebMaxRecords = 999999;
-
-// One byte per character: up to U+00FF that byte, any other '?'. A line break inside a field would
-// break the record, so it is written as a blank.
-std::string gaebBytes(const std::string& text) {
-  std::string bytes;
-  for (char32_t c : os::Utf8ToUtf32(text)) {
-    if (c == '\n' || c == '\r')
-      bytes += ' ';
-    else
-      bytes += c <= 0xFF ? static_cast<char>(c) : '?';
-  }
-  return bytes;
-}
 
 std::vector<std::string> gaebSplit(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -96,7 +66,7 @@ std::vector<std::string> gaebSplit(const std::string& text, char separator) {
 
 class GaebRecords {
  public:
-  GaebRecords(bool convert, std::vector<std::string>& out) : convert_(convert), out_(out) {}
+  GaebRecords(bool dosCharset, std::vector<std::string>& out) : dosCharset_(dosCharset), out_(out) {}
 
   bool ok() const { return ok_; }
   void Fail() { ok_ = false; }
@@ -111,7 +81,7 @@ class GaebRecords {
   }
   // Text left-aligned in columns first to first + width - 1, cut after width characters.
   void Text(size_t first, size_t width, const std::string& text) {
-    std::string bytes = gaebBytes(text);
+    std::string bytes = gaebexport::FieldBytes(text, dosCharset_);
     if (bytes.size() > width) bytes.resize(width);
     current_.replace(first - 1, bytes.size(), bytes);
   }
@@ -148,9 +118,6 @@ class GaebRecords {
   void Finish() {
     if (!open_) return;
     open_ = false;
-    if (convert_)
-      for (size_t i = 0; i < kGaebContentWidth; ++i)
-        current_[i] = static_cast<char>(gaebexport::ConvertByte(static_cast<unsigned char>(current_[i])));
     if (out_.size() >= kGaebMaxRecords) return Fail();
     char number[16];
     std::snprintf(number, sizeof number, "%06d", static_cast<int>(out_.size()) + 1);
@@ -159,7 +126,7 @@ class GaebRecords {
   }
 
  private:
-  bool convert_;
+  bool dosCharset_;
   std::vector<std::string>& out_;
   std::string current_;
   bool open_ = false;

@@ -71,6 +71,15 @@ void getMediumLayerNames(const std::string& mediumGroup, const std::string& attr
   }
 }
 
+std::string composeLayerName(const std::string& tradeKey, const std::string& componentKey) {
+  cad::Database* db = cad::workingDatabase();
+  const mvkBaseLayerPartManager& trades = *mvkGewerkeManager::instance();
+  const cad::ObjectId trade = trades.getAtDictkuerzel(tradeKey, db);
+  const cad::ObjectId component = mvkKomponentenManager::instance()->getAtDictkuerzel(componentKey, db);
+  return mvkFrameworkManager::getLayername(nullptr, nullptr, &trade, nullptr, &component, nullptr, true,
+                                           false);
+}
+
 void createKomponenteRecord(const std::string& dictKey, const std::string& abbreviation,
                             const std::string& designation) {
   cad::Database* db = cad::workingDatabase();

@@ -61,9 +61,7 @@ std::unique_ptr<LabelItem> readNetLabelItem(const std::string& value) {
   ProNodeReadString(item->prefix, true);
   ProNodeReadString(item->suffix, true);
   ProNodeReadInt(item->alignment, true);
-  double height = item->textHeight;
-  ProNodeReadDouble(height, true);
-  item->textHeight = static_cast<float>(height);
+  ProNodeReadFloat(item->textHeight, true);
   ProNodeReadInt(item->colour, true);
   ProNodeReadString(item->layer, true);
   readNetLabelUnits(*item);

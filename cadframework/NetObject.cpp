@@ -183,11 +183,11 @@ int mvkNetObject::copyRecordsFrom(Database* database, const std::vector<int>& ki
 }
 
 mvkBasePoint3d mvkNetObject::getConnectionPoint0() const {
-  return {1.7e308, 1.7e308, 1.7e308};
+  return mvkDefaultPoint;
 }
 
 mvkBasePoint3d mvkNetObject::getConnectionPoint1() const {
-  return {1.7e308, 1.7e308, 1.7e308};
+  return mvkDefaultPoint;
 }
 
 int mvkNetObject::readData(mvkDbXDataFiler&) {

@@ -451,7 +451,7 @@ int getObjectDictValue(const std::string& handle, const std::string& name, std::
 
 mvkResbufReader::~mvkResbufReader() {
   Clear();
-  if (!handle_.empty()) eraseEntity(handle_);
+  if (!handle_.empty() && atEnd_ == PointAtEnd::kErase) eraseEntity(handle_);
 }
 
 bool mvkResbufReader::open(double x, double y, double z, const char* app) {

@@ -136,10 +136,56 @@ function(mvk_add_own_resources target source)
   target_sources(${target} PRIVATE "${out}")
 endfunction()
 
+# Registers a GoogleTest executable with CTest. Its cases run many to a process: SHARDS entries
+# "<target>/<k>", each one GoogleTest shard run by tools/gtest-shard.py, which names a case that
+# crashes or hangs and runs the shard's other cases again (XML results in build/test-results). A test
+# suite whose name ends in "Isolated" needs a process of its own: each of its cases is an entry of its
+# own, named as the case (found in the sources given when the executable is registered).
+function(mvk_register_gtest target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "")
+  if(NOT arg_SHARDS)
+    set(arg_SHARDS 1)
+  endif()
+  if(MVK_SANITIZE)
+    # Test sources are mostly assertion macros whose code the optimiser takes long over and which run
+    # once; the code under test is compiled with the build's level. The sanitizers check either.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  set(environment "LANG=de_DE.UTF-8;MVK_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry")
+  math(EXPR last "${arg_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${target}/${index}
+             COMMAND Python3::Interpreter "${PROJECT_SOURCE_DIR}/tools/gtest-shard.py" $<TARGET_FILE:${target}>
+                     ${index} ${arg_SHARDS} "${CMAKE_BINARY_DIR}/test-results"
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${target}/${index} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 3000
+                                                       LABELS shared)
+  endforeach()
+  # Only an executable whose sources declare such a suite is listed after linking.
+  get_target_property(sources ${target} SOURCES)
+  set(isolated FALSE)
+  foreach(source IN LISTS sources)
+    get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(source MATCHES "\\.cpp$" AND EXISTS "${source}")
+      file(STRINGS "${source}" declared REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\( *[A-Za-z0-9_]*Isolated *,")
+      if(declared)
+        set(isolated TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(isolated)
+    include(GoogleTest)
+    gtest_discover_tests(${target} TEST_FILTER "*Isolated.*:*Isolated/*"
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      PROPERTIES ENVIRONMENT "${environment}" LABELS isolated
+      DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
 # Tests of a deliverable: every *.cpp in its tests/ folder (or the FOLDER given) forms one GoogleTest
-# executable.
+# executable, run in SHARDS processes (mvk_register_gtest).
 function(mvk_add_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FOLDER;SHARDS" "")
   if(NOT arg_FOLDER)
     set(arg_FOLDER tests)
   endif()
@@ -150,10 +196,7 @@ function(mvk_add_tests target)
     MVK_PROGRAM_DIR="${MVK_PROGRAM_DIR}"
     MVK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   mvk_output_in_program_dir(${target})
-  include(GoogleTest)
-  gtest_discover_tests(${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "LANG=de_DE.UTF-8;MVK_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry"
-    DISCOVERY_TIMEOUT 60)
+  mvk_register_gtest(${target} SHARDS ${arg_SHARDS})
 endfunction()
 
 # Links the settings service into a CAD module as its own private copy: its tables and its module-wide

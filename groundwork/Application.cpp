@@ -207,14 +207,14 @@ std::string GetLocalizerRegion() {
   std::string region = GetSettingText("Region");
   return region.empty() ? "DEU" : region;
 }
-void SetLocalizerOnlineUsage(bool on) {
+void setEnableLocalizerOnlineUsage(bool on) {
   S().localizerOnline = on;
 }
 bool GetLocalizerOnlineUsage() {
   return S().localizerOnline;
 }
 
-void SetCatalogManagerOnlineUsage(bool on) {
+void setEnableCatalogManagerOnlineUsage(bool on) {
   S().catalogOnline = on;
 }
 bool GetCatalogManagerOnlineUsage() {

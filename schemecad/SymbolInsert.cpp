@@ -45,11 +45,11 @@ ADS_BASECLASS::ADS_BASECLASS() {
 }
 
 int ADS_BASECLASS::create() {
-  return CadEditorCallStub(this);
+  return editorEntityCallStub(this);
 }
 
 int ADS_LINECLASS::createSecond() {
-  return CadEditorCallStub(this);
+  return editorEntityCallStub(this);
 }
 
 CMarvekInsert::CMarvekInsert(std::unique_ptr<cad::BlockReference> reference)

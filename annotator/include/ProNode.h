@@ -89,3 +89,4 @@ void ProNodeReadToken(std::string& out);
 void ProNodeReadString(std::string& value, bool clearIfEmpty);
 void ProNodeReadInt(int& value, bool takeEmpty);
 void ProNodeReadDouble(double& value, bool takeEmpty);
+void ProNodeReadFloat(float& value, bool takeEmpty);

@@ -390,3 +390,9 @@ void ProNodeReadDouble(double& value, bool takeEmpty) {
   if (size_t comma = field.find(','); comma != std::string::npos) field[comma] = '.';
   value = roundToDecimals(mvkToDouble(field), 10);
 }
+
+void ProNodeReadFloat(float& value, bool takeEmpty) {
+  double wide = value;
+  ProNodeReadDouble(wide, takeEmpty);
+  value = static_cast<float>(wide);
+}

@@ -235,6 +235,10 @@ TEST(ProNodeFields, ReadsDoublesWithCommaAndRounding) {
     ProNodeSetTextPos(c.value);
     ProNodeReadDouble(value, c.take);
     EXPECT_DOUBLE_EQ(value, c.expected) << c.value;
+    float single = 7.0f;
+    ProNodeSetTextPos(c.value);
+    ProNodeReadFloat(single, c.take);
+    EXPECT_FLOAT_EQ(single, static_cast<float>(c.expected)) << c.value;
   }
 }
 

@@ -82,7 +82,17 @@ TEST_F(DatanormTest, HeaderDatesAndRefusals) {
       {Header4("010105") + "\r\n", 1, "01012005", nullptr},
       {std::string(kHeader5) + "\r\n", 1, "01012005", nullptr},
       {"X" + Header4("010105").substr(1) + "\r\n", 0, "", "Keine Datanorm Datei! %s"},
-      {"V 010105 alt\r\n", 0, "", "DATANORM Version 3 ???. Datei <%s> Laden abgebrochen"},
+      {"V 010105 alt\r\n", 0, "",
+       "DATANORM Version 3 ???. Datei <%s> Laden abgebrochen\n"
+       "Die Kopfzeile hat 12 Zeichen; DATANORM 4 trägt \"04\" in Spalte 124 und 125."},
+      {Header4("010105").substr(0, 123) + "03EUR\r\n", 0, "",
+       "DATANORM Version 3 ???. Datei <%s> Laden abgebrochen\n"
+       "Spalte 124 und 125 der Kopfzeile: \"03\"; DATANORM 4 trägt dort \"04\"."},
+      // The version one column later than the format has it, as some writers put it.
+      {Header4("010105").substr(0, 123) + " 04EUR\r\n", 0, "",
+       "DATANORM Version 3 ???. Datei <%s> Laden abgebrochen\n"
+       "Spalte 124 und 125 der Kopfzeile: \" 0\"; DATANORM 4 trägt dort \"04\". \"04\" steht in Spalte 125 "
+       "und 126."},
       {"", 0, "", nullptr},
   };
   for (const Case& c : cases) {

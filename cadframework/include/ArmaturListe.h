@@ -50,6 +50,9 @@ class CArmaturListe {
 
   bool HasKvs() const;
   bool HasZeta() const;
+  const std::string& GetMmdKuerzel() const { return shortKey; }
+  // A series of the user's own: no material-database key, or "USER".
+  bool IsUser() const { return shortKey.empty() || shortKey == "USER"; }
   // The first entry (by diameter) whose pressure loss at the flow (m³/h) is at most the maximum
   // (mbar) and, with a minimum diameter of 1 or more, whose diameter reaches it; an entry without kvs
   // has no loss.

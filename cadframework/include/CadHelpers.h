@@ -17,6 +17,9 @@ struct NamedValue {
 int splitString(const std::string& text, const std::string& separator, std::vector<std::string>& parts);
 void splitToStringList(const std::string& text, std::vector<std::string>& list);
 std::string joinStringList(const std::vector<std::string>& list);
+// Empties the list and appends, for each group of three consecutive ';'-separated parts, the three joined
+// by ';', up to the first group with an empty part (pre-selections of valves).
+void splitTripleList(const std::string& text, std::vector<std::string>& list);
 bool containsString(const std::vector<std::string>& array, const std::string& text);
 void addStringLine(std::vector<std::string>& array, const std::string& text);
 void appendStrings(std::vector<std::string>& array, const std::vector<std::string>& other);

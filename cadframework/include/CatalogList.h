@@ -18,3 +18,5 @@ void buildCatalogList(const std::string& materialKey, const std::string& catalog
                       mvkCatalogEntry& defaultCatalog);
 // The list as last built; its entries stay in place until the next build.
 const std::vector<mvkCatalogEntry>& getCatalogList();
+// Empties the list (a module releasing its services).
+void clearCatalogList();

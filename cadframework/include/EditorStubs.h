@@ -7,11 +7,17 @@
 #include "cad/Status.h"
 
 #include <string>
+#include <utility>
 
 // Any editor call (commands, picks, input, temporary vectors, system variables): RTERROR.
 template <class... Args>
 int CadEditorCallStub(Args&&...) {
   return cad::RTERROR;
+}
+// An entity call with the two RTSHORT result buffers of an ADS entity object: RTERROR as well.
+template <class... Args>
+int editorEntityCallStub(Args&&... args) {
+  return CadEditorCallStub(std::forward<Args>(args)...);
 }
 // Where a caller goes on only after an editor call succeeded.
 inline int CadEditorCallStubOk() {

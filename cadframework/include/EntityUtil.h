@@ -35,6 +35,9 @@ std::string getEntityBlockName(const std::string& handle);
 bool getDynBlockName(const std::string& handle, std::string& name);
 bool getDynBlockProperty(const std::string& handle, const std::string& property, cad::Value& value);
 bool hasDynBlockAbstand(const std::string& handle);
+inline bool getDynBlockAbstand(const std::string& handle) {
+  return hasDynBlockAbstand(handle);
+}
 
 // Attributes by handle.
 bool getBlockAttribute(const std::string& handle, const std::string& tag, std::string& text);

@@ -35,6 +35,8 @@ class CGAEBExport : public CASCIIExport {
 };
 
 namespace gaebexport {
-// The byte written for a byte of a record when the text is converted to the DOS character set.
-unsigned char ConvertByte(unsigned char c);
+// A text as the bytes of a record's field, one per character: in the system's ANSI code page, or
+// converted to the DOS character set (code page 437 without "[", "\", "]", "{", "}", "~" and
+// control characters). A character the code page lacks is "?"; a line break is a blank.
+std::string FieldBytes(const std::string& text, bool dosCharset);
 }  // namespace gaebexport

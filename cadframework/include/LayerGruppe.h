@@ -21,6 +21,9 @@ void findMatchingLayers(const std::string& tradeParts, const std::string& compon
 // (a medium without record gives its key); nothing for an unknown group or attribute.
 void getMediumLayerNames(const std::string& mediumGroup, const std::string& attribute, std::string& result,
                          bool clearFirst);
+// The layer name ModelCore's layer parts compose from a trade's and a component's dictionary key in the
+// working drawing (parts the drawing lacks are left out).
+std::string composeLayerName(const std::string& tradeKey, const std::string& componentKey);
 // Defines the component layer part of the key (colour 7, default line weight) unless the drawing has it.
 void createKomponenteRecord(const std::string& dictKey, const std::string& abbreviation,
                             const std::string& designation);

@@ -21,6 +21,8 @@ struct mvkNetCell {
   std::vector<mvkNetComponent*> components;
 };
 using mvkNetCells = std::vector<std::unique_ptr<mvkNetCell>>;
+// The name the network modules' connection search knows a cell by.
+using CSubcell = mvkNetCell;
 
 class mvkNetErfassung {
  public:
@@ -34,6 +36,8 @@ class mvkNetErfassung {
   mvkNetComponent* getFirst();
   mvkNetComponent* getNext();
   mvkNetComponent* findByHandle(const std::string& handle) const;
+  // A component's name is its entity handle.
+  mvkNetComponent* findByName(const std::string& name) const { return findByHandle(name); }
   void unhighlightAll();
   void resetCalcValues();
   // The components of the entities of the handles: 5100 when one was captured, -5001 when none,
@@ -61,6 +65,20 @@ class mvkNetErfassung {
   // One connection per point of the entity's connection attributes that is a number in every coordinate.
   static void collectConnectionPoints(const std::string& handle, const std::string& tagPattern,
                                       std::vector<std::unique_ptr<mvkNetAnschluss>>& connections);
+  // The same four under the names the network modules' connection search calls them by.
+  static void linkConnectionPoints(double unit, bool useCells,
+                                   const std::vector<mvkNetComponent*>& components, mvkNetCells& cells,
+                                   mvkBaseExtents& extents) {
+    buildCells(unit, useCells, components, cells, extents);
+  }
+  static void removeContainedSegments(mvkNetCells& cells, std::vector<mvkNetComponent*>& components) {
+    assignToCells(cells, components);
+  }
+  static void deleteConnectionGroups(mvkNetCells& cells) { deleteCells(cells); }
+  static void collectBlockAttributeObjects(const std::string& handle, const std::string& tagPattern,
+                                           std::vector<std::unique_ptr<mvkNetAnschluss>>& connections) {
+    collectConnectionPoints(handle, tagPattern, connections);
+  }
 
   int32_t cursor = 0;
   mvkBaseExtents extents;

@@ -123,3 +123,9 @@ class mvkNetLabel : public mvkNetObject {
                   const std::string& leftBlock, const std::string& rightBlock, const mvkBasePoint3d& normal,
                   double scale, double viewRotation);
 };
+
+// The network modules' name for a label's labelling body.
+inline void placeLabelsInteractive(mvkNetLabel& label, const mvkNetLabel::Segments& segments,
+                                   const std::vector<mvkNetComponent*>& components) {
+  label.placeLabels(segments, components);
+}

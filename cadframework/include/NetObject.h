@@ -28,6 +28,9 @@ const std::string& getNetMediumKey();
 // Status of a record copy from no object or from the object's own entity.
 inline constexpr int kNetObjectSameOrNone = 356;
 
+// The unset point: what connection-point queries answer for an object without connections.
+inline const mvkBasePoint3d mvkDefaultPoint{1.7e308, 1.7e308, 1.7e308};
+
 class mvkNetObject {
  public:
   mvkNetObject() = default;

@@ -17,3 +17,12 @@ void setPipeDimensionFlags(pt::CPipeTables* tables, const std::string& deactivat
 // last matching entry "<material key>;<series key>;<name>" of the '#'-separated list, else the row
 // text.
 void assignPipeSeriesSetNames(pt::CPipeTables* tables, const std::string& setNames);
+// The two under the names the module shell calls them by: false when there are no pipe tables.
+inline bool findPipeTableKey(pt::CPipeTables* tables, const std::string& deactivated, uint32_t flag) {
+  setPipeDimensionFlags(tables, deactivated, flag);
+  return tables != nullptr;
+}
+inline bool updatePipeSeriesFlags(pt::CPipeTables* tables, const std::string& setNames) {
+  assignPipeSeriesSetNames(tables, setNames);
+  return tables != nullptr;
+}

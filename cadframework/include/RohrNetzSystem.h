@@ -131,6 +131,47 @@ class CRohrNetzSystem {
                                   int& installKind, int supplyVariant, int mode, bool lock,
                                   bool prefixFilter);
 
+  // The operations above under the names the network modules' components call them by.
+  bool findArticleForSizes(MATHANDLE& article, CMatTableBody* articles, MATHANDLE pair[2],
+                           MATHANDLE outPair[2], bool exactOnly, bool eccentric) {
+    return FindArticleForConnections(article, articles, pair, outPair, exactOnly, eccentric);
+  }
+  bool findNozzleArticle(MATHANDLE& article, CMatTableBody* articles, int32_t size) const {
+    return FindArticleBySize(article, articles, size);
+  }
+  bool collectArticleIds(CMatArtikelSet* set, MATHANDLE a, MATHANDLE b, bool eccentric, int reserved) {
+    return FindReducers(set, a, b, reserved, eccentric);
+  }
+  int collectArtikelSets(MATHANDLE& article, bool branchFirst, MATHANDLE first, MATHANDLE second,
+                         MATHANDLE third, MATHANDLE out[3]) {
+    return FindTee(article, branchFirst, first, second, third, out);
+  }
+  bool getArticleConnectionTypes(MATHANDLE article, MATHANDLE out[2]) const {
+    return GetArticleConnections(article, out);
+  }
+  bool setHasSleeve(const CMatArtikelSet& set) const { return HasArticleWithSleeve(set); }
+  bool loadVerbraucherSets(CMatArtikelSet* set, const MATHANDLE* sizes, MATHANDLE* outPair,
+                           const char* consumerSet, int installKind, int supplyVariant, int mode) {
+    return LoadVerbraucherSet(set, sizes, outPair, consumerSet, installKind, supplyVariant, mode);
+  }
+  bool addVerteilerArtikel(CMatArtikelSet* set, MATHANDLE* connections, int cold, int warm) {
+    return UpdateManifoldSet(set, connections, cold, warm);
+  }
+  const mmdZetaAbzweig* loadZetaAbzweige(MATHANDLE a, MATHANDLE b, MATHANDLE c, MATHANDLE keyArticle,
+                                         int first, int second, bool variant) {
+    return AddZetaAbzweig(a, b, c, keyArticle, first, second, variant);
+  }
+  const mmdZetaFormteil* loadZetaFormteile(MATHANDLE a, MATHANDLE b, const std::vector<MATHANDLE>& fittings,
+                                           bool variant) {
+    return AddZetaFormteil(a, b, fittings, variant);
+  }
+  const mmdZetaAbzweig* lookupZetaAbzweig(MATHANDLE a, MATHANDLE b, MATHANDLE c, bool variant) const {
+    return LookupZetaAbzweig(a, b, c, variant);
+  }
+  const mmdZetaFormteil* lookupZetaFormteil(MATHANDLE a, MATHANDLE b, bool variant) const {
+    return LookupZetaFormteil(a, b, variant);
+  }
+
   CMatTableBody* GetSystemTable() const { return systemTable_; }
   const std::string& GetName() const { return name_; }
   int GetAngleKind() const { return angleKind_; }
@@ -190,3 +231,12 @@ class CRohrNetzSystem {
   std::map<std::string, std::unique_ptr<mmdZetaAbzweig>> zetaAbzweige_;
   std::map<std::string, std::unique_ptr<mmdZetaFormteil>> zetaFormteile_;
 };
+
+// The pipe system as the network modules' components name it, and its list kept by the module.
+using mvkRohrsystemDaten = CRohrNetzSystem;
+inline CRohrNetzSystem* addArtikelSet(CMatTableBody* systemTable, const char* name) {
+  return CRohrNetzSystem::Get(systemTable, name);
+}
+inline void clearArtikelSets(int) {
+  CRohrNetzSystem::Release(nullptr);
+}

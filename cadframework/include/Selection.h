@@ -31,4 +31,9 @@ bool selectModelSpaceHandles(const cad::ResBuf* filter, std::vector<std::string>
 bool selectHandlesOnLayers(const std::vector<std::string>& layers, std::vector<std::string>& handles);
 int keepEntitiesInBox(std::vector<cad::ObjectId>& ids, const mvkBasePoint3d& first,
                       const mvkBasePoint3d& second);
+// The network modules' name for it, with the corners as the lower left and the upper right one.
+inline int filterBlockReferencesInRect(std::vector<cad::ObjectId>& ids, const mvkBasePoint3d& lowerLeft,
+                                       const mvkBasePoint3d& upperRight) {
+  return keepEntitiesInBox(ids, lowerLeft, upperRight);
+}
 bool wcMatchNoCase(const std::string& text, const std::string& pattern);

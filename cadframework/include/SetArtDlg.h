@@ -63,7 +63,7 @@ class CSetArtDlg : public ui::CDialog {
   bool hideAnbinde = false;
   bool lock = false;
   bool prefixFilter = false;
-  CmvkImageWnd picture;  // 21029
+  ClinImageWnd picture;  // 21029
   CMvkGridCtrl grid;     // 1050
   uint8_t modified = 0;
   std::string name;

@@ -73,6 +73,8 @@ class CVxRnModuleExports {
   virtual void SetLabelTextHeight(double height);
   virtual void ClearReports();
   virtual int GetReportThemes(CArrayEx<VxRnModule::tMainTheme>& themes);
+  // The module's name for it (not virtual: the desktop reads the virtual table by position).
+  int GetPrintEngine(CArrayEx<VxRnModule::tMainTheme>& themes) { return GetReportThemes(themes); }
   virtual void ExportStuecklisteAsd(const std::string& path);
   // combo is a ui::CComboBox: the module's catalogue list, each item owning a copy of its id text
   // (std::string); selects the last item of the current catalogue. Its index, else -1.

@@ -82,6 +82,9 @@ bool readXDataString(RESBUFCLASS* list, std::string* buffer, const char* app, bo
 int clearXDataApp(RESBUFCLASS* list, const char* app);
 // Brings the type block of a component's entity-data list into its form (see the source).
 bool normalizeTypeXData(RESBUFCLASS* list, const char* app, const char* resultApp);
+inline bool normalizeXData(RESBUFCLASS* list, const char* app, const char* resultApp) {
+  return normalizeTypeXData(list, app, resultApp);
+}
 
 // An article set as strings of an application's block, behind skipCount strings of the caller.
 bool writeArticleRecord(RESBUFCLASS* list, const CMatArtikelSet* articleSet, const char* app, int skipCount);
@@ -93,15 +96,18 @@ int setObjectDictValue(const std::string& handle, const std::string& name, const
 int getObjectDictValue(const std::string& handle, const std::string& name, std::string& value);
 
 // Settings of older drawings, kept as pairs of a name (1000) and a position carrying the value, in the
-// extended data of a point on layer "MARVEK". The point is erased when the reader ends.
+// extended data of a point on layer "MARVEK". The point is erased when the reader ends, unless the
+// reader keeps it (a module that takes the pairs over only once by a rule of its own).
 class mvkResbufReader : public RESBUFCLASS {
  public:
-  mvkResbufReader() = default;
+  enum class PointAtEnd { kErase, kKeep };
+  explicit mvkResbufReader(PointAtEnd atEnd = PointAtEnd::kErase) : atEnd_(atEnd) {}
   ~mvkResbufReader();
   mvkResbufReader(const mvkResbufReader&) = delete;
   mvkResbufReader& operator=(const mvkResbufReader&) = delete;
 
   bool open(double x, double y, double z, const char* app);
+  bool selectPoint(const char* app, double x, double y, double z) { return open(x, y, z, app); }
   bool readNext(std::string& buffer, mvkBasePoint3d& point);
   // The next pair whatever its value item: a position (its x the value), a real, an integer (1070,
   // 1071) or a text; the value item stays the reader's.
@@ -110,4 +116,5 @@ class mvkResbufReader : public RESBUFCLASS {
 
  private:
   std::string handle_;
+  PointAtEnd atEnd_;
 };

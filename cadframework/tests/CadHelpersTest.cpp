@@ -29,6 +29,19 @@ TEST(CadHelpers, SplitAndJoin) {
   EXPECT_EQ(joinStringList(list), "a;b;c");
   EXPECT_TRUE(containsString(list, "b"));
   EXPECT_FALSE(containsString(list, "B"));
+  struct Triple {
+    const char* text;
+    std::vector<std::string> entries;
+  } triples[] = {{"a;b;c;d;e;f", {"a;b;c", "d;e;f"}},
+                 {"a;b;c;d;e", {"a;b;c"}},
+                 {"a;b;;d;e;f", {}},
+                 {"", {}},
+                 {"a;b;c;;e;f;g;h;i", {"a;b;c"}}};
+  for (const Triple& t : triples) {
+    std::vector<std::string> entries{"stale"};
+    splitTripleList(t.text, entries);
+    EXPECT_EQ(entries, t.entries) << t.text;
+  }
   addStringLine(list, "d");
   EXPECT_EQ(list.back(), "d\r\n");
   appendStrings(list, {"e", "f"});

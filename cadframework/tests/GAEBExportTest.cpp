@@ -5,7 +5,6 @@
 #include "GaebhDlg.h"
 #include "MatRecordList.h"
 #include "ProjectAddress.h"
-#include "os/CodePage.h"
 #include "ui/Host.h"
 
 #include <functional>
@@ -131,28 +130,34 @@ TEST_F(GAEBExportTest, NamesTextsAndDate) {
   EXPECT_EQ(r[24].substr(69, 5), "00002");
 }
 
-TEST_F(GAEBExportTest, ConversionTableAgreesWithCodePage437) {
-  for (int b = 0; b < 256; ++b) {
-    const auto c = static_cast<unsigned char>(b);
-    unsigned char expected = '?';
-    if (c == '\'')
-      expected = 0xB4;
-    else if (c == '\n')
-      expected = '\r';
-    else if (c == '\r')
-      expected = '\n';
-    else if ((c >= ' ' && c <= 'z' && !std::strchr("[\\]", c)) || c == '|')
-      expected = c;
-    else if (c >= 0x80) {
-      std::string letter;
-      os::AppendUtf8(letter, c);
-      if (std::string("°²ÄÖÜßäöü").find(letter) != std::string::npos) {
-        const std::string dos = os::FromUtf8(letter, 437);
-        ASSERT_EQ(dos.size(), 1u);
-        expected = static_cast<unsigned char>(dos[0]);
-      }
-    }
-    EXPECT_EQ(gaebexport::ConvertByte(c), expected) << b;
+// Each character is written as its byte in the file's code page where that has it: the DOS character
+// set with the conversion on, the ANSI code page without.
+TEST_F(GAEBExportTest, CharactersTakeTheirCodePagesBytes) {
+  const struct {
+    const char* text;
+    const char* dos;
+    const char* ansi;
+  } cases[] = {
+      {"Lang 'x'", "Lang 'x'", "Lang 'x'"},
+      {"[\\]{}~|", "??????|", "[\\]{}~|"},
+      {"Ä", "\x8E", "\xC4"},
+      {"é", "\x82", "\xE9"},
+      {"€", "?", "\x80"},
+      {"°²½", "\xF8\xFD\xAB", "\xB0\xB2\xBD"},
+      {"©", "?", "\xA9"},
+      {"Ω┤", "\xEA\xB4", "??"},
+      {"\t", "?", "\t"},
+  };
+  for (bool convert : {true, false}) {
+    CGaebhDlg::RememberedConvertCharset() = convert;
+    std::string text, expected;
+    for (const auto& c : cases) text += c.text, expected += convert ? c.dos : c.ansi;
+    CGAEBExport gaeb(nullptr);
+    OneTitle(gaeb, text);
+    ASSERT_EQ(Run(gaeb, dir / "z.d81"), 0);
+    EXPECT_EQ(RecordsOf(Bytes(dir / "z.d81"))[6].substr(2, expected.size()), expected) << convert;
+    for (const auto& c : cases)
+      EXPECT_EQ(gaebexport::FieldBytes(c.text, convert), convert ? c.dos : c.ansi) << c.text << convert;
   }
 }
 

@@ -172,7 +172,7 @@ bool CMarvekZYApp::ChooseEdition() {
   std::string commandLine;
   for (std::size_t i = 1; i < arguments.size(); ++i) commandLine += (i > 1 ? " " : "") + arguments[i];
   std::string value;
-  if (GetCommandLineOption(commandLine.c_str(), "Edition", value)) return ChooseEditionByName(value);
+  if (getCommandLineOption(commandLine.c_str(), "Edition", value)) return ChooseEditionByName(value);
   return ChooseEditionFromFile(gw::GetSupportFolder() + "data.ppx", "LastBqEditionSel13", calls_.ctrlDown);
 }
 
@@ -220,8 +220,8 @@ BOOL CMarvekZYApp::InitInstance() {
   gw::SetLocalizerBaseFolder(gw::GetProgramFolder());
   gw::SetupFilter(gw::GetSupportFolder() + "filter.ppx");
   // 9. Online use.
-  gw::SetCatalogManagerOnlineUsage(true);
-  gw::SetLocalizerOnlineUsage(true);
+  gw::setEnableCatalogManagerOnlineUsage(true);
+  gw::setEnableLocalizerOnlineUsage(true);
   matdb::MatEnableFileDownload();
   // 10. Catalogue manager.
   gw::InitCatalogManager("Desktop.info", gw::GetLocalizerRegion(), {});
@@ -230,7 +230,7 @@ BOOL CMarvekZYApp::InitInstance() {
   gw::SetTranslator(0, uiLanguage);
   forgetCurrentLanguage();
   LanguagePass(uiLanguage);
-  if (const char* taken = getCurrentLanguage(); taken && *taken) uiLanguage = Upper(taken);
+  if (const char* taken = getLoadedLanguage(); taken && *taken) uiLanguage = Upper(taken);
   gw::SetUiLanguage(uiLanguage);
   gw::SetProgramFolder(CPath(programPath).GetFilePath());
   matdb::MatPushDataLanguage(uiLanguage.c_str());
@@ -444,7 +444,8 @@ int CMarvekZYApp::ExitInstance() {
   gw::ProjectOpened(0);
   // 3. Modules reset their document data.
   for (gw::CZyExtensionModule* module : gw::GetProjekt().Modules()) module->ResetDocumentData();
-  // 4.-5. Project library.
+  // 4.-5. The program's language module; the project library.
+  releaseLanguageModule();
   gw::CloseLibrary();
   gw::GetProjekt().SetApp(nullptr);
   gw::CloseCatalogManager();

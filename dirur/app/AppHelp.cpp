@@ -16,7 +16,7 @@ bool IsAppHelpMouseMessage(UINT message) {
 }  // namespace
 
 void CMarvekZYApp::LoadHelpAliases() {
-  BuildHelpMaps(CollectHelpFiles(helpPath));
+  registerHelpAliases(readHelpAliases(helpPath));
 }
 
 bool CMarvekZYApp::CreateHintWindow() {
@@ -29,7 +29,7 @@ bool CMarvekZYApp::CreateHintWindow() {
 
 void CMarvekZYApp::WinHelp(unsigned context, unsigned command) {
   std::string topic = command == kAppHelpContext ? FindHelpTopic(context) : std::string();
-  if (topic.empty()) topic = GetStartTopic();
+  if (topic.empty()) topic = defaultHelpTopic();
   ShowHelpTopic(helpPath, topic);
 }
 

@@ -68,10 +68,10 @@ void CHelpCommands::OnHelpContents() {
 void CHelpCommands::OnContextHelp() {
   contextHelpMode_ = false;
   std::string topic;
-  if (context_.cursor) topic = GetHelpTopicAtPoint(context_.cursor(), false);
+  if (context_.cursor) topic = getHelpTopicAt(context_.cursor(), false);
   if (topic.empty()) {
     if (context_.wait) context_.wait(300);
-    topic = GetStartTopic();
+    topic = defaultHelpTopic();
   }
   ShowHelpTopic(HelpFolder(), topic);
 }

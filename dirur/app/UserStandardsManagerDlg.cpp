@@ -155,7 +155,7 @@ void CUserStandardsManagerDlg::Copy() {
 
 void CUserStandardsManagerDlg::SetSelectedDirection(int32_t direction) {
   int anchor = -1, end = -1;
-  grid_.GetSelRows(&anchor, &end);
+  grid_.GetSelColumns(&anchor, &end);
   // Without a block the current row is the selection.
   if (anchor < 0) anchor = end;
   if (end < 0) end = anchor;

@@ -20,17 +20,18 @@ inline constexpr UINT WM_QUERYHINT = ui::WM_USER + 409;
 UINT GetContextHelpIdMessage();
 
 // Help files "*.ali" of a folder ("\" or "/" at its end or not), in the folder's order.
-std::vector<std::string> CollectHelpFiles(const std::string& folder);
+std::vector<std::string> readHelpAliases(const std::string& folder);
 // Clears the map and rebuilds it from the files, the first definition of an id winning.
-void BuildHelpMaps(const std::vector<std::string>& files);
+void registerHelpAliases(const std::vector<std::string>& files);
 const std::map<uint32_t, std::string>& GetHelpMap();
-const std::string& GetStartTopic();
+// The topic shown when none is found (the start page of the help aliases).
+const std::string& defaultHelpTopic();
 // The topic of an id, else of its high word; empty when neither has one.
 std::string FindHelpTopic(uint32_t id);
 // The help id of the smallest window at a screen point whose id has a topic (0 for none).
 uint32_t GetHelpIdAtPoint(POINT screen);
 // The topic for the control at a screen point; empty for none.
-std::string GetHelpTopicAtPoint(POINT screen, bool highWordOnly);
+std::string getHelpTopicAt(POINT screen, bool highWordOnly);
 
 // What a window supplies for the hint of a control (WM_QUERYHINT).
 struct CHintRecord {

@@ -17,7 +17,7 @@ namespace dirur {
 
 // Looks for an option ("/name", "-name", "/name:", "-name:") in a command line and gives its value
 // (case kept). False for an empty line or name, or when the option is not there.
-bool GetCommandLineOption(const char* commandLine, const char* name, std::string& value);
+bool getCommandLineOption(const char* commandLine, const char* name, std::string& value);
 
 // The view of an element whose calculation module is switched off, with a link that switches it on.
 class CDisabledView : public ui::CWnd {

@@ -7,6 +7,7 @@
 #include "groundwork/DrawSettings.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProjectData.h"
 #include "groundwork/Projekt.h"
 #include "os/Clock.h"
 #include "os/FileSystem.h"
@@ -115,6 +116,7 @@ class AppTest : public ::testing::Test {
     setenv("MVK_SUPPORT_DIR", dir.File("Support").c_str(), 1);
     setenv("MVK_PROGRAM_FILES_COMMON", dir.File("common").c_str(), 1);
     gw::ResetApplicationState();
+    gw::GetDesktopState() = gw::CDesktopState{};
     ResetEdition();
     gw::GetDrawSettings() = gw::CDrawSettings{};
     gw::GetProjectSettings() = gw::CProjectSettings{};
@@ -130,6 +132,7 @@ class AppTest : public ::testing::Test {
     unsetenv("MVK_SUPPORT_DIR");
     unsetenv("MVK_PROGRAM_FILES_COMMON");
     gw::ResetApplicationState();
+    gw::GetDesktopState() = gw::CDesktopState{};
     gw::SetSelectionAnswerer(nullptr);
     os::SetRegistryDirectory("");
   }

@@ -201,7 +201,7 @@ TEST_F(AppStartup, TheHelpFolderGivesTheHelpMapsAndF1ShowsTheTopicOfTheControlUn
   GetDesktopShell().winHelp(0x20080, 1);
   EXPECT_EQ(htmlhelp::GetLastHelpAddress(), help + "Basis.chm::/html/Optionen.htm#Optionen");
   GetDesktopShell().winHelp(0x20081, 1);
-  EXPECT_EQ(htmlhelp::GetLastHelpAddress(), help + GetStartTopic());
+  EXPECT_EQ(htmlhelp::GetLastHelpAddress(), help + defaultHelpTopic());
   htmlhelp::CloseHelpWindow();
   app->ExitInstance();
   EXPECT_FALSE(GetDesktopShell().winHelp);

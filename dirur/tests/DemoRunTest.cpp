@@ -38,6 +38,12 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   // ModelCore's catalogue manager read the installed catalogues at start-up.
   EXPECT_NE(output.find("ModelCore: " + out + "/common/Marvek/desktop.info: 3 catalogues"), std::string::npos)
       << output;
+  // The CAD host took the built CAD modules in.
+  const std::string cad = std::string(MVK_BUILD_DIR) + "/install/Programs/Cad/";
+  for (const char* module : {"Schema/SchemeCad_2k3x32.so", "Rohrnetz Heizung/HeatingCad_2k3x32.so",
+                             "Rohrnetz Trinkwasser/PotableCad_2k3x32.so"})
+    EXPECT_NE(output.find("HostRunner: hosted " + cad + module + "\n"), std::string::npos)
+        << module << output;
 
   gfx::Bitmap picture;
   ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window.png", picture)) << output;
@@ -87,7 +93,6 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
     }
   EXPECT_GT(welcomeHeading, 300);
   EXPECT_GT(welcomeText, 1000);
-
 
   // F1 over the "Projekte" list (help topic) and help contents (57667) opened the help window (the
   // window on top); each shows its page: dark text on white, and the two pages differ.

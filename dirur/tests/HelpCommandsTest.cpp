@@ -29,7 +29,7 @@ class HelpCommandsTest : public ::testing::Test {
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "dirurhelp-XXXXXX").string();
     temp_ = ::mkdtemp(pattern.data());
-    BuildHelpMaps({});
+    registerHelpAliases({});
     gw::ResetInterplayState();
     context.helpFolder = [this] { return help; };
     context.uiLanguage = [] { return std::string("DE"); };
@@ -113,8 +113,8 @@ TEST_F(HelpCommandsTest, ContextHelpTakesTheDefaultTopic) {
   help = temp_ + "/";
   Write("Help.ali", "IDH_X=html\\x.htm\n");
   Write("1_Basics.chm/html/x.htm", "<title>X</title>");
-  BuildHelpMaps(CollectHelpFiles(temp_));
-  const std::string topic = GetStartTopic();
+  registerHelpAliases(readHelpAliases(temp_));
+  const std::string topic = defaultHelpTopic();
   ASSERT_FALSE(topic.empty());
   CHelpCommands commands(context);
   commands.OnContextHelp();

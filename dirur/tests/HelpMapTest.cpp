@@ -38,7 +38,7 @@ TEST(HelpMapTest, LinesOfAHelpFile) {
             "99999999999;Huge;huge.htm\r\n"
             "-5;Neg;neg.htm\r\n"
             "\r\n");
-  BuildHelpMaps({dir.File("Basis.ali")});
+  registerHelpAliases({dir.File("Basis.ali")});
   struct Case {
     uint32_t id;
     const char* topic;
@@ -53,20 +53,20 @@ TEST(HelpMapTest, LinesOfAHelpFile) {
   };
   for (const Case& c : cases) EXPECT_EQ(FindHelpTopic(c.id), c.topic) << c.id;
   EXPECT_EQ(GetHelpMap().size(), 4u);
-  EXPECT_EQ(GetStartTopic(), "Basis.chm::/html/Start.htm");
+  EXPECT_EQ(defaultHelpTopic(), "Basis.chm::/html/Start.htm");
 }
 
 TEST(HelpMapTest, FirstFileWinsAndDeveloperModeNamesBoth) {
   TempDir dir;
   WriteFile(dir.File("Erst.ali"), "65536;Eins;html/a.htm\r\n");
   WriteFile(dir.File("Zweit.ali"), "65536;Zwei;html/b.htm\r\n131072;Z;html/c.htm\r\n");
-  std::vector<std::string> files = CollectHelpFiles(dir.File(""));
+  std::vector<std::string> files = readHelpAliases(dir.File(""));
   std::sort(files.begin(), files.end());
   ASSERT_EQ(files.size(), 2u);
   for (bool developer : {false, true}) {
     gw::GetSharedState().developerMode = developer;
     os::RecordingMessageBoxHost boxes;
-    BuildHelpMaps(files);
+    registerHelpAliases(files);
     EXPECT_EQ(FindHelpTopic(65536), "Erst.chm::/html/a.htm#Eins");
     EXPECT_EQ(FindHelpTopic(131072), "Zweit.chm::/html/c.htm#Z");
     if (developer) {
@@ -99,7 +99,8 @@ TEST(HelpMapTest, DamagedAndForeignFilesAreSkipped) {
       "w\0";
   WriteFile(dir.File("Wide.ali"), std::string(wide, sizeof wide - 1));
   WriteFile(dir.File("Good.ali"), "262144;G;html/g.htm\n");
-  BuildHelpMaps({dir.File("Bin.ali"), dir.File("Wide.ali"), dir.File("Missing.ali"), dir.File("Good.ali")});
+  registerHelpAliases(
+      {dir.File("Bin.ali"), dir.File("Wide.ali"), dir.File("Missing.ali"), dir.File("Good.ali")});
   EXPECT_EQ(FindHelpTopic(262144), "Good.chm::/html/g.htm#G");
   for (const auto& [id, topic] : GetHelpMap()) EXPECT_NE(id, 0u) << topic;
 }
@@ -127,7 +128,7 @@ class HelpPointTest : public ::testing::Test {
               "4325376;Panel;html/Panel.htm\r\n"
               "4390912;Own;html/Own.htm\r\n"
               "4456448;Browser;html/Browser.htm\r\n");
-    BuildHelpMaps({dir.File("Basis.ali")});
+    registerHelpAliases({dir.File("Basis.ali")});
     frame = ui::CreateWindowEx(0, "Frame", "", ui::WS_POPUP | ui::WS_VISIBLE, 0, 0, 800, 600, nullptr, 0);
     view = ui::CreateWindowEx(0, "View", "", ui::WS_CHILD | ui::WS_VISIBLE, 0, 0, 600, 400, frame, 0xE900);
     ui::SetWindowContextHelpId(view, 0x00410000);
@@ -143,8 +144,8 @@ class HelpPointTest : public ::testing::Test {
 
 TEST_F(HelpPointTest, ControlWithoutIdGivesItsViewsTopic) {
   Child(view, "Edit", {10, 10, 100, 30});
-  EXPECT_EQ(GetHelpTopicAtPoint({20, 20}, false), "Basis.chm::/html/View.htm#View");
-  EXPECT_EQ(GetHelpTopicAtPoint({700, 500}, false), "");  // only the frame, without an id
+  EXPECT_EQ(getHelpTopicAt({20, 20}, false), "Basis.chm::/html/View.htm#View");
+  EXPECT_EQ(getHelpTopicAt({700, 500}, false), "");  // only the frame, without an id
 }
 
 TEST_F(HelpPointTest, SmallestCompetingWindowWins) {
@@ -153,9 +154,9 @@ TEST_F(HelpPointTest, SmallestCompetingWindowWins) {
   HWND edit = Child(panel, "Edit", {10, 10, 100, 30});
   ui::SetWindowContextHelpId(edit, 0x00420003);  // low word without entry: the panel's high word
   EXPECT_EQ(GetHelpIdAtPoint({20, 20}), 0x00420003u);
-  EXPECT_EQ(GetHelpTopicAtPoint({20, 20}, false), "Basis.chm::/html/Panel.htm#Panel");
-  EXPECT_EQ(GetHelpTopicAtPoint({200, 150}, true), "Basis.chm::/html/Panel.htm#Panel");
-  EXPECT_EQ(GetHelpTopicAtPoint({400, 300}, false), "Basis.chm::/html/View.htm#View");
+  EXPECT_EQ(getHelpTopicAt({20, 20}, false), "Basis.chm::/html/Panel.htm#Panel");
+  EXPECT_EQ(getHelpTopicAt({200, 150}, true), "Basis.chm::/html/Panel.htm#Panel");
+  EXPECT_EQ(getHelpTopicAt({400, 300}, false), "Basis.chm::/html/View.htm#View");
 }
 
 TEST_F(HelpPointTest, SkippedWindows) {
@@ -174,7 +175,7 @@ TEST_F(HelpPointTest, SkippedWindows) {
     HWND w = Child(view, c.cls, {0, 0, 50, 50}, c.id);
     ui::SetWindowContextHelpId(w, 0x00440000);
     if (c.disable) ui::EnableWindow(w, FALSE);
-    EXPECT_EQ(GetHelpTopicAtPoint({10, 10}, false), "Basis.chm::/html/View.htm#View") << c.name;
+    EXPECT_EQ(getHelpTopicAt({10, 10}, false), "Basis.chm::/html/View.htm#View") << c.name;
     ui::DestroyWindow(w);
   }
 }
@@ -184,10 +185,10 @@ TEST_F(HelpPointTest, WindowAnswersTheRegisteredMessage) {
   ASSERT_TRUE(own.CreateEx(0, "Own", "", ui::WS_CHILD | ui::WS_VISIBLE, RECT{100, 100, 200, 200},
                            ui::CWnd::FromHandle(view), 5));
   own.answer = 0x00430000;
-  EXPECT_EQ(GetHelpTopicAtPoint({130, 150}, false), "Basis.chm::/html/Own.htm#Own");
+  EXPECT_EQ(getHelpTopicAt({130, 150}, false), "Basis.chm::/html/Own.htm#Own");
   EXPECT_EQ(own.lastX, 30);
   own.answer = 0;
-  EXPECT_EQ(GetHelpTopicAtPoint({130, 150}, false), "Basis.chm::/html/View.htm#View");
+  EXPECT_EQ(getHelpTopicAt({130, 150}, false), "Basis.chm::/html/View.htm#View");
 }
 
 // A window that vanishes while the walk asks it.
@@ -207,7 +208,7 @@ TEST_F(HelpPointTest, WindowThatVanishesDuringTheWalkIsSkipped) {
   ASSERT_TRUE(gone->CreateEx(0, "Gone", "", ui::WS_CHILD | ui::WS_VISIBLE, RECT{0, 0, 50, 50},
                              ui::CWnd::FromHandle(view), 6));
   Child(gone->GetSafeHwnd(), "Edit", {0, 0, 20, 20});
-  EXPECT_EQ(GetHelpTopicAtPoint({10, 10}, false), "Basis.chm::/html/View.htm#View");
+  EXPECT_EQ(getHelpTopicAt({10, 10}, false), "Basis.chm::/html/View.htm#View");
   EXPECT_FALSE(ui::IsWindow(gone->GetSafeHwnd()));
 }
 
@@ -301,7 +302,7 @@ TEST_F(HintTest, RestingOverAnExpressionShowsItsValue) {
 TEST_F(HintTest, RestingSendsTheHelpTopicToTheMainFrame) {
   TempDir dir;
   WriteFile(dir.File("Basis.ali"), "458752;Dlg;html/Dlg.htm\n");
-  BuildHelpMaps({dir.File("Basis.ali")});
+  registerHelpAliases({dir.File("Basis.ali")});
   ui::SetWindowContextHelpId(dialog.GetSafeHwnd(), 0x00070000);
   Rest({300, 200}, 7);
   ASSERT_EQ(frame.topics.size(), 1u);

@@ -33,13 +33,13 @@ TEST(CommandLineOption, PatternsValuesAndCase) {
   };
   for (const auto& c : cases) {
     std::string value = "alt";
-    EXPECT_EQ(GetCommandLineOption(c.line, c.name, value), c.found) << c.line;
+    EXPECT_EQ(getCommandLineOption(c.line, c.name, value), c.found) << c.line;
     EXPECT_EQ(value, c.value) << c.line;
   }
   std::string value = "alt";
-  EXPECT_FALSE(GetCommandLineOption(nullptr, "opt", value));
+  EXPECT_FALSE(getCommandLineOption(nullptr, "opt", value));
   EXPECT_EQ(value, "");
-  EXPECT_FALSE(GetCommandLineOption("/opt", nullptr, value));
+  EXPECT_FALSE(getCommandLineOption("/opt", nullptr, value));
 }
 
 class Tabs : public IModuleTabWindow {

@@ -8,7 +8,7 @@ namespace dirur {
 
 namespace {}  // namespace
 
-bool GetCommandLineOption(const char* commandLine, const char* name, std::string& value) {
+bool getCommandLineOption(const char* commandLine, const char* name, std::string& value) {
   value.clear();
   if (!commandLine || !*commandLine || !name || !*name) return false;
   std::string line(commandLine);

@@ -161,7 +161,7 @@ UINT GetContextHelpIdMessage() {
   return message;
 }
 
-std::vector<std::string> CollectHelpFiles(const std::string& folder) {
+std::vector<std::string> readHelpAliases(const std::string& folder) {
   std::vector<std::string> files;
   std::string base = folder;
   if (base.empty() || (base.back() != '\\' && base.back() != '/')) base += '\\';
@@ -172,8 +172,10 @@ std::vector<std::string> CollectHelpFiles(const std::string& folder) {
   return files;
 }
 
-void BuildHelpMaps(const std::vector<std::string>& files) {
+void registerHelpAliases(const std::vector<std::string>& files) {
+  // A rebuild (another language's help folder) starts over: the start topic is the first file's.
   Map().clear();
+  StartTopic().clear();
   for (const std::string& file : files) {
     std::string name = BaseName(file);
     if (name.size() < 3) continue;
@@ -207,7 +209,7 @@ const std::map<uint32_t, std::string>& GetHelpMap() {
   return Map();
 }
 
-const std::string& GetStartTopic() {
+const std::string& defaultHelpTopic() {
   return StartTopic();
 }
 
@@ -223,7 +225,7 @@ uint32_t GetHelpIdAtPoint(POINT screen) {
   return best.id;
 }
 
-std::string GetHelpTopicAtPoint(POINT screen, bool highWordOnly) {
+std::string getHelpTopicAt(POINT screen, bool highWordOnly) {
   uint32_t id = GetHelpIdAtPoint(screen);
   if (id == 0) return {};
   if (highWordOnly) id &= 0xFFFF0000u;
@@ -380,7 +382,7 @@ void CHintWnd::OnTimer(UINT_PTR id) {
     container = ui::GetParent(container);
   }
 
-  std::string topic = GetHelpTopicAtPoint(cursor, false);
+  std::string topic = getHelpTopicAt(cursor, false);
   if (!topic.empty()) {
     if (ui::CWnd* frame = ui::AfxGetMainWnd())
       frame->SendMessage(WM_SHOWHELPTOPIC, static_cast<WPARAM>(ui::GetDlgCtrlID(under)),

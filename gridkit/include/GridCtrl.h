@@ -88,6 +88,8 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   void ResetContent();
   void ShowChoiceList(const char* text);
   int GetSelRows(int* anchorRow, int* endRow) const;
+  // The desktop's name for the two ends of the selection (GetSelRows).
+  int GetSelColumns(int* first, int* last) const { return GetSelRows(first, last); }
   ui::BOOL GetUseColors() const { return m_data->useColors; }
   void SetUseColors(ui::BOOL use);
   CMvkGridCtrl* EnableContextHelpIds(ui::BOOL enable);

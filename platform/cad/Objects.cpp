@@ -2,6 +2,7 @@
 
 #include "DxfIo.h"
 #include "cad/Entities.h"
+#include "os/CodePage.h"
 #include "os/FileSystem.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ Status SymbolTable::getAt(std::string_view name, ObjectId& id, bool getErased) c
   for (ObjectId rid : records_) {
     ObjectSlot* s = rid.slot();
     auto* rec = s && s->object ? dynamic_cast<SymbolTableRecord*>(s->object.get()) : nullptr;
-    if (!rec || !os::EqualNoCase(rec->getName(), name)) continue;
+    if (!rec || !os::EqualNoCaseUtf8(rec->getName(), name)) continue;
     if (s->erased && !getErased) {
       erasedFound = true;
       continue;

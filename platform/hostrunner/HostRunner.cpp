@@ -1,10 +1,12 @@
 #include "hostrunner/HostRunner.h"
 
 #include "cad/ClassDictionary.h"
+#include "os/DebugOutput.h"
 #include "os/FileSystem.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,19 +44,26 @@ bool initHostRunner(bool solidModeller) {
   return true;
 }
 
+// The host's trace of the modules it hosts and of those it could not, for whoever reads the debugger
+// output (a module that fails to load is otherwise silent).
 os::HMODULE loadCadModule(const char* path) {
   if (!path || !*path || !IsSharedLibrary(path)) return nullptr;
   os::HMODULE module = os::LoadLibrary(path);
-  if (!module) return nullptr;
+  if (!module) {
+    os::OutputDebugString(std::string("HostRunner: not loaded ") + path + "\n");
+    return nullptr;
+  }
   auto entry = reinterpret_cast<EntryPoint>(os::GetProcAddress(module, "acrxEntryPoint"));
   if (!entry) return module;
   for (const auto& hosted : H().modules)
     if (hosted.first == module) return module;
-  if (entry(kInitAppMsg, &H()) != kRetOK) {
+  if (const int answer = entry(kInitAppMsg, &H()); answer != kRetOK) {
+    os::OutputDebugString(std::string("HostRunner: refused ") + path + " (" + std::to_string(answer) + ")\n");
     os::FreeLibrary(module);
     return nullptr;
   }
   H().modules.emplace_back(module, entry);
+  os::OutputDebugString(std::string("HostRunner: hosted ") + path + "\n");
   return module;
 }
 

@@ -120,8 +120,24 @@ bool Truth(const VARIANT& v) {
   return Number(v) != 0;
 }
 
+// The error values of cells as the program hands them out: VT_ERROR with its own result codes.
+constexpr struct {
+  const char* code;
+  std::int32_t scode;
+} kCellErrors[] = {
+    {"#NULL!", static_cast<std::int32_t>(0x800A07D0)},  {"#DIV/0!", static_cast<std::int32_t>(0x800A07D7)},
+    {"#VALUE!", static_cast<std::int32_t>(0x800A07DF)}, {"#REF!", static_cast<std::int32_t>(0x800A07E7)},
+    {"#NAME?", static_cast<std::int32_t>(0x800A07ED)},  {"#NUM!", static_cast<std::int32_t>(0x800A07F4)},
+    {"#N/A", static_cast<std::int32_t>(0x800A07FA)},
+};
+
 VARIANT FromValue(const Value& value) {
   if (auto* s = std::get_if<std::string>(&value)) return COleVariant(*s);
+  if (auto* e = std::get_if<CellError>(&value)) {
+    for (const auto& known : kCellErrors)
+      if (e->code == known.code) return COleVariant::Error(known.scode);
+    return COleVariant(e->code);  // an error the program's codes do not name: its text
+  }
   if (auto* b = std::get_if<bool>(&value)) return COleVariant(std::int16_t{*b}, VT_BOOL);
   if (IsNumber(value)) return COleVariant(ToDouble(value));  // the program hands out numbers as doubles
   return {};
@@ -144,6 +160,10 @@ Value ToValue(const VARIANT& v) {
       return v.bstrVal;
     case VT_BOOL:
       return v.boolVal != 0;
+    case VT_ERROR:
+      for (const auto& known : kCellErrors)
+        if (v.scode == known.scode) return CellError{known.code};
+      [[fallthrough]];
     default:
       Fail(DISP_E_TYPEMISMATCH, "Type mismatch");
   }

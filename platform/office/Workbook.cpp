@@ -40,6 +40,7 @@ double ToDouble(const Value& value) {
 
 std::string ToText(const Value& value) {
   if (auto* s = std::get_if<std::string>(&value)) return *s;
+  if (auto* e = std::get_if<CellError>(&value)) return e->code;
   if (auto* b = std::get_if<bool>(&value)) return *b ? "TRUE" : "FALSE";
   if (auto* i = std::get_if<std::int32_t>(&value)) return std::to_string(*i);
   if (IsNumber(value)) {
@@ -520,6 +521,8 @@ std::string SerializeRange(const CopiedRange& range) {
           using T = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<T, std::string>) {
             PutText(out, v);
+          } else if constexpr (std::is_same_v<T, CellError>) {
+            PutText(out, v.code);
           } else if constexpr (std::is_same_v<T, std::monostate>) {
             PutU32(out, 0);
           } else {
@@ -557,6 +560,8 @@ bool DeserializeRange(std::string_view bytes, CopiedRange& range) {
     const std::uint64_t kind = in.U64();
     if (kind == 4) {
       cell.value = in.Text();
+    } else if (kind == 6) {
+      cell.value = CellError{in.Text()};
     } else {
       const std::uint64_t bits = in.U64();
       double d;

@@ -573,7 +573,9 @@ bool Workbook::LoadSheet(Worksheet& sheet, const std::string& xml, const std::ve
         cell.value = StringItemText(Child(c, "is"));
       } else if (type == "str") {
         if (v) cell.value = UnescapeText(text);
-      } else if (type == "e" || type == "d") {
+      } else if (type == "e") {
+        if (v && *text) cell.value = CellError{text};
+      } else if (type == "d") {
         if (v) cell.value = std::string(text);
       } else if (type == "b") {
         if (v) cell.value = std::strcmp(text, "1") == 0 || std::strcmp(text, "true") == 0;
@@ -763,6 +765,9 @@ std::string Workbook::WriteSheet(const Worksheet& sheet, bool active, std::vecto
       } else if (auto* b = std::get_if<bool>(&cell.value)) {
         c.append_attribute("t") = "b";
         c.append_child(valueName.c_str()).text().set(*b ? "1" : "0");
+      } else if (auto* e = std::get_if<CellError>(&cell.value)) {
+        SetAttribute(c, "t", "e");
+        c.append_child(valueName.c_str()).text().set(repairs.Valid(e->code).c_str());
       } else if (IsNumber(cell.value) && !std::isfinite(ToDouble(cell.value))) {
         // The format has no text for NaN or infinity: the error value a spreadsheet gives for them.
         SetAttribute(c, "t", "e");

@@ -1,5 +1,7 @@
 #include "os/CodePage.h"
 
+#include "CaseFold.h"
+
 #include <iconv.h>
 #include <locale.h>
 #include <wctype.h>
@@ -569,12 +571,15 @@ std::string FoldCaseUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   ForEachCodePoint(
-      text, [&](char32_t c) { AppendUtf8(out, LowerCodePoint(UpperCodePoint(c))); },
-      [&](char byte) { out += byte; });
+      text, [&](char32_t c) { AppendUtf8(out, FoldCodePoint(c)); }, [&](char byte) { out += byte; });
   return out;
 }
 
 }  // namespace
+
+char32_t FoldCodePoint(char32_t c) {
+  return LowerCodePoint(UpperCodePoint(c));
+}
 
 char32_t UpperCodePoint(char32_t c) {
   if (locale_t ctype = UnicodeCtype())
@@ -602,7 +607,17 @@ std::string ToUpperUtf8(std::string_view text) {
 }
 
 bool EqualNoCaseUtf8(std::string_view a, std::string_view b) {
-  return a == b || FoldCaseUtf8(a) == FoldCaseUtf8(b);
+  // Names are mostly ASCII: compare those bytes in place and fold only from the first other byte on.
+  size_t i = 0;
+  for (; i < a.size() && i < b.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) & 0x80) break;
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  if (i == a.size() || i == b.size()) return a.size() == b.size();
+  return FoldCaseUtf8(a.substr(i)) == FoldCaseUtf8(b.substr(i));
 }
 
 }  // namespace os

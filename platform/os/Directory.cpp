@@ -1,5 +1,6 @@
 #include "os/Directory.h"
 
+#include "CaseFold.h"
 #include "os/Error.h"
 #include "os/FileSystem.h"
 #include "os/Module.h"
@@ -16,20 +17,22 @@
 namespace os {
 namespace {
 
-// Decodes one UTF-8 code point at i; a byte that starts no valid sequence stands for itself.
+// Decodes one UTF-8 code point at i; a byte that starts no valid sequence stands for itself, as a lone
+// surrogate no valid text holds, so that it never equals a character.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (length <= 1 || i + length > s.size()) {
+  if (length == 1) return ++i, c;
+  if (length == 0 || i + length > s.size()) {
     ++i;
-    return c;
+    return 0xDC00 | c;
   }
   char32_t cp = c & (0x7F >> length);
   for (size_t k = 1; k < length; ++k) {
     unsigned char next = static_cast<unsigned char>(s[i + k]);
     if ((next & 0xC0) != 0x80) {
       ++i;
-      return c;
+      return 0xDC00 | c;
     }
     cp = (cp << 6) | (next & 0x3F);
   }
@@ -67,15 +70,15 @@ bool StatEntry(int dirFd, const char* path, struct statx& st) {
   return ::statx(dirFd, path, 0, STATX_BASIC_STATS | STATX_BTIME, &st) == 0;
 }
 
-}  // namespace
-
-bool MatchWildcard(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*" || pattern == "*") return true;
+// '*' and '?' over code points, compared as fold makes them.
+template <typename FoldFn>
+bool MatchStars(std::string_view pattern, std::string_view name, FoldFn fold) {
+  if (pattern == "*") return true;
   std::u32string p = CodePoints(pattern), n = CodePoints(name);
   // Greedy matching with one back-track point for the last '*': linear in practice, never recursive.
   size_t pi = 0, ni = 0, starP = std::u32string::npos, starN = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && Fold(p[pi]) == Fold(n[ni])))) {
+    if (pi < p.size() && (p[pi] == '?' || (p[pi] != '*' && fold(p[pi]) == fold(n[ni])))) {
       ++pi;
       ++ni;
     } else if (pi < p.size() && p[pi] == '*') {
@@ -90,6 +93,16 @@ bool MatchWildcard(std::string_view pattern, std::string_view name) {
   }
   while (pi < p.size() && p[pi] == '*') ++pi;
   return pi == p.size();
+}
+
+}  // namespace
+
+bool MatchWildcard(std::string_view pattern, std::string_view name) {
+  return pattern == "*.*" || MatchStars(pattern, name, Fold);
+}
+
+bool MatchWildcardUtf8(std::string_view pattern, std::string_view name) {
+  return MatchStars(pattern, name, FoldCodePoint);
 }
 
 bool GetFileData(std::string_view path, FindData& data) {

@@ -13,6 +13,15 @@ pt::CPipeSeries* PipeTables_FindSeries(pt::CPipeTables* t, const char* seriesKey
   return series;
 }
 
+pt::CPipeSeries* PipeTables_FindSeriesByName(pt::CPipeTables* t, int rigid, const char* name) {
+  if (!t || !name) return nullptr;
+  const std::string text = name;
+  const size_t hash = text.find('#');
+  pt::CPipeSeries* series = PipeTables_FindSeries(t, text.substr(0, hash).c_str(), rigid ? 1 : 0);
+  if (series && hash != std::string::npos && series->displayName != text.substr(hash + 1)) return nullptr;
+  return series;
+}
+
 void PipeTables_GetSeriesDisplayName(pt::CPipeTables* t, const char* seriesKey, std::string* out) {
   if (!out) return;
   const std::string key = seriesKey ? seriesKey : "";

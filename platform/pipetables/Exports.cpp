@@ -191,6 +191,7 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {157, PipeTablesExport(&InsulationTables_LoadCatalogue)},
     {200, PipeTablesExport(&pt::PipeTablesInitLanguage)},
     {80, PipeTablesExport(&PipeTables_FindSeries)},
+    {81, PipeTablesExport(&PipeTables_FindSeriesByName)},
     {175, PipeTablesExport(&PipeTables_GetSleeveValue)},
     {203, PipeTablesExport(&PipeTables_GetSeriesDisplayName)},
     {204, PipeTablesExport(&InsulationTables_GetDisplayName)},

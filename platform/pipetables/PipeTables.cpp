@@ -48,6 +48,17 @@ bool ReadDimension(const mvkInfoLeaf& leaf, CPipeDimension& dimension) {
   return true;
 }
 
+// The series' own roughness when it gives a number of at least 0, else that of its first dimension
+// with one above 0, else 0.
+float SeriesRoughness(const mvkInfoNode& node, CPipeSeries& series) {
+  double value = 0;
+  if (ReadPipeNumber(node.GetLeafValue("RAUHIGKEIT"), value) && value >= 0) return static_cast<float>(value);
+  POSITION pos = series.GetFirstDimensionPos();
+  while (const CPipeDimension* dimension = series.GetNextDimension(pos))
+    if (dimension->roughness > 0) return static_cast<float>(dimension->roughness);
+  return 0;
+}
+
 }  // namespace
 
 CPipeDimension* CPipeSeries::AddDimension(const CPipeDimension& dimension) {
@@ -127,11 +138,14 @@ bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
     series->catalogue = node->GetLeafValue("KATALOG");
     series->sleeves = std::atoi(node->GetLeafValue("SCHUTZTUELLE").c_str());
     if (std::atoi(node->GetLeafValue("KUPPLUNGEN").c_str()) != 0) series->flags |= kSeriesCouplings;
+    series->shortName = node->GetLeafValue("KURZNAME");
+    series->value = std::atoi(node->GetLeafValue("WERT").c_str());
     if (!AcceptsSeries(*series)) continue;
     for (const mvkInfoLeaf* leaf = node->FindLeaf("DIM"); leaf; leaf = node->FindLeaf("DIM", leaf)) {
       CPipeDimension dimension;
       if (ReadDimension(*leaf, dimension)) series->AddDimension(dimension);
     }
+    series->roughness = SeriesRoughness(*node, *series);
     AddSeries(std::move(series));
   }
   return true;

@@ -101,6 +101,15 @@ bool RESBUFCLASS::Find(int code) {
   return false;
 }
 
+bool RESBUFCLASS::FindAgain(int code) {
+  for (ResBuf* item = cursor_ ? cursor_->next() : head_.get(); item; item = item->next())
+    if (item->restype == code) {
+      cursor_ = item;
+      return true;
+    }
+  return false;
+}
+
 bool RESBUFCLASS::TestedStep(int code) {
   ResBuf* next = cursor_ ? cursor_->next() : nullptr;
   if (!next || next->restype != code) return false;
@@ -207,7 +216,7 @@ std::vector<ObjectId> mvkLayerUtil::getAllMatchingLayers(const std::string& patt
   for (ObjectId id : layers->recordIds()) {
     if (id.isErased()) continue;
     ObjectPointer<LayerTableRecord> rec(id, OpenMode::kForRead);
-    if (rec && os::MatchWildcard(pattern, rec->getName())) found.push_back(id);
+    if (rec && os::MatchWildcardUtf8(pattern, rec->getName())) found.push_back(id);
   }
   return found;
 }

@@ -1,6 +1,7 @@
 #include "CalcDriver.h"
 
 #include "ArticleDbImport.h"
+#include "BomPositions.h"
 #include "Config1988.h"
 #include "DrawingFiles.h"
 #include "EjectionTestSettings.h"
@@ -57,9 +58,12 @@ void calcDriverResetSegment(mvkNetTeilstrecke& segment, int32_t& highestLevel) {
   highestLevel = std::max<int32_t>(highestLevel, segment.subNetLevel);
 }
 
-// Adds a segment's length and water content to the totals, split by cold and other medium.
+// Adds a segment's length and water content to the totals, split by cold and other medium. A
+// sub-network fed by several riser outlets exists that many times (its link multiplicity).
 void calcDriverAddToTotals(NetzSummen& totals, mvkNetTeilstrecke& segment) {
-  const float length = segment.getLength();
+  const double multiplicity =
+      segment.bauteile.empty() ? 1.0 : bom::multiplied(*segment.bauteile.front(), 1.0);
+  const float length = static_cast<float>(segment.getLength() * multiplicity);
   const float volume = static_cast<float>(segment.dimension.getFlowArea() * length);
   ++totals.segmentCount;
   totals.componentCount += static_cast<int32_t>(segment.bauteile.size());

@@ -300,7 +300,9 @@ double simultaneousFlowDin1988_300(int buildingType, double sumFlow, mvkReportUt
                                       {1.40, 0.14, 0.92}, {0, 0, 0}};
   const double x = std::fabs(sumFlow * 1000);
   if (x == 0) return 0;
-  if (x < 0.2) return x * 0.001;
+  // Up to and including 0.2 l/s every tap may run at once; the margin takes in the rounding of flows
+  // summed from single-precision taps (0.07 + 0.13 l/s).
+  if (x <= 0.2 + 1e-6) return x * 0.001;
   if (x > 500)
     peakFlowHint(messages, 1, "Hinweis Gleichzeitigkeit",
                  langText("Die Gleichzeitigkeitskurven sind nur gültig bis 500 l/s.\nDie Bemessung der "

@@ -58,7 +58,7 @@ ui::BOOL CInlinerTemperatur::OnInitDialog() {
 }
 
 void CInlinerTemperatur::setupChart() {
-  ::setupChart(this, kChart, chart_.get(), CChartCtrl::kLineChart, true);
+  ::setupChart(this, kChart, kChart, chart_.get(), CChartCtrl::kLineChart, true);
 }
 
 void CInlinerTemperatur::fillChart() {

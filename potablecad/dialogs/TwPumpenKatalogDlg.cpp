@@ -91,7 +91,7 @@ ui::BOOL CTwPumpenKatalogDlg::OnInitDialog() {
   UpdateData(ui::FALSE);
   {
     CLangResourceScope resources;
-    setupChart(this, kChart, chart_.get(), CChartCtrl::kLineChart, true);
+    setupChart(this, kChart, kChart, chart_.get(), CChartCtrl::kLineChart, true);
   }
   drawChart();
   {

@@ -11,13 +11,24 @@
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 void verbraucherDlgReadOnly(ui::CWnd& dialog, int id, bool readOnly) {
   if (ui::CWnd* field = dialog.GetDlgItem(id)) field->SendMessage(ui::EM_SETREADONLY, readOnly ? 1 : 0, 0);
+}
+
+// A flow in l/s with two decimals ("0.10"); a value that two decimals would change keeps the number
+// exchange's own form, so that confirming the dialog does not turn it into an own value.
+void verbraucherDlgShowFlow(ui::CWnd& dialog, int id, float flow) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", flow);
+  if (std::fabs(std::strtod(text, nullptr) - flow) <= 1e-6 * std::max(1.0, std::fabs(double(flow))))
+    dialog.SetDlgItemText(id, text);
 }
 }  // namespace
 
@@ -166,6 +177,7 @@ void CVerbraucherDlg::DoDataExchange(ui::CDataExchange* dx) {
   const int fields[4] = {kColdFlow, kWarmFlow, kColdContinuous, kWarmContinuous};
   for (int i : {2, 3, 0, 1}) {
     DDX_BFText(dx, fields[i], shown_[i]);
+    if (!dx->m_bSaveAndValidate) verbraucherDlgShowFlow(*this, fields[i], shown_[i]);
     ui::DDV_MinMaxFloat(dx, shown_[i], 0.0f, 1000.0f);
   }
   DDX_BFText(dx, kPressure, shownPressure_);

@@ -135,7 +135,7 @@ ui::BOOL CZPumpeDlg::OnInitDialog() {
 
   {
     CLangResourceScope scope;
-    setupChart(this, kChart, chart.get(), CChartCtrl::kLineChart, true);
+    setupChart(this, kChart, kChart, chart.get(), CChartCtrl::kLineChart, true);
   }
   RefreshChart();
   FillCurveList();

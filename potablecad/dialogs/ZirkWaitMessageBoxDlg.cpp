@@ -164,7 +164,7 @@ void CZirkWaitMessageBoxDlg::Init(mvkZirkAnlage* installation) {
     SetWindowText(getLangText("Massenströme ausbalancieren (Desinfektion). Bitte Warten ..."));
   {
     CLangResourceScope scope;
-    if (!chart->GetSafeHwnd()) setupChart(this, kChart, chart.get(), CChartCtrl::kBarChart, false);
+    if (!chart->GetSafeHwnd()) setupChart(this, kChart, kChart, chart.get(), CChartCtrl::kBarChart, false);
     chart->setAxisStyle(CChartCtrl::kYAxis, (chart->getAxisStyle(CChartCtrl::kYAxis) & ~0x100u) | 0x200u);
   }
   ShowWindow(ui::SW_SHOW);

@@ -3,6 +3,7 @@
 #include "CtrString.h"
 #include "ModulePaths.h"
 #include "ModuleShell.h"
+#include "NetObject.h"
 #include "PotableCadApp.h"
 #include "RegUtil.h"
 #include "cad/ClassDictionary.h"
@@ -53,6 +54,8 @@ struct PotableCadLibraryEntry {
           mapPotableDialogHelpId(static_cast<unsigned>(ui::GetWindowLong(dialog->m_hWnd, ui::GWL_ID)));
     };
     shell.currentCatalogId = [] { return getC1988Config().catalogueId; };
+    // The ids of the drinking-water catalogues carry the module's prefix ("TW_CORVALT").
+    shell.catalogPrefix = [] { return getNetMediumKey() + "_"; };
     setModuleShell(std::move(shell));
   }
   ~PotableCadLibraryEntry() {

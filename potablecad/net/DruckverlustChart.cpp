@@ -58,12 +58,12 @@ void DruckverlustDrawCurve(CChartCtrl* chart, const KennlinienDaten& curve, doub
 void prepareKennlinieChart(ui::CWnd* dialog, CChartCtrl* chart) {
   if (!dialog) return;
   CLangResourceScope scope;
-  setupChart(dialog, 1015, chart, CChartCtrl::kLineChart, true);
+  setupChart(dialog, 1015, 1015, chart, CChartCtrl::kLineChart, true);
 }
 
 void prepareKennlinieChartDirect(ui::CWnd* dialog, CChartCtrl* chart) {
   if (!dialog) return;
-  setupChart(dialog, 1015, chart, CChartCtrl::kLineChart, true);
+  setupChart(dialog, 1015, 1015, chart, CChartCtrl::kLineChart, true);
 }
 
 void fillDruckverlustKennlinie(CChartCtrl* chart, const KennlinienDaten& a, const KennlinienDaten& b,

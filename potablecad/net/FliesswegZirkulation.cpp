@@ -38,6 +38,7 @@ void mvkNetFliessweg::sumZirkValues() {
   if (disinfection) sums.desinfektion.massenstrom = kFliesswegZirkUnset;
   mvkNetZTeilstreckeIterator cursor(this);
   for (mvkNetTeilstrecke* segment = cursor.first(); segment; segment = cursor.next()) {
+    if (!segment->zirkRecord) continue;  // a segment without circulation data adds nothing
     const ZirkDaten& record = *segment->zirkRecord;
     const bool circulation = segment->hasFlag(kTwZirkulation);
     const mvkNetBauteil* valve = segment->findBauteil(kTwStrangventil);

@@ -313,6 +313,13 @@ void installDrawingDataHooks() {
   PotableCommands& commands = getPotableCommands();
   commands.reinitManufacturerData = [] { return initDrawingData(); };
   commands.runLabelSettings = [] { return runTwLabelCommand(nullptr) == 1; };
+  // The desktop's reload defines the drawing settings again in the drawing now open.
+  commands.readModuleSettings = [] {
+    PotableCadApp* app = getPotableCadApp();
+    if (!app) return false;
+    app->readDrawingSettings(app->vars());
+    return true;
+  };
   // The calculation does not use whether the capture went through: its messages say so.
   commands.runCalculation = [] { captureNetwork(); };
   installCalcSettingsCommand();

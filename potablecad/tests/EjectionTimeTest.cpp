@@ -223,8 +223,14 @@ TEST_F(EjectionTime, RunsThatCannotBeSimulatedOrHaveNoPipesAreNeverListed) {
   EXPECT_FALSE(noFlow->ejection);
   EXPECT_FALSE(noDiameter->ejection);
   ASSERT_TRUE(onCirculation->ejection);
-  EXPECT_EQ(onCirculation->ejection->getPipeCount(), 0u);
-  EXPECT_DOUBLE_EQ(onCirculation->ejection->ejectionTime, 0);
+  // A run without pipes stays with time 0 for the printout: the tap is reached at once, at the start
+  // temperature, with the tap's flow.
+  const CPipeSimulation& atOnce = *onCirculation->ejection;
+  EXPECT_EQ(atOnce.getPipeCount(), 0u);
+  EXPECT_DOUBLE_EQ(atOnce.ejectionTime, 0);
+  EXPECT_DOUBLE_EQ(atOnce.steadyTime, 0);
+  EXPECT_DOUBLE_EQ(atOnce.steadyTemperature, atOnce.startTemperature);
+  EXPECT_FLOAT_EQ(static_cast<float>(atOnce.flow), 1e-4f);
   EXPECT_FALSE(cold->ejection);
   EXPECT_TRUE(hints().empty());
   EXPECT_TRUE(hasEjectionResults());

@@ -7,12 +7,14 @@
 #include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +72,60 @@ TEST_F(CadTestDrawing, TheInstalledModulesCalculationInitialisesTheManufacturerD
   EXPECT_EQ(boxes.boxes[3].text, boxes.boxes[2].text);
   EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
   mvkCatalogManager::getInstance()->close();
+}
+
+// The installed module on the installation's shared data, unloaded and the catalogues closed after
+// each test.
+class InstalledModuleShell : public CadTestDrawing {
+ protected:
+  void TearDown() override {
+    cad::setWorkingDatabase(&db);
+    installed.unload();
+    mvkCatalogManager::getInstance()->close();
+    CadTestDrawing::TearDown();
+  }
+  ostest::EnvVar common{"MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR};
+  InstalledPotableModule installed;
+  os::RecordingMessageBoxHost boxes;
+  cad::Database other;  // a second drawing
+};
+
+// The desktop's catalogue combo lists the user catalogue and the installed manufacturer catalogue of
+// drinking-water data, each with its database id, and selects the current one.
+TEST_F(InstalledModuleShell, TheCatalogueComboListsTheInstalledManufacturerCatalogue) {
+  ASSERT_NO_FATAL_FAILURE(installed.start());
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
+  CVxRnModuleExports& desk = *installed.exports();
+  ASSERT_TRUE(desk.ReloadSettings());
+  ui::CComboBox combo;
+  combo.Attach(
+      ui::CreateWindowEx(0, "ComboBox", "", ui::WS_CHILD | ui::CBS_DROPDOWNLIST, 0, 0, 100, 200, nullptr, 1));
+  desk.FillCatalogCombo(&combo);
+  std::vector<std::pair<std::string, std::string>> listed;
+  for (int i = 0; i < combo.GetCount(); ++i)
+    listed.emplace_back(combo.GetLBText(i), *static_cast<const std::string*>(combo.GetItemDataPtr(i)));
+  EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"Benutzerdefiniert", "USER"},
+                                                                      {"Corvalt", "CORV"}}));
+  EXPECT_TRUE(desk.SetCatalog("CORV", "Corvalt"));
+  EXPECT_EQ(desk.FillCatalogCombo(&combo), 1);
+  combo.DestroyWindow();
+}
+
+// The desktop's reload defines the module's drawing settings in the drawing open now.
+TEST_F(InstalledModuleShell, TheDesktopsReloadDefinesTheDrawingSettingsOfTheOpenDrawing) {
+  ASSERT_NO_FATAL_FAILURE(installed.start());
+  cad::setWorkingDatabase(&other);
+  MARVEKVARS drawing;
+  int mode = -1;
+  std::string distributor = "<missing>";
+  ASSERT_FALSE(drawing.getInt("TW_MODE", &mode, kVarsDrawing));
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
+  EXPECT_TRUE(installed.exports()->ReloadSettings());
+  EXPECT_TRUE(drawing.getInt("TW_MODE", &mode, kVarsDrawing));
+  EXPECT_EQ(mode, 0);
+  EXPECT_TRUE(drawing.getString("STDVERTEILER_1988", &distributor, kVarsDrawing));
+  EXPECT_EQ(distributor, "");
+  EXPECT_DOUBLE_EQ(drawing.getDoubleValue("ZEICHNUNGSEINHEIT", kVarsDrawing), 1.0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "cad/Objects.h"
 #include "gfx/DC.h"
 #include "modelcore/CatalogManager.h"
+#include "modelcore/LayerParts.h"
 #include "mvkArmaturenContainer.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
@@ -194,6 +195,60 @@ TEST_F(InstalledModuleHouse, TheDesktopsCalculationSizesTheHouseAndItsReportsPri
   ASSERT_TRUE(os::ReadFile(asd, written));
   EXPECT_NE(written.find("Name:Trinkwasser"), std::string::npos) << written;
   EXPECT_EQ(written.find("Tinkwasser"), std::string::npos);
+}
+
+// The desktop's label request on the calculated house: the installed label definitions and blocks of
+// the method label every segment with pipes on the drawing's text layer (its layer parts: the sanitary
+// trade "SAN", the texts "TEXTE"), each label with its segment's number, size, length, flow and
+// velocity and a leader line to its pipe; the settings keep the layer.
+TEST_F(InstalledModuleHouse, TheDesktopsLabelRequestLabelsTheHouseWithTheInstalledLabels) {
+  mvkGewerkRecord trade;
+  trade.abbreviation = "SAN";
+  mvkGewerkeManager::instance()->add("S", trade, &db);
+  mvkKomponenteRecord texts;
+  texts.abbreviation = "TEXTE";
+  mvkKomponentenManager::add("TEXTE", texts, &db);
+  layer("SAN_TEXTE");
+  ASSERT_NO_FATAL_FAILURE(installed_.start());
+  ASSERT_TRUE(openCatalogues());
+  boxes_.Answer(os::IDYES);  // every object on the drinking-water layers
+  CVxRnModuleExports& desk = *installed_.exports();
+  desk.Calculate();
+  ASSERT_EQ(desk.calculated, 1);
+  const size_t shown = boxes_.boxes.size();
+
+  EXPECT_TRUE(desk.EditLabelSettings());
+  for (size_t i = shown; i < boxes_.boxes.size(); ++i) ADD_FAILURE() << boxes_.boxes[i].text;
+  std::vector<std::string> numbers;
+  size_t leaders = 0;
+  cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : space->entityIds()) {
+    if (cad::ObjectPointer<cad::Line> line(id, cad::OpenMode::kForRead); line && line->layer() == "SAN_TEXTE")
+      ++leaders;
+    cad::ObjectPointer<cad::BlockReference> label(id, cad::OpenMode::kForRead);
+    if (!label || label->layer() != "SAN_TEXTE") continue;
+    cad::ObjectPointer<cad::BlockTableRecord> block(label->blockTableRecord(), cad::OpenMode::kForRead);
+    EXPECT_EQ(block->getName().rfind("TW_TSDefault", 0), 0u) << block->getName();
+    std::map<std::string, std::string> values;
+    for (cad::ObjectId attributeId : label->attributeIds())
+      if (cad::ObjectPointer<cad::Attribute> attribute(attributeId, cad::OpenMode::kForRead); attribute)
+        values[attribute->tag()] = attribute->textString();
+    int number = 0, size = 0;
+    double length = 0;
+    EXPECT_EQ(std::sscanf(values["TDL"].c_str(), "Nr.%d DN%d %lfm", &number, &size, &length), 3)
+        << values["TDL"];
+    EXPECT_GT(size, 0) << values["TDL"];
+    EXPECT_GT(length, 0) << values["TDL"];
+    numbers.push_back(values["TDL"].substr(0, values["TDL"].find(' ')));
+    EXPECT_NE(values["QS+"].find(" l/s"), std::string::npos) << values["QS+"];
+    EXPECT_EQ(values["GES"].rfind("v = ", 0), 0u) << values["GES"];
+  }
+  EXPECT_GE(numbers.size(), 10u);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(std::adjacent_find(numbers.begin(), numbers.end()), numbers.end()) << "one label a segment";
+  EXPECT_EQ(leaders, numbers.size());
+  MARVEKVARS vars{&db};
+  EXPECT_EQ(vars.getStringValue("TW_LABEL_LASTSELLAYER", kVarsDrawing), "SAN_TEXTE");
 }
 
 }  // namespace

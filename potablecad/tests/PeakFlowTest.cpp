@@ -36,9 +36,16 @@ TEST_F(PeakFlowCurves, Din1988_300ReducesBySumAndBuildingType) {
     int type;
     double sum, expected;  // l/s
   } cases[] = {
-      {1, 1.0, 0.54},  {1, 10.0, 1.48 * std::pow(10.0, 0.19) - 0.94},  // ≈ 1.352
-      {1, 0.15, 0.15},                                                 // below 0.2: not reduced
-      {1, 0.0, 0.0},   {9, 4.0, 1.40 * std::pow(4.0, 0.14) - 0.92},
+      {1, 1.0, 0.54},
+      {1, 10.0, 1.48 * std::pow(10.0, 0.19) - 0.94},  // ≈ 1.352
+      {1, 0.15, 0.15},                                // below 0.2: not reduced
+      {1, 0.2, 0.2},
+      {2, 0.2, 0.2},
+      {3, 0.2, 0.2},
+      {6, 0.2, 0.2},                                  // up to 0.2 included
+      {1, 0.21, 1.48 * std::pow(0.21, 0.19) - 0.94},  // ≈ 0.159
+      {1, 0.0, 0.0},
+      {9, 4.0, 1.40 * std::pow(4.0, 0.14) - 0.92},
       {7, 3.0, 3.0},  // special buildings have no curve
       {4, 2.0, 2.0},  // not supported: unreduced
   };
@@ -46,6 +53,10 @@ TEST_F(PeakFlowCurves, Din1988_300ReducesBySumAndBuildingType) {
     EXPECT_NEAR(simultaneousFlowDin1988_300(c.type, c.sum * 0.001, &list), c.expected * 0.001, 1e-9)
         << c.type;
   EXPECT_NEAR(simultaneousFlowDin1988_300(1, -0.001, &list), 0.00054, 1e-9);  // by magnitude
+  // Two taps of a run summed as the sizing sums them: 0.1 + 0.1 l/s, and single-precision 0.07 + 0.13.
+  for (const double taps : {0.0001 + 0.0001, double(0.07f * 0.001f) + double(0.13f * 0.001f)})
+    for (int type : {1, 2, 3, 6})
+      EXPECT_NEAR(simultaneousFlowDin1988_300(type, taps, &list), taps, 1e-12) << type;
   EXPECT_EQ(messages(), (std::vector<std::string>{unsupportedType("DIN 1988-300", "Kaufhaus")}));
 
   // Beyond 500 l/s one hint however often.

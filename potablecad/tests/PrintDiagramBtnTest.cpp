@@ -58,7 +58,7 @@ class ChartPrint : public ::testing::Test {
     for (auto [id, rect] : {std::pair{1015, ui::RECT{10, 10, 410, 310}}, {30116, ui::RECT{420, 10, 452, 42}}})
       ASSERT_TRUE(placeholders[id == 1015 ? 0 : 1].CreateEx(0, "Static", "", ui::WS_CHILD | ui::WS_VISIBLE,
                                                             rect, &dialog, id));
-    ASSERT_TRUE(setupChart(&dialog, 1015, &chart, 1, true));
+    ASSERT_TRUE(setupChart(&dialog, 1015, 1015, &chart, 1, true));
     chart.setHeaderText(3, "Druckverlust-Kennlinie");
     int s = addChartSeries(&chart, "DN 20", gfx::RGB(0, 0, 255), 2);
     for (int i = 0; i <= 10; ++i)

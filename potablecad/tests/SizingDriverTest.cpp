@@ -273,6 +273,30 @@ TEST_F(SizingDriver, TheStatisticsStayWithTheSizedInstallation) {
   network->currentAnlage = sized;
 }
 
+// A sub-network fed by several riser outlets counts its lengths and water volumes that many times; a
+// multiplicity of 0 or 1 counts once.
+TEST_F(SizingDriver, NetworkTotalsCountASegmentByItsLinkMultiplicity) {
+  for (const uint16_t multiplicity : {0, 1, 2, 3}) {
+    freshNetwork();
+    mvkNetTeilstrecke* riser = segment({start(300000), pipe(10)}, 0.0004);
+    SizingTestPipe* first = pipe(4);
+    first->walkMarker = multiplicity;
+    mvkNetTeilstrecke* apartment = segment({first, end(100000)}, 0.0002, riser);
+    riser->dimension.innerDiameter = 0.02;
+    apartment->dimension.innerDiameter = 0.01;
+    network->summen.Reset();
+    network->fillNetworkTotals();
+    const double times = multiplicity > 1 ? multiplicity : 1;
+    const double volume = M_PI / 4 * (0.02 * 0.02 * 10 + 0.01 * 0.01 * 4 * times);
+    const NetzSummen& totals = network->summen;
+    EXPECT_FLOAT_EQ(totals.totalLength, static_cast<float>(10 + 4 * times)) << multiplicity;
+    EXPECT_FLOAT_EQ(totals.coldLength, totals.totalLength) << multiplicity;
+    EXPECT_NEAR(totals.totalVolume, volume, volume * 1e-6) << multiplicity;
+    EXPECT_NEAR(totals.coldVolume, volume, volume * 1e-6) << multiplicity;
+    EXPECT_EQ(totals.segmentCount, 2) << multiplicity;
+  }
+}
+
 TEST_F(SizingDriver, TheWorstColdPathIsMarkedWhenMarkingIsOn) {
   const std::string handle = objectIdToHandle(line("TW_K", {0, 0, 0}, {4, 0, 0}));
   NetTestBauteil* drawn = keep(std::make_unique<NetTestBauteil>(kTwRohr, handle));

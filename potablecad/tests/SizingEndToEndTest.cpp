@@ -6,6 +6,7 @@
 #include "NetBuildTestSupport.h"
 #include "Rohr.h"
 #include "RohrTestSupport.h"
+#include "Tstueck.h"
 #include "Verbraucher.h"
 #include "WaterProperties.h"
 
@@ -75,52 +76,62 @@ class SizingEndToEnd : public NetBuildTest {
     }
   }
 
+  // A house connection and a riser of three floors, each floor a run with a tee for each of its first
+  // three taps (a WC, a basin, a shower) and a sink closing the run; built, captured and sized.
+  void buildRiser(bool realTees) {
+    auto house = makeComponent<Hausanschluss>(kTwHausanschluss);
+    house->supplyPressure = 400000;
+    Hausanschluss* start = add(std::move(house), 1, kTwKalt);
+    mvkNetBauteil* riser = pipe(6);
+    chain({start, riser});
+    const float taps[] = {0.13f, 0.07f, 0.15f, 0.07f};  // WC, basin, shower, sink (l/s)
+    for (int floor = 0; floor < 3; ++floor) {
+      const float height = 1.0f + 3.0f * static_cast<float>(floor);
+      mvkNetBauteil* joint = riser;
+      if (floor < 2) {
+        joint = tee(realTees);
+        chain({riser, joint});
+      }
+      // The floor run: a tee for each of the first three taps, the last tap closes the run.
+      mvkNetBauteil* last = pipe(2);
+      chain({joint, last});
+      for (int i = 0; i < 3; ++i) {
+        mvkNetBauteil* floorTee = tee(realTees);
+        chain({last, floorTee});
+        chain({floorTee, pipe(1), tap(taps[i], height)});
+        last = pipe(1.5f);
+        chain({floorTee, last});
+      }
+      chain({last, tap(taps[3], height)});
+      if (floor < 2) {
+        riser = pipe(3);
+        chain({joint, riser});
+      }
+    }
+    linkConnectionRecords();
+    std::string message;
+    const int built = network_->buildNetwork(message);
+    for (size_t i = 0; i < network_->getReportList()->getCount(); ++i)
+      ADD_FAILURE() << network_->getReportList()->getAt(i).text;
+    ASSERT_EQ(built, kTwOk) << message;
+    ASSERT_NE(network_->currentAnlage, nullptr);
+    ASSERT_EQ(network_->currentAnlage->fliesswege.size(), 12u);
+    getC1988Config().calcLevel = C1988Config::kCaptured;
+    network_->runCalculation();
+    EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kSized);
+  }
+  mvkNetBauteil* tee(bool real) {
+    if (real) return add(makeComponent<Tstueck>(kTwTstueck), 3, kTwKalt);
+    return part(kTwTstueck, 3);
+  }
+
   std::unique_ptr<pt::CPipeSeries> table_;
   std::unique_ptr<MARVEKVARS> vars_;
   C1988Config saved_;
 };
 
 TEST_F(SizingEndToEnd, ARiserOfThreeFloorsIsSizedWithinItsLimitsAndItsPressure) {
-  auto house = makeComponent<Hausanschluss>(kTwHausanschluss);
-  house->supplyPressure = 400000;
-  Hausanschluss* start = add(std::move(house), 1, kTwKalt);
-  mvkNetBauteil* riser = pipe(6);
-  chain({start, riser});
-  const float taps[] = {0.13f, 0.07f, 0.15f, 0.07f};  // WC, basin, shower, sink (l/s)
-  for (int floor = 0; floor < 3; ++floor) {
-    const float height = 1.0f + 3.0f * static_cast<float>(floor);
-    mvkNetBauteil* joint = riser;
-    if (floor < 2) {
-      joint = part(kTwTstueck, 3);
-      chain({riser, joint});
-    }
-    // The floor run: a tee for each of the first three taps, the last tap closes the run.
-    mvkNetBauteil* last = pipe(2);
-    chain({joint, last});
-    for (int i = 0; i < 3; ++i) {
-      NetTestBauteil* tee = part(kTwTstueck, 3);
-      chain({last, tee});
-      chain({tee, pipe(1), tap(taps[i], height)});
-      last = pipe(1.5f);
-      chain({tee, last});
-    }
-    chain({last, tap(taps[3], height)});
-    if (floor < 2) {
-      riser = pipe(3);
-      chain({joint, riser});
-    }
-  }
-  linkConnectionRecords();
-  std::string message;
-  const int built = network_->buildNetwork(message);
-  for (size_t i = 0; i < network_->getReportList()->getCount(); ++i)
-    ADD_FAILURE() << network_->getReportList()->getAt(i).text;
-  ASSERT_EQ(built, kTwOk) << message;
-  ASSERT_NE(network_->currentAnlage, nullptr);
-  ASSERT_EQ(network_->currentAnlage->fliesswege.size(), 12u);
-  getC1988Config().calcLevel = C1988Config::kCaptured;
-  network_->runCalculation();
-  EXPECT_EQ(getC1988Config().calcLevel, C1988Config::kSized);
+  ASSERT_NO_FATAL_FAILURE(buildRiser(false));
 
   mvkNetFliessweg* collector = network_->firstFliessweg();
   for (mvkNetTeilstrecke* segment : collector->teilstrecken) {
@@ -147,6 +158,31 @@ TEST_F(SizingEndToEnd, ARiserOfThreeFloorsIsSizedWithinItsLimitsAndItsPressure) 
   const BerechnungsWerte& record = critical->calcRecord;
   ASSERT_GT(friction, 0);
   EXPECT_NEAR(record.frictionLoss + record.singleLoss, friction * 1.3, friction * 1.3 * 0.01);
+}
+
+// A tee's loss belongs to the segments the flow leaves it by: at a division its branch takes the
+// branch coefficient (1.3 under DIN 1988-3), its passage the run coefficient (0.3), the segment that
+// feeds it none. So the riser's first segment, from the house connection to the first tee, has no
+// single loss without surcharge; every other segment has its tee's.
+TEST_F(SizingEndToEnd, EachTeeGivesItsLossToTheSegmentsLeavingIt) {
+  getC1988Config().surcharge = 0;
+  getC1988Config().method = C1988Config::kDin1988_3;
+  ASSERT_NO_FATAL_FAILURE(buildRiser(true));
+  const std::vector<mvkNetTeilstrecke*>& segments = network_->firstFliessweg()->teilstrecken;
+  ASSERT_EQ(segments.size(), 23u);  // the house's, and a branch and a passage for each of 11 tees
+  int branches = 0, passages = 0;
+  for (const mvkNetTeilstrecke* segment : segments) {
+    const float zeta = segment->calcRecord.zetaSum;
+    if (segment->number == 0) {
+      EXPECT_EQ(segment->bauteile.back()->typeCode, kTwTstueck);
+      EXPECT_EQ(zeta, 0);
+    } else {
+      branches += zeta == 1.3f;
+      passages += zeta == 0.3f;
+    }
+  }
+  EXPECT_EQ(branches, 11);
+  EXPECT_EQ(passages, 11);
 }
 
 TEST_F(SizingEndToEnd, ARingMainIsBalancedAfterTheTreeSizing) {

@@ -380,11 +380,18 @@ TEST_F(TeilstreckeZirkulationTest, FlowPathSums) {
   s2->zirkRecord->betrieb.massenstrom = 0.22;
   s2->zirkRecord->desinfektion.massenstrom = 0.33;
 
+  // Segments without circulation data (mixed media) add nothing, wherever they lie.
+  mvkNetTeilstrecke* bare = segment({part(kTwRohr, kTwZirkulation, 2), part(kTwRohr, kTwWarm, 2)});
+  mvkNetTeilstrecke* bareUpstream = segment({part(kTwRohr, kTwZirkulation, 2), part(kTwRohr, kTwWarm, 2)});
+  ASSERT_FALSE(bare->zirkRecord || bareUpstream->zirkRecord);
+
   auto upstream = std::make_unique<mvkNetFliessweg>();
+  upstream->addTeilstrecke(bareUpstream);
   upstream->addTeilstrecke(hot);
   mvkNetFliessweg path;
   path.setUpstream(std::move(upstream));
   path.addTeilstrecke(s1);
+  path.addTeilstrecke(bare);
   path.addTeilstrecke(s2);
   path.sumZirkValues();
   const ZirkFliesswegDaten& sums = *path.getZirkRecord();

@@ -482,7 +482,7 @@ TEST_F(VerbraucherDialog, FixtureValuesStayUntilChangedAndShowBoldWhenOwn) {
   p->fixtureKind = "XX";
   ui::ScriptedHost host;
   EXPECT_EQ(runComponentEdit(host, *p, {[&](ui::HWND d) {
-                               EXPECT_EQ(componentDlgText(d, 21093), "0.1");
+                               EXPECT_EQ(componentDlgText(d, 21093), "0.10");
                                EXPECT_FALSE(verbraucherDlgBold(d, 21093));
                                EXPECT_EQ(componentDlgText(d, 21092), "1000");
                                EXPECT_EQ(componentDlgText(d, 21102), "15");
@@ -523,6 +523,25 @@ TEST_F(VerbraucherDialog, FixtureValuesStayUntilChangedAndShowBoldWhenOwn) {
                              ui::IDOK),
             ui::IDOK);
   EXPECT_EQ(p->own.qkw, -1);
+}
+
+// Flows show two decimals; a fixture value that two decimals would change keeps its digits, and
+// confirming the dialog leaves it the fixture's.
+TEST_F(VerbraucherDialog, FlowsShowTwoDecimals) {
+  struct Case {
+    float fixture;  // m³/s
+    const char* shown;
+  } cases[] = {{0.0001f, "0.10"}, {0.0015f, "1.50"}, {0.000125f, "0.125"}, {0, "0.00"}};
+  for (const Case& c : cases) {
+    auto p = point();
+    p->fixture.qkw = c.fixture;
+    ui::ScriptedHost host;
+    EXPECT_EQ(runComponentEdit(
+                  host, *p, {[&](ui::HWND d) { EXPECT_EQ(componentDlgText(d, 21093), c.shown) << c.shown; }},
+                  ui::IDOK),
+              ui::IDOK);
+    EXPECT_EQ(p->own.qkw, -1) << c.shown;
+  }
 }
 
 TEST_F(VerbraucherDialog, ContinuousFlowWithCountedPeakFlowIsPointedOutOnce) {

@@ -164,7 +164,7 @@ os::HINSTANCE getLanguageResourceHandle() {
   return state.languageLoaded ? state.language : getOwnModuleHandle();
 }
 
-const char* getCurrentLanguage() {
+const char* getLoadedLanguage() {
   return GetState().current.c_str();
 }
 const char* getRequestedLanguage() {
@@ -172,6 +172,21 @@ const char* getRequestedLanguage() {
 }
 void forgetCurrentLanguage() {
   GetState().current.clear();
+}
+
+void releaseLanguageModule() {
+  mvkconvention::State& state = GetState();
+  os::HINSTANCE own = getOwnModuleHandle();
+  if (state.languageLoaded && state.language && state.language != own) {
+    // Nothing may go on loading resources from the freed module.
+    if (os::GetResourceHandle() == state.language) os::SetResourceHandle(own);
+    os::SetExtensionModuleResources(own, own);
+    os::FreeLibrary(state.language);
+  }
+  state.language = nullptr;
+  state.languageLoaded = false;
+  state.current.clear();
+  state.texts.clear();
 }
 
 const char* getLangTextW(const char* text) {

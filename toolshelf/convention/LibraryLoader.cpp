@@ -94,7 +94,7 @@ void AfterLoad(os::HINSTANCE module) {
   using ChangeFunction = void (*)(const char*);
   if (auto setCompany = reinterpret_cast<CompanyFunction>(os::GetProcAddress(module, "setRegCompany")))
     setCompany(CRegUtil::getRegCompany());
-  std::string language = getCurrentLanguage();
+  std::string language = getLoadedLanguage();
   if (os::FindResource(module, os::RT_STRING, 9).empty()) {
     if (auto init = reinterpret_cast<InitFunction>(os::GetProcAddress(module, "initLanguage")))
       init(0, language.c_str());

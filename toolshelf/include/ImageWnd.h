@@ -132,3 +132,6 @@ class TOOLSHELF_API CmvkImageWnd : public ui::CWnd {
   Alignment alignment_ = ALIGN_CENTER;
   EraseMode eraseMode_ = ERASE_BACKGROUND;
 };
+
+// The name the CAD modules' dialogs know this picture window by.
+using ClinImageWnd = CmvkImageWnd;

@@ -26,14 +26,18 @@ TOOLSHELF_API const char* getLangTextW(const char* text);
 TOOLSHELF_API const char* getLangText(const char* text);
 
 // The deliverable's own module, its language module (null after a load that found none, the own
-// module before the first load), its current language abbreviation and the one last asked for.
+// module before the first load), the abbreviation of the language module loaded (after a fallback
+// not the one asked for) and the one last asked for.
 TOOLSHELF_API os::HINSTANCE getOwnModuleHandle();
 TOOLSHELF_API os::HINSTANCE getLanguageResourceHandle();
-TOOLSHELF_API const char* getCurrentLanguage();
+TOOLSHELF_API const char* getLoadedLanguage();
 TOOLSHELF_API const char* getRequestedLanguage();
 // Forgets which language is current, so that the next initLanguage loads the language module even
 // for the language already current.
 TOOLSHELF_API void forgetCurrentLanguage();
+// Frees the deliverable's language module and its texts (at shut-down); texts are then the source
+// texts and resources come from the own module until the next initLanguage.
+TOOLSHELF_API void releaseLanguageModule();
 
 // Folder (ending in "/") and stem (ending in ".") of the language modules of a deliverable file:
 // Sample100x32.so gives "Sample100.", Sample_2k3x32.so "Sample.". False when the path names no file.

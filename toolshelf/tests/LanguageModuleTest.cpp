@@ -185,7 +185,7 @@ TEST(TextLookup, ToolshelfsOwnLanguageModules) {
   os::RecordingMessageBoxHost boxes;
   EXPECT_EQ(os::GetModuleFileName(getOwnModuleHandle()), kProgramDir + "/Toolshelf.so");
   initLanguage(0, "en");
-  EXPECT_STREQ(getCurrentLanguage(), "en");
+  EXPECT_STREQ(getLoadedLanguage(), "en");
   EXPECT_STREQ(getLangTextW("Abbrechen"), "Cancel");
   EXPECT_STREQ(
       getLangText(
@@ -202,10 +202,30 @@ TEST(TextLookup, AForgottenLanguageIsLoadedAgain) {
   os::RecordingMessageBoxHost boxes;
   initLanguage(0, "en");
   forgetCurrentLanguage();
-  EXPECT_STREQ(getCurrentLanguage(), "");
+  EXPECT_STREQ(getLoadedLanguage(), "");
   EXPECT_STREQ(getRequestedLanguage(), "en");
   initLanguage(0, "en");
-  EXPECT_STREQ(getCurrentLanguage(), "en");
+  EXPECT_STREQ(getLoadedLanguage(), "en");
+  EXPECT_STREQ(getLangTextW("Abbrechen"), "Cancel");
+  initLanguage(0, "de");
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// At shut-down the language module goes with its texts; a later load brings both back.
+TEST(TextLookup, AReleasedLanguageModuleLeavesTheSourceTexts) {
+  os::RecordingMessageBoxHost boxes;
+  initLanguage(0, "en");
+  ASSERT_NE(getLanguageResourceHandle(), getOwnModuleHandle());
+  {
+    CLangResourceScope scope;  // resources come from the language module until it goes
+    releaseLanguageModule();
+    EXPECT_EQ(os::GetResourceHandle(), getOwnModuleHandle());
+  }
+  EXPECT_EQ(getLanguageResourceHandle(), getOwnModuleHandle());
+  EXPECT_STREQ(getLoadedLanguage(), "");
+  EXPECT_STREQ(getLangTextW("Abbrechen"), "Abbrechen");
+  releaseLanguageModule();  // twice is harmless
+  initLanguage(0, "en");
   EXPECT_STREQ(getLangTextW("Abbrechen"), "Cancel");
   initLanguage(0, "de");
   EXPECT_TRUE(boxes.boxes.empty());

@@ -26,7 +26,7 @@ class Loader : public ::testing::Test {
     SetLM("Software\\Other GmbH\\Env", "CommonFiles", Shared());
     CRegUtil::setRegistryKey("Other GmbH", nullptr);
     initLanguage(0, "en");  // the loader's language
-    ASSERT_STREQ(getCurrentLanguage(), "en");
+    ASSERT_STREQ(getLoadedLanguage(), "en");
   }
   void TearDown() override {
     for (const std::string& path : placed_) fs::remove(path);

@@ -98,10 +98,17 @@ class MARVEKVARS {
     std::string name;
     T value;
   };
+  using CfgDouble = Entry<double>;
+  using CfgInt = Entry<int32_t>;
+  using CfgString = Entry<std::string>;
+  // The memory table holds entries of the same three kinds.
+  using MemDouble = CfgDouble;
+  using MemInt = CfgInt;
+  using MemString = CfgString;
   struct Tables {
-    std::vector<Entry<double>> doubles;
-    std::vector<Entry<int32_t>> ints;
-    std::vector<Entry<std::string>> strings;
+    std::vector<CfgDouble> doubles;
+    std::vector<CfgInt> ints;
+    std::vector<CfgString> strings;
   };
 
   bool get(std::string& name, Kind kind, Stored& out, int scope, const cad::ObjectId& obj);

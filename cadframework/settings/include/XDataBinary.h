@@ -20,3 +20,6 @@ int readXDataBinary(const cad::ResBuf* head, int16_t length, void* destination);
 int getXDataBinary(const RESBUFCLASS* holder, int16_t length, void* destination, const char* app, int strict);
 // Bytes in the application's chunks, each counted at most 127; 0 when none.
 int getXDataBinaryLength(const RESBUFCLASS* holder, const char* app);
+inline int findXDataApp(const RESBUFCLASS* holder, const char* app) {
+  return getXDataBinaryLength(holder, app);
+}

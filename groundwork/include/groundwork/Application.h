@@ -65,13 +65,13 @@ GW_API std::string LocalizePath(const std::string& path, const std::string& lang
 GW_API std::string LocalizerLookup(const std::string& path);
 // The current region code: the text setting "Region", "DEU" when there is none.
 GW_API std::string GetLocalizerRegion();
-GW_API void SetLocalizerOnlineUsage(bool on);
+GW_API void setEnableLocalizerOnlineUsage(bool on);
 GW_API bool GetLocalizerOnlineUsage();
 
 // The catalogue manager is ModelCore's (modelcore/CatalogManager.h): set up with the name of its
 // catalogue list, it is open when that list was read. No online use here: the flag is kept and
 // reported only.
-GW_API void SetCatalogManagerOnlineUsage(bool on);
+GW_API void setEnableCatalogManagerOnlineUsage(bool on);
 GW_API bool GetCatalogManagerOnlineUsage();
 GW_API void InitCatalogManager(const std::string& name, const std::string& region,
                                const std::vector<std::string>& texts);

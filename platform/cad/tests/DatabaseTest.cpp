@@ -87,6 +87,8 @@ TEST(Database, ErasedObjectsKeepTheirHandleButAreNotValid) {
 TEST(Database, SymbolTablesFindNamesWithoutCase) {
   Database db;
   fixture::AddLayer(db, "Pipes", 1);
+  fixture::AddLayer(db, "Grün-Leitung", 3);
+  fixture::AddLayer(db, "Maße", 4);
   ObjectPointer<SymbolTable> layers(db.layerTableId(), OpenMode::kForWrite);
   ObjectId id;
   EXPECT_EQ(layers->getAt("PIPES", id), eOk);
@@ -96,6 +98,23 @@ TEST(Database, SymbolTablesFindNamesWithoutCase) {
   ObjectId dupId;
   EXPECT_EQ(layers->add(dupId, std::move(dup)), eDuplicateRecordName);
   EXPECT_EQ(layers->add(dupId, std::make_unique<LayerTableRecord>()), eInvalidInput);  // no name
+  // Letters beyond ASCII too, by Unicode character.
+  const struct {
+    const char* name;
+    bool taken;
+  } others[] = {{"GRÜN-LEITUNG", true},
+                {"grün-leitung", true},
+                {"MAẞE", true},
+                {"MASSE", false},
+                {"Grun-Leitung", false}};
+  for (const auto& other : others) {
+    EXPECT_EQ(layers->getAt(other.name, id), other.taken ? eOk : eKeyNotFound) << other.name;
+    auto another = std::make_unique<LayerTableRecord>();
+    another->setName(other.name);
+    ObjectId anotherId;
+    EXPECT_EQ(layers->add(anotherId, std::move(another)), other.taken ? eDuplicateRecordName : eOk)
+        << other.name;
+  }
   ObjectId pipes;
   layers->getAt("Pipes", pipes);
   layers.close();

@@ -1,4 +1,5 @@
 #include "../../os/tests/TestSupport.h"
+#include "os/DebugOutput.h"
 #include "os/FileSystem.h"
 #include "os/Module.h"
 
@@ -36,10 +37,12 @@ TEST(HostRunner, ModulesGetInitOnLoadDrawingAndQuitThenUnloadStayingLoaded) {
   ostest::TempDir dir;
   // The same module under a second name is a link: it loads once.
   std::filesystem::create_symlink(MVK_TEST_MODULE, dir / "Second.so");
+  os::DebugOutputCapture trace;
   os::HMODULE first = host.load(MVK_TEST_MODULE);
   ASSERT_TRUE(first);
   EXPECT_EQ(Received(first), "1");
   EXPECT_EQ(host.load((dir / "Second.so").c_str()), first);
+  EXPECT_EQ(trace.text(), std::string("HostRunner: hosted ") + MVK_TEST_MODULE + "\n");
   os::HMODULE plain = host.load(MVK_HOSTRUNNER);  // a library without entry point is answered
   EXPECT_TRUE(plain);
   host.drawingLoaded();
@@ -60,10 +63,15 @@ TEST(HostRunner, NonModulesAndRefusingModulesGiveNone) {
   ostest::Touch(dir / "Cut.so", module.substr(0, module.size() / 2));
   const std::string cases[] = {"",         dir / "Missing.so", dir / "Text.so", dir / "Short.so",
                                dir.path(), dir / "Cut.so"};
+  os::DebugOutputCapture trace;
   for (const std::string& path : cases) EXPECT_FALSE(host.load(path.c_str())) << path;
+  // Only what looked like a library is traced.
+  EXPECT_EQ(trace.text(), "HostRunner: not loaded " + dir / "Cut.so" + "\n");
+  trace.Clear();
   std::filesystem::copy_file(MVK_TEST_MODULE, dir / "Refusing.so");
   ostest::EnvVar refuse("MVK_TEST_MODULE_REFUSE", "1");
   EXPECT_FALSE(host.load((dir / "Refusing.so").c_str()));
+  EXPECT_EQ(trace.text(), "HostRunner: refused " + dir / "Refusing.so" + " (3)\n");
 }
 
 }  // namespace

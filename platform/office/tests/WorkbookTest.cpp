@@ -1,5 +1,8 @@
 #include "office/Workbook.h"
 
+#include "office/Automation.h"
+#include "office/DispatchIds.h"
+
 #include "TestFiles.h"
 #include "os/Clipboard.h"
 #include "os/CodePage.h"
@@ -13,6 +16,12 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+namespace office {
+void PrintTo(const CellError& error, std::ostream* out) {
+  *out << "error " << error.code;
+}
+}  // namespace office
 
 namespace fs = std::filesystem;
 using office::CellFormat;
@@ -517,4 +526,89 @@ TEST(Workbook, RowsTallerThanTheFormatAllowsGetTheTallestHeight) {
   auto back = Workbook::Open(path);
   ASSERT_TRUE(back);
   EXPECT_DOUBLE_EQ(back->GetSheet(0)->GetRowHeight(0), 409.5);
+}
+
+// Error cells written by another program (also as a formula's result) stay error cells through open
+// and save, and a text that merely reads like an error stays a text.
+TEST(Workbook, ErrorCellsStayErrorCells) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  TempDir dir;
+  const std::string path = dir.File("fehler.xlsx");
+  const char* writer = R"PY(
+import sys, zipfile, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Fehler"
+ws["A1"], ws["A2"], ws["A3"] = "#N/A", "#DIV/0!", "#NUM!"
+ws["A4"]._value, ws["A4"].data_type = "#NUM!", "s"
+ws["A5"] = "=1/0"
+wb.save(sys.argv[1])
+with zipfile.ZipFile(sys.argv[1]) as z:
+    items = [(n, z.read(n)) for n in z.namelist()]
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    for n, d in items:  # the cached result a spreadsheet program stores with the formula
+        z.writestr(n, d.replace(b'<c r="A5"><f>1/0</f><v></v></c>', b'<c r="A5" t="e"><f>1/0</f><v>#DIV/0!</v></c>'))
+print("ok")
+)PY";
+  ASSERT_EQ(Python(dir, writer, path), "ok\n");
+  const struct {
+    Value value;
+    const char* other;  // openpyxl's type and value
+  } cases[] = {
+      {office::CellError{"#N/A"}, "e #N/A"},    {office::CellError{"#DIV/0!"}, "e #DIV/0!"},
+      {office::CellError{"#NUM!"}, "e #NUM!"},  {std::string("#NUM!"), "s #NUM!"},
+      {office::CellError{"#DIV/0!"}, "f =1/0"}, {office::CellError{"#NUM!"}, "e #NUM!"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    auto book = Workbook::Open(path);
+    ASSERT_TRUE(book);
+    office::Worksheet* sheet = book->GetSheet(0);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(sheet->GetValue(0, r), cases[r].value) << round << " " << r;
+    EXPECT_EQ(office::ToText(sheet->GetValue(0, 0)), "#N/A");
+    if (round == 0)
+      sheet->SetValue(0, 5, std::numeric_limits<double>::quiet_NaN());
+    else
+      EXPECT_EQ(sheet->GetValue(0, 5), cases[5].value);
+    // Copied through the clipboard's bytes, an error stays an error.
+    office::CopiedRange copied;
+    ASSERT_TRUE(office::DeserializeRange(office::SerializeRange(book->Copy(*sheet, {0, 0, 0, 3})), copied));
+    EXPECT_EQ(copied.cells[1].value, cases[1].value);
+    EXPECT_EQ(copied.cells[3].value, cases[3].value);
+    ASSERT_TRUE(book->Save(path));
+  }
+  const char* reader = R"PY(
+import sys, openpyxl
+ws = openpyxl.load_workbook(open(sys.argv[1], "rb"))["Fehler"]
+for r in range(1, 7):
+    print(ws.cell(r, 1).data_type, ws.cell(r, 1).value)
+)PY";
+  std::string expected;
+  for (const auto& c : cases) expected += std::string(c.other) + "\n";
+  EXPECT_EQ(Python(dir, reader, path), expected);
+}
+
+// Through automation an error cell is a variant error with the program's code, both ways.
+TEST(Automation, ErrorCellsAreVariantErrors) {
+  using namespace office::dispid;
+  const auto get = office::DISPATCH_PROPERTYGET;
+  office::COleDispatchDriver app;
+  ASSERT_TRUE(app.CreateDispatch("Excel.Application"));
+  office::COleDispatchDriver books(app.GetProperty(kWorkbooks).pdispVal);
+  office::COleDispatchDriver book(books.InvokeHelper(kAdd, office::DISPATCH_METHOD).pdispVal);
+  office::COleDispatchDriver sheets(book.GetProperty(kWorksheets).pdispVal);
+  office::COleDispatchDriver sheet(
+      sheets.InvokeHelper(kItem, get, {office::COleVariant(std::int32_t{1})}).pdispVal);
+  auto range = [&](const char* name) {
+    return office::COleDispatchDriver(sheet.InvokeHelper(kRange, get, {office::COleVariant(name)}).pdispVal);
+  };
+  constexpr std::int32_t kNotAvailable = static_cast<std::int32_t>(0x800A07FA);
+  range("A1").SetProperty(kValue, office::COleVariant::Error(kNotAvailable));
+  const office::VARIANT value = range("A1").GetProperty(kValue);
+  EXPECT_EQ(value.vt, office::VT_ERROR);
+  EXPECT_EQ(value.scode, kNotAvailable);
+  range("A2").SetProperty(kValue, office::COleVariant("#N/A"));
+  EXPECT_EQ(range("A2").GetProperty(kValue).vt, office::VT_BSTR);
+  EXPECT_THROW(range("A3").SetProperty(kValue, office::COleVariant::Error(office::DISP_E_EXCEPTION)),
+               office::COleDispatchException);
+  app.InvokeHelper(kQuit, office::DISPATCH_METHOD);
 }

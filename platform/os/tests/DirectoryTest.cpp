@@ -50,6 +50,20 @@ TEST(Wildcard, MatchesAsThePlatformDoes) {
   EXPECT_TRUE(os::MatchWildcard("*a", longName));
 }
 
+TEST(Wildcard, NamesMatchByUnicodeCase) {
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"ÄRGER*", "ärger-1", true}, {"MAẞE", "maße", true}, {"?σ", "ΩΣ", true},
+      {"*.*", "ohne", false},      {"Ä", "\xC4", false},   {"a\xFF", "a\xFF", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(os::MatchWildcardUtf8(c.pattern, c.name), c.match) << c.pattern << " ~ " << c.name;
+  EXPECT_FALSE(os::MatchWildcard("\xC4", "Ä"));  // a broken byte is no character
+}
+
 std::vector<std::string> List(const std::string& pathAndPattern, bool dirsOnly = false) {
   std::vector<std::string> names;
   os::FileFinder finder;

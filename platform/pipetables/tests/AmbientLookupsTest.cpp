@@ -32,6 +32,43 @@ TEST(AmbientLookups, SeriesAreFoundByIdentifierAndKind) {
   EXPECT_EQ(name, "XX");
 }
 
+TEST(AmbientLookups, SeriesByNameCarryShortNameRoughnessAndValue) {
+  ostest::TempDir dir("pipetables-byname");
+  ostest::Touch(
+      dir / "a.rtb",
+      "[ROHRTABELLE]\n[REIHE]\nWERKSTOFF:CU\nREIHE:R1\nNAME:Kupfer\nKURZNAME:Cu\nRAUHIGKEIT:0.0015\n"
+      "WERT:7\nSCHUTZTUELLE:1\nDIM:15x1:12:15:1:0.002\n[ENDE_REIHE]\n"
+      "[REIHE]\nWERKSTOFF:PE\nREIHE:F1\nNAME:Verbund\nART:FLEXIBEL\nRAUHIGKEIT:x\nWERT:y\n"
+      "DIM:16x2:12:16:2\nDIM:20x2:15:20:2:0.007\n[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
+  pt::CPipeTables tables;
+  ASSERT_TRUE(tables.LoadFile(dir / "a.rtb"));
+  pt::CPipeSeries* rigid = tables.FindSeries("CU", "R1");
+  pt::CPipeSeries* flexible = tables.FindSeries("PE", "F1");
+  EXPECT_EQ(rigid->shortName, "Cu");
+  EXPECT_FLOAT_EQ(rigid->roughness, 0.0015f);
+  EXPECT_EQ(rigid->value, 7);
+  EXPECT_EQ(PipeTables_GetSleeveValue(rigid), 1);
+  // No roughness of its own (or none that reads): the first dimension's that has one.
+  EXPECT_FLOAT_EQ(flexible->roughness, 0.007f);
+  EXPECT_EQ(flexible->value, 0);
+  struct Case {
+    int rigid;
+    const char* name;
+    pt::CPipeSeries* found;
+  } cases[] = {{1, "R1", rigid},
+               {1, "R1#Kupfer", rigid},
+               {1, "R1#Messing", nullptr},
+               {0, "R1", nullptr},
+               {0, "F1#Verbund", flexible},
+               {1, "F1", nullptr},
+               {1, "#Kupfer", nullptr},
+               {1, "", nullptr}};
+  for (const Case& c : cases)
+    EXPECT_EQ(PipeTables_FindSeriesByName(&tables, c.rigid, c.name), c.found) << c.name;
+  EXPECT_EQ(PipeTables_FindSeriesByName(nullptr, 1, "R1"), nullptr);
+  EXPECT_EQ(PipeTables_FindSeriesByName(&tables, 1, nullptr), nullptr);
+}
+
 TEST(AmbientLookups, InsulationTablesAreWalkedAndNamed) {
   pt::CInsulationTables tables;
   EXPECT_EQ(InsulationTables_GetFirst(&tables), nullptr);

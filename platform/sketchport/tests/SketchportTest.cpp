@@ -39,6 +39,16 @@ TEST(RESBUFCLASS, ItemsTakeTheKindOfTheirGroup) {
   EXPECT_EQ(more.Last()->asText(), "b");
   more.Add(1000, "c");
   EXPECT_EQ(chainLength(more.Get()), 9u);
+
+  // Walking the items of a code: the first, then each next after the cursor.
+  std::vector<std::string> texts;
+  for (bool found = more.Find(1000); found; found = more.FindAgain(1000))
+    texts.push_back(more.Cursor()->asText());
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(more.Cursor()->asText(), "c") << "the cursor stays on the last one";
+  EXPECT_FALSE(more.FindAgain(1071));
+  RESBUFCLASS empty;
+  EXPECT_FALSE(empty.FindAgain(1000));
 }
 
 TEST_F(WorkingDrawing, InsertAttributesAndErase) {
@@ -104,6 +114,30 @@ TEST_F(WorkingDrawing, Layers) {
   EXPECT_FALSE(rec->isFrozen());
   rec.close();
   EXPECT_FALSE(mvkLayerUtil::ensureLayerVisibility(1, ObjectId(), ObjectId(), false));
+}
+
+// Layer groups match their patterns without regard to case, also of letters beyond ASCII.
+TEST_F(WorkingDrawing, MatchingLayersIgnoreUnicodeCase) {
+  for (const char* name : {"Grün-Leitung", "Grun-Leitung", "Maße-TW", "Wasser.alt"})
+    ASSERT_FALSE(mvkLayerUtil::addLayer(name, "", -3, 1, 0, 0).isNull()) << name;
+  const struct {
+    const char* pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"GRÜN*", {"Grün-Leitung"}},
+      {"gr?n-*", {"Grün-Leitung", "Grun-Leitung"}},
+      {"*-LEITUNG", {"Grün-Leitung", "Grun-Leitung"}},
+      {"MAẞE-*", {"Maße-TW"}},
+      {"*.*", {"Wasser.alt"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> found;
+    for (ObjectId id : mvkLayerUtil::getAllMatchingLayers(c.pattern, &db)) {
+      ObjectPointer<LayerTableRecord> rec(id, OpenMode::kForRead);
+      found.push_back(rec->getName());
+    }
+    EXPECT_EQ(found, c.names) << c.pattern;
+  }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ SAMPLE_EXPORT const char* sampleLangText(const char* text) {
   return getLangText(text);
 }
 SAMPLE_EXPORT const char* sampleCurrentLanguage() {
-  return getCurrentLanguage();
+  return getLoadedLanguage();
 }
 SAMPLE_EXPORT os::HINSTANCE sampleLanguageHandle() {
   return getLanguageResourceHandle();

@@ -25,16 +25,22 @@ inline constexpr double kMaxRowHeight = 409.5;
 // The longest text a cell holds, in UTF-16 units; longer ones are cut when saved.
 inline constexpr size_t kMaxCellText = 32767;
 
-// A cell value: empty, 32-bit integer, single, double, text or truth value. Numbers read back from a
-// file are doubles, as a spreadsheet program hands them out.
-using Value = std::variant<std::monostate, std::int32_t, float, double, std::string, bool>;
+// An error value of a cell ("#N/A", "#DIV/0!", "#NUM!", ...), kept apart from a text that reads the same.
+struct CellError {
+  std::string code;
+  friend bool operator==(const CellError&, const CellError&) = default;
+};
+
+// A cell value: empty, 32-bit integer, single, double, text, truth value or error. Numbers read back
+// from a file are doubles, as a spreadsheet program hands them out.
+using Value = std::variant<std::monostate, std::int32_t, float, double, std::string, bool, CellError>;
 
 OFFICE_API bool IsEmpty(const Value& value);
 OFFICE_API bool IsNumber(const Value& value);
 OFFICE_API bool IsText(const Value& value);
 // The number of a numeric value (0 otherwise).
 OFFICE_API double ToDouble(const Value& value);
-// The value as a text as a spreadsheet shows it in its general format.
+// The value as a text as a spreadsheet shows it in its general format (an error as its code).
 OFFICE_API std::string ToText(const Value& value);
 
 struct CellPos {

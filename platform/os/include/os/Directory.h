@@ -34,6 +34,9 @@ struct FindData {
 // The platform's wildcards: '*' any run of characters, '?' exactly one, letters without regard to
 // ASCII case; "*.*" matches every name. Characters are UTF-8 code points.
 OS_API bool MatchWildcard(std::string_view pattern, std::string_view name);
+// The same two wildcards for names of things other than files, letters without regard to case by
+// Unicode character as os::EqualNoCaseUtf8 compares them ("GRÜN*" matches "Grün-Leitung").
+OS_API bool MatchWildcardUtf8(std::string_view pattern, std::string_view name);
 
 // The entry of a path itself (a file or a folder); false and the last error set when there is none.
 OS_API bool GetFileData(std::string_view path, FindData& data);

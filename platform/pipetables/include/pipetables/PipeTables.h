@@ -17,6 +17,9 @@
 //   SCHUTZTUELLE:1             the series' fittings want protective sleeves (the record value a
 //                              pipe answers when asked for sleeves); none: 0
 //   KUPPLUNGEN:1               delivered in bars joined by couplings (kSeriesCouplings); none: 0
+//   KURZNAME:Cu                the short name dimension texts begin with ("Cu DN15")
+//   RAUHIGKEIT:0.0015          the wall roughness of the series in mm; none: the first dimension's
+//   WERT:2                     a 32-bit value of the series kept for the modules; none: 0
 //   DIM:15x1:12:15:1.0         a dimension: name, DN, outside diameter and wall thickness in mm,
 //                              optionally the wall roughness in mm (":0.0015", below the wall; may be
 //                              empty when more follows), then optionally the connection type
@@ -85,6 +88,9 @@ class PIPETABLES_API CPipeSeries {
   std::string catalogue;  // empty: every catalogue
   int32_t sleeves = 0;    // SCHUTZTUELLE
   uint32_t flags = 0;     // kSeriesCouplings
+  std::string shortName;  // KURZNAME
+  float roughness = 0;    // RAUHIGKEIT, mm
+  int32_t value = 0;      // WERT
   // The display name in the language the tables were set to, else the plain one.
   const std::string& GetDisplayName() const;
   // The article sets of the series in the article database (none until a catalogue assigns it) and

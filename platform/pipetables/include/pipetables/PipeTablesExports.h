@@ -42,7 +42,13 @@ PIPETABLES_API void PipeTables_SetDefaultRigid(pt::CPipeTables* t, uint16_t inde
 // 0 flexible); null when unknown or of the other kind.
 PIPETABLES_API pt::CPipeSeries* PipeTables_FindSeries(pt::CPipeTables* t, const char* seriesKey,
                                                       int kind);  // 80
-// The series' sleeve value ("SCHUTZTUELLE"); 0 without a series.
+// The series of a kind (1 rigid, 0 flexible) by its series name (its identifier), or by series name,
+// "#" and its third key part (the plain display name, which must match too); null when unknown or of
+// the other kind.
+PIPETABLES_API pt::CPipeSeries* PipeTables_FindSeriesByName(pt::CPipeTables* t, int rigid,
+                                                            const char* name);  // 81
+// The series' sleeve value ("SCHUTZTUELLE", the series property of the material determination); 0
+// without a series.
 PIPETABLES_API int32_t PipeTables_GetSleeveValue(const pt::CPipeSeries* series);  // 175
 // The display name of the series an identifier names (the identifier itself when unknown).
 PIPETABLES_API void PipeTables_GetSeriesDisplayName(pt::CPipeTables* t, const char* seriesKey,

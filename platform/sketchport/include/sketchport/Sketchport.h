@@ -44,9 +44,11 @@ class SKETCHPORT_API RESBUFCLASS {
   // Releases the chain.
   void Clear() { Detach(); }
 
-  // The read cursor: Find sets it onto the first item of a code, TestedStep moves it onto the next item
-  // when that item has the code (true) and leaves it where it was otherwise.
+  // The read cursor: Find sets it onto the first item of a code, FindAgain onto the next item of the code
+  // after the cursor (false, the cursor staying, when there is none), TestedStep moves it onto the next
+  // item when that item has the code (true) and leaves it where it was otherwise.
   bool Find(int code);
+  bool FindAgain(int code);
   bool TestedStep(int code);
   cad::ResBuf* Cursor() const { return cursor_; }
   void SetCursor(cad::ResBuf* item) { cursor_ = item; }

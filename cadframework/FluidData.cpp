@@ -161,20 +161,23 @@ bool CFluidData::ReadTree(const char* path) {
   return data != nullptr;
 }
 
-double CFluidData::GetValueAt(double t) const {
+double CFluidData::GetValueAt(Column column, double t) const {
   if (rows_.empty()) return 0;
+  auto value = [column](const fluiddata& row) {
+    return column == kDensity ? row.RHO : column == kViscosity ? row.NY : row.CP;
+  };
   if (t > highest_) t = highest_;
   if (t < lowest_) t = lowest_;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const fluiddata& hi = *rows_[i];
     double at = hi.temp + kFluidKelvin;
-    if (at == t) return hi.CP;
+    if (at == t) return value(hi);
     if (at > t) {
-      if (i == 0) return hi.CP;
+      if (i == 0) return value(hi);
       const fluiddata& lo = *rows_[i - 1];
-      return lo.CP +
-             (t - kFluidKelvin - lo.temp) * (hi.CP - lo.CP) / (static_cast<double>(hi.temp) - lo.temp);
+      return value(lo) + (t - kFluidKelvin - lo.temp) * (value(hi) - value(lo)) /
+                             (static_cast<double>(hi.temp) - lo.temp);
     }
   }
-  return rows_.back()->CP;
+  return value(*rows_.back());
 }

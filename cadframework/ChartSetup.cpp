@@ -2,7 +2,8 @@
 
 #include "chartkit/ChartCtrl.h"
 
-bool setupChart(ui::CWnd* dialog, int placeholderId, CChartCtrl* chart, int chartType, bool withLegend) {
+bool setupChart(ui::CWnd* dialog, int placeholderId, int chartId, CChartCtrl* chart, int chartType,
+                bool withLegend) {
   if (!dialog || !chart) return false;
   ui::CWnd* placeholder = dialog->GetDlgItem(placeholderId);
   if (!placeholder) return false;
@@ -10,7 +11,8 @@ bool setupChart(ui::CWnd* dialog, int placeholderId, CChartCtrl* chart, int char
   placeholder->GetWindowRect(&rect);
   dialog->ScreenToClient(&rect);
   placeholder->ShowWindow(ui::SW_HIDE);
-  if (!chart->Create(ui::WS_CHILD | ui::WS_VISIBLE, rect, dialog, 1015)) return false;
+  if (!chart->Create(ui::WS_CHILD | ui::WS_VISIBLE, rect, dialog, static_cast<ui::UINT>(chartId)))
+    return false;
   chart->setChartType(chartType);
   chart->setScaleColors(gfx::RGB(0, 0, 0), gfx::RGB(180, 180, 180));
   chart->setScaleWeights(2, 1);

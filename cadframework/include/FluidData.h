@@ -24,8 +24,12 @@ class CFluidData {
   // Either form: a file whose first line is not the text form's header is read as a tree.
   bool ReadLegacyText(const char* path);
   bool ReadTree(const char* path);
-  // The heat capacity at t (kelvin), clamped into the range and interpolated between rows; 0 without rows.
-  double GetValueAt(double t) const;
+  // The columns of a row.
+  enum Column : int { kDensity = 1, kHeatCapacity = 2, kViscosity = 3 };
+  // The value of a column at t (kelvin), clamped into the range and interpolated between rows; 0
+  // without rows. Without column: the heat capacity.
+  double GetValueAt(Column column, double t) const;
+  double GetValueAt(double t) const { return GetValueAt(kHeatCapacity, t); }
   int GetCount() const { return static_cast<int>(rows_.size()); }
   const fluiddata* GetRow(int index) const;
   void Clear();

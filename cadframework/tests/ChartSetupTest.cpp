@@ -23,9 +23,10 @@ TEST(ChartSetup, ReplacesThePlaceholderAndGivesTheModulesLook) {
   for (bool legend : {true, false}) {
     ChartDialog d;
     CChartCtrl chart;
-    ASSERT_TRUE(setupChart(&d.dialog, 1015, &chart, 2, legend));
+    const int id = legend ? 1015 : 1495;
+    ASSERT_TRUE(setupChart(&d.dialog, 1015, id, &chart, 2, legend));
     ASSERT_TRUE(chart.GetSafeHwnd());
-    EXPECT_EQ(chart.GetDlgCtrlID(), 1015);
+    EXPECT_EQ(chart.GetDlgCtrlID(), id);
     EXPECT_TRUE(chart.IsWindowVisible());
     EXPECT_FALSE(d.placeholder.IsWindowVisible());
     EXPECT_EQ(chart.GetParent(), &d.dialog);
@@ -58,9 +59,9 @@ TEST(ChartSetup, ReplacesThePlaceholderAndGivesTheModulesLook) {
 TEST(ChartSetup, WithoutDialogChartOrPlaceholderNothingIsMade) {
   ChartDialog d;
   CChartCtrl chart;
-  EXPECT_FALSE(setupChart(nullptr, 1015, &chart, 1, true));
-  EXPECT_FALSE(setupChart(&d.dialog, 1015, nullptr, 1, true));
-  EXPECT_FALSE(setupChart(&d.dialog, 4711, &chart, 1, true));
+  EXPECT_FALSE(setupChart(nullptr, 1015, 1015, &chart, 1, true));
+  EXPECT_FALSE(setupChart(&d.dialog, 1015, 1015, nullptr, 1, true));
+  EXPECT_FALSE(setupChart(&d.dialog, 4711, 1015, &chart, 1, true));
   EXPECT_EQ(chart.GetSafeHwnd(), nullptr);
   EXPECT_TRUE(d.placeholder.IsWindowVisible());
 }
@@ -68,7 +69,7 @@ TEST(ChartSetup, WithoutDialogChartOrPlaceholderNothingIsMade) {
 TEST(ChartSetup, SeriesHelpersAndTheViewReset) {
   ChartDialog d;
   CChartCtrl chart;
-  ASSERT_TRUE(setupChart(&d.dialog, 1015, &chart, 1, true));
+  ASSERT_TRUE(setupChart(&d.dialog, 1015, 1015, &chart, 1, true));
   EXPECT_EQ(addChartSeries(&chart, "Kennlinie", gfx::RGB(255, 128, 0), 2), 0);
   EXPECT_EQ(addChartSeries(&chart, "", gfx::RGB(255, 0, 0), 1), 1);
   EXPECT_EQ(addChartSeries(nullptr, "x", 0, 1), -1);

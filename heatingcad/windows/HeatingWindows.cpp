@@ -1,0 +1,53 @@
+// The module's windows behind its engine's user interface.
+#include "HeatingWindows.h"
+
+#include "DllDialog.h"
+#include "HeatingCadApp.h"
+#include "HeatingModuleUi.h"
+#include "ReportUtil.h"
+#include "WaitMessage.h"
+#include "ui/App.h"
+#include "ui/Cursor.h"
+#include "ui/FileDialog.h"
+
+namespace {
+
+class HzModuleWindows : public HzModuleUi {
+ public:
+  int message(const std::string& text, unsigned type) override { return mvkMessageBox(text, type); }
+  std::string moduleString(unsigned id) override {
+    std::string text;
+    mvkLoadString(text, id);
+    return text;
+  }
+  void showWait(const std::string& text) override {
+    CWaitMessage* wait = mvkWaitMessageHolder::getInstance()->get();
+    wait->SetText(text);
+    wait->Show(ui::AfxGetMainWnd());
+  }
+  void setWaitProgress(int percent) override {
+    mvkWaitMessageHolder::getInstance()->get()->SetProzent(percent);
+  }
+  void hideWait() override { mvkWaitMessageHolder::getInstance()->hide(); }
+  void beginWaitCursor() override { ui::BeginWaitCursor(); }
+  void endWaitCursor() override { ui::EndWaitCursor(); }
+  bool chooseFileToOpen(const std::string& extension, const std::string& name, const std::string& filter,
+                        std::string& chosen) override {
+    ui::CFileDialog dialog(ui::TRUE, extension, name, ui::OFN_HIDEREADONLY, filter, ui::AfxGetMainWnd());
+    if (dialog.DoModal() != ui::IDOK) return false;
+    chosen = dialog.GetPathName();
+    return !chosen.empty();
+  }
+};
+
+}  // namespace
+
+void installHeatingWindows() {
+  setHzModuleUi(std::make_unique<HzModuleWindows>());
+}
+
+void getDialogHelpId(ui::CDialog* dialog) {
+  if (!dialog || !dialog->m_hWnd) return;
+  const auto templateId = static_cast<unsigned>(ui::GetWindowLong(dialog->m_hWnd, ui::GWL_USERDATA));
+  dialog->m_nIDHelp = getHeatingDialogHelpId(templateId);
+}
