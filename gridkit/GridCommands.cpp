@@ -26,29 +26,6 @@ namespace {
 
 constexpr char kRecordSeparator[] = "<\xC2\xAE>";  // "<®>"
 
-std::string ToClipboardBytes(const std::string& text) {
-  std::u16string wide = os::Utf8ToUtf16(text);
-  wide.push_back(u'\0');
-  std::string bytes;
-  bytes.reserve(wide.size() * 2);
-  for (char16_t c : wide) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-
-std::string FromClipboardBytes(const std::string& bytes) {
-  std::u16string wide;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    char16_t c = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    if (c == 0) break;
-    wide.push_back(c);
-  }
-  return os::Utf16ToUtf8(wide);
-}
-
 }  // namespace
 
 UINT CMvkGridCtrl::SetClipboardFormat(const char* name) {
@@ -111,7 +88,7 @@ bool CMvkGridCtrl::Copy() {
   }
   if (!os::OpenClipboard(this)) return false;
   os::EmptyClipboard();
-  os::SetClipboardData(custom ? m_clipboardFormat : os::CF_UNICODETEXT, ToClipboardBytes(text));
+  os::SetClipboardData(custom ? m_clipboardFormat : os::CF_UNICODETEXT, os::ToUnicodeTextData(text));
   os::CloseClipboard();
   return true;
 }
@@ -142,8 +119,8 @@ bool CMvkGridCtrl::Paste() {
   os::CloseClipboard();
   if (!EndEdit()) CancelEdit();
   ClearBlock();
-  std::string text =
-      format == os::CF_TEXT ? os::ToUtf8(bytes.substr(0, bytes.find('\0')), 1252) : FromClipboardBytes(bytes);
+  std::string text = format == os::CF_TEXT ? os::ToUtf8(bytes.substr(0, bytes.find('\0')), 1252)
+                                           : os::FromUnicodeTextData(bytes);
   bool custom = format != os::CF_TEXT && format != os::CF_UNICODETEXT;
   int row = startRow;
   if (!custom) {

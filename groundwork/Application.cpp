@@ -1,4 +1,6 @@
 #include "groundwork/Application.h"
+
+#include "groundwork/PrintObject.h"
 #include "os/AsciiCase.h"
 
 #include "DataTree.h"
@@ -342,6 +344,7 @@ int SettingsChangeCount() {
 
 void ResetApplicationState() {
   S() = AppState{};
+  GetPrintObject() = CPrintObject{};
   mvkCatalogManager::getInstance()->close();
 }
 

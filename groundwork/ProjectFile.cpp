@@ -7,6 +7,8 @@
 #include "os/FileSystem.h"
 #include "os/ShellFolders.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -194,14 +196,28 @@ bool StoreRecoveryCopyOf(CElement& element) {
     if (n > 1000) return false;
   }
   if (!os::WriteFileAtomic(path, text)) return false;
+  if (AddRecoveryEntry(element, path)) return true;
+  ::unlink(path.c_str());
+  return false;
+}
+
+bool AddRecoveryEntry(CElement& element, const std::string& copyPath) {
   const int id = MaxElementId();
   if (id == INT32_MAX) return false;
   auto entry = std::make_unique<CElement>(id + 1, kRecoveryEntryType, "");
-  entry->remark = path;
+  entry->remark = copyPath;
   entry->parent = &element;
   element.children.push_back(std::move(entry));
   NumberRecoveryEntries(element);
   return true;
+}
+
+bool IsRecoveryCopyPath(const std::string& path) {
+  const std::string folder = os::ResolvePath(GetRecoveryFolder());
+  const std::string resolved = os::ResolvePath(path);
+  return !folder.empty() && resolved.size() > folder.size() &&
+         resolved.compare(0, folder.size(), folder) == 0 && resolved.find("/..") == std::string::npos &&
+         resolved.find('/', folder.size()) == std::string::npos;
 }
 
 int CountRecoveryElements() {

@@ -47,6 +47,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace dirur {
 
@@ -84,9 +86,17 @@ std::string SupportFolderOrigin() {
                    "\" (der Ordner des Programms; die Einstellung MVK_SUPPORT_DIR ist nicht gesetzt).";
 }
 
-// A module file that is there but cannot be loaded is skipped; the log names it.
+// The module files refused during start-up, told to the user once it is done.
+std::vector<std::string>& RefusedModules() {
+  static std::vector<std::string> refused;
+  return refused;
+}
+
+// A module file that is there but cannot be loaded is skipped; the log names it, and the user hears of
+// it at the end of start-up.
 void LogRefusedModule(const std::string& path) {
   if (!os::IsRegularFile(path)) return;
+  RefusedModules().push_back(path);
   const std::string why = os::LastLoadError();
   if (why.rfind("not a module: " + path, 0) == 0)
     std::cerr << "Dirur: " << why << "\n";
@@ -313,17 +323,20 @@ BOOL CMarvekZYApp::InitInstance() {
     if (i > 1 && (arguments[i - 1] == "/Edition" || arguments[i - 1] == "-Edition")) continue;
     file = a;
   }
-  const bool recovering = !recoveryFile.empty() && os::IsRegularFile(recoveryFile);
-  if (recovering) file = recoveryFile;
+  // After a run that did not end normally the user's project opens as it was saved; its recovery
+  // copy is offered below.
+  if (!recoveryFile.empty() && !recoveryProject.empty() && os::IsRegularFile(recoveryProject))
+    file = recoveryProject;
   if (!file.empty() && !os::IsRegularFile(file)) {
     char text[1200];
     std::snprintf(text, sizeof text, Tr("Datei %s ist nicht vorhanden.").c_str(), file.c_str());
     os::MessageBox(nullptr, text, "Dirur", os::MB_OK | os::MB_ICONEXCLAMATION);
   } else if (!file.empty()) {
-    openedRecoveryCopy_ = OpenDocumentFile(file) != nullptr && recovering;
+    OpenDocumentFile(file);
   }
   // 30.-31. The work bench's first state and the crash marker.
   StartWorkBench();
+  OfferRecoveryCopy();
   // 28. The help aliases of the help folder; the framework's help for a context; the splash ends.
   LoadHelpAliases();
   GetDesktopShell().winHelp = [](unsigned context, unsigned command) {
@@ -331,7 +344,18 @@ BOOL CMarvekZYApp::InitInstance() {
   };
   ShowSplashText("");
   CDynSplashWnd::GetSplash()->Show(false);
+  ReportRefusedModules();
   return TRUE;
+}
+
+void CMarvekZYApp::ReportRefusedModules() {
+  std::vector<std::string> refused = std::exchange(RefusedModules(), {});
+  if (refused.empty()) return;
+  std::string text = Tr("Diese Module sind beschädigt oder keine Module und wurden nicht geladen:");
+  for (const std::string& path : refused) text += "\n" + path;
+  text += "\n\n" + Tr("Ihre Funktionen stehen nicht zur Verfügung. Installieren Sie das Programm neu.");
+  os::MessageBox(frame_ && frame_->m_hWnd ? frame_->m_hWnd : nullptr, text, "Dirur",
+                 os::MB_OK | os::MB_ICONEXCLAMATION);
 }
 
 bool CMarvekZYApp::CreateMainFrame() {
@@ -384,13 +408,17 @@ void CMarvekZYApp::BindProgramCalls() {
 
 void CMarvekZYApp::MarkRecoveryCopy(const std::string& copy) {
   if (copy.empty() || !WriteProfileString("Settings", "ExceptionBackup", copy)) return;
+  WriteProfileString("Settings", "ExceptionBackupProject",
+                     document_ ? document_->GetPathName() : std::string());
   recoveryMark_ = copy;
 }
 
 void CMarvekZYApp::ClearRecoveryMark() {
   // A crash copy written since (a program error, a lost display) stays for the next start.
-  if (!recoveryMark_.empty() && GetProfileString("Settings", "ExceptionBackup", "") == recoveryMark_)
+  if (!recoveryMark_.empty() && GetProfileString("Settings", "ExceptionBackup", "") == recoveryMark_) {
     os::RegDeleteValue(os::HKEY_CURRENT_USER, GetSectionKey("Settings"), "ExceptionBackup");
+    os::RegDeleteValue(os::HKEY_CURRENT_USER, GetSectionKey("Settings"), "ExceptionBackupProject");
+  }
   recoveryMark_.clear();
 }
 
@@ -403,6 +431,9 @@ void CMarvekZYApp::OnDisplayLost() {
 
 int CMarvekZYApp::ExitInstance() {
   ClearRecoveryMark();
+  // A regular end: the project's recovery copies are no longer wanted (the user saved or dropped its
+  // changes); after a lost display they stay for the next start.
+  if (document_ && !displayLost_) document_->RemoveRecoveryCopies();
   // 1. The recent-file list and the settings.
   SaveRecentFileList();
   SaveSettings();

@@ -279,6 +279,14 @@ bool CMainFrame::UpdateCommand(CFrameCmdUI& cmdUI) {
     cmdUI.SetCheck(checked ? 1 : 0);
     return true;
   }
+  // The application's auto-save commands: the interval in force carries the check mark ("Aus" too).
+  const auto autoSave = std::find_if(std::begin(kAutoSaveCommands), std::end(kAutoSaveCommands),
+                                     [&](const CAutoSaveCommand& c) { return c.id == cmdUI.id; });
+  if (CMarvekZYApp* app = GetApp(); app && autoSave != std::end(kAutoSaveCommands)) {
+    cmdUI.Enable(true);
+    cmdUI.SetCheck(app->IsAutoSaveChecked(cmdUI.id) ? 1 : 0);
+    return true;
+  }
   return false;
 }
 
@@ -286,7 +294,11 @@ void CMainFrame::OnInitMenuPopup(ui::HMENU popup) {
   if (!popup) return;
   if (!gw::GetProjectState().StructureEditing()) ui::RemoveSubMenusStartingWith(popup, {12106, 12105});
   for (int i = ui::GetMenuItemCount(popup) - 1; i >= 0; --i) {
-    if (ui::GetSubMenu(popup, i)) continue;
+    // A sub-menu's items are brought up to date with its menu (the auto-save intervals, say).
+    if (ui::HMENU sub = ui::GetSubMenu(popup, i)) {
+      OnInitMenuPopup(sub);
+      continue;
+    }
     CFrameCmdUI cmdUI;
     cmdUI.id = ui::GetMenuItemID(popup, i);
     if (cmdUI.id == 0 || !UpdateCommand(cmdUI)) continue;
@@ -643,7 +655,11 @@ void CMainFrame::OnClose() {
   if (workBench.showModuleOverview) workBench.showModuleOverview();
   if (tabs_) tabs_->ShowViewClass("CNoView", nullptr);
   gw::LeaveGuard();
-  if (queryClose && !queryClose()) return;
+  if (queryClose && !queryClose()) {
+    // The user kept the program open: the start page shows again, not the empty view of the closing.
+    if (tabs_) tabs_->ShowViewClass("CMainView", nullptr);
+    return;
+  }
   KillTimer(kAutoSaveTimer);
   if (fullScreen_.IsFullScreen()) fullScreen_.RestoreState();
   if (GetShell().moduleTabWindow == tabs_.get()) GetShell().moduleTabWindow = nullptr;

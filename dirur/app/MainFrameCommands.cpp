@@ -14,6 +14,7 @@
 #include "groundwork/ProjectData.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/ViewDocument.h"
+#include "os/MessageBox.h"
 #include "os/Module.h"
 #include "os/Registry.h"
 #include "ui/Cursor.h"
@@ -126,7 +127,33 @@ void CMainFrame::OnCheck(UINT id) {
     gw::CloseCheckRun();
   }
   ShowActiveViewData();
-  if (counts.errors == 0 && counts.warnings == 0 && counts.hints == 0) gw::ReportNothingFound();
+  const bool nothing = counts.errors == 0 && counts.warnings == 0 && counts.hints == 0;
+  if (nothing) gw::ReportNothingFound();
+  ShowCheckResult(id == 12144 ? Tr("Projekt aktualisieren") : Tr("Projekt prüfen"), counts.errors,
+                  counts.warnings, counts.hints);
+}
+
+void CMainFrame::ShowCheckResult(const std::string& run, int errors, int warnings, int hints) {
+  // The output pane with its check log shows the messages; without one the user is told in a message.
+  if (pane_ && pane_->m_hWnd && pane_->GetLogPage() && pane_->GetLogPage()->m_hWnd) {
+    if (!pane_->IsWindowVisible()) {
+      pane_->ShowWindow(ui::SW_SHOW);
+      Layout();
+    }
+    if (CReittabCtrl* tabs = pane_->GetTabCtrl())
+      if (const int page = tabs->GetTabFromHwnd(pane_->GetLogPage()->m_hWnd); page >= 0)
+        tabs->SetActiveTab(page);
+    return;
+  }
+  std::string text = Tr("Es wurden keine Fehler, Warnungen oder Hinweise gefunden.");
+  if (errors || warnings || hints) {
+    char counts[256];
+    std::snprintf(counts, sizeof counts,
+                  Tr("Die Prüfung ergab %d Fehler, %d Warnungen und %d Hinweise.").c_str(), errors, warnings,
+                  hints);
+    text = counts;
+  }
+  os::MessageBox(m_hWnd, text, run, os::MB_OK | (errors ? os::MB_ICONEXCLAMATION : os::MB_ICONINFORMATION));
 }
 
 void CMainFrame::OnBatchHeatingSurfaces() {

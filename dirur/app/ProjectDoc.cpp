@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Desktop.h"
 #include "MainFrame.h"
+#include "MainView.h"
 #include "ModuleTabWnd.h"
 #include "Shell.h"
 #include "VorlagenDlg.h"
@@ -44,11 +45,6 @@ std::string DocumentExtension() {
   return ext.empty() ? std::string(".pro") : ext;
 }
 
-bool HasMainWindow() {
-  CMarvekZYApp* app = GetApp();
-  return app && app->m_pMainWnd && GetDesktopShell().mainWindow == app->m_pMainWnd;
-}
-
 // The name of a project cut before the first character that cannot be part of a file name.
 std::string CutName(const std::string& name, const char* stops) {
   return name.substr(0, std::min(name.size(), name.find_first_of(stops)));
@@ -77,6 +73,11 @@ bool SameFile(const std::string& path, uint64_t inode, uint64_t device) {
 }
 
 }  // namespace
+
+bool HasMainWindow() {
+  CMarvekZYApp* app = GetApp();
+  return app && app->m_pMainWnd && GetDesktopShell().mainWindow == app->m_pMainWnd;
+}
 
 std::optional<std::string>& PendingListImport() {
   static std::optional<std::string> folder;
@@ -356,6 +357,15 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
   os::AtomicFileWriter writer(
       target, folder + ".~" + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX");
   bool ok = false;
+  // The project's own recovery copies are not saved into it: once saved they are needless.
+  auto& recoveryList = gw::GetProjekt().Root(gw::CProjekt::kRecovery).children;
+  std::unique_ptr<gw::CElement> ownCopies;
+  if (gw::CElement* element = RecoveryElement()) {
+    auto at = std::find_if(recoveryList.begin(), recoveryList.end(),
+                           [&](const auto& e) { return e.get() == element; });
+    ownCopies = std::move(*at);
+    recoveryList.erase(at);
+  }
   if (writer.Descriptor() >= 0) {
     const int fd = ::dup(writer.Descriptor());
     if (std::FILE* stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr) {
@@ -379,6 +389,8 @@ bool CMarvekZYDoc::OnSaveDocument(const std::string& file) {
     ::unlink(backupTemp.c_str());
     return false;
   });
+  if (ownCopies) recoveryList.push_back(std::move(ownCopies));
+  if (ok) RemoveRecoveryCopies();
   if (ok && !WriteLock(target)) ok = false;
   // Holding the project's lock, nobody else is saving it: what an earlier save left is stale.
   if (ok)
@@ -472,8 +484,48 @@ bool CMarvekZYDoc::OnCmdMsg(unsigned id) {
   if (std::string folder = gw::GetProjectFolder(); !folder.empty()) (void)::chdir(folder.c_str());
   if (id == 57603)
     DoFileSave();
-  else
+  else if (id == 57604)
     DoSave(nullptr, true);
+  else
+    SaveAsTemplate();
+  return true;
+}
+
+bool CMarvekZYDoc::SaveAsTemplate() {
+  // Where the template lists look; a folder that cannot be written is said before anything is asked.
+  const std::string folder = TemplatesFolder(1);
+  if (!os::IsDirectory(folder) || ::access(folder.c_str(), W_OK | X_OK) != 0) {
+    char text[4096];
+    std::snprintf(text, sizeof text,
+                  Tr("In den Vorlagenordner\n%s\nkann nicht geschrieben werden. Es wurde keine Vorlage "
+                     "gespeichert.")
+                      .c_str(),
+                  folder.c_str());
+    os::AfxMessageBox(text, os::MB_OK | os::MB_ICONEXCLAMATION);
+    return false;
+  }
+  std::string name = CutName(title, " #%;/\\");
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+  std::string chosen = folder + (name.empty() ? Tr("Vorlage") : name) + DocumentExtension();
+  if (!PromptProjectFileNameIn(chosen, Tr("Als Vorlage speichern"), false)) return false;
+  // The template holds the project without its recovery copies; the project itself stays as it is,
+  // bound to its own file, changed or not.
+  auto& copies = gw::GetProjekt().Root(gw::CProjekt::kRecovery).children;
+  std::vector<std::unique_ptr<gw::CElement>> kept = std::move(copies);
+  copies.clear();
+  std::string text;
+  const bool stored = gw::GetProjekt().StoreToText(text);
+  copies = std::move(kept);
+  if (!stored || !os::WriteFileAtomic(chosen, text)) {
+    char message[4096];
+    std::snprintf(
+        message, sizeof message,
+        Tr("Die Vorlage\n%s\nkonnte nicht gespeichert werden. Das Projekt ist unverändert.").c_str(),
+        chosen.c_str());
+    os::AfxMessageBox(message, os::MB_OK | os::MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (CMainView* view = CMainView::s_mainView; view && view->m_hWnd) view->FillTemplates();
   return true;
 }
 

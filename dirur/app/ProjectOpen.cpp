@@ -41,7 +41,9 @@ uint64_t& LastIdleTick() {
 
 }  // namespace
 
-bool PromptProjectFileName(std::string& path, unsigned titleId, bool open, unsigned extraFlags) {
+namespace {
+bool PromptProjectFile(std::string& path, const std::string& title, bool keepFolder, bool open,
+                       unsigned extraFlags) {
   CLangResourceScope scope;
   std::setlocale(LC_NUMERIC, "C");
   std::string filterName = "Marvek Werkraum Projekt  (*.pro)", ext = ".pro";
@@ -51,15 +53,26 @@ bool PromptProjectFileName(std::string& path, unsigned titleId, bool open, unsig
   }
   const std::string filter = filterName + "|*" + ext + "|" + Tr("Alle Dateien (*.*)") + "|*.*||";
   std::string name =
-      path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+      keepFolder
+          ? path
+          : path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
   ui::CFileDialog dialog(open ? TRUE : FALSE, ext, name,
                          ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT | extraFlags, filter,
                          GetDesktopShell().mainWindow);
-  dialog.m_title = ui::AfxLoadFrameworkString(titleId);
+  dialog.m_title = title;
   dialog.m_filterIndex = 1;
   if (dialog.DoModal() != ui::IDOK) return false;
   path = dialog.GetPathName();
   return !path.empty();
+}
+}  // namespace
+
+bool PromptProjectFileName(std::string& path, unsigned titleId, bool open, unsigned extraFlags) {
+  return PromptProjectFile(path, ui::AfxLoadFrameworkString(titleId), false, open, extraFlags);
+}
+
+bool PromptProjectFileNameIn(std::string& path, const std::string& title, bool open, unsigned extraFlags) {
+  return PromptProjectFile(path, title, true, open, extraFlags);
 }
 
 void CMarvekZYApp::OnFileOpen() {

@@ -24,10 +24,13 @@ void RecentShowView(const char* viewClass) {
 }
 
 // A stored entry is taken only when it can name a project file: an absolute path without control
-// characters and of sane length. Anything else is dropped on loading.
+// characters and of sane length, outside the recovery folder. Anything else is dropped on loading.
+// Recovery copies are no projects of the user's.
 bool IsUsableRecentEntry(const std::string& path) {
   if (path.empty() || path.size() > 4096 || path[0] != '/') return false;
-  return std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return std::none_of(path.begin(), path.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20; }) &&
+         !gw::IsRecoveryCopyPath(path);
 }
 
 }  // namespace

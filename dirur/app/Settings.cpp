@@ -117,6 +117,7 @@ void CMarvekZYApp::LoadSettings() {
   const int32_t uwertNks = s.Int("iUwertNks", 2);
   styleName = s.Text("AppLookStyle", "");
   recoveryFile = s.Text("ExceptionBackup", "");
+  recoveryProject = s.Text("ExceptionBackupProject", "");
 
   // Only the six intervals are valid; anything else switches auto-save off.
   bool valid = false;
@@ -139,6 +140,7 @@ void CMarvekZYApp::LoadSettings() {
 
   if (styleName.empty()) styleName = DefaultStyle();
   os::RegDeleteValue(os::HKEY_CURRENT_USER, s.Key(), "ExceptionBackup");
+  os::RegDeleteValue(os::HKEY_CURRENT_USER, s.Key(), "ExceptionBackupProject");
   if (!styleName.empty())
     gw::CVisualManager::GetInstance().LoadStyle(gw::GetSupportFolder() + "Styles/" + styleName);
 }

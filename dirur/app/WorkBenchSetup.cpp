@@ -146,7 +146,10 @@ bool StoreCrashCopy() {
   if (!gw::GetProjekt().StoreToText(text)) return false;
   const std::string path = gw::GetRecoveryFolder() + "ExceptionBackup.pro";
   if (!os::WriteFileAtomic(path, text)) return false;
-  if (ui::CWinApp* app = ui::AfxGetApp()) app->WriteProfileString("Settings", "ExceptionBackup", path);
+  if (ui::CWinApp* app = ui::AfxGetApp()) {
+    app->WriteProfileString("Settings", "ExceptionBackup", path);
+    app->WriteProfileString("Settings", "ExceptionBackupProject", gw::GetProjectPath());
+  }
   return true;
 }
 
@@ -282,7 +285,7 @@ bool CMarvekZYApp::StartWorkBench() {
   const int last = GetProfileInt("Settings", "lastException", 0);
   WriteProfileInt("Settings", "lastException", 0);
   bench.UpdateVisibleTabCount();
-  if (last != 0 || openedRecoveryCopy_) {
+  if (last != 0 || !recoveryFile.empty()) {
     bench.ChangeTabVisibility(8192, true);
     bench.ActivateTab(bench.FindTab(8192));
   }

@@ -99,6 +99,7 @@ class CMarvekZYApp : public ui::CWinApp {
   std::vector<std::string> styleFiles;
   std::vector<std::string> styleNames;
   std::string recoveryFile;
+  std::string recoveryProject;  // the project the recovery file is a copy of ("" for an unsaved one)
   std::string helpPath;
 
   // Help: the help maps from the help folder's alias files; the hint window with the frame as its
@@ -147,11 +148,18 @@ class CMarvekZYApp : public ui::CWinApp {
   std::string importProjectFolder;
   // Start-up steps of the work bench and the crash marker; true when a crash was recorded.
   bool StartWorkBench();
-  // The newest recovery copy of the open project, recorded as the file the next start opens
-  // ("ExceptionBackup") should this run end without closing (killed, say); saving, replacing the
-  // project and a regular end take the record back.
+  // The newest recovery copy of the open project, recorded ("ExceptionBackup", with the project's
+  // path in "ExceptionBackupProject") as the copy the next start offers should this run end without
+  // closing (killed, say); saving, replacing the project and a regular end take the record back.
   void MarkRecoveryCopy(const std::string& copy);
   void ClearRecoveryMark();
+  // After a run that did not end normally: the recorded copy is listed on the recovery tab, which
+  // shows, and offered for the user's project (opened as it was saved); a copy taken keeps the
+  // project's path and is saved there when the user saves. A missing or damaged copy is reported and
+  // changes nothing.
+  void OfferRecoveryCopy();
+  // The module files start-up could not load, in one message to the user.
+  void ReportRefusedModules();
   // The connection to the display ended: the changed project goes to the crash copy that the next
   // start opens, and closing asks nothing more.
   void OnDisplayLost();
@@ -172,7 +180,6 @@ class CMarvekZYApp : public ui::CWinApp {
   bool bound_ = false;
   std::string recoveryMark_;
   bool displayLost_ = false;
-  bool openedRecoveryCopy_ = false;
   void ShowSplashText(const std::string& text);
   std::string CadModuleFolder() const;
 

@@ -264,6 +264,8 @@ class CMainFrame : public ui::CWnd {
   void OnStructureCommand(UINT id);
   void OnSecondStructure();
   void OnCheck(UINT id);
+  // The outcome of a check run: the output pane's check log shown, else a message with the counts.
+  void ShowCheckResult(const std::string& run, int errors, int warnings, int hints);
   void OnBatchHeatingSurfaces();
   void OnUserStandards();
   void OnDefaultPosition();

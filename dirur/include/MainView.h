@@ -53,6 +53,8 @@ class CMainView : public ui::CWnd, public IPrintView {
 
   BOOL Create(const RECT& rect, ui::CWnd* parent, UINT id);
   void OnInitialUpdate();
+  // The templates list, read again from the templates folder.
+  void FillTemplates();
   void OnSize(int cx, int cy);
   void OnShowWindow(bool show);
   void DropStartPage();

@@ -53,6 +53,14 @@ class CMarvekZYDoc : public gw::CDocument {
   bool StoreRecoveryCopy();
   // The file of the newest recovery copy of this project ("" when none).
   std::string LastRecoveryCopy() const;
+  // Lists a copy of an earlier run as this project's newest recovery copy.
+  bool AdoptRecoveryCopy(const std::string& copy, const std::string& projectPath);
+  // Takes the project from a recovery copy: the document keeps (or takes) the project's path and is
+  // changed, so saving writes the project file. False when the copy cannot be read or is damaged;
+  // the project is then as it was.
+  bool RestoreRecoveryCopy(const std::string& copy, const std::string& projectPath);
+  // Removes this project's recovery copies (files inside the recovery folder only) and its element.
+  void RemoveRecoveryCopies();
   // A new empty project without template (after a failed open).
   void MakeEmpty();
   // Whether the last OnOpenDocument gave up the project it had.
@@ -64,6 +72,10 @@ class CMarvekZYDoc : public gw::CDocument {
   bool OnCmdMsg(unsigned id);
   // Opens the template and loads it; false (with the message) when it cannot be read.
   bool LoadTemplateFile(const std::string& templatePath);
+  // 32844: the project as a template in the templates folder under a name the user gives; the
+  // document stays bound to its own file. False (with a message where something failed) when none
+  // was written.
+  bool SaveAsTemplate();
 
   // Whether this document wrote that lock file and holds it.
   bool HoldsLockFile(const std::string& lockFile) const { return m_bLockHeld && m_strLockFile == lockFile; }
@@ -94,11 +106,16 @@ class CMarvekZYDoc : public gw::CDocument {
   uint64_t lockDevice_ = 0;
 };
 
+// Whether the program's main window is up (the first document is made before it).
+bool HasMainWindow();
+
 // The folders waiting for the next new project's import (cleared when taken).
 std::optional<std::string>& PendingListImport();
 std::optional<std::string>& PendingFolderImport();
 
 // The file dialog for projects; true with the chosen path when the user confirmed.
 bool PromptProjectFileName(std::string& path, unsigned titleId, bool open, unsigned extraFlags = 0);
+// The same under the title given, starting in the proposed path's folder.
+bool PromptProjectFileNameIn(std::string& path, const std::string& title, bool open, unsigned extraFlags = 0);
 
 }  // namespace dirur

@@ -2,6 +2,7 @@
 #include "os/Module.h"
 #include "uix11/X11Host.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -18,5 +19,13 @@ int main(int argc, char** argv) {
   app.arguments.assign(argv, argv + argc);
   app.programFile = os::GetModuleFileName(nullptr);
   if (!app.InitInstance()) return 1;
+  // Neither a screen nor a script: nobody could use the program.
+  const char* script = std::getenv("MVK_UI_SCRIPT");
+  if (!screen && (!script || !*script)) {
+    std::cerr << "Dirur: keine Anzeige und kein Eingabeskript: DISPLAY nennt keine Anzeige, die sich öffnen "
+                 "lässt, und MVK_UI_SCRIPT ist nicht gesetzt. Das Programm wird beendet.\n";
+    app.ExitInstance();
+    return 1;
+  }
   return app.Run();
 }

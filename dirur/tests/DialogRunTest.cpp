@@ -36,6 +36,8 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
                                   "wait 300\n"
                                   "command 57607\n"
                                   "wait 200\n"
+                                  "key RETURN\n"  // every report, as ticked
+                                  "wait 200\n"
                                   "picture print-dialog\n"
                                   "type " +
                                       out +
@@ -47,7 +49,10 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
                                       "\n"
                                       "key RETURN\n"
                                       "wait 500\n"
+                                      "picture printed\n"
                                       "command 57609\n"
+                                      "wait 200\n"
+                                      "key RETURN\n"
                                       "wait 500\n"
                                       "picture preview\n"
                                       "close\n"
@@ -104,10 +109,16 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
     for (int x = preview.Width() / 4; x < preview.Width() * 3 / 4; ++x)
       ink += DialogRunDark(preview.GetPixel(x, y));
   EXPECT_GT(ink, 1000);
-  int sheetLeft = 0;
-  for (int y = 0; y < closed.Height(); ++y)
-    sheetLeft += closed.GetPixel(middle, y) == gfx::RGB(255, 255, 255);
-  EXPECT_LT(sheetLeft, 100);
+  // Closed, the preview leaves the window as printing left it: the start page again, not an empty view.
+  gfx::Bitmap printed;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/printed-1.png", printed)) << output;
+  int differing = 0;
+  for (int y = 0; y < closed.Height() && y < printed.Height(); ++y)
+    differing += closed.GetPixel(middle, y) != printed.GetPixel(middle, y);
+  EXPECT_LT(differing, 10);
+  int white = 0;
+  for (int y = 0; y < printed.Height(); ++y) white += printed.GetPixel(middle, y) == gfx::RGB(255, 255, 255);
+  EXPECT_GT(white, 100) << "the start page shows after printing";
 }
 
 // The open command shows the file dialog; the user names another project, which opens: printing
@@ -135,6 +146,8 @@ TEST(DialogRun, TheOpenCommandsFileDialogOpensTheProjectTheUserNames) {
                                       "wait 500\n"
                                       "command 57607\n"
                                       "wait 200\n"
+                                      "key RETURN\n"
+                                      "wait 200\n"
                                       "type " +
                                       out +
                                       "/Zweit.pdf\n"
@@ -147,6 +160,45 @@ TEST(DialogRun, TheOpenCommandsFileDialogOpensTheProjectTheUserNames) {
   const std::string text = gfxtest::RunCommand("pdftotext -layout '" + out + "/Zweit.pdf' -");
   EXPECT_NE(text.find("Zweites Projekt Ahornweg"), std::string::npos) << output << text;
   EXPECT_FALSE(os::FileExists(dir.File("Zweit.pr$")));
+}
+
+// Printing asks which reports: with the first one unticked (Space on the focused entry) only the other
+// one is printed; a choice with none ticked is refused and Cancel prints nothing.
+TEST(DialogRun, PrintingPrintsOnlyTheReportsTheUserTicks) {
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils missing";
+  TempDir dir;
+  const std::string out = dir.File("run");
+  const std::string pdf = out + "/Struktur.pdf";
+  const std::string script = dir.File("choose.script");
+  ASSERT_TRUE(os::WriteFileAtomic(script,
+                                  "wait 300\n"
+                                  "command 57607\n"
+                                  "wait 200\n"
+                                  "key SPACE\n"  // Projektdaten unticked
+                                  "key DOWN\n"
+                                  "key SPACE\n"  // Projektstruktur unticked: nothing left
+                                  "key RETURN\n"
+                                  "wait 100\n"
+                                  "key SPACE\n"  // ticked again
+                                  "key RETURN\n"
+                                  "wait 200\n"
+                                  "type " +
+                                      pdf +
+                                      "\n"
+                                      "key RETURN\n"
+                                      "wait 500\n"
+                                      "command 57607\n"
+                                      "wait 200\n"
+                                      "key ESCAPE\n"
+                                      "wait 200\n"
+                                      "close\n"));
+  const std::string output = DialogRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
+  EXPECT_NE(output.find("Kreuzen Sie mindestens einen Bericht an."), std::string::npos) << output;
+  ASSERT_TRUE(os::IsRegularFile(pdf)) << output;
+  const std::string text = gfxtest::RunCommand("pdftotext -layout '" + pdf + "' -");
+  EXPECT_NE(text.find("Projektstruktur"), std::string::npos) << text;
+  EXPECT_NE(text.find("Kellergeschoss"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Familie Berger"), std::string::npos) << "the project data were not chosen\n" << text;
 }
 
 }  // namespace

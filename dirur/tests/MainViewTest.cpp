@@ -312,7 +312,8 @@ TEST_F(MainViewTest, CancelledReportSelectionPrintsNothing) {
   view.OnFilePrint();
   EXPECT_EQ(gw::GetPrintObject().printBegun, 0);
   EXPECT_TRUE(engine.rendered.empty());
-  EXPECT_EQ(tabs.shown, std::vector<std::string>{"CNoView"});
+  // The empty view of the print run, then the start page again.
+  EXPECT_EQ(tabs.shown, (std::vector<std::string>{"CNoView", "CMainView"}));
   gw::GetPrintObject().chooser = [] { return 1; };
   view.SendMessage(ui::WM_COMMAND, CMainView::kCmdPrint);
   EXPECT_EQ(gw::GetPrintObject().printBegun, 1);

@@ -120,6 +120,16 @@ class ProgramRun {
       for (int x = 351; x < 767; ++x) pixels.push_back(image.GetPixel(x, y));
     return pixels;
   }
+  // The lowest row of the work bench's page buttons (the lower half of its strip) in the highlight
+  // colour: the bottom of the active tab's button; -1 when none is highlighted.
+  static int HighlightBottom(const std::string& picture) {
+    gfx::Bitmap image;
+    if (!gfx::LoadImageFile(picture, image)) return -1;
+    int bottom = -1;
+    for (int y = image.Height() / 2; y < image.Height(); ++y)
+      if (image.GetPixel(100, y) == gfx::RGB(0, 120, 215)) bottom = y;
+    return bottom;
+  }
   static int Ink(const std::vector<gfx::COLORREF>& pixels) {
     int dark = 0;
     for (gfx::COLORREF c : pixels) dark += gfx::GetRValue(c) < 128 && gfx::GetGValue(c) < 128;
@@ -148,14 +158,14 @@ class ProgramRun {
 // Opens the form of the project data (the work bench's "Projektdaten" page button).
 constexpr const char* kShowForm = "clickat 111 100 552\nwait 300\n";
 
-TEST(ProgramRun, AnEditSurvivesAKillThroughTheRecoveryCopyTheNextStartOpens) {
+TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersProject) {
   ProgramRun run;
   const std::string before = Slurp(run.project);
   // Typed into "Projekttext 1", auto-save every 120 s, the clock 130 s on; then killed.
-  const pid_t pid =
-      run.Start(std::string("wait 300\n") + kShowForm +
-                    "click 1073\ntype Nach dem Absturz\ncommand 4113\nclock 130000\nwait 600000\n",
-                {run.project});
+  const pid_t pid = run.Start(
+      std::string("wait 300\n") + kShowForm +
+          "click 1073\nkey CTRL+A\ntype Nach dem Absturz\ncommand 4113\nclock 130000\nwait 600000\n",
+      {run.project});
   const std::string folder = run.dir.File("data/Marvek/Wiederherstellung/");
   std::string copy;
   ASSERT_TRUE(ProgramRun::KillWhen(pid, [&] {
@@ -166,13 +176,82 @@ TEST(ProgramRun, AnEditSurvivesAKillThroughTheRecoveryCopyTheNextStartOpens) {
   })) << Slurp(run.log);
   EXPECT_EQ(Slurp(run.project), before);
 
-  // The next start opens the copy instead of the project named on the command line.
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "picture recovered\nclose\n"), 0)
+  // The next start opens the user's project, lists the copy on the recovery tab and offers it (the
+  // headless answer is the default, Ja); saved, the user's file holds the edit and the copy is gone.
+  ASSERT_EQ(run.Run("wait 300\npicture recovery\ncommand 1436\nwait 100\npicture hidden\ncommand 57603\n"
+                    "wait 300\nclose\n"),
+            0)
       << Slurp(run.log);
-  EXPECT_EQ(run.RecentEntry(1), copy);
-  EXPECT_GT(ProgramRun::Ink(run.FirstProjectText("recovered")), 50);
-  // Once: the start after that opens what its command line names again.
+  EXPECT_NE(Slurp(run.log).find("Wiederherstellungskopie"), std::string::npos) << Slurp(run.log);
+  EXPECT_NE(Slurp(run.project).find("Text1:Nach dem Absturz"), std::string::npos) << Slurp(run.log);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(run.RecentEntry(1), run.project);
+  for (int n = 1; n <= 8; ++n) EXPECT_EQ(run.RecentEntry(n).find(folder), std::string::npos) << n;
   EXPECT_EQ(Slurp(run.registry + "/HKCU.reg").find("ExceptionBackup"), std::string::npos);
+  // The recovery tab showed, active: its page button, the last of the work bench, was the highlighted
+  // one; hiding the tab (1436) took the button and the highlight away.
+  EXPECT_GT(ProgramRun::HighlightBottom(run.pictures + "/recovery-1.png"),
+            ProgramRun::HighlightBottom(run.pictures + "/hidden-1.png") + 20);
+}
+
+TEST(ProgramRun, AMissingOrDamagedRecoveryCopyIsToldAndTheProjectStaysAsSaved) {
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "missing");
+    ProgramRun run;
+    const std::string before = Slurp(run.project);
+    const std::string copy = run.dir.File("data/Marvek/Wiederherstellung/Demo-1.pro");
+    fs::create_directories(run.dir.File("data/Marvek/Wiederherstellung"));
+    if (damaged) {
+      ASSERT_TRUE(os::WriteFileAtomic(copy, "[Marvek-Projekt]\n\tFormat:1\n"));
+    }
+    // The record of an earlier run that did not end normally, in the settings a first run wrote.
+    ASSERT_EQ(run.Run("wait 300\nclose\n"), 0) << Slurp(run.log);
+    std::string hive = Slurp(run.registry + "/HKCU.reg");
+    const std::size_t settings = hive.find("\\Settings]");
+    ASSERT_NE(settings, std::string::npos) << hive;
+    hive.insert(settings + 10,
+                "\n\"ExceptionBackup\"=\"" + copy + "\"\n\"ExceptionBackupProject\"=\"" + run.project + "\"");
+    ASSERT_TRUE(os::WriteFileAtomic(run.registry + "/HKCU.reg", hive));
+    ASSERT_EQ(run.Run("wait 300\nclose\n"), 0) << Slurp(run.log);
+    EXPECT_NE(Slurp(run.log).find(damaged ? "ist beschädigt" : "ist nicht vorhanden"), std::string::npos)
+        << Slurp(run.log);
+    EXPECT_EQ(Slurp(run.project), before);
+    EXPECT_EQ(run.RecentEntry(1), run.project);
+  }
+}
+
+// "Als Vorlage speichern": the project goes, under the name typed, into the templates folder, which the
+// start page lists; the project stays bound to its own file; a new project from the template has its
+// data. A templates folder that cannot be written (a file of that name) is told and nothing is written.
+TEST(ProgramRun, AProjectSavedAsTemplateMakesNewProjects) {
+  ProgramRun run;
+  const std::string templates = run.dir.File("common/Marvek/User-Standards/Templates/");
+  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
+                    "click 1073\nkey CTRL+A\ntype Vorlage Ahornweg\ncommand 32844\nwait 200\nkey CTRL+A\n"
+                    "type Ahornweg\nkey RETURN\nwait 300\ncommand 57603\nwait 200\nclose\n"),
+            0)
+      << Slurp(run.log);
+  const std::string saved = Slurp(templates + "Ahornweg.pro");
+  EXPECT_NE(saved.find("Text1:Vorlage Ahornweg"), std::string::npos) << Slurp(run.log);
+  EXPECT_EQ(saved.find("Typ:4515"), std::string::npos) << "no recovery copies in a template";
+  EXPECT_NE(Slurp(run.project).find("Text1:Vorlage Ahornweg"), std::string::npos) << "saved to its own file";
+  EXPECT_EQ(run.RecentEntry(1), run.project);
+  // A click on the template of the start page makes the new project.
+  ASSERT_EQ(run.Run(std::string("wait 300\nclickat 1002 20 8\nwait 300\n") + kShowForm +
+                        "picture template\ncommand 57600\nwait 100\nkey ESCAPE\nwait 300\n" + kShowForm +
+                        "picture empty\nclose\n",
+                    {}),
+            0)
+      << Slurp(run.log);
+  EXPECT_GT(ProgramRun::Ink(run.FirstProjectText("template")), 50);
+  EXPECT_EQ(ProgramRun::Ink(run.FirstProjectText("empty")), 0);
+
+  fs::remove_all(templates);
+  ASSERT_TRUE(os::WriteFileAtomic(templates.substr(0, templates.size() - 1), "kein Ordner"));
+  const std::string before = Slurp(run.project);
+  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "command 32844\nwait 200\nclose\n"), 0)
+      << Slurp(run.log);
+  EXPECT_NE(Slurp(run.log).find("kann nicht geschrieben werden"), std::string::npos) << Slurp(run.log);
   EXPECT_EQ(Slurp(run.project), before);
 }
 
@@ -253,7 +332,7 @@ TEST(ProgramRun, ASaveRemovesWhatAKilledSaveLeftAndKeepsTheBackup) {
   for (const std::string& file : {stale, staleBackup, otherProject})
     ASSERT_TRUE(os::WriteFileAtomic(file, "halb"));
   ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
-                    "click 1073\ntype Gespeichert\ncommand 57603\nwait 300\nclose\n"),
+                    "click 1073\nkey CTRL+A\ntype Gespeichert\ncommand 57603\nwait 300\nclose\n"),
             0)
       << Slurp(run.log);
   EXPECT_NE(Slurp(run.project).find("Text1:Gespeichert"), std::string::npos);
@@ -350,7 +429,9 @@ TEST(ProgramRun, TheProxyPasswordIsShownAsBulletsAndKeptInNoFile) {
   ASSERT_TRUE(gfx::LoadImageFile(run.pictures + "/options-2.png", sheet)) << Slurp(run.log);
   // The password field (dialog units 60, 104, 120 x 13 of the page right of the page list): one
   // round mark per character, all alike, where the text would show letters of differing shapes.
-  const std::vector<DarkRun> marks = DarkRuns(sheet, 236, 184, 410, 200);
+  std::vector<DarkRun> marks = DarkRuns(sheet, 236, 184, 410, 200);
+  // The field has the keyboard: its caret, a line one pixel wide, is no mark.
+  std::erase_if(marks, [](const DarkRun& run) { return run.width <= 1; });
   ASSERT_EQ(marks.size(), 8u) << Slurp(run.log);
   for (const DarkRun& mark : marks) {
     // Alike up to the pixel the text's position rounds to.

@@ -105,8 +105,10 @@ TEST_F(ProjectDataFormTest, ATypedTextIsSavedIntoTheFileAndComesBackOnReload) {
   // A change through the form is the document's: closing would ask to save it.
   EXPECT_TRUE(document.IsModified());
   // The third text takes line breaks.
-  ui::Click(ViewArea().GetActiveView()->GetDlgItem(CProjektView::kText3)->m_hWnd);
+  ui::CWnd* text3 = ViewArea().GetActiveView()->GetDlgItem(CProjektView::kText3);
+  ui::Click(text3->m_hWnd);
   ui::PumpMessages();
+  text3->SendMessage(ui::EM_SETSEL, 0, -1);  // a click places the caret: the old text selected first
   ui::TypeText("Heizung");
   ui::PressKey(ui::VK_RETURN);
   ui::TypeText("Lüftung");

@@ -403,6 +403,7 @@ await_picture "$tmp/pictures/form-1.png" "the form"
 # The first project text lies level with the selected root row, right of the work bench.
 xdotool mousemove --window "$window" 500 $((row + 17)) click 1
 sleep 0.3
+xdotool key ctrl+a  # a click places the caret: the old text selected, the typing replaces it
 type_text 'Müller-Straße 5'
 sleep 0.3
 # Datei, then "Speichern" (the third entry of its menu: 22 pixels each below a one-pixel border).
@@ -634,6 +635,7 @@ change_project() { # <text>: typed into the project's first text
   sleep 0.3
   xdotool mousemove --window "$window" 500 $((row + 17)) click 1
   sleep 0.3
+  xdotool key ctrl+a
   type_text "$1"
   sleep 0.3
 }
@@ -702,7 +704,9 @@ wait_exit || fail "exit status $? after the caption bar's close box: $(cat "$tmp
 [ ! -e "$root/data/demo/Demo.pr\$" ] || fail "the run left a lock beside the demo project"
 
 # A lost display ends the program through the same shut-down; a value typed into the form before goes
-# into the crash copy, which the next start opens (it heads the recent projects then).
+# into the crash copy, which the next start offers for the user's project (the headless answers are the
+# defaults: take the copy, save at the end): the project file then holds the value, the copy is gone
+# and the recent projects name the project, never the copy.
 fresh_registry "$tmp/registry-lost"
 start_program "$tmp/registry-lost"
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -710,6 +714,7 @@ xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
 sleep 0.5
 xdotool mousemove --window "$window" 500 $((row + 17)) click 1
 sleep 0.3
+xdotool key ctrl+a
 type_text 'Vor dem Verlust'
 sleep 0.5
 kill "$xvfb"
@@ -723,5 +728,9 @@ grep -q 'Vor dem Verlust' "$tmp/Demo.pro" && fail "the lost display wrote into t
 printf 'wait 300\nclose\n' >"$tmp/next.script"
 run_dirur "$tmp/registry-lost" MVK_UI_SCRIPT="$tmp/next.script" DISPLAY= >"$tmp/next.log" 2>&1 ||
   fail "the start after the lost display: $(cat "$tmp/next.log")"
-grep -q "\"File1\"=\"$crash\"" "$tmp/registry-lost/HKCU.reg" || fail "the next start did not open the crash copy"
+grep -q 'Wiederherstellungskopie' "$tmp/next.log" || fail "the next start did not offer the crash copy: $(cat "$tmp/next.log")"
+grep -q 'Text1:Vor dem Verlust' "$tmp/Demo.pro" || fail "the crash copy did not reach the project: $(cat "$tmp/next.log")"
+[ ! -e "$crash" ] || fail "the crash copy stayed after the project was saved"
+grep -q "\"File1\"=\"$tmp/Demo.pro\"" "$tmp/registry-lost/HKCU.reg" || fail "the recent projects do not name the project"
+grep -q "Wiederherstellung/" "$tmp/registry-lost/HKCU.reg" && fail "a recovery copy is named in the settings"
 echo "passed"

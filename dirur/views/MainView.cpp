@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "MarvekLib.h"
 #include "Shell.h"
+#include "WorkBenchBar.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectData.h"
 #include "os/Directory.h"
@@ -80,7 +81,12 @@ BOOL CMainView::Create(const RECT& rect, CWnd* parent, UINT id) {
 void CMainView::OnInitialUpdate() {
   // Created visible, the view is told of no showing: the recent projects are listed here first.
   if (IsWindowVisible()) OnShowWindow(true);
-  if (templates_.GetCount() != 0) return;
+  if (templates_.GetCount() == 0) FillTemplates();
+}
+
+void CMainView::FillTemplates() {
+  templates_.ResetContent();
+  templatePaths_.clear();
   std::string folder = TemplatesFolder(1);
   // Looked up so that a standard template of the program's data is known; the list shows the folder only.
   gw::FindUserStandardsFile(folder + "Standard" + GetDesktopShell().projectExtension,
@@ -383,16 +389,35 @@ int CMainView::RunPrintJob(gfx::DC* dc) {
   return printed;
 }
 
+namespace {
+// After a print run (or its cancelled choice) the view the user had shows again, not the empty view of
+// the run: the selected element's, else the start page.
+void RestoreViewAfterPrinting(gw::CElement* current) {
+  CWorkBenchBar& bench = GetWorkBench();
+  if (current && bench.m_hWnd)
+    if (gw::CElement* selected = bench.GetSelectedElement()) {
+      bench.SelectElement(selected, 0);
+      return;
+    }
+  if (IModuleTabWindow* tabs = GetShell().moduleTabWindow) tabs->ShowViewClass("CMainView");
+}
+}  // namespace
+
 void CMainView::OnFilePrint() {
+  gw::CElement* current = GetShell().currentElement;
   if (IModuleTabWindow* tabs = GetShell().moduleTabWindow) tabs->ShowViewClass("CNoView");
   gw::CPrintObject& print = gw::GetPrintObject();
   print.preview = false;
-  if (print.SelectReports() != 1) return;
+  if (print.SelectReports() != 1) {
+    RestoreViewAfterPrinting(current);
+    return;
+  }
   print.PrintBegin(1);
   // The printer the user chose; none when the print dialog was cancelled.
   std::unique_ptr<gfx::DC> dc = GetDesktopShell().makePrinterDC ? GetDesktopShell().makePrinterDC() : nullptr;
   if (dc || !GetDesktopShell().makePrinterDC) RunPrintJob(dc.get());
   print.PrintEnd(1);
+  RestoreViewAfterPrinting(current);
 }
 
 void CMainView::OnFilePrintPreview() {

@@ -190,12 +190,15 @@ int CWorkBenchBar::ChangeTabVisibility(uint32_t key, bool show) {
   if (before != 0 && tab.visibility == 0 && tab.shown) {
     tab.shown = false;
     --m_visibleTabs;
-    LayoutPages();
   } else if (before == 0 && tab.visibility != 0 && !tab.shown) {
     tab.shown = true;
     ++m_visibleTabs;
-    LayoutPages();
+  } else {
+    return tab.visibility;
   }
+  // The page buttons follow: a tab shown gets its button, one hidden loses it.
+  if (m_tabCtrl) m_tabCtrl->SetVisiblePageButtons(static_cast<int>(m_visibleTabs));
+  LayoutPages();
   return tab.visibility;
 }
 

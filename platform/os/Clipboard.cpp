@@ -131,4 +131,46 @@ bool IsClipboardFormatAvailable(unsigned format) {
   return s.data.count(format) != 0;
 }
 
+std::string ToUnicodeTextData(std::string_view utf8) {
+  std::u16string wide = Utf8ToUtf16(utf8);
+  wide.push_back(u'\0');
+  std::string bytes;
+  bytes.reserve(wide.size() * 2);
+  for (char16_t c : wide) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  return bytes;
+}
+
+std::string FromUnicodeTextData(std::string_view data) {
+  std::u16string wide;
+  for (size_t i = 0; i + 1 < data.size(); i += 2) {
+    auto c = static_cast<char16_t>(static_cast<unsigned char>(data[i]) |
+                                   (static_cast<unsigned char>(data[i + 1]) << 8));
+    if (c == 0) break;
+    wide.push_back(c);
+  }
+  return Utf16ToUtf8(wide);
+}
+
+std::optional<std::string> GetClipboardText(const void* owner) {
+  if (!OpenClipboard(owner)) return std::nullopt;
+  std::optional<std::string> text;
+  if (auto wide = GetClipboardData(CF_UNICODETEXT))
+    text = FromUnicodeTextData(*wide);
+  else if (auto narrow = GetClipboardData(CF_TEXT))
+    text = ToUtf8(std::string_view(narrow->c_str()), 1252);
+  CloseClipboard();
+  return text;
+}
+
+bool SetClipboardText(const void* owner, std::string_view utf8) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, ToUnicodeTextData(utf8));
+  CloseClipboard();
+  return true;
+}
+
 }  // namespace os

@@ -1,6 +1,8 @@
+#include "EditField.h"
 #include "ListBoxScroll.h"
 #include "WindowImpl.h"
 #include "os/AsciiCase.h"
+#include "os/Clock.h"
 
 #include <algorithm>
 #include <cctype>
@@ -212,51 +214,29 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   auto& c = hwnd->ctl;
-  auto clampSel = [&] {
-    int n = static_cast<int>(hwnd->text.size());
-    c.selStart = std::clamp(c.selStart, 0, n);
-    c.selEnd = std::clamp(c.selEnd, 0, n);
-  };
-  auto replace = [&](const std::string& with) {
-    clampSel();
-    int a = std::min(c.selStart, c.selEnd), b = std::max(c.selStart, c.selEnd);
-    std::string next =
-        hwnd->text.substr(0, static_cast<size_t>(a)) + with + hwnd->text.substr(static_cast<size_t>(b));
-    if (c.limit && next.size() > c.limit) return;
-    hwnd->text = next;
-    c.selStart = c.selEnd = a + static_cast<int>(with.size());
-    c.modified = true;
-    Notify(hwnd, EN_CHANGE);
-  };
+  const POINT point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
   switch (message) {
     case WM_SETTEXT:
       hwnd->text = TextArg(l);
-      c.selStart = c.selEnd = 0;
+      c.selStart = c.selEnd = c.scrollX = 0;
       c.modified = false;
       return TRUE;
     case WM_GETDLGCODE:
       return DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS |
              ((hwnd->style & ES_MULTILINE) ? static_cast<UINT>(DLGC_WANTALLKEYS) : 0u);
-    case EM_GETSEL: {
-      clampSel();
-      if (w) *reinterpret_cast<DWORD*>(w) = static_cast<DWORD>(c.selStart);
-      if (l) *reinterpret_cast<DWORD*>(l) = static_cast<DWORD>(c.selEnd);
-      return static_cast<LRESULT>(MAKELONG(c.selStart, c.selEnd));
-    }
+    case EM_GETSEL:
+      return editfield::GetSelection(hwnd, w, l);
     case EM_SETSEL: {
       int n = static_cast<int>(hwnd->text.size());
       int a = static_cast<int>(static_cast<intptr_t>(w)), b = static_cast<int>(l);
-      if (a == -1) {
-        c.selStart = c.selEnd = n;  // no selection, caret at the end... of what stays
-      } else {
-        c.selStart = a < 0 ? n : a;
-        c.selEnd = b < 0 ? n : b;
-      }
-      clampSel();
+      if (a == -1)
+        editfield::SetSelection(hwnd, n, n);  // no selection, the caret at the end
+      else
+        editfield::SetSelection(hwnd, a < 0 ? n : a, b < 0 ? n : b);
       return 0;
     }
     case EM_REPLACESEL:
-      replace(TextArg(l));
+      editfield::Replace(hwnd, TextArg(l));
       return 0;
     case EM_SETREADONLY:
       if (w)
@@ -278,43 +258,61 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return TRUE;
     case EM_GETLINECOUNT:
       return 1 + std::count(hwnd->text.begin(), hwnd->text.end(), '\n');
-    case WM_CHAR: {
-      if (hwnd->style & ES_READONLY) return 0;
-      if (w == VK_BACK) {
-        clampSel();
-        if (c.selStart == c.selEnd && c.selStart > 0) {
-          // One character back, whole UTF-8 sequences at a time.
-          int a = c.selStart - 1;
-          while (a > 0 && (static_cast<unsigned char>(hwnd->text[static_cast<size_t>(a)]) & 0xC0) == 0x80)
-            --a;
-          c.selStart = a;
-        }
-        replace("");
-      } else if (w == '\r') {
-        if ((hwnd->style & ES_MULTILINE) && (hwnd->style & ES_WANTRETURN)) replace("\r\n");
-      } else if (w >= 0x20 || w == '\t') {
-        replace(std::string(1, static_cast<char>(w)));
-      }
-      return 0;
+    case EM_POSFROMCHAR: {
+      const POINT p = editfield::PositionOf(hwnd, static_cast<int>(w));
+      return static_cast<LRESULT>(MAKELONG(p.x, p.y));
     }
+    case EM_CHARFROMPOS: {
+      const int at = editfield::IndexAt(hwnd, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      return static_cast<LRESULT>(
+          MAKELONG(at, std::count(hwnd->text.begin(), hwnd->text.begin() + at, '\n')));
+    }
+    case WM_CHAR:
+      editfield::Char(hwnd, static_cast<UINT>(w));
+      return 0;
     case WM_CLEAR:
-      if (!(hwnd->style & ES_READONLY)) replace("");
+      if (!(hwnd->style & ES_READONLY)) editfield::Replace(hwnd, "");
+      return 0;
+    case WM_CUT:
+      editfield::Cut(hwnd);
+      return 0;
+    case WM_COPY:
+      editfield::Copy(hwnd);
+      return 0;
+    case WM_PASTE:
+      editfield::Paste(hwnd);
       return 0;
     case WM_SETFOCUS:
-      c.selStart = 0;
-      c.selEnd = static_cast<int>(hwnd->text.size());
+      // Reached by the keyboard the whole text is selected; a click then places the caret.
+      editfield::SelectAll(hwnd);
       Notify(hwnd, EN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, TRUE);
       Notify(hwnd, EN_KILLFOCUS);
       return 0;
     case WM_KEYDOWN:
       // The buddy of an up-down control with UDS_ARROWKEYS steps it with the arrow keys.
-      if ((w == VK_UP || w == VK_DOWN) && IsWindow(c.spin) && (c.spin->style & UDS_ARROWKEYS))
+      if ((w == VK_UP || w == VK_DOWN) && IsWindow(c.spin) && (c.spin->style & UDS_ARROWKEYS)) {
         SendMessage(c.spin, WM_KEYDOWN, w, l);
+        return 0;
+      }
+      editfield::Key(hwnd, static_cast<UINT>(w));
       return 0;
     case WM_LBUTTONDOWN:
       SetFocus(hwnd);
+      editfield::Press(hwnd, point, (w & MK_SHIFT) != 0);
+      SetCapture(hwnd);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      SetFocus(hwnd);
+      editfield::SelectWord(hwnd, point);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == hwnd && (w & MK_LBUTTON)) editfield::Drag(hwnd, point);
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     default:
       return Common(hwnd, message, w, l);
@@ -330,12 +328,16 @@ void ClickButton(HWND hwnd) {
   if (type == BS_AUTOCHECKBOX) hwnd->ctl.check = hwnd->ctl.check ? 0 : 1;
   if (type == BS_AUTO3STATE) hwnd->ctl.check = (hwnd->ctl.check + 1) % 3;
   if (type == BS_AUTORADIOBUTTON) {
-    if (HWND parent = hwnd->parent)
-      for (HWND sibling : parent->children)
-        if (sibling != hwnd && sibling->className == "Button" && ButtonType(sibling) == BS_AUTORADIOBUTTON)
-          sibling->ctl.check = 0;
+    // The other radio buttons of its group let go.
+    for (HWND sibling : DialogGroup(hwnd))
+      if (sibling != hwnd && sibling->className == "Button" && ButtonType(sibling) == BS_AUTORADIOBUTTON &&
+          sibling->ctl.check) {
+        sibling->ctl.check = 0;
+        InvalidateRect(sibling, nullptr, TRUE);
+      }
     hwnd->ctl.check = 1;
   }
+  InvalidateRect(hwnd, nullptr, TRUE);
   Notify(hwnd, BN_CLICKED);
 }
 
@@ -434,50 +436,119 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 
 LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled);
 
-// Arrows, page keys, Home and End move the selection (single-selection lists) and keep it in view; a
-// list without a selection scrolls.
+// Typing in a list: the next item that starts with what was typed within a second; the same letter
+// again goes on to the next item with it.
+int TypeAhead(HWND owner, HWND keeper, char typed, int current) {
+  auto& c = keeper->ctl;
+  const uint64_t now = os::GetTickCount64();
+  if (now - c.searchAt > 1000) c.search.clear();
+  c.searchAt = now;
+  c.search.push_back(typed);
+  const bool repeated = std::all_of(c.search.begin(), c.search.end(), [&](char x) {
+    return os::AsciiLower(std::string(1, x)) == os::AsciiLower(std::string(1, c.search.front()));
+  });
+  const std::string key = repeated ? c.search.substr(0, 1) : c.search;
+  LRESULT found = FindItem(owner, static_cast<WPARAM>(repeated ? current : current - 1), key.c_str(), false);
+  return static_cast<int>(found);
+}
+
+// The item the keys move to from `from`, or -1 when the key moves nothing.
+int ListKeyTarget(UINT key, int from, int count, int page, bool homeEnd) {
+  switch (key) {
+    case VK_UP:
+      return std::max(0, from - 1);
+    case VK_DOWN:
+      return from < 0 ? 0 : std::min(count - 1, from + 1);
+    case VK_PRIOR:
+      return std::max(0, from - (page - 1));
+    case VK_NEXT:
+      return std::min(count - 1, std::max(0, from) + (page - 1));
+    case VK_HOME:
+      return homeEnd ? 0 : -1;
+    case VK_END:
+      return homeEnd ? count - 1 : -1;
+    default:
+      return -1;
+  }
+}
+
+bool MultipleSelection(HWND hwnd) {
+  return (hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+// An extended-selection list selects the items from its anchor (ControlState::selStart) to the item.
+void SelectRange(HWND hwnd, int to, bool keep) {
+  auto& items = hwnd->ctl.items;
+  const int anchor = std::clamp(hwnd->ctl.selStart, 0, static_cast<int>(items.size()) - 1);
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    const bool inside = i >= std::min(anchor, to) && i <= std::max(anchor, to);
+    if (inside || !keep) items[static_cast<size_t>(i)].selected = inside;
+  }
+}
+
+// Arrows, page keys, Home and End move the selection of a single-selection list and the focus item
+// (its cursel) of a multiple-selection one, and keep it in view; in an extended-selection list the
+// item becomes the selection (Shift: the range from the anchor; Ctrl: the focus alone moves). Space
+// toggles the focus item of a multiple-selection list. A list without a selection scrolls.
 LRESULT ListBoxKey(HWND hwnd, UINT key) {
   const int count = static_cast<int>(hwnd->ctl.items.size());
   if (count == 0) return 0;
+  auto& c = hwnd->ctl;
+  const bool multiple = MultipleSelection(hwnd), extended = (hwnd->style & LBS_EXTENDEDSEL) != 0;
+  const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+  if (key == VK_SPACE && multiple && c.cursel >= 0) {
+    auto& item = c.items[static_cast<size_t>(c.cursel)];
+    item.selected = extended && !control ? true : !item.selected;
+    if (extended && !control) SelectRange(hwnd, c.selStart = c.cursel, false);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    if (hwnd->style & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
+    return 0;
+  }
   RECT client;
   GetClientRect(hwnd, client);
-  const int page = std::max(1, client.Height() / std::max(1, ItemHeight(hwnd, hwnd->ctl.topIndex)));
-  const bool selects = !(hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL | LBS_NOSEL));
-  const int from = selects && hwnd->ctl.cursel >= 0 ? hwnd->ctl.cursel : hwnd->ctl.topIndex;
-  int to = from;
-  switch (key) {
-    case VK_UP:
-      to = from - 1;
-      break;
-    case VK_DOWN:
-      to = selects && hwnd->ctl.cursel < 0 ? 0 : from + 1;
-      break;
-    case VK_PRIOR:
-      to = from - (page - 1);
-      break;
-    case VK_NEXT:
-      to = from + (page - 1);
-      break;
-    case VK_HOME:
-      to = 0;
-      break;
-    case VK_END:
-      to = count - 1;
-      break;
-    default:
-      return 0;
-  }
-  to = std::clamp(to, 0, count - 1);
+  const int page = std::max(1, client.Height() / std::max(1, ItemHeight(hwnd, c.topIndex)));
+  const bool selects = !(hwnd->style & LBS_NOSEL);
+  const int from = selects && c.cursel >= 0 ? c.cursel : c.topIndex;
+  int to = ListKeyTarget(key, selects && c.cursel < 0 && key == VK_DOWN ? -1 : from, count, page, true);
+  if (to < 0) return 0;
   if (!selects) {
     listscroll::SetTop(hwnd, key == VK_END ? listscroll::MaxTop(hwnd) : to);
     return 0;
   }
-  const bool changed = to != hwnd->ctl.cursel;
-  hwnd->ctl.cursel = to;
+  const bool changed = to != c.cursel;
+  c.cursel = to;
+  if (extended && !control) {
+    if (!shift) c.selStart = to;
+    SelectRange(hwnd, to, false);
+  }
   listscroll::EnsureVisible(hwnd, to);
   InvalidateRect(hwnd, nullptr, TRUE);
-  if (changed && (hwnd->style & LBS_NOTIFY)) Notify(hwnd, LBN_SELCHANGE);
+  if (changed && (hwnd->style & LBS_NOTIFY) && !(multiple && !extended)) Notify(hwnd, LBN_SELCHANGE);
   return 0;
+}
+
+// A click selects the item (a multiple-selection list toggles it; an extended-selection list selects
+// it alone, Ctrl toggles it, Shift the range from the anchor).
+void ListBoxClick(HWND hwnd, int index, WPARAM keys, bool twice) {
+  auto& c = hwnd->ctl;
+  c.cursel = index;
+  auto& item = c.items[static_cast<size_t>(index)];
+  if (hwnd->style & LBS_EXTENDEDSEL) {
+    if (keys & MK_SHIFT) {
+      SelectRange(hwnd, index, (keys & MK_CONTROL) != 0);
+    } else if (keys & MK_CONTROL) {
+      item.selected = !item.selected;
+      c.selStart = index;
+    } else {
+      c.selStart = index;
+      SelectRange(hwnd, index, false);
+    }
+  } else if (hwnd->style & LBS_MULTIPLESEL) {
+    item.selected = !item.selected;
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (hwnd->style & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
+  if ((hwnd->style & LBS_NOTIFY) && twice && IsWindow(hwnd)) Notify(hwnd, LBN_DBLCLK);
 }
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -491,18 +562,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
       if (listscroll::Press(hwnd, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)})) return 0;
+      if (hwnd->style & LBS_NOSEL) return 0;
       int y = GET_Y_LPARAM(l);
       int top = 0;
       for (int i = hwnd->ctl.topIndex; i < static_cast<int>(hwnd->ctl.items.size()); ++i) {
         int h = ItemHeight(hwnd, i);
         if (y >= top && y < top + h) {
-          hwnd->ctl.cursel = i;
-          // A click toggles an item of a multiple-selection list.
-          if (hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL))
-            hwnd->ctl.items[static_cast<size_t>(i)].selected =
-                !hwnd->ctl.items[static_cast<size_t>(i)].selected;
-          if (hwnd->style & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
-          if ((hwnd->style & LBS_NOTIFY) && message == WM_LBUTTONDBLCLK) Notify(hwnd, LBN_DBLCLK);
+          ListBoxClick(hwnd, i, w, message == WM_LBUTTONDBLCLK);
           break;
         }
         top += h;
@@ -527,6 +593,19 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_KEYDOWN:
       return ListBoxKey(hwnd, static_cast<UINT>(w));
+    case WM_CHAR: {
+      // Typing finds the item; in a multiple-selection list the focus goes there.
+      if (w <= 0x20 || w == 0x7F || (hwnd->style & LBS_NOSEL)) return 0;
+      auto& c = hwnd->ctl;
+      const int found = TypeAhead(hwnd, hwnd, static_cast<char>(w), c.cursel);
+      if (found < 0 || found == c.cursel) return 0;
+      c.cursel = found;
+      if (hwnd->style & LBS_EXTENDEDSEL) SelectRange(hwnd, c.selStart = found, false);
+      listscroll::EnsureVisible(hwnd, found);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      if ((hwnd->style & LBS_NOTIFY) && !(hwnd->style & LBS_MULTIPLESEL)) Notify(hwnd, LBN_SELCHANGE);
+      return 0;
+    }
     default:
       return Common(hwnd, message, w, l);
   }
@@ -655,17 +734,151 @@ LRESULT ListItems(HWND hwnd, UINT message, WPARAM w, LPARAM l, bool& handled) {
   }
 }
 
+// ---- combo boxes
+
+DWORD ComboKind(HWND hwnd) {
+  return hwnd->style & 0x3;
+}
+bool ComboEditable(HWND hwnd) {
+  return ComboKind(hwnd) != CBS_DROPDOWNLIST;
+}
+int ItemCount(HWND hwnd) {
+  return static_cast<int>(hwnd->ctl.items.size());
+}
+
+// The dropped list below the combo box (above it where the screen ends), as high as its items up to
+// the height the combo box was made with.
 void PlaceDroppedList(HWND combo) {
   HWND list = combo->ctl.list;
   RECT r;
   GetWindowRect(combo, r);
-  int rows = std::max(1, static_cast<int>(combo->ctl.items.size()));
   int height = 0;
-  for (int i = 0; i < rows && i < static_cast<int>(combo->ctl.items.size()); ++i)
-    height += ItemHeight(combo, i);
+  for (int i = 0; i < ItemCount(combo); ++i) height += ItemHeight(combo, i);
   if (combo->ctl.items.empty()) height = ItemHeight(combo, -1);
-  height = std::min(height, combo->ctl.droppedHeight) + 2;
-  SetWindowPos(list, nullptr, r.left, r.bottom, r.Width(), height, SWP_NOZORDER);
+  height = std::min(height, std::max(combo->ctl.droppedHeight, ItemHeight(combo, -1))) + 2;
+  int top = r.bottom;
+  if (top + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0) top = r.top - height;
+  SetWindowPos(list, nullptr, r.left, top, r.Width(), height, SWP_NOZORDER);
+}
+
+// The combo box's selection: the item's text in the field (selected in an editable one).
+void ComboSetSelection(HWND combo, int index) {
+  auto& c = combo->ctl;
+  c.cursel = index;
+  combo->text = index >= 0 ? c.items[static_cast<size_t>(index)].text : std::string();
+  c.scrollX = 0;
+  editfield::SetSelection(combo, 0, static_cast<int>(combo->text.size()));
+  if (c.dropped && c.list) {
+    c.list->ctl.cursel = index;
+    listscroll::EnsureVisible(c.list, index);
+    InvalidateRect(c.list, nullptr, TRUE);
+  }
+  InvalidateRect(combo, nullptr, TRUE);
+}
+
+void ComboDrop(HWND combo) {
+  auto& c = combo->ctl;
+  if (ComboKind(combo) == CBS_SIMPLE || c.dropped || !c.list) return;
+  Notify(combo, CBN_DROPDOWN);  // the owner may fill the list now
+  if (!IsWindow(combo)) return;
+  c.dropped = true;
+  HWND list = c.list;
+  list->ctl.cursel = c.cursel;
+  list->ctl.topIndex = 0;
+  list->ctl.barDrag = -1;
+  PlaceDroppedList(combo);
+  ShowWindow(list, SW_SHOWNA);
+  SendMessage(combo, WM_CTLCOLORLISTBOX, 0, reinterpret_cast<LPARAM>(list));  // subclasses widen it here
+  listscroll::EnsureVisible(list, c.cursel);
+  // The list takes the mouse while it shows: a click outside closes it.
+  SetCapture(list);
+  InvalidateRect(combo, nullptr, TRUE);
+}
+
+// Closes the dropped list: CBN_SELENDOK when the user took the selection, else CBN_SELENDCANCEL, then
+// CBN_CLOSEUP.
+void ComboClose(HWND combo, bool ok) {
+  auto& c = combo->ctl;
+  if (!c.dropped) return;
+  Notify(combo, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  if (!IsWindow(combo) || !c.dropped) return;
+  c.dropped = false;
+  if (IsWindow(c.list)) {
+    if (GetCapture() == c.list) ReleaseCapture();
+    ShowWindow(c.list, SW_HIDE);
+  }
+  InvalidateRect(combo, nullptr, TRUE);
+  Notify(combo, CBN_CLOSEUP);
+}
+
+// A click on an item of the dropped list chooses it.
+void ComboPick(HWND combo, int index) {
+  if (index < 0 || index >= ItemCount(combo)) return;
+  ComboSetSelection(combo, index);
+  ComboClose(combo, true);
+  if (IsWindow(combo)) Notify(combo, CBN_SELCHANGE);
+}
+
+LRESULT ComboKey(HWND hwnd, UINT vk, bool alt) {
+  auto& c = hwnd->ctl;
+  if (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP))) {
+    if (c.dropped)
+      ComboClose(hwnd, true);
+    else
+      ComboDrop(hwnd);
+    return 0;
+  }
+  if (alt) return 0;
+  if (c.dropped && (vk == VK_RETURN || vk == VK_ESCAPE)) {
+    ComboClose(hwnd, vk == VK_RETURN);
+    return 0;
+  }
+  // Arrows and page keys choose an item (Home and End too in a drop-down list; an editable box keeps
+  // them for its field), the list open or not.
+  const int count = ItemCount(hwnd);
+  int page = 8;
+  if (c.dropped && c.list) {
+    RECT client;
+    GetClientRect(c.list, client);
+    page = std::max(1, client.Height() / std::max(1, ItemHeight(hwnd, 0)));
+  }
+  const int from = c.dropped && c.list ? c.list->ctl.cursel : c.cursel;
+  const int to = count > 0 ? ListKeyTarget(vk, from, count, page, !ComboEditable(hwnd)) : -1;
+  if (to >= 0) {
+    if (to != c.cursel) {
+      ComboSetSelection(hwnd, to);
+      Notify(hwnd, CBN_SELCHANGE);
+    }
+    return 0;
+  }
+  if (ComboEditable(hwnd)) editfield::Key(hwnd, vk);
+  return 0;
+}
+
+void ComboChar(HWND hwnd, UINT ch) {
+  auto& c = hwnd->ctl;
+  if (!ComboEditable(hwnd)) {
+    if (ch < 0x20 || ch == 0x7F) return;
+    int found = TypeAhead(hwnd, hwnd, static_cast<char>(ch), c.cursel);
+    if (found >= 0 && found != c.cursel) {
+      ComboSetSelection(hwnd, found);
+      Notify(hwnd, CBN_SELCHANGE);
+    }
+    return;
+  }
+  const std::string before = hwnd->text;
+  editfield::Char(hwnd, ch);
+  if (hwnd->text == before || !IsWindow(hwnd)) return;
+  // Typed text selects nothing, unless the list is open: there the first item it begins is marked.
+  int found = hwnd->text.empty()
+                  ? -1
+                  : static_cast<int>(FindItem(hwnd, static_cast<WPARAM>(-1), hwnd->text.c_str(), false));
+  c.cursel = c.dropped ? found : -1;
+  if (c.dropped && c.list) {
+    c.list->ctl.cursel = found;
+    listscroll::EnsureVisible(c.list, found);
+    InvalidateRect(c.list, nullptr, TRUE);
+  }
 }
 
 LRESULT ComboProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -688,18 +901,32 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
                   ((saved & CBS_OWNERDRAWVARIABLE) ? static_cast<DWORD>(LBS_OWNERDRAWVARIABLE) : 0u);
     LRESULT r = ListItems(hwnd, pair[1], w, l, handled);
     hwnd->style = saved;
-    if (message == CB_RESETCONTENT) hwnd->text.clear();
+    if (message == CB_RESETCONTENT) {
+      hwnd->text.clear();
+      c.selStart = c.selEnd = c.scrollX = 0;
+    }
+    const bool changesItems = message == CB_ADDSTRING || message == CB_INSERTSTRING ||
+                              message == CB_DELETESTRING || message == CB_RESETCONTENT ||
+                              message == CB_SETITEMHEIGHT;
+    if (c.dropped && c.list && changesItems) {
+      // The open list follows what the program changed.
+      c.list->ctl.cursel = c.cursel;
+      PlaceDroppedList(hwnd);
+      InvalidateRect(c.list, nullptr, TRUE);
+    }
     return r;
   }
+  const POINT point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+  RECT client;
+  GetClientRect(hwnd, client);
+  const bool inField = ComboEditable(hwnd) && point.x < client.right - 17;
   switch (message) {
     case CB_SETCURSEL: {
       if (static_cast<intptr_t>(w) < 0 || static_cast<size_t>(w) >= c.items.size()) {
-        c.cursel = -1;
-        hwnd->text.clear();
+        ComboSetSelection(hwnd, -1);
         return CB_ERR;
       }
-      c.cursel = static_cast<int>(w);
-      hwnd->text = c.items[w].text;
+      ComboSetSelection(hwnd, static_cast<int>(w));
       return c.cursel;
     }
     case CB_FINDSTRING:
@@ -707,25 +934,14 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return FindItem(hwnd, w, TextArg(l), message == CB_FINDSTRINGEXACT);
     case CB_SELECTSTRING: {
       LRESULT i = FindItem(hwnd, w, TextArg(l), false);
-      if (i >= 0) {
-        c.cursel = static_cast<int>(i);
-        hwnd->text = c.items[static_cast<size_t>(i)].text;
-      }
+      if (i >= 0) ComboSetSelection(hwnd, static_cast<int>(i));
       return i;
     }
     case CB_SHOWDROPDOWN:
-      if ((hwnd->style & 0x3) == CBS_SIMPLE) return TRUE;
-      if (w && !c.dropped) {
-        Notify(hwnd, CBN_DROPDOWN);
-        c.dropped = true;
-        PlaceDroppedList(hwnd);
-        ShowWindow(c.list, SW_SHOWNA);
-        SendMessage(hwnd, WM_CTLCOLORLISTBOX, 0, reinterpret_cast<LPARAM>(c.list));
-      } else if (!w && c.dropped) {
-        c.dropped = false;
-        ShowWindow(c.list, SW_HIDE);
-        Notify(hwnd, CBN_CLOSEUP);
-      }
+      if (w)
+        ComboDrop(hwnd);
+      else
+        ComboClose(hwnd, false);
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return c.dropped;
@@ -738,53 +954,143 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return TRUE;
     case CB_GETCOMBOBOXINFO:
       return l ? GetComboBoxInfo(hwnd, *reinterpret_cast<COMBOBOXINFO*>(l)) : FALSE;
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case CB_GETEDITSEL:
+      return editfield::GetSelection(hwnd, w, l);
+    case CB_SETEDITSEL: {
+      if (!ComboEditable(hwnd)) return CB_ERR;
+      const int n = static_cast<int>(hwnd->text.size());
+      const auto from = static_cast<int16_t>(LOWORD(static_cast<uintptr_t>(l)));
+      const auto to = static_cast<int16_t>(HIWORD(static_cast<uintptr_t>(l)));
+      if (from == -1)
+        editfield::SetSelection(hwnd, n, n);
+      else
+        editfield::SetSelection(hwnd, from, to < 0 ? n : to);
+      return TRUE;
+    }
+    case CB_LIMITTEXT:
+      c.limit = static_cast<size_t>(w);
+      return TRUE;
+    case WM_GETDLGCODE: {
+      // While the list is open Return and Escape close it rather than the dialog.
+      const MSG* msg = reinterpret_cast<const MSG*>(l);
+      const bool closing = c.dropped && msg && msg->message == WM_KEYDOWN &&
+                           (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE);
+      return DLGC_WANTCHARS | DLGC_WANTARROWS | (closing ? DLGC_WANTALLKEYS : 0u);
+    }
     case WM_CLEAR:
-      hwnd->text.clear();
-      if ((hwnd->style & 0x3) == CBS_DROPDOWNLIST) c.cursel = -1;
+      if (ComboEditable(hwnd)) {
+        editfield::Replace(hwnd, "");
+      } else {
+        hwnd->text.clear();
+        c.cursel = -1;
+      }
+      return 0;
+    case WM_CUT:
+      if (ComboEditable(hwnd)) editfield::Cut(hwnd);
+      return 0;
+    case WM_COPY:
+      editfield::Copy(hwnd);
+      return 0;
+    case WM_PASTE:
+      if (ComboEditable(hwnd)) editfield::Paste(hwnd);
       return 0;
     case WM_SETTEXT:
       hwnd->text = TextArg(l);
       c.modified = false;
+      c.selStart = c.selEnd = c.scrollX = 0;
       return TRUE;
     // An editable combo box is its own edit field here: it keeps the field's modified state.
     case EM_GETMODIFY:
-      return (hwnd->style & 0x3) != CBS_DROPDOWNLIST && c.modified;
+      return ComboEditable(hwnd) && c.modified;
     case EM_SETMODIFY:
-      c.modified = (hwnd->style & 0x3) != CBS_DROPDOWNLIST && w != 0;
+      c.modified = ComboEditable(hwnd) && w != 0;
       return 0;
     case WM_CHAR:
-      if ((hwnd->style & 0x3) == CBS_DROPDOWNLIST) return 0;
-      c.modified = true;
-      if (w == VK_BACK) {
-        if (!hwnd->text.empty()) hwnd->text.pop_back();
-      } else if (w >= 0x20) {
-        hwnd->text.push_back(static_cast<char>(w));
-      }
+      ComboChar(hwnd, static_cast<UINT>(w));
       return 0;
+    case WM_KEYDOWN:
+      return ComboKey(hwnd, static_cast<UINT>(w), false);
+    case WM_SYSKEYDOWN:
+      if (w == VK_DOWN || w == VK_UP) return ComboKey(hwnd, static_cast<UINT>(w), true);
+      return Common(hwnd, message, w, l);
     case WM_SETFONT:
       hwnd->font = reinterpret_cast<HFONT>(w);
       if (c.list) c.list->font = hwnd->font;
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       SetFocus(hwnd);
-      SetCapture(hwnd);
-      SendMessage(hwnd, CB_SHOWDROPDOWN, c.dropped ? FALSE : TRUE, 0);
+      if (inField && !c.dropped) {
+        // The field of an editable box is a text field; its button opens the list.
+        if (message == WM_LBUTTONDBLCLK)
+          editfield::SelectWord(hwnd, point);
+        else
+          editfield::Press(hwnd, point, (w & MK_SHIFT) != 0);
+        SetCapture(hwnd);
+      } else if (c.dropped) {
+        ComboClose(hwnd, true);
+      } else {
+        ComboDrop(hwnd);
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      if (GetCapture() == hwnd && (w & MK_LBUTTON)) editfield::Drag(hwnd, point);
       return 0;
     case WM_LBUTTONUP:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
+    case WM_MOUSEWHEEL: {
+      const int notches = static_cast<int16_t>(HIWORD(w)) / 120;
+      if (c.dropped && c.list) {
+        listscroll::SetTop(c.list, c.list->ctl.topIndex - notches * 3);
+      } else if (notches != 0 && ItemCount(hwnd) > 0) {
+        // A closed box steps through its items, a notch an item.
+        const int to = std::clamp(c.cursel - notches, 0, ItemCount(hwnd) - 1);
+        if (to != c.cursel) {
+          ComboSetSelection(hwnd, to);
+          Notify(hwnd, CBN_SELCHANGE);
+        }
+      }
+      return 0;
+    }
+    case WM_SETFOCUS:
+      if (ComboEditable(hwnd)) editfield::SelectAll(hwnd);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      Notify(hwnd, CBN_SETFOCUS);
+      return 0;
     case WM_KILLFOCUS:
-      if (c.dropped) SendMessage(hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+      ComboClose(hwnd, false);
+      if (!IsWindow(hwnd)) return 0;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      Notify(hwnd, CBN_KILLFOCUS);
       return 0;
     default:
       return Common(hwnd, message, w, l);
   }
 }
 
+// The row of the dropped list under a point of its client area; -1 outside the rows (or on its bar).
+int DroppedRowAt(HWND list, POINT p) {
+  HWND combo = list->ctl.combo;
+  RECT client;
+  GetClientRect(list, client);
+  if (p.x < 0 || p.x >= client.right - listscroll::BarWidth(list) || p.y < 0 || p.y >= client.bottom)
+    return -1;
+  int top = 0;
+  for (int i = list->ctl.topIndex; i < ItemCount(combo); ++i) {
+    const int h = ItemHeight(combo, i);
+    if (p.y < top + h) return i;
+    top += h;
+  }
+  return -1;
+}
+
+// The dropped list of a combo box: the combo box keeps the items and the keyboard; the list shows
+// them from its first row (topIndex), marks the row under the mouse (its cursel) and takes the mouse
+// while it shows.
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   HWND combo = hwnd->ctl.combo;
+  const POINT point{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
   switch (message) {
     case LB_GETCOUNT:
       return IsWindow(combo) ? static_cast<LRESULT>(combo->ctl.items.size()) : 0;
@@ -794,6 +1100,60 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return IsWindow(combo) ? SendMessage(combo, CB_GETLBTEXTLEN, w, l) : LB_ERR;
     case LB_GETITEMHEIGHT:
       return IsWindow(combo) ? SendMessage(combo, CB_GETITEMHEIGHT, w, l) : LB_ERR;
+    case LB_GETCURSEL:
+      return hwnd->ctl.cursel;
+    case LB_GETTOPINDEX:
+      return hwnd->ctl.topIndex;
+    default:
+      break;
+  }
+  if (!IsWindow(combo) || !combo->ctl.dropped) return Common(hwnd, message, w, l);
+  switch (message) {
+    case WM_MOUSEMOVE: {
+      if (listscroll::Drag(hwnd, point)) return 0;
+      const int row = DroppedRowAt(hwnd, point);
+      if (row >= 0 && row != hwnd->ctl.cursel) {
+        hwnd->ctl.cursel = row;
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (InClient(hwnd, l)) {
+        listscroll::Press(hwnd, point);
+        return 0;
+      }
+      // Outside: a click on the combo box closes the list as its button does; anywhere else it
+      // leaves the selection as it was. The click itself goes no further.
+      POINT screen = point;
+      ClientToScreen(hwnd, screen);
+      RECT box;
+      GetWindowRect(combo, box);
+      const bool onBox =
+          screen.x >= box.left && screen.x < box.right && screen.y >= box.top && screen.y < box.bottom;
+      ComboClose(combo, onBox);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      if (listscroll::Release(hwnd)) {
+        if (combo->ctl.dropped) SetCapture(hwnd);
+        return 0;
+      }
+      // Released over an item (after a click in the list or a drag from the box): that item.
+      const int row = DroppedRowAt(hwnd, point);
+      if (row >= 0) ComboPick(combo, row);
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      listscroll::SetTop(hwnd, hwnd->ctl.topIndex - static_cast<int16_t>(HIWORD(w)) * 3 / 120);
+      return 0;
+    case WM_CAPTURECHANGED: {
+      // Another window took the mouse: the list goes as when clicked outside.
+      HWND to = reinterpret_cast<HWND>(l);
+      if (to && to != hwnd) ComboClose(combo, false);
+      return 0;
+    }
     default:
       return Common(hwnd, message, w, l);
   }
@@ -851,11 +1211,16 @@ ClassProc ClassProcFor(const std::string& className, std::string& canonical) {
     ClassProc proc;
   };
   static const Entry kClasses[] = {
-      {"#32770", DialogProc},          {"Edit", EditProc},
-      {"Button", ButtonProc},          {"Static", StaticProc},
-      {"ListBox", ListBoxProc},        {"ComboBox", ComboProc},
-      {"ComboLBox", ComboListProc},    {"msctls_progress32", ProgressProc},
-      {"SysListView32", ListViewProc}, {"msctls_updown32", SpinProc},
+      {"#32770", DialogProc},
+      {"Edit", EditProc},
+      {"Button", ButtonProc},
+      {"Static", StaticProc},
+      {"ListBox", ListBoxProc},
+      {"ComboBox", ComboProc},
+      {"ComboLBox", ComboListProc},
+      {"msctls_progress32", ProgressProc},
+      {"SysListView32", ListViewProc},
+      {"msctls_updown32", SpinProc},
       {"msctls_trackbar32", TrackbarProc},
   };
   std::string key = os::AsciiLower(className);
@@ -876,7 +1241,7 @@ void CreateControlParts(HWND hwnd) {
     int field = itemHeight + 6;
     hwnd->ctl.droppedHeight = std::max(hwnd->rect.Height() - field, itemHeight);
     hwnd->rect.bottom = hwnd->rect.top + field;
-    HWND list = CreateWindowEx(0, "ComboLBox", "", WS_POPUP | WS_BORDER, 0, 0, 0, 0, nullptr, 0);
+    HWND list = CreateWindowEx(0, "ComboLBox", "", WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, 0, 0, nullptr, 0);
     list->owner = GetTopLevel(hwnd);
     list->ctl.combo = hwnd;
     hwnd->ctl.list = list;

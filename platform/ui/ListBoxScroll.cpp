@@ -13,8 +13,9 @@ int RowHeight(HWND hwnd, int index) {
   return std::max(1, static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, static_cast<WPARAM>(index), 0)));
 }
 
+// A combo box's dropped list counts its combo box's items.
 int Count(HWND hwnd) {
-  return static_cast<int>(hwnd->ctl.items.size());
+  return static_cast<int>(SendMessage(hwnd, LB_GETCOUNT, 0, 0));
 }
 
 int ClientHeight(HWND hwnd) {

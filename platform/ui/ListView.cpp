@@ -2,6 +2,8 @@
 
 #include "WindowImpl.h"
 #include "gfx/Objects.h"
+#include "os/AsciiCase.h"
+#include "os/Clock.h"
 #include "ui/Controls.h"
 #include "ui/Gdi.h"
 #include "ui/ResourcePictures.h"
@@ -258,12 +260,54 @@ void Paint(HWND hwnd, CDC& dc) {
   }
 }
 
-constexpr UINT kPageUp = 0x21;  // VK_PRIOR
-constexpr UINT kPageDown = 0x22;
+bool MultipleSelection(HWND hwnd) {
+  return !(hwnd->style & LVS_SINGLESEL);
+}
 
-void MoveFocus(HWND hwnd, UINT key) {
+// The items from the selection mark (the anchor) to `to` become the selection, the others leave it.
+void SelectRange(HWND hwnd, int to) {
+  int anchor = Data(hwnd).selectionMark;
+  if (!Valid(hwnd, anchor)) anchor = to;
+  for (int i = 0; Valid(hwnd, i); ++i) {
+    const bool inside = i >= std::min(anchor, to) && i <= std::max(anchor, to);
+    SetState(hwnd, i, inside ? LVIS_SELECTED : 0u, LVIS_SELECTED);
+  }
+  SetState(hwnd, to, LVIS_FOCUSED, LVIS_FOCUSED);
+  Data(hwnd).selectionMark = anchor;
+  EnsureVisible(hwnd, to);
+}
+
+// A click or a key on an item: it alone is selected; with Ctrl (several may be selected) it is toggled
+// or (a key) only focused, with Shift the range from the selection mark is selected.
+void ChooseByUser(HWND hwnd, int index, bool control, bool shift, bool toggle) {
+  if (!Valid(hwnd, index)) return;
+  if (MultipleSelection(hwnd) && shift) {
+    SelectRange(hwnd, index);
+  } else if (MultipleSelection(hwnd) && control) {
+    const UINT state = hwnd->ctl.items[static_cast<size_t>(index)].state;
+    const UINT selected = toggle ? (state & LVIS_SELECTED) ^ LVIS_SELECTED : state & LVIS_SELECTED;
+    SetState(hwnd, index, selected | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (Valid(hwnd, index)) {
+      if (toggle) Data(hwnd).selectionMark = index;
+      EnsureVisible(hwnd, index);
+    }
+  } else {
+    SelectByUser(hwnd, index);
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void NotifyCode(HWND hwnd, UINT code, int item) {
+  NMLISTVIEW nm;
+  nm.hdr.code = code;
+  nm.iItem = item;
+  Notify(hwnd, nm);
+}
+
+void Key(HWND hwnd, UINT key) {
   int count = static_cast<int>(hwnd->ctl.items.size());
   if (count == 0) return;
+  const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
   int current = Focused(hwnd);
   int page = std::max(1, PerPage(hwnd));
   int next = current;
@@ -280,16 +324,49 @@ void MoveFocus(HWND hwnd, UINT key) {
     case VK_END:
       next = count - 1;
       break;
-    case kPageDown:
+    case VK_NEXT:
       next = current + page;
       break;
-    case kPageUp:
+    case VK_PRIOR:
       next = current - page;
       break;
+    case VK_SPACE:
+      if (current >= 0) ChooseByUser(hwnd, current, control, shift, true);
+      return;
+    case VK_RETURN:
+      NotifyCode(hwnd, NM_RETURN, current);
+      return;
+    case 'A':
+      // Ctrl+A selects every item of a list that takes several.
+      if (control && MultipleSelection(hwnd)) {
+        for (int i = 0; Valid(hwnd, i); ++i) SetState(hwnd, i, LVIS_SELECTED, LVIS_SELECTED);
+        InvalidateRect(hwnd, nullptr, TRUE);
+      }
+      return;
     default:
       return;
   }
-  SelectByUser(hwnd, std::clamp(next, 0, count - 1));
+  ChooseByUser(hwnd, std::clamp(next, 0, count - 1), control, shift, false);
+}
+
+// Letters find the next item that starts with what was typed within a second.
+void TypeAhead(HWND hwnd, char typed) {
+  auto& c = hwnd->ctl;
+  const uint64_t now = os::GetTickCount64();
+  if (now - c.searchAt > 1000) c.search.clear();
+  c.searchAt = now;
+  c.search.push_back(typed);
+  const int count = static_cast<int>(c.items.size());
+  const int from = std::max(0, Focused(hwnd));
+  const std::string key = os::AsciiLower(c.search);
+  for (int step = c.search.size() == 1 ? 1 : 0; step <= count && count > 0; ++step) {
+    const int i = (from + step) % count;
+    if (os::AsciiLower(c.items[static_cast<size_t>(i)].text).compare(0, key.size(), key) == 0) {
+      SelectByUser(hwnd, i);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -491,7 +568,8 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE:
       return static_cast<LRESULT>(data.exStyle);
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
       if (int column = HeadingAt(hwnd, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}); column >= 0) {
         NMLISTVIEW nm;
@@ -503,15 +581,24 @@ LRESULT ListViewProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       }
       int hit = HitTest(hwnd, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}, nullptr);
       if (hit >= 0) {
-        SelectByUser(hwnd, hit);
-      } else {
+        ChooseByUser(hwnd, hit, (w & MK_CONTROL) != 0, (w & MK_SHIFT) != 0, true);
+      } else if (!(w & (MK_CONTROL | MK_SHIFT))) {
         // A click beside the items takes the selection away.
         for (int i = 0; Valid(hwnd, i); ++i) SetState(hwnd, i, 0, LVIS_SELECTED);
+        InvalidateRect(hwnd, nullptr, TRUE);
       }
+      if (IsWindow(hwnd)) NotifyCode(hwnd, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK, hit);
       return 0;
     }
     case WM_KEYDOWN:
-      MoveFocus(hwnd, static_cast<UINT>(w));
+      Key(hwnd, static_cast<UINT>(w));
+      return 0;
+    case WM_CHAR:
+      if (w > 0x20 && w != 0x7F) TypeAhead(hwnd, static_cast<char>(w));
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_MOUSEWHEEL: {
       // Three rows a notch, as the platform's default.

@@ -1,5 +1,6 @@
 #include "ui/Paint.h"
 
+#include "EditField.h"
 #include "ListBoxScroll.h"
 #include "WindowImpl.h"
 #include "gfx/Pixels.h"
@@ -8,6 +9,7 @@
 #include "ui/Layered.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -16,10 +18,22 @@ HFONT FontOf(HWND hwnd) {
   return hwnd->font ? hwnd->font : GetStockFont(gfx::DEFAULT_GUI_FONT);
 }
 
-namespace {
+void DrawFocusFrame(CDC& dc, const RECT& r) {
+  auto dot = [&](int x, int y) {
+    RECT p{x, y, x + 1, y + 1};
+    dc.FillSolidRect(&p, RGB(0, 0, 0));
+  };
+  for (int x = r.left; x < r.right; x += 2) {
+    dot(x, r.top);
+    dot(x, r.bottom - 1);
+  }
+  for (int y = r.top; y < r.bottom; y += 2) {
+    dot(r.left, y);
+    dot(r.right - 1, y);
+  }
+}
 
-constexpr int kEditSideMargin = 2;
-constexpr int kEditTopMargin = 1;
+namespace {
 
 void Frame(CDC& dc, const RECT& r, COLORREF color) {
   dc.FrameRect(&r, color);
@@ -97,36 +111,63 @@ void DrawIconPicture(CDC& dc, const Icon& icon) {
     if (icon.name == name) gfx::DrawStockIcon(*dc.gfx(), picture, 0, 0, size);
 }
 
-void DrawOwnerItems(HWND hwnd, CDC& dc, const RECT& client) {
-  HWND parent = GetParent(hwnd);
-  UINT type = hwnd->className == "ComboBox" ? ODT_COMBOBOX : ODT_LISTBOX;
+// Owner-drawn rows: the items of `source` (a list box, or the combo box of a dropped list) from
+// `first` on, drawn by the source's parent.
+void DrawOwnerItems(HWND source, CDC& dc, const RECT& client, int first,
+                    const std::function<bool(int)>& marked) {
+  HWND parent = GetParent(source);
+  UINT type = source->className == "ComboBox" ? ODT_COMBOBOX : ODT_LISTBOX;
   int top = 0;
-  size_t first = hwnd->className == "ListBox" ? static_cast<size_t>(std::max(0, hwnd->ctl.topIndex)) : 0u;
-  for (size_t i = first; i < hwnd->ctl.items.size() && top < client.bottom; ++i) {
-    int height = static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, i, 0));
+  for (size_t i = static_cast<size_t>(std::max(0, first));
+       i < source->ctl.items.size() && top < client.bottom; ++i) {
+    int height = static_cast<int>(
+        SendMessage(source, type == ODT_COMBOBOX ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT, i, 0));
     DRAWITEMSTRUCT dis;
     dis.CtlType = type;
-    dis.CtlID = static_cast<UINT>(hwnd->id);
+    dis.CtlID = static_cast<UINT>(source->id);
     dis.itemID = static_cast<UINT>(i);
     dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = (static_cast<int>(i) == hwnd->ctl.cursel ? static_cast<UINT>(ODS_SELECTED) : 0u) |
-                    (hwnd->style & WS_DISABLED ? static_cast<UINT>(ODS_DISABLED) : 0u);
-    dis.hwndItem = hwnd;
+    dis.itemState = (marked(static_cast<int>(i)) ? static_cast<UINT>(ODS_SELECTED) : 0u) |
+                    (source->style & WS_DISABLED ? static_cast<UINT>(ODS_DISABLED) : 0u);
+    dis.hwndItem = source;
     dis.hDC = &dc;
     dis.rcItem = {0, top, client.right, top + height};
-    dis.itemData = hwnd->ctl.items[i].data;
-    SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&dis));
+    dis.itemData = source->ctl.items[i].data;
+    SendMessage(parent, WM_DRAWITEM, static_cast<WPARAM>(source->id), reinterpret_cast<LPARAM>(&dis));
     top += height;
   }
 }
 
-// What an edit shows: a password edit (single line) a bullet for each character, never the text.
-std::string EditShownText(HWND hwnd) {
-  if (!(hwnd->style & ES_PASSWORD) || (hwnd->style & ES_MULTILINE)) return hwnd->text;
-  std::string bullets;
-  for (unsigned char c : hwnd->text)
-    if ((c & 0xC0) != 0x80) bullets += "\u25CF";
-  return bullets;
+// Rows of plain text: the marked ones on the highlight; the focus item of a multiple-selection list
+// framed while the list has the focus.
+void DrawTextItems(HWND source, HWND drawn, CDC& dc, const RECT& client, int first,
+                   const std::function<bool(int)>& marked, int focusItem, COLORREF text) {
+  const UINT heightMessage = source->className == "ComboBox" ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT;
+  int top = 0;
+  for (size_t i = static_cast<size_t>(std::max(0, first));
+       i < source->ctl.items.size() && top < client.bottom; ++i) {
+    int h = static_cast<int>(SendMessage(source, heightMessage, i, 0));
+    RECT row{0, top, client.right, top + h};
+    RECT r{2, top, client.right, top + h};
+    if (marked(static_cast<int>(i))) {
+      dc.FillSolidRect(&row, GetSysColor(COLOR_HIGHLIGHT));
+      Text(dc, drawn, source->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX,
+           GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+      Text(dc, drawn, source->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX, text);
+    }
+    if (static_cast<int>(i) == focusItem) Frame(dc, row, RGB(0, 0, 0));
+    top += h;
+  }
+}
+
+// The drop-down button's arrow.
+void DropArrow(CDC& dc, const RECT& box, COLORREF colour) {
+  const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  for (int row = 0; row < 4; ++row) {
+    RECT line{cx - 3 + row, cy - 1 + row, cx + 4 - row, cy + row};
+    dc.FillSolidRect(&line, colour);
+  }
 }
 
 }  // namespace
@@ -173,18 +214,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
     }
   } else if (cls == "Edit") {
     if (hwnd->exStyle & WS_EX_CLIENTEDGE) Frame(dc, client, GetSysColor(COLOR_BTNSHADOW));
-    // Inside the 2-pixel edge the platform leaves a margin of 1 pixel above and 2 at either side; a
-    // single line sits in the middle of the field, lines of a multi-line edit from its top.
-    int edge = (hwnd->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0;
-    RECT r{client.left + edge + kEditSideMargin, client.top + edge + kEditTopMargin,
-           client.right - edge - kEditSideMargin, client.bottom - edge};
-    UINT align = (hwnd->style & ES_CENTER) ? gfx::DT_CENTER : (hwnd->style & ES_RIGHT) ? gfx::DT_RIGHT : 0u;
-    bool multiLine = hwnd->style & ES_MULTILINE;
-    if (!multiLine) r.top = client.top + edge;
-    Text(
-        dc, hwnd, EditShownText(hwnd), r,
-        gfx::DT_NOPREFIX | align | (multiLine ? 0u : static_cast<UINT>(gfx::DT_SINGLELINE | gfx::DT_VCENTER)),
-        text);
+    editfield::Draw(hwnd, dc, text);
   } else if (cls == "Button") {
     DWORD type = hwnd->style & BS_TYPEMASK;
     if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
@@ -198,6 +228,7 @@ void PaintControl(HWND hwnd, CDC& dc) {
       } else {
         Text(dc, hwnd, hwnd->text, client, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE, text);
       }
+      if (GetFocus() == hwnd) DrawFocusFrame(dc, RECT{3, 3, client.right - 3, client.bottom - 3});
     } else if (type == BS_GROUPBOX) {
       RECT box{client.left, client.top + 6, client.right, client.bottom};
       Frame(dc, box, RGB(220, 220, 220));
@@ -214,6 +245,15 @@ void PaintControl(HWND hwnd, CDC& dc) {
       }
       Text(dc, hwnd, hwnd->text, RECT{size + 4, 0, client.right, client.bottom},
            gfx::DT_SINGLELINE | gfx::DT_VCENTER, text);
+      if (GetFocus() == hwnd && !hwnd->text.empty()) {
+        RECT label{size + 4, 0, client.right, client.bottom};
+        dc.DrawText(hwnd->text, &label, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_CALCRECT);
+        const int height = label.Height();
+        label.top = (client.Height() - height) / 2;
+        label.bottom = label.top + height;
+        DrawFocusFrame(dc, RECT{label.left - 1, label.top - 1, std::min(label.right + 2, client.right),
+                                label.bottom + 1});
+      }
     }
   } else if (cls == "msctls_progress32") {
     Frame(dc, client, RGB(188, 188, 188));
@@ -224,28 +264,20 @@ void PaintControl(HWND hwnd, CDC& dc) {
     // The items from the first shown, beside the scroll bar when it shows.
     RECT items = client;
     items.right -= listscroll::BarWidth(hwnd);
-    if (hwnd->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
-      DrawOwnerItems(hwnd, dc, items);
-    } else {
-      int top = 0;
-      for (size_t i = static_cast<size_t>(std::max(0, hwnd->ctl.topIndex));
-           i < hwnd->ctl.items.size() && top < items.bottom; ++i) {
-        int h = static_cast<int>(SendMessage(hwnd, LB_GETITEMHEIGHT, i, 0));
-        RECT r{2, top, items.right, top + h};
-        if (static_cast<int>(i) == hwnd->ctl.cursel) {
-          dc.FillSolidRect(&r, GetSysColor(COLOR_HIGHLIGHT));
-          Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX,
-               GetSysColor(COLOR_HIGHLIGHTTEXT));
-        } else {
-          Text(dc, hwnd, hwnd->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX, text);
-        }
-        top += h;
-      }
-    }
+    const bool multiple = hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
+    auto marked = [&](int i) {
+      return multiple ? hwnd->ctl.items[static_cast<size_t>(i)].selected : i == hwnd->ctl.cursel;
+    };
+    if (hwnd->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
+      DrawOwnerItems(hwnd, dc, items, hwnd->ctl.topIndex, marked);
+    else
+      DrawTextItems(hwnd, hwnd, dc, items, hwnd->ctl.topIndex, marked,
+                    multiple && GetFocus() == hwnd ? hwnd->ctl.cursel : -1, text);
     listscroll::DrawBar(hwnd, dc);
   } else if (cls == "ComboBox") {
     Frame(dc, client, RGB(122, 122, 122));
-    RECT field{3, 0, client.right - 17, client.bottom};
+    const bool focused = GetFocus() == hwnd;
+    const bool list = (hwnd->style & 0x3) == CBS_DROPDOWNLIST;
     if ((hwnd->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && hwnd->ctl.cursel >= 0) {
       // The selection field of an owner-drawn combo box is drawn by its owner too.
       DRAWITEMSTRUCT dis;
@@ -253,18 +285,41 @@ void PaintControl(HWND hwnd, CDC& dc) {
       dis.CtlID = static_cast<UINT>(hwnd->id);
       dis.itemID = static_cast<UINT>(hwnd->ctl.cursel);
       dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState = ODS_COMBOBOXEDIT | (enabled ? 0u : static_cast<UINT>(ODS_DISABLED));
+      dis.itemState = ODS_COMBOBOXEDIT | (enabled ? 0u : static_cast<UINT>(ODS_DISABLED)) |
+                      (focused && !hwnd->ctl.dropped ? static_cast<UINT>(ODS_SELECTED | ODS_FOCUS) : 0u);
       dis.hwndItem = hwnd;
       dis.hDC = &dc;
       dis.rcItem = {1, 1, client.right - 17, client.bottom - 1};
       dis.itemData = hwnd->ctl.items[static_cast<size_t>(hwnd->ctl.cursel)].data;
       SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(hwnd->id),
                   reinterpret_cast<LPARAM>(&dis));
+    } else if (list) {
+      // A drop-down list shows its choice on the highlight while it has the focus.
+      RECT field{3, 0, client.right - 17, client.bottom};
+      COLORREF colour = text;
+      if (focused && !hwnd->ctl.dropped) {
+        RECT band{2, 2, client.right - 18, client.bottom - 2};
+        dc.FillSolidRect(&band, GetSysColor(COLOR_HIGHLIGHT));
+        colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      }
+      Text(dc, hwnd, hwnd->text, field, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX, colour);
     } else {
-      Text(dc, hwnd, hwnd->text, field, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX, text);
+      editfield::Draw(hwnd, dc, text);
     }
     RECT button{client.right - 17, 1, client.right - 1, client.bottom - 1};
-    dc.FillSolidRect(&button, RGB(225, 225, 225));
+    dc.FillSolidRect(&button, hwnd->ctl.dropped ? RGB(204, 228, 247) : RGB(225, 225, 225));
+    DropArrow(dc, button, enabled ? RGB(96, 96, 96) : RGB(191, 191, 191));
+  } else if (cls == "ComboLBox" && IsWindow(hwnd->ctl.combo)) {
+    // The dropped list of a combo box: the combo box's items, the row under the mouse marked.
+    HWND combo = hwnd->ctl.combo;
+    RECT items = client;
+    items.right -= listscroll::BarWidth(hwnd);
+    auto marked = [&](int i) { return i == hwnd->ctl.cursel; };
+    if (combo->style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE))
+      DrawOwnerItems(combo, dc, items, hwnd->ctl.topIndex, marked);
+    else
+      DrawTextItems(combo, hwnd, dc, items, hwnd->ctl.topIndex, marked, -1, text);
+    listscroll::DrawBar(hwnd, dc);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/Panes.h"
 
+#include "WindowImpl.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -254,6 +256,23 @@ LRESULT CMFCTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CMFCTabCtrl::PreTranslateMessage(MSG* msg) {
+  const bool switching = msg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 &&
+                         (msg->wParam == VK_TAB || msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT);
+  if (!switching || GetTabsNum() < 2) return CWnd::PreTranslateMessage(msg);
+  HWND inside = ::ui::GetFocus();
+  while (inside && inside != m_hWnd) inside = ::ui::GetParent(inside);
+  if (!inside) return CWnd::PreTranslateMessage(msg);
+  const bool back = msg->wParam == VK_PRIOR || (msg->wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+  const int tab = (std::max(active_, 0) + (back ? GetTabsNum() - 1 : 1)) % GetTabsNum();
+  SetActiveTab(tab);
+  if (CWnd* wnd = GetTabWnd(tab); wnd && wnd->m_hWnd) {
+    std::vector<HWND> stops = DialogTabStops(wnd->m_hWnd);
+    ::ui::SetFocus(stops.empty() ? wnd->m_hWnd : stops.front());
+  }
+  return TRUE;
 }
 
 void CMFCTabCtrl::OnPaint(CDC* dc) {

@@ -150,7 +150,30 @@ void CMFCPropertyGridCtrl::ExpandAll(BOOL expand) {
 
 void CMFCPropertyGridCtrl::SetCurSel(CMFCPropertyGridProperty* property) {
   selected_ = property;
+  EnsureVisible(property);
   if (m_hWnd) Invalidate();
+}
+
+int CMFCPropertyGridCtrl::ListRows() const {
+  RECT client{};
+  if (m_hWnd) GetClientRect(&client);
+  return std::max(1, (client.Height() - (description_ ? kDescriptionHeight : 0)) / kRowHeight);
+}
+
+void CMFCPropertyGridCtrl::ScrollTo(int top) {
+  top = std::clamp(top, 0, std::max(0, static_cast<int>(VisibleRows().size()) - ListRows()));
+  if (top == top_) return;
+  top_ = top;
+  if (m_hWnd) Invalidate();
+}
+
+void CMFCPropertyGridCtrl::EnsureVisible(CMFCPropertyGridProperty* property) {
+  std::vector<CMFCPropertyGridProperty*> rows = VisibleRows();
+  auto at = std::find(rows.begin(), rows.end(), property);
+  if (at == rows.end()) return ScrollTo(top_);
+  const int row = static_cast<int>(at - rows.begin());
+  if (row < top_) ScrollTo(row);
+  if (row >= top_ + ListRows()) ScrollTo(row - ListRows() + 1);
 }
 
 std::vector<CMFCPropertyGridProperty*> CMFCPropertyGridCtrl::VisibleRows() const {
@@ -171,7 +194,7 @@ CMFCPropertyGridProperty* CMFCPropertyGridCtrl::HitTest(POINT point) const {
   if (point.x < client.left || point.x >= client.right || point.y < 0 || point.y >= listBottom)
     return nullptr;
   std::vector<CMFCPropertyGridProperty*> rows = VisibleRows();
-  std::size_t row = static_cast<std::size_t>(point.y / kRowHeight);
+  std::size_t row = static_cast<std::size_t>(point.y / kRowHeight + top_);
   return row < rows.size() ? rows[row] : nullptr;
 }
 
@@ -207,6 +230,13 @@ LRESULT CMFCPropertyGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       if (hit && (hit->group_ ? message == WM_LBUTTONDOWN : true)) Activate(hit, message == WM_LBUTTONDBLCLK);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      ScrollTo(top_ - static_cast<int16_t>(HIWORD(wParam)) * 3 / 120);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Invalidate();
+      break;
     case WM_KEYDOWN: {
       std::vector<CMFCPropertyGridProperty*> rows = VisibleRows();
       auto at = std::find(rows.begin(), rows.end(), selected_);
@@ -220,12 +250,33 @@ LRESULT CMFCPropertyGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
           else if (at != rows.end() && at + 1 != rows.end())
             SetCurSel(*(at + 1));
           return 0;
+        case VK_HOME:
+        case VK_END:
+          if (!rows.empty()) SetCurSel(wParam == VK_HOME ? rows.front() : rows.back());
+          return 0;
+        case VK_PRIOR:
+        case VK_NEXT: {
+          if (rows.empty()) return 0;
+          const int from = at == rows.end() ? 0 : static_cast<int>(at - rows.begin());
+          const int step = std::max(1, ListRows() - 1) * (wParam == VK_PRIOR ? -1 : 1);
+          SetCurSel(
+              rows[static_cast<std::size_t>(std::clamp(from + step, 0, static_cast<int>(rows.size()) - 1))]);
+          return 0;
+        }
         case VK_LEFT:
         case VK_RIGHT:
-          if (selected_ && selected_->group_) selected_->Expand(wParam == VK_RIGHT);
+        case 0x6B:  // numeric-pad + and -
+        case 0x6D:
+          if (selected_ && selected_->group_) {
+            selected_->Expand(wParam == VK_RIGHT || wParam == 0x6B);
+            ScrollTo(top_);
+          }
           return 0;
         case VK_RETURN:
-          if (selected_) Activate(selected_, true);
+        case VK_F4:
+          // Return opens a group or the editor of a value, F4 the editor as the value's button does.
+          if (selected_ && (wParam == VK_RETURN || !selected_->group_)) Activate(selected_, true);
+          ScrollTo(top_);
           return 0;
         default:
           break;
@@ -249,7 +300,9 @@ void CMFCPropertyGridCtrl::OnPaint(CDC* dc) {
   int nameWidth = (client.right - client.left) / 2;
   const int indent = 14;
   int y = 0;
-  for (CMFCPropertyGridProperty* p : VisibleRows()) {
+  std::vector<CMFCPropertyGridProperty*> shown = VisibleRows();
+  for (std::size_t i = static_cast<std::size_t>(std::max(0, top_)); i < shown.size(); ++i) {
+    CMFCPropertyGridProperty* p = shown[i];
     if (y >= listBottom) break;
     RECT row{client.left, y, client.right, y + kRowHeight};
     bool selected = p == selected_;

@@ -6,10 +6,13 @@
 #include "ui/WindowQuery.h"
 #include "ui/Wnd.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -23,9 +26,16 @@ const std::map<std::string, UINT>& KeyNames() {
   return names;
 }
 
-bool ParseKey(const std::string& name, UINT& vk) {
+// A key, after modifiers held with it ("CTRL+A", "SHIFT+HOME").
+bool ParseKey(const std::string& name, UINT& vk, std::vector<UINT>* held = nullptr) {
   std::string upper;
   for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  for (const auto& [prefix, modifier] :
+       {std::pair<std::string, UINT>{"CTRL+", VK_CONTROL}, {"SHIFT+", VK_SHIFT}})
+    while (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
+      upper.erase(0, prefix.size());
+      if (held) held->push_back(modifier);
+    }
   if (auto it = KeyNames().find(upper); it != KeyNames().end()) {
     vk = it->second;
     return true;
@@ -179,8 +189,19 @@ bool ScriptPlayer::Play(HWND modal) {
   };
   if (c.verb == "key") {
     UINT vk = 0;
-    ParseKey(c.argument, vk);
-    PressKey(vk);
+    std::vector<UINT> held;
+    ParseKey(c.argument, vk, &held);
+    for (UINT modifier : held) KeyDown(modifier);
+    if (std::find(held.begin(), held.end(), VK_CONTROL) != held.end()) {
+      // With Ctrl a letter types its control character, as a keyboard does.
+      KeyDown(vk);
+      if (vk >= 'A' && vk <= 'Z')
+        if (HWND focus = GetFocus()) PostMessage(focus, WM_CHAR, vk - 'A' + 1, 1);
+      KeyUp(vk);
+    } else {
+      PressKey(vk);
+    }
+    for (auto it = held.rbegin(); it != held.rend(); ++it) KeyUp(*it);
   } else if (c.verb == "type") {
     TypeText(c.argument);
   } else if (c.verb == "click") {

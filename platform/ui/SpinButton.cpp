@@ -109,6 +109,10 @@ void AttachSpinBuddy(HWND spin) {
   if (it != siblings.begin() && it != siblings.end()) SpinSetBuddy(spin, *(it - 1));
 }
 
+constexpr UINT_PTR kSpinRepeatTimer = 1;
+constexpr UINT kSpinFirstRepeatMs = 400;
+constexpr UINT kSpinRepeatMs = 80;
+
 LRESULT SpinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   ControlState& c = hwnd->ctl;
   switch (message) {
@@ -151,10 +155,31 @@ LRESULT SpinProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case UDM_GETBUDDY:
       return reinterpret_cast<LRESULT>(IsWindow(c.buddy) ? c.buddy : nullptr);
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       if (IsWindowEnabled(hwnd)) {
+        // A held button steps on, after a pause, as the desktops' arrows do.
         RECT client;
         GetClientRect(hwnd, client);
-        SpinStep(hwnd, GET_Y_LPARAM(l) < client.Height() / 2);
+        const bool up = GET_Y_LPARAM(l) < client.Height() / 2;
+        c.pushed = true;
+        c.check = up ? 1 : 2;  // the half held
+        SetCapture(hwnd);
+        SpinStep(hwnd, up);
+        SetTimer(hwnd, kSpinRepeatTimer, kSpinFirstRepeatMs);
+      }
+      return 0;
+    case WM_TIMER:
+      if (w == kSpinRepeatTimer && c.pushed) {
+        SetTimer(hwnd, kSpinRepeatTimer, kSpinRepeatMs);
+        SpinStep(hwnd, c.check == 1);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      if (c.pushed) {
+        c.pushed = false;
+        KillTimer(hwnd, kSpinRepeatTimer);
+        if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
       }
       return 0;
     case WM_KEYDOWN:

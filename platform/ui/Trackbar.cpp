@@ -1,5 +1,6 @@
 // The trackbar ("msctls_trackbar32"): a position within a range, shown as a thumb on a channel. A drag
-// of the thumb or an arrow key moves it; each move goes to the parent as WM_HSCROLL.
+// of the thumb, an arrow or page key, Home, End or the wheel moves it; each move goes to the parent as
+// WM_HSCROLL, followed by TB_ENDTRACK when the button or the key is released (the wheel's at once).
 #include "WindowImpl.h"
 #include "ui/Gdi.h"
 
@@ -10,6 +11,16 @@ namespace ui {
 namespace {
 
 constexpr int kTrackbarMargin = 6;  // the channel's inset at both ends, half the thumb
+// Scroll codes of the platform the keys send.
+constexpr UINT kTrackbarPageUp = 2;
+constexpr UINT kTrackbarPageDown = 3;
+constexpr UINT kTrackbarTop = 6;
+constexpr UINT kTrackbarBottom = 7;
+
+// A page is a fifth of the range, as the platform's default.
+int TrackbarPage(const ControlState& c) {
+  return std::max(1, (c.upper - c.lower) / 5);
+}
 
 int TrackbarClamp(const ControlState& c, int value) {
   return std::clamp(value, c.lower, std::max(c.lower, c.upper));
@@ -51,6 +62,7 @@ void TrackbarPaint(HWND bar, CDC& dc) {
   const int x = kTrackbarMargin + (c.pos - c.lower) * length / span;
   RECT thumb{x - kTrackbarMargin / 2 - 1, middle - 8, x + kTrackbarMargin / 2 + 1, middle + 8};
   dc.FillSolidRect(&thumb, IsWindowEnabled(bar) ? RGB(0, 120, 215) : RGB(204, 204, 204));
+  if (GetFocus() == bar) DrawFocusFrame(dc, client);
 }
 
 }  // namespace
@@ -87,6 +99,7 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       return c.ticFrequency;
     case WM_LBUTTONDOWN:
       if (IsWindowEnabled(hwnd)) {
+        SetFocus(hwnd);
         c.pushed = true;
         SetCapture(hwnd);
         TrackbarMove(hwnd, TrackbarPosAt(hwnd, GET_X_LPARAM(l)), TB_THUMBTRACK);
@@ -108,6 +121,28 @@ LRESULT TrackbarProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_KEYDOWN:
       if (w == VK_LEFT || w == VK_DOWN) TrackbarMove(hwnd, c.pos - 1, TB_LINEUP);
       if (w == VK_RIGHT || w == VK_UP) TrackbarMove(hwnd, c.pos + 1, TB_LINEDOWN);
+      if (w == VK_PRIOR) TrackbarMove(hwnd, c.pos - TrackbarPage(c), kTrackbarPageUp);
+      if (w == VK_NEXT) TrackbarMove(hwnd, c.pos + TrackbarPage(c), kTrackbarPageDown);
+      if (w == VK_HOME) TrackbarMove(hwnd, c.lower, kTrackbarTop);
+      if (w == VK_END) TrackbarMove(hwnd, c.upper, kTrackbarBottom);
+      return 0;
+    case WM_KEYUP:
+      if (w >= VK_PRIOR && w <= VK_DOWN) TrackbarNotify(hwnd, TB_ENDTRACK);
+      return 0;
+    case WM_MOUSEWHEEL: {
+      // A notch up moves towards the lower end, as the platform's.
+      const int notches = static_cast<int16_t>(HIWORD(w)) / 120;
+      if (notches) {
+        TrackbarMove(hwnd, c.pos - notches, notches > 0 ? TB_LINEUP : TB_LINEDOWN);
+        TrackbarNotify(hwnd, TB_ENDTRACK);
+      }
+      return 0;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_PAINT:
       if (w) TrackbarPaint(hwnd, *reinterpret_cast<CDC*>(w));

@@ -1,7 +1,12 @@
 #include "ui/TreeCtrl.h"
 
 #include "gfx/DC.h"
+#include "os/AsciiCase.h"
+#include "os/Clock.h"
 #include "ui/Gdi.h"
+
+#include "ListBoxScroll.h"
+#include "WindowImpl.h"
 
 #include <algorithm>
 
@@ -63,6 +68,7 @@ BOOL CTreeCtrl::DeleteAllItems() {
   HTREEITEM old = selected_;
   selected_ = nullptr;
   roots_.clear();
+  top_ = 0;
   if (old) Notify(nullptr, nullptr, TVC_UNKNOWN);
   if (m_hWnd) Invalidate(FALSE);
   return TRUE;
@@ -120,6 +126,14 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code) {
     item->expanded = !item->expanded;
   else
     return FALSE;
+  // A closed item's selected descendant gives the selection to it.
+  if (!item->expanded)
+    for (TreeItem* p = selected_ ? selected_->parent : nullptr; p; p = p->parent)
+      if (p == item) {
+        SelectItem(item);
+        break;
+      }
+  Scroll(0);
   if (m_hWnd) Invalidate(FALSE);
   return TRUE;
 }
@@ -130,9 +144,108 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM item) {
   selected_ = item;
   // A selected item is shown: its ancestors open.
   for (TreeItem* p = item ? item->parent : nullptr; p; p = p->parent) p->expanded = true;
+  EnsureVisible(item);
   if (m_hWnd) Invalidate(FALSE);
   Notify(old, item, action_);
   return TRUE;
+}
+
+void CTreeCtrl::NotifyCode(UINT code) {
+  if (!m_hWnd) return;
+  HWND parent = ::ui::GetParent(m_hWnd);
+  if (!parent) return;
+  NMHDR hdr;
+  hdr.hwndFrom = m_hWnd;
+  hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+  hdr.code = code;
+  ::ui::SendMessage(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr));
+}
+
+int CTreeCtrl::PageRows() const {
+  RECT client{};
+  if (m_hWnd) GetClientRect(&client);
+  return std::max(1, client.Height() / kRowHeight);
+}
+
+// The rows scroll by the given number, kept so the last row ends at the bottom at most.
+void CTreeCtrl::Scroll(int rows) {
+  std::vector<std::pair<HTREEITEM, int>> shown;
+  Visible(shown);
+  const int top = std::clamp(top_ + rows, 0, std::max(0, static_cast<int>(shown.size()) - PageRows()));
+  if (top == top_) return;
+  top_ = top;
+  if (m_hWnd) Invalidate(FALSE);
+}
+
+void CTreeCtrl::EnsureVisible(HTREEITEM item) {
+  std::vector<std::pair<HTREEITEM, int>> shown;
+  Visible(shown);
+  auto at = std::find_if(shown.begin(), shown.end(), [&](const auto& row) { return row.first == item; });
+  if (at == shown.end()) return;
+  const int row = static_cast<int>(at - shown.begin());
+  if (row < top_) Scroll(row - top_);
+  if (row >= top_ + PageRows()) Scroll(row - top_ - PageRows() + 1);
+}
+
+void CTreeCtrl::Key(UINT key) {
+  std::vector<std::pair<HTREEITEM, int>> rows;
+  Visible(rows);
+  if (rows.empty()) return;
+  const int count = static_cast<int>(rows.size());
+  auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.first == selected_; });
+  const int current = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+  int to = -1;
+  switch (key) {
+    case VK_UP:
+      to = std::max(0, current - 1);
+      break;
+    case VK_DOWN:
+      to = std::min(count - 1, current + 1);
+      break;
+    case VK_PRIOR:
+      to = std::max(0, current - (PageRows() - 1));
+      break;
+    case VK_NEXT:
+      to = std::min(count - 1, std::max(0, current) + PageRows() - 1);
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = count - 1;
+      break;
+    case VK_LEFT:
+      if (selected_ && selected_->expanded && !selected_->children.empty())
+        Expand(selected_, TVE_COLLAPSE);
+      else if (selected_ && selected_->parent)
+        to = static_cast<int>(std::find_if(rows.begin(), rows.end(),
+                                           [&](const auto& r) { return r.first == selected_->parent; }) -
+                              rows.begin());
+      break;
+    case VK_RIGHT:
+      if (selected_ && !selected_->children.empty()) {
+        if (!selected_->expanded)
+          Expand(selected_, TVE_EXPAND);
+        else
+          to = current + 1;
+      }
+      break;
+    case 0x6B:  // numeric-pad +
+      if (selected_) Expand(selected_, TVE_EXPAND);
+      break;
+    case 0x6D:  // numeric-pad -
+      if (selected_) Expand(selected_, TVE_COLLAPSE);
+      break;
+    case VK_RETURN:
+      NotifyCode(NM_RETURN);
+      break;
+    default:
+      break;
+  }
+  if (to < 0 || to >= count) return;
+  action_ = TVC_BYKEYBOARD;
+  SelectItem(rows[static_cast<size_t>(to)].first);
+  action_ = TVC_UNKNOWN;
 }
 
 void CTreeCtrl::Notify(HTREEITEM old, HTREEITEM now, UINT action) {
@@ -211,7 +324,7 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM item, RECT* rect, BOOL textOnly) const {
   if (m_hWnd) GetClientRect(&client);
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].first == item) {
-      int top = static_cast<int>(i) * kRowHeight;
+      int top = (static_cast<int>(i) - top_) * kRowHeight;
       int left =
           textOnly ? (rows[i].second + 1) * kIndent + (images_ ? images_->GetImageSize().cx + 3 : 0) : 0;
       *rect = RECT{left, top, std::max(client.right, left + 1), top + kRowHeight};
@@ -224,27 +337,71 @@ HTREEITEM CTreeCtrl::HitTest(POINT point) const {
   if (point.y < 0) return nullptr;
   std::vector<std::pair<HTREEITEM, int>> rows;
   Visible(rows);
-  size_t row = static_cast<size_t>(point.y / kRowHeight);
+  size_t row = static_cast<size_t>(point.y / kRowHeight + top_);
   return row < rows.size() ? rows[row].first : nullptr;
 }
 
 LRESULT CTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_LBUTTONDOWN && IsWindowEnabled()) {
-    POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    if (HTREEITEM item = HitTest(point)) {
-      int depth = 0;
-      for (TreeItem* p = item->parent; p; p = p->parent) ++depth;
-      bool onButton = point.x >= depth * kIndent && point.x < (depth + 1) * kIndent;
-      if (onButton && ItemHasChildren(item)) {
-        Expand(item, TVE_TOGGLE);
-      } else {
-        action_ = TVC_BYMOUSE;
-        SelectItem(item);
-        action_ = TVC_UNKNOWN;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (HTREEITEM item = HitTest(point)) {
+        int depth = 0;
+        for (TreeItem* p = item->parent; p; p = p->parent) ++depth;
+        bool onButton = point.x >= depth * kIndent && point.x < (depth + 1) * kIndent;
+        if (onButton && ItemHasChildren(item)) {
+          Expand(item, TVE_TOGGLE);
+        } else {
+          action_ = TVC_BYMOUSE;
+          SelectItem(item);
+          action_ = TVC_UNKNOWN;
+          if (message == WM_LBUTTONDBLCLK) {
+            Expand(item, TVE_TOGGLE);
+            NotifyCode(NM_DBLCLK);
+          }
+        }
       }
+      ::ui::SetFocus(m_hWnd);
+      return 0;
     }
-    ::ui::SetFocus(m_hWnd);
-    return 0;
+    case WM_KEYDOWN:
+      Key(static_cast<UINT>(wParam));
+      return 0;
+    case WM_CHAR: {
+      // Letters find the next shown item starting with what was typed within a second.
+      if (wParam <= 0x20 || wParam == 0x7F) return 0;
+      std::vector<std::pair<HTREEITEM, int>> rows;
+      Visible(rows);
+      const uint64_t now = os::GetTickCount64();
+      if (now - searchAt_ > 1000) search_.clear();
+      searchAt_ = now;
+      search_.push_back(static_cast<char>(wParam));
+      auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == selected_; });
+      const size_t from = at == rows.end() ? 0 : static_cast<size_t>(at - rows.begin());
+      const std::string key = os::AsciiLower(search_);
+      for (size_t step = search_.size() == 1 ? 1 : 0; step <= rows.size() && !rows.empty(); ++step) {
+        HTREEITEM candidate = rows[(from + step) % rows.size()].first;
+        if (os::AsciiLower(candidate->text).compare(0, key.size(), key) == 0) {
+          action_ = TVC_BYKEYBOARD;
+          SelectItem(candidate);
+          action_ = TVC_UNKNOWN;
+          break;
+        }
+      }
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      Scroll(-static_cast<int16_t>(HIWORD(wParam)) * 3 / 120);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Invalidate(FALSE);
+      break;
+    default:
+      break;
   }
   return CWnd::WindowProc(message, wParam, lParam);
 }
@@ -256,9 +413,10 @@ void CTreeCtrl::OnPaint(CDC* dc) {
   dc->FillSolidRect(&client, RGB(255, 255, 255));
   std::vector<std::pair<HTREEITEM, int>> rows;
   Visible(rows);
-  for (size_t i = 0; i < rows.size(); ++i) {
+  for (size_t i = static_cast<size_t>(std::max(0, top_)); i < rows.size(); ++i) {
     auto [item, depth] = rows[i];
-    int top = static_cast<int>(i) * kRowHeight;
+    int top = (static_cast<int>(i) - top_) * kRowHeight;
+    if (top >= client.bottom) break;
     // Top items keep their button column even without lines at the root: it is where a click opens them.
     DrawTreeRowGlyphs(*dc, GetStyle() | TVS_LINESATROOT, RowPlace(item, depth), 0, top, kIndent, kRowHeight);
     int x = (depth + 1) * kIndent;
@@ -318,6 +476,38 @@ LRESULT CCheckListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CListBox::WindowProc(message, wParam, lParam);
 }
 
+void CCheckListBox::OnPaint(CDC* dc) {
+  if (!dc) return;
+  RECT client{};
+  GetClientRect(&client);
+  const bool focused = ::ui::GetFocus() == m_hWnd, enabled = IsWindowEnabled();
+  dc->SelectFont(FontOf(m_hWnd));
+  dc->SetBkMode(static_cast<int>(gfx::TRANSPARENT));
+  const int right = client.right - listscroll::BarWidth(m_hWnd);
+  for (int i = static_cast<int>(SendMessage(LB_GETTOPINDEX)); i < GetCount(); ++i) {
+    RECT row{};
+    if (GetItemRect(i, &row) == LB_ERR || row.top >= client.bottom) break;
+    const int size = std::min(13, row.Height() - 2);
+    RECT box{2, row.top + (row.Height() - size) / 2, 2 + size, row.top + (row.Height() - size) / 2 + size};
+    dc->FillSolidRect(&box, GetSysColor(COLOR_WINDOW));
+    dc->FrameRect(&box, enabled ? RGB(51, 51, 51) : GetSysColor(COLOR_GRAYTEXT));
+    if (GetCheck(i)) {
+      RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+      dc->FillSolidRect(&mark, enabled ? RGB(51, 51, 51) : GetSysColor(COLOR_GRAYTEXT));
+    }
+    RECT text{kBoxWidth + 2, row.top, right, row.bottom};
+    COLORREF colour = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    if (i == GetCurSel()) {
+      dc->FillSolidRect(&text, focused ? GetSysColor(COLOR_HIGHLIGHT) : GetSysColor(COLOR_BTNFACE));
+      if (focused) colour = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    dc->SetTextColor(colour);
+    RECT label{text.left + 2, text.top, text.right, text.bottom};
+    dc->DrawText(GetText(i), &label, gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+  }
+  listscroll::DrawBar(m_hWnd, *dc);
+}
+
 void CCheckListBox::Toggle(int index) {
   if ((style_ & 0xF) != BS_AUTOCHECKBOX) return;
   SetCheck(index, GetCheck(index) ? 0 : 1);
@@ -326,7 +516,7 @@ void CCheckListBox::Toggle(int index) {
 void CCheckListBox::SetCheck(int index, int check) {
   if (index < 0 || static_cast<size_t>(index) >= checks_.size()) return;
   checks_[static_cast<size_t>(index)] = check;
-  if (m_hWnd) Invalidate(FALSE);
+  if (m_hWnd) Invalidate(TRUE);
 }
 
 int CCheckListBox::GetCheck(int index) const {

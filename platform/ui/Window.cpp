@@ -630,6 +630,39 @@ std::vector<HWND> DialogTabStops(HWND dialog) {
   return stops;
 }
 
+std::vector<HWND> DialogGroup(HWND control) {
+  if (!Live(control) || !control->parent) return {};
+  const std::vector<HWND>& siblings = control->parent->children;
+  auto at = std::find(siblings.begin(), siblings.end(), control);
+  if (at == siblings.end()) return {};
+  // From the control marked WS_GROUP at or before it to the next one after it.
+  auto first = at;
+  while (first != siblings.begin() && !((*first)->style & WS_GROUP)) --first;
+  auto last = at + 1;
+  while (last != siblings.end() && !((*last)->style & WS_GROUP)) ++last;
+  return std::vector<HWND>(first, last);
+}
+
+namespace {
+// Arrow keys move the focus through the focus control's group (skipping what cannot take it); a radio
+// button reached so is chosen, as a click chooses it.
+void MoveInGroup(HWND dialog, HWND focus, bool back) {
+  std::vector<HWND> group = DialogGroup(focus);
+  auto at = std::find(group.begin(), group.end(), focus);
+  if (at == group.end()) return;
+  const size_t n = group.size(), from = static_cast<size_t>(at - group.begin());
+  for (size_t step = 1; step < n; ++step) {
+    HWND next = group[(from + (back ? n - step : step)) % n];
+    const UINT code = static_cast<UINT>(SendMessage(next, WM_GETDLGCODE, 0, 0));
+    if (!IsWindowVisible(next) || !IsWindowEnabled(next) || (code & DLGC_STATIC)) continue;
+    SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), 1);
+    if ((code & DLGC_RADIOBUTTON) && (next->style & 0xF) == BS_AUTORADIOBUTTON)
+      SendMessage(next, BM_CLICK, 0, 0);
+    return;
+  }
+}
+}  // namespace
+
 BOOL IsDialogMessage(HWND dialog, MSG& msg) {
   if (!Live(dialog) || !Live(msg.hwnd) || GetTopLevel(msg.hwnd) != GetTopLevel(dialog)) return FALSE;
   UINT code =
@@ -663,6 +696,14 @@ BOOL IsDialogMessage(HWND dialog, MSG& msg) {
         if (code & DLGC_WANTALLKEYS) break;
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+        return TRUE;
+      case VK_LEFT:
+      case VK_UP:
+      case VK_RIGHT:
+      case VK_DOWN:
+        if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) break;
+        if (GetFocus() == msg.hwnd)
+          MoveInGroup(dialog, msg.hwnd, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
         return TRUE;
       default:
         break;

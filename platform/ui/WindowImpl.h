@@ -9,6 +9,8 @@
 
 namespace ui {
 
+class CDC;
+
 using ClassProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 struct ListItem {
@@ -26,9 +28,10 @@ struct ListViewData;  // ListView.cpp
 
 // What the standard controls keep; each class uses its part.
 struct ControlState {
-  // edit
+  // edit (and the field of an editable combo box): anchor and caret, the field scrolled sideways
   int selStart = 0;
   int selEnd = 0;
+  int scrollX = 0;
   bool modified = false;
   size_t limit = 0;
   // button
@@ -47,6 +50,8 @@ struct ControlState {
   HWND list = nullptr;   // drop-down list of a combo box
   HWND combo = nullptr;  // the combo box of a drop-down list
   int droppedHeight = 0;
+  std::string search;                      // list and combo boxes: what was typed to find an item
+  uint64_t searchAt = 0;                   // and when
   std::shared_ptr<ListViewData> listView;  // columns, image lists, selection mark
   // progress bar
   int lower = 0;
@@ -124,8 +129,12 @@ bool RunKeyboardHooks(const MSG& msg);
 void RelayToToolTips(const MSG& msg);
 // The dialog's tab stops in order, the controls of its control-parent children included.
 std::vector<HWND> DialogTabStops(HWND dialog);
+// The control's group: its siblings from the one marked WS_GROUP at or before it up to the next mark.
+std::vector<HWND> DialogGroup(HWND control);
 // The window's font, else the stock interface font (Paint.cpp).
 HFONT FontOf(HWND hwnd);
+// The dotted frame that shows which control has the keyboard (Paint.cpp).
+void DrawFocusFrame(CDC& dc, const RECT& r);
 // Something in the window changed: its top-level window is to be drawn anew (Repaint.cpp). Nothing
 // is marked while windows are painted (their paint messages change nothing).
 void MarkRepaint(HWND hwnd);

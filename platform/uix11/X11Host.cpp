@@ -908,24 +908,7 @@ struct X11Host::Impl {
       XSetSelectionOwner(dpy, clipboard, None, CurrentTime);
   }
 
-  std::optional<std::string> ClipboardText() {
-    if (!os::OpenClipboard(this)) return std::nullopt;
-    std::optional<std::string> text;
-    if (auto wide = os::GetClipboardData(os::CF_UNICODETEXT)) {
-      std::u16string units;
-      for (size_t i = 0; i + 1 < wide->size(); i += 2) {
-        char16_t c = static_cast<char16_t>(static_cast<unsigned char>((*wide)[i]) |
-                                           (static_cast<unsigned char>((*wide)[i + 1]) << 8));
-        if (c == 0) break;
-        units.push_back(c);
-      }
-      text = os::Utf16ToUtf8(units);
-    } else if (auto narrow = os::GetClipboardData(os::CF_TEXT)) {
-      text = os::ToUtf8(std::string_view(narrow->c_str()), 1252);
-    }
-    os::CloseClipboard();
-    return text;
-  }
+  std::optional<std::string> ClipboardText() { return os::GetClipboardText(this); }
 
   void AnswerRequest(const XSelectionRequestEvent& r) {
     XSelectionEvent reply{};

@@ -79,6 +79,11 @@ GW_API CElement* CreateRecoveryElement(const std::string& projectPath);
 GW_API void NumberRecoveryEntries(CElement& element);
 // Stores the current project as a new copy of the element; false when the copy cannot be written.
 GW_API bool StoreRecoveryCopyOf(CElement& element);
+// Lists a copy file as the element's newest entry; false when no id is left.
+GW_API bool AddRecoveryEntry(CElement& element, const std::string& copyPath);
+// Whether the path names a file inside the recovery folder (the only files the program removes as
+// recovery copies, whatever a project file lists).
+GW_API bool IsRecoveryCopyPath(const std::string& path);
 // The number of recovery elements under the recovery root.
 GW_API int CountRecoveryElements();
 

@@ -30,7 +30,7 @@ TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
   const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",        "command 0",
                        "wait -1",    "picture ../x", "picture a/b",   "close now",        "type",
                        "clickat 42", "clickat 42 1", "clickat x 1 2", "clickat 42 1 2 3", "clock",
-                       "clock -5",   "snap",         "snap ../x"};
+                       "clock -5",   "snap",         "snap ../x",     "key CTRL+",        "key ALT+A"};
   for (const char* script : bad) {
     ScriptPlayer player;
     std::string error;
@@ -54,13 +54,16 @@ TEST(ScriptPlayer, PlaysInputInTheMessageLoopAndPicturesTheWindows) {
   ScriptPlayer player;
   player.SetPictureFolder(dir.path());
   std::string error;
-  ASSERT_TRUE(player.Parse(
-      "type ab\nkey RETURN\ncommand 12137\nwait 10\nclick 42\nclick 43\npicture shot\nclose\n", error))
+  ASSERT_TRUE(
+      player.Parse("type ab\nkey RETURN\nkey CTRL+A\ncommand 12137\nwait 10\nclick 42\nclick 43\n"
+                   "picture shot\nclose\n",
+                   error))
       << error;
   EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
-  EXPECT_EQ(top.log, (std::vector<std::string>{"char a", "char b", "key 13", "char \r", "command 12137",
-                                               "command 42", "close"}));
-  EXPECT_EQ(player.errors, (std::vector<std::string>{"line 6: no control 43"}));
+  // Ctrl held: the letter types its control character.
+  EXPECT_EQ(top.log, (std::vector<std::string>{"char a", "char b", "key 13", "char \r", "key 17", "key 65",
+                                               "char \x01", "command 12137", "command 42", "close"}));
+  EXPECT_EQ(player.errors, (std::vector<std::string>{"line 7: no control 43"}));
   ASSERT_EQ(player.pictures, (std::vector<std::string>{dir.path() + "/shot-1.png"}));
   gfx::Bitmap image;
   ASSERT_TRUE(image.LoadFile(player.pictures[0]));

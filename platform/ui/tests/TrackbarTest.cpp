@@ -56,7 +56,9 @@ TEST_F(TrackbarTest, ClicksAndArrowKeysMoveItAndTellTheParent) {
   PressKey(VK_RIGHT);
   PumpMessages();
   EXPECT_EQ(slider.GetPos(), 26);
-  EXPECT_EQ(parent.scrolls.back(), (std::pair<int, int>{TB_LINEDOWN, 26}));
+  ASSERT_GE(parent.scrolls.size(), 4u);
+  EXPECT_EQ(parent.scrolls[parent.scrolls.size() - 2], (std::pair<int, int>{TB_LINEDOWN, 26}));
+  EXPECT_EQ(parent.scrolls.back().first, static_cast<int>(TB_ENDTRACK)) << "the key released";
   slider.EnableWindow(FALSE);
   ClickAt(slider.m_hWnd, POINT{6 + 90, 15});
   PumpMessages();

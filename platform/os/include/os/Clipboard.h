@@ -30,6 +30,17 @@ OS_API std::optional<std::string> GetClipboardData(unsigned format);
 // Needs no open clipboard.
 OS_API bool IsClipboardFormatAvailable(unsigned format);
 
+// Text as CF_UNICODETEXT holds it (the platform's 16-bit characters, little-endian, ended by a zero)
+// from UTF-8, and back to UTF-8 (up to the zero).
+OS_API std::string ToUnicodeTextData(std::string_view utf8);
+OS_API std::string FromUnicodeTextData(std::string_view data);
+// The clipboard's text, opened and closed here: CF_UNICODETEXT, else CF_TEXT (code page 1252);
+// nullopt when it holds neither or cannot be opened.
+OS_API std::optional<std::string> GetClipboardText(const void* owner);
+// Puts the text on the clipboard as CF_UNICODETEXT, replacing what it held; false when it cannot be
+// opened.
+OS_API bool SetClipboardText(const void* owner, std::string_view utf8);
+
 // Moves on with every change (EmptyClipboard, SetClipboardData), so a screen host knows when to offer
 // the text to other programs.
 OS_API unsigned GetClipboardSequenceNumber();

@@ -106,7 +106,9 @@ class UI_API CMFCButton : public CButton {
 inline constexpr UINT AFX_WM_CHANGE_ACTIVE_TAB = 0xC1A0;
 
 // A tab control whose tabs are windows: the active tab's window fills the area above (or below) the
-// tab strip; extra buttons sit in the strip at its right end.
+// tab strip; extra buttons sit in the strip at its right end. A click on a tab activates it; while
+// the keyboard is inside the control Ctrl+Tab and Ctrl+Page Down go to the next tab, Ctrl+Shift+Tab
+// and Ctrl+Page Up to the previous one, and the keyboard goes into the tab's window.
 class UI_API CMFCTabCtrl : public CWnd {
  public:
   enum Style { STYLE_3D = 0, STYLE_FLAT = 1, STYLE_FLAT_SHARED_HORZ_SCROLL = 2, STYLE_3D_ROUNDED_SCROLL = 7 };
@@ -141,6 +143,7 @@ class UI_API CMFCTabCtrl : public CWnd {
   void RecalcLayout();
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
   void OnPaint(CDC* dc) override;
 
  private:

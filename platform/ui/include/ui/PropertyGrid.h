@@ -120,8 +120,12 @@ class UI_API CMFCPropertyGridCtrl : public CWnd {
 
  private:
   void Activate(CMFCPropertyGridProperty* property, bool edit);
+  int ListRows() const;    // the rows the list area holds
+  void ScrollTo(int top);  // kept in range
+  void EnsureVisible(CMFCPropertyGridProperty* property);
   std::vector<std::unique_ptr<CMFCPropertyGridProperty>> properties_;
   CMFCPropertyGridProperty* selected_ = nullptr;
+  int top_ = 0;  // the first row shown
   BOOL description_ = FALSE;
   BOOL dotNetLook_ = FALSE;
   BOOL markModified_ = FALSE;

@@ -18,7 +18,7 @@ namespace ui {
 // A host for headless runs: plays an input script as a user would and paints the top-level windows
 // to PNG files. One step per line ("#" comments and empty lines skipped):
 //   key <name or number>   press a key (RETURN, ESCAPE, TAB, SPACE, arrows, HOME, END, PRIOR, NEXT,
-//                          F1-F12, a letter or a digit)
+//                          F1-F12, a letter or a digit), held Ctrl or Shift before it: CTRL+A, SHIFT+END
 //   type <text>            type the text
 //   click <control id>     click the control of the active window
 //   clickat <id> <x> <y>   click the control at a point of its client area

@@ -32,6 +32,7 @@ inline constexpr int TVSIL_NORMAL = 0;
 inline constexpr UINT TVN_SELCHANGED = static_cast<UINT>(-402);
 inline constexpr UINT TVC_UNKNOWN = 0;
 inline constexpr UINT TVC_BYMOUSE = 1;
+inline constexpr UINT TVC_BYKEYBOARD = 2;
 
 struct NMTREEVIEW {
   NMHDR hdr;
@@ -41,7 +42,11 @@ struct NMTREEVIEW {
 };
 
 // A tree of labelled items with pictures. Items live in the control object; a click on an item's
-// row selects it, a click left of its label on an item with children expands or collapses it.
+// row selects it, a click left of its label on an item with children expands or collapses it, a
+// double click on the label too (NM_DBLCLK). Keys: arrows, page keys, Home and End move the
+// selection; Left closes an item or goes to its parent, Right opens it or goes to its first child;
+// numeric-pad + and - open and close; letters find the next item that starts with them; Return
+// tells the parent (NM_RETURN). Rows scroll with the wheel and follow the selection.
 class UI_API CTreeCtrl : public CWnd {
  public:
   static constexpr int kRowHeight = 18;
@@ -83,11 +88,19 @@ class UI_API CTreeCtrl : public CWnd {
   void Visible(std::vector<std::pair<HTREEITEM, int>>& rows) const;
   TreeRowPlace RowPlace(HTREEITEM item, int depth) const;
   void Notify(HTREEITEM old, HTREEITEM now, UINT action);
+  void NotifyCode(UINT code);
+  void Key(UINT key);
+  void Scroll(int rows);
+  void EnsureVisible(HTREEITEM item);
+  int PageRows() const;
 
   std::vector<std::unique_ptr<TreeItem>> roots_;
   HTREEITEM selected_ = nullptr;
   CImageList* images_ = nullptr;
   UINT action_ = TVC_UNKNOWN;
+  int top_ = 0;  // the first row shown
+  std::string search_;
+  uint64_t searchAt_ = 0;
 };
 
 // A list box with a tick box in front of every entry; entries added, inserted or deleted by any
@@ -103,6 +116,8 @@ class UI_API CCheckListBox : public CListBox {
   int GetCheck(int index) const;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Each entry with its tick box before the text.
+  void OnPaint(CDC* dc) override;
 
  private:
   void Toggle(int index);
