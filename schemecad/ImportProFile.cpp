@@ -71,11 +71,13 @@ class ProImport {
     });
   }
 
+  // On the riser the manifold's riser node became (by its element id), not on the riser of the
+  // node's place in the file: the two differ when the file's order is not the risers' order.
   void Manifolds(const CNode& rootWarm) {
-    int k = 0;
-    forEachChild(rootWarm, "STRANG", [this, &k](const CNode& riser) {
-      const int index = k++;
-      if (index >= scheme_.GetStrangCount()) return;
+    forEachChild(rootWarm, "STRANG", [this](const CNode& riser) {
+      const auto found = riserById_.find(leafInt(riser, "ProEl", 2));
+      if (!riser.FindLeaf("ProEl") || found == riserById_.end()) return;
+      const int index = found->second;
       forEachChild(riser, "FBHVERTEILER", [this, index](const CNode& node) {
         const auto storey = storeyById_.find(leafInt(node, "GD2", 3));
         if (storey == storeyById_.end()) return;
