@@ -33,7 +33,8 @@ std::string leafText(const CNode& node, const char* leaf, int index) {
 
 template <class Visit>
 void forEachChild(const CNode& parent, const char* name, Visit visit) {
-  for (const CNode* child = parent.FindChild(name); child; child = parent.FindChild(name, child)) visit(*child);
+  for (const CNode* child = parent.FindChild(name); child; child = parent.FindChild(name, child))
+    visit(*child);
 }
 
 class ProImport {

@@ -14,7 +14,8 @@ std::unique_ptr<CNode> CStrangSchema::BuildTree() {
   root->AddLeaf("NetType", NetType);
   root->AddLeaf("Version", CurrentVersion);
   for (int s = 0; s < GetStoreyCount(); ++s) SchemeNodes::WriteStorey(*root, GetStorey(s), Form::kFile);
-  for (int r = 0; r < GetStrangCount(); ++r) SchemeNodes::WriteStrangData(*root, GetStrangData(r), Form::kFile);
+  for (int r = 0; r < GetStrangCount(); ++r)
+    SchemeNodes::WriteStrangData(*root, GetStrangData(r), Form::kFile);
   for (const tConsumUnit& unit : ConsumUnits) SchemeNodes::WriteConsumUnit(*root, unit);
   SchemeNodes::WriteSettings(*root, Settings);
   return root;

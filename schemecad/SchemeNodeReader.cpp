@@ -65,7 +65,8 @@ void ReadStorey(const CNode& node, tStorey& storey) {
   ReadIntLeaf(node, "Abhangdecke", storey.Abhangdecke);
   ReadIntLeaf(node, "Bodenaufbau", storey.Bodenaufbau);
   int cell = 0;
-  for (const CNode* strang = node.FindChild("Strang"); strang; strang = node.FindChild("Strang", strang), ++cell) {
+  for (const CNode* strang = node.FindChild("Strang"); strang;
+       strang = node.FindChild("Strang", strang), ++cell) {
     if (storey.Cells.GetSize() <= cell) storey.Cells.SetSize(cell + 1);
     tStrang& target = storey.Cells[cell];
     ReadIntLeaf(*strang, "PipesPos", target.PipesPos);

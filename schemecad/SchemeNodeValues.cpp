@@ -78,8 +78,12 @@ class LeafReader {
     if (!read.empty()) value = read;
     return more;
   }
-  void integer(int& value) { first() ? (void)leaf_.GetFirstValue(value, ':', false) : (void)leaf_.GetNextValue(value, false); }
-  void real(double& value) { first() ? (void)leaf_.GetFirstValue(value, ':', false) : (void)leaf_.GetNextValue(value, false); }
+  void integer(int& value) {
+    first() ? (void)leaf_.GetFirstValue(value, ':', false) : (void)leaf_.GetNextValue(value, false);
+  }
+  void real(double& value) {
+    first() ? (void)leaf_.GetFirstValue(value, ':', false) : (void)leaf_.GetNextValue(value, false);
+  }
 
  private:
   bool first() {

@@ -51,7 +51,8 @@ void writeExtraLeaf(CNode& node, const tSymbol& symbol) {
       if (symbol.Extra.size() == sizeof(tGasMeterData)) {
         tGasMeterData meter;
         std::memcpy(&meter, symbol.Extra.data(), sizeof meter);
-        AddIntsLeaf(node, "GasMeterData", {meter.MeterKind, meter.SafetyDevice, meter.Form, meter.OutletCock});
+        AddIntsLeaf(node, "GasMeterData",
+                    {meter.MeterKind, meter.SafetyDevice, meter.Form, meter.OutletCock});
       }
       break;
     default:
@@ -122,7 +123,8 @@ void WriteStrangData(CNode& parent, const tStrangData& data, Form form) {
   if (file && data.RLTemp != 0) node->AddLeaf("RLTemp", data.RLTemp);
   addIntIf(*node, "SingleMixed", data.SingleMixed, data.SingleMixed != defaults.SingleMixed);
   addIntIf(*node, "ValveType", data.ValveType, data.ValveType != defaults.ValveType);
-  addIntIf(*node, "ControlValveType", data.ControlValveType, data.ControlValveType != defaults.ControlValveType);
+  addIntIf(*node, "ControlValveType", data.ControlValveType,
+           data.ControlValveType != defaults.ControlValveType);
   addIntIf(*node, "PumpMedium", data.PumpMedium, data.PumpMedium != defaults.PumpMedium);
   addIntIf(*node, "Filter", data.Filter, data.Filter != defaults.Filter);
   WriteSection(*node, data.Section, "Section");
@@ -159,8 +161,10 @@ void WriteSettings(CNode& parent, const tSchemeSettings& s) {
   addIntIf(*node, "TraceDistAW", s.TraceDistAW, s.TraceDistAW != d.TraceDistAW);
   addIntIf(*node, "LoopConnection", s.LoopConnection, s.LoopConnection != d.LoopConnection);
   addTextIf(*node, "Einbauart", s.Einbauart, s.Einbauart != d.Einbauart);
-  addIntIf(*node, "StrangCircValveType", s.StrangCircValveType, s.StrangCircValveType != d.StrangCircValveType);
-  addIntIf(*node, "StoreyCircValveType", s.StoreyCircValveType, s.StoreyCircValveType != d.StoreyCircValveType);
+  addIntIf(*node, "StrangCircValveType", s.StrangCircValveType,
+           s.StrangCircValveType != d.StrangCircValveType);
+  addIntIf(*node, "StoreyCircValveType", s.StoreyCircValveType,
+           s.StoreyCircValveType != d.StoreyCircValveType);
   if (!s.STRV.empty()) addParsedChild(*node->AddChild("STRV"), s.STRV);
   if (!s.TSTRV.empty()) addParsedChild(*node->AddChild("TSTRV"), s.TSTRV);
   addIntIf(*node, "LabelRadiators", s.LabelRadiators, s.LabelRadiators != d.LabelRadiators);

@@ -186,7 +186,7 @@ void CStrangSchema::MakeDefaultStoreyName(int index, std::string& name, std::str
     const int n = index - ground;
     name = formatInt(getLangText("%i. Obergeschoss"), n);
     const char* key = FrameworkHelpers::GetMaxLayerKeyLength('E') >= 3 ? getLangText("@Obergeschoss@OG")
-                                                                        : getLangText("@Geschoss@G");
+                                                                       : getLangText("@Geschoss@G");
     layerKey = key + std::to_string(n);
   }
 }
@@ -201,7 +201,8 @@ void CStrangSchema::InsertStorey(int index) {
   MakeDefaultStoreyName(index, storey.Name, storey.LayerKey);
   const size_t blank = storey.Name.find(' ');
   if (provider_)
-    provider_->SetElementName(index, blank == std::string::npos ? storey.Name : storey.Name.substr(blank + 1));
+    provider_->SetElementName(index,
+                              blank == std::string::npos ? storey.Name : storey.Name.substr(blank + 1));
   storey.Bodenaufbau = 150;
 }
 

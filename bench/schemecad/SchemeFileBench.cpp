@@ -29,7 +29,8 @@ class BenchProvider : public CStrangSchemaBq {
   CArrayEx<tStrangData> risers;
 };
 
-const char* const kBlocks[] = {"Radiator1", "H_PUMPE", "TPeace0", "H_701", "WZ", "S_28", "X_TE_SIB_V", "H_WMZ"};
+const char* const kBlocks[] = {"Radiator1", "H_PUMPE", "TPeace0",    "H_701",
+                               "WZ",        "S_28",    "X_TE_SIB_V", "H_WMZ"};
 
 void fill(CStrangSchema& scheme) {
   for (int r = 0; r < 20; ++r) scheme.InsertStrang(r);

@@ -46,7 +46,8 @@ class CBqHeatingDesk : public CBqRnModuleExports {
   virtual bool GetStoreyIndex(const gw::CElement* element, int& index) = 0;
   virtual bool QueryElementState(int elementId) = 0;
   // The answer's first field; empty when none.
-  virtual std::string CreateDefaultRadiator(int storey, int riser, int a, int b, int c, int d, double value) = 0;
+  virtual std::string CreateDefaultRadiator(int storey, int riser, int a, int b, int c, int d,
+                                            double value) = 0;
   // Appends the trees of the riser's distributors; the caller owns them.
   virtual void GetVerteilerTrees(int riser, CArrayEx<CNode*>& trees) = 0;
   virtual void SetElementText(int elementId, const std::string& text) = 0;

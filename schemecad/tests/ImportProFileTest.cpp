@@ -1,6 +1,6 @@
 #include "../../platform/os/tests/TestSupport.h"
-#include "RadiatorRecord.h"
 #include "FHManifoldRecord.h"
+#include "RadiatorRecord.h"
 #include "SchemeProvider.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,8 @@ std::string proBuilding(const char* version) {
          "[ENDE_FBHVERTEILER]\r\n[ENDE_STRANG]\r\n"
          "[STRANG]\r\nProEl:1:500:0:Strang A\r\nGD:75:55\r\n[ENDE_STRANG]\r\n[ENDE_RootWarm]\r\n"
          "[BAUABSCHNITT]\r\n[GESCHOSS]\r\nProEl:1:601:0:EG\r\nGD:2.75\r\n" +
-         proDwelling(proSurface(701, 500, 2)) + proDwelling(proSurface(702, 501, 1) + proSurface(703, 999, 1)) +
+         proDwelling(proSurface(701, 500, 2)) +
+         proDwelling(proSurface(702, 501, 1) + proSurface(703, 999, 1)) +
          "[ENDE_GESCHOSS]\r\n[ENDE_BAUABSCHNITT]\r\n[ENDE_GEBAEUDE]\r\n[ENDE_PROJEKT]\r\n";
 }
 
@@ -113,8 +114,10 @@ TEST(SchemeImportPro, OldUnreadableOrDamagedFilesChangeNothingOrNoMoreThanTheyHo
       proBuilding("VERSION:8\r\n").substr(0, 300),
       "[P]\r\n[GEBAEUDE]\r\n[RootWarm]\r\n[STRANG]\r\nProEl:a:b\r\n[ENDE_STRANG]\r\n[ENDE_RootWarm]\r\n"
       "[BAUABSCHNITT]\r\n[GESCHOSS]\r\nProEl:\r\n" +
-          proDwelling(proSurface(1, 0, 2000000000)) + "[ENDE_GESCHOSS]\r\n[ENDE_BAUABSCHNITT]\r\n[ENDE_GEBAEUDE]\r\n[ENDE_P]\r\n",
-      "[P]\r\n[GEBAEUDE]\r\n[BAUABSCHNITT]\r\n[GESCHOSS]\r\n[ENDE_GESCHOSS]\r\n[GESCHOSS]\r\n[ENDE_GESCHOSS]\r\n"
+          proDwelling(proSurface(1, 0, 2000000000)) +
+          "[ENDE_GESCHOSS]\r\n[ENDE_BAUABSCHNITT]\r\n[ENDE_GEBAEUDE]\r\n[ENDE_P]\r\n",
+      "[P]\r\n[GEBAEUDE]\r\n[BAUABSCHNITT]\r\n[GESCHOSS]\r\n[ENDE_GESCHOSS]\r\n[GESCHOSS]\r\n[ENDE_GESCHOSS]"
+      "\r\n"
       "[ENDE_BAUABSCHNITT]\r\n[ENDE_GEBAEUDE]\r\n[ENDE_P]\r\n",
   };
   for (const std::string& text : damaged) {

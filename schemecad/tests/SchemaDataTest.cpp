@@ -41,9 +41,17 @@ TEST_F(SymbolTypeMapTest, NamesGiveTheirTypesAndUnknownNamesAreClassifiedOnce) {
   struct Case {
     const char* name;
     int type;
-  } cases[] = {{"X_KESSELKomponente_V", 30}, {"x_kessel1", 30}, {"connType_x", 0}, {"ConnType_x", 14},
-               {"Radiator7", 31},           {"TPeace2", 1},    {"WZ", 12},        {"G_AEH1_GS", 53},
-               {"OutsideBuilding", 55},     {"", 0},           {"Nobody", 0}};
+  } cases[] = {{"X_KESSELKomponente_V", 30},
+               {"x_kessel1", 30},
+               {"connType_x", 0},
+               {"ConnType_x", 14},
+               {"Radiator7", 31},
+               {"TPeace2", 1},
+               {"WZ", 12},
+               {"G_AEH1_GS", 53},
+               {"OutsideBuilding", 55},
+               {"", 0},
+               {"Nobody", 0}};
   for (const Case& c : cases) EXPECT_EQ(SymbolTypeFromName(c.name), c.type) << c.name;
   // Seven new names entered (the empty one is not), and a second lookup enters nothing.
   EXPECT_EQ(SymbolTypeMapSize(), 74 + 7);
@@ -134,8 +142,8 @@ TEST(SchemaSection, IsSetByLengthBendsMaterialOrTheMediumsDimension) {
   material.MatInd = 0;
   tSection hotDim;
   hotDim.Dim[1] = 2;
-  const Case cases[] = {{tSection(), 0, false}, {bends, 8, true},   {material, 8, true}, {material, 32, true},
-                        {hotDim, 16, true},     {hotDim, 0, true},  {hotDim, 8, false},  {hotDim, 32, false}};
+  const Case cases[] = {{tSection(), 0, false}, {bends, 8, true},  {material, 8, true}, {material, 32, true},
+                        {hotDim, 16, true},     {hotDim, 0, true}, {hotDim, 8, false},  {hotDim, 32, false}};
   for (const Case& c : cases) EXPECT_EQ(c.section.IsSet(c.medium), c.set) << c.medium;
 }
 

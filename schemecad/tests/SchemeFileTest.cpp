@@ -177,7 +177,8 @@ TEST(SchemeFile, OlderSymbolLeavesAndShortLeavesRead) {
 
 TEST(SchemeFile, VersionZeroGetsMetresAndAHouseConnection) {
   const char* withHeater =
-      "[Root]\r\nNetType:0\r\n[Storey]\r\n[Strang]\r\n[L]\r\n[0]\r\nBlockName:WWB_Direkt\r\nD:2000\r\n[ENDE_0]\r\n"
+      "[Root]\r\nNetType:0\r\n[Storey]\r\n[Strang]\r\n[L]\r\n[0]\r\nBlockName:WWB_Direkt\r\nD:2000\r\n[ENDE_"
+      "0]\r\n"
       "[1]\r\nBlockName:WZ\r\n[ENDE_1]\r\n[ENDE_L]\r\n[ENDE_Strang]\r\n[ENDE_Storey]\r\n"
       "[StrangData]\r\nD:3000\r\n[ENDE_StrangData]\r\n[ENDE_Root]\r\n";
   CStrangSchema scheme;
@@ -199,7 +200,8 @@ TEST(SchemeFile, VersionZeroGetsMetresAndAHouseConnection) {
   EXPECT_EQ(first.Symbols[0].BlockName, "HouseConnection");
   EXPECT_EQ(first.Symbols[1].Slot, 1);
 
-  const char* heating = "[Root]\r\nNetType:1\r\n[StrangData]\r\nD:3000\r\n[ENDE_StrangData]\r\n[ENDE_Root]\r\n";
+  const char* heating =
+      "[Root]\r\nNetType:1\r\n[StrangData]\r\nD:3000\r\n[ENDE_StrangData]\r\n[ENDE_Root]\r\n";
   CStrangSchema heatingScheme;
   ASSERT_EQ(heatingScheme.ReadTree(schemeTreeOf(heating).get()), CStrangSchema::kRead);
   EXPECT_EQ(heatingScheme.GetStrangData(0).Section.Length, 3000);

@@ -30,7 +30,9 @@ class TestProvider : public CStrangSchemaBq {
     connected.push_back({from, to});
     return acceptConnect;
   }
-  void SetElementName(int storey, const std::string& name) override { elementNames.push_back({storey, name}); }
+  void SetElementName(int storey, const std::string& name) override {
+    elementNames.push_back({storey, name});
+  }
 
   // A grid of storeys by risers with the default names.
   void Grid(CStrangSchema& scheme, int storeyCount, int riserCount) {

@@ -175,9 +175,10 @@ TEST(StrangSchemaUnits, ConsumersByNetType) {
     int netType;
     const char* block;
     bool consumer;
-  } cases[] = {{0, "Anything", true}, {0, "S_76", true},       {0, "Radiator1", false}, {1, "Radiator1", true},
-               {1, "FHManifold", true}, {1, "Anything", false}, {2, "X_WP_V", true},    {2, "X_KWH_V", true},
-               {2, "S_87", true},        {2, "G_GS", false},     {5, "Anything", false}};
+  } cases[] = {{0, "Anything", true},  {0, "S_76", true},       {0, "Radiator1", false},
+               {1, "Radiator1", true}, {1, "FHManifold", true}, {1, "Anything", false},
+               {2, "X_WP_V", true},    {2, "X_KWH_V", true},    {2, "S_87", true},
+               {2, "G_GS", false},     {5, "Anything", false}};
   for (const Case& c : cases) {
     CStrangSchema scheme;
     scheme.New(c.netType);

@@ -1,3 +1,4 @@
+#include "../../cadframework/tests/ExportsTestModule.h"
 #include "DataTree.h"
 #include "HeatingDeskDouble.h"
 #include "RadiatorRecord.h"
@@ -11,23 +12,6 @@ using namespace SchemaData;
 using schemetest::ProvidedScheme;
 
 namespace {
-
-class SchemeTestExports : public CVxRnModuleExports {
- public:
-  bool ChoosePipeSeries(void*, bool, int&, void*) override { return false; }
-  int UpdatePipeSettings(void*, int&, int&, std::string&, std::string&) override { return 0; }
-  bool ReloadSettings() override { return false; }
-  void EditCalcSettings(std::string&) override {}
-  void SetCalcSettings(const std::string&) override {}
-  void Calculate() override {}
-  bool EditLabelSettings() override { return false; }
-
- protected:
-  pt::CPipeTables* GetPipeTables() override { return nullptr; }
-  std::string GetSeriesRegistryName(int) override { return {}; }
-  void StoreSetting(const std::string&, const std::string&) override {}
-  std::string GetCurrentCatalogId() override { return {}; }
-};
 
 tSymbol symbol(const char* blockName, int pin) {
   tSymbol s;
@@ -103,7 +87,7 @@ TEST(SchemeInterface, DrawnEntitiesGoToTheirExistingUnits) {
 
 TEST(SchemeInterface, ModulesRegisterByNetTypeAndCarryTheirExports) {
   CVxUiInterface& ui = *CVxUiInterface::GetImplPtr();
-  SchemeTestExports exports;
+  ExportsTestModule exports;
   {
     schemetest::HeatingDeskDouble desk(&exports);
     EXPECT_EQ(ui.GetModule(1), &desk);
