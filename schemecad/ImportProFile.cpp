@@ -2,6 +2,7 @@
 // manifolds on the right side, a boiler at the start.
 #include "DataTree.h"
 #include "FBHVerteiler.h"
+#include "HeatingProjectData.h"
 #include "Heizkoerper.h"
 #include "StrangSchema.h"
 
@@ -146,12 +147,13 @@ int CStrangSchema::ImportProFile(const std::string& path) {
   if (const CLeaf* version = root->FindLeaf("VERSION"); version && version->GetIntLeafValue(1, ':', 0) < 8)
     return 0;
   for (int s = 0; s < GetStoreyCount(); ++s) GetStorey(s).Cells.RemoveAll();
-  if (const CNode* building = root->FindChild("GEBAEUDE")) {
+  if (CNode* building = root->FindChild("GEBAEUDE")) {
     ProImport import(*this);
     const CNode* rootWarm = building->FindChild("RootWarm");
     if (rootWarm) import.Risers(*rootWarm);
     import.Storeys(*building);
     if (rootWarm) import.Manifolds(*rootWarm);
+    if (readValveDefaults(*building)) applyValveDefaults();
   }
   if (!IsEmpty()) {
     Settings.ActualStrangInd = 0;

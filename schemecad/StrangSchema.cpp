@@ -1,7 +1,7 @@
 #include "StrangSchema.h"
 
 #include "MarvekLib.h"
-#include "modelcore/FrameworkHelpers.h"
+#include "modelcore/FrameworkManager.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "modelcore/FrameworkHelpers.h"
+#include "modelcore/FrameworkManager.h"
 
 #include <map>
 

@@ -1,5 +1,6 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "FHManifoldRecord.h"
+#include "HeatingProjectData.h"
 #include "RadiatorRecord.h"
 #include "SchemeProvider.h"
 
@@ -47,7 +48,8 @@ std::string proBuilding(const char* version) {
          "[BAUABSCHNITT]\r\n[GESCHOSS]\r\nProEl:1:601:0:EG\r\nGD:2.75\r\n" +
          proDwelling(proSurface(701, 500, 2)) +
          proDwelling(proSurface(702, 501, 1) + proSurface(703, 999, 1)) +
-         "[ENDE_GESCHOSS]\r\n[ENDE_BAUABSCHNITT]\r\n[ENDE_GEBAEUDE]\r\n[ENDE_PROJEKT]\r\n";
+         "[ENDE_GESCHOSS]\r\n[ENDE_BAUABSCHNITT]\r\n[HKAUSLEGUNG]\r\nhkVentil:V1;V2\r\n[ENDE_HKAUSLEGUNG]\r\n"
+         "[ENDE_GEBAEUDE]\r\n[ENDE_PROJEKT]\r\n";
 }
 
 std::string saveProFile(const ostest::TempDir& dir, const std::string& name, const std::string& text) {
@@ -96,6 +98,8 @@ TEST(SchemeImportPro, ABuildingGivesRadiatorsManifoldsAndTheBoiler) {
   EXPECT_EQ(manifold.totalOutlets, 6);
   EXPECT_EQ(manifold.dataFlag, 1);
   EXPECT_EQ(p.provider.modified, 1);
+  EXPECT_EQ(ValveListDefault, "V1;V2");
+  ValveListDefault.clear();
 }
 
 TEST(SchemeImportPro, OldUnreadableOrDamagedFilesChangeNothingOrNoMoreThanTheyHold) {

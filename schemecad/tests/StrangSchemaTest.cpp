@@ -1,6 +1,6 @@
 #include "HeatingDeskDouble.h"
 #include "SchemeProvider.h"
-#include "modelcore/FrameworkHelpers.h"
+#include "modelcore/FrameworkManager.h"
 
 #include <gtest/gtest.h>
 

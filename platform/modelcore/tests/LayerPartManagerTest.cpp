@@ -86,3 +86,30 @@ TEST(StoreyManager, StoreysAreCountedAndFoundByNumber) {
   EXPECT_EQ(mvkGewerkeManager::instance()->getCount(&db), 0);
   EXPECT_EQ(storeys->getCount(nullptr), 0);
 }
+
+TEST(StoreyManager, StoreyRecordsKeepTheirLevelsInDictionaryOrder) {
+  cad::Database db;
+  mvkGeschossManager* storeys = mvkGeschossManager::instance();
+  mvkGeschossRecord cellar{"KG", "Keller", 0, true, -2800, 0, 0, 0};
+  mvkGeschossRecord ground{"EG", "Erdgeschoss", 1, false, 3000, 120, 300, 200};
+  ASSERT_TRUE(storeys->add(cellar, &db));
+  ASSERT_TRUE(storeys->add(ground, &db));
+  ASSERT_TRUE(storeys->add("OG", "Obergeschoss", 2, &db));
+  std::vector<cad::ObjectId> ids = storeys->getIds(&db);
+  ASSERT_EQ(ids.size(), 3u);
+  std::unique_ptr<mvkGeschossRecord> first = mvkGeschossManager::getRecord(ids[0]);
+  std::unique_ptr<mvkGeschossRecord> second = mvkGeschossManager::getRecord(storeys->getAtNummer(1, &db));
+  std::unique_ptr<mvkGeschossRecord> plain = mvkGeschossManager::getRecord(storeys->getAtNummer(2, &db));
+  ASSERT_TRUE(first && second && plain);
+  EXPECT_EQ(first->key, "KG");
+  EXPECT_EQ(first->height, -2800);
+  EXPECT_EQ(second->key, "EG");
+  EXPECT_EQ(second->designation, "Erdgeschoss");
+  EXPECT_FALSE(second->active);
+  EXPECT_EQ(second->floorBuildUp, 120);
+  EXPECT_EQ(second->suspendedCeiling, 300);
+  EXPECT_EQ(second->slab, 200);
+  EXPECT_TRUE(plain->active);
+  EXPECT_EQ(plain->height, 0);
+  EXPECT_EQ(mvkGeschossManager::getRecord(cad::ObjectId()), nullptr);
+}

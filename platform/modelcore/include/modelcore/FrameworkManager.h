@@ -30,3 +30,17 @@ class MODELCORE_API mvkFrameworkManager {
                                   const cad::ObjectId* component, const cad::ObjectId* medium,
                                   bool skipMissing, bool pattern);
 };
+
+class MODELCORE_API FrameworkHelpers {
+ public:
+  // The layer of a trade and a role (a component key) in the working drawing: the name of their layer
+  // parts (each part's abbreviation, else its key; medium "$OHNE$" for none), made when missing and
+  // create is set. Null without a drawing, or when missing and not to be made.
+  static cad::ObjectId GetLayerId(const std::string& trade, const std::string& role,
+                                  const std::string& medium, bool create);
+  // The longest key of a layer-name part by its letter ('E' storeys); 0 for a letter the framework
+  // does not define.
+  static int GetMaxLayerKeyLength(char part);
+  // Changes a part's definition (a length of 0 or less drops the part); returns the former length.
+  static int SetMaxLayerKeyLength(char part, int length);
+};

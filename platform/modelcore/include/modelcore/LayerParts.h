@@ -84,6 +84,8 @@ class MODELCORE_API mvkGewerkeManager : public mvkBaseLayerPartManager {
  public:
   mvkGewerkeManager() : mvkBaseLayerPartManager("MVK_GEWERKE") {}
   static mvkGewerkeManager* instance();
+  // The trade layers are made for when a caller names one: the key it names.
+  std::string preferGewerk(const std::string& key) const { return key; }
   // The trade of the key; null when the drawing has none.
   std::unique_ptr<mvkGewerkRecord> getAtDictkuerzel(const std::string& key, cad::Database* db) const;
   bool add(const std::string& key, const mvkGewerkRecord& record, cad::Database* db) const;
@@ -126,14 +128,31 @@ class MODELCORE_API CMediumGroups {
   std::vector<mvkMediumGroup> groups_;
 };
 
-// Storeys of the building ("MVK_GESCHOSSE"), one record per storey key with its designation and its
-// number (0 the lowest) (Storeys.cpp).
+// A storey: lengths in mm, its height negative below ground.
+struct mvkGeschossRecord {
+  std::string key;  // the layer key (the record's dictionary key)
+  std::string designation;
+  int number = 0;  // 0 the lowest
+  bool active = true;
+  int height = 0;
+  int floorBuildUp = 0;
+  int suspendedCeiling = 0;
+  int slab = 0;
+};
+
+// Storeys of the building ("MVK_GESCHOSSE"), one record per storey key (Storeys.cpp).
 class MODELCORE_API mvkGeschossManager : public mvkBaseLayerPartManager {
  public:
   mvkGeschossManager() : mvkBaseLayerPartManager("MVK_GESCHOSSE") {}
   static mvkGeschossManager* instance();
   // The id of the storey of that number; a null id when the drawing has none.
   cad::ObjectId getAtNummer(int number, cad::Database* db) const;
+  // The storeys' ids in the dictionary's own order.
+  std::vector<cad::ObjectId> getIds(cad::Database* db) const;
+  // The record of a storey id; null for an id that is no storey. Values a record lacks read as 0,
+  // its active flag as set.
+  static std::unique_ptr<mvkGeschossRecord> getRecord(const cad::ObjectId& id);
   // Adds (or replaces) the storey of the key; false without drawing or key.
   bool add(const std::string& key, const std::string& designation, int number, cad::Database* db) const;
+  bool add(const mvkGeschossRecord& record, cad::Database* db) const;
 };
