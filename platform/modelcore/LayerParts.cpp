@@ -166,6 +166,11 @@ bool CMediumGroups::FindGroup(const std::string& group, const std::string& attri
   return false;
 }
 
+std::string CMediumGroups::GetTrade(const std::string& group) const {
+  const mvkMediumGroup* g = GetGroup(group);
+  return g ? g->trade : std::string();
+}
+
 bool CMediumGroups::AddGroup(const std::string& group, const std::string& displayName,
                              const std::string& trade) {
   if (group.empty() || GetGroup(group)) return false;

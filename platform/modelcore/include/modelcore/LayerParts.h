@@ -119,6 +119,8 @@ class MODELCORE_API CMediumGroups {
                     const std::string& lineTypeKeys);
   bool RemoveGroup(const std::string& group);
   const mvkMediumGroup* GetGroup(const std::string& group) const;
+  // The trade letter of a group; empty for a group that is not registered.
+  std::string GetTrade(const std::string& group) const;
   // The medium keys an attribute of a group stands for: 1 when group and attribute are known, else 0
   // (the list is left empty).
   int GetMediums(const std::string& group, const std::string& attribute,
