@@ -4,6 +4,7 @@
 // net type; the desktop modules implement the operations.
 
 #include "CArrayEx.h"
+#include "SchemeCadApi.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ namespace gw {
 class CElement;
 }
 
-class CBqRnModuleExports {
+class SCHEMECAD_API CBqRnModuleExports {
  public:
   explicit CBqRnModuleExports(CVxRnModuleExports* exports = nullptr) : m_pExports(exports) {}
   virtual ~CBqRnModuleExports() = default;
@@ -33,7 +34,7 @@ class CBqRnModuleExports {
 };
 
 // The heating desktop module's object: links radiator symbols to the project's heating surfaces.
-class CBqHeatingDesk : public CBqRnModuleExports {
+class SCHEMECAD_API CBqHeatingDesk : public CBqRnModuleExports {
  public:
   using CBqRnModuleExports::CBqRnModuleExports;
 

@@ -5,6 +5,7 @@
 
 #include "CArrayEx.h"
 #include "MarvekVars.h"
+#include "SchemeCadApi.h"
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 
@@ -58,23 +59,23 @@ enum ESide : int { kLeft = 0, kRight = 1 };
 enum : int { VL = 1, RL = 2, TWK = 8, TWW = 16, TWZ = 32, SW = 128, GAS = 8192 };
 
 // One of the four symbol-group lists of a side.
-int MediumFlagToIndex(int medium);
+SCHEMECAD_API int MediumFlagToIndex(int medium);
 // One of the three per-medium dimensions of a section; -1 for no particular medium.
-int MediumFlagToSlot(int medium);
-int OtherSide(int side);
-int MirrorConnMode(int mode);
-bool ConnModeMatches(int sideA, int sideB, int modeA, int modeB);
-int DirectionSign(int value);
+SCHEMECAD_API int MediumFlagToSlot(int medium);
+SCHEMECAD_API int OtherSide(int side);
+SCHEMECAD_API int MirrorConnMode(int mode);
+SCHEMECAD_API bool ConnModeMatches(int sideA, int sideB, int modeA, int modeB);
+SCHEMECAD_API int DirectionSign(int value);
 
 // The type of a block name through the module-wide map; a name not in it is classified once and added.
-int SymbolTypeFromName(const std::string& name);
-int SymbolTypeFromBlockName(const std::string& name);
+SCHEMECAD_API int SymbolTypeFromName(const std::string& name);
+SCHEMECAD_API int SymbolTypeFromBlockName(const std::string& name);
 // Fills the map with the module's symbols (at module start), forgetting names classified since.
-void InitSymbolTypeMap();
+SCHEMECAD_API void InitSymbolTypeMap();
 // Entries of the map (the 74 of the module's start and every name classified since).
-int SymbolTypeMapSize();
+SCHEMECAD_API int SymbolTypeMapSize();
 
-struct tSymbolPos {
+struct SCHEMECAD_API tSymbolPos {
   tSymbolPos() = default;
   tSymbolPos(int storeyIndex, int riserIndex, int sideIndex, int slot) {
     Set(storeyIndex, riserIndex, sideIndex, slot);
@@ -98,7 +99,7 @@ struct tSymbolPos {
   int side = -1;
 };
 
-struct tSymbolRef {
+struct SCHEMECAD_API tSymbolRef {
   explicit tSymbolRef(int symbolIndex = -1) : index(symbolIndex) {}
   ~tSymbolRef();
   tSymbolRef(const tSymbolRef& other);
@@ -108,14 +109,14 @@ struct tSymbolRef {
   CArrayEx<tSymbolRef>* sub = nullptr;
 };
 
-struct tSymbolGroup {
+struct SCHEMECAD_API tSymbolGroup {
   void Clear();
   int id = 0;
   int values[4] = {0, 0, 0, 0};
   std::string name;
 };
 
-struct tSection {
+struct SCHEMECAD_API tSection {
   bool IsSet(int medium) const;
   bool HasMediumValue(int medium) const;
   void Merge(const tSection& other, bool addCounts);
@@ -137,15 +138,15 @@ struct tSection {
 };
 
 // The two integer points of an axis-parallel segment of the assistant's preview.
-struct tIntSegment {
+struct SCHEMECAD_API tIntSegment {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-bool IsPointOnSegment(const tIntSegment& segment, int x, int y);
+SCHEMECAD_API bool IsPointOnSegment(const tIntSegment& segment, int x, int y);
 
 struct tStrangSide;
 
 // What the scheme drawing keeps on a symbol; never stored.
-struct tSymbolDrawing {
+struct SCHEMECAD_API tSymbolDrawing {
   void Reset() { *this = tSymbolDrawing(); }
 
   cad::ObjectId BlockRefId;
@@ -161,12 +162,12 @@ struct tSymbolDrawing {
 };
 
 // The record of a hot-water tank symbol.
-struct tHotWaterTank {
+struct SCHEMECAD_API tHotWaterTank {
   int32_t Valve = 1;
   int32_t Pump = 1;
 };
 // The record of a gas-meter symbol.
-struct tGasMeterData {
+struct SCHEMECAD_API tGasMeterData {
   int32_t MeterKind = 0;
   int32_t SafetyDevice = 0;
   int32_t Form = 0;
@@ -178,7 +179,7 @@ inline constexpr int kManifoldRecordSize = 224;
 // The data flag of a manifold record.
 inline constexpr int kManifoldDataFlagOffset = 40;
 
-struct tSymbol {
+struct SCHEMECAD_API tSymbol {
   tSymbol();
   ~tSymbol();
   tSymbol(const tSymbol& other);
@@ -222,14 +223,14 @@ struct tSymbol {
   unsigned char* EnsureExtra(size_t size);
 };
 
-bool IsMultiGasMeter(const tSymbol& symbol);
+SCHEMECAD_API bool IsMultiGasMeter(const tSymbol& symbol);
 
-struct tSymbolGroups {
+struct SCHEMECAD_API tSymbolGroups {
   CArrayEx<CArrayEx<tSymbolRef>> Groups;
   cad::ObjectId BranchLineId;
 };
 
-struct tStrangSide {
+struct SCHEMECAD_API tStrangSide {
   tStrangSide();
   explicit tStrangSide(int side);
 
@@ -251,7 +252,7 @@ struct tStrangSide {
   tSymbolGroups Groups[4];
 };
 
-struct tStrang {
+struct SCHEMECAD_API tStrang {
   tStrang();
   tStrangSide& GetSide(int side);
   const tStrangSide& GetSide(int side) const;
@@ -263,7 +264,7 @@ struct tStrang {
   tIntSegment PreviewSegment;
 };
 
-struct tStorey {
+struct SCHEMECAD_API tStorey {
   tStorey();
   void ResetDrawingData() { BaseLevel = FloorLevel = CeilingLevel = 0.0; }
 
@@ -280,7 +281,7 @@ struct tStorey {
 };
 
 // The riser line of one medium as drawn.
-struct tMediumLine {
+struct SCHEMECAD_API tMediumLine {
   void Reset() { *this = tMediumLine(); }
   int Medium = 0;
   cad::ObjectId LineId;
@@ -291,7 +292,7 @@ struct tMediumLine {
   cad::ObjectId OutLineId;
 };
 
-struct tStrangData {
+struct SCHEMECAD_API tStrangData {
   tStrangData();
   // The cell of a storey; a shared empty cell outside the list or for a null entry.
   const tStrang& GetCell(int storey) const;
@@ -318,13 +319,13 @@ struct tStrangData {
   CArrayEx<const tStrang*> CellPtrs;
 };
 
-struct tConsumUnit {
+struct SCHEMECAD_API tConsumUnit {
   int Id = 0;
   std::string Name;
   CArrayEx<cad::ObjectId> Entities;
 };
 
-struct tSchemeSettings {
+struct SCHEMECAD_API tSchemeSettings {
   int ActualStrangInd = -1;
   int StrangConnMode = 0;
   int MatIndStarr = -1;
@@ -374,17 +375,17 @@ class tSchemeExtents : public MarvekVarsContainer {
   bool Valid = true;
 };
 
-void splitSymbolRefs(const CArrayEx<tSymbolRef>& list, int index, CArrayEx<tSymbolRef>& lower,
-                     CArrayEx<tSymbolRef>& upper);
+SCHEMECAD_API void splitSymbolRefs(const CArrayEx<tSymbolRef>& list, int index, CArrayEx<tSymbolRef>& lower,
+                                   CArrayEx<tSymbolRef>& upper);
 // A range of two points.
-struct tRange {
+struct SCHEMECAD_API tRange {
   cad::Point3d Min;
   cad::Point3d Max;
 };
-void updateMinMax(tRange& range, double value);
-int fillIntArray(CArrayEx<int>& array, int value);
-std::string joinStrings(const CArrayEx<std::string>& list, const std::string& separator);
+SCHEMECAD_API void updateMinMax(tRange& range, double value);
+SCHEMECAD_API int fillIntArray(CArrayEx<int>& array, int value);
+SCHEMECAD_API std::string joinStrings(const CArrayEx<std::string>& list, const std::string& separator);
 // Appends a non-null id unless the list holds it.
-void addUniqueObjectId(CArrayEx<cad::ObjectId>& ids, cad::ObjectId id);
+SCHEMECAD_API void addUniqueObjectId(CArrayEx<cad::ObjectId>& ids, cad::ObjectId id);
 
 }  // namespace SchemaData

@@ -5,6 +5,7 @@
 // before it is taken over).
 
 #include "SchemaData.h"
+#include "SchemeCadApi.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@
 class CNode;
 
 // The desktop module's side of the scheme: storey and riser records of the project.
-class CStrangSchemaBq {
+class SCHEMECAD_API CStrangSchemaBq {
  public:
   // Records for every index (a shared default record where there is none).
   virtual SchemaData::tStorey& GetStoreyData(int storey) = 0;
@@ -35,7 +36,7 @@ class CStrangSchemaBq {
   ~CStrangSchemaBq() = default;
 };
 
-class CStrangSchema {
+class SCHEMECAD_API CStrangSchema {
  public:
   enum ENetType : int { kSanitary = 0, kHeating = 1, kGas = 2 };
   // Results of reading a scheme file or tree.
@@ -122,6 +123,6 @@ class CStrangSchema {
 };
 
 // Net-type texts: "Sanitaer", "Heizung", "Gas"; key letters "S", "H", "G"; empty for others.
-const char* NetTypeName(int netType);
-const char* NetTypeKey(int netType);
-std::string SchemeDefinitionName(int netType);
+SCHEMECAD_API const char* NetTypeName(int netType);
+SCHEMECAD_API const char* NetTypeKey(int netType);
+SCHEMECAD_API std::string SchemeDefinitionName(int netType);

@@ -5,6 +5,7 @@
 
 #include "ProNode.h"
 #include "SchemaData.h"
+#include "SchemeCadApi.h"
 
 #include <memory>
 
@@ -12,19 +13,20 @@ class CNode;
 
 namespace StrangSchemaIO {
 
-CProNodeBase* AddStoreyNode(CProNodeBase* parent, const SchemaData::tStorey& storey);
-CProNodeBase* AddStrangDataNode(CProNodeBase* parent, const SchemaData::tStrangData& data);
-CProNodeBase* AddConsumUnitNode(CProNodeBase* parent, const SchemaData::tConsumUnit& unit);
-CProNodeBase* AddSettingsNode(CProNodeBase* parent, const SchemaData::tSchemeSettings& settings);
+SCHEMECAD_API CProNodeBase* AddStoreyNode(CProNodeBase* parent, const SchemaData::tStorey& storey);
+SCHEMECAD_API CProNodeBase* AddStrangDataNode(CProNodeBase* parent, const SchemaData::tStrangData& data);
+SCHEMECAD_API CProNodeBase* AddConsumUnitNode(CProNodeBase* parent, const SchemaData::tConsumUnit& unit);
+SCHEMECAD_API CProNodeBase* AddSettingsNode(CProNodeBase* parent,
+                                            const SchemaData::tSchemeSettings& settings);
 
 // Fields without a value in the node keep theirs; false for a null node.
-bool ReadStoreyNode(const CProNodeBase* node, SchemaData::tStorey& storey);
-bool ReadStrangDataNode(const CProNodeBase* node, SchemaData::tStrangData& data);
-bool ReadConsumUnitNode(const CProNodeBase* node, SchemaData::tConsumUnit& unit);
-bool ReadSettingsNode(const CProNodeBase* node, SchemaData::tSchemeSettings& settings);
+SCHEMECAD_API bool ReadStoreyNode(const CProNodeBase* node, SchemaData::tStorey& storey);
+SCHEMECAD_API bool ReadStrangDataNode(const CProNodeBase* node, SchemaData::tStrangData& data);
+SCHEMECAD_API bool ReadConsumUnitNode(const CProNodeBase* node, SchemaData::tConsumUnit& unit);
+SCHEMECAD_API bool ReadSettingsNode(const CProNodeBase* node, SchemaData::tSchemeSettings& settings);
 
 // Null for null.
-std::unique_ptr<CProNodeBase> ConvertToProNode(const CNode* node);
-std::unique_ptr<CNode> ConvertToTreeItems(const CProNodeBase* node);
+SCHEMECAD_API std::unique_ptr<CProNodeBase> ConvertToProNode(const CNode* node);
+SCHEMECAD_API std::unique_ptr<CNode> ConvertToTreeItems(const CProNodeBase* node);
 
 }  // namespace StrangSchemaIO

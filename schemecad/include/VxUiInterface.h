@@ -3,6 +3,7 @@
 // under their net type and open the planner's windows, draw the scheme and query its symbols here.
 
 #include "SchemaData.h"
+#include "SchemeCadApi.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ namespace ui {
 class CWnd;
 }
 
-class CVxUiInterface {
+class SCHEMECAD_API CVxUiInterface {
  public:
   static CVxUiInterface* GetImplPtr();
 
@@ -54,6 +55,6 @@ class CVxUiInterface {
 };
 
 // A title-block text as one line: each CR LF pair a blank, no white space at the end.
-std::string LabelAttributeText(const std::string& text);
+SCHEMECAD_API std::string LabelAttributeText(const std::string& text);
 // The net type of the scheme the planner works on (set when the assistant opens); -1 before.
-int CurrentSchemeNetType();
+SCHEMECAD_API int CurrentSchemeNetType();
