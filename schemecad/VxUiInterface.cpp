@@ -65,9 +65,10 @@ std::string LabelAttributeText(const std::string& text) {
   return line;
 }
 
+// Never freed: desktop modules still unregister while the process ends.
 CVxUiInterface* CVxUiInterface::GetImplPtr() {
-  static CVxUiInterface instance;
-  return &instance;
+  static CVxUiInterface* const instance = new CVxUiInterface();
+  return instance;
 }
 
 CVxUiInterface::~CVxUiInterface() = default;
