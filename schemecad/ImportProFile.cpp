@@ -17,23 +17,23 @@ namespace {
 // More identical radiators than this in one heating surface only come from a damaged file.
 constexpr int kMaxRadiatorsPerSurface = 1000;
 
-int leafInt(const CNode& node, const char* leaf, int index) {
+int proLeafInt(const CNode& node, const char* leaf, int index) {
   const CLeaf* found = node.FindLeaf(leaf);
   return found ? found->GetIntLeafValue(index, ':', 0) : 0;
 }
 
-double leafReal(const CNode& node, const char* leaf, int index) {
+double proLeafReal(const CNode& node, const char* leaf, int index) {
   const CLeaf* found = node.FindLeaf(leaf);
   return found ? found->GetDblLeafValue(index, ':', 0.0) : 0.0;
 }
 
-std::string leafText(const CNode& node, const char* leaf, int index) {
+std::string proLeafText(const CNode& node, const char* leaf, int index) {
   const CLeaf* found = node.FindLeaf(leaf);
   return found ? found->GetStrLeafValue(index, ':', "") : std::string();
 }
 
 template <class Visit>
-void forEachChild(const CNode& parent, const char* name, Visit visit) {
+void forEachProChild(const CNode& parent, const char* name, Visit visit) {
   for (const CNode* child = parent.FindChild(name); child; child = parent.FindChild(name, child))
     visit(*child);
 }
@@ -43,22 +43,22 @@ class ProImport {
   explicit ProImport(CStrangSchema& scheme) : scheme_(scheme) {}
 
   void Risers(const CNode& rootWarm) {
-    const double defaultVL = leafReal(rootWarm, "GD", 1);
-    const double defaultRL = leafReal(rootWarm, "GD", 2);
+    const double defaultVL = proLeafReal(rootWarm, "GD", 1);
+    const double defaultRL = proLeafReal(rootWarm, "GD", 2);
     std::vector<const CNode*> risers;
-    forEachChild(rootWarm, "STRANG", [&risers](const CNode& riser) {
+    forEachProChild(rootWarm, "STRANG", [&risers](const CNode& riser) {
       if (riser.FindLeaf("ProEl")) risers.push_back(&riser);
     });
     std::stable_sort(risers.begin(), risers.end(), [](const CNode* a, const CNode* b) {
-      return leafInt(*a, "ProEl", 1) < leafInt(*b, "ProEl", 1);
+      return proLeafInt(*a, "ProEl", 1) < proLeafInt(*b, "ProEl", 1);
     });
     for (int k = 0; k < static_cast<int>(risers.size()) && k < scheme_.GetStrangCount(); ++k) {
       const CNode& riser = *risers[k];
-      riserById_[leafInt(riser, "ProEl", 2)] = k;
+      riserById_[proLeafInt(riser, "ProEl", 2)] = k;
       tStrangData& data = scheme_.GetStrangData(k);
-      data.Name = leafText(riser, "ProEl", 4);
-      data.VLTemp = leafReal(riser, "GD", 1);
-      data.RLTemp = leafReal(riser, "GD", 2);
+      data.Name = proLeafText(riser, "ProEl", 4);
+      data.VLTemp = proLeafReal(riser, "GD", 1);
+      data.RLTemp = proLeafReal(riser, "GD", 2);
       if (data.VLTemp == 0 && data.RLTemp == 0) {
         data.VLTemp = defaultVL;
         data.RLTemp = defaultRL;
@@ -67,21 +67,21 @@ class ProImport {
   }
 
   void Storeys(const CNode& building) {
-    forEachChild(building, "BAUABSCHNITT", [this](const CNode& section) {
+    forEachProChild(building, "BAUABSCHNITT", [this](const CNode& section) {
       int index = 0;
-      forEachChild(section, "GESCHOSS", [this, &index](const CNode& storey) { Storey(storey, index++); });
+      forEachProChild(section, "GESCHOSS", [this, &index](const CNode& storey) { Storey(storey, index++); });
     });
   }
 
   // On the riser the manifold's riser node became (by its element id), not on the riser of the
   // node's place in the file: the two differ when the file's order is not the risers' order.
   void Manifolds(const CNode& rootWarm) {
-    forEachChild(rootWarm, "STRANG", [this](const CNode& riser) {
-      const auto found = riserById_.find(leafInt(riser, "ProEl", 2));
+    forEachProChild(rootWarm, "STRANG", [this](const CNode& riser) {
+      const auto found = riserById_.find(proLeafInt(riser, "ProEl", 2));
       if (!riser.FindLeaf("ProEl") || found == riserById_.end()) return;
       const int index = found->second;
-      forEachChild(riser, "FBHVERTEILER", [this, index](const CNode& node) {
-        const auto storey = storeyById_.find(leafInt(node, "GD2", 3));
+      forEachProChild(riser, "FBHVERTEILER", [this, index](const CNode& node) {
+        const auto storey = storeyById_.find(proLeafInt(node, "GD2", 3));
         if (storey == storeyById_.end()) return;
         CFBHVerteiler manifold;
         CFBHVerteiler::ReadFromNode(node, manifold);
@@ -102,20 +102,20 @@ class ProImport {
     if (index >= scheme_.GetStoreyCount()) return;
     tStorey& storey = scheme_.GetStorey(index);
     storey.Cells.SetSize(scheme_.GetStrangCount());
-    storeyById_[leafInt(node, "ProEl", 2)] = index;
-    storey.Name = leafText(node, "ProEl", 4);
-    storey.Height = static_cast<int>(leafReal(node, "GD", 1) * 1000);
+    storeyById_[proLeafInt(node, "ProEl", 2)] = index;
+    storey.Name = proLeafText(node, "ProEl", 4);
+    storey.Height = static_cast<int>(proLeafReal(node, "GD", 1) * 1000);
     int side = kLeft;
-    forEachChild(node, "WOHNUNG", [&](const CNode& dwelling) {
-      forEachChild(dwelling, "RAUM", [&](const CNode& room) {
-        forEachChild(room, "HEIZFLAECHE", [&](const CNode& surface) { Radiators(surface, index, side); });
+    forEachProChild(node, "WOHNUNG", [&](const CNode& dwelling) {
+      forEachProChild(dwelling, "RAUM", [&](const CNode& room) {
+        forEachProChild(room, "HEIZFLAECHE", [&](const CNode& surface) { Radiators(surface, index, side); });
       });
       side = OtherSide(side);
     });
   }
 
   void Radiators(const CNode& surface, int storeyIndex, int side) {
-    const auto riser = riserById_.find(leafInt(surface, "GD", 3));
+    const auto riser = riserById_.find(proLeafInt(surface, "GD", 3));
     if (riser == riserById_.end()) return;
     tStorey& storey = scheme_.GetStorey(storeyIndex);
     if (riser->second >= storey.Cells.GetSize()) return;

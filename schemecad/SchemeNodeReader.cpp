@@ -10,7 +10,7 @@ using namespace SchemaData;
 namespace SchemeNodes {
 namespace {
 
-std::string unindentedText(const CNode& node) {
+std::string schemeNodeText(const CNode& node) {
   std::string text;
   node.WriteToString(text, false, false, true, 0, ':');
   return text;
@@ -35,7 +35,7 @@ void readSymbol(const CNode& node, tSymbol& symbol) {
   ReadIntLeaf(node, "Pin", symbol.Pin);
   ReadIntLeaf(node, "ConsumUnitId", symbol.ConsumUnitId);
   ReadTextLeaf(node, "Hdl2d", symbol.Hdl2d);
-  if (const CNode* xData = node.FindChild("xData")) symbol.xData = unindentedText(*xData);
+  if (const CNode* xData = node.FindChild("xData")) symbol.xData = schemeNodeText(*xData);
   if (const CNode* sub = node.FindChild("SubElements")) {
     symbol.SubElements = std::make_unique<tStrangSide>();
     ReadSide(*sub, *symbol.SubElements);
@@ -135,9 +135,9 @@ void ReadSettings(const CNode& node, tSchemeSettings& s) {
   ReadTextLeaf(node, "STRVSettings", s.STRVSettings);
   if (s.MaterialList.empty()) s.MatIndStarr = s.MatIndFlex = -1;
   const CNode* strv = node.FindChild("STRV");
-  if (strv && strv->NrOfChildren()) s.STRV = unindentedText(*strv->GetChild(0));
+  if (strv && strv->NrOfChildren()) s.STRV = schemeNodeText(*strv->GetChild(0));
   const CNode* tstrv = node.FindChild("TSTRV");
-  if (tstrv && tstrv->NrOfChildren()) s.TSTRV = unindentedText(*tstrv->GetChild(0));
+  if (tstrv && tstrv->NrOfChildren()) s.TSTRV = schemeNodeText(*tstrv->GetChild(0));
   if (ReadTextLeaf(node, "STRV", s.STRVText)) std::replace(s.STRVText.begin(), s.STRVText.end(), '\t', ';');
 }
 

@@ -44,7 +44,7 @@ std::string unescapeValue(std::string_view raw) {
   return out;
 }
 
-std::string realText(double value) {
+std::string schemeRealText(double value) {
   char text[512];
   std::snprintf(text, sizeof text, "%f", value);
   return text;
@@ -62,7 +62,7 @@ class LeafWriter {
     return *this;
   }
   LeafWriter& integer(int value) { return text(std::to_string(value)); }
-  LeafWriter& real(double value) { return text(realText(value)); }
+  LeafWriter& real(double value) { return text(schemeRealText(value)); }
 
  private:
   CLeaf* leaf_;

@@ -11,14 +11,14 @@ using namespace SchemaData;
 
 namespace {
 
-std::string formatInt(const char* format, int value) {
+std::string formatSchemeText(const char* format, int value) {
   char text[256];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
 
 std::string defaultStrangName(int riser) {
-  return formatInt(getLangText("%d. Strang"), riser + 1);
+  return formatSchemeText(getLangText("%d. Strang"), riser + 1);
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ void CStrangSchema::MakeDefaultStoreyName(int index, std::string& name, std::str
     layerKey = getLangText("@Erdgeschoss@EG");
   } else if (index > ground) {
     const int n = index - ground;
-    name = formatInt(getLangText("%i. Obergeschoss"), n);
+    name = formatSchemeText(getLangText("%i. Obergeschoss"), n);
     const char* key = FrameworkHelpers::GetMaxLayerKeyLength('E') >= 3 ? getLangText("@Obergeschoss@OG")
                                                                        : getLangText("@Geschoss@G");
     layerKey = key + std::to_string(n);

@@ -103,7 +103,7 @@ std::unordered_map<std::string, int>& symbolTypeMap() {
   return map;
 }
 
-bool startsWith(const std::string& name, const char* prefix) {
+bool hasNamePrefix(const std::string& name, const char* prefix) {
   return name.rfind(prefix, 0) == 0;
 }
 
@@ -113,9 +113,9 @@ int classifySymbolName(const std::string& name) {
   for (size_t i = 0; boiler && i < 8; ++i)
     boiler = std::toupper(static_cast<unsigned char>(name[i])) == kBoiler[i];
   if (boiler) return Symbol::kBoiler;
-  if (startsWith(name, "ConnType_")) return Symbol::kConnType;
-  if (startsWith(name, "Radiator")) return Symbol::kRadiator;
-  if (startsWith(name, "TPeace")) return Symbol::kTPiece;
+  if (hasNamePrefix(name, "ConnType_")) return Symbol::kConnType;
+  if (hasNamePrefix(name, "Radiator")) return Symbol::kRadiator;
+  if (hasNamePrefix(name, "TPeace")) return Symbol::kTPiece;
   return Symbol::kOther;
 }
 
