@@ -1,5 +1,6 @@
 // A riser scheme of 30 storeys by 20 risers with 8 symbols on each side (9,600 symbols) written as a
 // scheme file and read back (target: each under 1 s).
+#include "../../schemecad/tests/SchemeProvider.h"
 #include "../MemoryFolder.h"
 #include "StrangSchema.h"
 
@@ -10,24 +11,6 @@
 using namespace SchemaData;
 
 namespace {
-
-class BenchProvider : public CStrangSchemaBq {
- public:
-  tStorey& GetStoreyData(int storey) override { return storeys[storey]; }
-  tStrangData& GetStrangData(int riser) override { return risers[riser]; }
-  int GetStoreyCount() override { return storeys.GetSize(); }
-  int GetStrangCount() override { return risers.GetSize(); }
-  void SetModified(int) override {}
-  void InsertStorey(int index) override { storeys.InsertAt(index, tStorey()); }
-  void RemoveStorey(int index) override { storeys.RemoveAt(index); }
-  tStrangData& InsertStrang(int index) override { return risers[risers.InsertAt(index, tStrangData())]; }
-  void DeleteElement(int riser) override { risers.RemoveAt(riser); }
-  int ConnectSymbols(const tSymbolPos&, const tSymbolPos&) override { return 1; }
-  void SetElementName(int, const std::string&) override {}
-
-  CArrayEx<tStorey> storeys;
-  CArrayEx<tStrangData> risers;
-};
 
 const char* const kBlocks[] = {"Radiator1", "H_PUMPE", "TPeace0",    "H_701",
                                "WZ",        "S_28",    "X_TE_SIB_V", "H_WMZ"};
@@ -54,7 +37,7 @@ struct BenchScheme {
     scheme.SetBqImplPtr(&provider);
     fill(scheme);
   }
-  BenchProvider provider;
+  schemetest::TestProvider provider;
   CStrangSchema scheme;
 };
 

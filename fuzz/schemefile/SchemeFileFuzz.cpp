@@ -4,43 +4,14 @@
 
 #include "StrangSchema.h"
 #include "StrangSchemaIO.h"
+#include "schemecad/tests/SchemeProvider.h"
 
 #include <string>
-
-namespace fuzz_schemefile {
-
-class Provider : public CStrangSchemaBq {
- public:
-  SchemaData::tStorey& GetStoreyData(int storey) override {
-    return storey >= 0 && storey < storeys.GetSize() ? storeys[storey] : spareStorey;
-  }
-  SchemaData::tStrangData& GetStrangData(int riser) override {
-    return riser >= 0 && riser < risers.GetSize() ? risers[riser] : spareRiser;
-  }
-  int GetStoreyCount() override { return storeys.GetSize(); }
-  int GetStrangCount() override { return risers.GetSize(); }
-  void SetModified(int) override {}
-  void InsertStorey(int index) override { storeys.InsertAt(index, SchemaData::tStorey()); }
-  void RemoveStorey(int index) override { storeys.RemoveAt(index); }
-  SchemaData::tStrangData& InsertStrang(int index) override {
-    return risers[risers.InsertAt(index, SchemaData::tStrangData())];
-  }
-  void DeleteElement(int riser) override { risers.RemoveAt(riser); }
-  int ConnectSymbols(const SchemaData::tSymbolPos&, const SchemaData::tSymbolPos&) override { return 1; }
-  void SetElementName(int, const std::string&) override {}
-
-  CArrayEx<SchemaData::tStorey> storeys;
-  CArrayEx<SchemaData::tStrangData> risers;
-  SchemaData::tStorey spareStorey;
-  SchemaData::tStrangData spareRiser;
-};
-
-}  // namespace fuzz_schemefile
 
 MVK_FUZZ_TARGET(schemefile) {
   mvkfuzz::QuietMessages();
   const std::string path = mvkfuzz::ScratchFile(data, size, "fuzz.scheme");
-  fuzz_schemefile::Provider provider;
+  schemetest::TestProvider provider;
   CStrangSchema scheme;
   scheme.SetBqImplPtr(&provider);
   scheme.InsertStrang(0);
