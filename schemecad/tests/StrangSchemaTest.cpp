@@ -17,20 +17,22 @@ tSymbol symbolNamed(const char* blockName, int pin = 0, int unit = 0) {
   return symbol;
 }
 
-// Restores the storey part's key length of the layer framework.
+// A layer mask with a storey part of that length, the former mask restored at the end.
 class StoreyKeyLength {
  public:
-  explicit StoreyKeyLength(int length) : former_(FrameworkHelpers::SetMaxLayerKeyLength('E', length)) {}
-  ~StoreyKeyLength() { FrameworkHelpers::SetMaxLayerKeyLength('E', former_); }
+  explicit StoreyKeyLength(int length) : former_(mvkFrameworkManager::getLayerMask()) {
+    mvkFrameworkManager::setLayerMask("<<GG>>_<<" + std::string(length, 'E') + ">>_<<MMM>>");
+  }
+  ~StoreyKeyLength() { mvkFrameworkManager::setLayerMask(former_); }
 
  private:
-  int former_;
+  std::string former_;
 };
 
 }  // namespace
 
 TEST(StrangSchemaStoreys, InsertedStoreysGetDefaultNamesKeysAndFloorBuildUp) {
-  for (int keyLength : {4, 2}) {
+  for (int keyLength : {3, 2}) {
     StoreyKeyLength restore(keyLength);
     ProvidedScheme p(CStrangSchema::kHeating);
     p.provider.Grid(p.scheme, 0, 2);
@@ -50,6 +52,11 @@ TEST(StrangSchemaStoreys, InsertedStoreysGetDefaultNamesKeysAndFloorBuildUp) {
     ASSERT_EQ(p.provider.elementNames.size(), 1u);
     EXPECT_EQ(p.provider.elementNames[0], std::make_pair(3, std::string("Obergeschoss")));
   }
+
+  // The framework's own mask has no storey part.
+  ProvidedScheme withoutStoreyPart(CStrangSchema::kHeating);
+  for (int i = 0; i < 3; ++i) withoutStoreyPart.scheme.InsertStorey(i);
+  EXPECT_EQ(withoutStoreyPart.scheme.GetStorey(2).LayerKey, "G2");
 
   ProvidedScheme noBasement(CStrangSchema::kSanitary);
   noBasement.scheme.InsertStorey(0);
