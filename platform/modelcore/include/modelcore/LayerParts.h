@@ -23,6 +23,9 @@ class MODELCORE_API mvkBaseLayerPartManager {
   virtual ~mvkBaseLayerPartManager() = default;
   const char* getDictName() const { return dictName_; }
 
+  // The drawing's dictionary of this kind of part (in the named-objects dictionary), made when missing
+  // for writing; a null id when there is none.
+  cad::ObjectId getDict(cad::Database* db, bool forWrite) const;
   // The id of the part of that key in the drawing's dictionary of this kind; a null id when the drawing
   // has none.
   cad::ObjectId getAtDictkuerzel(const std::string& key, cad::Database* db) const;
