@@ -1,5 +1,7 @@
 #include "App.h"
 
+#include "HeatingProjectData.h"
+
 #include "CtrString.h"
 #include "FittingLayer.h"
 #include "Localizer.h"
@@ -70,6 +72,7 @@ int CApp::initApp() {
 
 int CApp::initDwg() {
   initDrawingVariables(vars_);
+  readHeatingCatalogSettings();
   return kRetOK;
 }
 

@@ -52,22 +52,15 @@ const char* const kProject =
     "[FBHVERTEILER]\nProEl:2:102::OG\n[ENDE_FBHVERTEILER]\n[ENDE_STRANG]\n"
     "[STRANG]\n[ENDE_STRANG]\n[ENDE_RootWarm]\n[ENDE_GEBAEUDE]\n[ENDE_Marvek-Projekt]\n";
 
-class HeatingProjectData : public schemetest::SchemeTest {
+class HeatingProjectData : public schemetest::SchemeSettingsTest {
  protected:
-  void SetUp() override {
-    SchemeTest::SetUp();
-    vars_ = std::make_unique<MARVEKVARS>(db_.get());
-    setMarvekVars(vars_.get());
-  }
   void TearDown() override {
     clearProjectHeatingData();
     ValveListDefault.clear();
     ReturnValveListDefault.clear();
     HeatingPartsCatalog.clear();
     HeatingCatalogName.clear();
-    setMarvekVars(nullptr);
-    vars_.reset();
-    SchemeTest::TearDown();
+    SchemeSettingsTest::TearDown();
   }
   std::string WriteProject(int version, const char* name = "Projekt.pro") {
     char text[2048];
@@ -82,7 +75,6 @@ class HeatingProjectData : public schemetest::SchemeTest {
     return names;
   }
 
-  std::unique_ptr<MARVEKVARS> vars_;
   os::RecordingMessageBoxHost boxes_;
 };
 

@@ -15,18 +15,8 @@ struct CutLine {
   double x0, y0, x1, y1;
 };
 
-class StoreyCut : public schemetest::SchemeTest {
+class StoreyCut : public schemetest::SchemeSettingsTest {
  protected:
-  void SetUp() override {
-    SchemeTest::SetUp();
-    vars_ = std::make_unique<MARVEKVARS>(db_.get());
-    setMarvekVars(vars_.get());
-  }
-  void TearDown() override {
-    setMarvekVars(nullptr);
-    vars_.reset();
-    SchemeTest::TearDown();
-  }
   void AddStorey(const char* key, int number, int height, int slab = 0, bool active = true, int floor = 0,
                  int ceiling = 0) {
     mvkGeschossRecord storey{key, std::string("G") + key, number, active, height, floor, ceiling, slab};
@@ -51,7 +41,6 @@ class StoreyCut : public schemetest::SchemeTest {
     });
   }
 
-  std::unique_ptr<MARVEKVARS> vars_;
   std::vector<CutLine> lines;
   std::vector<cad::Text*> texts;  // valid while the drawing lives
 };
