@@ -1,5 +1,7 @@
 #include "groundwork/Application.h"
 
+#include "groundwork/ProjectCommands.h"
+
 #include "groundwork/PrintObject.h"
 #include "os/AsciiCase.h"
 
@@ -345,6 +347,7 @@ int SettingsChangeCount() {
 void ResetApplicationState() {
   S() = AppState{};
   GetPrintObject() = CPrintObject{};
+  GetProjectState().selected = nullptr;
   mvkCatalogManager::getInstance()->close();
 }
 

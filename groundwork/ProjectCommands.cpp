@@ -31,7 +31,8 @@ struct CommandsState {
   std::vector<UndoStep> undo;
   std::vector<UndoStep> redo;
   bool undoAvailable = true;
-  std::map<ui::UINT, CLibraryOperation> operations;
+  std::map<ui::UINT, CLibraryOperation> operations = {
+      {kCmdElementOperation, {[](CElement* element) { ShowElementInView(element); }, {}}}};
   std::vector<CElement*> openElements;
   bool taskRunning = false;
   CLibraryToolBar toolBar;
@@ -87,6 +88,11 @@ bool IsProjectElement(const CElement* element) {
   if (!element) return false;
   const auto roots = AllRoots();
   return std::any_of(roots.begin(), roots.end(), [&](CElement* root) { return Contains(*root, element); });
+}
+
+CElement* SelectedElement() {
+  CElement* selected = CommandState().project.selected;
+  return IsProjectElement(selected) ? selected : nullptr;
 }
 
 std::unique_ptr<CElement> NewElement(int kind, const std::string& name) {
@@ -297,7 +303,7 @@ void RunLibraryTask() {
 }
 
 void EditSelectedElement() {
-  CElement* selected = CommandState().project.selected;
+  CElement* selected = SelectedElement();
   if (!selected || !CommandState().project.cadMode) return;
   if (selected->kind != 2 && selected->kind != 3 && selected->kind != 4) return;
   CLibraryOperation* op = Operation(kCmdEditSelected);

@@ -32,7 +32,7 @@ gw::CProjectState& State() {
 }
 
 gw::CElement* Selected() {
-  return State().selected;
+  return gw::SelectedElement();
 }
 
 void ShowElement(gw::CElement* element) {

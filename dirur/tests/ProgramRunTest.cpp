@@ -194,6 +194,18 @@ TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersP
             ProgramRun::HighlightBottom(run.pictures + "/hidden-1.png") + 20);
 }
 
+// "Gebäudestruktur bearbeiten" (32812) brings the building-structure tab forward: its page button,
+// below the project data's, is the highlighted one.
+TEST(ProgramRun, TheStructureCommandBringsTheStructureTabForward) {
+  ProgramRun run;
+  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
+                    "picture data\ncommand 32812\nwait 300\npicture structure\nclose\n"),
+            0)
+      << Slurp(run.log);
+  EXPECT_GT(ProgramRun::HighlightBottom(run.pictures + "/structure-1.png"),
+            ProgramRun::HighlightBottom(run.pictures + "/data-1.png") + 20);
+}
+
 TEST(ProgramRun, AMissingOrDamagedRecoveryCopyIsToldAndTheProjectStaysAsSaved) {
   for (const bool damaged : {false, true}) {
     SCOPED_TRACE(damaged ? "damaged" : "missing");

@@ -87,6 +87,22 @@ TEST_F(ProjectCommands, LibraryOperationsRunOnlyWhereTheyMay) {
   EXPECT_EQ(runs, (std::vector<std::string>{"edit:Raum", "open:HK", "task:-"}));
 }
 
+// The library's selection counts only while its element is in the project; the library's element
+// operation (30209) brings the element forward in its tree.
+TEST_F(ProjectCommands, TheSelectionLeavesWithItsElementAndTheElementOperationShowsIt) {
+  gw::CElement* house = gw::GetCentralObject().Project().AddElement(0, 7, 2, "Haus");
+  gw::CElement* storey = gw::GetCentralObject().Project().AddElement(7, 8, 3, "EG");
+  gw::GetProjectState().selected = storey;
+  EXPECT_EQ(gw::SelectedElement(), storey);
+  std::vector<int> shown;
+  gw::GetViewRequests().showInTree = [&](gw::CElement* e) { shown.push_back(e->id); };
+  gw::RunElementOperation(gw::SelectedElement());
+  gw::RunElementOperation(nullptr);
+  EXPECT_EQ(shown, std::vector<int>{8});
+  house->children.clear();
+  EXPECT_EQ(gw::SelectedElement(), nullptr);
+}
+
 TEST_F(ProjectCommands, CountsWithoutACheckLogAreZero) {
   gw::SetChecker([](gw::CheckKind, bool) { gw::GetCentralObject().OutputEntry(1, 0, 0, "Fehler"); });
   gw::OpenCheckRun("Prüfung");

@@ -38,7 +38,7 @@ struct GW_API CProjectState {
   bool viewDetailInLibrary = false;   // what the library was last told of the view-detail flag
   bool offersColorProperties = true;  // the library offers the colour-property dialog
   CProjectViewSettings settings;
-  CElement* selected = nullptr;  // the library's selection
+  CElement* selected = nullptr;  // the library's selection (read it through SelectedElement)
   int updateNesting = 0;
   bool StructureEditing() const { return (flags & kStructureEditing) != 0; }
 };
@@ -48,6 +48,8 @@ GW_API CProjectState& GetProjectState();
 GW_API CElement* FindProjectElement(int id);
 // Whether the element is still in the project.
 GW_API bool IsProjectElement(const CElement* element);
+// The library's selection while it is still in the project, else null.
+GW_API CElement* SelectedElement();
 
 // Elements. A new element gets an id no element of the project has.
 GW_API std::unique_ptr<CElement> NewElement(int kind, const std::string& name);
@@ -113,7 +115,9 @@ GW_API void Undo();
 GW_API void Redo();
 
 // The library's own operations behind the commands 12134, 12223, 30203, 30209 and 32812: each an
-// entry point with its enable query. A program installs the operation; without one it does nothing.
+// entry point with its enable query. The element operation (30209) is the library's: the element
+// comes forward in its tree and its view. The program installs the project operation (32812); a
+// module may install the others. Without an operation a command does nothing.
 inline constexpr ui::UINT kCmdOpenElementOperation = 12134;
 inline constexpr ui::UINT kCmdLibraryTask = 12223;
 inline constexpr ui::UINT kCmdEditSelected = 30203;
