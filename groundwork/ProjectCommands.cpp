@@ -1,5 +1,6 @@
 #include "groundwork/ProjectCommands.h"
 
+#include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
@@ -90,9 +91,8 @@ bool IsProjectElement(const CElement* element) {
   return std::any_of(roots.begin(), roots.end(), [&](CElement* root) { return Contains(*root, element); });
 }
 
-CElement* SelectedElement() {
-  CElement* selected = CommandState().project.selected;
-  return IsProjectElement(selected) ? selected : nullptr;
+bool CProjectState::StructureEditing() const {
+  return (GetProjekt().moduleFlags & kStructureEditing) != 0;
 }
 
 std::unique_ptr<CElement> NewElement(int kind, const std::string& name) {
@@ -303,8 +303,8 @@ void RunLibraryTask() {
 }
 
 void EditSelectedElement() {
-  CElement* selected = SelectedElement();
-  if (!selected || !CommandState().project.cadMode) return;
+  CElement* selected = GetSelectedElement();
+  if (!selected || !GetCadMode()) return;
   if (selected->kind != 2 && selected->kind != 3 && selected->kind != 4) return;
   CLibraryOperation* op = Operation(kCmdEditSelected);
   if (op && op->run) op->run(selected);

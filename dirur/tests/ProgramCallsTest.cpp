@@ -6,6 +6,7 @@
 #include "Shell.h"
 #include "WorkBenchBar.h"
 #include "WorkBenchSetup.h"
+#include "groundwork/CadInterplay.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectCommands.h"
@@ -80,7 +81,8 @@ TEST_F(ProgramCallsTest, StructureAndElementOperationsShowTheirElements) {
   frame->ExecuteCommand(32812);
   EXPECT_EQ(bench.GetActiveTab(), bench.FindTab(4));
   EXPECT_EQ(bench.GetActiveTree()->GetSelectedElement(), house);
-  gw::GetProjectState().selected = storey;
+  EXPECT_EQ(gw::GetSelectedElement(), house);  // the library's selection follows the tree's
+  bench.GetActiveTree()->SelectItemOf(storey);
   bench.ShowModuleOverview();
   frame->ExecuteCommand(30209);
   EXPECT_NE(bench.GetActiveTab(), 0);
@@ -91,7 +93,6 @@ TEST_F(ProgramCallsTest, StructureAndElementOperationsShowTheirElements) {
   bench.ShowModuleOverview();
   frame->ExecuteCommand(32812);
   EXPECT_EQ(bench.GetActiveTab(), 0);
-  gw::GetProjectState().selected = nullptr;
 }
 
 TEST_F(ProgramCallsTest, ModuleCommandsChooseTheModuleWhoseButtonHasTheirId) {

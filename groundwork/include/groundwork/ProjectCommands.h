@@ -28,19 +28,18 @@ struct GW_API CProjectViewSettings {
   uint8_t libraryHandler = 0;  // tool-bar requests go to the library
 };
 
+// The library's project state beside the project object. The structure-editing flag is the
+// project's module flag word (CProjekt::moduleFlags), the CAD mode, the open project and the
+// selection are the interplay's (CadInterplay.h).
 struct GW_API CProjectState {
-  uint32_t flags = 0;
   bool buildingSections = false;
   int secondStructure = 0;
   int sectionCount = 0;
-  bool cadMode = false;
-  bool projectOpen = false;
   bool viewDetailInLibrary = false;   // what the library was last told of the view-detail flag
   bool offersColorProperties = true;  // the library offers the colour-property dialog
   CProjectViewSettings settings;
-  CElement* selected = nullptr;  // the library's selection (read it through SelectedElement)
   int updateNesting = 0;
-  bool StructureEditing() const { return (flags & kStructureEditing) != 0; }
+  bool StructureEditing() const;
 };
 GW_API CProjectState& GetProjectState();
 
@@ -48,8 +47,6 @@ GW_API CProjectState& GetProjectState();
 GW_API CElement* FindProjectElement(int id);
 // Whether the element is still in the project.
 GW_API bool IsProjectElement(const CElement* element);
-// The library's selection while it is still in the project, else null.
-GW_API CElement* SelectedElement();
 
 // Elements. A new element gets an id no element of the project has.
 GW_API std::unique_ptr<CElement> NewElement(int kind, const std::string& name);
