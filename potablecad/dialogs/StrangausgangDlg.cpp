@@ -216,7 +216,7 @@ int editStrangausgang(Strangausgang& outlet, ui::CWnd* parent) {
     outlet.linkValid = outlet.linkedInlet ? 1 : 0;
   });
   if (result == 1 && outlet.linkedInlet != before && getNetContainer() && getC1988Config().calcLevel > 0) {
-    getNetContainer()->checkNetworkStarts(true);
+    getNetContainer()->resolveNetworkStarts(true);
     outlet.checkConnections();
   }
   return result;

@@ -83,6 +83,8 @@ class mvkNetContainer {
   // level; false for circular links or a link out of a multiply fed sub-network (a box when
   // interactive).
   bool checkNetworkStarts(bool interactive);
+  // The same as the riser-outlet dialog asks for it after a link changed.
+  bool resolveNetworkStarts(bool interactive) { return checkNetworkStarts(interactive); }
   // Orders the supply flow paths (longest first, then the branches closest to its end) and numbers flow
   // paths, segments and components.
   void numberFliesswege();
