@@ -5,7 +5,7 @@ import { Project, Workspace, CountType, LinkProperty } from "epanet-js";
 import fs from "fs";
 import path from "path";
 
-const runs = Number(process.env.EPANET_RUNS || 5);
+const runs = Number(process.env.EPANET_RUNS || 11);
 const ws = new Workspace();
 await ws.loadModule();
 for (const file of process.argv.slice(2)) {
@@ -13,12 +13,13 @@ for (const file of process.argv.slice(2)) {
   ws.writeFile(name, fs.readFileSync(file, "utf8"));
   const times = [];
   let links = {};
-  for (let run = 0; run < runs; ++run) {
+  // One run first, untimed: the engine's code is compiled on its first use.
+  for (let run = -1; run < runs; ++run) {
     const model = new Project(ws);
     model.open(name, "report.rpt", "out.bin");
     const start = performance.now();
     model.solveH();
-    times.push(performance.now() - start);
+    if (run >= 0) times.push(performance.now() - start);
     if (run === 0) {
       const count = model.getCount(CountType.LinkCount);
       for (let i = 1; i <= count; ++i)

@@ -1,7 +1,8 @@
 // The circulation simulation of a direct-return circulation installation, the same network that
-// bench/epanet/compare.py hands an independent network solver: a supply main (steel) feeding risers of
-// a hot and a circulation pipe per floor (copper), a return main (steel) back to the heater, the pump
-// on the return main's first segment with a fixed 30 kPa head. Every segment is one pipe; the pipes
+// bench/epanet/compare.py hands an independent network solver: a header (steel) feeding wings of up to
+// 50 risers, each wing a supply main (steel) feeding risers of a hot and a circulation pipe per floor
+// (copper, ten floors) and a return main (steel) back to the header's return, the pump on the return
+// header's first segment with a fixed 30 kPa head. Every segment is one pipe; the pipes
 // lose no heat, so the network stays at the storage temperature and both solvers see the same water.
 // With MVK_EPANET_OUT set to a folder, each case writes the network there as "<pipes>-<case>.inp" and
 // its converged pipe flows and head losses as "<pipes>-<case>.csv".
@@ -31,6 +32,14 @@ namespace {
 constexpr double kEpanetBenchPumpHead = 30000;  // Pa
 constexpr double kEpanetBenchGravity = 9.80665;
 constexpr int kEpanetBenchFloors = 10;
+// Risers on one wing's mains; the header feeds the wings.
+constexpr int kEpanetBenchWing = 50;
+constexpr double kSteel = 0.045e-3, kCopper = 0.0015e-3;  // roughness, m
+
+// Mains sized for about 0.25 m/s at 0.2 m³/h per riser they carry.
+double mainDiameter(int risers) {
+  return std::ceil(std::sqrt(4 * risers * 0.2 / 3600 / (3.14159 * 0.25)) * 1000) / 1000;
+}
 
 // One pipe of the network as the other solver sees it.
 struct EpanetBenchPipe {
@@ -41,62 +50,84 @@ struct EpanetBenchPipe {
 
 class EpanetBenchNet {
  public:
-  // Pipes per riser: a hot and a circulation pipe per floor, a supply and a return main pipe.
+  // Pipes per riser: a hot and a circulation pipe per floor, a supply and a return main pipe (the
+  // header's two per wing left aside).
   static int risersFor(int pipes) { return std::max(1, pipes / (2 * kEpanetBenchFloors + 2)); }
 
   explicit EpanetBenchNet(int risers) {
     getC1988Config().surcharge = 0;
-    const int floors = kEpanetBenchFloors;
-    constexpr double kSteel = 0.045e-3, kCopper = 0.0015e-3;
-    std::vector<mvkNetTeilstrecke*> supply, back;
-    std::vector<NetTestBauteil*> tees;
-    for (int r = 0; r < risers; ++r) {
-      // Mains sized for about 0.5 m/s at 0.2 m³/h per riser they carry.
-      const double carried = risers - r;
-      const double mainDiameter =
-          std::ceil(std::sqrt(4 * carried * 0.2 / 3600 / (3.14159 * 0.5)) * 1000) / 1000;
-      const std::string at = std::to_string(r);
-      supply.push_back(pipeSegment("SM" + at, r == 0 ? "RS" : "S" + std::to_string(r - 1), "S" + at, 6,
-                                   mainDiameter, kSteel, kTwWarm));
+    const int wings = (risers + kEpanetBenchWing - 1) / kEpanetBenchWing;
+    // The header from the heater along the wings.
+    std::vector<mvkNetTeilstrecke*> headerSupply, headerBack;
+    std::vector<NetTestBauteil*> headerTees;
+    for (int g = 0; g < wings; ++g) {
+      const double diameter = mainDiameter(risers - g * kEpanetBenchWing);
+      const std::string at = std::to_string(g), before = std::to_string(g - 1);
+      headerSupply.push_back(
+          pipeSegment("SH" + at, g == 0 ? "RS" : "NS" + before, "NS" + at, 6, diameter, kSteel, kTwWarm));
       std::vector<mvkNetBauteil*> extra;
-      if (r == 0) extra.push_back(makePump());
-      mvkNetTeilstrecke* main = pipeSegment("RM" + at, "R" + at, r == 0 ? "RR" : "R" + std::to_string(r - 1),
-                                            6, mainDiameter, kSteel, kTwZirkulation, extra);
-      if (r + 1 < risers) {
-        tees.push_back(addPart(kTwTstueck, main));
-      }
-      back.push_back(main);
+      if (g == 0) extra.push_back(makePump());
+      mvkNetTeilstrecke* main = pipeSegment("RH" + at, "NR" + at, g == 0 ? "RR" : "NR" + before, 6, diameter,
+                                            kSteel, kTwZirkulation, extra);
+      if (g + 1 < wings) headerTees.push_back(addPart(kTwTstueck, main));
+      headerBack.push_back(main);
     }
-    for (int r = 0; r < risers; ++r) {
-      const std::string at = std::to_string(r);
-      auto feeding = std::make_unique<mvkNetFliessweg>();
-      for (int k = 0; k <= r; ++k) feeding->addTeilstrecke(supply[static_cast<size_t>(k)]);
-      std::string node = "S" + at;
-      for (int f = 0; f < floors; ++f) {
-        const std::string next = "H" + at + "_" + std::to_string(f);
-        feeding->addTeilstrecke(
-            pipeSegment("HP" + at + "_" + std::to_string(f), node, next, 3, 0.016, kCopper, kTwWarm));
-        node = next;
+    for (int g = 0; g < wings; ++g) {
+      const int inWing = std::min(kEpanetBenchWing, risers - g * kEpanetBenchWing);
+      std::vector<mvkNetTeilstrecke*> supply(headerSupply.begin(), headerSupply.begin() + g + 1);
+      std::vector<mvkNetTeilstrecke*> back(headerBack.begin(), headerBack.begin() + g + 1);
+      const size_t start = back.size();
+      std::vector<NetTestBauteil*> tees;
+      for (int j = 0; j < inWing; ++j) {
+        const double diameter = mainDiameter(inWing - j);
+        const std::string at = std::to_string(g) + "_" + std::to_string(j);
+        const std::string before = std::to_string(g) + "_" + std::to_string(j - 1);
+        supply.push_back(pipeSegment("SM" + at, j == 0 ? "NS" + std::to_string(g) : "S" + before, "S" + at, 6,
+                                     diameter, kSteel, kTwWarm));
+        mvkNetTeilstrecke* main =
+            pipeSegment("RM" + at, "R" + at, j == 0 ? "NR" + std::to_string(g) : "R" + before, 6, diameter,
+                        kSteel, kTwZirkulation);
+        if (j + 1 < inWing) tees.push_back(addPart(kTwTstueck, main));
+        back.push_back(main);
       }
-      // The circulation pipes from the riser's foot up; the water runs down them.
-      std::vector<mvkNetTeilstrecke*> own(back.begin(), back.begin() + r + 1);
-      for (int f = 0; f < floors; ++f) {
-        const std::string lower = f == 0 ? "R" + at : "C" + at + "_" + std::to_string(f - 1);
-        const std::string upper = f == floors - 1 ? node : "C" + at + "_" + std::to_string(f);
-        own.push_back(pipeSegment("CP" + at + "_" + std::to_string(f), upper, lower, 3, 0.013, kCopper,
-                                  kTwZirkulation));
+      // The header's tee joins the next header pipe and the wing's return main.
+      if (g + 1 < wings) {
+        link(headerTees[static_cast<size_t>(g)], 1, first(*headerBack[static_cast<size_t>(g) + 1]));
+        link(headerTees[static_cast<size_t>(g)], 2, first(*back[start]));
       }
-      // The return main's tee joins the next main pipe and the riser's lowest circulation pipe.
-      if (r + 1 < risers) {
-        link(tees[static_cast<size_t>(r)], first(*back[static_cast<size_t>(r) + 1]));
-        link(tees[static_cast<size_t>(r)], first(*own[static_cast<size_t>(r) + 1]));
+      for (int j = 0; j < inWing; ++j) {
+        const std::string at = std::to_string(g) + "_" + std::to_string(j);
+        auto feeding = std::make_unique<mvkNetFliessweg>();
+        for (size_t k = 0; k <= start + static_cast<size_t>(j); ++k) feeding->addTeilstrecke(supply[k]);
+        std::string node = "S" + at;
+        for (int f = 0; f < kEpanetBenchFloors; ++f) {
+          const std::string next = "H" + at + "_" + std::to_string(f);
+          feeding->addTeilstrecke(
+              pipeSegment("HP" + at + "_" + std::to_string(f), node, next, 3, 0.016, kCopper, kTwWarm));
+          node = next;
+        }
+        // The circulation pipes from the riser's foot up; the water runs down them.
+        std::vector<mvkNetTeilstrecke*> own(back.begin(),
+                                            back.begin() + static_cast<std::ptrdiff_t>(start) + j + 1);
+        for (int f = 0; f < kEpanetBenchFloors; ++f) {
+          const std::string lower = f == 0 ? "R" + at : "C" + at + "_" + std::to_string(f - 1);
+          const std::string upper = f == kEpanetBenchFloors - 1 ? node : "C" + at + "_" + std::to_string(f);
+          own.push_back(pipeSegment("CP" + at + "_" + std::to_string(f), upper, lower, 3, 0.013, kCopper,
+                                    kTwZirkulation));
+        }
+        // The return main's tee joins the next main pipe and the riser's lowest circulation pipe.
+        if (j + 1 < inWing) {
+          NetTestBauteil* tee = tees[static_cast<size_t>(j)];
+          link(tee, 1, first(*back[start + static_cast<size_t>(j) + 1]));
+          link(tee, 2, first(*own[start + static_cast<size_t>(j) + 1]));
+        }
+        paths.push_back(std::make_unique<mvkNetFliessweg>());
+        mvkNetFliessweg* path = paths.back().get();
+        path->number = static_cast<int32_t>(paths.size());
+        for (mvkNetTeilstrecke* s : own) path->addTeilstrecke(s);
+        path->setUpstream(std::move(feeding));
+        system.zirkFliesswege.push_back(path);
       }
-      paths.push_back(std::make_unique<mvkNetFliessweg>());
-      mvkNetFliessweg* path = paths.back().get();
-      path->number = r + 1;
-      for (mvkNetTeilstrecke* s : own) path->addTeilstrecke(s);
-      path->setUpstream(std::move(feeding));
-      system.zirkFliesswege.push_back(path);
     }
   }
 
@@ -110,7 +141,7 @@ class EpanetBenchNet {
   // (1.1e-5 ft²/s).
   void writeInp(const std::string& file, double temperature) const {
     const double density = waterDensity(temperature);
-    const double nu = waterViscosity(temperature) / density;
+    const double nu = waterViscosity(temperature);  // m²/s
     std::ofstream out(file);
     out << "[TITLE]\nDirect-return circulation, " << pipes.size() << " pipes\n\n[JUNCTIONS]\n";
     std::vector<std::string> nodes;
@@ -139,14 +170,15 @@ class EpanetBenchNet {
   // Every pipe's converged flow (l/s) and head loss (m) in the active value set.
   void writeResults(const std::string& file, bool disinfection) const {
     std::ofstream out(file);
-    out << "id,flow,headloss\n";
+    out << "id,flow,headloss,massflow,tin,tout\n";
     char line[160];
     for (const EpanetBenchPipe& pipe : pipes) {
       const ZirkDaten& record = *pipe.segment->zirkRecord;
       const ZirkWerte& values = disinfection ? record.desinfektion : record.betrieb;
       const double density = waterDensity((values.tEin + values.tAus) / 2);
-      std::snprintf(line, sizeof line, "%s,%.12g,%.12g\n", pipe.id.c_str(),
-                    values.massenstrom / density * 1000, values.dpGesamt / (density * kEpanetBenchGravity));
+      std::snprintf(line, sizeof line, "%s,%.12g,%.12g,%.12g,%.6f,%.6f\n", pipe.id.c_str(),
+                    values.massenstrom / density * 1000, values.dpGesamt / (density * kEpanetBenchGravity),
+                    values.massenstrom, values.tEin, values.tAus);
       out << line;
     }
   }
@@ -198,11 +230,11 @@ class EpanetBenchNet {
       if (component->typeCode == kTwRohr) return static_cast<NetTestBauteil*>(component);
     return nullptr;
   }
-  static void link(NetTestBauteil* tee, NetTestBauteil* other) {
-    const int at = tee->getNeighbourCount();
-    tee->addConnection();
+  // The tee's connection 1 or 2 to the pipe's second connection.
+  static void link(NetTestBauteil* tee, int slot, NetTestBauteil* other) {
+    while (tee->getConnectionCount() <= slot) tee->addConnection();
     other->addConnection();
-    NetTestParts::link(tee, at, other, other->getNeighbourCount() - 1);
+    NetTestParts::link(tee, slot, other, 1);
   }
 
  public:
