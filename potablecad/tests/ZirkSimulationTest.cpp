@@ -452,3 +452,45 @@ TEST_F(ZirkSimulationTest, HeatLosingRisersConvergeToTheFlowsTheyAlwaysHad) {
     }
   }
 }
+
+TEST_F(ZirkSimulationTest, BadNetworksEndWithFiniteValues) {
+  // Two risers on a manifold; one case spoils the second riser.
+  struct Case {
+    const char* what;
+    double head;
+    double riserLength;    // m
+    double riserBore;      // m
+    double riserFriction;  // r of the riser's part
+  };
+  for (const Case& c :
+       {Case{"no pump", 0, 10, 0.02, 0}, Case{"closed valve", 25000, 10, 0.02, 1e30},
+        Case{"pipe without length", 25000, 0, 0.02, 0}, Case{"pipe without bore", 25000, 10, 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    system_.getReportList()->clear();
+    ZirkSimPart* manifold = part(kTwTstueck);
+    std::vector<mvkNetBauteil*> trunkParts{manifold};
+    if (c.head > 0) trunkParts.insert(trunkParts.begin(), pump(c.head));
+    mvkNetTeilstrecke* trunk = segment(trunkParts);
+    for (int i = 0; i < 2; ++i) {
+      ZirkSimPart* riser = part(kTwRohr, i == 1 ? c.riserFriction : 0);
+      riser->length = static_cast<float>(i == 1 ? c.riserLength : 10);
+      riser->drop = 2;
+      link(manifold, i, riser, 0);
+      mvkNetTeilstrecke* own = segment({riser});
+      if (i == 1) own->dimension.innerDiameter = c.riserBore;
+      path({trunk, own});
+    }
+    EXPECT_FALSE(simulateCirculation(system_));
+    if (c.head == 0) {
+      EXPECT_NE(reports().find("wird nicht mit Pumpenleistung versorgt"), std::string::npos);
+    }
+    for (auto& p : paths_) EXPECT_TRUE(std::isfinite(p->getCalcRecord()->GetMassenstrom()));
+    for (auto& s : segments_) {
+      const ZirkWerte& values = s->zirkRecord->betrieb;
+      for (double value : {values.massenstrom, values.dpGesamt, values.tEin, values.tAus})
+        EXPECT_TRUE(std::isfinite(value)) << "segment " << s->number;
+    }
+  }
+}
