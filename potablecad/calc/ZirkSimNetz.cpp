@@ -50,10 +50,6 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
     // The far-end segment is the path's own.
     if (ownLeaf_[i] < 0 || static_cast<size_t>(ownLeaf_[i]) < before) valid_ = false;
   }
-  for (size_t s = 0; s < segments_.size() && valid_; ++s) {
-    if (!own_[s] || children_[s] <= 1) continue;
-    if (!endsAtJunction(*segments_[s])) valid_ = false;
-  }
   for (size_t i = 0; i < ownLeaf_.size() && valid_; ++i)
     if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
   if (!valid_) return;
@@ -122,8 +118,7 @@ bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, in
     if (found != index_.end()) {
       at = found->second;
       const auto u = static_cast<size_t>(at);
-      if (position_[u] != k || own_[u] != (own ? 1 : 0))
-        return false;
+      if (position_[u] != k || own_[u] != (own ? 1 : 0)) return false;
     } else {
       at = add(segment, own, k);
       chain.push_back(at);

@@ -38,6 +38,9 @@ constexpr double kZirkSimStartFlowDefault = 0.001388888888888889;  // kg/s, 5 kg
 constexpr int kZirkSimMaxSteps = 100;
 constexpr const char* kZirkSimLog = "ZSim";
 
+void zirkSimDistributeByPath(mvkZirkAnlage& system);
+void zirkSimTemperaturesByPath(mvkZirkAnlage& system);
+
 // The segments that carry a circulation record, in their order.
 std::vector<mvkNetTeilstrecke*> zirkSimWithRecord(std::vector<mvkNetTeilstrecke*> segments) {
   std::erase_if(segments, [](const mvkNetTeilstrecke* segment) { return !segment->zirkRecord; });
@@ -115,13 +118,8 @@ double zirkSimMaxNorm(const std::vector<double>& residuals) {
 // Flows, temperatures and losses at the paths' present flows: along the trees where the paths form
 // them, else path by path.
 void zirkSimEvaluate(mvkZirkAnlage& system, ZirkSimNetz& net) {
-  if (!net.valid()) {
-    distributePathFlows(system);
-    computeCirculationTemperatures(system);
-  } else {
-    net.distributeFlows();
-    if (!net.computeTemperatures()) computeCirculationTemperatures(system);
-  }
+  distributePathFlows(system, net);
+  computeCirculationTemperatures(system, net);
   net.calculateSegments();
 }
 
@@ -147,7 +145,7 @@ bool zirkSimPathDirection(mvkZirkAnlage& system, const std::vector<double>& base
     ZirkFliesswegDaten& record = *path.getCalcRecord();
     record.SetMassenstrom(record.GetMassenstrom() + kZirkSimDelta);
     for (mvkNetTeilstrecke* segment : segments) zirkSimAddSegmentFlow(*segment, kZirkSimDelta);
-    computeCirculationTemperatures(system);
+    zirkSimTemperaturesByPath(system);
     calculateCirculationSegments(system);
     const std::vector<double> perturbed = zirkSimResiduals(system);
     for (int i = 0; i < n; ++i)
@@ -345,6 +343,30 @@ void setSegmentTemperatures(mvkZirkAnlage& system, double temperature) {
 }
 
 void distributePathFlows(mvkZirkAnlage& system) {
+  ZirkSimNetz net(system);
+  distributePathFlows(system, net);
+}
+
+void distributePathFlows(mvkZirkAnlage& system, ZirkSimNetz& net) {
+  if (net.valid())
+    net.distributeFlows();
+  else
+    zirkSimDistributeByPath(system);
+}
+
+void computeCirculationTemperatures(mvkZirkAnlage& system) {
+  ZirkSimNetz net(system);
+  computeCirculationTemperatures(system, net);
+}
+
+void computeCirculationTemperatures(mvkZirkAnlage& system, ZirkSimNetz& net) {
+  if (!net.valid() || !net.computeTemperatures()) zirkSimTemperaturesByPath(system);
+}
+
+namespace {
+
+// Path by path: each path's flow added to its segments.
+void zirkSimDistributeByPath(mvkZirkAnlage& system) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   for (mvkNetFliessweg* path : system.zirkFliesswege) {
     const std::vector<mvkNetTeilstrecke*> segments = zirkSimPathSegments(*path);
@@ -379,7 +401,13 @@ void distributePathFlows(mvkZirkAnlage& system) {
   }
 }
 
-void computeCirculationTemperatures(mvkZirkAnlage& system) {
+}  // namespace
+
+namespace {
+
+// Path by path: the hot-water side along each feeding path, the circulation side in passes until every
+// path is complete.
+void zirkSimTemperaturesByPath(mvkZirkAnlage& system) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   for (mvkNetTeilstrecke* segment : zirkSimSystemSegments(system)) {
     for (const ZirkSimSatz* set : sets) {
@@ -438,6 +466,8 @@ void computeCirculationTemperatures(mvkZirkAnlage& system) {
     computedBefore = computed;
   }
 }
+
+}  // namespace
 
 void calculateCirculationSegments(mvkZirkAnlage& system) {
   for (mvkNetTeilstrecke* segment : zirkSimSystemSegments(system)) segment->calcZirkPressureLoss();

@@ -23,8 +23,8 @@ class ZirkSimNetz {
   ZirkSimNetz& operator=(const ZirkSimNetz&) = delete;
 
   // False when the paths do not share their segments as two trees do (a segment on both sides, a far
-  // end another path passes, a segment without circulation record among a path's own segments, a
-  // branch where no tee or manifold mixes): the simulation then works path by path.
+  // end another path passes, a segment without circulation record among a path's own segments): the
+  // simulation then works path by path.
   bool valid() const { return valid_; }
 
   // The path flows of the active sets onto segments and components.
@@ -56,7 +56,7 @@ class ZirkSimNetz {
   bool valid_ = true;
   std::vector<mvkNetTeilstrecke*> segments_;  // the trees' segments
   std::vector<int> parent_;                   // towards the heater, -1 at the heater
-  std::vector<int> child_;                    // the one child of a circulation segment (-1 none)
+  std::vector<int> child_;                    // the last path's next segment (-1 none)
   std::vector<int> children_;
   std::vector<size_t> position_;         // place in the path lists that reach it
   std::vector<char> own_;                // circulation tree
