@@ -53,7 +53,7 @@ void usageUnitCategory(const UsageUnitPathOfEnd& pathOfEnd, Nutzungseinheit& uni
   out.clear();
   for (mvkNetBauteil* component : unit.bauteile) {
     Verbraucher* point = usageUnitPoint(component);
-    if (!point || point->getFlagA() != 0 || point->fixtureKind != code) continue;
+    if (!point || point->getFlagA() != 0 || point->getFixtureCode() != code) continue;
     out.push_back(point);
     point->setFlagA(1);
   }

@@ -120,7 +120,7 @@ ui::BOOL CStrangausgangDlg::OnInitDialog() {
 void CStrangausgangDlg::DoDataExchange(ui::CDataExchange* dx) {
   CEndHeightDialog::DoDataExchange(dx);
   DDX_BFText(dx, kMinFlowPressure, minFlowPressure);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
   DDX_BFText(dx, kColdFlow, coldFlow);
   DDX_BFText(dx, kWarmFlow, warmFlow);
   DDX_BFText(dx, kColdContinuousFlow, coldContinuousFlow);

@@ -163,6 +163,10 @@ void setNetErfassung(std::unique_ptr<mvkNetErfassung> capture);
 // The capture entries: the calculation's (false when it stopped), a dialog's (topology only), and the
 // reading of the drawing with its connection search (5100, -5001 or -5002 with a message).
 bool captureNetwork();
+// The calculation command's entry.
+inline bool calculateDrawing() {
+  return captureNetwork();
+}
 bool analyzeNetworkGeometry();
 int startCapture(std::string& message);
 
