@@ -53,8 +53,10 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   for (size_t i = 0; i < ownLeaf_.size() && valid_; ++i)
     if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
   if (!valid_) return;
+  junction_.assign(segments_.size(), 0);
   for (size_t s = 0; s < segments_.size(); ++s) {
     if (!own_[s]) continue;
+    junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
     for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
       if (component->typeCode != kTwPumpe || !component->zirkRecord) continue;
       if (auto* pump = dynamic_cast<Pumpe*>(component)) {
@@ -213,7 +215,7 @@ bool ZirkSimNetz::computeTemperatures() {
     if (!own_[s]) continue;
     mvkNetTeilstrecke& segment = *segments_[s];
     ZirkDaten& record = *segment.zirkRecord;
-    const bool junction = endsAtJunction(segment);
+    const bool junction = junction_[s] != 0;
     for (const ZirkSimSatz* set : sets) {
       ZirkWerte& values = record.*(set->werte);
       double temperature = values.tEin;

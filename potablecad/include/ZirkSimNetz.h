@@ -60,6 +60,7 @@ class ZirkSimNetz {
   std::vector<int> children_;
   std::vector<size_t> position_;         // place in the path lists that reach it
   std::vector<char> own_;                // circulation tree
+  std::vector<char> junction_;           // a circulation segment ending at a tee or manifold
   std::vector<Pumpe*> pump_;             // the first circulation pump of a circulation segment
   std::vector<int> order_;               // every parent before its children
   std::vector<int> feedLeaf_, ownLeaf_;  // per path; -1 without feeding path
