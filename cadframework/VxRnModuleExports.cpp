@@ -4,6 +4,7 @@
 #include "DataTree.h"
 #include "EntityData.h"
 #include "EntityUtil.h"
+#include "LiveObjects.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
 #include "NetCapture.h"
@@ -34,14 +35,25 @@ std::string ModuleExportsSeriesKey(const std::string& name) {
   }
   return name.substr(start, name.find('#', start) - start);
 }
+
+constexpr const char* kLiveExportsKind = "CVxRnModuleExports";
 }  // namespace
 
 CVxRnModuleExports::CVxRnModuleExports() {
   ModuleExportsInstance() = this;
+  mvk::addLiveObject(kLiveExportsKind, this);
 }
 
 CVxRnModuleExports::~CVxRnModuleExports() {
+  mvk::removeLiveObject(kLiveExportsKind, this);
   if (ModuleExportsInstance() == this) ModuleExportsInstance() = nullptr;
+}
+
+std::vector<CVxRnModuleExports*> CVxRnModuleExports::LiveObjects() {
+  std::vector<CVxRnModuleExports*> objects;
+  for (void* object : mvk::liveObjects(kLiveExportsKind))
+    objects.push_back(static_cast<CVxRnModuleExports*>(object));
+  return objects;
 }
 
 CVxRnModuleExports* CVxRnModuleExports::GetModuleInstance() {

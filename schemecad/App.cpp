@@ -1,5 +1,7 @@
 #include "App.h"
 
+#include "HeatingProjectData.h"
+
 #include "CtrString.h"
 #include "FittingLayer.h"
 #include "Localizer.h"
@@ -8,6 +10,7 @@
 #include "ModulePaths.h"
 #include "RegUtil.h"
 #include "RegisteredSettings.h"
+#include "SchemaData.h"
 #include "SymbolToolbars.h"
 #include "modelcore/CatalogManager.h"
 #include "modelcore/FrameworkManager.h"
@@ -44,6 +47,7 @@ int CApp::onAppStart() {
   const char* application = CRegUtil::getRegApplikation();
   registryKey_ = std::string("Software\\") + (company ? company : "") + "\\" +
                  (application ? application : "") + "\\Settings\\" + appName() + "\\";
+  SchemaData::InitSymbolTypeMap();
   loadSymbolToolbars(GetSymbolFiles());
   return kRetOK;
 }
@@ -68,6 +72,7 @@ int CApp::initApp() {
 
 int CApp::initDwg() {
   initDrawingVariables(vars_);
+  readHeatingCatalogSettings();
   return kRetOK;
 }
 

@@ -1,11 +1,13 @@
 #include "EditorSubstitutes.h"
 
+#include "Format.h"
 #include "Selection.h"
 #include "cad/Entities.h"
 #include "cad/Status.h"
 #include "sketchport/Sketchport.h"
 
 #include <array>
+#include <cstdarg>
 
 namespace schemecad {
 
@@ -151,6 +153,13 @@ int CDocumentManagerSubstitute::sendStringToExecute(void*, const std::string& te
 CDocumentManagerSubstitute& acDocManager() {
   static CDocumentManagerSubstitute manager;
   return manager;
+}
+
+void acutPrintf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  acDocManager().print(toolshelf::FormatV(format, args));
+  va_end(args);
 }
 
 }  // namespace schemecad

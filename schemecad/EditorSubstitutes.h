@@ -57,10 +57,18 @@ class CDocumentManagerSubstitute {
   int documentCount() const { return 0; }
   const std::vector<std::string>& dropped() const { return dropped_; }
   void clearDropped() { dropped_.clear(); }
+  // The text output of the CAD program: what acutPrintf wrote.
+  void print(std::string text) { printed_.push_back(std::move(text)); }
+  const std::vector<std::string>& printed() const { return printed_; }
+  void clearPrinted() { printed_.clear(); }
 
  private:
   std::vector<std::string> dropped_;
+  std::vector<std::string> printed_;
 };
 CDocumentManagerSubstitute& acDocManager();
+
+// A line for the CAD program's text output (kept by the document manager's stand-in).
+void acutPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace schemecad

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ui {
 struct CPrintInfo;
@@ -91,6 +92,8 @@ class CVxRnModuleExports {
 
   // The module's exports object (null before one is made).
   static CVxRnModuleExports* GetModuleInstance();
+  // Every live exports object of the process, of whichever module, oldest first.
+  static std::vector<CVxRnModuleExports*> LiveObjects();
   // The report entry of a print engine made by GetReportThemes; null for any other.
   PRINTINFO_DATA* FindEngineEntry(CPrintEngine* engine) const;
 

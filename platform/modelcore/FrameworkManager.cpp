@@ -1,5 +1,7 @@
 #include "modelcore/FrameworkManager.h"
 
+#include "cad/Database.h"
+#include "cad/Objects.h"
 #include "modelcore/LayerParts.h"
 #include "os/FileSystem.h"
 
@@ -67,4 +69,29 @@ std::string mvkFrameworkManager::getLayername(const cad::ObjectId* prefix, const
     if (ids[i] && parts[i].empty() && !skipMissing) return {};
   }
   return composeLayername(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], pattern);
+}
+
+cad::ObjectId FrameworkHelpers::GetLayerId(const std::string& trade, const std::string& role,
+                                           const std::string& medium, bool create) {
+  cad::Database* db = cad::workingDatabase();
+  if (!db) return {};
+  std::string tradePart = trade;
+  if (auto record = mvkGewerkeManager::instance()->getAtDictkuerzel(trade, db);
+      record && !record->abbreviation.empty())
+    tradePart = record->abbreviation;
+  std::string rolePart = role;
+  if (auto record = mvkKomponentenManager::getAtDictkuerzel(role, db);
+      record && !record->abbreviation.empty())
+    rolePart = record->abbreviation;
+  const std::string name =
+      mvkFrameworkManager::composeLayername("", "", tradePart, "", rolePart, medium, false);
+  cad::ObjectPointer<cad::SymbolTable> layers(db->layerTableId(),
+                                              create ? cad::OpenMode::kForWrite : cad::OpenMode::kForRead);
+  if (!layers) return {};
+  cad::ObjectId id;
+  if (layers->getAt(name, id) == cad::eOk || !create) return id;
+  auto layer = std::make_unique<cad::LayerTableRecord>();
+  layer->setName(name);
+  if (layers->add(id, std::move(layer)) != cad::eOk) return {};
+  return id;
 }

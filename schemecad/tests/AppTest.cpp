@@ -1,5 +1,6 @@
 #include "App.h"
 #include "FittingLayer.h"
+#include "HeatingProjectData.h"
 #include "ModulePaths.h"
 #include "RegUtil.h"
 #include "RegisteredSettings.h"
@@ -71,6 +72,9 @@ TEST_F(SchemeApp, AFailingBaseInitAppGivesThreeAndRegistersNothing) {
 TEST_F(SchemeApp, InitDwgKeepsValuesAndSetsTheDrawingType) {
   ASSERT_EQ(app_->initDwg(), 0);
   EXPECT_EQ(app_->vars()->getIntValue("MCDB_ZEICHNUNGSTYP", kVarsDrawing), 1);
+  // The drawing names the heating parts catalogue the drawn radiators carry.
+  EXPECT_EQ(app_->vars()->getStringValue("MMDCATALOGS_STLHEIZUNG", kVarsDrawing),
+            kDefaultHeatingPartsCatalog);
   int changed = 4;
   ASSERT_TRUE(app_->vars()->setInt("MCDB_ZEICHNUNGSTYP", &changed, kVarsDrawing));
   ASSERT_EQ(app_->entryPoint(MvkAppDbx::kLoadDwgMsg, nullptr), 0);

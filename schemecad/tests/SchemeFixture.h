@@ -69,4 +69,21 @@ class SchemeTest : public ::testing::Test {
   std::unique_ptr<cad::Database> db_;
 };
 
+// With a settings service of the test's drawing as the module's.
+class SchemeSettingsTest : public SchemeTest {
+ protected:
+  void SetUp() override {
+    SchemeTest::SetUp();
+    vars_ = std::make_unique<MARVEKVARS>(db_.get());
+    setMarvekVars(vars_.get());
+  }
+  void TearDown() override {
+    setMarvekVars(nullptr);
+    vars_.reset();
+    SchemeTest::TearDown();
+  }
+
+  std::unique_ptr<MARVEKVARS> vars_;
+};
+
 }  // namespace schemetest

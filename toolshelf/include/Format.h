@@ -3,8 +3,14 @@
 #include "StringEx.h"
 #include "ToolshelfApi.h"
 
+#include <cstdarg>
 #include <exception>
 #include <string>
+
+namespace toolshelf {
+// The text of a format and its argument list; empty for a null or empty format.
+TOOLSHELF_API std::string FormatV(const char* format, va_list args);
+}  // namespace toolshelf
 
 // printf-style texts. Arguments for "%s" are UTF-8 texts.
 TOOLSHELF_API CStringEx sformat(const char* format, ...) __attribute__((format(printf, 1, 2)));

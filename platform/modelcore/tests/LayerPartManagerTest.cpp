@@ -46,6 +46,18 @@ TEST_F(LayerPartManagers, PartsAreFoundAsIdsPerKind) {
   EXPECT_EQ(mvkGewerkeManager::instance()->getAtDictkuerzel("S", &db)->abbreviation, "SAN");
 }
 
+TEST(LayerPartDictionaries, AKindsDictionaryIsMadeOnlyForWriting) {
+  cad::Database db;
+  mvkBaseLayerPartManager* components = mvkKomponentenManager::instance();
+  EXPECT_TRUE(components->getDict(&db, false).isNull());
+  const cad::ObjectId made = components->getDict(&db, true);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(components->getDict(&db, false), made);
+  EXPECT_EQ(components->getDict(&db, true), made);
+  EXPECT_NE(mvkMedienManager::instance()->getDict(&db, true), made);
+  EXPECT_TRUE(components->getDict(nullptr, true).isNull());
+}
+
 TEST_F(LayerPartManagers, LayerNameFromPartIds) {
   const mvkBaseLayerPartManager* trades = mvkGewerkeManager::instance();
   const cad::ObjectId trade = trades->getAtDictkuerzel("S", &db);
@@ -85,4 +97,31 @@ TEST(StoreyManager, StoreysAreCountedAndFoundByNumber) {
   EXPECT_TRUE(storeys->getAtNummer(2, &db).isNull());
   EXPECT_EQ(mvkGewerkeManager::instance()->getCount(&db), 0);
   EXPECT_EQ(storeys->getCount(nullptr), 0);
+}
+
+TEST(StoreyManager, StoreyRecordsKeepTheirLevelsInDictionaryOrder) {
+  cad::Database db;
+  mvkGeschossManager* storeys = mvkGeschossManager::instance();
+  mvkGeschossRecord cellar{"KG", "Keller", 0, true, -2800, 0, 0, 0};
+  mvkGeschossRecord ground{"EG", "Erdgeschoss", 1, false, 3000, 120, 300, 200};
+  ASSERT_TRUE(storeys->add(cellar, &db));
+  ASSERT_TRUE(storeys->add(ground, &db));
+  ASSERT_TRUE(storeys->add("OG", "Obergeschoss", 2, &db));
+  std::vector<cad::ObjectId> ids = storeys->getIds(&db);
+  ASSERT_EQ(ids.size(), 3u);
+  std::unique_ptr<mvkGeschossRecord> first = mvkGeschossManager::getRecord(ids[0]);
+  std::unique_ptr<mvkGeschossRecord> second = mvkGeschossManager::getRecord(storeys->getAtNummer(1, &db));
+  std::unique_ptr<mvkGeschossRecord> plain = mvkGeschossManager::getRecord(storeys->getAtNummer(2, &db));
+  ASSERT_TRUE(first && second && plain);
+  EXPECT_EQ(first->key, "KG");
+  EXPECT_EQ(first->height, -2800);
+  EXPECT_EQ(second->key, "EG");
+  EXPECT_EQ(second->designation, "Erdgeschoss");
+  EXPECT_FALSE(second->active);
+  EXPECT_EQ(second->floorBuildUp, 120);
+  EXPECT_EQ(second->suspendedCeiling, 300);
+  EXPECT_EQ(second->slab, 200);
+  EXPECT_TRUE(plain->active);
+  EXPECT_EQ(plain->height, 0);
+  EXPECT_EQ(mvkGeschossManager::getRecord(cad::ObjectId()), nullptr);
 }

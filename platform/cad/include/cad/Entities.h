@@ -33,6 +33,12 @@ class CAD_API Entity : public DbObject {
   bool isHighlighted() const { return highlighted_; }
   // The entity's block-table record (model space, paper space or a block).
   ObjectId blockId() const { return ownerId(); }
+  // Layer, colour, line type, line weight and visibility of another entity.
+  void setPropertiesFrom(const Entity& other);
+  // Moves the entity by a transformation made of moves, rotations, mirrors and uniform scaling
+  // (Transform.cpp); eInvalidInput for a kind that is not transformed. Entities with parts of their
+  // own (vertices, attributes) transform them too when they are in a database.
+  virtual Status transformBy(const Matrix3d& m);
 
   bool dxfInField(DxfIn& in, int code, std::string_view value) override;
   void dxfOutFields(DxfOut& out) const override;
@@ -97,6 +103,7 @@ class CAD_API Line : public Curve {
   Vector3d normal() const { return normal_; }
   void setNormal(const Vector3d& n) { normal_ = n; }
   double thickness() const { return thickness_; }
+  Status transformBy(const Matrix3d& m) override;
   Status getStartPoint(Point3d& p) const override { return p = start_, eOk; }
   Status getEndPoint(Point3d& p) const override { return p = end_, eOk; }
 
@@ -117,6 +124,7 @@ class CAD_API Circle : public Curve {
   void setRadius(double r) { radius_ = r; }
   Vector3d normal() const { return normal_; }
   void setNormal(const Vector3d& n) { normal_ = n; }
+  Status transformBy(const Matrix3d& m) override;
   Status getStartPoint(Point3d& p) const override;
   Status getEndPoint(Point3d& p) const override { return getStartPoint(p); }
 
@@ -141,6 +149,7 @@ class CAD_API Arc : public Circle {
   double endAngle() const { return end_; }
   void setStartAngle(double a) { start_ = a; }
   void setEndAngle(double a) { end_ = a; }
+  Status transformBy(const Matrix3d& m) override;
   Status getStartPoint(Point3d& p) const override;
   Status getEndPoint(Point3d& p) const override;
 
@@ -160,6 +169,7 @@ class CAD_API Point : public Entity {
   Point3d position() const { return position_; }
   void setPosition(const Point3d& p) { position_ = p; }
   Vector3d normal() const { return normal_; }
+  Status transformBy(const Matrix3d& m) override;
 
  private:
   Point3d position_;
@@ -187,6 +197,8 @@ class CAD_API Text : public Entity {
   int16_t horizontalMode() const { return hMode_; }
   void setHorizontalMode(int16_t m) { hMode_ = m; }
   Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  Status transformBy(const Matrix3d& m) override;
 
  protected:
   void dxfOutText(DxfOut& out) const;
@@ -264,6 +276,7 @@ class CAD_API Solid : public Entity {
   Solid(const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) : points_{a, b, c, d} {}
   Status getPointAt(int index, Point3d& p) const;
   Status setPointAt(int index, const Point3d& p);
+  Status transformBy(const Matrix3d& m) override;
 
  private:
   Point3d points_[4];
@@ -298,6 +311,9 @@ class CAD_API Polyline : public Curve {
   Status getStartPoint(Point3d& p) const override;
   Status getEndPoint(Point3d& p) const override;
   const std::vector<Vertex>& vertices() const { return vertices_; }
+  Status transformBy(const Matrix3d& m) override;
+  // The segments as lines and arcs (arcs in the polyline's plane), in vertex order.
+  Status explode(std::vector<std::unique_ptr<Entity>>& pieces) const;
 
  private:
   std::vector<Vertex> vertices_;
@@ -323,7 +339,9 @@ class CAD_API PolylineVertex : public Entity {
   Point3d position() const { return position_; }
   void setPosition(const Point3d& p) { position_ = p; }
   double bulge() const { return bulge_; }
+  void setBulge(double bulge) { bulge_ = bulge; }
   bool is3d() const { return is3d_; }
+  Status transformBy(const Matrix3d& m) override;
   void setIs3d(bool is3d) { is3d_ = is3d; }
 
  protected:
@@ -359,6 +377,9 @@ class CAD_API PolylineWithVertices : public Curve {
   bool is3d() const { return flags_ & 8; }
   // World position of a vertex.
   Status vertexPosition(ObjectId vertex, Point3d& p) const;
+  Status transformBy(const Matrix3d& m) override;
+  // The segments as lines and arcs (a 2D polyline's arcs from its bulges), in vertex order.
+  Status explode(std::vector<std::unique_ptr<Entity>>& pieces) const;
   Status getStartPoint(Point3d& p) const override;
   Status getEndPoint(Point3d& p) const override;
   void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
@@ -409,6 +430,7 @@ class CAD_API BlockReference : public Entity {
   void setNormal(const Vector3d& n) { normal_ = n; }
   // Block coordinates to world coordinates.
   Matrix3d blockTransform() const;
+  Status transformBy(const Matrix3d& m) override;
   // The block's name; empty when the block cannot be read.
   std::string blockName() const;
   // Appends an attribute (the reference in a database and open for write).

@@ -23,6 +23,9 @@ class MODELCORE_API mvkBaseLayerPartManager {
   virtual ~mvkBaseLayerPartManager() = default;
   const char* getDictName() const { return dictName_; }
 
+  // The drawing's dictionary of this kind of part (in the named-objects dictionary), made when missing
+  // for writing; a null id when there is none.
+  cad::ObjectId getDict(cad::Database* db, bool forWrite) const;
   // The id of the part of that key in the drawing's dictionary of this kind; a null id when the drawing
   // has none.
   cad::ObjectId getAtDictkuerzel(const std::string& key, cad::Database* db) const;
@@ -84,6 +87,8 @@ class MODELCORE_API mvkGewerkeManager : public mvkBaseLayerPartManager {
  public:
   mvkGewerkeManager() : mvkBaseLayerPartManager("MVK_GEWERKE") {}
   static mvkGewerkeManager* instance();
+  // The trade layers are made for when a caller names one: the key it names.
+  std::string preferGewerk(const std::string& key) const { return key; }
   // The trade of the key; null when the drawing has none.
   std::unique_ptr<mvkGewerkRecord> getAtDictkuerzel(const std::string& key, cad::Database* db) const;
   bool add(const std::string& key, const mvkGewerkRecord& record, cad::Database* db) const;
@@ -117,6 +122,8 @@ class MODELCORE_API CMediumGroups {
                     const std::string& lineTypeKeys);
   bool RemoveGroup(const std::string& group);
   const mvkMediumGroup* GetGroup(const std::string& group) const;
+  // The trade letter of a group; empty for a group that is not registered.
+  std::string GetTrade(const std::string& group) const;
   // The medium keys an attribute of a group stands for: 1 when group and attribute are known, else 0
   // (the list is left empty).
   int GetMediums(const std::string& group, const std::string& attribute,
@@ -126,14 +133,31 @@ class MODELCORE_API CMediumGroups {
   std::vector<mvkMediumGroup> groups_;
 };
 
-// Storeys of the building ("MVK_GESCHOSSE"), one record per storey key with its designation and its
-// number (0 the lowest) (Storeys.cpp).
+// A storey: lengths in mm, its height negative below ground.
+struct mvkGeschossRecord {
+  std::string key;  // the layer key (the record's dictionary key)
+  std::string designation;
+  int number = 0;  // 0 the lowest
+  bool active = true;
+  int height = 0;
+  int floorBuildUp = 0;
+  int suspendedCeiling = 0;
+  int slab = 0;
+};
+
+// Storeys of the building ("MVK_GESCHOSSE"), one record per storey key (Storeys.cpp).
 class MODELCORE_API mvkGeschossManager : public mvkBaseLayerPartManager {
  public:
   mvkGeschossManager() : mvkBaseLayerPartManager("MVK_GESCHOSSE") {}
   static mvkGeschossManager* instance();
   // The id of the storey of that number; a null id when the drawing has none.
   cad::ObjectId getAtNummer(int number, cad::Database* db) const;
+  // The storeys' ids in the dictionary's own order.
+  std::vector<cad::ObjectId> getIds(cad::Database* db) const;
+  // The record of a storey id; null for an id that is no storey. Values a record lacks read as 0,
+  // its active flag as set.
+  static std::unique_ptr<mvkGeschossRecord> getRecord(const cad::ObjectId& id);
   // Adds (or replaces) the storey of the key; false without drawing or key.
   bool add(const std::string& key, const std::string& designation, int number, cad::Database* db) const;
+  bool add(const mvkGeschossRecord& record, cad::Database* db) const;
 };

@@ -1,0 +1,109 @@
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace cad;
+
+namespace {
+
+constexpr double kQuarter = std::numbers::pi / 2;
+
+void expectPoint(const Point3d& p, const Point3d& q) {
+  EXPECT_NEAR(p.x, q.x, 1e-9);
+  EXPECT_NEAR(p.y, q.y, 1e-9);
+  EXPECT_NEAR(p.z, q.z, 1e-9);
+}
+
+}  // namespace
+
+TEST(EntityTransform, RotatesMirrorsAndScales) {
+  const Matrix3d turn = Matrix3d::rotation(kQuarter, Vector3d::kZAxis);
+  const Matrix3d mirror = Matrix3d::scaling({-1, 1, 1});
+
+  Line line({1, 0, 0}, {2, 0, 0});
+  ASSERT_EQ(line.transformBy(turn), eOk);
+  expectPoint(line.startPoint(), {0, 1, 0});
+  expectPoint(line.endPoint(), {0, 2, 0});
+
+  // A mirrored arc keeps its normal and runs from the other end.
+  Arc arc({0, 0, 0}, 1, 0, kQuarter);
+  ASSERT_EQ(arc.transformBy(mirror), eOk);
+  Point3d start, end;
+  arc.getStartPoint(start);
+  arc.getEndPoint(end);
+  expectPoint(start, {0, 1, 0});
+  expectPoint(end, {-1, 0, 0});
+  EXPECT_TRUE(arc.normal() == Vector3d::kZAxis);
+
+  Circle circle({1, 1, 0}, Vector3d::kZAxis, 2);
+  circle.transformBy(Matrix3d::scaling({3, 3, 3}));
+  EXPECT_NEAR(circle.radius(), 6, 1e-12);
+  expectPoint(circle.center(), {3, 3, 0});
+
+  Text text({1, 0, 0}, "A", 2.5, 0);
+  text.transformBy(turn);
+  EXPECT_NEAR(text.rotation(), kQuarter, 1e-12);
+  expectPoint(text.position(), {0, 1, 0});
+
+  BlockReference reference({1, 0, 0}, ObjectId());
+  reference.transformBy(mirror);
+  EXPECT_EQ(reference.scaleFactors().x, -1);
+  expectPoint(reference.position(), {-1, 0, 0});
+
+  Polyline polyline;
+  polyline.addVertexAt(0, {0, 0}, 1);
+  polyline.addVertexAt(1, {2, 0});
+  polyline.transformBy(mirror);
+  EXPECT_EQ(polyline.vertices()[0].bulge, -1);
+  EXPECT_EQ(polyline.vertices()[1].point.x, -2);
+
+  EXPECT_EQ(SequenceEnd().transformBy(turn), eInvalidInput);
+}
+
+TEST(EntityTransform, PolylinesBreakIntoLinesAndArcs) {
+  Polyline polyline;
+  polyline.addVertexAt(0, {0, 0});
+  polyline.addVertexAt(1, {2, 0}, 1);   // a half circle to the left of (2,0)->(2,2)
+  polyline.addVertexAt(2, {2, 2}, -1);  // and one to the right of (2,2)->(0,2)
+  polyline.addVertexAt(3, {0, 2});
+  polyline.setClosed(true);
+  polyline.setColorIndex(3);
+  std::vector<std::unique_ptr<Entity>> pieces;
+  ASSERT_EQ(polyline.explode(pieces), eOk);
+  ASSERT_EQ(pieces.size(), 4u);
+  auto* first = dynamic_cast<Line*>(pieces[0].get());
+  auto* left = dynamic_cast<Arc*>(pieces[1].get());
+  auto* right = dynamic_cast<Arc*>(pieces[2].get());
+  auto* closing = dynamic_cast<Line*>(pieces[3].get());
+  ASSERT_TRUE(first && left && right && closing);
+  expectPoint(left->center(), {2, 1, 0});
+  EXPECT_NEAR(left->radius(), 1, 1e-12);
+  Point3d p;
+  left->getStartPoint(p);
+  expectPoint(p, {2, 0, 0});  // counter-clockwise from the segment's start
+  expectPoint(right->center(), {1, 2, 0});
+  right->getStartPoint(p);
+  expectPoint(p, {0, 2, 0});  // a clockwise segment gives the arc from its end
+  expectPoint(closing->endPoint(), {0, 0, 0});
+  EXPECT_EQ(first->colorIndex(), 3);
+}
+
+TEST(EntityTransform, PropertiesComeFromAnotherEntity) {
+  Database db;
+  Line from;
+  from.setColorIndex(5);
+  from.setLinetype("DASHED");
+  from.setLineWeight(35);
+  from.setVisibility(false);
+  Circle to;
+  to.setPropertiesFrom(from);
+  EXPECT_EQ(to.colorIndex(), 5);
+  EXPECT_EQ(to.linetype(), "DASHED");
+  EXPECT_EQ(to.lineWeight(), 35);
+  EXPECT_FALSE(to.isVisible());
+}
