@@ -1,3 +1,4 @@
+#include "../../platform/os/tests/TestSupport.h"
 #include "MatRecordList.h"
 #include "MatTestUtil.h"
 #include "os/FileSystem.h"
@@ -223,8 +224,7 @@ TEST_F(Records, DeletingAFileAsksFirst) {
   WriteAll(backup, "alt");
   timespec times[2] = {{1709640000, 0}, {1709640000, 0}};  // 5 March 2024, 12:00 UTC
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
+  ostest::EnvVar zone("TZ", "UTC");
   ASSERT_EQ(MatOpenRecord(path.c_str()), 1);
   MATHANDLE article = MatAddString("4711");
 
@@ -246,8 +246,6 @@ TEST_F(Records, DeletingAFileAsksFirst) {
   EXPECT_TRUE(MatReadRecentList().empty());
   std::string text;
   EXPECT_EQ(MatGetKurzText(text, article), MAT_NOT_FOUND) << "handles of the deleted record lead nowhere";
-  ::unsetenv("TZ");
-  ::tzset();
 }
 
 TEST_F(Records, LibraryIsAnExtensionModule) {

@@ -175,7 +175,7 @@ void calcDriverAssignInliners(mvkNetContainer& network, const RohrDimension& inl
       if (!inside) continue;
       segment->dimension.setInner(inliner);
       for (mvkNetBauteil* component : segment->bauteile)
-        if (component->typeCode == kTwRohr) component->dimension.setInner(inliner);
+        if (component->typeCode == kTwRohr) component->setInnerDimension(inliner);
       if (calcDriverIsInlinerCode(segment->bauteile.back())) inside = false;
     }
   }

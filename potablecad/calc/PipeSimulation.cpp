@@ -48,8 +48,7 @@ void CPipe::setup(double targetCellLength, double flowRate, double startTemperat
   const double conductivity = waterThermalConductivity(kelvin);
   const double outer = pipe->dimension.outerDiameter;
   const double insulated = outer + 2 * pipe->getInsulationValue(true);
-  heatTransfer =
-      pipeHeatTransfer(d, outer, insulated, pipe->additionalHeatTransfer, pipe->getTableValue(true));
+  heatTransfer = pipeHeatTransfer(d, outer, insulated, pipe->getCalcValue(true), pipe->getTableValue(true));
   diffusivity = conductivity / (capacity * density);
   coolingRate = heatTransfer / (density * area * capacity);
   velocity = area > 0 ? flowRate / area : 0;

@@ -354,13 +354,7 @@ bool collectMeshBranches(mvkNetFliessweg* ring, std::vector<mvkNetTeilstrecke*>&
     mvkNetBauteil* b = getBranchComponent(*own[i]);
     if (!b) continue;
     const mvkNetTeilstrecke* following = i + 1 < own.size() ? own[i + 1] : own.front();
-    mvkNetTeilstrecke* branch = nullptr;
-    for (mvkNetBauteil* neighbour : b->neighbours)
-      if (neighbour && neighbour->owningSegment && neighbour->owningSegment != own[i] &&
-          neighbour->owningSegment != following) {
-        branch = neighbour->owningSegment;
-        break;
-      }
+    mvkNetTeilstrecke* branch = b->getBranchSegment(own[i], following);
     // A node without a leaving segment makes the section count disagree: the mesh is refused then.
     if (!branch) continue;
     segments.push_back(branch);

@@ -53,7 +53,7 @@ void usageUnitCategory(const UsageUnitPathOfEnd& pathOfEnd, Nutzungseinheit& uni
   out.clear();
   for (mvkNetBauteil* component : unit.bauteile) {
     Verbraucher* point = usageUnitPoint(component);
-    if (!point || point->getFlagA() != 0 || point->fixtureKind != code) continue;
+    if (!point || point->getFlagA() != 0 || point->getFixtureCode() != code) continue;
     out.push_back(point);
     point->setFlagA(1);
   }
@@ -292,7 +292,7 @@ void applyUsageUnitFlows(mvkNetContainer& network, const std::vector<mvkNetFlies
   usageUnitCollectPaths(network, units);
   for (size_t i = 0; i < units.size(); ++i) {
     Nutzungseinheit& unit = *units.getAt(i);
-    if (!unit.hasJoinSegments())
+    if (!unit.liesInOneSubnet())
       messages->addError(
           1, langText("Fehler Nutzungseinheit"),
           formatLangText("Die Nutzungseinheit Nr. %d ist auf mehrere Teilnetze verteilt. Das kann "
@@ -311,17 +311,17 @@ void applyUsageUnitFlows(mvkNetContainer& network, const std::vector<mvkNetFlies
     mvkNetTeilstrecke* entry = usageUnitEntry(*path);
     if (!entry) continue;
     indices.clear();
-    collectUnitIndicesBelow(entry, indices);
+    collectUsageUnitIndices(entry, indices);
     for (int32_t index : indices) {
       Nutzungseinheit* unit = index >= 0 ? units.getAt(static_cast<size_t>(index)) : nullptr;
       if (!unit) continue;
       if (entry->getFlowParts().FindByFlags(kUsageUnitColdDrawOff)) {
-        unit->addUnitFlow(true, entry);
-        unit->markColdFliesswege();
+        unit->addCalculatedFlows(true, entry);
+        unit->markColdPaths();
       }
       if (entry->getFlowParts().FindByFlags(kUsageUnitWarmDrawOff)) {
-        unit->addUnitFlow(false, entry);
-        unit->markWarmFliesswege();
+        unit->addCalculatedFlows(false, entry);
+        unit->markWarmPaths();
       }
     }
   }

@@ -317,7 +317,7 @@ bool setPumpsToMaximum(mvkZirkAnlage& installation, bool disinfection) {
 void runThermalDisinfection(mvkZirkAnlage& installation) {
   C1988Config& config = getC1988Config();
   for (;;) {
-    if (!simulateCirculation(installation, zirkBerechnungSimulation())) return;
+    if (!simulateZirkulation(installation, zirkBerechnungSimulation())) return;
     const double tmin = std::round(getMinCirculationTemperature(&installation, true) - 273.15);
     if (tmin >= kZirkBerechnungHygieneC) return;
     zirkBerechnungRedraw();
@@ -348,37 +348,40 @@ void runThermalDisinfection(mvkZirkAnlage& installation) {
   }
 }
 
+void calculateThermalDisinfection(mvkZirkAnlage& installation) {
+  ZirkModus = ZirkModusBeide;
+  installation.getReportList()->clear();
+  prepareZirkAnlage(&installation);
+  calcWaitProgress({}, 5);
+  if (!checkCirculationConstruction(&installation) || !checkCirculationEnvironment(&installation)) return;
+  if (getC1988Config().zirkSimulation == 0) {
+    calculateZirkAnlage(&installation);
+  } else {
+    zirkBerechnungRedraw();
+    ZirkModus = ZirkModusBetrieb;
+    simulateZirkulation(installation, zirkBerechnungSimulation());
+    ZirkModus = ZirkModusDesinfektion;
+    runThermalDisinfection(installation);
+  }
+  ZirkModus = ZirkModusBeide;
+  checkCirculationVelocity(&installation);
+  checkCirculationValves(&installation);
+  checkCirculationTemperatures(&installation);
+  computeCirculationFigures(&installation);
+  writeCirculationSummary(&installation);
+}
+
 void calculateZirkulation() {
   mvkNetContainer* network = getNetContainer();
   if (!network) return;
   prepareZirkDaten();
   network->assignFittingRoles(1);
-  const C1988Config& config = getC1988Config();
   mvkNetAnlage* remembered = network->currentAnlage;
   for (const auto& owned : network->zirkAnlagen) {
     mvkZirkAnlage* installation = owned.get();
     if (!installation) continue;
     network->currentAnlage = installation;
-    ZirkModus = ZirkModusBeide;
-    installation->getReportList()->clear();
-    prepareZirkAnlage(installation);
-    calcWaitProgress({}, 5);
-    if (!checkCirculationConstruction(installation) || !checkCirculationEnvironment(installation)) continue;
-    if (config.zirkSimulation == 0) {
-      calculateZirkAnlage(installation);
-    } else {
-      zirkBerechnungRedraw();
-      ZirkModus = ZirkModusBetrieb;
-      simulateCirculation(*installation, zirkBerechnungSimulation());
-      ZirkModus = ZirkModusDesinfektion;
-      runThermalDisinfection(*installation);
-    }
-    ZirkModus = ZirkModusBeide;
-    checkCirculationVelocity(installation);
-    checkCirculationValves(installation);
-    checkCirculationTemperatures(installation);
-    computeCirculationFigures(installation);
-    writeCirculationSummary(installation);
+    calculateThermalDisinfection(*installation);
   }
   ZirkModus = ZirkModusBeide;
   network->currentAnlage = remembered;

@@ -96,7 +96,7 @@ Strangventil::Strangventil(const std::string& typeName, const std::string& syste
 }
 
 void Strangventil::initType() {
-  data = StrangventilDaten();
+  data = StrangventilWahl();
   valveSize.clear();
   valveSize.dn = dimension.dn;
   dimensionFlag = 0;
@@ -112,7 +112,7 @@ int Strangventil::readTypeXData() {
 }
 
 void Strangventil::resetValve(bool write) {
-  data = StrangventilDaten();
+  data = StrangventilWahl();
   valveSize.fixed = false;
   valveSize.dn = dimension.dn;
   if (write) writeComponentRecords(*this);
@@ -238,7 +238,7 @@ namespace {
 // The lookup of both kinds: the user's valve by its names, else the automatic choice; the setting of
 // the valve found; the names and size taken from it.
 mvkArmatur* strangventilLookup(const Strangventil& component, bool quiet, bool thermostatic,
-                               StrangventilDaten& values, RohrDimension& size, int dn) {
+                               StrangventilWahl& values, RohrDimension& size, int dn) {
   if (!size.fixed) size.dn = dn;
   values.settingKv = 0;
   const mvkArmaturenContainer& preselection = strangventilPreselection(thermostatic);
@@ -319,19 +319,18 @@ mvkArmatur* strangventilLookup(const Strangventil& component, bool quiet, bool t
 }
 }  // namespace
 
-mvkArmatur* Strangventil::findValve(bool quiet, StrangventilDaten& values, RohrDimension& size,
-                                    int dn) const {
+mvkArmatur* Strangventil::findValve(bool quiet, StrangventilWahl& values, RohrDimension& size, int dn) const {
   return strangventilLookup(*this, quiet, true, values, size, dn);
 }
 
-mvkArmatur* Strangventil::findRegulatingValve(bool quiet, StrangventilDaten& values, RohrDimension& size,
+mvkArmatur* Strangventil::findRegulatingValve(bool quiet, StrangventilWahl& values, RohrDimension& size,
                                               int dn) const {
   return strangventilLookup(*this, quiet, false, values, size, dn);
 }
 
 mvkArmatur* Strangventil::lookupCurrent(bool quiet) const {
   if (data.kind != 0 && data.kind != 1) return nullptr;
-  StrangventilDaten values = data;
+  StrangventilWahl values = data;
   RohrDimension size = valveSize;
   return data.kind == 1 ? findValve(quiet, values, size, dimension.dn)
                         : findRegulatingValve(quiet, values, size, dimension.dn);

@@ -40,6 +40,13 @@ ui::BOOL CArmaturKennlinieDlg::OnInitDialog() {
   return ui::TRUE;
 }
 
+// The sizing line chosen: its nominal size (or the design line's).
+void CArmaturKennlinieDlg::OnSelchangeNennweite() {
+  UpdateData(ui::TRUE);
+  nennweite = selectedArmaturSize(sizing_, nennweite);
+  UpdateDisplay();
+}
+
 ui::LRESULT CArmaturKennlinieDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
   const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
   if (message != ui::WM_COMMAND) return result;
@@ -47,9 +54,7 @@ ui::LRESULT CArmaturKennlinieDlg::WindowProc(ui::UINT message, ui::WPARAM wParam
   const int code = ui::HIWORD(wParam);
   if (OnOwnCommand(id, code)) return result;
   if (id == kSizing && code == ui::CBN_SELCHANGE) {
-    UpdateData(ui::TRUE);
-    nennweite = selectedArmaturSize(sizing_, nennweite);
-    UpdateDisplay();
+    OnSelchangeNennweite();
   } else if ((id == kKv || id == kZeta) && code == ui::EN_KILLFOCUS) {
     UpdateDisplay();
   } else if ((id == kRefresh || id == kModeKv || id == kModeSeries || id == kModeZeta) &&

@@ -47,7 +47,7 @@ double ConfigDlgPaPerUnit(int unit) {
   }
 }
 
-double ConfigDlgPressureToPa(double value, int unit) {
+double pressureToPa(double value, int unit) {
   return value * ConfigDlgPaPerUnit(unit);
 }
 
@@ -132,9 +132,9 @@ ui::BOOL C1988ConfigDlg::OnInitDialog() {
     marking = 0;
     vars.addInt("MARKIEREN_1988", &marking, kVarsConfig);
   }
-  ejectionCheck = isEjectionCheckEnabled();
-  testTemperature = getEjectionTestTemperature();
-  testTime = getEjectionTestTime();
+  ejectionCheck = getAusstossPruefung();
+  testTemperature = getPrueftemperatur();
+  testTime = getPruefzeit();
 
   fillMethodCombo();
   fillBuildingTypes();
@@ -254,8 +254,8 @@ void C1988ConfigDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDV_MinMaxDouble(dx, testTime, 1, 30);
 
   if (dx->m_bSaveAndValidate) {
-    pMinTol = ConfigDlgPressureToPa(pMinTolShown, pressureUnit);
-    maxStaticPressure = ConfigDlgPressureToPa(maxStaticShown, pressureUnit);
+    pMinTol = pressureToPa(pMinTolShown, pressureUnit);
+    maxStaticPressure = pressureToPa(maxStaticShown, pressureUnit);
   } else {
     const std::string unit = getPressureUnitText(pressureUnit);
     SetDlgItemText(30042, unit);
@@ -383,10 +383,10 @@ void C1988ConfigDlg::OnOK() {
     config.calcLevel = C1988Config::kNothing;
     config.method = method;
   }
-  setEjectionCheckEnabled(ejectionCheck);
-  setEjectionTestTemperature(testTemperature);
-  setEjectionTestTime(testTime);
-  CZetaTabellen::GetInstance().prepare();
+  setAusstossPruefung(ejectionCheck);
+  setPrueftemperatur(testTemperature);
+  setPruefzeit(testTime);
+  CZetaTabellen::GetInstance().takeZetaSwitches();
   if (config.inlinerZirkulation == inlinerZirkulation &&
       config.btParameterChooseAll == btParameterChooseAll) {
     if (config.calcLevel > C1988Config::kCaptured) config.calcLevel = C1988Config::kCaptured;

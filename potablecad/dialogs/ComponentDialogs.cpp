@@ -51,6 +51,13 @@ void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value) 
   if (second) ui::SendMessage(second, ui::BM_SETCHECK, value == 1 ? ui::BST_CHECKED : 0, 0);
 }
 
+void checkGivenHeightButton(ui::CWnd& dialog) {
+  constexpr int kGiven = 21099;
+  for (int button : {21101, 21100, kGiven})
+    if (ui::HWND radio = ui::GetDlgItem(dialog.m_hWnd, button))
+      ui::SendMessage(radio, ui::BM_SETCHECK, button == kGiven ? ui::BST_CHECKED : ui::BST_UNCHECKED, 0);
+}
+
 void ddxRadioTriple(ui::CDataExchange* dx, const int (&ids)[3], int& value) {
   for (int i = 0; i < 3; ++i) {
     ui::HWND button = ui::GetDlgItem(dx->m_pDlgWnd->m_hWnd, ids[i]);

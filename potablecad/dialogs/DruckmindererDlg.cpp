@@ -25,7 +25,7 @@ void CDruckmindererDlg::DoDataExchange(ui::CDataExchange* dx) {
   DDX_BFText(dx, kSetLoss, setLoss);
   DDX_BFText(dx, kZeta, zeta);
   ddxRadioPair(dx, kZetaChoice, kLossChoice, lossChoice);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
 }
 
 ui::LRESULT CDruckmindererDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
@@ -61,7 +61,7 @@ ui::BOOL CDruckmindererArtDlg::OnInitDialog() {
 void CDruckmindererArtDlg::DoDataExchange(ui::CDataExchange* dx) {
   CDllDialog::DoDataExchange(dx);
   DDX_BFText(dx, kSetLoss, setLoss);
-  ddxPressureUnitText(dx, 30043);
+  DDX_PressureUnitText(dx, 30043);
 }
 
 void CDruckmindererArtDlg::ShowEntry() {

@@ -45,7 +45,7 @@ void CFilterDlg::DoDataExchange(ui::CDataExchange* dx) {
   CDllDialog::DoDataExchange(dx);
   DDX_BFText(dx, kPressureLoss, pressureLoss);
   DDX_BFText(dx, kNominalFlow, nominalFlow);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
   for (auto [id, value] : {std::pair<int, int*>{kLumpSum, &pauschal}, {kKvEntry, &kvEingabe}}) {
     if (separator_ && id == kKvEntry) continue;
     ui::CWnd* box = GetDlgItem(id);
@@ -145,15 +145,20 @@ void CFilterDlg::UpdateDisplay() {
   UpdateData(ui::FALSE);
 }
 
+// The sizing line chosen: its nominal size (or the design line's).
+void CFilterDlg::OnSelchangeNennweite() {
+  UpdateData(ui::TRUE);
+  nennweite = selectedArmaturSize(sizing_, nennweite);
+  UpdateDisplay();
+}
+
 ui::LRESULT CFilterDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
   if (message != ui::WM_COMMAND) return CDllDialog::WindowProc(message, wParam, lParam);
   const int id = ui::LOWORD(wParam);
   const int code = ui::HIWORD(wParam);
   const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
   if (id == kSizing && code == ui::CBN_SELCHANGE) {
-    UpdateData(ui::TRUE);
-    nennweite = selectedArmaturSize(sizing_, nennweite);
-    UpdateDisplay();
+    OnSelchangeNennweite();
   } else if ((id == kPressureLoss || id == kNominalFlow) && code == ui::EN_KILLFOCUS) {
     UpdateDisplay();
   } else if ((id == kLumpSum || (id == kKvEntry && !separator_)) && code == ui::BN_CLICKED) {

@@ -37,7 +37,7 @@ void CFormstueckDlg::DoDataExchange(ui::CDataExchange* dx) {
   CDllDialog::DoDataExchange(dx);
   ddxRadioPair(dx, kZetaChoice, kLossChoice, lossChoice);
   DDX_BFText(dx, kPressureLoss, pressureLoss);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
   ddxZetaField(dx, fonts_, kZeta, zeta);
   if (!dx->m_bSaveAndValidate) {
     enableDlgItem(this, kReset, zeta.isUserSet());

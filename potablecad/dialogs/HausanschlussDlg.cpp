@@ -33,7 +33,7 @@ void CHausanschlussDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDV_MinMaxFloat(dx, firstDeduction, 0.0f, limit);
   DDX_BFText(dx, kSecondDeduction, secondDeduction);
   ui::DDV_MinMaxFloat(dx, secondDeduction, 0.0f, limit);
-  for (int id : {30042, 30046, 30048, 30043}) ddxPressureUnitText(dx, id);
+  for (int id : {30042, 30046, 30048, 30043}) DDX_PressureUnitText(dx, id);
   if (!dx->m_bSaveAndValidate) UpdateStates();
 }
 

@@ -36,7 +36,7 @@ void CHydrantDlg::DoDataExchange(ui::CDataExchange* dx) {
   ddxRadioTriple(dx, {kModePressure, kModeBoth, kModeNone}, calcMode);
   DDX_BFText(dx, kPressure, shownPressure_);
   ui::DDV_MinMaxFloat(dx, shownPressure_, 0.0f, convertPressure(1e10f, -1));
-  ddxPressureUnitText(dx, kPressureUnit);
+  DDX_PressureUnitText(dx, kPressureUnit);
   DDX_BFText(dx, kFlow, shownFlow_);
   ui::DDV_MinMaxFloat(dx, shownFlow_, 0.0f, 1000.0f);
   ui::DDX_Text(dx, kDn, shownDn_);
@@ -75,13 +75,10 @@ ui::LRESULT CHydrantDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
     const int code = ui::HIWORD(wParam);
     if (code == ui::BN_CLICKED && (id == kHeightFromDrawing || id == kHeightFromDrawingAlways)) {
       const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
-      const bool always = id == kHeightFromDrawingAlways;
-      const bool read = UpdateData(ui::TRUE) != 0;
-      if (always && !read) return result;
-      height = hydrant && (always || getC1988Config().useHeights)
-                   ? static_cast<float>(getDrawingHeightOf(*hydrant))
-                   : 0.0f;
-      UpdateData(ui::FALSE);
+      if (id == kHeightFromDrawingAlways)
+        OnHeightFromDrawingAlways();
+      else
+        OnHeightFromDrawing();
       return result;
     }
     if (code == ui::BN_CLICKED && (id == kModePressure || id == kModeBoth || id == kModeNone)) {
@@ -90,18 +87,11 @@ ui::LRESULT CHydrantDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
       return result;
     }
     if (code == ui::BN_CLICKED && id == kReset) {
-      ownDn = -1;
-      ownPressure = ownFlow = -1;
-      UpdateData(ui::FALSE);
+      OnResetToMasterData();
       return 0;
     }
     if (code == ui::EN_KILLFOCUS && id == kHeight) {
-      // Leaving the height field, even unchanged, selects the given height.
-      for (int button : {int{kHeightFromDrawing}, int{kHeightFromDrawingAlways}, int{kHeightGiven}})
-        if (ui::HWND radio = ui::GetDlgItem(m_hWnd, button))
-          ui::SendMessage(radio, ui::BM_SETCHECK,
-                          button == kHeightGiven ? ui::BST_CHECKED : ui::BST_UNCHECKED, 0);
-      heightMode = 2;
+      OnHeightEdited();
       return 0;
     }
     if (code == ui::EN_KILLFOCUS && (id == kFlow || id == kPressure || id == kDn)) {
@@ -110,6 +100,30 @@ ui::LRESULT CHydrantDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
     }
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+void CHydrantDlg::OnHeightFromDrawing() {
+  UpdateData(ui::TRUE);
+  height = hydrant && getC1988Config().useHeights ? static_cast<float>(getDrawingHeightOf(*hydrant)) : 0.0f;
+  UpdateData(ui::FALSE);
+}
+
+void CHydrantDlg::OnHeightFromDrawingAlways() {
+  if (!UpdateData(ui::TRUE)) return;
+  height = hydrant ? static_cast<float>(getDrawingHeightOf(*hydrant)) : 0.0f;
+  UpdateData(ui::FALSE);
+}
+
+// Leaving the height field, even unchanged, selects the given height.
+void CHydrantDlg::OnHeightEdited() {
+  checkGivenHeightButton(*this);
+  heightMode = 2;
+}
+
+void CHydrantDlg::OnResetToMasterData() {
+  ownDn = -1;
+  ownPressure = ownFlow = -1;
+  UpdateData(ui::FALSE);
 }
 
 int editHydrant(Hydrant& hydrant, ui::CWnd* parent) {

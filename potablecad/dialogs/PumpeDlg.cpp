@@ -41,7 +41,7 @@ void CPumpeDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kHead, head);
   ui::DDX_Text(dx, kZeta, zeta);
   ui::DDX_Text(dx, kFlow, flow);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
   if (dx->m_bSaveAndValidate) {
     lossKind = pumpeDlgChecked(this, kLossKind, lossKind == 1) ? 1 : 0;
     headFromCalculation = pumpeDlgChecked(this, kHeadFromCalculation, headFromCalculation);

@@ -30,7 +30,7 @@ void CRueckflussverhindererDlg::DoDataExchange(ui::CDataExchange* dx) {
   DDX_BFText(dx, kKv, kvWert);
   DDX_BFText(dx, kOpening, openingShown);
   DDX_BFText(dx, kZeta, zeta);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
   exchangeMode(dx);
 }
 

@@ -120,7 +120,7 @@ ui::BOOL CStrangausgangDlg::OnInitDialog() {
 void CStrangausgangDlg::DoDataExchange(ui::CDataExchange* dx) {
   CEndHeightDialog::DoDataExchange(dx);
   DDX_BFText(dx, kMinFlowPressure, minFlowPressure);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
   DDX_BFText(dx, kColdFlow, coldFlow);
   DDX_BFText(dx, kWarmFlow, warmFlow);
   DDX_BFText(dx, kColdContinuousFlow, coldContinuousFlow);
@@ -216,7 +216,7 @@ int editStrangausgang(Strangausgang& outlet, ui::CWnd* parent) {
     outlet.linkValid = outlet.linkedInlet ? 1 : 0;
   });
   if (result == 1 && outlet.linkedInlet != before && getNetContainer() && getC1988Config().calcLevel > 0) {
-    getNetContainer()->checkNetworkStarts(true);
+    getNetContainer()->resolveNetworkStarts(true);
     outlet.checkConnections();
   }
   return result;

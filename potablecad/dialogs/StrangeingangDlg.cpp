@@ -35,7 +35,7 @@ void CStrangeingangDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDX_Text(dx, kHotContinuousFlow, hotContinuousFlow);
   ui::DDX_Text(dx, kHotFlow, hotFlow);
   ui::DDX_Text(dx, kPeakFlow, peakFlow);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
 }
 
 void CStrangeingangDlg::updateReadOnly() {

@@ -42,7 +42,7 @@ const mvkArmaturenAusf* StrangventilVersionOf(const mvkArmatur* valve) {
 }
 
 // The version of the preselection of the kind named by the selection; null for another kind.
-mvkArmaturenAusf* StrangventilPreselected(const StrangventilDaten& wahl) {
+mvkArmaturenAusf* StrangventilPreselected(const StrangventilWahl& wahl) {
   if (wahl.kind == 0) return getStrvVorwahl().findArmatur(wahl.manufacturer, wahl.series, wahl.valve);
   if (wahl.kind == 1) return getTstrvVorwahl().findArmatur(wahl.manufacturer, wahl.series, wahl.valve);
   return nullptr;

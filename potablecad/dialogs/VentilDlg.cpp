@@ -61,7 +61,7 @@ void CVentilDlg::DoDataExchange(ui::CDataExchange* dx) {
     else
       DDX_BFText(dx, id, *value);
   }
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
   if (dx->m_bSaveAndValidate)
     lossMode = ventilDlgChecked(this, lossMode);
   else

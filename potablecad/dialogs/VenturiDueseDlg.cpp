@@ -45,7 +45,7 @@ void CVenturiDueseDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::DDV_MinMaxFloat(dx, zetaAbzweig, 0.0f, 100.0f);
   DDX_BFText(dx, kZetaDurchgang, zetaDurchgang);
   if (passageEditable()) ui::DDV_MinMaxFloat(dx, zetaDurchgang, 0.0f, 100.0f);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
 }
 
 int editVenturiDuese(VenturiDuese& divider, ui::CWnd* parent) {

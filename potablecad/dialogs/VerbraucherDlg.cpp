@@ -184,7 +184,7 @@ void CVerbraucherDlg::DoDataExchange(ui::CDataExchange* dx) {
   }
   DDX_BFText(dx, kPressure, shownPressure_);
   ui::DDV_MinMaxFloat(dx, shownPressure_, convertPressure(0.0f, -1), convertPressure(1e10f, -1));
-  ddxPressureUnitText(dx, kPressureUnit);
+  DDX_PressureUnitText(dx, kPressureUnit);
   ui::DDX_Text(dx, kDn, shownDn_);
   ui::DDV_MinMaxInt(dx, shownDn_, 0, 10000);
   ddxRadioTriple(dx, {kHeightFromDrawing, kHeightFromDrawingAlways, kHeightGiven}, heightMode);
@@ -267,22 +267,14 @@ ui::LRESULT CVerbraucherDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
   const int code = ui::HIWORD(wParam);
   if (code == ui::BN_CLICKED && (id == kHeightFromDrawing || id == kHeightFromDrawingAlways)) {
     const ui::LRESULT result = CDllDialog::WindowProc(message, wParam, lParam);
-    UpdateData(ui::TRUE);
-    height = 0;
-    if (id == kHeightFromDrawingAlways || getC1988Config().useHeights) {
-      float given = 0;
-      if (point->heightAlongZ) point->queryConnection(5, &given, nullptr);
-      height = static_cast<float>(getDrawingHeightOf(*point) + given);
-    }
-    UpdateData(ui::FALSE);
+    if (id == kHeightFromDrawingAlways)
+      OnHeightFromDrawingAlways();
+    else
+      OnHeightFromDrawing();
     return result;
   }
   if (code == ui::EN_CHANGE && id == kHeight && GetFocus() == GetDlgItem(kHeight)) {
-    for (int button : {int{kHeightFromDrawing}, int{kHeightFromDrawingAlways}, int{kHeightGiven}})
-      if (ui::HWND radio = ui::GetDlgItem(m_hWnd, button))
-        ui::SendMessage(radio, ui::BM_SETCHECK, button == kHeightGiven ? ui::BST_CHECKED : ui::BST_UNCHECKED,
-                        0);
-    heightMode = 2;
+    OnHeightEdited();
     return 0;
   }
   if (code == ui::BN_CLICKED && (id == kModeOff || id == kModeOn || id == kModeAuto)) {
@@ -291,13 +283,7 @@ ui::LRESULT CVerbraucherDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
     return result;
   }
   if (code == ui::CBN_SELCHANGE && id == kVolumeList) {
-    UpdateData(ui::TRUE);
-    ui::HWND list = ui::GetDlgItem(m_hWnd, kVolumeList);
-    const auto index = ui::SendMessage(list, ui::CB_GETCURSEL, 0, 0);
-    if (index >= 0)
-      coldFlushVolume =
-          static_cast<float>(ui::SendMessage(list, ui::CB_GETITEMDATA, static_cast<ui::WPARAM>(index), 0));
-    UpdateData(ui::FALSE);
+    OnSelchangeVolumeList();
     return 0;
   }
   if (code == ui::BN_CLICKED && id == kCalculator) {
@@ -305,18 +291,11 @@ ui::LRESULT CVerbraucherDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
     return 0;
   }
   if (code == ui::BN_CLICKED && id == kReset) {
-    own.minFlowPressure = own.qkw = own.qww = own.qkd = own.qwd = -1;
-    own.dn = -1;
-    UpdateData(ui::FALSE);
+    OnResetToMasterData();
     return 0;
   }
   if (code == ui::BN_CLICKED && id == kResetFlush) {
-    if (point->kind == Verbraucher::kFlushingPoint) {
-      point->setColdFlushVolume(0);
-      point->setWarmFlushVolume(0);
-    }
-    UpdateData(ui::FALSE);
-    UpdateControls();
+    OnResetFlushVolumes();
     return 0;
   }
   if (code == ui::EN_KILLFOCUS &&
@@ -326,6 +305,57 @@ ui::LRESULT CVerbraucherDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, ui:
     return 0;
   }
   return CDllDialog::WindowProc(message, wParam, lParam);
+}
+
+void CVerbraucherDlg::OnHeightFromDrawing() {
+  UpdateData(ui::TRUE);
+  height = 0;
+  if (getC1988Config().useHeights) height = drawingHeight();
+  UpdateData(ui::FALSE);
+}
+
+void CVerbraucherDlg::OnHeightFromDrawingAlways() {
+  UpdateData(ui::TRUE);
+  height = drawingHeight();
+  UpdateData(ui::FALSE);
+}
+
+// Typing in the height field selects the given height.
+void CVerbraucherDlg::OnHeightEdited() {
+  checkGivenHeightButton(*this);
+  heightMode = 2;
+}
+
+void CVerbraucherDlg::OnSelchangeVolumeList() {
+  UpdateData(ui::TRUE);
+  ui::HWND list = ui::GetDlgItem(m_hWnd, kVolumeList);
+  const auto index = ui::SendMessage(list, ui::CB_GETCURSEL, 0, 0);
+  if (index >= 0)
+    coldFlushVolume =
+        static_cast<float>(ui::SendMessage(list, ui::CB_GETITEMDATA, static_cast<ui::WPARAM>(index), 0));
+  UpdateData(ui::FALSE);
+}
+
+void CVerbraucherDlg::OnResetToMasterData() {
+  own.minFlowPressure = own.qkw = own.qww = own.qkd = own.qwd = -1;
+  own.dn = -1;
+  UpdateData(ui::FALSE);
+}
+
+void CVerbraucherDlg::OnResetFlushVolumes() {
+  if (point->kind == Verbraucher::kFlushingPoint) {
+    point->setColdFlushVolume(0);
+    point->setWarmFlushVolume(0);
+  }
+  UpdateData(ui::FALSE);
+  UpdateControls();
+}
+
+// The point's height in the drawing, with its own height where it is drawn along z.
+float CVerbraucherDlg::drawingHeight() const {
+  float given = 0;
+  if (point->heightAlongZ) point->queryConnection(5, &given, nullptr);
+  return static_cast<float>(getDrawingHeightOf(*point) + given);
 }
 
 int editVerbraucher(Verbraucher& consumer, ui::CWnd* parent) {

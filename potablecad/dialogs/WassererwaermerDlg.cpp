@@ -51,7 +51,7 @@ ui::BOOL CWassererwaermerDlg::OnInitDialog() {
 void CWassererwaermerDlg::DoDataExchange(ui::CDataExchange* dx) {
   CDllDialog::DoDataExchange(dx);
   DDX_BFText(dx, kPressureLoss, pressureLoss);
-  ddxPressureUnitText(dx, kPressureUnit);
+  DDX_PressureUnitText(dx, kPressureUnit);
   DDX_BFText(dx, kPower, power);
   DDX_BFText(dx, kOutputFlow, outputFlow);
   DDX_BFText(dx, kTemperature, temperature);

@@ -41,7 +41,7 @@ ui::BOOL CZaehlerDlg::OnInitDialog() {
 void CZaehlerDlg::DoDataExchange(ui::CDataExchange* dx) {
   CDllDialog::DoDataExchange(dx);
   DDX_BFText(dx, kPressureLoss, pressureLoss);
-  ddxPressureUnitText(dx, 30042);
+  DDX_PressureUnitText(dx, 30042);
   ui::HWND check = ui::GetDlgItem(m_hWnd, kFixed);
   ui::HWND list = ui::GetDlgItem(m_hWnd, kSizes);
   if (dx->m_bSaveAndValidate) {

@@ -21,6 +21,10 @@ void runMaterialPass();
 // Copies the drawing geometry of every pipe of the flow path onto the layer with the colour and line
 // weight (mm); false for a null flow path or an empty layer name.
 bool markFlowPathInDrawing(mvkNetFliessweg* path, const std::string& layer, int& colour, double& lineWeight);
+// The same with the colour and the line width given by value.
+inline bool markFliessweg(mvkNetFliessweg* path, const std::string& layer, int colour, double lineWidth) {
+  return markFlowPathInDrawing(path, layer, colour, lineWidth);
+}
 // The velocity pass raises a segment only when its velocity is above 1.001 times its limit.
 bool segmentExceedsVelocity(double velocity, double maxVelocity);
 // The module's wait window during a calculation.

@@ -80,7 +80,7 @@ class C1988Config {
   int calcLevel = kNothing;
   int32_t selectAllOnLayers = 0;              // the capture takes every entity of the network layers
   std::vector<std::string> captureSelection;  // the handles the capture reads; kept between captures
-  bool setFromOutside = false;  // the settings came from the desktop's settings text
+  bool setFromOutside = false;                // the settings came from the desktop's settings text
   // The results show the thermal-disinfection values (a display switch without settings key).
   unsigned char showDisinfection = 0;
 
@@ -111,13 +111,22 @@ C1988Config* getC1988ConfigPtr();
 void setC1988ConfigPtr(C1988Config* config);
 // The record; the services' one, else a process-wide one with defaults (tests, a module not started).
 C1988Config& getC1988Config();
+inline void refreshDrawingType() {
+  getC1988Config().ApplyDrawingType();
+}
 
 // The methods: their names (translated), master-data files and the pressure unit they imply.
 std::string getMethodName(int method);
 std::string getMethodVolFile(int method);
+inline std::string getMethodFixtureFile(int method) {
+  return getMethodVolFile(method);
+}
 int pressureUnitOfMethod(int method);
 // Sets the record's pressure unit from its method (before sizing).
 void checkMethod();
+inline void setPressureUnitForMethod() {
+  checkMethod();
+}
 
 // The module commands (filled by the module as they arrive; empty ones do nothing and answer false).
 struct PotableCommands {

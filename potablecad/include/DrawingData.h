@@ -20,6 +20,10 @@ struct ResBuf;
 // names of its kind on every call. A null name only refreshes and gives 0. Names compare without case,
 // whole, at any length; the first list that holds the name gives its code.
 int32_t getLayerMediumCode(const char* layerName, bool reload);
+// The code against the lists as last read.
+inline int32_t getLayerMedium(const char* layerName) {
+  return getLayerMediumCode(layerName, false);
+}
 
 // A manufacturer's installation kind: value 0 (name) and value 1 (the text a component writes into its
 // attribute "TYP") of its row "Einbauart<n>" in the table "DIN1988.Texte".

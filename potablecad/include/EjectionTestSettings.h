@@ -14,3 +14,23 @@ double getEjectionTestTemperature();
 bool setEjectionCheckEnabled(int value);
 bool setEjectionTestTime(double seconds);
 bool setEjectionTestTemperature(double celsius);
+
+// The six under the names the settings dialog knows them by.
+inline int getAusstossPruefung() {
+  return isEjectionCheckEnabled();
+}
+inline double getPrueftemperatur() {
+  return getEjectionTestTemperature();
+}
+inline double getPruefzeit() {
+  return getEjectionTestTime();
+}
+inline bool setAusstossPruefung(int value) {
+  return setEjectionCheckEnabled(value);
+}
+inline bool setPrueftemperatur(double celsius) {
+  return setEjectionTestTemperature(celsius);
+}
+inline bool setPruefzeit(double seconds) {
+  return setEjectionTestTime(seconds);
+}

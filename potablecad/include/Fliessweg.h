@@ -32,6 +32,7 @@ class mvkNetFliessweg {
 
   // The circulation sum of the path (the circulation calculation).
   virtual void sumZirkValues();
+  void calculateZirkulation() { sumZirkValues(); }
   // The circulation pressure loss (Pa) of the path's segments after the one holding the component (all
   // of them without one) and of its upstream path, each recalculated; regular operation, the
   // disinfection value in the argument.
@@ -52,6 +53,8 @@ class mvkNetFliessweg {
   bool findTeilstreckeOf(const std::string& handle, mvkNetTeilstrecke*& found) const;
   mvkNetBauteil* findBauteilAfter(uint16_t typeCode, const mvkNetBauteil* component) const;
   ZirkFliesswegDaten* getCalcRecord();
+  // The sums of the value sets of the circulation mode back to zero.
+  void resetZirkSums();
   bool hasOpenEnd() const;
   bool hasKind35Component() const;
   bool isCollector() const;

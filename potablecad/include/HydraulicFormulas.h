@@ -11,6 +11,9 @@ double pressureLossFromZeta(float zeta, double density, double massFlow, const R
 double pressureLossFromKv(double kv, double density, double massFlow);
 // The loss of an opening pressure: it grows with the mass flow up to the opening pressure; 0 without one.
 double openingPressureLoss(double massFlow, double openingPressure);
+inline double limitedOpeningLoss(double massFlow, double openingPressure) {
+  return openingPressureLoss(massFlow, openingPressure);
+}
 
 // The geodetic pressure of the record's height: 10 kPa per metre under "DIN 1988-300/ EN 806", else the
 // weight of cold water.

@@ -40,10 +40,16 @@ void getLayerPartLists(std::string& trades, std::string& components, bool skipDr
 // The existing layers of the module's medium group for a line kind (1 cold, 2 warm, 3 mixed water,
 // 4 circulation, 5 ring main; 0 the layers without medium or of any medium), ';'-separated.
 std::string getTradeLayerNames(int lineKind);
+inline std::string getTradeLayerName(int lineKind) {
+  return getTradeLayerNames(lineKind);
+}
 
 // The height of a component in metres above the start of its flow path (kept in the component once
 // found in a captured network); without one, its height in the drawing.
 float getComponentHeight(mvkNetBauteil* component);
+inline float getGeodeticHeight(mvkNetBauteil* component) {
+  return getComponentHeight(component);
+}
 // Whether the component keeps its height.
 bool hasHeight(const mvkNetBauteil* component);
 

@@ -217,6 +217,14 @@ class mvkNetBauteil : public mvkNetComponent {
   mvkNetBauteil* getNeighbour(int index) const;
   bool setNeighbour(int index, mvkNetBauteil* neighbour);
   int getNeighbourCount() const { return static_cast<int>(neighbours.size()); }
+  // At a branch (tee, connection box): the segment of the first neighbour that lies on neither a nor b;
+  // null when there is none.
+  mvkNetTeilstrecke* getBranchSegment(const mvkNetTeilstrecke* a, const mvkNetTeilstrecke* b) const;
+  // The inner (inliner) record of its dimension record.
+  void setInnerDimension(const RohrDimension& inner) { dimension.setInner(inner); }
+  mvkNetTeilstrecke* findOtherSegment(const mvkNetTeilstrecke* a, const mvkNetTeilstrecke* b) const {
+    return getBranchSegment(a, b);
+  }
   // Reads the connection points of the entity anew; their number.
   int readConnectionPoints();
   mvkBasePoint3d getCenterPoint() const;

@@ -22,6 +22,9 @@ void pairCellConnections(const std::vector<mvkNetComponent*>& members, double to
 // Every component reached from the start over the neighbour slots, breadth first, appended to out once;
 // true when each has all the links its kind needs (false for no start).
 bool collectSubnet(mvkNetBauteil* start, std::vector<mvkNetBauteil*>& out);
+inline bool collectConnectedComponents(mvkNetBauteil* start, std::vector<mvkNetBauteil*>& out) {
+  return collectSubnet(start, out);
+}
 // The components of the correct sub-networks, sub-network after sub-network; their number.
 int collectCorrectSubnets(mvkNetErfassung& capture, std::vector<mvkNetBauteil*>& out);
 // Deletes every captured component not in keep (a hint names each) and holds the others in keep's order.

@@ -83,6 +83,8 @@ class mvkNetContainer {
   // level; false for circular links or a link out of a multiply fed sub-network (a box when
   // interactive).
   bool checkNetworkStarts(bool interactive);
+  // The same as the riser-outlet dialog asks for it after a link changed.
+  bool resolveNetworkStarts(bool interactive) { return checkNetworkStarts(interactive); }
   // Orders the supply flow paths (longest first, then the branches closest to its end) and numbers flow
   // paths, segments and components.
   void numberFliesswege();
@@ -161,6 +163,10 @@ void setNetErfassung(std::unique_ptr<mvkNetErfassung> capture);
 // The capture entries: the calculation's (false when it stopped), a dialog's (topology only), and the
 // reading of the drawing with its connection search (5100, -5001 or -5002 with a message).
 bool captureNetwork();
+// The calculation command's entry.
+inline bool calculateDrawing() {
+  return captureNetwork();
+}
 bool analyzeNetworkGeometry();
 int startCapture(std::string& message);
 

@@ -31,6 +31,12 @@ class Nutzungseinheit {
   void addUnitFlow(bool cold, mvkNetTeilstrecke* segment) const;
   void markColdFliesswege() const;
   void markWarmFliesswege() const;
+  // The same under the names the usage-unit sizing calls them by.
+  void collectFlowPaths(const mvkNetContainer& network) { collectFliesswege(network); }
+  bool liesInOneSubnet() const { return hasJoinSegments(); }
+  void addCalculatedFlows(bool cold, mvkNetTeilstrecke* segment) const { addUnitFlow(cold, segment); }
+  void markColdPaths() const { markColdFliesswege(); }
+  void markWarmPaths() const { markWarmFliesswege(); }
 
   int16_t simultaneousCount = 2;  // "NO"
   std::string name;               // "BZ"
@@ -64,6 +70,9 @@ class NutzungseinheitContainer {
   bool readText(const std::string& text);
   // Binds the units to the captured network through the flow paths and reports faulty units.
   void checkReferences(mvkNetContainer& network, const std::vector<mvkNetFliessweg*>& fliesswege);
+  // buildLinkedFliesswege under the name the usage-unit sizing knows it by.
+  static void buildCombinedFlowPaths(mvkNetContainer& network,
+                                     std::vector<std::unique_ptr<mvkNetFliessweg>>& out);
 
   size_t size() const { return units_.size(); }
   bool empty() const { return units_.empty(); }
@@ -76,6 +85,9 @@ class NutzungseinheitContainer {
 // The network walks of the units.
 bool isTeilstreckeInUnit(const mvkNetTeilstrecke* segment, int32_t unit);
 void collectUnitIndicesBelow(const mvkNetTeilstrecke* segment, std::vector<int32_t>& indices);
+inline void collectUsageUnitIndices(const mvkNetTeilstrecke* segment, std::vector<int32_t>& indices) {
+  collectUnitIndicesBelow(segment, indices);
+}
 void collectVerbraucherBelow(const mvkNetTeilstrecke* segment, std::vector<mvkNetBauteil*>& points);
 void collectFliesswegeEndingBelow(const mvkNetTeilstrecke* segment,
                                   const std::vector<mvkNetFliessweg*>& paths,
@@ -87,5 +99,9 @@ bool containsFliessweg(const std::vector<mvkNetFliessweg*>& paths, const mvkNetF
 mvkNetTeilstrecke* findJoinTeilstrecke(const std::vector<mvkNetFliessweg*>& paths);
 // The complete flow paths from the main network through linked riser inlets; the caller owns them.
 void buildLinkedFliesswege(mvkNetContainer& network, std::vector<std::unique_ptr<mvkNetFliessweg>>& out);
+inline void NutzungseinheitContainer::buildCombinedFlowPaths(
+    mvkNetContainer& network, std::vector<std::unique_ptr<mvkNetFliessweg>>& out) {
+  buildLinkedFliesswege(network, out);
+}
 // Larger flows first.
 bool compareDescending(double a, double b);

@@ -47,6 +47,9 @@ class CPipeSimulation {
   double getLength() const;
   // m³
   double getVolume() const;
+  // The two above as the ejection-time printout names them.
+  double getPipeLength() const { return getLength(); }
+  double getWaterVolume() const { return getVolume(); }
   CPipe* findPipe(int32_t node) const;
   size_t getPipeCount() const { return pipes.size(); }
   CPipe* getPipe(size_t index) const { return pipes.at(index).get(); }
@@ -69,6 +72,9 @@ class CPipeSimulation {
   void step();
   bool isSteady() const;
 };
+
+// The ejection-time result of a flow path.
+using AusstossErgebnis = CPipeSimulation;
 
 // The hot-water flow of a tap (m³/s): its QWD flow when above 0, else its QWW flow.
 float getEjectionFlow(const Verbraucher& point);

@@ -83,6 +83,8 @@ class Rohr : public mvkNetBauteil {
   double getInsulationValue(bool recompute);
   // The insulation's conductivity in W/(m·K) (cached; recompute reads the table).
   double getTableValue(bool recompute);
+  // The additional heat-transfer value of the pipe formula (kept at 0; nothing to reset).
+  double getCalcValue(bool) const { return additionalHeatTransfer; }
   // The insulation in % of the full requirement at the pipe's inner diameter; 0 when unknown.
   int getInsulationPercent();
   // The insulation's name and, unless short, its diameter, class and thickness; 0 without a table.

@@ -38,6 +38,7 @@ class Strangausgang : public mvkNetBauteil {
   void addFlowParts(FluxContainer& parts);
   // After the sizing: the linked inlet's supply pressure and segment size; writes the records.
   void adoptLinkedInlet();
+  void updateFromLinkedInlet() { adoptLinkedInlet(); }
   // The outlet's segment: its own, else the captured network's segment that contains it.
   mvkNetTeilstrecke* findSegment() const;
   // Sets the handle (at most 32 characters kept).

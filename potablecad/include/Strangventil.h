@@ -12,7 +12,7 @@ class mvkArmatur;
 class mvkArmaturenContainer;
 class mvkArmaturenAusf;
 
-struct StrangventilDaten {
+struct StrangventilWahl {
   int32_t kind = 1;  // 1 thermostatic, 0 regulating, -1 undetermined
   std::string manufacturer;
   std::string series;
@@ -90,8 +90,8 @@ class Strangventil : public mvkNetBauteil {
   int selectValves();
 
   // The lookups of the kinds on the data and size given; the valve version found, or null.
-  mvkArmatur* findValve(bool quiet, StrangventilDaten& values, RohrDimension& size, int dn) const;
-  mvkArmatur* findRegulatingValve(bool quiet, StrangventilDaten& values, RohrDimension& size, int dn) const;
+  mvkArmatur* findValve(bool quiet, StrangventilWahl& values, RohrDimension& size, int dn) const;
+  mvkArmatur* findRegulatingValve(bool quiet, StrangventilWahl& values, RohrDimension& size, int dn) const;
   // The found valve of the kind on copies of the data (quiet, or reporting).
   mvkArmatur* lookupCurrent(bool quiet) const;
 
@@ -102,7 +102,7 @@ class Strangventil : public mvkNetBauteil {
   static mvkArmatur* chooseRegulatingValve(const mvkArmaturenContainer& preselection, int dn,
                                            double requiredKv);
 
-  StrangventilDaten data;
+  StrangventilWahl data;
   RohrDimension valveSize;
   bool atPathEnd = false;  // less than 1.5 m below the end of its flow path
 };

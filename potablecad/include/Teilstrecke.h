@@ -37,6 +37,9 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   virtual bool addBillOfMaterials(int kind, StLList& list, int number);
   virtual void calcZirkPressureLoss();
   virtual void calcZirkEnthalpy();
+  // The two above as the circulation services name them.
+  void calculateZirkulation() { calcZirkPressureLoss(); }
+  void calculateTemperaturen() { calcZirkEnthalpy(); }
 
   // Circulation values (TeilstreckeZirkulation.cpp): the records of a circulation segment and its
   // components, the heat losses and temperatures of both value sets, and the limits of its size.
@@ -66,6 +69,8 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   bool isMedium(uint16_t code) const { return calcRecord.mediumFlags == code; }
   uint16_t getMedium() const { return calcRecord.mediumFlags; }
   float getLength() const;
+  // The nominal sizes of its dimension record and of the record's inner pipe (0 without one).
+  void getPipeDimension(int* outer, int* inner) const;
   float getDrawnLength() const;
   bool hasPipeWithEnteredLength() const;
   void getBendCounts(int& bends45, int& bends90) const;

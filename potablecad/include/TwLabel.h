@@ -28,4 +28,4 @@ mvkTwLabel& getTwLabel();
 // A new label object of its own.
 std::unique_ptr<mvkTwLabel> createTwLabel();
 // The label command behind the desktop's label request: load the settings, label, save them after 1.
-int runTwLabelCommand(ui::CWnd* parent);
+int showLabelSettingsDialog(ui::CWnd* parent);

@@ -49,6 +49,8 @@ class VenturiDuese : public mvkNetBauteil {
   void applyZetaToSegments();
   // The size, circulation and pipe-system checks of the ring-main calculation.
   void checkRingMain();
+  // The ring-main checks as the calculation's nozzle pass names them.
+  void checkPlacement() { checkRingMain(); }
   // The dynamic divider's opening pressure against the ring's pressure loss (circulation calculation).
   void checkRingPressure();
   // The ring's pressure loss the ring-main calculation leaves in the circulation record (Pa).

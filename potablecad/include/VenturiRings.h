@@ -11,6 +11,9 @@ class mvkNetTeilstrecke;
 
 // The first Venturi nozzle attached to a component of the ring's first segment; null without.
 mvkNetBauteil* findRingVenturi(mvkNetFliessweg* ring);
+inline mvkNetBauteil* findVenturiNozzle(mvkNetFliessweg* ring) {
+  return findRingVenturi(ring);
+}
 // The ring of the branch list whose nozzle this is; null without.
 mvkNetFliessweg* findRingOfVenturi(const mvkNetBauteil* nozzle);
 // Minimum size and the nozzle's limits: 0, 3 (no default size) or 4 (no larger size).

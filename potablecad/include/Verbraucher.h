@@ -106,6 +106,9 @@ class Verbraucher : public mvkNetBauteil {
   // cold (warm) flow path, with exactly one cold (warm) pipe attached; else 0.
   double getColdPipeContent() const;
   double getWarmPipeContent() const;
+  double getColdFunctionFlushVolume() const { return getColdPipeContent(); }
+  double getWarmFunctionFlushVolume() const { return getWarmPipeContent(); }
+  std::string getFixtureCode() const { return fixtureKind; }
   // The first supply flow path ending here whose medium is cold (or not cold); null without.
   mvkNetFliessweg* findFlowPathTo(bool cold) const;
   // The point's flows of one medium (1 cold; 2, 3 warm) as flow parts of the container.

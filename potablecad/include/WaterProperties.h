@@ -26,6 +26,10 @@ class RohrDimension;
 // circulation) and roughness.
 double pressureGradient(const double& velocity, const double& viscosity, const double& density,
                         const RohrDimension& dimension, bool explicitOnly = false);
+inline double pipeFrictionGradient(const double& velocity, const double& viscosity, const double& density,
+                                   const RohrDimension& dimension) {
+  return pressureGradient(velocity, viscosity, density, dimension);
+}
 
 // The pressure loss in Pa of a single resistance zeta at the water temperature (K) and velocity
 // (m/s, its sign kept); 0 for zeta <= 0.

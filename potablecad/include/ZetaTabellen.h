@@ -17,6 +17,8 @@ class CZetaTabellen {
 
   // Copies "TW_HERSTELLERZETA" and "TW_VERGLEICHSZETA" from the module's calculation settings.
   void prepare();
+  // The same as the settings dialog asks for it after a change of the two switches.
+  void takeZetaSwitches() { prepare(); }
   bool IsActive() const { return manufacturerSwitch_ != 0; }
   bool isComparison() const { return comparisonSwitch_ != 0; }
   int mode() const { return mode_; }

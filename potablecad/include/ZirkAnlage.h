@@ -73,6 +73,8 @@ class mvkZirkAnlage : public mvkNetAnlage {
   // outside the list throws std::out_of_range.
   mvkNetBauteil* getBauteil(int index) const;
   mvkNetBauteil* getZirkBauteil(int index) const;
+  // The i-th supply segment that feeds the circulation; an index outside the list throws std::out_of_range.
+  mvkNetTeilstrecke* getZirkTeilstrecke(int index) const;
 
   ZirkKennzahlen kennzahlen;
   int32_t workValue = 0;

@@ -16,6 +16,13 @@ class mvkZirkAnlage;
 // The master and driver (ZirkBerechnung.cpp).
 void calculateZirkulation();
 void calculateZirkAnlage(mvkZirkAnlage* installation);
+// One system of the master: the circulation mode set per step (the only code that changes it), the
+// standard driver or the simulation of both cases, then the checks and the summary. Mode 0 at the end.
+void calculateThermalDisinfection(mvkZirkAnlage& installation);
+// The standard driver of one system, as the circulation services name it.
+inline void calculateCirculation(mvkZirkAnlage& installation) {
+  calculateZirkAnlage(&installation);
+}
 void prepareZirkDaten();
 void prepareZirkAnlage(mvkZirkAnlage* installation);
 // Total mass flows (kg/s) from the summed heat losses (W); a flow ≤ 0 is reported and both become
@@ -57,5 +64,8 @@ void calculateInlinerSystems(mvkZirkAnlage* installation, bool disinfection);
 // The key figures first, then the summary text from them (ZirkZusammenfassung.cpp).
 void computeCirculationFigures(mvkZirkAnlage* installation);
 void writeCirculationSummary(mvkZirkAnlage* installation);
+inline void summarizeCirculationSystem(mvkZirkAnlage& installation) {
+  computeCirculationFigures(&installation);
+}
 // The installation's flow paths that carry a pipe-in-pipe system.
 int32_t countInlinerSystems(const mvkZirkAnlage& installation);

@@ -26,10 +26,17 @@ class ZirkSimulationProgress {
 // The whole run for the operating case of `ZirkModus`, reporting to progress when given; true when the
 // iteration converged. False at once (no progress, no log) for an installation without flow paths.
 bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress = nullptr);
+// The name the circulation master calls the run by.
+inline bool simulateZirkulation(mvkZirkAnlage& installation, ZirkSimulationProgress* progress = nullptr) {
+  return simulateCirculation(installation, progress);
+}
 // One damped Newton step: 2 converged, 1 step accepted, 0 no progress possible.
 int simulationStep(mvkZirkAnlage& system, double storageTemperature, double& relaxation, double& maxNorm);
 // The flow-path flows onto segments and components by superposition.
 void distributePathFlows(mvkZirkAnlage& system);
+inline void superposeZirkFlows(mvkZirkAnlage& installation) {
+  distributePathFlows(installation);
+}
 // Inlet and outlet temperatures and enthalpy flows of every circulation segment and component.
 void computeCirculationTemperatures(mvkZirkAnlage& system);
 // Every segment's circulation pressure losses at the current flows and temperatures.
@@ -62,5 +69,12 @@ void mixingTemperature(double enthalpy, double massFlow, double& temperature);
 // circulation record, at that record's mass flow and mean temperature of the chosen case; rebuild lets
 // each pump rebuild its operating curve first.
 double sumPumpHeads(bool disinfection, mvkNetFliessweg& path, bool rebuild);
+// The same as the head on a path of the system (the pumps are those of the path's own segments).
+inline double pumpHeadOnPath(mvkZirkAnlage&, bool disinfection, mvkNetFliessweg& path, bool rebuild) {
+  return sumPumpHeads(disinfection, path, rebuild);
+}
 // Every captured pipe determines its ambient temperature and insulation data anew.
 void refreshPipeValues();
+inline void preparePipeThermalData() {
+  refreshPipeValues();
+}

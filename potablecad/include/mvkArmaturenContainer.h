@@ -77,6 +77,7 @@ class mvkArmaturenContainer : public mvkArmaturObject {
   static mvkArmaturenAusf* getArmaturAt(const mvkArmaturenContainer* container, int index);
   void removeAusf(mvkArmaturenAusf* ausf);
   bool insertAusf(const mvkArmaturenAusf* ausf);
+  bool addArmatur(const mvkArmaturenAusf* ausf) { return insertAusf(ausf); }
   void copyFrom(const mvkArmaturenContainer& other);
   void clear() { hersteller.clear(); }
 

@@ -103,6 +103,10 @@ ZirkFliesswegDaten* mvkNetFliessweg::getCalcRecord() {
   return zirkRecord.get();
 }
 
+void mvkNetFliessweg::resetZirkSums() {
+  getCalcRecord()->Reset();
+}
+
 bool mvkNetFliessweg::hasOpenEnd() const {
   return endBauteil && endBauteil->typeCode != kTwAbschluss;
 }

@@ -30,8 +30,8 @@ void fliesswegZirkClose(ZirkFliesswegWerte& sum) {
 }  // namespace
 
 void mvkNetFliessweg::sumZirkValues() {
+  resetZirkSums();
   ZirkFliesswegDaten& sums = *getCalcRecord();
-  sums.Reset();
   const bool regular = zirkModusBetriebAktiv();
   const bool disinfection = zirkModusDesinfektionAktiv();
   if (regular) sums.betrieb.massenstrom = kFliesswegZirkUnset;

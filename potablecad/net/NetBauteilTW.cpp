@@ -594,6 +594,15 @@ void mvkNetBauteil::deleteAnschluesse() {
   connections.clear();
 }
 
+mvkNetTeilstrecke* mvkNetBauteil::getBranchSegment(const mvkNetTeilstrecke* a,
+                                                   const mvkNetTeilstrecke* b) const {
+  for (mvkNetBauteil* neighbour : neighbours)
+    if (neighbour && neighbour->owningSegment && neighbour->owningSegment != a &&
+        neighbour->owningSegment != b)
+      return neighbour->owningSegment;
+  return nullptr;
+}
+
 mvkNetBauteil* mvkNetBauteil::getNeighbour(int index) const {
   if (index < 0 || index >= getNeighbourCount()) return nullptr;
   return neighbours[static_cast<size_t>(index)];

@@ -88,6 +88,12 @@ void mvkNetTeilstrecke::addChildSegment(mvkNetTeilstrecke* child) {
   child->parent = this;
 }
 
+void mvkNetTeilstrecke::getPipeDimension(int* outer, int* inner) const {
+  const RohrDimension* innerPipe = dimension.getInner();
+  if (outer) *outer = dimension.dn;
+  if (inner) *inner = innerPipe ? innerPipe->dn : 0;
+}
+
 float mvkNetTeilstrecke::getLength() const {
   float total = 0;
   for (const mvkNetBauteil* component : bauteile) total += component->getPipeLength();

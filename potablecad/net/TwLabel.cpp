@@ -137,7 +137,7 @@ std::unique_ptr<mvkTwLabel> createTwLabel() {
   return std::make_unique<mvkTwLabel>();
 }
 
-int runTwLabelCommand(ui::CWnd* parent) {
+int showLabelSettingsDialog(ui::CWnd* parent) {
   mvkTwLabel& label = getTwLabel();
   label.loadSettings();
   const int result = label.editSettings(parent);

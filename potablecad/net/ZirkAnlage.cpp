@@ -99,6 +99,10 @@ mvkNetBauteil* mvkZirkAnlage::getBauteil(int index) const {
   return zirkAnlageItemAt(zirkBauteile, index, "mvkZirkAnlage::getBauteil");
 }
 
+mvkNetTeilstrecke* mvkZirkAnlage::getZirkTeilstrecke(int index) const {
+  return zirkAnlageItemAt(supplyTeilstrecken, index, "mvkZirkAnlage::getZirkTeilstrecke");
+}
+
 mvkNetBauteil* mvkZirkAnlage::getZirkBauteil(int index) const {
   return zirkAnlageItemAt(supplyBauteile, index, "mvkZirkAnlage::getZirkBauteil");
 }

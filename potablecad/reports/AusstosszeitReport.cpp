@@ -30,17 +30,17 @@ void AusstosszeitWrite(CDataTree& tree) {
   addReportProgram(header);
   CDataTree* table = header->AddChild();
   for (mvkNetFliessweg* path : reportSupplyPaths(getNetContainer())) {
-    const CPipeSimulation* result = path->ejection.get();
+    const AusstossErgebnis* result = path->ejection.get();
     if (!result) continue;
     CDataTree* row = table->AddChild();
-    const double length = result->getLength();
+    const double length = result->getPipeLength();
     const Verbraucher* point = result->drawOffPoint;
     const double flow = point ? getEjectionFlow(*point) : result->flow;
     row->AddValue("TS", std::string(CStringFormat("%d", path->number)));
     row->AddValue("BEZ", point ? point->getDisplayName() : std::string());
     row->AddValue("LAE", AusstosszeitNumber("%.1f", length));
     row->AddValue("Q", AusstosszeitNumber("%.2f", flow * 1000));
-    row->AddValue("V", AusstosszeitNumber("%.1f", result->getVolume() * 1000));
+    row->AddValue("V", AusstosszeitNumber("%.1f", result->getWaterVolume() * 1000));
     row->AddValue("T1", AusstosszeitNumber("%.1f", result->testTemperature));
     row->AddValue("T2", AusstosszeitTime(result->ejectionTime, length));
     row->AddValue("T3", AusstosszeitNumber("%.1f", result->steadyTemperature));

@@ -90,9 +90,9 @@ void buildFlushingStationXml(CDataTree& tree) {
     CNode* station = root.AddChild("Station");
     station->AddChild("Allgemein")->AddLeaf("Standort", FlushingXmlLocation(point).c_str(), true);
     FlushingXmlMedium(*station, "Kaltwasser", point.getColdFlushVolume(),
-                      static_cast<float>(point.getColdPipeContent()));
+                      static_cast<float>(point.getColdFunctionFlushVolume()));
     FlushingXmlMedium(*station, "Warmwasser", point.getWarmFlushVolume(),
-                      static_cast<float>(point.getWarmPipeContent()));
+                      static_cast<float>(point.getWarmFunctionFlushVolume()));
   }
   std::string written;
   root.WriteToString(written, false, true, false, 0, ':');

@@ -76,8 +76,9 @@ std::unordered_map<const mvkNetBauteil*, mvkNetTeilstrecke*> StuecklisteSegments
 
 // A segment's pipe dimension: its nominal size and that of its inner pipe.
 bool StuecklisteHasPipeDimension(const mvkNetTeilstrecke& segment) {
-  const RohrDimension* inner = segment.dimension.getInner();
-  return segment.dimension.dn + (inner ? inner->dn : 0) > 0;
+  int outer = 0, inner = 0;
+  segment.getPipeDimension(&outer, &inner);
+  return outer + inner > 0;
 }
 
 const char* StuecklisteNozzleTitle() {

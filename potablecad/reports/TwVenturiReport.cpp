@@ -64,7 +64,7 @@ void TwVenturiWrite(CDataTree& tree) {
   bool rated = false;
   const mvkNetFliesswegIterator branches(network, 1);
   for (mvkNetFliessweg* path : branches.getItems()) {
-    mvkNetBauteil* nozzle = TwVenturiIsRing(*path) ? findRingVenturi(path) : nullptr;
+    mvkNetBauteil* nozzle = TwVenturiIsRing(*path) ? findVenturiNozzle(path) : nullptr;
     if (!nozzle) continue;
     CDataTree* row = list->AddChild();
     row->AddValue("NR", number++);

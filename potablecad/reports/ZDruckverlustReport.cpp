@@ -69,7 +69,7 @@ void ZDruckverlustPathRows(CDataTree& table, mvkZirkAnlage& system) {
     mvkNetFliessweg* path = system.getFliessweg(i);
     if (!path) continue;
     // The pumps' regular curves are rebuilt on the way.
-    const double head = sumPumpHeads(false, *path, true);
+    const double head = pumpHeadOnPath(system, false, *path, true);
     const double length = path->getZirkLength();
     const ZirkFliesswegWerte& values = path->getCalcRecord()->betrieb;
     CDataTree& row = *table.AddChild();

@@ -35,7 +35,7 @@ std::string ZStrangventileDescription(const Strangventil& valve, const std::stri
 // The presetting: the name of the chosen presetting of a regulating valve, the set temperature of a
 // thermostatic one; "-" for other kinds, an unsized regulating valve or a valve not in the catalogue.
 std::string ZStrangventilePresetting(const Strangventil& valve) {
-  StrangventilDaten values = valve.data;
+  StrangventilWahl values = valve.data;
   RohrDimension size = valve.valveSize;
   if (valve.data.kind == 0) {
     const auto* dross = dynamic_cast<const mvkArmaturDross*>(

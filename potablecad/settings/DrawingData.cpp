@@ -308,7 +308,7 @@ void installDrawingDataHooks() {
   });
   PotableCommands& commands = getPotableCommands();
   commands.reinitManufacturerData = [] { return initDrawingData(); };
-  commands.runLabelSettings = [] { return runTwLabelCommand(nullptr) == 1; };
+  commands.runLabelSettings = [] { return showLabelSettingsDialog(nullptr) == 1; };
   // The desktop's reload defines the drawing settings again in the drawing now open.
   commands.readModuleSettings = [] {
     PotableCadApp* app = getPotableCadApp();

@@ -26,6 +26,28 @@ bool PotableDeskManufacturerData() {
   const PotableCommands& commands = getPotableCommands();
   return commands.initManufacturerData && commands.initManufacturerData();
 }
+
+// The command entries of the desktop's requests: the manufacturer data first, then the command.
+void PotableDeskRun(const std::function<void()>& command) {
+  if (command && PotableDeskManufacturerData()) command();
+}
+void cmdCalcSettings() {
+  PotableDeskRun(getPotableCommands().runCalcSettingsDialog);
+}
+void cmdPipeData() {
+  PotableDeskRun(getPotableCommands().refreshPipeSettings);
+}
+void cmdValvePreselection() {
+  PotableDeskRun(getPotableCommands().runValvePreselectionDialog);
+}
+void cmdCalculate() {
+  PotableDeskRun(getPotableCommands().runCalculation);
+}
+// The label settings need no manufacturer data.
+bool cmdLabelSettings() {
+  const PotableCommands& commands = getPotableCommands();
+  return commands.runLabelSettings && commands.runLabelSettings();
+}
 }  // namespace
 
 CVxPotableDesk* CVxPotableDesk::GetImplPtr() {
@@ -82,8 +104,7 @@ bool CVxPotableDesk::ChoosePipeSeries(void*, bool rigid, int& seriesIndex, void*
 
 int CVxPotableDesk::UpdatePipeSettings(void*, int& rigidIndex, int& flexIndex, std::string& pipeNames,
                                        std::string& deactivated) {
-  const PotableCommands& commands = getPotableCommands();
-  if (commands.refreshPipeSettings && PotableDeskManufacturerData()) commands.refreshPipeSettings();
+  cmdPipeData();
   NameRegistry& registry = getPipeSystemRegistry();
   const C1988Config& config = getC1988Config();
   const int rigid = registry.findOrAdd(config.defaultRigidPipe);
@@ -144,8 +165,7 @@ void CVxPotableDesk::SetCalcSettings(const std::string& settings) {
 
 void CVxPotableDesk::EditCalcSettings(std::string& settings) {
   SetCalcSettings(settings);
-  const PotableCommands& commands = getPotableCommands();
-  if (commands.runCalcSettingsDialog && PotableDeskManufacturerData()) commands.runCalcSettingsDialog();
+  cmdCalcSettings();
   std::string text = getC1988Config().WriteSettingsText();
   if (text != settings) settings = text;
 }
@@ -154,8 +174,7 @@ void CVxPotableDesk::Calculate() {
   ClearReports();
   C1988Config& config = getC1988Config();
   config.calcLevel = 0;
-  const PotableCommands& commands = getPotableCommands();
-  if (commands.runCalculation && PotableDeskManufacturerData()) commands.runCalculation();
+  cmdCalculate();
   calculated = config.calcLevel >= 2 ? 1 : 0;
   AppendMessages(reports, MessageLists(getNetContainer()));
 }
@@ -171,14 +190,11 @@ std::vector<const mvkReportUtil*> CVxPotableDesk::MessageLists(mvkNetContainer* 
 }
 
 bool CVxPotableDesk::EditLabelSettings() {
-  const PotableCommands& commands = getPotableCommands();
-  return commands.runLabelSettings && commands.runLabelSettings();
+  return cmdLabelSettings();
 }
 
 void CVxPotableDesk::EditValvePreselection(std::string& strv, std::string& tstrv) {
-  const PotableCommands& commands = getPotableCommands();
-  if (commands.runValvePreselectionDialog && PotableDeskManufacturerData())
-    commands.runValvePreselectionDialog();
+  cmdValvePreselection();
   for (auto [key, target] : {std::pair{"TW_STRV", &strv}, {"TW_TSTRV", &tstrv}}) {
     std::string value = ReadSetting(key);
     if (value.size() < 35) value.clear();  // too short to hold a preselection

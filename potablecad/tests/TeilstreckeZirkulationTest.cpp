@@ -538,11 +538,14 @@ TEST_F(TeilstreckeZirkulationTest, InstallationQueries) {
   ZirkTestPart* valve = part(kTwStrangventil);
   installation.addBauteil(heater);
   installation.supplyBauteile.push_back(valve);
+  installation.supplyTeilstrecken.push_back(bare);
   EXPECT_EQ(installation.getBauteil(0), heater);
   EXPECT_EQ(installation.getZirkBauteil(0), valve);
+  EXPECT_EQ(installation.getZirkTeilstrecke(0), bare);
   for (int bad : {-1, 1}) {
     EXPECT_THROW(installation.getBauteil(bad), std::out_of_range) << bad;
     EXPECT_THROW(installation.getZirkBauteil(bad), std::out_of_range) << bad;
+    EXPECT_THROW(installation.getZirkTeilstrecke(bad), std::out_of_range) << bad;
   }
 
   EXPECT_FALSE(netHasSystems());

@@ -108,7 +108,7 @@ TEST_F(TwLabelTest, WithoutDefinitionsOrLayerNothingIsLabelledAndTheSettingsStay
 
   WriteLabelFile("tw.label");
   boxes.boxes.clear();
-  EXPECT_EQ(runTwLabelCommand(nullptr), 2);  // the drawing names no text layer parts
+  EXPECT_EQ(showLabelSettingsDialog(nullptr), 2);  // the drawing names no text layer parts
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Es ist kein Layer für Beschriftungen angegeben!");
   EXPECT_NE(StoredInt("TW_LABEL_MODE"), 0);
@@ -160,7 +160,7 @@ TEST_F(TwLabelTest, SegmentsAreLabelledInThePrintLanguageAndTheLanguageIsBackAft
   path->addTeilstrecke(segment);
   ASSERT_TRUE(network.addFliessweg(path.release()));
 
-  EXPECT_EQ(runTwLabelCommand(nullptr), 1);
+  EXPECT_EQ(showLabelSettingsDialog(nullptr), 1);
   const std::string label = segment->getLabelHandle();
   ASSERT_FALSE(label.empty());
   std::string text;

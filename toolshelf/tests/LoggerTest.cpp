@@ -1,3 +1,4 @@
+#include "../../platform/os/tests/TestSupport.h"
 #include "Logger.h"
 #include "TestUtil.h"
 #include "os/Clock.h"
@@ -28,13 +29,14 @@ std::vector<std::string> LogRows(const fs::path& path) {
 class LoggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
     tzset();
     CLogger::GetInstance().Stop();
     CLogger::GetInstance().SetLogDir(dir_.string());
     CLogger::GetInstance().SetCurrentFile("");
   }
   void TearDown() override { CLogger::GetInstance().Stop(); }
+
+  ostest::EnvVar zone_{"TZ", "UTC"};
 
   // 2024-03-07 10:20:30 UTC
   os::FixedClock clock_{1709806830000, 5123};

@@ -96,6 +96,7 @@ TEST(ReportData, DateAndTimeVariablesUseTheLocalClockAndLanguage) {
   os::FixedClock clock(kMoment * 1000LL);
   std::time_t t = kMoment;
   std::tm local{};
+  ::tzset();  // localtime_r does not read TZ again by itself
   localtime_r(&t, &local);
   char expected[32];
   std::strftime(expected, sizeof expected, "%d.%m.%y", &local);

@@ -1,6 +1,7 @@
 #include "TextStListExport.h"
 
 #include "../../platform/office/tests/TestFiles.h"
+#include "../../platform/os/tests/TestSupport.h"
 #include "os/Clock.h"
 #include "os/FileSystem.h"
 #include "os/MessageBox.h"
@@ -121,9 +122,7 @@ TEST_F(TextExport, NoArticleBeginsInTheLastTwoLinesAndTheFooterClosesOnce) {
 
 TEST_F(TextExport, HeadersTakeProjectDataAndDate) {
   os::FixedClock clock(int64_t{1765720800} * 1000);  // 14 December 2025, 14:00 UTC
-  const char* zone = std::getenv("TZ");
-  const std::string previous = zone ? zone : "";
-  ::setenv("TZ", "Europe/Berlin", 1);
+  ostest::EnvVar zone("TZ", "Europe/Berlin");
   CProjectInfo project;
   project.m_number = "P-7";
   project.m_name = "Schule";
@@ -136,11 +135,6 @@ TEST_F(TextExport, HeadersTakeProjectDataAndDate) {
                             "#END\n"
                             "#TOPN\n%\n%\n#END\n#BOTTOM\n-\n#END\n#OUTPUT\n$TXT\n#END\n";
   const int result = Export(list, templ, &project);
-  if (zone) {
-    ::setenv("TZ", previous.c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
   ASSERT_EQ(result, 1);
   EXPECT_EQ(Output(),
             "P-7" + std::string(8, ' ') + "Schule" + std::string(3, ' ') + "14.12.2025\r\n\r\nx\r\n-\r\n");

@@ -1,3 +1,4 @@
+#include "../../../platform/os/tests/TestSupport.h"
 #include "ProjectAddress.h"
 #include "SettingsFixture.h"
 
@@ -12,7 +13,7 @@ constexpr int64_t kMarchFifth = 1772712000000;
 }  // namespace
 
 TEST_F(SettingsTest, ProjectAddressDefinesEveryKeyAndDatesTheDrawing) {
-  ::setenv("TZ", "UTC", 1);
+  ostest::EnvVar zone("TZ", "UTC");
   os::FixedClock clock(kMarchFifth);
   std::string number = "P-17";
   ASSERT_EQ(vars_->addString("PR_NR", &number, kVarsDrawing), 2);

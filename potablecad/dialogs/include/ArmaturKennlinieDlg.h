@@ -43,6 +43,7 @@ class CArmaturKennlinieDlg : public CDllDialog {
   // buttons bring the display up to date.
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   virtual void UpdateDisplay() = 0;
+  void OnSelchangeNennweite();
 
  protected:
   virtual mvkNetBauteil* component() const = 0;

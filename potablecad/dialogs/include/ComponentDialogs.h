@@ -42,9 +42,12 @@ class ComponentDialogFonts {
 };
 
 // When a dialog loads its values: the configured pressure unit's text into its control of that id.
-void ddxPressureUnitText(ui::CDataExchange* dx, int controlId);
+void DDX_PressureUnitText(ui::CDataExchange* dx, int controlId);
 // A pair of radio buttons as 0 (first) or 1 (second).
 void ddxRadioPair(ui::CDataExchange* dx, int firstId, int secondId, int& value);
+// The height group of the draw-off point and hydrant dialogs on "given" (21099), its two "from the
+// drawing" buttons (21101, 21100) cleared.
+void checkGivenHeightButton(ui::CWnd& dialog);
 // Three radio buttons as 0, 1 or 2 (a missing button is skipped).
 void ddxRadioTriple(ui::CDataExchange* dx, const int (&ids)[3], int& value);
 // A loss-coefficient field: loading shows the effective value, read-only when it comes from the pipe

@@ -40,6 +40,7 @@ class CFilterDlg : public CDllDialog {
   void DoDataExchange(ui::CDataExchange* dx) override;
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   void UpdateDisplay();
+  void OnSelchangeNennweite();
 
  private:
   // The pressure loss the dialog works with (Pa) without a series.

@@ -47,6 +47,11 @@ class CHydrantDlg : public CDllDialog {
   void DoDataExchange(ui::CDataExchange* dx) override;
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   void UpdateControls();
+  // The buttons and the height field.
+  void OnHeightFromDrawing();
+  void OnHeightFromDrawingAlways();
+  void OnHeightEdited();
+  void OnResetToMasterData();
 
  private:
   void Refresh();

@@ -62,7 +62,7 @@ class CZStrangventilDlg : public CDllDialog {
                                        double istwert);
 
   Strangventil* component = nullptr;  // not owned
-  StrangventilDaten wahl;             // the selection copy
+  StrangventilWahl wahl;              // the selection copy
   RohrDimension dimension;            // the dimension copy
   CChartCtrl* chart() const { return chart_.get(); }
 

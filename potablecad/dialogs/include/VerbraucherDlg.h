@@ -81,12 +81,20 @@ class CVerbraucherDlg : public CDllDialog {
   void FillVolumeList();
   // Turns a usage time into the flush quantity (the calculator button).
   void OnCalcFlushQuantity();
+  // The other buttons, the height field and the volume list.
+  void OnHeightFromDrawing();
+  void OnHeightFromDrawingAlways();
+  void OnHeightEdited();
+  void OnSelchangeVolumeList();
+  void OnResetToMasterData();
+  void OnResetFlushVolumes();
 
   // The translated name of a fixture kind code ("WT", "DU", ...); "-" for others.
   static std::string getFixtureKindText(const std::string& code);
 
  private:
   void Refresh();
+  float drawingHeight() const;
   ComponentDialogFonts fonts_;
   std::unique_ptr<mvkToolTipCtrl> toolTip_;
   CDesktopButton calculator_;

@@ -100,10 +100,10 @@ TEST(ComponentDialogs, PressureUnitIntoADialogWhenItLoads) {
   ASSERT_TRUE(dialog.CreateEx(0, "Frame", "Dialog", ui::WS_OVERLAPPED, ui::RECT{0, 0, 300, 200}, nullptr, 0));
   ASSERT_NE(ui::CreateWindowEx(0, "Edit", "alt", ui::WS_CHILD, 5, 5, 80, 20, dialog.m_hWnd, 30042), nullptr);
   ui::CDataExchange saving(&dialog, ui::TRUE);
-  ddxPressureUnitText(&saving, 30042);
+  DDX_PressureUnitText(&saving, 30042);
   EXPECT_EQ(dialog.GetDlgItemText(30042), "alt");
   ui::CDataExchange loading(&dialog, ui::FALSE);
-  ddxPressureUnitText(&loading, 30042);
+  DDX_PressureUnitText(&loading, 30042);
   EXPECT_EQ(dialog.GetDlgItemText(30042), "kPa");
   dialog.DestroyWindow();
   getC1988Config() = saved;
