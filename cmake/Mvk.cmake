@@ -146,6 +146,9 @@ function(mvk_register_gtest target)
   if(NOT arg_SHARDS)
     set(arg_SHARDS 1)
   endif()
+  # Test sources of one executable share most of their headers and template instances (the test
+  # framework's, the standard library's): twice the library batch compiles a third faster.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${MVK_TEST_UNITY_BATCH_SIZE})
   if(MVK_SANITIZE)
     # Test sources are mostly assertion macros whose code the optimiser takes long over and which run
     # once; the code under test is compiled with the build's level. The sanitizers check either.

@@ -222,14 +222,15 @@ start_program "$tmp/registry"
   fail "the caption names no project: $(xdotool getwindowname "$window")"
 
 # Idle: with the main window open and nothing happening, no processor time over 10 s (at most a tick
-# or two of the clock for the odd timer).
-sleep 2
-before=$(cpu_ticks)
-sleep 10
-after=$(cpu_ticks)
-[ $((after - before)) -le 2 ] || fail "busy while idle: $((after - before)) ticks in 10 s"
-# Nor does it draw the unchanged window anew: no window painted over 10 s (counted by the debugger, when
-# one is there and may attach).
+# or two of the clock for the odd timer), counted once the start-up's work is done (no tick for half a
+# second; a busy machine stretches that work).
+for _ in $(seq 60); do
+  settled=$(cpu_ticks)
+  sleep 0.5
+  [ "$(cpu_ticks)" = "$settled" ] && break
+done
+# Nor does it draw the unchanged window anew: no window painted over the same 10 s (counted by the
+# debugger, when one is there and may attach).
 # The program itself: the started job may be a shell that waits for it.
 program_pid() {
   for pid in "$dirur" $(pgrep -P "$dirur" 2>/dev/null || true); do
@@ -237,9 +238,23 @@ program_pid() {
   done
   echo "$dirur"
 }
+debugger=0
 if command -v gdb >/dev/null; then
-  timeout -s INT 10 gdb -p "$(program_pid)" -batch -ex 'dprintf ui::PaintWindow,"PAINTED\n"' -ex continue \
-    >"$tmp/paints.log" 2>&1 || true
+  gdb -p "$(program_pid)" -batch -ex 'dprintf ui::PaintWindow,"PAINTED\n"' -ex continue >"$tmp/paints.log" 2>&1 &
+  debugger=$!
+  # Counting from when the breakpoint is set.
+  for _ in $(seq 300); do
+    grep -q '^Dprintf 1 at' "$tmp/paints.log" && break
+    kill -0 "$debugger" 2>/dev/null || break
+    sleep 0.1
+  done
+fi
+before=$(cpu_ticks)
+sleep 10
+after=$(cpu_ticks)
+if [ "$debugger" -gt 0 ]; then
+  kill -INT "$debugger" 2>/dev/null || true
+  wait "$debugger" || true
   if grep -q '^Dprintf 1 at' "$tmp/paints.log" && grep -q 'detached' "$tmp/paints.log"; then
     paints=$(grep -c PAINTED "$tmp/paints.log" || true)
     [ "$paints" -eq 0 ] || fail "$paints windows painted in 10 s of idling"
@@ -247,6 +262,7 @@ if command -v gdb >/dev/null; then
     echo "note: the debugger could not attach; paints while idle not counted" >&2
   fi
 fi
+[ $((after - before)) -le 2 ] || fail "busy while idle: $((after - before)) ticks in 10 s"
 
 # The screen shows the headless picture's pixels. Without a window manager the X window is the main
 # window's client area; the picture is the whole window, its frame around.

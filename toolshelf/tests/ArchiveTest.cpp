@@ -18,9 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto Read = testutil::ReadBytes;
-constexpr auto Write = testutil::WriteBytes;
-
 using os::MakeLocalTime;
 
 void SetMtime(const fs::path& path, std::time_t when) {
@@ -62,7 +59,7 @@ class ArchiveTest : public ::testing::Test {
         "]:\n  i=zipfile.ZipInfo(n,t)\n  i.compress_type=zipfile.ZIP_DEFLATED\n  z.writestr(i,c)\n"
         "z.close()\n";
     fs::path py = root_ / "make.py";
-    Write(py, script);
+    testutil::WriteBytes(py, script);
     ASSERT_EQ(std::system(("python3 " + py.string()).c_str()), 0);
   }
 
@@ -72,7 +69,7 @@ class ArchiveTest : public ::testing::Test {
     fs::remove_all(src);
     std::string names;
     for (auto& [name, content] : files) {
-      Write(src / name, content);
+      testutil::WriteBytes(src / name, content);
       SetMtime(src / name, when);
       names += " '" + name + "'";
     }
@@ -95,7 +92,7 @@ TEST_F(ArchiveTest, ZipEntriesExtractIntoTheirSubFoldersWithTheirDates) {
   CUnzipper unzipper(zip.string());
 
   ASSERT_TRUE(unzipper.ExtractByName("SUB/X.DWG", target.c_str()));
-  EXPECT_EQ(Read(target / "sub" / "x.dwg"), "abc");
+  EXPECT_EQ(testutil::ReadBytes(target / "sub" / "x.dwg"), "abc");
   EXPECT_EQ(Mtime(target / "sub" / "x.dwg"), MakeLocalTime(2021, 5, 6, 7, 8, 10));
   EXPECT_FALSE(fs::exists(target / "sub" / "dtchk.tmp"));
 
@@ -103,9 +100,9 @@ TEST_F(ArchiveTest, ZipEntriesExtractIntoTheirSubFoldersWithTheirDates) {
   EXPECT_EQ(fs::file_size(target / "empty.txt"), 0u);
 
   // An existing file is replaced whatever it holds.
-  Write(target / "sub" / "x.dwg", "something much longer than before");
+  testutil::WriteBytes(target / "sub" / "x.dwg", "something much longer than before");
   ASSERT_TRUE(unzipper.ExtractByName("sub/x.dwg", target.c_str()));
-  EXPECT_EQ(Read(target / "sub" / "x.dwg"), "abc");
+  EXPECT_EQ(testutil::ReadBytes(target / "sub" / "x.dwg"), "abc");
 
   // A folder entry succeeds and writes nothing.
   EXPECT_TRUE(unzipper.ExtractByName("dir/", target.c_str()));
@@ -136,7 +133,7 @@ TEST_F(ArchiveTest, ZipEntriesThatLeaveTheFolderOrAreDamagedWriteNothing) {
                        "','rb').read())\ni=b.find(b'HELLOWORLD')\n"
                        "b[i+500]^=0xFF\nopen('" +
                        broken.string() + "','wb').write(b)\n";
-  Write(root_ / "crc.py", script);
+  testutil::WriteBytes(root_ / "crc.py", script);
   ASSERT_EQ(std::system(("python3 " + (root_ / "crc.py").string()).c_str()), 0);
   CUnzipper damaged(broken.string());
   EXPECT_FALSE(damaged.ExtractByName("d.txt", target.c_str()));
@@ -146,7 +143,7 @@ TEST_F(ArchiveTest, ZipEntriesThatLeaveTheFolderOrAreDamagedWriteNothing) {
   }
 
   // Bytes that are no archive do not open.
-  Write(root_ / "junk.zip", std::string(100, 'x'));
+  testutil::WriteBytes(root_ / "junk.zip", std::string(100, 'x'));
   CUnzipper junk;
   EXPECT_FALSE(junk.OpenArchive((root_ / "junk.zip").string()));
   EXPECT_FALSE(junk.FirstEntry());
@@ -155,35 +152,35 @@ TEST_F(ArchiveTest, ZipEntriesThatLeaveTheFolderOrAreDamagedWriteNothing) {
 TEST_F(ArchiveTest, PlainFileOfTheEntrysDayWinsOverTheZip) {
   fs::path data = root_ / "data" / "sym";
   MakeZip(data / "data.zip", "('x.dwg','packed',(2021,5,6,18,0,0))");
-  Write(data / "x.dwg", "plain");
+  testutil::WriteBytes(data / "x.dwg", "plain");
   SetMtime(data / "x.dwg", MakeLocalTime(2021, 5, 6, 1, 0, 0));  // older than the entry, but the same day
   std::string out;
   EXPECT_TRUE(CCabinetHandling::getUncabedPathName((data / "x.dwg").string(), out));
   EXPECT_EQ(out, (data / "x.dwg").string());
 
   // The day before: the archive is newer, and the copy goes below TempCpr.
-  Write(data / "y.dwg", "old plain");
+  testutil::WriteBytes(data / "y.dwg", "old plain");
   MakeZip(data / "data.zip", "('x.dwg','packed',(2021,5,6,18,0,0)),('y.dwg','packed y',(2021,5,6,18,0,0))");
   SetMtime(data / "y.dwg", MakeLocalTime(2021, 5, 5, 23, 0, 0));
   ASSERT_TRUE(CCabinetHandling::getUncabedPathName((data / "y.dwg").string(), out));
   EXPECT_EQ(out, (root_ / "tmp" / "TempCpr").string() + data.string() + "/y.dwg");
-  EXPECT_EQ(Read(out), "packed y");
+  EXPECT_EQ(testutil::ReadBytes(out), "packed y");
 }
 
 TEST_F(ArchiveTest, MissingPlainFileIsExtractedOnceAndReused) {
   fs::path data = root_ / "data";
   MakeZip(data / "data.zip", "('Sym.dwg','packed',(2021,5,6,18,0,0)),('sub/deep.dwg','x',(2021,5,6,18,0,0))");
-  Write(data / "data.cab", "a cabinet that is never looked at");
+  testutil::WriteBytes(data / "data.cab", "a cabinet that is never looked at");
   std::string out;
   // Asked for in other case and with doubled separators: found, and the copy has the asked case.
   ASSERT_TRUE(CCabinetHandling::getUncabedPathName(data.string() + "//SYM.DWG", out));
   std::string copy = (root_ / "tmp" / "TempCpr").string() + data.string() + "/SYM.DWG";
   EXPECT_EQ(out, copy);
-  EXPECT_EQ(Read(copy), "packed");
+  EXPECT_EQ(testutil::ReadBytes(copy), "packed");
 
-  Write(copy, "changed copy");
+  testutil::WriteBytes(copy, "changed copy");
   ASSERT_TRUE(CCabinetHandling::getUncabedPathName(data.string() + "/SYM.DWG", out));
-  EXPECT_EQ(Read(out), "changed copy");
+  EXPECT_EQ(testutil::ReadBytes(out), "changed copy");
 
   // An entry in a folder of the archive is not a file of this folder.
   EXPECT_FALSE(CCabinetHandling::getUncabedPathName(data.string() + "/deep.dwg", out));
@@ -194,7 +191,7 @@ TEST_F(ArchiveTest, MissingPlainFileIsExtractedOnceAndReused) {
   CCabinetHandling::destroy();
   EXPECT_FALSE(fs::exists(root_ / "tmp" / "TempCpr"));
   ASSERT_TRUE(CCabinetHandling::getUncabedPathName(data.string() + "/SYM.DWG", out));
-  EXPECT_EQ(Read(out), "packed");
+  EXPECT_EQ(testutil::ReadBytes(out), "packed");
 }
 
 TEST_F(ArchiveTest, CabinetsServeLikeZips) {
@@ -204,7 +201,7 @@ TEST_F(ArchiveTest, CabinetsServeLikeZips) {
   std::string out;
   ASSERT_TRUE(CCabinetHandling::getUncabedPathName((data / "block.dwg").string(), out));
   EXPECT_EQ(out, (root_ / "tmp" / "TempCpr").string() + data.string() + "/block.dwg");
-  EXPECT_EQ(Read(out), "from cab");
+  EXPECT_EQ(testutil::ReadBytes(out), "from cab");
   EXPECT_TRUE(CCabinetHandling::accessFile((data / "OTHER.TXT").string(), 0));
   EXPECT_FALSE(CCabinetHandling::accessFile((data / "none.txt").string(), 1));
 
@@ -225,8 +222,8 @@ TEST_F(ArchiveTest, CabinetsServeLikeZips) {
 TEST_F(ArchiveTest, CabinetEntriesDifferingOnlyInCaseCannotBeExtracted) {
   fs::path data = root_ / "twice";
   fs::path src = root_ / "cabsrc2";
-  Write(src / "a" / "X.dwg", "upper");
-  Write(src / "b" / "x.dwg", "lower");
+  testutil::WriteBytes(src / "a" / "X.dwg", "upper");
+  testutil::WriteBytes(src / "b" / "x.dwg", "lower");
   fs::create_directories(data);
   ASSERT_EQ(std::system(("cd '" + src.string() + "' && gcab -c -n '" + (data / "data.cab").string() +
                          "' a/X.dwg b/x.dwg")

@@ -21,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using testutil::TempDir;
-constexpr auto Write = testutil::WriteBytes;
-constexpr auto Read = testutil::ReadBytes;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -56,15 +54,15 @@ TEST(Folders, CreatesEveryMissingFolder) {
   TempDir dir;
   EXPECT_EQ(mvkRecurseCreateDir(dir.path() + "\\a\\b/c"), 1);
   EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
-  Write(dir / "file", "x");
+  testutil::WriteBytes(dir / "file", "x");
   EXPECT_EQ(mvkRecurseCreateDir(dir / "file/sub"), 1);  // failures are ignored
 }
 
 TEST(Folders, GlobalIterationNestsAndListsDots) {
   TempDir dir;
   fs::create_directories(dir / "x");
-  Write(dir / "A.DAT", "1");
-  Write(dir / "b.txt", "2");
+  testutil::WriteBytes(dir / "A.DAT", "1");
+  testutil::WriteBytes(dir / "b.txt", "2");
   std::vector<std::string> dirs, files;
   std::string name;
   for (int ok = GetFirstDirName(dir.path().c_str(), "*", name); ok; ok = GetNextDirName(name)) {
@@ -90,8 +88,8 @@ TEST(Folders, GlobalIterationNestsAndListsDots) {
 
 TEST(Folders, SixtyFifthSearchFailsAndStopPops) {
   TempDir dir;
-  Write(dir / "f1", "1");
-  Write(dir / "f2", "2");
+  testutil::WriteBytes(dir / "f1", "1");
+  testutil::WriteBytes(dir / "f2", "2");
   std::string name;
   for (int i = 0; i < 64; ++i) ASSERT_EQ(GetFirstFileName(dir.path().c_str(), "*", name), 1) << i;
   EXPECT_EQ(GetFirstFileName(dir.path().c_str(), "*", name), 0);
@@ -107,8 +105,8 @@ TEST(Folders, SixtyFifthSearchFailsAndStopPops) {
 
 TEST(Folders, FindFilesStartsAgainAfterItsEnd) {
   TempDir dir;
-  Write(dir / "A.DAT", "1");
-  Write(dir / "c.txt", "1");
+  testutil::WriteBytes(dir / "A.DAT", "1");
+  testutil::WriteBytes(dir / "c.txt", "1");
   fs::create_directories(dir / "sub.dat");
   CFindFiles files(dir.path(), "*.dat", 1);
   std::string name;
@@ -133,7 +131,7 @@ TEST(Folders, FindFilesStartsAgainAfterItsEnd) {
 
 TEST(Files, AccessSearchesTheListAfterTheSystem) {
   TempDir dir;
-  Write(dir / "two/Data.cfg", "x");
+  testutil::WriteBytes(dir / "two/Data.cfg", "x");
   std::string found = "none";
   std::string list = dir / "one" + ";;" + dir.path() + "\\TWO";
   EXPECT_TRUE(mvk_access("data.cfg", 4, list.c_str(), found));
@@ -152,17 +150,17 @@ TEST(Files, ScrambleRoundTripsEveryByte) {
   TempDir dir;
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
-  Write(dir / "plain.bin", all);
+  testutil::WriteBytes(dir / "plain.bin", all);
   ASSERT_EQ(Codieren((dir / "plain.bin").c_str(), (dir / "code.binx").c_str()), 1);
-  std::string scrambled = Read(dir / "code.binx");
+  std::string scrambled = testutil::ReadBytes(dir / "code.binx");
   ASSERT_EQ(scrambled.size(), 256u);
   EXPECT_EQ(static_cast<unsigned char>(scrambled[0]), kScrambleByte);
   EXPECT_NE(scrambled, all);
   // A write-protected target is replaced all the same.
-  Write(dir / "back.bin", "old");
+  testutil::WriteBytes(dir / "back.bin", "old");
   ::chmod((dir / "back.bin").c_str(), 0444);
   ASSERT_EQ(Decodieren((dir / "code.binx").c_str(), (dir / "back.bin").c_str()), 1);
-  EXPECT_EQ(Read(dir / "back.bin"), all);
+  EXPECT_EQ(testutil::ReadBytes(dir / "back.bin"), all);
   EXPECT_EQ(Codieren((dir / "missing").c_str(), (dir / "t").c_str()), 0);
   EXPECT_FALSE(fs::exists(dir / "t"));
   // A target that cannot be written leaves nothing half-written.
@@ -175,14 +173,14 @@ TEST(Files, DeCodedFile) {
   std::string plain(300, 'p');
   std::string scrambled = plain;
   for (char& c : scrambled) c = static_cast<char>(c + kScrambleByte);
-  Write(dir / "mod.vdx", scrambled);
+  testutil::WriteBytes(dir / "mod.vdx", scrambled);
   os::RecordingMessageBoxHost host;
   EXPECT_EQ(getDeCodedFile(dir.path() + "\\Mod.xyz", 1, "", "vdx", "vdi", ""), dir / "Mod.vdi");
-  EXPECT_EQ(Read(dir / "Mod.vdi"), plain);
+  EXPECT_EQ(testutil::ReadBytes(dir / "Mod.vdi"), plain);
   std::string out = dir / "out";
   fs::create_directories(out);
   EXPECT_EQ(getDeCodedFile(dir / "mod", 0, "", "vdx", "tmp", out), out + "/mod.tmp");
-  std::string partly = Read(out + "/mod.tmp");
+  std::string partly = testutil::ReadBytes(out + "/mod.tmp");
   EXPECT_EQ(partly.substr(0, 100), plain.substr(0, 100));
   EXPECT_EQ(partly.substr(100), scrambled.substr(100));
   EXPECT_TRUE(host.boxes.empty());
@@ -194,7 +192,7 @@ TEST(Files, DeCodedFile) {
 
 TEST(Files, FileTimes) {
   TempDir dir;
-  Write(dir / "t.txt", "x");
+  testutil::WriteBytes(dir / "t.txt", "x");
   auto when = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
   fs::last_write_time(dir / "t.txt", when);
   int64_t expected = std::chrono::duration_cast<std::chrono::seconds>(
@@ -218,11 +216,11 @@ TEST(Files, FileTimes) {
 
 TEST(Files, LoadFromFileReadsUtf16OrAnsi) {
   TempDir dir;
-  Write(dir / "u16.txt", std::string("\xFF\xFE"
-                                     "A\0\xC4\0",
-                                     6));
-  Write(dir / "ansi.txt", "\xC4\x80x");
-  Write(dir / "bom8.txt", "\xEF\xBB\xBFz");
+  testutil::WriteBytes(dir / "u16.txt", std::string("\xFF\xFE"
+                                                    "A\0\xC4\0",
+                                                    6));
+  testutil::WriteBytes(dir / "ansi.txt", "\xC4\x80x");
+  testutil::WriteBytes(dir / "bom8.txt", "\xEF\xBB\xBFz");
   std::string text = "old";
   ASSERT_EQ(LoadFromFile((dir / "U16.TXT").c_str(), text, nullptr), 1);
   EXPECT_EQ(text, "AÄ");

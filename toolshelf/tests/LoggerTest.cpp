@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 constexpr auto ReadLog = testutil::ReadBytes;
 
-std::vector<std::string> Rows(const fs::path& path) {
+std::vector<std::string> LogRows(const fs::path& path) {
   std::vector<std::string> rows;
   std::string text = ReadLog(path);
   for (size_t pos = 0, end; (end = text.find("\r\n", pos)) != std::string::npos; pos = end + 2)
@@ -65,7 +65,7 @@ TEST_F(LoggerTest, RowsAreMadeSafeAndTheHeaderIsWrittenOncePerDay) {
   log.Write("Again", "%s", "");
   log.Stop();
 
-  std::vector<std::string> rows = Rows(file);
+  std::vector<std::string> rows = LogRows(file);
   std::vector<std::string> expected = {
       "Group;Message;Current File;Source File;Line;Time", "Calc;a,b;/p/a,b.pro;;;10:20:30.123",
       "Calc;line1||line2;/p/a,b.pro;;;10:20:30.123",      "Calc; -5 K;/p/a,b.pro;;;10:20:30.123",
@@ -92,7 +92,7 @@ TEST_F(LoggerTest, StartupRowNamesTheLastVersion) {
   log.WriteStartup((dir_ / "version.txt").string());
   log.WriteStartup((dir_ / "none.txt").string());
   log.Stop();
-  std::vector<std::string> rows = Rows(dir_ / "Log_2024.3.7.csv");
+  std::vector<std::string> rows = LogRows(dir_ / "Log_2024.3.7.csv");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1], "Start;Version 2.1 Beta (2.13);;;;10:20:30.123");
   EXPECT_EQ(rows[2], "Start;;;;;10:20:30.123");

@@ -129,15 +129,19 @@ TEST(ScriptPlayer, TheClockStepRunsEveryTimerOnTheWayWithoutWaiting) {
   Ticker top;
   ASSERT_TRUE(
       top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
-  const uint64_t start = os::GetTickCount64();
+  // The timer is due 2 s after the tick count SetTimer reads, which may be a millisecond past ours.
+  const uint64_t before = os::GetTickCount64();
   SetTimer(top.m_hWnd, 1, 2000);
+  const uint64_t after = os::GetTickCount64();
   ScriptPlayer player;
   std::string error;
   // An hour of timer ticks in one step; the wait after it still runs on real time.
   ASSERT_TRUE(player.Parse("clock 3600000\nwait 1\nclose\n", error)) << error;
   EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
   ASSERT_EQ(top.ticks.size(), 1800u);
-  for (std::size_t i = 0; i < top.ticks.size(); ++i) EXPECT_EQ(top.ticks[i] - start, 2000 * (i + 1)) << i;
+  EXPECT_GE(top.ticks[0], before + 2000);
+  EXPECT_LE(top.ticks[0], after + 2000);
+  for (std::size_t i = 1; i < top.ticks.size(); ++i) EXPECT_EQ(top.ticks[i] - top.ticks[0], 2000 * i) << i;
   KillTimer(top.m_hWnd, 1);
 }
 
