@@ -22,25 +22,28 @@ double toDegrees(double radians) {
   return radians * 180 / std::numbers::pi;
 }
 
-// Plan points of a circle (35 at 10° steps) or an arc (steps of about 10° up to its end), at the height
-// of the centre.
-std::vector<cad::Point3d> curvePoints(const cad::Point3d& centre, double radius, double start, double end,
-                                      bool closed) {
-  std::vector<cad::Point3d> points;
+// Parameters along a curve: 35 at 10° steps for a whole one; else steps of about 10° up to its end.
+std::vector<double> curveParameters(double start, double end, bool closed) {
+  std::vector<double> parameters;
   if (closed) {
-    for (int i = 0; i < 35; ++i)
-      points.emplace_back(centre.x + radius * std::cos(i * kTenDegrees),
-                          centre.y + radius * std::sin(i * kTenDegrees), centre.z);
-    return points;
+    for (int i = 0; i < 35; ++i) parameters.push_back(start + i * kTenDegrees);
+    return parameters;
   }
   if (end < start) end += kTwoPi;
   const double sweep = end - start;
   const int n = static_cast<int>(std::floor(sweep / kTenDegrees));
   const double step = n > 1 ? sweep / n : sweep;
-  if (step <= 0)
-    return {{centre.x + radius * std::cos(start), centre.y + radius * std::sin(start), centre.z}};
-  for (double angle = start; angle < end + 1e-10; angle += step)
-    points.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z);
+  if (step <= 0) return {start};
+  for (double t = start; t < end + 1e-10; t += step) parameters.push_back(t);
+  return parameters;
+}
+
+// Plan points of a circle or an arc at the height of the centre.
+std::vector<cad::Point3d> curvePoints(const cad::Point3d& centre, double radius, double start, double end,
+                                      bool closed) {
+  std::vector<cad::Point3d> points;
+  for (double t : curveParameters(start, end, closed))
+    points.emplace_back(centre.x + radius * std::cos(t), centre.y + radius * std::sin(t), centre.z);
   return points;
 }
 
@@ -274,6 +277,17 @@ bool IsoTransform::TransformEntity(cad::Entity& entity, cad::ObjectId& replaceme
     }
     return replaceBy(
         planPolyline(curvePoints(circle->center(), circle->radius(), 0, 0, true), true, *circle));
+  }
+  if (auto* ellipse = dynamic_cast<cad::Ellipse*>(&entity)) {
+    if (skew_ == 0) {
+      ellipse->setCenter(MapPoint(ellipse->center()));
+      return true;
+    }
+    // Approximated like a circle, so that it does not vanish.
+    std::vector<cad::Point3d> points;
+    for (double t : curveParameters(ellipse->startParam(), ellipse->endParam(), ellipse->isClosed()))
+      points.push_back(ellipse->pointAtParameter(t));
+    return replaceBy(planPolyline(points, ellipse->isClosed(), *ellipse));
   }
   if (auto* text = dynamic_cast<cad::Text*>(&entity)) {
     cad::Point3d position = text->position();

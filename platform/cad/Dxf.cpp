@@ -902,6 +902,8 @@ class Reader {
         obj = std::make_unique<Circle>();
       else if (type == "ARC")
         obj = std::make_unique<Arc>();
+      else if (type == "ELLIPSE")
+        obj = std::make_unique<Ellipse>();
       else if (type == "POINT")
         obj = std::make_unique<Point>();
       else if (type == "TEXT")

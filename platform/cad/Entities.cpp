@@ -216,6 +216,32 @@ bool Circle::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   return PointField(in, code, 10, v, center_) || VectorField(in, code, 210, v, normal_);
 }
 
+void Ellipse::dxfOutEntity(DxfOut& out) const {
+  out.point(10, center_);
+  out.point(11, Point3d::kOrigin + major_);
+  OutNormal(out, normal_);
+  out.real(40, ratio_);
+  out.real(41, start_);
+  out.real(42, end_);
+}
+
+bool Ellipse::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 40) return ratio_ = in.real(v), true;
+  if (code == 41) return start_ = in.real(v), true;
+  if (code == 42) return end_ = in.real(v), true;
+  Point3d axis = Point3d::kOrigin + major_;
+  if (PointField(in, code, 11, v, axis)) return major_ = axis - Point3d::kOrigin, true;
+  return PointField(in, code, 10, v, center_) || VectorField(in, code, 210, v, normal_);
+}
+
+bool Ellipse::isClosed() const {
+  return std::abs(std::abs(end_ - start_) - 2 * std::numbers::pi) < 1e-10;
+}
+
+Point3d Ellipse::pointAtParameter(double t) const {
+  return center_ + major_ * std::cos(t) + minorAxis() * std::sin(t);
+}
+
 namespace {
 Point3d OnArc(const Point3d& c, double r, double a, const Vector3d& n) {
   // The centre is in the entity's plane coordinates for a tilted normal; the common case is world XY.

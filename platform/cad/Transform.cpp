@@ -125,6 +125,19 @@ Status Arc::transformBy(const Matrix3d& m) {
   return eOk;
 }
 
+Status Ellipse::transformBy(const Matrix3d& m) {
+  center_ = m.transform(center_);
+  major_ = m.transform(major_);
+  normal_ = transformedNormal(m, normal_);
+  if (determinantOf(m) < 0) {
+    // The minor axis turned over: the parameters run the other way.
+    const double start = start_;
+    start_ = -end_;
+    end_ = -start;
+  }
+  return eOk;
+}
+
 Status Point::transformBy(const Matrix3d& m) {
   position_ = m.transform(position_);
   normal_ = transformedNormal(m, normal_);

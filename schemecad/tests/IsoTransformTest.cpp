@@ -90,7 +90,9 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
       AddToModelSpace(std::make_unique<cad::Circle>(cad::Point3d(1, 2, 3), cad::Vector3d::kZAxis, 4)),
       AddToModelSpace(std::make_unique<cad::Circle>(cad::Point3d(0, 0, 0), cad::Vector3d::kZAxis, 1),
                       "Rohre"),
-      AddToModelSpace(std::make_unique<cad::Arc>(cad::Point3d(0, 0, 0), 1, 0, std::numbers::pi / 2))};
+      AddToModelSpace(std::make_unique<cad::Arc>(cad::Point3d(0, 0, 0), 1, 0, std::numbers::pi / 2)),
+      AddToModelSpace(std::make_unique<cad::Ellipse>(cad::Point3d(0, 0, 0), cad::Vector3d::kZAxis,
+                                                     cad::Vector3d(2, 0, 0), 0.5))};
   std::vector<cad::ObjectId> upright = {ids[0]};
   isoMapping(0, 90).TransformEntities(upright);
   {
@@ -99,11 +101,17 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
     EXPECT_EQ(circle->radius(), 4);
     expectNear(circle->center(), {1, 5, 0});
   }
-  std::vector<cad::ObjectId> skewed = {ids[1], ids[2]};
+  std::vector<cad::ObjectId> skewed = {ids[1], ids[2], ids[3]};
   isoMapping(30, 90).TransformEntities(skewed);
   cad::ObjectPointer<cad::Polyline> ring(skewed[0], cad::OpenMode::kForRead);
   cad::ObjectPointer<cad::Polyline> bend(skewed[1], cad::OpenMode::kForRead);
-  ASSERT_TRUE(ring && bend);
+  cad::ObjectPointer<cad::Polyline> oval(skewed[2], cad::OpenMode::kForRead);
+  ASSERT_TRUE(ring && bend && oval);
+  EXPECT_EQ(oval->numVerts(), 35u);
+  EXPECT_TRUE(oval->isClosed());
+  cad::Point3d top;
+  oval->getPointAt(9, top);  // parameter 90°: the plan point (0, 1) along the Y axis drawn upright
+  expectNear(top, {0, 1, 0});
   EXPECT_EQ(ring->numVerts(), 35u);
   EXPECT_TRUE(ring->isClosed());
   EXPECT_EQ(ring->layer(), "Rohre");
@@ -112,7 +120,7 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
   cad::Point3d last;
   bend->getPointAt(9, last);
   expectNear(last, {0, 1, 0});
-  EXPECT_EQ(ModelSpace().size(), 3u);  // the circle and arc were replaced
+  EXPECT_EQ(ModelSpace().size(), 4u);  // the circle, arc and ellipse were replaced
 }
 
 TEST_F(IsoTransformTest, AnUnhandledKindIsNamed) {

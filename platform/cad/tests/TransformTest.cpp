@@ -1,3 +1,4 @@
+#include "DrawingFixture.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -106,4 +107,40 @@ TEST(EntityTransform, PropertiesComeFromAnotherEntity) {
   EXPECT_EQ(to.linetype(), "DASHED");
   EXPECT_EQ(to.lineWeight(), 35);
   EXPECT_FALSE(to.isVisible());
+}
+
+TEST(EntityTransform, EllipsesTurnAndComeBackThroughDxf) {
+  Ellipse ellipse({1, 0, 0}, Vector3d::kZAxis, {2, 0, 0}, 0.5, 0, kQuarter);
+  Point3d p;
+  ellipse.getEndPoint(p);
+  expectPoint(p, {1, 1, 0});
+  EXPECT_FALSE(ellipse.isClosed());
+  ellipse.transformBy(Matrix3d::scaling({-1, 1, 1}));  // mirrored: the ends change places
+  ellipse.getStartPoint(p);
+  expectPoint(p, {-1, 1, 0});
+  ellipse.getEndPoint(p);
+  expectPoint(p, {-3, 0, 0});
+
+  fixture::TempDir dir;
+  const std::string path = dir / "ellipse.dxf";
+  {
+    Database db;
+    ObjectPointer<BlockTableRecord> space(db.modelSpaceId(), OpenMode::kForWrite);
+    ObjectId id;
+    ASSERT_EQ(space->appendAcDbEntity(
+                  id, std::make_unique<Ellipse>(Point3d(5, 6, 0), Vector3d::kZAxis, Vector3d(0, 3, 0), 0.25)),
+              eOk);
+    space.close();
+    ASSERT_EQ(db.saveAsDxf(path), eOk);
+  }
+  Database back(false);
+  ASSERT_EQ(back.readDxfFile(path), eOk);
+  ObjectPointer<BlockTableRecord> space(back.modelSpaceId(), OpenMode::kForRead);
+  ASSERT_EQ(space->entityIds().size(), 1u);
+  ObjectPointer<Ellipse> read(space->entityIds()[0], OpenMode::kForRead);
+  ASSERT_TRUE(read);
+  expectPoint(read->center(), {5, 6, 0});
+  EXPECT_TRUE(read->majorAxis() == Vector3d(0, 3, 0));
+  EXPECT_EQ(read->radiusRatio(), 0.25);
+  EXPECT_TRUE(read->isClosed());
 }

@@ -162,6 +162,42 @@ class CAD_API Arc : public Circle {
   double start_ = 0, end_ = 0;  // radians
 };
 
+// An ellipse or elliptical arc: centre, major axis (from the centre), the ratio of the minor to the
+// major radius, and the parameters of its ends (0 and 2π for a whole ellipse), counter-clockwise about
+// its normal.
+class CAD_API Ellipse : public Curve {
+  CAD_ENTITY_COMMON(Ellipse, "ELLIPSE", "AcDbEllipse")
+  Ellipse() = default;
+  Ellipse(const Point3d& center, const Vector3d& normal, const Vector3d& majorAxis, double radiusRatio,
+          double startParam = 0, double endParam = 2 * 3.14159265358979323846)
+      : center_(center),
+        normal_(normal),
+        major_(majorAxis),
+        ratio_(radiusRatio),
+        start_(startParam),
+        end_(endParam) {}
+  Point3d center() const { return center_; }
+  void setCenter(const Point3d& c) { center_ = c; }
+  Vector3d normal() const { return normal_; }
+  Vector3d majorAxis() const { return major_; }
+  Vector3d minorAxis() const { return normal_.normal().crossProduct(major_) * ratio_; }
+  double radiusRatio() const { return ratio_; }
+  double startParam() const { return start_; }
+  double endParam() const { return end_; }
+  // Whole when its ends are a full turn apart.
+  bool isClosed() const;
+  Point3d pointAtParameter(double t) const;
+  Status getStartPoint(Point3d& p) const override { return p = pointAtParameter(start_), eOk; }
+  Status getEndPoint(Point3d& p) const override { return p = pointAtParameter(end_), eOk; }
+  Status transformBy(const Matrix3d& m) override;
+
+ private:
+  Point3d center_;
+  Vector3d normal_ = Vector3d::kZAxis;
+  Vector3d major_{1, 0, 0};
+  double ratio_ = 1, start_ = 0, end_ = 2 * 3.14159265358979323846;
+};
+
 class CAD_API Point : public Entity {
   CAD_ENTITY_COMMON(Point, "POINT", "AcDbPoint")
   Point() = default;
