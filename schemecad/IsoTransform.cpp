@@ -299,9 +299,24 @@ bool IsoTransform::TransformEntity(cad::Entity& entity, cad::ObjectId& replaceme
     text->setAlignmentPoint(MapPoint(text->alignmentPoint()));
     return true;
   }
-  if (auto* solid = dynamic_cast<cad::Solid*>(&entity)) {
+  if (auto* mtext = dynamic_cast<cad::MText*>(&entity)) {
+    cad::Point3d location = mtext->location();
+    double rotation = mtext->rotation();
+    MapTextPlacement(location, mtext->normal(), rotation);
+    mtext->setLocation(location);
+    mtext->setRotation(rotation);
+    mtext->setNormal(cad::Vector3d::kZAxis);
+    return true;
+  }
+  if (auto* solid = dynamic_cast<cad::Solid*>(&entity)) {  // traces too
     cad::Point3d p;
     for (int i = 0; i < 4 && solid->getPointAt(i, p) == cad::eOk; ++i) solid->setPointAt(i, MapPoint(p));
+    return true;
+  }
+  if (auto* spline = dynamic_cast<cad::Spline*>(&entity)) {
+    cad::Point3d p;
+    for (int i = 0; i < spline->numControlPoints(); ++i)
+      if (spline->getControlPointAt(i, p) == cad::eOk) spline->setControlPointAt(i, MapPoint(p));
     return true;
   }
   return false;

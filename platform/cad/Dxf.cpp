@@ -910,6 +910,12 @@ class Reader {
         obj = std::make_unique<Text>();
       else if (type == "SOLID")
         obj = std::make_unique<Solid>();
+      else if (type == "TRACE")
+        obj = std::make_unique<Trace>();
+      else if (type == "MTEXT")
+        obj = std::make_unique<MText>();
+      else if (type == "SPLINE")
+        obj = std::make_unique<Spline>();
       else if (type == "LWPOLYLINE")
         obj = std::make_unique<Polyline>();
       else if (type == "INSERT")

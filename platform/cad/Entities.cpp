@@ -402,6 +402,99 @@ bool Solid::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   return VectorField(in, code, 210, v, normal_);
 }
 
+// ---- multi-line text and spline
+
+void MText::dxfOutEntity(DxfOut& out) const {
+  out.point(10, location_);
+  out.real(40, height_);
+  if (width_ != 0) out.real(41, width_);
+  out.integer(71, attachment_);
+  // Long contents go in pieces of 250 bytes (group 3), the rest in group 1.
+  size_t at = 0;
+  for (; contents_.size() - at > 250; at += 250) out.text(3, std::string_view(contents_).substr(at, 250));
+  out.text(1, std::string_view(contents_).substr(at));
+  if (style_ != "Standard") out.text(7, style_);
+  OutNormal(out, normal_);
+  if (rotation_ != 0) out.real(50, rotation_ * kDeg);
+}
+
+bool MText::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 40:
+      return height_ = in.real(v), true;
+    case 41:
+      return width_ = in.real(v), true;
+    case 71:
+      return attachment_ = in.int16(v), true;
+    case 3:
+      if (!inPieces_) contents_.clear();
+      inPieces_ = true;
+      return contents_ += v, true;
+    case 1:
+      if (!inPieces_) contents_.clear();
+      inPieces_ = false;
+      return contents_ += v, true;
+    case 7:
+      return style_ = std::string(v), true;
+    case 50:
+      return rotation_ = in.real(v) / kDeg, true;
+    default:
+      break;
+  }
+  if (VectorField(in, code, 11, v, xDirection_)) {
+    // The direction of the first line (world coordinates) stands for the rotation.
+    rotation_ = std::atan2(xDirection_.y, xDirection_.x);
+    return true;
+  }
+  return PointField(in, code, 10, v, location_) || VectorField(in, code, 210, v, normal_);
+}
+
+Status Spline::getControlPointAt(int index, Point3d& p) const {
+  if (index < 0 || index >= numControlPoints()) return eInvalidInput;
+  p = points_[static_cast<size_t>(index)];
+  return eOk;
+}
+
+Status Spline::setControlPointAt(int index, const Point3d& p) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (index < 0 || index >= numControlPoints()) return eInvalidInput;
+  points_[static_cast<size_t>(index)] = p;
+  return eOk;
+}
+
+void Spline::dxfOutEntity(DxfOut& out) const {
+  out.integer(70, flags_);
+  out.integer(71, degree_);
+  out.integer(72, knotCount_);
+  out.integer(73, numControlPoints());
+  out.integer(74, fitCount_);
+  for (const Point3d& p : points_) out.point(10, p);
+}
+
+bool Spline::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 70:
+      return flags_ = in.int16(v), true;
+    case 71:
+      return degree_ = in.int16(v), true;
+    case 72:
+      return knotCount_ = in.int16(v), true;
+    case 73:
+      return in.int16(v), true;  // the count follows from the points
+    case 74:
+      return fitCount_ = in.int16(v), true;
+    case 10:
+      return points_.push_back({in.real(v), 0, 0}), true;
+    case 20:
+    case 30:
+      if (points_.empty()) return in.failed = true, true;
+      (code == 20 ? points_.back().y : points_.back().z) = in.real(v);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // ---- lightweight polyline
 
 Status Polyline::addVertexAt(unsigned index, const Point2d& p, double bulge, double sw, double ew) {

@@ -138,6 +138,21 @@ Status Ellipse::transformBy(const Matrix3d& m) {
   return eOk;
 }
 
+Status MText::transformBy(const Matrix3d& m) {
+  const Vector3d direction = m.transform(directionInPlane(rotation_, normal_));
+  location_ = m.transform(location_);
+  height_ *= scaleOf(m);
+  width_ *= scaleOf(m);
+  normal_ = transformedNormal(m, normal_);
+  rotation_ = angleInPlane(direction, normal_);
+  return eOk;
+}
+
+Status Spline::transformBy(const Matrix3d& m) {
+  for (Point3d& p : points_) p = m.transform(p);
+  return eOk;
+}
+
 Status Point::transformBy(const Matrix3d& m) {
   position_ = m.transform(position_);
   normal_ = transformedNormal(m, normal_);

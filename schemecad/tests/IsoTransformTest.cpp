@@ -174,3 +174,29 @@ TEST_F(IsoTransformTest, BlockReferencesGetOneMappedBlockPerView) {
   expectNear(line->endPoint(), {0, 10, 0});
   EXPECT_EQ(ModelSpace().size(), 4u);
 }
+
+TEST_F(IsoTransformTest, PointsOfTextsSolidsAndSplinesAreMapped) {
+  auto spline = std::make_unique<cad::Spline>();
+  spline->appendControlPoint({1, 0, 0});
+  spline->appendControlPoint({0, 1, 0});
+  auto mtext = std::make_unique<cad::MText>(cad::Point3d(1, 0, 0), "Vorlauf");
+  std::vector<cad::ObjectId> ids = {
+      AddToModelSpace(std::move(spline)), AddToModelSpace(std::move(mtext)),
+      AddToModelSpace(std::make_unique<cad::Trace>(cad::Point3d(1, 0, 0), cad::Point3d(0, 1, 0),
+                                                   cad::Point3d(0, 0, 2), cad::Point3d(1, 0, 0)))};
+  isoMapping(45, 90).TransformEntities(ids);
+  const double h = std::sqrt(0.5);
+  cad::Point3d p;
+  cad::ObjectPointer<cad::Spline> mappedSpline(ids[0], cad::OpenMode::kForRead);
+  mappedSpline->getControlPointAt(0, p);
+  expectNear(p, {h, h, 0});
+  mappedSpline->getControlPointAt(1, p);
+  expectNear(p, {0, 1, 0});
+  cad::ObjectPointer<cad::MText> mappedText(ids[1], cad::OpenMode::kForRead);
+  expectNear(mappedText->location(), {h, h, 0});
+  EXPECT_NEAR(mappedText->rotation(), 45 * kDeg, 1e-12);
+  cad::ObjectPointer<cad::Trace> mappedTrace(ids[2], cad::OpenMode::kForRead);
+  mappedTrace->getPointAt(2, p);
+  expectNear(p, {0, 2, 0});
+  EXPECT_TRUE(schemecad::acDocManager().printed().empty());
+}

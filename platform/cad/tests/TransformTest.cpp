@@ -144,3 +144,50 @@ TEST(EntityTransform, EllipsesTurnAndComeBackThroughDxf) {
   EXPECT_EQ(read->radiusRatio(), 0.25);
   EXPECT_TRUE(read->isClosed());
 }
+
+TEST(EntityTransform, TextsTracesAndSplinesComeBackThroughDxf) {
+  fixture::TempDir dir;
+  const std::string path = dir / "more.dxf";
+  const std::string longText(600, 'x');
+  {
+    Database db;
+    ObjectPointer<BlockTableRecord> space(db.modelSpaceId(), OpenMode::kForWrite);
+    auto mtext = std::make_unique<MText>(Point3d(1, 2, 0), longText + "Ende", 3.5);
+    mtext->setRotation(kQuarter);
+    auto spline = std::make_unique<Spline>();
+    spline->appendControlPoint({0, 0, 0});
+    spline->appendControlPoint({1, 2, 0});
+    spline->appendControlPoint({3, 1, 0});
+    ObjectId id;
+    ASSERT_EQ(space->appendAcDbEntity(id, std::move(mtext)), eOk);
+    ASSERT_EQ(space->appendAcDbEntity(id, std::move(spline)), eOk);
+    ASSERT_EQ(space->appendAcDbEntity(id, std::make_unique<Trace>(Point3d(0, 0, 0), Point3d(1, 0, 0),
+                                                                  Point3d(0, 1, 0), Point3d(1, 1, 0))),
+              eOk);
+    space.close();
+    ASSERT_EQ(db.saveAsDxf(path), eOk);
+  }
+  Database back(false);
+  ASSERT_EQ(back.readDxfFile(path), eOk);
+  ObjectPointer<BlockTableRecord> space(back.modelSpaceId(), OpenMode::kForRead);
+  ASSERT_EQ(space->entityIds().size(), 3u);
+  ObjectPointer<MText> mtext(space->entityIds()[0], OpenMode::kForRead);
+  ObjectPointer<Spline> spline(space->entityIds()[1], OpenMode::kForRead);
+  ObjectPointer<Trace> trace(space->entityIds()[2], OpenMode::kForRead);
+  ASSERT_TRUE(mtext && spline && trace);
+  EXPECT_EQ(mtext->contents(), longText + "Ende");
+  EXPECT_NEAR(mtext->rotation(), kQuarter, 1e-12);
+  EXPECT_EQ(mtext->textHeight(), 3.5);
+  expectPoint(mtext->location(), {1, 2, 0});
+  ASSERT_EQ(spline->numControlPoints(), 3);
+  Point3d p;
+  spline->getControlPointAt(1, p);
+  expectPoint(p, {1, 2, 0});
+  trace->getPointAt(3, p);
+  expectPoint(p, {1, 1, 0});
+
+  MText turned(Point3d(1, 0, 0), "a");
+  turned.transformBy(Matrix3d::rotation(kQuarter, Vector3d::kZAxis));
+  EXPECT_NEAR(turned.rotation(), kQuarter, 1e-12);
+  expectPoint(turned.location(), {0, 1, 0});
+}

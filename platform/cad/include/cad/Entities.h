@@ -320,6 +320,61 @@ class CAD_API Solid : public Entity {
   double thickness_ = 0;
 };
 
+// A trace: a solid's four corners under its own name.
+class CAD_API Trace : public Solid {
+ public:
+  const char* dxfName() const override { return "TRACE"; }
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Trace>(*this); }
+  Trace() = default;
+  Trace(const Trace&) = default;
+  Trace(const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) : Solid(a, b, c, d) {}
+};
+
+// A multi-line text: its location, rotation (about its normal), height, width and attachment.
+class CAD_API MText : public Entity {
+  CAD_ENTITY_COMMON(MText, "MTEXT", "AcDbMText")
+  MText() = default;
+  MText(const Point3d& location, std::string contents, double height = 2.5)
+      : location_(location), contents_(std::move(contents)), height_(height) {}
+  Point3d location() const { return location_; }
+  void setLocation(const Point3d& p) { location_ = p; }
+  const std::string& contents() const { return contents_; }
+  void setContents(std::string text) { contents_ = std::move(text); }
+  double rotation() const { return rotation_; }
+  void setRotation(double r) { rotation_ = r; }
+  double textHeight() const { return height_; }
+  Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  Status transformBy(const Matrix3d& m) override;
+
+ private:
+  Point3d location_;
+  std::string contents_;
+  std::string style_ = "Standard";
+  double height_ = 2.5, width_ = 0, rotation_ = 0;
+  int16_t attachment_ = 1;
+  Vector3d normal_ = Vector3d::kZAxis;
+  Vector3d xDirection_;    // while reading
+  bool inPieces_ = false;  // while reading: group 3 pieces came before group 1
+};
+
+// A spline: its control points (knots, weights and fit data stay as read).
+class CAD_API Spline : public Curve {
+  CAD_ENTITY_COMMON(Spline, "SPLINE", "AcDbSpline")
+  Spline() = default;
+  int numControlPoints() const { return static_cast<int>(points_.size()); }
+  Status getControlPointAt(int index, Point3d& p) const;
+  Status setControlPointAt(int index, const Point3d& p);
+  void appendControlPoint(const Point3d& p) { points_.push_back(p); }
+  Status getStartPoint(Point3d& p) const override { return getControlPointAt(0, p); }
+  Status getEndPoint(Point3d& p) const override { return getControlPointAt(numControlPoints() - 1, p); }
+  Status transformBy(const Matrix3d& m) override;
+
+ private:
+  std::vector<Point3d> points_;
+  int16_t flags_ = 8, degree_ = 3, knotCount_ = 0, fitCount_ = 0;
+};
+
 // The lightweight polyline: 2D vertices in the plane of its normal and elevation.
 class CAD_API Polyline : public Curve {
   CAD_ENTITY_COMMON(Polyline, "LWPOLYLINE", "AcDbPolyline")
