@@ -20,6 +20,25 @@ void expectPoint(const Point3d& p, const Point3d& q) {
   EXPECT_NEAR(p.z, q.z, 1e-9);
 }
 
+// The model-space entities of a drawing holding the given ones, saved as DXF and read back (in back).
+std::vector<ObjectId> throughDxf(std::vector<std::unique_ptr<Entity>> entities, Database& back) {
+  fixture::TempDir dir;
+  const std::string path = dir / "drawing.dxf";
+  {
+    Database db;
+    ObjectPointer<BlockTableRecord> space(db.modelSpaceId(), OpenMode::kForWrite);
+    for (auto& entity : entities) {
+      ObjectId id;
+      EXPECT_EQ(space->appendAcDbEntity(id, std::move(entity)), eOk);
+    }
+    space.close();
+    EXPECT_EQ(db.saveAsDxf(path), eOk);
+  }
+  EXPECT_EQ(back.readDxfFile(path), eOk);
+  ObjectPointer<BlockTableRecord> space(back.modelSpaceId(), OpenMode::kForRead);
+  return space ? space->entityIds() : std::vector<ObjectId>{};
+}
+
 }  // namespace
 
 TEST(EntityTransform, RotatesMirrorsAndScales) {
@@ -121,23 +140,12 @@ TEST(EntityTransform, EllipsesTurnAndComeBackThroughDxf) {
   ellipse.getEndPoint(p);
   expectPoint(p, {-3, 0, 0});
 
-  fixture::TempDir dir;
-  const std::string path = dir / "ellipse.dxf";
-  {
-    Database db;
-    ObjectPointer<BlockTableRecord> space(db.modelSpaceId(), OpenMode::kForWrite);
-    ObjectId id;
-    ASSERT_EQ(space->appendAcDbEntity(
-                  id, std::make_unique<Ellipse>(Point3d(5, 6, 0), Vector3d::kZAxis, Vector3d(0, 3, 0), 0.25)),
-              eOk);
-    space.close();
-    ASSERT_EQ(db.saveAsDxf(path), eOk);
-  }
+  std::vector<std::unique_ptr<Entity>> entities;
+  entities.push_back(std::make_unique<Ellipse>(Point3d(5, 6, 0), Vector3d::kZAxis, Vector3d(0, 3, 0), 0.25));
   Database back(false);
-  ASSERT_EQ(back.readDxfFile(path), eOk);
-  ObjectPointer<BlockTableRecord> space(back.modelSpaceId(), OpenMode::kForRead);
-  ASSERT_EQ(space->entityIds().size(), 1u);
-  ObjectPointer<Ellipse> read(space->entityIds()[0], OpenMode::kForRead);
+  std::vector<ObjectId> ids = throughDxf(std::move(entities), back);
+  ASSERT_EQ(ids.size(), 1u);
+  ObjectPointer<Ellipse> read(ids[0], OpenMode::kForRead);
   ASSERT_TRUE(read);
   expectPoint(read->center(), {5, 6, 0});
   EXPECT_TRUE(read->majorAxis() == Vector3d(0, 3, 0));
@@ -146,42 +154,32 @@ TEST(EntityTransform, EllipsesTurnAndComeBackThroughDxf) {
 }
 
 TEST(EntityTransform, TextsTracesAndSplinesComeBackThroughDxf) {
-  fixture::TempDir dir;
-  const std::string path = dir / "more.dxf";
   const std::string longText(600, 'x');
-  {
-    Database db;
-    ObjectPointer<BlockTableRecord> space(db.modelSpaceId(), OpenMode::kForWrite);
-    auto mtext = std::make_unique<MText>(Point3d(1, 2, 0), longText + "Ende", 3.5);
-    mtext->setRotation(kQuarter);
-    auto spline = std::make_unique<Spline>();
-    spline->appendControlPoint({0, 0, 0});
-    spline->appendControlPoint({1, 2, 0});
-    spline->appendControlPoint({3, 1, 0});
-    ObjectId id;
-    ASSERT_EQ(space->appendAcDbEntity(id, std::move(mtext)), eOk);
-    ASSERT_EQ(space->appendAcDbEntity(id, std::move(spline)), eOk);
-    ASSERT_EQ(space->appendAcDbEntity(id, std::make_unique<Trace>(Point3d(0, 0, 0), Point3d(1, 0, 0),
-                                                                  Point3d(0, 1, 0), Point3d(1, 1, 0))),
-              eOk);
-    space.close();
-    ASSERT_EQ(db.saveAsDxf(path), eOk);
-  }
+  auto mtext = std::make_unique<MText>(Point3d(1, 2, 0), longText + "Ende", 3.5);
+  mtext->setRotation(kQuarter);
+  auto spline = std::make_unique<Spline>();
+  spline->appendControlPoint({0, 0, 0});
+  spline->appendControlPoint({1, 2, 0});
+  spline->appendControlPoint({3, 1, 0});
+  std::vector<std::unique_ptr<Entity>> entities;
+  entities.push_back(std::move(mtext));
+  entities.push_back(std::move(spline));
+  entities.push_back(
+      std::make_unique<Trace>(Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(0, 1, 0), Point3d(1, 1, 0)));
   Database back(false);
-  ASSERT_EQ(back.readDxfFile(path), eOk);
-  ObjectPointer<BlockTableRecord> space(back.modelSpaceId(), OpenMode::kForRead);
-  ASSERT_EQ(space->entityIds().size(), 3u);
-  ObjectPointer<MText> mtext(space->entityIds()[0], OpenMode::kForRead);
-  ObjectPointer<Spline> spline(space->entityIds()[1], OpenMode::kForRead);
-  ObjectPointer<Trace> trace(space->entityIds()[2], OpenMode::kForRead);
-  ASSERT_TRUE(mtext && spline && trace);
-  EXPECT_EQ(mtext->contents(), longText + "Ende");
-  EXPECT_NEAR(mtext->rotation(), kQuarter, 1e-12);
-  EXPECT_EQ(mtext->textHeight(), 3.5);
-  expectPoint(mtext->location(), {1, 2, 0});
-  ASSERT_EQ(spline->numControlPoints(), 3);
+  std::vector<ObjectId> ids = throughDxf(std::move(entities), back);
+  ASSERT_EQ(ids.size(), 3u);
+  ObjectPointer<MText> readText(ids[0], OpenMode::kForRead);
+  ObjectPointer<Spline> readSpline(ids[1], OpenMode::kForRead);
+  ObjectPointer<Trace> trace(ids[2], OpenMode::kForRead);
+  ASSERT_TRUE(readText && readSpline && trace);
+  EXPECT_EQ(readText->contents(), longText + "Ende");
+  EXPECT_NEAR(readText->rotation(), kQuarter, 1e-12);
+  EXPECT_EQ(readText->textHeight(), 3.5);
+  expectPoint(readText->location(), {1, 2, 0});
+  ASSERT_EQ(readSpline->numControlPoints(), 3);
   Point3d p;
-  spline->getControlPointAt(1, p);
+  readSpline->getControlPointAt(1, p);
   expectPoint(p, {1, 2, 0});
   trace->getPointAt(3, p);
   expectPoint(p, {1, 1, 0});
