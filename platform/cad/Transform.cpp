@@ -209,6 +209,20 @@ Status PolylineVertex::transformBy(const Matrix3d& m) {
   return eOk;
 }
 
+Status PolyFaceMeshVertex::transformBy(const Matrix3d& m) {
+  position_ = m.transform(position_);
+  return eOk;
+}
+
+Status PolyFaceMesh::transformBy(const Matrix3d& m) {
+  for (ObjectId id : vertices_) {
+    ObjectSlot* s = id.slot();
+    if (auto* v = s && s->object ? dynamic_cast<PolyFaceMeshVertex*>(s->object.get()) : nullptr)
+      v->transformBy(m);
+  }
+  return eOk;
+}
+
 Status PolylineWithVertices::transformBy(const Matrix3d& m) {
   const Vector3d normal = transformedNormal(m, normal_);
   for (ObjectId id : vertices_) {

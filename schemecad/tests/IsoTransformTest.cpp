@@ -200,3 +200,67 @@ TEST_F(IsoTransformTest, PointsOfTextsSolidsAndSplinesAreMapped) {
   expectNear(p, {0, 2, 0});
   EXPECT_TRUE(schemecad::acDocManager().printed().empty());
 }
+
+TEST_F(IsoTransformTest, HatchLoopsMeshVerticesAndBulgedPolylines) {
+  auto hatch = std::make_unique<cad::Hatch>();
+  hatch->insertLoopAt(0, cad::Hatch::kExternalLoop, {{1, 0}, {0, 1}, {0, 0}}, {0.5, 0, 0});
+  hatch->insertLoopAt(1, 0, {{2, 0}, {2, 2}}, {});
+  const cad::ObjectId hatchId = AddToModelSpace(std::move(hatch));
+  const cad::ObjectId meshId = AddToModelSpace(std::make_unique<cad::PolyFaceMesh>());
+  const cad::ObjectId arcId = AddToModelSpace(std::make_unique<cad::Polyline2d>(), "Rohre");
+  {
+    cad::ObjectPointer<cad::PolyFaceMesh> mesh(meshId, cad::OpenMode::kForWrite);
+    cad::ObjectPointer<cad::Polyline2d> quarter(arcId, cad::OpenMode::kForWrite);
+    cad::ObjectId id;
+    mesh->appendVertex(id, std::make_unique<cad::PolyFaceMeshVertex>(cad::Point3d(1, 0, 0)));
+    mesh->appendVertex(id, std::make_unique<cad::PolyFaceMeshVertex>(cad::Point3d(0, 0, 2)));
+    mesh->appendFaceRecord(id, std::make_unique<cad::FaceRecord>(1, 2, 1));
+    // A quarter circle about the origin from (1, 0) to (0, 1).
+    quarter->appendVertex(id, std::make_unique<cad::PolylineVertex>(false, cad::Point3d(1, 0, 0),
+                                                                    std::tan(std::numbers::pi / 8)));
+    quarter->appendVertex(id, std::make_unique<cad::PolylineVertex>(false, cad::Point3d(0, 1, 0)));
+  }
+  std::vector<cad::ObjectId> ids = {hatchId, meshId};
+  isoMapping(45, 90).TransformEntities(ids);
+  const double h = std::sqrt(0.5);
+  {
+    cad::ObjectPointer<cad::Hatch> mapped(hatchId, cad::OpenMode::kForRead);
+    int32_t type = 0;
+    std::vector<cad::Point2d> vertices;
+    std::vector<double> bulges;
+    ASSERT_EQ(mapped->getLoopAt(0, type, vertices, bulges), cad::eOk);
+    EXPECT_EQ(type, 3);
+    ASSERT_EQ(vertices.size(), 3u);
+    expectNear({vertices[0].x, vertices[0].y, 0}, {h, h, 0});
+    expectNear({vertices[1].x, vertices[1].y, 0}, {0, 1, 0});
+    EXPECT_EQ(bulges, (std::vector<double>{0.5, 0, 0}));
+    ASSERT_EQ(mapped->getLoopAt(1, type, vertices, bulges), cad::eOk);
+    expectNear({vertices[1].x, vertices[1].y, 0}, {2 * h, 2 * h + 2, 0});
+  }
+  {
+    cad::ObjectPointer<cad::PolyFaceMesh> mapped(meshId, cad::OpenMode::kForRead);
+    cad::ObjectPointer<cad::PolyFaceMeshVertex> first(mapped->vertexIds()[0], cad::OpenMode::kForRead);
+    cad::ObjectPointer<cad::PolyFaceMeshVertex> raised(mapped->vertexIds()[1], cad::OpenMode::kForRead);
+    expectNear(first->position(), {h, h, 0});
+    expectNear(raised->position(), {0, 2, 0});
+  }
+
+  // Under a skewed mapping the bulged 2D polyline becomes a 2D polyline of 10° steps without bulges.
+  std::vector<cad::ObjectId> bent = {arcId};
+  isoMapping(30, 90).TransformEntities(bent);
+  cad::ObjectPointer<cad::Polyline2d> rebuilt(bent[0], cad::OpenMode::kForRead);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(bent[0], arcId);
+  EXPECT_EQ(rebuilt->layer(), "Rohre");
+  EXPECT_FALSE(rebuilt->isClosed());
+  ASSERT_EQ(rebuilt->vertexIds().size(), 10u);
+  cad::Point3d start, end;
+  rebuilt->getStartPoint(start);
+  rebuilt->getEndPoint(end);
+  expectNear(start, {std::cos(30 * kDeg), 0.5, 0});
+  expectNear(end, {0, 1, 0});
+  for (cad::ObjectId id : rebuilt->vertexIds())
+    EXPECT_EQ(cad::ObjectPointer<cad::PolylineVertex>(id, cad::OpenMode::kForRead)->bulge(), 0);
+  EXPECT_EQ(ModelSpace().size(), 3u);
+  EXPECT_TRUE(schemecad::acDocManager().printed().empty());
+}

@@ -375,6 +375,54 @@ class CAD_API Spline : public Curve {
   int16_t flags_ = 8, degree_ = 3, knotCount_ = 0, fitCount_ = 0;
 };
 
+// A hatch: its boundary loops in the plane of its normal at its elevation. Polyline loops (type bit
+// kPolylineLoop) are read and written by vertex and bulge; loops of edges and the pattern data stay as read.
+class CAD_API Hatch : public Entity {
+  CAD_ENTITY_COMMON(Hatch, "HATCH", "AcDbHatch")
+  static constexpr int32_t kExternalLoop = 1, kPolylineLoop = 2;
+  Hatch() = default;
+  int numLoops() const { return static_cast<int>(loops_.size()); }
+  int32_t loopTypeAt(int index) const;  // 0 out of range
+  // eInvalidInput out of range or for a loop of edges.
+  Status getLoopAt(int index, int32_t& type, std::vector<Point2d>& vertices,
+                   std::vector<double>& bulges) const;
+  Status removeLoopAt(int index);
+  // A polyline loop (bulges empty or one per vertex); the type gets the polyline bit.
+  Status insertLoopAt(int index, int32_t type, const std::vector<Point2d>& vertices,
+                      const std::vector<double>& bulges);
+  std::string patternName() const { return patternName_; }
+  void setPattern(std::string name, bool solidFill);
+  bool isSolidFill() const { return solid_ != 0; }
+  double elevation() const { return elevation_; }
+  void setElevation(double e) { elevation_ = e; }
+  Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+
+  // A group kept as read (a handle as the id it names).
+  struct Group {
+    int16_t code = 0;
+    std::string value;
+    ObjectId id;
+  };
+
+ private:
+  struct Loop {
+    int32_t type = 0;
+    bool closed = true;
+    std::vector<Point2d> vertices;
+    std::vector<double> bulges;  // one per vertex
+    std::vector<Group> groups;   // a polyline loop: its source objects; else the whole loop after its type
+  };
+  std::vector<Loop> loops_;
+  std::vector<Group> tail_;  // style, pattern and seed points
+  std::string patternName_ = "SOLID";
+  int16_t solid_ = 1, associative_ = 0;
+  double elevation_ = 0;
+  Vector3d normal_ = Vector3d::kZAxis;
+  int readStage_ = 0;  // while reading: 0 before the loops, 1 in them, 2 after them
+};
+
 // The lightweight polyline: 2D vertices in the plane of its normal and elevation.
 class CAD_API Polyline : public Curve {
   CAD_ENTITY_COMMON(Polyline, "LWPOLYLINE", "AcDbPolyline")
@@ -503,6 +551,77 @@ class CAD_API Polyline3d : public PolylineWithVertices {
   Polyline3d() : PolylineWithVertices(true) {}
   Polyline3d(const Polyline3d&) = default;
   std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Polyline3d>(*this); }
+};
+
+// A vertex of a polyface mesh: its position.
+class CAD_API PolyFaceMeshVertex : public Entity {
+ public:
+  const char* dxfName() const override { return "VERTEX"; }
+  std::unique_ptr<DbObject> cloneObject() const override {
+    return std::make_unique<PolyFaceMeshVertex>(*this);
+  }
+  PolyFaceMeshVertex(const PolyFaceMeshVertex&) = default;
+  explicit PolyFaceMeshVertex(const Point3d& p = {}) : position_(p) {}
+  Point3d position() const { return position_; }
+  void setPosition(const Point3d& p) { position_ = p; }
+  Status transformBy(const Matrix3d& m) override;
+
+ protected:
+  const char* entityMarker() const override { return "AcDbVertex"; }
+  std::vector<const char*> moreMarkers() const override { return {"AcDbPolyFaceMeshVertex"}; }
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+
+ private:
+  Point3d position_;
+};
+
+// A face of a polyface mesh: up to four vertex numbers from 1 (negative: the edge after it is hidden,
+// 0: unused).
+class CAD_API FaceRecord : public Entity {
+ public:
+  const char* dxfName() const override { return "VERTEX"; }
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<FaceRecord>(*this); }
+  FaceRecord(const FaceRecord&) = default;
+  FaceRecord(int16_t v0 = 0, int16_t v1 = 0, int16_t v2 = 0, int16_t v3 = 0) : indices_{v0, v1, v2, v3} {}
+  Status getVertexAt(int index, int16_t& vertex) const;
+  Status setVertexAt(int index, int16_t vertex);
+  Status transformBy(const Matrix3d&) override { return eOk; }
+
+ protected:
+  const char* entityMarker() const override { return "AcDbVertex"; }
+  std::vector<const char*> moreMarkers() const override { return {"AcDbFaceRecord"}; }
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+
+ private:
+  int16_t indices_[4];
+};
+
+// A polyface mesh: its vertices, then its faces, as owned objects (a POLYLINE of flag 64 in DXF).
+class CAD_API PolyFaceMesh : public Entity {
+  CAD_ENTITY_COMMON(PolyFaceMesh, "POLYLINE", "AcDbPolyFaceMesh")
+  PolyFaceMesh() = default;
+  // Append a vertex or a face (the mesh in a database and open for write).
+  Status appendVertex(ObjectId& id, std::unique_ptr<PolyFaceMeshVertex> vertex);
+  Status appendFaceRecord(ObjectId& id, std::unique_ptr<FaceRecord> face);
+  // Vertices and faces in their order.
+  const std::vector<ObjectId>& vertexIds() const { return vertices_; }
+  std::vector<ObjectId>& vertexStorage() { return vertices_; }
+  ObjectId sequenceEndId() const { return seqend_; }
+  void setSequenceEnd(ObjectId id) { seqend_ = id; }
+  int16_t numVertices() const;
+  int16_t numFaces() const;
+  Status transformBy(const Matrix3d& m) override;
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+
+ protected:
+  void ownedObjects(std::vector<ObjectId>& out) const override;
+
+ private:
+  int16_t count(bool faces) const;
+  std::vector<ObjectId> vertices_;
+  ObjectId seqend_;
 };
 
 class CAD_API BlockReference : public Entity {
