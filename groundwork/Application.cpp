@@ -1,5 +1,9 @@
 #include "groundwork/Application.h"
 
+#include "groundwork/CadInterplay.h"
+#include "groundwork/ProjectCommands.h"
+#include "groundwork/Projekt.h"
+
 #include "groundwork/PrintObject.h"
 #include "os/AsciiCase.h"
 
@@ -345,6 +349,10 @@ int SettingsChangeCount() {
 void ResetApplicationState() {
   S() = AppState{};
   GetPrintObject() = CPrintObject{};
+  SetSelectedElement(nullptr);
+  SetProjectOpen(false, false);
+  SetCadMode(false);
+  GetProjekt().moduleFlags = 0;
   mvkCatalogManager::getInstance()->close();
 }
 

@@ -1,6 +1,7 @@
 #include "groundwork/CadInterplay.h"
 
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProjectCommands.h"
 
 #include <cstdlib>
 
@@ -9,7 +10,7 @@ namespace gw {
 namespace {
 
 struct InterplayState {
-  int selectedId = -1;
+  CElement* selected = nullptr;
   bool projectOpen = false;
   bool projectHasView = false;
   bool cadMode = false;
@@ -121,11 +122,11 @@ std::vector<CElement*> GetElementList(int type) {
 }
 
 CElement* GetSelectedElement() {
-  return Interplay().selectedId < 0 ? nullptr : Project().Find(Interplay().selectedId);
+  return IsProjectElement(Interplay().selected) ? Interplay().selected : nullptr;
 }
 
 void SetSelectedElement(const CElement* element) {
-  Interplay().selectedId = InProject(element) ? element->id : -1;
+  Interplay().selected = IsProjectElement(element) ? const_cast<CElement*>(element) : nullptr;
 }
 
 bool IsProjectOpen(bool withView) {

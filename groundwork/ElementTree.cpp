@@ -1,5 +1,7 @@
 #include "groundwork/ElementTree.h"
 
+#include "groundwork/CadInterplay.h"
+
 #include <algorithm>
 #include <set>
 
@@ -57,6 +59,11 @@ void CElementTree::SelectElement(CElement* element) {
   if (element &&
       std::none_of(items_.begin(), items_.end(), [&](const Item& i) { return i.element == element; }))
     return;
+  // The library's selection follows the tree's; clearing the tree drops it only when it was this one.
+  if (element)
+    gw::SetSelectedElement(element);
+  else if (selected_ && gw::GetSelectedElement() == selected_)
+    gw::SetSelectedElement(nullptr);
   selected_ = element;
   ++notifications_;
   if (onSelect) onSelect(element);

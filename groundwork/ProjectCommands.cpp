@@ -1,5 +1,6 @@
 #include "groundwork/ProjectCommands.h"
 
+#include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
@@ -31,7 +32,8 @@ struct CommandsState {
   std::vector<UndoStep> undo;
   std::vector<UndoStep> redo;
   bool undoAvailable = true;
-  std::map<ui::UINT, CLibraryOperation> operations;
+  std::map<ui::UINT, CLibraryOperation> operations = {
+      {kCmdElementOperation, {[](CElement* element) { ShowElementInView(element); }, {}}}};
   std::vector<CElement*> openElements;
   bool taskRunning = false;
   CLibraryToolBar toolBar;
@@ -87,6 +89,10 @@ bool IsProjectElement(const CElement* element) {
   if (!element) return false;
   const auto roots = AllRoots();
   return std::any_of(roots.begin(), roots.end(), [&](CElement* root) { return Contains(*root, element); });
+}
+
+bool CProjectState::StructureEditing() const {
+  return (GetProjekt().moduleFlags & kStructureEditing) != 0;
 }
 
 std::unique_ptr<CElement> NewElement(int kind, const std::string& name) {
@@ -297,8 +303,8 @@ void RunLibraryTask() {
 }
 
 void EditSelectedElement() {
-  CElement* selected = CommandState().project.selected;
-  if (!selected || !CommandState().project.cadMode) return;
+  CElement* selected = GetSelectedElement();
+  if (!selected || !GetCadMode()) return;
   if (selected->kind != 2 && selected->kind != 3 && selected->kind != 4) return;
   CLibraryOperation* op = Operation(kCmdEditSelected);
   if (op && op->run) op->run(selected);

@@ -1,4 +1,6 @@
 #include "groundwork/ProjectData.h"
+
+#include "groundwork/CadInterplay.h"
 #include "os/AsciiCase.h"
 
 #include "DataTree.h"
@@ -32,8 +34,8 @@ CDesktopState& GetDesktopState() {
   return state;
 }
 
-int ProjectQuery(int, int) {
-  return GetDesktopState().projectOpen ? 1 : 0;
+int ProjectQuery(int, int withView) {
+  return IsProjectOpen(withView != 0) ? 1 : 0;
 }
 void SetCaption(const std::vector<std::string>& lines) {
   GetDesktopState().caption = lines;

@@ -372,8 +372,8 @@ bool CProjekt::IsEmpty() const {
 }
 
 void CProjekt::Empty() {
+  // The module flag word describes the registered modules, not the project: it stays.
   for (int kind = 0; kind < kRootKinds; ++kind) Root(static_cast<RootKind>(kind)).children.clear();
-  moduleFlags = 0;
   GetProjectData() = CProjectMasterData{};
 }
 
@@ -448,7 +448,7 @@ bool CProjekt::LoadText(const char* text) {
     for (const auto& [module, ext] : read.roots[kind]->Extensions()) target.AddExtension(module) = *ext;
   }
   rootList_ = std::move(list);
-  moduleFlags = read.flags;
+  // The file's module flags are those of the modules that saved it; the running modules' stay.
   GetProjectData() = std::move(read.masterData);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "ModulePaths.h"
 #include "RegUtil.h"
 #include "RegisteredSettings.h"
+#include "SchemaData.h"
 #include "SymbolToolbars.h"
 #include "modelcore/CatalogManager.h"
 #include "modelcore/FrameworkManager.h"
@@ -46,6 +47,7 @@ int CApp::onAppStart() {
   const char* application = CRegUtil::getRegApplikation();
   registryKey_ = std::string("Software\\") + (company ? company : "") + "\\" +
                  (application ? application : "") + "\\Settings\\" + appName() + "\\";
+  SchemaData::InitSymbolTypeMap();
   loadSymbolToolbars(GetSymbolFiles());
   return kRetOK;
 }

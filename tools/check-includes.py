@@ -68,8 +68,9 @@ def is_test(path):
 
 
 def is_shared_test_helper(includer, target):
-    """Tests share their helpers (headers in a tests/ folder) with the tests of other folders."""
-    return is_test(includer) and is_test(target) and target.endswith(".h")
+    """Tests share their helpers (headers in a tests/ folder) with the tests of other folders and with
+    the fuzz targets, which are tests too."""
+    return (is_test(includer) or includer.startswith("fuzz/")) and is_test(target) and target.endswith(".h")
 
 
 def resolve(includer, name, files, by_suffix):

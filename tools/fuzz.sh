@@ -49,15 +49,16 @@ for t in "${TARGETS[@]}"; do
     "$exe" "${args[@]}" "$corpus" "$ROOT/fuzz/$t/corpus" >"$log" 2>&1 || true
   fi
   took=$(( $(date +%s) - start ))
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{s+=$2} END {print s+0}')
-  cov=$(grep -o 'cov: [0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}')
+  # A crashed run has no final lines: the greps then find nothing, which is no error of the script.
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{s+=$2} END {print s+0}' || true)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}' || true)
   found=$(find "$crashes" -type f | wc -l)
   entries=$(find "$corpus" -type f | wc -l)
-  slowest=$(grep -o 'slowest_unit_time_sec: *[0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}')
-  rss=$(grep -o 'peak_rss_mb: *[0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}')
+  slowest=$(grep -o 'slowest_unit_time_sec: *[0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}' || true)
+  rss=$(grep -o 'peak_rss_mb: *[0-9]*' "$log" | awk '{if ($2>m) m=$2} END {print m+0}' || true)
   # Every leak report, also the one at the end of a run (targets that draw text check leaks only there).
   leaks=$(grep -c 'ERROR: LeakSanitizer' "$log" || true)
-  speed=$(grep -o 'DONE .*exec/s: *[0-9]*' "$log" | grep -o '[0-9]*$' | awk '{s+=$1} END {print s+0}')
+  speed=$(grep -o 'DONE .*exec/s: *[0-9]*' "$log" | grep -o '[0-9]*$' | awk '{s+=$1} END {print s+0}' || true)
   ROWS+=("$(printf '%-14s %7s %10s %7s %8s %8s %8s %6s %8s %7s' "$t" "$took" "$runs" "$speed" "$cov" "$entries" \
     "$found" "$leaks" "$slowest" "$rss")")
 done

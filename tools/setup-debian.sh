@@ -10,7 +10,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev libbenchmark-dev \
   zlib1g-dev libminizip-dev libmspack-dev gcab \
   libsecret-1-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev libpng-dev libjpeg-dev \
-  libpugixml-dev liblitehtml-dev \
+  libpugixml-dev liblitehtml-dev libeigen3-dev \
   netpbm libtiff-tools libjpeg-turbo-progs \
   libcups2-dev libx11-dev xvfb x11-xkb-utils xdotool libxtst6 xclip x11-utils x11-apps gdb \
   fonts-liberation2 poppler-utils \

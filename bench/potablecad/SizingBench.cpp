@@ -46,6 +46,11 @@ void BM_RunCalculation(benchmark::State& state) {
   state.counters["messages"] =
       static_cast<double>(building.network->currentAnlage->getReportList()->getCount());
 }
-BENCHMARK(BM_RunCalculation)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RunCalculation)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The standard circulation calculation with balancing of one installation: a heater and a pump on the
-// common return, 300 risers of 10 hot-water and 10 circulation segments each (about 6000 segments in
-// both lists), a flow path and a regulating riser valve per riser.
+// common return, risers of 10 hot-water and 10 circulation segments each (28, 285 and 2850 risers:
+// about 573, 5,703 and 57,003 segments in both lists), a flow path and a regulating riser valve per riser.
 #include "../../potablecad/tests/NetTestSupport.h"
 #include "BauteilTypen.h"
 #include "Config1988.h"
@@ -48,9 +48,9 @@ class ZirkBerechnungBenchPipe : public NetTestBauteil {
 };
 
 struct ZirkBerechnungBenchNet {
-  static constexpr int kRisers = 300, kRiserSegments = 10;
+  static constexpr int kRiserSegments = 10;
 
-  ZirkBerechnungBenchNet() {
+  explicit ZirkBerechnungBenchNet(int risers) {
     getC1988Config().surcharge = 0;
     getC1988Config().zirkAutoFlow = 0;
     auto heater = std::make_unique<ZirkBerechnungBenchPipe>(kTwZirkulation, 0);
@@ -64,7 +64,7 @@ struct ZirkBerechnungBenchNet {
     mvkNetTeilstrecke* trunk = segment({made.get(), pipe(kTwZirkulation, 1e5)}, kTwZirkulation);
     own.push_back(std::move(made));
     mvkNetTeilstrecke* hot = segment({pipe(kTwWarm, 1e3)}, kTwWarm);
-    for (int i = 0; i < kRisers; ++i) {
+    for (int i = 0; i < risers; ++i) {
       std::vector<mvkNetTeilstrecke*> feeding{hot};
       for (int s = 0; s < kRiserSegments - 1; ++s) {
         mvkNetTeilstrecke* next = segment({pipe(kTwWarm, 1e4)}, kTwWarm);
@@ -116,7 +116,7 @@ struct ZirkBerechnungBenchNet {
 
 void BM_CalculateZirkAnlage(benchmark::State& state) {
   ui::ScriptedHost host;
-  ZirkBerechnungBenchNet net;
+  ZirkBerechnungBenchNet net(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     net.system.getReportList()->clear();
@@ -126,6 +126,12 @@ void BM_CalculateZirkAnlage(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(net.segments.size());
   state.counters["messages"] = static_cast<double>(net.system.getReportList()->getCount());
 }
-BENCHMARK(BM_CalculateZirkAnlage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CalculateZirkAnlage)
+    ->Arg(28)
+    ->Arg(285)
+    ->Arg(2850)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

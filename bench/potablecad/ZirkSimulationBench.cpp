@@ -123,10 +123,11 @@ struct ZirkBenchSystem {
     return typed;
   }
   void link(ZirkBenchPart* manifold, ZirkBenchPart* other) {
-    const int at = manifold->getNeighbourCount();
+    // The neighbour slots come ready-made; the connection records count the links.
+    const int at = manifold->getConnectionCount();
     manifold->addConnection();
     other->addConnection();
-    NetTestParts::link(manifold, at, other, other->getNeighbourCount() - 1);
+    NetTestParts::link(manifold, at, other, other->getConnectionCount() - 1);
   }
   mvkNetTeilstrecke* segment(const std::vector<mvkNetBauteil*>& components,
                              uint16_t medium = kTwZirkulation) {

@@ -29,6 +29,12 @@ class CArrayEx {
     data_.push_back(std::move(value));
     return GetSize() - 1;
   }
+  // At index (clamped to the list); returns the position.
+  int InsertAt(int index, T value) {
+    index = std::clamp(index, 0, GetSize());
+    data_.insert(data_.begin() + index, std::move(value));
+    return index;
+  }
   void RemoveAt(int index, int count = 1) {
     if (index < 0 || count <= 0 || index >= GetSize()) return;
     data_.erase(data_.begin() + index, data_.begin() + std::min(index + count, GetSize()));

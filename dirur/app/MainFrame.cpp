@@ -12,6 +12,7 @@
 #include "SmallViews.h"
 #include "WorkBenchSetup.h"
 #include "groundwork/Application.h"
+#include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
 #include "groundwork/Projekt.h"
@@ -150,8 +151,7 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   caption_->SetTitle(title);
   menu_ = std::make_unique<CBqMenuBar>();
   // The third menu (CAD) is kept off the bar while the CAD mode is off.
-  menu_->CreateFromMenu(this, ui::LoadMenu(getLanguageResourceHandle(), kMenuId),
-                        gw::GetProjectState().cadMode ? -1 : 2);
+  menu_->CreateFromMenu(this, ui::LoadMenu(getLanguageResourceHandle(), kMenuId), gw::GetCadMode() ? -1 : 2);
   if (menu_->m_hWnd) ui::SetWindowContextHelpId(menu_->m_hWnd, kMenuBarHelpId);
   if (!CreateToolBar()) return false;
   status_ = std::make_unique<CmarvekSBar>();
@@ -267,6 +267,19 @@ bool CMainFrame::ExecuteCommand(UINT id) {
   return app && app->OnCmdMsg(id, 0, nullptr);
 }
 
+ui::BOOL CMainFrame::OnCmdMsg(UINT id, int) {
+  // A program error in a command (its take-over included) is caught by the guarded section. The
+  // command was offered to the application too: nothing goes there again.
+  RunGuarded([&] { ExecuteCommand(id); });
+  return ui::TRUE;
+}
+
+ui::BOOL CMainFrame::IsCommandEnabled(UINT id) {
+  CFrameCmdUI cmdUI;
+  cmdUI.id = id;
+  return !UpdateCommand(cmdUI) || (cmdUI.enabled && !cmdUI.removed);
+}
+
 bool CMainFrame::UpdateCommand(CFrameCmdUI& cmdUI) {
   auto it = commands_.find(cmdUI.id);
   if (it != commands_.end() && it->second.update) {
@@ -341,7 +354,7 @@ void CMainFrame::BuildToolBar() {
   add(kStripNavigate, 1, kCmdBack), add(kStripNavigate, 2, kCmdForward), separator();
   add(kStripProject, 1, 12107), add(kStripProject, 2, 12139), add(kStripProject, 4, 12137);
   add(kStripProject, 5, 12208);
-  if (gw::GetProjectState().cadMode) {
+  if (gw::GetCadMode()) {
     separator();
     add(kStripProject, 7, 12109), add(kStripProject, 8, 30201), add(kStripProject, 9, 30203);
     add(kStripProject, 14, 30209), add(kStripProject, 17, 12141), separator();
@@ -720,8 +733,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case ui::WM_COMMAND:
-      // A program error in a command (its take-over included) is caught by the guarded section.
-      RunGuarded([&] { ExecuteCommand(ui::LOWORD(wParam)); });
+      OnCommand(wParam, lParam);
       return 0;
     case CHelpCommands::kMsgNavigate:
       return help_ ? help_->OnNavigate(reinterpret_cast<const char*>(lParam)) : 0;

@@ -9,6 +9,7 @@
 #include "Shell.h"
 #include "UserStandardsManagerDlg.h"
 #include "groundwork/Application.h"
+#include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectData.h"
@@ -32,7 +33,11 @@ gw::CProjectState& State() {
 }
 
 gw::CElement* Selected() {
-  return State().selected;
+  return gw::GetSelectedElement();
+}
+
+bool ProjectOpen(bool withView = false) {
+  return gw::IsProjectOpen(withView);
 }
 
 void ShowElement(gw::CElement* element) {
@@ -256,7 +261,7 @@ void CMainFrame::RegisterFrameCommands() {
       57644, {[] { gw::Redo(); }, [](CFrameCmdUI& c) { c.Enable(gw::CanRedo() && gw::IsUndoAvailable()); }});
   RegisterCommand(411, {[] {}, {}});
   for (UINT id : {412u, 413u}) RegisterCommand(id, {[] {}, enabled});
-  RegisterCommand(32805, {[] {}, [](CFrameCmdUI& c) { c.Enable(State().projectOpen); }});
+  RegisterCommand(32805, {[] {}, [](CFrameCmdUI& c) { c.Enable(ProjectOpen()); }});
   for (UINT id = 901; id <= 930; ++id)
     RegisterCommand(id, {[this, id] {
                            if (workBench.selectModule) workBench.selectModule(id);
@@ -346,11 +351,11 @@ void CMainFrame::RegisterFrameCommands() {
                           [](CFrameCmdUI& c) {
                             ui::CWnd* focus = ui::CWnd::GetFocus();
                             const int id = focus ? focus->GetDlgCtrlID() : 0;
-                            c.Enable(State().projectOpen && Selected() && (id == 30011 || id == 30012));
+                            c.Enable(ProjectOpen() && Selected() && (id == 30011 || id == 30012));
                           }});
   RegisterCommand(30209,
                   {[] { gw::RunElementOperation(Selected()); },
-                   [viewIsNotMain](CFrameCmdUI& c) { c.Enable(State().projectOpen && viewIsNotMain()); }});
+                   [viewIsNotMain](CFrameCmdUI& c) { c.Enable(ProjectOpen(true) && viewIsNotMain()); }});
   RegisterCommand(32777, {[this] {
                             if (ui::CWnd* bench = workBench.window; bench && bench->m_hWnd)
                               bench->ShowWindow(bench->IsWindowVisible() ? ui::SW_HIDE : ui::SW_SHOW);
@@ -366,7 +371,7 @@ void CMainFrame::RegisterFrameCommands() {
                           },
                           [this](CFrameCmdUI& c) { c.SetCheck(pane_ && pane_->IsWindowVisible() ? 1 : 0); }});
   RegisterCommand(32812, {[] {
-                            if (!gw::GetProjekt().IsEmpty() || State().projectOpen) gw::RunProjectOperation();
+                            if (!gw::GetProjekt().IsEmpty() || ProjectOpen()) gw::RunProjectOperation();
                           },
                           [=](CFrameCmdUI& c) { structureOnly(c); }});
   for (UINT id = kCmdFirstStyle; id < kCmdFirstStyle + kMaxStyles; ++id)

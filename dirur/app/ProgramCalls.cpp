@@ -10,6 +10,7 @@
 #include "WorkBenchSetup.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectCommands.h"
+#include "groundwork/Projekt.h"
 #include "os/Module.h"
 #include "os/Process.h"
 #include "ui/Menu.h"
@@ -17,6 +18,8 @@
 namespace dirur {
 
 namespace {
+
+constexpr uint32_t kProgramCallsStructureTab = 4;  // the work bench's "Gebäudestruktur"
 
 CModuleTabWnd* ProgramCallsTabs() {
   return dynamic_cast<CModuleTabWnd*>(GetShell().moduleTabWindow);
@@ -156,6 +159,19 @@ void BindFrameCalls(CMainFrame& frame) {
   gw::GetRefreshHooks().activationWindow = [&bench]() -> ui::CWnd* {
     return bench.m_hWnd ? &bench : nullptr;
   };
+
+  // "Gebäudestruktur bearbeiten": the building-structure tab comes forward with the project's
+  // first building selected (the structure root while there is none), whose view then shows.
+  gw::SetLibraryOperation(gw::kCmdProjectOperation,
+                          {[&bench](gw::CElement*) {
+                             if (!bench.ActivateTabOfKey(kProgramCallsStructureTab)) return;
+                             gw::CElement& root = gw::GetProjekt().Root(gw::CProjekt::kBuilding);
+                             gw::CElement* building =
+                                 root.children.empty() ? &root : root.children.front().get();
+                             if (gw::CElementTreeCtrl* tree = ProgramCallsTreeShowing(building))
+                               tree->SelectItemOf(building);
+                           },
+                           {}});
 }
 
 }  // namespace dirur

@@ -8,6 +8,7 @@
 #include "Shell.h"
 #include "VorlagenDlg.h"
 #include "WorkBenchBar.h"
+#include "groundwork/CadInterplay.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
@@ -250,6 +251,7 @@ void CMarvekZYDoc::DeleteContents() {
   StoreRecoveryCopy();
   gw::BeginProjectUpdate();
   gw::GetProjekt().Empty();
+  gw::SetProjectOpen(false, false);
   // The recovery copies outlive the project they were made of.
   if (HasMainWindow()) {
     CWorkBenchBar& bench = GetWorkBench();
@@ -281,6 +283,7 @@ bool CMarvekZYDoc::OnNewDocument(const std::string& untitled) {
   ClearModified();
   path.clear();
   gw::SetProjectPath("");
+  gw::SetProjectOpen(true, true);
   // The user was asked about the project being replaced.
   if (CMarvekZYApp* app = GetApp()) app->ClearRecoveryMark();
   if (!untitled.empty()) SetTitle(untitled);
@@ -345,6 +348,7 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
   }
   if (!WriteLock(os::ResolvePath(file))) ReportLoadFailure(LockFileName(os::ResolvePath(file)), {});
   ClearModified();
+  gw::SetProjectOpen(true, true);
   return true;
 }
 
@@ -473,6 +477,7 @@ void CMarvekZYDoc::MakeEmpty() {
 
 void CMarvekZYDoc::OnCloseDocument() {
   ReleaseLock();
+  gw::SetProjectOpen(false, false);
 }
 
 bool CMarvekZYDoc::OnCmdMsg(unsigned id) {

@@ -188,6 +188,9 @@ class CMainFrame : public ui::CWnd {
   bool ExecuteCommand(UINT id);
   // The state of a command's items; false when the table has no update for it.
   bool UpdateCommand(CFrameCmdUI& cmdUI);
+  // A WM_COMMAND the command's update leaves enabled runs as ExecuteCommand runs it.
+  ui::BOOL OnCmdMsg(UINT id, int code) override;
+  ui::BOOL IsCommandEnabled(UINT id) override;
   // A menu about to open: structure sub-menus go without structure editing; items are updated,
   // and those their update removes disappear.
   void OnInitMenuPopup(ui::HMENU popup);

@@ -60,6 +60,8 @@ class CWorkBenchBar : public ui::CWnd {
   int GetActiveTab() const { return m_active; }
   void ShowModuleOverview() { ActivateTab(0); }
   void ActivateTabOfTree(gw::CElementTreeCtrl* tree);
+  // The shown tab of the key becomes the active one; false when there is none.
+  bool ActivateTabOfKey(uint32_t key);
   const std::vector<std::unique_ptr<CWorkBenchTabInfo>>& Tabs() const { return m_tabs; }
   unsigned VisibleTabCount() const { return m_visibleTabs; }
 

@@ -453,8 +453,11 @@ TEST_F(AppStartup, TheMenuBarShowsTheLanguageModulesMenuWithTheStyles) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->text, "A_Style.xml");
 
-  // Opening the structure menu without structure editing takes its structure items away.
-  gw::GetProjectState().flags = 0;
+  // Opening the structure menu without structure editing takes its structure items away: the
+  // modules initialised again without the structure-editing one.
+  gw::GetProjekt().RemoveModule(&g_heating);
+  app->InitModules();
+  ASSERT_FALSE(gw::GetProjectState().StructureEditing());
   ui::HMENU structure = ui::GetSubMenu(menu, 4);
   app->MainFrame()->SendMessage(ui::WM_INITMENUPOPUP, reinterpret_cast<ui::WPARAM>(structure));
   std::vector<ui::UINT> left;

@@ -4,6 +4,7 @@
 #include "Fixture.h"
 #include "MarvekLib.h"
 #include "Shell.h"
+#include "groundwork/CadInterplay.h"
 #include "groundwork/PrintObject.h"
 #include "groundwork/ProjectData.h"
 #include "os/FileSystem.h"
@@ -54,6 +55,7 @@ class DesktopTest : public ::testing::Test {
     GetShell() = CShell{};
     GetDesktopShell() = CDesktopShell{};
     gw::GetPrintObject() = gw::CPrintObject{};
+    gw::SetProjectOpen(false, false);
   }
   std::string TemplatesDir() const { return dir.File("User-Standards/Templates/"); }
   // A template file; a "ProEl" line when a name is given, else no such line.

@@ -4,13 +4,17 @@
 #include "GridOwner.h"
 #include "MainFrame.h"
 #include "ModuleTabWnd.h"
+#include "ProjectDoc.h"
 #include "Shell.h"
 #include "gfx/DC.h"
 #include "gfx/Image.h"
+#include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
+#include "groundwork/ExtensionModule.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectCommands.h"
 #include "groundwork/ProjectData.h"
+#include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
 #include "groundwork/VisualStyle.h"
 #include "ui/FrameSupport.h"
@@ -78,6 +82,19 @@ class MainFrameTest : public AppTest {
     ui::SetMonitors({});
     AppTest::TearDown();
   }
+  // The modules' flag word as the program makes it: with a module that edits the structure or none.
+  void EditStructure(bool on = true) {
+    structureModule.flags = gw::kStructureEditing;
+    if (on) gw::GetProjekt().RegisterModule(&structureModule);
+    app->InitModules();
+  }
+  // The element selected as a click in its tree selects it.
+  void Select(gw::CElement* element) {
+    gw::CElement* root = element;
+    while (root->parent) root = root->parent;
+    tree.Fill(root);
+    tree.SelectElement(element);
+  }
   gw::CElement* Add(int parent, int id, int kind) {
     return gw::GetCentralObject().Project().AddElement(parent, id, kind, "E" + std::to_string(id));
   }
@@ -101,6 +118,8 @@ class MainFrameTest : public AppTest {
   std::unique_ptr<CMainFrame> frame;
   std::vector<std::pair<int, int>> selected;
   int overviews = 0;
+  gw::CZyExtensionModule structureModule;
+  gw::CElementTree tree;
 };
 
 // ---- messages
@@ -318,7 +337,7 @@ TEST_F(MainFrameTest, ToolBarFollowsTheTableWithItsPicturesAndTheCadBlockOnlyInC
   EXPECT_EQ(frame->CommandImages().GetPixel(0, 0, 0), ui::CLR_NONE);
   EXPECT_NE(frame->CommandImages().GetPixel(0, 4, 8), ui::CLR_NONE);
 
-  gw::GetProjectState().cadMode = true;
+  gw::SetCadMode(true);
   frame->BuildToolBar();
   std::vector<ui::UINT> cad = head;
   cad.insert(cad.end(), {0, 12109, 30201, 30203, 30209, 12141, 0, 12110, 30210, 0, 30211, 12140, 30200, 0,
@@ -339,7 +358,7 @@ TEST_F(MainFrameTest, ButtonsTheModulesRegisteredOutliveTheFramesToolBar) {
   } builds[] = {{false, 0}, {true, 53002}, {false, 0}};
   std::vector<ui::UINT> expected = {53001};
   for (const auto& b : builds) {
-    gw::GetProjectState().cadMode = b.cadMode;
+    gw::SetCadMode(b.cadMode);
     frame->BuildToolBar();
     std::size_t own = 0;
     std::vector<ui::UINT> modules;
@@ -736,7 +755,7 @@ TEST_F(MainFrameTest, EntriesOfVanishedElementsAreSkippedAndTheEndsHold) {
 TEST_F(MainFrameTest, StructureItemsAreRemovedWithoutStructureEditing) {
   for (bool editing : {false, true}) {
     SCOPED_TRACE(editing);
-    gw::GetProjectState().flags = editing ? gw::kStructureEditing : 0;
+    EditStructure(editing);
     ui::HMENU menu = ui::CreatePopupMenu();
     for (ui::UINT id : {12100u, 12101u, 12102u, 12105u, 12106u, 32812u, 12111u})
       ui::AppendMenu(menu, ui::MF_STRING, id, "x");
@@ -758,11 +777,11 @@ TEST_F(MainFrameTest, StructureItemsAreRemovedWithoutStructureEditing) {
 }
 
 TEST_F(MainFrameTest, NewBuildingIsMadeMarkedAndShownWhenThereIsNone) {
-  gw::GetProjectState().flags = gw::kStructureEditing;
+  EditStructure();
   std::vector<int> shown;
   gw::GetViewRequests().showInTree = [&](gw::CElement* e) { shown.push_back(e->id); };
   gw::CElement* root = &gw::GetCentralObject().Project().Root();
-  gw::GetProjectState().selected = root;
+  Select(root);
   EXPECT_TRUE(Update(12100).enabled);
   frame->ExecuteCommand(12100);
   ASSERT_EQ(root->children.size(), 1u);
@@ -776,7 +795,7 @@ TEST_F(MainFrameTest, NewBuildingIsMadeMarkedAndShownWhenThereIsNone) {
 }
 
 TEST_F(MainFrameTest, BuildingSectionsStayDisabledFromTwoSections) {
-  gw::GetProjectState().flags = gw::kStructureEditing;
+  EditStructure();
   for (auto [count, enabled] : {std::pair{0, true}, {1, true}, {2, false}, {5, false}}) {
     gw::GetProjectState().sectionCount = count;
     CFrameCmdUI cmdUI = Update(12105);
@@ -838,7 +857,7 @@ TEST_F(MainFrameTest, BatchCollectsHeatingSurfacesBreadthFirst) {
   const std::string empty, text = "HK 1";
   gw::SetLinkedObject(gw::FindProjectElement(4), &empty);
   gw::SetLinkedObject(gw::FindProjectElement(5), &text);
-  gw::GetProjectState().selected = building;
+  Select(building);
   std::vector<int> ids;
   std::string caption;
   gw::SetBatchRunner([&](const std::vector<gw::CElement*>& elements, const std::string& c) {
@@ -974,6 +993,10 @@ TEST_F(MainFrameTest, UserStandardsRevisionFileFallsBackToTheUserStandardsFolder
 }
 
 TEST_F(MainFrameTest, LibraryOperationsAnswerTheirEnableQueries) {
+  CMarvekZYDoc document;
+  EXPECT_FALSE(Update(32805).enabled);
+  ASSERT_TRUE(document.OnNewDocument(""));  // a project is open
+  EXPECT_TRUE(Update(32805).enabled);
   gw::CElement* a = Add(0, 1, 4);
   bool canDo = false;
   int runs = 0;
@@ -981,14 +1004,15 @@ TEST_F(MainFrameTest, LibraryOperationsAnswerTheirEnableQueries) {
                           {[&](gw::CElement*) { ++runs; }, [&](gw::CElement*) { return canDo; }});
   gw::OpenElements() = {a};
   EXPECT_FALSE(Update(12134).enabled);
+  Send(ui::WM_COMMAND, 12134);  // a command its update disables does not run
+  EXPECT_EQ(runs, 0);
   canDo = true;
   EXPECT_TRUE(Update(12134).enabled);
-  frame->ExecuteCommand(12134);
+  Send(ui::WM_COMMAND, 12134);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(Update(12223).enabled);
   gw::SetLibraryTaskRunning(true);
   EXPECT_FALSE(Update(12223).enabled);
-  gw::GetProjectState().projectOpen = true;
   EXPECT_FALSE(Update(30209).enabled);  // the project list shows
   Send(0x5A9);
   EXPECT_TRUE(Update(30209).enabled);
@@ -1139,13 +1163,17 @@ TEST_F(MainFrameTest, ColourPropertiesGoWhenTheLibraryDoesNotOfferThem) {
   EXPECT_TRUE(Update(32830).removed);
 }
 
+// A shown element comes forward in its tree, selected there: the library's selection moves to it.
 TEST_F(MainFrameTest, RoomsAndLevelsAreShownOrMade) {
-  gw::GetProjectState().flags = gw::kStructureEditing;
+  EditStructure();
   std::vector<int> shown;
-  gw::GetViewRequests().showInTree = [&](gw::CElement* e) { shown.push_back(e->id); };
+  gw::GetViewRequests().showInTree = [&, program = gw::GetViewRequests().showInTree](gw::CElement* e) {
+    shown.push_back(e->id);
+    program(e);
+  };
   Add(0, 1, 2);
   gw::CElement* level = Add(1, 2, 3);
-  gw::GetProjectState().selected = level;
+  Select(level);
   EXPECT_TRUE(Update(12102).enabled);
   EXPECT_FALSE(Update(12101).enabled);
   frame->ExecuteCommand(12102);  // no room yet: one is made
@@ -1153,10 +1181,14 @@ TEST_F(MainFrameTest, RoomsAndLevelsAreShownOrMade) {
   gw::CElement* room = level->children[0].get();
   EXPECT_EQ(room->kind, 4);
   EXPECT_EQ(gw::GetElementFlags(room), gw::kElementNew);
+  EXPECT_EQ(gw::GetSelectedElement(), room);
+  Select(level);
   frame->ExecuteCommand(12102);  // now it is shown
   EXPECT_EQ(level->children.size(), 1u);
   EXPECT_EQ(shown, (std::vector<int>{room->id, room->id}));
+  EXPECT_EQ(gw::GetSelectedElement(), room);
 
+  Select(level);
   gw::GetProjectState().secondStructure = 1;
   EXPECT_FALSE(Update(12102).enabled);
   EXPECT_TRUE(Update(12101).enabled);
@@ -1165,7 +1197,7 @@ TEST_F(MainFrameTest, RoomsAndLevelsAreShownOrMade) {
 }
 
 TEST_F(MainFrameTest, TheSecondLevelIsSwitchedOnTheRoomsBelowLevelsOfBuildings) {
-  gw::GetProjectState().flags = gw::kStructureEditing;
+  EditStructure();
   Add(0, 1, 2), Add(1, 2, 3), Add(2, 3, 4);
   Add(0, 4, 3), Add(4, 5, 4);  // a level outside a building
   frame->ExecuteCommand(12106);

@@ -201,12 +201,13 @@ TEST_F(MainViewTest, TakeoverLinkPostsItsCommandWhileHovered) {
   for (Case c : {Case{true, true, false, true}, Case{true, false, false, false},
                  Case{false, true, false, false}, Case{true, true, true, false}}) {
     gw::GetDesktopState().buildingTakeover = c.flag;
-    gw::GetDesktopState().projectOpen = c.open;
+    gw::SetProjectOpen(c.open, c.open);
     CMainView::s_blank = c.blank;
     EXPECT_EQ(view.LinkShown(), c.shown);
   }
   CMainView::s_blank = false;
-  gw::GetDesktopState().buildingTakeover = gw::GetDesktopState().projectOpen = true;
+  gw::GetDesktopState().buildingTakeover = true;
+  gw::SetProjectOpen(true, true);
   auto dc = gfx::DC::CreateImage(800, 600);
   ui::CDC cdc(dc.get());
   view.OnDraw(cdc);

@@ -6,6 +6,8 @@
 #include "Shell.h"
 #include "WorkBenchBar.h"
 #include "WorkBenchSetup.h"
+#include "groundwork/CadInterplay.h"
+#include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectCommands.h"
 #include "groundwork/Projekt.h"
@@ -64,6 +66,33 @@ TEST_F(ProgramCallsTest, EveryCallOfFrameViewsAndLibraryIsSet) {
   // The main window takes dropped files; without a form the data take-over succeeds.
   EXPECT_TRUE(frame->GetExStyle() & ui::WS_EX_ACCEPTFILES);
   EXPECT_TRUE(GetShell().takeFormData());
+}
+
+// "Gebäudestruktur bearbeiten" (32812) brings the structure tab forward with the project's first
+// building selected; the element operation (30209) brings the selected element back into its tree.
+TEST_F(ProgramCallsTest, StructureAndElementOperationsShowTheirElements) {
+  CWorkBenchBar& bench = GetWorkBench();
+  bench.UpdateVisibleTabCount();
+  gw::CProject& project = gw::GetCentralObject().Project();
+  gw::CElement* house = project.AddElement(0, 7, 4500, "Haus");
+  gw::CElement* storey = project.AddElement(7, 8, 4501, "EG");
+  project.AddElement(0, 9, 4500, "Garage");
+  bench.RefreshAllTrees();
+  frame->ExecuteCommand(32812);
+  EXPECT_EQ(bench.GetActiveTab(), bench.FindTab(4));
+  EXPECT_EQ(bench.GetActiveTree()->GetSelectedElement(), house);
+  EXPECT_EQ(gw::GetSelectedElement(), house);  // the library's selection follows the tree's
+  bench.GetActiveTree()->SelectItemOf(storey);
+  bench.ShowModuleOverview();
+  frame->ExecuteCommand(30209);
+  EXPECT_NE(bench.GetActiveTab(), 0);
+  EXPECT_EQ(bench.GetActiveTree()->GetSelectedElement(), storey);
+  // Without its tab the structure command changes nothing.
+  bench.ChangeTabVisibility(4, false);
+  bench.UpdateVisibleTabCount();
+  bench.ShowModuleOverview();
+  frame->ExecuteCommand(32812);
+  EXPECT_EQ(bench.GetActiveTab(), 0);
 }
 
 TEST_F(ProgramCallsTest, ModuleCommandsChooseTheModuleWhoseButtonHasTheirId) {

@@ -136,6 +136,23 @@ class ProgramRun {
     return dark;
   }
 
+  // A program folder of its own: the installed files linked, the program copied (it finds its
+  // folder through its own file). Its path with the trailing slash.
+  std::string OwnProgramFolder() const {
+    const std::string programs = dir.File("Programs/");
+    fs::create_directories(programs);
+    for (const auto& entry : fs::directory_iterator(kProgramFolder)) {
+      const std::string name = entry.path().filename();
+      if (name == "Dirur" || name == "Cad" || name.find("_tests") != std::string::npos) continue;
+      fs::create_symlink(entry.path(), programs + name);
+    }
+    fs::copy_file(kProgramFolder + "Dirur", programs + "Dirur");
+    fs::permissions(programs + "Dirur", fs::perms::owner_all);
+    fs::copy(kProgramFolder + "Cad", programs + "Cad",
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    return programs;
+  }
+
   std::string RecentEntry(int n) const {
     const std::string hive = Slurp(registry + "/HKCU.reg");
     const std::string key = "\"File" + std::to_string(n) + "\"=\"";
@@ -192,6 +209,35 @@ TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersP
   // one; hiding the tab (1436) took the button and the highlight away.
   EXPECT_GT(ProgramRun::HighlightBottom(run.pictures + "/recovery-1.png"),
             ProgramRun::HighlightBottom(run.pictures + "/hidden-1.png") + 20);
+}
+
+// "Gebäudestruktur bearbeiten" (32812) is there only with a module that edits the building structure
+// (the demo installation has none): then it brings the building-structure tab forward, its page
+// button, below the project data's, being the highlighted one; without one the command, even sent,
+// does nothing.
+TEST(ProgramRun, TheStructureCommandNeedsAStructureModuleAndThenBringsTheStructureTabForward) {
+  for (const bool withModule : {false, true}) {
+    SCOPED_TRACE(withModule ? "with the module" : "demo");
+    ProgramRun run;
+    std::string program = kProgramFolder + "Dirur";
+    if (withModule) {
+      const std::string programs = run.OwnProgramFolder();
+      fs::copy_file(MVK_STRUCTURE_MODULE, programs + "Utilities.so");
+      program = programs + "Dirur";
+    }
+    ASSERT_EQ(
+        ProgramRun::Finish(run.Start(std::string("wait 300\n") + kShowForm +
+                                         "picture data\ncommand 32812\nwait 300\npicture structure\nclose\n",
+                                     {run.project}, program)),
+        0)
+        << Slurp(run.log);
+    const int data = ProgramRun::HighlightBottom(run.pictures + "/data-1.png");
+    ASSERT_GT(data, 0);
+    if (withModule)
+      EXPECT_GT(ProgramRun::HighlightBottom(run.pictures + "/structure-1.png"), data + 20);
+    else
+      EXPECT_EQ(ProgramRun::HighlightBottom(run.pictures + "/structure-1.png"), data);
+  }
 }
 
 TEST(ProgramRun, AMissingOrDamagedRecoveryCopyIsToldAndTheProjectStaysAsSaved) {
@@ -345,19 +391,8 @@ TEST(ProgramRun, ASaveRemovesWhatAKilledSaveLeftAndKeepsTheBackup) {
 
 TEST(ProgramRun, ATruncatedModuleIsSkippedAndNamedInTheLog) {
   ProgramRun run;
-  // A program folder of its own: the installed files linked, the program copied (it finds its
-  // folder through its own file), and two modules cut short.
-  const std::string programs = run.dir.File("Programs/");
-  fs::create_directories(programs);
-  for (const auto& entry : fs::directory_iterator(kProgramFolder)) {
-    const std::string name = entry.path().filename();
-    if (name == "Dirur" || name == "Cad" || name.find("_tests") != std::string::npos) continue;
-    fs::create_symlink(entry.path(), programs + name);
-  }
-  fs::copy_file(kProgramFolder + "Dirur", programs + "Dirur");
-  fs::permissions(programs + "Dirur", fs::perms::owner_all);
-  fs::copy(kProgramFolder + "Cad", programs + "Cad",
-           fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  // Two modules cut short.
+  const std::string programs = run.OwnProgramFolder();
   const std::string library = Slurp(kProgramFolder + "Gridkit.so");
   ASSERT_GT(library.size(), 8192u);
   const std::string desktopModule = programs + "Videdud.so";

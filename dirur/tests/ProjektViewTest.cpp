@@ -297,10 +297,10 @@ TEST_F(ProjektViewTest, HelpTopicCaptionAndTakeover) {
   gw::GetDesktopState().currentElementName.clear();
   view.OnUpdate();
   EXPECT_TRUE(gw::GetDesktopState().caption.empty());
-  gw::GetDesktopState().projectOpen = false;
+  gw::SetProjectOpen(false, false);
   view.SendMessage(ui::WM_COMMAND, CProjektView::kCmdTakeOver);
   EXPECT_EQ(gw::GetDesktopState().takeovers, 0);
-  gw::GetDesktopState().projectOpen = true;
+  gw::SetProjectOpen(true, true);
   view.SendMessage(ui::WM_COMMAND, CProjektView::kCmdTakeOver);
   EXPECT_EQ(gw::GetDesktopState().takeovers, 1);
   EXPECT_EQ(cadlink::CConnection::OpenCount(), 0);

@@ -254,6 +254,13 @@ void CWorkBenchBar::ActivateTabOfTree(gw::CElementTreeCtrl* tree) {
     }
 }
 
+bool CWorkBenchBar::ActivateTabOfKey(uint32_t key) {
+  const int index = FindTab(key);
+  if (index < 0 || !m_tabs[static_cast<std::size_t>(index)]->shown) return false;
+  ActivateTab(index);
+  return true;
+}
+
 void CWorkBenchBar::LayoutPages() {
   if (!m_hWnd) return;
   const RECT page = PageRect();

@@ -1,3 +1,5 @@
+#include "groundwork/CadInterplay.h"
+#include "groundwork/ElementTree.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProjectCommands.h"
 #include "groundwork/Projekt.h"
@@ -13,11 +15,13 @@ class ProjectCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     gw::ResetProjectCommands();
+    gw::ResetInterplayState();
     // Emptied, not replaced: the project object keeps the building root in its list of roots.
     gw::GetProjekt().Empty();
   }
   void TearDown() override {
     gw::ResetProjectCommands();
+    gw::ResetInterplayState();
     gw::GetProjekt().Empty();
   }
 };
@@ -70,11 +74,11 @@ TEST_F(ProjectCommands, LibraryOperationsRunOnlyWhereTheyMay) {
   gw::SetLibraryOperation(gw::kCmdLibraryTask, {record("task"), {}});
   gw::SetLibraryOperation(gw::kCmdOpenElementOperation,
                           {record("open"), [](gw::CElement* e) { return e->kind == 6; }});
-  gw::GetProjectState().selected = room;
+  gw::SetSelectedElement(room);
   gw::EditSelectedElement();  // no CAD mode
-  gw::GetProjectState().cadMode = true;
+  gw::SetCadMode(true);
   gw::EditSelectedElement();
-  gw::GetProjectState().selected = surface;
+  gw::SetSelectedElement(surface);
   gw::EditSelectedElement();  // not a structure element
   EXPECT_FALSE(gw::CanRunOpenElementOperation());
   gw::OpenElements() = {room, surface};
@@ -85,6 +89,50 @@ TEST_F(ProjectCommands, LibraryOperationsRunOnlyWhereTheyMay) {
   gw::RunProjectOperation();  // none installed
   gw::RunElementOperation(room);
   EXPECT_EQ(runs, (std::vector<std::string>{"edit:Raum", "open:HK", "task:-"}));
+}
+
+// The library's selection follows the element trees and counts only while its element is in the
+// project; the library's element operation (30209) brings the element forward in its tree.
+TEST_F(ProjectCommands, TheSelectionFollowsTheTreesAndLeavesWithItsElement) {
+  gw::CElement* house = gw::GetCentralObject().Project().AddElement(0, 7, 2, "Haus");
+  gw::CElement* storey = gw::GetCentralObject().Project().AddElement(7, 8, 3, "EG");
+  gw::CElementTree structure, tables;
+  structure.Fill(house);
+  tables.Fill(&gw::GetProjekt().Root(gw::CProjekt::kMasterTables));
+  structure.SelectElement(storey);
+  EXPECT_EQ(gw::GetSelectedElement(), storey);
+  tables.SelectElement(nullptr);  // another tree's clearing leaves it
+  EXPECT_EQ(gw::GetSelectedElement(), storey);
+  tables.SelectElement(&gw::GetProjekt().Root(gw::CProjekt::kMasterTables));
+  EXPECT_EQ(gw::GetSelectedElement(), &gw::GetProjekt().Root(gw::CProjekt::kMasterTables));
+  structure.SelectElement(nullptr);
+  EXPECT_EQ(gw::GetSelectedElement(), &gw::GetProjekt().Root(gw::CProjekt::kMasterTables));
+  structure.SelectElement(storey);
+  std::vector<int> shown;
+  gw::GetViewRequests().showInTree = [&](gw::CElement* e) { shown.push_back(e->id); };
+  gw::RunElementOperation(gw::GetSelectedElement());
+  gw::RunElementOperation(nullptr);
+  EXPECT_EQ(shown, std::vector<int>{8});
+  structure.SelectElement(nullptr);
+  EXPECT_EQ(gw::GetSelectedElement(), nullptr);
+  structure.SelectElement(storey);
+  house->children.clear();
+  EXPECT_EQ(gw::GetSelectedElement(), nullptr);
+}
+
+// The module flag word (the structure-editing flag among it) belongs to the modules: emptying the
+// project or loading one saved with other modules keeps it.
+TEST_F(ProjectCommands, TheModuleFlagsOutliveEmptyingAndLoading) {
+  gw::CProjekt& projekt = gw::GetProjekt();
+  std::string saved;
+  ASSERT_TRUE(projekt.StoreToText(saved));  // saved without modules
+  projekt.moduleFlags = gw::kStructureEditing | 1;
+  EXPECT_TRUE(gw::GetProjectState().StructureEditing());
+  projekt.Empty();
+  ASSERT_TRUE(projekt.LoadFromText(saved));
+  EXPECT_EQ(projekt.moduleFlags, gw::kStructureEditing | 1);
+  EXPECT_TRUE(gw::GetProjectState().StructureEditing());
+  projekt.moduleFlags = 0;
 }
 
 TEST_F(ProjectCommands, CountsWithoutACheckLogAreZero) {

@@ -1016,6 +1016,7 @@ class Reader {
 
   ObjectId addBlockRecord(const std::string& name) {
     auto* table = As<SymbolTable>(db_.blockTableId());
+    if (!table) return {};
     auto rec = std::make_unique<BlockTableRecord>();
     rec->setName(name);
     ObjectId id;
@@ -1035,6 +1036,7 @@ class Reader {
       auto* begin = As<BlockMarker>(beginId);
       if (begin->name.empty()) return false;
       auto* table = As<SymbolTable>(db_.blockTableId());
+      if (!table) return false;
       ObjectId recId;
       if (table->getAt(begin->name, recId) != eOk) recId = addBlockRecord(begin->name);
       auto* rec = As<BlockTableRecord>(recId);
@@ -1092,8 +1094,9 @@ class Reader {
     ObjectId ids[5] = {db_.blockTableId(), db_.layerTableId(), db_.linetypeTableId(), db_.textStyleTableId(),
                        db_.regAppTableId()};
     const char* names[5] = {"BLOCK_RECORD", "LAYER", "LTYPE", "STYLE", "APPID"};
+    // A damaged file can name as a table what is none: such a table is made anew.
     for (int i = 0; i < 5; ++i)
-      if (ids[i].isNull()) {
+      if (!As<SymbolTable>(ids[i])) {
         if (!attach(std::make_unique<SymbolTable>(names[i]), Handle(), ids[i])) return false;
       }
     db_.setTableIds(ids[0], ids[1], ids[2], ids[3], ids[4]);

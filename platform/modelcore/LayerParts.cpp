@@ -10,12 +10,24 @@ namespace {
 constexpr int kLayerPartDesignation = 1, kLayerPartAbbreviation = 2, kLayerPartColor = 62,
               kLayerPartWeight = 370;
 
+// The dictionary name of the named-objects dictionary, made when missing and create is set; null
+// when there is none.
+cad::ObjectId LayerPartDictionary(const char* dictName, cad::Database* db, bool create) {
+  if (!db) return {};
+  cad::ObjectPointer<cad::DbDictionary> nod(db->namedObjectsDictionaryId(),
+                                            create ? cad::OpenMode::kForWrite : cad::OpenMode::kForRead);
+  cad::ObjectId dictId;
+  if (!nod || nod->getAt(dictName, dictId) == cad::eOk) return dictId;
+  if (!create || nod->setAt(dictName, std::make_unique<cad::DbDictionary>(), dictId) != cad::eOk) return {};
+  return dictId;
+}
+
 // The record of key in the dictionary name of the named-objects dictionary, read; null when missing.
 std::unique_ptr<cad::Xrecord> LayerPartRead(const char* dictName, const std::string& key, cad::Database* db) {
   if (!db || key.empty()) return nullptr;
-  cad::ObjectPointer<cad::DbDictionary> nod(db->namedObjectsDictionaryId(), cad::OpenMode::kForRead);
-  cad::ObjectId dictId, recId;
-  if (!nod || nod->getAt(dictName, dictId) != cad::eOk) return nullptr;
+  const cad::ObjectId dictId = LayerPartDictionary(dictName, db, false);
+  cad::ObjectId recId;
+  if (dictId.isNull()) return nullptr;
   cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForRead);
   if (!dict || dict->getAt(key, recId) != cad::eOk) return nullptr;
   cad::ObjectPointer<cad::Xrecord> rec(recId, cad::OpenMode::kForRead);
@@ -28,12 +40,8 @@ std::unique_ptr<cad::Xrecord> LayerPartRead(const char* dictName, const std::str
 bool LayerPartWrite(const char* dictName, const std::string& key, std::vector<cad::ResItem> items,
                     cad::Database* db) {
   if (!db || key.empty()) return false;
-  cad::ObjectPointer<cad::DbDictionary> nod(db->namedObjectsDictionaryId(), cad::OpenMode::kForWrite);
-  if (!nod) return false;
-  cad::ObjectId dictId;
-  if (nod->getAt(dictName, dictId) != cad::eOk &&
-      nod->setAt(dictName, std::make_unique<cad::DbDictionary>(), dictId) != cad::eOk)
-    return false;
+  const cad::ObjectId dictId = LayerPartDictionary(dictName, db, true);
+  if (dictId.isNull()) return false;
   cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForWrite);
   if (!dict) return false;
   auto rec = std::make_unique<cad::Xrecord>();
@@ -51,11 +59,15 @@ T LayerPartValue(const cad::Xrecord& rec, int code, T fallback) {
 }
 }  // namespace
 
+cad::ObjectId mvkBaseLayerPartManager::getDict(cad::Database* db, bool forWrite) const {
+  return LayerPartDictionary(dictName_, db, forWrite);
+}
+
 cad::ObjectId mvkBaseLayerPartManager::getAtDictkuerzel(const std::string& key, cad::Database* db) const {
   if (!db || key.empty()) return {};
-  cad::ObjectPointer<cad::DbDictionary> nod(db->namedObjectsDictionaryId(), cad::OpenMode::kForRead);
-  cad::ObjectId dictId, recId;
-  if (!nod || nod->getAt(dictName_, dictId) != cad::eOk) return {};
+  const cad::ObjectId dictId = getDict(db, false);
+  cad::ObjectId recId;
+  if (dictId.isNull()) return {};
   cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForRead);
   if (!dict || dict->getAt(key, recId) != cad::eOk) return {};
   return recId;
@@ -164,6 +176,11 @@ bool CMediumGroups::FindGroup(const std::string& group, const std::string& attri
   for (const mvkMediumAttribute& a : g->attributes)
     if (a.key == attribute) return true;
   return false;
+}
+
+std::string CMediumGroups::GetTrade(const std::string& group) const {
+  const mvkMediumGroup* g = GetGroup(group);
+  return g ? g->trade : std::string();
 }
 
 bool CMediumGroups::AddGroup(const std::string& group, const std::string& displayName,

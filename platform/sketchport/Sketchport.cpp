@@ -92,6 +92,15 @@ ResBufPtr RESBUFCLASS::Detach() {
   return std::move(head_);
 }
 
+bool RESBUFCLASS::SetFrom(int code, RESBUFCLASS& single) {
+  for (ResBuf* item = head_.get(); item; item = item->next())
+    if (item->restype == code) {
+      item->value = std::move(single.head_->value);
+      return true;
+    }
+  return false;
+}
+
 bool RESBUFCLASS::Find(int code) {
   for (ResBuf* item = head_.get(); item; item = item->next())
     if (item->restype == code) {
@@ -132,6 +141,20 @@ Status ElementLoeschen(ObjectId id) {
   ObjectPointer<Entity> entity(id, OpenMode::kForWrite);
   if (!entity) return entity.openStatus();
   return entity->erase();
+}
+
+int ElementeLoeschen(const std::vector<ObjectId>& ids) {
+  int erased = 0;
+  for (const ObjectId& id : ids)
+    if (ElementLoeschen(id) == eOk) ++erased;
+  return erased;
+}
+
+void CloseObjects(std::vector<DbObject*>& objects) {
+  for (DbObject*& object : objects) {
+    if (object && (object->isReadEnabled() || object->isWriteEnabled())) object->close();
+    object = nullptr;
+  }
 }
 
 std::string getBlockname(const BlockReference* ref) {

@@ -129,7 +129,9 @@ BOOL CWnd::PreTranslateMessage(MSG*) {
   return FALSE;
 }
 
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Codes 0 and 1: a menu item and an accelerator; a control's notification is its own.
+  if (!lParam && HIWORD(wParam) <= 1 && !IsCommandEnabled(LOWORD(wParam))) return TRUE;
   if (OnCmdMsg(LOWORD(wParam), HIWORD(wParam))) return TRUE;
   // Commands without a handler in the window go on to the application.
   if (CWinApp* app = AfxGetApp(); app && !GetParent()) return app->OnCmdMsg(LOWORD(wParam), HIWORD(wParam));
@@ -138,6 +140,10 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
 
 BOOL CWnd::OnCmdMsg(UINT, int) {
   return FALSE;
+}
+
+BOOL CWnd::IsCommandEnabled(UINT) {
+  return TRUE;
 }
 
 BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) {

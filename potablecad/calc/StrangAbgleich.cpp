@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -160,6 +162,9 @@ void balanceZirkAnlage(mvkZirkAnlage* installation, int stages) {
     return;
   }
   for (mvkNetBauteil* component : installation->pumpen) {
+    // A stage once balanced for a branch valve leaves nothing to do for it: every valve it reaches is
+    // marked.
+    std::set<std::pair<const mvkNetBauteil*, int>> balanced;
     strangAbgleichSetCritical(component, nullptr);
     double required = 0, required2 = 0;
     mvkNetFliessweg* critical = findCriticalFliessweg(*installation, component, nullptr, required, required2);
@@ -174,12 +179,14 @@ void balanceZirkAnlage(mvkZirkAnlage* installation, int stages) {
         }
         Strangventil* branchValve = findStrangventil(path, level - 1);
         if (!branchValve && level != 1) continue;
-        double reference = required;
-        if (level != 1) {
-          double unused = 0;
-          findCriticalFliessweg(*installation, component, branchValve, reference, unused);
+        if (balanced.emplace(branchValve, level).second) {
+          double reference = required;
+          if (level != 1) {
+            double unused = 0;
+            findCriticalFliessweg(*installation, component, branchValve, reference, unused);
+          }
+          balanceStrangventilStage(*installation, component, branchValve, level - 1, reference);
         }
-        balanceStrangventilStage(*installation, component, branchValve, level - 1, reference);
         if (level == 1) strangAbgleichSetCritical(component, critical);
       }
   }

@@ -3,7 +3,10 @@
 #include "RohrDimension.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 // The temperature in °C, clamped to the range of the property polynomials.
@@ -21,6 +24,39 @@ double waterPropertiesExplicitX(double re, double relativeRoughness) {
 }
 
 constexpr double kWaterPropertiesLaminarLimit = 2320.0;
+
+// The sizing recalculates the same pipes at the same flows and sizes many times over; the friction law
+// (an iteration of logarithms) is remembered by the exact bits of its inputs, so the answer is the same.
+struct WaterPropertiesGradientEntry {
+  std::array<std::uint64_t, 5> key{};
+  bool explicitOnly = false;
+  bool used = false;
+  double gradient = 0;
+};
+
+constexpr std::size_t kWaterPropertiesGradientSlots = 1024;
+
+double waterPropertiesColebrook(double velocity, double nu, double density, double d, double k,
+                                bool explicitOnly) {
+  const double re = std::fabs(velocity) * d / nu;
+  double lambda = 0;
+  if (explicitOnly) {
+    if (re >= 1) lambda = powInt(waterPropertiesExplicitX(re, k / d), -2);
+  } else {
+    double x = re < 10 ? 1.0 / std::sqrt(0.025) : waterPropertiesExplicitX(re, k / d);
+    for (int i = 0; i <= 50; ++i) {
+      const double next = -2.0 * std::log10(k / (3.71 * d) + (2.51 / re) * x);
+      if (std::fabs(x - next) <= 1.0e-6) break;
+      x = next;
+    }
+    lambda = powInt(x, -2);
+  }
+
+  const double r = lambda * 0.5 * density * velocity * std::fabs(velocity) / d;
+  if (re > kWaterPropertiesLaminarLimit) return r;
+  const double laminar = 32.0 * nu * density * velocity / (d * d);
+  return std::fabs(laminar) > std::fabs(r) ? laminar : r;
+}
 }  // namespace
 
 double waterDensity(double temperature) {
@@ -66,23 +102,20 @@ double pressureGradient(const double& velocity, const double& viscosity, const d
   if (!(re > 0)) return 0;
   const double k = roughness < 0 ? 0 : roughness;
 
-  double lambda = 0;
-  if (explicitOnly) {
-    if (re >= 1) lambda = powInt(waterPropertiesExplicitX(re, k / d), -2);
-  } else {
-    double x = re < 10 ? 1.0 / std::sqrt(0.025) : waterPropertiesExplicitX(re, k / d);
-    for (int i = 0; i <= 50; ++i) {
-      const double next = -2.0 * std::log10(k / (3.71 * d) + (2.51 / re) * x);
-      if (std::fabs(x - next) <= 1.0e-6) break;
-      x = next;
-    }
-    lambda = powInt(x, -2);
-  }
-
-  const double r = lambda * 0.5 * density * velocity * std::fabs(velocity) / d;
-  if (re > kWaterPropertiesLaminarLimit) return r;
-  const double laminar = 32.0 * nu * density * velocity / (d * d);
-  return std::fabs(laminar) > std::fabs(r) ? laminar : r;
+  const std::array<std::uint64_t, 5> key{std::bit_cast<std::uint64_t>(velocity),
+                                         std::bit_cast<std::uint64_t>(nu),
+                                         std::bit_cast<std::uint64_t>(density),
+                                         std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(k)};
+  std::uint64_t hash = explicitOnly ? 0x9e3779b97f4a7c15ull : 0;
+  for (const std::uint64_t part : key) hash = (hash ^ part) * 0x100000001b3ull + (hash >> 29);
+  thread_local std::array<WaterPropertiesGradientEntry, kWaterPropertiesGradientSlots> remembered;
+  WaterPropertiesGradientEntry& entry = remembered[(hash ^ (hash >> 32)) % kWaterPropertiesGradientSlots];
+  if (entry.used && entry.explicitOnly == explicitOnly && entry.key == key) return entry.gradient;
+  entry.key = key;
+  entry.explicitOnly = explicitOnly;
+  entry.gradient = waterPropertiesColebrook(velocity, nu, density, d, k, explicitOnly);
+  entry.used = true;
+  return entry.gradient;
 }
 
 double pressureGradient(const double& velocity, const double& viscosity, const double& density,

@@ -21,6 +21,7 @@
 #include "ZirkDaten.h"
 #include "ZirkPruefung.h"
 #include "ZirkRechenzustand.h"
+#include "ZirkSimNetz.h"
 #include "ZirkSimulation.h"
 #include "ZirkValues.h"
 #include "os/MessageBox.h"
@@ -61,9 +62,9 @@ void zirkBerechnungCheckSizes() {
 }
 
 // The temperature pass after the flows of the paths were put onto the segments.
-void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation) {
-  distributePathFlows(installation);
-  computeCirculationTemperatures(installation);
+void zirkBerechnungFlowsAndTemperatures(mvkZirkAnlage& installation, ZirkSimNetz& net) {
+  distributePathFlows(installation, net);
+  computeCirculationTemperatures(installation, net);
 }
 
 // Velocity sizing of the circulation pipes.
@@ -212,6 +213,8 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   }
   anlage.calculateSegments();
   anlage.symmetric = canUseBranchMethod(anlage);
+  // The paths' trees, walked by every flow and temperature pass of the run.
+  ZirkSimNetz net(anlage);
 
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
@@ -256,14 +259,14 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     }
 
     if (isInlinerZirkulation()) {
-      zirkBerechnungFlowsAndTemperatures(anlage);
+      zirkBerechnungFlowsAndTemperatures(anlage, net);
       calculateInlinerSystems(installation, false);
       calculateInlinerSystems(installation, true);
     }
-    zirkBerechnungFlowsAndTemperatures(anlage);
+    zirkBerechnungFlowsAndTemperatures(anlage, net);
     for (mvkNetTeilstrecke* segment : anlage.zirkTeilstrecken) zirkBerechnungSizeSegment(*segment);
     zirkBerechnungCheckSizes();
-    zirkBerechnungFlowsAndTemperatures(anlage);
+    zirkBerechnungFlowsAndTemperatures(anlage, net);
     zirkBerechnungStoreDrops(anlage);
 
     const double drop = anlage.temperatureDrop1;
@@ -279,7 +282,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   zirkBerechnungWait(anlage, "Zirkulation: Hydraulischer Abgleich...", 80);
   balanceZirkAnlage(installation, stages);
   if (config.zirkAutoFlow != 0 && config.zirkBalancing != 0 && adjustCirculationFlows(installation)) {
-    computeCirculationTemperatures(anlage);
+    computeCirculationTemperatures(anlage, net);
     balanceZirkAnlage(installation, stages);
     zirkBerechnungStoreDrops(anlage);
   }

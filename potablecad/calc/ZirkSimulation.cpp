@@ -18,6 +18,8 @@
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
+#include "ZirkSimNetz.h"
+#include "ZirkSimSaetze.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,34 +38,8 @@ constexpr double kZirkSimStartFlowDefault = 0.001388888888888889;  // kg/s, 5 kg
 constexpr int kZirkSimMaxSteps = 100;
 constexpr const char* kZirkSimLog = "ZSim";
 
-// One value set of a circulation record with its leaving enthalpy flow.
-struct ZirkSimSatz {
-  ZirkWerte ZirkDaten::*werte;
-  double ZirkDaten::*enthalpieEin;
-  double ZirkDaten::*enthalpieAus;
-  ZirkFliesswegWerte ZirkFliesswegDaten::*pfad;
-  bool disinfection;
-};
-
-constexpr ZirkSimSatz kZirkSimSaetze[] = {
-    {&ZirkDaten::betrieb, &ZirkDaten::enthalpiestromEinBetrieb, &ZirkDaten::enthalpiestromAusBetrieb,
-     &ZirkFliesswegDaten::betrieb, false},
-    {&ZirkDaten::desinfektion, &ZirkDaten::enthalpiestromEinDesinfektion,
-     &ZirkDaten::enthalpiestromAusDesinfektion, &ZirkFliesswegDaten::desinfektion, true},
-};
-
-// The sets the circulation mode works on (both in mode 0).
-std::vector<const ZirkSimSatz*> zirkSimAktiveSaetze() {
-  std::vector<const ZirkSimSatz*> sets;
-  if (zirkModusBetriebAktiv()) sets.push_back(&kZirkSimSaetze[0]);
-  if (zirkModusDesinfektionAktiv()) sets.push_back(&kZirkSimSaetze[1]);
-  return sets;
-}
-
-double zirkSimStorageTemperature(const ZirkSimSatz& set) {
-  const C1988Config& config = getC1988Config();
-  return set.disinfection ? config.tempHotWaterTh : config.tempHotWater;
-}
+void zirkSimDistributeByPath(mvkZirkAnlage& system);
+void zirkSimTemperaturesByPath(mvkZirkAnlage& system);
 
 // The segments that carry a circulation record, in their order.
 std::vector<mvkNetTeilstrecke*> zirkSimWithRecord(std::vector<mvkNetTeilstrecke*> segments) {
@@ -104,18 +80,6 @@ std::vector<double> zirkSimResiduals(mvkZirkAnlage& system) {
   return residuals;
 }
 
-void zirkSimReportTemperature(mvkZirkAnlage& system, const mvkNetFliessweg& path, const char* format) {
-  system.getReportList()->addError(3, langText("Fehler Konstruktion"), formatLangText(format, path.number),
-                                   path.number, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
-}
-
-constexpr const char* kZirkSimNoHotWater =
-    "Fließweg Nr. %d hier wurde zum Zirkulationsnetz kein zugehöriges Warmwassernetz gefunden.\n Das führt "
-    "zu Fehlern bei der Temperaturberechnung.\n Das deutet auf einen Konstruktionsfehler hin. Bitte prüfen.";
-constexpr const char* kZirkSimNoTransition =
-    "Fließweg Nr. %d kann den Übergang von Warmwasser auf Zirkulationnetz nicht finden.\n Das führt zu "
-    "Fehlern bei der Temperaturberechnung.\n Das deutet auf einen Konstruktionsfehler hin. Bitte prüfen.";
-
 // The circulation side of one path from its far end towards the heater; false when a joining segment
 // was not computed yet (the rest of the path waits for the next pass).
 bool zirkSimCirculationSide(mvkNetFliessweg& path, const std::vector<const ZirkSimSatz*>& sets) {
@@ -141,6 +105,140 @@ bool zirkSimCirculationSide(mvkNetFliessweg& path, const std::vector<const ZirkS
     segment->calcZirkEnthalpy();
   }
   return true;
+}
+
+// The largest |residual| (Pa); one that cannot be formed counts as the largest imbalance.
+double zirkSimMaxNorm(const std::vector<double>& residuals) {
+  double maxNorm = 0;
+  for (double residual : residuals)
+    maxNorm = std::max(maxNorm, std::isfinite(residual) ? std::fabs(residual) : HUGE_VAL);
+  return maxNorm;
+}
+
+// Flows, temperatures and losses at the paths' present flows: along the trees where the paths form
+// them, else path by path.
+void zirkSimEvaluate(mvkZirkAnlage& system, ZirkSimNetz& net) {
+  distributePathFlows(system, net);
+  computeCirculationTemperatures(system, net);
+  net.calculateSegments();
+}
+
+bool zirkSimImbalance(mvkZirkAnlage& system, ZirkSimNetz& net, double& maxNorm) {
+  if (!net.valid()) return maxPathImbalance(system, maxNorm);
+  std::vector<double> residuals;
+  net.residuals(residuals);
+  maxNorm = zirkSimMaxNorm(residuals);
+  return maxNorm < simulationThreshold(static_cast<int>(system.zirkFliesswege.size()));
+}
+
+// The Newton direction path by path: each column of the Jacobian by a forward difference of the whole
+// network (paths x segments of work); for paths that do not form the trees.
+bool zirkSimPathDirection(mvkZirkAnlage& system, const std::vector<double>& base,
+                          std::vector<double>& change) {
+  const std::vector<mvkNetFliessweg*>& paths = system.zirkFliesswege;
+  const int n = static_cast<int>(paths.size());
+  ShMatrix residual(n, 1), jacobian(n, n), direction(n, 1);
+  for (int i = 0; i < n; ++i) residual.Set(i, 0, base[static_cast<size_t>(i)]);
+  for (int j = 0; j < n; ++j) {
+    mvkNetFliessweg& path = *paths[static_cast<size_t>(j)];
+    const std::vector<mvkNetTeilstrecke*> segments = zirkSimPathSegments(path);
+    ZirkFliesswegDaten& record = *path.getCalcRecord();
+    record.SetMassenstrom(record.GetMassenstrom() + kZirkSimDelta);
+    for (mvkNetTeilstrecke* segment : segments) zirkSimAddSegmentFlow(*segment, kZirkSimDelta);
+    zirkSimTemperaturesByPath(system);
+    calculateCirculationSegments(system);
+    const std::vector<double> perturbed = zirkSimResiduals(system);
+    for (int i = 0; i < n; ++i)
+      jacobian.Set(i, j, (perturbed[static_cast<size_t>(i)] - base[static_cast<size_t>(i)]) / kZirkSimDelta);
+    record.SetMassenstrom(record.GetMassenstrom() - kZirkSimDelta);
+    for (mvkNetTeilstrecke* segment : segments) zirkSimAddSegmentFlow(*segment, -kZirkSimDelta);
+  }
+  if (!solveEquations(jacobian, residual, direction)) return false;
+  change.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) change[static_cast<size_t>(i)] = -direction.Get(i, 0);
+  return true;
+}
+
+// One damped Newton step on the installation's present state (2 converged, 1 accepted, 0 no progress).
+int zirkSimStep(mvkZirkAnlage& system, ZirkSimNetz& net, double& relaxation, double& maxNorm) {
+  const std::vector<mvkNetFliessweg*>& paths = system.zirkFliesswege;
+  if (paths.empty()) return 0;
+  std::vector<double> base;
+  if (net.valid())
+    net.residuals(base);
+  else
+    base = zirkSimResiduals(system);
+  for (double residual : base)
+    if (!std::isfinite(residual)) return 0;
+  std::vector<double> change;
+  if (!(net.valid() ? net.newtonChange(base, change) : zirkSimPathDirection(system, base, change))) return 0;
+  std::vector<double> flows;
+  flows.reserve(paths.size());
+  for (mvkNetFliessweg* path : paths) flows.push_back(path->getCalcRecord()->GetMassenstrom());
+  const double previous = maxNorm;
+  relaxation = 1;
+  while (true) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      double flow = flows[i] + relaxation * change[i];
+      if (!(flow >= kZirkSimMinFlow)) flow = kZirkSimMinFlow;
+      paths[i]->getCalcRecord()->SetMassenstrom(flow);
+    }
+    zirkSimEvaluate(system, net);
+    if (zirkSimImbalance(system, net, maxNorm)) return 2;
+    if (maxNorm <= (1 - relaxation / 4) * previous) return 1;
+    relaxation /= 2;
+    if (relaxation < kZirkSimMinRelaxation) return 0;
+  }
+}
+
+// Start flows of the paths with the supply hints; the paths' sums and pump heads along the trees where
+// the paths form them.
+void zirkSimInitFlows(mvkZirkAnlage& system, ZirkSimNetz& net) {
+  const bool disinfection = ZirkModus != ZirkModusBetrieb;
+  std::vector<double> pathHeads;
+  if (net.valid()) {
+    net.sumPathValues();
+    net.pathHeads(true, pathHeads);
+  }
+  double flow = 0;
+  for (size_t i = 0; i < system.zirkFliesswege.size(); ++i) {
+    mvkNetFliessweg* path = system.zirkFliesswege[i];
+    ZirkFliesswegDaten& record = *path->getCalcRecord();
+    record.SetMassenstrom(0);
+    mvkNetTeilstrecke* last = path->getTeilstrecken().empty() ? nullptr : path->getTeilstrecken().back();
+    if (!last) continue;
+    if (last->zirkRecord) {
+      const ZirkDaten& own = *last->zirkRecord;
+      if (ZirkModus == ZirkModusBetrieb)
+        flow = own.betrieb.massenstrom;
+      else if (ZirkModus == ZirkModusDesinfektion)
+        flow = own.desinfektion.massenstrom > 0 ? own.desinfektion.massenstrom : own.betrieb.massenstrom;
+    }
+    if (!net.valid()) path->sumZirkValues();
+    const double heads = net.valid() ? pathHeads[i] : sumPumpHeads(disinfection, *path, true);
+    const double opening = record.oeffnungsdruck;
+    if (opening + 100 >= heads) flow = kZirkSimStartFlowWeak;
+    if (!(flow > 0) || !std::isfinite(flow)) flow = kZirkSimStartFlowDefault;
+    record.SetMassenstrom(flow);
+    mvkReportUtil* list = system.getReportList();
+    char text[600];
+    if (heads <= 0) {
+      std::snprintf(text, sizeof text,
+                    "Der Fließweg Nr.%d wird nicht mit Pumpenleistung versorgt\n Bitte Einstellungen prüfen!",
+                    path->number);
+      list->addHint(1, langText("Hinweis Simulation"), text, path->number, 0, nullptr, HUGE_VAL, HUGE_VAL,
+                    HUGE_VAL, true);
+    } else if (opening + 100 >= heads) {
+      std::snprintf(text, sizeof text,
+                    "Der Fließweg Nr.%d wird nicht ausreichend mit Pumpenleistung versorgt!\n Der "
+                    "Öffnungsdruck des Rückflussverhinderers (RV) beträgt %.1f mbar. Die "
+                    "Pumpendruckdifferenz ist geringer.\n Abhilfe: Verringerung der "
+                    "Öffnungsdruckdifferenz des RV bzw. Erhöhung der Pumpenleistung",
+                    path->number, opening * 0.01);
+      list->addHint(1, langText("Hinweis Simulation"), text, path->number, 0, nullptr, HUGE_VAL, HUGE_VAL,
+                    HUGE_VAL, true);
+    }
+  }
 }
 
 }  // namespace
@@ -245,6 +343,30 @@ void setSegmentTemperatures(mvkZirkAnlage& system, double temperature) {
 }
 
 void distributePathFlows(mvkZirkAnlage& system) {
+  ZirkSimNetz net(system);
+  distributePathFlows(system, net);
+}
+
+void distributePathFlows(mvkZirkAnlage& system, ZirkSimNetz& net) {
+  if (net.valid())
+    net.distributeFlows();
+  else
+    zirkSimDistributeByPath(system);
+}
+
+void computeCirculationTemperatures(mvkZirkAnlage& system) {
+  ZirkSimNetz net(system);
+  computeCirculationTemperatures(system, net);
+}
+
+void computeCirculationTemperatures(mvkZirkAnlage& system, ZirkSimNetz& net) {
+  if (!net.valid() || !net.computeTemperatures()) zirkSimTemperaturesByPath(system);
+}
+
+namespace {
+
+// Path by path: each path's flow added to its segments.
+void zirkSimDistributeByPath(mvkZirkAnlage& system) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   for (mvkNetFliessweg* path : system.zirkFliesswege) {
     const std::vector<mvkNetTeilstrecke*> segments = zirkSimPathSegments(*path);
@@ -279,7 +401,13 @@ void distributePathFlows(mvkZirkAnlage& system) {
   }
 }
 
-void computeCirculationTemperatures(mvkZirkAnlage& system) {
+}  // namespace
+
+namespace {
+
+// Path by path: the hot-water side along each feeding path, the circulation side in passes until every
+// path is complete.
+void zirkSimTemperaturesByPath(mvkZirkAnlage& system) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   for (mvkNetTeilstrecke* segment : zirkSimSystemSegments(system)) {
     for (const ZirkSimSatz* set : sets) {
@@ -339,107 +467,26 @@ void computeCirculationTemperatures(mvkZirkAnlage& system) {
   }
 }
 
+}  // namespace
+
 void calculateCirculationSegments(mvkZirkAnlage& system) {
   for (mvkNetTeilstrecke* segment : zirkSimSystemSegments(system)) segment->calcZirkPressureLoss();
 }
 
 void initPathFlows(mvkZirkAnlage& system) {
-  const bool disinfection = ZirkModus != ZirkModusBetrieb;
-  double flow = 0;
-  for (mvkNetFliessweg* path : system.zirkFliesswege) {
-    ZirkFliesswegDaten& record = *path->getCalcRecord();
-    record.SetMassenstrom(0);
-    mvkNetTeilstrecke* last = path->getTeilstrecken().empty() ? nullptr : path->getTeilstrecken().back();
-    if (!last) continue;
-    if (last->zirkRecord) {
-      const ZirkDaten& own = *last->zirkRecord;
-      if (ZirkModus == ZirkModusBetrieb)
-        flow = own.betrieb.massenstrom;
-      else if (ZirkModus == ZirkModusDesinfektion)
-        flow = own.desinfektion.massenstrom > 0 ? own.desinfektion.massenstrom : own.betrieb.massenstrom;
-    }
-    path->sumZirkValues();
-    const double heads = sumPumpHeads(disinfection, *path, true);
-    const double opening = record.oeffnungsdruck;
-    if (opening + 100 >= heads) flow = kZirkSimStartFlowWeak;
-    if (!(flow > 0) || !std::isfinite(flow)) flow = kZirkSimStartFlowDefault;
-    record.SetMassenstrom(flow);
-    mvkReportUtil* list = system.getReportList();
-    char text[600];
-    if (heads <= 0) {
-      std::snprintf(text, sizeof text,
-                    "Der Fließweg Nr.%d wird nicht mit Pumpenleistung versorgt\n Bitte Einstellungen prüfen!",
-                    path->number);
-      list->addHint(1, langText("Hinweis Simulation"), text, path->number, 0, nullptr, HUGE_VAL, HUGE_VAL,
-                    HUGE_VAL, true);
-    } else if (opening + 100 >= heads) {
-      std::snprintf(text, sizeof text,
-                    "Der Fließweg Nr.%d wird nicht ausreichend mit Pumpenleistung versorgt!\n Der "
-                    "Öffnungsdruck des Rückflussverhinderers (RV) beträgt %.1f mbar. Die "
-                    "Pumpendruckdifferenz ist geringer.\n Abhilfe: Verringerung der "
-                    "Öffnungsdruckdifferenz des RV bzw. Erhöhung der Pumpenleistung",
-                    path->number, opening * 0.01);
-      list->addHint(1, langText("Hinweis Simulation"), text, path->number, 0, nullptr, HUGE_VAL, HUGE_VAL,
-                    HUGE_VAL, true);
-    }
-  }
+  ZirkSimNetz net(system);
+  zirkSimInitFlows(system, net);
 }
 
 bool maxPathImbalance(mvkZirkAnlage& system, double& maxNorm) {
-  maxNorm = 0;
-  for (double residual : zirkSimResiduals(system)) {
-    // A residual that cannot be formed counts as the largest imbalance.
-    const double size = std::isfinite(residual) ? std::fabs(residual) : HUGE_VAL;
-    maxNorm = std::max(maxNorm, size);
-  }
+  maxNorm = zirkSimMaxNorm(zirkSimResiduals(system));
   return maxNorm < simulationThreshold(static_cast<int>(system.zirkFliesswege.size()));
 }
 
 int simulationStep(mvkZirkAnlage& system, double /*storageTemperature*/, double& relaxation,
                    double& maxNorm) {
-  const std::vector<mvkNetFliessweg*>& paths = system.zirkFliesswege;
-  const int n = static_cast<int>(paths.size());
-  if (n == 0) return 0;
-  ShMatrix flows(n, 1), residual(n, 1), jacobian(n, n), direction(n, 1), trial(n, 1);
-  for (int i = 0; i < n; ++i)
-    flows.Set(i, 0, paths[static_cast<size_t>(i)]->getCalcRecord()->GetMassenstrom());
-  const std::vector<double> base = zirkSimResiduals(system);
-  for (int i = 0; i < n; ++i) {
-    if (!std::isfinite(base[static_cast<size_t>(i)])) return 0;
-    residual.Set(i, 0, base[static_cast<size_t>(i)]);
-  }
-  for (int j = 0; j < n; ++j) {
-    mvkNetFliessweg& path = *paths[static_cast<size_t>(j)];
-    const std::vector<mvkNetTeilstrecke*> segments = zirkSimPathSegments(path);
-    ZirkFliesswegDaten& record = *path.getCalcRecord();
-    record.SetMassenstrom(record.GetMassenstrom() + kZirkSimDelta);
-    for (mvkNetTeilstrecke* segment : segments) zirkSimAddSegmentFlow(*segment, kZirkSimDelta);
-    computeCirculationTemperatures(system);
-    calculateCirculationSegments(system);
-    const std::vector<double> perturbed = zirkSimResiduals(system);
-    for (int i = 0; i < n; ++i)
-      jacobian.Set(i, j, (perturbed[static_cast<size_t>(i)] - base[static_cast<size_t>(i)]) / kZirkSimDelta);
-    record.SetMassenstrom(record.GetMassenstrom() - kZirkSimDelta);
-    for (mvkNetTeilstrecke* segment : segments) zirkSimAddSegmentFlow(*segment, -kZirkSimDelta);
-  }
-  if (!solveEquations(jacobian, residual, direction)) return 0;
-  const double previous = maxNorm;
-  relaxation = 1;
-  while (true) {
-    for (int i = 0; i < n; ++i) {
-      double flow = flows.Get(i, 0) - relaxation * direction.Get(i, 0);
-      if (!(flow >= kZirkSimMinFlow)) flow = kZirkSimMinFlow;
-      trial.Set(i, 0, flow);
-      paths[static_cast<size_t>(i)]->getCalcRecord()->SetMassenstrom(flow);
-    }
-    distributePathFlows(system);
-    computeCirculationTemperatures(system);
-    calculateCirculationSegments(system);
-    if (maxPathImbalance(system, maxNorm)) return 2;
-    if (maxNorm <= (1 - relaxation / 4) * previous) return 1;
-    relaxation /= 2;
-    if (relaxation < kZirkSimMinRelaxation) return 0;
-  }
+  ZirkSimNetz net(system);
+  return zirkSimStep(system, net, relaxation, maxNorm);
 }
 
 bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress) {
@@ -462,15 +509,14 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   log.WriteLine(kZirkSimLog, "%s", "\n");
 
   setSegmentTemperatures(system, storage);
-  initPathFlows(system);
+  ZirkSimNetz net(system);
+  zirkSimInitFlows(system, net);
   refreshPipeValues();
 
   double relaxation = 1;
   double maxNorm = 0;
-  distributePathFlows(system);
-  computeCirculationTemperatures(system);
-  calculateCirculationSegments(system);
-  maxPathImbalance(system, maxNorm);
+  zirkSimEvaluate(system, net);
+  zirkSimImbalance(system, net, maxNorm);
   // The progress may stop the run before its first and before each step.
   auto goOn = [progress](double percent) { return !progress || progress->progress(percent); };
 
@@ -480,7 +526,7 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
       log.WriteLine(kZirkSimLog, "%s", "\n\n");
       log.WriteLine(kZirkSimLog, "\nSchritt %d", step);
       log.WriteLine(kZirkSimLog, "%s", "\nGleichungssystem lösen...");
-      status = simulationStep(system, storage, relaxation, maxNorm);
+      status = zirkSimStep(system, net, relaxation, maxNorm);
       log.WriteLine(kZirkSimLog, "\nMaximum Norm: %.2f Pa", maxNorm);
       log.WriteLine(kZirkSimLog, "\nRelaxationsfaktor: %.10f ", relaxation);
       if (status != 1) break;
@@ -489,7 +535,10 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   // Held at the step limit, the run ends as not converged.
   if (status == 1) status = 0;
 
-  for (mvkNetFliessweg* path : system.zirkFliesswege) path->sumZirkValues();
+  if (net.valid())
+    net.sumPathValues();
+  else
+    for (mvkNetFliessweg* path : system.zirkFliesswege) path->sumZirkValues();
 
   if (status != 2 && maxNorm > 100) {
     const std::string text = formatLangText(

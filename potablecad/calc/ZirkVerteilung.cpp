@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,28 @@ void zirkVerteilungSetFlows(mvkNetTeilstrecke& segment, double flow1, double flo
   segment.zirkRecord->betrieb.massenstrom = flow1;
   segment.zirkRecord->desinfektion.massenstrom = flow2;
 }
+
+// While the branch method distributes an installation's flows: the first path (in path order) whose
+// own or parent path's segments hold each segment, so that each junction finds its branches' paths
+// without searching every path.
+struct ZirkVerteilungIndex {
+  explicit ZirkVerteilungIndex(const mvkZirkAnlage& of) : installation(&of), previous(active) {
+    for (mvkNetFliessweg* path : of.zirkFliesswege) {
+      for (const mvkNetTeilstrecke* segment : path->teilstrecken) firstHolder.try_emplace(segment, path);
+      if (const mvkNetFliessweg* parent = path->getUpstream())
+        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) firstHolder.try_emplace(segment, path);
+    }
+    active = this;
+  }
+  ~ZirkVerteilungIndex() { active = previous; }
+  ZirkVerteilungIndex(const ZirkVerteilungIndex&) = delete;
+  ZirkVerteilungIndex& operator=(const ZirkVerteilungIndex&) = delete;
+
+  static inline ZirkVerteilungIndex* active = nullptr;
+  const mvkZirkAnlage* installation;
+  ZirkVerteilungIndex* previous;
+  std::unordered_map<const mvkNetTeilstrecke*, mvkNetFliessweg*> firstHolder;
+};
 
 // The index of the last own segment that all paths share; -1 when they differ at the first.
 int zirkVerteilungLastShared(const std::vector<mvkNetFliessweg*>& paths) {
@@ -129,14 +153,15 @@ void mvkNetTeilstrecke::distributeByBranchMethod(mvkZirkAnlage& installation) {
   double rest1 = zirkRecord->betrieb.massenstrom;
   double rest2 = zirkRecord->desinfektion.massenstrom;
   const size_t n = branches.size();
+  // The heat losses of each branch and those behind it.
+  std::vector<double> behind1(n + 1, 0.0), behind2(n + 1, 0.0);
+  for (size_t j = n; j-- > 0;) {
+    behind1[j] = heat1[j] + behind1[j + 1];
+    behind2[j] = heat2[j] + behind2[j + 1];
+  }
   for (size_t i = 0; i + 1 < n; ++i) {
-    double behind1 = 0, behind2 = 0;
-    for (size_t j = i; j < n; ++j) {
-      behind1 += heat1[j];
-      behind2 += heat2[j];
-    }
-    const double flow1 = branchShare(behind1, heat1[i], trunk1) * rest1;
-    const double flow2 = branchShare(behind2, heat2[i], trunk2) * rest2;
+    const double flow1 = branchShare(behind1[i], heat1[i], trunk1) * rest1;
+    const double flow2 = branchShare(behind2[i], heat2[i], trunk2) * rest2;
     rest1 -= flow1;
     rest2 -= flow2;
     zirkVerteilungSetFlows(*branches[i], flow1, flow2);
@@ -200,6 +225,7 @@ void distributeMassFlowsBranch(mvkZirkAnlage& installation, const double& massFl
   mvkNetTeilstrecke* start = zirkVerteilungStart(installation);
   if (!start || !start->zirkRecord) return;
   zirkVerteilungSetFlows(*start, massFlow1, massFlow2);
+  ZirkVerteilungIndex index(installation);
   start->distributeByBranchMethod(installation);
 }
 
@@ -218,12 +244,20 @@ void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeil
   trunk1 = trunk2 = 0;
   if (n == 0) return;
   std::vector<mvkNetFliessweg*> paths(n, nullptr);
-  for (size_t i = 0; i < n; ++i)
-    for (mvkNetFliessweg* path : installation.zirkFliesswege)
-      if (zirkVerteilungHolds(path, branches[i])) {
-        paths[i] = path;
-        break;
-      }
+  if (ZirkVerteilungIndex::active && ZirkVerteilungIndex::active->installation == &installation) {
+    for (size_t i = 0; i < n; ++i) {
+      const auto found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
+      if (found != ZirkVerteilungIndex::active->firstHolder.end() && branches[i]->zirkRecord)
+        paths[i] = found->second;
+    }
+  } else {
+    for (size_t i = 0; i < n; ++i)
+      for (mvkNetFliessweg* path : installation.zirkFliesswege)
+        if (zirkVerteilungHolds(path, branches[i])) {
+          paths[i] = path;
+          break;
+        }
+  }
   const int shared = zirkVerteilungLastShared(paths);
   if (shared < 0) return;
   const size_t after = static_cast<size_t>(shared) + 1;
@@ -245,16 +279,25 @@ void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeil
     }
     if (step < static_cast<size_t>(shared) && segment->getChildren().size() > 1) trunk1 = trunk2 = 0;
   }
-  for (bool swapped = true; swapped;) {
-    swapped = false;
-    for (size_t i = 0; i + 1 < n; ++i)
-      if (heatLoss1[i] < heatLoss1[i + 1]) {
-        std::swap(heatLoss1[i], heatLoss1[i + 1]);
-        std::swap(heatLoss2[i], heatLoss2[i + 1]);
-        std::swap(branches[i], branches[i + 1]);
-        swapped = true;
-      }
+  // Largest regular heat loss first; equal ones keep their order.
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&heatLoss1](size_t a, size_t b) {
+    // A loss that is not a number sorts last.
+    const double x = std::isnan(heatLoss1[a]) ? -HUGE_VAL : heatLoss1[a];
+    const double y = std::isnan(heatLoss1[b]) ? -HUGE_VAL : heatLoss1[b];
+    return x > y;
+  });
+  std::vector<double> sorted1(n), sorted2(n);
+  std::vector<mvkNetTeilstrecke*> sortedBranches(n);
+  for (size_t i = 0; i < n; ++i) {
+    sorted1[i] = heatLoss1[order[i]];
+    sorted2[i] = heatLoss2[order[i]];
+    sortedBranches[i] = branches[order[i]];
   }
+  heatLoss1.swap(sorted1);
+  heatLoss2.swap(sorted2);
+  branches.swap(sortedBranches);
 }
 
 bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment) {

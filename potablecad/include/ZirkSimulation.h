@@ -7,6 +7,7 @@
 #include <string>
 
 class Pumpe;
+class ZirkSimNetz;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
 class mvkZirkAnlage;
@@ -39,6 +40,10 @@ inline void superposeZirkFlows(mvkZirkAnlage& installation) {
 }
 // Inlet and outlet temperatures and enthalpy flows of every circulation segment and component.
 void computeCirculationTemperatures(mvkZirkAnlage& system);
+// Both on the installation's paths as built once for a run of passes (ZirkSimNetz.h): along its trees
+// where the paths form them, else path by path.
+void distributePathFlows(mvkZirkAnlage& system, ZirkSimNetz& net);
+void computeCirculationTemperatures(mvkZirkAnlage& system, ZirkSimNetz& net);
 // Every segment's circulation pressure losses at the current flows and temperatures.
 void calculateCirculationSegments(mvkZirkAnlage& system);
 // Start flows of the paths, with the hints on paths the pumps cannot supply.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr double kWaterTestKelvin = 273.15;
@@ -80,6 +82,28 @@ TEST(PressureGradient, AgreesWithColebrook) {
   // The explicit approximation is close but not the same.
   const double approx = pressureGradient(v, nu, rho, d, k, true);
   EXPECT_NEAR(approx, expected, expected * 2e-2);
+}
+
+TEST(PressureGradient, RepeatedInputsAnswerAsTheirOwn) {
+  // More inputs than the remembered answers, asked twice in other orders, each against the law itself.
+  const double nu = 1.3e-6, rho = 1000.0;
+  std::vector<std::pair<double, double>> inputs;  // velocity, diameter
+  for (int i = 1; i <= 3000; ++i) inputs.emplace_back(0.01 * i, 0.01 + 0.001 * (i % 7));
+  std::vector<double> first, firstExplicit;
+  for (const auto& [v, d] : inputs) {
+    first.push_back(pressureGradient(v, nu, rho, d, 1e-5));
+    firstExplicit.push_back(pressureGradient(v, nu, rho, d, 1e-5, true));
+  }
+  for (size_t i = inputs.size(); i-- > 0;) {
+    const auto& [v, d] = inputs[i];
+    ASSERT_EQ(pressureGradient(v, nu, rho, d, 1e-5, true), firstExplicit[i]) << i;
+    ASSERT_EQ(pressureGradient(v, nu, rho, d, 1e-5), first[i]) << i;
+    if (v * d / nu > 4000) {
+      const double law = WaterTestColebrookGradient(v, d, 1e-5, nu, rho);
+      ASSERT_NEAR(first[i], law, law * 1e-6) << i;
+      ASSERT_NE(firstExplicit[i], first[i]) << i;
+    }
+  }
 }
 
 TEST(PressureGradient, SignRoughnessAndDegenerateInput) {

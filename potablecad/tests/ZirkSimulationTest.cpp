@@ -414,3 +414,83 @@ TEST_F(ZirkSimulationTest, PumpHeadsCountTheFirstCirculationPumpOfEachOwnSegment
   EXPECT_DOUBLE_EQ(sumPumpHeads(false, *only, false), 800);
   EXPECT_EQ(findPumpOnPath(*only), a);
 }
+
+TEST_F(ZirkSimulationTest, HeatLosingRisersConvergeToTheFlowsTheyAlwaysHad) {
+  // Three risers of two pipes each on the pump's manifold; the pipes' friction follows their water's
+  // temperature, which falls along them and mixes at the manifold.
+  struct Case {
+    int mode;
+    std::vector<double> flows;  // kg/s, as the path-by-path iteration found them
+  };
+  for (const Case& c :
+       {Case{ZirkModusBetrieb, {0.37378159640228464, 0.34556975887335978, 0.3225062015051508}},
+        Case{ZirkModusDesinfektion, {0.38260258867551278, 0.35399309437474569, 0.33055790332962381}}}) {
+    SCOPED_TRACE(c.mode);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    ZirkModus = c.mode;
+    ZirkSimPart* manifold = part(kTwVerteiler);
+    mvkNetTeilstrecke* trunk = segment({pump(25000), manifold});
+    for (int i = 0; i < 3; ++i) {
+      ZirkSimPart* lower = part(kTwRohr);
+      lower->length = static_cast<float>(10 + 5 * i);
+      lower->drop = 1.5 + i;
+      link(manifold, i, lower, 0);
+      ZirkSimPart* upper = part(kTwRohr);
+      upper->length = 8;
+      upper->drop = 1;
+      mvkNetTeilstrecke* first = segment({lower});
+      mvkNetTeilstrecke* second = segment({upper});
+      first->dimension.roughness = second->dimension.roughness = 1.5e-6;
+      second->dimension.innerDiameter = 0.016;
+      path({trunk, first, second});
+    }
+    ASSERT_TRUE(simulateCirculation(system_));
+    for (size_t i = 0; i < c.flows.size(); ++i) {
+      const double flow = system_.zirkFliesswege[i]->getCalcRecord()->GetMassenstrom();
+      EXPECT_NEAR(flow, c.flows[i], c.flows[i] * 1e-4) << "path " << i + 1;
+    }
+  }
+}
+
+TEST_F(ZirkSimulationTest, BadNetworksEndWithFiniteValues) {
+  // Two risers on a manifold; one case spoils the second riser.
+  struct Case {
+    const char* what;
+    double head;
+    double riserLength;    // m
+    double riserBore;      // m
+    double riserFriction;  // r of the riser's part
+  };
+  for (const Case& c :
+       {Case{"no pump", 0, 10, 0.02, 0}, Case{"closed valve", 25000, 10, 0.02, 1e30},
+        Case{"pipe without length", 25000, 0, 0.02, 0}, Case{"pipe without bore", 25000, 10, 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    system_.getReportList()->clear();
+    ZirkSimPart* manifold = part(kTwTstueck);
+    std::vector<mvkNetBauteil*> trunkParts{manifold};
+    if (c.head > 0) trunkParts.insert(trunkParts.begin(), pump(c.head));
+    mvkNetTeilstrecke* trunk = segment(trunkParts);
+    for (int i = 0; i < 2; ++i) {
+      ZirkSimPart* riser = part(kTwRohr, i == 1 ? c.riserFriction : 0);
+      riser->length = static_cast<float>(i == 1 ? c.riserLength : 10);
+      riser->drop = 2;
+      link(manifold, i, riser, 0);
+      mvkNetTeilstrecke* own = segment({riser});
+      if (i == 1) own->dimension.innerDiameter = c.riserBore;
+      path({trunk, own});
+    }
+    EXPECT_FALSE(simulateCirculation(system_));
+    if (c.head == 0) {
+      EXPECT_NE(reports().find("wird nicht mit Pumpenleistung versorgt"), std::string::npos);
+    }
+    for (auto& p : paths_) EXPECT_TRUE(std::isfinite(p->getCalcRecord()->GetMassenstrom()));
+    for (auto& s : segments_) {
+      const ZirkWerte& values = s->zirkRecord->betrieb;
+      for (double value : {values.massenstrom, values.dpGesamt, values.tEin, values.tAus})
+        EXPECT_TRUE(std::isfinite(value)) << "segment " << s->number;
+    }
+  }
+}

@@ -39,11 +39,13 @@ GW_API CElement* SearchHandle(CElement* from, const std::string& handle);
 // The elements of a type in the project, depth first.
 GW_API std::vector<CElement*> GetElementList(int type);
 
-// The selected element (null when none or when it no longer exists).
+// The library's selection: the element last selected in an element tree (or set here); null when
+// none or when it is no longer in the project (any of its roots).
 GW_API CElement* GetSelectedElement();
 GW_API void SetSelectedElement(const CElement* element);
 
-// The project's state as the CAD commands ask for it.
+// The project's state: open (with a view) from a new or opened project until it is emptied, and
+// the library's CAD mode.
 GW_API bool IsProjectOpen(bool withView);
 GW_API void SetProjectOpen(bool open, bool withView);
 GW_API bool GetCadMode();

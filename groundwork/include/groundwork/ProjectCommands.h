@@ -28,19 +28,18 @@ struct GW_API CProjectViewSettings {
   uint8_t libraryHandler = 0;  // tool-bar requests go to the library
 };
 
+// The library's project state beside the project object. The structure-editing flag is the
+// project's module flag word (CProjekt::moduleFlags), the CAD mode, the open project and the
+// selection are the interplay's (CadInterplay.h).
 struct GW_API CProjectState {
-  uint32_t flags = 0;
   bool buildingSections = false;
   int secondStructure = 0;
   int sectionCount = 0;
-  bool cadMode = false;
-  bool projectOpen = false;
   bool viewDetailInLibrary = false;   // what the library was last told of the view-detail flag
   bool offersColorProperties = true;  // the library offers the colour-property dialog
   CProjectViewSettings settings;
-  CElement* selected = nullptr;  // the library's selection
   int updateNesting = 0;
-  bool StructureEditing() const { return (flags & kStructureEditing) != 0; }
+  bool StructureEditing() const;
 };
 GW_API CProjectState& GetProjectState();
 
@@ -113,7 +112,9 @@ GW_API void Undo();
 GW_API void Redo();
 
 // The library's own operations behind the commands 12134, 12223, 30203, 30209 and 32812: each an
-// entry point with its enable query. A program installs the operation; without one it does nothing.
+// entry point with its enable query. The element operation (30209) is the library's: the element
+// comes forward in its tree and its view. The program installs the project operation (32812); a
+// module may install the others. Without an operation a command does nothing.
 inline constexpr ui::UINT kCmdOpenElementOperation = 12134;
 inline constexpr ui::UINT kCmdLibraryTask = 12223;
 inline constexpr ui::UINT kCmdEditSelected = 30203;

@@ -32,7 +32,6 @@ GW_API CProjectMasterData& GetProjectData();
 // Flags and state of the central object that the desktop views read.
 struct GW_API CDesktopState {
   bool buildingTakeover = false;     // a building may be taken over from CAD
-  bool projectOpen = false;          // what the project query answers
   std::string currentElementName;    // the current project element (empty: none)
   std::vector<std::string> caption;  // the last caption handed over
   std::string languageData = "DE";   // the data language (query flag 0)
@@ -49,7 +48,8 @@ struct GW_API CDesktopState {
 };
 GW_API CDesktopState& GetDesktopState();
 
-// The project query (the one that enables project commands).
+// The project query (the one that enables project commands): 1 while a project is open (with a
+// view when the second argument is not 0), else 0.
 GW_API int ProjectQuery(int a, int b);
 GW_API void SetCaption(const std::vector<std::string>& lines);
 GW_API std::string GetLanguage(int flag);

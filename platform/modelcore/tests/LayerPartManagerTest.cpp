@@ -46,6 +46,18 @@ TEST_F(LayerPartManagers, PartsAreFoundAsIdsPerKind) {
   EXPECT_EQ(mvkGewerkeManager::instance()->getAtDictkuerzel("S", &db)->abbreviation, "SAN");
 }
 
+TEST(LayerPartDictionaries, AKindsDictionaryIsMadeOnlyForWriting) {
+  cad::Database db;
+  mvkBaseLayerPartManager* components = mvkKomponentenManager::instance();
+  EXPECT_TRUE(components->getDict(&db, false).isNull());
+  const cad::ObjectId made = components->getDict(&db, true);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(components->getDict(&db, false), made);
+  EXPECT_EQ(components->getDict(&db, true), made);
+  EXPECT_NE(mvkMedienManager::instance()->getDict(&db, true), made);
+  EXPECT_TRUE(components->getDict(nullptr, true).isNull());
+}
+
 TEST_F(LayerPartManagers, LayerNameFromPartIds) {
   const mvkBaseLayerPartManager* trades = mvkGewerkeManager::instance();
   const cad::ObjectId trade = trades->getAtDictkuerzel("S", &db);

@@ -16,6 +16,8 @@ TEST(MediumGroups, GroupsAndAttributesAreRegisteredOnceAndRemoved) {
   EXPECT_TRUE(groups.FindGroup("MG_T1", "KW", ""));
   EXPECT_FALSE(groups.FindGroup("MG_T1", "WW", ""));
   EXPECT_EQ(groups.GetGroup("MG_T1")->displayName, "Test");
+  EXPECT_EQ(groups.GetTrade("MG_T1"), "S");
+  EXPECT_EQ(groups.GetTrade("MG_XX"), "");
   std::vector<std::string> mediums{"alt"};
   EXPECT_EQ(groups.GetMediums("MG_T1", "KW", mediums), 1);
   EXPECT_EQ(mediums, std::vector<std::string>{"KW"});

@@ -93,6 +93,39 @@ TEST_F(WorkingDrawing, InsertAttributesAndErase) {
   EXPECT_FALSE(refId.isValid());
   EXPECT_EQ(ElementLoeschen(refId), eWasErased);
   EXPECT_EQ(getBlockname(nullptr), "");
+
+  std::unique_ptr<Entity> second = std::make_unique<Line>();
+  ObjectId secondId = ObjektEinfuegen(second, 0);
+  EXPECT_EQ(ElementeLoeschen({paper, refId, secondId}), 2);
+  EXPECT_FALSE(secondId.isValid());
+}
+
+TEST_F(WorkingDrawing, OpenObjectsAreClosedAndForgotten) {
+  std::unique_ptr<Entity> line = std::make_unique<Line>();
+  ObjectId id = ObjektEinfuegen(line, 0);
+  DbObject* opened = nullptr;
+  ASSERT_EQ(openObject(opened, id, OpenMode::kForWrite), eOk);
+  std::vector<DbObject*> objects{opened, nullptr};
+  CloseObjects(objects);
+  EXPECT_EQ(objects, (std::vector<DbObject*>{nullptr, nullptr}));
+  ObjectPointer<Entity> again(id, OpenMode::kForWrite);
+  EXPECT_TRUE(again);
+}
+
+TEST(RESBUFCLASS, SetReplacesTheFirstItemOfItsCodeOnly) {
+  RESBUFCLASS rb;
+  rb.Add(1000, "a");
+  rb.Add(1070, 1);
+  rb.Add(1070, 2);
+  EXPECT_TRUE(rb.Set(1070, 7));
+  EXPECT_FALSE(rb.Set(1070, 70000));
+  EXPECT_FALSE(rb.Set(1040, 1.5));
+  std::vector<ResItem> items = itemsFromChain(rb.Get());
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[1].value, Value(int16_t(7)));
+  EXPECT_EQ(items[2].value, Value(int16_t(2)));
+  rb.Empty();
+  EXPECT_EQ(rb.Get(), nullptr);
 }
 
 TEST_F(WorkingDrawing, Layers) {

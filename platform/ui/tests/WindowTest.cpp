@@ -105,6 +105,24 @@ TEST(Window, PostedMessagesPassPreTranslationAndCommandsRoute) {
   EXPECT_EQ(top.commands.size(), 2u);
 }
 
+// A menu item's or accelerator's command, posted too, runs only while its update rule enables it; a
+// control's notification under the same id is the control's and passes.
+TEST(Window, CommandsTheirUpdateDisablesDoNotRun) {
+  struct Ruled : WindowRecorder {
+    BOOL IsCommandEnabled(UINT id) override { return id != 40; }
+  } top;
+  ASSERT_TRUE(top.CreateEx(0, "Frame", "", WS_POPUP, RECT{0, 0, 200, 200}, nullptr, 0));
+  HWND button = CreateWindowEx(0, "Button", "OK", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top.m_hWnd, 40);
+  for (WPARAM code : {0u, 1u}) {
+    top.PostMessage(WM_COMMAND, MAKEWPARAM(40, code));
+    top.PostMessage(WM_COMMAND, MAKEWPARAM(41, code));
+  }
+  Click(button);
+  PumpMessages();
+  EXPECT_EQ(top.commands, (std::vector<std::pair<UINT, int>>{{41, 0}, {41, 1}, {40, BN_CLICKED}}));
+  top.DestroyWindow();
+}
+
 TEST(Window, TimersFollowTheProcessClock) {
   os::FixedClock clock(0, 1000);
   WindowRecorder top;

@@ -1,3 +1,4 @@
+#include "../../os/tests/TestSupport.h"
 #include "XvfbSupport.h"
 #include "uix11/X11Host.h"
 
@@ -828,6 +829,9 @@ TEST(ChooseHost, ScreenOnlyWithADisplayAndNoScript) {
       {"", nullptr, false},
       {":4711", nullptr, false},  // no such display
   };
+  // The process's display and script come back when the cases are done.
+  ostest::EnvVar display("DISPLAY", nullptr);
+  ostest::EnvVar script("MVK_TEST_UI_SCRIPT", nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.display ? c.display : "(unset)") + " / " + (c.script ? c.script : "(unset)"));
     c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
@@ -838,7 +842,6 @@ TEST(ChooseHost, ScreenOnlyWithADisplayAndNoScript) {
       EXPECT_EQ(&GetHost(), host.get());
     }
   }
-  unsetenv("MVK_TEST_UI_SCRIPT");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "cad/ObjectId.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,17 @@ class MODELCORE_API mvkFrameworkManager {
   static bool initialize(const std::string& lineTypeFile);
   static const std::string& getLineTypeFile();
   static const std::vector<std::string>& getLineTypeNames();
+
+  // The layer mask: the parts of a layer name, each a run of its letter inside "<<" ">>" (as many
+  // letters as its key may be long), between the texts that separate them; "<<GG>>_<<KKKKKKKK>>_<<MMM>>"
+  // (trade, component, medium) until a drawing's mask is set.
+  static void setLayerMask(const std::string& mask);
+  static const std::string& getLayerMask();
+  // Whether the mask has a part of that letter ("M" the medium).
+  static bool isKeyInLayerMask(const std::string& key);
+  // Splits a layer name along the mask: the text of each part by its letter. False (parts empty) when
+  // the name does not have the mask's separators.
+  static bool deComposeLayername(const std::string& name, std::map<char, std::string>& parts);
 
   // The layer name of the parts (prefix, project, trade, floor, component, medium): the parts that are
   // not empty, joined with '_'; the medium "$OHNE$" stands for no medium. With pattern set, the result
@@ -38,4 +50,7 @@ class MODELCORE_API FrameworkHelpers {
   // create is set. Null without a drawing, or when missing and not to be made.
   static cad::ObjectId GetLayerId(const std::string& trade, const std::string& role,
                                   const std::string& medium, bool create);
+  // The longest key of a layer-name part by its letter in the layer mask ('E' storeys); 0 when the
+  // mask has no such part.
+  static int GetMaxLayerKeyLength(char part);
 };

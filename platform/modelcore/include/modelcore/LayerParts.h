@@ -23,6 +23,9 @@ class MODELCORE_API mvkBaseLayerPartManager {
   virtual ~mvkBaseLayerPartManager() = default;
   const char* getDictName() const { return dictName_; }
 
+  // The drawing's dictionary of this kind of part (in the named-objects dictionary), made when missing
+  // for writing; a null id when there is none.
+  cad::ObjectId getDict(cad::Database* db, bool forWrite) const;
   // The id of the part of that key in the drawing's dictionary of this kind; a null id when the drawing
   // has none.
   cad::ObjectId getAtDictkuerzel(const std::string& key, cad::Database* db) const;
@@ -119,6 +122,8 @@ class MODELCORE_API CMediumGroups {
                     const std::string& lineTypeKeys);
   bool RemoveGroup(const std::string& group);
   const mvkMediumGroup* GetGroup(const std::string& group) const;
+  // The trade letter of a group; empty for a group that is not registered.
+  std::string GetTrade(const std::string& group) const;
   // The medium keys an attribute of a group stands for: 1 when group and attribute are known, else 0
   // (the list is left empty).
   int GetMediums(const std::string& group, const std::string& attribute,

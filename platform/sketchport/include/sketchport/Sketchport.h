@@ -35,6 +35,15 @@ class SKETCHPORT_API RESBUFCLASS {
   bool Add(int code, const cad::Bytes& value);
   // Appends a whole chain.
   void Append(cad::ResBufPtr chain);
+  // Replaces the value of the first item of the code (the value taking the kind Add gives it). False,
+  // and the chain unchanged, when there is no such item or the value does not suit the code.
+  template <class T>
+  bool Set(int code, const T& value) {
+    RESBUFCLASS single;
+    return single.Add(code, value) && SetFrom(code, single);
+  }
+  // Releases the chain.
+  void Empty() { Clear(); }
   // Moves the end marker to the chain's last item (after the chain was changed through Get).
   void SetLast();
   cad::ResBuf* Get() const { return head_.get(); }
@@ -63,6 +72,7 @@ class SKETCHPORT_API RESBUFCLASS {
   void ForgetDetached();
 
  private:
+  bool SetFrom(int code, RESBUFCLASS& single);
   void push(cad::ResBufPtr node);
   cad::ResBufPtr head_;
   cad::ResBuf* last_ = nullptr;
@@ -72,6 +82,10 @@ class SKETCHPORT_API RESBUFCLASS {
 
 // Erases an entity (its parts with it); eOk on success.
 SKETCHPORT_API cad::Status ElementLoeschen(cad::ObjectId id);
+// Erases every entity of the list; the number erased.
+SKETCHPORT_API int ElementeLoeschen(const std::vector<cad::ObjectId>& ids);
+// Closes every object of the list that is open and sets its entry to null.
+SKETCHPORT_API void CloseObjects(std::vector<cad::DbObject*>& objects);
 // The name of a reference's block; empty for a null reference or an unreadable block.
 SKETCHPORT_API std::string getBlockname(const cad::BlockReference* ref);
 // The handle text of an id: upper-case hexadecimal, "0" for the null id.

@@ -170,9 +170,13 @@ class UI_API CWnd {
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   virtual BOOL PreTranslateMessage(MSG* msg);
-  // Command routing: a WM_COMMAND reaches OnCommand, which offers it to OnCmdMsg.
+  // Command routing: a WM_COMMAND reaches OnCommand, which offers it to OnCmdMsg. A command from a
+  // menu, an accelerator or posted without a control is first put to its update rule: one the rule
+  // disables is dropped.
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnCmdMsg(UINT id, int code);
+  // The command's update rule: false when it disables the command; without a rule a command is enabled.
+  virtual BOOL IsCommandEnabled(UINT id);
   // Notifications a parent passes back to the control they are about (owner drawing).
   virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual void OnTimer(UINT_PTR id);

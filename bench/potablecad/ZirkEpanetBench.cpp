@@ -1,0 +1,284 @@
+// The circulation simulation of a direct-return circulation installation, the same network that
+// bench/epanet/compare.py hands an independent network solver: a header (steel) feeding wings of up to
+// 50 risers, each wing a supply main (steel) feeding risers of a hot and a circulation pipe per floor
+// (copper, ten floors) and a return main (steel) back to the header's return, the pump on the return
+// header's first segment with a fixed 30 kPa head. Every segment is one pipe; the pipes
+// lose no heat, so the network stays at the storage temperature and both solvers see the same water.
+// With MVK_EPANET_OUT set to a folder, each case writes the network there as "<pipes>-<case>.inp" and
+// its converged pipe flows and head losses as "<pipes>-<case>.csv".
+#include "../../potablecad/tests/NetTestSupport.h"
+#include "BauteilTypen.h"
+#include "Config1988.h"
+#include "Pumpe.h"
+#include "ReportUtil.h"
+#include "WaterProperties.h"
+#include "ZirkAnlage.h"
+#include "ZirkDaten.h"
+#include "ZirkSimulation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kEpanetBenchPumpHead = 30000;  // Pa
+constexpr double kEpanetBenchGravity = 9.80665;
+constexpr int kEpanetBenchFloors = 10;
+// Risers on one wing's mains; the header feeds the wings.
+constexpr int kEpanetBenchWing = 50;
+constexpr double kSteel = 0.045e-3, kCopper = 0.0015e-3;  // roughness, m
+
+// Mains sized for about 0.25 m/s at 0.2 m³/h per riser they carry.
+double mainDiameter(int risers) {
+  return std::ceil(std::sqrt(4 * risers * 0.2 / 3600 / (3.14159 * 0.25)) * 1000) / 1000;
+}
+
+// One pipe of the network as the other solver sees it.
+struct EpanetBenchPipe {
+  std::string id, from, to;
+  double length, diameter, roughness;  // m
+  mvkNetTeilstrecke* segment;
+};
+
+class EpanetBenchNet {
+ public:
+  // Pipes per riser: a hot and a circulation pipe per floor, a supply and a return main pipe (the
+  // header's two per wing left aside).
+  static int risersFor(int pipes) { return std::max(1, pipes / (2 * kEpanetBenchFloors + 2)); }
+
+  explicit EpanetBenchNet(int risers) {
+    getC1988Config().surcharge = 0;
+    const int wings = (risers + kEpanetBenchWing - 1) / kEpanetBenchWing;
+    // The header from the heater along the wings.
+    std::vector<mvkNetTeilstrecke*> headerSupply, headerBack;
+    std::vector<NetTestBauteil*> headerTees;
+    for (int g = 0; g < wings; ++g) {
+      const double diameter = mainDiameter(risers - g * kEpanetBenchWing);
+      const std::string at = std::to_string(g), before = std::to_string(g - 1);
+      headerSupply.push_back(
+          pipeSegment("SH" + at, g == 0 ? "RS" : "NS" + before, "NS" + at, 6, diameter, kSteel, kTwWarm));
+      std::vector<mvkNetBauteil*> extra;
+      if (g == 0) extra.push_back(makePump());
+      mvkNetTeilstrecke* main = pipeSegment("RH" + at, "NR" + at, g == 0 ? "RR" : "NR" + before, 6, diameter,
+                                            kSteel, kTwZirkulation, extra);
+      if (g + 1 < wings) headerTees.push_back(addPart(kTwTstueck, main));
+      headerBack.push_back(main);
+    }
+    for (int g = 0; g < wings; ++g) {
+      const int inWing = std::min(kEpanetBenchWing, risers - g * kEpanetBenchWing);
+      std::vector<mvkNetTeilstrecke*> supply(headerSupply.begin(), headerSupply.begin() + g + 1);
+      std::vector<mvkNetTeilstrecke*> back(headerBack.begin(), headerBack.begin() + g + 1);
+      const size_t start = back.size();
+      std::vector<NetTestBauteil*> tees;
+      for (int j = 0; j < inWing; ++j) {
+        const double diameter = mainDiameter(inWing - j);
+        const std::string at = std::to_string(g) + "_" + std::to_string(j);
+        const std::string before = std::to_string(g) + "_" + std::to_string(j - 1);
+        supply.push_back(pipeSegment("SM" + at, j == 0 ? "NS" + std::to_string(g) : "S" + before, "S" + at, 6,
+                                     diameter, kSteel, kTwWarm));
+        mvkNetTeilstrecke* main =
+            pipeSegment("RM" + at, "R" + at, j == 0 ? "NR" + std::to_string(g) : "R" + before, 6, diameter,
+                        kSteel, kTwZirkulation);
+        if (j + 1 < inWing) tees.push_back(addPart(kTwTstueck, main));
+        back.push_back(main);
+      }
+      // The header's tee joins the next header pipe and the wing's return main.
+      if (g + 1 < wings) {
+        link(headerTees[static_cast<size_t>(g)], 1, first(*headerBack[static_cast<size_t>(g) + 1]));
+        link(headerTees[static_cast<size_t>(g)], 2, first(*back[start]));
+      }
+      for (int j = 0; j < inWing; ++j) {
+        const std::string at = std::to_string(g) + "_" + std::to_string(j);
+        auto feeding = std::make_unique<mvkNetFliessweg>();
+        for (size_t k = 0; k <= start + static_cast<size_t>(j); ++k) feeding->addTeilstrecke(supply[k]);
+        std::string node = "S" + at;
+        for (int f = 0; f < kEpanetBenchFloors; ++f) {
+          const std::string next = "H" + at + "_" + std::to_string(f);
+          feeding->addTeilstrecke(
+              pipeSegment("HP" + at + "_" + std::to_string(f), node, next, 3, 0.016, kCopper, kTwWarm));
+          node = next;
+        }
+        // The circulation pipes from the riser's foot up; the water runs down them.
+        std::vector<mvkNetTeilstrecke*> own(back.begin(),
+                                            back.begin() + static_cast<std::ptrdiff_t>(start) + j + 1);
+        for (int f = 0; f < kEpanetBenchFloors; ++f) {
+          const std::string lower = f == 0 ? "R" + at : "C" + at + "_" + std::to_string(f - 1);
+          const std::string upper = f == kEpanetBenchFloors - 1 ? node : "C" + at + "_" + std::to_string(f);
+          own.push_back(pipeSegment("CP" + at + "_" + std::to_string(f), upper, lower, 3, 0.013, kCopper,
+                                    kTwZirkulation));
+        }
+        // The return main's tee joins the next main pipe and the riser's lowest circulation pipe.
+        if (j + 1 < inWing) {
+          NetTestBauteil* tee = tees[static_cast<size_t>(j)];
+          link(tee, 1, first(*back[start + static_cast<size_t>(j) + 1]));
+          link(tee, 2, first(*own[start + static_cast<size_t>(j) + 1]));
+        }
+        paths.push_back(std::make_unique<mvkNetFliessweg>());
+        mvkNetFliessweg* path = paths.back().get();
+        path->number = static_cast<int32_t>(paths.size());
+        for (mvkNetTeilstrecke* s : own) path->addTeilstrecke(s);
+        path->setUpstream(std::move(feeding));
+        system.zirkFliesswege.push_back(path);
+      }
+    }
+  }
+
+  // Every flow back to nothing, so that each run starts from the start flows.
+  void reset() {
+    for (auto& s : segments) s->zirkRecord->betrieb.massenstrom = s->zirkRecord->desinfektion.massenstrom = 0;
+  }
+
+  // The network for the other solver: Darcy-Weisbach, litres per second, the pump as the head between
+  // two reservoirs, the water's viscosity at the case's temperature relative to the solver's reference
+  // (1.1e-5 ft²/s).
+  void writeInp(const std::string& file, double temperature) const {
+    const double density = waterDensity(temperature);
+    const double nu = waterViscosity(temperature);  // m²/s
+    std::ofstream out(file);
+    out << "[TITLE]\nDirect-return circulation, " << pipes.size() << " pipes\n\n[JUNCTIONS]\n";
+    std::vector<std::string> nodes;
+    for (const EpanetBenchPipe& pipe : pipes)
+      for (const std::string* node : {&pipe.from, &pipe.to})
+        if (*node != "RS" && *node != "RR") nodes.push_back(*node);
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    for (const std::string& node : nodes) out << node << " 0 0\n";
+    char line[256];
+    std::snprintf(line, sizeof line, "\n[RESERVOIRS]\nRS %.9f\nRR 100\n\n[PIPES]\n",
+                  100 + kEpanetBenchPumpHead / (density * kEpanetBenchGravity));
+    out << line;
+    for (const EpanetBenchPipe& pipe : pipes) {
+      std::snprintf(line, sizeof line, "%s %s %s %.6f %.6f %.9f 0 Open\n", pipe.id.c_str(), pipe.from.c_str(),
+                    pipe.to.c_str(), pipe.length, pipe.diameter * 1000, pipe.roughness * 1000);
+      out << line;
+    }
+    std::snprintf(line, sizeof line,
+                  "\n[OPTIONS]\nUnits LPS\nHeadloss D-W\nViscosity %.9f\nSpecific Gravity %.9f\nTrials 200\n"
+                  "Accuracy 0.000001\n\n[END]\n",
+                  nu / (1.1e-5 * 0.3048 * 0.3048), density / 1000);
+    out << line;
+  }
+
+  // Every pipe's converged flow (l/s) and head loss (m) in the active value set.
+  void writeResults(const std::string& file, bool disinfection) const {
+    std::ofstream out(file);
+    out << "id,flow,headloss,massflow,tin,tout\n";
+    char line[160];
+    for (const EpanetBenchPipe& pipe : pipes) {
+      const ZirkDaten& record = *pipe.segment->zirkRecord;
+      const ZirkWerte& values = disinfection ? record.desinfektion : record.betrieb;
+      const double density = waterDensity((values.tEin + values.tAus) / 2);
+      std::snprintf(line, sizeof line, "%s,%.12g,%.12g,%.12g,%.6f,%.6f\n", pipe.id.c_str(),
+                    values.massenstrom / density * 1000, values.dpGesamt / (density * kEpanetBenchGravity),
+                    values.massenstrom, values.tEin, values.tAus);
+      out << line;
+    }
+  }
+
+  mvkZirkAnlage system;
+  std::vector<EpanetBenchPipe> pipes;
+
+ private:
+  mvkNetTeilstrecke* pipeSegment(const std::string& id, const std::string& from, const std::string& to,
+                                 double length, double diameter, double roughness, uint16_t medium,
+                                 const std::vector<mvkNetBauteil*>& before = {}) {
+    parts.push_back(std::make_unique<NetTestBauteil>(kTwRohr));
+    NetTestBauteil* pipe = parts.back().get();
+    pipe->medium = medium;
+    pipe->length = static_cast<float>(length);
+    pipe->addConnection();
+    std::vector<mvkNetBauteil*> components(before);
+    components.push_back(pipe);
+    segments.push_back(makeNetTestSegment(components, medium, static_cast<int32_t>(segments.size())));
+    mvkNetTeilstrecke* made = segments.back().get();
+    made->dimension.innerDiameter = diameter;
+    made->dimension.roughness = roughness;
+    made->forceZirkRecord = true;
+    for (mvkNetBauteil* component : components) component->owningSegment = made;
+    (medium == kTwZirkulation ? system.zirkTeilstrecken : system.supplyTeilstrecken).push_back(made);
+    pipes.push_back({id, from, to, length, diameter, roughness, made});
+    return made;
+  }
+  // A tee at the segment's end (its record comes with the segment's).
+  NetTestBauteil* addPart(uint16_t type, mvkNetTeilstrecke* segment) {
+    parts.push_back(std::make_unique<NetTestBauteil>(type));
+    NetTestBauteil* made = parts.back().get();
+    made->medium = kTwZirkulation;
+    made->addConnection();
+    segment->addBauteil(made);
+    made->owningSegment = segment;
+    return made;
+  }
+  mvkNetBauteil* makePump() {
+    std::unique_ptr<mvkNetBauteil> made = createBauteil(kTwPumpe, "Pumpe", "1988", "", "", nullptr);
+    auto* pump = static_cast<Pumpe*>(made.release());
+    pumps.emplace_back(pump);
+    pump->medium = kTwZirkulation;
+    pump->head = pump->disinfectionHead = kEpanetBenchPumpHead / 10000;
+    return pump;
+  }
+  static NetTestBauteil* first(mvkNetTeilstrecke& segment) {
+    for (mvkNetBauteil* component : segment.getBauteile())
+      if (component->typeCode == kTwRohr) return static_cast<NetTestBauteil*>(component);
+    return nullptr;
+  }
+  // The tee's connection 1 or 2 to the pipe's second connection.
+  static void link(NetTestBauteil* tee, int slot, NetTestBauteil* other) {
+    while (tee->getConnectionCount() <= slot) tee->addConnection();
+    other->addConnection();
+    NetTestParts::link(tee, slot, other, 1);
+  }
+
+ public:
+  void finish() {
+    for (auto& segment : segments) segment->createZirkDaten();
+  }
+
+ private:
+  std::vector<std::unique_ptr<NetTestBauteil>> parts;
+  std::vector<std::unique_ptr<Pumpe>> pumps;
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> segments;
+  std::vector<std::unique_ptr<mvkNetFliessweg>> paths;
+};
+
+void BM_ZirkEpanet(benchmark::State& state) {
+  const int pipes = static_cast<int>(state.range(0));
+  const int mode = static_cast<int>(state.range(1));
+  EpanetBenchNet net(EpanetBenchNet::risersFor(pipes));
+  net.finish();
+  ZirkModus = mode;
+  bool converged = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    net.reset();
+    net.system.getReportList()->clear();
+    state.ResumeTiming();
+    converged = simulateCirculation(net.system);
+  }
+  const bool disinfection = mode == ZirkModusDesinfektion;
+  const C1988Config& config = getC1988Config();
+  if (const char* folder = std::getenv("MVK_EPANET_OUT")) {
+    const std::string base = std::string(folder) + "/" + std::to_string(pipes) + "-" + std::to_string(mode);
+    net.writeInp(base + ".inp", disinfection ? config.tempHotWaterTh : config.tempHotWater);
+    net.writeResults(base + ".csv", disinfection);
+  }
+  ZirkModus = ZirkModusBeide;
+  state.counters["converged"] = converged ? 1 : 0;
+  state.counters["pipes"] = static_cast<double>(net.pipes.size());
+  state.counters["paths"] = static_cast<double>(net.system.zirkFliesswege.size());
+}
+BENCHMARK(BM_ZirkEpanet)
+    ->ArgsProduct({{1000, 10000, 100000}, {ZirkModusBetrieb, ZirkModusDesinfektion}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace

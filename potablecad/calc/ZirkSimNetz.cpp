@@ -1,0 +1,401 @@
+#include "ZirkSimNetz.h"
+
+#include "BauteilTypen.h"
+#include "Fliessweg.h"
+#include "InlinerSystem.h"
+#include "NetBauteil.h"
+#include "NetCursor.h"
+#include "Pumpe.h"
+#include "Teilstrecke.h"
+#include "ZirkAnlage.h"
+#include "ZirkDaten.h"
+#include "ZirkSimSaetze.h"
+#include "ZirkSimulation.h"
+
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The flow step (kg/s, 0.1 kg/h) of a segment's derivative.
+constexpr double kZirkSimNetzDelta = 1.0 / 36000;
+
+}  // namespace
+
+struct ZirkSimNetz::Solver {
+  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt;
+  Eigen::SparseMatrix<double> matrix;
+  std::vector<Eigen::Triplet<double>> entries;
+  Eigen::VectorXd rhs;
+  std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
+  int nodes = 1;
+  bool analyzed = false;
+};
+
+ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::make_unique<Solver>()) {
+  mvkNetZTeilstreckeIterator cursor(&system);
+  for (mvkNetTeilstrecke* segment : cursor.getItems())
+    if (segment->zirkRecord) all_.push_back(segment);
+  const std::vector<mvkNetFliessweg*>& paths = system.zirkFliesswege;
+  feedLeaf_.assign(paths.size(), -1);
+  ownLeaf_.assign(paths.size(), -1);
+  for (size_t i = 0; i < paths.size() && valid_; ++i) {
+    if (mvkNetFliessweg* feeding = paths[i]->getUpstream())
+      if (!walk(feeding->getTeilstrecken(), false, feedLeaf_[i])) valid_ = false;
+    const size_t before = segments_.size();
+    if (!walk(paths[i]->getTeilstrecken(), true, ownLeaf_[i])) valid_ = false;
+    // The far-end segment is the path's own.
+    if (ownLeaf_[i] < 0 || static_cast<size_t>(ownLeaf_[i]) < before) valid_ = false;
+  }
+  for (size_t i = 0; i < ownLeaf_.size() && valid_; ++i)
+    if (children_[static_cast<size_t>(ownLeaf_[i])] != 0) valid_ = false;
+  if (!valid_) return;
+  junction_.assign(segments_.size(), 0);
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    if (!own_[s]) continue;
+    junction_[s] = endsAtJunction(*segments_[s]) ? 1 : 0;
+    for (mvkNetBauteil* component : segments_[s]->getBauteile()) {
+      if (component->typeCode != kTwPumpe || !component->zirkRecord) continue;
+      if (auto* pump = dynamic_cast<Pumpe*>(component)) {
+        pump_[s] = pump;
+        break;
+      }
+    }
+  }
+  // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
+  // segment but a path's far-end one, which starts where its feeding path ends.
+  Solver& solver = *solver_;
+  solver.in.assign(segments_.size(), 0);
+  solver.out.assign(segments_.size(), 0);
+  std::vector<char> leaf(segments_.size(), 0);
+  for (int s : ownLeaf_) leaf[static_cast<size_t>(s)] = 1;
+  for (int s : order_)
+    if (!own_[static_cast<size_t>(s)]) {
+      const int up = parent_[static_cast<size_t>(s)];
+      solver.in[static_cast<size_t>(s)] = up < 0 ? 0 : solver.out[static_cast<size_t>(up)];
+      solver.out[static_cast<size_t>(s)] = solver.nodes++;
+    }
+  for (size_t i = 0; i < ownLeaf_.size(); ++i)
+    solver.in[static_cast<size_t>(ownLeaf_[i])] =
+        feedLeaf_[i] < 0 ? 0 : solver.out[static_cast<size_t>(feedLeaf_[i])];
+  for (int s : order_)
+    if (own_[static_cast<size_t>(s)]) {
+      const int up = parent_[static_cast<size_t>(s)];
+      solver.out[static_cast<size_t>(s)] = up < 0 ? 0 : solver.in[static_cast<size_t>(up)];
+      if (!leaf[static_cast<size_t>(s)]) solver.in[static_cast<size_t>(s)] = solver.nodes++;
+    }
+}
+
+ZirkSimNetz::~ZirkSimNetz() = default;
+
+int ZirkSimNetz::add(mvkNetTeilstrecke* segment, bool own, size_t position) {
+  const int made = static_cast<int>(segments_.size());
+  index_.emplace(segment, made);
+  segments_.push_back(segment);
+  parent_.push_back(-1);
+  child_.push_back(-1);
+  children_.push_back(0);
+  position_.push_back(position);
+  own_.push_back(own ? 1 : 0);
+  pump_.push_back(nullptr);
+  return made;
+}
+
+// From the list's end towards the heater until a segment an earlier path brought: paths share their
+// beginnings, so each segment is visited once. A known segment must sit at the same place of the list.
+bool ZirkSimNetz::walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf) {
+  std::vector<int> chain;
+  int below = -1;
+  for (size_t k = list.size(); k-- > 0;) {
+    mvkNetTeilstrecke* segment = list[k];
+    if (!segment->zirkRecord) {
+      if (own) return false;
+      continue;
+    }
+    const auto found = index_.find(segment);
+    int at = -1;
+    if (found != index_.end()) {
+      at = found->second;
+      const auto u = static_cast<size_t>(at);
+      if (position_[u] != k || own_[u] != (own ? 1 : 0)) return false;
+    } else {
+      at = add(segment, own, k);
+      chain.push_back(at);
+    }
+    if (leaf < 0) leaf = at;
+    if (below >= 0) {
+      parent_[static_cast<size_t>(below)] = at;
+      ++children_[static_cast<size_t>(at)];
+      child_[static_cast<size_t>(at)] = below;
+    }
+    if (found != index_.end()) break;
+    below = at;
+  }
+  order_.insert(order_.end(), chain.rbegin(), chain.rend());
+  return true;
+}
+
+double ZirkSimNetz::pumpHead(int segment, bool rebuild) const {
+  Pumpe* pump = pump_[static_cast<size_t>(segment)];
+  if (!pump) return 0;
+  const bool disinfection = ZirkModus != ZirkModusBetrieb;
+  const ZirkWerte& values = disinfection ? pump->zirkRecord->desinfektion : pump->zirkRecord->betrieb;
+  return pump->getPumpHead(disinfection, values.massenstrom, (values.tEin + values.tAus) / 2, rebuild);
+}
+
+void ZirkSimNetz::distributeFlows() {
+  const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
+  // Without simulation the path's own flow is that of its far-end segment.
+  if (ZirkModus == ZirkModusBeide)
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const ZirkDaten& own = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
+      ZirkFliesswegDaten& record = *paths[i]->getCalcRecord();
+      record.betrieb.massenstrom = own.betrieb.massenstrom;
+      record.desinfektion.massenstrom = own.desinfektion.massenstrom;
+    }
+  for (const ZirkSimSatz* set : zirkSimAktiveSaetze()) {
+    sum_.assign(segments_.size(), 0);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const double flow = ((*paths[i]->getCalcRecord()).*(set->pfad)).massenstrom;
+      sum_[static_cast<size_t>(ownLeaf_[i])] += flow;
+      if (feedLeaf_[i] >= 0) sum_[static_cast<size_t>(feedLeaf_[i])] += flow;
+    }
+    for (auto s = order_.rbegin(); s != order_.rend(); ++s)
+      if (parent_[static_cast<size_t>(*s)] >= 0)
+        sum_[static_cast<size_t>(parent_[static_cast<size_t>(*s)])] += sum_[static_cast<size_t>(*s)];
+    for (size_t s = 0; s < segments_.size(); ++s) {
+      ((*segments_[s]->zirkRecord).*(set->werte)).massenstrom = sum_[s];
+      for (mvkNetBauteil* component : segments_[s]->getBauteile())
+        if (component->zirkRecord) ((*component->zirkRecord).*(set->werte)).massenstrom = sum_[s];
+    }
+  }
+}
+
+bool ZirkSimNetz::computeTemperatures() {
+  const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
+  for (mvkNetTeilstrecke* segment : all_) {
+    for (const ZirkSimSatz* set : sets) {
+      (*segment->zirkRecord).*(set->enthalpieEin) = 0;
+      (*segment->zirkRecord).*(set->enthalpieAus) = 0;
+    }
+    segment->workFlag = 0;
+  }
+  const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
+  for (mvkNetFliessweg* path : paths)
+    if (!path->getUpstream()) zirkSimReportTemperature(system_, *path, kZirkSimNoHotWater);
+  // Hot-water side: from the heater outwards, each segment from the one before it.
+  for (int s : order_) {
+    if (own_[static_cast<size_t>(s)]) continue;
+    mvkNetTeilstrecke& segment = *segments_[static_cast<size_t>(s)];
+    const int up = parent_[static_cast<size_t>(s)];
+    for (const ZirkSimSatz* set : sets)
+      ((*segment.zirkRecord).*(set->werte)).tEin =
+          up < 0 ? zirkSimStorageTemperature(*set)
+                 : ((*segments_[static_cast<size_t>(up)]->zirkRecord).*(set->werte)).tAus;
+    segment.workFlag = 1;
+    segment.calcZirkEnthalpy();
+  }
+  // Each path's far end takes the water its feeding path brings.
+  for (size_t i = 0; i < paths.size(); ++i) {
+    ZirkDaten& far = *segments_[static_cast<size_t>(ownLeaf_[i])]->zirkRecord;
+    for (const ZirkSimSatz* set : sets) {
+      const double temperature =
+          feedLeaf_[i] < 0 ? zirkSimStorageTemperature(*set)
+                           : ((*segments_[static_cast<size_t>(feedLeaf_[i])]->zirkRecord).*(set->werte)).tAus;
+      if (std::isfinite(temperature)) (far.*(set->werte)).tEin = temperature;
+    }
+  }
+  recomputeInlinerSections(system_);
+  // Circulation side: from the far ends towards the heater, mixing where segments join.
+  for (auto at = order_.rbegin(); at != order_.rend(); ++at) {
+    const auto s = static_cast<size_t>(*at);
+    if (!own_[s]) continue;
+    mvkNetTeilstrecke& segment = *segments_[s];
+    ZirkDaten& record = *segment.zirkRecord;
+    const bool junction = junction_[s] != 0;
+    for (const ZirkSimSatz* set : sets) {
+      ZirkWerte& values = record.*(set->werte);
+      double temperature = values.tEin;
+      if (junction) {
+        double enthalpy = 0;
+        if (!sumJoiningEnthalpy(segment, enthalpy, set->disinfection)) return false;
+        mixingTemperature(enthalpy, values.massenstrom, temperature);
+      } else if (child_[s] >= 0) {
+        temperature = ((*segments_[static_cast<size_t>(child_[s])]->zirkRecord).*(set->werte)).tAus;
+      }
+      if (std::isfinite(temperature)) values.tEin = temperature;
+    }
+    segment.workFlag = 1;
+    segment.calcZirkEnthalpy();
+  }
+  return true;
+}
+
+void ZirkSimNetz::calculateSegments() {
+  for (mvkNetTeilstrecke* segment : all_) segment->calcZirkPressureLoss();
+}
+
+void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
+  head_.assign(segments_.size(), 0);
+  for (int s : order_) {
+    const auto u = static_cast<size_t>(s);
+    const int up = parent_[u];
+    if (own_[u]) head_[u] = (up < 0 ? 0 : head_[static_cast<size_t>(up)]) + pumpHead(s, rebuild);
+  }
+  out.resize(ownLeaf_.size());
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) out[i] = head_[static_cast<size_t>(ownLeaf_[i])];
+}
+
+void ZirkSimNetz::residuals(std::vector<double>& out) {
+  pathHeads(false, out);
+  sum_.assign(segments_.size(), 0);
+  for (int s : order_) {
+    const auto u = static_cast<size_t>(s);
+    const int up = parent_[u];
+    sum_[u] = (up < 0 ? 0 : sum_[static_cast<size_t>(up)]) + segments_[u]->zirkRecord->GetDpGesamt();
+  }
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    const auto far = static_cast<size_t>(ownLeaf_[i]);
+    out[i] -= sum_[far] + (feedLeaf_[i] < 0 ? 0 : sum_[static_cast<size_t>(feedLeaf_[i])]);
+  }
+}
+
+void ZirkSimNetz::sumPathValues() {
+  const std::vector<mvkNetFliessweg*>& paths = system_.zirkFliesswege;
+  const size_t count = segments_.size();
+  // The opening pressures from the heater to each segment, and the first segment that carries the
+  // circulation's own flow: on the hot-water side the first from the heater, on the circulation side
+  // the one nearest the far end.
+  std::vector<double> opening(count, 0);
+  std::vector<int> circulating(count, -1);
+  for (int s : order_) {
+    const auto u = static_cast<size_t>(s);
+    const int up = parent_[u];
+    const bool flagged = segments_[u]->hasFlag(kTwZirkulation);
+    opening[u] = (up < 0 ? 0 : opening[static_cast<size_t>(up)]) + segments_[u]->zirkRecord->oeffnungsdruck;
+    const int above = up < 0 ? -1 : circulating[static_cast<size_t>(up)];
+    circulating[u] = own_[u] ? (flagged ? s : above) : (above >= 0 ? above : (flagged ? s : -1));
+  }
+  for (size_t i = 0; i < paths.size(); ++i) {
+    ZirkFliesswegDaten& sums = *paths[i]->getCalcRecord();
+    sums.Reset();
+    const auto far = static_cast<size_t>(ownLeaf_[i]);
+    const int feeding = feedLeaf_[i];
+    sums.oeffnungsdruck = opening[far] + (feeding < 0 ? 0 : opening[static_cast<size_t>(feeding)]);
+  }
+  for (const ZirkSimSatz* set : zirkSimAktiveSaetze()) {
+    std::vector<ZirkFliesswegWerte> cumulative(count);
+    for (int s : order_) {
+      const auto u = static_cast<size_t>(s);
+      const int up = parent_[u];
+      ZirkFliesswegWerte& sum = cumulative[u];
+      if (up >= 0) sum = cumulative[static_cast<size_t>(up)];
+      const ZirkWerte& values = (*segments_[u]->zirkRecord).*(set->werte);
+      sum.dpArmaturen += values.dpArmaturen;
+      sum.dpEinzelwiderstaende += values.dpEinzelwiderstaende;
+      sum.dpRohr += values.dpRohr;
+      sum.dpVentil += values.dpVentil;
+      const mvkNetBauteil* valve = segments_[u]->findBauteil(kTwStrangventil);
+      if (valve && valve->zirkRecord) sum.kv = zirkKvInSerie(sum.kv, ((*valve->zirkRecord).*(set->werte)).kv);
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+      ZirkFliesswegWerte& sum = (*paths[i]->getCalcRecord()).*(set->pfad);
+      sum = cumulative[static_cast<size_t>(ownLeaf_[i])];
+      if (const int feeding = feedLeaf_[i]; feeding >= 0) {
+        const ZirkFliesswegWerte& hot = cumulative[static_cast<size_t>(feeding)];
+        sum.dpArmaturen += hot.dpArmaturen;
+        sum.dpEinzelwiderstaende += hot.dpEinzelwiderstaende;
+        sum.dpRohr += hot.dpRohr;
+        sum.dpVentil += hot.dpVentil;
+        sum.kv = zirkKvInSerie(hot.kv, sum.kv);
+      }
+      const int first = feedLeaf_[i] >= 0 && circulating[static_cast<size_t>(feedLeaf_[i])] >= 0
+                            ? circulating[static_cast<size_t>(feedLeaf_[i])]
+                            : circulating[static_cast<size_t>(ownLeaf_[i])];
+      sum.massenstrom =
+          first < 0 ? 0 : ((*segments_[static_cast<size_t>(first)]->zirkRecord).*(set->werte)).massenstrom;
+      sum.dpGesamt = sum.dpArmaturen + sum.dpEinzelwiderstaende + sum.dpRohr + sum.dpVentil;
+    }
+  }
+}
+
+// The Jacobian of the path residuals is -Aᵀ D A, A the segments' incidence on the paths and D the
+// segments' loss derivatives less their pumps'. Solved as the equivalent nodal network: each segment a
+// conductance 1/D, each path's residual a source in its far-end segment.
+bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector<double>& change) {
+  const size_t count = segments_.size();
+  std::vector<double> conductance(count, 0);
+  double largest = 0;
+  for (size_t s = 0; s < count; ++s) {
+    mvkNetTeilstrecke& segment = *segments_[s];
+    ZirkWerte& values =
+        ZirkModus == ZirkModusBetrieb ? segment.zirkRecord->betrieb : segment.zirkRecord->desinfektion;
+    const double flow = values.massenstrom;
+    const double loss = values.dpGesamt - pumpHead(static_cast<int>(s));
+    values.massenstrom = flow + kZirkSimNetzDelta;
+    segment.calcZirkPressureLoss();
+    // The losses stay at the raised flow: the caller computes them anew at the flows it tries.
+    conductance[s] = (values.dpGesamt - pumpHead(static_cast<int>(s)) - loss) / kZirkSimNetzDelta;
+    values.massenstrom = flow;
+    largest = std::max(largest, std::fabs(conductance[s]));
+  }
+  if (!(largest > 0) || !std::isfinite(largest)) {
+    calculateSegments();
+    return false;
+  }
+  // A segment without loss joins its ends all but firmly.
+  for (double& d : conductance) d = 1 / (std::fabs(d) < largest * 1e-12 ? largest * 1e-12 : d);
+  Solver& solver = *solver_;
+  const int unknowns = solver.nodes - 1;
+  solver.entries.clear();
+  solver.rhs = Eigen::VectorXd::Zero(unknowns);
+  std::vector<double> source(count, 0);
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) source[static_cast<size_t>(ownLeaf_[i])] = residuals[i];
+  for (size_t s = 0; s < count; ++s) {
+    const int a = solver.in[s] - 1, b = solver.out[s] - 1;
+    const double g = conductance[s];
+    if (a == b) continue;
+    if (a >= 0) {
+      solver.entries.emplace_back(a, a, g);
+      solver.rhs[a] -= g * source[s];
+    }
+    if (b >= 0) {
+      solver.entries.emplace_back(b, b, g);
+      solver.rhs[b] += g * source[s];
+    }
+    if (a >= 0 && b >= 0) {
+      solver.entries.emplace_back(a, b, -g);
+      solver.entries.emplace_back(b, a, -g);
+    }
+  }
+  Eigen::VectorXd potential = Eigen::VectorXd::Zero(unknowns);
+  if (unknowns > 0) {
+    solver.matrix.resize(unknowns, unknowns);
+    solver.matrix.setFromTriplets(solver.entries.begin(), solver.entries.end());
+    // The pattern is the network's: ordered once, factorized each step.
+    if (!solver.analyzed) {
+      solver.ldlt.analyzePattern(solver.matrix);
+      solver.analyzed = true;
+    }
+    solver.ldlt.factorize(solver.matrix);
+    if (solver.ldlt.info() != Eigen::Success) {
+      calculateSegments();
+      return false;
+    }
+    potential = solver.ldlt.solve(solver.rhs);
+  }
+  auto at = [&potential](int node) { return node > 0 ? potential[node - 1] : 0.0; };
+  change.resize(ownLeaf_.size());
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) {
+    const auto s = static_cast<size_t>(ownLeaf_[i]);
+    change[i] = conductance[s] * (at(solver.in[s]) - at(solver.out[s]) + source[s]);
+    if (!std::isfinite(change[i])) {
+      calculateSegments();
+      return false;
+    }
+  }
+  return true;
+}

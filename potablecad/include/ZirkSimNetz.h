@@ -1,0 +1,71 @@
+#pragma once
+// The flow paths of a circulation installation as two trees of segments rooted at the heater: the
+// hot-water tree (the feeding paths' segments, in flow direction) and the circulation tree (the paths'
+// own segments, from the heater to each path's far end, against the flow). Every path closes a loop
+// through both trees, and its far-end segment carries its flow alone. On these trees one pass over the
+// segments distributes the flows, computes the temperatures and sums the losses of all paths, and the
+// Newton step of the simulation is a sparse nodal solve with the segments' own derivatives.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class Pumpe;
+class mvkNetFliessweg;
+class mvkNetTeilstrecke;
+class mvkZirkAnlage;
+
+class ZirkSimNetz {
+ public:
+  explicit ZirkSimNetz(mvkZirkAnlage& system);
+  ~ZirkSimNetz();
+  ZirkSimNetz(const ZirkSimNetz&) = delete;
+  ZirkSimNetz& operator=(const ZirkSimNetz&) = delete;
+
+  // False when the paths do not share their segments as two trees do (a segment on both sides, a far
+  // end another path passes, a segment without circulation record among a path's own segments): the
+  // simulation then works path by path.
+  bool valid() const { return valid_; }
+
+  // The path flows of the active sets onto segments and components.
+  void distributeFlows();
+  // The temperatures of both sides, each segment once; false when a junction waits for a segment no
+  // path brings before it (the caller then computes the circulation side in passes).
+  bool computeTemperatures();
+  // Every circulation segment's pressure losses at the current flows and temperatures.
+  void calculateSegments();
+  // Pump heads minus pressure losses of every path (Pa), in path order (the active set).
+  void residuals(std::vector<double>& out);
+  // The summed heads (Pa) of the pumps on every path's own segments (the active set), each pump's
+  // curve rebuilt first when asked.
+  void pathHeads(bool rebuild, std::vector<double>& out);
+  // Every path's circulation sums, as mvkNetFliessweg::sumZirkValues forms them.
+  void sumPathValues();
+  // The path-flow changes (kg/s) that drive the residuals to zero at the segments' present derivatives;
+  // false when the system cannot be solved. Leaves the segments' losses to be computed at the flows the
+  // caller tries next (as they were when it fails).
+  bool newtonChange(const std::vector<double>& residuals, std::vector<double>& change);
+
+ private:
+  struct Solver;
+  int add(mvkNetTeilstrecke* segment, bool own, size_t position);
+  bool walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf);
+  double pumpHead(int segment, bool rebuild = false) const;
+
+  mvkZirkAnlage& system_;
+  bool valid_ = true;
+  std::vector<mvkNetTeilstrecke*> segments_;  // the trees' segments
+  std::vector<int> parent_;                   // towards the heater, -1 at the heater
+  std::vector<int> child_;                    // the last path's next segment (-1 none)
+  std::vector<int> children_;
+  std::vector<size_t> position_;         // place in the path lists that reach it
+  std::vector<char> own_;                // circulation tree
+  std::vector<char> junction_;           // a circulation segment ending at a tee or manifold
+  std::vector<Pumpe*> pump_;             // the first circulation pump of a circulation segment
+  std::vector<int> order_;               // every parent before its children
+  std::vector<int> feedLeaf_, ownLeaf_;  // per path; -1 without feeding path
+  std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
+  std::unordered_map<const mvkNetTeilstrecke*, int> index_;
+  std::vector<double> sum_, head_;
+  std::unique_ptr<Solver> solver_;
+};
