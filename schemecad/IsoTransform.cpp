@@ -22,25 +22,28 @@ double toDegrees(double radians) {
   return radians * 180 / std::numbers::pi;
 }
 
-// Plan points of a circle (35 at 10° steps) or an arc (steps of about 10° up to its end), at the height
-// of the centre.
-std::vector<cad::Point3d> curvePoints(const cad::Point3d& centre, double radius, double start, double end,
-                                      bool closed) {
-  std::vector<cad::Point3d> points;
+// Parameters along a curve: 35 at 10° steps for a whole one; else steps of about 10° up to its end.
+std::vector<double> curveParameters(double start, double end, bool closed) {
+  std::vector<double> parameters;
   if (closed) {
-    for (int i = 0; i < 35; ++i)
-      points.emplace_back(centre.x + radius * std::cos(i * kTenDegrees),
-                          centre.y + radius * std::sin(i * kTenDegrees), centre.z);
-    return points;
+    for (int i = 0; i < 35; ++i) parameters.push_back(start + i * kTenDegrees);
+    return parameters;
   }
   if (end < start) end += kTwoPi;
   const double sweep = end - start;
   const int n = static_cast<int>(std::floor(sweep / kTenDegrees));
   const double step = n > 1 ? sweep / n : sweep;
-  if (step <= 0)
-    return {{centre.x + radius * std::cos(start), centre.y + radius * std::sin(start), centre.z}};
-  for (double angle = start; angle < end + 1e-10; angle += step)
-    points.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z);
+  if (step <= 0) return {start};
+  for (double t = start; t < end + 1e-10; t += step) parameters.push_back(t);
+  return parameters;
+}
+
+// Plan points of a circle or an arc at the height of the centre.
+std::vector<cad::Point3d> curvePoints(const cad::Point3d& centre, double radius, double start, double end,
+                                      bool closed) {
+  std::vector<cad::Point3d> points;
+  for (double t : curveParameters(start, end, closed))
+    points.emplace_back(centre.x + radius * std::cos(t), centre.y + radius * std::sin(t), centre.z);
   return points;
 }
 
@@ -97,6 +100,10 @@ cad::ObjectId copyInto(cad::BlockTableRecord& record, const cad::Entity& entity,
     parts = polyline->vertexIds();
     polyline->vertexStorage().clear();
     polyline->setSequenceEnd({});
+  } else if (auto* mesh = dynamic_cast<cad::PolyFaceMesh*>(copy)) {
+    parts = mesh->vertexIds();
+    mesh->vertexStorage().clear();
+    mesh->setSequenceEnd({});
   } else if (auto* reference = dynamic_cast<cad::BlockReference*>(copy)) {
     parts = reference->attributeIds();
     reference->attributeStorage().clear();
@@ -116,6 +123,14 @@ cad::ObjectId copyInto(cad::BlockTableRecord& record, const cad::Entity& entity,
       if (auto* vertex = dynamic_cast<cad::PolylineVertex*>(partClone.get())) {
         partClone.release();
         polyline->appendVertex(newPart, std::unique_ptr<cad::PolylineVertex>(vertex));
+      }
+    } else if (auto* mesh = dynamic_cast<cad::PolyFaceMesh*>(placed.get())) {
+      if (auto* vertex = dynamic_cast<cad::PolyFaceMeshVertex*>(partClone.get())) {
+        partClone.release();
+        mesh->appendVertex(newPart, std::unique_ptr<cad::PolyFaceMeshVertex>(vertex));
+      } else if (auto* face = dynamic_cast<cad::FaceRecord*>(partClone.get())) {
+        partClone.release();
+        mesh->appendFaceRecord(newPart, std::unique_ptr<cad::FaceRecord>(face));
       }
     } else if (auto* reference = dynamic_cast<cad::BlockReference*>(placed.get())) {
       if (auto* attribute = dynamic_cast<cad::Attribute*>(partClone.get())) {
@@ -195,13 +210,22 @@ void IsoTransform::MapTextPlacement(cad::Point3d& position, const cad::Vector3d&
 bool IsoTransform::TransformEntity(cad::Entity& entity, cad::ObjectId& replacement) const {
   replacement = {};
   // A new plan polyline in the entity's place, then mapped like any polyline.
-  auto replaceBy = [&](std::unique_ptr<cad::Entity> plan) {
+  // A heavy polyline gets its vertices once it is in the drawing.
+  auto replaceBy = [&](std::unique_ptr<cad::Entity> plan,
+                       const std::vector<cad::Point3d>& heavyVertices = {}) {
     replacement = appendBeside(entity, std::move(plan));
     if (replacement.isNull()) return true;
     entity.erase();
     cad::ObjectPointer<cad::Entity> placed(replacement, cad::OpenMode::kForWrite);
+    if (!placed) return true;
+    if (auto* heavy = dynamic_cast<cad::PolylineWithVertices*>(placed.get())) {
+      cad::ObjectId vertexId;
+      for (const cad::Point3d& p : heavyVertices)
+        heavy->appendVertex(vertexId,
+                            std::make_unique<cad::PolylineVertex>(false, cad::Point3d(p.x, p.y, 0)));
+    }
     cad::ObjectId ignored;
-    if (placed) TransformEntity(*placed.get(), ignored);
+    TransformEntity(*placed.get(), ignored);
     return true;
   };
 
@@ -239,10 +263,15 @@ bool IsoTransform::TransformEntity(cad::Entity& entity, cad::ObjectId& replaceme
       bulged = bulged || (vertex && vertex->bulge() != 0);
     }
     if (!heavy->is3d() && skew_ != 0 && bulged) {
-      // Rebuilt as a lightweight polyline without bulges, which the plan pieces give exactly.
+      // Rebuilt as a 2D polyline without bulges.
       std::vector<std::unique_ptr<cad::Entity>> pieces;
       heavy->explode(pieces);
-      return replaceBy(planPolyline(piecePoints(pieces), heavy->isClosed(), *heavy));
+      const std::vector<cad::Point3d> points = piecePoints(pieces);
+      auto plan = std::make_unique<cad::Polyline2d>();
+      plan->setClosed(heavy->isClosed());
+      if (!points.empty()) plan->setElevation(points.front().z);
+      if (points.size() > 1) plan->setPropertiesFrom(*heavy);
+      return replaceBy(std::move(plan), points);
     }
     for (cad::ObjectId id : heavy->vertexIds()) {
       cad::Point3d p;
@@ -253,6 +282,13 @@ bool IsoTransform::TransformEntity(cad::Entity& entity, cad::ObjectId& replaceme
       vertex->setPosition(heavy->is3d() ? q : cad::Point3d(q.x, q.y, 0));
     }
     if (!heavy->is3d()) heavy->setElevation(b_.z);
+    return true;
+  }
+  if (auto* mesh = dynamic_cast<cad::PolyFaceMesh*>(&entity)) {
+    for (cad::ObjectId id : mesh->vertexIds()) {
+      cad::ObjectPointer<cad::PolyFaceMeshVertex> vertex(id, cad::OpenMode::kForWrite);
+      if (vertex) vertex->setPosition(MapPoint(vertex->position()));
+    }
     return true;
   }
   if (auto* vertex = dynamic_cast<cad::PolylineVertex*>(&entity)) {
@@ -275,6 +311,17 @@ bool IsoTransform::TransformEntity(cad::Entity& entity, cad::ObjectId& replaceme
     return replaceBy(
         planPolyline(curvePoints(circle->center(), circle->radius(), 0, 0, true), true, *circle));
   }
+  if (auto* ellipse = dynamic_cast<cad::Ellipse*>(&entity)) {
+    if (skew_ == 0) {
+      ellipse->setCenter(MapPoint(ellipse->center()));
+      return true;
+    }
+    // Approximated like a circle, so that it does not vanish.
+    std::vector<cad::Point3d> points;
+    for (double t : curveParameters(ellipse->startParam(), ellipse->endParam(), ellipse->isClosed()))
+      points.push_back(ellipse->pointAtParameter(t));
+    return replaceBy(planPolyline(points, ellipse->isClosed(), *ellipse));
+  }
   if (auto* text = dynamic_cast<cad::Text*>(&entity)) {
     cad::Point3d position = text->position();
     double rotation = text->rotation();
@@ -285,9 +332,39 @@ bool IsoTransform::TransformEntity(cad::Entity& entity, cad::ObjectId& replaceme
     text->setAlignmentPoint(MapPoint(text->alignmentPoint()));
     return true;
   }
-  if (auto* solid = dynamic_cast<cad::Solid*>(&entity)) {
+  if (auto* mtext = dynamic_cast<cad::MText*>(&entity)) {
+    cad::Point3d location = mtext->location();
+    double rotation = mtext->rotation();
+    MapTextPlacement(location, mtext->normal(), rotation);
+    mtext->setLocation(location);
+    mtext->setRotation(rotation);
+    mtext->setNormal(cad::Vector3d::kZAxis);
+    return true;
+  }
+  if (auto* solid = dynamic_cast<cad::Solid*>(&entity)) {  // traces too
     cad::Point3d p;
     for (int i = 0; i < 4 && solid->getPointAt(i, p) == cad::eOk; ++i) solid->setPointAt(i, MapPoint(p));
+    return true;
+  }
+  if (auto* spline = dynamic_cast<cad::Spline*>(&entity)) {
+    cad::Point3d p;
+    for (int i = 0; i < spline->numControlPoints(); ++i)
+      if (spline->getControlPointAt(i, p) == cad::eOk) spline->setControlPointAt(i, MapPoint(p));
+    return true;
+  }
+  if (auto* hatch = dynamic_cast<cad::Hatch*>(&entity)) {
+    for (int i = 0; i < hatch->numLoops(); ++i) {
+      int32_t type = 0;
+      std::vector<cad::Point2d> vertices;
+      std::vector<double> bulges;
+      if (hatch->getLoopAt(i, type, vertices, bulges) != cad::eOk) continue;  // a loop of edges stays
+      for (cad::Point2d& v : vertices) {
+        const cad::Point3d q = MapPoint({v.x, v.y, 0});
+        v = {q.x, q.y};
+      }
+      hatch->removeLoopAt(i);
+      hatch->insertLoopAt(i, type, vertices, bulges);
+    }
     return true;
   }
   return false;

@@ -323,6 +323,10 @@ class Writer {
       for (ObjectId v : pl->vertexIds())
         if (auto* vx = As<DbObject>(v)) object(*vx);
       seqend(pl->sequenceEndId(), *pl);
+    } else if (auto* mesh = dynamic_cast<PolyFaceMesh*>(o)) {
+      for (ObjectId v : mesh->vertexIds())
+        if (auto* vx = As<DbObject>(v)) object(*vx);
+      seqend(mesh->sequenceEndId(), *mesh);
     }
   }
 
@@ -902,12 +906,22 @@ class Reader {
         obj = std::make_unique<Circle>();
       else if (type == "ARC")
         obj = std::make_unique<Arc>();
+      else if (type == "ELLIPSE")
+        obj = std::make_unique<Ellipse>();
       else if (type == "POINT")
         obj = std::make_unique<Point>();
       else if (type == "TEXT")
         obj = std::make_unique<Text>();
       else if (type == "SOLID")
         obj = std::make_unique<Solid>();
+      else if (type == "TRACE")
+        obj = std::make_unique<Trace>();
+      else if (type == "MTEXT")
+        obj = std::make_unique<MText>();
+      else if (type == "SPLINE")
+        obj = std::make_unique<Spline>();
+      else if (type == "HATCH")
+        obj = std::make_unique<Hatch>();
       else if (type == "LWPOLYLINE")
         obj = std::make_unique<Polyline>();
       else if (type == "INSERT")
@@ -916,7 +930,15 @@ class Reader {
         obj = std::make_unique<AttributeDefinition>();
       else if (type == "ATTRIB")
         obj = std::make_unique<Attribute>();
-      else if (type == "VERTEX") {
+      else if (type == "VERTEX" && As<PolyFaceMesh>(parent)) {
+        int64_t flags = 0;
+        for (size_t i = pos_; i < groups_.size() && groups_[i].code != 0; ++i)
+          if (groups_[i].code == 70 && !parseInt(groups_[i].value, flags)) return false;
+        if ((flags & (128 | 64)) == 128)
+          obj = std::make_unique<FaceRecord>();
+        else
+          obj = std::make_unique<PolyFaceMeshVertex>();
+      } else if (type == "VERTEX") {
         auto* pl = As<PolylineWithVertices>(parent);
         obj = std::make_unique<PolylineVertex>(pl && pl->is3d());
       } else if (type == "SEQEND")
@@ -925,8 +947,10 @@ class Reader {
         int64_t flags = 0;
         for (size_t i = pos_; i < groups_.size() && groups_[i].code != 0; ++i)
           if (groups_[i].code == 70 && !parseInt(groups_[i].value, flags)) return false;
-        if (flags & (16 | 64))
-          obj = std::make_unique<RawObject>("POLYLINE");  // meshes are kept as read
+        if (flags & 64)
+          obj = std::make_unique<PolyFaceMesh>();
+        else if (flags & 16)
+          obj = std::make_unique<RawObject>("POLYLINE");  // polygon meshes are kept as read
         else if (flags & 8)
           obj = std::make_unique<Polyline3d>();
         else
@@ -951,11 +975,15 @@ class Reader {
             ref->setSequenceEnd(id);
           else if (auto* pl = dynamic_cast<PolylineWithVertices*>(p))
             pl->setSequenceEnd(id);
+          else if (auto* mesh = dynamic_cast<PolyFaceMesh*>(p))
+            mesh->setSequenceEnd(id);
           parent = {};
         } else if (type == "ATTRIB") {
           auto* ref = dynamic_cast<BlockReference*>(p);
           if (!ref) return false;
           ref->attributeStorage().push_back(id);
+        } else if (auto* mesh = dynamic_cast<PolyFaceMesh*>(p)) {
+          mesh->vertexStorage().push_back(id);
         } else {
           auto* pl = dynamic_cast<PolylineWithVertices*>(p);
           if (!pl) return false;

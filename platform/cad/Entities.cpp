@@ -3,6 +3,7 @@
 #include "DxfIo.h"
 #include "cad/Objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -63,6 +64,18 @@ void AddSequenceEnd(const Entity& owner, ObjectId& seqend) {
   auto end = std::make_unique<SequenceEnd>();
   end->setLayer(owner.layerId());
   owner.database()->addObject(seqend, std::move(end), owner.objectId());
+}
+// Appends a vertex or face to its owner (open for write) and ends the sequence.
+template <typename Part>
+Status AppendOwnedPart(Entity& owner, std::vector<ObjectId>& parts, ObjectId& seqend, ObjectId& id,
+                       std::unique_ptr<Part> part) {
+  if (!owner.database()) return eNotInDatabase;
+  if (!part) return eInvalidInput;
+  part->setLayer(owner.layerId());
+  if (Status s = owner.database()->addObject(id, std::move(part), owner.objectId()); s != eOk) return s;
+  parts.push_back(id);
+  AddSequenceEnd(owner, seqend);
+  return eOk;
 }
 void AddOwnedSequence(std::vector<ObjectId>& out, const std::vector<ObjectId>& elements, ObjectId seqend) {
   out.insert(out.end(), elements.begin(), elements.end());
@@ -214,6 +227,32 @@ bool Circle::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   if (code == 39) return thickness_ = in.real(v), true;
   if (code == 40) return radius_ = in.real(v), true;
   return PointField(in, code, 10, v, center_) || VectorField(in, code, 210, v, normal_);
+}
+
+void Ellipse::dxfOutEntity(DxfOut& out) const {
+  out.point(10, center_);
+  out.point(11, Point3d::kOrigin + major_);
+  OutNormal(out, normal_);
+  out.real(40, ratio_);
+  out.real(41, start_);
+  out.real(42, end_);
+}
+
+bool Ellipse::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 40) return ratio_ = in.real(v), true;
+  if (code == 41) return start_ = in.real(v), true;
+  if (code == 42) return end_ = in.real(v), true;
+  Point3d axis = Point3d::kOrigin + major_;
+  if (PointField(in, code, 11, v, axis)) return major_ = axis - Point3d::kOrigin, true;
+  return PointField(in, code, 10, v, center_) || VectorField(in, code, 210, v, normal_);
+}
+
+bool Ellipse::isClosed() const {
+  return std::abs(std::abs(end_ - start_) - 2 * std::numbers::pi) < 1e-10;
+}
+
+Point3d Ellipse::pointAtParameter(double t) const {
+  return center_ + major_ * std::cos(t) + minorAxis() * std::sin(t);
 }
 
 namespace {
@@ -376,6 +415,360 @@ bool Solid::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   return VectorField(in, code, 210, v, normal_);
 }
 
+// ---- multi-line text and spline
+
+void MText::dxfOutEntity(DxfOut& out) const {
+  out.point(10, location_);
+  out.real(40, height_);
+  if (width_ != 0) out.real(41, width_);
+  out.integer(71, attachment_);
+  // Long contents go in pieces of 250 bytes (group 3), the rest in group 1.
+  size_t at = 0;
+  for (; contents_.size() - at > 250; at += 250) out.text(3, std::string_view(contents_).substr(at, 250));
+  out.text(1, std::string_view(contents_).substr(at));
+  if (style_ != "Standard") out.text(7, style_);
+  OutNormal(out, normal_);
+  if (rotation_ != 0) out.real(50, rotation_ * kDeg);
+}
+
+bool MText::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 40:
+      return height_ = in.real(v), true;
+    case 41:
+      return width_ = in.real(v), true;
+    case 71:
+      return attachment_ = in.int16(v), true;
+    case 3:
+      if (!inPieces_) contents_.clear();
+      inPieces_ = true;
+      return contents_ += v, true;
+    case 1:
+      if (!inPieces_) contents_.clear();
+      inPieces_ = false;
+      return contents_ += v, true;
+    case 7:
+      return style_ = std::string(v), true;
+    case 50:
+      return rotation_ = in.real(v) / kDeg, true;
+    default:
+      break;
+  }
+  if (VectorField(in, code, 11, v, xDirection_)) {
+    // The direction of the first line (world coordinates) stands for the rotation.
+    rotation_ = std::atan2(xDirection_.y, xDirection_.x);
+    return true;
+  }
+  return PointField(in, code, 10, v, location_) || VectorField(in, code, 210, v, normal_);
+}
+
+Status Spline::getControlPointAt(int index, Point3d& p) const {
+  if (index < 0 || index >= numControlPoints()) return eInvalidInput;
+  p = points_[static_cast<size_t>(index)];
+  return eOk;
+}
+
+Status Spline::setControlPointAt(int index, const Point3d& p) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (index < 0 || index >= numControlPoints()) return eInvalidInput;
+  points_[static_cast<size_t>(index)] = p;
+  return eOk;
+}
+
+void Spline::dxfOutEntity(DxfOut& out) const {
+  out.integer(70, flags_);
+  out.integer(71, degree_);
+  out.integer(72, knotCount_);
+  out.integer(73, numControlPoints());
+  out.integer(74, fitCount_);
+  for (const Point3d& p : points_) out.point(10, p);
+}
+
+bool Spline::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 70:
+      return flags_ = in.int16(v), true;
+    case 71:
+      return degree_ = in.int16(v), true;
+    case 72:
+      return knotCount_ = in.int16(v), true;
+    case 73:
+      return in.int16(v), true;  // the count follows from the points
+    case 74:
+      return fitCount_ = in.int16(v), true;
+    case 10:
+      return points_.push_back({in.real(v), 0, 0}), true;
+    case 20:
+    case 30:
+      if (points_.empty()) return in.failed = true, true;
+      (code == 20 ? points_.back().y : points_.back().z) = in.real(v);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---- hatch
+
+int32_t Hatch::loopTypeAt(int index) const {
+  return index >= 0 && index < numLoops() ? loops_[static_cast<size_t>(index)].type : 0;
+}
+
+Status Hatch::getLoopAt(int index, int32_t& type, std::vector<Point2d>& vertices,
+                        std::vector<double>& bulges) const {
+  if (!(loopTypeAt(index) & kPolylineLoop)) return eInvalidInput;
+  const Loop& loop = loops_[static_cast<size_t>(index)];
+  type = loop.type;
+  vertices = loop.vertices;
+  bulges = loop.bulges;
+  return eOk;
+}
+
+Status Hatch::removeLoopAt(int index) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (index < 0 || index >= numLoops()) return eInvalidInput;
+  loops_.erase(loops_.begin() + index);
+  return eOk;
+}
+
+Status Hatch::insertLoopAt(int index, int32_t type, const std::vector<Point2d>& vertices,
+                           const std::vector<double>& bulges) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (index < 0 || index > numLoops() || (!bulges.empty() && bulges.size() != vertices.size()))
+    return eInvalidInput;
+  Loop loop;
+  loop.type = type | kPolylineLoop;
+  loop.vertices = vertices;
+  loop.bulges = bulges.empty() ? std::vector<double>(vertices.size(), 0.0) : bulges;
+  loops_.insert(loops_.begin() + index, std::move(loop));
+  return eOk;
+}
+
+void Hatch::setPattern(std::string name, bool solidFill) {
+  patternName_ = std::move(name);
+  solid_ = solidFill ? 1 : 0;
+}
+
+void Hatch::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
+  Entity::visitIds(visit);
+  for (Loop& loop : loops_)
+    for (Group& g : loop.groups)
+      if (!g.id.isNull()) visit(g.id, IdRole::kPointer);
+}
+
+namespace {
+void OutHatchGroups(DxfOut& out, const std::vector<Hatch::Group>& groups) {
+  for (const Hatch::Group& g : groups) {
+    if (g.code == 330)
+      out.id(330, g.id);
+    else
+      out.text(g.code, g.value);
+  }
+}
+}  // namespace
+
+void Hatch::dxfOutEntity(DxfOut& out) const {
+  out.point(10, Point3d(0, 0, elevation_));
+  OutNormal(out, normal_);
+  out.text(2, patternName_);
+  out.integer(70, solid_);
+  out.integer(71, associative_);
+  out.integer(91, numLoops());
+  for (const Loop& loop : loops_) {
+    out.integer(92, loop.type);
+    if (!(loop.type & kPolylineLoop)) {
+      OutHatchGroups(out, loop.groups);
+      continue;
+    }
+    const bool bulged = std::any_of(loop.bulges.begin(), loop.bulges.end(), [](double b) { return b != 0; });
+    out.integer(72, bulged ? 1 : 0);
+    out.integer(73, loop.closed ? 1 : 0);
+    out.integer(93, static_cast<int64_t>(loop.vertices.size()));
+    for (size_t i = 0; i < loop.vertices.size(); ++i) {
+      out.point2(10, loop.vertices[i].x, loop.vertices[i].y);
+      if (bulged) out.real(42, loop.bulges[i]);
+    }
+    if (loop.groups.empty())
+      out.integer(97, 0);
+    else
+      OutHatchGroups(out, loop.groups);
+  }
+  if (!tail_.empty()) return OutHatchGroups(out, tail_);
+  // A hatch made here: normal style, a predefined pattern, no seed points.
+  out.integer(75, 0);
+  out.integer(76, 1);
+  if (!solid_) {
+    out.real(52, 0);
+    out.real(41, 1);
+    out.integer(77, 0);
+    out.integer(78, 0);
+  }
+  out.integer(98, 0);
+}
+
+bool Hatch::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  auto keep = [&](std::vector<Group>& groups) {
+    Group g{static_cast<int16_t>(code), std::string(v), {}};
+    if (code == 330) g.id = in.idOf(v), g.value.clear();
+    groups.push_back(std::move(g));
+    return true;
+  };
+  if (readStage_ == 0) {
+    switch (code) {
+      case 10:
+      case 20:
+        return in.real(v), true;
+      case 30:
+        return elevation_ = in.real(v), true;
+      case 2:
+        return patternName_ = std::string(v), true;
+      case 70:
+        return solid_ = in.int16(v), true;
+      case 71:
+        return associative_ = in.int16(v), true;
+      case 91:
+        return in.int32(v), readStage_ = 1, true;  // the count follows from the loops
+      default:
+        return VectorField(in, code, 210, v, normal_);
+    }
+  }
+  // The loops run up to the style (75); each starts with its type (92).
+  if (readStage_ == 1 && code == 75) readStage_ = 2;
+  if (readStage_ == 2) return keep(tail_);
+  if (code == 92) {
+    loops_.push_back(Loop{});
+    loops_.back().type = in.int32(v);
+    return true;
+  }
+  if (loops_.empty()) return in.failed = true, true;
+  Loop& loop = loops_.back();
+  if (!(loop.type & kPolylineLoop) || !loop.groups.empty() || code == 97 || code == 330)
+    return keep(loop.groups);
+  switch (code) {
+    case 72:
+    case 93:
+      return in.int32(v), true;  // follow from the bulges and vertices
+    case 73:
+      return loop.closed = in.int16(v) != 0, true;
+    case 10:
+      loop.vertices.push_back({in.real(v), 0});
+      loop.bulges.push_back(0);
+      return true;
+    case 20:
+    case 42:
+      if (loop.vertices.empty()) return in.failed = true, true;
+      (code == 20 ? loop.vertices.back().y : loop.bulges.back()) = in.real(v);
+      return true;
+    default:
+      return keep(loop.groups);
+  }
+}
+
+// ---- polyface mesh
+
+Status FaceRecord::getVertexAt(int index, int16_t& vertex) const {
+  if (index < 0 || index > 3) return eInvalidInput;
+  vertex = indices_[index];
+  return eOk;
+}
+
+Status FaceRecord::setVertexAt(int index, int16_t vertex) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (index < 0 || index > 3) return eInvalidInput;
+  indices_[index] = vertex;
+  return eOk;
+}
+
+void FaceRecord::dxfOutEntity(DxfOut& out) const {
+  out.subclass("AcDbFaceRecord");
+  out.point(10, Point3d());
+  out.integer(70, 128);
+  for (int i = 0; i < 4; ++i)
+    if (indices_[i] != 0) out.integer(71 + i, indices_[i]);
+}
+
+bool FaceRecord::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code >= 71 && code <= 74) return indices_[code - 71] = in.int16(v), true;
+  if (code == 10 || code == 20 || code == 30 || code == 70) return in.real(v), true;
+  return false;
+}
+
+void PolyFaceMeshVertex::dxfOutEntity(DxfOut& out) const {
+  out.subclass("AcDbPolyFaceMeshVertex");
+  out.point(10, position_);
+  out.integer(70, 192);
+}
+
+bool PolyFaceMeshVertex::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 70) return in.int16(v), true;
+  return PointField(in, code, 10, v, position_);
+}
+
+Status PolyFaceMesh::appendVertex(ObjectId& id, std::unique_ptr<PolyFaceMeshVertex> vertex) {
+  id = {};
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  return AppendOwnedPart(*this, vertices_, seqend_, id, std::move(vertex));
+}
+
+Status PolyFaceMesh::appendFaceRecord(ObjectId& id, std::unique_ptr<FaceRecord> face) {
+  id = {};
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  return AppendOwnedPart(*this, vertices_, seqend_, id, std::move(face));
+}
+
+int16_t PolyFaceMesh::count(bool faces) const {
+  int16_t n = 0;
+  for (ObjectId id : vertices_) {
+    ObjectSlot* s = id.slot();
+    DbObject* o = s && !s->erased ? s->object.get() : nullptr;
+    if (faces ? dynamic_cast<FaceRecord*>(o) != nullptr : dynamic_cast<PolyFaceMeshVertex*>(o) != nullptr)
+      ++n;
+  }
+  return n;
+}
+
+int16_t PolyFaceMesh::numVertices() const {
+  return count(false);
+}
+
+int16_t PolyFaceMesh::numFaces() const {
+  return count(true);
+}
+
+void PolyFaceMesh::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
+  Entity::visitIds(visit);
+  VisitOwnedSequence(visit, vertices_, seqend_);
+}
+
+void PolyFaceMesh::ownedObjects(std::vector<ObjectId>& out) const {
+  DbObject::ownedObjects(out);
+  AddOwnedSequence(out, vertices_, seqend_);
+}
+
+void PolyFaceMesh::dxfOutEntity(DxfOut& out) const {
+  out.integer(66, 1);
+  out.point(10, Point3d());
+  out.integer(70, 64);
+  out.integer(71, numVertices());
+  out.integer(72, numFaces());
+}
+
+bool PolyFaceMesh::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  switch (code) {
+    case 66:
+    case 70:
+    case 71:
+    case 72:
+      return in.int16(v), true;  // the counts follow from the vertices and faces
+    case 10:
+    case 20:
+    case 30:
+      return in.real(v), true;
+    default:
+      return false;
+  }
+}
+
 // ---- lightweight polyline
 
 Status Polyline::addVertexAt(unsigned index, const Point2d& p, double bulge, double sw, double ew) {
@@ -502,14 +895,8 @@ bool PolylineVertex::dxfInEntity(DxfIn& in, int code, std::string_view v) {
 Status PolylineWithVertices::appendVertex(ObjectId& id, std::unique_ptr<PolylineVertex> vertex) {
   id = {};
   if (Status s = assertWriteEnabled(); s != eOk) return s;
-  if (!database()) return eNotInDatabase;
-  if (!vertex) return eInvalidInput;
-  vertex->setIs3d(is3d());
-  vertex->setLayer(layerId());
-  if (Status s = database()->addObject(id, std::move(vertex), objectId()); s != eOk) return s;
-  vertices_.push_back(id);
-  AddSequenceEnd(*this, seqend_);
-  return eOk;
+  if (vertex) vertex->setIs3d(is3d());
+  return AppendOwnedPart(*this, vertices_, seqend_, id, std::move(vertex));
 }
 
 Status PolylineWithVertices::vertexPosition(ObjectId vertex, Point3d& p) const {

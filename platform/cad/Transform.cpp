@@ -125,6 +125,34 @@ Status Arc::transformBy(const Matrix3d& m) {
   return eOk;
 }
 
+Status Ellipse::transformBy(const Matrix3d& m) {
+  center_ = m.transform(center_);
+  major_ = m.transform(major_);
+  normal_ = transformedNormal(m, normal_);
+  if (determinantOf(m) < 0) {
+    // The minor axis turned over: the parameters run the other way.
+    const double start = start_;
+    start_ = -end_;
+    end_ = -start;
+  }
+  return eOk;
+}
+
+Status MText::transformBy(const Matrix3d& m) {
+  const Vector3d direction = m.transform(directionInPlane(rotation_, normal_));
+  location_ = m.transform(location_);
+  height_ *= scaleOf(m);
+  width_ *= scaleOf(m);
+  normal_ = transformedNormal(m, normal_);
+  rotation_ = angleInPlane(direction, normal_);
+  return eOk;
+}
+
+Status Spline::transformBy(const Matrix3d& m) {
+  for (Point3d& p : points_) p = m.transform(p);
+  return eOk;
+}
+
 Status Point::transformBy(const Matrix3d& m) {
   position_ = m.transform(position_);
   normal_ = transformedNormal(m, normal_);
@@ -178,6 +206,20 @@ Status Polyline::explode(std::vector<std::unique_ptr<Entity>>& pieces) const {
 Status PolylineVertex::transformBy(const Matrix3d& m) {
   position_ = m.transform(position_);
   if (determinantOf(m) < 0) bulge_ = -bulge_;
+  return eOk;
+}
+
+Status PolyFaceMeshVertex::transformBy(const Matrix3d& m) {
+  position_ = m.transform(position_);
+  return eOk;
+}
+
+Status PolyFaceMesh::transformBy(const Matrix3d& m) {
+  for (ObjectId id : vertices_) {
+    ObjectSlot* s = id.slot();
+    if (auto* v = s && s->object ? dynamic_cast<PolyFaceMeshVertex*>(s->object.get()) : nullptr)
+      v->transformBy(m);
+  }
   return eOk;
 }
 

@@ -90,7 +90,9 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
       AddToModelSpace(std::make_unique<cad::Circle>(cad::Point3d(1, 2, 3), cad::Vector3d::kZAxis, 4)),
       AddToModelSpace(std::make_unique<cad::Circle>(cad::Point3d(0, 0, 0), cad::Vector3d::kZAxis, 1),
                       "Rohre"),
-      AddToModelSpace(std::make_unique<cad::Arc>(cad::Point3d(0, 0, 0), 1, 0, std::numbers::pi / 2))};
+      AddToModelSpace(std::make_unique<cad::Arc>(cad::Point3d(0, 0, 0), 1, 0, std::numbers::pi / 2)),
+      AddToModelSpace(std::make_unique<cad::Ellipse>(cad::Point3d(0, 0, 0), cad::Vector3d::kZAxis,
+                                                     cad::Vector3d(2, 0, 0), 0.5))};
   std::vector<cad::ObjectId> upright = {ids[0]};
   isoMapping(0, 90).TransformEntities(upright);
   {
@@ -99,11 +101,17 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
     EXPECT_EQ(circle->radius(), 4);
     expectNear(circle->center(), {1, 5, 0});
   }
-  std::vector<cad::ObjectId> skewed = {ids[1], ids[2]};
+  std::vector<cad::ObjectId> skewed = {ids[1], ids[2], ids[3]};
   isoMapping(30, 90).TransformEntities(skewed);
   cad::ObjectPointer<cad::Polyline> ring(skewed[0], cad::OpenMode::kForRead);
   cad::ObjectPointer<cad::Polyline> bend(skewed[1], cad::OpenMode::kForRead);
-  ASSERT_TRUE(ring && bend);
+  cad::ObjectPointer<cad::Polyline> oval(skewed[2], cad::OpenMode::kForRead);
+  ASSERT_TRUE(ring && bend && oval);
+  EXPECT_EQ(oval->numVerts(), 35u);
+  EXPECT_TRUE(oval->isClosed());
+  cad::Point3d top;
+  oval->getPointAt(9, top);  // parameter 90°: the plan point (0, 1) along the Y axis drawn upright
+  expectNear(top, {0, 1, 0});
   EXPECT_EQ(ring->numVerts(), 35u);
   EXPECT_TRUE(ring->isClosed());
   EXPECT_EQ(ring->layer(), "Rohre");
@@ -112,7 +120,7 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
   cad::Point3d last;
   bend->getPointAt(9, last);
   expectNear(last, {0, 1, 0});
-  EXPECT_EQ(ModelSpace().size(), 3u);  // the circle and arc were replaced
+  EXPECT_EQ(ModelSpace().size(), 4u);  // the circle, arc and ellipse were replaced
 }
 
 TEST_F(IsoTransformTest, AnUnhandledKindIsNamed) {
@@ -165,4 +173,94 @@ TEST_F(IsoTransformTest, BlockReferencesGetOneMappedBlockPerView) {
   ASSERT_TRUE(line);
   expectNear(line->endPoint(), {0, 10, 0});
   EXPECT_EQ(ModelSpace().size(), 4u);
+}
+
+TEST_F(IsoTransformTest, PointsOfTextsSolidsAndSplinesAreMapped) {
+  auto spline = std::make_unique<cad::Spline>();
+  spline->appendControlPoint({1, 0, 0});
+  spline->appendControlPoint({0, 1, 0});
+  auto mtext = std::make_unique<cad::MText>(cad::Point3d(1, 0, 0), "Vorlauf");
+  std::vector<cad::ObjectId> ids = {
+      AddToModelSpace(std::move(spline)), AddToModelSpace(std::move(mtext)),
+      AddToModelSpace(std::make_unique<cad::Trace>(cad::Point3d(1, 0, 0), cad::Point3d(0, 1, 0),
+                                                   cad::Point3d(0, 0, 2), cad::Point3d(1, 0, 0)))};
+  isoMapping(45, 90).TransformEntities(ids);
+  const double h = std::sqrt(0.5);
+  cad::Point3d p;
+  cad::ObjectPointer<cad::Spline> mappedSpline(ids[0], cad::OpenMode::kForRead);
+  mappedSpline->getControlPointAt(0, p);
+  expectNear(p, {h, h, 0});
+  mappedSpline->getControlPointAt(1, p);
+  expectNear(p, {0, 1, 0});
+  cad::ObjectPointer<cad::MText> mappedText(ids[1], cad::OpenMode::kForRead);
+  expectNear(mappedText->location(), {h, h, 0});
+  EXPECT_NEAR(mappedText->rotation(), 45 * kDeg, 1e-12);
+  cad::ObjectPointer<cad::Trace> mappedTrace(ids[2], cad::OpenMode::kForRead);
+  mappedTrace->getPointAt(2, p);
+  expectNear(p, {0, 2, 0});
+  EXPECT_TRUE(schemecad::acDocManager().printed().empty());
+}
+
+TEST_F(IsoTransformTest, HatchLoopsMeshVerticesAndBulgedPolylines) {
+  auto hatch = std::make_unique<cad::Hatch>();
+  hatch->insertLoopAt(0, cad::Hatch::kExternalLoop, {{1, 0}, {0, 1}, {0, 0}}, {0.5, 0, 0});
+  hatch->insertLoopAt(1, 0, {{2, 0}, {2, 2}}, {});
+  const cad::ObjectId hatchId = AddToModelSpace(std::move(hatch));
+  const cad::ObjectId meshId = AddToModelSpace(std::make_unique<cad::PolyFaceMesh>());
+  const cad::ObjectId arcId = AddToModelSpace(std::make_unique<cad::Polyline2d>(), "Rohre");
+  {
+    cad::ObjectPointer<cad::PolyFaceMesh> mesh(meshId, cad::OpenMode::kForWrite);
+    cad::ObjectPointer<cad::Polyline2d> quarter(arcId, cad::OpenMode::kForWrite);
+    cad::ObjectId id;
+    mesh->appendVertex(id, std::make_unique<cad::PolyFaceMeshVertex>(cad::Point3d(1, 0, 0)));
+    mesh->appendVertex(id, std::make_unique<cad::PolyFaceMeshVertex>(cad::Point3d(0, 0, 2)));
+    mesh->appendFaceRecord(id, std::make_unique<cad::FaceRecord>(1, 2, 1));
+    // A quarter circle about the origin from (1, 0) to (0, 1).
+    quarter->appendVertex(id, std::make_unique<cad::PolylineVertex>(false, cad::Point3d(1, 0, 0),
+                                                                    std::tan(std::numbers::pi / 8)));
+    quarter->appendVertex(id, std::make_unique<cad::PolylineVertex>(false, cad::Point3d(0, 1, 0)));
+  }
+  std::vector<cad::ObjectId> ids = {hatchId, meshId};
+  isoMapping(45, 90).TransformEntities(ids);
+  const double h = std::sqrt(0.5);
+  {
+    cad::ObjectPointer<cad::Hatch> mapped(hatchId, cad::OpenMode::kForRead);
+    int32_t type = 0;
+    std::vector<cad::Point2d> vertices;
+    std::vector<double> bulges;
+    ASSERT_EQ(mapped->getLoopAt(0, type, vertices, bulges), cad::eOk);
+    EXPECT_EQ(type, 3);
+    ASSERT_EQ(vertices.size(), 3u);
+    expectNear({vertices[0].x, vertices[0].y, 0}, {h, h, 0});
+    expectNear({vertices[1].x, vertices[1].y, 0}, {0, 1, 0});
+    EXPECT_EQ(bulges, (std::vector<double>{0.5, 0, 0}));
+    ASSERT_EQ(mapped->getLoopAt(1, type, vertices, bulges), cad::eOk);
+    expectNear({vertices[1].x, vertices[1].y, 0}, {2 * h, 2 * h + 2, 0});
+  }
+  {
+    cad::ObjectPointer<cad::PolyFaceMesh> mapped(meshId, cad::OpenMode::kForRead);
+    cad::ObjectPointer<cad::PolyFaceMeshVertex> first(mapped->vertexIds()[0], cad::OpenMode::kForRead);
+    cad::ObjectPointer<cad::PolyFaceMeshVertex> raised(mapped->vertexIds()[1], cad::OpenMode::kForRead);
+    expectNear(first->position(), {h, h, 0});
+    expectNear(raised->position(), {0, 2, 0});
+  }
+
+  // Under a skewed mapping the bulged 2D polyline becomes a 2D polyline of 10° steps without bulges.
+  std::vector<cad::ObjectId> bent = {arcId};
+  isoMapping(30, 90).TransformEntities(bent);
+  cad::ObjectPointer<cad::Polyline2d> rebuilt(bent[0], cad::OpenMode::kForRead);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NE(bent[0], arcId);
+  EXPECT_EQ(rebuilt->layer(), "Rohre");
+  EXPECT_FALSE(rebuilt->isClosed());
+  ASSERT_EQ(rebuilt->vertexIds().size(), 10u);
+  cad::Point3d start, end;
+  rebuilt->getStartPoint(start);
+  rebuilt->getEndPoint(end);
+  expectNear(start, {std::cos(30 * kDeg), 0.5, 0});
+  expectNear(end, {0, 1, 0});
+  for (cad::ObjectId id : rebuilt->vertexIds())
+    EXPECT_EQ(cad::ObjectPointer<cad::PolylineVertex>(id, cad::OpenMode::kForRead)->bulge(), 0);
+  EXPECT_EQ(ModelSpace().size(), 3u);
+  EXPECT_TRUE(schemecad::acDocManager().printed().empty());
 }

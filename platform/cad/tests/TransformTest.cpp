@@ -1,3 +1,4 @@
+#include "DrawingFixture.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -17,6 +18,25 @@ void expectPoint(const Point3d& p, const Point3d& q) {
   EXPECT_NEAR(p.x, q.x, 1e-9);
   EXPECT_NEAR(p.y, q.y, 1e-9);
   EXPECT_NEAR(p.z, q.z, 1e-9);
+}
+
+// The model-space entities of a drawing holding the given ones, saved as DXF and read back (in back).
+std::vector<ObjectId> throughDxf(std::vector<std::unique_ptr<Entity>> entities, Database& back) {
+  fixture::TempDir dir;
+  const std::string path = dir / "drawing.dxf";
+  {
+    Database db;
+    ObjectPointer<BlockTableRecord> space(db.modelSpaceId(), OpenMode::kForWrite);
+    for (auto& entity : entities) {
+      ObjectId id;
+      EXPECT_EQ(space->appendAcDbEntity(id, std::move(entity)), eOk);
+    }
+    space.close();
+    EXPECT_EQ(db.saveAsDxf(path), eOk);
+  }
+  EXPECT_EQ(back.readDxfFile(path), eOk);
+  ObjectPointer<BlockTableRecord> space(back.modelSpaceId(), OpenMode::kForRead);
+  return space ? space->entityIds() : std::vector<ObjectId>{};
 }
 
 }  // namespace
@@ -106,4 +126,66 @@ TEST(EntityTransform, PropertiesComeFromAnotherEntity) {
   EXPECT_EQ(to.linetype(), "DASHED");
   EXPECT_EQ(to.lineWeight(), 35);
   EXPECT_FALSE(to.isVisible());
+}
+
+TEST(EntityTransform, EllipsesTurnAndComeBackThroughDxf) {
+  Ellipse ellipse({1, 0, 0}, Vector3d::kZAxis, {2, 0, 0}, 0.5, 0, kQuarter);
+  Point3d p;
+  ellipse.getEndPoint(p);
+  expectPoint(p, {1, 1, 0});
+  EXPECT_FALSE(ellipse.isClosed());
+  ellipse.transformBy(Matrix3d::scaling({-1, 1, 1}));  // mirrored: the ends change places
+  ellipse.getStartPoint(p);
+  expectPoint(p, {-1, 1, 0});
+  ellipse.getEndPoint(p);
+  expectPoint(p, {-3, 0, 0});
+
+  std::vector<std::unique_ptr<Entity>> entities;
+  entities.push_back(std::make_unique<Ellipse>(Point3d(5, 6, 0), Vector3d::kZAxis, Vector3d(0, 3, 0), 0.25));
+  Database back(false);
+  std::vector<ObjectId> ids = throughDxf(std::move(entities), back);
+  ASSERT_EQ(ids.size(), 1u);
+  ObjectPointer<Ellipse> read(ids[0], OpenMode::kForRead);
+  ASSERT_TRUE(read);
+  expectPoint(read->center(), {5, 6, 0});
+  EXPECT_TRUE(read->majorAxis() == Vector3d(0, 3, 0));
+  EXPECT_EQ(read->radiusRatio(), 0.25);
+  EXPECT_TRUE(read->isClosed());
+}
+
+TEST(EntityTransform, TextsTracesAndSplinesComeBackThroughDxf) {
+  const std::string longText(600, 'x');
+  auto mtext = std::make_unique<MText>(Point3d(1, 2, 0), longText + "Ende", 3.5);
+  mtext->setRotation(kQuarter);
+  auto spline = std::make_unique<Spline>();
+  spline->appendControlPoint({0, 0, 0});
+  spline->appendControlPoint({1, 2, 0});
+  spline->appendControlPoint({3, 1, 0});
+  std::vector<std::unique_ptr<Entity>> entities;
+  entities.push_back(std::move(mtext));
+  entities.push_back(std::move(spline));
+  entities.push_back(
+      std::make_unique<Trace>(Point3d(0, 0, 0), Point3d(1, 0, 0), Point3d(0, 1, 0), Point3d(1, 1, 0)));
+  Database back(false);
+  std::vector<ObjectId> ids = throughDxf(std::move(entities), back);
+  ASSERT_EQ(ids.size(), 3u);
+  ObjectPointer<MText> readText(ids[0], OpenMode::kForRead);
+  ObjectPointer<Spline> readSpline(ids[1], OpenMode::kForRead);
+  ObjectPointer<Trace> trace(ids[2], OpenMode::kForRead);
+  ASSERT_TRUE(readText && readSpline && trace);
+  EXPECT_EQ(readText->contents(), longText + "Ende");
+  EXPECT_NEAR(readText->rotation(), kQuarter, 1e-12);
+  EXPECT_EQ(readText->textHeight(), 3.5);
+  expectPoint(readText->location(), {1, 2, 0});
+  ASSERT_EQ(readSpline->numControlPoints(), 3);
+  Point3d p;
+  readSpline->getControlPointAt(1, p);
+  expectPoint(p, {1, 2, 0});
+  trace->getPointAt(3, p);
+  expectPoint(p, {1, 1, 0});
+
+  MText turned(Point3d(1, 0, 0), "a");
+  turned.transformBy(Matrix3d::rotation(kQuarter, Vector3d::kZAxis));
+  EXPECT_NEAR(turned.rotation(), kQuarter, 1e-12);
+  expectPoint(turned.location(), {0, 1, 0});
 }

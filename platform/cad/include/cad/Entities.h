@@ -162,6 +162,42 @@ class CAD_API Arc : public Circle {
   double start_ = 0, end_ = 0;  // radians
 };
 
+// An ellipse or elliptical arc: centre, major axis (from the centre), the ratio of the minor to the
+// major radius, and the parameters of its ends (0 and 2π for a whole ellipse), counter-clockwise about
+// its normal.
+class CAD_API Ellipse : public Curve {
+  CAD_ENTITY_COMMON(Ellipse, "ELLIPSE", "AcDbEllipse")
+  Ellipse() = default;
+  Ellipse(const Point3d& center, const Vector3d& normal, const Vector3d& majorAxis, double radiusRatio,
+          double startParam = 0, double endParam = 2 * 3.14159265358979323846)
+      : center_(center),
+        normal_(normal),
+        major_(majorAxis),
+        ratio_(radiusRatio),
+        start_(startParam),
+        end_(endParam) {}
+  Point3d center() const { return center_; }
+  void setCenter(const Point3d& c) { center_ = c; }
+  Vector3d normal() const { return normal_; }
+  Vector3d majorAxis() const { return major_; }
+  Vector3d minorAxis() const { return normal_.normal().crossProduct(major_) * ratio_; }
+  double radiusRatio() const { return ratio_; }
+  double startParam() const { return start_; }
+  double endParam() const { return end_; }
+  // Whole when its ends are a full turn apart.
+  bool isClosed() const;
+  Point3d pointAtParameter(double t) const;
+  Status getStartPoint(Point3d& p) const override { return p = pointAtParameter(start_), eOk; }
+  Status getEndPoint(Point3d& p) const override { return p = pointAtParameter(end_), eOk; }
+  Status transformBy(const Matrix3d& m) override;
+
+ private:
+  Point3d center_;
+  Vector3d normal_ = Vector3d::kZAxis;
+  Vector3d major_{1, 0, 0};
+  double ratio_ = 1, start_ = 0, end_ = 2 * 3.14159265358979323846;
+};
+
 class CAD_API Point : public Entity {
   CAD_ENTITY_COMMON(Point, "POINT", "AcDbPoint")
   Point() = default;
@@ -282,6 +318,109 @@ class CAD_API Solid : public Entity {
   Point3d points_[4];
   Vector3d normal_ = Vector3d::kZAxis;
   double thickness_ = 0;
+};
+
+// A trace: a solid's four corners under its own name.
+class CAD_API Trace : public Solid {
+ public:
+  const char* dxfName() const override { return "TRACE"; }
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Trace>(*this); }
+  Trace() = default;
+  Trace(const Trace&) = default;
+  Trace(const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) : Solid(a, b, c, d) {}
+};
+
+// A multi-line text: its location, rotation (about its normal), height, width and attachment.
+class CAD_API MText : public Entity {
+  CAD_ENTITY_COMMON(MText, "MTEXT", "AcDbMText")
+  MText() = default;
+  MText(const Point3d& location, std::string contents, double height = 2.5)
+      : location_(location), contents_(std::move(contents)), height_(height) {}
+  Point3d location() const { return location_; }
+  void setLocation(const Point3d& p) { location_ = p; }
+  const std::string& contents() const { return contents_; }
+  void setContents(std::string text) { contents_ = std::move(text); }
+  double rotation() const { return rotation_; }
+  void setRotation(double r) { rotation_ = r; }
+  double textHeight() const { return height_; }
+  Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  Status transformBy(const Matrix3d& m) override;
+
+ private:
+  Point3d location_;
+  std::string contents_;
+  std::string style_ = "Standard";
+  double height_ = 2.5, width_ = 0, rotation_ = 0;
+  int16_t attachment_ = 1;
+  Vector3d normal_ = Vector3d::kZAxis;
+  Vector3d xDirection_;    // while reading
+  bool inPieces_ = false;  // while reading: group 3 pieces came before group 1
+};
+
+// A spline: its control points (knots, weights and fit data stay as read).
+class CAD_API Spline : public Curve {
+  CAD_ENTITY_COMMON(Spline, "SPLINE", "AcDbSpline")
+  Spline() = default;
+  int numControlPoints() const { return static_cast<int>(points_.size()); }
+  Status getControlPointAt(int index, Point3d& p) const;
+  Status setControlPointAt(int index, const Point3d& p);
+  void appendControlPoint(const Point3d& p) { points_.push_back(p); }
+  Status getStartPoint(Point3d& p) const override { return getControlPointAt(0, p); }
+  Status getEndPoint(Point3d& p) const override { return getControlPointAt(numControlPoints() - 1, p); }
+  Status transformBy(const Matrix3d& m) override;
+
+ private:
+  std::vector<Point3d> points_;
+  int16_t flags_ = 8, degree_ = 3, knotCount_ = 0, fitCount_ = 0;
+};
+
+// A hatch: its boundary loops in the plane of its normal at its elevation. Polyline loops (type bit
+// kPolylineLoop) are read and written by vertex and bulge; loops of edges and the pattern data stay as read.
+class CAD_API Hatch : public Entity {
+  CAD_ENTITY_COMMON(Hatch, "HATCH", "AcDbHatch")
+  static constexpr int32_t kExternalLoop = 1, kPolylineLoop = 2;
+  Hatch() = default;
+  int numLoops() const { return static_cast<int>(loops_.size()); }
+  int32_t loopTypeAt(int index) const;  // 0 out of range
+  // eInvalidInput out of range or for a loop of edges.
+  Status getLoopAt(int index, int32_t& type, std::vector<Point2d>& vertices,
+                   std::vector<double>& bulges) const;
+  Status removeLoopAt(int index);
+  // A polyline loop (bulges empty or one per vertex); the type gets the polyline bit.
+  Status insertLoopAt(int index, int32_t type, const std::vector<Point2d>& vertices,
+                      const std::vector<double>& bulges);
+  std::string patternName() const { return patternName_; }
+  void setPattern(std::string name, bool solidFill);
+  bool isSolidFill() const { return solid_ != 0; }
+  double elevation() const { return elevation_; }
+  void setElevation(double e) { elevation_ = e; }
+  Vector3d normal() const { return normal_; }
+  void setNormal(const Vector3d& n) { normal_ = n; }
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+
+  // A group kept as read (a handle as the id it names).
+  struct Group {
+    int16_t code = 0;
+    std::string value;
+    ObjectId id;
+  };
+
+ private:
+  struct Loop {
+    int32_t type = 0;
+    bool closed = true;
+    std::vector<Point2d> vertices;
+    std::vector<double> bulges;  // one per vertex
+    std::vector<Group> groups;   // a polyline loop: its source objects; else the whole loop after its type
+  };
+  std::vector<Loop> loops_;
+  std::vector<Group> tail_;  // style, pattern and seed points
+  std::string patternName_ = "SOLID";
+  int16_t solid_ = 1, associative_ = 0;
+  double elevation_ = 0;
+  Vector3d normal_ = Vector3d::kZAxis;
+  int readStage_ = 0;  // while reading: 0 before the loops, 1 in them, 2 after them
 };
 
 // The lightweight polyline: 2D vertices in the plane of its normal and elevation.
@@ -412,6 +551,77 @@ class CAD_API Polyline3d : public PolylineWithVertices {
   Polyline3d() : PolylineWithVertices(true) {}
   Polyline3d(const Polyline3d&) = default;
   std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<Polyline3d>(*this); }
+};
+
+// A vertex of a polyface mesh: its position.
+class CAD_API PolyFaceMeshVertex : public Entity {
+ public:
+  const char* dxfName() const override { return "VERTEX"; }
+  std::unique_ptr<DbObject> cloneObject() const override {
+    return std::make_unique<PolyFaceMeshVertex>(*this);
+  }
+  PolyFaceMeshVertex(const PolyFaceMeshVertex&) = default;
+  explicit PolyFaceMeshVertex(const Point3d& p = {}) : position_(p) {}
+  Point3d position() const { return position_; }
+  void setPosition(const Point3d& p) { position_ = p; }
+  Status transformBy(const Matrix3d& m) override;
+
+ protected:
+  const char* entityMarker() const override { return "AcDbVertex"; }
+  std::vector<const char*> moreMarkers() const override { return {"AcDbPolyFaceMeshVertex"}; }
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+
+ private:
+  Point3d position_;
+};
+
+// A face of a polyface mesh: up to four vertex numbers from 1 (negative: the edge after it is hidden,
+// 0: unused).
+class CAD_API FaceRecord : public Entity {
+ public:
+  const char* dxfName() const override { return "VERTEX"; }
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<FaceRecord>(*this); }
+  FaceRecord(const FaceRecord&) = default;
+  FaceRecord(int16_t v0 = 0, int16_t v1 = 0, int16_t v2 = 0, int16_t v3 = 0) : indices_{v0, v1, v2, v3} {}
+  Status getVertexAt(int index, int16_t& vertex) const;
+  Status setVertexAt(int index, int16_t vertex);
+  Status transformBy(const Matrix3d&) override { return eOk; }
+
+ protected:
+  const char* entityMarker() const override { return "AcDbVertex"; }
+  std::vector<const char*> moreMarkers() const override { return {"AcDbFaceRecord"}; }
+  void dxfOutEntity(DxfOut& out) const override;
+  bool dxfInEntity(DxfIn& in, int code, std::string_view value) override;
+
+ private:
+  int16_t indices_[4];
+};
+
+// A polyface mesh: its vertices, then its faces, as owned objects (a POLYLINE of flag 64 in DXF).
+class CAD_API PolyFaceMesh : public Entity {
+  CAD_ENTITY_COMMON(PolyFaceMesh, "POLYLINE", "AcDbPolyFaceMesh")
+  PolyFaceMesh() = default;
+  // Append a vertex or a face (the mesh in a database and open for write).
+  Status appendVertex(ObjectId& id, std::unique_ptr<PolyFaceMeshVertex> vertex);
+  Status appendFaceRecord(ObjectId& id, std::unique_ptr<FaceRecord> face);
+  // Vertices and faces in their order.
+  const std::vector<ObjectId>& vertexIds() const { return vertices_; }
+  std::vector<ObjectId>& vertexStorage() { return vertices_; }
+  ObjectId sequenceEndId() const { return seqend_; }
+  void setSequenceEnd(ObjectId id) { seqend_ = id; }
+  int16_t numVertices() const;
+  int16_t numFaces() const;
+  Status transformBy(const Matrix3d& m) override;
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+
+ protected:
+  void ownedObjects(std::vector<ObjectId>& out) const override;
+
+ private:
+  int16_t count(bool faces) const;
+  std::vector<ObjectId> vertices_;
+  ObjectId seqend_;
 };
 
 class CAD_API BlockReference : public Entity {
