@@ -3,6 +3,9 @@
 
 #include "cad/Entities.h"
 
+#include "DxfIo.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -190,6 +193,54 @@ Status Polyline::transformBy(const Matrix3d& m) {
   }
   if (vertices_.empty()) elevation_ = toPlane(m.transform(fromPlane({0, 0, elevation_}, normal_)), normal).z;
   constWidth_ *= scale;
+  normal_ = normal;
+  return eOk;
+}
+
+namespace {
+// Plane coordinates held as text: a group of the x (10, 11) and the next group of its y (20, 21).
+template <typename Map>
+void MapHeldPoints(std::vector<Hatch::Group>& groups, size_t from, size_t to, Map&& map) {
+  for (size_t i = from; i + 1 < to; ++i) {
+    Hatch::Group& x = groups[i];
+    Hatch::Group& y = groups[i + 1];
+    if ((x.code != 10 && x.code != 11) || y.code != x.code + 10) continue;
+    double px = 0, py = 0;
+    if (!parseReal(x.value, px) || !parseReal(y.value, py)) continue;
+    const Point2d q = map(Point2d{px, py});
+    x.value = formatReal(q.x);
+    y.value = formatReal(q.y);
+    ++i;
+  }
+}
+}  // namespace
+
+Status Hatch::transformBy(const Matrix3d& m) {
+  // Loops of edges are held as read: only line edges (72 = 1) can be mapped point by point.
+  for (const Loop& loop : loops_)
+    if (!(loop.type & kPolylineLoop))
+      for (const Group& g : loop.groups)
+        if (int64_t edge = 0; g.code == 72 && (!parseInt(g.value, edge) || edge != 1)) return eInvalidInput;
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  const Vector3d normal = transformedNormal(m, normal_);
+  const bool mirrored = determinantOf(m) < 0;
+  auto map = [&](const Point2d& p) {
+    const Point3d plane = toPlane(m.transform(fromPlane(Point3d(p.x, p.y, elevation_), normal_)), normal);
+    return Point2d{plane.x, plane.y};
+  };
+  for (Loop& loop : loops_) {
+    if (loop.type & kPolylineLoop) {
+      for (Point2d& v : loop.vertices) v = map(v);
+      if (mirrored)
+        for (double& b : loop.bulges) b = -b;
+    } else {
+      MapHeldPoints(loop.groups, 0, loop.groups.size(), map);
+    }
+  }
+  // The seed points follow their count (98).
+  const auto seeds = std::find_if(tail_.begin(), tail_.end(), [](const Group& g) { return g.code == 98; });
+  MapHeldPoints(tail_, static_cast<size_t>(seeds - tail_.begin()), tail_.size(), map);
+  elevation_ = toPlane(m.transform(fromPlane({0, 0, elevation_}, normal_)), normal).z;
   normal_ = normal;
   return eOk;
 }

@@ -140,3 +140,45 @@ TEST(HatchAndMesh, MadeHatchAndPolyfaceMeshComeBackThroughDxf) {
   EXPECT_EQ(corner4, 4);
   EXPECT_FALSE(mesh->sequenceEndId().isNull());
 }
+
+TEST(HatchAndMesh, HatchMirroredAndMovedByMatrix) {
+  fixture::TempDir dir;
+  const std::string in = dir / "in.dxf", out = dir / "out.dxf", curved = dir / "curved.dxf";
+  std::ofstream(in) << kHatchDxf;
+  // The same hatch with an arc as the first edge of its loop of edges.
+  std::string arcText = kHatchDxf;
+  arcText.replace(arcText.find("93\n2\n72\n1\n"), 10, "93\n2\n72\n2\n");
+  std::ofstream(curved) << arcText;
+  const Matrix3d mirrorAndMove = Matrix3d::translation({10, 0, 1}) * Matrix3d::scaling({-1, 1, 1});
+
+  Database withArc(false);
+  ASSERT_EQ(withArc.readDxfFile(curved), eOk);
+  {
+    ObjectPointer<Hatch> hatch(modelSpaceOf(withArc)[1], OpenMode::kForWrite);
+    ASSERT_TRUE(hatch);
+    EXPECT_EQ(hatch->transformBy(mirrorAndMove), eInvalidInput);
+    expectLoop(*hatch.get(), 0, 3, {{0, 0}, {4, 0}, {4, 3}}, {0.5, 0, 0});  // nothing half-mapped
+  }
+
+  Database db(false);
+  ASSERT_EQ(db.readDxfFile(in), eOk);
+  {
+    ObjectPointer<Hatch> hatch(modelSpaceOf(db)[1], OpenMode::kForWrite);
+    ASSERT_TRUE(hatch);
+    ASSERT_EQ(hatch->transformBy(mirrorAndMove), eOk);
+  }
+  ASSERT_EQ(db.saveAsDxf(out), eOk);
+  Database back(false);
+  ASSERT_EQ(back.readDxfFile(out), eOk);
+  ObjectPointer<Hatch> hatch(modelSpaceOf(back)[1], OpenMode::kForRead);
+  ASSERT_TRUE(hatch);
+  expectLoop(*hatch.get(), 0, 3, {{10, 0}, {6, 0}, {6, 3}}, {-0.5, 0, 0});
+  EXPECT_EQ(hatch->elevation(), 3.5);
+  EXPECT_TRUE(hatch->normal() == Vector3d::kZAxis);
+  const std::string text = fileText(out);
+  EXPECT_NE(text.find("72\n1\n 10\n10.0\n 20\n0.0\n 11\n9.0\n 21\n0.0\n 72\n1\n 10\n9.0\n 20\n0.0\n "
+                      "11\n10.0\n 21\n1.0\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("98\n1\n 10\n9.0\n 20\n1.0\n"), std::string::npos);
+}

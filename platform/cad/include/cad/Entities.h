@@ -398,6 +398,9 @@ class CAD_API Hatch : public Entity {
   Vector3d normal() const { return normal_; }
   void setNormal(const Vector3d& n) { normal_ = n; }
   void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+  // Polyline loops, line edges and seed points are mapped; eInvalidInput (nothing changed) for a
+  // loop with curved edges.
+  Status transformBy(const Matrix3d& m) override;
 
   // A group kept as read (a handle as the id it names).
   struct Group {
