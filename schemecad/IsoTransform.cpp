@@ -370,9 +370,17 @@ bool IsoTransform::TransformEntity(cad::Entity& entity, cad::ObjectId& replaceme
   return false;
 }
 
-void IsoTransform::TransformEntities(std::vector<cad::ObjectId>& entities) const {
+void IsoTransform::TransformEntities(std::vector<cad::ObjectId>& entities, bool inPlace) const {
   if (!IsPrepared()) return;
   for (cad::ObjectId& id : entities) {
+    if (!inPlace) {
+      cad::ObjectPointer<cad::Entity> original(id, cad::OpenMode::kForRead);
+      if (!original) continue;
+      cad::ObjectPointer<cad::BlockTableRecord> owner(original->ownerId(), cad::OpenMode::kForWrite);
+      const cad::ObjectId copy = owner ? copyInto(*owner.get(), *original.get(), nullptr) : cad::ObjectId();
+      if (copy.isNull()) continue;  // the original is never mapped in its copy's stead
+      id = copy;
+    }
     cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForWrite);
     if (!entity) continue;
     cad::ObjectId replacement;
@@ -481,7 +489,7 @@ bool IsoTransform::MakeIsoBlock(const cad::BlockReference& reference, cad::Objec
   mapping.SetPoints(origin, origin);
   mapping.SetAngles(a1_, a2_);
   mapping.Prepare();
-  mapping.TransformEntities(collected);
+  mapping.TransformEntities(collected, true);  // already copies
   blockId = newId;
   return true;
 }

@@ -37,9 +37,11 @@ class IsoTransform {
   // An entity of the drawing, open for write. True when its kind is handled: it is then mapped in place,
   // or replaced by a new entity of the block record that owns it (its id in replacement) and erased.
   bool TransformEntity(cad::Entity& entity, cad::ObjectId& replacement) const;
-  // Maps the entities by id in place (nothing unless prepared); a replacement takes its entity's place
-  // in the list, an entity not handled is named on the text output.
-  void TransformEntities(std::vector<cad::ObjectId>& entities) const;
+  // Maps the entities by id (nothing unless prepared); unless in place, each is first replaced in the
+  // list by a copy beside it in its block record and the copy is mapped, the original left as it was.
+  // A replacement takes its entity's place in the list, an entity not handled is named on the text
+  // output.
+  void TransformEntities(std::vector<cad::ObjectId>& entities, bool inPlace) const;
   // The reference replaced by one of its block mapped into this view (MakeIsoBlock); false, and
   // nothing changed, when that block cannot be had.
   bool TransformBlockReference(cad::BlockReference& reference, cad::ObjectId& replacement) const;

@@ -94,7 +94,7 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
       AddToModelSpace(std::make_unique<cad::Ellipse>(cad::Point3d(0, 0, 0), cad::Vector3d::kZAxis,
                                                      cad::Vector3d(2, 0, 0), 0.5))};
   std::vector<cad::ObjectId> upright = {ids[0]};
-  isoMapping(0, 90).TransformEntities(upright);
+  isoMapping(0, 90).TransformEntities(upright, true);
   {
     cad::ObjectPointer<cad::Circle> circle(ids[0], cad::OpenMode::kForRead);
     ASSERT_TRUE(circle);
@@ -102,7 +102,7 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
     expectNear(circle->center(), {1, 5, 0});
   }
   std::vector<cad::ObjectId> skewed = {ids[1], ids[2], ids[3]};
-  isoMapping(30, 90).TransformEntities(skewed);
+  isoMapping(30, 90).TransformEntities(skewed, true);
   cad::ObjectPointer<cad::Polyline> ring(skewed[0], cad::OpenMode::kForRead);
   cad::ObjectPointer<cad::Polyline> bend(skewed[1], cad::OpenMode::kForRead);
   cad::ObjectPointer<cad::Polyline> oval(skewed[2], cad::OpenMode::kForRead);
@@ -123,14 +123,41 @@ TEST_F(IsoTransformTest, CirclesAndArcsUnderSkewedAndUprightMappings) {
   EXPECT_EQ(ModelSpace().size(), 4u);  // the circle, arc and ellipse were replaced
 }
 
+TEST_F(IsoTransformTest, CopiesAreMappedAndOriginalsKeptUnlessInPlace) {
+  const std::vector<cad::ObjectId> originals = {
+      AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(1, 0, 0), cad::Point3d(0, 0, 2))),
+      AddToModelSpace(std::make_unique<cad::Circle>(cad::Point3d(0, 0, 0), cad::Vector3d::kZAxis, 1),
+                      "Rohre")};
+  std::vector<cad::ObjectId> ids = originals;
+  isoMapping(45, 90).TransformEntities(ids, false);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_NE(ids[0], originals[0]);
+  EXPECT_NE(ids[1], originals[1]);
+  cad::ObjectPointer<cad::Line> line(originals[0], cad::OpenMode::kForRead);
+  cad::ObjectPointer<cad::Line> copy(ids[0], cad::OpenMode::kForRead);
+  ASSERT_TRUE(line && copy);
+  expectNear(line->startPoint(), {1, 0, 0});
+  expectNear(line->endPoint(), {0, 0, 2});
+  expectNear(copy->startPoint(), {std::sqrt(0.5), std::sqrt(0.5), 0});
+  expectNear(copy->endPoint(), {0, 2, 0});
+  // The skewed copy of the circle was replaced by a polyline; the circle itself stays.
+  cad::ObjectPointer<cad::Circle> circle(originals[1], cad::OpenMode::kForRead);
+  cad::ObjectPointer<cad::Polyline> ring(ids[1], cad::OpenMode::kForRead);
+  ASSERT_TRUE(circle && ring);
+  EXPECT_EQ(circle->radius(), 1);
+  EXPECT_EQ(ring->numVerts(), 35u);
+  EXPECT_EQ(ring->layer(), "Rohre");
+  EXPECT_EQ(ModelSpace().size(), 4u);
+}
+
 TEST_F(IsoTransformTest, AnUnhandledKindIsNamed) {
   std::vector<cad::ObjectId> ids = {AddToModelSpace(std::make_unique<cad::SequenceEnd>())};
-  isoMapping(30, 90).TransformEntities(ids);
+  isoMapping(30, 90).TransformEntities(ids, true);
   ASSERT_EQ(schemecad::acDocManager().printed().size(), 1u);
   EXPECT_EQ(schemecad::acDocManager().printed()[0],
             "\nElement SEQEND konnte nicht transformiert werden. Lösen Sie es ggf. vorher in Ursprung auf!");
   IsoTransform unprepared;
-  unprepared.TransformEntities(ids);
+  unprepared.TransformEntities(ids, true);
   EXPECT_EQ(schemecad::acDocManager().printed().size(), 1u);
 }
 
@@ -149,7 +176,7 @@ TEST_F(IsoTransformTest, BlockReferencesGetOneMappedBlockPerView) {
   std::vector<cad::ObjectId> ids = {reference(90 * kDeg, {1, 1, 1}, z), reference(90 * kDeg, {1, 1, 1}, z),
                                     reference(0, {-2, 1, 1}, z), reference(0, {1, 1, 1}, {0, 0, -1})};
   const int blocksBefore = BlockCount();
-  isoMapping(30, 90).TransformEntities(ids);
+  isoMapping(30, 90).TransformEntities(ids, true);
   const char* names[] = {"V_ISO30R90", "V_ISO30R90", "V_ISO30S-111", "V_ISO30N00-1"};
   for (size_t i = 0; i < ids.size(); ++i) {
     cad::ObjectPointer<cad::BlockReference> mapped(ids[i], cad::OpenMode::kForRead);
@@ -184,7 +211,7 @@ TEST_F(IsoTransformTest, PointsOfTextsSolidsAndSplinesAreMapped) {
       AddToModelSpace(std::move(spline)), AddToModelSpace(std::move(mtext)),
       AddToModelSpace(std::make_unique<cad::Trace>(cad::Point3d(1, 0, 0), cad::Point3d(0, 1, 0),
                                                    cad::Point3d(0, 0, 2), cad::Point3d(1, 0, 0)))};
-  isoMapping(45, 90).TransformEntities(ids);
+  isoMapping(45, 90).TransformEntities(ids, true);
   const double h = std::sqrt(0.5);
   cad::Point3d p;
   cad::ObjectPointer<cad::Spline> mappedSpline(ids[0], cad::OpenMode::kForRead);
@@ -221,7 +248,7 @@ TEST_F(IsoTransformTest, HatchLoopsMeshVerticesAndBulgedPolylines) {
     quarter->appendVertex(id, std::make_unique<cad::PolylineVertex>(false, cad::Point3d(0, 1, 0)));
   }
   std::vector<cad::ObjectId> ids = {hatchId, meshId};
-  isoMapping(45, 90).TransformEntities(ids);
+  isoMapping(45, 90).TransformEntities(ids, true);
   const double h = std::sqrt(0.5);
   {
     cad::ObjectPointer<cad::Hatch> mapped(hatchId, cad::OpenMode::kForRead);
@@ -247,7 +274,7 @@ TEST_F(IsoTransformTest, HatchLoopsMeshVerticesAndBulgedPolylines) {
 
   // Under a skewed mapping the bulged 2D polyline becomes a 2D polyline of 10° steps without bulges.
   std::vector<cad::ObjectId> bent = {arcId};
-  isoMapping(30, 90).TransformEntities(bent);
+  isoMapping(30, 90).TransformEntities(bent, true);
   cad::ObjectPointer<cad::Polyline2d> rebuilt(bent[0], cad::OpenMode::kForRead);
   ASSERT_TRUE(rebuilt);
   EXPECT_NE(bent[0], arcId);
