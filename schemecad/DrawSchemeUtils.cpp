@@ -6,11 +6,13 @@
 #include "LineSeg.h"
 #include "Localizer.h"
 #include "ModulePaths.h"
+#include "SchemeDrawingUtils.h"
 #include "StrangSchema.h"
+#include "SymbolFiles.h"
+#include "SymbolGroups.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "modelcore/FrameworkManager.h"
-#include "os/Directory.h"
 #include "sketchport/Sketchport.h"
 
 #include <algorithm>
@@ -36,18 +38,6 @@ int& sharedZeroSlot() {
   static int slot = 0;
   slot = 0;
   return slot;
-}
-
-// The "Generator_*" tool-bar files of a folder, by name.
-std::vector<std::string> generatorFilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  os::FileFinder finder;
-  os::FindData data;
-  for (bool more = finder.FindFirst(folder + "Generator_*", data); more; more = finder.FindNext(data))
-    if (!data.IsDirectory()) names.push_back(data.name);
-  std::sort(names.begin(), names.end());
-  for (std::string& name : names) name = folder + name;
-  return names;
 }
 
 void addBoxCorners(const cad::Extents3d& box, const cad::Matrix3d& m, cad::Extents3d& out) {
@@ -100,7 +90,11 @@ cad::ObjectId GetSymbolBlockId(const std::string& name, int explode) {
   if (blocks && blocks->getAt(name, id) == cad::eOk) return id;
   blocks.close();
   id = schemecad::loadBlockDefinition(drawContext().symbolFolder + name + ".dwg", name);
-  (void)explode;  // the layers of a loaded block are moved onto the framework with the symbol groups
+  if (!id.isNull() && explode) {
+    CArrayEx<cad::ObjectId> emptied;
+    MoveBlockEntitiesToTradeLayers(name, emptied);
+    ElementeLoeschen(std::vector<cad::ObjectId>(emptied.begin(), emptied.end()));
+  }
   return id;
 }
 
@@ -111,11 +105,26 @@ std::string GetLabelBlockPath(const std::string& name, int localised) {
 }
 
 cad::ObjectId GetPipeLayer(int kind) {
-  return FrameworkHelpers::GetLayerId(drawContext().tradeKey, "ZEICHNEN", PipeKindKey(kind), true);
+  return FrameworkHelpers::GetLayerId(drawContext().tradeKey, "ZEICHNEN", PipeTypeName(kind), true);
 }
 
 cad::ObjectId GetSchemeTextLayer() {
   return FrameworkHelpers::GetLayerId(drawContext().tradeKey, "TEXTE", "$OHNE$", true);
+}
+
+cad::ObjectId GetSymbolLayer(int kind, int keyFlag, const char* layerGroup) {
+  std::string group;
+  if (layerGroup)
+    group = layerGroup;
+  else if (kind == TWK || kind == TWW || kind == TWZ)
+    group = "SYT";
+  else if (kind == SW || kind == 4096)
+    group = "SYA";
+  else
+    group = "SYMBOLE";
+  ensureSymbolLayer(group);
+  return FrameworkHelpers::GetLayerId(drawContext().tradeKey, group, keyFlag ? PipeTypeName(kind) : "$OHNE$",
+                                      true);
 }
 
 int ConnTypeFromName(const std::string& blockName) {
@@ -143,15 +152,6 @@ int PipeKindToIndex(int kind) {
     default:
       return -1;
   }
-}
-
-std::string PipeKindKey(int kind) {
-  static const std::pair<int, const char*> keys[] = {
-      {1, "VL"},   {2, "RL"},   {4, "TWR"},  {8, "TWK"},    {16, "TWW"},   {32, "TWZ"},
-      {64, "TWM"}, {128, "SW"}, {256, "RW"}, {2048, "DRL"}, {4096, "SWL"}, {8192, "GAS"}};
-  for (const auto& [value, key] : keys)
-    if (value == kind) return key;
-  return {};
 }
 
 int& GetKindLineSlot(int (&slots)[6], int kind) {
@@ -212,22 +212,14 @@ void ReadSymbolProps(const CNode& root) {
 void LoadSymbolProps() {
   symbolExtentsCache().clear();
   symbolPropsTable().clear();
-  const std::string& folder = drawContext().symbolFolder;  // ".../Symbol Toolbars/<net>/Symbols/"
-  const std::string group = folder.size() > 8 ? folder.substr(0, folder.size() - 8) : folder;
-  std::string userGroup;
-  if (const size_t at = group.rfind("Symbol Toolbars/"); at != std::string::npos)
-    userGroup = getModulePaths().userStandardsFolder + group.substr(at);
-  for (const std::string& dir : {group, userGroup}) {
-    if (dir.empty()) continue;
-    for (const std::string& path : generatorFilesIn(dir)) {
-      std::unique_ptr<CNode> root;
-      try {
-        root = CNode::ReadFromFile(path.c_str(), false, ':');
-      } catch (...) {
-        continue;  // a damaged tool-bar file contributes nothing
-      }
-      if (root) ReadSymbolProps(*root);
-    }
+  // The module's registry, read at start-up.
+  std::vector<CSymbolFile*> files;
+  GetSymbolFiles().CollectFiles(drawContext().tradeKey, files, "");
+  for (const CSymbolFile* file : files) {
+    const std::string& path = file->GetPath();
+    const size_t slash = path.find_last_of("/\\");
+    if (path.compare(slash == std::string::npos ? 0 : slash + 1, 10, "Generator_") == 0 && file->GetRoot())
+      ReadSymbolProps(*file->GetRoot());
   }
   // As consumers these take no hot water (nor circulation).
   for (const char* name : {"S_94", "S_95", "EN806_94", "EN806_95", "S_55", "S_48", "EN806_55", "EN806_48"})
@@ -316,6 +308,52 @@ bool FirstSymbolFromSlot(const tStrangSide& side, int slot) {
     return symbol.Slot >= slot;
   }
   return true;
+}
+
+bool GroupNeedsMedium(const tStrangSide& side, const CArrayEx<tSymbolRef>& group, int kind) {
+  for (const tSymbolRef& ref : group) {
+    if (ref.index >= 0 && ref.index < side.Symbols.GetSize()) {
+      const tSymbol& symbol = side.Symbols[ref.index];
+      const int connections = GetSymbolProps(symbol).AttrTagBits;
+      if (IsPipeTypeCompatible(kind, connections, kind == VL || kind == RL, false) &&
+          SymbolTakesMedium(symbol, kind))
+        return true;
+    }
+    if (ref.sub && GroupNeedsMedium(side, *ref.sub, kind)) return true;
+  }
+  return false;
+}
+
+bool SideNeedsMedium(tStrangSide& side, int kind) {
+  tSymbolGroups& groups = side.Groups[MediumFlagToIndex(kind)];
+  if (side.Symbols.GetSize() > 0 && groups.Groups.GetSize() == 0 && drawContext().scheme)
+    SymbolGroups::BuildGroups(side, drawContext().scheme->GetNetType(), kind, 0, SymbolTakesMedium);
+  for (const CArrayEx<tSymbolRef>& group : groups.Groups)
+    if (GroupNeedsMedium(side, group, kind)) return true;
+  return false;
+}
+
+int GetTopStoreyOfMedium(int riser, int kind) {
+  CStrangSchema* scheme = drawContext().scheme;
+  if (!scheme || !scheme->IsValidStrangIndex(riser)) return 0;
+  if (kind == TWZ) kind = TWW;
+  const tStrangData& data = scheme->GetStrangData(riser);
+  for (int s = scheme->GetStoreyCount() - 1; s >= 1; --s) {
+    if (s >= data.CellPtrs.GetSize() || !data.CellPtrs[s]) continue;
+    tStrang& cell = scheme->GetStorey(s).Cells[riser];
+    tStrangSide& left = cell.GetSide(kLeft);
+    tStrangSide& right = cell.GetSide(kRight);
+    const bool leftNeeds = SideNeedsMedium(left, kind), rightNeeds = SideNeedsMedium(right, kind);
+    if (!leftNeeds && !rightNeeds) continue;
+    if (kind == TWW) {
+      // A decentral water heater serves its side's hot water itself.
+      const bool leftHeater = left.HasSymbolOfType(Symbol::kWaterMeter11);
+      const bool rightHeater = right.HasSymbolOfType(Symbol::kWaterMeter11);
+      if ((leftHeater && rightHeater) || (leftHeater && !rightNeeds) || (rightHeater && !leftNeeds)) continue;
+    }
+    return s;
+  }
+  return 0;
 }
 
 // ---- Extents

@@ -31,12 +31,13 @@ cad::ObjectId GetSymbolBlockId(const std::string& name, int explode);
 std::string GetLabelBlockPath(const std::string& name, int localised);
 cad::ObjectId GetPipeLayer(int kind);
 cad::ObjectId GetSchemeTextLayer();
+// The symbol layer of a pipe kind: the layer group given, else "SYT" (drinking water), "SYA" (waste
+// water) or "SYMBOLE"; the kind's key with keyFlag, else none.
+cad::ObjectId GetSymbolLayer(int kind, int keyFlag, const char* layerGroup);
 // "ConnType_Einzel" 0, "ConnType_Reihe" 1, "ConnType_Ring" 2, "ConnType_TStueck" 3; any other 0.
 int ConnTypeFromName(const std::string& blockName);
 // "TWK" 0, "TWW" 1, "TWZ" 2, "VL" 3, "RL" 4, "GAS" 5; -1 for every other kind.
 int PipeKindToIndex(int kind);
-// The layer key of a pipe kind ("VL", "TWK", "GAS" ...); empty for none.
-std::string PipeKindKey(int kind);
 // One slot of a per-kind array, or a shared zero slot when the kind has none.
 int& GetKindLineSlot(int (&slots)[6], int kind);
 int& GetMediumSlot(int (&slots)[3], int kind);
@@ -58,6 +59,12 @@ double GetRiserPipeOffset(int riser, int kind);
 double GetConnectionPipeOffset(int riser, int kind);
 double GetStoreyPipeLevel(int storey, int riser, int kind);
 bool FirstSymbolFromSlot(const SchemaData::tStrangSide& side, int slot);
+// Whether a side's (or a group's) symbols take the medium; the side's groups are built when missing.
+bool SideNeedsMedium(SchemaData::tStrangSide& side, int kind);
+bool GroupNeedsMedium(const SchemaData::tStrangSide& side, const CArrayEx<SchemaData::tSymbolRef>& group,
+                      int kind);
+// The topmost storey above the ground storey whose cell of the riser needs the medium; 0 for none.
+int GetTopStoreyOfMedium(int riser, int kind);
 
 // Extents and geometry.
 bool EntityExtents(const cad::Entity& entity, cad::Extents3d& extents);

@@ -2,6 +2,7 @@
 #include "ModulePaths.h"
 #include "SchemeDrawingFixture.h"
 #include "SchemeEntityUtils.h"
+#include "SymbolFiles.h"
 #include "modelcore/LayerParts.h"
 
 #include <filesystem>
@@ -191,29 +192,65 @@ TEST_F(SchemeUtils, ToolbarFilesGiveTheSymbolProperties) {
   getModulePaths().supportFolder = dir_ / "Support/";
   const std::string folder = dir_ / "Support/Symbol Toolbars/Sanitaer/";
   std::filesystem::create_directories(folder);
-  std::ofstream(folder + "Generator_Sanitaer.tree")
-      << "[Root]\r\n[Pages]\r\n[Page]\r\n[Symbol]\r\nBlockName:S_94\r\nAttrTags:KW:WW\r\n[ENDE_Symbol]\r\n"
-         "[Symbol]\r\nBlockName:S_30\r\nAttrTags:KW:WW\r\nUseSymbolFactor:1\r\n[ENDE_Symbol]\r\n"
-         "[ENDE_Page]\r\n[ENDE_Pages]\r\n[ENDE_Root]\r\n";
-  std::ofstream(folder + "Andere.tree")
-      << "[Root]\r\n[Pages]\r\n[Page]\r\n[Symbol]\r\nBlockName:S_31\r\n"
-         "UseSymbolFactor:1\r\n[ENDE_Symbol]\r\n[ENDE_Page]\r\n[ENDE_Pages]\r\n[ENDE_Root]\r\n";
+  const std::string generator = folder + "Generator_S.inf", other = folder + "Andere.inf";
+  std::ofstream(generator)
+      << "[Root]\r\n[Pages]\r\n[Page]\r\n[Symbol]\r\nBlockName:S_94\r\nAttrTags:KW:WW\r\n"
+         "[ENDE_Symbol]\r\n[Symbol]\r\nBlockName:S_30\r\nAttrTags:KW:WW\r\nUseSymbolFactor:1\r\n"
+         "[ENDE_Symbol]\r\n[ENDE_Page]\r\n[ENDE_Pages]\r\n[ENDE_Root]\r\n";
+  std::ofstream(other) << "[Root]\r\n[Pages]\r\n[Page]\r\n[Symbol]\r\nBlockName:S_31\r\nUseSymbolFactor:1\r\n"
+                          "[ENDE_Symbol]\r\n[ENDE_Page]\r\n[ENDE_Pages]\r\n[ENDE_Root]\r\n";
+  // As the module's start-up scan would.
+  EXPECT_TRUE(GetSymbolFiles().LoadFile(generator));
+  EXPECT_TRUE(GetSymbolFiles().LoadFile(other));
   AllowNetType(0);
   MakeScheme(0, {3000}, 1);
   const bool started = InitDrawContext(&scheme);
-  getModulePaths().supportFolder = former;
-  ASSERT_TRUE(started);
-  tSymbol basin, shower, other;
+  tSymbol basin, shower, notGenerated;
   basin.SetBlockName("S_94");
   shower.SetBlockName("S_30");
-  other.SetBlockName("S_31");
-  EXPECT_EQ(GetSymbolProps(basin).AttrTagBits, 8);  // as a consumer it takes no hot water
-  EXPECT_EQ(GetSymbolProps(shower).AttrTagBits, 8 | 16);
-  EXPECT_EQ(GetSymbolProps(shower).UseSymbolFactor, 1);
-  EXPECT_EQ(GetSymbolProps(other).UseSymbolFactor, 0);  // not a generator file
-  ASSERT_TRUE(scheme.IsConsumer(basin));
-  EXPECT_FALSE(SymbolTakesMedium(basin, 16));
-  EXPECT_FALSE(SymbolTakesMedium(basin, 32));
-  EXPECT_TRUE(SymbolTakesMedium(basin, 8));
-  EXPECT_TRUE(SymbolTakesMedium(shower, 16));
+  notGenerated.SetBlockName("S_31");
+  const tSymbolProps basinProps = GetSymbolProps(basin), showerProps = GetSymbolProps(shower),
+                     otherProps = GetSymbolProps(notGenerated);
+  const bool consumer = scheme.IsConsumer(basin);
+  const bool basinHot = SymbolTakesMedium(basin, 16), basinCirculation = SymbolTakesMedium(basin, 32),
+             basinCold = SymbolTakesMedium(basin, 8), showerHot = SymbolTakesMedium(shower, 16);
+  // The registry forgets the files once they are gone.
+  std::filesystem::remove_all(dir_ / "Support");
+  GetSymbolFiles().LoadFile(generator);
+  GetSymbolFiles().LoadFile(other);
+  getModulePaths().supportFolder = former;
+
+  ASSERT_TRUE(started);
+  EXPECT_EQ(basinProps.AttrTagBits, 8);  // as a consumer it takes no hot water
+  EXPECT_EQ(showerProps.AttrTagBits, 8 | 16);
+  EXPECT_EQ(showerProps.UseSymbolFactor, 1);
+  EXPECT_EQ(otherProps.UseSymbolFactor, 0);  // not a generator file
+  ASSERT_TRUE(consumer);
+  EXPECT_FALSE(basinHot);
+  EXPECT_FALSE(basinCirculation);
+  EXPECT_TRUE(basinCold);
+  EXPECT_TRUE(showerHot);
+}
+
+TEST_F(SchemeUtils, TheTopStoreyOfAMediumIsTheHighestThatNeedsIt) {
+  AllowNetType(0);
+  MakeScheme(0, {3000, 3000, 3000}, 1);
+  ASSERT_TRUE(InitDrawContext(&scheme));
+  auto root = std::make_unique<CNode>("Root");
+  CNode* symbolNode = root->AddChild("Pages")->AddChild("Page")->AddChild("Symbol");
+  symbolNode->AddLeaf("BlockName", "WASCHTISCH_T");
+  symbolNode->AddLeaf("AttrTags", "KW:WW", true);
+  ReadSymbolProps(*root);
+  PutSymbol(0, 0, kLeft, "WASCHTISCH_T");
+  LinkRiserCells();
+  EXPECT_EQ(GetTopStoreyOfMedium(0, 16), 0);  // the ground storey is never asked
+  PutSymbol(1, 0, kRight, "WASCHTISCH_T");
+  LinkRiserCells();
+  EXPECT_EQ(GetTopStoreyOfMedium(0, 32), 1);
+  EXPECT_EQ(GetTopStoreyOfMedium(0, 8), 1);
+  EXPECT_EQ(GetTopStoreyOfMedium(0, 1), 0);
+  // A decentral water heater beside the only hot-water consumer: that storey is passed over.
+  PutSymbol(1, 0, kRight, "DLE_T").Type = Symbol::kWaterMeter11;
+  EXPECT_EQ(GetTopStoreyOfMedium(0, 16), 0);
+  EXPECT_EQ(GetTopStoreyOfMedium(0, 8), 1);
 }
