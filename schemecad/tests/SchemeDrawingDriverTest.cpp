@@ -1,3 +1,4 @@
+#include "../../cadframework/tests/ExportsTestModule.h"
 #include "EditorSubstitutes.h"
 #include "HeatingDeskDouble.h"
 #include "SchemeDrawingFixture.h"
@@ -49,15 +50,8 @@ class SchemeDriver : public schemetest::SchemeDrawingTest {
   std::vector<std::string> steps;
 };
 
-class PotableExportsDouble : public CVxRnModuleExports, public CVxPotableUsageUnits {
+class PotableExportsDouble : public ExportsTestModule, public CVxPotableUsageUnits {
  public:
-  bool ChoosePipeSeries(void*, bool, int&, void*) override { return false; }
-  int UpdatePipeSettings(void*, int&, int&, std::string&, std::string&) override { return 0; }
-  bool ReloadSettings() override { return false; }
-  void EditCalcSettings(std::string&) override {}
-  void SetCalcSettings(const std::string&) override {}
-  void Calculate() override {}
-  bool EditLabelSettings() override { return false; }
   void AddUsageUnit(const std::vector<cad::ObjectId>& ids, bool clearFirst) override {
     calls.push_back("add " + std::to_string(ids.size()) + (clearFirst ? " clear" : ""));
   }
