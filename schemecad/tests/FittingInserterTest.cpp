@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -576,25 +577,37 @@ TEST_F(FittingTest, BadInputNeverCrashes) {
   EXPECT_EQ(ModelSpace().size(), before);
 }
 
-TEST_F(FittingTest, EndIndexFindsWhatThePlainSearchFinds) {
-  // A small grid network: tees, bends and crosses.
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) {
-      const cad::Point3d p{i * 100.0, j * 100.0, 0};
-      if (i < 3) Line(p, {p.x + 100, p.y, 0});
-      if (j < 3) Line(p, {p.x, p.y + 100, 0});
+TEST_F(FittingTest, IndexesFindWhatThePlainSearchFinds) {
+  // A small grid network (tees, bends, crossings) with an overlap to merge, a line ending on the middle
+  // of another and a crossing to split.
+  auto draw = [&] {
+    for (cad::ObjectId id : ModelSpace()) ElementLoeschen(id);
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        const cad::Point3d p{i * 100.0, j * 100.0, 0};
+        if (i < 3) Line(p, {p.x + 100, p.y, 0});
+        if (j < 3) Line(p, {p.x, p.y + 100, 0});
+      }
     }
-  }
+    Line({30, 0, 0}, {70, 0, 0});        // lies on a grid line
+    Line({150, 300, 0}, {150, 380, 0});  // ends on a grid line's middle
+    Line({250, -50, 0}, {250, 50, 0});   // crosses one
+  };
   auto records = [&](bool plain) {
+    draw();
     FittingInserter f;
     f.plainSearch = plain;
     f.insertCrosses = 1;
+    f.printMessages = 0;
     f.Collect(ModelSpace(), false);
+    f.CleanUp();
+    f.SplitAtCrossings();
+    f.SplitAtTees();
     f.buildEndIndex();
-    std::vector<std::string> out;
     f.FindCrosses();
     f.FindTees();
     f.FindBends();
+    std::vector<std::string> out;
     auto text = [](const char* kind, const cad::Point3d& p, std::initializer_list<FittingLeg> legs) {
       std::string s = std::string(kind) + std::to_string(p.x) + "," + std::to_string(p.y);
       for (FittingLeg leg : legs) s += ":" + std::to_string(leg.line) + "/" + std::to_string(leg.end);
@@ -603,10 +616,13 @@ TEST_F(FittingTest, EndIndexFindsWhatThePlainSearchFinds) {
     for (const auto& r : f.crosses) out.push_back(text("X", r.point, {r.run1, r.run2, r.branch1, r.branch2}));
     for (const auto& r : f.tees) out.push_back(text("T", r.point, {r.run1, r.run2, r.branch}));
     for (const auto& r : f.bends) out.push_back(text("B", r.point, {r.leg1, r.leg2}));
+    for (const FittingLine& l : f.lines)
+      out.push_back(text(l.deleted ? "-" : "L", l.start, {}) + text(";", l.end, {}));
     return out;
   };
   const auto plain = records(true);
-  EXPECT_EQ(plain.size(), 4u + 8u + 4u);
+  EXPECT_EQ(std::count_if(plain.begin(), plain.end(), [](const std::string& s) { return s[0] == 'T'; }), 9);
+  EXPECT_EQ(std::count_if(plain.begin(), plain.end(), [](const std::string& s) { return s[0] == 'X'; }), 5);
   EXPECT_EQ(records(false), plain);
 }
 
