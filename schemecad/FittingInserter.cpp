@@ -334,3 +334,15 @@ void FittingInserter::writeBack(int line) {
 bool FittingInserter::eraseEntity(cad::ObjectId id) {
   return ElementLoeschen(id) == cad::eOk;
 }
+
+int collectEntitiesOfClass(cad::ObjectId blockRecord,
+                           const std::function<bool(const cad::Entity&)>& isOfClass, cad::ObjectId layer,
+                           std::vector<cad::ObjectId>& ids) {
+  cad::ObjectPointer<cad::BlockTableRecord> record(blockRecord, cad::OpenMode::kForRead);
+  if (!record) return 0;
+  for (cad::ObjectId id : record->entityIds()) {
+    cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+    if (entity && isOfClass(*entity.get()) && (layer.isNull() || entity->layerId() == layer)) ids.push_back(id);
+  }
+  return static_cast<int>(ids.size());
+}

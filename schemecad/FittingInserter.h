@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace cad {
+class Entity;
+}
+
 struct FittingLine {
   cad::ObjectId entity;
   cad::Point3d start, end;
@@ -226,6 +230,13 @@ void markPlacedBlock(cad::ObjectId block);
 void addMarkerCircles(const std::vector<cad::ObjectId>& blocks);
 // A warning marker "Error" on the layer "Report"; large for too-short points.
 cad::ObjectId drawWarningMarker(const cad::Point3d& point, bool large);
+
+// Appends the entities of the block table record that are of a class (the test says whether an entity
+// is of it or derived from it) and, with a layer given, lie on that layer; the list's length, 0 when the
+// record cannot be opened.
+int collectEntitiesOfClass(cad::ObjectId blockRecord,
+                           const std::function<bool(const cad::Entity&)>& isOfClass, cad::ObjectId layer,
+                           std::vector<cad::ObjectId>& ids);
 
 int swapPoints(cad::Point3d& a, cad::Point3d& b);
 void reversePoints(std::vector<cad::Point3d>& points);

@@ -555,6 +555,21 @@ TEST_F(FittingTest, ProgressAndWarningMarkers) {
   EXPECT_EQ(BlockNames(), std::vector<std::string>{"FIT_R90"});
 }
 
+TEST_F(FittingTest, CollectsEntitiesOfAClass) {
+  Line({0, 0, 0}, {1, 0, 0});
+  const cad::ObjectId other = Line({0, 0, 0}, {2, 0, 0}, "ANDERS");
+  AddToModelSpace(std::make_unique<cad::Circle>(cad::Point3d{}, cad::Vector3d::kZAxis, 1.0), "ANDERS");
+  auto isCurve = [](const cad::Entity& e) { return dynamic_cast<const cad::Curve*>(&e) != nullptr; };
+  auto isLine = [](const cad::Entity& e) { return dynamic_cast<const cad::Line*>(&e) != nullptr; };
+  std::vector<cad::ObjectId> ids = {cad::ObjectId()};
+  EXPECT_EQ(collectEntitiesOfClass(db_->modelSpaceId(), isCurve, {}, ids), 4);  // appended to the list
+  ids.clear();
+  EXPECT_EQ(collectEntitiesOfClass(db_->modelSpaceId(), isLine, mvkLayerUtil::getLayerId("ANDERS", 7), ids),
+            1);
+  EXPECT_EQ(ids, std::vector<cad::ObjectId>{other});
+  EXPECT_EQ(collectEntitiesOfClass(other, isLine, {}, ids), 0);  // no block record
+}
+
 TEST_F(FittingTest, BadInputNeverCrashes) {
   // Degenerate and parallel lines, an erased entity and a run with selection on: nothing breaks.
   Line({0, 0, 0}, {0, 0, 0});
