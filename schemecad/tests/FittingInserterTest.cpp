@@ -259,6 +259,32 @@ TEST_F(FittingTest, TeePlacedAlongRunWithBranchOnPlusY) {
   }
 }
 
+TEST_F(FittingTest, CrossTeeFrameIsSquareForASkewBranch) {
+  // A run at 30° with branches 2° off the square: the block still turns into the run's frame.
+  const cad::Point3d o{50, 50, 0};
+  Line(polarPoint(o, 210, 100), o);
+  Line(o, polarPoint(o, 30, 100));
+  Line(o, polarPoint(o, 118, 100));
+  Line(polarPoint(o, 298, 100), o);
+  FittingInserter f;
+  f.insertCrosses = 1;
+  f.cleanUp = 0;
+  f.printMessages = 0;
+  RunAll(f);
+  ASSERT_EQ(BlockNames(), std::vector<std::string>{"FIT_KT"});
+  for (cad::ObjectId id : ModelSpace()) {
+    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+    if (!ref) continue;
+    const cad::Matrix3d m = ref->blockTransform();
+    const cad::Vector3d x = m.transform(cad::Point3d{1, 0, 0}) - o,
+                        y = m.transform(cad::Point3d{0, 1, 0}) - o;
+    EXPECT_NEAR(x.length(), 20, 1e-9);
+    EXPECT_NEAR(y.length(), 20, 1e-9);
+    EXPECT_NEAR(x.dotProduct(y), 0, 1e-9);
+    EXPECT_NEAR(std::fabs(x.normal().dotProduct(polarPoint({}, 30, 1) - cad::Point3d{})), 1, 1e-9);
+  }
+}
+
 TEST_F(FittingTest, BendsAndConnectionCircle) {
   const cad::ObjectId a = Line({0, 0, 0}, {100, 0, 0});
   const cad::ObjectId b = Line({100, 0, 0}, {100, 100, 0});
