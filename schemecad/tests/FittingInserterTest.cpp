@@ -690,7 +690,7 @@ TEST_F(FittingTest, DrawnNetworkSavedAsDxfHasEveryFittingInPlace) {
   f.layers = {mvkLayerUtil::getLayerId("HZ_ROHR_VL", 7)};
   f.RunOnLayers();
   const int placed = FittingsInPlace();
-  EXPECT_GE(placed, 6);
+  EXPECT_EQ(placed, 6);  // at (300, 0) the merged riser is crossed, not ended on: no fitting
 
   const std::string path = (dir_ / "network.dxf");
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
