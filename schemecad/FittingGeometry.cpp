@@ -95,6 +95,12 @@ bool farthestPair(cad::Point3d& s1, cad::Point3d& e1, const cad::Point3d& s2, co
   return true;
 }
 
+long long cellIndex(double value, double cell) {
+  const double index = std::floor(value / cell);
+  if (!(index == index)) return 0;
+  return static_cast<long long>(std::clamp(index, -1e15, 1e15));
+}
+
 cad::Vector3d rotated(const cad::Vector3d& v, double angle, const cad::Vector3d& axis) {
   return cad::Matrix3d::rotation(angle, axis).transform(v);
 }

@@ -25,6 +25,9 @@ bool segmentsMeet(const cad::Point3d& s1, const cad::Point3d& e1, const cad::Poi
 // Replaces segment 1 by the farthest pair of the four ends (a later pair only when strictly longer);
 // whether it changed.
 bool farthestPair(cad::Point3d& s1, cad::Point3d& e1, const cad::Point3d& s2, const cad::Point3d& e2);
+// The grid cell of a coordinate; held within a range a cell number can take (a damaged coordinate
+// that is not a number falls in cell 0).
+long long cellIndex(double value, double cell);
 // The vector turned by the angle about the axis.
 cad::Vector3d rotated(const cad::Vector3d& v, double angle, const cad::Vector3d& axis);
 

@@ -342,7 +342,8 @@ int collectEntitiesOfClass(cad::ObjectId blockRecord,
   if (!record) return 0;
   for (cad::ObjectId id : record->entityIds()) {
     cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
-    if (entity && isOfClass(*entity.get()) && (layer.isNull() || entity->layerId() == layer)) ids.push_back(id);
+    if (entity && isOfClass(*entity.get()) && (layer.isNull() || entity->layerId() == layer))
+      ids.push_back(id);
   }
   return static_cast<int>(ids.size());
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -74,13 +75,14 @@ class FittingSegmentGrid {
   template <class F>
   void visit(const FittingLine& line, F&& f) const {
     if (cell_ <= 0) return;
-    auto index = [this](double v) { return static_cast<long long>(std::floor(v / cell_)); };
+    auto index = [this](double v) { return fitgeo::cellIndex(v, cell_); };
     const long long x0 = index(std::min(line.start.x, line.end.x) - margin_);
     const long long x1 = index(std::max(line.start.x, line.end.x) + margin_);
     const long long y0 = index(std::min(line.start.y, line.end.y) - margin_);
     const long long y1 = index(std::max(line.start.y, line.end.y) + margin_);
     for (long long x = x0; x <= x1; ++x)
-      for (long long y = y0; y <= y1; ++y) f(x * 2654435761LL ^ (y + 0x9E3779B9LL) * 40503LL);
+      for (long long y = y0; y <= y1; ++y)
+        f(static_cast<long long>(static_cast<uint64_t>(x) * 2654435761u ^ static_cast<uint64_t>(y) * 40503u));
   }
   double margin_;
   double cell_ = 0;

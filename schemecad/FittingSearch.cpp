@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -16,7 +17,8 @@ namespace {
 constexpr double kFittingStraightRun = 3.1066860685499065;  // 178°
 
 long long fittingCellKey(long long x, long long y, long long z) {
-  return (x * 73856093LL) ^ (y * 19349663LL) ^ (z * 83492791LL);
+  return static_cast<long long>(static_cast<uint64_t>(x) * 73856093u ^ static_cast<uint64_t>(y) * 19349663u ^
+                                static_cast<uint64_t>(z) * 83492791u);
 }
 
 // The leg of a pair's meeting ends in the searches' order: (start, start), (end, start), (start, end),
@@ -32,9 +34,9 @@ void FittingInserter::buildEndIndex() {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].deleted) continue;
     for (const cad::Point3d* p : {&lines[i].start, &lines[i].end}) {
-      const long long key = fittingCellKey(static_cast<long long>(std::floor(p->x / indexCell_)),
-                                           static_cast<long long>(std::floor(p->y / indexCell_)),
-                                           static_cast<long long>(std::floor(p->z / indexCell_)));
+      const long long key =
+          fittingCellKey(fitgeo::cellIndex(p->x, indexCell_), fitgeo::cellIndex(p->y, indexCell_),
+                         fitgeo::cellIndex(p->z, indexCell_));
       std::vector<int>& cell = endIndex_[key];
       if (cell.empty() || cell.back() != static_cast<int>(i)) cell.push_back(static_cast<int>(i));
     }
@@ -48,9 +50,9 @@ std::vector<int> FittingInserter::linesNear(const cad::Point3d& p) const {
     for (size_t i = 0; i < lines.size(); ++i) found[i] = static_cast<int>(i);
     return found;
   }
-  const long long cx = static_cast<long long>(std::floor(p.x / indexCell_));
-  const long long cy = static_cast<long long>(std::floor(p.y / indexCell_));
-  const long long cz = static_cast<long long>(std::floor(p.z / indexCell_));
+  const long long cx = fitgeo::cellIndex(p.x, indexCell_);
+  const long long cy = fitgeo::cellIndex(p.y, indexCell_);
+  const long long cz = fitgeo::cellIndex(p.z, indexCell_);
   for (long long dx = -1; dx <= 1; ++dx)
     for (long long dy = -1; dy <= 1; ++dy)
       for (long long dz = -1; dz <= 1; ++dz) {

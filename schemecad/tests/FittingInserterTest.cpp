@@ -602,11 +602,14 @@ TEST_F(FittingTest, BadInputNeverCrashes) {
   Line({0, 0, 0}, {100, 0, 0});
   Line({0, 1e-9, 0}, {100, 1e-9, 0});  // parallel, overlapping
   Line({100, 0, 0}, {200, 0, 0});
+  Line({1e300, 0, 0}, {1e300, 50, 0});        // far away
+  Line({std::nan(""), 0, 0}, {100, 100, 0});  // damaged
   const cad::ObjectId gone = Line({500, 0, 0}, {600, 0, 0});
   std::vector<cad::ObjectId> ids = ModelSpace();
   ElementLoeschen(gone);
   FittingInserter f;
   f.printMessages = 0;
+  f.insertCrosses = 1;
   f.RunOnEntities(ids);
   EXPECT_TRUE(BlockNames().empty());
 
