@@ -255,3 +255,19 @@ TEST_F(SchemeDriver, ADamagedStoredExtentsIsIgnored) {
   EXPECT_DOUBLE_EQ(drawContext().gridExtents.minPoint().x, 2000);
   EXPECT_EQ(StoredExtents().Number, 0);
 }
+
+TEST_F(SchemeDriver, TheSymbolPreviewDrawsTheSymbolOfItsSlot) {
+  std::vector<std::string> previewed;
+  schemeDrawSteps().drawSymbolAtPreviewPoint = [&](tSymbol& symbol, const tSymbolPos&) {
+    previewed.push_back(symbol.BlockName);
+    return true;
+  };
+  MakeScheme(1, {3000}, 1);
+  PutSymbol(0, 0, kRight, "ERSTES");
+  PutSymbol(0, 0, kRight, "ZWEITES");
+  EXPECT_FALSE(DrawSingleSymbol(&scheme, tSymbolPos(0, 0, kRight, 1)));  // no heating entry
+  AllowNetType(1);
+  EXPECT_TRUE(DrawSingleSymbol(&scheme, tSymbolPos(0, 0, kRight, 1)));
+  EXPECT_FALSE(DrawSingleSymbol(&scheme, tSymbolPos(0, 0, kRight, 5)));
+  EXPECT_EQ(previewed, std::vector<std::string>{"ZWEITES"});
+}
