@@ -90,6 +90,10 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
       }
     });
   }
+  inPass_.assign(all_.size(), 0);
+  for (size_t k = 0; k < all_.size(); ++k)
+    if (const auto found = index_.find(all_[k]); found != index_.end())
+      inPass_[k] = quadratic_[static_cast<size_t>(found->second)];
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
   // segment but a path's far-end one, which starts where its feeding path ends.
   Solver& solver = *solver_;
@@ -199,7 +203,7 @@ void ZirkSimNetz::distributeFlows() {
   }
 }
 
-bool ZirkSimNetz::computeTemperatures() {
+bool ZirkSimNetz::computeTemperatures(bool withLosses) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   for (mvkNetTeilstrecke* segment : all_) {
     for (const ZirkSimSatz* set : sets) {
@@ -222,6 +226,7 @@ bool ZirkSimNetz::computeTemperatures() {
                  : ((*segments_[static_cast<size_t>(up)]->zirkRecord).*(set->werte)).tAus;
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
+    if (withLosses && quadratic_[static_cast<size_t>(s)]) segment.calcZirkPressureLoss();
   }
   // Each path's far end takes the water its feeding path brings.
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -255,12 +260,23 @@ bool ZirkSimNetz::computeTemperatures() {
     }
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
+    if (withLosses && quadratic_[s]) segment.calcZirkPressureLoss();
   }
   return true;
 }
 
 void ZirkSimNetz::calculateSegments() {
   for (mvkNetTeilstrecke* segment : all_) segment->calcZirkPressureLoss();
+}
+
+bool ZirkSimNetz::evaluate() {
+  distributeFlows();
+  // Pipe-in-pipe sections change temperatures after the hot-water side: their losses wait.
+  const bool withLosses = !isInlinerZirkulation();
+  if (!computeTemperatures(withLosses)) return false;
+  for (size_t k = 0; k < all_.size(); ++k)
+    if (!withLosses || !inPass_[k]) all_[k]->calcZirkPressureLoss();
+  return true;
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {

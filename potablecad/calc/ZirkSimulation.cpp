@@ -118,8 +118,9 @@ double zirkSimMaxNorm(const std::vector<double>& residuals) {
 // Flows, temperatures and losses at the paths' present flows: along the trees where the paths form
 // them, else path by path.
 void zirkSimEvaluate(mvkZirkAnlage& system, ZirkSimNetz& net) {
-  distributePathFlows(system, net);
-  computeCirculationTemperatures(system, net);
+  if (net.valid() && net.evaluate()) return;
+  if (!net.valid()) distributePathFlows(system, net);
+  zirkSimTemperaturesByPath(system);
   net.calculateSegments();
 }
 
