@@ -45,6 +45,14 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   mvkNetZTeilstreckeIterator cursor(&system);
   for (mvkNetTeilstrecke* segment : cursor.getItems())
     if (segment->zirkRecord) all_.push_back(segment);
+  // The trees hold at most the installation's segments: no growing on the way.
+  index_.reserve(all_.size());
+  for (auto* list : {&parent_, &child_, &children_}) list->reserve(all_.size());
+  segments_.reserve(all_.size());
+  position_.reserve(all_.size());
+  own_.reserve(all_.size());
+  pump_.reserve(all_.size());
+  order_.reserve(all_.size());
   const std::vector<mvkNetFliessweg*>& paths = system.zirkFliesswege;
   feedLeaf_.assign(paths.size(), -1);
   ownLeaf_.assign(paths.size(), -1);
