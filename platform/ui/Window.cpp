@@ -125,7 +125,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Live(hwnd)) return 0;
   if (!IsQuietMessage(message)) MarkRepaint(hwnd);
   if (hwnd->wnd) return hwnd->wnd->WindowProc(message, wParam, lParam);
-  return hwnd->proc(hwnd, message, wParam, lParam);
+  return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -136,6 +136,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Live(hwnd)) return 0;
+  if (message == WM_SETREDRAW) {
+    // Switching on again marks the window: what changed meanwhile is drawn by the next repaint.
+    hwnd->redrawOff = wParam == 0;
+    if (wParam) MarkRepaint(hwnd);
+    return 0;
+  }
   return hwnd->proc(hwnd, message, wParam, lParam);
 }
 
