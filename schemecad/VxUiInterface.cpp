@@ -2,7 +2,9 @@
 
 #include "BqRnModuleExports.h"
 #include "DataTree.h"
+#include "DlgStoreyOptions.h"
 #include "Heizkoerper.h"
+#include "MarvekLib.h"
 #include "StrangSchema.h"
 
 using namespace SchemaData;
@@ -84,8 +86,11 @@ CModelessDialog* CVxUiInterface::OpenSchemeOptions(CStrangSchema&, ui::CWnd*) {
   return nullptr;
 }
 
-CModelessDialog* CVxUiInterface::OpenStoreyOptions(CStrangSchema&, ui::CWnd*) {
-  return nullptr;
+ui::CDialogUtils* CVxUiInterface::OpenStoreyOptions(CStrangSchema& scheme, ui::CWnd* parent) {
+  CLangResourceScope resources;
+  auto dialog = std::make_unique<CDlgStoreyOptionsBq>(scheme, parent);
+  if (!dialog->Create(CDlgStoreyOptionsBq::IDD, parent)) return nullptr;
+  return dialog.release();
 }
 
 // The scheme drawing is not part of the module yet.
