@@ -81,6 +81,16 @@ std::string LayerPartText(const cad::ObjectId& id, int code) {
 }
 }  // namespace
 
+// The active part of each kind: the record of the kind's dictionary name in "MVK_AKTIV", its key in 1.
+std::string mvkBaseLayerPartManager::getActDictkuerzel(cad::Database* db) const {
+  std::unique_ptr<cad::Xrecord> rec = LayerPartRead("MVK_AKTIV", dictName_, db);
+  return rec ? LayerPartValue<std::string>(*rec, kLayerPartDesignation, "") : std::string();
+}
+
+bool mvkBaseLayerPartManager::setActDictkuerzel(const std::string& key, cad::Database* db) const {
+  return LayerPartWrite("MVK_AKTIV", dictName_, {{kLayerPartDesignation, key}}, db);
+}
+
 std::string mvkBaseLayerPartManager::getLayerkuerzel(const cad::ObjectId& id) {
   return LayerPartText(id, kLayerPartAbbreviation);
 }
@@ -176,6 +186,13 @@ bool CMediumGroups::FindGroup(const std::string& group, const std::string& attri
   for (const mvkMediumAttribute& a : g->attributes)
     if (a.key == attribute) return true;
   return false;
+}
+
+const mvkMediumGroup* CMediumGroups::FindGroup(const std::string& medium) const {
+  for (const mvkMediumGroup& g : groups_)
+    for (const mvkMediumAttribute& a : g.attributes)
+      if (!medium.empty() && a.key == medium) return &g;
+  return nullptr;
 }
 
 std::string CMediumGroups::GetTrade(const std::string& group) const {

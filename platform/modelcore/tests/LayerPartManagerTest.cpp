@@ -38,6 +38,11 @@ TEST_F(LayerPartManagers, PartsAreFoundAsIdsPerKind) {
   EXPECT_TRUE(mvkKomponentenManager::instance()->getAtDictkuerzel("S", &db).isNull());
   EXPECT_FALSE(mvkKomponentenManager::instance()->getAtDictkuerzel("TEXTE", &db).isNull());
   EXPECT_TRUE(mvkMedienManager::instance()->getAtDictkuerzel("TEXTE", &db).isNull());
+  // The active part is kept per kind.
+  EXPECT_EQ(trades->getActDictkuerzel(&db), "");
+  ASSERT_TRUE(trades->setActDictkuerzel("S", &db));
+  EXPECT_EQ(trades->getActDictkuerzel(&db), "S");
+  EXPECT_EQ(mvkKomponentenManager::instance()->getActDictkuerzel(&db), "");
   EXPECT_TRUE(trades->getAtDictkuerzel("H", &db).isNull());
   EXPECT_TRUE(trades->getAtDictkuerzel("S", nullptr).isNull());
   EXPECT_TRUE(trades->getAtDictkuerzel("", &db).isNull());

@@ -17,6 +17,8 @@ class CAD_API Entity : public DbObject {
   // The layer's name; empty when the entity has none or the layer cannot be read.
   std::string layer() const;
   Status setLayer(ObjectId layer);
+  // With doSubents the entity's own parts (attributes, vertices) take the layer too.
+  Status setLayer(ObjectId layer, bool doSubents);
   // By name in the entity's database (the working database while it is in none); eKeyNotFound when missing.
   Status setLayer(std::string_view name);
   int16_t colorIndex() const { return color_; }

@@ -34,6 +34,10 @@ class MODELCORE_API mvkBaseLayerPartManager {
   static std::string getBezeichnung(const cad::ObjectId& id);
   // The number of parts of this kind in the drawing (Storeys.cpp).
   int getCount(cad::Database* db) const;
+  // The drawing's active part of this kind (its dictionary key); empty when none is set.
+  std::string getActDictkuerzel(cad::Database* db) const;
+  // Makes the key the active part of this kind; false without drawing.
+  bool setActDictkuerzel(const std::string& key, cad::Database* db) const;
 
  private:
   const char* dictName_;
@@ -115,6 +119,8 @@ class MODELCORE_API CMediumGroups {
   // With an empty attribute: whether the group exists; else whether it has the attribute. The third
   // text is not used.
   bool FindGroup(const std::string& group, const std::string& attribute, const std::string& further) const;
+  // The group one of whose attributes is the medium key; null when no group has it.
+  const mvkMediumGroup* FindGroup(const std::string& medium) const;
   // False (nothing changed) when the group exists or the key is empty.
   bool AddGroup(const std::string& group, const std::string& displayName, const std::string& trade);
   // False when the group is missing or has the attribute already.
