@@ -6,6 +6,7 @@
 #include "SchemeProvider.h"
 #include "VxUiInterface.h"
 #include "os/MessageBox.h"
+#include "ui/App.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
 
