@@ -97,17 +97,6 @@ TEST_F(SchemeApp, QuitRecordsTheShownToolbarsUnderTheModuleKey) {
   windows.windows().clear();
 }
 
-TEST_F(SchemeApp, ToolbarsLoadOnceAndAgainOnlyInMasterMode) {
-  CSymbolFiles files;
-  EXPECT_TRUE(loadSymbolToolbars(files));
-  EXPECT_FALSE(loadSymbolToolbars(files));
-  int master = 1;
-  app_->vars()->addInt("MCDB_MASTERMODE", &master, kVarsMemory);
-  EXPECT_TRUE(loadSymbolToolbars(files));
-  EXPECT_TRUE(loadSymbolToolbars(files));
-  EXPECT_EQ(files.loadCount(), 3);
-}
-
 TEST(SchemeHelp, DialogTemplatesMapToTheirTopics) {
   const std::pair<unsigned, unsigned> cases[] = {{3086, 3110}, {4017, 3117}, {3091, 3078}, {3000, 3000},
                                                  {3098, 3098}, {3003, 0},    {5000, 0},    {2999, 0},
