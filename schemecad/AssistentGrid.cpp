@@ -1,7 +1,10 @@
 #include "AssistentGrid.h"
 
+#include "DataTree.h"
 #include "MarvekLib.h"
 #include "RiserValveTexts.h"
+#include "StrangSchema.h"
+#include "SymbolFiles.h"
 #include "ui/Panes.h"
 
 #include <algorithm>
@@ -203,6 +206,17 @@ std::string SectionLabel(const SchemaData::tSection& section) {
     text = "../" + std::to_string(section.AddBend90Count);
   }
   return text;
+}
+
+std::string SchemeSlideFolder(int netType) {
+  return GetSymbolToolbarRoots().program + NetTypeName(netType) + "/Slides/";
+}
+
+std::string SymbolDefinitionLeaf(const std::string& blockName, const char* leaf) {
+  CNode* node = nullptr;
+  if (blockName.empty() || !GetSymbolFiles().FindSymbolNode(blockName, node) || !node) return {};
+  const CLeaf* found = node->FindLeaf(leaf);
+  return found ? found->GetStrLeafValue(1, ':', "") : std::string();
 }
 
 bool HitsSegment(const SchemaData::tIntSegment& s, ui::POINT p) {

@@ -2,6 +2,7 @@
 
 #include "BqRnModuleExports.h"
 #include "DataTree.h"
+#include "DlgSchemaAssistent.h"
 #include "DlgStoreyOptions.h"
 #include "Heizkoerper.h"
 #include "MarvekLib.h"
@@ -75,11 +76,14 @@ CVxUiInterface* CVxUiInterface::GetImplPtr() {
 
 CVxUiInterface::~CVxUiInterface() = default;
 
-// The planner's windows are not part of the module yet: the checks that come before them are.
-CModelessDialog* CVxUiInterface::OpenSchemeAssistant(CStrangSchema& scheme, ui::CWnd*) {
+// The caller owns the window made.
+CModelessDialog* CVxUiInterface::OpenSchemeAssistant(CStrangSchema& scheme, ui::CWnd* parent) {
   if (!GetExports(scheme.GetNetType())) return nullptr;
+  CLangResourceScope resources;
+  auto dialog = std::make_unique<CDlgSchemaAssistent>(scheme, parent);
   currentNetType() = scheme.GetNetType();
-  return nullptr;
+  if (!dialog->Create(CDlgSchemaAssistent::IDD, parent)) return nullptr;
+  return dialog.release();
 }
 
 CModelessDialog* CVxUiInterface::OpenSchemeOptions(CStrangSchema&, ui::CWnd*) {
