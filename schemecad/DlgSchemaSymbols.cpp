@@ -8,6 +8,7 @@
 #include "Path.h"
 #include "RadiatorRecord.h"
 #include "SchemeNodes.h"
+#include "SymbolFiles.h"
 #include "WndUtil.h"
 #include "ui/WindowQuery.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 constexpr int kSchemeSymbolButtonSize = 36;
 constexpr ui::UINT kSchemeSymbolBitmapFlags = 3840;
-
-CDlgSchemaSymbols::FileSource& SchemeSymbolFileSource() {
-  static CDlgSchemaSymbols::FileSource source;
-  return source;
-}
 
 // The first ':'-separated value of a leaf, empty without the leaf.
 std::string SchemeSymbolFirstValue(const CNode& node, const char* name) {
@@ -43,9 +39,9 @@ bool SchemeSymbolContainsNoCase(const std::string& text, const std::string& part
 }
 
 // The "Page" nodes of a tool-bar file, in order.
-std::vector<CNode*> SchemeSymbolPages(const SymbolToolbarFile& file) {
+std::vector<CNode*> SchemeSymbolPages(const CSymbolFile& file) {
   std::vector<CNode*> pages;
-  const CNode* list = file.root ? file.root->FindChild("Pages") : nullptr;
+  const CNode* list = file.GetPages();
   for (CNode* page = list ? list->FindChild("Page") : nullptr; page; page = list->FindChild("Page", page))
     pages.push_back(page);
   return pages;
@@ -83,10 +79,6 @@ ui::BOOL CDlgSchemaSymbols::Create(ui::CWnd* parent) {
   return CDlgSymbolToolbarBase::Create(kTemplateId, parent);
 }
 
-void CDlgSchemaSymbols::SetFileSource(FileSource source) {
-  SchemeSymbolFileSource() = std::move(source);
-}
-
 ui::BOOL CDlgSchemaSymbols::OnInitDialog() {
   CDlgSymbolToolbarBase::OnInitDialog();
   CreateFontIndirectW(font_, "MS Shell Dlg", 12, 400);
@@ -102,9 +94,9 @@ void CDlgSchemaSymbols::SetGroup(const std::string& group, const std::string& su
   if (changed) Reload();
 }
 
-const SymbolToolbarFile* CDlgSchemaSymbols::GetUserPageFile() const {
+CSymbolFile* CDlgSchemaSymbols::GetUserPageFile() const {
   return userFile_ >= 0 && userFile_ < static_cast<int>(files_.size())
-             ? &files_[static_cast<size_t>(userFile_)]
+             ? files_[static_cast<size_t>(userFile_)]
              : nullptr;
 }
 
@@ -120,16 +112,18 @@ void CDlgSchemaSymbols::Reload() {
   currentFile_ = -1;
   pages_.ResetContent();
   userFile_ = -1;
-  const FileSource& source = SchemeSymbolFileSource();
-  files_ = source ? source(group_, subfolder_) : std::vector<SymbolToolbarFile>();
+  CSymbolFiles& registry = GetSymbolFiles();
+  registry.Scan();
+  registry.CollectFiles(group_, files_, subfolder_);
+  registry.SetChanged(0);
   const std::string& userFolder = getModulePaths().userStandardsFolder;
   for (size_t k = 0; k < files_.size(); ++k) {
     // The user's own page ends the list: neither its pages nor those after it are offered.
-    if (SchemeSymbolContainsNoCase(files_[k].path, userFolder)) {
+    if (SchemeSymbolContainsNoCase(files_[k]->GetPath(), userFolder)) {
       userFile_ = static_cast<int>(k);
       break;
     }
-    for (CNode* page : SchemeSymbolPages(files_[k])) {
+    for (CNode* page : SchemeSymbolPages(*files_[k])) {
       const int entry =
           pages_.AddString(CtrString::translate(SchemeSymbolFirstValue(*page, "DisplayName").c_str()));
       pages_.SetItemDataPtr(entry, page);
@@ -150,7 +144,7 @@ void CDlgSchemaSymbols::RebuildButtons() {
   CNode* page = nullptr;
   if (selected >= 0) {
     slideFolder =
-        std::string(CPath(files_[static_cast<size_t>(currentFile_)].path).GetFilePath()) + "Slides/";
+        std::string(CPath(files_[static_cast<size_t>(currentFile_)]->GetPath()).GetFilePath()) + "Slides/";
     UpdateItemToolTip(kPageListId, pages_.GetLBText(selected));
     BeginLayout(kSchemeSymbolButtonSize, kSchemeSymbolButtonSize);
     page = static_cast<CNode*>(pages_.GetItemDataPtr(selected));
@@ -158,8 +152,8 @@ void CDlgSchemaSymbols::RebuildButtons() {
   std::vector<std::pair<CNode*, int>> symbols;  // with their pass
   if (page)
     for (CNode* s : SchemeSymbolNodes(*page)) symbols.emplace_back(s, 1);
-  if (const SymbolToolbarFile* user = GetUserPageFile()) {
-    const CNode* list = user->root ? user->root->FindChild("Pages") : nullptr;
+  if (const CSymbolFile* user = GetUserPageFile()) {
+    const CNode* list = user->GetPages();
     if (const CNode* first = list ? list->FindChild("Page") : nullptr)
       for (CNode* s : SchemeSymbolNodes(*first)) symbols.emplace_back(s, 2);
   }
@@ -217,8 +211,8 @@ void CDlgSchemaSymbols::RebuildButtons() {
 }
 
 bool CDlgSchemaSymbols::OnUserPage(const CNode* symbol) const {
-  const SymbolToolbarFile* user = GetUserPageFile();
-  const CNode* list = user && user->root ? user->root->FindChild("Pages") : nullptr;
+  const CSymbolFile* user = GetUserPageFile();
+  const CNode* list = user ? user->GetPages() : nullptr;
   const CNode* first = list ? list->FindChild("Page") : nullptr;
   if (!first || !symbol) return false;
   const std::vector<CNode*> symbols = SchemeSymbolNodes(*first);
@@ -231,11 +225,11 @@ void CDlgSchemaSymbols::ShowButtonMenu(int controlId) {
   CCmdLineInput menu;
   menu.SetKeywords(std::string("|CMD|<RemoveSymbol||") + getLangText("Entfernen") + ">", false);
   if (menu.ShowMenu(0, nullptr) != "RemoveSymbol") return;
-  const SymbolToolbarFile* user = GetUserPageFile();
-  CNode* first = user->root->FindChild("Pages")->FindChild("Page");
+  CSymbolFile* user = GetUserPageFile();
+  CNode* first = user->GetPages()->FindChild("Page");
   symbols_[static_cast<size_t>(controlId - kFirstButtonId)] = nullptr;
   first->DeleteChild(symbol);
-  if (user->save) user->save();
+  user->Save();
   RebuildButtons();
 }
 

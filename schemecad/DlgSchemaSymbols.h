@@ -4,7 +4,6 @@
 
 #include "DlgSymbolToolbarBase.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,10 +11,6 @@ class CDlgSchemaSymbols : public CDlgSymbolToolbarBase {
  public:
   static constexpr ui::UINT kTemplateId = 4007;
   static constexpr int kFirstButtonId = 5000;
-
-  // The tool-bar files of a symbol group (and the subfolder below its folder), in path order.
-  using FileSource =
-      std::function<std::vector<SymbolToolbarFile>(const std::string& group, const std::string& subfolder)>;
 
   explicit CDlgSchemaSymbols(ui::CWnd* parent);
   ~CDlgSchemaSymbols() override;
@@ -28,7 +23,7 @@ class CDlgSchemaSymbols : public CDlgSymbolToolbarBase {
   // The "Symbol" node a tool-bar button shows; null for another control.
   CNode* GetButtonSymbol(int controlId) const;
   // The file of the user's own page, null when the group has none.
-  const SymbolToolbarFile* GetUserPageFile() const;
+  CSymbolFile* GetUserPageFile() const;
 
   void RebuildButtons() override;
   void Reload() override;
@@ -36,9 +31,6 @@ class CDlgSchemaSymbols : public CDlgSymbolToolbarBase {
   ui::BOOL OnInitDialog() override;
   ui::BOOL OnCmdMsg(ui::UINT id, int code) override;
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
-
-  // Where every tool-bar takes its files from: the module's registry of tool-bar files.
-  static void SetFileSource(FileSource source);
 
  private:
   // The menu of a button of the user's page: "Entfernen" takes the symbol off the page.

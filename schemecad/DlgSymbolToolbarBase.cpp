@@ -2,11 +2,11 @@
 
 #include "DataTree.h"
 #include "MarvekLib.h"
+#include "SymbolFile.h"
 #include "WndUtil.h"
 #include "ui/Controls.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -14,15 +14,6 @@ namespace {
 constexpr ui::UINT kBackBitmap = 1120;
 constexpr ui::UINT kForwardBitmap = 1121;
 constexpr ui::UINT kToolbarBitmapFlags = 3840;
-
-// An integer leaf of a symbol: its first value, the default when the leaf is missing or empty.
-int SymbolToolbarIntLeaf(const CNode& node, const char* name, int defaultValue) {
-  const CLeaf* leaf = node.FindLeaf(name);
-  if (!leaf) return defaultValue;
-  std::string value;
-  if (!leaf->GetValue(1, value, ':')) return defaultValue;
-  return std::atoi(value.c_str());
-}
 
 }  // namespace
 
@@ -97,7 +88,7 @@ void CDlgSymbolToolbarBase::UpdateCurrentFile() {
   if (selected < 0 || files_.empty()) return;
   int pages = 0;
   for (size_t k = 0; k < files_.size(); ++k) {
-    pages += files_[k].pageCount;
+    pages += files_[k]->GetPageCount();
     if (pages > selected) {
       currentFile_ = static_cast<int>(k);
       return;
@@ -143,8 +134,8 @@ bool CDlgSymbolToolbarBase::CellFree(int row, int column) const {
 
 ui::RECT CDlgSymbolToolbarBase::PlaceButton(const CNode& symbol) {
   // Factors below 1 count as 1.
-  int wf = std::max(1, SymbolToolbarIntLeaf(symbol, "ButtonSizeWidthFactor", 1));
-  int hf = std::max(1, SymbolToolbarIntLeaf(symbol, "ButtonSizeHeightFactor", 1));
+  int wf = std::max(1, GetIntLeaf(&symbol, "ButtonSizeWidthFactor", 1));
+  int hf = std::max(1, GetIntLeaf(&symbol, "ButtonSizeHeightFactor", 1));
   if (symbol.FindLeaf("NewRow")) {
     ++row_;
     column_ = 0;

@@ -7,20 +7,11 @@
 #include "WaitMessage.h"
 
 #include <bitset>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 class CNode;
-
-// A tool-bar file as the window lists it; the registry of tool-bar files owns it.
-struct SymbolToolbarFile {
-  std::string path;
-  CNode* root = nullptr;  // "Root" with its "Pages"
-  int pageCount = 0;
-  std::function<bool()> save;  // writes the file back
-};
+class CSymbolFile;
 
 class CDlgSymbolToolbarBase : public CModelessDialog {
  public:
@@ -46,7 +37,7 @@ class CDlgSymbolToolbarBase : public CModelessDialog {
   int GetColumns() const { return columns_; }
   ui::POINT GetGridOrigin() const { return origin_; }
   int GetCurrentFileIndex() const { return currentFile_; }
-  const std::vector<SymbolToolbarFile>& GetFiles() const { return files_; }
+  const std::vector<CSymbolFile*>& GetFiles() const { return files_; }
   const std::vector<std::unique_ptr<CStrangSymbolButton>>& GetButtons() const { return buttons_; }
   CWideComboBox& GetPageList() { return pages_; }
 
@@ -66,7 +57,7 @@ class CDlgSymbolToolbarBase : public CModelessDialog {
   CDesktopButton forward_;
   CWideComboBox pages_;
   int currentFile_ = -1;
-  std::vector<SymbolToolbarFile> files_;
+  std::vector<CSymbolFile*> files_;  // the registry of tool-bar files owns them
   std::vector<std::unique_ptr<CStrangSymbolButton>> buttons_;
   int rows_ = 0;
   int columns_ = 0;

@@ -53,18 +53,20 @@ class ToolbarOwner : public ui::CWnd {
   std::vector<int> clicks;
 };
 
-class SymbolToolbar : public SchemeTest {
+// The module installed in the test's folder, its tool-bar files read by the module's registry (in
+// master mode, which reads them again at every reload).
+class SymbolToolbar : public SchemeSettingsTest {
  protected:
   void SetUp() override {
-    SchemeTest::SetUp();
+    SchemeSettingsTest::SetUp();
     initLanguage(0, "de");
     savedPaths_ = getModulePaths();
     getModulePaths().initFromPath(dir_ / "Programs/Cad/Schema/SchemeCad_2k3x32.so");
+    program_ = getModulePaths().supportFolder + "Symbol Toolbars/Sanitaer/";
+    user_ = getModulePaths().userStandardsFolder + "Symbol Toolbars/Sanitaer/";
+    int master = 1;
+    vars_->addInt("MCDB_MASTERMODE", &master, kVarsMemory);
     savedCursor_ = ui::GetCursor();
-    CDlgSchemaSymbols::SetFileSource([this](const std::string& group, const std::string& subfolder) {
-      asked_.push_back(group + "/" + subfolder);
-      return files_;
-    });
     ASSERT_TRUE(owner_.CreateEx(0, "Frame", "Assistent", ui::WS_POPUP | ui::WS_VISIBLE,
                                 ui::RECT{100, 100, 500, 400}, nullptr, 0));
   }
@@ -72,16 +74,15 @@ class SymbolToolbar : public SchemeTest {
     toolbar_.reset();
     owner_.DestroyWindow();
     ui::PumpMessages();
-    CDlgSchemaSymbols::SetFileSource(nullptr);
     CStrangSymbolButton::SetDragMode(0, 0);
     ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), false);
     ui::SetCursor(savedCursor_);
     getModulePaths() = savedPaths_;
-    SchemeTest::TearDown();
+    SchemeSettingsTest::TearDown();
   }
 
-  // A tool-bar file of pages of symbols: the registry's view of it.
-  void AddFile(const std::string& path, const std::vector<ToolbarPage>& pages) {
+  // A tool-bar file of pages of symbols ("Seite <n>" each); more may go into the tree before it is written.
+  static std::unique_ptr<CNode> ToolbarTree(const std::vector<ToolbarPage>& pages) {
     auto root = std::make_unique<CNode>("Root");
     CNode* list = root->AddChild("Pages");
     int n = 0;
@@ -93,31 +94,29 @@ class SymbolToolbar : public SchemeTest {
         for (const auto& [name, value] : leaves) symbol->AddLeaf(name.c_str(), value.c_str(), true);
       }
     }
-    files_.push_back({path, root.get(), static_cast<int>(pages.size()), [this, path] {
-                        saved_.push_back(path);
-                        return true;
-                      }});
-    roots_.push_back(std::move(root));
+    return root;
+  }
+  static void WriteToolbar(const std::string& path, const CNode& root) {
+    ostest::Touch(path, "");
+    ASSERT_TRUE(root.WriteToFile(path.c_str(), false, true, false, 0, ':'));
   }
 
-  CDlgSchemaSymbols& OpenToolbar(int width = 160, int height = 240) {
+  CDlgSchemaSymbols& OpenToolbar(const std::string& subfolder = "Generator_S", int width = 160,
+                                 int height = 240) {
     toolbar_ = std::make_unique<CDlgSchemaSymbols>(&owner_);
     EXPECT_TRUE(toolbar_->Create(&owner_));
     toolbar_->MoveWindow(0, 0, width, height);
     toolbar_->ShowWindow(ui::SW_SHOW);
-    toolbar_->SetGroup("S", "Generator_S", 0);
+    toolbar_->SetGroup("S", subfolder, 0);
     return *toolbar_;
   }
 
   ui::HWND Item(int id) const { return ui::GetDlgItem(toolbar_->m_hWnd, id); }
   ui::RECT ItemRect(int id) const { return toolbar_->GetItemRect(id); }
 
+  std::string program_, user_;
   ToolbarOwner owner_;
   std::unique_ptr<CDlgSchemaSymbols> toolbar_;
-  std::vector<SymbolToolbarFile> files_;
-  std::vector<std::unique_ptr<CNode>> roots_;
-  std::vector<std::string> asked_;
-  std::vector<std::string> saved_;
   mvkModulePaths savedPaths_;
   ui::HCURSOR savedCursor_ = nullptr;
 };
@@ -127,15 +126,17 @@ TEST_F(SymbolToolbar, PagesShowArrowsAndListByTheirNumberAndOnlyTheListReportsTh
     std::vector<int> pagesPerFile;
     bool arrows, list;
   } cases[] = {{{2, 1}, true, true}, {{1, 1}, false, true}, {{1}, false, false}};
+  int n = 0;
   for (const auto& c : cases) {
-    files_.clear();
     owner_.pagesShown.clear();
-    int f = 0;
+    // Each case in a subfolder of its own.
+    const std::string subfolder = "Fall" + std::to_string(++n);
+    char name = 'a';
     for (int pages : c.pagesPerFile)
-      AddFile(dir_ / ("Support/Symbol Toolbars/Sanitaer/T" + std::to_string(++f) + ".inf"),
-              std::vector<ToolbarPage>(static_cast<size_t>(pages),
-                                       ToolbarPage{ToolbarLeaves{{"BlockName", "Ventil"}}}));
-    CDlgSchemaSymbols& toolbar = OpenToolbar();
+      WriteToolbar(program_ + subfolder + (name++) + ".inf",
+                   *ToolbarTree(std::vector<ToolbarPage>(
+                       static_cast<size_t>(pages), ToolbarPage{ToolbarLeaves{{"BlockName", "Ventil"}}})));
+    CDlgSchemaSymbols& toolbar = OpenToolbar(subfolder);
     ui::PumpMessages();
     const int pages = toolbar.GetPageList().GetCount();
     EXPECT_EQ(ui::IsWindowVisible(Item(CDlgSymbolToolbarBase::kBackId)), c.arrows) << pages;
@@ -175,9 +176,9 @@ TEST_F(SymbolToolbar, PagesShowArrowsAndListByTheirNumberAndOnlyTheListReportsTh
       EXPECT_EQ(owner_.pagesShown, (std::vector<int>{0, 1, 2}));
     }
   }
-  // The group is asked for once: the same group again does not reload.
-  toolbar_->SetGroup("S", "Generator_X", 0);
-  EXPECT_EQ(asked_, (std::vector<std::string>{"S/Generator_S", "S/Generator_S", "S/Generator_S"}));
+  // The same group again does not reload, even with another subfolder.
+  toolbar_->SetGroup("S", "Fall1", 0);
+  EXPECT_EQ(toolbar_->GetPageList().GetCount(), 1);
 }
 
 // Cells of a placed button: row, column, width and height in cells; an empty rectangle as row -1.
@@ -226,7 +227,8 @@ TEST_F(SymbolToolbar, ButtonsTakeTheFirstFreeCellsOfTheGridInOrder) {
             })},
   };
   for (const auto& c : cases) {
-    CDlgSchemaSymbols& toolbar = OpenToolbar(c.width, c.height);  // no pages: the grid starts at (2, 2)
+    CDlgSchemaSymbols& toolbar =
+        OpenToolbar("Leer", c.width, c.height);  // no pages: the grid starts at (2, 2)
     toolbar.BeginLayout(c.button, c.button);
     std::vector<ToolbarCell> placed;
     for (const ToolbarLeaves& leaves : c.symbols) {
@@ -266,22 +268,23 @@ std::unique_ptr<CNode> ToolbarRadiatorSymbol() {
 }
 
 TEST_F(SymbolToolbar, ButtonsShowSlidesBitmapsTipsAndTheUsersRadiatorsAsText) {
-  const std::string folder = dir_ / "Support/Symbol Toolbars/Sanitaer/Generator_S/";
+  const std::string& folder = program_;
   ostest::Touch(folder + "Slides/VENTIL.SLD",
                 picturefixtures::SlideBuilder(100, 100, false).Color(7).Vector(10, 10, 90, 90).End().bytes);
   ASSERT_TRUE(gfx::SaveBmpFile(gfx::Bitmap(8, 8, gfx::RGB(0, 0, 255)), folder + "Slides/Pumpe.bmp"));
   ostest::Touch(folder + "Slides/Kaputt.sld", "no slide");
-  AddFile(
-      folder + "Armaturen.inf",
-      {ToolbarPage{ToolbarLeaves{{"BlockName", "Ventil"}, {"DisplayName", "Absperrventil:1"}},
+  WriteToolbar(folder + "Generator_S.inf",
+               *ToolbarTree({ToolbarPage{
+                   ToolbarLeaves{{"BlockName", "Ventil"}, {"DisplayName", "Absperrventil:1"}},
                    ToolbarLeaves{{"BlockName", "Pumpe"}, {"SlideName", "Pumpe.bmp"}},
                    ToolbarLeaves{{"BlockName", "Alt"}, {"Debug", ""}}, ToolbarLeaves{{"BlockName", "Kaputt"}},
-                   ToolbarLeaves{{"BlockName", "Platz"}, {"HideButton", ""}}}});
-  AddFile(getModulePaths().userStandardsFolder + "Symbol Toolbars/Sanitaer/UserSettings.inf",
-          {ToolbarPage{ToolbarLeaves{{"BlockName", "Ventil"}}}});
-  roots_.back()->FindChild("Pages")->FindChild("Page")->AddChild(ToolbarRadiatorSymbol());
-  AddFile(dir_ / "Support/Symbol Toolbars/Sanitaer/Z.inf",
-          {ToolbarPage{}});  // after the user's file: not listed
+                   ToolbarLeaves{{"BlockName", "Platz"}, {"HideButton", ""}}}}));
+  // The user's page: a symbol of the program's page and a radiator; a file after it is not listed.
+  std::unique_ptr<CNode> own = ToolbarTree({ToolbarPage{ToolbarLeaves{{"BlockName", "Ventil"}}}});
+  own->FindChild("Pages")->FindChild("Page")->AddChild(ToolbarRadiatorSymbol());
+  const std::string ownPath = user_ + "Generator_S_Eigene.inf";
+  WriteToolbar(ownPath, *own);
+  WriteToolbar(user_ + "Generator_S_Zweite.inf", *ToolbarTree({ToolbarPage{}}));
   os::RecordingMessageBoxHost boxes;
   CDlgSchemaSymbols& toolbar = OpenToolbar();
   ASSERT_NE(toolbar.GetUserPageFile(), nullptr);
@@ -331,23 +334,27 @@ TEST_F(SymbolToolbar, ButtonsShowSlidesBitmapsTipsAndTheUsersRadiatorsAsText) {
     toolbar.SendMessage(ui::WM_COMMAND, ui::MAKEWPARAM(id, 0), reinterpret_cast<ui::LPARAM>(Item(id)));
   }
   EXPECT_EQ(host.menuRequests.size(), 2u);  // none for a button of the program's page
-  EXPECT_EQ(saved_, std::vector<std::string>{files_[1].path});
-  EXPECT_EQ(toolbar.GetButtonSymbol(5004)->FindLeaf("RadiatorData") != nullptr, true);
+  std::unique_ptr<CNode> stored = CNode::ReadFromFile(ownPath.c_str(), false, ':');
+  ASSERT_NE(stored, nullptr);
+  const CNode* page = stored->FindChild("Pages")->FindChild("Page");
+  ASSERT_EQ(page->NrOfChildren(), 1u);
+  EXPECT_NE(page->GetChild(0)->FindLeaf("RadiatorData"), nullptr);
+  EXPECT_NE(toolbar.GetButtonSymbol(5004)->FindLeaf("RadiatorData"), nullptr);
   EXPECT_FALSE(ui::IsWindowVisible(Item(5005)));
 }
 
 TEST_F(SymbolToolbar, APaintedToolbarShowsItsSlidesThroughTheHost) {
-  const std::string folder = dir_ / "Support/Symbol Toolbars/Heizung/Generator_H/";
-  ostest::Touch(folder + "Slides/KESSEL.SLD", picturefixtures::SlideBuilder(100, 100, false)
-                                                  .Color(1)
-                                                  .Vector(10, 10, 90, 10)
-                                                  .Vector(90, 10, 90, 90)
-                                                  .Vector(90, 90, 10, 90)
-                                                  .Vector(10, 90, 10, 10)
-                                                  .End()
-                                                  .bytes);
-  AddFile(folder + "Heizung.inf",
-          {ToolbarPage{ToolbarLeaves{{"BlockName", "Kessel"}}, ToolbarLeaves{{"BlockName", "Kessel"}}}});
+  ostest::Touch(program_ + "Slides/KESSEL.SLD", picturefixtures::SlideBuilder(100, 100, false)
+                                                    .Color(1)
+                                                    .Vector(10, 10, 90, 10)
+                                                    .Vector(90, 10, 90, 90)
+                                                    .Vector(90, 90, 10, 90)
+                                                    .Vector(10, 90, 10, 10)
+                                                    .End()
+                                                    .bytes);
+  WriteToolbar(program_ + "Generator_S.inf",
+               *ToolbarTree({ToolbarPage{ToolbarLeaves{{"BlockName", "Kessel"}},
+                                         ToolbarLeaves{{"BlockName", "Kessel"}}}}));
   CDlgSchemaSymbols& toolbar = OpenToolbar();
   ui::ScriptPlayer player;
   player.SetPictureFolder(dir_.path());
