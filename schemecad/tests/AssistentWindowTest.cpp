@@ -143,6 +143,23 @@ TEST_F(AssistentWindow, MessagesMarkSelectStorePagesAndAnswerTheDesktop) {
   EXPECT_EQ(Send(0xC101, 0, 7), 0);
   CVxUiInterface::GetImplPtr()->SetProjectInfo(0, 0, 0);
 
+  // The riser name is stored when the field loses the focus; a riser added on the right becomes
+  // current with the keys of the riser current before.
+  Scheme().Modified = 0;
+  ui::SetWindowText(ui::GetDlgItem(w.m_hWnd, 2531), "Nord");
+  Send(ui::WM_COMMAND, ui::MAKEWPARAM(2531, ui::EN_KILLFOCUS));
+  EXPECT_EQ(Scheme().GetStrangData(1).Name, "Nord");
+  EXPECT_EQ(w.ToolTipOf(w.GetRiserButton(1)).rfind("Nord, ", 0), 0u);
+  EXPECT_EQ(Scheme().IsModified(), 1);
+  Scheme().GetStrangData(1).MediumKeys.RemoveAll();
+  Scheme().GetStrangData(1).MediumKeys.Add("VL");
+  Send(ui::WM_COMMAND, CDlgSchemaAssistent::kCmdAddRiserRight);
+  ASSERT_EQ(Scheme().GetStrangCount(), 3);
+  EXPECT_EQ(w.GetCurrentRiser(), 2);
+  EXPECT_EQ(Scheme().GetStrangData(2).MediumKeys.GetSize(), 1);
+  ASSERT_TRUE(w.GetRiserButton(2));
+  EXPECT_TRUE(w.GetRiserButton(2)->IsWindowVisible());
+
   Send(ui::WM_COMMAND, ui::IDCANCEL);  // Escape without a drag
   EXPECT_TRUE(ui::IsWindow(w.m_hWnd));
   const std::string section = "Dialogs";
@@ -328,12 +345,17 @@ TEST_F(AssistentWindow, PreviewDrawsPipesConnectionsAndHover) {
     return image;
   };
   (void)name;
+  // The stubs towards the neighbouring risers lie left and right of the riser name.
+  const ui::COLORREF pen = assistent::MediumColour("VL");
   for (int riser : {0, 1, 2}) {
     SCOPED_TRACE(riser);
     w.SetCurrentRiser(riser);
-    paint();
+    auto image = paint();
+    const ui::RECT field = w.GetItemRect(2531);
     const tIntSegment& cellSegment = Scheme().GetStrang(0, riser).PreviewSegment;
     EXPECT_EQ(cellSegment.y1 != cellSegment.y2, riser != 0);
+    EXPECT_EQ(image->GetPixel(field.left - 30, field.bottom - 6) == pen, riser == 2 || riser == 1);
+    EXPECT_EQ(image->GetPixel(field.right + 30, field.bottom - 6) == pen, riser == 1);
   }
   w.SetCurrentRiser(1);
   auto image = paint();
