@@ -6,6 +6,7 @@
 #include "DlgSchemaSymbols.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
+#include "PotableDesk.h"
 #include "StrangSchema.h"
 #include "StrangSymbolButton.h"
 #include "VxUiInterface.h"
@@ -43,6 +44,13 @@ const char* AssistentFileSuffix(int netType) {
 
 int AssistentAsk(ui::HWND owner, const char* text) {
   return os::MessageBox(owner, getLangText(text), "", os::MB_YESNO | os::MB_ICONQUESTION);
+}
+
+// The module registered for drinking water is the drinking-water module, whose exports object is a
+// CVxPotableDesk. Its type information stays inside that module, so the sanitizer's type check of the
+// cast cannot see it.
+__attribute__((no_sanitize("vptr"))) bool AssistentPotableMethodPage(CVxRnModuleExports* exports) {
+  return static_cast<CVxPotableDesk*>(exports)->IsMethodDin1988_300OrSvgw();
 }
 
 void AssistentTell(ui::HWND owner, const char* text, unsigned icon) {
@@ -117,7 +125,10 @@ void CDlgSchemaAssistent::SetupToolbar() {
   }
   toolbar_->SetGroup(code, "Generator_" + code, 0);
   int page = scheme_->Settings.PageInd;
-  if (netType == CStrangSchema::kSanitary && page < 0) page = 0;
+  if (netType == CStrangSchema::kSanitary && page < 0) {
+    CVxRnModuleExports* exports = CVxUiInterface::GetImplPtr()->GetExports(netType);
+    page = exports && AssistentPotableMethodPage(exports) ? 1 : 0;
+  }
   toolbar_->SelectPage(page);
 }
 
