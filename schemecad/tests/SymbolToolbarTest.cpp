@@ -147,8 +147,9 @@ TEST_F(SymbolToolbar, PagesShowArrowsAndListByTheirNumberAndOnlyTheListReportsTh
     if (c.list) {
       EXPECT_EQ(origin.x, back.left);
       EXPECT_EQ(origin.y, back.bottom + 5);
-      // Without the arrows the list starts at the back button.
+      // Without the arrows the list starts at the back button; it reaches to the right edge less the gap.
       EXPECT_EQ(ItemRect(CDlgSymbolToolbarBase::kPageListId).left == back.left, !c.arrows) << pages;
+      EXPECT_EQ(ItemRect(CDlgSymbolToolbarBase::kPageListId).right, 160 - 3) << pages;
     } else {
       EXPECT_EQ(origin.x, 2);
       EXPECT_EQ(origin.y, 2);
@@ -285,6 +286,9 @@ TEST_F(SymbolToolbar, ButtonsShowSlidesBitmapsTipsAndTheUsersRadiatorsAsText) {
   const std::string ownPath = user_ + "Generator_S_Eigene.inf";
   WriteToolbar(ownPath, *own);
   WriteToolbar(user_ + "Generator_S_Zweite.inf", *ToolbarTree({ToolbarPage{}}));
+  // Files that are no tree or have no pages are left out without a word.
+  ostest::Touch(folder + "Generator_S_Kaputt.inf", "[Root]\r\n[Pages");
+  ostest::Touch(folder + "Generator_S_Leer.inf", "[Root]\r\n[ENDE_Root]\r\n");
   os::RecordingMessageBoxHost boxes;
   CDlgSchemaSymbols& toolbar = OpenToolbar();
   ASSERT_NE(toolbar.GetUserPageFile(), nullptr);
