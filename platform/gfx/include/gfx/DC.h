@@ -144,6 +144,8 @@ class GFX_API DC {
   void FillSolidRect(const RECT& rect, COLORREF color);
   void FrameRect(const RECT& rect, const Brush* brush);
   void InvertRect(const RECT& rect);
+  // The dotted frame that marks a focus or a rubber band, drawn by inverting (twice leaves nothing).
+  void DrawFocusRect(const RECT& rect);
   bool PatBlt(int x, int y, int width, int height, uint32_t rop);
   COLORREF SetPixel(int x, int y, COLORREF color);
   COLORREF GetPixel(int x, int y) const;  // image and memory contexts; CLR_INVALID elsewhere
