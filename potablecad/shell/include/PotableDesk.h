@@ -9,7 +9,8 @@
 class mvkNetContainer;
 class mvkReportUtil;
 
-class CVxPotableDesk : public CVxRnModuleExports {
+// Type information of default visibility: the desktop module casts to it from another library.
+class __attribute__((visibility("default"))) CVxPotableDesk : public CVxRnModuleExports {
  public:
   static CVxPotableDesk* GetImplPtr();
 
