@@ -11,6 +11,7 @@
 #include "groundwork/Groundwork.h"
 
 #include "MarvekLib.h"
+#include "os/DebugOutput.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
 
@@ -21,11 +22,6 @@ namespace {
 CDeskApp*& CurrentApp() {
   static CDeskApp* app = nullptr;
   return app;
-}
-
-std::string Tr(const char* text) {
-  const char* translated = getLangText(text);
-  return translated ? translated : text;
 }
 
 // Makes the module's hosted drawing current (the host's call, when the host is there).
@@ -71,19 +67,19 @@ void CDeskApp::InitModule() {
   flags = 0x1004;
   {
     CLangResourceScope scope;
-    const std::string word = Tr(desk.titleWord);
-    title = FormatString("%s\n%s", word.c_str(), Tr("Rohrnetzberechnung").c_str());
+    const std::string word = DeskTr(desk.titleWord);
+    title = FormatString("%s\n%s", word.c_str(), DeskTr("Rohrnetzberechnung").c_str());
     shortTitle = word;
     displayName = title;
     structureRoot = gw::RootElement();
     gw::RegisterModuleTitle(moduleNumber, title);
     for (int kind : desk.schemeKinds)
-      gw::RegisterViewPage({moduleNumber, kind, Tr("Schema"), {}, "CSchemeView", 1}, 0);
+      gw::RegisterViewPage({moduleNumber, kind, DeskTr("Schema"), {}, "CSchemeView", 1}, 0);
     RegisterElementExtensions();
-    gw::RegisterViewPage({moduleNumber, gw::kProProjekt, Tr("Einstellungen"), "", "CSchemeSettingsView", 1},
-                         0);
-    gw::RegisterViewPage({moduleNumber, gw::kProGeschoss, Tr("Einstellungen"), "", "CStoreySettingsView", 1},
-                         0);
+    gw::RegisterViewPage(
+        {moduleNumber, gw::kProProjekt, DeskTr("Einstellungen"), "", "CSchemeSettingsView", 1}, 0);
+    gw::RegisterViewPage(
+        {moduleNumber, gw::kProGeschoss, DeskTr("Einstellungen"), "", "CStoreySettingsView", 1}, 0);
     if (desk.heatingSurfaces) gw::RegisterMainKind(moduleNumber, gw::kProHeizflaeche, structureRoot);
     static constexpr int kCommands[] = {13003, 13005, 13006, 13007, 13008};
     for (int image = 0; image < 5; ++image) gw::SetCommandImage(kCommands[image], image);
@@ -96,7 +92,7 @@ void CDeskApp::InitModule() {
 
 void CDeskApp::RegisterReportThemes() {
   themeRoot.entries.clear();
-  themeRoot.caption = Tr(Desk().rootCaption);
+  themeRoot.caption = DeskTr(Desk().rootCaption);
   themeRoot.module = moduleNumber;
   themeRoot.kind = 0;
   themeRoot.flag = true;
@@ -129,7 +125,7 @@ void CDeskApp::RegisterReportThemes() {
 bool CDeskApp::RecalcPrompt(int a, int b) {
   if (a != 0 || b != 0 || !RunState().CalculationDue() || scheme.IsEmpty()) return false;
   const std::string question =
-      FormatString(Tr("%s muss neu berechnet werden. Fortfahren?").c_str(), themeRoot.caption.c_str());
+      FormatString(DeskTr("%s muss neu berechnet werden. Fortfahren?").c_str(), themeRoot.caption.c_str());
   if (os::MessageBox(nullptr, question, "", os::MB_YESNO | os::MB_ICONQUESTION) == os::IDYES) {
     SchemeRunState& state = RunState();
     bool drawn = true;
@@ -149,6 +145,8 @@ void CDeskApp::OnProjectLoaded() {
       if (gw::GetAttribute(*element, gw::AttributeKey("GEBD")) == 0)
         gw::SetAttribute(*element, gw::AttributeKey("GEBD"), 1);
   SyncModuleSettings();
+  os::OutputDebugString(FormatString("%s: %d storeys, %d risers from the project\n", Desk().key,
+                                     scheme.GetStoreyCount(), scheme.GetStrangCount()));
 }
 
 void CDeskApp::SyncModuleSettings() {

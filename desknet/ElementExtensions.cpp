@@ -27,11 +27,6 @@ bool ReadChild(const CProNodeBase* node, const char* name, Record& record, Reade
   return child && read(child, record);
 }
 
-std::string DeskText(const char* text) {
-  const char* translated = getLangText(text);
-  return translated ? translated : text;
-}
-
 }  // namespace
 
 CElexGebaeude::CElexGebaeude() : CProElex(Desk().key, Desk().module) {}
@@ -232,14 +227,14 @@ void SyncFromRiser(gw::CElement& element, CElexStrang& extension, int direction)
   if (supplyChanged)
     os::MessageBox(
         nullptr,
-        DeskText("Das Ändern der Vorlauftemperatur verändert die Massenströme bei allen Heizkörpern in "
-                 "dem aktuellen Strang. Bitte Heizkörper ggf. neu auslegen."),
+        DeskTr("Das Ändern der Vorlauftemperatur verändert die Massenströme bei allen Heizkörpern in "
+               "dem aktuellen Strang. Bitte Heizkörper ggf. neu auslegen."),
         "", os::MB_OK | os::MB_ICONWARNING);
   else if (returnChanged)
     os::MessageBox(
         nullptr,
-        DeskText("Das Ändern der Rücklauftemperatur verändert die Auslastung bei allen Heizkörpern in "
-                 "dem aktuellen Strang. Bitte Heizkörper ggf. neu auslegen."),
+        DeskTr("Das Ändern der Rücklauftemperatur verändert die Auslastung bei allen Heizkörpern in "
+               "dem aktuellen Strang. Bitte Heizkörper ggf. neu auslegen."),
         "", os::MB_OK | os::MB_ICONWARNING);
 }
 

@@ -35,7 +35,7 @@ struct ElementServices {
   std::string printLayout;
 };
 
-ElementServices& Elements() {
+ElementServices& ElementState() {
   static ElementServices services;
   return services;
 }
@@ -57,7 +57,7 @@ void AdoptElex(CElement& element, std::unique_ptr<CProElex> elex) {
 }
 
 // The ':'-separated integer fields of a text.
-std::vector<std::string> Fields(const std::string& text) {
+std::vector<std::string> ColonFields(const std::string& text) {
   std::vector<std::string> fields;
   std::string field;
   std::istringstream in(text);
@@ -68,8 +68,8 @@ std::vector<std::string> Fields(const std::string& text) {
 ProNodePtr CreateDefaultHeatingSurface(const CProNodeBase& request) {
   const CProAttBase* leaf = request.GetAttAt(0);
   if (!leaf) return nullptr;
-  Elements().createDefHk.push_back(leaf->value);
-  const std::vector<std::string> fields = Fields(leaf->value);
+  ElementState().createDefHk.push_back(leaf->value);
+  const std::vector<std::string> fields = ColonFields(leaf->value);
   if (fields.size() < 2) return nullptr;
   CElement* room = FindProjectElement(std::atoi(fields[0].c_str()));
   CElement* riser = FindProjectElement(std::atoi(fields[1].c_str()));
@@ -85,18 +85,18 @@ ProNodePtr CreateDefaultHeatingSurface(const CProNodeBase& request) {
 }  // namespace
 
 void RegisterElexClass(int kind, const std::string& key, int module, ElexFactory factory) {
-  Elements().classes.push_back({kind, key, module, std::move(factory)});
+  ElementState().classes.push_back({kind, key, module, std::move(factory)});
 }
 
 void UnregisterElexClasses(int module) {
-  auto& classes = Elements().classes;
+  auto& classes = ElementState().classes;
   classes.erase(
       std::remove_if(classes.begin(), classes.end(), [&](const ElexClass& c) { return c.module == module; }),
       classes.end());
 }
 
 void AttachExtensions(CElement& element, bool deep) {
-  for (const ElexClass& c : Elements().classes)
+  for (const ElexClass& c : ElementState().classes)
     if (c.kind == element.kind && !element.elex.count(c.key) && c.factory)
       if (std::unique_ptr<CProElex> elex = c.factory()) AdoptElex(element, std::move(elex));
   if (deep)
@@ -260,11 +260,11 @@ int RiserKindOf(int netType) {
 }
 
 bool IsProjectLoadingOrClosing() {
-  return Elements().loadingOrClosing;
+  return ElementState().loadingOrClosing;
 }
 
 void SetProjectLoadingOrClosing(bool on) {
-  Elements().loadingOrClosing = on;
+  ElementState().loadingOrClosing = on;
 }
 
 int UpdateProject() {
@@ -285,16 +285,16 @@ bool PostShowElement(int module, int elementId) {
 }
 
 const unsigned* ProjectInfoValues() {
-  return Elements().projectInfo;
+  return ElementState().projectInfo;
 }
 
 void SetProjectInfoValues(unsigned a, unsigned b, unsigned c) {
-  unsigned* values = Elements().projectInfo;
+  unsigned* values = ElementState().projectInfo;
   values[0] = a, values[1] = b, values[2] = c;
 }
 
 CModuleRegistrations& Registrations() {
-  return Elements().registrations;
+  return ElementState().registrations;
 }
 
 void RegisterModuleTitle(int module, const std::string& title) {
@@ -325,26 +325,26 @@ void UnregisterReportRoot(CReportThemeEntry* root) {
 }
 
 void RegisterService(const std::string& name, ServiceFn fn) {
-  Elements().services[name] = std::move(fn);
+  ElementState().services[name] = std::move(fn);
 }
 
 ProNodePtr CallService(const std::string& name, const CProNodeBase& request) {
-  auto it = Elements().services.find(name);
-  if (it != Elements().services.end()) return it->second ? it->second(request) : nullptr;
+  auto it = ElementState().services.find(name);
+  if (it != ElementState().services.end()) return it->second ? it->second(request) : nullptr;
   if (name == "CreateDefHk") return CreateDefaultHeatingSurface(request);
   return nullptr;
 }
 
 std::vector<std::string>& CreateDefHkRequests() {
-  return Elements().createDefHk;
+  return ElementState().createDefHk;
 }
 
 std::string GetPrintLayoutSetting() {
-  return Elements().printLayout;
+  return ElementState().printLayout;
 }
 
 void SetPrintLayoutSetting(const std::string& setting) {
-  Elements().printLayout = setting;
+  ElementState().printLayout = setting;
 }
 
 std::string ProfileNameOfModule(const std::string& key) {
@@ -353,7 +353,7 @@ std::string ProfileNameOfModule(const std::string& key) {
 }
 
 void ResetModuleRegistrations() {
-  ElementServices& services = Elements();
+  ElementServices& services = ElementState();
   services.classes.clear();
   services.registrations = {};
   services.services.clear();

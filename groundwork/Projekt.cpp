@@ -50,10 +50,11 @@ void WriteProNode(const CProNodeBase& node, CTreeTextWriter& out) {
   out.EndNode();
 }
 
+// The shortest text that reads back as the same number.
 std::string NumberText(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
 }
 
 // What the desktop modules keep on an element; only what is set is written.

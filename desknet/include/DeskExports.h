@@ -14,27 +14,30 @@ struct DeskBaseOperations {
   static std::string GetPrintLayoutFolder();
 };
 
-class CBqPotableDesk : public CBqRnModuleExports {
+// The base operations over either base class.
+template <class Base>
+class CDeskExports : public Base {
  public:
-  using CBqRnModuleExports::CBqRnModuleExports;
+  using Base::Base;
   int SelectProjectElement() override { return DeskBaseOperations::SelectProjectElement(); }
   int ShowElement(int elementId) override { return DeskBaseOperations::ShowElement(elementId); }
   std::string& GetProjectPath(std::string& path) override { return DeskBaseOperations::GetProjectPath(path); }
   std::string GetPrintLayoutFolder() override { return DeskBaseOperations::GetPrintLayoutFolder(); }
 };
 
-class CBqFuelNetDesk : public CBqPotableDesk {
+class CBqPotableDesk : public CDeskExports<CBqRnModuleExports> {
  public:
-  using CBqPotableDesk::CBqPotableDesk;
+  using CDeskExports::CDeskExports;
 };
 
-class CBqHeatingDeskImpl : public CBqHeatingDesk {
+class CBqFuelNetDesk : public CDeskExports<CBqRnModuleExports> {
  public:
-  using CBqHeatingDesk::CBqHeatingDesk;
-  int SelectProjectElement() override { return DeskBaseOperations::SelectProjectElement(); }
-  int ShowElement(int elementId) override { return DeskBaseOperations::ShowElement(elementId); }
-  std::string& GetProjectPath(std::string& path) override { return DeskBaseOperations::GetProjectPath(path); }
-  std::string GetPrintLayoutFolder() override { return DeskBaseOperations::GetPrintLayoutFolder(); }
+  using CDeskExports::CDeskExports;
+};
+
+class CBqHeatingDeskImpl : public CDeskExports<CBqHeatingDesk> {
+ public:
+  using CDeskExports::CDeskExports;
 
   void LinkElementToRiser(int elementId, int riser) override;
   void SetBuildingFlag(int elementId, int value) override;

@@ -26,5 +26,7 @@ const DeskParameters* ParametersOfNet(int netType);
 // The module's own parameters (the build's net type); tests switch them with DeskScope.
 const DeskParameters& Desk();
 void SetDesk(const DeskParameters* parameters);
+// A text of the module in the language in use.
+std::string DeskTr(const char* text);
 
 }  // namespace desknet

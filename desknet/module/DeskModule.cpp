@@ -7,6 +7,10 @@
 #include "DeskCad.h"
 #include "DeskExports.h"
 #include "DeskParameters.h"
+#include "os/DebugOutput.h"
+
+#include <string>
+#include <typeinfo>
 
 #if DESKNET_NET_TYPE == 0
 #include "PotableDesk.h"
@@ -49,6 +53,9 @@ struct ModuleObjects {
     desknet::SetDeskCad(&cad);
     desknet::SetDeskApp(&app);
     app.InitInstance(&exports);
+    // For whoever reads the debugger output: whether the CAD module's object is the build's class.
+    os::OutputDebugString(std::string(desknet::Desk().key) + (cad.Cast() ? ": bound " : ": not bound ") +
+                          (exports.m_pExports ? typeid(*exports.m_pExports).name() : "(none)") + "\n");
   }
   ~ModuleObjects() {
     app.ExitInstance();
