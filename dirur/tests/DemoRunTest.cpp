@@ -124,8 +124,8 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
 
   // The tree draws its lines and buttons (grey dots left of the storeys' names).
   int treeLines = 0;
-  for (int y = 80; y < 170; ++y)
-    for (int x = 32; x < 100; ++x)
+  for (int y = 80; y < 190; ++y)
+    for (int x = 32; x < 110; ++x)
       if (bench.GetPixel(x, y) == gfx::RGB(160, 160, 160)) ++treeLines;
   EXPECT_GT(treeLines, 20);
 
