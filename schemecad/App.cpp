@@ -11,6 +11,7 @@
 #include "RegUtil.h"
 #include "RegisteredSettings.h"
 #include "SchemaData.h"
+#include "SymbolFiles.h"
 #include "SymbolToolbars.h"
 #include "modelcore/CatalogManager.h"
 #include "modelcore/FrameworkManager.h"
@@ -48,7 +49,7 @@ int CApp::onAppStart() {
   registryKey_ = std::string("Software\\") + (company ? company : "") + "\\" +
                  (application ? application : "") + "\\Settings\\" + appName() + "\\";
   SchemaData::InitSymbolTypeMap();
-  loadSymbolToolbars(GetSymbolFiles());
+  GetSymbolFiles().Scan();
   return kRetOK;
 }
 

@@ -101,6 +101,19 @@ Status Entity::setLayer(ObjectId layer) {
   return eOk;
 }
 
+Status Entity::setLayer(ObjectId layer, bool doSubents) {
+  if (Status s = setLayer(layer); s != eOk || !doSubents) return s;
+  std::vector<ObjectId> parts;
+  ownedObjects(parts);
+  for (ObjectId id : parts) {
+    Entity* part = nullptr;
+    if (openObject(part, id, OpenMode::kForWrite) != eOk) continue;
+    part->setLayer(layer);
+    part->close();
+  }
+  return eOk;
+}
+
 Status Entity::setLayer(std::string_view name) {
   if (Status s = assertWriteEnabled(); s != eOk) return s;
   Database* db = database() ? database() : workingDatabase();

@@ -5,6 +5,7 @@
 
 #include "gfx/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -88,24 +88,16 @@ TEST_F(SchemeApp, QuitRecordsTheShownToolbarsUnderTheModuleKey) {
   EXPECT_EQ(windows.key(), app_->registryKey() + "Dialogs\\DlgSymbolToolbar");
   EXPECT_TRUE(os::RegKeyExists(os::HKEY_CURRENT_USER, windows.key()));
   windows.windows() = {"Armaturen", "Heizkessel"};
+  // Gone since (another user's hive, a cleaned registry): the quit makes it again.
+  ASSERT_TRUE(os::RegDeleteKey(os::HKEY_CURRENT_USER, windows.key()));
   EXPECT_EQ(app_->entryPoint(MvkAppDbx::kQuitMsg, nullptr), 0);
+  EXPECT_TRUE(os::RegKeyExists(os::HKEY_CURRENT_USER, windows.key()));
   for (const char* name : {"Armaturen_Show", "Heizkessel_Show"}) {
     auto value = os::RegGetValue(os::HKEY_CURRENT_USER, windows.key(), name);
     ASSERT_TRUE(value) << name;
     EXPECT_EQ(value->dword, 1u);
   }
   windows.windows().clear();
-}
-
-TEST_F(SchemeApp, ToolbarsLoadOnceAndAgainOnlyInMasterMode) {
-  CSymbolFiles files;
-  EXPECT_TRUE(loadSymbolToolbars(files));
-  EXPECT_FALSE(loadSymbolToolbars(files));
-  int master = 1;
-  app_->vars()->addInt("MCDB_MASTERMODE", &master, kVarsMemory);
-  EXPECT_TRUE(loadSymbolToolbars(files));
-  EXPECT_TRUE(loadSymbolToolbars(files));
-  EXPECT_EQ(files.loadCount(), 3);
 }
 
 TEST(SchemeHelp, DialogTemplatesMapToTheirTopics) {

@@ -84,6 +84,25 @@ TEST(Database, ErasedObjectsKeepTheirHandleButAreNotValid) {
   setWorkingDatabase(nullptr);
 }
 
+TEST(Database, ALayerGoesToTheEntitysPartsWhenAsked) {
+  Database db;
+  setWorkingDatabase(&db);
+  const ObjectId layer = fixture::AddLayer(db, "Symbole", 1);
+  ObjectId ref = fixture::InsertWithAttributes(db, fixture::AddSymbolBlock(db), Point3d(1, 1, 0));
+  std::vector<ObjectId> atts;
+  for (bool doSubents : {false, true}) {
+    ObjectPointer<BlockReference> r(ref, OpenMode::kForWrite);
+    ASSERT_EQ(r->setLayer(layer, doSubents), eOk);
+    atts = r->attributeIds();
+    r.close();
+    for (ObjectId a : atts) {
+      ObjectPointer<Attribute> att(a, OpenMode::kForRead);
+      EXPECT_EQ(att->layerId() == layer, doSubents);
+    }
+  }
+  setWorkingDatabase(nullptr);
+}
+
 TEST(Database, SymbolTablesFindNamesWithoutCase) {
   Database db;
   fixture::AddLayer(db, "Pipes", 1);

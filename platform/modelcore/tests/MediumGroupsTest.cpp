@@ -15,6 +15,9 @@ TEST(MediumGroups, GroupsAndAttributesAreRegisteredOnceAndRemoved) {
   EXPECT_TRUE(groups.FindGroup("MG_T1", "", ""));
   EXPECT_TRUE(groups.FindGroup("MG_T1", "KW", ""));
   EXPECT_FALSE(groups.FindGroup("MG_T1", "WW", ""));
+  ASSERT_NE(groups.FindGroup("KW"), nullptr);  // the group of a medium key
+  EXPECT_EQ(groups.FindGroup("KW")->key, "MG_T1");
+  EXPECT_EQ(groups.FindGroup("MG_T1"), nullptr);
   EXPECT_EQ(groups.GetGroup("MG_T1")->displayName, "Test");
   EXPECT_EQ(groups.GetTrade("MG_T1"), "S");
   EXPECT_EQ(groups.GetTrade("MG_XX"), "");

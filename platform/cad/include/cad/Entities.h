@@ -17,6 +17,8 @@ class CAD_API Entity : public DbObject {
   // The layer's name; empty when the entity has none or the layer cannot be read.
   std::string layer() const;
   Status setLayer(ObjectId layer);
+  // With doSubents the entity's own parts (attributes, vertices) take the layer too.
+  Status setLayer(ObjectId layer, bool doSubents);
   // By name in the entity's database (the working database while it is in none); eKeyNotFound when missing.
   Status setLayer(std::string_view name);
   int16_t colorIndex() const { return color_; }
@@ -226,6 +228,7 @@ class CAD_API Text : public Entity {
   void setHeight(double h) { height_ = h; }
   double rotation() const { return rotation_; }
   void setRotation(double r) { rotation_ = r; }
+  double widthFactor() const { return widthFactor_; }
   const std::string& textStyle() const { return style_; }
   void setTextStyle(std::string s) { style_ = std::move(s); }
   Point3d alignmentPoint() const { return align_; }
