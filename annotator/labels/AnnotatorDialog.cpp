@@ -37,6 +37,32 @@ void CAnnotatorDialog::SaveAndClose(const CProNodeBase* tree, const std::string&
   EndDialog(ui::IDOK);
 }
 
+ui::BOOL CListEditDialog::OnCmdMsg(ui::UINT id, int code) {
+  const int command = static_cast<int>(id);
+  if (command == comboId_ && code == ui::CBN_SELCHANGE) {
+    SetEditMode(false);
+    ShowEntry();
+    return ui::TRUE;
+  }
+  if (code != ui::BN_CLICKED) return CAnnotatorDialog::OnCmdMsg(id, code);
+  if (command == newId_)
+    NewEntry();
+  else if (command == 1003)
+    SetEditMode(true);
+  else if (command == 1015)
+    Apply();
+  else if (command == 1000) {
+    SetEditMode(false);
+    ShowEntry();
+  } else if (command == 1001)
+    CopyEntry();
+  else if (command == 1002)
+    DeleteEntry();
+  else
+    return CAnnotatorDialog::OnCmdMsg(id, code);
+  return ui::TRUE;
+}
+
 void SetOrAddAtt(CProNodeBase& node, const char* name, const std::string& value) {
   if (CProAttBase* att = node.FindAtt(name))
     att->value = value;

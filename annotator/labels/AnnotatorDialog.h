@@ -26,6 +26,27 @@ class CAnnotatorDialog : public ui::CDialog {
   void SaveAndClose(const CProNodeBase* tree, const std::string& path);
 };
 
+// An editor of the entries of a file in list mode and edit mode: the combo box of entries, the
+// buttons edit (1003), apply (1015), cancel editing (1000), new, copy (1001) and delete (1002).
+class CListEditDialog : public CAnnotatorDialog {
+ public:
+  CListEditDialog(ui::UINT templateId, int comboId, int newId, ui::CWnd* parent)
+      : CAnnotatorDialog(templateId, parent), comboId_(comboId), newId_(newId) {}
+  ui::BOOL OnCmdMsg(ui::UINT id, int code) override;
+
+ protected:
+  virtual void SetEditMode(bool edit) = 0;
+  virtual void ShowEntry() = 0;
+  virtual void Apply() = 0;
+  virtual void NewEntry() = 0;
+  virtual void CopyEntry() = 0;
+  virtual void DeleteEntry() = 0;
+
+ private:
+  int comboId_;
+  int newId_;
+};
+
 // Sets an attribute's value, appending the attribute when the node has none of that name.
 void SetOrAddAtt(CProNodeBase& node, const char* name, const std::string& value);
 

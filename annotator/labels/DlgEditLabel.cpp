@@ -4,10 +4,10 @@
 #include "os/MessageBox.h"
 
 CDlgEditLabel::CDlgEditLabel(std::string path, ui::CWnd* parent)
-    : CAnnotatorDialog(2001, parent), path_(std::move(path)) {}
+    : CListEditDialog(2001, 1018, 1008, parent), path_(std::move(path)) {}
 
 ui::BOOL CDlgEditLabel::OnInitDialog() {
-  CAnnotatorDialog::OnInitDialog();
+  CListEditDialog::OnInitDialog();
   tree_ = ProNodeLoadFile(path_, false);
   if (!tree_) {
     EndDialog(ui::IDCANCEL);
@@ -24,7 +24,7 @@ ui::BOOL CDlgEditLabel::OnInitDialog() {
     }
   combo_.SetCurSel(0);
   SetEditMode(false);
-  ShowLabel();
+  ShowEntry();
   return ui::TRUE;
 }
 
@@ -48,7 +48,7 @@ void CDlgEditLabel::SetEditMode(bool edit) {
   }
 }
 
-void CDlgEditLabel::ShowLabel() {
+void CDlgEditLabel::ShowEntry() {
   CLabelDef def;
   if (CProNodeBase* label = Current()) def = ReadLabelDef(*label);
   unitText_ = Current() ? def.unitText : std::string();
@@ -69,7 +69,7 @@ void CDlgEditLabel::Apply() {
   if (!label || !UpdateData(ui::TRUE)) return;
   SetOrAddAtt(*label, "Dimensions", FormatLabelDimensions(unitText_, lengths_));
   SetEditMode(false);
-  ShowLabel();
+  ShowEntry();
 }
 
 CProNodeBase* CDlgEditLabel::AppendLabel(const std::string& name, const std::string& dimensions) {
@@ -79,11 +79,11 @@ CProNodeBase* CDlgEditLabel::AppendLabel(const std::string& name, const std::str
   labels_[name] = label;
   combo_.SetCurSel(combo_.AddString(name));
   SetEditMode(false);
-  ShowLabel();
+  ShowEntry();
   return label;
 }
 
-void CDlgEditLabel::NewLabel() {
+void CDlgEditLabel::NewEntry() {
   std::string name;
   auto taken = [this](const std::string& n) { return labels_.count(n) > 0; };
   if (!AskUniqueName(
@@ -104,7 +104,7 @@ void CDlgEditLabel::NewLabel() {
   AppendLabel(name, unit + ":0:0:0:0:0:0:0:0:0:0:0:0");
 }
 
-void CDlgEditLabel::CopyLabel() {
+void CDlgEditLabel::CopyEntry() {
   CProNodeBase* source = Current();
   if (!source) return;
   std::string name = combo_.GetLBText(combo_.GetCurSel());
@@ -119,7 +119,7 @@ void CDlgEditLabel::CopyLabel() {
   AppendLabel(name, dims ? dims->value : std::string());
 }
 
-void CDlgEditLabel::DeleteLabel() {
+void CDlgEditLabel::DeleteEntry() {
   CProNodeBase* label = Current();
   if (!label) return;
   const int selected = combo_.GetCurSel();
@@ -132,42 +132,10 @@ void CDlgEditLabel::DeleteLabel() {
   combo_.DeleteString(static_cast<ui::UINT>(selected));
   combo_.SetCurSel(0);
   SetEditMode(false);
-  ShowLabel();
+  ShowEntry();
 }
 
 void CDlgEditLabel::OnOK() {
   // A failed save keeps the old file and the dialog with the edits.
   SaveAndClose(tree_.get(), path_);
-}
-
-ui::BOOL CDlgEditLabel::OnCmdMsg(ui::UINT id, int code) {
-  if (id == 1018 && code == ui::CBN_SELCHANGE) {
-    SetEditMode(false);
-    ShowLabel();
-    return ui::TRUE;
-  }
-  if (code != ui::BN_CLICKED) return CAnnotatorDialog::OnCmdMsg(id, code);
-  switch (id) {
-    case 1003:
-      SetEditMode(true);
-      return ui::TRUE;
-    case 1015:
-      Apply();
-      return ui::TRUE;
-    case 1000:
-      SetEditMode(false);
-      ShowLabel();
-      return ui::TRUE;
-    case 1008:
-      NewLabel();
-      return ui::TRUE;
-    case 1001:
-      CopyLabel();
-      return ui::TRUE;
-    case 1002:
-      DeleteLabel();
-      return ui::TRUE;
-    default:
-      return CAnnotatorDialog::OnCmdMsg(id, code);
-  }
 }

@@ -8,12 +8,11 @@
 #include <map>
 #include <string>
 
-class CDlgEditLabel : public CAnnotatorDialog {
+class CDlgEditLabel : public CListEditDialog {
  public:
   CDlgEditLabel(std::string path, ui::CWnd* parent);
   ui::BOOL OnInitDialog() override;
   void OnOK() override;
-  ui::BOOL OnCmdMsg(ui::UINT id, int code) override;
   void DoDataExchange(ui::CDataExchange* dx) override;
 
   // The controls of L1 to L12.
@@ -22,12 +21,12 @@ class CDlgEditLabel : public CAnnotatorDialog {
   const CProNodeBase* tree() const { return tree_.get(); }
 
  private:
-  void SetEditMode(bool edit);
-  void ShowLabel();
-  void Apply();
-  void NewLabel();
-  void CopyLabel();
-  void DeleteLabel();
+  void SetEditMode(bool edit) override;
+  void ShowEntry() override;
+  void Apply() override;
+  void NewEntry() override;
+  void CopyEntry() override;
+  void DeleteEntry() override;
   CProNodeBase* AppendLabel(const std::string& name, const std::string& dimensions);
   CProNodeBase* Current() const;
 

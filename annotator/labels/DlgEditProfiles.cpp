@@ -16,10 +16,10 @@ int screenDpiY() {
 }  // namespace
 
 CDlgEditProfiles::CDlgEditProfiles(std::string path, ui::CWnd* parent)
-    : CAnnotatorDialog(2002, parent), path_(std::move(path)) {}
+    : CListEditDialog(2002, 1021, 1010, parent), path_(std::move(path)) {}
 
 ui::BOOL CDlgEditProfiles::OnInitDialog() {
-  CAnnotatorDialog::OnInitDialog();
+  CListEditDialog::OnInitDialog();
   tree_ = ProNodeLoadFile(path_, false);
   if (!tree_) {
     EndDialog(ui::IDCANCEL);
@@ -31,7 +31,7 @@ ui::BOOL CDlgEditProfiles::OnInitDialog() {
     if (child->FindAtt("Name")) AddToList(child.get());
   combo_.SetCurSel(0);
   SetEditMode(false);
-  ShowProfile();
+  ShowEntry();
   return ui::TRUE;
 }
 
@@ -55,7 +55,7 @@ void CDlgEditProfiles::SetEditMode(bool edit) {
     if (ui::CWnd* first = GetDlgItem(1016)) first->SetFocus();
 }
 
-void CDlgEditProfiles::ShowProfile() {
+void CDlgEditProfiles::ShowEntry() {
   const CProNodeBase* profile = Current();
   const char alignment = ProfileAlignment(profile);
   SetCheck(1043, alignment == 'c');
@@ -116,10 +116,10 @@ void CDlgEditProfiles::Apply() {
   for (size_t i = 0; i < styles_.size(); ++i)
     SetOrAddAtt(*profile, kProfileStyleNames[i], FormatLabelStyle(styles_[i]));
   SetEditMode(false);
-  ShowProfile();
+  ShowEntry();
 }
 
-void CDlgEditProfiles::NewProfile() {
+void CDlgEditProfiles::NewEntry() {
   std::string name;
   auto taken = [this](const std::string& n) { return profiles_.count(n) > 0; };
   if (!AskUniqueName(
@@ -129,10 +129,10 @@ void CDlgEditProfiles::NewProfile() {
     return;
   AddToList(AddDefaultProfile(*tree_, name));
   combo_.SetCurSel(combo_.GetCount() - 1);
-  ShowProfile();
+  ShowEntry();
 }
 
-void CDlgEditProfiles::CopyProfile() {
+void CDlgEditProfiles::CopyEntry() {
   const CProNodeBase* source = Current();
   if (!source) return;
   std::string name = combo_.GetLBText(combo_.GetCurSel());
@@ -148,10 +148,10 @@ void CDlgEditProfiles::CopyProfile() {
   for (const char* style : kProfileStyleNames) copy->AddAtt(style, ProfileStyleText(source, style));
   AddToList(copy);
   combo_.SetCurSel(combo_.GetCount() - 1);
-  ShowProfile();
+  ShowEntry();
 }
 
-void CDlgEditProfiles::DeleteProfile() {
+void CDlgEditProfiles::DeleteEntry() {
   CProNodeBase* profile = Current();
   if (!profile) return;
   if (combo_.GetCount() <= 1) {
@@ -168,7 +168,7 @@ void CDlgEditProfiles::DeleteProfile() {
   tree_->DeleteNode(profile);
   combo_.DeleteString(static_cast<ui::UINT>(selected));
   combo_.SetCurSel(0);
-  ShowProfile();
+  ShowEntry();
 }
 
 void CDlgEditProfiles::OnOK() {
@@ -176,37 +176,11 @@ void CDlgEditProfiles::OnOK() {
 }
 
 ui::BOOL CDlgEditProfiles::OnCmdMsg(ui::UINT id, int code) {
-  if (id == 1021 && code == ui::CBN_SELCHANGE) {
-    ShowProfile();
-    return ui::TRUE;
-  }
-  if (code != ui::BN_CLICKED) return CAnnotatorDialog::OnCmdMsg(id, code);
-  for (size_t i = 0; i < kProfileFontButtons.size(); ++i)
-    if (static_cast<int>(id) == kProfileFontButtons[i]) {
-      ChooseFont(static_cast<int>(i));
-      return ui::TRUE;
-    }
-  switch (id) {
-    case 1003:
-      SetEditMode(true);
-      return ui::TRUE;
-    case 1015:
-      Apply();
-      return ui::TRUE;
-    case 1000:
-      SetEditMode(false);
-      ShowProfile();
-      return ui::TRUE;
-    case 1010:
-      NewProfile();
-      return ui::TRUE;
-    case 1001:
-      CopyProfile();
-      return ui::TRUE;
-    case 1002:
-      DeleteProfile();
-      return ui::TRUE;
-    default:
-      return CAnnotatorDialog::OnCmdMsg(id, code);
-  }
+  if (code == ui::BN_CLICKED)
+    for (size_t i = 0; i < kProfileFontButtons.size(); ++i)
+      if (static_cast<int>(id) == kProfileFontButtons[i]) {
+        ChooseFont(static_cast<int>(i));
+        return ui::TRUE;
+      }
+  return CListEditDialog::OnCmdMsg(id, code);
 }

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-class CDlgEditProfiles : public CAnnotatorDialog {
+class CDlgEditProfiles : public CListEditDialog {
  public:
   CDlgEditProfiles(std::string path, ui::CWnd* parent);
   ui::BOOL OnInitDialog() override;
@@ -21,13 +21,13 @@ class CDlgEditProfiles : public CAnnotatorDialog {
   const CLabelStyle& style(int index) const { return styles_[static_cast<size_t>(index)]; }
 
  private:
-  void SetEditMode(bool edit);
-  void ShowProfile();
+  void SetEditMode(bool edit) override;
+  void ShowEntry() override;
   void ChooseFont(int index);
-  void Apply();
-  void NewProfile();
-  void CopyProfile();
-  void DeleteProfile();
+  void Apply() override;
+  void NewEntry() override;
+  void CopyEntry() override;
+  void DeleteEntry() override;
   CProNodeBase* Current() const;
   void AddToList(CProNodeBase* profile);
 
