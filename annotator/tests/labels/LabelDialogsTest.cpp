@@ -283,6 +283,7 @@ TEST_F(LabelChoice, OneLabelNoFolderAndANewManufacturer) {
   EXPECT_EQ(ReadAll(Path("B.lbl")),
             "[Label_Definitions]\r\nProducer:\r\nFurther Information:\r\n[ENDE_Label_Definitions]\r\n");
   EXPECT_EQ(dialog.files().back().first, "B");
+  EXPECT_EQ(count, "zu drucken: 1 Etikett auf 1 Seite");
 }
 
 // As a calling program: the installed library, its entry, the user choosing the printer and printing.
