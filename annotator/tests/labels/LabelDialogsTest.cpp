@@ -244,9 +244,14 @@ TEST_F(LabelChoice, FilesProfilesCountsAndRememberedChoices) {
 TEST_F(LabelChoice, OneLabelNoFolderAndANewManufacturer) {
   ProNodePtr data = PrintData({1});
   ProNodePtr format = MakeDefaultFormatTree();
+  WriteLabelFile(Path("A.lbl"), "1x1", "mm:200:280");
   {
+    // Without folders: the current folder's files, no new manufacturer.
+    const std::filesystem::path current = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    LabelFileList files = FindLabelFiles(nullptr);
     ui::ScriptedHost host;
-    CDlgChooseLabel dialog({}, "", "Default", format.get(), data.get(), nullptr);
+    CDlgChooseLabel dialog(files, "", "Default", format.get(), data.get(), nullptr);
     std::string count;
     bool newEnabled = true;
     host.Then([&](ui::HWND modal) {
@@ -255,13 +260,15 @@ TEST_F(LabelChoice, OneLabelNoFolderAndANewManufacturer) {
       Press(modal, ui::IDOK);
     });
     dialog.DoModal();
-    EXPECT_EQ(count, "zu drucken: 1 Etikett");
+    std::filesystem::current_path(current);
+    EXPECT_EQ(files, (LabelFileList{{"A", "A.lbl"}}));
+    EXPECT_EQ(count, "zu drucken: 1 Etikett auf 1 Seite");
     EXPECT_FALSE(newEnabled);
   }
-  WriteLabelFile(Path("A.lbl"), "1x1", "mm:200:280");
   os::RecordingMessageBoxHost boxes;
   ui::ScriptedHost host;
-  CDlgChooseLabel dialog(FindLabelFiles(nullptr), dir.path(), "Default", format.get(), data.get(), nullptr);
+  const std::vector<std::string> folders{dir.path()};
+  CDlgChooseLabel dialog(FindLabelFiles(&folders), dir.path(), "Default", format.get(), nullptr, nullptr);
   std::string count;
   host.Then([&](ui::HWND modal) {
     count = ui::GetWindowText(ui::GetDlgItem(modal, 1038));
@@ -272,10 +279,8 @@ TEST_F(LabelChoice, OneLabelNoFolderAndANewManufacturer) {
   host.Then(Name("B"));
   host.Then([](ui::HWND modal) { Press(modal, ui::IDCANCEL); });  // the label editor on the new file
   host.Then([](ui::HWND modal) { Press(modal, ui::IDOK); });
-  const std::string current = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
   dialog.DoModal();
-  std::filesystem::current_path(current);
+  EXPECT_EQ(count, "zu drucken: 0 Etiketten auf 0 Seiten");
   EXPECT_EQ(BoxTexts(boxes),
             (std::vector<std::string>{
                 "Bitte geben Sie den Herstellernamen an!",
@@ -283,7 +288,6 @@ TEST_F(LabelChoice, OneLabelNoFolderAndANewManufacturer) {
   EXPECT_EQ(ReadAll(Path("B.lbl")),
             "[Label_Definitions]\r\nProducer:\r\nFurther Information:\r\n[ENDE_Label_Definitions]\r\n");
   EXPECT_EQ(dialog.files().back().first, "B");
-  EXPECT_EQ(count, "zu drucken: 1 Etikett auf 1 Seite");
 }
 
 // As a calling program: the installed library, its entry, the user choosing the printer and printing.
