@@ -212,6 +212,11 @@ ObjectId mvkLayerUtil::getLayerId(const std::string& name, int /*flags*/) {
   return id;
 }
 
+std::string mvkLayerUtil::getLayername(ObjectId layer) {
+  ObjectPointer<LayerTableRecord> record(layer, OpenMode::kForRead);
+  return record ? record->getName() : std::string();
+}
+
 ObjectId mvkLayerUtil::addLayer(const std::string& name, const std::string& linetype, int lineWeight,
                                 int16_t colorIndex, int off, int frozen) {
   Database* db = workingDatabase();

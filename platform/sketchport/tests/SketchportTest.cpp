@@ -134,6 +134,8 @@ TEST_F(WorkingDrawing, Layers) {
   ASSERT_FALSE(id.isNull());
   EXPECT_EQ(mvkLayerUtil::getLayerId("REPORT", 7), id);
   EXPECT_EQ(mvkLayerUtil::addLayer("report", "", 20, 2, 0, 0), id);
+  EXPECT_EQ(mvkLayerUtil::getLayername(id), "Report");
+  EXPECT_EQ(mvkLayerUtil::getLayername(db.modelSpaceId()), "");  // no layer
   {
     ObjectPointer<LayerTableRecord> rec(id, OpenMode::kForRead);
     EXPECT_TRUE(rec->isOff());

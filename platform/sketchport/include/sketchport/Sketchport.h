@@ -105,6 +105,8 @@ class SKETCHPORT_API mvkLayerUtil {
  public:
   // The layer of that name; the null id when there is none. The flag is kept for callers (7: any state).
   static cad::ObjectId getLayerId(const std::string& name, int flags);
+  // The name of a layer; empty when the id names no layer.
+  static std::string getLayername(cad::ObjectId layer);
   // Adds a layer; the id of the layer of that name when it exists already. An empty line type gives
   // "Continuous"; the last two arguments (off, frozen) set its state.
   static cad::ObjectId addLayer(const std::string& name, const std::string& linetype, int lineWeight,
