@@ -10,6 +10,12 @@ CLabelScale ComputeLabelScale(gfx::DC& dc, int unit) {
   scale.physHeight = dc.GetDeviceCaps(gfx::PHYSICALHEIGHT);
   scale.offsetX = dc.GetDeviceCaps(gfx::PHYSICALOFFSETX);
   scale.offsetY = dc.GetDeviceCaps(gfx::PHYSICALOFFSETY);
+  if (scale.physWidth <= 0 || scale.physHeight <= 0) {
+    // A screen picture of the page (the preview's): the whole picture is the sheet.
+    scale.physWidth = dc.GetDeviceCaps(gfx::HORZRES);
+    scale.physHeight = dc.GetDeviceCaps(gfx::VERTRES);
+    scale.offsetX = scale.offsetY = 0;
+  }
   dc.SetBkMode(gfx::TRANSPARENT);
   const double perInch = unit == kLabelCentimetres ? 2.54 : unit == kLabelInches ? 1.0 : 25.4;
   scale.sx = dpiX / perInch;

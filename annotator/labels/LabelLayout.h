@@ -16,7 +16,8 @@ struct CLabelScale {
 };
 
 // Reads the printer's resolution, physical page and offsets for a unit (an unknown unit counts as
-// millimetres); sets the context's background transparent.
+// millimetres); sets the context's background transparent. A context without a physical page (the
+// preview's picture of a page) is the sheet itself.
 CLabelScale ComputeLabelScale(gfx::DC& dc, int unit);
 // Advances (x, y) in label units to the next position; false when that one is off the page. A label
 // may reach past the page edge by a twentieth of its own size.

@@ -37,6 +37,12 @@ TEST(LabelLayout, PositionsAcrossAndDownThePage) {
   EXPECT_EQ(LabelsPerPage(Def({7, 3.7}, kLabelCentimetres), ComputeLabelScale(*pdf, kLabelCentimetres)), 24);
   EXPECT_EQ(LabelsPerPage(Def({2.5, 1}, kLabelInches), ComputeLabelScale(*pdf, kLabelInches)), 33);
   EXPECT_DOUBLE_EQ(ComputeLabelScale(*pdf, 7).sx, mm.sx);
+  // The preview's page picture (A4 at 96 dpi) holds the same labels.
+  auto picture = gfx::DC::CreateImage(794, 1123);
+  const CLabelScale screen = ComputeLabelScale(*picture, kLabelMillimetres);
+  EXPECT_EQ(screen.physWidth, 794);
+  EXPECT_EQ(screen.offsetX, 0);
+  EXPECT_EQ(LabelsPerPage(def, screen), 24);
 }
 
 TEST(LabelLayout, CopiesAndPagesSkipEarlierCopies) {
