@@ -64,8 +64,8 @@ void CLabelView::OnBeginPrinting(gfx::DC* dc, ui::CPrintInfo&) {
   dc_ = dc;
   const int dpi = dc->GetDeviceCaps(gfx::LOGPIXELSX);
   for (size_t i = 0; i < fonts_.size(); ++i) {
-    CLabelStyle& style = doc_.styles[i];
-    int height = ui::MulDiv(style.height, dpi, 600);
+    CLabelStyle style = doc_.styles[i];
+    const int height = ui::MulDiv(style.height, dpi, 600);
     style.height = height < 0 ? -height : height;
     fonts_[i] = MakeLabelFont(style);
   }
@@ -92,15 +92,16 @@ void CLabelView::OnFilePrint() {
 
 bool CLabelView::PrintJob() {
   if (!setup_) return false;
+  // From the preview's tool bar: the preview keeps its own fonts and scale, the job gets the printer's.
+  if (begun_) {
+    CLabelView job(doc_, drawFrames_, labelsPerPage_, pages_, setup_);
+    return job.PrintJob();
+  }
   std::unique_ptr<gfx::DC> dc = setup_->CreatePrinterDC(doc_.title);
   if (!dc) return false;
   ui::CPrintInfo info;
   OnPreparePrinting(info);
-  // A job from the preview's tool bar runs with the preview's fonts and scale.
-  const bool ownRun = !begun_;
-  gfx::DC* previewDc = dc_;
-  if (ownRun) OnBeginPrinting(dc.get(), info);
-  dc->SelectObject(&fonts_[kStyleText]);
+  OnBeginPrinting(dc.get(), info);
   bool ok = dc->StartDoc(doc_.title) > 0;
   for (int page = 1; ok && page <= pages_; ++page) {
     dc->StartPage();
@@ -108,10 +109,7 @@ bool CLabelView::PrintJob() {
     ok = dc->EndPage() > 0;
   }
   ok = dc->EndDoc() > 0 && ok;
-  if (ownRun)
-    OnEndPrinting();
-  else
-    dc_ = previewDc;
+  OnEndPrinting();
   return ok;
 }
 

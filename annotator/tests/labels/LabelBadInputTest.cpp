@@ -78,6 +78,9 @@ TEST_F(LabelBadInput, APreviewShowsItsFirstPage) {
   CDlgChooseLabel dialog({{"P", Path("P.lbl")}}, dir.path(), "Default", format.get(), data.get(), nullptr);
   int page = 0, last = 0;
   bool painted = false;
+  const std::string pdf = Path("preview.pdf");
+  host.printAnswers.push_back({true, pdf, 0, 0, ui::kPdfPrinter});
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, 1013)); });
   host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, 1011)); });
   host.Then([&](ui::HWND modal) {
     if (COwnPreviewView* preview = dialog.preview()) {
@@ -85,6 +88,7 @@ TEST_F(LabelBadInput, APreviewShowsItsFirstPage) {
       painted = preview->PageImage() != nullptr;
       preview->ShowPage(2);
       last = preview->GetCurrentPage();
+      preview->Print();  // the tool bar's print: the whole job on the printer, then the preview closes
     }
     ui::Click(ui::GetDlgItem(modal, ui::IDOK));
   });
@@ -93,6 +97,13 @@ TEST_F(LabelBadInput, APreviewShowsItsFirstPage) {
   EXPECT_EQ(page, 1);
   EXPECT_TRUE(painted);
   EXPECT_EQ(last, 2);
+  EXPECT_EQ(PdfPages(pdf), 2);
+  // Printed at the printer's scale: every copy, three to a row.
+  const std::string text = RunTool("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  int labels = 0;
+  for (size_t at = text.find("Label 1"); at != std::string::npos; at = text.find("Label 1", at + 1)) ++labels;
+  EXPECT_EQ(labels, 30) << text;
+  EXPECT_NE(text.find("Label 1   Label 1   Label 1\n"), std::string::npos) << text;
 }
 
 }  // namespace
