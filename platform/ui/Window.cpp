@@ -28,6 +28,7 @@ struct Manager {
     UINT_PTR id;
     UINT elapse;
     uint64_t due;
+    bool ticked = false;  // its first WM_TIMER was posted
   };
   std::vector<Timer> timers;
   POINT cursor;
@@ -509,6 +510,16 @@ bool NextTimerDue(uint64_t& due) {
   return true;
 }
 
+bool FirstTickDue(UINT horizonMs, uint64_t& due) {
+  bool any = false;
+  for (const Manager::Timer& t : M().timers) {
+    if (t.ticked || t.elapse > horizonMs || (any && t.due >= due)) continue;
+    due = t.due;
+    any = true;
+  }
+  return any;
+}
+
 namespace {
 // Posts WM_TIMER for every due timer that has none queued; true when any was posted.
 bool PostDueTimers() {
@@ -521,6 +532,7 @@ bool PostDueTimers() {
       return msg.hwnd == t.hwnd && msg.message == WM_TIMER && msg.wParam == t.id;
     });
     t.due = now + std::max<UINT>(t.elapse, 1);
+    t.ticked = true;
     if (queued) continue;
     m.queue.push_back(MSG{t.hwnd, WM_TIMER, t.id, 0, static_cast<DWORD>(now), m.cursor});
     any = true;
