@@ -391,6 +391,12 @@ std::unique_ptr<DC> DC::CreatePdf(std::string_view path, bool landscape) {
   return std::unique_ptr<DC>(new DC(std::move(impl)));
 }
 
+std::unique_ptr<DC> DC::CreatePrinterInfo(bool landscape) {
+  std::unique_ptr<DC> dc = CreatePdf({}, landscape);
+  dc->impl_->finished = true;  // no document: nothing to write at the end
+  return dc;
+}
+
 std::unique_ptr<DC> DC::CreateRecording(int width, int height, const DC* reference) {
   auto impl = std::make_unique<DCImpl>();
   impl->kind = Kind::Recording;

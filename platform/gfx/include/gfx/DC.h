@@ -53,6 +53,9 @@ class GFX_API DC {
   static std::unique_ptr<DC> CreateImage(int width, int height, COLORREF fill = RGB(255, 255, 255));
   // A printer that writes a PDF file; pages are A4 portrait or landscape.
   static std::unique_ptr<DC> CreatePdf(std::string_view path, bool landscape = false);
+  // The printer's information context: its capabilities and text measuring; it prints nothing and
+  // writes no file.
+  static std::unique_ptr<DC> CreatePrinterInfo(bool landscape = false);
   // A recording with a frame of width x height units; it reports the capabilities of reference (the
   // screen when null) as a metafile does.
   static std::unique_ptr<DC> CreateRecording(int width, int height, const DC* reference = nullptr);
