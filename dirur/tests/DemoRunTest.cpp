@@ -46,13 +46,10 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
         << module << output;
   // The drinking-water desktop module bound its CAD module and serves the project's storeys and
   // risers to the scheme; the heating and gas modules, whose CAD modules export no GetImplPtr yet,
-  // were refused with the loader's message and the program went on.
+  // are not installed, and the program goes on without them, refusing nothing.
   EXPECT_NE(output.find("PotableDesk: bound 14CVxPotableDesk\n"), std::string::npos) << output;
   EXPECT_NE(output.find("PotableDesk: 3 storeys, 1 risers from the project\n"), std::string::npos) << output;
-  const std::string programs = std::string(MVK_BUILD_DIR) + "/install/Programs/";
-  for (const char* module : {"HeatingDesk.so", "FuelNetDesk.so"})
-    EXPECT_NE(output.find("Dirur: not a module: " + programs + module + " ("), std::string::npos)
-        << module << output;
+  EXPECT_EQ(output.find("Dirur: not a module: "), std::string::npos) << output;
 
   gfx::Bitmap picture;
   ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window.png", picture)) << output;

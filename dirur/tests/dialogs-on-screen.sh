@@ -38,6 +38,9 @@ shown() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1
 gone() { ! shown "$1"; }
 
 cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
+# The installation's shared files (data catalogues, desktop.info), as the demo run has them.
+mkdir -p "$tmp/common"
+cp -r "$(dirname "$program")/../Common Files/." "$tmp/common/"
 cp -r "$root/data/demo/Registry" "$tmp/registry"
 : >"$tmp/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp 3>"$tmp/display" 2>/dev/null &

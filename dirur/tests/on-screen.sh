@@ -25,6 +25,9 @@ fail() {
 
 # The demo project and a fresh registry of its own, so parallel runs on data/demo do not meet.
 cp "$root/data/demo/Demo.pro" "$tmp/Demo.pro"
+# The installation's shared files (data catalogues, desktop.info), as the demo run has them.
+mkdir -p "$tmp/common"
+cp -r "$(dirname "$program")/../Common Files/." "$tmp/common/"
 run_dirur() ( # <registry folder> [more environment]
   registry=$1
   shift
@@ -218,6 +221,11 @@ settings_written() { # <folder>
 }
 fresh_registry "$tmp/registry"
 start_program "$tmp/registry"
+# The window shows before the project it was started with is read; the caption follows the read.
+for _ in $(seq 300); do
+  [ "$(xdotool getwindowname "$window")" = "Demo.pro - Marvek Werkraum" ] && break
+  sleep 0.1
+done
 [ "$(xdotool getwindowname "$window")" = "Demo.pro - Marvek Werkraum" ] ||
   fail "the caption names no project: $(xdotool getwindowname "$window")"
 
