@@ -246,7 +246,7 @@ void insertErrorBlock(const mvkBasePoint3d& point) {
     layer = mvkLayerUtil::getLayerId("Report", 7);
   }
   mvkLayerUtil::ensureLayerVisibility(1, layer, ObjectId(), false);
-  std::string file = getModulePaths().parentSupportFolder + "error.dwg";
+  std::string file = getModulePaths().parentSupportFolder + "Error.dwg";
   if (!os::FileExists(drawingFilePath(file))) return;
   ObjectId id;
   insertBlockFromFile(id, file, layer, point, 0, {100, 100, 100}, {0, 0, 1}, "*Model_Space", nullptr);

@@ -65,12 +65,17 @@ struct SchemeDrawSteps {
   std::function<void()> drawSymbolLabels;            // 12
   std::function<void()> markOpenLineEnds;            // 14
   std::function<void(int argument)> drawTitleBlock;  // 15
+  // The assistant's preview of one symbol; true when an entity was made.
+  std::function<bool(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position)>
+      drawSymbolAtPreviewPoint;
 };
 SchemeDrawSteps& schemeDrawSteps();
 
 // Draws the scheme into the working drawing; true when drawn. A failure inside a step is reported and
 // gives false, the drawing kept as far as it got.
 bool DrawRiserScheme(CStrangSchema* scheme, int labelSymbols, int askPlacement, int titleArgument);
+// The assistant's symbol preview: a drawing context for the scheme, then the symbol at the position.
+bool DrawSingleSymbol(CStrangSchema* scheme, const SchemaData::tSymbolPos& position);
 // Erases model space and stores empty scheme extents (the placement stays); always true.
 bool ClearSchemeDrawing();
 bool InitDrawContext(CStrangSchema* scheme);

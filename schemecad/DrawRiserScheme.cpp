@@ -94,6 +94,14 @@ void ZoomToScheme() {
   schemecad::acDocManager().sendStringToExecute(nullptr, request);
 }
 
+bool DrawSingleSymbol(CStrangSchema* scheme, const SchemaData::tSymbolPos& position) {
+  if (!InitDrawContext(scheme) || !position.IsValid()) return false;
+  SchemaData::tStrangSide& side = scheme->GetStrangSide(position);
+  const int index = side.FindSymbol(position.index);
+  const auto& preview = schemeDrawSteps().drawSymbolAtPreviewPoint;
+  return index >= 0 && preview && preview(side.Symbols[index], position);
+}
+
 bool DrawRiserScheme(CStrangSchema* scheme, int labelSymbols, int askPlacement, int titleArgument) {
   CScopeTimer timer("DrawScheme");
   DrawContext& ctx = drawContext();

@@ -6,6 +6,7 @@
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,5 @@ cad::Point3d ExtentsCorner(const cad::Extents3d& extents, int selector);
 void GetSymbolExtents(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
 bool AlignLineEndHeight(cad::ObjectId lineId, const cad::Point3d& point, cad::ObjectId otherLineId);
 
-// The table of Part-of-scheme lookup: object id to symbol position, emptied by LoadSymbolProps.
+// The entity lookup's table: object id to symbol position, emptied by LoadSymbolProps.
 std::map<cad::ObjectId, SchemaData::tSymbolPos>& schemeEntityTable();

@@ -18,7 +18,7 @@ cad::ObjectId appendToModelSpace(std::unique_ptr<cad::Entity> entity) {
 }
 
 // The distance from p to the segment a-b.
-double distanceToSegment(const cad::Point3d& p, const cad::Point3d& a, const cad::Point3d& b) {
+double pointSegmentDistance(const cad::Point3d& p, const cad::Point3d& a, const cad::Point3d& b) {
   const cad::Vector3d ab = b - a;
   const double squared = ab.dotProduct(ab);
   double t = squared > 0 ? (p - a).dotProduct(ab) / squared : 0;
@@ -29,7 +29,7 @@ double distanceToSegment(const cad::Point3d& p, const cad::Point3d& a, const cad
 double distanceToPolyline(const cad::Point3d& p, const std::vector<cad::Point3d>& points) {
   double best = points.empty() ? INFINITY : p.distanceTo(points.front());
   for (size_t i = 1; i < points.size(); ++i)
-    best = std::min(best, distanceToSegment(p, points[i - 1], points[i]));
+    best = std::min(best, pointSegmentDistance(p, points[i - 1], points[i]));
   return best;
 }
 

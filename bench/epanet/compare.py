@@ -6,6 +6,7 @@ import argparse
 import csv
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -19,17 +20,25 @@ def run(command, env=None):
     return subprocess.run(command, check=True, capture_output=True, text=True, env=env).stdout
 
 
-def ours(bench, folder, sizes, cpus):
+def ours(bench, folder, sizes, cpus, repetitions, clock):
     env = dict(os.environ, MVK_EPANET_OUT=folder)
     wanted = "|".join(str(s) for s in sizes)
-    command = [bench, f"--benchmark_filter=BM_ZirkEpanet/({wanted})/", "--benchmark_format=json"]
+    command = [bench, f"--benchmark_filter=BM_ZirkEpanet/({wanted})/", "--benchmark_format=json",
+               f"--benchmark_repetitions={repetitions}"]
     if cpus:
         command = ["taskset", "-c", cpus] + command
     report = json.loads(run(command, env))
-    times = {}
+    runs = {}
     for case in report["benchmarks"]:
+        if case.get("run_type", "iteration") != "iteration":
+            continue
         _, pipes, mode = case["name"].split("/")[:3]
-        times[(int(pipes), int(mode))] = (case["real_time"], case["converged"], case["paths"])
+        runs.setdefault((int(pipes), int(mode)), []).append(case)
+    # The median run of each case, as the network solver's time is its median.
+    times = {}
+    for key, cases in runs.items():
+        ms = statistics.median(case["cpu_time" if clock == "cpu" else "real_time"] for case in cases)
+        times[key] = (ms, all(case["converged"] for case in cases), cases[0]["paths"])
     return times
 
 
@@ -60,10 +69,13 @@ def main():
     parser.add_argument("--bench", default=os.path.join(ROOT, "build-rel/install/Programs/potablecad_bench"))
     parser.add_argument("--sizes", default="1000,10000,100000")
     parser.add_argument("--cpus", default="2,3", help="taskset CPU list for both solvers ('' for none)")
+    parser.add_argument("--repetitions", type=int, default=5, help="runs of each of our cases (median)")
+    parser.add_argument("--clock", choices=("wall", "cpu"), default="wall",
+                        help="wall time, or processor time (steadier on a busy machine)")
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
     with tempfile.TemporaryDirectory() as folder:
-        times = ours(args.bench, folder, sizes, args.cpus)
+        times = ours(args.bench, folder, sizes, args.cpus, args.repetitions, args.clock)
         solved = theirs(folder, sorted(times), args.cpus)
         print("| pipes | paths | case | ours (ms) | network solver (ms) | ratio | converged | flow dev. | head-loss dev. |")
         print("| ---: | ---: | --- | ---: | ---: | ---: | :-: | ---: | ---: |")
@@ -71,7 +83,7 @@ def main():
             ms, converged, paths = times[(pipes, mode)]
             key = f"{pipes}-{mode}"
             flow, loss = deviations(folder, key, solved[key])
-            theirs_ms = solved[key]["ms"]
+            theirs_ms = solved[key]["cpu_ms" if args.clock == "cpu" else "ms"]
             print(f"| {pipes} | {int(paths)} | {CASES[mode]} | {ms:.1f} | {theirs_ms:.1f} | {ms / theirs_ms:.2f} | "
                   f"{'yes' if converged else 'no'} | {100 * flow:.3f} % | {100 * loss:.3f} % |")
     return 0

@@ -17,7 +17,7 @@ class mvkPfeilEinstellung {
 
   // Draws the arrow marker at a point with the instance's size (temporary editor vectors).
   void showArrowMarker(const mvkBasePoint3d& point, double directionDegrees, int colour);
-  // The error marker block (error.dwg on layer "Report").
+  // The error marker block (Error.dwg on layer "Report").
   void insertErrorMarker(const mvkBasePoint3d& point);
   // Erases every entity on the layers "REPORT*".
   void clearMarkers();

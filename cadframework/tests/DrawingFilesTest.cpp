@@ -237,7 +237,7 @@ TEST_F(DrawingFiles, ErrorMarkers) {
     ObjectPointer<LayerTableRecord> rec(report, OpenMode::kForWrite);
     rec->setIsOff(true);
   }
-  writeSymbol(dir.path() + "/Cad/Support/error.dxf");
+  writeSymbol(dir.path() + "/Cad/Support/Error.dxf");
   insertErrorBlock({1, 1, 0});
   insertErrorBlock({2, 2, 0});
   {
@@ -250,7 +250,7 @@ TEST_F(DrawingFiles, ErrorMarkers) {
   ms.close();
   {
     ObjectPointer<BlockReference> r(marker, OpenMode::kForRead);
-    EXPECT_EQ(r->blockName(), "error");
+    EXPECT_EQ(r->blockName(), "Error");
     EXPECT_EQ(r->layer(), "Report");
     EXPECT_EQ(r->scaleFactors(), Vector3d(100, 100, 100));
   }

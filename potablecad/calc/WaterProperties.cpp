@@ -125,6 +125,25 @@ double pressureGradient(const double& velocity, const double& viscosity, const d
                           explicitOnly);
 }
 
+double pressureGradientExponent(const double& velocity, const double& viscosity, const double& density,
+                                const RohrDimension& dimension) {
+  const double d = dimension.getHydraulicDiameter();
+  const double gradient = pressureGradient(velocity, viscosity, density, dimension);
+  if (!(d > 0) || !(density > 0) || gradient == 0 || !std::isfinite(gradient)) return 0;
+  const double nu = viscosity > 0 ? viscosity : 1.0e-6;
+  const double re = std::fabs(velocity) * d / nu;
+  if (re <= kWaterPropertiesLaminarLimit && gradient == 32.0 * nu * density * velocity / (d * d)) return 1;
+  // x = 1/sqrt(lambda) = -2 log10(a + b x / Re): d ln lambda / d ln Re = -2 c b / (a Re + b x + c b),
+  // c = 2 / ln 10; the gradient goes with lambda v², so its exponent is 2 plus that.
+  const double lambda = 2 * d * std::fabs(gradient) / (density * velocity * velocity);
+  if (!(lambda > 0)) return 0;
+  const double x = 1 / std::sqrt(lambda);
+  const double a = (dimension.roughness < 0 ? 0 : dimension.roughness) / (3.71 * d);
+  constexpr double b = 2.51;
+  const double c = 2 / std::log(10.0);
+  return 2 - 2 * c * b / (a * re + b * x + c * b);
+}
+
 float zetaPressureLoss(const float& zeta, const float& temperature, const float& velocity) {
   if (!(zeta > 0)) return 0;
   const float rho = static_cast<float>(waterDensity(temperature));

@@ -1,12 +1,14 @@
 #include "ZirkSimNetz.h"
 
 #include "BauteilTypen.h"
+#include "Config1988.h"
 #include "Fliessweg.h"
 #include "InlinerSystem.h"
 #include "NetBauteil.h"
 #include "NetCursor.h"
 #include "Pumpe.h"
 #include "Teilstrecke.h"
+#include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 #include "ZirkSimSaetze.h"
@@ -16,6 +18,7 @@
 #include <Eigen/SparseCore>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -30,6 +33,9 @@ struct ZirkSimNetz::Solver {
   Eigen::SparseMatrix<double> matrix;
   std::vector<Eigen::Triplet<double>> entries;
   Eigen::VectorXd rhs;
+  std::vector<std::array<Eigen::Index, 4>> slots;  // a segment's (in, in), (out, out), (in, out), (out, in)
+  std::vector<double> conductance, source;
+  Eigen::VectorXd potential;
   std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
   bool analyzed = false;
@@ -39,6 +45,14 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   mvkNetZTeilstreckeIterator cursor(&system);
   for (mvkNetTeilstrecke* segment : cursor.getItems())
     if (segment->zirkRecord) all_.push_back(segment);
+  // The trees hold at most the installation's segments: no growing on the way.
+  index_.reserve(all_.size());
+  for (auto* list : {&parent_, &child_, &children_}) list->reserve(all_.size());
+  segments_.reserve(all_.size());
+  position_.reserve(all_.size());
+  own_.reserve(all_.size());
+  pump_.reserve(all_.size());
+  order_.reserve(all_.size());
   const std::vector<mvkNetFliessweg*>& paths = system.zirkFliesswege;
   feedLeaf_.assign(paths.size(), -1);
   ownLeaf_.assign(paths.size(), -1);
@@ -65,6 +79,29 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
       }
     }
   }
+  // Segments whose loss is friction plus losses that go with the square of the flow: their Newton
+  // slope is analytic. A pump's curve, an opening pressure or a nozzle's ring take a forward difference.
+  quadratic_.assign(segments_.size(), 0);
+  for (size_t s = 0; s < segments_.size(); ++s) {
+    if (pump_[s]) continue;
+    const std::vector<mvkNetBauteil*>& parts = segments_[s]->getBauteile();
+    quadratic_[s] = std::all_of(parts.begin(), parts.end(), [](const mvkNetBauteil* component) {
+      switch (component ? component->typeCode : 0) {
+        case kTwRohr:
+        case kTwFormstueck:
+        case kTwTstueck:
+        case kTwVerteiler:
+        case kTwStrangventil:
+          return true;
+        default:
+          return false;
+      }
+    });
+  }
+  inPass_.assign(all_.size(), 0);
+  for (size_t k = 0; k < all_.size(); ++k)
+    if (const auto found = index_.find(all_[k]); found != index_.end())
+      inPass_[k] = quadratic_[static_cast<size_t>(found->second)];
   // Nodes: the heater, the far end of every hot-water segment, the heater-far end of every circulation
   // segment but a path's far-end one, which starts where its feeding path ends.
   Solver& solver = *solver_;
@@ -174,7 +211,7 @@ void ZirkSimNetz::distributeFlows() {
   }
 }
 
-bool ZirkSimNetz::computeTemperatures() {
+bool ZirkSimNetz::computeTemperatures(bool withLosses) {
   const std::vector<const ZirkSimSatz*> sets = zirkSimAktiveSaetze();
   for (mvkNetTeilstrecke* segment : all_) {
     for (const ZirkSimSatz* set : sets) {
@@ -197,6 +234,7 @@ bool ZirkSimNetz::computeTemperatures() {
                  : ((*segments_[static_cast<size_t>(up)]->zirkRecord).*(set->werte)).tAus;
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
+    if (withLosses && quadratic_[static_cast<size_t>(s)]) segment.calcZirkPressureLoss();
   }
   // Each path's far end takes the water its feeding path brings.
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -230,12 +268,23 @@ bool ZirkSimNetz::computeTemperatures() {
     }
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
+    if (withLosses && quadratic_[s]) segment.calcZirkPressureLoss();
   }
   return true;
 }
 
 void ZirkSimNetz::calculateSegments() {
   for (mvkNetTeilstrecke* segment : all_) segment->calcZirkPressureLoss();
+}
+
+bool ZirkSimNetz::evaluate() {
+  distributeFlows();
+  // Pipe-in-pipe sections change temperatures after the hot-water side: their losses wait.
+  const bool withLosses = !isInlinerZirkulation();
+  if (!computeTemperatures(withLosses)) return false;
+  for (size_t k = 0; k < all_.size(); ++k)
+    if (!withLosses || !inPass_[k]) all_[k]->calcZirkPressureLoss();
+  return true;
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
@@ -327,13 +376,31 @@ void ZirkSimNetz::sumPathValues() {
 // conductance 1/D, each path's residual a source in its far-end segment.
 bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector<double>& change) {
   const size_t count = segments_.size();
-  std::vector<double> conductance(count, 0);
+  std::vector<double>& conductance = solver_->conductance;
+  conductance.assign(count, 0);
   double largest = 0;
+  const bool oneSet = ZirkModus == ZirkModusBetrieb || ZirkModus == ZirkModusDesinfektion;
+  const int surcharge = getC1988Config().surcharge;
   for (size_t s = 0; s < count; ++s) {
     mvkNetTeilstrecke& segment = *segments_[s];
     ZirkWerte& values =
         ZirkModus == ZirkModusBetrieb ? segment.zirkRecord->betrieb : segment.zirkRecord->desinfektion;
     const double flow = values.massenstrom;
+    if (oneSet && quadratic_[s] && flow > 0) {
+      // The slope from the losses just computed: friction by the law's own exponent, the coefficient
+      // and kv losses (all that such a segment holds) as the square of the flow.
+      const double mean = (values.tEin + values.tAus) / 2;
+      const double density = waterDensity(mean);
+      const double area = segment.dimension.getFlowArea();
+      const double velocity = area > 0 ? flow / density / area : 0.0;
+      const double exponent =
+          pressureGradientExponent(velocity, waterViscosity(mean), density, segment.dimension);
+      const double local =
+          surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
+      conductance[s] = (exponent * values.dpRohr + local + 2 * (values.dpArmaturen + values.dpVentil)) / flow;
+      largest = std::max(largest, std::fabs(conductance[s]));
+      continue;
+    }
     const double loss = values.dpGesamt - pumpHead(static_cast<int>(s));
     values.massenstrom = flow + kZirkSimNetzDelta;
     segment.calcZirkPressureLoss();
@@ -350,35 +417,58 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   for (double& d : conductance) d = 1 / (std::fabs(d) < largest * 1e-12 ? largest * 1e-12 : d);
   Solver& solver = *solver_;
   const int unknowns = solver.nodes - 1;
-  solver.entries.clear();
-  solver.rhs = Eigen::VectorXd::Zero(unknowns);
-  std::vector<double> source(count, 0);
-  for (size_t i = 0; i < ownLeaf_.size(); ++i) source[static_cast<size_t>(ownLeaf_[i])] = residuals[i];
-  for (size_t s = 0; s < count; ++s) {
-    const int a = solver.in[s] - 1, b = solver.out[s] - 1;
-    const double g = conductance[s];
-    if (a == b) continue;
-    if (a >= 0) {
-      solver.entries.emplace_back(a, a, g);
-      solver.rhs[a] -= g * source[s];
+  // The pattern is the network's: built and ordered once, each segment's four entries found again by
+  // their place among the matrix values; a step only refills the values.
+  if (!solver.analyzed && unknowns > 0) {
+    solver.entries.clear();
+    for (size_t s = 0; s < count; ++s) {
+      const int a = solver.in[s] - 1, b = solver.out[s] - 1;
+      if (a == b) continue;
+      if (a >= 0) solver.entries.emplace_back(a, a, 0.0);
+      if (b >= 0) solver.entries.emplace_back(b, b, 0.0);
+      if (a >= 0 && b >= 0) {
+        solver.entries.emplace_back(a, b, 0.0);
+        solver.entries.emplace_back(b, a, 0.0);
+      }
     }
-    if (b >= 0) {
-      solver.entries.emplace_back(b, b, g);
-      solver.rhs[b] += g * source[s];
-    }
-    if (a >= 0 && b >= 0) {
-      solver.entries.emplace_back(a, b, -g);
-      solver.entries.emplace_back(b, a, -g);
-    }
-  }
-  Eigen::VectorXd potential = Eigen::VectorXd::Zero(unknowns);
-  if (unknowns > 0) {
     solver.matrix.resize(unknowns, unknowns);
     solver.matrix.setFromTriplets(solver.entries.begin(), solver.entries.end());
-    // The pattern is the network's: ordered once, factorized each step.
-    if (!solver.analyzed) {
-      solver.ldlt.analyzePattern(solver.matrix);
-      solver.analyzed = true;
+    solver.matrix.makeCompressed();
+    const double* values = solver.matrix.valuePtr();
+    auto slot = [&](int row, int column) {
+      return row < 0 || column < 0 ? -1
+                                   : static_cast<Eigen::Index>(&solver.matrix.coeffRef(row, column) - values);
+    };
+    solver.slots.assign(count, {-1, -1, -1, -1});
+    for (size_t s = 0; s < count; ++s) {
+      const int a = solver.in[s] - 1, b = solver.out[s] - 1;
+      if (a != b) solver.slots[s] = {slot(a, a), slot(b, b), slot(a, b), slot(b, a)};
+    }
+    solver.ldlt.analyzePattern(solver.matrix);
+    solver.analyzed = true;
+  }
+  solver.rhs.setZero(unknowns);
+  solver.source.assign(count, 0);
+  std::vector<double>& source = solver.source;
+  for (size_t i = 0; i < ownLeaf_.size(); ++i) source[static_cast<size_t>(ownLeaf_[i])] = residuals[i];
+  Eigen::VectorXd& potential = solver.potential;
+  potential.setZero(unknowns);
+  if (unknowns > 0) {
+    double* values = solver.matrix.valuePtr();
+    std::fill(values, values + solver.matrix.nonZeros(), 0.0);
+    for (size_t s = 0; s < count; ++s) {
+      const std::array<Eigen::Index, 4>& at = solver.slots[s];
+      const double g = conductance[s];
+      if (at[0] >= 0) {
+        values[at[0]] += g;
+        solver.rhs[solver.in[s] - 1] -= g * source[s];
+      }
+      if (at[1] >= 0) {
+        values[at[1]] += g;
+        solver.rhs[solver.out[s] - 1] += g * source[s];
+      }
+      if (at[2] >= 0) values[at[2]] -= g;
+      if (at[3] >= 0) values[at[3]] -= g;
     }
     solver.ldlt.factorize(solver.matrix);
     if (solver.ldlt.info() != Eigen::Success) {

@@ -118,8 +118,9 @@ double zirkSimMaxNorm(const std::vector<double>& residuals) {
 // Flows, temperatures and losses at the paths' present flows: along the trees where the paths form
 // them, else path by path.
 void zirkSimEvaluate(mvkZirkAnlage& system, ZirkSimNetz& net) {
-  distributePathFlows(system, net);
-  computeCirculationTemperatures(system, net);
+  if (net.valid() && net.evaluate()) return;
+  if (!net.valid()) distributePathFlows(system, net);
+  zirkSimTemperaturesByPath(system);
   net.calculateSegments();
 }
 
@@ -281,13 +282,17 @@ bool sumJoiningEnthalpy(mvkNetTeilstrecke& segment, double& sum, bool disinfecti
   const mvkNetBauteil* junction = segment.getBauteile().back();
   const double ZirkDaten::*leaving =
       disinfection ? &ZirkDaten::enthalpiestromAusDesinfektion : &ZirkDaten::enthalpiestromAusBetrieb;
-  std::vector<const mvkNetTeilstrecke*> counted;
-  for (int i = 0; i < junction->getNeighbourCount(); ++i) {
+  auto segmentAt = [junction](int i) {
     const mvkNetBauteil* neighbour = junction->getNeighbour(i);
-    const mvkNetTeilstrecke* other = neighbour ? neighbour->owningSegment : nullptr;
+    return neighbour ? neighbour->owningSegment : nullptr;
+  };
+  for (int i = 0; i < junction->getNeighbourCount(); ++i) {
+    const mvkNetTeilstrecke* other = segmentAt(i);
     if (!other || other == &segment || !other->zirkRecord) continue;
-    if (std::find(counted.begin(), counted.end(), other) != counted.end()) continue;
-    counted.push_back(other);
+    // A segment on two connections counts once (a junction has a handful: no list needed).
+    bool counted = false;
+    for (int j = 0; j < i && !counted; ++j) counted = segmentAt(j) == other;
+    if (counted) continue;
     if (!other->workFlag) return false;
     sum += (*other->zirkRecord).*leaving;
   }

@@ -26,6 +26,11 @@ class RohrDimension;
 // circulation) and roughness.
 double pressureGradient(const double& velocity, const double& viscosity, const double& density,
                         const RohrDimension& dimension, bool explicitOnly = false);
+// The gradient's exponent in the velocity, d ln G / d ln v, at the same inputs (Colebrook-White, not
+// the explicit form): 1 where the laminar gradient holds, about 1.75 to 2 in turbulent flow (the
+// analytic slope of the implicit law), 0 where there is no gradient.
+double pressureGradientExponent(const double& velocity, const double& viscosity, const double& density,
+                                const RohrDimension& dimension);
 inline double pipeFrictionGradient(const double& velocity, const double& viscosity, const double& density,
                                    const RohrDimension& dimension) {
   return pressureGradient(velocity, viscosity, density, dimension);

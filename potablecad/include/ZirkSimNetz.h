@@ -29,11 +29,16 @@ class ZirkSimNetz {
 
   // The path flows of the active sets onto segments and components.
   void distributeFlows();
-  // The temperatures of both sides, each segment once; false when a junction waits for a segment no
-  // path brings before it (the caller then computes the circulation side in passes).
-  bool computeTemperatures();
+  // The temperatures of both sides, each segment once, with a square-law segment's losses when asked;
+  // false when a junction waits for a segment no path brings before it (the caller then computes the
+  // circulation side in passes).
+  bool computeTemperatures(bool withLosses = false);
   // Every circulation segment's pressure losses at the current flows and temperatures.
   void calculateSegments();
+  // Flows, temperatures and losses at the paths' present flows, a square-law segment's losses in the
+  // same visit as its temperatures (one pass over the records instead of two); false as
+  // computeTemperatures, the losses then to be computed after the caller's temperatures.
+  bool evaluate();
   // Pump heads minus pressure losses of every path (Pa), in path order (the active set).
   void residuals(std::vector<double>& out);
   // The summed heads (Pa) of the pumps on every path's own segments (the active set), each pump's
@@ -62,9 +67,11 @@ class ZirkSimNetz {
   std::vector<char> own_;                // circulation tree
   std::vector<char> junction_;           // a circulation segment ending at a tee or manifold
   std::vector<Pumpe*> pump_;             // the first circulation pump of a circulation segment
+  std::vector<char> quadratic_;          // losses friction and flow squared only: analytic slope
   std::vector<int> order_;               // every parent before its children
   std::vector<int> feedLeaf_, ownLeaf_;  // per path; -1 without feeding path
   std::vector<mvkNetTeilstrecke*> all_;  // the installation's segments with a record
+  std::vector<char> inPass_;             // per segment of all_: its losses come with its temperatures
   std::unordered_map<const mvkNetTeilstrecke*, int> index_;
   std::vector<double> sum_, head_;
   std::unique_ptr<Solver> solver_;

@@ -218,13 +218,18 @@ void mvkNetTeilstrecke::calcZirkPressureLoss() {
 void mvkNetTeilstrecke::calcZirkEnthalpy() {
   if (!zirkRecord) return;
   ZirkDaten& record = *zirkRecord;
+  const bool reversed = hasFlag(kTwZirkulation);
   for (const TeilstreckeZirkSatz& set : teilstreckeZirkAktiveSaetze()) {
     ZirkWerte& values = record.*(set.werte);
     double temperature = values.tEin;
     const double massFlow = values.massenstrom;
     record.*(set.enthalpieEin) = waterHeatCapacity(temperature) * massFlow * temperature;
-    mvkNetZBauteilIterator cursor(this);
-    for (mvkNetBauteil* component = cursor.first(); component; component = cursor.next()) {
+    // In flow direction (a circulation segment's components against their order), without a cursor
+    // list: the simulation passes every segment several times per step.
+    const size_t count = bauteile.size();
+    for (size_t k = 0; k < count; ++k) {
+      mvkNetBauteil* component = bauteile[reversed ? count - 1 - k : k];
+      if (!component) break;
       if (!component->zirkRecord) continue;
       ZirkDaten& own = *component->zirkRecord;
       ZirkWerte& part = own.*(set.werte);

@@ -168,6 +168,36 @@ TEST(PressureGradient, TheDimensionRecordsHydraulicDiameter) {
   getC1988Config() = saved;
 }
 
+TEST(PressureGradient, ExponentIsTheLawsOwnSlope) {
+  // d ln G / d ln v against a central difference of the independently solved law, smooth to rough,
+  // low to high Reynolds numbers; the laminar range goes with v.
+  const double nu = 0.47e-6, rho = 983.0;
+  struct Case {
+    double v, d, k;
+  } cases[] = {{0.3, 0.016, 1.5e-6}, {1.2, 0.016, 1.5e-6}, {0.05, 0.1, 4.5e-5},  {2.0, 0.1, 4.5e-5},
+               {0.8, 0.02, 1e-3},    {3.0, 0.3, 1e-6},     {-1.2, 0.016, 1.5e-6}};
+  for (const Case& c : cases) {
+    RohrDimension pipe;
+    pipe.innerDiameter = c.d;
+    pipe.roughness = c.k;
+    const double h = 1e-4;
+    const double slope = (std::log(std::fabs(WaterTestColebrookGradient(c.v * (1 + h), c.d, c.k, nu, rho))) -
+                          std::log(std::fabs(WaterTestColebrookGradient(c.v * (1 - h), c.d, c.k, nu, rho)))) /
+                         (std::log1p(h) - std::log1p(-h));
+    const double exponent = pressureGradientExponent(c.v, nu, rho, pipe);
+    EXPECT_NEAR(exponent, slope, 1e-4) << c.v << " " << c.d << " " << c.k;
+    EXPECT_GT(exponent, 1.7);
+    EXPECT_LE(exponent, 2.0);
+  }
+  RohrDimension pipe;
+  pipe.innerDiameter = 0.02;
+  const double laminar = 0.05, none = 0.0;
+  EXPECT_EQ(pressureGradientExponent(laminar, 1e-6, rho, pipe), 1.0);
+  EXPECT_EQ(pressureGradientExponent(none, nu, rho, pipe), 0.0);
+  pipe.innerDiameter = 0;
+  EXPECT_EQ(pressureGradientExponent(laminar, nu, rho, pipe), 0.0);
+}
+
 TEST(ZetaPressureLoss, HalfTheDynamicPressureTimesZeta) {
   const float t = 283.15f, v = 2.0f, minusV = -2.0f;
   const float rho = static_cast<float>(waterDensity(t));

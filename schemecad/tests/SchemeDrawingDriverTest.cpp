@@ -236,3 +236,38 @@ TEST_F(SchemeDriver, LabelAttributesGoToTheTitleBlock) {
   cad::ObjectPointer<cad::Attribute> attribute(title->attributeIds().front(), cad::OpenMode::kForRead);
   EXPECT_EQ(attribute->textString(), "Haus Nord");
 }
+
+TEST_F(SchemeDriver, ADamagedStoredExtentsIsIgnored) {
+  // One point only, then a placement flag: no extents to take over.
+  struct Damaged : MarvekVarsContainer {
+    void readFromResbuf(const RESBUFCLASS&) override {}
+    void writeToResbuf(RESBUFCLASS& list) const override {
+      list.Add(5009, cad::Point3d(1, 2, 3));
+      list.Add(5003, 1);
+      list.Add(5009, cad::Point3d(9000, 9000, 0));
+    }
+  } damaged;
+  vars_->addContainer("SchemeExtents", &damaged, kVarsDrawing);
+  AllowNetType(1);
+  MakeScheme(1, {3000}, 1);
+  PutSymbol(0, 0, kLeft, "UNBEKANNT");
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(drawContext().gridExtents.minPoint().x, 2000);
+  EXPECT_EQ(StoredExtents().Number, 0);
+}
+
+TEST_F(SchemeDriver, TheSymbolPreviewDrawsTheSymbolOfItsSlot) {
+  std::vector<std::string> previewed;
+  schemeDrawSteps().drawSymbolAtPreviewPoint = [&](tSymbol& symbol, const tSymbolPos&) {
+    previewed.push_back(symbol.BlockName);
+    return true;
+  };
+  MakeScheme(1, {3000}, 1);
+  PutSymbol(0, 0, kRight, "ERSTES");
+  PutSymbol(0, 0, kRight, "ZWEITES");
+  EXPECT_FALSE(DrawSingleSymbol(&scheme, tSymbolPos(0, 0, kRight, 1)));  // no heating entry
+  AllowNetType(1);
+  EXPECT_TRUE(DrawSingleSymbol(&scheme, tSymbolPos(0, 0, kRight, 1)));
+  EXPECT_FALSE(DrawSingleSymbol(&scheme, tSymbolPos(0, 0, kRight, 5)));
+  EXPECT_EQ(previewed, std::vector<std::string>{"ZWEITES"});
+}
