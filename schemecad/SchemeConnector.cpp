@@ -79,7 +79,9 @@ SchemeConnector::SchemeConnector() {
 }
 
 void SchemeConnector::Reset() {
+  // A drawing without these settings has the defaults, not the values of the drawing before.
   drawingType_ = 1;
+  unit_ = 1.0;
   double fitScale = 20.0;
   if (MARVEKVARS* vars = getMarvekVars()) {
     vars->getInt("MCDB_ZEICHNUNGSTYP", &drawingType_, kVarsDrawingFirst);

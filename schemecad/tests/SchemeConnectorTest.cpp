@@ -107,6 +107,26 @@ class ConnectorTest : public schemetest::SchemeSettingsTest {
   mvkModulePaths savedPaths_;
 };
 
+TEST_F(ConnectorTest, EveryDrawingStartsWithItsSettingsAndNoMarks) {
+  EXPECT_EQ(connector().DrawingType(), 1);
+  EXPECT_EQ(connector().BoxScale(), 20.0);
+  const cad::ObjectId symbol = Symbol("S", {{"KW", {0, 0, 0}}});
+  const cad::ObjectId attribute = Points(symbol)[0].Attribute;
+  connector().MarkConnected(attribute);
+  ASSERT_FALSE(connector().GetBox(attribute, {}, 0, {}).isNull());
+  const int type = 3;
+  const double unit = 2, scale = 10;
+  vars_->addInt("MCDB_ZEICHNUNGSTYP", &type, kVarsDrawing);
+  vars_->addDouble("ZEICHNUNGSEINHEIT", &unit, kVarsDrawing);
+  vars_->addDouble("FITSCALE", &scale, kVarsDrawing);
+  ResetDrawContext();
+  EXPECT_EQ(connector().DrawingType(), 3);
+  EXPECT_EQ(connector().Unit(), 2.0);
+  EXPECT_EQ(connector().BoxScale(), 20.0);
+  EXPECT_FALSE(connector().IsConnected(attribute));
+  EXPECT_TRUE(connector().FindBox(attribute).isNull());
+}
+
 TEST_F(ConnectorTest, AttributesAreClassifiedIntoPipeTypes) {
   struct Case {
     PointDef def;
