@@ -136,6 +136,9 @@ class SchemeConnector {
   const SchemePointIndex& LineEnds() const { return lineEnds_; }
   const SchemePointIndex& AttributePositions() const { return attributePositions_; }
 
+  // The scheme's installation type ("Einbauart"), set by the drinking-water drawing; not read here.
+  std::string InstallationType;
+
   // The tee inserted last by BranchToCurve.
   static cad::ObjectId LastInsertedTee;
 

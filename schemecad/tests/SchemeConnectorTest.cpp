@@ -400,6 +400,32 @@ TEST_F(ConnectorTest, ConnectingToTheNearestPointMarksIt) {
   EXPECT_TRUE(connector().ConnectToNearestPoint(Symbol("EMPTY", {}), {0, 0, 0}, {}).isNull());
 }
 
+TEST_F(ConnectorTest, BadInputGivesNullResults) {
+  const cad::ObjectId none, symbol = Symbol("S", {{"KWA", {0, 0, 0}}, {"WW", {50, 0, 0}}});
+  const cad::ObjectId curve = Polyline({{-100, -100}, {100, -100}});
+  cad::ObjectId a = none, b = symbol, newLine;
+  EXPECT_TRUE(connector().Connect(a, b, 8, 0, {}).isNull());
+  EXPECT_TRUE(connector().ConnectSymbols(b, a, true, 8, 0, {}).isNull());
+  EXPECT_TRUE(connector().ConnectSymbolToCurve(none, curve, 8, {}).isNull());
+  EXPECT_TRUE(connector().BranchToCurve(tAttrData{}, none, {}).isNull());
+  EXPECT_TRUE(connector().JoinTwinBoxes(none, 8, 0, {}).isNull());
+  EXPECT_FALSE(connector().InsertIntoLine(symbol, none, newLine));
+  EXPECT_FALSE(connector().InsertIntoLine(none, Line({0, 0, 0}, {1, 0, 0}), newLine));
+  EXPECT_FALSE(connector().ExtendManifold(a, 1));
+  EXPECT_FALSE(connector().AddManifoldOutlet(a));
+  connector().ReleaseAtLineEnds(none, none);
+  SchemeRun run{none, {}};
+  EXPECT_FALSE(connector().CollectRunFromLine(run));
+  EXPECT_FALSE(connector().IsRunEndBlock(none));
+  // Without the fitting blocks: no box, no pipe from a boxed point; a branch without its tee.
+  drawContext().symbolFolder = dir_ / "nothing/";
+  const AttrList points = Points(symbol);
+  tAttrData plain{8, Line({0, 0, 0}, {1, 1, 0}), {0, -300, 0}, 0};
+  EXPECT_TRUE(connector().ConnectPoints(points[0], plain, -100, {}).isNull());
+  EXPECT_FALSE(connector().BranchToCurve(points[1], curve, {}).isNull());
+  EXPECT_TRUE(SchemeConnector::LastInsertedTee.isNull());
+}
+
 // The point index.
 
 TEST(SchemePointIndexTest, PointsWithinHalfAUnitMeet) {
