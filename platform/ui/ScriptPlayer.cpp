@@ -26,16 +26,22 @@ const std::map<std::string, UINT>& KeyNames() {
   return names;
 }
 
-// A key, after modifiers held with it ("CTRL+A", "SHIFT+HOME").
-bool ParseKey(const std::string& name, UINT& vk, std::vector<UINT>* held = nullptr) {
+// The text in capitals without the modifiers held before it ("CTRL+", "SHIFT+"), which go to held.
+std::string TakeModifiers(const std::string& text, std::vector<UINT>* held) {
   std::string upper;
-  for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  for (char c : text) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   for (const auto& [prefix, modifier] :
        {std::pair<std::string, UINT>{"CTRL+", VK_CONTROL}, {"SHIFT+", VK_SHIFT}})
     while (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
       upper.erase(0, prefix.size());
       if (held) held->push_back(modifier);
     }
+  return upper;
+}
+
+// A key, after modifiers held with it ("CTRL+A", "SHIFT+HOME").
+bool ParseKey(const std::string& name, UINT& vk, std::vector<UINT>* held = nullptr) {
+  const std::string upper = TakeModifiers(name, held);
   if (auto it = KeyNames().find(upper); it != KeyNames().end()) {
     vk = it->second;
     return true;
@@ -71,6 +77,17 @@ bool ParsePlace(const std::string& text, long long& id, POINT& place) {
     return false;
   place = POINT{static_cast<int>(x), static_cast<int>(y)};
   return true;
+}
+
+// "[CTRL+][SHIFT+]<control id> <x> <y> <control id> <x> <y>": where a drag starts and ends, and the
+// keys held through it.
+bool ParseDrag(const std::string& text, long long& fromId, POINT& from, long long& toId, POINT& to,
+               std::vector<UINT>* held = nullptr) {
+  const std::string rest = TakeModifiers(text, held);
+  std::size_t third = rest.find(' ');
+  for (int n = 0; n < 2 && third != std::string::npos; ++n) third = rest.find(' ', third + 1);
+  return third != std::string::npos && ParsePlace(rest.substr(0, third), fromId, from) &&
+         ParsePlace(rest.substr(third + 1), toId, to);
 }
 
 HWND FindControl(HWND parent, int id) {
@@ -119,6 +136,7 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
         (c.verb == "key" && ParseKey(c.argument, vk)) || (c.verb == "type" && !c.argument.empty()) ||
         (c.verb == "click" && ParseNumber(c.argument, 0, 0xFFFF, n)) ||
         (c.verb == "clickat" && ParsePlace(c.argument, n, place)) ||
+        (c.verb == "drag" && ParseDrag(c.argument, n, place, n, place)) ||
         (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
         (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
         (c.verb == "clock" && ParseNumber(c.argument, 0, 86400000, n)) ||
@@ -219,6 +237,20 @@ bool ScriptPlayer::Play(HWND modal) {
       ClickAt(control, place);
     else
       fail("no control " + c.argument);
+  } else if (c.verb == "drag") {
+    long long fromId = 0, toId = 0;
+    POINT from{}, to{};
+    std::vector<UINT> held;
+    ParseDrag(c.argument, fromId, from, toId, to, &held);
+    HWND source = target ? FindControl(target, static_cast<int>(fromId)) : nullptr;
+    HWND goal = target ? FindControl(target, static_cast<int>(toId)) : nullptr;
+    if (source && goal) {
+      for (UINT modifier : held) KeyDown(modifier);
+      Drag(source, from, goal, to);
+      for (auto it = held.rbegin(); it != held.rend(); ++it) KeyUp(*it);
+    } else {
+      fail("no control " + std::to_string(source ? toId : fromId));
+    }
   } else if (c.verb == "command") {
     if (target)
       PostMessage(target, WM_COMMAND, static_cast<WPARAM>(std::atoi(c.argument.c_str())), 0);

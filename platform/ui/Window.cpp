@@ -5,6 +5,7 @@
 #include "os/MessageBox.h"
 #include "ui/Host.h"
 #include "ui/Screen.h"
+#include "ui/WindowQuery.h"
 
 #include <algorithm>
 #include <deque>
@@ -531,6 +532,29 @@ bool IsInputMessage(UINT message) {
   return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
          (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
 }
+
+// Mouse input posted without a window (the user's mouse, ui/Host.h) is given its window when it is
+// taken from the queue, as the platform's input queue does: the window holding the capture, else the
+// deepest window under the point; the point in that window's client area, the buttons and keys held.
+// False when no window lies under the point.
+bool RouteMouseInput(MSG& msg) {
+  if (msg.message == WM_LBUTTONDOWN) SetKeyState(static_cast<int>(VK_LBUTTON), true);
+  if (msg.message == WM_LBUTTONUP) SetKeyState(static_cast<int>(VK_LBUTTON), false);
+  SetCursorPos(msg.pt.x, msg.pt.y);
+  HWND target = GetCapture();
+  if (!target) target = WindowFromPoint(msg.pt);
+  if (!target) return false;
+  POINT client = msg.pt;
+  ScreenToClient(target, client);
+  WPARAM keys = 0;
+  if (GetKeyState(static_cast<int>(VK_LBUTTON)) < 0) keys |= MK_LBUTTON;
+  if (GetKeyState(static_cast<int>(VK_SHIFT)) < 0) keys |= MK_SHIFT;
+  if (GetKeyState(static_cast<int>(VK_CONTROL)) < 0) keys |= MK_CONTROL;
+  msg.hwnd = target;
+  msg.wParam = keys;
+  msg.lParam = MAKELPARAM(client.x, client.y);
+  return true;
+}
 }  // namespace
 
 BOOL PeekMessage(MSG& msg, BOOL remove) {
@@ -555,6 +579,8 @@ void ProcessMessage(MSG& msg) {
   if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
     SetKeyState(static_cast<int>(msg.wParam), true);
   if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) SetKeyState(static_cast<int>(msg.wParam), false);
+  if (!msg.hwnd && msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONUP && !RouteMouseInput(msg))
+    return;
   // Input for a disabled window (or one inside a disabled window) goes nowhere.
   if (IsInputMessage(msg.message)) {
     for (HWND w = msg.hwnd; w; w = w->parent)

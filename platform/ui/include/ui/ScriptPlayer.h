@@ -22,6 +22,9 @@ namespace ui {
 //   type <text>            type the text
 //   click <control id>     click the control of the active window
 //   clickat <id> <x> <y>   click the control at a point of its client area
+//   drag <id> <x> <y> <id> <x> <y>
+//                          press the left button at a point of one control, move to a point of
+//                          another and release it there; held keys before it: drag CTRL+5000 4 4 ...
 //   command <id>           send the active window the command
 //   wait <ms>              let the time pass, messages and timers running
 //   clock <ms>             move the program's clock on by that much at once, every timer due on the
