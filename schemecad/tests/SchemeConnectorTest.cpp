@@ -248,6 +248,20 @@ TEST_F(ConnectorTest, UsedPointsAreNotJoinedAgain) {
   EXPECT_TRUE(connector().ConnectSymbols(a, a, true, 1, -50, {}).isNull());
 }
 
+TEST_F(ConnectorTest, TheTwinBoxSymbolJoinsItsBoxesWhicheverSymbolComesFirst) {
+  for (bool aFirst : {true, false}) {
+    ModelSpaceErase();
+    connector().Reset();
+    cad::ObjectId a = Symbol("TAP", {{"KW", {0, 0, 0}}}, {0, -300, 0});
+    const cad::ObjectId twin = Symbol("S_63", {{"KWA", {0, 0, 0}}, {"KWA2", {200, 0, 0}}});
+    EXPECT_FALSE(connector().ConnectSymbols(a, twin, aFirst, 8, -100, {}).isNull());
+    EXPECT_EQ(CountBlocks("Dose"), 2) << aFirst;
+    AttrList open;
+    connector().CollectOpenPoints(twin, 8, false, open);
+    EXPECT_EQ(open.GetSize(), 6 - 2 - 1) << aFirst;  // the tap's pipe and the join between the boxes
+  }
+}
+
 TEST_F(ConnectorTest, AFullManifoldIsReplacedByTheNextVariant) {
   cad::ObjectId manifold = FileBlock(drawContext().symbolFolder + "VV_R01.dwg", {0, 0, 0});
   ASSERT_EQ(BlockName(manifold), "VV_R01");
