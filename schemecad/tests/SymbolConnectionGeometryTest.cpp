@@ -109,6 +109,28 @@ TEST_F(GeometryTest, AGasMeterWithoutDefinitionsTakesItsPointsFromItsParts) {
   EXPECT_NE(nested, meter);
 }
 
+TEST_F(GeometryTest, AHouseEntryTakesItsPointFromP2AndKeepsTheFirstNestedEntry) {
+  std::vector<std::unique_ptr<cad::Entity>> parts;
+  parts.push_back(PointDef("P1", {0, 0, 0}));
+  parts.push_back(PointDef("P2", {0, 80, 0}));
+  const cad::ObjectId block = AddBlock("G_ENTRY", std::move(parts));
+  Nest(block, AddBlock("G_HAE", {}), {0, 40, 0});
+  for (bool preset : {false, true}) {
+    SymbolConnections record;
+    cad::ObjectId nested = preset ? block : cad::ObjectId();
+    ExplodeGasHouseEntry(Insert(block, {5, 0, 0}), record, nested);
+    EXPECT_EQ(record.HouseEntry, cad::Point3d(5, 80, 0));
+    EXPECT_EQ(record.Ids.size(), 1u);
+    if (preset) {
+      EXPECT_EQ(nested, block);
+    } else {
+      cad::ObjectPointer<cad::BlockReference> ref(nested, cad::OpenMode::kForRead);
+      ASSERT_TRUE(ref);
+      EXPECT_EQ(ref->blockName(), "G_HAE");
+    }
+  }
+}
+
 TEST_F(GeometryTest, ConnectionStubsAtTheSymbolsEdgesGiveItsPoints) {
   UseScheme(0);
   const cad::ObjectId cold = FrameworkHelpers::GetLayerId("S", "ZEICHNEN", "TWK", true);
