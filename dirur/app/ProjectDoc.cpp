@@ -9,9 +9,12 @@
 #include "VorlagenDlg.h"
 #include "WorkBenchBar.h"
 #include "groundwork/CadInterplay.h"
+#include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
+#include "os/AsciiCase.h"
 #include "os/CodePage.h"
 #include "os/FileCopy.h"
 #include "os/FileSystem.h"
@@ -34,12 +37,6 @@
 namespace dirur {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::string DocumentExtension() {
   const std::string& ext = GetDesktopShell().projectExtension;
@@ -209,8 +206,8 @@ std::string CMarvekZYDoc::UserName() {
 }
 
 std::string CMarvekZYDoc::BackupName(const std::string& projectFile) {
-  const std::string ext = Lower(DocumentExtension());
-  const std::size_t at = Lower(projectFile).rfind(ext);
+  const std::string ext = os::AsciiLower(DocumentExtension());
+  const std::size_t at = os::AsciiLower(projectFile).rfind(ext);
   if (at == std::string::npos) return {};
   return projectFile.substr(0, at + 1) + "bak";
 }
@@ -337,7 +334,9 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
   ReleaseLock();
   modified_ = true;
   gw::GetProjekt().SetDocument(this);
+  gw::SetProjectLoadingOrClosing(true);
   const bool loaded = gw::GetProjekt().Load(stream);
+  gw::SetProjectLoadingOrClosing(false);
   std::fclose(stream);
   if (!loaded) {
     gw::GetProjekt().Empty();
@@ -347,6 +346,9 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
     return false;
   }
   if (!WriteLock(os::ResolvePath(file))) ReportLoadFailure(LockFileName(os::ResolvePath(file)), {});
+  // The modules take up what they keep in the project (their scheme, its settings).
+  for (gw::CZyExtensionModule* module : std::vector<gw::CZyExtensionModule*>(gw::GetProjekt().Modules()))
+    module->OnProjectLoaded();
   ClearModified();
   gw::SetProjectOpen(true, true);
   return true;

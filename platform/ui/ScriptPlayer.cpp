@@ -1,5 +1,6 @@
 #include "ui/ScriptPlayer.h"
 
+#include "WindowImpl.h"
 #include "os/Clock.h"
 #include "os/FileSystem.h"
 #include "ui/Paint.h"
@@ -142,7 +143,7 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
         (c.verb == "clock" && ParseNumber(c.argument, 0, 86400000, n)) ||
         ((c.verb == "picture" || c.verb == "snap") && !c.argument.empty() &&
          c.argument.find_first_of("/\\") == std::string::npos && c.argument != ".." && c.argument != ".") ||
-        (c.verb == "close" && c.argument.empty());
+        ((c.verb == "close" || c.verb == "idle") && c.argument.empty());
     if (!ok) {
       error = "line " + std::to_string(line) + ": " + row;
       return false;
@@ -152,6 +153,7 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
   steps_ = std::move(steps);
   next_ = 0;
   deadline_ = 0;
+  idleLimit_ = 0;
   return true;
 }
 
@@ -172,6 +174,10 @@ bool ScriptPlayer::Step() {
 }
 
 namespace {
+// An idle step waits for the first tick of timers of up to a second, for at most 30 s.
+constexpr UINT kIdleTimerMs = 1000;
+constexpr uint64_t kIdleLimitMs = 30000;
+
 // Waits run on real time: the program's clock may be the player's own, which only clock steps move.
 uint64_t ScriptPlayerSteadyMs() {
   using namespace std::chrono;
@@ -198,6 +204,25 @@ bool ScriptPlayer::Play(HWND modal) {
       return true;
     }
     deadline_ = 0;
+  }
+  if (idleLimit_) {
+    // Play runs on an empty queue: whatever the last steps posted is done; timers they started may
+    // still be waiting for their first tick.
+    uint64_t due = 0;
+    if (FirstTickDue(kIdleTimerMs, due)) {
+      if (clock_) {
+        const uint64_t now = os::GetTickCount64();
+        clockLeft_ = due > now ? due - now : 1;
+        return AdvanceClock();
+      }
+      if (ScriptPlayerSteadyMs() < idleLimit_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+      }
+      errors.push_back("line " + std::to_string(idleLine_) + ": still busy after " +
+                       std::to_string(kIdleLimitMs / 1000) + " s");
+    }
+    idleLimit_ = 0;
   }
   if (next_ >= steps_.size()) return false;
   const Command& c = steps_[next_++];
@@ -259,6 +284,9 @@ bool ScriptPlayer::Play(HWND modal) {
   } else if (c.verb == "wait") {
     deadline_ = ScriptPlayerSteadyMs() + static_cast<uint64_t>(std::atoll(c.argument.c_str()));
     if (deadline_ == 0) deadline_ = 1;
+  } else if (c.verb == "idle") {
+    idleLimit_ = ScriptPlayerSteadyMs() + kIdleLimitMs;
+    idleLine_ = c.line;
   } else if (c.verb == "clock") {
     if (!clock_) clock_ = std::make_unique<os::FixedClock>(os::GetSystemTimeMs(), os::GetTickCount64());
     clockLeft_ = static_cast<uint64_t>(std::atoll(c.argument.c_str()));

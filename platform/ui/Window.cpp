@@ -28,6 +28,7 @@ struct Manager {
     UINT_PTR id;
     UINT elapse;
     uint64_t due;
+    bool ticked = false;  // its first WM_TIMER was posted
   };
   std::vector<Timer> timers;
   POINT cursor;
@@ -126,7 +127,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Live(hwnd)) return 0;
   if (!IsQuietMessage(message)) MarkRepaint(hwnd);
   if (hwnd->wnd) return hwnd->wnd->WindowProc(message, wParam, lParam);
-  return hwnd->proc(hwnd, message, wParam, lParam);
+  return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -137,6 +138,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Live(hwnd)) return 0;
+  if (message == WM_SETREDRAW) {
+    // Switching on again marks the window: what changed meanwhile is drawn by the next repaint.
+    hwnd->redrawOff = wParam == 0;
+    if (wParam) MarkRepaint(hwnd);
+    return 0;
+  }
   return hwnd->proc(hwnd, message, wParam, lParam);
 }
 
@@ -509,6 +516,16 @@ bool NextTimerDue(uint64_t& due) {
   return true;
 }
 
+bool FirstTickDue(UINT horizonMs, uint64_t& due) {
+  bool any = false;
+  for (const Manager::Timer& t : M().timers) {
+    if (t.ticked || t.elapse > horizonMs || (any && t.due >= due)) continue;
+    due = t.due;
+    any = true;
+  }
+  return any;
+}
+
 namespace {
 // Posts WM_TIMER for every due timer that has none queued; true when any was posted.
 bool PostDueTimers() {
@@ -521,6 +538,7 @@ bool PostDueTimers() {
       return msg.hwnd == t.hwnd && msg.message == WM_TIMER && msg.wParam == t.id;
     });
     t.due = now + std::max<UINT>(t.elapse, 1);
+    t.ticked = true;
     if (queued) continue;
     m.queue.push_back(MSG{t.hwnd, WM_TIMER, t.id, 0, static_cast<DWORD>(now), m.cursor});
     any = true;

@@ -91,7 +91,8 @@ struct Window {
   DWORD layerFlags = 0;
   bool customFrame = false;  // the window answered WM_NCCALCSIZE with a frame of its own
   RECT frameInsets;
-  bool repaint = true;  // top-level windows: something in it changed since a screen last drew it
+  bool repaint = true;     // top-level windows: something in it changed since a screen last drew it
+  bool redrawOff = false;  // WM_SETREDRAW FALSE: its changes mark nothing until redrawing is on again
 };
 
 struct Menu {
@@ -140,6 +141,9 @@ void DrawFocusFrame(CDC& dc, const RECT& r);
 void MarkRepaint(HWND hwnd);
 // Messages that only ask or paint: they mark nothing.
 bool IsQuietMessage(UINT message);
+// The earliest due time (process clock) of a timer of at most horizonMs whose first WM_TIMER has not
+// come yet; false when there is none (Window.cpp).
+bool FirstTickDue(UINT horizonMs, uint64_t& due);
 struct PaintPass {
   PaintPass();
   ~PaintPass();

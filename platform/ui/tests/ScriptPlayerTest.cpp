@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace ui {
 namespace {
 
@@ -227,6 +229,40 @@ TEST(ScriptPlayer, TheClockStepRunsEveryTimerOnTheWayWithoutWaiting) {
   EXPECT_LE(top.ticks[0], after + 2000);
   for (std::size_t i = 1; i < top.ticks.size(); ++i) EXPECT_EQ(top.ticks[i] - top.ticks[0], 2000 * i) << i;
   KillTimer(top.m_hWnd, 1);
+}
+
+// A command starts a timer of 50 ms that ends at its first tick; a timer of 20 ms repeats all along
+// and one of a minute has not ticked yet: the idle step waits for the first only, on real time or
+// on the player's clock.
+TEST(ScriptPlayer, TheIdleStepWaitsForTheFirstTickOfTheTimersJustStarted) {
+  struct Starter : Recorder {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_COMMAND && LOWORD(wParam) == 5) SetTimer(1, 50);
+      if (message == WM_TIMER && wParam == 1) {
+        KillTimer(1);
+        log.push_back("tick");
+      }
+      return Recorder::WindowProc(message, wParam, lParam);
+    }
+  };
+  for (const char* clock : {"", "clock 0\n"}) {
+    SCOPED_TRACE(*clock ? "player's clock" : "real time");
+    Starter top;
+    ASSERT_TRUE(
+        top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+    SetTimer(top.m_hWnd, 2, 20);
+    SetTimer(top.m_hWnd, 3, 60000);
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.Parse(std::string(clock) + "command 5\nidle\ncommand 6\nclose\n", error)) << error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+    EXPECT_EQ(top.log, (std::vector<std::string>{"command 5", "tick", "command 6", "close"}));
+    EXPECT_TRUE(player.errors.empty()) << player.errors[0];
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    KillTimer(top.m_hWnd, 2);
+    KillTimer(top.m_hWnd, 3);
+  }
 }
 
 }  // namespace
