@@ -3,6 +3,7 @@
 #include "DrawSchemeUtils.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
+#include "SchemeConnector.h"
 #include "StrangSchema.h"
 #include "modelcore/FrameworkManager.h"
 #include "ui/App.h"
@@ -85,6 +86,7 @@ void ResetDrawContext() {
   ctx.lineGroupOf.clear();
   ctx.lineGroups.clear();
   ctx.lineGroups.reserve(128);
+  SchemeConnector::Instance()->Reset();
   // Drinking water, heating, gas: in this order.
   for (int netType : {0, 1, 2})
     if (const SchemeNetEntry* entry = GetSchemeNetEntry(netType); entry && entry->reset) entry->reset();

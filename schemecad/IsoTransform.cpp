@@ -1,6 +1,7 @@
 #include "IsoTransform.h"
 
 #include "EditorSubstitutes.h"
+#include "EntityCopy.h"
 #include "MarvekLib.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -89,9 +90,16 @@ cad::ObjectId appendBeside(const cad::Entity& old, std::unique_ptr<cad::Entity> 
   return {};
 }
 
-// A copy of an entity appended to a block record open for write, its vertices and attributes copied as
-// well, then moved by m.
-cad::ObjectId copyInto(cad::BlockTableRecord& record, const cad::Entity& entity, const cad::Matrix3d* m) {
+// Removes ".00" wherever it stands.
+std::string withoutZeroDecimals(std::string text) {
+  for (size_t at; (at = text.find(".00")) != std::string::npos;) text.erase(at, 3);
+  return text;
+}
+
+}  // namespace
+
+cad::ObjectId copyEntityInto(cad::BlockTableRecord& record, const cad::Entity& entity,
+                             const cad::Matrix3d* m) {
   std::unique_ptr<cad::DbObject> clone = entity.cloneObject();
   auto* copy = dynamic_cast<cad::Entity*>(clone.get());
   if (!copy) return {};
@@ -142,14 +150,6 @@ cad::ObjectId copyInto(cad::BlockTableRecord& record, const cad::Entity& entity,
   if (m) placed->transformBy(*m);
   return id;
 }
-
-// Removes ".00" wherever it stands.
-std::string withoutZeroDecimals(std::string text) {
-  for (size_t at; (at = text.find(".00")) != std::string::npos;) text.erase(at, 3);
-  return text;
-}
-
-}  // namespace
 
 double normalizeAngle(double angle) {
   while (angle >= kTwoPi - 1e-10) angle -= kTwoPi;
@@ -377,7 +377,8 @@ void IsoTransform::TransformEntities(std::vector<cad::ObjectId>& entities, bool 
       cad::ObjectPointer<cad::Entity> original(id, cad::OpenMode::kForRead);
       if (!original) continue;
       cad::ObjectPointer<cad::BlockTableRecord> owner(original->ownerId(), cad::OpenMode::kForWrite);
-      const cad::ObjectId copy = owner ? copyInto(*owner.get(), *original.get(), nullptr) : cad::ObjectId();
+      const cad::ObjectId copy =
+          owner ? copyEntityInto(*owner.get(), *original.get(), nullptr) : cad::ObjectId();
       if (copy.isNull()) continue;  // the original is never mapped in its copy's stead
       id = copy;
     }
@@ -456,7 +457,7 @@ bool IsoTransform::MakeIsoBlock(const cad::BlockReference& reference, cad::Objec
       if (!entity) continue;
       auto* nested = dynamic_cast<cad::BlockReference*>(entity.get());
       if (!nested) {
-        collected.push_back(copyInto(*target.get(), *entity.get(), nullptr));
+        collected.push_back(copyEntityInto(*target.get(), *entity.get(), nullptr));
         continue;
       }
       // A nested block comes in as its parts.
@@ -465,7 +466,7 @@ bool IsoTransform::MakeIsoBlock(const cad::BlockReference& reference, cad::Objec
       const cad::Matrix3d placement = nested->blockTransform();
       for (cad::ObjectId innerId : inner->entityIds()) {
         cad::ObjectPointer<cad::Entity> part(innerId, cad::OpenMode::kForRead);
-        if (part) collected.push_back(copyInto(*target.get(), *part.get(), &placement));
+        if (part) collected.push_back(copyEntityInto(*target.get(), *part.get(), &placement));
       }
     }
   } else {
@@ -480,7 +481,7 @@ bool IsoTransform::MakeIsoBlock(const cad::BlockReference& reference, cad::Objec
                             cad::Matrix3d::scaling(signs, origin);
     for (cad::ObjectId id : source->entityIds()) {
       cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
-      if (entity) collected.push_back(copyInto(*target.get(), *entity.get(), &m));
+      if (entity) collected.push_back(copyEntityInto(*target.get(), *entity.get(), &m));
     }
   }
   target.close();

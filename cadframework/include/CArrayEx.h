@@ -5,6 +5,12 @@
 #include <utility>
 #include <vector>
 
+// The default comparison of Find: 0 when equal. A type may bring its own (found by its namespace).
+template <class T>
+int CompareArrayElements(const T& element, const T& item) {
+  return element == item ? 0 : 1;
+}
+
 // The arrays of the module-exports interface: an array whose storage stays allocated when it is set
 // to size 0 (it goes to size 1 and drops element 0).
 template <class T>
@@ -40,6 +46,18 @@ class CArrayEx {
     data_.erase(data_.begin() + index, data_.begin() + std::min(index + count, GetSize()));
   }
   void RemoveAll() { SetSize(0); }
+  // The index of the first element, from start forwards (or backwards down to 0), that the comparison
+  // of (element, item) answers with 0; -1 when none does or start is no index of the list.
+  using Comparison = int (*)(const T& element, const T& item);
+  int Find(const T& item, Comparison compare = nullptr, int start = 0, bool backwards = false) const {
+    if (start < 0 || start >= GetSize()) return -1;
+    const int step = backwards ? -1 : 1;
+    for (int i = start; i >= 0 && i < GetSize(); i += step) {
+      const T& element = data_[static_cast<std::size_t>(i)];
+      if ((compare ? compare(element, item) : CompareArrayElements(element, item)) == 0) return i;
+    }
+    return -1;
+  }
   T& operator[](int index) { return data_.at(static_cast<std::size_t>(index)); }
   const T& operator[](int index) const { return data_.at(static_cast<std::size_t>(index)); }
   T* GetData() { return data_.data(); }
