@@ -140,6 +140,13 @@ class mvkNetBauteil : public mvkNetComponent {
   mvkBasePoint3d getSecondConnectionPoint() const;
   mvkBasePoint3d getMidPoint() const;
 
+  // The block on further connection material the bill-of-materials texts append: the neighbours'
+  // connection texts (value 36, a std::string) with the chosen variants; empty for heat consumers.
+  std::string getConnectionMaterialText();
+  // The variant keys stored behind the stock-list application, one per connection; none when the text
+  // holds ":".
+  std::vector<std::string> getStoredVariants() const;
+
   // Texts of the stored data.
   void setTypeName(const std::string& text);
   void setSystemKey(const std::string& text);

@@ -5,6 +5,7 @@
 #include "EntityUtil.h"
 #include "HeizungConfig.h"
 #include "HzNetModel.h"
+#include "MarvekLib.h"
 #include "MatArtikelSet.h"
 #include "NetCapture.h"
 #include "sketchport/Sketchport.h"
@@ -12,6 +13,12 @@
 #include <cstdio>
 
 namespace heating {
+namespace {
+std::string hzBauteilLang(const char* text) {
+  const char* translated = getLangText(text);
+  return translated ? translated : text;
+}
+}  // namespace
 
 mvkNetBauteil::mvkNetBauteil(const std::string& typeName, const std::string& systemKey,
                              const std::string& thirdText, const std::string& handle,
@@ -177,6 +184,50 @@ void mvkNetBauteil::setSystemKey(const std::string& text) {
 void mvkNetBauteil::setThirdText(const std::string& text) {
   thirdText = text;
   setStoredText(2, text);
+}
+
+std::string mvkNetBauteil::getConnectionMaterialText() {
+  const std::vector<std::string> variants = getStoredVariants();
+  const size_t count = std::min(connections.size(), neighbours.size());
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  if (typeCode == kHzTStueck && count >= 3 && neighbours[0] && neighbours[2]) {
+    const HzRohrDimension* towards0 = getConnectionRecord(neighbours[0]);
+    const HzRohrDimension* towards2 = getConnectionRecord(neighbours[2]);
+    if (towards0 && towards2 && towards0->dn < towards2->dn) order = {2, 1, 0};
+  }
+  const std::string heading = hzBauteilLang("Ggf. weiteres Material für Verbindung(en):");
+  std::string text, reference, last;
+  bool allEqual = true, first = true, unnamedSeen = false;
+  for (size_t position = 0; position < order.size(); ++position) {
+    const size_t index = order[position];
+    mvkNetBauteil* neighbour = neighbours[index];
+    if (!neighbour) continue;
+    std::string answer;
+    if (neighbour->accessValue(36, &answer, 0) == 0) continue;
+    if (answer.find(':') != std::string::npos) answer.clear();
+    if (first)
+      reference = answer;
+    else if (answer != reference)
+      allEqual = false;
+    first = false;
+    last = answer;
+    if (text.empty()) text = heading + "\n";
+    const std::string field = index < variants.size() ? variants[index] : std::string();
+    if (!field.empty()) {
+      text += answer + " auf " + field + "\n";
+    } else if (!unnamedSeen) {
+      unnamedSeen = true;
+      text += answer;
+      if (connections.size() == 2 && position == 1) text += hzBauteilLang(" - Objektanschluß");
+    } else {
+      text += " - " + answer;
+    }
+  }
+  if (typeCode == kHzWaermeverbraucher) return {};
+  if (!first && allEqual) text = heading + "\n" + last;
+  if (!text.empty() && text.back() != '\n') text += "\n";
+  return text;
 }
 
 void mvkNetBauteil::clearCalcValues() {

@@ -203,6 +203,28 @@ bool mvkNetBauteil::writeToEntity() {
   return true;
 }
 
+std::vector<std::string> mvkNetBauteil::getStoredVariants() const {
+  std::vector<std::string> fields;
+  const std::string stockKey = hzStockListKey();
+  if (!xdata || stockKey.empty()) return fields;
+  const std::vector<cad::ResItem> items = hzItemsOf(*xdata);
+  std::string list;
+  for (size_t i = hzFindMarker(items); i < items.size(); ++i) {
+    if (items[i].restype != 1001 || !os::EqualNoCaseUtf8(hzTextOf(items[i]), stockKey)) continue;
+    if (i + 1 < items.size() && items[i + 1].restype == 1000) list = hzTextOf(items[i + 1]);
+    break;
+  }
+  if (list.find(':') != std::string::npos) return fields;
+  size_t start = 0;
+  while (start < list.size()) {
+    const size_t end = list.find(';', start);
+    fields.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return fields;
+}
+
 void mvkNetBauteil::buildConnections() {
   connections.clear();
   mvkNetErfassung::collectConnectionPoints(handle, "P[1-9],H*,R*,V*,X*,P*", connections);

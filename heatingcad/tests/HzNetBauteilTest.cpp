@@ -221,6 +221,80 @@ TEST(HzNetBauteil, ConnectionsPointsAndLabels) {
               HzPlainBauteil(47).isNetworkStart());
 }
 
+namespace {
+
+// A neighbour answering its connection text (value 36); a tee keeping one dimension per neighbour.
+class HzTextBauteil : public HzPlainBauteil {
+ public:
+  HzTextBauteil(uint16_t code, std::string text = "", std::unique_ptr<RESBUFCLASS> data = nullptr)
+      : HzPlainBauteil(code, std::move(data)), text_(std::move(text)) {}
+  int accessValue(int code, void* value, int) override {
+    if (code != 36 || text_.empty()) return 0;
+    *static_cast<std::string*>(value) = text_;
+    return 1;
+  }
+  HzRohrDimension* getConnectionRecord(const mvkNetBauteil* neighbour) override {
+    for (size_t i = 0; i < 3; ++i)
+      if (neighbours[i] == neighbour) return &sizes[i];
+    return nullptr;
+  }
+  HzRohrDimension sizes[3];
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+TEST(HzNetBauteil, ConnectionMaterialText) {
+  const std::string heading = "Ggf. weiteres Material für Verbindung(en):\n";
+  HzTextBauteil cu15(40, "Cu 15"), cu15b(40, "Cu 15"), st20(40, "St 20"), silent(40), colon(40, "a:b");
+  struct Case {
+    uint16_t code;
+    std::vector<HzTextBauteil*> neighbours;
+    std::string expected;
+  } cases[] = {
+      {43, {&cu15, &st20}, heading + "Cu 15 - St 20\n"},
+      {43, {&cu15, &cu15b}, heading + "Cu 15\n"},
+      {43, {&silent, &st20}, heading + "St 20\n"},
+      {43, {&silent, &silent}, ""},
+      {43, {&colon, &st20}, heading + " - St 20\n"},
+      {46, {&cu15, &st20, &cu15b}, heading + "Cu 15 - St 20 - Cu 15\n"},
+      {42, {&cu15, &st20}, ""},
+  };
+  for (const Case& c : cases) {
+    HzTextBauteil component(c.code);
+    component.addConnections(static_cast<int>(c.neighbours.size()));
+    for (size_t i = 0; i < c.neighbours.size(); ++i) component.neighbours[i] = c.neighbours[i];
+    EXPECT_EQ(component.getConnectionMaterialText(), c.expected) << c.code;
+  }
+
+  // A tee lists its connections from 2 when the size towards 0 is the smaller one.
+  HzTextBauteil tee(45);
+  tee.addConnections(3);
+  tee.neighbours = {&cu15, &st20, &colon};
+  HzTextBauteil other(40, "PE 25");
+  tee.neighbours[2] = &other;
+  EXPECT_EQ(tee.getConnectionMaterialText(), heading + "Cu 15 - St 20 - PE 25\n");
+  tee.sizes[0].dn = 15;
+  tee.sizes[2].dn = 25;
+  EXPECT_EQ(tee.getConnectionMaterialText(), heading + "PE 25 - St 20 - Cu 15\n");
+}
+
+TEST(HzNetBauteil, ConnectionMaterialTextWithStoredVariants) {
+  HzStockKeySettings settings("STL");
+  HzTextBauteil cu15(40, "Cu 15"), st20(40, "St 20");
+  HzTextBauteil component(43, "", hzList(hzFixedLayout(";PRESS;")));
+  component.addConnections(2);
+  component.neighbours[0] = &cu15;
+  component.neighbours[1] = &st20;
+  EXPECT_EQ(component.getStoredVariants(), (std::vector<std::string>{"", "PRESS"}));
+  EXPECT_EQ(component.getConnectionMaterialText(),
+            "Ggf. weiteres Material für Verbindung(en):\nCu 15St 20 auf PRESS\n");
+  HzTextBauteil ignored(43, "", hzList(hzFixedLayout("A:B;C;")));
+  EXPECT_TRUE(ignored.getStoredVariants().empty());
+}
+
 class HzNetBauteilDrawing : public CadTestDrawing {};
 
 TEST_F(HzNetBauteilDrawing, WriteToEntityKeepsTheNumberForPipesOnly) {
