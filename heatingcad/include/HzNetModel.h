@@ -198,6 +198,11 @@ class mvkNetFliesswegIterator : public HzCursorList<mvkNetFliessweg> {
   explicit mvkNetFliesswegIterator(const mvkNetAnlage& system) { items = system.fliesswege; }
 };
 
+// "MASSSTAB" (drawing, then tables), 1.0 when missing.
+double getScale();
+// "HZ_SUCHRADIUS" (drawing only), 1.0 when missing.
+double getSearchRadius();
+
 }  // namespace heating
 
 // The module's network: flow path 0 is the segment register (every segment, owned), the others the

@@ -1,6 +1,7 @@
 #include "HzNetModel.h"
 
 #include "ArticleDbImport.h"
+#include "MarvekVars.h"
 #include "MatArtikelSet.h"
 #include "ReportUtil.h"
 
@@ -197,6 +198,18 @@ mvkReportUtil* mvkNetAnlage::getReportList() {
 std::vector<std::string>* mvkNetAnlage::getResultLines() {
   if (!resultLines_) resultLines_ = std::make_unique<std::vector<std::string>>();
   return resultLines_.get();
+}
+
+double getScale() {
+  double value = 1.0;
+  MARVEKVARS* vars = getMarvekVars();
+  return vars && vars->getDouble("MASSSTAB", &value, kVarsDrawingFirst) ? value : 1.0;
+}
+
+double getSearchRadius() {
+  double value = 1.0;
+  MARVEKVARS* vars = getMarvekVars();
+  return vars && vars->getDouble("HZ_SUCHRADIUS", &value, kVarsDrawing) ? value : 1.0;
 }
 
 mvkNetBauteilIterator::mvkNetBauteilIterator(const mvkNetAnlage& system) {

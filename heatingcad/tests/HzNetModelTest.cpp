@@ -1,4 +1,6 @@
+#include "HeatingTestSupport.h"
 #include "HzNetModel.h"
+#include "NetLabelModel.h"
 #include "ReportUtil.h"
 
 #include <gtest/gtest.h>
@@ -196,4 +198,23 @@ TEST(HzNetModel, SegmentsTakeTheLastPipesRecord) {
 
   valve.calcValues->dpValve = 300;
   EXPECT_FLOAT_EQ(segment->sumShutOffValveLoss(), 300);
+}
+
+class HzNetModelSettings : public HeatingModuleTest {};
+
+TEST_F(HzNetModelSettings, ReadersOfTheDrawingsSettings) {
+  EXPECT_EQ(getScale(), 1.0);  // missing
+  EXPECT_EQ(getSearchRadius(), 1.0);
+  double scale = 20, radius = 0.25, unit = 1000;
+  ASSERT_EQ(vars().addDouble("MASSSTAB", &scale, kVarsDrawing), 2);
+  ASSERT_EQ(vars().addDouble("HZ_SUCHRADIUS", &radius, kVarsDrawing), 2);
+  EXPECT_EQ(getScale(), 20.0);
+  EXPECT_EQ(getSearchRadius(), 0.25);
+  const double before = getDrawingUnit(true);
+  ASSERT_EQ(vars().addDouble("ZEICHNUNGSEINHEIT", &unit, kVarsDrawing), 2);
+  EXPECT_EQ(getDrawingUnit(false), before);  // kept until reread
+  EXPECT_EQ(getDrawingUnit(true), 1000.0);
+  EXPECT_EQ(getDrawingUnit(false), 1000.0);
+  vars().setDouble("ZEICHNUNGSEINHEIT", &before, kVarsDrawing);
+  EXPECT_EQ(getDrawingUnit(true), before);
 }
