@@ -11,48 +11,48 @@
 
 namespace {
 
-using Field = CDnReader::Field;
+using DnField = CDnReader::Field;
 using K = CDnReader::Kind;
 
 constexpr size_t kMaxFields = 32;
 
 // The record tables: fields after the record type and the processing flag.
-constexpr Field kA4[] = {{K::kTextBoth, 15}, {K::kText, 2},   {K::kText, 128}, {K::kText, 128},
-                         {K::kNumber, 1},    {K::kNumber, 4}, {K::kText, 32},  {K::kNumber, 8},
-                         {K::kTextLeft, 32}, {K::kText, 13},  {K::kText, 32}};
-constexpr Field kA5[] = {
+constexpr DnField kA4[] = {{K::kTextBoth, 15}, {K::kText, 2},   {K::kText, 128}, {K::kText, 128},
+                           {K::kNumber, 1},    {K::kNumber, 4}, {K::kText, 32},  {K::kNumber, 8},
+                           {K::kTextLeft, 32}, {K::kText, 13},  {K::kText, 32}};
+constexpr DnField kA5[] = {
     {K::kTextBoth, 15}, {K::kText, 128}, {K::kText, 128}, {K::kText, 4},  {K::kNumber, 1}, {K::kNumber, 6},
     {K::kNumber, 10},   {K::kText, 4},   {K::kText, 3},   {K::kText, 23}, {K::kText, 15},  {K::kSkip, 13},
     {K::kText, 40},     {K::kSkip, 13},  {K::kSkip, 13},  {K::kSkip, 13}, {K::kText, 15},  {K::kTextBoth, 15},
     {K::kNumber, 5},    {K::kText, 31},  {K::kText, 13},  {K::kText, 32}, {K::kNumber, 2}, {K::kSkip, 13},
     {K::kSkip, 13},     {K::kSkip, 13},  {K::kSkip, 13}};
-constexpr Field kB4[] = {{K::kTextBoth, 132}, {K::kText, 132}, {K::kText, 140}, {K::kText, 8},
-                         {K::kChar, 1},       {K::kNumber, 3}, {K::kNumber, 6}, {K::kText, 15},
-                         {K::kText, 32},      {K::kText, 10},  {K::kNumber, 2}, {K::kNumber, 5},
-                         {K::kSkip, 4},       {K::kSkip, 17}};
-constexpr Field kC4[] = {
+constexpr DnField kB4[] = {{K::kTextBoth, 132}, {K::kText, 132}, {K::kText, 140}, {K::kText, 8},
+                           {K::kChar, 1},       {K::kNumber, 3}, {K::kNumber, 6}, {K::kText, 15},
+                           {K::kText, 32},      {K::kText, 10},  {K::kNumber, 2}, {K::kNumber, 5},
+                           {K::kSkip, 4},       {K::kSkip, 17}};
+constexpr DnField kC4[] = {
     {K::kText, 10}, {K::kTextBoth, 20}, {K::kNumber, 1}, {K::kNumber, 1}, {K::kNumber, 8}};
-constexpr Field kC5[] = {{K::kText, 10},  {K::kTextBoth, 20}, {K::kNumber, 1},
-                         {K::kNumber, 1}, {K::kNumber, 8},    {K::kText, 40}};
-constexpr Field kG[] = {{K::kTextBoth, 260}, {K::kNumber, 2}, {K::kText, 80},
-                        {K::kText, 80},      {K::kText, 80},  {K::kText, 80}};
-constexpr Field kR[] = {{K::kTextBoth, 15}, {K::kNumber, 1}, {K::kNumber, 4}, {K::kText, 120}};
-constexpr Field kS4[] = {{K::kTextBoth, 15}, {K::kText, 40}, {K::kTextBoth, 15}, {K::kText, 40}};
-constexpr Field kS5[] = {{K::kTextBoth, 15}, {K::kTextBoth, 15}, {K::kText, 40}};
+constexpr DnField kC5[] = {{K::kText, 10},  {K::kTextBoth, 20}, {K::kNumber, 1},
+                           {K::kNumber, 1}, {K::kNumber, 8},    {K::kText, 40}};
+constexpr DnField kG[] = {{K::kTextBoth, 260}, {K::kNumber, 2}, {K::kText, 80},
+                          {K::kText, 80},      {K::kText, 80},  {K::kText, 80}};
+constexpr DnField kR[] = {{K::kTextBoth, 15}, {K::kNumber, 1}, {K::kNumber, 4}, {K::kText, 120}};
+constexpr DnField kS4[] = {{K::kTextBoth, 15}, {K::kText, 40}, {K::kTextBoth, 15}, {K::kText, 40}};
+constexpr DnField kS5[] = {{K::kTextBoth, 15}, {K::kTextBoth, 15}, {K::kText, 40}};
 // D: the article number, then per line one (v4: two) description lines.
-constexpr Field kDHead[] = {{K::kTextBoth, 15}};
-constexpr Field kDLine4[] = {{K::kNumber, 2}, {K::kChar, 1}, {K::kText, 8}, {K::kText, 64}};
-constexpr Field kDLine5[] = {{K::kNumber, 2}, {K::kChar, 1}, {K::kText, 64}, {K::kText, 15}};
+constexpr DnField kDHead[] = {{K::kTextBoth, 15}};
+constexpr DnField kDLine4[] = {{K::kNumber, 2}, {K::kChar, 1}, {K::kText, 8}, {K::kText, 64}};
+constexpr DnField kDLine5[] = {{K::kNumber, 2}, {K::kChar, 1}, {K::kText, 64}, {K::kText, 15}};
 // E and T: the text number, then per line the text fields.
-constexpr Field kTHead4[] = {{K::kText, 32}};
-constexpr Field kTHead5[] = {{K::kText, 15}};
-constexpr Field kTLine4[] = {
+constexpr DnField kTHead4[] = {{K::kText, 32}};
+constexpr DnField kTHead5[] = {{K::kText, 15}};
+constexpr DnField kTLine4[] = {
     {K::kSkip, 32}, {K::kNumber, 2}, {K::kSkip, 132}, {K::kText, 128}, {K::kNumber, 2}};
-constexpr Field kTLine4Second[] = {{K::kSkip, 9}, {K::kText, 128}};
-constexpr Field kTLine5[] = {{K::kChar, 1}, {K::kNumber, 2}, {K::kText, 128}};
+constexpr DnField kTLine4Second[] = {{K::kSkip, 9}, {K::kText, 128}};
+constexpr DnField kTLine5[] = {{K::kChar, 1}, {K::kNumber, 2}, {K::kText, 128}};
 
 template <size_t N>
-constexpr size_t Count(const Field (&)[N]) {
+constexpr size_t Count(const DnField (&)[N]) {
   return N;
 }
 

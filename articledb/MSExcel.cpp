@@ -17,10 +17,6 @@ using office::VARIANT;
 
 namespace {
 
-using namespace office::dispid;
-constexpr int kQuitId = kQuit;
-constexpr int kOpenId = office::dispid::kOpen;
-
 using office::DISPATCH_METHOD;
 using office::DISPATCH_PROPERTYGET;
 using office::DISPATCH_PROPERTYPUT;
@@ -46,12 +42,12 @@ office::LPDISPATCH DispatchOf(const VARIANT& v) {
 }
 
 int FindSheet(COleDispatchDriver& sheets, const std::string& name) {
-  VARIANT count = sheets.GetProperty(kCount);
+  VARIANT count = sheets.GetProperty(office::dispid::kCount);
   int n = count.vt == office::VT_I4 ? count.lVal : 0;
   for (int i = 1; i <= n; ++i) {
-    COleDispatchDriver sheet(
-        DispatchOf(sheets.InvokeHelper(kItem, DISPATCH_PROPERTYGET, {COleVariant(std::int16_t(i))})));
-    VARIANT sheetName = sheet.GetProperty(kName);
+    COleDispatchDriver sheet(DispatchOf(
+        sheets.InvokeHelper(office::dispid::kItem, DISPATCH_PROPERTYGET, {COleVariant(std::int16_t(i))})));
+    VARIANT sheetName = sheet.GetProperty(office::dispid::kName);
     if (sheetName.vt == office::VT_BSTR && sheetName.bstrVal == name) return i;
   }
   return -1;
@@ -78,7 +74,7 @@ CMSExcel2k::~CMSExcel2k() {
 int CMSExcel2k::Start() {
   try {
     if (!application.CreateDispatch("Excel.Application")) return 0;
-    workbooks.AttachDispatch(DispatchOf(application.GetProperty(kWorkbooks)));
+    workbooks.AttachDispatch(DispatchOf(application.GetProperty(office::dispid::kWorkbooks)));
     return workbooks ? 1 : 0;
   } catch (const COleDispatchException&) {
     return 0;
@@ -88,8 +84,8 @@ int CMSExcel2k::Start() {
 int CMSExcel2k::Quit() {
   if (!application) return 1;
   try {
-    application.SetProperty(kDisplayAlerts, Bool(false));
-    application.InvokeHelper(kQuitId, DISPATCH_METHOD);
+    application.SetProperty(office::dispid::kDisplayAlerts, Bool(false));
+    application.InvokeHelper(office::dispid::kQuit, DISPATCH_METHOD);
     application.ReleaseDispatch();
     return 1;
   } catch (const COleDispatchException&) {
@@ -108,8 +104,8 @@ int CMSExcel2k::FindSheetByName(COleDispatchDriver& sheets, const std::string& n
 
 office::LPDISPATCH CMSExcel2k::GetSheet(COleDispatchDriver& sheets, int index) {
   try {
-    return DispatchOf(
-        sheets.InvokeHelper(kItem, DISPATCH_PROPERTYGET, {COleVariant(static_cast<std::int16_t>(index))}));
+    return DispatchOf(sheets.InvokeHelper(office::dispid::kItem, DISPATCH_PROPERTYGET,
+                                          {COleVariant(static_cast<std::int16_t>(index))}));
   } catch (const COleDispatchException&) {
     return nullptr;
   }
@@ -117,9 +113,9 @@ office::LPDISPATCH CMSExcel2k::GetSheet(COleDispatchDriver& sheets, int index) {
 
 void CMSExcel2k::GetCellVariant(CMSExcelSheet& cursor, VARIANT& out, int column, int row) {
   std::string name = MatExcelCellName(column, row);
-  cursor.range.AttachDispatch(DispatchOf(
-      cursor.worksheet.InvokeHelper(kRange, DISPATCH_PROPERTYGET, {COleVariant(name), COleVariant(name)})));
-  out = cursor.range.GetProperty(kValue);
+  cursor.range.AttachDispatch(DispatchOf(cursor.worksheet.InvokeHelper(
+      office::dispid::kRange, DISPATCH_PROPERTYGET, {COleVariant(name), COleVariant(name)})));
+  out = cursor.range.GetProperty(office::dispid::kValue);
 }
 
 int CMSExcel2k::GetCellText(CMSExcelSheet& cursor, std::string& out, int column, int row) {
@@ -174,7 +170,7 @@ int CMSExcelFile::Open(const std::string& path, uint32_t mode, const char* templ
     return 0;
   }
   try {
-    workbooks.AttachDispatch(DispatchOf(application.GetProperty(kWorkbooks)));
+    workbooks.AttachDispatch(DispatchOf(application.GetProperty(office::dispid::kWorkbooks)));
   } catch (const COleDispatchException&) {
     Error(Tr("Kommunikation mit Excel fehlgeschlagen"));
     return 0;
@@ -183,9 +179,10 @@ int CMSExcelFile::Open(const std::string& path, uint32_t mode, const char* templ
     try {
       std::vector<VARIANT> args{COleVariant(path)};
       for (int i = 0; i < 12; ++i) args.push_back(Missing());
-      workbook.AttachDispatch(DispatchOf(workbooks.InvokeHelper(kOpenId, DISPATCH_METHOD, args)));
+      workbook.AttachDispatch(
+          DispatchOf(workbooks.InvokeHelper(office::dispid::kOpen, DISPATCH_METHOD, args)));
       flags |= kWorkbookOpen;
-      sheets.AttachDispatch(DispatchOf(workbook.GetProperty(kSheets)));
+      sheets.AttachDispatch(DispatchOf(workbook.GetProperty(office::dispid::kSheets)));
     } catch (const COleDispatchException&) {
       Error(MatPrintf(Tr("Datei \"%s\" konnte nicht mit MS Excel 2000 geöffnet werden...").c_str(),
                       path.c_str()));
@@ -213,8 +210,8 @@ int CMSExcelFile::NewFromTemplate(const std::string& templ) {
     if (os::AfxMessageBox(question, os::MB_YESNO | os::MB_ICONQUESTION) != os::IDYES) return 1;
     try {
       // Discarded unsaved: neither the open file nor the template is written.
-      workbook.InvokeHelper(kClose, DISPATCH_METHOD, {Bool(false), Missing(), Bool(false)});
-      workbooks.InvokeHelper(kClose, DISPATCH_METHOD);
+      workbook.InvokeHelper(office::dispid::kClose, DISPATCH_METHOD, {Bool(false), Missing(), Bool(false)});
+      workbooks.InvokeHelper(office::dispid::kClose, DISPATCH_METHOD);
       workbook.ReleaseDispatch();
       sheets.ReleaseDispatch();
       worksheet.ReleaseDispatch();
@@ -225,8 +222,9 @@ int CMSExcelFile::NewFromTemplate(const std::string& templ) {
     }
   }
   try {
-    workbook.AttachDispatch(DispatchOf(workbooks.InvokeHelper(kAdd, DISPATCH_METHOD, {COleVariant(templ)})));
-    sheets.AttachDispatch(DispatchOf(workbook.GetProperty(kSheets)));
+    workbook.AttachDispatch(
+        DispatchOf(workbooks.InvokeHelper(office::dispid::kAdd, DISPATCH_METHOD, {COleVariant(templ)})));
+    sheets.AttachDispatch(DispatchOf(workbook.GetProperty(office::dispid::kSheets)));
     flags &= ~kExisted;
     flags |= kWorkbookOpen | kWorkbookWanted;
     templatePath = templ;
@@ -239,7 +237,7 @@ int CMSExcelFile::NewFromTemplate(const std::string& templ) {
 
 int CMSExcelFile::Save() {
   try {
-    workbook.InvokeHelper(kSave, DISPATCH_METHOD);
+    workbook.InvokeHelper(office::dispid::kSave, DISPATCH_METHOD);
     return 1;
   } catch (const COleDispatchException&) {
     Error(MatPrintf(Tr("Datei \"%s\" konnte nicht gespeichert werden...").c_str(), fullPath.c_str()));
@@ -253,7 +251,7 @@ int CMSExcelFile::SaveAs() {
     for (int i = 0; i < 5; ++i) args.push_back(Missing());
     args.push_back(COleVariant(std::int32_t{0}));
     for (int i = 0; i < 4; ++i) args.push_back(Missing());
-    workbook.InvokeHelper(kSaveAs, DISPATCH_METHOD, args);
+    workbook.InvokeHelper(office::dispid::kSaveAs, DISPATCH_METHOD, args);
     return 1;
   } catch (const COleDispatchException&) {
     Error(MatPrintf(Tr("Datei \"%s\" konnte nicht gespeichert werden...").c_str(), fullPath.c_str()));
@@ -279,8 +277,8 @@ int CMSExcelFile::Close() {
   }
   if (flags & kWorkbookOpen) {
     try {
-      workbook.InvokeHelper(kClose, DISPATCH_METHOD, {Bool(false), Missing(), Bool(false)});
-      workbooks.InvokeHelper(kClose, DISPATCH_METHOD);
+      workbook.InvokeHelper(office::dispid::kClose, DISPATCH_METHOD, {Bool(false), Missing(), Bool(false)});
+      workbooks.InvokeHelper(office::dispid::kClose, DISPATCH_METHOD);
     } catch (const COleDispatchException&) {
     }
   }
@@ -297,8 +295,8 @@ int CMSExcelFile::DeleteFile() {
 
 int CMSExcelFile::SelectSheet(int index) {
   try {
-    worksheet.AttachDispatch(DispatchOf(
-        sheets.InvokeHelper(kItem, DISPATCH_PROPERTYGET, {COleVariant(static_cast<std::int16_t>(index))})));
+    worksheet.AttachDispatch(DispatchOf(sheets.InvokeHelper(
+        office::dispid::kItem, DISPATCH_PROPERTYGET, {COleVariant(static_cast<std::int16_t>(index))})));
     if (!worksheet) throw COleDispatchException(0, "no sheet");
     flags |= kSheetSelected;
     return 1;
@@ -327,10 +325,10 @@ int CMSExcelFile::SelectSheetByName(const std::string& name) {
 int CMSExcelFile::GetValue(VARIANT& out, int column, int row) {
   try {
     std::string name = CellName(column, row);
-    range.AttachDispatch(DispatchOf(
-        worksheet.InvokeHelper(kRange, DISPATCH_PROPERTYGET, {COleVariant(name), COleVariant(name)})));
+    range.AttachDispatch(DispatchOf(worksheet.InvokeHelper(office::dispid::kRange, DISPATCH_PROPERTYGET,
+                                                           {COleVariant(name), COleVariant(name)})));
     if (!range) throw COleDispatchException(0, "no range");
-    out = range.GetProperty(kValue);
+    out = range.GetProperty(office::dispid::kValue);
     return 1;
   } catch (const COleDispatchException&) {
     Error(Tr("Kommunikation mit Excel fehlgeschlagen;\nWert konnte nicht gelesen werden..."));
@@ -341,10 +339,10 @@ int CMSExcelFile::GetValue(VARIANT& out, int column, int row) {
 int CMSExcelFile::SetValue(const std::string& text, int column, int row) {
   try {
     std::string name = CellName(column, row);
-    range.AttachDispatch(DispatchOf(
-        worksheet.InvokeHelper(kRange, DISPATCH_PROPERTYGET, {COleVariant(name), COleVariant(name)})));
+    range.AttachDispatch(DispatchOf(worksheet.InvokeHelper(office::dispid::kRange, DISPATCH_PROPERTYGET,
+                                                           {COleVariant(name), COleVariant(name)})));
     if (!range) throw COleDispatchException(0, "no range");
-    range.SetProperty(kValue, COleVariant(text));
+    range.SetProperty(office::dispid::kValue, COleVariant(text));
     return 1;
   } catch (const COleDispatchException&) {
     Error(Tr("Kommunikation mit Excel fehlgeschlagen;\nWert konnte nicht gesetzt werden..."));
@@ -406,7 +404,7 @@ int CMSExcelFile::AutoFit(int k0, int k1, int r0, int r1, double defaultRowHeigh
       }
     }
     try {
-      range.SetProperty(kColumnWidth, COleVariant(width));
+      range.SetProperty(office::dispid::kColumnWidth, COleVariant(width));
     } catch (const COleDispatchException&) {
       Error(Tr("Kommunikation mit Excel fehlgeschlagen;\nSpaltenbreite konnte nicht modifiziert werden..."));
       return 0;
@@ -424,7 +422,7 @@ int CMSExcelFile::AutoFit(int k0, int k1, int r0, int r1, double defaultRowHeigh
       }
     }
     try {
-      range.SetProperty(kRowHeight, COleVariant(height));
+      range.SetProperty(office::dispid::kRowHeight, COleVariant(height));
     } catch (const COleDispatchException&) {
       Error(Tr("Kommunikation mit Excel fehlgeschlagen;\nZeilenhöhe konnte nicht modifiziert werden..."));
       return 0;
@@ -435,9 +433,9 @@ int CMSExcelFile::AutoFit(int k0, int k1, int r0, int r1, double defaultRowHeigh
 
 int CMSExcelFile::ShowExcel() {
   try {
-    VARIANT visible = application.GetProperty(kVisible);
+    VARIANT visible = application.GetProperty(office::dispid::kVisible);
     if (visible.vt == office::VT_BOOL && visible.boolVal) return 1;
-    application.SetProperty(kVisible, Bool(true));
+    application.SetProperty(office::dispid::kVisible, Bool(true));
     return 1;
   } catch (const COleDispatchException&) {
     return 0;
@@ -446,9 +444,9 @@ int CMSExcelFile::ShowExcel() {
 
 int CMSExcelFile::HideExcel() {
   try {
-    VARIANT visible = application.GetProperty(kVisible);
+    VARIANT visible = application.GetProperty(office::dispid::kVisible);
     if (!(visible.vt == office::VT_BOOL && visible.boolVal)) return 0;
-    application.SetProperty(kVisible, Bool(false));
+    application.SetProperty(office::dispid::kVisible, Bool(false));
     return 1;
   } catch (const COleDispatchException&) {
     return 0;
@@ -458,8 +456,8 @@ int CMSExcelFile::HideExcel() {
 int CMSExcelFile::Quit() {
   if ((flags & kQuit) || !application) return 1;
   try {
-    application.SetProperty(kDisplayAlerts, Bool(false));
-    application.InvokeHelper(kQuitId, DISPATCH_METHOD);
+    application.SetProperty(office::dispid::kDisplayAlerts, Bool(false));
+    application.InvokeHelper(office::dispid::kQuit, DISPATCH_METHOD);
     application.ReleaseDispatch();
     flags |= kQuit;
     return 1;

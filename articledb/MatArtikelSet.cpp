@@ -43,7 +43,7 @@ bool ReadFloat(CMatTableBody* table, MATHANDLE key, int row, int column, float& 
 }
 
 // Raw 32-bit cell; an empty handle cell reads as 0.
-bool ReadRaw(CMatTableBody* table, MATHANDLE key, int row, int column, uint32_t& out) {
+bool ReadCellOrZero(CMatTableBody* table, MATHANDLE key, int row, int column, uint32_t& out) {
   uint32_t value = 0;
   int result = MatGetValue(value, table, key, row, column);
   if (result == MAT_EMPTY_CELL)
@@ -265,8 +265,8 @@ void ForEachAmount(const CMatArtikelSet& set, const std::function<void(int32_t v
       amount = Truncate(value);
       rowFlags = 0;
     } else {
-      ReadRaw(table, key, row, 3, raw);
-      ReadRaw(table, key, row, 5, rowFlags);
+      ReadCellOrZero(table, key, row, 3, raw);
+      ReadCellOrZero(table, key, row, 5, rowFlags);
       amount = static_cast<int32_t>(raw);
     }
     if (!(rowFlags & MAT_ROW_VARIANT2)) take(amount);
@@ -327,8 +327,8 @@ void CMatArtikelSet::CheckModified() {
   uint32_t handle = 0;
   uint32_t flags = 0;
   ForEachRow(live, setKey, [&](MATHANDLE key, int row, float quantity) {
-    ReadRaw(live, key, row, 1, handle);
-    ReadRaw(live, key, row, 2, flags);
+    ReadCellOrZero(live, key, row, 1, handle);
+    ReadCellOrZero(live, key, row, 2, flags);
     if (handle == 0) return true;  // such rows never become items
     CArtikelSetItem* item =
         FindIn(*this, [&](const CArtikelSetItem& candidate) { return candidate.definition == handle; });
@@ -412,8 +412,8 @@ int CMatArtikelSet::BindTable(CMatArtikelSet* set, CMatTableBody* newTable) {
   uint32_t handle = 0;
   uint32_t flags = 0;
   ForEachRow(live, 0, [&](MATHANDLE key, int row, float quantity) {
-    ReadRaw(live, key, row, 1, handle);
-    ReadRaw(live, key, row, 2, flags);
+    ReadCellOrZero(live, key, row, 1, handle);
+    ReadCellOrZero(live, key, row, 2, flags);
     set->AddArticle(quantity, handle, 0)->flags = flags;
     return true;
   });
@@ -430,8 +430,8 @@ int CMatArtikelSet::LoadSet(CMatArtikelSet* set, MATHANDLE key) {
     uint32_t handle = 0;
     uint32_t flags = 0;
     ForEachRow(live, key, [&](MATHANDLE k, int row, float quantity) {
-      ReadRaw(live, k, row, 1, handle);
-      ReadRaw(live, k, row, 2, flags);
+      ReadCellOrZero(live, k, row, 1, handle);
+      ReadCellOrZero(live, k, row, 2, flags);
       if (handle == 0) return true;
       CArtikelSetItem* item = set->AddArticle(quantity, handle, 0);
       item->flags = (item->flags | flags) & ~MAT_SET_BY_HAND;
@@ -616,8 +616,8 @@ void CMatArtikelSet::ExpandSetsOf(CMatArtikelSet* set, CMatTableBody* setTable) 
       uint32_t handle = 0;
       uint32_t flags = 0;
       ForEachRow(groups, expanded->article, [&](MATHANDLE key, int row, float quantity) {
-        ReadRaw(groups, key, row, 1, handle);
-        ReadRaw(groups, key, row, 2, flags);
+        ReadCellOrZero(groups, key, row, 1, handle);
+        ReadCellOrZero(groups, key, row, 2, flags);
         if (handle != 0) {
           CArtikelSetItem* added = set->AddArticle(quantity * expanded->quantity, handle, flags);
           ancestors[added].insert(chain.begin(), chain.end());
@@ -701,7 +701,7 @@ void CMatArtikelSet2::Load(CMatTableBody* setTable, MATHANDLE key, int v1, int v
       if (ReadFloat(live, k, row, 3, f)) value = Truncate(f);
     } else {
       uint32_t raw = 0;
-      if (ReadRaw(live, k, row, 3, raw)) value = static_cast<int32_t>(raw);
+      if (ReadCellOrZero(live, k, row, 3, raw)) value = static_cast<int32_t>(raw);
     }
   };
   int32_t minimum = 99999;
@@ -728,18 +728,18 @@ void CMatArtikelSet2::Load(CMatTableBody* setTable, MATHANDLE key, int v1, int v
     uint8_t kind = 0;
     int32_t order = 0;
     if (key) {
-      ReadRaw(live, k, row, 1, handle);
-      ReadRaw(live, k, row, 2, flags);
+      ReadCellOrZero(live, k, row, 1, handle);
+      ReadCellOrZero(live, k, row, 2, flags);
       value = 0;
       rowFlags = 0;
     } else {
       handle = k;
-      ReadRaw(live, k, row, 1, kindRaw);
-      ReadRaw(live, k, row, 2, flags);
+      ReadCellOrZero(live, k, row, 1, kindRaw);
+      ReadCellOrZero(live, k, row, 2, flags);
       valueOf(k, row, value);
-      ReadRaw(live, k, row, 4, orderRaw);
+      ReadCellOrZero(live, k, row, 4, orderRaw);
       rowFlags = 0;
-      if (!floatColumn) ReadRaw(live, k, row, 5, rowFlags);
+      if (!floatColumn) ReadCellOrZero(live, k, row, 5, rowFlags);
       kind = static_cast<uint8_t>(kindRaw);
       order = static_cast<int32_t>(orderRaw);
     }
@@ -971,22 +971,22 @@ void ForEachDefinitionRow(CMatTableBody* table, MATHANDLE key, bool column3AsFlo
     DefinitionRow r;
     r.quantity = quantity;
     if (key) {
-      ReadRaw(live, k, row, 1, handle);
-      ReadRaw(live, k, row, 2, flags);
-      ReadRaw(live, k, row, 3, packed);
+      ReadCellOrZero(live, k, row, 1, handle);
+      ReadCellOrZero(live, k, row, 2, flags);
+      ReadCellOrZero(live, k, row, 3, packed);
       r.handle = handle;
       r.value = static_cast<float>(packed & 0xFFFF);
       r.group = static_cast<int32_t>(packed >> 16);
     } else {
       r.handle = k;
-      ReadRaw(live, k, row, 1, kind);
-      ReadRaw(live, k, row, 2, flags);
+      ReadCellOrZero(live, k, row, 1, kind);
+      ReadCellOrZero(live, k, row, 2, flags);
       if (floatColumn) {
         ReadFloat(live, k, row, 3, value);
-      } else if (uint32_t raw = 0; ReadRaw(live, k, row, 3, raw)) {
+      } else if (uint32_t raw = 0; ReadCellOrZero(live, k, row, 3, raw)) {
         value = static_cast<float>(static_cast<int32_t>(raw));
       }
-      ReadRaw(live, k, row, 4, group);
+      ReadCellOrZero(live, k, row, 4, group);
       r.value = value;
       r.kind = static_cast<uint8_t>(kind);
       r.group = static_cast<int32_t>(group);

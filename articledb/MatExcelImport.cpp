@@ -4,6 +4,7 @@
 #include "MSExcel.h"
 #include "MatTextCommon.h"
 #include "NumString.h"
+#include "office/DispatchIds.h"
 #include "os/Error.h"
 #include "os/MessageBox.h"
 
@@ -17,8 +18,6 @@ using office::COleVariant;
 using office::VARIANT;
 
 namespace {
-
-enum : int { kSheets = 485, kOpen = 682, kClose = 277 };
 
 CMatTableBody* Top(const char* name, bool create, int type) {
   CMatTableBody* table = nullptr;
@@ -170,9 +169,9 @@ void ImportArticleWorkbook(const char* path, const char* language) {
   try {
     std::vector<VARIANT> args{COleVariant(std::string(path))};
     for (int i = 0; i < 12; ++i) args.push_back(COleVariant::Omitted());
-    VARIANT book = excel.workbooks.InvokeHelper(kOpen, office::DISPATCH_METHOD, args);
+    VARIANT book = excel.workbooks.InvokeHelper(office::dispid::kOpen, office::DISPATCH_METHOD, args);
     excel.workbook.AttachDispatch(book.vt == office::VT_DISPATCH ? book.pdispVal : nullptr);
-    VARIANT list = excel.workbook.GetProperty(kSheets);
+    VARIANT list = excel.workbook.GetProperty(office::dispid::kSheets);
     sheets.AttachDispatch(list.vt == office::VT_DISPATCH ? list.pdispVal : nullptr);
   } catch (const COleDispatchException&) {
     MatShow(MatPrintf(MatTr("Datei \"%s\" konnte nicht mit MS Excel 2000 geöffnet werden..."), path),

@@ -339,10 +339,6 @@ class Scanner {
   size_t pos_ = 0;
 };
 
-std::string Narrow(const std::u16string& text) {
-  return os::Utf16ToUtf8(text);
-}
-
 // Decimal real in the C form whatever the locale.
 double ParseReal(const std::string& text) {
   double v = 0;
@@ -463,7 +459,7 @@ class Compiler {
   }
 
   void Next() { tok_ = scanner_->Next(); }
-  std::string Word() const { return Narrow(scanner_->word); }
+  std::string Word() const { return os::Utf16ToUtf8(scanner_->word); }
 
   [[noreturn]] void Fail(const std::string& text) {
     ReportError(text);
@@ -492,7 +488,7 @@ class Compiler {
   }
 
   int32_t IntValue() const {
-    long long v = std::strtoll(Narrow(scanner_->word).c_str(), nullptr, 10);
+    long long v = std::strtoll(os::Utf16ToUtf8(scanner_->word).c_str(), nullptr, 10);
     return static_cast<int32_t>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
   }
 

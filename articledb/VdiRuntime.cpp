@@ -83,7 +83,7 @@ Value Double(double v) {
   r.d = v;
   return r;
 }
-Value Chars(std::u16string text) {
+Value CharacterValue(std::u16string text) {
   Value r;
   r.type = VDI_CHARACTER;
   r.length = static_cast<int32_t>(text.size());
@@ -97,9 +97,6 @@ bool IsNumeric(int32_t type) {
 
 std::u16string Wide(const std::string& text) {
   return os::Utf8ToUtf16(text);
-}
-std::string Narrow(const std::u16string& text) {
-  return os::Utf16ToUtf8(text);
 }
 
 // ---- numbers from texts, independent of the locale ----
@@ -792,7 +789,7 @@ bool Machine::Args(std::vector<Arg>& args) {
 bool Enter(CvdiFunction* fn);
 
 Value Machine::Call(size_t nameLength) {
-  std::string name = Narrow(ReadUnits(nameLength));
+  std::string name = os::Utf16ToUtf8(ReadUnits(nameLength));
   if (Rt().error) return {};
   CvdiFunction* callee = fn_->owner ? fn_->owner->Find(name) : nullptr;
   if (!callee) {
@@ -854,7 +851,7 @@ Value Machine::Eval() {
   if (!Read(word)) return {};
   switch (word & 0xF000) {
     case kCharConst:
-      return Chars(ReadUnits(word & 0xFFF));
+      return CharacterValue(ReadUnits(word & 0xFFF));
     case kCall:
       return Call(word & 0xFFF);
     case kVar: {
@@ -976,7 +973,7 @@ bool Machine::Path(const std::vector<Arg>& args, size_t count, CMatTableBody*& t
     const Value& number = args[k + 1].value;
     if (name.type != VDI_CHARACTER || number.type != VDI_INTEGER)
       return Fail(std::string(who) + ": record path of wrong type");
-    std::string type = Narrow(name.text);
+    std::string type = os::Utf16ToUtf8(name.text);
     if (number.i > 0) {
       CMatTableBody* base = k == 0 ? FirstParent(type) : table;
       CMatTableBody* next = Child(base, Numbered(type, number.i));
@@ -1031,7 +1028,7 @@ Value Machine::Builtin(uint16_t op) {
       }
       if (op == kVdiIWert) return Int(ParseInt(text));
       if (op == kVdiRWert) return Real(static_cast<float>(ParseDouble(text)));
-      Value result = Chars(Wide(text));
+      Value result = CharacterValue(Wide(text));
       if (pairs + 1 < args.size()) {
         Var* v = args[pairs + 1].varId ? Resolve(args[pairs + 1].varId) : nullptr;
         if (!v || v->type != VDI_INTEGER || v->count) return fail("VDICWERT: length variable not INTEGER");
@@ -1042,7 +1039,7 @@ Value Machine::Builtin(uint16_t op) {
     case kVdiIndex: {
       if (args.size() != 1 || args[0].value.type != VDI_CHARACTER)
         return fail("VDIINDEX: Parameter not CHAR()");
-      std::string name = Narrow(args[0].value.text.substr(0, 3));
+      std::string name = os::Utf16ToUtf8(args[0].value.text.substr(0, 3));
       static const char* positions[] = {"100", "110", "160", "200", "250", "260", "300", "350", "360",
                                         "400", "450", "460", "500", "550", "560", "700", "760", "710"};
       for (int k = 0; k < 18; ++k)
@@ -1052,7 +1049,7 @@ Value Machine::Builtin(uint16_t op) {
     case kVdiAktuell: {
       if (args.size() != 2 || args[0].value.type != VDI_CHARACTER || args[1].value.type != VDI_INTEGER)
         return fail("VDIAKTUELL: wrong arguments");
-      std::string type = Narrow(args[0].value.text);
+      std::string type = os::Utf16ToUtf8(args[0].value.text);
       std::string name = Numbered(type, args[1].value.i);
       CMatTableBody* found = Child(FirstParent(type), name);
       if (!found) found = Child(MappedParent(type), name);
@@ -1071,14 +1068,14 @@ Value Machine::Builtin(uint16_t op) {
         size_t pairs = PairCount(args, args.size());
         if (pairs == 0 || pairs != args.size()) return fail(std::string(who) + ": wrong arguments");
         pathCount = pairs - 2;
-        type = Narrow(args[pairs - 2].value.text);
+        type = os::Utf16ToUtf8(args[pairs - 2].value.text);
         after = args[pairs - 1].value.i;
       } else {
         if (args.empty() || args.back().value.type != VDI_CHARACTER)
           return fail(std::string(who) + ": wrong arguments");
         pathCount = PairCount(args, args.size() - 1);
         if (pathCount != args.size() - 1) return fail(std::string(who) + ": wrong arguments");
-        type = Narrow(args.back().value.text);
+        type = os::Utf16ToUtf8(args.back().value.text);
       }
       CMatTableBody* base = nullptr;
       if (pathCount) {
@@ -1130,9 +1127,9 @@ Value Machine::Substring(const std::vector<Arg>& args, uint16_t op) {
     }
     if (first < end) part = text.substr(first, std::min(end - first, kMaxResultText));
   }
-  if (op == kVdiIString) return Int(ParseInt(Narrow(part)));
-  if (op == kVdiRString) return Real(static_cast<float>(ParseDouble(Narrow(part))));
-  return Chars(part);
+  if (op == kVdiIString) return Int(ParseInt(os::Utf16ToUtf8(part)));
+  if (op == kVdiRString) return Real(static_cast<float>(ParseDouble(os::Utf16ToUtf8(part))));
+  return CharacterValue(part);
 }
 
 Value Machine::Format(const std::vector<Arg>& args) {
@@ -1230,7 +1227,7 @@ Value Machine::Format(const std::vector<Arg>& args) {
     out += Wide(text);
   }
   if (out.size() > kMaxResultText) out.resize(kMaxResultText);
-  return Chars(out);
+  return CharacterValue(out);
 }
 
 // ---- statements ----
@@ -1373,9 +1370,9 @@ void Machine::Step(size_t frameIndex) {
   } else if (word == kDebug) {
     std::vector<Arg> args;
     if (!Args(args)) return;
-    Value text = args.empty() ? Chars({}) : Format(args);
+    Value text = args.empty() ? CharacterValue({}) : Format(args);
     if (rt.error) return;
-    os::OutputDebugString(Narrow(text.text));
+    os::OutputDebugString(os::Utf16ToUtf8(text.text));
   } else {
     Fail("Unknown statement");
     return;

@@ -29,7 +29,7 @@ constexpr int kBasketExWholeWordsId = 2027;
 constexpr int kBasketExUpId = 2028;
 constexpr int kBasketExDownId = 2029;
 constexpr int kBasketExMatchCaseId = 2031;
-constexpr const char* kNoShortText = "%s - No Shorttext";
+constexpr const char* kBasketNoShortText = "%s - No Shorttext";
 
 CMatTableBody* SubTable(CMatTableBody* parent, const char* name) {
   CMatTableBody* table = nullptr;
@@ -367,7 +367,7 @@ void CWarenkorbDlgEx::ShowRow(int row) {
 void CWarenkorbDlgEx::OnGridNotify(NMGRIDCELL& r) {
   switch (static_cast<int>(r.code)) {
     case GN_GETVALUE:
-      matset::GetCellValue(grid, basket, r, MatTr(kNoShortText));
+      matset::GetCellValue(grid, basket, r, MatTr(kBasketNoShortText));
       return;
     case GN_VALUECHANGING:
       matset::ChangeCellValue(grid, basket, r);

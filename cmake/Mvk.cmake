@@ -64,17 +64,40 @@ endfunction()
 
 # Language modules of a deliverable: one per source file <lang>.rc in the given folder, compiled by
 # the resource compiler into <stem>.<lang> beside the deliverable (or into the folder given last).
+# JOIN <file>: resources every language carries (dialogs without texts, pictures) are appended to each
+# source; the joined source and the pictures of both folders lie in the build tree.
 function(mvk_add_language_modules target stem folder)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "JOIN" "")
   set(output_dir "${MVK_PROGRAM_DIR}")
-  if(ARGC GREATER 3)
-    set(output_dir "${ARGV3}")
+  if(arg_UNPARSED_ARGUMENTS)
+    list(GET arg_UNPARSED_ARGUMENTS 0 output_dir)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.rc")
   # Pictures the sources name (BITMAP, ICON, CURSOR) lie beside them.
   file(GLOB pictures CONFIGURE_DEPENDS "${folder}/*.bmp" "${folder}/*.png" "${folder}/*.ico" "${folder}/*.cur")
+  if(arg_JOIN)
+    get_filename_component(join_folder "${arg_JOIN}" DIRECTORY)
+    file(GLOB join_pictures CONFIGURE_DEPENDS "${join_folder}/*.bmp" "${join_folder}/*.png" "${join_folder}/*.ico"
+         "${join_folder}/*.cur")
+    set(joined_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_lang")
+    set(copied)
+    foreach(picture IN LISTS pictures join_pictures)
+      get_filename_component(name "${picture}" NAME)
+      configure_file("${picture}" "${joined_dir}/${name}" COPYONLY)
+      list(APPEND copied "${joined_dir}/${name}")
+    endforeach()
+    set(pictures ${copied})
+  endif()
   set(outputs)
   foreach(src IN LISTS sources)
     get_filename_component(lang "${src}" NAME_WE)
+    if(arg_JOIN)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${src}" "${arg_JOIN}")
+      file(READ "${src}" own_text)
+      file(READ "${arg_JOIN}" join_text)
+      file(GENERATE OUTPUT "${joined_dir}/${lang}.rc" CONTENT "${own_text}\n${join_text}")
+      set(src "${joined_dir}/${lang}.rc")
+    endif()
     set(out "${output_dir}/${stem}.${lang}")
     add_custom_command(OUTPUT "${out}"
       COMMAND "${CMAKE_COMMAND}" -E make_directory "${output_dir}"

@@ -8,6 +8,7 @@
 #include "os/AsciiCase.h"
 
 #include "DataTree.h"
+#include "FolderPath.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/Services.h"
 #include "modelcore/CatalogManager.h"
@@ -52,12 +53,6 @@ struct AppState {
 AppState& S() {
   static AppState state;
   return state;
-}
-
-std::string WithSlash(std::string folder) {
-  folder = os::WithSlashes(std::move(folder));
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
 }
 
 std::string SettingsKey() {
@@ -112,20 +107,20 @@ std::string GetProfileName() {
 }
 
 void SetProgramFolder(const std::string& folder) {
-  S().programFolder = WithSlash(folder);
+  S().programFolder = FolderWithSlash(folder);
 }
 std::string GetProgramFolder() {
   return S().programFolder;
 }
 std::string GetSupportFolder() {
-  if (const char* env = std::getenv("MVK_SUPPORT_DIR"); env && *env) return WithSlash(env);
+  if (const char* env = std::getenv("MVK_SUPPORT_DIR"); env && *env) return FolderWithSlash(env);
   return S().programFolder + "Support/";
 }
 std::string GetCommonDataFolder() {
-  return WithSlash(os::GetCommonProgramFilesFolder()) + "Marvek/";
+  return FolderWithSlash(os::GetCommonProgramFilesFolder()) + "Marvek/";
 }
 std::string GetProjectsFolder() {
-  return WithSlash(os::GetLocalAppDataFolder()) + "Marvek/Projekte/";
+  return FolderWithSlash(os::GetLocalAppDataFolder()) + "Marvek/Projekte/";
 }
 
 std::string GetConfiguredLanguage(int kind) {
@@ -155,7 +150,7 @@ void SetPrintLanguage(const std::string& code) {
 }
 
 void SetLocalizerBaseFolder(const std::string& folder) {
-  S().localizerBase = WithSlash(folder);
+  S().localizerBase = FolderWithSlash(folder);
 }
 std::string GetLocalizerBaseFolder() {
   return S().localizerBase;

@@ -4,6 +4,7 @@
 #include "os/AsciiCase.h"
 
 #include "DataTree.h"
+#include "FolderPath.h"
 #include "gfx/DC.h"
 #include "gfx/Image.h"
 #include "gfx/Objects.h"
@@ -15,14 +16,6 @@
 #include <cctype>
 
 namespace gw {
-
-namespace {
-std::string WithSlash(std::string folder) {
-  std::replace(folder.begin(), folder.end(), '\\', '/');
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
-}  // namespace
 
 CProjectMasterData& GetProjectData() {
   static CProjectMasterData data;
@@ -63,7 +56,7 @@ bool GetProjectManagerPath(std::string& path, int) {
 bool GetAddressFolder(std::string& folder, int) {
   folder = GetDesktopState().addressFolder;
   if (folder.empty()) return false;
-  folder = WithSlash(folder);
+  folder = FolderWithSlash(folder);
   return true;
 }
 
@@ -73,17 +66,17 @@ int HelpCheck(int, int) {
 }
 
 std::string CPathObject::Provide() const {
-  std::string folder = WithSlash(folder_);
+  std::string folder = FolderWithSlash(folder_);
   if (flag_ == 1 && !os::IsDirectory(folder)) os::CreateDirectories(folder);
   std::string resolved = os::ResolvePath(folder);
-  return WithSlash(resolved.empty() ? folder : resolved);
+  return FolderWithSlash(resolved.empty() ? folder : resolved);
 }
 
 std::string GetUserStandardsBase() {
-  return WithSlash(GetDesktopState().userStandardsBase);
+  return FolderWithSlash(GetDesktopState().userStandardsBase);
 }
 std::string GetDataFolderPath() {
-  return WithSlash(GetDesktopState().dataFolder);
+  return FolderWithSlash(GetDesktopState().dataFolder);
 }
 
 std::string FindUserStandardsFile(const std::string& file, const std::string& alternativeFolder) {
@@ -93,7 +86,7 @@ std::string FindUserStandardsFile(const std::string& file, const std::string& al
   std::size_t slash = name.find_last_of('/');
   if (slash != std::string::npos) name = name.substr(slash + 1);
   if (alternativeFolder.empty() || name.empty()) return {};
-  std::string alternative = WithSlash(alternativeFolder) + name;
+  std::string alternative = FolderWithSlash(alternativeFolder) + name;
   return os::IsRegularFile(alternative) ? os::ResolvePath(alternative) : std::string();
 }
 

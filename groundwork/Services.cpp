@@ -1,5 +1,6 @@
 #include "groundwork/Services.h"
 
+#include "FolderPath.h"
 #include "os/CodePage.h"
 #include "os/FileSystem.h"
 #include "ui/Wnd.h"
@@ -62,16 +63,10 @@ Folders& F() {
   static Folders folders;
   return folders;
 }
-std::string WithSlash(std::string folder) {
-  for (char& c : folder)
-    if (c == '\\') c = '/';
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
 }  // namespace
 
 void SetDataFolder(const std::string& folder) {
-  F().data = WithSlash(folder);
+  F().data = FolderWithSlash(folder);
 }
 
 std::string GetDataFolder() {
@@ -100,8 +95,9 @@ CLocalizedFile GetLocalizedFile(const std::string& name, unsigned flags, const s
   }
   std::vector<std::string> candidates;
   std::string language = F().language.empty() ? std::string() : F().language + "/";
-  std::string sel =
-      selection.empty() || selection.find("..") != std::string::npos ? std::string() : WithSlash(selection);
+  std::string sel = selection.empty() || selection.find("..") != std::string::npos
+                        ? std::string()
+                        : FolderWithSlash(selection);
   if ((flags & kLocSelection) && !sel.empty()) {
     if ((flags & kLocLanguage) && !language.empty()) candidates.push_back(base + sel + language + file);
     candidates.push_back(base + sel + file);

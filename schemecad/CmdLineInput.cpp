@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +42,8 @@ CmdLineState& CmdLine() {
 // A keyword of the definition, with its hot key and its nested list.
 struct KeywordEntry {
   std::string word;
+  std::string display;  // given with the item ("<keyword||display>"), else the keyword's translation
+  ui::UINT bitmapId = 0;
   ui::UINT hotKey = 0;
   std::vector<KeywordEntry> subs;
 };
@@ -76,9 +79,28 @@ std::vector<KeywordEntry> ParseKeywordList(const std::string& text, size_t& pos,
     if (c == ' ' || c == '\t') {
       flush();
     } else if (c == '<') {
+      const size_t close = text.find('>', pos);
+      const std::string inner =
+          text.substr(pos, close == std::string::npos ? std::string::npos : close - pos);
+      if (size_t bars = inner.find("||"); bars != std::string::npos) {
+        // An item with its display text (blanks allowed) and perhaps a bitmap: "<keyword||display|id>".
+        flush();
+        KeywordEntry item;
+        item.word = inner.substr(0, bars);
+        item.display = inner.substr(bars + 2);
+        if (size_t bar = item.display.find('|'); bar != std::string::npos) {
+          item.bitmapId = static_cast<ui::UINT>(std::atoi(item.display.c_str() + bar + 1));
+          item.display.erase(bar);
+        }
+        entries.push_back(std::move(item));
+        pos = close == std::string::npos ? text.size() : close + 1;
+        continue;
+      }
+      // Right after a keyword: its submenu; else a group of entries of this level.
+      const bool submenu = !word.empty();
       flush();
       std::vector<KeywordEntry> subs = ParseKeywordList(text, pos, true);
-      if (entries.empty()) entries.push_back({});
+      if (!submenu || entries.empty()) entries.push_back({});
       entries.back().subs = std::move(subs);
     } else if (c == '>' && nested) {
       break;
@@ -396,15 +418,16 @@ void CCmdLineInput::SetKeywords(const std::string& text, bool installHooks) {
     ui::UINT id = 0;
     if (!entry.word.empty()) {
       const std::string command = CommandKeyword(entry.word);
-      const std::string display =
-          translated_.size() == untranslated_.size() ? translated_[index] : entry.word;
+      const std::string display = !entry.display.empty()                       ? entry.display
+                                  : translated_.size() == untranslated_.size() ? translated_[index]
+                                                                               : entry.word;
       ++index;
       commandWords.push_back(command);
       id = nextCommand_;
       if (parent)
-        addSubMenuItem(parent, id, display, "_" + command, 0);
+        addSubMenuItem(parent, id, display, "_" + command, entry.bitmapId);
       else
-        addMenuItem(id, display, "_" + command, 0);
+        addMenuItem(id, display, "_" + command, entry.bitmapId);
       if (entry.hotKey) keys_.items.push_back({entry.hotKey, "_" + command});
     }
     for (const KeywordEntry& sub : entry.subs) self(sub, self, id ? id : parent);

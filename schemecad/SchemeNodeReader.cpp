@@ -44,6 +44,10 @@ void readSymbol(const CNode& node, tSymbol& symbol) {
 
 }  // namespace
 
+void ReadSymbol(const CNode& node, tSymbol& symbol) {
+  readSymbol(node, symbol);
+}
+
 void ReadSection(const CNode& node, tSection& section) {
   ReadRealLeaf(node, "Length", section.Length);
   ReadIntLeaf(node, "AddBend90Count", section.AddBend90Count);

@@ -18,6 +18,8 @@ void WriteConsumUnit(CNode& parent, const SchemaData::tConsumUnit& unit);
 void WriteSettings(CNode& parent, const SchemaData::tSchemeSettings& settings);
 
 void ReadSection(const CNode& node, SchemaData::tSection& section);
+// One symbol from its node (a side's child, or a tool-bar file's "Symbol").
+void ReadSymbol(const CNode& node, SchemaData::tSymbol& symbol);
 // Appends one symbol per child node.
 void ReadSide(const CNode& node, SchemaData::tStrangSide& side);
 void ReadStorey(const CNode& node, SchemaData::tStorey& storey);

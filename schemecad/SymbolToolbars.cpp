@@ -14,6 +14,8 @@ CSymbolToolbarWindows& GetSymbolToolbarWindows() {
 }
 
 void saveShownToolbars(CSymbolToolbarWindows& list) {
+  // The key is there after every quit, also when it went missing since the list was made.
+  os::RegCreateKey(os::HKEY_CURRENT_USER, list.key());
   for (const std::string& name : list.windows())
     os::RegSetValue(os::HKEY_CURRENT_USER, list.key(), name + "_Show", os::RegValue::Dword(1));
 }

@@ -21,5 +21,6 @@ class CSymbolToolbarWindows {
 // The module's list of tool-bar windows, made on first use: its key is created under
 // HKEY_CURRENT_USER.
 CSymbolToolbarWindows& GetSymbolToolbarWindows();
-// "%s_Show" = 1 under the list's key for every window of the list; write failures are ignored.
+// Creates the list's key when it is missing and writes "%s_Show" = 1 under it for every window of the
+// list; write failures are ignored.
 void saveShownToolbars(CSymbolToolbarWindows& list);

@@ -2,7 +2,9 @@
 
 #include "BqRnModuleExports.h"
 #include "DataTree.h"
+#include "DrawContext.h"
 #include "Heizkoerper.h"
+#include "SchemeEntityUtils.h"
 #include "StrangSchema.h"
 
 using namespace SchemaData;
@@ -88,13 +90,13 @@ CModelessDialog* CVxUiInterface::OpenStoreyOptions(CStrangSchema&, ui::CWnd*) {
   return nullptr;
 }
 
-// The scheme drawing is not part of the module yet.
-int CVxUiInterface::DrawScheme(CStrangSchema&, int, int) {
-  return 0;
+// The desktop never asks for a placement.
+int CVxUiInterface::DrawScheme(CStrangSchema& scheme, int labelSymbols, int titleArgument) {
+  return DrawRiserScheme(&scheme, labelSymbols, 0, titleArgument) ? 1 : 0;
 }
 
 int CVxUiInterface::UpdateSchemeExtents() {
-  return 0;
+  return ClearSchemeDrawing() ? 1 : 0;
 }
 
 int CVxUiInterface::FindSymbolOfType(CStrangSchema& scheme, int type, tSymbolPos& pos) {
@@ -109,16 +111,17 @@ int CVxUiInterface::FindSymbolByBqId(CStrangSchema& scheme, int id, tSymbolPos& 
   return findSymbol(scheme, pos, [id](const tSymbol& symbol) { return symbol.Pin == id; }) ? 1 : 0;
 }
 
-int CVxUiInterface::CollectSchemeEntities(CStrangSchema&, CArrayEx<cad::ObjectId>&) {
-  return 0;
+int CVxUiInterface::CollectSchemeEntities(cad::ObjectId id, tSymbolPos& pos) {
+  return ::CollectSchemeEntities(id, pos) ? 1 : 0;
 }
 
 int CVxUiInterface::Reserved() {
   return 0;
 }
 
-int CVxUiInterface::SetLabelAttribute(const std::string&, const std::string&) {
-  return 0;
+// On the title block the driver drew last.
+int CVxUiInterface::SetLabelAttribute(const std::string& tag, const std::string& text) {
+  return SetAttributeText(drawContext().titleBlock, tag, LabelAttributeText(text)) ? 1 : 0;
 }
 
 int CVxUiInterface::RegisterModule(CBqRnModuleExports* module, int netType) {
@@ -164,7 +167,8 @@ void CVxUiInterface::SetProjectInfo(unsigned a, unsigned b, unsigned c) {
 }
 
 int CVxUiInterface::PrepareDrawing() {
-  return 0;
+  ::PrepareDrawing();
+  return 1;
 }
 
 void CVxUiInterface::AssignDrawnEntities(CStrangSchema& scheme) {

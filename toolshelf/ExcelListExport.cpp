@@ -20,7 +20,7 @@ std::string Translated(const char* text) {
   return getLangText(text);
 }
 
-std::string InvalidLayoutValue(const std::string& name, int minimum) {
+std::string InvalidExcelLayoutValue(const std::string& name, int minimum) {
   return FormatText("please enter a valid value >= %d into \"%s\"", minimum, name);
 }
 
@@ -30,7 +30,7 @@ const toolshelf::PagedWorkbookTexts kTexts = {
      "Number of rows in the header from page 2 and the following pages",
      "Number of printable rows from page 1", "Number of printable rows from page 2 and the following pages"},
     0,
-    InvalidLayoutValue,
+    InvalidExcelLayoutValue,
     "Couldn't read from table \"Variablen\"!",
     "Couldn't read from table \"KopfSeite1\"!",
     "Couldn't find table \"KopfSeite1\"!",

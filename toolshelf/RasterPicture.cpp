@@ -30,7 +30,7 @@ constexpr uint64_t kMaxWholeFile = 512ull << 20;
 const char* const kPreviewVersions[] = {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021"};
 
 // The folder part of a path with its separator, or "" when it has none.
-std::string FolderOf(const std::string& path) {
+std::string FolderWithSlashOf(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -183,7 +183,7 @@ void CRasterPicture::Load() {
   src.file = os::OpenFile(path_, "rb");
   if (!src.file) {
     // Linux knows no sharing violation: the not-found picture is the one that stands in.
-    std::string fallback = FolderOf(path_) + "default.pcx";
+    std::string fallback = FolderWithSlashOf(path_) + "default.pcx";
     src.file = os::OpenFile(fallback, "rb");
     if (src.file) {
       path_ = os::ResolvePath(fallback);

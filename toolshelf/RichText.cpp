@@ -33,7 +33,7 @@ int SizeCodeHeight(int code) {
   }
 }
 
-std::string Trim(const std::string& s) {
+std::string TrimWhite(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return {};
   size_t e = s.find_last_not_of(" \t\r\n");
@@ -48,7 +48,7 @@ std::vector<std::pair<std::string, std::string>> Attributes(const std::string& t
     while (i < text.size() && text[i] == ' ') ++i;
     size_t eq = text.find('=', i);
     if (eq == std::string::npos) break;
-    std::string name = os::AsciiLower(Trim(text.substr(i, eq - i)));
+    std::string name = os::AsciiLower(TrimWhite(text.substr(i, eq - i)));
     size_t v = eq + 1;
     while (v < text.size() && text[v] == ' ') ++v;
     std::string value;
@@ -214,9 +214,9 @@ void CRichLayout::addText(gfx::DC& dc, const std::string& text) {
 }
 
 void CRichLayout::applyTag(const std::string& rawTag) {
-  std::string tag = Trim(rawTag);
+  std::string tag = TrimWhite(rawTag);
   bool closing = !tag.empty() && tag[0] == '/';
-  if (closing) tag = Trim(tag.substr(1));
+  if (closing) tag = TrimWhite(tag.substr(1));
   size_t blank = tag.find_first_of(" \t");
   std::string name = os::AsciiLower(tag.substr(0, blank));
   std::string rest = blank == std::string::npos ? std::string() : tag.substr(blank + 1);

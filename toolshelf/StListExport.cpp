@@ -20,7 +20,7 @@ constexpr int kChunkLines = 20;
 
 const char* const kKnownIdentifiers[] = {"POS", "MENGE", "EINHEIT", "TEXT", "ARTNR", "PREIS", "WAEHRUNG"};
 
-std::string InvalidLayoutValue(const std::string& name, int minimum) {
+std::string InvalidStListLayoutValue(const std::string& name, int minimum) {
   return FormatText(
       "Der Variablen \"%s\"\nist ein ungültiger Wert zugeordnet.\nEs muss sich hierbei um eine "
       "ganze Zahl >= %d handeln!",
@@ -32,7 +32,7 @@ const toolshelf::PagedWorkbookTexts kStListExportTexts = {
      "Anzahl der Zeilen des Kopfes von Seite 1", "Anzahl der Zeilen des Kopfes von Seite 2 und folgenden",
      "Anzahl der druckbaren Zeilen von Seite 1", "Anzahl der druckbaren Zeilen von Seite 2 und folgenden"},
     1,
-    InvalidLayoutValue,
+    InvalidStListLayoutValue,
     "Aus Tabelle \"Variablen\" konnte nicht gelesen werden",
     "Aus Tabelle \"KopfSeite1\" konnte nicht gelesen werden",
     "Lesezugriff auf Tabelle \"KopfSeite1\" fehlgeschlagen...",

@@ -10,6 +10,7 @@
 #include "SysInfoDlg.h"
 #include "gfx/Image.h"
 #include "groundwork/Application.h"
+#include "os/AsciiCase.h"
 #include "os/Directory.h"
 #include "os/FileSystem.h"
 #include "os/Module.h"
@@ -29,12 +30,6 @@ namespace {
 constexpr ui::COLORREF kMarker = ui::RGB(254, 0, 254);
 constexpr ui::UINT kSetHorizontalExtent = 0x0194;  // LB_SETHORIZONTALEXTENT
 constexpr std::string_view kHeadingMark = "### ";
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::string Field(CNode& node, const char* leafName, int index) {
   CLeaf* leaf = node.FindLeaf(leafName);
@@ -66,7 +61,7 @@ std::string DateText(const std::tm& date) {
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
-  return Lower(a) < Lower(b);
+  return os::AsciiLower(a) < os::AsciiLower(b);
 }
 
 }  // namespace
@@ -115,7 +110,7 @@ void BuildProgramInfo(const std::string& programFolder, const std::string& revis
   if (root)
     ForEachRevisionEntry(*root, [&](bool file, const std::string& name, const std::string& date) {
       if (name.empty()) return;
-      const std::string key = Lower(name);
+      const std::string key = os::AsciiLower(name);
       display[key] = name;
       if (file || name.find('\\') != std::string::npos) expected[key] = date;
     });
@@ -137,7 +132,7 @@ void BuildProgramInfo(const std::string& programFolder, const std::string& revis
   const std::string folder = slash == std::string::npos ? std::string() : revisionFile.substr(0, slash);
   for (const auto& [key, date] : expected) {
     const std::string path = folder + "\\" + key;
-    const bool userStandards = Lower(path).find("user-standards") != std::string::npos;
+    const bool userStandards = os::AsciiLower(path).find("user-standards") != std::string::npos;
     const std::string& name = display[key];
     os::FindData data;
     if (!os::GetFileData(path, data)) {
@@ -164,9 +159,9 @@ void BuildProgramInfo(const std::string& programFolder, const std::string& revis
 
   // The program's own modules, grouped by kind.
   std::vector<std::string> applications, enablers, programModules, languages;
-  const std::string ownFolder = Lower(os::WithSlashes(programFolder));
+  const std::string ownFolder = os::AsciiLower(os::WithSlashes(programFolder));
   for (const tModuleInfo& module : modules) {
-    const std::string lowered = Lower(os::WithSlashes(module.path));
+    const std::string lowered = os::AsciiLower(os::WithSlashes(module.path));
     if (lowered.compare(0, ownFolder.size(), ownFolder) != 0 && lowered.find("/dll/") == std::string::npos &&
         lowered.find("/mvksysdll/") == std::string::npos)
       continue;
@@ -175,7 +170,7 @@ void BuildProgramInfo(const std::string& programFolder, const std::string& revis
     LocalDate(module.date, fileDate);
     const std::string line = sformat("\n  %s (%s)", name.c_str(), DateText(fileDate).c_str());
     const size_t dot = name.find_last_of('.');
-    const std::string extension = dot == std::string::npos ? std::string() : Lower(name.substr(dot));
+    const std::string extension = dot == std::string::npos ? std::string() : os::AsciiLower(name.substr(dot));
     if (extension == ".arx")
       applications.push_back(line);
     else if (extension == ".dbx")

@@ -12,6 +12,7 @@
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
+#include "os/AsciiCase.h"
 #include "os/CodePage.h"
 #include "os/FileCopy.h"
 #include "os/FileSystem.h"
@@ -34,12 +35,6 @@
 namespace dirur {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::string DocumentExtension() {
   const std::string& ext = GetDesktopShell().projectExtension;
@@ -209,8 +204,8 @@ std::string CMarvekZYDoc::UserName() {
 }
 
 std::string CMarvekZYDoc::BackupName(const std::string& projectFile) {
-  const std::string ext = Lower(DocumentExtension());
-  const std::size_t at = Lower(projectFile).rfind(ext);
+  const std::string ext = os::AsciiLower(DocumentExtension());
+  const std::size_t at = os::AsciiLower(projectFile).rfind(ext);
   if (at == std::string::npos) return {};
   return projectFile.substr(0, at + 1) + "bak";
 }

@@ -33,30 +33,30 @@ TEST(DialogRun, TheDemosReportsPrintToThePdfFileTheUserNamesAndShowInThePreview)
   const std::string pdf = out + "/Bericht.pdf";
   const std::string script = dir.File("print.script");
   ASSERT_TRUE(os::WriteFileAtomic(script,
-                                  "wait 300\n"
+                                  "idle\n"
                                   "command 57607\n"
-                                  "wait 200\n"
+                                  "idle\n"
                                   "key RETURN\n"  // every report, as ticked
-                                  "wait 200\n"
+                                  "idle\n"
                                   "picture print-dialog\n"
                                   "type " +
                                       out +
                                       "/fehlt/Bericht.pdf\n"
                                       "key RETURN\n"
-                                      "wait 100\n"
+                                      "idle\n"
                                       "type " +
                                       pdf +
                                       "\n"
                                       "key RETURN\n"
-                                      "wait 500\n"
+                                      "idle\n"
                                       "picture printed\n"
                                       "command 57609\n"
-                                      "wait 200\n"
+                                      "idle\n"
                                       "key RETURN\n"
-                                      "wait 500\n"
+                                      "idle\n"
                                       "picture preview\n"
                                       "close\n"
-                                      "wait 200\n"
+                                      "idle\n"
                                       "picture closed\n"
                                       "close\n"));
   const std::string output = DialogRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
@@ -135,24 +135,24 @@ TEST(DialogRun, TheOpenCommandsFileDialogOpensTheProjectTheUserNames) {
   ASSERT_TRUE(os::WriteFileAtomic(dir.File("Zweit.pro"), project));
   const std::string script = dir.File("open.script");
   ASSERT_TRUE(os::WriteFileAtomic(script,
-                                  "wait 300\n"
+                                  "idle\n"
                                   "command 57601\n"
-                                  "wait 200\n"
+                                  "idle\n"
                                   "picture open-dialog\n"
                                   "type " +
                                       dir.File("Zweit") +
                                       "\n"
                                       "key RETURN\n"
-                                      "wait 500\n"
+                                      "idle\n"
                                       "command 57607\n"
-                                      "wait 200\n"
+                                      "idle\n"
                                       "key RETURN\n"
-                                      "wait 200\n"
+                                      "idle\n"
                                       "type " +
                                       out +
                                       "/Zweit.pdf\n"
                                       "key RETURN\n"
-                                      "wait 300\n"
+                                      "idle\n"
                                       "close\n"));
   const std::string output = DialogRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
   // The dialog showed beside the main window, and the project it named was opened.
@@ -171,26 +171,26 @@ TEST(DialogRun, PrintingPrintsOnlyTheReportsTheUserTicks) {
   const std::string pdf = out + "/Struktur.pdf";
   const std::string script = dir.File("choose.script");
   ASSERT_TRUE(os::WriteFileAtomic(script,
-                                  "wait 300\n"
+                                  "idle\n"
                                   "command 57607\n"
-                                  "wait 200\n"
+                                  "idle\n"
                                   "key SPACE\n"  // Projektdaten unticked
                                   "key DOWN\n"
                                   "key SPACE\n"  // Projektstruktur unticked: nothing left
                                   "key RETURN\n"
-                                  "wait 100\n"
+                                  "idle\n"
                                   "key SPACE\n"  // ticked again
                                   "key RETURN\n"
-                                  "wait 200\n"
+                                  "idle\n"
                                   "type " +
                                       pdf +
                                       "\n"
                                       "key RETURN\n"
-                                      "wait 500\n"
+                                      "idle\n"
                                       "command 57607\n"
-                                      "wait 200\n"
+                                      "idle\n"
                                       "key ESCAPE\n"
-                                      "wait 200\n"
+                                      "idle\n"
                                       "close\n"));
   const std::string output = DialogRunDemo(out, script, "CUPS_SERVER='" + dir.File("no-cups.sock") + "'");
   EXPECT_NE(output.find("Kreuzen Sie mindestens einen Bericht an."), std::string::npos) << output;

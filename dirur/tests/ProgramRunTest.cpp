@@ -173,14 +173,14 @@ class ProgramRun {
 };
 
 // Opens the form of the project data (the work bench's "Projektdaten" page button).
-constexpr const char* kShowForm = "clickat 111 100 552\nwait 300\n";
+constexpr const char* kShowForm = "clickat 111 100 552\nidle\n";
 
 TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersProject) {
   ProgramRun run;
   const std::string before = Slurp(run.project);
   // Typed into "Projekttext 1", auto-save every 120 s, the clock 130 s on; then killed.
   const pid_t pid = run.Start(
-      std::string("wait 300\n") + kShowForm +
+      std::string("idle\n") + kShowForm +
           "click 1073\nkey CTRL+A\ntype Nach dem Absturz\ncommand 4113\nclock 130000\nwait 600000\n",
       {run.project});
   const std::string folder = run.dir.File("data/Marvek/Wiederherstellung/");
@@ -195,8 +195,8 @@ TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersP
 
   // The next start opens the user's project, lists the copy on the recovery tab and offers it (the
   // headless answer is the default, Ja); saved, the user's file holds the edit and the copy is gone.
-  ASSERT_EQ(run.Run("wait 300\npicture recovery\ncommand 1436\nwait 100\npicture hidden\ncommand 57603\n"
-                    "wait 300\nclose\n"),
+  ASSERT_EQ(run.Run("idle\npicture recovery\ncommand 1436\nidle\npicture hidden\ncommand 57603\n"
+                    "idle\nclose\n"),
             0)
       << Slurp(run.log);
   EXPECT_NE(Slurp(run.log).find("Wiederherstellungskopie"), std::string::npos) << Slurp(run.log);
@@ -226,8 +226,8 @@ TEST(ProgramRun, TheStructureCommandNeedsAStructureModuleAndThenBringsTheStructu
       program = programs + "Dirur";
     }
     ASSERT_EQ(
-        ProgramRun::Finish(run.Start(std::string("wait 300\n") + kShowForm +
-                                         "picture data\ncommand 32812\nwait 300\npicture structure\nclose\n",
+        ProgramRun::Finish(run.Start(std::string("idle\n") + kShowForm +
+                                         "picture data\ncommand 32812\nidle\npicture structure\nclose\n",
                                      {run.project}, program)),
         0)
         << Slurp(run.log);
@@ -251,14 +251,14 @@ TEST(ProgramRun, AMissingOrDamagedRecoveryCopyIsToldAndTheProjectStaysAsSaved) {
       ASSERT_TRUE(os::WriteFileAtomic(copy, "[Marvek-Projekt]\n\tFormat:1\n"));
     }
     // The record of an earlier run that did not end normally, in the settings a first run wrote.
-    ASSERT_EQ(run.Run("wait 300\nclose\n"), 0) << Slurp(run.log);
+    ASSERT_EQ(run.Run("idle\nclose\n"), 0) << Slurp(run.log);
     std::string hive = Slurp(run.registry + "/HKCU.reg");
     const std::size_t settings = hive.find("\\Settings]");
     ASSERT_NE(settings, std::string::npos) << hive;
     hive.insert(settings + 10,
                 "\n\"ExceptionBackup\"=\"" + copy + "\"\n\"ExceptionBackupProject\"=\"" + run.project + "\"");
     ASSERT_TRUE(os::WriteFileAtomic(run.registry + "/HKCU.reg", hive));
-    ASSERT_EQ(run.Run("wait 300\nclose\n"), 0) << Slurp(run.log);
+    ASSERT_EQ(run.Run("idle\nclose\n"), 0) << Slurp(run.log);
     EXPECT_NE(Slurp(run.log).find(damaged ? "ist beschädigt" : "ist nicht vorhanden"), std::string::npos)
         << Slurp(run.log);
     EXPECT_EQ(Slurp(run.project), before);
@@ -272,9 +272,9 @@ TEST(ProgramRun, AMissingOrDamagedRecoveryCopyIsToldAndTheProjectStaysAsSaved) {
 TEST(ProgramRun, AProjectSavedAsTemplateMakesNewProjects) {
   ProgramRun run;
   const std::string templates = run.dir.File("common/Marvek/User-Standards/Templates/");
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
-                    "click 1073\nkey CTRL+A\ntype Vorlage Ahornweg\ncommand 32844\nwait 200\nkey CTRL+A\n"
-                    "type Ahornweg\nkey RETURN\nwait 300\ncommand 57603\nwait 200\nclose\n"),
+  ASSERT_EQ(run.Run(std::string("idle\n") + kShowForm +
+                    "click 1073\nkey CTRL+A\ntype Vorlage Ahornweg\ncommand 32844\nidle\nkey CTRL+A\n"
+                    "type Ahornweg\nkey RETURN\nidle\ncommand 57603\nidle\nclose\n"),
             0)
       << Slurp(run.log);
   const std::string saved = Slurp(templates + "Ahornweg.pro");
@@ -283,8 +283,8 @@ TEST(ProgramRun, AProjectSavedAsTemplateMakesNewProjects) {
   EXPECT_NE(Slurp(run.project).find("Text1:Vorlage Ahornweg"), std::string::npos) << "saved to its own file";
   EXPECT_EQ(run.RecentEntry(1), run.project);
   // A click on the template of the start page makes the new project.
-  ASSERT_EQ(run.Run(std::string("wait 300\nclickat 1002 20 8\nwait 300\n") + kShowForm +
-                        "picture template\ncommand 57600\nwait 100\nkey ESCAPE\nwait 300\n" + kShowForm +
+  ASSERT_EQ(run.Run(std::string("idle\nclickat 1002 20 8\nidle\n") + kShowForm +
+                        "picture template\ncommand 57600\nidle\nkey ESCAPE\nidle\n" + kShowForm +
                         "picture empty\nclose\n",
                     {}),
             0)
@@ -295,8 +295,7 @@ TEST(ProgramRun, AProjectSavedAsTemplateMakesNewProjects) {
   fs::remove_all(templates);
   ASSERT_TRUE(os::WriteFileAtomic(templates.substr(0, templates.size() - 1), "kein Ordner"));
   const std::string before = Slurp(run.project);
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "command 32844\nwait 200\nclose\n"), 0)
-      << Slurp(run.log);
+  ASSERT_EQ(run.Run(std::string("idle\n") + kShowForm + "command 32844\nidle\nclose\n"), 0) << Slurp(run.log);
   EXPECT_NE(Slurp(run.log).find("kann nicht geschrieben werden"), std::string::npos) << Slurp(run.log);
   EXPECT_EQ(Slurp(run.project), before);
 }
@@ -312,20 +311,18 @@ TEST(ProgramRun, NewProjectTemplateAndRecentProjectsOpenFromTheStartPage) {
   ASSERT_TRUE(os::WriteFileAtomic(templates + "Heizung.pro", text));
 
   // The template opened as a file: what its form shows.
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm + "picture heizung\nclose\n",
-                    {templates + "Heizung.pro"}),
-            0)
+  ASSERT_EQ(
+      run.Run(std::string("idle\n") + kShowForm + "picture heizung\nclose\n", {templates + "Heizung.pro"}), 0)
       << Slurp(run.log);
   // New project (its template question cancelled). Its form takes over the date it shows (today's)
   // when it is left, which changes the new project: the template is chosen in a run of its own.
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
-                    "picture demo\ncommand 57600\nwait 100\nkey ESCAPE\nwait 300\n" + kShowForm +
-                    "picture empty\nclose\n"),
-            0)
+  ASSERT_EQ(
+      run.Run(std::string("idle\n") + kShowForm + "picture demo\ncommand 57600\nidle\nkey ESCAPE\nidle\n" +
+              kShowForm + "picture empty\nclose\n"),
+      0)
       << Slurp(run.log);
   // A click on the template of the start page.
-  ASSERT_EQ(run.Run(std::string("wait 300\nclickat 1002 20 8\nwait 300\n") + kShowForm +
-                    "picture template\nclose\n"),
+  ASSERT_EQ(run.Run(std::string("idle\nclickat 1002 20 8\nidle\n") + kShowForm + "picture template\nclose\n"),
             0)
       << Slurp(run.log);
   const auto demo = run.FirstProjectText("demo");
@@ -342,9 +339,7 @@ TEST(ProgramRun, NewProjectTemplateAndRecentProjectsOpenFromTheStartPage) {
   // Started without a project: "Projekte" lists the demo project, a click opens it.
   EXPECT_EQ(run.RecentEntry(1), run.project);
   ASSERT_EQ(
-      run.Run(std::string("wait 300\nclickat 1001 20 8\nwait 300\n") + kShowForm + "picture recent\nclose\n",
-              {}),
-      0)
+      run.Run(std::string("idle\nclickat 1001 20 8\nidle\n") + kShowForm + "picture recent\nclose\n", {}), 0)
       << Slurp(run.log);
   EXPECT_EQ(run.FirstProjectText("recent"), demo);
 }
@@ -358,9 +353,8 @@ TEST(ProgramRun, DamagedRecentEntriesAreDroppedAndAMissingProjectLeavesTheList) 
   ASSERT_TRUE(os::WriteFileAtomic(run.registry + "/HKCU.reg", hive));
   // The first entry is the missing project: its failure is reported (the box answered), and the
   // demo project, second in the list now, opens.
-  ASSERT_EQ(run.Run(std::string(
-                        "wait 300\nclickat 1001 20 8\nwait 300\nkey RETURN\nwait 300\nclickat 1001 20 8\n") +
-                        "wait 300\n" + kShowForm + "picture opened\nclose\n",
+  ASSERT_EQ(run.Run(std::string("idle\nclickat 1001 20 8\nidle\nkey RETURN\nidle\nclickat 1001 20 8\n") +
+                        "idle\n" + kShowForm + "picture opened\nclose\n",
                     {}),
             0)
       << Slurp(run.log);
@@ -377,8 +371,8 @@ TEST(ProgramRun, ASaveRemovesWhatAKilledSaveLeftAndKeepsTheBackup) {
   const std::string otherProject = run.dir.File(".~Haus.pro.aB3xY9");
   for (const std::string& file : {stale, staleBackup, otherProject})
     ASSERT_TRUE(os::WriteFileAtomic(file, "halb"));
-  ASSERT_EQ(run.Run(std::string("wait 300\n") + kShowForm +
-                    "click 1073\nkey CTRL+A\ntype Gespeichert\ncommand 57603\nwait 300\nclose\n"),
+  ASSERT_EQ(run.Run(std::string("idle\n") + kShowForm +
+                    "click 1073\nkey CTRL+A\ntype Gespeichert\ncommand 57603\nidle\nclose\n"),
             0)
       << Slurp(run.log);
   EXPECT_NE(Slurp(run.project).find("Text1:Gespeichert"), std::string::npos);
@@ -401,8 +395,7 @@ TEST(ProgramRun, ATruncatedModuleIsSkippedAndNamedInTheLog) {
   ASSERT_TRUE(os::WriteFileAtomic(desktopModule, library.substr(0, library.size() / 2)));
   ASSERT_TRUE(os::WriteFileAtomic(cadModule, library.substr(0, 4096)));
   ASSERT_EQ(
-      ProgramRun::Finish(run.Start("wait 300\npicture started\nclose\n", {run.project}, programs + "Dirur")),
-      0)
+      ProgramRun::Finish(run.Start("idle\npicture started\nclose\n", {run.project}, programs + "Dirur")), 0)
       << Slurp(run.log);
   const std::string log = Slurp(run.log);
   EXPECT_NE(log.find("not a module: " + desktopModule), std::string::npos) << log;
@@ -456,8 +449,8 @@ std::vector<DarkRun> DarkRuns(const gfx::Bitmap& picture, int left, int top, int
 TEST(ProgramRun, TheProxyPasswordIsShownAsBulletsAndKeptInNoFile) {
   ProgramRun run;
   // The options (12137): online mode and proxy on, own settings with credentials, a typed password.
-  ASSERT_EQ(run.Run("wait 300\ncommand 12137\nwait 300\nclick 1288\nclick 1292\nclick 1293\nclick 1296\n"
-                    "click 1295\ntype Geheim42\nwait 200\npicture options\nclick 1\nwait 200\nclose\n"),
+  ASSERT_EQ(run.Run("idle\ncommand 12137\nidle\nclick 1288\nclick 1292\nclick 1293\nclick 1296\n"
+                    "click 1295\ntype Geheim42\nidle\npicture options\nclick 1\nidle\nclose\n"),
             0)
       << Slurp(run.log);
   gfx::Bitmap sheet;
@@ -485,7 +478,7 @@ TEST(ProgramRun, TheProxyPasswordIsShownAsBulletsAndKeptInNoFile) {
 // The user-standards manager in the running program: a resizable dialog that draws its size grip.
 TEST(ProgramRun, TheUserStandardsManagerOpensWithItsSizeGrip) {
   ProgramRun run;
-  EXPECT_EQ(run.Run("wait 300\ncommand 4137\nwait 300\npicture standards\nkey ESCAPE\nwait 100\nclose\n"), 0)
+  EXPECT_EQ(run.Run("idle\ncommand 4137\nidle\npicture standards\nkey ESCAPE\nidle\nclose\n"), 0)
       << Slurp(run.log);
   int grips = 0;
   for (const auto& entry : fs::directory_iterator(run.pictures)) {

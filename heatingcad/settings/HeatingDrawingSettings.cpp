@@ -9,6 +9,7 @@
 #include "HeizungConfig.h"
 #include "HzSubsystem12.h"
 #include "LayerGruppe.h"
+#include "LayerKeyText.h"
 #include "MarvekVars.h"
 #include "MvkStrUtil.h"
 #include "NameRegistry.h"
@@ -187,27 +188,5 @@ void collectHzNetzLayer(std::vector<std::string>& layers) {
 }
 
 std::string getLayerPartName(const std::string& key) {
-  static const std::map<std::string, std::string> names = {
-      {"GEWERK_ARCHITEKTUR", "Architektur"},
-      {"GEWERK_ARCHITEKTUR_LKRZ", "A"},
-      {"GEWERK_HEIZUNG", "Heizung"},
-      {"GEWERK_HEIZUNG_LKRZ", "H"},
-      {"GEWERK_SANITAER", "Sanitär"},
-      {"GEWERK_SANITAER_LKRZ", "S"},
-      {"GEWERK_GAS", "Gas"},
-      {"GEWERK_GAS_LKRZ", "G"},
-      {"KOMPONENTE_FORMATE", "Formate"},
-      {"KOMPONENTE_FORMATE_LKRZ", "@FORMAT"},
-      {"KOMPONENTE_ZEICHNEN", "Zeichnen"},
-      {"KOMPONENTE_ZEICHNEN_LKRZ", "ZEICHNEN"},
-      {"KOMPONENTE_TEXTE", "Texte"},
-      {"KOMPONENTE_TEXTE_LKRZ", "TEXTE"},
-      {"MEDIUM_OHNE", "<ohne>"},
-      {"MEDIUM_VORLAUF", "Vorlauf"},
-      {"MEDIUM_VORLAUF_LKRZ", "VL"},
-      {"MEDIUM_RUECKLAUF", "Rücklauf"},
-      {"MEDIUM_RUECKLAUF_LKRZ", "RL"},
-  };
-  auto it = names.find(key);
-  return it == names.end() ? key : it->second;
+  return GetLayerKeyText(key);
 }

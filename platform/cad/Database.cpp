@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace cad {
 
@@ -600,3 +601,22 @@ ObjectId Database::clayer() const {
 }
 
 }  // namespace cad
+
+double cad::Database::ltscale() const {
+  for (size_t i = 0; i + 1 < header_.size(); ++i)
+    if (header_[i].code == 9 && header_[i].value == "$LTSCALE" && header_[i + 1].code == 40)
+      return std::strtod(header_[i + 1].value.c_str(), nullptr);
+  return 1.0;
+}
+
+void cad::Database::setLtscale(double scale) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", scale);
+  for (size_t i = 0; i + 1 < header_.size(); ++i)
+    if (header_[i].code == 9 && header_[i].value == "$LTSCALE" && header_[i + 1].code == 40) {
+      header_[i + 1].value = text;
+      return;
+    }
+  header_.push_back({9, "$LTSCALE"});
+  header_.push_back({40, text});
+}

@@ -75,16 +75,7 @@ cad::ObjectId FrameworkHelpers::GetLayerId(const std::string& trade, const std::
                                            const std::string& medium, bool create) {
   cad::Database* db = cad::workingDatabase();
   if (!db) return {};
-  std::string tradePart = trade;
-  if (auto record = mvkGewerkeManager::instance()->getAtDictkuerzel(trade, db);
-      record && !record->abbreviation.empty())
-    tradePart = record->abbreviation;
-  std::string rolePart = role;
-  if (auto record = mvkKomponentenManager::getAtDictkuerzel(role, db);
-      record && !record->abbreviation.empty())
-    rolePart = record->abbreviation;
-  const std::string name =
-      mvkFrameworkManager::composeLayername("", "", tradePart, "", rolePart, medium, false);
+  const std::string name = GetLayerNameFor(trade, role, medium, true);
   cad::ObjectPointer<cad::SymbolTable> layers(db->layerTableId(),
                                               create ? cad::OpenMode::kForWrite : cad::OpenMode::kForRead);
   if (!layers) return {};
@@ -94,4 +85,58 @@ cad::ObjectId FrameworkHelpers::GetLayerId(const std::string& trade, const std::
   layer->setName(name);
   if (layers->add(id, std::move(layer)) != cad::eOk) return {};
   return id;
+}
+
+bool FrameworkHelpers::appendKomponente(const std::string& name, const std::string& key,
+                                        const std::string& abbreviation, int colorIndex, int lineWeight) {
+  cad::Database* db = cad::workingDatabase();
+  if (!db || key.empty()) return false;
+  if (mvkKomponentenManager::getAtDictkuerzel(key, db)) return true;
+  mvkKomponenteRecord record;
+  record.designation = name;
+  record.abbreviation = abbreviation;
+  record.colorIndex = static_cast<int16_t>(colorIndex);
+  record.lineWeight = static_cast<int16_t>(lineWeight);
+  return mvkKomponentenManager::add(key, record, db);
+}
+
+bool FrameworkHelpers::appendGewerk(const std::string& name, const std::string& key,
+                                    const std::string& abbreviation, const std::string& description) {
+  cad::Database* db = cad::workingDatabase();
+  if (!db || key.empty()) return false;
+  if (mvkGewerkeManager::instance()->getAtDictkuerzel(key, db)) return true;
+  mvkGewerkRecord record;
+  record.designation = name;
+  record.abbreviation = abbreviation;
+  record.description = description;
+  return mvkGewerkeManager::instance()->add(key, record, db);
+}
+
+bool FrameworkHelpers::appendMedium(const std::string& name, const std::string& key,
+                                    const std::string& abbreviation, int colorIndex, int lineWeight,
+                                    const std::string& lineType) {
+  cad::Database* db = cad::workingDatabase();
+  if (!db || key.empty()) return false;
+  if (mvkMedienManager::getAtDictkuerzel(key, db)) return true;
+  mvkMedienRecord record;
+  record.designation = name;
+  record.layerAbbreviation = abbreviation;
+  record.colorIndex = static_cast<int16_t>(colorIndex);
+  record.lineWeight = static_cast<int16_t>(lineWeight);
+  record.lineType = lineType;
+  return mvkMedienManager::add(key, record, db);
+}
+
+std::string FrameworkHelpers::GetLayerNameFor(const std::string& trade, const std::string& component,
+                                              const std::string& mediumAbbreviation, bool) {
+  cad::Database* db = cad::workingDatabase();
+  std::string tradePart = trade, componentPart = component;
+  if (auto record = mvkGewerkeManager::instance()->getAtDictkuerzel(trade, db);
+      record && !record->abbreviation.empty())
+    tradePart = record->abbreviation;
+  if (auto record = mvkKomponentenManager::getAtDictkuerzel(component, db);
+      record && !record->abbreviation.empty())
+    componentPart = record->abbreviation;
+  return mvkFrameworkManager::composeLayername("", "", tradePart, "", componentPart, mediumAbbreviation,
+                                               false);
 }

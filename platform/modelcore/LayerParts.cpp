@@ -7,8 +7,8 @@
 #include <map>
 
 namespace {
-constexpr int kLayerPartDesignation = 1, kLayerPartAbbreviation = 2, kLayerPartColor = 62,
-              kLayerPartWeight = 370;
+constexpr int kLayerPartDesignation = 1, kLayerPartAbbreviation = 2, kLayerPartDescription = 3,
+              kLayerPartLineType = 6, kLayerPartColor = 62, kLayerPartWeight = 370;
 
 // The dictionary name of the named-objects dictionary, made when missing and create is set; null
 // when there is none.
@@ -137,13 +137,20 @@ std::unique_ptr<mvkMedienRecord> mvkMedienManager::getAtDictkuerzel(const std::s
   auto out = std::make_unique<mvkMedienRecord>();
   out->designation = LayerPartValue<std::string>(*rec, kLayerPartDesignation, "");
   out->layerAbbreviation = LayerPartValue<std::string>(*rec, kLayerPartAbbreviation, "");
+  out->colorIndex = LayerPartValue<int16_t>(*rec, kLayerPartColor, 7);
+  out->lineWeight = LayerPartValue<int16_t>(*rec, kLayerPartWeight, -1);
+  out->lineType = LayerPartValue<std::string>(*rec, kLayerPartLineType, "Continuous");
   return out;
 }
 
 bool mvkMedienManager::add(const std::string& key, const mvkMedienRecord& r, cad::Database* db) {
-  return LayerPartWrite(
-      "MVK_MEDIEN", key,
-      {{kLayerPartDesignation, r.designation}, {kLayerPartAbbreviation, r.getLayerKuerzel()}}, db);
+  return LayerPartWrite("MVK_MEDIEN", key,
+                        {{kLayerPartDesignation, r.designation},
+                         {kLayerPartAbbreviation, r.getLayerKuerzel()},
+                         {kLayerPartLineType, r.lineType},
+                         {kLayerPartColor, r.colorIndex},
+                         {kLayerPartWeight, r.lineWeight}},
+                        db);
 }
 
 mvkGewerkeManager* mvkGewerkeManager::instance() {
@@ -158,12 +165,15 @@ std::unique_ptr<mvkGewerkRecord> mvkGewerkeManager::getAtDictkuerzel(const std::
   auto out = std::make_unique<mvkGewerkRecord>();
   out->designation = LayerPartValue<std::string>(*rec, kLayerPartDesignation, "");
   out->abbreviation = LayerPartValue<std::string>(*rec, kLayerPartAbbreviation, "");
+  out->description = LayerPartValue<std::string>(*rec, kLayerPartDescription, "");
   return out;
 }
 
 bool mvkGewerkeManager::add(const std::string& key, const mvkGewerkRecord& r, cad::Database* db) const {
   return LayerPartWrite("MVK_GEWERKE", key,
-                        {{kLayerPartDesignation, r.designation}, {kLayerPartAbbreviation, r.abbreviation}},
+                        {{kLayerPartDesignation, r.designation},
+                         {kLayerPartAbbreviation, r.abbreviation},
+                         {kLayerPartDescription, r.description}},
                         db);
 }
 

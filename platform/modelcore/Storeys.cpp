@@ -2,9 +2,26 @@
 #include "cad/Objects.h"
 #include "modelcore/LayerParts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace {
-constexpr int kStoreyDesignation = 1, kStoreyNumber = 70, kStoreyActive = 71, kStoreyHeight = 90,
-              kStoreyFloorBuildUp = 91, kStoreySuspendedCeiling = 92, kStoreySlab = 93;
+constexpr int kStoreyDesignation = 1, kStoreyLevel = 40, kStoreyNumber = 70, kStoreyActive = 71,
+              kStoreyCreated = 72, kStoreyHeight = 90, kStoreyFloorBuildUp = 91, kStoreySuspendedCeiling = 92,
+              kStoreySlab = 93;
+
+std::vector<cad::ResItem> StoreyItems(const mvkGeschossRecord& record) {
+  return {cad::ResItem{kStoreyDesignation, record.designation},
+          cad::ResItem{kStoreyLevel, record.level},
+          cad::ResItem{kStoreyNumber, static_cast<int16_t>(record.number)},
+          cad::ResItem{kStoreyActive, static_cast<int16_t>(record.active ? 1 : 0)},
+          cad::ResItem{kStoreyCreated, static_cast<int16_t>(record.created)},
+          cad::ResItem{kStoreyHeight, static_cast<int32_t>(record.height)},
+          cad::ResItem{kStoreyFloorBuildUp, static_cast<int32_t>(record.floorBuildUp)},
+          cad::ResItem{kStoreySuspendedCeiling, static_cast<int32_t>(record.suspendedCeiling)},
+          cad::ResItem{kStoreySlab, static_cast<int32_t>(record.slab)}};
+}
 
 cad::ObjectId StoreysDictionary(const char* dictName, cad::Database* db) {
   if (!db) return {};
@@ -65,6 +82,9 @@ std::unique_ptr<mvkGeschossRecord> mvkGeschossManager::getRecord(const cad::Obje
     } else if (const int16_t* small = std::get_if<int16_t>(&item.value)) {
       if (item.restype == kStoreyNumber) record->number = *small;
       if (item.restype == kStoreyActive) record->active = *small != 0;
+      if (item.restype == kStoreyCreated) record->created = *small;
+    } else if (const double* real = std::get_if<double>(&item.value)) {
+      if (item.restype == kStoreyLevel) record->level = *real;
     } else if (const int32_t* value = std::get_if<int32_t>(&item.value)) {
       if (item.restype == kStoreyHeight) record->height = *value;
       if (item.restype == kStoreyFloorBuildUp) record->floorBuildUp = *value;
@@ -95,13 +115,41 @@ bool mvkGeschossManager::add(const mvkGeschossRecord& record, cad::Database* db)
   cad::ObjectPointer<cad::DbDictionary> dict(dictId, cad::OpenMode::kForWrite);
   if (!dict) return false;
   auto rec = std::make_unique<cad::Xrecord>();
-  rec->itemStorage() = {cad::ResItem{kStoreyDesignation, record.designation},
-                        cad::ResItem{kStoreyNumber, static_cast<int16_t>(record.number)},
-                        cad::ResItem{kStoreyActive, static_cast<int16_t>(record.active ? 1 : 0)},
-                        cad::ResItem{kStoreyHeight, static_cast<int32_t>(record.height)},
-                        cad::ResItem{kStoreyFloorBuildUp, static_cast<int32_t>(record.floorBuildUp)},
-                        cad::ResItem{kStoreySuspendedCeiling, static_cast<int32_t>(record.suspendedCeiling)},
-                        cad::ResItem{kStoreySlab, static_cast<int32_t>(record.slab)}};
+  rec->itemStorage() = StoreyItems(record);
   cad::ObjectId recId;
   return dict->setAt(record.key, std::move(rec), recId) == cad::eOk;
+}
+
+bool mvkGeschossManager::appendRec(const std::string& key, const mvkGeschossRecord& record, int number,
+                                   cad::Database* db) const {
+  mvkGeschossRecord stored = record;
+  stored.key = key;
+  stored.number = number;
+  return add(stored, db);
+}
+
+bool mvkGeschossManager::putRecord(const cad::ObjectId& id, const mvkGeschossRecord& record) {
+  if (id.isNull() || !getRecord(id)) return false;
+  cad::ObjectPointer<cad::Xrecord> rec(id, cad::OpenMode::kForWrite);
+  if (!rec) return false;
+  rec->itemStorage() = StoreyItems(record);
+  return true;
+}
+
+void mvkGeschossManager::updateRecordPoints(cad::Database* db) const {
+  std::vector<std::pair<cad::ObjectId, std::unique_ptr<mvkGeschossRecord>>> storeys;
+  for (const cad::ObjectId& id : getIds(db))
+    if (auto record = getRecord(id)) storeys.emplace_back(id, std::move(record));
+  std::stable_sort(storeys.begin(), storeys.end(),
+                   [](const auto& a, const auto& b) { return a.second->number < b.second->number; });
+  double level = 0;
+  for (const auto& storey : storeys)
+    if (storey.second->height < 0) level += storey.second->height;
+  for (auto& [id, record] : storeys) {
+    if (record->level != level) {
+      record->level = level;
+      putRecord(id, *record);
+    }
+    level += std::abs(record->height);
+  }
 }

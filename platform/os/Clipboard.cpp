@@ -20,7 +20,7 @@ struct ClipboardState {
   std::function<std::optional<std::string>()> importer;
 };
 
-ClipboardState& State() {
+ClipboardState& TheClipboard() {
   static ClipboardState state;
   return state;
 }
@@ -39,7 +39,7 @@ std::string UnicodeBytes(const std::string& text) {
 }  // namespace
 
 bool OpenClipboard(const void* owner) {
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::function<std::optional<std::string>()> importer;
   {
     std::lock_guard lock(s.mutex);
@@ -60,19 +60,19 @@ bool OpenClipboard(const void* owner) {
 }
 
 unsigned GetClipboardSequenceNumber() {
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   return s.sequence;
 }
 
 void SetClipboardImporter(std::function<std::optional<std::string>()> importer) {
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   s.importer = std::move(importer);
 }
 
 bool CloseClipboard() {
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   if (!s.open) return false;
   s.open = false;
@@ -81,7 +81,7 @@ bool CloseClipboard() {
 }
 
 bool EmptyClipboard() {
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   if (!s.open) return false;
   s.data.clear();
@@ -91,7 +91,7 @@ bool EmptyClipboard() {
 
 unsigned RegisterClipboardFormat(std::string_view name) {
   if (name.empty()) return 0;
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   for (size_t i = 0; i < s.names.size(); ++i)
     if (EqualNoCase(s.names[i], name)) return kFirstRegisteredFormat + static_cast<unsigned>(i);
@@ -100,7 +100,7 @@ unsigned RegisterClipboardFormat(std::string_view name) {
 }
 
 std::string GetClipboardFormatName(unsigned format) {
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   if (format < kFirstRegisteredFormat || format - kFirstRegisteredFormat >= s.names.size()) return {};
   return s.names[format - kFirstRegisteredFormat];
@@ -108,7 +108,7 @@ std::string GetClipboardFormatName(unsigned format) {
 
 bool SetClipboardData(unsigned format, std::string_view data) {
   if (format == 0) return false;
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   if (!s.open) return false;
   s.data[format] = std::string(data);
@@ -117,7 +117,7 @@ bool SetClipboardData(unsigned format, std::string_view data) {
 }
 
 std::optional<std::string> GetClipboardData(unsigned format) {
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   if (!s.open) return std::nullopt;
   auto it = s.data.find(format);
@@ -126,7 +126,7 @@ std::optional<std::string> GetClipboardData(unsigned format) {
 }
 
 bool IsClipboardFormatAvailable(unsigned format) {
-  ClipboardState& s = State();
+  ClipboardState& s = TheClipboard();
   std::lock_guard lock(s.mutex);
   return s.data.count(format) != 0;
 }

@@ -18,14 +18,14 @@ class SystemClock : public ClockSource {
   }
 };
 
-ClockSource*& Current() {
+ClockSource*& InstalledClockSource() {
   static ClockSource* source = nullptr;
   return source;
 }
 
 ClockSource& Source() {
   static SystemClock system;
-  ClockSource* source = Current();
+  ClockSource* source = InstalledClockSource();
   return source ? *source : system;
 }
 
@@ -38,8 +38,8 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 ClockSource::~ClockSource() = default;
 
 ClockSource* SetClockSource(ClockSource* source) {
-  ClockSource* previous = Current();
-  Current() = source;
+  ClockSource* previous = InstalledClockSource();
+  InstalledClockSource() = source;
   return previous;
 }
 

@@ -1,5 +1,6 @@
 #include "skinkit/DesktopButton.h"
 
+#include "gfx/Image.h"
 #include "skinkit/Skin.h"
 #include "ui/Gdi.h"
 #include "ui/ResourcePictures.h"
@@ -16,12 +17,70 @@ bool CDesktopButton::SetBitmapId(ui::UINT id, os::HINSTANCE instance, ui::UINT f
   return ok;
 }
 
+namespace {
+// The timer that ends a button's mark.
+constexpr ui::UINT_PTR kDesktopButtonMarkTimer = 0x5D4B;
+}  // namespace
+
+bool CDesktopButton::SetBitmapFile(const std::string& path, ui::UINT flags) {
+  bitmapFile_ = path;
+  flags_ = flags;
+  bitmap_ = gfx::Bitmap();
+  bool ok = path.empty() || gfx::LoadImageFile(path, bitmap_);
+  if (!ok) bitmap_ = gfx::Bitmap();
+  if (m_hWnd) Invalidate();
+  return ok;
+}
+
+void CDesktopButton::SetNoDefaultButton(int noDefault) {
+  noDefault_ = noDefault;
+  if (m_hWnd && noDefault_ && GetButtonStyle() == ui::BS_DEFPUSHBUTTON)
+    SetButtonStyle((GetStyle() & 0xFFFF & ~ui::BS_TYPEMASK) | ui::BS_PUSHBUTTON);
+}
+
+void CDesktopButton::WaitForModalDialog(int kind, ui::UINT ms) {
+  mark_ = ms > 0 ? (kind == 1 ? 1 : 0) : -1;
+  if (m_hWnd) {
+    if (mark_ >= 0)
+      ui::SetTimer(m_hWnd, kDesktopButtonMarkTimer, ms);
+    else
+      ui::KillTimer(m_hWnd, kDesktopButtonMarkTimer);
+    Invalidate();
+  }
+}
+
 ui::LRESULT CDesktopButton::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (noDefault_) {
+    // The dialog manager gives the default role by style; such a button keeps the plain one.
+    if (message == ui::BM_SETSTYLE && (wParam & ui::BS_TYPEMASK) == ui::BS_DEFPUSHBUTTON)
+      wParam = (wParam & ~static_cast<ui::WPARAM>(ui::BS_TYPEMASK)) | ui::BS_PUSHBUTTON;
+    if (message == ui::WM_GETDLGCODE) return ui::DLGC_BUTTON | ui::DLGC_UNDEFPUSHBUTTON;
+  }
+  if (message == ui::WM_TIMER && wParam == kDesktopButtonMarkTimer) {
+    ui::KillTimer(m_hWnd, kDesktopButtonMarkTimer);
+    mark_ = -1;
+    Invalidate();
+    return 0;
+  }
   return ui::CButton::WindowProc(message, wParam, lParam);
 }
 
 void CDesktopButton::OnPaint(ui::CDC* dc) {
   ui::CButton::OnPaint(dc);
+  PaintPicture(dc);
+  if (gfx::DC* target = dc ? dc->gfx() : nullptr; target && mark_ >= 0) {
+    ui::RECT client;
+    GetClientRect(&client);
+    gfx::Pen frame(gfx::PS_SOLID, 2, mark_ == 1 ? gfx::RGB(220, 0, 0) : ui::GetSysColor(ui::COLOR_HIGHLIGHT));
+    const gfx::Pen* oldPen = target->SelectObject(&frame);
+    const gfx::Brush* oldBrush = target->SelectObject(gfx::DC::StockBrush(gfx::NULL_BRUSH));
+    target->Rectangle(1, 1, client.right, client.bottom);
+    target->SelectObject(oldPen);
+    target->SelectObject(oldBrush);
+  }
+}
+
+void CDesktopButton::PaintPicture(ui::CDC* dc) {
   if (!dc || bitmap_.IsEmpty()) return;
   ui::RECT client;
   GetClientRect(&client);

@@ -472,7 +472,7 @@ int ListKeyTarget(UINT key, int from, int count, int page, bool homeEnd) {
   }
 }
 
-bool MultipleSelection(HWND hwnd) {
+bool ListBoxMultipleSelection(HWND hwnd) {
   return (hwnd->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
 
@@ -494,7 +494,7 @@ LRESULT ListBoxKey(HWND hwnd, UINT key) {
   const int count = static_cast<int>(hwnd->ctl.items.size());
   if (count == 0) return 0;
   auto& c = hwnd->ctl;
-  const bool multiple = MultipleSelection(hwnd), extended = (hwnd->style & LBS_EXTENDEDSEL) != 0;
+  const bool multiple = ListBoxMultipleSelection(hwnd), extended = (hwnd->style & LBS_EXTENDEDSEL) != 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
   if (key == VK_SPACE && multiple && c.cursel >= 0) {
     auto& item = c.items[static_cast<size_t>(c.cursel)];

@@ -128,6 +128,37 @@ void ClickAt(HWND hwnd, POINT client) {
   PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
 }
 
+namespace {
+void PostMouse(UINT message, POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  PostMessage(nullptr, message, 0, 0);
+}
+}  // namespace
+
+void MouseDown(POINT screen) {
+  PostMouse(WM_LBUTTONDOWN, screen);
+}
+
+void MouseMove(POINT screen) {
+  PostMouse(WM_MOUSEMOVE, screen);
+}
+
+void MouseUp(POINT screen) {
+  PostMouse(WM_LBUTTONUP, screen);
+}
+
+void Drag(HWND from, POINT fromClient, HWND to, POINT toClient) {
+  if (!IsWindow(from) || !IsWindow(to)) return;
+  POINT start = fromClient, end = toClient;
+  ClientToScreen(from, start);
+  ClientToScreen(to, end);
+  MouseDown(start);
+  constexpr int kSteps = 4;
+  for (int k = 1; k <= kSteps; ++k)
+    MouseMove(POINT{start.x + (end.x - start.x) * k / kSteps, start.y + (end.y - start.y) * k / kSteps});
+  MouseUp(end);
+}
+
 void Click(HWND hwnd) {
   RECT r;
   if (!GetClientRect(hwnd, r)) return;

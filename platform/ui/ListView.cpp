@@ -260,7 +260,7 @@ void Paint(HWND hwnd, CDC& dc) {
   }
 }
 
-bool MultipleSelection(HWND hwnd) {
+bool ListViewMultipleSelection(HWND hwnd) {
   return !(hwnd->style & LVS_SINGLESEL);
 }
 
@@ -281,9 +281,9 @@ void SelectRange(HWND hwnd, int to) {
 // or (a key) only focused, with Shift the range from the selection mark is selected.
 void ChooseByUser(HWND hwnd, int index, bool control, bool shift, bool toggle) {
   if (!Valid(hwnd, index)) return;
-  if (MultipleSelection(hwnd) && shift) {
+  if (ListViewMultipleSelection(hwnd) && shift) {
     SelectRange(hwnd, index);
-  } else if (MultipleSelection(hwnd) && control) {
+  } else if (ListViewMultipleSelection(hwnd) && control) {
     const UINT state = hwnd->ctl.items[static_cast<size_t>(index)].state;
     const UINT selected = toggle ? (state & LVIS_SELECTED) ^ LVIS_SELECTED : state & LVIS_SELECTED;
     SetState(hwnd, index, selected | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -338,7 +338,7 @@ void Key(HWND hwnd, UINT key) {
       return;
     case 'A':
       // Ctrl+A selects every item of a list that takes several.
-      if (control && MultipleSelection(hwnd)) {
+      if (control && ListViewMultipleSelection(hwnd)) {
         for (int i = 0; Valid(hwnd, i); ++i) SetState(hwnd, i, LVIS_SELECTED, LVIS_SELECTED);
         InvalidateRect(hwnd, nullptr, TRUE);
       }

@@ -225,6 +225,14 @@ void PaintControl(HWND hwnd, CDC& dc) {
         const gfx::Bitmap& picture = *hwnd->ctl.bitmap;
         int x = (client.Width() - picture.Width()) / 2, y = (client.Height() - picture.Height()) / 2;
         dc.gfx()->DrawBitmap(picture, RECT{x, y, x + picture.Width(), y + picture.Height()});
+      } else if (hwnd->style & BS_MULTILINE) {
+        // The lines as a block, centred both ways.
+        RECT block = client;
+        dc.SelectFont(FontOf(hwnd));
+        dc.DrawText(hwnd->text, &block, gfx::DT_CENTER | gfx::DT_WORDBREAK | gfx::DT_CALCRECT);
+        RECT lines{client.left, client.top + (client.Height() - block.Height()) / 2, client.right,
+                   client.bottom};
+        Text(dc, hwnd, hwnd->text, lines, gfx::DT_CENTER | gfx::DT_WORDBREAK, text);
       } else {
         Text(dc, hwnd, hwnd->text, client, gfx::DT_CENTER | gfx::DT_VCENTER | gfx::DT_SINGLELINE, text);
       }

@@ -1,5 +1,6 @@
 #include "ui/ScriptPlayer.h"
 
+#include "WindowImpl.h"
 #include "os/Clock.h"
 #include "os/FileSystem.h"
 #include "ui/Paint.h"
@@ -26,16 +27,22 @@ const std::map<std::string, UINT>& KeyNames() {
   return names;
 }
 
-// A key, after modifiers held with it ("CTRL+A", "SHIFT+HOME").
-bool ParseKey(const std::string& name, UINT& vk, std::vector<UINT>* held = nullptr) {
+// The text in capitals without the modifiers held before it ("CTRL+", "SHIFT+"), which go to held.
+std::string TakeModifiers(const std::string& text, std::vector<UINT>* held) {
   std::string upper;
-  for (char c : name) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  for (char c : text) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
   for (const auto& [prefix, modifier] :
        {std::pair<std::string, UINT>{"CTRL+", VK_CONTROL}, {"SHIFT+", VK_SHIFT}})
     while (upper.size() > prefix.size() && upper.compare(0, prefix.size(), prefix) == 0) {
       upper.erase(0, prefix.size());
       if (held) held->push_back(modifier);
     }
+  return upper;
+}
+
+// A key, after modifiers held with it ("CTRL+A", "SHIFT+HOME").
+bool ParseKey(const std::string& name, UINT& vk, std::vector<UINT>* held = nullptr) {
+  const std::string upper = TakeModifiers(name, held);
   if (auto it = KeyNames().find(upper); it != KeyNames().end()) {
     vk = it->second;
     return true;
@@ -71,6 +78,17 @@ bool ParsePlace(const std::string& text, long long& id, POINT& place) {
     return false;
   place = POINT{static_cast<int>(x), static_cast<int>(y)};
   return true;
+}
+
+// "[CTRL+][SHIFT+]<control id> <x> <y> <control id> <x> <y>": where a drag starts and ends, and the
+// keys held through it.
+bool ParseDrag(const std::string& text, long long& fromId, POINT& from, long long& toId, POINT& to,
+               std::vector<UINT>* held = nullptr) {
+  const std::string rest = TakeModifiers(text, held);
+  std::size_t third = rest.find(' ');
+  for (int n = 0; n < 2 && third != std::string::npos; ++n) third = rest.find(' ', third + 1);
+  return third != std::string::npos && ParsePlace(rest.substr(0, third), fromId, from) &&
+         ParsePlace(rest.substr(third + 1), toId, to);
 }
 
 HWND FindControl(HWND parent, int id) {
@@ -119,12 +137,13 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
         (c.verb == "key" && ParseKey(c.argument, vk)) || (c.verb == "type" && !c.argument.empty()) ||
         (c.verb == "click" && ParseNumber(c.argument, 0, 0xFFFF, n)) ||
         (c.verb == "clickat" && ParsePlace(c.argument, n, place)) ||
+        (c.verb == "drag" && ParseDrag(c.argument, n, place, n, place)) ||
         (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
         (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
         (c.verb == "clock" && ParseNumber(c.argument, 0, 86400000, n)) ||
         ((c.verb == "picture" || c.verb == "snap") && !c.argument.empty() &&
          c.argument.find_first_of("/\\") == std::string::npos && c.argument != ".." && c.argument != ".") ||
-        (c.verb == "close" && c.argument.empty());
+        ((c.verb == "close" || c.verb == "idle") && c.argument.empty());
     if (!ok) {
       error = "line " + std::to_string(line) + ": " + row;
       return false;
@@ -134,6 +153,7 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
   steps_ = std::move(steps);
   next_ = 0;
   deadline_ = 0;
+  idleLimit_ = 0;
   return true;
 }
 
@@ -154,6 +174,10 @@ bool ScriptPlayer::Step() {
 }
 
 namespace {
+// An idle step waits for the first tick of timers of up to a second, for at most 30 s.
+constexpr UINT kIdleTimerMs = 1000;
+constexpr uint64_t kIdleLimitMs = 30000;
+
 // Waits run on real time: the program's clock may be the player's own, which only clock steps move.
 uint64_t ScriptPlayerSteadyMs() {
   using namespace std::chrono;
@@ -180,6 +204,25 @@ bool ScriptPlayer::Play(HWND modal) {
       return true;
     }
     deadline_ = 0;
+  }
+  if (idleLimit_) {
+    // Play runs on an empty queue: whatever the last steps posted is done; timers they started may
+    // still be waiting for their first tick.
+    uint64_t due = 0;
+    if (FirstTickDue(kIdleTimerMs, due)) {
+      if (clock_) {
+        const uint64_t now = os::GetTickCount64();
+        clockLeft_ = due > now ? due - now : 1;
+        return AdvanceClock();
+      }
+      if (ScriptPlayerSteadyMs() < idleLimit_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return true;
+      }
+      errors.push_back("line " + std::to_string(idleLine_) + ": still busy after " +
+                       std::to_string(kIdleLimitMs / 1000) + " s");
+    }
+    idleLimit_ = 0;
   }
   if (next_ >= steps_.size()) return false;
   const Command& c = steps_[next_++];
@@ -219,6 +262,20 @@ bool ScriptPlayer::Play(HWND modal) {
       ClickAt(control, place);
     else
       fail("no control " + c.argument);
+  } else if (c.verb == "drag") {
+    long long fromId = 0, toId = 0;
+    POINT from{}, to{};
+    std::vector<UINT> held;
+    ParseDrag(c.argument, fromId, from, toId, to, &held);
+    HWND source = target ? FindControl(target, static_cast<int>(fromId)) : nullptr;
+    HWND goal = target ? FindControl(target, static_cast<int>(toId)) : nullptr;
+    if (source && goal) {
+      for (UINT modifier : held) KeyDown(modifier);
+      Drag(source, from, goal, to);
+      for (auto it = held.rbegin(); it != held.rend(); ++it) KeyUp(*it);
+    } else {
+      fail("no control " + std::to_string(source ? toId : fromId));
+    }
   } else if (c.verb == "command") {
     if (target)
       PostMessage(target, WM_COMMAND, static_cast<WPARAM>(std::atoi(c.argument.c_str())), 0);
@@ -227,6 +284,9 @@ bool ScriptPlayer::Play(HWND modal) {
   } else if (c.verb == "wait") {
     deadline_ = ScriptPlayerSteadyMs() + static_cast<uint64_t>(std::atoll(c.argument.c_str()));
     if (deadline_ == 0) deadline_ = 1;
+  } else if (c.verb == "idle") {
+    idleLimit_ = ScriptPlayerSteadyMs() + kIdleLimitMs;
+    idleLine_ = c.line;
   } else if (c.verb == "clock") {
     if (!clock_) clock_ = std::make_unique<os::FixedClock>(os::GetSystemTimeMs(), os::GetTickCount64());
     clockLeft_ = static_cast<uint64_t>(std::atoll(c.argument.c_str()));

@@ -5,6 +5,7 @@
 #include "os/MessageBox.h"
 #include "ui/Host.h"
 #include "ui/Screen.h"
+#include "ui/WindowQuery.h"
 
 #include <algorithm>
 #include <deque>
@@ -27,6 +28,7 @@ struct Manager {
     UINT_PTR id;
     UINT elapse;
     uint64_t due;
+    bool ticked = false;  // its first WM_TIMER was posted
   };
   std::vector<Timer> timers;
   POINT cursor;
@@ -508,6 +510,16 @@ bool NextTimerDue(uint64_t& due) {
   return true;
 }
 
+bool FirstTickDue(UINT horizonMs, uint64_t& due) {
+  bool any = false;
+  for (const Manager::Timer& t : M().timers) {
+    if (t.ticked || t.elapse > horizonMs || (any && t.due >= due)) continue;
+    due = t.due;
+    any = true;
+  }
+  return any;
+}
+
 namespace {
 // Posts WM_TIMER for every due timer that has none queued; true when any was posted.
 bool PostDueTimers() {
@@ -520,6 +532,7 @@ bool PostDueTimers() {
       return msg.hwnd == t.hwnd && msg.message == WM_TIMER && msg.wParam == t.id;
     });
     t.due = now + std::max<UINT>(t.elapse, 1);
+    t.ticked = true;
     if (queued) continue;
     m.queue.push_back(MSG{t.hwnd, WM_TIMER, t.id, 0, static_cast<DWORD>(now), m.cursor});
     any = true;
@@ -530,6 +543,29 @@ bool PostDueTimers() {
 bool IsInputMessage(UINT message) {
   return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
          (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL);
+}
+
+// Mouse input posted without a window (the user's mouse, ui/Host.h) is given its window when it is
+// taken from the queue, as the platform's input queue does: the window holding the capture, else the
+// deepest window under the point; the point in that window's client area, the buttons and keys held.
+// False when no window lies under the point.
+bool RouteMouseInput(MSG& msg) {
+  if (msg.message == WM_LBUTTONDOWN) SetKeyState(static_cast<int>(VK_LBUTTON), true);
+  if (msg.message == WM_LBUTTONUP) SetKeyState(static_cast<int>(VK_LBUTTON), false);
+  SetCursorPos(msg.pt.x, msg.pt.y);
+  HWND target = GetCapture();
+  if (!target) target = WindowFromPoint(msg.pt);
+  if (!target) return false;
+  POINT client = msg.pt;
+  ScreenToClient(target, client);
+  WPARAM keys = 0;
+  if (GetKeyState(static_cast<int>(VK_LBUTTON)) < 0) keys |= MK_LBUTTON;
+  if (GetKeyState(static_cast<int>(VK_SHIFT)) < 0) keys |= MK_SHIFT;
+  if (GetKeyState(static_cast<int>(VK_CONTROL)) < 0) keys |= MK_CONTROL;
+  msg.hwnd = target;
+  msg.wParam = keys;
+  msg.lParam = MAKELPARAM(client.x, client.y);
+  return true;
 }
 }  // namespace
 
@@ -555,6 +591,8 @@ void ProcessMessage(MSG& msg) {
   if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN)
     SetKeyState(static_cast<int>(msg.wParam), true);
   if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) SetKeyState(static_cast<int>(msg.wParam), false);
+  if (!msg.hwnd && msg.message >= WM_MOUSEMOVE && msg.message <= WM_MBUTTONUP && !RouteMouseInput(msg))
+    return;
   // Input for a disabled window (or one inside a disabled window) goes nowhere.
   if (IsInputMessage(msg.message)) {
     for (HWND w = msg.hwnd; w; w = w->parent)

@@ -140,6 +140,9 @@ void DrawFocusFrame(CDC& dc, const RECT& r);
 void MarkRepaint(HWND hwnd);
 // Messages that only ask or paint: they mark nothing.
 bool IsQuietMessage(UINT message);
+// The earliest due time (process clock) of a timer of at most horizonMs whose first WM_TIMER has not
+// come yet; false when there is none (Window.cpp).
+bool FirstTickDue(UINT horizonMs, uint64_t& due);
 struct PaintPass {
   PaintPass();
   ~PaintPass();

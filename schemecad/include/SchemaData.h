@@ -290,6 +290,7 @@ struct SCHEMECAD_API tMediumLine {
   int Flag = 0;
   cad::ObjectId InLineId;
   cad::ObjectId OutLineId;
+  cad::ObjectId LayerId;  // the pipe layer of the medium
 };
 
 struct SCHEMECAD_API tStrangData {

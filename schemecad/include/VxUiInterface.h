@@ -27,12 +27,13 @@ class SCHEMECAD_API CVxUiInterface {
   virtual CModelessDialog* OpenSchemeAssistant(CStrangSchema& scheme, ui::CWnd* parent);
   virtual CModelessDialog* OpenSchemeOptions(CStrangSchema& scheme, ui::CWnd* parent);
   virtual CModelessDialog* OpenStoreyOptions(CStrangSchema& scheme, ui::CWnd* parent);
-  virtual int DrawScheme(CStrangSchema& scheme, int withType53Step, int sheetValue);
+  virtual int DrawScheme(CStrangSchema& scheme, int labelSymbols, int titleArgument);
   // Erases the drawn scheme and stores empty extents.
   virtual int UpdateSchemeExtents();
   virtual int FindSymbolOfType(CStrangSchema& scheme, int type, SchemaData::tSymbolPos& pos);
   virtual int FindSymbolByBqId(CStrangSchema& scheme, int id, SchemaData::tSymbolPos& pos);
-  virtual int CollectSchemeEntities(CStrangSchema& scheme, CArrayEx<cad::ObjectId>& ids);
+  // The symbol a drawn entity belongs to; 0 (position all -1) when none.
+  virtual int CollectSchemeEntities(cad::ObjectId id, SchemaData::tSymbolPos& pos);
   virtual int Reserved();
   virtual int SetLabelAttribute(const std::string& tag, const std::string& text);
   // Net types 0 to 2; another net type is ignored. A null module unregisters.

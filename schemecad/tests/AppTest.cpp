@@ -88,7 +88,10 @@ TEST_F(SchemeApp, QuitRecordsTheShownToolbarsUnderTheModuleKey) {
   EXPECT_EQ(windows.key(), app_->registryKey() + "Dialogs\\DlgSymbolToolbar");
   EXPECT_TRUE(os::RegKeyExists(os::HKEY_CURRENT_USER, windows.key()));
   windows.windows() = {"Armaturen", "Heizkessel"};
+  // Gone since (another user's hive, a cleaned registry): the quit makes it again.
+  ASSERT_TRUE(os::RegDeleteKey(os::HKEY_CURRENT_USER, windows.key()));
   EXPECT_EQ(app_->entryPoint(MvkAppDbx::kQuitMsg, nullptr), 0);
+  EXPECT_TRUE(os::RegKeyExists(os::HKEY_CURRENT_USER, windows.key()));
   for (const char* name : {"Armaturen_Show", "Heizkessel_Show"}) {
     auto value = os::RegGetValue(os::HKEY_CURRENT_USER, windows.key(), name);
     ASSERT_TRUE(value) << name;

@@ -51,6 +51,19 @@ TEST_F(SchemeInput, KeywordTextsGivePromptKeywordsMenuAndHotKeys) {
   EXPECT_EQ(input.keywords(), "A- B");
 }
 
+TEST_F(SchemeInput, ItemsGiveTheirKeywordDisplayTextAndBitmap) {
+  CCmdLineInput input;
+  input.SetKeywords("|CMD|<RemoveSymbol||Symbol entfernen><SEPARATOR><Neu||Neu anlegen|1120>", false);
+  EXPECT_EQ(input.keywords(), "RemoveSymbol Neu");
+  const auto& items = input.menu().items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->keyword, "_RemoveSymbol");
+  EXPECT_EQ(items[0]->display, "Symbol entfernen");
+  EXPECT_TRUE(items[1]->IsSeparator());
+  EXPECT_EQ(items[2]->display, "Neu anlegen");
+  EXPECT_EQ(items[2]->bitmapId, 1120u);
+}
+
 TEST_F(SchemeInput, TranslatedKeywordsShowInTheMenuAndAMissingOneIsReported) {
   initLanguage(0, "en");
   os::RecordingMessageBoxHost boxes;

@@ -21,7 +21,6 @@ using os::HKEY_CLASSES_ROOT;
 using os::HKEY_CURRENT_USER;
 using os::HKEY_LOCAL_MACHINE;
 using ostest::EnvVar;
-using ostest::TempDir;
 
 constexpr const char* kMakerEnv = "Software\\Marvek GmbH\\Env";
 constexpr const char* kCommonFilesMessage =
@@ -62,8 +61,8 @@ class RegUtil : public ::testing::Test {
     ASSERT_TRUE(os::RegSetValue(HKEY_CURRENT_USER, key, name, os::RegValue::Text(Expand(value))));
   }
 
-  TempDir hives_{"mvkhives"};
-  TempDir files_{"mvkfiles"};
+  ostest::TempDir hives_{"mvkhives"};
+  ostest::TempDir files_{"mvkfiles"};
   std::optional<EnvVar> programFiles_;
 };
 
@@ -138,7 +137,7 @@ TEST_F(RegUtil, CommonDirTriesItsCandidatesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir hives;
+    ostest::TempDir hives;
     os::SetRegistryDirectory(hives.path());
     fs::remove_all(Path(""));
     CRegUtil::setRegistryKey(c.company, nullptr);

@@ -130,3 +130,46 @@ TEST(StoreyManager, StoreyRecordsKeepTheirLevelsInDictionaryOrder) {
   EXPECT_EQ(plain->height, 0);
   EXPECT_EQ(mvkGeschossManager::getRecord(cad::ObjectId()), nullptr);
 }
+
+TEST(LayerFramework, AppendedPartsKeepTheFirstRecordAndNameTheLayer) {
+  cad::Database db;
+  cad::setWorkingDatabase(&db);
+  EXPECT_TRUE(FrameworkHelpers::appendMedium("Rücklauf", "RL", "RL", 172, 35, "RL"));
+  EXPECT_TRUE(FrameworkHelpers::appendMedium("anders", "RL", "XX", 1, 1, "Continuous"));
+  EXPECT_TRUE(FrameworkHelpers::appendGewerk("Heizung", "H", "HZ", "Planung Heizung 2D"));
+  EXPECT_TRUE(FrameworkHelpers::appendKomponente("Zeichnen", "ZEICHNEN", "ZCH", 256, -1));
+  EXPECT_FALSE(FrameworkHelpers::appendKomponente("leer", "", "", 7, 25));
+  auto medium = mvkMedienManager::getAtDictkuerzel("RL", &db);
+  ASSERT_TRUE(medium);
+  EXPECT_EQ(medium->designation, "Rücklauf");
+  EXPECT_EQ(medium->lineType, "RL");
+  EXPECT_EQ(medium->colorIndex, 172);
+  EXPECT_EQ(mvkGewerkeManager::instance()->getAtDictkuerzel("H", &db)->description, "Planung Heizung 2D");
+  EXPECT_EQ(FrameworkHelpers::GetLayerNameFor("H", "ZEICHNEN", "RL", true), "HZ_ZCH_RL");
+  EXPECT_EQ(FrameworkHelpers::GetLayerNameFor("G", "SYMBOLE", "$OHNE$", true), "G_SYMBOLE");
+  cad::setWorkingDatabase(nullptr);
+}
+
+TEST(LayerFramework, StoreyLevelsStackFromTheGround) {
+  cad::Database db;
+  mvkGeschossManager* storeys = mvkGeschossManager::instance();
+  const int heights[] = {-2500, 3000, 2800};
+  for (int i = 0; i < 3; ++i) {
+    mvkGeschossRecord record;
+    record.height = heights[i];
+    ASSERT_TRUE(storeys->appendRec("S" + std::to_string(i), record, i, &db));
+  }
+  storeys->updateRecordPoints(&db);
+  const double levels[] = {-2500, 0, 3000};
+  for (int i = 0; i < 3; ++i) {
+    auto record = mvkGeschossManager::getRecord(storeys->getAtNummer(i, &db));
+    ASSERT_TRUE(record);
+    EXPECT_DOUBLE_EQ(record->level, levels[i]) << i;
+    EXPECT_EQ(record->key, "S" + std::to_string(i));
+  }
+  auto first = mvkGeschossManager::getRecord(storeys->getAtNummer(0, &db));
+  first->active = false;
+  EXPECT_TRUE(mvkGeschossManager::putRecord(storeys->getAtNummer(0, &db), *first));
+  EXPECT_FALSE(mvkGeschossManager::getRecord(storeys->getAtNummer(0, &db))->active);
+  EXPECT_FALSE(mvkGeschossManager::putRecord(cad::ObjectId(), *first));
+}

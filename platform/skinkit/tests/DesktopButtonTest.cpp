@@ -1,6 +1,12 @@
+#include "../../os/tests/TestSupport.h"
+#include "gfx/Image.h"
+#include "os/Clock.h"
 #include "skinkit/DesktopButton.h"
+#include "ui/Paint.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -54,6 +60,99 @@ TEST(DesktopButton, ADerivedWindowProcSeesTheMessagesAndTheButtonStillClicks) {
   button.SendMessage(ui::WM_LBUTTONUP, 0, ui::MAKELPARAM(5, 5));
   EXPECT_EQ(button.releases, 1);
   EXPECT_EQ(parent.clicks, 1);
+  parent.DestroyWindow();
+}
+
+// Pixels of one colour in the picture of a window.
+int DesktopButtonPixels(ui::HWND window, gfx::COLORREF colour) {
+  ostest::TempDir dir("skinkit");
+  const std::string png = dir.path() + "/button.png";
+  gfx::Bitmap picture;
+  if (!ui::PaintWindowToPng(window, png) || !gfx::LoadImageFile(png, picture)) return -1;
+  int n = 0;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) n += picture.GetPixel(x, y) == colour;
+  return n;
+}
+
+TEST(DesktopButton, ABitmapFileIsShownAndAnEmptyOrUnreadableNameShowsNone) {
+  ostest::TempDir dir("skinkit");
+  ASSERT_TRUE(gfx::SaveBmpFile(gfx::Bitmap(10, 8, gfx::RGB(0, 0, 255)), dir.path() + "/Ventil.BMP"));
+  ostest::Touch(dir.path() + "/Kaputt.bmp", "BM nothing");
+  ui::CWnd parent;
+  ASSERT_TRUE(
+      parent.CreateEx(0, "Parent", "", ui::WS_POPUP | ui::WS_VISIBLE, ui::RECT{0, 0, 60, 60}, nullptr, 0));
+  CDesktopButton button;
+  ASSERT_TRUE(button.Create("", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{0, 0, 40, 40}, &parent, 5000));
+  const struct {
+    std::string file;
+    bool ok;
+    int blue;
+  } cases[] = {{dir.path() + "/Ventil.BMP", true, 80},
+               {dir.path() + "/Kaputt.bmp", false, 0},
+               {dir.path() + "/Ventil.BMP", true, 80},
+               {"", true, 0},
+               {dir.path() + "/Fehlt.bmp", false, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(button.SetBitmapFile(c.file, 3840), c.ok) << c.file;
+    EXPECT_EQ(button.GetBitmapFile(), c.file);
+    EXPECT_EQ(button.GetBitmapFlags(), 3840u);
+    EXPECT_EQ(DesktopButtonPixels(parent.m_hWnd, gfx::RGB(0, 0, 255)), c.blue) << c.file;
+  }
+  parent.DestroyWindow();
+}
+
+TEST(DesktopButton, ANoDefaultButtonLeavesReturnToTheDialogsDefault) {
+  for (int noDefault : {0, 1}) {
+    ClickCountingParent dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, "#32770", "", ui::WS_POPUP | ui::WS_VISIBLE, ui::RECT{0, 0, 200, 100},
+                                nullptr, 0));
+    ui::CButton ok;
+    ASSERT_TRUE(ok.Create("OK", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | ui::BS_DEFPUSHBUTTON,
+                          ui::RECT{10, 60, 80, 85}, &dialog, ui::IDOK));
+    CDesktopButton paging;
+    ASSERT_TRUE(paging.Create("", ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, ui::RECT{10, 10, 30, 30},
+                              &dialog, 55555));
+    paging.SetNoDefaultButton(noDefault);
+    EXPECT_EQ(paging.GetNoDefaultButton(), noDefault);
+    dialog.SendMessage(ui::WM_NEXTDLGCTL, reinterpret_cast<ui::WPARAM>(paging.m_hWnd), 1);
+    EXPECT_EQ(paging.GetButtonStyle(), noDefault ? ui::BS_PUSHBUTTON : ui::BS_DEFPUSHBUTTON);
+    ui::MSG enter;
+    enter.hwnd = paging.m_hWnd;
+    enter.message = ui::WM_KEYDOWN;
+    enter.wParam = ui::VK_RETURN;
+    EXPECT_TRUE(ui::IsDialogMessage(dialog.m_hWnd, enter));
+    ui::PumpMessages();
+    EXPECT_EQ(dialog.clicks, noDefault ? 0 : 1) << noDefault;
+    dialog.DestroyWindow();
+  }
+}
+
+TEST(DesktopButton, AMarkIsFramedForItsTimeAndThenGoes) {
+  os::FixedClock clock(0, 1000);
+  ui::CWnd parent;
+  ASSERT_TRUE(
+      parent.CreateEx(0, "Parent", "", ui::WS_POPUP | ui::WS_VISIBLE, ui::RECT{0, 0, 60, 60}, nullptr, 0));
+  CDesktopButton button;
+  ASSERT_TRUE(button.Create("", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{0, 0, 40, 40}, &parent, 5000));
+  const gfx::COLORREF red = gfx::RGB(220, 0, 0), selection = ui::GetSysColor(ui::COLOR_HIGHLIGHT);
+  const struct {
+    int kind;
+    ui::UINT ms;
+    int mark;
+  } cases[] = {{1, 5000, 1}, {0, 100, 0}, {1, 0, -1}};
+  for (const auto& c : cases) {
+    button.WaitForModalDialog(c.kind, c.ms);
+    EXPECT_EQ(button.GetMark(), c.mark);
+    EXPECT_EQ(DesktopButtonPixels(parent.m_hWnd, red) > 100, c.mark == 1) << c.kind;
+    EXPECT_EQ(DesktopButtonPixels(parent.m_hWnd, selection) > 100, c.mark == 0) << c.kind;
+    clock.Advance(c.ms > 0 ? c.ms - 1 : 0);
+    ui::PumpMessages();
+    EXPECT_EQ(button.GetMark(), c.mark);
+    clock.Advance(1);
+    ui::PumpMessages();
+    EXPECT_EQ(button.GetMark(), -1);
+  }
   parent.DestroyWindow();
 }
 

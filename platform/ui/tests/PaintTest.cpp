@@ -55,6 +55,28 @@ TEST(Paint, WindowAndChildrenDrawIntoAnImage) {
   EXPECT_TRUE(HasInk(image, RECT{x0 + 170, y0 + 105, x0 + 210, y0 + 118}, RGB(225, 225, 225)));
 }
 
+TEST(Paint, AMultiLineButtonShowsItsLinesOneAboveTheOther) {
+  CWnd top;
+  top.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0);
+  const struct {
+    DWORD style;
+    bool twoRows;
+  } cases[] = {{BS_MULTILINE, true}, {0, false}};
+  for (const auto& c : cases) {
+    HWND button =
+        CreateWindowEx(0, "Button", "Mx\n600", WS_CHILD | WS_VISIBLE | c.style, 0, 0, 80, 80, top.m_hWnd, 1);
+    std::string path = ::testing::TempDir() + "ui-paint-lines.png";
+    ASSERT_TRUE(PaintWindowToPng(top.m_hWnd, path));
+    gfx::Bitmap image;
+    ASSERT_TRUE(image.LoadFile(path));
+    // Ink above and below the middle row only when the text breaks into two lines.
+    const COLORREF face = RGB(225, 225, 225);
+    EXPECT_EQ(HasInk(image, RECT{5, 26, 75, 35}, face) && HasInk(image, RECT{5, 45, 75, 52}, face), c.twoRows)
+        << c.style;
+    DestroyWindow(button);
+  }
+}
+
 // A parent that draws its owner-drawn label and counts the label's notifications.
 class LabelOwner : public CWnd {
  public:

@@ -2,9 +2,12 @@
 #include "gfx/Objects.h"
 #include "os/Clock.h"
 #include "ui/ScriptPlayer.h"
+#include "ui/WindowQuery.h"
 #include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace ui {
 namespace {
@@ -27,10 +30,30 @@ class Recorder : public CWnd {
 };
 
 TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
-  const char* bad[] = {"jump 3",     "key",          "key NOKEY",     "click abc",        "command 0",
-                       "wait -1",    "picture ../x", "picture a/b",   "close now",        "type",
-                       "clickat 42", "clickat 42 1", "clickat x 1 2", "clickat 42 1 2 3", "clock",
-                       "clock -5",   "snap",         "snap ../x",     "key CTRL+",        "key ALT+A"};
+  const char* bad[] = {"jump 3",
+                       "key",
+                       "key NOKEY",
+                       "click abc",
+                       "command 0",
+                       "wait -1",
+                       "picture ../x",
+                       "picture a/b",
+                       "close now",
+                       "type",
+                       "clickat 42",
+                       "clickat 42 1",
+                       "clickat x 1 2",
+                       "clickat 42 1 2 3",
+                       "clock",
+                       "clock -5",
+                       "snap",
+                       "snap ../x",
+                       "key CTRL+",
+                       "key ALT+A",
+                       "drag 1 2 3",
+                       "drag 1 2 3 4 5",
+                       "drag ALT+1 2 3 4 5 6",
+                       "drag 1 2 3 4 5 6 7"};
   for (const char* script : bad) {
     ScriptPlayer player;
     std::string error;
@@ -118,6 +141,69 @@ TEST(ScriptPlayer, ClicksAControlAtAPoint) {
   EXPECT_EQ(player.errors, (std::vector<std::string>{"line 2: no control 78 1 1"}));
 }
 
+// A control that takes the capture on a press, as a dragged button does, and records the mouse messages
+// that reach it (message, point, keys) and, at the release, the control under the mouse.
+class DragSpot : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= WM_MOUSEMOVE && message <= WM_LBUTTONUP) {
+      log.push_back({message, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), static_cast<UINT>(wParam)});
+      if (message == WM_LBUTTONDOWN) SetCapture(m_hWnd);
+      if (message == WM_LBUTTONUP) {
+        ReleaseCapture();
+        POINT cursor;
+        GetCursorPos(cursor);
+        droppedOn = ui::GetDlgCtrlID(WindowFromPoint(cursor));
+      }
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  struct Seen {
+    UINT message;
+    int x, y;
+    UINT keys;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> log;
+  int droppedOn = 0;
+};
+
+TEST(ScriptPlayer, DragsWithTheButtonHeldThroughTheCaptureOfThePressedControl) {
+  Recorder top;
+  ASSERT_TRUE(
+      top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0));
+  DragSpot source, target;
+  ASSERT_TRUE(source.CreateEx(0, "Spot", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 60, 60}, &top, 77));
+  ASSERT_TRUE(target.CreateEx(0, "Spot", "", WS_CHILD | WS_VISIBLE, RECT{110, 10, 160, 60}, &top, 78));
+  SetFocus(top.m_hWnd);
+  ScriptPlayer player;
+  std::string error;
+  ASSERT_TRUE(player.Parse("drag CTRL+77 5 5 78 25 45\ndrag 77 1 1 79 1 1\nclose\n", error)) << error;
+  EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+  // Every message went to the pressed control, in its own co-ordinates, with the button and Ctrl held
+  // while they were; the release found the other control under the mouse.
+  const UINT held = MK_LBUTTON | MK_CONTROL;
+  EXPECT_EQ(source.log, (std::vector<DragSpot::Seen>{{WM_LBUTTONDOWN, 5, 5, held},
+                                                     {WM_MOUSEMOVE, 35, 15, held},
+                                                     {WM_MOUSEMOVE, 65, 25, held},
+                                                     {WM_MOUSEMOVE, 95, 35, held},
+                                                     {WM_MOUSEMOVE, 125, 45, held},
+                                                     {WM_LBUTTONUP, 125, 45, MK_CONTROL}}));
+  EXPECT_EQ(source.droppedOn, 78);
+  EXPECT_TRUE(target.log.empty());
+  EXPECT_EQ(player.errors, (std::vector<std::string>{"line 2: no control 79"}));
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+
+  // Without a capture the mouse goes to the window under it; over no window nowhere.
+  POINT over{30, 30}, outside{5000, 5000};
+  ClientToScreen(target.m_hWnd, over);
+  MouseMove(over);
+  MouseMove(outside);
+  PumpMessages();
+  EXPECT_EQ(target.log, (std::vector<DragSpot::Seen>{{WM_MOUSEMOVE, 30, 30, 0}}));
+}
+
 TEST(ScriptPlayer, TheClockStepRunsEveryTimerOnTheWayWithoutWaiting) {
   struct Ticker : Recorder {
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -143,6 +229,40 @@ TEST(ScriptPlayer, TheClockStepRunsEveryTimerOnTheWayWithoutWaiting) {
   EXPECT_LE(top.ticks[0], after + 2000);
   for (std::size_t i = 1; i < top.ticks.size(); ++i) EXPECT_EQ(top.ticks[i] - top.ticks[0], 2000 * i) << i;
   KillTimer(top.m_hWnd, 1);
+}
+
+// A command starts a timer of 50 ms that ends at its first tick; a timer of 20 ms repeats all along
+// and one of a minute has not ticked yet: the idle step waits for the first only, on real time or
+// on the player's clock.
+TEST(ScriptPlayer, TheIdleStepWaitsForTheFirstTickOfTheTimersJustStarted) {
+  struct Starter : Recorder {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_COMMAND && LOWORD(wParam) == 5) SetTimer(1, 50);
+      if (message == WM_TIMER && wParam == 1) {
+        KillTimer(1);
+        log.push_back("tick");
+      }
+      return Recorder::WindowProc(message, wParam, lParam);
+    }
+  };
+  for (const char* clock : {"", "clock 0\n"}) {
+    SCOPED_TRACE(*clock ? "player's clock" : "real time");
+    Starter top;
+    ASSERT_TRUE(
+        top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+    SetTimer(top.m_hWnd, 2, 20);
+    SetTimer(top.m_hWnd, 3, 60000);
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.Parse(std::string(clock) + "command 5\nidle\ncommand 6\nclose\n", error)) << error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+    EXPECT_EQ(top.log, (std::vector<std::string>{"command 5", "tick", "command 6", "close"}));
+    EXPECT_TRUE(player.errors.empty()) << player.errors[0];
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    KillTimer(top.m_hWnd, 2);
+    KillTimer(top.m_hWnd, 3);
+  }
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(FrameworkFlags, ToolTipsAndTheModalLoop) {
 }
 
 // A 24-bit DIB strip of two 4 x 2 images: the first red with a magenta corner, the second blue.
-std::vector<uint8_t> Strip() {
+std::vector<uint8_t> StripDib() {
   gfx::BITMAPINFOHEADER h;
   h.biWidth = 8;
   h.biHeight = 2;
@@ -163,7 +163,7 @@ std::vector<uint8_t> Strip() {
 }
 
 TEST(ImageList, CutsStripsAndDrawsTransparently) {
-  std::vector<uint8_t> dib = Strip();
+  std::vector<uint8_t> dib = StripDib();
   gfx::Bitmap strip;
   ASSERT_TRUE(DibBytesToBitmap(dib, strip, RGB(255, 0, 255)));
   CImageList list(4, 2);

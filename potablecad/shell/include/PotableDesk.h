@@ -2,6 +2,7 @@
 // The drinking-water module's exports object: one static instance, returned by the exported
 // GetImplPtr.
 
+#include "VxPotableUsageUnits.h"
 #include "VxRnModuleExports.h"
 
 #include <vector>
@@ -9,7 +10,8 @@
 class mvkNetContainer;
 class mvkReportUtil;
 
-class CVxPotableDesk : public CVxRnModuleExports {
+// The usage-unit interface is a second base: the primary table of operations keeps its order.
+class CVxPotableDesk : public CVxRnModuleExports, public CVxPotableUsageUnits {
  public:
   static CVxPotableDesk* GetImplPtr();
 
@@ -32,8 +34,8 @@ class CVxPotableDesk : public CVxRnModuleExports {
   virtual void SaveHausanschluss(cad::ObjectId id, float pressure);
   // Empties the module's usage units when asked to, then appends a unit of the objects' handles (none
   // for no objects); the save stores them in the drawing.
-  virtual void AddUsageUnit(const std::vector<cad::ObjectId>& ids, bool clearFirst);
-  virtual void SaveUsageUnits();
+  void AddUsageUnit(const std::vector<cad::ObjectId>& ids, bool clearFirst) override;
+  void SaveUsageUnits() override;
   virtual bool IsMethodDin1988_300OrSvgw();
   virtual bool IsMethodSvgw();
 

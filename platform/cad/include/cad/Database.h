@@ -169,6 +169,9 @@ class CAD_API Database {
   ObjectId layerZero() const;
   ObjectId clayer() const;
   void setClayer(ObjectId layer) { clayer_ = layer; }
+  // The line-type scale, the header variable "$LTSCALE" (1.0 when the drawing has none).
+  double ltscale() const;
+  void setLtscale(double scale);
 
   // ASCII DXF. Saving writes a temporary file beside the target and renames it.
   Status saveAsDxf(const std::string& path) const;

@@ -228,6 +228,7 @@ class CAD_API Text : public Entity {
   void setHeight(double h) { height_ = h; }
   double rotation() const { return rotation_; }
   void setRotation(double r) { rotation_ = r; }
+  double widthFactor() const { return widthFactor_; }
   const std::string& textStyle() const { return style_; }
   void setTextStyle(std::string s) { style_ = std::move(s); }
   Point3d alignmentPoint() const { return align_; }

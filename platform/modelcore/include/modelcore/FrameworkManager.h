@@ -53,4 +53,17 @@ class MODELCORE_API FrameworkHelpers {
   // The longest key of a layer-name part by its letter in the layer mask ('E' storeys); 0 when the
   // mask has no such part.
   static int GetMaxLayerKeyLength(char part);
+
+  // Register a layer part in the working drawing unless one of the key is there (which stays as it is);
+  // false without drawing or key.
+  static bool appendKomponente(const std::string& name, const std::string& key,
+                               const std::string& abbreviation, int colorIndex, int lineWeight);
+  static bool appendGewerk(const std::string& name, const std::string& key, const std::string& abbreviation,
+                           const std::string& description);
+  static bool appendMedium(const std::string& name, const std::string& key, const std::string& abbreviation,
+                           int colorIndex, int lineWeight, const std::string& lineType);
+  // The layer name of a trade and a component (their abbreviations, else their keys) with a medium's
+  // layer abbreviation as given. The flag is kept for callers.
+  static std::string GetLayerNameFor(const std::string& trade, const std::string& component,
+                                     const std::string& mediumAbbreviation, bool flag);
 };

@@ -66,6 +66,9 @@ class MODELCORE_API mvkMedienRecord {
   virtual ~mvkMedienRecord() = default;
   std::string designation;
   std::string layerAbbreviation;
+  int16_t colorIndex = 7;
+  int16_t lineWeight = -1;  // by layer
+  std::string lineType = "Continuous";
   virtual std::string getLayerKuerzel() const { return layerAbbreviation; }
 };
 
@@ -82,6 +85,7 @@ class MODELCORE_API mvkGewerkRecord {
  public:
   std::string designation;   // Bezeichnung
   std::string abbreviation;  // Kürzel, the layer part
+  std::string description;   // Beschreibung, e.g. "Planung Heizung 2D"
   const std::string& getBezeichnung() const { return designation; }
 };
 
@@ -149,6 +153,8 @@ struct mvkGeschossRecord {
   int floorBuildUp = 0;
   int suspendedCeiling = 0;
   int slab = 0;
+  int created = 0;     // set by whoever made the record for a storey of its own
+  double level = 0.0;  // the base level in mm, kept by updateRecordPoints
 };
 
 // Storeys of the building ("MVK_GESCHOSSE"), one record per storey key (Storeys.cpp).
@@ -166,4 +172,12 @@ class MODELCORE_API mvkGeschossManager : public mvkBaseLayerPartManager {
   // Adds (or replaces) the storey of the key; false without drawing or key.
   bool add(const std::string& key, const std::string& designation, int number, cad::Database* db) const;
   bool add(const mvkGeschossRecord& record, cad::Database* db) const;
+  // Adds the storey of that number under the key; false without drawing or key.
+  bool appendRec(const std::string& key, const mvkGeschossRecord& record, int number,
+                 cad::Database* db) const;
+  // Writes a record read by getRecord back to its id (the key stays); false when the id is no storey.
+  static bool putRecord(const cad::ObjectId& id, const mvkGeschossRecord& record);
+  // Recomputes the storeys' base levels: stacked from the lowest number by their heights' sizes, the
+  // first storey above ground at 0.
+  void updateRecordPoints(cad::Database* db) const;
 };

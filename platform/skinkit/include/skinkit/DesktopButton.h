@@ -5,6 +5,8 @@
 #include "os/Module.h"
 #include "ui/Controls.h"
 
+#include <string>
+
 #define SKINKIT_API __attribute__((visibility("default")))
 
 class SKINKIT_API CDesktopButton : public ui::CButton {
@@ -16,6 +18,22 @@ class SKINKIT_API CDesktopButton : public ui::CButton {
   ui::UINT GetBitmapId() const { return bitmapId_; }
   ui::UINT GetBitmapFlags() const { return flags_; }
   bool HasBitmap() const { return !bitmap_.IsEmpty(); }
+  // Shows the picture of an image file (BMP, PNG or JPEG) in place of the text, flags as above. An
+  // empty name, or a file that cannot be read, leaves the button without a picture (false for the
+  // file that cannot be read).
+  bool SetBitmapFile(const std::string& path, ui::UINT flags);
+  const std::string& GetBitmapFile() const { return bitmapFile_; }
+
+  // With 1 the button never takes the default role of a dialog's push buttons: Return does not press
+  // it when it has the focus.
+  void SetNoDefaultButton(int noDefault);
+  int GetNoDefaultButton() const { return noDefault_; }
+
+  // Marks the button for ms milliseconds with a frame, red for kind 1 (where something failed), in the
+  // selection colour for kind 0; a new mark replaces one that is shown. 0 ms takes the mark away.
+  void WaitForModalDialog(int kind, ui::UINT ms);
+  // The kind of the mark shown, -1 for none.
+  int GetMark() const { return mark_; }
 
   // The button's window procedure; a derived button overrides it to act on the messages it sees and
   // hands every message on to this one.
@@ -23,7 +41,12 @@ class SKINKIT_API CDesktopButton : public ui::CButton {
   void OnPaint(ui::CDC* dc) override;
 
  private:
+  void PaintPicture(ui::CDC* dc);
+
   ui::UINT bitmapId_ = 0;
   ui::UINT flags_ = 0;
   gfx::Bitmap bitmap_;
+  std::string bitmapFile_;
+  int noDefault_ = 0;
+  int mark_ = -1;
 };

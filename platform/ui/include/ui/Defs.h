@@ -394,6 +394,7 @@ inline constexpr DWORD BS_OWNERDRAW = 0xB;
 inline constexpr DWORD BS_TYPEMASK = 0xF;
 inline constexpr DWORD BS_LEFTTEXT = 0x20;
 inline constexpr DWORD BS_BITMAP = 0x80;
+inline constexpr DWORD BS_MULTILINE = 0x2000;  // a push button's text breaks at line ends and width
 inline constexpr DWORD SS_LEFT = 0x0;
 inline constexpr DWORD SS_CENTER = 0x1;
 inline constexpr DWORD SS_RIGHT = 0x2;

@@ -132,5 +132,14 @@ UI_API void TypeText(const std::string& text);  // WM_CHAR per character (UTF-8 
                                                 // of one character each)
 UI_API void Click(HWND hwnd);                   // left button down and up in the window's centre
 UI_API void ClickAt(HWND hwnd, POINT clientPoint);
+// The mouse: the left button pressed, the mouse moved, the button released at a screen point. The cursor
+// moves there at once; the message finds its window when the loop takes it (the window holding the
+// capture, else the one under the point), so what a press or a move before it did decides where it goes.
+UI_API void MouseDown(POINT screen);
+UI_API void MouseMove(POINT screen);
+UI_API void MouseUp(POINT screen);
+// A drag with the left button: pressed at a point of one window, moved there in four steps, released
+// at a point of another (or the same) window, client co-ordinates each.
+UI_API void Drag(HWND from, POINT fromClient, HWND to, POINT toClient);
 
 }  // namespace ui

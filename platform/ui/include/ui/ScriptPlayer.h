@@ -22,8 +22,14 @@ namespace ui {
 //   type <text>            type the text
 //   click <control id>     click the control of the active window
 //   clickat <id> <x> <y>   click the control at a point of its client area
+//   drag <id> <x> <y> <id> <x> <y>
+//                          press the left button at a point of one control, move to a point of
+//                          another and release it there; held keys before it: drag CTRL+5000 4 4 ...
 //   command <id>           send the active window the command
 //   wait <ms>              let the time pass, messages and timers running
+//   idle                   wait until the program has done what it started: every timer of up to a
+//                          second has ticked once (a timer that repeats counts once); at most 30 s,
+//                          an error then. With the player's clock the clock moves on to the tick.
 //   clock <ms>             move the program's clock on by that much at once, every timer due on the
 //                          way running in turn (from the first such step on the clock moves only so)
 //   picture <name>         paint every visible top-level window to <folder>/<name>-<n>.png
@@ -46,7 +52,7 @@ class UI_API ScriptPlayer : public Host {
   bool ModalIdle(HWND modal) override;
   // The main loop is idle: plays the next step; false when the script is done.
   bool Step();
-  bool Done() const { return next_ >= steps_.size() && deadline_ == 0 && clockLeft_ == 0; }
+  bool Done() const { return next_ >= steps_.size() && deadline_ == 0 && idleLimit_ == 0 && clockLeft_ == 0; }
 
   std::vector<std::string> pictures;  // files written, in order
   std::vector<std::string> errors;    // steps that could not be carried out
@@ -69,7 +75,9 @@ class UI_API ScriptPlayer : public Host {
 
   std::vector<Command> steps_;
   std::size_t next_ = 0;
-  uint64_t deadline_ = 0;  // of a wait, on the steady clock
+  uint64_t deadline_ = 0;   // of a wait, on the steady clock
+  uint64_t idleLimit_ = 0;  // of an idle step, on the steady clock
+  int idleLine_ = 0;
   std::unique_ptr<os::FixedClock> clock_;
   uint64_t clockLeft_ = 0;
   std::string folder_ = ".";

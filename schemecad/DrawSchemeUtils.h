@@ -1,0 +1,82 @@
+#pragma once
+// The utilities of the riser-scheme drawing: symbol and label blocks, layers, symbol properties and
+// scales, pipe offsets and levels, extents of blocks and symbols. They read the drawing context.
+
+#include "SchemaData.h"
+#include "cad/Geometry.h"
+#include "cad/ObjectId.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CNode;
+namespace cad {
+class Entity;
+}
+
+namespace SchemaData {
+// The properties of a symbol block, from the symbol tool-bar files.
+struct tSymbolProps {
+  int UseSymbolFactor = 0;
+  int UseMedium = 0;
+  int Explode = 0;
+  int Height = 0;
+  int AttrTagBits = 0;
+  std::string LayerComponent;
+};
+}  // namespace SchemaData
+
+// Files and layers.
+cad::ObjectId GetSymbolBlockId(const std::string& name, int explode);
+std::string GetLabelBlockPath(const std::string& name, int localised);
+cad::ObjectId GetPipeLayer(int kind);
+cad::ObjectId GetSchemeTextLayer();
+// The symbol layer of a pipe kind: the layer group given, else "SYT" (drinking water), "SYA" (waste
+// water) or "SYMBOLE"; the kind's key with keyFlag, else none.
+cad::ObjectId GetSymbolLayer(int kind, int keyFlag, const char* layerGroup);
+// "ConnType_Einzel" 0, "ConnType_Reihe" 1, "ConnType_Ring" 2, "ConnType_TStueck" 3; any other 0.
+int ConnTypeFromName(const std::string& blockName);
+// "TWK" 0, "TWW" 1, "TWZ" 2, "VL" 3, "RL" 4, "GAS" 5; -1 for every other kind.
+int PipeKindToIndex(int kind);
+// One slot of a per-kind array, or a shared zero slot when the kind has none.
+int& GetKindLineSlot(int (&slots)[6], int kind);
+int& GetMediumSlot(int (&slots)[3], int kind);
+int& GetDrinkingWaterSlot(int (&slots)[2], int kind);
+// The bit of a connection attribute tag ("VL" 1, "RL" 2, "KW" 8, "WW" 16, "ZK"/"ZW" 32 ...); 0 unknown.
+int AttrTagBit(const std::string& tag);
+
+// Symbol properties and scales.
+void LoadSymbolProps();
+// Reads the symbols of one tool-bar file's tree into the properties table.
+void ReadSymbolProps(const CNode& root);
+const SchemaData::tSymbolProps& GetSymbolProps(const SchemaData::tSymbol& symbol);
+cad::Vector3d GetBaseSymbolScale(int enlarged);
+cad::Vector3d GetSymbolScale(const SchemaData::tSymbol& symbol, int side);
+bool SymbolTakesMedium(const SchemaData::tSymbol& symbol, int kind);
+
+// Offsets and levels, in drawing units.
+double GetRiserPipeOffset(int riser, int kind);
+double GetConnectionPipeOffset(int riser, int kind);
+double GetStoreyPipeLevel(int storey, int riser, int kind);
+bool FirstSymbolFromSlot(const SchemaData::tStrangSide& side, int slot);
+// Whether a side's (or a group's) symbols take the medium; the side's groups are built when missing.
+bool SideNeedsMedium(SchemaData::tStrangSide& side, int kind);
+bool GroupNeedsMedium(const SchemaData::tStrangSide& side, const CArrayEx<SchemaData::tSymbolRef>& group,
+                      int kind);
+// The topmost storey above the ground storey whose cell of the riser needs the medium; 0 for none.
+int GetTopStoreyOfMedium(int riser, int kind);
+
+// Extents and geometry.
+bool EntityExtents(const cad::Entity& entity, cad::Extents3d& extents);
+bool GetBlockRefExtents(cad::ObjectId refId, cad::Extents3d& extents);
+bool GetBlockDefExtents(cad::ObjectId blockId, cad::Extents3d& extents);
+void GetEntitiesExtents(const std::vector<cad::ObjectId>& ids, cad::Extents3d& extents);
+void MoveExtents(cad::Extents3d& extents, const cad::Vector3d& vector);
+cad::Point3d ExtentsCorner(const cad::Extents3d& extents, int selector);
+// Measures the symbol (cached by block name) into its drawing record's extents.
+void GetSymbolExtents(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
+bool AlignLineEndHeight(cad::ObjectId lineId, const cad::Point3d& point, cad::ObjectId otherLineId);
+
+// The entity lookup's table: object id to symbol position, emptied by LoadSymbolProps.
+std::map<cad::ObjectId, SchemaData::tSymbolPos>& schemeEntityTable();

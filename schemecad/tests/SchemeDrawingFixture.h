@@ -1,0 +1,74 @@
+#pragma once
+// A drawing with the module's settings and a scheme to draw, the drawing's net entries and steps kept
+// and restored, the layer mask restored.
+
+#include "DrawContext.h"
+#include "DrawSchemeUtils.h"
+#include "SchemeFixture.h"
+#include "StrangSchema.h"
+#include "modelcore/FrameworkManager.h"
+#include "os/MessageBox.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace schemetest {
+
+class SchemeDrawingTest : public SchemeSettingsTest {
+ protected:
+  void SetUp() override {
+    SchemeSettingsTest::SetUp();
+    mask_ = mvkFrameworkManager::getLayerMask();
+    for (int netType = 0; netType < 3; ++netType)
+      if (const SchemeNetEntry* entry = GetSchemeNetEntry(netType)) entries_[netType] = *entry;
+    steps_ = schemeDrawSteps();
+  }
+  void TearDown() override {
+    for (int netType = 0; netType < 3; ++netType)
+      SetSchemeNetEntry(netType, entries_[netType] ? &*entries_[netType] : nullptr);
+    schemeDrawSteps() = steps_;
+    drawContext() = DrawContext();
+    schemeEntityTable().clear();
+    mvkFrameworkManager::setLayerMask(mask_);
+    SchemeSettingsTest::TearDown();
+  }
+
+  // A scheme of the net type with storeys of the heights and risers, each cell empty.
+  void MakeScheme(int netType, std::vector<int> heights, int risers) {
+    scheme.New(netType);
+    for (size_t s = 0; s < heights.size(); ++s) {
+      scheme.InsertStorey(static_cast<int>(s));
+      scheme.GetStorey(static_cast<int>(s)).Height = heights[s];
+    }
+    for (int r = 0; r < risers; ++r) scheme.InsertStrang(r);
+  }
+  // A net entry that lets every scheme be drawn.
+  void AllowNetType(int netType) {
+    SchemeNetEntry entry;
+    entry.check = [](std::string&, SchemaData::tSymbolPos&) { return 1; };
+    SetSchemeNetEntry(netType, &entry);
+  }
+  SchemaData::tSymbol& PutSymbol(int storey, int riser, int side, const std::string& blockName) {
+    SchemaData::tStrangSide& cell = scheme.GetStrang(storey, riser).GetSide(side);
+    SchemaData::tSymbol symbol;
+    symbol.SetBlockName(blockName);
+    symbol.Slot = cell.Symbols.GetSize();
+    cell.Symbols.Add(symbol);
+    return cell.Symbols[cell.Symbols.GetSize() - 1];
+  }
+  int ModelSpaceCount() {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    return static_cast<int>(space->entityIds().size());
+  }
+
+  CStrangSchema scheme;
+  os::RecordingMessageBoxHost boxes;
+
+ private:
+  std::string mask_;
+  std::optional<SchemeNetEntry> entries_[3];
+  SchemeDrawSteps steps_;
+};
+
+}  // namespace schemetest
