@@ -156,6 +156,18 @@ class mvkNetBauteil : public mvkNetComponent {
   void clearCalcValues();
   void calculateValues() { calcValues->calculate(); }
   RESBUFCLASS* getXData() const { return xdata.get(); }
+  // The handle of the label block: the first handle group, or the second (empty when none) when the
+  // first names a captured component (a linked object).
+  std::string getLabelHandle() const;
+  // Writes the label handle into that group (the second one made behind the first when needed); the
+  // settings are then no longer saved.
+  void setLabelHandle(const char* labelHandle);
+  // Reads `fixedDn` from the stored data again, then sets the start dimension.
+  void refreshFixedDn();
+  // Writes `fixedDn` into the stored data.
+  void storeFixedDn();
+  // The weight of the module's fluid at the record's temperature, N/m³; 0 without a medium.
+  float getSpecificWeight() const;
 
   // Brings an entity's data list into the fixed layout: 5100, or -5001 when it cannot be rebuilt (the
   // list then stays cut before its extended data).

@@ -3,11 +3,13 @@
 #include "ArticleDbImport.h"
 #include "CtrString.h"
 #include "EntityUtil.h"
+#include "HeatingServices.h"
 #include "HeizungConfig.h"
 #include "HzNetModel.h"
 #include "MarvekLib.h"
 #include "MatArtikelSet.h"
 #include "NetCapture.h"
+#include "PipeMedium.h"
 #include "sketchport/Sketchport.h"
 
 #include <cstdio>
@@ -228,6 +230,11 @@ std::string mvkNetBauteil::getConnectionMaterialText() {
   if (!first && allEqual) text = heading + "\n" + last;
   if (!text.empty() && text.back() != '\n') text += "\n";
   return text;
+}
+
+float mvkNetBauteil::getSpecificWeight() const {
+  const CPipeMedium* medium = getHzPipeMedium();
+  return medium ? static_cast<float>(medium->GetDensity(calcValues->temperature) * 9.81) : 0.0f;
 }
 
 void mvkNetBauteil::clearCalcValues() {

@@ -203,6 +203,53 @@ bool mvkNetBauteil::writeToEntity() {
   return true;
 }
 
+namespace {
+// Whether a handle names a component of the drawing capture.
+bool hzNamesCaptured(const std::string& handle) {
+  mvkNetErfassung* capture = getNetErfassung();
+  return capture && isValidHandle(handle) && capture->findByHandle(handle) != nullptr;
+}
+}  // namespace
+
+std::string mvkNetBauteil::getLabelHandle() const {
+  if (!xdata) return {};
+  const std::vector<cad::ResItem> items = hzItemsOf(*xdata);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].restype != 1005) continue;
+    const std::string& first = hzTextOf(items[i]);
+    if (!hzNamesCaptured(first)) return first;
+    return i + 1 < items.size() && items[i + 1].restype == 1005 ? hzTextOf(items[i + 1]) : std::string();
+  }
+  return {};
+}
+
+void mvkNetBauteil::setLabelHandle(const char* labelHandle) {
+  if (!xdata) return;
+  const std::string value = labelHandle ? labelHandle : "";
+  std::vector<cad::ResItem> items = hzItemsOf(*xdata);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].restype != 1005) continue;
+    if (!hzNamesCaptured(hzTextOf(items[i])))
+      items[i].value = value;
+    else if (i + 1 < items.size() && items[i + 1].restype == 1005)
+      items[i + 1].value = value;
+    else
+      items.insert(items.begin() + static_cast<std::ptrdiff_t>(i + 1), cad::ResItem{1005, value});
+    hzReplaceChain(*xdata, items);
+    break;
+  }
+  if (CHeizungConfig* settings = getHeizungConfig()) settings->saved = 0;
+}
+
+void mvkNetBauteil::refreshFixedDn() {
+  if (xdata && xdata->Find(1070)) fixedDn = static_cast<int16_t>(xdata->Cursor()->asInt());
+  setStartDimension();
+}
+
+void mvkNetBauteil::storeFixedDn() {
+  if (xdata) xdata->Set(1070, static_cast<int64_t>(fixedDn));
+}
+
 std::vector<std::string> mvkNetBauteil::getStoredVariants() const {
   std::vector<std::string> fields;
   const std::string stockKey = hzStockListKey();

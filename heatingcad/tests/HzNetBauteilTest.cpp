@@ -1,8 +1,10 @@
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "DrawingFiles.h"
 #include "EntityUtil.h"
+#include "HeatingServices.h"
 #include "HeizungConfig.h"
 #include "HzNetBauteil.h"
+#include "NetCapture.h"
 #include "cad/Entities.h"
 #include "sketchport/Sketchport.h"
 
@@ -155,6 +157,17 @@ TEST(HzNetBauteilStoredData, MissingAndDamagedDataGiveTheEmptyLayout) {
                                                              {1071, int32_t(2)}}));
   EXPECT_EQ(repeated.fixedDn, 20);
   EXPECT_EQ(repeated.number, 1);
+}
+
+TEST(HzNetBauteilStoredData, FixedDnIsStoredAndReadAgain) {
+  HzPlainBauteil component(heating::kHzAbsperrventil, hzList(hzFixedLayout("x")));
+  EXPECT_EQ(component.fixedDn, -25);
+  component.fixedDn = 32;
+  component.storeFixedDn();
+  component.fixedDn = 0;
+  component.refreshFixedDn();
+  EXPECT_EQ(component.fixedDn, 32);
+  EXPECT_EQ(component.getSpecificWeight(), 0.0f);  // no medium
 }
 
 TEST(HzNetBauteil, EntityTypeCodeOfNetworkObjects) {
@@ -322,6 +335,33 @@ TEST_F(HzNetBauteilDrawing, WriteToEntityKeepsTheNumberForPipesOnly) {
     HzPlainBauteil again(code, hzList(cad::itemsFromChain(component.getXData()->Get())), handle);
     EXPECT_EQ(again.number, code == 40 ? 7 : -1);
   }
+  // The label handle: the first group while it names no captured component, else the second.
+  const std::string labelHandle = handleStringFromObjId(line("HZ"));
+  HzPlainBauteil labelled(43, hzList(hzFixedLayout("x")));
+  EXPECT_EQ(labelled.getLabelHandle(), "1A");
+  settings.config.saved = 1;
+  labelled.setLabelHandle(labelHandle.c_str());
+  EXPECT_EQ(labelled.getLabelHandle(), labelHandle);
+  EXPECT_EQ(settings.config.saved, 0);
+  auto capture = std::make_unique<mvkNetErfassung>();
+  const std::string linkedHandle = handleStringFromObjId(line("HZ"));
+  capture->add(std::make_unique<HzPlainBauteil>(42, nullptr, linkedHandle));
+  ASSERT_EQ(getHzNetErfassung(), nullptr);  // no services in this test
+  setHzNetErfassung(std::move(capture));
+  std::vector<cad::ResItem> linkedItems = hzFixedLayout("x");
+  linkedItems[8].value = linkedHandle;
+  linkedItems.erase(linkedItems.begin() + 9);  // no second handle yet
+  HzPlainBauteil linked(43, hzList(linkedItems));
+  EXPECT_EQ(linked.getLabelHandle(), "");
+  linked.setLabelHandle(labelHandle.c_str());
+  EXPECT_EQ(linked.getLabelHandle(), labelHandle);
+  const std::vector<cad::ResItem> after = cad::itemsFromChain(linked.getXData()->Get());
+  EXPECT_EQ(after[8], (cad::ResItem{1005, linkedHandle}));
+  EXPECT_EQ(after[9], (cad::ResItem{1005, labelHandle}));
+  linked.setLabelHandle(nullptr);
+  EXPECT_EQ(linked.getLabelHandle(), "");
+  setHzNetErfassung(nullptr);
+
   HzPlainBauteil unbound(43, hzList(hzFixedLayout("x")), "FFFFF");
   EXPECT_FALSE(unbound.writeToEntity());
 }
