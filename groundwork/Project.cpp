@@ -1,6 +1,10 @@
 #include "groundwork/Project.h"
 
+#include "groundwork/ProElements.h"
+
 namespace gw {
+
+CElement::~CElement() = default;
 
 CElementExt* CElement::GetExtension(int moduleId) {
   auto it = extensions_.find(moduleId);
@@ -33,6 +37,7 @@ CElement* CProject::AddElement(int parentId, int id, int kind, const std::string
   auto element = std::make_unique<CElement>(id, kind, name);
   element->parent = parent;
   parent->children.push_back(std::move(element));
+  AttachExtensions(*parent->children.back(), false);
   return parent->children.back().get();
 }
 

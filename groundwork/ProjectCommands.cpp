@@ -1,5 +1,7 @@
 #include "groundwork/ProjectCommands.h"
 
+#include "groundwork/ProElements.h"
+
 #include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Groundwork.h"
@@ -98,7 +100,9 @@ bool CProjectState::StructureEditing() const {
 std::unique_ptr<CElement> NewElement(int kind, const std::string& name) {
   int next = 0;
   for (CElement* root : AllRoots()) next = std::max(next, MaxId(*root));
-  return std::make_unique<CElement>(next + 1, kind, name);
+  auto element = std::make_unique<CElement>(next + 1, kind, name);
+  AttachExtensions(*element, false);
+  return element;
 }
 
 std::unique_ptr<CElement> NewBuilding() {

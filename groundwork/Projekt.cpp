@@ -3,6 +3,7 @@
 #include "DataTree.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 
@@ -41,6 +42,54 @@ void WriteExtensions(const CElement& element, CTreeTextWriter& out) {
   }
 }
 
+// A project node as it is: its attribute values are already in the text form.
+void WriteProNode(const CProNodeBase& node, CTreeTextWriter& out) {
+  out.BeginNode(node.name.c_str());
+  for (const auto& att : node.Atts()) out.RawLeaf(att->name.c_str(), att->value.c_str());
+  for (const auto& child : node.Nodes()) WriteProNode(*child, out);
+  out.EndNode();
+}
+
+// The shortest text that reads back as the same number.
+std::string NumberText(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// What the desktop modules keep on an element; only what is set is written.
+void WriteElementValues(const CElement& element, CTreeTextWriter& out) {
+  if (element.number) out.Leaf("Nummer", std::to_string(element.number).c_str());
+  if (!element.attributes.empty()) {
+    std::string list;
+    for (const auto& [key, value] : element.attributes)
+      list += (list.empty() ? "" : ",") + std::to_string(key) + "=" + std::to_string(value);
+    out.Leaf("Attribute", list.c_str());
+  }
+  if (element.upperLevel != 0.0) out.Leaf("Oberkante", NumberText(element.upperLevel).c_str());
+  if (element.supplyTemp != 0.0) out.Leaf("Vorlauf", NumberText(element.supplyTemp).c_str());
+  if (element.returnTemp != 0.0) out.Leaf("Ruecklauf", NumberText(element.returnTemp).c_str());
+  if (element.linkedId) out.Leaf("Verweis", std::to_string(element.linkedId).c_str());
+}
+
+void WriteElementNodes(const CElement& element, CTreeTextWriter& out) {
+  if (element.data) {
+    out.BeginNode("Daten");
+    WriteProNode(*element.data, out);
+    out.EndNode();
+  }
+  auto writeElex = [&out](const std::string& key, const CProNodeBase& node) {
+    out.BeginNode("Modulerweiterung");
+    out.Leaf("Schluessel", key.c_str());
+    WriteProNode(node, out);
+    out.EndNode();
+  };
+  for (const auto& [key, elex] : element.elex)
+    if (ProNodePtr node = elex->WriteData()) writeElex(key, *node);
+  for (const auto& [key, node] : element.storedElex)
+    if (node && !element.elex.count(key)) writeElex(key, *node);
+}
+
 // An element with everything below it; done() after each element written.
 template <typename Done>
 void WriteElement(const CElement& element, CTreeTextWriter& out, Done& done) {
@@ -49,7 +98,9 @@ void WriteElement(const CElement& element, CTreeTextWriter& out, Done& done) {
   out.Leaf("Typ", std::to_string(element.kind).c_str());
   out.Leaf("Name", element.name.c_str());
   out.Leaf("Bemerkung", element.remark.c_str());
+  WriteElementValues(element, out);
   WriteExtensions(element, out);
+  WriteElementNodes(element, out);
   for (const auto& child : element.children) WriteElement(*child, out, done);
   out.EndNode();
   done();
@@ -107,8 +158,22 @@ class ProjectTextReader : public CTreeTextEvents {
   }
 
  private:
-  enum class Kind { kProject, kMasterData, kAddress, kRoot, kElement, kExtension, kHolder, kIgnored };
-  static constexpr std::size_t kMostLeaves = CProjectMasterData::kFields;
+  enum class Kind {
+    kProject,
+    kMasterData,
+    kAddress,
+    kRoot,
+    kElement,
+    kExtension,
+    kHolder,
+    kIgnored,
+    kDataHolder,
+    kElexHolder,
+    kCapture
+  };
+  static constexpr std::size_t kMostLeaves = 12;
+  // Leaves of an element after the four it must have.
+  static constexpr std::size_t kElementNeeds = 4;
   struct Frame {
     Kind kind = Kind::kIgnored;
     CElement* element = nullptr;  // root, element, holder: the one read; extension: its owner
@@ -117,6 +182,8 @@ class ProjectTextReader : public CTreeTextEvents {
     int children = 0;  // master data: the blocks so far; holder: the nodes
     std::array<std::string_view, kMostLeaves> leaves{};
     std::array<bool, kMostLeaves> found{};
+    ProNodePtr captured;              // data and extension holders: their node
+    CProNodeBase* capture = nullptr;  // a node being read
   };
 
   static std::vector<const char*> LeafNames(Kind kind) {
@@ -130,11 +197,16 @@ class ProjectTextReader : public CTreeTextEvents {
       case Kind::kRoot:
         return {"Art", "Liste", "Name", "Bemerkung"};
       case Kind::kElement:
-        return {"Id", "Typ", "Name", "Bemerkung"};
+        return {"Id",        "Typ",       "Name",    "Bemerkung", "Nummer",
+                "Attribute", "Oberkante", "Vorlauf", "Ruecklauf", "Verweis"};
       case Kind::kExtension:
         return {"Modul", "Aktiv", "Bemerkung"};
+      case Kind::kElexHolder:
+        return {"Schluessel"};
       case Kind::kHolder:
       case Kind::kIgnored:
+      case Kind::kDataHolder:
+      case Kind::kCapture:
         break;
     }
     return {};
@@ -188,6 +260,10 @@ class ProjectTextReader : public CTreeTextEvents {
       case Kind::kElement:
         if (name == "Erweiterung") {
           Push(Kind::kExtension, parent.element);
+        } else if (parent.kind == Kind::kElement && name == "Daten") {
+          Push(Kind::kDataHolder, parent.element);
+        } else if (parent.kind == Kind::kElement && name == "Modulerweiterung") {
+          Push(Kind::kElexHolder, parent.element);
         } else if (name == "Element") {
           auto element = std::make_unique<CElement>(0, 0, "");
           element->parent = parent.element;
@@ -198,6 +274,22 @@ class ProjectTextReader : public CTreeTextEvents {
           throw ProjectDamage{};
         }
         return;
+      case Kind::kDataHolder:
+      case Kind::kElexHolder: {
+        // One node each: the element's data or the extension's own node.
+        if (parent.captured) throw ProjectDamage{};
+        parent.captured = std::make_unique<CProNodeBase>(std::string(name));
+        CProNodeBase* node = parent.captured.get();
+        Push(Kind::kCapture);
+        frames_.back().capture = node;
+        return;
+      }
+      case Kind::kCapture: {
+        CProNodeBase* node = parent.capture->AddNode(std::string(name));
+        Push(Kind::kCapture);
+        frames_.back().capture = node;
+        return;
+      }
       case Kind::kAddress:
       case Kind::kExtension:
       case Kind::kIgnored:
@@ -208,6 +300,10 @@ class ProjectTextReader : public CTreeTextEvents {
 
   void Leaf(std::string_view name, std::string_view value) override {
     Frame& frame = frames_.back();
+    if (frame.kind == Kind::kCapture) {
+      frame.capture->AddAtt(std::string(name), std::string(value));
+      return;
+    }
     const std::vector<const char*>& names = NamesOf(frame.kind);
     for (std::size_t i = 0; i < names.size(); ++i)
       if (name == names[i] && !frame.found[i]) {
@@ -256,9 +352,22 @@ class ProjectTextReader : public CTreeTextEvents {
         element.kind = static_cast<int>(Int(frame, 1, INT32_MIN, INT32_MAX));
         element.name = Text(frame, 2);
         element.remark = Text(frame, 3);
+        ReadElementValues(frame, element);
         ids_.push_back(element.id);
         return;
       }
+      case Kind::kDataHolder:
+        if (!frame.captured) throw ProjectDamage{};
+        frame.element->data = std::move(frame.captured);
+        return;
+      case Kind::kElexHolder: {
+        std::string key = Text(frame, 0);
+        if (!frame.captured || key.empty() || frame.element->storedElex.count(key)) throw ProjectDamage{};
+        frame.element->storedElex[std::move(key)] = std::move(frame.captured);
+        return;
+      }
+      case Kind::kCapture:
+        return;
       case Kind::kExtension: {
         const int module = static_cast<int>(Int(frame, 0, INT32_MIN, INT32_MAX));
         const long long active = Int(frame, 1, 0, 1);
@@ -276,10 +385,11 @@ class ProjectTextReader : public CTreeTextEvents {
   }
 
   static const std::vector<const char*>& NamesOf(Kind kind) {
-    static const std::vector<const char*> names[] = {LeafNames(Kind::kProject), LeafNames(Kind::kMasterData),
-                                                     LeafNames(Kind::kAddress), LeafNames(Kind::kRoot),
-                                                     LeafNames(Kind::kElement), LeafNames(Kind::kExtension),
-                                                     LeafNames(Kind::kHolder),  LeafNames(Kind::kIgnored)};
+    static const std::vector<const char*> names[] = {
+        LeafNames(Kind::kProject),    LeafNames(Kind::kMasterData), LeafNames(Kind::kAddress),
+        LeafNames(Kind::kRoot),       LeafNames(Kind::kElement),    LeafNames(Kind::kExtension),
+        LeafNames(Kind::kHolder),     LeafNames(Kind::kIgnored),    LeafNames(Kind::kDataHolder),
+        LeafNames(Kind::kElexHolder), LeafNames(Kind::kCapture)};
     return names[static_cast<int>(kind)];
   }
 
@@ -293,6 +403,43 @@ class ProjectTextReader : public CTreeTextEvents {
     std::string out;
     field.Get(out);
     return out;
+  }
+
+  // The optional values of an element; a value that is there must be sound.
+  void ReadElementValues(const Frame& frame, CElement& element) {
+    std::size_t i = kElementNeeds;
+    if (frame.found[i]) element.number = static_cast<int>(Int(frame, i, INT32_MIN, INT32_MAX));
+    if (frame.found[++i]) {
+      std::string list = Text(frame, i);
+      std::size_t at = 0;
+      while (at < list.size()) {
+        std::size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string pair = list.substr(at, end - at);
+        const std::size_t eq = pair.find('=');
+        long long key = 0, value = 0;
+        if (eq == std::string::npos || !Number(pair.substr(0, eq), key, 0, UINT32_MAX) ||
+            !Number(pair.substr(eq + 1), value, INT32_MIN, INT32_MAX))
+          throw ProjectDamage{};
+        element.attributes[static_cast<uint32_t>(key)] = static_cast<int>(value);
+        at = end + 1;
+      }
+    }
+    double* reals[] = {&element.upperLevel, &element.supplyTemp, &element.returnTemp};
+    for (double* real : reals)
+      if (frame.found[++i]) {
+        const std::string text = Text(frame, i);
+        auto result = std::from_chars(text.data(), text.data() + text.size(), *real);
+        if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
+          throw ProjectDamage{};
+      }
+    if (frame.found[++i]) element.linkedId = static_cast<int>(Int(frame, i, 0, INT32_MAX));
+  }
+
+  static bool Number(const std::string& text, long long& value, long long low, long long high) {
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+           value >= low && value <= high;
   }
 
   long long Int(const Frame& frame, std::size_t i, long long low, long long high) {
@@ -448,6 +595,8 @@ bool CProjekt::LoadText(const char* text) {
     for (const auto& [module, ext] : read.roots[kind]->Extensions()) target.AddExtension(module) = *ext;
   }
   rootList_ = std::move(list);
+  // The running modules' extensions take the data the file holds for them.
+  for (int kind = 0; kind < kRootKinds; ++kind) AttachExtensions(Root(static_cast<RootKind>(kind)), true);
   // The file's module flags are those of the modules that saved it; the running modules' stay.
   GetProjectData() = std::move(read.masterData);
   return true;

@@ -2,8 +2,11 @@
 
 #include "BqRnModuleExports.h"
 #include "DataTree.h"
+#include "DlgSchemaAssistent.h"
+#include "DlgStoreyOptions.h"
 #include "DrawContext.h"
 #include "Heizkoerper.h"
+#include "MarvekLib.h"
 #include "SchemeEntityUtils.h"
 #include "StrangSchema.h"
 
@@ -75,19 +78,25 @@ CVxUiInterface* CVxUiInterface::GetImplPtr() {
 
 CVxUiInterface::~CVxUiInterface() = default;
 
-// The planner's windows are not part of the module yet: the checks that come before them are.
-CModelessDialog* CVxUiInterface::OpenSchemeAssistant(CStrangSchema& scheme, ui::CWnd*) {
+// The caller owns the window made.
+CModelessDialog* CVxUiInterface::OpenSchemeAssistant(CStrangSchema& scheme, ui::CWnd* parent) {
   if (!GetExports(scheme.GetNetType())) return nullptr;
+  CLangResourceScope resources;
+  auto dialog = std::make_unique<CDlgSchemaAssistent>(scheme, parent);
   currentNetType() = scheme.GetNetType();
-  return nullptr;
+  if (!dialog->Create(CDlgSchemaAssistent::IDD, parent)) return nullptr;
+  return dialog.release();
 }
 
 CModelessDialog* CVxUiInterface::OpenSchemeOptions(CStrangSchema&, ui::CWnd*) {
   return nullptr;
 }
 
-CModelessDialog* CVxUiInterface::OpenStoreyOptions(CStrangSchema&, ui::CWnd*) {
-  return nullptr;
+ui::CDialogUtils* CVxUiInterface::OpenStoreyOptions(CStrangSchema& scheme, ui::CWnd* parent) {
+  CLangResourceScope resources;
+  auto dialog = std::make_unique<CDlgStoreyOptionsBq>(scheme, parent);
+  if (!dialog->Create(CDlgStoreyOptionsBq::IDD, parent)) return nullptr;
+  return dialog.release();
 }
 
 // The desktop never asks for a placement.

@@ -338,6 +338,14 @@ void CTreeTextWriter::Leaf(const char* name, const char* value) {
   out_ += "\r\n";
 }
 
+void CTreeTextWriter::RawLeaf(const char* name, const char* value) {
+  out_.append(open_.size(), '\t');
+  if (name) out_ += name;
+  out_ += ':';
+  if (value) out_ += value;
+  out_ += "\r\n";
+}
+
 void CTreeTextWriter::EndNode() {
   if (open_.empty()) return;
   const std::string name = std::move(open_.back());

@@ -53,7 +53,8 @@ struct tMainTheme {
 
 }  // namespace VxRnModule
 
-class CVxRnModuleExports {
+// Type information of default visibility: the desktop modules cast the object across libraries.
+class __attribute__((visibility("default"))) CVxRnModuleExports {
  public:
   // The module's exports object registers itself as the one fillReport asks.
   CVxRnModuleExports();

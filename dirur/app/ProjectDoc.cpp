@@ -9,7 +9,9 @@
 #include "VorlagenDlg.h"
 #include "WorkBenchBar.h"
 #include "groundwork/CadInterplay.h"
+#include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 #include "os/AsciiCase.h"
@@ -332,7 +334,9 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
   ReleaseLock();
   modified_ = true;
   gw::GetProjekt().SetDocument(this);
+  gw::SetProjectLoadingOrClosing(true);
   const bool loaded = gw::GetProjekt().Load(stream);
+  gw::SetProjectLoadingOrClosing(false);
   std::fclose(stream);
   if (!loaded) {
     gw::GetProjekt().Empty();
@@ -342,6 +346,9 @@ bool CMarvekZYDoc::OnOpenDocument(const std::string& file) {
     return false;
   }
   if (!WriteLock(os::ResolvePath(file))) ReportLoadFailure(LockFileName(os::ResolvePath(file)), {});
+  // The modules take up what they keep in the project (their scheme, its settings).
+  for (gw::CZyExtensionModule* module : std::vector<gw::CZyExtensionModule*>(gw::GetProjekt().Modules()))
+    module->OnProjectLoaded();
   ClearModified();
   gw::SetProjectOpen(true, true);
   return true;

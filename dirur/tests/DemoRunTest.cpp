@@ -44,6 +44,15 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
                              "Rohrnetz Trinkwasser/PotableCad_2k3x32.so"})
     EXPECT_NE(output.find("HostRunner: hosted " + cad + module + "\n"), std::string::npos)
         << module << output;
+  // The drinking-water desktop module bound its CAD module and serves the project's storeys and
+  // risers to the scheme; the heating and gas modules, whose CAD modules export no GetImplPtr yet,
+  // were refused with the loader's message and the program went on.
+  EXPECT_NE(output.find("PotableDesk: bound 14CVxPotableDesk\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("PotableDesk: 3 storeys, 1 risers from the project\n"), std::string::npos) << output;
+  const std::string programs = std::string(MVK_BUILD_DIR) + "/install/Programs/";
+  for (const char* module : {"HeatingDesk.so", "FuelNetDesk.so"})
+    EXPECT_NE(output.find("Dirur: not a module: " + programs + module + " ("), std::string::npos)
+        << module << output;
 
   gfx::Bitmap picture;
   ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/main-window.png", picture)) << output;
@@ -115,8 +124,8 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
 
   // The tree draws its lines and buttons (grey dots left of the storeys' names).
   int treeLines = 0;
-  for (int y = 80; y < 170; ++y)
-    for (int x = 32; x < 100; ++x)
+  for (int y = 80; y < 190; ++y)
+    for (int x = 32; x < 110; ++x)
       if (bench.GetPixel(x, y) == gfx::RGB(160, 160, 160)) ++treeLines;
   EXPECT_GT(treeLines, 20);
 

@@ -212,19 +212,18 @@ TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersP
 }
 
 // "Gebäudestruktur bearbeiten" (32812) is there only with a module that edits the building structure
-// (the demo installation has none): then it brings the building-structure tab forward, its page
-// button, below the project data's, being the highlighted one; without one the command, even sent,
-// does nothing.
+// (here the test module; the network modules, which also do, are taken away): then it brings the
+// building-structure tab forward, its page button, below the project data's, being the highlighted one;
+// without one the command, even sent, does nothing.
 TEST(ProgramRun, TheStructureCommandNeedsAStructureModuleAndThenBringsTheStructureTabForward) {
   for (const bool withModule : {false, true}) {
     SCOPED_TRACE(withModule ? "with the module" : "demo");
     ProgramRun run;
-    std::string program = kProgramFolder + "Dirur";
-    if (withModule) {
-      const std::string programs = run.OwnProgramFolder();
-      fs::copy_file(MVK_STRUCTURE_MODULE, programs + "Utilities.so");
-      program = programs + "Dirur";
-    }
+    const std::string programs = run.OwnProgramFolder();
+    for (const char* module : {"HeatingDesk.so", "PotableDesk.so", "FuelNetDesk.so"})
+      fs::remove(programs + module);
+    if (withModule) fs::copy_file(MVK_STRUCTURE_MODULE, programs + "Utilities.so");
+    const std::string program = programs + "Dirur";
     ASSERT_EQ(
         ProgramRun::Finish(run.Start(std::string("idle\n") + kShowForm +
                                          "picture data\ncommand 32812\nidle\npicture structure\nclose\n",

@@ -334,8 +334,9 @@ void CWorkBenchBar::FillTree(gw::CElementTreeCtrl* tree, gw::CElement* element, 
   }
   const int item = tree->InsertItem(parentItem, text, 0, 0, element);
   for (auto& child : element->children) FillTree(tree, child.get(), item, skipFlag);
-  // The element's own expanded mark is not kept: the root and its first two levels open.
-  if (tree->TreeItems()[static_cast<std::size_t>(item)].depth < 2) tree->Expand(item);
+  // The element's own expanded mark is not kept: the root and its first three levels open (project,
+  // building, section: the storeys show).
+  if (tree->TreeItems()[static_cast<std::size_t>(item)].depth < 3) tree->Expand(item);
   --m_nBusy;
 }
 

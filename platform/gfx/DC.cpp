@@ -391,6 +391,12 @@ std::unique_ptr<DC> DC::CreatePdf(std::string_view path, bool landscape) {
   return std::unique_ptr<DC>(new DC(std::move(impl)));
 }
 
+std::unique_ptr<DC> DC::CreatePrinterInfo(bool landscape) {
+  std::unique_ptr<DC> dc = CreatePdf({}, landscape);
+  dc->impl_->finished = true;  // no document: nothing to write at the end
+  return dc;
+}
+
 std::unique_ptr<DC> DC::CreateRecording(int width, int height, const DC* reference) {
   auto impl = std::make_unique<DCImpl>();
   impl->kind = Kind::Recording;
@@ -1029,6 +1035,32 @@ void DC::FrameRect(const RECT& rect, const Brush* brush) {
   SetSource(cr, brush->color());
   cairo_fill(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+// Every other pixel of the frame is inverted, so drawing the same rectangle twice takes it away.
+void DC::DrawFocusRect(const RECT& rect) {
+  if (!impl_->Ready() || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  DRect d = impl_->Dev(rect.left, rect.top, rect.right, rect.bottom);
+  const int l = static_cast<int>(d.l), t = static_cast<int>(d.t);
+  const int r = static_cast<int>(d.r) - 1, b = static_cast<int>(d.b) - 1;
+  impl_->Begin();
+  cairo_t* cr = impl_->cr;
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  // The frame walked once around, clockwise from the top left; no pixel twice.
+  int step = 0;
+  auto dot = [&](int x, int y) {
+    if (step++ % 2 == 0) cairo_rectangle(cr, x, y, 1, 1);
+  };
+  for (int x = l; x <= r; ++x) dot(x, t);
+  for (int y = t + 1; y <= b; ++y) dot(r, y);
+  if (b > t)
+    for (int x = r - 1; x >= l; --x) dot(x, b);
+  if (r > l)
+    for (int y = b - 1; y > t; --y) dot(l, y);
+  cairo_fill(cr);
+  cairo_restore(cr);
 }
 
 void DC::InvertRect(const RECT& rect) {

@@ -1,11 +1,15 @@
 #include "hostrunner/HostRunner.h"
 
 #include "cad/ClassDictionary.h"
+#include "cad/Database.h"
 #include "os/DebugOutput.h"
 #include "os/FileSystem.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +22,7 @@ struct Host {
   bool solidModeller = false;
   // Those that accepted the init message, in load order; a second path to one (a link) is the same.
   std::vector<std::pair<os::HMODULE, EntryPoint>> modules;
+  std::map<std::string, std::unique_ptr<cad::Database>> drawings;
 };
 Host& H() {
   static Host host;
@@ -69,6 +74,38 @@ os::HMODULE loadCadModule(const char* path) {
 
 void notifyDrawingLoaded() {
   for (const auto& hosted : H().modules) hosted.second(kLoadDwgMsg, &H());
+}
+
+bool setCurDb(const char* name, bool create) {
+  if (!name) return false;
+  auto it = H().drawings.find(name);
+  if (it == H().drawings.end()) {
+    if (!create) return false;
+    it = H().drawings.emplace(name, std::make_unique<cad::Database>()).first;
+  }
+  cad::setWorkingDatabase(it->second.get());
+  return true;
+}
+
+bool saveDbToDwg(const char* name, const char* path) {
+  if (!name || !path || !*path) return false;
+  auto it = H().drawings.find(name);
+  if (it == H().drawings.end()) return false;
+  std::string file = path;
+  std::string tail = file.size() >= 3 ? file.substr(file.size() - 3) : std::string();
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  file = tail == "dwg" || tail == "dwt" || tail == "dxf" ? file.substr(0, file.size() - 3) + "dxf"
+                                                         : file + ".dxf";
+  return it->second->saveAsDxf(file) == cad::eOk;
+}
+
+bool deleteDb(const char* name) {
+  if (!name) return false;
+  auto it = H().drawings.find(name);
+  if (it == H().drawings.end()) return false;
+  if (cad::workingDatabase() == it->second.get()) cad::setWorkingDatabase(nullptr);
+  H().drawings.erase(it);
+  return true;
 }
 
 void uninitHostRunner() {

@@ -65,8 +65,19 @@ ui::LRESULT CDesktopButton::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::
   return ui::CButton::WindowProc(message, wParam, lParam);
 }
 
+void CDesktopButton::SetFaceColour(std::optional<gfx::COLORREF> colour) {
+  if (colour == faceColour_) return;
+  faceColour_ = colour;
+  if (m_hWnd) Invalidate();
+}
+
 void CDesktopButton::OnPaint(ui::CDC* dc) {
   ui::CButton::OnPaint(dc);
+  if (gfx::DC* target = dc ? dc->gfx() : nullptr; target && faceColour_) {
+    ui::RECT client;
+    GetClientRect(&client);
+    target->FillSolidRect(ui::RECT{2, 2, client.right - 2, client.bottom - 2}, *faceColour_);
+  }
   PaintPicture(dc);
   if (gfx::DC* target = dc ? dc->gfx() : nullptr; target && mark_ >= 0) {
     ui::RECT client;

@@ -6,6 +6,7 @@
 #include "ui/App.h"
 #include "ui/DialogBuilder.h"
 #include "ui/Host.h"
+#include "ui/MulDiv.h"
 #include "ui/WindowQuery.h"
 
 #include <algorithm>
@@ -70,10 +71,6 @@ class Reader {
   size_t pos_ = 0;
   bool ok_ = true;
 };
-
-int MulDiv(int a, int b, int c) {
-  return c ? static_cast<int>(std::lround(static_cast<double>(a) * b / c)) : 0;
-}
 
 }  // namespace
 

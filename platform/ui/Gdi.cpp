@@ -127,6 +127,10 @@ void CDC::FillSolidRect(const RECT* rect, COLORREF color) {
   if (dc_ && rect) dc_->FillSolidRect(*rect, color);
 }
 
+void CDC::DrawFocusRect(const RECT* rect) {
+  if (dc_ && rect) dc_->DrawFocusRect(*rect);
+}
+
 void CDC::FrameRect(const RECT* rect, COLORREF color) {
   if (!dc_ || !rect) return;
   gfx::Brush brush(color);

@@ -172,6 +172,11 @@ void DropArrow(CDC& dc, const RECT& box, COLORREF colour) {
 
 }  // namespace
 
+static bool IsStaticFrame(DWORD style) {
+  const DWORD type = style & SS_TYPEMASK;
+  return type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_ETCHEDFRAME;
+}
+
 // The look of the standard classes: WM_ERASEBKGND fills the background, WM_PAINT draws the content.
 void EraseControl(HWND hwnd, CDC& dc) {
   RECT client;
@@ -179,6 +184,8 @@ void EraseControl(HWND hwnd, CDC& dc) {
   const std::string& cls = hwnd->className;
   // An empty label shows nothing, so what its parent draws at its place (a sample, a picture) stays.
   if (cls == "Static" && hwnd->text.empty() && (hwnd->style & SS_TYPEMASK) <= SS_RIGHT) return;
+  // A frame is only its outline: what the parent draws inside it stays.
+  if (cls == "Static" && IsStaticFrame(hwnd->style)) return;
   bool enabled = IsWindowEnabled(hwnd);
   bool white = (cls == "Edit" && !(hwnd->style & ES_READONLY) && enabled) || cls == "ListBox" ||
                cls == "ComboLBox" || cls == "SysListView32";
@@ -202,6 +209,21 @@ void PaintControl(HWND hwnd, CDC& dc) {
     dis.hDC = &dc;
     dis.rcItem = client;
     SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(hwnd->id), reinterpret_cast<LPARAM>(&dis));
+    return;
+  }
+  if (cls == "Static" && IsStaticFrame(hwnd->style)) {
+    const DWORD type = hwnd->style & SS_TYPEMASK;
+    if (type == SS_ETCHEDFRAME) {
+      Frame(dc, RECT{client.left + 1, client.top + 1, client.right, client.bottom},
+            GetSysColor(COLOR_BTNHIGHLIGHT));
+      Frame(dc, RECT{client.left, client.top, client.right - 1, client.bottom - 1},
+            GetSysColor(COLOR_BTNSHADOW));
+    } else {
+      Frame(dc, client,
+            type == SS_BLACKFRAME  ? RGB(0, 0, 0)
+            : type == SS_GRAYFRAME ? GetSysColor(COLOR_BTNSHADOW)
+                                   : GetSysColor(COLOR_WINDOW));
+    }
     return;
   }
   if (cls == "Static") {

@@ -24,13 +24,18 @@ PaintPass::~PaintPass() {
 
 void MarkRepaint(HWND hwnd) {
   if (RepaintPaintDepth() > 0 || !IsWindow(hwnd)) return;
-  while (hwnd->parent) hwnd = hwnd->parent;
+  if (hwnd->redrawOff) return;
+  while (hwnd->parent) {
+    hwnd = hwnd->parent;
+    if (hwnd->redrawOff) return;
+  }
   hwnd->repaint = true;
 }
 
 bool IsQuietMessage(UINT message) {
   switch (message) {
     case WM_TIMER:
+    case WM_SETREDRAW:  // marks by itself when switched on
     case WM_PAINT:
     case WM_ERASEBKGND:
     case WM_NCPAINT:

@@ -127,7 +127,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Live(hwnd)) return 0;
   if (!IsQuietMessage(message)) MarkRepaint(hwnd);
   if (hwnd->wnd) return hwnd->wnd->WindowProc(message, wParam, lParam);
-  return hwnd->proc(hwnd, message, wParam, lParam);
+  return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -138,6 +138,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!Live(hwnd)) return 0;
+  if (message == WM_SETREDRAW) {
+    // Switching on again marks the window: what changed meanwhile is drawn by the next repaint.
+    hwnd->redrawOff = wParam == 0;
+    if (wParam) MarkRepaint(hwnd);
+    return 0;
+  }
   return hwnd->proc(hwnd, message, wParam, lParam);
 }
 

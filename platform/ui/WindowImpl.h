@@ -91,7 +91,8 @@ struct Window {
   DWORD layerFlags = 0;
   bool customFrame = false;  // the window answered WM_NCCALCSIZE with a frame of its own
   RECT frameInsets;
-  bool repaint = true;  // top-level windows: something in it changed since a screen last drew it
+  bool repaint = true;     // top-level windows: something in it changed since a screen last drew it
+  bool redrawOff = false;  // WM_SETREDRAW FALSE: its changes mark nothing until redrawing is on again
 };
 
 struct Menu {

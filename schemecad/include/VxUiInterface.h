@@ -13,8 +13,9 @@ class CNode;
 class CStrangSchema;
 class CVxRnModuleExports;
 namespace ui {
+class CDialogUtils;
 class CWnd;
-}
+}  // namespace ui
 
 class SCHEMECAD_API CVxUiInterface {
  public:
@@ -26,7 +27,8 @@ class SCHEMECAD_API CVxUiInterface {
 
   virtual CModelessDialog* OpenSchemeAssistant(CStrangSchema& scheme, ui::CWnd* parent);
   virtual CModelessDialog* OpenSchemeOptions(CStrangSchema& scheme, ui::CWnd* parent);
-  virtual CModelessDialog* OpenStoreyOptions(CStrangSchema& scheme, ui::CWnd* parent);
+  // The docked storey options (a child of parent; the caller owns the dialog); null when not made.
+  virtual ui::CDialogUtils* OpenStoreyOptions(CStrangSchema& scheme, ui::CWnd* parent);
   virtual int DrawScheme(CStrangSchema& scheme, int labelSymbols, int titleArgument);
   // Erases the drawn scheme and stores empty extents.
   virtual int UpdateSchemeExtents();

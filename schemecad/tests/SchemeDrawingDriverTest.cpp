@@ -4,6 +4,7 @@
 #include "SchemeDrawingFixture.h"
 #include "VxPotableUsageUnits.h"
 #include "VxUiInterface.h"
+#include "sketchport/Sketchport.h"
 
 #include <gtest/gtest.h>
 

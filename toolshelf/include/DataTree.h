@@ -246,6 +246,8 @@ class TOOLSHELF_API CTreeTextWriter {
   void BeginNode(const char* name);
   // As CLeaf(name, value) stores it: the value escaped as one field.
   void Leaf(const char* name, const char* value);
+  // The value as it is, for values that are already in the text form (several fields).
+  void RawLeaf(const char* name, const char* value);
   void EndNode();
 
  private:

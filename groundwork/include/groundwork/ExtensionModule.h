@@ -21,6 +21,10 @@ class GW_API CZyExtensionModule {
   virtual void InitModule() {}
   // The work bench switched the module on or off.
   virtual void OnActivation(uint32_t moduleId, bool on) { (void)moduleId, (void)on; }
+  // Builds and registers the module's report theme tree.
+  virtual void RegisterReportThemes() {}
+  // A project was read: the module takes up what it keeps in it.
+  virtual void OnProjectLoaded() {}
 
   uint32_t flags = 0;
   std::string displayName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProNode.h"
 #include "groundwork/Api.h"
 
 #include <array>
@@ -10,6 +11,30 @@
 #include <vector>
 
 namespace gw {
+
+class CElement;
+
+// A module's extension of an element. Groundwork creates one for every element of a registered kind,
+// saves what WriteData gives into the project file and hands it back to ReadData when it reads one.
+class GW_API CProElex {
+ public:
+  CProElex(std::string elexKey, int module) : key(std::move(elexKey)), moduleNumber(module) {}
+  virtual ~CProElex();
+  CProElex(const CProElex&) = delete;
+  CProElex& operator=(const CProElex&) = delete;
+
+  virtual bool DefaultAnswer() { return false; }
+  virtual bool HasNode() { return true; }
+  // Takes the node over; true when read.
+  virtual bool ReadData(ProNodePtr node) = 0;
+  virtual ProNodePtr WriteData() = 0;
+  // Events of the element (3: its view was activated).
+  virtual void OnEvent(int event) { (void)event; }
+
+  std::string key;
+  int moduleNumber;
+  CElement* element = nullptr;
+};
 
 // What one module keeps on an element: its remark and whether it calculates the element.
 struct GW_API CElementExt {
@@ -28,6 +53,7 @@ struct GW_API CCadHandles {
 class GW_API CElement {
  public:
   CElement(int id, int kind, std::string name) : id(id), kind(kind), name(std::move(name)) {}
+  ~CElement();
   CElement(const CElement&) = delete;
   CElement& operator=(const CElement&) = delete;
 
@@ -39,6 +65,21 @@ class GW_API CElement {
   std::vector<std::unique_ptr<CElement>> children;
   // Null until a handle is set (groundwork/CadInterplay.h).
   std::unique_ptr<CCadHandles> cadHandles;
+
+  // The element's number (storeys count from 0, risers from 1), its attributes by 32-bit key, a
+  // storey's upper level (m), a riser's supply and return temperatures, the riser a riser link
+  // points at, and the data node of rooms, storeys and distributors (groundwork/ProElements.h).
+  int number = 0;
+  std::map<uint32_t, int> attributes;
+  double upperLevel = 0.0;
+  double supplyTemp = 0.0;
+  double returnTemp = 0.0;
+  int linkedId = 0;
+  ProNodePtr data;
+  // Module extensions by key, and the stored data of extensions whose module is not loaded (kept
+  // and written back unchanged).
+  std::map<std::string, std::unique_ptr<CProElex>> elex;
+  std::map<std::string, ProNodePtr> storedElex;
 
   // The module's extension, or null when the module keeps none on this element.
   CElementExt* GetExtension(int moduleId);

@@ -94,6 +94,30 @@ TEST(Shapes, LinesFillsInvertAndPixels) {
   EXPECT_EQ(dc->GetPixel(100, 1), CLR_INVALID);
 }
 
+// A focus frame inverts every other pixel along the frame and nothing inside; twice takes it away.
+TEST(Shapes, FocusRectangleIsADottedInvertedFrame) {
+  auto dc = DC::CreateImage(20, 20);
+  dc->FillSolidRect({0, 0, 20, 20}, kRed);
+  dc->DrawFocusRect({2, 3, 9, 8});
+  const COLORREF inverted = RGB(0, 255, 255);
+  EXPECT_EQ(dc->GetPixel(2, 3), inverted);
+  EXPECT_EQ(dc->GetPixel(3, 3), kRed);
+  EXPECT_EQ(dc->GetPixel(4, 3), inverted);
+  EXPECT_EQ(dc->GetPixel(8, 3), inverted);  // the right column is the rectangle's last
+  EXPECT_EQ(dc->GetPixel(9, 3), kRed);
+  EXPECT_EQ(dc->GetPixel(8, 4), kRed);
+  EXPECT_EQ(dc->GetPixel(8, 5), inverted);
+  EXPECT_EQ(dc->GetPixel(5, 5), kRed);  // inside
+  EXPECT_EQ(dc->GetPixel(2, 8), kRed);  // below the bottom row
+  int dotted = 0;
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 20; ++y) dotted += dc->GetPixel(x, y) == inverted;
+  EXPECT_EQ(dotted, 10);  // half of the 20 frame pixels
+  dc->DrawFocusRect({2, 3, 9, 8});
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 20; ++y) ASSERT_EQ(dc->GetPixel(x, y), kRed) << x << "," << y;
+}
+
 TEST(Shapes, RoundRectEllipseAndPolygonFillTheirInside) {
   auto dc = DC::CreateImage(60, 60);
   Brush brush(kRed);

@@ -75,3 +75,40 @@ TEST(HostRunner, NonModulesAndRefusingModulesGiveNone) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NamedDrawings {
+  NamedDrawings() : module(os::LoadLibrary(MVK_HOSTRUNNER)) {
+    setCur = reinterpret_cast<bool (*)(const char*, bool)>(os::GetProcAddress(module, "setCurDb"));
+    save = reinterpret_cast<bool (*)(const char*, const char*)>(os::GetProcAddress(module, "saveDbToDwg"));
+    remove = reinterpret_cast<bool (*)(const char*)>(os::GetProcAddress(module, "deleteDb"));
+  }
+  os::HMODULE module;
+  bool (*setCur)(const char*, bool);
+  bool (*save)(const char*, const char*);
+  bool (*remove)(const char*);
+};
+
+}  // namespace
+
+TEST(HostRunner, NamedDrawingsAreMadeOnRequestSavedAsDxfAndDeleted) {
+  NamedDrawings host;
+  ASSERT_TRUE(host.setCur && host.save && host.remove);
+  EXPECT_FALSE(host.setCur("PotableDesk", false));
+  ASSERT_TRUE(host.setCur("PotableDesk", true));
+  EXPECT_TRUE(host.setCur("PotableDesk", false));
+  ostest::TempDir dir;
+  const struct {
+    const char* given;
+    const char* written;
+  } cases[] = {{"Schema.DWG", "Schema.dxf"}, {"Vorlage.dwt", "Vorlage.dxf"}, {"Plan", "Plan.dxf"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(host.save("PotableDesk", (dir / c.given).c_str())) << c.given;
+    EXPECT_TRUE(os::FileExists(dir / c.written)) << c.given;
+  }
+  EXPECT_FALSE(host.save("HeatingDesk", (dir / "x.dxf").c_str()));
+  EXPECT_TRUE(host.remove("PotableDesk"));
+  EXPECT_FALSE(host.remove("PotableDesk"));
+  EXPECT_FALSE(host.setCur("PotableDesk", false));
+}

@@ -156,4 +156,21 @@ TEST(DesktopButton, AMarkIsFramedForItsTimeAndThenGoes) {
   parent.DestroyWindow();
 }
 
+// A face colour fills the button inside its edge; the picture stays on top of it.
+TEST(DesktopButton, AFaceColourTintsTheButtonInsideItsEdge) {
+  ui::CWnd parent;
+  ASSERT_TRUE(
+      parent.CreateEx(0, "Parent", "", ui::WS_POPUP | ui::WS_VISIBLE, ui::RECT{0, 0, 60, 60}, nullptr, 0));
+  CDesktopButton button;
+  ASSERT_TRUE(button.Create("", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{0, 0, 40, 40}, &parent, 5000));
+  const gfx::COLORREF tint = gfx::RGB(237, 243, 251);
+  EXPECT_EQ(DesktopButtonPixels(parent.m_hWnd, tint), 0);
+  button.SetFaceColour(tint);
+  EXPECT_EQ(button.GetFaceColour(), std::optional(tint));
+  EXPECT_EQ(DesktopButtonPixels(parent.m_hWnd, tint), 36 * 36);
+  button.SetFaceColour(std::nullopt);
+  EXPECT_EQ(DesktopButtonPixels(parent.m_hWnd, tint), 0);
+  parent.DestroyWindow();
+}
+
 }  // namespace

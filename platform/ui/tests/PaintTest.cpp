@@ -55,6 +55,37 @@ TEST(Paint, WindowAndChildrenDrawIntoAnImage) {
   EXPECT_TRUE(HasInk(image, RECT{x0 + 170, y0 + 105, x0 + 210, y0 + 118}, RGB(225, 225, 225)));
 }
 
+// A window that fills its client area red: what lies under its children shows where they draw nothing.
+class RedPaint : public CWnd {
+ public:
+  void OnPaint(CDC* dc) override {
+    RECT client;
+    GetClientRect(&client);
+    dc->FillSolidRect(&client, RGB(255, 0, 0));
+  }
+};
+
+// Frame labels draw their outline only; the parent's drawing inside them stays.
+TEST(Paint, FrameLabelsDrawOnlyTheirOutline) {
+  RedPaint top;
+  top.CreateEx(0, "Frame", "Rahmen", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0);
+  const DWORD frames[] = {SS_BLACKFRAME, SS_GRAYFRAME, SS_WHITEFRAME, SS_ETCHEDFRAME};
+  for (int i = 0; i < 4; ++i)
+    CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | frames[i], 10 + 45 * i, 10, 40, 40, top.m_hWnd,
+                   i + 1);
+  CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 10, 60, 40, 30, top.m_hWnd, 9);
+  auto dc = gfx::DC::CreateImage(200, 100);
+  PaintWindow(top.m_hWnd, *dc);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(dc->GetPixel(30 + 45 * i, 30), RGB(255, 0, 0));
+    EXPECT_NE(dc->GetPixel(10 + 45 * i, 30), RGB(255, 0, 0));
+  }
+  EXPECT_EQ(dc->GetPixel(10, 10), RGB(0, 0, 0));
+  EXPECT_NE(dc->GetPixel(30, 75), RGB(255, 0, 0));  // a rectangle label covers its place
+  top.DestroyWindow();
+}
+
 TEST(Paint, AMultiLineButtonShowsItsLinesOneAboveTheOther) {
   CWnd top;
   top.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0);

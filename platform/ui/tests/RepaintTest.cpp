@@ -52,6 +52,30 @@ TEST(Repaint, ChangesMarkTheTopLevelWindowQuestionsTimersAndPaintingDoNot) {
   EXPECT_FALSE(TakeRepaint(top.m_hWnd));
 }
 
+// While a window's redrawing is off, changes to it and its children mark nothing; switching it on
+// again marks the top-level window once. Other windows are not affected.
+TEST(Repaint, RedrawSwitchedOffMarksNothingUntilSwitchedOn) {
+  CWnd top;
+  ASSERT_TRUE(top.CreateEx(0, "Frame", "Rahmen", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 100}, nullptr, 0));
+  HWND panel = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 60, top.m_hWnd, 2);
+  HWND edit = CreateWindowEx(0, "Edit", "1,5", WS_CHILD | WS_VISIBLE, 5, 5, 80, 20, panel, 3);
+  HWND other = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 5, 70, 80, 20, top.m_hWnd, 4);
+  TakeRepaint(top.m_hWnd);
+  SendMessage(panel, WM_SETREDRAW, FALSE, 0);
+  EXPECT_FALSE(TakeRepaint(top.m_hWnd));
+  SetWindowText(edit, "2,5");
+  MoveWindow(edit, 5, 8, 80, 20);
+  InvalidateRect(panel, nullptr, TRUE);
+  EXPECT_FALSE(TakeRepaint(top.m_hWnd));
+  SetWindowText(other, "x");
+  EXPECT_TRUE(TakeRepaint(top.m_hWnd));
+  SendMessage(panel, WM_SETREDRAW, TRUE, 0);
+  EXPECT_TRUE(TakeRepaint(top.m_hWnd));
+  SetWindowText(edit, "3,5");
+  EXPECT_TRUE(TakeRepaint(top.m_hWnd));
+  top.DestroyWindow();
+}
+
 // Alt+F4 closes the window the focus is in through its system menu; a window without one stays.
 TEST(SystemKeys, AltF4ClosesTheTopLevelWindowOfTheFocus) {
   for (bool systemMenu : {true, false}) {

@@ -10,8 +10,10 @@
 class mvkNetContainer;
 class mvkReportUtil;
 
-// The usage-unit interface is a second base: the primary table of operations keeps its order.
-class CVxPotableDesk : public CVxRnModuleExports, public CVxPotableUsageUnits {
+// The usage-unit interface is a second base: the primary table of operations keeps its order. Type
+// information of default visibility: the desktop module casts to the class from another library.
+class __attribute__((visibility("default"))) CVxPotableDesk : public CVxRnModuleExports,
+                                                              public CVxPotableUsageUnits {
  public:
   static CVxPotableDesk* GetImplPtr();
 

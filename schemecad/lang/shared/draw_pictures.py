@@ -53,3 +53,13 @@ cursor('symbol-move.cur', (0, 0), with_box(False))
 cursor('symbol-here.cur', (0, 0), here)
 bitmap('page-back.bmp', 7, 9, back_arrow)
 bitmap('page-forward.bmp', 7, 9, forward_arrow)
+
+
+def riser_add(x, y):
+    # The assistant's buttons that add a riser: a plus beside a short riser line.
+    plus = (x == 3 and 1 <= y <= 5) or (y == 3 and 1 <= x <= 5)
+    riser = x in (8, 10) and 1 <= y <= 9
+    return (0, 0, 0) if plus or riser else FACE
+
+
+bitmap('riser-add.bmp', 12, 11, riser_add)

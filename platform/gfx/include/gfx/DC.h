@@ -53,6 +53,9 @@ class GFX_API DC {
   static std::unique_ptr<DC> CreateImage(int width, int height, COLORREF fill = RGB(255, 255, 255));
   // A printer that writes a PDF file; pages are A4 portrait or landscape.
   static std::unique_ptr<DC> CreatePdf(std::string_view path, bool landscape = false);
+  // The printer's information context: its capabilities and text measuring; it prints nothing and
+  // writes no file.
+  static std::unique_ptr<DC> CreatePrinterInfo(bool landscape = false);
   // A recording with a frame of width x height units; it reports the capabilities of reference (the
   // screen when null) as a metafile does.
   static std::unique_ptr<DC> CreateRecording(int width, int height, const DC* reference = nullptr);
@@ -144,6 +147,8 @@ class GFX_API DC {
   void FillSolidRect(const RECT& rect, COLORREF color);
   void FrameRect(const RECT& rect, const Brush* brush);
   void InvertRect(const RECT& rect);
+  // The dotted frame that marks a focus or a rubber band, drawn by inverting (twice leaves nothing).
+  void DrawFocusRect(const RECT& rect);
   bool PatBlt(int x, int y, int width, int height, uint32_t rop);
   COLORREF SetPixel(int x, int y, COLORREF color);
   COLORREF GetPixel(int x, int y) const;  // image and memory contexts; CLR_INVALID elsewhere

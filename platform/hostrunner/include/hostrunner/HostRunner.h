@@ -28,6 +28,14 @@ HOSTRUNNER_API os::HMODULE loadCadModule(const char* path);
 // Sends every module that accepted the init message the load-drawing message (in load order) for
 // the working drawing it has just been given.
 HOSTRUNNER_API void notifyDrawingLoaded();
+// Named hosted drawings (one per desktop module key). setCurDb makes the drawing of the name the
+// working drawing, creating an empty one when create is set; false when there is none.
+HOSTRUNNER_API bool setCurDb(const char* name, bool create);
+// Saves the named drawing as DXF: a path ending in dwg, dwt or dxf (any case) is saved as
+// "<stem>.dxf", any other gets ".dxf". False when there is no such drawing or the save fails.
+HOSTRUNNER_API bool saveDbToDwg(const char* name, const char* path);
+// Deletes the named drawing (no working drawing when it was the working one); false when none.
+HOSTRUNNER_API bool deleteDb(const char* name);
 // Sends every module that accepted the init message the quit message, then the unload message, last
 // loaded first. No library is unloaded.
 HOSTRUNNER_API void uninitHostRunner();

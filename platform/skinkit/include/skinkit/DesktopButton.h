@@ -5,6 +5,7 @@
 #include "os/Module.h"
 #include "ui/Controls.h"
 
+#include <optional>
 #include <string>
 
 #define SKINKIT_API __attribute__((visibility("default")))
@@ -34,6 +35,10 @@ class SKINKIT_API CDesktopButton : public ui::CButton {
   void WaitForModalDialog(int kind, ui::UINT ms);
   // The kind of the mark shown, -1 for none.
   int GetMark() const { return mark_; }
+  // A face in a colour of its own (a tint that marks the button), drawn inside the button's edge under
+  // its picture; none gives the ordinary face.
+  void SetFaceColour(std::optional<gfx::COLORREF> colour);
+  std::optional<gfx::COLORREF> GetFaceColour() const { return faceColour_; }
 
   // The button's window procedure; a derived button overrides it to act on the messages it sees and
   // hands every message on to this one.
@@ -49,4 +54,5 @@ class SKINKIT_API CDesktopButton : public ui::CButton {
   std::string bitmapFile_;
   int noDefault_ = 0;
   int mark_ = -1;
+  std::optional<gfx::COLORREF> faceColour_;
 };

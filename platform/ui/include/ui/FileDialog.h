@@ -14,6 +14,7 @@ inline constexpr DWORD OFN_HIDEREADONLY = 0x4;
 inline constexpr DWORD OFN_ENABLETEMPLATE = 0x40;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
+inline constexpr DWORD OFN_ENABLESIZING = 0x800000;
 
 // Controls of the dialog's own part, as a panel reaches them through its parent (the platform's numbers).
 inline constexpr int chx1 = 0x410;  // "open read-only" check box

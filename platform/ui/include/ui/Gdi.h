@@ -68,6 +68,7 @@ class UI_API CDC {
   BOOL TextOut(int x, int y, std::string_view text);
   void FillSolidRect(const RECT* rect, COLORREF color);
   void FrameRect(const RECT* rect, COLORREF color);
+  void DrawFocusRect(const RECT* rect);
   COLORREF SetTextColor(COLORREF color);
   COLORREF SetBkColor(COLORREF color);
   int SetBkMode(int mode);

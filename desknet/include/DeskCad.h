@@ -1,0 +1,26 @@
+#pragma once
+// The network's CAD module as the desktop module reaches it: the exports object its GetImplPtr
+// returned, used only through a run-time cast to the build's class (CVxPotableDesk, CVxHeatingDesk).
+
+#include "VxRnModuleExports.h"
+
+#include <string>
+
+namespace desknet {
+
+class CDeskCad {
+ public:
+  virtual ~CDeskCad() = default;
+  // The held object cast to the build's class; null when the cast fails.
+  virtual CVxRnModuleExports* Cast() const = 0;
+  // The network's valve pre-selection (the build class's own operation).
+  virtual void SetValvePreselection(const std::string& strv, const std::string& settings) = 0;
+  // The display name of a catalogue id in the module's catalogue list; empty when not found.
+  std::string CatalogName(const std::string& id) const;
+};
+
+// The module's binding (set when the module loads; tests set their own).
+CDeskCad* DeskCad();
+void SetDeskCad(CDeskCad* cad);
+
+}  // namespace desknet

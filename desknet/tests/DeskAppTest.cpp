@@ -1,0 +1,156 @@
+#include "BqRnModuleExports.h"
+#include "DeskExports.h"
+#include "DeskFixture.h"
+#include "VxUiInterface.h"
+#include "groundwork/Application.h"
+#include "os/MessageBox.h"
+
+using desktest::DeskTest;
+
+TEST(DeskParameters, TheThreeBuilds) {
+  const struct {
+    int netType;
+    std::string key;
+    int module, riserKind;
+    std::vector<int> schemeKinds;
+    bool heating, units;
+  } builds[] = {{1, "HeatingDesk", 800, 8, {0, 2, 3, 4, 5, 5000}, true, false},
+                {0, "PotableDesk", 816, 25, {0, 2, 3, 4, 5}, false, true},
+                {2, "FuelNetDesk", 832, 26, {0, 2, 3, 4, 5}, false, false}};
+  for (const auto& b : builds) {
+    const desknet::DeskParameters* p = desknet::ParametersOfNet(b.netType);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->key, b.key);
+    EXPECT_EQ(p->module, b.module);
+    EXPECT_EQ(p->netType, b.netType);
+    EXPECT_EQ(p->riserKind, b.riserKind);
+    EXPECT_EQ(p->schemeKinds, b.schemeKinds);
+    EXPECT_EQ(p->heatingSurfaces, b.heating);
+    EXPECT_EQ(p->consumUnits, b.units);
+  }
+  EXPECT_FALSE(desknet::ParametersOfNet(3));
+}
+
+TEST_F(DeskTest, InitModuleRegistersPagesKindsAndCommandImagesOfTheBuild) {
+  for (int netType : {0, 1}) {
+    Start(netType);
+    app->InitModule();
+    const gw::CModuleRegistrations& r = gw::Registrations();
+    std::vector<int> schemeKinds;
+    for (const gw::CViewPageRecord& page : r.viewPages)
+      if (page.viewClass == "CSchemeView") schemeKinds.push_back(page.kind);
+    EXPECT_EQ(schemeKinds, desknet::Desk().schemeKinds);
+    EXPECT_EQ(r.mainKinds.empty(), netType == 0);
+    EXPECT_EQ(r.commandImages,
+              (std::vector<std::pair<int, int>>{{13003, 0}, {13005, 1}, {13006, 2}, {13007, 3}, {13008, 4}}));
+    EXPECT_EQ(app->flags, 0x1004u);
+    EXPECT_EQ(app->settingsKey, "Software\\" + gw::GetCompanyName() + "\\" + gw::GetProfileName() +
+                                    "\\Settings\\" + desknet::Desk().key + "\\");
+    EXPECT_EQ(binding.cad.calls, std::vector<std::string>{"ReloadSettings"});
+    TearDown();
+    binding.cad.calls.clear();
+  }
+  Start(1);
+  app->InitModule();
+  EXPECT_EQ(app->title, "Heizung\nRohrnetzberechnung");
+}
+
+TEST_F(DeskTest, InitAndExitInstanceRegisterWithSchemeCad) {
+  Start(0);
+  desknet::CBqPotableDesk own(&binding.cad);
+  CBqRnModuleExports* exports = &own;
+  ASSERT_TRUE(app->InitInstance(exports));
+  EXPECT_EQ(CVxUiInterface::GetImplPtr()->GetModule(0), exports);
+  EXPECT_TRUE(app->scheme.GetBqImplPtr());
+  app->RegisterReportThemes();
+  app->ExitInstance();
+  EXPECT_EQ(CVxUiInterface::GetImplPtr()->GetModule(0), nullptr);
+  EXPECT_FALSE(app->scheme.GetBqImplPtr());
+  EXPECT_TRUE(app->themeRoot.entries.empty());
+  EXPECT_TRUE(gw::Registrations().reportRoots.empty());
+}
+
+TEST_F(DeskTest, ThemeTreeFollowsTheCadModuleCalcFirst) {
+  Start(1);
+  VxRnModule::tMainTheme first, second;
+  first.text = "Ergebnisse";
+  first.subThemes.Add({"Rohrliste", nullptr, nullptr});
+  first.subThemes.Add({"Heizkörper", nullptr, nullptr});
+  second.text = "Material";
+  binding.cad.themes.Add(first);
+  binding.cad.themes.Add(second);
+  app->RegisterReportThemes();
+  const gw::CReportThemeEntry& root = app->themeRoot;
+  EXPECT_EQ(root.caption, "Rohrnetz Heizung");
+  std::vector<std::string> captions;
+  for (const auto& entry : root.entries) captions.push_back(entry->caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Calc", "Ergebnisse", "Material"}));
+  ASSERT_EQ(root.entries[1]->entries.size(), 2u);
+  EXPECT_EQ(root.entries[1]->entries[1]->caption, "Heizkörper");
+  EXPECT_TRUE(root.entries[2]->entries.empty());
+  ASSERT_EQ(gw::Registrations().reportRoots.size(), 1u);
+}
+
+TEST_F(DeskTest, CalcEntryAsksOnlyWhenACalculationIsDueAndNoClearsTheReports) {
+  Start(1);
+  Building(2, 1);
+  app->RegisterReportThemes();
+  os::RecordingMessageBoxHost boxes;
+  auto& calc = app->themeRoot.entries.front()->routine;
+  // An empty scheme asks nothing.
+  EXPECT_FALSE(calc(0, 0));
+  app->scheme.GetStrang(0, 0).GetSide(0).AppendSymbol(SchemaData::tSymbol());
+  app->scheme.GetStrang(0, 0).GetSide(0).Symbols[0].SetBlockName("HK");
+  ASSERT_FALSE(app->scheme.IsEmpty());
+  EXPECT_FALSE(calc(1, 0));
+  EXPECT_FALSE(calc(0, 2));
+  desknet::RunState().calculated = true;
+  EXPECT_FALSE(calc(0, 0));
+  EXPECT_TRUE(boxes.boxes.empty());
+  desknet::RunState().modified = true;
+  boxes.Answer(os::IDNO);
+  EXPECT_FALSE(calc(0, 0));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Rohrnetz Heizung muss neu berechnet werden. Fortfahren?");
+  EXPECT_EQ(binding.cad.calls, std::vector<std::string>{"ClearReports"});
+  EXPECT_TRUE(desknet::RunState().modified);
+}
+
+TEST_F(DeskTest, SettingsGoToTheCadModuleInOrder) {
+  Start(1);
+  SchemaData::tSchemeSettings& s = app->scheme.Settings;
+  s.ModuleConfig = "cfg";
+  s.MaterialList = "A;B";
+  s.DeactivatedList = "B";
+  s.MatIndStarr = 3;
+  s.MatIndFlex = 5;
+  s.CatId = "NONE";
+  s.STRV = "v";
+  s.STRVSettings = "w";
+  app->SyncModuleSettings();
+  EXPECT_EQ(binding.cad.calls,
+            (std::vector<std::string>{"SetCalcSettings cfg", "SetDeactivatedPipes A;B B",
+                                      "SetDefaultPipeSeries 1 3", "SetDefaultPipeSeries 0 5",
+                                      "SetCatalog NONE ", "SetValvePreselection v w"}));
+  binding.cad.calls.clear();
+  binding.bound = false;
+  app->SyncModuleSettings();
+  EXPECT_TRUE(binding.cad.calls.empty());
+}
+
+TEST_F(DeskTest, ProjectLoadedLinksTheRadiatorsOfTheScheme) {
+  Start(1);
+  gw::CElement* building = Building(1, 1);
+  gw::CElement* room = Room(building->children[0]->children[0].get(), "W1", "Bad");
+  gw::CElement* surface = gw::InsertChildAt(*room, gw::NewElement(gw::kProHeizflaeche, "HK 1"));
+  SchemaData::tSymbol radiator;
+  radiator.SetBlockName("HEIZKOERPER");
+  radiator.Type = Symbol::kRadiator;
+  radiator.Pin = surface->id;
+  app->scheme.GetStrang(0, 0).GetSide(0).AppendSymbol(radiator);
+  SchemaData::tSymbol stray = radiator;
+  stray.Pin = 9999;
+  app->scheme.GetStrang(0, 0).GetSide(1).AppendSymbol(stray);
+  app->OnProjectLoaded();
+  EXPECT_EQ(gw::GetAttribute(*surface, gw::AttributeKey("GEBD")), 1);
+}

@@ -1,0 +1,95 @@
+#include "DataTree.h"
+#include "DeskExports.h"
+#include "DeskFixture.h"
+#include "StrangSchemaIO.h"
+#include "groundwork/Services.h"
+
+using desktest::DeskTest;
+
+namespace {
+constexpr uint32_t kGebd = gw::AttributeKey("GEBD");
+constexpr uint32_t kSplt = gw::AttributeKey("SPLT");
+}  // namespace
+
+TEST_F(DeskTest, BuildingFlagMarksSplitSurfaces) {
+  Start(1);
+  static_assert(kGebd == 0x44424547 && kSplt == 0x544C5053);
+  gw::CElement* building = Building(1, 1);
+  gw::CElement* room = Room(building->children[0]->children[0].get(), "W1", "Bad");
+  gw::CElement* twoParts = gw::InsertChildAt(*room, gw::NewElement(gw::kProHeizflaeche, "HK 1"));
+  gw::CElement* onePart = gw::InsertChildAt(*room, gw::NewElement(gw::kProHeizflaeche, "HK 2"));
+  gw::SetAttribute(*twoParts, 0x7A7A7A94, 2);
+  gw::SetAttribute(*onePart, 0x7A7A7A94, 1);
+  desknet::CBqHeatingDeskImpl exports(nullptr);
+  exports.SetBuildingFlag(twoParts->id, 1);
+  exports.SetBuildingFlag(onePart->id, 1);
+  exports.SetBuildingFlag(123456, 1);
+  EXPECT_EQ(gw::GetAttribute(*twoParts, kSplt), -1);
+  EXPECT_EQ(gw::GetAttribute(*twoParts, kGebd), 1);
+  EXPECT_FALSE(onePart->attributes.count(kSplt));
+  EXPECT_EQ(exports.GetBuildingFlag(onePart), 1);
+  EXPECT_EQ(exports.GetBuildingFlag(room), 0);
+}
+
+TEST_F(DeskTest, ElementTreeOfASurfaceNamesItsRoom) {
+  Start(1);
+  gw::CElement* building = Building(1, 1);
+  gw::CElement* room = Room(building->children[0]->children[0].get(), "W1", "Bad");
+  room->number = 3;
+  CProNodeBase roomData("Raum");
+  roomData.AddAtt("Wert", "21.500000");
+  gw::SetElementData(*room, &roomData);
+  gw::CElement* surface = gw::InsertChildAt(*room, gw::NewElement(gw::kProHeizflaeche, "HK 1"));
+  desknet::CBqHeatingDeskImpl exports(nullptr);
+  CNode* tree = nullptr;
+  EXPECT_FALSE(exports.GetElementTree(room, tree));
+  EXPECT_EQ(tree, nullptr);
+  ASSERT_TRUE(exports.GetElementTree(surface, tree));
+  std::unique_ptr<CNode> owned(tree);
+  CLeaf* leaf = owned->FindLeaf("Room");
+  ASSERT_TRUE(leaf);
+  EXPECT_EQ(leaf->GetRawData(), "3:Bad:21.5");
+  // Not in a room: no leaf.
+  gw::CElement* loose = gw::InsertChildAt(*building, gw::NewElement(gw::kProHeizflaeche, "HK 9"));
+  ASSERT_TRUE(exports.GetElementTree(loose, tree));
+  owned.reset(tree);
+  EXPECT_FALSE(owned->FindLeaf("Room"));
+}
+
+TEST_F(DeskTest, PrintLayoutFolder) {
+  Start(0);
+  const std::string data = gw::GetDataFolder();
+  gw::SetDataFolder("/data/");
+  const struct {
+    std::string setting, folder;
+  } cases[] = {{"D:\\x\\y.bmp", "D:\\x\\y.bmp"},
+               {"\\\\srv\\x\\y.bmp", "\\\\srv\\x\\y.bmp"},
+               {"y.bmp", "/data/PrintLayouts\\y.bmp"},
+               {"", "/data/PrintLayouts\\"}};
+  for (const auto& c : cases) {
+    gw::SetPrintLayoutSetting(c.setting);
+    EXPECT_EQ(desknet::DeskBaseOperations::GetPrintLayoutFolder(), c.folder) << c.setting;
+  }
+  gw::SetDataFolder(data);
+}
+
+TEST_F(DeskTest, DefaultRadiatorOnAStoreyWithoutFlats) {
+  Start(1);
+  gw::CElement* building = Building(2, 2);
+  gw::CElement* storey = building->children[0]->children[1].get();
+  desknet::CBqHeatingDeskImpl exports(nullptr);
+  const std::string id = exports.CreateDefaultRadiator(1, 1, 11, 22, 33, 44, 1.25);
+  ASSERT_EQ(storey->children.size(), 1u);
+  gw::CElement* flat = storey->children[0].get();
+  ASSERT_EQ(flat->kind, gw::kProWohnung);
+  ASSERT_EQ(flat->children.size(), 1u);
+  gw::CElement* room = flat->children[0].get();
+  gw::CElement* riser = desknet::GetRiserElement(1);
+  ASSERT_EQ(gw::CreateDefHkRequests().size(), 1u);
+  EXPECT_EQ(gw::CreateDefHkRequests()[0],
+            std::to_string(room->id) + ":" + std::to_string(riser->id) + ":44:22:11:33:1.25");
+  ASSERT_EQ(room->children.size(), 1u);
+  EXPECT_EQ(id, std::to_string(room->children[0]->id));
+  EXPECT_EQ(room->children[0]->children[0]->linkedId, riser->id);
+  EXPECT_EQ(exports.CreateDefaultRadiator(5, 0, 1, 2, 3, 4, 0), "");
+}
