@@ -172,6 +172,9 @@ class mvkNetBauteil : public mvkNetComponent {
   // Brings an entity's data list into the fixed layout: 5100, or -5001 when it cannot be rebuilt (the
   // list then stays cut before its extended data).
   static int normalizeStoredData(RESBUFCLASS& list);
+  // The captured component of the list's 1005 handle when it lies in the same flow path as the component
+  // of the list's own entity (group 5), also when neither lies in one; else null.
+  static mvkNetBauteil* findLinkedComponent(const RESBUFCLASS& list);
   // 48 for the network-object entities of the catalogue manager, else 0.
   static uint16_t getEntityTypeCode(const RESBUFCLASS& list);
 

@@ -3,6 +3,7 @@
 #include "EntityUtil.h"
 #include "HeizungConfig.h"
 #include "HzNetBauteil.h"
+#include "HzNetModel.h"
 #include "NetCapture.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -135,6 +136,24 @@ int mvkNetBauteil::normalizeStoredData(RESBUFCLASS& list) {
   }
   hzReplaceChain(list, items);
   return kHzOk;
+}
+
+mvkNetBauteil* mvkNetBauteil::findLinkedComponent(const RESBUFCLASS& list) {
+  std::string own, linkedHandle;
+  for (const cad::ResBuf* item = list.Get(); item; item = item->next()) {
+    if (item->restype == 5 && own.empty()) own = item->asText();
+    if (item->restype == 1005 && linkedHandle.empty()) linkedHandle = item->asText();
+  }
+  mvkNetErfassung* capture = getNetErfassung();
+  if (!capture || !isValidHandle(linkedHandle)) return nullptr;
+  auto* linked = dynamic_cast<mvkNetBauteil*>(capture->findByHandle(linkedHandle));
+  if (!linked) return nullptr;
+  const mvkNetContainer* network = getHzNetContainer();
+  auto pathOf = [network](const mvkNetBauteil* component) -> const mvkNetFliessweg* {
+    return network && component ? network->findFliesswegOf(component) : nullptr;
+  };
+  const auto* self = dynamic_cast<const mvkNetBauteil*>(own.empty() ? nullptr : capture->findByHandle(own));
+  return pathOf(linked) == pathOf(self) ? linked : nullptr;
 }
 
 uint16_t mvkNetBauteil::getEntityTypeCode(const RESBUFCLASS& list) {

@@ -360,6 +360,16 @@ TEST_F(HzNetBauteilDrawing, WriteToEntityKeepsTheNumberForPipesOnly) {
   EXPECT_EQ(after[9], (cad::ResItem{1005, labelHandle}));
   linked.setLabelHandle(nullptr);
   EXPECT_EQ(linked.getLabelHandle(), "");
+  // The linked object of a list: captured and, without a network, in no flow path like the entity.
+  mvkNetBauteil* found =
+      mvkNetBauteil::findLinkedComponent(*hzList({{5, std::string("77")}, {1005, linkedHandle}}));
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->getHandle(), linkedHandle);
+  EXPECT_EQ(mvkNetBauteil::findLinkedComponent(*hzList({{5, std::string("77")}, {1005, labelHandle}})),
+            nullptr);
+  EXPECT_EQ(
+      mvkNetBauteil::findLinkedComponent(*hzList({{5, std::string("77")}, {1005, std::string("FFFFF")}})),
+      nullptr);
   setHzNetErfassung(nullptr);
 
   HzPlainBauteil unbound(43, hzList(hzFixedLayout("x")), "FFFFF");
