@@ -4,7 +4,9 @@
 // of materials), the calculation run of a system and the vapour-pressure table of water. The
 // calculation subsystem implements them and registers them when the module loads (HzSubsystem12.h).
 
+namespace heating {
 class mvkNetAnlage;  // a system of the heating network (the network model)
+}
 class StLList;
 
 class HzSystemOperations {
@@ -13,23 +15,23 @@ class HzSystemOperations {
   // Forms the system's flow paths from its segments (each path's system and end component, the
   // segments' numbers and following segments); false, with messages in the system's list, when the
   // geometry is faulty.
-  virtual bool buildFliesswege(mvkNetAnlage& system) = 0;
+  virtual bool buildFliesswege(heating::mvkNetAnlage& system) = 0;
   // Sets the system's flags of the component kinds it holds.
-  virtual void scanComponentKinds(mvkNetAnlage& system) = 0;
+  virtual void scanComponentKinds(heating::mvkNetAnlage& system) = 0;
   // Sets every segment's controller and control level.
-  virtual void analyseControlLevels(mvkNetAnlage& system) = 0;
+  virtual void analyseControlLevels(heating::mvkNetAnlage& system) = 0;
   // Sorts the flow paths (paths not ending at a terminal component first, each group longest first)
   // and numbers them from the shared counter, which it advances.
-  virtual void orderFliesswege(mvkNetAnlage& system, int& counter) = 0;
+  virtual void orderFliesswege(heating::mvkNetAnlage& system, int& counter) = 0;
   // Adds the system's positions, times the factor.
-  virtual void addBillOfMaterials(mvkNetAnlage& system, StLList& list, double factor) = 0;
+  virtual void addBillOfMaterials(heating::mvkNetAnlage& system, StLList& list, double factor) = 0;
 };
 
 class HzCalculationRun {
  public:
   virtual ~HzCalculationRun() = default;
   // Dimensions and balances the system.
-  virtual void calculateNetwork(mvkNetAnlage& system) = 0;
+  virtual void calculateNetwork(heating::mvkNetAnlage& system) = 0;
 };
 
 // HzWaterProperties::getVapourPressure: the vapour pressure of water in bar (absolute) at a temperature

@@ -9,6 +9,7 @@
 #include "HeatingReports.h"
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
+#include "HzStammdaten.h"
 #include "HzSubsystem12.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
@@ -142,6 +143,7 @@ bool createModuleServices() {
     s.config = std::make_unique<CHeizungConfig>();
     setHeizungConfig(s.config.get());
   }
+  if (!getHzStammdaten()) setHzStammdaten(std::make_unique<HzStammdaten>());
   return true;
 }
 
@@ -152,6 +154,7 @@ bool releaseModuleServices() {
   if (s.hooks.deleteNetwork) s.hooks.deleteNetwork();
   if (getHeizungConfig() == s.config.get()) setHeizungConfig(nullptr);
   s.config.reset();
+  setHzStammdaten(nullptr);
   s.medium.reset();
   s.appNames.reset();
   getHzPipeSystemRegistry().clear();

@@ -162,7 +162,6 @@ class BauteilStammdatenManager {
 
  private:
   void loadCatalogFile(const std::string& displayName, const std::string& path, const std::string& fileName);
-  void loadCatalogsOfKind(bool current);
   BauteilStammdatensatz* findInCatalogFiles(const std::string& fileName, const std::string& number,
                                             bool& found);
   BauteilStammdatensatz* matchBlockName(const std::string& upperName, bool secondPattern) const;

@@ -4,6 +4,7 @@
 #include "ModuleShell.h"
 #include "ModuleStrings.h"
 #include "ReportUtil.h"
+#include "TecFiles.h"
 #include "cad/WcMatch.h"
 #include "modelcore/CatalogManager.h"
 #include "os/CodePage.h"
@@ -23,21 +24,6 @@ constexpr char kStammdatenManagerLeaf[] = "TecFile_TW";
 BauteilStammdatenManager*& stammdatenManagerPointer() {
   static BauteilStammdatenManager* manager = nullptr;
   return manager;
-}
-
-// The names of the files of a folder that match the pattern ("*.tec"), in name order.
-std::vector<std::string> stammdatenManagerFiles(const std::string& folder, const char* pattern) {
-  std::vector<std::string> names;
-  if (folder.empty()) return names;
-  os::FindData data;
-  os::FileFinder finder;
-  if (finder.FindFirst(folder + pattern, data)) {
-    do {
-      if (!data.IsDirectory()) names.push_back(data.name);
-    } while (finder.FindNext(data));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string stammdatenManagerStem(const std::string& name) {
@@ -86,42 +72,17 @@ void BauteilStammdatenManager::loadCatalogFile(const std::string& displayName, c
   catalogFiles_.back()->read();  // the file stays listed whatever reading returned
 }
 
-void BauteilStammdatenManager::loadCatalogsOfKind(bool current) {
-  std::vector<mvkCatalogInfo*> catalogs;
-  mvkCatalogManager::getInstance()->getCatalogList(catalogs, nullptr, kStammdatenManagerKind);
-  const mvkModuleShell& shell = getModuleShell();
-  const std::string currentId = shell.currentCatalogId ? shell.currentCatalogId() : std::string();
-  bool currentTaken = false;
-  for (const mvkCatalogInfo* catalog : catalogs) {
-    // The current catalogue is the first of that id; every other one counts as not current.
-    const bool isCurrent = !currentTaken && catalog->getStrID() == currentId;
-    currentTaken = currentTaken || isCurrent;
-    if (isCurrent != current) continue;
-    const mvkInfoNode* info = catalog->getOrgInfoRootNode();
-    if (!info) continue;
-    for (const mvkInfoLeaf* leaf = info->FindLeaf(kStammdatenManagerLeaf); leaf;
-         leaf = info->FindLeaf(kStammdatenManagerLeaf, leaf)) {
-      const std::string file = leaf->GetFirstValue(':');
-      if (file.empty()) continue;
-      loadCatalogFile(catalog->getStrDisplayName(), catalog->getStrRootPath() + file, file);
-    }
-  }
-}
-
 int BauteilStammdatenManager::load() {
   clear();
   const mvkModulePaths& paths = getModulePaths();
-  loadCatalogsOfKind(true);
-  for (const std::string& folder : {paths.supportFolder, paths.userStandardsFolder})
-    for (const std::string& name : stammdatenManagerFiles(folder, "*.tec"))
-      loadCatalogFile(stammdatenManagerStem(name), folder + name, name);
-  loadCatalogsOfKind(false);
+  for (const mvkTecFileRef& file : listTecFiles(kStammdatenManagerKind, kStammdatenManagerLeaf))
+    loadCatalogFile(file.groupName, file.path, file.fileName);
   if (catalogFiles_.empty()) {
     mvkMessageBox(stammdatenManagerNoFilesText(paths.supportFolder + "*.tec"),
                   os::MB_OK | os::MB_ICONINFORMATION);
     return kStammdatenManagerFailed;
   }
-  for (const std::string& name : stammdatenManagerFiles(paths.supportFolder, "*.vol")) {
+  for (const std::string& name : listFolderFiles(paths.supportFolder, "*.vol")) {
     const std::string path = paths.supportFolder + name;
     if (!os::FileExists(path)) continue;
     auto file = std::make_unique<BauteilStammdatenUser>(stammdatenManagerStem(name), path, name);

@@ -5,6 +5,7 @@
 #include "MvkStrUtil.h"
 #include "NetModel.h"
 #include "ReportUtil.h"
+#include "TecLine.h"
 #include "os/CodePage.h"
 
 #include <algorithm>
@@ -16,17 +17,13 @@ constexpr int kStammdatenUserFailed = -5001;
 
 // Whether the key is that four-character key: its first four characters without regard to case.
 bool stammdatenUserKeyIs(std::string_view key, std::string_view wanted) {
-  return os::EqualNoCaseUtf8(stammdatenPrefix(key, 4), wanted);
+  return tecTagIs(key, wanted);
 }
 
 // The component type of a "#TYP" value by its start (no regard to case; the first match wins); 0 for
 // an unknown value.
 uint16_t stammdatenUserType(std::string_view value) {
-  struct Type {
-    std::string_view start;
-    uint16_t code;
-  };
-  static constexpr Type kTypes[] = {
+  static constexpr TecTypePrefix kTypes[] = {
       {"Haus", 41},
       {"Druc", 42},
       {"Ventu", 66},
@@ -54,14 +51,7 @@ uint16_t stammdatenUserType(std::string_view value) {
       {"mvkAbsperrVentil", 64},
       {"mvkAusdehnungsge", 65},
   };
-  for (const Type& type : kTypes) {
-    const std::size_t chars =
-        static_cast<std::size_t>(std::count_if(type.start.begin(), type.start.end(), [](char c) {
-          return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }));
-    if (os::EqualNoCaseUtf8(stammdatenPrefix(value, chars), type.start)) return type.code;
-  }
-  return 0;
+  return tecTypeByPrefix(value, kTypes);
 }
 
 // A problem of a file, with its line, into the captured network's messages; dropped without one.

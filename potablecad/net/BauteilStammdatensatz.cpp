@@ -1,16 +1,11 @@
 #include "BauteilStammdaten.h"
 
 #include "CtrString.h"
+#include "TecLine.h"
 #include "os/CodePage.h"
 
 std::string_view stammdatenPrefix(std::string_view text, std::size_t n) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
-    if (chars == n) return text.substr(0, i);
-    ++chars;
-  }
-  return text;
+  return tecPrefix(text, n);
 }
 
 StammdatenAttribut::StammdatenAttribut(std::string_view key, std::string value)

@@ -11,6 +11,7 @@
 #include "MvkStrUtil.h"
 #include "PipeTableObjects.h"
 #include "ReportUtil.h"
+#include "TecLine.h"
 #include "cad/Database.h"
 #include "modelcore/LayerParts.h"
 #include "os/MessageBox.h"
@@ -111,17 +112,7 @@ std::string getBuildingTypeText(int index) {
 }
 
 void SplitAtFirstBlank(const std::string& text, std::string& key, std::string& rest) {
-  const std::size_t blank = text.find(' ');
-  if (blank == std::string::npos || blank == 0) {
-    key = text;
-    return;
-  }
-  key = text.substr(0, blank);
-  std::size_t end = text.size();
-  while (end > blank + 1 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r' ||
-                             text[end - 1] == '\n' || text[end - 1] == '\v' || text[end - 1] == '\f'))
-    --end;
-  rest = text.substr(blank + 1, end - blank - 1);
+  splitTecLine(text, key, rest);
 }
 
 bool getConnectionArticles(const std::string& manufacturerId, const std::string& connectionKey,

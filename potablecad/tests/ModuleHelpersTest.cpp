@@ -86,13 +86,14 @@ TEST(ModuleHelpers, SplitAtFirstBlank) {
     const char* rest;
   } cases[] = {{"#BEZ Kugelhahn, 15  \t", "#BEZ", "Kugelhahn, 15"},
                {"#BEZ   leading kept", "#BEZ", "  leading kept"},
-               {" x", " x", "<as before>"},
-               {"#END", "#END", "<as before>"},
+               {" x", " x", ""},
+               {"#END", "#END", ""},
                {"#BEZ ", "#BEZ", ""},
-               {"#KEY\tvalue", "#KEY\tvalue", "<as before>"},
-               {"", "", "<as before>"}};
+               {"#KEY\tvalue", "#KEY\tvalue", ""},
+               {"", "", ""}};
   for (const Case& c : cases) {
-    std::string key = "<old>", rest = "<as before>";
+    // A line without a value never keeps the value of the line before.
+    std::string key = "<old>", rest = "<the line before>";
     SplitAtFirstBlank(c.text, key, rest);
     EXPECT_EQ(key, c.key) << c.text;
     EXPECT_EQ(rest, c.rest) << c.text;

@@ -1,0 +1,242 @@
+#pragma once
+// The heating network as captured from the drawing: systems (one per start component), flow paths
+// (from a system's source to one end component), segments (runs of components) and the cursor lists
+// that walk them without disturbing their owners' cursors. The container is the module's one.
+
+#include "HzBerechnungsWerte.h"
+#include "HzNetBauteil.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMatArtikelSet;
+namespace matdb {
+template <typename Set>
+class BasicArtikelSet;
+}
+class mvkReportUtil;
+
+namespace heating {
+
+class mvkNetAnlage;
+
+// first / next / last over a pointer array: next at the last element answers null and keeps the cursor.
+template <class T>
+T* hzCursorFirst(const std::vector<T*>& items, int32_t& cursor) {
+  cursor = 0;
+  return items.empty() ? nullptr : items.front();
+}
+template <class T>
+T* hzCursorNext(const std::vector<T*>& items, int32_t& cursor) {
+  if (cursor + 1 >= static_cast<int32_t>(items.size())) return nullptr;
+  return items[static_cast<size_t>(++cursor)];
+}
+template <class T>
+T* hzCursorLast(const std::vector<T*>& items, int32_t& cursor) {
+  cursor = static_cast<int32_t>(items.size()) - 1;
+  return items.empty() ? nullptr : items.back();
+}
+
+class mvkNetTeilstrecke {
+ public:
+  mvkNetTeilstrecke();
+  ~mvkNetTeilstrecke();
+  mvkNetTeilstrecke(const mvkNetTeilstrecke&) = delete;
+  mvkNetTeilstrecke& operator=(const mvkNetTeilstrecke&) = delete;
+
+  mvkNetBauteil* firstComponent() { return hzCursorFirst(bauteile, cursor); }
+  mvkNetBauteil* nextComponent() { return hzCursorNext(bauteile, cursor); }
+  mvkNetBauteil* lastComponent() { return hzCursorLast(bauteile, cursor); }
+  bool addComponent(mvkNetBauteil* component);
+  bool containsComponent(const mvkNetBauteil* component) const;
+  mvkNetBauteil* findComponentByType(uint16_t typeCode) const;
+  bool findComponentByHandle(const std::string& handle, mvkNetBauteil*& found) const;
+  bool hasEndComponent() const { return getEndComponent() != nullptr; }
+  mvkNetBauteil* getEndComponent() const;
+  bool hasHeatExchanger() const;
+  void reverseComponents();
+  void setMarked(bool on) { calcValues.flag = on ? 1 : 0; }
+  bool isMarked() const { return calcValues.flag != 0; }
+  void highlightComponents();
+  float sumShutOffValveLoss() const;
+  // The record of the last pipe that has one; magnitudes below 1e-10 stored as 0. True when one had.
+  bool takePipeRecord();
+  // Hands the record to every pipe; true when one took it.
+  bool storePipeRecord();
+
+  int32_t cursor = -1;
+  std::vector<mvkNetBauteil*> bauteile;  // not owned
+  int32_t number = 0;
+  HzPipeRecord pipeRecord;
+  int16_t festDn = 0;
+  HzBerechnungsWerte calcValues;
+  uint16_t level = 0;
+  std::vector<mvkNetTeilstrecke*> folgestrecken;                               // not owned
+  std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles;            // the own material
+  std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> connectionArticles;  // of the connections
+  int32_t bends90 = 0;
+  int32_t bends45 = 0;
+  float extraZeta = 0;
+  mvkNetBauteil* regler = nullptr;
+  int32_t regelEbene = 0;
+};
+
+class mvkNetFliessweg {
+ public:
+  mvkNetTeilstrecke* firstTeilstrecke() { return hzCursorFirst(teilstrecken, cursor); }
+  mvkNetTeilstrecke* nextTeilstrecke() { return hzCursorNext(teilstrecken, cursor); }
+  mvkNetTeilstrecke* lastTeilstrecke() { return hzCursorLast(teilstrecken, cursor); }
+  bool addTeilstrecke(mvkNetTeilstrecke* segment);
+  bool removeTeilstrecke(mvkNetTeilstrecke* segment);
+  bool containsTeilstrecke(const mvkNetTeilstrecke* segment) const;
+  bool containsComponent(const mvkNetBauteil* component) const;
+  // The first component of the type; with a control level of 0 or above only in segments of that level.
+  mvkNetBauteil* findComponentByType(uint16_t typeCode, int32_t regelEbene) const;
+  int32_t countPumps() const;
+  mvkNetBauteil* findPumpWithoutValue() const;
+  void highlightComponents();
+  // Sums of the segments' values; a path to a terminal component sums only lengths and heights.
+  void sumSegmentValues();
+  void appendSegmentsOf(const mvkNetAnlage& system, bool clearFirst);
+  void setAnlage(mvkNetAnlage* system) { anlage = system; }
+  mvkNetAnlage* getAnlage() const { return anlage; }
+  void setMarked(bool on) { calcValues.flag = on ? 1 : 0; }
+  bool isMarked() const { return calcValues.flag != 0; }
+
+  int32_t cursor = -1;
+  std::vector<mvkNetTeilstrecke*> teilstrecken;  // not owned
+  int32_t number = 0;
+  HzBerechnungsWerte calcValues;
+  mvkNetAnlage* anlage = nullptr;
+  mvkNetBauteil* endBauteil = nullptr;
+  mvkNetBauteil* mischer[5] = {};
+  mvkNetBauteil* gegenbauteile[5] = {};
+};
+
+// A system: its segments and flow paths (the container owns them), its messages and result lines.
+class mvkNetAnlage {
+ public:
+  mvkNetAnlage();
+  ~mvkNetAnlage();
+  mvkNetAnlage(const mvkNetAnlage&) = delete;
+  mvkNetAnlage& operator=(const mvkNetAnlage&) = delete;
+
+  // A new segment of the components in list order, appended to the system's; null (and nothing made)
+  // when the list holds a component twice.
+  mvkNetTeilstrecke* createTeilstrecke(const std::vector<mvkNetBauteil*>& components);
+  mvkNetTeilstrecke* getTeilstrecke(size_t index) const { return teilstrecken.at(index); }
+  mvkNetFliessweg* getFliessweg(size_t index) const { return fliesswege.at(index); }
+  size_t getTeilstreckenCount() const { return teilstrecken.size(); }
+  size_t getFliesswegCount() const { return fliesswege.size(); }
+  // Made empty on first use.
+  mvkReportUtil* getReportList();
+  std::vector<std::string>* getResultLines();
+
+  mvkNetBauteil* quelle = nullptr;
+  float supplyTemperature = 0;  // K
+  float returnTemperature = 0;  // K
+  std::string name;
+  int32_t hasMixers = 0;
+  std::vector<mvkNetTeilstrecke*> teilstrecken;  // not owned
+  std::vector<mvkNetFliessweg*> fliesswege;      // not owned
+  // The segments made by createTeilstrecke until the container's register takes them.
+  std::vector<std::unique_ptr<mvkNetTeilstrecke>> created;
+
+ private:
+  std::unique_ptr<mvkReportUtil> reportList_;
+  std::unique_ptr<std::vector<std::string>> resultLines_;
+};
+
+// Cursor lists: copies of pointer arrays with a cursor of their own.
+template <class T>
+class HzCursorList {
+ public:
+  T* first() { return hzCursorFirst(items, cursor); }
+  // Forward past the end: null. Backward below 0: null.
+  T* next(bool forward = true) {
+    if (forward) {
+      if (cursor + 1 >= static_cast<int32_t>(items.size())) {
+        cursor = static_cast<int32_t>(items.size());
+        return nullptr;
+      }
+      return items[static_cast<size_t>(++cursor)];
+    }
+    if (--cursor < 0) return nullptr;
+    return items[static_cast<size_t>(cursor)];
+  }
+  T* last() { return hzCursorLast(items, cursor); }
+  void add(T* item) { items.push_back(item); }
+  std::vector<T*> items;
+  int32_t cursor = 0;
+};
+
+class mvkNetBauteilIterator : public HzCursorList<mvkNetBauteil> {
+ public:
+  mvkNetBauteilIterator() = default;
+  explicit mvkNetBauteilIterator(const mvkNetTeilstrecke& segment) { items = segment.bauteile; }
+  explicit mvkNetBauteilIterator(const mvkNetAnlage& system);
+  // The component list sets its cursor back to 0 below the start.
+  mvkNetBauteil* next(bool forward = true) {
+    mvkNetBauteil* item = HzCursorList::next(forward);
+    if (!forward && cursor < 0) cursor = 0;
+    return item;
+  }
+};
+
+class mvkNetTeilstreckeIterator : public HzCursorList<mvkNetTeilstrecke> {
+ public:
+  mvkNetTeilstreckeIterator() = default;
+  explicit mvkNetTeilstreckeIterator(const mvkNetFliessweg& path) { items = path.teilstrecken; }
+  explicit mvkNetTeilstreckeIterator(const mvkNetAnlage& system) { items = system.teilstrecken; }
+};
+
+class mvkNetFliesswegIterator : public HzCursorList<mvkNetFliessweg> {
+ public:
+  mvkNetFliesswegIterator() = default;
+  explicit mvkNetFliesswegIterator(const mvkNetAnlage& system) { items = system.fliesswege; }
+};
+
+// "MASSSTAB" (drawing, then tables), 1.0 when missing.
+double getScale();
+// "HZ_SUCHRADIUS" (drawing only), 1.0 when missing.
+double getSearchRadius();
+
+}  // namespace heating
+
+// The module's network: flow path 0 is the segment register (every segment, owned), the others the
+// flow paths; the systems; the end components; the messages.
+class mvkNetContainer {
+ public:
+  mvkNetContainer() = default;
+  ~mvkNetContainer();
+  mvkNetContainer(const mvkNetContainer&) = delete;
+  mvkNetContainer& operator=(const mvkNetContainer&) = delete;
+
+  heating::mvkNetFliessweg* firstFliessweg() { return heating::hzCursorFirst(fliesswege, cursor); }
+  heating::mvkNetFliessweg* nextFliessweg() { return heating::hzCursorNext(fliesswege, cursor); }
+  void clear();
+  mvkReportUtil* getReportList();
+  heating::mvkNetTeilstrecke* findSegmentOf(const heating::mvkNetBauteil* component) const;
+  bool findSegmentByHandle(const std::string& handle, heating::mvkNetTeilstrecke*& found) const;
+  heating::mvkNetFliessweg* findFliesswegOf(const heating::mvkNetBauteil* component) const;
+  void sortAnlagen();
+  void sortFliesswege();
+  bool writeFliesswegNumbers();
+  // The register (made when missing) takes the system's new segments.
+  void adoptSegments(heating::mvkNetAnlage& system);
+
+  int32_t cursor = -1;
+  std::vector<heating::mvkNetFliessweg*> fliesswege;  // owned, as are the register's segments
+  std::vector<heating::mvkNetAnlage*> anlagen;        // owned
+  std::vector<heating::mvkNetBauteil*> endBauteile;   // not owned
+  heating::mvkNetAnlage* currentAnlage = nullptr;
+
+ private:
+  std::unique_ptr<mvkReportUtil> reportList_;
+};
+
+// The module's container (the framework's getNetContainer); null while no network is captured.
+mvkNetContainer* getHzNetContainer();
+std::unique_ptr<mvkNetContainer> setHzNetContainer(std::unique_ptr<mvkNetContainer> container);
