@@ -47,14 +47,24 @@ TEST_P(FuzzReplay, EveryCorpusFileEnds) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, testing::ValuesIn(FuzzReplayNames()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
-// Every folder below fuzz/ with a corpus belongs to a registered target, so no corpus goes unreplayed.
+#ifdef MVK_FUZZ_CHECK_FOLDERS
+// Every folder below fuzz/ with a corpus belongs to a target registered here or in another replay
+// program, so no corpus goes unreplayed.
 TEST(FuzzReplayFolders, EveryCorpusHasItsTarget) {
   std::vector<std::string> names = FuzzReplayNames();
+  std::string elsewhere = MVK_FUZZ_REPLAYED_ELSEWHERE;
+  for (size_t start = 0; start < elsewhere.size();) {
+    size_t end = std::min(elsewhere.find(',', start), elsewhere.size());
+    names.push_back(elsewhere.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(names.begin(), names.end());
   for (const fs::directory_entry& e : fs::directory_iterator(MVK_FUZZ_DIR)) {
     if (!fs::is_directory(e.path() / "corpus")) continue;
     std::string folder = e.path().filename().string();
     EXPECT_TRUE(std::binary_search(names.begin(), names.end(), folder)) << folder << " has no target";
   }
 }
+#endif
 
 }  // namespace

@@ -336,10 +336,14 @@ else:
 }
 wide=$(heading_start "$WIDTH")
 xdotool windowsize "$window" 1000 700
+# Read until two reads agree: between the resize and the new layout's paint the screen may still show
+# the old picture cut to the new width.
+last=-1
 for _ in $(seq 150); do
   narrow=$(heading_start 1000)
-  [ "$narrow" -gt 300 ] && [ "$narrow" -ne "$wide" ] && break
-  sleep 0.1
+  [ "$narrow" -gt 300 ] && [ "$narrow" -ne "$wide" ] && [ "$narrow" -eq "$last" ] && break
+  last=$narrow
+  sleep 0.2
 done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 1000 ] && [ "$HEIGHT" -eq 700 ] || fail "window is ${WIDTH}x$HEIGHT after the resize"
