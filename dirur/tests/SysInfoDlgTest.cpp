@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace dirur::test {
@@ -58,8 +59,11 @@ TEST(SysInfo, TheLoaderListsTheProgramItsLibrariesAndLanguageModules) {
   };
   ASSERT_FALSE(modules.empty());
   EXPECT_EQ(modules.front().path, program);
-  ASSERT_EQ(os::LoadedResourceModules().size(), 1u);
-  const std::string language = GetFileName(os::GetModuleFileName(os::LoadedResourceModules()[0]));
+  // The language module just read; libraries load theirs when first used (a grid control its Gridkit
+  // module), so others may be loaded beside it.
+  const std::vector<os::HMODULE> resources = os::LoadedResourceModules();
+  ASSERT_NE(std::find(resources.begin(), resources.end(), getLanguageResourceHandle()), resources.end());
+  const std::string language = GetFileName(os::GetModuleFileName(getLanguageResourceHandle()));
   for (const std::string& name : {std::string("libmvkui.so"), std::string("Toolshelf.so"), language}) {
     const tModuleInfo* module = find(name);
     ASSERT_NE(module, nullptr) << name;
