@@ -24,6 +24,8 @@ class HzModuleUi {
   // read-only box hidden; true with the chosen path.
   virtual bool chooseFileToOpen(const std::string& extension, const std::string& name,
                                 const std::string& filter, std::string& chosen) = 0;
+  // A text for the CAD program's text output (the command line).
+  virtual void commandLine(const std::string& text) = 0;
 };
 
 // The installed one; a silent one while none is.

@@ -7,6 +7,7 @@
 #include "NetCapture.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "modelcore/ConnectedObject.h"
 #include "os/CodePage.h"
 #include "sketchport/Sketchport.h"
 
@@ -294,6 +295,20 @@ std::vector<std::string> mvkNetBauteil::getStoredVariants() const {
 void mvkNetBauteil::buildConnections() {
   connections.clear();
   mvkNetErfassung::collectConnectionPoints(handle, "P[1-9],H*,R*,V*,X*,P*", connections);
+  // A network object: its connections of flow in and out.
+  cad::ObjectPointer<mvkDbConnectedObject> object(handleToObjectId(handle), cad::OpenMode::kForRead);
+  if (!object) return;
+  for (const MvkAnschluss& connection : object->getConnections()) {
+    if (connection.getConAnsNr() == -3) continue;
+    const std::string& use = connection.getBauteilData().getVerwendung();
+    if (!use.starts_with("Eingang") && !use.starts_with("Ausgang") && !use.starts_with("Strangeingang") &&
+        !use.starts_with("Strangausgang"))
+      continue;
+    const cad::Point3d at = connection.getPosition();
+    auto record = std::make_unique<mvkNetAnschluss>();
+    record->point = {at.x, at.y, at.z};
+    connections.push_back(std::move(record));
+  }
 }
 
 }  // namespace heating

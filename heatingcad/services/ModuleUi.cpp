@@ -15,6 +15,7 @@ class HzSilentUi : public HzModuleUi {
   bool chooseFileToOpen(const std::string&, const std::string&, const std::string&, std::string&) override {
     return false;
   }
+  void commandLine(const std::string&) override {}
 };
 
 std::unique_ptr<HzModuleUi>& HzInstalledUi() {

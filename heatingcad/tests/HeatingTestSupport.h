@@ -33,6 +33,7 @@ class RecordingUi : public HzModuleUi {
     std::vector<std::string> fileQuestions;  // "<extension>|<name>|<filter>"
     std::string fileAnswer;                  // empty: the dialog is cancelled
     std::map<unsigned, std::string> strings;
+    std::vector<std::string> commandLines;
   };
   explicit RecordingUi(Record& record) : r_(record) {}
   int message(const std::string& text, unsigned type) override {
@@ -57,6 +58,7 @@ class RecordingUi : public HzModuleUi {
     chosen = r_.fileAnswer;
     return !chosen.empty();
   }
+  void commandLine(const std::string& text) override { r_.commandLines.push_back(text); }
 
  private:
   Record& r_;

@@ -6,6 +6,7 @@
 #include "HeatingModuleUi.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
+#include "os/DebugOutput.h"
 #include "ui/App.h"
 #include "ui/Cursor.h"
 #include "ui/FileDialog.h"
@@ -38,6 +39,8 @@ class HzModuleWindows : public HzModuleUi {
     chosen = dialog.GetPathName();
     return !chosen.empty();
   }
+  // The hosted drawing has no command line: its text output is the debugger's.
+  void commandLine(const std::string& text) override { os::OutputDebugString(text); }
 };
 
 }  // namespace
