@@ -25,8 +25,7 @@ class DefaultLayersTest : public HeatingModuleTest {
       medium.layerAbbreviation = key;
       ASSERT_TRUE(mvkMedienManager::add(key, medium, &db));
     }
-    for (const char* name : {"HZ_HKP", "HZ_HKP_VL", "HZ_HKP_RL", "HZ_ZEI_VL", "S_HKP_VL", "ANDERS"})
-      layer(name);
+    for (const char* name : {"HZ_HKP", "HZ_HKP_VL", "HZ_HKP_RL", "HZ_ZEI_VL", "S_HKP_VL", "ANDERS"}) layer(name);
   }
 };
 
