@@ -22,6 +22,9 @@ template <typename Set>
 class BasicArtikelSet;
 }
 class HzStammdatensatz;
+namespace ui {
+class CWnd;
+}
 class RESBUFCLASS;
 
 namespace heating {
@@ -186,6 +189,12 @@ class mvkNetBauteil : public mvkNetComponent {
   // The variant keys stored behind the stock-list application, one per connection; none when the text
   // holds ":".
   std::vector<std::string> getStoredVariants() const;
+  // The keys as one text behind the stock-list application (each followed by ";"); the settings are
+  // then no longer saved.
+  void setStoredVariants(const std::vector<std::string>& keys);
+  // The connection-variant dialog (per connection, or one variant for all); pipes, tees, crosses and
+  // fittings without their values show the information dialog. The dialog's result (2: cancelled).
+  virtual int editConnections(ui::CWnd* parent);
 
   // Texts of the stored data.
   void setTypeName(const std::string& text);

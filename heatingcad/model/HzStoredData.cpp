@@ -292,6 +292,29 @@ std::vector<std::string> mvkNetBauteil::getStoredVariants() const {
   return fields;
 }
 
+void mvkNetBauteil::setStoredVariants(const std::vector<std::string>& keys) {
+  const std::string stockKey = hzStockListKey();
+  if (!xdata || stockKey.empty()) return;
+  std::string list;
+  for (const std::string& key : keys) list += key + ";";
+  std::vector<cad::ResItem> items = hzItemsOf(*xdata);
+  size_t at = hzFindMarker(items);
+  if (at >= items.size()) return;
+  while (at < items.size() &&
+         !(items[at].restype == 1001 && os::EqualNoCaseUtf8(hzTextOf(items[at]), stockKey)))
+    ++at;
+  if (at >= items.size()) {
+    items.push_back({1001, stockKey});
+    items.push_back({1000, list});
+  } else if (at + 1 < items.size() && items[at + 1].restype == 1000) {
+    items[at + 1].value = list;
+  } else {
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at + 1), cad::ResItem{1000, list});
+  }
+  hzReplaceChain(*xdata, items);
+  if (CHeizungConfig* settings = getHeizungConfig()) settings->saved = 0;
+}
+
 void mvkNetBauteil::buildConnections() {
   connections.clear();
   mvkNetErfassung::collectConnectionPoints(handle, "P[1-9],H*,R*,V*,X*,P*", connections);

@@ -16,6 +16,10 @@ class HzSilentUi : public HzModuleUi {
     return false;
   }
   void commandLine(const std::string&) override {}
+  int showInformation(unsigned, ui::CWnd*) override { return 2; }
+  int chooseConnections(const std::string&, std::vector<HzConnectionRow>&, bool, ui::CWnd*) override {
+    return 2;
+  }
 };
 
 std::unique_ptr<HzModuleUi>& HzInstalledUi() {

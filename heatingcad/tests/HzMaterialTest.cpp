@@ -1,7 +1,6 @@
-#include "../../cadframework/tests/CadTestDrawing.h"
-#include "../../platform/os/tests/TestSupport.h"
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
+#include "HeatingTestSupport.h"
 #include "HeizungConfig.h"
 #include "HzNetModel.h"
 #include "HzStammdaten.h"
@@ -226,4 +225,58 @@ TEST_F(HzMaterial, MissingFittingsAreHintedOnlyInMasterMode) {
       messages().getAt(0).text,
       "DEBUG Hinweis Material:\n\nVentil Nr. 3: Es konnten nicht alle notwendigen Reduzierungen/ Übergänge/ "
       "Formteile gefunden werden.\nAnschluss 1: D20\nAnschluss 2: G20");
+}
+
+TEST_F(HzMaterial, ConnectionVariantsAreChosenPerConnectionOrForAll) {
+  RecordingUi::Record ui;
+  auto savedUi = setHzModuleUi(std::make_unique<RecordingUi>(ui));
+  config.stockList = "STL";
+  HzStammdatensatz record;
+  record.addAttribute("#STD", "K1;K2;");
+  struct Case {
+    uint16_t code;
+    uint8_t valuesSet;
+    int32_t side;
+    std::vector<std::string> chosen;  // none: cancelled
+    int result;
+    std::vector<std::string> names;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {kHzRohr, 0, 1, {"A"}, 2, {}, {}},  // the information dialog only
+      {kHzAbsperrventil, 1, 1, {"A", "B"}, 1, {"Wassereintritt", "Wasseraustritt"}, {"A", "B"}},
+      {kHzAbsperrventil, 1, 0, {"A", "B"}, 1, {"Wasseraustritt", "Wassereintritt"}, {"A", "B"}},
+      {kHzAbsperrventil, 1, -1, {}, 2, {"1. Anschluß", "2. Anschluß"}, {}},
+      {kHzAbsperrventil, 0, 1, {"X"}, 1, {"1. Anschluß"}, {"X", "X"}},
+  };
+  for (const Case& c : cases) {
+    ui = {};
+    ui.chosenKeys = c.chosen;
+    config.saved = 1;
+    auto data = std::make_unique<RESBUFCLASS>();
+    data->Append(cad::chainFromItems({{-3, {}}, {1001, std::string("Marvek")}}));
+    HzMatBauteil twenty(kHzRohr), twentyFive(kHzRohr);
+    twenty.calcValues->dn = 20;
+    twentyFive.calcValues->dn = 25;
+    HzTestBauteil component(c.code, "", std::move(data));
+    component.getConnections().push_back(std::make_unique<mvkNetAnschluss>());
+    component.getConnections().push_back(std::make_unique<mvkNetAnschluss>());
+    component.neighbours[0] = &twenty;
+    component.neighbours[1] = &twentyFive;
+    component.valuesSet = c.valuesSet;
+    component.supplySide = c.side;
+    component.inletIndex = 0;
+    component.stammdaten = &record;
+    EXPECT_EQ(component.editConnections(nullptr), c.result) << c.code << " " << c.side;
+    std::vector<std::string> names;
+    for (const HzConnectionRow& row : ui.connectionRows) names.push_back(row.name);
+    EXPECT_EQ(names, c.names) << c.code << " " << c.side;
+    if (!ui.connectionRows.empty()) {
+      EXPECT_EQ(ui.connectionRows[0].key, "K1");
+      EXPECT_EQ(ui.connectionRows[0].description, "DN 20");
+    }
+    EXPECT_EQ(ui.informations, c.names.empty() ? std::vector<unsigned>{30004} : std::vector<unsigned>{});
+    EXPECT_EQ(component.getStoredVariants(), c.stored);
+    EXPECT_EQ(config.saved, c.stored.empty() ? 1 : 0);
+  }
+  setHzModuleUi(std::move(savedUi));
 }

@@ -1,6 +1,7 @@
 // The module's windows behind its engine's user interface.
 #include "HeatingWindows.h"
 
+#include "AnschlussDialog.h"
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
@@ -41,6 +42,31 @@ class HzModuleWindows : public HzModuleUi {
   }
   // The hosted drawing has no command line: its text output is the debugger's.
   void commandLine(const std::string& text) override { os::OutputDebugString(text); }
+  int showInformation(unsigned templateId, ui::CWnd* parent) override {
+    CDllDialog dialog(templateId, parent ? parent : ui::AfxGetMainWnd());
+    return static_cast<int>(dialog.DoModal());
+  }
+  int chooseConnections(const std::string& componentName, std::vector<HzConnectionRow>& rows,
+                        bool perConnection, ui::CWnd* parent) override {
+    if (rows.empty()) return 2;
+    if (!parent) parent = ui::AfxGetMainWnd();
+    std::vector<AnschlussAuswahl> records;
+    for (const HzConnectionRow& row : rows) records.push_back({row.name, row.key, row.description});
+    if (perConnection) {
+      CMAnschlussDialog dialog(parent);
+      for (AnschlussAuswahl& record : records) dialog.records.push_back(&record);
+      dialog.componentName = componentName;
+      if (dialog.DoModal() != ui::IDOK) return 2;
+    } else {
+      CAnschlussDialog dialog(parent);
+      dialog.anschluss = records.front();
+      dialog.componentName = componentName;
+      if (dialog.DoModal() != ui::IDOK) return 2;
+      records.front() = dialog.anschluss;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].key = records[i].key;
+    return 1;
+  }
 };
 
 }  // namespace
