@@ -48,22 +48,10 @@ class HzModuleWindows : public HzModuleUi {
   }
   int chooseConnections(const std::string& componentName, std::vector<HzConnectionRow>& rows,
                         bool perConnection, ui::CWnd* parent) override {
-    if (rows.empty()) return 2;
-    if (!parent) parent = ui::AfxGetMainWnd();
     std::vector<AnschlussAuswahl> records;
     for (const HzConnectionRow& row : rows) records.push_back({row.name, row.key, row.description});
-    if (perConnection) {
-      CMAnschlussDialog dialog(parent);
-      for (AnschlussAuswahl& record : records) dialog.records.push_back(&record);
-      dialog.componentName = componentName;
-      if (dialog.DoModal() != ui::IDOK) return 2;
-    } else {
-      CAnschlussDialog dialog(parent);
-      dialog.anschluss = records.front();
-      dialog.componentName = componentName;
-      if (dialog.DoModal() != ui::IDOK) return 2;
-      records.front() = dialog.anschluss;
-    }
+    if (chooseAnschluesse(componentName, records, perConnection, parent ? parent : ui::AfxGetMainWnd()) != 1)
+      return 2;
     for (size_t i = 0; i < rows.size(); ++i) rows[i].key = records[i].key;
     return 1;
   }
