@@ -48,15 +48,17 @@ class HzMatBauteil : public HzTestBauteil {
   bool sleeve = false;
 };
 
-// A pipe system "Mat"/"PX" with sleeves of size D20: "ST20" cold, "SW20" warm.
+// A pipe system "Mat"/"PX" with sleeves of size D20 ("ST20" cold, "SW20" warm) and the transition "UE20"
+// from D20 to the thread G20.
 constexpr char kHzMatSystem[] =
     "\xEF\xBB\xBF[MMD1]\n"
-    "[MMTB]\n(*Dimensionen*)(**)I,1\n(*D20*) 20\n[Ende_MMTB]\n"
-    "[MMTB]\n(*Anschlusstypen*)(**)S,1\nStrucDef=1,H\n(*D20*)[1] (*D20*)\n[Ende_MMTB]\n"
+    "[MMTB]\n(*Dimensionen*)(**)I,1\n(*D20*) 20\n(*G20*) 20\n[Ende_MMTB]\n"
+    "[MMTB]\n(*Anschlusstypen*)(**)S,1\nStrucDef=1,H\n(*D20*)[1] (*D20*)\n(*G20*)[1] (*G20*)\n[Ende_MMTB]\n"
     "[MMTB]\n(*Anschluesse*)(**)S,1\nStrucDef=1,H\n(*ST20*) {\n (*D20*)\n (*D20*)\n}\n"
-    "(*SW20*) {\n (*D20*)\n (*D20*)\n}\n[Ende_MMTB]\n"
+    "(*SW20*) {\n (*D20*)\n (*D20*)\n}\n(*UE20*) {\n (*D20*)\n (*G20*)\n}\n[Ende_MMTB]\n"
     "[MMTB]\n(*Mat*)(**)V,1\n[MMTB]\n(*Systeme*)(*Mat*)V,1\nDefaultitem(*PX*)\n(*PX*)\n"
     "[MMTB]\n(*PX*)(*Systeme*)V,1\n"
+    "[MMTB]\n(*ReduzierungenUebergaenge*)(*PX*)V,1\n(*UE20*)\n[Ende_MMTB]\n"
     "[MMTB]\n(*Schutztüllen, kalt*)(*PX*)V,1\n(*ST20*)\n[Ende_MMTB]\n"
     "[MMTB]\n(*Schutztüllen, warm*)(*PX*)V,1\n(*SW20*)\n[Ende_MMTB]\n"
     "[Ende_MMTB]\n[Ende_MMTB]\n[Ende_MMTB]\n";
@@ -151,6 +153,28 @@ TEST_F(HzMaterial, PipesAskingForSleevesGetOneEachByTheSide) {
     EXPECT_EQ(items, std::vector<std::string>{std::string(c.sleeve) + " 1"}) << c.side;
   }
   EXPECT_EQ(messages().getCount(), 0u);
+}
+
+TEST_F(HzMaterial, AStoredVariantAddsTheTransitionToItsPipe) {
+  CRohrNetzSystem& system = pipeSystem();
+  config.stockList = "STL";
+  auto data = std::make_unique<RESBUFCLASS>();
+  data->Append(cad::chainFromItems(
+      {{-3, {}}, {1001, std::string("Marvek")}, {1001, std::string("STL")}, {1000, std::string("G20;;")}}));
+  HzTestBauteil valve(kHzAbsperrventil, "", std::move(data));
+  HzMatBauteil first(kHzRohr), second(kHzRohr);
+  first.size = second.size = static_cast<int32_t>(MatStringToHandle("D20"));
+  for (mvkNetBauteil* pipe : {&first, &second}) {
+    valve.getConnections().push_back(std::make_unique<mvkNetAnschluss>());
+    valve.neighbours[valve.getConnections().size() - 1] = pipe;
+  }
+  valve.pipeSystem = &system;
+  valve.determineMaterial();
+  CMatArtikelSet* set = valve.connectionArticles->get();
+  ASSERT_NE(set->GetHeadPosition(), nullptr);
+  MATLISTPOS pos = set->GetHeadPosition();
+  EXPECT_EQ(hzMatName(set->GetNext(pos)->article), "UE20");
+  EXPECT_EQ(pos, nullptr);  // the second connection has no variant
 }
 
 TEST_F(HzMaterial, TheOwnPositionByTypeCodeAndQuantity) {
