@@ -177,3 +177,11 @@ TEST_F(HzNetFactoryDrawing, TheFrameworkRecognisesThroughTheModulesFactory) {
   EXPECT_EQ(recognizeDrawingBlock(nullptr, handle), nullptr);
   EXPECT_NE(recognizeDrawingBlock(&factory, handle), nullptr);
 }
+
+TEST_F(HzNetFactoryDrawing, ProxyEntitiesAreRefusedWithANotice) {
+  cad::ObjectId id;
+  ASSERT_EQ(db.addObject(id, std::make_unique<cad::RawObject>("ACAD_PROXY_ENTITY"), db.modelSpaceId()),
+            cad::eOk);
+  EXPECT_EQ(recognize(id), nullptr);
+  EXPECT_EQ(ui.commandLines, std::vector<std::string>{"\nProxy-Element kann nicht erfasst werden!\n"});
+}
