@@ -326,23 +326,33 @@ TEST_F(SchemeUtils, SymbolsThatDrawThemselvesAreMeasuredOnceAtTheOrigin) {
     EXPECT_FALSE(symbol.Drawing.DrawData);
   }
 
-  // A type whose routine is missing is left unmeasured; a tee and a symbol outside the building are empty.
+  // A type whose routine is missing is left unmeasured, as a block that is neither in the drawing nor
+  // readable from the symbol folder; a tee and a symbol outside the building are empty.
+  drawContext().symbolFolder = dir_ / "Symbole/";
+  std::filesystem::create_directories(drawContext().symbolFolder);
+  std::ofstream(drawContext().symbolFolder + "KAPUTT_T.dwg") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx";
   const struct {
     int type;
+    const char* name;
     bool measured;
-  } others[] = {{Symbol::kBoiler, false}, {Symbol::kTPiece, true}, {Symbol::kOutsideBuilding, true}};
+  } others[] = {{Symbol::kBoiler, "KESSEL_T", false},
+                {Symbol::kOther, "UNBEKANNT_T", false},
+                {Symbol::kOther, "KAPUTT_T", false},
+                {Symbol::kTPiece, "T_STUECK_T", true},
+                {Symbol::kOutsideBuilding, "AUSSEN_T", true}};
   for (const auto& c : others) {
     tSymbol symbol;
-    symbol.SetBlockName("ANDERES_T");
+    symbol.SetBlockName(c.name);
     symbol.Type = c.type;
     symbol.Drawing.ExtMin = cad::Extents3d().minPoint();
     symbol.Drawing.ExtMax = cad::Extents3d().maxPoint();
     GetSymbolExtents(symbol, tSymbolPos(0, 0, kLeft, 0));
-    EXPECT_EQ(Unmeasured(symbol), !c.measured) << c.type;
+    EXPECT_EQ(Unmeasured(symbol), !c.measured) << c.name;
     if (c.measured) {
-      EXPECT_TRUE(symbol.Drawing.ExtMax.isEqualTo(cad::Point3d())) << c.type;
+      EXPECT_TRUE(symbol.Drawing.ExtMax.isEqualTo(cad::Point3d())) << c.name;
     }
   }
+  EXPECT_EQ(ModelSpaceCount(), 0);
 }
 
 TEST_F(SchemeUtils, RadiatorsAreMeasuredOncePerComposedName) {
