@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CSymbolDrawData;
+
 namespace Symbol {
 enum ESymbolType : int {
   kOther = 0,
@@ -159,6 +161,8 @@ struct SCHEMECAD_API tSymbolDrawing {
   tIntSegment VertSegment;
   int DirectConnection = 0;
   int LastOfGroup = 0;
+  // The entities of a symbol drawn as several blocks (SymbolDrawData.h); not copied with the symbol.
+  std::shared_ptr<CSymbolDrawData> Data;
 };
 
 // The record of a hot-water tank symbol.
