@@ -28,11 +28,15 @@ class SchemeFinishing : public schemetest::SchemeDrawingTest {
     ASSERT_TRUE(InitDrawContext(&scheme));
     drawContext().symbolGap = 100;
   }
-  tSymbol& Put(int side, const std::string& name, int type, double lo = -40, double hi = 60) {
+  // A symbol measured from -40 to 60 (a copy of a symbol keeps no drawing data: all are measured anew).
+  tSymbol& Put(int side, const std::string& name, int type) {
     tSymbol& symbol = PutSymbol(0, 0, side, name);
     symbol.Type = type;
-    symbol.Drawing.ExtMin = cad::Point3d(lo, 0, 0);
-    symbol.Drawing.ExtMax = cad::Point3d(hi, 100, 0);
+    for (int k : {kLeft, kRight})
+      for (tSymbol& each : scheme.GetStrang(0, 0).GetSide(k).Symbols) {
+        each.Drawing.ExtMin = cad::Point3d(-40, 0, 0);
+        each.Drawing.ExtMax = cad::Point3d(60, 100, 0);
+      }
     return symbol;
   }
   std::string BlockNameOf(cad::ObjectId id) {
@@ -210,6 +214,7 @@ TEST_F(SchemeFinishing, RiserNamesStandCentredAboveTheScheme) {
   ctx.extents.Min = cad::Point3d(0, 0, 0);
   ctx.extents.Max = cad::Point3d(5000, 3000, 0);
   scheme.GetStrangData(0).Name = "S1";
+  scheme.GetStrangData(1).Name.clear();
   scheme.GetStrangData(0).PosX = 1000;
   scheme.GetStrangData(0).EndX = 1200;
   scheme.GetStrangData(1).PosX = 3000;
@@ -357,7 +362,7 @@ TEST_F(SchemeFinishing, SectionRecordsFollowSplitsAndJoins) {
   auto line = [this](double y0, double y1) {
     return AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(0, y0, 0), cad::Point3d(0, y1, 0)));
   };
-  const cad::ObjectId a = line(0, 1000), b = line(1000, 2000), c = line(2000, 2100);
+  const cad::ObjectId a = line(0, 1000), b = line(1000, 2000), c = line(2000, 2200);
   tSection section;
   section.Length = 4;
   section.Dim[0] = 20;
@@ -376,7 +381,7 @@ TEST_F(SchemeFinishing, SectionRecordsFollowSplitsAndJoins) {
   std::vector<cad::ObjectId> pieces;
   // The storey band 0..2050 overlaps the third line by 50 only.
   EXPECT_EQ(CollectRiserPieces({a, b, c}, 0, 2050, pieces), 2);
-  EXPECT_EQ(CollectRiserPieces({a, b, c}, 0, 2150, pieces), 3);
+  EXPECT_EQ(CollectRiserPieces({a, b, c}, 0, 2150, pieces), 3);  // 150 counts
 }
 
 TEST_F(SchemeFinishing, RiserLinesGiveTheirStoreySectionToTheMiddlePiece) {
