@@ -52,10 +52,6 @@ struct SchemeNetEntry {
   std::function<void()> drawMain;
   // Empties the network's own drawing state.
   std::function<void()> reset;
-  // Draws a symbol of a type the network draws itself at its placement point; preview true for the
-  // assistant's preview of one symbol.
-  std::function<void(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position, bool preview)>
-      drawSymbol;
   // Tags a drawn line with a section value of the medium.
   std::function<void(int flag, double value, cad::ObjectId line)> tagSectionValue;
   // Marks a collected pipe section in the drawing.

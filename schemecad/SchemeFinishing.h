@@ -20,9 +20,6 @@ void DrawConnectionTypeSymbol(SchemaData::tSymbol& symbol, const SchemaData::tSy
 void WriteSymbolXData(SchemaData::tSymbol& symbol);
 CSymbolDrawData* GetSymbolDrawData(SchemaData::tSymbol& symbol);
 DrawScheme::tManifold* GetManifoldDrawData(SchemaData::tSymbol& symbol);
-// The entry of a per-slot id list for a medium: 1 and 8 the first, 2 and 16 the second, 32 the third;
-// -1 for other media.
-int MediumEntryIndex(int kind);
 int EraseSymbolEntities(SchemaData::tSymbol& symbol);
 bool RebuildSubSymbols(SchemaData::tSymbol& symbol);
 void RemoveEmptyConnectionEntries(SchemaData::tSymbol& symbol);

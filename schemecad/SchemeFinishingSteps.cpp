@@ -9,5 +9,6 @@ SchemeDrawSteps DefaultSchemeDrawSteps() {
   steps.markOpenLineEnds = MarkOpenLineEnds;
   steps.drawTitleBlock = DrawTitleBlock;
   steps.drawSymbolAtPreviewPoint = DrawSymbolAtPreviewPoint;
+  steps.symbolRoutines[Symbol::kConnType] = DrawConnectionTypeSymbol;
   return steps;
 }

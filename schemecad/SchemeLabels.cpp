@@ -117,9 +117,9 @@ void InsertSymbolLabel(cad::ObjectId& label, tSymbol& symbol, double baseHeight,
 
 cad::ObjectId MakeSubSymbol(tSymbol& symbol, tSymbol& part, const char* firstName, const char* secondName) {
   part = tSymbol();
-  if (!symbol.Drawing.Data) return {};
+  if (!symbol.Drawing.DrawData) return {};
   for (const char* name : {firstName, secondName})
-    if (const cad::ObjectId id = findPartByName(*symbol.Drawing.Data, name); !id.isNull()) {
+    if (const cad::ObjectId id = findPartByName(*symbol.Drawing.DrawData, name); !id.isNull()) {
       part.SetBlockName(name);
       part.Drawing.BlockRefId = id;
       break;

@@ -22,32 +22,34 @@ bool placementExtentsSet(const tSymbol& symbol) {
   return !symbol.Drawing.ExtMax.isEqualTo(cad::Extents3d().maxPoint());
 }
 
-// Types whose symbol belongs to a network routine.
-bool drawnByNetwork(int type) {
+// Types drawn by a routine of their own: the connection type and the networks' symbols.
+bool drawnByRoutine(int type, bool preview) {
   switch (type) {
     case 10:
     case 13:
-    case 17:
+    case 14:
     case 30:
     case 31:
-    case 32:
-    case 33:
     case 36:
     case 37:
     case 50:
     case 51:
     case 52:
       return true;
+    case 17:
+    case 32:
+    case 33:
+      return !preview;
     default:
       return false;
   }
 }
 
-void drawWithNetwork(tSymbol& symbol, const tSymbolPos& position, bool preview) {
-  const CStrangSchema* scheme = drawContext().scheme;
-  if (!scheme) return;
-  const SchemeNetEntry* entry = GetSchemeNetEntry(scheme->GetNetType());
-  if (entry && entry->drawSymbol) entry->drawSymbol(symbol, position, preview);
+// A type without a registered routine draws nothing.
+void drawWithRoutine(tSymbol& symbol, const tSymbolPos& position) {
+  const auto& routines = schemeDrawSteps().symbolRoutines;
+  if (const auto it = routines.find(symbol.GetType()); it != routines.end() && it->second)
+    it->second(symbol, position);
 }
 
 cad::ObjectId placementLayer(const tSymbolProps& props, cad::ObjectId defaultLayer) {
@@ -90,17 +92,14 @@ void placeSide(tStrangSide& side, int storey, int riser, int k, double x, cad::O
       case 12:
         x += side.Direction * 200 * u;
         break;
-      case 14:
-        DrawConnectionTypeSymbol(symbol, position);
-        break;
       case 55:
         symbol.Drawing.InsertPoint.x =
             k == kLeft ? ctx.gridExtents.minPoint().x - 500 * u : ctx.gridExtents.maxPoint().x + 500 * u;
         widenExtents = true;
         break;
       default:
-        if (drawnByNetwork(type)) {
-          drawWithNetwork(symbol, position, false);
+        if (drawnByRoutine(type, false)) {
+          drawWithRoutine(symbol, position);
           break;
         }
         if (!symbol.IsValid()) continue;
@@ -160,12 +159,8 @@ bool DrawSymbolAtPreviewPoint(tSymbol& symbol, const tSymbolPos& position) {
   const tSymbolProps& props = GetSymbolProps(symbol);
   symbol.Drawing.LayerId = GetSymbolLayer(0, false, nullptr);
   symbol.Drawing.InsertPoint = cad::Point3d(100, 100, 0);
-  const int type = symbol.GetType();
-  if (type == 14) {
-    DrawConnectionTypeSymbol(symbol, position);
-  } else if (type == 10 || type == 13 || type == 30 || type == 31 || type == 36 || type == 37 || type == 50 ||
-             type == 51 || type == 52) {
-    drawWithNetwork(symbol, position, true);
+  if (drawnByRoutine(symbol.GetType(), true)) {
+    drawWithRoutine(symbol, position);
   } else {
     if (!symbol.IsValid()) return false;
     GetSymbolBlockId(symbol.BlockName, props.Explode);
@@ -177,21 +172,6 @@ bool DrawSymbolAtPreviewPoint(tSymbol& symbol, const tSymbolPos& position) {
     symbol.Drawing.BlockRefId = id;
   }
   return !symbol.Drawing.BlockRefId.isNull();
-}
-
-int MediumEntryIndex(int kind) {
-  switch (kind) {
-    case VL:
-    case TWK:
-      return 0;
-    case RL:
-    case TWW:
-      return 1;
-    case TWZ:
-      return 2;
-    default:
-      return -1;
-  }
 }
 
 void DrawConnectionTypeSymbol(tSymbol& symbol, const tSymbolPos& position) {
@@ -218,7 +198,7 @@ void DrawConnectionTypeSymbol(tSymbol& symbol, const tSymbolPos& position) {
     if (!useStub) point.x -= (k % 2) * 30 * u * d;
     if (scheme->GetNetType() == 1 && k > 0) point.y -= 30 * u;
     const cad::ObjectId id = InsertSchemeBlock(useStub ? stub : valve, point, layer, ctx.symbolScale);
-    if (const int entry = MediumEntryIndex(flag); entry >= 0) drawData->Ids[entry] = id;
+    GetMediumSlot(drawData->Ids, flag) = id;
   }
   if (drawData->Ids[0].isNull() && data.MediumLines[0].Medium == 0)
     symbol.Drawing.BlockRefId =
@@ -233,8 +213,8 @@ void WriteSymbolXData(tSymbol& symbol) {
   } else {
     schemecad::setXDataFromText(symbol.Drawing.BlockRefId, symbol.xData);
   }
-  if (!symbol.HasConnection() || !symbol.Drawing.Data) return;
-  for (const cad::ObjectId& id : symbol.Drawing.Data->Ids) {
+  if (!symbol.HasConnection() || !symbol.Drawing.DrawData) return;
+  for (const cad::ObjectId& id : symbol.Drawing.DrawData->Ids) {
     cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
     if (id.isNull() || !ref) continue;
     const int type = SymbolTypeFromBlockName(getBlockname(ref.get()));
@@ -247,26 +227,26 @@ void WriteSymbolXData(tSymbol& symbol) {
 }
 
 CSymbolDrawData* GetSymbolDrawData(tSymbol& symbol) {
-  if (!symbol.Drawing.Data) symbol.Drawing.Data = std::make_shared<CSymbolDrawData>();
-  return symbol.Drawing.Data.get();
+  if (!symbol.Drawing.DrawData) symbol.Drawing.DrawData = std::make_unique<CSymbolDrawData>();
+  return symbol.Drawing.DrawData.get();
 }
 
 DrawScheme::tManifold* GetManifoldDrawData(tSymbol& symbol) {
-  auto* manifold = dynamic_cast<DrawScheme::tManifold*>(symbol.Drawing.Data.get());
+  auto* manifold = dynamic_cast<DrawScheme::tManifold*>(symbol.Drawing.DrawData.get());
   if (!manifold) {
     // Data of another kind is replaced: a symbol drawn per slot keeps its entries there.
-    auto fresh = std::make_shared<DrawScheme::tManifold>();
+    auto fresh = std::make_unique<DrawScheme::tManifold>();
     manifold = fresh.get();
-    symbol.Drawing.Data = std::move(fresh);
+    symbol.Drawing.DrawData = std::move(fresh);
   }
   return manifold;
 }
 
 int EraseSymbolEntities(tSymbol& symbol) {
   const int result = ElementLoeschen(symbol.Drawing.BlockRefId);
-  if (symbol.Drawing.Data) {
-    ElementeLoeschen(symbol.Drawing.Data->Ids);
-    symbol.Drawing.Data->Ids.clear();
+  if (symbol.Drawing.DrawData) {
+    ElementeLoeschen(symbol.Drawing.DrawData->Ids);
+    symbol.Drawing.DrawData->Ids.clear();
   }
   symbol.Drawing.BlockRefId = {};
   symbol.Drawing.InsertPoint = cad::Point3d();
@@ -274,8 +254,8 @@ int EraseSymbolEntities(tSymbol& symbol) {
 }
 
 bool RebuildSubSymbols(tSymbol& symbol) {
-  if (!symbol.Drawing.Data) return false;
-  for (const cad::ObjectId& id : symbol.Drawing.Data->Ids) {
+  if (!symbol.Drawing.DrawData) return false;
+  for (const cad::ObjectId& id : symbol.Drawing.DrawData->Ids) {
     cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
     if (id.isNull() || !ref) continue;
     const std::string name = getBlockname(ref.get());

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-class CSymbolDrawData;
-
 namespace Symbol {
 enum ESymbolType : int {
   kOther = 0,
@@ -163,8 +161,6 @@ struct SCHEMECAD_API tSymbolDrawing {
   tIntSegment VertSegment;
   int DirectConnection = 0;
   int LastOfGroup = 0;
-  // The entities of a symbol drawn as several blocks (SymbolDrawData.h); not copied with the symbol.
-  std::shared_ptr<CSymbolDrawData> Data;
 };
 
 // The record of a hot-water tank symbol.
