@@ -39,6 +39,9 @@ void DrawTitleBlock(int fitToSheet);
 // The logo area of a title block: its first two POINT entities as lower-left and upper-right corner
 // (a missing one at the origin); false when the reference cannot be opened.
 bool GetFramePoints(cad::ObjectId titleBlock, cad::Point3d& lower, cad::Point3d& upper);
+// The drawing's image definition of a picture file, under the file's name in the image dictionary (made
+// when missing; a definition of that name serves); null when the picture cannot be loaded.
+void GetRasterImageDef(cad::ObjectId& definition, const std::string& imagePath);
 
 // ---- Open ends
 void MarkOpenLineEnds();

@@ -3,13 +3,79 @@
 #include "SchemeFinishing.h"
 
 #include "BlockOps.h"
+#include "BqRnModuleExports.h"
 #include "DrawSchemeUtils.h"
 #include "LineSeg.h"
+#include "StrangSchema.h"
+#include "VxUiInterface.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "cad/Objects.h"
 #include "modelcore/FrameworkManager.h"
+#include "sketchport/Sketchport.h"
 
 #include <algorithm>
+#include <filesystem>
+
+namespace {
+
+// The module's logo in the title block's logo area, less a tenth of the area on each side, as large as
+// it fits and centred across the other way.
+void drawTitleBlockLogo(const cad::Point3d& areaLow, const cad::Point3d& areaHigh, cad::ObjectId layer) {
+  const DrawContext& ctx = drawContext();
+  CBqRnModuleExports* module =
+      ctx.scheme ? CVxUiInterface::GetImplPtr()->GetModule(ctx.scheme->GetNetType()) : nullptr;
+  if (!module) return;
+  cad::ObjectId definition;
+  GetRasterImageDef(definition, module->GetPrintLayoutFolder());
+  if (definition.isNull()) return;
+  auto picture = std::make_unique<cad::RasterImage>();
+  if (picture->setImageDefId(definition) != cad::eOk) return;
+  picture->setLayer(layer);
+  std::unique_ptr<cad::Entity> entity = std::move(picture);
+  const cad::ObjectId image = appendAcDbEntity(entity, "*Model_Space");
+  if (image.isNull()) return;
+  const cad::Vector3d margin = (areaHigh - areaLow) * 0.1;
+  const cad::Point3d lo = areaLow + margin, hi = areaHigh - margin;
+  const double w = hi.x - lo.x, h = hi.y - lo.y;
+  cad::ObjectPointer<cad::RasterImage> placed(image, cad::OpenMode::kForWrite);
+  if (!placed) return;
+  cad::Point3d origin;
+  cad::Vector3d u, v;
+  placed->getOrientation(origin, u, v);
+  const bool spansWidth = w / u.x <= h / v.y;
+  const double s = std::min(w / u.x, h / v.y);
+  u = u * s;
+  v = v * s;
+  origin = lo;
+  if (spansWidth)
+    origin.y = lo.y + (h - v.y) / 2;
+  else
+    origin.x = lo.x + (w - u.x) / 2;
+  placed->setOrientation(origin, u, v);
+}
+
+}  // namespace
+
+void GetRasterImageDef(cad::ObjectId& definition, const std::string& imagePath) {
+  definition = {};
+  cad::Database* db = cad::workingDatabase();
+  auto fresh = std::make_unique<cad::RasterImageDef>();
+  fresh->setSourceFileName(imagePath);
+  if (!db || fresh->load() != cad::eOk) return;
+  cad::ObjectPointer<cad::DbDictionary> named(db->namedObjectsDictionaryId(), cad::OpenMode::kForWrite);
+  if (!named) return;
+  cad::ObjectId dictionaryId;
+  if (named->getAt("ACAD_IMAGE_DICT", dictionaryId) != cad::eOk &&
+      named->setAt("ACAD_IMAGE_DICT", std::make_unique<cad::DbDictionary>(), dictionaryId) != cad::eOk)
+    return;
+  named.close();
+  cad::ObjectPointer<cad::DbDictionary> images(dictionaryId, cad::OpenMode::kForWrite);
+  if (!images) return;
+  const std::string key = std::filesystem::path(imagePath).stem().string();
+  if (images->getAt(key, definition) == cad::eOk) return;  // the one of that name serves
+  if (images->setAt(key, std::move(fresh), definition) != cad::eOk) definition = {};
+}
 
 bool GetFramePoints(cad::ObjectId titleBlock, cad::Point3d& lower, cad::Point3d& upper) {
   cad::ObjectPointer<cad::BlockReference> ref(titleBlock, cad::OpenMode::kForRead);
@@ -75,4 +141,7 @@ void DrawTitleBlock(int fitToSheet) {
   sheet.addPoint(p);
   sheet.addPoint(corners[3]);
   WidenSchemeExtents(sheet);
+  cad::Point3d logoLow, logoHigh;
+  if (GetFramePoints(ctx.titleBlock, logoLow, logoHigh) && logoHigh.x > logoLow.x && logoHigh.y > logoLow.y)
+    drawTitleBlockLogo(logoLow, logoHigh, layer);
 }

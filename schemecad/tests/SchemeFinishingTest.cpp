@@ -1,11 +1,15 @@
+#include "HeatingDeskDouble.h"
 #include "SchemeConnector.h"
 #include "SchemeDrawingFixture.h"
 #include "SchemeFinishing.h"
 #include "cad/ResBuf.h"
+#include "gfx/Objects.h"
 #include "sketchport/Sketchport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -281,6 +285,47 @@ TEST_F(SchemeFinishing, TheSheetFrameFitsALandscapeSheet) {
   ctx.extents.Max = cad::Point3d(30000, 1000, 0);
   DrawTitleBlock(1);
   EXPECT_NEAR(ctx.extents.Max.y - ctx.extents.Min.y, 30800 * 0.75, 1e-6);
+}
+
+TEST_F(SchemeFinishing, TheLogoFillsItsAreaAndAnotherReaderReadsIt) {
+  StartScheme(0);
+  std::vector<std::unique_ptr<cad::Entity>> title = boxEntities(0, 0, 50, 100);
+  title.push_back(std::make_unique<cad::Point>(cad::Point3d(40, 40, 0)));
+  title.push_back(std::make_unique<cad::Point>(cad::Point3d(10, 10, 0)));
+  AddBlock("Schriftfeld_Handwerker", std::move(title));
+  schemetest::HeatingDeskDouble desk(nullptr, 0);
+  desk.printLayout = dir_ / "logo.png";
+  // No picture yet: the sheet without a logo.
+  drawContext().extents.Max = cad::Point3d(3000, 1000, 0);
+  drawContext().extents.Min = cad::Point3d(0, 0, 0);
+  DrawTitleBlock(0);
+  const int withoutLogo = ModelSpaceCount();
+  ASSERT_TRUE(gfx::Bitmap(20, 10).SavePng(desk.printLayout));  // twice as wide as high
+  drawContext().extents.Max = cad::Point3d(3000, 1000, 0);
+  drawContext().extents.Min = cad::Point3d(0, 0, 0);
+  DrawTitleBlock(0);
+  EXPECT_EQ(ModelSpaceCount(), 2 * withoutLogo + 1);
+  cad::ObjectId first, again;
+  GetRasterImageDef(first, desk.printLayout);
+  GetRasterImageDef(again, desk.printLayout);
+  EXPECT_FALSE(first.isNull());
+  EXPECT_EQ(first, again);
+
+  const std::string path = dir_ / "sheet.dxf";
+  ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  const std::string cmd =
+      "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
+      "i=d.modelspace().query('IMAGE')[0]; "
+      "print('%g %g %g %g' % (i.dxf.insert.x, i.dxf.insert.y, i.dxf.u_pixel.x*i.dxf.image_size.x, "
+      "i.dxf.v_pixel.y*i.dxf.image_size.y), i.image_def.dxf.filename == sys.argv[2])\" \"" +
+      path + "\" \"" + desk.printLayout + "\" 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 512> buffer;
+  while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+  // Area (500..2000)^2 from the block at (3400, -5400), less a tenth each side: 1200 wide, the picture
+  // 1200 x 600 centred in height.
+  EXPECT_EQ(out, "4050 -4450 1200 600 True\n");
 }
 
 TEST_F(SchemeFinishing, NoTitleBlockNoSheet) {
