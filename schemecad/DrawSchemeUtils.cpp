@@ -550,11 +550,10 @@ void GetSymbolExtents(tSymbol& symbol, const tSymbolPos& position) {
     case Symbol::kType33:
     case Symbol::kFHManifold:
     case Symbol::kType37:
-      // Measured by the reference the routine draws.
+      // Measured by the reference the routine draws; without one it stays unmeasured.
       if (drawTrialSymbol(symbol, position)) {
-        cad::Extents3d box;
-        GetBlockRefExtents(symbol.Drawing.BlockRefId, box);
-        storeSymbolExtents(symbol, box);
+        if (cad::Extents3d box; GetBlockRefExtents(symbol.Drawing.BlockRefId, box))
+          storeSymbolExtents(symbol, box);
         eraseTrialDrawing(symbol);
       }
       return;

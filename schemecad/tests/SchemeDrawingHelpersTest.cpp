@@ -326,8 +326,9 @@ TEST_F(SchemeUtils, SymbolsThatDrawThemselvesAreMeasuredOnceAtTheOrigin) {
     EXPECT_FALSE(symbol.Drawing.DrawData);
   }
 
-  // A type whose routine is missing is left unmeasured, as a block that is neither in the drawing nor
-  // readable from the symbol folder; a tee and a symbol outside the building are empty.
+  // A type whose routine is missing or draws no reference is left unmeasured, as a block that is neither
+  // in the drawing nor readable from the symbol folder; a tee and a symbol outside the building are empty.
+  routines[Symbol::kType37] = [](tSymbol&, const tSymbolPos&) {};
   drawContext().symbolFolder = dir_ / "Symbole/";
   std::filesystem::create_directories(drawContext().symbolFolder);
   std::ofstream(drawContext().symbolFolder + "KAPUTT_T.dwg") << "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nx";
@@ -335,11 +336,9 @@ TEST_F(SchemeUtils, SymbolsThatDrawThemselvesAreMeasuredOnceAtTheOrigin) {
     int type;
     const char* name;
     bool measured;
-  } others[] = {{Symbol::kBoiler, "KESSEL_T", false},
-                {Symbol::kOther, "UNBEKANNT_T", false},
-                {Symbol::kOther, "KAPUTT_T", false},
-                {Symbol::kTPiece, "T_STUECK_T", true},
-                {Symbol::kOutsideBuilding, "AUSSEN_T", true}};
+  } others[] = {{Symbol::kBoiler, "KESSEL_T", false},   {Symbol::kType37, "DREH_T", false},
+                {Symbol::kOther, "UNBEKANNT_T", false}, {Symbol::kOther, "KAPUTT_T", false},
+                {Symbol::kTPiece, "T_STUECK_T", true},  {Symbol::kOutsideBuilding, "AUSSEN_T", true}};
   for (const auto& c : others) {
     tSymbol symbol;
     symbol.SetBlockName(c.name);
