@@ -211,6 +211,21 @@ TEST_F(SchemeFinishing, CraftsmanLabelsFitTheirCell) {
   }
 }
 
+TEST_F(SchemeFinishing, MissingLabelBlocksGiveNoLabel) {
+  StartScheme(1);
+  tSymbol radiator;
+  radiator.SetBlockName("H_HK");
+  radiator.Type = Symbol::kRadiator;
+  cad::ObjectId label;
+  InsertCraftsmanLabel(label, radiator, 0);
+  EXPECT_TRUE(label.isNull());
+  tSymbol meter;
+  meter.Type = Symbol::kGasMeter;
+  InsertGasDeviceLabel(label, meter, 0);  // neither label block nor drawn meter
+  EXPECT_TRUE(label.isNull());
+  EXPECT_EQ(ModelSpaceCount(), 0);
+}
+
 TEST_F(SchemeFinishing, RiserNamesStandCentredAboveTheScheme) {
   StartScheme(0, 2);
   DrawContext& ctx = drawContext();
@@ -361,6 +376,10 @@ TEST_F(SchemeFinishing, OverlappingMarkersAreFlippedOrShrunk) {
     line->setLayer(layer);
     AddToModelSpace(std::move(line));
   }
+  // A third marker over the first two is changed once, by the first: offset both ways, half size.
+  auto third = std::make_unique<cad::Line>(cad::Point3d(20, 20, 0), cad::Point3d(20, 3000, 0));
+  third->setLayer(layer);
+  AddToModelSpace(std::move(third));
   SchemeConnector::Instance()->IndexDrawing();
   MarkOpenLineEnds();
   std::vector<cad::ObjectId> markers;
@@ -368,7 +387,10 @@ TEST_F(SchemeFinishing, OverlappingMarkersAreFlippedOrShrunk) {
   for (const cad::ObjectId& id : space->entityIds())
     if (cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead); ref) markers.push_back(id);
   space.close();
-  ASSERT_EQ(markers.size(), 6u);
+  ASSERT_EQ(markers.size(), 8u);
+  ASSERT_NE(Ref(markers[6]), nullptr);
+  EXPECT_TRUE(
+      (*ref_)->blockTransform().transform(cad::Point3d(0.5, 0.5, 0)).isEqualTo(cad::Point3d(45, 45, 0)));
   for (size_t i = 0; i < 3; ++i) {
     ASSERT_NE(Ref(markers[2 * i + 1]), nullptr);
     EXPECT_EQ((*ref_)->layer(), "Report");
