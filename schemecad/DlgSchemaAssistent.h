@@ -38,6 +38,7 @@ class CDlgSchemaAssistent : public CModelessDialog {
     kMsgStore = 2362,
     kMsgShowDrawingStop = 2363,
     kMsgHighlightSection = 2424,
+    kMaxManifoldSymbols = 12,
     kMsgRepaintSection = 2425,
     kNewTimer = 1024,
     kFirstButtonId = 6000,
@@ -112,6 +113,39 @@ class CDlgSchemaAssistent : public CModelessDialog {
   void PaintRiserConnections(gfx::DC& dc);
   void OnMouseMove(ui::POINT point);
   bool HitItem(ui::POINT point, SchemaData::tSymbolPos& symbol, int& connection, int& storey);
+
+  // Options, menus and their commands (AssistentMenus.cpp).
+  void RunOptions();
+  void OnGridClick(const SchemaData::tSymbolPos& pos);
+  void OnContextMenu(ui::HWND control);
+  void ShowStoreyMenu(int storey);
+  void ShowTopRowMenu();
+  void ShowRiserMenu(int riser);
+  void ShowSymbolMenu(const SchemaData::tSymbolPos& pos);
+  // False when the keyword is not a storey or riser command.
+  bool RunRiserCommand(const std::string& keyword, int storey, int riser);
+  void RunSymbolCommand(const std::string& keyword, const SchemaData::tSymbolPos& pos);
+  void EditComponentData(const SchemaData::tSymbolPos& pos, bool pump);
+  void RemoveRiser(int riser);
+  bool RiserHasRadiator(int riser);
+  void NotifySchemeChanged();
+  void Changed(bool structural);
+
+  // Selection and drops (AssistentDrops.cpp).
+  void ToggleSelection(const SchemaData::tSymbolPos& pos);
+  void ExtendSelection(const SchemaData::tSymbolPos& pos);
+  bool GridPositionOfId(ui::UINT id, SchemaData::tSymbolPos& pos) const;
+  int RiserOfButtonId(ui::UINT id) const;
+  void DropStoreyCell(ui::UINT source, ui::UINT target, bool copy);
+  void DropSymbol(ui::UINT source, ui::UINT target, bool copy);
+  void DropToolbarSymbol(ui::UINT source, const SchemaData::tSymbolPos& target);
+  void DropOnRiser(const SchemaData::tSymbolPos& source, int riser, bool copy);
+  void DropInGrid(const SchemaData::tSymbolPos& source, SchemaData::tSymbolPos target, bool copy);
+  void MoveSelection(const SchemaData::tSymbolPos& dragged, ui::UINT target, bool copy);
+  void DeleteSymbols(std::vector<SchemaData::tSymbolPos> positions);
+  // False (the placement removed again) when a single-connection manifold would feed too many symbols.
+  bool CheckManifoldRule(const SchemaData::tSymbolPos& placed);
+  void TemperatureHint(int fromRiser, int toRiser);
 
   void StoreRiserName();
   void MarkStorey(int storey);
