@@ -6,9 +6,13 @@
 #include "DataTree.h"
 #include "DlgSchemaAssistent.h"
 #include "DlgSchemaSymbols.h"
+#include "DlgSymbolData.h"
+#include "FBHVerteiler.h"
 #include "Format.h"
 #include "RegUtil.h"
 #include "MarvekLib.h"
+#include "PlannerDialogs.h"
+#include "RadiatorRecord.h"
 #include "StrangSchema.h"
 #include "StrangSymbolButton.h"
 #include "VxUiInterface.h"
@@ -171,8 +175,50 @@ void CDlgSchemaAssistent::DropToolbarSymbol(ui::UINT source, const tSymbolPos& t
   tSymbol& placed = side.GetSymbol(to.index);
   dropped.Slot = placed.Slot;
   placed = dropped;
-  if (placed.Is(Symbol::kHotWaterTank)) placed.HotWaterTank() = tHotWaterTank();
-  if (placed.BlockName == "X_GZZ_AEHDRGGS") placed.GasMeterData() = tGasMeterData{1, 1, 0, 0};
+  // Removes the new symbol again (a dialog cancelled).
+  auto withdraw = [&]() {
+    scheme_->GetStrangSide(to).RemoveSymbol(to.index, true);
+    UpdateHorizontalRange();
+    Fill();
+  };
+  const tStrangData& riser = scheme_->GetStrangData(to.riser);
+  if (placed.Is(Symbol::kRadiator)) {
+    if (!RunRadiatorDialog(placed, riser.VLTemp, riser.RLTemp, this)) return withdraw();
+    tSymbol& radiator = scheme_->GetSymbol(to);
+    if (CBqHeatingDesk* desk = DropHeatingDesk()) {
+      const auto* record = reinterpret_cast<const RadiatorRecord*>(radiator.RadiatorBytes());
+      const std::string id = desk->CreateDefaultRadiator(to.storey, to.riser, record->height, record->length,
+                                                         record->depth, record->heatOutput, record->massFlow);
+      radiator.Pin = std::atoi(id.c_str());
+      if (radiator.Pin > 0) desk->SetBuildingFlag(radiator.Pin, 1);
+    }
+  } else if (placed.Is(Symbol::kFHManifold)) {
+    CArrayEx<CNode*> trees;
+    if (CBqHeatingDesk* desk = DropHeatingDesk()) desk->GetVerteilerTrees(to.riser, trees);
+    std::vector<CFBHVerteiler> manifolds(static_cast<size_t>(trees.GetSize()));
+    std::vector<std::string> names;
+    for (int i = 0; i < trees.GetSize(); ++i) {
+      std::unique_ptr<CNode> tree(trees[i]);
+      if (tree) CFBHVerteiler::ReadFromNode(*tree, manifolds[static_cast<size_t>(i)]);
+      names.push_back(manifolds[static_cast<size_t>(i)].name);
+    }
+    int chosen = manifolds.size() == 1 ? 0 : -1;
+    if (manifolds.size() > 1 && (chosen = RunManifoldListDialog(names, this)) < 0) return withdraw();
+    tSymbol& manifold = scheme_->GetSymbol(to);
+    if (chosen < 0) {
+      EnsureManifoldRecord(manifold);
+    } else {
+      FHManifoldRecord record;
+      CFBHVerteiler::ToManifoldRecord(manifolds[static_cast<size_t>(chosen)], record);
+      manifold.Extra = record.ToBytes();
+    }
+  } else if (placed.Is(Symbol::kHotWaterTank)) {
+    placed.HotWaterTank() = tHotWaterTank();
+  } else if (placed.Is(Symbol::kGasMeter) && placed.BlockName.find("GasMeter") != std::string::npos) {
+    RunGasMeterDialog(placed, this);
+  } else if (placed.BlockName == "X_GZZ_AEHDRGGS") {
+    placed.GasMeterData() = tGasMeterData{1, 1, 0, 0};
+  }
   if (CheckManifoldRule(to)) {
     selection_.clear();
     scheme_->SetModified(1);

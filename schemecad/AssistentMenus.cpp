@@ -8,9 +8,11 @@
 #include "DlgSchemaOptions.h"
 #include "DlgStoreyOptions.h"
 #include "DlgStrangOptions.h"
+#include "DlgSymbolData.h"
 #include "DrawContext.h"
 #include "Format.h"
 #include "MarvekLib.h"
+#include "PlannerDialogs.h"
 #include "StrangSchema.h"
 #include "StrangSymbolButton.h"
 #include "SymbolGroups.h"
@@ -336,6 +338,17 @@ bool CDlgSchemaAssistent::RunRiserCommand(const std::string& keyword, int storey
       UpdateRiserButtons();
       Changed(false);
     }
+  } else if (keyword == "CopyStorey") {
+    if (RunCopyStoreyDialog(*scheme_, storey, riser, this)) Changed(true);
+  } else if (keyword == "StrangMaterial") {
+    if (RunSectionDialog(*scheme_, storey, riser, 0, this)) Changed(false);
+  } else if (keyword == "ManifoldSection") {
+    if (RunSectionDialog(*scheme_, -1, riser, 1, this)) Changed(false);
+  } else if (keyword == "CopyStrang") {
+    if (RunCopyStrangDialog(*scheme_, riser, this)) {
+      UpdateRiserButtons();
+      Changed(true);
+    }
   } else if (keyword == "RemoveStrang") {
     if (RiserHasRadiator(riser)) return true;
     RemoveRiser(riser);
@@ -446,6 +459,18 @@ void CDlgSchemaAssistent::RunSymbolCommand(const std::string& keyword, const tSy
   } else if (keyword == "RadiatorProps" && symbol) {
     if (CBqHeatingDesk* desk = MenuHeatingDesk(scheme_->GetNetType())) desk->ShowElement(symbol->Pin);
     return;
+  } else if (keyword == "HotWaterTankProps" && symbol) {
+    if (!RunHotWaterTankDialog(*symbol, this)) return;
+  } else if (keyword == "GasMeterProps" && symbol) {
+    if (!RunGasMeterDialog(*symbol, this)) return;
+  } else if (keyword == "FHManifoldProps" && symbol) {
+    EnsureManifoldRecord(*symbol);
+    FHManifoldRecord record;
+    record.FromBytes(symbol->Extra);
+    const FHManifoldRecord before = record;
+    const tStrangData& riser = scheme_->GetStrangData(pos.riser);
+    if (!OpenManifoldDialog(this, record, riser.VLTemp, riser.RLTemp) || record == before) return;
+    symbol->Extra = record.ToBytes();
   } else if (keyword == "NetCalcProps" || keyword == "PumpProps") {
     EditComponentData(pos, keyword == "PumpProps");
     return;
@@ -461,6 +486,10 @@ void CDlgSchemaAssistent::RunSymbolCommand(const std::string& keyword, const tSy
     side.RemoveSymbol(pos.index, true);
   } else if (keyword == "PasteSymbol") {
     if (!MenuClipboard().IsValid()) return;
+    // A record the clipboard symbol lacks is made with its defaults first.
+    if (MenuClipboard().Is(Symbol::kRadiator)) EnsureRadiatorRecord(MenuClipboard());
+    if (MenuClipboard().Is(Symbol::kFHManifold)) EnsureManifoldRecord(MenuClipboard());
+    if (MenuClipboard().Is(Symbol::kHotWaterTank)) MenuClipboard().HotWaterTank();
     if (symbol && symbol->IsValid()) side.InsertSymbolAt(pos.index);
     tSymbol& target = side.GetSymbol(pos.index);
     const int slot = target.Slot;

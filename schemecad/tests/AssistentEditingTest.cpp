@@ -9,6 +9,7 @@
 #include "StrangSymbolButton.h"
 #include "VxUiInterface.h"
 #include "os/MessageBox.h"
+#include "ui/App.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
 #include "ui/Wnd.h"
@@ -50,6 +51,9 @@ class AssistentEditing : public schemetest::SchemeSettingsTest {
     SchemeSettingsTest::SetUp();
     initLanguage(0, "de");
     resources_.emplace();
+    // The context menus belong to the program's main window.
+    ASSERT_TRUE(main_.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED, ui::RECT{0, 0, 200, 100}, nullptr, 0));
+    app_.m_pMainWnd = &main_;
     ASSERT_TRUE(frame_.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_OVERLAPPED | ui::WS_VISIBLE,
                                 ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
     host_.chooseMenuItem = [this](const ui::PopupMenuRequest& request) {
@@ -75,6 +79,8 @@ class AssistentEditing : public schemetest::SchemeSettingsTest {
   void TearDown() override {
     dialog_.reset();
     frame_.DestroyWindow();
+    app_.m_pMainWnd = nullptr;
+    main_.DestroyWindow();
     ui::SetKeyState(ui::VK_CONTROL, false);
     resources_.reset();
     SchemeSettingsTest::TearDown();
@@ -133,6 +139,8 @@ class AssistentEditing : public schemetest::SchemeSettingsTest {
     return nullptr;
   }
 
+  ui::CWinApp app_;
+  ui::CWnd main_;
   ui::CWnd frame_;
   std::optional<ProvidedScheme> p_;
   std::unique_ptr<CDlgSchemaAssistent> dialog_;

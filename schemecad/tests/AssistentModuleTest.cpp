@@ -79,7 +79,7 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   scheme.InsertStorey(0);
   scheme.InsertStorey(1);
   ui::CWnd part;
-  ASSERT_TRUE(part.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_OVERLAPPED | ui::WS_VISIBLE,
+  ASSERT_TRUE(part.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
                             ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
   std::unique_ptr<CModelessDialog> assistant(vx->OpenSchemeAssistant(scheme, &part));
   ASSERT_TRUE(assistant);
@@ -94,6 +94,7 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   EXPECT_EQ(CurrentSchemeNetType(), -1);  // the test's copy; the module keeps its own
 
   // A symbol of the tool-bar dragged onto the grid lands in the cell: the first heating page's boiler.
+  ui::ShowWindow(storeys->m_hWnd, ui::SW_HIDE);  // docked over the assistant
   ui::HWND source = AssistentModuleDescendant(assistant->m_hWnd, 5000);
   ASSERT_TRUE(source);
   // The grid's bottom row holds the first ids, left to right; the riser column is its middle.

@@ -5,6 +5,7 @@
 #include "SchemeFixture.h"
 #include "modelcore/CatalogManager.h"
 #include "ui/Controls.h"
+#include "ui/App.h"
 #include "ui/Host.h"
 #include "ui/Wnd.h"
 
@@ -100,8 +101,10 @@ TEST_F(InstallationTypes, TheCatalogueFollowsTheDrinkingWaterManufacturer) {
 TEST_F(InstallationTypes, ChoosingAnotherCatalogueSetsTheManufacturer) {
   Set("EINBAUART_CATALOGID", "TW_A");
   Set("HERSTELLER_KATALOG1988", "EINA");
+  ui::CWinApp app;  // the menu belongs to the main window
   ui::CWnd frame;
   ASSERT_TRUE(frame.CreateEx(0, "Frame", "Optionen", ui::WS_OVERLAPPED, ui::RECT{0, 0, 300, 200}, nullptr, 0));
+  app.m_pMainWnd = &frame;
   ui::CComboBox combo;
   ASSERT_TRUE(combo.Create(ui::WS_CHILD | ui::CBS_DROPDOWNLIST, ui::RECT{0, 0, 200, 100}, &frame, 2046));
   refreshInstallationTypes();
@@ -120,6 +123,7 @@ TEST_F(InstallationTypes, ChoosingAnotherCatalogueSetsTheManufacturer) {
   EXPECT_EQ(Get("HERSTELLER_DIN1988"), "Einbau B");
   ASSERT_EQ(combo.GetCount(), 2);
   EXPECT_EQ(combo.GetLBText(1), "Vorwand");
+  app.m_pMainWnd = nullptr;
   frame.DestroyWindow();
 }
 
