@@ -18,6 +18,7 @@
 #include "VxUiInterface.h"
 #include "os/MessageBox.h"
 #include "os/Registry.h"
+#include "ui/WindowQuery.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -360,7 +361,7 @@ void CDlgSchemaAssistent::TemperatureHint(int fromRiser, int toRiser) {
   const char* company = CRegUtil::getRegCompany();
   const char* application = CRegUtil::getRegApplikation();
   const std::string key = std::string("Software\\") + (company ? company : "") + "\\" +
-                          (application ? application : "") + "\\InfoMessages\\";
+                          (application ? application : "") + "\\InfoMessages";
   const auto stored = os::RegGetValue(os::HKEY_CURRENT_USER, key, "MovedToStrangTempWarning");
   if (stored && stored->dword == 1) return;
   int quiet = 0;
@@ -370,4 +371,93 @@ void CDlgSchemaAssistent::TemperatureHint(int fromRiser, int toRiser) {
   if (!quiet) return;
   os::RegCreateKey(os::HKEY_CURRENT_USER, key);
   os::RegSetValue(os::HKEY_CURRENT_USER, key, "MovedToStrangTempWarning", os::RegValue::Dword(1));
+}
+
+bool CDlgSchemaAssistent::StartBand(ui::POINT point) {
+  const ui::RECT grid = GetItemRect(kGridFrame);
+  if (riser_ < 0 || !ui::PtInRect(grid, point)) return false;
+  banding_ = true;
+  bandStart_ = point;
+  bandShown_ = ui::RECT{point.x, point.y, point.x, point.y};
+  ui::SetCapture(m_hWnd);
+  return true;
+}
+
+// The band is drawn inverted: drawing it again takes it away.
+void CDlgSchemaAssistent::TrackBand(ui::POINT point) {
+  ui::CClientDC dc(this);
+  if (bandShown_.right > bandShown_.left && bandShown_.bottom > bandShown_.top) dc.DrawFocusRect(&bandShown_);
+  bandShown_ = ui::RECT{std::min(bandStart_.x, point.x), std::min(bandStart_.y, point.y),
+                        std::max(bandStart_.x, point.x), std::max(bandStart_.y, point.y)};
+  dc.DrawFocusRect(&bandShown_);
+}
+
+void CDlgSchemaAssistent::EndBand(ui::POINT point) {
+  TrackBand(point);
+  {
+    ui::CClientDC dc(this);
+    dc.DrawFocusRect(&bandShown_);
+  }
+  banding_ = false;
+  if (ui::GetCapture() == m_hWnd) ui::ReleaseCapture();
+  const ui::RECT band = bandShown_;
+  if (!(ui::GetKeyState(ui::VK_CONTROL) & 0x8000)) selection_.clear();
+  const ui::RECT grid = GetItemRect(kGridFrame);
+  for (int r = 0; r < rows_; ++r) {
+    const int storey = firstStorey_ + r;
+    if (!scheme_->IsValidStoreyIndex(storey)) continue;
+    for (int k = 0; k < columns_; ++k) {
+      if (k == riserColumn_) continue;
+      const ui::RECT b = assistent::ButtonRect(grid, r, k);
+      if (b.right <= band.left || b.left >= band.right || b.bottom <= band.top || b.top >= band.bottom) continue;
+      int side = 0, index = -1;
+      assistent::SlotOfColumn(riserColumn_, k, side, index);
+      const tSymbolPos pos(storey, riser_, side, index);
+      const tSymbol* symbol = scheme_->FindSymbolPtr(pos);
+      if (!symbol || !symbol->IsValid()) continue;
+      if (std::none_of(selection_.begin(), selection_.end(), [&pos](const tSymbolPos& p) { return SamePosition(p, pos); }))
+        selection_.push_back(pos);
+    }
+  }
+  Fill();
+}
+
+// Radiators of the project always come through the heating desktop module, whatever the scheme's net
+// type.
+bool CDlgSchemaAssistent::DesktopDropTest(ui::UINT target, const gw::CElement* element) {
+  CBqHeatingDesk* desk = DropHeatingDesk();
+  tSymbolPos to;
+  int storey = -1;
+  return desk && element && GridPositionOfId(target, to) && !desk->GetBuildingFlag(element) &&
+         desk->GetStoreyIndex(element, storey) && storey == to.storey;
+}
+
+void CDlgSchemaAssistent::DesktopDrop(ui::UINT target, const gw::CElement* element) {
+  try {
+    CBqHeatingDesk* desk = DropHeatingDesk();
+    tSymbolPos to;
+    if (!desk || !element || !GridPositionOfId(target, to) || to.index < 0 || !scheme_->IsValidStoreyIndex(to.storey))
+      return;
+    if (desk->GetBuildingFlag(element)) {
+      os::MessageBox(m_hWnd, getLangText("Dieser Heizkörper ist schon angebunden."), "",
+                     os::MB_OK | os::MB_ICONEXCLAMATION);
+      return;
+    }
+    CNode* raw = nullptr;
+    if (!desk->GetElementTree(element, raw) || !raw) return;
+    std::unique_ptr<CNode> tree(raw);
+    tStrangSide& side = scheme_->GetStrangSide(to);
+    if (const tSymbol* there = scheme_->FindSymbolPtr(to); there && there->IsValid()) side.InsertSymbolAt(to.index);
+    tSymbol& symbol = side.GetSymbol(to.index);
+    symbol.SetBlockName("Radiator");
+    symbol.ConnMode = 1;
+    CVxUiInterface::GetImplPtr()->ReadRadiatorData(symbol, tree.get());
+    desk->SetBuildingFlag(symbol.Pin, 1);
+    scheme_->SetModified(1);
+    selection_.clear();
+    UpdateHorizontalRange();
+    Fill();
+  } catch (const std::exception& e) {
+    ReportException(&e, kDropSource, __LINE__);
+  }
 }

@@ -250,11 +250,28 @@ ui::LRESULT CDlgSchemaAssistent::WindowProc(ui::UINT message, ui::WPARAM wParam,
       return result;
     }
     case ui::WM_MOUSEMOVE:
+      if (banding_) {
+        TrackBand(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)});
+        return 0;
+      }
       OnMouseMove(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)});
       return 0;
-    case ui::WM_LBUTTONDOWN:
-      if (OnPreviewClick(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)})) return 0;
+    case ui::WM_LBUTTONDOWN: {
+      const ui::POINT point{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)};
+      if (OnPreviewClick(point) || StartBand(point)) return 0;
       break;
+    }
+    case ui::WM_LBUTTONUP:
+      if (banding_) {
+        EndBand(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)});
+        return 0;
+      }
+      break;
+    case kMsgDesktopDragOver:
+      return DesktopDropTest(ui::HIWORD(wParam), reinterpret_cast<const gw::CElement*>(lParam)) ? 1 : 0;
+    case kMsgDesktopDrop:
+      DesktopDrop(ui::HIWORD(wParam), reinterpret_cast<const gw::CElement*>(lParam));
+      return 0;
     case kMsgHighlightSection:
       MarkEditedSection();
       return 0;

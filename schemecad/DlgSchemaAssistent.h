@@ -12,6 +12,9 @@
 #include <vector>
 
 class CDesktopButton;
+namespace gw {
+class CElement;
+}
 class CDlgSchemaSymbols;
 class CStrangSchema;
 class CStrangSymbolButton;
@@ -150,6 +153,13 @@ class CDlgSchemaAssistent : public CModelessDialog {
   // False (the placement removed again) when a single-connection manifold would feed too many symbols.
   bool CheckManifoldRule(const SchemaData::tSymbolPos& placed);
   void TemperatureHint(int fromRiser, int toRiser);
+  // Rubber band over the grid: started by a press on the free grid, symbols it touches selected.
+  bool StartBand(ui::POINT point);
+  void TrackBand(ui::POINT point);
+  void EndBand(ui::POINT point);
+  // A project radiator dragged over (test) or dropped on a grid button.
+  bool DesktopDropTest(ui::UINT target, const gw::CElement* element);
+  void DesktopDrop(ui::UINT target, const gw::CElement* element);
 
   void StoreRiserName();
   void MarkStorey(int storey);
@@ -192,4 +202,7 @@ class CDlgSchemaAssistent : public CModelessDialog {
   int hotStorey_ = -1;
   SchemaData::tIntSegment connections_[2];
   std::string shownName_;
+  bool banding_ = false;
+  ui::POINT bandStart_{};
+  ui::RECT bandShown_{};
 };

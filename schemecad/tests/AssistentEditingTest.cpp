@@ -1,6 +1,10 @@
 #include "../../cadframework/tests/ExportsTestModule.h"
 #include "AssistentGrid.h"
 #include "CmdLineInput.h"
+#include "DataTree.h"
+#include "RegUtil.h"
+#include "os/Clock.h"
+#include "os/Registry.h"
 #include "DlgSchemaAssistent.h"
 #include "HeatingDeskDouble.h"
 #include "MarvekLib.h"
@@ -33,8 +37,21 @@ class EditingDesk : public schemetest::HeatingDeskDouble {
     return 0;
   }
   void LinkElementToRiser(int id, int riser) override { linked.emplace_back(id, riser); }
+  int GetBuildingFlag(const gw::CElement*) override { return used; }
+  bool GetStoreyIndex(const gw::CElement*, int& index) override {
+    index = elementStorey;
+    return elementStorey >= 0;
+  }
+  // A heating surface of the project: element 321.
+  bool GetElementTree(const gw::CElement*, CNode*& tree) override {
+    tree = new CNode("HEIZFLAECHE");
+    tree->AddLeaf("ProEl", "1:321:0:HK 1", true);
+    return true;
+  }
 
   int notified = 0;
+  int used = 0;
+  int elementStorey = -1;
   std::vector<int> shown;
   std::vector<std::pair<int, int>> linked;
 };
@@ -351,6 +368,163 @@ TEST_F(AssistentEditing, StoreyCellDrops) {
       EXPECT_EQ(Scheme().FindSymbolPtr(tSymbolPos(2, 0, kRight, 0)) != nullptr, c.targetFilled);
     }
   }
+}
+
+TEST_F(AssistentEditing, MenusAndTheOptionsCommandOpenTheirDialogs) {
+  struct Case {
+    int netType;
+    int clicked;  // 0 the riser column of storey 0, 1 the symbol right of it, 2 the riser button, 3 command 2546
+    int type;
+    const char* block;
+    const char* pick;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {CStrangSchema::kHeating, 0, 0, "", "CopyStorey", "Geschoss kopieren"},
+      {CStrangSchema::kHeating, 0, 0, "", "StrangMaterial", "Teilstreckendaten"},
+      {CStrangSchema::kHeating, 0, 0, "", "StoreyOptions", "Geschossoptionen"},
+      {CStrangSchema::kHeating, 0, 0, "", "StrangOptions", "Strangoptionen"},
+      {CStrangSchema::kHeating, 2, 0, "", "CopyStrang", "Strang kopieren"},
+      {CStrangSchema::kHeating, 2, 0, "", "ManifoldSection", "Teilstreckendaten"},
+      {CStrangSchema::kSanitary, 1, Symbol::kHotWaterTank, "TW_SPEICHER", "HotWaterTankProps", "Warmwasserspeicher"},
+      {CStrangSchema::kGas, 1, Symbol::kGasMeter, "X_GasMeter", "GasMeterProps", "Gaszähler"},
+      {CStrangSchema::kSanitary, 3, 0, "", "", "Optionen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pick);
+    MakeScheme(c.netType, 1, 1);
+    if (c.type) Put(tSymbolPos(0, 0, kRight, 0), c.block, c.type);
+    CDlgSchemaAssistent& w = Open();
+    const tSchemeSettings settings = Scheme().Settings;
+    ui::ScriptedHost modal;  // each dialog is cancelled when it first idles
+    modal.chooseMenuItem = host_.chooseMenuItem;
+    picks_ = {c.pick};
+    if (c.clicked == 0) Click(Cell(0, kLeft, -1));
+    if (c.clicked == 1) Click(Cell(0, kRight, 0));
+    if (c.clicked == 2) Send(ui::WM_CONTEXTMENU, reinterpret_cast<ui::WPARAM>(w.GetRiserButton(0)->m_hWnd));
+    if (c.clicked == 3) Send(ui::WM_COMMAND, ui::MAKEWPARAM(CDlgSchemaAssistent::kCmdOptions, ui::BN_CLICKED));
+    EXPECT_EQ(modal.modalCaptions, std::vector<std::string>{c.caption});
+    EXPECT_EQ(Scheme().IsModified(), 0);
+    EXPECT_EQ(Scheme().Settings.SymbolDist, settings.SymbolDist);
+  }
+}
+
+// The drinking-water options show "none" alone until their timer has read the installation types.
+TEST_F(AssistentEditing, TheModalDrinkingWaterOptionsReadTheInstallationTypesAfterShowing) {
+  MakeScheme(CStrangSchema::kSanitary, 1, 1, {"TWK"});
+  const std::string empty;
+  vars_->addString("EINBAUART_KZL", &empty, kVarsDrawing);
+  Open();
+  os::FixedClock clock(0, 1000);
+  ui::ScriptedHost modal;
+  std::vector<std::string> before, stored;
+  modal.Then([&](ui::HWND dialog) {
+    ui::HWND combo = ui::GetDlgItem(dialog, 2046);
+    for (int i = 0; i < ui::SendMessage(combo, ui::CB_GETCOUNT); ++i) before.push_back(ui::GetWindowText(combo));
+    stored.push_back(vars_->getStringValue("EINBAUART_KZL", kVarsDrawing, ""));
+    clock.Advance(20);
+  });
+  modal.Then([&](ui::HWND dialog) {
+    stored.push_back(vars_->getStringValue("EINBAUART_KZL", kVarsDrawing, ""));
+    ui::SendMessage(dialog, ui::WM_COMMAND, ui::MAKEWPARAM(ui::IDCANCEL, ui::BN_CLICKED), 0);
+  });
+  Send(ui::WM_COMMAND, ui::MAKEWPARAM(CDlgSchemaAssistent::kCmdOptions, ui::BN_CLICKED));
+  EXPECT_EQ(before, std::vector<std::string>{"keine"});
+  EXPECT_EQ(stored, (std::vector<std::string>{"", "_NONE_"}));
+}
+
+TEST_F(AssistentEditing, ARubberBandSelectsTheSymbolsItTouches) {
+  MakeScheme(CStrangSchema::kSanitary, 1, 1, {"TWK"});
+  for (int i = 0; i < 3; ++i) Put(tSymbolPos(0, 0, kRight, i), "TW_WT", Symbol::kOther);
+  CDlgSchemaAssistent& w = Open();
+  const ui::RECT grid = w.GetGridRect();
+  const ui::RECT first = assistent::ButtonRect(grid, 0, w.GetRiserColumn() + 1);
+  const ui::RECT second = assistent::ButtonRect(grid, 0, w.GetRiserColumn() + 2);
+  auto at = [](int x, int y) { return static_cast<ui::LPARAM>(ui::MAKELPARAM(x, y)); };
+  Send(ui::WM_LBUTTONDOWN, ui::MK_LBUTTON, at(second.right - 4, second.bottom + 2));
+  Send(ui::WM_MOUSEMOVE, ui::MK_LBUTTON, at(first.left + 20, first.top + 10));
+  Send(ui::WM_LBUTTONUP, 0, at(first.left + 5, first.top + 5));
+  ASSERT_EQ(w.GetSelection().size(), 2u);
+  EXPECT_EQ(w.GetSelection()[0].index + w.GetSelection()[1].index, 1);
+}
+
+TEST_F(AssistentEditing, ProjectRadiatorsAreTakenOverOnceAndOnlyInTheirStorey) {
+  MakeScheme(CStrangSchema::kHeating, 2, 1);
+  EditingDesk desk(nullptr, CStrangSchema::kHeating);
+  Open();
+  int element = 0;
+  const auto lParam = reinterpret_cast<ui::LPARAM>(&element);
+  const ui::WPARAM target = ui::MAKEWPARAM(0, Cell(1, kLeft, 0));
+  const struct {
+    int used, storey;
+    ui::LRESULT allowed;
+  } tests[] = {{0, 1, 1}, {0, 0, 0}, {1, 1, 0}, {0, -1, 0}};
+  for (const auto& t : tests) {
+    desk.used = t.used;
+    desk.elementStorey = t.storey;
+    EXPECT_EQ(Send(kMsgDesktopDragOver, target, lParam), t.allowed) << t.used << t.storey;
+  }
+  desk.used = 1;
+  Send(kMsgDesktopDrop, target, lParam);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Dieser Heizkörper ist schon angebunden.");
+  EXPECT_FALSE(Scheme().FindSymbolPtr(tSymbolPos(1, 0, kLeft, 0)));
+  desk.used = 0;
+  Send(kMsgDesktopDrop, target, lParam);
+  const tSymbol* radiator = Scheme().FindSymbolPtr(tSymbolPos(1, 0, kLeft, 0));
+  ASSERT_TRUE(radiator);
+  EXPECT_EQ(radiator->BlockName, "Radiator");
+  EXPECT_EQ(radiator->ConnMode, 1);
+  EXPECT_EQ(radiator->Pin, 321);
+  EXPECT_EQ(desk.flags, (std::vector<std::pair<int, int>>{{321, 1}}));
+}
+
+// A linked radiator moved onto a riser of other temperatures: a hint, silenced for good by its box.
+TEST_F(AssistentEditing, TheTemperatureHintCanBeSilenced) {
+  MakeScheme(CStrangSchema::kHeating, 1, 3);
+  EditingDesk desk(nullptr, CStrangSchema::kHeating);
+  Scheme().GetStrangData(1).VLTemp = 55;
+  Scheme().GetStrangData(2).VLTemp = 55;
+  Put(tSymbolPos(0, 0, kLeft, 0), "Radiator1", Symbol::kRadiator, 11, 1);
+  Put(tSymbolPos(0, 0, kLeft, 1), "Radiator1", Symbol::kRadiator, 12, 1);
+  // The program's company and application name (the test's own, given back afterwards).
+  struct KeptRegistryKey {
+    ~KeptRegistryKey() {
+      CRegUtil::setRegistryKey(company ? company->c_str() : nullptr, application ? application->c_str() : nullptr);
+    }
+    std::optional<std::string> company =
+        CRegUtil::getRegCompany() ? std::optional<std::string>(CRegUtil::getRegCompany()) : std::nullopt;
+    std::optional<std::string> application =
+        CRegUtil::getRegApplikation() ? std::optional<std::string>(CRegUtil::getRegApplikation()) : std::nullopt;
+  } kept;
+  CRegUtil::setRegistryKey("Marvek GmbH", "Planung");
+  CDlgSchemaAssistent& w = Open();
+  ui::ScriptedHost modal;
+  std::string text;
+  os::FixedClock clock(0, 1000);
+  auto child = [](ui::HWND box, auto match) {
+    for (ui::HWND c = ui::GetWindow(box, ui::GW_CHILD); c; c = ui::GetWindow(c, ui::GW_HWNDNEXT))
+      if (match(ui::GetWindowText(c))) return c;
+    return ui::HWND{};
+  };
+  modal.Then([&](ui::HWND box) {
+    clock.Advance(400);  // the box takes no input at once
+    text = ui::GetWindowText(child(box, [](const std::string& t) { return t.find("Strangtemperaturen") != t.npos; }));
+    ui::Click(child(box, [](const std::string& t) { return t == "Hinweis nicht mehr anzeigen"; }));
+  });
+  modal.Then([&](ui::HWND box) { ui::Click(child(box, [](const std::string& t) { return t == "OK"; })); });
+  auto riserButton = [&w](int r) { return static_cast<ui::UINT>(w.GetRiserButton(r)->GetDlgCtrlID()); };
+  Drop(Cell(0, kLeft, 0), riserButton(1));
+  EXPECT_EQ(modal.modalCaptions.size(), 1u);
+  EXPECT_EQ(text, "Heizkörper wurde an Strang mit abweichenden Strangtemperaturen verschoben. Bitte Heizkörper ggf. "
+                  "neu auslegen.");
+  const auto stored =
+      os::RegGetValue(os::HKEY_CURRENT_USER, "Software\\Marvek GmbH\\Planung\\InfoMessages", "MovedToStrangTempWarning");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->dword, 1u);
+  Drop(Cell(0, kLeft, 0), riserButton(2));  // the other radiator, temperatures differing again: silent
+  EXPECT_EQ(modal.modalCaptions.size(), 1u);
+  EXPECT_EQ(desk.linked, (std::vector<std::pair<int, int>>{{11, 1}, {12, 2}}));
 }
 
 }  // namespace

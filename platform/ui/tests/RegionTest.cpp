@@ -164,6 +164,7 @@ TEST(Region, TheDesktopLiesBeneathWindowsMadeBeforeIt) {
   EXPECT_EQ(WindowFromPoint(POINT{120, 120}), w);
   EXPECT_EQ(WindowFromPoint(POINT{300, 300}), desktop);
   DestroyWindow(w);
+  DestroyWindow(desktop);  // made again when next asked for
 }
 
 }  // namespace
