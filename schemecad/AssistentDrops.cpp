@@ -9,10 +9,10 @@
 #include "DlgSymbolData.h"
 #include "FBHVerteiler.h"
 #include "Format.h"
-#include "RegUtil.h"
 #include "MarvekLib.h"
 #include "PlannerDialogs.h"
 #include "RadiatorRecord.h"
+#include "RegUtil.h"
 #include "StrangSchema.h"
 #include "StrangSymbolButton.h"
 #include "VxUiInterface.h"
@@ -35,25 +35,6 @@ bool SamePosition(const tSymbolPos& a, const tSymbolPos& b) {
 
 CBqHeatingDesk* DropHeatingDesk() {
   return dynamic_cast<CBqHeatingDesk*>(CVxUiInterface::GetImplPtr()->GetModule(1));
-}
-
-// 0 and 2 swap, 3 and 5 swap, 1 and 4 stay, anything else becomes -1.
-int SideChangedMode(int mode) {
-  switch (mode) {
-    case 0:
-      return 2;
-    case 2:
-      return 0;
-    case 3:
-      return 5;
-    case 5:
-      return 3;
-    case 1:
-    case 4:
-      return mode;
-    default:
-      return -1;
-  }
 }
 
 std::string DropLeaf(const CNode& node, const char* name) {
@@ -95,7 +76,8 @@ void CDlgSchemaAssistent::ExtendSelection(const tSymbolPos& pos) {
     const int step = pos.index >= last.index ? 1 : -1;
     for (int i = last.index; i != pos.index + step; i += step) {
       const tSymbolPos p(pos.storey, pos.riser, pos.side, i);
-      if (std::none_of(selection_.begin(), selection_.end(), [&p](const tSymbolPos& s) { return SamePosition(s, p); }))
+      if (std::none_of(selection_.begin(), selection_.end(),
+                       [&p](const tSymbolPos& s) { return SamePosition(s, p); }))
         selection_.push_back(p);
     }
   }
@@ -172,7 +154,8 @@ void CDlgSchemaAssistent::DropToolbarSymbol(ui::UINT source, const tSymbolPos& t
   dropped.SetBlockName(DropLeaf(*node, "BlockName"));
   if (!dropped.IsValid()) return;
   tStrangSide& side = scheme_->GetStrangSide(to);
-  if (const tSymbol* there = scheme_->FindSymbolPtr(to); there && there->IsValid()) side.InsertSymbolAt(to.index);
+  if (const tSymbol* there = scheme_->FindSymbolPtr(to); there && there->IsValid())
+    side.InsertSymbolAt(to.index);
   tSymbol& placed = side.GetSymbol(to.index);
   dropped.Slot = placed.Slot;
   placed = dropped;
@@ -247,7 +230,7 @@ void CDlgSchemaAssistent::DropInGrid(const tSymbolPos& from, tSymbolPos to, bool
   if (SamePosition(from, to)) return;
   tSymbol moved = scheme_->GetSymbol(from);
   if (moved.Is(Symbol::kRadiator) && from.storey != to.storey) return;
-  if (from.side != to.side) moved.SetConnMode(SideChangedMode(moved.ConnMode));
+  if (from.side != to.side) moved.SetConnMode(MirrorConnMode(moved.ConnMode));
   if (copy) moved.RemoveBqRef();
   tStrangSide& target = scheme_->GetStrangSide(to);
   tSymbol* there = scheme_->FindSymbolPtr(to);
@@ -272,7 +255,8 @@ void CDlgSchemaAssistent::MoveSelection(const tSymbolPos& dragged, ui::UINT targ
   const bool heating = scheme_->GetNetType() == CStrangSchema::kHeating;
   if (heating) copy = false;
   std::vector<tSymbolPos> chosen = selection_;
-  std::sort(chosen.begin(), chosen.end(), [](const tSymbolPos& a, const tSymbolPos& b) { return a.index < b.index; });
+  std::sort(chosen.begin(), chosen.end(),
+            [](const tSymbolPos& a, const tSymbolPos& b) { return a.index < b.index; });
   std::vector<tSymbol> symbols;
   for (const tSymbolPos& p : chosen)
     if (const tSymbol* s = scheme_->FindSymbolPtr(p)) symbols.push_back(*s);
@@ -282,7 +266,8 @@ void CDlgSchemaAssistent::MoveSelection(const tSymbolPos& dragged, ui::UINT targ
     if (to.index < 0 || !scheme_->IsValidStoreyIndex(to.storey)) return;
     if (heating && to.storey != dragged.storey) return;
     if (!copy)
-      for (auto p = chosen.rbegin(); p != chosen.rend(); ++p) scheme_->GetStrangSide(*p).RemoveSymbol(p->index, true);
+      for (auto p = chosen.rbegin(); p != chosen.rend(); ++p)
+        scheme_->GetStrangSide(*p).RemoveSymbol(p->index, true);
     tStrangSide& side = scheme_->GetStrangSide(to);
     std::vector<tSymbolPos> placed;
     for (size_t i = 0; i < symbols.size(); ++i) {
@@ -291,7 +276,7 @@ void CDlgSchemaAssistent::MoveSelection(const tSymbolPos& dragged, ui::UINT targ
       tSymbol& slot = side.GetSymbol(index);
       tSymbol symbol = symbols[i];
       symbol.Slot = slot.Slot;
-      if (to.side != dragged.side) symbol.SetConnMode(SideChangedMode(symbol.ConnMode));
+      if (to.side != dragged.side) symbol.SetConnMode(MirrorConnMode(symbol.ConnMode));
       if (copy) symbol.RemoveBqRef();
       if (!copy && symbol.Pin > 0 && to.riser != chosen[i].riser)
         if (CBqHeatingDesk* desk = DropHeatingDesk()) desk->LinkElementToRiser(symbol.Pin, to.riser);
@@ -303,14 +288,15 @@ void CDlgSchemaAssistent::MoveSelection(const tSymbolPos& dragged, ui::UINT targ
     for (size_t i = 0; i < symbols.size(); ++i) {
       tSymbol symbol = symbols[i];
       if (!symbol.IsValid()) continue;
-      if (chosen[i].side != dragged.side) symbol.SetConnMode(SideChangedMode(symbol.ConnMode));
+      if (chosen[i].side != dragged.side) symbol.SetConnMode(MirrorConnMode(symbol.ConnMode));
       if (copy) symbol.RemoveBqRef();
       scheme_->GetStrangSide(tSymbolPos(chosen[i].storey, riser, chosen[i].side, 0)).AppendSymbol(symbol);
       if (!copy && symbol.Pin > 0)
         if (CBqHeatingDesk* desk = DropHeatingDesk()) desk->LinkElementToRiser(symbol.Pin, riser);
     }
     if (!copy)
-      for (auto p = chosen.rbegin(); p != chosen.rend(); ++p) scheme_->GetStrangSide(*p).RemoveSymbol(p->index, true);
+      for (auto p = chosen.rbegin(); p != chosen.rend(); ++p)
+        scheme_->GetStrangSide(*p).RemoveSymbol(p->index, true);
     selection_.clear();
   } else {
     DeleteSymbols(chosen);
@@ -323,7 +309,8 @@ void CDlgSchemaAssistent::MoveSelection(const tSymbolPos& dragged, ui::UINT targ
 
 // Deleted radiators free their project elements.
 void CDlgSchemaAssistent::DeleteSymbols(std::vector<tSymbolPos> positions) {
-  std::sort(positions.begin(), positions.end(), [](const tSymbolPos& a, const tSymbolPos& b) { return a.index > b.index; });
+  std::sort(positions.begin(), positions.end(),
+            [](const tSymbolPos& a, const tSymbolPos& b) { return a.index > b.index; });
   for (const tSymbolPos& p : positions) {
     const tSymbol* symbol = scheme_->FindSymbolPtr(p);
     if (!symbol) continue;
@@ -343,9 +330,10 @@ bool CDlgSchemaAssistent::CheckManifoldRule(const tSymbolPos& placed) {
       if (side.Symbols[k].IsValid()) ++fed;
     if (fed <= static_cast<int>(kMaxManifoldSymbols)) continue;
     char text[256];
-    std::snprintf(text, sizeof text,
-                  getLangText("Es dürfen maximal %d Einrichtungsgegenstände an einem Verteiler angeschlossen werden."),
-                  static_cast<int>(kMaxManifoldSymbols));
+    std::snprintf(
+        text, sizeof text,
+        getLangText("Es dürfen maximal %d Einrichtungsgegenstände an einem Verteiler angeschlossen werden."),
+        static_cast<int>(kMaxManifoldSymbols));
     os::MessageBox(m_hWnd, text, "", os::MB_OK | os::MB_ICONEXCLAMATION);
     scheme_->GetStrangSide(placed).RemoveSymbol(placed.index, true);
     return false;
@@ -365,9 +353,10 @@ void CDlgSchemaAssistent::TemperatureHint(int fromRiser, int toRiser) {
   const auto stored = os::RegGetValue(os::HKEY_CURRENT_USER, key, "MovedToStrangTempWarning");
   if (stored && stored->dword == 1) return;
   int quiet = 0;
-  advMessageBox(getLangText("Heizkörper wurde an Strang mit abweichenden Strangtemperaturen verschoben. Bitte "
-                            "Heizkörper ggf. neu auslegen."),
-                nullptr, os::MB_OK | os::MB_ICONINFORMATION, "", getLangText("Hinweis nicht mehr anzeigen"), &quiet);
+  advMessageBox(
+      getLangText("Heizkörper wurde an Strang mit abweichenden Strangtemperaturen verschoben. Bitte "
+                  "Heizkörper ggf. neu auslegen."),
+      nullptr, os::MB_OK | os::MB_ICONINFORMATION, "", getLangText("Hinweis nicht mehr anzeigen"), &quiet);
   if (!quiet) return;
   os::RegCreateKey(os::HKEY_CURRENT_USER, key);
   os::RegSetValue(os::HKEY_CURRENT_USER, key, "MovedToStrangTempWarning", os::RegValue::Dword(1));
@@ -409,13 +398,15 @@ void CDlgSchemaAssistent::EndBand(ui::POINT point) {
     for (int k = 0; k < columns_; ++k) {
       if (k == riserColumn_) continue;
       const ui::RECT b = assistent::ButtonRect(grid, r, k);
-      if (b.right <= band.left || b.left >= band.right || b.bottom <= band.top || b.top >= band.bottom) continue;
+      if (b.right <= band.left || b.left >= band.right || b.bottom <= band.top || b.top >= band.bottom)
+        continue;
       int side = 0, index = -1;
       assistent::SlotOfColumn(riserColumn_, k, side, index);
       const tSymbolPos pos(storey, riser_, side, index);
       const tSymbol* symbol = scheme_->FindSymbolPtr(pos);
       if (!symbol || !symbol->IsValid()) continue;
-      if (std::none_of(selection_.begin(), selection_.end(), [&pos](const tSymbolPos& p) { return SamePosition(p, pos); }))
+      if (std::none_of(selection_.begin(), selection_.end(),
+                       [&pos](const tSymbolPos& p) { return SamePosition(p, pos); }))
         selection_.push_back(pos);
     }
   }
@@ -436,7 +427,8 @@ void CDlgSchemaAssistent::DesktopDrop(ui::UINT target, const gw::CElement* eleme
   try {
     CBqHeatingDesk* desk = DropHeatingDesk();
     tSymbolPos to;
-    if (!desk || !element || !GridPositionOfId(target, to) || to.index < 0 || !scheme_->IsValidStoreyIndex(to.storey))
+    if (!desk || !element || !GridPositionOfId(target, to) || to.index < 0 ||
+        !scheme_->IsValidStoreyIndex(to.storey))
       return;
     if (desk->GetBuildingFlag(element)) {
       os::MessageBox(m_hWnd, getLangText("Dieser Heizkörper ist schon angebunden."), "",
@@ -447,7 +439,8 @@ void CDlgSchemaAssistent::DesktopDrop(ui::UINT target, const gw::CElement* eleme
     if (!desk->GetElementTree(element, raw) || !raw) return;
     std::unique_ptr<CNode> tree(raw);
     tStrangSide& side = scheme_->GetStrangSide(to);
-    if (const tSymbol* there = scheme_->FindSymbolPtr(to); there && there->IsValid()) side.InsertSymbolAt(to.index);
+    if (const tSymbol* there = scheme_->FindSymbolPtr(to); there && there->IsValid())
+      side.InsertSymbolAt(to.index);
     tSymbol& symbol = side.GetSymbol(to.index);
     symbol.SetBlockName("Radiator");
     symbol.ConnMode = 1;

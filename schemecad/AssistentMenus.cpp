@@ -44,7 +44,8 @@ std::string MenuWord(const std::string& keyword) {
   return word;
 }
 
-constexpr const char* kMenuConnTypes[] = {"ConnType_Einzel", "ConnType_Ring", "ConnType_Reihe", "ConnType_TStueck"};
+constexpr const char* kMenuConnTypes[] = {"ConnType_Einzel", "ConnType_Ring", "ConnType_Reihe",
+                                          "ConnType_TStueck"};
 
 // A keyword menu as one text: "<keyword||display>" items (with "|bitmap" when given) and separators,
 // never two separators in a row and never one first.
@@ -112,7 +113,8 @@ void ToggleMedium(tStrangData& riser, const std::string& key) {
       if (k == order[i]) return i;
     return 4;
   };
-  std::stable_sort(keys.begin(), keys.end(), [&rank](const auto& a, const auto& b) { return rank(a) < rank(b); });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [&rank](const auto& a, const auto& b) { return rank(a) < rank(b); });
   riser.MediumKeys.RemoveAll();
   for (const std::string& k : keys) riser.MediumKeys.Add(k);
 }
@@ -303,10 +305,11 @@ bool CDlgSchemaAssistent::RunRiserCommand(const std::string& keyword, int storey
     UpdateVerticalRange();
     Fill();
   } else if (keyword == "RemoveStorey") {
-    if (os::MessageBox(m_hWnd,
-                       getLangText("Wollen Sie das Geschoss wirklich löschen?\nEventuell vorhandene Daten aus "
-                                   "anderen Gewerken\nwerden dabei auch gelöscht."),
-                       "", os::MB_YESNO | os::MB_ICONQUESTION) == os::IDNO)
+    if (os::MessageBox(
+            m_hWnd,
+            getLangText("Wollen Sie das Geschoss wirklich löschen?\nEventuell vorhandene Daten aus "
+                        "anderen Gewerken\nwerden dabei auch gelöscht."),
+            "", os::MB_YESNO | os::MB_ICONQUESTION) == os::IDNO)
       return true;
     scheme_->RemoveStorey(storey);
     Changed(false);
@@ -421,7 +424,8 @@ void CDlgSchemaAssistent::ShowSymbolMenu(const tSymbolPos& pos) {
               menu.ItemText(type, display.empty() ? type : display);
             }
             marks.emplace_back(symbol->BlockName, kMenuChecked);
-          } else if (symbol->Is(Symbol::kGasMeter) && symbol->BlockName.find("GasMeter") != std::string::npos) {
+          } else if (symbol->Is(Symbol::kGasMeter) &&
+                     symbol->BlockName.find("GasMeter") != std::string::npos) {
             menu.Item("GasMeterProps", "Gaszähler...");
           } else if (net != CStrangSchema::kGas && SymbolGroups::IsGroupable(*symbol)) {
             menu.Item("ConnMode0", "Letzter Verbraucher (links)");
@@ -430,7 +434,8 @@ void CDlgSchemaAssistent::ShowSymbolMenu(const tSymbolPos& pos) {
           }
           break;
       }
-      marks.emplace_back("ConnMode" + std::to_string(symbol->ConnMode < 0 ? 1 : symbol->ConnMode), kMenuChecked);
+      marks.emplace_back("ConnMode" + std::to_string(symbol->ConnMode < 0 ? 1 : symbol->ConnMode),
+                         kMenuChecked);
     }
     const std::string chosen = menu.Show(marks);
     if (!chosen.empty()) RunSymbolCommand(chosen, pos);

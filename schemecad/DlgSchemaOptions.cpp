@@ -154,8 +154,8 @@ bool CDlgSchemaOptionsBase::OnOptionCommand(ui::UINT id, int code) {
   switch (id) {
     case kOptPipes:
       if (CVxRnModuleExports* exports = OptionExports(*scheme_))
-        if (exports->UpdatePipeSettings(this, settings_.MatIndStarr, settings_.MatIndFlex, settings_.MaterialList,
-                                        settings_.DeactivatedList))
+        if (exports->UpdatePipeSettings(this, settings_.MatIndStarr, settings_.MatIndFlex,
+                                        settings_.MaterialList, settings_.DeactivatedList))
           modified_ = 1;
       return true;
     case kOptRiserMaterial: {

@@ -190,7 +190,8 @@ void chooseInstallationTypeCatalog(ui::CComboBox& combo, ui::CWnd* button) {
   CCmdLineInput menu;
   menu.SetKeywords(state.menuText, false);
   const auto current = std::find(state.offeredIds.begin(), state.offeredIds.end(), state.catalogId);
-  const int marked = current == state.offeredIds.end() ? -1 : static_cast<int>(current - state.offeredIds.begin());
+  const int marked =
+      current == state.offeredIds.end() ? -1 : static_cast<int>(current - state.offeredIds.begin());
   menu.AddMenuKeyword(std::to_string(marked), ui::MF_CHECKED, -1);
   ui::POINT at{};
   const ui::POINT* point = nullptr;

@@ -2,17 +2,17 @@
 #include "AssistentGrid.h"
 #include "CmdLineInput.h"
 #include "DataTree.h"
-#include "RegUtil.h"
-#include "os/Clock.h"
-#include "os/Registry.h"
 #include "DlgSchemaAssistent.h"
 #include "HeatingDeskDouble.h"
 #include "MarvekLib.h"
+#include "RegUtil.h"
 #include "SchemeFixture.h"
 #include "SchemeProvider.h"
 #include "StrangSymbolButton.h"
 #include "VxUiInterface.h"
+#include "os/Clock.h"
 #include "os/MessageBox.h"
+#include "os/Registry.h"
 #include "ui/App.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
@@ -141,7 +141,9 @@ class AssistentEditing : public schemetest::SchemeSettingsTest {
     EXPECT_TRUE(button);
     return button ? static_cast<ui::UINT>(button->GetDlgCtrlID()) : 0;
   }
-  void Click(ui::UINT id) { ui::SendMessage(dialog_->GetDlgItem(static_cast<int>(id))->m_hWnd, ui::BM_CLICK); }
+  void Click(ui::UINT id) {
+    ui::SendMessage(dialog_->GetDlgItem(static_cast<int>(id))->m_hWnd, ui::BM_CLICK);
+  }
   void Drop(ui::UINT source, ui::UINT target, bool copy = false) {
     Send(kMsgSymbolDrop, ui::MAKEWPARAM(source, target), copy ? 1 : 0);
   }
@@ -191,8 +193,8 @@ TEST_F(AssistentEditing, StoreyAndRiserMenusByNetTypeWithRemovalBlockedByARadiat
     std::vector<std::string> riser;
   } cases[] = {
       {CStrangSchema::kHeating,
-       {"InsertStorey", "RemoveStorey", "CopyStorey", "RemoveSymbols", "StoreyOptions", "SEPARATOR", "StrangOptions",
-        "StrangMaterial", "CopyStrang", "RemoveStrang"},
+       {"InsertStorey", "RemoveStorey", "CopyStorey", "RemoveSymbols", "StoreyOptions", "SEPARATOR",
+        "StrangOptions", "StrangMaterial", "CopyStrang", "RemoveStrang"},
        {"StrangOptions", "CopyStrang", "RemoveStrang", "SEPARATOR", "ManifoldSection"}},
       {CStrangSchema::kGas,
        {"InsertStorey", "RemoveStorey", "CopyStorey", "RemoveSymbols", "MirrorLeftSide", "StoreyOptions",
@@ -226,9 +228,10 @@ TEST_F(AssistentEditing, RemovingAStoreyAsksAndRemovingTheLastRiserEmptiesTheGri
   picks_ = {"RemoveStorey", "RemoveStorey", "InsertStorey"};
   for (int i = 0; i < 3; ++i) Click(Cell(1, kLeft, -1));
   ASSERT_EQ(boxes_.boxes.size(), 2u);
-  EXPECT_EQ(boxes_.boxes[0].text,
-            "Wollen Sie das Geschoss wirklich löschen?\nEventuell vorhandene Daten aus anderen Gewerken\nwerden "
-            "dabei auch gelöscht.");
+  EXPECT_EQ(
+      boxes_.boxes[0].text,
+      "Wollen Sie das Geschoss wirklich löschen?\nEventuell vorhandene Daten aus anderen Gewerken\nwerden "
+      "dabei auch gelöscht.");
   EXPECT_EQ(Scheme().GetStoreyCount(), 3);  // one removed, one inserted
   EXPECT_EQ(desk.notified, 1);              // the insertion is structural
   picks_ = {"RemoveStrang"};
@@ -353,7 +356,9 @@ TEST_F(AssistentEditing, StoreyCellDrops) {
     bool copy;
     bool sourceKept;
     bool targetFilled;
-  } cases[] = {{true, false, false, true}, {true, true, true, true}, {false, false, false, false},
+  } cases[] = {{true, false, false, true},
+               {true, true, true, true},
+               {false, false, false, false},
                {false, true, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.toGrid << c.copy);
@@ -373,7 +378,8 @@ TEST_F(AssistentEditing, StoreyCellDrops) {
 TEST_F(AssistentEditing, MenusAndTheOptionsCommandOpenTheirDialogs) {
   struct Case {
     int netType;
-    int clicked;  // 0 the riser column of storey 0, 1 the symbol right of it, 2 the riser button, 3 command 2546
+    int clicked;  // 0 the riser column of storey 0, 1 the symbol right of it, 2 the riser button, 3 command
+                  // 2546
     int type;
     const char* block;
     const char* pick;
@@ -386,7 +392,8 @@ TEST_F(AssistentEditing, MenusAndTheOptionsCommandOpenTheirDialogs) {
       {CStrangSchema::kHeating, 0, 0, "", "StrangOptions", "Strangoptionen"},
       {CStrangSchema::kHeating, 2, 0, "", "CopyStrang", "Strang kopieren"},
       {CStrangSchema::kHeating, 2, 0, "", "ManifoldSection", "Teilstreckendaten"},
-      {CStrangSchema::kSanitary, 1, Symbol::kHotWaterTank, "TW_SPEICHER", "HotWaterTankProps", "Warmwasserspeicher"},
+      {CStrangSchema::kSanitary, 1, Symbol::kHotWaterTank, "TW_SPEICHER", "HotWaterTankProps",
+       "Warmwasserspeicher"},
       {CStrangSchema::kGas, 1, Symbol::kGasMeter, "X_GasMeter", "GasMeterProps", "Gaszähler"},
       {CStrangSchema::kSanitary, 3, 0, "", "", "Optionen"},
   };
@@ -402,7 +409,8 @@ TEST_F(AssistentEditing, MenusAndTheOptionsCommandOpenTheirDialogs) {
     if (c.clicked == 0) Click(Cell(0, kLeft, -1));
     if (c.clicked == 1) Click(Cell(0, kRight, 0));
     if (c.clicked == 2) Send(ui::WM_CONTEXTMENU, reinterpret_cast<ui::WPARAM>(w.GetRiserButton(0)->m_hWnd));
-    if (c.clicked == 3) Send(ui::WM_COMMAND, ui::MAKEWPARAM(CDlgSchemaAssistent::kCmdOptions, ui::BN_CLICKED));
+    if (c.clicked == 3)
+      Send(ui::WM_COMMAND, ui::MAKEWPARAM(CDlgSchemaAssistent::kCmdOptions, ui::BN_CLICKED));
     EXPECT_EQ(modal.modalCaptions, std::vector<std::string>{c.caption});
     EXPECT_EQ(Scheme().IsModified(), 0);
     EXPECT_EQ(Scheme().Settings.SymbolDist, settings.SymbolDist);
@@ -420,7 +428,8 @@ TEST_F(AssistentEditing, TheModalDrinkingWaterOptionsReadTheInstallationTypesAft
   std::vector<std::string> before, stored;
   modal.Then([&](ui::HWND dialog) {
     ui::HWND combo = ui::GetDlgItem(dialog, 2046);
-    for (int i = 0; i < ui::SendMessage(combo, ui::CB_GETCOUNT); ++i) before.push_back(ui::GetWindowText(combo));
+    for (int i = 0; i < ui::SendMessage(combo, ui::CB_GETCOUNT); ++i)
+      before.push_back(ui::GetWindowText(combo));
     stored.push_back(vars_->getStringValue("EINBAUART_KZL", kVarsDrawing, ""));
     clock.Advance(20);
   });
@@ -490,12 +499,14 @@ TEST_F(AssistentEditing, TheTemperatureHintCanBeSilenced) {
   // The program's company and application name (the test's own, given back afterwards).
   struct KeptRegistryKey {
     ~KeptRegistryKey() {
-      CRegUtil::setRegistryKey(company ? company->c_str() : nullptr, application ? application->c_str() : nullptr);
+      CRegUtil::setRegistryKey(company ? company->c_str() : nullptr,
+                               application ? application->c_str() : nullptr);
     }
     std::optional<std::string> company =
         CRegUtil::getRegCompany() ? std::optional<std::string>(CRegUtil::getRegCompany()) : std::nullopt;
-    std::optional<std::string> application =
-        CRegUtil::getRegApplikation() ? std::optional<std::string>(CRegUtil::getRegApplikation()) : std::nullopt;
+    std::optional<std::string> application = CRegUtil::getRegApplikation()
+                                                 ? std::optional<std::string>(CRegUtil::getRegApplikation())
+                                                 : std::nullopt;
   } kept;
   CRegUtil::setRegistryKey("Marvek GmbH", "Planung");
   CDlgSchemaAssistent& w = Open();
@@ -509,17 +520,20 @@ TEST_F(AssistentEditing, TheTemperatureHintCanBeSilenced) {
   };
   modal.Then([&](ui::HWND box) {
     clock.Advance(400);  // the box takes no input at once
-    text = ui::GetWindowText(child(box, [](const std::string& t) { return t.find("Strangtemperaturen") != t.npos; }));
+    text = ui::GetWindowText(
+        child(box, [](const std::string& t) { return t.find("Strangtemperaturen") != t.npos; }));
     ui::Click(child(box, [](const std::string& t) { return t == "Hinweis nicht mehr anzeigen"; }));
   });
   modal.Then([&](ui::HWND box) { ui::Click(child(box, [](const std::string& t) { return t == "OK"; })); });
   auto riserButton = [&w](int r) { return static_cast<ui::UINT>(w.GetRiserButton(r)->GetDlgCtrlID()); };
   Drop(Cell(0, kLeft, 0), riserButton(1));
   EXPECT_EQ(modal.modalCaptions.size(), 1u);
-  EXPECT_EQ(text, "Heizkörper wurde an Strang mit abweichenden Strangtemperaturen verschoben. Bitte Heizkörper ggf. "
-                  "neu auslegen.");
-  const auto stored =
-      os::RegGetValue(os::HKEY_CURRENT_USER, "Software\\Marvek GmbH\\Planung\\InfoMessages", "MovedToStrangTempWarning");
+  EXPECT_EQ(
+      text,
+      "Heizkörper wurde an Strang mit abweichenden Strangtemperaturen verschoben. Bitte Heizkörper ggf. "
+      "neu auslegen.");
+  const auto stored = os::RegGetValue(os::HKEY_CURRENT_USER, "Software\\Marvek GmbH\\Planung\\InfoMessages",
+                                      "MovedToStrangTempWarning");
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->dword, 1u);
   Drop(Cell(0, kLeft, 0), riserButton(2));  // the other radiator, temperatures differing again: silent

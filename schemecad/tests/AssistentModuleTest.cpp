@@ -42,7 +42,8 @@ int AssistentModuleColours(const std::string& png) {
 
 // A window below the parent with the control id, searched depth first.
 ui::HWND AssistentModuleDescendant(ui::HWND parent, int id) {
-  for (ui::HWND child = ui::GetWindow(parent, ui::GW_CHILD); child; child = ui::GetWindow(child, ui::GW_HWNDNEXT)) {
+  for (ui::HWND child = ui::GetWindow(parent, ui::GW_CHILD); child;
+       child = ui::GetWindow(child, ui::GW_HWNDNEXT)) {
     if (ui::GetDlgCtrlID(child) == id) return child;
     if (ui::HWND found = AssistentModuleDescendant(child, id)) return found;
   }
@@ -110,7 +111,8 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   ASSERT_TRUE(target);
   ui::Drag(source, ui::POINT{18, 18}, target, ui::POINT{18, 18});
   ui::PumpMessages();
-  const SchemaData::tSymbol* dropped = scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  const SchemaData::tSymbol* dropped =
+      scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
   ASSERT_TRUE(dropped);
   EXPECT_EQ(dropped->BlockName, "X_KESSEL_GAS");
   EXPECT_EQ(scheme.IsModified(), 1);

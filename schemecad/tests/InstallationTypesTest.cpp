@@ -4,8 +4,8 @@
 #include "MatRecordList.h"
 #include "SchemeFixture.h"
 #include "modelcore/CatalogManager.h"
-#include "ui/Controls.h"
 #include "ui/App.h"
+#include "ui/Controls.h"
 #include "ui/Host.h"
 #include "ui/Wnd.h"
 
@@ -26,13 +26,15 @@ class InstallationTypes : public schemetest::SchemeSettingsTest {
     MatReleaseAll();
     MakeRecord("EINA", "Einbau A", {{"Aufputz", "AP"}, {"Unterputz", "UP"}, {"Doppelt", "AP"}});
     MakeRecord("EINB", "Einbau B", {{"Vorwand", "VW"}});
-    std::ofstream(dir_ / "desktop.info") << "[DESKTOP_INFO]\nVERSION:1\n"
-                                             "[KATALOG]\nID:TW_A\nNAME:Katalog A\nPFAD:.\nARTEN:RS_TW\nMMD:EINA.mmd\n"
-                                             "[ENDE_KATALOG]\n"
-                                             "[KATALOG]\nID:TW_B\nNAME:Katalog B\nPFAD:.\nARTEN:RS_TW\nMMD:EINB.mmd\n"
-                                             "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n";
+    std::ofstream(dir_ / "desktop.info")
+        << "[DESKTOP_INFO]\nVERSION:1\n"
+           "[KATALOG]\nID:TW_A\nNAME:Katalog A\nPFAD:.\nARTEN:RS_TW\nMMD:EINA.mmd\n"
+           "[ENDE_KATALOG]\n"
+           "[KATALOG]\nID:TW_B\nNAME:Katalog B\nPFAD:.\nARTEN:RS_TW\nMMD:EINB.mmd\n"
+           "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n";
     ASSERT_TRUE(catalogs->init(dir_ / "desktop.info", "", {}));
-    for (const char* name : {"EINBAUART_CATALOGID", "EINBAUART_KZL", "HERSTELLER_KATALOG1988", "HERSTELLER_DIN1988"}) {
+    for (const char* name :
+         {"EINBAUART_CATALOGID", "EINBAUART_KZL", "HERSTELLER_KATALOG1988", "HERSTELLER_DIN1988"}) {
       const std::string empty;
       vars_->addString(name, &empty, kVarsDrawing);
     }
@@ -103,7 +105,8 @@ TEST_F(InstallationTypes, ChoosingAnotherCatalogueSetsTheManufacturer) {
   Set("HERSTELLER_KATALOG1988", "EINA");
   ui::CWinApp app;  // the menu belongs to the main window
   ui::CWnd frame;
-  ASSERT_TRUE(frame.CreateEx(0, "Frame", "Optionen", ui::WS_OVERLAPPED, ui::RECT{0, 0, 300, 200}, nullptr, 0));
+  ASSERT_TRUE(
+      frame.CreateEx(0, "Frame", "Optionen", ui::WS_OVERLAPPED, ui::RECT{0, 0, 300, 200}, nullptr, 0));
   app.m_pMainWnd = &frame;
   ui::CComboBox combo;
   ASSERT_TRUE(combo.Create(ui::WS_CHILD | ui::CBS_DROPDOWNLIST, ui::RECT{0, 0, 200, 100}, &frame, 2046));
@@ -113,7 +116,8 @@ TEST_F(InstallationTypes, ChoosingAnotherCatalogueSetsTheManufacturer) {
   ui::ScriptedHost host;
   std::vector<std::string> offered;
   host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
-    for (int i = 0; i < ui::GetMenuItemCount(request.menu); ++i) offered.push_back(ui::GetMenuString(request.menu, i));
+    for (int i = 0; i < ui::GetMenuItemCount(request.menu); ++i)
+      offered.push_back(ui::GetMenuString(request.menu, i));
     return ui::GetMenuItemID(request.menu, 1);
   };
   chooseInstallationTypeCatalog(combo, nullptr);

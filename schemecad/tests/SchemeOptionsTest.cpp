@@ -60,7 +60,8 @@ class SchemeOptions : public schemetest::SchemeSettingsTest {
   CDlgSchemaOptionsBase& Docked(int netType) {
     scheme_.New(netType);
     scheme_.Modified = 0;
-    dialog_.reset(static_cast<CDlgSchemaOptionsBase*>(CVxUiInterface::GetImplPtr()->OpenSchemeOptions(scheme_, &frame_)));
+    dialog_.reset(static_cast<CDlgSchemaOptionsBase*>(
+        CVxUiInterface::GetImplPtr()->OpenSchemeOptions(scheme_, &frame_)));
     EXPECT_TRUE(dialog_);
     dialog_->SendMessage(CDlgSchemaOptionsBase::kMsgReload);
     return *dialog_;
@@ -87,8 +88,11 @@ TEST_F(SchemeOptions, OutOfRangeValuesBecomeTheDefaultsAndACommaIsADecimalPoint)
     const char* height;
     double symbolDist;
     double textHeight;
-  } cases[] = {{"5.0", "0.1", 5.0, 0.1},   {"5.01", "0.09", 0.6, 2.0}, {"0,8", "20", 0.8, 20.0},
-               {"0.05", "20.01", 0.05, 2.0}, {"0.049", "12,5", 0.6, 12.5}};
+  } cases[] = {{"5.0", "0.1", 5.0, 0.1},
+               {"5.01", "0.09", 0.6, 2.0},
+               {"0,8", "20", 0.8, 20.0},
+               {"0.05", "20.01", 0.05, 2.0},
+               {"0.049", "12,5", 0.6, 12.5}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.distance);
     CDlgSchemaOptionsBase& dialog = Docked(CStrangSchema::kGas);
@@ -174,7 +178,8 @@ TEST_F(SchemeOptions, RiserMaterialWithoutSeriesClearsTheDimensions) {
 // Exports and module objects of another kind than the buttons need: the buttons do nothing.
 TEST_F(SchemeOptions, ButtonsOfAnotherModulesObjectsDoNothing) {
   OptionsExports exports;
-  for (const auto& [netType, button] : {std::pair{CStrangSchema::kSanitary, 2695}, {CStrangSchema::kHeating, 2696}}) {
+  for (const auto& [netType, button] :
+       {std::pair{CStrangSchema::kSanitary, 2695}, {CStrangSchema::kHeating, 2696}}) {
     SCOPED_TRACE(button);
     schemetest::HeatingDeskDouble desk(&exports, netType);
     CDlgSchemaOptionsBase& dialog = Docked(netType);
