@@ -101,7 +101,10 @@ void CFbhVerteiler::DoDataExchange(ui::CDataExchange* dx) {
 void CFbhVerteiler::ShowPage(int page) {
   page = page == 0 ? 0 : 1;
   FbhCurrentPage() = page;
-  if (tabs_ && tabs_->GetActiveTab() != page) tabs_->SetActiveTab(page);
+  if (tabs_ && tabs_->GetActiveTab() != page)
+    tabs_->SetActiveTab(page);
+  else if (ui::CWnd* shown = tabs_ ? tabs_->GetTabWnd(page) : nullptr)
+    shown->ShowWindow(ui::SW_SHOWNA);
   if (page == 0 && single_) single_->Fill();
   ShowItems(page == 0 ? ui::SW_SHOW : ui::SW_HIDE, {kFbhSupplyEdit, kFbhReturnEdit, kFbhDegrees});
 }

@@ -4,6 +4,7 @@
 #include "SchemeFixture.h"
 #include "SchemeProvider.h"
 #include "os/MessageBox.h"
+#include "os/Registry.h"
 #include "ui/Host.h"
 #include "ui/Paint.h"
 
@@ -114,6 +115,7 @@ TEST_F(CopyDialogs, StoreyCopyInsertsStoreysAndCopiesCellAndPipePositions) {
     EXPECT_EQ(p.scheme.GetStrang(t, 1).PipesPosRelativeCover, 1);
   }
   EXPECT_EQ(p.scheme.GetStrang(1, 0).Sides[0].Symbols.GetSize(), 0);
+  EXPECT_TRUE(os::RegGetValue(os::HKEY_CURRENT_USER, "Dialogs", "DlgCopyStoreys_WndPos"));
 }
 
 TEST_F(CopyDialogs, ChoosingATargetHoldsCopiesAtAHundredAndBadIndicesCopyNothing) {
@@ -171,8 +173,6 @@ TEST_F(CopyDialogs, RiserCopyOffersANewRiserAndRefusesEqualSourceAndTarget) {
   }
   {
     // Riser 0 onto the offered riser: made, named by its position, riser 0's data copied.
-    SchemeTest::TearDown();
-    SchemeTest::SetUp();
     ProvidedScheme q(CStrangSchema::kHeating);
     q.provider.Grid(q.scheme, 1, 2);
     q.scheme.GetStrangData(1).Name = "Nord";

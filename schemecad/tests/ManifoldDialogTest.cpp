@@ -8,6 +8,7 @@
 #include "RegisteredSettings.h"
 #include "SchemeFixture.h"
 #include "os/MessageBox.h"
+#include "os/Registry.h"
 #include "ui/FileDialog.h"
 #include "ui/Host.h"
 #include "ui/Paint.h"
@@ -118,6 +119,7 @@ TEST_F(ManifoldDialog, MassFlowAndOutputFollowEachOtherOnceANumberIsComplete) {
           EXPECT_EQ(ui::GetWindowText(ui::GetDlgItem(w, 1904)), "50");
           EXPECT_TRUE(ui::GetWindowLong(ui::GetDlgItem(w, 1904), ui::GWL_STYLE) & ui::ES_READONLY);
           const ui::HWND page = Page(w, 0);
+          EXPECT_TRUE(ui::IsWindowVisible(page));
           for (const auto& t : typing) {
             SCOPED_TRACE(t.typed);
             ManifoldType(ui::GetDlgItem(page, t.id), t.typed);
@@ -136,6 +138,7 @@ TEST_F(ManifoldDialog, MassFlowAndOutputFollowEachOtherOnceANumberIsComplete) {
   vars_->getInt("FBH_HEIZKREISE", &circuits, kVarsConfig);
   EXPECT_EQ(circuits, 6);
   EXPECT_TRUE(boxes_.boxes.empty());
+  EXPECT_TRUE(os::RegGetValue(os::HKEY_CURRENT_USER, "Dialogs", "FbhVerteiler_WndPos"));
 }
 
 TEST_F(ManifoldDialog, RefusedCircuitsKeepTheDialogAndCancelChangesNothing) {
