@@ -117,6 +117,26 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   EXPECT_EQ(dropped->BlockName, "X_KESSEL_GAS");
   EXPECT_EQ(scheme.IsModified(), 1);
 
+  // The consumers' page: a radiator whose dialog is cancelled goes again; a floor-heating manifold
+  // without the heating desktop module's manifolds gets the default record.
+  scheme.Settings.PageInd = 1;
+  assistant->SendMessage(2355);  // refresh: the stored page is shown
+  {
+    ui::ScriptedHost host;  // the radiator dialog is cancelled when it first idles
+    ui::Drag(AssistentModuleDescendant(assistant->m_hWnd, 5000), ui::POINT{18, 18}, target, ui::POINT{18, 18});
+    ui::PumpMessages();
+    EXPECT_EQ(host.modalCaptions, std::vector<std::string>{"Heizkörper"});
+  }
+  const SchemaData::tSymbol* boiler = scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  ASSERT_TRUE(boiler);
+  EXPECT_EQ(boiler->BlockName, "X_KESSEL_GAS");
+  ui::Drag(AssistentModuleDescendant(assistant->m_hWnd, 5002), ui::POINT{18, 18}, target, ui::POINT{18, 18});
+  ui::PumpMessages();
+  const SchemaData::tSymbol* manifold = scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  ASSERT_TRUE(manifold);
+  EXPECT_EQ(manifold->BlockName, "FHManifold");
+  EXPECT_EQ(manifold->Extra.size(), 224u);
+
   // The docked scheme options of the scheme's net type, applied as the desktop's settings view does.
   std::unique_ptr<CModelessDialog> options(vx->OpenSchemeOptions(scheme, &part));
   ASSERT_TRUE(options);
