@@ -257,9 +257,15 @@ void CDlgSchemaAssistent::MoveSelection(const tSymbolPos& dragged, ui::UINT targ
   std::vector<tSymbolPos> chosen = selection_;
   std::sort(chosen.begin(), chosen.end(),
             [](const tSymbolPos& a, const tSymbolPos& b) { return a.index < b.index; });
+  // A stale selection may name slots that hold no symbol any more: they are left out.
+  std::erase_if(chosen, [this](const tSymbolPos& p) {
+    const tSymbol* symbol = scheme_->IsValidStoreyIndex(p.storey) && scheme_->IsValidStrangIndex(p.riser)
+                                ? scheme_->FindSymbolPtr(p)
+                                : nullptr;
+    return !symbol || !symbol->IsValid();
+  });
   std::vector<tSymbol> symbols;
-  for (const tSymbolPos& p : chosen)
-    if (const tSymbol* s = scheme_->FindSymbolPtr(p)) symbols.push_back(*s);
+  for (const tSymbolPos& p : chosen) symbols.push_back(scheme_->GetSymbol(p));
   tSymbolPos to;
   const int riser = RiserOfButtonId(targetId);
   if (GridPositionOfId(targetId, to)) {

@@ -541,4 +541,23 @@ TEST_F(AssistentEditing, TheTemperatureHintCanBeSilenced) {
   EXPECT_EQ(desk.linked, (std::vector<std::pair<int, int>>{{11, 1}, {12, 2}}));
 }
 
+// A selection whose symbols went meanwhile: the rest is moved, nothing else happens.
+TEST_F(AssistentEditing, AStaleSelectionMovesWhatIsLeft) {
+  MakeScheme(CStrangSchema::kSanitary, 1, 1, {"TWK"});
+  for (int i = 0; i < 3; ++i) Put(tSymbolPos(0, 0, kRight, i), "TW_WT" + std::to_string(i), Symbol::kOther);
+  CDlgSchemaAssistent& w = Open();
+  ui::SetKeyState(ui::VK_CONTROL, true);
+  for (int i = 0; i < 3; ++i) Click(Cell(0, kRight, i));
+  ui::SetKeyState(ui::VK_CONTROL, false);
+  ASSERT_EQ(w.GetSelection().size(), 3u);
+  Scheme().GetStrangSide(tSymbolPos(0, 0, kRight, 0)).RemoveSymbol(2, false);
+  Drop(Cell(0, kRight, 0), Cell(0, kLeft, 0));
+  const auto& left = Scheme().GetStrangSide(tSymbolPos(0, 0, kLeft, 0)).Symbols;
+  ASSERT_EQ(left.GetSize(), 2);
+  EXPECT_EQ(left[0].BlockName, "TW_WT0");
+  EXPECT_EQ(left[1].BlockName, "TW_WT1");
+  EXPECT_EQ(Scheme().GetStrangSide(tSymbolPos(0, 0, kRight, 0)).Symbols.GetSize(), 0);
+  EXPECT_EQ(w.GetSelection().size(), 2u);
+}
+
 }  // namespace
