@@ -104,13 +104,7 @@ class AssistentEditing : public schemetest::SchemeSettingsTest {
   }
   void MakeScheme(int netType, int storeys, int risers, std::vector<std::string> keys = {"VL", "RL"}) {
     p_.emplace(netType);
-    p_->provider.Grid(p_->scheme, storeys, risers);
-    for (int r = 0; r < risers; ++r) {
-      tStrangData& riser = p_->scheme.GetStrangData(r);
-      riser.MediumKeys.RemoveAll();
-      for (const std::string& key : keys) riser.MediumKeys.Add(key);
-    }
-    for (int s = 0; s < storeys; ++s) p_->scheme.GetStorey(s).Height = 2800;
+    p_->Grid(storeys, risers, keys);
   }
   tSymbol& Put(const tSymbolPos& pos, const std::string& block, int type, int pin = 0, int mode = -1) {
     tSymbol& symbol = Scheme().GetStrangSide(pos).GetSymbol(pos.index);
