@@ -10,6 +10,7 @@
 #include "ModulePaths.h"
 #include "RegUtil.h"
 #include "RegisteredSettings.h"
+#include "SanitaryScheme.h"
 #include "SchemaData.h"
 #include "SymbolFiles.h"
 #include "SymbolToolbars.h"
@@ -50,6 +51,7 @@ int CApp::onAppStart() {
                  (application ? application : "") + "\\Settings\\" + appName() + "\\";
   SchemaData::InitSymbolTypeMap();
   GetSymbolFiles().Scan();
+  RegisterSanitaryDrawing();
   return kRetOK;
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// The drinking-water and waste-water scheme drawing (net type 0): the check, the start and reset of its
+// drawing state, and the pipework of the risers.
+
+#include "SchemaData.h"
+
+#include <string>
+#include <vector>
+
+class CStrangSchema;
+
+// The drinking-water drawing state: the house connection and the water heater of each riser (at most
+// one entry per riser, filled by the check) and the 45-degree step of the waste-water branches.
+struct SanitaryDrawState {
+  std::vector<SchemaData::tSymbolPos> houseConnections;
+  std::vector<SchemaData::tSymbolPos> waterHeaters;
+  double step45 = 100.0;
+};
+SanitaryDrawState& sanitaryDrawState();
+
+// True when the scheme may be drawn; else the message and the offending symbol's position.
+bool CheckSanitaryScheme(std::string& message, SchemaData::tSymbolPos& position);
+void InitSanitaryDrawing(CStrangSchema* scheme);
+void ResetSanitaryDrawState();
+void DrawSanitaryScheme();
+
+// The ceiling underside of the storey less 350 u (suspended ceiling 300) or 300 u.
+double GetDistributionLevel(int storey);
+// The height of the waste-water collector ("SewerConnPos" 0 below the base, 1 at the distribution, else 0).
+double GetSewerCollectorLevel();
+// The drawn risers that one house connection feeds, as a range of riser indices.
+void GetHouseConnectionGroup(int riser, int& first, int& last);
+int FindWaterHeaterEntry(int riser);
+int FindHouseConnectionEntry(int riser);
+
+// Enters the drinking-water drawing for net type 0 (the module's start).
+void RegisterSanitaryDrawing();
