@@ -204,4 +204,56 @@ TEST_F(SanitaryCheck, HouseConnectionGroupsSplitTheDrawnRisers) {
   EXPECT_EQ(last, 7);
 }
 
+// The installed module, as a desktop module draws a planned scheme through it: the drawing is saved as
+// DXF and read by another reader.
+TEST_F(SanitaryCheck, TheInstalledModuleDrawsADrinkingWaterScheme) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-ezdxf is not installed";
+  os::HMODULE module = os::LoadLibrary(SCHEMECAD_MODULE);
+  ASSERT_TRUE(module);
+  auto entry = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module, "acrxEntryPoint"));
+  auto implPtr = reinterpret_cast<CVxUiInterface* (*)()>(
+      os::GetProcAddress(module, "_ZN14CVxUiInterface10GetImplPtrEv"));
+  ASSERT_TRUE(entry && implPtr);
+  ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
+  CVxUiInterface* vx = implPtr();
+  ASSERT_NE(vx, CVxUiInterface::GetImplPtr());
+
+  // House connection and water heater in the ground storey, draw-off points above, one riser with
+  // cold, hot and circulation water.
+  MakeScheme(0, {3000, 3000, 3000}, 1);
+  CArrayEx<std::string>& keys = scheme.GetStrangData(0).MediumKeys;
+  keys.RemoveAll();
+  for (const char* key : {"TWK", "TWW", "TWZ"}) keys.Add(key);
+  Put(0, 0, kLeft, "HouseConnection", Symbol::kHouseConnection);
+  Put(0, 0, kRight, "WWB_Direkt", Symbol::kWaterHeater);
+  for (int s : {1, 2}) {
+    Put(s, 0, kLeft, "S_76", Symbol::kType18);
+    Put(s, 0, kRight, "S_77", Symbol::kType18);
+    Put(s, 0, kRight, "S_76", Symbol::kType18);
+  }
+  ASSERT_EQ(vx->DrawScheme(scheme, 0, 0), 1);
+
+  const std::string path = dir_ / "trinkwasser.dxf";
+  ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  // Per medium the layer's lines, the vertical ones apart; the draw-off points.
+  const std::string cmd =
+      "/usr/bin/python3 -c \"import ezdxf,sys\n"
+      "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); m=d.modelspace()\n"
+      "for k in ('TWK','TWW','TWZ'):\n"
+      " ls=[l for l in m.query('LINE') if l.dxf.layer.endswith(k)]\n"
+      " print(k, len(ls)>0, sum(1 for l in ls if abs(l.dxf.start.x-l.dxf.end.x)<1e-9 and "
+      "abs(l.dxf.start.y-l.dxf.end.y)>2000))\n"
+      "print('draw-off', len(m.query('INSERT[name==\\\"S_76\\\" | name==\\\"S_77\\\"]')))\n"
+      "print('audit', a.has_errors)\" \"" +
+      path + "\" 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 512> buffer;
+  while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+  // One riser line per medium spanning the storeys; six draw-off points.
+  EXPECT_EQ(out, "TWK True 1\nTWW True 1\nTWZ True 1\ndraw-off 6\naudit False\n");
+  EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+}
+
 }  // namespace
