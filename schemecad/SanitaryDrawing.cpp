@@ -179,7 +179,8 @@ void connectSanitarySide(CStrangSchema& scheme, tStrang& cell, int storey, int s
   }
 }
 
-void drawSanitarySlot(CStrangSchema& scheme, int r, int k, SanitaryRiserRun& riser, int last) {
+void drawSanitarySlot(CStrangSchema& scheme, int r, int k, SanitaryRiserRun& riser, int last,
+                      bool& ventDrawn) {
   DrawContext& ctx = drawContext();
   tStrangData& data = scheme.GetStrangData(r);
   tMediumLine& line = data.MediumLines[k];
@@ -296,6 +297,7 @@ void drawSanitarySlot(CStrangSchema& scheme, int r, int k, SanitaryRiserRun& ris
     const cad::Point3d upper(run.x, top.CeilingLevel + 500 * u, 0);
     const cad::ObjectId vent = DrawLine(cad::Point3d(run.x, run.high, 0), upper, GetPipeLayer(4096));
     if (!vent.isNull()) AddFittingLine(vent);
+    ventDrawn = true;
     const cad::ObjectId block = GetSymbolBlockId("S_RBL", 0);
     if (!block.isNull()) {
       const cad::ObjectId ref =
@@ -306,7 +308,7 @@ void drawSanitarySlot(CStrangSchema& scheme, int r, int k, SanitaryRiserRun& ris
   }
 }
 
-void drawSanitaryRiser(CStrangSchema& scheme, int r) {
+void drawSanitaryRiser(CStrangSchema& scheme, int r, bool& ventDrawn) {
   SanitaryDrawState& state = sanitaryDrawState();
   int first = r, last = r;
   GetHouseConnectionGroup(r, first, last);
@@ -317,7 +319,8 @@ void drawSanitaryRiser(CStrangSchema& scheme, int r) {
       riser.heaterStorey = heater.storey;
     }
   for (int k = 0; k < 4; ++k)
-    if (scheme.GetStrangData(r).MediumLines[k].Medium != 0) drawSanitarySlot(scheme, r, k, riser, last);
+    if (scheme.GetStrangData(r).MediumLines[k].Medium != 0)
+      drawSanitarySlot(scheme, r, k, riser, last, ventDrawn);
 }
 
 // The drinking-water module's calculation method, through its exports object. Its type information
@@ -417,8 +420,9 @@ void DrawSanitaryScheme() {
   DrawContext& ctx = drawContext();
   CStrangSchema* scheme = ctx.scheme;
   if (!scheme) return;
+  bool ventDrawn = false;
   try {
-    for (int r : ctx.drawnRisers) drawSanitaryRiser(*scheme, r);
+    for (int r : ctx.drawnRisers) drawSanitaryRiser(*scheme, r, ventDrawn);
   } catch (const std::exception& e) {
     ReportException(&e, "DrawSchemeSanitary", __LINE__);
   } catch (...) {
@@ -433,6 +437,7 @@ void DrawSanitaryScheme() {
       ReportException(&e, "DrawSchemeSanitary", __LINE__);
     }
   };
+  if (ventDrawn) pass(DrawSewerCollector);
   pass(DrawRiserNames);
 }
 

@@ -33,5 +33,8 @@ void GetHouseConnectionGroup(int riser, int& first, int& last);
 int FindWaterHeaterEntry(int riser);
 int FindHouseConnectionEntry(int riser);
 
+// The waste-water collector along the feet of the waste-water risers, with "S_98" at its start.
+void DrawSewerCollector();
+
 // Enters the drinking-water drawing for net type 0 (the module's start).
 void RegisterSanitaryDrawing();

@@ -11,8 +11,9 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   VV_R01, VV_L01    the valve manifold of a connection set, one outlet (R: pipes leave to -X, L: to +X)
   Fittings/VV_R02 … VV_R12, VV_L02 … VV_L12   its variants; outlets keep their places
   H_426 / G_NWW     the reducer (drinking water and heating / gas), P1 at -X, P2 at +X, unit size
-  S_76, S_77        draw-off points of drinking water (Sanitaer): "KW1" and "WW1" at their foot
+  S_76, S_77        draw-off points (Sanitaer): "KW1" and "WW1" at their foot, the drain "SW1" under the basin
   S_RBL             the air-admittance valve on top of a waste-water ventilation (Sanitaer)
+  S_98              the start of the waste-water collector (Sanitaer)
   pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin
 
 With a labels folder ("User-Standards/Labels/"), the label blocks of the drawn scheme: the title block
@@ -92,7 +93,8 @@ def stub(path):
 
 
 def draw_off_point(path, basin):
-    """A draw-off point standing on the origin: cold water "KW1" left, hot water "WW1" right at its foot."""
+    """A draw-off point standing on the origin: cold water "KW1" left, hot water "WW1" right at its foot,
+    the drain "SW1" below its basin."""
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
     msp.add_lwpolyline(basin, close=True)
@@ -100,6 +102,8 @@ def draw_off_point(path, basin):
     msp.add_line((4, 0), (4, 8))
     point_def(msp, "KW1", (-4, 0))
     point_def(msp, "WW1", (4, 0))
+    msp.add_line((0, 8), (0, 4))
+    point_def(msp, "SW1", (0, 4))
     doc.saveas(path)
 
 
@@ -109,6 +113,15 @@ def air_admittance_valve(path):
     msp = doc.modelspace()
     msp.add_lwpolyline([(-3, 0), (3, 0), (3, 4), (-3, 4)], close=True)
     msp.add_line((-4, 4), (4, 4))
+    doc.saveas(path)
+
+
+def sewer_connection(path):
+    """The collector's start: a cleaning opening drawn around the pipe end at the origin."""
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_circle((0, 0), 4)
+    msp.add_line((-4, 0), (4, 0))
     doc.saveas(path)
 
 
@@ -165,6 +178,7 @@ def main():
             draw_off_point(os.path.join(symbols, "S_76.dxf"), [(-10, 8), (10, 8), (8, 16), (-8, 16)])
             draw_off_point(os.path.join(symbols, "S_77.dxf"), [(-12, 8), (12, 8), (12, 14), (-12, 14)])
             air_admittance_valve(os.path.join(symbols, "S_RBL.dxf"))
+            sewer_connection(os.path.join(symbols, "S_98.dxf"))
         reducer(os.path.join(symbols, "H_426.dxf"))
         stub(os.path.join(symbols, "pex_starr.dxf"))
         for letter, direction in (("R", -1), ("L", 1)):

@@ -1,14 +1,17 @@
-#include "../../cadframework/tests/ExportsTestModule.h"
+#include "ModulePaths.h"
 #include "SanitaryScheme.h"
 #include "SchemeDrawingFixture.h"
+#include "SymbolFiles.h"
 #include "VxUiInterface.h"
 #include "modelcore/AppDbx.h"
 #include "os/Module.h"
+#include "sketchport/Sketchport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -202,6 +205,84 @@ TEST_F(SanitaryCheck, HouseConnectionGroupsSplitTheDrawnRisers) {
   GetHouseConnectionGroup(7, first, last);
   EXPECT_EQ(first, 7);
   EXPECT_EQ(last, 7);
+}
+
+TEST_F(SanitaryCheck, DistributionLevelUnderTheCeiling) {
+  MakeScheme(0, {3000}, 1);
+  drawContext().scheme = &scheme;
+  drawContext().u = 2;
+  scheme.GetStorey(0).CeilingLevel = 10000;
+  for (const auto& [ceiling, level] : {std::pair{300, 9300}, {299, 9400}, {301, 9400}, {0, 9400}}) {
+    scheme.GetStorey(0).Abhangdecke = ceiling;
+    EXPECT_DOUBLE_EQ(GetDistributionLevel(0), level) << ceiling;
+  }
+}
+
+// A waste-water riser drawn with its blocks from the module's symbol folder.
+class SanitaryWasteWater : public SanitaryCheck {
+ protected:
+  void SetUp() override {
+    SanitaryCheck::SetUp();
+    savedPaths_ = getModulePaths();
+    getModulePaths().initFromPath(SCHEMECAD_MODULE);
+    // The demo tool-bar with its blocks, its symbol properties read as the module's start-up scan reads
+    // them (from a copy in the test's folder, unloaded when that goes).
+    const std::string support = dir_ / "Support/";
+    std::filesystem::create_directories(support + "Symbol Toolbars");
+    std::filesystem::copy(getModulePaths().supportFolder + "Symbol Toolbars/Sanitaer",
+                          support + "Symbol Toolbars/Sanitaer", std::filesystem::copy_options::recursive);
+    getModulePaths().supportFolder = support;
+    ASSERT_TRUE(GetSymbolFiles().LoadFile(support + "Symbol Toolbars/Sanitaer/Generator_S.inf"));
+  }
+  void TearDown() override {
+    getModulePaths() = savedPaths_;
+    SanitaryCheck::TearDown();
+  }
+  std::vector<cad::ObjectId> Inserts(const std::string& name) {
+    std::vector<cad::ObjectId> found;
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+      if (ref && getBlockname(ref.get()) == name) found.push_back(id);
+    }
+    return found;
+  }
+  cad::Point3d Position(cad::ObjectId id) {
+    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+    return ref ? ref->position() : cad::Point3d();
+  }
+  mvkModulePaths savedPaths_;
+};
+
+TEST_F(SanitaryWasteWater, VentilationAndCollector) {
+  for (const auto& [position, collectorAtBase] : {std::pair{0, true}, {2, false}}) {
+    SCOPED_TRACE(position);
+    MakeScheme(0, {3000, 3000}, 1);
+    CArrayEx<std::string>& keys = scheme.GetStrangData(0).MediumKeys;
+    keys.RemoveAll();
+    keys.Add("SW");
+    scheme.Settings.SewerConnPos = position;
+    Put(1, 0, kLeft, "S_76", Symbol::kType18);
+    schemeDrawSteps().drawFittings = nullptr;  // the bends would shorten the lines at the joint
+    ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+    const double u = drawContext().u;
+    const std::vector<cad::ObjectId> vents = Inserts("S_RBL"), collectors = Inserts("S_98");
+    ASSERT_EQ(vents.size(), 1u);
+    EXPECT_NEAR(Position(vents[0]).y, scheme.GetStorey(1).CeilingLevel + 500 * u, 1e-6);
+    ASSERT_EQ(collectors.size(), 1u);
+    const double level = collectorAtBase ? scheme.GetStorey(0).BaseLevel - 600 * u : 0.0;
+    EXPECT_NEAR(Position(collectors[0]).y, level, 1e-6);
+    // The riser's foot stands one 45-degree step above the collector, joined by a diagonal.
+    cad::ObjectPointer<cad::Line> riser(scheme.GetStrangData(0).MediumLines[3].LineId,
+                                        cad::OpenMode::kForRead);
+    ASSERT_TRUE(riser);
+    EXPECT_NEAR(riser->startPoint().y, level + 100 * u, 1e-6);
+    cad::ObjectPointer<cad::Line> in(scheme.GetStrangData(0).MediumLines[3].InLineId,
+                                     cad::OpenMode::kForRead);
+    ASSERT_TRUE(in);
+    EXPECT_NEAR(in->endPoint().x, riser->startPoint().x - 100 * u, 1e-6);
+    EXPECT_NEAR(in->endPoint().y, level, 1e-6);
+  }
 }
 
 // The installed module, as a desktop module draws a planned scheme through it: the drawing is saved as
