@@ -407,6 +407,7 @@ void ResetSanitaryDrawState() {
 
 void InitSanitaryDrawing(CStrangSchema*) {
   sanitaryDrawState().step45 = 100 * drawContext().u;
+  RegisterSanitaryRecordApps();
   CVxRnModuleExports* exports = CVxUiInterface::GetImplPtr()->GetExports(0);
   // Only a drinking-water module's object is asked for its method.
   if (!exports || !dynamic_cast<CVxPotableUsageUnits*>(exports)) return;
@@ -449,5 +450,12 @@ void RegisterSanitaryDrawing() {
   entry.start = [] { InitSanitaryDrawing(drawContext().scheme); };
   entry.drawMain = DrawSanitaryScheme;
   entry.reset = ResetSanitaryDrawState;
+  entry.tagSectionValue = SetSectionLength;
+  entry.highlightSection = [](tSection& section) {
+    if (section.Medium == SW)
+      WriteSewerSectionRecords(section);
+    else if (section.Medium == TWK || section.Medium == TWW || section.Medium == TWZ)
+      WriteSanitarySectionRecords(section);
+  };
   SetSchemeNetEntry(0, &entry);
 }

@@ -36,5 +36,16 @@ int FindHouseConnectionEntry(int riser);
 // The waste-water collector along the feet of the waste-water risers, with "S_98" at its start.
 void DrawSewerCollector();
 
+// The pipe records of drawn lines ("MVK_TW_…" for drinking water, "MARVEK"/"MARVEK_12056" for waste
+// water); their applications are registered at the start of each drawing.
+void RegisterSanitaryRecordApps();
+void SetPipeLength(double length, cad::ObjectId lineId);
+void WriteSewerPipeData(double length, cad::ObjectId lineId);
+void SetSectionLength(int medium, double length, cad::ObjectId lineId);
+void WriteSanitarySectionRecords(const SchemaData::tSection& section);
+void WriteSewerSectionRecords(const SchemaData::tSection& section);
+// The "MVK_TW_BT" record of an entity pointing at another by handle.
+void WriteLinkRecord(cad::ObjectId entityId, cad::ObjectId linkedId);
+
 // Enters the drinking-water drawing for net type 0 (the module's start).
 void RegisterSanitaryDrawing();

@@ -3,6 +3,9 @@
 #include "SchemeDrawingFixture.h"
 #include "SymbolFiles.h"
 #include "VxUiInterface.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/ResBuf.h"
 #include "modelcore/AppDbx.h"
 #include "os/Module.h"
 #include "sketchport/Sketchport.h"
@@ -11,6 +14,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -215,6 +219,84 @@ TEST_F(SanitaryCheck, DistributionLevelUnderTheCeiling) {
   for (const auto& [ceiling, level] : {std::pair{300, 9300}, {299, 9400}, {301, 9400}, {0, 9400}}) {
     scheme.GetStorey(0).Abhangdecke = ceiling;
     EXPECT_DOUBLE_EQ(GetDistributionLevel(0), level) << ceiling;
+  }
+}
+
+class SanitaryRecords : public SanitaryCheck {
+ protected:
+  cad::ObjectId Line(double y) {
+    return AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(0, y, 0), cad::Point3d(100, y, 0)));
+  }
+  std::vector<cad::ResItem> Record(cad::ObjectId id, const char* app) {
+    cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+    return cad::itemsFromChain(entity->xData(app).get());
+  }
+  tSection Section(int medium, std::vector<cad::ObjectId> lines) {
+    tSection section;
+    section.Medium = medium;
+    for (cad::ObjectId id : lines) section.Values.Add(id);
+    return section;
+  }
+};
+
+TEST_F(SanitaryRecords, LengthsDimensionsMaterialsAndBends) {
+  RegisterSanitaryRecordApps();
+  const cad::ObjectId a = Line(0), b = Line(10), c = Line(20), d = Line(30);
+  SetPipeLength(0, a);
+  SetPipeLength(-1, a);
+  SetSectionLength(4096, 2.5, a);
+  for (const char* app : {"MVK_TW_BT", "MARVEK"}) EXPECT_TRUE(Record(a, app).empty()) << app;
+  SetSectionLength(TWW, 2.5, a);
+  EXPECT_EQ(Record(a, "MVK_TW_BT"), (std::vector<cad::ResItem>{{1001, std::string("MVK_TW_BT")},
+                                                               {1071, int32_t{1}},
+                                                               {1071, int32_t{0}},
+                                                               {1071, int32_t{-1}},
+                                                               {1005, std::string()},
+                                                               {1040, 2.5},
+                                                               {1040, -100.0},
+                                                               {1071, int32_t{2}}}));
+
+  tSection hot = Section(TWW, {a, b});
+  hot.Dim[1] = 25;
+  hot.MatInd = 3;  // the default material: not written
+  WriteSanitarySectionRecords(hot);
+  for (cad::ObjectId id : {a, b}) {
+    const std::vector<cad::ResItem> ans = Record(id, "MVK_TW_ANS");
+    ASSERT_EQ(ans.size(), 6u);
+    EXPECT_EQ(ans[4], (cad::ResItem{1071, int32_t{25}}));
+    EXPECT_TRUE(Record(id, "MVK_TW_MAT").empty());
+  }
+  tSection cold = Section(TWK, {c});
+  cold.Dim[1] = 25;
+  cold.UseDefaultMat = 0;
+  cold.MatInd = 3;
+  cold.AddBend90Count = 2;
+  WriteSanitarySectionRecords(cold);
+  EXPECT_TRUE(Record(c, "MVK_TW_ANS").empty());
+  EXPECT_EQ(Record(c, "MVK_TW_MAT").back(), (cad::ResItem{1071, int32_t{3}}));
+  EXPECT_EQ(Record(c, "MVK_TW_TS")[5], (cad::ResItem{1071, int32_t{2}}));
+
+  // Waste water: three lines with their lengths, two extra bends.
+  for (cad::ObjectId id : {b, c, d}) SetSectionLength(SW, 1.5, id);
+  tSection sewer = Section(SW, {b, c, d});
+  sewer.AddBend90Count = 2;
+  WriteSewerSectionRecords(sewer);
+  const std::vector<cad::ResItem> whole = Record(b, "MARVEK_12056");
+  ASSERT_EQ(whole.size(), 2u);
+  const cad::Bytes& chunk = std::get<cad::Bytes>(whole[1].value);
+  ASSERT_EQ(chunk.size(), 84u);
+  int16_t bends = 0;
+  float length = 0;
+  std::memcpy(&bends, chunk.data() + 58, sizeof bends);
+  std::memcpy(&length, chunk.data(), sizeof length);
+  EXPECT_EQ(bends, 2);
+  EXPECT_FLOAT_EQ(length, 1.5f);
+  EXPECT_NE(Record(b, "MARVEK").back().restype, 1004);
+  for (cad::ObjectId id : {c, d}) {
+    const std::vector<cad::ResItem> record = Record(id, "MARVEK");
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(std::get<cad::Bytes>(record.back().value).size(), 24u);
+    EXPECT_TRUE(Record(id, "MARVEK_12056").empty());
   }
 }
 
