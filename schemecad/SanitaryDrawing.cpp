@@ -211,23 +211,21 @@ void drawSanitarySlot(CStrangSchema& scheme, int r, int k, SanitaryRiserRun& ris
       const double y1 = std::min(hot->startPoint().y, hot->endPoint().y);
       const double y2 = std::max(hot->startPoint().y, hot->endPoint().y);
       hot.close();
-      const double step = (y2 - y1) <= 350 ? 50 * u : 150 * u;
       const double yW = GetDistributionLevel(riser.heaterStorey) - GetConnectionPipeOffset(r, TWW);
-      const double tol = ctx.pointTol.equalPoint;
       bool lowerValve = false;
       if (riser.lowestHot >= 0)
         for (int d : {kLeft, kRight})
           lowerValve =
               lowerValve || data.GetCell(riser.lowestHot).GetSide(d).HasSymbolOfType(Symbol::kControlValve);
-      if (yW > y1 && riser.lowestHot >= 0 && riser.lowestHot <= riser.heaterStorey && !lowerValve) {
-        double y = y1 + step;
-        if (y <= yW + tol) y = (y1 + yW) / 2;
-        DrawLine(cad::Point3d(run.x, y, 0), cad::Point3d(xh, y, 0), run.layer);
-        run.Take(y);
-      }
-      if (yW < y2 && riser.highestHot > riser.heaterStorey && !riser.anyControlValve) {
-        double y = y2 - step;
-        if (std::abs(y - yW) <= tol) y = (y2 + yW) / 2;
+      CirculationJoins joins;
+      joins.lowestHot = riser.lowestHot;
+      joins.highestHot = riser.highestHot;
+      joins.heaterStorey = riser.heaterStorey;
+      joins.valveInLowestStorey = lowerValve;
+      joins.anyControlValve = riser.anyControlValve;
+      GetCirculationJoins(y1, y2, yW, joins);
+      for (const auto& [wanted, y] : {std::pair{joins.lower, joins.lowerY}, {joins.upper, joins.upperY}}) {
+        if (!wanted) continue;
         DrawLine(cad::Point3d(run.x, y, 0), cad::Point3d(xh, y, 0), run.layer);
         run.Take(y);
       }
@@ -381,6 +379,19 @@ void GetHouseConnectionGroup(int riser, int& first, int& last) {
       last = bounds[j + 1];
       return;
     }
+}
+
+void GetCirculationJoins(double y1, double y2, double yW, CirculationJoins& joins) {
+  const DrawContext& ctx = drawContext();
+  const double u = ctx.u, tol = ctx.pointTol.equalPoint;
+  const double step = (y2 - y1) <= 350 ? 50 * u : 150 * u;
+  joins.lower =
+      yW > y1 && joins.lowestHot >= 0 && joins.lowestHot <= joins.heaterStorey && !joins.valveInLowestStorey;
+  joins.lowerY = y1 + step;
+  if (joins.lowerY <= yW + tol) joins.lowerY = (y1 + yW) / 2;
+  joins.upper = yW < y2 && joins.highestHot > joins.heaterStorey && !joins.anyControlValve;
+  joins.upperY = y2 - step;
+  if (std::abs(joins.upperY - yW) <= tol) joins.upperY = (y2 + yW) / 2;
 }
 
 double GetSewerCollectorLevel() {

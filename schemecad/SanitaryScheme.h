@@ -26,6 +26,18 @@ void DrawSanitaryScheme();
 
 // The ceiling underside of the storey less 350 u (suspended ceiling 300) or 300 u.
 double GetDistributionLevel(int storey);
+// Where the circulation joins the hot line of its riser (from y1 up to y2; the hot distribution at yW):
+// the storeys decide which joins are wanted, the line's length how far from its ends they stand.
+struct CirculationJoins {
+  int lowestHot = -1;
+  int highestHot = -1;
+  int heaterStorey = 0;
+  bool valveInLowestStorey = false;
+  bool anyControlValve = false;
+  bool lower = false, upper = false;
+  double lowerY = 0, upperY = 0;
+};
+void GetCirculationJoins(double y1, double y2, double yW, CirculationJoins& joins);
 // The height of the waste-water collector ("SewerConnPos" 0 below the base, 1 at the distribution, else 0).
 double GetSewerCollectorLevel();
 // The drawn risers that one house connection feeds, as a range of riser indices.

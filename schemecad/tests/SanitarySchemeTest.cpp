@@ -222,6 +222,33 @@ TEST_F(SanitaryCheck, DistributionLevelUnderTheCeiling) {
   }
 }
 
+TEST_F(SanitaryCheck, CirculationJoinsTheHotLine) {
+  drawContext().u = 1;
+  struct Case {
+    double y2;
+    bool valveBelow, anyValve;
+    bool lower, upper;
+    double lowerY, upperY;
+  };
+  // Hot line from 0, hot distribution at 20; hot consumers from the heater's storey 0 up to storey 2.
+  const Case cases[] = {{350, false, false, true, true, 50, 300},
+                        {351, false, false, true, true, 150, 201},
+                        {351, false, true, true, false, 150, 201},
+                        {351, true, false, false, true, 150, 201}};
+  for (const Case& c : cases) {
+    CirculationJoins joins;
+    joins.lowestHot = 0;
+    joins.highestHot = 2;
+    joins.valveInLowestStorey = c.valveBelow;
+    joins.anyControlValve = c.anyValve;
+    GetCirculationJoins(0, c.y2, 20, joins);
+    EXPECT_EQ(joins.lower, c.lower) << c.y2;
+    EXPECT_EQ(joins.upper, c.upper) << c.y2;
+    EXPECT_DOUBLE_EQ(joins.lowerY, c.lowerY) << c.y2;
+    EXPECT_DOUBLE_EQ(joins.upperY, c.upperY) << c.y2;
+  }
+}
+
 class SanitaryRecords : public SanitaryCheck {
  protected:
   cad::ObjectId Line(double y) {
