@@ -40,6 +40,23 @@ std::vector<MATHANDLE> anschlussRing(CMatTableBody* next, MATHANDLE start) {
 
 }  // namespace
 
+int chooseAnschluesse(const std::string& componentName, std::vector<AnschlussAuswahl>& records,
+                      bool perConnection, ui::CWnd* parent) {
+  if (records.empty()) return 2;
+  if (perConnection) {
+    CMAnschlussDialog dialog(parent);
+    for (AnschlussAuswahl& record : records) dialog.records.push_back(&record);
+    dialog.componentName = componentName;
+    return dialog.DoModal() == ui::IDOK ? 1 : 2;
+  }
+  CAnschlussDialog dialog(parent);
+  dialog.anschluss = records.front();
+  dialog.componentName = componentName;
+  if (dialog.DoModal() != ui::IDOK) return 2;
+  records.front() = dialog.anschluss;
+  return 1;
+}
+
 std::string anschlussKind(const std::string& key) {
   if (size_t mark = key.find('!'); mark != std::string::npos) return key.substr(0, mark);
   if (key.find("IG") != std::string::npos) return "IG";

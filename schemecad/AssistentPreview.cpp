@@ -3,6 +3,8 @@
 // buttons; the drawn segments are the click and hover targets.
 #include "AssistentGrid.h"
 #include "DlgSchemaAssistent.h"
+#include "DlgSectionData.h"
+#include "PlannerDialogs.h"
 #include "StrangSchema.h"
 #include "SymbolGroups.h"
 
@@ -317,5 +319,37 @@ void CDlgSchemaAssistent::OnMouseMove(ui::POINT point) {
   hot_ = symbol;
   hotConnection_ = connection;
   hotStorey_ = storey;
+  Invalidate();
+}
+
+bool CDlgSchemaAssistent::OnPreviewClick(ui::POINT point) {
+  tSymbolPos symbol;
+  int connection = -1, storey = -1;
+  if (!HitItem(point, symbol, connection, storey)) return false;
+  bool changed = false;
+  if (symbol.IsValid()) {
+    // The horizontal segment is the first section, the vertical one the second; a symbol joined by
+    // one straight line has its first section only.
+    const tSymbol* hit = scheme_->FindSymbolPtr(symbol);
+    CurrentSectionPos() = symbol;
+    CurrentSectionPart() =
+        hit && (hit->Drawing.DirectConnection || HitsSegment(hit->Drawing.HorzSegment, point)) ? 1 : 0;
+    changed = RunSectionDialog(*scheme_, -1, -1, 0, this);
+    CurrentSectionPos().Clear();
+  } else if (connection >= 0) {
+    changed = RunSectionDialog(*scheme_, -1, connection == 0 ? riser_ - 1 : riser_, 0, this);
+  } else {
+    changed = RunSectionDialog(*scheme_, storey, riser_, 0, this);
+  }
+  if (changed) {
+    scheme_->SetModified(1);
+    Fill();
+  }
+  return true;
+}
+
+void CDlgSchemaAssistent::MarkEditedSection() {
+  hot_ = CurrentSectionPos();
+  hotConnection_ = hotStorey_ = -1;
   Invalidate();
 }

@@ -242,6 +242,15 @@ ui::LRESULT CDlgSchemaAssistent::WindowProc(ui::UINT message, ui::WPARAM wParam,
     case ui::WM_MOUSEMOVE:
       OnMouseMove(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)});
       return 0;
+    case ui::WM_LBUTTONDOWN:
+      if (OnPreviewClick(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)})) return 0;
+      break;
+    case kMsgHighlightSection:
+      MarkEditedSection();
+      return 0;
+    case kMsgRepaintSection:
+      Invalidate();
+      return 0;
     default:
       break;
   }

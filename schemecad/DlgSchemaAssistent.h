@@ -111,6 +111,10 @@ class CDlgSchemaAssistent : public CModelessDialog {
   void PaintDirect(gfx::DC& dc, int row, int storey, int riserX);
   void PaintRiserConnections(gfx::DC& dc);
   void OnMouseMove(ui::POINT point);
+  // A click on a drawn section opens its section dialog (false when the click hits none); 2424 marks
+  // the section the dialog edits.
+  bool OnPreviewClick(ui::POINT point);
+  void MarkEditedSection();
   bool HitItem(ui::POINT point, SchemaData::tSymbolPos& symbol, int& connection, int& storey);
 
   void StoreRiserName();

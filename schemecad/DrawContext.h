@@ -68,6 +68,15 @@ struct SchemeDrawSteps {
   // The assistant's preview of one symbol; true when an entity was made.
   std::function<bool(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position)>
       drawSymbolAtPreviewPoint;
+  // The routines of the symbol types that draw themselves (the connection type, the networks' symbols of
+  // more than one block), by type: each draws the symbol at its insertion point. Placing and measuring
+  // the symbols call them; a type without one is not drawn.
+  std::map<int, std::function<void(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position)>>
+      symbolRoutines;
+  // A radiator symbol's block name, composed from its record, and its reference drawn at a point (null
+  // when none was drawn).
+  std::function<std::string(const SchemaData::tSymbol& symbol)> radiatorBlockName;
+  std::function<cad::ObjectId(const SchemaData::tSymbol& symbol, const cad::Point3d& at)> drawRadiator;
 };
 SchemeDrawSteps& schemeDrawSteps();
 

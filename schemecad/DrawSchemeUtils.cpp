@@ -6,8 +6,10 @@
 #include "LineSeg.h"
 #include "Localizer.h"
 #include "ModulePaths.h"
+#include "SchemeConnector.h"
 #include "SchemeDrawingUtils.h"
 #include "StrangSchema.h"
+#include "SymbolConnectionGeometry.h"
 #include "SymbolFiles.h"
 #include "SymbolGroups.h"
 #include "cad/Database.h"
@@ -32,12 +34,6 @@ std::map<std::string, tSymbolProps>& symbolPropsTable() {
 std::map<std::string, cad::Extents3d>& symbolExtentsCache() {
   static std::map<std::string, cad::Extents3d> cache;
   return cache;
-}
-
-int& sharedZeroSlot() {
-  static int slot = 0;
-  slot = 0;
-  return slot;
 }
 
 void addBoxCorners(const cad::Extents3d& box, const cad::Matrix3d& m, cad::Extents3d& out) {
@@ -154,22 +150,15 @@ int PipeKindToIndex(int kind) {
   }
 }
 
-int& GetKindLineSlot(int (&slots)[6], int kind) {
-  const int index = PipeKindToIndex(kind);
-  return index < 0 ? sharedZeroSlot() : slots[index];
+int MediumSlotIndex(int kind) {
+  if (kind == VL || kind == TWK) return 0;
+  if (kind == RL || kind == TWW) return 1;
+  return kind == TWZ ? 2 : -1;
 }
 
-int& GetMediumSlot(int (&slots)[3], int kind) {
-  if (kind == VL || kind == TWK) return slots[0];
-  if (kind == RL || kind == TWW) return slots[1];
-  if (kind == TWZ) return slots[2];
-  return sharedZeroSlot();
-}
-
-int& GetDrinkingWaterSlot(int (&slots)[2], int kind) {
-  if (kind == TWK) return slots[0];
-  if (kind == TWW) return slots[1];
-  return sharedZeroSlot();
+int DrinkingWaterSlotIndex(int kind) {
+  if (kind == TWK) return 0;
+  return kind == TWW ? 1 : -1;
 }
 
 int AttrTagBit(const std::string& tag) {
@@ -440,11 +429,108 @@ cad::Point3d ExtentsCorner(const cad::Extents3d& extents, int selector) {
   return selector < 0 ? extents.minPoint() : extents.maxPoint();
 }
 
-void GetSymbolExtents(tSymbol& symbol, const tSymbolPos&) {
-  auto store = [&symbol](const cad::Extents3d& box) {
-    symbol.Drawing.ExtMin = box.isEmpty() ? cad::Point3d() : box.minPoint();
-    symbol.Drawing.ExtMax = box.isEmpty() ? cad::Point3d() : box.maxPoint();
-  };
+namespace {
+
+// A reference of the block at the origin on layer "0", to be measured and erased.
+cad::ObjectId insertTrialReference(cad::ObjectId blockId, const cad::Vector3d& scale, double rotation) {
+  auto ref = std::make_unique<cad::BlockReference>(cad::Point3d(), blockId);
+  ref->setLayer(mvkLayerUtil::getLayerId("0", 7));
+  ref->setScaleFactors(scale);
+  ref->setRotation(rotation);
+  std::unique_ptr<cad::Entity> entity = std::move(ref);
+  return appendAcDbEntity(entity, "*Model_Space");
+}
+
+void storeSymbolExtents(tSymbol& symbol, const cad::Extents3d& box) {
+  symbol.Drawing.ExtMin = box.isEmpty() ? cad::Point3d() : box.minPoint();
+  symbol.Drawing.ExtMax = box.isEmpty() ? cad::Point3d() : box.maxPoint();
+}
+
+// Widens a box along the vector: each coordinate moves the side the vector points to.
+void widenExtents(cad::Extents3d& box, const cad::Vector3d& v) {
+  if (box.isEmpty()) return;
+  cad::Point3d lo = box.minPoint(), hi = box.maxPoint();
+  (v.x < 0 ? lo.x : hi.x) += v.x;
+  (v.y < 0 ? lo.y : hi.y) += v.y;
+  (v.z < 0 ? lo.z : hi.z) += v.z;
+  box = cad::Extents3d(lo, hi);
+}
+
+const tStrangSide* schemeSideAt(const tSymbolPos& position) {
+  CStrangSchema* scheme = drawContext().scheme;
+  if (!scheme || !scheme->IsValidStoreyIndex(position.storey)) return nullptr;
+  const CArrayEx<tStrang>& cells = scheme->GetStorey(position.storey).Cells;
+  if (position.riser < 0 || position.riser >= cells.GetSize() ||
+      (position.side != kLeft && position.side != kRight))
+    return nullptr;
+  return &cells[position.riser].GetSide(position.side);
+}
+
+// The trial drawing of a symbol is taken away again: its reference, the entities of its drawing data.
+void eraseTrialDrawing(tSymbol& symbol) {
+  if (!symbol.Drawing.BlockRefId.isNull()) ElementLoeschen(symbol.Drawing.BlockRefId);
+  if (symbol.Drawing.DrawData) {
+    std::vector<cad::ObjectId> ids;
+    for (const cad::ObjectId& id : symbol.Drawing.DrawData->Ids)
+      if (!id.isNull() && id != symbol.Drawing.BlockRefId) ids.push_back(id);
+    ElementeLoeschen(ids);
+  }
+  symbol.Drawing.DrawData.reset();
+  symbol.Drawing.BlockRefId = {};
+  symbol.Drawing.InsertPoint = cad::Point3d();
+}
+
+// A connection type measures by its three parts; a single connection ("ConnType_Einzel", also every
+// unknown name) widens the first two by the other symbols of its side.
+cad::Extents3d connectionTypeExtents(const tSymbol& symbol, const tSymbolPos& position) {
+  cad::Extents3d box;
+  if (!symbol.Drawing.DrawData) return box;
+  const std::vector<cad::ObjectId>& parts = symbol.Drawing.DrawData->Ids;
+  const tStrangSide* side = schemeSideAt(position);
+  for (size_t i = 0; i < parts.size() && i < 3; ++i) {
+    cad::Extents3d part;
+    if (!GetBlockRefExtents(parts[i], part)) continue;
+    if (i < 2 && side && ConnTypeFromName(symbol.BlockName) == 0)
+      widenExtents(
+          part, cad::Vector3d(-50 * drawContext().u * side->Direction * (side->Symbols.GetSize() - 2), 0, 0));
+    box.addExt(part);
+  }
+  return box;
+}
+
+// A radiator's block is named after its record: measured once per name.
+void measureRadiator(tSymbol& symbol) {
+  const SchemeDrawSteps& steps = schemeDrawSteps();
+  if (symbol.Extra.size() != static_cast<size_t>(kRadiatorRecordSize) || !steps.radiatorBlockName ||
+      !steps.drawRadiator)
+    return;
+  const std::string name = steps.radiatorBlockName(symbol);
+  if (auto it = symbolExtentsCache().find(name); it != symbolExtentsCache().end()) {
+    storeSymbolExtents(symbol, it->second);
+    return;
+  }
+  const cad::ObjectId trial = steps.drawRadiator(symbol, cad::Point3d());
+  if (trial.isNull()) return;
+  cad::Extents3d box;
+  GetBlockRefExtents(trial, box);
+  ElementLoeschen(trial);
+  symbolExtentsCache()[name] = box;
+  storeSymbolExtents(symbol, box);
+}
+
+// A symbol that draws itself is drawn once at the origin by its routine; false when there is none.
+bool drawTrialSymbol(tSymbol& symbol, const tSymbolPos& position) {
+  const auto& routines = schemeDrawSteps().symbolRoutines;
+  const auto routine = routines.find(symbol.GetType());
+  if (routine == routines.end() || !routine->second) return false;
+  symbol.Drawing.InsertPoint = cad::Point3d();
+  routine->second(symbol, position);
+  return true;
+}
+
+}  // namespace
+
+void GetSymbolExtents(tSymbol& symbol, const tSymbolPos& position) {
   if (auto it = symbolExtentsCache().find(symbol.BlockName); it != symbolExtentsCache().end()) {
     symbol.Drawing.ExtMin = it->second.minPoint();
     symbol.Drawing.ExtMax = it->second.maxPoint();
@@ -453,34 +539,107 @@ void GetSymbolExtents(tSymbol& symbol, const tSymbolPos&) {
   if (!symbol.Drawing.BlockRefId.isNull()) {
     cad::Extents3d box;
     GetBlockRefExtents(symbol.Drawing.BlockRefId, box);
-    store(box);
+    storeSymbolExtents(symbol, box);
     return;
   }
-  const int type = symbol.GetType();
-  if (type == Symbol::kTPiece || type == Symbol::kOutsideBuilding) {
-    symbol.Drawing.ExtMin = symbol.Drawing.ExtMax = cad::Point3d();
-    return;
+  switch (const int type = symbol.GetType()) {
+    case Symbol::kTPiece:
+    case Symbol::kOutsideBuilding:
+      symbol.Drawing.ExtMin = symbol.Drawing.ExtMax = cad::Point3d();
+      return;
+    case Symbol::kType33:
+    case Symbol::kFHManifold:
+    case Symbol::kType37:
+      // Measured by the reference the routine draws; without one it stays unmeasured.
+      if (drawTrialSymbol(symbol, position)) {
+        if (cad::Extents3d box; GetBlockRefExtents(symbol.Drawing.BlockRefId, box))
+          storeSymbolExtents(symbol, box);
+        eraseTrialDrawing(symbol);
+      }
+      return;
+    case Symbol::kWaterHeater:
+    case Symbol::kHouseConnection:
+    case Symbol::kBoiler:
+    case Symbol::kType50:
+    case Symbol::kGasMeter:
+      // The routine records the extents itself.
+      if (drawTrialSymbol(symbol, position)) eraseTrialDrawing(symbol);
+      return;
+    case Symbol::kConnType:
+      if (drawTrialSymbol(symbol, position)) {
+        storeSymbolExtents(symbol, connectionTypeExtents(symbol, position));
+        eraseTrialDrawing(symbol);
+      }
+      return;
+    case Symbol::kRadiator:
+      measureRadiator(symbol);
+      return;
+    default: {
+      const cad::ObjectId blockId = GetSymbolBlockId(symbol.BlockName, GetSymbolProps(symbol).Explode);
+      if (blockId.isNull()) return;
+      const bool turned =
+          type == Symbol::kWaterMeter && symbol.BlockName != "S_4102" && symbol.BlockName != "EN806_6_10_8";
+      const cad::ObjectId trial =
+          insertTrialReference(blockId, GetBaseSymbolScale(GetSymbolProps(symbol).UseSymbolFactor),
+                               turned ? std::numbers::pi / 2 : 0);
+      if (trial.isNull()) return;
+      AttributeEinfuegen(trial);
+      cad::Extents3d box;
+      GetBlockRefExtents(trial, box);
+      ElementLoeschen(trial);
+      symbol.Drawing.BlockRefId = {};
+      symbolExtentsCache()[symbol.BlockName] = box;
+      storeSymbolExtents(symbol, box);
+    }
   }
-  // Symbols drawn by a routine of their own are measured when that routine draws them.
-  static const int ownRoutines[] = {10, 13, 14, 30, 31, 33, 36, 37, 50, 51};
-  if (std::find(std::begin(ownRoutines), std::end(ownRoutines), type) != std::end(ownRoutines)) return;
-  const cad::ObjectId blockId = GetSymbolBlockId(symbol.BlockName, GetSymbolProps(symbol).Explode);
+}
+
+void GetBlockContentExtents(cad::ObjectId blockId, cad::Extents3d& extents) {
   if (blockId.isNull()) return;
-  auto ref = std::make_unique<cad::BlockReference>(cad::Point3d(), blockId);
-  ref->setLayer(mvkLayerUtil::getLayerId("0", 7));
-  ref->setScaleFactors(GetBaseSymbolScale(GetSymbolProps(symbol).UseSymbolFactor));
-  if (type == Symbol::kWaterMeter && symbol.BlockName != "S_4102" && symbol.BlockName != "EN806_6_10_8")
-    ref->setRotation(std::numbers::pi / 2);
-  std::unique_ptr<cad::Entity> entity = std::move(ref);
-  const cad::ObjectId trial = appendAcDbEntity(entity, "*Model_Space");
+  const cad::ObjectId trial = insertTrialReference(blockId, cad::Vector3d(1, 1, 1), 0);
   if (trial.isNull()) return;
-  AttributeEinfuegen(trial);
-  cad::Extents3d box;
-  GetBlockRefExtents(trial, box);
-  ElementLoeschen(trial);
-  symbol.Drawing.BlockRefId = {};
-  symbolExtentsCache()[symbol.BlockName] = box;
-  store(box);
+  std::vector<cad::ObjectId> parts;
+  ExplodeSymbolReference(trial, parts);
+  for (const cad::ObjectId& id : parts)
+    if (cad::ObjectPointer<cad::BlockReference> nested(id, cad::OpenMode::kForRead); nested)
+      EntityExtents(*nested.get(), extents);
+  parts.push_back(trial);
+  ElementeLoeschen(parts);
+}
+
+namespace {
+cad::Point3d& distanceReferencePoint() {
+  static cad::Point3d point;
+  return point;
+}
+}  // namespace
+
+void GetNearestAndFarthestPoints(cad::ObjectId refId, const cad::Point3d& reference, cad::Point3d& nearest,
+                                 cad::Point3d& farthest) {
+  ConnTypes::AttrList points;
+  if (SchemeConnector::Instance()->GetConnectionPoints(refId, ConnTypes::kThrough, false, points) <= 0)
+    return;
+  distanceReferencePoint() = reference;
+  SortByComparator(points, CompareByDistance);
+  nearest = points[0].Point;
+  farthest = points[points.GetSize() - 1].Point;
+}
+
+void SortByComparator(ConnTypes::AttrList& points,
+                      int (*comparator)(const ConnTypes::tAttrData& a, const ConnTypes::tAttrData& b)) {
+  std::stable_sort(points.begin(), points.end(),
+                   [comparator](const ConnTypes::tAttrData& a, const ConnTypes::tAttrData& b) {
+                     return comparator(a, b) < 0;
+                   });
+}
+
+int CompareByDistance(const ConnTypes::tAttrData& a, const ConnTypes::tAttrData& b) {
+  const cad::Point3d& reference = distanceReferencePoint();
+  return CompareDoubles(a.Point.distanceTo(reference), b.Point.distanceTo(reference));
+}
+
+int CompareDoubles(double x, double y) {
+  return x > y ? 1 : (x < y ? -1 : 0);
 }
 
 bool AlignLineEndHeight(cad::ObjectId lineId, const cad::Point3d& point, cad::ObjectId otherLineId) {

@@ -2,12 +2,15 @@
 // The utilities of the riser-scheme drawing: symbol and label blocks, layers, symbol properties and
 // scales, pipe offsets and levels, extents of blocks and symbols. They read the drawing context.
 
+#include "ConnTypes.h"
 #include "SchemaData.h"
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 
+#include <iterator>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CNode;
@@ -39,10 +42,32 @@ cad::ObjectId GetSymbolLayer(int kind, int keyFlag, const char* layerGroup);
 int ConnTypeFromName(const std::string& blockName);
 // "TWK" 0, "TWW" 1, "TWZ" 2, "VL" 3, "RL" 4, "GAS" 5; -1 for every other kind.
 int PipeKindToIndex(int kind);
-// One slot of a per-kind array, or a shared zero slot when the kind has none.
-int& GetKindLineSlot(int (&slots)[6], int kind);
-int& GetMediumSlot(int (&slots)[3], int kind);
-int& GetDrinkingWaterSlot(int (&slots)[2], int kind);
+// The slot of a kind in the three-slot medium arrays ("VL"/"TWK" 0, "RL"/"TWW" 1, "TWZ" 2) and in the
+// two-slot drinking-water arrays ("TWK" 0, "TWW" 1); -1 for none.
+int MediumSlotIndex(int kind);
+int DrinkingWaterSlotIndex(int kind);
+// One slot of a per-kind array (a built-in array or a drawing data's id list), or a shared slot holding
+// the default value when the kind has none there.
+template <class Slots>
+auto& SlotAt(Slots& slots, int index) {
+  using Value = std::remove_reference_t<decltype(slots[0])>;
+  static Value none{};
+  if (index >= 0 && index < static_cast<int>(std::size(slots))) return slots[index];
+  none = Value{};
+  return none;
+}
+template <class Slots>
+auto& GetKindLineSlot(Slots& slots, int kind) {
+  return SlotAt(slots, PipeKindToIndex(kind));
+}
+template <class Slots>
+auto& GetMediumSlot(Slots& slots, int kind) {
+  return SlotAt(slots, MediumSlotIndex(kind));
+}
+template <class Slots>
+auto& GetDrinkingWaterSlot(Slots& slots, int kind) {
+  return SlotAt(slots, DrinkingWaterSlotIndex(kind));
+}
 // The bit of a connection attribute tag ("VL" 1, "RL" 2, "KW" 8, "WW" 16, "ZK"/"ZW" 32 ...); 0 unknown.
 int AttrTagBit(const std::string& tag);
 
@@ -74,8 +99,22 @@ bool GetBlockDefExtents(cad::ObjectId blockId, cad::Extents3d& extents);
 void GetEntitiesExtents(const std::vector<cad::ObjectId>& ids, cad::Extents3d& extents);
 void MoveExtents(cad::Extents3d& extents, const cad::Vector3d& vector);
 cad::Point3d ExtentsCorner(const cad::Extents3d& extents, int selector);
-// Measures the symbol (cached by block name) into its drawing record's extents.
+// The union of the nested references of the block, placed at the origin on its own.
+void GetBlockContentExtents(cad::ObjectId blockId, cad::Extents3d& extents);
+// Measures the symbol (cached by block name) into its drawing record's extents. A symbol that draws
+// itself is drawn once at the origin by its routine and taken away again.
 void GetSymbolExtents(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
+// The generic (through) connection points of a reference nearest to and farthest from a point; the
+// outputs stay as they are when the reference has none.
+void GetNearestAndFarthestPoints(cad::ObjectId refId, const cad::Point3d& reference, cad::Point3d& nearest,
+                                 cad::Point3d& farthest);
+// Sorts the records in place by a three-way comparator (negative: first before second).
+void SortByComparator(ConnTypes::AttrList& points,
+                      int (*comparator)(const ConnTypes::tAttrData& a, const ConnTypes::tAttrData& b));
+// 1 when the first record lies farther from the reference point of the last nearest-and-farthest
+// search, 0 as far, -1 nearer.
+int CompareByDistance(const ConnTypes::tAttrData& a, const ConnTypes::tAttrData& b);
+int CompareDoubles(double x, double y);
 bool AlignLineEndHeight(cad::ObjectId lineId, const cad::Point3d& point, cad::ObjectId otherLineId);
 
 // The entity lookup's table: object id to symbol position, emptied by LoadSymbolProps.

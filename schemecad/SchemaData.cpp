@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+CSymbolDrawData::~CSymbolDrawData() = default;
+
 namespace SchemaData {
 
 int MediumFlagToIndex(int medium) {

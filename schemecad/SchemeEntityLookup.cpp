@@ -4,9 +4,33 @@
 
 #include "StrangSchema.h"
 
+#include <algorithm>
+
 using namespace SchemaData;
 
 namespace {
+
+// The ids that a symbol drawn as more than one block left instead of a reference.
+void enterComposedSymbol(const tSymbol& symbol, const tSymbolPos& position,
+                         std::map<cad::ObjectId, tSymbolPos>& table) {
+  const CSymbolDrawData* data = symbol.Drawing.DrawData.get();
+  if (!symbol.Drawing.BlockRefId.isNull() || !data) return;
+  size_t count = 0;
+  switch (symbol.GetType()) {
+    case Symbol::kWaterHeater:
+    case Symbol::kBoiler:
+    case Symbol::kType50:
+      count = data->Ids.size();
+      break;
+    case Symbol::kWaterMeter:  // its cold- and hot-water references
+    case Symbol::kConnType:    // its first two parts
+      count = std::min<size_t>(2, data->Ids.size());
+      break;
+    default:
+      break;
+  }
+  for (size_t i = 0; i < count; ++i) table[data->Ids[i]] = position;
+}
 
 void buildSchemeEntityTable() {
   std::map<cad::ObjectId, tSymbolPos>& table = schemeEntityTable();
@@ -17,8 +41,11 @@ void buildSchemeEntityTable() {
     CArrayEx<tStrang>& cells = scheme->GetStorey(s).Cells;
     for (int r = 0; r < cells.GetSize(); ++r)
       for (int d : {kLeft, kRight})
-        for (const tSymbol& symbol : cells[r].GetSide(d).Symbols)
-          table[symbol.Drawing.BlockRefId] = tSymbolPos(s, r, d, symbol.Slot);
+        for (const tSymbol& symbol : cells[r].GetSide(d).Symbols) {
+          const tSymbolPos position(s, r, d, symbol.Slot);
+          table[symbol.Drawing.BlockRefId] = position;
+          enterComposedSymbol(symbol, position, table);
+        }
   }
   // The entities of a pipe section belong to the symbol its run starts from.
   for (const tSection& section : ctx.sections) {

@@ -2,15 +2,16 @@
 // Where pipes attach to a drawn symbol, read from its geometry by exploding it; reducers where a pipe
 // changes material or size; opposite branches moved off the riser line.
 
+#include "SymbolDrawData.h"
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 
 #include <vector>
 
 // What an exploded symbol left in the drawing and where its pipes attach, per medium index ("TWK" 0,
-// "TWW" 1, "TWZ" 2, "VL" 3, "RL" 4, "GAS" 5).
-struct SymbolConnections {
-  std::vector<cad::ObjectId> Ids;
+// "TWW" 1, "TWZ" 2, "VL" 3, "RL" 4, "GAS" 5). As a symbol's drawing data its ids are what the symbol
+// left.
+struct SymbolConnections : CSymbolDrawData {
   cad::ObjectId Lines[6];
   cad::Point3d Points[6];
   bool HasPoint[6] = {};

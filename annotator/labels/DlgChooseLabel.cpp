@@ -263,9 +263,7 @@ void CDlgChooseLabel::Print() {
 void CDlgChooseLabel::Preview() {
   if (!Prepare()) return;
   frame_ = std::make_unique<CLabelFrame>();
-  ui::RECT rect{0, 0, 1024, 768};
-  if (!frame_->CreateEx(0, "LabelFrame", doc_->title,
-                        ui::WS_POPUP | ui::WS_OVERLAPPEDWINDOW | ui::WS_MAXIMIZE, rect, this, 0)) {
+  if (!frame_->Create(doc_->title, this)) {
     frame_.reset();
     ui::AfxMessageBox(ui::AFX_IDP_COMMAND_FAILURE);
     return;
@@ -351,7 +349,29 @@ void COwnPreviewView::Print() {
   Close();
 }
 
+void COwnPreviewView::OnDisplayPageNumber(ui::UINT page, ui::UINT pagesShown) {
+  std::string text = PageDescription(page, pagesShown);
+  if (ui::CWnd* frame = GetParent())
+    frame->SendMessage(ui::WM_SETMESSAGESTRING, 0, reinterpret_cast<ui::LPARAM>(text.c_str()));
+}
+
+bool CLabelFrame::Create(const std::string& title, ui::CWnd* owner) {
+  ui::RECT rect{0, 0, 1024, 768};
+  if (!CreateEx(0, "LabelFrame", title, ui::WS_POPUP | ui::WS_OVERLAPPEDWINDOW | ui::WS_MAXIMIZE, rect, owner,
+                0))
+    return false;
+  static const ui::UINT kLabelFrameIndicators[] = {ui::ID_SEPARATOR};
+  if (!status.Create(this) || !status.SetIndicators(kLabelFrameIndicators, 1)) return false;
+  status.SetPaneStyle(0, ui::SBPS_NOBORDERS | ui::SBPS_STRETCH);
+  status.RecalcLayout();
+  return true;
+}
+
 ui::LRESULT CLabelFrame::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == ui::WM_SETMESSAGESTRING) {
+    status.SetPaneText(0, lParam ? reinterpret_cast<const char*>(lParam) : "");
+    return 0;
+  }
   if (message == ui::WM_CLOSE) {
     if (preview) preview->Close();
     ShowWindow(ui::SW_HIDE);

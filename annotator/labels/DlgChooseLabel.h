@@ -7,6 +7,7 @@
 #include "LabelFiles.h"
 #include "LabelLayout.h"
 #include "LabelView.h"
+#include "ui/Bars.h"
 #include "ui/PrintSetupDialog.h"
 
 #include <map>
@@ -82,6 +83,10 @@ class COwnPreviewView : public ui::CmvkPrintPreview {
   void Close() override;
   void Print() override;
 
+ protected:
+  // The page shown goes to the label frame's status line, not to the calling program's window.
+  void OnDisplayPageNumber(ui::UINT page, ui::UINT pagesShown) override;
+
  private:
   std::function<void()> closed_;
 };
@@ -90,5 +95,8 @@ class COwnPreviewView : public ui::CmvkPrintPreview {
 class CLabelFrame : public ui::CWnd {
  public:
   COwnPreviewView* preview = nullptr;
+  ui::CMFCStatusBar status;
+  // Creates the frame with its status line.
+  bool Create(const std::string& title, ui::CWnd* owner);
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 };

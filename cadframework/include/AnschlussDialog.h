@@ -17,6 +17,11 @@ struct AnschlussAuswahl {
   std::string description;  // a read-only line about the connection
 };
 
+// The connection dialogs over the records: the dialog of several connections (perConnection) or the one
+// of a single variant for the first record; 1 on OK with the chosen keys in the records, else 2.
+int chooseAnschluesse(const std::string& componentName, std::vector<AnschlussAuswahl>& records,
+                      bool perConnection, ui::CWnd* parent);
+
 // The kind of a connection key: the part before the first "!", else "IG" or "AG" when the key holds one
 // (in this order), else the whole key.
 std::string anschlussKind(const std::string& key);

@@ -93,3 +93,42 @@ TEST_F(DeskTest, DefaultRadiatorOnAStoreyWithoutFlats) {
   EXPECT_EQ(room->children[0]->children[0]->linkedId, riser->id);
   EXPECT_EQ(exports.CreateDefaultRadiator(5, 0, 1, 2, 3, 4, 0), "");
 }
+
+// Without building, section, storeys or risers, and for ids no element has, every operation leaves
+// the project as it is and answers its default.
+TEST_F(DeskTest, MissingElementsChangeNothingAndGiveDefaults) {
+  Start(1);
+  std::string before;
+  ASSERT_TRUE(gw::GetProjekt().StoreToText(before));
+  desknet::CStrangSchemaBqImpl& provider = desknet::SchemeProvider();
+  EXPECT_EQ(provider.GetStoreyCount(), 0);
+  EXPECT_EQ(provider.GetStrangCount(), 0);
+  EXPECT_EQ(&provider.GetStoreyData(0), &desknet::CStrangSchemaBqImpl::DefaultStorey());
+  provider.RemoveStorey(0);
+  provider.DeleteElement(0);
+  provider.SetElementName(0, "x");
+  EXPECT_EQ(provider.ConnectSymbols({0, 0, 0, 0}, {1, 0, 0, 0}), 0);
+  desknet::CBqHeatingDeskImpl exports(nullptr);
+  exports.LinkElementToRiser(4711, 0);
+  exports.SetElementText(4711, "x");
+  exports.SetBuildingFlag(4711, 1);
+  EXPECT_TRUE(exports.QueryElementState(4711));
+  CArrayEx<CNode*> trees;
+  exports.GetVerteilerTrees(3, trees);
+  EXPECT_EQ(trees.GetSize(), 0);
+  int index = -7;
+  EXPECT_FALSE(exports.GetStoreyIndex(nullptr, index));
+  EXPECT_EQ(index, -7);
+  CNode* tree = nullptr;
+  EXPECT_FALSE(exports.GetPlainElementTree(nullptr, tree));
+  EXPECT_FALSE(exports.GetElementTree(nullptr, tree));
+  EXPECT_EQ(tree, nullptr);
+  EXPECT_EQ(exports.CreateDefaultRadiator(0, 0, 1, 2, 3, 4, 0.5), "");
+  EXPECT_TRUE(gw::CreateDefHkRequests().empty());
+  desknet::SyncProjectElements(0);
+  desknet::SyncProjectElements(1);
+  app->OnProjectLoaded();
+  std::string after;
+  ASSERT_TRUE(gw::GetProjekt().StoreToText(after));
+  EXPECT_EQ(after, before);
+}

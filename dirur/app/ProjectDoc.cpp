@@ -248,6 +248,10 @@ void CMarvekZYDoc::DeleteContents() {
   StoreRecoveryCopy();
   gw::BeginProjectUpdate();
   gw::GetProjekt().Empty();
+  // What the modules keep beside the project's elements (a network's scheme settings and
+  // consumption units) belongs to the project that goes: the next one must not inherit it.
+  for (gw::CZyExtensionModule* module : std::vector<gw::CZyExtensionModule*>(gw::GetProjekt().Modules()))
+    module->ResetDocumentData();
   gw::SetProjectOpen(false, false);
   // The recovery copies outlive the project they were made of.
   if (HasMainWindow()) {

@@ -85,6 +85,18 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_NE(project.find("Wohnhaus Lindenweg 4"), std::string::npos);
   EXPECT_EQ(project, before);
   EXPECT_FALSE(os::FileExists(demo + "Demo.bak"));
+  // The script saved the copy, opened it again and saved it once more: the second save wrote what the
+  // first did (now the backup), the drinking-water module's records and those of the modules not
+  // loaded among it, and the module served the reopened project's storeys and risers.
+  std::string saved, firstSave;
+  ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
+  ASSERT_TRUE(os::ReadFile(out + "/project/Demo.bak", firstSave)) << output;
+  EXPECT_EQ(saved, firstSave);
+  for (const char* value : {"[ConsumUnit]", "BlockName:TW_HAUSANSCHLUSS", "MediumKeys:TWK:TWW:TWZ",
+                            "BlockName:KESSEL", "Pin:38", "MediumKeys:GAS"})
+    EXPECT_NE(saved.find(value), std::string::npos) << value;
+  const std::string served = "PotableDesk: 3 storeys, 1 risers from the project\n";
+  EXPECT_NE(output.find(served, output.find(served) + 1), std::string::npos) << output;
 
   // The start view shows the welcome page: its blue heading and dark text left of the lists.
   int welcomeHeading = 0, welcomeText = 0;

@@ -402,6 +402,61 @@ TEST(ProgramRun, ATruncatedModuleIsSkippedAndNamedInTheLog) {
   EXPECT_TRUE(os::FileExists(run.pictures + "/started-1.png"));
 }
 
+// What the drinking-water module keeps in a project (scheme settings and consumption units with the
+// building, a storey's record, a riser's data) is saved with it and read back when it is opened again;
+// a project opened next in the same run does not inherit the settings or units of the one before.
+TEST(ProgramRun, TheNetworkModulesRecordsComeBackAfterSavingAndStayWithTheirProject) {
+  ProgramRun run;
+  std::string planned = Slurp(run.project);
+  const auto insertAfter = [&](const std::string& at, const std::string& text) {
+    const std::size_t found = planned.find(at);
+    ASSERT_NE(found, std::string::npos) << at;
+    planned.insert(found + at.size(), text);
+  };
+  insertAfter("Name:Wohnung 1\n\t\t\t\t\t[ENDE_ConsumUnit]\n",
+              "[ConsumUnit]\nId:2\nName:Wohnung 2\n[ENDE_ConsumUnit]\n[ConsumUnit]\nId:3\nName:Laden\n"
+              "[ENDE_ConsumUnit]\n");
+  insertAfter("BlockName:TW_HAUSANSCHLUSS\n", "ConsumUnitId:3\n");
+  insertAfter("[PotableDesk]\n\t\t\t\t\t\t\t[Storey]\n", "LayerKey:KG\nAbhangdecke:120\n");
+  insertAfter("MediumKeys:TWK:TWW:TWZ\n", "Filter:1\n");
+  ASSERT_TRUE(os::WriteFileAtomic(run.project, planned));
+  // The second project: the demo house without any module's records on its building.
+  std::string other = Slurp(kSource + "/data/demo/Demo.pro");
+  const std::size_t from = other.find("[Modulerweiterung]");
+  ASSERT_NE(from, std::string::npos);
+  other.erase(from, other.find("[Element]", from) - from);
+  const std::string second = run.dir.File("Zweit.pro");
+  ASSERT_TRUE(os::WriteFileAtomic(second, other));
+
+  // Saved, then the second project opened (the open dialog) and saved.
+  ASSERT_EQ(run.Run(std::string("idle\n") + kShowForm + "command 57603\nidle\ncommand 57601\nidle\ntype " +
+                    second + "\nkey RETURN\nidle\n" + kShowForm + "command 57603\nidle\nclose\n"),
+            0)
+      << Slurp(run.log);
+  const std::string saved = Slurp(run.project);
+  const std::string secondSaved = Slurp(second);
+  ASSERT_NE(secondSaved, other) << Slurp(run.log);
+  for (const char* value :
+       {"Name:Wohnung 2", "Name:Laden", "ConsumUnitId:3", "LayerKey:KG", "Abhangdecke:120", "Filter:1"}) {
+    EXPECT_NE(saved.find(value), std::string::npos) << value << "\n" << saved;
+    EXPECT_EQ(secondSaved.find(value), std::string::npos) << value;
+  }
+  EXPECT_EQ(secondSaved.find("[ConsumUnit]"), std::string::npos);
+  EXPECT_LT(saved.find("Name:Wohnung 1"), saved.find("Name:Wohnung 2"));
+  EXPECT_LT(saved.find("Name:Wohnung 2"), saved.find("Name:Laden"));
+  // The records of the modules not loaded stay as they were.
+  for (const char* value : {"BlockName:KESSEL", "Pin:38", "MediumKeys:VL:RL", "MediumKeys:GAS"})
+    EXPECT_NE(saved.find(value), std::string::npos) << value;
+
+  // Opened again in a new run and saved: the module wrote what it had read (the first save is now
+  // the backup).
+  ASSERT_EQ(run.Run(std::string("idle\n") + kShowForm + "command 57603\nidle\nclose\n"), 0) << Slurp(run.log);
+  EXPECT_NE(Slurp(run.log).find("PotableDesk: 3 storeys, 1 risers from the project\n"), std::string::npos)
+      << Slurp(run.log);
+  EXPECT_EQ(Slurp(run.dir.File("Demo.bak")), saved);
+  EXPECT_EQ(Slurp(run.project), saved);
+}
+
 // Every file the run left below its folder (registry, data, project, logs) that holds the text; the
 // input scripts aside.
 std::vector<std::string> FilesHolding(const ProgramRun& run, const std::string& text) {

@@ -293,6 +293,30 @@ TEST_F(ProjectDocTest, NewProjectsWithoutMainWindowAndFromTemplates) {
   EXPECT_FALSE(doc->m_bLockHeld);
 }
 
+// A module's document data (a network's scheme settings) go with the project: a new project and one
+// being opened find them reset, before anything of the opened project is read.
+TEST_F(ProjectDocTest, NewAndOpenedProjectsResetTheModulesDocumentDataFirst) {
+  struct DocDataModule : gw::CZyExtensionModule {
+    void ResetDocumentData() override { resets.push_back(gw::GetProjekt().IsEmpty()); }
+    void OnProjectLoaded() override { loadedAfter = resets.size(); }
+    std::vector<bool> resets;
+    std::size_t loadedAfter = 0;
+  } module;
+  const std::string path = SavedHouse("Haus.pro");
+  gw::GetProjekt().RegisterModule(&module);
+  struct Unregister {
+    gw::CZyExtensionModule* module;
+    ~Unregister() { gw::GetProjekt().RemoveModule(module); }
+  } unregister{&module};
+  AddHouse();
+  EXPECT_TRUE(doc->OnNewDocument("unbenannt"));
+  EXPECT_EQ(module.resets, std::vector<bool>{true});
+  AddHouse();
+  ASSERT_TRUE(doc->OnOpenDocument(path));
+  EXPECT_EQ(module.resets, (std::vector<bool>{true, true}));
+  EXPECT_EQ(module.loadedAfter, 2u);
+}
+
 TEST_F(ProjectDocTest, DamagedProjectGivesLoadFailureEmptyProjectAndNoLock) {
   const std::string path = dir.File("Kaputt.pro");
   const std::string damaged = "[Marvek-Projekt\nFormat:1\n[Wurzel\nArt:9\n]\n]\n";

@@ -6,6 +6,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace ui {
+class CWnd;
+}
+
+// One connection as the connection dialogs show it: its name, its variant key, a line about it.
+struct HzConnectionRow {
+  std::string name;
+  std::string key;
+  std::string description;
+};
 
 class HzModuleUi {
  public:
@@ -24,6 +36,14 @@ class HzModuleUi {
   // read-only box hidden; true with the chosen path.
   virtual bool chooseFileToOpen(const std::string& extension, const std::string& name,
                                 const std::string& filter, std::string& chosen) = 0;
+  // A text for the CAD program's text output (the command line).
+  virtual void commandLine(const std::string& text) = 0;
+  // A dialog of the module's language module that only informs (template id); its result.
+  virtual int showInformation(unsigned templateId, ui::CWnd* parent) = 0;
+  // The connection dialogs: one row per connection (perConnection) or one for all; 1 on OK with the
+  // chosen keys in the rows, else 2.
+  virtual int chooseConnections(const std::string& componentName, std::vector<HzConnectionRow>& rows,
+                                bool perConnection, ui::CWnd* parent) = 0;
 };
 
 // The installed one; a silent one while none is.

@@ -14,11 +14,17 @@
 #include <vector>
 
 class CMatArtikelSet;
+class CMatTableBody;
+class CRohrNetzSystem;
+class StLList;
 namespace matdb {
 template <typename Set>
 class BasicArtikelSet;
 }
 class HzStammdatensatz;
+namespace ui {
+class CWnd;
+}
 class RESBUFCLASS;
 
 namespace heating {
@@ -44,6 +50,13 @@ enum : uint16_t {
   kHzEndbauteil = 56,
   kHzTStueckKreuz = 57,
 };
+
+// The text translated through the module's word books; itself when it has no translation.
+std::string hzLang(const char* text);
+// The translated format with the arguments (printf style).
+std::string hzFormatLang(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The placeholder article-number format of a type code ("ZZ04%06d"); null for none.
+const char* hzPlaceholderFormat(uint16_t typeCode);
 
 inline constexpr int kHzOk = 5100;
 inline constexpr int kHzFailed = -5001;
@@ -117,8 +130,38 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual int accessValue(int, void*, int) { return 0; }
   // "NAME", "NUM" and "FL"; false for other tags.
   virtual bool getLabelValue(const std::string& tag, std::string& text);
+  // The label block's attributes the component knows (getLabelValue) written again; the others dropped.
+  virtual bool updateLabelAttributes();
+
+  // Material: both article sets filled from the pipe system (connection variants and protective
+  // sleeves); without pipe system an error in the current system's messages and nothing.
+  virtual void determineMaterial();
+  // Takes an article of the material database: its short text as type name, its record's
+  // manufacturer as system key.
+  virtual void assignArticle(uint32_t article);
+  // The own position (placeholder number by type code, quantity factor × pieceCount, at least one)
+  // and the article sets' positions; only for a component made from master data.
+  virtual void addBillOfMaterials(StLList& list, double factor);
+  // One position per item of both article sets (contained sets expanded) without flag 0x1000.
+  void addArticleSetPositions(StLList& list, double factor);
+  // The article's "ArtikelInfo1" text: the string of column 2 in the record's "StringTable", else that
+  // handle's own text.
+  static std::string getArticleInfoText(CMatTableBody* info1, uint32_t article);
+  // The accessory of "Verbindungszubehoer" that joins the two articles (either order), quantity 1.
+  static void addConnectionAccessory(CMatArtikelSet* target, uint32_t a, uint32_t b);
+  // With "MCDB_MASTERMODE" set: the hint that not all fittings between the articles were found.
+  static void reportMissingFittings(mvkNetBauteil* component, uint32_t a, uint32_t b);
+
+  void highlight() override;
+  void unhighlight() override;
+  // The colour index of the own entity; false when it cannot be read.
+  bool getColor(int16_t& color) const;
   virtual std::string getBlockName() const = 0;
   virtual bool isAutoScale() const { return true; }
+  // The colour index of the pipe system's entry (pipes); false for none.
+  virtual bool getPipeSystemColour(int16_t&) const { return false; }
+  // A tee's or cross's segments along a flow path: the entering and the leaving one.
+  virtual void setFlowSegments(mvkNetTeilstrecke*, mvkNetTeilstrecke*) {}
   // The framework's check of the nominal diameter: the start dimension.
   int16_t checkNominalDiameter() override { return static_cast<int16_t>(setStartDimension()); }
 
@@ -146,6 +189,12 @@ class mvkNetBauteil : public mvkNetComponent {
   // The variant keys stored behind the stock-list application, one per connection; none when the text
   // holds ":".
   std::vector<std::string> getStoredVariants() const;
+  // The keys as one text behind the stock-list application (each followed by ";"); the settings are
+  // then no longer saved.
+  void setStoredVariants(const std::vector<std::string>& keys);
+  // The connection-variant dialog (per connection, or one variant for all); pipes, tees, crosses and
+  // fittings without their values show the information dialog. The dialog's result (2: cancelled).
+  virtual int editConnections(ui::CWnd* parent);
 
   // Texts of the stored data.
   void setTypeName(const std::string& text);
@@ -198,7 +247,7 @@ class mvkNetBauteil : public mvkNetComponent {
   std::unique_ptr<HzBerechnungsWerte> calcValues;
   mvkNetTeilstrecke* segment = nullptr;
   int32_t materialResult = 0;
-  const void* pipeSystem = nullptr;
+  CRohrNetzSystem* pipeSystem = nullptr;  // found by the material determination; not owned
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> articles;            // the own material
   std::unique_ptr<matdb::BasicArtikelSet<CMatArtikelSet>> connectionArticles;  // of the connections
 

@@ -16,6 +16,8 @@ namespace matdb {
 template <typename Set>
 class BasicArtikelSet;
 }
+class StLList;
+class mvkNetLayerGruppe;
 class mvkReportUtil;
 
 namespace heating {
@@ -209,7 +211,8 @@ double getSearchRadius();
 // flow paths; the systems; the end components; the messages.
 class mvkNetContainer {
  public:
-  mvkNetContainer() = default;
+  // Empty, with the text layer group.
+  mvkNetContainer();
   ~mvkNetContainer();
   mvkNetContainer(const mvkNetContainer&) = delete;
   mvkNetContainer& operator=(const mvkNetContainer&) = delete;
@@ -227,15 +230,36 @@ class mvkNetContainer {
   // The register (made when missing) takes the system's new segments.
   void adoptSegments(heating::mvkNetAnlage& system);
 
+  // The layer group "Texte" of the heating text layer (trade "H", component "TEXTE", no medium).
+  void addTextLayerGroup();
+  // The group's parts composed again; nothing without the group.
+  void refreshTextLayerGroup();
+  mvkNetLayerGruppe* findLayerGroup(const std::string& name) const;
+  // Every system's positions (the calculation's bill of materials), in system order.
+  void addAnlagenBillOfMaterials(StLList& list, double factor);
+  // Colours every pipe of the register by its pipe system (on) or by layer; the switch is module-wide.
+  void setPipeColours(bool on);
+  // The arrow marker at every controlling component of a controlled segment of the flow paths.
+  void showMarkers();
+  // Tells every tee and cross its entering and leaving segment along each flow path.
+  void assignTeeSegments();
+
   int32_t cursor = -1;
   std::vector<heating::mvkNetFliessweg*> fliesswege;  // owned, as are the register's segments
   std::vector<heating::mvkNetAnlage*> anlagen;        // owned
   std::vector<heating::mvkNetBauteil*> endBauteile;   // not owned
   heating::mvkNetAnlage* currentAnlage = nullptr;
+  std::vector<std::unique_ptr<mvkNetLayerGruppe>> layerGruppen;
 
  private:
   std::unique_ptr<mvkReportUtil> reportList_;
 };
+
+// The switch of the pipe colouring (setPipeColours).
+bool getHzPipeColoursOn();
+// The services' hooks into the module's network (HzNetworkHooks): whether one is captured, its
+// deletion, its flow-path numbers, its pipe colours.
+void installHzNetworkHooks();
 
 // The module's container (the framework's getNetContainer); null while no network is captured.
 mvkNetContainer* getHzNetContainer();

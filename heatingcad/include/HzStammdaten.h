@@ -10,6 +10,9 @@
 #include <vector>
 
 class mvkReportUtil;
+namespace heating {
+class mvkNetBauteil;
+}
 
 // One tag line of a record: the tag's first four characters and the value.
 struct HzStammdatenAttribut {
@@ -70,6 +73,8 @@ class HzStammdaten {
   const HzStammdatensatz* findByBlockName(const std::string& blockName);
   // The record of that number in the group's file; both needed.
   const HzStammdatensatz* findRecord(const std::string& groupName, const std::string& number);
+  // The component of a drawing entity by the module's factory table; null for no heating component.
+  std::unique_ptr<heating::mvkNetBauteil> createComponent(const std::string& handle);
   void clear();
   bool isLoaded() const { return loaded_; }
   const std::vector<std::unique_ptr<HzStammdatenDatei>>& files() const { return files_; }

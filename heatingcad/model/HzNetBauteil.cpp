@@ -3,6 +3,7 @@
 #include "ArticleDbImport.h"
 #include "CtrString.h"
 #include "EntityUtil.h"
+#include "Format.h"
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
 #include "HzNetModel.h"
@@ -12,15 +13,24 @@
 #include "PipeMedium.h"
 #include "sketchport/Sketchport.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace heating {
-namespace {
-std::string hzBauteilLang(const char* text) {
+
+std::string hzLang(const char* text) {
   const char* translated = getLangText(text);
   return translated ? translated : text;
 }
-}  // namespace
+
+std::string hzFormatLang(const char* format, ...) {
+  const std::string translated = hzLang(format);
+  va_list args;
+  va_start(args, format);
+  std::string text = toolshelf::FormatV(translated.c_str(), args);
+  va_end(args);
+  return text;
+}
 
 mvkNetBauteil::mvkNetBauteil(const std::string& typeName, const std::string& systemKey,
                              const std::string& thirdText, const std::string& handle,
@@ -198,7 +208,7 @@ std::string mvkNetBauteil::getConnectionMaterialText() {
     const HzRohrDimension* towards2 = getConnectionRecord(neighbours[2]);
     if (towards0 && towards2 && towards0->dn < towards2->dn) order = {2, 1, 0};
   }
-  const std::string heading = hzBauteilLang("Ggf. weiteres Material für Verbindung(en):");
+  const std::string heading = hzLang("Ggf. weiteres Material für Verbindung(en):");
   std::string text, reference, last;
   bool allEqual = true, first = true, unnamedSeen = false;
   for (size_t position = 0; position < order.size(); ++position) {
@@ -221,7 +231,7 @@ std::string mvkNetBauteil::getConnectionMaterialText() {
     } else if (!unnamedSeen) {
       unnamedSeen = true;
       text += answer;
-      if (connections.size() == 2 && position == 1) text += hzBauteilLang(" - Objektanschluß");
+      if (connections.size() == 2 && position == 1) text += hzLang(" - Objektanschluß");
     } else {
       text += " - " + answer;
     }
@@ -240,6 +250,34 @@ float mvkNetBauteil::getSpecificWeight() const {
 void mvkNetBauteil::clearCalcValues() {
   calcValues->ResetValues();
   calcValues->side = supplySide;
+}
+
+}  // namespace heating
+
+namespace heating {
+
+bool mvkNetBauteil::updateLabelAttributes() {
+  std::vector<::Attribute> attributes;
+  const std::string label = getLabelHandle();
+  if (label.empty() || !getBlockAttributes(label, attributes)) return true;
+  // From the last to the first; a tag the component does not know is left as it is.
+  for (size_t i = attributes.size(); i-- > 0;)
+    if (!getLabelValue(attributes[i].tag, attributes[i].value))
+      attributes.erase(attributes.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!attributes.empty()) setBlockAttributes(label, attributes);
+  return true;
+}
+
+void mvkNetBauteil::highlight() {
+  highlightEntity(handle);
+}
+
+void mvkNetBauteil::unhighlight() {
+  unhighlightEntity(handle);
+}
+
+bool mvkNetBauteil::getColor(int16_t& color) const {
+  return getEntityColor(handle, color);
 }
 
 }  // namespace heating

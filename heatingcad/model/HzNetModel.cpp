@@ -1,6 +1,7 @@
 #include "HzNetModel.h"
 
 #include "ArticleDbImport.h"
+#include "LayerGruppe.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
 #include "ReportUtil.h"
@@ -223,6 +224,10 @@ using heating::mvkNetAnlage;
 using heating::mvkNetBauteil;
 using heating::mvkNetFliessweg;
 using heating::mvkNetTeilstrecke;
+
+mvkNetContainer::mvkNetContainer() {
+  addTextLayerGroup();
+}
 
 mvkNetContainer::~mvkNetContainer() {
   clear();

@@ -7,6 +7,7 @@
 #include "NetCapture.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "modelcore/ConnectedObject.h"
 #include "os/CodePage.h"
 #include "sketchport/Sketchport.h"
 
@@ -291,9 +292,46 @@ std::vector<std::string> mvkNetBauteil::getStoredVariants() const {
   return fields;
 }
 
+void mvkNetBauteil::setStoredVariants(const std::vector<std::string>& keys) {
+  const std::string stockKey = hzStockListKey();
+  if (!xdata || stockKey.empty()) return;
+  std::string list;
+  for (const std::string& key : keys) list += key + ";";
+  std::vector<cad::ResItem> items = hzItemsOf(*xdata);
+  size_t at = hzFindMarker(items);
+  if (at >= items.size()) return;
+  while (at < items.size() &&
+         !(items[at].restype == 1001 && os::EqualNoCaseUtf8(hzTextOf(items[at]), stockKey)))
+    ++at;
+  if (at >= items.size()) {
+    items.push_back({1001, stockKey});
+    items.push_back({1000, list});
+  } else if (at + 1 < items.size() && items[at + 1].restype == 1000) {
+    items[at + 1].value = list;
+  } else {
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at + 1), cad::ResItem{1000, list});
+  }
+  hzReplaceChain(*xdata, items);
+  if (CHeizungConfig* settings = getHeizungConfig()) settings->saved = 0;
+}
+
 void mvkNetBauteil::buildConnections() {
   connections.clear();
   mvkNetErfassung::collectConnectionPoints(handle, "P[1-9],H*,R*,V*,X*,P*", connections);
+  // A network object: its connections of flow in and out.
+  cad::ObjectPointer<mvkDbConnectedObject> object(handleToObjectId(handle), cad::OpenMode::kForRead);
+  if (!object) return;
+  for (const MvkAnschluss& connection : object->getConnections()) {
+    if (connection.getConAnsNr() == -3) continue;
+    const std::string& use = connection.getBauteilData().getVerwendung();
+    if (!use.starts_with("Eingang") && !use.starts_with("Ausgang") && !use.starts_with("Strangeingang") &&
+        !use.starts_with("Strangausgang"))
+      continue;
+    const cad::Point3d at = connection.getPosition();
+    auto record = std::make_unique<mvkNetAnschluss>();
+    record->point = {at.x, at.y, at.z};
+    connections.push_back(std::move(record));
+  }
 }
 
 }  // namespace heating

@@ -3,6 +3,7 @@
 #include "HeatingCadApp.h"
 #include "HeatingWindows.h"
 #include "HeizungConfig.h"
+#include "HzNetModel.h"
 #include "ModulePaths.h"
 #include "ModuleShell.h"
 #include "NetObject.h"
@@ -32,6 +33,7 @@ struct HeatingCadLibraryEntry {
         [](const cad::DbObject&) { return false; }));
     setNetMediumKey("HZ");
     installHeatingWindows();
+    installHzNetworkHooks();
     mvkModuleShell shell;
     shell.reportTitle = [] { return getEditionProfile().GetReportTitle(); };
     shell.setDialogHelpContext = getDialogHelpId;

@@ -15,6 +15,11 @@ class HzSilentUi : public HzModuleUi {
   bool chooseFileToOpen(const std::string&, const std::string&, const std::string&, std::string&) override {
     return false;
   }
+  void commandLine(const std::string&) override {}
+  int showInformation(unsigned, ui::CWnd*) override { return 2; }
+  int chooseConnections(const std::string&, std::vector<HzConnectionRow>&, bool, ui::CWnd*) override {
+    return 2;
+  }
 };
 
 std::unique_ptr<HzModuleUi>& HzInstalledUi() {

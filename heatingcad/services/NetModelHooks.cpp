@@ -1,5 +1,7 @@
 // The heating module's answers to what the framework asks of a network module's model (NetModel.h).
+#include "HeatingDrawingSettings.h"
 #include "HeatingServices.h"
+#include "HzNetFactory.h"
 #include "HzNetModel.h"
 #include "MarvekVars.h"
 #include "NetLabelModel.h"
@@ -26,4 +28,24 @@ double getDrawingUnit(bool reread) {
       reread && vars && vars->getDouble("ZEICHNUNGSEINHEIT", &value, kVarsDrawingFirst))
     factor = value;
   return factor;
+}
+
+mvkNetFactory* getNetFactory() {
+  return &getHzNetFactory();
+}
+
+std::unique_ptr<mvkNetComponent> recognizeDrawingBlock(mvkNetFactory* factory, const std::string& handle) {
+  return hzRecognizeEntity(factory ? *factory : getHzNetFactory(), handle);
+}
+
+mvkNetLayerGruppe* findNetLayerGruppe(const std::string& name) {
+  mvkNetContainer* container = getHzNetContainer();
+  return container ? container->findLayerGroup(name) : nullptr;
+}
+
+// The network's layers are the drawing's heating layers.
+std::vector<std::string> getNetLayerNames() {
+  std::vector<std::string> layers;
+  if (getHzNetContainer()) collectHzNetzLayer(layers);
+  return layers;
 }

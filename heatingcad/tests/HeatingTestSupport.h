@@ -33,6 +33,12 @@ class RecordingUi : public HzModuleUi {
     std::vector<std::string> fileQuestions;  // "<extension>|<name>|<filter>"
     std::string fileAnswer;                  // empty: the dialog is cancelled
     std::map<unsigned, std::string> strings;
+    std::vector<std::string> commandLines;
+    std::vector<unsigned> informations;
+    // The connection dialog: what it was shown, and the keys it answers (none: cancelled).
+    std::vector<HzConnectionRow> connectionRows;
+    bool perConnection = false;
+    std::vector<std::string> chosenKeys;
   };
   explicit RecordingUi(Record& record) : r_(record) {}
   int message(const std::string& text, unsigned type) override {
@@ -56,6 +62,19 @@ class RecordingUi : public HzModuleUi {
     r_.fileQuestions.push_back(extension + "|" + name + "|" + filter);
     chosen = r_.fileAnswer;
     return !chosen.empty();
+  }
+  void commandLine(const std::string& text) override { r_.commandLines.push_back(text); }
+  int showInformation(unsigned templateId, ui::CWnd*) override {
+    r_.informations.push_back(templateId);
+    return 1;
+  }
+  int chooseConnections(const std::string&, std::vector<HzConnectionRow>& rows, bool perConnection,
+                        ui::CWnd*) override {
+    r_.connectionRows = rows;
+    r_.perConnection = perConnection;
+    if (r_.chosenKeys.empty()) return 2;
+    for (size_t i = 0; i < rows.size() && i < r_.chosenKeys.size(); ++i) rows[i].key = r_.chosenKeys[i];
+    return 1;
   }
 
  private:

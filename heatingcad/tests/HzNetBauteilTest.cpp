@@ -4,6 +4,7 @@
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
 #include "HzNetBauteil.h"
+#include "HzTestBauteil.h"
 #include "NetCapture.h"
 #include "cad/Entities.h"
 #include "sketchport/Sketchport.h"
@@ -19,21 +20,10 @@ namespace {
 using heating::mvkNetBauteil;
 
 // A component with the base's behaviour only.
-class HzPlainBauteil : public mvkNetBauteil {
+class HzPlainBauteil : public HzTestBauteil {
  public:
   HzPlainBauteil(uint16_t code, std::unique_ptr<RESBUFCLASS> data = nullptr, const std::string& handle = "")
-      : mvkNetBauteil("Ventil", "heizung", "1", handle, std::move(data), code) {}
-  void initValues() override {}
-  void calculate() override {}
-  void applyCalcResult(const HzBerechnungsWerte&) override {}
-  void resetCalcValues() override {}
-  HzRohrDimension* getConnectionRecord(const mvkNetBauteil*) override { return nullptr; }
-  int adoptDimension() override { return -4; }
-  int getDimensionText(std::string& text) override {
-    text.clear();
-    return 0;
-  }
-  std::string getBlockName() const override { return "Heizung_Test"; }
+      : HzTestBauteil(code, handle, std::move(data)) {}
   void addConnections(int count) {
     for (int i = 0; i < count; ++i) {
       connections.push_back(std::make_unique<mvkNetAnschluss>());

@@ -1,5 +1,6 @@
 #include "HeatingTestSupport.h"
 #include "HzNetModel.h"
+#include "HzTestBauteil.h"
 #include "NetLabelModel.h"
 #include "ReportUtil.h"
 
@@ -14,17 +15,9 @@ namespace {
 using namespace heating;
 
 // A component that keeps a pipe record and answers value 107.
-class HzModelBauteil : public mvkNetBauteil {
+class HzModelBauteil : public HzTestBauteil {
  public:
-  explicit HzModelBauteil(uint16_t code) : mvkNetBauteil("T", "heizung", "1", "", nullptr, code) {}
-  void initValues() override {}
-  void calculate() override {}
-  void applyCalcResult(const HzBerechnungsWerte&) override {}
-  void resetCalcValues() override {}
-  HzRohrDimension* getConnectionRecord(const mvkNetBauteil*) override { return nullptr; }
-  int adoptDimension() override { return -4; }
-  int getDimensionText(std::string&) override { return 0; }
-  std::string getBlockName() const override { return "T"; }
+  explicit HzModelBauteil(uint16_t code) : HzTestBauteil(code, "", nullptr, "T") {}
   bool getPipeRecord(HzPipeRecord& out) override {
     if (!hasRecord) return false;
     out = record;

@@ -1,11 +1,13 @@
 // The module's windows behind its engine's user interface.
 #include "HeatingWindows.h"
 
+#include "AnschlussDialog.h"
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
+#include "os/DebugOutput.h"
 #include "ui/App.h"
 #include "ui/Cursor.h"
 #include "ui/FileDialog.h"
@@ -37,6 +39,21 @@ class HzModuleWindows : public HzModuleUi {
     if (dialog.DoModal() != ui::IDOK) return false;
     chosen = dialog.GetPathName();
     return !chosen.empty();
+  }
+  // The hosted drawing has no command line: its text output is the debugger's.
+  void commandLine(const std::string& text) override { os::OutputDebugString(text); }
+  int showInformation(unsigned templateId, ui::CWnd* parent) override {
+    CDllDialog dialog(templateId, parent ? parent : ui::AfxGetMainWnd());
+    return static_cast<int>(dialog.DoModal());
+  }
+  int chooseConnections(const std::string& componentName, std::vector<HzConnectionRow>& rows,
+                        bool perConnection, ui::CWnd* parent) override {
+    std::vector<AnschlussAuswahl> records;
+    for (const HzConnectionRow& row : rows) records.push_back({row.name, row.key, row.description});
+    if (chooseAnschluesse(componentName, records, perConnection, parent ? parent : ui::AfxGetMainWnd()) != 1)
+      return 2;
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].key = records[i].key;
+    return 1;
   }
 };
 

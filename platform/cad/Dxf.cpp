@@ -955,6 +955,9 @@ class Reader {
           obj = std::make_unique<Polyline3d>();
         else
           obj = std::make_unique<Polyline2d>();
+      } else if (auto rxClass = findClassByDxfName(type);
+                 rxClass && (obj = rxClass->create()) && dynamic_cast<Entity*>(obj.get())) {
+        // An entity class of a library (registered in the class dictionary).
       } else {
         obj = std::make_unique<RawObject>(std::string(type));
       }

@@ -10,7 +10,7 @@
 
 namespace cad {
 
-class DxfOut {
+class CAD_API DxfOut {
  public:
   std::string buf;
 
@@ -35,7 +35,7 @@ class DxfOut {
   std::vector<bool> written_;
 };
 
-class DxfIn {
+class CAD_API DxfIn {
  public:
   explicit DxfIn(Database& db) : db(db) {}
   Database& db;

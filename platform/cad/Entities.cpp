@@ -368,10 +368,13 @@ void AttributeDefinition::dxfOutEntity(DxfOut& out) const {
   OutAttributeFields(out, tag_, flags_, fieldLength_);
 }
 
+// R12 files have no subclass markers: there the attribute's own groups come among the text's.
 bool AttributeDefinition::dxfInEntity(DxfIn& in, int code, std::string_view v) {
-  if (in.subclass == "AcDbAttributeDefinition") {
+  const bool own = in.subclass == "AcDbAttributeDefinition";
+  if (own || in.subclass.empty()) {
     if (code == 3) return prompt_ = std::string(v), true;
-    return AttributeField(in, code, v, tag_, flags_, fieldLength_);
+    if (AttributeField(in, code, v, tag_, flags_, fieldLength_)) return true;
+    if (own) return false;
   }
   return dxfInText(in, code, v);
 }
@@ -397,6 +400,7 @@ void Attribute::dxfOutEntity(DxfOut& out) const {
 
 bool Attribute::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   if (in.subclass == "AcDbAttribute") return AttributeField(in, code, v, tag_, flags_, fieldLength_);
+  if (in.subclass.empty() && AttributeField(in, code, v, tag_, flags_, fieldLength_)) return true;
   return dxfInText(in, code, v);
 }
 

@@ -1,9 +1,12 @@
 #include "ui/PrintPreview.h"
 
+#include "ui/App.h"
+#include "ui/Bars.h"
 #include "ui/Gdi.h"
 #include "ui/Panes.h"
 
 #include <algorithm>
+#include <string>
 
 namespace ui {
 
@@ -81,6 +84,12 @@ BOOL CmvkPrintPreview::Start(IPrintView* view, CWnd* frame, UINT toolBarTemplate
   if (!view || !frame || running_) return FALSE;
   RECT client;
   frame->GetClientRect(&client);
+  // The frame's status line stays visible below the pages.
+  if (CWnd* status = frame->GetDlgItem(AFX_IDW_STATUS_BAR); status && (status->GetStyle() & WS_VISIBLE)) {
+    RECT bar;
+    status->GetWindowRect(&bar);
+    client.bottom = std::max(client.top, client.bottom - (bar.bottom - bar.top));
+  }
   if (!CreateEx(0, "PrintPreview", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, client, frame, 0))
     return FALSE;
   toolBarDlg_ = std::make_unique<CPreviewToolBar>();
@@ -107,6 +116,7 @@ BOOL CmvkPrintPreview::Start(IPrintView* view, CWnd* frame, UINT toolBarTemplate
   view_ = view;
   info_ = CPrintInfo{};
   info_.preview = true;
+  info_.pageDesc = AfxLoadFrameworkString(AFX_IDS_PREVIEWPAGEDESC);
   if (!view_->OnPreparePrinting(info_)) {
     view_ = nullptr;
     toolBarDlg_->DestroyWindow();
@@ -135,8 +145,36 @@ bool CmvkPrintPreview::ShowPage(int page) {
   if (!info_.continuePrinting || page == info_.maxPage) lastPage_ = page;
   page_ = page;
   UpdateButtons();
+  OnDisplayPageNumber(static_cast<UINT>(page), 1);
   Invalidate();
   return true;
+}
+
+std::string FormatPageDescription(const std::string& desc, UINT page, UINT pagesShown) {
+  std::size_t newline = desc.find('\n');
+  std::string form = pagesShown <= 1 ? desc.substr(0, newline)
+                     : newline == std::string::npos
+                         ? std::string{}
+                         : desc.substr(newline + 1, desc.find('\n', newline + 1) - newline - 1);
+  // Each "%u" takes the next number; the text is never used as a format of its own.
+  const UINT numbers[] = {page, page + (pagesShown > 0 ? pagesShown : 1) - 1};
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    if (form.compare(i, 2, "%u") == 0 && next < 2) {
+      out += std::to_string(numbers[next++]);
+      ++i;
+    } else {
+      out += form[i];
+    }
+  }
+  return out;
+}
+
+void CmvkPrintPreview::OnDisplayPageNumber(UINT page, UINT pagesShown) {
+  std::string text = PageDescription(page, pagesShown);
+  if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+    main->SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 const gfx::Bitmap* CmvkPrintPreview::PageImage() const {

@@ -51,11 +51,112 @@ void pipeSizingByVelocity(mvkNetTeilstrecke& segment) {
   }
 }
 
-// Sizes the flow path for the gradient and answers its remaining pressure (Pa).
-double pipeSizingRemainderAt(mvkNetContainer& network, mvkNetFliessweg* path, double gradient) {
-  network.sizeFliesswegForGradient(path, gradient);
-  path->calculate(false);
-  return path->calcRecord.getRemainingPressure();
+// Component links within which a component reads or writes another's values (a fitting its neighbours'
+// sizes, a draw-off point the pipe behind its wall outlet), with one to spare.
+constexpr int kPipeSizingReach = 3;
+
+// Sizes the unsized segments of the flow path from its end for the gradient and calculates every segment;
+// with `changing` given (sorted), a sized segment not in it keeps the values of its last calculation.
+void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
+                           const std::vector<const mvkNetTeilstrecke*>* changing) {
+  const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+  for (size_t i = segments.size(); i-- > 0;) {
+    mvkNetTeilstrecke* segment = segments[i];
+    if (!segment->sized) {
+      int minSize = 0;
+      segment->getSizingLimits(&minSize, nullptr, nullptr);
+      int32_t limit = getUpstreamSizeLimit(segment);
+      if (limit > 0 && minSize > limit) limit = minSize;
+      segment->sizeByGradient(minSize, limit, gradient, false);
+    } else if (changing && !std::binary_search(changing->begin(), changing->end(), segment)) {
+      continue;
+    }
+    segment->calculate();
+  }
+}
+
+// The trials of one flow path's search for its gradient. Between trials only the path's unsized segments
+// change size; a sized segment beyond the reach of their components reads nothing that changed, so after
+// the first trial (which brings every segment of the path up to date) it keeps its values.
+class PipeSizingTrials {
+ public:
+  explicit PipeSizingTrials(mvkNetFliessweg* path) : path_(path) {}
+
+  // Sizes the flow path for the gradient and answers its remaining pressure (Pa).
+  double remainderAt(double gradient) {
+    bool keep = false;
+    if (!first_) {
+      // The segments within reach change only when a segment was released.
+      unsizedNow_.clear();
+      for (const mvkNetTeilstrecke* segment : path_->teilstrecken)
+        if (!segment->sized) unsizedNow_.push_back(segment);
+      if (unsizedNow_ != unsized_) {
+        unsized_.swap(unsizedNow_);
+        known_ = collectChanging();
+      }
+      keep = known_;
+    }
+    first_ = false;
+    pipeSizingForGradient(*path_, gradient, keep ? &changing_ : nullptr);
+    path_->calculate(false);
+    return path_->calcRecord.getRemainingPressure();
+  }
+
+ private:
+  // The unsized segments and those within reach of their components; false when a component reached
+  // belongs to no known segment.
+  bool collectChanging() {
+    changing_ = unsized_;
+    reached_.clear();
+    for (const mvkNetTeilstrecke* segment : unsized_)
+      reached_.insert(reached_.end(), segment->bauteile.begin(), segment->bauteile.end());
+    size_t from = 0;
+    for (int link = 0; link < kPipeSizingReach; ++link) {
+      const size_t to = reached_.size();
+      for (size_t k = from; k < to; ++k)
+        for (int i = 0; i < reached_[k]->getNeighbourCount(); ++i)
+          if (const mvkNetBauteil* neighbour = reached_[k]->getNeighbour(i)) reached_.push_back(neighbour);
+      from = to;
+    }
+    for (const mvkNetBauteil* component : reached_) {
+      if (!component->owningSegment) return false;
+      changing_.push_back(component->owningSegment);
+    }
+    // A riser outlet reads the segment of its linked inlet.
+    for (const mvkNetTeilstrecke* segment : path_->teilstrecken)
+      if (segment->linkedSegment) {
+        changing_.push_back(segment);
+        changing_.push_back(segment->linkedSegment);
+      }
+    std::sort(changing_.begin(), changing_.end());
+    changing_.erase(std::unique(changing_.begin(), changing_.end()), changing_.end());
+    return true;
+  }
+
+  mvkNetFliessweg* path_;
+  bool first_ = true;
+  bool known_ = false;
+  std::vector<const mvkNetTeilstrecke*> unsized_, unsizedNow_, changing_;
+  std::vector<const mvkNetBauteil*> reached_;
+};
+
+// Halves [a, b] to the gradient at which the path's remaining pressure changes sign (a: not below 0)
+// and leaves the path sized for it.
+void pipeSizingBisect(PipeSizingTrials& trials, double a, double b, double remainderA) {
+  const double tolerance = std::min(std::fabs(b - a) / 20, 0.1);
+  for (int halving = 0; halving < kPipeSizingMaxHalvings; ++halving) {
+    const double m = (a + b) / 2;
+    const double remainder = trials.remainderAt(m);
+    if (remainder == 0) return;
+    if (remainder > 0) {
+      a = m;
+      remainderA = remainder;
+    } else {
+      b = m;
+    }
+    if (std::fabs(b - a) < tolerance) break;
+  }
+  trials.remainderAt(remainderA > 0 ? a : b);
 }
 
 // Releases the first finished segment from the end and its upstream neighbour.
@@ -70,32 +171,33 @@ void pipeSizingReleaseLastSized(mvkNetFliessweg* path) {
 }
 
 // Finds the gradient at which the flow path just keeps its minimum flow pressure.
-void pipeSizingSearch(mvkNetContainer& network, mvkNetFliessweg* path, double startGradient) {
+void pipeSizingSearch(mvkNetFliessweg* path, double startGradient) {
+  PipeSizingTrials trials(path);
   const double x = std::max(startGradient, 1.0);
   const double lo = x * 0.5;
   const double hi = x * 2;
-  const double atLo = pipeSizingRemainderAt(network, path, lo);
-  const double atX = pipeSizingRemainderAt(network, path, x);
+  const double atLo = trials.remainderAt(lo);
+  const double atX = trials.remainderAt(x);
   if (atLo >= 0 && atX < 0) {
-    bisectGradient(path, lo, x, atLo, atX);
+    pipeSizingBisect(trials, lo, x, atLo);
   } else if (atLo < 0) {
-    double atLeast = pipeSizingRemainderAt(network, path, 0.01);
+    double atLeast = trials.remainderAt(0.01);
     if (atLeast < 0) {
       pipeSizingReleaseLastSized(path);
-      atLeast = pipeSizingRemainderAt(network, path, 0.01);
+      atLeast = trials.remainderAt(0.01);
     }
-    bisectGradient(path, 0.01, lo, atLeast, atLo);
+    pipeSizingBisect(trials, 0.01, lo, atLeast);
   } else {
-    const double atHi = pipeSizingRemainderAt(network, path, hi);
+    const double atHi = trials.remainderAt(hi);
     if (atHi < 0) {
-      bisectGradient(path, x, hi, atX, atHi);
+      pipeSizingBisect(trials, x, hi, atX);
       return;
     }
-    const double atTenHi = pipeSizingRemainderAt(network, path, 10 * hi);
+    const double atTenHi = trials.remainderAt(10 * hi);
     if (atTenHi < 0)
-      bisectGradient(path, hi, 10 * hi, atHi, atTenHi);
+      pipeSizingBisect(trials, hi, 10 * hi, atHi);
     else
-      pipeSizingRemainderAt(network, path, atTenHi <= atHi ? 10 * hi : hi);
+      trials.remainderAt(atTenHi <= atHi ? 10 * hi : hi);
   }
 }
 
@@ -292,19 +394,7 @@ void mvkNetContainer::selectNextFliessweg(mvkNetFliessweg*& next, double& gradie
 }
 
 void mvkNetContainer::sizeFliesswegForGradient(mvkNetFliessweg* path, double gradient) {
-  if (!path) return;
-  const std::vector<mvkNetTeilstrecke*>& segments = path->teilstrecken;
-  for (size_t i = segments.size(); i-- > 0;) {
-    mvkNetTeilstrecke* segment = segments[i];
-    if (!segment->sized) {
-      int minSize = 0;
-      segment->getSizingLimits(&minSize, nullptr, nullptr);
-      int32_t limit = getUpstreamSizeLimit(segment);
-      if (limit > 0 && minSize > limit) limit = minSize;
-      segment->sizeByGradient(minSize, limit, gradient, false);
-    }
-    segment->calculate();
-  }
+  if (path) pipeSizingForGradient(*path, gradient, nullptr);
 }
 
 void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoice,
@@ -324,7 +414,7 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
     if (chosen) chosen->push_back(path);
     if (path->hasOpenEnd() && !pipeSizingStartsAtLinkedInlet(path)) {
       choice.before(path);
-      pipeSizingSearch(*this, path, gradient);
+      pipeSizingSearch(path, gradient);
       path->calculate(false);
       choice.after(path);
     }
@@ -343,20 +433,8 @@ void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoic
 void bisectGradient(mvkNetFliessweg* path, double a, double b, double remainderA, double /*remainderB*/) {
   mvkNetContainer* network = getNetContainer();
   if (!path || !network) return;
-  const double tolerance = std::min(std::fabs(b - a) / 20, 0.1);
-  for (int halving = 0; halving < kPipeSizingMaxHalvings; ++halving) {
-    const double m = (a + b) / 2;
-    const double remainder = pipeSizingRemainderAt(*network, path, m);
-    if (remainder == 0) return;
-    if (remainder > 0) {
-      a = m;
-      remainderA = remainder;
-    } else {
-      b = m;
-    }
-    if (std::fabs(b - a) < tolerance) break;
-  }
-  pipeSizingRemainderAt(*network, path, remainderA > 0 ? a : b);
+  PipeSizingTrials trials(path);
+  pipeSizingBisect(trials, a, b, remainderA);
 }
 
 bool mvkNetContainer::repairPressureDeficits() {

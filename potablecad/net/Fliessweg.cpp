@@ -156,7 +156,7 @@ void mvkNetFliessweg::calculate(bool recalculateSegments) {
   for (size_t i = 0; i < teilstrecken.size(); ++i) {
     mvkNetTeilstrecke& segment = *teilstrecken[i];
     // A mixed-water draw-off point is calculated as cold on its own segment.
-    if (segment.findBauteil(kTwVerbraucher) && endBauteil->medium == kTwMisch) {
+    if (endBauteil->medium == kTwMisch && segment.findBauteil(kTwVerbraucher)) {
       endBauteil->medium = kTwKalt;
       endBauteil->checkDesign();
       segment.calculate();

@@ -118,18 +118,7 @@ int chooseDesignationsInDialog(const std::string& componentName, std::vector<Con
                                bool perConnection, ui::CWnd* parent) {
   std::vector<AnschlussAuswahl> records;
   for (const ConnectionDesignation& row : rows) records.push_back({row.name, row.key, row.size});
-  if (perConnection) {
-    CMAnschlussDialog dialog(parent);
-    for (AnschlussAuswahl& record : records) dialog.records.push_back(&record);
-    dialog.componentName = componentName;
-    if (dialog.DoModal() != ui::IDOK) return 2;
-  } else {
-    CAnschlussDialog dialog(parent);
-    dialog.anschluss = records.front();
-    dialog.componentName = componentName;
-    if (dialog.DoModal() != ui::IDOK) return 2;
-    records.front() = dialog.anschluss;
-  }
+  if (chooseAnschluesse(componentName, records, perConnection, parent) != 1) return 2;
   for (size_t i = 0; i < rows.size(); ++i) rows[i].key = records[i].key;
   return 1;
 }

@@ -125,6 +125,39 @@ TEST_F(SizingDriver, EveryBranchKeepsItsPressureAndSizesFallDownstream) {
   EXPECT_GE(trunk->dimension.dn, far->dimension.dn);
 }
 
+// A fitting whose loss goes with the size of the component at its connection (as a reducer's does).
+class SizingNeighbourFitting : public NetTestBauteil {
+ public:
+  SizingNeighbourFitting() : NetTestBauteil(kTwFormstueck) {
+    medium = kTwKalt;
+    addConnection();
+  }
+  int checkDesign() override {
+    const int answer = NetTestBauteil::checkDesign();
+    const mvkNetBauteil* next = getNeighbour(0);
+    calcRecord->constantLoss = next ? 1000.0f * static_cast<float>(next->dimension.dn) : 0.0f;
+    return answer;
+  }
+};
+
+TEST_F(SizingDriver, ASizedSegmentFollowsTheSizesItsNeighbourTriesInTheSearch) {
+  // The far path is sized first (the trunk with it); the near path's search then tries sizes on the
+  // near pipe, whose size the trunk's fitting reads.
+  SizingNeighbourFitting* fitting = keep(std::make_unique<SizingNeighbourFitting>());
+  SizingTestPipe* nearPipe = pipe(10);
+  nearPipe->addConnection();
+  NetTestParts::link(fitting, 0, nearPipe, 0);
+  mvkNetTeilstrecke* trunk = segment({start(300000), pipe(5), fitting}, 0.0009);
+  mvkNetTeilstrecke* near = segment({nearPipe, end(100000, 3)}, 0.0004, trunk);
+  mvkNetTeilstrecke* far = segment({pipe(40), end(100000, 9)}, 0.0005, trunk);
+  path({trunk, near});
+  path({trunk, far});
+  startSizes();
+  network->sizeByPressure(nullptr);
+  ASSERT_GT(near->dimension.dn, 0);
+  EXPECT_EQ(trunk->calcRecord.constantLoss, 1000.0f * static_cast<float>(near->dimension.dn));
+}
+
 TEST_F(SizingDriver, APathWithoutUsablePressureIsChosenFirstAndReported) {
   mvkNetFliessweg* ample = singleRun(400000, 0.0002);
   // 20 m up needs 2 bar alone.

@@ -6,6 +6,7 @@
 #include "CArrayEx.h"
 #include "MarvekVars.h"
 #include "SchemeCadApi.h"
+#include "SymbolDrawData.h"
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 
@@ -154,6 +155,7 @@ struct SCHEMECAD_API tSymbolDrawing {
   cad::Point3d ExtMin, ExtMax;
   cad::Point3d InsertPoint;
   int Successor = -1;
+  std::unique_ptr<CSymbolDrawData> DrawData;  // owned; released with the rest
   // The assistant's preview.
   tIntSegment HorzSegment;
   tIntSegment VertSegment;

@@ -78,6 +78,7 @@ TEST_F(LabelBadInput, APreviewShowsItsFirstPage) {
   CDlgChooseLabel dialog({{"P", Path("P.lbl")}}, dir.path(), "Default", format.get(), data.get(), nullptr);
   int page = 0, last = 0;
   bool painted = false;
+  std::string status1, status2;
   const std::string pdf = Path("preview.pdf");
   host.printAnswers.push_back({true, pdf, 0, 0, ui::kPdfPrinter});
   host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, 1013)); });
@@ -86,8 +87,12 @@ TEST_F(LabelBadInput, APreviewShowsItsFirstPage) {
     if (COwnPreviewView* preview = dialog.preview()) {
       page = preview->GetCurrentPage();
       painted = preview->PageImage() != nullptr;
+      // The page number shows in the label frame's own status line.
+      auto* frame = dynamic_cast<CLabelFrame*>(preview->GetParent());
+      if (frame) status1 = frame->status.GetPaneText(0);
       preview->ShowPage(2);
       last = preview->GetCurrentPage();
+      if (frame) status2 = frame->status.GetPaneText(0);
       preview->Print();  // the tool bar's print: the whole job on the printer, then the preview closes
     }
     ui::Click(ui::GetDlgItem(modal, ui::IDOK));
@@ -97,6 +102,8 @@ TEST_F(LabelBadInput, APreviewShowsItsFirstPage) {
   EXPECT_EQ(page, 1);
   EXPECT_TRUE(painted);
   EXPECT_EQ(last, 2);
+  EXPECT_EQ(status1, "Seite 1");
+  EXPECT_EQ(status2, "Seite 2");
   EXPECT_EQ(PdfPages(pdf), 2);
   // Printed at the printer's scale: every copy, three to a row.
   const std::string text = RunTool("pdftotext -layout '" + pdf + "' - 2>/dev/null");

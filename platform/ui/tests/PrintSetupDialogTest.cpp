@@ -1,6 +1,7 @@
 #include "ui/FontDialog.h"
 #include "ui/Host.h"
 #include "ui/MulDiv.h"
+#include "ui/PrintPreview.h"
 #include "ui/PrintSetupDialog.h"
 #include "ui/Printers.h"
 
@@ -14,6 +15,19 @@ TEST(MulDiv, RoundsHalfAwayFromZero) {
   } cases[] = {{-11, 720, 96, -83}, {80, 96, 720, 11}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {7, 3, 0, 0}};
   for (const Case& c : cases)
     EXPECT_EQ(ui::MulDiv(c.a, c.b, c.c), c.result) << c.a << " " << c.b << " " << c.c;
+}
+
+TEST(PrintPreview, PageDescriptionTakesTheFormForThePagesShown) {
+  struct Case {
+    const char* desc;
+    ui::UINT page, shown;
+    const char* text;
+  } cases[] = {{"Seite %u\nSeiten %u-%u\n", 3, 1, "Seite 3"},
+               {"Seite %u\nSeiten %u-%u\n", 3, 2, "Seiten 3-4"},
+               {"Seite %u", 2, 2, ""},                        // no two-page form
+               {"%s %n %u %u %u\n%u", 1, 1, "%s %n 1 1 %u"},  // never a format of its own
+               {"", 1, 1, ""}};
+  for (const Case& c : cases) EXPECT_EQ(ui::FormatPageDescription(c.desc, c.page, c.shown), c.text) << c.desc;
 }
 
 TEST(FontDialog, TheAnswererChoosesElseItIsCancelled) {

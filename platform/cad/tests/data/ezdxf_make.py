@@ -12,7 +12,7 @@ line = msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "Rohre"})
 line.set_xdata("MVK_APP", [(1000, "Straße"), (1070, 5), (1040, 2.5)])
 block = doc.blocks.new("VALVE")
 block.add_circle((0, 0), 1)
-block.add_attdef("P1", (1, 0))
+block.add_attdef("P1", (1, 0), dxfattribs={"prompt": "Anschluss", "flags": 1})
 msp.add_blockref("VALVE", (5, 5)).add_auto_attribs({"P1": "x"})
 if version != "R12":
     msp.add_lwpolyline([(0, 0), (1, 1), (2, 0)])

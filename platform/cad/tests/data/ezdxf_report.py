@@ -31,6 +31,12 @@ for layer in sorted(l.dxf.name for l in doc.layers):
     print("LAYER", layer)
 for e in doc.modelspace():
     print("ENTITY", e.dxf.handle, e.dxftype())
+    for a in getattr(e, "attribs", []):
+        print("ENTITY", e.dxf.handle, "ATTRIB", a.dxf.tag, a.dxf.text, a.dxf.flags)
+for block in doc.blocks:
+    for e in block:
+        if e.dxftype() == "ATTDEF":
+            print("ENTITY", block.name, "ATTDEF", e.dxf.tag, e.dxf.prompt, e.dxf.flags)
 for e in doc.entitydb.values():
     if e.dxf.handle is None:
         continue

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace ui {
 
 // What a print run tells the view that prints: the job's page range, the page being printed and the
@@ -12,6 +14,8 @@ struct CPrintInfo {
   int offsetPage = 1;  // printed number of the page a report starts on
   bool continuePrinting = true;
   bool preview = false;
+  // The preview's page number: a one-page form and a two-page form ("%u" each page), one per line.
+  std::string pageDesc;
 };
 
 }  // namespace ui

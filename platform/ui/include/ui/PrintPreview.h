@@ -7,11 +7,16 @@
 #include "ui/Wnd.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ui {
 
 inline constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
+// A frame's status line text (lParam: the text as const char*).
+inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;
+// The framework's page description of the preview.
+inline constexpr UINT AFX_IDS_PREVIEWPAGEDESC = 61446;
 
 // What a print preview asks of the view whose pages it shows: the framework's print calls.
 class IPrintView {
@@ -23,6 +28,10 @@ class IPrintView {
   virtual void OnEndPrinting() = 0;
   virtual void OnFilePrint() = 0;
 };
+
+// A page description filled in: its one-page form (first line) for one page, else its two-page form
+// (second line) with the first and the last page shown.
+UI_API std::string FormatPageDescription(const std::string& desc, UINT page, UINT pagesShown);
 
 // The preview's tool bar, made from a dialog template: its buttons' commands go to the preview, and a
 // released left button has the buttons follow the preview's state at once.
@@ -75,6 +84,11 @@ class UI_API CmvkPrintPreview : public CWnd {
  protected:
   // Ends the print run and removes the preview's windows.
   void EndPreview();
+  // Tells which page is shown: by default as the main window's status message.
+  virtual void OnDisplayPageNumber(UINT page, UINT pagesShown);
+  std::string PageDescription(UINT page, UINT pagesShown) const {
+    return FormatPageDescription(info_.pageDesc, page, pagesShown);
+  }
 
  private:
   RECT toolBar_{};
