@@ -147,9 +147,7 @@ ui::BOOL CDlgSchemaAssistent::OnCmdMsg(ui::UINT id, int code) {
       }
     tSymbolPos pos;
     if (ButtonPosition(id, pos)) {
-      const bool extend =
-          (ui::GetKeyState(ui::VK_CONTROL) & 0x8000) || (ui::GetKeyState(ui::VK_SHIFT) & 0x8000);
-      if (!extend && !selection_.empty()) Select({});
+      OnGridClick(pos);
       return ui::TRUE;
     }
   }
@@ -174,6 +172,9 @@ ui::BOOL CDlgSchemaAssistent::OnCmdMsg(ui::UINT id, int code) {
       case kCmdAddRiserLeft:
       case kCmdAddRiserRight:
         AddRiser(id == kCmdAddRiserLeft);
+        return ui::TRUE;
+      case kCmdOptions:
+        RunOptions();
         return ui::TRUE;
       case kCmdUndo:
       case kCmdRedo:
@@ -227,6 +228,15 @@ ui::LRESULT CDlgSchemaAssistent::WindowProc(ui::UINT message, ui::WPARAM wParam,
       const ui::RECT area{first.left, assistent::ButtonRect(grid, topRow, 0).bottom, last.right, grid.bottom};
       return cursor.x >= area.left && cursor.x < area.right && cursor.y >= area.top && cursor.y < area.bottom;
     }
+    case kMsgSymbolDropColumn:
+      DropStoreyCell(ui::LOWORD(wParam), ui::HIWORD(wParam), lParam != 0);
+      return 0;
+    case kMsgSymbolDrop:
+      DropSymbol(ui::LOWORD(wParam), ui::HIWORD(wParam), lParam != 0);
+      return 0;
+    case ui::WM_CONTEXTMENU:
+      OnContextMenu(reinterpret_cast<ui::HWND>(wParam));
+      return 0;
     case kMsgToolbarPageShown:
       scheme_->Settings.PageInd = static_cast<int>(wParam);
       return 0;
@@ -240,11 +250,28 @@ ui::LRESULT CDlgSchemaAssistent::WindowProc(ui::UINT message, ui::WPARAM wParam,
       return result;
     }
     case ui::WM_MOUSEMOVE:
+      if (banding_) {
+        TrackBand(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)});
+        return 0;
+      }
       OnMouseMove(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)});
       return 0;
-    case ui::WM_LBUTTONDOWN:
-      if (OnPreviewClick(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)})) return 0;
+    case ui::WM_LBUTTONDOWN: {
+      const ui::POINT point{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)};
+      if (OnPreviewClick(point) || StartBand(point)) return 0;
       break;
+    }
+    case ui::WM_LBUTTONUP:
+      if (banding_) {
+        EndBand(ui::POINT{ui::GET_X_LPARAM(lParam), ui::GET_Y_LPARAM(lParam)});
+        return 0;
+      }
+      break;
+    case kMsgDesktopDragOver:
+      return DesktopDropTest(ui::HIWORD(wParam), reinterpret_cast<const gw::CElement*>(lParam)) ? 1 : 0;
+    case kMsgDesktopDrop:
+      DesktopDrop(ui::HIWORD(wParam), reinterpret_cast<const gw::CElement*>(lParam));
+      return 0;
     case kMsgHighlightSection:
       MarkEditedSection();
       return 0;

@@ -12,6 +12,9 @@
 #include <vector>
 
 class CDesktopButton;
+namespace gw {
+class CElement;
+}
 class CDlgSchemaSymbols;
 class CStrangSchema;
 class CStrangSymbolButton;
@@ -38,6 +41,7 @@ class CDlgSchemaAssistent : public CModelessDialog {
     kMsgStore = 2362,
     kMsgShowDrawingStop = 2363,
     kMsgHighlightSection = 2424,
+    kMaxManifoldSymbols = 12,
     kMsgRepaintSection = 2425,
     kNewTimer = 1024,
     kFirstButtonId = 6000,
@@ -117,6 +121,46 @@ class CDlgSchemaAssistent : public CModelessDialog {
   void MarkEditedSection();
   bool HitItem(ui::POINT point, SchemaData::tSymbolPos& symbol, int& connection, int& storey);
 
+  // Options, menus and their commands (AssistentMenus.cpp).
+  void RunOptions();
+  void OnGridClick(const SchemaData::tSymbolPos& pos);
+  void OnContextMenu(ui::HWND control);
+  void ShowStoreyMenu(int storey);
+  void ShowTopRowMenu();
+  void ShowRiserMenu(int riser);
+  void ShowSymbolMenu(const SchemaData::tSymbolPos& pos);
+  // False when the keyword is not a storey or riser command.
+  bool RunRiserCommand(const std::string& keyword, int storey, int riser);
+  void RunSymbolCommand(const std::string& keyword, const SchemaData::tSymbolPos& pos);
+  void EditComponentData(const SchemaData::tSymbolPos& pos, bool pump);
+  void RemoveRiser(int riser);
+  bool RiserHasRadiator(int riser);
+  void NotifySchemeChanged();
+  void Changed(bool structural);
+
+  // Selection and drops (AssistentDrops.cpp).
+  void ToggleSelection(const SchemaData::tSymbolPos& pos);
+  void ExtendSelection(const SchemaData::tSymbolPos& pos);
+  bool GridPositionOfId(ui::UINT id, SchemaData::tSymbolPos& pos) const;
+  int RiserOfButtonId(ui::UINT id) const;
+  void DropStoreyCell(ui::UINT source, ui::UINT target, bool copy);
+  void DropSymbol(ui::UINT source, ui::UINT target, bool copy);
+  void DropToolbarSymbol(ui::UINT source, const SchemaData::tSymbolPos& target);
+  void DropOnRiser(const SchemaData::tSymbolPos& source, int riser, bool copy);
+  void DropInGrid(const SchemaData::tSymbolPos& source, SchemaData::tSymbolPos target, bool copy);
+  void MoveSelection(const SchemaData::tSymbolPos& dragged, ui::UINT target, bool copy);
+  void DeleteSymbols(std::vector<SchemaData::tSymbolPos> positions);
+  // False (the placement removed again) when a single-connection manifold would feed too many symbols.
+  bool CheckManifoldRule(const SchemaData::tSymbolPos& placed);
+  void TemperatureHint(int fromRiser, int toRiser);
+  // Rubber band over the grid: started by a press on the free grid, symbols it touches selected.
+  bool StartBand(ui::POINT point);
+  void TrackBand(ui::POINT point);
+  void EndBand(ui::POINT point);
+  // A project radiator dragged over (test) or dropped on a grid button.
+  bool DesktopDropTest(ui::UINT target, const gw::CElement* element);
+  void DesktopDrop(ui::UINT target, const gw::CElement* element);
+
   void StoreRiserName();
   void MarkStorey(int storey);
   void Select(const std::vector<SchemaData::tSymbolPos>& positions);
@@ -158,4 +202,7 @@ class CDlgSchemaAssistent : public CModelessDialog {
   int hotStorey_ = -1;
   SchemaData::tIntSegment connections_[2];
   std::string shownName_;
+  bool banding_ = false;
+  ui::POINT bandStart_{};
+  ui::RECT bandShown_{};
 };

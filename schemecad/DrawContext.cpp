@@ -4,6 +4,7 @@
 #include "MarvekVars.h"
 #include "ModulePaths.h"
 #include "SchemeConnector.h"
+#include "SchemeFinishing.h"
 #include "StrangSchema.h"
 #include "modelcore/FrameworkManager.h"
 #include "ui/App.h"
@@ -52,7 +53,7 @@ DrawContext& drawContext() {
 }
 
 SchemeDrawSteps& schemeDrawSteps() {
-  static SchemeDrawSteps steps;
+  static SchemeDrawSteps steps = DefaultSchemeDrawSteps();
   return steps;
 }
 

@@ -52,6 +52,12 @@ struct SchemeNetEntry {
   std::function<void()> drawMain;
   // Empties the network's own drawing state.
   std::function<void()> reset;
+  // Tags a drawn line with a section value of the medium.
+  std::function<void(int flag, double value, cad::ObjectId line)> tagSectionValue;
+  // Marks a collected pipe section in the drawing.
+  std::function<void(SchemaData::tSection& section)> highlightSection;
+  // Fills the attributes of an inserted label from the symbol's component.
+  std::function<void(cad::ObjectId label, SchemaData::tSymbol& symbol)> fillLabel;
 };
 // Entries by net type 0 to 2; a null entry removes one. Other net types are ignored.
 void SetSchemeNetEntry(int netType, const SchemeNetEntry* entry);

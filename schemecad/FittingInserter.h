@@ -228,6 +228,8 @@ FittingKind crossFittingKind(double degrees);
 // Marker circles for placed symbol blocks (when the drawing's "FITSTATE" asks for them).
 void markPlacedBlock(cad::ObjectId block);
 void addMarkerCircles(const std::vector<cad::ObjectId>& blocks);
+// The layer "Report" of the markers, made when missing.
+cad::ObjectId reportMarkerLayer();
 // A warning marker "Error" on the layer "Report"; large for too-short points.
 cad::ObjectId drawWarningMarker(const cad::Point3d& point, bool large);
 

@@ -237,12 +237,17 @@ cad::ObjectId FittingInserter::InsertCircleFitting(CircleFittingRecord& record) 
                     x.crossProduct(y), record.leg.line);
 }
 
-cad::ObjectId drawWarningMarker(const cad::Point3d& point, bool large) {
+cad::ObjectId reportMarkerLayer() {
   cad::ObjectId layer = mvkLayerUtil::getLayerId("Report", 7);
   if (layer.isNull()) {
     layer = mvkLayerUtil::addLayer("Report", "", cad::kLnWtByLwDefault, 7, 0, 0);
     mvkLayerUtil::ensureLayerVisibility(1, layer, cad::ObjectId(), false);
   }
+  return layer;
+}
+
+cad::ObjectId drawWarningMarker(const cad::Point3d& point, bool large) {
+  const cad::ObjectId layer = reportMarkerLayer();
   double unit = 1;
   if (MARVEKVARS* vars = getMarvekVars()) vars->getDouble("ZEICHNUNGSEINHEIT", &unit, kVarsDrawingFirst);
   // The host has no view height: the markers take the size of the open-end markers.

@@ -225,7 +225,7 @@ const RegisteredVariable kDrawingVariables[] = {
     {"ROHR_FUELLEN", Kind::kInt, 1, "", false, 5},
     {"TRASSE_DEF_VARNAME", Kind::kText, 0, "", false, 0},
     {"EINBAUART_KZL", Kind::kText, 0, "", false, 0},
-    {"EINBAUART_CATALOGID", Kind::kText, 0, "", false, 5},
+    {"EINBAUART_CATALOGID", Kind::kText, 0, "TW_CORVALT", false, 5},
     {"DRUCKROHR_AUSLEGUNGSBELASTUNG", Kind::kInt, 80, "", false, 0},
     {"REGENSPENDE", Kind::kReal, 300, "", false, 0},
     {"JAHRHUNDERTREGEN", Kind::kReal, 500, "", false, 0},

@@ -3,6 +3,7 @@
 #include "BqRnModuleExports.h"
 #include "DataTree.h"
 #include "DlgSchemaAssistent.h"
+#include "DlgSchemaOptions.h"
 #include "DlgStoreyOptions.h"
 #include "DrawContext.h"
 #include "Heizkoerper.h"
@@ -88,8 +89,12 @@ CModelessDialog* CVxUiInterface::OpenSchemeAssistant(CStrangSchema& scheme, ui::
   return dialog.release();
 }
 
-CModelessDialog* CVxUiInterface::OpenSchemeOptions(CStrangSchema&, ui::CWnd*) {
-  return nullptr;
+// The docked options of the scheme's net type; the caller owns the window.
+CModelessDialog* CVxUiInterface::OpenSchemeOptions(CStrangSchema& scheme, ui::CWnd* parent) {
+  CLangResourceScope resources;
+  std::unique_ptr<CDlgSchemaOptionsBase> dialog(MakeSchemeOptionsDialog(scheme, true, parent));
+  if (!dialog || !dialog->Create(dialog->GetTemplateId(), parent)) return nullptr;
+  return dialog.release();
 }
 
 ui::CDialogUtils* CVxUiInterface::OpenStoreyOptions(CStrangSchema& scheme, ui::CWnd* parent) {

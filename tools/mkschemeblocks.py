@@ -11,8 +11,13 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   VV_R01, VV_L01    the valve manifold of a connection set, one outlet (R: pipes leave to -X, L: to +X)
   Fittings/VV_R02 … VV_R12, VV_L02 … VV_L12   its variants; outlets keep their places
   H_426 / G_NWW     the reducer (drinking water and heating / gas), P1 at -X, P2 at +X, unit size
+  pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin
 
-usage: mkschemeblocks.py "data/SchemeCad/Support/Symbol Toolbars"
+With a labels folder ("User-Standards/Labels/"), the label blocks of the drawn scheme: the title block
+"Schriftfeld_Handwerker" (its logo area marked by two POINT entities), the gas device labels and the
+craftsman labels of consumers, each a frame with its attribute definitions.
+
+usage: mkschemeblocks.py "data/SchemeCad/Support/Symbol Toolbars" [data/SchemeCad/User-Standards/Labels]
 """
 import os
 import sys
@@ -76,8 +81,54 @@ def reducer(path):
     doc.saveas(path)
 
 
+def stub(path):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (0, -20))
+    msp.add_line((-3, -20), (3, -20))
+    doc.saveas(path)
+
+
+def label(path, width, height, tags):
+    """A frame from the origin with one visible attribute definition per tag, one line each."""
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (width, 0), (width, height), (0, height)], close=True)
+    step = height / (len(tags) + 1)
+    for i, tag in enumerate(tags):
+        point_def(msp, tag, (0.1, height - step * (i + 1)), flags=0, height=step * 0.6)
+    doc.saveas(path)
+
+
+def title_block(path):
+    """180 x 60 with the title texts on the left and the logo area on the right."""
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(0, 0), (180, 0), (180, 60), (0, 60)], close=True)
+    msp.add_line((120, 0), (120, 60))
+    for i, tag in enumerate(("PROJEKT", "GEWERK", "FIRMA", "GEZ_NAME", "GEZ_DAT")):
+        y = 50 - 10 * i
+        msp.add_line((0, y - 2), (120, y - 2))
+        point_def(msp, tag, (2, y), flags=0, height=4)
+    msp.add_point((122, 2))
+    msp.add_point((178, 58))
+    doc.saveas(path)
+
+
+def labels(folder):
+    os.makedirs(folder, exist_ok=True)
+    title_block(os.path.join(folder, "Schriftfeld_Handwerker.dxf"))
+    label(os.path.join(folder, "mvkGasZaehler.dxf"), 40, 12, ("TYP", "GROESSE"))
+    label(os.path.join(folder, "mvkGasGS.dxf"), 40, 6, ("TYP",))
+    for name in ("Trinkwasser_Verbraucher_Handwerker", "Heizung_Heizkoerper_Handwerker",
+                 "Heizung_FBH-Verteiler_Handwerker", "Heizung_Ausgang_Handwerker", "Gas_Verbraucher_Handwerker"):
+        label(os.path.join(folder, name + ".dxf"), 4, 2, ("BEZEICHNUNG", "WERT"))
+
+
 def main():
     root = sys.argv[1]
+    if len(sys.argv) > 2:
+        labels(sys.argv[2])
     for net in ("Sanitaer", "Heizung", "Gas"):
         symbols = os.path.join(root, net, "Symbols")
         fittings = os.path.join(symbols, "Fittings")
@@ -88,6 +139,7 @@ def main():
             continue
         box(os.path.join(fittings, "Dose.dxf"))
         reducer(os.path.join(symbols, "H_426.dxf"))
+        stub(os.path.join(symbols, "pex_starr.dxf"))
         for letter, direction in (("R", -1), ("L", 1)):
             manifold(os.path.join(symbols, "VV_%s01.dxf" % letter), 1, direction)
             for count in range(2, 13):

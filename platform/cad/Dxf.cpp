@@ -928,6 +928,8 @@ class Reader {
         obj = std::make_unique<BlockReference>();
       else if (type == "ATTDEF")
         obj = std::make_unique<AttributeDefinition>();
+      else if (type == "IMAGE")
+        obj = std::make_unique<RasterImage>();
       else if (type == "ATTRIB")
         obj = std::make_unique<Attribute>();
       else if (type == "VERTEX" && As<PolyFaceMesh>(parent)) {
@@ -1077,6 +1079,8 @@ class Reader {
         obj = std::make_unique<Xrecord>();
       else if (type == "LAYOUT")
         obj = std::make_unique<Layout>();
+      else if (type == "IMAGEDEF")
+        obj = std::make_unique<RasterImageDef>();
       else if (auto rxClass = findClassByDxfName(type))
         obj = rxClass->create();
       else

@@ -2,6 +2,7 @@
 
 #include "DxfIo.h"
 #include "cad/Objects.h"
+#include "gfx/Image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1090,6 +1091,100 @@ Status setDynamicBlockData(BlockReference& ref, const std::string& name,
   if (!dict) return dict.openStatus();
   ObjectId id;
   return dict->setAt(kDynBlockKey, std::move(rec), id);
+}
+
+// ---- Raster images
+
+Status RasterImageDef::load() {
+  gfx::Bitmap picture;
+  if (path_.empty() || !gfx::LoadImageFile(path_, picture) || picture.IsEmpty()) return eFileAccessErr;
+  width_ = picture.Width();
+  height_ = picture.Height();
+  loaded_ = true;
+  return eOk;
+}
+
+void RasterImageDef::dxfOutFields(DxfOut& out) const {
+  out.subclass("AcDbRasterImageDef");
+  out.integer(90, 0);
+  out.text(1, path_);
+  out.point2(10, width_, height_);
+  out.point2(11, 1, 1);
+  out.integer(280, loaded_ ? 1 : 0);
+  out.integer(281, 0);
+}
+
+bool RasterImageDef::dxfInField(DxfIn& in, int code, std::string_view v) {
+  if (code == 1) return path_ = std::string(v), true;
+  if (code == 10) return width_ = in.real(v), true;
+  if (code == 20) return height_ = in.real(v), true;
+  if (code == 280) return loaded_ = in.int16(v) != 0, true;
+  return code == 90 || code == 11 || code == 21 || code == 281;
+}
+
+Status RasterImage::setImageDefId(ObjectId definition) {
+  ObjectSlot* s = definition.slot();
+  auto* def = s && s->object ? dynamic_cast<RasterImageDef*>(s->object.get()) : nullptr;
+  if (!def) return eNotThatKindOfClass;
+  definition_ = definition;
+  if (def->width() > 0 && def->height() > 0) width_ = def->width(), height_ = def->height();
+  return eOk;
+}
+
+void RasterImage::getOrientation(Point3d& origin, Vector3d& u, Vector3d& v) const {
+  origin = origin_;
+  u = u_ * width_;
+  v = v_ * height_;
+}
+
+bool RasterImage::setOrientation(const Point3d& origin, const Vector3d& u, const Vector3d& v) {
+  if (u.length() <= 0 || v.length() <= 0) return false;
+  origin_ = origin;
+  u_ = u * (1 / width_);
+  v_ = v * (1 / height_);
+  return true;
+}
+
+Status RasterImage::transformBy(const Matrix3d& m) {
+  origin_ = m.transform(origin_);
+  u_ = m.transform(u_);
+  v_ = m.transform(v_);
+  return eOk;
+}
+
+void RasterImage::visitIds(const std::function<void(ObjectId&, IdRole)>& visit) {
+  Entity::visitIds(visit);
+  visit(definition_, IdRole::kPointer);
+}
+
+void RasterImage::dxfOutEntity(DxfOut& out) const {
+  out.integer(90, 0);
+  out.point(10, origin_);
+  out.point(11, u_);
+  out.point(12, v_);
+  out.point2(13, width_, height_);
+  out.id(340, definition_);
+  out.integer(70, 7);
+  out.integer(280, 0);
+  out.integer(281, 50);
+  out.integer(282, 50);
+  out.integer(283, 0);
+  out.integer(71, 1);
+  out.integer(91, 2);
+  out.point2(14, -0.5, -0.5);
+  out.point2(14, width_ - 0.5, height_ - 0.5);
+}
+
+bool RasterImage::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 340) return definition_ = in.idOf(v), true;
+  if (code == 13) return width_ = in.real(v), true;
+  if (code == 23) return height_ = in.real(v), true;
+  if (PointField(in, code, 10, v, origin_) || VectorField(in, code, 11, v, u_) ||
+      VectorField(in, code, 12, v, v_))
+    return true;
+  // Display switches and the clip boundary are written anew.
+  return code == 90 || code == 70 || (code >= 280 && code <= 283) || code == 71 || code == 91 || code == 14 ||
+         code == 24;
 }
 
 }  // namespace cad

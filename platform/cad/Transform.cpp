@@ -320,13 +320,16 @@ Status PolylineWithVertices::explode(std::vector<std::unique_ptr<Entity>>& piece
 }
 
 Status BlockReference::transformBy(const Matrix3d& m) {
-  const Vector3d direction = m.transform(directionInPlane(rotation_, normal_));
+  Vector3d direction = m.transform(directionInPlane(rotation_, normal_));
   const double scale = scaleOf(m);
+  const bool mirrored = determinantOf(m) < 0;
+  // A mirror is kept as a negated x scale: the block's x axis then points against the mapped one.
+  if (mirrored) direction = direction * -1.0;
   position_ = m.transform(position_);
   normal_ = transformedNormal(m, normal_);
   rotation_ = angleInPlane(direction, normal_);
   scale_ = scale_ * scale;
-  if (determinantOf(m) < 0) scale_.x = -scale_.x;
+  if (mirrored) scale_.x = -scale_.x;
   for (ObjectId id : attributes_) {
     ObjectSlot* s = id.slot();
     if (auto* attribute = s && s->object ? dynamic_cast<Attribute*>(s->object.get()) : nullptr)

@@ -49,11 +49,19 @@ HWND Deepest(HWND hwnd, POINT screen) {
 }
 }  // namespace
 
+// The desktop window lies beneath every other top-level window, whenever it was made.
 HWND WindowFromPoint(POINT screen) {
   std::vector<HWND> tops = TopLevelWindows();
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it)
-    if (Holds(*it, screen)) return Deepest(*it, screen);
-  return nullptr;
+  HWND desktop = nullptr;
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    if (!Holds(*it, screen)) continue;
+    if (GetClassName(*it) == "#32769") {
+      desktop = *it;
+      continue;
+    }
+    return Deepest(*it, screen);
+  }
+  return desktop ? Deepest(desktop, screen) : nullptr;
 }
 
 std::vector<HWND> ChildWindowsAtPoint(HWND parent, POINT client) {

@@ -9,7 +9,9 @@
 #include "os/Module.h"
 #include "os/Registry.h"
 #include "ui/DialogUtils.h"
+#include "ui/Host.h"
 #include "ui/Paint.h"
+#include "ui/Wnd.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,6 +46,16 @@ template <typename Function>
 Function AssistentModuleHostCall(const char* name) {
   static const os::HMODULE host = os::LoadLibrary(SCHEMECAD_HOSTRUNNER);
   return reinterpret_cast<Function>(os::GetProcAddress(host, name));
+}
+
+// A window below the parent with the control id, searched depth first.
+ui::HWND AssistentModuleDescendant(ui::HWND parent, int id) {
+  for (ui::HWND child = ui::GetWindow(parent, ui::GW_CHILD); child;
+       child = ui::GetWindow(child, ui::GW_HWNDNEXT)) {
+    if (ui::GetDlgCtrlID(child) == id) return child;
+    if (ui::HWND found = AssistentModuleDescendant(child, id)) return found;
+  }
+  return nullptr;
 }
 
 // The installed module as the desktop program has the host load it, opened as a desktop module does:
@@ -83,7 +95,7 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   scheme.InsertStorey(0);
   scheme.InsertStorey(1);
   ui::CWnd part;
-  ASSERT_TRUE(part.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_OVERLAPPED | ui::WS_VISIBLE,
+  ASSERT_TRUE(part.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
                             ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
   std::unique_ptr<CModelessDialog> assistant(vx->OpenSchemeAssistant(scheme, &part));
   ASSERT_TRUE(assistant);
@@ -96,6 +108,62 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
     EXPECT_GT(AssistentModuleColours(png), 3);
   }
   EXPECT_EQ(CurrentSchemeNetType(), -1);  // the test's copy; the module keeps its own
+
+  // A symbol of the tool-bar dragged onto the grid lands in the cell: the first heating page's boiler.
+  ui::ShowWindow(storeys->m_hWnd, ui::SW_HIDE);  // docked over the assistant
+  ui::HWND source = AssistentModuleDescendant(assistant->m_hWnd, 5000);
+  ASSERT_TRUE(source);
+  // The grid's bottom row holds the first ids, left to right; the riser column is its middle.
+  auto topOf = [&](int id) {
+    ui::RECT rect{};
+    ui::HWND button = ui::GetDlgItem(assistant->m_hWnd, id);
+    if (button) ui::GetWindowRect(button, rect);
+    return button ? rect.top : -1;
+  };
+  int columns = 0;
+  while (columns < 500 && topOf(6000) >= 0 && topOf(6000 + columns) == topOf(6000)) ++columns;
+  ui::HWND target = ui::GetDlgItem(assistant->m_hWnd, 6000 + columns / 2 + 1);
+  ASSERT_TRUE(target);
+  ui::Drag(source, ui::POINT{18, 18}, target, ui::POINT{18, 18});
+  ui::PumpMessages();
+  const SchemaData::tSymbol* dropped =
+      scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(dropped->BlockName, "X_KESSEL_GAS");
+  EXPECT_EQ(scheme.IsModified(), 1);
+
+  // The consumers' page: a radiator whose dialog is cancelled goes again; a floor-heating manifold
+  // without the heating desktop module's manifolds gets the default record.
+  scheme.Settings.PageInd = 1;
+  assistant->SendMessage(2355);  // refresh: the stored page is shown
+  {
+    ui::ScriptedHost host;  // the radiator dialog is cancelled when it first idles
+    ui::Drag(AssistentModuleDescendant(assistant->m_hWnd, 5000), ui::POINT{18, 18}, target, ui::POINT{18, 18});
+    ui::PumpMessages();
+    EXPECT_EQ(host.modalCaptions, std::vector<std::string>{"Heizkörper"});
+  }
+  const SchemaData::tSymbol* boiler = scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  ASSERT_TRUE(boiler);
+  EXPECT_EQ(boiler->BlockName, "X_KESSEL_GAS");
+  ui::Drag(AssistentModuleDescendant(assistant->m_hWnd, 5002), ui::POINT{18, 18}, target, ui::POINT{18, 18});
+  ui::PumpMessages();
+  const SchemaData::tSymbol* manifold = scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  ASSERT_TRUE(manifold);
+  EXPECT_EQ(manifold->BlockName, "FHManifold");
+  EXPECT_EQ(manifold->Extra.size(), 224u);
+
+  // The docked scheme options of the scheme's net type, applied as the desktop's settings view does.
+  std::unique_ptr<CModelessDialog> options(vx->OpenSchemeOptions(scheme, &part));
+  ASSERT_TRUE(options);
+  options->SendMessage(2359);
+  ui::HWND distance = ui::GetDlgItem(options->m_hWnd, 2717);
+  ui::SetFocus(distance);
+  ui::SendMessage(distance, ui::EM_SETSEL, 0, -1);
+  ui::TypeText("1,25");
+  ui::PumpMessages();
+  options->SendMessage(2360);
+  EXPECT_DOUBLE_EQ(scheme.Settings.SymbolDist, 1.25);
+  options.reset();
   storeys.reset();
   assistant.reset();
   part.DestroyWindow();

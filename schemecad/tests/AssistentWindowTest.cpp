@@ -54,14 +54,7 @@ class AssistentWindow : public schemetest::SchemeSettingsTest {
   // A scheme of storeys by risers over the test's provider, each riser with the medium keys given.
   void MakeScheme(int netType, int storeys, int risers, std::vector<std::string> keys = {"VL", "RL"}) {
     p_.emplace(netType);
-    p_->provider.Grid(p_->scheme, storeys, risers);
-    for (int r = 0; r < risers; ++r) {
-      tStrangData& riser = p_->scheme.GetStrangData(r);
-      riser.MediumKeys.RemoveAll();
-      for (const std::string& key : keys) riser.MediumKeys.Add(key);
-    }
-    for (int s = 0; s < storeys; ++s) p_->scheme.GetStorey(s).Height = 2800;
-    p_->scheme.Modified = 0;
+    p_->Grid(storeys, risers, keys);
   }
   CDlgSchemaAssistent& Open() {
     dialog_ = std::make_unique<CDlgSchemaAssistent>(p_->scheme, &frame_);

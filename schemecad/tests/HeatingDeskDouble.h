@@ -21,7 +21,7 @@ class HeatingDeskDouble : public CBqHeatingDesk {
   int SelectProjectElement() override { return 0; }
   int ShowElement(int) override { return 0; }
   std::string& GetProjectPath(std::string& path) override { return path; }
-  std::string GetPrintLayoutFolder() override { return {}; }
+  std::string GetPrintLayoutFolder() override { return printLayout; }
   void LinkElementToRiser(int, int) override {}
   void SetBuildingFlag(int elementId, int value) override { flags.emplace_back(elementId, value); }
   int GetBuildingFlag(const gw::CElement*) override { return 0; }
@@ -35,6 +35,7 @@ class HeatingDeskDouble : public CBqHeatingDesk {
   bool IsProjectOptionSet() override { return false; }
 
   std::vector<std::pair<int, int>> flags;
+  std::string printLayout;
 
  private:
   int netType_;

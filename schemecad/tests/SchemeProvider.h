@@ -56,6 +56,18 @@ struct ProvidedScheme {
     scheme.New(netType);
     scheme.SetBqImplPtr(&provider);
   }
+  // Storeys 2800 mm high by risers, each riser with the medium keys given; unmodified.
+  void Grid(int storeys, int risers, const std::vector<std::string>& keys) {
+    provider.Grid(scheme, storeys, risers);
+    for (int r = 0; r < risers; ++r) {
+      SchemaData::tStrangData& riser = scheme.GetStrangData(r);
+      riser.MediumKeys.RemoveAll();
+      for (const std::string& key : keys) riser.MediumKeys.Add(key);
+    }
+    for (int s = 0; s < storeys; ++s) scheme.GetStorey(s).Height = 2800;
+    scheme.Modified = 0;
+  }
+
   TestProvider provider;
   CStrangSchema scheme;
 };

@@ -454,3 +454,49 @@ TEST(DxfRoundTrip, AnotherReaderFindsTheTextsAndTheLayouts) {
   const std::set<std::string> itsOwn = {"SEQEND "};
   for (const std::string& c : created) EXPECT_TRUE(itsOwn.count(c)) << c << "\n" << report;
 }
+
+namespace {
+
+TEST(DxfRoundTrip, RasterImagesKeepTheirPictureAndPlace) {
+  TempDir dir;
+  Database db;
+  ObjectId definition;
+  {
+    ObjectPointer<DbDictionary> named(db.namedObjectsDictionaryId(), OpenMode::kForWrite);
+    ObjectId images;
+    ASSERT_EQ(named->setAt("ACAD_IMAGE_DICT", std::make_unique<DbDictionary>(), images), eOk);
+    named.close();
+    ObjectPointer<DbDictionary> dict(images, OpenMode::kForWrite);
+    auto def = std::make_unique<RasterImageDef>();
+    def->setSourceFileName("/pictures/logo.png");
+    EXPECT_NE(def->load(), eOk);  // no such picture
+    ASSERT_EQ(dict->setAt("logo", std::move(def), definition), eOk);
+  }
+  auto image = std::make_unique<RasterImage>();
+  ASSERT_EQ(image->setImageDefId(definition), eOk);
+  ASSERT_TRUE(image->setOrientation({5, 6, 0}, {40, 0, 0}, {0, 20, 0}));
+  {
+    ObjectPointer<BlockTableRecord> ms(db.modelSpaceId(), OpenMode::kForWrite);
+    ObjectId id;
+    ASSERT_EQ(ms->appendAcDbEntity(id, std::move(image)), eOk);
+  }
+  const std::string path = dir / "image.dxf";
+  ASSERT_EQ(db.saveAsDxf(path), eOk);
+  Database back(false);
+  ASSERT_EQ(back.readDxfFile(path), eOk);
+  EXPECT_EQ(FirstDifference(back.dxfText(), db.dxfText()), "");
+  ObjectPointer<BlockTableRecord> ms(back.modelSpaceId(), OpenMode::kForRead);
+  ObjectPointer<RasterImage> read(ms->entityIds().front(), OpenMode::kForRead);
+  ASSERT_TRUE(read);
+  Point3d origin;
+  Vector3d u, v;
+  read->getOrientation(origin, u, v);
+  EXPECT_TRUE(origin.isEqualTo({5, 6, 0}));
+  EXPECT_EQ(u.x, 40);
+  EXPECT_EQ(v.y, 20);
+  ObjectPointer<RasterImageDef> def(read->imageDefId(), OpenMode::kForRead);
+  ASSERT_TRUE(def);
+  EXPECT_EQ(def->sourceFileName(), "/pictures/logo.png");
+}
+
+}  // namespace

@@ -74,6 +74,15 @@ TEST(EntityTransform, RotatesMirrorsAndScales) {
   reference.transformBy(mirror);
   EXPECT_EQ(reference.scaleFactors().x, -1);
   expectPoint(reference.position(), {-1, 0, 0});
+  // Mirrored about either axis, the block's points land where the mirror puts them.
+  for (const Vector3d& factors : {Vector3d(-1, 1, 1), Vector3d(1, -1, 1)}) {
+    BlockReference placed({1, 2, 0}, ObjectId());
+    placed.setRotation(kQuarter / 2);
+    const Point3d corner = placed.blockTransform().transform(Point3d(1, 3, 0));
+    const Matrix3d flip = Matrix3d::scaling(factors);
+    placed.transformBy(flip);
+    expectPoint(placed.blockTransform().transform(Point3d(1, 3, 0)), flip.transform(corner));
+  }
 
   Polyline polyline;
   polyline.addVertexAt(0, {0, 0}, 1);

@@ -157,5 +157,15 @@ TEST(Region, AWindowTakesItsShapeAndTheMouseOnlyThere) {
   DestroyWindow(w);
 }
 
+// The desktop window, made after a window when first asked for, stays beneath it.
+TEST(Region, TheDesktopLiesBeneathWindowsMadeBeforeIt) {
+  HWND w = CreateWindowEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr, 0);
+  HWND desktop = GetDesktopWindow();
+  EXPECT_EQ(WindowFromPoint(POINT{120, 120}), w);
+  EXPECT_EQ(WindowFromPoint(POINT{300, 300}), desktop);
+  DestroyWindow(w);
+  DestroyWindow(desktop);  // made again when next asked for
+}
+
 }  // namespace
 }  // namespace ui

@@ -684,6 +684,54 @@ struct DynBlockProperty {
 // False when the reference carries no dynamic-block data.
 CAD_API bool getDynamicBlockData(const BlockReference& ref, std::string& definitionName,
                                  std::vector<DynBlockProperty>& properties);
+// A picture file of the drawing ("IMAGEDEF", kept in the named-objects dictionary's "ACAD_IMAGE_DICT"):
+// its path and its size in pixels once loaded.
+class CAD_API RasterImageDef : public DbObject {
+ public:
+  RasterImageDef() = default;
+  const char* dxfName() const override { return "IMAGEDEF"; }
+  const std::string& sourceFileName() const { return path_; }
+  void setSourceFileName(std::string path) { path_ = std::move(path), loaded_ = false; }
+  // Reads the picture's size (PNG, JPEG, BMP); eFileAccessErr when the file cannot be read as one.
+  Status load();
+  bool isLoaded() const { return loaded_; }
+  // Width and height in pixels; zero before a load.
+  double width() const { return width_; }
+  double height() const { return height_; }
+
+  std::unique_ptr<DbObject> cloneObject() const override { return std::make_unique<RasterImageDef>(*this); }
+  void dxfOutFields(DxfOut& out) const override;
+  bool dxfInField(DxfIn& in, int code, std::string_view value) override;
+  std::vector<const char*> subclassMarkers() const override { return {"AcDbRasterImageDef"}; }
+  RasterImageDef(const RasterImageDef&) = default;
+
+ private:
+  std::string path_;
+  double width_ = 0, height_ = 0;
+  bool loaded_ = false;
+};
+
+// A picture placed in the drawing ("IMAGE"): its lower-left corner and the vectors of its whole width
+// and height.
+class CAD_API RasterImage : public Entity {
+  CAD_ENTITY_COMMON(RasterImage, "IMAGE", "AcDbRasterImage")
+  RasterImage() = default;
+  ObjectId imageDefId() const { return definition_; }
+  // Takes the definition's size: one unit per pixel from the origin.
+  Status setImageDefId(ObjectId definition);
+  void getOrientation(Point3d& origin, Vector3d& u, Vector3d& v) const;
+  // False (nothing changes) for vectors of no length.
+  bool setOrientation(const Point3d& origin, const Vector3d& u, const Vector3d& v);
+  Status transformBy(const Matrix3d& m) override;
+  void visitIds(const std::function<void(ObjectId&, IdRole)>& visit) override;
+
+ private:
+  Point3d origin_;
+  Vector3d u_{1, 0, 0}, v_{0, 1, 0};  // per pixel
+  double width_ = 1, height_ = 1;     // pixels
+  ObjectId definition_;
+};
+
 // The reference open for write and in a database.
 CAD_API Status setDynamicBlockData(BlockReference& ref, const std::string& definitionName,
                                    const std::vector<DynBlockProperty>& properties);
