@@ -44,11 +44,15 @@ CApp::~CApp() {
   delete vars_;
 }
 
-int CApp::onAppStart() {
+std::string CApp::registryKey() const {
   const char* company = CRegUtil::getRegCompany();
   const char* application = CRegUtil::getRegApplikation();
-  registryKey_ = std::string("Software\\") + (company ? company : "") + "\\" +
-                 (application ? application : "") + "\\Settings\\" + appName() + "\\";
+  std::string key = std::string("Software\\") + (company && *company ? company : "Marvek GmbH") + "\\";
+  if (application && *application) key += std::string(application) + "\\";
+  return key + "Settings\\" + appName() + "\\";
+}
+
+int CApp::onAppStart() {
   SchemaData::InitSymbolTypeMap();
   GetSymbolFiles().Scan();
   RegisterSanitaryDrawing();

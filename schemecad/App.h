@@ -18,7 +18,7 @@ class CApp : public MvkAppDbx {
   explicit CApp(os::HINSTANCE instance);
   ~CApp() override;
 
-  // The registry key, then the symbol tool-bar definitions.
+  // The symbol tool-bar definitions.
   int onAppStart() override;
   // The base first (3 when it fails); the look of the module's buttons, the catalogue manager, the
   // localizer, the layer framework's line types; then the memory and configuration variables.
@@ -33,12 +33,13 @@ class CApp : public MvkAppDbx {
   // Removes the fitting layer watcher from every layer of the drawing.
   void detachFittingLayerWatcher(cad::Database* db);
 
-  // "Software\<company>\<application>\Settings\<module>\", empty until onAppStart.
-  const std::string& registryKey() const { return registryKey_; }
+  // "Software\<company>\<application>\Settings\<module>\" from the registry convention's names at
+  // each call (they may be told after the module made this object): the maker for no company, the
+  // application left out when there is none.
+  std::string registryKey() const;
   MARVEKVARS* vars() const { return vars_; }
 
  private:
-  std::string registryKey_;
   MARVEKVARS* vars_;
 };
 

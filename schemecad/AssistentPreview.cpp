@@ -15,6 +15,8 @@ using namespace assistent;
 
 namespace {
 constexpr int kPreviewBand = 20;
+// The connection mode of a T-piece whose branch leaves it both ways.
+constexpr int kPreviewCounterFlow = 4;
 
 void PreviewLine(gfx::DC& dc, int x1, int y1, int x2, int y2) {
   dc.MoveTo(x1, y1);
@@ -180,7 +182,16 @@ void CDlgSchemaAssistent::PaintGroups(gfx::DC& dc, int row, int storey, int side
       if (symbol.Is(Symbol::kTPiece) && ref.sub && ref.sub->GetSize() > 0) {
         dc.SelectObject(&solid);
         PreviewLine(dc, x, from.y, x, from.y - 4);
-        self(self, *ref.sub, ui::POINT{x, from.y - 4});
+        const ui::POINT branch{x, from.y - 4};
+        if (symbol.ConnMode == kPreviewCounterFlow) {
+          // The branch runs both ways from the T-piece: a chain towards the riser and one away from it.
+          CArrayEx<tSymbolRef> inner, outer;
+          splitSymbolRefs(*ref.sub, ref.index, inner, outer);
+          for (const CArrayEx<tSymbolRef>* part : {&inner, &outer})
+            if (part->GetSize() > 0) self(self, *part, branch);
+        } else {
+          self(self, *ref.sub, branch);
+        }
       }
       previous = ui::POINT{x, from.y};
     }

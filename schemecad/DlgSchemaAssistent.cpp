@@ -6,9 +6,10 @@
 #include "DlgSchemaSymbols.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
-#include "PotableDesk.h"
 #include "StrangSchema.h"
 #include "StrangSymbolButton.h"
+#include "VxPotableMethod.h"
+#include "VxRnModuleExports.h"
 #include "VxUiInterface.h"
 #include "cad/Database.h"
 #include "modelcore/LayerParts.h"
@@ -46,11 +47,10 @@ int AssistentAsk(ui::HWND owner, const char* text) {
   return os::MessageBox(owner, getLangText(text), "", os::MB_YESNO | os::MB_ICONQUESTION);
 }
 
-// The module registered for drinking water is the drinking-water module, whose exports object is a
-// CVxPotableDesk. Its type information stays inside that module, so the sanitizer's type check of the
-// cast cannot see it.
-__attribute__((no_sanitize("vptr"))) bool AssistentPotableMethodPage(CVxRnModuleExports* exports) {
-  return static_cast<CVxPotableDesk*>(exports)->IsMethodDin1988_300OrSvgw();
+// The drinking-water module's exports object tells its method; any other object counts as none.
+bool AssistentPotableMethodPage(CVxRnModuleExports* exports) {
+  auto* potable = dynamic_cast<CVxPotableMethod*>(exports);
+  return potable && potable->IsMethodDin1988_300OrSvgw();
 }
 
 void AssistentTell(ui::HWND owner, const char* text, unsigned icon) {

@@ -228,7 +228,8 @@ void CDlgSchemaSymbols::ShowButtonMenu(int controlId) {
   CSymbolFile* user = GetUserPageFile();
   CNode* first = user->GetPages()->FindChild("Page");
   symbols_[static_cast<size_t>(controlId - kFirstButtonId)] = nullptr;
-  first->DeleteChild(symbol);
+  // The registry forgets the definition with it.
+  GetSymbolFiles().RemoveSymbol(*first, symbol);
   user->Save();
   RebuildButtons();
 }

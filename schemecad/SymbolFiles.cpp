@@ -227,6 +227,21 @@ void CSymbolFiles::CollectFiles(const std::string& group, std::vector<CSymbolFil
   // The map keeps its paths in ordinal order.
 }
 
+void CSymbolFiles::RemoveSymbol(CNode& page, CNode* symbol) {
+  if (!symbol) return;
+  const std::string key = NormalizeSymbolKey(BlockNameOf(*symbol));
+  auto entry = symbols_.find(key);
+  const bool registered = entry != symbols_.end() && entry->second == symbol;
+  if (registered) symbols_.erase(entry);
+  page.DeleteChild(symbol);
+  if (registered && !key.empty())
+    for (const auto& [path, file] : files_)
+      ForEachSymbolNode(file->GetPages(), [&](CNode& other) {
+        if (NormalizeSymbolKey(BlockNameOf(other)) == key) symbols_[key] = &other;
+      });
+  changed_ = 1;
+}
+
 bool CSymbolFiles::FindSymbolNode(const std::string& name, CNode*& node) const {
   for (const std::string& key : {name, NormalizeSymbolKey(name)}) {
     auto found = symbols_.find(key);

@@ -43,6 +43,9 @@ class CSymbolFiles {
                     const std::string& subfolder) const;
   // The registered definition of a block, by the name as given, else by its key.
   bool FindSymbolNode(const std::string& name, CNode*& node) const;
+  // Deletes a symbol definition from its page (of a loaded file); its key goes to another loaded
+  // definition of the block, when there is one.
+  void RemoveSymbol(CNode& page, CNode* symbol);
   // "UserSettings.inf" of the user root; with create a missing one is made and written.
   CSymbolFile* GetUserFile(bool create);
 

@@ -7,19 +7,16 @@
 
 class CSymbolToolbarWindows {
  public:
-  // The application's registry key followed by "Dialogs\DlgSymbolToolbar".
-  explicit CSymbolToolbarWindows(std::string key) : key_(std::move(key)) {}
-  const std::string& key() const { return key_; }
+  // The application's registry key (as it is now) followed by "Dialogs\DlgSymbolToolbar".
+  std::string key() const;
   // The names of the tool-bar windows shown, in the order they were opened.
   std::vector<std::string>& windows() { return windows_; }
 
  private:
-  std::string key_;
   std::vector<std::string> windows_;
 };
 
-// The module's list of tool-bar windows, made on first use: its key is created under
-// HKEY_CURRENT_USER.
+// The module's list of tool-bar windows.
 CSymbolToolbarWindows& GetSymbolToolbarWindows();
 // Creates the list's key when it is missing and writes "%s_Show" = 1 under it for every window of the
 // list; write failures are ignored.

@@ -284,6 +284,12 @@ BOOL CMarvekZYApp::InitInstance() {
           if (!module) LogRefusedModule(path);
           return module;
         };
+    if (!calls_.setModuleRegistryKey)
+      if (auto f = reinterpret_cast<void (*)(const char*, const char*)>(
+              calls_.getProc(hostRunner_, "setModuleRegistryKey")))
+        calls_.setModuleRegistryKey = [f](const std::string& company, const std::string& profile) {
+          f(company.c_str(), profile.c_str());
+        };
     if (!calls_.uninitHostRunner)
       if (auto f = reinterpret_cast<void (*)()>(calls_.getProc(hostRunner_, "uninitHostRunner")))
         calls_.uninitHostRunner = f;
@@ -594,6 +600,8 @@ void CMarvekZYApp::LoadCadModules() {
       "Badplanung/BathPlanner_2k3x32",
   };
   const std::string folder = CadModuleFolder();
+  // The modules keep their settings below the program's company and profile, from their start on.
+  if (calls_.setModuleRegistryKey) calls_.setModuleRegistryKey(gw::GetCompanyName(), gw::GetProfileName());
   os::HMODULE toolshelf = nullptr;
   for (const char* module : kCadModules) {
     os::HMODULE handle = calls_.loadCadModule(folder + module + kModuleSuffix);

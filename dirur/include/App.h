@@ -33,6 +33,8 @@ struct CAppCalls {
   // HostRunner: bound to the library the program loads from its "HostRunner/" folder.
   std::function<bool(bool solidModeller)> initHostRunner;
   std::function<os::HMODULE(const std::string& path)> loadCadModule;
+  // The company and profile the host tells each CAD module before its start.
+  std::function<void(const std::string& company, const std::string& profile)> setModuleRegistryKey;
   std::function<void()> uninitHostRunner;
   // Whether the Ctrl key is held down.
   std::function<bool()> ctrlDown;

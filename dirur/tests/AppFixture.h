@@ -67,6 +67,9 @@ struct RecordingHost {
       cadPaths.push_back(path);
       return libraries.count(path) ? HandleFor(path) : nullptr;
     };
+    calls.setModuleRegistryKey = [this](const std::string& company, const std::string& profile) {
+      hostCalls.push_back("key:" + company + "|" + profile + " before " + std::to_string(cadPaths.size()));
+    };
     calls.uninitHostRunner = [this] { hostCalls.push_back("uninit"); };
     calls.ctrlDown = [this] { return ctrl; };
     return calls;

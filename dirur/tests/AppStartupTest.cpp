@@ -96,7 +96,8 @@ TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
   EXPECT_EQ(gw::GetProjekt().Modules(), (std::vector<gw::CZyExtensionModule*>{&g_heating, &g_potable}));
   EXPECT_EQ(g_heating.inits, 1);
   EXPECT_EQ(gw::GetProjekt().moduleFlags, 5u);
-  EXPECT_EQ(host.hostCalls, (std::vector<std::string>{"init:1"}));
+  // The host tells the CAD modules company and profile before the first of them starts.
+  EXPECT_EQ(host.hostCalls, (std::vector<std::string>{"init:1", "key:Marvek GmbH|MarvekBQ13 before 0"}));
   const std::vector<std::string> splash(app->splashTexts.begin(), app->splashTexts.begin() + 2);
   EXPECT_EQ(splash, (std::vector<std::string>{"Module werden geladen ...HeatingDesk.so",
                                               "Module werden geladen ...PotableDesk.so"}));
@@ -134,7 +135,8 @@ TEST_F(AppStartup, LoadsCadAndDesktopModulesInTheirOrder) {
   EXPECT_EQ(app->MainFrame()->TabWindow()->CurrentViewClass(), "CMainView");
 
   EXPECT_EQ(app->ExitInstance(), 0);
-  EXPECT_EQ(host.hostCalls, (std::vector<std::string>{"init:1", "uninit"}));
+  EXPECT_EQ(host.hostCalls,
+            (std::vector<std::string>{"init:1", "key:Marvek GmbH|MarvekBQ13 before 0", "uninit"}));
   EXPECT_EQ(g_heating.resets, 1);
   EXPECT_EQ(g_potable.resets, 0);  // withdrawn above
   ASSERT_TRUE(Setting("BACKUP"));

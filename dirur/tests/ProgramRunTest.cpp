@@ -530,6 +530,20 @@ TEST(ProgramRun, TheProxyPasswordIsShownAsBulletsAndKeptInNoFile) {
 }
 
 // The user-standards manager in the running program: a resizable dialog that draws its size grip.
+// The CAD modules learn the program's company and profile before their start: the scheme module's
+// tool-bar key, made when the host quits, lies below them.
+TEST(ProgramRun, TheSchemeModulesKeyLiesBelowTheProgramsCompanyAndProfile) {
+  ProgramRun run;
+  ASSERT_EQ(run.Run("idle\nclose\n", {}), 0) << Slurp(run.log);
+  const std::string hive = Slurp(run.registry + "/HKCU.reg");
+  EXPECT_NE(
+      hive.find("[HKEY_CURRENT_USER\\Software\\Marvek GmbH\\MarvekBQ13\\Settings\\SchemeCad12\\Dialogs\\"
+                "DlgSymbolToolbar]"),
+      std::string::npos)
+      << hive;
+  EXPECT_EQ(hive.find("\\\\Settings"), std::string::npos);  // no key of an empty name
+}
+
 TEST(ProgramRun, TheUserStandardsManagerOpensWithItsSizeGrip) {
   ProgramRun run;
   EXPECT_EQ(run.Run("idle\ncommand 4137\nidle\npicture standards\nkey ESCAPE\nidle\nclose\n"), 0)

@@ -23,6 +23,7 @@ struct Host {
   // Those that accepted the init message, in load order; a second path to one (a link) is the same.
   std::vector<std::pair<os::HMODULE, EntryPoint>> modules;
   std::map<std::string, std::unique_ptr<cad::Database>> drawings;
+  std::string company, profile;
 };
 Host& H() {
   static Host host;
@@ -49,6 +50,28 @@ bool initHostRunner(bool solidModeller) {
   return true;
 }
 
+void setModuleRegistryKey(const char* company, const char* profile) {
+  H().company = company ? company : "";
+  H().profile = profile ? profile : "";
+}
+
+namespace {
+// A module keeps its settings below the company's and profile's key; it must know them before its
+// init message, when it forms that key and reads its settings.
+void TellRegistryKey(os::HMODULE module) {
+  if (H().company.empty()) return;
+  // Only the module's own exports: a look-up by handle also finds those of the libraries it uses.
+  auto own = [module](const char* name) {
+    void* function = os::GetProcAddress(module, name);
+    return function && os::GetModuleOfAddress(function) == module ? function : nullptr;
+  };
+  if (auto setKey = reinterpret_cast<void (*)(const char*, const char*)>(own("setRegistryKey")))
+    setKey(H().company.c_str(), H().profile.empty() ? nullptr : H().profile.c_str());
+  else if (auto setCompany = reinterpret_cast<void (*)(const char*)>(own("setRegCompany")))
+    setCompany(H().company.c_str());
+}
+}  // namespace
+
 // The host's trace of the modules it hosts and of those it could not, for whoever reads the debugger
 // output (a module that fails to load is otherwise silent).
 os::HMODULE loadCadModule(const char* path) {
@@ -58,6 +81,7 @@ os::HMODULE loadCadModule(const char* path) {
     os::OutputDebugString(std::string("HostRunner: not loaded ") + path + "\n");
     return nullptr;
   }
+  TellRegistryKey(module);
   auto entry = reinterpret_cast<EntryPoint>(os::GetProcAddress(module, "acrxEntryPoint"));
   if (!entry) return module;
   for (const auto& hosted : H().modules)
@@ -113,6 +137,8 @@ void uninitHostRunner() {
   for (auto it = H().modules.rbegin(); it != H().modules.rend(); ++it) it->second(kUnloadAppMsg, &H());
   H().modules.clear();
   H().running = false;
+  H().company.clear();
+  H().profile.clear();
 }
 
 }  // namespace HostRunnerInterface

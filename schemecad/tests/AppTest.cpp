@@ -53,13 +53,32 @@ TEST_F(SchemeApp, InitAppSetsUpTheServicesAndRegistersTheVariablesInOrder) {
             (std::tuple{1, 0, 1}));
   EXPECT_EQ(mvkFrameworkManager::getLineTypeFile(), dir_ / "Programs/Cad/User-standards/acadiso.lin");
   EXPECT_EQ(mvkFrameworkManager::getLineTypeNames(), (std::vector<std::string>{"CONTINUOUS", "DASHED"}));
-  CRegUtil::setRegistryKey("Firma", "Programm");
-  app_->onAppStart();
-  EXPECT_EQ(app_->registryKey(), "Software\\Firma\\Programm\\Settings\\SchemeCad12\\");
   EXPECT_STREQ(app_->commandGroupName(), "MARVEK-PLANUNG");
   EXPECT_TRUE(MvkAppDbx::isServiceRegistered("SchemeCad12"));
   EXPECT_EQ(app_->entryPoint(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
   EXPECT_FALSE(MvkAppDbx::isServiceRegistered("SchemeCad12"));
+}
+
+// The names may be told after the module started: the key follows them.
+TEST_F(SchemeApp, TheRegistryKeyFollowsTheNamesToldAfterTheStart) {
+  const std::string company = CRegUtil::getRegCompany() ? CRegUtil::getRegCompany() : "";
+  const std::string application = CRegUtil::getRegApplikation() ? CRegUtil::getRegApplikation() : "";
+  app_->onAppStart();
+  const struct {
+    const char* company;
+    const char* application;
+    const char* key;
+  } cases[] = {
+      {"Firma", "Programm", "Software\\Firma\\Programm\\Settings\\SchemeCad12\\"},
+      {nullptr, "Profil", "Software\\Marvek GmbH\\Profil\\Settings\\SchemeCad12\\"},
+      {"Firma", "", "Software\\Firma\\Settings\\SchemeCad12\\"},
+  };
+  for (const auto& c : cases) {
+    CRegUtil::setRegistryKey(c.company, c.application);
+    EXPECT_EQ(app_->registryKey(), c.key);
+    EXPECT_EQ(GetSymbolToolbarWindows().key(), std::string(c.key) + "Dialogs\\DlgSymbolToolbar");
+  }
+  CRegUtil::setRegistryKey(company.empty() ? nullptr : company.c_str(), application.c_str());
 }
 
 TEST_F(SchemeApp, AFailingBaseInitAppGivesThreeAndRegistersNothing) {
@@ -86,10 +105,8 @@ TEST_F(SchemeApp, QuitRecordsTheShownToolbarsUnderTheModuleKey) {
   app_->onAppStart();
   CSymbolToolbarWindows& windows = GetSymbolToolbarWindows();
   EXPECT_EQ(windows.key(), app_->registryKey() + "Dialogs\\DlgSymbolToolbar");
-  EXPECT_TRUE(os::RegKeyExists(os::HKEY_CURRENT_USER, windows.key()));
   windows.windows() = {"Armaturen", "Heizkessel"};
-  // Gone since (another user's hive, a cleaned registry): the quit makes it again.
-  ASSERT_TRUE(os::RegDeleteKey(os::HKEY_CURRENT_USER, windows.key()));
+  EXPECT_FALSE(os::RegKeyExists(os::HKEY_CURRENT_USER, windows.key()));
   EXPECT_EQ(app_->entryPoint(MvkAppDbx::kQuitMsg, nullptr), 0);
   EXPECT_TRUE(os::RegKeyExists(os::HKEY_CURRENT_USER, windows.key()));
   for (const char* name : {"Armaturen_Show", "Heizkessel_Show"}) {

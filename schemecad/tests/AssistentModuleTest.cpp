@@ -7,6 +7,7 @@
 #include "gfx/Image.h"
 #include "modelcore/AppDbx.h"
 #include "os/Module.h"
+#include "os/Registry.h"
 #include "ui/DialogUtils.h"
 #include "ui/Host.h"
 #include "ui/Paint.h"
@@ -40,6 +41,13 @@ int AssistentModuleColours(const std::string& png) {
   return static_cast<int>(seen.size());
 }
 
+// The CAD host as the desktop program reaches it.
+template <typename Function>
+Function AssistentModuleHostCall(const char* name) {
+  static const os::HMODULE host = os::LoadLibrary(SCHEMECAD_HOSTRUNNER);
+  return reinterpret_cast<Function>(os::GetProcAddress(host, name));
+}
+
 // A window below the parent with the control id, searched depth first.
 ui::HWND AssistentModuleDescendant(ui::HWND parent, int id) {
   for (ui::HWND child = ui::GetWindow(parent, ui::GW_CHILD); child;
@@ -50,18 +58,25 @@ ui::HWND AssistentModuleDescendant(ui::HWND parent, int id) {
   return nullptr;
 }
 
-// The installed module opened as a desktop module does: its interface object through the exported
-// accessor, the module object registered, the assistant and the docked storey options opened.
+// The installed module as the desktop program has the host load it, opened as a desktop module does:
+// its interface object through the exported accessor, the module object registered, the assistant
+// and the docked storey options opened; their positions kept below the company and profile the host
+// told the module, as is the tool-bar key at the host's quit.
 class AssistentModule : public schemetest::SchemeTest {};
 
 TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) {
-  os::HMODULE module = os::LoadLibrary(SCHEMECAD_MODULE);
+  auto initHost = AssistentModuleHostCall<bool (*)(bool)>("initHostRunner");
+  auto tellKey = AssistentModuleHostCall<void (*)(const char*, const char*)>("setModuleRegistryKey");
+  auto load = AssistentModuleHostCall<os::HMODULE (*)(const char*)>("loadCadModule");
+  auto quitHost = AssistentModuleHostCall<void (*)()>("uninitHostRunner");
+  ASSERT_TRUE(initHost && tellKey && load && quitHost);
+  ASSERT_TRUE(initHost(true));
+  tellKey("Firma", "Profil");
+  os::HMODULE module = load(SCHEMECAD_MODULE);
   ASSERT_TRUE(module);
-  auto entry = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module, "acrxEntryPoint"));
   auto implPtr = reinterpret_cast<CVxUiInterface* (*)()>(
       os::GetProcAddress(module, "_ZN14CVxUiInterface10GetImplPtrEv"));
-  ASSERT_TRUE(entry && implPtr);
-  ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
+  ASSERT_TRUE(implPtr);
   // The desktop's language pass.
   auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module, "initLanguage"));
   ASSERT_TRUE(language);
@@ -153,7 +168,11 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   assistant.reset();
   part.DestroyWindow();
   vx->RegisterModule(nullptr, CStrangSchema::kHeating);
-  EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+  const std::string key = "Software\\Firma\\Profil\\Settings\\SchemeCad12\\Dialogs";
+  EXPECT_TRUE(os::RegGetValue(os::HKEY_CURRENT_USER, key, "DlgSchemaAssistent_WndPos"));
+  EXPECT_FALSE(os::RegKeyExists(os::HKEY_CURRENT_USER, key + "\\DlgSymbolToolbar"));
+  quitHost();  // quit and unload
+  EXPECT_TRUE(os::RegKeyExists(os::HKEY_CURRENT_USER, key + "\\DlgSymbolToolbar"));
 }
 
 }  // namespace

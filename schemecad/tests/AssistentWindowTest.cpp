@@ -365,4 +365,48 @@ TEST_F(AssistentWindow, PreviewDrawsPipesConnectionsAndHover) {
   ASSERT_TRUE(ui::PaintWindowToPng(w.m_hWnd, (dir_ / "assistent.png")));
 }
 
+// A T-piece's branch: a counter-flow T-piece (mode 4) sends it both ways, as two chains from the
+// T-piece; any other mode draws it as one chain.
+TEST_F(AssistentWindow, ACounterFlowBranchIsDrawnAsTwoChainsFromItsTPiece) {
+  for (int mode : {4, 3}) {
+    SCOPED_TRACE(mode);
+    MakeScheme(CStrangSchema::kHeating, 1, 1);
+    tStrangSide& side = Scheme().GetStrangSide(tSymbolPos(0, 0, kRight, 0));
+    for (const char* block : {"Ventil", "T", "Zapf"}) {
+      tSymbol symbol;
+      symbol.SetBlockName(block);
+      side.AppendSymbol(symbol);
+    }
+    side.Symbols[1].Type = Symbol::kTPiece;
+    side.Symbols[1].ConnMode = mode;
+    // The group the walk gives such a T-piece: its branch holds the symbols on both of its sides.
+    tSymbolRef tee(1);
+    tee.sub = new CArrayEx<tSymbolRef>();
+    tee.sub->Add(tSymbolRef(0));
+    tee.sub->Add(tSymbolRef(2));
+    CArrayEx<tSymbolRef> group;
+    group.Add(tee);
+    std::string key;
+    side.Groups[MediumFlagToIndex(assistent::PreviewMedium(CStrangSchema::kHeating, key))].Groups.Add(group);
+    Scheme().Modified = 0;
+    Open();  // its fill runs the preview
+    const tIntSegment teeLine = side.Symbols[1].Drawing.HorzSegment;
+    const tIntSegment inner = side.Symbols[0].Drawing.HorzSegment;
+    const tIntSegment outer = side.Symbols[2].Drawing.HorzSegment;
+    ASSERT_NE(teeLine.x1, teeLine.x2);
+    // The branch lies 4 pixels above the T-piece's level.
+    EXPECT_EQ(inner.y1, teeLine.y1 - 4);
+    EXPECT_EQ(inner.x1, teeLine.x2);
+    if (mode == 4) {
+      EXPECT_EQ(outer.x1, teeLine.x2);  // from the T-piece, not from the inner symbol
+      EXPECT_EQ(side.Symbols[0].Drawing.LastOfGroup, 1);
+    } else {
+      EXPECT_EQ(outer.x1, inner.x2);
+      EXPECT_EQ(side.Symbols[0].Drawing.LastOfGroup, 0);
+    }
+    EXPECT_EQ(side.Symbols[2].Drawing.LastOfGroup, 1);
+    dialog_.reset();
+  }
+}
+
 }  // namespace

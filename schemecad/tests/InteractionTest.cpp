@@ -79,32 +79,48 @@ TEST_F(SchemeInput, TranslatedKeywordsShowInTheMenuAndAMissingOneIsReported) {
             "One Two");
 }
 
-TEST_F(SchemeInput, TheMenuOpensAtItsDefaultThenWhereAskedAndAnswersTheKeyword) {
-  ui::CWinApp app;  // the menus belong to the application's main window
+// The menus belong to the application's main window; the host answers them.
+struct SchemeInputMenuStage {
+  SchemeInputMenuStage() {
+    main.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED | ui::WS_VISIBLE, ui::RECT{0, 0, 800, 600}, nullptr,
+                  0);
+    app.m_pMainWnd = &main;
+  }
+  ~SchemeInputMenuStage() { main.DestroyWindow(); }
+  ui::CWinApp app;
   ui::CWnd main;
-  ASSERT_TRUE(main.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED | ui::WS_VISIBLE, ui::RECT{0, 0, 800, 600},
-                            nullptr, 0));
-  app.m_pMainWnd = &main;
   ui::ScriptedHost host;
+};
+
+// The default position is module-wide: whatever an earlier menu left, a menu without alignment code
+// opens there; one with a code makes its point and code the new default.
+TEST_F(SchemeInput, TheMenuOpensAtItsDefaultThenWhereAskedAndAnswersTheKeyword) {
+  SchemeInputMenuStage stage;
+  ASSERT_TRUE(stage.main.m_hWnd);
   CCmdLineInput input;
   input.SetKeywords("Bezugspunkt Lswp Rswp", false);
-  host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
+  const ui::POINT before = contextMenuDefaultPoint();
+  const int beforeCode = contextMenuDefaultAlignment();
+  stage.host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
     return ui::GetMenuItemID(request.menu, 1);  // Lswp
   };
   EXPECT_EQ(input.ShowMenu(0, nullptr), "Lswp");
-  ASSERT_EQ(host.menuRequests.size(), 1u);
-  EXPECT_EQ(host.menuRequests[0].point.x, ui::GetSystemMetrics(ui::SM_CXSCREEN) / 2);
-  EXPECT_EQ(host.menuRequests[0].point.y, ui::GetSystemMetrics(ui::SM_CYSCREEN) / 2);
-  EXPECT_EQ(host.menuRequests[0].flags & (ui::TPM_CENTERALIGN | ui::TPM_VCENTERALIGN),
-            ui::TPM_CENTERALIGN | ui::TPM_VCENTERALIGN);
+  ASSERT_EQ(stage.host.menuRequests.size(), 1u);
+  EXPECT_EQ(stage.host.menuRequests[0].point.x, before.x);
+  EXPECT_EQ(stage.host.menuRequests[0].point.y, before.y);
+  EXPECT_EQ(contextMenuDefaultAlignment(), beforeCode);
   const ui::POINT at{40, 50};
-  host.chooseMenuItem = nullptr;
+  stage.host.chooseMenuItem = nullptr;
   EXPECT_EQ(input.ShowMenu(6, &at), "");  // dismissed
-  EXPECT_EQ(host.menuRequests[1].point.x, 40);
-  EXPECT_EQ(host.menuRequests[1].flags & (ui::TPM_RIGHTALIGN | ui::TPM_BOTTOMALIGN),
-            ui::TPM_RIGHTALIGN | ui::TPM_BOTTOMALIGN);
+  EXPECT_EQ(input.ShowMenu(0, nullptr), "");
+  ASSERT_EQ(stage.host.menuRequests.size(), 3u);
+  for (std::size_t i : {1u, 2u}) {
+    EXPECT_EQ(stage.host.menuRequests[i].point.x, 40) << i;
+    EXPECT_EQ(stage.host.menuRequests[i].flags & (ui::TPM_RIGHTALIGN | ui::TPM_BOTTOMALIGN),
+              ui::TPM_RIGHTALIGN | ui::TPM_BOTTOMALIGN)
+        << i;
+  }
   EXPECT_EQ(contextMenuDefaultAlignment(), 6);
-  main.DestroyWindow();
 }
 
 TEST_F(SchemeInput, HooksOpenTheMenuOnTheRightButtonAndSendKeywordsToTheCommandLine) {
@@ -189,3 +205,16 @@ TEST(SchemeAdsClasses, ANewInsertIsUnsetAndCreatingFails) {
 }
 
 }  // namespace
+
+// The first input of the process sets the default: the centre of the screen, centred both ways.
+TEST(SchemeInputIsolated, TheFirstInputPutsTheMenuAtTheScreenCentre) {
+  SchemeInputMenuStage stage;
+  CCmdLineInput input;
+  input.SetKeywords("Bezugspunkt Lswp Rswp", false);
+  EXPECT_EQ(input.ShowMenu(0, nullptr), "");
+  ASSERT_EQ(stage.host.menuRequests.size(), 1u);
+  EXPECT_EQ(stage.host.menuRequests[0].point.x, ui::GetSystemMetrics(ui::SM_CXSCREEN) / 2);
+  EXPECT_EQ(stage.host.menuRequests[0].point.y, ui::GetSystemMetrics(ui::SM_CYSCREEN) / 2);
+  EXPECT_EQ(stage.host.menuRequests[0].flags & (ui::TPM_CENTERALIGN | ui::TPM_VCENTERALIGN),
+            ui::TPM_CENTERALIGN | ui::TPM_VCENTERALIGN);
+}

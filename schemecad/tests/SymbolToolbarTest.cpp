@@ -7,6 +7,7 @@
 #include "SchemeFixture.h"
 #include "SchemeNodes.h"
 #include "SchemeSlide.h"
+#include "SymbolToolbarFixture.h"
 #include "VxUiInterface.h"
 #include "gfx/Image.h"
 #include "os/MessageBox.h"
@@ -55,17 +56,12 @@ class ToolbarOwner : public ui::CWnd {
 
 // The module installed in the test's folder, its tool-bar files read by the module's registry (in
 // master mode, which reads them again at every reload).
-class SymbolToolbar : public SchemeSettingsTest {
+class SymbolToolbar : public schemetest::SymbolToolbarModuleTest {
  protected:
   void SetUp() override {
-    SchemeSettingsTest::SetUp();
-    initLanguage(0, "de");
-    savedPaths_ = getModulePaths();
-    getModulePaths().initFromPath(dir_ / "Programs/Cad/Schema/SchemeCad_2k3x32.so");
+    SymbolToolbarModuleTest::SetUp();
     program_ = getModulePaths().supportFolder + "Symbol Toolbars/Sanitaer/";
     user_ = getModulePaths().userStandardsFolder + "Symbol Toolbars/Sanitaer/";
-    int master = 1;
-    vars_->addInt("MCDB_MASTERMODE", &master, kVarsMemory);
     savedCursor_ = ui::GetCursor();
     ASSERT_TRUE(owner_.CreateEx(0, "Frame", "Assistent", ui::WS_POPUP | ui::WS_VISIBLE,
                                 ui::RECT{100, 100, 500, 400}, nullptr, 0));
@@ -77,8 +73,7 @@ class SymbolToolbar : public SchemeSettingsTest {
     CStrangSymbolButton::SetDragMode(0, 0);
     ui::SetKeyState(static_cast<int>(ui::VK_CONTROL), false);
     ui::SetCursor(savedCursor_);
-    getModulePaths() = savedPaths_;
-    SchemeSettingsTest::TearDown();
+    SymbolToolbarModuleTest::TearDown();
   }
 
   // A tool-bar file of pages of symbols ("Seite <n>" each); more may go into the tree before it is written.
@@ -117,7 +112,6 @@ class SymbolToolbar : public SchemeSettingsTest {
   std::string program_, user_;
   ToolbarOwner owner_;
   std::unique_ptr<CDlgSchemaSymbols> toolbar_;
-  mvkModulePaths savedPaths_;
   ui::HCURSOR savedCursor_ = nullptr;
 };
 
@@ -345,6 +339,10 @@ TEST_F(SymbolToolbar, ButtonsShowSlidesBitmapsTipsAndTheUsersRadiatorsAsText) {
   EXPECT_NE(page->GetChild(0)->FindLeaf("RadiatorData"), nullptr);
   EXPECT_NE(toolbar.GetButtonSymbol(5004)->FindLeaf("RadiatorData"), nullptr);
   EXPECT_FALSE(ui::IsWindowVisible(Item(5005)));
+  // The block's key goes to a definition that is still there (the program page's, or another loaded).
+  CNode* ventil = nullptr;
+  ASSERT_TRUE(GetSymbolFiles().FindSymbolNode("Ventil", ventil));
+  EXPECT_EQ(ventil->FindLeaf("BlockName")->GetRawData(), "Ventil");
 }
 
 TEST_F(SymbolToolbar, APaintedToolbarShowsItsSlidesThroughTheHost) {

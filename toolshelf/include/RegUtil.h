@@ -76,3 +76,5 @@ TOOLSHELF_API int RegEnumValues(os::HKEY root, const std::string& subKey, std::v
 
 // The plain export of the module convention: the same as CRegUtil::setRegistryKey(company, nullptr).
 MVK_EXPORT void setRegCompany(const char* company);
+// The same as CRegUtil::setRegistryKey(company, profile), under a plain export name.
+MVK_EXPORT void setRegistryKey(const char* company, const char* profile);

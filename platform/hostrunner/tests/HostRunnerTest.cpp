@@ -74,6 +74,31 @@ TEST(HostRunner, NonModulesAndRefusingModulesGiveNone) {
   EXPECT_EQ(trace.text(), "HostRunner: refused " + dir / "Refusing.so" + " (3)\n");
 }
 
+// A module learns the company and profile before its start; until the host is told them, none.
+TEST(HostRunner, ModulesAreToldTheRegistryKeyBeforeTheirStart) {
+  HostLibrary host;
+  auto setKey = reinterpret_cast<void (*)(const char*, const char*)>(
+      os::GetProcAddress(host.module, "setModuleRegistryKey"));
+  ASSERT_TRUE(setKey && host.init(true));
+  ostest::TempDir dir;
+  auto keyAtInit = [&](const char* name) -> std::string {
+    std::filesystem::copy_file(MVK_TEST_MODULE, dir / name);
+    os::HMODULE module = host.load((dir / name).c_str());
+    return module ? Received(module) + ":" +
+                        reinterpret_cast<const char* (*)()>(os::GetProcAddress(module, "keyAtInit"))()
+                  : "?";
+  };
+  EXPECT_EQ(keyAtInit("Untold.so"), "1:none");
+  setKey("Firma", "Profil");
+  EXPECT_EQ(keyAtInit("Told.so"), "1:Firma|Profil");
+  setKey("Firma", nullptr);
+  EXPECT_EQ(keyAtInit("CompanyOnly.so"), "1:Firma|(null)");
+  host.uninit();
+  ASSERT_TRUE(host.init(true));
+  EXPECT_EQ(keyAtInit("AfterQuit.so"), "1:none");
+  host.uninit();
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // The drinking-water module's exports object: one static instance, returned by the exported
 // GetImplPtr.
 
+#include "VxPotableMethod.h"
 #include "VxPotableUsageUnits.h"
 #include "VxRnModuleExports.h"
 
@@ -10,10 +11,12 @@
 class mvkNetContainer;
 class mvkReportUtil;
 
-// The usage-unit interface is a second base: the primary table of operations keeps its order. Type
-// information of default visibility: the desktop module casts to the class from another library.
+// The usage-unit and method interfaces are further bases: the primary table of operations keeps its
+// order. Type information of default visibility: the desktop module casts to the class from another
+// library.
 class __attribute__((visibility("default"))) CVxPotableDesk : public CVxRnModuleExports,
-                                                              public CVxPotableUsageUnits {
+                                                              public CVxPotableUsageUnits,
+                                                              public CVxPotableMethod {
  public:
   static CVxPotableDesk* GetImplPtr();
 
@@ -38,7 +41,7 @@ class __attribute__((visibility("default"))) CVxPotableDesk : public CVxRnModule
   // for no objects); the save stores them in the drawing.
   void AddUsageUnit(const std::vector<cad::ObjectId>& ids, bool clearFirst) override;
   void SaveUsageUnits() override;
-  virtual bool IsMethodDin1988_300OrSvgw();
+  bool IsMethodDin1988_300OrSvgw() override;
   virtual bool IsMethodSvgw();
 
   // Appends the messages of the lists (the container's first, then each installation's) to reports:

@@ -4,7 +4,7 @@
 
 #define HOSTRUNNER_API __attribute__((visibility("default")))
 
-// The CAD host. Its three calls are exported under these plain names; the desktop program loads
+// The CAD host. Its calls are exported under these plain names; the desktop program loads
 // the library itself and looks them up.
 namespace HostRunnerInterface {
 
@@ -21,9 +21,14 @@ extern "C" {
 // Starts the host (with or without the solid modeller) and registers the drawing classes it reads
 // (the one-value objects of older drawings); true when it runs.
 HOSTRUNNER_API bool initHostRunner(bool solidModeller);
-// Loads the library at the path as a CAD module and sends its entry point the init message. The
-// handle, or null when the library cannot be loaded or its entry point refuses. A library without
-// an entry point is a plain library the later modules need: it stays loaded and is answered.
+// The registry company and profile each library loadCadModule loads is told before its start,
+// through its "setRegistryKey" (company, profile) or else its "setRegCompany" (company); a null or
+// empty company tells none (the start).
+HOSTRUNNER_API void setModuleRegistryKey(const char* company, const char* profile);
+// Loads the library at the path as a CAD module, tells it the registry key (above) and sends its
+// entry point the init message. The handle, or null when the library cannot be loaded or its entry
+// point refuses. A library without an entry point is a plain library the later modules need: it
+// stays loaded and is answered.
 HOSTRUNNER_API os::HMODULE loadCadModule(const char* path);
 // Sends every module that accepted the init message the load-drawing message (in load order) for
 // the working drawing it has just been given.
