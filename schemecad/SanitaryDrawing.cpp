@@ -4,14 +4,14 @@
 #include "DrawContext.h"
 #include "DrawSchemeUtils.h"
 #include "Format.h"
-#include "PotableDesk.h"
 #include "SanitaryScheme.h"
 #include "SchemeConnector.h"
 #include "SchemeEntityUtils.h"
 #include "SchemeFinishing.h"
 #include "StrangSchema.h"
 #include "SymbolGroups.h"
-#include "VxPotableUsageUnits.h"
+#include "VxPotableMethod.h"
+#include "VxRnModuleExports.h"
 #include "VxUiInterface.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
@@ -321,12 +321,6 @@ void drawSanitaryRiser(CStrangSchema& scheme, int r, bool& ventDrawn) {
       drawSanitarySlot(scheme, r, k, riser, last, ventDrawn);
 }
 
-// The drinking-water module's calculation method, through its exports object. Its type information
-// stays inside that module, so the sanitizer's type check of the cast cannot see it.
-__attribute__((no_sanitize("vptr"))) bool sanitaryMethodIsDin1988(CVxRnModuleExports* exports) {
-  return static_cast<CVxPotableDesk*>(exports)->IsMethodDin1988_300OrSvgw();
-}
-
 }  // namespace
 
 SanitaryDrawState& sanitaryDrawState() {
@@ -419,10 +413,9 @@ void ResetSanitaryDrawState() {
 void InitSanitaryDrawing(CStrangSchema*) {
   sanitaryDrawState().step45 = 100 * drawContext().u;
   RegisterSanitaryRecordApps();
-  CVxRnModuleExports* exports = CVxUiInterface::GetImplPtr()->GetExports(0);
-  // Only a drinking-water module's object is asked for its method.
-  if (!exports || !dynamic_cast<CVxPotableUsageUnits*>(exports)) return;
-  const int colour = sanitaryMethodIsDin1988(exports) ? 190 : 40;
+  auto* potable = dynamic_cast<CVxPotableMethod*>(CVxUiInterface::GetImplPtr()->GetExports(0));
+  if (!potable) return;
+  const int colour = potable->IsMethodDin1988_300OrSvgw() ? 190 : 40;
   const cad::ObjectId layerId = FrameworkHelpers::GetLayerId("S", "ZEICHNEN", "TWZ", false);
   cad::ObjectPointer<cad::LayerTableRecord> layer(layerId, cad::OpenMode::kForWrite);
   if (layer && layer->colorIndex() != colour) layer->setColorIndex(static_cast<int16_t>(colour));

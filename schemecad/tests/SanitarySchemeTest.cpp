@@ -1,12 +1,17 @@
+#include "../../cadframework/tests/ExportsTestModule.h"
+#include "HeatingDeskDouble.h"
 #include "ModulePaths.h"
 #include "SanitaryScheme.h"
 #include "SchemeDrawingFixture.h"
 #include "SymbolFiles.h"
+#include "VxPotableMethod.h"
 #include "VxUiInterface.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
+#include "cad/Objects.h"
 #include "cad/ResBuf.h"
 #include "modelcore/AppDbx.h"
+#include "modelcore/FrameworkManager.h"
 #include "os/Module.h"
 #include "sketchport/Sketchport.h"
 
@@ -246,6 +251,34 @@ TEST_F(SanitaryCheck, CirculationJoinsTheHotLine) {
     EXPECT_EQ(joins.upper, c.upper) << c.y2;
     EXPECT_DOUBLE_EQ(joins.lowerY, c.lowerY) << c.y2;
     EXPECT_DOUBLE_EQ(joins.upperY, c.upperY) << c.y2;
+  }
+}
+
+class SanitaryMethodExports : public ExportsTestModule, public CVxPotableMethod {
+ public:
+  explicit SanitaryMethodExports(bool din300) : din300_(din300) {}
+  bool IsMethodDin1988_300OrSvgw() override { return din300_; }
+
+ private:
+  bool din300_;
+};
+
+TEST_F(SanitaryCheck, TheCirculationLayerTakesTheMethodsColour) {
+  MakeScheme(0, {3000}, 1);
+  ASSERT_TRUE(InitDrawContext(&scheme));
+  const cad::ObjectId layerId = FrameworkHelpers::GetLayerId("S", "ZEICHNEN", "TWZ", true);
+  auto colour = [&] {
+    cad::ObjectPointer<cad::LayerTableRecord> layer(layerId, cad::OpenMode::kForRead);
+    return layer ? layer->colorIndex() : -1;
+  };
+  const int16_t before = colour();
+  InitSanitaryDrawing(&scheme);  // no drinking-water module
+  EXPECT_EQ(colour(), before);
+  for (const auto& [din300, expected] : {std::pair{true, 190}, {false, 40}}) {
+    SanitaryMethodExports exports(din300);
+    schemetest::HeatingDeskDouble potableModule(&exports, 0);
+    InitSanitaryDrawing(&scheme);
+    EXPECT_EQ(colour(), expected) << din300;
   }
 }
 
