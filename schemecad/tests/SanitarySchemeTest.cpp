@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -425,6 +427,29 @@ TEST_F(SanitaryWasteWater, VentilationAndCollector) {
     EXPECT_NEAR(in->endPoint().x, riser->startPoint().x - 100 * u, 1e-6);
     EXPECT_NEAR(in->endPoint().y, level, 1e-6);
   }
+}
+
+TEST_F(SanitaryWasteWater, TheRightBranchStepsFurtherWhenTheLeftDrains) {
+  MakeScheme(0, {3000, 3000}, 1);
+  CArrayEx<std::string>& keys = scheme.GetStrangData(0).MediumKeys;
+  keys.RemoveAll();
+  keys.Add("SW");
+  for (int side : {kLeft, kRight}) Put(1, 0, side, "S_76", Symbol::kType18);
+  schemeDrawSteps().drawFittings = nullptr;
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+  // The 45-degree branches of storey 1, by their outer end's side of the riser.
+  std::vector<double> steps;
+  cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::ObjectPointer<cad::Line> line(id, cad::OpenMode::kForRead);
+    if (!line) continue;
+    const cad::Vector3d d = line->endPoint() - line->startPoint();
+    if (std::abs(std::abs(d.x) - std::abs(d.y)) < 1e-6 && std::abs(d.x) > 1 &&
+        line->startPoint().y > scheme.GetStorey(1).BaseLevel - 1000)
+      steps.push_back(line->startPoint().x - line->endPoint().x);
+  }
+  std::sort(steps.begin(), steps.end());
+  EXPECT_EQ(steps, (std::vector<double>{-100 * drawContext().u, 200 * drawContext().u}));
 }
 
 // The installed module, as a desktop module draws a planned scheme through it: the drawing is saved as
