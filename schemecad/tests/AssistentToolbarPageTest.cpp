@@ -1,27 +1,18 @@
 // The page a drinking-water assistant's tool-bar opens at when the scheme stores none: the
 // drinking-water module's method, asked through its exports object.
-#include "../../cadframework/tests/ExportsTestModule.h"
 #include "DataTree.h"
 #include "DlgSchemaAssistent.h"
 #include "DlgSchemaSymbols.h"
 #include "HeatingDeskDouble.h"
+#include "PotableMethodDouble.h"
 #include "StrangSchema.h"
 #include "SymbolToolbarFixture.h"
-#include "VxPotableMethod.h"
 
 #include <memory>
 
 namespace {
 
-// The drinking-water module's exports object as far as the assistant asks it.
-class PotableMethodExports : public ExportsTestModule, public CVxPotableMethod {
- public:
-  explicit PotableMethodExports(bool din300) : din300_(din300) {}
-  bool IsMethodDin1988_300OrSvgw() override { return din300_; }
-
- private:
-  bool din300_;
-};
+using schemetest::PotableMethodExports;
 
 class AssistentToolbarPage : public schemetest::SymbolToolbarModuleTest {
  protected:

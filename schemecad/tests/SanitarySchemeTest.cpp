@@ -1,10 +1,9 @@
-#include "../../cadframework/tests/ExportsTestModule.h"
 #include "HeatingDeskDouble.h"
 #include "ModulePaths.h"
+#include "PotableMethodDouble.h"
 #include "SanitaryScheme.h"
 #include "SchemeDrawingFixture.h"
 #include "SymbolFiles.h"
-#include "VxPotableMethod.h"
 #include "VxUiInterface.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -256,15 +255,6 @@ TEST_F(SanitaryCheck, CirculationJoinsTheHotLine) {
   }
 }
 
-class SanitaryMethodExports : public ExportsTestModule, public CVxPotableMethod {
- public:
-  explicit SanitaryMethodExports(bool din300) : din300_(din300) {}
-  bool IsMethodDin1988_300OrSvgw() override { return din300_; }
-
- private:
-  bool din300_;
-};
-
 TEST_F(SanitaryCheck, TheCirculationLayerTakesTheMethodsColour) {
   MakeScheme(0, {3000}, 1);
   ASSERT_TRUE(InitDrawContext(&scheme));
@@ -277,7 +267,7 @@ TEST_F(SanitaryCheck, TheCirculationLayerTakesTheMethodsColour) {
   InitSanitaryDrawing(&scheme);  // no drinking-water module
   EXPECT_EQ(colour(), before);
   for (const auto& [din300, expected] : {std::pair{true, 190}, {false, 40}}) {
-    SanitaryMethodExports exports(din300);
+    schemetest::PotableMethodExports exports(din300);
     schemetest::HeatingDeskDouble potableModule(&exports, 0);
     InitSanitaryDrawing(&scheme);
     EXPECT_EQ(colour(), expected) << din300;
