@@ -18,8 +18,10 @@
 #include "modelcore/FrameworkManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 using namespace SchemaData;
@@ -124,6 +126,49 @@ cad::ObjectId connectSanitaryGroup(tStrangSide& side, const CArrayEx<tSymbolRef>
   return firstLine;
 }
 
+// The water meter of a side: a line from the riser at the meter's connection height out to the meter
+// (hot water 200 u further), down (or up) to the row height, the meter's block on it. The side's rows
+// go on from the foot of that line.
+void drawSanitaryMeter(CStrangSchema& scheme, const tStrang& cell, tSymbol& meter, int s, double y,
+                       SanitarySlotRun& run, cad::Point3d& p) {
+  const DrawContext& ctx = drawContext();
+  const double u = ctx.u;
+  const int d = cell.PipesPos == 1 ? -1 : 1;
+  p.y = meter.Drawing.InsertPoint.y + d * (300 * u - run.a);
+  run.Take(p.y);
+  const double t = run.medium == TWW ? 200 * u : 0;
+  const cad::Point3d out(meter.Drawing.InsertPoint.x + s * t, p.y, 0), foot(out.x, y, 0);
+  const cad::ObjectId line1 = DrawLine(p, out, run.layer);
+  if (!line1.isNull()) {
+    AddFittingLine(line1);
+    if (meter.Section0.Length > 0) {
+      SetSectionLength(run.medium, meter.Section0.Length, line1);
+      AddSectionRecord(run.medium, meter.Section0, line1, 0);
+    }
+  }
+  const cad::ObjectId line2 = DrawLine(out, foot, run.layer);
+  if (!line2.isNull() && meter.Section1.Length > 0) {
+    SetSectionLength(run.medium, meter.Section1.Length, line2);
+    AddSectionRecord(run.medium, meter.Section1, line2, 0);
+  }
+  const cad::ObjectId block = GetSymbolBlockId(meter.BlockName, 0);
+  if (!block.isNull()) {
+    const bool upright = meter.BlockName == "S_4102" || meter.BlockName == "EN806_6_10_8";
+    bool hotRiser = false;
+    for (const std::string& key : scheme.GetStrangData(run.riser).MediumKeys)
+      hotRiser = hotRiser || key == "TWW";
+    const double factor = upright && (hotRiser || meter.BlockName == "EN806_6_10_8") ? 0.5 : 1.0;
+    const cad::ObjectId ref = InsertSchemeBlock(block, cad::Point3d(out.x, meter.Drawing.InsertPoint.y, 0),
+                                                GetSymbolLayer(run.medium, 0, nullptr),
+                                                ctx.enlargedScale * factor, upright ? 0 : M_PI / 2);
+    if (!meter.Drawing.DrawData) meter.Drawing.DrawData = std::make_unique<DrawScheme::tWaterCounter>();
+    GetDrinkingWaterSlot(meter.Drawing.DrawData->Ids, run.medium) = ref;
+    cad::ObjectId piece;
+    if (!line2.isNull()) SchemeConnector::Instance()->InsertIntoLine(ref, line2, piece);
+  }
+  p = foot;
+}
+
 // The rows of one side of a cell for the slot at height y.
 void connectSanitarySide(CStrangSchema& scheme, tStrang& cell, int storey, int sideIndex, double y,
                          SanitarySlotRun& run, SanitaryRiserRun& riser, int topStorey) {
@@ -146,7 +191,11 @@ void connectSanitarySide(CStrangSchema& scheme, tStrang& cell, int storey, int s
   riser.anyControlValve = riser.anyControlValve || controlValve;
 
   cad::Point3d p(run.x, y, 0);
-  if (m == SW) {
+  const int meterIndex = side.FindSymbolOfType(Symbol::kWaterMeter);
+  if (meterIndex >= 0 && (m == TWK || m == TWW) &&
+      !(m == TWW && side.HasSymbolOfType(Symbol::kWaterMeter11))) {
+    drawSanitaryMeter(scheme, cell, side.Symbols[meterIndex], s, y, run, p);
+  } else if (m == SW) {
     const double g = sanitaryDrawState().step45;
     tStrangSide& left = cell.GetSide(kLeft);
     const int k = (sideIndex == kRight && scheme.Settings.BranchModeAW == 0 && left.Symbols.GetSize() > 0 &&

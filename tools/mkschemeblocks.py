@@ -14,6 +14,7 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   S_76, S_77        draw-off points (Sanitaer): "KW1" and "WW1" at their foot, the drain "SW1" under the basin
   S_RBL             the air-admittance valve on top of a waste-water ventilation (Sanitaer)
   S_98              the start of the waste-water collector (Sanitaer)
+  S_WWZ, S_4102     water meters on their pipe (Sanitaer): S_WWZ along X (drawn turned), S_4102 upright
   pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin
 
 With a labels folder ("User-Standards/Labels/"), the label blocks of the drawn scheme: the title block
@@ -125,6 +126,19 @@ def sewer_connection(path):
     doc.saveas(path)
 
 
+def water_meter(path, along_x):
+    """A meter on its pipe: through points "P1", "P2" 5 from the origin, along X (drawn turned onto the
+    vertical line) or along Y (drawn upright)."""
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_circle((0, 0), 5)
+    a, b = ((-5, 0), (5, 0)) if along_x else ((0, -5), (0, 5))
+    msp.add_line((-3.5, -3.5), (3.5, 3.5))
+    point_def(msp, "P1", a)
+    point_def(msp, "P2", b)
+    doc.saveas(path)
+
+
 def label(path, width, height, tags):
     """A frame from the origin with one visible attribute definition per tag, one line each."""
     doc = ezdxf.new("R2010")
@@ -179,6 +193,8 @@ def main():
             draw_off_point(os.path.join(symbols, "S_77.dxf"), [(-12, 8), (12, 8), (12, 14), (-12, 14)])
             air_admittance_valve(os.path.join(symbols, "S_RBL.dxf"))
             sewer_connection(os.path.join(symbols, "S_98.dxf"))
+            water_meter(os.path.join(symbols, "S_WWZ.dxf"), True)
+            water_meter(os.path.join(symbols, "S_4102.dxf"), False)
         reducer(os.path.join(symbols, "H_426.dxf"))
         stub(os.path.join(symbols, "pex_starr.dxf"))
         for letter, direction in (("R", -1), ("L", 1)):

@@ -442,6 +442,38 @@ TEST_F(SanitaryWasteWater, TheRightBranchStepsFurtherWhenTheLeftDrains) {
   EXPECT_EQ(steps, (std::vector<double>{-100 * drawContext().u, 200 * drawContext().u}));
 }
 
+TEST_F(SanitaryWasteWater, MetersStandOnTheirLines) {
+  struct Case {
+    const char* block;
+    double rotation, factor;
+  };
+  for (const Case& c : {Case{"S_WWZ", M_PI / 2, 1.0}, Case{"S_4102", 0.0, 0.5}}) {
+    SCOPED_TRACE(c.block);
+    MakeScheme(0, {3000, 3000}, 1);
+    CArrayEx<std::string>& keys = scheme.GetStrangData(0).MediumKeys;
+    keys.RemoveAll();
+    for (const char* key : {"TWK", "TWW"}) keys.Add(key);
+    Put(0, 0, kLeft, "HouseConnection", Symbol::kHouseConnection);
+    Put(0, 0, kRight, "WWB_Direkt", Symbol::kWaterHeater);
+    Put(1, 0, kLeft, c.block, Symbol::kWaterMeter);
+    Put(1, 0, kLeft, "S_76", Symbol::kType18);
+    schemeDrawSteps().drawFittings = nullptr;
+    ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+    const tSymbol& meter = scheme.GetStrang(1, 0).GetSide(kLeft).Symbols[0];
+    ASSERT_TRUE(meter.Drawing.DrawData);
+    const std::vector<cad::ObjectId>& refs = meter.Drawing.DrawData->Ids;
+    ASSERT_EQ(refs.size(), 2u);
+    const double u = drawContext().u;
+    cad::ObjectPointer<cad::BlockReference> cold(refs[0], cad::OpenMode::kForRead),
+        hot(refs[1], cad::OpenMode::kForRead);
+    ASSERT_TRUE(cold && hot);
+    // The left side: the hot meter 200 u further to the left.
+    EXPECT_NEAR(cold->position().x - hot->position().x, 200 * u, 1e-6);
+    EXPECT_NEAR(cold->rotation(), c.rotation, 1e-9);
+    EXPECT_NEAR(std::abs(cold->scaleFactors().y), drawContext().enlargedScale.y * c.factor, 1e-9);
+  }
+}
+
 // The installed module, as a desktop module draws a planned scheme through it: the drawing is saved as
 // DXF and read by another reader.
 TEST_F(SanitaryCheck, TheInstalledModuleDrawsADrinkingWaterScheme) {
