@@ -9,6 +9,7 @@
 #include "SchemeEntityUtils.h"
 #include "SchemeFinishing.h"
 #include "StrangSchema.h"
+#include "SymbolConnectionGeometry.h"
 #include "SymbolGroups.h"
 #include "VxPotableMethod.h"
 #include "VxRnModuleExports.h"
@@ -492,6 +493,7 @@ void DrawSanitaryScheme() {
     }
   };
   if (ventDrawn) pass(DrawSewerCollector);
+  pass(OffsetDoubleBranchJunctions);
   pass(DrawRiserNames);
 }
 
