@@ -4,6 +4,7 @@
 
 #include "SchemaData.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,38 @@ void WriteSanitarySectionRecords(const SchemaData::tSection& section);
 void WriteSewerSectionRecords(const SchemaData::tSection& section);
 // The "MVK_TW_BT" record of an entity pointing at another by handle.
 void WriteLinkRecord(cad::ObjectId entityId, cad::ObjectId linkedId);
+
+// The drawing of one pipe slot of a riser: its x, connection offset and the height range its line
+// spans (empty while low > high).
+struct SanitarySlotRun {
+  int riser = 0;
+  int medium = 0;
+  cad::ObjectId layer;
+  double x = 0;
+  double a = 0;
+  double low = std::numeric_limits<double>::max();
+  double high = -std::numeric_limits<double>::max();
+  void Take(double y) {
+    low = std::min(low, y);
+    high = std::max(high, y);
+  }
+  bool HasRange() const { return low <= high; }
+};
+
+// The riser-wide values of one drawn riser.
+struct SanitaryRiserRun {
+  int heaterStorey = 0;
+  bool hasHeater = false;
+  bool ventSet = false;
+  double ventLevel = 0;
+  int lowestHot = -1;
+  int highestHot = -1;
+  bool anyControlValve = false;
+};
+
+// The connection of one side of a storey cell to the pipe slot's riser line at the row height y.
+void ConnectSanitarySide(CStrangSchema& scheme, SchemaData::tStrang& cell, int storey, int side, double y,
+                         SanitarySlotRun& run, SanitaryRiserRun& riser, int topStorey);
 
 // Enters the drinking-water drawing for net type 0 (the module's start).
 void RegisterSanitaryDrawing();
