@@ -319,4 +319,5 @@ void RegisterSanitaryDrawing() {
       WriteSanitarySectionRecords(section);
   };
   SetSchemeNetEntry(0, &entry);
+  schemeDrawSteps().symbolRoutines[Symbol::kType17] = InsertSymbolHalfScale;
 }
