@@ -1,5 +1,6 @@
 #include "ModulePaths.h"
 #include "SanitaryScheme.h"
+#include "SchemeConnector.h"
 #include "SchemeDrawingFixture.h"
 #include "SchemeEntityUtils.h"
 #include "SymbolFiles.h"
@@ -130,6 +131,7 @@ TEST_F(SanitarySides, ManifoldOutletsByConnectionKind) {
     std::function<void()> build;
     int medium;
     std::multiset<long> levels;  // the outlet legs, relative to the outlet level
+    size_t records;              // sections recorded on the outlets
   };
   const Case cases[] = {
       {"one line per draw-off point",
@@ -138,7 +140,8 @@ TEST_F(SanitarySides, ManifoldOutletsByConnectionKind) {
          for (int i = 0; i < 3; ++i) Put(1, kLeft, "S_76", Symbol::kType18);
        },
        TWK,
-       {0, -33, -66}},
+       {0, -33, -66},
+       0},
       {"a series: before the manifold 33 u higher",
        [this] {
          Put(1, kLeft, "TWB", Symbol::kOther);
@@ -146,14 +149,16 @@ TEST_F(SanitarySides, ManifoldOutletsByConnectionKind) {
          Put(1, kLeft, "TWB", Symbol::kOther);
        },
        TWK,
-       {0, 33}},
+       {0, 33},
+       0},
       {"a trunk to a single draw-off point",
        [this] {
          Put(1, kLeft, "ConnType_TStueck", Symbol::kConnType);
-         Put(1, kLeft, "S_76", Symbol::kType18);
+         Put(1, kLeft, "S_76", Symbol::kType18).Section1.Length = 1.5;
        },
        TWK,
-       {0}},
+       {0},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +167,13 @@ TEST_F(SanitarySides, ManifoldOutletsByConnectionKind) {
     Draw();
     EXPECT_EQ(RouteLevels(Layer(c.medium), Level(c.medium)), c.levels);
     EXPECT_TRUE(Inserts("FIT_TF").empty());
+    const std::vector<cad::ObjectId> routes =
+        Entities<cad::Polyline>([](const cad::Polyline&) { return true; });
+    EXPECT_EQ(std::count_if(drawContext().sections.begin(), drawContext().sections.end(),
+                            [&](const tSection& s) {
+                              return std::find(routes.begin(), routes.end(), s.LineId) != routes.end();
+                            }),
+              static_cast<long>(c.records));
   }
 }
 
@@ -233,6 +245,29 @@ TEST_F(SanitarySides, HalfScaleSymbolsAndDecentralHeaters) {
   // Without a hot riser the heater's side draws its hot row as well.
   const cad::ObjectId hot = GetPipeLayer(TWW);
   EXPECT_FALSE(Entities<cad::Line>([&](const cad::Line& l) { return l.layerId() == hot; }).empty());
+}
+
+TEST_F(SanitarySides, LoopedConnectionsPassThroughTheirSymbols) {
+  for (const auto& [loop, boxes] : {std::pair{0, 2u}, {1, 0u}}) {
+    SCOPED_TRACE(loop);
+    MakeRiser({"TWK"});
+    scheme.Settings.LoopConnection = loop;
+    for (int i = 0; i < 2; ++i) Put(1, kLeft, "TWB", Symbol::kOther);
+    Draw();
+    EXPECT_EQ(Inserts("Dose").size(), boxes);
+    // Looped through, the row runs on behind each symbol: its pieces leave the symbols' points.
+    const tStrangSide& side = scheme.GetStrang(1, 0).GetSide(kLeft);
+    size_t touching = 0;
+    for (const tSymbol& symbol : side.Symbols) {
+      ConnTypes::AttrList points;
+      ASSERT_EQ(
+          SchemeConnector::Instance()->GetConnectionPoints(symbol.Drawing.BlockRefId, TWK, false, points), 1);
+      const cad::Point3d foot = points[0].Point;
+      touching +=
+          Entities<cad::Line>([&](const cad::Line& l) { return l.endPoint().isEqualTo(foot); }).size();
+    }
+    EXPECT_EQ(touching, loop ? 2u : 0u);
+  }
 }
 
 // The planned lengths summed over a side's symbols.
