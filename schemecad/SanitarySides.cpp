@@ -345,8 +345,10 @@ void drawSideRows(CStrangSchema& scheme, tStrang& cell, int storey, int sideInde
   }
 }
 
-void connectSideStep(CStrangSchema& scheme, tStrang& cell, int storey, int sideIndex, double y,
-                     SanitarySlotRun& run, SanitaryRiserRun& riser, int topStorey) {
+}  // namespace
+
+void ConnectSanitarySide(CStrangSchema& scheme, tStrang& cell, int storey, int sideIndex, double y,
+                         SanitarySlotRun& run, SanitaryRiserRun& riser, int topStorey) {
   tStrangSide& side = cell.GetSide(sideIndex);
   tStrangSide& opposite = cell.GetSide(OtherSide(sideIndex));
   const double u = sideUnit();
@@ -422,18 +424,11 @@ void connectSideStep(CStrangSchema& scheme, tStrang& cell, int storey, int sideI
     hot.medium = TWW;
     hot.layer = GetPipeLayer(TWW);
     SymbolGroups::BuildGroups(side, scheme.GetNetType(), TWW, 0, SymbolTakesMedium);
-    connectSideStep(scheme, cell, storey, sideIndex, y - scheme.Settings.Unstored1[0] * u, hot, riser,
-                    topStorey);
+    ConnectSanitarySide(scheme, cell, storey, sideIndex, y - scheme.Settings.Unstored1[0] * u, hot, riser,
+                        topStorey);
     run.Take(hot.low);
     run.Take(hot.high);
   }
-}
-
-}  // namespace
-
-void ConnectSanitarySide(CStrangSchema& scheme, tStrang& cell, int storey, int sideIndex, double y,
-                         SanitarySlotRun& run, SanitaryRiserRun& riser, int topStorey) {
-  connectSideStep(scheme, cell, storey, sideIndex, y, run, riser, topStorey);
 }
 
 // ---- Symbol groups
