@@ -247,6 +247,17 @@ TEST_F(SanitarySides, HalfScaleSymbolsAndDecentralHeaters) {
   EXPECT_FALSE(Entities<cad::Line>([&](const cad::Line& l) { return l.layerId() == hot; }).empty());
 }
 
+TEST_F(SanitarySides, ADecentralHeaterFeedsTheHotConsumersInASeries) {
+  MakeRiser({"TWK"});
+  Put(1, kLeft, "ConnType_Reihe", Symbol::kConnType);
+  Put(1, kLeft, "S_87", Symbol::kWaterMeter11);
+  for (int i = 0; i < 2; ++i) Put(1, kLeft, "TWB", Symbol::kOther);
+  Draw();
+  // Heater to the first consumer, the first to the second, at the cold outlet level moved by the offsets.
+  const double level = Level(TWK) + GetConnectionPipeOffset(0, TWK) - GetConnectionPipeOffset(0, TWW);
+  EXPECT_EQ(RouteLevels(GetPipeLayer(TWW), level), (std::multiset<long>{0, 0}));
+}
+
 TEST_F(SanitarySides, LoopedConnectionsPassThroughTheirSymbols) {
   for (const auto& [loop, boxes] : {std::pair{0, 2u}, {1, 0u}}) {
     SCOPED_TRACE(loop);
