@@ -1,0 +1,131 @@
+// The heating valve catalogue: reading the valve files, the valves' presettings and the preselections
+// kept in the drawing.
+#include "HeatingTestSupport.h"
+#include "HzArmaturen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace heating;
+
+class HzArmaturenFile : public ::testing::Test {
+ protected:
+  mvkArmaturenContainer read(const std::string& name, const std::string& content) {
+    const std::string path = dir_ / name;
+    ostest::Touch(path, "\xef\xbb\xbf" + content);  // UTF-8 marked
+    mvkArmaturenContainer catalogue;
+    EXPECT_TRUE(catalogue.readPvfFile(path)) << name;
+    return catalogue;
+  }
+  ostest::TempDir dir_{"hz-armaturen"};
+};
+
+TEST_F(HzArmaturenFile, ManufacturerVersionsAndValves) {
+  mvkArmaturenContainer catalogue =
+      read("abc.x.pvf",
+           "#MMD ABCDEF\n#ABS HK2R\n#DIM 10\n#TYP T\n#DIM 15\n#AFU x\n#AFÜ Eck\n"
+           "#DIM 20\n#BSN 2\n#DIM 25\n#AFÜ Eck\n#END\n#EAB\n");
+  ASSERT_EQ(catalogue.hersteller.size(), 1u);
+  const mvkArmaturenHersteller& maker = *catalogue.hersteller[0];
+  EXPECT_EQ(maker.name, "abc.x") << "without #HER the file name less its extension";
+  EXPECT_EQ(maker.mmd, "ABCD");
+  const mvkArmaturenModell& type = *maker.modelle[0];
+  ASSERT_EQ(type.ausfuehrungen.size(), 2u) << "a #DIM before the first #TYP makes nothing";
+  EXPECT_EQ(type.ausfuehrungen[0]->name, "Eck");
+  ASSERT_EQ(type.ausfuehrungen[0]->armaturen.size(), 2u) << "two articles of one version";
+  EXPECT_EQ(type.ausfuehrungen[0]->armaturen[1]->dn, 25);
+  EXPECT_EQ(type.ausfuehrungen[1]->name, "") << "an article without #AFÜ";
+  EXPECT_EQ(type.ausfuehrungen[0]->getHerstellerName(), "abc.x");
+  EXPECT_EQ(type.ausfuehrungen[0]->getModellName(), "T");
+}
+
+TEST_F(HzArmaturenFile, RadiatorValveGroupsFollowTheirXp) {
+  mvkArmaturenContainer catalogue = read("thkv.pvf",
+                                         "#HER H\n#ABS HK2R\n#TYP T\n#DIM 15\n"
+                                         "#TXP 2\n#KVE a;b;\n#KVW 0.1;0.2;\n#TXP 1\n#KVE c;\n#KVW 0.3;\n"
+                                         "#TXP 10;12\n#KVW 0.4;0.5;\n#END\n#EAB\n");
+  const auto& valve = dynamic_cast<const mvkArmaturTHKV&>(
+      *catalogue.hersteller[0]->modelle[0]->ausfuehrungen[0]->armaturen[0]);
+  EXPECT_EQ(valve.xpListe[0], "10;12") << "the third replaces group 1";
+  EXPECT_EQ(valve.xpListe[1], "1");
+  EXPECT_EQ(valve.kvListe[1], "0.3;");
+  EXPECT_EQ(valve.kvListe[0], "0.4;0.5;");
+  EXPECT_EQ(valve.nameListe[0], "a;b;");
+  EXPECT_EQ(valve.getXpText(1), "10.0...12.0");
+  EXPECT_EQ(valve.getXpText(2), "1.0");
+  EXPECT_EQ(valve.getXpText(3), "");
+  std::string name;
+  double kv = 0, xp = 0;
+  ASSERT_TRUE(valve.getSetting(2, 1, name, kv, xp));
+  EXPECT_EQ(name, "c");
+  EXPECT_EQ(xp, 1.0) << "one Xp value serves every setting";
+  ASSERT_TRUE(valve.getSetting(1, 2, name, kv, xp));
+  EXPECT_EQ(xp, 12.0);
+  EXPECT_FALSE(valve.getSetting(1, 3, name, kv, xp));
+
+  mvkArmaturenAusf copy;
+  copy.assign(*catalogue.hersteller[0]->modelle[0]->ausfuehrungen[0]);
+  const auto* copied = dynamic_cast<const mvkArmaturTHKV*>(copy.armaturen.at(0).get());
+  ASSERT_NE(copied, nullptr) << "a copy keeps the class";
+  EXPECT_EQ(copied->xpListe[1], "1");
+  EXPECT_EQ(copied->owner, &copy);
+}
+
+TEST_F(HzArmaturenFile, KindFilters) {
+  mvkArmaturenContainer catalogue = read(
+      "kinds.pvf", "#HER H\n#ABS STRV\n#TYP S\n#DIM 15\n#EAB\n#ABS ASTRV\n#TYP A\n#DIM 15\n#DPW 1;2\n#EAB\n");
+  EXPECT_FALSE(catalogue.hasOnlyKind(2));
+  catalogue.keepOnlyKind(3);
+  EXPECT_TRUE(catalogue.hasOnlyKind(3));
+  ASSERT_EQ(catalogue.hersteller[0]->modelle.size(), 1u);
+  catalogue.keepOnlyKind(0);
+  EXPECT_TRUE(catalogue.hersteller.empty());
+  EXPECT_TRUE(catalogue.hasOnlyKind(1));
+}
+
+class HzArmaturenVorwahl : public HeatingModuleTest {
+ protected:
+  void TearDown() override {
+    releaseArmaturenKataloge();
+    HeatingModuleTest::TearDown();
+  }
+};
+
+TEST_F(HzArmaturenVorwahl, PreselectionsSurviveSaveReloadAndRestart) {
+  mvkArmaturenContainer source;
+  ostest::Touch(dir_ / "v.pvf",
+                "\xef\xbb\xbf#HER Mäker: [1]\n#ABS HK2R\n#TYP T;1\n#DIM 15\n#BSN 4:2\n"
+                "#AFÜ Eck]\n#TXP 2\n#KVE a;b;\n#KVW 0.1;0.2;\n#TXP 1\n#KVE c;\n#KVW 0.3;\n#KVS 1.5\n"
+                "#END\n#EAB\n#ABS ASTRV\n#TYP A\n#DIM 20\n#DPW 4;2.00\n#DPE 40;20\n#EAB\n");
+  ASSERT_TRUE(source.readPvfFile(dir_ / "v.pvf"));
+  getVorwahlTHKV().addAusfuehrung(source.getArmaturAt(0));
+  getVorwahlASTRV().addAusfuehrung(source.getArmaturAt(1));
+  saveArmaturenVorwahlen();
+  const std::string drawing = dir_ / "zeichnung.dxf";
+  ASSERT_EQ(db.saveAsDxf(drawing), cad::eOk);
+
+  cad::Database reloaded;
+  ASSERT_EQ(reloaded.readDxfFile(drawing), cad::eOk);
+  cad::setWorkingDatabase(&reloaded);
+  releaseArmaturenKataloge();  // the module ends and starts again
+  loadArmaturenVorwahlen();
+  mvkArmaturenAusf* thkv = getVorwahlTHKV().findArmatur("Mäker: [1]", "T;1", "Eck]");
+  ASSERT_NE(thkv, nullptr);
+  const auto* valve = dynamic_cast<const mvkArmaturTHKV*>(thkv->armaturen.at(0).get());
+  ASSERT_NE(valve, nullptr);
+  EXPECT_EQ(valve->bestellNummer, "4:2");
+  EXPECT_EQ(valve->xpListe[1], "1");
+  EXPECT_EQ(valve->nameListe[0], "a;b;");
+  EXPECT_EQ(valve->kvs, 1.5);
+  EXPECT_EQ(dynamic_cast<mvkArmaturenModell*>(thkv->owner)->art, 0);
+  ASSERT_EQ(getVorwahlASTRV().hersteller.size(), 1u);
+  const auto* astrv =
+      dynamic_cast<const mvkArmaturASTRV*>(getVorwahlASTRV().getArmaturAt(0)->armaturen.at(0).get());
+  ASSERT_NE(astrv, nullptr);
+  EXPECT_EQ(astrv->dpNameListe, "40;20");
+  EXPECT_TRUE(getVorwahlSTRV().hersteller.empty()) << "an empty stored text is an empty container";
+  cad::setWorkingDatabase(&db);
+}
+
+}  // namespace
