@@ -5,7 +5,9 @@
 // import and kept; each load replaces what it fills.
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CVdiRecordStore {
@@ -65,6 +67,10 @@ class CVdiRecordStore {
   std::string readPath_;
   bool readOk_ = false;
   std::vector<std::string> lines_;
+  // Per article name of the source's groups the line of its first 110 record; built on first use.
+  std::unordered_map<std::string, size_t> articleLines_;
+  bool articleLinesMade_ = false;
+  int articleLinesLayout_ = 0;
   std::vector<std::string> dataSetPaths_;
   std::vector<std::string> dataSetNames_;
   std::vector<std::string> articles_;

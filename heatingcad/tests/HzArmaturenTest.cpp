@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace heating;
@@ -126,6 +128,33 @@ TEST_F(HzArmaturenVorwahl, PreselectionsSurviveSaveReloadAndRestart) {
   EXPECT_EQ(astrv->dpNameListe, "40;20");
   EXPECT_TRUE(getVorwahlSTRV().hersteller.empty()) << "an empty stored text is an empty container";
   cad::setWorkingDatabase(&db);
+}
+
+}  // namespace
+
+namespace {
+
+// The installation's catalogues as shipped: the heating valve catalogue among them.
+TEST(HzArmaturenKatalog, TheShippedCatalogueLoadsThroughTheCatalogueManager) {
+  ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", MVK_DATA_DIR "/Common Files");
+  mvkCatalogManager& manager = *mvkCatalogManager::getInstance();
+  ASSERT_TRUE(manager.init("desktop.info", "", {}));
+  heating::mvkArmaturenContainer catalogue;
+  EXPECT_EQ(catalogue.loadKataloge(), 1);
+  manager.close();
+  ASSERT_EQ(catalogue.hersteller.size(), 1u);
+  const auto& maker = *catalogue.hersteller[0];
+  EXPECT_EQ(maker.name, "Heizungsventile");
+  std::vector<int> kinds;
+  std::vector<int> sizes;
+  for (const auto& type : maker.modelle) {
+    kinds.push_back(type->art);
+    for (const auto& version : type->ausfuehrungen)
+      for (const auto& valve : version->armaturen) sizes.push_back(valve->dn);
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{0, 0, 1, 2, 3}));
+  EXPECT_EQ(*std::min_element(sizes.begin(), sizes.end()), 10);
+  EXPECT_EQ(*std::max_element(sizes.begin(), sizes.end()), 50);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The VDI 3805 record store and the conversion into valve files, read back by both readers.
 #include "../../platform/os/tests/TestSupport.h"
 #include "HzArmaturen.h"
+#include "PvfFile.h"
 #include "VdiRecordStore.h"
 #include "VdiTestSource.h"
 #include "VdiValveConversion.h"
@@ -240,6 +241,20 @@ TEST_F(VdiConversion, DataSetsAndTheArticlesOfAPass) {
   EXPECT_EQ(store.variantCount(), 1);
   EXPECT_EQ(store.loadArticle("fehlt"), 0);
   EXPECT_EQ(store.variantCount(), 0);
+}
+
+// The shipped heating valve file is this import of the project's VDI 3805 source
+// (tools/mkheatingvalves.py), in the catalogue's form; its title names the source without folder.
+TEST(VdiShippedValves, AreTheImportOfTheProjectsSource) {
+  const std::string folder = MVK_DATA_DIR "/HeatingCad/Ventile/";
+  CVdiRecordStore store(folder + "*.tga");
+  std::vector<std::string> converted = vdiValveFileLines(store, folder + "Heizungsventile.tga", true);
+  ASSERT_GT(converted.size(), 200u);
+  converted[0] = "Ventildatensatz Heizungsventile.tga";
+  std::vector<std::string> shipped;
+  ASSERT_TRUE(readPvfLines(
+      MVK_DATA_DIR "/Common Files/Marvek/Kataloge/Heizungsventile/MMD/Heizungsventile.pvf", shipped));
+  EXPECT_EQ(shipped, converted);
 }
 
 TEST(ValveCatalogueMode, OnUnlessTheProfileTurnsItOff) {

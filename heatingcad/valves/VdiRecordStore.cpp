@@ -74,6 +74,7 @@ const std::vector<std::string>* CVdiRecordStore::sourceLines() {
   if (readPath_ != sourcePath_ || !readOk_) {
     readPath_ = sourcePath_;
     readOk_ = VdiReadLines(sourcePath_, lines_);
+    articleLinesMade_ = false;
   }
   return readOk_ ? &lines_ : nullptr;
 }
@@ -121,20 +122,27 @@ int CVdiRecordStore::loadArticle(const std::string& name) {
   const std::vector<std::string>* lines = sourceLines();
   if (!lines) return 0;
   const int nameField = layout == kThreeDigit ? 4 : 3;
-  size_t start = lines->size();
-  bool inGroup = false;
-  for (size_t i = 0; i < lines->size() && start == lines->size(); ++i) {
-    const std::string& line = (*lines)[i];
-    if ((vdiBegins(line, "100;2;") || vdiBegins(line, "100;4;")) && i + 1 < lines->size()) {
-      inGroup = true;
-      continue;
+  if (!articleLinesMade_ || articleLinesLayout_ != layout) {
+    // One walk per source instead of one per article: the first record of each name inside a group.
+    articleLines_.clear();
+    bool inGroup = false;
+    for (size_t i = 0; i < lines->size(); ++i) {
+      const std::string& line = (*lines)[i];
+      if ((vdiBegins(line, "100;2;") || vdiBegins(line, "100;4;")) && i + 1 < lines->size()) {
+        inGroup = true;
+        continue;
+      }
+      if (vdiBegins(line, "100;")) {
+        inGroup = false;
+        continue;
+      }
+      if (inGroup && vdiBegins(line, "110;")) articleLines_.emplace(getField(line, nameField), i);
     }
-    if (vdiBegins(line, "100;")) {
-      inGroup = false;
-      continue;
-    }
-    if (inGroup && vdiBegins(line, "110;") && getField(line, nameField) == name) start = i;
+    articleLinesMade_ = true;
+    articleLinesLayout_ = layout;
   }
+  const auto found = articleLines_.find(name);
+  const size_t start = found == articleLines_.end() ? lines->size() : found->second;
   if (start == lines->size()) return 0;
   articleRecords_.push_back((*lines)[start]);
   size_t i = start + 1;
