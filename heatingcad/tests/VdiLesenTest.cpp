@@ -108,3 +108,17 @@ TEST_F(VdiLesenDialog, AnUpperCaseSourceConvertsAndRepeatedNamesOpenTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VdiLesenDialog, AFailedWriteIsReportedAndKeepsTheDialogOpen) {
+  std::filesystem::create_directories(dir_ / "Ziel/MMD/Belegt.pvf");
+  ostest::Touch(dir_ / "Ziel/MMD/Belegt.pvf/alt", "bleibt");
+  answers = {source("Golden.tga"), dir_ / "Ziel/MMD/Belegt.txt"};
+  EXPECT_EQ(run({clickOk}), ui::IDCANCEL);
+  EXPECT_EQ(messages(), (std::vector<std::string>{"Die Zieldatei konnte nicht geschrieben werden."}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Ziel/MMD/Belegt.pvf"));
+  EXPECT_TRUE(starts.starts.empty()) << "no repeated names: the log stays closed";
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "HeizungConfig.h"
 #include "VentilDatenbank.h"
+#include "ui/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,16 @@ TEST_F(VentilAuswahl, FindVentilTakesTheSmallestSizeReachingTheRequiredOne) {
   VentilDaten anyKind = record("Alpha", "Serie", 15);
   EXPECT_EQ(db_.FindVentil(anyKind, kVentilThermostat), kVentilGefunden) << "USE_ALLEVENTILE searches all";
 
-  ui::CComboBox* none = nullptr;
-  EXPECT_EQ(db_.FillSerienListe(&other, none), 0);
+  ui::CWnd dialog;
+  dialog.CreateEx(0, "#32770", "", ui::WS_POPUP, ui::RECT{0, 0, 300, 300}, nullptr, 0);
+  ui::CComboBox combo;
+  combo.Create(ui::WS_CHILD | ui::CBS_DROPDOWNLIST, ui::RECT{0, 0, 200, 100}, &dialog, 1);
+  VentilDaten sizes = record("alpha", "SERIE", 0, "gerade");
+  EXPECT_EQ(db_.FillSerienListe(&sizes, &combo), 1) << "type and version in any case";
+  ASSERT_EQ(combo.GetCount(), 3);
+  EXPECT_EQ(combo.GetLBText(2), "32");
+  EXPECT_EQ(db_.FillSerienListe(nullptr, &combo), 0);
+  EXPECT_EQ(combo.GetCount(), 0);
 }
 
 TEST_F(VentilAuswahl, PreselectionChoiceByRangeAndSize) {
