@@ -9,14 +9,12 @@
 
 namespace {
 
-using namespace heating;
-
 class HzArmaturenFile : public ::testing::Test {
  protected:
-  mvkArmaturenContainer read(const std::string& name, const std::string& content) {
+  heating::mvkArmaturenContainer read(const std::string& name, const std::string& content) {
     const std::string path = dir_ / name;
     ostest::Touch(path, "\xef\xbb\xbf" + content);  // UTF-8 marked
-    mvkArmaturenContainer catalogue;
+    heating::mvkArmaturenContainer catalogue;
     EXPECT_TRUE(catalogue.readPvfFile(path)) << name;
     return catalogue;
   }
@@ -24,15 +22,15 @@ class HzArmaturenFile : public ::testing::Test {
 };
 
 TEST_F(HzArmaturenFile, ManufacturerVersionsAndValves) {
-  mvkArmaturenContainer catalogue =
+  heating::mvkArmaturenContainer catalogue =
       read("abc.x.pvf",
            "#MMD ABCDEF\n#ABS HK2R\n#DIM 10\n#TYP T\n#DIM 15\n#AFU x\n#AFÜ Eck\n"
            "#DIM 20\n#BSN 2\n#DIM 25\n#AFÜ Eck\n#END\n#EAB\n");
   ASSERT_EQ(catalogue.hersteller.size(), 1u);
-  const mvkArmaturenHersteller& maker = *catalogue.hersteller[0];
+  const heating::mvkArmaturenHersteller& maker = *catalogue.hersteller[0];
   EXPECT_EQ(maker.name, "abc.x") << "without #HER the file name less its extension";
   EXPECT_EQ(maker.mmd, "ABCD");
-  const mvkArmaturenModell& type = *maker.modelle[0];
+  const heating::mvkArmaturenModell& type = *maker.modelle[0];
   ASSERT_EQ(type.ausfuehrungen.size(), 2u) << "a #DIM before the first #TYP makes nothing";
   EXPECT_EQ(type.ausfuehrungen[0]->name, "Eck");
   ASSERT_EQ(type.ausfuehrungen[0]->armaturen.size(), 2u) << "two articles of one version";
@@ -43,11 +41,12 @@ TEST_F(HzArmaturenFile, ManufacturerVersionsAndValves) {
 }
 
 TEST_F(HzArmaturenFile, RadiatorValveGroupsFollowTheirXp) {
-  mvkArmaturenContainer catalogue = read("thkv.pvf",
-                                         "#HER H\n#ABS HK2R\n#TYP T\n#DIM 15\n"
-                                         "#TXP 2\n#KVE a;b;\n#KVW 0.1;0.2;\n#TXP 1\n#KVE c;\n#KVW 0.3;\n"
-                                         "#TXP 10;12\n#KVW 0.4;0.5;\n#END\n#EAB\n");
-  const auto& valve = dynamic_cast<const mvkArmaturTHKV&>(
+  heating::mvkArmaturenContainer catalogue =
+      read("thkv.pvf",
+           "#HER H\n#ABS HK2R\n#TYP T\n#DIM 15\n"
+           "#TXP 2\n#KVE a;b;\n#KVW 0.1;0.2;\n#TXP 1\n#KVE c;\n#KVW 0.3;\n"
+           "#TXP 10;12\n#KVW 0.4;0.5;\n#END\n#EAB\n");
+  const auto& valve = dynamic_cast<const heating::mvkArmaturTHKV&>(
       *catalogue.hersteller[0]->modelle[0]->ausfuehrungen[0]->armaturen[0]);
   EXPECT_EQ(valve.xpListe[0], "10;12") << "the third replaces group 1";
   EXPECT_EQ(valve.xpListe[1], "1");
@@ -66,16 +65,16 @@ TEST_F(HzArmaturenFile, RadiatorValveGroupsFollowTheirXp) {
   EXPECT_EQ(xp, 12.0);
   EXPECT_FALSE(valve.getSetting(1, 3, name, kv, xp));
 
-  mvkArmaturenAusf copy;
+  heating::mvkArmaturenAusf copy;
   copy.assign(*catalogue.hersteller[0]->modelle[0]->ausfuehrungen[0]);
-  const auto* copied = dynamic_cast<const mvkArmaturTHKV*>(copy.armaturen.at(0).get());
+  const auto* copied = dynamic_cast<const heating::mvkArmaturTHKV*>(copy.armaturen.at(0).get());
   ASSERT_NE(copied, nullptr) << "a copy keeps the class";
   EXPECT_EQ(copied->xpListe[1], "1");
   EXPECT_EQ(copied->owner, &copy);
 }
 
 TEST_F(HzArmaturenFile, KindFilters) {
-  mvkArmaturenContainer catalogue = read(
+  heating::mvkArmaturenContainer catalogue = read(
       "kinds.pvf", "#HER H\n#ABS STRV\n#TYP S\n#DIM 15\n#EAB\n#ABS ASTRV\n#TYP A\n#DIM 15\n#DPW 1;2\n#EAB\n");
   EXPECT_FALSE(catalogue.hasOnlyKind(2));
   catalogue.keepOnlyKind(3);
@@ -89,44 +88,44 @@ TEST_F(HzArmaturenFile, KindFilters) {
 class HzArmaturenVorwahl : public HeatingModuleTest {
  protected:
   void TearDown() override {
-    releaseArmaturenKataloge();
+    heating::releaseArmaturenKataloge();
     HeatingModuleTest::TearDown();
   }
 };
 
 TEST_F(HzArmaturenVorwahl, PreselectionsSurviveSaveReloadAndRestart) {
-  mvkArmaturenContainer source;
+  heating::mvkArmaturenContainer source;
   ostest::Touch(dir_ / "v.pvf",
                 "\xef\xbb\xbf#HER Mäker: [1]\n#ABS HK2R\n#TYP T;1\n#DIM 15\n#BSN 4:2\n"
                 "#AFÜ Eck]\n#TXP 2\n#KVE a;b;\n#KVW 0.1;0.2;\n#TXP 1\n#KVE c;\n#KVW 0.3;\n#KVS 1.5\n"
                 "#END\n#EAB\n#ABS ASTRV\n#TYP A\n#DIM 20\n#DPW 4;2.00\n#DPE 40;20\n#EAB\n");
   ASSERT_TRUE(source.readPvfFile(dir_ / "v.pvf"));
-  getVorwahlTHKV().addAusfuehrung(source.getArmaturAt(0));
-  getVorwahlASTRV().addAusfuehrung(source.getArmaturAt(1));
-  saveArmaturenVorwahlen();
+  heating::getVorwahlTHKV().addAusfuehrung(source.getArmaturAt(0));
+  heating::getVorwahlASTRV().addAusfuehrung(source.getArmaturAt(1));
+  heating::saveArmaturenVorwahlen();
   const std::string drawing = dir_ / "zeichnung.dxf";
   ASSERT_EQ(db.saveAsDxf(drawing), cad::eOk);
 
   cad::Database reloaded;
   ASSERT_EQ(reloaded.readDxfFile(drawing), cad::eOk);
   cad::setWorkingDatabase(&reloaded);
-  releaseArmaturenKataloge();  // the module ends and starts again
-  loadArmaturenVorwahlen();
-  mvkArmaturenAusf* thkv = getVorwahlTHKV().findArmatur("Mäker: [1]", "T;1", "Eck]");
+  heating::releaseArmaturenKataloge();  // the module ends and starts again
+  heating::loadArmaturenVorwahlen();
+  heating::mvkArmaturenAusf* thkv = heating::getVorwahlTHKV().findArmatur("Mäker: [1]", "T;1", "Eck]");
   ASSERT_NE(thkv, nullptr);
-  const auto* valve = dynamic_cast<const mvkArmaturTHKV*>(thkv->armaturen.at(0).get());
+  const auto* valve = dynamic_cast<const heating::mvkArmaturTHKV*>(thkv->armaturen.at(0).get());
   ASSERT_NE(valve, nullptr);
   EXPECT_EQ(valve->bestellNummer, "4:2");
   EXPECT_EQ(valve->xpListe[1], "1");
   EXPECT_EQ(valve->nameListe[0], "a;b;");
   EXPECT_EQ(valve->kvs, 1.5);
-  EXPECT_EQ(dynamic_cast<mvkArmaturenModell*>(thkv->owner)->art, 0);
-  ASSERT_EQ(getVorwahlASTRV().hersteller.size(), 1u);
-  const auto* astrv =
-      dynamic_cast<const mvkArmaturASTRV*>(getVorwahlASTRV().getArmaturAt(0)->armaturen.at(0).get());
+  EXPECT_EQ(dynamic_cast<heating::mvkArmaturenModell*>(thkv->owner)->art, 0);
+  ASSERT_EQ(heating::getVorwahlASTRV().hersteller.size(), 1u);
+  const auto* astrv = dynamic_cast<const heating::mvkArmaturASTRV*>(
+      heating::getVorwahlASTRV().getArmaturAt(0)->armaturen.at(0).get());
   ASSERT_NE(astrv, nullptr);
   EXPECT_EQ(astrv->dpNameListe, "40;20");
-  EXPECT_TRUE(getVorwahlSTRV().hersteller.empty()) << "an empty stored text is an empty container";
+  EXPECT_TRUE(heating::getVorwahlSTRV().hersteller.empty()) << "an empty stored text is an empty container";
   cad::setWorkingDatabase(&db);
 }
 
