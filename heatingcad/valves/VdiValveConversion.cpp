@@ -38,8 +38,12 @@ void VdiPrepend(std::string& list, const std::string& field) {
 }
 
 std::string VdiFormat(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  // Whole: a value of 1e300 has 301 digits before its point.
+  const int length = std::snprintf(nullptr, 0, format, value);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, value);
+  text.resize(static_cast<size_t>(length));
   return text;
 }
 
