@@ -2,6 +2,7 @@
 // kept in the drawing.
 #include "HeatingTestSupport.h"
 #include "HzArmaturen.h"
+#include "VentilDatenbank.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,38 @@ TEST(HzArmaturenKatalog, TheShippedCatalogueLoadsThroughTheCatalogueManager) {
   EXPECT_EQ(kinds, (std::vector<int>{0, 0, 1, 2, 3}));
   EXPECT_EQ(*std::min_element(sizes.begin(), sizes.end()), 10);
   EXPECT_EQ(*std::max_element(sizes.begin(), sizes.end()), 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The manufacturer data as the module loads them: the data base made (empty while the catalogue serves),
+// the preselections of the drawing loaded with its settings; all of it released with the services.
+class HzValveServicesTest : public HeatingDataTest {
+ protected:
+  void TearDown() override {
+    heating::releaseArmaturenKataloge();
+    HeatingDataTest::TearDown();
+  }
+};
+
+TEST_F(HzValveServicesTest, ManufacturerDataMakeTheDataBaseAndLoadThePreselections) {
+  app_->readDrawingSettings(&vars());
+  installCatalogue();
+  heating::getVorwahlSTRV().hersteller.push_back(std::make_unique<heating::mvkArmaturenHersteller>());
+  heating::getVorwahlSTRV().hersteller[0]->name = "Alpha";
+  heating::getVorwahlSTRV().hersteller[0]->addModell("S", 2)->addAusf("Gerade")->addArmatur(2)->dn = 15;
+  heating::saveArmaturenVorwahlen();
+  heating::releaseArmaturenKataloge();
+
+  ASSERT_TRUE(ensureManufacturerData());
+  ASSERT_NE(getHzVentilDatenbank(), nullptr);
+  EXPECT_FALSE(getHzVentilDatenbank()->HasData()) << "the catalogue serves by default";
+  ASSERT_NE(heating::getVorwahlSTRV().findArmatur("Alpha", "S", "Gerade"), nullptr);
+  releaseModuleServices();
+  EXPECT_EQ(getHzVentilDatenbank(), nullptr);
+  EXPECT_TRUE(heating::getVorwahlSTRV().hersteller.empty());
 }
 
 }  // namespace
