@@ -1,0 +1,28 @@
+#pragma once
+// The connection search of a capture: the captured components whose connection points lie within the
+// search radius become neighbours, linked strand outlets are coupled to their strand inlets, open ends
+// and over-connected components are reported, and only complete networks are kept.
+
+#include <cstdint>
+#include <vector>
+
+class PtrChain;
+class mvkNetErfassung;
+
+namespace heating {
+
+class mvkNetBauteil;
+
+// 5100, or -5001 when no complete network remains (nothing deleted then).
+int searchConnections(mvkNetErfassung& capture);
+// The complete networks' objects appended to the chain; their number.
+int32_t countCompleteNetworks(mvkNetErfassung& capture, PtrChain& chain);
+// Deletes every captured object not in the chain (a hint names each) and keeps the chain's in its order.
+void keepCompleteNetworks(mvkNetErfassung& capture, PtrChain& chain);
+// The group reached from the component over its neighbours, breadth first; true when it is complete.
+bool collectConnected(mvkNetBauteil* component, PtrChain& chain);
+// The links of one cell's components in two passes (exactly those of comparing every ordered pair in
+// order, the last link winning); the connections of components found complete are added to linked.
+void linkCellConnections(const std::vector<mvkNetBauteil*>& members, double radius, int64_t& linked);
+
+}  // namespace heating

@@ -1,0 +1,43 @@
+#pragma once
+// The fitting between two pipes (type 46): a bend or coupling that passes one side's dimension to the
+// other, or a reducer (master data "#DMW") that joins two sizes. Its loss coefficient is an 8-byte
+// block (a little-endian double).
+
+#include "HzNetBauteil.h"
+
+#include <memory>
+#include <string>
+
+namespace heating {
+
+class Formstueck : public mvkNetBauteil {
+ public:
+  Formstueck(const std::string& typeName, const std::string& systemKey, const std::string& thirdText,
+             const std::string& handle, std::unique_ptr<RESBUFCLASS> xdata);
+
+  static std::unique_ptr<mvkNetBauteil> create(const std::string& typeName, const std::string& systemKey,
+                                               const std::string& thirdText, const std::string& handle,
+                                               std::unique_ptr<RESBUFCLASS> xdata);
+
+  void initValues() override;
+  bool applyStammdaten(const HzStammdatensatz* record) override;
+  bool readXData() override;
+  // Writes `zetaValue` into the block.
+  bool storeZeta();
+  void calculate() override;
+  void applyCalcResult(const HzBerechnungsWerte&) override {}
+  void resetCalcValues() override { materialResult = 0; }
+  HzRohrDimension* getConnectionRecord(const mvkNetBauteil* neighbour) override;
+  int adoptDimension() override;
+  int getDimensionText(std::string& text) override;
+  void determineMaterial() override;
+  bool getLabelValue(const std::string&, std::string&) override { return false; }
+  std::string getBlockName() const override { return {}; }
+  bool isReducer() const { return valuesSet != 0; }
+
+  double zetaValue = 0;
+  HzRohrDimension* dimensionA = nullptr;  // not owned
+  HzRohrDimension* dimensionB = nullptr;  // not owned
+};
+
+}  // namespace heating
