@@ -4,6 +4,7 @@
 // and over-connected components are reported, and only complete networks are kept.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class PtrChain;
@@ -23,6 +24,8 @@ void keepCompleteNetworks(mvkNetErfassung& capture, PtrChain& chain);
 bool collectConnected(mvkNetBauteil* component, PtrChain& chain);
 // The links of one cell's components in two passes (exactly those of comparing every ordered pair in
 // order, the last link winning); the connections of components found complete are added to linked.
-void linkCellConnections(const std::vector<mvkNetBauteil*>& members, double radius, int64_t& linked);
+// afterPass runs after each pass.
+void linkCellConnections(const std::vector<mvkNetBauteil*>& members, double radius, int64_t& linked,
+                         const std::function<void()>& afterPass = {});
 
 }  // namespace heating

@@ -16,8 +16,9 @@
 
 namespace heating {
 
-Formstueck::Formstueck(const std::string& typeName, const std::string& systemKey, const std::string& thirdText,
-                       const std::string& handle, std::unique_ptr<RESBUFCLASS> xdata)
+Formstueck::Formstueck(const std::string& typeName, const std::string& systemKey,
+                       const std::string& thirdText, const std::string& handle,
+                       std::unique_ptr<RESBUFCLASS> xdata)
     : mvkNetBauteil(typeName, systemKey, thirdText, handle, std::move(xdata), kHzFormstueck) {}
 
 std::unique_ptr<mvkNetBauteil> Formstueck::create(const std::string& typeName, const std::string& systemKey,

@@ -54,7 +54,7 @@ std::string rohrField(const std::string& key, int index) {
 
 DaemmungTabellenEintrag* rohrInsulationEntry(const char* code) {
   for (const auto& entry : getHzInsulationList())
-    if (entry && os::EqualNoCase(entry->code, code)) return entry.get();
+    if (entry && os::EqualNoCaseUtf8(entry->code, code)) return entry.get();
   return nullptr;
 }
 
@@ -126,16 +126,17 @@ int hzStoredBlockLength(const RESBUFCLASS* list) {
 bool hzReadStoredBlock(const RESBUFCLASS* list, std::vector<uint8_t>& bytes) {
   const int length = hzStoredBlockLength(list);
   bytes.assign(static_cast<size_t>(std::max(length, 0)), 0);
-  return length > 0 && getXDataBinary(list, static_cast<int16_t>(length), bytes.data(), kRohrApplication, 0) == 1;
+  return length > 0 &&
+         getXDataBinary(list, static_cast<int16_t>(length), bytes.data(), kRohrApplication, 0) == 1;
 }
 
 bool hzWriteStoredBlock(RESBUFCLASS* list, const std::vector<uint8_t>& bytes) {
   if (!list) return false;
   std::vector<cad::ResItem> items = cad::itemsFromChain(list->Get());
   size_t app = 0;
-  while (app < items.size() && !(items[app].restype == 1001 &&
-                                 std::holds_alternative<std::string>(items[app].value) &&
-                                 os::EqualNoCase(std::get<std::string>(items[app].value), kRohrApplication)))
+  while (app < items.size() &&
+         !(items[app].restype == 1001 && std::holds_alternative<std::string>(items[app].value) &&
+           os::EqualNoCaseUtf8(std::get<std::string>(items[app].value), kRohrApplication)))
     ++app;
   if (app >= items.size()) return false;
   size_t end = app + 1;
@@ -146,9 +147,11 @@ bool hzWriteStoredBlock(RESBUFCLASS* list, const std::vector<uint8_t>& bytes) {
   while (last < end && items[last].restype == 1004) ++last;
   std::vector<cad::ResItem> chunks;
   for (size_t pos = 0; pos < bytes.size(); pos += 127)
-    chunks.push_back({1004, cad::Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
-                                       bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), pos + 127)))});
-  items.erase(items.begin() + static_cast<std::ptrdiff_t>(first), items.begin() + static_cast<std::ptrdiff_t>(last));
+    chunks.push_back(
+        {1004, cad::Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), pos + 127)))});
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(first),
+              items.begin() + static_cast<std::ptrdiff_t>(last));
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(first), chunks.begin(), chunks.end());
   list->Clear();
   list->Append(cad::chainFromItems(items));
@@ -169,8 +172,9 @@ std::unique_ptr<mvkNetBauteil> Rohr::create(const std::string& typeName, const s
     // An older drawing names the series itself.
     bool rigid = false;
     if (xdata && xdata->Get() && xdata->Get()->restype == 0)
-      rigid = os::EqualNoCase(xdata->Get()->asText(), "LINE");
-    if (const pt::CPipeSeries* found = PipeTables_FindSeriesByName(getHzSeriesTables(), rigid ? 1 : 0, key.c_str())) {
+      rigid = os::EqualNoCaseUtf8(xdata->Get()->asText(), "LINE");
+    if (const pt::CPipeSeries* found =
+            PipeTables_FindSeriesByName(getHzSeriesTables(), rigid ? 1 : 0, key.c_str())) {
       char full[512];
       std::snprintf(full, sizeof full, "%s#%s#%s#%s", found->materialKey.c_str(), "Heizung",
                     found->GetDisplayName().c_str(), found->seriesKey.c_str());
@@ -235,7 +239,7 @@ void Rohr::initValues() {
   insulationKind = heightMode = lengthMode = 0;
   std::memset(insulationCode, 0, sizeof insulationCode);
   const cad::ResBuf* head = xdata ? xdata->Get() : nullptr;
-  isFlexible = head && head->restype == 0 && !os::EqualNoCase(head->asText(), "LINE") ? 1 : 0;
+  isFlexible = head && head->restype == 0 && !os::EqualNoCaseUtf8(head->asText(), "LINE") ? 1 : 0;
   dimension.Reset();
 }
 
@@ -269,7 +273,8 @@ bool Rohr::readXData() {
   const bool read = hzReadStoredBlock(xdata.get(), block);
   // The 26-byte header alone (edited, not calculated) is read whole: its insulation code would be lost
   // on the next capture otherwise.
-  if (block.size() == static_cast<size_t>(kHzPipeBlockSize) || block.size() == static_cast<size_t>(kHzPipeHeaderSize)) {
+  if (block.size() == static_cast<size_t>(kHzPipeBlockSize) ||
+      block.size() == static_cast<size_t>(kHzPipeHeaderSize)) {
     if (read) decodeHeader(block.data(), kHzPipeHeaderSize);
     return read;
   }
@@ -290,7 +295,8 @@ bool Rohr::readXData() {
 
 bool Rohr::readHeader() {
   std::vector<uint8_t> block;
-  if (!hzReadStoredBlock(xdata.get(), block) || block.size() < static_cast<size_t>(kHzPipeHeaderSize)) return false;
+  if (!hzReadStoredBlock(xdata.get(), block) || block.size() < static_cast<size_t>(kHzPipeHeaderSize))
+    return false;
   decodeHeader(block.data(), kHzPipeHeaderSize);
   return true;
 }
@@ -344,7 +350,7 @@ const pt::CPipeSeries* Rohr::resolveSeries() {
   }
   if (insulationCode[0])
     for (const auto& entry : getHzInsulationList())
-      if (entry && os::EqualNoCase(entry->code, insulationCode)) rohrLinkInsulation(*entry);
+      if (entry && os::EqualNoCaseUtf8(entry->code, insulationCode)) rohrLinkInsulation(*entry);
   return found;
 }
 
@@ -361,7 +367,8 @@ bool Rohr::applyStammdaten(const HzStammdatensatz*) {
   const uint16_t index = PipeTables_GetSeriesIndex(getHzSeriesTables(), series->seriesKey.c_str());
   seriesId = index == 0xFFFF ? 0 : index;
   roughness = series->roughness;
-  if (CMatTableBody* parent = series->articleSetTable ? matdb::MatGetParentTable(series->articleSetTable) : nullptr)
+  if (CMatTableBody* parent =
+          series->articleSetTable ? matdb::MatGetParentTable(series->articleSetTable) : nullptr)
     if (CMatTableBody* grandparent = matdb::MatGetParentTable(parent))
       pipeSystem = addArtikelSet(grandparent, "Heizung");
   adoptDimension();
@@ -377,8 +384,8 @@ void Rohr::calculate() {
 
 int Rohr::lookupSize(int requestedDn, int direction, int* filledDn) {
   pt::CPipeSizeEntry entry;
-  const int result =
-      PipeTables_LookupSize(getHzSeriesTables(), isFlexible ? 0 : 1, seriesId, &entry, requestedDn, direction);
+  const int result = PipeTables_LookupSize(getHzSeriesTables(), isFlexible ? 0 : 1, seriesId, &entry,
+                                           requestedDn, direction);
   if (entry.dn > 0) hzApplySizeEntry(entry, dimension);
   if (filledDn) *filledDn = entry.dn;
   return result;
@@ -462,7 +469,8 @@ float Rohr::getLength(int mode) const {
   const CHeizungConfig* config = getHeizungConfig();
   switch (mode) {
     case 0:
-      if (config && config->lengthsFromDrawing) return getDrawnLength() * static_cast<float>(config->lengthFactor);
+      if (config && config->lengthsFromDrawing)
+        return getDrawnLength() * static_cast<float>(config->lengthFactor);
       return manualLength;
     case 1:
       return getDrawnLength();
@@ -501,8 +509,8 @@ bool Rohr::getCouplingLength(const pt::CPipeSeries* series, const CRohrNetzSyste
   if (!series || !systemTable) return false;
   CMatTableBody* pipes = nullptr;
   if (matdb::MatGetTable(pipes, systemTable, "Rohr") != MAT_OK || !pipes) return false;
-  const std::string text =
-      rohrString(pipes, static_cast<uint32_t>(matdb::MatStringToHandle(series->GetDisplayName().c_str())), 0, 0);
+  const std::string text = rohrString(
+      pipes, static_cast<uint32_t>(matdb::MatStringToHandle(series->GetDisplayName().c_str())), 0, 0);
   const double value = std::atof(text.c_str());
   if (!(value > 0)) return false;
   length = static_cast<float>(value);

@@ -108,8 +108,8 @@ void Rohr::addBillOfMaterials(StLList& list, double) {
   CMatTableBody* sets = rohrBomTable("Rohrmaterialsets");
   uint32_t component = 0;
   if (!shortText.empty()) {
-    std::snprintf(key, sizeof key, "%s%s%04d", rohrBomString(info2, mainArticle, 0, 5).c_str(), thirdText.c_str(),
-                  static_cast<int>(dimension.dn));
+    std::snprintf(key, sizeof key, "%s%s%04d", rohrBomString(info2, mainArticle, 0, 5).c_str(),
+                  thirdText.c_str(), static_cast<int>(dimension.dn));
     sortKey = key;
   } else if (sets && dimension.article &&
              matdb::MatGetValue(component, sets, dimension.article, 1, 0) == MAT_OK && component) {
@@ -117,8 +117,8 @@ void Rohr::addBillOfMaterials(StLList& list, double) {
     if (matdb::MatGetValueFloat(factor, sets, dimension.article, 0, 0) != MAT_OK) factor = 1.0f;
     thirdText = rohrBomNumber(component);
     shortText = rohrBomString(shortTexts, component, 0, 0);
-    std::snprintf(key, sizeof key, "%s%s%04d", rohrBomString(info2, component, 0, 5).c_str(), thirdText.c_str(),
-                  static_cast<int>(dimension.dn));
+    std::snprintf(key, sizeof key, "%s%s%04d", rohrBomString(info2, component, 0, 5).c_str(),
+                  thirdText.c_str(), static_cast<int>(dimension.dn));
     sortKey = key;
     for (int column = 1;; ++column) {
       uint32_t part = 0;
@@ -152,8 +152,8 @@ void Rohr::addBillOfMaterials(StLList& list, double) {
   if (thirdText.find('#') != std::string::npos) thirdText.clear();
   std::string unit = getUnitText("m");
   if (const std::string own = getArticleInfoText(info1, mainArticle); !own.empty()) unit = own;
-  list.AddPosition(quantity * factor, unit, manufacturer, catalogue, thirdText, shortText, longText, dimension.dn,
-                   sortKey, 0);
+  list.AddPosition(quantity * factor, unit, manufacturer, catalogue, thirdText, shortText, longText,
+                   dimension.dn, sortKey, 0);
   usePrintLanguage = 0;
 }
 

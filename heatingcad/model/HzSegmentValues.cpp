@@ -208,9 +208,10 @@ bool mvkNetTeilstrecke::resetDimensions() {
   bool result = true;
   const char* hintTitle = "Hinweis Nennweite";
   auto hint = [this, hintTitle] {
-    segmentFile(*this, false, hintTitle,
-                hzLang("- Festgesetzte Dimension war für einzelne Bauteile der Teilstrecke unterschiedlich.") +
-                    "\n" + hzFormatLang("- Dimension wurde automatisch auf DN%d korrigiert.", festDn));
+    segmentFile(
+        *this, false, hintTitle,
+        hzLang("- Festgesetzte Dimension war für einzelne Bauteile der Teilstrecke unterschiedlich.") + "\n" +
+            hzFormatLang("- Dimension wurde automatisch auf DN%d korrigiert.", festDn));
   };
   bool filed = false;
   for (mvkNetBauteil* component : bauteile) {
