@@ -2,6 +2,8 @@
 // the open-end and over-connection checks and the complete networks kept.
 #include "HzConnectionSearch.h"
 
+#include "ConnectionPointGrid.h"
+
 #include "HeatingModuleUi.h"
 #include "HzNetModel.h"
 #include "NetCapture.h"
@@ -29,57 +31,13 @@ void searchMarker(const mvkBasePoint3d& point) {
   if (mvkPfeilEinstellung* arrows = mvkPfeilEinstellung::getInstance()) arrows->insertErrorMarker(point);
 }
 
-// The connection points of a cell in buckets two radii wide: points strictly closer than the radius lie
-// in neighbouring buckets, so a component is compared only with those near its points.
-class SearchPointGrid {
- public:
-  SearchPointGrid(const std::vector<mvkNetBauteil*>& members, double radius) : width_(2 * radius) {
-    for (size_t i = 0; i < members.size(); ++i)
-      for (const auto& connection : members[i]->getConnections()) {
-        Key key;
-        if (keyOf(connection->point, key)) buckets_[key].push_back(static_cast<uint32_t>(i));
-      }
-  }
-  // The members with a point next to one of the component's points, ascending, each once.
-  void near(const mvkNetBauteil* part, std::vector<uint32_t>& out) const {
-    out.clear();
-    for (const auto& connection : part->getConnections()) {
-      Key key;
-      if (!keyOf(connection->point, key)) continue;
-      for (int64_t dz = -1; dz <= 1; ++dz)
-        for (int64_t dy = -1; dy <= 1; ++dy)
-          for (int64_t dx = -1; dx <= 1; ++dx) {
-            auto it = buckets_.find(Key{key.x + dx, key.y + dy, key.z + dz});
-            if (it != buckets_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-          }
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-  }
-
- private:
-  struct Key {
-    int64_t x, y, z;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      size_t h = std::hash<int64_t>()(k.x);
-      h = h * 1000003u ^ std::hash<int64_t>()(k.y);
-      return h * 1000003u ^ std::hash<int64_t>()(k.z);
-    }
-  };
-  bool keyOf(const mvkBasePoint3d& p, Key& key) const {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-    auto cell = [this](double v) {
-      return static_cast<int64_t>(std::clamp(std::floor(v / width_), -1e12, 1e12));
-    };
-    key = Key{cell(p.x), cell(p.y), cell(p.z)};
-    return true;
-  }
-  double width_;
-  std::unordered_map<Key, std::vector<uint32_t>, KeyHash> buckets_;
-};
+// The members near a component's points, ascending, each once.
+void searchNear(const ConnectionPointGrid& grid, const mvkNetBauteil* part, std::vector<uint32_t>& out) {
+  out.clear();
+  for (const auto& connection : part->getConnections())
+    grid.collectNear(connection->point.x, connection->point.y, connection->point.z, out);
+  ConnectionPointGrid::sortUnique(out);
+}
 
 void searchLinkPair(mvkNetBauteil* a, mvkNetBauteil* b, double radius) {
   auto& ours = a->getConnections();
@@ -223,14 +181,19 @@ void linkCellConnections(const std::vector<mvkNetBauteil*>& members, double radi
   // Pairs without close points link nothing: visiting only the near ones in cell order makes the
   // links and marks of comparing every ordered pair.
   const bool everyPair = !std::isfinite(radius);
-  std::unique_ptr<SearchPointGrid> grid;
-  if (radius > 0 && !everyPair) grid = std::make_unique<SearchPointGrid>(members, radius);
+  std::unique_ptr<ConnectionPointGrid> grid;
+  if (radius > 0 && !everyPair) {
+    grid = std::make_unique<ConnectionPointGrid>(radius);
+    for (size_t i = 0; i < members.size(); ++i)
+      for (const auto& connection : members[i]->getConnections())
+        grid->add(static_cast<uint32_t>(i), connection->point.x, connection->point.y, connection->point.z);
+  }
   std::vector<uint32_t> near;
   for (int pass = 0; pass < 2; ++pass) {
     for (mvkNetBauteil* a : members) {
       if (radius > 0) {
         if (grid) {
-          grid->near(a, near);
+          searchNear(*grid, a, near);
         } else {
           near.resize(members.size());
           for (size_t i = 0; i < near.size(); ++i) near[i] = static_cast<uint32_t>(i);
