@@ -24,8 +24,9 @@ void keepCompleteNetworks(mvkNetErfassung& capture, PtrChain& chain);
 bool collectConnected(mvkNetBauteil* component, PtrChain& chain);
 // The links of one cell's components in two passes (exactly those of comparing every ordered pair in
 // order, the last link winning); the connections of components found complete are added to linked.
-// afterPass runs after each pass.
+// afterPass runs after each pass. everyPair compares every ordered pair (the same links, in quadratic
+// time; also taken for an infinite radius).
 void linkCellConnections(const std::vector<mvkNetBauteil*>& members, double radius, int64_t& linked,
-                         const std::function<void()>& afterPass = {});
+                         const std::function<void()>& afterPass = {}, bool everyPair = false);
 
 }  // namespace heating

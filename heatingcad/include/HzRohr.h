@@ -15,7 +15,28 @@ class CPipeSeries;
 struct CPipeSizeEntry;
 }  // namespace pt
 
+namespace ui {
+class CWnd;
+}
+
 namespace heating {
+
+class Rohr;
+
+// The pipe's values as its dialog edits them (modes -1 before the dialog takes them).
+struct HzPipeDialogValues {
+  std::string axis;  // the vertical axis' letter
+  int heightMode = -1;
+  float height = 0;
+  float length = 0;
+  int lengthMode = -1;
+  std::string roughness;
+  int locked = 0;  // the network has results: lengths and heights are shown only
+};
+// The pipe's dialog behind `edit` (the windows install it): its result, the values taken on OK (1).
+using HzPipeEditor = int (*)(Rohr& pipe, HzPipeDialogValues& values, ui::CWnd* parent);
+// The one installed before.
+HzPipeEditor setHzPipeEditor(HzPipeEditor editor);
 
 // The pipe's own header of its data block (little-endian, packed; the older form ends after
 // `lengthMode`, 18 bytes).
@@ -52,6 +73,9 @@ class Rohr : public mvkNetBauteil {
   int decreaseDimension() override;
   int adoptDimension() override;
   void addBillOfMaterials(StLList& list, double factor) override;
+  // The pipe's dialog; on OK its length, height and their modes are stored in the header. Without a
+  // dialog installed 2 (cancelled).
+  int edit(ui::CWnd* parent) override;
   int getDimensionText(std::string& text) override;
   int getDnText(std::string& text) override;
   bool getPipeRecord(HzPipeRecord& record) override;

@@ -177,10 +177,10 @@ std::string searchModuleString(unsigned id) {
 }  // namespace
 
 void linkCellConnections(const std::vector<mvkNetBauteil*>& members, double radius, int64_t& linked,
-                         const std::function<void()>& afterPass) {
+                         const std::function<void()>& afterPass, bool everyPair) {
   // Pairs without close points link nothing: visiting only the near ones in cell order makes the
   // links and marks of comparing every ordered pair.
-  const bool everyPair = !std::isfinite(radius);
+  everyPair = everyPair || !std::isfinite(radius);
   std::unique_ptr<ConnectionPointGrid> grid;
   if (radius > 0 && !everyPair) {
     grid = std::make_unique<ConnectionPointGrid>(radius);

@@ -94,7 +94,47 @@ double rohrListTemperature(uint32_t listKey, int index) {
   return value + 273.15;
 }
 
+HzPipeEditor& rohrEditor() {
+  static HzPipeEditor editor = nullptr;
+  return editor;
+}
+
 }  // namespace
+
+HzPipeEditor setHzPipeEditor(HzPipeEditor editor) {
+  std::swap(editor, rohrEditor());
+  return editor;
+}
+
+int Rohr::edit(ui::CWnd* parent) {
+  adoptDimension();
+  const CHeizungConfig* config = getHeizungConfig();
+  HzPipeDialogValues values;
+  values.axis = std::string(1, static_cast<char>('X' + (config ? config->heightAxis : 0)));
+  values.heightMode = heightMode;
+  values.lengthMode = lengthMode;
+  char text[32];
+  std::snprintf(text, sizeof text, "%6.4f", static_cast<double>(roughness));
+  values.roughness = text;
+  // Once the network has results its lengths and heights are shown only.
+  if (mvkNetContainer* network = getHzNetContainer();
+      network && !network->anlagen.empty() && network->anlagen[0])
+    for (const mvkNetTeilstrecke* segment : network->anlagen[0]->teilstrecken)
+      if (segment && segment->containsComponent(this)) {
+        values.locked = segment->pipeRecord.lengthOverride > 0 ? 1 : 0;
+        break;
+      }
+  const HzPipeEditor editor = rohrEditor();
+  const int result = editor ? editor(*this, values, parent) : 2;
+  if (result == 1) {
+    manualLength = values.length;
+    lengthMode = static_cast<int16_t>(values.lengthMode);
+    manualHeight = values.height;
+    heightMode = static_cast<int16_t>(values.heightMode);
+    storeHeader();
+  }
+  return result;
+}
 
 std::string hzDnText(int dn) {
   std::string format = hzUi().moduleString(15227);

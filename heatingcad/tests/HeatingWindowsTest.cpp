@@ -2,6 +2,7 @@
 #include "ChartSetup.h"
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzRohr.h"
 #include "MarvekLib.h"
 #include "ModuleShell.h"
 #include "cad/DocLock.h"
@@ -26,6 +27,7 @@ class HeatingWindowsTest : public HeatingModuleTest {
     setModuleShell(shell);
   }
   void TearDown() override {
+    heating::setHzPipeEditor(nullptr);
     setModuleShell(savedShell_);
     HeatingModuleTest::TearDown();
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using heating::mvkNetBauteil;
@@ -170,6 +172,54 @@ TEST(HzConnectionChains, AGroupIsCompleteWhenNoneOfItsPartsMissesALink) {
   EXPECT_FALSE(heating::collectConnected(&a, open));
   EXPECT_EQ(open.GetCount(), 3u);
   EXPECT_FALSE(heating::collectConnected(nullptr, open));
+}
+
+// A grid of pipes whose ends meet at junctions (up to four ends within the radius, jittered), as
+// positions of their two ends.
+std::vector<std::pair<mvkBasePoint3d, mvkBasePoint3d>> hzJunctionNetwork(int side) {
+  uint32_t state = 12345;
+  auto jitter = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (static_cast<double>(state >> 8) / (1u << 24) - 0.5) * 0.9;
+  };
+  std::vector<std::pair<mvkBasePoint3d, mvkBasePoint3d>> ends;
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) {
+      const double x = j * 10.0, y = i * 10.0;
+      ends.push_back({{x + jitter(), y + jitter(), 0}, {x + 10 + jitter(), y + jitter(), 0}});
+      ends.push_back({{x + jitter(), y + jitter(), 0}, {x + jitter(), y + 10 + jitter(), 0}});
+    }
+  return ends;
+}
+
+TEST(HzConnectionChains, NearPairsMakeTheLinksOfEveryPair) {
+  HzNetworkWorld world;
+  const auto ends = hzJunctionNetwork(16);  // 512 pipes
+  std::vector<std::unique_ptr<HzPlacedBauteil>> byGrid, byPairs;
+  std::vector<mvkNetBauteil*> gridMembers, pairMembers;
+  for (const auto& [a, b] : ends) {
+    byGrid.push_back(std::make_unique<HzPlacedBauteil>(40, std::vector<mvkBasePoint3d>{a, b}));
+    byPairs.push_back(std::make_unique<HzPlacedBauteil>(40, std::vector<mvkBasePoint3d>{a, b}));
+    gridMembers.push_back(byGrid.back().get());
+    pairMembers.push_back(byPairs.back().get());
+  }
+  int64_t linkedByGrid = 0, linkedByPairs = 0;
+  heating::linkCellConnections(gridMembers, 1.0, linkedByGrid);
+  heating::linkCellConnections(pairMembers, 1.0, linkedByPairs, {}, true);
+  EXPECT_EQ(linkedByGrid, linkedByPairs);
+  EXPECT_GT(linkedByGrid, 0);
+  auto indexIn = [](const std::vector<mvkNetBauteil*>& members, const mvkNetBauteil* part) {
+    return part ? std::find(members.begin(), members.end(), part) - members.begin() : -1;
+  };
+  int differing = 0;
+  for (size_t i = 0; i < ends.size(); ++i)
+    for (size_t k = 0; k < 2; ++k)
+      if (indexIn(gridMembers, gridMembers[i]->neighbours[k]) !=
+              indexIn(pairMembers, pairMembers[i]->neighbours[k]) ||
+          indexIn(gridMembers, static_cast<mvkNetBauteil*>(gridMembers[i]->getConnections()[k]->object)) !=
+              indexIn(pairMembers, static_cast<mvkNetBauteil*>(pairMembers[i]->getConnections()[k]->object)))
+        ++differing;
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzRohrDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
@@ -61,6 +62,7 @@ class HzModuleWindows : public HzModuleUi {
 
 void installHeatingWindows() {
   setHzModuleUi(std::make_unique<HzModuleWindows>());
+  heating::setHzPipeEditor(&editHzPipe);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
