@@ -8,7 +8,18 @@
 #include <memory>
 #include <string>
 
+namespace ui {
+class CWnd;
+}
+
 namespace heating {
+
+class Formstueck;
+// The fitting's dialog behind `edit` (the windows install it): its result; on OK (1) the loss
+// coefficient in zeta.
+using HzFittingEditor = int (*)(Formstueck& fitting, double& zeta, ui::CWnd* parent);
+// The one installed before.
+HzFittingEditor setHzFittingEditor(HzFittingEditor editor);
 
 class Formstueck : public mvkNetBauteil {
  public:
@@ -31,6 +42,8 @@ class Formstueck : public mvkNetBauteil {
   int adoptDimension() override;
   int getDimensionText(std::string& text) override;
   void determineMaterial() override;
+  // The dialog of the loss coefficient; on OK the block is written. Without a dialog 2 (cancelled).
+  int edit(ui::CWnd* parent) override;
   bool getLabelValue(const std::string&, std::string&) override { return false; }
   std::string getBlockName() const override { return {}; }
   bool isReducer() const { return valuesSet != 0; }

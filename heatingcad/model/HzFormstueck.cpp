@@ -13,8 +13,33 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace heating {
+namespace {
+
+HzFittingEditor& fittingEditor() {
+  static HzFittingEditor editor = nullptr;
+  return editor;
+}
+
+}  // namespace
+
+HzFittingEditor setHzFittingEditor(HzFittingEditor editor) {
+  std::swap(editor, fittingEditor());
+  return editor;
+}
+
+int Formstueck::edit(ui::CWnd* parent) {
+  double zeta = zetaValue;
+  const HzFittingEditor editor = fittingEditor();
+  const int result = editor ? editor(*this, zeta, parent) : 2;
+  if (result == 1) {
+    zetaValue = zeta;
+    storeZeta();
+  }
+  return result;
+}
 
 Formstueck::Formstueck(const std::string& typeName, const std::string& systemKey,
                        const std::string& thirdText, const std::string& handle,

@@ -2,6 +2,7 @@
 #include "ChartSetup.h"
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzFormstueck.h"
 #include "HzRohr.h"
 #include "MarvekLib.h"
 #include "ModuleShell.h"
@@ -28,6 +29,7 @@ class HeatingWindowsTest : public HeatingModuleTest {
   }
   void TearDown() override {
     heating::setHzPipeEditor(nullptr);
+    heating::setHzFittingEditor(nullptr);
     setModuleShell(savedShell_);
     HeatingModuleTest::TearDown();
   }

@@ -1,4 +1,6 @@
 #include "HeatingWindows.h"
+#include "HzFormstueck.h"
+#include "HzFormstueckDlg.h"
 #include "HzNetworkTestSupport.h"
 #include "HzRohrDlg.h"
 #include "os/MessageBox.h"
@@ -10,7 +12,7 @@
 namespace {
 
 // The module's windows installed, the pipe's dialog among them.
-class HzRohrDialog : public HeatingModuleTest {
+class HzComponentDialog : public HeatingModuleTest {
  protected:
   void SetUp() override {
     HeatingModuleTest::SetUp();
@@ -19,6 +21,7 @@ class HzRohrDialog : public HeatingModuleTest {
   }
   void TearDown() override {
     heating::setHzPipeEditor(nullptr);
+    heating::setHzFittingEditor(nullptr);
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();
   }
@@ -26,7 +29,7 @@ class HzRohrDialog : public HeatingModuleTest {
   std::unique_ptr<mvkNetContainer> savedNetwork_ = setHzNetContainer(nullptr);
 };
 
-TEST_F(HzRohrDialog, RefusesAZeroLengthAndAHeightAboveTheLength) {
+TEST_F(HzComponentDialog, RefusesAZeroLengthAndAHeightAboveTheLength) {
   HzTestRohr pipe(HzPipeHeader{0, 0, 0, 2, 2, ""}.bytes(26));
   pipe.readXData();
   ui::ScriptedHost host;
@@ -59,7 +62,7 @@ TEST_F(HzRohrDialog, RefusesAZeroLengthAndAHeightAboveTheLength) {
   EXPECT_FLOAT_EQ(again.manualLength, 3.0f);
 }
 
-TEST_F(HzRohrDialog, ACalculatedNetworkShowsLengthsAndHeightsOnly) {
+TEST_F(HzComponentDialog, ACalculatedNetworkShowsLengthsAndHeightsOnly) {
   setHzNetContainer(std::make_unique<mvkNetContainer>());
   HzTestRohr pipe(HzPipeHeader{4, 1, 0, 2, 2, ""}.bytes(26));
   pipe.readXData();
@@ -83,6 +86,31 @@ TEST_F(HzRohrDialog, ACalculatedNetworkShowsLengthsAndHeightsOnly) {
   EXPECT_EQ(pipe.edit(nullptr), ui::IDCANCEL);
   EXPECT_EQ(enabled, std::vector<bool>(8, false));
   EXPECT_FLOAT_EQ(pipe.manualLength, 4.0f);
+}
+
+TEST_F(HzComponentDialog, TheFittingsLossCoefficientIsStoredOnOk) {
+  heating::Formstueck fitting("Bogen\r\n90", "", "", "", hzPipeList({}));
+  fitting.initValues();
+  fitting.zetaValue = 0.5;
+  ui::ScriptedHost host;
+  std::string shown, title;
+  host.Then([&](ui::HWND modal) {
+    shown = ui::GetWindowText(ui::GetDlgItem(modal, CFormstueckDlg::kZeta));
+    title = ui::GetWindowText(modal);
+    ui::SetWindowText(ui::GetDlgItem(modal, CFormstueckDlg::kZeta), "1.7");
+    ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+  });
+  EXPECT_EQ(fitting.edit(nullptr), ui::IDOK);
+  EXPECT_EQ(title, "Bogen 90");
+  EXPECT_EQ(shown.substr(0, 3), "0.5");
+  EXPECT_DOUBLE_EQ(fitting.zetaValue, 1.7);
+  heating::Formstueck again("Bogen", "", "", "", [&] {
+    std::vector<uint8_t> block;
+    heating::hzReadStoredBlock(fitting.getXData(), block);
+    return hzPipeList(block);
+  }());
+  ASSERT_TRUE(again.readXData());
+  EXPECT_DOUBLE_EQ(again.zetaValue, 1.7);
 }
 
 }  // namespace

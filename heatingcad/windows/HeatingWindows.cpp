@@ -5,6 +5,7 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzFormstueckDlg.h"
 #include "HzRohrDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
@@ -63,6 +64,7 @@ class HzModuleWindows : public HzModuleUi {
 void installHeatingWindows() {
   setHzModuleUi(std::make_unique<HzModuleWindows>());
   heating::setHzPipeEditor(&editHzPipe);
+  heating::setHzFittingEditor(&editHzFitting);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
