@@ -297,12 +297,7 @@ int searchConnections(mvkNetErfassung& capture) {
 
   std::vector<mvkNetComponent*> all(parts.begin(), parts.end());
   mvkNetCells cells;
-  mvkNetErfassung::buildCells(unit, true, all, cells, capture.extents);
-  std::vector<mvkNetComponent*> unplaced = all;
-  mvkNetErfassung::assignToCells(cells, unplaced);
-  if (!unplaced.empty())
-    cells.push_back(std::make_unique<mvkNetCell>(
-        mvkNetCell{capture.extents.minPoint(), capture.extents.maxPoint(), all}));
+  mvkNetErfassung::makeSearchCells(unit, all, cells, capture.extents);
   for (mvkNetBauteil* part : parts) part->processed = 0;
 
   const double radius = getSearchRadius() * unit;

@@ -48,6 +48,17 @@ float segmentFluidDensity(float temperature) {
   return medium ? static_cast<float>(medium->GetDensity(temperature)) : 0.0f;
 }
 
+// The step on every component in order; false when one failed (filed once).
+bool segmentSizingStep(const mvkNetTeilstrecke& segment, int (mvkNetBauteil::*step)(), const char* failure) {
+  bool result = true;
+  for (mvkNetBauteil* component : segment.bauteile) {
+    if (!component || !segmentIsFailure((component->*step)())) continue;
+    if (result) segmentFileFailure(segment, failure);
+    result = false;
+  }
+  return result;
+}
+
 Rohr* segmentFirstPipe(const std::vector<mvkNetBauteil*>& components) {
   for (mvkNetBauteil* component : components)
     if (component && component->typeCode == kHzRohr)
@@ -205,7 +216,6 @@ void mvkNetTeilstrecke::spreadPipeVelocity() {
 
 bool mvkNetTeilstrecke::resetDimensions() {
   festDn = 0;
-  bool result = true;
   const char* hintTitle = "Hinweis Nennweite";
   auto hint = [this, hintTitle] {
     segmentFile(
@@ -231,33 +241,18 @@ bool mvkNetTeilstrecke::resetDimensions() {
       if (!filed) hint(), filed = true;
     }
   }
-  for (mvkNetBauteil* component : bauteile) {
-    if (!component || !segmentIsFailure(component->setStartDimension())) continue;
-    if (result) segmentFileFailure(*this, "- Fehler beim Zurücksetzen der Dimensionen:");
-    result = false;
-  }
-  return result;
+  return segmentSizingStep(*this, &mvkNetBauteil::setStartDimension,
+                           "- Fehler beim Zurücksetzen der Dimensionen:");
 }
 
 bool mvkNetTeilstrecke::increaseDimensions() {
   if (festDn != 0) return true;
-  bool result = true;
-  for (mvkNetBauteil* component : bauteile) {
-    if (!component || !segmentIsFailure(component->increaseDimension())) continue;
-    if (result) segmentFileFailure(*this, "- Fehler beim Erhöhen der Dimensionen:");
-    result = false;
-  }
-  return result;
+  return segmentSizingStep(*this, &mvkNetBauteil::increaseDimension,
+                           "- Fehler beim Erhöhen der Dimensionen:");
 }
 
 bool mvkNetTeilstrecke::adjustDimensions() {
-  bool result = true;
-  for (mvkNetBauteil* component : bauteile) {
-    if (!component || !segmentIsFailure(component->adoptDimension())) continue;
-    if (result) segmentFileFailure(*this, "- Fehler beim Anpassen der Dimensionen:");
-    result = false;
-  }
-  return result;
+  return segmentSizingStep(*this, &mvkNetBauteil::adoptDimension, "- Fehler beim Anpassen der Dimensionen:");
 }
 
 double mvkNetTeilstrecke::getMaxTemperature() const {
