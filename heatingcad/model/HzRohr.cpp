@@ -549,8 +549,8 @@ bool Rohr::getCouplingLength(const pt::CPipeSeries* series, const CRohrNetzSyste
   if (!series || !systemTable) return false;
   CMatTableBody* pipes = nullptr;
   if (matdb::MatGetTable(pipes, systemTable, "Rohr") != MAT_OK || !pipes) return false;
-  const std::string text = rohrString(
-      pipes, static_cast<uint32_t>(matdb::MatStringToHandle(series->GetDisplayName().c_str())), 0, 0);
+  const std::string text =
+      rohrString(pipes, static_cast<uint32_t>(matdb::MatStringToHandle(series->seriesKey.c_str())), 0, 0);
   const double value = std::atof(text.c_str());
   if (!(value > 0)) return false;
   length = static_cast<float>(value);

@@ -367,12 +367,7 @@ int findConnections(mvkNetErfassung& capture) {
   }
   if (total == 0) return kTwFailed;
   mvkNetCells cells;
-  mvkNetErfassung::buildCells(unit, true, all, cells, capture.extents);
-  std::vector<mvkNetComponent*> unplaced = all;
-  mvkNetErfassung::assignToCells(cells, unplaced);
-  if (!unplaced.empty())
-    cells.push_back(std::make_unique<mvkNetCell>(
-        mvkNetCell{capture.extents.minPoint(), capture.extents.maxPoint(), all}));
+  mvkNetErfassung::makeSearchCells(unit, all, cells, capture.extents);
   for (mvkNetComponent* component : all) component->setFlagA(0);
 
   double radius = 1.0;
