@@ -70,4 +70,3 @@ BENCHMARK(BM_SearchConnections)->Arg(10100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
