@@ -3,6 +3,7 @@
 #include "HzFormstueckDlg.h"
 #include "HzNetworkTestSupport.h"
 #include "HzRohrDlg.h"
+#include "MarvekLib.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
