@@ -69,4 +69,3 @@ void BM_SearchConnections(benchmark::State& state) {
 BENCHMARK(BM_SearchConnections)->Arg(10100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
