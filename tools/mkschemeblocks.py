@@ -187,17 +187,19 @@ def water_heater(path, prefix, indirect, circulation):
 
 
 def valve(path, body):
-    """A valve on its pipe along X: through points "P1", "P2" 5 from the origin."""
+    """A valve on its pipe along X: through points "P1", "P2" 3.125 from the origin (at half the enlarged
+    scale it reaches 39.0625 u either side)."""
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
-    msp.add_lwpolyline([(-5, -3), (5, 3), (5, -3), (-5, 3)], close=True)
+    h = 3.125
+    msp.add_lwpolyline([(-h, -2), (h, 2), (h, -2), (-h, 2)], close=True)
     if body == "thermostatic":
-        msp.add_circle((0, 6), 3)
+        msp.add_circle((0, 4), 2)
     elif body == "static":
-        msp.add_line((0, 0), (0, 8))
-        msp.add_line((-3, 8), (3, 8))
-    point_def(msp, "P1", (-5, 0))
-    point_def(msp, "P2", (5, 0))
+        msp.add_line((0, 0), (0, 5))
+        msp.add_line((-2, 5), (2, 5))
+    point_def(msp, "P1", (-h, 0))
+    point_def(msp, "P2", (h, 0))
     doc.saveas(path)
 
 
