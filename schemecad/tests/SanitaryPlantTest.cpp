@@ -164,11 +164,12 @@ TEST_F(SanitaryPlant, WaterHeatersByCirculationOfTheirGroupAndRoomBelowTheDistri
     const char* name;
     bool circulationInGroup;
     double y;  // the heater's insertion height
+    const char* block;
     bool circulationStub, scaledDown;
   };
-  const Case cases[] = {{"circulation riser in the group", true, 0, true, false},
-                        {"circulation riser in the next group", false, 0, false, false},
-                        {"close under the distribution", true, 2200, true, true}};
+  const Case cases[] = {{"circulation riser in the group", true, 0, "X_TEZKomponenteN_V1", true, false},
+                        {"circulation riser in the next group", false, 0, "X_TEKomponenteN_V1", false, false},
+                        {"close under the distribution", true, 2200, "X_TEZKomponenteN_V1", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeScheme(0, {3000}, 2);
@@ -184,6 +185,9 @@ TEST_F(SanitaryPlant, WaterHeatersByCirculationOfTheirGroupAndRoomBelowTheDistri
     DrawThroughRoutine(heater, tSymbolPos(0, 0, kRight, heater.Slot));
     SymbolConnections* record = Record(heater);
     ASSERT_TRUE(record);
+    cad::ObjectPointer<cad::SymbolTable> blocks(db_->blockTableId(), cad::OpenMode::kForRead);
+    EXPECT_TRUE(blocks->has(c.block));
+    blocks.close();
     EXPECT_FALSE(record->Lines[0].isNull());
     EXPECT_EQ(!record->Lines[2].isNull(), c.circulationStub);
     bool coil = false;
@@ -293,7 +297,9 @@ class SanitaryFinishingPasses : public SanitaryPlant {
   tMediumLine& Slot(int r, int k) { return scheme.GetStrangData(r).MediumLines[k]; }
   // A link from riser a to riser a + 1 at height y.
   cad::ObjectId Link(int a, int k, double y) {
-    const cad::ObjectId id = Line({a * 1000.0, y, 0}, {(a + 1) * 1000.0, y, 0});
+    const cad::ObjectId id = AddToModelSpace(
+        std::make_unique<cad::Line>(cad::Point3d(a * 1000.0, y, 0), cad::Point3d((a + 1) * 1000.0, y, 0)),
+        "LINK");
     Slot(a, k).OutLineId = id;
     Slot(a + 1, k).InLineId = id;
     return id;
@@ -385,6 +391,8 @@ TEST_F(SanitaryFinishingPasses, RiserValvesStandAboveEachOtherAndCirculationTurn
   EXPECT_LT(Ends(Slot(0, 0).OutLineId).end.x, cold->position().x);
   EXPECT_GT(Ends(Slot(1, 0).InLineId).start.x, cold->position().x);
   EXPECT_NEAR(Ends(Slot(1, 0).InLineId).end.x, 1000, 1e-9);
+  cad::ObjectPointer<cad::Entity> piece(Slot(0, 0).OutLineId, cad::OpenMode::kForRead);
+  EXPECT_EQ(piece->layer(), "LINK");
 }
 
 TEST_F(SanitaryFinishingPasses, ARiserPassingItsDistributionClimbsOverIt) {
