@@ -1,7 +1,7 @@
 #include "DataTree.h"
 #include "ModulePaths.h"
+#include "SanitaryDrawingFixture.h"
 #include "SanitaryScheme.h"
-#include "SchemeDrawingFixture.h"
 #include "SchemeFinishing.h"
 #include "SymbolConnectionGeometry.h"
 #include "SymbolFiles.h"
@@ -24,19 +24,11 @@ namespace {
 
 // Drinking-water drawings with the module's sanitary blocks; the EN 806 and indirect plant symbols come
 // from a second tool-bar file beside the demo's.
-class SanitaryPlant : public schemetest::SchemeDrawingTest {
+class SanitaryPlant : public schemetest::SanitaryDrawingTest {
  protected:
   void SetUp() override {
-    SchemeDrawingTest::SetUp();
-    RegisterSanitaryDrawing();
-    savedPaths_ = getModulePaths();
-    getModulePaths().initFromPath(SCHEMECAD_MODULE);
-    const std::string support = dir_ / "Support/";
-    const std::string folder = support + "Symbol Toolbars/Sanitaer/";
-    std::filesystem::create_directories(support + "Symbol Toolbars");
-    std::filesystem::copy(getModulePaths().supportFolder + "Symbol Toolbars/Sanitaer", folder,
-                          std::filesystem::copy_options::recursive);
-    getModulePaths().supportFolder = support;
+    SanitaryDrawingTest::SetUp();
+    const std::string folder = toolbar_ + "/";
     CNode root("Root");
     CNode* page = root.AddChild("Pages")->AddChild("Page");
     for (const char* name : {"EN806_HouseConnection", "WWB_Indirekt"}) {
@@ -49,11 +41,6 @@ class SanitaryPlant : public schemetest::SchemeDrawingTest {
     for (const char* file : {"Generator_S.inf", "Generator_S_EN806.inf"})
       ASSERT_TRUE(GetSymbolFiles().LoadFile(folder + file));
     schemeDrawSteps().drawFittings = nullptr;
-  }
-  void TearDown() override {
-    ResetSanitaryDrawState();
-    getModulePaths() = savedPaths_;
-    SchemeDrawingTest::TearDown();
   }
   tSymbol& Put(int storey, int riser, int side, const std::string& name, int type) {
     tSymbol& symbol = PutSymbol(storey, riser, side, name);
@@ -112,7 +99,6 @@ class SanitaryPlant : public schemetest::SchemeDrawingTest {
     const std::vector<cad::ResItem> items = cad::itemsFromChain(entity->xData("MVK_TW_BT").get());
     return items.size() > 5 ? std::get<double>(items[5].value) : 0.0;
   }
-  mvkModulePaths savedPaths_;
 };
 
 TEST_F(SanitaryPlant, HouseConnectionsTakeTheirSideVariantAndMeter) {
