@@ -149,6 +149,7 @@ bool ValidateScheme(SchemaData::tSymbolPos& errorPosition) {
   if (!entry->check) return true;
   std::string message;
   if (entry->check(message, errorPosition)) return true;
-  ui::AfxMessageBox(message, 0x30);
+  // A check that failed by an error has reported it already: no empty warning after it.
+  if (!message.empty()) ui::AfxMessageBox(message, 0x30);
   return false;
 }

@@ -11,7 +11,12 @@
 #include "cad/Database.h"
 #include "cad/Entities.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace SchemaData;
 
@@ -41,6 +46,42 @@ cad::Extents3d transformedBox(const cad::Extents3d& box, const cad::Matrix3d& m)
   return out;
 }
 
+// The markers placed so far, by the cells of a grid they cover: a new marker is compared with its
+// neighbours only, not with every earlier one.
+class MarkerBoxGrid {
+ public:
+  explicit MarkerBoxGrid(double cell) : cell_(cell) {}
+  // The first box in placing order that overlaps the given one; -1 for none.
+  int FirstOverlap(const cad::Extents3d& box) const {
+    int first = INT_MAX;
+    forCells(box, [&](std::pair<long, long> key) {
+      const auto it = cells_.find(key);
+      if (it == cells_.end()) return;
+      for (int i : it->second)
+        if (i < first && ExtentsOverlap(box, boxes_[i])) first = i;
+    });
+    return first == INT_MAX ? -1 : first;
+  }
+  const cad::Extents3d& At(int i) const { return boxes_[i]; }
+  void Add(const cad::Extents3d& box) {
+    const int index = static_cast<int>(boxes_.size());
+    boxes_.push_back(box);
+    forCells(box, [&](std::pair<long, long> key) { cells_[key].push_back(index); });
+  }
+
+ private:
+  template <class Visit>
+  void forCells(const cad::Extents3d& box, Visit visit) const {
+    const auto at = [this](double v) { return static_cast<long>(std::floor(v / cell_)); };
+    const double margin = 1e-9;
+    for (long x = at(box.minPoint().x - margin); x <= at(box.maxPoint().x + margin); ++x)
+      for (long y = at(box.minPoint().y - margin); y <= at(box.maxPoint().y + margin); ++y) visit({x, y});
+  }
+  double cell_;
+  std::vector<cad::Extents3d> boxes_;
+  std::map<std::pair<long, long>, std::vector<int>> cells_;
+};
+
 }  // namespace
 
 bool ExtentsOverlap(const cad::Extents3d& a, const cad::Extents3d& b) {
@@ -63,14 +104,13 @@ void MarkOpenLineEnds() {
   const cad::ObjectId block = schemecad::loadBlockDefinition(path, "");
   const cad::ObjectId layer = reportMarkerLayer();
   const double size = 100 * ctx.u;
-  std::vector<cad::Extents3d> boxes;
-  boxes.reserve(8);
+  MarkerBoxGrid boxes(4 * size);
   for (const cad::Point3d& end : ends) {
     const cad::ObjectId marker = InsertSchemeBlock(block, end, layer, cad::Vector3d(size, size, size));
     cad::Extents3d box;
     if (marker.isNull() || !GetBlockRefExtents(marker, box) || box.isEmpty()) continue;
-    for (const cad::Extents3d& earlier : boxes) {
-      if (!ExtentsOverlap(box, earlier)) continue;
+    if (const int overlap = boxes.FirstOverlap(box); overlap >= 0) {
+      const cad::Extents3d& earlier = boxes.At(overlap);
       const double dx = box.minPoint().x - earlier.minPoint().x;
       const double dy = box.minPoint().y - earlier.minPoint().y;
       cad::Vector3d factors(0.5, 0.5, 0.5);
@@ -82,8 +122,7 @@ void MarkOpenLineEnds() {
       if (cad::ObjectPointer<cad::Entity> entity(marker, cad::OpenMode::kForWrite); entity)
         entity->transformBy(m);
       box = transformedBox(box, m);
-      break;
     }
-    boxes.push_back(box);
+    boxes.Add(box);
   }
 }

@@ -87,6 +87,11 @@ void drawSanitarySlot(CStrangSchema& scheme, int r, int k, SanitaryRiserRun& ris
       }
     }
   }
+  if (m == TWK && riser.houseConnection >= 0) {
+    double y = 0;
+    if (LeadHouseConnectionToRiser(sanitaryDrawState().houseConnections[riser.houseConnection], run.x, y))
+      run.Take(y);
+  }
   const double h = 70 * u;
   for (int s = 0; s < scheme.GetStoreyCount(); ++s) {
     if (s == 0 && m == SW && scheme.Settings.SewerConnPos == 1) continue;
@@ -172,6 +177,9 @@ void drawSanitaryRiser(CStrangSchema& scheme, int r, bool& ventDrawn) {
       riser.hasHeater = true;
       riser.heaterStorey = heater.storey;
     }
+  for (size_t i = 0; i < state.houseConnections.size(); ++i)
+    if (state.houseConnections[i].riser >= first && state.houseConnections[i].riser <= last)
+      riser.houseConnection = state.houseConnections[i].riser == r ? static_cast<int>(i) : -1;
   for (int k = 0; k < 4; ++k)
     if (scheme.GetStrangData(r).MediumLines[k].Medium != 0)
       drawSanitarySlot(scheme, r, k, riser, last, ventDrawn);
@@ -299,8 +307,12 @@ void DrawSanitaryScheme() {
     }
   };
   if (ventDrawn) pass(DrawSewerCollector);
+  pass(PruneDistributionStubs);
   pass(OffsetDoubleBranchJunctions);
+  pass(ConnectWaterHeaters);
+  pass(DrawSanitaryRiserValves);
   pass(DrawRiserNames);
+  pass(JoinPassThroughSegments);
 }
 
 void RegisterSanitaryDrawing() {
@@ -318,6 +330,11 @@ void RegisterSanitaryDrawing() {
     else if (section.Medium == TWK || section.Medium == TWW || section.Medium == TWZ)
       WriteSanitarySectionRecords(section);
   };
+  entry.fillLabel = [](cad::ObjectId label, tSymbol& symbol) {
+    if (!symbol.Drawing.BlockRefId.isNull()) WriteLinkRecord(label, symbol.Drawing.BlockRefId);
+  };
   SetSchemeNetEntry(0, &entry);
+  schemeDrawSteps().symbolRoutines[Symbol::kWaterHeater] = DrawWaterHeater;
+  schemeDrawSteps().symbolRoutines[Symbol::kHouseConnection] = DrawHouseConnection;
   schemeDrawSteps().symbolRoutines[Symbol::kType17] = InsertSymbolHalfScale;
 }

@@ -81,6 +81,7 @@ struct SanitarySlotRun {
 struct SanitaryRiserRun {
   int heaterStorey = 0;
   bool hasHeater = false;
+  int houseConnection = -1;  // the group's entry, when it sits on this riser
   bool ventSet = false;
   double ventLevel = 0;
   int lowestHot = -1;
@@ -124,3 +125,20 @@ bool SumChainSection(SchemaData::tSection& out, const SchemaData::tStrangSide& s
 
 // Enters the drinking-water drawing for net type 0 (the module's start).
 void RegisterSanitaryDrawing();
+
+// The plant symbols (water heater, type 10; house connection, type 13), drawn from composed blocks and
+// exploded into their connection record; the symbol routines of these types.
+void DrawHouseConnection(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
+void DrawWaterHeater(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
+// Leads the house connection's cold stub to the riser line at riserX (or to a water heater behind it on
+// the same side); true when it ends on the riser line, whose range then takes y.
+bool LeadHouseConnectionToRiser(const SchemaData::tSymbolPos& house, double riserX, double& y);
+// The nearest riser of the group, leftwards then rightwards, whose pipe slot has a link towards the
+// position (or a riser line); -1 for none.
+int FindLinkedRiser(const SchemaData::tSymbolPos& position, int first, int last, int slot);
+// The finishing passes behind the risers: the water heaters joined to the distribution lines, dead
+// distribution stubs removed, the riser valves, and links that pass a riser without its medium joined.
+void ConnectWaterHeaters();
+void PruneDistributionStubs();
+void DrawSanitaryRiserValves();
+void JoinPassThroughSegments();

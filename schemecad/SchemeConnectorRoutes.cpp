@@ -283,8 +283,11 @@ bool SchemeConnector::InsertIntoLine(cad::ObjectId symbol, cad::ObjectId line, c
     p = points[FindNearestRecord(points, start)].Point;
     q = points[FindNearestRecord(points, end)].Point;
   }
-  if (start.distanceTo(q) < length && q.distanceTo(end) >= 1e-10) newLine = DrawLineLike(q, end, line);
+  const bool rest = start.distanceTo(q) < length && q.distanceTo(end) >= 1e-10;
   target->setEndPoint(p);
+  // Closed first: the piece beyond the symbol copies the line's layer and look from it.
+  target.close();
+  if (rest) newLine = DrawLineLike(q, end, line);
   return true;
 }
 

@@ -17,6 +17,13 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   S_WWZ, S_4102     water meters on their pipe (Sanitaer): S_WWZ along X (drawn turned), S_4102 upright
   S_CONTROLVALVE_THST/_STAT, S_460, S_VALVE_FREEFLOW_UP, S_28   valves set into a pipe along X (Sanitaer)
   S_87              the decentral water heater, "KW1"/"WW1" at its foot (Sanitaer)
+  S_VALVE           the riser's shut-off valve, as the valves above (Sanitaer)
+  X_HAN_L/R, EN806_X_HAN_L/R   the house connection (Sanitaer): wall, incoming pipe, the nested meter
+                    ("S_4511", "EN806_HWZ_L", "EN806_HWZ"), the cold stub on "TWK" ending at the origin
+                    towards the riser (L: pipes from -X, R: mirrored)
+  X_TE[Z]KomponenteN_V1/V2 and their EN806_ forms   the water heater (Sanitaer): nested tank (V1 with
+                    the heating coil, V2 with the burner), upright stubs on "TWK", "TWW" (and "TWZ" for
+                    the TEZ forms) ending at the top; inserted at its foot
   pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin, P1 and
                     P2 at its ends
 
@@ -145,6 +152,46 @@ def water_meter(path, along_x):
     doc.saveas(path)
 
 
+def house_connection(path, meter, direction):
+    """The cold stub runs along X from the meter to the origin (the end towards the riser); the wall and
+    the incoming pipe lie on the far side, so that only the stub reaches the riser's side."""
+    doc = ezdxf.new("R2010")
+    doc.layers.add("TWK")
+    nested = doc.blocks.new(meter)
+    nested.add_circle((0, 0), 5)
+    nested.add_line((-5, 0), (5, 0))
+    msp = doc.modelspace()
+    d = -direction
+    msp.add_line((70 * d, -30), (70 * d, 30))
+    msp.add_line((65 * d, 0), (45 * d, 0), dxfattribs={"layer": "TWK"})
+    msp.add_blockref(meter, (40 * d, 0))
+    msp.add_line((35 * d, 0), (0, 0), dxfattribs={"layer": "TWK"})
+    doc.saveas(path)
+
+
+def water_heater(path, prefix, indirect, circulation):
+    """A tank standing on the origin with upright stubs from its top: cold, hot (and circulation)."""
+    doc = ezdxf.new("R2010")
+    for layer in ("TWK", "TWW", "TWZ"):
+        doc.layers.add(layer)
+    tank = prefix + "TE_SPEICHER"
+    block = doc.blocks.new(tank)
+    block.add_lwpolyline([(-15, 0), (15, 0), (15, 40), (-15, 40)], close=True)
+    part = prefix + ("TE_WT" if indirect else "TE_BRENNER")
+    inner = doc.blocks.new(part)
+    if indirect:
+        inner.add_lwpolyline([(-8, 10), (8, 14), (-8, 18), (8, 22), (-8, 26)])
+    else:
+        inner.add_circle((0, 8), 5)
+    msp = doc.modelspace()
+    msp.add_blockref(tank, (0, 0))
+    msp.add_blockref(part, (0, 0))
+    stubs = [(-10, "TWK"), (0, "TWW")] + ([(10, "TWZ")] if circulation else [])
+    for x, layer in stubs:
+        msp.add_line((x, 40), (x, 60), dxfattribs={"layer": layer})
+    doc.saveas(path)
+
+
 def inline_valve(path, mark):
     """A valve set into its pipe: through points "P1", "P2" 5 from the origin along X; mark "T" (thermostatic),
     "S" (static), "F" (free flow) or "" (shut-off)."""
@@ -233,8 +280,17 @@ def main():
             sewer_connection(os.path.join(symbols, "S_98.dxf"))
             water_meter(os.path.join(symbols, "S_WWZ.dxf"), True)
             water_meter(os.path.join(symbols, "S_4102.dxf"), False)
+            for letter, direction in (("L", 1), ("R", -1)):
+                house_connection(os.path.join(symbols, "X_HAN_%s.dxf" % letter), "S_4511", direction)
+                meter = "EN806_HWZ_L" if letter == "L" else "EN806_HWZ"
+                house_connection(os.path.join(symbols, "EN806_X_HAN_%s.dxf" % letter), meter, direction)
+            for prefix in ("", "EN806_"):
+                for variant, indirect in (("V1", True), ("V2", False)):
+                    for kind, circulation in (("TEZ", True), ("TE", False)):
+                        name = "%sX_%sKomponenteN_%s.dxf" % (prefix, kind, variant)
+                        water_heater(os.path.join(symbols, name), prefix, indirect, circulation)
             for name, mark in (("S_CONTROLVALVE_THST", "T"), ("S_CONTROLVALVE_STAT", "S"), ("S_460", "S"),
-                               ("S_VALVE_FREEFLOW_UP", "F"), ("S_28", "")):
+                               ("S_VALVE_FREEFLOW_UP", "F"), ("S_28", ""), ("S_VALVE", "")):
                 inline_valve(os.path.join(symbols, name + ".dxf"), mark)
             decentral_heater(os.path.join(symbols, "S_87.dxf"))
         reducer(os.path.join(symbols, "H_426.dxf"))

@@ -522,14 +522,18 @@ TEST_F(SanitaryCheck, TheInstalledModuleDrawsADrinkingWaterScheme) {
       " print(k, len(ls)>0, sum(1 for l in ls if abs(l.dxf.start.x-l.dxf.end.x)<1e-9 and "
       "abs(l.dxf.start.y-l.dxf.end.y)>2000))\n"
       "print('draw-off', len(m.query('INSERT[name==\\\"S_76\\\" | name==\\\"S_77\\\"]')))\n"
+      "print('plant', len(m.query('INSERT[name==\\\"S_4511\\\"]')), "
+      "len(m.query('INSERT[name==\\\"S_VALVE\\\"]')))\n"
       "print('audit', a.has_errors)\" \"" +
       path + "\" 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string out;
   std::array<char, 512> buffer;
   while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
-  // One riser line per medium spanning the storeys; six draw-off points.
-  EXPECT_EQ(out, "TWK True 1\nTWW True 1\nTWZ True 1\ndraw-off 6\naudit False\n");
+  // One riser line per medium spanning the storeys (the cold one reaches down to the house connection,
+  // parted at the first storey's tee); six draw-off points; the house connection's meter and the cold
+  // and hot riser valves.
+  EXPECT_EQ(out, "TWK True 2\nTWW True 1\nTWZ True 1\ndraw-off 6\nplant 1 2\naudit False\n");
   EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
 }
 

@@ -1,7 +1,7 @@
 #include "ModulePaths.h"
+#include "SanitaryDrawingFixture.h"
 #include "SanitaryScheme.h"
 #include "SchemeConnector.h"
-#include "SchemeDrawingFixture.h"
 #include "SchemeEntityUtils.h"
 #include "SymbolFiles.h"
 #include "cad/Database.h"
@@ -25,28 +25,19 @@ namespace {
 
 // A drinking-water scheme drawn with the module's sanitary blocks, plus "TWB": a draw-off point whose cold
 // and hot points carry the box flag (so a series or ring can pass through it).
-class SanitarySides : public schemetest::SchemeDrawingTest {
+class SanitarySides : public schemetest::SanitaryDrawingTest {
  protected:
   void SetUp() override {
-    SchemeDrawingTest::SetUp();
-    RegisterSanitaryDrawing();
-    savedPaths_ = getModulePaths();
-    getModulePaths().initFromPath(SCHEMECAD_MODULE);
-    const std::string support = dir_ / "Support/";
-    const std::string toolbar = support + "Symbol Toolbars/Sanitaer";
-    std::filesystem::create_directories(support + "Symbol Toolbars");
-    std::filesystem::copy(getModulePaths().supportFolder + "Symbol Toolbars/Sanitaer", toolbar,
-                          std::filesystem::copy_options::recursive);
-    getModulePaths().supportFolder = support;
+    SanitaryDrawingTest::SetUp();
     std::stringstream inf;
-    inf << std::ifstream(toolbar + "/Generator_S.inf").rdbuf();
+    inf << std::ifstream(toolbar_ + "/Generator_S.inf").rdbuf();
     std::string text = inf.str();
     text.insert(text.find("\t[ENDE_Pages]"),
                 "\t\t[Page]\n\t\t\tDisplayName:Test\n\t\t\t[Symbol]\n\t\t\t\tBlockName:"
                 "TWB\n\t\t\t\tUseSymbolFactor:1\n"
                 "\t\t\t\tAttrTags:KW:WW\n\t\t\t[ENDE_Symbol]\n\t\t[ENDE_Page]\n");
-    std::ofstream(toolbar + "/Generator_S.inf") << text;
-    ASSERT_TRUE(GetSymbolFiles().LoadFile(toolbar + "/Generator_S.inf"));
+    std::ofstream(toolbar_ + "/Generator_S.inf") << text;
+    ASSERT_TRUE(GetSymbolFiles().LoadFile(toolbar_ + "/Generator_S.inf"));
     std::vector<std::unique_ptr<cad::Entity>> points;
     for (const auto& [tag, x] : {std::pair{"KWA1", -4.0}, {"WWA1", 4.0}}) {
       auto def = std::make_unique<cad::AttributeDefinition>();
@@ -56,11 +47,6 @@ class SanitarySides : public schemetest::SchemeDrawingTest {
       points.push_back(std::move(def));
     }
     AddBlock("TWB", std::move(points));
-  }
-  void TearDown() override {
-    getModulePaths() = savedPaths_;
-    ResetSanitaryDrawState();
-    SchemeDrawingTest::TearDown();
   }
   // One riser with the media, two storeys, the house connection in the ground storey.
   void MakeRiser(std::initializer_list<const char*> media) {
@@ -122,7 +108,6 @@ class SanitarySides : public schemetest::SchemeDrawingTest {
     }
     return levels;
   }
-  mvkModulePaths savedPaths_;
 };
 
 TEST_F(SanitarySides, ManifoldOutletsByConnectionKind) {
@@ -213,6 +198,8 @@ TEST_F(SanitarySides, ValvesOnTheSideLine) {
       MakeRiser({"TWK"});
     }
     scheme.Settings.StoreyCircValveType = c.circValveType;
+    // Without riser valves: the circulation's riser valve would take the same block.
+    std::fill(std::begin(scheme.GetStrangData(0).Valves), std::end(scheme.GetStrangData(0).Valves), 0);
     tSymbol& valve = Put(1, kLeft, c.type == Symbol::kControlValve ? "S_460" : "S_VALVE_FREEFLOW_UP", c.type);
     valve.Section0.Length = 2.0;
     valve.Section1.Length = c.section1;
