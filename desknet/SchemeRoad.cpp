@@ -12,6 +12,8 @@
 #include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 
+#include "MarvekLib.h"
+#include "os/DebugOutput.h"
 #include "os/Module.h"
 
 #include <memory>
@@ -107,6 +109,7 @@ int DrawScheme(bool labels, bool keepProportion) {
   if (state.drawn) SchemeUi().UpdateSchemeExtents();
   const int drawn = SchemeUi().DrawScheme(app->scheme, labels ? 1 : 0, keepProportion ? 1 : 0);
   state.drawn = drawn != 0;
+  os::OutputDebugString(std::string(Desk().key) + (drawn ? ": scheme drawn\n" : ": scheme not drawn\n"));
   if (!drawn) return 0;
   state.modified = false;
   state.calculated = false;
@@ -123,6 +126,7 @@ int CalculateScheme(ui::CWnd* mainWindow) {
   if (!PrepareCalculation(app->scheme, *cad, *exports, mainWindow)) return 0;
   exports->Calculate();
   RunState().calculated = exports->calculated != 0;
+  os::OutputDebugString(FormatString("%s: calculated %d\n", Desk().key, exports->calculated));
   return exports->calculated;
 }
 
@@ -149,6 +153,7 @@ void PostSchemeMessages() {
   CDeskApp* app = DeskApp();
   CVxRnModuleExports* exports = BoundExports();
   if (!app || !exports) return;
+  int posted[2] = {0, 0};
   for (int i = 0; i < exports->reports.GetSize(); ++i) {
     const VxRnModule::tReport& report = exports->reports[i];
     if (report.kind != 1 && report.kind != 2) continue;
@@ -162,9 +167,12 @@ void PostSchemeMessages() {
         if (PositionOf(report.extraIds[k], link->pos)) break;
     }
     if (!link->pos.IsValid()) link->pos.Clear();
+    ++posted[report.kind - 1];
     gw::GetCentralObject().OutputEntry(app->moduleNumber, report.kind == 1 ? 0 : 1, link->elementId,
                                        CleanMessageText(report.text), link);
   }
+  os::OutputDebugString(
+      FormatString("%s: %d errors, %d warnings posted\n", Desk().key, posted[0], posted[1]));
 }
 
 void ResetSchemeRun() {

@@ -12,6 +12,7 @@
 #include "groundwork/ProElements.h"
 
 #include "MarvekLib.h"
+#include "os/DebugOutput.h"
 #include "os/MessageBox.h"
 #include "ui/Cursor.h"
 #include "ui/FileDialog.h"
@@ -86,6 +87,9 @@ ui::BOOL CSchemeView::Create(ui::CWnd* parent, ui::DWORD style, ui::UINT id) {
         assistant_->ShowWindow(ui::SW_SHOW);
       }
     }
+  // For whoever reads the debugger output (the main job's test among them).
+  os::OutputDebugString(std::string(Desk().key) + (assistant_ ? ": scheme view with the assistant\n"
+                                                              : ": scheme view without the assistant\n"));
   return ui::TRUE;
 }
 

@@ -92,9 +92,13 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.bak", firstSave)) << output;
   EXPECT_EQ(saved, firstSave);
-  for (const char* value : {"[ConsumUnit]", "BlockName:TW_HAUSANSCHLUSS", "MediumKeys:TWK:TWW:TWZ",
+  for (const char* value : {"[ConsumUnit]", "BlockName:HouseConnection", "MediumKeys:TWK:TWW:TWZ",
                             "BlockName:KESSEL", "Pin:38", "MediumKeys:GAS"})
     EXPECT_NE(saved.find(value), std::string::npos) << value;
+  // Switched on, the drinking-water module showed the storey's scheme view with SchemeCad's assistant
+  // in it, and "Rohrnetz berechnen" drew the demo's scheme into the module's hosted drawing.
+  EXPECT_NE(output.find("PotableDesk: scheme view with the assistant\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("PotableDesk: scheme drawn\n"), std::string::npos) << output;
   const std::string served = "PotableDesk: 3 storeys, 1 risers from the project\n";
   EXPECT_NE(output.find(served, output.find(served) + 1), std::string::npos) << output;
 
