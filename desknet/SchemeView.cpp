@@ -11,11 +11,19 @@
 #include "groundwork/Modules.h"
 #include "groundwork/ProElements.h"
 
+#include "DlgCadView.h"
 #include "MarvekLib.h"
+#include "gfx/DC.h"
+#include "groundwork/ChoiceList.h"
+#include "groundwork/PrintObject.h"
 #include "os/DebugOutput.h"
 #include "os/MessageBox.h"
 #include "ui/Cursor.h"
 #include "ui/FileDialog.h"
+#include "ui/PrintDialog.h"
+#include "ui/PrintInfo.h"
+#include "ui/Printers.h"
+#include "viewkit/GsCtrl.h"
 
 #include <filesystem>
 #include <vector>
@@ -238,7 +246,114 @@ void CSchemeView::OnEntryActivated(const gw::CAusgabePageHelper* entry) {
   SendToAssistant(kMsgSelectSymbols, 1, reinterpret_cast<ui::LPARAM>(&pos));
 }
 
-void CSchemeView::OnPlotPreview() {}
+std::string& LastLabelMode() {
+  static std::string key;
+  return key;
+}
+
+std::string LabelModeList() {
+  const char* third = Desk().thirdLabelMode ? Desk().thirdLabelMode : "";
+  const std::pair<const char*, std::string> modes[] = {
+      {"NOLABEL", DeskTr("ohne Beschriftung")},
+      {"TSDIM", DeskTr("Werkstoffkürzel + Außendurchmesser x Wandstärke")},
+      {"TSDIMLEN", DeskTr("TS-Nummer + Nennweite + Länge")},
+      {"TSDIMQ", DeskTr(third)},
+      {"TDIM", DeskTr("Nennweite")},
+  };
+  std::string list = "|CMD|";
+  for (const auto& [key, caption] : modes) {
+    list += FormatString("<%s||%s>", key, caption.c_str());
+    if (list.find("<SEPARATOR>") == std::string::npos) list += "<SEPARATOR>";
+  }
+  return list;
+}
+
+void CSchemeView::OnPlotPreview() {
+  CStrangSchema* scheme = Scheme();
+  if (!scheme) return;
+  gw::CChoiceList choice;
+  choice.SetItems(LabelModeList());
+  choice.SetCurrent(LastLabelMode(), 8);
+  const std::string key = choice.Run(1);
+  if (key.empty()) return;
+  const bool labels = key != "NOLABEL";
+  LastLabelMode() = key;
+  ui::CWaitCursor wait;
+  CVxRnModuleExports* exports = ViewExports();
+  bool drawLabels = false;
+  if (labels && exports) {
+    exports->SetLabelBlocks(key);
+    exports->SetLabelTextHeight(scheme->Settings.LabelTextHeight);
+    drawLabels = scheme->Settings.DrawSymbolLabels != 0;
+  }
+  if (!DrawScheme(drawLabels, keepProportion != 0)) {
+    SendToAssistant(kMsgShowDrawingStop);
+    return;
+  }
+  if (labels) {
+    if (CalculateScheme(GetParent()) && exports) exports->EditLabelSettings();
+    PostSchemeMessages();
+  }
+  CLangResourceScope scope;
+  CDlgCadView dialog(*this);
+  if (!dialog.InitModalIndirect(CDlgCadView::Template(), this)) return;
+  preview = &dialog;
+  dialog.DoModal();
+  preview = nullptr;
+}
+
+void CSchemeView::OnPreparePrinting(ui::CPrintInfo& info) {
+  gw::GetPrintObject().PrintBegin(0);
+  info.minPage = 1;
+}
+
+void CSchemeView::OnBeginPrinting(ui::CPrintInfo& info) {
+  printInfo = &info;
+  info.minPage = 1;
+  info.maxPage = pageCount > 1 ? pageCount : 1;
+}
+
+void CSchemeView::OnPrint(gfx::DC* dc, ui::CPrintInfo& info) {
+  mvkGsCtrl* control = preview ? preview->View() : nullptr;
+  if (!control) return;
+  if (pageCount > 1)
+    control->printPoster(-1, dc, &info, 1, 2048, 96);
+  else
+    control->renderToDC(-1, dc, &info, 2048, 96, false);
+}
+
+void CSchemeView::OnEndPrinting() {
+  gw::GetPrintObject().PrintEnd(0);
+  printInfo = nullptr;
+}
+
+bool CSchemeView::OnFilePrint() {
+  if (!preview || !preview->View()) return false;
+  ui::CPrintInfo info;
+  OnPreparePrinting(info);
+  ui::PrintDialogRequest request;
+  request.owner = preview->m_hWnd;
+  request.minPage = 1;
+  request.maxPage = pageCount > 1 ? pageCount : 1;
+  const ui::PrintDialogAnswer answer = ui::ShowPrintDialog(request);
+  std::unique_ptr<gfx::DC> dc = answer.ok ? ui::CreatePrinterDC(answer, DeskTr("Schema")) : nullptr;
+  if (!dc) {
+    OnEndPrinting();
+    return false;
+  }
+  OnBeginPrinting(info);
+  dc->StartDoc(Desk().key);
+  // The page range is not offered: every page of the job prints.
+  for (int page = info.minPage; page <= info.maxPage; ++page) {
+    info.currentPage = page;
+    dc->StartPage();
+    OnPrint(dc.get(), info);
+    dc->EndPage();
+  }
+  dc->EndDoc();
+  OnEndPrinting();
+  return true;
+}
 
 ui::BOOL CSchemeView::OnCmdMsg(ui::UINT id, int code) {
   switch (id) {

@@ -6,13 +6,23 @@
 #include "ui/Wnd.h"
 
 #include <memory>
+#include <string>
 
 namespace gw {
 class CElement;
 struct CAusgabePageHelper;
 }  // namespace gw
 
+namespace gfx {
+class DC;
+}
+namespace ui {
+struct CPrintInfo;
+}
+
 namespace desknet {
+
+class CDlgCadView;
 
 // Messages to SchemeCad's child windows.
 enum : ui::UINT {
@@ -57,9 +67,23 @@ class CSchemeView : public ui::CWnd {
   void OnPlotPreview();
   void OnEntryActivated(const gw::CAusgabePageHelper* entry);
 
+  // Message 2362 with 1: the assistant stores the scheme's definition in the hosted drawing.
+  void StoreSchemeInDrawing() { SendToAssistant(kMsgStoreScheme, 1); }
+
+  // Printing through the open plot preview's view control.
+  void OnPreparePrinting(ui::CPrintInfo& info);
+  void OnBeginPrinting(ui::CPrintInfo& info);
+  void OnPrint(gfx::DC* dc, ui::CPrintInfo& info);
+  void OnEndPrinting();
+  // The framework's file print: one job over the pages the plot preview asks for; nothing without an
+  // open preview (printing needs its view control). False when nothing was printed.
+  bool OnFilePrint();
+
   // Edited in the plot preview.
   int keepProportion = 1;
   int pageCount = 1;
+  CDlgCadView* preview = nullptr;
+  ui::CPrintInfo* printInfo = nullptr;
 
   ui::BOOL OnCmdMsg(ui::UINT id, int code) override;
   ui::BOOL IsCommandEnabled(ui::UINT id) override;
@@ -77,6 +101,10 @@ struct SeenCounts {
   int risers = 0;
 };
 SeenCounts& LastSeenCounts();
+
+// The plot preview's labelling modes as the choice list takes them; the mode chosen last.
+std::string LabelModeList();
+std::string& LastLabelMode();
 
 // Registers the module's view classes with the program ("CSchemeView"); null app unregisters.
 void RegisterSchemeViews(bool on);

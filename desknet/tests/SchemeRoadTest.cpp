@@ -2,14 +2,22 @@
 // service: what is drawn, calculated, asked and posted to the check log.
 
 #include "DeskFixture.h"
+#include "DlgCadView.h"
 #include "SchemeRoad.h"
 #include "SchemeView.h"
 #include "VxUiInterface.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "gfx/DC.h"
+#include "groundwork/ChoiceList.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 #include "os/MessageBox.h"
 #include "ui/FileDialog.h"
+#include "ui/PrintInfo.h"
+#include "viewkit/GsCtrl.h"
 
 #include <unistd.h>
 
@@ -369,6 +377,113 @@ TEST_F(RoadTest, ShowingAStoreyOrAnAddedStoreyReachesTheAssistant) {
   EXPECT_TRUE(desknet::RunState().modified);
   EXPECT_EQ(seen->seen_, (std::vector<std::string>{"2355 0", "2357 -1", "2357 1", "2356 0", "2357 1"}));
   gw::SetCurrentElement(nullptr);
+}
+
+TEST_F(RoadTest, ThePlotPreviewOffersTheLabellingModesAndDrawsWithoutLabelsUncalculated) {
+  Begin(0);
+  Component(13).xData = "[xData]";
+  std::vector<std::string> offered;
+  gw::ChoiceAnswerer previous = gw::SetChoiceAnswerer([&](const gw::CChoiceList& list) {
+    offered.push_back(list.Current() + "|" + list.Items()[0].key + "|" + std::to_string(list.Items().size()));
+    return offered.size() == 1 ? std::string() : std::string("NOLABEL");
+  });
+  EXPECT_EQ(desknet::LabelModeList(),
+            "|CMD|<NOLABEL||ohne Beschriftung><SEPARATOR><TSDIM||Werkstoffkürzel + Außendurchmesser x "
+            "Wandstärke><TSDIMLEN||TS-Nummer + Nennweite + Länge><TSDIMQ||" +
+                desknet::DeskTr(desknet::Desk().thirdLabelMode) + "><TDIM||Nennweite>");
+  // Cancelled: nothing drawn.
+  view.OnCmdMsg(desknet::kCmdPlotPreview, 0);
+  EXPECT_TRUE(ui.calls.empty());
+  view.OnCmdMsg(desknet::kCmdPlotPreview, 0);
+  ASSERT_FALSE(ui.calls.empty());
+  EXPECT_EQ(ui.calls[0], "DrawScheme 0 1");
+  EXPECT_EQ(std::count(binding.cad.calls.begin(), binding.cad.calls.end(), "Calculate"), 0);
+  // The mode chosen last is offered next time.
+  view.OnCmdMsg(desknet::kCmdPlotPreview, 0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"|NOLABEL|6", "|NOLABEL|6", "NOLABEL|NOLABEL|6"}));
+  gw::SetChoiceAnswerer(previous);
+  desknet::LastLabelMode().clear();
+}
+
+TEST_F(RoadTest, ThePreviewRefusesPageCountsOutsideOneTo99AndPrintsOnePageOrAPoster) {
+  Begin(0);
+  cad::Database drawing;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(drawing.modelSpaceId(), cad::OpenMode::kForWrite);
+    cad::ObjectId id;
+    space->appendAcDbEntity(id,
+                            std::make_unique<cad::Line>(cad::Point3d(0, 0, 0), cad::Point3d(1000, 3000, 0)));
+  }
+  cad::Database* working = cad::workingDatabase();
+  cad::setWorkingDatabase(&drawing);
+  desknet::CDlgCadView dialog(view);
+  ASSERT_TRUE(dialog.CreateIndirect(desknet::CDlgCadView::Template(), &view));
+  ASSERT_TRUE(dialog.View());
+  EXPECT_EQ(dialog.View()->viewStyle(), 5);
+  view.preview = &dialog;
+  for (const char* refused : {"0", "100"}) {
+    dialog.SetDlgItemText(desknet::CDlgCadView::kPages, refused);
+    EXPECT_FALSE(dialog.UpdateData(ui::TRUE)) << refused;
+  }
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  for (int pages : {1, 4}) {
+    dialog.SetDlgItemText(desknet::CDlgCadView::kPages, std::to_string(pages));
+    ASSERT_TRUE(dialog.UpdateData(ui::TRUE));
+    EXPECT_EQ(view.pageCount, pages);
+    const std::string pdf = (dir / ("desknet-plot-" + std::to_string(::getpid()) + ".pdf")).string();
+    {
+      auto dc = gfx::DC::CreatePdf(pdf, true);
+      ui::CPrintInfo info;
+      view.OnBeginPrinting(info);
+      EXPECT_EQ(info.maxPage, pages);
+      dc->StartDoc("Schema");
+      for (int page = info.minPage; page <= info.maxPage; ++page) {
+        info.currentPage = page;
+        dc->StartPage();
+        view.OnPrint(dc.get(), info);
+        dc->EndPage();
+      }
+      dc->EndDoc();
+      view.OnEndPrinting();
+    }
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    size_t count = 0;
+    for (size_t at = text.find("/Type /Page\n"); at != std::string::npos;
+         at = text.find("/Type /Page\n", at + 1))
+      ++count;
+    for (size_t at = text.find("/Type /Page "); at != std::string::npos;
+         at = text.find("/Type /Page ", at + 1))
+      ++count;
+    EXPECT_EQ(count, static_cast<size_t>(pages)) << pages;
+    std::filesystem::remove(pdf);
+  }
+  view.preview = nullptr;
+  dialog.DestroyWindow();
+  cad::setWorkingDatabase(working);
+  // Beside the module's own settings key: shared by the three networks of a profile.
+  app->settingsKey = "Software\\Marvek GmbH\\Profil\\Settings\\PotableDesk\\";
+  EXPECT_EQ(desknet::CDlgCadView::PositionKey(), "Software\\Marvek GmbH\\Profil\\Settings\\WindowPlacement");
+}
+
+TEST_F(RoadTest, AFailedDrawingSaveIsReported) {
+  Begin(0);
+  desknet::CDlgCadView dialog(view);
+  ASSERT_TRUE(dialog.CreateIndirect(desknet::CDlgCadView::Template(), &view));
+  os::RecordingMessageBoxHost boxes;
+  std::string offered;
+  ui::FileDialogAnswerer previous = ui::SetFileDialogAnswerer([&](ui::CFileDialog& d, std::string& chosen) {
+    offered = d.m_fileName + " " + d.m_title;
+    chosen = "/nonexistent/folder/PotableDesk.dwg";
+    return ui::IDOK;
+  });
+  dialog.OnCmdMsg(desknet::CDlgCadView::kSave, 0);
+  EXPECT_EQ(offered, "PotableDesk.dwg Zeichnung speichern");
+  EXPECT_EQ(seen->seen_, std::vector<std::string>{"2362 1"});
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Ein Fehler ist aufgetreten!");
+  ui::SetFileDialogAnswerer(previous);
+  dialog.DestroyWindow();
 }
 
 }  // namespace
