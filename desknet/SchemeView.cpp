@@ -335,6 +335,7 @@ bool CSchemeView::OnFilePrint() {
   request.owner = preview->m_hWnd;
   request.minPage = 1;
   request.maxPage = pageCount > 1 ? pageCount : 1;
+  request.pdfPath = std::string(Desk().key) + ".pdf";
   const ui::PrintDialogAnswer answer = ui::ShowPrintDialog(request);
   std::unique_ptr<gfx::DC> dc = answer.ok ? ui::CreatePrinterDC(answer, DeskTr("Schema")) : nullptr;
   if (!dc) {
