@@ -8,6 +8,7 @@
 #include "SchemeRoad.h"
 #include "SchemeRunState.h"
 #include "SchemeView.h"
+#include "SettingsViews.h"
 #include "VxUiInterface.h"
 #include "groundwork/Application.h"
 #include "groundwork/Groundwork.h"
@@ -50,6 +51,7 @@ bool CDeskApp::InitInstance(CBqRnModuleExports* exports) {
   scheme.SetBqImplPtr(&SchemeProvider());
   InstallSchemeRoad();
   RegisterSchemeViews(true);
+  RegisterSettingsViews(true);
   return true;
 }
 
@@ -57,6 +59,7 @@ void CDeskApp::ExitInstance() {
   CVxUiInterface::GetImplPtr()->RegisterModule(nullptr, Desk().netType);
   scheme.SetBqImplPtr(nullptr);
   RegisterSchemeViews(false);
+  RegisterSettingsViews(false);
   gw::UnregisterReportRoot(&themeRoot);
   // Children before their entry.
   themeRoot.entries.clear();

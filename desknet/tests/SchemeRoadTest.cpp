@@ -5,6 +5,7 @@
 #include "DlgCadView.h"
 #include "SchemeRoad.h"
 #include "SchemeView.h"
+#include "SettingsViews.h"
 #include "VxUiInterface.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -484,6 +485,34 @@ TEST_F(RoadTest, AFailedDrawingSaveIsReported) {
   EXPECT_EQ(boxes.boxes[0].text, "Ein Fehler ist aufgetreten!");
   ui::SetFileDialogAnswerer(previous);
   dialog.DestroyWindow();
+}
+
+TEST_F(RoadTest, TheSettingsViewsLoadAndStoreThroughTheirWindows) {
+  Begin(0);
+  desknet::CSchemeSettingsView options;
+  desknet::CStoreySettingsView storeyOptions;
+  std::vector<std::string> seenBy[2];
+  for (int i = 0; i < 2; ++i) {
+    desknet::CSettingsViewBase& view =
+        i == 0 ? static_cast<desknet::CSettingsViewBase&>(options) : storeyOptions;
+    ASSERT_TRUE(view.CreateEx(0, "Static", "", 0, ui::RECT{0, 0, 10, 10}, nullptr, 0));
+    auto child = std::make_unique<AssistantWindow>();
+    ASSERT_TRUE(child->Create("Static", "", ui::WS_CHILD, ui::RECT{0, 0, 10, 10}, &view, 2));
+    view.SetChild(std::move(child));
+  }
+  EXPECT_TRUE(options.UpdateData(ui::FALSE));
+  EXPECT_TRUE(options.UpdateData(ui::TRUE));
+  gw::SetCurrentElement(section->children[1].get());
+  EXPECT_TRUE(storeyOptions.UpdateData(ui::FALSE));
+  // The storey window answers 0: the input is rejected and stays.
+  EXPECT_FALSE(storeyOptions.UpdateData(ui::TRUE));
+  gw::SetCurrentElement(nullptr);
+  EXPECT_EQ(static_cast<AssistantWindow*>(options.Child())->seen_,
+            (std::vector<std::string>{"2359 0", "2360 0"}));
+  EXPECT_EQ(static_cast<AssistantWindow*>(storeyOptions.Child())->seen_,
+            (std::vector<std::string>{"2357 1", "2361 0"}));
+  options.DestroyWindow();
+  storeyOptions.DestroyWindow();
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   std::string pdf;
   ASSERT_TRUE(os::ReadFile(out + "/PotableDesk.pdf", pdf)) << output;
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
-  EXPECT_NE(pdf.find("/Type /Page\n"), std::string::npos);
+  EXPECT_NE(pdf.find("/Type /Page "), std::string::npos);
   EXPECT_GT(pdf.size(), 5000u);
   const std::string served = "PotableDesk: 3 storeys, 1 risers from the project\n";
   EXPECT_NE(output.find(served, output.find(served) + 1), std::string::npos) << output;
