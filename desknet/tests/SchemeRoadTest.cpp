@@ -487,6 +487,26 @@ TEST_F(RoadTest, AFailedDrawingSaveIsReported) {
   dialog.DestroyWindow();
 }
 
+TEST_F(RoadTest, ShowingAHeatingRoomSelectsTheSymbolsOfItsSurfaces) {
+  Begin(1);
+  gw::CElement* room = Room(section->children[0].get(), "W1", "Bad");
+  gw::CElement* empty = Room(section->children[1].get(), "W2", "Flur");
+  for (const char* name : {"HK 1", "HK 2"}) {
+    gw::CElement* surface = gw::InsertChildAt(*room, gw::NewElement(gw::kProHeizflaeche, name));
+    SchemaData::tSymbol radiator;
+    radiator.SetBlockName("HEIZKOERPER");
+    radiator.Pin = surface->id;
+    app->scheme.GetStrang(0, 0).GetSide(1).AppendSymbol(radiator);
+  }
+  gw::SetCurrentElement(room);
+  view.UpdateData(ui::FALSE);
+  gw::SetCurrentElement(empty);
+  view.UpdateData(ui::FALSE);
+  gw::SetCurrentElement(nullptr);
+  EXPECT_EQ(std::vector<std::string>(seen->seen_.end() - 2, seen->seen_.end()),
+            (std::vector<std::string>{"2358 2 0/1/0 0/1/1", "2358 0"}));
+}
+
 TEST_F(RoadTest, TheSettingsViewsLoadAndStoreThroughTheirWindows) {
   Begin(0);
   desknet::CSchemeSettingsView options;
