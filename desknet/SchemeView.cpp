@@ -7,6 +7,7 @@
 #include "ElementExtensions.h"
 #include "SchemeRoad.h"
 #include "SchemeRunState.h"
+#include "SettingsViews.h"
 #include "VxUiInterface.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProElements.h"
@@ -87,14 +88,8 @@ ui::BOOL CSchemeView::Create(ui::CWnd* parent, ui::DWORD style, ui::UINT id) {
   if (!CWnd::Create("SchemeView", "", style | ui::WS_CHILD, ui::RECT{0, 0, 0, 0}, parent, id))
     return ui::FALSE;
   if (CStrangSchema* scheme = Scheme())
-    if (SchemeUi().OpenSchemeAssistant(*scheme, this)) {
-      // The assistant is the view's one child; the view owns it through its window object.
-      ui::HWND child = ui::GetWindow(m_hWnd, ui::GW_CHILD);
-      if (ui::CWnd* window = child ? ui::CWnd::FromHandlePermanent(child) : nullptr) {
-        assistant_.reset(window);
-        assistant_->ShowWindow(ui::SW_SHOW);
-      }
-    }
+    if (SchemeUi().OpenSchemeAssistant(*scheme, this)) assistant_ = AdoptOnlyChild(*this);
+  if (assistant_) assistant_->ShowWindow(ui::SW_SHOW);
   // For whoever reads the debugger output (the main job's test among them).
   os::OutputDebugString(std::string(Desk().key) + (assistant_ ? ": scheme view with the assistant\n"
                                                               : ": scheme view without the assistant\n"));
@@ -427,16 +422,7 @@ ui::LRESULT CSchemeView::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPA
 }
 
 void RegisterSchemeViews(bool on) {
-  if (!on) {
-    gw::RegisterModuleView("CSchemeView", nullptr);
-    return;
-  }
-  gw::RegisterModuleView("CSchemeView", [](ui::CWnd* parent, ui::DWORD style, ui::UINT id) {
-    auto view = std::make_unique<CSchemeView>();
-    std::unique_ptr<ui::CWnd> made;
-    if (view->Create(parent, style, id)) made = std::move(view);
-    return made;
-  });
+  RegisterViewClass<CSchemeView>("CSchemeView", on);
 }
 
 }  // namespace desknet

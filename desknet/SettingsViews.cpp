@@ -14,13 +14,6 @@ namespace desknet {
 
 namespace {
 
-// SchemeCad's window made in the parent: its one child, owned through its window object.
-std::unique_ptr<ui::CWnd> AdoptOnlyChild(ui::CWnd& parent) {
-  ui::HWND child = ui::GetWindow(parent.m_hWnd, ui::GW_CHILD);
-  ui::CWnd* window = child ? ui::CWnd::FromHandlePermanent(child) : nullptr;
-  return std::unique_ptr<ui::CWnd>(window);
-}
-
 bool OpenOptions(ui::CWnd* parent) {
   CDeskApp* app = DeskApp();
   return app && CVxUiInterface::GetImplPtr()->OpenSchemeOptions(app->scheme, parent);
@@ -31,18 +24,13 @@ bool OpenStoreyOptions(ui::CWnd* parent) {
   return app && CVxUiInterface::GetImplPtr()->OpenStoreyOptions(app->scheme, parent);
 }
 
-template <class View>
-void RegisterView(const char* name, bool on) {
-  if (!on) return gw::RegisterModuleView(name, nullptr);
-  gw::RegisterModuleView(name, [](ui::CWnd* parent, ui::DWORD style, ui::UINT id) {
-    auto view = std::make_unique<View>();
-    std::unique_ptr<ui::CWnd> made;
-    if (view->Create(parent, style, id)) made = std::move(view);
-    return made;
-  });
-}
-
 }  // namespace
+
+std::unique_ptr<ui::CWnd> AdoptOnlyChild(ui::CWnd& parent) {
+  ui::HWND child = ui::GetWindow(parent.m_hWnd, ui::GW_CHILD);
+  ui::CWnd* window = child ? ui::CWnd::FromHandlePermanent(child) : nullptr;
+  return std::unique_ptr<ui::CWnd>(window);
+}
 
 CSettingsViewBase::~CSettingsViewBase() {
   if (child_ && child_->m_hWnd) child_->DestroyWindow();
@@ -93,8 +81,8 @@ ui::BOOL CStoreySettingsView::UpdateData(ui::BOOL save) {
 }
 
 void RegisterSettingsViews(bool on) {
-  RegisterView<CSchemeSettingsView>("CSchemeSettingsView", on);
-  RegisterView<CStoreySettingsView>("CStoreySettingsView", on);
+  RegisterViewClass<CSchemeSettingsView>("CSchemeSettingsView", on);
+  RegisterViewClass<CStoreySettingsView>("CStoreySettingsView", on);
 }
 
 }  // namespace desknet
