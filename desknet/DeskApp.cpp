@@ -5,7 +5,10 @@
 #include "DeskPaths.h"
 #include "ElementExtensions.h"
 #include "SchemeProvider.h"
+#include "SchemeRoad.h"
 #include "SchemeRunState.h"
+#include "SchemeView.h"
+#include "SettingsViews.h"
 #include "VxUiInterface.h"
 #include "groundwork/Application.h"
 #include "groundwork/Groundwork.h"
@@ -23,9 +26,6 @@ CDeskApp*& CurrentApp() {
   static CDeskApp* app = nullptr;
   return app;
 }
-
-// Makes the module's hosted drawing current (the host's call, when the host is there).
-void MakeDrawingCurrent();
 
 }  // namespace
 
@@ -49,12 +49,17 @@ bool CDeskApp::InitInstance(CBqRnModuleExports* exports) {
   const unsigned* info = gw::ProjectInfoValues();
   ui->SetProjectInfo(info[0], info[1], info[2]);
   scheme.SetBqImplPtr(&SchemeProvider());
+  InstallSchemeRoad();
+  RegisterSchemeViews(true);
+  RegisterSettingsViews(true);
   return true;
 }
 
 void CDeskApp::ExitInstance() {
   CVxUiInterface::GetImplPtr()->RegisterModule(nullptr, Desk().netType);
   scheme.SetBqImplPtr(nullptr);
+  RegisterSchemeViews(false);
+  RegisterSettingsViews(false);
   gw::UnregisterReportRoot(&themeRoot);
   // Children before their entry.
   themeRoot.entries.clear();
@@ -151,7 +156,7 @@ void CDeskApp::OnProjectLoaded() {
 
 void CDeskApp::SyncModuleSettings() {
   MakeDrawingCurrent();
-  RunState().Reset();
+  ResetSchemeRun();
   CDeskCad* cad = DeskCad();
   CVxRnModuleExports* exports = cad ? cad->Cast() : nullptr;
   if (!exports) return;
@@ -167,17 +172,5 @@ void CDeskApp::SyncModuleSettings() {
 void CDeskApp::NewScheme() {
   scheme.New(Desk().netType);
 }
-
-namespace {
-
-void MakeDrawingCurrent() {
-  // The host is the program's: found where the program loaded it, else not there (tests).
-  using SetCurDb = bool (*)(const char*, bool);
-  os::HMODULE host = os::GetModuleHandle("HostRunner_2k3x32.so");
-  if (auto setCurDb = host ? reinterpret_cast<SetCurDb>(os::GetProcAddress(host, "setCurDb")) : nullptr)
-    setCurDb(Desk().key, true);
-}
-
-}  // namespace
 
 }  // namespace desknet

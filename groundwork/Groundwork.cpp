@@ -79,7 +79,10 @@ ui::LRESULT CGroundwork::OutputText(int kind, const std::string& text) {
                          reinterpret_cast<ui::LPARAM>(text.c_str()));
 }
 
-ui::LRESULT CGroundwork::OutputEntry(int moduleId, int kind, int elementId, const std::string& text) {
+CAusPageInfo::~CAusPageInfo() = default;
+
+ui::LRESULT CGroundwork::OutputEntry(int moduleId, int kind, int elementId, const std::string& text,
+                                     std::shared_ptr<CAusPageInfo> info) {
   ui::HWND hwnd = ReceiverWindow();
   if (!hwnd) return 0;
   PageHelperPtr entry = NewPageHelper();
@@ -87,6 +90,7 @@ ui::LRESULT CGroundwork::OutputEntry(int moduleId, int kind, int elementId, cons
   entry->kind = kind;
   entry->elementId = elementId;
   entry->text = text;
+  entry->info = std::move(info);
   // The receiver owns the entry from here on.
   return ui::SendMessage(hwnd, WM_OUTPUT_ADDENTRY, 0, reinterpret_cast<ui::LPARAM>(entry.release()));
 }

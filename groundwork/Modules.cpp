@@ -135,6 +135,26 @@ void OpenRecoveryRoot() {
   if (GetRefreshHooks().recoveryRoot) GetRefreshHooks().recoveryRoot();
 }
 
+namespace {
+std::map<std::string, ModuleViewFactory>& ModuleViews() {
+  static std::map<std::string, ModuleViewFactory> views;
+  return views;
+}
+}  // namespace
+
+void RegisterModuleView(const std::string& viewClass, ModuleViewFactory factory) {
+  if (factory)
+    ModuleViews()[viewClass] = std::move(factory);
+  else
+    ModuleViews().erase(viewClass);
+}
+
+std::unique_ptr<ui::CWnd> CreateModuleView(const std::string& viewClass, ui::CWnd* parent, ui::DWORD style,
+                                           ui::UINT id) {
+  auto found = ModuleViews().find(viewClass);
+  return found == ModuleViews().end() ? nullptr : found->second(parent, style, id);
+}
+
 const CVisualColors& GetVisualColors() {
   return AppliedVisualColors();
 }

@@ -8,6 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/demo-setup.sh"
 demo_setup "${1:-$(mktemp -d /tmp/dirur-demo.XXXXXX)}"
-env "${demo_env[@]}" MVK_UI_SCRIPT="${DEMO_SCRIPT:-$demo_root/data/demo/main-window.script}" \
-  MVK_UI_PICTURES="$demo_out/pictures" "$demo_program" "$demo_project"
+# The program runs in the output folder: what the script saves or prints under a plain name lands there.
+(cd "$demo_out" && env "${demo_env[@]}" MVK_UI_SCRIPT="${DEMO_SCRIPT:-$demo_root/data/demo/main-window.script}" \
+  MVK_UI_PICTURES="$demo_out/pictures" "$demo_program" "$demo_project")
 echo "$demo_out/pictures"

@@ -2,6 +2,7 @@
 // The network's CAD module as the desktop module reaches it: the exports object its GetImplPtr
 // returned, used only through a run-time cast to the build's class (CVxPotableDesk, CVxHeatingDesk).
 
+#include "SchemaData.h"
 #include "VxRnModuleExports.h"
 
 #include <string>
@@ -15,6 +16,11 @@ class CDeskCad {
   virtual CVxRnModuleExports* Cast() const = 0;
   // The network's valve pre-selection (the build class's own operation).
   virtual void SetValvePreselection(const std::string& strv, const std::string& settings) = 0;
+  // What the build's module is told before the component dialog opens (drinking water: the house
+  // connection's pressure; heating: the boiler's riser temperatures).
+  virtual void PrepareComponent(cad::ObjectId ref, const SchemaData::tStrangData& riser) {
+    (void)ref, (void)riser;
+  }
   // The display name of a catalogue id in the module's catalogue list; empty when not found.
   std::string CatalogName(const std::string& id) const;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // What the module knows of its scheme's drawing and calculation: modified since, drawn, calculated.
-// The drawing and the calculation themselves are installed by the scheme view's road.
+// The drawing and the calculation themselves are installed by the road (SchemeRoad.h).
 
 #include <functional>
 
@@ -10,6 +10,7 @@ struct SchemeRunState {
   bool modified = false;
   bool drawn = false;
   bool calculated = false;
+  bool NeedsDrawing() const { return modified || !drawn; }
   // A calculation is due: modified, or not calculated since the last drawing.
   bool CalculationDue() const { return modified || !calculated; }
   void Reset() { *this = SchemeRunState{draw, calculate, postMessages}; }

@@ -42,6 +42,16 @@ class CBuildCad : public desknet::CDeskCad {
     if (auto* cad = dynamic_cast<BuildCadClass*>(held_)) cad->SetValvePreselection(strv, settings);
 #endif
   }
+  void PrepareComponent(cad::ObjectId ref, const SchemaData::tStrangData& riser) override {
+#if DESKNET_NET_TYPE == 0
+    if (auto* cad = dynamic_cast<BuildCadClass*>(held_)) cad->SaveHausanschluss(ref, 4000.0f);
+    (void)riser;
+#elif DESKNET_NET_TYPE == 1
+    if (auto* cad = dynamic_cast<BuildCadClass*>(held_)) cad->SaveKessel(ref, riser.VLTemp, riser.RLTemp);
+#else
+    (void)ref, (void)riser;
+#endif
+  }
 
  private:
   CVxRnModuleExports* held_;

@@ -128,8 +128,9 @@ TEST_F(DeskTest, SettingsGoToTheCadModuleInOrder) {
   s.STRV = "v";
   s.STRVSettings = "w";
   app->SyncModuleSettings();
+  // The run state's reset clears the reports first.
   EXPECT_EQ(binding.cad.calls,
-            (std::vector<std::string>{"SetCalcSettings cfg", "SetDeactivatedPipes A;B B",
+            (std::vector<std::string>{"ClearReports", "SetCalcSettings cfg", "SetDeactivatedPipes A;B B",
                                       "SetDefaultPipeSeries 1 3", "SetDefaultPipeSeries 0 5",
                                       "SetCatalog NONE ", "SetValvePreselection v w"}));
   binding.cad.calls.clear();

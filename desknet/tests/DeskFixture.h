@@ -3,6 +3,7 @@
 // application object registered with SchemeCad, and a small project (a building with a section of
 // storeys, risers of the network); everything is undone at the end.
 
+#include "DataTree.h"
 #include "DeskApp.h"
 #include "DeskCad.h"
 #include "DeskParameters.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,23 @@ class RecordingCad : public CVxRnModuleExports {
   bool ReloadSettings() override { return Note("ReloadSettings"), true; }
   void EditCalcSettings(std::string&) override {}
   void SetCalcSettings(const std::string& s) override { Note("SetCalcSettings " + s); }
-  void Calculate() override { Note("Calculate"); }
+  void Calculate() override {
+    Note("Calculate");
+    calculated = result;
+  }
+  bool EditComponent(cad::ObjectId, void** tree, int) override {
+    Note("EditComponent");
+    if (!editOk) return false;
+    auto node = std::make_unique<CNode>("xData");
+    node->AddLeaf("Druck", "4000");
+    node->AddChild("Anschluss")->AddLeaf("DN", "25");
+    *tree = node.release();
+    return true;
+  }
+  void ExportStuecklisteAsd(const std::string& path) override {
+    Note("ExportStuecklisteAsd");
+    if (writeAsd) std::ofstream(path) << "ASD";
+  }
   bool EditLabelSettings() override { return false; }
   void SetDefaultPipeSeries(bool rigid, int index) override {
     Note("SetDefaultPipeSeries " + std::to_string(rigid ? 1 : 0) + " " + std::to_string(index));
@@ -48,6 +67,9 @@ class RecordingCad : public CVxRnModuleExports {
 
   std::vector<std::string> calls;
   CArrayEx<VxRnModule::tMainTheme> themes;
+  int result = 1;      // the calculation's result flag
+  bool editOk = true;  // the component dialog's answer
+  bool writeAsd = true;
 };
 
 class RecordingBinding : public desknet::CDeskCad {
@@ -55,6 +77,9 @@ class RecordingBinding : public desknet::CDeskCad {
   CVxRnModuleExports* Cast() const override { return bound ? const_cast<RecordingCad*>(&cad) : nullptr; }
   void SetValvePreselection(const std::string& strv, const std::string& settings) override {
     const_cast<RecordingCad&>(cad).Note("SetValvePreselection " + strv + " " + settings);
+  }
+  void PrepareComponent(cad::ObjectId, const SchemaData::tStrangData& riser) override {
+    cad.Note("PrepareComponent " + riser.Name);
   }
   RecordingCad cad;
   bool bound = true;

@@ -23,6 +23,7 @@
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectData.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
@@ -46,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -658,6 +660,35 @@ bool CMarvekZYApp::LanguagePass(const std::string& code) {
   return true;
 }
 
+namespace {
+
+// The work bench's items of the desktop modules; the bar keeps pointers to them.
+std::deque<CWbModuleItem>& ModuleItems() {
+  static std::deque<CWbModuleItem> items;
+  return items;
+}
+
+// What a module registered in its InitModule (from the given positions on) reaches the work bench:
+// its title as a module item, its view pages as the views of their element kinds.
+void AddModulePages(gw::CZyExtensionModule* module, std::size_t firstTitle, std::size_t firstPage) {
+  const gw::CModuleRegistrations& registered = gw::Registrations();
+  for (std::size_t i = firstTitle; i < registered.titles.size(); ++i) {
+    CWbModuleItem& item = ModuleItems().emplace_back();
+    item.caption = registered.titles[i].second;
+    item.shortName = item.caption.substr(0, item.caption.find('\n'));
+    item.moduleId = static_cast<uint32_t>(registered.titles[i].first);
+    item.module = module;
+    GetWorkBench().AddModuleItem(&item);
+  }
+  for (std::size_t i = firstPage; i < registered.viewPages.size(); ++i) {
+    const gw::CViewPageRecord& page = registered.viewPages[i];
+    gw::AddViewParam(
+        gw::CViewParam{page.kind, 0, static_cast<uint32_t>(page.module), page.viewClass, true, false});
+  }
+}
+
+}  // namespace
+
 int CMarvekZYApp::InitModules() {
   CLangResourceScope scope;
   RegisterProjektView();
@@ -668,8 +699,11 @@ int CMarvekZYApp::InitModules() {
   gw::SetUnitSystem(!gw::GetDrawSettings().useSIeinheiten);
   for (gw::CZyExtensionModule* module : std::vector<gw::CZyExtensionModule*>(projekt.Modules())) {
     ShowSplashText(Tr("Module werden initialisiert ...") + module->GetDisplayName());
+    const gw::CModuleRegistrations& registered = gw::Registrations();
+    const std::size_t titles = registered.titles.size(), pages = registered.viewPages.size();
     module->InitModule();
     projekt.moduleFlags |= module->GetFlags();
+    AddModulePages(module, titles, pages);
   }
   gw::ModuleRegistrationComplete(2, 0, 0);
   return 0;

@@ -264,7 +264,10 @@ bool CMainFrame::ExecuteCommand(UINT id) {
   if (help_ && help_->OnCommand(id)) return true;
   if (cad_ && cad_->OnCommand(id)) return true;
   CMarvekZYApp* app = GetApp();
-  return app && app->OnCmdMsg(id, 0, nullptr);
+  if (app && app->OnCmdMsg(id, 0, nullptr)) return true;
+  // The shown view's own commands (a module's view).
+  ui::CWnd* view = tabs_ ? tabs_->GetActiveView() : nullptr;
+  return view && view->m_hWnd && view->OnCmdMsg(id, 0);
 }
 
 ui::BOOL CMainFrame::OnCmdMsg(UINT id, int) {

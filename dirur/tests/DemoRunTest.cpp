@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -92,9 +93,34 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.bak", firstSave)) << output;
   EXPECT_EQ(saved, firstSave);
-  for (const char* value : {"[ConsumUnit]", "BlockName:TW_HAUSANSCHLUSS", "MediumKeys:TWK:TWW:TWZ",
+  for (const char* value : {"[ConsumUnit]", "BlockName:HouseConnection", "MediumKeys:TWK:TWW:TWZ",
                             "BlockName:KESSEL", "Pin:38", "MediumKeys:GAS"})
     EXPECT_NE(saved.find(value), std::string::npos) << value;
+  // Switched on, the drinking-water module showed the storey's scheme view with SchemeCad's assistant
+  // in it, and "Rohrnetz berechnen" drew the demo's scheme into the module's hosted drawing.
+  EXPECT_NE(output.find("PotableDesk: scheme view with the assistant\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("PotableDesk: scheme drawn\n"), std::string::npos) << output;
+  // The plot preview saved the hosted drawing as DXF (another reader finds the drawn pipes and
+  // symbols, and nothing to mend) and printed it into a PDF with a page.
+  ASSERT_TRUE(os::FileExists(out + "/PotableDesk.dxf")) << output;
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+    const std::string read =
+        "/usr/bin/python3 -c \"import ezdxf,sys\n"
+        "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); m=d.modelspace()\n"
+        "print(len(m.query('LINE'))>10, len(m.query('INSERT'))>5, a.has_errors)\" '" +
+        out + "/PotableDesk.dxf'";
+    std::FILE* reader = ::popen(read.c_str(), "r");
+    ASSERT_TRUE(reader);
+    std::string answer;
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) answer.append(buffer, n);
+    ::pclose(reader);
+    EXPECT_EQ(answer, "True True False\n");
+  }
+  std::string pdf;
+  ASSERT_TRUE(os::ReadFile(out + "/PotableDesk.pdf", pdf)) << output;
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+  EXPECT_NE(pdf.find("/Type /Page "), std::string::npos);
+  EXPECT_GT(pdf.size(), 5000u);
   const std::string served = "PotableDesk: 3 storeys, 1 risers from the project\n";
   EXPECT_NE(output.find(served, output.find(served) + 1), std::string::npos) << output;
 

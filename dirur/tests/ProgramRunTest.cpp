@@ -416,7 +416,7 @@ TEST(ProgramRun, TheNetworkModulesRecordsComeBackAfterSavingAndStayWithTheirProj
   insertAfter("Name:Wohnung 1\n\t\t\t\t\t[ENDE_ConsumUnit]\n",
               "[ConsumUnit]\nId:2\nName:Wohnung 2\n[ENDE_ConsumUnit]\n[ConsumUnit]\nId:3\nName:Laden\n"
               "[ENDE_ConsumUnit]\n");
-  insertAfter("BlockName:TW_HAUSANSCHLUSS\n", "ConsumUnitId:3\n");
+  insertAfter("BlockName:HouseConnection\n", "ConsumUnitId:3\n");
   insertAfter("[PotableDesk]\n\t\t\t\t\t\t\t[Storey]\n", "LayerKey:KG\nAbhangdecke:120\n");
   insertAfter("MediumKeys:TWK:TWW:TWZ\n", "Filter:1\n");
   ASSERT_TRUE(os::WriteFileAtomic(run.project, planned));

@@ -436,9 +436,11 @@ bool CModuleTabWnd::ShowView(const std::string& viewClass, gw::CDocument* contex
     view->SetParent(this);
   } else {
     auto factory = Factories().find(viewClass);
-    if (factory == Factories().end()) return false;
     DWORD style = IsWindowVisible() ? 0x54000000u : 0x44000000u;
-    std::unique_ptr<CWnd> created = factory->second(this, style, kFirstPaneId);
+    // The program's own classes first, then the modules'.
+    std::unique_ptr<CWnd> created = factory != Factories().end()
+                                        ? factory->second(this, style, kFirstPaneId)
+                                        : gw::CreateModuleView(viewClass, this, style, kFirstPaneId);
     if (!created || !created->m_hWnd) return false;
     view = created.get();
     views_[viewClass] = std::move(created);

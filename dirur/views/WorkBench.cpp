@@ -400,6 +400,9 @@ LRESULT CWorkBenchPaneMU::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       break;
     case WM_LBUTTONDOWN:
       EnsureLayout();
+      // A press without a move before it (a pen, a touch screen) hits what lies under it.
+      hotCaption_ = HitCaption(content);
+      hotButton_ = HitButton(content);
       SetFocus();
       ui::SetCapture(m_hWnd);
       if (hotButton_) {

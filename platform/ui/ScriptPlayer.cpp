@@ -304,8 +304,9 @@ bool ScriptPlayer::Play(HWND modal) {
   } else if (c.verb == "snap") {
     std::string file = folder_ + "/" + c.argument + ".png";
     HWND shown = modal && IsWindow(modal) ? modal : nullptr;
+    // The last made is on top; the desktop window lies beneath all, whenever it was made.
     for (HWND w : TopLevelWindows())
-      if (!modal && IsWindowVisible(w)) shown = w;  // the last made is on top
+      if (!modal && IsWindowVisible(w) && GetClassName(w) != "#32769") shown = w;
     target = shown;
     if (!target)
       fail("no window to picture");

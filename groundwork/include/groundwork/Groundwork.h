@@ -21,6 +21,11 @@ inline constexpr ui::UINT WM_OUTPUT_COMMAND = ui::WM_USER + 200;
 inline constexpr ui::UINT WM_OUTPUT_ADDTEXT = ui::WM_USER + 201;
 inline constexpr ui::UINT WM_OUTPUT_ADDENTRY = ui::WM_USER + 203;
 
+// What a module attaches to a check-log entry to find its place again (the entry owns it).
+struct GW_API CAusPageInfo {
+  virtual ~CAusPageInfo();
+};
+
 // A place in the desktop to go to; also an entry of the check log. Made and destroyed through the
 // library; while it travels in WM_OUTPUT_ADDENTRY the receiver owns it.
 struct GW_API CAusgabePageHelper {
@@ -34,6 +39,7 @@ struct GW_API CAusgabePageHelper {
   int gridRow = 0;
   int lineCount = 0;
   bool selected = false;
+  std::shared_ptr<CAusPageInfo> info;  // the module's link, may be null
 };
 using PageHelperPtr = std::unique_ptr<CAusgabePageHelper>;
 GW_API PageHelperPtr NewPageHelper();
@@ -95,7 +101,8 @@ class GW_API CGroundwork {
   ui::LRESULT OutputCommand(int command, ui::LPARAM argument = 0);
   ui::LRESULT OutputText(int kind, const std::string& text);
   // Builds an entry for a module message on an element and hands it to the receiver.
-  ui::LRESULT OutputEntry(int moduleId, int kind, int elementId, const std::string& text);
+  ui::LRESULT OutputEntry(int moduleId, int kind, int elementId, const std::string& text,
+                          std::shared_ptr<CAusPageInfo> info = nullptr);
   // A check or calculation: its start, its messages and its end.
   void BeginCheck(const std::string& text);
   void EndCheck(const std::string& text);

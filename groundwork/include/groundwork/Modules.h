@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,14 @@ GW_API CRefreshHooks& GetRefreshHooks();
 GW_API void RefreshProjectViews();
 GW_API void RefreshAfterActivation();
 GW_API void OpenRecoveryRoot();
+
+// View classes of the modules by name: the module's factory makes the view as a child of the parent
+// (null on failure). The program asks here for a class it does not know itself.
+using ModuleViewFactory =
+    std::function<std::unique_ptr<ui::CWnd>(ui::CWnd* parent, ui::DWORD style, ui::UINT id)>;
+GW_API void RegisterModuleView(const std::string& viewClass, ModuleViewFactory factory);  // null removes
+GW_API std::unique_ptr<ui::CWnd> CreateModuleView(const std::string& viewClass, ui::CWnd* parent,
+                                                  ui::DWORD style, ui::UINT id);
 
 // Colours of the visual manager.
 struct GW_API CVisualColors {

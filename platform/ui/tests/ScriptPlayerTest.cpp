@@ -109,7 +109,10 @@ TEST(ScriptPlayer, SnapPicturesTheWindowOnTopUnderItsOwnName) {
   ASSERT_TRUE(player.Step());  // the main window alone
   CWnd help;                   // a second window, made later and so on top, without taking the activation
   ASSERT_TRUE(help.CreateEx(0, "Frame", "Hilfe", WS_POPUP | WS_VISIBLE, RECT{0, 0, 120, 90}, nullptr, 0));
+  // The desktop window, made later still, lies beneath them all.
+  HWND desktop = GetDesktopWindow();
   EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+  DestroyWindow(desktop);
   EXPECT_TRUE(player.errors.empty());
   ASSERT_EQ(player.pictures, (std::vector<std::string>{dir.path() + "/main.png", dir.path() + "/help.png"}));
   gfx::Bitmap first, second;
