@@ -60,7 +60,8 @@ class mvkNetContainer : public mvkNetObject {
   // Frees every component, segment, flow path and installation; state 1.
   void deleteObjects();
   mvkNetLayerGruppe* addLayerGruppe(const std::string& name, const std::string& medium,
-                                    const std::string& key, const std::string& part1, const std::string& part2);
+                                    const std::string& key, const std::string& part1,
+                                    const std::string& part2);
   fuelnet::mvkNetTeilstreckenGruppe* addTeilstreckenGruppe(const std::string& name,
                                                            const std::string& layerGroups);
   mvkNetLayerGruppe* findLayerGruppe(const std::string& name) const;

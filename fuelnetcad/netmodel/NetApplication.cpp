@@ -41,7 +41,8 @@ mvkNetApplication::~mvkNetApplication() {
 }
 
 mvkNetApplication* mvkNetApplication::getInstance() {
-  if (!applicationInstance()) applicationInstance() = createByName<mvkNetApplication>(getApplicationClassName());
+  if (!applicationInstance())
+    applicationInstance() = createByName<mvkNetApplication>(getApplicationClassName());
   return applicationInstance().get();
 }
 
@@ -78,7 +79,8 @@ void mvkNetApplication::openDrawing(cad::Database* db) {
     if (std::unique_ptr<mvkNetObject> colour = createObjectByName("mvkGasDisplayColor"))
       addDisplayColor(std::move(colour), db);
   if (!activeLabel)
-    if (std::unique_ptr<mvkNetObject> label = createObjectByName("mvkGasLabel")) addLabel(std::move(label), db);
+    if (std::unique_ptr<mvkNetObject> label = createObjectByName("mvkGasLabel"))
+      addLabel(std::move(label), db);
   mvkNetObject::registerRegApps();
   if (activeContainer) activeContainer->readSettings();
 }

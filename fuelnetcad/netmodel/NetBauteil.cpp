@@ -213,6 +213,10 @@ int mvkNetBauteil::connectTo(mvkNetBauteil* other) {
       mvkNetAnschluss& theirs = *other->anschluesse[j];
       if (mine.isAtPoint(theirs.point)) {
         if (mine.neighbour == other && theirs.neighbour == this) return 2;
+        // A connection linked to a third component keeps its link: taking it over would leave that
+        // component pointing at a partner that no longer points back.
+        if ((mine.neighbour && mine.neighbour != other) || (theirs.neighbour && theirs.neighbour != this))
+          continue;
         mine.neighbour = other;
         theirs.neighbour = this;
         return 1;

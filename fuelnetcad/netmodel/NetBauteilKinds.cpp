@@ -8,10 +8,10 @@
 
 namespace fuelnet {
 
-#define FUELNET_KIND(Class, Member, create)                                                               \
-  std::unique_ptr<mvkNetObject> create() {                                                                 \
-    return std::make_unique<Class>();                                                                      \
-  }                                                                                                        \
+#define FUELNET_KIND(Class, Member, create) \
+  std::unique_ptr<mvkNetObject> create() {  \
+    return std::make_unique<Class>();       \
+  }                                         \
   const mvkRuntimeClass Class::Member = {#Class, sizeof(Class), &create};
 
 FUELNET_KIND(mvkNetAbzweig, classMvkNetAbzweig, createNetAbzweig)

@@ -146,8 +146,8 @@ void mvkNetContainer::createComponents() {
   calcState = 2;
 }
 
-std::unique_ptr<fuelnet::mvkNetBauteil> mvkNetContainer::createComponentFromEntity(const std::string& text,
-                                                                                   const std::vector<int>& kinds) {
+std::unique_ptr<fuelnet::mvkNetBauteil> mvkNetContainer::createComponentFromEntity(
+    const std::string& text, const std::vector<int>& kinds) {
   std::unique_ptr<fuelnet::mvkNetBauteil> component;
   {
     cad::ObjectPointer<cad::Entity> entity(handleToObjectId(text), cad::OpenMode::kForRead);
@@ -155,14 +155,16 @@ std::unique_ptr<fuelnet::mvkNetBauteil> mvkNetContainer::createComponentFromEnti
     if (auto* reference = dynamic_cast<cad::BlockReference*>(entity.get())) {
       std::string name;
       {
-        cad::ObjectPointer<cad::BlockTableRecord> block(reference->blockTableRecord(), cad::OpenMode::kForRead);
+        cad::ObjectPointer<cad::BlockTableRecord> block(reference->blockTableRecord(),
+                                                        cad::OpenMode::kForRead);
         if (block) name = block->getName();
       }
       if (const size_t iso = name.find("_ISO"); iso != std::string::npos) {
         name.resize(iso);
       } else {
         int drawingType = 0;
-        if (MARVEKVARS* vars = getMarvekVars()) vars->getInt("GAS_ZEICHNUNGSTYP", &drawingType, kVarsDrawingFirst);
+        if (MARVEKVARS* vars = getMarvekVars())
+          vars->getInt("GAS_ZEICHNUNGSTYP", &drawingType, kVarsDrawingFirst);
         getFittingCode(drawingType, name);
       }
       mvkTecData record;
@@ -211,11 +213,12 @@ void mvkNetContainer::linkComponents() {
     auto* pipe = dynamic_cast<fuelnet::mvkNetRohr*>(component);
     if (pipe && pipe->getDrawnLengthMm() <= r) {
       const mvkBasePoint3d at = pipe->getConnectionPoint0();
-      list.addHint(10, getLangText("Hinweis Erfassung"),
-                   fuelnet::formatCaptureText("Rohrbauteil an Position %.6f,%.6f,%.6f wird aufgrund seiner Länge "
-                                              "(%.2f mm) kleiner als Suchradius (%.2f mm) nicht erfasst.",
-                                              at.x, at.y, at.z, pipe->getDrawnLengthMm(), r),
-                   0, 0, nullptr, at.x, at.y, at.z);
+      list.addHint(
+          10, getLangText("Hinweis Erfassung"),
+          fuelnet::formatCaptureText("Rohrbauteil an Position %.6f,%.6f,%.6f wird aufgrund seiner Länge "
+                                     "(%.2f mm) kleiner als Suchradius (%.2f mm) nicht erfasst.",
+                                     at.x, at.y, at.z, pipe->getDrawnLengthMm(), r),
+          0, 0, nullptr, at.x, at.y, at.z);
       insertErrorBlock(at);
       dropComponent(i);
       continue;
@@ -249,8 +252,8 @@ void mvkNetContainer::linkComponents() {
     std::vector<fuelnet::mvkNetBauteil*> members;
     for (mvkNetComponent* member : group->components)
       members.push_back(static_cast<fuelnet::mvkNetBauteil*>(member));
-    const std::vector<std::vector<size_t>> near = fuelnet::CaptureNeighbourGrid(fuelnet::getPointTolerance())
-                                                      .candidates(members);
+    const std::vector<std::vector<size_t>> near =
+        fuelnet::CaptureNeighbourGrid(fuelnet::getPointTolerance()).candidates(members);
     // One repetition over every ordered pair that could link; the links it made.
     auto repetition = [&](bool sameLayer) {
       int made = 0;
@@ -293,28 +296,32 @@ void mvkNetContainer::linkComponents() {
       continue;
     }
     if (!component->isFullyConnected()) {
-      if (component->hasEnoughConnections()) component->removeOpenAnschluesse();
-      else component->collectOpenEnds(openEnds);
+      if (component->hasEnoughConnections())
+        component->removeOpenAnschluesse();
+      else
+        component->collectOpenEnds(openEnds);
     }
     ++i;
   }
   if (!openEnds.empty()) {
-    list.addError(1, getLangText("Fehler Erfassung"),
-                  getLangText("Offene Enden\n Mögliche Ursachen:\n -Layer nicht in Konfiguration eingetragen\n "
-                              "-Anbindung nicht innerhalb des Suchradius\n -Doppelte Symbole/ Leitungen"));
+    list.addError(
+        1, getLangText("Fehler Erfassung"),
+        getLangText("Offene Enden\n Mögliche Ursachen:\n -Layer nicht in Konfiguration eingetragen\n "
+                    "-Anbindung nicht innerhalb des Suchradius\n -Doppelte Symbole/ Leitungen"));
     for (const mvkBasePoint3d& at : openEnds) {
       list.addError(2, getLangText("Fehler Erfassung"),
-                    fuelnet::formatCaptureText("Offenes Ende am Punkt %.6f,%.6f,%.6f", at.x, at.y, at.z), 0, 0,
-                    nullptr, at.x, at.y, at.z);
+                    fuelnet::formatCaptureText("Offenes Ende am Punkt %.6f,%.6f,%.6f", at.x, at.y, at.z), 0,
+                    0, nullptr, at.x, at.y, at.z);
       insertErrorBlock(at);
     }
   }
   for (const mvkBasePoint3d& at : notCaptured)
-    list.addHint(100, getLangText("Hinweis Erfassung"),
-                 fuelnet::formatCaptureText("Bauteil an Position %.6f,%.6f,%.6f wurde aufgrund offener Enden nicht "
-                                            "erfasst.",
-                                            at.x, at.y, at.z),
-                 0, 0, nullptr, at.x, at.y, at.z);
+    list.addHint(
+        100, getLangText("Hinweis Erfassung"),
+        fuelnet::formatCaptureText("Bauteil an Position %.6f,%.6f,%.6f wurde aufgrund offener Enden nicht "
+                                   "erfasst.",
+                                   at.x, at.y, at.z),
+        0, 0, nullptr, at.x, at.y, at.z);
   mvkNetErfassung::deleteConnectionGroups(groups);
   if (openEnds.empty()) calcState = 3;
 }

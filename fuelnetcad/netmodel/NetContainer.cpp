@@ -26,7 +26,6 @@ std::unique_ptr<mvkNetObject> createNetContainer() {
 
 }  // namespace fuelnet
 
-
 const mvkRuntimeClass mvkNetContainer::classMvkNetContainer = {"mvkNetContainer", sizeof(mvkNetContainer),
                                                                &fuelnet::createNetContainer};
 
@@ -48,8 +47,7 @@ int mvkNetContainer::checkDesign() {
 
 int mvkNetContainer::readData(mvkDbXDataFiler& filer) {
   int status = 0;
-  for (const auto& installation : installations)
-    status = installation->readFromEntity(filer.database(), {5});
+  for (const auto& installation : installations) status = installation->readFromEntity(filer.database(), {5});
   if (MARVEKVARS* vars = getMarvekVars()) {
     for (const auto& [name, fallback] : {std::pair{"ZEICHNUNGSEINHEIT", 1.0}, std::pair{"MASSSTAB", 50.0}}) {
       double value = fallback;
@@ -62,8 +60,7 @@ int mvkNetContainer::readData(mvkDbXDataFiler& filer) {
 
 int mvkNetContainer::writeObjectData(mvkDbXDataFiler& filer) {
   int status = 0;
-  for (const auto& installation : installations)
-    status = installation->writeToEntity(filer.database(), {5});
+  for (const auto& installation : installations) status = installation->writeToEntity(filer.database(), {5});
   for (const auto& group : layerGroups) group->store();
   return status;
 }
@@ -102,7 +99,7 @@ mvkNetLayerGruppe* mvkNetContainer::addLayerGruppe(const std::string& name, cons
 }
 
 fuelnet::mvkNetTeilstreckenGruppe* mvkNetContainer::addTeilstreckenGruppe(const std::string& name,
-                                                                 const std::string& groupNames) {
+                                                                          const std::string& groupNames) {
   auto group = std::make_unique<fuelnet::mvkNetTeilstreckenGruppe>();
   group->name = name;
   std::vector<std::string> wanted;
@@ -145,7 +142,8 @@ void mvkNetContainer::addBauteil(std::unique_ptr<fuelnet::mvkNetBauteil> compone
   if (component) components.push_back(std::move(component));
 }
 
-fuelnet::mvkNetTeilstrecke* mvkNetContainer::addTeilstrecke(std::unique_ptr<fuelnet::mvkNetTeilstrecke> segment) {
+fuelnet::mvkNetTeilstrecke* mvkNetContainer::addTeilstrecke(
+    std::unique_ptr<fuelnet::mvkNetTeilstrecke> segment) {
   segments.push_back(std::move(segment));
   return segments.back().get();
 }

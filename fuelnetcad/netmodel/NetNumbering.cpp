@@ -30,7 +30,8 @@ void mvkNetContainer::numberObjects() {
       if (!longest || path->getLength() > longest->getLength()) longest = path;
     if (longest) {
       longest->setNumber(p++);
-      for (fuelnet::mvkNetTeilstrecke* segment : longest->selectedWay()) fuelnet::numberSegment(*segment, t, b);
+      for (fuelnet::mvkNetTeilstrecke* segment : longest->selectedWay())
+        fuelnet::numberSegment(*segment, t, b);
       longest->setFlagA(1);
     }
     for (fuelnet::mvkNetFliessweg* path : installation->flowPaths) {

@@ -161,8 +161,10 @@ int mvkNetTeilstrecke::linkFolgestrecke(mvkNetTeilstrecke* other) {
     if (answer != 1) continue;
     linked = true;
     if (i < 2) {
-      if (neighbours.empty()) neighbours.push_back(other);
-      else neighbours[0] = other;
+      if (neighbours.empty())
+        neighbours.push_back(other);
+      else
+        neighbours[0] = other;
     } else if (std::find(neighbours.begin() + (neighbours.empty() ? 0 : 1), neighbours.end(), other) ==
                neighbours.end()) {
       neighbours.push_back(other);

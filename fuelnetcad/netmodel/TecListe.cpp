@@ -7,8 +7,8 @@
 #include "TecLine.h"
 #include "os/MessageBox.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace fuelnet {
@@ -73,13 +73,18 @@ bool parseTecElement(const std::vector<std::string>& lines, mvkTecData& record) 
     for (size_t i = 0; i < 5 && !stored; ++i)
       if (keyword == kTexts[i]) record.texts[i] = value, stored = true;
     for (size_t i = 0; i < 4 && !stored; ++i) {
-      if (keyword == kVariants[i]) record.keys[i] = value, stored = true;
-      else if (keyword == kValues[i]) record.values[i] = value, stored = true;
+      if (keyword == kVariants[i])
+        record.keys[i] = value, stored = true;
+      else if (keyword == kValues[i])
+        record.values[i] = value, stored = true;
     }
     if (stored) continue;
-    if (keyword == "#DMW") record.flag = std::atoi(value.c_str()) != 0 ? 1 : 0;
-    else if (keyword == "#DEF") record.blockName = value;
-    else record.extras.push_back({keyword, value});
+    if (keyword == "#DMW")
+      record.flag = std::atoi(value.c_str()) != 0 ? 1 : 0;
+    else if (keyword == "#DEF")
+      record.blockName = value;
+    else
+      record.extras.push_back({keyword, value});
   }
   // An element that ends with the file still takes its designation as "#MMT".
   if (record.values[3].empty()) record.values[3] = record.texts[4];
@@ -151,8 +156,10 @@ bool loadFile(mvkTecDataList& list, const std::string& path) {
   }
   auto same = std::find_if(list.catalogs.begin(), list.catalogs.end(),
                            [&](const auto& entry) { return entry && entry->fileName == path; });
-  if (same != list.catalogs.end()) *same = std::move(fresh);
-  else list.catalogs.push_back(std::move(fresh));
+  if (same != list.catalogs.end())
+    *same = std::move(fresh);
+  else
+    list.catalogs.push_back(std::move(fresh));
   showTecMessage(errors);
   return true;
 }

@@ -87,7 +87,8 @@ std::unique_ptr<mvkMediumRecord> mvkMediumRecord::openForRead(const cad::ObjectI
   if (!rec) return nullptr;
   auto record = std::make_unique<mvkMediumRecord>();
   record->name_ = LayerPartValue<std::string>(*rec.get(), kLayerPartAbbreviation, "");
-  if (record->name_.empty()) record->name_ = LayerPartValue<std::string>(*rec.get(), kLayerPartDesignation, "");
+  if (record->name_.empty())
+    record->name_ = LayerPartValue<std::string>(*rec.get(), kLayerPartDesignation, "");
   return record;
 }
 
