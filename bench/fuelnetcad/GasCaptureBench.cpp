@@ -127,22 +127,17 @@ class GasCaptureBenchDrawing {
   GasBenchContainer container_;
 };
 
-void BM_GasCaptureRuns(benchmark::State& state) {
+// Argument 0: the runs of pipes and bends; 1: the pipes no cell holds.
+void BM_GasCapture(benchmark::State& state) {
   os::RecordingMessageBoxHost boxes;
   GasCaptureBenchDrawing drawing;
-  drawing.runs(2500);
+  if (state.range(0) == 0)
+    drawing.runs(2500);
+  else
+    drawing.longPipes(1000);
   for (auto _ : state) drawing.capture();
   state.counters["components"] = static_cast<double>(drawing.count());
 }
-BENCHMARK(BM_GasCaptureRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_GasCaptureWithoutGroup(benchmark::State& state) {
-  os::RecordingMessageBoxHost boxes;
-  GasCaptureBenchDrawing drawing;
-  drawing.longPipes(1000);
-  for (auto _ : state) drawing.capture();
-  state.counters["components"] = static_cast<double>(drawing.count());
-}
-BENCHMARK(BM_GasCaptureWithoutGroup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GasCapture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,6 @@
 // An installation: the flow paths fed from one network start.
 #include "GasNetTopology.h"
+#include "NetFlagWalk.h"
 
 namespace fuelnet {
 
@@ -14,16 +15,13 @@ const mvkRuntimeClass mvkNetAnlage::classMvkNetAnlage = {"mvkNetAnlage", sizeof(
 
 uint8_t mvkNetAnlage::setFlagA(uint8_t value) {
   flagA = value;
-  for (mvkNetFliessweg* path : flowPaths) path->setFlagA(value);
+  setMembersFlagA(flowPaths, value);
   return flagA;
 }
 
 uint8_t mvkNetAnlage::getFlagA() const {
-  uint8_t all = 1;
-  for (const mvkNetFliessweg* path : flowPaths)
-    if (!path->getFlagA()) all = 0;
-  const_cast<mvkNetAnlage*>(this)->flagA = all;
-  return all;
+  // The answer is kept as the object's own flag.
+  return const_cast<mvkNetAnlage*>(this)->flagA = membersFlagA(flowPaths);
 }
 
 int mvkNetAnlage::adoptPipeDimensions() {

@@ -1,5 +1,6 @@
 // A flow path: the segments from the network start to one end, along one way (two for a ring main).
 #include "GasNetTopology.h"
+#include "NetFlagWalk.h"
 
 #include <algorithm>
 
@@ -16,16 +17,13 @@ const mvkRuntimeClass mvkNetFliessweg::classMvkNetFliessweg = {"mvkNetFliessweg"
 
 uint8_t mvkNetFliessweg::setFlagA(uint8_t value) {
   flagA = value;
-  for (mvkNetTeilstrecke* segment : selectedWay()) segment->setFlagA(value);
+  setMembersFlagA(selectedWay(), value);
   return flagA;
 }
 
 uint8_t mvkNetFliessweg::getFlagA() const {
-  uint8_t all = 1;
-  for (const mvkNetTeilstrecke* segment : selectedWay())
-    if (!segment->getFlagA()) all = 0;
-  const_cast<mvkNetFliessweg*>(this)->flagA = all;
-  return all;
+  // The answer is kept as the object's own flag.
+  return const_cast<mvkNetFliessweg*>(this)->flagA = membersFlagA(selectedWay());
 }
 
 void mvkNetFliessweg::clearFlagB() {

@@ -1,5 +1,6 @@
 // A segment: a run of components between branch points.
 #include "GasNetTopology.h"
+#include "NetFlagWalk.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -17,16 +18,13 @@ const mvkRuntimeClass mvkNetTeilstrecke::classMvkNetTeilstrecke = {
 
 uint8_t mvkNetTeilstrecke::setFlagA(uint8_t value) {
   flagA = value;
-  for (mvkNetBauteil* component : components) component->setFlagA(value);
+  setMembersFlagA(components, value);
   return flagA;
 }
 
 uint8_t mvkNetTeilstrecke::getFlagA() const {
-  uint8_t all = 1;
-  for (const mvkNetBauteil* component : components)
-    if (!component->getFlagA()) all = 0;
-  const_cast<mvkNetTeilstrecke*>(this)->flagA = all;
-  return all;
+  // The answer is kept as the object's own flag.
+  return const_cast<mvkNetTeilstrecke*>(this)->flagA = membersFlagA(components);
 }
 
 void mvkNetTeilstrecke::clearFlagB() {

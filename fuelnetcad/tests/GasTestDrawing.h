@@ -38,6 +38,7 @@ class GasTestDrawing : public CadTestDrawing {
   void TearDown() override {
     fuelnet::mvkNetApplication::releaseInstance();
     fuelnet::clearEntries(*fuelnet::GetTecListe());
+    fuelnet::GetTecListe()->texts.fill({});
     fuelnet::clearClassRegistry();
     fuelnet::getModuleReportList().clear();
     fuelnet::setPointTolerance(1.0);

@@ -108,6 +108,7 @@ TEST_F(GasCapture, BlocksWithoutMasterDataOrClassMakeNoComponent) {
   insert(connectorBlock("G_HAHN", {{0, 0, 0}}), {0, 0, 0}, "GAS");
   insert(connectorBlock("G_TEE_ISO_3D", {}), {0, 0, 0}, "GAS");
   ASSERT_TRUE(container_->collectEntities());
+  container_->handles.push_back("FFFFFF");  // an entity that cannot be opened
   container_->createComponents();
   EXPECT_EQ(container_->getBauteilCount(), 0u);
   EXPECT_EQ(container_->calcState, 2);

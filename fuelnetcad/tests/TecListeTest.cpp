@@ -7,9 +7,6 @@
 
 namespace {
 
-using fuelnet::loadFile;
-using fuelnet::readTecFile;
-
 class GasTecFiles : public GasTestDrawing {
  protected:
   std::string file(const std::string& name, const std::string& text) {
@@ -27,7 +24,7 @@ TEST_F(GasTecFiles, AnElementWithoutTypeIsSkippedAndTheOthersLoad) {
                                              gasTecElement("3", "G_C*", "mvkNetRohr", "Rohr"));
   mvkTecDataCatalog entry;
   std::string errors;
-  ASSERT_TRUE(readTecFile(path, entry, errors));
+  ASSERT_TRUE(fuelnet::readTecFile(path, entry, errors));
   ASSERT_EQ(entry.records.size(), 2u);
   EXPECT_EQ(entry.records[0].texts[0], "1");
   EXPECT_EQ(entry.records[1].texts[0], "3");
@@ -38,9 +35,9 @@ TEST_F(GasTecFiles, ASecondNumberBeforeTheEndStopsTheFileAtItsLine) {
   const std::string path = file("b.tec", "; Kopf\n#NUM 1\n#BLK G_A\n#NUM 2\n#END\n");
   mvkTecDataCatalog entry;
   std::string errors;
-  EXPECT_FALSE(readTecFile(path, entry, errors));
+  EXPECT_FALSE(fuelnet::readTecFile(path, entry, errors));
   EXPECT_EQ(errors, "TEC-Datei " + path + ":\nFehler in Zeile 4");
-  EXPECT_FALSE(loadFile(list_, path));
+  EXPECT_FALSE(fuelnet::loadFile(list_, path));
   EXPECT_TRUE(list_.catalogs.empty());
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].Icon(), unsigned(os::MB_ICONINFORMATION));
@@ -93,13 +90,13 @@ TEST_F(GasTecFiles, AReloadedFileKeepsItsPlaceAndAFailedReloadKeepsItsRecords) {
   fuelnet::loadAll(list_);
   EXPECT_EQ(fuelnet::getLoadedFileCount(), 2);
   file("1.tec", gasTecElement("1", "G_A", "mvkNetRohr", "Neu"));
-  ASSERT_TRUE(loadFile(list_, first));
+  ASSERT_TRUE(fuelnet::loadFile(list_, first));
   ASSERT_EQ(list_.catalogs.size(), 2u);
   EXPECT_EQ(list_.catalogs[0]->records.at(0).texts[4], "Neu");
   EXPECT_EQ(list_.catalogs[1]->records.at(0).texts[4], "Zwei");
 
   file("1.tec", "#NUM 1\n#NUM 2\n");
-  EXPECT_FALSE(loadFile(list_, first));
+  EXPECT_FALSE(fuelnet::loadFile(list_, first));
   EXPECT_EQ(list_.catalogs[0]->records.at(0).texts[4], "Neu");
   EXPECT_EQ(boxes_.boxes.size(), 1u);
 }
@@ -133,10 +130,10 @@ TEST_F(GasTecFiles, BadFilesLeaveNoEntryAndDoNotCrash) {
   const std::string paths[] = {folder_ / "fehlt.tec", file("leer.tec", ""), file("bin.tec", binary),
                                file("text.tec", "kein Element\n")};
   for (const std::string& path : paths) {
-    EXPECT_FALSE(loadFile(list_, path)) << path;
+    EXPECT_FALSE(fuelnet::loadFile(list_, path)) << path;
     EXPECT_TRUE(list_.catalogs.empty()) << path;
   }
-  EXPECT_TRUE(loadFile(list_, file("lang.tec", longLine)));
+  EXPECT_TRUE(fuelnet::loadFile(list_, file("lang.tec", longLine)));
   ASSERT_EQ(list_.catalogs.size(), 1u);
   EXPECT_EQ(list_.catalogs[0]->records.at(0).texts[1].size(), 100000u);
 }
