@@ -1,6 +1,6 @@
 // The capture of a gas network (create the components, link their connections): 5,000 pipes and
-// 2,500 bends in 2,500 runs spread over 600 m x 600 m in mm; and 1,000 pipes longer than a cell of the
-// connection search, which no cell holds and which are linked as one group. Goal: each under 1 s.
+// 2,500 bends in 1,250 closed rings spread over 430 m x 420 m in mm; and 1,000 pipes longer than a cell
+// of the connection search, which no cell holds and which are linked as one group. Goal: each under 1 s.
 #include "../../platform/os/tests/TestSupport.h"
 #include "EntityUtil.h"
 #include "GasNetContainer.h"
@@ -50,15 +50,18 @@ class GasCaptureBenchDrawing {
   GasCaptureBenchDrawing(const GasCaptureBenchDrawing&) = delete;
   GasCaptureBenchDrawing& operator=(const GasCaptureBenchDrawing&) = delete;
 
-  // Runs of pipe, bend, pipe on a 50 x 50 grid of 12 m.
-  void runs(int count) {
+  // Closed rings of four pipes and two bends (no open end), on a grid of 12 m: bottom, bend, right,
+  // top, bend, left.
+  void rings(int count) {
     const cad::ObjectId bend = bendBlock();
     for (int i = 0; i < count; ++i) {
-      const double x = (i % 50) * 12000.0, y = (i / 50) * 12000.0;
-      append(std::make_unique<cad::Line>(cad::Point3d(x, y, 0), cad::Point3d(x + 5000, y, 0)));
+      const double x = (i % 36) * 12000.0, y = (i / 36) * 12000.0;
+      pipe({x, y, 0}, {x + 5000, y, 0});
       insert(bend, {x + 5000, y, 0});
-      append(std::make_unique<cad::Line>(cad::Point3d(x + 5000, y + 100, 0),
-                                         cad::Point3d(x + 5000, y + 5000, 0)));
+      pipe({x + 5100, y, 0}, {x + 5100, y + 5000, 0});
+      pipe({x + 5100, y + 5000, 0}, {x + 100, y + 5000, 0});
+      insert(bend, {x, y + 5000, 0});
+      pipe({x, y + 5000, 0}, {x, y, 0});
     }
   }
   // Pipes of 40 m, each across the borders of the 30 m cells, in one long line.
@@ -85,7 +88,7 @@ class GasCaptureBenchDrawing {
       rec->setName("G_BOGEN");
       table->add(id, std::move(rec));
     }
-    const cad::Point3d points[] = {{0, 0, 0}, {0, 100, 0}};
+    const cad::Point3d points[] = {{0, 0, 0}, {100, 0, 0}};
     for (int n = 0; n < 2; ++n) {
       const std::string tag = "P" + std::to_string(n + 1);
       cad::ObjectPointer<cad::BlockTableRecord> block(id, cad::OpenMode::kForWrite);
@@ -95,6 +98,7 @@ class GasCaptureBenchDrawing {
     }
     return id;
   }
+  void pipe(cad::Point3d from, cad::Point3d to) { append(std::make_unique<cad::Line>(from, to)); }
   void insert(cad::ObjectId block, cad::Point3d at) {
     const cad::ObjectId id = append(std::make_unique<cad::BlockReference>(at, block));
     cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForWrite);
@@ -127,12 +131,12 @@ class GasCaptureBenchDrawing {
   GasBenchContainer container_;
 };
 
-// Argument 0: the runs of pipes and bends; 1: the pipes no cell holds.
+// Argument 0: the rings of pipes and bends; 1: the pipes no cell holds.
 void BM_GasCapture(benchmark::State& state) {
   os::RecordingMessageBoxHost boxes;
   GasCaptureBenchDrawing drawing;
   if (state.range(0) == 0)
-    drawing.runs(2500);
+    drawing.rings(1250);
   else
     drawing.longPipes(1000);
   for (auto _ : state) drawing.capture();
@@ -141,3 +145,5 @@ void BM_GasCapture(benchmark::State& state) {
 BENCHMARK(BM_GasCapture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+BENCHMARK_MAIN();
