@@ -4,6 +4,7 @@
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
 
+#include "ConnectionPointGrid.h"
 #include "DrawingFiles.h"
 #include "EntityUtil.h"
 #include "FittingCode.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
 
 namespace fuelnet {
 
@@ -43,62 +43,35 @@ std::string formatCaptureText(const char* format, double a, double b, double c, 
   return text;
 }
 
-// Members of a group whose connection points lie within the tolerance of one another, found through
-// a grid of buckets one tolerance wide; every pair that could link is among them.
-class CaptureNeighbourGrid {
- public:
-  explicit CaptureNeighbourGrid(double tolerance) : size_(tolerance > 1e-9 ? tolerance : 1e-9) {}
-
-  std::vector<std::vector<size_t>> candidates(const std::vector<mvkNetBauteil*>& members) {
-    for (size_t m = 0; m < members.size(); ++m)
-      for (int i = 0; i < members[m]->getAnschlussAnzahl(); ++i)
-        buckets_[key(cell(members[m]->getAnschluss(i)->point))].push_back(m);
-    std::vector<std::vector<size_t>> near(members.size());
-    for (size_t m = 0; m < members.size(); ++m) {
-      std::vector<size_t>& list = near[m];
-      for (int i = 0; i < members[m]->getAnschlussAnzahl(); ++i) {
-        const std::array<int64_t, 3> c = cell(members[m]->getAnschluss(i)->point);
-        for (int dx = -1; dx <= 1; ++dx)
-          for (int dy = -1; dy <= 1; ++dy)
-            for (int dz = -1; dz <= 1; ++dz) {
-              auto it = buckets_.find(key({c[0] + dx, c[1] + dy, c[2] + dz}));
-              if (it == buckets_.end()) continue;
-              for (size_t other : it->second)
-                if (other != m) list.push_back(other);
-            }
-      }
+// For each member of a group, the members with a connection point near one of its own (the shared
+// connection point grid) and, for an outlet, its partner inlet: every pair that could link.
+std::vector<std::vector<uint32_t>> captureCandidates(const std::vector<mvkNetBauteil*>& members,
+                                                     double tolerance) {
+  ConnectionPointGrid grid(tolerance > 1e-9 ? tolerance : 1e-9);
+  for (uint32_t m = 0; m < members.size(); ++m)
+    for (int i = 0; i < members[m]->getAnschlussAnzahl(); ++i) {
+      const mvkBasePoint3d& p = members[m]->getAnschluss(i)->point;
+      grid.add(m, p.x, p.y, p.z);
     }
-    // Outlets reach their partner inlets without a common point.
-    for (size_t m = 0; m < members.size(); ++m)
-      if (auto* outlet = dynamic_cast<mvkNetAusgang*>(members[m]); outlet && outlet->getPartner())
-        for (size_t other = 0; other < members.size(); ++other)
-          if (members[other] == outlet->getPartner()) {
-            near[m].push_back(other);
-            near[other].push_back(m);
-          }
-    for (std::vector<size_t>& list : near) {
-      std::sort(list.begin(), list.end());
-      list.erase(std::unique(list.begin(), list.end()), list.end());
+  std::vector<std::vector<uint32_t>> near(members.size());
+  for (uint32_t m = 0; m < members.size(); ++m)
+    for (int i = 0; i < members[m]->getAnschlussAnzahl(); ++i) {
+      const mvkBasePoint3d& p = members[m]->getAnschluss(i)->point;
+      grid.collectNear(p.x, p.y, p.z, near[m]);
     }
-    return near;
+  for (uint32_t m = 0; m < members.size(); ++m)
+    if (auto* outlet = dynamic_cast<mvkNetAusgang*>(members[m]); outlet && outlet->getPartner())
+      for (uint32_t other = 0; other < members.size(); ++other)
+        if (members[other] == outlet->getPartner()) {
+          near[m].push_back(other);
+          near[other].push_back(m);
+        }
+  for (uint32_t m = 0; m < members.size(); ++m) {
+    ConnectionPointGrid::sortUnique(near[m]);
+    std::erase(near[m], m);
   }
-
- private:
-  std::array<int64_t, 3> cell(const mvkBasePoint3d& p) const {
-    auto axis = [this](double v) {
-      const double q = std::floor(v / size_);
-      return std::isfinite(q) ? static_cast<int64_t>(std::clamp(q, -1e15, 1e15)) : int64_t{0};
-    };
-    return {axis(p.x), axis(p.y), axis(p.z)};
-  }
-  static uint64_t key(const std::array<int64_t, 3>& c) {
-    uint64_t h = 1469598103934665603ull;
-    for (int64_t v : c) h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
-    return h;
-  }
-  double size_;
-  std::unordered_map<uint64_t, std::vector<size_t>> buckets_;
-};
+  return near;
+}
 
 }  // namespace
 
@@ -252,15 +225,15 @@ void mvkNetContainer::linkComponents() {
     std::vector<fuelnet::mvkNetBauteil*> members;
     for (mvkNetComponent* member : group->components)
       members.push_back(static_cast<fuelnet::mvkNetBauteil*>(member));
-    const std::vector<std::vector<size_t>> near =
-        fuelnet::CaptureNeighbourGrid(fuelnet::getPointTolerance()).candidates(members);
+    const std::vector<std::vector<uint32_t>> near =
+        fuelnet::captureCandidates(members, fuelnet::getPointTolerance());
     // One repetition over every ordered pair that could link; the links it made.
     auto repetition = [&](bool sameLayer) {
       int made = 0;
       for (size_t a = 0; a < members.size(); ++a) {
         fuelnet::mvkNetBauteil* first = members[a];
         if (first->getFlagA()) continue;
-        for (size_t b : near[a]) {
+        for (uint32_t b : near[a]) {
           fuelnet::mvkNetBauteil* second = members[b];
           if (second->getFlagA() || (sameLayer && first->layerId != second->layerId)) continue;
           if (first->connectTo(second) == 1) made += 2;
