@@ -182,6 +182,13 @@ int mvkDbXDataFiler::readBool(bool& value) {
   return kFilerOk;
 }
 
+int mvkDbXDataFiler::readInt16(int& value) {
+  const ResBuf* item = step(kShort);
+  if (!item || !std::holds_alternative<int16_t>(item->value)) return fail();
+  value = std::get<int16_t>(item->value);
+  return kFilerOk;
+}
+
 int mvkDbXDataFiler::readDouble(double& value) {
   const ResBuf* item = step(kReal);
   if (!item || !std::holds_alternative<double>(item->value)) return fail();
@@ -214,6 +221,10 @@ int mvkDbXDataFiler::writeInt32(int value) {
 
 int mvkDbXDataFiler::writeBool(bool value) {
   return appended(list_ && list_->Add(kShort, value ? 1 : 0));
+}
+
+int mvkDbXDataFiler::writeInt16(int value) {
+  return appended(list_ && list_->Add(kShort, static_cast<int>(static_cast<int16_t>(value))));
 }
 
 int mvkDbXDataFiler::writeDouble(double value) {

@@ -32,6 +32,7 @@ class mvkTecData {
 
 // One loaded technical-data catalogue.
 struct mvkTecDataCatalog {
+  std::string fileName;  // the file it was read from (a reload keeps the catalogue's place)
   std::vector<mvkTecData> records;
 };
 

@@ -35,6 +35,8 @@ class mvkDbXDataFiler {
   int readHandle(std::string& value);
   int readInt32(int& value);
   int readBool(bool& value);
+  // A 16-bit item (1070), sign-extended.
+  int readInt16(int& value);
   int readDouble(double& value);
   int readFloat(float& value);
 
@@ -43,6 +45,7 @@ class mvkDbXDataFiler {
   int writeHandle(const std::string& value);
   int writeInt32(int value);
   int writeBool(bool value);
+  int writeInt16(int value);
   int writeDouble(double value);
   int writeFloat(float value);
 

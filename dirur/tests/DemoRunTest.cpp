@@ -41,8 +41,9 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
       << output;
   // The CAD host took the built CAD modules in.
   const std::string cad = std::string(MVK_BUILD_DIR) + "/install/Programs/Cad/";
-  for (const char* module : {"Schema/SchemeCad_2k3x32.so", "Rohrnetz Heizung/HeatingCad_2k3x32.so",
-                             "Rohrnetz Trinkwasser/PotableCad_2k3x32.so"})
+  for (const char* module :
+       {"Schema/SchemeCad_2k3x32.so", "Rohrnetz Heizung/HeatingCad_2k3x32.so",
+        "Rohrnetz Trinkwasser/PotableCad_2k3x32.so", "Rohrnetz Gas/FuelNetCad_2k3x32.so"})
     EXPECT_NE(output.find("HostRunner: hosted " + cad + module + "\n"), std::string::npos)
         << module << output;
   // The drinking-water desktop module bound its CAD module and serves the project's storeys and

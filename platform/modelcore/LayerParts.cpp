@@ -81,6 +81,17 @@ std::string LayerPartText(const cad::ObjectId& id, int code) {
 }
 }  // namespace
 
+std::unique_ptr<mvkMediumRecord> mvkMediumRecord::openForRead(const cad::ObjectId& id) {
+  if (id.isNull() || !id.isValid() || id.isErased()) return nullptr;
+  cad::ObjectPointer<cad::Xrecord> rec(id, cad::OpenMode::kForRead);
+  if (!rec) return nullptr;
+  auto record = std::make_unique<mvkMediumRecord>();
+  record->name_ = LayerPartValue<std::string>(*rec.get(), kLayerPartAbbreviation, "");
+  if (record->name_.empty())
+    record->name_ = LayerPartValue<std::string>(*rec.get(), kLayerPartDesignation, "");
+  return record;
+}
+
 // The active part of each kind: the record of the kind's dictionary name in "MVK_AKTIV", its key in 1.
 std::string mvkBaseLayerPartManager::getActDictkuerzel(cad::Database* db) const {
   std::unique_ptr<cad::Xrecord> rec = LayerPartRead("MVK_AKTIV", dictName_, db);

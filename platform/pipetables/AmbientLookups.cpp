@@ -1,5 +1,8 @@
 #include "pipetables/PipeTablesExports.h"
 
+#include <string>
+#include <vector>
+
 #include <functional>
 
 int32_t PipeTables_GetSleeveValue(const pt::CPipeSeries* series) {
@@ -26,6 +29,28 @@ void PipeTables_GetSeriesDisplayName(pt::CPipeTables* t, const char* seriesKey, 
   if (!out) return;
   const std::string key = seriesKey ? seriesKey : "";
   *out = t ? t->GetSeriesDisplayName(key) : key;
+}
+
+void PipeTables_GetShortName(const pt::CPipeSeries* series, std::string* out) {
+  if (out) *out = series ? series->shortName : std::string();
+}
+
+void PipeTables_ConvertSeriesName(pt::CPipeTables* t, const char* name, std::string* out) {
+  if (!out) return;
+  const std::string text = name ? name : "";
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    const size_t end = text.find('#', start);
+    fields.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  const std::string key = fields.size() >= 4 ? fields[3] : text;
+  const pt::CPipeSeries* series = t ? t->GetSeriesAt(t->GetSeriesIndex(key)) : nullptr;
+  if (series)
+    *out = series->GetDisplayName();
+  else
+    *out = fields.size() >= 4 ? fields[2] : text;
 }
 
 void InsulationTables_GetDisplayName(pt::CInsulationTables* t, const char* name, std::string* out) {

@@ -195,6 +195,8 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {81, PipeTablesExport(&PipeTables_FindSeriesByName)},
     {175, PipeTablesExport(&PipeTables_GetSleeveValue)},
     {203, PipeTablesExport(&PipeTables_GetSeriesDisplayName)},
+    {207, PipeTablesExport(&PipeTables_GetShortName)},
+    {208, PipeTablesExport(&PipeTables_ConvertSeriesName)},
     {204, PipeTablesExport(&InsulationTables_GetDisplayName)},
     {33, PipeTablesExport(&InsulationTables_GetFirst)},
     {102, PipeTablesExport(&InsulationTables_GetNext)},

@@ -32,7 +32,8 @@ void writePipeSeriesFixture(const std::string& folder) {
 
 TEST(PipeSeries, IndexDefaultsAndKeyTexts) {
   pt::CPipeTables tables;
-  ASSERT_EQ(tables.LoadFolder(kPipeSeriesShipped), 4);
+  tables.catalogueFilter = "TW_CORVALT";  // as drinking water opens them: without the gas-only series
+  ASSERT_EQ(tables.LoadFolder(kPipeSeriesShipped), 6);  // files read
   EXPECT_EQ(tables.GetSeriesIndex("EN1057"), 1);
   EXPECT_EQ(tables.GetSeriesIndex("en1057"), -1);  // identifiers compare exactly
   EXPECT_EQ(tables.GetSeriesIndex(""), -1);
@@ -138,7 +139,10 @@ TEST(PipeSeries, ExportsByOrdinalOpenTheTablesOfACatalogue) {
 // The selection as the user sees it: the series of one kind, the current one chosen.
 class PipeSeriesDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(tables.LoadFolder(kPipeSeriesShipped), 4); }
+  void SetUp() override {
+    tables.catalogueFilter = "TW_CORVALT";                // without the gas-only series
+    ASSERT_EQ(tables.LoadFolder(kPipeSeriesShipped), 6);  // files read
+  }
   // Runs the selection while the user acts; the list's texts and the answer.
   int Run(int mode, const std::string& current, const std::string& def,
           const std::function<void(ui::HWND)>& user) {

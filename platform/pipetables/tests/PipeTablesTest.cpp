@@ -25,9 +25,9 @@ std::vector<std::string> dimensionsOf(pt::CPipeSeries& series) {
 
 TEST(PipeTables, ShippedSeriesFromTheStandards) {
   pt::CPipeTables tables;
-  EXPECT_EQ(tables.LoadFolder(std::string(MVK_DATA_DIR) + "/Common Files/Marvek/Rohrtabellen"), 4);
-  EXPECT_EQ(seriesOf(tables),
-            (std::vector<std::string>{"VA#EN10312", "CU#EN1057", "ST#EN10255M", "MV#ISO21003"}));
+  EXPECT_EQ(tables.LoadFolder(std::string(MVK_DATA_DIR) + "/Common Files/Marvek/Rohrtabellen"), 6);
+  EXPECT_EQ(seriesOf(tables), (std::vector<std::string>{"VA#EN10312", "CU#EN1057", "ST#EN10220",
+                                                        "ST#EN10255M", "MV#ISO21003", "VA#EN15266"}));
   struct Case {
     const char* material;
     const char* series;
@@ -44,6 +44,8 @@ TEST(PipeTables, ShippedSeriesFromTheStandards) {
       {"ST", "EN10255M", 14, "DN 150", 150, 165.1, 4.85, 155.4},
       {"VA", "EN10312", 10, "22x1,2", 20, 22, 1.2, 19.6},
       {"MV", "ISO21003", 7, "26x3", 20, 26, 3, 20},
+      {"ST", "EN10220", 11, "DN 50", 50, 60.3, 2.9, 54.5},
+      {"VA", "EN15266", 8, "DN 25", 25, 31.0, 2.8, 25.4},
   };
   for (const Case& c : cases) {
     pt::CPipeSeries* series = tables.FindSeries(c.material, c.series);

@@ -29,7 +29,9 @@ class PotableDeskPipes : public CadTestDrawing {
     setMarvekVars(&vars);
     saved = getC1988Config();
     getPotableCommands() = PotableCommands{};
-    ASSERT_EQ(tables.LoadFolder(std::string(MVK_DATA_DIR) + "/Common Files/Marvek/Rohrtabellen"), 4);
+    tables.catalogueFilter = "TW_CORVALT";  // the drinking-water series, without the gas-only ones
+    ASSERT_EQ(tables.LoadFolder(std::string(MVK_DATA_DIR) + "/Common Files/Marvek/Rohrtabellen"),
+              6);  // files
     setPipeSeriesTable(&tables);
     registry.clear();
   }

@@ -72,6 +72,18 @@ class MODELCORE_API mvkMedienRecord {
   virtual std::string getLayerKuerzel() const { return layerAbbreviation; }
 };
 
+// A medium part opened by the id the medium manager answers for its key. Its name is the part's layer
+// abbreviation (what layer names are composed of), else its designation.
+class MODELCORE_API mvkMediumRecord {
+ public:
+  // Null for a null id or one that is no layer part.
+  static std::unique_ptr<mvkMediumRecord> openForRead(const cad::ObjectId& id);
+  const std::string& getName() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
 class MODELCORE_API mvkMedienManager {
  public:
   // The manager of the medium parts ("MVK_MEDIEN").

@@ -51,8 +51,9 @@ using POSITION = size_t;
 // The text of a reference-table key as the pipe-table dialog shows it.
 using RefTableTextFn = std::string (*)(const std::string& key);
 
-// Bits of a dimension's flags word.
-enum : uint32_t { kDimensionEnabled = 0x2 };
+// Bits of a dimension's flags word: kDimensionEnabled a size drinking water may choose,
+// kDimensionAvailable a size the gas module offers for sizing (each module sets and clears its own).
+enum : uint32_t { kDimensionEnabled = 0x2, kDimensionAvailable = 0x10 };
 // Bits of a series' flags word.
 enum : uint32_t { kSeriesCouplings = 1u << 29 };
 

@@ -56,6 +56,13 @@ PIPETABLES_API int32_t PipeTables_GetSleeveValue(const pt::CPipeSeries* series);
 // The display name of the series an identifier names (the identifier itself when unknown).
 PIPETABLES_API void PipeTables_GetSeriesDisplayName(pt::CPipeTables* t, const char* seriesKey,
                                                     std::string* out);  // 203
+// The series' short designation ("KURZNAME", what dimension texts begin with); empty without a series.
+PIPETABLES_API void PipeTables_GetShortName(const pt::CPipeSeries* series, std::string* out);  // 207
+// A series name text as the modules keep it, for display: a key text "<material>#<table>#<display
+// name>#<series key>" or a series key gives the display name of the series it names in the tables'
+// language; a key text of an unknown series its third field; any other text itself.
+PIPETABLES_API void PipeTables_ConvertSeriesName(pt::CPipeTables* t, const char* name,
+                                                 std::string* out);  // 208
 // The display name of the insulation table of a name (the name itself when unknown).
 PIPETABLES_API void InsulationTables_GetDisplayName(pt::CInsulationTables* t, const char* name,
                                                     std::string* out);  // 204

@@ -1,0 +1,64 @@
+// The library entry and the exported entries of "Cad/Rohrnetz Gas/FuelNetCad_2k3x32.so".
+#include "GasModuleHooks.h"
+#include "GasNetContainer.h"
+#include "GasTecListe.h"
+#include "ModulePaths.h"
+#include "NetObject.h"
+#include "ReportUtil.h"
+#include "WaitMessage.h"
+#include "cad/Database.h"
+#include "modelcore/AppDbx.h"
+#include "os/ResourceState.h"
+
+#define FUELNETCAD_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+struct FuelNetCadLibraryEntry {
+  FuelNetCadLibraryEntry() {
+    module = os::GetModuleOfAddress(reinterpret_cast<const void*>(&fuelnet::registerNetModelClasses));
+    getModulePaths().init(module);
+    if (module) os::RegisterExtensionModule(module);
+    setNetMediumKey("GAS");
+    fuelnet::registerNetModelClasses();
+    // What the engine shows while it captures: the framework's wait message.
+    fuelnet::GasWaitHooks& wait = fuelnet::gasWait();
+    wait.show = [](const std::string& text) {
+      CWaitMessage* message = mvkWaitMessageHolder::getInstance()->get();
+      message->SetText(text);
+      message->Show(nullptr);
+    };
+    wait.progress = [](int percent) { mvkWaitMessageHolder::getInstance()->get()->SetProzent(percent); };
+    wait.hide = [] { mvkWaitMessageHolder::getInstance()->hide(); };
+  }
+  ~FuelNetCadLibraryEntry() {
+    if (module) os::UnregisterExtensionModule(module);
+  }
+  FuelNetCadLibraryEntry(const FuelNetCadLibraryEntry&) = delete;
+  FuelNetCadLibraryEntry& operator=(const FuelNetCadLibraryEntry&) = delete;
+  os::HMODULE module = nullptr;
+};
+
+FuelNetCadLibraryEntry fuelNetCadLibraryEntry;
+
+}  // namespace
+
+// The host's messages: each drawing it loads gets its network container; unloading frees the network
+// application, the master data and the class registry.
+FUELNETCAD_EXPORT int acrxEntryPoint(int message, void*) {
+  switch (message) {
+    case MvkAppDbx::kInitAppMsg:
+      fuelnet::registerNetModelClasses();
+      return MvkAppDbx::kRetOK;
+    case MvkAppDbx::kLoadDwgMsg:
+      if (fuelnet::mvkNetApplication* application = fuelnet::mvkNetApplication::getInstance())
+        application->openDrawing(cad::workingDatabase());
+      return MvkAppDbx::kRetOK;
+    case MvkAppDbx::kUnloadAppMsg:
+      fuelnet::mvkNetApplication::releaseInstance();
+      fuelnet::releaseTecListe();
+      return MvkAppDbx::kRetOK;
+    default:
+      return MvkAppDbx::kRetOK;
+  }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// A working drawing for the gas engine's tests: the module key "GAS", the network model's classes, a
+// settings service on the drawing, a folder for ".tec" files and blocks whose connection attributes
+// stand where the test puts them. Everything goes back at the end of the test.
+
+#include "../../cadframework/tests/CadTestDrawing.h"
+#include "EntityUtil.h"
+#include "GasModuleHooks.h"
+#include "GasNetContainer.h"
+#include "GasTecListe.h"
+#include "MarvekVars.h"
+#include "NetObject.h"
+
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A container whose layers the test names (the gas container's configuration is not in the engine's
+// base).
+class GasLayeredContainer : public mvkNetContainer {
+ public:
+  void collectLayerNames(std::list<std::string>& names) override { names = layers; }
+  std::list<std::string> layers;
+};
+
+class GasTestDrawing : public CadTestDrawing {
+ protected:
+  void SetUp() override {
+    CadTestDrawing::SetUp();
+    savedKey_ = getNetMediumKey();
+    setNetMediumKey("GAS");
+    fuelnet::registerNetModelClasses();
+    fuelnet::registerClass(layeredClass());
+    mvkNetObject::registerRegApps();
+    setMarvekVars(&vars_);
+  }
+  void TearDown() override {
+    fuelnet::mvkNetApplication::releaseInstance();
+    fuelnet::clearEntries(*fuelnet::GetTecListe());
+    fuelnet::GetTecListe()->texts.fill({});
+    fuelnet::clearClassRegistry();
+    fuelnet::getModuleReportList().clear();
+    fuelnet::setPointTolerance(1.0);
+    setMarvekVars(nullptr);
+    setNetMediumKey(savedKey_);
+    CadTestDrawing::TearDown();
+  }
+
+  static const mvkRuntimeClass& layeredClass() {
+    static const mvkRuntimeClass cls = {"GasLayeredContainer", sizeof(GasLayeredContainer), [] {
+                                          return std::unique_ptr<mvkNetObject>(new GasLayeredContainer);
+                                        }};
+    return cls;
+  }
+
+  void setDrawingUnit(double factor) {
+    vars_.addDouble("ZEICHNUNGSEINHEIT", &factor, kVarsDrawing);
+    ASSERT_TRUE(vars_.setDouble("ZEICHNUNGSEINHEIT", &factor, kVarsDrawing));
+  }
+
+  // A block whose connection attributes P1, P2 ... stand at the points (block coordinates).
+  cad::ObjectId connectorBlock(const std::string& name, const std::vector<cad::Point3d>& points) {
+    cad::ObjectId id;
+    {
+      cad::ObjectPointer<cad::SymbolTable> table(db.blockTableId(), cad::OpenMode::kForWrite);
+      auto rec = std::make_unique<cad::BlockTableRecord>();
+      rec->setName(name);
+      table->add(id, std::move(rec));
+    }
+    int n = 1;
+    for (const cad::Point3d& p : points) {
+      const std::string tag = "P" + std::to_string(n++);
+      append(std::make_unique<cad::AttributeDefinition>(p, "x", tag, tag), "0", id);
+    }
+    return id;
+  }
+
+  // Loads a ".tec" file of the records into the module's list.
+  void loadTec(const std::string& records) {
+    const std::string path = folder_.path() + "/gas" + std::to_string(++files_) + ".tec";
+    ostest::Touch(path, records);
+    ASSERT_TRUE(fuelnet::loadFile(*fuelnet::GetTecListe(), path));
+  }
+
+  MARVEKVARS vars_{&db};
+  TempFolder folder_;
+  int files_ = 0;
+  std::string savedKey_;
+};
+
+// One ".tec" element of the four required keywords.
+inline std::string gasTecElement(const std::string& number, const std::string& block, const std::string& type,
+                                 const std::string& designation) {
+  return "#NUM " + number + "\n#BLK " + block + "\n#TYP " + type + "\n#BEZ " + designation + "\n#END\n";
+}
