@@ -112,6 +112,8 @@ void ensureSymbolLayer(const std::string& name) {
   std::unique_ptr<mvkKomponenteRecord> symbols = mvkKomponentenManager::getAtDictkuerzel("SYMBOLE", db);
   if (!symbols) return;
   mvkKomponenteRecord record;
+  // The part's abbreviation names its layers; the network modules look their symbol layers up by it.
+  record.abbreviation = name;
   record.designation = symbols->designation;
   if (name.rfind("SY", 0) == 0) record.designation += " (" + name.substr(2) + ")";
   mvkKomponentenManager::add(name, record, db);

@@ -2,7 +2,8 @@
 """Writes the fitting blocks of the scheme module as DXF drawings (python3-ezdxf).
 
 Each drawing is one block in unit size: the junction at the origin, the ports at distance 1 along the
-legs, each marked by a constant, invisible attribute definition "P1", "P2", ... at the port. Tees run
+legs, each marked by an invisible attribute definition "P1", "P2", ... at the port, not constant, so that
+every reference carries its ports as attributes (the network modules capture them there). Tees run
 along X with the branch on +Y (leaning towards -X for 45 and 60 degrees), bends turn from +X by their
 angle counter-clockwise, the connection-circle elbow leaves its circle along +X.
 
@@ -30,7 +31,7 @@ def fitting(path, ports, circle=None, color=256):
         msp.add_line(inner, (x, y), dxfattribs={"color": color})
         # a short bar across the port
         msp.add_line((x - 0.15 * y, y + 0.15 * x), (x + 0.15 * y, y - 0.15 * x), dxfattribs={"color": color})
-        attdef = msp.add_attdef("P%d" % number, (x, y), dxfattribs={"height": 0.1, "flags": 3})
+        attdef = msp.add_attdef("P%d" % number, (x, y), dxfattribs={"height": 0.1, "flags": 1})
         attdef.dxf.text = ""
     doc.saveas(path)
 

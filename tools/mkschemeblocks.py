@@ -19,11 +19,13 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   S_87              the decentral water heater, "KW1"/"WW1" at its foot (Sanitaer)
   S_VALVE           the riser's shut-off valve, as the valves above (Sanitaer)
   X_HAN_L/R, EN806_X_HAN_L/R   the house connection (Sanitaer): wall, incoming pipe, the nested meter
-                    ("S_4511", "EN806_HWZ_L", "EN806_HWZ"), the cold stub on "TWK" ending at the origin
+                    ("S_4511", "EN806_HWZ_L", "EN806_HWZ", point "P1" at its centre), the cold stub on "TWK"
+                    from the meter's centre ending at the origin
                     towards the riser (L: pipes from -X, R: mirrored)
   X_TE[Z]KomponenteN_V1/V2 and their EN806_ forms   the water heater (Sanitaer): nested tank (V1 with
-                    the heating coil, V2 with the burner), upright stubs on "TWK", "TWW" (and "TWZ" for
-                    the TEZ forms) ending at the top; inserted at its foot
+                    the heating coil, V2 with the burner; "P1" cold, "P2" hot, "P3" circulation at the
+                    stubs' feet), upright stubs on "TWK", "TWW" (and "TWZ" for the TEZ forms) ending at the
+                    top; inserted at its foot
   pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin, P1 and
                     P2 at its ends
 
@@ -160,12 +162,15 @@ def house_connection(path, meter, direction):
     nested = doc.blocks.new(meter)
     nested.add_circle((0, 0), 5)
     nested.add_line((-5, 0), (5, 0))
+    # The network starts at the meter's centre: the drinking-water module captures the meter as the house
+    # connection with this one point, the stub begins there; the street's pipe is drawing only.
+    point_def(nested, "P1", (0, 0))
     msp = doc.modelspace()
     d = -direction
     msp.add_line((70 * d, -30), (70 * d, 30))
-    msp.add_line((65 * d, 0), (45 * d, 0), dxfattribs={"layer": "TWK"})
-    msp.add_blockref(meter, (40 * d, 0))
-    msp.add_line((35 * d, 0), (0, 0), dxfattribs={"layer": "TWK"})
+    msp.add_line((65 * d, 0), (45 * d, 0))
+    msp.add_blockref(meter, (40 * d, 0)).add_auto_attribs({})
+    msp.add_line((40 * d, 0), (0, 0), dxfattribs={"layer": "TWK"})
     doc.saveas(path)
 
 
@@ -177,6 +182,9 @@ def water_heater(path, prefix, indirect, circulation):
     tank = prefix + "TE_SPEICHER"
     block = doc.blocks.new(tank)
     block.add_lwpolyline([(-15, 0), (15, 0), (15, 40), (-15, 40)], close=True)
+    # The heater's connections at the stubs' feet, cold in, hot out (and the circulation's return).
+    for i, x in enumerate((-10, 0, 10) if circulation else (-10, 0)):
+        point_def(block, "P%d" % (i + 1), (x, 40))
     part = prefix + ("TE_WT" if indirect else "TE_BRENNER")
     inner = doc.blocks.new(part)
     if indirect:
@@ -184,7 +192,7 @@ def water_heater(path, prefix, indirect, circulation):
     else:
         inner.add_circle((0, 8), 5)
     msp = doc.modelspace()
-    msp.add_blockref(tank, (0, 0))
+    msp.add_blockref(tank, (0, 0)).add_auto_attribs({})
     msp.add_blockref(part, (0, 0))
     stubs = [(-10, "TWK"), (0, "TWW")] + ([(10, "TWZ")] if circulation else [])
     for x, layer in stubs:

@@ -134,15 +134,18 @@ TEST_F(LayerGruppeTest, MediumLayerNamesFromTheMediumGroup) {
   groups.AddAttribute("MG_TW", "KW", "Kaltwasser", "TWK;TWKE;TWKR;FEL");
   groups.AddAttribute("MG_TW", "WW", "Warmwasser", "TWW");
   mvkMedienRecord warm;
-  warm.layerAbbreviation = "TWW";
-  ASSERT_TRUE(mvkMedienManager::add("WW", warm, &db));
+  warm.layerAbbreviation = "WARM";  // a medium record gives its own layer abbreviation
+  ASSERT_TRUE(mvkMedienManager::add("TWW", warm, &db));
   struct Case {
     const char *group, *attribute, *before;
     bool clearFirst;
     std::string expected;
-  } cases[] = {{"MG_TW", "WW", "", true, "TWW"},    {"MG_TW", "KW", "alt", true, "KW"},
-               {"MG_TW", "KW", "S", false, "S;KW"}, {"MG_TW", "KW", "S;", false, "S;KW"},
-               {"MG_XX", "KW", "alt", true, ""},    {"MG_TW", "XX", "alt", false, "alt"}};
+  } cases[] = {{"MG_TW", "WW", "", true, "WARM"},
+               {"MG_TW", "KW", "alt", true, "TWK;TWKE;TWKR;FEL"},
+               {"MG_TW", "KW", "S", false, "S;TWK;TWKE;TWKR;FEL"},
+               {"MG_TW", "KW", "S;", false, "S;TWK;TWKE;TWKR;FEL"},
+               {"MG_XX", "KW", "alt", true, ""},
+               {"MG_TW", "XX", "alt", false, "alt"}};
   for (const Case& c : cases) {
     std::string result = c.before;
     getMediumLayerNames(c.group, c.attribute, result, c.clearFirst);

@@ -101,6 +101,9 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   // in it, and "Rohrnetz berechnen" drew the demo's scheme into the module's hosted drawing.
   EXPECT_NE(output.find("PotableDesk: scheme view with the assistant\n"), std::string::npos) << output;
   EXPECT_NE(output.find("PotableDesk: scheme drawn\n"), std::string::npos) << output;
+  // The drinking-water module captured the drawn scheme (the house connection's meter, the heater, the
+  // draw-off points, pipes, fittings and valves on the scheme's layers) and sized it.
+  EXPECT_NE(output.find("PotableDesk: calculated 1\n"), std::string::npos) << output;
   // The plot preview saved the hosted drawing as DXF (another reader finds the drawn pipes and
   // symbols, and nothing to mend) and printed it into a PDF with a page.
   ASSERT_TRUE(os::FileExists(out + "/PotableDesk.dxf")) << output;

@@ -244,6 +244,17 @@ int CMediumGroups::GetMediums(const std::string& group, const std::string& attri
                               std::vector<std::string>& mediums) const {
   mediums.clear();
   if (!FindGroup(group, attribute, {}) || attribute.empty()) return 0;
-  mediums.push_back(attribute);
+  // The attribute's line-type keys are the keys of its media (the drinking-water cold line: "TWK",
+  // "TWKE", ...), as the drawn layers name them; an attribute without any stands for its own key.
+  for (const mvkMediumAttribute& a : GetGroup(group)->attributes) {
+    if (a.key != attribute) continue;
+    std::size_t start = 0;
+    while (start <= a.lineTypeKeys.size()) {
+      const std::size_t end = std::min(a.lineTypeKeys.find(';', start), a.lineTypeKeys.size());
+      if (end > start) mediums.push_back(a.lineTypeKeys.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  if (mediums.empty()) mediums.push_back(attribute);
   return 1;
 }

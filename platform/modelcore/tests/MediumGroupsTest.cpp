@@ -22,8 +22,12 @@ TEST(MediumGroups, GroupsAndAttributesAreRegisteredOnceAndRemoved) {
   EXPECT_EQ(groups.GetTrade("MG_T1"), "S");
   EXPECT_EQ(groups.GetTrade("MG_XX"), "");
   std::vector<std::string> mediums{"alt"};
+  // The media of an attribute are its line-type keys; without any, its own key.
   EXPECT_EQ(groups.GetMediums("MG_T1", "KW", mediums), 1);
-  EXPECT_EQ(mediums, std::vector<std::string>{"KW"});
+  EXPECT_EQ(mediums, (std::vector<std::string>{"TWK", "TWKE"}));
+  ASSERT_TRUE(groups.AddAttribute("MG_T1", "ZK", "Zirkulation", ""));
+  EXPECT_EQ(groups.GetMediums("MG_T1", "ZK", mediums), 1);
+  EXPECT_EQ(mediums, std::vector<std::string>{"ZK"});
   EXPECT_EQ(groups.GetMediums("MG_T1", "WW", mediums), 0);
   EXPECT_TRUE(mediums.empty());
   EXPECT_TRUE(groups.RemoveGroup("MG_T1"));

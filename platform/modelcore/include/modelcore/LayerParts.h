@@ -115,8 +115,8 @@ class MODELCORE_API mvkGewerkeManager : public mvkBaseLayerPartManager {
 };
 
 // The medium groups the modules register: a group (key, display name, trade letter) with its line
-// attributes (key, display name, line-type keys separated by ';'). An attribute stands for the medium of
-// its own key.
+// attributes (key, display name, line-type keys separated by ';'). An attribute stands for the media of
+// its line-type keys (its own key when it has none).
 struct mvkMediumAttribute {
   std::string key;
   std::string displayName;
