@@ -2,6 +2,7 @@
 // The bill of materials on a captured network: components and segments that list given positions, and
 // a fixture with the drawing capture, the report's rows and the shared layouts.
 
+#include "MarvekVars.h"
 #include "NetCapture.h"
 #include "PotableReportTestSupport.h"
 #include "PotableVars.h"
