@@ -15,9 +15,9 @@
 namespace {
 
 constexpr double kMaxUprightGap = 625;
-constexpr double kBoardArea = 2.5;          // m², 1250 x 2000 mm
+constexpr double kBoardArea = 2.5;             // m², 1250 x 2000 mm
 constexpr double kFillerPerSquareMetre = 0.4;  // kg
-constexpr double kFillerBag = 5;            // kg
+constexpr double kFillerBag = 5;               // kg
 constexpr int kConnectorPack = 50;
 constexpr double kWasteFactor = 1.1;
 constexpr int kFallbackBar = 5000;
@@ -30,7 +30,8 @@ struct Article {
 };
 constexpr Article kRail{"QS-SCH-4040", "Strovan Systemschiene 40/40",
                         "Strovan Systemschiene 40/40, verzinkter Stahl, Lochraster 25 mm"};
-constexpr Article kConnector{"QS-VB-90", "Strovan Winkelverbinder", "Strovan Winkelverbinder 90°, mit Schrauben"};
+constexpr Article kConnector{"QS-VB-90", "Strovan Winkelverbinder",
+                             "Strovan Winkelverbinder 90°, mit Schrauben"};
 constexpr Article kConnectorPackArticle{"QS-VB-90-P50", "Strovan Winkelverbinder Paket 50 Stk",
                                         "Strovan Winkelverbinder 90°, Paket zu 50 Stück"};
 constexpr Article kConnectorArea{"QS-VB-90-P10", "Strovan Verbinderpaket 10 m²",
@@ -129,7 +130,8 @@ int BarsWithWaste(std::vector<double> parts, double bar) {
 
 class Construction {
  public:
-  Construction(const CIfIwandSettings& s, std::vector<CIfIwandReport>& messages) : s_(s), messages_(messages) {
+  Construction(const CIfIwandSettings& s, std::vector<CIfIwandReport>& messages)
+      : s_(s), messages_(messages) {
     bar_ = s.maxStablaenge > 0 ? s.maxStablaenge : kFallbackBar;
   }
 
@@ -138,7 +140,8 @@ class Construction {
   void AddFrame(const Frame& f, const std::vector<double>& elementXs, const std::vector<double>& heights) {
     rails_.push_back(f.width);
     for (std::size_t i = 1; i < f.top.size(); ++i)
-      rails_.push_back(std::hypot(f.top[i].first - f.top[i - 1].first, f.top[i].second - f.top[i - 1].second));
+      rails_.push_back(
+          std::hypot(f.top[i].first - f.top[i - 1].first, f.top[i].second - f.top[i - 1].second));
     joints_ += static_cast<int>(f.top.size()) - 2;
     std::vector<double> xs{0, f.width};
     int fields = static_cast<int>(std::ceil(f.width / kMaxUprightGap - 1e-9));
@@ -146,7 +149,8 @@ class Construction {
     for (double x : elementXs)
       if (x > 0 && x < f.width) xs.push_back(x);
     std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end(), [](double a, double b) { return std::fabs(a - b) < 1; }), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end(), [](double a, double b) { return std::fabs(a - b) < 1; }),
+             xs.end());
     for (double x : xs) rails_.push_back(HeightAt(f, x));
     joints_ += 2 * static_cast<int>(xs.size()) + (f.ceiling ? static_cast<int>(xs.size()) : 0);
     rails_.insert(rails_.end(), heights.size(), f.width);
@@ -160,8 +164,8 @@ class Construction {
           std::none_of(reported.begin(), reported.end(), [r](double d) { return std::fabs(d - r) < 0.5; })) {
         reported.push_back(r);
         char text[200];
-        std::snprintf(text, sizeof text, "Ein Bauteil ist mit %.0f mm länger als die maximale Stablänge von %.0f mm.",
-                      r, bar_);
+        std::snprintf(text, sizeof text,
+                      "Ein Bauteil ist mit %.0f mm länger als die maximale Stablänge von %.0f mm.", r, bar_);
         Message(messages_, 2, 0, text);
       }
   }
@@ -179,7 +183,8 @@ class Construction {
     if (s_.verbinder == 0) {
       m1.push_back(Row(joints_, "Stk", kConnector, s_));
     } else if (s_.verbinder == 1) {
-      if (joints_ / kConnectorPack > 0) m1.push_back(Row(joints_ / kConnectorPack, "Pak", kConnectorPackArticle, s_));
+      if (joints_ / kConnectorPack > 0)
+        m1.push_back(Row(joints_ / kConnectorPack, "Pak", kConnectorPackArticle, s_));
       if (joints_ % kConnectorPack > 0) m1.push_back(Row(joints_ % kConnectorPack, "Stk", kConnector, s_));
     } else if (s_.verbinder == 2) {
       m1.push_back(Row((joints_ + kConnectorPack - 1) / kConnectorPack, "Pak", kConnectorPackArticle, s_));
@@ -190,7 +195,8 @@ class Construction {
     if (s_.beplankung == 0)
       m2.push_back(Row(clad, "m²", board, s_));
     else
-      m2.push_back(Row(std::ceil(clad * (s_.beplankung == 2 ? kWasteFactor : 1) / kBoardArea - 1e-9), "Stk", board, s_));
+      m2.push_back(Row(std::ceil(clad * (s_.beplankung == 2 ? kWasteFactor : 1) / kBoardArea - 1e-9), "Stk",
+                       board, s_));
     double filler = clad * kFillerPerSquareMetre;
     if (s_.spachtel == 0)
       m2.push_back(Row(filler, "kg", kFiller, s_));
@@ -208,8 +214,8 @@ class Construction {
 
 // ---- the 3D model
 
-void AddFace(cad::BlockTableRecord& space, const cad::Point3d& a, const cad::Point3d& b, const cad::Point3d& c,
-             const cad::Point3d& d, const char* layer = nullptr) {
+void AddFace(cad::BlockTableRecord& space, const cad::Point3d& a, const cad::Point3d& b,
+             const cad::Point3d& c, const cad::Point3d& d, const char* layer = nullptr) {
   auto face = std::make_unique<cad::Face>(a, b, c, d);
   if (layer) face->setLayer(std::string_view(layer));
   cad::ObjectId id;
@@ -268,8 +274,8 @@ void DrawModel(const std::vector<Frame>& frames, const CIfIwand& wall, const CIf
 
 bool IfIwand::create(std::vector<CIfIwandReport>& messages, std::vector<CIfIwandStListeItem>& modules,
                      std::vector<CIfIwandStListeItem>& material1, std::vector<CIfIwandStListeItem>& material2,
-                     double& area, const CIfIwandSettings& settings, const CIfIwand& wall, const CIfIwand* shaft,
-                     const std::vector<CIfIwandEinbauvariante>& variants) {
+                     double& area, const CIfIwandSettings& settings, const CIfIwand& wall,
+                     const CIfIwand* shaft, const std::vector<CIfIwandEinbauvariante>& variants) {
   messages.clear();
   modules.clear();
   material1.clear();
@@ -298,8 +304,8 @@ bool IfIwand::create(std::vector<CIfIwandReport>& messages, std::vector<CIfIwand
     if (v.x2 < 0 || v.x2 > main.width)
       Message(messages, 1, v.elementId, "Das Sanitärelement liegt außerhalb der Wand.");
     xs.push_back(v.x2);
-    if (v.einbauHoehe > 0 &&
-        std::none_of(heights.begin(), heights.end(), [&v](double h) { return std::fabs(h - v.einbauHoehe) < 1; }))
+    if (v.einbauHoehe > 0 && std::none_of(heights.begin(), heights.end(),
+                                          [&v](double h) { return std::fabs(h - v.einbauHoehe) < 1; }))
       heights.push_back(v.einbauHoehe);
     std::string key = text(v.modulArtikel);
     auto [it, added] = moduleRows.try_emplace(key, 0.0, v);

@@ -51,13 +51,15 @@ CIfText IfIwand::keep(const std::string& text) {
   return CIfText{it->second};
 }
 
-const CIfIwandEinbauvariante* IfIwand::getEinbauVariante(const std::string& symbol, const std::string& variant) {
+const CIfIwandEinbauvariante* IfIwand::getEinbauVariante(const std::string& symbol,
+                                                         const std::string& variant) {
   for (const CIfIwandEinbauvariante& v : Catalogue())
     if (text(v.symbol) == symbol && text(v.name) == variant) return &v;
   return nullptr;
 }
 
-bool IfIwand::getPossibleVariantenForSaniElem(std::vector<CIfIwandEinbauvariante>& out, const std::string& symbol) {
+bool IfIwand::getPossibleVariantenForSaniElem(std::vector<CIfIwandEinbauvariante>& out,
+                                              const std::string& symbol) {
   out.clear();
   for (const CIfIwandEinbauvariante& v : Catalogue())
     if (text(v.symbol) == symbol) out.push_back(v);
@@ -92,9 +94,11 @@ std::vector<CIfIwandEinbauvariante> ParseVariants(const std::string& text) {
 }
 
 std::string VariantFilePath() {
-  std::string library = os::GetModuleFileName(os::GetModuleOfAddress(reinterpret_cast<const void*>(&ParseVariants)));
+  std::string library =
+      os::GetModuleFileName(os::GetModuleOfAddress(reinterpret_cast<const void*>(&ParseVariants)));
   std::size_t slash = library.find_last_of('/');
-  return (slash == std::string::npos ? std::string() : library.substr(0, slash + 1)) + "Support/Einbauvarianten.txt";
+  return (slash == std::string::npos ? std::string() : library.substr(0, slash + 1)) +
+         "Support/Einbauvarianten.txt";
 }
 
 }  // namespace bathplanner

@@ -13,10 +13,10 @@ TEST(BathPlannerVariants, DamagedLinesAreSkipped) {
   const std::string text =
       "# comment\n"
       "S|A|400|500|450|P|M|Modul A\r\n"
-      "S|B|x|500|450|P|M|Modul B\n"      // not a number
-      "S|C|400|500|-1|P|M|Modul C\n"     // negative
-      "S||400|500|450|P|M|Modul D\n"     // no name
-      "S|E|400|500|450|P|M\n"            // a field short
+      "S|B|x|500|450|P|M|Modul B\n"   // not a number
+      "S|C|400|500|-1|P|M|Modul C\n"  // negative
+      "S||400|500|450|P|M|Modul D\n"  // no name
+      "S|E|400|500|450|P|M\n"         // a field short
       "\n";
   std::vector<CIfIwandEinbauvariante> v = bathplanner::ParseVariants(text);
   ASSERT_EQ(v.size(), 1u);
@@ -27,10 +27,10 @@ TEST(BathPlannerVariants, DamagedLinesAreSkipped) {
 }
 
 TEST(BathPlannerVariants, TheInstalledFileServesEveryElementType) {
-  for (const char* symbol : {"3DBAD_KER\\wch35x55", "3DBAD_KER\\WCBF", "3DBAD_KER\\wt35x25", "3DBAD_KER\\WTBF_60x40",
-                             "3DBAD_KER\\ur30x25", "3DBAD_KER\\bih35x55", "3DBAD_KER\\ARMATUR_DU",
-                             "3DBAD_KER\\ARMATUR_BW", "3DBAD_KER\\ARMATUR_KUE", "3DBAD_KER\\ARMATUR_SO",
-                             "3DBAD_KER\\ab45x35", "3DBAD_ACC\\BEFESTIGUNG"}) {
+  for (const char* symbol :
+       {"3DBAD_KER\\wch35x55", "3DBAD_KER\\WCBF", "3DBAD_KER\\wt35x25", "3DBAD_KER\\WTBF_60x40",
+        "3DBAD_KER\\ur30x25", "3DBAD_KER\\bih35x55", "3DBAD_KER\\ARMATUR_DU", "3DBAD_KER\\ARMATUR_BW",
+        "3DBAD_KER\\ARMATUR_KUE", "3DBAD_KER\\ARMATUR_SO", "3DBAD_KER\\ab45x35", "3DBAD_ACC\\BEFESTIGUNG"}) {
     std::vector<CIfIwandEinbauvariante> list;
     ASSERT_TRUE(IfIwand::getPossibleVariantenForSaniElem(list, symbol)) << symbol;
     const CIfIwandEinbauvariante* v = IfIwand::getEinbauVariante(symbol, IfIwand::text(list.front().name));

@@ -42,7 +42,7 @@ struct CIfIwandSettings {
   int32_t maxNettoLaenge = 0;
   int32_t maxNettoBreite = 0;
   int32_t maxGewicht = 0;
-  int32_t verkleidung = 0;  // 0 GKFI, 1 Aqua KS
+  int32_t verkleidung = 0;   // 0 GKFI, 1 Aqua KS
   int32_t produkttexte = 0;  // 1 short texts, 0 long texts
   int32_t schienen = 0;      // 0 metres, 1 pieces without waste, 2 pieces with waste
   int32_t verbinder = 0;     // 0 single, 1 packs and rest, 2 full packs, 3 packs per 10 m²
@@ -59,10 +59,10 @@ struct CIfIwandEinbauvariante {
   CIfText name;
   CIfText modulArtikel;  // the module's article number and short text
   CIfText modulText;
-  double hoehe = 0;      // mounting height above the finished floor
+  double hoehe = 0;  // mounting height above the finished floor
   double startAbstand = 0;
-  double abstand = 0;    // half the minimum gap to a neighbour
-  CIfText betaetigung;   // default actuation plate
+  double abstand = 0;   // half the minimum gap to a neighbour
+  CIfText betaetigung;  // default actuation plate
   int32_t reserved = 0;
   double einbauHoehe = 0;  // above the raw floor
   double x2 = 0;
@@ -70,10 +70,12 @@ struct CIfIwandEinbauvariante {
   int32_t elementId = 0;
 };
 static_assert(offsetof(CIfIwandEinbauvariante, name) == 4 && offsetof(CIfIwandEinbauvariante, hoehe) == 16 &&
-              offsetof(CIfIwandEinbauvariante, startAbstand) == 24 && offsetof(CIfIwandEinbauvariante, abstand) == 32 &&
+              offsetof(CIfIwandEinbauvariante, startAbstand) == 24 &&
+              offsetof(CIfIwandEinbauvariante, abstand) == 32 &&
               offsetof(CIfIwandEinbauvariante, betaetigung) == 40 &&
-              offsetof(CIfIwandEinbauvariante, einbauHoehe) == 48 && offsetof(CIfIwandEinbauvariante, x2) == 56 &&
-              offsetof(CIfIwandEinbauvariante, seite) == 64 && offsetof(CIfIwandEinbauvariante, elementId) == 68);
+              offsetof(CIfIwandEinbauvariante, einbauHoehe) == 48 &&
+              offsetof(CIfIwandEinbauvariante, x2) == 56 && offsetof(CIfIwandEinbauvariante, seite) == 64 &&
+              offsetof(CIfIwandEinbauvariante, elementId) == 68);
 
 // A message of the construction: its text, kind (1 warning, 2 error) and the sanitary element's id.
 struct CIfIwandReport {
@@ -94,15 +96,17 @@ static_assert(sizeof(CIfIwandStListeItem) == 24);
 class BATHPLANNER_API IfIwand {
  public:
   // The variant of the symbol by name; null when BathPlanner knows none.
-  static const CIfIwandEinbauvariante* getEinbauVariante(const std::string& symbol, const std::string& variant);
+  static const CIfIwandEinbauvariante* getEinbauVariante(const std::string& symbol,
+                                                         const std::string& variant);
   // The symbol's variants in the data file's order; false when it knows none.
-  static bool getPossibleVariantenForSaniElem(std::vector<CIfIwandEinbauvariante>& out, const std::string& symbol);
+  static bool getPossibleVariantenForSaniElem(std::vector<CIfIwandEinbauvariante>& out,
+                                              const std::string& symbol);
   // Constructs the wall: parts lists, covered area (m²), messages; the 3D model goes into the working
   // drawing. shaft may be null.
   static bool create(std::vector<CIfIwandReport>& messages, std::vector<CIfIwandStListeItem>& modules,
                      std::vector<CIfIwandStListeItem>& material1, std::vector<CIfIwandStListeItem>& material2,
-                     double& area, const CIfIwandSettings& settings, const CIfIwand& wall, const CIfIwand* shaft,
-                     const std::vector<CIfIwandEinbauvariante>& variants);
+                     double& area, const CIfIwandSettings& settings, const CIfIwand& wall,
+                     const CIfIwand* shaft, const std::vector<CIfIwandEinbauvariante>& variants);
   static std::string text(CIfText handle);
   static CIfText keep(const std::string& text);
 };
