@@ -4,6 +4,7 @@
 #include "VidedudProElement.h"
 #include "VidedudProjektDaten.h"
 #include "VidedudValues.h"
+#include "VidedudViews.h"
 #include "groundwork/ProjectFile.h"
 
 #include <cctype>
@@ -104,6 +105,7 @@ void CVidedudApp::InitModule() {
   gw::RegisterMainKind(moduleNumber, gw::kProVorwand, nullptr);
   gw::SetCommandImage(57343, 0);
   gw::AttachExtensions(gw::ProjectElement(), true);
+  RegisterVidedudViews();
 }
 
 void CVidedudApp::RegisterReportThemes() {
@@ -131,6 +133,7 @@ void CVidedudApp::RegisterReportThemes() {
 void CVidedudApp::ExitInstance() {
   gw::UnregisterReportRoot(&theme);
   gw::UnregisterElexClasses(moduleNumber);
+  UnregisterVidedudViews();
 }
 
 }  // namespace videdud

@@ -7,6 +7,7 @@
 #include "MarvekLib.h"
 #include "OutputPane.h"
 #include "SmallViews.h"
+#include "groundwork/ModuleViews.h"
 #include "groundwork/Services.h"
 #include "os/Clock.h"
 #include "os/Module.h"
@@ -435,10 +436,13 @@ bool CModuleTabWnd::ShowView(const std::string& viewClass, gw::CDocument* contex
     view = found->second.get();
     view->SetParent(this);
   } else {
+    // The program's own classes, then those the desktop modules offer.
     auto factory = Factories().find(viewClass);
-    if (factory == Factories().end()) return false;
+    gw::ModuleViewFactory moduleView = factory == Factories().end() ? gw::FindModuleView(viewClass) : nullptr;
+    if (factory == Factories().end() && !moduleView) return false;
     DWORD style = IsWindowVisible() ? 0x54000000u : 0x44000000u;
-    std::unique_ptr<CWnd> created = factory->second(this, style, kFirstPaneId);
+    std::unique_ptr<CWnd> created =
+        moduleView ? moduleView(this, style, kFirstPaneId) : factory->second(this, style, kFirstPaneId);
     if (!created || !created->m_hWnd) return false;
     view = created.get();
     views_[viewClass] = std::move(created);
