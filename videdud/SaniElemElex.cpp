@@ -3,6 +3,7 @@
 #include "VidedudValues.h"
 #include "bathplanner/IfIwand.h"
 #include "groundwork/Application.h"
+#include "groundwork/Designation.h"
 #include "groundwork/ProElements.h"
 #include "os/FileSystem.h"
 
@@ -287,7 +288,9 @@ gw::CElement* InsertSaniElement(gw::CElement& wall, int typ, int seite, int posi
 }
 
 gw::CElement* InsertWall(gw::CElement& parent) {
-  return gw::InsertChildAt(parent, gw::NewElement(gw::kProVorwand, "IW"));
+  const int number = gw::CountChildrenOfKind(parent, gw::kProVorwand) + 1;
+  return gw::InsertChildAt(parent,
+                           gw::NewElement(gw::kProVorwand, gw::ApplyDesignationPattern("IW$NR2", number)));
 }
 
 }  // namespace videdud

@@ -1,5 +1,6 @@
 #include "VidedudProElement.h"
 
+#include "VidedudCalc.h"
 #include "VidedudProjektDaten.h"
 #include "VidedudValues.h"
 #include "groundwork/ProElements.h"
@@ -218,6 +219,7 @@ bool CVidedudProElement::ReadData(ProNodePtr node) {
 void CVidedudProElement::OnEvent(int event) {
   if (gw::IsProjectLoadingOrClosing()) return;
   if (event == 0) warnungen = 0;
+  if (event == 2) CalculateWall(*this);
   if (event == 3) veraltet = false;
 }
 

@@ -3,6 +3,7 @@
 #include "VidedudProElement.h"
 #include "VidedudValues.h"
 #include "groundwork/ProElements.h"
+#include "os/MessageBox.h"
 
 namespace videdud {
 
@@ -62,6 +63,39 @@ void CVidedudProjektDaten::OnEvent(int event) {
 
 CVidedudProjektDaten* ProjektDaten() {
   return dynamic_cast<CVidedudProjektDaten*>(gw::GetElex(gw::ProjectElement(), "VIDEDUD"));
+}
+
+void ChooseVerkleidung(CVidedudProjektDaten& data, int value) {
+  data.SetConstruction(CVidedudProjektDaten::kVerkleidung, value);
+  if (value == 1)
+    os::AfxMessageBox(
+        "Zur Befestigung der Aqua-KS Verkleidungsplatten\nsind bauseitige Eternit Hydropanel-Schrauben\n"
+        "erforderlich.",
+        os::MB_ICONINFORMATION);
+}
+
+bool ChangeStandardAufbau(CVidedudProjektDaten& data, double value) {
+  const double before = data.GetFussbodenaufbau();
+  if (!data.SetFussbodenaufbau(value)) return false;
+  gw::CElement& project = gw::ProjectElement();
+  if (value == before || !gw::NextOfKind(project, gw::kProVorwand, nullptr)) return true;
+  if (os::AfxMessageBox("Soll die geänderte Aufbauhöhe auf alle Vorwände im Projekt übertragen werden?",
+                        os::MB_YESNO | os::MB_ICONQUESTION) != os::IDYES)
+    return true;
+  for (gw::CElement* e = gw::NextOfKind(project, gw::kProVorwand, nullptr); e;
+       e = gw::NextOfKind(project, gw::kProVorwand, e))
+    if (CVidedudProElement* wall = WallOf(e))
+      wall->Set(CVidedudProElement::kFussbodenaufbau, CVidedudMass::Number(value));
+  return true;
+}
+
+void ChooseDruckOption(CVidedudProjektDaten& data, CVidedudProjektDaten::Field field, int value) {
+  const int before = data.Get(field);
+  data.SetOutput(field, value);
+  const bool marks = field == CVidedudProjektDaten::kSchienen || field == CVidedudProjektDaten::kVerbinder ||
+                     field == CVidedudProjektDaten::kBeplankungAusgabe ||
+                     field == CVidedudProjektDaten::kSpachtel;
+  if (marks && before != value && data.element) gw::MarkModified(*data.element);
 }
 
 }  // namespace videdud

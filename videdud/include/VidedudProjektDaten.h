@@ -50,4 +50,12 @@ class CVidedudProjektDaten : public gw::CProElex {
 // The project's settings (null when the project element has none).
 CVidedudProjektDaten* ProjektDaten();
 
+// What the settings pages do with an entry: the cladding (Aqua KS shows its information box once);
+// the standard floor build-up (false out of range; when it changed and the project has walls, asks
+// whether every wall takes it); an output option (rails, connectors, cladding output and filler
+// mark the project modified).
+void ChooseVerkleidung(CVidedudProjektDaten& data, int value);
+bool ChangeStandardAufbau(CVidedudProjektDaten& data, double value);
+void ChooseDruckOption(CVidedudProjektDaten& data, CVidedudProjektDaten::Field field, int value);
+
 }  // namespace videdud

@@ -14,6 +14,13 @@ class CVidedudProElement;
 inline constexpr ui::UINT kCmdNeueVidedud = 57343;
 inline constexpr ui::UINT kCmdBerechnen = 129;
 
+// A column of a status panel: each line's text before the tab at the left, the rest at the right.
+class CStatusList : public ui::CListBox {
+ public:
+  void DrawItem(ui::DRAWITEMSTRUCT* dis) override;
+  void MeasureItem(ui::MEASUREITEMSTRUCT* mis) override;
+};
+
 class CVidedudPageBase : public ui::CWnd {
  public:
   ui::BOOL Create(const ui::RECT& rect, ui::CWnd* parent, ui::UINT id);
@@ -29,7 +36,7 @@ class CVidedudPageBase : public ui::CWnd {
   virtual bool Command(ui::UINT id) = 0;
   void ShowStatus(const std::vector<std::string>& left, const std::vector<std::string>& right);
   ui::CWnd* AddLabel(const std::string& text, int x, int y, int w);
-  ui::CListBox left_, right_;
+  CStatusList left_, right_;
   std::vector<std::unique_ptr<ui::CWnd>> controls_;
 };
 

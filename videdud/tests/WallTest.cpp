@@ -1,5 +1,7 @@
 #include "VidedudFixture.h"
 
+#include "os/MessageBox.h"
+
 #include <cmath>
 
 namespace videdudtest {
@@ -54,8 +56,43 @@ TEST_F(VidedudTest, AquaKsSetsTheCladdingOfEveryWall) {
   EXPECT_EQ(NewWall().verkleidung, 1);
 }
 
+TEST_F(VidedudTest, SettingsPageActions) {
+  CVidedudProjektDaten& p = *videdud::ProjektDaten();
+  CVidedudProElement& a = NewWall();
+  CVidedudProElement& b = NewWall(storey);
+  os::RecordingMessageBoxHost boxes;
+  videdud::ChooseVerkleidung(p, 1);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Zur Befestigung der Aqua-KS Verkleidungsplatten\nsind bauseitige Eternit Hydropanel-Schrauben\n"
+            "erforderlich.");
+  // No keeps the walls' floor build-up, Yes sets every wall.
+  boxes.Answer(os::IDNO);
+  EXPECT_TRUE(videdud::ChangeStandardAufbau(p, 120));
+  EXPECT_EQ(a.Eval(W::kFussbodenaufbau), 100);
+  boxes.Answer(os::IDYES);
+  EXPECT_TRUE(videdud::ChangeStandardAufbau(p, 140));
+  EXPECT_EQ(a.Eval(W::kFussbodenaufbau), 140);
+  EXPECT_EQ(b.Eval(W::kFussbodenaufbau), 140);
+  EXPECT_EQ(boxes.boxes.back().text,
+            "Soll die geänderte Aufbauhöhe auf alle Vorwände im Projekt übertragen werden?");
+  EXPECT_FALSE(videdud::ChangeStandardAufbau(p, 300));
+  // Only the rails, connectors, cladding output and filler mark the project.
+  const std::pair<CVidedudProjektDaten::Field, bool> options[] = {
+      {CVidedudProjektDaten::kProdukttexte, false},     {CVidedudProjektDaten::kListenform, false},
+      {CVidedudProjektDaten::kSchienen, true},          {CVidedudProjektDaten::kVerbinder, true},
+      {CVidedudProjektDaten::kBeplankungAusgabe, true}, {CVidedudProjektDaten::kSpachtel, true}};
+  for (const auto& [field, marks] : options) {
+    Unmark();
+    videdud::ChooseDruckOption(p, field, p.Get(field) == 2 ? 0 : 2);
+    EXPECT_EQ(Modified(), marks) << field;
+  }
+}
+
 TEST_F(VidedudTest, NewWallAndItsKeywords) {
   CVidedudProElement& wall = NewWall();
+  EXPECT_EQ(wall.element->name, "IW01");
+  EXPECT_EQ(NewWall().element->name, "IW02");
   EXPECT_EQ(wall.GetTyp(), 0);
   EXPECT_EQ(wall.Eval(W::kBreite1), 2000);
   EXPECT_EQ(wall.Eval(W::kHoehe1), 1150);

@@ -13,6 +13,7 @@
 #include "groundwork/ProjectCommands.h"
 #include "groundwork/ProjectFile.h"
 #include "hostrunner/HostRunner.h"
+#include "os/DebugOutput.h"
 #include "os/MessageBox.h"
 #include "ui/Cursor.h"
 #include "ui/Paint.h"
@@ -62,13 +63,34 @@ gw::ModuleViewFactory Factory() {
 
 }  // namespace
 
+void CStatusList::DrawItem(ui::DRAWITEMSTRUCT* dis) {
+  if (!dis || !dis->hDC || static_cast<int>(dis->itemID) >= GetCount()) return;
+  const std::string line = GetText(static_cast<int>(dis->itemID));
+  const std::size_t tab = line.find('\t');
+  ui::RECT r = dis->rcItem;
+  dis->hDC->FillSolidRect(&r, ui::GetSysColor(ui::COLOR_WINDOW));
+  dis->hDC->SetBkMode(gfx::TRANSPARENT);
+  dis->hDC->SetTextColor(ui::GetSysColor(ui::COLOR_WINDOWTEXT));
+  r.left += 3;
+  r.right -= 3;
+  dis->hDC->DrawText(line.substr(0, tab), &r,
+                     gfx::DT_LEFT | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+  if (tab != std::string::npos)
+    dis->hDC->DrawText(line.substr(tab + 1), &r,
+                       gfx::DT_RIGHT | gfx::DT_SINGLELINE | gfx::DT_VCENTER | gfx::DT_NOPREFIX);
+}
+
+void CStatusList::MeasureItem(ui::MEASUREITEMSTRUCT* mis) {
+  if (mis) mis->itemHeight = 18;
+}
+
 ui::BOOL CVidedudPageBase::Create(const ui::RECT& rect, ui::CWnd* parent, ui::UINT id) {
   if (!CWnd::Create("VidedudPage", "", ui::WS_CHILD | ui::WS_VISIBLE, rect, parent, id)) return 0;
   CreateControls();
-  left_.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::WS_VSCROLL, ui::RECT{12, 200, 392, 460},
-               this, kLeftList);
-  right_.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::WS_VSCROLL, ui::RECT{400, 200, 780, 460},
-                this, kRightList);
+  constexpr ui::DWORD kListStyle = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::WS_VSCROLL |
+                                   ui::LBS_OWNERDRAWFIXED | ui::LBS_HASSTRINGS | ui::LBS_NOSEL;
+  left_.Create(kListStyle, ui::RECT{12, 200, 392, 460}, this, kLeftList);
+  right_.Create(kListStyle, ui::RECT{400, 200, 780, 460}, this, kRightList);
   Show();
   return 1;
 }
@@ -202,11 +224,18 @@ bool CVidedudView::Command(ui::UINT id) {
   CVidedudProElement* wall = WallOf(gw::GetCurrentElement());
   if (id != kCmdBerechnen || !wall) return false;
   Take();
+  bool called = false;
   {
     ui::CWaitCursor wait;
-    CalculateWall(*wall);
+    called = CalculateWall(*wall);
   }
   Show();
+  // For whoever reads the debugger output (the demo run's test): the wall and its drawing.
+  const std::string name = DrawingName(wall->element ? wall->element->id : 0);
+  os::OutputDebugString("Videdud: " + (wall->element ? wall->element->name : std::string()) +
+                        (called ? " calculated, " : " refused, ") + name + ": " +
+                        std::to_string(FacesInDrawing(name)) + " 3D faces, " +
+                        std::to_string(WallStatus(*wall).left.size()) + " status lines\n");
   return true;
 }
 
