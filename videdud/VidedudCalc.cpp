@@ -144,6 +144,37 @@ std::string CornerError(const CIfIwand& record, int typ) {
   return {};
 }
 
+bool ShaftRecord(const CVidedudProElement& wall, const CIfIwand& record, CIfIwand& shaft) {
+  using W = CVidedudProElement;
+  if (wall.GetTyp() != 6 && wall.GetTyp() != 7) return false;
+  const double floor = wall.Eval(W::kFussbodenaufbau);
+  shaft = record;
+  shaft.hoehe[0] = shaft.hoehe[1] = wall.Eval(W::kHoehe2) + floor;
+  shaft.deckenhoch = record.schachtDeckenhoch;
+  shaft.tiefe = wall.Eval(W::kTiefe2);
+  shaft.breite[0] = wall.Eval(W::kBreite2);
+  return true;
+}
+
+std::vector<CIfIwandEinbauvariante> VariantRecords(const CVidedudProElement& wall) {
+  std::vector<CIfIwandEinbauvariante> variants;
+  if (!wall.element) return variants;
+  const double floor = wall.Eval(CVidedudProElement::kFussbodenaufbau);
+  for (const auto& child : wall.element->children)
+    if (const CSaniElemElex* sani = SaniOf(child.get()))
+      if (const CIfIwandEinbauvariante* v =
+              IfIwand::getEinbauVariante(SymbolOfType(sani->GetTyp()), sani->GetVariante())) {
+        // A copy: BathPlanner's catalogue record serves every element of its variant.
+        CIfIwandEinbauvariante copy = *v;
+        copy.seite = SideCode(wall.GetTyp(), sani->seite);
+        copy.einbauHoehe = floor + sani->h;
+        copy.x2 = sani->GetX2();
+        copy.elementId = child->id;
+        variants.push_back(copy);
+      }
+  return variants;
+}
+
 bool CalculateWall(CVidedudProElement& wall) {
   using W = CVidedudProElement;
   wall.fehler = 0;
@@ -168,27 +199,9 @@ bool CalculateWall(CVidedudProElement& wall) {
   for (double& h : record.hoehe) h += floor;
   record.linksFest = wall.linksFest != 0;
   record.rechtsFest = wall.rechtsFest != 0;
-  CIfIwand shaft = record;
-  const bool hasShaft = wall.GetTyp() == 6 || wall.GetTyp() == 7;
-  if (hasShaft) {
-    shaft.hoehe[0] = shaft.hoehe[1] = wall.Eval(W::kHoehe2) + floor;
-    shaft.deckenhoch = record.schachtDeckenhoch;
-    shaft.tiefe = wall.Eval(W::kTiefe2);
-    shaft.breite[0] = wall.Eval(W::kBreite2);
-  }
-  std::vector<CIfIwandEinbauvariante> variants;
-  if (wall.element)
-    for (const auto& child : wall.element->children)
-      if (const CSaniElemElex* sani = SaniOf(child.get()))
-        if (const CIfIwandEinbauvariante* v =
-                IfIwand::getEinbauVariante(SymbolOfType(sani->GetTyp()), sani->GetVariante())) {
-          CIfIwandEinbauvariante copy = *v;
-          copy.seite = SideCode(wall.GetTyp(), sani->seite);
-          copy.einbauHoehe = floor + sani->h;
-          copy.x2 = sani->GetX2();
-          copy.elementId = child->id;
-          variants.push_back(copy);
-        }
+  CIfIwand shaft;
+  const bool hasShaft = ShaftRecord(wall, record, shaft);
+  const std::vector<CIfIwandEinbauvariante> variants = VariantRecords(wall);
   std::vector<CIfIwandReport> messages;
   IfIwand::create(messages, wall.module, wall.material1, wall.material2, wall.flaeche, settings, record,
                   hasShaft ? &shaft : nullptr, variants);

@@ -229,4 +229,39 @@ CVidedudProElement* WallOf(const gw::CElement* element) {
              : nullptr;
 }
 
+std::string CAuswahl::GridForm() const {
+  std::string out;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    out += "<" + std::to_string(codes[i]) + "|" + texts[i] + "|0>";
+  return out;
+}
+
+CAuswahl AuswahlListe(Liste liste, int typ) {
+  const bool corner = typ == 4 || typ == 5;
+  switch (liste) {
+    case Liste::kLage:
+      if (corner) return {{"vor einer Massivwand", "vor einer Leichtbauwand"}, {1, 2}};
+      return {{"vor einer Massivwand", "vor einer Leichtbauwand", "freistehend / Trennwand"}, {1, 2, 0}};
+    case Liste::kSeite:
+      if (typ == 4) return {{"befestigt"}, {1}};
+      if (typ == 5) return {{"frei"}, {0}};
+      return {{"befestigt", "frei"}, {1, 0}};
+    case Liste::kVerkleidung:
+      return {{"GKFI", "Aqua KS"}, {0, 1}};
+    case Liste::kTyp: {
+      CAuswahl a;
+      for (int t : {0, 6, 7, 1, 2, 3, 4, 5}) a.texts.push_back(WallTypeName(t)), a.codes.push_back(t);
+      return a;
+    }
+    case Liste::kHoehe:
+      return {{"raumhoch", "1150"}, {0, 1}};
+    case Liste::kTiefe:
+      return {{"165", "185", "200", "240", "280"}, {0, 1, 2, 3, 4}};
+    case Liste::kBreite:
+      if (corner) return {{"auto", "830"}, {0, 1}};
+      return {{"1000", "2000"}, {0, 1}};
+  }
+  return {};
+}
+
 }  // namespace videdud

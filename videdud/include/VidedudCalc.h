@@ -27,6 +27,10 @@ std::vector<CVidedudLogEntry>& CheckLog();
 // The records handed to BathPlanner for a wall.
 CIfIwandSettings SettingsRecord(const CVidedudProElement& wall);
 CIfIwand WallRecord(const CVidedudProElement& wall);
+// The shaft record of types 6 and 7 from the completed wall record; false for other types.
+bool ShaftRecord(const CVidedudProElement& wall, const CIfIwand& record, CIfIwand& shaft);
+// The variants of the wall's sanitary elements with side code, height above the raw floor, X2 and id.
+std::vector<CIfIwandEinbauvariante> VariantRecords(const CVidedudProElement& wall);
 // The corner check of types 4 and 5; the error text, empty when the corner is sound.
 std::string CornerError(const CIfIwand& record, int typ);
 // The hosted drawing of a wall.

@@ -81,4 +81,14 @@ double StoreyHeight(const gw::CElement* element);
 // Names of the wall types by code.
 const char* WallTypeName(int typ);
 
+// A selection list of the pages: texts with their codes; the grid form "<code|text|0>" of each item.
+struct CAuswahl {
+  std::vector<std::string> texts;
+  std::vector<int> codes;
+  std::string GridForm() const;
+};
+enum class Liste { kLage, kSeite, kVerkleidung, kTyp, kHoehe, kTiefe, kBreite };
+// The list for a wall of the type (position, side and widths depend on it).
+CAuswahl AuswahlListe(Liste liste, int typ);
+
 }  // namespace videdud

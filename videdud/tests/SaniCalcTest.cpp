@@ -5,6 +5,7 @@
 #include "os/ShellFolders.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace videdudtest {
 
@@ -120,6 +121,33 @@ TEST_F(VidedudTest, RecordsByType) {
   EXPECT_EQ(s.verbinder, 3);
 }
 
+TEST_F(VidedudTest, ShaftAndSideCodes) {
+  struct Case {
+    int typ;
+    bool shaft;
+    int side0, side1;
+  };
+  const Case cases[] = {{7, true, 0, 1}, {0, false, 0, 1}, {4, false, 4, 4}, {5, false, 3, 2}};
+  for (const Case& c : cases) {
+    CVidedudProElement& wall = NewWall();
+    wall.SetTyp(c.typ);
+    CIfIwand record = videdud::WallRecord(wall), shaft;
+    EXPECT_EQ(videdud::ShaftRecord(wall, record, shaft), c.shaft) << c.typ;
+    if (c.shaft) {
+      EXPECT_EQ(shaft.hoehe[0], wall.Eval(W::kHoehe2) + 100);
+      EXPECT_EQ(shaft.breite[0], wall.Eval(W::kBreite2));
+    }
+    videdud::InsertSaniElement(*wall.element, 0, 0);
+    videdud::InsertSaniElement(*wall.element, 2, 1);
+    std::vector<CIfIwandEinbauvariante> v = videdud::VariantRecords(wall);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0].seite, c.side0) << c.typ;
+    EXPECT_EQ(v[1].seite, c.side1) << c.typ;
+    EXPECT_EQ(v[0].einbauHoehe, 100 + 400);
+    EXPECT_EQ(v[0].x2, 500);
+  }
+}
+
 TEST_F(VidedudTest, CalculationStatusAndModel) {
   ASSERT_TRUE(HostRunnerInterface::initHostRunner(false));
   CVidedudProElement& wall = NewWall();
@@ -153,7 +181,13 @@ TEST_F(VidedudTest, CalculationStatusAndModel) {
   CVidedudProElement& other = NewWall();
   ASSERT_TRUE(videdud::CalculateWall(other));
   videdud::CStatusLines level = videdud::LevelStatus(*storey);
-  EXPECT_EQ(level.left.size(), status.left.size());
+  ASSERT_EQ(level.left.size(), status.left.size());
+  double sum = 0;
+  for (const auto& row : other.material1)
+    if (row.kurztext.id == before[0].kurztext.id) sum += row.menge;
+  std::snprintf(expected, sizeof expected, "%s\t%.2f %s", IfIwand::text(before[0].kurztext).c_str(),
+                before[0].menge * 3 + sum, IfIwand::text(before[0].einheit).c_str());
+  EXPECT_EQ(level.left[2], expected);
   wall.MarkModified();
   EXPECT_EQ(videdud::WallStatus(wall).left,
             (std::vector<std::string>{"Die Installationswandkonstruktion", "muss neu berechnet werden."}));
@@ -169,12 +203,14 @@ TEST_F(VidedudTest, CalculationStatusAndModel) {
   ASSERT_TRUE(os::ReadFile(path, dxf));
   EXPECT_NE(dxf.find("3DFACE"), std::string::npos);
   EXPECT_NE(dxf.find("A__VWÄNDE"), std::string::npos);
-  if (std::system("python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
-    std::string cmd =
-        "python3 -c 'import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
-        "sys.exit(0 if len(d.modelspace().query(\"3DFACE\")) > 10 else 1)' '" +
-        path + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  // The Debian package installs ezdxf for the system's interpreter.
+  const std::string python = os::FileExists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  if (std::system((python + " -c 'import ezdxf' >/dev/null 2>&1").c_str()) == 0) {
+    const std::string cmd = python + " '" MVK_TEST_DATA_DIR "/faces.py' '" + path + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    char line[128] = {};
+    ASSERT_TRUE(pipe && std::fgets(line, sizeof line, pipe.get()));
+    EXPECT_STREQ(line, "faces 6 behind 1\n");
   }
   std::remove(path.c_str());
   for (const CVidedudProElement* w : {&wall, &other})

@@ -145,6 +145,12 @@ TEST_F(VidedudTest, TypeDefaultsAndCornerWidths) {
     EXPECT_EQ(wall.Eval(W::kTiefe1), c.d1) << c.typ;
     EXPECT_EQ(wall.Eval(W::kTiefe2), c.d2) << c.typ;
   }
+  using videdud::Liste;
+  EXPECT_EQ(videdud::AuswahlListe(Liste::kLage, 4).codes, (std::vector<int>{1, 2}));
+  EXPECT_EQ(videdud::AuswahlListe(Liste::kLage, 0).codes, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(videdud::AuswahlListe(Liste::kSeite, 5).GridForm(), "<0|frei|0>");
+  EXPECT_EQ(videdud::AuswahlListe(Liste::kTyp, 0).codes, (std::vector<int>{0, 6, 7, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(videdud::AuswahlListe(Liste::kBreite, 5).texts, (std::vector<std::string>{"auto", "830"}));
   CVidedudProElement& corner = NewWall();
   corner.SetTyp(4);
   EXPECT_DOUBLE_EQ(corner.EffektiveBreite(0), 830 * std::sqrt(2.0));
