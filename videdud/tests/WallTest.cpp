@@ -44,6 +44,20 @@ TEST_F(VidedudTest, ProjectSettingsDefaultsNodeAndMarking) {
   EXPECT_FALSE(back.ReadData(std::make_unique<CProNodeBase>("ANDERS")));
 }
 
+TEST_F(VidedudTest, SettingsAndWallsAreSavedWithTheProject) {
+  ASSERT_TRUE(videdud::ProjektDaten()->SetFussbodenaufbau(150));
+  NewWall().SetTyp(7);
+  std::string text;
+  ASSERT_TRUE(gw::GetProjekt().StoreToText(text));
+  gw::GetProjekt().Empty();
+  EXPECT_EQ(videdud::ProjektDaten()->GetFussbodenaufbau(), 100);  // a new project starts from the defaults
+  ASSERT_TRUE(gw::GetProjekt().LoadFromText(text));
+  EXPECT_EQ(videdud::ProjektDaten()->GetFussbodenaufbau(), 150);
+  gw::CElement* wall = gw::NextOfKind(gw::ProjectElement(), gw::kProVorwand, nullptr);
+  ASSERT_NE(videdud::WallOf(wall), nullptr);
+  EXPECT_EQ(videdud::WallOf(wall)->GetTyp(), 7);
+}
+
 TEST_F(VidedudTest, AquaKsSetsTheCladdingOfEveryWall) {
   CVidedudProElement& a = NewWall();
   CVidedudProElement& b = NewWall(storey);
