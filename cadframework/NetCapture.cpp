@@ -179,6 +179,16 @@ void mvkNetErfassung::assignToCells(mvkNetCells& cells, std::vector<mvkNetCompon
   std::erase_if(cells, [](const auto& cell) { return cell->components.empty(); });
 }
 
+void mvkNetErfassung::makeSearchCells(double unit, const std::vector<mvkNetComponent*>& components,
+                                      mvkNetCells& cells, mvkBaseExtents& extents) {
+  buildCells(unit, true, components, cells, extents);
+  std::vector<mvkNetComponent*> unplaced = components;
+  assignToCells(cells, unplaced);
+  if (!unplaced.empty())
+    cells.push_back(
+        std::make_unique<mvkNetCell>(mvkNetCell{extents.minPoint(), extents.maxPoint(), components}));
+}
+
 void mvkNetErfassung::collectConnectionPoints(const std::string& handle, const std::string& tagPattern,
                                               std::vector<std::unique_ptr<mvkNetAnschluss>>& connections) {
   std::vector<mvkBasePoint3d> points;

@@ -460,3 +460,22 @@ void CDlgSchemaAssistent::DesktopDrop(ui::UINT target, const gw::CElement* eleme
     ReportException(&e, kDropSource, __LINE__);
   }
 }
+
+// A building handed over by the desktop (heating schemes): the symbols are built from the project's
+// tree as from a project file, and every radiator linked then counts as used.
+void CDlgSchemaAssistent::TakeOverBuilding(const gw::CElement* element) {
+  try {
+    CBqHeatingDesk* desk = DropHeatingDesk();
+    if (!desk || scheme_->GetNetType() != CStrangSchema::kHeating) return;
+    CNode* raw = nullptr;
+    if (!desk->GetPlainElementTree(element, raw) || !raw) return;
+    const std::unique_ptr<CNode> tree(raw);
+    if (!scheme_->ImportProTree(*tree)) return;
+    CArrayEx<int> ids;
+    CVxUiInterface::GetImplPtr()->CollectRadiatorIds(*scheme_, ids);
+    for (const int id : ids) desk->SetBuildingFlag(id, 1);
+    FullRefresh();
+  } catch (const std::exception& e) {
+    ReportException(&e, kDropSource, __LINE__);
+  }
+}

@@ -282,6 +282,10 @@ ui::LRESULT CDlgSchemaAssistent::WindowProc(ui::UINT message, ui::WPARAM wParam,
       break;
   }
   if (IsDesktopMessage(message, 0)) return lParam == 0 ? 1 : 0;
+  if (IsDesktopMessage(message, 2)) {
+    TakeOverBuilding(reinterpret_cast<const gw::CElement*>(lParam));
+    return 0;
+  }
   return CModelessDialog::WindowProc(message, wParam, lParam);
 }
 

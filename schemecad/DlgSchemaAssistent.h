@@ -160,6 +160,7 @@ class CDlgSchemaAssistent : public CModelessDialog {
   // A project radiator dragged over (test) or dropped on a grid button.
   bool DesktopDropTest(ui::UINT target, const gw::CElement* element);
   void DesktopDrop(ui::UINT target, const gw::CElement* element);
+  void TakeOverBuilding(const gw::CElement* element);
 
   void StoreRiserName();
   void MarkStorey(int storey);

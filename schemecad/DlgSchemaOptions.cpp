@@ -4,14 +4,11 @@
 #include "InstallationTypes.h"
 #include "MarvekLib.h"
 #include "NumberExchange.h"
-#include "PotableDesk.h"
 #include "StrangSchema.h"
 #include "VxHeatingDesk.h"
+#include "VxPotableValves.h"
 #include "VxUiInterface.h"
 #include "WndUtil.h"
-
-#include <cstring>
-#include <typeinfo>
 
 using namespace SchemaData;
 
@@ -60,13 +57,12 @@ void OptionBounded(ui::CDataExchange* dx, int id, double& value, double low, dou
   if (dx->m_bSaveAndValidate && (value < low || value > high)) value = fallback;
 }
 
-// The drinking-water module's exports object, told by its dynamic type: its type information stays
-// in that module, so only the name can be compared here (and the sanitizer cannot check the call).
+// The drinking-water module's valve preselection, through the interface its exports object carries.
 // False when the object is of another kind.
-__attribute__((no_sanitize("vptr"))) bool OptionEditValves(CVxRnModuleExports* exports, std::string& strv,
-                                                           std::string& tstrv) {
-  if (!exports || std::strcmp(typeid(*exports).name(), "14CVxPotableDesk") != 0) return false;
-  static_cast<CVxPotableDesk*>(exports)->EditValvePreselection(strv, tstrv);
+bool OptionEditValves(CVxRnModuleExports* exports, std::string& strv, std::string& tstrv) {
+  auto* valves = dynamic_cast<CVxPotableValves*>(exports);
+  if (!valves) return false;
+  valves->EditValvePreselection(strv, tstrv);
   return true;
 }
 

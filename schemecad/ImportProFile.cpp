@@ -144,10 +144,14 @@ class ProImport {
 int CStrangSchema::ImportProFile(const std::string& path) {
   std::unique_ptr<CNode> root;
   if (!TreeItems::ReadFromFile(path, root, 0)) return 0;
-  if (const CLeaf* version = root->FindLeaf("VERSION"); version && version->GetIntLeafValue(1, ':', 0) < 8)
+  return ImportProTree(*root);
+}
+
+int CStrangSchema::ImportProTree(const CNode& root) {
+  if (const CLeaf* version = root.FindLeaf("VERSION"); version && version->GetIntLeafValue(1, ':', 0) < 8)
     return 0;
   for (int s = 0; s < GetStoreyCount(); ++s) GetStorey(s).Cells.RemoveAll();
-  if (CNode* building = root->FindChild("GEBAEUDE")) {
+  if (CNode* building = root.FindChild("GEBAEUDE")) {
     ProImport import(*this);
     const CNode* rootWarm = building->FindChild("RootWarm");
     if (rootWarm) import.Risers(*rootWarm);

@@ -4,6 +4,7 @@
 
 #include "SchemaData.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,68 @@ void WriteSanitarySectionRecords(const SchemaData::tSection& section);
 void WriteSewerSectionRecords(const SchemaData::tSection& section);
 // The "MVK_TW_BT" record of an entity pointing at another by handle.
 void WriteLinkRecord(cad::ObjectId entityId, cad::ObjectId linkedId);
+
+// The drawing of one pipe slot of a riser: its x, connection offset and the height range its line
+// spans (empty while low > high).
+struct SanitarySlotRun {
+  int riser = 0;
+  int medium = 0;
+  cad::ObjectId layer;
+  double x = 0;
+  double a = 0;
+  double low = std::numeric_limits<double>::max();
+  double high = -std::numeric_limits<double>::max();
+  void Take(double y) {
+    low = std::min(low, y);
+    high = std::max(high, y);
+  }
+  bool HasRange() const { return low <= high; }
+};
+
+// The riser-wide values of one drawn riser.
+struct SanitaryRiserRun {
+  int heaterStorey = 0;
+  bool hasHeater = false;
+  bool ventSet = false;
+  double ventLevel = 0;
+  int lowestHot = -1;
+  int highestHot = -1;
+  bool anyControlValve = false;
+};
+
+// The connection of one side of a storey cell to the pipe slot's riser line at the row height y.
+void ConnectSanitarySide(CStrangSchema& scheme, SchemaData::tStrang& cell, int storey, int side, double y,
+                         SanitarySlotRun& run, SanitaryRiserRun& riser, int topStorey);
+
+// One row of a symbol group from p (the row's start index on the side for a branch row, else -1; mode 4
+// splits the group at index); returns the first line drawn from p.
+cad::ObjectId ConnectSymbolGroup(SchemaData::tStrangSide& side, const CArrayEx<SchemaData::tSymbolRef>& group,
+                                 int index, int mode, cad::Point3d& p, const SanitarySlotRun& slot,
+                                 bool looped, bool loopConnection, bool controlValve);
+// Valves set into a line at a point (the piece behind them to secondPart); false when not inserted.
+bool InsertStoreyCircValve(cad::ObjectId& id, SchemaData::tSymbol& symbol, const cad::Point3d& point,
+                           int medium, cad::ObjectId line, cad::ObjectId& secondPart);
+bool InsertFreeFlowValve(cad::ObjectId& id, SchemaData::tSymbol& symbol, const cad::Point3d& point,
+                         int medium, cad::ObjectId line, cad::ObjectId& secondPart);
+cad::ObjectId InsertScaledSymbol(cad::ObjectId& id, const cad::Point3d& point, double rotation, int medium,
+                                 const std::string& blockName, double factor);
+// The routine of the symbols drawn at half the enlarged scale ("S_28").
+void InsertSymbolHalfScale(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
+// The planned lengths of the side's symbols after `from` up to `to` (Section0, limits merged); true
+// when the sum carries data.
+bool SumSectionRange(const SchemaData::tStrangSide& side, int from, int to, SchemaData::tSection& out);
+// The run before a group's entry: from the previous entry (or the row's start index) to the entry.
+bool SumSectionBeforeSlot(const SchemaData::tStrangSide& side, const CArrayEx<SchemaData::tSymbolRef>& group,
+                          int start, int entry, SchemaData::tSection& out);
+// The outlets of the side's connection-type symbol at the height level, by its connection kind.
+void ConnectManifoldOutlets(SchemaData::tStrangSide& side, const SanitarySlotRun& slot, double level,
+                            bool controlValve);
+// The hot-water lines from the side's decentral heater to its consumers.
+void ConnectHeaterOutlets(SchemaData::tStrangSide& side, const SanitarySlotRun& hotSlot, double level);
+// The planned length of a line just drawn between two symbols of the side; false when the line cannot be
+// read or nothing on the way carries data.
+bool SumChainSection(SchemaData::tSection& out, const SchemaData::tStrangSide& side, int from, int to,
+                     cad::ObjectId line, double level);
 
 // Enters the drinking-water drawing for net type 0 (the module's start).
 void RegisterSanitaryDrawing();

@@ -8,14 +8,17 @@ R2010, because the drawing database keeps attribute definitions only from the ne
 Per net folder "Symbol Toolbars/<net>/Symbols/":
   Fittings/FIT_TF   the tee of a branch: run along X (P1 at +X, P3 at -X), branch socket P2 on +Y, unit size
   Fittings/Dose     the connection box, 26.25 wide, points XW1 (left), XW2 (right), XW3 (below), "TYP" above
-  VV_R01, VV_L01    the valve manifold of a connection set, one outlet (R: pipes leave to -X, L: to +X)
+  VV_R01, VV_L01    the valve manifold of a connection set, one outlet (R: pipes leave to -X, L: to +X), inlet P1
   Fittings/VV_R02 … VV_R12, VV_L02 … VV_L12   its variants; outlets keep their places
   H_426 / G_NWW     the reducer (drinking water and heating / gas), P1 at -X, P2 at +X, unit size
   S_76, S_77        draw-off points (Sanitaer): "KW1" and "WW1" at their foot, the drain "SW1" under the basin
   S_RBL             the air-admittance valve on top of a waste-water ventilation (Sanitaer)
   S_98              the start of the waste-water collector (Sanitaer)
   S_WWZ, S_4102     water meters on their pipe (Sanitaer): S_WWZ along X (drawn turned), S_4102 upright
-  pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin
+  S_CONTROLVALVE_THST/_STAT, S_460, S_VALVE_FREEFLOW_UP, S_28   valves set into a pipe along X (Sanitaer)
+  S_87              the decentral water heater, "KW1"/"WW1" at its foot (Sanitaer)
+  pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin, P1 and
+                    P2 at its ends
 
 With a labels folder ("User-Standards/Labels/"), the label blocks of the drawn scheme: the title block
 "Schriftfeld_Handwerker" (its logo area marked by two POINT entities), the gas device labels and the
@@ -61,13 +64,14 @@ def box(path):
 
 
 def manifold(path, outlets, direction):
-    """Inlet XWE at the origin, outlet i at (direction * 30 i, -20) below the bar."""
+    """Inlet "P1" (a through point the riser's line joins) at the origin, outlet i at (direction * 30 i, -20)
+    below the bar."""
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
     end = direction * (30 * outlets + 10)
     msp.add_line((0, 0), (end, 0))
     msp.add_line((0, 5), (0, -5))
-    point_def(msp, "XWE", (0, 0))
+    point_def(msp, "P1", (0, 0))
     for i in range(1, outlets + 1):
         x = direction * 30 * i
         msp.add_line((x, 0), (x, -20))
@@ -90,6 +94,8 @@ def stub(path):
     msp = doc.modelspace()
     msp.add_line((0, 0), (0, -20))
     msp.add_line((-3, -20), (3, -20))
+    point_def(msp, "P1", (0, 0))
+    point_def(msp, "P2", (0, -20))
     doc.saveas(path)
 
 
@@ -136,6 +142,38 @@ def water_meter(path, along_x):
     msp.add_line((-3.5, -3.5), (3.5, 3.5))
     point_def(msp, "P1", a)
     point_def(msp, "P2", b)
+    doc.saveas(path)
+
+
+def inline_valve(path, mark):
+    """A valve set into its pipe: through points "P1", "P2" 5 from the origin along X; mark "T" (thermostatic),
+    "S" (static), "F" (free flow) or "" (shut-off)."""
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(-5, -3), (5, 3), (5, -3), (-5, 3)], close=True)
+    if mark == "T":
+        msp.add_circle((0, 5), 2)
+    elif mark == "S":
+        msp.add_line((-2, 5), (2, 5))
+    elif mark == "F":
+        msp.add_line((0, 0), (0, 6))
+        msp.add_line((-2, 4), (0, 6))
+        msp.add_line((2, 4), (0, 6))
+    point_def(msp, "P1", (-5, 0))
+    point_def(msp, "P2", (5, 0))
+    doc.saveas(path)
+
+
+def decentral_heater(path):
+    """A decentral water heater standing on the origin: cold water "KW1" left, hot water "WW1" right."""
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(-8, 4), (8, 4), (8, 20), (-8, 20)], close=True)
+    msp.add_line((-4, 0), (-4, 4))
+    msp.add_line((4, 0), (4, 4))
+    msp.add_line((-5, 8), (5, 16))
+    point_def(msp, "KW1", (-4, 0))
+    point_def(msp, "WW1", (4, 0))
     doc.saveas(path)
 
 
@@ -195,6 +233,10 @@ def main():
             sewer_connection(os.path.join(symbols, "S_98.dxf"))
             water_meter(os.path.join(symbols, "S_WWZ.dxf"), True)
             water_meter(os.path.join(symbols, "S_4102.dxf"), False)
+            for name, mark in (("S_CONTROLVALVE_THST", "T"), ("S_CONTROLVALVE_STAT", "S"), ("S_460", "S"),
+                               ("S_VALVE_FREEFLOW_UP", "F"), ("S_28", "")):
+                inline_valve(os.path.join(symbols, name + ".dxf"), mark)
+            decentral_heater(os.path.join(symbols, "S_87.dxf"))
         reducer(os.path.join(symbols, "H_426.dxf"))
         stub(os.path.join(symbols, "pex_starr.dxf"))
         for letter, direction in (("R", -1), ("L", 1)):

@@ -61,6 +61,10 @@ class mvkNetErfassung {
   static void buildCells(double unit, bool useCells, const std::vector<mvkNetComponent*>& components,
                          mvkNetCells& cells, mvkBaseExtents& extents);
   static void assignToCells(mvkNetCells& cells, std::vector<mvkNetComponent*>& components);
+  // The cells of the connection search: built and filled as above, and when some component fits into
+  // no single cell one more of the whole extent holding every component.
+  static void makeSearchCells(double unit, const std::vector<mvkNetComponent*>& components,
+                              mvkNetCells& cells, mvkBaseExtents& extents);
   static void deleteCells(mvkNetCells& cells) { cells.clear(); }
   // One connection per point of the entity's connection attributes that is a number in every coordinate.
   static void collectConnectionPoints(const std::string& handle, const std::string& tagPattern,

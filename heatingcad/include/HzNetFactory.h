@@ -46,8 +46,11 @@ class mvkNetFactory {
   HzStammdaten* store = nullptr;
 };
 
-// The module's table.
+// The module's table, its rows filled by the classes built in.
 mvkNetFactory& getHzNetFactory();
+// Puts the create functions of the component classes built into the module into their rows
+// (HzComponentClasses.cpp).
+void hzRegisterComponentClasses(mvkNetFactory& factory);
 
 // The component of a drawing entity (its master data found through the store or the block name); null
 // for an entity that is no heating component. The factory's store, else the module's.

@@ -68,6 +68,26 @@ class mvkNetTeilstrecke {
   // Hands the record to every pipe; true when one took it.
   bool storePipeRecord();
 
+  // The segment's values (HzSegmentValues.cpp). Gathers the components' values into `calcValues`.
+  void prepareCalculation();
+  // Sums this segment's and, once, the following segments' loads of the circuit into the segment and
+  // adds the segment's to the accumulator; another circuit's key changes nothing.
+  void sumLoads(HzBerechnungsWerte& accumulator, uint16_t circuitKey, bool chained);
+  void sumComponentLoads();
+  void distributeLoads();
+  void spreadPipeVelocity();
+  // The sizing steps; false when a component failed (a message filed once per call).
+  bool resetDimensions();
+  bool increaseDimensions();
+  bool adjustDimensions();
+  // The bends of the record (counted form, or the older summed coefficient converted in a copy).
+  void getBendCounts(int32_t& c45, int32_t& c90) const;
+  float getBendZeta() const;
+  // Of the first pipe, kelvin; 0 without pipe or value.
+  double getMaxTemperature() const;
+  double getMinTemperature() const;
+  void addFolgestrecke(mvkNetTeilstrecke* next) { folgestrecken.push_back(next); }
+
   int32_t cursor = -1;
   std::vector<mvkNetBauteil*> bauteile;  // not owned
   int32_t number = 0;
@@ -243,6 +263,8 @@ class mvkNetContainer {
   void showMarkers();
   // Tells every tee and cross its entering and leaving segment along each flow path.
   void assignTeeSegments();
+  // Every segment's dimensions adjusted, then its values gathered; the flow paths' sums. True.
+  bool prepareCalculation();
 
   int32_t cursor = -1;
   std::vector<heating::mvkNetFliessweg*> fliesswege;  // owned, as are the register's segments

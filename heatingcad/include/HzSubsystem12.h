@@ -9,7 +9,6 @@
 #include "HzModuleCommands.h"
 #include "HzReportRoutines.h"
 #include "HzSystemServices.h"
-#include "VentilDaten.h"
 
 #include <memory>
 
@@ -19,8 +18,6 @@ HzCalculationRun* getHzCalculationRun();
 std::unique_ptr<HzCalculationRun> setHzCalculationRun(std::unique_ptr<HzCalculationRun> run);
 HzWaterProperties* getHzWaterProperties();
 std::unique_ptr<HzWaterProperties> setHzWaterProperties(std::unique_ptr<HzWaterProperties> table);
-HzValveServices* getHzValveServices();
-std::unique_ptr<HzValveServices> setHzValveServices(std::unique_ptr<HzValveServices> services);
 HzReportRoutines* getHzReportRoutines();
 std::unique_ptr<HzReportRoutines> setHzReportRoutines(std::unique_ptr<HzReportRoutines> routines);
 HzDialogServices* getHzDialogServices();

@@ -106,7 +106,11 @@ std::unique_ptr<heating::mvkNetBauteil> mvkNetFactory::create(uint16_t typeCode,
 }
 
 mvkNetFactory& getHzNetFactory() {
-  static mvkNetFactory factory;
+  static mvkNetFactory factory = [] {
+    mvkNetFactory made;
+    hzRegisterComponentClasses(made);
+    return made;
+  }();
   return factory;
 }
 

@@ -8,6 +8,7 @@
 #include "ModuleShell.h"
 #include "NetObject.h"
 #include "RegUtil.h"
+#include "VentilDaten.h"
 #include "cad/ClassDictionary.h"
 #include "os/ResourceState.h"
 #include "pipetables/PipeTables.h"
@@ -28,6 +29,7 @@ struct HeatingCadLibraryEntry {
     CtrString::scanMiniWordBooks((paths.moduleFolder + paths.moduleStem + "PR").c_str());
     pt::PipeTablesInitLanguage(language.c_str());
     getEditionProfile().Activate();
+    readValveCatalogueMode();
     cad::addClass(std::make_shared<cad::RxClass>(
         "HeatingCadApp", "", [] { return std::unique_ptr<cad::DbObject>(); },
         [](const cad::DbObject&) { return false; }));

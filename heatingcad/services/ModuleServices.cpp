@@ -9,6 +9,7 @@
 #include "HeatingReports.h"
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
+#include "HzArmaturen.h"
 #include "HzStammdaten.h"
 #include "HzSubsystem12.h"
 #include "MarvekLib.h"
@@ -17,6 +18,7 @@
 #include "NetCapture.h"
 #include "PipeMedium.h"
 #include "RohrNetzSystem.h"
+#include "VentilDatenbank.h"
 #include "cad/Database.h"
 #include "cad/ResBuf.h"
 #include "modelcore/CatalogManager.h"
@@ -160,8 +162,9 @@ bool releaseModuleServices() {
   getHzPipeSystemRegistry().clear();
   getHzConnectionSystemRegistry().clear();
   replaceHzPipeTables(false);
+  if (s.valves) s.valves->Clear();
   s.valves.reset();
-  if (HzValveServices* valves = getHzValveServices()) valves->releaseCatalogueContainers();
+  heating::releaseArmaturenKataloge();
   CRohrNetzSystem::Release(nullptr);
   clearCatalogList();
   s.insulationList.clear();
@@ -204,10 +207,8 @@ bool ensureManufacturerData() {
   manager->getCatalogList(pumps, nullptr, "PMP_HZ");
   for (const mvkCatalogInfo* catalogue : pumps) manager->ensureMMDLoaded(catalogue, "PMP_HZ");
   ui.setWaitProgress(60);
-  if (HzValveServices* valves = getHzValveServices()) {
-    s.valves = valves->createDatabase();
-    if (s.valves) s.valves->Load();
-  }
+  s.valves = std::make_unique<VentilDatenbank>();
+  if (!getValveCatalogueMode()) s.valves->Load();
   if (!loadMediumFile("MEDIUM_HEIZUNG", "Wasser.mdd", *s.medium)) {
     ui.message(getLangText("mdd-Datei konnte nicht geladen werden!"), os::MB_ICONINFORMATION);
     ui.hideWait();

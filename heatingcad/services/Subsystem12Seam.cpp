@@ -27,19 +27,7 @@ std::unique_ptr<Interface> Subsystem12Register(std::unique_ptr<Interface> next) 
 HZ_SUBSYSTEM12_SLOT(HzSystemOperations, HzSystemOperations)
 HZ_SUBSYSTEM12_SLOT(HzCalculationRun, HzCalculationRun)
 HZ_SUBSYSTEM12_SLOT(HzWaterProperties, HzWaterProperties)
-HZ_SUBSYSTEM12_SLOT(HzValveServices, HzValveServices)
 HZ_SUBSYSTEM12_SLOT(HzReportRoutines, HzReportRoutines)
 HZ_SUBSYSTEM12_SLOT(HzDialogServices, HzDialogServices)
 HZ_SUBSYSTEM12_SLOT(HzModuleCommands, HzModuleCommands)
 #undef HZ_SUBSYSTEM12_SLOT
-
-int VentilDaten::FindVoreinstellung(const VentilDaten& record, double dp, std::string& text,
-                                    double& setpoint) {
-  HzValveServices* valves = getHzValveServices();
-  return valves ? valves->findVoreinstellung(record, dp, text, setpoint) : -1;
-}
-
-int VentilDaten::GetVoreinstellung(const VentilDaten& record, double kv, std::string& text) {
-  HzValveServices* valves = getHzValveServices();
-  return valves ? valves->getVoreinstellung(record, kv, text) : -1;
-}

@@ -1,5 +1,6 @@
 // A heating drawing's own settings, its pipe tables and the network's layers.
 #include "HeatingDrawingSettings.h"
+#include "HzArmaturen.h"
 
 #include "ArticleDbImport.h"
 #include "DrawingFiles.h"
@@ -95,6 +96,7 @@ bool CHeizungConfig::LoadDrawingSettings() {
   if (vars) vars->getDouble("VERSION_HEIZUNG", &version, kVarsDrawingFirst);
   getHzConnectionSystemRegistry().load();
   getHzPipeSystemRegistry().load();
+  heating::loadArmaturenVorwahlen();
   if (vars && version <= kHeatingOldSimultaneityVersion) {
     const int old = 1;
     vars->setInt("USE_OLD_GLEICHZEITIGKEITEN", &old, kVarsDrawingFirst);

@@ -2,6 +2,8 @@
 #include "ChartSetup.h"
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzFormstueck.h"
+#include "HzRohr.h"
 #include "MarvekLib.h"
 #include "ModuleShell.h"
 #include "cad/DocLock.h"
@@ -26,6 +28,8 @@ class HeatingWindowsTest : public HeatingModuleTest {
     setModuleShell(shell);
   }
   void TearDown() override {
+    heating::setHzPipeEditor(nullptr);
+    heating::setHzFittingEditor(nullptr);
     setModuleShell(savedShell_);
     HeatingModuleTest::TearDown();
   }

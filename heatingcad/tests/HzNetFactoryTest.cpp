@@ -4,6 +4,7 @@
 #include "HeatingTestSupport.h"
 #include "HzNetBauteil.h"
 #include "HzNetFactory.h"
+#include "HzRohr.h"
 #include "HzStammdaten.h"
 #include "HzTestBauteil.h"
 #include "NetModel.h"
@@ -171,11 +172,14 @@ TEST_F(HzNetFactoryDrawing, NetworkObjectsTakeTheirFlowConnections) {
 }
 
 TEST_F(HzNetFactoryDrawing, TheFrameworkRecognisesThroughTheModulesFactory) {
-  // Without a class built in for the code the module's table makes nothing.
+  // The module's table has the pipe built in; a row without a class makes nothing.
   const std::string handle = objectIdToHandle(line("0", {0, 0, 0}, {3, 0, 0}));
   EXPECT_EQ(getNetFactory(), &getHzNetFactory());
-  EXPECT_EQ(recognizeDrawingBlock(nullptr, handle), nullptr);
+  std::unique_ptr<mvkNetComponent> pipe = recognizeDrawingBlock(nullptr, handle);
+  ASSERT_NE(dynamic_cast<heating::Rohr*>(pipe.get()), nullptr);
+  EXPECT_EQ(static_cast<heating::Rohr*>(pipe.get())->isFlexible, 0);
   EXPECT_NE(recognizeDrawingBlock(&factory, handle), nullptr);
+  EXPECT_EQ(getHzNetFactory().create(heating::kHzKessel, "", "", "", "", nullptr), nullptr);
 }
 
 TEST_F(HzNetFactoryDrawing, ProxyEntitiesAreRefusedWithANotice) {

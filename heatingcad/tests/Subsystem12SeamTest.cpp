@@ -1,4 +1,5 @@
 #include "HzSubsystem12.h"
+#include "VentilDaten.h"
 #include "VxHeatingDesk.h"
 
 #include <gtest/gtest.h>
@@ -7,44 +8,6 @@
 
 namespace {
 
-// The valve look-ups as a test double of the calculation subsystem answers them.
-class ValveServicesDouble : public HzValveServices {
- public:
-  std::unique_ptr<VentilDatenbank> createDatabase() override { return nullptr; }
-  void releaseCatalogueContainers() override {}
-  int findVoreinstellung(const VentilDaten& record, double dp, std::string& text, double& setpoint) override {
-    text = "N" + std::to_string(record.nominalSize);
-    setpoint = dp;
-    return 3;
-  }
-  int getVoreinstellung(const VentilDaten&, double kv, std::string& text) override {
-    text = "kv";
-    return kv > 1 ? 5 : -1;
-  }
-};
-
-TEST(Subsystem12Seam, RegistrationsReplaceAndHandBack) {
-  EXPECT_EQ(getHzValveServices(), nullptr);
-  VentilDaten record;
-  record.nominalSize = 15;
-  std::string text;
-  double setpoint = 0;
-  EXPECT_EQ(VentilDaten::FindVoreinstellung(record, 800, text, setpoint), -1) << "nothing registered";
-  EXPECT_EQ(VentilDaten::GetVoreinstellung(record, 2.0, text), -1);
-
-  auto services = std::make_unique<ValveServicesDouble>();
-  HzValveServices* registered = services.get();
-  EXPECT_EQ(setHzValveServices(std::move(services)), nullptr);
-  EXPECT_EQ(getHzValveServices(), registered);
-  EXPECT_EQ(VentilDaten::FindVoreinstellung(record, 800, text, setpoint), 3);
-  EXPECT_EQ(text, "N15");
-  EXPECT_EQ(setpoint, 800);
-  EXPECT_EQ(VentilDaten::GetVoreinstellung(record, 2.0, text), 5);
-  std::unique_ptr<HzValveServices> back = setHzValveServices(nullptr);
-  EXPECT_EQ(back.get(), registered);
-  EXPECT_EQ(getHzValveServices(), nullptr);
-}
-
 TEST(Subsystem12Seam, TheValveRecordKeepsItsStoredLayout) {
   EXPECT_EQ(offsetof(VentilDaten, manufacturer), 0u);
   EXPECT_EQ(offsetof(VentilDaten, type), 22u);
@@ -52,15 +15,17 @@ TEST(Subsystem12Seam, TheValveRecordKeepsItsStoredLayout) {
   EXPECT_EQ(offsetof(VentilDaten, version), 226u);
   EXPECT_EQ(offsetof(VentilDaten, nominalSize), 484u);
   EXPECT_EQ(kVentilDatenStoredSize, 492u);
-  VentilVoreinstellung table;
+  VoreinstellTabelle table;
   VentilDaten record;
   record.type[0] = u'X';
   record.nominalSize = 20;
+  record.reserved = 7;
   record.presettings = &table;
   record.Clear();
   EXPECT_EQ(record.type[0], u'\0');
   EXPECT_EQ(record.nominalSize, 0);
   EXPECT_EQ(record.presettings, nullptr);
+  EXPECT_EQ(record.reserved, 7) << "no operation reads it; it is carried along";
 }
 
 // What the riser-scheme module and the desktop module do with the exports object: keep it as the base

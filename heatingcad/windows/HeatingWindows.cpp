@@ -5,6 +5,8 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzFormstueckDlg.h"
+#include "HzRohrDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
@@ -61,6 +63,8 @@ class HzModuleWindows : public HzModuleUi {
 
 void installHeatingWindows() {
   setHzModuleUi(std::make_unique<HzModuleWindows>());
+  heating::setHzPipeEditor(&editHzPipe);
+  heating::setHzFittingEditor(&editHzFitting);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {

@@ -1,5 +1,7 @@
 #include "NetConnections.h"
 
+#include "ConnectionPointGrid.h"
+
 #include "EditorStubs.h"
 #include "MarvekVars.h"
 #include "ModuleHelpers.h"
@@ -82,68 +84,16 @@ void connectionsLink(mvkNetBauteil* a, int k, mvkNetBauteil* b, int l) {
   b->setNeighbour(l, a);
 }
 
-// The connection points of a cell's components in buckets two tolerances wide: two points strictly
-// closer than the tolerance lie in neighbouring buckets, whatever the rounding of the division, so a
-// component is compared only with the components near its points instead of with the whole cell.
-class ConnectionsPointGrid {
- public:
-  ConnectionsPointGrid(const std::vector<mvkNetComponent*>& members, double tolerance)
-      : width_(2 * tolerance) {
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      const mvkNetBauteil* part = connectionsPart(members[i]);
-      for (int k = 0; k < part->getConnectionCount(); ++k) {
-        Key key;
-        if (keyOf(part->getConnections()[static_cast<std::size_t>(k)]->point, key))
-          buckets_[key].push_back(static_cast<uint32_t>(i));
-      }
-    }
+// The cell positions of the components with a point next to one of the part's points, ascending and
+// each once.
+void connectionsNear(const ConnectionPointGrid& grid, const mvkNetBauteil* part, std::vector<uint32_t>& out) {
+  out.clear();
+  for (int k = 0; k < part->getConnectionCount(); ++k) {
+    const mvkBasePoint3d& p = part->getConnections()[static_cast<std::size_t>(k)]->point;
+    grid.collectNear(p.x, p.y, p.z, out);
   }
-
-  // The cell positions of the components with a point in a bucket next to one of the part's points,
-  // ascending and each once.
-  void near(const mvkNetBauteil* part, std::vector<uint32_t>& out) const {
-    out.clear();
-    for (int k = 0; k < part->getConnectionCount(); ++k) {
-      Key key;
-      if (!keyOf(part->getConnections()[static_cast<std::size_t>(k)]->point, key)) continue;
-      for (int64_t dz = -1; dz <= 1; ++dz)
-        for (int64_t dy = -1; dy <= 1; ++dy)
-          for (int64_t dx = -1; dx <= 1; ++dx) {
-            auto it = buckets_.find(Key{key.x + dx, key.y + dy, key.z + dz});
-            if (it != buckets_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-          }
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-  }
-
- private:
-  struct Key {
-    int64_t x, y, z;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      std::size_t h = std::hash<int64_t>()(k.x);
-      h = h * 1000003u ^ std::hash<int64_t>()(k.y);
-      return h * 1000003u ^ std::hash<int64_t>()(k.z);
-    }
-  };
-
-  // False for a point that can be close to nothing (not a number, infinite).
-  bool keyOf(const mvkBasePoint3d& p, Key& key) const {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-    // Far-away points share the outermost buckets: still compared, never missed.
-    auto cell = [this](double v) {
-      return static_cast<int64_t>(std::clamp(std::floor(v / width_), -1e12, 1e12));
-    };
-    key = Key{cell(p.x), cell(p.y), cell(p.z)};
-    return true;
-  }
-
-  double width_;
-  std::unordered_map<Key, std::vector<uint32_t>, KeyHash> buckets_;
-};
+  ConnectionPointGrid::sortUnique(out);
+}
 
 // Links a's connections to b's points strictly closer than the tolerance (the first of b's per
 // connection of a).
@@ -175,8 +125,17 @@ void pairCellConnections(const std::vector<mvkNetComponent*>& members, double to
   // than a tolerance that is not positive.
   const bool linkable = tolerance > 0;
   everyPair = linkable && (everyPair || !std::isfinite(tolerance));
-  std::unique_ptr<ConnectionsPointGrid> grid;
-  if (linkable && !everyPair) grid = std::make_unique<ConnectionsPointGrid>(members, tolerance);
+  std::unique_ptr<ConnectionPointGrid> grid;
+  if (linkable && !everyPair) {
+    grid = std::make_unique<ConnectionPointGrid>(tolerance);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const mvkNetBauteil* part = connectionsPart(members[i]);
+      for (int k = 0; k < part->getConnectionCount(); ++k) {
+        const mvkBasePoint3d& p = part->getConnections()[static_cast<std::size_t>(k)]->point;
+        grid->add(static_cast<uint32_t>(i), p.x, p.y, p.z);
+      }
+    }
+  }
   std::vector<uint32_t> near;
   for (int pass = 0; pass < 2; ++pass) {
     for (mvkNetComponent* member : members) {
@@ -186,7 +145,7 @@ void pairCellConnections(const std::vector<mvkNetComponent*>& members, double to
         near.resize(members.size());
         for (std::size_t i = 0; i < near.size(); ++i) near[i] = static_cast<uint32_t>(i);
       } else if (grid) {
-        grid->near(a, near);
+        connectionsNear(*grid, a, near);
       }
       for (uint32_t i : near) {
         mvkNetBauteil* b = connectionsPart(members[i]);
@@ -408,12 +367,7 @@ int findConnections(mvkNetErfassung& capture) {
   }
   if (total == 0) return kTwFailed;
   mvkNetCells cells;
-  mvkNetErfassung::buildCells(unit, true, all, cells, capture.extents);
-  std::vector<mvkNetComponent*> unplaced = all;
-  mvkNetErfassung::assignToCells(cells, unplaced);
-  if (!unplaced.empty())
-    cells.push_back(std::make_unique<mvkNetCell>(
-        mvkNetCell{capture.extents.minPoint(), capture.extents.maxPoint(), all}));
+  mvkNetErfassung::makeSearchCells(unit, all, cells, capture.extents);
   for (mvkNetComponent* component : all) component->setFlagA(0);
 
   double radius = 1.0;

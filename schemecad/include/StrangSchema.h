@@ -100,6 +100,8 @@ class SCHEMECAD_API CStrangSchema {
   int ReadTree(const CNode* root);
   // Symbols of a heating project file's building; 0 when it cannot be read (nothing changed).
   int ImportProFile(const std::string& path);
+  // The same from the project's tree; 0 when its version is too old (nothing changed).
+  int ImportProTree(const CNode& root);
 
   int CurrentVersion = 1;
   int FileVersion = 0;

@@ -49,8 +49,19 @@ class EditingDesk : public schemetest::HeatingDeskDouble {
     return true;
   }
 
+  // The project's tree in its text form; none when empty.
+  bool GetPlainElementTree(const gw::CElement* element, CNode*& tree) override {
+    plainElement = element;
+    std::unique_ptr<CNode> read;
+    if (plainTree.empty() || !TreeItems::ReadFromString(plainTree, read, 1)) return false;
+    tree = read.release();
+    return true;
+  }
+
   int notified = 0;
   int used = 0;
+  std::string plainTree;
+  const gw::CElement* plainElement = nullptr;
   int elementStorey = -1;
   std::vector<int> shown;
   std::vector<std::pair<int, int>> linked;
@@ -483,6 +494,57 @@ TEST_F(AssistentEditing, ProjectRadiatorsAreTakenOverOnceAndOnlyInTheirStorey) {
 }
 
 // A linked radiator moved onto a riser of other temperatures: a hint, silenced for good by its box.
+// A project of one riser and one storey whose heating surface 701 holds two radiators.
+std::string EditingBuildingText(const std::string& version) {
+  std::string gd = "GD::";
+  for (const char* field : {"500", "2", "600", "1000", "100"}) gd += std::string(":") + field;
+  return "[PROJEKT]\r\n" + version +
+         "[GEBAEUDE]\r\n[RootWarm]\r\nGD:70:50\r\n[STRANG]\r\nProEl:1:500:0:Strang A\r\nGD:75:55\r\n"
+         "[ENDE_STRANG]\r\n[ENDE_RootWarm]\r\n[BAUABSCHNITT]\r\n[GESCHOSS]\r\nProEl:1:601:0:EG\r\nGD:2.75\r\n"
+         "[WOHNUNG]\r\n[RAUM]\r\n[HEIZFLAECHE]\r\nProEl:1:701:0:HK\r\n" +
+         gd +
+         "\r\n[ENDE_HEIZFLAECHE]\r\n[ENDE_RAUM]\r\n[ENDE_WOHNUNG]\r\n[ENDE_GESCHOSS]\r\n[ENDE_BAUABSCHNITT]"
+         "\r\n"
+         "[ENDE_GEBAEUDE]\r\n[ENDE_PROJEKT]\r\n";
+}
+
+// The desktop hands a building to the window by its third message, the project's element in lParam: a
+// heating scheme takes the project's radiators and marks them used; another net type, a tree the
+// desktop does not give or a project version below 8 change nothing.
+TEST_F(AssistentEditing, ABuildingHandedOverBringsItsRadiators) {
+  CVxUiInterface::GetImplPtr()->SetProjectInfo(0xC101, 0xC102, 0xC103);
+  struct Case {
+    int netType;
+    std::string tree;
+    int radiators;
+  };
+  const Case cases[] = {{CStrangSchema::kHeating, EditingBuildingText(""), 2},
+                        {CStrangSchema::kHeating, EditingBuildingText("VERSION:7\r\n"), 0},
+                        {CStrangSchema::kHeating, "", 0},
+                        {CStrangSchema::kSanitary, EditingBuildingText(""), 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.netType);
+    dialog_.reset();
+    MakeScheme(c.netType, 1, 1);
+    EditingDesk desk(nullptr, CStrangSchema::kHeating);
+    desk.plainTree = c.tree;
+    Open();
+    int element = 0;
+    Send(0xC103, 0, reinterpret_cast<ui::LPARAM>(&element));
+    const tStrangSide& left = Scheme().GetStrang(0, 0).GetSide(kLeft);
+    int radiators = 0;
+    for (const tSymbol& symbol : left.Symbols) radiators += symbol.Is(Symbol::kRadiator) && symbol.Pin == 701;
+    EXPECT_EQ(radiators, c.radiators);
+    const std::vector<std::pair<int, int>> flags(c.radiators, {701, 1});
+    EXPECT_EQ(desk.flags, flags);
+    EXPECT_EQ(Scheme().IsModified(), c.radiators ? 1 : 0);
+    if (c.netType == CStrangSchema::kHeating) {
+      EXPECT_EQ(desk.plainElement, reinterpret_cast<const gw::CElement*>(&element));
+    }
+  }
+  CVxUiInterface::GetImplPtr()->SetProjectInfo(0, 0, 0);
+}
+
 TEST_F(AssistentEditing, TheTemperatureHintCanBeSilenced) {
   MakeScheme(CStrangSchema::kHeating, 1, 3);
   EditingDesk desk(nullptr, CStrangSchema::kHeating);

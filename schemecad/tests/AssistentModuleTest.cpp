@@ -1,15 +1,20 @@
 #include "../../cadframework/tests/ExportsTestModule.h"
 #include "BqRnModuleExports.h"
+#include "CmdLineInput.h"
 #include "ModelessDialog.h"
 #include "SchemeFixture.h"
 #include "StrangSchema.h"
+#include "VxRnModuleExports.h"
 #include "VxUiInterface.h"
 #include "gfx/Image.h"
 #include "modelcore/AppDbx.h"
+#include "modelcore/CatalogManager.h"
 #include "os/Module.h"
 #include "os/Registry.h"
+#include "ui/App.h"
 #include "ui/DialogUtils.h"
 #include "ui/Host.h"
+#include "ui/Menu.h"
 #include "ui/Paint.h"
 #include "ui/Wnd.h"
 
@@ -56,6 +61,20 @@ ui::HWND AssistentModuleDescendant(ui::HWND parent, int id) {
     if (ui::HWND found = AssistentModuleDescendant(child, id)) return found;
   }
   return nullptr;
+}
+
+// The grid button right of the riser in the bottom row: that row holds the first ids, left to right;
+// the riser column is its middle.
+ui::HWND AssistentModuleFirstRightCell(ui::HWND assistant) {
+  auto topOf = [&](int id) {
+    ui::RECT rect{};
+    ui::HWND button = ui::GetDlgItem(assistant, id);
+    if (button) ui::GetWindowRect(button, rect);
+    return button ? rect.top : -1;
+  };
+  int columns = 0;
+  while (columns < 500 && topOf(6000) >= 0 && topOf(6000 + columns) == topOf(6000)) ++columns;
+  return ui::GetDlgItem(assistant, 6000 + columns / 2 + 1);
 }
 
 // The installed module as the desktop program has the host load it, opened as a desktop module does:
@@ -113,16 +132,7 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   ui::ShowWindow(storeys->m_hWnd, ui::SW_HIDE);  // docked over the assistant
   ui::HWND source = AssistentModuleDescendant(assistant->m_hWnd, 5000);
   ASSERT_TRUE(source);
-  // The grid's bottom row holds the first ids, left to right; the riser column is its middle.
-  auto topOf = [&](int id) {
-    ui::RECT rect{};
-    ui::HWND button = ui::GetDlgItem(assistant->m_hWnd, id);
-    if (button) ui::GetWindowRect(button, rect);
-    return button ? rect.top : -1;
-  };
-  int columns = 0;
-  while (columns < 500 && topOf(6000) >= 0 && topOf(6000 + columns) == topOf(6000)) ++columns;
-  ui::HWND target = ui::GetDlgItem(assistant->m_hWnd, 6000 + columns / 2 + 1);
+  ui::HWND target = AssistentModuleFirstRightCell(assistant->m_hWnd);
   ASSERT_TRUE(target);
   ui::Drag(source, ui::POINT{18, 18}, target, ui::POINT{18, 18});
   ui::PumpMessages();
@@ -138,16 +148,19 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   assistant->SendMessage(2355);  // refresh: the stored page is shown
   {
     ui::ScriptedHost host;  // the radiator dialog is cancelled when it first idles
-    ui::Drag(AssistentModuleDescendant(assistant->m_hWnd, 5000), ui::POINT{18, 18}, target, ui::POINT{18, 18});
+    ui::Drag(AssistentModuleDescendant(assistant->m_hWnd, 5000), ui::POINT{18, 18}, target,
+             ui::POINT{18, 18});
     ui::PumpMessages();
     EXPECT_EQ(host.modalCaptions, std::vector<std::string>{"Heizkörper"});
   }
-  const SchemaData::tSymbol* boiler = scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  const SchemaData::tSymbol* boiler =
+      scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
   ASSERT_TRUE(boiler);
   EXPECT_EQ(boiler->BlockName, "X_KESSEL_GAS");
   ui::Drag(AssistentModuleDescendant(assistant->m_hWnd, 5002), ui::POINT{18, 18}, target, ui::POINT{18, 18});
   ui::PumpMessages();
-  const SchemaData::tSymbol* manifold = scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  const SchemaData::tSymbol* manifold =
+      scheme.FindSymbolPtr(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
   ASSERT_TRUE(manifold);
   EXPECT_EQ(manifold->BlockName, "FHManifold");
   EXPECT_EQ(manifold->Extra.size(), 224u);
@@ -173,6 +186,152 @@ TEST_F(AssistentModule, TheInstalledModuleOpensTheAssistantAndTheStoreyOptions) 
   EXPECT_FALSE(os::RegKeyExists(os::HKEY_CURRENT_USER, key + "\\DlgSymbolToolbar"));
   quitHost();  // quit and unload
   EXPECT_TRUE(os::RegKeyExists(os::HKEY_CURRENT_USER, key + "\\DlgSymbolToolbar"));
+}
+
+template <typename Function>
+Function AssistentModuleCall(os::HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(os::GetProcAddress(module, name));
+}
+
+// The two installed modules as the desktop program has them: SchemeCad loaded by the CAD host,
+// PotableCad started as the host starts it, a catalogue list whose drinking-water symbol catalogue
+// knows the scheme's wash-basin, the drinking-water desktop module's object registered with SchemeCad.
+class AssistentComponentModule : public schemetest::SchemeSettingsTest {
+ protected:
+  void SetUp() override {
+    SchemeSettingsTest::SetUp();
+    ostest::Touch(
+        dir_ / "Schema.tec",
+        "#NUM 1\n#BLK S_76\n#BEZ Waschtisch\n#TYP Verbraucher\n#QKW 0.07\n#QWW 0.07\n#PMN 1000\n#END\n");
+    ostest::Touch(dir_ / "desktop.info",
+                  "[DESKTOP_INFO]\nVERSION:1\n[KATALOG]\nID:TW_SCHEMA\nNAME:Schema\nPFAD:" + dir_.path() +
+                      "\nARTEN:TEC_TW\nTecFile_TW:Schema.tec\n[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
+    auto initHost = AssistentModuleHostCall<bool (*)(bool)>("initHostRunner");
+    auto tellKey = AssistentModuleHostCall<void (*)(const char*, const char*)>("setModuleRegistryKey");
+    auto load = AssistentModuleHostCall<os::HMODULE (*)(const char*)>("loadCadModule");
+    quitHost_ = AssistentModuleHostCall<void (*)()>("uninitHostRunner");
+    ASSERT_TRUE(initHost && tellKey && load && quitHost_);
+    ASSERT_TRUE(initHost(true));
+    tellKey("Firma", "Profil");
+    os::HMODULE scheme = load(SCHEMECAD_MODULE);
+    ASSERT_TRUE(scheme);
+    auto implPtr = AssistentModuleCall<CVxUiInterface* (*)()>(scheme, "_ZN14CVxUiInterface10GetImplPtrEv");
+    auto schemeLanguage = AssistentModuleCall<void (*)(int, const char*)>(scheme, "initLanguage");
+    ASSERT_TRUE(implPtr && schemeLanguage);
+    schemeLanguage(0, "de");
+    vx_ = implPtr();
+
+    auto common =
+        AssistentModuleCall<void (*)(int, const char*)>(os::GetModuleHandle("Toolshelf.so"), "initLanguage");
+    ASSERT_TRUE(common);
+    common(0, "de");
+    os::HMODULE potable = os::LoadLibrary(POTABLECAD_MODULE);
+    ASSERT_TRUE(potable);
+    potableEntry_ = AssistentModuleCall<int (*)(int, void*)>(potable, "acrxEntryPoint");
+    auto exports = AssistentModuleCall<CVxRnModuleExports* (*)()>(potable, "GetImplPtr");
+    auto potableLanguage = AssistentModuleCall<void (*)(int, const char*)>(potable, "initLanguage");
+    ASSERT_TRUE(potableEntry_ && exports && potableLanguage);
+    ASSERT_EQ(potableEntry_(MvkAppDbx::kInitAppMsg, nullptr), 0);
+    potableLanguage(0, "de");
+    ASSERT_TRUE(mvkCatalogManager::getInstance()->init(dir_ / "desktop.info", "", {}));
+    desk_ = std::make_unique<AssistentModuleDesk>(exports());
+    vx_->RegisterModule(desk_.get(), CStrangSchema::kSanitary);
+
+    // The menus belong to the program's main window.
+    ASSERT_TRUE(main_.CreateEx(0, "Frame", "Dirur", ui::WS_OVERLAPPED, ui::RECT{0, 0, 200, 100}, nullptr, 0));
+    app_.m_pMainWnd = &main_;
+    ASSERT_TRUE(part_.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
+                               ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
+    host_.chooseMenuItem = [this](const ui::PopupMenuRequest& request) {
+      for (int i = 0; i < ui::GetMenuItemCount(request.menu); ++i) {
+        const auto* item = reinterpret_cast<const CContextMenuItem*>(
+            ui::GetMenuItemData(request.menu, static_cast<ui::UINT>(i), ui::MF_BYPOSITION));
+        if (item && item->keyword == "_" + pick_) return ui::GetMenuItemID(request.menu, i);
+      }
+      return ui::UINT(0);
+    };
+  }
+  void TearDown() override {
+    assistant_.reset();
+    part_.DestroyWindow();
+    app_.m_pMainWnd = nullptr;
+    main_.DestroyWindow();
+    if (vx_) vx_->RegisterModule(nullptr, CStrangSchema::kSanitary);
+    desk_.reset();
+    if (potableEntry_) {
+      EXPECT_EQ(potableEntry_(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+    }
+    mvkCatalogManager::getInstance()->close();
+    if (quitHost_) quitHost_();
+    SchemeSettingsTest::TearDown();
+  }
+  // The assistant of the scheme and its first cell right of the riser.
+  ui::HWND OpenAssistant() {
+    assistant_.reset(vx_->OpenSchemeAssistant(scheme_, &part_));
+    if (!assistant_) return nullptr;
+    ui::ShowWindow(assistant_->m_hWnd, ui::SW_SHOW);
+    return AssistentModuleFirstRightCell(assistant_->m_hWnd);
+  }
+  int ModelSpaceCount() {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    return static_cast<int>(space->entityIds().size());
+  }
+
+  ui::CWinApp app_;
+  ui::CWnd main_;
+  ui::CWnd part_;
+  ui::ScriptedHost host_;
+  std::string pick_;
+  CVxUiInterface* vx_ = nullptr;
+  void (*quitHost_)() = nullptr;
+  int (*potableEntry_)(int, void*) = nullptr;
+  std::unique_ptr<AssistentModuleDesk> desk_;
+  CStrangSchema scheme_;
+  std::unique_ptr<CModelessDialog> assistant_;
+};
+
+// "Bauteildaten..." on a wash-basin of a drinking-water scheme: the symbol is drawn for the moment,
+// the drinking-water module's dialog edits it, the data come back as the symbol's component text and
+// the drawn entities go again. The next edit starts from that text.
+TEST_F(AssistentComponentModule, ComponentDataAreEditedInTheDrinkingWaterModule) {
+  scheme_.New(CStrangSchema::kSanitary);
+  scheme_.InsertStrang(0);
+  for (const char* key : {"TWK", "TWW"}) scheme_.GetStrangData(0).MediumKeys.Add(key);
+  scheme_.InsertStorey(0);
+  scheme_.GetStrangSide(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0))
+      .GetSymbol(0)
+      .SetBlockName("S_76");
+  ui::HWND cell = OpenAssistant();
+  ASSERT_TRUE(cell);
+  const int entities = ModelSpaceCount();
+
+  std::string shown;
+  host_.Then([&](ui::HWND d) {
+    shown = ui::GetWindowText(ui::GetDlgItem(d, 21093));
+    ui::SetFocus(ui::GetDlgItem(d, 21093));
+    ui::SetWindowText(ui::GetDlgItem(d, 21093), "0.25");
+  });
+  host_.Then([](ui::HWND d) { ui::Click(ui::GetDlgItem(d, ui::IDOK)); });
+  pick_ = "NetCalcProps";
+  ui::SendMessage(cell, ui::BM_CLICK);
+  ui::PumpMessages();
+  EXPECT_EQ(shown, "0.07");
+  const SchemaData::tSymbol& symbol = scheme_.GetSymbol(SchemaData::tSymbolPos(0, 0, SchemaData::kRight, 0));
+  // The consumer's record of the drinking-water module, as ':'-separated leaves.
+  EXPECT_NE(symbol.xData.find("1001:MVK_TW_BT"), std::string::npos) << symbol.xData;
+  EXPECT_EQ(scheme_.IsModified(), 1);
+  EXPECT_EQ(ModelSpaceCount(), entities);
+
+  host_.Then([&](ui::HWND d) {
+    shown = ui::GetWindowText(ui::GetDlgItem(d, 21093));
+    ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
+  });
+  const std::string text = symbol.xData;
+  ui::SendMessage(cell, ui::BM_CLICK);
+  ui::PumpMessages();
+  EXPECT_EQ(shown, "0.25");
+  EXPECT_EQ(symbol.xData, text);
+  EXPECT_EQ(ModelSpaceCount(), entities);
 }
 
 }  // namespace

@@ -389,7 +389,7 @@ class SanitaryWasteWater : public SanitaryCheck {
 };
 
 TEST_F(SanitaryWasteWater, VentilationAndCollector) {
-  for (const auto& [position, collectorAtBase] : {std::pair{0, true}, {2, false}}) {
+  for (int position : {0, 1, 2}) {
     SCOPED_TRACE(position);
     MakeScheme(0, {3000, 3000}, 1);
     CArrayEx<std::string>& keys = scheme.GetStrangData(0).MediumKeys;
@@ -404,7 +404,9 @@ TEST_F(SanitaryWasteWater, VentilationAndCollector) {
     ASSERT_EQ(vents.size(), 1u);
     EXPECT_NEAR(Position(vents[0]).y, scheme.GetStorey(1).CeilingLevel + 500 * u, 1e-6);
     ASSERT_EQ(collectors.size(), 1u);
-    const double level = collectorAtBase ? scheme.GetStorey(0).BaseLevel - 600 * u : 0.0;
+    const double levels[] = {scheme.GetStorey(0).BaseLevel - 600 * u,
+                             GetDistributionLevel(0) - GetConnectionPipeOffset(0, SW), 0.0};
+    const double level = levels[position];
     EXPECT_NEAR(Position(collectors[0]).y, level, 1e-6);
     // The riser's foot stands one 45-degree step above the collector, joined by a diagonal.
     cad::ObjectPointer<cad::Line> riser(scheme.GetStrangData(0).MediumLines[3].LineId,
@@ -427,7 +429,11 @@ TEST_F(SanitaryWasteWater, TheRightBranchStepsFurtherWhenTheLeftDrains) {
   for (int side : {kLeft, kRight}) Put(1, 0, side, "S_76", Symbol::kType18);
   schemeDrawSteps().drawFittings = nullptr;
   ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
-  // The 45-degree branches of storey 1, by their outer end's side of the riser.
+  // The 45-degree branches of storey 1 that leave the riser line, by their outer end's side of the riser.
+  cad::ObjectPointer<cad::Line> riser(scheme.GetStrangData(0).MediumLines[3].LineId, cad::OpenMode::kForRead);
+  ASSERT_TRUE(riser);
+  const double riserX = riser->startPoint().x;
+  riser.close();
   std::vector<double> steps;
   cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
   for (cad::ObjectId id : space->entityIds()) {
@@ -435,7 +441,8 @@ TEST_F(SanitaryWasteWater, TheRightBranchStepsFurtherWhenTheLeftDrains) {
     if (!line) continue;
     const cad::Vector3d d = line->endPoint() - line->startPoint();
     if (std::abs(std::abs(d.x) - std::abs(d.y)) < 1e-6 && std::abs(d.x) > 1 &&
-        line->startPoint().y > scheme.GetStorey(1).BaseLevel - 1000)
+        line->startPoint().y > scheme.GetStorey(1).BaseLevel - 1000 &&
+        std::abs(line->endPoint().x - riserX) < 1e-6)
       steps.push_back(line->startPoint().x - line->endPoint().x);
   }
   std::sort(steps.begin(), steps.end());

@@ -5,6 +5,7 @@
 #include "ModelessDialog.h"
 #include "SchemeFixture.h"
 #include "StrangSchema.h"
+#include "VxPotableValves.h"
 #include "VxUiInterface.h"
 #include "ui/Controls.h"
 #include "ui/Host.h"
@@ -39,6 +40,17 @@ class OptionsExports : public ExportsTestModule {
 
   std::vector<std::string> catalogs;
   int choice = -1;
+};
+
+// The drinking-water module's object: its valve preselection answers the texts the test sets.
+class OptionsValveExports : public OptionsExports, public CVxPotableValves {
+ public:
+  void EditValvePreselection(std::string& strv, std::string& tstrv) override {
+    strv = answer.first;
+    tstrv = answer.second;
+  }
+
+  std::pair<std::string, std::string> answer;
 };
 
 class SchemeOptions : public schemetest::SchemeSettingsTest {
@@ -173,6 +185,30 @@ TEST_F(SchemeOptions, RiserMaterialWithoutSeriesClearsTheDimensions) {
   EXPECT_EQ(scheme_.Settings.StrangMaterial.Dim[0], 22);  // until Apply
   dialog.SendMessage(CDlgSchemaOptionsBase::kMsgApply);
   EXPECT_EQ(scheme_.Settings.StrangMaterial.Dim[0], 0);
+}
+
+// "Material..." of the drinking-water options edits the valve preselection in the drinking-water module;
+// only texts that come back changed mark the options modified, and Apply takes them into the scheme.
+TEST_F(SchemeOptions, ValveMaterialEditsTheDrinkingWaterPreselection) {
+  OptionsValveExports exports;
+  schemetest::HeatingDeskDouble desk(&exports, CStrangSchema::kSanitary);
+  struct Case {
+    std::pair<std::string, std::string> answer;
+    int modified;
+  };
+  for (const Case& c : {Case{{"STRV-A", "TSTRV-A"}, 0}, Case{{"STRV-A", "TSTRV-B"}, 1}}) {
+    SCOPED_TRACE(c.answer.second);
+    CDlgSchemaOptionsBase& dialog = Docked(CStrangSchema::kSanitary);
+    scheme_.Settings.STRV = "STRV-A";
+    scheme_.Settings.TSTRV = "TSTRV-A";
+    dialog.SendMessage(CDlgSchemaOptionsBase::kMsgReload);
+    exports.answer = c.answer;
+    Click(2695);
+    EXPECT_EQ(dialog.IsModified(), c.modified);
+    dialog.SendMessage(CDlgSchemaOptionsBase::kMsgApply);
+    EXPECT_EQ(scheme_.Settings.TSTRV, c.answer.second);
+    EXPECT_EQ(scheme_.IsModified(), c.modified);
+  }
 }
 
 // Exports and module objects of another kind than the buttons need: the buttons do nothing.

@@ -4,6 +4,7 @@
 
 #include "VxPotableMethod.h"
 #include "VxPotableUsageUnits.h"
+#include "VxPotableValves.h"
 #include "VxRnModuleExports.h"
 
 #include <vector>
@@ -11,12 +12,13 @@
 class mvkNetContainer;
 class mvkReportUtil;
 
-// The usage-unit and method interfaces are further bases: the primary table of operations keeps its
-// order. Type information of default visibility: the desktop module casts to the class from another
-// library.
+// The usage-unit, method and valve interfaces are further bases: the primary table of operations keeps
+// its order (an override of a further base keeps its slot there too). Type information of default visibility:
+// the desktop module casts to the class from another library.
 class __attribute__((visibility("default"))) CVxPotableDesk : public CVxRnModuleExports,
                                                               public CVxPotableUsageUnits,
-                                                              public CVxPotableMethod {
+                                                              public CVxPotableMethod,
+                                                              public CVxPotableValves {
  public:
   static CVxPotableDesk* GetImplPtr();
 
@@ -32,7 +34,7 @@ class __attribute__((visibility("default"))) CVxPotableDesk : public CVxRnModule
   void SetCalcSettings(const std::string& settings) override;
   void Calculate() override;
   bool EditLabelSettings() override;
-  virtual void EditValvePreselection(std::string& strv, std::string& tstrv);
+  void EditValvePreselection(std::string& strv, std::string& tstrv) override;
   virtual void SetValvePreselection(const std::string& strv, const std::string& tstrv);
   // For the entity of a house connection: the supply pressure, given in the configured pressure unit,
   // written to the entity; other entities are left alone.

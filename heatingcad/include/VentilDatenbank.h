@@ -1,0 +1,91 @@
+#pragma once
+// The valve preselection data base: the manufacturers' valve files (".pvf") of the "MMD" folders of the
+// manufacturer data folders, per valve kind a list of manufacturers with their types, sizes, articles
+// and presetting tables; the look-ups and the automatic choice from the settings' preselection lists.
+
+#include "VentilDaten.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class CComboBox;
+}
+
+struct VentilArtikel {
+  const VoreinstellTabelle* tabelle = nullptr;  // the type's; null when none
+  std::string bestellNummer;                    // at most 20 characters
+  std::string ausfuehrung;                      // at most 128 characters
+  bool differenzdruck = false;                  // the table holds differential pressures (mbar)
+};
+
+struct VentilDimension {
+  int dn = 0;  // 0: the article does not depend on the size
+  std::vector<std::unique_ptr<VentilArtikel>> artikel;
+  VentilArtikel* AddArtikel(const std::string& bestellNummer);
+  void ClearArtikel() { artikel.clear(); }
+};
+
+struct VentilTyp {
+  std::string name;  // at most 80 characters
+  std::vector<std::unique_ptr<VoreinstellTabelle>> tabellen;
+  std::vector<std::unique_ptr<VentilDimension>> dimensionen;
+  std::vector<std::string> ausfuehrungen;
+  VoreinstellTabelle* AddTabelle();
+  VentilDimension* FindOrAddDimension(int dn);
+  // Adds the version unless an equal text is there.
+  void AddAusfuehrung(const std::string& text);
+  void Clear();
+};
+
+struct VentilHersteller {
+  std::string name;  // at most 10 characters
+  std::vector<std::unique_ptr<VentilTyp>> typen;
+  VentilTyp* AddTyp(const std::string& name);
+  void ClearTypen() { typen.clear(); }
+};
+
+class VentilDatenbank {
+ public:
+  VentilDatenbank() = default;
+  VentilDatenbank(const VentilDatenbank&) = delete;
+  VentilDatenbank& operator=(const VentilDatenbank&) = delete;
+
+  // Reads the valve files of the manufacturer data folders (appending): 5100 when a section of a
+  // valve kind was read, else -5001.
+  int Load();
+  // The same for given folders (each ending in a separator), as Load walks the manufacturer folders.
+  int LoadFolders(const std::vector<std::string>& folders);
+  // One valve file; the number of sections of a valve kind it held (0 when it cannot be read).
+  int LoadFile(const std::string& path);
+  bool HasData() const;
+  void Clear();
+
+  // 5100 when the kind's list (16: all, "USE_ALLEVENTILE" too) holds the record's manufacturer (any
+  // case), type (exact) and version: the record takes order number, table and size; else -5001. A
+  // record without manufacturer or type is handed to ChooseVorwahlVentil.
+  int FindVentil(VentilDaten& record, int kind);
+  // The sizes of the record's valve (type and version in any case) as "%d" items; 1 when one was
+  // offered or an article of size 0 exists.
+  int FillSerienListe(const VentilDaten* record, ui::CComboBox* combo) const;
+
+  // The automatic choice from the settings' preselection list of the kind (0-2) for a required kv (0:
+  // any): the best fit, or the first range covering it (else the one starting nearest above); the
+  // record brings the required size and takes the chosen valve. 5100 or -5001.
+  int ChooseVorwahlVentil(VentilDaten& record, float required, int kind);
+  int ChooseVorwahlVentilBereich(VentilDaten& record, float required, int kind);
+
+  const std::vector<std::unique_ptr<VentilHersteller>>& hersteller(int kind) const { return lists_[kind]; }
+
+  // The record of a running valve choice; none otherwise.
+  VentilDaten* arbeitsDaten = nullptr;
+
+ private:
+  struct Kandidat;
+  std::vector<Kandidat> kandidaten(const VentilDaten& record, int kind);
+  std::vector<std::unique_ptr<VentilHersteller>> lists_[4];
+};
+
+// The module's data base; null before the manufacturer data are loaded (HeatingServices.h).
+VentilDatenbank* getHzVentilDatenbank();
