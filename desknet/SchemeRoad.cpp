@@ -4,6 +4,7 @@
 #include "DeskApp.h"
 #include "DeskCad.h"
 #include "DeskParameters.h"
+#include "DeskPaths.h"
 #include "ElementExtensions.h"
 #include "SchemeRunState.h"
 #include "VxUiInterface.h"

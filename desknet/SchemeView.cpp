@@ -4,6 +4,7 @@
 #include "DeskCad.h"
 #include "DeskExports.h"
 #include "DeskParameters.h"
+#include "DeskPaths.h"
 #include "ElementExtensions.h"
 #include "SchemeRoad.h"
 #include "SchemeRunState.h"

@@ -319,6 +319,17 @@ void RegisterReportRoot(CReportThemeEntry* root) {
   if (root) Registrations().reportRoots.push_back(root);
 }
 
+void RegisterInsertableKind(const CInsertableKind& record) {
+  Registrations().insertableKinds.push_back(record);
+}
+
+std::vector<CInsertableKind> InsertableKindsBelow(int parentKind) {
+  std::vector<CInsertableKind> kinds;
+  for (const CInsertableKind& k : Registrations().insertableKinds)
+    if (k.parentKind == parentKind) kinds.push_back(k);
+  return kinds;
+}
+
 void UnregisterReportRoot(CReportThemeEntry* root) {
   auto& roots = Registrations().reportRoots;
   roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());

@@ -72,12 +72,8 @@ void WriteElementValues(const CElement& element, CTreeTextWriter& out) {
   if (element.linkedId) out.Leaf("Verweis", std::to_string(element.linkedId).c_str());
 }
 
-void WriteElementNodes(const CElement& element, CTreeTextWriter& out) {
-  if (element.data) {
-    out.BeginNode("Daten");
-    WriteProNode(*element.data, out);
-    out.EndNode();
-  }
+// The module extensions' nodes of an element or root.
+void WriteElexNodes(const CElement& element, CTreeTextWriter& out) {
   auto writeElex = [&out](const std::string& key, const CProNodeBase& node) {
     out.BeginNode("Modulerweiterung");
     out.Leaf("Schluessel", key.c_str());
@@ -88,6 +84,15 @@ void WriteElementNodes(const CElement& element, CTreeTextWriter& out) {
     if (ProNodePtr node = elex->WriteData()) writeElex(key, *node);
   for (const auto& [key, node] : element.storedElex)
     if (node && !element.elex.count(key)) writeElex(key, *node);
+}
+
+void WriteElementNodes(const CElement& element, CTreeTextWriter& out) {
+  if (element.data) {
+    out.BeginNode("Daten");
+    WriteProNode(*element.data, out);
+    out.EndNode();
+  }
+  WriteElexNodes(element, out);
 }
 
 // An element with everything below it; done() after each element written.
@@ -262,7 +267,8 @@ class ProjectTextReader : public CTreeTextEvents {
           Push(Kind::kExtension, parent.element);
         } else if (parent.kind == Kind::kElement && name == "Daten") {
           Push(Kind::kDataHolder, parent.element);
-        } else if (parent.kind == Kind::kElement && name == "Modulerweiterung") {
+        } else if ((parent.kind == Kind::kElement || parent.kind == Kind::kRoot) &&
+                   name == "Modulerweiterung") {
           Push(Kind::kElexHolder, parent.element);
         } else if (name == "Element") {
           auto element = std::make_unique<CElement>(0, 0, "");
@@ -520,7 +526,14 @@ bool CProjekt::IsEmpty() const {
 
 void CProjekt::Empty() {
   // The module flag word describes the registered modules, not the project: it stays.
-  for (int kind = 0; kind < kRootKinds; ++kind) Root(static_cast<RootKind>(kind)).children.clear();
+  for (int kind = 0; kind < kRootKinds; ++kind) {
+    CElement& root = Root(static_cast<RootKind>(kind));
+    root.children.clear();
+    // The roots' module extensions start again from their defaults.
+    root.elex.clear();
+    root.storedElex.clear();
+    AttachExtensions(root, false);
+  }
   GetProjectData() = CProjectMasterData{};
 }
 
@@ -552,6 +565,8 @@ bool CProjekt::WriteText(std::string& text, std::FILE* file) const {
     out.Leaf("Name", element.name.c_str());
     out.Leaf("Bemerkung", element.remark.c_str());
     WriteExtensions(element, out);
+    // The project element (the root of kind 0) keeps the modules' project settings.
+    if (element.kind == 0) WriteElexNodes(element, out);
     for (const auto& child : element.children) WriteElement(*child, out, elementWritten);
     out.EndNode();
   }
@@ -593,6 +608,9 @@ bool CProjekt::LoadText(const char* text) {
     CElement& target = Root(static_cast<RootKind>(kind));
     target.ClearExtensions();
     for (const auto& [module, ext] : read.roots[kind]->Extensions()) target.AddExtension(module) = *ext;
+    // The modules' extensions of the root are made anew from what the file holds for them.
+    target.elex.clear();
+    target.storedElex = std::move(read.roots[kind]->storedElex);
   }
   rootList_ = std::move(list);
   // The running modules' extensions take the data the file holds for them.

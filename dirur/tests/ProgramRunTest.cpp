@@ -212,15 +212,15 @@ TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersP
 }
 
 // "Gebäudestruktur bearbeiten" (32812) is there only with a module that edits the building structure
-// (here the test module; the network modules, which also do, are taken away): then it brings the
-// building-structure tab forward, its page button, below the project data's, being the highlighted one;
-// without one the command, even sent, does nothing.
+// (here the test module; the network modules and the pre-wall module, which also do, are taken away): then it
+// brings the building-structure tab forward, its page button, below the project data's, being the highlighted
+// one; without one the command, even sent, does nothing.
 TEST(ProgramRun, TheStructureCommandNeedsAStructureModuleAndThenBringsTheStructureTabForward) {
   for (const bool withModule : {false, true}) {
     SCOPED_TRACE(withModule ? "with the module" : "demo");
     ProgramRun run;
     const std::string programs = run.OwnProgramFolder();
-    for (const char* module : {"HeatingDesk.so", "PotableDesk.so", "FuelNetDesk.so"})
+    for (const char* module : {"HeatingDesk.so", "PotableDesk.so", "FuelNetDesk.so", "Videdud.so"})
       fs::remove(programs + module);
     if (withModule) fs::copy_file(MVK_STRUCTURE_MODULE, programs + "Utilities.so");
     const std::string program = programs + "Dirur";

@@ -2,6 +2,7 @@
 // containers.
 #include "HzArmaturen.h"
 
+#include "ArmaturenBaum.h"
 #include "DataTree.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
@@ -276,13 +277,12 @@ void mvkArmaturenAusf::assign(const mvkArmaturenAusf& other) {
 }
 
 std::string mvkArmaturenAusf::getHerstellerName() const {
-  const auto* modell = dynamic_cast<const mvkArmaturenModell*>(owner);
-  const auto* maker = modell ? dynamic_cast<const mvkArmaturenHersteller*>(modell->owner) : nullptr;
+  const auto* maker = armaturenbaum::herstellerOf<mvkArmaturenContainer>(this);
   return maker ? maker->name : std::string();
 }
 
 std::string mvkArmaturenAusf::getModellName() const {
-  const auto* modell = dynamic_cast<const mvkArmaturenModell*>(owner);
+  const auto* modell = armaturenbaum::modellOf<mvkArmaturenContainer>(this);
   return modell ? modell->name : std::string();
 }
 
@@ -321,16 +321,17 @@ mvkArmaturenAusf* mvkArmaturenModell::addAusf(const std::string& ausfName) {
 }
 
 mvkArmaturenAusf* mvkArmaturenModell::findAusf(const std::string& ausfName) const {
-  for (const auto& ausf : ausfuehrungen)
-    if (ausf->name == ausfName) return ausf.get();
-  return nullptr;
+  return armaturenbaum::findAusf(*this, ausfName);
 }
 
+namespace {
+void CopyHzAusf(mvkArmaturenAusf& target, const mvkArmaturenAusf& source) {
+  target.assign(source);
+}
+}  // namespace
+
 void mvkArmaturenModell::copyFrom(const mvkArmaturenModell& other) {
-  ausfuehrungen.clear();
-  name = other.name;
-  art = other.art;
-  for (const auto& ausf : other.ausfuehrungen) addAusf(ausf->name)->assign(*ausf);
+  armaturenbaum::copyModell(*this, other, CopyHzAusf);
 }
 
 bool mvkArmaturenModell::readFromNode(const CNode* node) {
@@ -361,11 +362,7 @@ mvkArmaturenModell* mvkArmaturenHersteller::addModell(const std::string& modellN
 }
 
 void mvkArmaturenHersteller::copyFrom(const mvkArmaturenHersteller& other) {
-  modelle.clear();
-  quelle = other.quelle;
-  name = other.name;
-  mmd = other.mmd;
-  for (const auto& modell : other.modelle) addModell({}, -1)->copyFrom(*modell);
+  armaturenbaum::copyHersteller(*this, other, CopyHzAusf);
 }
 
 bool mvkArmaturenHersteller::readFromNode(const CNode* node) {
@@ -469,64 +466,23 @@ void mvkArmaturenContainer::keepOnlyKind(int kind) {
 mvkArmaturenAusf* mvkArmaturenContainer::findArmatur(const std::string& herstellerName,
                                                      const std::string& modellName,
                                                      const std::string& ausfName) const {
-  for (const auto& maker : hersteller) {
-    if (maker->name != herstellerName) continue;
-    for (const auto& modell : maker->modelle) {
-      if (modell->name != modellName) continue;
-      if (mvkArmaturenAusf* ausf = modell->findAusf(ausfName)) return ausf;
-    }
-  }
-  return nullptr;
+  return armaturenbaum::findArmatur(*this, herstellerName, modellName, ausfName);
 }
 
 bool mvkArmaturenContainer::addAusfuehrung(const mvkArmaturenAusf* ausf) {
-  const auto* modell = ausf ? dynamic_cast<const mvkArmaturenModell*>(ausf->owner) : nullptr;
-  const auto* maker = modell ? dynamic_cast<const mvkArmaturenHersteller*>(modell->owner) : nullptr;
-  if (!maker || findArmatur(maker->name, modell->name, ausf->name)) return false;
-  mvkArmaturenHersteller* target = nullptr;
-  for (const auto& own : hersteller)
-    if (own->name == maker->name) target = own.get();
-  if (!target) {
-    hersteller.push_back(std::make_unique<mvkArmaturenHersteller>());
-    target = hersteller.back().get();
-    target->owner = this;
-    target->name = maker->name;
-    target->mmd = maker->mmd;
-    target->quelle = maker->quelle;
-  }
-  mvkArmaturenModell* type = nullptr;
-  for (const auto& own : target->modelle)
-    if (own->name == modell->name) type = own.get();
-  if (!type) type = target->addModell(modell->name, modell->art);
-  type->addAusf(ausf->name)->assign(*ausf);
-  return true;
+  return armaturenbaum::insertAusf(*this, ausf, CopyHzAusf);
 }
 
 void mvkArmaturenContainer::removeAusfuehrung(mvkArmaturenAusf* ausf) {
-  for (const auto& maker : hersteller)
-    for (const auto& modell : maker->modelle)
-      std::erase_if(modell->ausfuehrungen, [ausf](const auto& own) { return own.get() == ausf; });
-  for (const auto& maker : hersteller)
-    std::erase_if(maker->modelle, [](const auto& modell) { return modell->ausfuehrungen.empty(); });
-  std::erase_if(hersteller, [](const auto& maker) { return maker->modelle.empty(); });
+  armaturenbaum::removeAusf(*this, ausf);
 }
 
 mvkArmaturenAusf* mvkArmaturenContainer::getArmaturAt(int index) const {
-  if (index < 0) return nullptr;
-  for (const auto& maker : hersteller)
-    for (const auto& modell : maker->modelle)
-      for (const auto& ausf : modell->ausfuehrungen)
-        if (index-- == 0) return ausf.get();
-  return nullptr;
+  return armaturenbaum::getArmaturAt(this, index);
 }
 
 void mvkArmaturenContainer::copyFrom(const mvkArmaturenContainer& other) {
-  clear();
-  for (const auto& maker : other.hersteller) {
-    hersteller.push_back(std::make_unique<mvkArmaturenHersteller>());
-    hersteller.back()->owner = this;
-    hersteller.back()->copyFrom(*maker);
-  }
+  armaturenbaum::copyContainer(*this, other, CopyHzAusf);
 }
 
 namespace {

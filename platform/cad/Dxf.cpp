@@ -916,6 +916,8 @@ class Reader {
         obj = std::make_unique<Solid>();
       else if (type == "TRACE")
         obj = std::make_unique<Trace>();
+      else if (type == "3DFACE")
+        obj = std::make_unique<Face>();
       else if (type == "MTEXT")
         obj = std::make_unique<MText>();
       else if (type == "SPLINE")

@@ -433,6 +433,33 @@ bool Solid::dxfInEntity(DxfIn& in, int code, std::string_view v) {
   return VectorField(in, code, 210, v, normal_);
 }
 
+// ---- 3D face
+
+Status Face::getVertexAt(int i, Point3d& p) const {
+  if (i < 0 || i > 3) return eInvalidInput;
+  p = points_[i];
+  return eOk;
+}
+
+Status Face::setVertexAt(int i, const Point3d& p) {
+  if (Status s = assertWriteEnabled(); s != eOk) return s;
+  if (i < 0 || i > 3) return eInvalidInput;
+  points_[i] = p;
+  return eOk;
+}
+
+void Face::dxfOutEntity(DxfOut& out) const {
+  for (int i = 0; i < 4; ++i) out.point(10 + i, points_[i]);
+  if (edges_ != 0) out.integer(70, edges_);
+}
+
+bool Face::dxfInEntity(DxfIn& in, int code, std::string_view v) {
+  if (code == 70) return edges_ = in.int16(v), true;
+  for (int i = 0; i < 4; ++i)
+    if (PointField(in, code, 10 + i, v, points_[i])) return true;
+  return false;
+}
+
 // ---- multi-line text and spline
 
 void MText::dxfOutEntity(DxfOut& out) const {

@@ -178,6 +178,11 @@ Status Solid::transformBy(const Matrix3d& m) {
   return eOk;
 }
 
+Status Face::transformBy(const Matrix3d& m) {
+  for (Point3d& p : points_) p = m.transform(p);
+  return eOk;
+}
+
 Status Polyline::transformBy(const Matrix3d& m) {
   const Vector3d normal = transformedNormal(m, normal_);
   const bool mirrored = determinantOf(m) < 0;

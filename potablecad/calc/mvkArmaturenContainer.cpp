@@ -1,5 +1,6 @@
 #include "mvkArmaturenContainer.h"
 
+#include "ArmaturenBaum.h"
 #include "DataTree.h"
 #include "MarvekVars.h"
 #include "mvkArmaturLeaf.h"
@@ -38,13 +39,12 @@ void mvkArmaturenAusf::prefetchArmaturen() const {
 }
 
 std::string mvkArmaturenAusf::getHerstellerName() const {
-  const auto* modell = dynamic_cast<const mvkArmaturenModell*>(owner);
-  const auto* hersteller = modell ? dynamic_cast<const mvkArmaturenHersteller*>(modell->owner) : nullptr;
+  const auto* hersteller = armaturenbaum::herstellerOf<mvkArmaturenContainer>(this);
   return hersteller ? hersteller->name : std::string();
 }
 
 std::string mvkArmaturenAusf::getModellName() const {
-  const auto* modell = dynamic_cast<const mvkArmaturenModell*>(owner);
+  const auto* modell = armaturenbaum::modellOf<mvkArmaturenContainer>(this);
   return modell ? modell->name : std::string();
 }
 
@@ -104,9 +104,7 @@ mvkArmaturenAusf* mvkArmaturenModell::addAusf() {
 }
 
 mvkArmaturenAusf* mvkArmaturenModell::findAusf(const std::string& ausfName) const {
-  for (const auto& a : ausfuehrungen)
-    if (a->name == ausfName) return a.get();
-  return nullptr;
+  return armaturenbaum::findAusf(*this, ausfName);
 }
 
 bool mvkArmaturenModell::readFromNode(CNode* node) {
@@ -132,11 +130,14 @@ bool mvkArmaturenModell::writeToNode(CNode* node) {
   return true;
 }
 
+namespace {
+void CopyTwAusf(mvkArmaturenAusf& target, const mvkArmaturenAusf& source) {
+  target.copyFrom(source);
+}
+}  // namespace
+
 void mvkArmaturenModell::copyFrom(const mvkArmaturenModell& other) {
-  clear();
-  for (const auto& source : other.ausfuehrungen) addAusf()->copyFrom(*source);
-  name = other.name;
-  art = other.art;
+  armaturenbaum::copyModell(*this, other, CopyTwAusf);
 }
 
 mvkArmaturenModell* mvkArmaturenHersteller::addModell() {
@@ -171,11 +172,7 @@ bool mvkArmaturenHersteller::writeToNode(CNode* node) {
 }
 
 void mvkArmaturenHersteller::copyFrom(const mvkArmaturenHersteller& other) {
-  clear();
-  for (const auto& source : other.modelle) addModell()->copyFrom(*source);
-  quelle = other.quelle;
-  name = other.name;
-  mmd = other.mmd;
+  armaturenbaum::copyHersteller(*this, other, CopyTwAusf);
 }
 
 std::string mvkArmaturenContainer::toText() const {
@@ -226,78 +223,23 @@ bool mvkArmaturenContainer::loadFromSetting(MARVEKVARS* vars, const std::string&
 mvkArmaturenAusf* mvkArmaturenContainer::findArmatur(const std::string& herstellerName,
                                                      const std::string& modellName,
                                                      const std::string& ausfName) const {
-  for (const auto& h : hersteller) {
-    if (h->name != herstellerName) continue;
-    for (const auto& m : h->modelle) {
-      if (m->name != modellName) continue;
-      if (mvkArmaturenAusf* a = m->findAusf(ausfName)) return a;
-    }
-  }
-  return nullptr;
+  return armaturenbaum::findArmatur(*this, herstellerName, modellName, ausfName);
 }
 
 mvkArmaturenAusf* mvkArmaturenContainer::getArmaturAt(const mvkArmaturenContainer* container, int index) {
-  if (container == nullptr || index < 0) return nullptr;
-  for (const auto& h : container->hersteller)
-    for (const auto& m : h->modelle)
-      for (const auto& a : m->ausfuehrungen)
-        if (index-- == 0) return a.get();
-  return nullptr;
+  return armaturenbaum::getArmaturAt(container, index);
 }
 
 void mvkArmaturenContainer::removeAusf(mvkArmaturenAusf* ausf) {
-  auto* modell = ausf ? dynamic_cast<mvkArmaturenModell*>(ausf->owner) : nullptr;
-  auto* herst = modell ? dynamic_cast<mvkArmaturenHersteller*>(modell->owner) : nullptr;
-  if (herst == nullptr) return;
-  std::erase_if(modell->ausfuehrungen, [ausf](const auto& a) { return a.get() == ausf; });
-  if (!modell->ausfuehrungen.empty()) return;
-  std::erase_if(herst->modelle, [modell](const auto& m) { return m.get() == modell; });
-  if (!herst->modelle.empty()) return;
-  std::erase_if(hersteller, [herst](const auto& h) { return h.get() == herst; });
+  armaturenbaum::removeAusf(*this, ausf);
 }
 
 bool mvkArmaturenContainer::insertAusf(const mvkArmaturenAusf* ausf) {
-  const auto* modell = ausf ? dynamic_cast<const mvkArmaturenModell*>(ausf->owner) : nullptr;
-  const auto* herst = modell ? dynamic_cast<const mvkArmaturenHersteller*>(modell->owner) : nullptr;
-  if (herst == nullptr || findArmatur(herst->name, modell->name, ausf->name) != nullptr) return false;
-  mvkArmaturenHersteller* targetH = nullptr;
-  for (const auto& h : hersteller)
-    if (h->name == herst->name) {
-      targetH = h.get();
-      break;
-    }
-  if (targetH == nullptr) {
-    hersteller.push_back(std::make_unique<mvkArmaturenHersteller>());
-    targetH = hersteller.back().get();
-    targetH->owner = this;
-    targetH->quelle = herst->quelle;
-    targetH->name = herst->name;
-    targetH->mmd = herst->mmd;
-  }
-  mvkArmaturenModell* targetM = nullptr;
-  for (const auto& m : targetH->modelle)
-    if (m->name == modell->name) {
-      targetM = m.get();
-      break;
-    }
-  if (targetM == nullptr) {
-    targetM = targetH->addModell();
-    targetM->name = modell->name;
-    targetM->art = modell->art;
-  }
-  mvkArmaturenAusf* targetA = targetM->findAusf(ausf->name);
-  if (targetA == nullptr) targetA = targetM->addAusf();
-  targetA->copyFrom(*ausf);
-  return true;
+  return armaturenbaum::insertAusf(*this, ausf, CopyTwAusf);
 }
 
 void mvkArmaturenContainer::copyFrom(const mvkArmaturenContainer& other) {
-  clear();
-  for (const auto& source : other.hersteller) {
-    hersteller.push_back(std::make_unique<mvkArmaturenHersteller>());
-    hersteller.back()->owner = this;
-    hersteller.back()->copyFrom(*source);
-  }
+  armaturenbaum::copyContainer(*this, other, CopyTwAusf);
 }
 
 mvkArmaturenContainer& getArmaturenKatalog() {

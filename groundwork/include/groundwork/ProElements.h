@@ -121,6 +121,14 @@ struct GW_API CReportThemeEntry {
   int value = 0;
   std::vector<std::unique_ptr<CReportThemeEntry>> entries;
 };
+// A module's element kind that the user may insert below elements of the parent kind.
+struct GW_API CInsertableKind {
+  int module = 0;
+  int kind = 0;
+  int parentKind = 0;
+  std::string key;
+  std::string caption;
+};
 struct GW_API CModuleRegistrations {
   std::vector<std::pair<int, std::string>> titles;
   std::vector<CViewPageRecord> viewPages;
@@ -128,6 +136,7 @@ struct GW_API CModuleRegistrations {
   std::vector<std::pair<int, int>> commandImages;  // command, image of the strip
   std::vector<std::pair<int, int>> disabledCommands;
   std::vector<CReportThemeEntry*> reportRoots;  // owned by the modules
+  std::vector<CInsertableKind> insertableKinds;
 };
 GW_API CModuleRegistrations& Registrations();
 GW_API void RegisterModuleTitle(int module, const std::string& title);
@@ -135,6 +144,9 @@ GW_API void RegisterViewPage(const CViewPageRecord& record, int flag);
 GW_API void RegisterMainKind(int module, int kind, CElement* root);
 GW_API void SetCommandImage(int command, int image);
 GW_API void RegisterReportRoot(CReportThemeEntry* root);
+GW_API void RegisterInsertableKind(const CInsertableKind& record);
+// The kinds a module lets the user insert below an element of the parent kind, in registration order.
+GW_API std::vector<CInsertableKind> InsertableKindsBelow(int parentKind);
 GW_API void UnregisterReportRoot(CReportThemeEntry* root);
 
 // Named services with a node: the answer node, null for an unknown service. "CreateDefHk" is the

@@ -500,3 +500,32 @@ TEST(DxfRoundTrip, RasterImagesKeepTheirPictureAndPlace) {
 }
 
 }  // namespace
+
+TEST(DxfRoundTrip, FacesKeepTheirCornersForBothReaders) {
+  TempDir dir;
+  Database db;
+  const Point3d corners[4] = {{0, 0, 0}, {2000, 0, 0}, {2000, 0, 1150.5}, {0, 0, 1150.5}};
+  fixture::Append(db, std::make_unique<Face>(corners[0], corners[1], corners[2], corners[3]));
+  std::string path = dir / "face.dxf";
+  ASSERT_EQ(db.saveAsDxf(path), eOk);
+
+  Database back(false);
+  ASSERT_EQ(back.readDxfFile(path), eOk);
+  ObjectPointer<BlockTableRecord> ms(back.modelSpaceId(), OpenMode::kForRead);
+  std::vector<ObjectId> ids = ms->entityIds();
+  ASSERT_EQ(ids.size(), 1u);
+  ObjectPointer<Face> face(ids[0], OpenMode::kForRead);
+  ASSERT_EQ(face.openStatus(), eOk);
+  for (int i = 0; i < 4; ++i) {
+    Point3d p;
+    ASSERT_EQ(face->getVertexAt(i, p), eOk);
+    EXPECT_EQ(p, corners[i]) << i;
+  }
+  Point3d beyond;
+  EXPECT_EQ(face->getVertexAt(4, beyond), eInvalidInput);
+
+  if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  std::string report = RunEzdxf(path);
+  EXPECT_NE(report.find(" 3DFACE\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("AUDIT_ERROR"), std::string::npos) << report;
+}

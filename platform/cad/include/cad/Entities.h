@@ -323,6 +323,22 @@ class CAD_API Solid : public Entity {
   double thickness_ = 0;
 };
 
+// A 3D face: four corners in space (a triangle repeats its third), each edge visible unless its bit
+// (1, 2, 4, 8 for the edges from corner 1, 2, 3, 4) is set.
+class CAD_API Face : public Entity {
+  CAD_ENTITY_COMMON(Face, "3DFACE", "AcDbFace")
+  Face() = default;
+  Face(const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) : points_{a, b, c, d} {}
+  Status getVertexAt(int index, Point3d& p) const;
+  Status setVertexAt(int index, const Point3d& p);
+  int16_t invisibleEdges() const { return edges_; }
+  Status transformBy(const Matrix3d& m) override;
+
+ private:
+  Point3d points_[4];
+  int16_t edges_ = 0;
+};
+
 // A trace: a solid's four corners under its own name.
 class CAD_API Trace : public Solid {
  public:

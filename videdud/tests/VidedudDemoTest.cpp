@@ -1,0 +1,39 @@
+#include "os/FileSystem.h"
+#include "os/ShellFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The program on the demo installation, driven by data/demo/videdud.script: a wall is made on the
+// section's page, entered and calculated on its own page, and saved with the project.
+TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
+  const std::string out = os::GetTempPath() + "/videdud-demo-" + std::to_string(::getpid());
+  const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
+                              MVK_SOURCE_DIR + "/data/demo/videdud.script' bash '" + MVK_SOURCE_DIR +
+                              "/tools/run-demo.sh' '" + out + "' 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string output;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  ASSERT_EQ(::pclose(pipe), 0) << output;
+  EXPECT_EQ(output.find("Dirur: not a module: "), std::string::npos) << output;
+  // The wall's page calculated it into its drawing: the wall's faces and the building wall behind it,
+  // and the status shows the two material rows of each column.
+  EXPECT_NE(output.find("Videdud: IW01 calculated, Videdud_"), std::string::npos) << output;
+  EXPECT_NE(output.find(": 6 3D faces, 2 status lines\n"), std::string::npos) << output;
+  for (const char* picture : {"videdud-level", "videdud-wall", "videdud-level-status"})
+    EXPECT_TRUE(os::FileExists(out + "/pictures/" + picture + ".png")) << picture;
+  // The entered width and height were saved with the wall.
+  std::string saved;
+  ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
+  EXPECT_NE(saved.find("GD:1:0:1:0:1:0:2400:1000:1500:1300:1300:"), std::string::npos);
+  std::filesystem::remove_all(out);
+}
+
+}  // namespace
