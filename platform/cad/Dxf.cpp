@@ -587,8 +587,13 @@ class Reader {
     return !groups_.empty() && groups_.back().code == 0 && Trim(groups_.back().value) == "EOF";
   }
 
-  // A group code line: -5 to 1071. Plain digits (the usual form) are read here, anything else as
-  // parseInt reads it.
+  // A group code line: -5 to 1071, or a result-buffer type (5000 to 5029 with a point's y and z codes)
+  // that programs store as such in xrecords. Plain digits (the usual form) are read here, anything else
+  // as parseInt reads it.
+  static bool knownGroupCode(int64_t code) {
+    return (code >= -5 && code <= 1071) || (code >= RTNONE && code <= RT3DPOINT + 20);
+  }
+
   static bool groupCode(std::string_view line, int& code) {
     const char* p = line.data();
     const char* const end = p + line.size();
@@ -600,10 +605,10 @@ class Reader {
     while (rest < end && (*rest == ' ' || *rest == '\t' || *rest == '\r')) ++rest;
     if (p > digits && rest == end && (p == end || *p == ' ' || *p == '\t' || *p == '\r')) {
       code = value;
-      return value <= 1071;
+      return knownGroupCode(value);
     }
     int64_t wide;
-    if (!parseInt(line, wide) || wide < -5 || wide > 1071) return false;
+    if (!parseInt(line, wide) || !knownGroupCode(wide)) return false;
     code = static_cast<int>(wide);
     return true;
   }

@@ -105,6 +105,40 @@ TEST(DxfRoundTrip, EverythingComesBackWithTheSameHandles) {
   EXPECT_EQ(ps->entityIds().size(), 1u);
 }
 
+// Result-buffer lists stored as they are in an xrecord (points, texts and short integers by their
+// result types) come back from the file; the reader refused the codes its own writer wrote.
+TEST(DxfRoundTrip, ResultBufferTypesInXrecordsComeBack) {
+  TempDir dir;
+  Database db;
+  ObjectId xrId;
+  {
+    ObjectPointer<DbDictionary> nod(db.namedObjectsDictionaryId(), OpenMode::kForWrite);
+    auto rec = std::make_unique<Xrecord>();
+    ASSERT_EQ(rec->setFromRbChain(fixture::Chain({{RT3DPOINT, Point3d(-8109.5, -2025, 0)},
+                                                  {RT3DPOINT, Point3d(18624.25, 18025, 1.5)},
+                                                  {RTSTR, std::string("Schema")},
+                                                  {RTSHORT, int16_t(1)},
+                                                  {RTPOINT, Point3d(3, 4, 0)},
+                                                  {RTREAL, 0.5},
+                                                  {RTLONG, int32_t(70000)}})
+                                      .get()),
+              eOk);
+    ASSERT_EQ(nod->setAt("SchemeExtents", std::move(rec), xrId), eOk);
+  }
+  const std::string path = dir / "extents.dxf";
+  ASSERT_EQ(db.saveAsDxf(path), eOk);
+  Database back(false);
+  ASSERT_EQ(back.readDxfFile(path), eOk);
+  ObjectPointer<Xrecord> xr(back.findHandle(xrId.handle()), OpenMode::kForRead);
+  ASSERT_TRUE(xr);
+  ObjectPointer<Xrecord> original(xrId, OpenMode::kForRead);
+  ASSERT_EQ(xr->items().size(), original->items().size());
+  for (size_t i = 0; i < xr->items().size(); ++i) {
+    EXPECT_EQ(xr->items()[i].restype, original->items()[i].restype) << i;
+    EXPECT_EQ(xr->items()[i].value, original->items()[i].value) << i;
+  }
+}
+
 // A file of before the standard style, material and plot dictionaries reads as it is: nothing is added,
 // and it is written back byte for byte.
 TEST(DxfRoundTrip, EarlierFilesGetNoStandardObjects) {
