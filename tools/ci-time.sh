@@ -22,11 +22,11 @@ fi
 # The ten slowest build steps (.ninja_log: start and end in ms) and the ten slowest CTest entries.
 if [ -f "$work/clone/build/.ninja_log" ]; then
   echo "ci-time: slowest build steps (s):"
-  awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$work/clone/build/.ninja_log" | sort -rn | head -n 10
+  awk -F'\t' '!/^#/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$work/clone/build/.ninja_log" | sort -rn | awk 'NR <= 10'
 fi
 echo "ci-time: slowest tests (s):"
 grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$log" |
-  sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -n 10
+  sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | awk 'NR <= 10'
 awk -v s="$start" -v e="$end" 'BEGIN { printf "ci-time: whole run %.1f min on cores %s\n", (e - s) / 60, "'"$cores"'" }'
 # CPU time of everything the run started (user, then system): a busy machine stretches the wall time,
 # hardly this.
