@@ -285,15 +285,37 @@ TEST_F(SegmentCalc, SizeByGradient) {
   };
   SegmentCalcPart* pipe = SizedPipe();
   SegmentCalcPart* fitting = Part(kTwFormstueck);
-  for (const Case& c : cases) {
-    segment_.location.values[1] = c.maxVelocity;
-    EXPECT_EQ(segment_.sizeByGradient(c.start, c.largest, c.target, c.keepLarger), c.result)
-        << c.start << " " << c.target << " " << c.keepLarger << " " << c.maxVelocity;
-    EXPECT_EQ(segment_.dimension.dn, c.dn) << c.start << " " << c.target << " " << c.keepLarger;
-    EXPECT_EQ(pipe->dimension.dn, c.dn);
-    EXPECT_EQ(fitting->dimension.dn, c.dn);
-    EXPECT_EQ(pipe->sizeSeen, c.dn);  // the last calculation was of the size chosen
-  }
+  // Once alone, once with the gradients of every case before remembered.
+  SizeGradientMemo memo;
+  for (SizeGradientMemo* remembered : {static_cast<SizeGradientMemo*>(nullptr), &memo})
+    for (const Case& c : cases) {
+      segment_.location.values[1] = c.maxVelocity;
+      EXPECT_EQ(segment_.sizeByGradient(c.start, c.largest, c.target, c.keepLarger, remembered), c.result)
+          << c.start << " " << c.target << " " << c.keepLarger << " " << c.maxVelocity;
+      EXPECT_EQ(segment_.dimension.dn, c.dn) << c.start << " " << c.target << " " << c.keepLarger;
+      EXPECT_EQ(pipe->dimension.dn, c.dn);
+      EXPECT_EQ(fitting->dimension.dn, c.dn);
+      EXPECT_EQ(pipe->sizeSeen, c.dn);  // the last calculation was of the size chosen
+    }
+  EXPECT_FALSE(memo.gradients.empty());
+}
+
+TEST_F(SegmentCalc, RememberedGradientsAreForgottenWhenTheFlowOrLengthChanges) {
+  SegmentCalcPart* pipe = SizedPipe();
+  segment_.location.values[1] = 2;
+  SizeGradientMemo memo;
+  ASSERT_TRUE(segment_.sizeByGradient(10, 0, 300, true, &memo));
+  ASSERT_EQ(segment_.dimension.dn, 20);
+  // More flow: DN 20 no longer meets the target.
+  segment_.calcRecord.peakFlow = 1e-3;
+  pipe->byDn[20].second = 350;
+  EXPECT_TRUE(segment_.sizeByGradient(10, 0, 300, true, &memo));
+  EXPECT_EQ(segment_.dimension.dn, 25);
+  // A longer pipe, same flow: its own values again (the fake's loss per metre stands for them).
+  pipe->entered = 3;
+  pipe->byDn[20].second = 150;
+  EXPECT_TRUE(segment_.sizeByGradient(10, 0, 300, true, &memo));
+  EXPECT_EQ(segment_.dimension.dn, 20);
 }
 
 TEST_F(SegmentCalc, AFixedSegmentKeepsItsSize) {
