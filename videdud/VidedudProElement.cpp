@@ -22,23 +22,13 @@ constexpr double kNoStoreyHeight = 2550;
 
 }  // namespace
 
-std::string CanonicalKeyword(const std::string& text) {
+std::string CVidedudProElement::CheckKeyword(const std::string& text) const {
   std::string t = LowerText(text);
   if (t == "auto") return "auto";
   if (t == "mittig") return "mittig";
   if (t == "rh" || t == "raumhoch") return "raumhoch";
   if (t == "gh" || t == "geschoss") return "Geschoss";
   return {};
-}
-
-bool ParseMass(const std::string& text, CVidedudMass& out) {
-  std::string k = CanonicalKeyword(text);
-  if (!k.empty()) return out = CVidedudMass::Keyword(k), true;
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
-  out = CVidedudMass::Number(v);
-  return true;
 }
 
 const char* WallTypeName(int typ) {
