@@ -86,7 +86,9 @@ ui::BOOL CVidedudPageBase::Create(const ui::RECT& rect, ui::CWnd* parent, ui::UI
 ui::CWnd* CVidedudPageBase::AddControl(const char* cls, const std::string& text, ui::DWORD style,
                                        const ui::RECT& r, ui::UINT id) {
   auto control = std::make_unique<ui::CWnd>();
-  control->Create(cls, text, ui::WS_CHILD | ui::WS_VISIBLE | style, r, this, id);
+  // Texts of the page are the module's (its language module translates them).
+  control->Create(cls, text.empty() ? text : Tx(text.c_str()), ui::WS_CHILD | ui::WS_VISIBLE | style, r, this,
+                  id);
   if (helpBase_ && id != 0xFFFF) control->SetWindowContextHelpId(helpBase_ + id);
   controls_.push_back(std::move(control));
   return controls_.back().get();
@@ -207,7 +209,8 @@ void CVidedudView::Show() {
   status_.Show(WallStatus(*wall));
   const std::string name = DrawingName(wall->element ? wall->element->id : 0);
   const int faces = FacesInDrawing(name);
-  drawing_.SetWindowText(faces < 0 ? std::string() : name + ": " + std::to_string(faces) + " 3D-Flächen");
+  drawing_.SetWindowText(faces < 0 ? std::string()
+                                   : name + ": " + std::to_string(faces) + " " + Tx("3D-Flächen"));
 }
 
 // Takes back what was entered; a field that holds no dimension keeps the wall's value.
