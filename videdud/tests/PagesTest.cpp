@@ -66,6 +66,10 @@ TEST_F(VidedudPagesTest, EachKindOffersItsPagesAndKeepsTheChoice) {
   gw::SetCurrentElement(&gw::ProjectElement());
   host.UpdateData(0);
   EXPECT_EQ(host.PageClass(), "CDruckOptionenView");
+  // The program's "Videdud berechnen" reaches the page shown: every wall below is calculated.
+  ASSERT_TRUE(wall.veraltet);
+  host.SendMessage(ui::WM_COMMAND, videdud::kCmdBerechnen);
+  EXPECT_FALSE(wall.veraltet);
 }
 
 TEST_F(VidedudPagesTest, ProjectSettingsPageTakesWhatIsEntered) {

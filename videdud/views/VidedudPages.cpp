@@ -332,6 +332,8 @@ ui::BOOL CVidedudSeiten::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
     ShowPage(chosen);
     return 1;
   }
+  // The program's commands (57343, 129) go to the page shown.
+  if (page_ && page_->OnCommand(wParam, lParam)) return 1;
   return CWnd::OnCommand(wParam, lParam);
 }
 
