@@ -304,6 +304,7 @@ BOOL CMarvekZYApp::InitInstance() {
   ShowSplashText(Tr("Module werden initialisiert ..."));
   InitModules();
   gw::RefreshModuleState();
+  if (frame_) frame_->CreateOutputPane();
   // The tool bar, once the modules are loaded.
   if (frame_) frame_->BuildToolBar();
   // 23. CAD link set-up.
@@ -462,6 +463,8 @@ int CMarvekZYApp::ExitInstance() {
   // 6. CAD host.
   if (calls_.uninitHostRunner) calls_.uninitHostRunner();
   // 7. Clean-up.
+  gw::GetCentralObject().SetNavigator({});
+  gw::GetCentralObject().RemoveAllModules();
   gw::FinalCleanup();
   gw::CVisualManager::DestroyInstance();
   helpPath.clear();
@@ -679,6 +682,10 @@ void AddModulePages(gw::CZyExtensionModule* module, std::size_t firstTitle, std:
     item.moduleId = static_cast<uint32_t>(registered.titles[i].first);
     item.module = module;
     GetWorkBench().AddModuleItem(&item);
+    // The module's record with the library: its messages go to the check log, its results, remarks
+    // and help to their pages.
+    gw::GetCentralObject().RegisterModule(
+        gw::CModuleItem{static_cast<int>(item.moduleId), item.shortName, {}, true, true, true, true});
   }
   for (std::size_t i = firstPage; i < registered.viewPages.size(); ++i) {
     const gw::CViewPageRecord& page = registered.viewPages[i];

@@ -8,6 +8,7 @@
 #include "MarvekLib.h"
 #include "ModuleTabWnd.h"
 #include "OutputPane.h"
+#include "ProjektView.h"
 #include "Shell.h"
 #include "SmallViews.h"
 #include "WorkBenchSetup.h"
@@ -15,6 +16,7 @@
 #include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Modules.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/Projekt.h"
 #include "groundwork/VisualManager.h"
 #include "os/Module.h"
@@ -169,18 +171,33 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   ui::SetWindowContextHelpId(tabs_->m_hWnd, kTabWindowHelpId);
   tabs_->history = [this](const gw::CAusgabePageHelper& place) { AddHistory(place); };
   GetShell().moduleTabWindow = tabs_.get();
-  viewArea.buildTabs = [](const std::vector<const gw::CViewParam*>&) {};
-  viewArea.showEntry = [this](const gw::CViewParam& entry, gw::CElement* element) {
-    tabs_->ShowViewClass(entry.viewClass, element);
-    return tabs_->CurrentViewClass() == entry.viewClass;
+  viewArea.buildTabs = [this](const std::vector<const gw::CViewParam*>& list) {
+    std::vector<gw::CModuleEntry*> entries;
+    for (const gw::CViewParam* param : list)
+      if (param) entries.push_back(ModuleEntryFor(*param));
+    tabs_->SetModuleTabs(entries);
+  };
+  viewArea.showEntry = [this](const gw::CViewParam& param, gw::CElement* element) {
+    gw::CModuleEntry* entry = ModuleEntryFor(param);
+    // An element that has no sub-view of its own yet shows the chosen view.
+    if (gw::GetElementSubView(element, entry->id) < 0)
+      for (std::size_t i = 0; i < entry->elementSubViews.size(); ++i)
+        if (entry->elementSubViews[i].viewClass == param.viewClass)
+          tabs_->SetSubTabIndex(static_cast<int>(i));
+    tabs_->SelectModule(entry, element);
+    tabs_->SetSubTabIndex(-1);
+    if (tabs_->SelectedEntry() != entry || tabs_->CurrentElement() != element) return false;
+    const std::string& shown = tabs_->CurrentViewClass();
+    return shown == entry->viewClass || shown == "CDisabledView" ||
+           std::any_of(entry->elementSubViews.begin(), entry->elementSubViews.end(),
+                       [&](const gw::CSubView& view) { return view.viewClass == shown; });
   };
   viewArea.showNoView = [this](gw::CElement* element) {
     tabs_->ShowViewClass("CNoView", element);
     return tabs_->CurrentViewClass() == "CNoView";
   };
   if (!CreateWorkBench(*this)) return false;
-  pane_ = std::make_unique<COutputPane>();
-  if (!pane_->Create(this)) pane_.reset();
+  CreateOutputPane();
   // The work bench has its place here; its failure fails the frame.
   if (WorkBenchSetupHook() && !WorkBenchSetupHook()(*this)) return false;
   Layout();
@@ -195,6 +212,16 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   SetTimer(kAutoSaveTimer, kAutoSaveMs, nullptr);
   OnUpdateFrameTitle();
   return true;
+}
+
+void CMainFrame::CreateOutputPane() {
+  if (pane_) return;
+  pane_ = std::make_unique<COutputPane>();
+  if (!pane_->Create(this)) {
+    pane_.reset();
+    return;
+  }
+  if (m_hWnd) Layout();
 }
 
 void CMainFrame::ShowMessageString(UINT id, const char* text) {
@@ -576,6 +603,37 @@ LRESULT CMainFrame::OnShowElement(WPARAM id, LPARAM viewKind) {
     workBench.showModuleOverview();
   }
   return 1;
+}
+
+gw::CModuleEntry* CMainFrame::ModuleEntryFor(const gw::CViewParam& param) {
+  std::unique_ptr<gw::CModuleEntry>& slot = moduleEntries_[{param.moduleId, param.elementType}];
+  if (!slot) {
+    slot = std::make_unique<gw::CModuleEntry>();
+    slot->id = param.moduleId;
+  }
+  gw::CModuleEntry& entry = *slot;
+  entry.caption = workBench.moduleCaption ? workBench.moduleCaption(param.moduleId) : std::string();
+  if (entry.caption.empty())
+    entry.caption = param.moduleId == kProjectDataModule ? Tr("Projektdaten") : param.viewClass;
+  // The module's views of this element type are its per-element sub-views (the sub-tabs).
+  std::vector<gw::CSubView> views;
+  for (const gw::CViewParam& other : gw::ViewParamTable()) {
+    if (other.moduleId != param.moduleId || other.elementType != param.elementType || !other.allowed)
+      continue;
+    gw::CSubView& view = views.emplace_back();
+    view.viewClass = other.viewClass;
+    view.id = other.moduleId;
+    for (const gw::CViewPageRecord& page : gw::Registrations().viewPages)
+      if (static_cast<uint32_t>(page.module) == other.moduleId && page.kind == other.elementType &&
+          page.viewClass == other.viewClass)
+        view.caption = page.caption;
+  }
+  entry.viewClass = views.empty() ? param.viewClass : views.front().viewClass;
+  if (views.size() > 1)
+    entry.elementSubViews = std::move(views);
+  else
+    entry.elementSubViews.clear();
+  return &entry;
 }
 
 LRESULT CMainFrame::OnShowElementView(gw::CElement* element) {

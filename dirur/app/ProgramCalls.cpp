@@ -96,6 +96,11 @@ void BindFrameCalls(CMainFrame& frame) {
     return nullptr;
   };
   frame.workBench.setBusy = [&bench](int busy) { bench.m_nBusy = busy; };
+  frame.workBench.moduleCaption = [&bench](uint32_t moduleId) -> std::string {
+    for (const auto& button : bench.Buttons())
+      if (button->item && button->item->moduleId == moduleId) return button->item->shortName;
+    return {};
+  };
   frame.userStandardsDialog = [](CUserStandardsRequest& request) { return RunUserStandardsManager(request); };
 
   // The main window takes dropped files (the application opens them).

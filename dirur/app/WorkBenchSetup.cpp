@@ -258,7 +258,12 @@ bool HandleWorkBenchCommand(UINT id, int code, void* extra, BOOL& answer) {
         return true;
       }
       GetShell().currentModule = static_cast<int>(record->moduleId);
-      if (!element && bench.CurrentModule()) element = bench.CurrentModule()->element;
+      if (!element)
+        for (const auto& button : bench.Buttons())
+          if (button->item && button->item->moduleId == static_cast<uint32_t>(record->viewKind)) {
+            element = button->item->element;
+            break;
+          }
       if (!element) {
         bench.ShowModuleOverview();
         return true;
@@ -276,6 +281,19 @@ bool HandleWorkBenchCommand(UINT id, int code, void* extra, BOOL& answer) {
 
 bool CMarvekZYApp::StartWorkBench() {
   CWorkBenchBar& bench = GetWorkBench();
+  // The library's navigation (a check-log entry, a module tab, a module caption) is the selection
+  // request of a module's view of an element.
+  gw::GetCentralObject().SetNavigator([](int moduleId, int elementId, const gw::CAusgabePageHelper& where) {
+    CSelectionRequestRecord record;
+    record.viewKind = moduleId;
+    record.moduleId = static_cast<uint32_t>(moduleId);
+    record.pagePosition = -1;
+    record.elementKey = elementId;
+    record.controlId = where.controlId;
+    BOOL answer = FALSE;
+    HandleWorkBenchCommand(1740, 0, &record, answer);
+    return true;
+  });
   // Step 30: the overview and the project data shown.
   bench.ChangeTabVisibility(0, true);
   bench.ActivateTab(-1);

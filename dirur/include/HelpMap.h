@@ -34,8 +34,11 @@ uint32_t GetHelpIdAtPoint(POINT screen);
 std::string getHelpTopicAt(POINT screen, bool highWordOnly);
 
 // What a window supplies for the hint of a control (WM_QUERYHINT).
+// The module tab window answers the same message for its activation button with text and the
+// resource module the text came from.
 struct CHintRecord {
   std::string text;
+  const void* resources = nullptr;
   std::string description;
   const ui::CImageList* imageList = nullptr;
   int image = -1;

@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace gw {
+struct CModuleEntry;
+}
+
 namespace dirur {
 
 class CBqMenuBar;
@@ -61,6 +65,8 @@ struct CFrameWorkBench {
   // The root element of the module entry for a view kind (null when none).
   std::function<gw::CElement*(int viewKind)> moduleRoot;
   std::function<void(int)> setBusy;
+  // The short caption of a module's item (empty when the bench has none).
+  std::function<std::string(uint32_t moduleId)> moduleCaption;
 };
 
 // The view area as the element views use it; bound to the module tab window unless a test sets its own.
@@ -150,6 +156,9 @@ class CMainFrame : public ui::CWnd {
   CMarvekZYDoc* GetDocument() const { return document_; }
   CModuleTabWnd* TabWindow() const { return tabs_.get(); }
   COutputPane* OutputPane() const { return pane_.get(); }
+  // The output pane once the modules have registered which of its pages they want (the frame comes
+  // before the modules): made when there is none yet and a module asks for a page.
+  void CreateOutputPane();
   CmarvekSBar* StatusBar() const { return status_.get(); }
   // Help and CAD commands with their menu states.
   CHelpCommands* HelpCommands() const { return help_.get(); }
@@ -286,6 +295,10 @@ class CMainFrame : public ui::CWnd {
   std::pair<std::size_t, std::size_t> ownButtons_{0, 0};
   std::unique_ptr<CmarvekSBar> status_;
   std::unique_ptr<CModuleTabWnd> tabs_;
+  // The entries of the module tab row, one per module and element type; the tab window keeps
+  // pointers to them, so they live as long as the frame.
+  std::map<std::pair<uint32_t, int>, std::unique_ptr<gw::CModuleEntry>> moduleEntries_;
+  gw::CModuleEntry* ModuleEntryFor(const gw::CViewParam& param);
   std::unique_ptr<COutputPane> pane_;
   std::unique_ptr<CHelpCommands> help_;
   std::unique_ptr<CCadCommands> cad_;

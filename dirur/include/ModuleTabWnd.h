@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HelpMap.h"
 #include "Shell.h"
 #include "UiTypes.h"
 #include "groundwork/Groundwork.h"
@@ -28,7 +29,7 @@ inline constexpr DWORD TBBS_DISABLED = 0x40000;
 inline constexpr DWORD TBBS_INDETERMINATE = 0x100000;
 
 inline constexpr UINT WM_ACTIVATION_CHANGED = ui::WM_USER + 216;
-inline constexpr UINT WM_TOOLTIP_REQUEST = ui::WM_USER + 409;
+inline constexpr UINT WM_TOOLTIP_REQUEST = WM_QUERYHINT;
 inline constexpr UINT WM_SETMESSAGESTRING = 0x0362;
 inline constexpr UINT WM_INITIALUPDATE = 0x0364;
 inline constexpr UINT AFX_IDS_IDLEMESSAGE = 0xE001;
@@ -99,11 +100,8 @@ class ICommandUpdater {
 using ViewFactory = std::function<std::unique_ptr<ui::CWnd>(ui::CWnd* parent, DWORD style, UINT id)>;
 void RegisterViewClass(const std::string& name, ViewFactory factory);
 
-// The request of WM_USER+409: the text to fill and the resource handle.
-struct CToolTipRequest {
-  std::string text;
-  const void* resources = nullptr;
-};
+// The request of WM_USER+409 is the hint window's query: one record for both.
+using CToolTipRequest = CHintRecord;
 
 // The window over the views of the selected element: module tabs, sub-tabs, the activation button,
 // the command strip with its splitter and the browser buttons.
@@ -161,6 +159,7 @@ class CModuleTabWnd : public ui::CWnd, public IModuleTabWindow {
   CToolButton& BrowserButton(UINT id) { return buttons_[id - 411]; }
   const std::map<std::string, std::unique_ptr<ui::CWnd>>& Views() const { return views_; }
   const std::string& CurrentViewClass() const { return viewClass_; }
+  gw::CElement* CurrentElement() const { return element_; }
   const ui::CImageList& Images() const { return images_; }
   ui::CToolTipCtrl* ToolTip() const { return toolTip_.get(); }
   void SetActivationImages(int on, int off, int mixed);

@@ -111,12 +111,13 @@ class ProgramRun {
     return held;
   }
 
-  // The field "Projekttext 1" of the project-data form in a picture of the main window.
+  // The field "Projekttext 1" of the project-data form in a picture of the main window (below the
+  // module tabs and the sub-tab row).
   std::vector<gfx::COLORREF> FirstProjectText(const std::string& picture) const {
     gfx::Bitmap image;
     std::vector<gfx::COLORREF> pixels;
     if (!gfx::LoadImageFile(pictures + "/" + picture + "-1.png", image)) return pixels;
-    for (int y = 90; y < 107; ++y)
+    for (int y = 137; y < 154; ++y)
       for (int x = 351; x < 767; ++x) pixels.push_back(image.GetPixel(x, y));
     return pixels;
   }

@@ -1,10 +1,13 @@
 #include "AppFixture.h"
 #include "MainFrame.h"
+#include "ModuleTabWnd.h"
 #include "WorkBenchBar.h"
 #include "WorkBenchSetup.h"
 #include "groundwork/ProjectFile.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace dirur::test {
 namespace {
@@ -137,6 +140,63 @@ TEST_F(WorkBenchSetupTest, TheFramesCallsReachTheWorkBench) {
   frame->ToggleFullScreen();
   EXPECT_TRUE(bench.IsWindowVisible());
   EXPECT_EQ(left(), withBench);
+}
+
+// The element's modules as tabs, a module's several views of it as sub-tabs; the library's navigation
+// (a tab click, a check-log entry) makes the named module current and shows its view; the element
+// keeps the sub-view it showed.
+TEST_F(WorkBenchSetupTest, ModuleTabsOfAnElementAndTheLibrarysNavigationSwitchBetweenThem) {
+  CMainFrame* frame = app->MainFrame();
+  ASSERT_NE(frame, nullptr);
+  for (const char* name : {"CTabA1", "CTabA2", "CTabB"})
+    RegisterViewClass(name, [name](ui::CWnd* parent, DWORD style, UINT id) -> std::unique_ptr<ui::CWnd> {
+      auto view = std::make_unique<ui::CWnd>();
+      if (!view->CreateEx(0, name, "", style, RECT{}, parent, id)) return nullptr;
+      return view;
+    });
+  gw::CElement* building = &gw::GetProjekt().Root(gw::CProjekt::kBuilding);
+  CWbModuleItem heating{"Heizlast\nBerechnung", 0x200, building, 0, "Heizlast", nullptr};
+  CWbModuleItem cooling{"Kühllast\nBerechnung", 0x300, building, 0, "Kühllast", nullptr};
+  bench.AddModuleItem(&heating);
+  bench.AddModuleItem(&cooling);
+  int on = 1;
+  Command(1730, 0x200, &on);
+  Command(1730, 0x300, &on);
+  gw::AddViewParam(gw::CViewParam{4501, 0, 0x200, "CTabA1", true, false});
+  gw::AddViewParam(gw::CViewParam{4501, 0, 0x300, "CTabB", true, false});
+  gw::AddViewParam(gw::CViewParam{4501, 0, 0x200, "CTabA2", true, false});
+
+  CModuleTabWnd* tabs = frame->TabWindow();
+  ASSERT_NE(tabs, nullptr);
+  gw::GetCentralObject().RegisterModule(gw::CModuleItem{0x200, "Heizlast", {}, true, false, false, false});
+  gw::GetCentralObject().RegisterModule(gw::CModuleItem{0x300, "Kühllast", {}, true, false, false, false});
+  gw::CElement* floor = gw::GetCentralObject().Project().Find(2);
+  // What the tree's selection of the element sends.
+  frame->SendMessage(CMainFrame::kMsgShowElementView, reinterpret_cast<WPARAM>(floor), 0);
+  std::vector<std::string> captions;
+  for (const auto& tab : tabs->Tabs()) captions.push_back(tab->text);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Heizlast", "Kühllast"}));
+  EXPECT_EQ(
+      std::count_if(tabs->SubTabs().begin(), tabs->SubTabs().end(), [](const auto& b) { return !b->hidden; }),
+      2);
+  EXPECT_EQ(tabs->CurrentViewClass(), "CTabA1");
+
+  gw::CAusgabePageHelper where;
+  where.moduleId = 0x300;
+  where.elementId = 2;
+  EXPECT_TRUE(gw::GetCentralObject().Navigate(where));
+  EXPECT_EQ(bench.CurrentModule(), &cooling);
+  EXPECT_EQ(tabs->CurrentViewClass(), "CTabB");
+  EXPECT_EQ(tabs->GetCurrentModuleId(), 0x300u);
+
+  where.moduleId = 0x200;
+  EXPECT_TRUE(gw::GetCentralObject().Navigate(where));
+  EXPECT_EQ(tabs->CurrentViewClass(), "CTabA1");
+
+  frame->workBench.showModuleOverview();
+  tabs->ShowViewClass("CMainView", nullptr);
+  for (const char* name : {"CTabA1", "CTabA2", "CTabB"}) RegisterViewClass(name, {});
+  gw::GetCentralObject().RemoveAllModules();
 }
 
 }  // namespace

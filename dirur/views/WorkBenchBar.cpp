@@ -343,6 +343,13 @@ void CWorkBenchBar::FillTree(gw::CElementTreeCtrl* tree, gw::CElement* element, 
 void CWorkBenchBar::SelectElement(gw::CElement* element, int viewKind) {
   if (!element) return;
   gw::CElement* top = TopOf(element);
+  // The view kind names the module whose view is wanted: it becomes the current module, so the
+  // element's selection shows that module's view.
+  for (const auto& button : m_buttons)
+    if (button->item && button->item->moduleId == static_cast<uint32_t>(viewKind)) {
+      m_pCurrent = button->item;
+      break;
+    }
   gw::CElementTreeCtrl* tree = GetTreeForRoot(element);
   if (!tree) return;
   if (tree->FindItem(element) < 0) {
