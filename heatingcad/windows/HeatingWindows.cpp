@@ -6,6 +6,7 @@
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
 #include "HzFormstueckDlg.h"
+#include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
@@ -65,6 +66,7 @@ void installHeatingWindows() {
   setHzModuleUi(std::make_unique<HzModuleWindows>());
   heating::setHzPipeEditor(&editHzPipe);
   heating::setHzFittingEditor(&editHzFitting);
+  heating::setHzPumpEditor(&editHzPump);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {

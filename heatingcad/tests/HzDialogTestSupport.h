@@ -1,0 +1,33 @@
+#pragma once
+// The module's windows installed for a test of the component dialogs, the editors put back after it.
+
+#include "HeatingTestSupport.h"
+#include "HeatingWindows.h"
+#include "HzFormstueck.h"
+#include "HzNetModel.h"
+#include "HzPumpe.h"
+#include "HzRohr.h"
+#include "MarvekLib.h"
+#include "os/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class HzComponentDialog : public HeatingModuleTest {
+ protected:
+  void SetUp() override {
+    HeatingModuleTest::SetUp();
+    initLanguage(0, "de");
+    installHeatingWindows();
+  }
+  void TearDown() override {
+    heating::setHzPipeEditor(nullptr);
+    heating::setHzFittingEditor(nullptr);
+    heating::setHzPumpEditor(nullptr);
+    setHzNetContainer(std::move(savedNetwork_));
+    HeatingModuleTest::TearDown();
+  }
+  os::RecordingMessageBoxHost boxes_;
+  std::unique_ptr<mvkNetContainer> savedNetwork_ = setHzNetContainer(nullptr);
+};
