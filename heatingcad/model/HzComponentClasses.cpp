@@ -1,4 +1,5 @@
 // The component classes built into the module, each in its factory row.
+#include "HzEndbauteil.h"
 #include "HzFormstueck.h"
 #include "HzNetFactory.h"
 #include "HzPumpe.h"
@@ -8,4 +9,5 @@ void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzRohr, &heating::Rohr::create);
   factory.setCreateFunction(heating::kHzFormstueck, &heating::Formstueck::create);
   factory.setCreateFunction(heating::kHzPumpe, &heating::Pumpe::create);
+  factory.setCreateFunction(heating::kHzEndbauteil, &heating::Endbauteil::create);
 }
