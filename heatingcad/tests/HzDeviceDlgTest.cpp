@@ -1,7 +1,9 @@
 #include "HzComponentTestSupport.h"
 #include "HzDialogTestSupport.h"
+#include "HzEndbauteilDlg.h"
 #include "HzPumpe.h"
 #include "HzPumpeDlg.h"
+#include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
 #include "ui/Wnd.h"
@@ -73,6 +75,107 @@ TEST_F(HzComponentDialog, ThePumpsHeadIsFixedByTypingIt) {
   ASSERT_TRUE(again.readXData());
   EXPECT_EQ(again.pressureLoss, 1500.0);
   EXPECT_EQ(again.modeFlags, heating::Pumpe::kPressureLossGiven);
+}
+
+}  // namespace
+
+namespace {
+
+class HzDialogTerminal : public heating::Endbauteil {
+ public:
+  explicit HzDialogTerminal(const char* kind)
+      : Endbauteil("Zubehör", "", "", "", hzPipeList({}, "INSERT")),
+        record(hzRecord({{"#STP", kind}}, "MAG")) {
+    initValues();
+    applyStammdaten(&record);
+  }
+  HzStammdatensatz record;
+};
+
+TEST_F(HzComponentDialog, TheVesselDialogRecalculatesWhileTheUserTypes) {
+  HzWaterTableInstalled vapour;
+  HzDialogTerminal terminal("Ausdehnungsgefaess");
+  heating::CSubAusdehnungsgefaess& vessel = *terminal.vessel();
+  ui::ScriptedHost host;
+  std::vector<std::string> volumes;
+  std::vector<bool> readOnlyBefore, readOnlyAfter;
+  bool comboEnabled = true, open = false;
+  double afterEnter = 0;
+  const int edits[] = {CSubAusdehnungsgefaessDlg::kVolume, CSubAusdehnungsgefaessDlg::kHeight,
+                       CSubAusdehnungsgefaessDlg::kTemperature, CSubAusdehnungsgefaessDlg::kPrePressure};
+  const int flags[] = {CSubAusdehnungsgefaessDlg::kVolumeByUser, CSubAusdehnungsgefaessDlg::kHeightByUser,
+                       CSubAusdehnungsgefaessDlg::kTemperatureByUser,
+                       CSubAusdehnungsgefaessDlg::kPrePressureByUser};
+  host.Then([&](ui::HWND modal) {
+    ui::HWND combo = ui::GetDlgItem(modal, CSubAusdehnungsgefaessDlg::kNominalVolume);
+    const int count = static_cast<int>(ui::SendMessage(combo, ui::CB_GETCOUNT, 0, 0));
+    ui::CComboBox* box = static_cast<ui::CComboBox*>(ui::CWnd::FromHandle(combo));
+    for (int i = 0; i < count; ++i) volumes.push_back(box->GetLBText(i));
+    comboEnabled = ui::IsWindowEnabled(combo);
+    for (int id : edits) readOnlyBefore.push_back(hzIsReadOnly(modal, id));
+    for (int id : flags) {
+      ui::Click(ui::GetDlgItem(modal, id));
+      ui::PumpMessages();
+    }
+    for (int id : edits) readOnlyAfter.push_back(hzIsReadOnly(modal, id));
+    // A typed height with a comma; Enter takes it in and keeps the dialog open.
+    ui::SetWindowText(ui::GetDlgItem(modal, CSubAusdehnungsgefaessDlg::kHeight), "2,5");
+    ui::SetFocus(ui::GetDlgItem(modal, CSubAusdehnungsgefaessDlg::kHeight));
+    ui::PressKey(ui::VK_RETURN);
+    ui::PumpMessages();
+    open = ui::IsWindow(modal);
+    afterEnter = vessel.staticHeightUser;
+    ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
+  });
+  EXPECT_EQ(terminal.edit(nullptr), ui::IDCANCEL);
+  ASSERT_EQ(volumes.size(), 24u);
+  EXPECT_EQ(volumes.front(), "8");
+  EXPECT_EQ(volumes.back(), "5000");
+  EXPECT_FALSE(comboEnabled);
+  EXPECT_EQ(readOnlyBefore, std::vector<bool>(4, true));
+  EXPECT_EQ(readOnlyAfter, std::vector<bool>(4, false));
+  EXPECT_TRUE(open);
+  EXPECT_EQ(afterEnter, 2.5);
+}
+
+TEST_F(HzComponentDialog, TheSafetyValveDialogChecksAFixedPressure) {
+  HzDialogTerminal terminal("Sicherheitsventil");
+  heating::CSubSicherheitsventil& valve = *terminal.safetyValve();
+  valve.heatOutput = 40;
+  ui::ScriptedHost host;
+  bool before = false, after = true;
+  host.Then([&](ui::HWND modal) {
+    before = hzIsReadOnly(modal, CSubSicherheitsVentilDlg::kResponsePressure);
+    ui::Click(ui::GetDlgItem(modal, CSubSicherheitsVentilDlg::kFixedPressure));
+    ui::PumpMessages();
+    after = hzIsReadOnly(modal, CSubSicherheitsVentilDlg::kResponsePressure);
+    ui::SetWindowText(ui::GetDlgItem(modal, CSubSicherheitsVentilDlg::kResponsePressure), "2,0");
+    ui::SetWindowText(ui::GetDlgItem(modal, CHzTerminalDlg::kSystemKey), "Hersteller");
+    ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+  });
+  EXPECT_EQ(terminal.edit(nullptr), ui::IDOK);
+  EXPECT_TRUE(before);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(valve.fixedPressure, 1);
+  EXPECT_EQ(valve.responsePressure, 2.0);
+  EXPECT_EQ(terminal.systemKey, "Hersteller");
+  // Stored with the component.
+  HzDialogTerminal again("Sicherheitsventil");
+  heating::hzWriteStoredBlock(again.getXData(), hzStoredBlock(terminal));
+  ASSERT_TRUE(again.readXData());
+  EXPECT_EQ(again.safetyValve()->responsePressure, 2.0);
+}
+
+TEST_F(HzComponentDialog, ThePlainFittingsSizeIsCopiedBack) {
+  HzDialogTerminal terminal("Manometer");
+  ui::ScriptedHost host;
+  host.Then([&](ui::HWND modal) {
+    ui::SetWindowText(ui::GetDlgItem(modal, CHzTerminalDlg::kDn), "15");
+    ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+  });
+  EXPECT_EQ(terminal.edit(nullptr), ui::IDOK);
+  EXPECT_EQ(terminal.sub->dn, 15);
+  EXPECT_EQ(terminal.getBomDn(), 15);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzEndbauteil.h"
 #include "HzFormstueck.h"
 #include "HzNetModel.h"
 #include "HzPumpe.h"
@@ -25,6 +26,7 @@ class HzComponentDialog : public HeatingModuleTest {
     heating::setHzPipeEditor(nullptr);
     heating::setHzFittingEditor(nullptr);
     heating::setHzPumpEditor(nullptr);
+    heating::setHzTerminalEditors({});
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();
   }

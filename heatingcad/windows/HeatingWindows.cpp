@@ -5,6 +5,7 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzEndbauteilDlg.h"
 #include "HzFormstueckDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
@@ -67,6 +68,7 @@ void installHeatingWindows() {
   heating::setHzPipeEditor(&editHzPipe);
   heating::setHzFittingEditor(&editHzFitting);
   heating::setHzPumpEditor(&editHzPump);
+  heating::setHzTerminalEditors({&editHzTerminal, &editHzSafetyValve, &editHzVessel});
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
