@@ -1,5 +1,6 @@
 // The component classes built into the module, each in its factory row.
 #include "HzEndbauteil.h"
+#include "HzEnthalpieuebertrager.h"
 #include "HzFormstueck.h"
 #include "HzNetFactory.h"
 #include "HzPumpe.h"
@@ -10,4 +11,5 @@ void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzFormstueck, &heating::Formstueck::create);
   factory.setCreateFunction(heating::kHzPumpe, &heating::Pumpe::create);
   factory.setCreateFunction(heating::kHzEndbauteil, &heating::Endbauteil::create);
+  factory.setCreateFunction(heating::kHzEnthalpieuebertrager, &heating::Enthalpieuebertrager::create);
 }

@@ -1,6 +1,8 @@
+#include "HeizungConfig.h"
 #include "HzComponentTestSupport.h"
 #include "HzDialogTestSupport.h"
 #include "HzEndbauteilDlg.h"
+#include "HzEnthalpieuebertragerDlg.h"
 #include "HzPumpe.h"
 #include "HzPumpeDlg.h"
 #include "ui/Controls.h"
@@ -176,6 +178,42 @@ TEST_F(HzComponentDialog, ThePlainFittingsSizeIsCopiedBack) {
   EXPECT_EQ(terminal.edit(nullptr), ui::IDOK);
   EXPECT_EQ(terminal.sub->dn, 15);
   EXPECT_EQ(terminal.getBomDn(), 15);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HzComponentDialog, TheExchangerStoresAbsoluteValuesAndKelvin) {
+  heating::Enthalpieuebertrager exchanger("WT", "", "", "", hzPipeList({}, "INSERT"));
+  exchanger.initValues();
+  exchanger.data.temperatures[0] = 343.15f;
+  getHeizungConfig()->calcState = 3;
+  ui::ScriptedHost host;
+  std::string shownTemperature;
+  bool zetaReadOnly = true, dpReadOnly = false, secondVisible = true;
+  host.Then([&](ui::HWND modal) {
+    shownTemperature = ui::GetWindowText(ui::GetDlgItem(modal, CEnthalpieuebertragerDlg::kTemperature1));
+    zetaReadOnly = hzIsReadOnly(modal, CEnthalpieuebertragerDlg::kZeta1);
+    secondVisible = ui::IsWindowVisible(ui::GetDlgItem(modal, CEnthalpieuebertragerDlg::kZeta2));
+    ui::SetWindowText(ui::GetDlgItem(modal, CEnthalpieuebertragerDlg::kZeta1), "-2.5");
+    ui::Click(ui::GetDlgItem(modal, CEnthalpieuebertragerDlg::kModePressureLoss));
+    ui::PumpMessages();
+    dpReadOnly = hzIsReadOnly(modal, CEnthalpieuebertragerDlg::kDp1);
+    ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+  });
+  EXPECT_EQ(exchanger.edit(nullptr), ui::IDOK);
+  EXPECT_EQ(shownTemperature.substr(0, 2), "70");
+  EXPECT_FALSE(zetaReadOnly);
+  EXPECT_FALSE(secondVisible);
+  EXPECT_FALSE(dpReadOnly);
+  EXPECT_EQ(exchanger.data.zeta1, 2.5f);
+  EXPECT_EQ(exchanger.data.lossMode, 1);
+  EXPECT_NEAR(exchanger.data.temperatures[0], 343.15f, 1e-3);
+  EXPECT_EQ(getHeizungConfig()->calcState, 1);
+  heating::Enthalpieuebertrager again("WT", "", "", "", hzPipeList(hzStoredBlock(exchanger), "INSERT"));
+  ASSERT_TRUE(again.readXData());
+  EXPECT_EQ(again.data.zeta1, 2.5f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
 #include "HzEndbauteil.h"
+#include "HzEnthalpieuebertrager.h"
 #include "HzFormstueck.h"
 #include "HzNetModel.h"
 #include "HzPumpe.h"
@@ -26,6 +27,7 @@ class HzComponentDialog : public HeatingModuleTest {
     heating::setHzPipeEditor(nullptr);
     heating::setHzFittingEditor(nullptr);
     heating::setHzPumpEditor(nullptr);
+    heating::setHzExchangerEditor(nullptr);
     heating::setHzTerminalEditors({});
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();

@@ -6,6 +6,7 @@
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
 #include "HzEndbauteilDlg.h"
+#include "HzEnthalpieuebertragerDlg.h"
 #include "HzFormstueckDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
@@ -68,6 +69,7 @@ void installHeatingWindows() {
   heating::setHzPipeEditor(&editHzPipe);
   heating::setHzFittingEditor(&editHzFitting);
   heating::setHzPumpEditor(&editHzPump);
+  heating::setHzExchangerEditor(&editHzExchanger);
   heating::setHzTerminalEditors({&editHzTerminal, &editHzSafetyValve, &editHzVessel});
 }
 
