@@ -1,4 +1,5 @@
 #include "HeizungConfig.h"
+#include "HzAnbindeverteilerDlg.h"
 #include "HzComponentTestSupport.h"
 #include "HzDialogTestSupport.h"
 #include "HzEndbauteilDlg.h"
@@ -214,6 +215,30 @@ TEST_F(HzComponentDialog, TheExchangerStoresAbsoluteValuesAndKelvin) {
   heating::Enthalpieuebertrager again("WT", "", "", "", hzPipeList(hzStoredBlock(exchanger), "INSERT"));
   ASSERT_TRUE(again.readXData());
   EXPECT_EQ(again.data.zeta1, 2.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HzComponentDialog, TheManifoldsCoefficientsAreStoredOnOk) {
+  heating::Anbindeverteiler manifold("Verteiler\r\n3", "", "", "", hzPipeList({}, "INSERT"));
+  manifold.initValues();
+  ui::ScriptedHost host;
+  std::string title;
+  host.Then([&](ui::HWND modal) {
+    title = ui::GetWindowText(modal);
+    ui::SetWindowText(ui::GetDlgItem(modal, CAnbindeverteilerDlg::kZetaInlet), "1,5");
+    ui::SetWindowText(ui::GetDlgItem(modal, CAnbindeverteilerDlg::kZetaOutlet), "0.5");
+    ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+  });
+  EXPECT_EQ(manifold.edit(nullptr), ui::IDOK);
+  EXPECT_EQ(title, "Verteiler 3");
+  heating::Anbindeverteiler again("Verteiler", "", "", "", hzPipeList(hzStoredBlock(manifold), "INSERT"));
+  ASSERT_TRUE(again.readXData());
+  EXPECT_EQ(again.zetaInlet, 1.5f);
+  EXPECT_EQ(again.zetaOutlet, 0.5f);
+  EXPECT_EQ(again.setIndex, -1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzAnbindeverteiler.h"
 #include "HzEndbauteil.h"
 #include "HzEnthalpieuebertrager.h"
 #include "HzFormstueck.h"
@@ -28,6 +29,8 @@ class HzComponentDialog : public HeatingModuleTest {
     heating::setHzFittingEditor(nullptr);
     heating::setHzPumpEditor(nullptr);
     heating::setHzExchangerEditor(nullptr);
+    heating::setHzManifoldEditor(nullptr);
+    heating::setHzManifoldSetChooser(nullptr);
     heating::setHzTerminalEditors({});
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();

@@ -5,6 +5,7 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzAnbindeverteilerDlg.h"
 #include "HzEndbauteilDlg.h"
 #include "HzEnthalpieuebertragerDlg.h"
 #include "HzFormstueckDlg.h"
@@ -70,6 +71,8 @@ void installHeatingWindows() {
   heating::setHzFittingEditor(&editHzFitting);
   heating::setHzPumpEditor(&editHzPump);
   heating::setHzExchangerEditor(&editHzExchanger);
+  heating::setHzManifoldEditor(&editHzManifold);
+  heating::setHzManifoldSetChooser(&chooseHzManifoldSet);
   heating::setHzTerminalEditors({&editHzTerminal, &editHzSafetyValve, &editHzVessel});
 }
 
