@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using heating::CSubAusdehnungsgefaess;
@@ -343,6 +345,38 @@ TEST(HzAusdehnungsgefaess, ReadBackWithoutTheSelectionFlags) {
   EXPECT_EQ(read.prePressureUser, 1.75);
   EXPECT_EQ(read.checkNominalVolume, 1);
   EXPECT_EQ(read.nominalVolume, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HzAusdehnungsgefaess, BadInputsGiveFiniteResults) {
+  HzTerminalWorld world;
+  struct Case {
+    double volume, height, output;
+    int check;
+    double nominal;
+  } cases[] = {{0, 10, 0, 0, 0},       {-50, 10, -300, 0, 0}, {400, 0, 10, 0, 0}, {400, -150, 10, 0, 0},
+               {400, -150, 10, 1, 50}, {400, 10, 1e9, 1, 0},  {400, 10, 10, 1, 3}};
+  for (const Case& c : cases) {
+    CSubAusdehnungsgefaess vessel;
+    vessel.systemVolume = c.volume;
+    vessel.staticHeight = c.height;
+    vessel.heatOutput = c.output;
+    vessel.checkNominalVolume = c.check;
+    vessel.nominalVolume = c.nominal;
+    vessel.Calculate(true);
+    for (double value : {vessel.nominalVolume, vessel.initialPressureMin, vessel.initialPressureMax,
+                         vessel.expansionVolume, vessel.waterSeal, vessel.finalPressure, vessel.prePressure})
+      EXPECT_TRUE(std::isfinite(value)) << c.volume << " " << c.height << " " << c.output;
+    CSubSicherheitsventil valve;
+    valve.staticHeight = c.height;
+    valve.heatOutput = c.output;
+    valve.Calculate(true);
+    EXPECT_TRUE(std::isfinite(valve.responsePressure));
+    EXPECT_GE(valve.responsePressure, 1.0);
+  }
 }
 
 }  // namespace
