@@ -16,6 +16,7 @@
 #include "XDataFiler.h"
 #include "os/CodePage.h"
 #include "os/MessageBox.h"
+#include "pipetables/PipeTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,16 +283,20 @@ void Anbindeverteiler::determineMaterial() {
   if (const CHeizungConfig* config = getHeizungConfig(); config && !config->stockList.empty())
     readArticleRecord(xdata.get(), own, config->stockList.c_str(), 0);
   if (supplySide == 0) return;
-  CRohrNetzSystem* system = nullptr;
-  for (size_t i = 0; i < connectionCount() && !system; ++i)
+  const Rohr* pipe = nullptr;
+  for (size_t i = 0; i < connectionCount() && !pipe; ++i)
     if (static_cast<int>(i) != inletIndex && neighbours[i] && neighbours[i]->typeCode == kHzRohr)
-      system = neighbours[i]->pipeSystem;
-  if (!system) {
+      pipe = dynamic_cast<const Rohr*>(neighbours[i]);
+  if (!pipe || !pipe->pipeSystem) {
     pipeSystem = nullptr;
     mvkNetBauteil::determineMaterial();
     return;
   }
-  pipeSystem = system;
+  pipeSystem = pipe->pipeSystem;
+  if (pipe->series && pipe->series->displayName == "Benutzerdefiniert")
+    matdb::MatSelectRecord("USER");
+  else if (const CHeizungConfig* config = getHeizungConfig())
+    matdb::MatSelectRecord(config->manufacturer.c_str());
   std::vector<int32_t> values(connectionCount(), 0);
   collectPipeValues(values);
   if (connectionCount() == 2) {

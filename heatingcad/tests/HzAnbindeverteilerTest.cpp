@@ -1,6 +1,9 @@
+#include "ArticleDbImport.h"
 #include "HzAnbindeverteiler.h"
 #include "HzComponentTestSupport.h"
+#include "MatArtikelSet.h"
 #include "NameRegistry.h"
+#include "RohrNetzSystem.h"
 #include "StLList.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +125,40 @@ TEST(HzAnbindeverteiler, TheCabinetSetChoiceTellsWhatIsMissing) {
   manifold.supplySide = 1;
   manifold.addBillOfMaterials(list, 1.0);
   EXPECT_EQ(list.GetSize(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HzAnbindeverteiler, MaterialOnTheSupplySideOnlyAndNoCabinetForTwoPipes) {
+  HzNetworkWorld world;
+  CRohrNetzSystem system("Heizung");
+  HzTestRohr in, out;
+  in.pipeSystem = out.pipeSystem = &system;
+  for (int side : {0, 1}) {
+    HzTestManifold manifold({}, 2);
+    manifold.neighbours[0] = &in;
+    manifold.neighbours[1] = &out;
+    manifold.inletIndex = 0;
+    manifold.supplySide = side;
+    manifold.pipeSystem = &system;
+    manifold.determineMaterial();
+    EXPECT_EQ(manifold.pipeSystem, &system);
+    EXPECT_EQ(manifold.articles->get()->table, nullptr) << side;
+    EXPECT_EQ(manifold.setIndex, -1) << side;
+    EXPECT_EQ(matdb::MatSet_GetHeadPosition(manifold.connectionArticles->get()), nullptr);
+  }
+  // Without a pipe system the error of the material determination.
+  mvkNetContainer& network = *getHzNetContainer();
+  network.anlagen.push_back(new heating::mvkNetAnlage());
+  network.currentAnlage = network.anlagen.back();
+  HzTestManifold lonely({}, 2);
+  lonely.determineMaterial();
+  ASSERT_EQ(network.currentAnlage->getReportList()->getCount(), 1u);
+  EXPECT_NE(network.currentAnlage->getReportList()->getAt(0).text.find("Kein Rohrsystem gefunden"),
+            std::string::npos);
+  in.pipeSystem = out.pipeSystem = nullptr;
 }
 
 }  // namespace
