@@ -111,9 +111,7 @@ TEST(HzEndbauteil, TheStoredTextIsAUtf16Tree) {
   const HzStammdatensatz record = hzRecord({});
   terminal.applyStammdaten(&record);
   const std::string text = terminal.getSubText();
-  EXPECT_EQ(text.rfind("X", text.find_first_not_of("[{( \t")), text.find_first_not_of("[{( \t")) << text;
-  EXPECT_NE(text.find("VER"), std::string::npos) << text;
-  EXPECT_NE(text.find("12:0.000000:0.000000"), std::string::npos) << text;
+  EXPECT_EQ(text, "[X]\r\nVER:1\r\nEND:12:0.000000:0.000000\r\n[ENDE_X]\r\n");
   terminal.writeToEntity();
   EXPECT_EQ(hzStoredBlock(terminal), hzUtf16(text));
   // Odd byte counts and texts that are no tree are refused; the master data then apply.
