@@ -2,6 +2,7 @@
 // container and application class names of the technical-data list).
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
+#include "mvkDisplayColor.h"
 #include "mvkGasAusgang.h"
 #include "mvkGasNetContainer.h"
 
@@ -53,7 +54,7 @@ void registerNetModelClasses() {
         &mvkNetFliessweg::classMvkNetFliessweg, &mvkNetAnlage::classMvkNetAnlage,
         &mvkNetContainer::classMvkNetContainer, &mvkNetApplication::classMvkNetApplication,
         &mvkGasNetContainer::classMvkGasNetContainer, &mvkGasNetApplication::classMvkGasNetApplication,
-        &mvkGasAusgang::classMvkGasAusgang})
+        &mvkGasAusgang::classMvkGasAusgang, &mvkGasDisplayColor::classMvkGasDisplayColor})
     registerClass(*cls);
   const std::pair<TecListText, const char*> defaults[] = {
       {kTecConnectionKey, "P[1-9]*"},
