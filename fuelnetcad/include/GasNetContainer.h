@@ -90,6 +90,8 @@ class mvkNetContainer : public mvkNetObject {
 
   size_t getBauteilCount() const { return components.size(); }
   fuelnet::mvkNetBauteil* getBauteil(size_t index) const { return components.at(index).get(); }
+  size_t getTeilstreckeCount() const { return segments.size(); }
+  fuelnet::mvkNetTeilstrecke* getTeilstrecke(size_t index) const { return segments.at(index).get(); }
   mvkReportUtil& messages() { return *messages_; }
   cad::Database* database() const { return database_; }
   void setDatabase(cad::Database* db) { database_ = db; }

@@ -4,6 +4,7 @@
 #include "GasTecListe.h"
 #include "mvkDisplayColor.h"
 #include "mvkGasAusgang.h"
+#include "mvkGasLabel.h"
 #include "mvkGasNetContainer.h"
 
 #include <cctype>
@@ -54,7 +55,8 @@ void registerNetModelClasses() {
         &mvkNetFliessweg::classMvkNetFliessweg, &mvkNetAnlage::classMvkNetAnlage,
         &mvkNetContainer::classMvkNetContainer, &mvkNetApplication::classMvkNetApplication,
         &mvkGasNetContainer::classMvkGasNetContainer, &mvkGasNetApplication::classMvkGasNetApplication,
-        &mvkGasAusgang::classMvkGasAusgang, &mvkGasDisplayColor::classMvkGasDisplayColor})
+        &mvkGasAusgang::classMvkGasAusgang, &mvkGasDisplayColor::classMvkGasDisplayColor,
+        &mvkGasLabel::classMvkGasLabel})
     registerClass(*cls);
   const std::pair<TecListText, const char*> defaults[] = {
       {kTecConnectionKey, "P[1-9]*"},
