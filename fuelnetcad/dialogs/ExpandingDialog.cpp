@@ -50,6 +50,17 @@ void attachControl(ui::CWnd& dialog, ui::CWnd& control, int id) {
   if (ui::HWND item = ui::GetDlgItem(dialog.m_hWnd, id)) control.SubclassWindow(item);
 }
 
+// The page becomes the section's (a null page disables it); a page window already made moves to the dialog.
+void attachSectionPage(ui::CWnd& dialog, CRollDlgButton& section, CRollDlg* page) {
+  if (page) {
+    section.setPage(page);
+    if (page->m_hWnd) page->SetParent(&dialog);
+  } else {
+    section.page = nullptr;
+  }
+  if (section.m_hWnd) section.EnableWindow(page != nullptr);
+}
+
 int centred(int screen, int size) {
   return screen / 2 - size / 2;
 }
@@ -197,15 +208,7 @@ mvkBauteilExDialog::mvkBauteilExDialog(ui::CWnd* parent) : CExpandingDialog(2722
 
 void mvkBauteilExDialog::setPages(CRollDlg* calculation, CRollDlg* connections, CRollDlg* material) {
   CRollDlg* pages[] = {calculation, connections, material};
-  for (int i = 0; i < 3; ++i) {
-    if (pages[i]) {
-      sections[i].setPage(pages[i]);
-      if (pages[i]->m_hWnd) pages[i]->SetParent(this);
-    } else {
-      sections[i].page = nullptr;
-    }
-    if (sections[i].m_hWnd) sections[i].EnableWindow(pages[i] != nullptr);
-  }
+  for (int i = 0; i < 3; ++i) attachSectionPage(*this, sections[i], pages[i]);
 }
 
 void mvkBauteilExDialog::resetExpandMemory() {
@@ -270,15 +273,7 @@ mvkKonfigExDialog::mvkKonfigExDialog(ui::CWnd* parent) : CExpandingDialog(27249,
 
 void mvkKonfigExDialog::setPages(CRollDlg* capture, CRollDlg* calculation) {
   CRollDlg* pages[] = {capture, calculation};
-  for (int i = 0; i < 2; ++i) {
-    if (pages[i]) {
-      sections[i].setPage(pages[i]);
-      if (pages[i]->m_hWnd) pages[i]->SetParent(this);
-    } else {
-      sections[i].page = nullptr;
-    }
-    if (sections[i].m_hWnd) sections[i].EnableWindow(pages[i] != nullptr);
-  }
+  for (int i = 0; i < 2; ++i) attachSectionPage(*this, sections[i], pages[i]);
 }
 
 void mvkKonfigExDialog::resetExpandMemory() {
