@@ -4,6 +4,7 @@
 #include "MarvekLib.h"
 #include "os/Module.h"
 #include "ui/Dialog.h"
+#include "ui/ResourcePictures.h"
 #include "ui/Wnd.h"
 
 #include <algorithm>
@@ -37,9 +38,56 @@ std::vector<uint8_t> rollPageTemplate(const CRollDlg& page) {
   return {bytes.begin(), bytes.end()};
 }
 
+// A raised (or sunken) frame.
+void rollFrame(ui::CDC& dc, const ui::RECT& r, bool sunken) {
+  const ui::COLORREF light = ui::GetSysColor(ui::COLOR_BTNHIGHLIGHT);
+  const ui::COLORREF dark = ui::GetSysColor(ui::COLOR_BTNSHADOW);
+  dc.FrameRect(&r, sunken ? dark : light);
+  const ui::RECT inner{r.left + 1, r.top + 1, r.right, r.bottom};
+  dc.FrameRect(&inner, sunken ? light : dark);
+}
+
+// A bitmap of the language module with its light grey shown as the colour behind it.
+bool rollBitmap(int id, ui::COLORREF behind, gfx::Bitmap& out) {
+  CLangResourceScope scope;
+  return id && ui::LoadMappedBitmap(static_cast<ui::UINT>(id), out, ui::RGB(192, 192, 192), behind);
+}
+
+// The caption in the parent's font; the text height.
+int rollCaption(ui::CWnd& button, ui::CDC& dc, ui::RECT r, ui::UINT format, bool enabled) {
+  ui::CFont* old = nullptr;
+  if (ui::CWnd* parent = button.GetParent())
+    if (ui::CFont* font = parent->GetFont()) old = dc.SelectObject(font);
+  gfx::TEXTMETRIC metrics{};
+  dc.GetTextMetrics(&metrics);
+  dc.SetBkMode(gfx::TRANSPARENT);
+  dc.SetTextColor(ui::GetSysColor(enabled ? ui::COLOR_BTNTEXT : ui::COLOR_GRAYTEXT));
+  if (!(format & gfx::DT_CENTER)) r.left += metrics.tmHeight;
+  dc.DrawText(button.GetWindowText(), &r, format | gfx::DT_VCENTER | gfx::DT_SINGLELINE);
+  if (old) dc.SelectObject(old);
+  return metrics.tmHeight;
+}
+
 }  // namespace
 
 // ---- COnOffButton
+
+void COnOffButton::OnPaint(ui::CDC* dc) {
+  if (!dc) return;
+  ui::RECT r;
+  GetClientRect(&r);
+  const ui::COLORREF fill = on ? ui::RGB(onColor & 0xFF, onColor >> 8 & 0xFF, onColor >> 16 & 0xFF)
+                               : ui::GetSysColor(ui::COLOR_BTNFACE);
+  dc->FillSolidRect(&r, fill);
+  rollFrame(*dc, r, on != 0);
+  gfx::Bitmap picture;
+  if (rollBitmap(bitmapId, fill, picture)) {
+    const int x = std::max((r.Width() - picture.Width() - 2) / 2, 0) + (on ? 3 : 2);
+    const int y = std::max((r.Height() - picture.Height() - 2) / 2, 0) + (on ? 3 : 2);
+    dc->gfx()->DrawBitmap(picture, ui::RECT{x, y, x + picture.Width(), y + picture.Height()});
+  }
+  rollCaption(*this, *dc, r, gfx::DT_CENTER, IsWindowEnabled() != 0);
+}
 
 void COnOffButton::setBitmap(int id) {
   bitmapId = id;
@@ -198,15 +246,36 @@ bool CRollDlgButton::rollClose() {
   return true;
 }
 
+void CRollDlgButton::OnPaint(ui::CDC* dc) {
+  settleHeader();
+  if (!dc) return;
+  ui::RECT client;
+  GetClientRect(&client);
+  const int width =
+      open && widthBeforeOpening ? std::min(widthBeforeOpening, client.Width()) : client.Width();
+  const ui::RECT header{0, 0, width, headerHeight};
+  const ui::COLORREF face = ui::GetSysColor(ui::COLOR_BTNFACE);
+  dc->FillSolidRect(&client, face);
+  rollFrame(*dc, header, pressedOnHeader != 0);
+  const bool enabled = IsWindowEnabled() != 0;
+  const int textHeight = rollCaption(*this, *dc, header, 0, enabled);
+  gfx::Bitmap arrow;
+  if (enabled && rollBitmap(open ? 26129 : 26128, face, arrow)) {
+    // Centred in a square of 1.3 text heights at the header's right end, a third of the text in.
+    const int square = static_cast<int>(textHeight * 1.3);
+    const int right = width - textHeight / 3;
+    const int x = right - square + (square - arrow.Width()) / 2;
+    const int y = (headerHeight - arrow.Height()) / 2;
+    dc->gfx()->DrawBitmap(arrow, ui::RECT{x, y, x + arrow.Width(), y + arrow.Height()});
+  }
+}
+
 ui::LRESULT CRollDlgButton::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
   switch (message) {
     case WM_ROLLDLG_OPEN:
       return !open && rollOpen();
     case WM_ROLLDLG_CLOSE:
       return open && rollClose();
-    case ui::WM_PAINT:
-      settleHeader();
-      break;
     case ui::WM_LBUTTONDOWN:
       if (inHeader(lParam)) {
         pressed = pressedOnHeader = 1;

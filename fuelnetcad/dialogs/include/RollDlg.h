@@ -6,6 +6,7 @@
 #include "DllDialog.h"
 #include "ui/Controls.h"
 #include "ui/Defs.h"
+#include "ui/Gdi.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,8 @@ class COnOffButton : public ui::CButton {
   void setOn(int state);
   int isOn() const { return on; }
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // The face in the on colour with a sunken frame while on, raised while off; its bitmap and caption.
+  void OnPaint(ui::CDC* dc) override;
 
   int pressed = 0;
   int on = 0;
@@ -52,6 +55,8 @@ class CRollDlgButton : public ui::CButton {
   bool rollClose();
   bool isOpen() const { return open != 0; }
   ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // The header: a 3D frame, the caption and the arrow of the section's state (none while disabled).
+  void OnPaint(ui::CDC* dc) override;
 
   int firstPaint = 1;
   int pressed = 0;

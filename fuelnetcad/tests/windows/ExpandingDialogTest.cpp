@@ -3,7 +3,9 @@
 #include "GasDialogUtils.h"
 
 #include "MarvekLib.h"
+#include "gfx/Objects.h"
 #include "ui/Host.h"
+#include "ui/Paint.h"
 #include "ui/WindowQuery.h"
 #include "ui/Wnd.h"
 
@@ -192,6 +194,32 @@ TEST_F(ExpandingDialogs, AControlIsRegisteredWithTheTooltipControl) {
         EXPECT_EQ(tips.Tools()[0].hwnd, dialog.getSection(0).m_hWnd);
         EXPECT_EQ(tips.Tools()[0].text, "Berechnung");
         tips.DestroyWindow();
+      },
+      false);
+}
+
+// Whether a painted window shows a black pixel (the arrow) in the right third of its top rows.
+bool showsArrow(ui::HWND button, const std::string& path, int headerHeight) {
+  if (!ui::PaintWindowToPng(button, path)) return false;
+  gfx::Bitmap painted;
+  if (!painted.LoadFile(path)) return false;
+  for (int y = 0; y < headerHeight && y < painted.Height(); ++y)
+    for (int x = painted.Width() * 2 / 3; x < painted.Width(); ++x)
+      if (painted.GetPixel(x, y) == gfx::RGB(0, 0, 0)) return true;
+  return false;
+}
+
+TEST_F(ExpandingDialogs, AnEnabledSectionShowsItsArrowADisabledOneNone) {
+  runComponentDialog(
+      [&](mvkBauteilExDialog& dialog, ui::HWND) {
+        const std::string folder = folder_.path() + "/";
+        EXPECT_TRUE(showsArrow(dialog.getSection(0).m_hWnd, folder + "closed.png",
+                               dialog.getSection(0).headerHeight));
+        ASSERT_TRUE(dialog.getSection(0).rollOpen());
+        EXPECT_TRUE(
+            showsArrow(dialog.getSection(0).m_hWnd, folder + "open.png", dialog.getSection(0).headerHeight));
+        EXPECT_FALSE(
+            showsArrow(dialog.getSection(1).m_hWnd, folder + "none.png", dialog.getSection(1).headerHeight));
       },
       false);
 }
