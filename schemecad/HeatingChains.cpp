@@ -187,6 +187,10 @@ bool lineMidpoint(cad::ObjectId line, cad::Point3d& mid) {
 
 }  // namespace
 
+cad::ObjectId& SideConnectionLine(tStrangSide& side, int kind) {
+  return SlotAt(side.Groups, MediumSlotIndex(kind)).BranchLineId;
+}
+
 HeatingSideState& heatingSideState() {
   static HeatingSideState state;
   return state;
@@ -296,7 +300,7 @@ void DrawManifoldConnection(tStrangSide& side, const tMediumLine& medium, double
 void DrawMeterValves(tStrangSide& side) {
   tSymbol* meter = side.GetSymbolOfTypePtr(Symbol::kHeatMeter);
   if (!meter) return;
-  const cad::ObjectId returnLine = side.Groups[MediumFlagToIndex(RL)].BranchLineId;
+  const cad::ObjectId returnLine = SideConnectionLine(side, RL);
   cad::Point3d mid;
   if (!lineMidpoint(returnLine, mid)) return;
   SchemeConnector* joiner = SchemeConnector::Instance();
@@ -317,7 +321,7 @@ void DrawMeterValves(tStrangSide& side) {
     setBlockIntoLine("H_701", cad::Point3d(valveX, mid.y, 0), RL, 0.4, line, {});
   }
   if (tSymbol* appliance = side.GetSymbolOfTypePtr(Symbol::kShutOffValve)) {
-    const cad::ObjectId supplyLine = side.Groups[MediumFlagToIndex(VL)].BranchLineId;
+    const cad::ObjectId supplyLine = SideConnectionLine(side, VL);
     cad::Point3d a, b;
     if (!GetCurveEnds(supplyLine, a, b)) return;
     const cad::ObjectId ref = setBlockIntoLine(appliance->BlockName, cad::Point3d(valveX, a.y, 0), VL, 0.4,
@@ -329,8 +333,8 @@ void DrawMeterValves(tStrangSide& side) {
 void DrawAppliancePair(tStrangSide& side) {
   tSymbol* appliance = side.GetSymbolOfTypePtr(Symbol::kShutOffValve);
   if (!appliance) return;
-  const cad::ObjectId supplyLine = side.Groups[MediumFlagToIndex(VL)].BranchLineId;
-  const cad::ObjectId returnLine = side.Groups[MediumFlagToIndex(RL)].BranchLineId;
+  const cad::ObjectId supplyLine = SideConnectionLine(side, VL);
+  const cad::ObjectId returnLine = SideConnectionLine(side, RL);
   cad::Point3d mid, a, b;
   if (!lineMidpoint(supplyLine, mid) || !GetCurveEnds(returnLine, a, b)) return;
   setBlockIntoLine(appliance->BlockName, mid, VL, 0.5, supplyLine, appliance->xData);

@@ -41,7 +41,7 @@ void drawMeterBranch(tStrangSide& side, const tSymbol& symbol, double xEnd, doub
   tSection section;
   const bool planned = SelectSection(symbol, section);
   const cad::ObjectId out = DrawLine(p, cad::Point3d(xEnd, p.y, 0), medium.LayerId);
-  side.Groups[MediumFlagToIndex(kind)].BranchLineId = out;
+  SideConnectionLine(side, kind) = out;
   AddFittingLine(out);
   WriteSectionValueXData(section.Length, out);
   if (kind == RL) {
@@ -84,7 +84,7 @@ void drawHeatingSide(CStrangSchema& scheme, int storey, tStrangSide& side, int s
   state.mediumIndex = m;
   state.connMode2 = scheme.Settings.StrangConnMode == 2;
   state.sideStart = p;
-  cad::ObjectId& connection = side.Groups[MediumFlagToIndex(kind)].BranchLineId;
+  cad::ObjectId& connection = SideConnectionLine(side, kind);
   if (connType < 0) {
     if (!mainManifold && side.HasSymbolOfType(Symbol::kType50))
       GetHeaterConn(*side.GetSymbolOfTypePtr(Symbol::kType50));

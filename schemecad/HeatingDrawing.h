@@ -18,6 +18,10 @@ HeatingSideState& heatingSideState();
 
 void DrawSchemeHeating();
 
+// The line that joins a side's symbols to the riser, per heating medium (supply and return share the
+// side's chains but not this line).
+cad::ObjectId& SideConnectionLine(SchemaData::tStrangSide& side, int kind);
+
 // The chains of a side; the line that leaves the riser goes to riserLine.
 void DrawSymbolChain(SchemaData::tStrangSide& side, const CArrayEx<SchemaData::tSymbolRef>& chain, int lower,
                      cad::Point3d& p, const SchemaData::tMediumLine& medium, cad::ObjectId& riserLine);

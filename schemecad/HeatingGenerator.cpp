@@ -55,9 +55,7 @@ cad::ObjectId connectGasBoiler(CStrangSchema& scheme, const tSymbolPos& g, Symbo
     if (g.riser >= scheme.GetStorey(s).Cells.GetSize()) continue;
     for (int d : {kLeft, kRight}) {
       cad::Point3d a, b;
-      if (GetCurveEnds(
-              scheme.GetStorey(s).Cells[g.riser].GetSide(d).Groups[MediumFlagToIndex(kind)].BranchLineId, a,
-              b)) {
+      if (GetCurveEnds(SideConnectionLine(scheme.GetStorey(s).Cells[g.riser].GetSide(d), kind), a, b)) {
         low = std::min(low, a.y);
         high = std::max(high, a.y);
       }
@@ -70,8 +68,7 @@ cad::ObjectId connectGasBoiler(CStrangSchema& scheme, const tSymbolPos& g, Symbo
     riser.WriteToLine(medium.LineId);
   }
   const cad::ObjectId line = DrawLine(cad::Point3d(xr, e.y, 0), h.Points[index], medium.LayerId);
-  cad::ObjectId& sideLine =
-      scheme.GetStrang(g.storey, g.riser).GetSide(g.side).Groups[MediumFlagToIndex(kind)].BranchLineId;
+  cad::ObjectId& sideLine = SideConnectionLine(scheme.GetStrang(g.storey, g.riser).GetSide(g.side), kind);
   if (sideLine.isNull()) sideLine = line;
   WriteSectionValueXData(data.Material.Length, line);
   WriteSectionValueXData(scheme.Settings.StrangMaterial.Length, medium.LineId);

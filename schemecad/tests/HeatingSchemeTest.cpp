@@ -1,4 +1,5 @@
 #include "HeatingDrawing.h"
+#include "HeatingDrawingFixture.h"
 #include "HeatingScheme.h"
 #include "ModulePaths.h"
 #include "SchemeConnector.h"
@@ -24,72 +25,7 @@ using namespace SchemaData;
 
 namespace {
 
-// A heating scheme: the module's heating entry registered as at its start, the module's heating blocks.
-class HeatingScheme : public schemetest::SchemeDrawingTest {
- protected:
-  void SetUp() override {
-    SchemeDrawingTest::SetUp();
-    RegisterHeatingDrawing();
-    savedPaths_ = getModulePaths();
-    getModulePaths().initFromPath(SCHEMECAD_MODULE);
-    schemeDrawSteps().drawFittings = nullptr;
-  }
-  void TearDown() override {
-    getModulePaths() = savedPaths_;
-    ResetHeatingDrawState();
-    connectionSetNames().clear();
-    SchemeDrawingTest::TearDown();
-  }
-  tSymbol& Put(int storey, int riser, int side, const std::string& name, int type) {
-    tSymbol& symbol = PutSymbol(storey, riser, side, name);
-    symbol.Type = type;
-    return symbol;
-  }
-  int Check(std::string& message, tSymbolPos& position) {
-    drawContext().scheme = &scheme;
-    ResetHeatingDrawState();
-    return CheckHeatingScheme(message, position);
-  }
-  // The scheme's context with the risers drawn (no drawing made).
-  void Context(std::vector<int> drawn) {
-    InitDrawContext(&scheme);
-    drawContext().drawnRisers = std::move(drawn);
-  }
-  void Temps(int riser, double vl, double rl, int singleMixed = 0) {
-    tStrangData& data = scheme.GetStrangData(riser);
-    data.VLTemp = vl;
-    data.RLTemp = rl;
-    data.SingleMixed = singleMixed;
-  }
-  std::string BlockName(cad::ObjectId id) {
-    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
-    return ref ? ref->blockName() : std::string();
-  }
-  std::vector<cad::ObjectId> Refs(const std::string& name) {
-    std::vector<cad::ObjectId> found;
-    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
-    for (cad::ObjectId id : space->entityIds())
-      if (BlockName(id) == name) found.push_back(id);
-    return found;
-  }
-  cad::Point3d Position(cad::ObjectId id) {
-    cad::Point3d at;
-    GetBlockPosition(id, at);
-    return at;
-  }
-  std::vector<cad::ResItem> XData(cad::ObjectId id) {
-    cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
-    return entity ? cad::itemsFromChain(entity->xData("MARVEK").get()) : std::vector<cad::ResItem>{};
-  }
-  // The handle text a pair partner names (1005).
-  std::string PartnerHandle(cad::ObjectId id) {
-    for (const cad::ResItem& item : XData(id))
-      if (item.restype == 1005) return std::get<std::string>(item.value);
-    return {};
-  }
-
-  mvkModulePaths savedPaths_;
-};
+class HeatingScheme : public schemetest::HeatingDrawingTest {};
 
 TEST_F(HeatingScheme, PlantRules) {
   const std::string both = "Es wird entweder eine Kesselanlage oder eine Gastherme unterstützt.";

@@ -1,0 +1,318 @@
+#include "HeatingDrawing.h"
+#include "HeatingDrawingFixture.h"
+#include "LineSeg.h"
+#include "SchemeConnector.h"
+#include "StrangSchema.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <set>
+
+using namespace SchemaData;
+
+namespace {
+
+class HeatingDrawing : public schemetest::HeatingDrawingTest {
+ protected:
+  double u() const { return drawContext().u; }
+  cad::ObjectId Line(double x1, double y1, double x2, double y2, int slot = 0) {
+    return DrawLine(cad::Point3d(x1 * u(), y1 * u(), 0), cad::Point3d(x2 * u(), y2 * u(), 0), Layer(slot));
+  }
+  double Rotation(cad::ObjectId id) {
+    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+    return ref ? ref->rotation() : -1;
+  }
+  std::vector<cad::ObjectId> Lines() {
+    std::vector<cad::ObjectId> found;
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds())
+      if (cad::ObjectPointer<cad::Line>(id, cad::OpenMode::kForRead)) found.push_back(id);
+    return found;
+  }
+  // Two risers 1000 apart: supply at x 0 and 1000, return 100 right of them, both from 0 up to 3000; the
+  // supply link at 2000, the return link at 1960 between them.
+  void TwoRisers(int valveType) {
+    MakeScheme(1, {3000}, 2);
+    Put(0, 0, kLeft, "X_UWH_V", Symbol::kType50);
+    Context({0, 1});
+    ClearSchemeDrawing();
+    for (int r = 0; r < 2; ++r) {
+      tStrangData& data = scheme.GetStrangData(r);
+      data.ValveType = valveType;
+      for (int m = 0; m < 2; ++m) {
+        const double x = r * 1000 + m * 100;
+        data.MediumLines[m].LineId = Line(x, 0, x, 3000, m);
+      }
+    }
+    for (int m = 0; m < 2; ++m) {
+      const cad::ObjectId link = Line(m * 100, 2000 - m * 40, 1000 + m * 100, 2000 - m * 40, m);
+      scheme.GetStrangData(0).MediumLines[m].OutLineId = link;
+      scheme.GetStrangData(1).MediumLines[m].InLineId = link;
+    }
+  }
+};
+
+TEST_F(HeatingDrawing, RiserValvesByValveType) {
+  struct Case {
+    const char* name;
+    int valveType;
+    std::vector<int> drawn;
+    const char* supply;  // null: no valves at all
+    const char* ret;
+    bool paired;
+  };
+  const Case cases[] = {
+      {"one drawn riser", 3, {0}, nullptr, nullptr, false},
+      {"no valves", 0, {0, 1}, nullptr, nullptr, false},
+      {"two shut-off valves", 3, {0, 1}, "H_701", "H_701", false},
+      {"differential-pressure regulator", 2, {0, 1}, "H_DIFFREG_A", "H_DIFFREG_B", true},
+      {"balancing and shut-off valve", 1, {0, 1}, "H_STRV", "H_701", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoRisers(c.valveType);
+    drawContext().drawnRisers = c.drawn;
+    const size_t linesBefore = Lines().size();
+    DrawRiserValves();
+    std::vector<cad::ObjectId> valves;
+    for (const char* name : {"H_701", "H_STRV", "H_DIFFREG_A", "H_DIFFREG_B"})
+      for (cad::ObjectId id : Refs(name)) valves.push_back(id);
+    if (!c.supply) {
+      EXPECT_TRUE(valves.empty());
+      ResetHeatingDrawState();
+      continue;
+    }
+    // Riser 0 has only its right link: both valves 115.5 u right of the return line's start.
+    std::vector<cad::ObjectId> first;
+    for (cad::ObjectId id : valves)
+      if (std::abs(Position(id).x - (100 + 115.5) * u()) < 1e-6) first.push_back(id);
+    ASSERT_EQ(first.size(), 2u);
+    std::sort(first.begin(), first.end(),
+              [&](cad::ObjectId a, cad::ObjectId b) { return Position(a).y > Position(b).y; });
+    EXPECT_EQ(BlockName(first[0]), c.supply);
+    EXPECT_EQ(BlockName(first[1]), c.ret);
+    EXPECT_NEAR(Position(first[0]).y, 2000 * u(), 1e-6);
+    EXPECT_NEAR(Position(first[1]).y, 1960 * u(), 1e-6);
+    EXPECT_NEAR(Rotation(first[1]), c.valveType == 2 ? std::numbers::pi : 0, 1e-12);
+    if (c.paired) {
+      EXPECT_EQ(PartnerHandle(first[0]), first[1].handle().text());
+      EXPECT_EQ(PartnerHandle(first[1]), first[0].handle().text());
+    } else {
+      EXPECT_TRUE(XData(first[0]).empty());
+    }
+    // Each riser's pair is joined by one line; the links are cut, never lost.
+    const size_t cuts = 4;
+    EXPECT_EQ(Lines().size(), linesBefore + cuts + (c.paired ? 2 : 0));
+    ResetHeatingDrawState();
+  }
+}
+
+TEST_F(HeatingDrawing, ChainsAndConsumerValves) {
+  struct Case {
+    const char* name;
+    int type;
+    double valveDrop;  // below the connection point; 0: no valves
+  };
+  AddConsumerBlock("HC");
+  const Case cases[] = {
+      {"a radiator", Symbol::kRadiator, 0},
+      {"a heat exchanger", Symbol::kType33, 70},
+      {"a floor-heating manifold", Symbol::kFHManifold, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(1, {3000}, 1);
+    Context({0});
+    ClearSchemeDrawing();
+    tSymbol& symbol = Put(0, 0, kRight, "HC", c.type);
+    symbol.Drawing.BlockRefId = Insert("HC", cad::Point3d(500 * u(), 1000 * u(), 0));
+    tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
+    CArrayEx<tSymbolRef> chain;
+    chain.Add(tSymbolRef(0));
+    const size_t before = Lines().size();
+    for (int m = 0; m < 2; ++m) {
+      HeatingSideState& state = heatingSideState();
+      state.offset = m * 40 * u();
+      state.sideStart = cad::Point3d(m * 100 * u(), (600 - m * 40) * u(), 0);
+      cad::Point3d p = state.sideStart;
+      cad::ObjectId fromRiser;
+      DrawSymbolChain(side, chain, -1, p, scheme.GetStrangData(0).MediumLines[m], fromRiser);
+      EXPECT_FALSE(fromRiser.isNull());
+      EXPECT_NEAR(p.x, (500 + m * 20) * u(), 1e-6);
+    }
+    const std::vector<cad::ObjectId> supply = Refs("H_STRV"), ret = Refs("H_701");
+    if (c.valveDrop == 0) {
+      EXPECT_EQ(Lines().size(), before + 4);
+      EXPECT_TRUE(supply.empty());
+      EXPECT_TRUE(ret.empty());
+      continue;
+    }
+    ASSERT_EQ(supply.size(), 1u);
+    ASSERT_EQ(ret.size(), 1u);
+    EXPECT_NEAR(Position(supply[0]).x, 500 * u(), 1e-6);
+    EXPECT_NEAR(Position(supply[0]).y, (1000 - c.valveDrop) * u(), 1e-6);
+    EXPECT_NEAR(Position(ret[0]).y, Position(supply[0]).y, 1e-6);
+    EXPECT_EQ(PartnerHandle(supply[0]), ret[0].handle().text());
+    // Four lines, each valve cutting its connection in two, and the pair's joining line.
+    EXPECT_EQ(Lines().size(), before + 4 + 2 + 1);
+  }
+}
+
+TEST_F(HeatingDrawing, ManifoldFittingsAndMixingValves) {
+  struct Case {
+    const char* name;
+    int controlValve;
+    std::vector<std::string> supply;  // the branch's fittings from the header up
+    std::vector<std::string> ret;
+  };
+  const Case cases[] = {
+      {"balancing valve, no pump, no filter", 2, {"H_701", "H_STRV", "H_701"}, {"H_701"}},
+      {"mixing valve and pump",
+       1,
+       {"H_701", "H_MISCHER_A", "H_PUMPE", "H_731", "H_701"},
+       {"H_701", "H_MISCHER_B", "H_701"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(1, {3000}, 2);
+    tSymbol& boiler = Put(0, 0, kLeft, "X_UWH_V", Symbol::kType50);
+    Context({0, 1});
+    ClearSchemeDrawing();
+    for (int r = 0; r < 2; ++r) {
+      tStrangData& data = scheme.GetStrangData(r);
+      data.ControlValveType = c.controlValve;
+      data.PumpMedium = c.controlValve == 1 ? 1 : 0;
+      data.Filter = 0;
+      data.VLTemp = 70 - 10 * r;  // two circuits
+      data.RLTemp = 50;
+      for (int m = 0; m < 2; ++m) {
+        const double x = r * 3000 + m * 100;
+        data.MediumLines[m].LineId = Line(x, 2000, x, 3000, m);
+      }
+    }
+    std::string message;
+    tSymbolPos position;
+    ASSERT_EQ(Check(message, position), 1);
+    ASSERT_TRUE(PrepareMainManifold());
+    SymbolConnections& heater = GetHeaterConn(boiler);
+    for (int m = 0; m < 2; ++m) {
+      const int index = PipeKindToIndex(m == 0 ? VL : RL);
+      heater.Points[index] = cad::Point3d(-500 * u(), (300 - m * 40) * u(), 0);
+      heater.Lines[index] = Line(-600, 300 - m * 40, -500, 300 - m * 40, m);
+    }
+    DrawMainManifold();
+    // Per medium two branches (one per group); the fittings of one branch share its x.
+    for (int m = 0; m < 2; ++m) {
+      const std::vector<std::string>& expected = m == 0 ? c.supply : c.ret;
+      std::map<long, std::vector<std::pair<double, std::string>>> byX;
+      for (const char* name : {"H_701", "H_STRV", "H_MISCHER_A", "H_MISCHER_B", "H_PUMPE", "H_731", "H_SF"})
+        for (cad::ObjectId id : Refs(name)) {
+          const cad::Point3d at = Position(id);
+          byX[std::lround(at.x / u())].emplace_back(at.y, name);
+        }
+      std::vector<std::vector<std::string>> branches;
+      for (auto& [x, list] : byX) {
+        std::sort(list.begin(), list.end());
+        std::vector<std::string> names;
+        for (auto& [y, name] : list) names.push_back(name);
+        branches.push_back(names);
+      }
+      ASSERT_EQ(branches.size(), 4u);
+      // Supply branches and return branches alternate along the header (d = +1, return 200 u behind).
+      EXPECT_EQ(branches[m], expected);
+      EXPECT_EQ(branches[2 + m], expected);
+    }
+    const std::vector<cad::ObjectId> a = Refs("H_MISCHER_A"), b = Refs("H_MISCHER_B");
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(PartnerHandle(a[i]), b[i].handle().text());
+      EXPECT_EQ(PartnerHandle(b[i]), a[i].handle().text());
+    }
+    ResetHeatingDrawState();
+  }
+}
+
+TEST_F(HeatingDrawing, PassThroughJoinsOrMarks) {
+  struct Case {
+    const char* name;
+    int rightDim;  // the right link's supply size; the left one's is 20
+    bool joined;
+  };
+  const Case cases[] = {{"equal sections", 20, true}, {"different sections", 25, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(1, {3000}, 3);
+    Put(0, 0, kLeft, "X_UWH_V", Symbol::kType50);
+    std::string message;
+    tSymbolPos position;
+    Context({0, 1, 2});
+    ClearSchemeDrawing();
+    ASSERT_EQ(Check(message, position), 1);
+    // Riser 1 has no supply line of its own: the distribution passes it.
+    const cad::ObjectId left = Line(0, 2000, 1000, 2000), right = Line(1000, 2000, 2000, 2000);
+    scheme.GetStrangData(0).MediumLines[0].OutLineId = left;
+    scheme.GetStrangData(1).MediumLines[0].InLineId = left;
+    scheme.GetStrangData(1).MediumLines[0].OutLineId = right;
+    scheme.GetStrangData(2).MediumLines[0].InLineId = right;
+    tSection a, b;
+    a.Dim[0] = 20;
+    a.Length = 1;
+    b.Dim[0] = c.rightDim;
+    b.Length = 2;
+    AddSectionRecord(VL, a, left, 0);
+    AddSectionRecord(VL, b, right, 0);
+    DrawPassThroughSymbols();
+    CLineSeg leftLine;
+    ASSERT_TRUE(leftLine.ReadFromLine(left));
+    if (c.joined) {
+      EXPECT_NEAR(std::max(leftLine.GetPoint(0).x, leftLine.GetPoint(1).x), 2000 * u(), 1e-6);
+      EXPECT_FALSE(CLineSeg().ReadFromLine(right));
+      EXPECT_EQ(scheme.GetStrangData(2).MediumLines[0].InLineId, left);
+      EXPECT_TRUE(Refs("H_426").empty());
+    } else {
+      ASSERT_EQ(Refs("H_426").size(), 1u);
+      EXPECT_LT(std::max(leftLine.GetPoint(0).x, leftLine.GetPoint(1).x), 1000 * u());
+    }
+    ResetHeatingDrawState();
+  }
+}
+
+TEST_F(HeatingDrawing, GasBoilerJoinsItsRiser) {
+  MakeScheme(1, {3000, 3000}, 1);
+  tSymbol& boiler = Put(1, 0, kLeft, "X_UWH_V", Symbol::kType50);
+  std::string message;
+  tSymbolPos position;
+  Context({0});
+  ASSERT_EQ(Check(message, position), 1);
+  SymbolConnections& heater = GetHeaterConn(boiler);
+  for (int m = 0; m < 2; ++m) {
+    const int index = PipeKindToIndex(m == 0 ? VL : RL);
+    heater.Points[index] = cad::Point3d((-400 + m * 20) * u(), 4000 * u(), 0);
+    heater.Lines[index] = Line(-400 + m * 20, 4000, -400 + m * 20, 4200, m);
+    // The riser's connection in storey 0 lies lower than the boiler.
+    SideConnectionLine(scheme.GetStrang(0, 0).GetSide(kRight), m == 0 ? VL : RL) =
+        Line(m * 100, 500 - m * 40, 300, 500 - m * 40, m);
+    scheme.GetStrangData(0).MediumLines[m].LineId = Line(m * 100, 500 - m * 40, m * 100, 600, m);
+  }
+  DrawHeaterConnection();
+  const double a = scheme.Settings.Unstored2[0];
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    CLineSeg boilerLine, riser;
+    ASSERT_TRUE(boilerLine.ReadFromLine(heater.Lines[PipeKindToIndex(m == 0 ? VL : RL)]));
+    EXPECT_NEAR(std::min(boilerLine.GetPoint(0).y, boilerLine.GetPoint(1).y), (4000 - (m == 0 ? a : 0)) * u(),
+                1e-6);
+    ASSERT_TRUE(riser.ReadFromLine(scheme.GetStrangData(0).MediumLines[m].LineId))
+        << scheme.GetStrangData(0).MediumLines[m].LineId.isNull() << " "
+        << scheme.GetStrangData(0).MediumLines[m].Medium;
+    EXPECT_NEAR(std::min(riser.GetPoint(0).y, riser.GetPoint(1).y), (500 - m * 40) * u(), 1e-6);
+    EXPECT_NEAR(std::max(riser.GetPoint(0).y, riser.GetPoint(1).y), (4000 - (m == 0 ? a : 0)) * u(), 1e-6);
+  }
+}
+
+}  // namespace
