@@ -70,14 +70,14 @@ void drawHeatingSide(CStrangSchema& scheme, int storey, tStrangSide& side, int s
     const cad::ObjectId block = GetMediumSlot(GetManifoldDrawData(side.Symbols[connType])->Ids, kind);
     cad::Point3d nearest = p, farthest = p;
     GetNearestAndFarthestPoints(block, p, nearest, farthest);
-    run.Take(nearest.y);
     p.y = nearest.y;
   } else if (meterAt >= 0 || applianceAt >= 0) {
     const double height =
         referencePoint(side.Symbols[meterAt >= 0 ? meterAt : applianceAt]).y + (m == 0 ? 60 * u : 0);
-    run.Take(height);
     p.y = height;
   }
+  // The side's connection height is part of the riser line.
+  run.Take(p.y);
   HeatingSideState& state = heatingSideState();
   state.step = 70 * u;
   state.offset = m * returnOffset;

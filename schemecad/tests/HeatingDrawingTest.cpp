@@ -1,6 +1,7 @@
 #include "HeatingDrawing.h"
 #include "HeatingDrawingFixture.h"
 #include "LineSeg.h"
+#include "SanitaryScheme.h"
 #include "SchemeConnector.h"
 #include "StrangSchema.h"
 
@@ -312,6 +313,59 @@ TEST_F(HeatingDrawing, GasBoilerJoinsItsRiser) {
         << scheme.GetStrangData(0).MediumLines[m].Medium;
     EXPECT_NEAR(std::min(riser.GetPoint(0).y, riser.GetPoint(1).y), (500 - m * 40) * u(), 1e-6);
     EXPECT_NEAR(std::max(riser.GetPoint(0).y, riser.GetPoint(1).y), (4000 - (m == 0 ? a : 0)) * u(), 1e-6);
+  }
+}
+
+TEST_F(HeatingDrawing, RiserLinesAndLinks) {
+  AddConsumerBlock("HC");
+  struct Case {
+    const char* name;
+    int risers;
+    bool links;
+  };
+  const Case cases[] = {{"one riser", 1, false}, {"two risers of one generator", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(1, {3000, 3000}, c.risers);
+    for (int r = 0; r < c.risers; ++r) {
+      Put(1, r, kRight, "HC", Symbol::kOther);
+      scheme.GetStrangData(r).ValveType = 0;  // the links stay whole
+    }
+    Put(0, 0, kLeft, "X_UWH_V", Symbol::kType50);
+    ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+    const double u = drawContext().u;
+    for (int r = 0; r < c.risers; ++r)
+      for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(r * 10 + m);
+        const tMediumLine& medium = scheme.GetStrangData(r).MediumLines[m];
+        const int kind = m == 0 ? VL : RL;
+        CLineSeg riser;
+        ASSERT_TRUE(riser.ReadFromLine(medium.LineId));
+        const double low = std::min(riser.GetPoint(0).y, riser.GetPoint(1).y);
+        const double high = std::max(riser.GetPoint(0).y, riser.GetPoint(1).y);
+        const double distribution = GetDistributionLevel(0) - GetConnectionPipeOffset(r, kind);
+        // The line reaches the generator storey's distribution level (the generator is in the group).
+        EXPECT_LE(low, distribution + 1e-6);
+        EXPECT_GE(high, distribution - 1e-6);
+        EXPECT_LE(drawContext().extents.Min.y, low - 20 * u + 1e-6);
+        // The consumer's connection leaves the riser.
+        const cad::ObjectId connection = SideConnectionLine(scheme.GetStrang(1, r).GetSide(kRight), kind);
+        cad::Point3d a, b;
+        ASSERT_TRUE(GetCurveEnds(connection, a, b));
+        EXPECT_NEAR(a.x, riser.GetPoint(0).x, 1e-6);
+        if (!c.links) {
+          EXPECT_TRUE(medium.OutLineId.isNull());
+          continue;
+        }
+        if (r == 0) {
+          CLineSeg link;
+          ASSERT_TRUE(link.ReadFromLine(medium.OutLineId));
+          EXPECT_EQ(scheme.GetStrangData(1).MediumLines[m].InLineId, medium.OutLineId);
+          EXPECT_NEAR(link.GetPoint(0).y, distribution, 1e-6);
+          EXPECT_NEAR(link.GetPoint(1).y, distribution, 1e-6);
+        }
+      }
+    ResetHeatingDrawState();
   }
 }
 
