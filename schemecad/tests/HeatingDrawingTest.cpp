@@ -4,6 +4,7 @@
 #include "SanitaryScheme.h"
 #include "SchemeConnector.h"
 #include "StrangSchema.h"
+#include "SymbolGroups.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,45 @@ TEST_F(HeatingDrawing, RiserLinesAndLinks) {
         }
       }
     ResetHeatingDrawState();
+  }
+}
+
+TEST_F(HeatingDrawing, ManifoldConnectionsByType) {
+  AddConsumerBlock("HC");
+  struct Case {
+    const char* block;
+    std::multiset<long> levels;  // the horizontal legs of the connections, relative to the height given
+  };
+  const Case cases[] = {{"ConnType_Einzel", {0, -30, -60}}, {"ConnType_Reihe", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    MakeScheme(1, {3000}, 1);
+    Context({0});
+    ClearSchemeDrawing();
+    const double u = drawContext().u;
+    Put(0, 0, kRight, c.block, Symbol::kConnType);
+    for (int i = 0; i < 3; ++i)
+      Put(0, 0, kRight, "HC", Symbol::kOther).Drawing.BlockRefId =
+          Insert("HC", cad::Point3d((600 + 200 * i) * u, 400 * u, 0));
+    tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
+    GetManifoldDrawData(side.Symbols[0])->Ids[0] = Insert("VV_L01", cad::Point3d(200 * u, 1000 * u, 0));
+    SymbolGroups::BuildGroups(side, 1, VL, 0);
+    const tMediumLine& supply = scheme.GetStrangData(0).MediumLines[0];
+    DrawManifoldConnection(side, supply, 800 * u);
+    std::multiset<long> levels;
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::Polyline> route(id, cad::OpenMode::kForRead);
+      if (!route || route->layerId() != supply.LayerId) continue;
+      for (unsigned i = 0; i + 1 < route->numVerts(); ++i) {
+        cad::Point3d p, q;
+        route->getPointAt(i, p);
+        route->getPointAt(i + 1, q);
+        if (std::abs(p.y - q.y) < 1e-6 && std::abs(p.x - q.x) > 1e-6)
+          levels.insert(std::lround(p.y / u - 800));
+      }
+    }
+    EXPECT_EQ(levels, c.levels);
   }
 }
 
