@@ -409,4 +409,42 @@ TEST_F(HeatingDrawing, ManifoldConnectionsByType) {
   }
 }
 
+TEST_F(HeatingDrawing, BoilerPlantTakesOverPartOfTheLink) {
+  MakeScheme(1, {3000}, 2);
+  tSymbol& plant = Put(0, 1, kLeft, "X_KESSEL_GAS", Symbol::kBoiler);
+  std::string message;
+  tSymbolPos position;
+  Context({0, 1});
+  ASSERT_EQ(Check(message, position), 1);
+  scheme.GetStrangData(1).PosX = 1000 * u();
+  const double level = GetDistributionLevel(0) / u();
+  SymbolConnections& heater = GetHeaterConn(plant);
+  for (int m = 0; m < 2; ++m) {
+    const int index = PipeKindToIndex(m == 0 ? VL : RL);
+    const double y = level - m * 40;
+    heater.Points[index] = cad::Point3d((700 + m * 20) * u(), (y - 500) * u(), 0);
+    heater.Lines[index] = Line(700 + m * 20, y - 500, 700 + m * 20, y - 600, m);
+    const cad::ObjectId link = Line(m * 100, y, 1000 + m * 100, y, m);
+    scheme.GetStrangData(0).MediumLines[m].OutLineId = link;
+    scheme.GetStrangData(1).MediumLines[m].InLineId = link;
+    tSection section;
+    section.Length = 10;
+    AddSectionRecord(m == 0 ? VL : RL, section, link, 0);
+  }
+  const cad::ObjectId supplyLink = scheme.GetStrangData(0).MediumLines[0].OutLineId;
+  DrawHeaterConnection();
+  // The link ends at the generator's x; its planned 10 m shrink with it (700 of 1000).
+  CLineSeg link;
+  ASSERT_TRUE(link.ReadFromLine(supplyLink));
+  EXPECT_NEAR(std::max(link.GetPoint(0).x, link.GetPoint(1).x), 700 * u(), 1e-6);
+  const int record = FindSectionRecord(supplyLink);
+  ASSERT_GE(record, 0);
+  EXPECT_NEAR(drawContext().sections[record].Length, 7, 1e-9);
+  // The generator's line now runs from riser 1 at the distribution level and is riser 1's left link.
+  CLineSeg joined;
+  ASSERT_TRUE(joined.ReadFromLine(scheme.GetStrangData(1).MediumLines[0].InLineId));
+  EXPECT_NEAR(joined.GetPoint(0).x, 1000 * u(), 1e-6);
+  EXPECT_NEAR(joined.GetPoint(0).y, level * u(), 1e-6);
+}
+
 }  // namespace
