@@ -171,22 +171,26 @@ TEST_F(HeatingDrawing, ManifoldFittingsAndMixingValves) {
     int controlValve;
     std::vector<std::string> supply;  // the branch's fittings from the header up
     std::vector<std::string> ret;
+    int generatorRiser;  // 0: the manifold grows right (+1), 1: left, groups last to first
   };
   const Case cases[] = {
-      {"balancing valve, no pump, no filter", 2, {"H_701", "H_STRV", "H_701"}, {"H_701"}},
+      {"balancing valve, no pump, no filter", 2, {"H_701", "H_STRV", "H_701"}, {"H_701"}, 0},
       {"mixing valve and pump",
        1,
        {"H_701", "H_MISCHER_A", "H_PUMPE", "H_731", "H_701"},
-       {"H_701", "H_MISCHER_B", "H_701"}},
+       {"H_701", "H_MISCHER_B", "H_701"},
+       0},
+      {"towards the first riser", 2, {"H_701", "H_STRV", "H_701"}, {"H_701"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeScheme(1, {3000}, 2);
-    tSymbol& boiler = Put(0, 0, kLeft, "X_UWH_V", Symbol::kType50);
+    tSymbol& boiler = Put(0, c.generatorRiser, kLeft, "X_UWH_V", Symbol::kType50);
     Context({0, 1});
     ClearSchemeDrawing();
     for (int r = 0; r < 2; ++r) {
       tStrangData& data = scheme.GetStrangData(r);
+      data.PosX = r * 3000 * u();
       data.ControlValveType = c.controlValve;
       data.PumpMedium = c.controlValve == 1 ? 1 : 0;
       data.Filter = 0;
@@ -229,6 +233,14 @@ TEST_F(HeatingDrawing, ManifoldFittingsAndMixingValves) {
       EXPECT_EQ(branches[m], expected);
       EXPECT_EQ(branches[2 + m], expected);
     }
+    // The group taken first joins its riser highest, the next 100 u lower.
+    const auto joinHeight = [&](int r) {
+      const tMediumLine& supply = scheme.GetStrangData(r).MediumLines[0];
+      CLineSeg join;
+      EXPECT_TRUE(join.ReadFromLine(supply.InLineId.isNull() ? supply.OutLineId : supply.InLineId));
+      return join.GetPoint(0).y;
+    };
+    EXPECT_NEAR(joinHeight(c.generatorRiser) - joinHeight(1 - c.generatorRiser), 100 * u(), 1e-6);
     const std::vector<cad::ObjectId> a = Refs("H_MISCHER_A"), b = Refs("H_MISCHER_B");
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
