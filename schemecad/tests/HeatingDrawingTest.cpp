@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -457,6 +458,40 @@ TEST_F(HeatingDrawing, BoilerPlantTakesOverPartOfTheLink) {
   ASSERT_TRUE(joined.ReadFromLine(scheme.GetStrangData(1).MediumLines[0].InLineId));
   EXPECT_NEAR(joined.GetPoint(0).x, 1000 * u(), 1e-6);
   EXPECT_NEAR(joined.GetPoint(0).y, level * u(), 1e-6);
+}
+
+TEST_F(HeatingDrawing, TeeBranchStartsOneStepAbove) {
+  AddConsumerBlock("HC");
+  MakeScheme(1, {3000}, 1);
+  Context({0});
+  Put(0, 0, kRight, "TPeace", Symbol::kTPiece).ConnMode = 1;
+  Put(0, 0, kRight, "HC", Symbol::kOther);
+  tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
+  side.Symbols[0].Drawing.InsertPoint = cad::Point3d(300 * u(), 0, 0);
+  side.Symbols[1].Drawing.BlockRefId = Insert("HC", cad::Point3d(600 * u(), 1000 * u(), 0));
+  CArrayEx<tSymbolRef> chain;
+  tSymbolRef tee(0);
+  tee.sub = new CArrayEx<tSymbolRef>;
+  tee.sub->Add(tSymbolRef(1));
+  chain.Add(tee);
+  HeatingSideState& state = heatingSideState();
+  state.step = 70 * u();
+  state.offset = 0;
+  state.sideStart = cad::Point3d(0, 500 * u(), 0);
+  cad::Point3d p = state.sideStart;
+  cad::ObjectId fromRiser;
+  DrawSymbolChain(side, chain, -1, p, scheme.GetStrangData(0).MediumLines[0], fromRiser);
+  std::set<std::array<long, 4>> drawn;
+  for (cad::ObjectId id : Lines()) {
+    CLineSeg line;
+    line.ReadFromLine(id);
+    drawn.insert({std::lround(line.GetPoint(0).x / u()), std::lround(line.GetPoint(0).y / u()),
+                  std::lround(line.GetPoint(1).x / u()), std::lround(line.GetPoint(1).y / u())});
+  }
+  const std::set<std::array<long, 4>> expected{
+      {0, 500, 300, 500}, {300, 500, 300, 570}, {300, 570, 600, 570}, {600, 570, 600, 1000}};
+  EXPECT_EQ(drawn, expected);
+  EXPECT_FALSE(fromRiser.isNull());
 }
 
 }  // namespace
