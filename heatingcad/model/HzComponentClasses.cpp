@@ -1,9 +1,13 @@
 // The component classes built into the module, each in its factory row.
+#include "HzDifferenzdruckregler.h"
 #include "HzFormstueck.h"
 #include "HzNetFactory.h"
 #include "HzRohr.h"
+#include "HzStrangventil.h"
 
 void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzRohr, &heating::Rohr::create);
   factory.setCreateFunction(heating::kHzFormstueck, &heating::Formstueck::create);
+  factory.setCreateFunction(heating::kHzStrangventil, &heating::Strangventil::create);
+  factory.setCreateFunction(heating::kHzDifferenzdruckregler, &heating::Differenzdruckregler::create);
 }

@@ -1,0 +1,52 @@
+#pragma once
+// What the tests of the valve-like components share: the network world with a current system, a
+// medium of density 1000 kg/m³ and heat capacity 4.2 kJ/(kg K) at every temperature, and a valve data
+// base read from one valve file.
+
+#include "../../platform/os/tests/TestSupport.h"
+#include "HeatingServices.h"
+#include "HzNetworkTestSupport.h"
+#include "PipeMedium.h"
+#include "VentilDatenbank.h"
+
+#include <memory>
+#include <string>
+
+class HzValveWorld : public HzNetworkWorld {
+ public:
+  HzValveWorld() {
+    createModuleServices();
+    setHeizungConfig(&config);
+    const std::string medium = dir / "Test.mdd";
+    ostest::Touch(medium,
+                  "[FLUIDDATEN]\nVERSION:1\nDISPLAYNAME:Test\n[FLUIDDATA]\n[DATA]\nTEMP:0\nRHO:1000\nCP:4.2\n"
+                  "NY:0.000001\n[ENDE_DATA]\n[DATA]\nTEMP:200\nRHO:1000\nCP:4.2\nNY:0.000001\n[ENDE_DATA]\n"
+                  "[ENDE_FLUIDDATA]\n[ENDE_FLUIDDATEN]\n");
+    getHzPipeMedium()->LoadMediumFile(medium);
+    mvkNetContainer& network = *getHzNetContainer();
+    network.anlagen.push_back(new heating::mvkNetAnlage());
+    network.currentAnlage = network.anlagen.back();
+  }
+  ~HzValveWorld() {
+    setHzVentilDatenbank(nullptr);
+    releaseModuleServices();
+    setHeizungConfig(&config);
+  }
+  // The valve file's lines (UTF-8) as the module's data base.
+  VentilDatenbank& loadValves(const std::string& content) {
+    const std::string path = dir / "Ventile.pvf";
+    ostest::Touch(path, "\xef\xbb\xbf" + content);
+    auto valves = std::make_unique<VentilDatenbank>();
+    valves->LoadFile(path);
+    setHzVentilDatenbank(std::move(valves));
+    return *getHzVentilDatenbank();
+  }
+  mvkReportUtil& systemMessages() { return *getHzNetContainer()->currentAnlage->getReportList(); }
+  std::string allSystemTexts() {
+    std::string texts;
+    for (size_t i = 0; i < systemMessages().getCount(); ++i) texts += systemMessages().getAt(i).text + "|";
+    return texts;
+  }
+
+  ostest::TempDir dir{"hzvalves"};
+};
