@@ -1,6 +1,7 @@
 // The component classes built into the module, each in its factory row.
 #include "HzDifferenzdruckregler.h"
 #include "HzFormstueck.h"
+#include "HzMischventil.h"
 #include "HzNetFactory.h"
 #include "HzRohr.h"
 #include "HzStrangventil.h"
@@ -10,4 +11,5 @@ void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzFormstueck, &heating::Formstueck::create);
   factory.setCreateFunction(heating::kHzStrangventil, &heating::Strangventil::create);
   factory.setCreateFunction(heating::kHzDifferenzdruckregler, &heating::Differenzdruckregler::create);
+  factory.setCreateFunction(heating::kHzMischventil, &heating::Mischventil::create);
 }
