@@ -1,4 +1,5 @@
 // The component classes built into the module, each in its factory row.
+#include "HzAbsperrventil.h"
 #include "HzDifferenzdruckregler.h"
 #include "HzFormstueck.h"
 #include "HzMischventil.h"
@@ -12,4 +13,5 @@ void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzStrangventil, &heating::Strangventil::create);
   factory.setCreateFunction(heating::kHzDifferenzdruckregler, &heating::Differenzdruckregler::create);
   factory.setCreateFunction(heating::kHzMischventil, &heating::Mischventil::create);
+  factory.setCreateFunction(heating::kHzAbsperrventil, &heating::Absperrventil::create);
 }
