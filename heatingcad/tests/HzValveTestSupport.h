@@ -12,17 +12,32 @@
 #include <memory>
 #include <string>
 
+// The test medium into the module's medium object (made by the services).
+inline void hzLoadTestMedium(const std::string& folder) {
+  const std::string medium = folder + "/Test.mdd";
+  ostest::Touch(medium,
+                "[FLUIDDATEN]\nVERSION:1\nDISPLAYNAME:Test\n[FLUIDDATA]\n[DATA]\nTEMP:0\nRHO:1000\nCP:4.2\n"
+                "NY:0.000001\n[ENDE_DATA]\n[DATA]\nTEMP:200\nRHO:1000\nCP:4.2\nNY:0.000001\n[ENDE_DATA]\n"
+                "[ENDE_FLUIDDATA]\n[ENDE_FLUIDDATEN]\n");
+  getHzPipeMedium()->LoadMediumFile(medium);
+}
+
+// The valve file's lines (UTF-8) as the module's data base.
+inline VentilDatenbank& hzInstallValves(const std::string& folder, const std::string& content) {
+  const std::string path = folder + "/Ventile.pvf";
+  ostest::Touch(path, "\xef\xbb\xbf" + content);
+  auto valves = std::make_unique<VentilDatenbank>();
+  valves->LoadFile(path);
+  setHzVentilDatenbank(std::move(valves));
+  return *getHzVentilDatenbank();
+}
+
 class HzValveWorld : public HzNetworkWorld {
  public:
   HzValveWorld() {
     createModuleServices();
     setHeizungConfig(&config);
-    const std::string medium = dir / "Test.mdd";
-    ostest::Touch(medium,
-                  "[FLUIDDATEN]\nVERSION:1\nDISPLAYNAME:Test\n[FLUIDDATA]\n[DATA]\nTEMP:0\nRHO:1000\nCP:4.2\n"
-                  "NY:0.000001\n[ENDE_DATA]\n[DATA]\nTEMP:200\nRHO:1000\nCP:4.2\nNY:0.000001\n[ENDE_DATA]\n"
-                  "[ENDE_FLUIDDATA]\n[ENDE_FLUIDDATEN]\n");
-    getHzPipeMedium()->LoadMediumFile(medium);
+    hzLoadTestMedium(dir.path());
     mvkNetContainer& network = *getHzNetContainer();
     network.anlagen.push_back(new heating::mvkNetAnlage());
     network.currentAnlage = network.anlagen.back();
@@ -33,14 +48,7 @@ class HzValveWorld : public HzNetworkWorld {
     setHeizungConfig(&config);
   }
   // The valve file's lines (UTF-8) as the module's data base.
-  VentilDatenbank& loadValves(const std::string& content) {
-    const std::string path = dir / "Ventile.pvf";
-    ostest::Touch(path, "\xef\xbb\xbf" + content);
-    auto valves = std::make_unique<VentilDatenbank>();
-    valves->LoadFile(path);
-    setHzVentilDatenbank(std::move(valves));
-    return *getHzVentilDatenbank();
-  }
+  VentilDatenbank& loadValves(const std::string& content) { return hzInstallValves(dir.path(), content); }
   mvkReportUtil& systemMessages() { return *getHzNetContainer()->currentAnlage->getReportList(); }
   std::string allSystemTexts() {
     std::string texts;

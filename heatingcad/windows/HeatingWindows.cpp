@@ -5,8 +5,12 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzAbsperrventilDlg.h"
+#include "HzDifferenzdruckreglerDlg.h"
 #include "HzFormstueckDlg.h"
+#include "HzMischventilDlg.h"
 #include "HzRohrDlg.h"
+#include "HzStrangventilDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
@@ -65,6 +69,10 @@ void installHeatingWindows() {
   setHzModuleUi(std::make_unique<HzModuleWindows>());
   heating::setHzPipeEditor(&editHzPipe);
   heating::setHzFittingEditor(&editHzFitting);
+  heating::setHzBalancingValveEditor(&editHzBalancingValve);
+  heating::setHzPressureControllerEditor(&editHzPressureController);
+  heating::setHzShutOffValveEditor(&editHzShutOffValve);
+  heating::setHzMixingValveEditor(&editHzMixingValve);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
