@@ -1,6 +1,7 @@
 #include "HzDifferenzdruckregler.h"
 #include "HzStammdaten.h"
 #include "HzValveTestSupport.h"
+#include "StLList.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,34 @@ TEST_F(HzPressureController, ASensorHasNoProductLossBlockOrMaterial) {
 
   heating::HzReglerWerte values;
   EXPECT_EQ(controller.linkedControllerValues(values), -1) << "no handle";
+}
+
+TEST_F(HzPressureController, BillOfMaterialsWithAndWithoutProduct) {
+  controllerRecord.groupName = "Heizung";
+  controllerRecord.number = "DDR1";
+  controller.setpoint = 10000;
+  controller.kvRequired = 2.5f;
+  StLList list;
+  controller.addBillOfMaterials(list, 2.0);
+  ASSERT_EQ(list.GetSize(), 1u);
+  const StLEntry& plain = *list.GetAt(0);
+  EXPECT_EQ(plain.sortKey, "ZZ09%05") << "the stored bills' literal key";
+  EXPECT_EQ(plain.manufacturer, "");
+  EXPECT_EQ(plain.articleNumber, "DDR1");
+  EXPECT_EQ(plain.quantity, 2.0f);
+  EXPECT_NE(plain.text.find("\nSollwert 10000 Pa\nkv-erforderlich 2.5 m3/h"), std::string::npos)
+      << plain.text;
+  choose();
+  setVentilText(controller.valve.articleNumber, "R20");
+  list.RemoveAll();
+  controller.addBillOfMaterials(list, 1.0);
+  ASSERT_EQ(list.GetSize(), 1u);
+  EXPECT_EQ(list.GetAt(0)->manufacturer, "Alpha");
+  EXPECT_EQ(list.GetAt(0)->articleNumber, "R20");
+  controller.stammdaten = &sensorRecord;
+  list.RemoveAll();
+  controller.addBillOfMaterials(list, 1.0);
+  EXPECT_EQ(list.GetSize(), 0u) << "a sensor has no material";
 }
 
 }  // namespace

@@ -13,16 +13,6 @@ namespace {
 using heating::HzMischventilWerte;
 using heating::Mischventil;
 
-// The fixed layout with the valve's own handle and the linked part's handle.
-std::unique_ptr<RESBUFCLASS> mixingList(const std::string& own, const std::string& linked) {
-  std::vector<cad::ResItem> items = cad::itemsFromChain(hzPipeList({}, "INSERT", own)->Get());
-  for (cad::ResItem& item : items)
-    if (item.restype == 1005) item.value = linked;
-  auto list = std::make_unique<RESBUFCLASS>();
-  list->Append(cad::chainFromItems(items));
-  return list;
-}
-
 class HzMixingValve : public CadTestDrawing {
  protected:
   void SetUp() override {
@@ -73,7 +63,7 @@ TEST_F(HzMixingValve, TheLinkedPartTakesTheValuesOnlyInTheSameFlowPath) {
   auto capture = std::make_unique<mvkNetErfassung>();
   auto ownedBranch = std::make_unique<Mischventil>("Abzweig", "", "", branchHandle, hzPipeList({}, "INSERT"));
   auto ownedValve =
-      std::make_unique<Mischventil>("Mischer", "", "", ownHandle, mixingList(ownHandle, branchHandle));
+      std::make_unique<Mischventil>("Mischer", "", "", ownHandle, hzListWithLink(ownHandle, branchHandle));
   Mischventil* branch = ownedBranch.get();
   Mischventil* valve = ownedValve.get();
   capture->add(std::move(ownedBranch));

@@ -1,4 +1,5 @@
 // The valve dialogs as the running module shows them (its windows installed).
+#include "EntityUtil.h"
 #include "HeatingWindows.h"
 #include "HzAbsperrventilDlg.h"
 #include "HzDifferenzdruckreglerDlg.h"
@@ -7,6 +8,7 @@
 #include "HzStrangventilDlg.h"
 #include "HzValveTestSupport.h"
 #include "MarvekLib.h"
+#include "NetCapture.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
@@ -131,6 +133,39 @@ TEST_F(HzValveDialog, ASensorWithoutItsControllerEndsWithCancel) {
             "'Zuordnen', um die Verbindung wiederherzustellen !");
 }
 
+TEST_F(HzValveDialog, ASensorShowsItsControllersValues) {
+  const std::string controllerHandle = handleStringFromObjId(line("HZ"));
+  auto controller = std::make_unique<heating::Differenzdruckregler>("Regler", "", "", controllerHandle,
+                                                                    hzPipeList({}, "INSERT"));
+  controller->initValues();
+  controller->stammdaten = &controllerRecord;
+  controller->setpoint = 9000;
+  controller->setpointOffset = 500;
+  auto capture = std::make_unique<mvkNetErfassung>();
+  capture->add(std::move(controller));
+  setHzNetErfassung(std::move(capture));
+  heating::Differenzdruckregler sensor("Geber", "", "", "", hzListWithLink("", controllerHandle));
+  sensor.initValues();
+  sensor.stammdaten = &sensorRecord;
+  ui::ScriptedHost host;
+  std::string setpoint, offset, title;
+  bool cancelEnabled = true;
+  host.Then([&](ui::HWND modal) {
+    title = ui::GetWindowText(modal);
+    setpoint = text(modal, CDifferenzdruckreglerDlg::kSetpoint);
+    offset = text(modal, CDifferenzdruckreglerDlg::kOffset);
+    cancelEnabled = ui::IsWindowEnabled(ui::GetDlgItem(modal, ui::IDCANCEL));
+    ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+  });
+  EXPECT_EQ(sensor.edit(nullptr), ui::IDOK);
+  EXPECT_EQ(title, "Differenzdruckgeber");
+  EXPECT_EQ(setpoint, "9000");
+  EXPECT_EQ(offset, "500");
+  EXPECT_FALSE(cancelEnabled);
+  EXPECT_TRUE(boxes_.boxes.empty());
+  setHzNetErfassung(nullptr);
+}
+
 TEST_F(HzValveDialog, TheBalancingValveIsFixedByTheUser) {
   getHeizungConfig()->strvPreselection = {"Alpha;Serie;"};
   heating::Strangventil valve("Strangventil", "", "", "", hzPipeList({}, "INSERT"));
@@ -164,8 +199,12 @@ TEST_F(HzValveDialog, TheKvCalculator) {
   ui::ScriptedHost host;
   bool kvEnabledBefore = true;
   std::string flowShown;
+  bool picture = false;
   host.Then([&](ui::HWND modal) {
     kvEnabledBefore = ui::IsWindowEnabled(ui::GetDlgItem(modal, CAbsperrventilDlg::kKv));
+    const auto* button = dynamic_cast<CDesktopButton*>(
+        ui::CWnd::FromHandlePermanent(ui::GetDlgItem(modal, CAbsperrventilDlg::kCalculator)));
+    picture = button && button->HasBitmap();
     ui::Click(ui::GetDlgItem(modal, CAbsperrventilDlg::kCalculator));
   });
   host.Then([&](ui::HWND calculator) {
@@ -176,6 +215,7 @@ TEST_F(HzValveDialog, TheKvCalculator) {
   host.Then([&](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
   EXPECT_EQ(valve.edit(nullptr), ui::IDOK);
   EXPECT_FALSE(kvEnabledBefore);
+  EXPECT_TRUE(picture) << "the framework's calculator bitmap";
   EXPECT_EQ(flowShown.substr(0, 1), "1");
   EXPECT_EQ(valve.valueMode, 1);
   EXPECT_DOUBLE_EQ(valve.kvValue, 3.1623);

@@ -32,6 +32,16 @@ inline VentilDatenbank& hzInstallValves(const std::string& folder, const std::st
   return *getHzVentilDatenbank();
 }
 
+// The fixed layout of an entity with its own handle and a first handle naming a linked entity.
+inline std::unique_ptr<RESBUFCLASS> hzListWithLink(const std::string& own, const std::string& linked) {
+  std::vector<cad::ResItem> items = cad::itemsFromChain(hzPipeList({}, "INSERT", own)->Get());
+  for (cad::ResItem& item : items)
+    if (item.restype == 1005) item.value = linked;
+  auto list = std::make_unique<RESBUFCLASS>();
+  list->Append(cad::chainFromItems(items));
+  return list;
+}
+
 class HzValveWorld : public HzNetworkWorld {
  public:
   HzValveWorld() {
