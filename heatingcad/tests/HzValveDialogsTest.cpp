@@ -266,4 +266,35 @@ TEST_F(HzValveDialog, TheMixingValveChecksTemperaturesAndAuthority) {
   EXPECT_DOUBLE_EQ(valve.authority, 0.99);
 }
 
+TEST_F(HzValveDialog, TheMixingValveHandsItsValuesToItsBranchPart) {
+  const std::string branchHandle = handleStringFromObjId(line("HZ"));
+  auto ownedBranch =
+      std::make_unique<heating::Mischventil>("Abzweig", "", "", branchHandle, hzPipeList({}, "INSERT"));
+  heating::Mischventil& branch = *ownedBranch;
+  branch.initValues();
+  auto capture = std::make_unique<mvkNetErfassung>();
+  capture->add(std::move(ownedBranch));
+  setHzNetErfassung(std::move(capture));
+  heating::Mischventil valve("Mischer", "", "", "", hzListWithLink("", branchHandle));
+  valve.initValues();
+  valve.stammdaten = &mixingRecord;
+  valve.primarySupply = 343.15;
+  valve.primaryReturn = 323.15;
+  valve.secondarySupply = valve.secondaryReturn = 273.15;  // 0 °C: shown as the primary temperatures
+  valve.kv = 7.5;
+  valve.kvGiven = 1;
+  getHeizungConfig()->calcState = 3;
+  ui::ScriptedHost host;
+  host.Then([&](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
+  EXPECT_EQ(valve.edit(nullptr), ui::IDOK);
+  EXPECT_NEAR(valve.secondarySupply, 343.15, 1e-4);
+  EXPECT_DOUBLE_EQ(branch.secondarySupply, valve.secondarySupply);
+  EXPECT_DOUBLE_EQ(branch.kv, 7.5);
+  std::vector<uint8_t> block;
+  ASSERT_TRUE(heating::hzReadStoredBlock(branch.getXData(), block));
+  EXPECT_EQ(block.size(), 40u);
+  EXPECT_EQ(getHeizungConfig()->calcState, 1);
+  setHzNetErfassung(nullptr);
+}
+
 }  // namespace
