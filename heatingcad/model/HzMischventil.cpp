@@ -9,6 +9,7 @@
 #include "HzRohr.h"
 #include "HzStammdaten.h"
 #include "HzValveParts.h"
+#include "ModulePaths.h"
 #include "NetCapture.h"
 #include "StLList.h"
 #include "os/CodePage.h"
