@@ -27,7 +27,7 @@ int CModuleReportEngine::Layout() {
 }
 
 void CModuleReportEngine::Render(int index, int pageOffset) {
-  if (!filled_ || !dc_) return;
+  if (!filled_ || !dc_ || index < 0 || index >= engine_->GetPageCount()) return;
   engine_->SetEngineDC(dc_);
   engine_->SetCurPage(index);
   engine_->RenderPage(0, pageOffset);

@@ -135,7 +135,6 @@ TEST_F(DeskTest, TheModulesReportsJoinTheProjectsPrintJob) {
   app->ExitInstance();
   ASSERT_EQ(print.reports.size(), 1u);
   EXPECT_EQ(print.reports[0].title, "Projektdaten");
-  print.reports.clear();
 }
 
 TEST_F(DeskTest, CalcEntryAsksOnlyWhenACalculationIsDueAndNoClearsTheReports) {
