@@ -46,7 +46,8 @@ void SetModuleReportEntries(gw::CPrintObject& print, const CArrayEx<VxRnModule::
   RemoveModuleReportEntries(print, engines);
   for (const VxRnModule::tMainTheme& theme : themes)
     for (const VxRnModule::tMainTheme::tSubTheme& sub : theme.subThemes) {
-      if (!sub.engine || !sub.fill) continue;
+      // Only the reports the module has now are offered (the fill routine's availability call).
+      if (!sub.engine || !sub.fill || !sub.fill(nullptr, nullptr, sub.engine)) continue;
       engines.push_back(std::make_unique<CModuleReportEngine>(sub.engine, sub.fill));
       CModuleReportEngine* engine = engines.back().get();
       print.reports.push_back(

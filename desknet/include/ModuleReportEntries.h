@@ -31,8 +31,8 @@ class CModuleReportEngine : public gw::IReportEngine {
 
 using ModuleReportEngines = std::vector<std::unique_ptr<CModuleReportEngine>>;
 
-// Puts an entry "<theme> - <report>" for every report of the themes into the print job, replacing the
-// entries of the module's earlier engines.
+// Puts an entry "<theme> - <report>" for every report of the themes that the module has now (its
+// availability call) into the print job, replacing the entries of the module's earlier engines.
 void SetModuleReportEntries(gw::CPrintObject& print, const CArrayEx<VxRnModule::tMainTheme>& themes,
                             ModuleReportEngines& engines);
 // Takes the entries of the engines out of the print job and frees the engines.

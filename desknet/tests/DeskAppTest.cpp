@@ -104,8 +104,9 @@ bool FillTestReport(gfx::DC* dc, ui::CPrintInfo* info, CPrintEngine*) {
 }
 }  // namespace
 
-// Every report of the CAD module becomes an entry of the project's print job, once however often the
-// tree is built; a report the module has no data for lays out no page; the entries go with the module.
+// Every report the CAD module has becomes an entry of the project's print job, once however often the
+// tree is built; one it has no data for is not offered, and lays out no page when its data go; the
+// entries go with the module.
 TEST_F(DeskTest, TheModulesReportsJoinTheProjectsPrintJob) {
   Start(0);
   gw::CPrintObject& print = gw::GetPrintObject();
@@ -116,6 +117,10 @@ TEST_F(DeskTest, TheModulesReportsJoinTheProjectsPrintJob) {
   theme.subThemes.Add({"Teilstrecken", &engine, &FillTestReport});
   theme.subThemes.Add({"Ohne Bericht", nullptr, nullptr});
   binding.cad.themes.Add(theme);
+  reportAvailable = false;
+  app->RegisterReportThemes();
+  EXPECT_EQ(print.reports.size(), 1u);
+  reportAvailable = true;
   app->RegisterReportThemes();
   app->RegisterReportThemes();
   ASSERT_EQ(print.reports.size(), 2u);
@@ -124,7 +129,7 @@ TEST_F(DeskTest, TheModulesReportsJoinTheProjectsPrintJob) {
   ASSERT_TRUE(entry.print && entry.engine);
   gw::CPrintInfo info;
   reportFills = 0;
-  for (bool available : {false, true}) {
+  for (bool available : {true, false}) {
     reportAvailable = available;
     entry.engine->Reset();
     entry.engine->Bind(nullptr);
