@@ -50,6 +50,8 @@ CPipeMedium* getHzPipeMedium();
 pt::CPipeTables* getHzSeriesTables();
 pt::CInsulationTables* getHzInsulationTables();
 VentilDatenbank* getHzVentilDatenbank();
+// Replaces the module's valve data base and hands the old one back.
+std::unique_ptr<VentilDatenbank> setHzVentilDatenbank(std::unique_ptr<VentilDatenbank> valves);
 // The application names components are read with ("Marvek", "LSE", the stock-list key); null before
 // the pipe tables are set up.
 const cad::ResBuf* getHzAppNames();

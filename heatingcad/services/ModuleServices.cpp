@@ -93,6 +93,11 @@ VentilDatenbank* getHzVentilDatenbank() {
   return HzState().valves.get();
 }
 
+std::unique_ptr<VentilDatenbank> setHzVentilDatenbank(std::unique_ptr<VentilDatenbank> valves) {
+  std::swap(valves, HzState().valves);
+  return valves;
+}
+
 const cad::ResBuf* getHzAppNames() {
   return HzState().appNames.get();
 }

@@ -5,8 +5,16 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzAbsperrventilDlg.h"
+#include "HzAnbindeverteilerDlg.h"
+#include "HzDifferenzdruckreglerDlg.h"
+#include "HzEndbauteilDlg.h"
+#include "HzEnthalpieuebertragerDlg.h"
 #include "HzFormstueckDlg.h"
+#include "HzMischventilDlg.h"
+#include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
+#include "HzStrangventilDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
@@ -65,6 +73,15 @@ void installHeatingWindows() {
   setHzModuleUi(std::make_unique<HzModuleWindows>());
   heating::setHzPipeEditor(&editHzPipe);
   heating::setHzFittingEditor(&editHzFitting);
+  heating::setHzPumpEditor(&editHzPump);
+  heating::setHzExchangerEditor(&editHzExchanger);
+  heating::setHzManifoldEditor(&editHzManifold);
+  heating::setHzManifoldSetChooser(&chooseHzManifoldSet);
+  heating::setHzTerminalEditors({&editHzTerminal, &editHzSafetyValve, &editHzVessel});
+  heating::setHzBalancingValveEditor(&editHzBalancingValve);
+  heating::setHzPressureControllerEditor(&editHzPressureController);
+  heating::setHzShutOffValveEditor(&editHzShutOffValve);
+  heating::setHzMixingValveEditor(&editHzMixingValve);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
