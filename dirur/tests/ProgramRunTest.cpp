@@ -174,7 +174,7 @@ class ProgramRun {
 };
 
 // Opens the form of the project data (the work bench's "Projektdaten" page button).
-constexpr const char* kShowForm = "clickat 111 100 552\nidle\n";
+constexpr const char* kShowForm = "clickat 111 100 372\nidle\n";
 
 TEST(ProgramRun, AfterAKillTheRecoveryCopyIsOfferedAndASaveWritesItIntoTheUsersProject) {
   ProgramRun run;
