@@ -192,6 +192,8 @@ class mvkNetBauteil : public mvkNetComponent {
   // The keys as one text behind the stock-list application (each followed by ";"); the settings are
   // then no longer saved.
   void setStoredVariants(const std::vector<std::string>& keys);
+  // The one text behind the stock-list application (replaced, or appended with the application).
+  void setStockListValue(const std::string& text);
   // The connection-variant dialog (per connection, or one variant for all); pipes, tees, crosses and
   // fittings without their values show the information dialog. The dialog's result (2: cancelled).
   virtual int editConnections(ui::CWnd* parent);

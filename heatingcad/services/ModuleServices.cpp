@@ -93,6 +93,16 @@ VentilDatenbank* getHzVentilDatenbank() {
   return HzState().valves.get();
 }
 
+std::unique_ptr<CPipeMedium> exchangeHzPipeMedium(std::unique_ptr<CPipeMedium> medium) {
+  std::swap(medium, HzState().medium);
+  return medium;
+}
+
+std::unique_ptr<VentilDatenbank> exchangeHzVentilDatenbank(std::unique_ptr<VentilDatenbank> valves) {
+  std::swap(valves, HzState().valves);
+  return valves;
+}
+
 const cad::ResBuf* getHzAppNames() {
   return HzState().appNames.get();
 }
