@@ -44,6 +44,9 @@ class Waermeverbraucher : public mvkNetBauteil {
   int getDimensionText(std::string& text) override;
   int accessValue(int code, void* value, int flag) override;
   std::string getBlockName() const override;
+  bool getLabelValue(const std::string& tag, std::string& text) override;
+  // The consumer's position (factor × pieces), its fittings' and its article sets'; only with master data.
+  void addBillOfMaterials(StLList& list, double factor) override;
   bool isAutoScale() const override;
 
   // The stored record: built from the fields, read into them (its length tells the form).
@@ -75,6 +78,9 @@ class Waermeverbraucher : public mvkNetBauteil {
   double pumpPressureAtFlow() const;
   double pumpMaxPressureAtFlow() const;
 
+  // The name-list entry of the connection set (empty for none) and what the dialog shows of a name.
+  std::string connectionSetName() const;
+  static std::string connectionSetInfo(const std::string& name);
   // The message line "<name> (Bauteilnummer n) in Raum-Nr.: r (name)".
   std::string messageLine() const;
 

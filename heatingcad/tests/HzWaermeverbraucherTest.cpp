@@ -4,9 +4,11 @@
 #include "../../platform/os/tests/TestSupport.h"
 #include "EntityUtil.h"
 #include "HzNetworkTestSupport.h"
+#include "HzStammdaten.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekVars.h"
 #include "PipeMedium.h"
+#include "StLList.h"
 #include "VentilDatenbank.h"
 #include "XDataFiler.h"
 #include "cad/Entities.h"
@@ -462,6 +464,67 @@ TEST_F(HzWaermeverbraucherTest, TheDecentralPumpTakesTheValvesPlace) {
     hk->accessValue(105, &loss, 0);
     EXPECT_EQ(loss, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HzWaermeverbraucherTest, LabelValues) {
+  auto hk = consumer();
+  hk->modelText = "Plan";
+  hk->designation = "Hersteller";
+  hk->height = 600;
+  hk->length = 1000;
+  hk->depth = 100;
+  VoreinstellTabelle table;
+  table.count = 2;
+  table.values[0] = 0.5f;
+  table.values[1] = 1.0f;
+  setVentilText(table.names[0], "a");
+  setVentilText(table.names[1], "b");
+  hk->returnFitting.presettings = &table;
+  hk->returnFittingSetting = 1;
+  struct Case {
+    const char* tag;
+    const char* text;
+  };
+  for (const Case& c : {Case{"TYPMOD", "Plan-600/1000"}, Case{"VENTIL", "VE: b"}, Case{"HER", "Hersteller"},
+                        Case{"ABMESSUNGEN", "600/1000/100"}, Case{"HERSTELLER_1", ""}, Case{"RLV_VE", "b"}}) {
+    std::string text = "?";
+    EXPECT_TRUE(hk->getLabelValue(c.tag, text)) << c.tag;
+    EXPECT_EQ(text, c.text) << c.tag;
+  }
+  hk->sections = 12;
+  hk->valve.presettings = &table;
+  hk->valveSetting = 0;
+  const int without = 0;
+  vars_->addInt("HK_TEXTMITHERSTELLER", &without, kVarsDrawing);
+  for (const Case& c : {Case{"TYPMOD", "12/600/100"}, Case{"VENTIL", "VE: a/b"}, Case{"HER", ""}}) {
+    std::string text = "?";
+    EXPECT_TRUE(hk->getLabelValue(c.tag, text)) << c.tag;
+    EXPECT_EQ(text, c.text) << c.tag;
+  }
+}
+
+TEST_F(HzWaermeverbraucherTest, EveryPositionTakesTheConsumersQuantity) {
+  HzStammdatensatz record;
+  record.groupName = "heizung";
+  auto hk = consumer();
+  hk->stammdaten = &record;
+  hk->pieceCount = 3;
+  setVentilText(hk->valve.manufacturer, "Hz");
+  setVentilText(hk->returnFitting.manufacturer, "Hz");
+  hk->returnFitting.nominalSize = 15;
+  StLList list;
+  hk->addBillOfMaterials(list, 2.0);
+  std::vector<std::pair<std::string, float>> positions;
+  for (StLEntry* entry = list.GetFirst(); entry; entry = list.GetNext())
+    positions.emplace_back(entry->articleNumber, entry->quantity);
+  const std::vector<std::pair<std::string, float>> expected = {
+      {"ZZ06000", 6.0f}, {"ZZ07000", 6.0f}, {"ZZ05000", 6.0f}};
+  EXPECT_EQ(positions, expected);
+  hk->stammdaten = nullptr;
 }
 
 }  // namespace
