@@ -1,4 +1,5 @@
 // What the heat consumer gives to labels and to the bill of materials.
+#include "Format.h"
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
 #include "HzStammdaten.h"
@@ -10,21 +11,10 @@
 #include "StLList.h"
 #include "os/CodePage.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace heating {
 namespace {
-
-std::string wvFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string wvFormat(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
 
 std::string wvUnit(const char* unit) {
   return getUnitText(unit);
@@ -71,7 +61,7 @@ bool Waermeverbraucher::getLabelValue(const std::string& tag, std::string& text)
   const std::string valvePresetting = wvPresetting(valve, valveSetting);
   const std::string returnPresetting = wvPresetting(returnFitting, returnFittingSetting);
   auto withUnit = [](const std::string& value, const char* unit) { return value + " " + wvUnit(unit); };
-  const std::string dims = wvFormat("%d/%d/%d", height, length, depth);
+  const std::string dims = CStringFormat("%d/%d/%d", height, length, depth);
   if (tag == "RNR") {
     text = roomNumber;
   } else if (tag == "RNAME") {
@@ -94,18 +84,18 @@ bool Waermeverbraucher::getLabelValue(const std::string& tag, std::string& text)
   } else if (tag == "GL") {
     text = std::to_string(sections);
   } else if (tag == "MS" || tag == "MS+") {
-    text = wvFormat("%.1f", massFlow);
+    text = CStringFormat("%.1f", massFlow);
     if (tag == "MS+") text = withUnit(text, "kg/h");
   } else if (tag == "WI" || tag == "WI+") {
-    text = wvFormat("%.1f", waterContent);
+    text = CStringFormat("%.1f", waterContent);
     if (tag == "WI+") text = withUnit(text, "l");
   } else if (tag == "BDH") {
     text = modelText + " " + modelName;
   } else if (tag == "BDHTEXT") {
     text = modelName + ", " + modelText;
   } else if (tag == "TYPMOD") {
-    text = sections == 0 ? wvFormat("%s-%d/%d", modelText.c_str(), height, length)
-                         : wvFormat("%d/%d/%d", sections, height, depth);
+    text = sections == 0 ? CStringFormat("%s-%d/%d", modelText.c_str(), height, length)
+                         : CStringFormat("%d/%d/%d", sections, height, depth);
   } else if (tag == "ABMESSUNGEN" || tag == "HERSTELLER_3") {
     text = dims;
   } else if (tag == "ABMESSUNGEN+") {
@@ -132,11 +122,11 @@ bool Waermeverbraucher::getLabelValue(const std::string& tag, std::string& text)
   } else if (tag == "HKV_DN" || tag == "HKV_DIM") {
     text = std::to_string(pump ? pump->dn : valve.nominalSize);
   } else if (tag == "HKV_KV" || tag == "HKV_KV+") {
-    text = wvFormat("%4.3f", valve.manufacturer[0] ? kvValve : kvTotal);
+    text = CStringFormat("%4.3f", valve.manufacturer[0] ? kvValve : kvTotal);
     if (tag == "HKV_KV+") text = withUnit(text, "m3/h");
   } else if (tag == "HKV_VE") {
     const mvkPumpenKennlinie* curve = pump ? currentCurve() : nullptr;
-    text = curve ? wvFormat("%d 1/%s", curve->speed, wvUnit("min").c_str()) : valvePresetting;
+    text = curve ? CStringFormat("%d 1/%s", curve->speed, wvUnit("min").c_str()) : valvePresetting;
   } else if (tag == "RLV_HER") {
     text = ventilText(returnFitting.manufacturer);
   } else if (tag == "RLV_TYP") {
@@ -146,7 +136,7 @@ bool Waermeverbraucher::getLabelValue(const std::string& tag, std::string& text)
   } else if (tag == "RLV_DN") {
     text = std::to_string(returnFitting.nominalSize);
   } else if (tag == "RLV_KV" || tag == "RLV_KV+") {
-    text = wvFormat("%4.3f", returnFitting.manufacturer[0] ? kvReturnFitting : 0.0f);
+    text = CStringFormat("%4.3f", returnFitting.manufacturer[0] ? kvReturnFitting : 0.0f);
     if (tag == "RLV_KV+") text = withUnit(text, "m3/h");
   } else if (tag == "RLV_VE") {
     text = returnPresetting;
@@ -185,7 +175,7 @@ void Waermeverbraucher::addBillOfMaterials(StLList& list, double factor) {
     char key[32];
     std::snprintf(key, sizeof key, format, dn);
     list.AddPosition(static_cast<float>(quantity), unit, manufacturer, article, key, text,
-                     wvFormat("DN %d", fitting->nominalSize), static_cast<int16_t>(fitting->nominalSize),
+                     CStringFormat("DN %d", fitting->nominalSize), static_cast<int16_t>(fitting->nominalSize),
                      catalogue, 0);
   }
   const size_t before = wvCountPositions(list);
@@ -200,7 +190,7 @@ void Waermeverbraucher::addBillOfMaterials(StLList& list, double factor) {
     if (!line->empty()) text += (text.empty() ? "" : "\n") + *line;
   if (text.empty()) text = hzLang("Heizkörper");
   if (static_cast<long long>(length) * height * depth > 0)
-    text += "\n" + wvFormat("BLxBHxBT = %dx%dx%d", length, height, depth);
+    text += "\n" + CStringFormat("BLxBHxBT = %dx%dx%d", length, height, depth);
   else if (sections != 0)
     text += "\n" + hzFormatLang("%d Glieder", sections);
   if (!setPositions && neighbours[0]) {
@@ -208,7 +198,7 @@ void Waermeverbraucher::addBillOfMaterials(StLList& list, double factor) {
     if (neighbours[0]->accessValue(36, &further, 0) && !further.empty())
       text += "\n" + hzLang("Ggf. weiteres Material für Verbindung(en):") + "\n" + further;
   }
-  list.AddPosition(static_cast<float>(quantity), unit, manufacturer, "", wvFormat("ZZ05%03d", dn), text,
+  list.AddPosition(static_cast<float>(quantity), unit, manufacturer, "", CStringFormat("ZZ05%03d", dn), text,
                    dimensionText, static_cast<int16_t>(dn), catalogue, 0);
 }
 
