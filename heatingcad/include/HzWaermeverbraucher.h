@@ -12,7 +12,31 @@
 #include <string>
 #include <vector>
 
+namespace ui {
+class CWnd;
+}
+
 namespace heating {
+
+class Waermeverbraucher;
+
+// What the consumer's dialog shows and gives back (texts UTF-8, mass flow kg/h).
+struct HzConsumerDialogValues {
+  std::string roomNumber, roomName, designation, modelText, modelName, connectionCode;
+  int32_t roomTemperature = 0, heatOutput = 0, height = 0, depth = 0, length = 0, sections = 0;
+  double massFlow = 0, waterContent = 0, apparatusDp = 0, zeta = 0;
+  int lossMode = 0;  // 0 zeta, 1 apparatus pressure loss
+  int flowMode = 0;  // 0 heat output given, 1 mass flow given
+  int valveAutomatic = 1, hasReturnFitting = 0, returnAutomatic = 1;
+  int pumpMode = 0;  // 0 thermostatic valve, 1 decentral pump
+  int32_t connectionSetIndex = -1;
+  mvkPumpenKatalog pump;  // the dialog's choice
+};
+// The consumer's dialog behind `edit` (the windows install it): its result; on OK (1) the values.
+using HzConsumerEditor = int (*)(Waermeverbraucher& consumer, HzConsumerDialogValues& values,
+                                 ui::CWnd* parent);
+// The one installed before.
+HzConsumerEditor setHzConsumerEditor(HzConsumerEditor editor);
 
 class Waermeverbraucher : public mvkNetBauteil {
  public:
@@ -43,6 +67,10 @@ class Waermeverbraucher : public mvkNetBauteil {
   int adoptDimension() override;
   int getDimensionText(std::string& text) override;
   int accessValue(int code, void* value, int flag) override;
+  // The dialog: the fittings refreshed, the values shown, taken on OK. Without a dialog 2 (cancelled).
+  int edit(ui::CWnd* parent) override;
+  void fillDialogValues(HzConsumerDialogValues& values) const;
+  void applyDialogValues(const HzConsumerDialogValues& values);
   std::string getBlockName() const override;
   bool getLabelValue(const std::string& tag, std::string& text) override;
   // The consumer's position (factor × pieces), its fittings' and its article sets'; only with master data.
@@ -62,6 +90,8 @@ class Waermeverbraucher : public mvkNetBauteil {
   bool isValveRadiator() const;
   static std::string connectionSetKey(const std::string& code);
   void readConnectionSetRecord();
+  // The own article set as the entity's article values under the stock-list key.
+  void writeArticleValues();
   void storeConnectionSetRecord();
   // The pump from and into the per-object value "PUMPENDATEN"; flag 8 follows it.
   void loadPumpData();

@@ -436,6 +436,12 @@ void Waermeverbraucher::readConnectionSetRecord() {
   if (!count.empty()) articleCount = std::atoi(count.c_str());
 }
 
+void Waermeverbraucher::writeArticleValues() {
+  const std::string stockKey = wvStockListKey();
+  if (xdata && articles && !stockKey.empty())
+    writeArticleRecord(xdata.get(), articles->get(), stockKey.c_str(), 1);
+}
+
 void Waermeverbraucher::storeConnectionSetRecord() {
   const char letter = articleGroupTag.size() > 2 ? articleGroupTag[2] : ' ';
   char text[64];

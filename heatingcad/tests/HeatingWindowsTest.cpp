@@ -4,6 +4,7 @@
 #include "HeatingWindows.h"
 #include "HzFormstueck.h"
 #include "HzRohr.h"
+#include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
 #include "ModuleShell.h"
 #include "cad/DocLock.h"
@@ -30,6 +31,7 @@ class HeatingWindowsTest : public HeatingModuleTest {
   void TearDown() override {
     heating::setHzPipeEditor(nullptr);
     heating::setHzFittingEditor(nullptr);
+    heating::setHzConsumerEditor(nullptr);
     setModuleShell(savedShell_);
     HeatingModuleTest::TearDown();
   }

@@ -3,6 +3,7 @@
 #include "HzFormstueckDlg.h"
 #include "HzNetworkTestSupport.h"
 #include "HzRohrDlg.h"
+#include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
@@ -23,6 +24,7 @@ class HzComponentDialog : public HeatingModuleTest {
   void TearDown() override {
     heating::setHzPipeEditor(nullptr);
     heating::setHzFittingEditor(nullptr);
+    heating::setHzConsumerEditor(nullptr);
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();
   }

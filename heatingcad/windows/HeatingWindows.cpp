@@ -7,6 +7,7 @@
 #include "HeatingModuleUi.h"
 #include "HzFormstueckDlg.h"
 #include "HzRohrDlg.h"
+#include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
@@ -65,6 +66,7 @@ void installHeatingWindows() {
   setHzModuleUi(std::make_unique<HzModuleWindows>());
   heating::setHzPipeEditor(&editHzPipe);
   heating::setHzFittingEditor(&editHzFitting);
+  heating::setHzConsumerEditor(&editHzConsumer);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
