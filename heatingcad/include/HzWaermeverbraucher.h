@@ -111,6 +111,10 @@ class Waermeverbraucher : public mvkNetBauteil {
   // The name-list entry of the connection set (empty for none) and what the dialog shows of a name.
   std::string connectionSetName() const;
   static std::string connectionSetInfo(const std::string& name);
+  // A fitting's presetting name at a setting (empty for none) and the kv of its largest setting (0 for
+  // none); a damaged table count is held to the table's size.
+  static std::string presettingName(const VentilDaten& fitting, int setting);
+  static float largestKv(const VentilDaten& fitting);
   // The message line "<name> (Bauteilnummer n) in Raum-Nr.: r (name)".
   std::string messageLine() const;
 

@@ -8,6 +8,8 @@
 #include "ReportUtil.h"
 #include "VentilDatenbank.h"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -19,14 +21,18 @@ float wvSeriesKv(double a, double b) {
   return static_cast<float>(1.0 / std::sqrt(1.0 / (a * a) + 1.0 / (b * b)));
 }
 
+// The settings a fitting's table holds (a damaged count held to the table's size).
+int wvCount(const VentilDaten& fitting) {
+  return fitting.presettings ? std::clamp(fitting.presettings->count, 0, VoreinstellTabelle::kMaxSettings)
+                             : 0;
+}
+
 int wvLargest(const VentilDaten& fitting) {
-  return fitting.presettings && fitting.presettings->count > 0 ? fitting.presettings->count - 1 : -1;
+  return wvCount(fitting) - 1;
 }
 
 float wvKvAt(const VentilDaten& fitting, int index) {
-  return index >= 0 && fitting.presettings && index < fitting.presettings->count
-             ? fitting.presettings->values[index]
-             : 0.0f;
+  return index >= 0 && index < wvCount(fitting) ? fitting.presettings->values[index] : 0.0f;
 }
 
 bool wvNamed(const VentilDaten& fitting) {
@@ -58,6 +64,15 @@ struct WvPresetting {
 };
 
 }  // namespace
+
+std::string Waermeverbraucher::presettingName(const VentilDaten& fitting, int setting) {
+  return setting >= 0 && setting < wvCount(fitting) ? ventilText(fitting.presettings->names[setting])
+                                                    : std::string();
+}
+
+float Waermeverbraucher::largestKv(const VentilDaten& fitting) {
+  return wvKvAt(fitting, wvLargest(fitting));
+}
 
 void Waermeverbraucher::reportBalancing(int level, bool error, const char* title,
                                         const std::string& body) const {
@@ -191,7 +206,7 @@ int Waermeverbraucher::balance() {
 
   // Without return fitting: what the valve alone cannot do.
   if (!(fittingFlags & kHasReturnFitting) && valve.presettings && phase && componentNumber != 0) {
-    const int count = valve.presettings->count;
+    const int count = wvCount(valve);
     if (kvRequired > kvValve + 0.0001f && count > 1) {
       reportBalancing(
           3, true, "Fehler Abgleich",
@@ -267,20 +282,27 @@ void Waermeverbraucher::choosePresettings() {
     returnFittingSetting = static_cast<int16_t>(largestR);
     if (kvRequired <= 0) return;
     float best = FLT_MAX;
+    // 1/kv² of every setting once: the pairs take them as wvSeriesKv does.
+    std::array<double, VoreinstellTabelle::kMaxSettings> inverseT{}, inverseR{};
+    for (int i = 0; i <= largestT; ++i) inverseT[i] = 1.0 / (double{wvKvAt(valve, i)} * wvKvAt(valve, i));
+    for (int j = 0; j <= largestR; ++j)
+      inverseR[j] = 1.0 / (double{wvKvAt(returnFitting, j)} * wvKvAt(returnFitting, j));
     for (int j = largestR; j >= 0; --j) {
       for (int i = largestT; i >= 0; --i) {
         if (wvKvAt(valve, i) == 0) break;
-        const float k = wvSeriesKv(wvKvAt(valve, i), wvKvAt(returnFitting, j));
-        const double dp = p.dp(k);
-        if (dp < p.dpMin && i == 0 && j == 0) {
-          valveSetting = returnFittingSetting = 0;
-          reportBalancing(2, false, "Hinweis Abgleich",
-                          messageLine() + "\n" +
-                              hzFormatLang("Ventile konnten den gewünschten Druckverlust nicht erzielen, es "
-                                           "fehlen %.0f Pa. Bitte prüfen!",
-                                           dpTarget - dp) +
-                              "\n");
-          return;
+        const float k = static_cast<float>(1.0 / std::sqrt(inverseT[i] + inverseR[j]));
+        if (i == 0 && j == 0) {
+          if (const double dp = p.dp(k); dp < p.dpMin) {
+            valveSetting = returnFittingSetting = 0;
+            reportBalancing(
+                2, false, "Hinweis Abgleich",
+                messageLine() + "\n" +
+                    hzFormatLang("Ventile konnten den gewünschten Druckverlust nicht erzielen, es "
+                                 "fehlen %.0f Pa. Bitte prüfen!",
+                                 dpTarget - dp) +
+                    "\n");
+            return;
+          }
         }
         const float d = k - kvRequired;
         if (d >= 0 && d < best) {

@@ -50,11 +50,6 @@ std::string wvJoinNonEmpty(std::initializer_list<std::string> parts) {
   return out;
 }
 
-std::string wvPresettingName(const VentilDaten& fitting, int setting) {
-  if (!fitting.presettings || setting < 0 || setting >= fitting.presettings->count) return {};
-  return ventilText(fitting.presettings->names[setting]);
-}
-
 bool wvEmptyFitting(const VentilDaten& fitting) {
   return !fitting.manufacturer[0] && !fitting.type[0] && !fitting.version[0];
 }
@@ -275,21 +270,21 @@ int Waermeverbraucher::accessValue(int code, void* value, int) {
                       pumpPressureAtFlow(), hzLang("Pa").c_str(), curve->speed, hzLang("min").c_str());
         text = buffer;
       } else if (!hasDecentralPump()) {
-        text = wvPresettingName(valve, valveSetting);
+        text = presettingName(valve, valveSetting);
       }
       wvCopyText(value, text);
       return 1;
     }
     case 34:
-      wvCopyText(value, withReturn ? wvPresettingName(returnFitting, returnFittingSetting) : std::string());
+      wvCopyText(value, withReturn ? presettingName(returnFitting, returnFittingSetting) : std::string());
       return 1;
     case 35: {
       char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "ThV: %-4.4s ", wvPresettingName(valve, valveSetting).c_str());
+      std::snprintf(buffer, sizeof buffer, "ThV: %-4.4s ", presettingName(valve, valveSetting).c_str());
       std::string text = buffer;
       if (withReturn) {
         std::snprintf(buffer, sizeof buffer, "RlV: %-5.5s ",
-                      wvPresettingName(returnFitting, returnFittingSetting).c_str());
+                      presettingName(returnFitting, returnFittingSetting).c_str());
         text += buffer;
       }
       wvCopyText(value, text);

@@ -27,11 +27,6 @@ bool wvTextWithManufacturer() {
   return value != 0;
 }
 
-std::string wvPresetting(const VentilDaten& fitting, int setting) {
-  if (!fitting.presettings || setting < 0 || setting >= fitting.presettings->count) return {};
-  return ventilText(fitting.presettings->names[setting]);
-}
-
 // The parts of a connection set's name the labels and the dialog show.
 std::string wvSetField(const std::string& name, int part) {
   if (part == 5) return mvkStrUtil::GetSubStr(name.c_str(), 5, '#');
@@ -58,8 +53,8 @@ bool Waermeverbraucher::getLabelValue(const std::string& tag, std::string& text)
   const mvkPumpe* pump = hasDecentralPump() ? pumpData.getFirstPump() : nullptr;
   const bool withManufacturer = wvTextWithManufacturer();
   const std::string setName = connectionSetName();
-  const std::string valvePresetting = wvPresetting(valve, valveSetting);
-  const std::string returnPresetting = wvPresetting(returnFitting, returnFittingSetting);
+  const std::string valvePresetting = presettingName(valve, valveSetting);
+  const std::string returnPresetting = presettingName(returnFitting, returnFittingSetting);
   auto withUnit = [](const std::string& value, const char* unit) { return value + " " + wvUnit(unit); };
   const std::string dims = CStringFormat("%d/%d/%d", height, length, depth);
   if (tag == "RNR") {

@@ -528,3 +528,21 @@ TEST_F(HzWaermeverbraucherTest, EveryPositionTakesTheConsumersQuantity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HzWaermeverbraucherTable, ADamagedCountStaysWithinTheTable) {
+  VoreinstellTabelle table;
+  table.count = 1000;
+  table.values[VoreinstellTabelle::kMaxSettings - 1] = 2.5f;
+  setVentilText(table.names[5], "6");
+  VentilDaten fitting;
+  fitting.presettings = &table;
+  EXPECT_FLOAT_EQ(Waermeverbraucher::largestKv(fitting), 2.5f);
+  EXPECT_EQ(Waermeverbraucher::presettingName(fitting, 5), "6");
+  EXPECT_EQ(Waermeverbraucher::presettingName(fitting, 500), "");
+  table.count = -3;
+  EXPECT_EQ(Waermeverbraucher::largestKv(fitting), 0.0f);
+}
+
+}  // namespace

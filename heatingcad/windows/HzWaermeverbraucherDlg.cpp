@@ -45,11 +45,6 @@ std::string hzWvNumber(const char* format, double value) {
   return text;
 }
 
-std::string hzWvPresetting(const VentilDaten& fitting, int setting) {
-  if (!fitting.presettings || setting < 0 || setting >= fitting.presettings->count) return {};
-  return ventilText(fitting.presettings->names[setting]);
-}
-
 // The first application of the entity's data besides the module's own and its stock list, and its
 // first text of at least four characters.
 std::string hzWvForeignSetName(const RESBUFCLASS* list) {
@@ -172,21 +167,17 @@ void CWaermeverbraucherDlg::refresh() {
     const VentilDaten& back = consumer_.returnFitting;
     SetDlgItemText(kValveText, ventilText(valve.manufacturer) + " " + ventilText(valve.type) + " " +
                                    ventilText(valve.version));
-    SetDlgItemText(kValveKvMax,
-                   valve.presettings && valve.presettings->count > 0
-                       ? hzWvNumber("%6.3f", valve.presettings->values[valve.presettings->count - 1])
-                       : std::string());
+    SetDlgItemText(kValveKvMax, valve.presettings ? hzWvNumber("%6.3f", Waermeverbraucher::largestKv(valve))
+                                                  : std::string());
     SetDlgItemText(kValveKv, consumer_.kvValve > 0 ? hzWvNumber("%6.3f", consumer_.kvValve) : std::string());
-    SetDlgItemText(kValveSetting, hzWvPresetting(valve, consumer_.valveSetting));
+    SetDlgItemText(kValveSetting, Waermeverbraucher::presettingName(valve, consumer_.valveSetting));
     SetDlgItemText(kReturnText, ventilText(back.manufacturer) + " " + ventilText(back.type) + " " +
                                     ventilText(back.version));
-    SetDlgItemText(kReturnKvMax,
-                   back.presettings && back.presettings->count > 0
-                       ? hzWvNumber("%6.3f", back.presettings->values[back.presettings->count - 1])
-                       : std::string());
+    SetDlgItemText(kReturnKvMax, back.presettings ? hzWvNumber("%6.3f", Waermeverbraucher::largestKv(back))
+                                                  : std::string());
     SetDlgItemText(kReturnKv, consumer_.kvReturnFitting > 0 ? hzWvNumber("%6.3f", consumer_.kvReturnFitting)
                                                             : std::string());
-    SetDlgItemText(kReturnSetting, hzWvPresetting(back, consumer_.returnFittingSetting));
+    SetDlgItemText(kReturnSetting, Waermeverbraucher::presettingName(back, consumer_.returnFittingSetting));
     SetDlgItemText(kLabelMax, heating::hzLang("kv maximal:"));
     SetDlgItemText(kLabelCurrent, heating::hzLang("kv berechnet:"));
     SetDlgItemText(kUnitMax, heating::hzLang("m³/h"));
