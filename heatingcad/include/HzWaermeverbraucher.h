@@ -71,6 +71,9 @@ class Waermeverbraucher : public mvkNetBauteil {
   int edit(ui::CWnd* parent) override;
   void fillDialogValues(HzConsumerDialogValues& values) const;
   void applyDialogValues(const HzConsumerDialogValues& values);
+  // The connection set of the radiator ("Heizkörper-Anschlüsse"); without pipe system the message
+  // and 2.
+  int editConnections(ui::CWnd* parent) override;
   std::string getBlockName() const override;
   bool getLabelValue(const std::string& tag, std::string& text) override;
   // The consumer's position (factor × pieces), its fittings' and its article sets'; only with master data.

@@ -1,6 +1,14 @@
 // The heat consumer's dialog as the engine sees it: the values it shows and what OK takes over.
+#include "ArticleDbImport.h"
+#include "HeatingModuleUi.h"
+#include "HeatingServices.h"
 #include "HeizungConfig.h"
+#include "HzSubsystem12.h"
 #include "HzWaermeverbraucher.h"
+#include "MatArtikelSet.h"
+#include "NameRegistry.h"
+#include "XDataFiler.h"
+#include "os/MessageBox.h"
 
 #include <cmath>
 #include <utility>
@@ -96,6 +104,35 @@ void Waermeverbraucher::applyDialogValues(const HzConsumerDialogValues& values) 
   if (settings && settings->calcState > 1) updateLabelAttributes();
   takePump(values.pumpMode == 1 ? values.pump.getFirstPump() : nullptr);
   writeToEntity();
+}
+
+int Waermeverbraucher::editConnections(ui::CWnd*) {
+  if (!pipeSystem) {
+    hzUi().message(hzLang("Kein Rohrsystem gefunden !"), os::MB_ICONINFORMATION);
+    return 2;
+  }
+  CHeizungConfig* settings = getHeizungConfig();
+  const std::string stockKey = settings ? settings->stockList : std::string();
+  if (!matdb::MatSet_GetHeadPosition(articles->get()) && xdata && !stockKey.empty())
+    readArticleRecord(xdata.get(), articles->get(), stockKey.c_str(), 1);
+  if (settings && settings->calcState > 1) settings->calcState = 1;
+  HzDialogServices* services = getHzDialogServices();
+  if (!services) return 2;
+  HzAnschlussSetRequest request;
+  request.title = hzLang("Heizkörper-Anschlüsse");
+  request.setName = connectionSetName() + articleGroupTag;
+  request.side = articleGroupTag;
+  request.count = articleCount;
+  request.articles = articles->get();
+  request.connectionCode = connectionCode;
+  const int result = services->runAnschlussSetDialog(request);
+  if (result != 1) return result;
+  int32_t index = getHzConnectionSystemRegistry().findOrAdd(request.setName);
+  accessValue(40, &index, 0);
+  accessValue(42, &request.connectionCode, 0);
+  storeConnectionSetRecord();
+  writeArticleValues();
+  return result;
 }
 
 }  // namespace heating

@@ -5,9 +5,12 @@
 #include "EntityUtil.h"
 #include "HzNetworkTestSupport.h"
 #include "HzStammdaten.h"
+#include "HzSubsystem12.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekVars.h"
+#include "NameRegistry.h"
 #include "PipeMedium.h"
+#include "RohrNetzSystem.h"
 #include "StLList.h"
 #include "VentilDatenbank.h"
 #include "XDataFiler.h"
@@ -543,6 +546,63 @@ TEST(HzWaermeverbraucherTable, ADamagedCountStaysWithinTheTable) {
   EXPECT_EQ(Waermeverbraucher::presettingName(fitting, 500), "");
   table.count = -3;
   EXPECT_EQ(Waermeverbraucher::largestKv(fitting), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The connection-set dialog answering one set, as the calculation subsystem would.
+class HzWvSetDialog : public HzDialogServices {
+ public:
+  int runTemperaturDialog(ui::CWnd*) override { return 2; }
+  int runAnschlussSetDialog(HzAnschlussSetRequest& request) override {
+    shown = request;
+    request.setName = "Kit.A.Flach#x#y#z#Rechts";
+    request.side = "#AR";
+    request.count = 3;
+    request.connectionCode = "HGX";
+    return 1;
+  }
+  bool loadConnectionSet(CRohrNetzSystem&, const std::string&, CMatArtikelSet&, const int*, int*) override {
+    return false;
+  }
+  uint32_t findConnectionFitting(CRohrNetzSystem&, const CMatArtikelSet&, int) override { return 0; }
+  void fitConnectionSet(CRohrNetzSystem&, CMatArtikelSet&, int, int) override {}
+  bool getConnectionFittingSizes(CRohrNetzSystem&, const CMatArtikelSet&, int&, int&) override {
+    return false;
+  }
+  bool hasKeyTableArticle(CRohrNetzSystem&, const CMatArtikelSet&) override { return false; }
+  int findCrossArticle(CRohrNetzSystem&, uint32_t&, const double*, double*) override { return 0; }
+  HzAnschlussSetRequest shown;
+};
+
+TEST_F(HzWaermeverbraucherTest, TheRadiatorsConnectionSetIsChosenWithAPipeSystemOnly) {
+  auto hk = consumer();
+  hk->connectionCode = "MN";
+  EXPECT_EQ(hk->editConnections(nullptr), 2);
+  ASSERT_EQ(world->ui.messages.size(), 1u);
+  EXPECT_EQ(world->ui.messages[0].first, "Kein Rohrsystem gefunden !");
+
+  auto dialog = std::make_unique<HzWvSetDialog>();
+  HzWvSetDialog& answered = *dialog;
+  auto saved = setHzDialogServices(std::move(dialog));
+  CRohrNetzSystem system("Heizung");
+  hk->pipeSystem = &system;
+  world->config.calcState = 3;
+  EXPECT_EQ(hk->editConnections(nullptr), 1);
+  EXPECT_EQ(answered.shown.title, "Heizkörper-Anschlüsse");
+  EXPECT_EQ(answered.shown.connectionCode, "MN");
+  EXPECT_EQ(world->config.calcState, 1);
+  EXPECT_EQ(hk->connectionCode, "HGX");
+  EXPECT_EQ(hk->connectionSetName(), "Kit.A.Flach#x#y#z#Rechts");
+  EXPECT_EQ(Waermeverbraucher::connectionSetInfo(hk->connectionSetName()), "Flach Rechts");
+  std::string record;
+  ASSERT_TRUE(readXDataString(hk->getXData(), &record, "MHEIZSTL", true));
+  EXPECT_EQ(record, std::to_string(hk->connectionSetIndex) + "; ;1") << "the dialog's side is the material's";
+  hk->pipeSystem = nullptr;
+  setHzDialogServices(std::move(saved));
+  getHzConnectionSystemRegistry().clear();
 }
 
 }  // namespace

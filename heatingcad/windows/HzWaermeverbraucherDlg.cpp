@@ -294,6 +294,7 @@ void CWaermeverbraucherDlg::chooseConnectionSet() {
   request.side = consumer_.articleGroupTag;
   request.count = consumer_.articleCount;
   request.articles = consumer_.articles->get();
+  request.connectionCode = values_.connectionCode;
   if (!name.empty()) request.articleKey = Waermeverbraucher::connectionSetKey(values_.connectionCode);
   if (services->runAnschlussSetDialog(request) != 1) return;
   consumer_.articleCount = request.count;
