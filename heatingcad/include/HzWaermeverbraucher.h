@@ -74,6 +74,9 @@ class Waermeverbraucher : public mvkNetBauteil {
   // The connection set of the radiator ("Heizkörper-Anschlüsse"); without pipe system the message
   // and 2.
   int editConnections(ui::CWnd* parent) override;
+  // The connection set fitted to the connection pipes, the drawn connection fittings' articles,
+  // joints and protective sleeves.
+  void determineMaterial() override;
   std::string getBlockName() const override;
   bool getLabelValue(const std::string& tag, std::string& text) override;
   // The consumer's position (factor × pieces), its fittings' and its article sets'; only with master data.
@@ -118,6 +121,8 @@ class Waermeverbraucher : public mvkNetBauteil {
   // none); a damaged table count is held to the table's size.
   static std::string presettingName(const VentilDaten& fitting, int setting);
   static float largestKv(const VentilDaten& fitting);
+  // Manufacturer, type or version text given.
+  static bool fittingNamed(const VentilDaten& fitting);
   // The message line "<name> (Bauteilnummer n) in Raum-Nr.: r (name)".
   std::string messageLine() const;
 

@@ -100,10 +100,6 @@ void wvGetFitting100(const std::vector<uint8_t>& in, size_t at, VentilDaten& fit
   setVentilText(fitting.version, wvGetNarrow(in, at + 58, 35));
 }
 
-bool wvFittingEmpty(const VentilDaten& fitting) {
-  return fitting.manufacturer[0] == 0 && fitting.type[0] == 0 && fitting.version[0] == 0;
-}
-
 // The letters of a connection code and the number of their connection sets.
 struct WvSetNumber {
   const char* letters;
@@ -333,9 +329,9 @@ int Waermeverbraucher::decodeRecord(const std::vector<uint8_t>& in) {
     valve.nominalSize = returnFitting.nominalSize = fixedDn;
     VentilDatenbank* database = getHzVentilDatenbank();
     // Only a named fitting is looked up again: the look-up would choose one for an empty record.
-    const bool valveFound = database && !wvFittingEmpty(valve) &&
-                            database->FindVentil(valve, kVentilThermostat) == kVentilGefunden;
-    const bool returnFound = database && !wvFittingEmpty(returnFitting) &&
+    const bool valveFound =
+        database && fittingNamed(valve) && database->FindVentil(valve, kVentilThermostat) == kVentilGefunden;
+    const bool returnFound = database && fittingNamed(returnFitting) &&
                              database->FindVentil(returnFitting, kVentilRuecklauf) == kVentilGefunden;
     (void)valveFound;
     if (form == 415 && !returnFound) fittingFlags &= ~kReturnFittingFixed;

@@ -35,10 +35,6 @@ float wvKvAt(const VentilDaten& fitting, int index) {
   return index >= 0 && index < wvCount(fitting) ? fitting.presettings->values[index] : 0.0f;
 }
 
-bool wvNamed(const VentilDaten& fitting) {
-  return fitting.manufacturer[0] || fitting.type[0] || fitting.version[0];
-}
-
 // What the presetting walks need: the flow, the density, the settings.
 struct WvPresetting {
   double massFlow = 0;  // kg/s
@@ -68,6 +64,10 @@ struct WvPresetting {
 std::string Waermeverbraucher::presettingName(const VentilDaten& fitting, int setting) {
   return setting >= 0 && setting < wvCount(fitting) ? ventilText(fitting.presettings->names[setting])
                                                     : std::string();
+}
+
+bool Waermeverbraucher::fittingNamed(const VentilDaten& fitting) {
+  return fitting.manufacturer[0] || fitting.type[0] || fitting.version[0];
 }
 
 float Waermeverbraucher::largestKv(const VentilDaten& fitting) {
@@ -113,7 +113,7 @@ void Waermeverbraucher::fixedFitting(VentilDaten& fitting, uint32_t fixedFlag, u
       fittingFlags &= ~fixedFlag;
     else
       fitting.Clear();
-  } else if ((fittingFlags & fixedFlag) && !wvNamed(fitting)) {
+  } else if ((fittingFlags & fixedFlag) && !fittingNamed(fitting)) {
     fittingFlags &= ~fixedFlag;
   }
   if ((fittingFlags & lookUpFlags) != lookUpFlags) return;

@@ -50,10 +50,6 @@ std::string wvJoinNonEmpty(std::initializer_list<std::string> parts) {
   return out;
 }
 
-bool wvEmptyFitting(const VentilDaten& fitting) {
-  return !fitting.manufacturer[0] && !fitting.type[0] && !fitting.version[0];
-}
-
 }  // namespace
 
 void Waermeverbraucher::resetCalcValues() {
@@ -231,12 +227,12 @@ int Waermeverbraucher::accessValue(int code, void* value, int) {
       wvCopyText(value, roomNumber + roomName);
       return 1;
     case 25:
-      wvCopyText(value, wvEmptyFitting(valve) ? hzLang("ohne Ventil") : ventilText(valve.type));
+      wvCopyText(value, !fittingNamed(valve) ? hzLang("ohne Ventil") : ventilText(valve.type));
       return 1;
     case 26:
-      wvCopyText(value, !withReturn                     ? std::string()
-                        : wvEmptyFitting(returnFitting) ? hzLang("ohne Rlv")
-                                                        : ventilText(returnFitting.type));
+      wvCopyText(value, !withReturn                    ? std::string()
+                        : !fittingNamed(returnFitting) ? hzLang("ohne Rlv")
+                                                       : ventilText(returnFitting.type));
       return 1;
     case 30: {
       std::string text;
@@ -246,9 +242,9 @@ int Waermeverbraucher::accessValue(int code, void* value, int) {
         std::snprintf(stage, sizeof stage, "%s %d", hzLang("Drehzahl").c_str(), curve ? curve->speed : 0);
         text = wvJoinNonEmpty({pump->getHerstellerName(), pump->getSerienName(), pump->name, stage});
       } else {
-        text = wvEmptyFitting(valve) ? hzLang("ohne Ventil")
-                                     : wvJoinNonEmpty({ventilText(valve.manufacturer), ventilText(valve.type),
-                                                       ventilText(valve.version)});
+        text = !fittingNamed(valve) ? hzLang("ohne Ventil")
+                                    : wvJoinNonEmpty({ventilText(valve.manufacturer), ventilText(valve.type),
+                                                      ventilText(valve.version)});
       }
       wvCopyText(value, text);
       return 1;
@@ -256,7 +252,7 @@ int Waermeverbraucher::accessValue(int code, void* value, int) {
     case 31:
       wvCopyText(value,
                  !withReturn ? std::string()
-                 : wvEmptyFitting(returnFitting)
+                 : !fittingNamed(returnFitting)
                      ? hzLang("ohne Rlv")
                      : wvJoinNonEmpty({ventilText(returnFitting.manufacturer), ventilText(returnFitting.type),
                                        ventilText(returnFitting.version)}));

@@ -2,12 +2,14 @@
 // presetting, the flow it derives, the decentral pump.
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "../../platform/os/tests/TestSupport.h"
+#include "ArticleDbImport.h"
 #include "EntityUtil.h"
 #include "HzNetworkTestSupport.h"
 #include "HzStammdaten.h"
 #include "HzSubsystem12.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekVars.h"
+#include "MatArtikelSet.h"
 #include "NameRegistry.h"
 #include "PipeMedium.h"
 #include "RohrNetzSystem.h"
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -567,7 +570,9 @@ class HzWvSetDialog : public HzDialogServices {
   bool loadConnectionSet(CRohrNetzSystem&, const std::string&, CMatArtikelSet&, const int*, int*) override {
     return false;
   }
-  uint32_t findConnectionFitting(CRohrNetzSystem&, const CMatArtikelSet&, int) override { return 0; }
+  uint32_t findConnectionFitting(CRohrNetzSystem&, const CMatArtikelSet&, int kind) override {
+    return kind == 0 ? fitting : 0;
+  }
   void fitConnectionSet(CRohrNetzSystem&, CMatArtikelSet&, int, int) override {}
   bool getConnectionFittingSizes(CRohrNetzSystem&, const CMatArtikelSet&, int&, int&) override {
     return false;
@@ -575,6 +580,7 @@ class HzWvSetDialog : public HzDialogServices {
   bool hasKeyTableArticle(CRohrNetzSystem&, const CMatArtikelSet&) override { return false; }
   int findCrossArticle(CRohrNetzSystem&, uint32_t&, const double*, double*) override { return 0; }
   HzAnschlussSetRequest shown;
+  uint32_t fitting = 0;  // the set's elbow
 };
 
 TEST_F(HzWaermeverbraucherTest, TheRadiatorsConnectionSetIsChosenWithAPipeSystemOnly) {
@@ -601,6 +607,91 @@ TEST_F(HzWaermeverbraucherTest, TheRadiatorsConnectionSetIsChosenWithAPipeSystem
   ASSERT_TRUE(readXDataString(hk->getXData(), &record, "MHEIZSTL", true));
   EXPECT_EQ(record, std::to_string(hk->connectionSetIndex) + "; ;1") << "the dialog's side is the material's";
   hk->pipeSystem = nullptr;
+  setHzDialogServices(std::move(saved));
+  getHzConnectionSystemRegistry().clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A consumer whose connections the test places.
+class HzWvPlaced : public Waermeverbraucher {
+ public:
+  explicit HzWvPlaced(double x) : Waermeverbraucher("Heizkörper", "", "", "", hzPipeList({}, "INSERT")) {
+    initValues();
+    for (double at : {x - 10, x + 10}) {
+      connections.push_back(std::make_unique<mvkNetAnschluss>());
+      connections.back()->point = {at, 0, 0};
+    }
+  }
+};
+
+// A pipe of a size between two points.
+std::unique_ptr<HzTestRohr> hzWvPipe(const mvkBasePoint3d& a, const mvkBasePoint3d& b, uint32_t size) {
+  auto pipe = std::make_unique<HzTestRohr>();
+  pipe->at(a, b);
+  pipe->dimension.sizeKey = size;
+  return pipe;
+}
+
+TEST_F(HzWaermeverbraucherTest, TheSideFollowsTheDirectionToTheConnectionPipe) {
+  CRohrNetzSystem system("Heizung");
+  for (double shift : {0.0, 10000.0}) {
+    for (const auto& [from, to, side] :
+         {std::tuple{-500.0, -100.0, "#AL"}, std::tuple{100.0, 500.0, "#AR"}}) {
+      HzWvPlaced hk(shift);
+      auto pipe = hzWvPipe({shift + from, 0, 0}, {shift + to, 0, 0}, 0);
+      hk.neighbours[0] = pipe.get();
+      pipe->neighbours[0] = &hk;
+      hk.pipeSystem = &system;
+      hk.determineMaterial();
+      EXPECT_EQ(hk.articleGroupTag, side) << shift << " " << from;
+    }
+  }
+  HzWvPlaced alone(0);
+  alone.determineMaterial();
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0],
+            "Fehler Materialermittlung:\nBauteil 1: Kein Rohrsystem gefunden. Material kann nicht ermittelt "
+            "werden.");
+}
+
+TEST_F(HzWaermeverbraucherTest, ARisingFittingIsSteppedOver) {
+  CRohrNetzSystem system("Heizung");
+  auto dialog = std::make_unique<HzWvSetDialog>();
+  HzWvSetDialog& sets = *dialog;
+  auto saved = setHzDialogServices(std::move(dialog));
+  struct Case {
+    double rise;
+    bool ownFitting;
+    uint32_t size;
+    int32_t fittingResult;  // 1: the flexible pipe beyond is the connection pipe; 77: kept
+  };
+  for (const Case& c :
+       {Case{150, false, 15, 1}, Case{250, false, 15, 77}, Case{250, true, 15, 1}, Case{150, false, 0, 77}}) {
+    sets.fitting = c.ownFitting ? 9 : 0;
+    HzWvPlaced hk(0);
+    hk.connectionSetIndex = getHzConnectionSystemRegistry().findOrAdd("Kit.A.Flach#x#y#z#Rechts");
+    HzPlacedBauteil bend(heating::kHzFormstueck, {{10, 0, 0}, {20, 0, 0}});
+    HzPlacedBauteil upper(heating::kHzFormstueck, {{20, 0, c.rise}, {30, 0, c.rise}});
+    auto riser = hzWvPipe({20, 0, 0}, {20, 0, c.rise}, c.size);
+    auto beyond = hzWvPipe({30, 0, c.rise}, {500, 0, c.rise}, c.size);
+    beyond->isFlexible = 1;
+    hk.neighbours[0] = &bend;
+    bend.neighbours[0] = &hk;
+    bend.neighbours[1] = riser.get();
+    riser->neighbours[0] = &bend;
+    riser->neighbours[1] = &upper;
+    upper.neighbours[0] = riser.get();
+    upper.neighbours[1] = beyond.get();
+    beyond->neighbours[0] = &upper;
+    bend.materialResult = 77;
+    hk.pipeSystem = &system;
+    hk.determineMaterial();
+    EXPECT_EQ(bend.materialResult, c.fittingResult) << c.rise << " " << c.ownFitting << " " << c.size;
+    EXPECT_EQ(matdb::MatSet_GetHeadPosition(hk.connectionArticles->get()), nullptr);
+  }
   setHzDialogServices(std::move(saved));
   getHzConnectionSystemRegistry().clear();
 }
