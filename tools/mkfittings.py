@@ -15,6 +15,13 @@ import sys
 
 import ezdxf
 
+# Fixed dates, GUIDs and object order (ezdxf keeps some objects in hashed sets): regenerating an
+# unchanged block gives an unchanged file.
+ezdxf.options.write_fixed_meta_data_for_testing = True
+if os.environ.get("PYTHONHASHSEED") != "0":
+    os.environ["PYTHONHASHSEED"] = "0"
+    os.execv(sys.executable, [sys.executable] + sys.argv)
+
 
 def polar(degrees):
     a = math.radians(degrees)

@@ -40,6 +40,13 @@ import sys
 
 import ezdxf
 
+# Fixed dates, GUIDs and object order (ezdxf keeps some objects in hashed sets): regenerating an
+# unchanged block gives an unchanged file.
+ezdxf.options.write_fixed_meta_data_for_testing = True
+if os.environ.get("PYTHONHASHSEED") != "0":
+    os.environ["PYTHONHASHSEED"] = "0"
+    os.execv(sys.executable, [sys.executable] + sys.argv)
+
 
 def point_def(msp, tag, at, text="", flags=1, height=0.1):
     attdef = msp.add_attdef(tag, at, dxfattribs={"height": height, "flags": flags})

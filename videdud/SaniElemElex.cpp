@@ -77,7 +77,7 @@ const char* SymbolOfType(int code) {
 
 int TypeOfName(const std::string& name) {
   for (const CSaniTyp& t : SaniTypes())
-    if (name == t.name) return t.code;
+    if (name == Tx(t.name)) return t.code;
   return -1;
 }
 
@@ -278,7 +278,7 @@ namespace videdud {
 
 gw::CElement* InsertSaniElement(gw::CElement& wall, int typ, int seite, int position) {
   gw::CElement* element = gw::InsertChildAt(
-      wall, gw::NewElement(kSaniKind, SaniTypes()[static_cast<std::size_t>(typ)].name), position);
+      wall, gw::NewElement(kSaniKind, Tx(SaniTypes()[static_cast<std::size_t>(typ)].name)), position);
   if (CSaniElemElex* sani = SaniOf(element)) {
     sani->seite = seite;
     sani->SetTyp(typ);

@@ -74,24 +74,24 @@ int CVidedudAbschnittElex::Activate() {
 }
 
 CVidedudApp::CVidedudApp() {
-  displayName = "Strovan Schnellauslegung";
+  displayName = Tx("Strovan Schnellauslegung");
 }
 
 CVidedudApp::~CVidedudApp() = default;
 
 void CVidedudApp::InitModule() {
   flags = 0x1004;
-  title = "Strovan Schnellauslegung";
+  title = Tx("Strovan Schnellauslegung");
   displayName = title;
   gw::RegisterModuleTitle(moduleNumber, title);
   const int allLevels[] = {0, 2, 3, 4, 5, 24};
   for (int kind : allLevels)
-    gw::RegisterViewPage({moduleNumber, kind, kPages[0].caption, {}, kPages[0].viewClass, 0}, 0);
-  gw::RegisterViewPage({moduleNumber, gw::kProVorwand, kPages[1].caption, {}, kPages[1].viewClass, 1}, 1);
-  gw::RegisterViewPage({moduleNumber, gw::kProVorwand, kPages[2].caption, {}, kPages[2].viewClass, 0}, 0);
-  gw::RegisterViewPage({moduleNumber, gw::kProProjekt, kPages[3].caption, {}, kPages[3].viewClass, 0}, 0);
+    gw::RegisterViewPage({moduleNumber, kind, Tx(kPages[0].caption), {}, kPages[0].viewClass, 0}, 0);
+  gw::RegisterViewPage({moduleNumber, gw::kProVorwand, Tx(kPages[1].caption), {}, kPages[1].viewClass, 1}, 1);
+  gw::RegisterViewPage({moduleNumber, gw::kProVorwand, Tx(kPages[2].caption), {}, kPages[2].viewClass, 0}, 0);
+  gw::RegisterViewPage({moduleNumber, gw::kProProjekt, Tx(kPages[3].caption), {}, kPages[3].viewClass, 0}, 0);
   for (int kind : allLevels)
-    gw::RegisterViewPage({moduleNumber, kind, kPages[4].caption, {}, kPages[4].viewClass, 0}, 0);
+    gw::RegisterViewPage({moduleNumber, kind, Tx(kPages[4].caption), {}, kPages[4].viewClass, 0}, 0);
   gw::RegisterElexClass(gw::kProProjekt, "VIDEDUD", moduleNumber,
                         [] { return std::make_unique<CVidedudProjektDaten>(); });
   gw::RegisterElexClass(kSaniKind, "VIDEDUD", moduleNumber, [] { return std::make_unique<CSaniElemElex>(); });
@@ -101,7 +101,7 @@ void CVidedudApp::InitModule() {
   gw::RegisterElexClass(gw::kProVorwand, "VIDEDUD", moduleNumber,
                         [] { return std::make_unique<CVidedudProElement>(); });
   for (int parent = 1; parent <= 5; ++parent)
-    gw::RegisterInsertableKind({moduleNumber, gw::kProVorwand, parent, "VIDEDUD", "Installationswand"});
+    gw::RegisterInsertableKind({moduleNumber, gw::kProVorwand, parent, "VIDEDUD", Tx("Installationswand")});
   gw::RegisterMainKind(moduleNumber, gw::kProVorwand, nullptr);
   gw::SetCommandImage(57343, 0);
   gw::AttachExtensions(gw::ProjectElement(), true);
@@ -110,7 +110,7 @@ void CVidedudApp::InitModule() {
 
 void CVidedudApp::RegisterReportThemes() {
   if (theme.entries.empty()) {
-    theme.caption = "Strovan Schnellauslgung";
+    theme.caption = Tx("Strovan Schnellauslgung");
     theme.module = moduleNumber;
     theme.value = 16;
     theme.flag = false;
@@ -118,8 +118,8 @@ void CVidedudApp::RegisterReportThemes() {
     for (int pictures = 1; pictures <= 2; ++pictures)
       for (int kind : kinds) {
         auto entry = std::make_unique<gw::CReportThemeEntry>();
-        entry->caption =
-            pictures == 1 ? "Installationswand mit einer Ansicht" : "Installationswand mit zwei Ansichten";
+        entry->caption = Tx(pictures == 1 ? "Installationswand mit einer Ansicht"
+                                          : "Installationswand mit zwei Ansichten");
         entry->module = moduleNumber;
         entry->kind = kind;
         entry->value = pictures;

@@ -20,7 +20,7 @@ constexpr double kMinCornerAngle = 0.17453292519943295;  // 10°
 
 std::string StatusLine(const CIfIwandStListeItem& row, int count) {
   char text[512];
-  std::snprintf(text, sizeof text, "%s\t%.2f %s", IfIwand::text(row.kurztext).c_str(), row.menge * count,
+  std::snprintf(text, sizeof text, Tx("%s\t%.2f %s"), IfIwand::text(row.kurztext).c_str(), row.menge * count,
                 IfIwand::text(row.einheit).c_str());
   return text;
 }
@@ -55,7 +55,7 @@ std::vector<std::string> SumLines(
   std::vector<std::string> lines;
   for (const auto& [text, value] : sums) {
     char line[512];
-    std::snprintf(line, sizeof line, "%s\t%.2f %s", text.c_str(), value.first, value.second.c_str());
+    std::snprintf(line, sizeof line, Tx("%s\t%.2f %s"), text.c_str(), value.first, value.second.c_str());
     lines.push_back(line);
   }
   return lines;
@@ -131,16 +131,16 @@ std::string CornerError(const CIfIwand& record, int typ) {
   if (typ != 4 && typ != 5) return {};
   const double b = record.breite[0], c = record.breite[1], d = record.breite[2];
   if (b == 0 || c == 0 || d == 0)
-    return "Fehler bei Eckwandangaben: Es sind zu viele Maße auf \"auto\" eingestellt.";
+    return Tx("Fehler bei Eckwandangaben: Es sind zu viele Maße auf \"auto\" eingestellt.");
   const double angles[] = {std::acos((b * b + c * c - d * d) / (2 * b * c)),
                            std::acos((b * b + d * d - c * c) / (2 * b * d)),
                            std::acos((c * c + d * d - b * b) / (2 * c * d))};
   for (double a : angles)
     if (!std::isfinite(a))
-      return "Fehler bei Eckwandangaben: Bei den gewählten Breiten entstehen ungültige Winkel.";
+      return Tx("Fehler bei Eckwandangaben: Bei den gewählten Breiten entstehen ungültige Winkel.");
   for (double a : angles)
     if (a < kMinCornerAngle)
-      return "Fehler bei Eckwandangaben: Bei den gewählten Breiten entstehen zu kleine Winkel.";
+      return Tx("Fehler bei Eckwandangaben: Bei den gewählten Breiten entstehen zu kleine Winkel.");
   return {};
 }
 
@@ -224,11 +224,14 @@ int CalculateWalls(gw::CElement& top) {
 CStatusLines WallStatus(const CVidedudProElement& wall) {
   CStatusLines s;
   if (wall.veraltet) {
-    s.left = {"Die Installationswandkonstruktion", "muss neu berechnet werden."};
+    s.left = {Tx("@Teilsatz von: Die Installationswandkonstruktion muss neu berechnet werden@Die "
+                 "Installationswandkonstruktion"),
+              Tx("@Teilsatz von: Die Installationswandkonstruktion muss neu berechnet werden@muss neu "
+                 "berechnet werden.")};
     return s;
   }
   if (wall.fehler > 0 || wall.warnungen > 0) {
-    s.left = {"Das Protokoll enthält Warungen/Fehler!", ""};
+    s.left = {Tx("Das Protokoll enthält Warungen/Fehler!"), ""};
     s.right = {"", ""};
   }
   for (const auto& row : wall.material1) s.left.push_back(StatusLine(row, wall.anzahl));
@@ -247,11 +250,15 @@ CStatusLines LevelStatus(const gw::CElement& level) {
     AddRows(right, wall.material2, wall.anzahl);
   });
   if (outdated) {
-    s.left = {"Mindestens eine Installationswandkonstruktion", "muss neu berechnet werden."};
+    s.left = {
+        Tx("@Teilsatz von: Mindestens eine Installationswandkonstruktion muss neu berechnet werden@"
+           "Mindestens eine Installationswandkonstruktion"),
+        Tx("@Teilsatz von: Mindestens eine Installationswandkonstruktion muss neu berechnet werden@muss "
+           "neu berechnet werden.")};
     return s;
   }
   if (messages) {
-    s.left = {"Das Protokoll enthält Fehlerhinweise!", ""};
+    s.left = {Tx("Das Protokoll enthält Fehlerhinweise!"), ""};
     s.right = {"", ""};
   }
   for (std::string& line : SumLines(left)) s.left.push_back(std::move(line));

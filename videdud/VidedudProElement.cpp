@@ -19,33 +19,25 @@ std::string LowerText(std::string s) {
 }
 
 constexpr double kNoStoreyHeight = 2550;
+// The keyword of a width the corner types complete ("auto").
+constexpr const char* kAutoText = "@automatisch berechnet@auto";
 
 }  // namespace
 
-std::string CanonicalKeyword(const std::string& text) {
-  std::string t = LowerText(text);
-  if (t == "auto") return "auto";
+std::string CVidedudProElement::CheckKeyword(const std::string& text) const {
+  const std::string t = LowerText(text);
+  if (t == LowerText(Tx(kAutoText))) return Tx(kAutoText);
   if (t == "mittig") return "mittig";
-  if (t == "rh" || t == "raumhoch") return "raumhoch";
-  if (t == "gh" || t == "geschoss") return "Geschoss";
+  if (t == LowerText(Tx("@Raumhoch@RH")) || t == "raumhoch") return "raumhoch";
+  if (t == LowerText(Tx("@Geschosshoch@GH")) || t == "geschoss") return "Geschoss";
   return {};
-}
-
-bool ParseMass(const std::string& text, CVidedudMass& out) {
-  std::string k = CanonicalKeyword(text);
-  if (!k.empty()) return out = CVidedudMass::Keyword(k), true;
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
-  out = CVidedudMass::Number(v);
-  return true;
 }
 
 const char* WallTypeName(int typ) {
   static const char* const kNames[] = {
       "teilhoch/raumhoch", "Mit Dachschräge",   "Im Giebel Typ 1",   "Im Giebel Typ 2", "Im Eck",
       "Über Eck",          "Mit Schacht links", "Mit Schacht rechts"};
-  return typ >= 0 && typ < 8 ? kNames[typ] : "";
+  return typ >= 0 && typ < 8 ? Tx(kNames[typ]) : "";
 }
 
 double StoreyHeight(const gw::CElement* element) {
@@ -112,7 +104,7 @@ void CVidedudProElement::SetTyp(int typ) {
 
 void CVidedudProElement::ApplyTypeDefaults() {
   using M = CVidedudMass;
-  const M rh = M::Keyword("raumhoch"), au = M::Keyword("auto");
+  const M rh = M::Keyword("raumhoch"), au = M::Keyword(Tx(kAutoText));
   auto n = [](double v) { return M::Number(v); };
   lage = 1;
   switch (typ_) {
@@ -240,12 +232,13 @@ CAuswahl AuswahlListe(Liste liste, int typ) {
   const bool corner = typ == 4 || typ == 5;
   switch (liste) {
     case Liste::kLage:
-      if (corner) return {{"vor einer Massivwand", "vor einer Leichtbauwand"}, {1, 2}};
-      return {{"vor einer Massivwand", "vor einer Leichtbauwand", "freistehend / Trennwand"}, {1, 2, 0}};
+      if (corner) return {{Tx("vor einer Massivwand"), Tx("vor einer Leichtbauwand")}, {1, 2}};
+      return {{Tx("vor einer Massivwand"), Tx("vor einer Leichtbauwand"), Tx("freistehend / Trennwand")},
+              {1, 2, 0}};
     case Liste::kSeite:
-      if (typ == 4) return {{"befestigt"}, {1}};
-      if (typ == 5) return {{"frei"}, {0}};
-      return {{"befestigt", "frei"}, {1, 0}};
+      if (typ == 4) return {{Tx("befestigt")}, {1}};
+      if (typ == 5) return {{Tx("frei")}, {0}};
+      return {{Tx("befestigt"), Tx("frei")}, {1, 0}};
     case Liste::kVerkleidung:
       return {{"GKFI", "Aqua KS"}, {0, 1}};
     case Liste::kTyp: {
@@ -258,7 +251,7 @@ CAuswahl AuswahlListe(Liste liste, int typ) {
     case Liste::kTiefe:
       return {{"165", "185", "200", "240", "280"}, {0, 1, 2, 3, 4}};
     case Liste::kBreite:
-      if (corner) return {{"auto", "830"}, {0, 1}};
+      if (corner) return {{Tx(kAutoText), "830"}, {0, 1}};
       return {{"1000", "2000"}, {0, 1}};
   }
   return {};

@@ -68,10 +68,9 @@ CVidedudProjektDaten* ProjektDaten() {
 void ChooseVerkleidung(CVidedudProjektDaten& data, int value) {
   data.SetConstruction(CVidedudProjektDaten::kVerkleidung, value);
   if (value == 1)
-    os::AfxMessageBox(
-        "Zur Befestigung der Aqua-KS Verkleidungsplatten\nsind bauseitige Eternit Hydropanel-Schrauben\n"
-        "erforderlich.",
-        os::MB_ICONINFORMATION);
+    os::AfxMessageBox(Tx("Zur Befestigung der Aqua-KS Verkleidungsplatten\nsind bauseitige Eternit "
+                         "Hydropanel-Schrauben\nerforderlich."),
+                      os::MB_ICONINFORMATION);
 }
 
 bool ChangeStandardAufbau(CVidedudProjektDaten& data, double value) {
@@ -79,7 +78,7 @@ bool ChangeStandardAufbau(CVidedudProjektDaten& data, double value) {
   if (!data.SetFussbodenaufbau(value)) return false;
   gw::CElement& project = gw::ProjectElement();
   if (value == before || !gw::NextOfKind(project, gw::kProVorwand, nullptr)) return true;
-  if (os::AfxMessageBox("Soll die geänderte Aufbauhöhe auf alle Vorwände im Projekt übertragen werden?",
+  if (os::AfxMessageBox(Tx("Soll die geänderte Aufbauhöhe auf alle Vorwände im Projekt übertragen werden?"),
                         os::MB_YESNO | os::MB_ICONQUESTION) != os::IDYES)
     return true;
   for (gw::CElement* e = gw::NextOfKind(project, gw::kProVorwand, nullptr); e;

@@ -1,5 +1,7 @@
 #include "VidedudValues.h"
 
+#include "MarvekLib.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,11 @@ bool SplitValues(const std::string& text, std::vector<double>& values) {
     values.push_back(v);
   }
   return true;
+}
+
+const char* Tx(const char* text) {
+  const char* translated = getLangText(text);
+  return translated ? translated : text;
 }
 
 std::string LengthText(double value) {

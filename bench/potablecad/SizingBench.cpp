@@ -9,6 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 constexpr int kSizingBenchFloors = 10;
@@ -36,6 +40,35 @@ void BM_SizeByVelocity(benchmark::State& state) {
 }
 BENCHMARK(BM_SizeByVelocity)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void sizingBenchWriteRecord(std::FILE* out, const BerechnungsWerte& r) {
+  std::fprintf(out, " %a %u %a %a %a %a %a %a %a %a %a %a %d %a\n", r.height, r.mediumFlags, r.velocity,
+               r.zetaSum, r.constantLoss, r.additionalLoss, r.singleLoss, r.frictionLoss, r.supplyPressure,
+               r.minFlowPressure, r.pressureGain, r.peakFlow, r.sized ? 1 : 0, r.getRemainingPressure());
+}
+
+// With MVK_SIZING_OUT set, every segment's size and record, every flow path's record and the messages,
+// floats in hexadecimal: two builds' results compared to the bit.
+void sizingBenchWriteResults(SizingBuildingNet& building, int segments) {
+  const char* folder = std::getenv("MVK_SIZING_OUT");
+  if (!folder) return;
+  const std::string name = std::string(folder) + "/sizing-" + std::to_string(segments) + ".txt";
+  std::FILE* out = std::fopen(name.c_str(), "w");
+  if (!out) return;
+  mvkNetContainer& network = *building.network;
+  for (const mvkNetTeilstrecke* segment : network.getSupplyList().head->path->teilstrecken) {
+    std::fprintf(out, "S %d %d %a", segment->number, segment->dimension.dn, segment->getLength());
+    sizingBenchWriteRecord(out, segment->calcRecord);
+  }
+  for (const mvkNetFliessweg* path : network.currentAnlage->fliesswege) {
+    std::fprintf(out, "F %d", path->number);
+    sizingBenchWriteRecord(out, path->calcRecord);
+  }
+  const mvkReportUtil& messages = *network.currentAnlage->getReportList();
+  for (size_t i = 0; i < messages.getCount(); ++i)
+    std::fprintf(out, "M %d %s\n", messages.getAt(i).level, messages.getAt(i).text.c_str());
+  std::fclose(out);
+}
+
 void BM_RunCalculation(benchmark::State& state) {
   SizingBuildingNet building(sizingBenchRisers(state), kSizingBenchFloors);
   for (auto _ : state) {
@@ -45,6 +78,7 @@ void BM_RunCalculation(benchmark::State& state) {
   state.counters["segments"] = static_cast<double>(building.segmentCount());
   state.counters["messages"] =
       static_cast<double>(building.network->currentAnlage->getReportList()->getCount());
+  sizingBenchWriteResults(building, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_RunCalculation)
     ->Arg(1000)

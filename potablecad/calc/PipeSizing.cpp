@@ -57,8 +57,10 @@ constexpr int kPipeSizingReach = 3;
 
 // Sizes the unsized segments of the flow path from its end for the gradient and calculates every segment;
 // with `changing` given (sorted), a sized segment not in it keeps the values of its last calculation.
+// With memos (one per segment of the path), the gradients of sizes tried before are not calculated again.
 void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
-                           const std::vector<const mvkNetTeilstrecke*>* changing) {
+                           const std::vector<const mvkNetTeilstrecke*>* changing,
+                           std::vector<SizeGradientMemo>* memos) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   for (size_t i = segments.size(); i-- > 0;) {
     mvkNetTeilstrecke* segment = segments[i];
@@ -67,7 +69,7 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
       segment->getSizingLimits(&minSize, nullptr, nullptr);
       int32_t limit = getUpstreamSizeLimit(segment);
       if (limit > 0 && minSize > limit) limit = minSize;
-      segment->sizeByGradient(minSize, limit, gradient, false);
+      segment->sizeByGradient(minSize, limit, gradient, false, memos ? &(*memos)[i] : nullptr);
     } else if (changing && !std::binary_search(changing->begin(), changing->end(), segment)) {
       continue;
     }
@@ -80,7 +82,7 @@ void pipeSizingForGradient(mvkNetFliessweg& path, double gradient,
 // the first trial (which brings every segment of the path up to date) it keeps its values.
 class PipeSizingTrials {
  public:
-  explicit PipeSizingTrials(mvkNetFliessweg* path) : path_(path) {}
+  explicit PipeSizingTrials(mvkNetFliessweg* path) : path_(path), memos_(path->teilstrecken.size()) {}
 
   // Sizes the flow path for the gradient and answers its remaining pressure (Pa).
   double remainderAt(double gradient) {
@@ -97,7 +99,7 @@ class PipeSizingTrials {
       keep = known_;
     }
     first_ = false;
-    pipeSizingForGradient(*path_, gradient, keep ? &changing_ : nullptr);
+    pipeSizingForGradient(*path_, gradient, keep ? &changing_ : nullptr, &memos_);
     path_->calculate(false);
     return path_->calcRecord.getRemainingPressure();
   }
@@ -138,6 +140,8 @@ class PipeSizingTrials {
   bool known_ = false;
   std::vector<const mvkNetTeilstrecke*> unsized_, unsizedNow_, changing_;
   std::vector<const mvkNetBauteil*> reached_;
+  // The segments' gradients per size: their flows do not change during the search.
+  std::vector<SizeGradientMemo> memos_;
 };
 
 // Halves [a, b] to the gradient at which the path's remaining pressure changes sign (a: not below 0)
@@ -394,7 +398,7 @@ void mvkNetContainer::selectNextFliessweg(mvkNetFliessweg*& next, double& gradie
 }
 
 void mvkNetContainer::sizeFliesswegForGradient(mvkNetFliessweg* path, double gradient) {
-  if (path) pipeSizingForGradient(*path, gradient, nullptr);
+  if (path) pipeSizingForGradient(*path, gradient, nullptr, nullptr);
 }
 
 void mvkNetContainer::sizeByPressure(const std::string* variant, bool plainChoice,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMatArtikelSet;
@@ -25,6 +26,14 @@ namespace matdb {
 template <typename Set>
 class BasicArtikelSet;
 }
+
+// The friction gradients (Pa/m) a segment had at the sizes it was calculated at during one search,
+// while its length and flow stay; a calculation that added a message is not kept, so it runs again.
+struct SizeGradientMemo {
+  float length = -1;
+  double peakFlow = 0;
+  std::vector<std::pair<int, double>> gradients;
+};
 
 class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
  public:
@@ -126,8 +135,10 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   void distributeBauteilValue(float total);
   float getBendZeta();
   // Sizes from the start size up to the largest (0 or less: none) for the target gradient (Pa/m);
-  // true when a size within the segment's maximum velocity was set.
-  bool sizeByGradient(int32_t startSize, int32_t largestSize, double targetGradient, bool keepLarger);
+  // true when a size within the segment's maximum velocity was set. With a memo, sizes whose gradient
+  // it knows are not calculated again; the segment ends with the same values as without.
+  bool sizeByGradient(int32_t startSize, int32_t largestSize, double targetGradient, bool keepLarger,
+                      SizeGradientMemo* memo = nullptr);
 
   mvkNetBauteil* firstPipe() const;
   // The pipe table of the segment's first pipe; null when it has none.

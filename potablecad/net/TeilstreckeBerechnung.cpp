@@ -1,11 +1,14 @@
 #include "Config1988.h"
+#include "NetAnlage.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
+#include "ReportUtil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZetaReferenz.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 // The water temperature of a segment: warm when its medium flags say hot.
@@ -17,6 +20,24 @@ float teilstreckeTemperature(uint16_t mediumFlags) {
 // The friction gradient of the segment's last calculation (Pa/m), 0 without length.
 double teilstreckeGradient(const mvkNetTeilstrecke& segment, float length) {
   return length > 0 ? segment.calcRecord.frictionLoss / length : 0.0;
+}
+
+template <typename T>
+bool teilstreckeSameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The messages of the network and of its current installation: a calculation that adds one must run
+// every time it did.
+size_t teilstreckeMessageCount() {
+  mvkNetContainer* network = getNetContainer();
+  if (!network) return 0;
+  size_t count = 0;
+  if (mvkReportUtil* own = network->getReportList()) count += own->getCount();
+  if (network->currentAnlage)
+    if (mvkReportUtil* installation = network->currentAnlage->getReportList())
+      count += installation->getCount();
+  return count;
 }
 
 // The pipe of a draw-off point's neighbour: the neighbour itself, or for a wall outlet its first
@@ -143,7 +164,7 @@ float mvkNetTeilstrecke::getBendZeta() {
 }
 
 bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, double targetGradient,
-                                       bool keepLarger) {
+                                       bool keepLarger, SizeGradientMemo* memo) {
   if (dimension.fixed || !firstPipe()) {
     for (mvkNetBauteil* component : bauteile) component->dimension = dimension;
     calculate();
@@ -156,27 +177,51 @@ bool mvkNetTeilstrecke::sizeByGradient(int32_t startSize, int32_t largestSize, d
   getMaxVelocity(maxVelocity);
 
   if (targetGradient > 0) {
+    if (memo && !(teilstreckeSameBits(memo->length, length) &&
+                  teilstreckeSameBits(memo->peakFlow, calcRecord.peakFlow))) {
+      memo->length = length;
+      memo->peakFlow = calcRecord.peakFlow;
+      memo->gradients.clear();
+    }
+    // The size the segment's values were last calculated at (-1: not in this call).
+    int calculatedAt = -1;
+    auto calculateAt = [&](int at) {
+      setPipeSize(at, false);
+      calculate();
+      calculatedAt = at;
+    };
+    auto gradientAt = [&](int at) {
+      if (memo)
+        for (const auto& [known, gradient] : memo->gradients)
+          if (known == at) return gradient;
+      const size_t messages = teilstreckeMessageCount();
+      calculateAt(at);
+      const double gradient = teilstreckeGradient(*this, length);
+      if (memo && teilstreckeMessageCount() == messages) memo->gradients.emplace_back(at, gradient);
+      return gradient;
+    };
     int previous = -1;
     while (true) {
-      setPipeSize(size, false);
-      calculate();
-      if (largestSize > 0 && size >= largestSize) break;
-      const double gradient = teilstreckeGradient(*this, length);
+      if (largestSize > 0 && size >= largestSize) {
+        calculateAt(size);
+        break;
+      }
+      const double gradient = gradientAt(size);
       if (gradient <= targetGradient) {
         int chosen = size;
         if (!keepLarger && previous >= 0) {
-          setPipeSize(previous, false);
-          calculate();
-          const double previousGradient = teilstreckeGradient(*this, length);
+          const double previousGradient = gradientAt(previous);
           if (std::fabs(previousGradient - targetGradient) <= std::fabs(gradient - targetGradient))
             chosen = previous;
         }
-        setPipeSize(chosen, false);
-        calculate();
+        calculateAt(chosen);
         break;
       }
       previous = size;
-      if (!getNextPipeSize(size)) break;
+      if (!getNextPipeSize(size)) {
+        if (calculatedAt != size) calculateAt(size);
+        break;
+      }
     }
     if (std::fabs(calcRecord.velocity) <= maxVelocity || maxVelocity <= 0) return true;
   }

@@ -1,6 +1,9 @@
 #include "Config1988.h"
+#include "NetAnlage.h"
 #include "NetBauteil.h"
+#include "NetContainer.h"
 #include "NetTestSupport.h"
+#include "ReportUtil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZetaReferenz.h"
@@ -28,6 +31,9 @@ class SegmentCalcPart : public NetTestBauteil {
       calcRecord->velocity = byDn.at(dimension.dn).first;
       calcRecord->frictionLoss = byDn.at(dimension.dn).second * getPipeLength();
     }
+    if (dimension.dn < hintBelow)
+      if (mvkNetContainer* network = getNetContainer(); network && network->currentAnlage)
+        network->currentAnlage->getReportList()->addHint(1, "Hinweis", "zu klein");
     return 0;
   }
   int16_t selectDimension() override { return isRohr() ? static_cast<int16_t>(dimension.dn) : kTwOk; }
@@ -54,6 +60,7 @@ class SegmentCalcPart : public NetTestBauteil {
   std::string zetaTable;
   int calculations = 0;
   int sizeSeen = -1;
+  int hintBelow = 0;  // sizes below it give a hint to the current installation
 };
 
 // The calculation settings for one test.
@@ -285,15 +292,65 @@ TEST_F(SegmentCalc, SizeByGradient) {
   };
   SegmentCalcPart* pipe = SizedPipe();
   SegmentCalcPart* fitting = Part(kTwFormstueck);
-  for (const Case& c : cases) {
-    segment_.location.values[1] = c.maxVelocity;
-    EXPECT_EQ(segment_.sizeByGradient(c.start, c.largest, c.target, c.keepLarger), c.result)
-        << c.start << " " << c.target << " " << c.keepLarger << " " << c.maxVelocity;
-    EXPECT_EQ(segment_.dimension.dn, c.dn) << c.start << " " << c.target << " " << c.keepLarger;
-    EXPECT_EQ(pipe->dimension.dn, c.dn);
-    EXPECT_EQ(fitting->dimension.dn, c.dn);
-    EXPECT_EQ(pipe->sizeSeen, c.dn);  // the last calculation was of the size chosen
+  // Once alone, once with the gradients of every case before remembered.
+  SizeGradientMemo memo;
+  for (SizeGradientMemo* remembered : {static_cast<SizeGradientMemo*>(nullptr), &memo})
+    for (const Case& c : cases) {
+      segment_.location.values[1] = c.maxVelocity;
+      EXPECT_EQ(segment_.sizeByGradient(c.start, c.largest, c.target, c.keepLarger, remembered), c.result)
+          << c.start << " " << c.target << " " << c.keepLarger << " " << c.maxVelocity;
+      EXPECT_EQ(segment_.dimension.dn, c.dn) << c.start << " " << c.target << " " << c.keepLarger;
+      EXPECT_EQ(pipe->dimension.dn, c.dn);
+      EXPECT_EQ(fitting->dimension.dn, c.dn);
+      EXPECT_EQ(pipe->sizeSeen, c.dn);  // the last calculation was of the size chosen
+    }
+  EXPECT_FALSE(memo.gradients.empty());
+}
+
+TEST_F(SegmentCalc, RememberedGradientsAreForgottenWhenTheFlowOrLengthChanges) {
+  SegmentCalcPart* pipe = SizedPipe();
+  segment_.location.values[1] = 2;
+  SizeGradientMemo memo;
+  ASSERT_TRUE(segment_.sizeByGradient(10, 0, 300, true, &memo));
+  ASSERT_EQ(segment_.dimension.dn, 20);
+  // More flow: DN 20 no longer meets the target.
+  segment_.calcRecord.peakFlow = 1e-3;
+  pipe->byDn[20].second = 350;
+  EXPECT_TRUE(segment_.sizeByGradient(10, 0, 300, true, &memo));
+  EXPECT_EQ(segment_.dimension.dn, 25);
+  // A longer pipe, same flow: its own values again (the fake's loss per metre stands for them).
+  pipe->entered = 3;
+  pipe->byDn[20].second = 150;
+  EXPECT_TRUE(segment_.sizeByGradient(10, 0, 300, true, &memo));
+  EXPECT_EQ(segment_.dimension.dn, 20);
+}
+
+TEST_F(SegmentCalc, ASizeWhoseCalculationGaveAMessageIsCalculatedEveryTime) {
+  struct NetworkOfTheTest {
+    NetworkOfTheTest() {
+      setNetContainer(std::make_unique<mvkNetContainer>());
+      mvkNetContainer& network = *getNetContainer();
+      network.anlagen.push_back(std::make_unique<mvkNetAnlage>(0));
+      network.currentAnlage = network.anlagen.back().get();
+    }
+    ~NetworkOfTheTest() { setNetContainer(nullptr); }
+  } installed;
+  const mvkReportUtil& messages = *getNetContainer()->currentAnlage->getReportList();
+  SegmentCalcPart* pipe = SizedPipe();
+  pipe->hintBelow = 20;
+  segment_.location.values[1] = 2;
+  SizeGradientMemo memo;
+  size_t counts[2] = {};
+  for (SizeGradientMemo* remembered : {static_cast<SizeGradientMemo*>(nullptr), &memo}) {
+    const size_t before = messages.getCount();
+    for (int run = 0; run < 2; ++run) {
+      ASSERT_TRUE(segment_.sizeByGradient(10, 0, 300, true, remembered));
+      EXPECT_EQ(segment_.dimension.dn, 20);
+    }
+    counts[remembered ? 1 : 0] = messages.getCount() - before;
   }
+  EXPECT_GT(counts[0], 0u);  // DN 10 and 12 give hints
+  EXPECT_EQ(counts[1], counts[0]);
 }
 
 TEST_F(SegmentCalc, AFixedSegmentKeepsItsSize) {

@@ -4,6 +4,7 @@
 
 #include "bathplanner/IfIwand.h"
 #include "groundwork/Project.h"
+#include "groundwork/StatusLines.h"
 
 #include <string>
 #include <vector>
@@ -42,9 +43,7 @@ bool CalculateWall(CVidedudProElement& wall);
 int CalculateWalls(gw::CElement& top);
 
 // The two columns of a status panel.
-struct CStatusLines {
-  std::vector<std::string> left, right;
-};
+using CStatusLines = gw::CStatusLines;
 CStatusLines WallStatus(const CVidedudProElement& wall);
 CStatusLines LevelStatus(const gw::CElement& level);
 

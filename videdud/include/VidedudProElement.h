@@ -5,26 +5,18 @@
 
 #include "bathplanner/IfIwand.h"
 #include "groundwork/Project.h"
+#include "groundwork/UnitVariable.h"
 
 #include <string>
 #include <vector>
 
 namespace videdud {
 
-// A dimension: a number in millimetres, or a keyword the wall evaluates.
-struct CVidedudMass {
-  double value = 0;
-  std::string keyword;
-  static CVidedudMass Number(double v) { return {v, {}}; }
-  static CVidedudMass Keyword(const std::string& k) { return {0, k}; }
-};
+// A dimension: a unit variable of the unit "usVidedudMasse", a number in millimetres or a keyword the
+// wall evaluates.
+using CVidedudMass = gw::mvkUnitsVar;
 
-// The keyword's canonical form ("auto", "mittig", "raumhoch", "Geschoss"); empty for other texts.
-std::string CanonicalKeyword(const std::string& text);
-// A dimension from what the user entered: a keyword or a number; false for anything else.
-bool ParseMass(const std::string& text, CVidedudMass& out);
-
-class CVidedudProElement : public gw::CProElex {
+class CVidedudProElement : public gw::CProElex, public gw::mvkUnitsVarValEval {
  public:
   enum Dim {
     kRaumhoehe,
@@ -68,9 +60,13 @@ class CVidedudProElement : public gw::CProElex {
   ProNodePtr WriteData() override;
   void OnEvent(int event) override;
 
+  // "auto"/"mittig" 0, "raumhoch" room height − floor build-up, "Geschoss" the storey's height.
+  double EvalKeyword(const std::string& keyword) const override;
+  // "RH" and "raumhoch" become "raumhoch", "GH" and "Geschoss" "Geschoss" (any case).
+  std::string CheckKeyword(const std::string& text) const override;
+
  private:
   void ApplyTypeDefaults();
-  double EvalKeyword(const std::string& keyword) const;
   int typ_ = 0;
   CVidedudMass dims_[kDimCount];
 };

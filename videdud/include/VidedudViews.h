@@ -1,11 +1,15 @@
 #pragma once
-// The module's pages in the program: the level page (new walls, calculation of the walls below, the
-// level status) and the wall page (its type and main dimensions, calculation, the wall status and
-// its drawing).
+// The module's pages in the program. The program shows one window per element and module: the page
+// host, with a strip of the pages registered for the element's kind and the page chosen there
+// (quick entry of a level, the wall's detail entry, project settings, print options).
 
+#include "groundwork/StatusPanel.h"
 #include "ui/Controls.h"
+#include "ui/Dialog.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace videdud {
 
@@ -14,38 +18,46 @@ class CVidedudProElement;
 inline constexpr ui::UINT kCmdNeueVidedud = 57343;
 inline constexpr ui::UINT kCmdBerechnen = 129;
 
-// A column of a status panel: each line's text before the tab at the left, the rest at the right.
-class CStatusList : public ui::CListBox {
- public:
-  void DrawItem(ui::DRAWITEMSTRUCT* dis) override;
-  void MeasureItem(ui::MEASUREITEMSTRUCT* mis) override;
-};
-
 class CVidedudPageBase : public ui::CWnd {
  public:
   ui::BOOL Create(const ui::RECT& rect, ui::CWnd* parent, ui::UINT id);
   ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // Shows the page's element, or takes back what was entered (false when a field refused it).
   ui::BOOL UpdateData(ui::BOOL saveAndValidate = 1) override;
   ui::BOOL OnEraseBkgnd(ui::CDC*) override { return 1; }
   void OnPaint(ui::CDC* dc) override;
+  const gw::CStatusPanel& Status() const { return status_; }
 
  protected:
   virtual void CreateControls() = 0;
-  virtual void Show() = 0;
-  virtual void Take() {}
-  virtual bool Command(ui::UINT id) = 0;
-  void ShowStatus(const std::vector<std::string>& left, const std::vector<std::string>& right);
-  ui::CWnd* AddLabel(const std::string& text, int x, int y, int w);
-  CStatusList left_, right_;
+  virtual bool HasStatus() const { return true; }
+  virtual void Show() { Exchange(false); }
+  virtual bool Take() { return Exchange(true); }
+  // A click or a field left; true when the page handled it.
+  virtual bool Notify(ui::UINT id, ui::UINT code);
+  // "Neue Videdud" below the page's element and "Videdud berechnen" of every wall below it.
+  virtual bool Command(ui::UINT id);
+  bool Exchange(bool save);
+  // A control of a window class ("Button", "Edit", "Static") owned by the page.
+  ui::CWnd* AddControl(const char* cls, const std::string& text, ui::DWORD style, const ui::RECT& r,
+                       ui::UINT id = 0xFFFF);
+  ui::CWnd* AddLabel(const std::string& text, int x, int y, int w, int h = 20);
+  // A radio group by its buttons in page order: the index of the checked one.
+  static void DDX_RadioGroup(ui::CDataExchange* dx, const std::vector<ui::UINT>& ids, int& value);
+  gw::CStatusPanel status_;
   std::vector<std::unique_ptr<ui::CWnd>> controls_;
+  // Context help: the page has this id, each control the id plus its own (0: none).
+  ui::DWORD helpBase_ = 0;
+
+ private:
+  bool busy_ = false;
 };
 
-// "Schnelleingabe" of a level: a new wall below it, the calculation of its walls, its status.
+// "Schnelleingabe" of a level (of a wall: of its level): new walls, their calculation, the level status.
 class CAbschnittView : public CVidedudPageBase {
  protected:
   void CreateControls() override;
   void Show() override;
-  bool Command(ui::UINT id) override;
 };
 
 // "Detailerfassung" of a wall.
@@ -53,7 +65,7 @@ class CVidedudView : public CVidedudPageBase {
  protected:
   void CreateControls() override;
   void Show() override;
-  void Take() override;
+  bool Take() override;
   bool Command(ui::UINT id) override;
 
  private:
@@ -62,7 +74,55 @@ class CVidedudView : public CVidedudPageBase {
   ui::CStatic drawing_;
 };
 
-// Registers the pages' classes with the program and the elements they show.
+// "Projekteinstellungen": construction limits, cladding and the standard floor build-up.
+class CProjektSettingsView : public CVidedudPageBase {
+ public:
+  CProjektSettingsView() { helpBase_ = 0x36B10000; }
+
+ protected:
+  void CreateControls() override;
+  bool HasStatus() const override { return false; }
+  void DoDataExchange(ui::CDataExchange* dx) override;
+  bool Notify(ui::UINT id, ui::UINT code) override;
+};
+
+// "Druckoptionen": the output options of the material lists and tenders.
+class CDruckOptionenView : public CVidedudPageBase {
+ public:
+  CDruckOptionenView() { helpBase_ = 0x36B40000; }
+
+ protected:
+  void CreateControls() override;
+  bool HasStatus() const override { return false; }
+  void DoDataExchange(ui::CDataExchange* dx) override;
+  bool Notify(ui::UINT id, ui::UINT code) override;
+};
+
+// The window the program shows for the module: the page strip and the chosen page.
+class CVidedudSeiten : public ui::CWnd {
+ public:
+  ui::BOOL Create(const ui::RECT& rect, ui::CWnd* parent, ui::UINT id);
+  ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
+  ui::BOOL UpdateData(ui::BOOL saveAndValidate = 1) override;
+  ui::BOOL OnEraseBkgnd(ui::CDC*) override { return 1; }
+  void OnPaint(ui::CDC* dc) override;
+  CVidedudPageBase* Page() const { return page_.get(); }
+  const std::string& PageClass() const { return pageClass_; }
+
+ private:
+  void Rebuild();
+  bool ShowPage(const std::string& viewClass);
+  std::vector<std::unique_ptr<ui::CButton>> strip_;
+  std::vector<std::string> offered_;
+  std::unique_ptr<CVidedudPageBase> page_;
+  std::string pageClass_;
+  int kind_ = -1;
+};
+
+// The strip's buttons: the first page offered for the element's kind has this id, the next one more.
+inline constexpr ui::UINT kFirstPageButton = 1400;
+
+// Registers the page classes with the program and the elements they show.
 void RegisterVidedudViews();
 void UnregisterVidedudViews();
 

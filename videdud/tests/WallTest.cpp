@@ -127,10 +127,22 @@ TEST_F(VidedudTest, NewWallAndItsKeywords) {
   wall.Set(W::kBreite1, CVidedudMass::Number(2100));
   EXPECT_TRUE(Modified());
 
-  CVidedudMass m;
-  for (const char* k : {"RH", "raumhoch", "GH", "Geschoss", "AUTO", "mittig", "1250"})
-    EXPECT_TRUE(videdud::ParseMass(k, m)) << k;
-  for (const char* k : {"", "x", "-5", "12a"}) EXPECT_FALSE(videdud::ParseMass(k, m)) << k;
+  // What a field takes: the wall's keywords in their canonical form, the unit's raster texts, numbers.
+  const struct {
+    const char* text;
+    CVidedudMass taken;
+  } entered[] = {{"RH", CVidedudMass::Keyword("raumhoch")}, {" gh ", CVidedudMass::Keyword("Geschoss")},
+                 {"AUTO", CVidedudMass::Keyword("auto")},   {"mittig", CVidedudMass::Keyword("mittig")},
+                 {"h12", CVidedudMass::Number(1200)},       {"1250", CVidedudMass::Number(1250)}};
+  for (const auto& e : entered) {
+    CVidedudMass m;
+    EXPECT_TRUE(gw::ParseUnitsVar(e.text, &videdud::VidedudMasse(), &wall, m)) << e.text;
+    EXPECT_EQ(m, e.taken) << e.text;
+  }
+  CVidedudMass kept = CVidedudMass::Number(7);
+  for (const char* k : {"", "x", "-5", "12a", "H0", "raumhoch"})
+    EXPECT_FALSE(gw::ParseUnitsVar(k, &videdud::VidedudMasse(), k[0] == 'r' ? nullptr : &wall, kept)) << k;
+  EXPECT_EQ(kept, CVidedudMass::Number(7));
 }
 
 TEST_F(VidedudTest, TypeDefaultsAndCornerWidths) {

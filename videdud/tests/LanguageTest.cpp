@@ -1,0 +1,34 @@
+#include "MarvekLib.h"
+#include "VidedudFixture.h"
+
+namespace videdudtest {
+
+// With the English language module the module's texts, lists and keywords are English; the German
+// keywords keep working.
+TEST_F(VidedudTest, TextsFollowTheLanguageModule) {
+  initLanguage(0, "en");
+  ASSERT_STREQ(getLoadedLanguage(), "en");
+  CIfIwand corner{};
+  corner.breite[0] = 3000, corner.breite[1] = 1000, corner.breite[2] = 1000;
+  videdud::CVidedudProElement& wall = NewWall();
+  const std::string type = videdud::WallTypeName(1);
+  const std::string error = videdud::CornerError(corner, 5);
+  const std::vector<std::string> widths = videdud::AuswahlListe(videdud::Liste::kBreite, 4).texts;
+  const std::vector<std::string> keywords = {wall.CheckKeyword("sh"), wall.CheckKeyword("Geschoss"),
+                                             wall.CheckKeyword("RH"), wall.CheckKeyword("GH")};
+  const std::vector<std::string> status = videdud::WallStatus(wall).left;
+  releaseLanguageModule();
+  forgetCurrentLanguage();
+
+  EXPECT_EQ(type, "With roof slope");
+  EXPECT_EQ(error, "Error in the corner wall's dimensions: the chosen widths give invalid angles.");
+  EXPECT_EQ(widths, (std::vector<std::string>{"auto", "830"}));
+  EXPECT_EQ(keywords, (std::vector<std::string>{"Geschoss", "Geschoss", "raumhoch", ""}));
+  EXPECT_EQ(status,
+            (std::vector<std::string>{"The installation wall's construction", "must be calculated again."}));
+  // Without the module the German source texts, without their "@...@" part.
+  EXPECT_STREQ(videdud::WallTypeName(1), "Mit Dachschräge");
+  EXPECT_EQ(videdud::WallStatus(wall).left[0], "Die Installationswandkonstruktion");
+}
+
+}  // namespace videdudtest

@@ -1,0 +1,379 @@
+#include "SaniElemElex.h"
+#include "VidedudApp.h"
+#include "VidedudCalc.h"
+#include "VidedudProElement.h"
+#include "VidedudValues.h"
+#include "VidedudViews.h"
+#include "cad/Database.h"
+#include "cad/Objects.h"
+#include "groundwork/ElementTree.h"
+#include "groundwork/Modules.h"
+#include "groundwork/ProElements.h"
+#include "groundwork/ProjectCommands.h"
+#include "groundwork/ProjectFile.h"
+#include "hostrunner/HostRunner.h"
+#include "os/DebugOutput.h"
+#include "ui/Cursor.h"
+#include "ui/Paint.h"
+
+#include <algorithm>
+#include <map>
+
+namespace videdud {
+
+namespace {
+
+constexpr ui::UINT kTypCombo = 1000;
+constexpr ui::UINT kFirstField = 1001;
+constexpr ui::UINT kStatusLists = 1100, kDrawingText = 1102;
+// The wall page's fields: count, width 1, height 1, depth 1, floor build-up.
+constexpr const char* kFieldLabels[] = {"Anzahl", "Breite", "Höhe ü. OKFFB", "Tiefe", "Fußbodenaufbau"};
+constexpr CVidedudProElement::Dim kFieldDims[] = {CVidedudProElement::kBreite1, CVidedudProElement::kBreite1,
+                                                  CVidedudProElement::kHoehe1, CVidedudProElement::kTiefe1,
+                                                  CVidedudProElement::kFussbodenaufbau};
+constexpr int kWallTypeOrder[] = {0, 6, 7, 1, 2, 3, 4, 5};
+// The strip above the page.
+constexpr int kStripHeight = 30;
+
+// Faces in the wall's hosted drawing; -1 when there is none.
+int FacesInDrawing(const std::string& name) {
+  cad::Database* before = cad::workingDatabase();
+  if (!HostRunnerInterface::setCurDb(name.c_str(), false)) return -1;
+  int faces = 0;
+  if (cad::Database* db = cad::workingDatabase()) {
+    cad::ObjectPointer<cad::BlockTableRecord> ms(db->modelSpaceId(), cad::OpenMode::kForRead);
+    if (ms)
+      for (cad::ObjectId id : ms->entityIds())
+        if (id.slot() && id.slot()->object && std::string(id.slot()->object->dxfName()) == "3DFACE") ++faces;
+  }
+  cad::setWorkingDatabase(before);
+  return faces;
+}
+
+// The pages the host can show, by view class.
+std::unique_ptr<CVidedudPageBase> NewPage(const std::string& viewClass) {
+  if (viewClass == "CAbschnittView") return std::make_unique<CAbschnittView>();
+  if (viewClass == "CVidedudView") return std::make_unique<CVidedudView>();
+  if (viewClass == "CProjektSettingsView") return std::make_unique<CProjektSettingsView>();
+  if (viewClass == "CDruckOptionenView") return std::make_unique<CDruckOptionenView>();
+  return nullptr;
+}
+
+// The page last chosen per element kind.
+std::map<int, std::string>& ChosenPages() {
+  static std::map<int, std::string> chosen;
+  return chosen;
+}
+
+// The level a page of the element works on: a wall's level is its parent.
+gw::CElement* LevelOf(gw::CElement* element) {
+  return element && element->kind == gw::kProVorwand && element->parent ? element->parent : element;
+}
+
+}  // namespace
+
+// ---- page base
+
+ui::BOOL CVidedudPageBase::Create(const ui::RECT& rect, ui::CWnd* parent, ui::UINT id) {
+  if (!CWnd::Create("VidedudPage", "", ui::WS_CHILD | ui::WS_VISIBLE, rect, parent, id)) return 0;
+  if (helpBase_) SetWindowContextHelpId(helpBase_);
+  CreateControls();
+  if (HasStatus()) status_.Create(ui::RECT{12, 200, 780, 460}, this, kStatusLists);
+  Show();
+  return 1;
+}
+
+ui::CWnd* CVidedudPageBase::AddControl(const char* cls, const std::string& text, ui::DWORD style,
+                                       const ui::RECT& r, ui::UINT id) {
+  auto control = std::make_unique<ui::CWnd>();
+  // Texts of the page are the module's (its language module translates them).
+  control->Create(cls, text.empty() ? text : Tx(text.c_str()), ui::WS_CHILD | ui::WS_VISIBLE | style, r, this,
+                  id);
+  if (helpBase_ && id != 0xFFFF) control->SetWindowContextHelpId(helpBase_ + id);
+  controls_.push_back(std::move(control));
+  return controls_.back().get();
+}
+
+ui::CWnd* CVidedudPageBase::AddLabel(const std::string& text, int x, int y, int w, int h) {
+  return AddControl("Static", text, 0, ui::RECT{x, y, x + w, y + h});
+}
+
+void CVidedudPageBase::OnPaint(ui::CDC* dc) {
+  if (!dc) return;
+  ui::RECT client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, ui::GetSysColor(ui::COLOR_BTNFACE));
+}
+
+bool CVidedudPageBase::Exchange(bool save) {
+  if (!m_hWnd) return true;
+  ui::CDataExchange dx(this, save);
+  try {
+    DoDataExchange(&dx);
+  } catch (const ui::CUserException&) {
+    return false;
+  }
+  return true;
+}
+
+ui::BOOL CVidedudPageBase::UpdateData(ui::BOOL saveAndValidate) {
+  if (!saveAndValidate) {
+    Show();
+    return 1;
+  }
+  // A refused field shows a box, which takes the focus from the field: that is no new entry.
+  if (busy_) return 0;
+  busy_ = true;
+  const bool taken = Take();
+  busy_ = false;
+  return taken;
+}
+
+void CVidedudPageBase::DDX_RadioGroup(ui::CDataExchange* dx, const std::vector<ui::UINT>& ids, int& value) {
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ui::HWND button = dx->PrepareCtrl(static_cast<int>(ids[i]));
+    if (!dx->m_bSaveAndValidate)
+      ui::SendMessage(button, ui::BM_SETCHECK, static_cast<int>(i) == value ? ui::BST_CHECKED : 0, 0);
+    else if (ui::SendMessage(button, ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED)
+      value = static_cast<int>(i);
+  }
+}
+
+bool CVidedudPageBase::Notify(ui::UINT, ui::UINT) {
+  return false;
+}
+
+bool CVidedudPageBase::Command(ui::UINT id) {
+  gw::CElement* level = LevelOf(gw::GetCurrentElement());
+  if (!level) return false;
+  if (id == kCmdNeueVidedud) {
+    gw::CElement* wall = InsertWall(*level);
+    gw::MarkModified(*wall);
+    gw::ShowElementInView(wall);
+    return true;
+  }
+  if (id == kCmdBerechnen) {
+    {
+      ui::CWaitCursor wait;
+      CalculateWalls(*level);
+    }
+    Show();
+    return true;
+  }
+  return false;
+}
+
+ui::BOOL CVidedudPageBase::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
+  const ui::UINT id = static_cast<ui::UINT>(wParam & 0xFFFF), code = static_cast<ui::UINT>(wParam >> 16);
+  if (!busy_ && Notify(id, code)) return 1;
+  if (code == ui::BN_CLICKED && Command(id)) return 1;
+  return CWnd::OnCommand(wParam, lParam);
+}
+
+// ---- level page
+
+void CAbschnittView::CreateControls() {
+  AddControl("Button", "Neue Videdud", ui::BS_PUSHBUTTON, ui::RECT{12, 12, 172, 40}, kCmdNeueVidedud);
+  AddControl("Button", "Videdud berechnen", ui::BS_PUSHBUTTON, ui::RECT{180, 12, 340, 40}, kCmdBerechnen);
+}
+
+void CAbschnittView::Show() {
+  gw::CElement* level = LevelOf(gw::GetCurrentElement());
+  status_.Show(level && m_hWnd ? LevelStatus(*level) : CStatusLines{});
+}
+
+// ---- wall page
+
+void CVidedudView::CreateControls() {
+  AddLabel("Typ", 12, 14, 120);
+  typ_.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWNLIST, ui::RECT{140, 12, 380, 200}, this,
+              kTypCombo);
+  for (int typ : kWallTypeOrder) typ_.AddString(WallTypeName(typ));
+  for (int i = 0; i < 5; ++i) {
+    const int y = 40 + 26 * i;
+    AddLabel(kFieldLabels[i], 12, y + 2, 120);
+    fields_[i].Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::ES_AUTOHSCROLL,
+                      ui::RECT{140, y, 260, y + 22}, this, kFirstField + static_cast<ui::UINT>(i));
+  }
+  AddControl("Button", "Videdud berechnen", ui::BS_PUSHBUTTON, ui::RECT{400, 12, 560, 40}, kCmdBerechnen);
+  drawing_.Create("", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{400, 50, 780, 70}, this, kDrawingText);
+}
+
+void CVidedudView::Show() {
+  CVidedudProElement* wall = WallOf(gw::GetCurrentElement());
+  if (!wall || !m_hWnd) return;
+  for (int i = 0; i < 8; ++i)
+    if (kWallTypeOrder[i] == wall->GetTyp()) typ_.SetCurSel(i);
+  fields_[0].SetWindowText(std::to_string(wall->anzahl));
+  for (int i = 1; i < 5; ++i) fields_[i].SetWindowText(wall->Get(kFieldDims[i]).Text());
+  status_.Show(WallStatus(*wall));
+  const std::string name = DrawingName(wall->element ? wall->element->id : 0);
+  const int faces = FacesInDrawing(name);
+  drawing_.SetWindowText(faces < 0 ? std::string()
+                                   : name + ": " + std::to_string(faces) + " " + Tx("3D-Flächen"));
+}
+
+// Takes back what was entered; a field that holds no dimension keeps the wall's value.
+bool CVidedudView::Take() {
+  CVidedudProElement* wall = WallOf(gw::GetCurrentElement());
+  if (!wall || !m_hWnd) return true;
+  const int chosen = typ_.GetCurSel();
+  if (chosen >= 0 && chosen < 8) wall->SetTyp(kWallTypeOrder[chosen]);
+  const int count = std::atoi(fields_[0].GetWindowText().c_str());
+  if (count > 0 && count != wall->anzahl) {
+    wall->anzahl = count;
+    wall->MarkModified();
+  }
+  for (int i = 1; i < 5; ++i) {
+    CVidedudMass m;
+    if (gw::ParseUnitsVar(fields_[i].GetWindowText(), &VidedudMasse(), wall, m)) wall->Set(kFieldDims[i], m);
+  }
+  return true;
+}
+
+bool CVidedudView::Command(ui::UINT id) {
+  CVidedudProElement* wall = WallOf(gw::GetCurrentElement());
+  if (id != kCmdBerechnen || !wall) return CVidedudPageBase::Command(id);
+  Take();
+  bool called = false;
+  {
+    ui::CWaitCursor wait;
+    called = CalculateWall(*wall);
+  }
+  Show();
+  // For whoever reads the debugger output (the demo run's test): the wall and its drawing.
+  const std::string name = DrawingName(wall->element ? wall->element->id : 0);
+  os::OutputDebugString("Videdud: " + (wall->element ? wall->element->name : std::string()) +
+                        (called ? " calculated, " : " refused, ") + name + ": " +
+                        std::to_string(FacesInDrawing(name)) + " 3D faces, " +
+                        std::to_string(status_.Lines(false).size()) + " status lines\n");
+  return true;
+}
+
+// ---- page host
+
+ui::BOOL CVidedudSeiten::Create(const ui::RECT& rect, ui::CWnd* parent, ui::UINT id) {
+  if (!CWnd::Create("VidedudPages", "", ui::WS_CHILD | ui::WS_VISIBLE, rect, parent, id)) return 0;
+  Rebuild();
+  return 1;
+}
+
+void CVidedudSeiten::OnPaint(ui::CDC* dc) {
+  if (!dc) return;
+  ui::RECT client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, ui::GetSysColor(ui::COLOR_BTNFACE));
+}
+
+// The strip offers the pages registered for the element's kind that the module has built, and shows
+// the one last chosen for the kind (at first the kind's default page).
+void CVidedudSeiten::Rebuild() {
+  gw::CElement* element = gw::GetCurrentElement();
+  const int kind = element ? element->kind : -1;
+  std::vector<std::string> offered;
+  std::string first;
+  for (const gw::CViewPageRecord& page : gw::Registrations().viewPages) {
+    if (page.module != kModule || page.kind != kind || !NewPage(page.viewClass)) continue;
+    offered.push_back(page.viewClass);
+    if (page.flag == 1) first = page.viewClass;
+  }
+  if (first.empty() && !offered.empty()) first = offered.front();
+  if (kind != kind_ || offered != offered_) {
+    kind_ = kind;
+    offered_ = offered;
+    strip_.clear();
+    int x = 4;
+    for (std::size_t i = 0; i < offered_.size(); ++i) {
+      std::string caption;
+      for (const gw::CViewPageRecord& page : gw::Registrations().viewPages)
+        if (page.module == kModule && page.viewClass == offered_[i]) caption = page.caption;
+      auto button = std::make_unique<ui::CButton>();
+      const int w = 12 + 8 * static_cast<int>(caption.size());
+      button->Create(caption, ui::WS_CHILD | ui::WS_VISIBLE | ui::BS_PUSHBUTTON,
+                     ui::RECT{x, 2, x + w, kStripHeight - 4}, this,
+                     kFirstPageButton + static_cast<ui::UINT>(i));
+      x += w + 2;
+      strip_.push_back(std::move(button));
+    }
+  }
+  std::string wanted = ChosenPages().count(kind) ? ChosenPages()[kind] : first;
+  if (std::find(offered_.begin(), offered_.end(), wanted) == offered_.end()) wanted = first;
+  if (wanted != pageClass_ || !page_)
+    ShowPage(wanted);
+  else if (page_)
+    page_->UpdateData(0);
+}
+
+bool CVidedudSeiten::ShowPage(const std::string& viewClass) {
+  std::unique_ptr<CVidedudPageBase> page = NewPage(viewClass);
+  if (page_) page_->DestroyWindow();
+  page_.reset();
+  pageClass_.clear();
+  if (!page) return false;
+  ui::RECT client;
+  GetClientRect(&client);
+  if (!page->Create(
+          ui::RECT{0, kStripHeight, std::max<int>(client.right, 800), std::max<int>(client.bottom, 500)},
+          this, 1))
+    return false;
+  page_ = std::move(page);
+  pageClass_ = viewClass;
+  for (std::size_t i = 0; i < strip_.size(); ++i) strip_[i]->EnableWindow(offered_[i] != viewClass);
+  return true;
+}
+
+ui::BOOL CVidedudSeiten::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
+  const ui::UINT id = static_cast<ui::UINT>(wParam & 0xFFFF), code = static_cast<ui::UINT>(wParam >> 16);
+  if (code == ui::BN_CLICKED && id >= kFirstPageButton && id < kFirstPageButton + offered_.size()) {
+    // The page left keeps what was entered; a refused field keeps it on the screen.
+    if (page_ && !page_->UpdateData(1)) return 1;
+    const std::string& chosen = offered_[id - kFirstPageButton];
+    ChosenPages()[kind_] = chosen;
+    ShowPage(chosen);
+    return 1;
+  }
+  // The program's commands (57343, 129) go to the page shown.
+  if (page_ && page_->OnCommand(wParam, lParam)) return 1;
+  return CWnd::OnCommand(wParam, lParam);
+}
+
+ui::BOOL CVidedudSeiten::UpdateData(ui::BOOL saveAndValidate) {
+  if (saveAndValidate) return page_ ? page_->UpdateData(1) : 1;
+  Rebuild();
+  return 1;
+}
+
+// ---- registration
+
+void RegisterVidedudViews() {
+  auto factory = [](ui::CWnd* parent, ui::DWORD style, ui::UINT id) -> std::unique_ptr<ui::CWnd> {
+    auto view = std::make_unique<CVidedudSeiten>();
+    if (!view->Create(ui::RECT{0, 0, 10, 10}, parent, id)) return nullptr;
+    if (!(style & ui::WS_VISIBLE)) view->ShowWindow(ui::SW_HIDE);
+    return view;
+  };
+  for (const char* viewClass :
+       {"CAbschnittView", "CVidedudView", "CProjektSettingsView", "CDruckOptionenView"})
+    gw::RegisterModuleView(viewClass, factory);
+  const std::pair<int, const char*> shown[] = {{gw::kProBauabschnitt, "CAbschnittView"},
+                                               {gw::kProGeschoss, "CAbschnittView"},
+                                               {gw::kProWohnung, "CAbschnittView"},
+                                               {gw::kProRaum, "CAbschnittView"},
+                                               {gw::kProVorwand, "CVidedudView"}};
+  for (const auto& [kind, viewClass] : shown) {
+    bool present = false;
+    for (const gw::CViewParam& p : gw::ViewParamTable())
+      present = present || (p.elementType == kind && p.moduleId == kModule);
+    if (!present) gw::AddViewParam(gw::CViewParam{kind, 0, kModule, viewClass, true, false});
+  }
+  gw::SwitchModuleForProject(kModule, true);
+}
+
+void UnregisterVidedudViews() {
+  for (const char* viewClass :
+       {"CAbschnittView", "CVidedudView", "CProjektSettingsView", "CDruckOptionenView"})
+    gw::RegisterModuleView(viewClass, {});
+  ChosenPages().clear();
+}
+
+}  // namespace videdud
