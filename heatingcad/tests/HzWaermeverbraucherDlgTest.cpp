@@ -5,9 +5,12 @@
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
 #include "HeizungConfig.h"
+#include "HzSubsystem12.h"
 #include "HzWaermeverbraucher.h"
 #include "HzWaermeverbraucherDlg.h"
+#include "HzWvSetDialogDouble.h"
 #include "MarvekLib.h"
+#include "NameRegistry.h"
 #include "PipeMedium.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
@@ -107,6 +110,30 @@ TEST_F(HzConsumerDialog, ControlStatesFollowTheSettingsAndThePumpRadio) {
   EXPECT_EQ(consumer.fittingFlags & Waermeverbraucher::kHasPump, 0u) << "cancelled";
   settings.thkvAll = 0;
   settings.catalogueId.clear();
+}
+
+TEST_F(HzConsumerDialog, AConnectionSetChosenStaysWhenTheDialogIsCancelled) {
+  auto services = std::make_unique<HzWvSetDialog>();
+  HzWvSetDialog& sets = *services;
+  auto saved = setHzDialogServices(std::move(services));
+  consumer.connectionCode = "CD";
+  getHeizungConfig()->catalogueId = "RN_USER";  // the user catalogue ("USER") has no connection sets
+  ui::ScriptedHost host;
+  std::string info;
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CWaermeverbraucherDlg::kConnectionSet)); });
+  host.Then([&](ui::HWND modal) {
+    info = ui::GetWindowText(ui::GetDlgItem(modal, CWaermeverbraucherDlg::kSetInfo));
+    ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
+  });
+  EXPECT_EQ(consumer.edit(nullptr), ui::IDCANCEL);
+  EXPECT_EQ(sets.shown.title, "Material am Heizkörper");
+  EXPECT_EQ(sets.shown.articleKey, "") << "no set before: no key";
+  EXPECT_EQ(info, "Flach Rechts");
+  EXPECT_EQ(consumer.connectionSetName(), "Kit.A.Flach#x#y#z#Rechts");
+  EXPECT_EQ(consumer.articleGroupTag, "#AR");
+  EXPECT_EQ(consumer.articleCount, 3);
+  setHzDialogServices(std::move(saved));
+  getHzConnectionSystemRegistry().clear();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "HzStammdaten.h"
 #include "HzSubsystem12.h"
 #include "HzWaermeverbraucher.h"
+#include "HzWvSetDialogDouble.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
 #include "NameRegistry.h"
@@ -554,34 +555,6 @@ TEST(HzWaermeverbraucherTable, ADamagedCountStaysWithinTheTable) {
 }  // namespace
 
 namespace {
-
-// The connection-set dialog answering one set, as the calculation subsystem would.
-class HzWvSetDialog : public HzDialogServices {
- public:
-  int runTemperaturDialog(ui::CWnd*) override { return 2; }
-  int runAnschlussSetDialog(HzAnschlussSetRequest& request) override {
-    shown = request;
-    request.setName = "Kit.A.Flach#x#y#z#Rechts";
-    request.side = "#AR";
-    request.count = 3;
-    request.connectionCode = "HGX";
-    return 1;
-  }
-  bool loadConnectionSet(CRohrNetzSystem&, const std::string&, CMatArtikelSet&, const int*, int*) override {
-    return false;
-  }
-  uint32_t findConnectionFitting(CRohrNetzSystem&, const CMatArtikelSet&, int kind) override {
-    return kind == 0 ? fitting : 0;
-  }
-  void fitConnectionSet(CRohrNetzSystem&, CMatArtikelSet&, int, int) override {}
-  bool getConnectionFittingSizes(CRohrNetzSystem&, const CMatArtikelSet&, int&, int&) override {
-    return false;
-  }
-  bool hasKeyTableArticle(CRohrNetzSystem&, const CMatArtikelSet&) override { return false; }
-  int findCrossArticle(CRohrNetzSystem&, uint32_t&, const double*, double*) override { return 0; }
-  HzAnschlussSetRequest shown;
-  uint32_t fitting = 0;  // the set's elbow
-};
 
 TEST_F(HzWaermeverbraucherTest, TheRadiatorsConnectionSetIsChosenWithAPipeSystemOnly) {
   auto hk = consumer();
