@@ -144,6 +144,8 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual void addBillOfMaterials(StLList& list, double factor);
   // One position per item of both article sets (contained sets expanded) without flag 0x1000.
   void addArticleSetPositions(StLList& list, double factor);
+  // The same for two given sets (either may be empty, neither null).
+  static void addSetPositions(StLList& list, CMatArtikelSet* first, CMatArtikelSet* second, double factor);
   // The article's "ArtikelInfo1" text: the string of column 2 in the record's "StringTable", else that
   // handle's own text.
   static std::string getArticleInfoText(CMatTableBody* info1, uint32_t article);

@@ -501,7 +501,8 @@ int Waermeverbraucher::getDimensionText(std::string& text) {
     dn = returnFitting.nominalSize;
   else if (dimension.dn > 0)
     dn = dimension.dn;
-  if (const mvkPumpe* pump = pumpData.getFirstPump()) dn = pump->dn;
+  // A pump's connection size wins; -1 is a pump catalogue's "not given".
+  if (const mvkPumpe* pump = pumpData.getFirstPump(); pump && pump->dn > 0) dn = pump->dn;
   if (dn >= 1) text = hzDnText(dn);
   return dn;
 }

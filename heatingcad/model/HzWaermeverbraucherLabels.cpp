@@ -1,10 +1,12 @@
 // What the heat consumer gives to labels and to the bill of materials.
+#include "ArticleDbImport.h"
 #include "Format.h"
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
 #include "HzStammdaten.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekVars.h"
+#include "MatArtikelSet.h"
 #include "ModulePaths.h"
 #include "MvkStrUtil.h"
 #include "NameRegistry.h"
@@ -157,6 +159,18 @@ void Waermeverbraucher::addBillOfMaterials(StLList& list, double factor) {
   const std::string catalogue = settings ? settings->catalogueId : std::string();
   const std::string unit = hzLang("@Stückliste_Menge@Stck");
 
+  // The decentral pump: its article in its manufacturer's record.
+  if (const mvkPumpe* pump = hasDecentralPump() ? pumpData.getFirstPump() : nullptr) {
+    std::string shortText;
+    const MATHANDLE article =
+        pump->orderNumber.empty() ? 0 : matdb::MatStringToHandle(pump->orderNumber.c_str());
+    if (matdb::MatSelectRecord(pump->getHerstellerKuerzel().c_str()) >= 0 && article &&
+        matdb::MatGetKurzText(shortText, article) == MAT_OK) {
+      matdb::ArtikelSet set, none;
+      matdb::MatSet_AddArticle(set.get(), 1.0f, article, 0);
+      addSetPositions(list, set.get(), none.get(), quantity);
+    }
+  }
   // The fittings: one position each, as many as the consumer stands for.
   for (const auto& [fitting, format] :
        {std::pair<const VentilDaten*, const char*>{&valve, "ZZ06%03d"},

@@ -2,6 +2,7 @@
 // presetting, the flow it derives, the decentral pump.
 #include "../../cadframework/tests/CadTestDrawing.h"
 #include "../../platform/os/tests/TestSupport.h"
+#include "ArticleDb.h"
 #include "ArticleDbImport.h"
 #include "EntityUtil.h"
 #include "HzNetworkTestSupport.h"
@@ -11,6 +12,8 @@
 #include "HzWvSetDialogDouble.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
+#include "MatRecordList.h"
+#include "MatTextDatabase.h"
 #include "NameRegistry.h"
 #include "PipeMedium.h"
 #include "RohrNetzSystem.h"
@@ -667,6 +670,45 @@ TEST_F(HzWaermeverbraucherTest, ARisingFittingIsSteppedOver) {
   }
   setHzDialogServices(std::move(saved));
   getHzConnectionSystemRegistry().clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HzWaermeverbraucherTest, TheDecentralPumpIsAPositionOfItsManufacturersRecord) {
+  MatReleaseAll();
+  ASSERT_EQ(MatCreateRecord("HZP", "Pumpen", nullptr), 0);
+  const std::string text = *dir_ / "pumps.txt";
+  ostest::Touch(text,
+                "\xEF\xBB\xBF[MMD1]\n[MMTB]\n(*KurzText*)(**)S,1\n(*P-4711*) Kleinpumpe\n[Ende_MMTB]\n");
+  ASSERT_EQ(MatImportTextFileFrom(0, text.c_str()), 1);
+  HzStammdatensatz record;
+  record.groupName = "heizung";
+  auto hk = consumer();
+  hk->stammdaten = &record;
+  hk->pieceCount = 3;
+  mvkPumpenKatalog catalogue;
+  mvkPumpe* pump = hzWvPump(catalogue, "P-4711");
+  pump->serie->manufacturer->mmdKey = "HZP";
+  hk->pumpData.assignPump(pump);
+  hk->fittingFlags |= Waermeverbraucher::kHasPump;
+  StLList list;
+  hk->addBillOfMaterials(list, 2.0);
+  std::vector<std::pair<std::string, float>> positions;
+  for (StLEntry* entry = list.GetFirst(); entry; entry = list.GetNext())
+    positions.emplace_back(entry->articleNumber, entry->quantity);
+  const std::vector<std::pair<std::string, float>> expected = {{"P-4711", 6.0f}, {"ZZ05000", 6.0f}};
+  EXPECT_EQ(positions, expected) << "a size not given (-1) keeps the consumer's";
+  hk->pumpData.getFirstPump()->dn = 20;
+  VoreinstellTabelle table;
+  table.count = 1;
+  hk->valve.presettings = &table;
+  hk->valve.nominalSize = 15;
+  std::string dimensionText;
+  EXPECT_EQ(hk->getDimensionText(dimensionText), 20) << "the pump's size wins";
+  hk->stammdaten = nullptr;
+  MatReleaseAll();
 }
 
 }  // namespace
