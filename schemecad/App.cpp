@@ -4,6 +4,7 @@
 
 #include "CtrString.h"
 #include "FittingLayer.h"
+#include "HeatingScheme.h"
 #include "Localizer.h"
 #include "MarvekLib.h"
 #include "MarvekVars.h"
@@ -56,6 +57,7 @@ int CApp::onAppStart() {
   SchemaData::InitSymbolTypeMap();
   GetSymbolFiles().Scan();
   RegisterSanitaryDrawing();
+  RegisterHeatingDrawing();
   return kRetOK;
 }
 

@@ -242,6 +242,43 @@ bool SymbolTakesMedium(const tSymbol& symbol, int kind) {
 
 // ---- Offsets and levels
 
+int CountCellGroups(tStrang& cell, int netType, int kind) {
+  int n = 0;
+  for (int d : {kLeft, kRight}) {
+    tStrangSide& side = cell.GetSide(d);
+    if (side.Symbols.GetSize() == 0) continue;
+    SymbolGroups::BuildGroups(side, netType, kind, 0, SymbolTakesMedium);
+    n += side.Groups[MediumFlagToIndex(kind)].Groups.GetSize();
+  }
+  return n;
+}
+
+bool GetPlantRiserRange(const std::vector<tSymbolPos>& plants, int riser, int& first, int& last) {
+  const std::vector<int>& drawn = drawContext().drawnRisers;
+  if (drawn.empty()) {
+    first = last = riser;
+    return true;
+  }
+  std::vector<int> bounds{drawn.front()};
+  for (size_t i = 1; i < plants.size(); ++i) {
+    const auto at = std::find(drawn.begin(), drawn.end(), plants[i].riser);
+    // A plant on the first drawn riser (or on none) starts no group of its own.
+    if (at == drawn.end() || at == drawn.begin()) continue;
+    bounds.push_back(*(at - 1));
+    bounds.push_back(*at);
+  }
+  bounds.push_back(drawn.back());
+  first = drawn.front();
+  last = drawn.back();
+  for (size_t j = 0; j + 1 < bounds.size(); j += 2)
+    if (bounds[j] <= riser && riser <= bounds[j + 1]) {
+      first = bounds[j];
+      last = bounds[j + 1];
+      return true;
+    }
+  return false;
+}
+
 double GetRiserPipeOffset(int riser, int kind) {
   const CStrangSchema* scheme = drawContext().scheme;
   if (!scheme) return 0;

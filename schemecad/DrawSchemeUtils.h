@@ -89,6 +89,12 @@ bool FirstSymbolFromSlot(const SchemaData::tStrangSide& side, int slot);
 bool SideNeedsMedium(SchemaData::tStrangSide& side, int kind);
 bool GroupNeedsMedium(const SchemaData::tStrangSide& side, const CArrayEx<SchemaData::tSymbolRef>& group,
                       int kind);
+// The symbol groups of the medium on both sides of a cell (the groups built anew).
+int CountCellGroups(SchemaData::tStrang& cell, int netType, int kind);
+// The drawn risers fed by one plant symbol (house connection, heat generator): the range of drawn risers
+// between the positions of the second and later plants that holds the riser; false (first and last the
+// riser's ends of the drawing) when none holds it. Without drawn risers both are the riser.
+bool GetPlantRiserRange(const std::vector<SchemaData::tSymbolPos>& plants, int riser, int& first, int& last);
 // The topmost storey above the ground storey whose cell of the riser needs the medium; 0 for none.
 int GetTopStoreyOfMedium(int riser, int kind);
 

@@ -3,6 +3,7 @@
 #include "cad/Entities.h"
 #include "sketchport/Sketchport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -119,4 +120,17 @@ int compareInts(int a, int b) {
 
 int compareDoublesAscending(double a, double b) {
   return a > b ? 1 : -1;
+}
+
+bool IsWithinXSpan(double x, const CLineSeg& line) {
+  const double a = std::min(line.GetPoint(0).x, line.GetPoint(1).x);
+  const double b = std::max(line.GetPoint(0).x, line.GetPoint(1).x);
+  return x >= a - 1e-10 && x <= b + 1e-10;
+}
+
+void OrientLineLeftToRight(cad::ObjectId id) {
+  CLineSeg line;
+  if (!line.ReadFromLine(id) || line.GetPoint(0).x <= line.GetPoint(1).x) return;
+  line.Reverse();
+  line.WriteToLine(id);
 }

@@ -57,3 +57,7 @@ void orderRect(SchemeRect& rect);
 int compareInts(int a, int b);
 // 1 when a > b, else -1 (sorts ascending).
 int compareDoublesAscending(double a, double b);
+// Whether x lies within the segment's x range (1e-10 tolerance).
+bool IsWithinXSpan(double x, const CLineSeg& line);
+// Turns the line to run from its lower to its higher x.
+void OrientLineLeftToRight(cad::ObjectId id);

@@ -97,13 +97,7 @@ void drawSanitarySlot(CStrangSchema& scheme, int r, int k, SanitaryRiserRun& ris
     if (s == 0 && m == SW && scheme.Settings.SewerConnPos == 1) continue;
     if (r >= scheme.GetStorey(s).Cells.GetSize()) continue;
     tStrang& cell = scheme.GetStorey(s).Cells[r];
-    int n = 0;
-    for (int d : {kLeft, kRight}) {
-      tStrangSide& side = cell.GetSide(d);
-      if (side.Symbols.GetSize() == 0) continue;
-      SymbolGroups::BuildGroups(side, scheme.GetNetType(), m, 0, SymbolTakesMedium);
-      n += side.Groups[MediumFlagToIndex(m)].Groups.GetSize();
-    }
+    const int n = CountCellGroups(cell, scheme.GetNetType(), m);
     double y = GetStoreyPipeLevel(s, r, m) - run.a;
     if (cell.PipesPos == 0 || m == SW)
       y -= std::max(0, n - 1) * h;
@@ -214,29 +208,7 @@ double GetDistributionLevel(int storey) {
 }
 
 void GetHouseConnectionGroup(int riser, int& first, int& last) {
-  const std::vector<int>& drawn = drawContext().drawnRisers;
-  if (drawn.empty()) {
-    first = last = riser;
-    return;
-  }
-  std::vector<int> bounds{drawn.front()};
-  const auto& connections = sanitaryDrawState().houseConnections;
-  for (size_t i = 1; i < connections.size(); ++i) {
-    const auto at = std::find(drawn.begin(), drawn.end(), connections[i].riser);
-    // A house connection on the first drawn riser (or on none) starts no group of its own.
-    if (at == drawn.end() || at == drawn.begin()) continue;
-    bounds.push_back(*(at - 1));
-    bounds.push_back(*at);
-  }
-  bounds.push_back(drawn.back());
-  first = drawn.front();
-  last = drawn.back();
-  for (size_t j = 0; j + 1 < bounds.size(); j += 2)
-    if (bounds[j] <= riser && riser <= bounds[j + 1]) {
-      first = bounds[j];
-      last = bounds[j + 1];
-      return;
-    }
+  GetPlantRiserRange(sanitaryDrawState().houseConnections, riser, first, last);
 }
 
 void GetCirculationJoins(double y1, double y2, double yW, CirculationJoins& joins) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 using namespace SchemaData;
 
@@ -85,51 +86,55 @@ void PruneDistributionStubs() {
   }
 }
 
-void JoinPassThroughSegments() {
+void JoinPassingLinks(const std::vector<int>& group,
+                      const std::function<int(int, const tMediumLine&)>& mediumOf) {
   CStrangSchema* scheme = drawContext().scheme;
   if (!scheme) return;
-  for (const tSymbolPos& house : sanitaryDrawState().houseConnections) {
-    const std::vector<int> group = drawnRisersOfGroup(house.riser);
-    for (size_t i = 0; i < group.size(); ++i) {
-      tStrangData& data = scheme->GetStrangData(group[i]);
-      for (int k = 0; k < 4; ++k) {
-        tMediumLine& slot = data.MediumLines[k];
-        if (slot.InLineId.isNull() || slot.OutLineId.isNull() || !slot.LineId.isNull()) continue;
-        CLineSeg left, right;
-        if (!left.ReadFromLine(slot.InLineId) || !right.ReadFromLine(slot.OutLineId)) continue;
-        const int m = sewerSlotMedium(k);
-        const cad::Point3d riserEnd = left.GetPoint(left.IsCloserToEnd(right.GetPoint(0)) ? 1 : 0);
-        const int rightFar =
-            right.GetPoint(0).distanceTo(riserEnd) <= right.GetPoint(1).distanceTo(riserEnd) ? 1 : 0;
-        if (JoinSectionRecords(slot.InLineId, slot.OutLineId)) {
-          left.SetPoint(left.IsCloserToEnd(riserEnd) ? 1 : 0, right.GetPoint(rightFar));
-          left.WriteToLine(slot.InLineId);
-          if (i + 1 < group.size()) {
-            cad::ObjectId& next = scheme->GetStrangData(group[i + 1]).MediumLines[k].InLineId;
-            if (next == slot.OutLineId) next = slot.InLineId;
-          }
-          if (const int index = FindSectionRecord(slot.InLineId); index >= 0)
-            SetSectionLength(m, drawContext().sections[index].Length, slot.InLineId);
-          ElementLoeschen(slot.OutLineId);
-          slot.OutLineId = {};
-          continue;
-        }
-        // Differing fixed sizes: a reducer between the two links.
-        cad::ObjectId reducer;
-        InsertMediumSymbol(reducer, riserEnd, 0, m, "H_426", 0.5);
-        if (reducer.isNull()) continue;
-        ConnTypes::AttrList points;
-        if (SchemeConnector::Instance()->GetConnectionPoints(reducer, 65535, true, points) != 2) continue;
-        const int leftFar = left.IsCloserToEnd(riserEnd) ? 0 : 1;
-        left.SetPoint(CLineSeg::OtherEnd(leftFar),
-                      points[SchemeConnector::FindNearestRecord(points, left.GetPoint(leftFar))].Point);
-        right.SetPoint(CLineSeg::OtherEnd(rightFar),
-                       points[SchemeConnector::FindNearestRecord(points, right.GetPoint(rightFar))].Point);
+  for (size_t i = 0; i < group.size(); ++i) {
+    tStrangData& data = scheme->GetStrangData(group[i]);
+    for (int k = 0; k < 4; ++k) {
+      tMediumLine& slot = data.MediumLines[k];
+      if (slot.InLineId.isNull() || slot.OutLineId.isNull() || !slot.LineId.isNull()) continue;
+      CLineSeg left, right;
+      if (!left.ReadFromLine(slot.InLineId) || !right.ReadFromLine(slot.OutLineId)) continue;
+      const int m = mediumOf(k, slot);
+      const cad::Point3d riserEnd = left.GetPoint(left.IsCloserToEnd(right.GetPoint(0)) ? 1 : 0);
+      const int rightFar =
+          right.GetPoint(0).distanceTo(riserEnd) <= right.GetPoint(1).distanceTo(riserEnd) ? 1 : 0;
+      if (JoinSectionRecords(slot.InLineId, slot.OutLineId)) {
+        left.SetPoint(left.IsCloserToEnd(riserEnd) ? 1 : 0, right.GetPoint(rightFar));
         left.WriteToLine(slot.InLineId);
-        right.WriteToLine(slot.OutLineId);
+        if (i + 1 < group.size()) {
+          cad::ObjectId& next = scheme->GetStrangData(group[i + 1]).MediumLines[k].InLineId;
+          if (next == slot.OutLineId) next = slot.InLineId;
+        }
+        if (const int index = FindSectionRecord(slot.InLineId); index >= 0)
+          TagSectionValue(m, drawContext().sections[index].Length, slot.InLineId);
+        ElementLoeschen(slot.OutLineId);
+        slot.OutLineId = {};
+        continue;
       }
+      // Differing fixed sizes: a reducer between the two links.
+      cad::ObjectId reducer;
+      InsertMediumSymbol(reducer, riserEnd, 0, m, "H_426", 0.5);
+      if (reducer.isNull()) continue;
+      ConnTypes::AttrList points;
+      if (SchemeConnector::Instance()->GetConnectionPoints(reducer, 65535, true, points) != 2) continue;
+      const int leftFar = left.IsCloserToEnd(riserEnd) ? 0 : 1;
+      left.SetPoint(CLineSeg::OtherEnd(leftFar),
+                    points[SchemeConnector::FindNearestRecord(points, left.GetPoint(leftFar))].Point);
+      right.SetPoint(CLineSeg::OtherEnd(rightFar),
+                     points[SchemeConnector::FindNearestRecord(points, right.GetPoint(rightFar))].Point);
+      left.WriteToLine(slot.InLineId);
+      right.WriteToLine(slot.OutLineId);
     }
   }
+}
+
+void JoinPassThroughSegments() {
+  for (const tSymbolPos& house : sanitaryDrawState().houseConnections)
+    JoinPassingLinks(drawnRisersOfGroup(house.riser),
+                     [](int k, const tMediumLine&) { return sewerSlotMedium(k); });
 }
 
 void DrawSewerCollector() {

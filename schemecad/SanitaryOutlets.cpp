@@ -2,6 +2,7 @@
 // side's connection-type symbol: one line per draw-off point, a series, a ring or a trunk with tees.
 #include "DrawContext.h"
 #include "DrawSchemeUtils.h"
+#include "HeatingScheme.h"
 #include "SanitaryScheme.h"
 #include "SchemeConnector.h"
 #include "SchemeEntityUtils.h"
@@ -20,44 +21,10 @@ namespace {
 // The outlet step between neighbouring outlet levels.
 constexpr double kOutletStep = 33;
 
-bool outletCurveEnds(cad::ObjectId id, cad::Point3d& start, cad::Point3d& end) {
-  cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
-  if (!entity) return false;
-  if (auto* line = dynamic_cast<cad::Line*>(entity.get())) {
-    start = line->startPoint();
-    end = line->endPoint();
-    return true;
-  }
-  if (auto* polyline = dynamic_cast<cad::Polyline*>(entity.get()); polyline && polyline->numVerts() > 1) {
-    polyline->getPointAt(0, start);
-    polyline->getPointAt(polyline->numVerts() - 1, end);
-    return true;
-  }
-  return false;
-}
-
 void recordOutletSection(int medium, const tSection& section, cad::ObjectId line) {
   if (line.isNull()) return;
   SetSectionLength(medium, section.Length, line);
   AddSectionRecord(medium, section, line, 0);
-}
-
-// The section of one single-connection outlet: the manifold's pipe behind it, the consumer's pipes before
-// and behind it, each taken from the drawn line where it is not planned.
-bool outletConnectionSection(tSection& record, const tSymbol& manifold, const tSymbol& consumer,
-                             cad::ObjectId line, double level) {
-  cad::Point3d start, end;
-  if (!outletCurveEnds(line, start, end)) return false;
-  const double u = drawContext().u;
-  const double a1 = manifold.Section1.Length, b0 = consumer.Section0.Length, b1 = consumer.Section1.Length;
-  if (a1 > 0 || b0 > 0 || b1 > 0) {
-    record.Length += a1 > 0 ? a1 : (start.y - level) * 0.001 / u;
-    record.Length += b0 > 0 ? b0 : std::abs(end.x - start.x) * 0.001 / u;
-    record.Length += b1 > 0 ? b1 : (end.y - level) * 0.001 / u;
-  }
-  for (const tSection* part : {&manifold.Section1, &consumer.Section0, &consumer.Section1})
-    record.Merge(*part, true);
-  return true;
 }
 
 // The side's symbols a connection feeds, by index: first those before `pivot` (backwards), then those
@@ -137,7 +104,7 @@ void drawTeeChain(tStrangSide& side, int from, cad::ObjectId& fromRef, const std
 bool SumChainSection(tSection& out, const tStrangSide& side, int from, int to, cad::ObjectId line,
                      double level) {
   cad::Point3d start, end;
-  if (!outletCurveEnds(line, start, end)) return false;
+  if (!GetCurveEnds(line, start, end)) return false;
   if (from < 0 || to < 0 || from >= side.Symbols.GetSize() || to >= side.Symbols.GetSize()) return false;
   const double u = drawContext().u;
   const int m = out.Medium;
@@ -189,7 +156,7 @@ void ConnectManifoldOutlets(tStrangSide& side, const SanitarySlotRun& slot, doub
           joiner->ConnectSymbols(connector, consumer.Drawing.BlockRefId, true, mask, height, slot.layer);
       tSection sec;
       sec.Medium = m;
-      if (!line.isNull() && outletConnectionSection(sec, manifold, consumer, line, height))
+      if (!line.isNull() && BuildConnectionSection(sec, manifold, consumer, line, height))
         recordOutletSection(m, sec, line);
     }
     return;

@@ -3,6 +3,7 @@
 // house connection's cold stub reaches its riser and the heater's stubs reach the distribution lines.
 #include "DrawContext.h"
 #include "DrawSchemeUtils.h"
+#include "HeatingDrawing.h"
 #include "LineSeg.h"
 #include "SanitaryScheme.h"
 #include "SchemeDrawingUtils.h"
@@ -20,22 +21,13 @@ using namespace SchemaData;
 
 namespace {
 
-SymbolConnections& plantRecord(tSymbol& symbol) {
-  auto* record = dynamic_cast<SymbolConnections*>(symbol.Drawing.DrawData.get());
-  if (!record) {
-    symbol.Drawing.DrawData = std::make_unique<SymbolConnections>();
-    record = static_cast<SymbolConnections*>(symbol.Drawing.DrawData.get());
-  }
-  return *record;
-}
-
 // Inserts the block at the symbol's point, keeps its extents relative to that point and explodes it into
 // the symbol's record; null when the explosion failed (the symbol then stays as far as it got).
 SymbolConnections* insertPlantBlock(tSymbol& symbol, cad::ObjectId block, const cad::Vector3d& scale) {
   const cad::Point3d at = symbol.Drawing.InsertPoint;
   const cad::ObjectId ref = InsertSchemeBlock(block, at, symbol.Drawing.LayerId, scale);
   if (ref.isNull()) return nullptr;
-  SymbolConnections& record = plantRecord(symbol);
+  SymbolConnections& record = GetHeaterConn(symbol);
   cad::Extents3d box;
   if (GetBlockRefExtents(ref, box)) {
     MoveExtents(box, cad::Point3d() - at);

@@ -4,6 +4,7 @@
 
 #include "SchemaData.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -142,3 +143,7 @@ void ConnectWaterHeaters();
 void PruneDistributionStubs();
 void DrawSanitaryRiserValves();
 void JoinPassThroughSegments();
+// Where the links of a medium pass a riser of the group (in drawing order) without a line of its own: one
+// line when their sections join, else a reducer "H_426" between them (heating and drinking water).
+void JoinPassingLinks(const std::vector<int>& group,
+                      const std::function<int(int slot, const SchemaData::tMediumLine& line)>& mediumOf);

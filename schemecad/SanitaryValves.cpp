@@ -36,20 +36,6 @@ RiserValve riserValveOf(int medium, int circValveType) {
   }
 }
 
-bool withinSpan(double x, const CLineSeg& line) {
-  const double a = std::min(line.GetPoint(0).x, line.GetPoint(1).x);
-  const double b = std::max(line.GetPoint(0).x, line.GetPoint(1).x);
-  return x >= a - 1e-10 && x <= b + 1e-10;
-}
-
-// A line turned to run from left to right.
-void orderLeftToRight(cad::ObjectId id) {
-  CLineSeg line;
-  if (!line.ReadFromLine(id) || line.GetPoint(0).x <= line.GetPoint(1).x) return;
-  line.Reverse();
-  line.WriteToLine(id);
-}
-
 // Sets the valve into the line; the new piece, null when nothing was split (no block, no points).
 cad::ObjectId splitByValve(const RiserValve& valve, int medium, const cad::Point3d& at, double rotation,
                            cad::ObjectId line) {
@@ -79,8 +65,8 @@ void drawRiserValves(CStrangSchema& scheme, int r, std::vector<cad::ObjectId>& l
     if (!valve.block) continue;
     const bool want = data.Valves[k] != 0;
     if (!slot.InLineId.isNull() && !slot.OutLineId.isNull()) {
-      orderLeftToRight(slot.InLineId);
-      orderLeftToRight(slot.OutLineId);
+      OrientLineLeftToRight(slot.InLineId);
+      OrientLineLeftToRight(slot.OutLineId);
     }
     CLineSeg riser;
     if (!riser.ReadFromLine(slot.LineId)) continue;
@@ -90,7 +76,7 @@ void drawRiserValves(CStrangSchema& scheme, int r, std::vector<cad::ObjectId>& l
     CLineSeg in, out;
     const bool hasIn = in.ReadFromLine(slot.InLineId), hasOut = out.ReadFromLine(slot.OutLineId);
     if (!hasIn && hasOut && want) {
-      const double x = prevX && withinSpan(*prevX, out) ? *prevX : vx + d;
+      const double x = prevX && IsWithinXSpan(*prevX, out) ? *prevX : vx + d;
       const double y = out.GetPoint(0).y;
       const cad::ObjectId piece =
           splitByValve(valve, m, cad::Point3d(x, y, 0), valve.rotation, slot.OutLineId);
@@ -107,7 +93,7 @@ void drawRiserValves(CStrangSchema& scheme, int r, std::vector<cad::ObjectId>& l
       prevX = x;
       prevY = y;
     } else if (hasIn && !hasOut && want && slot.InLineId != lastSplit[k]) {
-      const double x = prevX && withinSpan(*prevX, in) ? *prevX : in.GetPoint(1).x - d;
+      const double x = prevX && IsWithinXSpan(*prevX, in) ? *prevX : in.GetPoint(1).x - d;
       const double y = in.GetPoint(0).y;
       const cad::ObjectId split = slot.InLineId;
       const cad::ObjectId piece = splitByValve(valve, m, cad::Point3d(x, y, 0), valve.rotation, split);

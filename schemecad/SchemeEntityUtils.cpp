@@ -110,6 +110,22 @@ cad::ObjectId DrawTwoPointPolyline(const cad::Point3d& p, const cad::Point3d& q,
   return appendToModelSpace(std::move(polyline));
 }
 
+bool GetCurveEnds(cad::ObjectId id, cad::Point3d& start, cad::Point3d& end) {
+  cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+  if (!entity) return false;
+  if (auto* line = dynamic_cast<cad::Line*>(entity.get())) {
+    start = line->startPoint();
+    end = line->endPoint();
+    return true;
+  }
+  if (auto* polyline = dynamic_cast<cad::Polyline*>(entity.get()); polyline && polyline->numVerts() > 1) {
+    polyline->getPointAt(0, start);
+    polyline->getPointAt(polyline->numVerts() - 1, end);
+    return true;
+  }
+  return false;
+}
+
 cad::ObjectId GetMediumLayer(const std::string& trade, const std::string& layerPart,
                              const std::string& mediumAbbreviation) {
   cad::Database* db = cad::workingDatabase();

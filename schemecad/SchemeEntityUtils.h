@@ -29,6 +29,8 @@ cad::ObjectId DrawLine(const cad::Point3d& p, const cad::Point3d& q, cad::Object
 cad::ObjectId DrawLineLike(const cad::Point3d& p, const cad::Point3d& q, cad::ObjectId templateEntity);
 cad::ObjectId DrawCircle(const cad::Point3d& centre, double radius, cad::ObjectId layer);
 cad::ObjectId DrawTwoPointPolyline(const cad::Point3d& p, const cad::Point3d& q, cad::ObjectId layer);
+// The first and last point of a line or polyline; false for any other entity.
+bool GetCurveEnds(cad::ObjectId id, cad::Point3d& start, cad::Point3d& end);
 
 // The layer of a trade, a layer part and a medium; the drinking-water ring line "TWR" is registered
 // when the drawing lacks it.

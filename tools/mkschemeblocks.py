@@ -18,6 +18,8 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   S_CONTROLVALVE_THST/_STAT, S_460, S_VALVE_FREEFLOW_UP, S_28   valves set into a pipe along X (Sanitaer)
   S_87              the decentral water heater, "KW1"/"WW1" at its foot (Sanitaer)
   S_VALVE           the riser's shut-off valve, as the valves above (Sanitaer)
+  H_701, H_STRV, H_MISCHER_A/_B, H_PUMPE, H_731, H_SF, H_DIFFREG_A/_B, H_WMZ   the heating fittings set
+                    into a pipe along X, as the valves above (Heizung)
   X_HAN_L/R, EN806_X_HAN_L/R   the house connection (Sanitaer): wall, incoming pipe, the nested meter
                     ("S_4511", "EN806_HWZ_L", "EN806_HWZ", point "P1" at its centre), the cold stub on "TWK"
                     from the meter's centre ending at the origin
@@ -209,7 +211,8 @@ def water_heater(path, prefix, indirect, circulation):
 
 def inline_valve(path, mark):
     """A valve set into its pipe: through points "P1", "P2" 5 from the origin along X; mark "T" (thermostatic),
-    "S" (static), "F" (free flow) or "" (shut-off)."""
+    "S" (static), "F" (free flow), "P" (pump), "M" (mixing valve half), "N" (non-return), "X" (strainer),
+    "D" (differential-pressure regulator half), "W" (heat meter) or "" (shut-off)."""
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
     msp.add_lwpolyline([(-5, -3), (5, 3), (5, -3), (-5, 3)], close=True)
@@ -221,6 +224,19 @@ def inline_valve(path, mark):
         msp.add_line((0, 0), (0, 6))
         msp.add_line((-2, 4), (0, 6))
         msp.add_line((2, 4), (0, 6))
+    elif mark == "P":
+        msp.add_circle((0, 0), 4)
+    elif mark == "M":
+        msp.add_lwpolyline([(-2, 3), (2, 3), (0, 6)], close=True)
+    elif mark == "N":
+        msp.add_line((0, -3), (0, 3))
+    elif mark == "X":
+        msp.add_line((-3, -3), (3, 3))
+    elif mark == "D":
+        msp.add_line((0, 3), (0, 7))
+        msp.add_line((-2, 7), (2, 7))
+    elif mark == "W":
+        msp.add_lwpolyline([(-4, -4), (4, -4), (4, 4), (-4, 4)], close=True)
     point_def(msp, "P1", (-5, 0))
     point_def(msp, "P2", (5, 0))
     doc.saveas(path)
@@ -308,6 +324,11 @@ def main():
                                ("S_VALVE_FREEFLOW_UP", "F"), ("S_28", ""), ("S_VALVE", "")):
                 inline_valve(os.path.join(symbols, name + ".dxf"), mark)
             decentral_heater(os.path.join(symbols, "S_87.dxf"))
+        if net == "Heizung":
+            for name, mark in (("H_701", ""), ("H_STRV", "S"), ("H_MISCHER_A", "M"), ("H_MISCHER_B", "M"),
+                               ("H_PUMPE", "P"), ("H_731", "N"), ("H_SF", "X"), ("H_DIFFREG_A", "D"),
+                               ("H_DIFFREG_B", "D"), ("H_WMZ", "W")):
+                inline_valve(os.path.join(symbols, name + ".dxf"), mark)
         reducer(os.path.join(symbols, "H_426.dxf"))
         stub(os.path.join(symbols, "pex_starr.dxf"))
         for letter, direction in (("R", -1), ("L", 1)):

@@ -49,4 +49,6 @@ class mvkNetLayerGruppe {
   std::string tradeParts;
   std::string componentParts;
   std::string mediumParts;
+  // A group switched off is neither captured nor checked by the modules that offer the switch.
+  bool enabled = true;
 };

@@ -41,13 +41,14 @@ class mvkNetContainer : public mvkNetObject {
   virtual int adoptPipeDimensions() { return 99; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeObjectData(mvkDbXDataFiler& filer) override;
-  virtual int buildNetwork() { return 0; }
+  virtual bool buildNetwork() { return false; }
   virtual bool buildFliesswege() { return false; }
   virtual bool buildAnlagen() { return false; }
   // Numbers and orders flow paths, segments and components, installation by installation.
   virtual void numberObjects();
-  virtual int traceSegment(fuelnet::mvkNetBauteil*, fuelnet::mvkNetBauteil*, fuelnet::mvkNetTeilstrecke*) {
-    return 0;
+  // Follows the network from component (reached from `from`) into segment.
+  virtual bool traceSegment(fuelnet::mvkNetTeilstrecke*, fuelnet::mvkNetBauteil*, fuelnet::mvkNetBauteil*) {
+    return false;
   }
   virtual bool checkLayersUnique() { return false; }
   virtual void collectLayerNames(std::list<std::string>&) {}
@@ -89,6 +90,8 @@ class mvkNetContainer : public mvkNetObject {
 
   size_t getBauteilCount() const { return components.size(); }
   fuelnet::mvkNetBauteil* getBauteil(size_t index) const { return components.at(index).get(); }
+  size_t getTeilstreckeCount() const { return segments.size(); }
+  fuelnet::mvkNetTeilstrecke* getTeilstrecke(size_t index) const { return segments.at(index).get(); }
   mvkReportUtil& messages() { return *messages_; }
   cad::Database* database() const { return database_; }
   void setDatabase(cad::Database* db) { database_ = db; }

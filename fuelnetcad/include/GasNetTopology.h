@@ -92,6 +92,9 @@ class mvkNetFliessweg : public mvkNetObject {
   mvkNetObject* getOwner() const { return static_cast<mvkNetObject*>(link); }
   void setNumber(int number) { spareValue = number; }
   int getNumber() const { return spareValue; }
+  void setHandle(const std::string& text) { handle = text; }
+  // The first component of the first segment of the selected way; null when empty.
+  mvkNetBauteil* getNetworkStart() const;
 
   std::vector<mvkNetTeilstrecke*> working;
   int32_t wayCount = 1;

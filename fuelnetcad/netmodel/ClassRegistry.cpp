@@ -2,6 +2,10 @@
 // container and application class names of the technical-data list).
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
+#include "mvkDisplayColor.h"
+#include "mvkGasAusgang.h"
+#include "mvkGasLabel.h"
+#include "mvkGasNetContainer.h"
 
 #include <cctype>
 #include <map>
@@ -49,7 +53,10 @@ void registerNetModelClasses() {
         &mvkNetEingang::classMvkNetEingang, &mvkNetAusgang::classMvkNetAusgang,
         &mvkNetEndbauteil::classMvkNetEndbauteil, &mvkNetTeilstrecke::classMvkNetTeilstrecke,
         &mvkNetFliessweg::classMvkNetFliessweg, &mvkNetAnlage::classMvkNetAnlage,
-        &mvkNetContainer::classMvkNetContainer, &mvkNetApplication::classMvkNetApplication})
+        &mvkNetContainer::classMvkNetContainer, &mvkNetApplication::classMvkNetApplication,
+        &mvkGasNetContainer::classMvkGasNetContainer, &mvkGasNetApplication::classMvkGasNetApplication,
+        &mvkGasAusgang::classMvkGasAusgang, &mvkGasDisplayColor::classMvkGasDisplayColor,
+        &mvkGasLabel::classMvkGasLabel})
     registerClass(*cls);
   const std::pair<TecListText, const char*> defaults[] = {
       {kTecConnectionKey, "P[1-9]*"},
@@ -57,8 +64,8 @@ void registerNetModelClasses() {
       {kTecSegmentClass, "mvkNetTeilstrecke"},
       {kTecFlowPathClass, "mvkNetFliessweg"},
       {kTecInstallationClass, "mvkNetAnlage"},
-      {kTecContainerClass, "mvkNetContainer"},
-      {kTecApplicationClass, "mvkNetApplication"},
+      {kTecContainerClass, "mvkGasNetContainer"},
+      {kTecApplicationClass, "mvkGasNetApplication"},
   };
   for (const auto& [which, name] : defaults)
     if (getTecListText(which).empty()) setTecListText(which, name);

@@ -126,4 +126,9 @@ mvkNetBauteil* mvkNetFliessweg::findBauteilByClass(const mvkRuntimeClass& cls) c
   return nullptr;
 }
 
+mvkNetBauteil* mvkNetFliessweg::getNetworkStart() const {
+  const std::vector<mvkNetTeilstrecke*>& way = selectedWay();
+  return way.empty() ? nullptr : way.front()->getBauteil(0);
+}
+
 }  // namespace fuelnet

@@ -142,6 +142,10 @@ class mvkNetBauteil : public mvkNetComponent {
   // The own position (placeholder number by type code, quantity factor × pieceCount, at least one)
   // and the article sets' positions; only for a component made from master data.
   virtual void addBillOfMaterials(StLList& list, double factor);
+  // The own position with the article number, text and DN given (the rest as addBillOfMaterials has
+  // it), then the article sets' positions.
+  void addOwnPosition(StLList& list, double factor, const std::string& number, const std::string& text,
+                      int dn);
   // One position per item of both article sets (contained sets expanded) without flag 0x1000.
   void addArticleSetPositions(StLList& list, double factor);
   // The same for two given sets (either may be empty, neither null).

@@ -145,7 +145,12 @@ void mvkNetBauteil::addBillOfMaterials(StLList& list, double factor) {
     std::snprintf(text, sizeof text, format, dn);
     number = text;
   }
-  const std::string longText = getDisplayName() + "\n" + getConnectionMaterialText();
+  addOwnPosition(list, factor, number, getDisplayName() + "\n" + getConnectionMaterialText(), dn);
+}
+
+void mvkNetBauteil::addOwnPosition(StLList& list, double factor, const std::string& number,
+                                   const std::string& text, int dn) {
+  if (!stammdaten) return;
   const double quantity = factor * std::max<int>(1, pieceCount);
   const bool ownGroup = os::EqualNoCaseUtf8(stammdaten->groupName, "heizung");
   std::string manufacturer;
@@ -157,7 +162,7 @@ void mvkNetBauteil::addBillOfMaterials(StLList& list, double factor) {
   }
   const CHeizungConfig* settings = getHeizungConfig();
   list.AddPosition(static_cast<float>(quantity), hzLang("@Stückliste_Menge@Stck"),
-                   ownGroup ? "" : manufacturer, ownGroup ? "" : stammdaten->number, number, longText,
+                   ownGroup ? "" : manufacturer, ownGroup ? "" : stammdaten->number, number, text,
                    getDescription(), static_cast<int16_t>(dn),
                    settings ? settings->catalogueId : std::string(), 0);
   addArticleSetPositions(list, factor);

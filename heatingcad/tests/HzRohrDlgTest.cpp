@@ -1,36 +1,14 @@
-#include "HeatingWindows.h"
+#include "HzDialogTestSupport.h"
 #include "HzFormstueck.h"
 #include "HzFormstueckDlg.h"
 #include "HzNetworkTestSupport.h"
 #include "HzRohrDlg.h"
-#include "HzWaermeverbraucher.h"
-#include "MarvekLib.h"
-#include "os/MessageBox.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The module's windows installed, the pipe's dialog among them.
-class HzComponentDialog : public HeatingModuleTest {
- protected:
-  void SetUp() override {
-    HeatingModuleTest::SetUp();
-    initLanguage(0, "de");
-    installHeatingWindows();
-  }
-  void TearDown() override {
-    heating::setHzPipeEditor(nullptr);
-    heating::setHzFittingEditor(nullptr);
-    heating::setHzConsumerEditor(nullptr);
-    setHzNetContainer(std::move(savedNetwork_));
-    HeatingModuleTest::TearDown();
-  }
-  os::RecordingMessageBoxHost boxes_;
-  std::unique_ptr<mvkNetContainer> savedNetwork_ = setHzNetContainer(nullptr);
-};
 
 TEST_F(HzComponentDialog, RefusesAZeroLengthAndAHeightAboveTheLength) {
   HzTestRohr pipe(HzPipeHeader{0, 0, 0, 2, 2, ""}.bytes(26));

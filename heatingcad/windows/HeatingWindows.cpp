@@ -5,7 +5,11 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzAnbindeverteilerDlg.h"
+#include "HzEndbauteilDlg.h"
+#include "HzEnthalpieuebertragerDlg.h"
 #include "HzFormstueckDlg.h"
+#include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
 #include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
@@ -66,6 +70,11 @@ void installHeatingWindows() {
   setHzModuleUi(std::make_unique<HzModuleWindows>());
   heating::setHzPipeEditor(&editHzPipe);
   heating::setHzFittingEditor(&editHzFitting);
+  heating::setHzPumpEditor(&editHzPump);
+  heating::setHzExchangerEditor(&editHzExchanger);
+  heating::setHzManifoldEditor(&editHzManifold);
+  heating::setHzManifoldSetChooser(&chooseHzManifoldSet);
+  heating::setHzTerminalEditors({&editHzTerminal, &editHzSafetyValve, &editHzVessel});
   heating::setHzConsumerEditor(&editHzConsumer);
 }
 

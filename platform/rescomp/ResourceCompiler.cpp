@@ -420,6 +420,7 @@ class Parser {
         {"BS_PUSHBUTTON", 0},
         {"BS_DEFPUSHBUTTON", 1},
         {"BS_AUTOCHECKBOX", 3},
+        {"BS_OWNERDRAW", 0xB},
         {"BS_GROUPBOX", 7},
         {"BS_AUTORADIOBUTTON", 9},
         {"SS_LEFT", 0},

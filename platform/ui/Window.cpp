@@ -856,6 +856,21 @@ int GetSystemMetrics(int index) {
       return 20;
     case SM_CMONITORS:
       return static_cast<int>(Monitors().size());
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CYVIRTUALSCREEN: {
+      RECT all = primary;
+      for (const RECT& m : Monitors()) {
+        all.left = std::min(all.left, m.left);
+        all.top = std::min(all.top, m.top);
+        all.right = std::max(all.right, m.right);
+        all.bottom = std::max(all.bottom, m.bottom);
+      }
+      if (index == SM_XVIRTUALSCREEN) return all.left;
+      if (index == SM_YVIRTUALSCREEN) return all.top;
+      return index == SM_CXVIRTUALSCREEN ? all.Width() : all.Height();
+    }
     default:
       return 0;
   }

@@ -1,17 +1,15 @@
 #include "TwLabel.h"
 
-#include "ArticleDbImport.h"
 #include "Config1988.h"
-#include "CtrString.h"
 #include "EditorStubs.h"
 #include "Fliessweg.h"
+#include "LabelPrintLanguage.h"
 #include "LayerGruppe.h"
 #include "MarvekLib.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "NetCursor.h"
 #include "NetModel.h"
-#include "RegUtil.h"
 #include "ReportUtil.h"
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
@@ -37,26 +35,6 @@ std::string twLabelBlock(const std::string& stored, const std::string& side, con
       return fallback;
   }
 }
-
-// The article data language and the text translation in the print language while it lives.
-class TwLabelPrintLanguage {
- public:
-  TwLabelPrintLanguage() {
-    std::string language;
-    if (!CRegUtil::getPrintLanguage(language, true)) language.clear();
-    matdb::MatPushDataLanguage(language.c_str());
-    CtrString::setLanguage(language.c_str());
-  }
-  ~TwLabelPrintLanguage() {
-    matdb::MatPopDataLanguage();
-    // The data language's push put the language in front of the translation too, and its pop leaves
-    // it there: both entries go.
-    CtrString::resetLanguage();
-    CtrString::resetLanguage();
-  }
-  TwLabelPrintLanguage(const TwLabelPrintLanguage&) = delete;
-  TwLabelPrintLanguage& operator=(const TwLabelPrintLanguage&) = delete;
-};
 
 }  // namespace
 
@@ -123,7 +101,7 @@ int mvkTwLabel::editSettings(ui::CWnd*) {
   settings.referenceLine = 1;
   settings.userBlock = 1;
 
-  TwLabelPrintLanguage printLanguage;
+  CLabelPrintLanguage printLanguage;
   placeLabels(segments, {});
   return 1;
 }

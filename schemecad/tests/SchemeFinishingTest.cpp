@@ -1,3 +1,4 @@
+#include "DrawingFiles.h"
 #include "HeatingDeskDouble.h"
 #include "SchemeConnector.h"
 #include "SchemeDrawingFixture.h"

@@ -1,0 +1,42 @@
+#pragma once
+// The module's windows installed for a test of the component dialogs, the editors put back after it.
+
+#include "HeatingTestSupport.h"
+#include "HeatingWindows.h"
+#include "HzAnbindeverteiler.h"
+#include "HzEndbauteil.h"
+#include "HzEnthalpieuebertrager.h"
+#include "HzFormstueck.h"
+#include "HzNetModel.h"
+#include "HzPumpe.h"
+#include "HzRohr.h"
+#include "HzWaermeverbraucher.h"
+#include "MarvekLib.h"
+#include "os/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class HzComponentDialog : public HeatingModuleTest {
+ protected:
+  void SetUp() override {
+    HeatingModuleTest::SetUp();
+    initLanguage(0, "de");
+    installHeatingWindows();
+  }
+  void TearDown() override {
+    heating::setHzPipeEditor(nullptr);
+    heating::setHzFittingEditor(nullptr);
+    heating::setHzPumpEditor(nullptr);
+    heating::setHzExchangerEditor(nullptr);
+    heating::setHzManifoldEditor(nullptr);
+    heating::setHzManifoldSetChooser(nullptr);
+    heating::setHzTerminalEditors({});
+    heating::setHzConsumerEditor(nullptr);
+    setHzNetContainer(std::move(savedNetwork_));
+    HeatingModuleTest::TearDown();
+  }
+  os::RecordingMessageBoxHost boxes_;
+  std::unique_ptr<mvkNetContainer> savedNetwork_ = setHzNetContainer(nullptr);
+};
