@@ -117,9 +117,12 @@ function(mvk_add_cad_module_language_modules target stem folder output_dir)
   set(framework_dir "${PROJECT_SOURCE_DIR}/cadframework/lang")
   set(joined_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_lang")
   file(GLOB sources CONFIGURE_DEPENDS "${folder}/*.rc")
+  # The framework's pictures first: a module's picture of the same name takes its place.
+  file(GLOB framework_pictures CONFIGURE_DEPENDS "${framework_dir}/*.bmp" "${framework_dir}/*.png"
+       "${framework_dir}/*.ico" "${framework_dir}/*.cur")
   file(GLOB pictures CONFIGURE_DEPENDS "${folder}/*.bmp" "${folder}/*.png" "${folder}/*.ico" "${folder}/*.cur")
   set(copied)
-  foreach(picture IN LISTS pictures)
+  foreach(picture IN LISTS framework_pictures pictures)
     get_filename_component(name "${picture}" NAME)
     configure_file("${picture}" "${joined_dir}/${name}" COPYONLY)
     list(APPEND copied "${joined_dir}/${name}")

@@ -53,7 +53,7 @@ void BM_BalanceConsumers(benchmark::State& state) {
   auto savedMedium = exchangeHzPipeMedium(std::move(medium));
   auto database = std::make_unique<VentilDatenbank>();
   database->LoadFile(valves);
-  auto savedValves = exchangeHzVentilDatenbank(std::move(database));
+  auto savedValves = setHzVentilDatenbank(std::move(database));
   auto savedNetwork = setHzNetContainer(std::make_unique<mvkNetContainer>());
 
   std::vector<std::unique_ptr<heating::Waermeverbraucher>> consumers;
@@ -77,7 +77,7 @@ void BM_BalanceConsumers(benchmark::State& state) {
   }
   state.counters["settings"] = settings;
   setHzNetContainer(std::move(savedNetwork));
-  exchangeHzVentilDatenbank(std::move(savedValves));
+  setHzVentilDatenbank(std::move(savedValves));
   exchangeHzPipeMedium(std::move(savedMedium));
   setHeizungConfig(nullptr);
   cad::setWorkingDatabase(nullptr);

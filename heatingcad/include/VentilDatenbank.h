@@ -11,7 +11,8 @@
 
 namespace ui {
 class CComboBox;
-}
+class CWnd;
+}  // namespace ui
 
 struct VentilArtikel {
   const VoreinstellTabelle* tabelle = nullptr;  // the type's; null when none
@@ -69,6 +70,10 @@ class VentilDatenbank {
   // The sizes of the record's valve (type and version in any case) as "%d" items; 1 when one was
   // offered or an article of size 0 exists.
   int FillSerienListe(const VentilDaten* record, ui::CComboBox* combo) const;
+  // The valve choice dialog of the calculation subsystem for the kind (16: all), preset from the record;
+  // on OK the record is completed (FindVentil). 1 on OK, else 2; a kind without loaded valves is told
+  // so ("Keine Ventildaten geladen.", the automatic balancing valves their own text).
+  int AuswahlDialog(VentilDaten& record, int kind, ui::CWnd* parent);
 
   // The automatic choice from the settings' preselection list of the kind (0-2) for a required kv (0:
   // any): the best fit, or the first range covering it (else the one starting nearest above); the

@@ -1,11 +1,15 @@
 // The component classes built into the module, each in its factory row.
+#include "HzAbsperrventil.h"
 #include "HzAnbindeverteiler.h"
+#include "HzDifferenzdruckregler.h"
 #include "HzEndbauteil.h"
 #include "HzEnthalpieuebertrager.h"
 #include "HzFormstueck.h"
+#include "HzMischventil.h"
 #include "HzNetFactory.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangventil.h"
 #include "HzWaermeverbraucher.h"
 
 void hzRegisterComponentClasses(mvkNetFactory& factory) {
@@ -15,5 +19,9 @@ void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzAnbindeverteiler, &heating::Anbindeverteiler::create);
   factory.setCreateFunction(heating::kHzEndbauteil, &heating::Endbauteil::create);
   factory.setCreateFunction(heating::kHzEnthalpieuebertrager, &heating::Enthalpieuebertrager::create);
+  factory.setCreateFunction(heating::kHzStrangventil, &heating::Strangventil::create);
+  factory.setCreateFunction(heating::kHzDifferenzdruckregler, &heating::Differenzdruckregler::create);
+  factory.setCreateFunction(heating::kHzMischventil, &heating::Mischventil::create);
+  factory.setCreateFunction(heating::kHzAbsperrventil, &heating::Absperrventil::create);
   factory.setCreateFunction(heating::kHzWaermeverbraucher, &heating::Waermeverbraucher::create);
 }

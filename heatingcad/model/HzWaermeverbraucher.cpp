@@ -2,6 +2,7 @@
 // record and the per-object pump values.
 #include "HzWaermeverbraucher.h"
 
+#include "ArticleDbImport.h"
 #include "EntityUtil.h"
 #include "HeizungConfig.h"
 #include "HzRohr.h"

@@ -98,7 +98,7 @@ std::unique_ptr<CPipeMedium> exchangeHzPipeMedium(std::unique_ptr<CPipeMedium> m
   return medium;
 }
 
-std::unique_ptr<VentilDatenbank> exchangeHzVentilDatenbank(std::unique_ptr<VentilDatenbank> valves) {
+std::unique_ptr<VentilDatenbank> setHzVentilDatenbank(std::unique_ptr<VentilDatenbank> valves) {
   std::swap(valves, HzState().valves);
   return valves;
 }

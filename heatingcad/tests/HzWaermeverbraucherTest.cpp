@@ -68,7 +68,7 @@ class HzWaermeverbraucherTest : public CadTestDrawing {
     savedMedium_ = exchangeHzPipeMedium(std::move(medium));
     auto valves = std::make_unique<VentilDatenbank>();
     ASSERT_GT(valves->LoadFile(*dir_ / "Ventile.pvf"), 0);
-    savedValves_ = exchangeHzVentilDatenbank(std::move(valves));
+    savedValves_ = setHzVentilDatenbank(std::move(valves));
     getHzNetContainer()->anlagen.push_back(new heating::mvkNetAnlage());
     getHzNetContainer()->currentAnlage = getHzNetContainer()->anlagen.back();
     vars_ = std::make_unique<MARVEKVARS>();
@@ -77,7 +77,7 @@ class HzWaermeverbraucherTest : public CadTestDrawing {
   void TearDown() override {
     setMarvekVars(nullptr);
     vars_.reset();
-    exchangeHzVentilDatenbank(std::move(savedValves_));
+    setHzVentilDatenbank(std::move(savedValves_));
     exchangeHzPipeMedium(std::move(savedMedium_));
     world.reset();
     CadTestDrawing::TearDown();

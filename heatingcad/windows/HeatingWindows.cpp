@@ -5,12 +5,16 @@
 #include "DllDialog.h"
 #include "HeatingCadApp.h"
 #include "HeatingModuleUi.h"
+#include "HzAbsperrventilDlg.h"
 #include "HzAnbindeverteilerDlg.h"
+#include "HzDifferenzdruckreglerDlg.h"
 #include "HzEndbauteilDlg.h"
 #include "HzEnthalpieuebertragerDlg.h"
 #include "HzFormstueckDlg.h"
+#include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
+#include "HzStrangventilDlg.h"
 #include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
@@ -75,6 +79,10 @@ void installHeatingWindows() {
   heating::setHzManifoldEditor(&editHzManifold);
   heating::setHzManifoldSetChooser(&chooseHzManifoldSet);
   heating::setHzTerminalEditors({&editHzTerminal, &editHzSafetyValve, &editHzVessel});
+  heating::setHzBalancingValveEditor(&editHzBalancingValve);
+  heating::setHzPressureControllerEditor(&editHzPressureController);
+  heating::setHzShutOffValveEditor(&editHzShutOffValve);
+  heating::setHzMixingValveEditor(&editHzMixingValve);
   heating::setHzConsumerEditor(&editHzConsumer);
 }
 
