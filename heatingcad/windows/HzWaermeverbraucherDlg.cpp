@@ -196,9 +196,12 @@ void CWaermeverbraucherDlg::refresh() {
       for (int id : returnIds) enableDlgItem(this, id, id != kChooseReturn || values_.returnAutomatic == 0);
     }
     enableDlgItem(this, kValveAutomatic, thkvAll == 0);
-    // The valve data base has no choice dialog yet: both choice buttons as without valve data.
-    enableDlgItem(this, kChooseValve, false);
-    enableDlgItem(this, kChooseReturn, false);
+    enableDlgItem(this, kChooseValve, values_.valveAutomatic == 0 && thkvAll == 0);
+    const VentilDatenbank* valves = getHzVentilDatenbank();
+    if (!valves || !valves->HasData()) {
+      enableDlgItem(this, kChooseValve, false);
+      enableDlgItem(this, kChooseReturn, false);
+    }
   } else {
     const mvkPumpe* pump = values_.pump.getFirstPump();
     SetDlgItemText(
@@ -282,6 +285,32 @@ void CWaermeverbraucherDlg::choosePump() {
   refresh();
 }
 
+void CWaermeverbraucherDlg::chooseFitting(bool returnFitting) {
+  VentilDatenbank* valves = getHzVentilDatenbank();
+  if (!valves) return;
+  CHeizungConfig* settings = getHeizungConfig();
+  UpdateData(ui::TRUE);
+  // The choice works on the consumer's record itself: it stays when the dialog is cancelled.
+  VentilDaten& fitting = returnFitting ? consumer_.returnFitting : consumer_.valve;
+  const int kind = settings && settings->useAllValves ? kVentilAlle
+                   : returnFitting                    ? kVentilRuecklauf
+                                                      : kVentilThermostat;
+  if (valves->AuswahlDialog(fitting, kind, this) != 1) return;
+  (returnFitting ? values_.returnAutomatic : values_.valveAutomatic) = 0;
+  if (settings && fitting.manufacturer[0] && fitting.type[0]) {
+    int32_t& all = returnFitting ? settings->rlvAll : settings->thkvAll;
+    if (all == 1) all = 2;
+  }
+  updating_ = true;
+  UpdateData(ui::FALSE);
+  updating_ = false;
+  refresh();
+  std::string presetting;
+  VentilDaten::GetVoreinstellung(&fitting, returnFitting ? consumer_.kvReturnFitting : consumer_.kvValve,
+                                 presetting);
+  SetDlgItemText(returnFitting ? kReturnSetting : kValveSetting, presetting);
+}
+
 void CWaermeverbraucherDlg::chooseConnectionSet() {
   HzDialogServices* services = getHzDialogServices();
   if (!services) return;
@@ -330,7 +359,13 @@ ui::LRESULT CWaermeverbraucherDlg::WindowProc(ui::UINT message, ui::WPARAM wPara
           return result;
         }
         case kChooseValve:
-          if (values_.pumpMode == 1) choosePump();
+          if (values_.pumpMode == 1)
+            choosePump();
+          else
+            chooseFitting(false);
+          return 0;
+        case kChooseReturn:
+          chooseFitting(true);
           return 0;
         case kConnectionSet:
           chooseConnectionSet();

@@ -70,6 +70,8 @@ class CWaermeverbraucherDlg : public CDllDialog {
   void massFlowChanged();
   void heatOutputChanged();
   void choosePump();
+  // The valve (or return fitting) chosen from the valve data base.
+  void chooseFitting(bool returnFitting);
   void chooseConnectionSet();
 
  private:
