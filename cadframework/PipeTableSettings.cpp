@@ -47,12 +47,17 @@ void assignPipeSeriesSetNames(pt::CPipeTables* tables, const std::string& setNam
       series->setName = text;
       continue;
     }
+    bool assigned = false;
     for (const std::string& entry : entries) {
       if (entry.empty()) break;
       splitString(entry, ";", parts);
-      if (parts.size() >= 2 && parts[0] == series->materialKey && parts[1] == series->seriesKey)
+      if (parts.size() >= 2 && parts[0] == series->materialKey && parts[1] == series->seriesKey) {
         series->setName = parts.size() > 2 ? parts[2] : std::string();
+        assigned = true;
+      }
     }
     if (series->setName.empty()) series->setName = text;
+    // Unassigned and unknown to the database: the table file's own reference table.
+    if (series->setName.empty() && !assigned) series->setName = series->referenceZeta;
   }
 }

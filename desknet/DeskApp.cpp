@@ -12,6 +12,7 @@
 #include "VxUiInterface.h"
 #include "groundwork/Application.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/PrintObject.h"
 
 #include "MarvekLib.h"
 #include "os/DebugOutput.h"
@@ -61,6 +62,7 @@ void CDeskApp::ExitInstance() {
   RegisterSchemeViews(false);
   RegisterSettingsViews(false);
   gw::UnregisterReportRoot(&themeRoot);
+  RemoveModuleReportEntries(gw::GetPrintObject(), reportEngines);
   // Children before their entry.
   themeRoot.entries.clear();
 }
@@ -123,6 +125,7 @@ void CDeskApp::RegisterReportThemes() {
     }
     themeRoot.entries.push_back(std::move(main));
   }
+  SetModuleReportEntries(gw::GetPrintObject(), themes, reportEngines);
   gw::UnregisterReportRoot(&themeRoot);
   gw::RegisterReportRoot(&themeRoot);
 }
@@ -166,7 +169,8 @@ void CDeskApp::SyncModuleSettings() {
   exports->SetDefaultPipeSeries(true, settings.MatIndStarr);
   exports->SetDefaultPipeSeries(false, settings.MatIndFlex);
   exports->SetCatalog(settings.CatId, cad->CatalogName(settings.CatId));
-  cad->SetValvePreselection(settings.STRV, settings.STRVSettings);
+  // The drinking-water options edit STRV and TSTRV; STRVSettings is the heating riser valves' record.
+  cad->SetValvePreselection(settings.STRV, Desk().netType == 0 ? settings.TSTRV : settings.STRVSettings);
 }
 
 void CDeskApp::NewScheme() {

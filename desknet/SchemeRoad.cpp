@@ -169,6 +169,10 @@ void PostSchemeMessages() {
     }
     if (!link->pos.IsValid()) link->pos.Clear();
     ++posted[report.kind - 1];
+    // The entry's title line, for whoever watches the debugger output (the demo run's test).
+    os::OutputDebugString(FormatString("%s: posted %s: %s\n", Desk().key,
+                                       report.kind == 1 ? "error" : "warning",
+                                       report.text.substr(0, report.text.find('\n')).c_str()));
     gw::GetCentralObject().OutputEntry(app->moduleNumber, report.kind == 1 ? 0 : 1, link->elementId,
                                        CleanMessageText(report.text), link);
   }

@@ -20,14 +20,15 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   S_VALVE           the riser's shut-off valve, as the valves above (Sanitaer)
   H_701, H_STRV, H_MISCHER_A/_B, H_PUMPE, H_731, H_SF, H_DIFFREG_A/_B, H_WMZ   the heating fittings set
                     into a pipe along X, as the valves above (Heizung)
-  X_HAN_L/R, EN806_X_HAN_L/R   the house connection (Sanitaer): wall, incoming pipe, the nested meter
-                    ("S_4511", "EN806_HWZ_L", "EN806_HWZ", point "P1" at its centre), the cold stub on "TWK"
-                    from the meter's centre ending at the origin
+  X_HAN_L/R, EN806_X_HAN_L/R   the house connection (Sanitaer): wall and incoming pipe (nested "X_HAN_WAND_L/R"),
+                    the nested meter ("S_4511", "EN806_HWZ_L", "EN806_HWZ", point "P1" at its centre), the cold
+                    stub on "TWK" from the meter's centre ending at the origin
                     towards the riser (L: pipes from -X, R: mirrored)
   X_TE[Z]KomponenteN_V1/V2 and their EN806_ forms   the water heater (Sanitaer): nested tank (V1 with
                     the heating coil, V2 with the burner; "P1" cold, "P2" hot, "P3" circulation at the
                     stubs' feet), upright stubs on "TWK", "TWW" (and "TWZ" for the TEZ forms) ending at the
-                    top; inserted at its foot
+                    top, the TEZ forms' circulation stub through the nested pump "S_ZPUMPE" and check valve "S_RV";
+                    inserted at its foot
   pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin, P1 and
                     P2 at its ends
 
@@ -176,8 +177,12 @@ def house_connection(path, meter, direction):
     point_def(nested, "P1", (0, 0))
     msp = doc.modelspace()
     d = -direction
-    msp.add_line((70 * d, -30), (70 * d, 30))
-    msp.add_line((65 * d, 0), (45 * d, 0))
+    # The wall and the street's pipe are a block of their own: exploded with the house connection, plain
+    # lines would land on the symbol layer, where the capture takes every line for a pipe.
+    street = doc.blocks.new("X_HAN_WAND_%s" % ("L" if direction > 0 else "R"))
+    street.add_line((70 * d, -30), (70 * d, 30))
+    street.add_line((65 * d, 0), (45 * d, 0))
+    msp.add_blockref(street.name, (0, 0))
     msp.add_blockref(meter, (40 * d, 0)).add_auto_attribs({})
     msp.add_line((40 * d, 0), (0, 0), dxfattribs={"layer": "TWK"})
     doc.saveas(path)
@@ -203,9 +208,26 @@ def water_heater(path, prefix, indirect, circulation):
     msp = doc.modelspace()
     msp.add_blockref(tank, (0, 0)).add_auto_attribs({})
     msp.add_blockref(part, (0, 0))
-    stubs = [(-10, "TWK"), (0, "TWW")] + ([(10, "TWZ")] if circulation else [])
-    for x, layer in stubs:
+    for x, layer in (-10, "TWK"), (0, "TWW"):
         msp.add_line((x, 40), (x, 60), dxfattribs={"layer": layer})
+    if circulation:
+        # The circulation returns through its pump and then its check valve ("P1" above, "P2" below),
+        # set into the stub.
+        pump = doc.blocks.new("S_ZPUMPE")
+        pump.add_circle((0, 0), 5)
+        pump.add_line((-3, 3), (0, -5))
+        pump.add_line((3, 3), (0, -5))
+        point_def(pump, "P1", (0, 5))
+        point_def(pump, "P2", (0, -5))
+        check = doc.blocks.new("S_RV")
+        check.add_lwpolyline([(-3, 3), (3, 3), (0, -3)], close=True)
+        check.add_line((-3, -3), (3, -3))
+        point_def(check, "P1", (0, 3))
+        point_def(check, "P2", (0, -3))
+        msp.add_blockref("S_ZPUMPE", (10, 54)).add_auto_attribs({})
+        msp.add_blockref("S_RV", (10, 44)).add_auto_attribs({})
+        for low, high in (40, 41), (47, 49), (59, 60):
+            msp.add_line((10, low), (10, high), dxfattribs={"layer": "TWZ"})
     doc.saveas(path)
 
 

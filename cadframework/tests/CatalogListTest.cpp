@@ -197,6 +197,9 @@ TEST_F(PipeSeriesSettings, SeriesAreNamedAfterTheirArticleSets) {
   fallback->articleSetTable = setTable("SetD", "Rückfall", "1");
   pt::CPipeSeries* topLevel = series("PE", "Z", 1);
   topLevel->articleSetTable = sets;  // no parent: nothing is read
+  // The table file's own reference table serves only a series neither the list nor the database names.
+  pt::CPipeSeries* fileOnly = series("CU", "R2", 1);
+  for (pt::CPipeSeries* s : {none, fallback, fileOnly}) s->referenceZeta = "RefZeta_Metall";
 
   assignPipeSeriesSetNames(&tables,
                            "ST;M;Gewinde#CU;EN1057;Liste#ST;M;Gewinde2#VA;R2;Edel#MV;X#PE;Z;Pe##MV;X;spät");
@@ -206,6 +209,7 @@ TEST_F(PipeSeriesSettings, SeriesAreNamedAfterTheirArticleSets) {
   EXPECT_EQ(none->setName, "") << "an entry without a name; the walk stops at an empty field";
   EXPECT_EQ(fallback->setName, "Rückfall");
   EXPECT_EQ(topLevel->setName, "Pe");
+  EXPECT_EQ(fileOnly->setName, "RefZeta_Metall");
 
   std::string text = "vorher";
   uint32_t value = 7;

@@ -2,6 +2,7 @@
 // The desktop network module's application object: registration with SchemeCad and the project
 // library, the report theme tree, the transfer of the scheme settings to the CAD module.
 
+#include "ModuleReportEntries.h"
 #include "StrangSchema.h"
 #include "groundwork/ExtensionModule.h"
 #include "groundwork/ProElements.h"
@@ -43,6 +44,8 @@ class CDeskApp : public gw::CZyExtensionModule {
   gw::CElement* structureRoot = nullptr;
   CStrangSchema scheme;
   gw::CReportThemeEntry themeRoot;
+  // The engines of the module's reports in the project's print job.
+  ModuleReportEngines reportEngines;
 };
 
 // The module's application object (set by the module; tests set their own).

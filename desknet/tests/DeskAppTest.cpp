@@ -1,8 +1,10 @@
 #include "BqRnModuleExports.h"
 #include "DeskExports.h"
 #include "DeskFixture.h"
+#include "PrintEngine.h"
 #include "VxUiInterface.h"
 #include "groundwork/Application.h"
+#include "groundwork/PrintObject.h"
 #include "os/MessageBox.h"
 
 using desktest::DeskTest;
@@ -91,6 +93,55 @@ TEST_F(DeskTest, ThemeTreeFollowsTheCadModuleCalcFirst) {
   ASSERT_EQ(gw::Registrations().reportRoots.size(), 1u);
 }
 
+namespace {
+// A module report: available or not; the calls with a device counted.
+bool reportAvailable = false;
+int reportFills = 0;
+bool FillTestReport(gfx::DC* dc, ui::CPrintInfo* info, CPrintEngine*) {
+  if (!dc && !info) return reportAvailable;
+  ++reportFills;
+  return false;
+}
+}  // namespace
+
+// Every report the CAD module has becomes an entry of the project's print job, once however often the
+// tree is built; one it has no data for is not offered, and lays out no page when its data go; the
+// entries go with the module.
+TEST_F(DeskTest, TheModulesReportsJoinTheProjectsPrintJob) {
+  Start(0);
+  gw::CPrintObject& print = gw::GetPrintObject();
+  print.reports.push_back({"Projektdaten", true, nullptr, nullptr});
+  CPrintEngine engine;
+  VxRnModule::tMainTheme theme;
+  theme.text = "Trinkwasser";
+  theme.subThemes.Add({"Teilstrecken", &engine, &FillTestReport});
+  theme.subThemes.Add({"Ohne Bericht", nullptr, nullptr});
+  binding.cad.themes.Add(theme);
+  reportAvailable = false;
+  app->RegisterReportThemes();
+  EXPECT_EQ(print.reports.size(), 1u);
+  reportAvailable = true;
+  app->RegisterReportThemes();
+  app->RegisterReportThemes();
+  ASSERT_EQ(print.reports.size(), 2u);
+  gw::CReportEntry& entry = print.reports[1];
+  EXPECT_EQ(entry.title, "Trinkwasser - Teilstrecken");
+  ASSERT_TRUE(entry.print && entry.engine);
+  gw::CPrintInfo info;
+  reportFills = 0;
+  for (bool available : {true, false}) {
+    reportAvailable = available;
+    entry.engine->Reset();
+    entry.engine->Bind(nullptr);
+    EXPECT_EQ(entry.print(nullptr, info, entry.engine), available);
+    EXPECT_EQ(entry.engine->Layout(), 0);  // an engine without a mask has no page
+  }
+  EXPECT_EQ(reportFills, 1);
+  app->ExitInstance();
+  ASSERT_EQ(print.reports.size(), 1u);
+  EXPECT_EQ(print.reports[0].title, "Projektdaten");
+}
+
 TEST_F(DeskTest, CalcEntryAsksOnlyWhenACalculationIsDueAndNoClearsTheReports) {
   Start(1);
   Building(2, 1);
@@ -126,6 +177,7 @@ TEST_F(DeskTest, SettingsGoToTheCadModuleInOrder) {
   s.MatIndFlex = 5;
   s.CatId = "NONE";
   s.STRV = "v";
+  s.TSTRV = "t";
   s.STRVSettings = "w";
   app->SyncModuleSettings();
   // The run state's reset clears the reports first.
@@ -137,6 +189,18 @@ TEST_F(DeskTest, SettingsGoToTheCadModuleInOrder) {
   binding.bound = false;
   app->SyncModuleSettings();
   EXPECT_TRUE(binding.cad.calls.empty());
+}
+
+// The drinking-water scheme keeps its thermostatic riser valves in TSTRV (its options dialog edits
+// STRV and TSTRV): they reach the module with the regulating ones.
+TEST_F(DeskTest, TheDrinkingWaterModuleGetsBothRiserValvePreselections) {
+  Start(0);
+  app->scheme.Settings.STRV = "v";
+  app->scheme.Settings.TSTRV = "t";
+  app->scheme.Settings.STRVSettings = "w";
+  app->SyncModuleSettings();
+  ASSERT_FALSE(binding.cad.calls.empty());
+  EXPECT_EQ(binding.cad.calls.back(), "SetValvePreselection v t");
 }
 
 TEST_F(DeskTest, ProjectLoadedLinksTheRadiatorsOfTheScheme) {

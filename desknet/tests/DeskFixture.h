@@ -12,6 +12,7 @@
 #include "SchemeRunState.h"
 #include "VxRnModuleExports.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/PrintObject.h"
 #include "groundwork/Projekt.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ class DeskTest : public ::testing::Test {
     desknet::SetDesk(desknet::ParametersOfNet(0));
     desknet::RunState() = desknet::SchemeRunState();
     gw::ResetModuleRegistrations();
+    gw::GetPrintObject() = gw::CPrintObject{};
     gw::GetCentralObject().Project().SetModifiedFlag(false);
   }
 

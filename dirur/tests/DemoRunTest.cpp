@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dirur::test {
 namespace {
@@ -104,6 +107,11 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   // The drinking-water module captured the drawn scheme (the house connection's meter, the heater, the
   // draw-off points, pipes, fittings and valves on the scheme's layers) and sized it.
   EXPECT_NE(output.find("PotableDesk: calculated 1\n"), std::string::npos) << output;
+  // Its check log holds no error, and no hint of a drawn object the capture left out: every pipe of the
+  // scheme was captured and sized (a segment left without a size is an error).
+  EXPECT_NE(output.find("PotableDesk: 0 errors, "), std::string::npos) << output;
+  EXPECT_EQ(output.find("PotableDesk: posted error: "), std::string::npos) << output;
+  EXPECT_EQ(output.find("PotableDesk: posted warning: Hinweis Erfassung"), std::string::npos) << output;
   // The plot preview saved the hosted drawing as DXF (another reader finds the drawn pipes and
   // symbols, and nothing to mend) and printed it into a PDF with a page.
   ASSERT_TRUE(os::FileExists(out + "/PotableDesk.dxf")) << output;
@@ -125,6 +133,40 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
   EXPECT_NE(pdf.find("/Type /Page "), std::string::npos);
   EXPECT_GT(pdf.size(), 5000u);
+  // The project's print job printed the drinking-water calculation's reports after the project's own
+  // into the project's PDF; its segment table gives every pipe segment a length and a velocity.
+  std::string reports;
+  ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pdf", reports)) << output;
+  int pages = 0;
+  for (std::size_t at = reports.find("/Type /Page "); at != std::string::npos;
+       at = reports.find("/Type /Page ", at + 1))
+    ++pages;
+  EXPECT_GT(pages, 5);
+  if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+    std::FILE* text =
+        ::popen(("pdftotext -layout '" + out + "/project/Demo.pdf' - 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(text);
+    std::string printed;
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, text)) printed.append(buffer, n);
+    ::pclose(text);
+    for (const char* title : {"Projektdaten", "Trinkwasser - Zusammenfassung", "Trinkwasser - Teilstrecken"})
+      EXPECT_NE(printed.find(title), std::string::npos) << title;
+    // Rows "TS Typ Werkstoff DN L ΣQr Qs v Zeta Z R/m R·L dp Ap dp ges" of the segment pages.
+    std::istringstream lines(printed);
+    std::string report;
+    int pipes = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("Trinkwasser - ", 0) == 0) report = line;
+      if (report != "Trinkwasser - Teilstrecken" || line.find("Edelstahlrohr") == std::string::npos) continue;
+      std::istringstream words(line);
+      std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+      ASSERT_GE(columns.size(), 12u) << line;
+      ++pipes;
+      EXPECT_GT(std::strtod(columns[columns.size() - 10].c_str(), nullptr), 0) << "length: " << line;
+      EXPECT_GT(std::strtod(columns[columns.size() - 7].c_str(), nullptr), 0) << "velocity: " << line;
+    }
+    EXPECT_GE(pipes, 20) << printed;
+  }
   const std::string served = "PotableDesk: 3 storeys, 1 risers from the project\n";
   EXPECT_NE(output.find(served, output.find(served) + 1), std::string::npos) << output;
 

@@ -5,8 +5,10 @@
 #include "MarvekLib.h"
 #include "Shell.h"
 #include "WorkBenchBar.h"
+#include "groundwork/ExtensionModule.h"
 #include "groundwork/Modules.h"
 #include "groundwork/ProjectData.h"
+#include "groundwork/Projekt.h"
 #include "os/Directory.h"
 #include "os/FileSystem.h"
 #include "ui/App.h"
@@ -401,6 +403,13 @@ void RestoreViewAfterPrinting(gw::CElement* current) {
     }
   if (IModuleTabWindow* tabs = GetShell().moduleTabWindow) tabs->ShowViewClass("CMainView");
 }
+
+// The modules' report trees are built anew for each print job: what a module offers follows its
+// latest calculation.
+void BuildModuleReportTrees() {
+  for (gw::CZyExtensionModule* module : std::vector<gw::CZyExtensionModule*>(gw::GetProjekt().Modules()))
+    if (module) module->RegisterReportThemes();
+}
 }  // namespace
 
 void CMainView::OnFilePrint() {
@@ -408,6 +417,7 @@ void CMainView::OnFilePrint() {
   if (IModuleTabWindow* tabs = GetShell().moduleTabWindow) tabs->ShowViewClass("CNoView");
   gw::CPrintObject& print = gw::GetPrintObject();
   print.preview = false;
+  BuildModuleReportTrees();
   if (print.SelectReports() != 1) {
     RestoreViewAfterPrinting(current);
     return;
@@ -423,6 +433,7 @@ void CMainView::OnFilePrint() {
 void CMainView::OnFilePrintPreview() {
   gw::CPrintObject& print = gw::GetPrintObject();
   print.preview = true;
+  BuildModuleReportTrees();
   if (print.SelectReports() != 1) return;
   if (preview_) preview_->Close();
   preview_ = std::make_unique<CmvkPrintPreview>();

@@ -2,9 +2,9 @@
 #include "ChartSetup.h"
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzDialogTestSupport.h"
 #include "HzFormstueck.h"
 #include "HzRohr.h"
-#include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
 #include "ModuleShell.h"
 #include "cad/DocLock.h"
@@ -29,9 +29,7 @@ class HeatingWindowsTest : public HeatingModuleTest {
     setModuleShell(shell);
   }
   void TearDown() override {
-    heating::setHzPipeEditor(nullptr);
-    heating::setHzFittingEditor(nullptr);
-    heating::setHzConsumerEditor(nullptr);
+    resetHzEditors();
     setModuleShell(savedShell_);
     HeatingModuleTest::TearDown();
   }

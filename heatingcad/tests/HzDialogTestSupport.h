@@ -3,13 +3,17 @@
 
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzAbsperrventil.h"
 #include "HzAnbindeverteiler.h"
+#include "HzDifferenzdruckregler.h"
 #include "HzEndbauteil.h"
 #include "HzEnthalpieuebertrager.h"
 #include "HzFormstueck.h"
+#include "HzMischventil.h"
 #include "HzNetModel.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangventil.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
 #include "os/MessageBox.h"
@@ -17,6 +21,23 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// installHeatingWindows fills every component class's editor hook: a test that installs the windows
+// takes them all out again.
+inline void resetHzEditors() {
+  heating::setHzPipeEditor(nullptr);
+  heating::setHzFittingEditor(nullptr);
+  heating::setHzPumpEditor(nullptr);
+  heating::setHzExchangerEditor(nullptr);
+  heating::setHzManifoldEditor(nullptr);
+  heating::setHzManifoldSetChooser(nullptr);
+  heating::setHzTerminalEditors({});
+  heating::setHzBalancingValveEditor(nullptr);
+  heating::setHzPressureControllerEditor(nullptr);
+  heating::setHzShutOffValveEditor(nullptr);
+  heating::setHzMixingValveEditor(nullptr);
+  heating::setHzConsumerEditor(nullptr);
+}
 
 class HzComponentDialog : public HeatingModuleTest {
  protected:
@@ -26,14 +47,7 @@ class HzComponentDialog : public HeatingModuleTest {
     installHeatingWindows();
   }
   void TearDown() override {
-    heating::setHzPipeEditor(nullptr);
-    heating::setHzFittingEditor(nullptr);
-    heating::setHzPumpEditor(nullptr);
-    heating::setHzExchangerEditor(nullptr);
-    heating::setHzManifoldEditor(nullptr);
-    heating::setHzManifoldSetChooser(nullptr);
-    heating::setHzTerminalEditors({});
-    heating::setHzConsumerEditor(nullptr);
+    resetHzEditors();
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();
   }

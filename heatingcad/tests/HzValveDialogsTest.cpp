@@ -1,6 +1,7 @@
 // The valve dialogs as the running module shows them (its windows installed).
 #include "EntityUtil.h"
 #include "HeatingWindows.h"
+#include "HzDialogTestSupport.h"
 #include "HzAbsperrventilDlg.h"
 #include "HzDifferenzdruckreglerDlg.h"
 #include "HzMischventilDlg.h"
@@ -37,12 +38,7 @@ class HzValveDialog : public HeatingModuleTest {
     mixingRecord.description = "Mischventil";
   }
   void TearDown() override {
-    heating::setHzPipeEditor(nullptr);
-    heating::setHzFittingEditor(nullptr);
-    heating::setHzBalancingValveEditor(nullptr);
-    heating::setHzPressureControllerEditor(nullptr);
-    heating::setHzShutOffValveEditor(nullptr);
-    heating::setHzMixingValveEditor(nullptr);
+    resetHzEditors();
     setHzVentilDatenbank(nullptr);
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();

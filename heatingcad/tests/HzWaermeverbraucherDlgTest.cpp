@@ -5,6 +5,7 @@
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
 #include "HeizungConfig.h"
+#include "HzDialogTestSupport.h"
 #include "HzSubsystem12.h"
 #include "HzWaermeverbraucher.h"
 #include "HzWaermeverbraucherDlg.h"
@@ -43,9 +44,7 @@ class HzConsumerDialog : public HeatingModuleTest {
   }
   void TearDown() override {
     exchangeHzPipeMedium(std::move(savedMedium_));
-    heating::setHzPipeEditor(nullptr);
-    heating::setHzFittingEditor(nullptr);
-    heating::setHzConsumerEditor(nullptr);
+    resetHzEditors();
     HeatingModuleTest::TearDown();
   }
   static bool enabled(ui::HWND modal, int id) { return ui::IsWindowEnabled(ui::GetDlgItem(modal, id)); }

@@ -2,7 +2,7 @@
 // the log's opening caught.
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
-#include "HzWaermeverbraucher.h"
+#include "HzDialogTestSupport.h"
 #include "MarvekLib.h"
 #include "VdiLesen.h"
 #include "VdiTestSource.h"
@@ -35,7 +35,7 @@ class VdiLesenDialog : public HeatingModuleTest {
   }
   void TearDown() override {
     ui::SetFileDialogAnswerer(previous_);
-    heating::setHzConsumerEditor(nullptr);
+    resetHzEditors();
     HeatingModuleTest::TearDown();
   }
   // Runs the import: each step on an idle turn, then Cancel; its result.

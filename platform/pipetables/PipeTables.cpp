@@ -139,6 +139,7 @@ bool CPipeTables::LoadFile(const std::string& path, std::string* error) {
     series->sleeves = std::atoi(node->GetLeafValue("SCHUTZTUELLE").c_str());
     if (std::atoi(node->GetLeafValue("KUPPLUNGEN").c_str()) != 0) series->flags |= kSeriesCouplings;
     series->shortName = node->GetLeafValue("KURZNAME");
+    series->referenceZeta = node->GetLeafValue("ZETA");
     series->value = std::atoi(node->GetLeafValue("WERT").c_str());
     if (!AcceptsSeries(*series)) continue;
     for (const mvkInfoLeaf* leaf = node->FindLeaf("DIM"); leaf; leaf = node->FindLeaf("DIM", leaf)) {

@@ -263,6 +263,10 @@ const pt::CPipeSeries* Rohr::getPipeTable(bool load) {
   return pipeTable;
 }
 
+std::string Rohr::getZetaTableName() const {
+  return pipeTable ? pipeTable->setName : std::string();
+}
+
 int16_t Rohr::getDnText() {
   const int dn = dimension.dn;
   if (const pt::CPipeDimension* row = rohrFindRow(pipeTable, [dn](const pt::CPipeDimension& candidate) {

@@ -41,6 +41,8 @@ class Rohr : public mvkNetBauteil {
   float getPipeLength() const override { return storedLength; }
   bool hasEnteredLength() const override { return isEnteredLength(); }
   const pt::CPipeSeries* getPipeTable(bool load) override;
+  // The reference loss-coefficient table of the pipe's series; empty without a series or table.
+  std::string getZetaTableName() const override;
   // The 41-byte result record older versions kept behind the type-data block, decoded for the segment;
   // false without a block.
   bool readResultXData(float* values, int count) override;

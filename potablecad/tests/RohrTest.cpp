@@ -681,3 +681,13 @@ TEST_F(RohrInsulation, QueriesOfTextsAndInsulation) {
   EXPECT_EQ(pipe->queryConnection(38, &code, nullptr), 1);
   EXPECT_EQ(pipe->insulationCode, -1);
 }
+
+// The segment's loss coefficients come from the reference table its pipe's series names; a pipe
+// without a series names none.
+TEST_F(RohrTest, ThePipesZetaTableIsTheReferenceTableOfItsSeries) {
+  tables_.FindSeries("CU", "EN1057")->setName = "RefZeta_Kunststoff";
+  std::unique_ptr<Rohr> pipe = copper(15);
+  const mvkNetBauteil& component = *pipe;
+  EXPECT_EQ(component.getZetaTableName(), "RefZeta_Kunststoff");
+  EXPECT_EQ(static_cast<const mvkNetBauteil&>(*make("LINE")).getZetaTableName(), "");
+}

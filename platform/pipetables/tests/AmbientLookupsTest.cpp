@@ -37,7 +37,7 @@ TEST(AmbientLookups, SeriesByNameCarryShortNameRoughnessAndValue) {
   ostest::Touch(
       dir / "a.rtb",
       "[ROHRTABELLE]\n[REIHE]\nWERKSTOFF:CU\nREIHE:R1\nNAME:Kupfer\nKURZNAME:Cu\nRAUHIGKEIT:0.0015\n"
-      "WERT:7\nSCHUTZTUELLE:1\nDIM:15x1:12:15:1:0.002\n[ENDE_REIHE]\n"
+      "WERT:7\nSCHUTZTUELLE:1\nZETA:RefZeta_Metall\nDIM:15x1:12:15:1:0.002\n[ENDE_REIHE]\n"
       "[REIHE]\nWERKSTOFF:PE\nREIHE:F1\nNAME:Verbund\nART:FLEXIBEL\nRAUHIGKEIT:x\nWERT:y\n"
       "DIM:16x2:12:16:2\nDIM:20x2:15:20:2:0.007\n[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
   pt::CPipeTables tables;
@@ -47,6 +47,8 @@ TEST(AmbientLookups, SeriesByNameCarryShortNameRoughnessAndValue) {
   EXPECT_EQ(rigid->shortName, "Cu");
   EXPECT_FLOAT_EQ(rigid->roughness, 0.0015f);
   EXPECT_EQ(rigid->value, 7);
+  EXPECT_EQ(rigid->referenceZeta, "RefZeta_Metall");
+  EXPECT_EQ(flexible->referenceZeta, "");
   EXPECT_EQ(PipeTables_GetSleeveValue(rigid), 1);
   // No roughness of its own (or none that reads): the first dimension's that has one.
   EXPECT_FLOAT_EQ(flexible->roughness, 0.007f);

@@ -101,6 +101,9 @@ class PIPETABLES_API CPipeSeries {
   // the name of its set.
   CMatTableBody* articleSetTable = nullptr;
   std::string setName;
+  // ZETA: the reference loss-coefficient table the table file gives the series ("RefZeta_Metall"), the
+  // set name when neither the article database nor the user names one.
+  std::string referenceZeta;
 
   CPipeDimension* AddDimension(const CPipeDimension& dimension);
   size_t GetDimensionCount() const { return dimensions_.size(); }
