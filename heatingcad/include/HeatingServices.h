@@ -52,6 +52,8 @@ pt::CInsulationTables* getHzInsulationTables();
 VentilDatenbank* getHzVentilDatenbank();
 // Replaces the module's valve data base and hands the old one back.
 std::unique_ptr<VentilDatenbank> setHzVentilDatenbank(std::unique_ptr<VentilDatenbank> valves);
+// The medium put in place of the held one (the tests' own); the former back.
+std::unique_ptr<CPipeMedium> exchangeHzPipeMedium(std::unique_ptr<CPipeMedium> medium);
 // The application names components are read with ("Marvek", "LSE", the stock-list key); null before
 // the pipe tables are set up.
 const cad::ResBuf* getHzAppNames();

@@ -23,6 +23,7 @@ struct HzAnschlussSetRequest {
   int32_t count = 0;
   CMatArtikelSet* articles = nullptr;  // the consumer's set
   std::string articleKey;
+  std::string connectionCode;  // the radiator's; the dialog may change it
 };
 
 class HzDialogServices {

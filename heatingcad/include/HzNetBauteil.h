@@ -148,6 +148,8 @@ class mvkNetBauteil : public mvkNetComponent {
                       int dn);
   // One position per item of both article sets (contained sets expanded) without flag 0x1000.
   void addArticleSetPositions(StLList& list, double factor);
+  // The same for two given sets (either may be empty, neither null).
+  static void addSetPositions(StLList& list, CMatArtikelSet* first, CMatArtikelSet* second, double factor);
   // The article's "ArtikelInfo1" text: the string of column 2 in the record's "StringTable", else that
   // handle's own text.
   static std::string getArticleInfoText(CMatTableBody* info1, uint32_t article);
@@ -196,6 +198,8 @@ class mvkNetBauteil : public mvkNetComponent {
   // The keys as one text behind the stock-list application (each followed by ";"); the settings are
   // then no longer saved.
   void setStoredVariants(const std::vector<std::string>& keys);
+  // The one text behind the stock-list application (replaced, or appended with the application).
+  void setStockListValue(const std::string& text);
   // The connection-variant dialog (per connection, or one variant for all); pipes, tees, crosses and
   // fittings without their values show the information dialog. The dialog's result (2: cancelled).
   virtual int editConnections(ui::CWnd* parent);

@@ -10,6 +10,7 @@
 #include "HzPumpe.h"
 #include "HzRohr.h"
 #include "HzStrangventil.h"
+#include "HzWaermeverbraucher.h"
 
 void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzRohr, &heating::Rohr::create);
@@ -22,4 +23,5 @@ void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzDifferenzdruckregler, &heating::Differenzdruckregler::create);
   factory.setCreateFunction(heating::kHzMischventil, &heating::Mischventil::create);
   factory.setCreateFunction(heating::kHzAbsperrventil, &heating::Absperrventil::create);
+  factory.setCreateFunction(heating::kHzWaermeverbraucher, &heating::Waermeverbraucher::create);
 }

@@ -169,8 +169,11 @@ void mvkNetBauteil::addOwnPosition(StLList& list, double factor, const std::stri
 }
 
 void mvkNetBauteil::addArticleSetPositions(StLList& list, double factor) {
-  CMatArtikelSet* own = articles->get();
-  CMatArtikelSet* ofConnections = connectionArticles->get();
+  addSetPositions(list, articles->get(), connectionArticles->get(), factor);
+}
+
+void mvkNetBauteil::addSetPositions(StLList& list, CMatArtikelSet* own, CMatArtikelSet* ofConnections,
+                                    double factor) {
   if (!matdb::MatSet_GetHeadPosition(own) && !matdb::MatSet_GetHeadPosition(ofConnections)) return;
   matdb::ArtikelSet merged(*own);
   for (MATLISTPOS pos = matdb::MatSet_GetHeadPosition(ofConnections); pos;) {

@@ -293,10 +293,14 @@ std::vector<std::string> mvkNetBauteil::getStoredVariants() const {
 }
 
 void mvkNetBauteil::setStoredVariants(const std::vector<std::string>& keys) {
-  const std::string stockKey = hzStockListKey();
-  if (!xdata || stockKey.empty()) return;
   std::string list;
   for (const std::string& key : keys) list += key + ";";
+  setStockListValue(list);
+}
+
+void mvkNetBauteil::setStockListValue(const std::string& list) {
+  const std::string stockKey = hzStockListKey();
+  if (!xdata || stockKey.empty()) return;
   std::vector<cad::ResItem> items = hzItemsOf(*xdata);
   size_t at = hzFindMarker(items);
   if (at >= items.size()) return;

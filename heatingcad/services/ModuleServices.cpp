@@ -93,6 +93,11 @@ VentilDatenbank* getHzVentilDatenbank() {
   return HzState().valves.get();
 }
 
+std::unique_ptr<CPipeMedium> exchangeHzPipeMedium(std::unique_ptr<CPipeMedium> medium) {
+  std::swap(medium, HzState().medium);
+  return medium;
+}
+
 std::unique_ptr<VentilDatenbank> setHzVentilDatenbank(std::unique_ptr<VentilDatenbank> valves) {
   std::swap(valves, HzState().valves);
   return valves;

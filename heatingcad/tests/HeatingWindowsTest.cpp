@@ -2,6 +2,7 @@
 #include "ChartSetup.h"
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzDialogTestSupport.h"
 #include "HzFormstueck.h"
 #include "HzRohr.h"
 #include "MarvekLib.h"
@@ -28,8 +29,7 @@ class HeatingWindowsTest : public HeatingModuleTest {
     setModuleShell(shell);
   }
   void TearDown() override {
-    heating::setHzPipeEditor(nullptr);
-    heating::setHzFittingEditor(nullptr);
+    resetHzEditors();
     setModuleShell(savedShell_);
     HeatingModuleTest::TearDown();
   }

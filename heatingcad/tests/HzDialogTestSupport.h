@@ -14,6 +14,7 @@
 #include "HzPumpe.h"
 #include "HzRohr.h"
 #include "HzStrangventil.h"
+#include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
 #include "os/MessageBox.h"
 
@@ -35,6 +36,7 @@ inline void resetHzEditors() {
   heating::setHzPressureControllerEditor(nullptr);
   heating::setHzShutOffValveEditor(nullptr);
   heating::setHzMixingValveEditor(nullptr);
+  heating::setHzConsumerEditor(nullptr);
 }
 
 class HzComponentDialog : public HeatingModuleTest {

@@ -2,6 +2,7 @@
 // the log's opening caught.
 #include "HeatingTestSupport.h"
 #include "HeatingWindows.h"
+#include "HzDialogTestSupport.h"
 #include "MarvekLib.h"
 #include "VdiLesen.h"
 #include "VdiTestSource.h"
@@ -34,6 +35,7 @@ class VdiLesenDialog : public HeatingModuleTest {
   }
   void TearDown() override {
     ui::SetFileDialogAnswerer(previous_);
+    resetHzEditors();
     HeatingModuleTest::TearDown();
   }
   // Runs the import: each step on an idle turn, then Cancel; its result.

@@ -15,6 +15,7 @@
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
 #include "HzStrangventilDlg.h"
+#include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
@@ -82,6 +83,7 @@ void installHeatingWindows() {
   heating::setHzPressureControllerEditor(&editHzPressureController);
   heating::setHzShutOffValveEditor(&editHzShutOffValve);
   heating::setHzMixingValveEditor(&editHzMixingValve);
+  heating::setHzConsumerEditor(&editHzConsumer);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
