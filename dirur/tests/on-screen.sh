@@ -39,8 +39,9 @@ run_dirur() ( # <registry folder> [more environment]
 
 # The headless picture of the main window, the reference for the screen.
 cp -r "$root/data/demo/Registry" "$tmp/registry-headless"
-# Then the project-data form: the work bench's "Projektdaten" page button (its tab control, 111).
-printf 'wait 300\npicture main-window\nclickat 111 100 552\nwait 300\npicture form\nclose\n' >"$tmp/picture.script"
+# Then the project-data form: the work bench's "Projektdaten" page button (its tab control, 111), and
+# a click on the selected root row, as the screen run does (each showing is a step of the history).
+printf 'wait 300\npicture main-window\nclickat 111 100 372\nwait 300\nclickat 113 90 10\nwait 300\npicture form\nclose\n' >"$tmp/picture.script"
 run_dirur "$tmp/registry-headless" MVK_UI_SCRIPT="$tmp/picture.script" MVK_UI_PICTURES="$tmp/pictures" \
   DISPLAY= >"$tmp/headless.log" 2>&1 || fail "headless run: $(cat "$tmp/headless.log")"
 [ -f "$tmp/pictures/main-window-1.png" ] || fail "no headless picture"
@@ -401,8 +402,8 @@ fresh_registry "$tmp/registry-form"
 start_program "$tmp/registry-form"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # The page buttons stand at the work bench's bottom, which keeps its distance to the window's bottom:
-# "Projektdaten" 170 pixels above it, as in the 800 pixels high picture.
-xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+# "Projektdaten" 350 pixels above it (above the output pane), as in the 800 pixels high picture.
+xdotool mousemove --window "$window" 100 $((HEIGHT - 350)) click 1
 # The selected row of a tree is the only run of its colour (0, 120, 215) at the tree's middle; its top.
 selected_row() {
   xwd -root -silent | xwdtopnm 2>/dev/null | pamcut -left "$((X + 120))" -top "$Y" -width 1 -height "$HEIGHT" |
@@ -420,16 +421,16 @@ else:
 row=-1
 for _ in $(seq 100); do
   row=$(selected_row)
-  [ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 250)) ] && break
+  [ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 430)) ] && break
   sleep 0.1
 done
-[ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 250)) ] || fail "Projektdaten selected no tree row (at $row)"
+[ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 430)) ] || fail "Projektdaten selected no tree row (at $row)"
 xdotool mousemove --window "$window" 120 $((row + 8)) click 1
 # Back over the page button, where the headless run's click left the mouse.
-xdotool mousemove --window "$window" 100 $((HEIGHT - 170))
+xdotool mousemove --window "$window" 100 $((HEIGHT - 350))
 await_picture "$tmp/pictures/form-1.png" "the form"
-# The first project text lies level with the selected root row, right of the work bench.
-xdotool mousemove --window "$window" 500 $((row + 17)) click 1
+# The first project text lies below the module tabs, 64 pixels under the selected root row.
+xdotool mousemove --window "$window" 500 $((row + 64)) click 1
 sleep 0.3
 xdotool key ctrl+a  # a click places the caret: the old text selected, the typing replaces it
 type_text 'Müller-Straße 5'
@@ -467,7 +468,15 @@ rm -rf "$tmp/registry-form"
 fresh_registry "$tmp/registry-form"
 start_program "$tmp/registry-form"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+xdotool mousemove --window "$window" 100 $((HEIGHT - 350)) click 1
+row=-1
+for _ in $(seq 100); do
+  row=$(selected_row)
+  [ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 430)) ] && break
+  sleep 0.1
+done
+xdotool mousemove --window "$window" 120 $((row + 8)) click 1
+xdotool mousemove --window "$window" 100 $((HEIGHT - 350))
 await_picture "$tmp/reloaded/form-1.png" "the reloaded form"
 close_window "$window"
 wait_exit || fail "exit status $? after the reloaded form"
@@ -651,17 +660,17 @@ wait_exit || fail "exit status $? after the drops"
 # Alt+F4 and Datei - Beenden close the program after the save question: Abbrechen keeps it open, Nein
 # ends it without saving, Ja saves and ends it.
 change_project() { # <text>: typed into the project's first text
-  xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+  xdotool mousemove --window "$window" 100 $((HEIGHT - 350)) click 1
   row=-1
   for _ in $(seq 100); do
     row=$(selected_row)
-    [ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 250)) ] && break
+    [ "$row" -ge 0 ] && [ "$row" -lt $((HEIGHT - 430)) ] && break
     sleep 0.1
   done
   [ "$row" -ge 0 ] || fail "Projektdaten selected no tree row"
   xdotool mousemove --window "$window" 120 $((row + 8)) click 1
   sleep 0.3
-  xdotool mousemove --window "$window" 500 $((row + 17)) click 1
+  xdotool mousemove --window "$window" 500 $((row + 64)) click 1
   sleep 0.3
   xdotool key ctrl+a
   type_text "$1"
@@ -738,9 +747,9 @@ wait_exit || fail "exit status $? after the caption bar's close box: $(cat "$tmp
 fresh_registry "$tmp/registry-lost"
 start_program "$tmp/registry-lost"
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" 100 $((HEIGHT - 170)) click 1
+xdotool mousemove --window "$window" 100 $((HEIGHT - 350)) click 1
 sleep 0.5
-xdotool mousemove --window "$window" 500 $((row + 17)) click 1
+xdotool mousemove --window "$window" 500 $((row + 64)) click 1
 sleep 0.3
 xdotool key ctrl+a
 type_text 'Vor dem Verlust'
