@@ -681,6 +681,8 @@ void AddModulePages(gw::CZyExtensionModule* module, std::size_t firstTitle, std:
     item.shortName = item.caption.substr(0, item.caption.find('\n'));
     item.moduleId = static_cast<uint32_t>(registered.titles[i].first);
     item.module = module;
+    // A desktop module works on the project's building tree.
+    item.element = &gw::GetProjekt().Root(gw::CProjekt::kBuilding);
     GetWorkBench().AddModuleItem(&item);
     // The module's record with the library: its messages go to the check log, its results, remarks
     // and help to their pages.

@@ -179,11 +179,10 @@ bool CMainFrame::CreateFrame(const std::string& title, CMarvekZYDoc* document) {
   };
   viewArea.showEntry = [this](const gw::CViewParam& param, gw::CElement* element) {
     gw::CModuleEntry* entry = ModuleEntryFor(param);
-    // An element that has no sub-view of its own yet shows the chosen view.
-    if (gw::GetElementSubView(element, entry->id) < 0)
-      for (std::size_t i = 0; i < entry->elementSubViews.size(); ++i)
-        if (entry->elementSubViews[i].viewClass == param.viewClass)
-          tabs_->SetSubTabIndex(static_cast<int>(i));
+    // The module's view of the element: the sub-view the element last showed, else the module's first
+    // view of its kind (its pages are one entry, whatever entry of it was chosen).
+    if (!entry->elementSubViews.empty() && gw::GetElementSubView(element, entry->id) < 0)
+      tabs_->SetSubTabIndex(0);
     tabs_->SelectModule(entry, element);
     tabs_->SetSubTabIndex(-1);
     if (tabs_->SelectedEntry() != entry || tabs_->CurrentElement() != element) return false;
@@ -619,6 +618,10 @@ gw::CModuleEntry* CMainFrame::ModuleEntryFor(const gw::CViewParam& param) {
   std::vector<gw::CSubView> views;
   for (const gw::CViewParam& other : gw::ViewParamTable()) {
     if (other.moduleId != param.moduleId || other.elementType != param.elementType || !other.allowed)
+      continue;
+    // A class entered twice (by the module and from its page records) is one view.
+    if (std::any_of(views.begin(), views.end(),
+                    [&](const gw::CSubView& v) { return v.viewClass == other.viewClass; }))
       continue;
     gw::CSubView& view = views.emplace_back();
     view.viewClass = other.viewClass;

@@ -269,9 +269,16 @@ bool HandleWorkBenchCommand(UINT id, int code, void* extra, BOOL& answer) {
         return true;
       }
       bench.SelectElement(element, record->viewKind);
+      // The view takes 1442 as "go to a place": it gets the place as a navigation record (the library's
+      // own, link included, when the request came from its navigation).
+      gw::CAusgabePageHelper own;
+      own.moduleId = static_cast<int>(record->moduleId);
+      own.elementId = record->elementKey;
+      own.controlId = record->controlId;
+      const gw::CAusgabePageHelper* place = record->place ? record->place : &own;
       if (IModuleTabWindow* tabs = GetShell().moduleTabWindow)
         if (ui::CWnd* view = tabs->GetActiveView(); view && view->m_hWnd)
-          ui::SendMessage(view->m_hWnd, 1442, reinterpret_cast<WPARAM>(record), 0);
+          ui::SendMessage(view->m_hWnd, 1442, reinterpret_cast<WPARAM>(place), 0);
       return true;
     }
     default:
@@ -290,6 +297,7 @@ bool CMarvekZYApp::StartWorkBench() {
     record.pagePosition = -1;
     record.elementKey = elementId;
     record.controlId = where.controlId;
+    record.place = &where;
     BOOL answer = FALSE;
     HandleWorkBenchCommand(1740, 0, &record, answer);
     return true;

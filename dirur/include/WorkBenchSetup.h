@@ -48,6 +48,8 @@ struct CSelectionRequestRecord {
   int controlId = 0;
   int reserved1 = 0;
   int reserved2 = 0;
+  // The library's navigation record behind the request, when there is one.
+  const gw::CAusgabePageHelper* place = nullptr;
 };
 // The document's and the work bench's commands in the frame's table: open, save, save as, 32844, the
 // recovery tab (1436) and the element copy and paste (the frame runs every command guarded).

@@ -124,6 +124,8 @@ void ClickAt(HWND hwnd, POINT client) {
   POINT screen = client;
   ClientToScreen(hwnd, screen);
   SetCursorPos(screen.x, screen.y);
+  // A pointer arrives before it presses: windows that track the hot item see the move first.
+  PostMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
   PostMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
   PostMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
 }

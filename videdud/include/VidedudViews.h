@@ -108,6 +108,9 @@ class CVidedudSeiten : public ui::CWnd {
   void OnPaint(ui::CDC* dc) override;
   CVidedudPageBase* Page() const { return page_.get(); }
   const std::string& PageClass() const { return pageClass_; }
+  // The view class the window was made for: its page shows first where the element's kind offers it
+  // (the program's sub-tabs name the pages by these classes).
+  std::string ownClass;
 
  private:
   void Rebuild();

@@ -21,7 +21,8 @@ class VidedudPagesTest : public VidedudTest {
     gw::SetCurrentElement(element);
     if (!frame.m_hWnd)
       frame.CreateEx(0, "Static", "", ui::WS_OVERLAPPED, ui::RECT{0, 0, 900, 600}, nullptr, 0);
-    view = gw::CreateModuleView("CDruckOptionenView", &frame, ui::WS_VISIBLE, 1);
+    // Made for the wall's page: elsewhere it opens on the kind's chosen or first page.
+    view = gw::CreateModuleView("CVidedudView", &frame, ui::WS_VISIBLE, 1);
     auto* host = dynamic_cast<videdud::CVidedudSeiten*>(view.get());
     EXPECT_NE(host, nullptr);
     return *host;

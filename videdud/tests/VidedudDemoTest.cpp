@@ -29,14 +29,16 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   EXPECT_NE(output.find("Videdud: IW01 calculated, Videdud_"), std::string::npos) << output;
   EXPECT_NE(output.find(": 6 3D faces, 2 status lines\n"), std::string::npos) << output;
   for (const char* picture :
-       {"videdud-level", "videdud-wall", "videdud-print-options", "videdud-level-status"})
+       {"videdud-level", "videdud-wall", "videdud-print-options", "videdud-level-status",
+        "videdud-project-settings"})
     EXPECT_TRUE(os::FileExists(out + "/pictures/" + picture + ".png")) << picture;
   // The entered width and height were saved with the wall.
   std::string saved;
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
   EXPECT_NE(saved.find("GD:1:0:1:0:1:0:2400:1000:1500:1300:1300:"), std::string::npos);
-  // Rails in pieces with cut-off, the material list of the project.
-  EXPECT_NE(saved.find("Liste:20:5000:0:2600:1500:80:0:1:2:3:1:1:1:100\r\n"), std::string::npos);
+  // Rails in pieces with cut-off, the material list of the project; the rail length from the project
+  // settings reached through the module tab and its sub-tab.
+  EXPECT_NE(saved.find("Liste:20:6000:0:2600:1500:80:0:1:2:3:1:1:1:100\r\n"), std::string::npos);
   std::filesystem::remove_all(out);
 }
 

@@ -278,7 +278,8 @@ void CVidedudSeiten::Rebuild() {
     if (page.flag == 1) first = page.viewClass;
   }
   if (first.empty() && !offered.empty()) first = offered.front();
-  if (kind != kind_ || offered != offered_) {
+  const bool fresh = kind != kind_ || offered != offered_;
+  if (fresh) {
     kind_ = kind;
     offered_ = offered;
     strip_.clear();
@@ -297,6 +298,15 @@ void CVidedudSeiten::Rebuild() {
     }
   }
   std::string wanted = ChosenPages().count(kind) ? ChosenPages()[kind] : first;
+  const auto isOffered = [&](const std::string& c) {
+    return std::find(offered_.begin(), offered_.end(), c) != offered_.end();
+  };
+  // A window made for a page's class shows that page when it comes to a kind; after that it keeps
+  // the page its strip chose.
+  if (fresh && !ownClass.empty() && isOffered(ownClass))
+    wanted = ownClass;
+  else if (!fresh && page_ && isOffered(pageClass_))
+    wanted = pageClass_;
   if (std::find(offered_.begin(), offered_.end(), wanted) == offered_.end()) wanted = first;
   if (wanted != pageClass_ || !page_)
     ShowPage(wanted);
@@ -346,15 +356,16 @@ ui::BOOL CVidedudSeiten::UpdateData(ui::BOOL saveAndValidate) {
 // ---- registration
 
 void RegisterVidedudViews() {
-  auto factory = [](ui::CWnd* parent, ui::DWORD style, ui::UINT id) -> std::unique_ptr<ui::CWnd> {
-    auto view = std::make_unique<CVidedudSeiten>();
-    if (!view->Create(ui::RECT{0, 0, 10, 10}, parent, id)) return nullptr;
-    if (!(style & ui::WS_VISIBLE)) view->ShowWindow(ui::SW_HIDE);
-    return view;
-  };
   for (const char* viewClass :
        {"CAbschnittView", "CVidedudView", "CProjektSettingsView", "CDruckOptionenView"})
-    gw::RegisterModuleView(viewClass, factory);
+    gw::RegisterModuleView(
+        viewClass, [viewClass](ui::CWnd* parent, ui::DWORD style, ui::UINT id) -> std::unique_ptr<ui::CWnd> {
+          auto view = std::make_unique<CVidedudSeiten>();
+          view->ownClass = viewClass;
+          if (!view->Create(ui::RECT{0, 0, 10, 10}, parent, id)) return nullptr;
+          if (!(style & ui::WS_VISIBLE)) view->ShowWindow(ui::SW_HIDE);
+          return view;
+        });
   const std::pair<int, const char*> shown[] = {{gw::kProBauabschnitt, "CAbschnittView"},
                                                {gw::kProGeschoss, "CAbschnittView"},
                                                {gw::kProWohnung, "CAbschnittView"},

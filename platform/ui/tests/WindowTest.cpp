@@ -85,7 +85,7 @@ TEST(Window, PostedMessagesPassPreTranslationAndCommandsRoute) {
   top.CreateEx(0, "Frame", "", WS_POPUP, RECT{0, 0, 200, 200}, nullptr, 0);
   HWND button = CreateWindowEx(0, "Button", "OK", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top.m_hWnd, 7);
   Click(button);
-  EXPECT_EQ(PumpMessages(), 2);
+  EXPECT_EQ(PumpMessages(), 3);  // the pointer's move, the press, the release
   ASSERT_EQ(top.commands.size(), 1u);
   EXPECT_EQ(top.commands[0], std::make_pair(7u, static_cast<int>(BN_CLICKED)));
   // The parent's PreTranslateMessage sees a child's keys first.
