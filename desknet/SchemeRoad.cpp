@@ -18,6 +18,8 @@
 #include "os/Module.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace desknet {
 
@@ -59,6 +61,41 @@ SchemaData::tSymbol* FindComponentSymbol(CStrangSchema& scheme, SchemaData::tSym
   return nullptr;
 }
 
+// The module that keeps the project's heating systems (not one of the desktop network modules).
+constexpr int kHeatingSystemsModule = 96;
+
+// A node's radiator-valve and return-fitting systems; a missing one stays empty.
+std::pair<std::string, std::string> ValveSystemsOf(const CProNodeBase& node) {
+  auto text = [&node](const char* name) {
+    const CProAttBase* att = node.FindAtt(name);
+    return att ? att->value : std::string();
+  };
+  return {text("hkVentil"), text("hkRlv")};
+}
+
+// The heating module sizes with the project's valve systems and each drawn radiator's own.
+void PassValveSystems(CDeskCad& cad) {
+  if (gw::CProElex* systems = gw::GetElexOfModule(gw::ProjectElement(), kHeatingSystemsModule))
+    if (ProNodePtr node = systems->WriteData()) {
+      const auto [thkv, rlv] = ValveSystemsOf(*node);
+      cad.SetSystemLists(thkv, rlv);
+    }
+  gw::CElement* section = GetBuildingSection();
+  if (!section) return;
+  for (auto& storey : section->children)
+    if (CElexGeschoss* extension = storey->kind == gw::kProGeschoss ? StoreyExtension(storey.get()) : nullptr)
+      for (SchemaData::tStrang& cell : extension->storey.Cells)
+        for (SchemaData::tStrangSide& side : cell.Sides)
+          for (const SchemaData::tSymbol& symbol : side.Symbols) {
+            if (!symbol.Is(Symbol::kRadiator) || symbol.Pin <= 0) continue;
+            const gw::CElement* surface = gw::FindProjectElement(symbol.Pin);
+            if (ProNodePtr data = surface ? gw::GetElementData(*surface) : nullptr) {
+              const auto [thkv, rlv] = ValveSystemsOf(*data);
+              cad.WriteComponentData(symbol.Drawing.BlockRefId, thkv, rlv);
+            }
+          }
+}
+
 // Asks for the component data the calculation needs; 0 when the user cancelled.
 int PrepareCalculation(CStrangSchema& scheme, CDeskCad& cad, CVxRnModuleExports& exports, ui::CWnd* main) {
   MakeDrawingCurrent();
@@ -77,6 +114,7 @@ int PrepareCalculation(CStrangSchema& scheme, CDeskCad& cad, CVxRnModuleExports&
       gw::RefreshProjectViews();
     }
   }
+  if (Desk().heatingSurfaces) PassValveSystems(cad);
   return 1;
 }
 

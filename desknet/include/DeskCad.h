@@ -21,6 +21,12 @@ class CDeskCad {
   virtual void PrepareComponent(cad::ObjectId ref, const SchemaData::tStrangData& riser) {
     (void)ref, (void)riser;
   }
+  // The heating module's valve systems: the project's radiator-valve and return-fitting lists, and
+  // one drawn radiator's two texts (the other builds have none).
+  virtual void SetSystemLists(const std::string& thkv, const std::string& rlv) { (void)thkv, (void)rlv; }
+  virtual void WriteComponentData(cad::ObjectId ref, const std::string& thkv, const std::string& rlv) {
+    (void)ref, (void)thkv, (void)rlv;
+  }
   // The display name of a catalogue id in the module's catalogue list; empty when not found.
   std::string CatalogName(const std::string& id) const;
 };

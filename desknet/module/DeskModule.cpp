@@ -52,6 +52,14 @@ class CBuildCad : public desknet::CDeskCad {
     (void)ref, (void)riser;
 #endif
   }
+#if DESKNET_NET_TYPE == 1
+  void SetSystemLists(const std::string& thkv, const std::string& rlv) override {
+    if (auto* cad = dynamic_cast<BuildCadClass*>(held_)) cad->SetSystemLists(thkv, rlv);
+  }
+  void WriteComponentData(cad::ObjectId ref, const std::string& thkv, const std::string& rlv) override {
+    if (auto* cad = dynamic_cast<BuildCadClass*>(held_)) cad->WriteComponentData(&ref, thkv, rlv);
+  }
+#endif
 
  private:
   CVxRnModuleExports* held_;

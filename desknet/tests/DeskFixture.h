@@ -82,6 +82,14 @@ class RecordingBinding : public desknet::CDeskCad {
   void PrepareComponent(cad::ObjectId, const SchemaData::tStrangData& riser) override {
     cad.Note("PrepareComponent " + riser.Name);
   }
+  void SetSystemLists(const std::string& thkv, const std::string& rlv) override {
+    cad.Note("SetSystemLists " + thkv + "|" + rlv);
+  }
+  void WriteComponentData(cad::ObjectId ref, const std::string& thkv, const std::string& rlv) override {
+    cad.Note("WriteComponentData " + thkv + "|" + rlv);
+    written.push_back(ref);
+  }
+  std::vector<cad::ObjectId> written;  // the radiators' references in call order
   RecordingCad cad;
   bool bound = true;
 };

@@ -218,6 +218,87 @@ TEST_F(RoadTest, TheComponentDialogStopsOrStoresTheDataAsUnindentedText) {
   EXPECT_EQ(binding.cad.calls, (std::vector<std::string>{"ClearReports", "Calculate"}));
 }
 
+// The project's extension of the module that keeps the heating systems: its node's attributes.
+class HeatingSystemsElex : public gw::CProElex {
+ public:
+  explicit HeatingSystemsElex(std::vector<std::pair<std::string, std::string>> attributes, bool node = true)
+      : CProElex("HZSYSTEME", 96), atts_(std::move(attributes)), node_(node) {}
+  bool ReadData(ProNodePtr) override { return false; }
+  ProNodePtr WriteData() override {
+    if (!node_) return nullptr;
+    auto node = std::make_unique<CProNodeBase>("HZSYSTEME");
+    for (const auto& [name, value] : atts_) node->AddAtt(name, value);
+    return node;
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> atts_;
+  bool node_;
+};
+
+TEST_F(RoadTest, HeatingTellsTheModuleTheProjectsValveSystemsAndEachDrawnRadiatorsOwn) {
+  using Atts = std::vector<std::pair<std::string, std::string>>;
+  const std::vector<std::string> radiators = {"WriteComponentData V1|R1", "WriteComponentData V2|"};
+  const struct {
+    int netType;
+    int extension;  // 0 none, 1 with a node, 2 without
+    Atts project;
+    std::vector<std::string> lists;
+  } cases[] = {
+      {1, 1, {{"hkVentil", "TV"}, {"hkRlv", "RL"}}, {"SetSystemLists TV|RL"}},
+      {1, 1, {{"hkRlv", "RL"}}, {"SetSystemLists |RL"}},
+      {1, 2, {{"hkVentil", "TV"}}, {}},
+      {1, 0, {}, {}},
+      {0, 1, {{"hkVentil", "TV"}, {"hkRlv", "RL"}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.netType) + " " + std::to_string(c.extension));
+    Begin(c.netType);
+    Component(c.netType == 1 ? 30 : 13).xData = "[xData]";
+    if (c.extension) {
+      auto elex = std::make_unique<HeatingSystemsElex>(c.project, c.extension == 1);
+      elex->element = &gw::ProjectElement();
+      gw::ProjectElement().elex[elex->key] = std::move(elex);
+    }
+    // Radiators: with data (two storeys), a surface without data, a lost element, another symbol.
+    auto radiator = [&](int storey, int type, int pin, int ref) {
+      SchemaData::tSymbol symbol;
+      symbol.SetBlockName("HEIZKOERPER");
+      symbol.Type = type;
+      symbol.Pin = pin;
+      symbol.Drawing.BlockRefId = FakeId(ref);
+      app->scheme.GetStrang(storey, 0).GetSide(1).AppendSymbol(symbol);
+    };
+    auto surface = [&](int storey, Atts atts) {
+      gw::CElement* room = Room(section->children[static_cast<size_t>(storey)].get(), "W", "Bad");
+      gw::CElement* added = gw::InsertChildAt(*room, gw::NewElement(gw::kProHeizflaeche, "HK"));
+      if (!atts.empty()) {
+        CProNodeBase data("Daten");
+        for (const auto& [name, value] : atts) data.AddAtt(name, value);
+        gw::SetElementData(*added, &data);
+      }
+      return added->id;
+    };
+    radiator(0, Symbol::kRadiator, surface(0, {{"hkVentil", "V1"}, {"hkRlv", "R1"}}), 4);
+    radiator(0, Symbol::kRadiator, surface(0, {}), 5);
+    radiator(0, Symbol::kRadiator, 99999, 6);
+    radiator(1, Symbol::kHeatMeter, surface(1, {{"hkVentil", "X"}}), 7);
+    radiator(1, Symbol::kRadiator, surface(1, {{"hkVentil", "V2"}}), 8);
+    EXPECT_EQ(desknet::CalculateScheme(nullptr), 1);
+    std::vector<std::string> expected = {"ClearReports"};
+    expected.insert(expected.end(), c.lists.begin(), c.lists.end());
+    if (c.netType == 1) expected.insert(expected.end(), radiators.begin(), radiators.end());
+    expected.push_back("Calculate");
+    EXPECT_EQ(binding.cad.calls, expected);
+    std::vector<cad::ObjectId> refs;
+    if (c.netType == 1) refs = {FakeId(4), FakeId(8)};
+    EXPECT_EQ(binding.written, refs);
+    TearDown();
+    binding.cad.calls.clear();
+    binding.written.clear();
+  }
+}
+
 TEST(SchemeMessageText, ShortFirstLinesJoinAndRunsOfBlanksShrink) {
   const std::string longLine(32, 'x');
   const struct {
