@@ -250,10 +250,11 @@ int Anbindeverteiler::editConnections(ui::CWnd* parent) {
     if (path.empty()) {
       const std::string systems = std::string("Heizung") + "." + "Systeme";
       MATHANDLE item = 0;
-      std::string itemName;
+      const char* itemName = nullptr;
+      // The default item's name is the system's table name (its short text is only a description).
       if (CMatTableBody* table = manifoldTable(systems);
           table && matdb::MatGetDefaultItem(item, table) == MAT_OK && item &&
-          matdb::MatGetKurzText(itemName, item) == MAT_OK)
+          (itemName = matdb::MatHandleToString(item)) != nullptr)
         path = systems + "." + itemName + ".VerteilerSchrankSets";
     }
   }

@@ -2,12 +2,16 @@
 #include "ArticleDbImport.h"
 #include "HeatingTestSupport.h"
 #include "HeizungConfig.h"
+#include "HzAbsperrventil.h"
+#include "HzAnbindeverteiler.h"
 #include "HzNetModel.h"
+#include "HzNetworkTestSupport.h"
 #include "HzStammdaten.h"
 #include "HzTestBauteil.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
 #include "MatTextDatabase.h"
+#include "NameRegistry.h"
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
 #include "StLList.h"
@@ -68,6 +72,16 @@ std::string hzMatName(MATHANDLE handle) {
   return text ? text : "-";
 }
 
+// Each item of the set as "name quantity".
+std::vector<std::string> hzMatItems(CMatArtikelSet* set) {
+  std::vector<std::string> items;
+  for (MATLISTPOS pos = set->GetHeadPosition(); pos;) {
+    const CArtikelSetItem* item = set->GetNext(pos);
+    items.push_back(hzMatName(item->article) + " " + std::to_string(static_cast<int>(item->quantity)));
+  }
+  return items;
+}
+
 // The network with a current system, the settings and the material record "QUIL" for the test's life.
 class HzMaterial : public CadTestDrawing {
  protected:
@@ -107,11 +121,11 @@ class HzMaterial : public CadTestDrawing {
 
   CHeizungConfig config;
   std::unique_ptr<MARVEKVARS> vars_;
+  ostest::TempDir dir_{"hzmaterial"};
 
  private:
   std::unique_ptr<mvkNetContainer> saved_;
   std::unique_ptr<CRohrNetzSystem> system_;
-  ostest::TempDir dir_{"hzmaterial"};
 };
 
 }  // namespace
@@ -144,13 +158,9 @@ TEST_F(HzMaterial, PipesAskingForSleevesGetOneEachByTheSide) {
     valve.pipeSystem = &system;
     valve.supplySide = c.side;
     valve.determineMaterial();
-    std::vector<std::string> items;
-    CMatArtikelSet* set = valve.connectionArticles->get();
-    for (MATLISTPOS pos = set->GetHeadPosition(); pos;) {
-      const CArtikelSetItem* item = set->GetNext(pos);
-      items.push_back(hzMatName(item->article) + " " + std::to_string(static_cast<int>(item->quantity)));
-    }
-    EXPECT_EQ(items, std::vector<std::string>{std::string(c.sleeve) + " 1"}) << c.side;
+    EXPECT_EQ(hzMatItems(valve.connectionArticles->get()),
+              std::vector<std::string>{std::string(c.sleeve) + " 1"})
+        << c.side;
   }
   EXPECT_EQ(messages().getCount(), 0u);
 }
@@ -303,4 +313,116 @@ TEST_F(HzMaterial, ConnectionVariantsAreChosenPerConnectionOrForAll) {
     EXPECT_EQ(config.saved, c.stored.empty() ? 1 : 0);
   }
   setHzModuleUi(std::move(savedUi));
+}
+
+namespace {
+
+// A pipe of the test system answering its connection size.
+class HzMatRohr : public HzTestRohr {
+ public:
+  int accessValue(int code, void* value, int flag) override {
+    if (code == 130) return *static_cast<int32_t*>(value) = size, 1;
+    return HzTestRohr::accessValue(code, value, flag);
+  }
+  int32_t size = 0;
+};
+
+// The heating systems with the default item "HX", its cabinet sets and a second set table.
+constexpr char kHzManifoldSets[] =
+    "\xEF\xBB\xBF[MMD1]\n"
+    "[MMTB]\n(*Heizung*)(**)V,1\n[MMTB]\n(*Systeme*)(*Heizung*)V,1\nDefaultitem(*HX*)\n(*HX*)\n"
+    "[MMTB]\n(*HX*)(*Systeme*)V,1\n"
+    "[MMTB]\n(*VerteilerSchrankSets*)(*HX*)V,1\n[Ende_MMTB]\n"
+    "[MMTB]\n(*Eigene Sets*)(*HX*)V,1\n[Ende_MMTB]\n"
+    "[Ende_MMTB]\n[Ende_MMTB]\n[Ende_MMTB]\n";
+
+CMatTableBody*& hzChosenSetTable() {
+  static CMatTableBody* table = nullptr;
+  return table;
+}
+
+int hzChooseFirstSet(CMatArtikelSet*, CMatTableBody* table, const std::string&, int, ui::CWnd*) {
+  hzChosenSetTable() = table;
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(HzMaterial, AUserValveGetsOnlyItsConnectionMaterial) {
+  CRohrNetzSystem& system = pipeSystem();
+  config.stockList = "STL";
+  const MATHANDLE d20 = MatStringToHandle("D20");
+  for (const char* key : {"USER", "", "QUIL"}) {
+    auto data = std::make_unique<RESBUFCLASS>();
+    data->Append(cad::chainFromItems(
+        {{-3, {}}, {1001, std::string("Marvek")}, {1001, std::string("STL")}, {1000, std::string("G20;;")}}));
+    Absperrventil valve("Absperrventil", "", "", "", std::move(data));
+    HzMatBauteil first(kHzRohr), second(kHzRohr);
+    first.size = second.size = static_cast<int32_t>(d20);
+    for (mvkNetBauteil* pipe : {&first, &second}) {
+      valve.getConnections().push_back(std::make_unique<mvkNetAnschluss>());
+      valve.neighbours[valve.getConnections().size() - 1] = pipe;
+    }
+    valve.initValues();
+    valve.armaturen.SetKvs("20:6.5");
+    valve.armaturen.SetBestellnummer("20:SW20");
+    valve.armaturen.shortKey = key;
+    valve.dimensions[0].dn = valve.dimensions[1].dn = 20;
+    valve.calcValues->dn = 20;
+    valve.pipeSystem = &system;
+    valve.determineMaterial();
+    const bool user = std::string(key) != "QUIL";
+    EXPECT_EQ(hzMatItems(valve.articles->get()),
+              user ? std::vector<std::string>{} : std::vector<std::string>{"SW20 1"})
+        << key;
+    EXPECT_EQ(hzMatItems(valve.connectionArticles->get()), std::vector<std::string>{"UE20 1"}) << key;
+  }
+}
+
+TEST_F(HzMaterial, AManifoldOfTwoPipesTakesTheirFittingTwiceAndNoCabinet) {
+  CRohrNetzSystem& system = pipeSystem();
+  HzMatRohr in, out;
+  in.size = static_cast<int32_t>(MatStringToHandle("D20"));
+  out.size = static_cast<int32_t>(MatStringToHandle("G20"));
+  in.pipeSystem = out.pipeSystem = &system;
+  Anbindeverteiler manifold("Verteiler", "", "", "", std::make_unique<RESBUFCLASS>());
+  manifold.initValues();
+  for (mvkNetBauteil* pipe : {&in, &out}) {
+    manifold.getConnections().push_back(std::make_unique<mvkNetAnschluss>());
+    manifold.neighbours[manifold.getConnections().size() - 1] = pipe;
+  }
+  manifold.inletIndex = 0;
+  manifold.supplySide = 1;
+  manifold.pipeSystem = &system;
+  manifold.determineMaterial();
+  EXPECT_EQ(hzMatItems(manifold.articles->get()), std::vector<std::string>{"UE20 2"});
+  EXPECT_EQ(manifold.articles->get()->table, nullptr);
+  EXPECT_EQ(manifold.setIndex, -1);
+  EXPECT_EQ(messages().getCount(), 0u);
+}
+
+TEST_F(HzMaterial, TheManifoldSettingOverridesTheDefaultSetTable) {
+  ostest::Touch(dir_.path() + "/sets.txt", kHzManifoldSets);
+  ASSERT_EQ(MatImportTextFileFrom(0, (dir_.path() + "/sets.txt").c_str()), 1);
+  NameRegistry& names = getHzConnectionSystemRegistry();
+  names.clear();
+  const HzManifoldSetChooser saved = setHzManifoldSetChooser(hzChooseFirstSet);
+  const std::string own = "Heizung.Systeme.HX.Eigene Sets";
+  for (const std::string& setting : {std::string(), own}) {
+    if (!setting.empty() && vars_->addString("STDVERTEILER_HEIZUNG", &setting, kVarsDrawing) == 1)
+      vars_->setString("STDVERTEILER_HEIZUNG", &setting, kVarsDrawing, 0);
+    const std::string path = setting.empty() ? "Heizung.Systeme.HX.VerteilerSchrankSets" : setting;
+    CMatTableBody* expected = nullptr;
+    EXPECT_EQ(MatGetTable(expected, nullptr, path.c_str()), MAT_OK) << path;
+    Anbindeverteiler manifold("Verteiler", "", "", "", std::make_unique<RESBUFCLASS>());
+    manifold.initValues();
+    for (int i = 0; i < 3; ++i) manifold.getConnections().push_back(std::make_unique<mvkNetAnschluss>());
+    manifold.supplySide = 1;
+    hzChosenSetTable() = nullptr;
+    EXPECT_EQ(manifold.editConnections(nullptr), 1) << path;
+    EXPECT_EQ(hzChosenSetTable(), expected) << path;
+    EXPECT_EQ(names.getAt(manifold.setIndex), path);
+  }
+  setHzManifoldSetChooser(saved);
+  names.clear();
 }
