@@ -4,6 +4,7 @@
 #include "VidedudProElement.h"
 #include "VidedudProjektDaten.h"
 #include "VidedudValues.h"
+#include "groundwork/Groundwork.h"
 #include "groundwork/ProElements.h"
 #include "hostrunner/HostRunner.h"
 
@@ -67,6 +68,14 @@ std::vector<CVidedudLogEntry>& CheckLog() {
   static std::vector<CVidedudLogEntry> log;
   return log;
 }
+
+namespace {
+// Kept for the wall's status and posted to the program's check log (error 0, warning 1 there).
+void LogWallMessage(CVidedudLogEntry entry) {
+  gw::GetCentralObject().OutputEntry(entry.module, entry.kind == 2 ? 0 : 1, entry.elementId, entry.text);
+  CheckLog().push_back(std::move(entry));
+}
+}  // namespace
 
 std::string DrawingName(int elementId) {
   char name[64];
@@ -186,7 +195,7 @@ bool CalculateWall(CVidedudProElement& wall) {
   const CIfIwandSettings settings = SettingsRecord(wall);
   CIfIwand record = WallRecord(wall);
   if (std::string error = CornerError(record, wall.GetTyp()); !error.empty()) {
-    CheckLog().push_back({2, kModule, id, error, 0, {}});
+    LogWallMessage({2, kModule, id, error, 0, {}});
     wall.fehler = 1;
     return false;
   }
@@ -207,7 +216,7 @@ bool CalculateWall(CVidedudProElement& wall) {
                   hasShaft ? &shaft : nullptr, variants);
   for (const CIfIwandReport& m : messages) {
     if (m.art != 1 && m.art != 2) continue;
-    CheckLog().push_back({m.art, kModule, id, IfIwand::text(m.text), m.id, m});
+    LogWallMessage({m.art, kModule, id, IfIwand::text(m.text), m.id, m});
     (m.art == 2 ? wall.fehler : wall.warnungen) += 1;
   }
   wall.veraltet = false;

@@ -1,11 +1,14 @@
 #include "VidedudFixture.h"
 #include "cad/Database.h"
+#include "groundwork/Groundwork.h"
 #include "hostrunner/HostRunner.h"
 #include "os/FileSystem.h"
 #include "os/ShellFolders.h"
+#include "ui/Wnd.h"
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace videdudtest {
 
@@ -90,7 +93,18 @@ TEST_F(VidedudTest, CornerChecks) {
        "Fehler bei Eckwandangaben: Bei den gewählten Breiten entstehen zu kleine Winkel."},
       {4, au, au, au, "Fehler bei Eckwandangaben: Es sind zu viele Maße auf \"auto\" eingestellt."},
   };
+  // The program's check log gets each message as an error entry of the wall.
+  struct LogWindow : ui::CWnd {
+    ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override {
+      if (message == gw::WM_OUTPUT_ADDENTRY) entries.push_back(gw::AdoptPageHelper(lParam));
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<gw::PageHelperPtr> entries;
+  } log;
+  ASSERT_TRUE(log.CreateEx(0, "Static", "", 0, ui::RECT{0, 0, 10, 10}, nullptr, 0));
+  gw::GetCentralObject().SetOutputReceiver(&log);
   for (const Case& c : cases) {
+    log.entries.clear();
     CVidedudProElement& wall = NewWall();
     wall.SetTyp(c.typ);
     wall.Set(W::kBreite1, c.b1);
@@ -104,7 +118,14 @@ TEST_F(VidedudTest, CornerChecks) {
     ASSERT_EQ(videdud::CheckLog().size(), 1u);
     EXPECT_EQ(videdud::CheckLog()[0].text, c.error);
     EXPECT_EQ(videdud::CheckLog()[0].number, 0);
+    EXPECT_EQ(log.entries.size(), 1u);
+    if (log.entries.empty()) continue;
+    EXPECT_EQ(log.entries[0]->kind, 0);
+    EXPECT_EQ(log.entries[0]->elementId, wall.element->id);
+    EXPECT_EQ(log.entries[0]->text, c.error);
   }
+  gw::GetCentralObject().SetOutputReceiver(nullptr);
+  log.DestroyWindow();
 }
 
 TEST_F(VidedudTest, RecordsByType) {
