@@ -1,5 +1,6 @@
 #include "SchemeRoad.h"
 
+#include "BqRnModuleExports.h"
 #include "DataTree.h"
 #include "DeskApp.h"
 #include "DeskCad.h"
@@ -17,6 +18,7 @@
 #include "os/DebugOutput.h"
 #include "os/Module.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,10 +38,33 @@ CVxRnModuleExports* BoundExports() {
 }
 
 // Copies the project's storeys and risers into the scheme; 0 for an empty scheme.
+// Every radiator symbol on the building section's storeys whose surface element still exists.
+void ForEachLinkedRadiator(const std::function<void(SchemaData::tSymbol&, const gw::CElement&)>& visit) {
+  gw::CElement* section = GetBuildingSection();
+  if (!section) return;
+  for (auto& storey : section->children)
+    if (CElexGeschoss* extension = storey->kind == gw::kProGeschoss ? StoreyExtension(storey.get()) : nullptr)
+      for (SchemaData::tStrang& cell : extension->storey.Cells)
+        for (SchemaData::tStrangSide& side : cell.Sides)
+          for (SchemaData::tSymbol& symbol : side.Symbols) {
+            if (!symbol.Is(Symbol::kRadiator) || symbol.Pin <= 0) continue;
+            if (const gw::CElement* surface = gw::FindProjectElement(symbol.Pin)) visit(symbol, *surface);
+          }
+}
+
 int PrepareSchemeData(CStrangSchema& scheme) {
   if (scheme.IsEmpty()) return 0;
   MakeDrawingCurrent();
   SyncProjectElements(0);
+  // The heating scheme draws each radiator with what its surface element holds now.
+  if (Desk().heatingSurfaces)
+    if (auto* desk = dynamic_cast<CBqHeatingDesk*>(SchemeUi().GetModule(Desk().netType)))
+      ForEachLinkedRadiator([&](SchemaData::tSymbol& symbol, const gw::CElement& surface) {
+        CNode* raw = nullptr;
+        if (!desk->GetElementTree(&surface, raw) || !raw) return;
+        std::unique_ptr<CNode> tree(raw);
+        SchemeUi().ReadRadiatorData(symbol, tree.get());
+      });
   return 1;
 }
 
@@ -80,20 +105,12 @@ void PassValveSystems(CDeskCad& cad) {
       const auto [thkv, rlv] = ValveSystemsOf(*node);
       cad.SetSystemLists(thkv, rlv);
     }
-  gw::CElement* section = GetBuildingSection();
-  if (!section) return;
-  for (auto& storey : section->children)
-    if (CElexGeschoss* extension = storey->kind == gw::kProGeschoss ? StoreyExtension(storey.get()) : nullptr)
-      for (SchemaData::tStrang& cell : extension->storey.Cells)
-        for (SchemaData::tStrangSide& side : cell.Sides)
-          for (const SchemaData::tSymbol& symbol : side.Symbols) {
-            if (!symbol.Is(Symbol::kRadiator) || symbol.Pin <= 0) continue;
-            const gw::CElement* surface = gw::FindProjectElement(symbol.Pin);
-            if (ProNodePtr data = surface ? gw::GetElementData(*surface) : nullptr) {
-              const auto [thkv, rlv] = ValveSystemsOf(*data);
-              cad.WriteComponentData(symbol.Drawing.BlockRefId, thkv, rlv);
-            }
-          }
+  ForEachLinkedRadiator([&](SchemaData::tSymbol& symbol, const gw::CElement& surface) {
+    if (ProNodePtr data = gw::GetElementData(surface)) {
+      const auto [thkv, rlv] = ValveSystemsOf(*data);
+      cad.WriteComponentData(symbol.Drawing.BlockRefId, thkv, rlv);
+    }
+  });
 }
 
 // Asks for the component data the calculation needs; 0 when the user cancelled.

@@ -1,6 +1,7 @@
 // The calculation road and the scheme view's commands over a test CAD module and a test SchemeCad
 // service: what is drawn, calculated, asked and posted to the check log.
 
+#include "DeskExports.h"
 #include "DeskFixture.h"
 #include "DlgCadView.h"
 #include "SchemeRoad.h"
@@ -62,6 +63,13 @@ class FakeUi : public CVxUiInterface {
   int SetLabelAttribute(const std::string& tag, const std::string& text) override {
     return calls.push_back(tag + "=" + text), 1;
   }
+  CBqRnModuleExports* GetModule(int netType) override {
+    return module ? module : CVxUiInterface::GetModule(netType);
+  }
+  void ReadRadiatorData(SchemaData::tSymbol& symbol, CNode* node) override {
+    calls.push_back("ReadRadiatorData " + std::to_string(symbol.Pin) + (node ? " " + node->GetName() : ""));
+  }
+  CBqRnModuleExports* module = nullptr;
   int drawResult = 1;
   std::vector<std::pair<cad::ObjectId, SchemaData::tSymbolPos>> owners;
   std::vector<std::string> calls;
@@ -296,6 +304,45 @@ TEST_F(RoadTest, HeatingTellsTheModuleTheProjectsValveSystemsAndEachDrawnRadiato
     TearDown();
     binding.cad.calls.clear();
     binding.written.clear();
+  }
+}
+
+// Before drawing, the heating scheme reads each linked radiator's data from its surface element
+// (through the module's exports object); a symbol whose element is gone, another symbol and the
+// drinking-water scheme read none.
+TEST_F(RoadTest, HeatingReadsEachLinkedRadiatorsDataBeforeDrawing) {
+  for (int netType : {1, 0}) {
+    SCOPED_TRACE(netType);
+    Begin(netType);
+    desknet::CBqHeatingDeskImpl exports(nullptr);
+    ui.module = &exports;
+    Component(netType == 1 ? 30 : 13);
+    auto add = [&](int storey, int type, int pin) {
+      SchemaData::tSymbol symbol;
+      symbol.SetBlockName("HEIZKOERPER");
+      symbol.Type = type;
+      symbol.Pin = pin;
+      app->scheme.GetStrang(storey, 0).GetSide(1).AppendSymbol(symbol);
+    };
+    auto surface = [&](int storey, const char* name) {
+      gw::CElement* room = Room(section->children[static_cast<size_t>(storey)].get(), "W", "Bad");
+      return gw::InsertChildAt(*room, gw::NewElement(gw::kProHeizflaeche, name))->id;
+    };
+    const int linked = surface(1, "HK1");
+    add(1, Symbol::kRadiator, linked);
+    add(1, Symbol::kRadiator, 99999);
+    add(0, Symbol::kHeatMeter, surface(0, "HK2"));
+    EXPECT_EQ(desknet::DrawScheme(false, true), 1);
+    std::vector<std::string> expected;
+    if (netType == 1) expected.push_back("ReadRadiatorData " + std::to_string(linked) + " HK1");
+    expected.push_back("DrawScheme 0 1");
+    std::vector<std::string> reads;
+    for (const std::string& call : ui.calls)
+      if (call.rfind("ReadRadiatorData", 0) == 0 || call.rfind("DrawScheme", 0) == 0) reads.push_back(call);
+    EXPECT_EQ(reads, expected);
+    ui.module = nullptr;
+    TearDown();
+    ui.calls.clear();
   }
 }
 
