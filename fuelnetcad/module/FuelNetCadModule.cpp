@@ -1,5 +1,6 @@
 // The library entry and the exported entries of "Cad/Rohrnetz Gas/FuelNetCad_2k3x32.so".
 #include "GasModuleHooks.h"
+#include "GasModuleServices.h"
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
 #include "ModulePaths.h"
@@ -54,9 +55,11 @@ FUELNETCAD_EXPORT int acrxEntryPoint(int message, void*) {
       if (fuelnet::mvkNetApplication* application = fuelnet::mvkNetApplication::getInstance())
         application->openDrawing(cad::workingDatabase());
       return MvkAppDbx::kRetOK;
+    case MvkAppDbx::kSaveMsg:
+      if (mvkNetContainer* container = getNetContainer()) container->writeSettings();
+      return MvkAppDbx::kRetOK;
     case MvkAppDbx::kUnloadAppMsg:
-      fuelnet::mvkNetApplication::releaseInstance();
-      fuelnet::releaseTecListe();
+      fuelnet::GasModulDatenFreigeben();
       return MvkAppDbx::kRetOK;
     default:
       return MvkAppDbx::kRetOK;
