@@ -140,6 +140,20 @@ TEST_F(GasProperties, FlowQuantities) {
   EXPECT_EQ(GasLuftdichte(0.0), 0.0);
 }
 
+TEST_F(GasProperties, KinematicViscosityByMethod) {
+  settings().viskositaet = 2e-5;
+  struct Case {
+    int method;
+    double density, expected;
+  } cases[] = {{kGasTrgi, 0.8, 1.49e-5}, {kGasOevgw, 0.8, 1.088e-5 / 0.8},
+               {kGasOevgw, 0.0, 0.0},    {kGasOevgw, kNaN, 0.0},
+               {kGasTrf, 0.8, 2e-5},     {kGasAllgemein, 2.0, 2e-5}};
+  for (const Case& c : cases) {
+    method(c.method);
+    EXPECT_DOUBLE_EQ(GasKinematischeViskositaet(c.density), c.expected) << c.method << " " << c.density;
+  }
+}
+
 TEST_F(GasProperties, VolumeFlowFollowsTheFixedFlowOfTheBalancing) {
   EXPECT_NEAR(GasVolumenstrom(36.0, 10.0), 0.001, 1e-15);
   EXPECT_EQ(GasVolumenstrom(36.0, 0.0), 0.0);

@@ -89,7 +89,13 @@ TEST_F(GasRecapture, TheNetworkIsCapturedUpToItsInstallations) {
 TEST_F(GasRecapture, APipeWithoutSeriesStopsTheRunBeforeAnyLink) {
   net_->setRohrDefaultStarr("X#t#y#UNBEKANNT");
   net_->setFlagB();
-  EXPECT_FALSE(GasNetzAktualisieren());
+  // The wait message goes before the message is shown.
+  std::vector<size_t> hiddenAt;
+  gasWait().hide = [&] { hiddenAt.push_back(boxes_.boxes.size()); };
+  const bool captured = GasNetzAktualisieren();
+  gasWait().hide = nullptr;
+  EXPECT_FALSE(captured);
+  EXPECT_EQ(hiddenAt, std::vector<size_t>{0});
   ASSERT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_EQ(boxes_.boxes[0].text, "Es wurde kein Rohrmaterial gewählt!");
   EXPECT_FALSE(net_->getFlagB());
