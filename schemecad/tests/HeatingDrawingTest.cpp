@@ -144,7 +144,7 @@ TEST_F(HeatingDrawing, ChainsAndConsumerValves) {
       state.sideStart = cad::Point3d(m * 100 * u(), (600 - m * 40) * u(), 0);
       cad::Point3d p = state.sideStart;
       cad::ObjectId fromRiser;
-      DrawSymbolChain(side, chain, -1, p, scheme.GetStrangData(0).MediumLines[m], fromRiser);
+      DrawSymbolChain(side, chain, -1, 0, p, scheme.GetStrangData(0).MediumLines[m], fromRiser);
       EXPECT_FALSE(fromRiser.isNull());
       EXPECT_NEAR(p.x, (500 + m * 20) * u(), 1e-6);
     }
@@ -480,7 +480,7 @@ TEST_F(HeatingDrawing, TeeBranchStartsOneStepAbove) {
   state.sideStart = cad::Point3d(0, 500 * u(), 0);
   cad::Point3d p = state.sideStart;
   cad::ObjectId fromRiser;
-  DrawSymbolChain(side, chain, -1, p, scheme.GetStrangData(0).MediumLines[0], fromRiser);
+  DrawSymbolChain(side, chain, -1, 0, p, scheme.GetStrangData(0).MediumLines[0], fromRiser);
   std::set<std::array<long, 4>> drawn;
   for (cad::ObjectId id : Lines()) {
     CLineSeg line;
