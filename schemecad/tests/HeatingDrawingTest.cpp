@@ -487,7 +487,8 @@ TEST_F(HeatingDrawing, TeeConnectionsAreRejoinedPieceByPiece) {
   for (cad::ObjectId id : space->entityIds()) {
     cad::Point3d a, b;
     if (!cad::ObjectPointer<cad::Polyline>(id, cad::OpenMode::kForRead) || !GetCurveEnds(id, a, b)) continue;
-    for (double x : tees) EXPECT_FALSE(std::min(a.x, b.x) < (x - 1) * u() && std::max(a.x, b.x) > (x + 1) * u());
+    for (double x : tees)
+      EXPECT_FALSE(std::min(a.x, b.x) < (x - 1) * u() && std::max(a.x, b.x) > (x + 1) * u());
   }
 }
 
@@ -540,7 +541,9 @@ TEST_F(HeatingDrawing, TeeBranchesStartOneStepAbove) {
   const Case cases[] = {
       {"one way", 1, {{300, 570, 600, 570}, {600, 570, 600, 1000}}},
       // Both ways: the consumer before the tee and the one behind it, each from the top of the rise.
-      {"both ways", 4, {{300, 570, 200, 570}, {200, 570, 200, 1000}, {300, 570, 600, 570}, {600, 570, 600, 1000}}},
+      {"both ways",
+       4,
+       {{300, 570, 200, 570}, {200, 570, 200, 1000}, {300, 570, 600, 570}, {600, 570, 600, 1000}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,6 +42,31 @@ class HeatingSides : public schemetest::HeatingDrawingTest {
   }
 };
 
+// Only reachable past the plant check (which wants a generator): the riser line joins the storeys'
+// connections and nothing more.
+TEST_F(HeatingSides, OneRiserWithoutGeneratorSpansItsConnections) {
+  scheme.GetStrang(0, 0).GetSide(kLeft).Symbols.RemoveAll();
+  SchemeNetEntry entry = *GetSchemeNetEntry(1);
+  entry.check = [](std::string&, tSymbolPos&) { return 1; };
+  SetSchemeNetEntry(1, &entry);
+  Put(0, 0, kRight, "HC", Symbol::kOther);
+  Put(1, 0, kRight, "HC", Symbol::kOther);
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    const int kind = m == 0 ? VL : RL;
+    const tMediumLine& medium = scheme.GetStrangData(0).MediumLines[m];
+    CLineSeg riser, lower, upper;
+    ASSERT_TRUE(riser.ReadFromLine(medium.LineId));
+    ASSERT_TRUE(lower.ReadFromLine(SideConnectionLine(scheme.GetStrang(0, 0).GetSide(kRight), kind)));
+    ASSERT_TRUE(upper.ReadFromLine(SideConnectionLine(Side(kRight), kind)));
+    EXPECT_NEAR(std::min(riser.GetPoint(0).y, riser.GetPoint(1).y), lower.GetPoint(0).y, 1e-6);
+    EXPECT_NEAR(std::max(riser.GetPoint(0).y, riser.GetPoint(1).y), upper.GetPoint(0).y, 1e-6);
+    EXPECT_TRUE(medium.InLineId.isNull());
+    EXPECT_TRUE(medium.OutLineId.isNull());
+  }
+}
+
 TEST_F(HeatingSides, ChainsStepOutwardsFromTheirPipeLevel) {
   struct Case {
     const char* name;
