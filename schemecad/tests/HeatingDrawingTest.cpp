@@ -402,12 +402,13 @@ TEST_F(HeatingDrawing, ManifoldConnectionsByType) {
     Context({0});
     ClearSchemeDrawing();
     const double u = drawContext().u;
-    Put(0, 0, kRight, c.block, Symbol::kConnType);
+    // The manifold's drawing data stays with it while the side takes the consumers.
+    GetManifoldDrawData(Put(0, 0, kRight, c.block, Symbol::kConnType))->Ids[0] =
+        Insert("VV_L01", cad::Point3d(200 * u, 1000 * u, 0));
     for (int i = 0; i < 3; ++i)
       Put(0, 0, kRight, "HC", Symbol::kOther).Drawing.BlockRefId =
           Insert("HC", cad::Point3d((600 + 200 * i) * u, 400 * u, 0));
     tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
-    GetManifoldDrawData(side.Symbols[0])->Ids[0] = Insert("VV_L01", cad::Point3d(200 * u, 1000 * u, 0));
     SymbolGroups::BuildGroups(side, 1, VL, 0);
     const tMediumLine& supply = scheme.GetStrangData(0).MediumLines[0];
     DrawManifoldConnection(side, supply, 800 * u);
@@ -433,7 +434,9 @@ TEST_F(HeatingDrawing, TeeConnectionsAreRejoinedPieceByPiece) {
   MakeScheme(1, {3000}, 1);
   Context({0});
   ClearSchemeDrawing();
-  Put(0, 0, kRight, "ConnType_TStueck", Symbol::kConnType).Section1.Length = 0.25;
+  tSymbol& manifold = Put(0, 0, kRight, "ConnType_TStueck", Symbol::kConnType);
+  manifold.Section1.Length = 0.25;
+  GetManifoldDrawData(manifold)->Ids[0] = Insert("VV_L01", cad::Point3d(200 * u(), 1000 * u(), 0));
   for (int i = 0; i < 3; ++i) {
     tSymbol& consumer = Put(0, 0, kRight, "HC", Symbol::kOther);
     consumer.Drawing.BlockRefId = Insert("HC", cad::Point3d((600 + 200 * i) * u(), 400 * u(), 0));
@@ -441,7 +444,6 @@ TEST_F(HeatingDrawing, TeeConnectionsAreRejoinedPieceByPiece) {
     consumer.Section1.Length = 0.1 * (i + 1);
   }
   tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
-  GetManifoldDrawData(side.Symbols[0])->Ids[0] = Insert("VV_L01", cad::Point3d(200 * u(), 1000 * u(), 0));
   SymbolGroups::BuildGroups(side, 1, VL, 0);
   DrawManifoldConnection(side, scheme.GetStrangData(0).MediumLines[0], 800 * u());
   // A tee on the connection for the first two consumers, where they branch off.
