@@ -115,6 +115,28 @@ TEST_F(HeatingDrawing, RiserValvesByValveType) {
   }
 }
 
+// Valve files that cannot be read: the valves are left out, the pipes stay whole.
+TEST_F(HeatingDrawing, MissingValveFilesLeaveThePipesWhole) {
+  TwoRisers(1);
+  drawContext().symbolFolder = "/nonexistent/";
+  const size_t links = Lines().size();
+  DrawRiserValves();
+  EXPECT_EQ(Lines().size(), links);
+  AddConsumerBlock("HC");
+  tSymbol& exchanger = Put(0, 0, kRight, "HC", Symbol::kType33);
+  exchanger.Drawing.BlockRefId = Insert("HC", cad::Point3d(500 * u(), 1000 * u(), 0));
+  CArrayEx<tSymbolRef> chain;
+  chain.Add(tSymbolRef(0));
+  heatingSideState().sideStart = cad::Point3d(0, 600 * u(), 0);
+  cad::Point3d p = heatingSideState().sideStart;
+  cad::ObjectId fromRiser;
+  DrawSymbolChain(scheme.GetStrang(0, 0).GetSide(kRight), chain, -1, 0, p,
+                  scheme.GetStrangData(0).MediumLines[0], fromRiser);
+  EXPECT_EQ(Lines().size(), links + 2);
+  for (const char* name : {"H_701", "H_STRV"}) EXPECT_TRUE(Refs(name).empty()) << name;
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(HeatingDrawing, ChainsAndConsumerValves) {
   struct Case {
     const char* name;
