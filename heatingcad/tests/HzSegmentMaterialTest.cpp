@@ -1,7 +1,7 @@
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
-#include "HeatingTestSupport.h"
 #include "HeizungConfig.h"
+#include "HzMaterialTestSupport.h"
 #include "HzNetModel.h"
 #include "HzStammdaten.h"
 #include "HzTestBauteil.h"
@@ -61,38 +61,13 @@ constexpr char kHzBendSystems[] =
     "[MMTB]\n(*PY*)(*Systeme*)V,1\n[Ende_MMTB]\n"
     "[Ende_MMTB]\n[Ende_MMTB]\n";
 
-std::vector<std::string> hzBendItems(CMatArtikelSet* set) {
-  std::vector<std::string> items;
-  for (MATLISTPOS pos = set->GetHeadPosition(); pos;) {
-    const CArtikelSetItem* item = set->GetNext(pos);
-    const char* name = MatHandleToString(item->article);
-    items.push_back(std::string(name ? name : "-") + " " + std::to_string(static_cast<int>(item->quantity)));
-  }
-  return items;
-}
-
-class HzSegmentMaterial : public CadTestDrawing {
+class HzSegmentMaterial : public HzMaterialWorld {
  protected:
   void SetUp() override {
-    CadTestDrawing::SetUp();
-    config.catalogueId = "QUIL";
-    setHeizungConfig(&config);
-    auto network = std::make_unique<mvkNetContainer>();
-    network->anlagen.push_back(new mvkNetAnlage());
-    network->currentAnlage = network->anlagen.back();
-    savedNetwork_ = setHzNetContainer(std::move(network));
-    setMarvekVars(&vars_);
-    MatReleaseAll();
-    ASSERT_EQ(MatCreateRecord("QUIL", "Quillon", nullptr), 0);
-    ostest::Touch(dir_.path() + "/systems.txt", kHzBendSystems);
-    ASSERT_EQ(MatImportTextFileFrom(0, (dir_.path() + "/systems.txt").c_str()), 1);
-    for (const char* name : {"PX", "PY"}) {
-      CMatTableBody* table = nullptr;
-      MatGetTable(table, nullptr, (std::string("Mat.Systeme.") + name).c_str());
-      ASSERT_NE(table, nullptr) << name;
-      systems_.push_back(std::make_unique<CRohrNetzSystem>("Mat"));
-      systems_.back()->Load(table);
-    }
+    HzMaterialWorld::SetUp();
+    importArticles(kHzBendSystems);
+    withBends = &loadPipeSystem("Mat.Systeme.PX");
+    withoutBends = &loadPipeSystem("Mat.Systeme.PY");
     ostest::Touch(dir_.path() + "/heizung.tec",
                   "#NUM 90\n#DEF FIT_R90\n#BLK FIT_R90\n#BEZ Bogen 90 Grad\n#TYP Formstueck\n#END\n");
     savedStore_ = setHzStammdaten(std::make_unique<HzStammdaten>());
@@ -109,36 +84,28 @@ class HzSegmentMaterial : public CadTestDrawing {
   }
   void TearDown() override {
     setHzStammdaten(std::move(savedStore_));
-    systems_.clear();
-    MatReleaseAll();
-    setMarvekVars(nullptr);
-    setHzNetContainer(std::move(savedNetwork_));
-    setHeizungConfig(nullptr);
-    CadTestDrawing::TearDown();
+    HzMaterialWorld::TearDown();
   }
 
-  CHeizungConfig config;
-  MARVEKVARS vars_;
-  ostest::TempDir dir_{"hzsegmaterial"};
-  std::vector<std::unique_ptr<CRohrNetzSystem>> systems_;
+  CRohrNetzSystem* withBends = nullptr;
+  CRohrNetzSystem* withoutBends = nullptr;
   HzBendBauteil valve{kHzAbsperrventil};
   HzBendBauteil pipe{kHzRohr};
   mvkNetTeilstrecke segment;
 
  private:
-  std::unique_ptr<mvkNetContainer> savedNetwork_;
   std::unique_ptr<HzStammdaten> savedStore_;
 };
 
 }  // namespace
 
 TEST_F(HzSegmentMaterial, BendsWithoutArticleBecomeOneGeneralPosition) {
-  pipe.pipeSystem = systems_[1].get();  // no bend table
+  pipe.pipeSystem = withoutBends;  // no bend table
   pipe.neighbours[0] = &valve;
   segment.addBendMaterials();
   EXPECT_EQ(segment.bends90, 4);  // the segment is fed twice
   EXPECT_EQ(segment.bends45, 0);
-  EXPECT_TRUE(hzBendItems(segment.articles->get()).empty());
+  EXPECT_TRUE(hzMatItems(segment.articles->get()).empty());
   StLList list;
   segment.addSegmentPositions(list, 3.0);
   ASSERT_EQ(list.GetSize(), 1u);
@@ -155,7 +122,7 @@ TEST_F(HzSegmentMaterial, BendsWithoutArticleBecomeOneGeneralPosition) {
 }
 
 TEST_F(HzSegmentMaterial, BendArticlesAndTheSidesSleeves) {
-  pipe.pipeSystem = systems_[0].get();
+  pipe.pipeSystem = withBends;
   pipe.sleeve = true;
   const struct {
     int32_t side;
@@ -164,13 +131,13 @@ TEST_F(HzSegmentMaterial, BendArticlesAndTheSidesSleeves) {
   for (const auto& c : cases) {
     segment.calcValues.side = c.side;
     segment.addBendMaterials();
-    EXPECT_EQ(hzBendItems(segment.articles->get()), c.items) << c.side;
+    EXPECT_EQ(hzMatItems(segment.articles->get()), c.items) << c.side;
     EXPECT_EQ(segment.bends90, 0) << c.side;
-    EXPECT_EQ(valve.pipeSystem, systems_[0].get());
+    EXPECT_EQ(valve.pipeSystem, withBends);
   }
   pipe.sleeve = false;
   segment.addBendMaterials();
-  EXPECT_EQ(hzBendItems(segment.articles->get()), std::vector<std::string>{"B90 4"});
+  EXPECT_EQ(hzMatItems(segment.articles->get()), std::vector<std::string>{"B90 4"});
 
   StLList list;
   segment.addSegmentPositions(list, 3.0);
