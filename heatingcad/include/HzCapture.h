@@ -3,6 +3,7 @@
 // components, the connection search links them, and the network build forms systems, segments and
 // levels and prepares them. The capture object and the container are replaced by each new capture.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,9 @@ const HzNetworkBuild& getHzNetworkBuild();
 // A new capture object and container, the entities chosen, captured and linked: 5100, else the failing
 // step's status with its text in message (empty for a user's break of the connection search).
 int captureNetwork(std::string& message);
+// The text of a capture step's status (the capture's, or with linking the connection search's, with
+// the number of objects captured then); empty where there is nothing to tell.
+std::string hzCaptureStatusText(bool linking, int status, size_t captured);
 // The driver the calculation runs first: a new capture when none is valid (or the geometry changed),
 // its geometry analysed and the network prepared; true when a prepared network is there.
 bool captureAndBuildNetwork();

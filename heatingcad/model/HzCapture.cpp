@@ -123,22 +123,23 @@ int captureNetwork(std::string& message) {
 
   mvkNetErfassung& capture = *getHzNetErfassung();
   const int read = capture.erfasseBauteile(handles, [](int percent) { hzUi().setWaitProgress(percent); });
-  if (read == cad::RTERROR || read == cad::RTCAN) {
-    message = heating::hzLang(read == cad::RTCAN ? "Erfassung abgebrochen."
-                                                 : "Erfassung wurde wegen Fehler abgebrochen.");
-    return read;
-  }
+  message = hzCaptureStatusText(false, read, capture.getCount());
+  if (read == cad::RTERROR || read == cad::RTCAN) return read;
   const int linked = heating::searchConnections(capture);
-  if (linked == cad::RTERROR) {
-    message = heating::hzLang("Verbinden wurde wegen Fehler abgebrochen.");
-    return linked;
+  message = hzCaptureStatusText(true, linked, capture.getCount());
+  if (linked == cad::RTERROR || linked == cad::RTCAN) return linked;
+  return capture.getCount() == 0 ? heating::kHzFailed : heating::kHzOk;
+}
+
+std::string hzCaptureStatusText(bool linking, int status, size_t captured) {
+  if (!linking) {
+    if (status == cad::RTCAN) return heating::hzLang("Erfassung abgebrochen.");
+    if (status == cad::RTERROR) return heating::hzLang("Erfassung wurde wegen Fehler abgebrochen.");
+    return {};
   }
-  if (linked == cad::RTCAN) return linked;
-  if (capture.getCount() == 0) {
-    message = heating::hzLang("Kein Netz erfaßt.");
-    return heating::kHzFailed;
-  }
-  return heating::kHzOk;
+  if (status == cad::RTERROR) return heating::hzLang("Verbinden wurde wegen Fehler abgebrochen.");
+  if (status == cad::RTCAN || captured != 0) return {};
+  return heating::hzLang("Kein Netz erfaßt.");
 }
 
 bool captureAndBuildNetwork() {

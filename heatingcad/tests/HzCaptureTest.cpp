@@ -122,6 +122,26 @@ TEST_F(HzCaptureTest, EachFailingStepEndsWithItsText) {
   EXPECT_EQ(message, "Verbinden wurde wegen Fehler abgebrochen.");
 }
 
+TEST(HzCaptureStatus, EachStatusHasItsText) {
+  const struct {
+    bool linking;
+    int status;
+    size_t captured;
+    const char* text;
+  } cases[] = {
+      {false, -5001, 0, "Erfassung wurde wegen Fehler abgebrochen."},
+      {false, -5002, 4, "Erfassung abgebrochen."},
+      {false, 5100, 4, ""},
+      {true, -5001, 4, "Verbinden wurde wegen Fehler abgebrochen."},
+      {true, -5002, 0, ""},  // the user broke off: nothing to tell
+      {true, 5100, 0, "Kein Netz erfaßt."},
+      {true, 7, 0, "Kein Netz erfaßt."},
+      {true, 5100, 3, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hzCaptureStatusText(c.linking, c.status, c.captured), c.text) << c.linking << " " << c.status;
+}
+
 TEST_F(HzCaptureTest, AYesToTheChoiceTakesEveryEntityOfTheLayersAndLinksThem) {
   drawRing();
   line("0", {0, 0, 0}, {500, 0, 0});  // not on a network layer
