@@ -34,7 +34,7 @@ class CAbschnittView : public CVidedudPageBase {
 
  protected:
   void CreateControls() override;
-  ui::RECT StatusRect() const override { return ui::RECT{12, 330, 780, 470}; }
+  ui::RECT StatusRect() const override { return ui::RECT{12, 336, 780, 470}; }
   void Show() override;
   bool Notify(ui::UINT id, ui::UINT code) override;
   bool Command(ui::UINT id) override;

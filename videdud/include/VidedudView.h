@@ -66,7 +66,7 @@ class CVidedudView : public CVidedudPageBase {
 
  protected:
   void CreateControls() override;
-  ui::RECT StatusRect() const override { return ui::RECT{12, 560, 780, 680}; }
+  ui::RECT StatusRect() const override { return ui::RECT{790, 12, 1040, 300}; }
   void Show() override;
   bool Take() override;
   bool Notify(ui::UINT id, ui::UINT code) override;

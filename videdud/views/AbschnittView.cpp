@@ -99,7 +99,8 @@ void CAbschnittView::CreateControls() {
   AddLabel("Nr.", 12, 52, 30);
   AddControl("Edit", "", ui::WS_BORDER | ui::ES_AUTOHSCROLL, ui::RECT{44, 50, 100, 72}, kNummerFeld);
   AddControl("Edit", "", ui::WS_BORDER | ui::ES_AUTOHSCROLL, ui::RECT{108, 50, 380, 72}, kNameFeld);
-  grid_.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER, ui::RECT{12, 80, 780, 320}, this, kGridControl);
+  grid_.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER, ui::RECT{12, 116, 780, 330}, this,
+               kGridControl);
   grid_.SetRowHeaderWidth(3);
   grid_.SetContextMenu(0, 0, 1);
   grid_.SetSettingsName("Abschnitt_page1");
@@ -339,7 +340,8 @@ void CAbschnittView::GetCell(NMGRIDCELL& cell, const std::vector<gw::CElement*>&
       std::snprintf(code, sizeof code, "%i", value);
       grid_.SetItemData(
           col, row,
-          grid_.GetChoiceList(AuswahlListe(col == 2 ? Liste::kLage : Liste::kSeite, typ).GridForm().c_str()));
+          grid_.GetChoiceList(
+              ("|" + AuswahlListe(col == 2 ? Liste::kLage : Liste::kSeite, typ).GridForm()).c_str()));
       grid_.EnableCells(col, row, 0);
       PutCellText(cell, code);
       return;
@@ -368,7 +370,9 @@ void CAbschnittView::GetCell(NMGRIDCELL& cell, const std::vector<gw::CElement*>&
 bool CAbschnittView::SetCell(NMGRIDCELL& cell, gw::CElement* element) {
   const auto* value = static_cast<const CGrCellValue*>(cell.data);
   const int col = cell.column;
-  const std::string text = col != 0 && value->text ? value->text : "";
+  // A text comes with the cell's choices after a bar.
+  std::string text = col != 0 && value->text ? value->text : "";
+  text = text.substr(0, text.find('|'));
   bool taken = false;
   gw::CElement* wallElement = WallElementOf(element);
   if (CSaniElemElex* sani = SaniOf(element)) {

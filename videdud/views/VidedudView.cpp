@@ -218,48 +218,48 @@ void CVidedudView::CreateControls() {
   label("Nr.", 12, 14, 30);
   AddControl("Edit", "", ui::WS_BORDER | ui::ES_AUTOHSCROLL, ui::RECT{44, 12, 100, 34}, kNummerFeld);
   AddControl("Edit", "", ui::WS_BORDER | ui::ES_AUTOHSCROLL, ui::RECT{108, 12, 420, 34}, kNameFeld);
-  label("Typ", 12, 44, 100);
-  combo(kTypListe, true, 120, 40, 180);
-  label("Anzahl", 310, 44, 50);
-  AddControl("Edit", "", ui::WS_BORDER | ui::ES_AUTOHSCROLL, ui::RECT{364, 40, 420, 62}, kAnzahlFeld);
-  label("Lage", 12, 72, 100);
-  combo(kLageListe, true, 120, 68, 300);
-  label("Links", 12, 100, 100);
-  combo(kLinksListe, true, 120, 96, 110);
-  label("Rechts", 240, 100, 60);
-  combo(kRechtsListe, true, 310, 96, 110);
-  label("Raumhöhe\nü. OKRFB", 12, 124, 100);
-  combo(14218, false, 120, 126, 90);
-  label("Fußbodenaufbau", 220, 128, 100);
-  combo(14220, false, 330, 126, 90);
-  label("Höhe\nü. OKFFB", 12, 154, 100);
-  combo(14209, false, 120, 156, 90);
-  label("2.", 214, 158, 16);
-  combo(14214, false, 232, 156, 90);
-  label("3.", 326, 158, 16);
-  combo(14215, false, 344, 156, 76);
-  label("Breite", 12, 188, 100);
-  combo(14210, false, 120, 186, 90);
-  label("2.", 214, 188, 16);
-  combo(14216, false, 232, 186, 90);
-  label("3.", 326, 188, 16);
-  combo(14217, false, 344, 186, 76);
-  label("Tiefe", 12, 218, 100);
-  combo(14212, false, 120, 216, 90);
-  label("2.", 214, 218, 16);
-  combo(14219, false, 232, 216, 90);
-  label("Beplankung", 12, 248, 100);
-  combo(kVerkleidungListe, true, 120, 246, 180);
-  bild_.Create("VidedudPicture", "", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{440, 12, 780, 270}, this,
+  label("Typ", 12, 42, 100);
+  combo(kTypListe, true, 120, 38, 180);
+  label("Anzahl", 310, 42, 50);
+  AddControl("Edit", "", ui::WS_BORDER | ui::ES_AUTOHSCROLL, ui::RECT{364, 38, 420, 60}, kAnzahlFeld);
+  label("Lage", 12, 68, 100);
+  combo(kLageListe, true, 120, 64, 300);
+  label("Links", 12, 94, 100);
+  combo(kLinksListe, true, 120, 90, 110);
+  label("Rechts", 240, 94, 60);
+  combo(kRechtsListe, true, 310, 90, 110);
+  label("Raumhöhe\nü. OKRFB", 12, 114, 100);
+  combo(14218, false, 120, 116, 90);
+  label("Fußbodenaufbau", 220, 120, 100);
+  combo(14220, false, 330, 116, 90);
+  label("Höhe\nü. OKFFB", 12, 142, 100);
+  combo(14209, false, 120, 144, 90);
+  label("2.", 214, 148, 16);
+  combo(14214, false, 232, 144, 90);
+  label("3.", 326, 148, 16);
+  combo(14215, false, 344, 144, 76);
+  label("Breite", 12, 176, 100);
+  combo(14210, false, 120, 172, 90);
+  label("2.", 214, 176, 16);
+  combo(14216, false, 232, 172, 90);
+  label("3.", 326, 176, 16);
+  combo(14217, false, 344, 172, 76);
+  label("Tiefe", 12, 204, 100);
+  combo(14212, false, 120, 200, 90);
+  label("2.", 214, 204, 16);
+  combo(14219, false, 232, 200, 90);
+  label("Beplankung", 12, 232, 100);
+  combo(kVerkleidungListe, true, 120, 228, 180);
+  bild_.Create("VidedudPicture", "", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{440, 12, 780, 222}, this,
                kBildFeld);
-  AddControl("Button", "Konstruktion neu berechnen", ui::BS_PUSHBUTTON, ui::RECT{12, 280, 232, 306},
+  AddControl("Button", "Konstruktion neu berechnen", ui::BS_PUSHBUTTON, ui::RECT{12, 256, 232, 280},
              kCmdNeuBerechnen);
-  AddControl("Button", "Zusatzmaterial...", ui::BS_PUSHBUTTON, ui::RECT{240, 280, 400, 306}, kZusatzmaterial);
-  AddControl("Button", "Videdud berechnen", ui::BS_PUSHBUTTON, ui::RECT{408, 280, 568, 306}, kCmdBerechnen);
-  AddLabel("Hinweis: Alle Maße inkl. Beplankung und Fliese!", 440, 310, 340);
-  tabs_.Create("VidedudTabs", "", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{12, 330, 780, 354}, this,
+  AddControl("Button", "Zusatzmaterial...", ui::BS_PUSHBUTTON, ui::RECT{240, 256, 400, 280}, kZusatzmaterial);
+  AddControl("Button", "Videdud berechnen", ui::BS_PUSHBUTTON, ui::RECT{408, 256, 568, 280}, kCmdBerechnen);
+  AddLabel("Hinweis: Alle Maße inkl. Beplankung und Fliese!", 440, 230, 340);
+  tabs_.Create("VidedudTabs", "", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{12, 288, 780, 310}, this,
                kSeitenTabs);
-  grid_.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER, ui::RECT{12, 354, 780, 550}, this,
+  grid_.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER, ui::RECT{12, 310, 780, 470}, this,
                kGridControl);
   grid_.SetRowHeaderWidth(3);
   grid_.SetContextMenu(0, 0, 1);
@@ -530,7 +530,9 @@ void CVidedudView::OnGridNotify(NMGRIDCELL& cell) {
       gw::CElement* element = rowElement(cell.row);
       CSaniElemElex* sani = SaniOf(element);
       const auto* value = static_cast<const CGrCellValue*>(cell.data);
-      const std::string text = value && value->text ? value->text : "";
+      // A text comes with the cell's choices after a bar.
+      std::string text = value && value->text ? value->text : "";
+      text = text.substr(0, text.find('|'));
       bool taken = false;
       if (sani && cell.column == kFreeTextColumn) {
         element->remark = text;
