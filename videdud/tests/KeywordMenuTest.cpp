@@ -1,4 +1,5 @@
 #include "KeywordMenu.h"
+#include "ViewFixture.h"
 #include "os/MessageBox.h"
 #include "ui/Host.h"
 #include "ui/Menu.h"
@@ -7,16 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::vector<std::string> ShownTexts(ui::HMENU menu) {
-  std::vector<std::string> texts;
-  for (ui::UINT i = 0; ui::GetMenuState(menu, i, ui::MF_BYPOSITION) != static_cast<ui::UINT>(-1); ++i) {
-    std::string text;
-    ui::GetMenuString(menu, i, text, ui::MF_BYPOSITION);
-    texts.push_back(text);
-  }
-  return texts;
-}
 
 TEST(KeywordMenu, ShowsTheItemsAndGivesTheChosenKeyword) {
   ui::ScriptedHost host;
@@ -51,7 +42,7 @@ TEST(KeywordMenu, ShowsTheItemsAndGivesTheChosenKeyword) {
     menu.SetKeywords(c.text);
     std::vector<std::string> shown;
     host.chooseMenuItem = [&](const ui::PopupMenuRequest& request) {
-      shown = ShownTexts(request.menu);
+      shown = videdudtest::MenuTexts(request.menu);
       return c.chosen;
     };
     EXPECT_EQ(menu.Show(owner.m_hWnd, 1), c.keyword) << c.text << " " << c.chosen;

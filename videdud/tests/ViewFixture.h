@@ -8,11 +8,23 @@
 #include "groundwork/Modules.h"
 #include "os/MessageBox.h"
 #include "ui/Host.h"
+#include "ui/Menu.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace videdudtest {
+
+// The texts of a menu the host was asked to show (separators empty).
+inline std::vector<std::string> MenuTexts(ui::HMENU menu) {
+  std::vector<std::string> texts;
+  for (ui::UINT i = 0; ui::GetMenuState(menu, i, ui::MF_BYPOSITION) != static_cast<ui::UINT>(-1); ++i) {
+    std::string text;
+    ui::GetMenuString(menu, i, text, ui::MF_BYPOSITION);
+    texts.push_back(text);
+  }
+  return texts;
+}
 
 class VidedudViewTest : public VidedudTest {
  protected:
@@ -66,17 +78,6 @@ class VidedudViewTest : public VidedudTest {
     value.text = text.data();
     return Notice(page, grid, GN_VALUECHANGING, col, row, &value).answer != 0;
   }
-  // The texts of the menu the host was asked to show (separators empty).
-  static std::vector<std::string> MenuTexts(ui::HMENU menu) {
-    std::vector<std::string> texts;
-    for (ui::UINT i = 0; ui::GetMenuState(menu, i, ui::MF_BYPOSITION) != static_cast<ui::UINT>(-1); ++i) {
-      std::string text;
-      ui::GetMenuString(menu, i, text, ui::MF_BYPOSITION);
-      texts.push_back(text);
-    }
-    return texts;
-  }
-
   os::RecordingMessageBoxHost boxes;
   ui::ScriptedHost host;
   ui::CWnd frame;
