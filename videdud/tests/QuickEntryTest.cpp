@@ -156,4 +156,24 @@ TEST_F(QuickEntryTest, DeleteRemovesTheRowsElement) {
   EXPECT_EQ(page.Rows().size(), 1u);
 }
 
+TEST_F(QuickEntryTest, RowOfAnotherWallShowsItWhereTheWallsPageIsOpen) {
+  CVidedudProElement& first = NewWall();
+  CVidedudProElement& second = NewWall();
+  std::vector<gw::CElement*> shown;
+  gw::CViewRequests& requests = gw::GetViewRequests();
+  const gw::CViewRequests before = requests;
+  requests.bringForward = [&shown](gw::CElement* element) { shown.push_back(element); };
+  // On the level's page a row changes nothing; on a wall's quick entry the row's wall is shown.
+  CAbschnittView& level = OpenLevel();
+  Notice(level, level.Grid(), GN_ENTERCELL, 0, 1);
+  ui::PumpMessages();
+  EXPECT_TRUE(shown.empty());
+  CAbschnittView& page = Open<CAbschnittView>(first.element, "CAbschnittView");
+  Notice(page, page.Grid(), GN_ENTERCELL, 0, 1);
+  Notice(page, page.Grid(), GN_ENTERCELL, 0, 0);
+  ui::PumpMessages();
+  EXPECT_EQ(shown, std::vector<gw::CElement*>{second.element});
+  requests = before;
+}
+
 }  // namespace videdudtest
