@@ -100,7 +100,7 @@ def draw(typ, in_front, left, right, ceiling, tab):
         outline(pixels, points, LINE)
     if typ in (4, 5):
         # Plan of the corner: the two building walls and the front between them.
-        plan = [(60, 142), (100, 108), (140, 142)] if typ == 4 else [(60, 108), (100, 142), (140, 108)]
+        plan = [(70, 148), (100, 137), (130, 148)] if typ == 4 else [(70, 137), (100, 148), (130, 137)]
         outline(pixels, plan, LINE)
     if left:
         rect(pixels, 22, 40, 30, FLOOR, FIXING)
