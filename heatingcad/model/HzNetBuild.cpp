@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_set>
 
 using heating::mvkNetAnlage;
 using heating::mvkNetBauteil;
@@ -80,10 +81,13 @@ void buildAdoptDimensions(const std::vector<mvkNetBauteil*>& parts, mvkReportUti
   }
 }
 
+// The components not yet walked.
+using WalkRemaining = std::unordered_set<const mvkNetBauteil*>;
+
 // The segment walk of one system: the current run, the components not yet walked, the progress.
 class SegmentWalk {
  public:
-  SegmentWalk(mvkNetAnlage& system, PtrChain& remaining, size_t total)
+  SegmentWalk(mvkNetAnlage& system, WalkRemaining& remaining, size_t total)
       : system_(system), remaining_(remaining), total_(total) {}
 
   std::vector<mvkNetBauteil*> run;
@@ -94,16 +98,16 @@ class SegmentWalk {
     if (seed) frontier.AddUnique(seed);
     for (;;) {
       progress();
-      if (remaining_.IsEmpty() || frontier.IsEmpty()) return;
+      if (remaining_.empty() || frontier.IsEmpty()) return;
       auto* e = static_cast<mvkNetBauteil*>(frontier.GetFirst());
       frontier.Remove(e);
-      if (!remaining_.Contains(e)) continue;
+      if (!remaining_.count(e)) continue;
       take(e, m);
       bool ended = false;
       while (!ended) {
         mvkNetBauteil* n = nullptr;
         for (mvkNetBauteil* next : e->neighbours)
-          if (next && remaining_.Contains(next)) {
+          if (next && remaining_.count(next)) {
             n = next;
             break;
           }
@@ -127,7 +131,7 @@ class SegmentWalk {
           n->supplySide = m == 1 ? -1 : 0;
           run.push_back(n);
           close();
-          if (m == 0) remaining_.Remove(n);
+          if (m == 0) remaining_.erase(n);
           ended = true;
         } else if (n->valuesSet) {
           take(n, m);
@@ -154,12 +158,12 @@ class SegmentWalk {
   void take(mvkNetBauteil* part, int side) {
     part->supplySide = side;
     run.push_back(part);
-    remaining_.Remove(part);
+    remaining_.erase(part);
   }
 
   void pushNeighbours(const mvkNetBauteil* part, PtrChain& frontier) {
     for (mvkNetBauteil* next : part->neighbours)
-      if (next && remaining_.Contains(next)) frontier.AddUnique(next);
+      if (next && remaining_.count(next)) frontier.AddUnique(next);
   }
 
   // From an end component on into the return side, up to the next component that ends a segment.
@@ -170,7 +174,7 @@ class SegmentWalk {
       for (mvkNetBauteil* next : from->neighbours) {
         if (!next) continue;
         if (next == system_.quelle) break;
-        if (remaining_.Contains(next)) {
+        if (remaining_.count(next)) {
           x = next;
           break;
         }
@@ -188,14 +192,14 @@ class SegmentWalk {
 
   void progress() {
     if (total_ == 0) return;
-    const int percent = static_cast<int>((total_ - remaining_.GetCount()) * 100 / total_);
+    const int percent = static_cast<int>((total_ - remaining_.size()) * 100 / total_);
     if (percent == shown_) return;
     shown_ = percent;
     hzUi().setWaitProgress(percent);
   }
 
   mvkNetAnlage& system_;
-  PtrChain& remaining_;
+  WalkRemaining& remaining_;
   size_t total_;
   int shown_ = -1;
 };
@@ -228,9 +232,8 @@ bool mvkNetContainer::formSegments() {
       endBauteile.push_back(part);
     }
   }
-  PtrChain remaining;
-  for (mvkNetBauteil* part : parts) remaining.AddUnique(part);
-  const size_t total = remaining.GetCount();
+  WalkRemaining remaining(parts.begin(), parts.end());
+  const size_t total = remaining.size();
 
   if (starts.empty()) {
     buildSetCalcState(CHeizungConfig::kNothing);
@@ -258,7 +261,7 @@ bool mvkNetContainer::formSegments() {
     start->supplySide = 1;
     SegmentWalk walk(*system, remaining, total);
     walk.run.push_back(start);
-    remaining.Remove(start);
+    remaining.erase(start);
     if (start->accessValue(68, &supply, 0)) system->supplyTemperature = static_cast<float>(supply);
     if (start->accessValue(69, &ret, 0)) system->returnTemperature = static_cast<float>(ret);
 
@@ -267,7 +270,7 @@ bool mvkNetContainer::formSegments() {
     if (start->isHeatExchanger() && start->getConnections().size() == 4) {
       std::vector<mvkNetBauteil*> free;
       for (mvkNetBauteil* next : start->neighbours)
-        if (next && remaining.Contains(next)) free.push_back(next);
+        if (next && remaining.count(next)) free.push_back(next);
       // Fewer than two free sides seed no walk: what stays unreached is reported below.
       if (free.size() >= 2) {
         const bool secondSupplies = buildIsSupplyLayer(buildLayerOf(free.back()));
