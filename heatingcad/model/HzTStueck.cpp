@@ -199,7 +199,9 @@ void HzTeeBase<N>::addSleeves(CMatTableBody* sleeves, size_t limit) {
   collectPipeValues(values);
   values.resize(N, 0);
   for (size_t i = 0; i < N && i < limit; ++i) {
-    if (!neighbours[i] || neighbours[i]->accessValue(55, nullptr, 0) != 1) continue;
+    // A pipe answers whether it wants a sleeve by the result.
+    int32_t ignored = 0;
+    if (!neighbours[i] || neighbours[i]->accessValue(55, &ignored, 0) != 1) continue;
     MATHANDLE pair[2] = {static_cast<MATHANDLE>(values[i]), static_cast<MATHANDLE>(values[i])};
     MATHANDLE ends[2] = {0, 0};
     MATHANDLE sleeve = 0;
