@@ -362,6 +362,38 @@ TEST_F(HzNetBuild, UnnamedSystemsAreNumberedAfterTheHighest) {
   EXPECT_EQ(list[1].first, "Unbenannte Anlage 4");
 }
 
+// The calculation run as a double: which system was current when each was calculated.
+class HzRunDouble : public HzCalculationRun {
+ public:
+  void calculateNetwork(mvkNetAnlage& system) override {
+    seen.emplace_back(&system, getHzNetContainer()->currentAnlage);
+  }
+  std::vector<std::pair<mvkNetAnlage*, mvkNetAnlage*>> seen;
+};
+
+TEST_F(HzNetBuild, EverySystemIsCalculatedAsTheCurrentOne) {
+  circuit(heating::kHzKessel, "A");
+  circuit(heating::kHzKessel, "B");
+  ASSERT_TRUE(network().build());
+  auto run = std::make_unique<HzRunDouble>();
+  HzRunDouble* held = run.get();
+  std::unique_ptr<HzCalculationRun> saved = setHzCalculationRun(std::move(run));
+  world.config.temperatureChoice = 2;
+  mvkNetAnlage* current = network().currentAnlage;
+  network().calculateAll();
+  std::unique_ptr<HzCalculationRun> ours = setHzCalculationRun(std::move(saved));
+  const std::vector<std::pair<mvkNetAnlage*, mvkNetAnlage*>> expected = {
+      {network().anlagen[0], network().anlagen[0]}, {network().anlagen[1], network().anlagen[1]}};
+  EXPECT_EQ(held->seen, expected);
+  EXPECT_EQ(network().currentAnlage, current);
+  EXPECT_EQ(world.config.temperatureChoice, 0);
+  EXPECT_EQ(network().findAnlageWithErrors(), nullptr);
+  network().anlagen[1]->getReportList()->addHint(1, "Hinweis", "nur ein Hinweis");
+  EXPECT_EQ(network().findAnlageWithErrors(), nullptr);
+  network().anlagen[1]->getReportList()->addError(3, "Fehler", "ein Fehler");
+  EXPECT_EQ(network().findAnlageWithErrors(), network().anlagen[1]);
+}
+
 // Strand couplings: an outlet of one group feeding the inlet of another.
 class HzNetLevels : public HzNetBuild {
  protected:
