@@ -271,6 +271,11 @@ class mvkNetContainer {
   // flow paths and checks from the capture; true when a current system exists at the end. Problems go
   // into the message list and leave `calcState` 0.
   bool build();
+  // Its two halves, as the capture driver runs them: the geometry (systems, segments, levels, flow
+  // paths, the consumers' check; false on a fault), then the preparation (pipe records, dimensions,
+  // segment values, orders, tees, the systems' checks, names); the current system, null on a fault.
+  bool analyseGeometry();
+  heating::mvkNetAnlage* prepareNetwork();
   bool formSegments();
   // The segments' levels behind strand couplings and the repetition counts; false (with its message)
   // when the couplings form a cycle.

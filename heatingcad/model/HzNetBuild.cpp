@@ -334,7 +334,7 @@ void mvkNetContainer::collectFliesswege(mvkNetAnlage& system) {
   }
 }
 
-bool mvkNetContainer::build() {
+bool mvkNetContainer::analyseGeometry() {
   clear();
   mvkNetErfassung* capture = getHzNetErfassung();
   if (!capture) {
@@ -367,7 +367,12 @@ bool mvkNetContainer::build() {
     buildSetCalcState(CHeizungConfig::kNothing);
     return false;
   }
+  return true;
+}
 
+mvkNetAnlage* mvkNetContainer::prepareNetwork() {
+  mvkNetErfassung* capture = getHzNetErfassung();
+  if (!capture || fliesswege.empty()) return nullptr;
   for (mvkNetTeilstrecke* segment : fliesswege.front()->teilstrecken) segment->takePipeRecord();
   capture->checkNominalDiameters();
   buildAdoptDimensions(buildCapturedParts(*capture), *getReportList());
@@ -387,7 +392,7 @@ bool mvkNetContainer::build() {
     }
   if (mixers && !checkMixers()) {
     buildSetCalcState(CHeizungConfig::kNothing);
-    return false;
+    return nullptr;
   }
   showReportMarks();
   currentAnlage = anlagen.empty() ? nullptr : anlagen.front();
@@ -396,9 +401,13 @@ bool mvkNetContainer::build() {
   const CPipeMedium* medium = getHzPipeMedium();
   if (medium && medium->GetMediumCount() > 0) {
     fillAnlagenList(nullptr);
-    return currentAnlage != nullptr;
+    return currentAnlage;
   }
   getReportList()->addError(1, heating::hzLang("Fehler Fluiddaten"),
                             heating::hzLang("Es konnten keine Fluiddaten geladen werden!"));
-  return false;
+  return nullptr;
+}
+
+bool mvkNetContainer::build() {
+  return analyseGeometry() && prepareNetwork() != nullptr;
 }

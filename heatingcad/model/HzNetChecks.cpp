@@ -26,6 +26,14 @@ void checksMixerError(mvkReportUtil& messages, const mvkNetFliessweg& path, cons
       path.number, 0, const_cast<mvkNetBauteil*>(&component), HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
 }
 
+// A system's name and its naming.
+const std::string& checksSystemName(const mvkNetAnlage& system) {
+  return system.name;
+}
+void checksNameSystem(mvkNetAnlage& system, const std::string& name) {
+  system.name = name;
+}
+
 void checksDrawLink(const mvkNetBauteil& from, const mvkNetBauteil& to) {
   drawLine({from.getCenter(), to.getCenter()}, "REPORT", 4, 0.0);
 }
@@ -113,16 +121,19 @@ int mvkNetContainer::fillAnlagenList(std::vector<std::pair<std::string, mvkNetAn
   const std::string unnamed = heating::hzLang("Unbenannte Anlage");
   const std::string prefix = unnamed + " ";
   long highest = 0;
-  for (const mvkNetAnlage* system : anlagen)
-    if (system->name.compare(0, prefix.size(), prefix) == 0)
-      highest = std::max(highest, std::strtol(system->name.c_str() + prefix.size(), nullptr, 10));
+  for (const mvkNetAnlage* system : anlagen) {
+    const std::string& name = checksSystemName(*system);
+    if (name.compare(0, prefix.size(), prefix) == 0)
+      highest = std::max(highest, std::strtol(name.c_str() + prefix.size(), nullptr, 10));
+  }
   long counter = highest + 1;
   int current = 0;
   for (mvkNetAnlage* system : anlagen) {
-    if (system->name.empty()) system->name = unnamed + " " + std::to_string(counter++);
+    if (checksSystemName(*system).empty())
+      checksNameSystem(*system, unnamed + " " + std::to_string(counter++));
     if (!list) continue;
     if (system == currentAnlage) current = static_cast<int>(list->size());
-    list->emplace_back(system->name, system);
+    list->emplace_back(checksSystemName(*system), system);
   }
   return current;
 }
