@@ -280,16 +280,19 @@ std::string GasBelastungseinheitText(bool plain) {
   }
 }
 
-double GasZulDruckverlust(int unit) {
-  const double pa = gasSettings().zulDruckverlust;
+double GasDruckInEinheit(double pascal, int unit) {
   switch (unit) {
     case 1:
-      return pa * 0.01;
+      return pascal * 0.01;
     case 2:
-      return pa * 1e-5;
+      return pascal * 1e-5;
     default:
-      return pa;
+      return pascal;
   }
+}
+
+double GasZulDruckverlust(int unit) {
+  return GasDruckInEinheit(gasSettings().zulDruckverlust, unit);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "GasEigenschaften.h"
 #include "GasHydraulik.h"
+#include "GasModuleHooks.h"
 #include "GasNetContainer.h"
 #include "GasZeta.h"
 #include "mvkGasNetContainer.h"
@@ -10,7 +11,6 @@
 
 #include "CtrString.h"
 #include "LogList.h"
-#include "MarvekVars.h"
 #include "pipetables/PipeTablesExports.h"
 
 #include <cmath>
@@ -25,12 +25,6 @@ constexpr double kSegmentPi = 3.14159265358979323846;
 
 bool sizeAvailable(const pt::CPipeDimension* size) {
   return (pt::PipeRowFlags(*size) & pt::kDimensionAvailable) != 0;
-}
-
-double segmentDrawingUnit() {
-  double factor = 1.0;
-  if (MARVEKVARS* vars = getMarvekVars()) vars->getDouble("ZEICHNUNGSEINHEIT", &factor, kVarsDrawingFirst);
-  return factor > 0 ? factor : 1.0;
 }
 
 // The vertical coordinate of a point in the container's capture view: y in the scheme, else z.
@@ -59,17 +53,6 @@ int inflowIndex(const mvkNetBauteil& component) {
 
 bool isGasKlasse(const mvkNetObject* object, const char* className) {
   return object && std::strcmp(object->GetRuntimeClass().className, className) == 0;
-}
-
-double GasDruckInEinheit(double pascal, int unit) {
-  switch (unit) {
-    case 1:
-      return pascal * 0.01;
-    case 2:
-      return pascal * 1e-5;
-    default:
-      return pascal;
-  }
 }
 
 const mvkRuntimeClass mvkGasTeilstrecke::classMvkGasTeilstrecke = {
@@ -386,7 +369,7 @@ double mvkGasTeilstrecke::getHoehendifferenz() {
   }
   const mvkGasNetContainer* container = getActiveGasContainer();
   const double factor = container && container->heightFactorSwitch != 0 ? container->heightFactor : 1.0;
-  double height = gezeichneteHoehe * factor * 0.001 / segmentDrawingUnit();
+  double height = gezeichneteHoehe * factor * 0.001 / drawingUnitFactor();
   for (const mvkNetBauteil* component : components)
     if (const auto* outlet = dynamic_cast<const mvkNetAusgang*>(component); outlet && outlet->getPartner()) {
       height += outlet->getHoehenDifferenz();

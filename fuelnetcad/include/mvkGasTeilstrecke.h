@@ -3,6 +3,7 @@
 // pipe series of its first component, its operating pressure, its hydraulic results and its height
 // difference; the hydraulic calculation of the segment and its sizing step.
 
+#include "GasEigenschaften.h"
 #include "GasNetTopology.h"
 
 #include <cfloat>
@@ -15,8 +16,6 @@ class mvkNetBauteilGasExt;
 
 // Whether the object is of the gas class of that run-time name (the calculation tests types by name).
 bool isGasKlasse(const mvkNetObject* object, const char* className);
-// A pressure in Pa in unit 0 Pa, 1 mbar, 2 bar; other units Pa.
-double GasDruckInEinheit(double pascal, int unit);
 
 class mvkGasTeilstrecke : public mvkNetTeilstrecke {
  public:
