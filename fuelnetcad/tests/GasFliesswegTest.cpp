@@ -1,9 +1,12 @@
 #include "GasTestBauteile.h"
 #include "mvkGasFliessweg.h"
 
+#include "XDataFiler.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 namespace fuelnet {
 namespace {
@@ -136,6 +139,46 @@ TEST(GasFlowPath, TheApplianceAtTheEnd) {
   EXPECT_EQ(weg.path.getVerbraucherBelastung(1), 20.0);
   EXPECT_NEAR(weg.path.getVerbraucherBelastung(3), 20 / 8.6, 1e-12);
   EXPECT_EQ(weg.path.getVerbraucherText(), "Gasherd");
+}
+
+TEST(GasFlowPath, TheHeightOverrideTravelsInTheFlowPathRecordOnly) {
+  for (int kind : {4, 2}) {
+    mvkGasFliessweg out;
+    out.setNumber(3);
+    out.setHoeheOverride(4.5);
+    RESBUFCLASS list;
+    list.Add(1001, std::string("MVK_GAS"));
+    mvkDbXDataFiler writer(nullptr, kind, nullptr);
+    writer.setResbuf(&list);
+    EXPECT_EQ(out.writeObjectData(writer), kFilerOk);
+    mvkGasFliessweg in;
+    mvkDbXDataFiler reader(nullptr, kind, nullptr);
+    reader.setResbuf(&list);
+    EXPECT_EQ(in.readData(reader), kFilerOk);
+    EXPECT_EQ(in.getNumber(), 3) << kind;
+    EXPECT_EQ(in.getHoeheOverride(), kind == 4 ? 4.5 : 0.0) << kind;
+  }
+}
+
+TEST(GasFlowPath, SegmentsKeepFixedSizeAndBendsInTheirComponents) {
+  TestStrecke s;
+  TestTeil* a = s.add<TestTeil>();
+  TestTeil* b = s.add<TestTeil>();
+  s.segment.festeNennweite = 32;
+  s.segment.bogen90 = 2;
+  s.segment.bogen45 = 1;
+  mvkDbXDataFiler filer(nullptr, 3, nullptr);
+  EXPECT_EQ(s.segment.writeData(filer), 0);
+  for (const TestTeil* part : {a, b})
+    EXPECT_EQ(std::tie(part->fixedNominalSize, part->bends90, part->bends45), std::make_tuple(32, 2, 1));
+  a->bends90 = 5;
+  b->fixedNominalSize = 40;
+  s.segment.readSegmentData();
+  EXPECT_EQ(std::tie(s.segment.festeNennweite, s.segment.bogen90, s.segment.bogen45),
+            std::make_tuple(40, 5, 1));
+  s.segment.resetUserData();
+  EXPECT_EQ(std::tie(s.segment.festeNennweite, s.segment.bogen90, s.segment.bogen45),
+            std::make_tuple(0, 0, 0));
 }
 
 TEST(GasFlowPath, AnEmptyPathAnswersZeros) {

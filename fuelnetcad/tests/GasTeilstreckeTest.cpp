@@ -225,6 +225,17 @@ TEST_F(GasSegmentTest, FollowingSegmentsTakeInletPressureDynamicChangeAndTheTees
   }
 }
 
+TEST_F(GasSegmentTest, TheBalancingsFixedFlowReplacesTheSegmentsFlow) {
+  TestStrecke s;
+  pipeSegment(s, 10, 20, 25);
+  container_->fixedFlowMode = 1;
+  container_->fixedFlow = 3.6;
+  EXPECT_EQ(s.segment.getVolumenstrom(), 3.6);
+  EXPECT_NEAR(s.segment.getVolumenstromSekunde(), 0.001, 1e-15);
+  s.segment.checkDesign();
+  EXPECT_NEAR(s.segment.w, 0.001 / (M_PI * 0.026 * 0.026 / 4), 1e-9);
+}
+
 TEST_F(GasSegmentTest, AHouseEntryFirstGivesTheInletPressure) {
   TestStrecke s;
   s.series = series_.get();
