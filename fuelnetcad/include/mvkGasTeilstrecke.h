@@ -59,7 +59,7 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke {
   double getDruckverlust(const mvkGasTeilstrecke* next, int unit) const;
   double getDruckaenderung(const mvkGasTeilstrecke* next, int unit) const;
   double getKinDruckaenderungFolge(const mvkGasTeilstrecke* next, int unit) const;
-  double getBetriebsdruck(int unit) const { return GasDruckInEinheit(betriebsdruck, unit); }
+  double getBetriebsdruck(int unit) const override { return GasDruckInEinheit(betriebsdruck, unit); }
   void setBetriebsdruck(double value, int unit);
   // Mode 0 the zeta value of the single resistances, 1 their equivalent length in m; else 0.
   double getZetaOderAequivalenteLaenge(int mode) const;
@@ -67,7 +67,7 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke {
   std::string getArtText() const;
 
   // Sizes through the first component's extension.
-  int getNennweite() const { return festeNennweite >= 1 ? festeNennweite : nennweite; }
+  int getNennweite() const override { return festeNennweite >= 1 ? festeNennweite : nennweite; }
   bool hasFesteNennweite() const { return festeNennweite > 0; }
   void clearFesteNennweite() { festeNennweite = 0; }
   int getKleinsteNennweite() const;
@@ -77,7 +77,10 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke {
   bool setStartDimension();
   void checkFesteNennweite();
   void applyRohrdaten();
-  double getInnendurchmesser() const;
+  // The inner diameter; under ÖVGW G11 that of the reference table for the size.
+  double getInnendurchmesser() const override;
+  double getAussendurchmesser() const override { return aussendurchmesser; }
+  double getDruckgefaelle() const override { return R; }
   int getRefZetaIndex() const;
   int getRohrreiheIndex() const;
   void setRohrreiheIndex(int index);

@@ -144,6 +144,12 @@ TEST_F(GasSegmentTest, HydraulicsOfADn25SegmentMatchAHandCalculation) {
   EXPECT_NEAR(s.segment.getZetaOderAequivalenteLaenge(1), 4 / s.segment.R, 1e-9);
   EXPECT_EQ(s.segment.getZetaOderAequivalenteLaenge(2), 0.0);
   EXPECT_TRUE(s.segment.getFlagB());
+  // What the components read through the segment base.
+  const mvkNetTeilstrecke& base = s.segment;
+  EXPECT_EQ(base.getNennweite(), 25);
+  EXPECT_NEAR(base.getAussendurchmesser(), 0.028, 1e-12);
+  EXPECT_NEAR(base.getBetriebsdruck(1), 23.0, 1e-12);
+  EXPECT_NEAR(base.getDruckgefaelle(), lambda / d * dyn, 1e-9);
 }
 
 TEST_F(GasSegmentTest, UndrawnBendsAndTheStaticPressure) {
