@@ -12,7 +12,7 @@ namespace {
 
 // Without a gas container the coefficients read the TRGI gas: viscosity 1.49e-5 m²/s.
 constexpr double kTrgiViscosity = 1.49e-5;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kZetaNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The velocity in a diameter whose Reynolds number is exactly the target (to the last bit).
 double velocityForReynolds(double re, double d) {
@@ -81,8 +81,8 @@ TEST(GasZeta, CoefficientsOfTheReferenceTablesAndFormulas) {
        0.33671 - 0.06306 * std::log(20.0)},
       {"bend without diameter", [] { return GasZetaBogen(0, 25, 4, 0.02, 90); }, 0},
       {"cock without flow", [&] { return GasZetaHahn(25, 0, 0, false, outD, outRe); }, 0},
-      {"cock of flow NaN", [&] { return GasZetaHahn(25, nan, 0, false, outD, outRe); }, 0},
-      {"welds of length NaN", [] { return GasZetaSchweissnaehte(4, nan); }, 0.05},
+      {"cock of flow NaN", [&] { return GasZetaHahn(25, kZetaNaN, 0, false, outD, outRe); }, 0},
+      {"welds of length NaN", [] { return GasZetaSchweissnaehte(4, kZetaNaN); }, 0.05},
       {"appliance without flow", [&] { return GasZetaGeraeteanschluss(-1, 1, outD, outRe); }, 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.value(), c.expected, 5e-6) << c.what;
