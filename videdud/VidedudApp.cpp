@@ -3,6 +3,7 @@
 #include "SaniElemElex.h"
 #include "VidedudProElement.h"
 #include "VidedudProjektDaten.h"
+#include "VidedudReport.h"
 #include "VidedudValues.h"
 #include "VidedudViews.h"
 #include "groundwork/ProjectFile.h"
@@ -128,9 +129,11 @@ void CVidedudApp::RegisterReportThemes() {
   }
   gw::UnregisterReportRoot(&theme);
   gw::RegisterReportRoot(&theme);
+  RegisterWallReports();
 }
 
 void CVidedudApp::ExitInstance() {
+  UnregisterWallReports();
   gw::UnregisterReportRoot(&theme);
   gw::UnregisterElexClasses(moduleNumber);
   UnregisterVidedudViews();

@@ -240,7 +240,9 @@ void Project(std::vector<Shape>& shapes, int viewpoint) {
       const auto& p = s.points;
       const cad::Vector3d n = (p[2] - p[0]).crossProduct(p[3] - p[1]).normal();
       const double shade = 0.35 + 0.65 * std::fabs(n.dotProduct(light));
-      auto scaled = [shade](int c) { return static_cast<int>(std::lround(std::clamp(c * shade, 0.0, 255.0))); };
+      auto scaled = [shade](int c) {
+        return static_cast<int>(std::lround(std::clamp(c * shade, 0.0, 255.0)));
+      };
       s.colour = gfx::RGB(scaled(gfx::GetRValue(s.colour)), scaled(gfx::GetGValue(s.colour)),
                           scaled(gfx::GetBValue(s.colour)));
       double depth = 0;
@@ -255,7 +257,8 @@ void Project(std::vector<Shape>& shapes, int viewpoint) {
     if (s.kind == Shape::kText) s.rotation = 0;
   }
   if (faces.empty()) return;
-  std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(faces.begin(), faces.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<Shape> ordered;
   ordered.reserve(shapes.size());
   for (const auto& [depth, index] : faces) ordered.push_back(std::move(shapes[index]));
@@ -264,8 +267,8 @@ void Project(std::vector<Shape>& shapes, int viewpoint) {
   shapes = std::move(ordered);
 }
 
-int Paint(const std::vector<Shape>& shapes, gfx::DC& dc, const ui::RECT& target, int columns, int rows, int column,
-          int row) {
+int Paint(const std::vector<Shape>& shapes, gfx::DC& dc, const ui::RECT& target, int columns, int rows,
+          int column, int row) {
   const Box box = Extents(shapes);
   if (box.Empty() || columns < 1 || rows < 1) return 0;
   // The whole poster: the target repeated over the columns and rows; the drawing centred in it with

@@ -14,6 +14,9 @@
 namespace videdud {
 
 class CVidedudProElement;
+}  // namespace videdud
+class mvkGsCtrl;
+namespace videdud {
 
 inline constexpr ui::UINT kCmdNeueVidedud = 57343;
 inline constexpr ui::UINT kCmdBerechnen = 129;
@@ -31,6 +34,7 @@ class CVidedudPageBase : public ui::CWnd {
  protected:
   virtual void CreateControls() = 0;
   virtual bool HasStatus() const { return true; }
+  virtual ui::RECT StatusRect() const { return ui::RECT{12, 200, 780, 460}; }
   virtual void Show() { Exchange(false); }
   virtual bool Take() { return Exchange(true); }
   // A click or a field left; true when the page handled it.
@@ -97,6 +101,25 @@ class CDruckOptionenView : public CVidedudPageBase {
   void DoDataExchange(ui::CDataExchange* dx) override;
   bool Notify(ui::UINT id, ui::UINT code) override;
 };
+
+// "3D Ansicht" of a wall: its hosted drawing in the view control (the building wall's layer frozen),
+// with its designation, name and status. An outdated wall asks the program to recalculate.
+class CVidedudPreviewView : public CVidedudPageBase {
+ public:
+  CVidedudPreviewView() { helpBase_ = 0x36B30000; }
+  ~CVidedudPreviewView() override;
+  mvkGsCtrl* Control() const { return control_; }
+
+ protected:
+  void CreateControls() override;
+  ui::RECT StatusRect() const override { return ui::RECT{12, 350, 780, 560}; }
+  void Show() override;
+
+ private:
+  mvkGsCtrl* control_ = nullptr;
+};
+// The program's recalculation command, posted to the main window.
+inline constexpr ui::UINT kCmdNeuBerechnen = 12144;
 
 // The window the program shows for the module: the page strip and the chosen page.
 class CVidedudSeiten : public ui::CWnd {

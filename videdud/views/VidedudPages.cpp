@@ -56,6 +56,7 @@ std::unique_ptr<CVidedudPageBase> NewPage(const std::string& viewClass) {
   if (viewClass == "CVidedudView") return std::make_unique<CVidedudView>();
   if (viewClass == "CProjektSettingsView") return std::make_unique<CProjektSettingsView>();
   if (viewClass == "CDruckOptionenView") return std::make_unique<CDruckOptionenView>();
+  if (viewClass == "CVidedudPreviewView") return std::make_unique<CVidedudPreviewView>();
   return nullptr;
 }
 
@@ -78,7 +79,7 @@ ui::BOOL CVidedudPageBase::Create(const ui::RECT& rect, ui::CWnd* parent, ui::UI
   if (!CWnd::Create("VidedudPage", "", ui::WS_CHILD | ui::WS_VISIBLE, rect, parent, id)) return 0;
   if (helpBase_) SetWindowContextHelpId(helpBase_);
   CreateControls();
-  if (HasStatus()) status_.Create(ui::RECT{12, 200, 780, 460}, this, kStatusLists);
+  if (HasStatus()) status_.Create(StatusRect(), this, kStatusLists);
   Show();
   return 1;
 }
@@ -356,8 +357,8 @@ ui::BOOL CVidedudSeiten::UpdateData(ui::BOOL saveAndValidate) {
 // ---- registration
 
 void RegisterVidedudViews() {
-  for (const char* viewClass :
-       {"CAbschnittView", "CVidedudView", "CProjektSettingsView", "CDruckOptionenView"})
+  for (const char* viewClass : {"CAbschnittView", "CVidedudView", "CProjektSettingsView",
+                                "CDruckOptionenView", "CVidedudPreviewView"})
     gw::RegisterModuleView(
         viewClass, [viewClass](ui::CWnd* parent, ui::DWORD style, ui::UINT id) -> std::unique_ptr<ui::CWnd> {
           auto view = std::make_unique<CVidedudSeiten>();
@@ -381,8 +382,8 @@ void RegisterVidedudViews() {
 }
 
 void UnregisterVidedudViews() {
-  for (const char* viewClass :
-       {"CAbschnittView", "CVidedudView", "CProjektSettingsView", "CDruckOptionenView"})
+  for (const char* viewClass : {"CAbschnittView", "CVidedudView", "CProjektSettingsView",
+                                "CDruckOptionenView", "CVidedudPreviewView"})
     gw::RegisterModuleView(viewClass, {});
   ChosenPages().clear();
 }

@@ -132,7 +132,8 @@ TEST_F(GsCtrl3d, TheFarFaceIsPaintedFirst) {
 
 TEST_F(GsCtrl3d, AnOffScreenControlWritesThePicture) {
   const std::string bmp =
-      (std::filesystem::temp_directory_path() / ("viewkit3d-" + std::to_string(::getpid()) + ".bmp")).string();
+      (std::filesystem::temp_directory_path() / ("viewkit3d-" + std::to_string(::getpid()) + ".bmp"))
+          .string();
   mvkGsCtrl* control = mvkGsCtrl::createInstance(ui::RECT{0, 0, 800, 600}, nullptr);
   ASSERT_NE(control, nullptr);
   EXPECT_FALSE(control->IsWindowVisible());

@@ -85,6 +85,7 @@ struct ViewSetup {
 // The model space seen along the viewpoint's direction, fitted into the target: 3D faces filled and
 // shaded by their slope to the light, the farthest first; lines and texts over them. The number of
 // shapes drawn.
-VIEWKIT_API int PaintModel(const cad::Database& db, gfx::DC& dc, const ui::RECT& target, const ViewSetup& view);
+VIEWKIT_API int PaintModel(const cad::Database& db, gfx::DC& dc, const ui::RECT& target,
+                           const ViewSetup& view);
 
 }  // namespace viewkit
