@@ -227,12 +227,12 @@ Axes AxesOf(int viewpoint) {
 }
 
 // Turns the collected shapes into view coordinates; a face gets its shade (its slope to a light from
-// behind the viewer's left shoulder) and is put in painter's order: farthest first, then every other
+// behind the viewer's right shoulder) and is put in painter's order: farthest first, then every other
 // shape in drawing order.
 void Project(std::vector<Shape>& shapes, int viewpoint) {
   const Axes axes = AxesOf(viewpoint);
   const bool plan = axes.eye.z == 1;
-  const cad::Vector3d light = (axes.eye + axes.up * 0.6 - axes.right * 0.4).normal();
+  const cad::Vector3d light = (axes.eye + axes.up * 0.5 + axes.right * 0.3).normal();
   std::vector<std::pair<double, std::size_t>> faces;
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     Shape& s = shapes[i];
