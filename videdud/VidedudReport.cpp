@@ -153,17 +153,21 @@ std::string Designation(const gw::CElement& element) {
   return element.number ? std::to_string(element.number) : std::string();
 }
 
-std::string WallTitle(const gw::CElement& wall, bool withOwn) {
+std::string LevelTitle(const gw::CElement* level) {
   std::string title;
-  if (withOwn) {
-    const std::string designation = Designation(wall);
-    title = designation.empty() ? wall.name : designation + " " + wall.name;
-  }
   const std::string unnamed = Tx("Unbenannt");
-  for (const gw::CElement* e = wall.parent; e && e->parent; e = e->parent)
+  for (const gw::CElement* e = level; e && e->parent; e = e->parent)
     if (!e->name.empty() && e->name.find(unnamed) == std::string::npos)
       title = title.empty() ? e->name : e->name + ", " + title;
   return title;
+}
+
+std::string WallTitle(const gw::CElement& wall, bool withOwn) {
+  std::string title = LevelTitle(wall.parent);
+  if (!withOwn) return title;
+  const std::string designation = Designation(wall);
+  const std::string own = designation.empty() ? wall.name : designation + " " + wall.name;
+  return title.empty() ? own : title + ", " + own;
 }
 
 double RoundReport(double value) {

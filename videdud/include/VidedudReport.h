@@ -38,6 +38,8 @@ std::string ArticleNumber(const std::string& number);
 // designation, a blank and the element's name.
 std::string Designation(const gw::CElement& element);
 std::string WallTitle(const gw::CElement& wall, bool withOwn);
+// The names of the level and its ancestors below the project, as in a title.
+std::string LevelTitle(const gw::CElement* level);
 
 // A quantity as the report writes it: rounded half away from zero to two decimals.
 double RoundReport(double value);

@@ -1,18 +1,13 @@
 // The wall report (its data tree, pictures and accessory rows, printed to PDF) and the 3D page.
 
-#include "ArticleDb.h"
 #include "PrintEngine.h"
 #include "ReportData.h"
-#include "VidedudFixture.h"
+#include "VidedudCatalogueFixture.h"
 #include "VidedudReport.h"
 #include "VidedudViews.h"
-#include "cad/Database.h"
 #include "gfx/Image.h"
-#include "groundwork/Application.h"
-#include "groundwork/CadInterplay.h"
 #include "groundwork/Modules.h"
 #include "groundwork/PrintObject.h"
-#include "hostrunner/HostRunner.h"
 #include "ui/App.h"
 #include "viewkit/GsCtrl.h"
 
@@ -25,33 +20,8 @@ namespace videdudtest {
 
 using videdud::CReportRow;
 
-class VidedudReportTest : public VidedudTest {
+class VidedudReportTest : public VidedudCatalogueTest {
  protected:
-  void SetUp() override {
-    VidedudTest::SetUp();
-    gw::InitCatalogManager("Desktop.info", gw::GetLocalizerRegion(), {});
-    gw::SetProjectOpen(true, false);
-  }
-  void TearDown() override {
-    // The walls' drawings live as long as the process.
-    for (gw::CElement* e = gw::NextOfKind(gw::ProjectElement(), gw::kProVorwand, nullptr); e;
-         e = gw::NextOfKind(gw::ProjectElement(), gw::kProVorwand, e))
-      HostRunnerInterface::deleteDb(videdud::DrawingName(e->id).c_str());
-    gw::SetProjectOpen(false, false);
-    gw::CloseCatalogManager();
-    MatReleaseAll();
-    cad::setWorkingDatabase(nullptr);
-    VidedudTest::TearDown();
-  }
-  // A calculated wall with two WCs (one plate each, the same key) and additional material.
-  videdud::CVidedudProElement& PlannedWall(const std::string& zusatz) {
-    videdud::CVidedudProElement& wall = NewWall();
-    videdud::InsertSaniElement(*wall.element, 0, 0);
-    videdud::InsertSaniElement(*wall.element, 0, 0);
-    wall.zusatzmaterial = zusatz;
-    EXPECT_TRUE(videdud::CalculateWall(wall));
-    return wall;
-  }
   static const CDataTree& Child(const CDataTree& tree, std::size_t i) { return *tree.GetChildren().at(i); }
 };
 
