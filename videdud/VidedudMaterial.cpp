@@ -69,7 +69,7 @@ class CMaterialWriter {
     if (!article) return;
     const bool piece = moduleRow && form_ >= 2;
     if (export_)
-      list_.AddArticle(static_cast<float>(quantity), "", article, flags);
+      list_.AddArticle(static_cast<float>(quantity), "", article, flags, number, ArticleText(number));
     else
       list_.AddText(static_cast<float>(quantity), piece ? Tx("Stck") : IfIwand::text(row.einheit), number,
                     ArticleText(number), flags);
@@ -78,7 +78,7 @@ class CMaterialWriter {
     const matdb::MATHANDLE article = key.empty() ? 0 : matdb::MatStringToHandle(key.c_str());
     if (!article) return;
     if (export_)
-      list_.AddArticle(static_cast<float>(quantity), "", article, flags);
+      list_.AddArticle(static_cast<float>(quantity), "", article, flags, key, ArticleText(key));
     else
       list_.AddText(static_cast<float>(quantity), Tx("Stck"), key, ArticleText(key), flags);
   }
@@ -90,7 +90,8 @@ class CMaterialWriter {
   void Zusatz(const std::vector<CZusatzPosition>& items, double factor, uint32_t flags) {
     for (const CZusatzPosition& item : items)
       if (const matdb::MATHANDLE article = matdb::MatStringToHandle(item.artikelNr.c_str()))
-        list_.AddArticle(static_cast<float>(item.menge * factor), "", article, flags | (item.flags & 1));
+        list_.AddArticle(static_cast<float>(item.menge * factor), "", article, flags | (item.flags & 1),
+                         item.artikelNr, ArticleText(item.artikelNr));
   }
 
   // List forms 0, 1 and 6: the positions of one wall.
@@ -168,6 +169,8 @@ class CMaterialWriter {
             p.quantity = static_cast<float>(item.menge);
             p.article = article;
             p.flags = item.flags;
+            p.articleNumber = item.artikelNr;
+            p.text = ArticleText(item.artikelNr);
             items.push_back(std::move(p));
           }
         list_.AddArticleSet(std::move(items), 1);

@@ -5,6 +5,7 @@
 #include "ReportData.h"
 #include "SaniElemElex.h"
 #include "VidedudCalc.h"
+#include "VidedudMaterial.h"
 #include "VidedudProElement.h"
 #include "VidedudProjektDaten.h"
 #include "VidedudValues.h"
@@ -12,6 +13,7 @@
 #include "gfx/Image.h"
 #include "groundwork/Application.h"
 #include "groundwork/CadInterplay.h"
+#include "groundwork/MaterialList.h"
 #include "groundwork/Modules.h"
 #include "groundwork/PrintObject.h"
 #include "groundwork/ProElements.h"
@@ -95,9 +97,20 @@ class CWallReportEngine : public gw::IReportEngine {
   bool filled_ = false;
 };
 
-std::vector<std::unique_ptr<CWallReportEngine>>& ReportEngines() {
-  static std::vector<std::unique_ptr<CWallReportEngine>> engines;
+std::vector<std::unique_ptr<gw::IReportEngine>>& ReportEngines() {
+  static std::vector<std::unique_ptr<gw::IReportEngine>> engines;
   return engines;
+}
+
+// The printed material list: the project's list form written into the desktop's material list, laid
+// out as text lines.
+bool FillMaterialList(gw::CTextReportEngine& engine) {
+  gw::CMaterialList& list = gw::GetMaterialList();
+  list.Clear();
+  const bool written = MaterialOutput(false, false);
+  engine.SetLines(written ? gw::MaterialListLines(list) : std::vector<gw::CTextReportEngine::Line>{});
+  list.Clear();
+  return written;
 }
 
 }  // namespace
@@ -274,8 +287,9 @@ void RegisterWallReports() {
     return;
   gw::CPrintObject& print = gw::GetPrintObject();
   for (int pictures = 1; pictures <= 2; ++pictures) {
-    ReportEngines().push_back(std::make_unique<CWallReportEngine>(pictures));
-    CWallReportEngine* engine = ReportEngines().back().get();
+    auto owned = std::make_unique<CWallReportEngine>(pictures);
+    CWallReportEngine* engine = owned.get();
+    ReportEngines().push_back(std::move(owned));
     print.reports.push_back(
         {std::string(Tx("Strovan Schnellauslgung")) + " - " +
              Tx(pictures == 1 ? "Installationswand mit einer Ansicht"
@@ -283,6 +297,12 @@ void RegisterWallReports() {
          pictures == 1,
          [engine](gfx::DC* dc, gw::CPrintInfo&, gw::IReportEngine*) { return engine->Fill(dc); }, engine});
   }
+  auto owned = std::make_unique<gw::CTextReportEngine>(Tx("Strovan Materialliste / Ausschreibung"));
+  gw::CTextReportEngine* list = owned.get();
+  ReportEngines().push_back(std::move(owned));
+  print.reports.push_back(
+      {std::string(Tx("Strovan Schnellauslgung")) + " - " + Tx("Strovan Materialliste / Ausschreibung"), true,
+       [list](gfx::DC*, gw::CPrintInfo&, gw::IReportEngine*) { return FillMaterialList(*list); }, list});
 }
 
 void UnregisterWallReports() {

@@ -66,7 +66,8 @@ bool FillWallReport(const gw::CElement* element, int fill, CPrintEngine* engine,
 // The report's data tree (one for the process).
 CDataTree& WallReportTree();
 
-// Puts the two wall reports of the project into the program's print job, replacing the earlier ones.
+// Puts the two wall reports and the printed material list of the project into the program's print
+// job, replacing the earlier ones.
 void RegisterWallReports();
 void UnregisterWallReports();
 

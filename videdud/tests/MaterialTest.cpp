@@ -4,7 +4,9 @@
 #include "VidedudCatalogueFixture.h"
 #include "VidedudMaterial.h"
 #include "VidedudReport.h"
+#include "gfx/DC.h"
 #include "groundwork/MaterialList.h"
+#include "groundwork/PrintObject.h"
 #include "os/MessageBox.h"
 
 #include <algorithm>
@@ -163,6 +165,40 @@ TEST_F(VidedudMaterialTest, DescriptionsLabelEachDimension) {
     EXPECT_NE(text.find(c.expected), std::string::npos) << c.typ << ":\n" << text;
     EXPECT_EQ(text.find("Tiefe 1:", text.find("Tiefe 1:") + 1), std::string::npos) << c.typ;
   }
+}
+
+TEST_F(VidedudMaterialTest, TheMaterialListPrintsWithTheProjectsReports) {
+  videdud::CVidedudProElement& wall = PlannedWall("");
+  Options().SetOutput(P::kListenform, 6);
+  app->RegisterReportThemes();
+  gw::CReportEntry* entry = nullptr;
+  for (gw::CReportEntry& e : gw::GetPrintObject().reports)
+    if (e.title == "Strovan Schnellauslgung - Strovan Materialliste / Ausschreibung") entry = &e;
+  ASSERT_NE(entry, nullptr);
+  auto* engine = dynamic_cast<gw::CTextReportEngine*>(entry->engine);
+  ASSERT_NE(engine, nullptr);
+  auto dc = gfx::DC::CreatePrinterInfo();
+  gw::CPrintInfo info;
+  engine->Reset();
+  engine->Bind(dc.get());
+  ASSERT_TRUE(entry->print(dc.get(), info, engine));
+  EXPECT_GE(engine->Layout(), 1);
+  // The wall's title, its description over several lines, its module and plates; the list is left
+  // empty for the next run.
+  const auto& lines = engine->Lines();
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[1].text, "Haus, BA 1, EG, W1, Bad, IW01");
+  EXPECT_TRUE(lines[1].heading);
+  EXPECT_EQ(lines[2].text, "1.00 Stck.  Quillon Strovan Installationswand");
+  EXPECT_EQ(lines[3].text, "inkl. Verkleidung und Verspachtelung");
+  EXPECT_EQ(lines[3].indent, 2);
+  const std::string module = IfIwand::text(wall.module.front().kurztext);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) {
+    return l.text.find(Number(wall.module.front()) + "  " + module.substr(0, module.find('\r'))) !=
+           std::string::npos;
+  }));
+  EXPECT_TRUE(Positions().empty());
+  engine->Reset();
 }
 
 }  // namespace videdudtest
