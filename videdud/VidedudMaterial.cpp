@@ -27,8 +27,8 @@ constexpr const char* kManufacturer = "Quillon Strovan";
 constexpr const char* kAllWalls = "Installationswände";  // untranslated
 constexpr const char* kDescriptionUnit = "Stck.";        // untranslated
 
-using P = CVidedudProjektDaten;
-using W = CVidedudProElement;
+using MatOptions = CVidedudProjektDaten;
+using MatWall = CVidedudProElement;
 
 std::string Format(const char* format, auto... values) {
   const int n = std::snprintf(nullptr, 0, format, values...);
@@ -41,24 +41,24 @@ std::string Format(const char* format, auto... values) {
 // Writes the positions of one output run.
 class CMaterialWriter {
  public:
-  CMaterialWriter(const P& options, bool exportMode)
-      : form_(options.Get(P::kListenform)),
+  CMaterialWriter(const MatOptions& options, bool exportMode)
+      : form_(options.Get(MatOptions::kListenform)),
         export_(exportMode),
         list_(gw::GetMaterialList()),
         project_(gw::GetProjectName()) {}
 
   void Run() {
-    std::vector<W*> walls;
+    std::vector<MatWall*> walls;
     for (gw::CElement* e = gw::NextOfKind(gw::ProjectElement(), gw::kProVorwand, nullptr); e;
          e = gw::NextOfKind(gw::ProjectElement(), gw::kProVorwand, e))
-      if (W* wall = WallOf(e)) {
+      if (MatWall* wall = WallOf(e)) {
         if (wall->veraltet) CalculateWall(*wall);
         walls.push_back(wall);
       }
     if (form_ >= 2 && form_ <= 5)
       AreaTenders(walls);
     else
-      for (W* wall : walls) WallPositions(*wall);
+      for (MatWall* wall : walls) WallPositions(*wall);
   }
 
  private:
@@ -82,7 +82,7 @@ class CMaterialWriter {
     else
       list_.AddText(static_cast<float>(quantity), Tx("Stck"), key, ArticleText(key), flags);
   }
-  void Plates(const W& wall, double factor, uint32_t flags) {
+  void Plates(const MatWall& wall, double factor, uint32_t flags) {
     if (!wall.element) return;
     for (const auto& child : wall.element->children)
       if (const CSaniElemElex* sani = SaniOf(child.get())) Plate(sani->GetBetaetigung(), factor, flags);
@@ -95,7 +95,7 @@ class CMaterialWriter {
   }
 
   // List forms 0, 1 and 6: the positions of one wall.
-  void WallPositions(const W& wall) {
+  void WallPositions(const MatWall& wall) {
     const gw::CElement& e = *wall.element;
     list_.StartGroup(project_, kManufacturer, form_ == 1 ? std::string(kAllWalls) : WallTitle(e, !export_));
     double factor = wall.anzahl;
@@ -121,7 +121,7 @@ class CMaterialWriter {
   }
 
   // The ancestor of the grouping kind (storey, flat or room); null without.
-  const gw::CElement* GroupLevel(const W& wall) const {
+  const gw::CElement* GroupLevel(const MatWall& wall) const {
     const int kind = form_;  // 3 storey, 4 flat, 5 room
     for (const gw::CElement* e = wall.element ? wall.element->parent : nullptr; e; e = e->parent)
       if (e->kind == kind) return e;
@@ -130,7 +130,7 @@ class CMaterialWriter {
 
   // List forms 2 to 5: walls cut into groups by their level; per group the area texts, the module
   // rows, the plates and the additional material.
-  void AreaTenders(const std::vector<W*>& walls) {
+  void AreaTenders(const std::vector<MatWall*>& walls) {
     for (std::size_t from = 0; from < walls.size();) {
       const gw::CElement* level = form_ == 2 ? nullptr : GroupLevel(*walls[from]);
       std::size_t to = from + 1;
@@ -138,7 +138,7 @@ class CMaterialWriter {
       double area = 0, gkfi = 0, aqua = 0;
       std::vector<CZusatzPosition> zusatz;
       for (std::size_t i = from; i < to; ++i) {
-        const W& w = *walls[i];
+        const MatWall& w = *walls[i];
         area += w.anzahl * w.flaeche;
         (w.verkleidung == 1 ? aqua : gkfi) += w.anzahl * w.flaeche;
         for (int n = 0; n < w.anzahl; ++n)
@@ -219,7 +219,7 @@ class CMaterialWriter {
 
 }  // namespace
 
-std::string WallDescription(const W& wall) {
+std::string WallDescription(const MatWall& wall) {
   const std::string intro = Tx(
       "Quillon Strovan Installationswand\ninkl. Verkleidung und Verspachtelung\nMontage unter Beachtung der "
       "Quillon\nStrovan-Montageanleitung");
@@ -231,9 +231,11 @@ std::string WallDescription(const W& wall) {
   const char* left = wall.linksFest ? Tx("befestigt") : Tx("frei");
   const char* right = wall.rechtsFest ? Tx("befestigt") : Tx("frei");
   const char* cladding = wall.verkleidung == 1 ? "AquaKS" : "GKFI";
-  const double floor = wall.Eval(W::kFussbodenaufbau), h1 = wall.Eval(W::kHoehe1), h2 = wall.Eval(W::kHoehe2),
-               h3 = wall.Eval(W::kHoehe3), b1 = wall.Eval(W::kBreite1), b2 = wall.Eval(W::kBreite2),
-               b3 = wall.Eval(W::kBreite3), t1 = wall.Eval(W::kTiefe1), t2 = wall.Eval(W::kTiefe2);
+  const double floor = wall.Eval(MatWall::kFussbodenaufbau), h1 = wall.Eval(MatWall::kHoehe1),
+               h2 = wall.Eval(MatWall::kHoehe2), h3 = wall.Eval(MatWall::kHoehe3),
+               b1 = wall.Eval(MatWall::kBreite1), b2 = wall.Eval(MatWall::kBreite2),
+               b3 = wall.Eval(MatWall::kBreite3), t1 = wall.Eval(MatWall::kTiefe1),
+               t2 = wall.Eval(MatWall::kTiefe2);
   const char* i = intro.c_str();
   const char* d = designation.c_str();
   const char* s = suffix.c_str();
@@ -292,12 +294,12 @@ std::string WallDescription(const W& wall) {
 bool MaterialOutput(bool query, bool exportFlag) {
   gw::CElement& project = gw::ProjectElement();
   if (query) return gw::NextOfKind(project, gw::kProVorwand, nullptr) != nullptr;
-  P defaults;
-  const P* options = ProjektDaten();
+  MatOptions defaults;
+  const MatOptions* options = ProjektDaten();
   if (!options) options = &defaults;
   // The options marked "*" on the print-options page are for printing only.
-  if (exportFlag &&
-      (!options->Get(P::kSchienen) || !options->Get(P::kBeplankungAusgabe) || !options->Get(P::kSpachtel))) {
+  if (exportFlag && (!options->Get(MatOptions::kSchienen) || !options->Get(MatOptions::kBeplankungAusgabe) ||
+                     !options->Get(MatOptions::kSpachtel))) {
     ui::CWnd* main = ui::AfxGetMainWnd();
     os::MessageBox(main ? main->m_hWnd : nullptr,
                    Tx("Die Einstellungen in den Druckoptionen eignen sich nicht für den Materialexport."),

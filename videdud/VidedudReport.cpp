@@ -69,6 +69,8 @@ class CWallReportEngine : public gw::IReportEngine {
   explicit CWallReportEngine(int pictures) : pictures_(pictures), engine_(CPrintEngine::newInstance()) {}
   bool Fill(gfx::DC* dc) {
     filled_ = false;
+    // Without its layout the report has nothing to print (an earlier layout would stay in the engine).
+    if (WallReportLayout(pictures_).empty()) return false;
     engine_->SetEngineDC(dc);
     const gw::CElement* current = gw::GetCurrentElement();
     if (!FillWallReport(current ? current : &gw::ProjectElement(), 1, engine_.get(), pictures_)) return false;

@@ -140,6 +140,20 @@ TEST_F(VidedudReportTest, TheReportPrintsOnePagePerWallToPdf) {
   app->InitModule();
 }
 
+TEST_F(VidedudReportTest, WithoutItsLayoutTheReportPrintsNothing) {
+  PlannedWall("");
+  auto engine = CPrintEngine::newInstance();
+  // An installation without the layouts (and without the rail system's catalogue).
+  setenv("MVK_PROGRAM_FILES_COMMON", ::testing::TempDir().c_str(), 1);
+  EXPECT_EQ(videdud::WallReportLayout(1), "");
+  EXPECT_EQ(videdud::WallReportLayout(2), "");
+  ASSERT_TRUE(videdud::FillWallReport(&gw::ProjectElement(), 1, engine.get(), 1));
+  EXPECT_EQ(videdud::WallReportTree().GetChildren().front()->GetChildren().size(), 1u);
+  engine->WriteTempFile(0);
+  EXPECT_EQ(engine->GetPageCount(), 0);
+  setenv("MVK_PROGRAM_FILES_COMMON", MVK_PROGRAM_DIR "/../Common Files", 1);
+}
+
 // The 3D page in a frame that is the program's main window.
 class VidedudPreviewTest : public VidedudReportTest {
  protected:
