@@ -109,6 +109,8 @@ class CVidedudPreviewView : public CVidedudPageBase {
   CVidedudPreviewView() { helpBase_ = 0x36B30000; }
   ~CVidedudPreviewView() override;
   mvkGsCtrl* Control() const { return control_; }
+  // Groundwork's check-log message (0x5A2) is answered 1: the page has no row to select.
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  protected:
   void CreateControls() override;

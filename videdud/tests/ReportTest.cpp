@@ -225,6 +225,7 @@ TEST_F(VidedudPreviewTest, ACalculatedWallShowsWithoutTheBuildingWall) {
   EXPECT_EQ(control.viewpoint(), 6);
   EXPECT_EQ(control.frozenLayers(), std::vector<std::string>{"A__VWÄNDE"});
   EXPECT_EQ(page.GetDlgItem(30011)->GetWindowText(), "IW01");
+  EXPECT_EQ(page.SendMessage(0x5A2), 1);
   const int shown = Ink(control);
   EXPECT_GT(shown, 2000);
   // The same drawing with the building wall (taller: the wall is drawn smaller).

@@ -14,7 +14,7 @@ namespace videdud {
 
 namespace {
 
-constexpr ui::UINT kViewArea = 14208, kNumberField = 30012, kNameField = 30011;
+constexpr ui::UINT kViewArea = 14208, kNumberField = 30012, kNameField = 30011, kCheckLogMessage = 0x5A2;
 
 // The wall the page showed last (for the whole process): another wall is painted anew.
 const gw::CElement*& LastPreviewed() {
@@ -26,6 +26,11 @@ const gw::CElement*& LastPreviewed() {
 
 CVidedudPreviewView::~CVidedudPreviewView() {
   mvkGsCtrl::destroyInstance(control_);
+}
+
+ui::LRESULT CVidedudPreviewView::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == kCheckLogMessage) return 1;
+  return CVidedudPageBase::WindowProc(message, wParam, lParam);
 }
 
 void CVidedudPreviewView::CreateControls() {
