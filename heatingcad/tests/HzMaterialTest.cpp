@@ -4,6 +4,7 @@
 #include "HeizungConfig.h"
 #include "HzAbsperrventil.h"
 #include "HzAnbindeverteiler.h"
+#include "HzMaterialTestSupport.h"
 #include "HzNetModel.h"
 #include "HzNetworkTestSupport.h"
 #include "HzStammdaten.h"
@@ -67,65 +68,13 @@ constexpr char kHzMatSystem[] =
     "[MMTB]\n(*Schutztüllen, warm*)(*PX*)V,1\n(*SW20*)\n[Ende_MMTB]\n"
     "[Ende_MMTB]\n[Ende_MMTB]\n[Ende_MMTB]\n";
 
-std::string hzMatName(MATHANDLE handle) {
-  const char* text = handle ? MatHandleToString(handle) : nullptr;
-  return text ? text : "-";
-}
-
-// Each item of the set as "name quantity".
-std::vector<std::string> hzMatItems(CMatArtikelSet* set) {
-  std::vector<std::string> items;
-  for (MATLISTPOS pos = set->GetHeadPosition(); pos;) {
-    const CArtikelSetItem* item = set->GetNext(pos);
-    items.push_back(hzMatName(item->article) + " " + std::to_string(static_cast<int>(item->quantity)));
-  }
-  return items;
-}
-
-// The network with a current system, the settings and the material record "QUIL" for the test's life.
-class HzMaterial : public CadTestDrawing {
+// The material world with the pipe system "PX" of the text above.
+class HzMaterial : public HzMaterialWorld {
  protected:
-  void SetUp() override {
-    CadTestDrawing::SetUp();
-    config.catalogueId = "QUIL";
-    setHeizungConfig(&config);
-    auto network = std::make_unique<mvkNetContainer>();
-    network->anlagen.push_back(new mvkNetAnlage());
-    network->currentAnlage = network->anlagen.back();
-    saved_ = setHzNetContainer(std::move(network));
-    vars_ = std::make_unique<MARVEKVARS>();
-    setMarvekVars(vars_.get());
-    MatReleaseAll();
-    ASSERT_EQ(MatCreateRecord("QUIL", "Quillon", nullptr), 0);
-  }
-  void TearDown() override {
-    system_.reset();
-    MatReleaseAll();
-    setMarvekVars(nullptr);
-    vars_.reset();
-    setHzNetContainer(std::move(saved_));
-    setHeizungConfig(nullptr);
-    CadTestDrawing::TearDown();
-  }
-  mvkReportUtil& messages() { return *getHzNetContainer()->currentAnlage->getReportList(); }
   CRohrNetzSystem& pipeSystem() {
-    ostest::Touch(dir_.path() + "/system.txt", kHzMatSystem);
-    EXPECT_EQ(MatImportTextFileFrom(0, (dir_.path() + "/system.txt").c_str()), 1);
-    CMatTableBody* px = nullptr;
-    MatGetTable(px, nullptr, "Mat.Systeme.PX");
-    EXPECT_NE(px, nullptr);
-    system_ = std::make_unique<CRohrNetzSystem>("Mat");
-    system_->Load(px);
-    return *system_;
+    importArticles(kHzMatSystem);
+    return loadPipeSystem("Mat.Systeme.PX");
   }
-
-  CHeizungConfig config;
-  std::unique_ptr<MARVEKVARS> vars_;
-  ostest::TempDir dir_{"hzmaterial"};
-
- private:
-  std::unique_ptr<mvkNetContainer> saved_;
-  std::unique_ptr<CRohrNetzSystem> system_;
 };
 
 }  // namespace
