@@ -117,31 +117,6 @@ bool FillMaterialList(gw::CTextReportEngine& engine) {
 
 }  // namespace
 
-std::vector<CZusatzPosition> ZusatzPositionen(const std::string& text) {
-  std::vector<CZusatzPosition> positions;
-  std::istringstream in(text);
-  for (std::string item; std::getline(in, item, ';');) {
-    const std::size_t a = item.find(','), b = a == std::string::npos ? a : item.find(',', a + 1);
-    if (b == std::string::npos || a == 0) continue;
-    const std::string quantity = item.substr(a + 1, b - a - 1), flags = item.substr(b + 1);
-    char *endQ = nullptr, *endF = nullptr;
-    const double menge = std::strtod(quantity.c_str(), &endQ);
-    const unsigned long bits = std::strtoul(flags.c_str(), &endF, 10);
-    if (quantity.empty() || *endQ || flags.empty() || *endF || !std::isfinite(menge)) continue;
-    positions.push_back({item.substr(0, a), menge, static_cast<uint32_t>(bits)});
-  }
-  return positions;
-}
-
-std::string ZusatzText(const std::vector<CZusatzPosition>& positions) {
-  std::string text;
-  for (const CZusatzPosition& p : positions) {
-    if (!text.empty()) text += ';';
-    text += p.artikelNr + "," + LengthText(p.menge) + "," + std::to_string(p.flags);
-  }
-  return text;
-}
-
 bool SelectRailRecord() {
   mvkCatalogManager* manager = mvkCatalogManager::getInstance();
   const mvkCatalogInfo* catalog = manager ? manager->findCatalogInfo("QUIL_STROV") : nullptr;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMatArtikelSet;
@@ -318,6 +319,29 @@ class mvkNetContainer {
   void assignTeeSegments();
   // Every segment's dimensions adjusted, then its values gathered; the flow paths' sums. True.
   bool prepareCalculation();
+
+  // The network build (HzNetBuild.cpp, HzNetLevels.cpp, HzNetChecks.cpp): systems, segments, levels,
+  // flow paths and checks from the capture; true when a current system exists at the end. Problems go
+  // into the message list and leave `calcState` 0.
+  bool build();
+  // Its two halves, as the capture driver runs them: the geometry (systems, segments, levels, flow
+  // paths, the consumers' check; false on a fault), then the preparation (pipe records, dimensions,
+  // segment values, orders, tees, the systems' checks, names); the current system, null on a fault.
+  bool analyseGeometry();
+  heating::mvkNetAnlage* prepareNetwork();
+  bool formSegments();
+  // The segments' levels behind strand couplings and the repetition counts; false (with its message)
+  // when the couplings form a cycle.
+  bool orderByLevel();
+  bool formFliesswege();
+  void collectFliesswege(heating::mvkNetAnlage& system);
+  bool checkMixers();
+  void showReportMarks();
+  // Names the unnamed systems ("Unbenannte Anlage %d" after the highest such number) and lists every
+  // system (list may be null); the index of the current system, 0 when not listed.
+  int fillAnlagenList(std::vector<std::pair<std::string, heating::mvkNetAnlage*>>* list);
+  void calculateAll();
+  heating::mvkNetAnlage* findAnlageWithErrors();
 
   int32_t cursor = -1;
   std::vector<heating::mvkNetFliessweg*> fliesswege;  // owned, as are the register's segments

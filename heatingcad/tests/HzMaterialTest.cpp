@@ -8,6 +8,7 @@
 #include "HzNetModel.h"
 #include "HzNetworkTestSupport.h"
 #include "HzStammdaten.h"
+#include "HzTStueck.h"
 #include "HzTestBauteil.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
@@ -374,4 +375,45 @@ TEST_F(HzMaterial, TheManifoldSettingOverridesTheDefaultSetTable) {
   }
   setHzManifoldSetChooser(saved);
   names.clear();
+}
+
+TEST_F(HzMaterial, ATeePlacedByAConnectionSetTakesSleevesOfItsFirstTwoConnectionsOnly) {
+  CRohrNetzSystem& system = pipeSystem();
+  const MATHANDLE d20 = MatStringToHandle("D20");
+  // Pipes answering their wish for a sleeve by the result, as the pipe class does.
+  struct SleevePipe : HzMatBauteil {
+    SleevePipe() : HzMatBauteil(kHzRohr) {}
+    int accessValue(int code, void* value, int flag) override {
+      return code == 55 ? (sleeve ? 1 : 0) : HzMatBauteil::accessValue(code, value, flag);
+    }
+  } pipes[3];
+  struct LinkedTee : TStueck {
+    LinkedTee() : TStueck("T-Stück", "", "", "", nullptr) {}
+    void link(HzMatBauteil* to) {
+      neighbours[connections.size()] = to;
+      connections.push_back(std::make_unique<mvkNetAnschluss>());
+    }
+  } tee;
+  tee.initValues();
+  for (SleevePipe& pipe : pipes) {
+    pipe.size = static_cast<int32_t>(d20);
+    pipe.sleeve = true;
+    tee.link(&pipe);
+  }
+  tee.pipeSystem = &system;
+  tee.supplySide = 0;
+  tee.materialResult = 1;
+  tee.determineMaterial();
+  EXPECT_EQ(matdb::MatSet_GetHeadPosition(tee.articles->get()), nullptr);
+  std::vector<std::string> sleeves = hzMatItems(tee.connectionArticles->get());
+  int count = 0;
+  for (const std::string& item : sleeves)
+    count += item.rfind("ST20 ", 0) == 0 ? std::stoi(item.substr(5)) : 0;
+  EXPECT_EQ(count, 2) << ::testing::PrintToString(sleeves);
+  // Found by no search, the tee keeps no article and no system key.
+  tee.materialResult = 0;
+  tee.systemKey = "Alt";
+  tee.determineMaterial();
+  EXPECT_EQ(matdb::MatSet_GetHeadPosition(tee.connectionArticles->get()), nullptr);
+  EXPECT_EQ(tee.systemKey, "");
 }

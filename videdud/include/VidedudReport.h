@@ -3,6 +3,7 @@
 // its title and its parts list, filled into the report engine's data tree; and what the report and
 // the material output share (titles, article texts, the additional material).
 
+#include "Zusatzmaterial.h"
 #include "groundwork/Project.h"
 
 #include <cstdint>
@@ -16,18 +17,6 @@ namespace videdud {
 
 class CVidedudProElement;
 
-// An item of a wall's additional material (the text form kept in the wall: "number,quantity,flags"
-// items separated by ';'; items that do not read are skipped).
-struct CZusatzPosition {
-  std::string artikelNr;
-  double menge = 0;
-  uint32_t flags = 0;
-};
-std::vector<CZusatzPosition> ZusatzPositionen(const std::string& text);
-std::string ZusatzText(const std::vector<CZusatzPosition>& positions);
-
-// The rail system's record made current in the article database; false when it is not installed.
-bool SelectRailRecord();
 // The article's short text (product texts 1) or full text; empty when the number is not known.
 std::string ArticleText(const std::string& number);
 // A row's article number up to the first '|'.

@@ -57,27 +57,6 @@ class CVidedudPageBase : public ui::CWnd {
   bool busy_ = false;
 };
 
-// "Schnelleingabe" of a level (of a wall: of its level): new walls, their calculation, the level status.
-class CAbschnittView : public CVidedudPageBase {
- protected:
-  void CreateControls() override;
-  void Show() override;
-};
-
-// "Detailerfassung" of a wall.
-class CVidedudView : public CVidedudPageBase {
- protected:
-  void CreateControls() override;
-  void Show() override;
-  bool Take() override;
-  bool Command(ui::UINT id) override;
-
- private:
-  ui::CComboBox typ_;
-  ui::CEdit fields_[5];
-  ui::CStatic drawing_;
-};
-
 // "Projekteinstellungen": construction limits, cladding and the standard floor build-up.
 class CProjektSettingsView : public CVidedudPageBase {
  public:
@@ -103,7 +82,8 @@ class CDruckOptionenView : public CVidedudPageBase {
 };
 
 // "3D Ansicht" of a wall: its hosted drawing in the view control (the building wall's layer frozen),
-// with its designation, name and status. An outdated wall asks the program to recalculate.
+// with its designation, name and status. An outdated wall asks the program to recalculate, once
+// while the page shows it outdated: the program shows the page again after its update.
 class CVidedudPreviewView : public CVidedudPageBase {
  public:
   CVidedudPreviewView() { helpBase_ = 0x36B30000; }
@@ -119,15 +99,19 @@ class CVidedudPreviewView : public CVidedudPageBase {
 
  private:
   mvkGsCtrl* control_ = nullptr;
+  // The wall whose recalculation was asked for and which has stayed outdated since (its id).
+  int recalculationAsked_ = 0;
 };
 // The program's recalculation command, posted to the main window.
-inline constexpr ui::UINT kCmdNeuBerechnen = 12144;
+inline constexpr ui::UINT kCmdNeuberechnung = 12144;
 
 // The window the program shows for the module: the page strip and the chosen page.
 class CVidedudSeiten : public ui::CWnd {
  public:
   ui::BOOL Create(const ui::RECT& rect, ui::CWnd* parent, ui::UINT id);
   ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // The program's messages to its view (an opened check-log entry) go to the page shown.
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   ui::BOOL UpdateData(ui::BOOL saveAndValidate = 1) override;
   ui::BOOL OnEraseBkgnd(ui::CDC*) override { return 1; }
   void OnPaint(ui::CDC* dc) override;

@@ -31,7 +31,7 @@ TEST_F(VidedudReportTest, AccessoryRowsCountPlatesPerElementAndMaterialByQuantit
   const std::string article = IfIwand::text(probe.material1.front().artikelNr);
   const std::string plate = videdud::SaniOf(probe.element->children.front().get())->GetBetaetigung();
   // An unknown article and a damaged item are left out.
-  videdud::CVidedudProElement& wall = PlannedWall(article + ",5,0;99999,1,0;" + article + ",x,0");
+  videdud::CVidedudProElement& wall = PlannedWall(article + "*5*0;99999*1*0;" + article + "*x*0");
   const std::vector<CReportRow> rows = videdud::WallReportRows(wall);
   const std::size_t parts = wall.material1.size() + wall.material2.size() + wall.module.size();
   ASSERT_EQ(rows.size(), parts + 2);
@@ -179,7 +179,7 @@ class VidedudPreviewTest : public VidedudReportTest {
     int posted = 0;
     for (ui::MSG msg; ui::PeekMessage(msg, ui::TRUE);)
       posted += msg.hwnd == frame.m_hWnd && msg.message == ui::WM_COMMAND &&
-                msg.wParam == videdud::kCmdNeuBerechnen;
+                msg.wParam == videdud::kCmdNeuberechnung;
     return posted;
   }
   static int Ink(mvkGsCtrl& control) {
@@ -199,7 +199,7 @@ class VidedudPreviewTest : public VidedudReportTest {
   std::unique_ptr<ui::CWnd> view;
 };
 
-TEST_F(VidedudPreviewTest, AnOutdatedWallAsksForItsRecalculationOncePerDisplay) {
+TEST_F(VidedudPreviewTest, AnOutdatedWallAsksForItsRecalculationOnceWhileItStaysOutdated) {
   videdud::CVidedudProElement& wall = NewWall();
   videdud::CVidedudPreviewView& page = Open(wall.element);
   EXPECT_EQ(RecalculationsPosted(), 1);
@@ -209,11 +209,16 @@ TEST_F(VidedudPreviewTest, AnOutdatedWallAsksForItsRecalculationOncePerDisplay) 
   ASSERT_NE(page.Control(), nullptr);
   EXPECT_EQ(page.Control()->viewpoint(), 4);
   EXPECT_EQ(Ink(*page.Control()), -1);
+  // Shown again while it stays outdated (the program's update shows the page again): asked once only.
   page.UpdateData(0);
-  EXPECT_EQ(RecalculationsPosted(), 1);
+  EXPECT_EQ(RecalculationsPosted(), 0);
   ASSERT_TRUE(videdud::CalculateWall(wall));
   page.UpdateData(0);
   EXPECT_EQ(RecalculationsPosted(), 0);
+  // Outdated again after its calculation: asked again.
+  wall.MarkModified();
+  page.UpdateData(0);
+  EXPECT_EQ(RecalculationsPosted(), 1);
 }
 
 TEST_F(VidedudPreviewTest, ACalculatedWallShowsWithoutTheBuildingWall) {

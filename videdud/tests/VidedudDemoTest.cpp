@@ -9,9 +9,10 @@
 
 namespace {
 
-// The program on the demo installation, driven by data/demo/videdud.script: a wall is made on the
-// section's page, entered and calculated on its own page, shown in 3D, two print options are chosen
-// on their page, the reports are printed and everything is saved with the project.
+// The program on the demo installation, driven by data/demo/videdud.script: a wall is made in the
+// section's quick entry (F5), its height entered there, its width entered and calculated on its
+// detail page, an element added there (F5), the wall shown in 3D, two print options are chosen on
+// their page, the reports are printed and everything is saved with the project.
 TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   const std::string out = os::GetTempPath() + "/videdud-demo-" + std::to_string(::getpid());
   const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
@@ -28,8 +29,11 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   // and the status shows the two material rows of each column.
   EXPECT_NE(output.find("Videdud: IW01 calculated, Videdud_"), std::string::npos) << output;
   EXPECT_NE(output.find(": 6 3D faces, 2 status lines\n"), std::string::npos) << output;
-  for (const char* picture : {"videdud-level", "videdud-wall", "videdud-preview", "videdud-print-options",
-                              "videdud-level-status", "videdud-project-settings"})
+  // Calculated again with the element added in its grid: the element's face joins the drawing.
+  EXPECT_NE(output.find(": 7 3D faces, 2 status lines\n"), std::string::npos) << output;
+  for (const char* picture :
+       {"videdud-level", "videdud-new-wall", "videdud-quick-entry", "videdud-wall", "videdud-wall-element",
+        "videdud-preview", "videdud-print-options", "videdud-level-status", "videdud-project-settings"})
     EXPECT_TRUE(os::FileExists(out + "/pictures/" + picture + ".png")) << picture;
   // The entered width and height were saved with the wall.
   std::string saved;

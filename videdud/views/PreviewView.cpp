@@ -51,10 +51,15 @@ void CVidedudPreviewView::Show() {
   gw::CElement* element = gw::GetCurrentElement();
   CVidedudProElement* wall = WallOf(element);
   if (!wall || !m_hWnd) return;
-  // An outdated wall shows its drawing as it is and asks the program to recalculate it.
+  // An outdated wall shows its drawing as it is and asks the program to recalculate it. The program's
+  // update shows the page again; asking again while the wall stayed outdated would never end.
   if (wall->veraltet) {
     gw::MarkModified(*element);
-    if (ui::CWnd* main = ui::AfxGetMainWnd()) main->PostMessage(ui::WM_COMMAND, kCmdNeuBerechnen, 0);
+    if (recalculationAsked_ != element->id)
+      if (ui::CWnd* main = ui::AfxGetMainWnd()) main->PostMessage(ui::WM_COMMAND, kCmdNeuberechnung, 0);
+    recalculationAsked_ = element->id;
+  } else {
+    recalculationAsked_ = 0;
   }
   // Never calculated: its drawing is not made; the view shows nothing.
   if (!HostRunnerInterface::setCurDb(DrawingName(element->id).c_str(), false))
