@@ -4,6 +4,8 @@
 #include "VidedudProElement.h"
 #include "VidedudProjektDaten.h"
 #include "VidedudValues.h"
+#include "cad/Database.h"
+#include "cad/Objects.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/ProElements.h"
 #include "hostrunner/HostRunner.h"
@@ -85,6 +87,20 @@ std::string DrawingName(int elementId) {
   char name[64];
   std::snprintf(name, sizeof name, "Videdud_%i", elementId);
   return name;
+}
+
+int FacesOfWallDrawing(const std::string& name) {
+  cad::Database* before = cad::workingDatabase();
+  if (!HostRunnerInterface::setCurDb(name.c_str(), false)) return -1;
+  int faces = 0;
+  if (cad::Database* db = cad::workingDatabase()) {
+    cad::ObjectPointer<cad::BlockTableRecord> ms(db->modelSpaceId(), cad::OpenMode::kForRead);
+    if (ms)
+      for (cad::ObjectId id : ms->entityIds())
+        if (id.slot() && id.slot()->object && std::string(id.slot()->object->dxfName()) == "3DFACE") ++faces;
+  }
+  cad::setWorkingDatabase(before);
+  return faces;
 }
 
 CIfIwandSettings SettingsRecord(const CVidedudProElement& wall) {

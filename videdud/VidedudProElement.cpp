@@ -4,6 +4,7 @@
 #include "VidedudProjektDaten.h"
 #include "VidedudValues.h"
 #include "groundwork/ProElements.h"
+#include "os/DebugOutput.h"
 
 #include <cctype>
 #include <cmath>
@@ -211,7 +212,15 @@ bool CVidedudProElement::ReadData(ProNodePtr node) {
 void CVidedudProElement::OnEvent(int event) {
   if (gw::IsProjectLoadingOrClosing()) return;
   if (event == 0) warnungen = 0;
-  if (event == 2) CalculateWall(*this);
+  if (event == 2) {
+    const bool called = CalculateWall(*this);
+    // For whoever reads the debugger output (the demo run's test): the wall and its drawing.
+    const std::string drawing = DrawingName(element ? element->id : 0);
+    os::OutputDebugString(
+        "Videdud: " + (element ? element->name : std::string()) +
+        (called ? " calculated by the project update, " : " refused by the project update, ") + drawing +
+        ": " + std::to_string(FacesOfWallDrawing(drawing)) + " 3D faces\n");
+  }
   if (event == 3) veraltet = false;
 }
 

@@ -43,6 +43,8 @@ std::vector<CIfIwandEinbauvariante> VariantRecords(const CVidedudProElement& wal
 std::string CornerError(const CIfIwand& record, int typ);
 // The hosted drawing of a wall.
 std::string DrawingName(int elementId);
+// The 3D faces in the hosted drawing of the name; -1 without that drawing.
+int FacesOfWallDrawing(const std::string& name);
 
 // Calculates the wall: true when BathPlanner was called.
 bool CalculateWall(CVidedudProElement& wall);

@@ -29,8 +29,11 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   // and the status shows the two material rows of each column.
   EXPECT_NE(output.find("Videdud: IW01 calculated, Videdud_"), std::string::npos) << output;
   EXPECT_NE(output.find(": 6 3D faces, 2 status lines\n"), std::string::npos) << output;
-  // Calculated again with the element added in its grid: the element's face joins the drawing.
-  EXPECT_NE(output.find(": 7 3D faces, 2 status lines\n"), std::string::npos) << output;
+  // The element added in its grid leaves the wall outdated; the 3D page has the program bring the
+  // project up to date, which calculates the wall again: the element's face joins the drawing.
+  EXPECT_NE(output.find("Videdud: IW01 calculated by the project update, Videdud_"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find(": 7 3D faces\n"), std::string::npos) << output;
   for (const char* picture :
        {"videdud-level", "videdud-new-wall", "videdud-quick-entry", "videdud-wall", "videdud-wall-element",
         "videdud-preview", "videdud-print-options", "videdud-level-status", "videdud-project-settings"})

@@ -87,21 +87,6 @@ std::string Formatted(const char* format, int n) {
   return text;
 }
 
-// Faces in the wall's hosted drawing; -1 when there is none.
-int FacesOfWallDrawing(const std::string& name) {
-  cad::Database* before = cad::workingDatabase();
-  if (!HostRunnerInterface::setCurDb(name.c_str(), false)) return -1;
-  int faces = 0;
-  if (cad::Database* db = cad::workingDatabase()) {
-    cad::ObjectPointer<cad::BlockTableRecord> ms(db->modelSpaceId(), cad::OpenMode::kForRead);
-    if (ms)
-      for (cad::ObjectId id : ms->entityIds())
-        if (id.slot() && id.slot()->object && std::string(id.slot()->object->dxfName()) == "3DFACE") ++faces;
-  }
-  cad::setWorkingDatabase(before);
-  return faces;
-}
-
 void PutDetailText(NMGRIDCELL& cell, const std::string& text) {
   auto* value = static_cast<CGrCellValue*>(cell.data);
   value->text = static_cast<char*>(std::malloc(text.size() + 1));
