@@ -69,6 +69,7 @@ void registerNetModelClasses() {
   };
   for (const auto& [which, name] : defaults)
     if (getTecListText(which).empty()) setTecListText(which, name);
+  registerGasComponentClasses();
 }
 
 }  // namespace fuelnet
