@@ -88,6 +88,9 @@ class mvkGasDruckregler : public mvkGasBauteil<mvkNetBauteil> {
   // The set pressure in unit 0 Pa, 1 mbar, 2 bar (other units Pa).
   double getReglerdruck(int unit) const override;
   bool hasGasstroemungswaechter() const override { return builtInMonitor != 0; }
+  // The frame: -1 without segment; pressure and size of the segment (or the fixed size) and the
+  // connections; 99.
+  int checkDesign() override;
 
   int32_t monitorSizeIndex = -1;
   int32_t monitorType = 0;
