@@ -61,4 +61,36 @@ std::string gasSegmentRohrreiheName(const mvkNetTeilstrecke& segment);
 std::string gasSegmentRohrreiheBezeichnung(const mvkNetTeilstrecke& segment);
 std::string gasSegmentDimensionsBezeichnung(const mvkNetTeilstrecke& segment);
 
+// The values of a gas segment through its accessors (loads in unit 0 W, 1 kW, 3 m³/h; losses in Pa
+// without a following segment; zeta sum and equivalent length by mode 0 and 1).
+template <class Segment>
+GasSegmentLabelValues gasSegmentLabelValues(const Segment& s) {
+  GasSegmentLabelValues v;
+  v.number = s.getNumber();
+  v.anschlussbelastungKW = s.getAnschlussbelastung(1);
+  v.streckenbelastungKW = s.getStreckenbelastung(1);
+  v.streckenbelastungW = s.getStreckenbelastung(0);
+  v.anschlussbelastungM3h = s.getAnschlussbelastung(3);
+  v.streckenbelastungM3h = s.getStreckenbelastung(3);
+  v.gleichzeitigkeit = s.getGleichzeitigkeit();
+  v.geschwindigkeit = s.w;
+  v.nennweite = s.getNennweite();
+  v.aussendurchmesser = s.getAussendurchmesser();
+  v.innendurchmesser = s.getInnendurchmesser();
+  v.druckverlust = s.getDruckverlust(nullptr, 0);
+  v.einzelverlust = s.getEinzelwiderstandsverlust(nullptr, 0);
+  v.reibungsverlust = s.getRohrreibungsverlust(0);
+  v.apparateverlust = s.getApparateverlust(0);
+  v.armaturenverlust = s.getArmaturenverlust(0);
+  v.zetaSumme = s.getZetaOderAequivalenteLaenge(0);
+  v.druckgefaelle = s.getDruckgefaelle();
+  v.rohrlaenge = s.getPipeLength();
+  v.aequivalenteLaenge = s.getZetaOderAequivalenteLaenge(1);
+  v.artText = s.getArtText();
+  v.rohrreiheName = gasSegmentRohrreiheName(s);
+  v.rohrreiheBezeichnung = gasSegmentRohrreiheBezeichnung(s);
+  v.dimensionsBezeichnung = gasSegmentDimensionsBezeichnung(s);
+  return v;
+}
+
 }  // namespace fuelnet

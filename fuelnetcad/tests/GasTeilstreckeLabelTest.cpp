@@ -40,6 +40,47 @@ GasSegmentLabelValues sampleValues() {
 
 class GasSegmentLabel : public GasTestDrawing {};
 
+// The accessors of a gas segment, each answering a value of its own.
+class GasAccessorSegment : public mvkNetTeilstrecke {
+ public:
+  double getAnschlussbelastung(int unit) const { return unit == 1 ? 30.0 : unit == 3 ? 2.5 : -1.0; }
+  double getStreckenbelastung(int unit) const {
+    return unit == 0 ? 24500.0 : unit == 1 ? 24.5 : unit == 3 ? 3.14 : -1;
+  }
+  double getGleichzeitigkeit() const { return 1.0; }
+  int getNennweite() const override { return 25; }
+  double getAussendurchmesser() const override { return 0.022; }
+  double getInnendurchmesser() const override { return 0.020; }
+  double getDruckverlust(const GasAccessorSegment* next, int unit) const { return next || unit ? -1 : 123.4; }
+  double getEinzelwiderstandsverlust(const GasAccessorSegment* next, int unit) const {
+    return next || unit ? -1 : 10.2;
+  }
+  double getRohrreibungsverlust(int unit) const { return unit ? -1 : 40.4; }
+  double getApparateverlust(int unit) const { return unit ? -1 : 30.0; }
+  double getArmaturenverlust(int unit) const { return unit ? -1 : 5.0; }
+  double getZetaOderAequivalenteLaenge(int mode) const { return mode == 0 ? 2.45 : mode == 1 ? 2.0 : -1; }
+  double getDruckgefaelle() const override { return 4.04; }
+  double getPipeLength() const override { return 12.5; }
+  std::string getArtText() const { return "Verteilungsleitung"; }
+  double w = 2.26;
+};
+
+TEST_F(GasSegmentLabel, TheSegmentsAccessorsFillTheValues) {
+  GasAccessorSegment segment;
+  segment.setNumber(3);
+  const GasSegmentLabelValues v = gasSegmentLabelValues(segment);
+  GasSegmentLabelValues expected = sampleValues();
+  expected.rohrreiheName = expected.rohrreiheBezeichnung = expected.dimensionsBezeichnung = "";
+  for (const char* tag :
+       {"NUM", "QSB", "Q",   "VSB", "V",   "FG",  "GES", "DN",  "DA",  "DI",  "DPG", "DPF",
+        "DPA", "DPR", "ZTA", "RWT", "L_R", "L_Z", "L_G", "TYP", "MDM", "TDM", "TDL", "TDQ"}) {
+    std::string text, wanted;
+    gasSegmentAttributeValue(v, tag, text);
+    gasSegmentAttributeValue(expected, tag, wanted);
+    EXPECT_EQ(text, wanted) << tag;
+  }
+}
+
 TEST_F(GasSegmentLabel, EveryTagWithItsDefaultFormat) {
   struct Case {
     const char* tag;
