@@ -1,3 +1,4 @@
+#include "GasMaterial.h"
 #include "GasTestDrawing.h"
 #include "mvkGasAusgang.h"
 #include "mvkGasBauteile.h"
@@ -289,6 +290,15 @@ TEST_F(GasBauteile, DescriptionLinesOfTheEntry) {
   EXPECT_EQ(entry.getBeschreibung(), "Bauteil\nBetriebsdruck 23.45 mbar");
   entry.passiveProtection = 1;
   EXPECT_EQ(entry.getBeschreibung(), "Bauteil\nmit Passivschutz\nBetriebsdruck 23.45 mbar");
+  // After a calculation its connections have types: they close the description.
+  GasValueSegment segment;
+  auto sized = withConnections<mvkGasHAE>(1);
+  sized->setTecData(tecWith({}));
+  sized->setOwner(&segment);
+  ASSERT_EQ(sized->checkDesign(), 99);
+  const std::string types = GasAnschlussTypenText(sized.get());
+  ASSERT_FALSE(types.empty());
+  EXPECT_EQ(sized->getBeschreibung(), "Bauteil\nBetriebsdruck 21.00 mbar\n" + types);
 }
 
 TEST_F(GasBauteile, CommonTagsOfACalculatingComponent) {

@@ -163,6 +163,8 @@ TEST_F(GasSegmentLabel, TheLabelDefinitionFormatsOnlyWithoutTheUserBlock) {
   label->settings.userBlock = 1;
   EXPECT_TRUE(gasSegmentAttributeValue(v, "Q", text));
   EXPECT_EQ(text, "24.5 kW");
+  EXPECT_TRUE(gasSegmentAttributeValue(v, "FG", text));
+  EXPECT_EQ(text, "100 %");
   label->settings.userBlock = 0;
   EXPECT_TRUE(gasSegmentAttributeValue(v, "Q", text));
   EXPECT_EQ(text, "24.500");
