@@ -95,6 +95,16 @@ bool gasCommonAttribute(const mvkNetBauteil& component, const std::string& tag, 
   return true;
 }
 
+void gasAddArticles(StLList& from, StLList* to) {
+  if (!to || to == &from) return;
+  for (size_t i = 0; i < from.GetSize(); ++i) {
+    const StLEntry& entry = *from.GetAt(i);
+    to->AddPosition(entry.quantity, entry.unit, entry.manufacturer, entry.manufacturerKey,
+                    entry.articleNumber, entry.text, entry.dimensionText, entry.nominalSize, entry.sortKey,
+                    entry.alternative);
+  }
+}
+
 double gasTecReal(const std::string& value) {
   return std::strtod(value.c_str(), nullptr);
 }

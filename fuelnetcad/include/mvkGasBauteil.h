@@ -32,6 +32,8 @@ std::string gasDescription(const mvkNetBauteil& component, const mvkNetBauteilGa
 // "DPA"); false for other tags.
 bool gasCommonAttribute(const mvkNetBauteil& component, const std::string& tag, int nominalSize,
                         const GasCalcRecord* record, std::string& text);
+// Every position of the list added to the target (a null target is skipped).
+void gasAddArticles(StLList& from, StLList* to);
 // A keyword's value read as the master data mean it.
 double gasTecReal(const std::string& value);
 int gasTecInt(const std::string& value);
@@ -58,6 +60,11 @@ class mvkGasBauteil : public Kind, public mvkNetBauteilGasExt {
     Kind::setTecData(data);
     this->resetCalcValues();
     for (const mvkTecDataEx& pair : this->tecData.extras) readKeyword(pair.name, pair.value);
+    return true;
+  }
+  bool getBillOfMaterials(StLList* own, StLList* connections) override {
+    gasAddArticles(this->ownArticles, own);
+    gasAddArticles(this->connectionArticles, connections);
     return true;
   }
   // The description lines of the component for its material.

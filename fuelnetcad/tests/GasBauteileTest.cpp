@@ -182,6 +182,23 @@ TEST_F(GasBauteile, KeywordsOfTheMasterDataSetTheFieldsAfterTheReset) {
   }
 }
 
+TEST_F(GasBauteile, TheBillOfMaterialsHandsOutBothArticleLists) {
+  mvkGasApparat apparatus;
+  apparatus.getOwnArticles().AddPosition(2, "Stck", "H", "HK", "A-1", "Apparat", "", 25, "", 0);
+  apparatus.getOwnArticles().AddPosition(1, "Stck", "H", "HK", "A-2", "Dichtung", "", 25, "", 0);
+  apparatus.getConnectionArticles().AddPosition(1, "Stck", "H", "HK", "F-1", "Flansch", "", 25, "", 0);
+  StLList own, connections;
+  EXPECT_TRUE(apparatus.getBillOfMaterials(&own, nullptr));
+  ASSERT_EQ(own.GetSize(), 2u);
+  EXPECT_EQ(own.GetAt(1)->articleNumber, "A-2");
+  EXPECT_TRUE(apparatus.getBillOfMaterials(nullptr, &connections));
+  ASSERT_EQ(connections.GetSize(), 1u);
+  EXPECT_EQ(connections.GetAt(0)->text, "Flansch");
+  EXPECT_EQ(apparatus.getOwnArticles().GetSize(), 2u);
+  mvkNetBauteil plain;
+  EXPECT_FALSE(plain.getBillOfMaterials(&own, &connections));
+}
+
 TEST_F(GasBauteile, TheSetTecDataResetsWhatTheLastDataSet) {
   mvkGasHAE entry;
   entry.setTecData(tecWith({{"#PBE", "2300"}}));
