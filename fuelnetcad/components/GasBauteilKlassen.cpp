@@ -174,9 +174,7 @@ void mvkGasDruckregler::resetCalcValues() {
 }
 
 double mvkGasDruckregler::getReglerdruck(int unit) const {
-  if (unit == 1) return setPressure * 0.01;
-  if (unit == 2) return setPressure * 1e-5;
-  return setPressure;
+  return gasPressureInUnit(setPressure, unit);
 }
 
 int mvkGasDruckregler::checkDesign() {

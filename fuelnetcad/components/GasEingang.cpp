@@ -62,7 +62,7 @@ bool mvkGasEingang::determineMaterial() {
 }
 
 double mvkGasEingang::getAnschlussdruck(int unit) const {
-  return unit == 1 ? anschlussdruck * 0.01 : unit == 2 ? anschlussdruck * 1e-5 : anschlussdruck;
+  return gasPressureInUnit(anschlussdruck, unit);
 }
 
 bool mvkGasEingang::getAttributeValue(const std::string& tag, std::string& text) const {

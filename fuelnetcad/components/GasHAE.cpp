@@ -29,19 +29,12 @@ void mvkGasHAE::resetCalcValues() {
   variant = -1;
 }
 
-// Pressures in Pa in unit 0 Pa, 1 mbar, 2 bar; any other unit keeps Pa.
-namespace {
-double haePressureFactor(int unit) {
-  return unit == 1 ? 0.01 : unit == 2 ? 1e-5 : 1.0;
-}
-}  // namespace
-
 double mvkGasHAE::getAnschlussdruck(int unit) const {
-  return anschlussdruck * haePressureFactor(unit);
+  return gasPressureInUnit(anschlussdruck, unit);
 }
 
 void mvkGasHAE::setAnschlussdruck(double value, int unit) {
-  anschlussdruck = value / haePressureFactor(unit);
+  anschlussdruck = value / gasPressureInUnit(1.0, unit);
 }
 
 int mvkGasHAE::checkDesign() {
