@@ -13,6 +13,7 @@
 #include "Zusatzmaterial.h"
 #include "cad/Database.h"
 #include "cad/Objects.h"
+#include "groundwork/Application.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
