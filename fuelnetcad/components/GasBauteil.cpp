@@ -105,10 +105,6 @@ void gasAddArticles(StLList& from, StLList* to) {
   }
 }
 
-double gasPressureInUnit(double pascal, int unit) {
-  return unit == 1 ? pascal * 0.01 : unit == 2 ? pascal * 1e-5 : pascal;
-}
-
 double gasTecReal(const std::string& value) {
   return std::strtod(value.c_str(), nullptr);
 }

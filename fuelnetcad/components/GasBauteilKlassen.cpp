@@ -2,6 +2,7 @@
 // the items of their records.
 #include "mvkGasBauteile.h"
 
+#include "GasEigenschaften.h"
 #include "GasTecListe.h"
 #include "mvkGasAusgang.h"
 #include "mvkGasEingang.h"
@@ -174,7 +175,7 @@ void mvkGasDruckregler::resetCalcValues() {
 }
 
 double mvkGasDruckregler::getReglerdruck(int unit) const {
-  return gasPressureInUnit(setPressure, unit);
+  return GasDruckInEinheit(setPressure, unit);
 }
 
 int mvkGasDruckregler::checkDesign() {

@@ -3,6 +3,7 @@
 #include "mvkGasAusgang.h"
 #include "mvkGasEingang.h"
 
+#include "GasEigenschaften.h"
 #include "GasNetContainer.h"
 #include "ModulePaths.h"
 #include "mvkGasNetContainer.h"
@@ -62,7 +63,7 @@ bool mvkGasEingang::determineMaterial() {
 }
 
 double mvkGasEingang::getAnschlussdruck(int unit) const {
-  return gasPressureInUnit(anschlussdruck, unit);
+  return GasDruckInEinheit(anschlussdruck, unit);
 }
 
 bool mvkGasEingang::getAttributeValue(const std::string& tag, std::string& text) const {

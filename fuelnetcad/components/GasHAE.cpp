@@ -2,6 +2,7 @@
 // sized from the segment or the user's size, and its label texts.
 #include "mvkGasHAE.h"
 
+#include "GasEigenschaften.h"
 #include "ModulePaths.h"
 
 #include "CtrString.h"
@@ -30,11 +31,11 @@ void mvkGasHAE::resetCalcValues() {
 }
 
 double mvkGasHAE::getAnschlussdruck(int unit) const {
-  return gasPressureInUnit(anschlussdruck, unit);
+  return GasDruckInEinheit(anschlussdruck, unit);
 }
 
 void mvkGasHAE::setAnschlussdruck(double value, int unit) {
-  anschlussdruck = value / gasPressureInUnit(1.0, unit);
+  anschlussdruck = value / GasDruckInEinheit(1.0, unit);
 }
 
 int mvkGasHAE::checkDesign() {

@@ -4,6 +4,7 @@
 
 #include "GasNetContainer.h"
 #include "ModulePaths.h"
+#include "mvkGasTeilstrecke.h"
 #include "mvkNetBauteilGasExt.h"
 
 #include "CtrString.h"
@@ -229,6 +230,43 @@ std::string gasSegmentDimensionsBezeichnung(const mvkNetTeilstrecke& segment) {
   const mvkNetBauteilGasExt* extension = firstGasExtension(segment);
   if (!extension || !extension->pipeSeries || !extension->getSizeRecord()) return {};
   return extension->pipeSeries->shortName + " " + extension->getSizeRecord()->name;
+}
+
+std::string mvkGasTeilstrecke::getLabelHandle() {
+  return gasSegmentLabelHandle(*this);
+}
+
+bool mvkGasTeilstrecke::setLabelHandle(const std::string& handle, mvkNetBauteil* preferred) {
+  return gasSegmentSetLabelHandle(*this, handle, preferred);
+}
+
+bool mvkGasTeilstrecke::getLabelPosition(int mode, mvkBasePoint3d& point, double& angle) {
+  return gasSegmentLabelPosition(*this, mode, point, angle);
+}
+
+bool mvkGasTeilstrecke::getAttributeValue(const std::string& tag, std::string& value) const {
+  return gasSegmentAttributeValue(gasSegmentLabelValues(*this), tag, value);
+}
+
+void mvkGasTeilstrecke::updateLabels() {
+  gasSegmentUpdateLabels(
+      *this, [this](const std::string& tag, std::string& value) { return getAttributeValue(tag, value); });
+}
+
+std::string mvkGasTeilstrecke::getRohrreiheName() const {
+  return gasSegmentRohrreiheName(*this);
+}
+
+std::string mvkGasTeilstrecke::getRohrreiheBezeichnung() const {
+  return gasSegmentRohrreiheBezeichnung(*this);
+}
+
+std::string mvkGasTeilstrecke::getDimensionsBezeichnung() const {
+  return gasSegmentDimensionsBezeichnung(*this);
+}
+
+void mvkGasTeilstrecke::getBauteile(std::vector<mvkNetComponent*>& parts) const {
+  parts.assign(components.begin(), components.end());
 }
 
 }  // namespace fuelnet

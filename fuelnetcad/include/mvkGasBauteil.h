@@ -34,8 +34,6 @@ bool gasCommonAttribute(const mvkNetBauteil& component, const std::string& tag, 
                         const GasCalcRecord* record, std::string& text);
 // Every position of the list added to the target (a null target is skipped).
 void gasAddArticles(StLList& from, StLList* to);
-// A pressure in Pa in unit 0 Pa, 1 mbar, 2 bar; any other unit Pa.
-double gasPressureInUnit(double pascal, int unit);
 // A keyword's value read as the master data mean it.
 double gasTecReal(const std::string& value);
 int gasTecInt(const std::string& value);

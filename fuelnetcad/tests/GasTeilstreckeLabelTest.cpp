@@ -1,6 +1,7 @@
 #include "GasTeilstreckeLabel.h"
 #include "GasTestDrawing.h"
 #include "mvkGasBauteile.h"
+#include "mvkGasTeilstrecke.h"
 
 #include "NetLabel.h"
 
@@ -173,6 +174,39 @@ TEST_F(GasSegmentLabel, TheLabelDefinitionFormatsOnlyWithoutTheUserBlock) {
   EXPECT_EQ(text, "Verteilungsleitung");
   EXPECT_TRUE(gasSegmentAttributeValue(v, "TDM", text));
   EXPECT_EQ(text, "Cu-Rohr 22x1");
+}
+
+TEST_F(GasSegmentLabel, AGasSegmentLabelsItselfThroughTheFrameworksSegment) {
+  mvkGasHahn cock;
+  mvkGasRohr pipe;
+  mvkGasTeilstrecke segment;
+  segment.components = {&cock, &pipe};
+  segment.setNumber(7);
+  segment.nennweite = 32;
+  segment.aussendurchmesser = 0.042;
+  segment.innendurchmesser = 0.039;
+  for (const auto& [tag, wanted] :
+       {std::pair{"NUM", "Nr. 7"}, {"DN", "DN 32"}, {"DA", "42 mm"}, {"TDM", " 42x1.5"}}) {
+    std::string text;
+    EXPECT_TRUE(segment.getAttributeValue(tag, text)) << tag;
+    EXPECT_EQ(text, wanted) << tag;
+  }
+
+  const cad::ObjectId label = insert(block("GAS_TS", {"NUM", "DN"}), {40, 60, 0}, "GAS");
+  mvkNetTeilstreckeBase& asLabels = segment;
+  ASSERT_TRUE(asLabels.setPipeLabelText(objectIdToHandle(label)));
+  EXPECT_EQ(pipe.getReferenceHandle(), objectIdToHandle(label));
+  EXPECT_EQ(asLabels.getPipeLabelText(), objectIdToHandle(label));
+  asLabels.updateLabelAttributes();
+  std::vector<::Attribute> attributes;
+  ASSERT_TRUE(getBlockAttributes(objectIdToHandle(label), attributes));
+  ASSERT_EQ(attributes.size(), 2u);
+  EXPECT_EQ(attributes[0].value, "Nr. 7");
+  EXPECT_EQ(attributes[1].value, "DN 32");
+  mvkBasePoint3d point;
+  double rotation = 1.0;
+  EXPECT_TRUE(asLabels.getLabelPoint(point, rotation, false));
+  EXPECT_DOUBLE_EQ(point.y, 60.0);
 }
 
 // A segment of pipes ('R') and cocks ('V'); component i has its connections at x = 100 i and 100 i + 50.
