@@ -193,7 +193,11 @@ TEST_F(GasSegmentLabel, AGasSegmentLabelsItselfThroughTheFrameworksSegment) {
   }
 
   const cad::ObjectId label = insert(block("GAS_TS", {"NUM", "DN"}), {40, 60, 0}, "GAS");
-  mvkNetTeilstreckeBase& asLabels = segment;
+  // The labels reach the segment as the container hands it out.
+  mvkNetTeilstrecke* held = &segment;
+  auto* labelSegment = dynamic_cast<mvkNetTeilstreckeBase*>(held);
+  ASSERT_NE(labelSegment, nullptr);
+  mvkNetTeilstreckeBase& asLabels = *labelSegment;
   ASSERT_TRUE(asLabels.setPipeLabelText(objectIdToHandle(label)));
   EXPECT_EQ(pipe.getReferenceHandle(), objectIdToHandle(label));
   EXPECT_EQ(asLabels.getPipeLabelText(), objectIdToHandle(label));
