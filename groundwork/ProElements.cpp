@@ -3,6 +3,7 @@
 #include "groundwork/Application.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
+#include "groundwork/ProjectCommands.h"
 #include "groundwork/ProjectFile.h"
 #include "groundwork/Projekt.h"
 
@@ -33,6 +34,8 @@ struct ElementServices {
   bool loadingOrClosing = false;
   unsigned projectInfo[3] = {0, 0, 0};
   std::string printLayout;
+  // Elements marked modified since the last project update, by id (an element may be gone by then).
+  std::vector<int> modified;
 };
 
 ElementServices& ElementState() {
@@ -223,7 +226,9 @@ bool RemoveChild(CElement& parent, const CElement* child) {
 }
 
 void MarkModified(CElement& element) {
-  (void)element;
+  std::vector<int>& modified = ElementState().modified;
+  if (std::find(modified.begin(), modified.end(), element.id) == modified.end())
+    modified.push_back(element.id);
   SetProjectChanged();
 }
 
@@ -265,9 +270,20 @@ bool IsProjectLoadingOrClosing() {
 
 void SetProjectLoadingOrClosing(bool on) {
   ElementState().loadingOrClosing = on;
+  // Marks belong to the project that was open.
+  if (on) ElementState().modified.clear();
 }
 
 int UpdateProject() {
+  // Each modified element's extensions recalculate it (event 2); an extension may mark others.
+  std::vector<int> modified;
+  modified.swap(ElementState().modified);
+  for (int id : modified) {
+    CElement* element = FindProjectElement(id);
+    if (!element) continue;
+    for (auto& [key, elex] : element->elex)
+      if (elex) elex->OnEvent(2);
+  }
   RefreshProjectViews();
   return 1;
 }
@@ -372,6 +388,7 @@ void ResetModuleRegistrations() {
   services.loadingOrClosing = false;
   std::fill(std::begin(services.projectInfo), std::end(services.projectInfo), 0u);
   services.printLayout.clear();
+  services.modified.clear();
 }
 
 }  // namespace gw

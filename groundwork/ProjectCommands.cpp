@@ -205,6 +205,7 @@ void OpenCheckRun(const std::string& text) {
 }
 
 void RunCheck(CheckKind kind) {
+  if (kind == CheckKind::update) UpdateProject();
   if (CommandState().checker) CommandState().checker(kind, CommandState().extended);
 }
 

@@ -1,6 +1,7 @@
 #include "groundwork/CadInterplay.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Groundwork.h"
+#include "groundwork/ProElements.h"
 #include "groundwork/ProjectCommands.h"
 #include "groundwork/Projekt.h"
 
@@ -159,3 +160,47 @@ TEST_F(ProjectCommands, LinkedObjectsAndFlagsFollowTheElement) {
 }
 
 }  // namespace
+
+namespace {
+// An extension that records the events its element receives.
+class RecordingElex : public gw::CProElex {
+ public:
+  explicit RecordingElex(std::vector<std::string>& log) : gw::CProElex("Rec", 900), log_(log) {}
+  bool ReadData(ProNodePtr) override { return true; }
+  ProNodePtr WriteData() override { return nullptr; }
+  void OnEvent(int event) override { log_.push_back(element->name + ":" + std::to_string(event)); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+}  // namespace
+
+// The project update recalculates what was marked modified since the last one, once per element,
+// and skips elements gone since; a check leaves the marks for the next update.
+TEST_F(ProjectCommands, TheProjectUpdateRecalculatesTheModifiedElementsOnce) {
+  std::vector<std::string> log;
+  gw::CProject& project = gw::GetCentralObject().Project();
+  gw::CElement* haus = project.AddElement(0, 7, 2, "Haus");
+  gw::CElement* wand = project.AddElement(7, 8, 4, "Wand");
+  gw::CElement* alt = project.AddElement(7, 9, 4, "Alt");
+  for (gw::CElement* element : {haus, wand, alt}) {
+    auto elex = std::make_unique<RecordingElex>(log);
+    elex->element = element;
+    element->elex["Rec"] = std::move(elex);
+  }
+  gw::MarkModified(*wand);
+  gw::MarkModified(*wand);
+  gw::MarkModified(*alt);
+  ASSERT_TRUE(gw::RemoveChild(*haus, alt));
+  gw::RunCheck(gw::CheckKind::check);
+  EXPECT_TRUE(log.empty());
+  gw::RunCheck(gw::CheckKind::update);
+  EXPECT_EQ(log, std::vector<std::string>{"Wand:2"});
+  gw::UpdateProject();
+  EXPECT_EQ(log.size(), 1u);
+  gw::MarkModified(*haus);
+  gw::SetProjectLoadingOrClosing(true);  // a project being closed takes its marks along
+  gw::SetProjectLoadingOrClosing(false);
+  gw::UpdateProject();
+  EXPECT_EQ(log.size(), 1u);
+}

@@ -3,12 +3,14 @@
 #include "NetBauteil.h"
 #include "NetContainer.h"
 #include "ReportUtil.h"
+#include "Rohr.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZetaReferenz.h"
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 // The water temperature of a segment: warm when its medium flags say hot.
@@ -38,6 +40,18 @@ size_t teilstreckeMessageCount() {
     if (mvkReportUtil* installation = network->currentAnlage->getReportList())
       count += installation->getCount();
   return count;
+}
+
+// A plain pipe outside circulation comes out of its design check the same however often it runs, so
+// the check ahead of the component loop serves the loop too, as long as only tees and fittings come
+// before it (they write their own records and the segments' extra zetas, nothing the pipe reads).
+bool teilstreckePipeCheckedAhead(const mvkNetTeilstrecke& segment, const mvkNetBauteil* pipe) {
+  if (typeid(*pipe) != typeid(Rohr) || pipe->zirkRecord) return false;
+  for (const mvkNetBauteil* component : segment.bauteile) {
+    if (component == pipe) return true;
+    if (component->typeCode != kTwTstueck && component->typeCode != kTwFormstueck) return false;
+  }
+  return false;
 }
 
 // The pipe of a draw-off point's neighbour: the neighbour itself, or for a wall outlet its first
@@ -80,15 +94,17 @@ int mvkNetTeilstrecke::calculate() {
   calcRecord.peakFlow = peakFlow;
   calcRecord.sized = wasSized;
 
+  mvkNetBauteil* checkedAhead = nullptr;
   if (mvkNetBauteil* pipe = firstPipe()) {
     pipe->checkDesign();
     calcRecord.velocity = pipe->calcRecord->velocity;
     dimension = pipe->dimension;
+    if (teilstreckePipeCheckedAhead(*this, pipe)) checkedAhead = pipe;
   }
   for (mvkNetBauteil* component : bauteile) {
     // Fittings and valves take the segment's size before they calculate with it.
     if (!component->isRohr()) component->dimension = dimension;
-    component->checkDesign();
+    if (component != checkedAhead) component->checkDesign();
     if (component->medium != 0 && component->medium != kTwUnbekannt)
       calcRecord.mediumFlags = component->medium;
     const BerechnungsWerte& values = *component->calcRecord;

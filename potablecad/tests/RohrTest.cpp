@@ -598,6 +598,31 @@ TEST_F(RohrTest, HydraulicValuesOfTheCalculation) {
   EXPECT_GT(gradient, 0);
 }
 
+// A segment checks a plain pipe once for the check ahead of its component loop and the loop: outside
+// circulation a second check must leave every value as the first did.
+TEST_F(RohrTest, APlainPipeComesOutOfASecondCheckUnchanged) {
+  for (const uint16_t medium : {uint16_t{1}, uint16_t{2}, uint16_t{8}}) {
+    auto pipe = copper(20);
+    pipe->medium = medium;
+    pipe->setLength(medium == 8 ? 0 : 3.5f);
+    pipe->calcRecord = std::make_unique<BerechnungsWerte>();
+    pipe->calcRecord->peakFlow = 0.0007;
+    pipe->checkDesign();
+    const BerechnungsWerte first = *pipe->calcRecord;
+    const float length = pipe->storedLength;
+    pipe->checkDesign();
+    const BerechnungsWerte& second = *pipe->calcRecord;
+    EXPECT_EQ(pipe->storedLength, length) << medium;
+    EXPECT_EQ(second.mediumFlags, first.mediumFlags) << medium;
+    for (float BerechnungsWerte::*value :
+         {&BerechnungsWerte::velocity, &BerechnungsWerte::frictionLoss, &BerechnungsWerte::height,
+          &BerechnungsWerte::zetaSum, &BerechnungsWerte::singleLoss, &BerechnungsWerte::constantLoss,
+          &BerechnungsWerte::additionalLoss, &BerechnungsWerte::supplyPressure,
+          &BerechnungsWerte::minFlowPressure, &BerechnungsWerte::pressureGain})
+      EXPECT_EQ(second.*value, first.*value) << medium;
+  }
+}
+
 TEST_F(RohrRecords, ALegacyInsulationDefinitionMatchingTheShortName) {
   MARVEKVARS vars;
   setMarvekVars(&vars);

@@ -73,6 +73,7 @@ GW_API CElement* InsertChildAt(CElement& parent, std::unique_ptr<CElement> child
 GW_API std::unique_ptr<CElement> CopyElement(const CElement& element);
 // Removes the child and deletes it; false when it is no child of parent.
 GW_API bool RemoveChild(CElement& parent, const CElement* child);
+// Marks the element for the next project update and the project as changed.
 GW_API void MarkModified(CElement& element);
 
 // The data node of a room, storey or distributor; a copy (null without data).
@@ -90,7 +91,8 @@ GW_API int RiserKindOf(int netType);
 // Project state seen by the modules.
 GW_API bool IsProjectLoadingOrClosing();
 GW_API void SetProjectLoadingOrClosing(bool on);
-// Brings the project up to date after structural changes (renumbers nothing; refreshes the views).
+// Brings the project up to date: every element marked modified since the last update has its
+// extensions recalculate it (event 2), then the views are refreshed. The check run's update (12144) too.
 GW_API int UpdateProject();
 GW_API int SelectProjectElementInTree();
 // A show-element request (module number, element id) for the navigator; false when nothing shows it.
