@@ -38,10 +38,15 @@ class mvkNetTeilstrecke : public mvkNetObject {
   // What the components' calculation reads of their segment; the gas segment answers them, the plain
   // segment has no size and no pressure.
   virtual int getNennweite() const { return 0; }
-  virtual double getInnendurchmesser() const { return 0.0; }  // m
+  virtual double getInnendurchmesser() const { return 0.0; }   // m
   virtual double getAussendurchmesser() const { return 0.0; }  // m
-  virtual double getBetriebsdruck(int) const { return 0.0; }  // unit 0 Pa, 1 mbar, 2 bar
-  virtual double getDruckgefaelle() const { return 0.0; }     // Pa/m
+  virtual double getBetriebsdruck(int) const { return 0.0; }   // unit 0 Pa, 1 mbar, 2 bar
+  virtual double getDruckgefaelle() const { return 0.0; }      // Pa/m
+  // The segment's label: the plain segment has none; the gas segment keeps it on one of its pipes.
+  virtual std::string getLabelHandle() { return {}; }
+  virtual bool setLabelHandle(const std::string&, mvkNetBauteil*) { return false; }
+  virtual bool getLabelPosition(int, mvkBasePoint3d&, double&) { return false; }
+  virtual void updateLabels() {}
 
   void addBauteil(mvkNetBauteil* component, bool setOwner);
   bool containsBauteil(const mvkNetBauteil* component) const;

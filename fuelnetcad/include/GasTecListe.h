@@ -64,5 +64,7 @@ inline std::string getApplicationClassName() {
 // Registers the network model's own classes and, where the module set none, their names in the list
 // (connection key "P[1-9]*").
 void registerNetModelClasses();
+// The sixteen gas component classes, appliance first and gate valve last.
+void registerGasComponentClasses();
 
 }  // namespace fuelnet

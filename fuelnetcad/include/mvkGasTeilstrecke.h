@@ -6,6 +6,8 @@
 #include "GasEigenschaften.h"
 #include "GasNetTopology.h"
 
+#include "NetLabelModel.h"
+
 #include <cfloat>
 #include <memory>
 #include <string>
@@ -17,7 +19,7 @@ class mvkNetBauteilGasExt;
 // Whether the object is of the gas class of that run-time name (the calculation tests types by name).
 bool isGasKlasse(const mvkNetObject* object, const char* className);
 
-class mvkGasTeilstrecke : public mvkNetTeilstrecke {
+class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase {
  public:
   static const mvkRuntimeClass classMvkGasTeilstrecke;
   const mvkRuntimeClass& GetRuntimeClass() const override { return classMvkGasTeilstrecke; }
@@ -87,6 +89,26 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke {
   void updateRohrreihe();
   // m, from the drawn heights of the components (cached), the outlet's and the extra height.
   double getHoehendifferenz();
+
+  // The label (GasTeilstreckeLabel.cpp): its handle on one pipe, its place (mode 0: the existing label's
+  // first), the texts of its tags and the refresh of its attributes.
+  std::string getLabelHandle() override;
+  bool setLabelHandle(const std::string& handle, mvkNetBauteil* preferred) override;
+  bool getLabelPosition(int mode, mvkBasePoint3d& point, double& angle) override;
+  void updateLabels() override;
+  bool getAttributeValue(const std::string& tag, std::string& value) const;
+  // The first component's pipe series: first name, second name, short designation with the size's.
+  std::string getRohrreiheName() const;
+  std::string getRohrreiheBezeichnung() const;
+  std::string getDimensionsBezeichnung() const;
+  // The same as the framework's labels ask for them.
+  std::string getPipeLabelText() override { return getLabelHandle(); }
+  bool setPipeLabelText(const std::string& handle) override { return setLabelHandle(handle, nullptr); }
+  void updateLabelAttributes() override { updateLabels(); }
+  bool getLabelPoint(mvkBasePoint3d& point, double& rotation, bool centre) override {
+    return getLabelPosition(centre ? 1 : 0, point, rotation);
+  }
+  void getBauteile(std::vector<mvkNetComponent*>& parts) const override;
 
   int32_t art = -1;          // 1 single feed ... 4 distribution line
   int32_t hinterRegler = 1;  // 1: behind the pressure regulator

@@ -81,6 +81,7 @@ void registerNetModelClasses() {
   };
   for (const auto& [which, name] : defaults)
     if (getTecListText(which).empty()) setTecListText(which, name);
+  registerGasComponentClasses();
 }
 
 }  // namespace fuelnet

@@ -11,7 +11,7 @@ class GasCapture : public GasTestDrawing {
     fuelnet::setTecListText(fuelnet::kTecContainerClass, "GasLayeredContainer");
     loadTec(gasTecElement("1", "G_TEE", "mvkNetAbzweig", "T-Stück") +
             gasTecElement("2", "G_END", "mvkNetEndbauteil", "Endstück") +
-            gasTecElement("3", "G_HAHN", "mvkGasHahn", "Hahn"));
+            gasTecElement("3", "G_HAHN", "mvkGasUnbekannt", "Hahn"));
     tee_ = connectorBlock("G_TEE", {{-10, 0, 0}, {10, 0, 0}, {0, 10, 0}});
     end_ = connectorBlock("G_END", {{0, 0, 0}});
     fuelnet::mvkNetApplication* application = fuelnet::mvkNetApplication::getInstance();

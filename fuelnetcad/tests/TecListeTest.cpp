@@ -118,7 +118,7 @@ TEST_F(GasTecFiles, AnExactDefinitionWinsWithinAFileAndAnEarlierFileWinsOverALat
 }
 
 TEST_F(GasTecFiles, AnUnregisteredClassNameCreatesNothing) {
-  EXPECT_EQ(fuelnet::createObjectByName("mvkGasHahn"), nullptr);
+  EXPECT_EQ(fuelnet::createObjectByName("mvkGasUnbekannt"), nullptr);
   EXPECT_NE(fuelnet::createObjectByName("mvkNetRohr"), nullptr);
 }
 

@@ -1,0 +1,286 @@
+#pragma once
+// The gas component classes beside house entry, inlet and outlet (mvkGasHAE.h, mvkGasEingang.h,
+// mvkGasAusgang.h): their data, keywords and records. Each class's own calculation, dialog and
+// material come with the class.
+
+#include "mvkGasBauteil.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fuelnet {
+
+#define MVK_GAS_CLASS(name, cls)                            \
+ public:                                                    \
+  static const mvkRuntimeClass cls;                         \
+  const mvkRuntimeClass& GetRuntimeClass() const override { \
+    return cls;                                             \
+  }                                                         \
+  static std::unique_ptr<mvkNetObject> CreateObject();      \
+  name();                                                   \
+  ~name() override;
+
+class mvkGasAbzweig : public mvkGasRechenBauteil<mvkNetAbzweig> {
+  MVK_GAS_CLASS(mvkGasAbzweig, classMvkGasAbzweig)
+  void resetCalcValues() override;
+
+  int32_t flowCase = -1;
+  double ownZeta = 0.0;
+  std::vector<branchDp> branchResults;
+  uint8_t materialFlag = 1;
+  uint8_t shortManifold = 0;
+  double tdt = 0.0, tat = 0.0, tgt = 0.0;
+  double tdv = 0.0, tav = 0.0, tgv = 0.0;
+  int32_t manifold = 0;  // "#VTB"
+  int32_t meterKind = 1;
+  int32_t twoConnections = 0;
+  int32_t meterConnectionSize = 0;
+  int32_t manifoldMeterSize = 0;
+  int32_t manifoldSize = 0;
+  int32_t meterCount = 0;
+
+ protected:
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasDoppelabzweig : public mvkGasRechenBauteil<mvkNetDoppelabzweig> {
+  MVK_GAS_CLASS(mvkGasDoppelabzweig, classMvkGasDoppelabzweig)
+  void resetCalcValues() override;
+
+  int32_t flowCase = -1;
+  double ownZeta = 0.0;
+  std::vector<branchDp> branchResults;
+  double tdt = 0.0, tat = 0.0, tdv = 0.0, tav = 0.0;
+
+ protected:
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasApparat : public mvkGasRechenBauteil<mvkNetBauteil> {
+  MVK_GAS_CLASS(mvkGasApparat, classMvkGasApparat)
+  void resetCalcValues() override;
+  std::string getClassKey() const override { return "mvkGasApparat"; }
+
+  double zeta = 0.0;                                  // "#ZTA"
+  double referenceFlow1 = 0.0, referenceFlow2 = 0.0;  // m³/h
+  double referenceLoss1 = 0.0, referenceLoss2 = 0.0;  // Pa
+  int32_t fixedSize = -1;
+  int32_t variant = -1;
+
+ protected:
+  int fixedNominalSize() const override { return fixedSize; }
+  int connectionVariant() const override { return variant; }
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+// The pressure regulator keeps no calculation record.
+class mvkGasDruckregler : public mvkGasBauteil<mvkNetBauteil> {
+  MVK_GAS_CLASS(mvkGasDruckregler, classMvkGasDruckregler)
+  void resetCalcValues() override;
+  std::string getClassKey() const override { return "mvkGasDruckregler"; }
+  // The set pressure in unit 0 Pa, 1 mbar, 2 bar (other units Pa).
+  double getReglerdruck(int unit) const override;
+  bool hasGasstroemungswaechter() const override { return builtInMonitor != 0; }
+  // The frame: -1 without segment; pressure and size of the segment (or the fixed size) and the
+  // connections; 99.
+  int checkDesign() override;
+
+  int32_t monitorSizeIndex = -1;
+  int32_t monitorType = 0;
+  double monitorNominalFlow = 0.0;
+  double closingFactor = 0.0;
+  int32_t nennweite = 0;
+  double betriebsdruck = 0.0;   // Pa
+  double setPressure = 2300.0;  // Pa, "#PBA"
+  double dpm = 1000.0;          // Pa, "#DPM"
+  int32_t builtInMonitor = 0;   // "#GSW"
+  int32_t fixedSize = 0;
+  int32_t variant = -1;
+
+ protected:
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void readKeyword(const std::string& key, const std::string& value) override;
+  double descriptionPressure() const override { return betriebsdruck; }
+};
+
+class mvkGasGS : public mvkGasRechenBauteil<mvkNetBauteil> {
+  MVK_GAS_CLASS(mvkGasGS, classMvkGasGS)
+  void resetCalcValues() override;
+  std::string getClassKey() const override { return "mvkGasGS"; }
+
+  double nominalFlow = 0.0;
+  double closingFactor = 0.0;
+  int32_t behindRegulator = 1;
+  int32_t segmentSize = 0;
+  int32_t inMeterCock = 0;  // "#ZAE"
+  int32_t pressureRange = -1;
+  int32_t orientation = 0;
+  int32_t sizeIndex = -1;
+  int32_t type = 0;
+  uint8_t pipeConnected = 1;
+  int32_t presetType = 0;
+  int32_t meterCockKind = 0;  // "#GKH"
+  int32_t angleForm = 0;      // "#ECK"
+  int32_t variant = -1;
+  std::string catalogue;
+  std::string chosenArticle;
+
+ protected:
+  int connectionVariant() const override { return variant; }
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasHahn : public mvkGasRechenBauteil<mvkNetBauteil> {
+  MVK_GAS_CLASS(mvkGasHahn, classMvkGasHahn)
+  void resetCalcValues() override;
+  std::string getClassKey() const override { return "mvkGasHahn"; }
+
+  double load = 0.0;  // m³/h
+  int32_t meterCock = 0;
+  int32_t sizeIndex = 0;
+  uint8_t pipesOnly = 1;
+  int32_t fixedSizeIndex = 0;
+  int32_t angleForm = 0;  // "#ECK"
+  int32_t fed = 0;        // "#FED"
+  int32_t variantFlag = 0;
+  double presetZeta = 0.0;  // "#ZTA"
+  int32_t variant = -1;
+  std::string catalogue;
+  std::string chosenArticle;
+
+ protected:
+  int connectionVariant() const override { return variant; }
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasSchieber : public mvkGasRechenBauteil<mvkNetBauteil> {
+  MVK_GAS_CLASS(mvkGasSchieber, classMvkGasSchieber)
+  void resetCalcValues() override;
+  std::string getClassKey() const override { return "mvkGasSchieber"; }
+
+  double presetZeta = 0.0;  // "#ZTA"
+  double load = 0.0;
+  int32_t sizeIndex = 0;
+  int32_t fixedSizeIndex = 0;
+  int32_t variant = -1;
+
+ protected:
+  int connectionVariant() const override { return variant; }
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasTAE : public mvkGasRechenBauteil<mvkNetBauteil> {
+  MVK_GAS_CLASS(mvkGasTAE, classMvkGasTAE)
+  void resetCalcValues() override;
+  std::string getClassKey() const override { return "mvkGasTAE"; }
+
+  double load = 0.0;
+  int32_t meterDevice = 0;
+  int32_t sizeIndex = 0;
+  uint8_t pipesOnly = 1;
+  int32_t fixedSizeIndex = 0;
+  int32_t gkh = 0;        // "#GKH"
+  int32_t angleForm = 0;  // "#ECK"
+  int32_t variantFlag = -1;
+  double presetZeta = 0.0;  // "#ZTA"
+  int32_t variant = -1;
+  std::string catalogue;
+  std::string chosenArticle;
+
+ protected:
+  int connectionVariant() const override { return variant; }
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasRohr : public mvkGasRechenBauteil<mvkNetRohr> {
+  MVK_GAS_CLASS(mvkGasRohr, classMvkGasRohr)
+  void resetCalcValues() override;
+};
+
+class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaenderung> {
+  MVK_GAS_CLASS(mvkGasRichtungsaenderung, classMvkGasRichtungsaenderung)
+  void resetCalcValues() override;
+
+  int32_t angle = 90;       // degrees, "#WIN"
+  double presetZeta = 0.0;  // "#ZTA"
+
+ protected:
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasUebergang : public mvkGasRechenBauteil<mvkNetUebergang> {
+  MVK_GAS_CLASS(mvkGasUebergang, classMvkGasUebergang)
+  void resetCalcValues() override;
+
+  uint8_t pipesOnly = 1;
+  double presetZeta = 0.0;      // "#ZTA"
+  double additionalLoss = 0.0;  // Pa, "#DPA"
+  int32_t variant = -1;
+
+ protected:
+  int connectionVariant() const override { return variant; }
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasVerbraucher : public mvkGasRechenBauteil<mvkNetEndbauteil> {
+  MVK_GAS_CLASS(mvkGasVerbraucher, classMvkGasVerbraucher)
+  void resetCalcValues() override;
+  std::string getClassKey() const override { return "mvkGasVerbraucher"; }
+  double getNennbelastung() const override { return nominalLoad; }
+
+  uint8_t pipesOnly = 1;
+  int32_t simultaneityGiven = 0;
+  double simultaneity = 1.0;
+  double nominalLoad = 0.0;    // kW, "#QNB"
+  double maximumLoad = 0.0;    // kW, "#QMX"
+  double presetZeta = 0.0;     // "#ZTA"
+  double applianceLoss = 0.0;  // Pa
+  double hoseLength = 1.0;     // m
+  std::string shortName;       // "#KBZ"
+  int32_t sizeSetting = 0;
+  int32_t variant = -1;
+  std::string setKey;     // "#STD"
+  int32_t noChoice = 0;   // "#KAP"
+  int32_t gasSocket = 0;  // "#GSD"
+  int32_t socketWithTae = 1;
+  int32_t surfaceMounted = 1;
+  std::string catalogue;
+  std::string chosenArticle;
+
+ protected:
+  int fixedNominalSize() const override { return sizeSetting; }
+  int connectionVariant() const override { return variant; }
+  void readKeyword(const std::string& key, const std::string& value) override;
+};
+
+class mvkGasZaehler : public mvkGasRechenBauteil<mvkNetBauteil> {
+  MVK_GAS_CLASS(mvkGasZaehler, classMvkGasZaehler)
+  void resetCalcValues() override;
+  std::string getClassKey() const override { return "mvkGasZaehler"; }
+
+  double load = 0.0;  // m³/h
+  int32_t connectionSize = 0;
+  int32_t meterType = 0;
+  int32_t onePipe = 1;
+  int32_t lossPreset = 0;
+  double presetLoss = 0.0;  // Pa
+  int32_t meterTypeSetting = 0;
+  int32_t variant = -1;
+
+ protected:
+  int connectionVariant() const override { return variant; }
+};
+
+#undef MVK_GAS_CLASS
+
+}  // namespace fuelnet
