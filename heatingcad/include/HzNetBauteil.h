@@ -232,6 +232,8 @@ class mvkNetBauteil : public mvkNetComponent {
   // The captured component of the list's 1005 handle when it lies in the same flow path as the component
   // of the list's own entity (group 5), also when neither lies in one; else null.
   static mvkNetBauteil* findLinkedComponent(const RESBUFCLASS& list);
+  // The counterpart the component's data link it to ("Gegenbauteil"), as findLinkedComponent finds it.
+  virtual mvkNetBauteil* getLinkedComponent() const { return xdata ? findLinkedComponent(*xdata) : nullptr; }
   // 48 for the network-object entities of the catalogue manager, else 0.
   static uint16_t getEntityTypeCode(const RESBUFCLASS& list);
 

@@ -5,6 +5,7 @@
 
 #include "HzBerechnungsWerte.h"
 #include "HzNetBauteil.h"
+#include "ZusArtikelHersteller.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@ class BasicArtikelSet;
 class StLList;
 class mvkNetLayerGruppe;
 class mvkReportUtil;
+class mvkPumpe;
 
 namespace heating {
 
@@ -137,16 +139,48 @@ class mvkNetFliessweg {
   mvkNetBauteil* gegenbauteile[5] = {};
 };
 
+// The bus material of a system's decentral pumps: servers for the nodes (252 each) and at least one
+// per two heating circuits, as many bus couplers, at least one circuit.
+struct HzTesselCount {
+  int32_t servers = 0;
+  int32_t busCouplers = 0;
+  int32_t circuits = 0;
+};
+HzTesselCount hzTesselCount(int32_t busNodes, int32_t circuits);
+
+// Totals of a system's last calculation run.
+struct HzAnlageSummary {
+  int32_t criticalPath = 0;
+  int32_t pathCount = 0;
+  int32_t segmentCount = 0;
+  int32_t componentCount = 0;
+  float criticalLoss = 0;  // Pa
+  float totalLength = 0;   // m
+  double volume = 0;       // m³
+  double highest = 0;
+  double lowest = 0;
+};
+
 // A system: its segments and flow paths (the container owns them), its messages and result lines.
+// The operations of the calculation live in calc/.
 class mvkNetAnlage {
  public:
   mvkNetAnlage();
-  ~mvkNetAnlage();
+  virtual ~mvkNetAnlage();
   mvkNetAnlage(const mvkNetAnlage&) = delete;
   mvkNetAnlage& operator=(const mvkNetAnlage&) = delete;
 
+  // Look-ups: the first match in array order goes into the out parameter; false (untouched) when none.
+  virtual bool findBauteilByNumber(int32_t number, mvkNetBauteil*& found) const;
+  virtual bool findBauteilByHandle(const std::string& handle, mvkNetBauteil*& found) const;
+  virtual bool findTeilstreckeOfHandle(const std::string& handle, mvkNetTeilstrecke*& found) const;
+  virtual bool findTeilstreckeByNumber(int32_t number, mvkNetTeilstrecke*& found) const;
+  virtual bool findFliesswegOfHandle(const std::string& handle, mvkNetFliessweg*& found) const;
+  virtual bool findFliesswegOf(const mvkNetBauteil* component, mvkNetFliessweg*& found) const;
+  virtual bool findFliesswegByNumber(int32_t number, mvkNetFliessweg*& found) const;
+
   // A new segment of the components in list order, appended to the system's; null (and nothing made)
-  // when the list holds a component twice.
+  // when the list holds a component twice or a null entry.
   mvkNetTeilstrecke* createTeilstrecke(const std::vector<mvkNetBauteil*>& components);
   mvkNetTeilstrecke* getTeilstrecke(size_t index) const { return teilstrecken.at(index); }
   mvkNetFliessweg* getFliessweg(size_t index) const { return fliesswege.at(index); }
@@ -156,19 +190,75 @@ class mvkNetAnlage {
   mvkReportUtil* getReportList();
   std::vector<std::string>* getResultLines();
 
+  // Flow paths (calc/HzAnlageFliesswege.cpp). A path made with `new`; false for null or present.
+  bool addFliessweg(mvkNetFliessweg* path);
+  // Takes the path out and deletes it; the rest numbered by index. False (nothing deleted) when absent.
+  bool removeFliessweg(mvkNetFliessweg* path);
+  // Whether the path holds the segment or the component, through the index of the system's paths.
+  bool fliesswegHolds(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) const;
+  bool fliesswegHolds(const mvkNetFliessweg* path, const mvkNetBauteil* component) const;
+  // The index of the paths' segments and components: made again when paths are added, removed or
+  // sorted; after a path's segments changed in place the changer calls it.
+  void rebuildFliesswegIndex() const;
+  void scanComponentKinds();
+  void assignControlLevels();
+  // Terminal paths last, each group longest first (equal lengths keep their order); numbered on from
+  // the counter, which it advances.
+  void sortAndNumberFliesswege(int32_t& counter);
+  bool recalculate();
+  // DPE + DPR + DPA + DPV - P of the path's summed values.
+  static float remainingPressure(const mvkNetFliessweg& path);
+  // The non-terminal path (holding the component, when given) with the largest remaining pressure;
+  // null and -FLT_MAX when none.
+  mvkNetFliessweg* findCriticalFliessweg(const mvkNetBauteil* component, float& pressure) const;
+
+  // Formation and geometry check (calc/HzFliesswegBuild.cpp); messages to the container's list.
+  bool buildFliesswege();
+  void collectFollowingSegments(mvkNetTeilstrecke* segment);
+
+  // Checks (calc/HzAnlageChecks.cpp).
+  void checkCounterparts();
+  void checkPumpDesign(mvkNetBauteil* pump);
+  bool resetDimensions();
+  mvkNetBauteil* findPumpAtLevel(const mvkNetFliessweg* path, int32_t level, int32_t n) const;
+
+  // Decentral pumps (calc/HzDecentralPumps.cpp).
+  int32_t countDecentralPumps() const;
+  const mvkPumpe* getFirstDecentralPump() const;
+  int32_t countBusNodes() const;
+  bool checkDecentralPumpPaths();
+  bool checkBusNodes();
+  bool addBillOfMaterials(StLList& list, double factor);
+
   mvkNetBauteil* quelle = nullptr;
+  int16_t regelEbenen = 0;      // the highest control level
   float supplyTemperature = 0;  // K
   float returnTemperature = 0;  // K
-  std::string name;
+  int32_t hasDecentralConsumers = 0;
+  int32_t hasPumps = 0;
   int32_t hasMixers = 0;
+  int32_t hasControllers = 0;
+  int32_t hasBalancingValves = 0;
+  int32_t hasPlainConsumers = 0;
+  HzAnlageSummary summary;
+  std::vector<mvkNetBauteil*> decentralControlValves;  // not owned
+  std::vector<mvkNetBauteil*> decentralMixingValves;   // not owned
+  std::vector<mvkNetBauteil*> pumps;                   // not owned
+  std::string name;
   std::vector<mvkNetTeilstrecke*> teilstrecken;  // not owned
   std::vector<mvkNetFliessweg*> fliesswege;      // not owned
   // The segments made by createTeilstrecke until the container's register takes them.
   std::vector<std::unique_ptr<mvkNetTeilstrecke>> created;
+  // The flow paths added until the container takes them.
+  std::vector<std::unique_ptr<mvkNetFliessweg>> createdPaths;
+  ZusArtikelListe zusatzMaterial;
 
  private:
+  struct FliesswegIndex;
+  const FliesswegIndex& fliesswegIndex() const;
   std::unique_ptr<mvkReportUtil> reportList_;
   std::unique_ptr<std::vector<std::string>> resultLines_;
+  mutable std::unique_ptr<FliesswegIndex> index_;
 };
 
 // Cursor lists: copies of pointer arrays with a cursor of their own.
@@ -249,6 +339,8 @@ class mvkNetContainer {
   bool writeFliesswegNumbers();
   // The register (made when missing) takes the system's new segments.
   void adoptSegments(heating::mvkNetAnlage& system);
+  // The container takes the system's new flow paths behind its own.
+  void adoptFliesswege(heating::mvkNetAnlage& system);
 
   // The layer group "Texte" of the heating text layer (trade "H", component "TEXTE", no medium).
   void addTextLayerGroup();

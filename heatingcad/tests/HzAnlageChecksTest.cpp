@@ -1,0 +1,230 @@
+#include "HzCalcNetworks.h"
+#include "ReportUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace heating;
+
+class HzAnlageChecks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { world_ = new HzComponentWorld(); }
+  static void TearDownTestSuite() {
+    delete world_;
+    world_ = nullptr;
+  }
+  void SetUp() override {
+    saved_ = setHzNetContainer(std::make_unique<mvkNetContainer>());
+    net.emplace(*getHzNetContainer());
+  }
+  void TearDown() override {
+    setHzNetContainer(std::move(saved_));
+    net.reset();
+  }
+  static std::vector<std::string> texts(mvkNetAnlage& system) {
+    return hzMessageBodies(*system.getReportList());
+  }
+  // A system of a branch, its paths formed, numbered and levelled.
+  HzBranch& branch() {
+    branch_.emplace(*net);
+    EXPECT_TRUE(branch_->system.buildFliesswege());
+    int32_t counter = 0;
+    branch_->system.sortAndNumberFliesswege(counter);
+    branch_->system.scanComponentKinds();
+    return *branch_;
+  }
+
+  std::optional<HzCalcNet> net;
+
+ private:
+  static HzComponentWorld* world_;
+  std::unique_ptr<mvkNetContainer> saved_;
+  std::optional<HzBranch> branch_;
+};
+
+HzComponentWorld* HzAnlageChecks::world_ = nullptr;
+
+TEST_F(HzAnlageChecks, PairedValvesOfSupplyAndReturnAreCounted) {
+  const std::string count =
+      "Fließweg Nr %d: Die Anzahl der paarweisen Armaturen im Vorlauf (%d Stück)\npasst nicht zu denen im "
+      "Rücklauf (%d Stück). Bitte prüfen";
+  HzBranch& n = branch();
+  const mvkNetFliessweg* riser = nullptr;
+  for (const mvkNetFliessweg* path : n.system.fliesswege)
+    if (path->endBauteil == &n.top) riser = path;
+  ASSERT_NE(riser, nullptr);
+  char expected[300];
+  std::snprintf(expected, sizeof expected, count.c_str(), riser->number, 2, 1);
+  struct Case {
+    mvkNetBauteil* riserSupply;
+    mvkNetBauteil* riserTop;
+    mvkNetBauteil* riserReturn;
+    mvkNetBauteil* valveLink;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {&n.valve, &n.controller, &n.counterpart, nullptr, {expected}},
+      {&n.valve, nullptr, &n.counterpart, &n.counterpart, {}},  // the counterpart on the other side
+      {nullptr, nullptr, nullptr, nullptr, {}},
+      {&n.valve, nullptr, nullptr, &n.vl, {"~"}},
+  };
+  for (const Case& c : cases) {
+    n.system.getReportList()->clear();
+    n.riserSupply->regler = c.riserSupply;
+    n.riserTop->regler = c.riserTop;
+    n.riserReturn->regler = c.riserReturn;
+    n.valve.linked = c.valveLink;
+    n.system.checkCounterparts();
+    if (!c.messages.empty() && c.messages[0] == "~") {
+      // The link leads into another segment on the same side: named, not counted.
+      ASSERT_EQ(texts(n.system).size(), 1u);
+      EXPECT_EQ(texts(n.system)[0].rfind("Bauteil \"" + n.valve.getDisplayName() + "\" Nr. ", 0), 0u)
+          << texts(n.system)[0];
+      EXPECT_NE(texts(n.system)[0].find("nicht in der erwarteten\nTeilstrecke Nr. " +
+                                        std::to_string(n.riserSupply->number + 1) + "."),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(texts(n.system), c.messages);
+  }
+}
+
+TEST_F(HzAnlageChecks, PumpHeadsAreDesignedAndFixedHeadsChecked) {
+  HzBranch& n = branch();
+  n.pump.calcValues->temperature = 293.15f;
+  const float weight = n.pump.getSpecificWeight();
+  ASSERT_GT(weight, 0);
+  auto need = [&](float pa) {
+    for (mvkNetTeilstrecke* s : n.system.teilstrecken) s->calcValues.ResetSummen();
+    n.riserTop->calcValues.dpFriction = pa;
+  };
+  // Free head: the head the critical path needs.
+  need(20000);
+  n.system.checkPumpDesign(&n.pump);
+  EXPECT_NEAR(n.pump.head, 20000.0 / weight, 1e-6);
+  EXPECT_NEAR(n.pump.head, 2.04, 0.005);
+  EXPECT_TRUE(texts(n.system).empty());
+
+  const double needed = 20000.0 / weight;
+  struct Case {
+    double head;
+    bool message;
+  } cases[] = {{std::round(needed * 100) / 100, false}, {1.0, true}};
+  n.pump.modeFlags |= Pumpe::kHeadFixed;
+  for (const Case& c : cases) {
+    n.system.getReportList()->clear();
+    n.pump.head = c.head;
+    need(20000);
+    n.system.checkPumpDesign(&n.pump);
+    EXPECT_EQ(texts(n.system).size(), c.message ? 1u : 0u) << c.head;
+  }
+  // The message list keeps one space less at a line's start.
+  char text[300];
+  std::snprintf(
+      text, sizeof text,
+      "Fest eingestellte Pumpe Nr. %ld Förderhöhe von %.2f m ist nicht ausreichend !\n Mindest-Förderhöhe "
+      "bei gleichbleibenden Geschwindigkeiten/Dimensionen: %.2f m.",
+      static_cast<long>(n.pump.number) + 1, 1.0, needed);
+  EXPECT_EQ(texts(n.system), std::vector<std::string>{text});
+}
+
+TEST_F(HzAnlageChecks, AFixedHeadBesideAFreeOneAndAPumpNotNeeded) {
+  HzBranch& n = branch();
+  HzCalcPumpe& free = net->pump(1);
+  n.back->bauteile.push_back(&free);
+  n.system.rebuildFliesswegIndex();
+  n.pump.modeFlags |= Pumpe::kHeadFixed;
+  n.pump.head = 0.1;
+  n.pump.calcValues->temperature = 293.15f;
+  n.riserTop->calcValues.dpFriction = 20000;
+  mvkNetFliessweg* holder = nullptr;
+  ASSERT_TRUE(n.system.findFliesswegOf(&n.pump, holder));
+  ASSERT_TRUE(holder->containsComponent(&free)) << "the pump's first path holds the free pump";
+  n.system.checkPumpDesign(&n.pump);
+  EXPECT_TRUE(texts(n.system).empty());
+
+  // Nothing to cover: a pump without pressure is not needed; a fixed head says nothing.
+  n.riserTop->calcValues.dpFriction = 0;
+  for (bool fixed : {true, false}) {
+    n.system.getReportList()->clear();
+    n.pump.modeFlags = fixed ? uint32_t{Pumpe::kHeadFixed} : 0u;
+    n.pump.head = fixed ? 2.0 : 0.0;
+    n.pump.calculate();
+    n.system.checkPumpDesign(&n.pump);
+    if (fixed) {
+      EXPECT_TRUE(texts(n.system).empty());
+      continue;
+    }
+    ASSERT_EQ(texts(n.system).size(), 1u);
+    EXPECT_EQ(texts(n.system)[0].rfind("Die Pumpe (Bauteilnummer " + std::to_string(n.pump.number + 1) +
+                                           ") in Teilstrecke " + std::to_string(n.supply->number + 1) +
+                                           " ist zur Versorgung des Netzes nicht nötig.",
+                                       0),
+              0u);
+  }
+}
+
+TEST_F(HzAnlageChecks, DimensionResetFailuresAreNamed) {
+  HzCalcPart& boiler = net->part(kHzKessel, 1);
+  mvkNetAnlage& system = net->system(boiler);
+  struct Case {
+    int result;
+    const char* reason;  // null: no failure
+  } cases[] = {{-1, nullptr},
+               {-5, nullptr},
+               {0, nullptr},
+               {kHzOk, nullptr},
+               {-3, "Dimension zu groß"},
+               {-2, "Ungültige Dimensionstabelle"},
+               {-4, "Speicherfehler"},
+               {-7, "Unerwarteter Fehler"}};
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    HzCalcPart& part = net->part(kHzRohr, 1);
+    part.resetResult = c.result;
+    net->segment(system, {&part});
+    if (c.reason)
+      expected.push_back("Fehler beim Zurücksetzen der Dimensionen: " + part.getDisplayName() + " (Nr. " +
+                         std::to_string(static_cast<int>(expected.size()) + 5) + ")\n-" + c.reason);
+  }
+  // Numbers as the formation gives them.
+  int32_t number = 0;
+  for (mvkNetTeilstrecke* s : system.teilstrecken)
+    for (mvkNetBauteil* c : s->bauteile) c->number = number++;
+  EXPECT_FALSE(system.resetDimensions());
+  EXPECT_EQ(texts(system), expected);
+
+  mvkNetAnlage& clean = net->system(boiler);
+  HzCalcPart& ok = net->part(kHzRohr, 1);
+  ok.resetResult = -1;
+  net->segment(clean, {&ok});
+  EXPECT_TRUE(clean.resetDimensions());
+  EXPECT_TRUE(texts(clean).empty());
+}
+
+TEST_F(HzAnlageChecks, PumpsAtALevelOnePerSegment) {
+  HzBranch& n = branch();
+  n.system.assignControlLevels();
+  HzCalcPumpe& second = net->pump(1);
+  n.riserSupply->bauteile.push_back(&second);
+  HzCalcPumpe& third = net->pump(1);
+  n.riserSupply->bauteile.push_back(&third);  // not the first of its segment
+  n.system.rebuildFliesswegIndex();
+  mvkNetFliessweg* riser = nullptr;
+  ASSERT_TRUE(n.system.findFliesswegOf(&n.top, riser));
+  struct Case {
+    const mvkNetFliessweg* path;
+    int32_t level, n;
+    mvkNetBauteil* pump;
+  } cases[] = {
+      {nullptr, 0, 0, &n.pump}, {nullptr, 0, 1, nullptr}, {nullptr, 1, 0, &second},
+      {nullptr, 1, 1, nullptr}, {riser, 1, 0, &second},   {nullptr, 5, 0, nullptr},
+  };
+  ASSERT_EQ(n.riserSupply->regelEbene, 1);
+  for (const Case& c : cases)
+    EXPECT_EQ(n.system.findPumpAtLevel(c.path, c.level, c.n), c.pump) << c.level << c.n;
+}
+
+}  // namespace
