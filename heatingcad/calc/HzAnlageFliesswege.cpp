@@ -27,8 +27,11 @@ bool anlageIsTerminal(const mvkNetBauteil* component) {
   return component && component->typeCode == kHzEndbauteil;
 }
 
-bool anlageHoldsPosition(const std::vector<uint32_t>* positions, uint32_t at) {
-  return positions && std::binary_search(positions->begin(), positions->end(), at);
+// Whether the item's ascending path positions hold the position.
+template <class Map, class Item>
+bool anlageHoldsPosition(const Map& byItem, const Item* item, uint32_t at) {
+  auto held = byItem.find(item);
+  return held != byItem.end() && std::binary_search(held->second.begin(), held->second.end(), at);
 }
 
 // The control component of a segment by the first rule that yields one; null when none does.
@@ -178,16 +181,14 @@ bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetTeils
   const FliesswegIndex& index = fliesswegIndex();
   auto at = index.position.find(path);
   if (at == index.position.end()) return path && path->containsTeilstrecke(segment);
-  auto held = index.bySegment.find(segment);
-  return held != index.bySegment.end() && anlageHoldsPosition(&held->second, at->second);
+  return anlageHoldsPosition(index.bySegment, segment, at->second);
 }
 
 bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetBauteil* component) const {
   const FliesswegIndex& index = fliesswegIndex();
   auto at = index.position.find(path);
   if (at == index.position.end()) return path && path->containsComponent(component);
-  auto held = index.byComponent.find(component);
-  return held != index.byComponent.end() && anlageHoldsPosition(&held->second, at->second);
+  return anlageHoldsPosition(index.byComponent, component, at->second);
 }
 
 void mvkNetAnlage::scanComponentKinds() {

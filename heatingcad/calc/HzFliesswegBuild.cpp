@@ -47,6 +47,12 @@ bool buildIsTerminal(const mvkNetBauteil* component) {
 
 }  // namespace
 
+bool mvkNetAnlage::ownsSegment(const mvkNetTeilstrecke* segment) const {
+  // The formation numbers the segments by their index first.
+  return segment->number >= 0 && static_cast<size_t>(segment->number) < teilstrecken.size() &&
+         teilstrecken[static_cast<size_t>(segment->number)] == segment;
+}
+
 void mvkNetAnlage::collectFollowingSegments(mvkNetTeilstrecke* segment) {
   // The recursion's walk on a stack of its own: a long chain of segments must not exhaust the stack.
   struct Frame {
@@ -71,7 +77,8 @@ void mvkNetAnlage::collectFollowingSegments(mvkNetTeilstrecke* segment) {
     if (!neighbour || neighbour == quelle) continue;
     mvkNetTeilstrecke* n = neighbour->segment;
     mvkNetTeilstrecke* s = top.segment;
-    if (!n || n->isMarked() || n == s) continue;
+    // Another system's segment counts as none: the route ends open there.
+    if (!n || !ownsSegment(n) || n->isMarked() || n == s) continue;
     if (std::find(s->folgestrecken.begin(), s->folgestrecken.end(), n) == s->folgestrecken.end())
       s->addFolgestrecke(n);
     enter(n);
@@ -92,8 +99,7 @@ bool mvkNetAnlage::buildFliesswege() {
   std::vector<mvkNetTeilstrecke*> starts;
   if (quelle)
     for (mvkNetBauteil* neighbour : quelle->neighbours)
-      if (neighbour && neighbour->segment &&
-          std::find(teilstrecken.begin(), teilstrecken.end(), neighbour->segment) != teilstrecken.end())
+      if (neighbour && neighbour->segment && ownsSegment(neighbour->segment))
         starts.push_back(neighbour->segment);
   for (mvkNetTeilstrecke* start : starts) collectFollowingSegments(start);
   for (mvkNetTeilstrecke* segment : teilstrecken)

@@ -128,6 +128,12 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual bool setPipeRecord(const HzPipeRecord&) { return false; }
   // Gets or sets a value by code; nonzero when the code is known.
   virtual int accessValue(int, void*, int) { return 0; }
+  // Takes the required flow coefficient of the balancing (kv and its flag of the record); a component
+  // whose setting follows it re-derives the setting.
+  virtual void applyRequiredKv(const HzBerechnungsWerte& record) {
+    calcValues->kv = record.kv;
+    calcValues->flag = record.flag;
+  }
   // "NAME", "NUM" and "FL"; false for other tags.
   virtual bool getLabelValue(const std::string& tag, std::string& text);
   // The label block's attributes the component knows (getLabelValue) written again; the others dropped.

@@ -215,12 +215,28 @@ class mvkNetAnlage {
   // Formation and geometry check (calc/HzFliesswegBuild.cpp); messages to the container's list.
   bool buildFliesswege();
   void collectFollowingSegments(mvkNetTeilstrecke* segment);
+  // Whether the segment is the system's own (by its number, once the formation numbered them).
+  bool ownsSegment(const mvkNetTeilstrecke* segment) const;
 
   // Checks (calc/HzAnlageChecks.cpp).
   void checkCounterparts();
   void checkPumpDesign(mvkNetBauteil* pump);
   bool resetDimensions();
   mvkNetBauteil* findPumpAtLevel(const mvkNetFliessweg* path, int32_t level, int32_t n) const;
+
+  // Control sections (calc/HzAnlageBalancing.cpp). The control component of the path's segment at the
+  // level; null when none.
+  mvkNetBauteil* getControlComponentAt(const mvkNetFliessweg& path, int32_t level) const;
+  // The circuit behind the level on the path: its loss (not negative), the pressure the next level's
+  // control component needs, the mass flow of that segment. False when the level's segment is missing.
+  bool evaluateCircuit(const mvkNetFliessweg& path, int32_t level, float& loss, float& required,
+                       float& massFlow) const;
+  // The critical path of the section behind the level (through the component, when given) and its loss.
+  mvkNetFliessweg* findCriticalFliesswegAtLevel(const mvkNetFliessweg& path, const mvkNetBauteil* component,
+                                                int32_t level, float& loss) const;
+  // Passes the pressure the section leaves over (p - its loss) to the next level's control components.
+  void balanceControlSection(const mvkNetFliessweg& critical, const mvkNetBauteil* pump,
+                             const mvkNetBauteil* control, int32_t level, float available);
 
   // Decentral pumps (calc/HzDecentralPumps.cpp).
   int32_t countDecentralPumps() const;

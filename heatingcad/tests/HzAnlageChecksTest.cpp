@@ -3,30 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <optional>
 
 namespace {
 
 using namespace heating;
 
-class HzAnlageChecks : public ::testing::Test {
+class HzAnlageChecks : public HzCalcTest {
  protected:
-  static void SetUpTestSuite() { world_ = new HzComponentWorld(); }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
-  void SetUp() override {
-    saved_ = setHzNetContainer(std::make_unique<mvkNetContainer>());
-    net.emplace(*getHzNetContainer());
-  }
-  void TearDown() override {
-    setHzNetContainer(std::move(saved_));
-    net.reset();
-  }
-  static std::vector<std::string> texts(mvkNetAnlage& system) {
-    return hzMessageBodies(*system.getReportList());
-  }
   // A system of a branch, its paths formed, numbered and levelled.
   HzBranch& branch() {
     branch_.emplace(*net);
@@ -37,15 +23,9 @@ class HzAnlageChecks : public ::testing::Test {
     return *branch_;
   }
 
-  std::optional<HzCalcNet> net;
-
  private:
-  static HzComponentWorld* world_;
-  std::unique_ptr<mvkNetContainer> saved_;
   std::optional<HzBranch> branch_;
 };
-
-HzComponentWorld* HzAnlageChecks::world_ = nullptr;
 
 TEST_F(HzAnlageChecks, PairedValvesOfSupplyAndReturnAreCounted) {
   const std::string count =
@@ -225,6 +205,87 @@ TEST_F(HzAnlageChecks, PumpsAtALevelOnePerSegment) {
   ASSERT_EQ(n.riserSupply->regelEbene, 1);
   for (const Case& c : cases)
     EXPECT_EQ(n.system.findPumpAtLevel(c.path, c.level, c.n), c.pump) << c.level << c.n;
+}
+
+// The riser's section behind the controller: the radiator segment above it is the next level.
+struct HzRiserSection {
+  HzRiserSection(HzBranch& n, HzCalcNet& net, uint16_t nextCode) : next(net.part(nextCode, 1)) {
+    for (mvkNetFliessweg* p : n.system.fliesswege)
+      if (p->endBauteil == &n.top) path = p;
+    n.riserSupply->regelEbene = 1;
+    n.riserSupply->regler = &n.controller;
+    n.riserTop->regelEbene = 2;
+    n.riserTop->regler = &next;
+    n.riserTop->calcValues.dpFriction = 3000;
+    n.riserTop->calcValues.massFlow = 0.1f;
+    n.back->calcValues.dpFriction = 500;
+    next.calcValues->temperature = 343.15f;
+  }
+  HzCalcPart& next;
+  mvkNetFliessweg* path = nullptr;
+};
+
+TEST_F(HzAnlageChecks, TheCircuitBehindALevelAndItsCriticalPath) {
+  HzBranch& n = branch();
+  HzRiserSection section(n, *net, kHzStrangventil);
+  section.next.values[101] = 200;
+  section.next.values[105] = 800;
+  float loss = 0, required = 0, flow = 0;
+  ASSERT_TRUE(n.system.evaluateCircuit(*section.path, 1, loss, required, flow));
+  EXPECT_FLOAT_EQ(loss, 3000 + 200 + 500) << "the next level's segment, its valve's share, the return main";
+  EXPECT_FLOAT_EQ(required, 800);
+  EXPECT_FLOAT_EQ(flow, 0.1f);
+  EXPECT_FALSE(n.system.evaluateCircuit(*section.path, 4, loss, required, flow));
+  EXPECT_EQ(n.system.findCriticalFliesswegAtLevel(*section.path, nullptr, 1, loss), section.path);
+  EXPECT_FLOAT_EQ(loss, 3700);
+  EXPECT_EQ(n.system.findCriticalFliesswegAtLevel(*section.path, &n.one, 1, loss), nullptr);
+  EXPECT_FLOAT_EQ(loss, -FLT_MAX);
+  EXPECT_EQ(n.system.getControlComponentAt(*section.path, 1), &n.controller);
+  EXPECT_EQ(n.system.getControlComponentAt(*section.path, 3), nullptr);
+}
+
+TEST_F(HzAnlageChecks, TheNextLevelTakesTheExcessAsItsKv) {
+  HzBranch& n = branch();
+  HzRiserSection section(n, *net, kHzStrangventil);
+  float loss = 0, required = 0, flow = 0;
+  ASSERT_TRUE(n.system.evaluateCircuit(*section.path, 1, loss, required, flow));
+  const double density = getHzPipeMedium()->GetDensity(343.15);
+  struct Case {
+    float excess;
+    double kv;
+  } cases[] = {{0, 0}, {-100, 0}, {10000, 0.1 * 3600 / (density * std::sqrt(10000 * 1e-05))}};
+  for (const Case& c : cases) {
+    n.system.balanceControlSection(*section.path, nullptr, &n.controller, 1, loss + c.excess);
+    EXPECT_NEAR(section.next.values[106], c.excess, 1e-3);
+    EXPECT_NEAR(section.next.calcValues->kv, c.kv, 1e-4) << c.excess;
+    EXPECT_NEAR(section.next.values[146], c.excess / (loss + c.excess), 1e-6);
+  }
+}
+
+TEST_F(HzAnlageChecks, AControllerFarAboveTheCircuitBehindAnOutlet) {
+  HzBranch& n = branch();
+  HzRiserSection section(n, *net, kHzStrangausgang);
+  n.controller.number = 6;
+  section.next.number = 11;
+  n.controller.values[103] = 5000;
+  struct Case {
+    double circuit;
+    bool hint;
+  } cases[] = {{3999.6, false}, {3999.4, true}, {5000, false}};
+  for (const Case& c : cases) {
+    n.system.getReportList()->clear();
+    n.controller.values[150] = c.circuit;
+    n.system.balanceControlSection(*section.path, nullptr, &n.controller, 1, 9000);
+    const std::vector<std::string> got = texts(n.system);
+    ASSERT_EQ(got.size(), c.hint ? 1u : 0u) << c.circuit;
+    if (!c.hint) continue;
+    const std::string start =
+        "Der Solldruck des Differenzdruckreglers Nr. 7 (5000.0 Pa) ist wesentlich größer als der "
+        "Druckverlust "
+        "im folgenden Regelkreis (3999.0 Pa).";
+    EXPECT_EQ(got[0].substr(0, start.size()), start);
+  }
+  EXPECT_EQ(section.next.calcValues->kv, 0) << "an outlet takes no kv";
 }
 
 }  // namespace

@@ -17,8 +17,12 @@
 #include "PumpenKatalog.h"
 #include "ReportUtil.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +47,23 @@ class HzCalcPart : public HzTestBauteil {
   heating::mvkNetBauteil* getLinkedComponent() const override { return linked; }
   int setStartDimension() override { return resetResult; }
   std::string getDisplayName() const override { return typeName; }
+  // Values by code: 106, 146 and 151 written, the others read; 47, 103 and 125 single precision.
+  int accessValue(int code, void* value, int) override {
+    if (code == 106 || code == 146 || code == 151) {
+      values[code] = *static_cast<double*>(value);
+      return 1;
+    }
+    auto at = values.find(code);
+    if (at == values.end()) return 0;
+    if (code == 47 || code == 103 || code == 125)
+      *static_cast<float*>(value) = static_cast<float>(at->second);
+    else
+      *static_cast<double*>(value) = at->second;
+    return 1;
+  }
   heating::mvkNetBauteil* linked = nullptr;
   int resetResult = heating::kHzOk;
+  std::map<int, double> values;
 };
 
 // A pump of the model with its head.
@@ -260,4 +279,33 @@ struct HzTwoSystems {
     }
   }
   std::vector<heating::mvkNetAnlage*> systems;
+};
+
+// The suites of the calculation: the module's services with water, a network world made once per
+// suite; each test a container of its own and a builder over it.
+class HzCalcTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { world = new HzComponentWorld(); }
+  static void TearDownTestSuite() {
+    delete world;
+    world = nullptr;
+  }
+  void SetUp() override {
+    saved_ = setHzNetContainer(std::make_unique<mvkNetContainer>());
+    world->network.config.calcState = CHeizungConfig::kCaptured;
+    net.emplace(*getHzNetContainer());
+  }
+  void TearDown() override {
+    setHzNetContainer(std::move(saved_));
+    net.reset();
+  }
+  static std::vector<std::string> texts(heating::mvkNetAnlage& system) {
+    return hzMessageBodies(*system.getReportList());
+  }
+
+  inline static HzComponentWorld* world = nullptr;
+  std::optional<HzCalcNet> net;
+
+ private:
+  std::unique_ptr<mvkNetContainer> saved_;
 };

@@ -9,24 +9,8 @@ namespace {
 
 using namespace heating;
 
-class HzDecentralPumps : public ::testing::Test {
+class HzDecentralPumps : public HzCalcTest {
  protected:
-  static void SetUpTestSuite() { world_ = new HzComponentWorld(); }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
-  void SetUp() override {
-    saved_ = setHzNetContainer(std::make_unique<mvkNetContainer>());
-    net.emplace(*getHzNetContainer());
-  }
-  void TearDown() override {
-    setHzNetContainer(std::move(saved_));
-    net.reset();
-  }
-  static std::vector<std::string> texts(mvkNetAnlage& system) {
-    return hzMessageBodies(*system.getReportList());
-  }
   // `count` flow paths ending at one radiator with the pump, behind the mixing controls.
   mvkNetAnlage& circuit(int count, const mvkPumpe* pump, std::vector<mvkNetBauteil*> mixers) {
     mvkNetAnlage& system = net->system(net->part(kHzKessel, 1));
@@ -41,15 +25,7 @@ class HzDecentralPumps : public ::testing::Test {
     system.hasMixers = 1;
     return system;
   }
-
-  std::optional<HzCalcNet> net;
-
- private:
-  static HzComponentWorld* world_;
-  std::unique_ptr<mvkNetContainer> saved_;
 };
-
-HzComponentWorld* HzDecentralPumps::world_ = nullptr;
 
 TEST_F(HzDecentralPumps, BusNodesPerHeatingCircuit) {
   const std::string hint =

@@ -11,33 +11,11 @@ namespace {
 
 using namespace heating;
 
-class HzFliesswegBuild : public ::testing::Test {
+class HzFliesswegBuild : public HzCalcTest {
  protected:
-  static void SetUpTestSuite() { world_ = new HzComponentWorld(); }
-  static void TearDownTestSuite() {
-    delete world_;
-    world_ = nullptr;
-  }
-  void SetUp() override {
-    saved_ = setHzNetContainer(std::make_unique<mvkNetContainer>());
-    world_->network.config.calcState = CHeizungConfig::kCaptured;
-    net.emplace(*getHzNetContainer());
-  }
-  void TearDown() override {
-    setHzNetContainer(std::move(saved_));
-    net.reset();
-  }
-  static std::vector<std::string> messages() { return hzMessageBodies(world_->network.messages()); }
-  static int32_t calcState() { return world_->network.config.calcState; }
-
-  std::optional<HzCalcNet> net;
-  static HzComponentWorld* world_;
-
- private:
-  std::unique_ptr<mvkNetContainer> saved_;
+  static std::vector<std::string> messages() { return hzMessageBodies(world->network.messages()); }
+  static int32_t calcState() { return world->network.config.calcState; }
 };
-
-HzComponentWorld* HzFliesswegBuild::world_ = nullptr;
 
 TEST_F(HzFliesswegBuild, SupplyAndReturnHalvesJoinAtTheConsumer) {
   HzTwoRadiators n(*net);
@@ -82,7 +60,7 @@ TEST_F(HzFliesswegBuild, ASupplyHalfWithoutReturnIsMarked) {
   EXPECT_FALSE(n.system.buildFliesswege());
   EXPECT_EQ(messages(), std::vector<std::string>{
                             "Bei der Fließwegerfassung wurden Fehler an den markierten Stellen gefunden."});
-  EXPECT_EQ(world_->network.messages().getAt(0).object, dangling->bauteile.back());
+  EXPECT_EQ(world->network.messages().getAt(0).object, dangling->bauteile.back());
   EXPECT_EQ(calcState(), CHeizungConfig::kNothing) << "no usable network";
 }
 
@@ -131,7 +109,7 @@ TEST_F(HzFliesswegBuild, ShortCircuitsAreFoundOnlyWithSeveralValidPaths) {
   EXPECT_FALSE(two.system.buildFliesswege());
   const std::string text = "Es wurde ein Kurzschluss zwischen Vor- und Rücklauf gefunden!";
   EXPECT_EQ(messages(), (std::vector<std::string>{text, text})) << "every path is checked";
-  EXPECT_EQ(world_->network.messages().getAt(0).object, &two.vl);
+  EXPECT_EQ(world->network.messages().getAt(0).object, &two.vl);
   EXPECT_EQ(calcState(), CHeizungConfig::kNothing);
 }
 
@@ -314,6 +292,32 @@ TEST_F(HzFliesswegBuild, TheCriticalPathHasTheLargestRemainingPressure) {
     EXPECT_EQ(n.system.findCriticalFliessweg(c.component, pressure), n.system.getFliessweg(c.critical));
     EXPECT_FLOAT_EQ(pressure, c.pressure);
   }
+}
+
+TEST_F(HzFliesswegBuild, ForeignSegmentsAndRingsEndTheWalk) {
+  HzTwoRadiators n(*net);
+  HzCalcPart& otherBoiler = net->part(kHzKessel, 1);
+  mvkNetAnlage& other = net->system(otherBoiler);
+  HzCalcPart& foreignPipe = net->pipe(1);
+  mvkNetTeilstrecke* foreign = net->segment(other, {&foreignPipe, &net->radiator(), &net->pipe(0)});
+  HzCalcNet::link(n.tee, foreignPipe);
+  ASSERT_TRUE(n.system.buildFliesswege()) << "the other system's segment is not followed";
+  for (const mvkNetFliessweg* path : n.system.fliesswege) EXPECT_FALSE(path->containsTeilstrecke(foreign));
+
+  // A ring behind the tee: the walk comes back to a segment it took and stops; the route stays open.
+  HzTwoRadiators ring(*net);
+  HzCalcPart& p1 = net->pipe(1);
+  HzCalcPart& t1 = net->part(kHzTStueck, 1);
+  HzCalcPart& p2 = net->pipe(1);
+  HzCalcPart& t2 = net->part(kHzTStueck, 1);
+  net->segment(ring.system, {&p1, &t1});
+  net->segment(ring.system, {&p2, &t2});
+  HzCalcNet::link(ring.tee, p1);
+  HzCalcNet::link(t1, p2);
+  HzCalcNet::link(t2, p1);
+  EXPECT_FALSE(ring.system.buildFliesswege());
+  EXPECT_EQ(messages(), std::vector<std::string>{
+                            "Bei der Fließwegerfassung wurden Fehler an den markierten Stellen gefunden."});
 }
 
 }  // namespace
