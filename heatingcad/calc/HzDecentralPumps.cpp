@@ -1,6 +1,7 @@
 // Flow paths ending at consumers with a decentral pump: their rules, the feed pumps' design, the bus
 // nodes per heating circuit and the bus material.
 #include "ArticleDbImport.h"
+#include "ArticleTexts.h"
 #include "CadHelpers.h"
 #include "HzNetModel.h"
 #include "HzPumpe.h"
@@ -114,7 +115,7 @@ void decentralDesign(mvkNetAnlage& system, const std::vector<mvkNetFliessweg*>& 
       pump->head = weight > 0 ? std::max(maxRest, 0.0f) / weight : 0.0;
       pump->calculate();
     } else if (pump) {
-      const float pressure = static_cast<float>(weight * static_cast<float>(pump->head));
+      const float pressure = pump->getPumpPressure();
       if (roundHalfUpF(maxRest, 0) > 0)
         decentralFile(
             system, true, 4, true,
@@ -138,7 +139,7 @@ void decentralDesign(mvkNetAnlage& system, const std::vector<mvkNetFliessweg*>& 
                          number),
             feed);
     }
-    const float feedPressure = pump ? static_cast<float>(weight * static_cast<float>(pump->head)) : 0.0f;
+    const float feedPressure = pump ? pump->getPumpPressure() : 0.0f;
     for (const mvkNetFliessweg* path : paths) {
       Waermeverbraucher* consumer = decentralConsumer(path);
       consumer->operatePump(std::max(decentralLoss(path) - feedPressure, 0.0f));
@@ -275,18 +276,38 @@ HzTesselCount hzTesselCount(int32_t busNodes, int32_t circuits) {
 }
 
 bool mvkNetAnlage::addBillOfMaterials(StLList& list, double factor) {
-  const mvkPumpe* pump = getFirstDecentralPump();
-  if (!pump) return true;
-  const HzTesselCount count =
-      hzTesselCount(countBusNodes(), static_cast<int32_t>(decentralControlValves.size()));
-  if (matdb::MatSelectRecord(pump->getHerstellerKuerzel().c_str()) < 0) return true;
-  matdb::ArtikelSet set, none;
-  for (const auto& [key, quantity] : {std::pair<const char*, int32_t>{"Tessel_Server", count.servers},
-                                      {"Tessel_BusKoppler", count.busCouplers},
-                                      {"Tessel_Heizkreis", count.circuits}})
-    if (const MATHANDLE article = matdb::MatStringToHandle(key))
-      matdb::MatSet_AddArticle(set.get(), static_cast<float>(quantity), article, 0);
-  mvkNetBauteil::addSetPositions(list, set.get(), none.get(), factor);
+  if (const mvkPumpe* pump = getFirstDecentralPump()) {
+    const HzTesselCount count =
+        hzTesselCount(countBusNodes(), static_cast<int32_t>(decentralControlValves.size()));
+    if (matdb::MatSelectRecord(pump->getHerstellerKuerzel().c_str()) >= 0) {
+      matdb::ArtikelSet set, none;
+      for (const auto& [key, quantity] : {std::pair<const char*, int32_t>{"Tessel_Server", count.servers},
+                                          {"Tessel_BusKoppler", count.busCouplers},
+                                          {"Tessel_Heizkreis", count.circuits}})
+        if (const MATHANDLE article = matdb::MatStringToHandle(key))
+          matdb::MatSet_AddArticle(set.get(), static_cast<float>(quantity), article, 0);
+      mvkNetBauteil::addSetPositions(list, set.get(), none.get(), factor);
+    }
+  }
+  // The system's own accessories, per manufacturer; their quantities as entered.
+  for (const auto& maker : zusatzMaterial) {
+    CMatTableBody* info1 = nullptr;
+    CMatTableBody* info2 = nullptr;
+    if (matdb::MatGetTable(info1, nullptr, (maker->secondField + "\\ArtikelInfo1").c_str()) != MAT_OK)
+      info1 = nullptr;
+    if (matdb::MatGetTable(info2, nullptr, (maker->secondField + "\\ArtikelInfo2").c_str()) != MAT_OK)
+      info2 = nullptr;
+    for (const auto& item : maker->entries) {
+      const MATHANDLE article = matdb::MatStringToHandle(item->text.c_str());
+      std::string shortText, unit, keyText;
+      matdb::MatGetKurzText(shortText, article);
+      if (info1) getArticleStringTableText(unit, info1, article);
+      if (unit.empty()) unit = hzLang("@Stückliste_Menge@Stck");
+      if (info2) matdb::MatGetString(keyText, info2, article, 5, 0);
+      list.AddPosition(item->value, unit, maker->firstField, maker->secondField, item->text, shortText, "", 0,
+                       keyText + item->text, item->number & 1);
+    }
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -133,6 +134,24 @@ TEST_F(HzDecentralPumps, AFixedFeedPumpWithoutHeadOnPathsNeedingNothing) {
                "Pumpen."})
     EXPECT_NE(std::find(got.begin(), got.end(), expected), got.end()) << expected;
   EXPECT_EQ(n.system.decentralMixingValves, std::vector<mvkNetBauteil*>{&n.mixer});
+}
+
+TEST_F(HzDecentralPumps, ControllersAndPathsWithoutPumpAreRefused) {
+  HzCalcPumpCatalogue catalogue("P-1");
+  HzDecentral n(*net, catalogue.pump);
+  HzCalcPart& controller = net->part(kHzDifferenzdruckregler, 1);
+  n.radiators[0]->bauteile.insert(n.radiators[0]->bauteile.begin() + 1, &controller);
+  n.supply->bauteile.erase(std::find(n.supply->bauteile.begin(), n.supply->bauteile.end(), &n.pump));
+  n.two.pumpData.assignPump(nullptr);  // a plain radiator: its path needs a pump of its own
+  ASSERT_TRUE(n.system.buildFliesswege());
+  int32_t counter = 0;
+  n.system.sortAndNumberFliesswege(counter);
+  EXPECT_FALSE(n.system.checkDecentralPumpPaths());
+  EXPECT_EQ(
+      texts(n.system),
+      (std::vector<std::string>{
+          "Fließweg-Nr. 1: Der Einbau von Differenzdruckregler ist vor dezentralen Pumpen nicht zugelassen!",
+          "Fließweg-Nr. 2: Dieser Fließweg benötigt zur Versorgung eine eigene Pumpe!"}));
 }
 
 }  // namespace

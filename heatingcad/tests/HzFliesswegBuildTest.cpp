@@ -75,6 +75,19 @@ TEST_F(HzFliesswegBuild, NoSegmentOrNoneReachedFromTheSource) {
   const std::string text = "Im erfassten Netz konnten keine Teilstrecken gebildet werden.";
   EXPECT_EQ(messages(), (std::vector<std::string>{text, text}));
   EXPECT_EQ(calcState(), CHeizungConfig::kNothing);
+
+  // A single route without any network end: the path named by its position.
+  world->network.messages().clear();
+  HzCalcPart& open = net->part(kHzKessel, 1);
+  mvkNetAnlage& endless = net->system(open);
+  HzCalcPart& first = net->pipe(1);
+  net->segment(endless, {&first, &net->pipe(1)});
+  HzCalcNet::link(open, first);
+  EXPECT_FALSE(endless.buildFliesswege());
+  EXPECT_EQ(messages(),
+            std::vector<std::string>{"Fließweg Nr. 1 hat keinen Verbraucher! Strangprüfungen können "
+                                     "nicht durchgeführt werden.\nAbhilfe: Fließwegverlauf auf "
+                                     "Kurzschlüsse untersuchen."});
 }
 
 // Supply on both ends: the second start segment from the boiler is drawn as supply too.
