@@ -186,6 +186,10 @@ TEST_F(HzAnlageChecks, DimensionResetFailuresAreNamed) {
 
 TEST_F(HzAnlageChecks, PumpsAtALevelOnePerSegment) {
   HzBranch& n = branch();
+  EXPECT_EQ((std::vector<int32_t>{n.system.hasPumps, n.system.hasMixers, n.system.hasControllers,
+                                  n.system.hasBalancingValves, n.system.hasPlainConsumers,
+                                  n.system.hasDecentralConsumers}),
+            (std::vector<int32_t>{1, 0, 1, 1, 1, 0}));
   n.system.assignControlLevels();
   HzCalcPumpe& second = net->pump(1);
   n.riserSupply->bauteile.push_back(&second);

@@ -115,6 +115,9 @@ TEST_F(HzDecentralPumps, AFixedFeedPumpWithoutHeadOnPathsNeedingNothing) {
   int32_t counter = 0;
   n.system.sortAndNumberFliesswege(counter);
   n.system.scanComponentKinds();
+  EXPECT_EQ(n.system.hasDecentralConsumers, 1);
+  EXPECT_EQ(n.system.hasPlainConsumers, 0);
+  EXPECT_EQ(n.system.hasMixers, 1);
   n.system.pumps = {&n.pump};
   n.pump.modeFlags |= Pumpe::kHeadFixed;
   n.pump.head = 0;
