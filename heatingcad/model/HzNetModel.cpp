@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace heating {
 namespace {
@@ -231,6 +232,11 @@ mvkNetContainer::~mvkNetContainer() {
 }
 
 void mvkNetContainer::clear() {
+  // A system's flow paths appended here without adoptFliesswege are deleted once, as the container's.
+  const std::unordered_set<const mvkNetFliessweg*> held(fliesswege.begin(), fliesswege.end());
+  for (mvkNetAnlage* system : anlagen)
+    for (auto& path : system->createdPaths)
+      if (held.count(path.get())) static_cast<void>(path.release());
   for (mvkNetAnlage* system : anlagen) delete system;
   anlagen.clear();
   if (!fliesswege.empty())

@@ -170,6 +170,24 @@ TEST_F(HzFliesswegBuild, TerminalPathsNumberLastLongestFirstAcrossSystems) {
   EXPECT_EQ(two.systems[1]->getFliessweg(0)->number, 2);
 }
 
+TEST_F(HzFliesswegBuild, TheContainerDeletesEachPathOnce) {
+  // Appended by hand or adopted: the sanitizer sees no double delete when the container is cleared.
+  for (bool adopt : {false, true}) {
+    HzTwoRadiators n(*net);
+    ASSERT_TRUE(n.system.buildFliesswege());
+    mvkNetContainer& network = *getHzNetContainer();
+    if (adopt) {
+      network.adoptFliesswege(n.system);
+      EXPECT_TRUE(n.system.createdPaths.empty());
+    } else {
+      if (network.fliesswege.empty()) network.fliesswege.push_back(new mvkNetFliessweg());
+      for (mvkNetFliessweg* path : n.system.fliesswege) network.fliesswege.push_back(path);
+    }
+    EXPECT_EQ(network.fliesswege.size(), 3u);
+    network.clear();
+  }
+}
+
 TEST_F(HzFliesswegBuild, RemovingAPathDeletesOnlyWhatIsThere) {
   HzBranch n(*net);
   ASSERT_TRUE(n.system.buildFliesswege());
