@@ -292,4 +292,31 @@ TEST_F(HzAnlageChecks, AControllerFarAboveTheCircuitBehindAnOutlet) {
   EXPECT_EQ(section.next.calcValues->kv, 0) << "an outlet takes no kv";
 }
 
+TEST_F(HzAnlageChecks, ALevelZeroSectionBalancesEveryPathThroughThePump) {
+  mvkNetAnlage& system = net->system(net->part(kHzKessel, 1));
+  HzCalcPumpe& pump = net->pump(1);
+  HzCalcPart& end = net->part(kHzWaermeverbraucher, 1);
+  std::vector<HzCalcPart*> valves;
+  std::vector<mvkNetTeilstrecke*> next;
+  mvkNetTeilstrecke* main = system.createTeilstrecke({&net->pipe(1), &pump});
+  for (float friction : {1000.0f, 2000.0f, 500.0f}) {
+    valves.push_back(&net->part(kHzStrangventil, 1));
+    next.push_back(system.createTeilstrecke({&net->pipe(1), valves.back(), &net->pipe(0)}));
+    next.back()->regelEbene = 1;
+    next.back()->regler = valves.back();
+    next.back()->calcValues.dpFriction = friction;
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    auto* path = new mvkNetFliessweg();
+    path->endBauteil = &end;
+    if (i < 2) path->addTeilstrecke(main);  // the third path is fed past the pump
+    path->addTeilstrecke(next[i]);
+    system.addFliessweg(path);
+  }
+  system.balanceControlSection(*system.getFliessweg(0), &pump, nullptr, 0, 10000);
+  EXPECT_DOUBLE_EQ(valves[0]->values[106], 9000);
+  EXPECT_DOUBLE_EQ(valves[1]->values[106], 8000);
+  EXPECT_EQ(valves[2]->values.count(106), 0u) << "not through the pump";
+}
+
 }  // namespace
