@@ -290,7 +290,7 @@ bool mvkNetAnlage::addBillOfMaterials(StLList& list, double factor) {
     }
   }
   // The system's own accessories, per manufacturer; their quantities as entered.
-  for (const auto& maker : zusatzMaterial) {
+  for (const auto& maker : zusatzmaterial) {
     CMatTableBody* info1 = nullptr;
     CMatTableBody* info2 = nullptr;
     if (matdb::MatGetTable(info1, nullptr, (maker->secondField + "\\ArtikelInfo1").c_str()) != MAT_OK)
