@@ -77,8 +77,9 @@ void mvkNetAnlage::collectFollowingSegments(mvkNetTeilstrecke* segment) {
     if (!neighbour || neighbour == quelle) continue;
     mvkNetTeilstrecke* n = neighbour->segment;
     mvkNetTeilstrecke* s = top.segment;
-    // Another system's segment counts as none: the route ends open there.
-    if (!n || !ownsSegment(n) || n->isMarked() || n == s) continue;
+    // Another system's segment counts as none (the route ends open there), but for the heat exchanger
+    // that feeds the other system: the primary side's routes end in its segment.
+    if (!n || (!ownsSegment(n) && !neighbour->isHeatExchanger()) || n->isMarked() || n == s) continue;
     if (std::find(s->folgestrecken.begin(), s->folgestrecken.end(), n) == s->folgestrecken.end())
       s->addFolgestrecke(n);
     enter(n);
