@@ -1,5 +1,5 @@
-// Control sections of a system: the circuit behind a control level, its critical path, and the excess
-// pressure passed to the next level's control components.
+// Control sections of a system: the critical path behind a control level and the excess pressure passed
+// to the next level's control components (the section's loss and valve: HzNetAnlageOps.cpp).
 #include "CadHelpers.h"
 #include "HeatingServices.h"
 #include "HzNetModel.h"
@@ -29,11 +29,6 @@ float balanceFloat(mvkNetBauteil& component, int code) {
   return value;
 }
 
-float balanceSegmentLoss(const mvkNetTeilstrecke& segment) {
-  const HzBerechnungsWerte& v = segment.calcValues;
-  return v.dpSingle + v.dpFriction + v.dpApparatus + segment.sumShutOffValveLoss();
-}
-
 // Index of the path's first segment at the level; -1 when none.
 ptrdiff_t balanceLevelIndex(const mvkNetFliessweg& path, int32_t level) {
   for (size_t i = 0; i < path.teilstrecken.size(); ++i)
@@ -47,58 +42,6 @@ void balanceHint(mvkNetAnlage& system, const std::string& text, mvkNetBauteil* c
 }
 
 }  // namespace
-
-mvkNetBauteil* mvkNetAnlage::getControlComponentAt(const mvkNetFliessweg& path, int32_t level) const {
-  for (const mvkNetTeilstrecke* segment : path.teilstrecken)
-    if (segment->regelEbene == level && segment->regler) return segment->regler;
-  return nullptr;
-}
-
-bool mvkNetAnlage::evaluateCircuit(const mvkNetFliessweg& path, int32_t level, float& loss, float& required,
-                                   float& massFlow) const {
-  loss = required = massFlow = 0;
-  const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
-  size_t start = 0;
-  if (level > 0) {
-    const ptrdiff_t at = balanceLevelIndex(path, level);
-    if (at < 0) return false;
-    start = static_cast<size_t>(at) + 1;
-  }
-  // Supply: up to the next level's controlled segment, or to the turn at the network end.
-  size_t turn = segments.size();
-  for (size_t i = start; i < segments.size(); ++i) {
-    mvkNetTeilstrecke* segment = segments[i];
-    loss += balanceSegmentLoss(*segment);
-    if (segment->regelEbene == level + 1 && segment->regler) {
-      mvkNetBauteil& control = *segment->regler;
-      if (control.typeCode == kHzDifferenzdruckregler)
-        loss += balanceFloat(control, 103) + balanceFloat(control, 125);
-      else if (control.typeCode != kHzStrangausgang)
-        loss += static_cast<float>(balanceDouble(control, 101));
-      required = static_cast<float>(balanceDouble(control, 105));
-      massFlow = segment->calcValues.massFlow;
-      turn = i;
-      break;
-    }
-    if (segment->hasEndComponent()) {
-      turn = i;
-      break;
-    }
-  }
-  // Return: back from the source to the next level's segment, which counts unless a consumer or an
-  // outlet controls it (the supply side has counted that one).
-  for (size_t i = segments.size(); i-- > turn + 1;) {
-    const mvkNetTeilstrecke* segment = segments[i];
-    if (segment->regelEbene == level + 1 && segment->regler) {
-      const uint16_t code = segment->regler->typeCode;
-      if (code != kHzWaermeverbraucher && code != kHzStrangausgang) loss += balanceSegmentLoss(*segment);
-      break;
-    }
-    loss += balanceSegmentLoss(*segment);
-  }
-  if (loss < 0) loss = 0;
-  return true;
-}
 
 mvkNetFliessweg* mvkNetAnlage::findCriticalFliesswegAtLevel(const mvkNetFliessweg& path,
                                                             const mvkNetBauteil* component, int32_t level,
@@ -116,9 +59,10 @@ mvkNetFliessweg* mvkNetAnlage::findCriticalFliesswegAtLevel(const mvkNetFliesswe
   for (mvkNetFliessweg* g : fliesswege) {
     if (balanceIsTerminal(g->endBauteil) || !fliesswegHolds(g, section)) continue;
     if (component && !fliesswegHolds(g, component)) continue;
-    float l = 0, r = 0, m = 0;
-    evaluateCircuit(*g, level, l, r, m);
-    if (l + r > bestSum) bestSum = l + r, bestLoss = l, result = g;
+    double l = 0, r = 0, m = 0;
+    sumSectionLoss(*g, level, l, r, m);
+    const float sum = static_cast<float>(l) + static_cast<float>(r);
+    if (sum > bestSum) bestSum = sum, bestLoss = static_cast<float>(l), result = g;
   }
   loss = bestLoss;
   return result;
@@ -140,9 +84,9 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
     if (balanceIsTerminal(f->endBauteil) || (pump && !fliesswegHolds(f, pump)) ||
         (section && !fliesswegHolds(f, section)))
       continue;
-    float l = 0, r = 0, m = 0;
-    evaluateCircuit(*f, level, l, r, m);
-    const float d = available - l;
+    double l = 0, r = 0, m = 0;
+    sumSectionLoss(*f, level, l, r, m);
+    const float d = available - static_cast<float>(l);
     mvkNetBauteil* k = nullptr;
     for (const mvkNetTeilstrecke* segment : f->teilstrecken)
       if (segment->regelEbene == level + 1 && segment->regler) {
@@ -158,7 +102,7 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
       if (k->typeCode == kHzStrangausgang) {
         float criticalLoss = 0;
         if (findCriticalFliesswegAtLevel(*f, pump, level, criticalLoss) == f) {
-          mvkNetBauteil* head = getControlComponentAt(*f, level);
+          mvkNetBauteil* head = findSectionValve(*f, level);
           if (head && head->typeCode == kHzDifferenzdruckregler) {
             const float set = roundHalfUpF(balanceFloat(*head, 103), 0);
             const double circuit = roundToDecimals(balanceDouble(*head, 150), 0);
@@ -180,7 +124,7 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
                   head);
           }
         } else {
-          mvkNetBauteil* above = level != 0 ? getControlComponentAt(*f, level - 1) : nullptr;
+          mvkNetBauteil* above = level != 0 ? findSectionValve(*f, level - 1) : nullptr;
           const bool regulated =
               above && (above->typeCode == kHzDifferenzdruckregler || above->typeCode == kHzStrangventil);
           mvkNetBauteil* firstPump = regulated ? nullptr : f->findComponentByType(kHzPumpe, -1);

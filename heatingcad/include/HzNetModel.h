@@ -255,13 +255,7 @@ class mvkNetAnlage {
   bool resetDimensions();
   mvkNetBauteil* findPumpAtLevel(const mvkNetFliessweg* path, int32_t level, int32_t n) const;
 
-  // Control sections (calc/HzAnlageBalancing.cpp). The control component of the path's segment at the
-  // level; null when none.
-  mvkNetBauteil* getControlComponentAt(const mvkNetFliessweg& path, int32_t level) const;
-  // The circuit behind the level on the path: its loss (not negative), the pressure the next level's
-  // control component needs, the mass flow of that segment. False when the level's segment is missing.
-  bool evaluateCircuit(const mvkNetFliessweg& path, int32_t level, float& loss, float& required,
-                       float& massFlow) const;
+  // Control sections (calc/HzAnlageBalancing.cpp).
   // The critical path of the section behind the level (through the component, when given) and its loss.
   mvkNetFliessweg* findCriticalFliesswegAtLevel(const mvkNetFliessweg& path, const mvkNetBauteil* component,
                                                 int32_t level, float& loss) const;

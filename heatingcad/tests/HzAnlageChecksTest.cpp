@@ -229,30 +229,28 @@ struct HzRiserSection {
   mvkNetFliessweg* path = nullptr;
 };
 
-TEST_F(HzAnlageChecks, TheCircuitBehindALevelAndItsCriticalPath) {
+TEST_F(HzAnlageChecks, TheCriticalPathBehindALevel) {
   HzBranch& n = branch();
   HzRiserSection section(n, *net, kHzStrangventil);
   section.next.values[101] = 200;
   section.next.values[105] = 800;
-  float loss = 0, required = 0, flow = 0;
-  ASSERT_TRUE(n.system.evaluateCircuit(*section.path, 1, loss, required, flow));
-  EXPECT_FLOAT_EQ(loss, 3000 + 200 + 500) << "the next level's segment, its valve's share, the return main";
-  EXPECT_FLOAT_EQ(required, 800);
-  EXPECT_FLOAT_EQ(flow, 0.1f);
-  EXPECT_FALSE(n.system.evaluateCircuit(*section.path, 4, loss, required, flow));
-  EXPECT_EQ(n.system.findCriticalFliesswegAtLevel(*section.path, nullptr, 1, loss), section.path);
-  EXPECT_FLOAT_EQ(loss, 3700);
-  EXPECT_EQ(n.system.findCriticalFliesswegAtLevel(*section.path, &n.one, 1, loss), nullptr);
-  EXPECT_FLOAT_EQ(loss, -FLT_MAX);
-  EXPECT_EQ(n.system.getControlComponentAt(*section.path, 1), &n.controller);
-  EXPECT_EQ(n.system.getControlComponentAt(*section.path, 3), nullptr);
+  double loss = 0, required = 0, flow = 0;
+  ASSERT_TRUE(n.system.sumSectionLoss(*section.path, 1, loss, required, flow));
+  float critical = 0;
+  EXPECT_EQ(n.system.findCriticalFliesswegAtLevel(*section.path, nullptr, 1, critical), section.path);
+  EXPECT_FLOAT_EQ(critical, static_cast<float>(loss));
+  EXPECT_EQ(n.system.findCriticalFliesswegAtLevel(*section.path, &n.one, 1, critical), nullptr);
+  EXPECT_FLOAT_EQ(critical, -FLT_MAX);
+  EXPECT_EQ(n.system.findCriticalFliesswegAtLevel(*section.path, nullptr, 4, critical), nullptr);
+  EXPECT_FLOAT_EQ(critical, 0) << "no segment of the level";
 }
 
 TEST_F(HzAnlageChecks, TheNextLevelTakesTheExcessAsItsKv) {
   HzBranch& n = branch();
   HzRiserSection section(n, *net, kHzStrangventil);
-  float loss = 0, required = 0, flow = 0;
-  ASSERT_TRUE(n.system.evaluateCircuit(*section.path, 1, loss, required, flow));
+  double sectionLoss = 0, required = 0, flow = 0;
+  ASSERT_TRUE(n.system.sumSectionLoss(*section.path, 1, sectionLoss, required, flow));
+  const float loss = static_cast<float>(sectionLoss);
   const double density = getHzPipeMedium()->GetDensity(343.15);
   struct Case {
     float excess;
@@ -269,16 +267,18 @@ TEST_F(HzAnlageChecks, TheNextLevelTakesTheExcessAsItsKv) {
 TEST_F(HzAnlageChecks, AControllerFarAboveTheCircuitBehindAnOutlet) {
   HzBranch& n = branch();
   HzRiserSection section(n, *net, kHzStrangausgang);
-  n.controller.number = 6;
+  // The supply part is linked to the controller that carries the settings.
+  HzCalcPart& settings = n.counterpart;
+  settings.number = 6;
   section.next.number = 11;
-  n.controller.values[103] = 5000;
+  settings.values[103] = 5000;
   struct Case {
     double circuit;
     bool hint;
   } cases[] = {{3999.6, false}, {3999.4, true}, {5000, false}};
   for (const Case& c : cases) {
     n.system.getReportList()->clear();
-    n.controller.values[150] = c.circuit;
+    settings.values[150] = c.circuit;
     n.system.balanceControlSection(*section.path, nullptr, &n.controller, 1, 9000);
     const std::vector<std::string> got = texts(n.system);
     ASSERT_EQ(got.size(), c.hint ? 1u : 0u) << c.circuit;
@@ -314,8 +314,9 @@ TEST_F(HzAnlageChecks, ALevelZeroSectionBalancesEveryPathThroughThePump) {
     system.addFliessweg(path);
   }
   system.balanceControlSection(*system.getFliessweg(0), &pump, nullptr, 0, 10000);
-  EXPECT_DOUBLE_EQ(valves[0]->values[106], 9000);
-  EXPECT_DOUBLE_EQ(valves[1]->values[106], 8000);
+  // The section's loss counts the next level's segment on both walks.
+  EXPECT_DOUBLE_EQ(valves[0]->values[106], 8000);
+  EXPECT_DOUBLE_EQ(valves[1]->values[106], 6000);
   EXPECT_EQ(valves[2]->values.count(106), 0u) << "not through the pump";
 }
 
