@@ -292,12 +292,12 @@ class mvkNetAnlage {
   mvkNetBauteil* findSectionValve(mvkNetFliessweg& path, int32_t regelEbene) const;
 
   mvkNetBauteil* quelle = nullptr;
-  int16_t regelEbenen = 0;      // the highest control level
-  float supplyTemperature = 0;  // K
-  float returnTemperature = 0;  // K
+  int16_t regelEbenen = 0;         // the highest control level
+  float supplyTemperature = 0;     // K
+  float returnTemperature = 0;     // K
   int32_t hasDecentralConsumers = 0;
   int32_t hasPumps = 0;
-  std::string sourceName;          // cached by getSourceName
+  std::string sourceName;          // the system's name, cached by getSourceName
   ZusArtikelListe zusatzmaterial;  // the accessories of the source's entity
   int32_t hasMixers = 0;
   int32_t hasControllers = 0;
@@ -307,7 +307,6 @@ class mvkNetAnlage {
   std::vector<mvkNetBauteil*> decentralControlValves;  // not owned
   std::vector<mvkNetBauteil*> decentralMixingValves;   // not owned
   std::vector<mvkNetBauteil*> pumps;                   // not owned
-  std::string name;
   std::vector<mvkNetTeilstrecke*> teilstrecken;  // not owned
   std::vector<mvkNetFliessweg*> fliesswege;      // not owned
   // The segments made by createTeilstrecke until the container's register takes them.
