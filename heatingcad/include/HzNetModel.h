@@ -292,9 +292,9 @@ class mvkNetAnlage {
   mvkNetBauteil* findSectionValve(mvkNetFliessweg& path, int32_t regelEbene) const;
 
   mvkNetBauteil* quelle = nullptr;
-  int16_t regelEbenen = 0;         // the highest control level
-  float supplyTemperature = 0;     // K
-  float returnTemperature = 0;     // K
+  int16_t regelEbenen = 0;      // the highest control level
+  float supplyTemperature = 0;  // K
+  float returnTemperature = 0;  // K
   int32_t hasDecentralConsumers = 0;
   int32_t hasPumps = 0;
   std::string sourceName;          // the system's name, cached by getSourceName
@@ -307,8 +307,8 @@ class mvkNetAnlage {
   std::vector<mvkNetBauteil*> decentralControlValves;  // not owned
   std::vector<mvkNetBauteil*> decentralMixingValves;   // not owned
   std::vector<mvkNetBauteil*> pumps;                   // not owned
-  std::vector<mvkNetTeilstrecke*> teilstrecken;  // not owned
-  std::vector<mvkNetFliessweg*> fliesswege;      // not owned
+  std::vector<mvkNetTeilstrecke*> teilstrecken;        // not owned
+  std::vector<mvkNetFliessweg*> fliesswege;            // not owned
   // The segments made by createTeilstrecke until the container's register takes them.
   std::vector<std::unique_ptr<mvkNetTeilstrecke>> created;
   // The flow paths added until the container takes them.
