@@ -132,6 +132,12 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual bool setSourceComment(const std::string&) { return false; }
   // Gets or sets a value by code; nonzero when the code is known.
   virtual int accessValue(int, void*, int) { return 0; }
+  // Takes the required flow coefficient of the balancing (kv and its flag of the record); a component
+  // whose setting follows it re-derives the setting.
+  virtual void applyRequiredKv(const HzBerechnungsWerte& record) {
+    calcValues->kv = record.kv;
+    calcValues->flag = record.flag;
+  }
   // "NAME", "NUM" and "FL"; false for other tags.
   virtual bool getLabelValue(const std::string& tag, std::string& text);
   // The label block's attributes the component knows (getLabelValue) written again; the others dropped.
@@ -236,6 +242,8 @@ class mvkNetBauteil : public mvkNetComponent {
   // The captured component of the list's 1005 handle when it lies in the same flow path as the component
   // of the list's own entity (group 5), also when neither lies in one; else null.
   static mvkNetBauteil* findLinkedComponent(const RESBUFCLASS& list);
+  // The counterpart the component's data link it to ("Gegenbauteil"), as findLinkedComponent finds it.
+  virtual mvkNetBauteil* getLinkedComponent() const { return xdata ? findLinkedComponent(*xdata) : nullptr; }
   // 48 for the network-object entities of the catalogue manager, else 0.
   static uint16_t getEntityTypeCode(const RESBUFCLASS& list);
 

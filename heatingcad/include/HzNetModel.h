@@ -22,6 +22,7 @@ class BasicArtikelSet;
 class StLList;
 class mvkNetLayerGruppe;
 class mvkReportUtil;
+class mvkPumpe;
 
 namespace heating {
 
@@ -169,16 +170,48 @@ class mvkNetFliessweg {
   mvkNetBauteil* gegenbauteile[5] = {};
 };
 
+// The bus material of a system's decentral pumps: servers for the nodes (252 each) and at least one
+// per two heating circuits, as many bus couplers, at least one circuit.
+struct HzTesselCount {
+  int32_t servers = 0;
+  int32_t busCouplers = 0;
+  int32_t circuits = 0;
+};
+HzTesselCount hzTesselCount(int32_t busNodes, int32_t circuits);
+
+// Totals of a system's last calculation run.
+struct HzAnlageSummary {
+  int32_t criticalPath = 0;
+  int32_t pathCount = 0;
+  int32_t segmentCount = 0;
+  int32_t componentCount = 0;
+  float criticalLoss = 0;  // Pa
+  float totalLength = 0;   // m
+  double volume = 0;       // m³
+  double highest = 0;
+  double lowest = 0;
+};
+
 // A system: its segments and flow paths (the container owns them), its messages and result lines.
+// The operations of the calculation live in calc/.
 class mvkNetAnlage {
  public:
   mvkNetAnlage();
-  ~mvkNetAnlage();
+  virtual ~mvkNetAnlage();
   mvkNetAnlage(const mvkNetAnlage&) = delete;
   mvkNetAnlage& operator=(const mvkNetAnlage&) = delete;
 
+  // Look-ups: the first match in array order goes into the out parameter; false (untouched) when none.
+  virtual bool findBauteilByNumber(int32_t number, mvkNetBauteil*& found) const;
+  virtual bool findBauteilByHandle(const std::string& handle, mvkNetBauteil*& found) const;
+  virtual bool findTeilstreckeOfHandle(const std::string& handle, mvkNetTeilstrecke*& found) const;
+  virtual bool findTeilstreckeByNumber(int32_t number, mvkNetTeilstrecke*& found) const;
+  virtual bool findFliesswegOfHandle(const std::string& handle, mvkNetFliessweg*& found) const;
+  virtual bool findFliesswegOf(const mvkNetBauteil* component, mvkNetFliessweg*& found) const;
+  virtual bool findFliesswegByNumber(int32_t number, mvkNetFliessweg*& found) const;
+
   // A new segment of the components in list order, appended to the system's; null (and nothing made)
-  // when the list holds a component twice.
+  // when the list holds a component twice or a null entry.
   mvkNetTeilstrecke* createTeilstrecke(const std::vector<mvkNetBauteil*>& components);
   mvkNetTeilstrecke* getTeilstrecke(size_t index) const { return teilstrecken.at(index); }
   mvkNetFliessweg* getFliessweg(size_t index) const { return fliesswege.at(index); }
@@ -187,6 +220,56 @@ class mvkNetAnlage {
   // Made empty on first use.
   mvkReportUtil* getReportList();
   std::vector<std::string>* getResultLines();
+
+  // Flow paths (calc/HzAnlageFliesswege.cpp). A path made with `new`; false for null or present.
+  bool addFliessweg(mvkNetFliessweg* path);
+  // Takes the path out and deletes it; the rest numbered by index. False (nothing deleted) when absent.
+  bool removeFliessweg(mvkNetFliessweg* path);
+  // Whether the path holds the segment or the component, through the index of the system's paths.
+  bool fliesswegHolds(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) const;
+  bool fliesswegHolds(const mvkNetFliessweg* path, const mvkNetBauteil* component) const;
+  // The index of the paths' segments and components: made again when paths are added, removed or
+  // sorted; after a path's segments changed in place the changer calls it.
+  void rebuildFliesswegIndex() const;
+  void scanComponentKinds();
+  void assignControlLevels();
+  // Terminal paths last, each group longest first (equal lengths keep their order); numbered on from
+  // the counter, which it advances.
+  void sortAndNumberFliesswege(int32_t& counter);
+  bool recalculate();
+  // DPE + DPR + DPA + DPV - P of the path's summed values.
+  static float remainingPressure(const mvkNetFliessweg& path);
+  // The non-terminal path (holding the component, when given) with the largest remaining pressure;
+  // null and -FLT_MAX when none.
+  mvkNetFliessweg* findCriticalFliessweg(const mvkNetBauteil* component, float& pressure) const;
+
+  // Formation and geometry check (calc/HzFliesswegBuild.cpp); messages to the container's list.
+  bool buildFliesswege();
+  void collectFollowingSegments(mvkNetTeilstrecke* segment);
+  // Whether the segment is the system's own (by its number, once the formation numbered them).
+  bool ownsSegment(const mvkNetTeilstrecke* segment) const;
+
+  // Checks (calc/HzAnlageChecks.cpp).
+  void checkCounterparts();
+  void checkPumpDesign(mvkNetBauteil* pump);
+  bool resetDimensions();
+  mvkNetBauteil* findPumpAtLevel(const mvkNetFliessweg* path, int32_t level, int32_t n) const;
+
+  // Control sections (calc/HzAnlageBalancing.cpp).
+  // The critical path of the section behind the level (through the component, when given) and its loss.
+  mvkNetFliessweg* findCriticalFliesswegAtLevel(const mvkNetFliessweg& path, const mvkNetBauteil* component,
+                                                int32_t level, float& loss) const;
+  // Passes the pressure the section leaves over (p - its loss) to the next level's control components.
+  void balanceControlSection(const mvkNetFliessweg& critical, const mvkNetBauteil* pump,
+                             const mvkNetBauteil* control, int32_t level, float available);
+
+  // Decentral pumps (calc/HzDecentralPumps.cpp).
+  int32_t countDecentralPumps() const;
+  const mvkPumpe* getFirstDecentralPump() const;
+  int32_t countBusNodes() const;
+  bool checkDecentralPumpPaths();
+  bool checkBusNodes();
+  bool addBillOfMaterials(StLList& list, double factor);
 
   // The source's operations (HzNetAnlageOps.cpp).
   // "HZ_ZUSATZMATERIAL" of the source's entity into `zusatzmaterial`.
@@ -209,19 +292,34 @@ class mvkNetAnlage {
   mvkNetBauteil* findSectionValve(mvkNetFliessweg& path, int32_t regelEbene) const;
 
   mvkNetBauteil* quelle = nullptr;
-  float supplyTemperature = 0;     // K
-  float returnTemperature = 0;     // K
+  int16_t regelEbenen = 0;      // the highest control level
+  float supplyTemperature = 0;  // K
+  float returnTemperature = 0;  // K
+  int32_t hasDecentralConsumers = 0;
+  int32_t hasPumps = 0;
   std::string sourceName;          // the system's name, cached by getSourceName
   ZusArtikelListe zusatzmaterial;  // the accessories of the source's entity
   int32_t hasMixers = 0;
-  std::vector<mvkNetTeilstrecke*> teilstrecken;  // not owned
-  std::vector<mvkNetFliessweg*> fliesswege;      // not owned
+  int32_t hasControllers = 0;
+  int32_t hasBalancingValves = 0;
+  int32_t hasPlainConsumers = 0;
+  HzAnlageSummary summary;
+  std::vector<mvkNetBauteil*> decentralControlValves;  // not owned
+  std::vector<mvkNetBauteil*> decentralMixingValves;   // not owned
+  std::vector<mvkNetBauteil*> pumps;                   // not owned
+  std::vector<mvkNetTeilstrecke*> teilstrecken;        // not owned
+  std::vector<mvkNetFliessweg*> fliesswege;            // not owned
   // The segments made by createTeilstrecke until the container's register takes them.
   std::vector<std::unique_ptr<mvkNetTeilstrecke>> created;
+  // The flow paths added until the container takes them.
+  std::vector<std::unique_ptr<mvkNetFliessweg>> createdPaths;
 
  private:
+  struct FliesswegIndex;
+  const FliesswegIndex& fliesswegIndex() const;
   std::unique_ptr<mvkReportUtil> reportList_;
   std::unique_ptr<std::vector<std::string>> resultLines_;
+  mutable std::unique_ptr<FliesswegIndex> index_;
 };
 
 // Cursor lists: copies of pointer arrays with a cursor of their own.
@@ -302,6 +400,8 @@ class mvkNetContainer {
   bool writeFliesswegNumbers();
   // The register (made when missing) takes the system's new segments.
   void adoptSegments(heating::mvkNetAnlage& system);
+  // The container takes the system's new flow paths behind its own.
+  void adoptFliesswege(heating::mvkNetAnlage& system);
 
   // The layer group "Texte" of the heating text layer (trade "H", component "TEXTE", no medium).
   void addTextLayerGroup();

@@ -74,6 +74,8 @@ class Pumpe : public mvkNetBauteil {
   std::string getBlockName() const override { return "Heizung_Pumpe"; }
 
   bool headFixed() const { return (modeFlags & kHeadFixed) != 0; }
+  // Pa at the head: the specific weight at the record's temperature times the head.
+  float getPumpPressure() const { return getSpecificWeight() * static_cast<float>(head); }
   bool pressureLossGiven() const { return (modeFlags & kPressureLossGiven) != 0; }
 
   double head = 0;          // m

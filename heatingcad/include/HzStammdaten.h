@@ -3,6 +3,7 @@
 // module's folders, each a group of records that tie a block-name pattern to a component type, a
 // number and tagged values. One module-wide store, made with the module's services.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,11 +51,18 @@ class HzStammdatenDatei {
   int read();
   int read(mvkReportUtil* messages);
 
+  // A walk over the records: the cursor to the first record (null without records), then one record on
+  // after each; null behind the last, and null again until a walk or an appended record sets it.
+  HzStammdatensatz* FirstRecord();
+  HzStammdatensatz* NextRecord();
+  HzStammdatensatz* CurrentRecord() const;
+
   std::string name;
   std::string path;
   std::string manufacturer;  // "#HER"
   std::string materialDb;    // "#MMD"
   std::vector<std::unique_ptr<HzStammdatensatz>> records;
+  std::ptrdiff_t cursor = -1;  // index of the current record; -1 for none
 };
 
 class HzStammdaten {

@@ -19,10 +19,10 @@ class HzSystemOperations {
   // Sets the system's flags of the component kinds it holds.
   virtual void scanComponentKinds(heating::mvkNetAnlage& system) = 0;
   // Sets every segment's controller and control level.
-  virtual void analyseControlLevels(heating::mvkNetAnlage& system) = 0;
+  virtual void assignControlLevels(heating::mvkNetAnlage& system) = 0;
   // Sorts the flow paths (paths not ending at a terminal component first, each group longest first)
   // and numbers them from the shared counter, which it advances.
-  virtual void orderFliesswege(heating::mvkNetAnlage& system, int& counter) = 0;
+  virtual void sortAndNumberFliesswege(heating::mvkNetAnlage& system, int& counter) = 0;
   // Adds the system's positions, times the factor.
   virtual void addBillOfMaterials(heating::mvkNetAnlage& system, StLList& list, double factor) = 0;
 };
@@ -34,10 +34,10 @@ class HzCalculationRun {
   virtual void calculateNetwork(heating::mvkNetAnlage& system) = 0;
 };
 
-// HzWaterProperties::getVapourPressure: the vapour pressure of water in bar (absolute) at a temperature
-// in °C, interpolated in a table from 0 to 200 °C and clamped to it.
+// GetDampfdruck: the vapour pressure of water in bar (absolute) at a temperature in °C, interpolated in
+// a table from 0 to 200 °C and clamped to it (WasserTabelle).
 class HzWaterProperties {
  public:
   virtual ~HzWaterProperties() = default;
-  virtual double getVapourPressure(double celsius) const = 0;
+  virtual double GetDampfdruck(double celsius) const = 0;
 };

@@ -130,9 +130,7 @@ mvkNetBauteil* mvkNetAnlage::findSectionValve(mvkNetFliessweg& path, int32_t reg
   for (mvkNetTeilstrecke* segment : path.teilstrecken) {
     if (segment->regelEbene != regelEbene || !segment->regler) continue;
     mvkNetBauteil* valve = segment->regler;
-    auto linked = [valve]() -> mvkNetBauteil* {
-      return valve->getXData() ? mvkNetBauteil::findLinkedComponent(*valve->getXData()) : nullptr;
-    };
+    auto linked = [valve]() -> mvkNetBauteil* { return valve->getLinkedComponent(); };
     switch (valve->typeCode) {
       case kHzStrangventil:
         return valve;

@@ -382,13 +382,13 @@ mvkNetAnlage* mvkNetContainer::prepareNetwork() {
   assignTeeSegments();
 
   bool mixers = false;
-  int counter = 1;
+  int counter = 0;  // the last number given: the first path gets 1
   for (mvkNetAnlage* system : anlagen) system->loadZusatzmaterial();
   if (HzSystemOperations* operations = getHzSystemOperations())
     for (mvkNetAnlage* system : anlagen) {
       operations->scanComponentKinds(*system);
-      operations->analyseControlLevels(*system);
-      operations->orderFliesswege(*system, counter);
+      operations->assignControlLevels(*system);
+      operations->sortAndNumberFliesswege(*system, counter);
       if (system->hasMixers) mixers = true;
     }
   if (mixers && !checkMixers()) {

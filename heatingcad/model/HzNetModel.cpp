@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace heating {
 namespace {
@@ -178,13 +179,10 @@ void mvkNetFliessweg::appendSegmentsOf(const mvkNetAnlage& system, bool clearFir
   for (mvkNetTeilstrecke* segment : system.teilstrecken) teilstrecken.push_back(segment);
 }
 
-mvkNetAnlage::mvkNetAnlage() = default;
-mvkNetAnlage::~mvkNetAnlage() = default;
-
 mvkNetTeilstrecke* mvkNetAnlage::createTeilstrecke(const std::vector<mvkNetBauteil*>& components) {
   auto segment = std::make_unique<mvkNetTeilstrecke>();
   for (mvkNetBauteil* component : components)
-    if (component && !segment->addComponent(component)) return nullptr;
+    if (!segment->addComponent(component)) return nullptr;
   mvkNetTeilstrecke* made = segment.get();
   created.push_back(std::move(segment));
   teilstrecken.push_back(made);
@@ -234,6 +232,11 @@ mvkNetContainer::~mvkNetContainer() {
 }
 
 void mvkNetContainer::clear() {
+  // A system's flow paths appended here without adoptFliesswege are deleted once, as the container's.
+  const std::unordered_set<const mvkNetFliessweg*> held(fliesswege.begin(), fliesswege.end());
+  for (mvkNetAnlage* system : anlagen)
+    for (auto& path : system->createdPaths)
+      if (held.count(path.get())) static_cast<void>(path.release());
   for (mvkNetAnlage* system : anlagen) delete system;
   anlagen.clear();
   if (!fliesswege.empty())
@@ -255,6 +258,12 @@ void mvkNetContainer::adoptSegments(mvkNetAnlage& system) {
   if (fliesswege.empty()) fliesswege.push_back(new mvkNetFliessweg());
   for (auto& segment : system.created) fliesswege.front()->teilstrecken.push_back(segment.release());
   system.created.clear();
+}
+
+void mvkNetContainer::adoptFliesswege(mvkNetAnlage& system) {
+  if (fliesswege.empty()) fliesswege.push_back(new mvkNetFliessweg());
+  for (auto& path : system.createdPaths) fliesswege.push_back(path.release());
+  system.createdPaths.clear();
 }
 
 mvkNetTeilstrecke* mvkNetContainer::findSegmentOf(const mvkNetBauteil* component) const {

@@ -106,6 +106,7 @@ int HzStammdatenDatei::read(mvkReportUtil* messages) {
   if (!localized.empty()) path = std::move(localized);
   std::vector<std::string> lines;
   records.clear();
+  cursor = -1;
   if (!mvkStrUtil::readStringlistFromFile(lines, path.c_str(), kCodePage1252Read, 0))
     return kHzStammdatenFailed;
 
@@ -141,6 +142,7 @@ int HzStammdatenDatei::read(mvkReportUtil* messages) {
           open->addAttribute("#MMT", open->description);
         }
         records.push_back(std::move(open));
+        cursor = static_cast<std::ptrdiff_t>(records.size()) - 1;
       }
       open.reset();
       continue;
@@ -212,34 +214,51 @@ void HzStammdaten::load() {
   loaded_ = true;
 }
 
+HzStammdatensatz* HzStammdatenDatei::FirstRecord() {
+  cursor = records.empty() ? -1 : 0;
+  return CurrentRecord();
+}
+
+HzStammdatensatz* HzStammdatenDatei::NextRecord() {
+  if (cursor < 0) return nullptr;
+  if (++cursor >= static_cast<std::ptrdiff_t>(records.size())) cursor = -1;
+  return CurrentRecord();
+}
+
+HzStammdatensatz* HzStammdatenDatei::CurrentRecord() const {
+  return cursor >= 0 && cursor < static_cast<std::ptrdiff_t>(records.size())
+             ? records[static_cast<size_t>(cursor)].get()
+             : nullptr;
+}
+
 const HzStammdatensatz* HzStammdaten::findByBlockName(const std::string& blockName) {
   for (int pass = 0; pass < 2; ++pass) {
     for (const auto& file : files_)
-      for (const auto& record : file->records)
-        if (hzPatternMatches(record->defaultPattern, blockName)) return record.get();
+      for (const HzStammdatensatz* record = file->FirstRecord(); record; record = file->NextRecord())
+        if (hzPatternMatches(record->defaultPattern, blockName)) return record;
     if (loaded_ || pass == 1) break;
     load();
   }
   for (const auto& file : files_)
-    for (const auto& record : file->records)
-      if (hzPatternMatches(record->blockName, blockName)) return record.get();
+    for (const HzStammdatensatz* record = file->FirstRecord(); record; record = file->NextRecord())
+      if (hzPatternMatches(record->blockName, blockName)) return record;
   return nullptr;
 }
 
 const HzStammdatensatz* HzStammdaten::findRecord(const std::string& groupName, const std::string& number) {
   if (groupName.empty() || number.empty()) return nullptr;
-  auto findFile = [&]() -> const HzStammdatenDatei* {
+  auto findFile = [&]() -> HzStammdatenDatei* {
     for (const auto& file : files_)
       if (os::EqualNoCaseUtf8(file->name, groupName)) return file.get();
     return nullptr;
   };
-  const HzStammdatenDatei* file = findFile();
+  HzStammdatenDatei* file = findFile();
   if (!file && !loaded_) {
     load();
     file = findFile();
   }
   if (!file) return nullptr;
-  for (const auto& record : file->records)
-    if (record->number == number) return record.get();
+  for (const HzStammdatensatz* record = file->FirstRecord(); record; record = file->NextRecord())
+    if (record->number == number) return record;
   return nullptr;
 }

@@ -37,7 +37,7 @@ std::string subPrintf(const char* format, double a, const char* unitA, double b,
 
 double calcMinOperatingPressure(double height, double densityCelsius, double vapourCelsius) {
   const HzWaterProperties* water = getHzWaterProperties();
-  const double vapour = water ? std::max(water->getVapourPressure(vapourCelsius) - 1.0, 0.0) : 0.0;
+  const double vapour = water ? std::max(water->GetDampfdruck(vapourCelsius) - 1.0, 0.0) : 0.0;
   return vapour + subDensity(densityCelsius) * 9.81 * height * 0.00001;
 }
 

@@ -9,6 +9,7 @@
 #include "NetObject.h"
 #include "RegUtil.h"
 #include "VentilDaten.h"
+#include "WasserTabelle.h"
 #include "cad/ClassDictionary.h"
 #include "os/ResourceState.h"
 #include "pipetables/PipeTables.h"
@@ -36,6 +37,7 @@ struct HeatingCadLibraryEntry {
     setNetMediumKey("HZ");
     installHeatingWindows();
     installHzNetworkHooks();
+    installHzCalculation();
     mvkModuleShell shell;
     shell.reportTitle = [] { return getEditionProfile().GetReportTitle(); };
     shell.setDialogHelpContext = getDialogHelpId;

@@ -9,6 +9,7 @@
 #include "HzSubsystem12.h"
 #include "HzSystemServices.h"
 #include "PipeMedium.h"
+#include "WasserTabelle.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,23 +46,10 @@ inline std::vector<uint8_t> hzStoredBlock(const heating::mvkNetBauteil& componen
   return block;
 }
 
-// The water table of the calculation: the 21 rows of saturation pressure (bar) from 0 to 200 °C,
-// interpolated along straight lines and clamped; registered for the test's life.
-class HzWaterTable : public HzWaterProperties {
- public:
-  double getVapourPressure(double celsius) const override {
-    static constexpr double kBar[21] = {0.0001,  0.01227, 0.02337, 0.04242, 0.07375, 0.12335, 0.19919,
-                                        0.31161, 0.47359, 0.70108, 1.0132,  1.4326,  1.9854,  2.7012,
-                                        3.6136,  4.7597,  6.1804,  7.9202,  10.027,  12.552,  15.551};
-    const double t = std::clamp(celsius, 0.0, 200.0);
-    const size_t row = std::min<size_t>(static_cast<size_t>(t / 10), 19);
-    return kBar[row] + (kBar[row + 1] - kBar[row]) * (t - 10.0 * static_cast<double>(row)) / 10.0;
-  }
-};
-
+// The module's water table registered for the test's life.
 class HzWaterTableInstalled {
  public:
-  HzWaterTableInstalled() : saved_(setHzWaterProperties(std::make_unique<HzWaterTable>())) {}
+  HzWaterTableInstalled() : saved_(setHzWaterProperties(std::make_unique<WasserTabelle>())) {}
   ~HzWaterTableInstalled() { setHzWaterProperties(std::move(saved_)); }
   HzWaterTableInstalled(const HzWaterTableInstalled&) = delete;
   HzWaterTableInstalled& operator=(const HzWaterTableInstalled&) = delete;

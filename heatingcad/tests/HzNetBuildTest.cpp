@@ -80,50 +80,6 @@ class HzBuildPart : public HzTestBauteil {
   std::string name_;
 };
 
-// The flow paths of the calculation subsystem as a double: one path per segment holding an end
-// component, from the source's segment over the supply segments before it to the return segments.
-class HzPathDouble : public HzSystemOperations {
- public:
-  bool buildFliesswege(mvkNetAnlage& system) override {
-    if (failBuild) return false;
-    for (size_t i = 0; i < system.teilstrecken.size(); ++i)
-      system.teilstrecken[i]->number = static_cast<int>(i);
-    for (mvkNetTeilstrecke* end : system.teilstrecken) {
-      if (!end->hasEndComponent()) continue;
-      auto* path = new mvkNetFliessweg();
-      path->anlage = &system;
-      path->endBauteil = end->getEndComponent();
-      std::vector<mvkNetTeilstrecke*> chain{end};
-      for (mvkNetTeilstrecke* at = end; at;) {
-        mvkNetTeilstrecke* before = nullptr;
-        for (mvkNetBauteil* n : at->bauteile.front()->neighbours)
-          if (n && n->segment && n->segment != at && n->supplySide == 1 &&
-              std::find(chain.begin(), chain.end(), n->segment) == chain.end())
-            before = n->segment;
-        if (before) chain.insert(chain.begin(), before);
-        at = before;
-      }
-      for (mvkNetTeilstrecke* segment : system.teilstrecken)
-        if (std::all_of(segment->bauteile.begin(), segment->bauteile.end(),
-                        [](const mvkNetBauteil* c) { return c->supplySide == 0; }))
-          chain.push_back(segment);
-      for (mvkNetTeilstrecke* segment : chain) path->addTeilstrecke(segment);
-      system.fliesswege.push_back(path);
-    }
-    return true;
-  }
-  void scanComponentKinds(mvkNetAnlage& system) override {
-    for (const mvkNetTeilstrecke* segment : system.teilstrecken)
-      if (segment->findComponentByType(heating::kHzMischventil)) system.hasMixers = 1;
-  }
-  void analyseControlLevels(mvkNetAnlage&) override {}
-  void orderFliesswege(mvkNetAnlage& system, int& counter) override {
-    for (mvkNetFliessweg* path : system.fliesswege) path->number = counter++;
-  }
-  void addBillOfMaterials(mvkNetAnlage&, StLList&, double) override {}
-  bool failBuild = false;
-};
-
 constexpr char kHzBuildWater[] =
     "[FLUIDDATEN]\nVERSION:1\nDISPLAYNAME:W\n[FLUIDDATA]\n[DATA]\nTEMP:0\nRHO:1000\nCP:4.18\nNY:0.000001\n"
     "[ENDE_DATA]\n[DATA]\nTEMP:100\nRHO:1000\nCP:4.18\nNY:0.000001\n[ENDE_DATA]\n[ENDE_FLUIDDATA]\n"
@@ -142,9 +98,10 @@ class HzNetBuild : public CadTestDrawing {
   void SetUp() override {
     CadTestDrawing::SetUp();
     setHzNetErfassung(std::make_unique<mvkNetErfassung>());
-    auto paths = std::make_unique<HzPathDouble>();
-    paths_ = paths.get();
-    savedOperations_ = setHzSystemOperations(std::move(paths));
+    // The calculation's own system operations form the flow paths.
+    savedOperations_ = setHzSystemOperations(nullptr);
+    savedWater_ = setHzWaterProperties(nullptr);
+    installHzCalculation();
     auto medium = std::make_unique<CPipeMedium>();
     ASSERT_NE(medium->LoadMediumFile(*dir_ / "Wasser.mdd"), 0);
     savedMedium_ = exchangeHzPipeMedium(std::move(medium));
@@ -153,6 +110,7 @@ class HzNetBuild : public CadTestDrawing {
     network().clear();
     exchangeHzPipeMedium(std::move(savedMedium_));
     setHzSystemOperations(std::move(savedOperations_));
+    setHzWaterProperties(std::move(savedWater_));
     setHzNetErfassung(nullptr);
     CadTestDrawing::TearDown();
   }
@@ -206,10 +164,10 @@ class HzNetBuild : public CadTestDrawing {
 
   static ostest::TempDir* dir_;
   HzNetworkWorld world;
-  HzPathDouble* paths_ = nullptr;
 
  private:
   std::unique_ptr<HzSystemOperations> savedOperations_;
+  std::unique_ptr<HzWaterProperties> savedWater_;
   std::unique_ptr<CPipeMedium> savedMedium_;
 };
 ostest::TempDir* HzNetBuild::dir_ = nullptr;
@@ -246,8 +204,10 @@ TEST_F(HzNetBuild, ATeeEndsTheRunAndEachBranchRunsIntoTheReturnSide) {
   chain({tee, pb, cb, rb, returnTee, back, boiler});
 
   ASSERT_TRUE(network().build()) << ::testing::PrintToString(texts());
-  const std::vector<std::vector<std::string>> expected = {
-      {"K", "P1", "P2", "T"}, {"Pa", "Ca", "Ra"}, {"Pb", "Cb", "Rb"}, {"R", "RT"}};
+  const std::vector<std::vector<std::string>> expected = {{"K", "P1", "P2", "T"},
+                                                          {"Pa", "Ca", "Ra"},
+                                                          {"Pb", "Cb", "Rb"},
+                                                          {"RT", "R"}};  // the return turned to the source
   EXPECT_EQ(registerNames(), expected);
   EXPECT_EQ(ca->supplySide, -1);
   EXPECT_EQ(ra->supplySide, 0);
@@ -338,9 +298,16 @@ TEST_F(HzNetBuild, WithoutFluidDataTheBuildFails) {
 }
 
 TEST_F(HzNetBuild, WithoutCaptureOrFlowPathsTheBuildFails) {
-  circuit(heating::kHzKessel, "K");
-  paths_->failBuild = true;
+  // A branch left open behind the tee: its route has no return half.
+  HzBuildPart* boiler = add(heating::kHzKessel, "K");
+  HzBuildPart* tee = add(heating::kHzTStueck, "T");
+  chain({boiler, add(heating::kHzRohr, "VL", "H-VL"), tee, add(heating::kHzRohr, "Pa"),
+         add(heating::kHzWaermeverbraucher, "Ca"), add(heating::kHzRohr, "Ra"), add(heating::kHzRohr, "R"),
+         boiler});
+  chain({tee, add(heating::kHzRohr, "Open")});
   EXPECT_FALSE(network().build());
+  EXPECT_TRUE(said("Bei der Fließwegerfassung wurden Fehler an den markierten Stellen gefunden."));
+  network().getReportList()->clear();
   setHzNetErfassung(nullptr);
   EXPECT_FALSE(network().build());
   EXPECT_TRUE(said("Keine Bauteile vorhanden!"));

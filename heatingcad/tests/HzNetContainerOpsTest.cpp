@@ -40,8 +40,8 @@ class HzOpsSystems : public HzSystemOperations {
   explicit HzOpsSystems(std::vector<std::string>& calls) : calls_(calls) {}
   bool buildFliesswege(mvkNetAnlage&) override { return true; }
   void scanComponentKinds(mvkNetAnlage&) override {}
-  void analyseControlLevels(mvkNetAnlage&) override {}
-  void orderFliesswege(mvkNetAnlage&, int&) override {}
+  void assignControlLevels(mvkNetAnlage&) override {}
+  void sortAndNumberFliesswege(mvkNetAnlage&, int&) override {}
   void addBillOfMaterials(mvkNetAnlage& system, StLList&, double factor) override {
     calls_.push_back(system.sourceName + " " + std::to_string(factor));
   }

@@ -1,0 +1,158 @@
+// Control sections of a system: the critical path behind a control level and the excess pressure passed
+// to the next level's control components (the section's loss and valve: HzNetAnlageOps.cpp).
+#include "CadHelpers.h"
+#include "HeatingServices.h"
+#include "HzNetModel.h"
+#include "MvkSubStr.h"
+#include "PipeMedium.h"
+#include "ReportUtil.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace heating {
+namespace {
+
+bool balanceIsTerminal(const mvkNetBauteil* component) {
+  return component && component->typeCode == kHzEndbauteil;
+}
+
+double balanceDouble(mvkNetBauteil& component, int code) {
+  double value = 0;
+  component.accessValue(code, &value, 0);
+  return value;
+}
+
+float balanceFloat(mvkNetBauteil& component, int code) {
+  float value = 0;
+  component.accessValue(code, &value, 0);
+  return value;
+}
+
+// Index of the path's first segment at the level; -1 when none.
+ptrdiff_t balanceLevelIndex(const mvkNetFliessweg& path, int32_t level) {
+  for (size_t i = 0; i < path.teilstrecken.size(); ++i)
+    if (path.teilstrecken[i]->regelEbene == level) return static_cast<ptrdiff_t>(i);
+  return -1;
+}
+
+void balanceHint(mvkNetAnlage& system, const std::string& text, mvkNetBauteil* component) {
+  system.getReportList()->addHint(2, hzLang("Hinweis Abgleich"), text, 0, 0, component, HUGE_VAL, HUGE_VAL,
+                                  HUGE_VAL, true);
+}
+
+}  // namespace
+
+mvkNetFliessweg* mvkNetAnlage::findCriticalFliesswegAtLevel(const mvkNetFliessweg& path,
+                                                            const mvkNetBauteil* component, int32_t level,
+                                                            float& loss) const {
+  loss = 0;
+  if (path.teilstrecken.empty()) return nullptr;
+  const mvkNetTeilstrecke* section = path.teilstrecken.front();
+  if (level > 0) {
+    const ptrdiff_t at = balanceLevelIndex(path, level);
+    if (at < 0 || static_cast<size_t>(at) + 1 >= path.teilstrecken.size()) return nullptr;
+    section = path.teilstrecken[static_cast<size_t>(at) + 1];
+  }
+  float bestSum = -FLT_MAX, bestLoss = -FLT_MAX;
+  mvkNetFliessweg* result = nullptr;
+  for (mvkNetFliessweg* g : fliesswege) {
+    if (balanceIsTerminal(g->endBauteil) || !fliesswegHolds(g, section)) continue;
+    if (component && !fliesswegHolds(g, component)) continue;
+    double l = 0, r = 0, m = 0;
+    sumSectionLoss(*g, level, l, r, m);
+    const float sum = static_cast<float>(l) + static_cast<float>(r);
+    if (sum > bestSum) bestSum = sum, bestLoss = static_cast<float>(l), result = g;
+  }
+  loss = bestLoss;
+  return result;
+}
+
+void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const mvkNetBauteil* pump,
+                                         const mvkNetBauteil* control, int32_t level, float available) {
+  const mvkNetTeilstrecke* section = nullptr;
+  if (level > 0) {
+    for (const mvkNetTeilstrecke* segment : critical.teilstrecken)
+      if (segment->regelEbene == level && segment->regler == control) {
+        section = segment;
+        break;
+      }
+    if (!section) return;
+  }
+  const CPipeMedium* medium = getHzPipeMedium();
+  for (mvkNetFliessweg* f : fliesswege) {
+    if (balanceIsTerminal(f->endBauteil) || (pump && !fliesswegHolds(f, pump)) ||
+        (section && !fliesswegHolds(f, section)))
+      continue;
+    double l = 0, r = 0, m = 0;
+    sumSectionLoss(*f, level, l, r, m);
+    const float d = available - static_cast<float>(l);
+    mvkNetBauteil* k = nullptr;
+    for (const mvkNetTeilstrecke* segment : f->teilstrecken)
+      if (segment->regelEbene == level + 1 && segment->regler) {
+        k = segment->regler;
+        break;
+      }
+    if (k) {
+      HzBerechnungsWerte values;
+      k->getCalcValues(values);
+      values.dpValve = d;
+      double excess = d;
+      k->accessValue(106, &excess, 1);
+      if (k->typeCode == kHzStrangausgang) {
+        float criticalLoss = 0;
+        if (findCriticalFliesswegAtLevel(*f, pump, level, criticalLoss) == f) {
+          mvkNetBauteil* head = findSectionValve(*f, level);
+          if (head && head->typeCode == kHzDifferenzdruckregler) {
+            const float set = roundHalfUpF(balanceFloat(*head, 103), 0);
+            const double circuit = roundToDecimals(balanceDouble(*head, 150), 0);
+            if (circuit + 1000 < set)
+              balanceHint(
+                  *this,
+                  hzFormatLang(
+                      "Der Solldruck des Differenzdruckreglers Nr. %ld (%.1f Pa) ist wesentlich größer als "
+                      "der "
+                      "Druckverlust im folgenden Regelkreis (%.1f Pa).\nDer nachgeschaltete Regelkreis lässt "
+                      "sich "
+                      "nicht hydraulisch abgleichen. Im Verbraucher (Nr. %ld) ist dafür keine Regelarmatur "
+                      "vorhanden.\nDer überschüssige Druck führt zu einem höheren Massenstrom durch den "
+                      "Verbraucher.\nAbhilfe: Auswahl eines Differenzdruckreglers mit geigneten "
+                      "Einstellwerten "
+                      "oder Prüfung/Erhöhung der Druckverluste am Regelkreis/Verbraucher.",
+                      static_cast<long>(head->number) + 1, static_cast<double>(set), circuit,
+                      static_cast<long>(k->number) + 1),
+                  head);
+          }
+        } else {
+          mvkNetBauteil* above = level != 0 ? findSectionValve(*f, level - 1) : nullptr;
+          const bool regulated =
+              above && (above->typeCode == kHzDifferenzdruckregler || above->typeCode == kHzStrangventil);
+          mvkNetBauteil* firstPump = regulated ? nullptr : f->findComponentByType(kHzPumpe, -1);
+          if (firstPump) {
+            int32_t holders = 0;
+            for (const mvkNetFliessweg* g : fliesswege) holders += fliesswegHolds(g, firstPump) ? 1 : 0;
+            if (holders > 1)
+              balanceHint(*this,
+                          hzFormatLang("Regelabschnitt mit %s (Bauteil %ld) läßt sich nicht hydraulisch "
+                                       "abgleichen.\nIm Netz ist keine Regelarmatur dafür vorhanden.\n",
+                                       k->getDisplayName().c_str(), static_cast<long>(k->number) + 1),
+                          k);
+          }
+        }
+      } else {
+        double ratio = 0;
+        if (available != 0)
+          ratio =
+              k->typeCode == kHzWaermeverbraucher ? (d - balanceFloat(*k, 47)) / available : d / available;
+        k->accessValue(146, &ratio, 1);
+        const double density = medium ? medium->GetDensity(values.temperature) : 0.0;
+        values.kv =
+            d > 0 && density > 0 ? static_cast<float>(m * 3600.0 / (density * std::sqrt(d * 1e-05))) : 0.0f;
+        k->applyRequiredKv(values);
+      }
+    }
+    f->sumSegmentValues();
+  }
+}
+
+}  // namespace heating

@@ -1,0 +1,273 @@
+// A system's flow paths: look-ups, the index of their segments and components, kinds, control levels,
+// order and numbers, the critical path.
+#include "HeatingServices.h"
+#include "HzDifferenzdruckregler.h"
+#include "HzMischventil.h"
+#include "HzNetModel.h"
+#include "HzWaermeverbraucher.h"
+#include "ReportUtil.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <unordered_map>
+
+namespace heating {
+
+// Positions in the flow-path array, ascending, per segment and per component. The balancing asks
+// "does this path hold that" millions of times on large networks.
+struct mvkNetAnlage::FliesswegIndex {
+  std::unordered_map<const mvkNetFliessweg*, uint32_t> position;
+  std::unordered_map<const mvkNetTeilstrecke*, std::vector<uint32_t>> bySegment;
+  std::unordered_map<const mvkNetBauteil*, std::vector<uint32_t>> byComponent;
+};
+
+namespace {
+
+bool anlageIsTerminal(const mvkNetBauteil* component) {
+  return component && component->typeCode == kHzEndbauteil;
+}
+
+// Whether the item's ascending path positions hold the position.
+template <class Map, class Item>
+bool anlageHoldsPosition(const Map& byItem, const Item* item, uint32_t at) {
+  auto held = byItem.find(item);
+  return held != byItem.end() && std::binary_search(held->second.begin(), held->second.end(), at);
+}
+
+// The control component of a segment by the first rule that yields one; null when none does.
+mvkNetBauteil* anlageControlComponent(const mvkNetTeilstrecke& segment) {
+  for (mvkNetBauteil* c : segment.bauteile)
+    if (c->isNetworkEnd()) return c;
+  if (mvkNetBauteil* valve = segment.findComponentByType(kHzStrangventil)) return valve;
+  if (mvkNetBauteil* controller = segment.findComponentByType(kHzDifferenzdruckregler)) {
+    auto* own = dynamic_cast<Differenzdruckregler*>(controller);
+    if (own && own->isController()) return controller;
+    if (mvkNetBauteil* linked = controller->getLinkedComponent()) return linked;
+  }
+  for (mvkNetBauteil* c : segment.bauteile)
+    if (c->typeCode == kHzAbsperrventil)
+      if (mvkNetBauteil* linked = c->getLinkedComponent()) return linked;
+  if (mvkNetBauteil* mixer = segment.findComponentByType(kHzMischventil)) {
+    auto* own = dynamic_cast<Mischventil*>(mixer);
+    return own && own->isMainValve() ? mixer : mixer->getLinkedComponent();
+  }
+  return nullptr;
+}
+
+// Levels along the segments from the source: a controlled segment not holding `excluded` raises the
+// running level; the walk ends behind the first segment with a network end.
+template <class Range>
+void anlageWalkLevels(const Range& segments, uint16_t excluded, int16_t& count) {
+  int32_t running = 0;
+  for (mvkNetTeilstrecke* segment : segments) {
+    if (segment->regler && !segment->findComponentByType(excluded)) {
+      ++running;
+      segment->regelEbene = running;
+      count = static_cast<int16_t>(std::max<int32_t>(count, running));
+    }
+    if (segment->hasEndComponent()) break;
+  }
+}
+
+}  // namespace
+
+mvkNetAnlage::mvkNetAnlage() = default;
+mvkNetAnlage::~mvkNetAnlage() = default;
+
+bool mvkNetAnlage::findBauteilByNumber(int32_t number, mvkNetBauteil*& found) const {
+  for (const mvkNetTeilstrecke* segment : teilstrecken)
+    for (mvkNetBauteil* c : segment->bauteile)
+      if (c->number == number) return found = c, true;
+  return false;
+}
+
+bool mvkNetAnlage::findBauteilByHandle(const std::string& handle, mvkNetBauteil*& found) const {
+  for (const mvkNetTeilstrecke* segment : teilstrecken)
+    if (segment->findComponentByHandle(handle, found)) return true;
+  return false;
+}
+
+bool mvkNetAnlage::findTeilstreckeOfHandle(const std::string& handle, mvkNetTeilstrecke*& found) const {
+  mvkNetBauteil* component = nullptr;
+  for (mvkNetTeilstrecke* segment : teilstrecken)
+    if (segment->findComponentByHandle(handle, component)) return found = segment, true;
+  return false;
+}
+
+bool mvkNetAnlage::findTeilstreckeByNumber(int32_t number, mvkNetTeilstrecke*& found) const {
+  for (mvkNetTeilstrecke* segment : teilstrecken)
+    if (segment->number == number) return found = segment, true;
+  return false;
+}
+
+bool mvkNetAnlage::findFliesswegOfHandle(const std::string& handle, mvkNetFliessweg*& found) const {
+  mvkNetBauteil* component = nullptr;
+  for (mvkNetFliessweg* path : fliesswege)
+    for (const mvkNetTeilstrecke* segment : path->teilstrecken)
+      if (segment->findComponentByHandle(handle, component)) return found = path, true;
+  return false;
+}
+
+bool mvkNetAnlage::findFliesswegOf(const mvkNetBauteil* component, mvkNetFliessweg*& found) const {
+  const FliesswegIndex& index = fliesswegIndex();
+  auto at = index.byComponent.find(component);
+  if (at == index.byComponent.end() || at->second.empty()) return false;
+  found = fliesswege[at->second.front()];
+  return true;
+}
+
+bool mvkNetAnlage::findFliesswegByNumber(int32_t number, mvkNetFliessweg*& found) const {
+  for (mvkNetFliessweg* path : fliesswege)
+    if (path->number == number) return found = path, true;
+  return false;
+}
+
+bool mvkNetAnlage::addFliessweg(mvkNetFliessweg* path) {
+  if (!path || std::find(fliesswege.begin(), fliesswege.end(), path) != fliesswege.end()) return false;
+  fliesswege.push_back(path);
+  const bool owned = std::any_of(createdPaths.begin(), createdPaths.end(),
+                                 [path](const auto& made) { return made.get() == path; });
+  mvkNetContainer* network = getHzNetContainer();
+  const bool held = network && std::find(network->fliesswege.begin(), network->fliesswege.end(), path) !=
+                                   network->fliesswege.end();
+  if (!owned && !held) createdPaths.emplace_back(path);
+  index_.reset();
+  return true;
+}
+
+bool mvkNetAnlage::removeFliessweg(mvkNetFliessweg* path) {
+  auto at = std::find(fliesswege.begin(), fliesswege.end(), path);
+  if (!path || at == fliesswege.end()) return false;
+  fliesswege.erase(at);
+  index_.reset();
+  for (size_t i = 0; i < fliesswege.size(); ++i) fliesswege[i]->number = static_cast<int32_t>(i);
+  auto made = std::find_if(createdPaths.begin(), createdPaths.end(),
+                           [path](const auto& owned) { return owned.get() == path; });
+  if (made != createdPaths.end()) {
+    createdPaths.erase(made);
+    return true;
+  }
+  mvkNetContainer* network = getHzNetContainer();
+  if (network) {
+    auto held = std::find(network->fliesswege.begin(), network->fliesswege.end(), path);
+    if (held != network->fliesswege.end()) network->fliesswege.erase(held);
+  }
+  delete path;
+  return true;
+}
+
+const mvkNetAnlage::FliesswegIndex& mvkNetAnlage::fliesswegIndex() const {
+  if (!index_ || index_->position.size() != fliesswege.size()) rebuildFliesswegIndex();
+  return *index_;
+}
+
+void mvkNetAnlage::rebuildFliesswegIndex() const {
+  index_ = std::make_unique<FliesswegIndex>();
+  for (uint32_t i = 0; i < fliesswege.size(); ++i) {
+    index_->position[fliesswege[i]] = i;
+    for (const mvkNetTeilstrecke* segment : fliesswege[i]->teilstrecken) {
+      std::vector<uint32_t>& paths = index_->bySegment[segment];
+      if (!paths.empty() && paths.back() == i) continue;
+      paths.push_back(i);
+      for (const mvkNetBauteil* c : segment->bauteile) {
+        std::vector<uint32_t>& holders = index_->byComponent[c];
+        if (holders.empty() || holders.back() != i) holders.push_back(i);
+      }
+    }
+  }
+}
+
+bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetTeilstrecke* segment) const {
+  const FliesswegIndex& index = fliesswegIndex();
+  auto at = index.position.find(path);
+  if (at == index.position.end()) return path && path->containsTeilstrecke(segment);
+  return anlageHoldsPosition(index.bySegment, segment, at->second);
+}
+
+bool mvkNetAnlage::fliesswegHolds(const mvkNetFliessweg* path, const mvkNetBauteil* component) const {
+  const FliesswegIndex& index = fliesswegIndex();
+  auto at = index.position.find(path);
+  if (at == index.position.end()) return path && path->containsComponent(component);
+  return anlageHoldsPosition(index.byComponent, component, at->second);
+}
+
+void mvkNetAnlage::scanComponentKinds() {
+  hasDecentralConsumers = hasPumps = hasMixers = hasControllers = hasBalancingValves = hasPlainConsumers = 0;
+  for (const mvkNetTeilstrecke* segment : teilstrecken)
+    for (const mvkNetBauteil* c : segment->bauteile) switch (c->typeCode) {
+        case kHzPumpe:
+          hasPumps = 1;
+          break;
+        case kHzMischventil:
+          hasMixers = 1;
+          break;
+        case kHzDifferenzdruckregler:
+          hasControllers = 1;
+          break;
+        case kHzStrangventil:
+          hasBalancingValves = 1;
+          break;
+        case kHzWaermeverbraucher: {
+          auto* consumer = dynamic_cast<const Waermeverbraucher*>(c);
+          (consumer && consumer->hasDecentralPump() ? hasDecentralConsumers : hasPlainConsumers) = 1;
+          break;
+        }
+        default:
+          break;
+      }
+}
+
+void mvkNetAnlage::assignControlLevels() {
+  for (mvkNetTeilstrecke* segment : teilstrecken)
+    if (mvkNetBauteil* control = anlageControlComponent(*segment)) segment->regler = control;
+  regelEbenen = 0;
+  for (mvkNetFliessweg* path : fliesswege) {
+    if (anlageIsTerminal(path->endBauteil)) continue;
+    anlageWalkLevels(path->teilstrecken, kHzStrangausgang, regelEbenen);
+    // From the source on the return side too.
+    std::vector<mvkNetTeilstrecke*> reversed(path->teilstrecken.rbegin(), path->teilstrecken.rend());
+    anlageWalkLevels(reversed, kHzWaermeverbraucher, regelEbenen);
+  }
+}
+
+void mvkNetAnlage::sortAndNumberFliesswege(int32_t& counter) {
+  std::vector<mvkNetFliessweg*> open, terminal;
+  for (mvkNetFliessweg* path : fliesswege)
+    (anlageIsTerminal(path->endBauteil) ? terminal : open).push_back(path);
+  // Stable with a strict order: equal lengths keep their order, so the numbers are reproducible.
+  auto longer = [](const mvkNetFliessweg* a, const mvkNetFliessweg* b) {
+    return a->calcValues.length > b->calcValues.length;
+  };
+  std::stable_sort(open.begin(), open.end(), longer);
+  std::stable_sort(terminal.begin(), terminal.end(), longer);
+  fliesswege = std::move(open);
+  fliesswege.insert(fliesswege.end(), terminal.begin(), terminal.end());
+  index_.reset();
+  for (mvkNetFliessweg* path : fliesswege) path->number = ++counter;
+}
+
+bool mvkNetAnlage::recalculate() {
+  for (mvkNetTeilstrecke* segment : teilstrecken) segment->adjustDimensions();
+  for (mvkNetTeilstrecke* segment : teilstrecken) segment->prepareCalculation();
+  for (mvkNetFliessweg* path : fliesswege) path->sumSegmentValues();
+  return true;
+}
+
+float mvkNetAnlage::remainingPressure(const mvkNetFliessweg& path) {
+  const HzBerechnungsWerte& v = path.calcValues;
+  return v.dpSingle + v.dpFriction + v.dpApparatus + v.dpValve - v.value21;
+}
+
+mvkNetFliessweg* mvkNetAnlage::findCriticalFliessweg(const mvkNetBauteil* component, float& pressure) const {
+  float best = -FLT_MAX;
+  mvkNetFliessweg* result = nullptr;
+  for (mvkNetFliessweg* path : fliesswege) {
+    if (anlageIsTerminal(path->endBauteil) || (component && !fliesswegHolds(path, component))) continue;
+    const float rest = remainingPressure(*path);
+    if (rest > best) best = rest, result = path;
+  }
+  pressure = best;
+  return result;
+}
+
+}  // namespace heating

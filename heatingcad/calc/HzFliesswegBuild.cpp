@@ -1,0 +1,218 @@
+// Flow paths formed from a system's segments: the following segments, one path per route, supply and
+// return halves joined, oriented, checked for open ends and short circuits.
+#include "HeizungConfig.h"
+#include "HzNetModel.h"
+#include "PfeilEinstellung.h"
+#include "ReportUtil.h"
+
+#include <algorithm>
+
+namespace heating {
+namespace {
+
+constexpr const char* kNoSegments = "Im erfassten Netz konnten keine Teilstrecken gebildet werden.";
+constexpr const char* kMarkedFaults =
+    "Bei der Fließwegerfassung wurden Fehler an den markierten Stellen gefunden.";
+constexpr const char* kNoConsumer =
+    "Fließweg Nr. %d hat keinen Verbraucher! Strangprüfungen können nicht durchgeführt werden.\n Abhilfe: "
+    "Fließwegverlauf auf Kurzschlüsse untersuchen.";
+constexpr const char* kNoValidConsumer = "Es wurde kein gültiger Verbraucher im Netz gefunden!";
+constexpr const char* kShortCircuit = "Es wurde ein Kurzschluss zwischen Vor- und Rücklauf gefunden!";
+
+void buildFile(const std::string& text, mvkNetObject* object = nullptr, int32_t pathNumber = 0) {
+  mvkNetContainer* network = getHzNetContainer();
+  if (!network) return;
+  network->getReportList()->addError(1, hzLang("Fehler Netzgeometrie"), text, pathNumber, 0, object);
+}
+
+// Every failure leaves no usable network behind: the next calculation captures anew.
+void buildUnusable() {
+  if (CHeizungConfig* config = getHeizungConfig()) config->calcState = CHeizungConfig::kNothing;
+}
+
+bool buildFails(const std::string& text, mvkNetObject* object = nullptr, int32_t pathNumber = 0) {
+  buildFile(text, object, pathNumber);
+  buildUnusable();
+  return false;
+}
+
+void buildMark(const mvkNetBauteil* component) {
+  if (mvkPfeilEinstellung* arrows = mvkPfeilEinstellung::getInstance())
+    arrows->insertErrorMarker(component->getCenter());
+}
+
+bool buildIsTerminal(const mvkNetBauteil* component) {
+  return component && component->typeCode == kHzEndbauteil;
+}
+
+}  // namespace
+
+bool mvkNetAnlage::ownsSegment(const mvkNetTeilstrecke* segment) const {
+  // The formation numbers the segments by their index first.
+  return segment->number >= 0 && static_cast<size_t>(segment->number) < teilstrecken.size() &&
+         teilstrecken[static_cast<size_t>(segment->number)] == segment;
+}
+
+void mvkNetAnlage::collectFollowingSegments(mvkNetTeilstrecke* segment) {
+  // The recursion's walk on a stack of its own: a long chain of segments must not exhaust the stack.
+  struct Frame {
+    mvkNetTeilstrecke* segment;
+    mvkNetBauteil* last;
+    size_t next;
+  };
+  std::vector<Frame> frames;
+  auto enter = [&frames](mvkNetTeilstrecke* s) {
+    if (s->bauteile.empty() || s->hasEndComponent() || s->hasHeatExchanger()) return;
+    s->setMarked(true);
+    frames.push_back({s, s->bauteile.back(), 0});
+  };
+  enter(segment);
+  while (!frames.empty()) {
+    Frame& top = frames.back();
+    if (top.next >= top.last->neighbours.size()) {
+      frames.pop_back();
+      continue;
+    }
+    mvkNetBauteil* neighbour = top.last->neighbours[top.next++];
+    if (!neighbour || neighbour == quelle) continue;
+    mvkNetTeilstrecke* n = neighbour->segment;
+    mvkNetTeilstrecke* s = top.segment;
+    // Another system's segment counts as none (the route ends open there), but for the heat exchanger
+    // that feeds the other system: the primary side's routes end in its segment.
+    if (!n || (!ownsSegment(n) && !neighbour->isHeatExchanger()) || n->isMarked() || n == s) continue;
+    if (std::find(s->folgestrecken.begin(), s->folgestrecken.end(), n) == s->folgestrecken.end())
+      s->addFolgestrecke(n);
+    enter(n);
+  }
+}
+
+bool mvkNetAnlage::buildFliesswege() {
+  if (teilstrecken.empty()) return buildFails(hzLang(kNoSegments));
+  int32_t componentNumber = 0;
+  for (size_t i = 0; i < teilstrecken.size(); ++i) {
+    mvkNetTeilstrecke* segment = teilstrecken[i];
+    segment->setMarked(false);
+    segment->number = static_cast<int32_t>(i);
+    segment->folgestrecken.clear();
+    for (mvkNetBauteil* c : segment->bauteile) c->number = componentNumber++;
+  }
+
+  std::vector<mvkNetTeilstrecke*> starts;
+  if (quelle)
+    for (mvkNetBauteil* neighbour : quelle->neighbours)
+      if (neighbour && neighbour->segment && ownsSegment(neighbour->segment))
+        starts.push_back(neighbour->segment);
+  for (mvkNetTeilstrecke* start : starts) collectFollowingSegments(start);
+  for (mvkNetTeilstrecke* segment : teilstrecken)
+    if (segment->hasEndComponent() || segment->hasHeatExchanger()) segment->folgestrecken.clear();
+
+  for (mvkNetTeilstrecke* start : starts) {
+    auto* path = new mvkNetFliessweg();
+    path->addTeilstrecke(start);
+    if (!addFliessweg(path)) delete path;
+  }
+  // Extension: a route that branches becomes one path per following segment, sharing the prefix.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < fliesswege.size(); ++i) {
+      mvkNetFliessweg* path = fliesswege[i];
+      const std::vector<mvkNetTeilstrecke*>& following = path->teilstrecken.back()->folgestrecken;
+      // A following segment the path already holds would branch again on every pass.
+      if (following.empty() || path->containsTeilstrecke(following.front())) continue;
+      const std::vector<mvkNetTeilstrecke*> prefix = path->teilstrecken;
+      const std::vector<mvkNetTeilstrecke*> branches(following.begin() + 1, following.end());
+      path->addTeilstrecke(following.front());
+      for (mvkNetTeilstrecke* next : branches) {
+        if (std::find(prefix.begin(), prefix.end(), next) != prefix.end()) continue;
+        auto* branch = new mvkNetFliessweg();
+        branch->teilstrecken = prefix;
+        branch->addTeilstrecke(next);
+        addFliessweg(branch);
+      }
+      changed = true;
+    }
+  }
+  if (fliesswege.empty()) return buildFails(hzLang(kNoSegments));
+
+  if (fliesswege.size() == 1) {
+    mvkNetFliessweg* path = fliesswege.front();
+    for (const mvkNetTeilstrecke* segment : path->teilstrecken)
+      if (mvkNetBauteil* end = segment->getEndComponent()) path->endBauteil = end;
+  } else {
+    for (mvkNetFliessweg* path : fliesswege) path->setMarked(false);
+    for (size_t i = 0; i < fliesswege.size(); ++i) {
+      mvkNetFliessweg* f = fliesswege[i];
+      if (f->isMarked()) continue;
+      mvkNetTeilstrecke* last = f->teilstrecken.back();
+      if (mvkNetBauteil* terminal = last->findComponentByType(kHzEndbauteil)) {
+        f->endBauteil = terminal;
+        f->setMarked(true);
+        continue;
+      }
+      bool paired = false;
+      for (size_t j = 0; j < fliesswege.size(); ++j) {
+        mvkNetFliessweg* g = fliesswege[j];
+        if (g == f || g->teilstrecken.back() != last) continue;
+        paired = true;
+        f->setMarked(true);
+        while (!g->teilstrecken.empty()) {
+          mvkNetTeilstrecke* taken = g->teilstrecken.back();
+          if (mvkNetBauteil* end = taken->getEndComponent()) f->endBauteil = end;
+          f->addTeilstrecke(taken);
+          g->teilstrecken.pop_back();
+        }
+        removeFliessweg(g);
+        if (j < i) --i;
+        --j;
+      }
+      if (!paired) {
+        if (!last->bauteile.empty()) {
+          buildMark(last->bauteile.front());
+          buildMark(last->bauteile.back());
+        }
+        f->highlightComponents();
+        return buildFails(hzLang(kMarkedFaults), last->bauteile.empty() ? nullptr : last->bauteile.back());
+      }
+    }
+  }
+
+  int32_t valid = 0;
+  for (size_t i = 0; i < fliesswege.size(); ++i) {
+    mvkNetFliessweg* path = fliesswege[i];
+    if (!path->endBauteil)
+      // The paths of this run carry no number yet: the message names the path by its position.
+      return buildFails(hzFormatLang(kNoConsumer, static_cast<int>(i + 1)), nullptr,
+                        static_cast<int32_t>(i + 1));
+    const mvkNetTeilstrecke* first = path->teilstrecken.front();
+    if (!buildIsTerminal(path->endBauteil) && !first->bauteile.empty() &&
+        first->bauteile.front()->supplySide == 0)
+      std::reverse(path->teilstrecken.begin(), path->teilstrecken.end());
+    if (!buildIsTerminal(path->endBauteil)) ++valid;
+  }
+  for (mvkNetTeilstrecke* segment : teilstrecken)
+    if (!segment->bauteile.empty() && segment->bauteile.front()->supplySide == 0)
+      segment->reverseComponents();
+  if (valid == 0) return buildFails(hzLang(kNoValidConsumer));
+
+  bool shorted = false;
+  for (mvkNetFliessweg* path : fliesswege) {
+    path->setAnlage(this);
+    if (buildIsTerminal(path->endBauteil) || valid < 2 || path->teilstrecken.size() < 2) continue;
+    const mvkNetTeilstrecke* first = path->teilstrecken.front();
+    const mvkNetTeilstrecke* last = path->teilstrecken.back();
+    if (first->bauteile.empty() || last->bauteile.empty()) continue;
+    mvkNetBauteil* head = first->bauteile.front();
+    mvkNetBauteil* tail = last->bauteile.back();
+    if (head->supplySide != tail->supplySide) continue;
+    mvkNetBauteil* named = !head->isNetworkStart() ? head : !tail->isNetworkStart() ? tail : nullptr;
+    if (!named) continue;
+    buildFile(hzLang(kShortCircuit), named);
+    shorted = true;
+  }
+  rebuildFliesswegIndex();
+  if (!shorted) return true;
+  buildUnusable();
+  return false;
+}
+
+}  // namespace heating
