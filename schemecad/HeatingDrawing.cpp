@@ -2,6 +2,7 @@
 // the symbols beside it in every storey, the links between the risers of one generator; then the plant
 // side, the riser valves, the names and the links that pass a riser.
 #include "HeatingDrawing.h"
+#include "HeatingSymbols.h"
 #include "DrawContext.h"
 #include "DrawSchemeUtils.h"
 #include "Format.h"
@@ -271,4 +272,5 @@ void RegisterHeatingDrawing() {
   entry.reset = ResetHeatingDrawState;
   entry.tagSectionValue = [](int, double value, cad::ObjectId line) { WriteSectionValueXData(value, line); };
   SetSchemeNetEntry(1, &entry);
+  RegisterHeatingSymbols();
 }
