@@ -116,7 +116,7 @@ void insertGenerator(tSymbol& symbol, const tSymbolPos& position, bool plant) {
     return;
   }
   SymbolConnections& record = GetHeaterConn(symbol);
-  if (NeedsMainManifold()) RemoveGeneratorPump(record.Ids);
+  if (NeedsMainManifold()) RemoveGeneratorPump(record);
   if (plant) extendConnectionEnds(record);
 }
 
@@ -156,7 +156,8 @@ void ReserveManifoldSpace(cad::Extents3d& extents) {
   extents.addPoint(corner + cad::Vector3d(d * w * u, 0, 0));
 }
 
-void RemoveGeneratorPump(std::vector<cad::ObjectId>& ids) {
+void RemoveGeneratorPump(SymbolConnections& generator) {
+  std::vector<cad::ObjectId>& ids = generator.Ids;
   for (auto it = ids.begin(); it != ids.end(); ++it) {
     std::vector<cad::Point3d> ends;
     {
@@ -179,6 +180,10 @@ void RemoveGeneratorPump(std::vector<cad::ObjectId>& ids) {
           pieces.emplace_back(id, end);
     }
     if (pieces.size() != 2) return;
+    // A connection line survives the join.
+    if (std::find(std::begin(generator.Lines), std::end(generator.Lines), pieces[1].first) !=
+        std::end(generator.Lines))
+      std::swap(pieces[0], pieces[1]);
     CLineSeg first, second;
     first.ReadFromLine(pieces[0].first);
     second.ReadFromLine(pieces[1].first);

@@ -15,8 +15,10 @@ void InsertHeatGenerator(SchemaData::tSymbol& symbol, const SchemaData::tSymbolP
 void InsertGasBoiler(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
 // Widens extents (relative to the generator) by the main manifold's room in its direction.
 void ReserveManifoldSpace(cad::Extents3d& extents);
-// Takes the pump block out of the generator's entities and joins the two lines it interrupted.
-void RemoveGeneratorPump(std::vector<cad::ObjectId>& ids);
+struct SymbolConnections;
+// Takes the pump block out of the generator's entities and joins the two lines it interrupted (the
+// connection line kept where it was one of them).
+void RemoveGeneratorPump(SymbolConnections& generator);
 void InsertFloorHeatingManifold(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
 void InsertRadiator(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
 void InsertConsumerWithPoints(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
