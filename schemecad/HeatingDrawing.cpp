@@ -2,11 +2,11 @@
 // the symbols beside it in every storey, the links between the risers of one generator; then the plant
 // side, the riser valves, the names and the links that pass a riser.
 #include "HeatingDrawing.h"
-#include "HeatingSymbols.h"
 #include "DrawContext.h"
 #include "DrawSchemeUtils.h"
 #include "Format.h"
 #include "HeatingScheme.h"
+#include "HeatingSymbols.h"
 #include "SanitaryScheme.h"
 #include "SchemeConnector.h"
 #include "SchemeEntityUtils.h"

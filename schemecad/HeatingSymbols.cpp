@@ -149,11 +149,12 @@ void ReserveManifoldSpace(cad::Extents3d& extents) {
   if (extents.isEmpty() || !PrepareMainManifold()) return;
   const HeatingDrawState& state = heatingDrawState();
   const double u = drawContext().u;
+  // The manifold's steps are in drawing units already.
   double w = state.stepFirst + state.groups.size() * state.stepGroup + state.stepReturn;
-  if (!state.tanks.empty()) w += 300 + 500;
+  if (!state.tanks.empty()) w += (300 + 500) * u;
   const double d = state.direction;
   const cad::Point3d corner = d > 0 ? extents.maxPoint() : extents.minPoint();
-  extents.addPoint(corner + cad::Vector3d(d * w * u, 0, 0));
+  extents.addPoint(corner + cad::Vector3d(d * w, 0, 0));
 }
 
 void RemoveGeneratorPump(SymbolConnections& generator) {
@@ -208,7 +209,8 @@ void InsertFloorHeatingManifold(tSymbol& symbol, const tSymbolPos& position) {
   if (!record.FromBytes(std::span<const uint8_t>(symbol.Extra.data(), symbol.Extra.size()))) return;
   char name[16];
   std::snprintf(name, sizeof name, "FBHVVL%02d", record.circuits);
-  const cad::ObjectId block = schemecad::loadBlockDefinition(symbolBlockFolder() + "PTManifolds/" + name + ".dwg", name);
+  const cad::ObjectId block =
+      schemecad::loadBlockDefinition(symbolBlockFolder() + "PTManifolds/" + name + ".dwg", name);
   const cad::ObjectId reference = InsertSchemeBlock(block, symbol.Drawing.InsertPoint, symbol.Drawing.LayerId,
                                                     GetSymbolScale(symbol, position.side));
   if (reference.isNull()) return;
@@ -249,14 +251,16 @@ void InsertRadiator(tSymbol& symbol, const tSymbolPos&) {
   if (symbol.Extra.size() != RadiatorRecord::kSize) return;
   // A drawing without a floor distance keeps the planned height.
   double floor = 0;
-  if (MARVEKVARS* vars = getMarvekVars(); !vars || !vars->getDouble("HK_BODENABSTAND", &floor, kVarsDrawingFirst))
+  if (MARVEKVARS* vars = getMarvekVars();
+      !vars || !vars->getDouble("HK_BODENABSTAND", &floor, kVarsDrawingFirst))
     floor = 0;
   symbol.Drawing.InsertPoint.y += floor * drawContext().u;
   CRadiatorSymbolDrawer drawer;
   drawer.kind = 1;
   drawer.record = radiatorOf(symbol);
   cad::ObjectId id;
-  drawer.InsertSymbol(id, symbol.Drawing.InsertPoint, 0, std::to_string(ConnectionSetNameIndex(symbol.ConnSetName)));
+  drawer.InsertSymbol(id, symbol.Drawing.InsertPoint, 0,
+                      std::to_string(ConnectionSetNameIndex(symbol.ConnSetName)));
   symbol.Drawing.BlockRefId = id;
   if (!id.isNull() && symbol.Pin != 0)
     if (MARVEKVARS* vars = getMarvekVars()) vars->putInt("BQTECH_EH2D_PIN", symbol.Pin, kVarsObject, id);
@@ -266,7 +270,6 @@ void InsertConsumerWithPoints(tSymbol& symbol, const tSymbolPos& position) {
   const cad::ObjectId reference = insertHeatingBlock(symbol, GetSymbolScale(symbol, position.side));
   if (reference.isNull()) return;
   symbol.Drawing.BlockRefId = reference;
-  AttributeEinfuegen(reference);
   cad::ObjectPointer<cad::BlockReference> ref(reference, cad::OpenMode::kForRead);
   if (!ref) return;
   for (cad::ObjectId id : ref->attributeIds()) {

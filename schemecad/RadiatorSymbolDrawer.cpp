@@ -25,7 +25,8 @@
 
 namespace {
 
-constexpr double kRadiatorSideStub = 30, kRadiatorReturnStub = 70, kRadiatorSameSideStub = 100, kRadiatorEndStub = 30;
+constexpr double kRadiatorSideStub = 30, kRadiatorReturnStub = 70, kRadiatorSameSideStub = 100,
+                 kRadiatorEndStub = 30;
 
 int radiatorSetting(const char* key, int scope, int def) {
   MARVEKVARS* vars = getMarvekVars();
@@ -51,10 +52,10 @@ void letterPoint(int index, double l, double h, cad::Point3d& at, cad::Vector3d&
   static constexpr struct {
     double fx, dx, fy, dy;  // x = fx·L/2 + dx, y = fy·H + dy
     int angle;
-  } kPoints[16] = {{-1, 0, 1, -40, 180}, {-1, 0, 0, 40, 180}, {-1, 40, 0, 0, 270},  {-1, 110, 0, 0, 270},
-                   {1, -110, 0, 0, 270}, {1, -40, 0, 0, 270}, {1, 0, 0, 40, 0},     {1, 0, 1, -40, 0},
-                   {1, -40, 1, 0, 90},   {1, -110, 1, 0, 90}, {-1, 110, 1, 0, 90},  {-1, 40, 1, 0, 90},
-                   {0, -35, 0, 0, 270},  {0, 35, 0, 0, 270},  {0, 35, 1, 0, 90},    {0, -35, 1, 0, 90}};
+  } kPoints[16] = {{-1, 0, 1, -40, 180}, {-1, 0, 0, 40, 180}, {-1, 40, 0, 0, 270}, {-1, 110, 0, 0, 270},
+                   {1, -110, 0, 0, 270}, {1, -40, 0, 0, 270}, {1, 0, 0, 40, 0},    {1, 0, 1, -40, 0},
+                   {1, -40, 1, 0, 90},   {1, -110, 1, 0, 90}, {-1, 110, 1, 0, 90}, {-1, 40, 1, 0, 90},
+                   {0, -35, 0, 0, 270},  {0, 35, 0, 0, 270},  {0, 35, 1, 0, 90},   {0, -35, 1, 0, 90}};
   const auto& p = kPoints[index];
   at = cad::Point3d(p.fx * l / 2 + p.dx, p.fy * h + p.dy, 0);
   switch (p.angle) {
@@ -225,8 +226,8 @@ bool CRadiatorSymbolDrawer::InsertFittingBlock(cad::ObjectId block, const std::s
   return true;
 }
 
-bool CRadiatorSymbolDrawer::CreateBlockRecord(const std::string& name, double length, double height, Stub supply,
-                                              Stub ret) {
+bool CRadiatorSymbolDrawer::CreateBlockRecord(const std::string& name, double length, double height,
+                                              Stub supply, Stub ret) {
   cad::Database* db = cad::workingDatabase();
   if (!db) return false;
   cad::ObjectId blockId;
@@ -234,7 +235,8 @@ bool CRadiatorSymbolDrawer::CreateBlockRecord(const std::string& name, double le
     cad::ObjectPointer<cad::SymbolTable> blocks(db->blockTableId(), cad::OpenMode::kForWrite);
     if (!blocks) return false;
     auto record = std::make_unique<cad::BlockTableRecord>();
-    if (record->setName(name) != cad::eOk || blocks->add(blockId, std::move(record)) != cad::eOk) return false;
+    if (record->setName(name) != cad::eOk || blocks->add(blockId, std::move(record)) != cad::eOk)
+      return false;
   }
   const double l = length / 2, h = height;
   auto append = [blockId](std::unique_ptr<cad::Entity> entity) {
@@ -243,8 +245,8 @@ bool CRadiatorSymbolDrawer::CreateBlockRecord(const std::string& name, double le
     if (target) target->appendAcDbEntity(id, std::move(entity));
   };
   if (fill) {
-    auto solid = std::make_unique<cad::Solid>(cad::Point3d(-l, 0, 0), cad::Point3d(l, 0, 0), cad::Point3d(-l, h, 0),
-                                              cad::Point3d(l, h, 0));
+    auto solid = std::make_unique<cad::Solid>(cad::Point3d(-l, 0, 0), cad::Point3d(l, 0, 0),
+                                              cad::Point3d(-l, h, 0), cad::Point3d(l, h, 0));
     byBlockLook(*solid, static_cast<int16_t>(fillColour));
     append(std::move(solid));
   }
@@ -259,8 +261,8 @@ bool CRadiatorSymbolDrawer::CreateBlockRecord(const std::string& name, double le
   cad::Point3d supplyFrom = supply.start, returnFrom = ret.start;
   if (drawValve) {
     cad::Point3d behind;
-    if (InsertFittingBlock(blockId, GetSymbolBlockFile(pump ? "HK_PREVENTER_BLOCK" : "HK_VALVE_BLOCK"), supply,
-                           supplyColour, behind))
+    if (InsertFittingBlock(blockId, GetSymbolBlockFile(pump ? "HK_PREVENTER_BLOCK" : "HK_VALVE_BLOCK"),
+                           supply, supplyColour, behind))
       supplyEnd = supplyFrom = behind;
     if (pump && InsertFittingBlock(blockId, GetSymbolBlockFile("HK_PUMP_BLOCK"), ret, returnColour, behind))
       returnEnd = returnFrom = behind;
@@ -274,15 +276,15 @@ bool CRadiatorSymbolDrawer::CreateBlockRecord(const std::string& name, double le
         returnEnd = ret.start + ret.direction * (ls - difference);
     }
   }
-  for (auto [from, to, colour] : {std::tuple{supplyFrom, supplyEnd, supplyColour},
-                                  std::tuple{returnFrom, returnEnd, returnColour}}) {
+  for (auto [from, to, colour] :
+       {std::tuple{supplyFrom, supplyEnd, supplyColour}, std::tuple{returnFrom, returnEnd, returnColour}}) {
     if (!(from.distanceTo(to) > 0)) continue;
     auto line = std::make_unique<cad::Line>(from, to);
     byBlockLook(*line, colour);
     append(std::move(line));
   }
-  for (auto [at, tag, text] : {std::tuple{supplyEnd, "VL_____K", "Vorlauf"},
-                               std::tuple{returnEnd, "RL_____K", "Rücklauf"}}) {
+  for (auto [at, tag, text] :
+       {std::tuple{supplyEnd, "VL_____K", "Vorlauf"}, std::tuple{returnEnd, "RL_____K", "Rücklauf"}}) {
     const std::string translated = CtrString::translate(text);
     auto marker = std::make_unique<cad::AttributeDefinition>(at, translated, tag, translated, 1.0);
     marker->setAttributeFlags(9);  // invisible, preset
@@ -310,8 +312,7 @@ void CRadiatorSymbolDrawer::InsertSymbol(cad::ObjectId& id, const cad::Point3d& 
   GetBlockName(name);
   std::optional<CIsoSideOverride> orientation;
   if (isometric) {
-    if (double angle = 0; FindLineAngleAt(at, angle))
-      orientation.emplace(AnglesEqualModPi(angle, 0, 1e-10));
+    if (double angle = 0; FindLineAngleAt(at, angle)) orientation.emplace(AnglesEqualModPi(angle, 0, 1e-10));
     std::string noFile;
     isoSymbolVariant(name, noFile);
   }

@@ -65,10 +65,10 @@ struct NarrowLayout {
   long waterContent;  // -1: not present
   size_t code, further;
 };
-constexpr NarrowLayout kNarrow226{226, 0, 10, 10, 41, 51, 55, 59, 41, 100, 41, 141, 41,
-                                  182, 186, 190, 194, 198, 206, 214, 219};
-constexpr NarrowLayout kNarrow143{143, 0, 7, 7, 21, 28, 32, 36, 25, 61, 21, 82, 21,
-                                  103, 107, 111, 115, 123, -1, 131, 136};
+constexpr NarrowLayout kNarrow226{226, 0,  10,  10,  41,  51,  55,  59,  41,  100, 41,
+                                  141, 41, 182, 186, 190, 194, 198, 206, 214, 219};
+constexpr NarrowLayout kNarrow143{143, 0,  7,   7,   21,  28,  32,  36, 25,  61, 21,
+                                  82,  21, 103, 107, 111, 115, 123, -1, 131, 136};
 
 bool convertNarrow(const NarrowLayout& at, const std::vector<uint8_t>& bytes, RadiatorRecord& record) {
   if (bytes.size() < at.size) return false;
@@ -114,13 +114,18 @@ bool WriteRadiatorXData(cad::ObjectId entity, const RadiatorRecord& record, cons
   std::string handle;
   if (cad::ObjectPointer<cad::DbObject> linked(link, cad::OpenMode::kForRead); !link.isNull() && linked)
     handle = linked->handle().text();
-  std::vector<cad::ResItem> items{{1001, std::string(kRadiatorXDataApp)}, {1002, std::string("{")},
-                                  {1000, std::string()},             {1000, std::string("Standard Bauteile")},
-                                  {1000, makerKey(record)},          {1002, std::string("}")},
-                                  {1005, handle},                    {1070, int16_t{0}}};
+  std::vector<cad::ResItem> items{{1001, std::string(kRadiatorXDataApp)},
+                                  {1002, std::string("{")},
+                                  {1000, std::string()},
+                                  {1000, std::string("Standard Bauteile")},
+                                  {1000, makerKey(record)},
+                                  {1002, std::string("}")},
+                                  {1005, handle},
+                                  {1070, int16_t{0}}};
   const std::vector<uint8_t> bytes = record.ToBytes();
   for (size_t at = 0; at < bytes.size(); at += kRadiatorChunkSize)
-    items.push_back({1004, cad::Bytes(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + kRadiatorChunkSize))});
+    items.push_back({1004, cad::Bytes(bytes.begin() + at,
+                                      bytes.begin() + std::min(bytes.size(), at + kRadiatorChunkSize))});
   addRegApp(kRadiatorXDataApp);
   // The index needs its application registered before the data names it.
   if (const std::string app = RadiatorStockListApp(); !app.empty()) {
@@ -213,7 +218,8 @@ bool SetLinkedObjectId(cad::ObjectId entity, cad::ObjectId link) {
   cad::ObjectPointer<cad::Entity> object(entity, cad::OpenMode::kForWrite);
   if (!object) return false;
   std::vector<cad::ResItem> items = cad::itemsFromChain(object->xData(kRadiatorXDataApp).get());
-  auto handle = std::find_if(items.begin(), items.end(), [](const cad::ResItem& i) { return i.restype == 1005; });
+  auto handle =
+      std::find_if(items.begin(), items.end(), [](const cad::ResItem& i) { return i.restype == 1005; });
   if (handle == items.end()) return false;
   std::string text;
   if (cad::ObjectPointer<cad::DbObject> linked(link, cad::OpenMode::kForRead); !link.isNull() && linked)

@@ -35,7 +35,8 @@ class RadiatorLabel : public schemetest::SchemeSettingsTest {
     return id;
   }
   cad::ObjectId Radiator(const RadiatorRecord& record, const std::string& index) {
-    const cad::ObjectId id = AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(), cad::Point3d(1, 0, 0)));
+    const cad::ObjectId id =
+        AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(), cad::Point3d(1, 0, 0)));
     WriteRadiatorXData(id, record, index, {});
     return id;
   }
@@ -77,20 +78,63 @@ TEST_F(RadiatorLabel, AttributesAreFilledByTheirTags) {
     std::vector<std::string> tags;
     std::map<std::string, std::string> expected;
   } cases[] = {
-      {"two tags", nullptr, 1, "", {"RNR", "QHK+", "OTHER"}, {{"RNR", "0.12"}, {"QHK+", "812 W"}, {"OTHER", "old"}}},
-      {"without maker", nullptr, 0, "", {"HER", "HERSTELLER_2"}, {{"HER", "old"}, {"HERSTELLER_2", "Profil 22 "}}},
-      {"with maker", nullptr, 1, "", {"HER", "HERSTELLER_2"}, {{"HER", "Kermi"}, {"HERSTELLER_2", "Kermi Profil 22"}}},
-      {"sections", [](RadiatorRecord& r) { r.expValue5 = 12; }, 1, "", {"TYPMOD", "GL"},
+      {"two tags",
+       nullptr,
+       1,
+       "",
+       {"RNR", "QHK+", "OTHER"},
+       {{"RNR", "0.12"}, {"QHK+", "812 W"}, {"OTHER", "old"}}},
+      {"without maker",
+       nullptr,
+       0,
+       "",
+       {"HER", "HERSTELLER_2"},
+       {{"HER", "old"}, {"HERSTELLER_2", "Profil 22 "}}},
+      {"with maker",
+       nullptr,
+       1,
+       "",
+       {"HER", "HERSTELLER_2"},
+       {{"HER", "Kermi"}, {"HERSTELLER_2", "Kermi Profil 22"}}},
+      {"sections",
+       [](RadiatorRecord& r) { r.expValue5 = 12; },
+       1,
+       "",
+       {"TYPMOD", "GL"},
        {{"TYPMOD", "12/600/160"}, {"GL", "12"}}},
-      {"no sections", [](RadiatorRecord& r) { r.depth = 100; }, 1, "", {"TYPMOD"}, {{"TYPMOD", "22-600/1000"}}},
-      {"room", nullptr, 1, "", {"HERSTELLER_1", "TI+", "MS+", "WI", "ABMESSUNGEN+", "BDHTEXT"},
-       {{"HERSTELLER_1", "0.12/Bad"}, {"TI+", "24 °C"}, {"MS+", "35.5 kg/h"}, {"WI", "5.2"},
-        {"ABMESSUNGEN+", "600/1000/160 mm"}, {"BDHTEXT", "Profil, 22"}}},
-      {"room name only", [](RadiatorRecord& r) { schemerecord::setText(r.roomNumber, ""); }, 1, "",
-       {"HERSTELLER_1"}, {{"HERSTELLER_1", "Bad"}}},
-      {"connection set", nullptr, 1, "Kat.Gruppe.Flex#2#3#4#Anbindung", {std::begin(setTags), std::end(setTags)},
+      {"no sections",
+       [](RadiatorRecord& r) { r.depth = 100; },
+       1,
+       "",
+       {"TYPMOD"},
+       {{"TYPMOD", "22-600/1000"}}},
+      {"room",
+       nullptr,
+       1,
+       "",
+       {"HERSTELLER_1", "TI+", "MS+", "WI", "ABMESSUNGEN+", "BDHTEXT"},
+       {{"HERSTELLER_1", "0.12/Bad"},
+        {"TI+", "24 °C"},
+        {"MS+", "35.5 kg/h"},
+        {"WI", "5.2"},
+        {"ABMESSUNGEN+", "600/1000/160 mm"},
+        {"BDHTEXT", "Profil, 22"}}},
+      {"room name only",
+       [](RadiatorRecord& r) { schemerecord::setText(r.roomNumber, ""); },
+       1,
+       "",
+       {"HERSTELLER_1"},
+       {{"HERSTELLER_1", "Bad"}}},
+      {"connection set",
+       nullptr,
+       1,
+       "Kat.Gruppe.Flex#2#3#4#Anbindung",
+       {std::begin(setTags), std::end(setTags)},
        {{"HERSTELLER_4", "Anbindeset:"}, {"HERSTELLER_5", "Flex"}, {"HERSTELLER_6", "Anbindung"}}},
-      {"own parts", nullptr, 1, "Kat.Gruppe.Benutzerdefiniert#2#3#4#Anbindung",
+      {"own parts",
+       nullptr,
+       1,
+       "Kat.Gruppe.Benutzerdefiniert#2#3#4#Anbindung",
        {std::begin(setTags), std::end(setTags)},
        {{"HERSTELLER_4", "old"}, {"HERSTELLER_5", "old"}, {"HERSTELLER_6", "old"}}},
   };
@@ -99,8 +143,8 @@ TEST_F(RadiatorLabel, AttributesAreFilledByTheirTags) {
     RadiatorRecord record = Sample();
     if (c.change) c.change(record);
     const cad::ObjectId label = Label(c.tags);
-    const cad::ObjectId radiator =
-        Radiator(record, c.connectionSet.empty() ? "" : std::to_string(ConnectionSetNameIndex(c.connectionSet)));
+    const cad::ObjectId radiator = Radiator(
+        record, c.connectionSet.empty() ? "" : std::to_string(ConnectionSetNameIndex(c.connectionSet)));
     ASSERT_TRUE(FillRadiatorLabel(radiator, label)) << c.what;
     EXPECT_EQ(Texts(label), c.expected) << c.what;
   }
@@ -108,7 +152,8 @@ TEST_F(RadiatorLabel, AttributesAreFilledByTheirTags) {
 
 TEST_F(RadiatorLabel, ARadiatorWithoutRecordFillsNothing) {
   const cad::ObjectId label = Label({"RNR"});
-  const cad::ObjectId bare = AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(), cad::Point3d(1, 0, 0)));
+  const cad::ObjectId bare =
+      AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(), cad::Point3d(1, 0, 0)));
   EXPECT_FALSE(FillRadiatorLabel(bare, label));
   EXPECT_FALSE(FillRadiatorLabel(Radiator(Sample(), ""), cad::ObjectId()));
   EXPECT_EQ(Texts(label).at("RNR"), "old");

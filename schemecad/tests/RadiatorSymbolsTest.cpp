@@ -88,18 +88,37 @@ TEST_F(RadiatorSymbols, StubsLeadFromTheirLettersAndMarkersSitAtTheirEnds) {
     std::vector<std::pair<P, P>> lines;  // supply first when it has one
     P supply, ret;
   } cases[] = {
-      {"ABO", 0, {{P(-500, 560, 0), P(-530, 560, 0)}, {P(-500, 40, 0), P(-600, 40, 0)}}, P(-530, 560, 0),
+      {"ABO",
+       0,
+       {{P(-500, 560, 0), P(-530, 560, 0)}, {P(-500, 40, 0), P(-600, 40, 0)}},
+       P(-530, 560, 0),
        P(-600, 40, 0)},
-      {"ABU", 0, {{P(-500, 560, 0), P(-600, 560, 0)}, {P(-500, 40, 0), P(-570, 40, 0)}}, P(-600, 560, 0),
+      {"ABU",
+       0,
+       {{P(-500, 560, 0), P(-600, 560, 0)}, {P(-500, 40, 0), P(-570, 40, 0)}},
+       P(-600, 560, 0),
        P(-570, 40, 0)},
-      {"BAO", 0, {{P(-500, 40, 0), P(-600, 40, 0)}, {P(-500, 560, 0), P(-570, 560, 0)}}, P(-600, 40, 0),
+      {"BAO",
+       0,
+       {{P(-500, 40, 0), P(-600, 40, 0)}, {P(-500, 560, 0), P(-570, 560, 0)}},
+       P(-600, 40, 0),
        P(-570, 560, 0)},
-      {"HGU", 0, {{P(500, 560, 0), P(600, 560, 0)}, {P(500, 40, 0), P(570, 40, 0)}}, P(600, 560, 0),
+      {"HGU",
+       0,
+       {{P(500, 560, 0), P(600, 560, 0)}, {P(500, 40, 0), P(570, 40, 0)}},
+       P(600, 560, 0),
        P(570, 40, 0)},
-      {"MNU", 0, {{P(-35, 0, 0), P(-35, -30, 0)}, {P(35, 0, 0), P(35, -30, 0)}}, P(-35, -30, 0), P(35, -30, 0)},
+      {"MNU",
+       0,
+       {{P(-35, 0, 0), P(-35, -30, 0)}, {P(35, 0, 0), P(35, -30, 0)}},
+       P(-35, -30, 0),
+       P(35, -30, 0)},
       // The valve (40 long) stands at the connection; the supply line leads on to the planned end.
       {"AGU", 1, {{P(500, 40, 0), P(570, 40, 0)}}, P(-540, 560, 0), P(570, 40, 0)},
-      {"ABU", 1, {{P(-540, 560, 0), P(-600, 560, 0)}, {P(-500, 40, 0), P(-570, 40, 0)}}, P(-600, 560, 0),
+      {"ABU",
+       1,
+       {{P(-540, 560, 0), P(-600, 560, 0)}, {P(-500, 40, 0), P(-570, 40, 0)}},
+       P(-600, 560, 0),
        P(-570, 40, 0)},
   };
   for (const Case& c : cases) {
@@ -160,7 +179,8 @@ TEST_F(RadiatorSymbols, EqualDataShareOneDefinitionAndBadCodesDrawNothing) {
   EXPECT_TRUE(Block("V_HK_0700_1000_100_ABU").markers.at("RL_____K").isEqualTo(cad::Point3d(-570, 40, 0)));
   vars_->putInt("HK_EQUALSIZE", 0, kVarsDrawing);
 
-  // A two-letter code is drawn as its bottom form under its own name; the reference stores the completed code.
+  // A two-letter code is drawn as its bottom form under its own name; the reference stores the completed
+  // code.
   CRadiatorSymbolDrawer ab = Drawer(600, 1000, 100, "AB");
   cad::ObjectId completed;
   ab.InsertSymbol(completed, cad::Point3d(), 0, "");

@@ -43,7 +43,9 @@ class RadiatorXData : public schemetest::SchemeSettingsTest {
     schemerecord::setText(r.further, "rest");
     return r;
   }
-  cad::ObjectId Line() { return AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(), cad::Point3d(1, 0, 0))); }
+  cad::ObjectId Line() {
+    return AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(), cad::Point3d(1, 0, 0)));
+  }
   std::vector<cad::ResItem> Items(cad::ObjectId id) {
     cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
     return cad::itemsFromChain(entity->xData().get());
@@ -52,7 +54,8 @@ class RadiatorXData : public schemetest::SchemeSettingsTest {
   static cad::ResBufPtr Chain(const std::vector<uint8_t>& bytes, const std::string& index = "-1") {
     std::vector<cad::ResItem> items{{1001, std::string("MARVEK")}, {1000, std::string()}};
     for (size_t at = 0; at < bytes.size(); at += 127)
-      items.push_back({1004, cad::Bytes(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + 127))});
+      items.push_back(
+          {1004, cad::Bytes(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + 127))});
     items.push_back({1001, std::string("STLHEIZUNG_TEST")});
     items.push_back({1000, index});
     return cad::chainFromItems(items);
@@ -64,9 +67,9 @@ TEST_F(RadiatorXData, ItemsFollowTheStoredOrderAndTheRecordComesBackByteForByte)
   const RadiatorRecord record = Sample();
   ASSERT_TRUE(WriteRadiatorXData(id, record, "", {}));
   const std::vector<cad::ResItem> items = Items(id);
-  const std::vector<std::pair<int, std::string>> head{{1001, "MARVEK"}, {1002, "{"}, {1000, ""},
-                                                       {1000, "Standard Bauteile"}, {1000, "KER"}, {1002, "}"},
-                                                       {1005, ""}};
+  const std::vector<std::pair<int, std::string>> head{
+      {1001, "MARVEK"}, {1002, "{"}, {1000, ""}, {1000, "Standard Bauteile"},
+      {1000, "KER"},    {1002, "}"}, {1005, ""}};
   ASSERT_GE(items.size(), head.size() + 1 + 5 + 2);
   for (size_t i = 0; i < head.size(); ++i) {
     EXPECT_EQ(items[i].restype, head[i].first) << i;
@@ -110,7 +113,10 @@ TEST_F(RadiatorXData, RecordsAreReadByTheirTotalLength) {
   const int32_t output = 640, height = 500;
   const double flow = 27.5, water = 3.5;
   put(narrow226, 0, "1.01", 4);
-  put(narrow226, 10, "K\xFC" "che", 5);  // ANSI text
+  put(narrow226, 10,
+      "K\xFC"
+      "che",
+      5);  // ANSI text
   put(narrow226, 55, &output, 4);
   put(narrow226, 182, &height, 4);
   put(narrow226, 198, &flow, 8);
@@ -175,7 +181,7 @@ TEST_F(RadiatorXData, ConnectionSetsAreStoredByTheirIndexInTheDrawingsList) {
     bool found;
     const char* name;
   } cases[] = {
-      {"0", true, "Set.A.Eins#x"}, {"1", true, "Set.B.Zwei#y"}, {"999", false, ""},
+      {"0", true, "Set.A.Eins#x"}, {"1", true, "Set.B.Zwei#y"},          {"999", false, ""},
       {"-1", true, "before"},      {"Eigenes Set", true, "Eigenes Set"},
   };
   for (const Case& c : cases) {
@@ -193,7 +199,8 @@ TEST_F(RadiatorXData, ConnectionSetsAreStoredByTheirIndexInTheDrawingsList) {
   EXPECT_EQ(ConnectionSetNameIndex(""), -1);
   EXPECT_EQ(JoinStringList(connectionSetNames(), "|"), "Set.A.Eins#x|Set.B.Zwei#y|Neu");
   SaveConnectionSetNames();
-  EXPECT_EQ(vars_->getStringValue("HERSTELLER_ANBINDESYSTEME", kVarsDrawing), "Set.A.Eins#x|Set.B.Zwei#y|Neu");
+  EXPECT_EQ(vars_->getStringValue("HERSTELLER_ANBINDESYSTEME", kVarsDrawing),
+            "Set.A.Eins#x|Set.B.Zwei#y|Neu");
 }
 
 TEST_F(RadiatorXData, MissingDataGiveFalseOrNothing) {
