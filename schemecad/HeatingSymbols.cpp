@@ -258,9 +258,12 @@ void InsertRadiator(tSymbol& symbol, const tSymbolPos&) {
   CRadiatorSymbolDrawer drawer;
   drawer.kind = 1;
   drawer.record = radiatorOf(symbol);
+  const size_t known = connectionSetNames().size();
+  const int index = ConnectionSetNameIndex(symbol.ConnSetName);
+  // The drawing keeps the list its radiators' indexes point into, also when no later drawing stores it.
+  if (connectionSetNames().size() != known) SaveConnectionSetNames();
   cad::ObjectId id;
-  drawer.InsertSymbol(id, symbol.Drawing.InsertPoint, 0,
-                      std::to_string(ConnectionSetNameIndex(symbol.ConnSetName)));
+  drawer.InsertSymbol(id, symbol.Drawing.InsertPoint, 0, std::to_string(index));
   symbol.Drawing.BlockRefId = id;
   if (!id.isNull() && symbol.Pin != 0)
     if (MARVEKVARS* vars = getMarvekVars()) vars->putInt("BQTECH_EH2D_PIN", symbol.Pin, kVarsObject, id);

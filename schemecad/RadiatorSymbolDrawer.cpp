@@ -238,6 +238,14 @@ bool CRadiatorSymbolDrawer::CreateBlockRecord(const std::string& name, double le
     if (record->setName(name) != cad::eOk || blocks->add(blockId, std::move(record)) != cad::eOk)
       return false;
   }
+  {
+    // The BLOCK and ENDBLK records are the maker's to add; without them the drawing's file loses the block.
+    cad::ObjectId begin, end;
+    db->addObject(begin, std::make_unique<cad::BlockMarker>(false), blockId);
+    db->addObject(end, std::make_unique<cad::BlockMarker>(true), blockId);
+    cad::ObjectPointer<cad::BlockTableRecord> block(blockId, cad::OpenMode::kForWrite);
+    if (block) block->setMarkers(begin, end);
+  }
   const double l = length / 2, h = height;
   auto append = [blockId](std::unique_ptr<cad::Entity> entity) {
     cad::ObjectPointer<cad::BlockTableRecord> target(blockId, cad::OpenMode::kForWrite);
