@@ -1,5 +1,6 @@
 #include "HeatingScheme.h"
 #include "HeatingSymbols.h"
+#include "RadiatorSample.h"
 #include "RadiatorXData.h"
 #include "SchemeFixture.h"
 #include "cad/Database.h"
@@ -48,22 +49,6 @@ class RadiatorLabel : public schemetest::SchemeSettingsTest {
       texts[attribute->tag()] = attribute->textString();
     }
     return texts;
-  }
-  static RadiatorRecord Sample() {
-    RadiatorRecord r;
-    schemerecord::setText(r.roomNumber, "0.12");
-    schemerecord::setText(r.roomName, "Bad");
-    r.roomIndex = 24;
-    r.heatOutput = 812;
-    schemerecord::setText(r.manufacturer, "Kermi");
-    schemerecord::setText(r.type, "22");
-    schemerecord::setText(r.model, "Profil");
-    r.height = 600;
-    r.depth = 160;
-    r.length = 1000;
-    r.massFlow = 35.54;
-    r.waterContent = 5.25;
-    return r;
   }
   int labels_ = 0;
 };
@@ -140,7 +125,7 @@ TEST_F(RadiatorLabel, AttributesAreFilledByTheirTags) {
   };
   for (const Case& c : cases) {
     vars_->putInt("HK_TEXTMITHERSTELLER", c.withMaker, kVarsDrawing);
-    RadiatorRecord record = Sample();
+    RadiatorRecord record = schemetest::SampleRadiator();
     if (c.change) c.change(record);
     const cad::ObjectId label = Label(c.tags);
     const cad::ObjectId radiator = Radiator(
@@ -155,7 +140,7 @@ TEST_F(RadiatorLabel, ARadiatorWithoutRecordFillsNothing) {
   const cad::ObjectId bare =
       AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(), cad::Point3d(1, 0, 0)));
   EXPECT_FALSE(FillRadiatorLabel(bare, label));
-  EXPECT_FALSE(FillRadiatorLabel(Radiator(Sample(), ""), cad::ObjectId()));
+  EXPECT_FALSE(FillRadiatorLabel(Radiator(schemetest::SampleRadiator(), ""), cad::ObjectId()));
   EXPECT_EQ(Texts(label).at("RNR"), "old");
 }
 

@@ -2,6 +2,7 @@
 #include "HeatingProjectData.h"
 #include "HeatingScheme.h"
 #include "Heizkoerper.h"
+#include "RadiatorSample.h"
 #include "RadiatorXData.h"
 #include "SchemeFixture.h"
 #include "cad/Database.h"
@@ -24,25 +25,6 @@ class RadiatorXData : public schemetest::SchemeSettingsTest {
     connectionSetNames().clear();
     SchemeSettingsTest::TearDown();
   }
-  static RadiatorRecord Sample(const std::string& maker = "Kermi") {
-    RadiatorRecord r;
-    schemerecord::setText(r.roomNumber, "0.12");
-    schemerecord::setText(r.roomName, "Bad");
-    r.roomIndex = 24;
-    r.heatOutput = 812;
-    schemerecord::setText(r.manufacturer, maker);
-    schemerecord::setText(r.type, "22");
-    schemerecord::setText(r.model, "Profil");
-    r.height = 600;
-    r.depth = 100;
-    r.length = 1000;
-    r.expValue5 = 0;
-    r.massFlow = 35.5;
-    r.waterContent = 5.25;
-    schemerecord::setText(r.connection, "ABU");
-    schemerecord::setText(r.further, "rest");
-    return r;
-  }
   cad::ObjectId Line() {
     return AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(), cad::Point3d(1, 0, 0)));
   }
@@ -64,7 +46,7 @@ class RadiatorXData : public schemetest::SchemeSettingsTest {
 
 TEST_F(RadiatorXData, ItemsFollowTheStoredOrderAndTheRecordComesBackByteForByte) {
   const cad::ObjectId id = Line();
-  const RadiatorRecord record = Sample();
+  const RadiatorRecord record = schemetest::SampleRadiator();
   ASSERT_TRUE(WriteRadiatorXData(id, record, "", {}));
   const std::vector<cad::ResItem> items = Items(id);
   const std::vector<std::pair<int, std::string>> head{
@@ -99,13 +81,13 @@ TEST_F(RadiatorXData, ItemsFollowTheStoredOrderAndTheRecordComesBackByteForByte)
 TEST_F(RadiatorXData, TheManufacturerKeyIsItsFirstThreeCharactersUpperCased) {
   for (const auto& [maker, key] : {std::pair{"Kermi", "KER"}, {"ab", "AB"}, {"", ""}, {"äpfel", "ÄPF"}}) {
     const cad::ObjectId id = Line();
-    ASSERT_TRUE(WriteRadiatorXData(id, Sample(maker), "3", {}));
+    ASSERT_TRUE(WriteRadiatorXData(id, schemetest::SampleRadiator(maker), "3", {}));
     EXPECT_EQ(std::get<std::string>(Items(id)[4].value), key) << maker;
   }
 }
 
 TEST_F(RadiatorXData, RecordsAreReadByTheirTotalLength) {
-  const RadiatorRecord wide = Sample();
+  const RadiatorRecord wide = schemetest::SampleRadiator();
   std::vector<uint8_t> narrow226(226, 0), narrow143(143, 0);
   auto put = [](std::vector<uint8_t>& b, size_t at, const void* value, size_t size) {
     std::memcpy(b.data() + at, value, size);
@@ -187,7 +169,7 @@ TEST_F(RadiatorXData, ConnectionSetsAreStoredByTheirIndexInTheDrawingsList) {
   for (const Case& c : cases) {
     connectionSetNames().clear();
     std::string name = "before";
-    const cad::ResBufPtr chain = Chain(Sample().ToBytes(), c.text);
+    const cad::ResBufPtr chain = Chain(schemetest::SampleRadiator().ToBytes(), c.text);
     EXPECT_EQ(ReadConnectionSetName(chain.get(), name), c.found) << c.text;
     EXPECT_EQ(name, c.name) << c.text;
   }
@@ -218,14 +200,14 @@ TEST_F(RadiatorXData, MissingDataGiveFalseOrNothing) {
 
 TEST_F(RadiatorXData, TheLinkHandleIsReplacedAndReadBack) {
   const cad::ObjectId radiator = Line(), label = Line();
-  ASSERT_TRUE(WriteRadiatorXData(radiator, Sample(), "0", {}));
+  ASSERT_TRUE(WriteRadiatorXData(radiator, schemetest::SampleRadiator(), "0", {}));
   EXPECT_TRUE(GetLinkedObjectId(radiator).isNull());
   ASSERT_TRUE(SetLinkedObjectId(radiator, label));
   EXPECT_EQ(GetLinkedObjectId(radiator), label);
   RadiatorRecord back;
   cad::ObjectPointer<cad::Entity> entity(radiator, cad::OpenMode::kForRead);
   ASSERT_TRUE(ReadRadiatorRecord(entity->xData().get(), back));
-  EXPECT_EQ(back.ToBytes(), Sample().ToBytes());
+  EXPECT_EQ(back.ToBytes(), schemetest::SampleRadiator().ToBytes());
 }
 
 TEST(RadiatorRecordFromRadiator, CutsRoomNumberAndCode) {
