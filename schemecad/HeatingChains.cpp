@@ -70,7 +70,7 @@ cad::ObjectId placeConsumerValve(tSymbol& consumer, cad::ObjectId line, const ca
   return piece;
 }
 
-void drawChainFrom(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, int lower, cad::Point3d& p,
+void drawChainFrom(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, int from, int mode, cad::Point3d& p,
                    const tMediumLine& medium, cad::ObjectId& riserLine, const cad::Point3d& sideStart);
 
 // The sub-chains of the chain's tees, each from a line rising s above the tee.
@@ -85,12 +85,22 @@ void drawTeeBranches(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, const
     cad::Point3d top = foot + cad::Vector3d(0, state.step, 0);
     DrawLine(foot, top, medium.LayerId);
     cad::ObjectId none;
-    drawChainFrom(side, *ref.sub, ref.index, top, medium, none, sideStart);
+    drawChainFrom(side, *ref.sub, ref.index, tee.ConnMode, top, medium, none, sideStart);
   }
 }
 
-void drawChainFrom(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, int lower, cad::Point3d& p,
+// `from`: the tee the chain branches off (-1 from the riser); a tee of mode 4 branches both ways, each
+// half of its sub-list drawn from the same point.
+void drawChainFrom(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, int from, int mode, cad::Point3d& p,
                    const tMediumLine& medium, cad::ObjectId& riserLine, const cad::Point3d& sideStart) {
+  if (mode == 4) {
+    CArrayEx<tSymbolRef> lower, upper;
+    splitSymbolRefs(chain, from, lower, upper);
+    cad::Point3d second = p;
+    drawChainFrom(side, lower, from, 0, p, medium, riserLine, sideStart);
+    drawChainFrom(side, upper, from, 0, second, medium, riserLine, sideStart);
+    return;
+  }
   const HeatingSideState& state = heatingSideState();
   const int kind = medium.Medium;
   const cad::Point3d chainStart = p;
@@ -123,17 +133,18 @@ void drawChainFrom(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, int low
     const size_t before = drawContext().sections.size();
     cad::ObjectId valvePiece;
     if (valves) valvePiece = placeConsumerValve(symbol, secondLine, corner, k, kind);
+    const int reversed = valves ? 0 : 1;
     if (!last) {
-      AddSectionRecord(kind, symbol.Section0, firstLine, 0);
-      AddSectionRecord(kind, symbol.Section1, secondLine, 0);
+      AddSectionRecord(kind, symbol.Section0, firstLine, 0, reversed);
+      AddSectionRecord(kind, symbol.Section1, secondLine, 0, reversed);
     } else if (valves || kind == VL) {
       if (symbol.Section0.IsSet(kind) && symbol.Section1.IsSet(kind)) {
         tSection merged = symbol.Section0;
         merged.Merge(symbol.Section1, true);
-        AddSectionRecord(kind, merged, firstLine, 0);
+        AddSectionRecord(kind, merged, firstLine, 0, reversed);
       } else {
-        AddSectionRecord(kind, symbol.Section0, firstLine, 0);
-        AddSectionRecord(kind, symbol.Section1, secondLine, 0);
+        AddSectionRecord(kind, symbol.Section0, firstLine, 0, reversed);
+        AddSectionRecord(kind, symbol.Section1, secondLine, 0, reversed);
       }
     }
     // The valve's own piece of the connection carries the newest planned record.
@@ -143,7 +154,7 @@ void drawChainFrom(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, int low
       const tSection copy = sections.back();
       AddSectionRecord(kind, copy, valvePiece, 0);
     }
-    if (first && state.connMode2 && lower == -1) AddFittingLine(firstLine);
+    if (first && state.connMode2 && from == -1) AddFittingLine(firstLine);
     if (first && chainStart.isEqualTo(sideStart)) riserLine = firstLine;
     first = false;
     p.x = k.x;
@@ -183,6 +194,64 @@ bool lineMidpoint(cad::ObjectId line, cad::Point3d& mid) {
   if (!GetCurveEnds(line, a, b)) return false;
   mid = a + (b - a) * 0.5;
   return true;
+}
+
+// A tagged piece of a connection registered with its planned section.
+void registerPiece(int kind, const tSection& section, cad::ObjectId line) {
+  WriteSectionValueXData(section.Length, line);
+  AddSectionRecord(kind, section, line, 0);
+}
+
+// Tee connections: a provisional line from the manifold to the last consumer takes a tee for every other
+// one; it then gives way to pieces from tee to tee, the last tee to the last consumer, and the manifold
+// to the first tee.
+void connectThroughTees(tStrangSide& side, const tSymbol& manifold, cad::ObjectId& connector,
+                        const std::vector<int>& list, const tMediumLine& medium, double height) {
+  SchemeConnector* joiner = SchemeConnector::Instance();
+  const int kind = medium.Medium;
+  tSymbol& lastConsumer = side.Symbols[list.back()];
+  cad::ObjectId lastRef = lastConsumer.Drawing.BlockRefId;
+  const cad::ObjectId trunk = joiner->Connect(connector, lastRef, kind, height, medium.LayerId);
+  if (trunk.isNull()) return;
+  if (list.size() == 1) {
+    tSection section;
+    section.Medium = kind;
+    if (BuildConnectionSection(section, manifold, lastConsumer, trunk, height))
+      DrawConsumerValves(lastConsumer, trunk, kind, section);
+    return;
+  }
+  std::vector<cad::ObjectId> blocks;
+  for (size_t i = 0; i + 1 < list.size(); ++i) blocks.push_back(side.Symbols[list[i]].Drawing.BlockRefId);
+  const auto tees = joiner->BranchOffTrunk(blocks, trunk, connector, lastRef, kind, medium.LayerId,
+                                           [&](size_t i, cad::ObjectId branch) {
+                                             tSymbol& consumer = side.Symbols[list[i]];
+                                             if (consumer.Section1.IsSet(kind))
+                                               DrawConsumerValves(consumer, branch, kind, consumer.Section1);
+                                           });
+  for (size_t t = 0; t + 1 < tees.size(); ++t) {
+    cad::ObjectId a = tees[t].second, b = tees[t + 1].second;
+    const cad::ObjectId piece = joiner->Connect(a, b, kind, height, medium.LayerId);
+    registerPiece(kind, side.Symbols[list[tees[t + 1].first]].Section0, piece);
+  }
+  // Without a tee the last consumer goes to the manifold itself.
+  cad::ObjectId lastTee = tees.empty() ? cad::ObjectId() : tees.back().second;
+  const cad::ObjectId tail =
+      joiner->Connect(tees.empty() ? connector : lastTee, lastRef, kind, height, medium.LayerId);
+  tSection tailSection = lastConsumer.Section0;
+  tailSection.Length += lastConsumer.Section1.Length;
+  if (!tail.isNull()) {
+    WriteSectionValueXData(tailSection.Length, tail);
+    DrawConsumerValves(lastConsumer, tail, kind, tailSection);
+  }
+  if (tees.empty()) return;
+  ConnTypes::AttrList open, sockets;
+  joiner->CollectOpenPoints(connector, kind, joiner->IsThroughOnly(connector), open);
+  joiner->CollectOpenPoints(tees.front().second, kind, true, sockets);
+  int i = -1, j = -1;
+  if (!SchemeConnector::FindClosestPair(open, sockets, i, j)) return;
+  tSection head = side.Symbols[list[tees.front().first]].Section0;
+  head.Length += manifold.Section1.Length;
+  registerPiece(kind, head, joiner->ConnectPoints(open[i], sockets[j], height, medium.LayerId));
 }
 
 }  // namespace
@@ -225,10 +294,10 @@ bool BuildConnectionSection(tSection& record, const tSymbol& manifold, const tSy
   return true;
 }
 
-void DrawSymbolChain(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, int lower, cad::Point3d& p,
-                     const tMediumLine& medium, cad::ObjectId& riserLine) {
+void DrawSymbolChain(tStrangSide& side, const CArrayEx<tSymbolRef>& chain, int from, int mode,
+                     cad::Point3d& p, const tMediumLine& medium, cad::ObjectId& riserLine) {
   const cad::Point3d sideStart = heatingSideState().sideStart;
-  drawChainFrom(side, chain, lower, p, medium, riserLine, sideStart);
+  drawChainFrom(side, chain, from, mode, p, medium, riserLine, sideStart);
 }
 
 void DrawConsumerValves(tSymbol& consumer, cad::ObjectId line, int kind, const tSection& section) {
@@ -268,30 +337,9 @@ void DrawManifoldConnection(tStrangSide& side, const tMediumLine& medium, double
       }
       return;
     }
-    case 3: {
-      // Tee connections: the consumers one after another on one line from the manifold.
-      tSymbol& lastConsumer = side.Symbols[list.back()];
-      cad::ObjectId line =
-          joiner->Connect(connector, lastConsumer.Drawing.BlockRefId, kind, height, medium.LayerId);
-      if (line.isNull()) return;
-      tSection section;
-      section.Medium = kind;
-      if (list.size() == 1) {
-        if (BuildConnectionSection(section, manifold, lastConsumer, line, height))
-          DrawConsumerValves(lastConsumer, line, kind, section);
-        return;
-      }
-      for (size_t i = 0; i + 1 < list.size(); ++i) {
-        tSymbol& consumer = side.Symbols[list[i]];
-        const cad::ObjectId branch =
-            joiner->ConnectSymbolToCurve(consumer.Drawing.BlockRefId, line, kind, medium.LayerId);
-        if (!branch.isNull() && consumer.Section1.IsSet(kind))
-          DrawConsumerValves(consumer, branch, kind, consumer.Section1);
-      }
-      if (BuildConnectionSection(section, manifold, lastConsumer, line, height))
-        DrawConsumerValves(lastConsumer, line, kind, section);
+    case 3:
+      connectThroughTees(side, manifold, connector, list, medium, height);
       return;
-    }
     default:
       return;  // series and ring: drawn by their own symbols
   }

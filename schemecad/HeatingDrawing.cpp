@@ -116,7 +116,7 @@ void drawHeatingSide(CStrangSchema& scheme, int storey, tStrangSide& side, int s
       }
       cad::Point3d at = p;
       cad::ObjectId fromRiser;
-      DrawSymbolChain(side, chains[j], -1, at, medium, fromRiser);
+      DrawSymbolChain(side, chains[j], -1, 0, at, medium, fromRiser);
       if (!fromRiser.isNull() && connection.isNull()) connection = fromRiser;
       if (j > 0) {
         DrawLine(p, p + cad::Vector3d(0, state.step, 0), medium.LayerId);

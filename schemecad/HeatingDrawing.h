@@ -22,9 +22,11 @@ void DrawSchemeHeating();
 // side's chains but not this line).
 cad::ObjectId& SideConnectionLine(SchemaData::tStrangSide& side, int kind);
 
-// The chains of a side; the line that leaves the riser goes to riserLine.
-void DrawSymbolChain(SchemaData::tStrangSide& side, const CArrayEx<SchemaData::tSymbolRef>& chain, int lower,
-                     cad::Point3d& p, const SchemaData::tMediumLine& medium, cad::ObjectId& riserLine);
+// One chain of a side from p; `from` is the tee it branches off (-1 from the riser) and `mode` that tee's
+// connection mode. The line that leaves the riser goes to riserLine.
+void DrawSymbolChain(SchemaData::tStrangSide& side, const CArrayEx<SchemaData::tSymbolRef>& chain, int from,
+                     int mode, cad::Point3d& p, const SchemaData::tMediumLine& medium,
+                     cad::ObjectId& riserLine);
 void DrawConsumerValves(SchemaData::tSymbol& consumer, cad::ObjectId line, int kind,
                         const SchemaData::tSection& section);
 void DrawManifoldConnection(SchemaData::tStrangSide& side, const SchemaData::tMediumLine& medium,

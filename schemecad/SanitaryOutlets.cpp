@@ -10,7 +10,6 @@
 #include "SymbolGroups.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
-#include "sketchport/Sketchport.h"
 
 #include <vector>
 
@@ -62,18 +61,16 @@ void drawTeeChain(tStrangSide& side, int from, cad::ObjectId& fromRef, const std
     if (SumChainSection(sec, side, from, list.back(), trunk, level)) recordOutletSection(m, sec, trunk);
     return;
   }
+  std::vector<cad::ObjectId> blocks;
+  for (size_t i = 0; i + 1 < list.size(); ++i) blocks.push_back(side.Symbols[list[i]].Drawing.BlockRefId);
+  const auto teesSet = connector->BranchOffTrunk(blocks, trunk, fromRef, lastRef, mask, slot.layer,
+                                                 [&](size_t i, cad::ObjectId branch) {
+                                                   const tSymbol& symbol = side.Symbols[list[i]];
+                                                   if (symbol.Section1.IsSet(m))
+                                                     recordOutletSection(m, symbol.Section1, branch);
+                                                 });
   std::vector<std::pair<int, cad::ObjectId>> tees;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    tSymbol& symbol = side.Symbols[list[i]];
-    const cad::ObjectId branch =
-        connector->ConnectSymbolToCurve(symbol.Drawing.BlockRefId, trunk, mask, slot.layer);
-    if (branch.isNull() || SchemeConnector::LastInsertedTee.isNull()) continue;
-    if (symbol.Section1.IsSet(m)) recordOutletSection(m, symbol.Section1, branch);
-    tees.emplace_back(list[i], SchemeConnector::LastInsertedTee);
-  }
-  connector->ReleaseAtLineEnds(fromRef, trunk);
-  connector->ReleaseAtLineEnds(lastRef, trunk);
-  ElementLoeschen(trunk);
+  for (const auto& [i, tee] : teesSet) tees.emplace_back(list[i], tee);
   // The pieces: source to the first tee, tee to tee, the last tee to the last symbol.
   int previous = from;
   cad::ObjectId previousRef = fromRef;

@@ -181,6 +181,9 @@ tSymbol& tSymbol::operator=(const tSymbol& other) {
   return *this;
 }
 
+tSymbol::tSymbol(tSymbol&& other) noexcept = default;
+tSymbol& tSymbol::operator=(tSymbol&& other) noexcept = default;
+
 void tSymbol::RemoveBqRef() {
   Pin = 0;
   Hdl2d.clear();

@@ -8,6 +8,7 @@
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -112,6 +113,11 @@ class SchemeConnector {
   cad::ObjectId ConnectToNearestPoint(cad::ObjectId symbol, const cad::Point3d& point, cad::ObjectId layer);
   bool InsertIntoLine(cad::ObjectId symbol, cad::ObjectId line, cad::ObjectId& newLine);
   void ReleaseAtLineEnds(cad::ObjectId symbol, cad::ObjectId entity);
+  // Each block joined to the trunk through a tee (`branched` told its position in `blocks` and the
+  // branch), then the trunk released at `from` and `to` and erased. The tees set, with the positions.
+  std::vector<std::pair<size_t, cad::ObjectId>> BranchOffTrunk(
+      const std::vector<cad::ObjectId>& blocks, cad::ObjectId trunk, cad::ObjectId from, cad::ObjectId to,
+      int typeMask, cad::ObjectId layer, const std::function<void(size_t, cad::ObjectId)>& branched);
   cad::ObjectId DrawRoute(const cad::Point3d& a, const cad::Point3d& b, double level, cad::ObjectId layer);
 
   // Manifolds and boxes.

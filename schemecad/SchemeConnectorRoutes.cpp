@@ -291,6 +291,22 @@ bool SchemeConnector::InsertIntoLine(cad::ObjectId symbol, cad::ObjectId line, c
   return true;
 }
 
+std::vector<std::pair<size_t, cad::ObjectId>> SchemeConnector::BranchOffTrunk(
+    const std::vector<cad::ObjectId>& blocks, cad::ObjectId trunk, cad::ObjectId from, cad::ObjectId to,
+    int typeMask, cad::ObjectId layer, const std::function<void(size_t, cad::ObjectId)>& branched) {
+  std::vector<std::pair<size_t, cad::ObjectId>> tees;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const cad::ObjectId branch = ConnectSymbolToCurve(blocks[i], trunk, typeMask, layer);
+    if (branch.isNull() || LastInsertedTee.isNull()) continue;
+    if (branched) branched(i, branch);
+    tees.emplace_back(i, LastInsertedTee);
+  }
+  ReleaseAtLineEnds(from, trunk);
+  ReleaseAtLineEnds(to, trunk);
+  ElementLoeschen(trunk);
+  return tees;
+}
+
 void SchemeConnector::ReleaseAtLineEnds(cad::ObjectId symbol, cad::ObjectId entity) {
   std::vector<cad::Point3d> ends;
   {

@@ -48,7 +48,9 @@ void MarkOpenLineEnds();
 bool ExtentsOverlap(const cad::Extents3d& a, const cad::Extents3d& b);
 
 // ---- Sections, line groups, fittings
-void AddSectionRecord(int flag, const SchemaData::tSection& section, cad::ObjectId lineId, int doubleCount);
+// The copy carries the flag, the line and the mark `reversed` (tSection::Reversed).
+void AddSectionRecord(int flag, const SchemaData::tSection& section, cad::ObjectId lineId, int doubleCount,
+                      int reversed = 0);
 void AddSectionLimits(int flag, const SchemaData::tSection& section, cad::ObjectId lineId);
 int FindSectionRecord(cad::ObjectId lineId);
 void ClearSectionLimits(cad::ObjectId lineId);

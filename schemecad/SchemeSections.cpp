@@ -74,11 +74,13 @@ void runFittingPass(FittingInserter& engine, const FittingPass& pass) {
 
 }  // namespace
 
-void AddSectionRecord(int flag, const tSection& section, cad::ObjectId lineId, int doubleCount) {
+void AddSectionRecord(int flag, const tSection& section, cad::ObjectId lineId, int doubleCount,
+                      int reversed) {
   if (!section.IsSet(flag) || lineId.isNull()) return;
   tSection copy = section;
   copy.Medium = flag;
   copy.LineId = lineId;
+  copy.Reversed = reversed;
   if (doubleCount) copy.AddBend90Count *= 2;
   drawContext().sections.push_back(std::move(copy));
 }

@@ -7,6 +7,7 @@
 #include "groundwork/ProElements.h"
 #include "os/FileSystem.h"
 
+#include <algorithm>
 #include <map>
 
 namespace videdud {
@@ -279,6 +280,12 @@ namespace videdud {
 gw::CElement* InsertSaniElement(gw::CElement& wall, int typ, int seite, int position) {
   gw::CElement* element = gw::InsertChildAt(
       wall, gw::NewElement(kSaniKind, Tx(SaniTypes()[static_cast<std::size_t>(typ)].name)), position);
+  // The library's flag word of a new sanitary element and the next number free in the wall.
+  gw::SetElementFlags(element, 17);
+  int number = 0;
+  for (const auto& child : wall.children)
+    if (child.get() != element && child->kind == kSaniKind) number = std::max(number, child->number);
+  element->number = number + 1;
   if (CSaniElemElex* sani = SaniOf(element)) {
     sani->seite = seite;
     sani->SetTyp(typ);
@@ -287,10 +294,10 @@ gw::CElement* InsertSaniElement(gw::CElement& wall, int typ, int seite, int posi
   return element;
 }
 
-gw::CElement* InsertWall(gw::CElement& parent) {
+gw::CElement* InsertWall(gw::CElement& parent, int position) {
   const int number = gw::CountChildrenOfKind(parent, gw::kProVorwand) + 1;
-  return gw::InsertChildAt(parent,
-                           gw::NewElement(gw::kProVorwand, gw::ApplyDesignationPattern("IW$NR2", number)));
+  return gw::InsertChildAt(
+      parent, gw::NewElement(gw::kProVorwand, gw::ApplyDesignationPattern("IW$NR2", number)), position);
 }
 
 }  // namespace videdud

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace videdud {
 
@@ -70,9 +71,12 @@ std::vector<CVidedudLogEntry>& CheckLog() {
 }
 
 namespace {
-// Kept for the wall's status and posted to the program's check log (error 0, warning 1 there).
-void LogWallMessage(CVidedudLogEntry entry) {
-  gw::GetCentralObject().OutputEntry(entry.module, entry.kind == 2 ? 0 : 1, entry.elementId, entry.text);
+// Kept for the wall's status and posted to the program's check log (error 0, warning 1 there); a
+// BathPlanner message goes with its record.
+void LogWallMessage(CVidedudLogEntry entry, bool withReport = false) {
+  gw::GetCentralObject().OutputEntry(
+      entry.module, entry.kind == 2 ? 0 : 1, entry.elementId, entry.text,
+      withReport ? std::make_shared<CVidedudReportUserData>(entry.report) : nullptr);
   CheckLog().push_back(std::move(entry));
 }
 }  // namespace
@@ -216,7 +220,7 @@ bool CalculateWall(CVidedudProElement& wall) {
                   hasShaft ? &shaft : nullptr, variants);
   for (const CIfIwandReport& m : messages) {
     if (m.art != 1 && m.art != 2) continue;
-    LogWallMessage({m.art, kModule, id, IfIwand::text(m.text), m.id, m});
+    LogWallMessage({m.art, kModule, id, IfIwand::text(m.text), m.id, m}, true);
     (m.art == 2 ? wall.fehler : wall.warnungen) += 1;
   }
   wall.veraltet = false;

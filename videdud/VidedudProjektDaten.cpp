@@ -65,12 +65,15 @@ CVidedudProjektDaten* ProjektDaten() {
   return dynamic_cast<CVidedudProjektDaten*>(gw::GetElex(gw::ProjectElement(), "VIDEDUD"));
 }
 
+void ShowAquaKsHinweis() {
+  os::AfxMessageBox(Tx("Zur Befestigung der Aqua-KS Verkleidungsplatten\nsind bauseitige Eternit "
+                       "Hydropanel-Schrauben\nerforderlich."),
+                    os::MB_ICONINFORMATION);
+}
+
 void ChooseVerkleidung(CVidedudProjektDaten& data, int value) {
   data.SetConstruction(CVidedudProjektDaten::kVerkleidung, value);
-  if (value == 1)
-    os::AfxMessageBox(Tx("Zur Befestigung der Aqua-KS Verkleidungsplatten\nsind bauseitige Eternit "
-                         "Hydropanel-Schrauben\nerforderlich."),
-                      os::MB_ICONINFORMATION);
+  if (value == 1) ShowAquaKsHinweis();
 }
 
 bool ChangeStandardAufbau(CVidedudProjektDaten& data, double value) {

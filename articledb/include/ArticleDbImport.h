@@ -206,6 +206,12 @@ inline int MatSet_ChangeVariant(CMatArtikelSet* set, int variant1, int variant2)
 inline void MatSet_CheckModified(CMatArtikelSet* set) {
   Import<119, void(CMatArtikelSet*)>::Call(set);
 }
+inline void MatSet_ExpandSetsOf(CMatArtikelSet* set, CMatTableBody* setTable) {
+  Import<205, void(CMatArtikelSet*, CMatTableBody*)>::Call(set, setTable);
+}
+inline bool MatIsArticleSetOf(MATHANDLE article, CMatTableBody* setTable) {
+  return Import<206, bool(MATHANDLE, CMatTableBody*)>::Call(article, setTable);
+}
 inline int MatSetItem_GetText(const CArtikelSetItem* item, std::string& text) {
   return Import<179, int(const CArtikelSetItem*, std::string&)>::Call(item, text);
 }

@@ -2,6 +2,7 @@
 // groups; and the gas network application.
 #include "mvkGasNetContainer.h"
 
+#include "GasModulEinstellungen.h"
 #include "GasModuleServices.h"
 #include "GasTecListe.h"
 
@@ -76,17 +77,14 @@ void mvkGasNetContainer::PipeTablesDeleter::operator()(pt::CPipeTables* tables) 
 
 int mvkGasNetContainer::readData(mvkDbXDataFiler& filer) {
   const int status = mvkNetContainer::readData(filer);
-  if (layerGroups.empty()) {
-    setupLayerGroups();
-    setupTextLayerGroup();
-  }
-  initPipeTables();
-  updateDefaultSeries();
+  gasLoadSettings(*this);
   return status;
 }
 
 int mvkGasNetContainer::writeObjectData(mvkDbXDataFiler& filer) {
-  return mvkNetContainer::writeObjectData(filer);
+  const int status = mvkNetContainer::writeObjectData(filer);
+  gasSaveSettings(*this);
+  return status;
 }
 
 void mvkGasNetContainer::setupLayerGroups() {

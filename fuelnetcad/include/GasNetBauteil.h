@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CRohrNetzSystem;
+
 namespace fuelnet {
 
 class mvkNetBauteil;
@@ -113,6 +115,11 @@ class mvkNetBauteil : public mvkNetComponent {
   bool isPipe() const;
   void setReferenceHandle(const char* text) { referenceHandle = text ? text : ""; }
   const std::string& getReferenceHandle() const { return referenceHandle; }
+  // The pipe-system data of the component's pipe series (the module's, not owned); null without.
+  CRohrNetzSystem* getRohrsystemDaten() const { return rohrsystemDaten; }
+  void setRohrsystemDaten(CRohrNetzSystem* system) { rohrsystemDaten = system; }
+  StLList& getOwnArticles() { return ownArticles; }
+  StLList& getConnectionArticles() { return connectionArticles; }
   void setHandle(const std::string& text) { handle = text; }
   void setOwner(mvkNetObject* owner) { link = owner; }
   mvkNetObject* getOwner() const { return static_cast<mvkNetObject*>(link); }
@@ -133,6 +140,7 @@ class mvkNetBauteil : public mvkNetComponent {
   StLList ownArticles;
   StLList connectionArticles;
   std::string referenceHandle;
+  CRohrNetzSystem* rohrsystemDaten = nullptr;
 };
 
 class mvkNetAbzweig : public mvkNetBauteil {

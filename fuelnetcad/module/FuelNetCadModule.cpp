@@ -1,7 +1,9 @@
 // The library entry and the exported entries of "Cad/Rohrnetz Gas/FuelNetCad_2k3x32.so".
 #include "GasModuleHooks.h"
+#include "GasModuleServices.h"
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
+#include "MarvekVars.h"
 #include "ModulePaths.h"
 #include "NetObject.h"
 #include "ReportUtil.h"
@@ -20,6 +22,8 @@ struct FuelNetCadLibraryEntry {
     getModulePaths().init(module);
     if (module) os::RegisterExtensionModule(module);
     setNetMediumKey("GAS");
+    // The module's settings service, on the host's working drawing.
+    setMarvekVars(&vars);
     fuelnet::registerNetModelClasses();
     // What the engine shows while it captures: the framework's wait message.
     fuelnet::GasWaitHooks& wait = fuelnet::gasWait();
@@ -32,19 +36,21 @@ struct FuelNetCadLibraryEntry {
     wait.hide = [] { mvkWaitMessageHolder::getInstance()->hide(); };
   }
   ~FuelNetCadLibraryEntry() {
+    setMarvekVars(nullptr);
     if (module) os::UnregisterExtensionModule(module);
   }
   FuelNetCadLibraryEntry(const FuelNetCadLibraryEntry&) = delete;
   FuelNetCadLibraryEntry& operator=(const FuelNetCadLibraryEntry&) = delete;
   os::HMODULE module = nullptr;
+  MARVEKVARS vars;
 };
 
 FuelNetCadLibraryEntry fuelNetCadLibraryEntry;
 
 }  // namespace
 
-// The host's messages: each drawing it loads gets its network container; unloading frees the network
-// application, the master data and the class registry.
+// The host's messages: each drawing it loads gets its network container (which loads its settings);
+// a save stores the settings; unloading releases the module's data.
 FUELNETCAD_EXPORT int acrxEntryPoint(int message, void*) {
   switch (message) {
     case MvkAppDbx::kInitAppMsg:
@@ -54,9 +60,11 @@ FUELNETCAD_EXPORT int acrxEntryPoint(int message, void*) {
       if (fuelnet::mvkNetApplication* application = fuelnet::mvkNetApplication::getInstance())
         application->openDrawing(cad::workingDatabase());
       return MvkAppDbx::kRetOK;
+    case MvkAppDbx::kSaveMsg:
+      if (mvkNetContainer* container = getNetContainer()) container->writeSettings();
+      return MvkAppDbx::kRetOK;
     case MvkAppDbx::kUnloadAppMsg:
-      fuelnet::mvkNetApplication::releaseInstance();
-      fuelnet::releaseTecListe();
+      fuelnet::GasModulDatenFreigeben();
       return MvkAppDbx::kRetOK;
     default:
       return MvkAppDbx::kRetOK;

@@ -62,13 +62,7 @@ class GasContainerTest : public GasTestDrawing {
  protected:
   void SetUp() override {
     GasTestDrawing::SetUp();
-    ostest::Touch(common_.path() + "/Marvek/Rohrtabellen/Gas.rtb",
-                  "[ROHRTABELLE]\nVERSION:1\n"
-                  "[REIHE]\nWERKSTOFF:ST\nREIHE:ST10255\nNAME:Stahl\nRAUHIGKEIT:0.1\n"
-                  "DIM:DN15:15:21.3:2.0\nDIM:DN20:20:26.9:2.3\nDIM:DN20b:20:27:2.0\n[ENDE_REIHE]\n"
-                  "[REIHE]\nWERKSTOFF:CU\nREIHE:EN1057\nNAME:Kupfer\nDIM:15x1:12:15:1.0\n[ENDE_REIHE]\n"
-                  "[REIHE]\nWERKSTOFF:WS\nREIHE:WELL\nNAME:Wellrohr\nART:FLEXIBEL\nDIM:W15:15:18:0.5\n"
-                  "[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
+    writeGasPipeTables(common_.path());
   }
   // Sizes are offered for sizing only once the module marks them available.
   static void makeAvailable(pt::CPipeSeries* series, const std::string& name) {

@@ -94,3 +94,14 @@ inline std::string gasTecElement(const std::string& number, const std::string& b
                                  const std::string& designation) {
   return "#NUM " + number + "\n#BLK " + block + "\n#TYP " + type + "\n#BEZ " + designation + "\n#END\n";
 }
+
+// Pipe tables of two rigid series (steel, copper) and one flexible series in the common folder.
+inline void writeGasPipeTables(const std::string& commonFolder) {
+  ostest::Touch(commonFolder + "/Marvek/Rohrtabellen/Gas.rtb",
+                "[ROHRTABELLE]\nVERSION:1\n"
+                "[REIHE]\nWERKSTOFF:ST\nREIHE:ST10255\nNAME:Stahl\nRAUHIGKEIT:0.1\n"
+                "DIM:DN15:15:21.3:2.0\nDIM:DN20:20:26.9:2.3\nDIM:DN20b:20:27:2.0\n[ENDE_REIHE]\n"
+                "[REIHE]\nWERKSTOFF:CU\nREIHE:EN1057\nNAME:Kupfer\nDIM:15x1:12:15:1.0\n[ENDE_REIHE]\n"
+                "[REIHE]\nWERKSTOFF:WS\nREIHE:WELL\nNAME:Wellrohr\nART:FLEXIBEL\nDIM:W15:15:18:0.5\n"
+                "[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
+}

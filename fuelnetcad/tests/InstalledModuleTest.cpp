@@ -1,3 +1,4 @@
+#include "MarvekVars.h"
 #include "cad/Database.h"
 #include "cad/Objects.h"
 #include "os/DebugOutput.h"
@@ -41,6 +42,15 @@ TEST(GasInstalledModule, TheHostTakesItInAndItTakesTheHostsDrawing) {
     ASSERT_TRUE(names);
     EXPECT_TRUE(names->has("MVK_GAS_BT"));
     EXPECT_TRUE(names->has("MVK_GAS_ANS"));
+  }
+  {
+    // ... and loaded its settings: the drawing holds every key.
+    MARVEKVARS vars(cad::workingDatabase());
+    int method = -1;
+    EXPECT_TRUE(vars.getInt("GAS_GASVERFAHREN", &method, kVarsDrawing));
+    std::string systems = "-";
+    EXPECT_TRUE(vars.getString("GAS_HERSTELLER_ADDITIONALROHRSYSTEME", &systems, kVarsDrawing));
+    EXPECT_EQ(systems, "");
   }
   EXPECT_TRUE(deleteDrawing("Gas.dwg"));
   quitHost();

@@ -131,6 +131,7 @@ class GRIDKIT_API CMvkGridCtrl : public ui::CWnd, public IGridHost {
   int GetRowAtCursor();
   int GetColumnAtCursor();
   void SetEmptyText(const char* text) { m_emptyText = text ? text : ""; }
+  const std::string& GetEmptyText() const { return m_emptyText; }
 
   // ---- parts the other operations use (public for the tests and the editors)
   bool Copy();

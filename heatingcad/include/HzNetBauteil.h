@@ -126,6 +126,10 @@ class mvkNetBauteil : public mvkNetComponent {
   }
   virtual bool getPipeRecord(HzPipeRecord&) { return false; }
   virtual bool setPipeRecord(const HzPipeRecord&) { return false; }
+  // The name a source keeps in its stored data (the boiler's `getKesselName`, the strand inlet's
+  // `getStrangeingangName`, at most 255 characters); false for a component without one.
+  virtual bool getSourceComment(std::string&) const { return false; }
+  virtual bool setSourceComment(const std::string&) { return false; }
   // Gets or sets a value by code; nonzero when the code is known.
   virtual int accessValue(int, void*, int) { return 0; }
   // "NAME", "NUM" and "FL"; false for other tags.

@@ -5,10 +5,13 @@
 
 #include "HzBerechnungsWerte.h"
 #include "HzNetBauteil.h"
+#include "NetLabelModel.h"
+#include "ZusArtikelHersteller.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMatArtikelSet;
@@ -41,10 +44,10 @@ T* hzCursorLast(const std::vector<T*>& items, int32_t& cursor) {
   return items.empty() ? nullptr : items.back();
 }
 
-class mvkNetTeilstrecke {
+class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
  public:
   mvkNetTeilstrecke();
-  ~mvkNetTeilstrecke();
+  ~mvkNetTeilstrecke() override;
   mvkNetTeilstrecke(const mvkNetTeilstrecke&) = delete;
   mvkNetTeilstrecke& operator=(const mvkNetTeilstrecke&) = delete;
 
@@ -87,6 +90,35 @@ class mvkNetTeilstrecke {
   double getMaxTemperature() const;
   double getMinTemperature() const;
   void addFolgestrecke(mvkNetTeilstrecke* next) { folgestrecken.push_back(next); }
+
+  // The label (HzSegmentLabels.cpp): its handle lives in one pipe of the segment.
+  // The first pipe's valid label handle; stale handles are cleared on the way.
+  std::string getLabelHandle();
+  // The preferred pipe (else the first) takes a valid handle, the other pipes none; false when the
+  // handle is invalid or no pipe took it.
+  bool setLabelHandle(const std::string& handle, mvkNetBauteil* preferred);
+  // Mode 0: the placed label's insertion point and rotation first; else a pipe near the middle.
+  bool getLabelPosition(int mode, mvkBasePoint3d& point, double& rotation);
+  // The text of a label attribute; false for a tag the segment does not know (and "DPV" without loss).
+  bool getLabelValue(const std::string& tag, std::string& text);
+  // The components' labels, then the segment's own attributes.
+  void updateLabel();
+  // The framework's label operations.
+  std::string getPipeLabelText() override;
+  bool setPipeLabelText(const std::string& labelHandle) override;
+  void updateLabelAttributes() override { updateLabel(); }
+  bool getLabelPoint(mvkBasePoint3d& point, double& rotation, bool centre) override {
+    return getLabelPosition(centre ? 1 : 0, point, rotation);
+  }
+  void getBauteile(std::vector<mvkNetComponent*>& components) const override;
+
+  // Material (HzSegmentMaterial.cpp): the components' materials, the bends and sleeves into `articles`.
+  void addBendMaterials();
+  // The positions of `articles` and of the bends without article (the factor is not applied).
+  void addSegmentPositions(StLList& list, double factor);
+  // With chosen entities the unprocessed components' own positions, then the segment's.
+  void addBillOfMaterials(StLList& list, double factor);
+  mvkNetBauteil* firstPipe() const { return findComponentByType(kHzRohr); }
 
   int32_t cursor = -1;
   std::vector<mvkNetBauteil*> bauteile;  // not owned
@@ -156,10 +188,32 @@ class mvkNetAnlage {
   mvkReportUtil* getReportList();
   std::vector<std::string>* getResultLines();
 
+  // The source's operations (HzNetAnlageOps.cpp).
+  // "HZ_ZUSATZMATERIAL" of the source's entity into `zusatzmaterial`.
+  void loadZusatzmaterial();
+  // The boiler's or strand inlet's name, cached in `sourceName`; the cached name for other sources.
+  std::string getSourceName();
+  void setSourceName(const std::string& text);
+  // The heat flow of the segment holding the source; 0 without.
+  float getSourceHeatFlow() const;
+  // The source's value codes 68 and 69 (K); 0 without source.
+  double getSupplyTemperature() const;
+  double getReturnTemperature() const;
+  double getTemperatureSpread() const { return getSupplyTemperature() - getReturnTemperature(); }
+  // Whether the flow path of the number ends at a heat consumer with a decentral pump.
+  bool hasDecentralPumpConsumer(int32_t fliesswegNumber) const;
+  // The losses of a path's section from the control level on to the next level's controller.
+  bool sumSectionLoss(mvkNetFliessweg& path, int32_t regelEbene, double& loss, double& setValue,
+                      double& massFlow) const;
+  // The valve that balances the path's section of the control level; null when none.
+  mvkNetBauteil* findSectionValve(mvkNetFliessweg& path, int32_t regelEbene) const;
+
   mvkNetBauteil* quelle = nullptr;
   float supplyTemperature = 0;  // K
   float returnTemperature = 0;  // K
   std::string name;
+  std::string sourceName;          // cached by getSourceName
+  ZusArtikelListe zusatzmaterial;  // the accessories of the source's entity
   int32_t hasMixers = 0;
   std::vector<mvkNetTeilstrecke*> teilstrecken;  // not owned
   std::vector<mvkNetFliessweg*> fliesswege;      // not owned
@@ -265,6 +319,29 @@ class mvkNetContainer {
   void assignTeeSegments();
   // Every segment's dimensions adjusted, then its values gathered; the flow paths' sums. True.
   bool prepareCalculation();
+
+  // The network build (HzNetBuild.cpp, HzNetLevels.cpp, HzNetChecks.cpp): systems, segments, levels,
+  // flow paths and checks from the capture; true when a current system exists at the end. Problems go
+  // into the message list and leave `calcState` 0.
+  bool build();
+  // Its two halves, as the capture driver runs them: the geometry (systems, segments, levels, flow
+  // paths, the consumers' check; false on a fault), then the preparation (pipe records, dimensions,
+  // segment values, orders, tees, the systems' checks, names); the current system, null on a fault.
+  bool analyseGeometry();
+  heating::mvkNetAnlage* prepareNetwork();
+  bool formSegments();
+  // The segments' levels behind strand couplings and the repetition counts; false (with its message)
+  // when the couplings form a cycle.
+  bool orderByLevel();
+  bool formFliesswege();
+  void collectFliesswege(heating::mvkNetAnlage& system);
+  bool checkMixers();
+  void showReportMarks();
+  // Names the unnamed systems ("Unbenannte Anlage %d" after the highest such number) and lists every
+  // system (list may be null); the index of the current system, 0 when not listed.
+  int fillAnlagenList(std::vector<std::pair<std::string, heating::mvkNetAnlage*>>* list);
+  void calculateAll();
+  heating::mvkNetAnlage* findAnlageWithErrors();
 
   int32_t cursor = -1;
   std::vector<heating::mvkNetFliessweg*> fliesswege;  // owned, as are the register's segments

@@ -10,6 +10,7 @@
 #include "HzPumpe.h"
 #include "HzRohr.h"
 #include "HzStrangventil.h"
+#include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
 
 void hzRegisterComponentClasses(mvkNetFactory& factory) {
@@ -24,4 +25,6 @@ void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzMischventil, &heating::Mischventil::create);
   factory.setCreateFunction(heating::kHzAbsperrventil, &heating::Absperrventil::create);
   factory.setCreateFunction(heating::kHzWaermeverbraucher, &heating::Waermeverbraucher::create);
+  factory.setCreateFunction(heating::kHzTStueck, &heating::TStueck::create);
+  factory.setCreateFunction(heating::kHzTStueckKreuz, &heating::TStueckKreuz::create);
 }

@@ -49,8 +49,24 @@ bool hzContainsNoCase(std::string_view text, std::string_view part) {
   return os::ToUpperUtf8(text).find(os::ToUpperUtf8(part)) != std::string::npos;
 }
 
+char hzAsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The pattern's leading ASCII characters before any wildcard must stand at the name's start (ASCII case
+// ignored), as the full match asks: most records are refused here without decoding either text.
+bool hzPatternPrefixFits(const std::string& pattern, const std::string& name) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '*' || c == '?' || static_cast<unsigned char>(c) >= 0x80) return true;
+    if (i >= name.size() || hzAsciiLower(c) != hzAsciiLower(name[i])) return false;
+  }
+  return true;
+}
+
 bool hzPatternMatches(const std::string& pattern, const std::string& name) {
-  return !pattern.empty() && mvkStrUtil::MatchesWildcardPattern(name.c_str(), pattern.c_str(), 0);
+  return !pattern.empty() && hzPatternPrefixFits(pattern, name) &&
+         mvkStrUtil::MatchesWildcardPattern(name.c_str(), pattern.c_str(), 0);
 }
 
 std::unique_ptr<HzStammdaten>& hzStammdatenStore() {

@@ -14,6 +14,7 @@
 #include "HzPumpe.h"
 #include "HzRohr.h"
 #include "HzStrangventil.h"
+#include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
 #include "os/MessageBox.h"
@@ -37,6 +38,8 @@ inline void resetHzEditors() {
   heating::setHzShutOffValveEditor(nullptr);
   heating::setHzMixingValveEditor(nullptr);
   heating::setHzConsumerEditor(nullptr);
+  heating::setHzTeeEditor(nullptr);
+  heating::setHzCrossEditor(nullptr);
 }
 
 class HzComponentDialog : public HeatingModuleTest {

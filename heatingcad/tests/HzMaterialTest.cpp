@@ -4,9 +4,11 @@
 #include "HeizungConfig.h"
 #include "HzAbsperrventil.h"
 #include "HzAnbindeverteiler.h"
+#include "HzMaterialTestSupport.h"
 #include "HzNetModel.h"
 #include "HzNetworkTestSupport.h"
 #include "HzStammdaten.h"
+#include "HzTStueck.h"
 #include "HzTestBauteil.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
@@ -67,65 +69,13 @@ constexpr char kHzMatSystem[] =
     "[MMTB]\n(*Schutztüllen, warm*)(*PX*)V,1\n(*SW20*)\n[Ende_MMTB]\n"
     "[Ende_MMTB]\n[Ende_MMTB]\n[Ende_MMTB]\n";
 
-std::string hzMatName(MATHANDLE handle) {
-  const char* text = handle ? MatHandleToString(handle) : nullptr;
-  return text ? text : "-";
-}
-
-// Each item of the set as "name quantity".
-std::vector<std::string> hzMatItems(CMatArtikelSet* set) {
-  std::vector<std::string> items;
-  for (MATLISTPOS pos = set->GetHeadPosition(); pos;) {
-    const CArtikelSetItem* item = set->GetNext(pos);
-    items.push_back(hzMatName(item->article) + " " + std::to_string(static_cast<int>(item->quantity)));
-  }
-  return items;
-}
-
-// The network with a current system, the settings and the material record "QUIL" for the test's life.
-class HzMaterial : public CadTestDrawing {
+// The material world with the pipe system "PX" of the text above.
+class HzMaterial : public HzMaterialWorld {
  protected:
-  void SetUp() override {
-    CadTestDrawing::SetUp();
-    config.catalogueId = "QUIL";
-    setHeizungConfig(&config);
-    auto network = std::make_unique<mvkNetContainer>();
-    network->anlagen.push_back(new mvkNetAnlage());
-    network->currentAnlage = network->anlagen.back();
-    saved_ = setHzNetContainer(std::move(network));
-    vars_ = std::make_unique<MARVEKVARS>();
-    setMarvekVars(vars_.get());
-    MatReleaseAll();
-    ASSERT_EQ(MatCreateRecord("QUIL", "Quillon", nullptr), 0);
-  }
-  void TearDown() override {
-    system_.reset();
-    MatReleaseAll();
-    setMarvekVars(nullptr);
-    vars_.reset();
-    setHzNetContainer(std::move(saved_));
-    setHeizungConfig(nullptr);
-    CadTestDrawing::TearDown();
-  }
-  mvkReportUtil& messages() { return *getHzNetContainer()->currentAnlage->getReportList(); }
   CRohrNetzSystem& pipeSystem() {
-    ostest::Touch(dir_.path() + "/system.txt", kHzMatSystem);
-    EXPECT_EQ(MatImportTextFileFrom(0, (dir_.path() + "/system.txt").c_str()), 1);
-    CMatTableBody* px = nullptr;
-    MatGetTable(px, nullptr, "Mat.Systeme.PX");
-    EXPECT_NE(px, nullptr);
-    system_ = std::make_unique<CRohrNetzSystem>("Mat");
-    system_->Load(px);
-    return *system_;
+    importArticles(kHzMatSystem);
+    return loadPipeSystem("Mat.Systeme.PX");
   }
-
-  CHeizungConfig config;
-  std::unique_ptr<MARVEKVARS> vars_;
-  ostest::TempDir dir_{"hzmaterial"};
-
- private:
-  std::unique_ptr<mvkNetContainer> saved_;
-  std::unique_ptr<CRohrNetzSystem> system_;
 };
 
 }  // namespace
@@ -425,4 +375,45 @@ TEST_F(HzMaterial, TheManifoldSettingOverridesTheDefaultSetTable) {
   }
   setHzManifoldSetChooser(saved);
   names.clear();
+}
+
+TEST_F(HzMaterial, ATeePlacedByAConnectionSetTakesSleevesOfItsFirstTwoConnectionsOnly) {
+  CRohrNetzSystem& system = pipeSystem();
+  const MATHANDLE d20 = MatStringToHandle("D20");
+  // Pipes answering their wish for a sleeve by the result, as the pipe class does.
+  struct SleevePipe : HzMatBauteil {
+    SleevePipe() : HzMatBauteil(kHzRohr) {}
+    int accessValue(int code, void* value, int flag) override {
+      return code == 55 ? (sleeve ? 1 : 0) : HzMatBauteil::accessValue(code, value, flag);
+    }
+  } pipes[3];
+  struct LinkedTee : TStueck {
+    LinkedTee() : TStueck("T-Stück", "", "", "", nullptr) {}
+    void link(HzMatBauteil* to) {
+      neighbours[connections.size()] = to;
+      connections.push_back(std::make_unique<mvkNetAnschluss>());
+    }
+  } tee;
+  tee.initValues();
+  for (SleevePipe& pipe : pipes) {
+    pipe.size = static_cast<int32_t>(d20);
+    pipe.sleeve = true;
+    tee.link(&pipe);
+  }
+  tee.pipeSystem = &system;
+  tee.supplySide = 0;
+  tee.materialResult = 1;
+  tee.determineMaterial();
+  EXPECT_EQ(matdb::MatSet_GetHeadPosition(tee.articles->get()), nullptr);
+  std::vector<std::string> sleeves = hzMatItems(tee.connectionArticles->get());
+  int count = 0;
+  for (const std::string& item : sleeves)
+    count += item.rfind("ST20 ", 0) == 0 ? std::stoi(item.substr(5)) : 0;
+  EXPECT_EQ(count, 2) << ::testing::PrintToString(sleeves);
+  // Found by no search, the tee keeps no article and no system key.
+  tee.materialResult = 0;
+  tee.systemKey = "Alt";
+  tee.determineMaterial();
+  EXPECT_EQ(matdb::MatSet_GetHeadPosition(tee.connectionArticles->get()), nullptr);
+  EXPECT_EQ(tee.systemKey, "");
 }

@@ -65,7 +65,8 @@ class HzNetFactoryDrawing : public HeatingModuleTest {
     ostest::Touch(
         module_ + "Support/heizung.tec",
         "#NUM 7\n#BLK Heizung_Absperr*\n#BEZ Absperrventil\n#KEN ABSPERR\n#TYP Absperrventil\n#END\n"
-        "#NUM 8\n#BLK Heizung_Zaehler*\n#BEZ Zaehler\n#TYP Unbekannt\n#END\n");
+        "#NUM 8\n#BLK Heizung_Zaehler*\n#BEZ Zaehler\n#TYP Unbekannt\n#END\n"
+        "#NUM 9\n#BLK Heizung_Entleerung\n#BEZ Entleerung\n#KEN ENTL\n#TYP Absperrventil\n#END\n");
     store.load();
     ASSERT_TRUE(store.isLoaded());
   }
@@ -138,6 +139,24 @@ TEST_F(HzNetFactoryDrawing, BlocksFindTheirRecordByStoredKeyOrBlockName) {
     EXPECT_EQ(valve->stammdaten->number, "7");
     EXPECT_EQ(valve->kindCode, "ABSP");
   }
+  // Truncated stored data (the type name alone): the block name decides.
+  const cad::ObjectId truncated = insert(valveBlock, {5, 5, 0}, "HZ");
+  {
+    cad::ObjectPointer<cad::Entity> entity(truncated, cad::OpenMode::kForWrite);
+    RESBUFCLASS data;
+    data.Add(1001, std::string("Marvek"));
+    data.Add(1000, std::string("Ventil"));
+    ASSERT_EQ(entity->setXData(data.Get()), cad::eOk);
+  }
+  std::unique_ptr<HzFactoryBauteil> cut = recognize(truncated);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->stammdaten->number, "7");
+  EXPECT_EQ(cut->typeName, "Ventil");
+  EXPECT_EQ(cut->systemKey, "");
+  // An insulated variant is its block cut before "_ISO".
+  std::unique_ptr<HzFactoryBauteil> drain = recognize(insert(block("Heizung_Entleerung_ISO_30", {})));
+  ASSERT_NE(drain, nullptr);
+  EXPECT_EQ(drain->stammdaten->number, "9");
   // A block without record, and the title block, make nothing.
   EXPECT_EQ(recognize(insert(block("Fremd", {}))), nullptr);
   EXPECT_EQ(recognize(insert(block("PROJEKTDATEN30", {}))), nullptr);

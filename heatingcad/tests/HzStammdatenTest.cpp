@@ -148,3 +148,30 @@ TEST(HzStammdaten, FilesByGroupAndRecordsByPatternAndKey) {
   EXPECT_EQ(store.findRecord("", "1"), nullptr);
   EXPECT_EQ(store.findRecord("Beta", ""), nullptr);
 }
+
+TEST(HzStammdaten, BlockPatternsMatchByWildcardWithAsciiCaseIgnored) {
+  ostest::TempDir dir("hzpatterns");
+  const struct {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"hz_absperr*", "HZ_ABSPERR_12", true},
+      {"HZ_ABSPERR", "HZ_ABSPERR_12", false},
+      {"*ventil", "HZ_VENTIL", true},
+      {"H?_V*", "HZ_VENTIL", true},
+      {"HZ_V*", "H", false},
+      {"HZ*", "", false},
+      {"Wärme*", "wärme_1", true},
+      {"Wärme*", "WÄRME_1", false},
+      {"W?rme*", "WÄRME_1", true},
+      {"w?rme*", "WÄRME_1", true},
+  };
+  for (const auto& c : cases) {
+    ostest::Touch(hzTecIn(dir, "p.tec"), std::string("\xEF\xBB\xBF#NUM 1\n#BLK X\n#BEZ P\n#DEF ") +
+                                             c.pattern + "\n#TYP Ventil\n#END\n");
+    HzStammdaten store;
+    ASSERT_NE(store.addFile("P", hzTecIn(dir, "p.tec")), nullptr);
+    EXPECT_EQ(store.findByBlockName(c.name) != nullptr, c.matches) << c.pattern << " " << c.name;
+  }
+}

@@ -11,6 +11,7 @@
 #include "HzEndbauteilDlg.h"
 #include "HzEnthalpieuebertragerDlg.h"
 #include "HzFormstueckDlg.h"
+#include "HzTStueckDlg.h"
 #include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
@@ -84,6 +85,8 @@ void installHeatingWindows() {
   heating::setHzShutOffValveEditor(&editHzShutOffValve);
   heating::setHzMixingValveEditor(&editHzMixingValve);
   heating::setHzConsumerEditor(&editHzConsumer);
+  heating::setHzTeeEditor(&editHzTee);
+  heating::setHzCrossEditor(&editHzCross);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {

@@ -120,6 +120,11 @@ bool saveDbToDwg(const char* name, const char* path) {
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   file = tail == "dwg" || tail == "dwt" || tail == "dxf" ? file.substr(0, file.size() - 3) + "dxf"
                                                          : file + ".dxf";
+  // Modules write their drawing settings on the save message, into the drawing being saved.
+  cad::Database* previous = cad::workingDatabase();
+  cad::setWorkingDatabase(it->second.get());
+  for (const auto& hosted : H().modules) hosted.second(kSaveMsg, &H());
+  cad::setWorkingDatabase(previous);
   return it->second->saveAsDxf(file) == cad::eOk;
 }
 

@@ -135,7 +135,9 @@ struct SCHEMECAD_API tSection {
   int Medium = 0;
   CArrayEx<cad::ObjectId> Values;
   cad::ObjectId LineId;
-  int Reserved = 0;
+  // A registration's mark: 1 when its line is registered as reversed (a heating chain's lines to
+  // consumers without valves of their own), else 0.
+  int Reversed = 0;
 };
 
 // The two integer points of an axis-parallel segment of the assistant's preview.
@@ -186,6 +188,9 @@ struct SCHEMECAD_API tSymbol {
   ~tSymbol();
   tSymbol(const tSymbol& other);
   tSymbol& operator=(const tSymbol& other);
+  // Moving (a side's list growing or closing up) keeps the drawing data; a copy starts without it.
+  tSymbol(tSymbol&& other) noexcept;
+  tSymbol& operator=(tSymbol&& other) noexcept;
 
   bool Is(int type) const { return Type == type; }
   bool IsValid() const { return !BlockName.empty(); }

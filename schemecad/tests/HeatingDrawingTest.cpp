@@ -115,6 +115,28 @@ TEST_F(HeatingDrawing, RiserValvesByValveType) {
   }
 }
 
+// Valve files that cannot be read: the valves are left out, the pipes stay whole.
+TEST_F(HeatingDrawing, MissingValveFilesLeaveThePipesWhole) {
+  TwoRisers(1);
+  drawContext().symbolFolder = "/nonexistent/";
+  const size_t links = Lines().size();
+  DrawRiserValves();
+  EXPECT_EQ(Lines().size(), links);
+  AddConsumerBlock("HC");
+  tSymbol& exchanger = Put(0, 0, kRight, "HC", Symbol::kType33);
+  exchanger.Drawing.BlockRefId = Insert("HC", cad::Point3d(500 * u(), 1000 * u(), 0));
+  CArrayEx<tSymbolRef> chain;
+  chain.Add(tSymbolRef(0));
+  heatingSideState().sideStart = cad::Point3d(0, 600 * u(), 0);
+  cad::Point3d p = heatingSideState().sideStart;
+  cad::ObjectId fromRiser;
+  DrawSymbolChain(scheme.GetStrang(0, 0).GetSide(kRight), chain, -1, 0, p,
+                  scheme.GetStrangData(0).MediumLines[0], fromRiser);
+  EXPECT_EQ(Lines().size(), links + 2);
+  for (const char* name : {"H_701", "H_STRV"}) EXPECT_TRUE(Refs(name).empty()) << name;
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(HeatingDrawing, ChainsAndConsumerValves) {
   struct Case {
     const char* name;
@@ -134,6 +156,8 @@ TEST_F(HeatingDrawing, ChainsAndConsumerValves) {
     ClearSchemeDrawing();
     tSymbol& symbol = Put(0, 0, kRight, "HC", c.type);
     symbol.Drawing.BlockRefId = Insert("HC", cad::Point3d(500 * u(), 1000 * u(), 0));
+    symbol.Section0.Length = 2;
+    symbol.Section1.Length = 0.5;
     tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
     CArrayEx<tSymbolRef> chain;
     chain.Add(tSymbolRef(0));
@@ -144,10 +168,14 @@ TEST_F(HeatingDrawing, ChainsAndConsumerValves) {
       state.sideStart = cad::Point3d(m * 100 * u(), (600 - m * 40) * u(), 0);
       cad::Point3d p = state.sideStart;
       cad::ObjectId fromRiser;
-      DrawSymbolChain(side, chain, -1, p, scheme.GetStrangData(0).MediumLines[m], fromRiser);
+      DrawSymbolChain(side, chain, -1, 0, p, scheme.GetStrangData(0).MediumLines[m], fromRiser);
       EXPECT_FALSE(fromRiser.isNull());
       EXPECT_NEAR(p.x, (500 + m * 20) * u(), 1e-6);
     }
+    // The registrations: a consumer with valves of its own marks its lines not reversed, others reversed.
+    const std::vector<tSection>& records = drawContext().sections;
+    ASSERT_FALSE(records.empty());
+    for (const tSection& record : records) EXPECT_EQ(record.Reversed, c.valveDrop == 0 ? 1 : 0);
     const std::vector<cad::ObjectId> supply = Refs("H_STRV"), ret = Refs("H_701");
     if (c.valveDrop == 0) {
       EXPECT_EQ(Lines().size(), before + 4);
@@ -396,12 +424,13 @@ TEST_F(HeatingDrawing, ManifoldConnectionsByType) {
     Context({0});
     ClearSchemeDrawing();
     const double u = drawContext().u;
-    Put(0, 0, kRight, c.block, Symbol::kConnType);
+    // The manifold's drawing data stays with it while the side takes the consumers.
+    GetManifoldDrawData(Put(0, 0, kRight, c.block, Symbol::kConnType))->Ids[0] =
+        Insert("VV_L01", cad::Point3d(200 * u, 1000 * u, 0));
     for (int i = 0; i < 3; ++i)
       Put(0, 0, kRight, "HC", Symbol::kOther).Drawing.BlockRefId =
           Insert("HC", cad::Point3d((600 + 200 * i) * u, 400 * u, 0));
     tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
-    GetManifoldDrawData(side.Symbols[0])->Ids[0] = Insert("VV_L01", cad::Point3d(200 * u, 1000 * u, 0));
     SymbolGroups::BuildGroups(side, 1, VL, 0);
     const tMediumLine& supply = scheme.GetStrangData(0).MediumLines[0];
     DrawManifoldConnection(side, supply, 800 * u);
@@ -419,6 +448,71 @@ TEST_F(HeatingDrawing, ManifoldConnectionsByType) {
       }
     }
     EXPECT_EQ(levels, c.levels);
+  }
+}
+
+TEST_F(HeatingDrawing, TeeConnectionsAreRejoinedPieceByPiece) {
+  AddConsumerBlock("HC");
+  MakeScheme(1, {3000}, 1);
+  Context({0});
+  ClearSchemeDrawing();
+  tSymbol& manifold = Put(0, 0, kRight, "ConnType_TStueck", Symbol::kConnType);
+  manifold.Section1.Length = 0.25;
+  GetManifoldDrawData(manifold)->Ids[0] = Insert("VV_L01", cad::Point3d(200 * u(), 1000 * u(), 0));
+  for (int i = 0; i < 3; ++i) {
+    tSymbol& consumer = Put(0, 0, kRight, "HC", Symbol::kOther);
+    consumer.Drawing.BlockRefId = Insert("HC", cad::Point3d((600 + 200 * i) * u(), 400 * u(), 0));
+    consumer.Section0.Length = i + 1;
+    consumer.Section1.Length = 0.1 * (i + 1);
+  }
+  tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
+  SymbolGroups::BuildGroups(side, 1, VL, 0);
+  DrawManifoldConnection(side, scheme.GetStrangData(0).MediumLines[0], 800 * u());
+  // A tee on the connection for the first two consumers, where they branch off.
+  std::vector<double> tees;
+  for (cad::ObjectId id : Refs("FIT_TF")) tees.push_back(Position(id).x / u());
+  std::sort(tees.begin(), tees.end());
+  ASSERT_EQ(tees.size(), 2u);
+  EXPECT_NEAR(tees[0], 600, 1e-6);
+  EXPECT_NEAR(tees[1], 800, 1e-6);
+  // Each piece by its planned length: its two ends in drawing units, left to right.
+  const auto piece = [&](double length) {
+    std::array<double, 4> at{-1, -1, -1, -1};
+    for (const tSection& record : drawContext().sections) {
+      cad::Point3d a, b;
+      if (std::abs(record.Length - length) > 1e-9 || !GetCurveEnds(record.LineId, a, b)) continue;
+      if (a.x > b.x) std::swap(a, b);
+      at = {a.x / u(), a.y / u(), b.x / u(), b.y / u()};
+    }
+    return at;
+  };
+  struct Piece {
+    const char* name;
+    double length;
+    double left, right;  // the x range the piece spans, up to a tee's half width or the outlet inside
+  };
+  const Piece pieces[] = {
+      {"manifold to the first tee: the first consumer's run and the manifold's", 1.25, 200, 600},
+      {"tee to tee: the second consumer's run", 2.0, 600, 800},
+      {"the last tee to the last consumer: its run and its branch", 3.3, 800, 1000},
+  };
+  for (const Piece& p : pieces) {
+    SCOPED_TRACE(p.name);
+    const std::array<double, 4> at = piece(p.length);
+    EXPECT_GE(at[0], p.left - 1e-6);
+    EXPECT_LE(at[0], p.left + 30);
+    EXPECT_LE(at[2], p.right + 1e-6);
+    EXPECT_GE(at[2], p.right - 30);
+  }
+  // The branches keep their own runs; no pipe passes a tee.
+  EXPECT_NEAR(piece(0.1)[0], 600, 1e-6);
+  EXPECT_NEAR(piece(0.2)[0], 800, 1e-6);
+  cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+  for (cad::ObjectId id : space->entityIds()) {
+    cad::Point3d a, b;
+    if (!cad::ObjectPointer<cad::Polyline>(id, cad::OpenMode::kForRead) || !GetCurveEnds(id, a, b)) continue;
+    for (double x : tees)
+      EXPECT_FALSE(std::min(a.x, b.x) < (x - 1) * u() && std::max(a.x, b.x) > (x + 1) * u());
   }
 }
 
@@ -460,38 +554,58 @@ TEST_F(HeatingDrawing, BoilerPlantTakesOverPartOfTheLink) {
   EXPECT_NEAR(joined.GetPoint(0).y, level * u(), 1e-6);
 }
 
-TEST_F(HeatingDrawing, TeeBranchStartsOneStepAbove) {
+TEST_F(HeatingDrawing, TeeBranchesStartOneStepAbove) {
   AddConsumerBlock("HC");
-  MakeScheme(1, {3000}, 1);
-  Context({0});
-  Put(0, 0, kRight, "TPeace", Symbol::kTPiece).ConnMode = 1;
-  Put(0, 0, kRight, "HC", Symbol::kOther);
-  tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
-  side.Symbols[0].Drawing.InsertPoint = cad::Point3d(300 * u(), 0, 0);
-  side.Symbols[1].Drawing.BlockRefId = Insert("HC", cad::Point3d(600 * u(), 1000 * u(), 0));
-  CArrayEx<tSymbolRef> chain;
-  tSymbolRef tee(0);
-  tee.sub = new CArrayEx<tSymbolRef>;
-  tee.sub->Add(tSymbolRef(1));
-  chain.Add(tee);
-  HeatingSideState& state = heatingSideState();
-  state.step = 70 * u();
-  state.offset = 0;
-  state.sideStart = cad::Point3d(0, 500 * u(), 0);
-  cad::Point3d p = state.sideStart;
-  cad::ObjectId fromRiser;
-  DrawSymbolChain(side, chain, -1, p, scheme.GetStrangData(0).MediumLines[0], fromRiser);
-  std::set<std::array<long, 4>> drawn;
-  for (cad::ObjectId id : Lines()) {
-    CLineSeg line;
-    line.ReadFromLine(id);
-    drawn.insert({std::lround(line.GetPoint(0).x / u()), std::lround(line.GetPoint(0).y / u()),
-                  std::lround(line.GetPoint(1).x / u()), std::lround(line.GetPoint(1).y / u())});
+  using Segment = std::array<long, 4>;
+  struct Case {
+    const char* name;
+    int mode;
+    std::set<Segment> branch;  // besides the line to the tee and the rise above it
+  };
+  const Case cases[] = {
+      {"one way", 1, {{300, 570, 600, 570}, {600, 570, 600, 1000}}},
+      // Both ways: the consumer before the tee and the one behind it, each from the top of the rise.
+      {"both ways",
+       4,
+       {{300, 570, 200, 570}, {200, 570, 200, 1000}, {300, 570, 600, 570}, {600, 570, 600, 1000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(1, {3000}, 1);
+    Context({0});
+    ClearSchemeDrawing();
+    Put(0, 0, kRight, "HC", Symbol::kOther);
+    Put(0, 0, kRight, "TPeace", Symbol::kTPiece).ConnMode = c.mode;
+    Put(0, 0, kRight, "HC", Symbol::kOther);
+    tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kRight);
+    side.Symbols[1].Drawing.InsertPoint = cad::Point3d(300 * u(), 0, 0);
+    side.Symbols[0].Drawing.BlockRefId = Insert("HC", cad::Point3d(200 * u(), 1000 * u(), 0));
+    side.Symbols[2].Drawing.BlockRefId = Insert("HC", cad::Point3d(600 * u(), 1000 * u(), 0));
+    CArrayEx<tSymbolRef> chain;
+    tSymbolRef tee(1);
+    tee.sub = new CArrayEx<tSymbolRef>;
+    if (c.mode == 4) tee.sub->Add(tSymbolRef(0));
+    tee.sub->Add(tSymbolRef(2));
+    chain.Add(tee);
+    HeatingSideState& state = heatingSideState();
+    state.step = 70 * u();
+    state.offset = 0;
+    state.sideStart = cad::Point3d(0, 500 * u(), 0);
+    cad::Point3d p = state.sideStart;
+    cad::ObjectId fromRiser;
+    DrawSymbolChain(side, chain, -1, 0, p, scheme.GetStrangData(0).MediumLines[0], fromRiser);
+    std::set<Segment> drawn;
+    for (cad::ObjectId id : Lines()) {
+      CLineSeg line;
+      line.ReadFromLine(id);
+      drawn.insert({std::lround(line.GetPoint(0).x / u()), std::lround(line.GetPoint(0).y / u()),
+                    std::lround(line.GetPoint(1).x / u()), std::lround(line.GetPoint(1).y / u())});
+    }
+    std::set<Segment> expected{{0, 500, 300, 500}, {300, 500, 300, 570}};
+    expected.insert(c.branch.begin(), c.branch.end());
+    EXPECT_EQ(drawn, expected);
+    EXPECT_FALSE(fromRiser.isNull());
   }
-  const std::set<std::array<long, 4>> expected{
-      {0, 500, 300, 500}, {300, 500, 300, 570}, {300, 570, 600, 570}, {600, 570, 600, 1000}};
-  EXPECT_EQ(drawn, expected);
-  EXPECT_FALSE(fromRiser.isNull());
 }
 
 }  // namespace

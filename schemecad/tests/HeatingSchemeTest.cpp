@@ -238,6 +238,21 @@ TEST_F(HeatingScheme, GroupRangeOfAnUndrawnRiserIsRefused) {
   EXPECT_THROW(GetRiserGroupRange(3, first, last), std::invalid_argument);
 }
 
+TEST_F(HeatingScheme, BadRiserIndicesAreReportedNotFatal) {
+  MakeScheme(1, {3000}, 1);
+  Put(0, 0, kLeft, "X_UWH_V", Symbol::kType50);
+  std::string message;
+  tSymbolPos position;
+  Context({0, 5});
+  ClearSchemeDrawing();
+  ASSERT_EQ(Check(message, position), 1);
+  DrawSchemeHeating();
+  // The riser loop and the passes after it report (a shared pass under its own name); none crashes.
+  ASSERT_FALSE(boxes.boxes.empty());
+  EXPECT_NE(boxes.boxes[0].text.find("File: DrawSchemeHeating"), std::string::npos) << boxes.boxes[0].text;
+  for (const auto& box : boxes.boxes) EXPECT_EQ(box.text.rfind("Error: ", 0), 0u) << box.text;
+}
+
 TEST_F(HeatingScheme, ManifoldScale) {
   EXPECT_DOUBLE_EQ(MainManifoldScale(3000, 3), 1.0);
   EXPECT_DOUBLE_EQ(MainManifoldScale(2400, 3), 1.0);

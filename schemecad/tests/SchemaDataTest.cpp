@@ -1,4 +1,5 @@
 #include "SchemaData.h"
+#include "SymbolDrawData.h"
 #include "cad/ResBuf.h"
 #include "sketchport/Sketchport.h"
 
@@ -127,6 +128,43 @@ TEST(SchemaSymbol, CopiesAndAssignmentsCarryTheRecordAndSubElementsOrNone) {
   tSymbol tank;
   EXPECT_EQ(tank.HotWaterTank().Valve, 1);
   EXPECT_EQ(tank.HotWaterTank().Pump, 1);
+}
+
+namespace {
+// Ids that only need to differ; never opened.
+cad::ObjectId standInId(int n) {
+  static char slots[3];
+  return cad::ObjectId(reinterpret_cast<cad::ObjectSlot*>(&slots[n]));
+}
+}  // namespace
+
+// A side's list moves its symbols when it grows, takes one in front or loses one: what the drawing
+// keeps on them moves along; a copy still starts with the drawn reference only.
+TEST(SchemaSymbol, DrawingDataMovesWithTheSymbolWhenItsSideChanges) {
+  tStrangSide side(kRight);
+  side.AppendSymbol(tSymbol());
+  side.AppendSymbol(tSymbol());
+  tSymbol& drawn = side.Symbols[1];
+  drawn.Drawing.BlockRefId = standInId(0);
+  drawn.Drawing.InsertPoint = cad::Point3d(10, 20, 0);
+  drawn.Drawing.ExtMax = cad::Point3d(30, 40, 0);
+  drawn.Drawing.DrawData = std::make_unique<CSymbolDrawData>();
+  drawn.Drawing.DrawData->Ids = {standInId(1), standInId(2)};
+  for (int i = 0; i < 40; ++i) side.AppendSymbol(tSymbol());
+  side.InsertSymbolAt(0);
+  side.RemoveSymbol(0, true);
+  side.RemoveSymbol(0, true);
+  const tSymbol& kept = side.Symbols[side.FindSymbol(0)];
+  EXPECT_EQ(kept.Drawing.BlockRefId, standInId(0));
+  EXPECT_TRUE(kept.Drawing.InsertPoint.isEqualTo(cad::Point3d(10, 20, 0)));
+  EXPECT_TRUE(kept.Drawing.ExtMax.isEqualTo(cad::Point3d(30, 40, 0)));
+  ASSERT_TRUE(kept.Drawing.DrawData);
+  EXPECT_EQ(kept.Drawing.DrawData->Ids, (std::vector<cad::ObjectId>{standInId(1), standInId(2)}));
+
+  const tSymbol copy(kept);
+  EXPECT_EQ(copy.Drawing.BlockRefId, standInId(0));
+  EXPECT_FALSE(copy.Drawing.DrawData);
+  EXPECT_TRUE(copy.Drawing.InsertPoint.isEqualTo(cad::Point3d()));
 }
 
 TEST(SchemaSection, IsSetByLengthBendsMaterialOrTheMediumsDimension) {

@@ -82,7 +82,7 @@ namespace videdud {
 // A new sanitary element of the type at the end of the wall's elements on the side, placed by its
 // variant; the element.
 gw::CElement* InsertSaniElement(gw::CElement& wall, int typ, int seite, int position = -1);
-// A new pre-wall appended below the element; the element.
-gw::CElement* InsertWall(gw::CElement& parent);
+// A new pre-wall below the element at the position among its children (-1 appends); the element.
+gw::CElement* InsertWall(gw::CElement& parent, int position = -1);
 
 }  // namespace videdud

@@ -3,6 +3,7 @@
 // entries it writes and the status panels of a wall and of a level.
 
 #include "bathplanner/IfIwand.h"
+#include "groundwork/Groundwork.h"
 #include "groundwork/Project.h"
 #include "groundwork/StatusLines.h"
 
@@ -24,6 +25,12 @@ struct CVidedudLogEntry {
   CIfIwandReport report;
 };
 std::vector<CVidedudLogEntry>& CheckLog();
+// What a BathPlanner message's entry in the program's check log carries: the message, whose number
+// names the sanitary element it concerns.
+struct CVidedudReportUserData : gw::CAusPageInfo {
+  explicit CVidedudReportUserData(const CIfIwandReport& r) : report(r) {}
+  CIfIwandReport report;
+};
 
 // The records handed to BathPlanner for a wall.
 CIfIwandSettings SettingsRecord(const CVidedudProElement& wall);

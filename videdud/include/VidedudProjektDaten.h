@@ -55,6 +55,8 @@ CVidedudProjektDaten* ProjektDaten();
 // whether every wall takes it); an output option (rails, connectors, cladding output and filler
 // mark the project modified).
 void ChooseVerkleidung(CVidedudProjektDaten& data, int value);
+// The information box of the Aqua KS cladding.
+void ShowAquaKsHinweis();
 bool ChangeStandardAufbau(CVidedudProjektDaten& data, double value);
 void ChooseDruckOption(CVidedudProjektDaten& data, CVidedudProjektDaten::Field field, int value);
 

@@ -31,6 +31,7 @@ class CVidedudPageBase : public ui::CWnd {
  protected:
   virtual void CreateControls() = 0;
   virtual bool HasStatus() const { return true; }
+  virtual ui::RECT StatusRect() const { return ui::RECT{12, 200, 780, 460}; }
   virtual void Show() { Exchange(false); }
   virtual bool Take() { return Exchange(true); }
   // A click or a field left; true when the page handled it.
@@ -51,27 +52,6 @@ class CVidedudPageBase : public ui::CWnd {
 
  private:
   bool busy_ = false;
-};
-
-// "Schnelleingabe" of a level (of a wall: of its level): new walls, their calculation, the level status.
-class CAbschnittView : public CVidedudPageBase {
- protected:
-  void CreateControls() override;
-  void Show() override;
-};
-
-// "Detailerfassung" of a wall.
-class CVidedudView : public CVidedudPageBase {
- protected:
-  void CreateControls() override;
-  void Show() override;
-  bool Take() override;
-  bool Command(ui::UINT id) override;
-
- private:
-  ui::CComboBox typ_;
-  ui::CEdit fields_[5];
-  ui::CStatic drawing_;
 };
 
 // "Projekteinstellungen": construction limits, cladding and the standard floor build-up.
@@ -103,6 +83,8 @@ class CVidedudSeiten : public ui::CWnd {
  public:
   ui::BOOL Create(const ui::RECT& rect, ui::CWnd* parent, ui::UINT id);
   ui::BOOL OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) override;
+  // The program's messages to its view (an opened check-log entry) go to the page shown.
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
   ui::BOOL UpdateData(ui::BOOL saveAndValidate = 1) override;
   ui::BOOL OnEraseBkgnd(ui::CDC*) override { return 1; }
   void OnPaint(ui::CDC* dc) override;

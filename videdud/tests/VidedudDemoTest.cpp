@@ -9,8 +9,9 @@
 
 namespace {
 
-// The program on the demo installation, driven by data/demo/videdud.script: a wall is made on the
-// section's page, entered and calculated on its own page, two print options are chosen on their page,
+// The program on the demo installation, driven by data/demo/videdud.script: a wall is made in the
+// section's quick entry (F5), its height entered there, its width entered and calculated on its
+// detail page, an element added there (F5), two print options are chosen on their page,
 // and everything is saved with the project.
 TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   const std::string out = os::GetTempPath() + "/videdud-demo-" + std::to_string(::getpid());
@@ -29,8 +30,8 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   EXPECT_NE(output.find("Videdud: IW01 calculated, Videdud_"), std::string::npos) << output;
   EXPECT_NE(output.find(": 6 3D faces, 2 status lines\n"), std::string::npos) << output;
   for (const char* picture :
-       {"videdud-level", "videdud-wall", "videdud-print-options", "videdud-level-status",
-        "videdud-project-settings"})
+       {"videdud-level", "videdud-new-wall", "videdud-quick-entry", "videdud-wall", "videdud-wall-element",
+        "videdud-print-options", "videdud-level-status", "videdud-project-settings"})
     EXPECT_TRUE(os::FileExists(out + "/pictures/" + picture + ".png")) << picture;
   // The entered width and height were saved with the wall.
   std::string saved;

@@ -1,8 +1,10 @@
+#include "AbschnittView.h"
 #include "SaniElemElex.h"
 #include "VidedudApp.h"
 #include "VidedudCalc.h"
 #include "VidedudProElement.h"
 #include "VidedudValues.h"
+#include "VidedudView.h"
 #include "VidedudViews.h"
 #include "cad/Database.h"
 #include "cad/Objects.h"
@@ -23,32 +25,9 @@ namespace videdud {
 
 namespace {
 
-constexpr ui::UINT kTypCombo = 1000;
-constexpr ui::UINT kFirstField = 1001;
-constexpr ui::UINT kStatusLists = 1100, kDrawingText = 1102;
-// The wall page's fields: count, width 1, height 1, depth 1, floor build-up.
-constexpr const char* kFieldLabels[] = {"Anzahl", "Breite", "Höhe ü. OKFFB", "Tiefe", "Fußbodenaufbau"};
-constexpr CVidedudProElement::Dim kFieldDims[] = {CVidedudProElement::kBreite1, CVidedudProElement::kBreite1,
-                                                  CVidedudProElement::kHoehe1, CVidedudProElement::kTiefe1,
-                                                  CVidedudProElement::kFussbodenaufbau};
-constexpr int kWallTypeOrder[] = {0, 6, 7, 1, 2, 3, 4, 5};
+constexpr ui::UINT kStatusLists = 1100;
 // The strip above the page.
 constexpr int kStripHeight = 30;
-
-// Faces in the wall's hosted drawing; -1 when there is none.
-int FacesInDrawing(const std::string& name) {
-  cad::Database* before = cad::workingDatabase();
-  if (!HostRunnerInterface::setCurDb(name.c_str(), false)) return -1;
-  int faces = 0;
-  if (cad::Database* db = cad::workingDatabase()) {
-    cad::ObjectPointer<cad::BlockTableRecord> ms(db->modelSpaceId(), cad::OpenMode::kForRead);
-    if (ms)
-      for (cad::ObjectId id : ms->entityIds())
-        if (id.slot() && id.slot()->object && std::string(id.slot()->object->dxfName()) == "3DFACE") ++faces;
-  }
-  cad::setWorkingDatabase(before);
-  return faces;
-}
 
 // The pages the host can show, by view class.
 std::unique_ptr<CVidedudPageBase> NewPage(const std::string& viewClass) {
@@ -78,7 +57,7 @@ ui::BOOL CVidedudPageBase::Create(const ui::RECT& rect, ui::CWnd* parent, ui::UI
   if (!CWnd::Create("VidedudPage", "", ui::WS_CHILD | ui::WS_VISIBLE, rect, parent, id)) return 0;
   if (helpBase_) SetWindowContextHelpId(helpBase_);
   CreateControls();
-  if (HasStatus()) status_.Create(ui::RECT{12, 200, 780, 460}, this, kStatusLists);
+  if (HasStatus()) status_.Create(StatusRect(), this, kStatusLists);
   Show();
   return 1;
 }
@@ -168,86 +147,6 @@ ui::BOOL CVidedudPageBase::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
   if (!busy_ && Notify(id, code)) return 1;
   if (code == ui::BN_CLICKED && Command(id)) return 1;
   return CWnd::OnCommand(wParam, lParam);
-}
-
-// ---- level page
-
-void CAbschnittView::CreateControls() {
-  AddControl("Button", "Neue Videdud", ui::BS_PUSHBUTTON, ui::RECT{12, 12, 172, 40}, kCmdNeueVidedud);
-  AddControl("Button", "Videdud berechnen", ui::BS_PUSHBUTTON, ui::RECT{180, 12, 340, 40}, kCmdBerechnen);
-}
-
-void CAbschnittView::Show() {
-  gw::CElement* level = LevelOf(gw::GetCurrentElement());
-  status_.Show(level && m_hWnd ? LevelStatus(*level) : CStatusLines{});
-}
-
-// ---- wall page
-
-void CVidedudView::CreateControls() {
-  AddLabel("Typ", 12, 14, 120);
-  typ_.Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::CBS_DROPDOWNLIST, ui::RECT{140, 12, 380, 200}, this,
-              kTypCombo);
-  for (int typ : kWallTypeOrder) typ_.AddString(WallTypeName(typ));
-  for (int i = 0; i < 5; ++i) {
-    const int y = 40 + 26 * i;
-    AddLabel(kFieldLabels[i], 12, y + 2, 120);
-    fields_[i].Create(ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::ES_AUTOHSCROLL,
-                      ui::RECT{140, y, 260, y + 22}, this, kFirstField + static_cast<ui::UINT>(i));
-  }
-  AddControl("Button", "Videdud berechnen", ui::BS_PUSHBUTTON, ui::RECT{400, 12, 560, 40}, kCmdBerechnen);
-  drawing_.Create("", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{400, 50, 780, 70}, this, kDrawingText);
-}
-
-void CVidedudView::Show() {
-  CVidedudProElement* wall = WallOf(gw::GetCurrentElement());
-  if (!wall || !m_hWnd) return;
-  for (int i = 0; i < 8; ++i)
-    if (kWallTypeOrder[i] == wall->GetTyp()) typ_.SetCurSel(i);
-  fields_[0].SetWindowText(std::to_string(wall->anzahl));
-  for (int i = 1; i < 5; ++i) fields_[i].SetWindowText(wall->Get(kFieldDims[i]).Text());
-  status_.Show(WallStatus(*wall));
-  const std::string name = DrawingName(wall->element ? wall->element->id : 0);
-  const int faces = FacesInDrawing(name);
-  drawing_.SetWindowText(faces < 0 ? std::string()
-                                   : name + ": " + std::to_string(faces) + " " + Tx("3D-Flächen"));
-}
-
-// Takes back what was entered; a field that holds no dimension keeps the wall's value.
-bool CVidedudView::Take() {
-  CVidedudProElement* wall = WallOf(gw::GetCurrentElement());
-  if (!wall || !m_hWnd) return true;
-  const int chosen = typ_.GetCurSel();
-  if (chosen >= 0 && chosen < 8) wall->SetTyp(kWallTypeOrder[chosen]);
-  const int count = std::atoi(fields_[0].GetWindowText().c_str());
-  if (count > 0 && count != wall->anzahl) {
-    wall->anzahl = count;
-    wall->MarkModified();
-  }
-  for (int i = 1; i < 5; ++i) {
-    CVidedudMass m;
-    if (gw::ParseUnitsVar(fields_[i].GetWindowText(), &VidedudMasse(), wall, m)) wall->Set(kFieldDims[i], m);
-  }
-  return true;
-}
-
-bool CVidedudView::Command(ui::UINT id) {
-  CVidedudProElement* wall = WallOf(gw::GetCurrentElement());
-  if (id != kCmdBerechnen || !wall) return CVidedudPageBase::Command(id);
-  Take();
-  bool called = false;
-  {
-    ui::CWaitCursor wait;
-    called = CalculateWall(*wall);
-  }
-  Show();
-  // For whoever reads the debugger output (the demo run's test): the wall and its drawing.
-  const std::string name = DrawingName(wall->element ? wall->element->id : 0);
-  os::OutputDebugString("Videdud: " + (wall->element ? wall->element->name : std::string()) +
-                        (called ? " calculated, " : " refused, ") + name + ": " +
-                        std::to_string(FacesInDrawing(name)) + " 3D faces, " +
-                        std::to_string(status_.Lines(false).size()) + " status lines\n");
-  return true;
 }
 
 // ---- page host
@@ -345,6 +244,11 @@ ui::BOOL CVidedudSeiten::OnCommand(ui::WPARAM wParam, ui::LPARAM lParam) {
   // The program's commands (57343, 129) go to the page shown.
   if (page_ && page_->OnCommand(wParam, lParam)) return 1;
   return CWnd::OnCommand(wParam, lParam);
+}
+
+ui::LRESULT CVidedudSeiten::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message == kMsgCheckLogEntry && page_) return page_->SendMessage(message, wParam, lParam);
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 ui::BOOL CVidedudSeiten::UpdateData(ui::BOOL saveAndValidate) {

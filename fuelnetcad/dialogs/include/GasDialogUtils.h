@@ -6,6 +6,7 @@
 #include <string>
 
 namespace ui {
+class CComboBox;
 class CToolTipCtrl;
 class CWnd;
 }  // namespace ui
@@ -16,5 +17,9 @@ namespace fuelnet {
 // control; false when the tooltip control or the control has no window.
 bool addToolTip(ui::CToolTipCtrl* tooltipControl, ui::CWnd* control, os::HINSTANCE instance,
                 const std::string& text);
+
+// The nominal-size choice of the calculation pages: "= Teilstrecke" (item data -1, the segment's size),
+// then DN 6 to DN 300 with their sizes as item data.
+void GasDnComboFuellen(ui::CComboBox& combo);
 
 }  // namespace fuelnet

@@ -47,8 +47,14 @@ TEST(HostRunner, ModulesGetInitOnLoadDrawingAndQuitThenUnloadStayingLoaded) {
   EXPECT_TRUE(plain);
   host.drawingLoaded();
   EXPECT_EQ(Received(first), "13");
+  auto setCur = reinterpret_cast<bool (*)(const char*, bool)>(os::GetProcAddress(host.module, "setCurDb"));
+  auto save =
+      reinterpret_cast<bool (*)(const char*, const char*)>(os::GetProcAddress(host.module, "saveDbToDwg"));
+  ASSERT_TRUE(setCur && save && setCur("Schema", true));
+  ASSERT_TRUE(save("Schema", (dir / "Schema.dxf").c_str()));
+  EXPECT_EQ(Received(first), "139");
   host.uninit();
-  EXPECT_EQ(Received(first), "1382");
+  EXPECT_EQ(Received(first), "13982");
   EXPECT_TRUE(os::GetProcAddress(first, "receivedMessages"));  // still loaded
 }
 

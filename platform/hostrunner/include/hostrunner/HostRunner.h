@@ -14,6 +14,7 @@ inline constexpr int kInitAppMsg = 1;
 inline constexpr int kUnloadAppMsg = 2;
 inline constexpr int kLoadDwgMsg = 3;  // a drawing became the working drawing
 inline constexpr int kQuitMsg = 8;     // the host is about to quit
+inline constexpr int kSaveMsg = 9;     // the working drawing is about to be saved
 inline constexpr int kRetOK = 0;
 using EntryPoint = int (*)(int message, void* application);
 

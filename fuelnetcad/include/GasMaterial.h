@@ -1,0 +1,70 @@
+#pragma once
+// What the gas component classes share when they determine their material: the catalogue's tables,
+// the connection kinds and their type designations, the article path with article sets and passive
+// protection, the transition at a connection and the text positions of what was not found.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMatArtikelSet;
+class CMatTableBody;
+class StLEntry;
+class StLList;
+
+namespace fuelnet {
+
+class mvkNetBauteil;
+
+// The manufacturer ID of the record that holds the table; empty for none.
+std::string GasTabellenHerstellerID(CMatTableBody* table);
+// The table "<catalogue ID>\<name>"; null when it is missing.
+CMatTableBody* gasKatalogTabelle(const std::string& catalogueId, const char* name);
+
+// The connection-type designation of a nominal size and connection kind (-1 standard, 0 internal and
+// 1 external thread, 2 to 6 flanges PN 6 to PN 40); empty for another kind.
+std::string GasFlanschBezeichnung(int nominalSize, int kind);
+// The eight connection kinds from -1 "Standard", codes and translated texts.
+void GasAnschlussArtenListe(std::vector<int>& codes, std::vector<std::string>& texts);
+// The component's connection types (display texts of its pipe system, else the type names) joined
+// with " - ".
+std::string GasAnschlussTypenText(const mvkNetBauteil* component);
+// The chosen article when it is one of the candidates, else the first candidate, else empty.
+std::string GasArtikelWahl(const std::vector<std::string>& candidates, const std::string& chosen);
+
+// The article's variant with passive protection; false (the handle kept) when there is none.
+bool GasPassivschutzArtikel(uint32_t& article, const std::string& catalogueId);
+// The connection types of the component from the article's row of "Anschluesse"; a connection the
+// row does not name takes its counterpart's type. True when the row named every connection.
+bool GasAnschlussTypenAusArtikel(uint32_t article, mvkNetBauteil* component, const std::string& catalogueId);
+void GasAnschluesseMaterialErledigt(mvkNetBauteil* component, bool mark);
+bool GasAnschlussMaterialErledigt(const mvkNetBauteil* component, int index);
+// "Übergangsstück", a line break and the two connection types at the connection; empty without it.
+void GasUebergangsText(std::string& text, const mvkNetBauteil* component, int index);
+// A transition piece of the catalogue's "Gas.ReduzierungenUebergaenge" between the two types, added to
+// the set; whether one was found.
+bool GasUebergangSuchen(mvkNetBauteil* component, const std::string& catalogueId, CMatArtikelSet* set,
+                        uint32_t own, uint32_t other);
+
+CMatTableBody* GasArtikelSetGruppen(uint32_t article);
+bool GasIstArtikelSet(uint32_t article);
+void GasArtikelSetAufloesen(CMatArtikelSet* set);
+// The short texts of an article set's articles, one a line (indented); for an article that is no set
+// "Kein Kurztext zu <number> gefunden!".
+void GasArtikelKurztexteFuellen(uint32_t article, std::string& text);
+// The position's texts as the parts-list report shows them (list form: one line).
+void GasStuecklistenText(StLEntry* position, bool listForm);
+
+// One position per item of the set: quantity times factor, the catalogue's unit, manufacturer and
+// texts.
+void addArticleSetToList(const std::string& catalogueId, CMatArtikelSet* set, StLList& list, double factor);
+// A position of one piece with the text only (no article was found).
+void gasTextPosition(StLList& list, const std::string& text);
+// The own articles of an article (passive protection, connection types, expanded sets).
+void gasArtikelPfad(mvkNetBauteil* component, uint32_t article, double quantity,
+                    const std::string& catalogueId, int32_t passiveProtection);
+// The transition at a connection into the connection articles; the connection's material-done mark
+// tells whether it was settled.
+void gasUebergangAmAnschluss(mvkNetBauteil* component, int index, const std::string& catalogueId);
+
+}  // namespace fuelnet
