@@ -1,10 +1,13 @@
 #include "VidedudApp.h"
 
 #include "SaniElemElex.h"
+#include "VidedudMaterial.h"
 #include "VidedudProElement.h"
 #include "VidedudProjektDaten.h"
+#include "VidedudReport.h"
 #include "VidedudValues.h"
 #include "VidedudViews.h"
+#include "groundwork/MaterialList.h"
 #include "groundwork/ProjectFile.h"
 
 #include <cctype>
@@ -104,6 +107,7 @@ void CVidedudApp::InitModule() {
     gw::RegisterInsertableKind({moduleNumber, gw::kProVorwand, parent, "VIDEDUD", Tx("Installationswand")});
   gw::RegisterMainKind(moduleNumber, gw::kProVorwand, nullptr);
   gw::SetCommandImage(57343, 0);
+  gw::RegisterMaterialOutput({moduleNumber, Tx("Strovan Materialliste / Ausschreibung"), MaterialOutput});
   gw::AttachExtensions(gw::ProjectElement(), true);
   RegisterVidedudViews();
 }
@@ -128,9 +132,12 @@ void CVidedudApp::RegisterReportThemes() {
   }
   gw::UnregisterReportRoot(&theme);
   gw::RegisterReportRoot(&theme);
+  RegisterWallReports();
 }
 
 void CVidedudApp::ExitInstance() {
+  UnregisterWallReports();
+  gw::UnregisterMaterialOutput(moduleNumber);
   gw::UnregisterReportRoot(&theme);
   gw::UnregisterElexClasses(moduleNumber);
   UnregisterVidedudViews();

@@ -2,7 +2,6 @@
 
 #include "ArticleDb.h"
 #include "MatArtikelSet.h"
-#include "MatRecordList.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,37 +10,49 @@
 
 namespace videdud {
 
-bool SelectRailRecord() {
-  return MatSetCurrentRecord("QSTR") == MAT_OK;
+std::vector<CZusatzPosition> ZusatzPositionen(const std::string& text) {
+  std::vector<CZusatzPosition> positions;
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ';');) {
+    // Quantity and flags from the right: the article number keeps whatever else it holds.
+    const std::size_t b = item.rfind('*');
+    const std::size_t a = b == std::string::npos || b == 0 ? std::string::npos : item.rfind('*', b - 1);
+    if (a == std::string::npos || a == 0 || b == a + 1 || b + 1 == item.size()) continue;
+    char* end = nullptr;
+    const double menge = std::strtod(item.c_str() + a + 1, &end);
+    if (end != item.c_str() + b || !std::isfinite(menge)) continue;
+    const unsigned long flags = std::strtoul(item.c_str() + b + 1, &end, 10);
+    if (*end || item[b + 1] == '-' || flags > UINT32_MAX) continue;
+    positions.push_back({item.substr(0, a), menge, static_cast<uint32_t>(flags)});
+  }
+  return positions;
+}
+
+std::string ZusatzText(const std::vector<CZusatzPosition>& positions) {
+  std::string text;
+  for (const CZusatzPosition& p : positions) {
+    if (p.artikelNr.empty() || p.artikelNr.find(';') != std::string::npos) continue;
+    char values[64];
+    std::snprintf(values, sizeof values, "*%.7g*%u", p.menge, p.flags);
+    if (!text.empty()) text += ';';
+    text += p.artikelNr + values;
+  }
+  return text;
 }
 
 void ReadZusatzmaterial(const std::string& text, CMatArtikelSet& set) {
-  std::istringstream in(text);
-  for (std::string item; std::getline(in, item, ';');) {
-    const std::size_t a = item.find('*'), b = a == std::string::npos ? a : item.find('*', a + 1);
-    if (b == std::string::npos) continue;
-    char* end = nullptr;
-    const double quantity = std::strtod(item.c_str() + a + 1, &end);
-    if (end != item.c_str() + b || !std::isfinite(quantity)) continue;
-    const unsigned long flags = std::strtoul(item.c_str() + b + 1, &end, 10);
-    if (*end) continue;
-    const MATHANDLE article = MatStringToHandle(item.substr(0, a).c_str());
-    if (article) set.AddArticle(static_cast<float>(quantity), article, static_cast<uint32_t>(flags));
-  }
+  for (const CZusatzPosition& p : ZusatzPositionen(text))
+    if (const MATHANDLE article = MatStringToHandle(p.artikelNr.c_str()))
+      set.AddArticle(static_cast<float>(p.menge), article, p.flags);
 }
 
 std::string WriteZusatzmaterial(const CMatArtikelSet& set) {
-  std::string text;
-  for (MATLISTPOS pos = set.GetHeadPosition(); pos;) {
-    const CArtikelSetItem* item = set.GetNext(pos);
-    const char* number = item ? MatHandleToString(item->article) : nullptr;
-    if (!number || !*number) continue;
-    char values[64];
-    std::snprintf(values, sizeof values, "*%g*%u", static_cast<double>(item->quantity), item->flags);
-    if (!text.empty()) text += ';';
-    text += number + std::string(values);
-  }
-  return text;
+  std::vector<CZusatzPosition> positions;
+  for (MATLISTPOS pos = set.GetHeadPosition(); pos;)
+    if (const CArtikelSetItem* item = set.GetNext(pos))
+      if (const char* number = MatHandleToString(item->article))
+        positions.push_back({number, item->quantity, item->flags});
+  return ZusatzText(positions);
 }
 
 }  // namespace videdud

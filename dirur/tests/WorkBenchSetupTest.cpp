@@ -27,6 +27,8 @@ class WorkBenchSetupTest : public AppTest {
   void TearDown() override {
     app->ExitInstance();
     app.reset();
+    // The cases' view parameters would otherwise decide the next case's views.
+    gw::ClearViewParams();
     unsetenv("XDG_DATA_HOME");
     AppTest::TearDown();
   }

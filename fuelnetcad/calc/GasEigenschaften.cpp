@@ -158,13 +158,10 @@ double GasReynoldszahl(double velocity, double diameter, double viscosity) {
 double GasLambdaGlatt(double reynolds, double laminarLimit) {
   if (!(reynolds > 0.0)) return 0.0;
   if (reynolds < laminarLimit) return 75.0 / reynolds;
-  double y = 7.0;  // 1/sqrt(lambda)
-  for (int i = 0; i < 151; ++i) {
+  double y = 1.0 / std::sqrt(0.025);  // 1/sqrt(lambda)
+  for (int i = 0; i < 101; ++i) {
     const double next = 2.0 * std::log10(reynolds / y) - 0.8;
-    if (std::fabs(next - y) <= 1e-10) {
-      y = next;
-      break;
-    }
+    if (std::fabs(next - y) <= 1e-10) break;
     y = next;
   }
   return 1.0 / (y * y);
@@ -283,16 +280,19 @@ std::string GasBelastungseinheitText(bool plain) {
   }
 }
 
-double GasZulDruckverlust(int unit) {
-  const double pa = gasSettings().zulDruckverlust;
+double GasDruckInEinheit(double pascal, int unit) {
   switch (unit) {
     case 1:
-      return pa * 0.01;
+      return pascal * 0.01;
     case 2:
-      return pa * 1e-5;
+      return pascal * 1e-5;
     default:
-      return pa;
+      return pascal;
   }
+}
+
+double GasZulDruckverlust(int unit) {
+  return GasDruckInEinheit(gasSettings().zulDruckverlust, unit);
 }
 
 namespace {

@@ -51,6 +51,8 @@ GasAnzeige GasEinzelwiderstandanzeige();
 int GasBelastungseinheit();
 // "m3/h" instead of "m³/h" when plain.
 std::string GasBelastungseinheitText(bool plain);
+// A pressure in Pa in unit 0 Pa, 1 mbar, 2 bar; other units Pa.
+double GasDruckInEinheit(double pascal, int unit);
 // The permissible pressure loss in 0 Pa, 1 mbar, 2 bar (other codes Pa).
 double GasZulDruckverlust(int unit);
 

@@ -19,6 +19,25 @@ class CRohrNetzSystem;
 namespace fuelnet {
 
 class mvkNetBauteil;
+class mvkNetTeilstrecke;
+
+// The result of a calculating gas component: four losses in Pa (pipe friction, apparatus 1, apparatus
+// 2, single resistance), the loss coefficient, the Reynolds number and the inner diameter in m.
+struct GasCalcRecord {
+  double reibung = 0.0;
+  double apparat1 = 0.0;
+  double apparat2 = 0.0;
+  double einzel = 0.0;
+  double zeta = 0.0;
+  double reynolds = 0.0;
+  double innendurchmesser = 0.0;
+};
+
+// The result of a tee or cross at one connection: loss in Pa and coefficient.
+struct branchDp {
+  double dp = 0.0;
+  double zeta = 0.0;
+};
 
 // The name of a record kind with the module key ("MVK_GAS_BT"); empty for 6 and kinds outside 1 to 9.
 std::string mvkNetRecordKey(int kind);
@@ -92,6 +111,20 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual std::string getClassKey() const { return {}; }
   virtual mvkBasePoint3d getCenter() const;
   virtual int writeData(mvkDbXDataFiler& filer);
+  // Copies the calculation record out; false for components without one and for a null target.
+  virtual bool getCalcRecord(GasCalcRecord*) const { return false; }
+  // What the segment and flow-path calculation ask of particular gas classes; the base answers none.
+  // Supply pressure of a house entry or inlet, set pressure of a regulator (unit 0 Pa, 1 mbar, 2 bar).
+  virtual double getAnschlussdruck(int) const { return 0.0; }
+  virtual double getReglerdruck(int) const { return 0.0; }
+  // Whether a regulator carries a gas flow monitor.
+  virtual bool hasGasstroemungswaechter() const { return false; }
+  // A tee's or cross's loss towards a segment, in Pa.
+  virtual double getAnschlussDruckverlust(const mvkNetTeilstrecke*) const { return 0.0; }
+  // An outlet's height difference to its linked inlet, m.
+  virtual double getHoehenDifferenz() const { return 0.0; }
+  // An appliance's nominal load, kW.
+  virtual double getNennbelastung() const { return 0.0; }
 
   mvkNetAnschluss* getAnschluss(int index) const;
   bool setAnschluss(int index, std::unique_ptr<mvkNetAnschluss> record);

@@ -35,6 +35,13 @@ class mvkNetTeilstrecke : public mvkNetObject {
   virtual void clearFixedLengths();
   virtual bool hasFixedLength() const;
   virtual int writeData(mvkDbXDataFiler&) { return 0; }
+  // What the components' calculation reads of their segment; the gas segment answers them, the plain
+  // segment has no size and no pressure.
+  virtual int getNennweite() const { return 0; }
+  virtual double getInnendurchmesser() const { return 0.0; }  // m
+  virtual double getAussendurchmesser() const { return 0.0; }  // m
+  virtual double getBetriebsdruck(int) const { return 0.0; }  // unit 0 Pa, 1 mbar, 2 bar
+  virtual double getDruckgefaelle() const { return 0.0; }     // Pa/m
 
   void addBauteil(mvkNetBauteil* component, bool setOwner);
   bool containsBauteil(const mvkNetBauteil* component) const;

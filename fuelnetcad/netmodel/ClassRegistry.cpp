@@ -4,8 +4,10 @@
 #include "GasTecListe.h"
 #include "mvkDisplayColor.h"
 #include "mvkGasAusgang.h"
+#include "mvkGasFliessweg.h"
 #include "mvkGasLabel.h"
 #include "mvkGasNetContainer.h"
+#include "mvkGasTeilstrecke.h"
 
 #include <cctype>
 #include <map>
@@ -46,23 +48,33 @@ void setTecListText(TecListText which, const std::string& text) {
 }
 
 void registerNetModelClasses() {
-  for (const mvkRuntimeClass* cls :
-       {&mvkNetBauteil::classMvkNetBauteil, &mvkNetAbzweig::classMvkNetAbzweig,
-        &mvkNetDoppelabzweig::classMvkNetDoppelabzweig, &mvkNetUebergang::classMvkNetUebergang,
-        &mvkNetRichtungsaenderung::classMvkNetRichtungsaenderung, &mvkNetRohr::classMvkNetRohr,
-        &mvkNetEingang::classMvkNetEingang, &mvkNetAusgang::classMvkNetAusgang,
-        &mvkNetEndbauteil::classMvkNetEndbauteil, &mvkNetTeilstrecke::classMvkNetTeilstrecke,
-        &mvkNetFliessweg::classMvkNetFliessweg, &mvkNetAnlage::classMvkNetAnlage,
-        &mvkNetContainer::classMvkNetContainer, &mvkNetApplication::classMvkNetApplication,
-        &mvkGasNetContainer::classMvkGasNetContainer, &mvkGasNetApplication::classMvkGasNetApplication,
-        &mvkGasAusgang::classMvkGasAusgang, &mvkGasDisplayColor::classMvkGasDisplayColor,
-        &mvkGasLabel::classMvkGasLabel})
+  for (const mvkRuntimeClass* cls : {&mvkNetBauteil::classMvkNetBauteil,
+                                     &mvkNetAbzweig::classMvkNetAbzweig,
+                                     &mvkNetDoppelabzweig::classMvkNetDoppelabzweig,
+                                     &mvkNetUebergang::classMvkNetUebergang,
+                                     &mvkNetRichtungsaenderung::classMvkNetRichtungsaenderung,
+                                     &mvkNetRohr::classMvkNetRohr,
+                                     &mvkNetEingang::classMvkNetEingang,
+                                     &mvkNetAusgang::classMvkNetAusgang,
+                                     &mvkNetEndbauteil::classMvkNetEndbauteil,
+                                     &mvkNetTeilstrecke::classMvkNetTeilstrecke,
+                                     &mvkNetFliessweg::classMvkNetFliessweg,
+                                     &mvkNetAnlage::classMvkNetAnlage,
+                                     &mvkNetContainer::classMvkNetContainer,
+                                     &mvkNetApplication::classMvkNetApplication,
+                                     &mvkGasNetContainer::classMvkGasNetContainer,
+                                     &mvkGasNetApplication::classMvkGasNetApplication,
+                                     &mvkGasAusgang::classMvkGasAusgang,
+                                     &mvkGasDisplayColor::classMvkGasDisplayColor,
+                                     &mvkGasLabel::classMvkGasLabel,
+                                     &mvkGasTeilstrecke::classMvkGasTeilstrecke,
+                                     &mvkGasFliessweg::classMvkGasFliessweg})
     registerClass(*cls);
   const std::pair<TecListText, const char*> defaults[] = {
       {kTecConnectionKey, "P[1-9]*"},
       {kTecPipeClass, "mvkNetRohr"},
-      {kTecSegmentClass, "mvkNetTeilstrecke"},
-      {kTecFlowPathClass, "mvkNetFliessweg"},
+      {kTecSegmentClass, "mvkGasTeilstrecke"},
+      {kTecFlowPathClass, "mvkGasFliessweg"},
       {kTecInstallationClass, "mvkNetAnlage"},
       {kTecContainerClass, "mvkGasNetContainer"},
       {kTecApplicationClass, "mvkGasNetApplication"},

@@ -27,7 +27,7 @@ struct HzNetworkBuild {
   // Prepares the network for the calculation; the system to make current, or null.
   std::function<heating::mvkNetAnlage*(mvkNetContainer&)> prepareNetwork;
 };
-// Installed when the module loads; without it a capture ends after the connection search.
+// The container's own analysis and preparation unless replaced; an empty part stands for the container's.
 void setHzNetworkBuild(HzNetworkBuild build);
 const HzNetworkBuild& getHzNetworkBuild();
 

@@ -209,10 +209,9 @@ class mvkNetAnlage {
   mvkNetBauteil* findSectionValve(mvkNetFliessweg& path, int32_t regelEbene) const;
 
   mvkNetBauteil* quelle = nullptr;
-  float supplyTemperature = 0;  // K
-  float returnTemperature = 0;  // K
-  std::string name;
-  std::string sourceName;          // cached by getSourceName
+  float supplyTemperature = 0;     // K
+  float returnTemperature = 0;     // K
+  std::string sourceName;          // the system's name, cached by getSourceName
   ZusArtikelListe zusatzmaterial;  // the accessories of the source's entity
   int32_t hasMixers = 0;
   std::vector<mvkNetTeilstrecke*> teilstrecken;  // not owned

@@ -335,8 +335,7 @@ void Anbindeverteiler::determineMaterial() {
     const MATHANDLE connection = inlet ? ends[0] : (end < ends.size() ? ends[end++] : 0);
     pipeSystem->collectArticleIds(own, connection, static_cast<MATHANDLE>(value), inlet, 0);
     pipeSystem->collectArticleIds(own, connection, static_cast<MATHANDLE>(value), false, 0);
-    int32_t sleeve = 0;
-    if (inlet || neighbours[i]->accessValue(55, &sleeve, 0) == 0 || sleeve != 1) continue;
+    if (inlet || neighbours[i]->accessValue(55, nullptr, 0) != 1) continue;
     for (CMatTableBody* sleeves : {warm, cold}) {
       MATHANDLE pair[2] = {static_cast<MATHANDLE>(value), static_cast<MATHANDLE>(value)};
       MATHANDLE sizes[2] = {0, 0};

@@ -21,8 +21,19 @@
 
 namespace {
 
+// The empty parts of a build are the container's own steps.
+HzNetworkBuild captureCompleteBuild(HzNetworkBuild build) {
+  if (!build.analyseGeometry)
+    build.analyseGeometry = [](mvkNetContainer& network, mvkNetErfassung&) {
+      return network.analyseGeometry();
+    };
+  if (!build.prepareNetwork)
+    build.prepareNetwork = [](mvkNetContainer& network) { return network.prepareNetwork(); };
+  return build;
+}
+
 HzNetworkBuild& captureBuildSlot() {
-  static HzNetworkBuild build;
+  static HzNetworkBuild build = captureCompleteBuild({});
   return build;
 }
 
@@ -83,7 +94,7 @@ bool captureChooseEntities(CHeizungConfig& config, const std::vector<std::string
 }  // namespace
 
 void setHzNetworkBuild(HzNetworkBuild build) {
-  captureBuildSlot() = std::move(build);
+  captureBuildSlot() = captureCompleteBuild(std::move(build));
 }
 
 const HzNetworkBuild& getHzNetworkBuild() {
@@ -173,11 +184,6 @@ bool captureAndBuildNetwork() {
     }
     captureShowMessages();
     const HzNetworkBuild& build = getHzNetworkBuild();
-    if (!build.analyseGeometry) {
-      // Linked, but no build to form systems from it: nothing to calculate.
-      hzUi().hideWait();
-      return false;
-    }
     hzUi().showWait(heating::hzLang("Geometrie des Netzes wird analysiert..."));
     if (!build.analyseGeometry(*getHzNetContainer(), *getHzNetErfassung())) {
       captureShowMessages();
@@ -191,8 +197,7 @@ bool captureAndBuildNetwork() {
     if (config->calcState > CHeizungConfig::kCaptured) config->calcState = CHeizungConfig::kCaptured;
     hzUi().showWait(heating::hzLang("Das Rohrnetz wird berechnet.\nBitte warten..."));
     hzUi().setWaitProgress(0);
-    heating::mvkNetAnlage* current =
-        build.prepareNetwork ? build.prepareNetwork(*getHzNetContainer()) : nullptr;
+    heating::mvkNetAnlage* current = build.prepareNetwork(*getHzNetContainer());
     hzUi().setWaitProgress(100);
     if (current) getHzNetContainer()->currentAnlage = current;
   }

@@ -108,8 +108,8 @@ void mvkNetBauteil::determineMaterial() {
   collectPipeValues(values);
   const size_t count = std::min(connections.size(), neighbours.size());
   for (size_t i = 0; i < count && i < values.size(); ++i) {
-    int32_t wantsSleeve = 0;
-    if (!neighbours[i] || neighbours[i]->accessValue(55, &wantsSleeve, 0) == 0 || wantsSleeve != 1) continue;
+    // A pipe tells whether it carries sleeves by its answer to code 55.
+    if (!neighbours[i] || neighbours[i]->accessValue(55, nullptr, 0) != 1) continue;
     MATHANDLE pair[2] = {static_cast<MATHANDLE>(values[i]), static_cast<MATHANDLE>(values[i])};
     MATHANDLE ends[2] = {0, 0};
     MATHANDLE sleeve = 0;

@@ -383,6 +383,7 @@ mvkNetAnlage* mvkNetContainer::prepareNetwork() {
 
   bool mixers = false;
   int counter = 1;
+  for (mvkNetAnlage* system : anlagen) system->loadZusatzmaterial();
   if (HzSystemOperations* operations = getHzSystemOperations())
     for (mvkNetAnlage* system : anlagen) {
       operations->scanComponentKinds(*system);

@@ -26,12 +26,12 @@ void checksMixerError(mvkReportUtil& messages, const mvkNetFliessweg& path, cons
       path.number, 0, const_cast<mvkNetBauteil*>(&component), HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
 }
 
-// A system's name and its naming.
-const std::string& checksSystemName(const mvkNetAnlage& system) {
-  return system.name;
+// A system's name is its source's (a boiler's or strand inlet's comment), cached on the system.
+std::string checksSystemName(mvkNetAnlage& system) {
+  return system.getSourceName();
 }
 void checksNameSystem(mvkNetAnlage& system, const std::string& name) {
-  system.name = name;
+  system.setSourceName(name);
 }
 
 void checksDrawLink(const mvkNetBauteil& from, const mvkNetBauteil& to) {
@@ -121,8 +121,8 @@ int mvkNetContainer::fillAnlagenList(std::vector<std::pair<std::string, mvkNetAn
   const std::string unnamed = heating::hzLang("Unbenannte Anlage");
   const std::string prefix = unnamed + " ";
   long highest = 0;
-  for (const mvkNetAnlage* system : anlagen) {
-    const std::string& name = checksSystemName(*system);
+  for (mvkNetAnlage* system : anlagen) {
+    const std::string name = checksSystemName(*system);
     if (name.compare(0, prefix.size(), prefix) == 0)
       highest = std::max(highest, std::strtol(name.c_str() + prefix.size(), nullptr, 10));
   }

@@ -210,12 +210,16 @@ TEST_F(HzCaptureTest, AFaultyGeometryLeavesNoNetworkAndShowsItsMessages) {
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_EQ(ui.messages.back().first, "Fehler Netzgeometrie:\nKreis");
 
-  // Without a build the capture stops after linking: nothing is prepared.
+  // The container's own build: a ring of pipes has no start component.
   setHzNetworkBuild({});
   steps.clear();
+  ui.messages.clear();
   EXPECT_FALSE(captureAndBuildNetwork());
   EXPECT_EQ(steps, "");
   EXPECT_EQ(getHzNetErfassung()->getCount(), 3u);
+  ASSERT_FALSE(ui.messages.empty());
+  EXPECT_NE(ui.messages.back().first.find("Im erfassten Netz befindet sich kein gültiges Startbauteil!"),
+            std::string::npos);
 }
 
 TEST_F(HzCaptureTest, AFailedCaptureShowsItsTextWithAnInformationIcon) {

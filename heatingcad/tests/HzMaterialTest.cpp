@@ -40,7 +40,7 @@ class HzMatBauteil : public HzTestBauteil {
   int accessValue(int code, void* value, int) override {
     if (typeCode != kHzRohr) return 0;
     if (code == 130) return *static_cast<int32_t*>(value) = size, 1;
-    if (code == 55) return *static_cast<int32_t*>(value) = sleeve ? 1 : 0, 1;
+    if (code == 55) return sleeve ? 1 : 0;
     return 0;
   }
   void link(std::vector<mvkNetBauteil*> others) {

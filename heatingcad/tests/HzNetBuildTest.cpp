@@ -352,12 +352,12 @@ TEST_F(HzNetBuild, UnnamedSystemsAreNumberedAfterTheHighest) {
   circuit(heating::kHzKessel, "A");
   circuit(heating::kHzKessel, "B");
   ASSERT_TRUE(network().build());
-  network().anlagen[0]->name = "Unbenannte Anlage 3";
-  network().anlagen[1]->name.clear();
+  network().anlagen[0]->setSourceName("Unbenannte Anlage 3");
+  network().anlagen[1]->setSourceName("");
   std::vector<std::pair<std::string, mvkNetAnlage*>> list;
   network().currentAnlage = network().anlagen[1];
   EXPECT_EQ(network().fillAnlagenList(&list), 1);
-  EXPECT_EQ(network().anlagen[1]->name, "Unbenannte Anlage 4");
+  EXPECT_EQ(network().anlagen[1]->getSourceName(), "Unbenannte Anlage 4");
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].first, "Unbenannte Anlage 4");
 }

@@ -43,7 +43,7 @@ class HzOpsSystems : public HzSystemOperations {
   void analyseControlLevels(mvkNetAnlage&) override {}
   void orderFliesswege(mvkNetAnlage&, int&) override {}
   void addBillOfMaterials(mvkNetAnlage& system, StLList&, double factor) override {
-    calls_.push_back(system.name + " " + std::to_string(factor));
+    calls_.push_back(system.sourceName + " " + std::to_string(factor));
   }
 
  private:
@@ -127,7 +127,7 @@ TEST_F(HzNetContainerOps, SystemsBillOfMaterialsGoesThroughTheCalculation) {
   mvkNetContainer network;
   for (const char* name : {"A", "B"}) {
     network.anlagen.push_back(new mvkNetAnlage());
-    network.anlagen.back()->name = name;
+    network.anlagen.back()->sourceName = name;
   }
   StLList list;
   network.addAnlagenBillOfMaterials(list, 2);  // nothing registered: nothing

@@ -4,11 +4,14 @@
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "gfx/DC.h"
+#include "gfx/Image.h"
 #include "gfx/Objects.h"
+#include "os/CodePage.h"
 #include "ui/Gdi.h"
 #include "ui/PrintInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -20,8 +23,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 // What the drawing shows, in world coordinates of the plan.
 struct Shape {
-  enum Kind { kLine, kFill, kText } kind = kLine;
-  std::vector<cad::Point3d> points;  // a line strip, a filled outline, or the text's position
+  enum Kind { kLine, kFill, kText, kFace } kind = kLine;
+  // A line strip, a filled outline, the text's position or a 3D face's corners; in the world while
+  // collected, then in view coordinates (x right, y up, z towards the viewer).
+  std::vector<cad::Point3d> points;
   std::string text;
   double height = 0, rotation = 0;
   gfx::COLORREF colour = 0;
@@ -35,9 +40,13 @@ gfx::COLORREF ColourOf(int index) {
   return index >= 1 && index <= 7 ? kBasic[index] : gfx::RGB(0, 0, 0);
 }
 
+// Faces of the neutral colours are shown in a light stone colour, shaded.
+constexpr gfx::COLORREF kFaceColour = gfx::RGB(214, 210, 196);
+
 class Collector {
  public:
-  explicit Collector(std::vector<Shape>& shapes) : shapes_(shapes) {}
+  Collector(std::vector<Shape>& shapes, const std::vector<std::string>& frozen = {})
+      : shapes_(shapes), frozen_(frozen) {}
 
   void Space(cad::ObjectId spaceId, const cad::Matrix3d& m, int depth, int blockColour) {
     if (depth > 16) return;  // a block that holds itself
@@ -62,7 +71,10 @@ class Collector {
 
   bool LayerShown(const cad::Entity& e) {
     cad::ObjectPointer<cad::LayerTableRecord> layer(e.layerId(), cad::OpenMode::kForRead);
-    return !layer || (!layer->isOff() && !layer->isFrozen() && layer->colorIndex() >= 0);
+    if (!layer) return true;
+    for (const std::string& name : frozen_)
+      if (os::EqualNoCaseUtf8(name, layer->getName())) return false;
+    return !layer->isOff() && !layer->isFrozen() && layer->colorIndex() >= 0;
   }
 
   void Add(Shape::Kind kind, std::vector<cad::Point3d> points, const cad::Matrix3d& m, int colour) {
@@ -128,6 +140,11 @@ class Collector {
       }
       if (vertices->isClosed() && !points.empty()) points.push_back(points.front());
       Add(Shape::kLine, std::move(points), m, colour);
+    } else if (auto* face = dynamic_cast<cad::Face*>(e.get())) {
+      std::vector<cad::Point3d> corners(4);
+      for (int i = 0; i < 4; ++i) face->getVertexAt(i, corners[static_cast<std::size_t>(i)]);
+      Add(Shape::kFace, std::move(corners), m, colour);
+      shapes_.back().colour = colour >= 1 && colour <= 6 ? ColourOf(colour) : kFaceColour;
     } else if (auto* solid = dynamic_cast<cad::Solid*>(e.get())) {
       // The corners in the order 1, 2, 4, 3.
       cad::Point3d p[4];
@@ -158,6 +175,7 @@ class Collector {
   }
 
   std::vector<Shape>& shapes_;
+  const std::vector<std::string>& frozen_;
 };
 
 struct Box {
@@ -180,14 +198,77 @@ Box Extents(const std::vector<Shape>& shapes) {
   return box;
 }
 
-}  // namespace
+// The axes of a viewpoint: right, up and towards the viewer. 0 (and every code not listed) is the
+// plan from above; 4 looks from the front left (south-west), 6 from the front right (south-east), 7
+// from the back right (north-east), each from 35° above.
+struct Axes {
+  cad::Vector3d right{1, 0, 0}, up{0, 1, 0}, eye{0, 0, 1};
+};
+Axes AxesOf(int viewpoint) {
+  Axes axes;
+  cad::Vector3d eye;
+  switch (viewpoint) {
+    case 4:
+      eye = {-1, -1, 1};
+      break;
+    case 6:
+      eye = {1, -1, 1};
+      break;
+    case 7:
+      eye = {1, 1, 1};
+      break;
+    default:
+      return axes;
+  }
+  axes.eye = eye.normal();
+  axes.right = cad::Vector3d(0, 0, 1).crossProduct(axes.eye).normal();
+  axes.up = axes.eye.crossProduct(axes.right);
+  return axes;
+}
 
-namespace viewkit {
+// Turns the collected shapes into view coordinates; a face gets its shade (its slope to a light from
+// behind the viewer's right shoulder) and is put in painter's order: farthest first, then every other
+// shape in drawing order.
+void Project(std::vector<Shape>& shapes, int viewpoint) {
+  const Axes axes = AxesOf(viewpoint);
+  const bool plan = axes.eye.z == 1;
+  const cad::Vector3d light = (axes.eye + axes.up * 0.5 + axes.right * 0.3).normal();
+  std::vector<std::pair<double, std::size_t>> faces;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    Shape& s = shapes[i];
+    if (s.kind == Shape::kFace) {
+      const auto& p = s.points;
+      const cad::Vector3d n = (p[2] - p[0]).crossProduct(p[3] - p[1]).normal();
+      const double shade = 0.35 + 0.65 * std::fabs(n.dotProduct(light));
+      auto scaled = [shade](int c) {
+        return static_cast<int>(std::lround(std::clamp(c * shade, 0.0, 255.0)));
+      };
+      s.colour = gfx::RGB(scaled(gfx::GetRValue(s.colour)), scaled(gfx::GetGValue(s.colour)),
+                          scaled(gfx::GetBValue(s.colour)));
+      double depth = 0;
+      for (const cad::Point3d& q : p) depth += (q - cad::Point3d(0, 0, 0)).dotProduct(axes.eye) / 4;
+      faces.emplace_back(depth, i);
+    }
+    if (plan) continue;
+    for (cad::Point3d& q : s.points) {
+      const cad::Vector3d v = q - cad::Point3d(0, 0, 0);
+      q = cad::Point3d(v.dotProduct(axes.right), v.dotProduct(axes.up), v.dotProduct(axes.eye));
+    }
+    if (s.kind == Shape::kText) s.rotation = 0;
+  }
+  if (faces.empty()) return;
+  std::stable_sort(faces.begin(), faces.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Shape> ordered;
+  ordered.reserve(shapes.size());
+  for (const auto& [depth, index] : faces) ordered.push_back(std::move(shapes[index]));
+  for (Shape& s : shapes)
+    if (s.kind != Shape::kFace) ordered.push_back(std::move(s));
+  shapes = std::move(ordered);
+}
 
-int PaintModelSpace(const cad::Database& db, gfx::DC& dc, const ui::RECT& target, int columns, int rows,
-                    int column, int row) {
-  std::vector<Shape> shapes;
-  Collector(shapes).Space(db.modelSpaceId(), cad::Matrix3d(), 0, 7);
+int Paint(const std::vector<Shape>& shapes, gfx::DC& dc, const ui::RECT& target, int columns, int rows,
+          int column, int row) {
   const Box box = Extents(shapes);
   if (box.Empty() || columns < 1 || rows < 1) return 0;
   // The whole poster: the target repeated over the columns and rows; the drawing centred in it with
@@ -223,9 +304,14 @@ int PaintModelSpace(const cad::Database& db, gfx::DC& dc, const ui::RECT& target
       dc.SelectObject(old);
       continue;
     }
-    gfx::Pen pen(gfx::PS_SOLID, 1, s.colour);
+    // A face's edges are a darker shade of its fill.
+    const gfx::COLORREF edge = s.kind == Shape::kFace
+                                   ? gfx::RGB(gfx::GetRValue(s.colour) / 2, gfx::GetGValue(s.colour) / 2,
+                                              gfx::GetBValue(s.colour) / 2)
+                                   : s.colour;
+    gfx::Pen pen(gfx::PS_SOLID, 1, edge);
     const gfx::Pen* oldPen = dc.SelectObject(&pen);
-    if (s.kind == Shape::kFill) {
+    if (s.kind == Shape::kFill || s.kind == Shape::kFace) {
       gfx::Brush brush(s.colour);
       const gfx::Brush* oldBrush = dc.SelectObject(&brush);
       dc.Polygon(points.data(), static_cast<int>(points.size()));
@@ -239,12 +325,41 @@ int PaintModelSpace(const cad::Database& db, gfx::DC& dc, const ui::RECT& target
   return static_cast<int>(shapes.size());
 }
 
+}  // namespace
+
+namespace viewkit {
+
+int PaintModelSpace(const cad::Database& db, gfx::DC& dc, const ui::RECT& target, int columns, int rows,
+                    int column, int row) {
+  std::vector<Shape> shapes;
+  Collector(shapes).Space(db.modelSpaceId(), cad::Matrix3d(), 0, 7);
+  Project(shapes, 0);
+  return Paint(shapes, dc, target, columns, rows, column, row);
+}
+
+int PaintModel(const cad::Database& db, gfx::DC& dc, const ui::RECT& target, const ViewSetup& view) {
+  std::vector<Shape> shapes;
+  Collector(shapes, view.frozenLayers).Space(db.modelSpaceId(), cad::Matrix3d(), 0, 7);
+  Project(shapes, view.viewpoint);
+  return Paint(shapes, dc, target, 1, 1, 0, 0);
+}
+
 }  // namespace viewkit
 
 mvkGsCtrl* mvkGsCtrl::createInstance(ui::UINT id, ui::CWnd* parent) {
   auto* control = new mvkGsCtrl();
   if (!control->CreateEx(0, "mvkGsCtrl", "", ui::WS_CHILD | ui::WS_VISIBLE, ui::RECT{0, 0, 100, 100}, parent,
                          id)) {
+    delete control;
+    return nullptr;
+  }
+  return control;
+}
+
+mvkGsCtrl* mvkGsCtrl::createInstance(const ui::RECT& rect, ui::CWnd* parent) {
+  auto* control = new mvkGsCtrl();
+  const ui::DWORD style = parent ? ui::WS_CHILD : ui::WS_POPUP;
+  if (!control->CreateEx(0, "mvkGsCtrl", "", style, rect, parent, 0)) {
     delete control;
     return nullptr;
   }
@@ -269,6 +384,15 @@ void mvkGsCtrl::setViewStyle(int, int style, bool) {
   style_ = style;
 }
 
+void mvkGsCtrl::setFrozenLayers(int, const std::vector<std::string>& layers) {
+  frozen_ = layers;
+}
+
+void mvkGsCtrl::setModelHasChanged(cad::Database* db) {
+  model_ = db;
+  if (m_hWnd) Invalidate(ui::TRUE);
+}
+
 void mvkGsCtrl::updateViews() {
   if (m_hWnd) Invalidate(ui::TRUE);
 }
@@ -279,7 +403,16 @@ void mvkGsCtrl::OnPaint(ui::CDC* dc) {
   gfx::DC* target = dc ? dc->gfx() : nullptr;
   if (!target) return;
   target->FillSolidRect(client, gfx::RGB(255, 255, 255));
-  if (const cad::Database* db = cad::workingDatabase()) viewkit::PaintModelSpace(*db, *target, client);
+  if (const cad::Database* db = model_ ? model_ : cad::workingDatabase())
+    viewkit::PaintModel(*db, *target, client, {viewpoint_, frozen_});
+}
+
+bool mvkGsCtrl::createBMP(int, const std::string& path, int width, int height, int) {
+  const cad::Database* db = model_ ? model_ : cad::workingDatabase();
+  if (!db || width < 1 || height < 1) return false;
+  auto dc = gfx::DC::CreateImage(width, height);
+  viewkit::PaintModel(*db, *dc, ui::RECT{0, 0, width, height}, {viewpoint_, frozen_});
+  return dc->GetImage() && gfx::SaveBmpFile(*dc->GetImage(), path);
 }
 
 namespace {

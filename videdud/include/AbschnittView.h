@@ -4,6 +4,7 @@
 
 #include "GridCtrl.h"
 #include "VidedudViews.h"
+#include "groundwork/Project.h"
 
 #include <memory>
 #include <vector>

@@ -14,6 +14,9 @@
 namespace videdud {
 
 class CVidedudProElement;
+}  // namespace videdud
+class mvkGsCtrl;
+namespace videdud {
 
 inline constexpr ui::UINT kCmdNeueVidedud = 57343;
 inline constexpr ui::UINT kCmdBerechnen = 129;
@@ -77,6 +80,30 @@ class CDruckOptionenView : public CVidedudPageBase {
   void DoDataExchange(ui::CDataExchange* dx) override;
   bool Notify(ui::UINT id, ui::UINT code) override;
 };
+
+// "3D Ansicht" of a wall: its hosted drawing in the view control (the building wall's layer frozen),
+// with its designation, name and status. An outdated wall asks the program to recalculate, once
+// while the page shows it outdated: the program shows the page again after its update.
+class CVidedudPreviewView : public CVidedudPageBase {
+ public:
+  CVidedudPreviewView() { helpBase_ = 0x36B30000; }
+  ~CVidedudPreviewView() override;
+  mvkGsCtrl* Control() const { return control_; }
+  // Groundwork's check-log message (0x5A2) is answered 1: the page has no row to select.
+  ui::LRESULT WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+
+ protected:
+  void CreateControls() override;
+  ui::RECT StatusRect() const override { return ui::RECT{12, 350, 780, 560}; }
+  void Show() override;
+
+ private:
+  mvkGsCtrl* control_ = nullptr;
+  // The wall whose recalculation was asked for and which has stayed outdated since (its id).
+  int recalculationAsked_ = 0;
+};
+// The program's recalculation command, posted to the main window.
+inline constexpr ui::UINT kCmdNeuberechnung = 12144;
 
 // The window the program shows for the module: the page strip and the chosen page.
 class CVidedudSeiten : public ui::CWnd {

@@ -58,10 +58,11 @@ TEST_F(VidedudPagesTest, EachKindOffersItsPagesAndKeepsTheChoice) {
   EXPECT_EQ(host.PageClass(), "CAbschnittView");
   Click(host, videdud::kFirstPageButton + 2);
   EXPECT_EQ(host.PageClass(), "CDruckOptionenView");
-  // A wall opens on its detail page; the 3D page is not offered.
+  // A wall opens on its detail page.
   gw::SetCurrentElement(wall.element);
   host.UpdateData(0);
-  EXPECT_EQ(Strip(host), (std::vector<std::string>{"Schnelleingabe", "Detailerfassung", "Druckoptionen"}));
+  EXPECT_EQ(Strip(host),
+            (std::vector<std::string>{"Schnelleingabe", "Detailerfassung", "3D Ansicht", "Druckoptionen"}));
   EXPECT_EQ(host.PageClass(), "CVidedudView");
   // Back on the project the page chosen there shows again.
   gw::SetCurrentElement(&gw::ProjectElement());

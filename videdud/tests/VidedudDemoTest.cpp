@@ -11,8 +11,8 @@ namespace {
 
 // The program on the demo installation, driven by data/demo/videdud.script: a wall is made in the
 // section's quick entry (F5), its height entered there, its width entered and calculated on its
-// detail page, an element added there (F5), two print options are chosen on their page,
-// and everything is saved with the project.
+// detail page, an element added there (F5), the wall shown in 3D, two print options are chosen on
+// their page, the reports are printed and everything is saved with the project.
 TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   const std::string out = os::GetTempPath() + "/videdud-demo-" + std::to_string(::getpid());
   const std::string command = std::string("BUILD_DIR='") + MVK_BUILD_DIR + "' JOBS=1 DEMO_SCRIPT='" +
@@ -29,9 +29,11 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   // and the status shows the two material rows of each column.
   EXPECT_NE(output.find("Videdud: IW01 calculated, Videdud_"), std::string::npos) << output;
   EXPECT_NE(output.find(": 6 3D faces, 2 status lines\n"), std::string::npos) << output;
+  // Calculated again with the element added in its grid: the element's face joins the drawing.
+  EXPECT_NE(output.find(": 7 3D faces, 2 status lines\n"), std::string::npos) << output;
   for (const char* picture :
        {"videdud-level", "videdud-new-wall", "videdud-quick-entry", "videdud-wall", "videdud-wall-element",
-        "videdud-print-options", "videdud-level-status", "videdud-project-settings"})
+        "videdud-preview", "videdud-print-options", "videdud-level-status", "videdud-project-settings"})
     EXPECT_TRUE(os::FileExists(out + "/pictures/" + picture + ".png")) << picture;
   // The entered width and height were saved with the wall.
   std::string saved;
@@ -40,6 +42,11 @@ TEST(VidedudDemoIsolated, WallEnteredAndCalculatedInTheProgram) {
   // Rails in pieces with cut-off, the material list of the project; the rail length from the project
   // settings reached through the module tab and its sub-tab.
   EXPECT_NE(saved.find("Liste:20:6000:0:2600:1500:80:0:1:2:3:1:1:1:100\r\n"), std::string::npos);
+  // The project's reports, the wall report with its picture among them, printed into a PDF file.
+  std::string pdf;
+  ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pdf", pdf));
+  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+  EXPECT_NE(pdf.find("/Subtype /Image"), std::string::npos);
   std::filesystem::remove_all(out);
 }
 

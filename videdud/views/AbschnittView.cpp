@@ -22,9 +22,6 @@ namespace videdud {
 
 namespace {
 
-// The desktop's recalculation command.
-constexpr ui::UINT kCmdNeuberechnung = 12144;
-
 // The columns of the sanitary sub-rows, from column 1 on.
 constexpr SaniFeld kQuickSaniColumns[] = {SaniFeld::kTyp,   SaniFeld::kVariante, SaniFeld::kPlatte,
                                           SaniFeld::kFarbe, SaniFeld::kX1,       SaniFeld::kX2,

@@ -35,6 +35,7 @@ std::unique_ptr<CVidedudPageBase> NewPage(const std::string& viewClass) {
   if (viewClass == "CVidedudView") return std::make_unique<CVidedudView>();
   if (viewClass == "CProjektSettingsView") return std::make_unique<CProjektSettingsView>();
   if (viewClass == "CDruckOptionenView") return std::make_unique<CDruckOptionenView>();
+  if (viewClass == "CVidedudPreviewView") return std::make_unique<CVidedudPreviewView>();
   return nullptr;
 }
 
@@ -260,8 +261,8 @@ ui::BOOL CVidedudSeiten::UpdateData(ui::BOOL saveAndValidate) {
 // ---- registration
 
 void RegisterVidedudViews() {
-  for (const char* viewClass :
-       {"CAbschnittView", "CVidedudView", "CProjektSettingsView", "CDruckOptionenView"})
+  for (const char* viewClass : {"CAbschnittView", "CVidedudView", "CProjektSettingsView",
+                                "CDruckOptionenView", "CVidedudPreviewView"})
     gw::RegisterModuleView(
         viewClass, [viewClass](ui::CWnd* parent, ui::DWORD style, ui::UINT id) -> std::unique_ptr<ui::CWnd> {
           auto view = std::make_unique<CVidedudSeiten>();
@@ -285,8 +286,8 @@ void RegisterVidedudViews() {
 }
 
 void UnregisterVidedudViews() {
-  for (const char* viewClass :
-       {"CAbschnittView", "CVidedudView", "CProjektSettingsView", "CDruckOptionenView"})
+  for (const char* viewClass : {"CAbschnittView", "CVidedudView", "CProjektSettingsView",
+                                "CDruckOptionenView", "CVidedudPreviewView"})
     gw::RegisterModuleView(viewClass, {});
   ChosenPages().clear();
 }

@@ -13,6 +13,7 @@
 #include "Zusatzmaterial.h"
 #include "cad/Database.h"
 #include "cad/Objects.h"
+#include "groundwork/Application.h"
 #include "groundwork/ElementTree.h"
 #include "groundwork/Groundwork.h"
 #include "groundwork/Modules.h"
@@ -34,7 +35,6 @@ namespace {
 
 using W = CVidedudProElement;
 
-constexpr ui::UINT kRecalculation = 12144;
 // The lists in the order of the page's combo boxes: five drop-down lists, then the ten dimensions.
 constexpr ui::UINT kComboIds[15] = {kTypListe, kLageListe, kLinksListe, kRechtsListe, kVerkleidungListe,
                                     14218,     14220,      14210,       14216,        14217,
@@ -441,7 +441,7 @@ bool CVidedudView::Command(ui::UINT id) {
   if (!wall) return CVidedudPageBase::Command(id);
   if (id == kCmdNeuBerechnen) {
     wall->MarkModified();
-    if (ui::CWnd* main = ui::AfxGetMainWnd()) main->PostMessage(ui::WM_COMMAND, kRecalculation, 0);
+    if (ui::CWnd* main = ui::AfxGetMainWnd()) main->PostMessage(ui::WM_COMMAND, kCmdNeuberechnung, 0);
     return true;
   }
   if (id == kZusatzmaterial) {

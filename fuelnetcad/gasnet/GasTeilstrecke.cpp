@@ -1,0 +1,512 @@
+// The gas segment: loads, sizes, hydraulic calculation and sizing step.
+#include "mvkGasTeilstrecke.h"
+
+#include "GasEigenschaften.h"
+#include "GasHydraulik.h"
+#include "GasModuleHooks.h"
+#include "GasNetContainer.h"
+#include "GasZeta.h"
+#include "mvkGasNetContainer.h"
+#include "mvkNetBauteilGasExt.h"
+
+#include "CtrString.h"
+#include "LogList.h"
+#include "pipetables/PipeTablesExports.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace fuelnet {
+
+namespace {
+
+constexpr double kSegmentPi = 3.14159265358979323846;
+
+bool sizeAvailable(const pt::CPipeDimension* size) {
+  return (pt::PipeRowFlags(*size) & pt::kDimensionAvailable) != 0;
+}
+
+// The vertical coordinate of a point in the container's capture view: y in the scheme, else z.
+double verticalOf(const mvkBasePoint3d& point) {
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  return container && container->drawingType == 1 ? point.y : point.z;
+}
+
+const GasEinstellungen* segmentSettings() {
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  return container ? &container->getEinstellungen() : nullptr;
+}
+
+bool endsWithRegulator(const mvkNetTeilstrecke& segment) {
+  return !segment.components.empty() && isGasKlasse(segment.components.back(), "mvkGasDruckregler");
+}
+
+// Index of the component's inflow connection (direction 0); -1 when none is marked.
+int inflowIndex(const mvkNetBauteil& component) {
+  for (int i = 0; i < component.getAnschlussAnzahl(); ++i)
+    if (const mvkNetAnschluss* record = component.getAnschluss(i); record && record->kind == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool isGasKlasse(const mvkNetObject* object, const char* className) {
+  return object && std::strcmp(object->GetRuntimeClass().className, className) == 0;
+}
+
+const mvkRuntimeClass mvkGasTeilstrecke::classMvkGasTeilstrecke = {
+    "mvkGasTeilstrecke", sizeof(mvkGasTeilstrecke), &mvkGasTeilstrecke::CreateObject};
+
+std::unique_ptr<mvkNetObject> mvkGasTeilstrecke::CreateObject() {
+  return std::make_unique<mvkGasTeilstrecke>();
+}
+
+// ---- records -------------------------------------------------------------------------------------
+
+int mvkGasTeilstrecke::readFromEntity(cad::Database* database, const std::vector<int>& kinds) {
+  const int status = mvkNetTeilstrecke::readFromEntity(database, kinds);
+  readSegmentData();
+  return status;
+}
+
+int mvkGasTeilstrecke::writeToEntity(cad::Database* database, const std::vector<int>& kinds) {
+  handToComponents();
+  return mvkNetTeilstrecke::writeToEntity(database, kinds);
+}
+
+int mvkGasTeilstrecke::writeData(mvkDbXDataFiler&) {
+  handToComponents();
+  return 0;
+}
+
+void mvkGasTeilstrecke::handToComponents() {
+  for (mvkNetBauteil* component : components)
+    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component)) {
+      ext->fixedNominalSize = festeNennweite;
+      ext->bends90 = bogen90;
+      ext->bends45 = bogen45;
+    }
+}
+
+int mvkGasTeilstrecke::readSegmentData() {
+  festeNennweite = bogen90 = bogen45 = 0;
+  for (mvkNetBauteil* component : components)
+    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component)) {
+      festeNennweite = std::max(festeNennweite, ext->fixedNominalSize);
+      bogen90 = std::max(bogen90, ext->bends90);
+      bogen45 = std::max(bogen45, ext->bends45);
+    }
+  return 0;
+}
+
+int mvkGasTeilstrecke::resetUserData() {
+  festeNennweite = bogen90 = bogen45 = 0;
+  return 0;
+}
+
+// ---- loads ---------------------------------------------------------------------------------------
+
+void mvkGasTeilstrecke::resetBelastung() {
+  lastAnzahl = 0;
+  kleineLasten = grosseLasten = separateLasten = streckenbelastung = 0.0;
+}
+
+void mvkGasTeilstrecke::addAnschlussbelastung(double load, bool separate) {
+  ++lastAnzahl;
+  streckenbelastung = 0.0;
+  // A load that is no number adds nothing.
+  if (!std::isfinite(load)) return;
+  if (separate)
+    separateLasten += load;
+  else if (load > 40.0)
+    grosseLasten += load;
+  else
+    kleineLasten += load;
+}
+
+void mvkGasTeilstrecke::berechneStreckenbelastung() {
+  if (grosseLasten > 0.0) {
+    streckenbelastung = 0.4 * kleineLasten + grosseLasten;
+    return;
+  }
+  const bool consumerLine = art == 3 || art == 4;
+  const double a = consumerLine ? 0.9 : 1.0;
+  const double b = consumerLine ? 0.4 : 1.0;
+  streckenbelastung = std::min(a * kleineLasten, 40.0 + b * (kleineLasten - 40.0));
+}
+
+void mvkGasTeilstrecke::setStreckenbelastungOhneGleichzeitigkeit() {
+  streckenbelastung = kleineLasten + grosseLasten;
+}
+
+void mvkGasTeilstrecke::addStreckenbelastung(double value, double factor) {
+  if (!std::isfinite(value)) return;
+  streckenbelastung += (art == 1 || art == 2 || !std::isfinite(factor)) ? value : value * factor;
+}
+
+namespace {
+double segmentLoadInUnit(double kw, int unit) {
+  switch (unit) {
+    case 0:
+      return kw * 1000.0;
+    case 1:
+    case 2:
+    case 3:
+      return GasBelastungInEinheit(unit, kw);
+    default:
+      return kw;
+  }
+}
+}  // namespace
+
+double mvkGasTeilstrecke::getAnschlussbelastung(int unit) const {
+  return segmentLoadInUnit(kleineLasten + grosseLasten + separateLasten, unit);
+}
+
+double mvkGasTeilstrecke::getStreckenbelastung(int unit) const {
+  return segmentLoadInUnit(streckenbelastung, unit);
+}
+
+double mvkGasTeilstrecke::getGleichzeitigkeit() const {
+  const double connected = getAnschlussbelastung(1);
+  return connected > 0.0 ? streckenbelastung / connected : 0.0;
+}
+
+double mvkGasTeilstrecke::getVolumenstrom() const {
+  if (const mvkGasNetContainer* container = getActiveGasContainer();
+      container && container->fixedFlowMode != 0)
+    return container->fixedFlow;
+  const double heatingValue = GasBetriebsheizwert(betriebsdruck);
+  return heatingValue > 0.0 && std::isfinite(streckenbelastung) ? streckenbelastung / heatingValue : 0.0;
+}
+
+// ---- losses --------------------------------------------------------------------------------------
+
+double mvkGasTeilstrecke::getEinzelwiderstandsverlust(const mvkGasTeilstrecke* next, int unit) const {
+  return GasDruckInEinheit(einzel + (next ? next->uebergangsverlust : 0.0), unit);
+}
+
+double mvkGasTeilstrecke::getDruckverlust(const mvkGasTeilstrecke* next, int unit) const {
+  return GasDruckInEinheit(rohrreibung + apparat + armatur + einzel + (next ? next->uebergangsverlust : 0.0),
+                           unit);
+}
+
+double mvkGasTeilstrecke::getDruckaenderung(const mvkGasTeilstrecke* next, int unit) const {
+  const double following = next ? next->kinAenderung + next->uebergangsverlust : 0.0;
+  return GasDruckInEinheit(rohrreibung + apparat + armatur + einzel + following + hoehendruck, unit);
+}
+
+double mvkGasTeilstrecke::getKinDruckaenderungFolge(const mvkGasTeilstrecke* next, int unit) const {
+  return next ? GasDruckInEinheit(next->kinAenderung, unit) : 0.0;
+}
+
+void mvkGasTeilstrecke::setBetriebsdruck(double value, int unit) {
+  if (!std::isfinite(value)) return;
+  betriebsdruck = unit == 1 ? value * 100.0 : unit == 2 ? value * 100000.0 : value;
+}
+
+double mvkGasTeilstrecke::getZetaOderAequivalenteLaenge(int mode) const {
+  if (mode == 0) return staudruck > 0.0 ? einzel / staudruck : 0.0;
+  if (mode == 1) return R != 0.0 ? einzel / R : 0.0;
+  return 0.0;
+}
+
+std::string mvkGasTeilstrecke::getArtText() const {
+  static const char* const texts[] = {"Einzelzuleitung", "Abzweigleitung", "Verbrauchsleitung",
+                                      "Verteilungsleitung"};
+  return CtrString::translate(art >= 1 && art <= 4 ? texts[art - 1] : "undefiniert");
+}
+
+// ---- sizes ---------------------------------------------------------------------------------------
+
+mvkNetBauteilGasExt* mvkGasTeilstrecke::firstExtension() const {
+  return components.empty() ? nullptr : dynamic_cast<mvkNetBauteilGasExt*>(components.front());
+}
+
+int mvkGasTeilstrecke::getKleinsteNennweite() const {
+  const mvkNetBauteilGasExt* ext = firstExtension();
+  if (!ext || !ext->pipeSeries) return 0;
+  for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(ext->pipeSeries); size;
+       size = PipeTables_GetNextSize(ext->pipeSeries, size))
+    if (sizeAvailable(size)) return size->dn;
+  return 0;
+}
+
+bool mvkGasTeilstrecke::getNaechsteNennweite(int& dn) const {
+  const mvkNetBauteilGasExt* ext = firstExtension();
+  if (!ext || !ext->pipeSeries) return false;
+  const pt::CPipeDimension* size = PipeTables_GetFirstSize(ext->pipeSeries);
+  for (size = size ? PipeTables_GetNextSize(ext->pipeSeries, size) : nullptr; size;
+       size = PipeTables_GetNextSize(ext->pipeSeries, size))
+    if (size->dn > dn && sizeAvailable(size)) {
+      dn = size->dn;
+      return true;
+    }
+  return false;
+}
+
+bool mvkGasTeilstrecke::isNennweiteVerfuegbar(int dn) const {
+  const mvkNetBauteilGasExt* ext = firstExtension();
+  return ext && ext->hasDimension(dn);
+}
+
+bool mvkGasTeilstrecke::setDimension(int dn) {
+  for (mvkNetBauteil* component : components)
+    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component); ext && !ext->selectDimension(dn))
+      return false;
+  nennweite = dn;
+  return true;
+}
+
+bool mvkGasTeilstrecke::setStartDimension() {
+  if (hasFesteNennweite()) return true;
+  nennweite = 0;
+  innendurchmesser = aussendurchmesser = 0.0;
+  const mvkNetBauteilGasExt* ext = firstExtension();
+  if (!ext || !ext->pipeSeries) return false;
+  for (const pt::CPipeDimension* size = PipeTables_GetFirstSize(ext->pipeSeries); size;
+       size = PipeTables_GetNextSize(ext->pipeSeries, size))
+    if (sizeAvailable(size)) {
+      nennweite = size->dn;
+      innendurchmesser = size->innerDiameter() * 0.001;
+      aussendurchmesser = size->outerDiameter * 0.001;
+      rohrreiheName = ext->getRohrreiheName();
+      break;
+    }
+  return setDimension(nennweite);
+}
+
+void mvkGasTeilstrecke::addHint(const std::string& text) {
+  // The message list of the segment's installation (segment -> flow path -> installation).
+  mvkNetObject* owner = getOwner();
+  if (auto* flowPath = dynamic_cast<mvkNetFliessweg*>(owner)) owner = flowPath->getOwner();
+  auto* installation = dynamic_cast<mvkNetAnlage*>(owner);
+  mvkReportUtil& list = installation ? installation->messages() : getModuleReportList();
+  list.addHint(4, CtrString::translate("Hinweis Berechnung"), text);
+}
+
+void mvkGasTeilstrecke::checkFesteNennweite() {
+  if (!hasFesteNennweite() || isNennweiteVerfuegbar(festeNennweite)) return;
+  const int dn = festeNennweite;
+  festeNennweite = 0;
+  const std::string format = CtrString::translate(
+      "Festgesetzte Dimension DN %d in Teilstrecke Nr. %d ist nicht vorhanden.\n Dimension wurde "
+      "freigegeben.");
+  const int length = std::snprintf(nullptr, 0, format.c_str(), dn, getNumber());
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0u, '\0');
+  std::snprintf(text.data(), text.size() + 1, format.c_str(), dn, getNumber());
+  addHint(text);
+}
+
+void mvkGasTeilstrecke::applyRohrdaten() {
+  mvkNetBauteilGasExt* ext = firstExtension();
+  if (!ext) {
+    nennweite = 0;
+    rauhigkeit = innendurchmesser = aussendurchmesser = 0.0;
+    return;
+  }
+  ext->selectDimension(getNennweite());
+  nennweite = ext->nominalSize;
+  rauhigkeit = ext->roughness;
+  innendurchmesser = ext->innerDiameter;
+  aussendurchmesser = ext->outerDiameter;
+}
+
+double mvkGasTeilstrecke::getInnendurchmesser() const {
+  const GasEinstellungen* settings = segmentSettings();
+  if (settings && settings->verfahren == kGasOevgw)
+    return GasInnendurchmesserOevgw(getRefZetaIndex(), innendurchmesser, getNennweite());
+  return innendurchmesser;
+}
+
+int mvkGasTeilstrecke::getRefZetaIndex() const {
+  const mvkNetBauteilGasExt* ext = firstExtension();
+  return GasRefZetaIndex(ext ? ext->getRefZetaName() : std::string());
+}
+
+int mvkGasTeilstrecke::getRohrreiheIndex() const {
+  const mvkNetBauteilGasExt* ext = firstExtension();
+  return ext ? ext->pipeSeriesIndex : -1;
+}
+
+void mvkGasTeilstrecke::setRohrreiheIndex(int index) {
+  for (mvkNetBauteil* component : components)
+    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component)) ext->pipeSeriesIndex = index;
+}
+
+void mvkGasTeilstrecke::updateRohrreihe() {
+  setRohrreiheIndex(getRohrreiheIndex());
+  for (mvkNetBauteil* component : components)
+    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component)) {
+      ext->updateRohrreihe();
+      component->setRohrsystemDaten(ext->getSystemArtikelSet());
+    }
+}
+
+// ---- height --------------------------------------------------------------------------------------
+
+double mvkGasTeilstrecke::getHoehendifferenz() {
+  if (gezeichneteHoehe == DBL_MAX) {
+    double drawn = 0.0;
+    for (const mvkNetBauteil* component : components)
+      if (component->getAnschlussAnzahl() == 2)
+        drawn +=
+            verticalOf(component->getAnschluss(1)->point) - verticalOf(component->getAnschluss(0)->point);
+    // The leg of a tee or cross that feeds the first component.
+    if (const mvkNetBauteil* first = components.empty() ? nullptr : components.front()) {
+      const int in = inflowIndex(*first);
+      const mvkNetBauteil* feeder = in >= 0 ? first->getNachbar(in) : nullptr;
+      if (feeder && feeder->getAnschlussAnzahl() > 2) {
+        const int towards = feeder->findAnschlussIndex(first);
+        const int own = inflowIndex(*feeder);
+        if (towards >= 0 && own >= 0)
+          drawn +=
+              verticalOf(feeder->getAnschluss(towards)->point) - verticalOf(feeder->getAnschluss(own)->point);
+      }
+    }
+    gezeichneteHoehe = std::fabs(drawn) <= 1e-10 ? 0.0 : drawn;
+  }
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  const double factor = container && container->heightFactorSwitch != 0 ? container->heightFactor : 1.0;
+  double height = gezeichneteHoehe * factor * 0.001 / drawingUnitFactor();
+  for (const mvkNetBauteil* component : components)
+    if (const auto* outlet = dynamic_cast<const mvkNetAusgang*>(component); outlet && outlet->getPartner()) {
+      height += outlet->getHoehenDifferenz();
+      break;
+    }
+  return height + zusatzHoehe;
+}
+
+// ---- calculation ---------------------------------------------------------------------------------
+
+void mvkGasTeilstrecke::computeStaudruck() {
+  const double volumeFlow = GasVolumenstrom(streckenbelastung, GasBetriebsheizwert(betriebsdruck));
+  w = GasStroemungsgeschwindigkeit(volumeFlow, getInnendurchmesser());
+  staudruck = GasStaudruck(GasBetriebsdichte(betriebsdruck), w);
+}
+
+int mvkGasTeilstrecke::checkDesign() {
+  checkFesteNennweite();
+  applyRohrdaten();
+  const double h = getHoehendifferenz();
+  rohrreibung = apparat = armatur = einzel = hoehendruck = 0.0;
+  const double d = getInnendurchmesser();
+
+  const double volumeFlow = GasVolumenstrom(streckenbelastung, GasBetriebsheizwert(betriebsdruck));
+  const double density = GasBetriebsdichte(betriebsdruck);
+  w = GasStroemungsgeschwindigkeit(volumeFlow, d);
+  const double viscosity = GasKinematischeViskositaet(density);
+  reynolds = GasReynoldszahl(w, d, viscosity);
+  lambda = GasRohrreibungszahl(w, d, rauhigkeit, viscosity);
+  const double length = getPipeLength();
+  lambdaLd = GasReibungsanteil(length, d, lambda);
+  staudruck = GasStaudruck(density, w);
+  R = GasReibungsanteil(staudruck, d, lambda);
+
+  const GasEinstellungen* settings = segmentSettings();
+  const bool staticOn = settings ? settings->schwereDruck != 0 : true;
+  const bool dynamicOn = settings ? settings->kinDruck != 0 : false;
+  const bool oevgw = settings && settings->verfahren == kGasOevgw;
+  if (staticOn) hoehendruck = GasHoehendruck(h, density, GasLuftdichte(288.15));
+
+  for (size_t i = 0; i < components.size(); ++i) {
+    mvkNetBauteil* component = components[i];
+    if (i == 0 && isGasKlasse(component, "mvkGasHAE")) eingangsdruck = component->getAnschlussdruck(0);
+    component->checkDesign();
+    component->setFlagB();
+    GasCalcRecord record;
+    if (component->getCalcRecord(&record)) {
+      rohrreibung += record.reibung;
+      apparat += record.apparat1;
+      armatur += record.apparat2;
+      einzel += record.einzel;
+    }
+  }
+
+  // Undrawn bends; the 45° bends only reach the parts list.
+  if (oevgw && bogen90 > 0)
+    zetaSumme = GasZetaBogen(d, getNennweite(), getRefZetaIndex(), lambda, 90.0) * bogen90;
+  else if (oevgw)
+    zetaSumme = 0.0;
+  else
+    zetaSumme = 0.6 * bogen90 + zetaSummeFittings;
+  einzel += zetaSumme * staudruck;
+
+  const bool regulator = endsWithRegulator(*this);
+  const double losses = rohrreibung + apparat + armatur + einzel;
+  for (mvkNetTeilstrecke* neighbour : neighbours) {
+    auto* next = dynamic_cast<mvkGasTeilstrecke*>(neighbour);
+    if (!next) continue;
+    if (dynamicOn) {
+      next->computeStaudruck();
+      next->kinAenderung = regulator ? 0.0 : next->staudruck - staudruck;
+    }
+    next->uebergangsverlust = GasAbzweigVerlust(this, next);
+    next->eingangsdruck =
+        regulator ? components.back()->getReglerdruck(0)
+                  : eingangsdruck - next->kinAenderung - hoehendruck - (losses + next->uebergangsverlust);
+  }
+
+  CLogList& log = getLogList();
+  log.WriteLine("GS", "\n\nTeilstrecke Nr. %d - Totaldruckverluste in Pa", getNumber());
+  log.WriteLine("GS", "\ndpGes: %.0f\ndpRohr: %.0f\ndpEinz: %.0f\ndpApp: %.0f\ndpVent %.0f", losses,
+                rohrreibung, einzel, apparat, armatur);
+  const double di = getInnendurchmesser();
+  log.WriteLine("GS", "\nR: %.2fPa/m\nL: %.2fm\nSZeta: %.2f\nw: %.2fm/s\nV.: %.2fm³/h", R, length, zetaSumme,
+                w, w * 0.25 * kSegmentPi * di * di * 3600.0);
+  setFlagB();
+  return 99;
+}
+
+bool mvkGasTeilstrecke::dimensionieren(int minDN, double rMax, double wMax, bool exact) {
+  if (hasFesteNennweite()) {
+    checkDesign();
+    return false;
+  }
+  // Without an available size nothing can be sized: not a success.
+  const int smallest = getKleinsteNennweite();
+  if (smallest <= 0) {
+    checkDesign();
+    return false;
+  }
+  const int start = std::max(minDN, smallest);
+  int current = start;
+  int previous = start;
+  auto calculate = [this](int dn) {
+    setDimension(dn);
+    checkDesign();
+  };
+  if (rMax >= 0.0) {
+    bool met = false;
+    for (;;) {
+      calculate(current);
+      if (R <= rMax) {
+        met = true;
+        break;
+      }
+      previous = current;
+      if (!getNaechsteNennweite(current)) break;  // the largest size stays set
+    }
+    if (met) {
+      int chosen = current;
+      if (!exact) {
+        const double currentDistance = std::fabs(R - rMax);
+        calculate(previous);
+        if (std::fabs(R - rMax) <= currentDistance) chosen = previous;
+      }
+      calculate(chosen);
+    }
+    if (w <= wMax || wMax <= 0.0) return true;
+  }
+  for (;;) {
+    calculate(current);
+    if (w < wMax) {
+      calculate(current);
+      return true;
+    }
+    if (!getNaechsteNennweite(current)) return false;
+  }
+}
+
+}  // namespace fuelnet

@@ -1,0 +1,134 @@
+#pragma once
+// A segment of a gas network: the loads it carries with their simultaneity, its nominal size from the
+// pipe series of its first component, its operating pressure, its hydraulic results and its height
+// difference; the hydraulic calculation of the segment and its sizing step.
+
+#include "GasEigenschaften.h"
+#include "GasNetTopology.h"
+
+#include <cfloat>
+#include <memory>
+#include <string>
+
+namespace fuelnet {
+
+class mvkNetBauteilGasExt;
+
+// Whether the object is of the gas class of that run-time name (the calculation tests types by name).
+bool isGasKlasse(const mvkNetObject* object, const char* className);
+
+class mvkGasTeilstrecke : public mvkNetTeilstrecke {
+ public:
+  static const mvkRuntimeClass classMvkGasTeilstrecke;
+  const mvkRuntimeClass& GetRuntimeClass() const override { return classMvkGasTeilstrecke; }
+  static std::unique_ptr<mvkNetObject> CreateObject();
+  explicit mvkGasTeilstrecke(mvkNetObject* owner = nullptr) { link = owner; }
+
+  // Fixed size and bend counts live in the components' extensions: the segment takes the largest of
+  // each after they were read, and hands its own to every component before they are written.
+  int readFromEntity(cad::Database* database, const std::vector<int>& kinds) override;
+  int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
+  int writeData(mvkDbXDataFiler& filer) override;
+  int readSegmentData();
+  virtual int resetUserData();
+  // The hydraulic calculation; 99.
+  int checkDesign() override;
+  // Sizes the segment to the gradient limit (Pa/m, < 0 none) and the velocity limit (m/s, <= 0 none);
+  // false for a fixed size or when even the largest size is too fast.
+  bool dimensionieren(int minDN, double rMax, double wMax, bool exact);
+
+  // Loads (kW in, unit codes 0 W, 1 kW, 2 kg/h, 3 m³/h out, other codes kW).
+  void resetBelastung();
+  void addAnschlussbelastung(double load, bool separate);
+  void berechneStreckenbelastung();
+  void setStreckenbelastungOhneGleichzeitigkeit();
+  void addStreckenbelastung(double value, double factor);
+  double getAnschlussbelastung(int unit) const;
+  double getStreckenbelastung(int unit) const;
+  double getGleichzeitigkeit() const;
+  // m³/h at the operating pressure (the container's fixed flow while its mode is on); per second.
+  double getVolumenstrom() const;
+  double getVolumenstromSekunde() const { return getVolumenstrom() / 3600.0; }
+
+  // Losses in the unit; the following segment (null allowed) adds its transition loss and changes.
+  double getRohrreibungsverlust(int unit) const { return GasDruckInEinheit(rohrreibung, unit); }
+  double getApparateverlust(int unit) const { return GasDruckInEinheit(apparat, unit); }
+  double getArmaturenverlust(int unit) const { return GasDruckInEinheit(armatur, unit); }
+  double getHoehendruck(int unit) const { return GasDruckInEinheit(hoehendruck, unit); }
+  double getEinzelwiderstandsverlust(const mvkGasTeilstrecke* next, int unit) const;
+  double getDruckverlust(const mvkGasTeilstrecke* next, int unit) const;
+  double getDruckaenderung(const mvkGasTeilstrecke* next, int unit) const;
+  double getKinDruckaenderungFolge(const mvkGasTeilstrecke* next, int unit) const;
+  double getBetriebsdruck(int unit) const override { return GasDruckInEinheit(betriebsdruck, unit); }
+  void setBetriebsdruck(double value, int unit);
+  // Mode 0 the zeta value of the single resistances, 1 their equivalent length in m; else 0.
+  double getZetaOderAequivalenteLaenge(int mode) const;
+  // Text of the segment kind (translated).
+  std::string getArtText() const;
+
+  // Sizes through the first component's extension.
+  int getNennweite() const override { return festeNennweite >= 1 ? festeNennweite : nennweite; }
+  bool hasFesteNennweite() const { return festeNennweite > 0; }
+  void clearFesteNennweite() { festeNennweite = 0; }
+  int getKleinsteNennweite() const;
+  bool getNaechsteNennweite(int& dn) const;
+  bool isNennweiteVerfuegbar(int dn) const;
+  bool setDimension(int dn);
+  bool setStartDimension();
+  void checkFesteNennweite();
+  void applyRohrdaten();
+  // The inner diameter; under ÖVGW G11 that of the reference table for the size.
+  double getInnendurchmesser() const override;
+  double getAussendurchmesser() const override { return aussendurchmesser; }
+  double getDruckgefaelle() const override { return R; }
+  int getRefZetaIndex() const;
+  int getRohrreiheIndex() const;
+  void setRohrreiheIndex(int index);
+  void updateRohrreihe();
+  // m, from the drawn heights of the components (cached), the outlet's and the extra height.
+  double getHoehendifferenz();
+
+  int32_t art = -1;          // 1 single feed ... 4 distribution line
+  int32_t hinterRegler = 1;  // 1: behind the pressure regulator
+  int32_t nennweite = 0;
+  double innendurchmesser = 0.0;   // m
+  double aussendurchmesser = 0.0;  // m
+  std::string rohrreiheName;
+  double kleineLasten = 0.0;  // kW, up to 40 kW each
+  double grosseLasten = 0.0;
+  double separateLasten = 0.0;
+  int32_t lastAnzahl = 0;
+  double streckenbelastung = 0.0;  // kW after simultaneity
+  double reynolds = 0.0;
+  double w = 0.0;  // m/s
+  double lambda = 0.0;
+  double R = 0.0;            // Pa/m
+  double rauhigkeit = 0.0;   // m
+  double rohrreibung = 0.0;  // Pa
+  double apparat = 0.0;
+  double armatur = 0.0;
+  double einzel = 0.0;
+  double betriebsdruck = 0.0;
+  double zetaSummeFittings = 0.0;
+  double staudruck = 0.0;
+  double lambdaLd = 0.0;
+  double hoehendruck = 0.0;
+  double eingangsdruck = 0.0;
+  double kinAenderung = 0.0;
+  double uebergangsverlust = 0.0;
+  int32_t festeNennweite = 0;
+  int32_t bogen90 = 0;
+  int32_t bogen45 = 0;
+  double gezeichneteHoehe = DBL_MAX;  // drawing units; DBL_MAX: not yet computed
+  double zusatzHoehe = 0.0;           // m
+  double zetaSumme = 0.0;             // of the bends (and fittings) in the last calculation
+
+ private:
+  mvkNetBauteilGasExt* firstExtension() const;
+  void handToComponents();
+  // Velocity and dynamic pressure from the load, operating pressure and inner diameter.
+  void computeStaudruck();
+  void addHint(const std::string& text);
+};
+
+}  // namespace fuelnet
