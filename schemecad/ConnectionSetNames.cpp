@@ -2,6 +2,7 @@
 #include "CadHelpers.h"
 #include "HeatingScheme.h"
 #include "MarvekVars.h"
+#include "RadiatorXData.h"
 
 #include <algorithm>
 
@@ -38,9 +39,7 @@ void SaveConnectionSetNames() {
   LoadConnectionSetNames(false);
   MARVEKVARS* vars = getMarvekVars();
   if (!vars) return;
-  std::string text;
-  const std::vector<std::string>& names = connectionSetNames();
-  for (size_t i = 0; i < names.size(); ++i) text += (i ? "|" : "") + names[i];
+  std::string text = JoinStringList(connectionSetNames(), "|");
   if (!vars->setString(kConnectionSetVariable, &text, kVarsDrawingFirst, 0))
     vars->addString(kConnectionSetVariable, &text, kVarsDrawing);
 }

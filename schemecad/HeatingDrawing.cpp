@@ -6,6 +6,7 @@
 #include "DrawSchemeUtils.h"
 #include "Format.h"
 #include "HeatingScheme.h"
+#include "HeatingSymbols.h"
 #include "SanitaryScheme.h"
 #include "SchemeConnector.h"
 #include "SchemeEntityUtils.h"
@@ -271,4 +272,5 @@ void RegisterHeatingDrawing() {
   entry.reset = ResetHeatingDrawState;
   entry.tagSectionValue = [](int, double value, cad::ObjectId line) { WriteSectionValueXData(value, line); };
   SetSchemeNetEntry(1, &entry);
+  RegisterHeatingSymbols();
 }

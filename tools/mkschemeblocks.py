@@ -31,10 +31,21 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
                     inserted at its foot
   pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin, P1 and
                     P2 at its ends
+  X_KESSEL_GAS, X_WP_V, X_UWH_V   heat generators (Heizung) standing on the origin: upright supply stub on
+                    "VL" and return stub on "RL" from the body's top; X_KESSEL_GAS has the pump "H_PUMPE" set
+                    into its supply stub
+  X_TE_SIB_V        the hot-water tank (Heizung), points "VL" and "RL" on its top
+  H_1105            the convector (Heizung): points "P1" (return) and "P2" (supply) at its foot
+  H_11              the supply-return piece (Heizung): "P1" at the origin, "P2" one unit down
+  H_WTe             the heat exchanger (Heizung): "VL" and "RL" on its side
+  PTManifolds/FBHVVL02 … FBHVVL12   floor-heating manifolds (Heizung): a bar with one pair of outlets per
+                    circuit, inlet points "VL" and "RL" at its left end
 
 With a labels folder ("User-Standards/Labels/"), the label blocks of the drawn scheme: the title block
 "Schriftfeld_Handwerker" (its logo area marked by two POINT entities), the gas device labels and the
-craftsman labels of consumers, each a frame with its attribute definitions.
+craftsman labels of consumers, each a frame with its attribute definitions; and in the user standards
+folder above it the radiators' fittings "HkVentil" (valve), "HkPump" and "HkRfv" (backflow preventer), each
+along X from x = 0 to its length.
 
 usage: mkschemeblocks.py "data/SchemeCad/Support/Symbol Toolbars" [data/SchemeCad/User-Standards/Labels]
 """
@@ -313,10 +324,64 @@ def labels(folder):
         label(os.path.join(folder, name + ".dxf"), 4, 2, ("BEZEICHNUNG", "WERT"))
 
 
+def heat_generator(path, pump):
+    doc = ezdxf.new("R2010")
+    for layer in ("VL", "RL"):
+        doc.layers.add(layer)
+    msp = doc.modelspace()
+    msp.add_lwpolyline([(-15, 0), (15, 0), (15, 40), (-15, 40)], close=True)
+    msp.add_circle((0, 20), 8)
+    if pump:
+        block = doc.blocks.new("H_PUMPE")
+        block.add_circle((0, 0), 5)
+        block.add_line((-3, 3), (5, 0))
+        block.add_line((-3, -3), (5, 0))
+        point_def(block, "P1", (-5, 0))
+        point_def(block, "P2", (5, 0))
+        msp.add_blockref("H_PUMPE", (-10, 52), dxfattribs={"rotation": 90})
+        for low, high in (40, 47), (57, 60):
+            msp.add_line((-10, low), (-10, high), dxfattribs={"layer": "VL"})
+    else:
+        msp.add_line((-10, 40), (-10, 60), dxfattribs={"layer": "VL"})
+    msp.add_line((10, 40), (10, 60), dxfattribs={"layer": "RL"})
+    doc.saveas(path)
+
+
+def heating_block(path, outline, points, extra=()):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_lwpolyline(outline, close=True)
+    for start, end in extra:
+        msp.add_line(start, end)
+    for tag, at in points:
+        point_def(msp, tag, at)
+    doc.saveas(path)
+
+
+def floor_manifold(path, circuits):
+    width = 20 + 10 * circuits
+    extra = [((10 + 10 * i, 0), (10 + 10 * i, -8)) for i in range(circuits)]
+    extra += [((15 + 10 * i, 0), (15 + 10 * i, -8)) for i in range(circuits)]
+    heating_block(path, [(0, 0), (width, 0), (width, 20), (0, 20)], (("VL", (0, 15)), ("RL", (0, 5))), extra)
+
+
+def radiator_fittings(folder):
+    os.makedirs(folder, exist_ok=True)
+    heating_block(os.path.join(folder, "HkVentil.dxf"), [(0, -10), (40, 10), (40, -10), (0, 10)], ())
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_circle((20, 0), 20)
+    msp.add_line((5, 13), (40, 0))
+    msp.add_line((5, -13), (40, 0))
+    doc.saveas(os.path.join(folder, "HkPump.dxf"))
+    heating_block(os.path.join(folder, "HkRfv.dxf"), [(0, -10), (30, 0), (0, 10)], (), (((30, -10), (30, 10)),))
+
+
 def main():
     root = sys.argv[1]
     if len(sys.argv) > 2:
         labels(sys.argv[2])
+        radiator_fittings(os.path.dirname(os.path.normpath(sys.argv[2])))
     for net in ("Sanitaer", "Heizung", "Gas"):
         symbols = os.path.join(root, net, "Symbols")
         fittings = os.path.join(symbols, "Fittings")
@@ -351,6 +416,20 @@ def main():
                                ("H_PUMPE", "P"), ("H_731", "N"), ("H_SF", "X"), ("H_DIFFREG_A", "D"),
                                ("H_DIFFREG_B", "D"), ("H_WMZ", "W")):
                 inline_valve(os.path.join(symbols, name + ".dxf"), mark)
+            heat_generator(os.path.join(symbols, "X_KESSEL_GAS.dxf"), True)
+            heat_generator(os.path.join(symbols, "X_WP_V.dxf"), False)
+            heat_generator(os.path.join(symbols, "X_UWH_V.dxf"), False)
+            heating_block(os.path.join(symbols, "X_TE_SIB_V.dxf"), [(-15, 0), (15, 0), (15, 60), (-15, 60)],
+                          (("VL", (-8, 60)), ("RL", (8, 60))))
+            heating_block(os.path.join(symbols, "H_1105.dxf"), [(-20, 0), (20, 0), (20, 15), (-20, 15)],
+                          (("P1", (10, 0)), ("P2", (-10, 0))))
+            heating_block(os.path.join(symbols, "H_11.dxf"), [(-0.1, 0), (0.1, 0), (0.1, -1), (-0.1, -1)],
+                          (("P1", (0, 0)), ("P2", (0, -1))))
+            heating_block(os.path.join(symbols, "H_WTe.dxf"), [(0, 0), (20, 0), (20, 30), (0, 30)],
+                          (("VL", (20, 25)), ("RL", (20, 5))), (((0, 0), (20, 30)),))
+            os.makedirs(os.path.join(symbols, "PTManifolds"), exist_ok=True)
+            for circuits in range(2, 13):
+                floor_manifold(os.path.join(symbols, "PTManifolds", "FBHVVL%02d.dxf" % circuits), circuits)
         reducer(os.path.join(symbols, "H_426.dxf"))
         stub(os.path.join(symbols, "pex_starr.dxf"))
         for letter, direction in (("R", -1), ("L", 1)):

@@ -10,6 +10,7 @@
 #include "HzNetModel.h"
 #include "MarvekVars.h"
 #include "MatArtikelSet.h"
+#include "MatRecordList.h"
 #include "MatTextDatabase.h"
 #include "ReportUtil.h"
 #include "RohrNetzSystem.h"
@@ -45,12 +46,12 @@ class HzMaterialWorld : public CadTestDrawing {
     saved_ = setHzNetContainer(std::move(network));
     vars_ = std::make_unique<MARVEKVARS>();
     setMarvekVars(vars_.get());
-    MatReleaseAll();
+    matdb::MatReleaseAll();
     ASSERT_EQ(MatCreateRecord("QUIL", "Quillon", nullptr), 0);
   }
   void TearDown() override {
     systems_.clear();
-    MatReleaseAll();
+    matdb::MatReleaseAll();
     setMarvekVars(nullptr);
     vars_.reset();
     setHzNetContainer(std::move(saved_));

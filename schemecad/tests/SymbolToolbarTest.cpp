@@ -7,6 +7,7 @@
 #include "SchemeFixture.h"
 #include "SchemeNodes.h"
 #include "SchemeSlide.h"
+#include "SymbolFiles.h"
 #include "SymbolToolbarFixture.h"
 #include "VxUiInterface.h"
 #include "gfx/Image.h"

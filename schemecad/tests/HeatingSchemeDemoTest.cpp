@@ -1,0 +1,91 @@
+#include "HeatingDrawingFixture.h"
+#include "RadiatorXData.h"
+#include "StrangSchema.h"
+#include "SymbolFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <span>
+
+using namespace SchemaData;
+
+namespace {
+
+class HeatingSchemeDemo : public schemetest::HeatingDrawingTest {
+ protected:
+  void SetUp() override {
+    HeatingDrawingTest::SetUp();
+    const std::string app = "MHEIZSTL";
+    vars_->addString("MMDCATALOGS_STLHEIZUNG", &app, kVarsDrawing);
+    ASSERT_TRUE(GetSymbolFiles().LoadFile(getModulePaths().supportFolder +
+                                          "Symbol Toolbars/Heizung/Generator_H.inf"));
+  }
+  tSymbol& Radiator(int storey, int side, int output, const char* code, const char* set) {
+    tSymbol& symbol = Put(storey, 0, side, "Radiator", Symbol::kRadiator);
+    RadiatorRecord record;
+    schemerecord::setText(record.roomNumber,
+                          std::to_string(storey) + "." + std::to_string(side) + std::to_string(output));
+    schemerecord::setText(record.manufacturer, "Kermi");
+    record.heatOutput = output;
+    record.height = 600;
+    record.length = 400 + output;
+    record.depth = 100;
+    schemerecord::setText(record.connection, code);
+    const std::vector<uint8_t> bytes = record.ToBytes();
+    std::copy(bytes.begin(), bytes.end(), symbol.RadiatorBytes());
+    symbol.ConnSetName = set;
+    return symbol;
+  }
+};
+
+// A boiler and four radiators on one riser of two storeys, drawn, saved and read back.
+TEST_F(HeatingSchemeDemo, EveryRadiatorIsDrawnWithItsRecordAndConnectionSet) {
+  MakeScheme(1, {3000, 3000}, 1);
+  Put(0, 0, kLeft, "X_KESSEL_GAS", Symbol::kBoiler);
+  Radiator(0, kRight, 800, "ABU", "Kat.Gr.Flex#2#3#4#Anbindung");
+  Radiator(1, kLeft, 1000, "HGU", "Kat.Gr.Flex#2#3#4#Anbindung");
+  Radiator(1, kRight, 600, "MNU", "Kat.Gr.Kompakt#2#3#4#Unten");
+  Radiator(1, kRight, 1200, "AB", "");
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 1, 0, 0));
+
+  const std::string path = dir_ / "Heizungsschema.dxf";
+  ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  // The names stored with the drawing.
+  LoadConnectionSetNames(true);
+  cad::Database read(false);
+  ASSERT_EQ(read.readDxfFile(path), cad::eOk);
+  std::map<std::string, std::pair<RadiatorRecord, std::string>> stored;  // by room number
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(read.modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+      if (!ref || ref->blockName().rfind("V_HK_", 0) != 0) continue;
+      RadiatorRecord record;
+      std::string set;
+      ASSERT_TRUE(ReadRadiatorXData(ref->xData().get(), record, set));
+      stored[schemerecord::text(record.roomNumber)] = {record, set};
+      std::vector<std::string> tags;
+      for (cad::ObjectId a : ref->attributeIds())
+        tags.push_back(cad::ObjectPointer<cad::Attribute>(a, cad::OpenMode::kForRead)->tag());
+      EXPECT_EQ(tags, (std::vector<std::string>{"VL_____K", "RL_____K"}));
+    }
+  }
+  ASSERT_EQ(stored.size(), 4u);
+  for (int s = 0; s < 2; ++s)
+    for (int k : {kLeft, kRight}) {
+      for (const tSymbol& symbol : scheme.GetStrang(s, 0).GetSide(k).Symbols) {
+        if (symbol.Type != Symbol::kRadiator) continue;
+        EXPECT_FALSE(symbol.Drawing.BlockRefId.isNull());
+        RadiatorRecord planned;
+        planned.FromBytes(std::span<const uint8_t>(symbol.Extra.data(), symbol.Extra.size()));
+        const auto it = stored.find(schemerecord::text(planned.roomNumber));
+        ASSERT_NE(it, stored.end());
+        EXPECT_EQ(it->second.first.heatOutput, planned.heatOutput);
+        EXPECT_EQ(it->second.second, symbol.ConnSetName);
+      }
+    }
+  EXPECT_EQ(schemerecord::text(stored.begin()->second.first.connection).size(), 3u);
+}
+
+}  // namespace
