@@ -179,6 +179,12 @@ struct HzTesselCount {
 };
 HzTesselCount hzTesselCount(int32_t busNodes, int32_t circuits);
 
+// Whether a mixing valve's secondary temperatures (K) fit the system's: heating needs the secondary
+// supply not above the primary and a spread of at least 2 K, cooling the reverse; equal secondary
+// temperatures stand for the system's.
+bool hzMixerTemperaturesPlausible(double systemSupply, double systemReturn, double secondarySupply,
+                                  double secondaryReturn);
+
 // Totals of a system's last calculation run.
 struct HzAnlageSummary {
   int32_t criticalPath = 0;
@@ -254,6 +260,15 @@ class mvkNetAnlage {
   void checkPumpDesign(mvkNetBauteil* pump);
   bool resetDimensions();
   mvkNetBauteil* findPumpAtLevel(const mvkNetFliessweg* path, int32_t level, int32_t n) const;
+
+  // Circuit temperatures (calc/HzCircuitTemperatures.cpp): every component and segment takes its
+  // circuit's supply and return temperature and circuit index, end components compute their values;
+  // segments left at 0/0 get 293.15 K; then the pipe-material check.
+  void assignCircuitTemperatures();
+  // "Hinweis Rohrmaterial" for each pipe with table data whose name differs from the segment's first.
+  void checkPipeMaterials();
+  // "Fehler Mischer" for each mixing valve whose secondary temperatures do not fit the system's.
+  void checkMixerTemperatures();
 
   // Control sections (calc/HzAnlageBalancing.cpp).
   // The critical path of the section behind the level (through the component, when given) and its loss.
