@@ -265,6 +265,9 @@ class mvkNetAnlage {
   // circuit's supply and return temperature and circuit index, end components compute their values;
   // segments left at 0/0 get 293.15 K; then the pipe-material check.
   void assignCircuitTemperatures();
+  // Every mixing valve and its partner take the largest loss outside (98) and inside (102) its
+  // circuit over the flow paths through the valve; the caller recomputes the system after.
+  void assignMixingCircuitLosses();
   // "Hinweis Rohrmaterial" for each pipe with table data whose name differs from the segment's first.
   void checkPipeMaterials();
   // "Fehler Mischer" for each mixing valve whose secondary temperatures do not fit the system's.
