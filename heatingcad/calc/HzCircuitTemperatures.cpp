@@ -2,10 +2,12 @@
 // temperature of the circuit it lies in (a mixing valve opens a circuit of its own), end components
 // compute their values at them; the mixing valves' secondary temperatures are checked.
 #include "HzNetModel.h"
+#include "HzValveParts.h"
 #include "MvkSubStr.h"
 #include "ReportUtil.h"
 
 #include <cmath>
+#include <utility>
 
 namespace heating {
 namespace {
@@ -70,27 +72,38 @@ bool circuitWalked(const mvkNetFliessweg& path) {
   return !path.endBauteil || path.endBauteil->typeCode != kHzEndbauteil;
 }
 
-double roundHalfUp(double value, double scale) {
-  return std::floor(value * scale + 0.5) / scale;
+// The secondary temperatures a mixing valve is checked and calculated with: equal ones stand for
+// the system's; rounded half up to three decimals.
+std::pair<double, double> mixerSecondary(double systemSupply, double systemReturn, double secondarySupply,
+                                         double secondaryReturn) {
+  if (secondarySupply == secondaryReturn) {
+    secondarySupply = systemSupply;
+    secondaryReturn = systemReturn;
+  }
+  return {hzRoundTo(secondarySupply, 3), hzRoundTo(secondaryReturn, 3)};
 }
 
 }  // namespace
 
 bool hzMixerTemperaturesPlausible(double systemSupply, double systemReturn, double secondarySupply,
                                   double secondaryReturn) {
-  const double tps = roundHalfUp(systemSupply, 10);
-  const double tpr = roundHalfUp(systemReturn, 10);
-  double ts = secondarySupply;
-  double tr = secondaryReturn;
-  if (ts == tr) {
-    ts = systemSupply;
-    tr = systemReturn;
-  }
-  ts = roundHalfUp(ts, 1000);
-  tr = roundHalfUp(tr, 1000);
-  if (tps > tpr) return roundHalfUp(ts, 10) <= tps && ts - 2.0 >= tr;
-  if (tps < tpr) return tr - 2.0 >= ts && roundHalfUp(ts, 10) >= tps;
+  const double tps = hzRoundTo(systemSupply, 1);
+  const double tpr = hzRoundTo(systemReturn, 1);
+  const auto [ts, tr] = mixerSecondary(systemSupply, systemReturn, secondarySupply, secondaryReturn);
+  if (tps > tpr) return hzRoundTo(ts, 1) <= tps && ts - 2.0 >= tr;
+  if (tps < tpr) return tr - 2.0 >= ts && hzRoundTo(ts, 1) >= tps;
   return true;
+}
+
+double hzMixerPrimaryMassFlow(double secondaryMassFlow, double systemSupply, double systemReturn,
+                              double secondarySupply, double secondaryReturn) {
+  const auto [ts, tr] = mixerSecondary(systemSupply, systemReturn, secondarySupply, secondaryReturn);
+  const double heatFlow = std::fabs(ts - tr) * hzHeatCapacityAt(0.5 * (ts + tr)) * secondaryMassFlow;
+  const double primary =
+      hzHeatCapacityAt(0.5 * (systemSupply + systemReturn)) * std::fabs(systemSupply - systemReturn);
+  // Equal system temperatures (a strand inlet may carry no spread) or no medium: nothing to divide by.
+  if (!(primary > 0)) return secondaryMassFlow;
+  return heatFlow / primary;
 }
 
 void mvkNetAnlage::assignCircuitTemperatures() {

@@ -185,6 +185,11 @@ HzTesselCount hzTesselCount(int32_t busNodes, int32_t circuits);
 bool hzMixerTemperaturesPlausible(double systemSupply, double systemReturn, double secondarySupply,
                                   double secondaryReturn);
 
+// The primary mass flow of a mixing valve: the secondary heat flow (at the secondary temperatures, as
+// checked) over cp × spread of the system; the secondary mass flow when the system has no spread.
+double hzMixerPrimaryMassFlow(double secondaryMassFlow, double systemSupply, double systemReturn,
+                              double secondarySupply, double secondaryReturn);
+
 // Totals of a system's last calculation run.
 struct HzAnlageSummary {
   int32_t criticalPath = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <vector>
 
@@ -133,6 +135,22 @@ TEST_F(HzCircuitTemperatures, MixerSecondaryTemperaturesAreChecked) {
     EXPECT_EQ(hzMixerTemperaturesPlausible(c.supply, c.back, c.secondarySupply, c.secondaryReturn),
               c.plausible)
         << c.secondarySupply << "/" << c.secondaryReturn;
+}
+
+TEST_F(HzCircuitTemperatures, APrimaryMassFlowCarriesTheSecondaryHeatFlow) {
+  struct Case {
+    double supply, back, secondarySupply, secondaryReturn, expected, tolerance;
+  } cases[] = {
+      {343.15, 323.15, 318.15, 313.15, 0.025, 0.0005},  // a quarter of the spread, cp nearly alike
+      {343.15, 323.15, 0, 0, 0.1, 1e-12},               // unset: the system's own temperatures
+      {343.15, 343.15, 318.15, 313.15, 0.1, 0},         // no system spread: the secondary flow
+  };
+  for (const Case& c : cases) {
+    const double primary =
+        hzMixerPrimaryMassFlow(0.1, c.supply, c.back, c.secondarySupply, c.secondaryReturn);
+    EXPECT_TRUE(std::isfinite(primary));
+    EXPECT_NEAR(primary, c.expected, c.tolerance) << c.supply << "/" << c.back;
+  }
 }
 
 TEST_F(HzCircuitTemperatures, AnImplausibleMixerIsReported) {
