@@ -57,6 +57,8 @@ class HzCalcPart : public HzTestBauteil {
     if (at == values.end()) return 0;
     if (code == 47 || code == 103 || code == 125)
       *static_cast<float*>(value) = static_cast<float>(at->second);
+    else if (code == 160 || code == 161)  // 32-bit integers
+      *static_cast<int32_t*>(value) = static_cast<int32_t>(at->second);
     else
       *static_cast<double*>(value) = at->second;
     return 1;
