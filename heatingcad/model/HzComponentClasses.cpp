@@ -5,6 +5,7 @@
 #include "HzEndbauteil.h"
 #include "HzEnthalpieuebertrager.h"
 #include "HzFormstueck.h"
+#include "HzKessel.h"
 #include "HzMischventil.h"
 #include "HzNetFactory.h"
 #include "HzPumpe.h"
@@ -15,6 +16,7 @@
 
 void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzRohr, &heating::Rohr::create);
+  factory.setCreateFunction(heating::kHzKessel, &heating::Kessel::create);
   factory.setCreateFunction(heating::kHzFormstueck, &heating::Formstueck::create);
   factory.setCreateFunction(heating::kHzPumpe, &heating::Pumpe::create);
   factory.setCreateFunction(heating::kHzAnbindeverteiler, &heating::Anbindeverteiler::create);

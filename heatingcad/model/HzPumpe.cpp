@@ -75,6 +75,15 @@ int hzAdoptConnectionPair(mvkNetBauteil& component, std::array<HzRohrDimension, 
   return values.dn;
 }
 
+HzRohrDimension* hzConnectionPairRecord(const mvkNetBauteil& component,
+                                        std::array<HzRohrDimension, 2>& records,
+                                        const mvkNetBauteil* neighbour) {
+  if (!neighbour) return nullptr;
+  for (size_t i = 0; i < 2; ++i)
+    if (component.neighbours[i] == neighbour) return &records[i];
+  return nullptr;
+}
+
 int hzConnectionPairText(const std::array<HzRohrDimension, 2>& records, std::string& text) {
   text.clear();
   if (records[0].dn == records[1].dn) {
@@ -180,10 +189,7 @@ void Pumpe::resetCalcValues() {
 }
 
 HzRohrDimension* Pumpe::getConnectionRecord(const mvkNetBauteil* neighbour) {
-  if (!neighbour) return nullptr;
-  for (size_t i = 0; i < 2; ++i)
-    if (neighbours[i] == neighbour) return &connectionDims[i];
-  return nullptr;
+  return hzConnectionPairRecord(*this, connectionDims, neighbour);
 }
 
 int Pumpe::accessValue(int code, void* value, int) {
