@@ -35,6 +35,15 @@ using HzBoilerEditor = int (*)(Kessel& boiler, HzBoilerDialogValues& values, ui:
 // The one installed before.
 HzBoilerEditor setHzBoilerEditor(HzBoilerEditor editor);
 
+// What the boiler and the strand inlet share: a text as at most `most` UTF-16 units (never half a
+// pair), their temperatures handed to the current system, the mass-flow balance of their two
+// neighbours (an error in the system's messages above 1.0 kg/h).
+std::u16string hzTextUnits(const std::string& text, size_t most);
+void hzHandTemperaturesToSystem(double supply, double back);
+void hzCheckMassFlowBalance(mvkNetBauteil& source);
+// The source's value codes 66-70, 160 and 161 on the given fields; 0 for any other code.
+int hzSourceValue(int code, void* value, double& supply, double& back, double water, int32_t& option);
+
 class Kessel : public mvkNetBauteil {
  public:
   static constexpr size_t kCommentMax = 255;

@@ -44,6 +44,9 @@ int hzAdoptConnectionPair(mvkNetBauteil& component, std::array<HzRohrDimension, 
 HzRohrDimension* hzConnectionPairRecord(const mvkNetBauteil& component,
                                         std::array<HzRohrDimension, 2>& records,
                                         const mvkNetBauteil* neighbour);
+// A position's manufacturer (the pump's and the strand inlet's rule): none for the group "heizung",
+// else the article record's maker, or the description.
+std::string hzPositionManufacturer(const mvkNetBauteil& component);
 // Their text: one DN when both agree, else "dn0/dn1" of those above 0; the DN of connection 0.
 int hzConnectionPairText(const std::array<HzRohrDimension, 2>& records, std::string& text);
 

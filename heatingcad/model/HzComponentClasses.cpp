@@ -10,6 +10,7 @@
 #include "HzNetFactory.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangeingang.h"
 #include "HzStrangventil.h"
 #include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
@@ -17,6 +18,7 @@
 void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzRohr, &heating::Rohr::create);
   factory.setCreateFunction(heating::kHzKessel, &heating::Kessel::create);
+  factory.setCreateFunction(heating::kHzStrangeingang, &heating::Heizungsstrangeingang::create);
   factory.setCreateFunction(heating::kHzFormstueck, &heating::Formstueck::create);
   factory.setCreateFunction(heating::kHzPumpe, &heating::Pumpe::create);
   factory.setCreateFunction(heating::kHzAnbindeverteiler, &heating::Anbindeverteiler::create);

@@ -29,17 +29,70 @@ HzBoilerEditor& boilerEditor() {
   return editor;
 }
 
-// At most `Kessel::kCommentMax` UTF-16 code units, never half a surrogate pair.
-std::u16string boilerCommentUnits(const std::string& text) {
+}  // namespace
+
+std::u16string hzTextUnits(const std::string& text, size_t most) {
   std::u16string units = os::Utf8ToUtf16(text);
-  if (units.size() > Kessel::kCommentMax) {
-    units.resize(Kessel::kCommentMax);
-    if (units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
+  if (units.size() > most) {
+    units.resize(most);
+    if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
   }
   return units;
 }
 
-}  // namespace
+void hzHandTemperaturesToSystem(double supply, double back) {
+  mvkNetContainer* network = getHzNetContainer();
+  if (!network || !network->currentAnlage) return;
+  network->currentAnlage->supplyTemperature = static_cast<float>(supply);
+  network->currentAnlage->returnTemperature = static_cast<float>(back);
+}
+
+int hzSourceValue(int code, void* value, double& supply, double& back, double water, int32_t& option) {
+  switch (code) {
+    case 66:
+      supply = *static_cast<const double*>(value);
+      return 1;
+    case 67:
+      back = *static_cast<const double*>(value);
+      return 1;
+    case 68:
+      *static_cast<double*>(value) = supply;
+      return 1;
+    case 69:
+      *static_cast<double*>(value) = back;
+      return 1;
+    case 70:
+      *static_cast<double*>(value) = water;
+      return 1;
+    case 160:
+      *static_cast<int32_t*>(value) = option;
+      return 1;
+    case 161:
+      option = *static_cast<const int32_t*>(value);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void hzCheckMassFlowBalance(mvkNetBauteil& source) {
+  if (!source.neighbours[0] || !source.neighbours[1]) return;
+  const float difference =
+      std::fabs(source.neighbours[0]->calcValues->massFlow - source.neighbours[1]->calcValues->massFlow) *
+      3600.0f;
+  if (difference <= 1.0f) return;
+  // Shown from the float's own digits, rounded half away from zero: 1.05f is 1.0499999 as a double.
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.6g", difference);
+  const double shown = roundToDecimals(std::atof(digits), 1);
+  if (mvkReportUtil* messages = hzCurrentMessages())
+    messages->addError(2, hzLang("Fehler Massenstrom"),
+                       hzFormatLang("Der ein- und austretende Massenstrom am Bauteil %s Nr. %d weist eine "
+                                    "Differenz von %.1f kg/h auf.\nDas deutet auf einen Kurzschluss "
+                                    "zwischen Vor- und Rücklauf hin.",
+                                    source.getDisplayName().c_str(), source.componentNumber + 1, shown),
+                       0, 0, &source, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+}
 
 HzBoilerEditor setHzBoilerEditor(HzBoilerEditor editor) {
   std::swap(editor, boilerEditor());
@@ -69,15 +122,12 @@ void Kessel::initValues() {
 }
 
 bool Kessel::setSourceComment(const std::string& text) {
-  comment = os::Utf16ToUtf8(boilerCommentUnits(text));
+  comment = os::Utf16ToUtf8(hzTextUnits(text, kCommentMax));
   return true;
 }
 
 void Kessel::handTemperaturesToSystem() const {
-  mvkNetContainer* network = getHzNetContainer();
-  if (!network || !network->currentAnlage) return;
-  network->currentAnlage->supplyTemperature = static_cast<float>(supplyTemperature);
-  network->currentAnlage->returnTemperature = static_cast<float>(returnTemperature);
+  hzHandTemperaturesToSystem(supplyTemperature, returnTemperature);
 }
 
 bool Kessel::readXData() {
@@ -132,7 +182,7 @@ bool Kessel::storeXData() {
   std::memcpy(data + 48, &pressureLossGiven, 4);
   std::memcpy(data + 56, &waterContent, 8);
   std::memcpy(data + 64, &temperatureOption, 4);
-  const std::u16string units = boilerCommentUnits(comment);
+  const std::u16string units = hzTextUnits(comment, kCommentMax);
   std::memcpy(data + kBoilerCommentOffset, units.data(), units.size() * 2);
   return hzWriteStoredBlock(xdata.get(), block);
 }
@@ -183,21 +233,7 @@ void Kessel::calculate() {
   else
     calcValues->dpApparatus = static_cast<float>(pressureLoss);
   calcValues->side = supplySide;
-  if (!neighbours[0] || !neighbours[1]) return;
-  const float difference =
-      std::fabs(neighbours[0]->calcValues->massFlow - neighbours[1]->calcValues->massFlow) * 3600.0f;
-  if (difference <= 1.0f) return;
-  // Shown from the float's own digits, rounded half away from zero: 1.05f is 1.0499999 as a double.
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%.6g", difference);
-  const double shown = roundToDecimals(std::atof(digits), 1);
-  if (mvkReportUtil* messages = hzCurrentMessages())
-    messages->addError(2, hzLang("Fehler Massenstrom"),
-                       hzFormatLang("Der ein- und austretende Massenstrom am Bauteil %s Nr. %d weist eine "
-                                    "Differenz von %.1f kg/h auf.\nDas deutet auf einen Kurzschluss "
-                                    "zwischen Vor- und Rücklauf hin.",
-                                    getDisplayName().c_str(), componentNumber + 1, shown),
-                       0, 0, this, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  hzCheckMassFlowBalance(*this);
 }
 
 HzRohrDimension* Kessel::getConnectionRecord(const mvkNetBauteil* neighbour) {
@@ -213,31 +249,7 @@ int Kessel::getDimensionText(std::string& text) {
 }
 
 int Kessel::accessValue(int code, void* value, int) {
-  switch (code) {
-    case 66:
-      supplyTemperature = *static_cast<const double*>(value);
-      return 1;
-    case 67:
-      returnTemperature = *static_cast<const double*>(value);
-      return 1;
-    case 68:
-      *static_cast<double*>(value) = supplyTemperature;
-      return 1;
-    case 69:
-      *static_cast<double*>(value) = returnTemperature;
-      return 1;
-    case 70:
-      *static_cast<double*>(value) = waterContent;
-      return 1;
-    case 160:
-      *static_cast<int32_t*>(value) = temperatureOption;
-      return 1;
-    case 161:
-      temperatureOption = *static_cast<const int32_t*>(value);
-      return 1;
-    default:
-      return 0;
-  }
+  return hzSourceValue(code, value, supplyTemperature, returnTemperature, waterContent, temperatureOption);
 }
 
 bool Kessel::getLabelValue(const std::string& tag, std::string& text) {
