@@ -29,7 +29,6 @@ constexpr size_t kInletBlockSize = 624;
 constexpr size_t kInletCommentOffset = 108;
 constexpr size_t kInletCommentUnits = 256;
 constexpr size_t kInletHandleOffset = 32;
-constexpr size_t kInletHandleSize = 48;
 
 }  // namespace
 
