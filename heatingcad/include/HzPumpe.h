@@ -40,6 +40,13 @@ std::string hzFlowText(double volumeFlow, const char* unit = nullptr);
 // neighbour or its record is missing (nothing changed), else the calculation record's DN, which is
 // set only when both records agree.
 int hzAdoptConnectionPair(mvkNetBauteil& component, std::array<HzRohrDimension, 2>& records);
+// The record of the connection (0 or 1) whose neighbour is given; null for any other.
+HzRohrDimension* hzConnectionPairRecord(const mvkNetBauteil& component,
+                                        std::array<HzRohrDimension, 2>& records,
+                                        const mvkNetBauteil* neighbour);
+// A position's manufacturer (the pump's and the strand inlet's rule): none for the group "heizung",
+// else the article record's maker, or the description.
+std::string hzPositionManufacturer(const mvkNetBauteil& component);
 // Their text: one DN when both agree, else "dn0/dn1" of those above 0; the DN of connection 0.
 int hzConnectionPairText(const std::array<HzRohrDimension, 2>& records, std::string& text);
 

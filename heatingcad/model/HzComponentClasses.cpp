@@ -5,16 +5,20 @@
 #include "HzEndbauteil.h"
 #include "HzEnthalpieuebertrager.h"
 #include "HzFormstueck.h"
+#include "HzKessel.h"
 #include "HzMischventil.h"
 #include "HzNetFactory.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangeingang.h"
 #include "HzStrangventil.h"
 #include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
 
 void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzRohr, &heating::Rohr::create);
+  factory.setCreateFunction(heating::kHzKessel, &heating::Kessel::create);
+  factory.setCreateFunction(heating::kHzStrangeingang, &heating::Heizungsstrangeingang::create);
   factory.setCreateFunction(heating::kHzFormstueck, &heating::Formstueck::create);
   factory.setCreateFunction(heating::kHzPumpe, &heating::Pumpe::create);
   factory.setCreateFunction(heating::kHzAnbindeverteiler, &heating::Anbindeverteiler::create);

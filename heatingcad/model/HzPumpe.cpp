@@ -75,6 +75,26 @@ int hzAdoptConnectionPair(mvkNetBauteil& component, std::array<HzRohrDimension, 
   return values.dn;
 }
 
+HzRohrDimension* hzConnectionPairRecord(const mvkNetBauteil& component,
+                                        std::array<HzRohrDimension, 2>& records,
+                                        const mvkNetBauteil* neighbour) {
+  if (!neighbour) return nullptr;
+  for (size_t i = 0; i < 2; ++i)
+    if (component.neighbours[i] == neighbour) return &records[i];
+  return nullptr;
+}
+
+std::string hzPositionManufacturer(const mvkNetBauteil& component) {
+  if (!component.stammdaten || os::EqualNoCaseUtf8(component.stammdaten->groupName, "heizung")) return {};
+  std::string name;
+  CMatTableBody* info = nullptr;
+  if (!component.manufacturerId.empty() &&
+      matdb::MatGetTable(info, nullptr, (component.manufacturerId + "\\ArtikelInfo1").c_str()) == MAT_OK &&
+      info && matdb::MatGetHerstellerName(name, info) == MAT_OK)
+    return name;
+  return component.getDescription();
+}
+
 int hzConnectionPairText(const std::array<HzRohrDimension, 2>& records, std::string& text) {
   text.clear();
   if (records[0].dn == records[1].dn) {
@@ -180,10 +200,7 @@ void Pumpe::resetCalcValues() {
 }
 
 HzRohrDimension* Pumpe::getConnectionRecord(const mvkNetBauteil* neighbour) {
-  if (!neighbour) return nullptr;
-  for (size_t i = 0; i < 2; ++i)
-    if (neighbours[i] == neighbour) return &connectionDims[i];
-  return nullptr;
+  return hzConnectionPairRecord(*this, connectionDims, neighbour);
 }
 
 int Pumpe::accessValue(int code, void* value, int) {
@@ -215,16 +232,7 @@ bool Pumpe::getLabelValue(const std::string& tag, std::string& text) {
 
 void Pumpe::addBillOfMaterials(StLList& list, double factor) {
   if (!stammdaten) return;
-  std::string manufacturer;
-  if (!os::EqualNoCaseUtf8(stammdaten->groupName, "heizung")) {
-    manufacturer = getDescription();
-    std::string name;
-    CMatTableBody* info = nullptr;
-    if (!manufacturerId.empty() &&
-        matdb::MatGetTable(info, nullptr, (manufacturerId + "\\ArtikelInfo1").c_str()) == MAT_OK && info &&
-        matdb::MatGetHerstellerName(name, info) == MAT_OK)
-      manufacturer = name;
-  }
+  const std::string manufacturer = hzPositionManufacturer(*this);
   std::string shortText = getDisplayName();
   if (head > 0) shortText += "\n" + hzFormatLang("Förderhöhe %.2f m", head);
   if (volumeFlow > 0)

@@ -9,6 +9,7 @@
 #include "HzEndbauteil.h"
 #include "HzEnthalpieuebertrager.h"
 #include "HzFormstueck.h"
+#include "HzKessel.h"
 #include "HzMischventil.h"
 #include "HzNetModel.h"
 #include "HzPumpe.h"
@@ -29,6 +30,7 @@ inline void resetHzEditors() {
   heating::setHzPipeEditor(nullptr);
   heating::setHzFittingEditor(nullptr);
   heating::setHzPumpEditor(nullptr);
+  heating::setHzBoilerEditor(nullptr);
   heating::setHzExchangerEditor(nullptr);
   heating::setHzManifoldEditor(nullptr);
   heating::setHzManifoldSetChooser(nullptr);

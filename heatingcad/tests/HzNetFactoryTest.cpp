@@ -198,7 +198,7 @@ TEST_F(HzNetFactoryDrawing, TheFrameworkRecognisesThroughTheModulesFactory) {
   ASSERT_NE(dynamic_cast<heating::Rohr*>(pipe.get()), nullptr);
   EXPECT_EQ(static_cast<heating::Rohr*>(pipe.get())->isFlexible, 0);
   EXPECT_NE(recognizeDrawingBlock(&factory, handle), nullptr);
-  EXPECT_EQ(getHzNetFactory().create(heating::kHzKessel, "", "", "", "", nullptr), nullptr);
+  EXPECT_EQ(getHzNetFactory().create(heating::kHzStrangausgang, "", "", "", "", nullptr), nullptr);
 }
 
 TEST_F(HzNetFactoryDrawing, ProxyEntitiesAreRefusedWithANotice) {

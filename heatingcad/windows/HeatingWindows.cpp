@@ -11,11 +11,12 @@
 #include "HzEndbauteilDlg.h"
 #include "HzEnthalpieuebertragerDlg.h"
 #include "HzFormstueckDlg.h"
-#include "HzTStueckDlg.h"
+#include "HzKesselDlg.h"
 #include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
 #include "HzStrangventilDlg.h"
+#include "HzTStueckDlg.h"
 #include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
@@ -76,6 +77,7 @@ void installHeatingWindows() {
   heating::setHzPipeEditor(&editHzPipe);
   heating::setHzFittingEditor(&editHzFitting);
   heating::setHzPumpEditor(&editHzPump);
+  heating::setHzBoilerEditor(&editHzBoiler);
   heating::setHzExchangerEditor(&editHzExchanger);
   heating::setHzManifoldEditor(&editHzManifold);
   heating::setHzManifoldSetChooser(&chooseHzManifoldSet);
