@@ -24,6 +24,7 @@ namespace fuelnet {
 class mvkGasAbzweig : public mvkGasRechenBauteil<mvkNetAbzweig> {
   MVK_GAS_CLASS(mvkGasAbzweig, classMvkGasAbzweig)
   void resetCalcValues() override;
+  double getAnschlussDruckverlust(const mvkNetTeilstrecke* segment) const override;
 
   int32_t flowCase = -1;
   double ownZeta = 0.0;
@@ -49,6 +50,7 @@ class mvkGasAbzweig : public mvkGasRechenBauteil<mvkNetAbzweig> {
 class mvkGasDoppelabzweig : public mvkGasRechenBauteil<mvkNetDoppelabzweig> {
   MVK_GAS_CLASS(mvkGasDoppelabzweig, classMvkGasDoppelabzweig)
   void resetCalcValues() override;
+  double getAnschlussDruckverlust(const mvkNetTeilstrecke* segment) const override;
 
   int32_t flowCase = -1;
   double ownZeta = 0.0;
