@@ -207,6 +207,11 @@ class mvkGasTAE : public mvkGasRechenBauteil<mvkNetBauteil> {
 class mvkGasRohr : public mvkGasRechenBauteil<mvkNetRohr> {
   MVK_GAS_CLASS(mvkGasRohr, classMvkGasRohr)
   void resetCalcValues() override;
+
+ protected:
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaenderung> {
