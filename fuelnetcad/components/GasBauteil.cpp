@@ -2,7 +2,9 @@
 // lines, label tags and the reading of keywords and connection variants.
 #include "mvkGasBauteil.h"
 
+#include "GasEinstellungen.h"
 #include "GasMaterial.h"
+#include "mvkGasNetContainer.h"
 
 #include "CtrString.h"
 #include "Format.h"
@@ -41,6 +43,11 @@ void gasSetUpConnectionsFromSegment(mvkNetBauteil& component, const mvkNetTeilst
                     segment.getInnendurchmesser(), -1);
     connection->typeName.clear();
   }
+}
+
+bool gasMethodOevgw() {
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  return container && container->getEinstellungen().verfahren == kGasOevgw;
 }
 
 bool gasTraceOn() {

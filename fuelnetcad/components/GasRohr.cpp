@@ -1,24 +1,15 @@
 // The pipe's share of its segment: friction over its length, welds under ÖVGW.
-#include "GasEinstellungen.h"
 #include "GasZeta.h"
 #include "LogList.h"
 #include "mvkGasBauteile.h"
-#include "mvkGasNetContainer.h"
 #include "mvkGasTeilstrecke.h"
 
 namespace fuelnet {
 
-namespace {
-bool pipeUnderOevgw() {
-  const mvkGasNetContainer* container = getActiveGasContainer();
-  return container && container->getEinstellungen().verfahren == kGasOevgw;
-}
-}  // namespace
-
 void mvkGasRohr::computeLosses(mvkNetTeilstrecke& segment) {
   const double length = getLength();
   calc.reibung = length * segment.getDruckgefaelle();
-  if (!pipeUnderOevgw()) return;
+  if (!gasMethodOevgw()) return;
   calc.zeta = GasZetaSchweissnaehte(GasRefZetaIndex(getRefZetaName()), length);
   if (const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment))
     calc.einzel = calc.zeta * gasSegment->staudruck;

@@ -21,6 +21,8 @@ mvkNetTeilstrecke* gasSegmentOf(const mvkNetBauteil& component);
 void gasSetUpConnections(mvkNetBauteil& component, int nominalSize, int variant);
 // The same with the segment's size and diameters (inlet and outlet).
 void gasSetUpConnectionsFromSegment(mvkNetBauteil& component, const mvkNetTeilstrecke& segment);
+// Whether the active container calculates by ÖVGW G11.
+bool gasMethodOevgw();
 // Whether the calculation log is on; the component's heading on the log "GS" while it is.
 bool gasTraceOn();
 void gasTraceHeading(const mvkNetBauteil& component);

@@ -223,6 +223,9 @@ class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaende
 
  protected:
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasUebergang : public mvkGasRechenBauteil<mvkNetUebergang> {
