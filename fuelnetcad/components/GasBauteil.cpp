@@ -4,12 +4,14 @@
 
 #include "GasEinstellungen.h"
 #include "GasMaterial.h"
+#include "GasNetContainer.h"
 #include "mvkGasNetContainer.h"
 
 #include "CtrString.h"
 #include "Format.h"
 #include "LogList.h"
 #include "MarvekLib.h"
+#include "ReportUtil.h"
 
 #include <cstdlib>
 
@@ -48,6 +50,11 @@ void gasSetUpConnectionsFromSegment(mvkNetBauteil& component, const mvkNetTeilst
 bool gasMethodOevgw() {
   const mvkGasNetContainer* container = getActiveGasContainer();
   return container && container->getEinstellungen().verfahren == kGasOevgw;
+}
+
+void gasNoPipeHint(const mvkNetBauteil& component, const char* text) {
+  getModuleReportList().addHint(10, CtrString::translate("Hinweis"),
+                                CStringFormat(CtrString::translate(text), component.getNumber()));
 }
 
 bool gasTraceOn() {

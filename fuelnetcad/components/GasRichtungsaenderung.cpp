@@ -1,11 +1,7 @@
 // The bend's share of its segment: its coefficient, under ÖVGW lowered by short pipes beside it.
-#include "CtrString.h"
-#include "Format.h"
-#include "GasNetContainer.h"
 #include "GasNetzWege.h"
 #include "GasZeta.h"
 #include "LogList.h"
-#include "ReportUtil.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasTeilstrecke.h"
 
@@ -54,12 +50,9 @@ void mvkGasRichtungsaenderung::setUpConnections() {
     mvkNetAnschluss* connection = getAnschluss(i);
     if (!connection) continue;
     if (connection->neighbour && !GasIstKlasse<mvkNetRohr>(*connection->neighbour)) {
-      getModuleReportList().addHint(
-          10, CtrString::translate("Hinweis"),
-          CStringFormat(CtrString::translate("Der Bogen Nr. %d muss an jedem Seite an ein Stück Rohr "
-                                             "angeschlossen sein.\nSonst kann es zu Fehlern bei der "
-                                             "Materialermittlung kommen."),
-                        getNumber()));
+      gasNoPipeHint(*this,
+                    "Der Bogen Nr. %d muss an jedem Seite an ein Stück Rohr angeschlossen sein.\n"
+                    "Sonst kann es zu Fehlern bei der Materialermittlung kommen.");
     }
     connection->typeName.clear();
     connection->materialDone = 0;

@@ -240,6 +240,9 @@ class mvkGasUebergang : public mvkGasRechenBauteil<mvkNetUebergang> {
  protected:
   int connectionVariant() const override { return variant; }
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasVerbraucher : public mvkGasRechenBauteil<mvkNetEndbauteil> {
