@@ -179,6 +179,17 @@ struct HzTesselCount {
 };
 HzTesselCount hzTesselCount(int32_t busNodes, int32_t circuits);
 
+// Whether a mixing valve's secondary temperatures (K) fit the system's: heating needs the secondary
+// supply not above the primary and a spread of at least 2 K, cooling the reverse; equal secondary
+// temperatures stand for the system's.
+bool hzMixerTemperaturesPlausible(double systemSupply, double systemReturn, double secondarySupply,
+                                  double secondaryReturn);
+
+// The primary mass flow of a mixing valve: the secondary heat flow (at the secondary temperatures, as
+// checked) over cp × spread of the system; the secondary mass flow when the system has no spread.
+double hzMixerPrimaryMassFlow(double secondaryMassFlow, double systemSupply, double systemReturn,
+                              double secondarySupply, double secondaryReturn);
+
 // Totals of a system's last calculation run.
 struct HzAnlageSummary {
   int32_t criticalPath = 0;
@@ -254,6 +265,18 @@ class mvkNetAnlage {
   void checkPumpDesign(mvkNetBauteil* pump);
   bool resetDimensions();
   mvkNetBauteil* findPumpAtLevel(const mvkNetFliessweg* path, int32_t level, int32_t n) const;
+
+  // Circuit temperatures (calc/HzCircuitTemperatures.cpp): every component and segment takes its
+  // circuit's supply and return temperature and circuit index, end components compute their values;
+  // segments left at 0/0 get 293.15 K; then the pipe-material check.
+  void assignCircuitTemperatures();
+  // Every mixing valve and its partner take the largest loss outside (98) and inside (102) its
+  // circuit over the flow paths through the valve; the caller recomputes the system after.
+  void assignMixingCircuitLosses();
+  // "Hinweis Rohrmaterial" for each pipe with table data whose name differs from the segment's first.
+  void checkPipeMaterials();
+  // "Fehler Mischer" for each mixing valve whose secondary temperatures do not fit the system's.
+  void checkMixerTemperatures();
 
   // Control sections (calc/HzAnlageBalancing.cpp).
   // The critical path of the section behind the level (through the component, when given) and its loss.

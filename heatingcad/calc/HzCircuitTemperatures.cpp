@@ -1,0 +1,224 @@
+// The temperatures of a system's circuits: each component and segment takes the supply and return
+// temperature of the circuit it lies in (a mixing valve opens a circuit of its own), end components
+// compute their values at them; the mixing valves' secondary temperatures are checked.
+#include "HzNetModel.h"
+#include "HzValveParts.h"
+#include "MvkSubStr.h"
+#include "ReportUtil.h"
+
+#include <cmath>
+#include <utility>
+
+namespace heating {
+namespace {
+
+constexpr float kHzRoomKelvin = 293.15f;
+constexpr int kHzMixPositions = 5;
+
+struct HzCircuitState {
+  double supply = 0;
+  double back = 0;
+  int32_t option = 0;
+  uint16_t index = 0;
+};
+
+double circuitValue(mvkNetBauteil& component, int code) {
+  double value = 0;
+  component.accessValue(code, &value, 0);
+  return value;
+}
+
+void circuitSetPair(mvkNetBauteil* component, int supplyCode, int returnCode, double supply, double back) {
+  if (!component) return;
+  component->accessValue(supplyCode, &supply, 0);
+  component->accessValue(returnCode, &back, 0);
+}
+
+void circuitAssign(mvkNetTeilstrecke& segment, const HzCircuitState& state) {
+  auto put = [&](HzBerechnungsWerte& record) {
+    record.supplyTemperature = static_cast<float>(state.supply);
+    record.returnTemperature = static_cast<float>(state.back);
+    record.value24 = state.index;
+  };
+  for (mvkNetBauteil* component : segment.bauteile)
+    if (component->calcValues) put(*component->calcValues);
+  put(segment.calcValues);
+}
+
+// The segment's end component prepares its record, takes the circuit value and computes its values.
+void circuitEndRoutine(mvkNetTeilstrecke& segment, int32_t option) {
+  mvkNetBauteil* end = segment.getEndComponent();
+  if (!end) return;
+  if (end->calcValues) end->calcValues->ResetValues();
+  end->accessValue(161, &option, 0);
+  end->calculate();
+}
+
+bool circuitHoldsMixer(const mvkNetTeilstrecke& segment) {
+  return segment.findComponentByType(kHzMischventil) != nullptr;
+}
+
+HzCircuitState circuitStart(const mvkNetAnlage& system) {
+  HzCircuitState state;
+  if (system.quelle) {
+    state.supply = circuitValue(*system.quelle, 68);
+    state.back = circuitValue(*system.quelle, 69);
+    system.quelle->accessValue(160, &state.option, 0);
+  }
+  return state;
+}
+
+bool circuitWalked(const mvkNetFliessweg& path) {
+  return !path.endBauteil || path.endBauteil->typeCode != kHzEndbauteil;
+}
+
+// The secondary temperatures a mixing valve is checked and calculated with: equal ones stand for
+// the system's; rounded half up to three decimals.
+std::pair<double, double> mixerSecondary(double systemSupply, double systemReturn, double secondarySupply,
+                                         double secondaryReturn) {
+  if (secondarySupply == secondaryReturn) {
+    secondarySupply = systemSupply;
+    secondaryReturn = systemReturn;
+  }
+  return {hzRoundTo(secondarySupply, 3), hzRoundTo(secondaryReturn, 3)};
+}
+
+}  // namespace
+
+bool hzMixerTemperaturesPlausible(double systemSupply, double systemReturn, double secondarySupply,
+                                  double secondaryReturn) {
+  const double tps = hzRoundTo(systemSupply, 1);
+  const double tpr = hzRoundTo(systemReturn, 1);
+  const auto [ts, tr] = mixerSecondary(systemSupply, systemReturn, secondarySupply, secondaryReturn);
+  if (tps > tpr) return hzRoundTo(ts, 1) <= tps && ts - 2.0 >= tr;
+  if (tps < tpr) return tr - 2.0 >= ts && hzRoundTo(ts, 1) >= tps;
+  return true;
+}
+
+double hzMixerPrimaryMassFlow(double secondaryMassFlow, double systemSupply, double systemReturn,
+                              double secondarySupply, double secondaryReturn) {
+  const auto [ts, tr] = mixerSecondary(systemSupply, systemReturn, secondarySupply, secondaryReturn);
+  const double heatFlow = std::fabs(ts - tr) * hzHeatCapacityAt(0.5 * (ts + tr)) * secondaryMassFlow;
+  const double primary =
+      hzHeatCapacityAt(0.5 * (systemSupply + systemReturn)) * std::fabs(systemSupply - systemReturn);
+  // Equal system temperatures (a strand inlet may carry no spread) or no medium: nothing to divide by.
+  if (!(primary > 0)) return secondaryMassFlow;
+  return heatFlow / primary;
+}
+
+void mvkNetAnlage::assignCircuitTemperatures() {
+  if (!hasMixers) {
+    for (mvkNetFliessweg* path : fliesswege) {
+      if (!circuitWalked(*path)) continue;
+      const HzCircuitState state = circuitStart(*this);
+      for (mvkNetTeilstrecke* segment : path->teilstrecken) {
+        circuitAssign(*segment, state);
+        circuitEndRoutine(*segment, state.option);
+      }
+    }
+  } else {
+    // Primary temperatures into the mixing valves, position by position along each path.
+    for (mvkNetFliessweg* path : fliesswege) {
+      if (!circuitWalked(*path)) continue;
+      HzCircuitState state = circuitStart(*this);
+      for (int at = 0; at < kHzMixPositions; ++at) {
+        mvkNetBauteil* mixer = path->mischer[at];
+        if (!mixer) continue;
+        circuitSetPair(mixer, 82, 84, state.supply, state.back);
+        circuitSetPair(path->gegenbauteile[at], 82, 84, state.supply, state.back);
+        const HzCircuitState incoming = state;
+        state.supply = circuitValue(*mixer, 85);
+        state.back = circuitValue(*mixer, 87);
+        if (state.supply <= 0 && state.back <= 0) {
+          circuitSetPair(mixer, 86, 88, incoming.supply, incoming.back);
+          circuitSetPair(path->gegenbauteile[at], 86, 88, incoming.supply, incoming.back);
+          // The unset valve hands its incoming temperatures on to the next position.
+          state = incoming;
+        }
+      }
+    }
+    // Along each path: a mixing valve opens the next circuit on the supply side, its partner closes it.
+    for (mvkNetFliessweg* path : fliesswege) {
+      if (!circuitWalked(*path)) continue;
+      HzCircuitState state = circuitStart(*this);
+      int position = 0;
+      bool supplySide = true;
+      for (mvkNetTeilstrecke* segment : path->teilstrecken) {
+        const bool mixes = circuitHoldsMixer(*segment);
+        if (supplySide) {
+          circuitAssign(*segment, state);
+          if (mixes) {
+            if (position >= 0 && position < kHzMixPositions && path->mischer[position]) {
+              mvkNetBauteil& mixer = *path->mischer[position];
+              state.supply = circuitValue(mixer, 85);
+              state.back = circuitValue(mixer, 87);
+              mixer.accessValue(160, &state.option, 0);
+            }
+            ++state.index;
+            ++position;
+          }
+          circuitEndRoutine(*segment, state.option);
+        } else {
+          if (mixes) {
+            --state.index;
+            --position;
+            if (position >= 0 && position < kHzMixPositions && path->gegenbauteile[position]) {
+              mvkNetBauteil& partner = *path->gegenbauteile[position];
+              state.supply = circuitValue(partner, 81);
+              state.back = circuitValue(partner, 83);
+              partner.accessValue(160, &state.option, 0);
+            }
+          }
+          circuitEndRoutine(*segment, state.option);
+          circuitAssign(*segment, state);
+        }
+        if (segment->hasEndComponent()) supplySide = false;
+      }
+    }
+  }
+  // Segments no circuit reached stand at room temperature.
+  for (mvkNetTeilstrecke* segment : teilstrecken)
+    if (segment->calcValues.supplyTemperature == 0 && segment->calcValues.returnTemperature == 0) {
+      HzCircuitState room;
+      room.supply = kHzRoomKelvin;
+      room.back = kHzRoomKelvin;
+      room.index = segment->calcValues.value24;
+      circuitAssign(*segment, room);
+    }
+  checkPipeMaterials();
+}
+
+void mvkNetAnlage::checkPipeMaterials() {
+  for (mvkNetTeilstrecke* segment : teilstrecken) {
+    const mvkNetBauteil* first = segment->firstPipe();
+    if (!first) continue;
+    const std::string material = first->getDisplayName();
+    for (mvkNetBauteil* component : segment->bauteile) {
+      HzPipeRecord record;
+      if (component->typeCode != kHzRohr || !component->getPipeRecord(record)) continue;
+      if (component->getDisplayName() == material) continue;
+      // The segment is no drawing object: the hint names none.
+      getReportList()->addHint(33, hzLang("Hinweis Rohrmaterial"),
+                               hzFormatLang("Ungleiche Rohrmaterialien in Teilstrecke %ld !",
+                                            static_cast<long>(segment->number) + 1),
+                               0, 0, nullptr);
+    }
+  }
+}
+
+void mvkNetAnlage::checkMixerTemperatures() {
+  for (mvkNetFliessweg* path : fliesswege)
+    for (mvkNetBauteil* mixer : path->mischer) {
+      if (!mixer) continue;
+      if (hzMixerTemperaturesPlausible(supplyTemperature, returnTemperature, circuitValue(*mixer, 85),
+                                       circuitValue(*mixer, 87)))
+        continue;
+      getReportList()->addError(
+          10, hzLang("Fehler Mischer"),
+          hzFormatLang("Mischventil (Bauteil %ld): Sekundärtemperaturen sind nicht plausibel.",
+                       static_cast<long>(mixer->number) + 1),
+          0, 0, mixer, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+    }
+}
+
+}  // namespace heating
