@@ -2,12 +2,16 @@
 // lines, label tags and the reading of keywords and connection variants.
 #include "mvkGasBauteil.h"
 
+#include "GasEinstellungen.h"
 #include "GasMaterial.h"
+#include "GasNetContainer.h"
+#include "mvkGasNetContainer.h"
 
 #include "CtrString.h"
 #include "Format.h"
 #include "LogList.h"
 #include "MarvekLib.h"
+#include "ReportUtil.h"
 
 #include <cstdlib>
 
@@ -41,6 +45,16 @@ void gasSetUpConnectionsFromSegment(mvkNetBauteil& component, const mvkNetTeilst
                     segment.getInnendurchmesser(), -1);
     connection->typeName.clear();
   }
+}
+
+bool gasMethodOevgw() {
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  return container && container->getEinstellungen().verfahren == kGasOevgw;
+}
+
+void gasNoPipeHint(const mvkNetBauteil& component, const char* text) {
+  getModuleReportList().addHint(10, CtrString::translate("Hinweis"),
+                                CStringFormat(CtrString::translate(text), component.getNumber()));
 }
 
 bool gasTraceOn() {

@@ -21,6 +21,10 @@ mvkNetTeilstrecke* gasSegmentOf(const mvkNetBauteil& component);
 void gasSetUpConnections(mvkNetBauteil& component, int nominalSize, int variant);
 // The same with the segment's size and diameters (inlet and outlet).
 void gasSetUpConnectionsFromSegment(mvkNetBauteil& component, const mvkNetTeilstrecke& segment);
+// Whether the active container calculates by ÖVGW G11.
+bool gasMethodOevgw();
+// The hint (level 10) that a line part's neighbour is no pipe; the text takes the component number.
+void gasNoPipeHint(const mvkNetBauteil& component, const char* text);
 // Whether the calculation log is on; the component's heading on the log "GS" while it is.
 bool gasTraceOn();
 void gasTraceHeading(const mvkNetBauteil& component);

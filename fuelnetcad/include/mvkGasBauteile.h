@@ -24,6 +24,7 @@ namespace fuelnet {
 class mvkGasAbzweig : public mvkGasRechenBauteil<mvkNetAbzweig> {
   MVK_GAS_CLASS(mvkGasAbzweig, classMvkGasAbzweig)
   void resetCalcValues() override;
+  double getAnschlussDruckverlust(const mvkNetTeilstrecke* segment) const override;
 
   int32_t flowCase = -1;
   double ownZeta = 0.0;
@@ -49,6 +50,7 @@ class mvkGasAbzweig : public mvkGasRechenBauteil<mvkNetAbzweig> {
 class mvkGasDoppelabzweig : public mvkGasRechenBauteil<mvkNetDoppelabzweig> {
   MVK_GAS_CLASS(mvkGasDoppelabzweig, classMvkGasDoppelabzweig)
   void resetCalcValues() override;
+  double getAnschlussDruckverlust(const mvkNetTeilstrecke* segment) const override;
 
   int32_t flowCase = -1;
   double ownZeta = 0.0;
@@ -205,6 +207,11 @@ class mvkGasTAE : public mvkGasRechenBauteil<mvkNetBauteil> {
 class mvkGasRohr : public mvkGasRechenBauteil<mvkNetRohr> {
   MVK_GAS_CLASS(mvkGasRohr, classMvkGasRohr)
   void resetCalcValues() override;
+
+ protected:
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaenderung> {
@@ -216,6 +223,9 @@ class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaende
 
  protected:
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasUebergang : public mvkGasRechenBauteil<mvkNetUebergang> {
@@ -230,6 +240,9 @@ class mvkGasUebergang : public mvkGasRechenBauteil<mvkNetUebergang> {
  protected:
   int connectionVariant() const override { return variant; }
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasVerbraucher : public mvkGasRechenBauteil<mvkNetEndbauteil> {
