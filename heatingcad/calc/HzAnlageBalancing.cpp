@@ -17,18 +17,6 @@ bool balanceIsTerminal(const mvkNetBauteil* component) {
   return component && component->typeCode == kHzEndbauteil;
 }
 
-double balanceDouble(mvkNetBauteil& component, int code) {
-  double value = 0;
-  component.accessValue(code, &value, 0);
-  return value;
-}
-
-float balanceFloat(mvkNetBauteil& component, int code) {
-  float value = 0;
-  component.accessValue(code, &value, 0);
-  return value;
-}
-
 // Index of the path's first segment at the level; -1 when none.
 ptrdiff_t balanceLevelIndex(const mvkNetFliessweg& path, int32_t level) {
   for (size_t i = 0; i < path.teilstrecken.size(); ++i)
@@ -104,8 +92,8 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
         if (findCriticalFliesswegAtLevel(*f, pump, level, criticalLoss) == f) {
           mvkNetBauteil* head = findSectionValve(*f, level);
           if (head && head->typeCode == kHzDifferenzdruckregler) {
-            const float set = roundHalfUpF(balanceFloat(*head, 103), 0);
-            const double circuit = roundToDecimals(balanceDouble(*head, 150), 0);
+            const float set = roundHalfUpF(head->valueOf<float>(103), 0);
+            const double circuit = roundToDecimals(head->valueOf<double>(150), 0);
             if (circuit + 1000 < set)
               balanceHint(
                   *this,
@@ -143,7 +131,7 @@ void mvkNetAnlage::balanceControlSection(const mvkNetFliessweg& critical, const 
         double ratio = 0;
         if (available != 0)
           ratio =
-              k->typeCode == kHzWaermeverbraucher ? (d - balanceFloat(*k, 47)) / available : d / available;
+              k->typeCode == kHzWaermeverbraucher ? (d - k->valueOf<float>(47)) / available : d / available;
         k->accessValue(146, &ratio, 1);
         const double density = medium ? medium->GetDensity(values.temperature) : 0.0;
         values.kv =

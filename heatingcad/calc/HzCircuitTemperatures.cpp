@@ -22,12 +22,6 @@ struct HzCircuitState {
   uint16_t index = 0;
 };
 
-double circuitValue(mvkNetBauteil& component, int code) {
-  double value = 0;
-  component.accessValue(code, &value, 0);
-  return value;
-}
-
 void circuitSetPair(mvkNetBauteil* component, int supplyCode, int returnCode, double supply, double back) {
   if (!component) return;
   component->accessValue(supplyCode, &supply, 0);
@@ -61,8 +55,8 @@ bool circuitHoldsMixer(const mvkNetTeilstrecke& segment) {
 HzCircuitState circuitStart(const mvkNetAnlage& system) {
   HzCircuitState state;
   if (system.quelle) {
-    state.supply = circuitValue(*system.quelle, 68);
-    state.back = circuitValue(*system.quelle, 69);
+    state.supply = system.quelle->valueOf<double>(68);
+    state.back = system.quelle->valueOf<double>(69);
     system.quelle->accessValue(160, &state.option, 0);
   }
   return state;
@@ -127,8 +121,8 @@ void mvkNetAnlage::assignCircuitTemperatures() {
         circuitSetPair(mixer, 82, 84, state.supply, state.back);
         circuitSetPair(path->gegenbauteile[at], 82, 84, state.supply, state.back);
         const HzCircuitState incoming = state;
-        state.supply = circuitValue(*mixer, 85);
-        state.back = circuitValue(*mixer, 87);
+        state.supply = mixer->valueOf<double>(85);
+        state.back = mixer->valueOf<double>(87);
         if (state.supply <= 0 && state.back <= 0) {
           circuitSetPair(mixer, 86, 88, incoming.supply, incoming.back);
           circuitSetPair(path->gegenbauteile[at], 86, 88, incoming.supply, incoming.back);
@@ -150,8 +144,8 @@ void mvkNetAnlage::assignCircuitTemperatures() {
           if (mixes) {
             if (position >= 0 && position < kHzMixPositions && path->mischer[position]) {
               mvkNetBauteil& mixer = *path->mischer[position];
-              state.supply = circuitValue(mixer, 85);
-              state.back = circuitValue(mixer, 87);
+              state.supply = mixer.valueOf<double>(85);
+              state.back = mixer.valueOf<double>(87);
               mixer.accessValue(160, &state.option, 0);
             }
             ++state.index;
@@ -164,8 +158,8 @@ void mvkNetAnlage::assignCircuitTemperatures() {
             --position;
             if (position >= 0 && position < kHzMixPositions && path->gegenbauteile[position]) {
               mvkNetBauteil& partner = *path->gegenbauteile[position];
-              state.supply = circuitValue(partner, 81);
-              state.back = circuitValue(partner, 83);
+              state.supply = partner.valueOf<double>(81);
+              state.back = partner.valueOf<double>(83);
               partner.accessValue(160, &state.option, 0);
             }
           }
@@ -210,8 +204,8 @@ void mvkNetAnlage::checkMixerTemperatures() {
   for (mvkNetFliessweg* path : fliesswege)
     for (mvkNetBauteil* mixer : path->mischer) {
       if (!mixer) continue;
-      if (hzMixerTemperaturesPlausible(supplyTemperature, returnTemperature, circuitValue(*mixer, 85),
-                                       circuitValue(*mixer, 87)))
+      if (hzMixerTemperaturesPlausible(supplyTemperature, returnTemperature, mixer->valueOf<double>(85),
+                                       mixer->valueOf<double>(87)))
         continue;
       getReportList()->addError(
           10, hzLang("Fehler Mischer"),

@@ -132,6 +132,13 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual bool setSourceComment(const std::string&) { return false; }
   // Gets or sets a value by code; nonzero when the code is known.
   virtual int accessValue(int, void*, int) { return 0; }
+  // The value of a code read as T; 0 when the component does not answer it.
+  template <class T>
+  T valueOf(int code) {
+    T value{};
+    accessValue(code, &value, 0);
+    return value;
+  }
   // Takes the required flow coefficient of the balancing (kv and its flag of the record); a component
   // whose setting follows it re-derives the setting.
   virtual void applyRequiredKv(const HzBerechnungsWerte& record) {

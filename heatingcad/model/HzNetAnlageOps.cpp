@@ -24,18 +24,6 @@ int anlageSectionStart(const mvkNetFliessweg& path, int32_t regelEbene) {
   return -1;
 }
 
-double anlageDouble(mvkNetBauteil& component, int code) {
-  double value = 0;
-  component.accessValue(code, &value, 0);
-  return value;
-}
-
-float anlageFloat(mvkNetBauteil& component, int code) {
-  float value = 0;
-  component.accessValue(code, &value, 0);
-  return value;
-}
-
 }  // namespace
 
 void mvkNetAnlage::loadZusatzmaterial() {
@@ -71,11 +59,11 @@ float mvkNetAnlage::getSourceHeatFlow() const {
 }
 
 double mvkNetAnlage::getSupplyTemperature() const {
-  return quelle ? anlageDouble(*quelle, 68) : 0.0;
+  return quelle ? quelle->valueOf<double>(68) : 0.0;
 }
 
 double mvkNetAnlage::getReturnTemperature() const {
-  return quelle ? anlageDouble(*quelle, 69) : 0.0;
+  return quelle ? quelle->valueOf<double>(69) : 0.0;
 }
 
 bool mvkNetAnlage::hasDecentralPumpConsumer(int32_t fliesswegNumber) const {
@@ -103,10 +91,10 @@ bool mvkNetAnlage::sumSectionLoss(mvkNetFliessweg& path, int32_t regelEbene, dou
     mvkNetBauteil& controller = *segment.regler;
     double own = 0;
     if (controller.typeCode == kHzDifferenzdruckregler)
-      own = static_cast<double>(anlageFloat(controller, 103)) + anlageFloat(controller, 125);
+      own = static_cast<double>(controller.valueOf<float>(103)) + controller.valueOf<float>(125);
     else if (controller.typeCode != kHzStrangausgang)
-      own = anlageDouble(controller, 101);
-    setValue = anlageDouble(controller, 105);
+      own = controller.valueOf<double>(101);
+    setValue = controller.valueOf<double>(105);
     massFlow = segment.calcValues.massFlow;
     loss += anlageSegmentLoss(segment) + own;
     break;
