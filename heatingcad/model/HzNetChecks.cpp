@@ -26,14 +26,6 @@ void checksMixerError(mvkReportUtil& messages, const mvkNetFliessweg& path, cons
       path.number, 0, const_cast<mvkNetBauteil*>(&component), HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
 }
 
-// A system's name is its source's (a boiler's or strand inlet's comment), cached on the system.
-std::string checksSystemName(mvkNetAnlage& system) {
-  return system.getSourceName();
-}
-void checksNameSystem(mvkNetAnlage& system, const std::string& name) {
-  system.setSourceName(name);
-}
-
 void checksDrawLink(const mvkNetBauteil& from, const mvkNetBauteil& to) {
   drawLine({from.getCenter(), to.getCenter()}, "REPORT", 4, 0.0);
 }
@@ -122,18 +114,18 @@ int mvkNetContainer::fillAnlagenList(std::vector<std::pair<std::string, mvkNetAn
   const std::string prefix = unnamed + " ";
   long highest = 0;
   for (mvkNetAnlage* system : anlagen) {
-    const std::string name = checksSystemName(*system);
+    const std::string name = system->getSourceName();
     if (name.compare(0, prefix.size(), prefix) == 0)
       highest = std::max(highest, std::strtol(name.c_str() + prefix.size(), nullptr, 10));
   }
   long counter = highest + 1;
   int current = 0;
   for (mvkNetAnlage* system : anlagen) {
-    if (checksSystemName(*system).empty())
-      checksNameSystem(*system, unnamed + " " + std::to_string(counter++));
+    // A system's name is its source's (a boiler's or strand inlet's comment).
+    if (system->getSourceName().empty()) system->setSourceName(unnamed + " " + std::to_string(counter++));
     if (!list) continue;
     if (system == currentAnlage) current = static_cast<int>(list->size());
-    list->emplace_back(checksSystemName(*system), system);
+    list->emplace_back(system->getSourceName(), system);
   }
   return current;
 }
