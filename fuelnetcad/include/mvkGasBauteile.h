@@ -135,11 +135,30 @@ class mvkGasGS : public mvkGasRechenBauteil<mvkNetBauteil> {
   std::string catalogue;
   std::string chosenArticle;
 
+  // Nominal flow of the size (m³/h), closing factor of type and orientation, and their product.
+  double getZaehlergroesse() const;
+  double getSchliessfaktor() const;
+  double getSchliessdurchfluss() const;
+  // 0 rising, 1 horizontal, 2 falling, from connection 0 to connection 1 in the capture view.
+  int getEinbaulage() const;
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
+  // The article candidates in a catalogue (the monitor's own catalogue is back afterwards).
+  void getAdditionalData(const std::string& catalogueText, std::vector<std::string>& articles,
+                         std::vector<std::string>& shortTexts);
+  void findArtikel(std::vector<std::string>& articles, std::vector<std::string>& shortTexts) const;
+  void findZaehlerhahnArtikel(std::vector<std::string>& articles, std::vector<std::string>& shortTexts) const;
+  // The common description; in a meter cock in front of a meter it starts with the meter cock.
+  std::string getBeschreibung() const;
+
  protected:
   int connectionVariant() const override { return variant; }
   void readOwnData(mvkDbXDataFiler& filer) override;
   void writeOwnData(mvkDbXDataFiler& filer) override;
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
+  void classDescriptionLines(std::vector<std::string>& lines) const override;
 };
 
 class mvkGasHahn : public mvkGasRechenBauteil<mvkNetBauteil> {
@@ -290,8 +309,17 @@ class mvkGasZaehler : public mvkGasRechenBauteil<mvkNetBauteil> {
   int32_t meterTypeSetting = 0;
   int32_t variant = -1;
 
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
+
  protected:
   int connectionVariant() const override { return variant; }
+  void readKeyword(const std::string& key, const std::string& value) override;
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
+  void classDescriptionLines(std::vector<std::string>& lines) const override;
 };
 
 #undef MVK_GAS_CLASS
