@@ -194,7 +194,7 @@ void mvkGasAbzweig::setUpConnections() {
   const mvkGasZaehler* meter = GasZaehlerHinterAbzweig(this);
   if (!meter) return;
   meterKind = meter->onePipe;
-  meterConnectionSize = GasZaehlerTabelle(meter->meterType).nennweite;
+  meterConnectionSize = GasZaehlerTabelle(meter->meterType).dn;
   std::vector<mvkGasAbzweig*> pieces;
   getVerteilerGroessen(pieces, manifoldSize, manifoldMeterSize);
   meterCount = static_cast<int32_t>(pieces.size()) + 1;

@@ -24,7 +24,6 @@
 namespace fuelnet {
 
 namespace {
-constexpr double kGsNominalFlows[] = {2.5, 4.0, 6.0, 10.0, 16.0};
 constexpr double kGsClosingM = 1.8;
 constexpr double kGsClosingK = 1.45;
 
@@ -57,18 +56,6 @@ bool gsTypeFits(const std::string& text, int type, int orientation) {
   return false;
 }
 }  // namespace
-
-int GasGsGroesse(double flow, bool singleAppliance) {
-  if (singleAppliance) flow /= 0.8;
-  if (!(flow >= 0.0)) return -1;
-  for (int index = 0; index < 5; ++index)
-    if (flow <= kGsNominalFlows[index]) return index;
-  return -1;
-}
-
-double GasZaehlerGroesse(int index) {
-  return index >= 0 && index < 5 ? kGsNominalFlows[index] : 0.0;
-}
 
 double GasGsSchliessfaktor(int type, int orientation) {
   if (type == 2 || (type == 3 && orientation == 0)) return kGsClosingM;
@@ -155,7 +142,7 @@ void mvkGasGS::computeLosses(mvkNetTeilstrecke& segment) {
   // A monitor built into the cock in front of a meter has the meter's connection size.
   if (meterCockKind != 0)
     if (const mvkGasZaehler* meter = GetZaehlerAmAnschluss(1, this)) {
-      nennweite = GasZaehlerTabelle(meter->meterType).nennweite;
+      nennweite = GasZaehlerTabelle(meter->meterType).dn;
       inMeterCock = 1;
     }
   type = inMeterCock ? 1 : presetType == 0 ? 1 : presetType;

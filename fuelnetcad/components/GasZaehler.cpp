@@ -1,5 +1,5 @@
 // The gas meter: its table, its size from the connected load and its loss by TRGI or ÖVGW G11.
-#include "GasZaehlerTabelle.h"
+#include "GasZaehlerAuslegung.h"
 
 #include "GasEigenschaften.h"
 #include "GasZeta.h"
@@ -17,44 +17,30 @@
 namespace fuelnet {
 
 namespace {
-constexpr int kLastMeterType = 12;
-constexpr GasZaehlerZeile kMeterRows[kLastMeterType + 1] = {
-    {0, 0, 0},       {1.6, 2.5, 25},  {2.5, 4, 25},   {4, 6, 25},   {6, 10, 25},
-    {10, 16, 40},    {16, 25, 40},    {25, 40, 50},   {40, 65, 80}, {65, 100, 80},
-    {100, 160, 100}, {160, 250, 150}, {250, 400, 200}};
-constexpr const char* kMeterTexts[kLastMeterType + 1] = {"",    "G1,6", "G2,5", "G4",   "G6",   "G10", "G16",
-                                                         "G25", "G40",  "G65",  "G100", "G160", "G250"};
+constexpr const char* kMeterTexts[kGasLetzterZaehlertyp + 1] = {
+    "", "G1,6", "G2,5", "G4", "G6", "G10", "G16", "G25", "G40", "G65", "G100", "G160", "G250"};
 
 double meterTotal(const GasCalcRecord& calc) {
   return calc.reibung + calc.apparat1 + calc.apparat2 + calc.einzel;
 }
 }  // namespace
 
-GasZaehlerZeile GasZaehlerTabelle(int type) {
-  if (type < 0 || type > kLastMeterType) return {-1.0, 0.0, -1};
-  return kMeterRows[type];
-}
-
 std::string GasZaehlerTypText(int type) {
-  return type < 0 || type > kLastMeterType ? std::string() : kMeterTexts[type];
-}
-
-double GasZaehlerNennwert(int type) {
-  return GasZaehlerTabelle(type).g;
+  return type < 0 || type > kGasLetzterZaehlertyp ? std::string() : kMeterTexts[type];
 }
 
 int GasZaehlerIndexFuerDurchfluss(double flow) {
   if (!std::isfinite(flow)) flow = std::isnan(flow) ? 0.0 : flow;
-  for (int type = 0; type <= kLastMeterType; ++type)
-    if (kMeterRows[type].maximalDurchfluss >= flow) return type;
-  return kLastMeterType;
+  for (int type = 0; type <= kGasLetzterZaehlertyp; ++type)
+    if (GasZaehlerTabelle(type).maxDurchfluss >= flow) return type;
+  return kGasLetzterZaehlertyp;
 }
 
 int GasZaehlerIndexFuerNennwert(double value) {
   if (!(value >= 0.0)) return -1;
-  for (int type = 0; type <= kLastMeterType; ++type)
-    if (kMeterRows[type].g >= value) return type;
-  return kLastMeterType;
+  for (int type = 0; type <= kGasLetzterZaehlertyp; ++type)
+    if (GasZaehlerTabelle(type).g >= value) return type;
+  return kGasLetzterZaehlertyp;
 }
 
 double GasZaehlerDruckverlustTRGI(double flow, double density, double g) {
@@ -116,7 +102,7 @@ void mvkGasZaehler::computeLosses(mvkNetTeilstrecke& segment) {
   else if (meterTypeSetting != 0)
     meterType = meterTypeSetting;
   const GasZaehlerZeile row = GasZaehlerTabelle(meterType);
-  connectionSize = row.nennweite;
+  connectionSize = row.dn;
 
   if (gasMethodOevgw()) {
     const double perSecond = flow / 3600.0;
@@ -173,7 +159,7 @@ void mvkGasZaehler::classDescriptionLines(std::vector<std::string>& lines) const
   const GasZaehlerZeile row = GasZaehlerTabelle(meterType);
   lines.push_back(
       CStringFormat(CtrString::translate(onePipe ? "Einrohrzähler G%.1f DN%d" : "Zweirohrzähler G%.1f DN%d"),
-                    row.g, row.nennweite));
+                    row.g, row.dn));
 }
 
 }  // namespace fuelnet

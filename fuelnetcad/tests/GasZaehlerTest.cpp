@@ -2,7 +2,7 @@
 #include "GasEinstellungen.h"
 #include "GasTestBauteile.h"
 #include "GasTestDrawing.h"
-#include "GasZaehlerTabelle.h"
+#include "GasZaehlerAuslegung.h"
 #include "ReportUtil.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
@@ -25,13 +25,13 @@ TEST(GasZaehlerTabelle, TypesByFlowAndBySizeWithTheTablesEnds) {
     EXPECT_EQ(GasZaehlerIndexFuerDurchfluss(c.value), c.byFlow) << c.value;
     EXPECT_EQ(GasZaehlerIndexFuerNennwert(c.value), c.bySize) << c.value;
   }
-  EXPECT_EQ(GasZaehlerTabelle(7).nennweite, 50);
+  EXPECT_EQ(GasZaehlerTabelle(7).dn, 50);
   EXPECT_EQ(GasZaehlerTypText(1), "G1,6");
   EXPECT_EQ(GasZaehlerTypText(13), "");
   for (int outside : {-1, 13}) {
     EXPECT_DOUBLE_EQ(GasZaehlerTabelle(outside).g, -1.0);
-    EXPECT_DOUBLE_EQ(GasZaehlerTabelle(outside).maximalDurchfluss, 0.0);
-    EXPECT_EQ(GasZaehlerTabelle(outside).nennweite, -1);
+    EXPECT_DOUBLE_EQ(GasZaehlerTabelle(outside).maxDurchfluss, 0.0);
+    EXPECT_EQ(GasZaehlerTabelle(outside).dn, -1);
   }
 }
 
