@@ -272,9 +272,9 @@ bool mvkGasAbzweig::findVerteilerArtikel(double& quantity, std::string& article)
     const MATHANDLE key = matdb::MatGetNextKey(table, pos);
     std::string kind;
     uint32_t values[3] = {};
-    bool complete = matdb::MatGetString(kind, table, key, 3, 0) == MAT_OK;
+    bool complete = matdb::MatGetString(kind, table, key, 0, 3) == MAT_OK;
     for (int i = 0; i < 3 && complete; ++i)
-      complete = matdb::MatGetValue(values[i], table, key, i, 0) == MAT_OK;
+      complete = matdb::MatGetValue(values[i], table, key, 0, i) == MAT_OK;
     double found = 0.0;
     if (!complete ||
         !GasVerteilerPasst(kind, static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),

@@ -31,13 +31,14 @@ std::string gsText(const char* text, bool translate) {
   return translate ? CtrString::translate(text) : getLangText(text);
 }
 
-// A value of a monitor table's key at column 0; false when the key or the index is missing.
+// The value at a place of a monitor table's key (the first row's columns); false when the key or
+// the place is missing.
 bool gsReal(CMatTableBody* table, MATHANDLE key, int index, double& value) {
-  return matdb::MatGetValueDouble(value, table, key, index, 0) == MAT_OK;
+  return matdb::MatGetValueDouble(value, table, key, 0, index) == MAT_OK;
 }
 bool gsInt(CMatTableBody* table, MATHANDLE key, int index, int& value) {
   uint32_t raw = 0;
-  if (matdb::MatGetValue(raw, table, key, index, 0) != MAT_OK) return false;
+  if (matdb::MatGetValue(raw, table, key, 0, index) != MAT_OK) return false;
   value = static_cast<int32_t>(raw);
   return true;
 }
@@ -252,8 +253,8 @@ void mvkGasGS::findArtikel(std::vector<std::string>& articles, std::vector<std::
     std::string place, kind;
     if (!gsReal(table, key, 3, low) || !gsReal(table, key, 4, high) || !gsReal(table, key, 2, flow) ||
         !gsInt(table, key, 0, angle) || !gsInt(table, key, 1, cock) ||
-        matdb::MatGetString(place, table, key, 7, 0) != MAT_OK ||
-        matdb::MatGetString(kind, table, key, 6, 0) != MAT_OK)
+        matdb::MatGetString(place, table, key, 0, 7) != MAT_OK ||
+        matdb::MatGetString(kind, table, key, 0, 6) != MAT_OK)
       return false;
     return low * 100.0 <= betriebsdruck && betriebsdruck <= high * 100.0 &&
            gsOrientationFits(place, orientation) && angle == angleForm && cock == meterCockKind &&

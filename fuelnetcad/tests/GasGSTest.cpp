@@ -1,11 +1,16 @@
+#include "ArticleDb.h"
 #include "GasEigenschaften.h"
 #include "GasEinstellungen.h"
 #include "GasGsGroessen.h"
 #include "GasTestBauteile.h"
 #include "GasTestDrawing.h"
+#include "MatRecordList.h"
+#include "MatTextDatabase.h"
 #include "ReportUtil.h"
+#include "RohrNetzSystem.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
+#include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +187,125 @@ TEST_F(GasGSTest, DescriptionOfAStandAloneMonitor) {
             0u)
       << monitor_->getBeschreibung();
   getActiveGasContainer()->fixedFlowMode = 0;
+}
+
+}  // namespace
+}  // namespace fuelnet
+
+namespace fuelnet {
+namespace {
+
+// The catalogue "GAS1" with its gas tables, chosen in the drawing; the monitor and a manifold tee lie on
+// its pipe system.
+class GasGsArtikel : public GasGSTest {
+ protected:
+  void SetUp() override {
+    GasGSTest::SetUp();
+    MatReleaseAll();
+    ASSERT_EQ(MatCreateRecord("GAS1", "Gas GmbH", nullptr), 0);
+    ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/GasGsArtikel.txt"), 1);
+    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text;
+    CMatTableBody* system = nullptr;
+    ASSERT_EQ(MatGetTable(system, nullptr, "Gassys.Systeme.ST"), MAT_OK);
+    monitor_->setRohrsystemDaten(CRohrNetzSystem::Get(system, "Gas"));
+    getActiveGasContainer()->herstellerKatalog = "GAS1";
+    flows(3.0, 3.0);
+    towards(1000, 0);
+  }
+  void TearDown() override {
+    CRohrNetzSystem::Release(nullptr);
+    MatReleaseAll();
+    GasGSTest::TearDown();
+  }
+  std::vector<std::string> candidates(const std::string& catalogue,
+                                      std::vector<std::string>* shortTexts = nullptr) {
+    std::vector<std::string> articles{"alt"}, texts{"alt"};
+    monitor_->getAdditionalData(catalogue, articles, texts);
+    EXPECT_EQ(articles.size(), texts.size());
+    if (shortTexts) *shortTexts = texts;
+    return articles;
+  }
+
+  os::RecordingMessageBoxHost boxes_;
+};
+
+TEST_F(GasGsArtikel, MonitorsOfTypeFlowPressureAndPlaceInTheNearestSize) {
+  struct Case {
+    int segmentSize, preset;
+    double x, y;
+    std::vector<std::string> articles;
+  } cases[] = {
+      {25, 0, 1000, 0, {"GS4K25", "GS4MK25"}},  // type K horizontal: "MK" too
+      {40, 0, 1000, 0, {"GS4K32"}},             // no larger size: the largest
+      {15, 0, 1000, 0, {"GS4K20"}},
+      {25, 2, 1000, 0, {"GS4M25"}},
+      {25, 1, 0, -1000, {"GS4K25U"}},  // falling
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(strecke_.segment.setDimension(c.segmentSize));
+    monitor_->presetType = c.preset;
+    towards(c.x, c.y);
+    monitor_->checkDesign();
+    EXPECT_EQ(candidates(""), c.articles) << c.segmentSize << " " << c.preset;
+  }
+  std::vector<std::string> shortTexts;
+  ASSERT_TRUE(strecke_.segment.setDimension(25));
+  monitor_->presetType = 0;
+  towards(1000, 0);
+  monitor_->checkDesign();
+  candidates("", &shortTexts);
+  EXPECT_EQ(shortTexts.front(), "GS 4 K DN 25");
+  // Another catalogue has no such table; the monitor keeps its own.
+  monitor_->catalogue = "GAS1";
+  EXPECT_TRUE(candidates("XXXX").empty());
+  EXPECT_EQ(monitor_->catalogue, "GAS1");
+  // Without pipe-system data nothing is searched.
+  monitor_->setRohrsystemDaten(nullptr);
+  EXPECT_TRUE(candidates("GAS1").empty());
+}
+
+TEST_F(GasGsArtikel, MeterCocksFitTheMetersSizeAndPipes) {
+  mvkGasZaehler meter;
+  gastest::addPoint(meter, 1000, 0, 0);
+  meter.meterType = 3;  // G4
+  monitor_->getAnschluss(1)->neighbour = &meter;
+  monitor_->meterCockKind = 1;
+  monitor_->checkDesign();
+  std::vector<std::string> shortTexts;
+  EXPECT_EQ(candidates("", &shortTexts), std::vector<std::string>{"ZHGS1"});
+  EXPECT_EQ(shortTexts, std::vector<std::string>{"Zählerhahn mit GS 4"});
+  meter.onePipe = 0;
+  EXPECT_EQ(candidates(""), std::vector<std::string>{"ZHGS3"});
+  meter.meterType = 5;  // G10
+  EXPECT_TRUE(candidates("").empty());
+  monitor_->getAnschluss(1)->neighbour = nullptr;
+}
+
+TEST_F(GasGsArtikel, TheManifoldArticleForItsMeters) {
+  mvkGasAbzweig tee;
+  tee.setRohrsystemDaten(monitor_->getRohrsystemDaten());
+  tee.manifoldMeterSize = 25;
+  tee.manifoldSize = 32;
+  struct Case {
+    int meterKind, meters;
+    bool found;
+    const char* article;
+    double quantity;
+  } cases[] = {{1, 6, true, "VT3ER", 2}, {1, 5, true, "VT2ER", 3}, {0, 4, true, "VT1ZR", 4}};
+  for (const Case& c : cases) {
+    tee.meterKind = c.meterKind;
+    tee.meterCount = c.meters;
+    double quantity = -1;
+    std::string article = "alt";
+    EXPECT_EQ(tee.findVerteilerArtikel(quantity, article), c.found);
+    EXPECT_EQ(article, c.article);
+    EXPECT_DOUBLE_EQ(quantity, c.quantity);
+  }
+  tee.manifoldSize = 50;
+  double quantity = -1;
+  std::string article = "alt";
+  EXPECT_FALSE(tee.findVerteilerArtikel(quantity, article));
+  EXPECT_EQ(article, "alt");
 }
 
 }  // namespace
