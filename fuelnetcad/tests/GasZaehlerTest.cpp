@@ -3,13 +3,16 @@
 #include "GasTestBauteile.h"
 #include "GasTestDrawing.h"
 #include "GasZaehlerAuslegung.h"
+#include "LogList.h"
 #include "ReportUtil.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace fuelnet {
 namespace {
@@ -152,6 +155,26 @@ TEST_F(GasZaehlerTest, OevgwUsesItsCoefficientOnlyForG4AndG6) {
   EXPECT_DOUBLE_EQ(meter_->calc.apparat1, 80.0);
   EXPECT_EQ(hints(), 0u);
   getActiveGasContainer()->getEinstellungen().verfahren = kGasTrgi;
+}
+
+TEST_F(GasZaehlerTest, TheLogShowsTheMetersLossFlowAndSize) {
+  const std::string path = folder_ / "gs.log";
+  flows(3.0, 0.0);
+  meter_->setNumber(3);
+  CLogList& logs = getLogList();
+  logs.enabled = true;
+  logs.Open("GS", path);
+  meter_->checkDesign();
+  logs.Close("GS");
+  logs.enabled = false;
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_EQ(
+      text.str(),
+      // The log is written in the 8-bit code page.
+      "\r\n\r\nBauteil Nr. 3 mvkGasZaehler - Totaldruckverluste in Pa\r\ndpZG: 30\r\nV.: 0.00m\xB3/h\r\n"
+      "Gn: 4.00m\xB3/h");
 }
 
 TEST_F(GasZaehlerTest, OnlyTheFixedMeterIsStoredAsItsG) {
