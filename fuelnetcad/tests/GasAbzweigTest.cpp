@@ -244,6 +244,18 @@ TEST_F(GasFormstueckTest, AManifoldCountsTheMetersOfItsKindAndSizesItsPieces) {
   EXPECT_NE(pieces[1]->getBeschreibung().find("\nfür 2 Einrohrzähler\nBetriebsdruck"), std::string::npos);
 }
 
+TEST(GasVerteiler, AManifoldPieceIsLinkedEnoughWithTwoConnections) {
+  mvkGasAbzweig tee, left, right;
+  for (int i = 0; i < 3; ++i) gastest::addPoint(tee, i * 100.0, 0, 0);
+  tee.getAnschluss(0)->neighbour = &left;
+  tee.getAnschluss(2)->neighbour = &right;
+  EXPECT_FALSE(tee.hasEnoughConnections());
+  tee.manifold = 1;
+  EXPECT_TRUE(tee.hasEnoughConnections());
+  tee.getAnschluss(2)->neighbour = nullptr;
+  EXPECT_FALSE(tee.hasEnoughConnections());
+}
+
 TEST(GasVerteiler, PiecesForTheMetersOfAManifold) {
   mvkGasAbzweig tee;
   tee.manifoldMeterSize = 25;
