@@ -285,6 +285,14 @@ class mvkNetAnlage {
   // Passes the pressure the section leaves over (p - its loss) to the next level's control components.
   void balanceControlSection(const mvkNetFliessweg& critical, const mvkNetBauteil* pump,
                              const mvkNetBauteil* control, int32_t level, float available);
+  // Balancing of all control levels with the pump's head (null: once without a pump)
+  // (calc/HzBalancing.cpp).
+  void balanceByControlLevels(mvkNetBauteil* pump);
+
+  // Pipe sizing (calc/HzPipeSizing.cpp); false when a segment could not be sized.
+  bool dimensionByLimits();
+  bool dimensionFalling();
+  bool dimensionTerminalLines();
 
   // Decentral pumps (calc/HzDecentralPumps.cpp).
   int32_t countDecentralPumps() const;
