@@ -71,13 +71,13 @@ int sizingSeriesSizes(const mvkNetTeilstrecke& segment) {
 class SizingGrowth {
  public:
   explicit SizingGrowth(mvkNetTeilstrecke& segment) : segment_(segment), left_(sizingSeriesSizes(segment)) {}
-  // Raises and adjusts the sizes (adjusted also after a failure).
+  // Raises and adjusts the sizes (adjusted also after a failed raise).
   bool step() {
-    if (segment_.festDn != 0) return false;
+    if (segment_.festDn != 0 || left_ <= 0) return false;
     const std::vector<int16_t> before = sizingPipeDns(segment_);
     const bool raised = segment_.increaseDimensions();
     segment_.adjustDimensions();
-    if (!raised || left_ <= 0 || sizingPipeDns(segment_) == before) return false;
+    if (!raised || sizingPipeDns(segment_) == before) return false;
     --left_;
     return true;
   }

@@ -160,18 +160,18 @@ TEST_F(HzPipeSizing, AConsumersSegmentHasItsOwnVelocity) {
 TEST_F(HzPipeSizing, ASegmentThatCannotGrowIsNamedOnceAndKeepsItsSize) {
   struct Case {
     int16_t fixed;
-    uint16_t series;
+    int32_t flexible;
     float massFlow;
     int dn;
   } cases[] = {
       {15, 0, 0.25f, 15},  // fixed by the user
       {0, 0, 0.8f, 32},    // the series' largest size
-      {0, 7, 0.25f, 15},   // no dimension table: the tables answer success and change nothing
+      {0, 1, 0.25f, 15},   // a rigid series for a flexible pipe: the tables answer success, change nothing
   };
   for (const Case& c : cases) {
     nextSystem();
     HzSizedPipe& p = pipe(15, c.massFlow);
-    p.seriesId = c.series;
+    p.isFlexible = c.flexible;
     segment({&p}).festDn = c.fixed;
     system().dimensionByLimits();
     EXPECT_EQ(p.dimension.dn, c.dn) << c.dn;
