@@ -1,0 +1,129 @@
+// The thermal shut-off device: sized like the cock by its own table; at a meter (when meant for one)
+// it takes the meter's connection size and serves as the meter cock.
+#include "GasAbsperrTabellen.h"
+#include "GasArmatur.h"
+#include "GasEigenschaften.h"
+#include "GasNetzWege.h"
+#include "GasZaehlerTabelle.h"
+#include "mvkGasBauteile.h"
+#include "mvkGasTeilstrecke.h"
+
+#include "CtrString.h"
+#include "Format.h"
+#include "LogList.h"
+
+namespace fuelnet {
+
+void mvkGasTAE::computeLosses(mvkNetTeilstrecke& segment) {
+  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const int segmentSize = segment.getNennweite();
+  load = gasSegment ? gasSegment->getAnschlussbelastung(3) : 0.0;
+  const double v = gasSegmentVolumenstrom(segment);
+  const bool angle = angleForm != 0;
+
+  if (fixedSizeIndex == 0 && GasAbsperrAutomatisch())
+    sizeIndex =
+        GasAbsperrGroesseSuchen([angle](int i) { return GasTAETabelle(i, angle, false); }, segmentSize);
+  else if (fixedSizeIndex != 0)
+    sizeIndex = fixedSizeIndex;
+
+  if (gkh) {
+    if (const mvkGasZaehler* meter = GetZaehlerAmAnschluss(1, this)) {
+      meterDevice = 1;
+      nennweite = GasZaehlerTabelle(meter->meterType).dn;
+      sizeIndex = GasTAEIndex(nennweite, angle);
+    }
+  }
+  if (meterDevice) variantFlag = 0;
+
+  const GasGroessenZeile row = GasTAETabelle(sizeIndex, angle, false);
+  nennweite = row.dn;
+  if (presetZeta <= 1e-10) {
+    if (row.luft > 0.0)
+      (fixedSizeIndex == 0 ? calc.apparat2 : calc.apparat1) = GasTabellenVerlust(row, v, GasRelativeDichte());
+    return;
+  }
+  double inner = 0.0;
+  calc.zeta = presetZeta;
+  calc.einzel = presetZeta * GasArmaturStaudruck(inner, nennweite, segmentSize, v, betriebsdruck,
+                                                 gasSegmentStaudruck(segment));
+}
+
+void mvkGasTAE::traceLines() const {
+  CLogList& log = getLogList();
+  log.WriteLine("GS", "\ndpGes: %.0f", calc.reibung + calc.apparat1 + calc.apparat2 + calc.einzel);
+  log.WriteLine("GS", "\ndpEinz: %.2fPa", calc.einzel);
+}
+
+void mvkGasTAE::setUpConnections() {
+  gasSetUpConnections(*this, nennweite, variant);
+  if (meterDevice) {
+    const mvkNetBauteil* before = getNachbar(0);
+    pipesOnly = before && GasIstKlasse<mvkNetRohr>(*before);
+  } else {
+    pipesOnly = GasAlleAnschluesseAnRohr(this);
+  }
+}
+
+void mvkGasTAE::readOwnData(mvkDbXDataFiler& filer) {
+  int stored = 0;
+  switch (filer.recordKind()) {
+    case 2: {
+      int dn = GasTAENennweite(fixedSizeIndex, angleForm != 0);
+      if (filer.readInt32(stored) == kFilerOk) dn = stored;
+      filer.readDouble(presetZeta);
+      if (filer.readInt32(stored) == kFilerOk) angleForm = stored;
+      if (filer.readInt32(stored) == kFilerOk) gkh = stored;
+      fixedSizeIndex = GasTAEIndex(dn, angleForm != 0);
+      break;
+    }
+    case 8:
+      gasReadVariant(filer, variant);
+      break;
+    case 9:
+      filer.readString(catalogue);
+      filer.readString(chosenArticle);
+      break;
+    default:
+      break;
+  }
+}
+
+void mvkGasTAE::writeOwnData(mvkDbXDataFiler& filer) {
+  switch (filer.recordKind()) {
+    case 2:
+      filer.writeInt32(GasTAENennweite(fixedSizeIndex, angleForm != 0));
+      filer.writeDouble(presetZeta);
+      filer.writeInt32(angleForm);
+      filer.writeInt32(gkh);
+      break;
+    case 8:
+      filer.writeInt32(variant);
+      break;
+    case 9:
+      filer.writeString(catalogue);
+      filer.writeString(chosenArticle);
+      break;
+    default:
+      break;
+  }
+}
+
+bool mvkGasTAE::getAttributeValue(const std::string& tag, std::string& text) const {
+  text.clear();
+  if (tag == "KBZ") {
+    text = CStringFormat("%s %s %d %s", CtrString::translate("@Therm. Absperreinrichtung@TAE"),
+                         CtrString::translate("@Nennweite@DN"), nennweite,
+                         CtrString::translate(angleForm ? "@Eckform@E" : "@Durchgang@D"));
+    return true;
+  }
+  if (tag != "DN" && gasCommonAttribute(*this, tag, nennweite, &calc, text)) return true;
+  return mvkGasRechenBauteil::getAttributeValue(tag, text);
+}
+
+std::string mvkGasTAE::getBeschreibung() const {
+  return gasAbsperrBeschreibung(*this, *this, meterDevice != 0, angleForm != 0, true, nennweite,
+                                betriebsdruck);
+}
+
+}  // namespace fuelnet
