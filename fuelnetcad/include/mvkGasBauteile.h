@@ -248,6 +248,9 @@ class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaende
   MVK_GAS_CLASS(mvkGasRichtungsaenderung, classMvkGasRichtungsaenderung)
   void resetCalcValues() override;
 
+  // Both article lists as often as the count rounds to (none for 0 or less).
+  bool getBillOfMaterials(StLList* own, StLList* connections, double count) override;
+
   int32_t angle = 90;       // degrees, "#WIN"
   double presetZeta = 0.0;  // "#ZTA"
 
