@@ -135,6 +135,25 @@ bool mvkGasHahn::getAttributeValue(const std::string& tag, std::string& text) co
   return mvkGasRechenBauteil::getAttributeValue(tag, text);
 }
 
+void mvkGasHahn::getAdditionalData(const std::string& catalogueText, std::vector<std::string>& handles,
+                                   std::vector<std::string>& texts) {
+  if (fed) return;
+  GasKatalogFuerSuche scope(catalogue, catalogueText);
+  GasKandidaten out{handles, texts};
+  out.clear();
+  if (meterCock) {
+    gasZaehlerHaehneSuchen(*this, pipesOnly, catalogue, angleForm != 0, false, out);
+    return;
+  }
+  auto fits = [this](CMatTableBody* table, uint32_t key) {
+    int form = 0, variantColumn = 0, dn = 0;
+    return gasZelleInt(table, key, 0, form) && form == angleForm &&
+           gasZelleInt(table, key, 1, variantColumn) && variantColumn == variantFlag &&
+           gasZelleInt(table, key, 2, dn) && dn == nennweite;
+  };
+  gasKandidatenSuchen(*this, pipesOnly, catalogue, "Haehne", fits, out);
+}
+
 std::string mvkGasHahn::getBeschreibung() const {
   return gasAbsperrBeschreibung(*this, *this, meterCock != 0, angleForm != 0, false, nennweite,
                                 betriebsdruck);

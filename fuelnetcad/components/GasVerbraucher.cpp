@@ -11,6 +11,8 @@
 #include "mvkGasNetContainer.h"
 #include "mvkGasTeilstrecke.h"
 
+#include "ArticleDb.h"
+#include "ArticleDbImport.h"
 #include "CtrString.h"
 #include "EntityUtil.h"
 #include "Format.h"
@@ -181,6 +183,63 @@ bool mvkGasVerbraucher::getAttributeValue(const std::string& tag, std::string& t
     return mvkGasRechenBauteil::getAttributeValue(tag, text);
   }
   return true;
+}
+
+void mvkGasVerbraucher::getAdditionalData(const std::string& catalogueText, std::vector<std::string>& handles,
+                                          std::vector<std::string>& texts) {
+  GasKatalogFuerSuche scope(catalogue, catalogueText);
+  if (gasSocket) {
+    fillGassteckdosen(handles, texts);
+  } else if (!noChoice) {
+    fillGasschlaeuche(handles, texts);
+  } else {
+    handles.clear();
+    texts.clear();
+  }
+}
+
+void mvkGasVerbraucher::fillVerbraucherSets(std::vector<std::string>& handles,
+                                            std::vector<std::string>& texts) const {
+  if (!getRohrsystemDaten()) return;
+  const std::string used = gasSuchKatalog(catalogue);
+  CMatTableBody* table = gasSystemTabelle(*this, pipesOnly, used, "VerbraucherSets");
+  if (!table) table = gasKatalogGasTabelle(used, "VerbraucherSets");
+  const uint32_t key = setKey.empty() ? 0 : matdb::MatStringToHandle(setKey.c_str());
+  // The set names one article per installation kind: flush-mounted first, then surface-mounted.
+  uint32_t article = 0;
+  if (!table || !key || matdb::MatGetValue(article, table, key, surfaceMounted ? 1 : 0, 0) != MAT_OK ||
+      !article)
+    return;
+  GasKandidaten out{handles, texts};
+  out.add(article);
+}
+
+void mvkGasVerbraucher::fillGassteckdosen(std::vector<std::string>& handles,
+                                          std::vector<std::string>& texts) const {
+  GasKandidaten out{handles, texts};
+  out.clear();
+  if (!getRohrsystemDaten()) return;
+  fillVerbraucherSets(handles, texts);
+  auto fits = [this](CMatTableBody* table, uint32_t key) {
+    int tae = 0;
+    std::string kind;
+    return gasZelleInt(table, key, 0, tae) && tae == socketWithTae && gasZelleText(table, key, 1, kind) &&
+           kind == (surfaceMounted ? "AP" : "UP");
+  };
+  gasKandidatenSuchen(*this, pipesOnly, catalogue, "Gassteckdosen", fits, out);
+}
+
+void mvkGasVerbraucher::fillGasschlaeuche(std::vector<std::string>& handles,
+                                          std::vector<std::string>& texts) const {
+  GasKandidaten out{handles, texts};
+  out.clear();
+  handles.emplace_back();
+  texts.emplace_back(getLangText("Kein Schlauchset verwenden"));
+  auto fits = [this](CMatTableBody* table, uint32_t key) {
+    int dn = 0;
+    return gasZelleInt(table, key, 0, dn) && dn == nennweite;
+  };
+  gasKandidatenSuchen(*this, pipesOnly, catalogue, "Gasschlaeuche", fits, out);
 }
 
 std::string mvkGasVerbraucher::getBeschreibung() const {

@@ -98,6 +98,9 @@ class mvkNetBauteil : public mvkNetComponent {
   // The component's articles and connection articles added to the given lists (null skipped); the count
   // is for parts that stand for several pieces.
   virtual bool getBillOfMaterials(StLList*, StLList*, double /*count*/) { return false; }
+  // The article candidates of the material page for a catalogue: handle texts and short texts.
+  virtual void getAdditionalData(const std::string& /*catalogue*/, std::vector<std::string>& /*handles*/,
+                                 std::vector<std::string>& /*texts*/) {}
   virtual bool isNetworkStart() const { return false; }
   virtual bool isNetworkEnd() const { return false; }
   virtual bool isDimensionChange() const { return tecData.flag != 0; }

@@ -157,6 +157,10 @@ class mvkGasHahn : public mvkGasRechenBauteil<mvkNetBauteil> {
   bool getAttributeValue(const std::string& tag, std::string& text) const override;
   // A meter cock with its meter is described as one.
   std::string getBeschreibung() const;
+  // Cocks of its form, variant and size, or in front of a meter the meter cocks that fit it; a cock
+  // with "#FED" leaves the lists alone.
+  void getAdditionalData(const std::string& catalogue, std::vector<std::string>& handles,
+                         std::vector<std::string>& texts) override;
 
   double load = 0.0;  // m³/h
   int32_t meterCock = 0;
@@ -210,6 +214,9 @@ class mvkGasTAE : public mvkGasRechenBauteil<mvkNetBauteil> {
   bool getAttributeValue(const std::string& tag, std::string& text) const override;
   // A device at a meter is described as its meter cock.
   std::string getBeschreibung() const;
+  // Devices of its form, variant and size, or at a meter the meter cocks with thermal shut-off.
+  void getAdditionalData(const std::string& catalogue, std::vector<std::string>& handles,
+                         std::vector<std::string>& texts) override;
 
   double load = 0.0;
   int32_t meterDevice = 0;
@@ -293,6 +300,14 @@ class mvkGasVerbraucher : public mvkGasRechenBauteil<mvkNetEndbauteil> {
   bool getAttributeValue(const std::string& tag, std::string& text) const override;
   // The designation with the nominal load (and "TAE" for a socket with one) on its first lines.
   std::string getBeschreibung() const;
+  // A gas socket offers its set and the sockets of its kind; another appliance its hoses unless it has
+  // no material choice.
+  void getAdditionalData(const std::string& catalogue, std::vector<std::string>& handles,
+                         std::vector<std::string>& texts) override;
+  void fillVerbraucherSets(std::vector<std::string>& handles, std::vector<std::string>& texts) const;
+  void fillGassteckdosen(std::vector<std::string>& handles, std::vector<std::string>& texts) const;
+  // Starts with "Kein Schlauchset verwenden" (an empty handle), then the hoses of its size.
+  void fillGasschlaeuche(std::vector<std::string>& handles, std::vector<std::string>& texts) const;
 
   uint8_t pipesOnly = 1;
   int32_t simultaneityGiven = 0;
