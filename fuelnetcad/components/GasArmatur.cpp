@@ -24,6 +24,38 @@ double gasSegmentVolumenstrom(const mvkNetTeilstrecke& segment) {
   return gasSegment ? gasSegment->getVolumenstrom() : 0.0;
 }
 
+bool gasReadVariantAndMaterial(mvkDbXDataFiler& filer, int32_t& variant, std::string& catalogue,
+                               std::string& article) {
+  if (filer.recordKind() == 8) {
+    gasReadVariant(filer, variant);
+  } else if (filer.recordKind() == 9) {
+    filer.readString(catalogue);
+    filer.readString(article);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool gasWriteVariantAndMaterial(mvkDbXDataFiler& filer, int32_t variant, const std::string& catalogue,
+                                const std::string& article) {
+  if (filer.recordKind() == 8) {
+    filer.writeInt32(variant);
+  } else if (filer.recordKind() == 9) {
+    filer.writeString(catalogue);
+    filer.writeString(article);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+uint8_t gasNurRohre(const mvkNetBauteil& component, bool atMeter) {
+  if (!atMeter) return GasAlleAnschluesseAnRohr(&component);
+  const mvkNetBauteil* before = component.getNachbar(0);
+  return before && GasIstKlasse<mvkNetRohr>(*before);
+}
+
 std::string gasAbsperrBeschreibung(const mvkNetBauteil& component, const mvkNetBauteilGasExt& extension,
                                    bool meterCock, bool angleForm, bool tae, int nominalSize,
                                    double operatingPressure) {

@@ -3,6 +3,7 @@
 // appliance connections) share beside the common frame.
 
 #include "GasNetBauteil.h"
+#include "XDataFiler.h"
 #include "mvkNetBauteilGasExt.h"
 
 #include <cstdint>
@@ -25,6 +26,15 @@ double gasSegmentVolumenstrom(const mvkNetTeilstrecke& segment);
 std::string gasAbsperrBeschreibung(const mvkNetBauteil& component, const mvkNetBauteilGasExt& extension,
                                    bool meterCock, bool angleForm, bool tae, int nominalSize,
                                    double operatingPressure);
+
+// Record kind 8 holds the connection variant, kind 9 the material catalogue and the chosen article;
+// false for other record kinds.
+bool gasReadVariantAndMaterial(mvkDbXDataFiler& filer, int32_t& variant, std::string& catalogue,
+                               std::string& article);
+bool gasWriteVariantAndMaterial(mvkDbXDataFiler& filer, int32_t variant, const std::string& catalogue,
+                                const std::string& article);
+// Whether every neighbour is a pipe; at a meter only the side before it counts.
+uint8_t gasNurRohre(const mvkNetBauteil& component, bool atMeter);
 
 // Sets a component's material catalogue for the duration of a candidate search and restores it on
 // every way out.

@@ -74,54 +74,24 @@ void mvkGasHahn::traceLines() const {
 
 void mvkGasHahn::setUpConnections() {
   gasSetUpConnections(*this, nennweite, variant);
-  if (meterCock) {
-    const mvkNetBauteil* before = getNachbar(0);
-    pipesOnly = before && GasIstKlasse<mvkNetRohr>(*before);
-  } else {
-    pipesOnly = GasAlleAnschluesseAnRohr(this);
-  }
+  pipesOnly = gasNurRohre(*this, meterCock != 0);
 }
 
+// The fixed index is stored as its size and read back in the stored form.
 void mvkGasHahn::readOwnData(mvkDbXDataFiler& filer) {
-  int stored = 0;
-  switch (filer.recordKind()) {
-    case 2: {
-      int dn = GasHahnNennweite(fixedSizeIndex, angleForm != 0);
-      if (filer.readInt32(stored) == kFilerOk) dn = stored;
-      filer.readDouble(presetZeta);
-      if (filer.readInt32(stored) == kFilerOk) angleForm = stored;
-      fixedSizeIndex = GasHahnIndex(dn, angleForm != 0);
-      break;
-    }
-    case 8:
-      gasReadVariant(filer, variant);
-      break;
-    case 9:
-      filer.readString(catalogue);
-      filer.readString(chosenArticle);
-      break;
-    default:
-      break;
-  }
+  if (gasReadVariantAndMaterial(filer, variant, catalogue, chosenArticle) || filer.recordKind() != 2) return;
+  int dn = GasHahnNennweite(fixedSizeIndex, angleForm != 0), stored = 0;
+  if (filer.readInt32(stored) == kFilerOk) dn = stored;
+  filer.readDouble(presetZeta);
+  if (filer.readInt32(stored) == kFilerOk) angleForm = stored;
+  fixedSizeIndex = GasHahnIndex(dn, angleForm != 0);
 }
 
 void mvkGasHahn::writeOwnData(mvkDbXDataFiler& filer) {
-  switch (filer.recordKind()) {
-    case 2:
-      filer.writeInt32(GasHahnNennweite(fixedSizeIndex, angleForm != 0));
-      filer.writeDouble(presetZeta);
-      filer.writeInt32(angleForm);
-      break;
-    case 8:
-      filer.writeInt32(variant);
-      break;
-    case 9:
-      filer.writeString(catalogue);
-      filer.writeString(chosenArticle);
-      break;
-    default:
-      break;
-  }
+  if (gasWriteVariantAndMaterial(filer, variant, catalogue, chosenArticle) || filer.recordKind() != 2) return;
+  filer.writeInt32(GasHahnNennweite(fixedSizeIndex, angleForm != 0));
+  filer.writeDouble(presetZeta);
+  filer.writeInt32(angleForm);
 }
 
 bool mvkGasHahn::getAttributeValue(const std::string& tag, std::string& text) const {

@@ -57,56 +57,25 @@ void mvkGasTAE::traceLines() const {
 
 void mvkGasTAE::setUpConnections() {
   gasSetUpConnections(*this, nennweite, variant);
-  if (meterDevice) {
-    const mvkNetBauteil* before = getNachbar(0);
-    pipesOnly = before && GasIstKlasse<mvkNetRohr>(*before);
-  } else {
-    pipesOnly = GasAlleAnschluesseAnRohr(this);
-  }
+  pipesOnly = gasNurRohre(*this, meterDevice != 0);
 }
 
 void mvkGasTAE::readOwnData(mvkDbXDataFiler& filer) {
-  int stored = 0;
-  switch (filer.recordKind()) {
-    case 2: {
-      int dn = GasTAENennweite(fixedSizeIndex, angleForm != 0);
-      if (filer.readInt32(stored) == kFilerOk) dn = stored;
-      filer.readDouble(presetZeta);
-      if (filer.readInt32(stored) == kFilerOk) angleForm = stored;
-      if (filer.readInt32(stored) == kFilerOk) gkh = stored;
-      fixedSizeIndex = GasTAEIndex(dn, angleForm != 0);
-      break;
-    }
-    case 8:
-      gasReadVariant(filer, variant);
-      break;
-    case 9:
-      filer.readString(catalogue);
-      filer.readString(chosenArticle);
-      break;
-    default:
-      break;
-  }
+  if (gasReadVariantAndMaterial(filer, variant, catalogue, chosenArticle) || filer.recordKind() != 2) return;
+  int dn = GasTAENennweite(fixedSizeIndex, angleForm != 0), stored = 0;
+  if (filer.readInt32(stored) == kFilerOk) dn = stored;
+  filer.readDouble(presetZeta);
+  if (filer.readInt32(stored) == kFilerOk) angleForm = stored;
+  if (filer.readInt32(stored) == kFilerOk) gkh = stored;
+  fixedSizeIndex = GasTAEIndex(dn, angleForm != 0);
 }
 
 void mvkGasTAE::writeOwnData(mvkDbXDataFiler& filer) {
-  switch (filer.recordKind()) {
-    case 2:
-      filer.writeInt32(GasTAENennweite(fixedSizeIndex, angleForm != 0));
-      filer.writeDouble(presetZeta);
-      filer.writeInt32(angleForm);
-      filer.writeInt32(gkh);
-      break;
-    case 8:
-      filer.writeInt32(variant);
-      break;
-    case 9:
-      filer.writeString(catalogue);
-      filer.writeString(chosenArticle);
-      break;
-    default:
-      break;
-  }
+  if (gasWriteVariantAndMaterial(filer, variant, catalogue, chosenArticle) || filer.recordKind() != 2) return;
+  filer.writeInt32(GasTAENennweite(fixedSizeIndex, angleForm != 0));
+  filer.writeDouble(presetZeta);
+  filer.writeInt32(angleForm);
+  filer.writeInt32(gkh);
 }
 
 bool mvkGasTAE::getAttributeValue(const std::string& tag, std::string& text) const {

@@ -91,60 +91,36 @@ void mvkGasVerbraucher::setUpConnections() {
 }
 
 void mvkGasVerbraucher::readOwnData(mvkDbXDataFiler& filer) {
+  if (gasReadVariantAndMaterial(filer, variant, catalogue, chosenArticle) || filer.recordKind() != 2) return;
   int stored = 0;
-  switch (filer.recordKind()) {
-    case 2:
-      filer.readDouble(nominalLoad);
-      filer.readDouble(presetZeta);
-      filer.readString(shortName);
-      if (filer.readInt32(stored) == kFilerOk) simultaneityGiven = stored;
-      filer.readDouble(simultaneity);
-      filer.readDouble(applianceLoss);
-      filer.readDouble(maximumLoad);
-      if (filer.readInt32(stored) == kFilerOk) sizeSetting = stored;
-      if (filer.readInt32(stored) == kFilerOk) socketWithTae = stored;
-      if (filer.readInt32(stored) == kFilerOk) surfaceMounted = stored;
-      filer.readString(setKey);
-      filer.readDouble(hoseLength);
-      break;
-    case 8:
-      gasReadVariant(filer, variant);
-      break;
-    case 9:
-      filer.readString(catalogue);
-      filer.readString(chosenArticle);
-      break;
-    default:
-      break;
-  }
+  filer.readDouble(nominalLoad);
+  filer.readDouble(presetZeta);
+  filer.readString(shortName);
+  if (filer.readInt32(stored) == kFilerOk) simultaneityGiven = stored;
+  filer.readDouble(simultaneity);
+  filer.readDouble(applianceLoss);
+  filer.readDouble(maximumLoad);
+  if (filer.readInt32(stored) == kFilerOk) sizeSetting = stored;
+  if (filer.readInt32(stored) == kFilerOk) socketWithTae = stored;
+  if (filer.readInt32(stored) == kFilerOk) surfaceMounted = stored;
+  filer.readString(setKey);
+  filer.readDouble(hoseLength);
 }
 
 void mvkGasVerbraucher::writeOwnData(mvkDbXDataFiler& filer) {
-  switch (filer.recordKind()) {
-    case 2:
-      filer.writeDouble(nominalLoad);
-      filer.writeDouble(presetZeta);
-      filer.writeString(shortName);
-      filer.writeInt32(simultaneityGiven);
-      filer.writeDouble(simultaneity);
-      filer.writeDouble(applianceLoss);
-      filer.writeDouble(maximumLoad);
-      filer.writeInt32(sizeSetting);
-      filer.writeInt32(socketWithTae);
-      filer.writeInt32(surfaceMounted);
-      filer.writeString(setKey);
-      filer.writeDouble(hoseLength);
-      break;
-    case 8:
-      filer.writeInt32(variant);
-      break;
-    case 9:
-      filer.writeString(catalogue);
-      filer.writeString(chosenArticle);
-      break;
-    default:
-      break;
-  }
+  if (gasWriteVariantAndMaterial(filer, variant, catalogue, chosenArticle) || filer.recordKind() != 2) return;
+  filer.writeDouble(nominalLoad);
+  filer.writeDouble(presetZeta);
+  filer.writeString(shortName);
+  filer.writeInt32(simultaneityGiven);
+  filer.writeDouble(simultaneity);
+  filer.writeDouble(applianceLoss);
+  filer.writeDouble(maximumLoad);
+  filer.writeInt32(sizeSetting);
+  filer.writeInt32(socketWithTae);
+  filer.writeInt32(surfaceMounted);
+  filer.writeString(setKey);
+  filer.writeDouble(hoseLength);
 }
 
 bool mvkGasVerbraucher::getAttributeValue(const std::string& tag, std::string& text) const {

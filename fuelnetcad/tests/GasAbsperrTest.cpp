@@ -1,8 +1,8 @@
 #include "GasAbsperrTabellen.h"
 #include "GasEinstellungen.h"
+#include "GasFesterStrom.h"
 #include "GasMaterial.h"
 #include "GasTestBauteile.h"
-#include "GasTestDrawing.h"
 #include "GasZeta.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
@@ -55,27 +55,12 @@ TEST(GasAbsperrTabellen, RowsAndIndexesOfTheThreeTables) {
 }
 
 // Shut-off devices on a segment of a fixed flow (fixed-flow mode 2 still sizes them) under TRGI.
-class GasAbsperrTest : public GasTestDrawing {
+class GasAbsperrTest : public GasFesterStrom {
  protected:
-  void SetUp() override {
-    GasTestDrawing::SetUp();
-    mvkNetApplication::getInstance()->openDrawing(&db);
-    net_ = getActiveGasContainer();
-    ASSERT_NE(net_, nullptr);
-    net_->getEinstellungen().verfahren = kGasTrgi;
-    net_->fixedFlowMode = 2;
-    net_->fixedFlow = 4.0;
-    s_.series = series_.get();
-    s_.segment.betriebsdruck = 2100.0;
-    s_.segment.staudruck = 10.0;
-  }
   template <class T>
   T* device(int segmentSize) {
     s_.segment.nennweite = segmentSize;
-    T* made = s_.add<T>();
-    gastest::addPoint(*made, 0, 0, 0);
-    gastest::addPoint(*made, 100, 0, 0);
-    return made;
+    return part<T>();
   }
   // A meter of the type at connection 1 of the component.
   mvkGasZaehler* meterAt(mvkNetBauteil& component, int type) {
@@ -89,9 +74,6 @@ class GasAbsperrTest : public GasTestDrawing {
     return &meter_;
   }
 
-  mvkGasNetContainer* net_ = nullptr;
-  std::unique_ptr<pt::CPipeSeries> series_ = gastest::testSeries();
-  gastest::TestStrecke s_;
   mvkGasZaehler meter_;
 };
 

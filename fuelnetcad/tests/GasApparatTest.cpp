@@ -1,8 +1,8 @@
 #include "GasEigenschaften.h"
 #include "GasEinstellungen.h"
+#include "GasFesterStrom.h"
 #include "GasMaterial.h"
 #include "GasTestBauteile.h"
-#include "GasTestDrawing.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
 
@@ -14,32 +14,12 @@ namespace fuelnet {
 namespace {
 
 // Apparatus and regulator on a segment of a fixed flow under TRGI.
-class GasApparatTest : public GasTestDrawing {
+class GasApparatTest : public GasFesterStrom {
  protected:
   void SetUp() override {
-    GasTestDrawing::SetUp();
-    mvkNetApplication::getInstance()->openDrawing(&db);
-    net_ = getActiveGasContainer();
-    ASSERT_NE(net_, nullptr);
-    net_->getEinstellungen().verfahren = kGasTrgi;
-    net_->fixedFlowMode = 2;
+    GasFesterStrom::SetUp();
     net_->fixedFlow = 20.0;
-    s_.series = series_.get();
-    s_.segment.nennweite = 25;
-    s_.segment.betriebsdruck = 2100.0;
-    s_.segment.staudruck = 10.0;
   }
-  template <class T>
-  T* part() {
-    T* made = s_.add<T>();
-    gastest::addPoint(*made, 0, 0, 0);
-    gastest::addPoint(*made, 100, 0, 0);
-    return made;
-  }
-
-  mvkGasNetContainer* net_ = nullptr;
-  std::unique_ptr<pt::CPipeSeries> series_ = gastest::testSeries();
-  gastest::TestStrecke s_;
 };
 
 TEST_F(GasApparatTest, ReferencePointsScaleWithTheSquareOfTheFlow) {

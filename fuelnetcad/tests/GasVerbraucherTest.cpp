@@ -1,9 +1,9 @@
 #include "GasAbsperrTabellen.h"
 #include "GasEigenschaften.h"
 #include "GasEinstellungen.h"
+#include "GasFesterStrom.h"
 #include "GasMaterial.h"
 #include "GasTestBauteile.h"
-#include "GasTestDrawing.h"
 #include "GasZeta.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
@@ -42,20 +42,11 @@ TEST(GasVerbraucherLast, AGasSocketIsLimitedToThirteenKilowatts) {
 }
 
 // An appliance at the end of a segment of a fixed flow.
-class GasVerbraucherTest : public GasTestDrawing {
+class GasVerbraucherTest : public GasFesterStrom {
  protected:
   void SetUp() override {
-    GasTestDrawing::SetUp();
-    mvkNetApplication::getInstance()->openDrawing(&db);
-    net_ = getActiveGasContainer();
-    ASSERT_NE(net_, nullptr);
-    net_->getEinstellungen().verfahren = kGasTrgi;
-    net_->fixedFlowMode = 2;
+    GasFesterStrom::SetUp();
     net_->fixedFlow = 2.2;
-    s_.series = series_.get();
-    s_.segment.nennweite = 25;
-    s_.segment.betriebsdruck = 2100.0;
-    s_.segment.staudruck = 10.0;
     // 4.4 m³/h after simultaneity: the appliance's own loss counts a quarter.
     s_.segment.streckenbelastung = 4.4 / GasBelastungInEinheit(3, 1.0);
     appliance_ = s_.add<mvkGasVerbraucher>();
@@ -64,9 +55,6 @@ class GasVerbraucherTest : public GasTestDrawing {
     appliance_->applianceLoss = 40.0;
   }
 
-  mvkGasNetContainer* net_ = nullptr;
-  std::unique_ptr<pt::CPipeSeries> series_ = gastest::testSeries();
-  gastest::TestStrecke s_;
   mvkGasVerbraucher* appliance_ = nullptr;
 };
 
