@@ -4,10 +4,14 @@
 #include "GasMaterial.h"
 #include "GasTestBauteile.h"
 #include "GasZeta.h"
+#include "LogList.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace fuelnet {
 namespace {
@@ -300,6 +304,29 @@ TEST_F(GasAbsperrTest, LabelsAndDescriptionLines) {
   // A meter cock whose meter is gone keeps its designation and gets no size line.
   cock->getAnschluss(1)->neighbour = nullptr;
   EXPECT_EQ(cock->getBeschreibung(), "Absperrung\nDurchgangsform\nBetriebsdruck 21.00 mbar" + types);
+}
+
+TEST_F(GasAbsperrTest, TheTraceNamesEachDevicesValues) {
+  const std::string path = folder_ / "gs.log";
+  CLogList& logs = getLogList();
+  logs.enabled = true;
+  logs.Open("GS", path);
+  device<mvkGasHahn>(25)->checkDesign();
+  device<mvkGasSchieber>(25)->checkDesign();
+  device<mvkGasTAE>(25)->checkDesign();
+  logs.Close("GS");
+  logs.enabled = false;
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  // The log is written in the Windows code page.
+  EXPECT_EQ(text.str(),
+            "\r\n\r\nBauteil Nr. 0 mvkGasHahn - Totaldruckverluste in Pa\r\ndpGes: 4\r\nV.: "
+            "4.00m\xB3"
+            "/h\r\ndpEinz: 0.00Pa"
+            "\r\n\r\nBauteil Nr. 0 mvkGasSchieber - Totaldruckverluste in Pa\r\ndpGes: 1\r\nV.: 4.00m\xB3"
+            "/h"
+            "\r\n\r\nBauteil Nr. 0 mvkGasTAE - Totaldruckverluste in Pa\r\ndpGes: 8\r\ndpEinz: 0.00Pa");
 }
 
 }  // namespace
