@@ -2,7 +2,6 @@
 // the catalogue's tables searched under the pipe system first, then in the catalogue's gas tables.
 #include "GasArmatur.h"
 
-#include "GasMaterial.h"
 #include "GasNetzWege.h"
 #include "GasZaehlerTabelle.h"
 #include "mvkGasBauteile.h"
@@ -10,18 +9,8 @@
 
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
-#include "RohrNetzSystem.h"
 
 namespace fuelnet {
-
-void GasKandidaten::add(uint32_t article) {
-  const char* handle = matdb::MatHandleToString(article);
-  std::string text;
-  if (matdb::MatGetKurzText(text, article) != MAT_OK) text.clear();
-  if (text.empty()) GasArtikelKurztexteFuellen(article, text);
-  handles.emplace_back(handle ? handle : "");
-  texts.push_back(text);
-}
 
 std::string gasSuchKatalog(const std::string& catalogue) {
   if (!catalogue.empty()) return catalogue;
@@ -29,45 +18,19 @@ std::string gasSuchKatalog(const std::string& catalogue) {
   return container ? container->herstellerKatalog : std::string();
 }
 
-CMatTableBody* gasSystemTabelle(const mvkNetBauteil& component, bool pipesOnly, const std::string& catalogue,
-                                const char* name) {
-  const CRohrNetzSystem* system = component.getRohrsystemDaten();
-  const mvkGasNetContainer* container = getActiveGasContainer();
-  const std::string chosen = container ? container->herstellerKatalog : std::string();
-  CMatTableBody* parent = nullptr;
-  if (system && pipesOnly && !chosen.empty() && catalogue == chosen &&
-      GasTabellenHerstellerID(system->GetSystemTable()) == chosen)
-    parent = system->GetSystemTable();
-  CMatTableBody* table = nullptr;
-  if (matdb::MatGetTable(table, parent, name) != MAT_OK) return nullptr;
-  return table;
-}
-
-CMatTableBody* gasKatalogGasTabelle(const std::string& catalogue, const char* name) {
-  return gasKatalogTabelle(catalogue, (std::string("Gas.") + name).c_str());
-}
-
-bool gasKandidatenSuchen(const mvkNetBauteil& component, bool pipesOnly, const std::string& catalogue,
-                         const char* name, const GasKandidatFilter& accept, GasKandidaten& out) {
-  if (!component.getRohrsystemDaten()) return false;
-  const std::string used = gasSuchKatalog(catalogue);
-  for (CMatTableBody* table :
-       {gasSystemTabelle(component, pipesOnly, used, name), gasKatalogGasTabelle(used, name)}) {
-    if (!table) continue;
-    bool added = false;
+void gasKandidatenSuchen(const mvkNetBauteil& component, bool pipesOnly, const std::string& catalogue,
+                         const char* name, const GasKandidatFilter& accept, GasArtikelListen& found) {
+  auto collect = [&accept](CMatTableBody* table, GasArtikelListen& into) {
     for (matdb::MATPOS pos = matdb::MatGetFirstKeyPos(table); pos;) {
       const uint32_t key = matdb::MatGetNextKey(table, pos);
-      if (!key || !accept(table, key)) continue;
-      out.add(key);
-      added = true;
+      if (key && accept(table, key)) into.add(key);
     }
-    if (added) return true;
-  }
-  return false;
+  };
+  gasArtikelSuche(component, gasSuchKatalog(catalogue), pipesOnly, name, collect, found);
 }
 
 void gasZaehlerHaehneSuchen(const mvkNetBauteil& component, bool pipesOnly, const std::string& catalogue,
-                            bool angleForm, bool withTae, GasKandidaten& out) {
+                            bool angleForm, bool withTae, GasArtikelListen& found) {
   const mvkGasZaehler* meter = GetZaehlerAmAnschluss(1, &component);
   if (!meter) return;
   const int cockPair = GasFolgeBauteil<mvkGasHahn>(&component, true, 2) ? 1 : 0;
@@ -82,7 +45,7 @@ void gasZaehlerHaehneSuchen(const mvkNetBauteil& component, bool pipesOnly, cons
            gasZelleInt(table, key, 2, pipes) && pipes == arrangement && gasZelleInt(table, key, 5, form) &&
            form == (angleForm ? 1 : 0) && gasZelleInt(table, key, 6, pair) && pair == cockPair;
   };
-  gasKandidatenSuchen(component, pipesOnly, catalogue, "GasZaehlerHaehne", fits, out);
+  gasKandidatenSuchen(component, pipesOnly, catalogue, "GasZaehlerHaehne", fits, found);
 }
 
 bool gasZelleInt(CMatTableBody* table, uint32_t key, int column, int& value) {

@@ -108,20 +108,21 @@ bool mvkGasHahn::getAttributeValue(const std::string& tag, std::string& text) co
 void mvkGasHahn::getAdditionalData(const std::string& catalogueText, std::vector<std::string>& handles,
                                    std::vector<std::string>& texts) {
   if (fed) return;
-  GasKatalogFuerSuche scope(catalogue, catalogueText);
-  GasKandidaten out{handles, texts};
-  out.clear();
+  GasKatalogScope scope(catalogue, catalogueText);
+  GasArtikelListen found;
   if (meterCock) {
-    gasZaehlerHaehneSuchen(*this, pipesOnly, catalogue, angleForm != 0, false, out);
-    return;
+    gasZaehlerHaehneSuchen(*this, pipesOnly, catalogue, angleForm != 0, false, found);
+  } else {
+    auto fits = [this](CMatTableBody* table, uint32_t key) {
+      int form = 0, variantColumn = 0, dn = 0;
+      return gasZelleInt(table, key, 0, form) && form == angleForm &&
+             gasZelleInt(table, key, 1, variantColumn) && variantColumn == variantFlag &&
+             gasZelleInt(table, key, 2, dn) && dn == nennweite;
+    };
+    gasKandidatenSuchen(*this, pipesOnly, catalogue, "Haehne", fits, found);
   }
-  auto fits = [this](CMatTableBody* table, uint32_t key) {
-    int form = 0, variantColumn = 0, dn = 0;
-    return gasZelleInt(table, key, 0, form) && form == angleForm &&
-           gasZelleInt(table, key, 1, variantColumn) && variantColumn == variantFlag &&
-           gasZelleInt(table, key, 2, dn) && dn == nennweite;
-  };
-  gasKandidatenSuchen(*this, pipesOnly, catalogue, "Haehne", fits, out);
+  handles = std::move(found.artikel);
+  texts = std::move(found.kurztexte);
 }
 
 std::string mvkGasHahn::getBeschreibung() const {

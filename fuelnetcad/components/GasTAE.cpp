@@ -92,21 +92,22 @@ bool mvkGasTAE::getAttributeValue(const std::string& tag, std::string& text) con
 
 void mvkGasTAE::getAdditionalData(const std::string& catalogueText, std::vector<std::string>& handles,
                                   std::vector<std::string>& texts) {
-  GasKatalogFuerSuche scope(catalogue, catalogueText);
-  GasKandidaten out{handles, texts};
-  out.clear();
+  GasKatalogScope scope(catalogue, catalogueText);
+  GasArtikelListen found;
   if (meterDevice) {
-    gasZaehlerHaehneSuchen(*this, pipesOnly, catalogue, angleForm != 0, true, out);
-    return;
+    gasZaehlerHaehneSuchen(*this, pipesOnly, catalogue, angleForm != 0, true, found);
+  } else {
+    // Devices meant for a meter are their own variants of either kind.
+    const int variantCode = variantFlag == 0 ? (gkh ? 1 : 0) : (gkh ? 2 : 0);
+    auto fits = [this, variantCode](CMatTableBody* table, uint32_t key) {
+      int form = 0, code = 0, dn = 0;
+      return gasZelleInt(table, key, 1, code) && code == variantCode && gasZelleInt(table, key, 0, form) &&
+             form == angleForm && gasZelleInt(table, key, 2, dn) && dn == nennweite;
+    };
+    gasKandidatenSuchen(*this, pipesOnly, catalogue, "ThermischeAbsperrEinrichtung", fits, found);
   }
-  // Devices meant for a meter are their own variants of either kind.
-  const int variantCode = variantFlag == 0 ? (gkh ? 1 : 0) : (gkh ? 2 : 0);
-  auto fits = [this, variantCode](CMatTableBody* table, uint32_t key) {
-    int form = 0, code = 0, dn = 0;
-    return gasZelleInt(table, key, 1, code) && code == variantCode && gasZelleInt(table, key, 0, form) &&
-           form == angleForm && gasZelleInt(table, key, 2, dn) && dn == nennweite;
-  };
-  gasKandidatenSuchen(*this, pipesOnly, catalogue, "ThermischeAbsperrEinrichtung", fits, out);
+  handles = std::move(found.artikel);
+  texts = std::move(found.kurztexte);
 }
 
 std::string mvkGasTAE::getBeschreibung() const {

@@ -163,7 +163,7 @@ bool mvkGasVerbraucher::getAttributeValue(const std::string& tag, std::string& t
 
 void mvkGasVerbraucher::getAdditionalData(const std::string& catalogueText, std::vector<std::string>& handles,
                                           std::vector<std::string>& texts) {
-  GasKatalogFuerSuche scope(catalogue, catalogueText);
+  GasKatalogScope scope(catalogue, catalogueText);
   if (gasSocket) {
     fillGassteckdosen(handles, texts);
   } else if (!noChoice) {
@@ -176,24 +176,24 @@ void mvkGasVerbraucher::getAdditionalData(const std::string& catalogueText, std:
 
 void mvkGasVerbraucher::fillVerbraucherSets(std::vector<std::string>& handles,
                                             std::vector<std::string>& texts) const {
-  if (!getRohrsystemDaten()) return;
-  const std::string used = gasSuchKatalog(catalogue);
-  CMatTableBody* table = gasSystemTabelle(*this, pipesOnly, used, "VerbraucherSets");
-  if (!table) table = gasKatalogGasTabelle(used, "VerbraucherSets");
   const uint32_t key = setKey.empty() ? 0 : matdb::MatStringToHandle(setKey.c_str());
+  if (!key) return;
   // The set names one article per installation kind: flush-mounted first, then surface-mounted.
-  uint32_t article = 0;
-  if (!table || !key || matdb::MatGetValue(article, table, key, surfaceMounted ? 1 : 0, 0) != MAT_OK ||
-      !article)
-    return;
-  GasKandidaten out{handles, texts};
-  out.add(article);
+  auto collect = [this, key](CMatTableBody* table, GasArtikelListen& found) {
+    uint32_t article = 0;
+    if (matdb::MatGetValue(article, table, key, surfaceMounted ? 1 : 0, 0) == MAT_OK && article)
+      found.add(article);
+  };
+  GasArtikelListen found;
+  gasArtikelSuche(*this, gasSuchKatalog(catalogue), pipesOnly != 0, "VerbraucherSets", collect, found);
+  handles.insert(handles.end(), found.artikel.begin(), found.artikel.end());
+  texts.insert(texts.end(), found.kurztexte.begin(), found.kurztexte.end());
 }
 
 void mvkGasVerbraucher::fillGassteckdosen(std::vector<std::string>& handles,
                                           std::vector<std::string>& texts) const {
-  GasKandidaten out{handles, texts};
-  out.clear();
+  handles.clear();
+  texts.clear();
   if (!getRohrsystemDaten()) return;
   fillVerbraucherSets(handles, texts);
   auto fits = [this](CMatTableBody* table, uint32_t key) {
@@ -202,20 +202,24 @@ void mvkGasVerbraucher::fillGassteckdosen(std::vector<std::string>& handles,
     return gasZelleInt(table, key, 0, tae) && tae == socketWithTae && gasZelleText(table, key, 1, kind) &&
            kind == (surfaceMounted ? "AP" : "UP");
   };
-  gasKandidatenSuchen(*this, pipesOnly, catalogue, "Gassteckdosen", fits, out);
+  GasArtikelListen found;
+  gasKandidatenSuchen(*this, pipesOnly != 0, catalogue, "Gassteckdosen", fits, found);
+  handles.insert(handles.end(), found.artikel.begin(), found.artikel.end());
+  texts.insert(texts.end(), found.kurztexte.begin(), found.kurztexte.end());
 }
 
 void mvkGasVerbraucher::fillGasschlaeuche(std::vector<std::string>& handles,
                                           std::vector<std::string>& texts) const {
-  GasKandidaten out{handles, texts};
-  out.clear();
-  handles.emplace_back();
-  texts.emplace_back(getLangText("Kein Schlauchset verwenden"));
+  GasArtikelListen found;
+  found.artikel.emplace_back();
+  found.kurztexte.emplace_back(getLangText("Kein Schlauchset verwenden"));
   auto fits = [this](CMatTableBody* table, uint32_t key) {
     int dn = 0;
     return gasZelleInt(table, key, 0, dn) && dn == nennweite;
   };
-  gasKandidatenSuchen(*this, pipesOnly, catalogue, "Gasschlaeuche", fits, out);
+  gasKandidatenSuchen(*this, pipesOnly != 0, catalogue, "Gasschlaeuche", fits, found);
+  handles = std::move(found.artikel);
+  texts = std::move(found.kurztexte);
 }
 
 std::string mvkGasVerbraucher::getBeschreibung() const {
