@@ -104,11 +104,15 @@ TEST_F(GasVerbraucherTest, TheConnectionAndTheOwnLossByMethod) {
 TEST_F(GasVerbraucherTest, LabelTagsFromItsFlowPath) {
   std::string text;
   const std::string m = getUnitText("m");
-  // On no flow path: lengths 0.0, the losses to the base.
-  ASSERT_TRUE(appliance_->getAttributeValue("L_G", text));
-  EXPECT_EQ(text, "0.0" + m);
-  EXPECT_FALSE(appliance_->getAttributeValue("DPG", text));
-  EXPECT_EQ(text, "");
+  // On no segment, or on one of no flow path: lengths 0.0, the losses to the base.
+  mvkGasVerbraucher alone;
+  for (const mvkGasVerbraucher* appliance :
+       std::initializer_list<const mvkGasVerbraucher*>{&alone, appliance_}) {
+    ASSERT_TRUE(appliance->getAttributeValue("L_G", text));
+    EXPECT_EQ(text, "0.0" + m);
+    EXPECT_FALSE(appliance->getAttributeValue("DPG", text));
+    EXPECT_EQ(text, "");
+  }
   mvkGasFliessweg path;
   mvkGasTeilstrecke onPath(&path);
   appliance_->setOwner(&onPath);
