@@ -4,6 +4,7 @@
 #include "ArticleDbImport.h"
 #include "CtrString.h"
 #include "Format.h"
+#include "GasArmatur.h"
 #include "GasHydraulik.h"
 #include "GasMaterial.h"
 #include "GasNetzWege.h"
@@ -271,14 +272,11 @@ bool mvkGasAbzweig::findVerteilerArtikel(double& quantity, std::string& article)
   for (MATPOS pos = matdb::MatGetFirstKeyPos(table); pos;) {
     const MATHANDLE key = matdb::MatGetNextKey(table, pos);
     std::string kind;
-    uint32_t values[3] = {};
-    bool complete = matdb::MatGetString(kind, table, key, 0, 3) == MAT_OK;
-    for (int i = 0; i < 3 && complete; ++i)
-      complete = matdb::MatGetValue(values[i], table, key, 0, i) == MAT_OK;
+    int runSize = 0, meterSide = 0, perPiece = 0;
     double found = 0.0;
-    if (!complete ||
-        !GasVerteilerPasst(kind, static_cast<int32_t>(values[0]), static_cast<int32_t>(values[1]),
-                           static_cast<int32_t>(values[2]), *this, found))
+    if (!gasZelleText(table, key, 3, kind) || !gasZelleInt(table, key, 0, runSize) ||
+        !gasZelleInt(table, key, 1, meterSide) || !gasZelleInt(table, key, 2, perPiece) ||
+        !GasVerteilerPasst(kind, runSize, meterSide, perPiece, *this, found))
       continue;
     const char* text = matdb::MatHandleToString(key);
     quantity = found;

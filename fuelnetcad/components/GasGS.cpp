@@ -2,6 +2,7 @@
 // range and orientation, its small loss under TRGI and its articles.
 #include "GasGsGroessen.h"
 
+#include "GasArmatur.h"
 #include "GasArtikelSuche.h"
 #include "GasEinstellungen.h"
 #include "GasModuleHooks.h"
@@ -29,18 +30,6 @@ constexpr double kGsClosingK = 1.45;
 
 std::string gsText(const char* text, bool translate) {
   return translate ? CtrString::translate(text) : getLangText(text);
-}
-
-// The value at a place of a monitor table's key (the first row's columns); false when the key or
-// the place is missing.
-bool gsReal(CMatTableBody* table, MATHANDLE key, int index, double& value) {
-  return matdb::MatGetValueDouble(value, table, key, 0, index) == MAT_OK;
-}
-bool gsInt(CMatTableBody* table, MATHANDLE key, int index, int& value) {
-  uint32_t raw = 0;
-  if (matdb::MatGetValue(raw, table, key, 0, index) != MAT_OK) return false;
-  value = static_cast<int32_t>(raw);
-  return true;
 }
 
 bool gsOrientationFits(const std::string& text, int orientation) {
@@ -237,13 +226,6 @@ void mvkGasGS::getAdditionalData(const std::string& catalogueText, std::vector<s
     findArtikel(articles, shortTexts);
 }
 
-namespace {
-std::string gsCatalogue(const std::string& own) {
-  const mvkGasNetContainer* container = getActiveGasContainer();
-  return own.empty() && container ? container->herstellerKatalog : own;
-}
-}  // namespace
-
 void mvkGasGS::findArtikel(std::vector<std::string>& articles, std::vector<std::string>& shortTexts) const {
   articles.clear();
   shortTexts.clear();
@@ -251,10 +233,10 @@ void mvkGasGS::findArtikel(std::vector<std::string>& articles, std::vector<std::
     double low = 0.0, high = 0.0, flow = 0.0;
     int angle = 0, cock = 0;
     std::string place, kind;
-    if (!gsReal(table, key, 3, low) || !gsReal(table, key, 4, high) || !gsReal(table, key, 2, flow) ||
-        !gsInt(table, key, 0, angle) || !gsInt(table, key, 1, cock) ||
-        matdb::MatGetString(place, table, key, 0, 7) != MAT_OK ||
-        matdb::MatGetString(kind, table, key, 0, 6) != MAT_OK)
+    if (!gasZelleReal(table, key, 3, low) || !gasZelleReal(table, key, 4, high) ||
+        !gasZelleReal(table, key, 2, flow) || !gasZelleInt(table, key, 0, angle) ||
+        !gasZelleInt(table, key, 1, cock) || !gasZelleText(table, key, 7, place) ||
+        !gasZelleText(table, key, 6, kind))
       return false;
     return low * 100.0 <= betriebsdruck && betriebsdruck <= high * 100.0 &&
            gsOrientationFits(place, orientation) && angle == angleForm && cock == meterCockKind &&
@@ -265,7 +247,7 @@ void mvkGasGS::findArtikel(std::vector<std::string>& articles, std::vector<std::
     for (MATPOS pos = matdb::MatGetFirstKeyPos(table); pos;) {
       const MATHANDLE key = matdb::MatGetNextKey(table, pos);
       int size = 0;
-      if (!qualifies(table, key) || !gsInt(table, key, 5, size)) continue;
+      if (!qualifies(table, key) || !gasZelleInt(table, key, 5, size)) continue;
       smallest = std::min(smallest, size);
       largest = std::max(largest, size);
     }
@@ -274,11 +256,12 @@ void mvkGasGS::findArtikel(std::vector<std::string>& articles, std::vector<std::
     for (MATPOS pos = matdb::MatGetFirstKeyPos(table); pos;) {
       const MATHANDLE key = matdb::MatGetNextKey(table, pos);
       int size = 0;
-      if (qualifies(table, key) && gsInt(table, key, 5, size) && size == wanted) found.add(key);
+      if (qualifies(table, key) && gasZelleInt(table, key, 5, size) && size == wanted) found.add(key);
     }
   };
   GasArtikelListen found;
-  gasArtikelSuche(*this, gsCatalogue(catalogue), pipeConnected != 0, "GasStroemungsWaechter", collect, found);
+  gasArtikelSuche(*this, gasSuchKatalog(catalogue), pipeConnected != 0, "GasStroemungsWaechter", collect,
+                  found);
   articles = std::move(found.artikel);
   shortTexts = std::move(found.kurztexte);
 }
@@ -297,15 +280,15 @@ void mvkGasGS::findZaehlerhahnArtikel(std::vector<std::string>& articles,
       const MATHANDLE key = matdb::MatGetNextKey(table, pos);
       double flow = 0.0, gLow = 0.0, gHigh = 0.0;
       int kind = 0, angle = 0, pair = 0;
-      if (gsReal(table, key, 4, flow) && gsReal(table, key, 0, gLow) && gsReal(table, key, 1, gHigh) &&
-          gsInt(table, key, 2, kind) && gsInt(table, key, 5, angle) && gsInt(table, key, 6, pair) &&
-          flow == nominalFlow && gLow <= g && g <= gHigh && kind == pipeKind && angle == angleForm &&
-          pair == cockPair)
+      if (gasZelleReal(table, key, 4, flow) && gasZelleReal(table, key, 0, gLow) &&
+          gasZelleReal(table, key, 1, gHigh) && gasZelleInt(table, key, 2, kind) &&
+          gasZelleInt(table, key, 5, angle) && gasZelleInt(table, key, 6, pair) && flow == nominalFlow &&
+          gLow <= g && g <= gHigh && kind == pipeKind && angle == angleForm && pair == cockPair)
         found.add(key);
     }
   };
   GasArtikelListen found;
-  gasArtikelSuche(*this, gsCatalogue(catalogue), pipeConnected != 0, "GasZaehlerHaehne", collect, found);
+  gasArtikelSuche(*this, gasSuchKatalog(catalogue), pipeConnected != 0, "GasZaehlerHaehne", collect, found);
   articles = std::move(found.artikel);
   shortTexts = std::move(found.kurztexte);
 }

@@ -2,8 +2,7 @@
 #include "GasEigenschaften.h"
 #include "GasEinstellungen.h"
 #include "GasGsGroessen.h"
-#include "GasTestBauteile.h"
-#include "GasTestDrawing.h"
+#include "GasTestStrecke.h"
 #include "MatRecordList.h"
 #include "MatTextDatabase.h"
 #include "ReportUtil.h"
@@ -50,23 +49,16 @@ TEST(GasGsGroessen, SizesRangesAndClosingFactors) {
 
 // A monitor from (0, 0, 0) to a point given per test on a segment at 2300 Pa; the drawing is a scheme
 // (y is vertical).
-class GasGSTest : public GasTestDrawing {
+class GasGSTest : public gastest::BauteilAufStrecke<mvkGasGS> {
  protected:
   void SetUp() override {
-    GasTestDrawing::SetUp();
-    mvkNetApplication::getInstance()->openDrawing(&db);
-    ASSERT_NE(getActiveGasContainer(), nullptr);
+    BauteilAufStrecke::SetUp();
     getActiveGasContainer()->drawingType = 1;
-    strecke_.series = series_.get();
-    strecke_.segment.betriebsdruck = 2300;
-    ASSERT_TRUE(strecke_.segment.setDimension(25));
-    monitor_ = strecke_.add<mvkGasGS>();
-    gastest::addPoint(*monitor_, 0, 0, 0);
-    gastest::addPoint(*monitor_, 1000, 0, 0);
+    monitor_ = part_;
   }
   void TearDown() override {
     getActiveGasContainer()->getEinstellungen().verfahren = kGasTrgi;
-    GasTestDrawing::TearDown();
+    BauteilAufStrecke::TearDown();
   }
   void towards(double x, double y) { monitor_->getAnschluss(1)->point = {x, y, 0}; }
   // Load and volume flow in m³/h.
@@ -81,10 +73,6 @@ class GasGSTest : public GasTestDrawing {
     EXPECT_TRUE(monitor_->getAttributeValue("KBZ", text));
     return text;
   }
-  size_t hints() const { return getModuleReportList().getCount(); }
-
-  std::unique_ptr<pt::CPipeSeries> series_ = gastest::testSeries();
-  gastest::TestStrecke strecke_;
   mvkGasGS* monitor_ = nullptr;
 };
 

@@ -1,7 +1,6 @@
 #include "GasEigenschaften.h"
 #include "GasEinstellungen.h"
-#include "GasTestBauteile.h"
-#include "GasTestDrawing.h"
+#include "GasTestStrecke.h"
 #include "GasZaehlerAuslegung.h"
 #include "LogList.h"
 #include "ReportUtil.h"
@@ -47,22 +46,15 @@ TEST(GasZaehlerTabelle, TrgiLossBySize) {
 }
 
 // A meter on a segment at 2300 Pa with a connected load and a volume flow in m³/h.
-class GasZaehlerTest : public GasTestDrawing {
+class GasZaehlerTest : public gastest::BauteilAufStrecke<mvkGasZaehler> {
  protected:
   void SetUp() override {
-    GasTestDrawing::SetUp();
-    mvkNetApplication::getInstance()->openDrawing(&db);
-    ASSERT_NE(getActiveGasContainer(), nullptr);
-    strecke_.series = series_.get();
-    strecke_.segment.betriebsdruck = 2300;
-    ASSERT_TRUE(strecke_.segment.setDimension(25));
-    meter_ = strecke_.add<mvkGasZaehler>();
-    gastest::addPoint(*meter_, 0, 0, 0);
-    gastest::addPoint(*meter_, 100, 0, 0);
+    BauteilAufStrecke::SetUp();
+    meter_ = part_;
   }
   void TearDown() override {
     getModuleReportList().clear();
-    GasTestDrawing::TearDown();
+    BauteilAufStrecke::TearDown();
   }
   void flows(double load, double volumeFlow) {
     strecke_.segment.kleineLasten = load * GasNormheizwert();
@@ -71,10 +63,6 @@ class GasZaehlerTest : public GasTestDrawing {
   double trgiLoss(double volumeFlow, double g) const {
     return GasZaehlerDruckverlustTRGI(volumeFlow, GasBetriebsdichte(2300), g);
   }
-  size_t hints() const { return getModuleReportList().getCount(); }
-
-  std::unique_ptr<pt::CPipeSeries> series_ = gastest::testSeries();
-  gastest::TestStrecke strecke_;
   mvkGasZaehler* meter_ = nullptr;
 };
 
