@@ -39,7 +39,7 @@ int fittingDirection(const mvkNetBauteil& fitting, int index) {
 }
 
 // Results start at 0 for every connection; the array follows the connection count.
-void resetResults(std::vector<branchDp>& results, int count) {
+void resetFittingResults(std::vector<branchDp>& results, int count) {
   if (static_cast<int>(results.size()) != count) results.clear();
   results.assign(static_cast<size_t>(std::max(count, 0)), branchDp());
 }
@@ -160,7 +160,7 @@ void mvkGasAbzweig::assignSegmentZetas() {
 }
 
 void mvkGasAbzweig::computeZetaOevgw() {
-  resetResults(branchResults, getAnschlussAnzahl());
+  resetFittingResults(branchResults, getAnschlussAnzahl());
   const FittingFlow own = fittingFlow(*this, *this, betriebsdruck);
   for (int i = 0; i < static_cast<int>(branchResults.size()); ++i) {
     const mvkGasTeilstrecke* other = fittingSegmentAt(*this, i);
@@ -330,7 +330,7 @@ void mvkGasDoppelabzweig::assignSegmentZetas() {
 }
 
 void mvkGasDoppelabzweig::computeZetaOevgw() {
-  resetResults(branchResults, getAnschlussAnzahl());
+  resetFittingResults(branchResults, getAnschlussAnzahl());
   const FittingFlow own = fittingFlow(*this, *this, betriebsdruck);
   int inflow = -1;
   for (int i = 0; i < getAnschlussAnzahl() && inflow < 0; ++i)
