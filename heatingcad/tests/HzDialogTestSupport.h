@@ -18,6 +18,7 @@
 #include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
+#include "VentilDatenbank.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ inline void resetHzEditors() {
   heating::setHzConsumerEditor(nullptr);
   heating::setHzTeeEditor(nullptr);
   heating::setHzCrossEditor(nullptr);
+  setHzVentilWahlDialog(nullptr);
 }
 
 class HzComponentDialog : public HeatingModuleTest {
@@ -55,6 +57,12 @@ class HzComponentDialog : public HeatingModuleTest {
     resetHzEditors();
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();
+  }
+  // The texts of the message boxes shown.
+  std::vector<std::string> shownTexts() const {
+    std::vector<std::string> texts;
+    for (const os::MessageBoxRequest& box : boxes_.boxes) texts.push_back(box.text);
+    return texts;
   }
   os::RecordingMessageBoxHost boxes_;
   std::unique_ptr<mvkNetContainer> savedNetwork_ = setHzNetContainer(nullptr);
