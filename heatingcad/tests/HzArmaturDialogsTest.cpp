@@ -50,18 +50,6 @@ class HzArmaturDialog : public HzComponentDialog {
   }
   static std::string text(ui::HWND modal, int id) { return ui::GetWindowText(ui::GetDlgItem(modal, id)); }
   static bool enabled(ui::HWND modal, int id) { return ui::IsWindowEnabled(ui::GetDlgItem(modal, id)); }
-  static void select(ui::HWND modal, int id, int at) {
-    ui::HWND list = ui::GetDlgItem(modal, id);
-    ui::SendMessage(list, ui::LB_SETCURSEL, static_cast<ui::WPARAM>(at), 0);
-    ui::SendMessage(modal, ui::WM_COMMAND, ui::MAKEWPARAM(id, ui::LBN_SELCHANGE),
-                    reinterpret_cast<ui::LPARAM>(list));
-  }
-  static void toggle(ui::HWND modal, int id, bool on) {
-    ui::HWND box = ui::GetDlgItem(modal, id);
-    ui::SendMessage(box, ui::BM_SETCHECK, on ? ui::BST_CHECKED : 0, 0);
-    ui::SendMessage(modal, ui::WM_COMMAND, ui::MAKEWPARAM(id, ui::BN_CLICKED),
-                    reinterpret_cast<ui::LPARAM>(box));
-  }
   static CArmaturAuswahlDlg& auswahl(ui::HWND modal) {
     return *static_cast<CArmaturAuswahlDlg*>(ui::CWnd::FromHandlePermanent(modal));
   }
@@ -75,7 +63,8 @@ TEST_F(HzArmaturDialog, AVersionAddedTwiceIsOneRowAndRemovingItClearsTheReplaceF
   for (int round = 0; round < 2; ++round) {
     host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CArmaturAuswahlDlg::kControls[2].add)); });
     host.Then([](ui::HWND choice) {
-      select(choice, CArmaturWahlDlg::kManufacturers, 0);  // Alpha: its strand valve type and version follow
+      chooseListItem(choice, CArmaturWahlDlg::kManufacturers,
+                     0);  // Alpha: its strand valve type and version follow
       ui::Click(ui::GetDlgItem(choice, ui::IDOK));
     });
     host.Then([&](ui::HWND modal) { rows.push_back(auswahl(modal).grids[2].RowCount()); });
@@ -113,7 +102,7 @@ TEST_F(HzArmaturDialog, ClearingAllValvesWithAForeignKindAsks) {
     ui::ScriptedHost host;
     bool ticked = false;
     host.Then([&](ui::HWND modal) {
-      toggle(modal, CArmaturAuswahlDlg::kAllValves, false);
+      switchBox(modal, CArmaturAuswahlDlg::kAllValves, false);
       ticked = ui::SendMessage(ui::GetDlgItem(modal, CArmaturAuswahlDlg::kAllValves), ui::BM_GETCHECK, 0,
                                0) == ui::BST_CHECKED;
       ui::Click(ui::GetDlgItem(modal, ui::IDOK));
@@ -148,7 +137,7 @@ TEST_F(HzArmaturDialog, ReplacingExistingValvesNeedsACapturedNetworkAndResetsThe
     bool boxEnabled = true;
     host.Then([&](ui::HWND modal) {
       boxEnabled = enabled(modal, CArmaturAuswahlDlg::kControls[0].replace);
-      toggle(modal, CArmaturAuswahlDlg::kControls[0].replace, true);
+      switchBox(modal, CArmaturAuswahlDlg::kControls[0].replace, true);
       ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
     });
     CArmaturAuswahlDlg dialog(nullptr);
@@ -169,11 +158,11 @@ TEST_F(HzArmaturDialog, TheChoiceOfAutomaticValvesListsOnlyTheirKind) {
   std::string selection;
   bool infoWithoutVersion = true;
   host.Then([&](ui::HWND choice) {
-    select(choice, CArmaturWahlDlg::kManufacturers, 0);
+    chooseListItem(choice, CArmaturWahlDlg::kManufacturers, 0);
     alphaTypes = count(choice, CArmaturWahlDlg::kTypes, ui::LB_GETCOUNT);
     infoWithoutVersion = enabled(choice, CArmaturWahlDlg::kInformation);
     ui::SendMessage(choice, ui::WM_COMMAND, ui::MAKEWPARAM(CArmaturWahlDlg::kInformation, ui::BN_CLICKED), 0);
-    select(choice, CArmaturWahlDlg::kManufacturers, 1);
+    chooseListItem(choice, CArmaturWahlDlg::kManufacturers, 1);
     omegaTypes = count(choice, CArmaturWahlDlg::kTypes, ui::LB_GETCOUNT);
     selection = text(choice, CArmaturWahlDlg::kSelection);
     ui::Click(ui::GetDlgItem(choice, ui::IDOK));

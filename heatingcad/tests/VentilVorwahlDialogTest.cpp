@@ -36,19 +36,6 @@ class HzVentilVorwahl : public HzComponentDialog {
   static bool checked(ui::HWND modal, int id) {
     return ui::SendMessage(ui::GetDlgItem(modal, id), ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED;
   }
-  static void select(ui::HWND modal, int id, int at) {
-    ui::HWND list = ui::GetDlgItem(modal, id);
-    ui::SendMessage(list, ui::LB_SETCURSEL, static_cast<ui::WPARAM>(at), 0);
-    ui::SendMessage(modal, ui::WM_COMMAND, ui::MAKEWPARAM(id, ui::LBN_SELCHANGE),
-                    reinterpret_cast<ui::LPARAM>(list));
-  }
-  // A box switched by the user (also one the dialog keeps disabled).
-  static void toggle(ui::HWND modal, int id, bool on) {
-    ui::HWND box = ui::GetDlgItem(modal, id);
-    ui::SendMessage(box, ui::BM_SETCHECK, on ? ui::BST_CHECKED : 0, 0);
-    ui::SendMessage(modal, ui::WM_COMMAND, ui::MAKEWPARAM(id, ui::BN_CLICKED),
-                    reinterpret_cast<ui::LPARAM>(box));
-  }
   ostest::TempDir dir_{"hzvorwahl"};
 };
 
@@ -63,7 +50,7 @@ TEST_F(HzVentilVorwahl, DeleteInTheStrandListClearsTheReplaceFlagWhichCancelKeep
         ui::CWnd::FromHandle(ui::GetDlgItem(modal, CVentilVorwahlDialog::kStrvList)));
     first = list->GetText(0);
     deleteBefore = ui::IsWindowEnabled(ui::GetDlgItem(modal, CVentilVorwahlDialog::kDeleteStrv));
-    select(modal, CVentilVorwahlDialog::kStrvList, 1);
+    chooseListItem(modal, CVentilVorwahlDialog::kStrvList, 1);
     deleteSelected = ui::IsWindowEnabled(ui::GetDlgItem(modal, CVentilVorwahlDialog::kDeleteStrv));
     ui::SetFocus(ui::GetDlgItem(modal, CVentilVorwahlDialog::kStrvList));
     ui::PressKey(ui::VK_DELETE);
@@ -91,7 +78,7 @@ TEST_F(HzVentilVorwahl, OkInTheStrandLayoutWritesTheStrandListOnlyAndAddsAValveO
   for (int round = 0; round < 2; ++round) {
     host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CVentilVorwahlDialog::kAddStrv)); });
     host.Then([](ui::HWND choice) {
-      select(choice, CVentilWahlDialog::kManufacturers, 0);
+      chooseListItem(choice, CVentilWahlDialog::kManufacturers, 0);
       ui::Click(ui::GetDlgItem(choice, ui::IDOK));
     });
     host.Then([&](ui::HWND modal) { counts.push_back(count(modal, CVentilVorwahlDialog::kStrvList)); });
@@ -137,7 +124,7 @@ TEST_F(HzVentilVorwahl, ClearingAllValvesOffersToRemoveUnknownEntries) {
     int strand = -1, radiator = -1;
     bool ticked = false;
     host.Then([&](ui::HWND modal) {
-      toggle(modal, CVentilVorwahlDialog::kAllValves, false);
+      switchBox(modal, CVentilVorwahlDialog::kAllValves, false);
       strand = count(modal, CVentilVorwahlDialog::kStrvList);
       radiator = count(modal, CVentilVorwahlDialog::kThkvList);
       ticked = checked(modal, CVentilVorwahlDialog::kAllValves);
@@ -180,7 +167,7 @@ TEST_F(HzVentilVorwahl, TheReplaceSwitchResetsTheCapturedStrandValvesOnlyWhenCon
     ui::ScriptedHost host;
     bool ticked = true;
     host.Then([&](ui::HWND modal) {
-      toggle(modal, CVentilVorwahlDialog::kStrvAll, true);
+      switchBox(modal, CVentilVorwahlDialog::kStrvAll, true);
       ticked = checked(modal, CVentilVorwahlDialog::kStrvAll);
       ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
     });

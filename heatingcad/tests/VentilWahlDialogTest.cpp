@@ -39,12 +39,6 @@ class HzVentilWahl : public HzComponentDialog {
     ui::CListBox* list = static_cast<ui::CListBox*>(ui::CWnd::FromHandle(ui::GetDlgItem(modal, id)));
     return list->GetText(at);
   }
-  static void choose(ui::HWND modal, int id, int at) {
-    ui::HWND list = ui::GetDlgItem(modal, id);
-    ui::SendMessage(list, ui::LB_SETCURSEL, static_cast<ui::WPARAM>(at), 0);
-    ui::SendMessage(modal, ui::WM_COMMAND, ui::MAKEWPARAM(id, ui::LBN_SELCHANGE),
-                    reinterpret_cast<ui::LPARAM>(list));
-  }
   VentilDatenbank& data() { return *getHzVentilDatenbank(); }
   ostest::TempDir dir_{"hzwahl"};
 };
@@ -98,7 +92,7 @@ TEST_F(HzVentilWahl, AManufacturerOfTwoFilesShowsOnceAndASingleVersionIsChosenBy
     for (int i = 0; i < count(choice, CVentilWahlDialog::kManufacturers, ui::LB_GETCOUNT); ++i)
       makers.push_back(item(choice, CVentilWahlDialog::kManufacturers, i));
     okBefore = enabled(choice, ui::IDOK);
-    choose(choice, CVentilWahlDialog::kManufacturers, 0);
+    chooseListItem(choice, CVentilWahlDialog::kManufacturers, 0);
     selection = text(choice, CVentilWahlDialog::kSelection);
     okAfter = enabled(choice, ui::IDOK) && enabled(choice, CVentilWahlDialog::kInformation);
     ui::Click(ui::GetDlgItem(choice, ui::IDOK));
@@ -143,7 +137,7 @@ TEST_F(HzVentilWahl, TheInformationShowsTheTableOfTheChosenValve) {
   bool sizesEnabled = true;
   int sizes = -1;
   host.Then([&](ui::HWND choice) {
-    choose(choice, CVentilWahlDialog::kManufacturers, 0);
+    chooseListItem(choice, CVentilWahlDialog::kManufacturers, 0);
     ui::Click(ui::GetDlgItem(choice, CVentilWahlDialog::kInformation));
   });
   host.Then([&](ui::HWND info) {
