@@ -4,7 +4,10 @@
 #include "HzArmaturWahlDlg.h"
 #include "HzArmaturen.h"
 #include "HzDialogTestSupport.h"
+#include "HzValvePreselection.h"
+#include "MarvekVars.h"
 #include "NetCapture.h"
+#include "modelcore/CatalogManager.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
 
@@ -38,6 +41,9 @@ class HzArmaturDialog : public HzComponentDialog {
   }
   void TearDown() override {
     heating::getArmaturenKatalog().clear();
+    for (auto* vorwahl : {&heating::getVorwahlSTRV, &heating::getVorwahlASTRV, &heating::getVorwahlTHKV,
+                          &heating::getVorwahlRLV})
+      vorwahl().clear();
     setHzNetErfassung(nullptr);
     HzComponentDialog::TearDown();
   }
@@ -252,6 +258,35 @@ TEST_F(HzArmaturDialog, TheInformationShowsSizesXpAndPresettingsPerKind) {
   }
   CArmaturInfoDlg none(nullptr);
   EXPECT_EQ(none.DoModal(), ui::IDCANCEL);
+}
+
+TEST_F(HzArmaturDialog, ThePreselectionCommandTakesTheListsAndFlagsOnOk) {
+  heating::getArmaturenKatalog().clear();  // the command loads the shipped catalogue itself
+  ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", MVK_DATA_DIR "/Common Files");
+  mvkCatalogManager& manager = *mvkCatalogManager::getInstance();
+  ASSERT_TRUE(manager.init("desktop.info", "", {}));
+  config().calcState = CHeizungConfig::kMaterials;
+  config().strvAll = 1;
+  config().thkvAll = 1;
+  ui::ScriptedHost host;
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CArmaturAuswahlDlg::kControls[2].add)); });
+  host.Then([](ui::HWND choice) {
+    chooseListItem(choice, CArmaturWahlDlg::kManufacturers, 0);
+    ui::Click(ui::GetDlgItem(choice, ui::IDOK));
+  });
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
+  openValvePreselection(nullptr);
+  manager.close();
+  const heating::mvkArmaturenAusf* taken = heating::getVorwahlSTRV().getArmaturAt(0);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->getHerstellerName(), "Heizungsventile");
+  std::string stored;
+  ASSERT_TRUE(getMarvekVars()->getString("HEIZUNG_STRV", &stored, kVarsDrawing));
+  EXPECT_NE(stored.find("Heizungsventile"), std::string::npos);
+  EXPECT_EQ(config().strvAll, 1);
+  EXPECT_EQ(config().thkvAll, 0) << "no radiator valves preselected";
+  EXPECT_EQ(config().calcState, CHeizungConfig::kCaptured);
+  EXPECT_TRUE(heating::getArmaturenKatalog().hersteller.empty()) << "emptied again";
 }
 
 }  // namespace
