@@ -84,8 +84,11 @@ TEST_F(HzArmaturDialog, AVersionAddedTwiceIsOneRowAndRemovingItClearsTheReplaceF
     flagAfterEmptyRemove = config().strvAll;
     rows.push_back(dialog.grids[2].RowCount());
     dialog.grids[2].SelectRow(0);
-    dialog.remove(2);
-    rows.push_back(dialog.grids[2].RowCount());
+    ui::SetFocus(dialog.grids[2].m_hWnd);
+    ui::PressKey(ui::VK_DELETE);  // the Delete key removes the focused grid's row
+  });
+  host.Then([&](ui::HWND modal) {
+    rows.push_back(auswahl(modal).grids[2].RowCount());
     ui::Click(ui::GetDlgItem(modal, ui::IDOK));
   });
   CArmaturAuswahlDlg dialog(nullptr);

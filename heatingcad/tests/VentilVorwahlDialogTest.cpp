@@ -2,12 +2,16 @@
 #include "HzDialogTestSupport.h"
 #include "HzValveTestSupport.h"
 #include "NetCapture.h"
+#include "VdiTestSource.h"
 #include "VentilVorwahlDialog.h"
 #include "VentilWahlDialog.h"
 #include "ui/Dialog.h"
+#include "ui/FileDialog.h"
 #include "ui/Host.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -180,6 +184,38 @@ TEST_F(HzVentilVorwahl, TheReplaceSwitchResetsTheCapturedStrandValvesOnlyWhenCon
     ASSERT_EQ(boxes_.boxes.size(), 1u);
     EXPECT_EQ(shownTexts()[0].rfind(c.message, 0), 0u) << shownTexts()[0];
   }
+}
+
+TEST_F(HzVentilVorwahl, AnImportWhoseDataDoNotReloadIsTold) {
+  VdiTestSource source(false);
+  source.dataSet("D");
+  source.group(2);
+  source.article(1, "Serie");
+  source.valve(1, 4, "15", "1.5");
+  source.variant({}, 1, "ST-1", "A");
+  const std::string sourcePath = dir_.path() + "/Quelle/Neu.tga";
+  ostest::Touch(sourcePath, source.text());
+  std::filesystem::create_directories(dir_.path() + "/Ziel/MMD");
+  std::vector<std::string> answers = {sourcePath, dir_.path() + "/Ziel/MMD/Neu.pvf"};
+  const ui::FileDialogAnswerer previous = ui::SetFileDialogAnswerer([&](ui::CFileDialog&, std::string& path) {
+    if (answers.empty()) return static_cast<int>(ui::IDCANCEL);
+    path = answers.front();
+    answers.erase(answers.begin());
+    return static_cast<int>(ui::IDOK);
+  });
+  ostest::TempDir temp("vorwahl-log");
+  ostest::EnvVar tempVar("TMPDIR", temp.path().c_str());
+  ui::ScriptedHost host;
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CVentilVorwahlDialog::kImport)); });
+  host.Then([](ui::HWND import) { ui::Click(ui::GetDlgItem(import, ui::IDOK)); });
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+  CVentilVorwahlDialog dialog(nullptr);
+  dialog.DoModal();
+  ui::SetFileDialogAnswerer(previous);
+  ASSERT_EQ(shownTexts().size(), 1u);
+  EXPECT_EQ(shownTexts()[0].rfind("Die Ventildaten konnten nicht neu geladen werden.", 0), 0u)
+      << shownTexts()[0];
+  EXPECT_FALSE(getHzVentilDatenbank()->HasData()) << "the data base was made anew";
 }
 
 }  // namespace
