@@ -3,6 +3,7 @@
 #include "HzValveTestSupport.h"
 #include "NetCapture.h"
 #include "VdiTestSource.h"
+#include "VentilInfoDialog.h"
 #include "VentilVorwahlDialog.h"
 #include "VentilWahlDialog.h"
 #include "ui/Dialog.h"
@@ -216,6 +217,30 @@ TEST_F(HzVentilVorwahl, AnImportWhoseDataDoNotReloadIsTold) {
   EXPECT_EQ(shownTexts()[0].rfind("Die Ventildaten konnten nicht neu geladen werden.", 0), 0u)
       << shownTexts()[0];
   EXPECT_FALSE(getHzVentilDatenbank()->HasData()) << "the data base was made anew";
+}
+
+TEST_F(HzVentilVorwahl, InformationShowsAKnownValveAndNamesAMissingOne) {
+  ui::ScriptedHost host;
+  std::string order;
+  host.Then([](ui::HWND modal) {
+    chooseListItem(modal, CVentilVorwahlDialog::kStrvList, 0);
+    ui::Click(ui::GetDlgItem(modal, CVentilVorwahlDialog::kInfoStrv));
+  });
+  host.Then([&](ui::HWND info) {
+    order = ui::GetWindowText(ui::GetDlgItem(info, CVentilInfoDialog::kOrderNumber));
+    ui::Click(ui::GetDlgItem(info, ui::IDOK));
+  });
+  host.Then([](ui::HWND modal) {
+    chooseListItem(modal, CVentilVorwahlDialog::kStrvList, 1);
+    ui::Click(ui::GetDlgItem(modal, CVentilVorwahlDialog::kInfoStrv));
+    ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
+  });
+  CVentilVorwahlDialog dialog(nullptr);
+  dialog.DoModal();
+  EXPECT_EQ(order, "A15");
+  EXPECT_EQ(shownTexts(),
+            std::vector<std::string>{"Die Daten des Ventiltyps \"Typ\"\ndes Herstellers \"Alt\" konnten "
+                                     "nicht gefunden werden.\nBitte neu zuweisen."});
 }
 
 }  // namespace
