@@ -19,6 +19,7 @@
 #include "HzTStueckDlg.h"
 #include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
+#include "VentilWahlDialog.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
 #include "ui/App.h"
@@ -89,6 +90,7 @@ void installHeatingWindows() {
   heating::setHzConsumerEditor(&editHzConsumer);
   heating::setHzTeeEditor(&editHzTee);
   heating::setHzCrossEditor(&editHzCross);
+  setHzVentilWahlDialog(&runHzVentilWahl);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
