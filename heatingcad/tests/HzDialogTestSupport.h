@@ -14,6 +14,7 @@
 #include "HzNetModel.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangeingang.h"
 #include "HzStrangventil.h"
 #include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
@@ -42,6 +43,7 @@ inline void resetHzEditors() {
   heating::setHzConsumerEditor(nullptr);
   heating::setHzTeeEditor(nullptr);
   heating::setHzCrossEditor(nullptr);
+  heating::setHzInletEditor(nullptr);
 }
 
 class HzComponentDialog : public HeatingModuleTest {

@@ -1,3 +1,4 @@
+#include "HzDialogServicesStub.h"
 #include "HzStrangventil.h"
 #include "HzSubsystem12.h"
 #include "HzValveTestSupport.h"
@@ -225,20 +226,8 @@ TEST_F(HzBalancingValve, DimensionFromTheNeighbours) {
 }
 
 // The calculation subsystem's valve choice: answers with the valve it was given.
-class HzChoosingServices : public HzDialogServices {
+class HzChoosingServices : public HzDialogServicesStub {
  public:
-  int runTemperaturDialog(ui::CWnd*) override { return 2; }
-  int runAnschlussSetDialog(HzAnschlussSetRequest&) override { return 2; }
-  bool loadConnectionSet(CRohrNetzSystem&, const std::string&, CMatArtikelSet&, const int*, int*) override {
-    return false;
-  }
-  uint32_t findConnectionFitting(CRohrNetzSystem&, const CMatArtikelSet&, int) override { return 0; }
-  void fitConnectionSet(CRohrNetzSystem&, CMatArtikelSet&, int, int) override {}
-  bool getConnectionFittingSizes(CRohrNetzSystem&, const CMatArtikelSet&, int&, int&) override {
-    return false;
-  }
-  bool hasKeyTableArticle(CRohrNetzSystem&, const CMatArtikelSet&) override { return false; }
-  int findCrossArticle(CRohrNetzSystem&, uint32_t&, const double[4], double[4]) override { return 0; }
   int runVentilAuswahl(VentilDatenbank&, VentilDaten& record, int kind, ui::CWnd*) override {
     kinds.push_back(kind);
     setVentilText(record.manufacturer, "Alpha");

@@ -15,6 +15,7 @@
 #include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
+#include "HzStrangeingangDlg.h"
 #include "HzStrangventilDlg.h"
 #include "HzTStueckDlg.h"
 #include "HzWaermeverbraucherDlg.h"
@@ -89,6 +90,7 @@ void installHeatingWindows() {
   heating::setHzConsumerEditor(&editHzConsumer);
   heating::setHzTeeEditor(&editHzTee);
   heating::setHzCrossEditor(&editHzCross);
+  heating::setHzInletEditor(&editHzInlet);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
