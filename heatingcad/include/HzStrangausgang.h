@@ -20,8 +20,33 @@ namespace heating {
 class Heizungsstrangeingang;
 class Heizungsstrangausgang;
 
-// The outlet's dialogs behind `edit` (the windows install them): the dialog result.
-using HzOutletEditor = int (*)(Heizungsstrangausgang& outlet, ui::CWnd* parent);
+// What the outlet's dialogs show and give back (kg/h, W, Pa, l, K).
+struct HzOutletDialogValues {
+  static constexpr int kPlainTemplate = 27167;
+  static constexpr int kGeneralTemplate = 30006;
+  static constexpr int kLinkedTemplate = 30013;
+  static constexpr int kPanelTemplate = 30033;
+  int templateId = kPlainTemplate;
+  // The plain dialog: 0 heat output, 1 mass flow given; the panel dialog: 0 specific output, 1 heat
+  // output, 2 mass flow given.
+  int givenQuantity = -1;
+  int lossKind = -1;  // 0 loss coefficient, 1 pressure loss given
+  double pressureLoss = 0;
+  double massFlow = 0;
+  double heatOutput = 0;
+  double zeta = 0;
+  double waterContent = 0;
+  double specificOutput = 0;
+  double supplyTemperature = 0;
+  double returnTemperature = 0;
+  std::string description;
+  bool linkKnown = false;                        // the link counts as active after OK
+  Heizungsstrangeingang* linkedInlet = nullptr;  // found by the dialog
+  bool switchTemplate = false;                   // the dialog dissolved the link
+};
+// The outlet's dialog of the template in the values (the windows install it): its result; on OK the
+// values.
+using HzOutletEditor = int (*)(Heizungsstrangausgang& outlet, HzOutletDialogValues& values, ui::CWnd* parent);
 // The one installed before.
 HzOutletEditor setHzOutletEditor(HzOutletEditor editor);
 
@@ -66,7 +91,8 @@ class Heizungsstrangausgang : public mvkNetBauteil {
   // A network object's values from its entity; else the stored block, the module recognition, the
   // master data, the kind and the link; the block is then stored.
   bool applyStammdaten(const HzStammdatensatz* record) override;
-  // The installed dialog; without one 2.
+  // The installed dialog of the kind (again with the other template after it dissolved the link); on
+  // OK the values are stored. Without a dialog 2.
   int edit(ui::CWnd* parent) override;
   // The 224-, 80- or 44-byte block (the rest cleared).
   bool readXData() override;
@@ -136,6 +162,8 @@ class Heizungsstrangausgang : public mvkNetBauteil {
   void applyNetworkObject();
   void applyRecord(const HzStammdatensatz* record, bool takeValues);
   void calculatePanel(bool derived);
+  int editPanel(HzOutletEditor editor, ui::CWnd* parent);
+  void storeEdited();
 };
 
 }  // namespace heating

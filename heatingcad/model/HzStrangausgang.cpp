@@ -313,8 +313,106 @@ void Heizungsstrangausgang::applyRecord(const HzStammdatensatz* record, bool tak
 }
 
 int Heizungsstrangausgang::edit(ui::CWnd* parent) {
+  using Values = HzOutletDialogValues;
   const HzOutletEditor editor = outletEditor();
-  return editor ? editor(*this, parent) : 2;
+  if (!editor) return 2;
+  if (outletKind == kPanelManifold || outletKind == kPipeArea || outletKind == kConcreteCore)
+    return editPanel(editor, parent);
+  Values values;
+  values.linkKnown = !getHzNetErfassung() && !linkHandle.empty();
+  if (isLinkActive()) {
+    values.massFlow = std::fabs(static_cast<float>(massFlow));
+    values.heatOutput = static_cast<float>(heatOutput);
+  } else {
+    values.massFlow = roundToDecimals(std::fabs(massFlow), 2);
+    values.heatOutput = roundToDecimals(heatOutput, 0);
+  }
+  values.supplyTemperature = calcValues->supplyTemperature;
+  values.returnTemperature = calcValues->returnTemperature;
+  values.pressureLoss = roundToDecimals(pressureLoss, 0);
+  values.zeta = zeta;
+  values.waterContent = roundToDecimals(waterContent, 1);
+  values.lossKind = (inputFlags & kLossGiven) ? 1 : 0;
+  values.givenQuantity = (inputFlags & kMassFlowGiven) ? 1 : 0;
+  values.specificOutput = specificOutput(values.heatOutput);
+  values.description = description;
+  switch (outletKind) {
+    case kUndetermined:
+    case kWaterHeater:
+    case kHeatExchanger:
+    case kManifold:
+      values.templateId = Values::kGeneralTemplate;
+      break;
+    case kLinkage:
+      values.templateId = linkHandle.empty() ? Values::kPlainTemplate : Values::kLinkedTemplate;
+      break;
+    default:
+      values.templateId = Values::kPlainTemplate;
+      break;
+  }
+  int result = editor(*this, values, parent);
+  if (result != 1) return result;
+  while (values.switchTemplate && values.templateId != Values::kGeneralTemplate) {
+    values.switchTemplate = false;
+    if (CHeizungConfig* settings = getHeizungConfig()) settings->calcState = 0;
+    values.templateId =
+        values.templateId == Values::kLinkedTemplate ? Values::kPlainTemplate : Values::kLinkedTemplate;
+    result = editor(*this, values, parent);
+  }
+  if (result != 1) return result;
+  heatOutput = values.heatOutput;
+  massFlow = std::fabs(values.massFlow);
+  pressureLoss = values.pressureLoss;
+  zeta = values.zeta;
+  waterContent = values.waterContent;
+  inputFlags =
+      (values.lossKind ? kLossGiven : 0u) | (values.givenQuantity == 1 ? kMassFlowGiven : kHeatOutputGiven);
+  setDescriptionText(values.description);
+  linkedInlet = values.linkedInlet;
+  linked = values.linkKnown ? 1 : 0;
+  storeEdited();
+  return 1;
+}
+
+int Heizungsstrangausgang::editPanel(HzOutletEditor editor, ui::CWnd* parent) {
+  HzOutletDialogValues values;
+  values.templateId = HzOutletDialogValues::kPanelTemplate;
+  values.description = description;
+  values.massFlow = roundToDecimals(std::fabs(massFlow), 1);
+  values.supplyTemperature = calcValues->supplyTemperature;
+  values.returnTemperature = calcValues->returnTemperature;
+  values.pressureLoss = roundToDecimals(pressureLoss, 0);
+  values.waterContent = roundToDecimals(waterContent, 1);
+  values.specificOutput = roundToDecimals(heightValue, 0);
+  values.heatOutput = roundToDecimals(heatOutput, 0);
+  values.givenQuantity = 2;
+  if (inputFlags & kMassFlowGiven)
+    values.givenQuantity = 2;
+  else if ((inputFlags & kHeatOutputGiven) && !(inputFlags & kSpecificGiven))
+    values.givenQuantity = 1;
+  else if (inputFlags & kSpecificGiven)
+    values.givenQuantity = 0;
+  const int result = editor(*this, values, parent);
+  if (result != 1) return result;
+  massFlow = std::fabs(values.massFlow);
+  pressureLoss = values.pressureLoss;
+  waterContent = values.waterContent;
+  heightValue = values.specificOutput;
+  heatOutput = values.heatOutput;
+  calcValues->returnTemperature = static_cast<float>(values.returnTemperature);
+  setDescriptionText(values.description);
+  inputFlags = values.givenQuantity == 2   ? kMassFlowGiven
+               : values.givenQuantity == 1 ? kHeatOutputGiven
+                                           : kHeatOutputGiven | kSpecificGiven;
+  storeEdited();
+  return result;
+}
+
+void Heizungsstrangausgang::storeEdited() {
+  // A network object's values stay on its entity.
+  if (!capturedByType) storeData();
+  if (const CHeizungConfig* settings = getHeizungConfig(); settings && settings->calcState > 1)
+    updateLabelAttributes();
 }
 
 void Heizungsstrangausgang::resetCalcValues() {

@@ -14,6 +14,7 @@
 #include "HzNetModel.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangausgang.h"
 #include "HzStrangeingang.h"
 #include "HzStrangventil.h"
 #include "HzTStueck.h"
@@ -44,6 +45,7 @@ inline void resetHzEditors() {
   heating::setHzTeeEditor(nullptr);
   heating::setHzCrossEditor(nullptr);
   heating::setHzInletEditor(nullptr);
+  heating::setHzOutletEditor(nullptr);
 }
 
 class HzComponentDialog : public HeatingModuleTest {

@@ -2,7 +2,7 @@
 #include "EntityUtil.h"
 #include "HzComponentTestSupport.h"
 #include "HzDialogServicesStub.h"
-#include "HzDialogTestSupport.h"
+#include "HzStrandEndsTestSupport.h"
 #include "HzStrangausgang.h"
 #include "HzStrangeingang.h"
 #include "HzStrangeingangDlg.h"
@@ -33,36 +33,13 @@ class HzTemperatureQuestion : public HzDialogServicesStub {
   int answer_;
 };
 
-// An inlet and an outlet on lines of the drawing, captured or not, linked to each other.
-class HzInletDialog : public HzComponentDialog {
+// The inlet linked to the outlet.
+class HzInletDialog : public HzStrandEndsDialog {
  protected:
   void SetUp() override {
-    HzComponentDialog::SetUp();
-    addRegApp("Marvek");
-    inletHandle = handleStringFromObjId(line("HZ"));
-    outletHandle = handleStringFromObjId(line("HZ"));
-    auto inletOwned = std::make_unique<Heizungsstrangeingang>("Strang\r\nOst", "", "", inletHandle,
-                                                              hzPipeList({}, "INSERT", inletHandle));
-    auto outletOwned = std::make_unique<Heizungsstrangausgang>("Ausgang", "", "", outletHandle,
-                                                               hzPipeList({}, "INSERT", outletHandle));
-    inlet = inletOwned.get();
-    outlet = outletOwned.get();
-    inlet->initValues();
-    outlet->initValues();
-    capture->add(std::move(inletOwned));
-    capture->add(std::move(outletOwned));
+    HzStrandEndsDialog::SetUp();
     link(outletHandle);
   }
-  void TearDown() override {
-    setHzNetErfassung(nullptr);
-    HzComponentDialog::TearDown();
-  }
-  void link(std::string handle) {
-    inlet->accessValue(78, &handle, 0);
-    std::string back = inletHandle;
-    outlet->accessValue(78, &back, 0);
-  }
-  void captured() { setHzNetErfassung(std::move(capture)); }
   // Opens the dialog and reads its template and status, then cancels.
   std::pair<int, std::string> shown() {
     ui::ScriptedHost host;
@@ -75,11 +52,6 @@ class HzInletDialog : public HzComponentDialog {
     EXPECT_EQ(inlet->edit(nullptr), ui::IDCANCEL);
     return seen;
   }
-
-  std::unique_ptr<mvkNetErfassung> capture = std::make_unique<mvkNetErfassung>();
-  std::string inletHandle, outletHandle;
-  Heizungsstrangeingang* inlet = nullptr;
-  Heizungsstrangausgang* outlet = nullptr;
 };
 
 TEST_F(HzInletDialog, TheLinkChecksShowTheirStatus) {

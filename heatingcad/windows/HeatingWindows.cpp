@@ -15,6 +15,7 @@
 #include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
+#include "HzStrangausgangDlg.h"
 #include "HzStrangeingangDlg.h"
 #include "HzStrangventilDlg.h"
 #include "HzTStueckDlg.h"
@@ -91,6 +92,7 @@ void installHeatingWindows() {
   heating::setHzTeeEditor(&editHzTee);
   heating::setHzCrossEditor(&editHzCross);
   heating::setHzInletEditor(&editHzInlet);
+  heating::setHzOutletEditor(&editHzOutlet);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
