@@ -365,10 +365,10 @@ TEST_F(HzOutlet, LinkedOutletTakesTheInletsLoadAndUnlinksBothSides) {
   const std::string inletHandle = entity();
   const std::string outletHandle = entity();
   auto capture = std::make_unique<mvkNetErfassung>();
-  auto ownedInlet =
-      std::make_unique<Heizungsstrangeingang>("E", "", "", inletHandle, hzPipeList({}, "INSERT", inletHandle));
-  auto ownedOutlet =
-      std::make_unique<Heizungsstrangausgang>("A", "", "", outletHandle, hzPipeList({}, "INSERT", outletHandle));
+  auto ownedInlet = std::make_unique<Heizungsstrangeingang>("E", "", "", inletHandle,
+                                                            hzPipeList({}, "INSERT", inletHandle));
+  auto ownedOutlet = std::make_unique<Heizungsstrangausgang>("A", "", "", outletHandle,
+                                                             hzPipeList({}, "INSERT", outletHandle));
   Heizungsstrangeingang* inlet = ownedInlet.get();
   Heizungsstrangausgang* outlet = ownedOutlet.get();
   capture->add(std::move(ownedInlet));
@@ -382,6 +382,9 @@ TEST_F(HzOutlet, LinkedOutletTakesTheInletsLoadAndUnlinksBothSides) {
   inlet->accessValue(78, &link, 0);
   outlet->applyStammdaten(nullptr);
   ASSERT_TRUE(outlet->isLinkActive());
+  std::string name = "Verteiler West";
+  outlet->accessValue(75, &name, 0);
+  EXPECT_EQ(inlet->getOutletName(), "Verteiler West") << "the captured outlet answers its description";
 
   // The inlet's segment on the container's first flow path; the outlet in a segment of its own.
   heating::mvkNetTeilstrecke inletSegment, outletSegment;

@@ -10,6 +10,7 @@
 #include "HzKessel.h"
 #include "HzNetModel.h"
 #include "HzStammdaten.h"
+#include "HzStrangausgangDlg.h"
 #include "HzSubsystem12.h"
 #include "NetCapture.h"
 #include "PfeilEinstellung.h"
@@ -162,8 +163,7 @@ ui::LRESULT CHeizungsstrangeingangDlg::WindowProc(ui::UINT message, ui::WPARAM w
     }
     if (id == kOutletName && code == ui::EN_CHANGE && !refreshing_) {
       refreshing_ = true;
-      UpdateData(ui::TRUE);
-      UpdateData(ui::FALSE);
+      if (UpdateData(ui::TRUE)) hzOutletRefill(*this, kOutletName);
       refreshing_ = false;
       return 0;
     }
