@@ -14,6 +14,8 @@
 #include "HzNetModel.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangausgang.h"
+#include "HzStrangeingang.h"
 #include "HzStrangventil.h"
 #include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
@@ -45,6 +47,8 @@ inline void resetHzEditors() {
   heating::setHzTeeEditor(nullptr);
   heating::setHzCrossEditor(nullptr);
   setHzVentilWahlDialog(nullptr);
+  heating::setHzInletEditor(nullptr);
+  heating::setHzOutletEditor(nullptr);
 }
 
 class HzComponentDialog : public HeatingModuleTest {

@@ -15,6 +15,8 @@
 #include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
+#include "HzStrangausgangDlg.h"
+#include "HzStrangeingangDlg.h"
 #include "HzStrangventilDlg.h"
 #include "HzTStueckDlg.h"
 #include "HzWaermeverbraucherDlg.h"
@@ -91,6 +93,8 @@ void installHeatingWindows() {
   heating::setHzTeeEditor(&editHzTee);
   heating::setHzCrossEditor(&editHzCross);
   setHzVentilWahlDialog(&runHzVentilWahl);
+  heating::setHzInletEditor(&editHzInlet);
+  heating::setHzOutletEditor(&editHzOutlet);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
