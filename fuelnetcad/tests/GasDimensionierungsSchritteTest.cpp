@@ -30,7 +30,7 @@ class GasDimensionierungsSchritte : public gastest::AnlageTest {
     if (done) made->setFlagA(1);
     return made;
   }
-  size_t errors() const {
+  size_t errors() {
     size_t count = 0;
     for (size_t i = 0; i < anlage_.messages().getCount(); ++i)
       count += anlage_.messages().getAt(i).level <= 1000;
@@ -61,10 +61,9 @@ TEST_F(GasDimensionierungsSchritte, SizeStepsWidenFromTheEndUpToTheSectionBefore
     EXPECT_TRUE(GasNennweiteErhoehen(flowPath));
     EXPECT_EQ(sizes(way), expected);
   }
-  // Only sized segments take part: the unsized end is passed over.
-  way[1]->setFlagA(1);
-  EXPECT_TRUE(GasBemesseneNennweiteErhoehen(flowPath));
-  EXPECT_EQ(sizes(way), (std::vector<int>{50, 50, 40, 40, 40}));
+  // Only sized segments take part: the unsized ones are passed over.
+  way[3]->setFlagA(1);
+  EXPECT_FALSE(GasBemesseneNennweiteErhoehen(flowPath));
   way[2]->setFlagA(1);
   EXPECT_TRUE(GasBemesseneNennweiteErhoehen(flowPath));
   EXPECT_EQ(sizes(way), (std::vector<int>{50, 50, 50, 40, 40}));
@@ -160,18 +159,22 @@ TEST_F(GasDimensionierungsSchritte, VelocityLimitCountsOnlySegmentsWithoutFixedS
   }
 }
 
-TEST_F(GasDimensionierungsSchritte, StartSizesNeedAnAvailableSize) {
-  mvkGasTeilstrecke* good = sized(40);
+TEST_F(GasDimensionierungsSchritte, StartSizesNeedAPipeSeries) {
+  // The container's tables do not hold the test series; the second segment has no part at all.
+  mvkGasTeilstrecke* unknown = sized(40);
   mvkGasTeilstrecke* empty = segment({});
-  path({good, empty});
-  path({good, empty});
+  path({unknown, empty});
+  path({unknown, empty});
   EXPECT_FALSE(GasStartdimensionenSetzen());
-  EXPECT_EQ(good->getNennweite(), 15);
-  // The segment's error once (merged), then the summary.
-  ASSERT_EQ(anlage_.messages().getCount(), 2u);
-  EXPECT_NE(anlage_.messages().getAt(0).text.find("Teilstrecke Nr 2,"), std::string::npos);
+  // One error per segment (merged over both flow paths), then the summary.
+  ASSERT_EQ(anlage_.messages().getCount(), 3u);
+  EXPECT_NE(anlage_.messages().getAt(1).text.find("Teilstrecke Nr 2,"), std::string::npos);
+  EXPECT_NE(anlage_.messages().getAt(2).text.find("Rohrsysteme prüfen"), std::string::npos);
   EXPECT_EQ(GasAnzahlWege(), 2);
   EXPECT_FALSE(GasAlleDimensionenFest());
+  unknown->festeNennweite = 40;
+  empty->festeNennweite = 25;
+  EXPECT_TRUE(GasAlleDimensionenFest());
 }
 
 TEST_F(GasDimensionierungsSchritte, CaptureCheckNeedsStateSix) {

@@ -108,7 +108,7 @@ TEST_F(GasNetzVorbereitung, RingSplitsByTheSharedLengthsAndKeepsTheLoadWithoutTh
   // Ring halves a and b meet at the shared segment c, which holds the appliance.
   auto* a = segment({pipe(4)});
   auto* b = segment({pipe(6)});
-  auto* c = segment({pipe(0), appliance(10)});
+  auto* c = segment({appliance(10)});
   auto* ring = path({a, c}, {b, c});
   double l0 = -1, l1 = -1;
   GasRingLaengenSummen(ring, a, l0, l1);
