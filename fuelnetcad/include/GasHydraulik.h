@@ -39,6 +39,8 @@ void GasFliesswegDimensionieren(mvkGasFliessweg* flowPath, double r);
 bool GasNennweiteErhoehen(mvkGasFliessweg* flowPath);
 bool GasBemesseneNennweiteErhoehen(mvkGasFliessweg* flowPath);
 bool GasGeschwindigkeitEingehalten(const mvkGasFliessweg* flowPath);
+// Sizes the sections from the network start to each pressure regulator within the pressure available.
+void GasReglerstreckeDimensionieren();
 
 // The loss in Pa of the tee or cross ending the segment towards the following segment; 0 when the
 // segment ends otherwise.

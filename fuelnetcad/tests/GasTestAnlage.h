@@ -4,6 +4,7 @@
 
 #include "GasTestBauteile.h"
 #include "GasTestDrawing.h"
+#include "mvkGasAnlage.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasNetContainer.h"
 
@@ -71,7 +72,7 @@ class AnlageTest : public GasTestDrawing {
   mvkGasNetContainer& container() { return *container_; }
 
   std::unique_ptr<pt::CPipeSeries> series_ = testSeries();
-  mvkNetAnlage anlage_;
+  mvkGasAnlage anlage_;
   mvkGasNetContainer* container_ = nullptr;
   std::vector<std::unique_ptr<mvkNetBauteil>> parts_;
   std::vector<std::unique_ptr<mvkGasTeilstrecke>> segments_;
