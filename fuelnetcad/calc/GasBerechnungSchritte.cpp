@@ -2,6 +2,7 @@
 #include "GasBerechnung.h"
 #include "GasEinstellungen.h"
 #include "GasHydraulik.h"
+#include "GasKonstruktionPruefung.h"
 #include "GasModuleHooks.h"
 #include "GasNetContainer.h"
 #include "mvkGasEingang.h"
@@ -105,6 +106,16 @@ void GasOevgwZuordnungPruefen() {
             "Rohrtabellen-Dialog vorgenommen werden.");
     return;
   }
+}
+
+int GasVorpruefung() {
+  GasAusdehnungPruefen();
+  int result = 0;
+  // Both checks run whatever the first one found.
+  if (GasKonstruktionPruefen() != 0) result = 1;
+  if (GasRingleitungPruefen() != 0) result = 1;
+  GasOevgwZuordnungPruefen();
+  return result;
 }
 
 void GasMaterialermittlung() {

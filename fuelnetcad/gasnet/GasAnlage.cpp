@@ -31,6 +31,7 @@ void mvkGasAnlage::resetResults() {
   gsAbgleiche.clear();
   worstFlowPath = nullptr;
   worstWay = 0;
+  statistik = {};
 }
 
 mvkGasFliessweg* mvkGasAnlage::addGsFlowPath(std::unique_ptr<mvkGasFliessweg> flowPath) {

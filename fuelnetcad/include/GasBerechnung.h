@@ -18,6 +18,8 @@ void GasNetzanfangDruckAbfragen();
 void GasAusdehnungPruefen();
 // Under ÖVGW the hint (once) when a component's pipe series has no resistance-table key.
 void GasOevgwZuordnungPruefen();
+// The pre-calculation checks: 1 when the construction or ring-main checks found an error, else 0.
+int GasVorpruefung();
 // Determines the materials of the current installation's components, each once.
 void GasMaterialermittlung();
 // Refreshes the pipe data of every component of the active container; stops at the first series

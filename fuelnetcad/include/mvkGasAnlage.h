@@ -25,6 +25,19 @@ struct CGsAbgleich {
   double getRestdruck() const { return reglerdruck - abzugsdruck - druckverlust; }
 };
 
+// What the statistics of a calculated installation hold; ranges that got no value are 0.
+struct GasAnlagenStatistik {
+  int fliesswege = 0, wege = 0, teilstrecken = 0, bauteile = 0;
+  int zaehler = 0, waechter = 0, regler = 0;
+  int minDN = 0, maxDN = 0;
+  double minLaenge = 0.0, maxLaenge = 0.0;              // m from the network start
+  double minLaengeRegler = 0.0, maxLaengeRegler = 0.0;  // m from the pressure regulator
+  double minHoeheRegler = 0.0, maxHoeheRegler = 0.0;    // m from the pressure regulator
+  double minDruck = 0.0, maxDruck = 0.0;                // mbar
+  double rohrlaenge = 0.0, rohrlaengeRegler = 0.0;      // m
+  double volumen = 0.0;                                 // m³
+};
+
 class mvkGasAnlage : public mvkNetAnlage {
  public:
   static const mvkRuntimeClass classMvkGasAnlage;
@@ -48,6 +61,14 @@ class mvkGasAnlage : public mvkNetAnlage {
   std::vector<std::unique_ptr<mvkGasFliessweg>> gsFlowPaths;
   mvkNetFliessweg* worstFlowPath = nullptr;
   int worstWay = 0;
+
+  // The valid flag on the installation, its container, every flow path, segment and component.
+  bool isResultValid() const;
+  // Counts, sizes, lengths, heights, pressures and the volume over every way (GasAnlageStatistik.cpp).
+  void computeStatistics();
+  // The statistics, the worst flow path and the balancing records as information lines.
+  void writeStatisticsText();
+  GasAnlagenStatistik statistik;
 };
 
 // The gas installation the active container is calculating; null without one.
