@@ -98,12 +98,9 @@ TEST_F(GasAnlageStatistik, ResultIsValidOnlyWhenEveryPartIs) {
   auto* s = segment({a});
   auto* f = path({s});
   for (mvkNetObject* object : std::initializer_list<mvkNetObject*>{&anlage_, f, s, a}) object->setFlagB();
-  container().setFlagB();
-  anlage_.link = &container();
   EXPECT_TRUE(anlage_.isResultValid());
   a->clearFlagB();
   EXPECT_FALSE(anlage_.isResultValid());
-  anlage_.link = nullptr;
 }
 
 }  // namespace
