@@ -1,6 +1,7 @@
 // The gas installation's calculation data.
 #include "mvkGasAnlage.h"
 
+#include "GasHydraulik.h"
 #include "GasNetContainer.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasNetContainer.h"
@@ -17,18 +18,11 @@ std::unique_ptr<mvkNetObject> mvkGasAnlage::CreateObject() {
 mvkGasAnlage::~mvkGasAnlage() = default;
 
 mvkNetBauteil* mvkGasAnlage::getNetzanfang() const {
-  if (flowPaths.empty() || !flowPaths.front()) return nullptr;
-  const mvkNetFliessweg& first = *flowPaths.front();
-  if (first.working.empty() || !first.working.front()) return nullptr;
-  const mvkNetTeilstrecke& segment = *first.working.front();
-  mvkNetBauteil* start = segment.components.empty() ? nullptr : segment.components.front();
-  return start && start->isNetworkStart() ? start : nullptr;
+  return GasNetzanfang(*this);
 }
 
 bool mvkGasAnlage::hasRing() const {
-  for (const mvkNetFliessweg* flowPath : flowPaths)
-    if (flowPath && flowPath->isRing()) return true;
-  return false;
+  return GasAnlageHatRing(*this);
 }
 
 void mvkGasAnlage::resetResults() {
@@ -49,8 +43,7 @@ void mvkGasAnlage::deleteGsFlowPaths() {
 }
 
 mvkGasAnlage* getCurrentGasAnlage() {
-  const mvkGasNetContainer* container = getActiveGasContainer();
-  return container ? dynamic_cast<mvkGasAnlage*>(container->currentInstallation) : nullptr;
+  return dynamic_cast<mvkGasAnlage*>(GasAktuelleAnlage());
 }
 
 }  // namespace fuelnet
