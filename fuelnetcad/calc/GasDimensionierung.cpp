@@ -1,12 +1,18 @@
 // Dimensioning of a gas installation's flow paths and the check of its balancing records.
 #include "GasDimensionierung.h"
 
+#include "GasEinstellungen.h"
+#include "GasHydraulik.h"
 #include "GasKonstruktionPruefung.h"
+#include "GasModuleHooks.h"
 #include "GasPruefMeldung.h"
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasTeilstrecke.h"
+
+#include <algorithm>
+#include <cfloat>
 
 namespace fuelnet {
 
@@ -35,7 +41,58 @@ void gasWegAngleichen(mvkNetFliessweg& flowPath) {
   }
 }
 
+// The reserve of the flow path's selected way when sized for the gradient.
+double gasReserveBei(mvkGasFliessweg& flowPath, double r, double allowed) {
+  GasFliesswegDimensionieren(&flowPath, r);
+  flowPath.checkDesign();
+  return allowed - flowPath.getDruckaenderung(0);
+}
+
+void gasFliesswegBemessen(mvkGasFliessweg& flowPath, double rMin, double allowed) {
+  flowPath.checkDesign();
+  // The largest sizes first; when even they leave no reserve, the shared segments sized before grow.
+  double reserve = gasReserveBei(flowPath, 0.0, allowed);
+  while (reserve < 0.0 && GasBemesseneNennweiteErhoehen(&flowPath)) {
+    flowPath.checkDesign();
+    reserve = allowed - flowPath.getDruckaenderung(0);
+  }
+  GasGradientSuche(rMin, [&](double r) { return gasReserveBei(flowPath, r, allowed); });
+}
+
 }  // namespace
+
+int GasDimensionierungFortschritt(int pass, size_t flowPaths) {
+  if (flowPaths == 0) return 100;
+  return static_cast<int>(
+      std::clamp<long long>(static_cast<long long>(pass) * 100 / static_cast<long long>(flowPaths), 0, 100));
+}
+
+void GasDimensionierung() {
+  GasFliesswegMarkenLoeschen();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
+  auto* gasAnlage = dynamic_cast<mvkGasAnlage*>(anlage);
+  const double allowed = GasAktiveEinstellungen().zulDruckverlust;
+  bool first = true;
+  for (int pass = 1; anlage; ++pass) {
+    if (gasWait().progress) gasWait().progress(GasDimensionierungFortschritt(pass, anlage->flowPaths.size()));
+    mvkGasFliessweg* flowPath = nullptr;
+    int way = 0;
+    double rMin = DBL_MAX;
+    GasKritischerFliessweg(flowPath, way, rMin);
+    if (!flowPath) break;
+    rMin = std::max(rMin, 0.1);
+    flowPath->selectWay(way);
+    if (first && gasAnlage) {
+      gasAnlage->worstFlowPath = flowPath;
+      gasAnlage->worstWay = way;
+    }
+    first = false;
+    gasFliesswegBemessen(*flowPath, rMin, allowed);
+    flowPath->setFlagA(1);
+  }
+  GasNennweitenAngleichen();
+  GasFliesswegMarkenLoeschen();
+}
 
 double GasGradientSchrittweite(double rMin) {
   double step = 0.5;
@@ -51,31 +108,32 @@ double GasGradientSchrittweite(double rMin) {
 
 double GasGradientSuche(double rMin, const std::function<double(double)>& reserveAt) {
   const double step = GasGradientSchrittweite(rMin);
+  // Gradients counted in whole steps from rMin, so that the bounds are met as exactly as they read.
+  auto at = [&](int steps) { return rMin + steps * step; };
   double previous = 0.0;
-  double r = rMin;
+  int k = 0;
   for (;;) {
-    const double reserve = reserveAt(r);
+    const double reserve = reserveAt(at(k));
     if (reserve > 0.0) {
-      if (previous < 0.0) return r;
+      if (previous < 0.0) return at(k);
       // Larger gradients until the reserve is used up; the bound keeps the search short.
-      if (r + step > 3.0 * rMin && r + step > 10.0) return r;
-      r += step;
+      if (at(k + 1) > 3.0 * rMin && at(k + 1) > 10.0) return at(k);
+      ++k;
     } else if (reserve == 0.0) {
-      return r;
+      return at(k);
     } else if (previous > 0.0) {
-      r -= step;
-      reserveAt(r);
-      return r;
+      reserveAt(at(k - 1));
+      return at(k - 1);
     } else {
-      r -= step;
-      if (r < 0.0) return r + step;
+      if (at(k - 1) < 0.0) return at(k);
+      --k;
     }
     previous = reserve;
   }
 }
 
 void GasNennweitenAngleichen() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return;
   for (mvkNetFliessweg* flowPath : anlage->flowPaths) {
     for (int way = 0; way < flowPath->wayCount; ++way) {

@@ -2,8 +2,8 @@
 #include "GasDruckpruefung.h"
 
 #include "GasEinstellungen.h"
+#include "GasHydraulik.h"
 #include "GasPruefMeldung.h"
-#include "mvkGasAnlage.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasNetContainer.h"
 #include "mvkGasTeilstrecke.h"
@@ -95,10 +95,10 @@ bool gasEndDruckPruefen(mvkNetFliessweg& flowPath, int method, double pl) {
   return ok;
 }
 
-void gasDruckstufeWeg(mvkGasAnlage& anlage, mvkNetFliessweg& flowPath, int method, bool& ok) {
+void gasDruckstufeWeg(mvkNetAnlage& anlage, mvkNetFliessweg& flowPath, int method, bool& ok) {
   const GasMindestdruck minimum = gasMindestdruck(method);
   double p = 0.0;
-  if (mvkNetBauteil* start = anlage.getNetzanfang()) {
+  if (mvkNetBauteil* start = GasNetzanfang(anlage)) {
     p = start->getAnschlussdruck(0);
     if (p < minimum.limit) {
       gasDruckZuNiedrig(start, 1, minimum);
@@ -246,9 +246,9 @@ bool gasStreckePruefen(mvkGasTeilstrecke& segment, const GasEinstellungen& setti
 }  // namespace
 
 bool GasDruckstufenSetzen() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return true;
-  const int method = getActiveGasContainer()->getEinstellungen().verfahren;
+  const int method = GasAktiveEinstellungen().verfahren;
   bool ok = true;
   for (mvkNetFliessweg* flowPath : anlage->flowPaths) {
     if (!flowPath) continue;
@@ -261,9 +261,9 @@ bool GasDruckstufenSetzen() {
 }
 
 bool GasDruckpruefung() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return true;
-  const GasEinstellungen& settings = getActiveGasContainer()->getEinstellungen();
+  const GasEinstellungen& settings = GasAktiveEinstellungen();
   const double zul = settings.zulDruckverlust;
   if (settings.verfahren == kGasTrf && zul > 250.0)
     gasAnlageHinweis(

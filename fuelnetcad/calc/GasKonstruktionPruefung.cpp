@@ -2,9 +2,9 @@
 #include "GasKonstruktionPruefung.h"
 
 #include "GasEinstellungen.h"
+#include "GasHydraulik.h"
 #include "GasNetzWege.h"
 #include "GasPruefMeldung.h"
-#include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasNetContainer.h"
@@ -68,7 +68,7 @@ mvkGasVerbraucher* gasVerbraucherMitTaeWahl(mvkNetFliessweg* flowPath) {
 using GasGsMarken = std::unordered_map<const mvkNetTeilstrecke*, bool>;
 
 // Chains of monitors along each flow path; marks the segments that lie behind one.
-bool gasGsKettenPruefen(mvkGasAnlage& anlage, GasGsMarken& upstream) {
+bool gasGsKettenPruefen(mvkNetAnlage& anlage, GasGsMarken& upstream) {
   bool ok = true;
   for (mvkNetFliessweg* flowPath : anlage.flowPaths) {
     double prev = 0.0;
@@ -162,7 +162,7 @@ double GasGSNennvolumenstrom(const mvkNetBauteil* component) {
 }
 
 bool GasVerbraucherPruefen() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return true;
   bool ok = true;
   for (mvkNetFliessweg* flowPath : anlage->flowPaths) {
@@ -197,7 +197,7 @@ bool GasVerbraucherPruefen() {
 }
 
 int GasRingleitungPruefen() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return 0;
   struct Verboten {
     const char* className;
@@ -247,14 +247,14 @@ int GasRingleitungPruefen() {
 }
 
 bool GasGSPlatzierungPruefen() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return true;
   GasGsMarken upstream;
   bool ok = gasGsKettenPruefen(*anlage, upstream);
   for (mvkNetFliessweg* flowPath : anlage->flowPaths) {
     mvkNetBauteil* regler = gasKlasseAufWeg(*flowPath, "mvkGasDruckregler");
     if (!regler) {
-      mvkNetBauteil* start = anlage->getNetzanfang();
+      mvkNetBauteil* start = GasNetzanfang(*anlage);
       if (start && !gasGsDahinterPruefen(
                        start, upstream,
                        "Es ist kein Gasströmungswächter nach der Hauptabsperreinrichtung Nr. %d "
@@ -280,7 +280,7 @@ bool GasGSPlatzierungPruefen() {
 }
 
 bool GasTAEPruefen() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return true;
   bool ok = true;
   for (auto it = anlage->flowPaths.rbegin(); it != anlage->flowPaths.rend(); ++it) {
@@ -297,7 +297,7 @@ bool GasTAEPruefen() {
 }
 
 void GasTAEVorgabeSetzen() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return;
   for (auto it = anlage->flowPaths.rbegin(); it != anlage->flowPaths.rend(); ++it) {
     mvkGasVerbraucher* appliance = gasVerbraucherMitTaeWahl(*it);
@@ -309,10 +309,11 @@ void GasTAEVorgabeSetzen() {
 }
 
 int GasKonstruktionPruefen() {
-  mvkGasAnlage* anlage = getCurrentGasAnlage();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
   if (!anlage) return 0;
-  const mvkGasNetContainer* container = getActiveGasContainer();
-  const double radius = container->searchRadius;
+  const mvkNetApplication* application = mvkNetApplication::getInstance();
+  const mvkNetContainer* container = application ? application->getActiveContainer() : nullptr;
+  const double radius = container ? container->searchRadius : 0.0;
   int result = 0;
   int maxRegler = 0;
   for (auto it = anlage->flowPaths.rbegin(); it != anlage->flowPaths.rend(); ++it) {

@@ -1,8 +1,8 @@
 // Messages of the calculation's checks.
 #include "GasPruefMeldung.h"
 
-#include "GasNetContainer.h"
-#include "mvkGasNetContainer.h"
+#include "GasHydraulik.h"
+#include "GasNetTopology.h"
 
 #include "ReportUtil.h"
 
@@ -12,9 +12,9 @@ namespace fuelnet {
 
 void gasAnlageMeldung(bool error, int level, const char* title, const std::string& text, mvkNetObject* object,
                       bool merge) {
-  const mvkGasNetContainer* container = getActiveGasContainer();
-  if (!container || !container->currentInstallation) return;
-  mvkReportUtil& list = container->currentInstallation->messages();
+  mvkNetAnlage* anlage = GasAktuelleAnlage();
+  if (!anlage) return;
+  mvkReportUtil& list = anlage->messages();
   if (error)
     list.addError(level, CtrString::translate(title), text, 0, 0, object, HUGE_VAL, HUGE_VAL, HUGE_VAL,
                   merge);

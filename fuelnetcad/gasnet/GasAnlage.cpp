@@ -44,8 +44,7 @@ void mvkGasAnlage::deleteGsFlowPaths() {
 }
 
 mvkGasAnlage* getCurrentGasAnlage() {
-  const mvkGasNetContainer* container = getActiveGasContainer();
-  return container ? dynamic_cast<mvkGasAnlage*>(container->currentInstallation) : nullptr;
+  return dynamic_cast<mvkGasAnlage*>(GasAktuelleAnlage());
 }
 
 }  // namespace fuelnet

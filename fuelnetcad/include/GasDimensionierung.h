@@ -2,10 +2,16 @@
 // Dimensioning of the current gas installation's flow paths to the permissible pressure loss, and the
 // check of its flow-monitor balancing records.
 
+#include <cstddef>
 #include <functional>
 
 namespace fuelnet {
 
+// Sizes the flow paths, the most critical first, to the permissible loss, then evens out neighbouring
+// segments; the first flow path picked becomes the installation's worst.
+void GasDimensionierung();
+// The progress of a pass over the flow paths, 0 ... 100 (100 without flow paths).
+int GasDimensionierungFortschritt(int pass, size_t flowPaths);
 // The step of the gradient search from the smallest available gradient (Pa/m): at least ten steps
 // below it.
 double GasGradientSchrittweite(double rMin);
