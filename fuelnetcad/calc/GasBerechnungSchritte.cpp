@@ -1,10 +1,15 @@
 // The gas calculation's own steps, the material update and the pipe-data refresh.
 #include "GasBerechnung.h"
+#include "GasDimensionierung.h"
+#include "GasDruckpruefung.h"
 #include "GasEinstellungen.h"
+#include "GasGSAbgleich.h"
 #include "GasHydraulik.h"
 #include "GasKonstruktionPruefung.h"
 #include "GasModuleHooks.h"
 #include "GasNetContainer.h"
+#include "GasNetzVorbereitung.h"
+#include "mvkGasAnlage.h"
 #include "mvkGasEingang.h"
 #include "mvkGasHAE.h"
 #include "mvkGasNetContainer.h"
@@ -106,6 +111,75 @@ void GasOevgwZuordnungPruefen() {
             "Rohrtabellen-Dialog vorgenommen werden.");
     return;
   }
+}
+
+bool GasBerechnung() {
+  mvkGasAnlage* installation = getCurrentGasAnlage();
+  if (!installation) return false;
+  bool result = true;
+  installation->deleteGsFlowPaths();
+  GasRohrgroessenMarkieren();
+  GasVerfahrenSchalterSetzen();
+  GasFliesswegMarkenLoeschen();
+  if (GasVorpruefung() != 0) return false;
+  GasNetzanfangDruckAbfragen();
+  const int method = GasAktiveEinstellungen().verfahren;
+  const std::string name = installation->getName();
+  auto phase = [&name](const char* format) {
+    runWait(CStringFormat(CtrString::translate(format), name.c_str()), 0);
+  };
+
+  phase("%s:\nVorbereitung Dimensionierung...");
+  GasLeitungsartenBestimmen();
+  runProgress(10);
+  GasReglerstreckenMarkieren();
+  runProgress(20);
+  GasDruckstufenSetzen();
+  runProgress(30);
+  GasLastenVerteilen();
+  runProgress(40);
+  GasGleichzeitigkeitAnwenden();
+  GasNetzOrientieren();
+  GasFormstueckAnteileBerechnen();
+  GasTAEVorgabeSetzen();
+  if (method == kGasTrgi || method == kGasTrf) GasTAEPruefen();
+  runProgress(60);
+  if (!GasStartdimensionenSetzen()) {
+    runHide();
+    return false;
+  }
+  runProgress(80);
+  GasFliesswegeBerechnen();
+  if (method == kGasTrgi && !GasGSPlatzierungPruefen()) result = false;
+  runProgress(100);
+  if (GasAlleDimensionenFest())
+    runHint(2, "Hinweis Berechnung",
+            "Es sind alle Dimensionen festgesetzt. Dimensionierung ist dadurch nicht möglich.");
+
+  phase("%s:\nDimensionierung...");
+  GasDimensionierung();
+  runProgress(100);
+  if (GasAktiveEinstellungen().gsAbgleich) {
+    GasGSAbgleich();
+    GasFliesswegeBerechnen();
+  } else if (method == kGasTrgi) {
+    runHint(
+        1, "Hinweis Berechnung",
+        "Der GS-Abgleich ist abgeschaltet. Nach DVGW G600 (TRGI 2008)\nist ein Gasströmungswächter-Abgleich "
+        "durchzuführen!");
+  }
+
+  // Every check runs; each failure makes the result false.
+  phase("%s:\nPrüfung der Ergebnisse...");
+  result = GasGSAbgleichPruefen() && result;
+  runProgress(33);
+  result = GasVerbraucherPruefen() && result;
+  runProgress(66);
+  result = GasDruckpruefung() && result;
+  runProgress(100);
+  runHide();
+  GasFliesswegMarkenLoeschen();
+  return result;
 }
 
 int GasVorpruefung() {

@@ -7,6 +7,10 @@ class mvkNetContainer;
 
 namespace fuelnet {
 
+// Calculates the current installation: checks, preparation, start sizes, dimensioning, flow-monitor
+// balancing and the result checks; false without installation, after a pre-check error, without start
+// sizes or when a check failed.
+bool GasBerechnung();
 // Marks the sizes of every series usable except those "GAS_DEAKTIVIERTE_ROHRE" lists; false without
 // pipe tables.
 bool GasRohrgroessenMarkieren();

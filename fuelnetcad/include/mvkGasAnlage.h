@@ -62,6 +62,9 @@ class mvkGasAnlage : public mvkNetAnlage {
   mvkNetFliessweg* worstFlowPath = nullptr;
   int worstWay = 0;
 
+  // The calculation run (GasAnlageBerechnung.cpp): -1 without a current installation, 1 for an
+  // incomplete capture, 6 when the calculation failed, 10 calculated, 99 with materials or unchanged.
+  int checkDesign() override;
   // The valid flag on the installation, its container, every flow path, segment and component.
   bool isResultValid() const;
   // Counts, sizes, lengths, heights, pressures and the volume over every way (GasAnlageStatistik.cpp).
