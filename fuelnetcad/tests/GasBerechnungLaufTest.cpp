@@ -76,7 +76,10 @@ TEST_F(GasBerechnungLauf, BalancingOffIsHintedUnderTrgiOnly) {
 }
 
 TEST_F(GasBerechnungLauf, ResultsOfTheRun) {
+  // The general method asks for no flow monitor and no higher supply pressure.
+  container().getEinstellungen().verfahren = kGasAllgemein;
   EXPECT_EQ(anlage_.checkDesign(), 10);
+  EXPECT_EQ(anlage_.messages().getCount(), 0u);
   EXPECT_FALSE(anlage_.infoLines.empty());
   EXPECT_EQ(line_->getNennweite(), 15);
   EXPECT_GT(line_->getStreckenbelastung(1), 0.0);
