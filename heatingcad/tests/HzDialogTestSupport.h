@@ -15,9 +15,11 @@
 #include "HzPumpe.h"
 #include "HzRohr.h"
 #include "HzStrangventil.h"
+#include "HzSubsystem12.h"
 #include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
+#include "PumpenKatalogDlg.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,8 @@ inline void resetHzEditors() {
   heating::setHzConsumerEditor(nullptr);
   heating::setHzTeeEditor(nullptr);
   heating::setHzCrossEditor(nullptr);
+  setHzDialogServices(nullptr);
+  setPumpenKatalogDlgFactory(nullptr);
 }
 
 class HzComponentDialog : public HeatingModuleTest {

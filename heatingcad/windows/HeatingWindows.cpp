@@ -14,6 +14,7 @@
 #include "HzKesselDlg.h"
 #include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
+#include "HzPumpenKatalogDlg.h"
 #include "HzRohrDlg.h"
 #include "HzStrangventilDlg.h"
 #include "HzTStueckDlg.h"
@@ -89,6 +90,8 @@ void installHeatingWindows() {
   heating::setHzConsumerEditor(&editHzConsumer);
   heating::setHzTeeEditor(&editHzTee);
   heating::setHzCrossEditor(&editHzCross);
+  installHzDialogServices();
+  installHzPumpenKatalogDialog();
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {
