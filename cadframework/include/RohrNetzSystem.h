@@ -186,6 +186,8 @@ class CRohrNetzSystem {
   MATHANDLE ConnectionOf(MATHANDLE article, int column) const;
   // The ring successor ("NextAnschluss"); false when there is none.
   bool NextInRing(MATHANDLE handle, MATHANDLE& next) const;
+  // The article's component kind ("Bauteiltypen", column 0); 0 when it has none.
+  MATHANDLE ComponentKindOf(MATHANDLE article) const;
 
  private:
   struct Tables;

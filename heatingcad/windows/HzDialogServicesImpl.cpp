@@ -1,7 +1,9 @@
 // The calculation subsystem's dialogs and connection-set operations as the module registers them.
 #include "HeatingWindows.h"
+#include "HzConnectionSets.h"
 #include "HzSubsystem12.h"
 #include "HzTemperaturDialog.h"
+#include "RohrNetzSystem.h"
 
 namespace {
 
@@ -9,15 +11,36 @@ class HzDialogServicesImpl : public HzDialogServices {
  public:
   int runTemperaturDialog(ui::CWnd* parent) override { return runHzTemperaturDialog(parent); }
   int runAnschlussSetDialog(HzAnschlussSetRequest&) override { return 2; }
-  bool loadConnectionSet(CRohrNetzSystem&, const std::string&, CMatArtikelSet&, const int*, int*) override {
-    return false;
+  // The identifier's sets; with sizes also the connections of the set's fitting.
+  bool loadConnectionSet(CRohrNetzSystem& system, const std::string& setKey, CMatArtikelSet& set,
+                         const int* sizes, int* fittingSizes) override {
+    if (!heating::hzApplySetIdentifier(system.GetName(), setKey, set)) return false;
+    if (sizes && fittingSizes) {
+      MATHANDLE pair[2] = {};
+      heating::hzFindConnectionFitting(system, set, pair, false);
+      fittingSizes[0] = static_cast<int>(pair[0]);
+      fittingSizes[1] = static_cast<int>(pair[1]);
+    }
+    return true;
   }
-  uint32_t findConnectionFitting(CRohrNetzSystem&, const CMatArtikelSet&, int) override { return 0; }
-  void fitConnectionSet(CRohrNetzSystem&, CMatArtikelSet&, int, int) override {}
-  bool getConnectionFittingSizes(CRohrNetzSystem&, const CMatArtikelSet&, int&, int&) override {
-    return false;
+  uint32_t findConnectionFitting(CRohrNetzSystem& system, const CMatArtikelSet& set, int kind) override {
+    return heating::hzFindFittingOfKind(system, set, kind);
   }
-  bool hasKeyTableArticle(CRohrNetzSystem&, const CMatArtikelSet&) override { return false; }
+  void fitConnectionSet(CRohrNetzSystem& system, CMatArtikelSet& set, int flowSize, int returnSize) override {
+    heating::hzAdaptConnectionSet(system, set, static_cast<MATHANDLE>(flowSize),
+                                  static_cast<MATHANDLE>(returnSize));
+  }
+  bool getConnectionFittingSizes(CRohrNetzSystem& system, const CMatArtikelSet& set, int& first,
+                                 int& second) override {
+    MATHANDLE pair[2] = {};
+    const bool found = heating::hzFindConnectionFitting(system, set, pair, false);
+    first = static_cast<int>(pair[0]);
+    second = static_cast<int>(pair[1]);
+    return found;
+  }
+  bool hasKeyTableArticle(CRohrNetzSystem& system, const CMatArtikelSet& set) override {
+    return system.HasArticleWithSleeve(set);
+  }
   int findCrossArticle(CRohrNetzSystem&, uint32_t&, const double*, double*) override { return 0; }
 };
 
