@@ -20,8 +20,14 @@ constexpr char kHzSetSystem[] =
     "(*W15*) (*W18*)\n(*W18*) (*W22*)\n(*W22*) (*W28*)\n(*W28*) (*W15*)\n(*O15*) (*O18*)\n[Ende_MMTB]\n"
     "[MMTB]\n(*Bauteiltypen*)(**)H,1\n(*B1*) (*ANBINDE_FORMSTUECK_B*)\n(*R1*) (*ANBINDE_FORMSTUECK_R*)\n"
     "(*T1*) (*ANBINDE_FORMSTUECK_T*)\n[Ende_MMTB]\n"
-    "[MMTB]\n(*Mat*)(**)V,1\n[MMTB]\n(*Systeme*)(*Mat*)V,1\nDefaultitem(*PX*)\n(*PX*)\n"
-    "[MMTB]\n(*PX*)(*Systeme*)V,1\n[Ende_MMTB]\n"
+    "[MMTB]\n(*Mat*)(**)V,1\n"
+    "[MMTB]\n(*ArtikelSetGruppen*)(*Mat*)S,1\nStrucDef=3,F,H,I\n(*SET-A*) {\n 1 (*V15*) 0x8\n 1 (*B1*) "
+    "0x10\n}\n"
+    "[Ende_MMTB]\n"
+    "[MMTB]\n(*Systeme*)(*Mat*)V,1\nDefaultitem(*PX*)\n(*PX*)\n"
+    "[MMTB]\n(*PX*)(*Systeme*)V,1\n"
+    "[MMTB]\n(*VerbraucherSets*)(*PX*)S,1\nStrucDef=2,H,H\n(*SHKO*) {\n (*SET-A*) (**)\n (**) (*SET-A*)\n}\n"
+    "[Ende_MMTB]\n[Ende_MMTB]\n"
     "[Ende_MMTB]\n[Ende_MMTB]\n";
 
 class HzConnectionSets : public HzMaterialWorld {
@@ -104,6 +110,29 @@ TEST_F(HzConnectionSets, TheFirstActiveConnectionFittingDecides) {
   EXPECT_EQ(heating::hzFindFittingOfKind(system, *set, 0), handle("B1"));
   EXPECT_EQ(heating::hzFindFittingOfKind(system, *set, 1), 0u);
   EXPECT_EQ(heating::hzFindFittingOfKind(system, *set, 2), handle("T1"));
+}
+
+TEST_F(HzConnectionSets, AStoredIdentifierLoadsItsSetOrNothing) {
+  importArticles(kHzSetSystem);
+  const struct {
+    const char* identifier;
+    bool loaded;
+  } cases[] = {
+      {"Mat.Systeme.PX#SHKO#R00#C00#Unten", true},
+      {"Mat.Systeme.PX#SHKO#R01#C01#Unten#AR", true},
+      {"Mat.Systeme.PX#SHKO#R00#C01#Unten", false},  // no set for that row and kind
+      {"Mat.Systeme.PX#SHKO#R00#C-1#Unten", false},
+      {"Mat.Systeme.QX#SHKO#R00#C00#Unten", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    matdb::ArtikelSet set;
+    EXPECT_EQ(heating::hzApplySetIdentifier("Mat", c.identifier, *set), c.loaded) << c.identifier;
+    if (c.loaded) {
+      EXPECT_EQ(items(*set), (std::vector<std::string>{"V15 1", "B1 1"})) << c.identifier;
+    }
+  }
+  CRohrNetzSystem::Release(nullptr);
 }
 
 TEST(HzSetIdentifier, FieldsRowKindAndSide) {
