@@ -42,4 +42,13 @@ bool hzFindConnectionFitting(const CRohrNetzSystem& system, const CMatArtikelSet
 // The first active item of kind "ANBINDE_FORMSTUECK_B" (0), "..._R" (1) or "..._T" (2); 0 when none.
 MATHANDLE hzFindFittingOfKind(const CRohrNetzSystem& system, const CMatArtikelSet& set, int which);
 
+// The tee fitting joining four connections (the pipe system's double branches of its tee kind): the
+// first and third connection and the larger of the second and fourth (the fourth when equal) are
+// required. A candidate of the variant reaching every required size scores its excess size; one whose
+// connections the pipe system lists as fitting is taken at once. Without a passing candidate the first
+// of the list. -1 with the article and per connection the candidate's key, 0 (all outputs 0) when
+// nothing was chosen. Tee kind 2 answers a request it has answered before from the system's answers.
+int hzChooseTeeFitting(CRohrNetzSystem& system, const MATHANDLE keys[4], uint32_t variant, MATHANDLE& article,
+                       MATHANDLE out[4]);
+
 }  // namespace heating

@@ -4,6 +4,7 @@
 #include "MatArtikelSet.h"
 #include "RohrNetzSystem.h"
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -155,6 +156,72 @@ MATHANDLE hzFindFittingOfKind(const CRohrNetzSystem& system, const CMatArtikelSe
       return item->article;
   }
   return 0;
+}
+
+int hzChooseTeeFitting(CRohrNetzSystem& system, const MATHANDLE keys[4], uint32_t variant, MATHANDLE& article,
+                       MATHANDLE out[4]) {
+  article = 0;
+  std::fill(out, out + 4, MATHANDLE{0});
+  if (!keys[0] || !keys[1] || !keys[2] || !keys[3]) return 0;
+  const MATHANDLE required[3] = {keys[0], keys[2],
+                                 system.SizeOf(keys[1]) > system.SizeOf(keys[3]) ? keys[1] : keys[3]};
+  const CRohrNetzSystem::CrossKey request{required[0], required[1], required[2], variant};
+  const bool teeKind = system.GetAngleKind() == kAngleTee;
+  const mmdDopAbzweig* chosen = nullptr;
+  bool fromAnswers = false;
+  if (teeKind) {
+    if (auto known = system.crossAnswers.find(request); known != system.crossAnswers.end()) {
+      if (!known->second) return 0;
+      chosen = &*known->second;
+      fromAnswers = true;
+    }
+  }
+  const auto& candidates = system.GetDoubleBranches(system.GetAngleKind());
+  if (!chosen) {
+    int32_t sizes[3];
+    for (int i = 0; i < 3; ++i) sizes[i] = system.SizeOf(required[i]);
+    const mmdDopAbzweig* best = nullptr;
+    const mmdDopAbzweig* bestAny = nullptr;
+    int64_t bestExcess = INT_MAX, bestAnyExcess = INT_MAX;
+    for (const auto& candidate : candidates) {
+      int bits = 0;
+      int64_t excess = INT_MAX;
+      int32_t own[3];
+      for (int i = 0; i < 3; ++i) own[i] = system.SizeOf(candidate->connections[i]);
+      if (candidate->value == variant && own[0] >= sizes[0] && own[1] >= sizes[1] && own[2] >= sizes[2]) {
+        excess = 0;
+        bool accepted = true;
+        for (int i = 0; i < 3; ++i) {
+          excess += own[i] - sizes[i];
+          if (system.ListsConnection(required[i], candidate->connections[i])) {
+            bits |= 1 << i;
+          } else {
+            matdb::ArtikelSet scratch;
+            accepted = accepted && system.collectArticleIds(scratch.get(), candidate->connections[i],
+                                                            required[i], false, 0);
+          }
+        }
+        if (!accepted) bits = 0;
+      }
+      if (bits == 7) {
+        best = candidate.get();
+        break;
+      }
+      if (bits && excess < bestExcess) best = candidate.get(), bestExcess = excess;
+      if (excess < bestAnyExcess || !bestAny) bestAny = candidate.get(), bestAnyExcess = excess;
+    }
+    chosen = best ? best : bestAny;
+  }
+  if (!chosen) {
+    system.crossAnswers[request] = std::nullopt;
+    return 0;
+  }
+  if (teeKind && !fromAnswers) system.crossAnswers[request] = *chosen;
+  article = chosen->article;
+  out[0] = chosen->connections[0];
+  out[2] = chosen->connections[1];
+  out[1] = out[3] = chosen->connections[2];
+  return -1;
 }
 
 }  // namespace heating

@@ -11,11 +11,14 @@ namespace {
 constexpr char kHzSetSystem[] =
     "\xEF\xBB\xBF[MMD1]\n"
     "[MMTB]\n(*Dimensionen*)(**)I,1\n(*D15*) 15\n(*D18*) 18\n(*D20*) 20\n(*D22*) 22\n(*D28*) 28\n(*D35*) 35\n"
-    "(*O15*) 15\n(*O18*) 18\n[Ende_MMTB]\n"
+    "(*O15*) 15\n(*O18*) 18\n(*E15*) 15\n(*F15*) 15\n[Ende_MMTB]\n"
     "[MMTB]\n(*Anschluesse*)(**)S,1\nStrucDef=1,H\n"
     "(*V15*) {\n (*D15*)\n}\n(*V18*) {\n (*D18*)\n}\n(*V22*) {\n (*D22*)\n}\n(*V28*) {\n (*D28*)\n}\n"
     "(*W15*) {\n (*D15*)\n}\n(*W18*) {\n (*D18*)\n}\n(*W22*) {\n (*D22*)\n}\n(*W28*) {\n (*D28*)\n}\n"
-    "(*T1*) {\n (*D15*)\n (*D18*)\n (*D22*)\n}\n(*B1*) {\n (*D15*)\n (*D18*)\n}\n[Ende_MMTB]\n"
+    "(*T1*) {\n (*D15*)\n (*D18*)\n (*D22*)\n}\n(*B1*) {\n (*D15*)\n (*D18*)\n}\n"
+    "(*K1*) {\n (*D22*)\n (*D22*)\n (*D15*)\n}\n(*K2*) {\n (*D28*)\n (*D28*)\n (*D22*)\n}\n[Ende_MMTB]\n"
+    "[MMTB]\n(*Anschlusstypen*)(**)S,1\nStrucDef=1,H\n(*D15*)[1] (*D15*)\n(*E15*)[1] (*D15*)\n"
+    "(*D22*)[1] (*D22*)\n(*D28*)[1] (*D28*)\n[Ende_MMTB]\n"
     "[MMTB]\n(*NextAnschluss*)(**)H,1\n(*V15*) (*V18*)\n(*V18*) (*V22*)\n(*V22*) (*V28*)\n(*V28*) (*V15*)\n"
     "(*W15*) (*W18*)\n(*W18*) (*W22*)\n(*W22*) (*W28*)\n(*W28*) (*W15*)\n(*O15*) (*O18*)\n[Ende_MMTB]\n"
     "[MMTB]\n(*Bauteiltypen*)(**)H,1\n(*B1*) (*ANBINDE_FORMSTUECK_B*)\n(*R1*) (*ANBINDE_FORMSTUECK_R*)\n"
@@ -24,10 +27,13 @@ constexpr char kHzSetSystem[] =
     "[MMTB]\n(*ArtikelSetGruppen*)(*Mat*)S,1\nStrucDef=3,F,H,I\n(*SET-A*) {\n 1 (*V15*) 0x8\n 1 (*B1*) "
     "0x10\n}\n"
     "[Ende_MMTB]\n"
-    "[MMTB]\n(*Systeme*)(*Mat*)V,1\nDefaultitem(*PX*)\n(*PX*)\n"
+    "[MMTB]\n(*Systeme*)(*Mat*)V,1\nDefaultitem(*PX*)\n(*PX*)\n(*QX*)\n"
     "[MMTB]\n(*PX*)(*Systeme*)V,1\n"
     "[MMTB]\n(*VerbraucherSets*)(*PX*)S,1\nStrucDef=2,H,H\n(*SHKO*) {\n (*SET-A*) (**)\n (**) (*SET-A*)\n}\n"
-    "[Ende_MMTB]\n[Ende_MMTB]\n"
+    "[Ende_MMTB]\n"
+    "[MMTB]\n(*DoppelAbzweig*)(*PX*)I,1\n(*K1*) 0\n(*K2*) 0\n[Ende_MMTB]\n"
+    "[Ende_MMTB]\n"
+    "[MMTB]\n(*QX*)(*Systeme*)V,1\n[Ende_MMTB]\n"
     "[Ende_MMTB]\n[Ende_MMTB]\n";
 
 class HzConnectionSets : public HzMaterialWorld {
@@ -133,6 +139,32 @@ TEST_F(HzConnectionSets, AStoredIdentifierLoadsItsSetOrNothing) {
     }
   }
   CRohrNetzSystem::Release(nullptr);
+}
+
+TEST_F(HzConnectionSets, TheTeeOfFourConnectionsFitsTheRequiredThree) {
+  CRohrNetzSystem& system = pipeSystem();
+  const auto choose = [&](std::initializer_list<const char*> names, std::vector<std::string> expected) {
+    MATHANDLE keys[4], out[4], article = 0;
+    size_t i = 0;
+    for (const char* name : names) keys[i++] = handle(name);
+    const int result = heating::hzChooseTeeFitting(system, keys, 0, article, out);
+    std::vector<std::string> shown{std::to_string(result), hzMatName(article)};
+    for (MATHANDLE key : out) shown.push_back(hzMatName(key));
+    EXPECT_EQ(shown, expected);
+  };
+  choose({"D22", "F15", "D22", "E15"}, {"-1", "K1", "D22", "D15", "D22", "D15"});
+  EXPECT_EQ(system.crossAnswers.count({handle("D22"), handle("D22"), handle("E15"), 0}), 1u)
+      << "equal second and fourth: the fourth is required";
+  choose({"D22", "D35", "D22", "D15"},
+         {"-1", "K1", "D22", "D15", "D22", "D15"});  // none reaches 35: the first
+  choose({"D22", "D15", "D22", ""}, {"0", "-", "-", "-", "-", "-"});
+
+  CRohrNetzSystem& empty = loadPipeSystem("Mat.Systeme.QX");
+  MATHANDLE keys[4] = {handle("D22"), handle("D15"), handle("D22"), handle("D15")}, out[4], article = 0;
+  EXPECT_EQ(heating::hzChooseTeeFitting(empty, keys, 0, article, out), 0);
+  ASSERT_EQ(empty.crossAnswers.size(), 1u);
+  EXPECT_FALSE(empty.crossAnswers.begin()->second.has_value());
+  EXPECT_EQ(heating::hzChooseTeeFitting(empty, keys, 0, article, out), 0);
 }
 
 TEST(HzSetIdentifier, FieldsRowKindAndSide) {

@@ -41,7 +41,17 @@ class HzDialogServicesImpl : public HzDialogServices {
   bool hasKeyTableArticle(CRohrNetzSystem& system, const CMatArtikelSet& set) override {
     return system.HasArticleWithSleeve(set);
   }
-  int findCrossArticle(CRohrNetzSystem&, uint32_t&, const double*, double*) override { return 0; }
+  // The cross tee asks without a variant (0).
+  int findCrossArticle(CRohrNetzSystem& system, uint32_t& article, const double values[4],
+                       double matched[4]) override {
+    MATHANDLE keys[4], out[4];
+    for (int i = 0; i < 4; ++i) keys[i] = static_cast<MATHANDLE>(values[i]);
+    MATHANDLE chosen = 0;
+    const int result = heating::hzChooseTeeFitting(system, keys, 0, chosen, out);
+    article = chosen;
+    for (int i = 0; i < 4; ++i) matched[i] = out[i];
+    return result;
+  }
 };
 
 }  // namespace
