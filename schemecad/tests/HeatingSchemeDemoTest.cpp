@@ -16,6 +16,9 @@ class HeatingSchemeDemo : public schemetest::HeatingDrawingTest {
  protected:
   void SetUp() override {
     HeatingDrawingTest::SetUp();
+    // As the program draws: the drawing prepared by the desktop module, the fittings set.
+    PrepareDrawing();
+    schemeDrawSteps().drawFittings = DrawFittings;
     const std::string app = "MHEIZSTL";
     vars_->addString("MMDCATALOGS_STLHEIZUNG", &app, kVarsDrawing);
     ASSERT_TRUE(GetSymbolFiles().LoadFile(getModulePaths().supportFolder +
@@ -39,7 +42,8 @@ class HeatingSchemeDemo : public schemetest::HeatingDrawingTest {
   }
 };
 
-// A boiler and four radiators on one riser of two storeys, drawn, saved and read back.
+// A boiler and four radiators on one riser of two storeys, drawn as one network (no open end marked),
+// saved and read back.
 TEST_F(HeatingSchemeDemo, EveryRadiatorIsDrawnWithItsRecordAndConnectionSet) {
   MakeScheme(1, {3000, 3000}, 1);
   Put(0, 0, kLeft, "X_KESSEL_GAS", Symbol::kBoiler);
@@ -48,6 +52,7 @@ TEST_F(HeatingSchemeDemo, EveryRadiatorIsDrawnWithItsRecordAndConnectionSet) {
   Radiator(1, kRight, 600, "MNU", "Kat.Gr.Kompakt#2#3#4#Unten");
   Radiator(1, kRight, 1200, "AB", "");
   ASSERT_TRUE(DrawRiserScheme(&scheme, 1, 0, 0));
+  EXPECT_TRUE(Refs("Error").empty());
 
   const std::string path = dir_ / "Heizungsschema.dxf";
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
