@@ -117,11 +117,18 @@ TEST_F(HzPumpCatalogue, WithoutPumpCurvesNoSystemCurveIsDrawnAndNothingHangs) {
     EXPECT_EQ(ui::GetWindowText(modal), "Pumpenkatalog");
     ui::Click(ui::GetDlgItem(modal, heating::CPumpenKatalogDlg::kExtra));
   });
+  bool assignEnabled = true;
+  host.Then([&](ui::HWND modal) {
+    assignEnabled = ui::IsWindowEnabled(ui::GetDlgItem(modal, ui::IDOK));
+    ui::Click(ui::GetDlgItem(modal, heating::CPumpenKatalogDlg::kExtra));
+  });
   EXPECT_EQ(catalogue.selectPump(false, true, nullptr, network, network), nullptr);
   EXPECT_EQ(lines, 0u);
   mvkPumpenKatalog empty;
   EXPECT_EQ(empty.selectPump(false, true, nullptr, {}, {}), nullptr);
   EXPECT_TRUE(okEnabled) << "the catalogue mode needs no pump";
+  EXPECT_EQ(empty.selectPump(true, true, nullptr, {}, {}), nullptr);
+  EXPECT_FALSE(assignEnabled) << "nothing to assign";
 }
 
 TEST_F(HzPumpCatalogue, APreselectionStopsAtTheFirstNameNotFound) {
