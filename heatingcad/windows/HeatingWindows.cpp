@@ -16,10 +16,13 @@
 #include "HzPumpeDlg.h"
 #include "HzPumpenKatalogDlg.h"
 #include "HzRohrDlg.h"
+#include "HzStrangausgangDlg.h"
+#include "HzStrangeingangDlg.h"
 #include "HzStrangventilDlg.h"
 #include "HzTStueckDlg.h"
 #include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
+#include "VentilWahlDialog.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
 #include "ui/App.h"
@@ -90,6 +93,9 @@ void installHeatingWindows() {
   heating::setHzConsumerEditor(&editHzConsumer);
   heating::setHzTeeEditor(&editHzTee);
   heating::setHzCrossEditor(&editHzCross);
+  setHzVentilWahlDialog(&runHzVentilWahl);
+  heating::setHzInletEditor(&editHzInlet);
+  heating::setHzOutletEditor(&editHzOutlet);
   installHzDialogServices();
   installHzPumpenKatalogDialog();
 }

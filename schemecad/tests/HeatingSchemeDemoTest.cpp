@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <span>
 
 using namespace SchemaData;
@@ -56,6 +60,18 @@ TEST_F(HeatingSchemeDemo, EveryRadiatorIsDrawnWithItsRecordAndConnectionSet) {
 
   const std::string path = dir_ / "Heizungsschema.dxf";
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  // Another reader takes the drawing as it is.
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+    const std::string cmd =
+        "/usr/bin/python3 -c \"import ezdxf,sys\n"
+        "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); print(len(a.errors), len(a.fixes))\" \"" +
+        path + "\" 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buffer;
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+    EXPECT_EQ(out, "0 0\n");
+  }
   // The names stored with the drawing.
   LoadConnectionSetNames(true);
   cad::Database read(false);
