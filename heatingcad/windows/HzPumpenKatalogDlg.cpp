@@ -1,11 +1,13 @@
 #include "HzPumpenKatalogDlg.h"
 
+#include "ArticleDb.h"
 #include "ArticleDbImport.h"
 #include "ChartSetup.h"
 #include "HeatingWindows.h"
 #include "HzNetBauteil.h"
 #include "ImageWnd.h"
 #include "LinearInterpolation.h"
+#include "MarvekLib.h"
 #include "PumpCatalogueView.h"
 #include "PumpenKatalog.h"
 #include "chartkit/ChartCtrl.h"
