@@ -8,6 +8,7 @@
 #include "HzKessel.h"
 #include "HzNetModel.h"
 #include "HzPumpe.h"
+#include "HzRohr.h"
 #include "HzStammdaten.h"
 #include "HzValveParts.h"
 #include "MvkSubStr.h"

@@ -5,6 +5,7 @@
 #include "HzSubsystem12.h"
 #include "NetCapture.h"
 #include "PipeMedium.h"
+#include "WasserTabelle.h"
 
 #include "../../cadframework/tests/CadTestDrawing.h"
 

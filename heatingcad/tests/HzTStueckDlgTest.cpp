@@ -1,5 +1,6 @@
 // The coefficient dialogs of the tee and the cross tee as a user meets them.
 #include "HzDialogTestSupport.h"
+#include "HzNetworkTestSupport.h"
 #include "HzTStueckDlg.h"
 #include "ui/Controls.h"
 #include "ui/Host.h"
