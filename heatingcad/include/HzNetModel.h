@@ -142,6 +142,9 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   float extraZeta = 0;
   mvkNetBauteil* regler = nullptr;
   int32_t regelEbene = 0;
+  // The segment's own limits of the sizing; 0: the settings apply.
+  float maxVelocity = 0;  // m/s
+  float maxRValue = 0;    // Pa/m
 };
 
 class mvkNetFliessweg {
@@ -195,6 +198,13 @@ bool hzMixerTemperaturesPlausible(double systemSupply, double systemReturn, doub
 // checked) over cp × spread of the system; the secondary mass flow when the system has no spread.
 double hzMixerPrimaryMassFlow(double secondaryMassFlow, double systemSupply, double systemReturn,
                               double secondarySupply, double secondaryReturn);
+
+// The pressure (Pa) a pre-set valve throttles: by authority (mode 0) the share a of the circuit's loss
+// and its own, p / (1 - a) * a, at least the minimum; otherwise the minimum.
+double hzThrottlePressure(double circuitLoss, int32_t mode, double authority, int32_t minimum);
+// The kv (m³/h) that throttles the pressure (Pa) at the mass flow (kg/s) and density (kg/m³); 0 when
+// the pressure or the density is not above 0.
+double hzThrottleKv(double massFlow, double pressure, double density);
 
 // Totals of a system's last calculation run.
 struct HzAnlageSummary {
@@ -304,6 +314,11 @@ class mvkNetAnlage {
   bool dimensionByLimits();
   bool dimensionFalling();
   bool dimensionTerminalLines();
+  // The highest and lowest pipe end along the height axis into the summary (0 and 0 without pipes).
+  void updateHeightRange();
+  // The fluid volume (m³) of pipes, source and end components into the summary; with a vessel the
+  // components without water content are named.
+  double updateFluidVolume(bool vesselPresent);
 
   // Decentral pumps (calc/HzDecentralPumps.cpp).
   int32_t countDecentralPumps() const;

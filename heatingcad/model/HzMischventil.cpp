@@ -1,6 +1,7 @@
 // The mixing valve: kv and authority, its values handed to its branch part, its dialog's values.
 #include "HzMischventil.h"
 
+#include "ArticleDb.h"
 #include "ArticleDbImport.h"
 #include "EntityUtil.h"
 #include "HeatingServices.h"

@@ -11,6 +11,7 @@
 #include "HzRohr.h"
 #include "HzStammdaten.h"
 #include "HzValveParts.h"
+#include "ModulePaths.h"
 #include "MvkSubStr.h"
 #include "NetCapture.h"
 #include "StLList.h"

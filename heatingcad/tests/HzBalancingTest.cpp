@@ -1,0 +1,124 @@
+#include "HzCalcNetworks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace heating;
+
+TEST(HzThrottle, ByAuthorityOrTheMinimum) {
+  struct Case {
+    double loss;
+    int32_t mode;
+    double authority;
+    int32_t minimum;
+    double d;
+  } cases[] = {
+      {3000, 0, 0.25, 0, 1000},  {3000, 0, 0.25, 3000, 3000}, {3000, 1, 0.25, 500, 500},
+      {90000, 1, 0.5, 500, 500}, {3000, 0, 1.0, 200, 200},  // an authority of 1 divides nothing
+      {-400, 0, 0.5, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(hzThrottlePressure(c.loss, c.mode, c.authority, c.minimum), c.d)
+        << c.loss << " " << c.mode;
+  struct Kv {
+    double massFlow, pressure, density, kv;
+  } kvs[] = {{100 / 3600.0, 10000, 1000, 0.316}, {0.1, 0, 1000, 0}, {0.1, 10000, 0, 0}};
+  for (const Kv& k : kvs)
+    EXPECT_NEAR(hzThrottleKv(k.massFlow, k.pressure, k.density), k.kv, 5e-4) << k.pressure;
+}
+
+// Boiler → pipe and pump (level 0) → balancing valve between two pipes (level 1) → consumer; the
+// section's loss p is twice the valve segment's friction.
+class HzBalancing : public HzCalcTest {
+ protected:
+  void SetUp() override {
+    HzCalcTest::SetUp();
+    saved_ = world->network.config;
+    mvkNetAnlage& made = net->system(net->part(kHzKessel, 1));
+    system = &made;
+    pump = &net->pump(1);
+    valve = &net->part(kHzStrangventil, 1);
+    valve->values[101] = 0;
+    mvkNetTeilstrecke* main = made.createTeilstrecke({&net->pipe(1), pump});
+    mvkNetTeilstrecke* branch = made.createTeilstrecke({&net->pipe(1), valve, &net->pipe(0)});
+    branch->regelEbene = 1;
+    branch->regler = valve;
+    branch->calcValues.dpFriction = 1500;
+    made.regelEbenen = 1;
+    path = new mvkNetFliessweg();
+    path->number = 1;
+    path->addTeilstrecke(main);
+    path->addTeilstrecke(branch);
+    path->endBauteil = &net->part(kHzWaermeverbraucher, 1);
+    made.addFliessweg(path);
+  }
+  void TearDown() override {
+    static_cast<CHeizungConfigFields&>(world->network.config) = saved_;
+    HzCalcTest::TearDown();
+  }
+  double density() const { return getHzPipeMedium()->GetDensity(valve->calcValues->temperature); }
+
+  CHeizungConfig& config = world->network.config;
+  mvkNetAnlage* system = nullptr;
+  HzCalcPumpe* pump = nullptr;
+  HzCalcPart* valve = nullptr;
+  mvkNetFliessweg* path = nullptr;
+
+ private:
+  CHeizungConfigFields saved_;
+};
+
+TEST_F(HzBalancing, TheIndexValveThrottlesWhatTheSectionLeavesOver) {
+  struct Case {
+    int32_t mode;
+    int32_t minimum;
+    double d;
+  } cases[] = {{0, 0, 1000}, {0, 3000, 3000}, {1, 2500, 2500}};
+  for (const Case& c : cases) {
+    config.strvMode = c.mode;
+    config.strvAuthorityMin = 0.25;
+    config.strvDpMin = c.minimum;
+    valve->values.erase(106);
+    valve->calcValues->dpValve = 0;  // the loss of the case before would raise d
+    system->balanceByControlLevels(pump);
+    EXPECT_DOUBLE_EQ(valve->values[106], c.d) << c.minimum;
+    EXPECT_NEAR(valve->values[146], c.d / (3000 + c.d), 1e-6) << c.minimum;
+  }
+  EXPECT_EQ(config.balancingPhase, 1);
+  EXPECT_TRUE(texts(*system).empty());
+}
+
+TEST_F(HzBalancing, AFixedPumpGivesItsSurplusToTheValveOrIsShortOfHead) {
+  config.strvAuthorityMin = 0.25;
+  pump->modeFlags |= Pumpe::kHeadFixed;
+  pump->head = 0.1;
+  pump->number = 4;
+  system->balanceByControlLevels(pump);
+  const std::vector<std::string> got = texts(*system);
+  ASSERT_EQ(got.size(), 1u);
+  const std::string start = "Fest eingestellte Pumpe Nr. 5 Förderhöhe von 0.10 m ist nicht ausreichend !";
+  EXPECT_EQ(got[0].substr(0, start.size()), start);
+  EXPECT_DOUBLE_EQ(valve->values[106], 1000) << "short of head: nothing to add";
+
+  system->getReportList()->clear();
+  pump->head = 10;
+  system->balanceByControlLevels(pump);
+  EXPECT_TRUE(texts(*system).empty());
+  EXPECT_NEAR(valve->values[106], density() * 10 * 9.81 - 3000, 0.01);
+}
+
+TEST_F(HzBalancing, ALevelOfDecentralPumpsOnlyIsSkipped) {
+  HzCalcPumpCatalogue catalogue("Mini");
+  HzCalcRadiator& consumer = net->radiator();
+  consumer.fitPump(catalogue.pump);
+  path->endBauteil = &consumer;
+  system->balanceByControlLevels(pump);
+  EXPECT_EQ(valve->values.count(106), 0u);
+  EXPECT_EQ(valve->values.count(146), 0u);
+}
+
+}  // namespace
