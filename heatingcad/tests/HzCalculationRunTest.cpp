@@ -140,11 +140,14 @@ TEST_F(HzCalculationRun, ProgressNamesTheSystem) {
   config().alwaysRecalcMaterials = 0;
   world->network.ui.waitSteps.clear();
   n.system.calculate();
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"Haus - Strangprüfungen durchführen...", 5}, {"Haus - Nennweiten zurücksetzen...", 10},
-      {"Haus - Temperaturen ermitteln...", 15},     {"Haus - Massenströme ermitteln...", 20},
-      {"Haus - Pumpen ermitteln...", 40},           {"Haus - Hydraulischer Abgleich...", 50},
-      {"Haus - Ergebnisse aufbereiten...", 95}};
+  const std::vector<std::pair<std::string, int>> expected = {{"Haus - Strangprüfungen durchführen...", 5},
+                                                             {"Haus - Nennweiten zurücksetzen...", 10},
+                                                             {"Haus - Temperaturen ermitteln...", 15},
+                                                             {"Haus - Massenströme ermitteln...", 20},
+                                                             {"Haus - Dimensionieren...", 5},
+                                                             {"Haus - Pumpen ermitteln...", 40},
+                                                             {"Haus - Hydraulischer Abgleich...", 50},
+                                                             {"Haus - Ergebnisse aufbereiten...", 95}};
   EXPECT_EQ(world->network.ui.waitSteps, expected);
 }
 
