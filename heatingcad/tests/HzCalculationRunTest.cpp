@@ -1,5 +1,10 @@
+#include "EntityUtil.h"
 #include "HzCalcNetworks.h"
+#include "MarvekVars.h"
 #include "PipeMedium.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +243,48 @@ TEST_F(HzCalculationRun, MediumDensityAndTableRange) {
     EXPECT_EQ(texts(n.system), c.expected) << c.density;
   }
   getHzPipeMedium()->LoadMediumFile(water);
+}
+
+TEST_F(HzCalculationRun, EveryPumpsCriticalPathIsMarkedWhenAsked) {
+  cad::Database db;
+  cad::setWorkingDatabase(&db);
+  MARVEKVARS vars;
+  setMarvekVars(&vars);
+  HzTwoRadiators n(*net);
+  ready(n);
+  // A drawn pipe at the second radiator, whose path needs the most.
+  cad::ObjectId drawn;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForWrite);
+    space->appendAcDbEntity(drawn, std::make_unique<cad::Line>(cad::Point3d(0, 0, 0), cad::Point3d(4, 0, 0)));
+  }
+  HzCalcPart drawnPipe(kHzRohr, 1, objectIdToHandle(drawn));
+  n.radiators[1]->bauteile.push_back(&drawnPipe);
+  for (mvkNetFliessweg* path : n.system.fliesswege)
+    path->calcValues.dpSingle = path->containsTeilstrecke(n.radiators[1]) ? 900.0f : 100.0f;
+  n.system.pumps = {&n.pump};
+  auto marks = [&db] {
+    std::vector<cad::Point3d> ends;
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::Line> mark(id, cad::OpenMode::kForRead);
+      if (!mark || mark->layer() != "REPORT_HZ") continue;
+      EXPECT_EQ(mark->colorIndex(), 3);
+      ends.push_back(mark->endPoint());
+    }
+    return ends;
+  };
+  n.system.markCriticalFliesswege();  // "MARKIEREN_HEIZUNG" missing: made 0, nothing drawn
+  int mark = -1;
+  EXPECT_TRUE(vars.getInt("MARKIEREN_HEIZUNG", &mark, kVarsConfig));
+  EXPECT_EQ(mark, 0);
+  EXPECT_TRUE(marks().empty());
+  vars.putInt("MARKIEREN_HEIZUNG", 1, kVarsConfig);
+  n.system.markCriticalFliesswege();
+  EXPECT_EQ(marks(), std::vector<cad::Point3d>{cad::Point3d(4, 0, 0)});
+  n.radiators[1]->bauteile.pop_back();
+  setMarvekVars(nullptr);
+  cad::setWorkingDatabase(nullptr);
 }
 
 }  // namespace
