@@ -24,6 +24,16 @@ class HzTablePipe : public HzCalcPart {
   bool getPipeRecord(HzPipeRecord&) override { return true; }
 };
 
+// The mixing valve into the supply segment, its partner into the return segment, the paths formed.
+void circuitMixers(HzTwoRadiators& n, HzCalcPart& mixer, HzCalcPart& partner) {
+  n.supply->bauteile.insert(n.supply->bauteile.begin() + 1, &mixer);
+  n.back->bauteile.insert(n.back->bauteile.begin() + 1, &partner);
+  mixer.segment = n.supply;
+  partner.segment = n.back;
+  ASSERT_TRUE(n.system.buildFliesswege());
+  n.system.hasMixers = 1;
+}
+
 TEST_F(HzCircuitTemperatures, EveryComponentAndSegmentTakesTheSourceTemperatures) {
   struct Case {
     std::optional<double> supply, back;
@@ -56,12 +66,7 @@ TEST_F(HzCircuitTemperatures, AMixingValveOpensACircuitItsPartnerCloses) {
   HzTwoRadiators n(*net);
   HzCalcPart& mixer = net->part(kHzMischventil, 1);
   HzCalcPart& partner = net->part(kHzMischventil, 0);
-  n.supply->bauteile.insert(n.supply->bauteile.begin() + 1, &mixer);
-  n.back->bauteile.insert(n.back->bauteile.begin() + 1, &partner);
-  mixer.segment = n.supply;
-  partner.segment = n.back;
-  ASSERT_TRUE(n.system.buildFliesswege());
-  n.system.hasMixers = 1;
+  circuitMixers(n, mixer, partner);
   n.boiler.values[68] = 343.15;
   n.boiler.values[69] = 323.15;
   mixer.values[85] = 318.15;
@@ -193,12 +198,7 @@ class HzRecordingPart : public HzCalcPart {
 TEST_F(HzCircuitTemperatures, AMixingValveCarriesItsCircuitsFlows) {
   HzTwoRadiators n(*net);
   HzRecordingPart mixer(kHzMischventil, 1, "M"), partner(kHzMischventil, 0, "N");
-  n.supply->bauteile.insert(n.supply->bauteile.begin() + 1, &mixer);
-  n.back->bauteile.insert(n.back->bauteile.begin() + 1, &partner);
-  mixer.segment = n.supply;
-  partner.segment = n.back;
-  ASSERT_TRUE(n.system.buildFliesswege());
-  n.system.hasMixers = 1;
+  circuitMixers(n, mixer, partner);
   n.boiler.values[68] = partner.values[81] = 343.15;
   n.boiler.values[69] = partner.values[83] = 323.15;
   n.system.supplyTemperature = 343.15f;
