@@ -174,19 +174,6 @@ void mvkGasDruckregler::resetCalcValues() {
   variant = -1;
 }
 
-double mvkGasDruckregler::getReglerdruck(int unit) const {
-  return GasDruckInEinheit(setPressure, unit);
-}
-
-int mvkGasDruckregler::checkDesign() {
-  const mvkNetTeilstrecke* segment = gasSegmentOf(*this);
-  if (!segment) return -1;
-  betriebsdruck = segment->getBetriebsdruck(0);
-  nennweite = fixedSize > 0 ? fixedSize : segment->getNennweite();
-  gasSetUpConnections(*this, nennweite, variant);
-  return 99;
-}
-
 void mvkGasDruckregler::readKeyword(const std::string& key, const std::string& value) {
   if (key == "#GSW")
     builtInMonitor = gasTecInt(value);

@@ -2,6 +2,7 @@
 #include "GasNetzWege.h"
 #include "GasZeta.h"
 #include "LogList.h"
+#include "MvkSubStr.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasTeilstrecke.h"
 
@@ -60,6 +61,13 @@ void mvkGasRichtungsaenderung::setUpConnections() {
     connection->calcOuter = segment ? segment->getAussendurchmesser() : 0.0;
     connection->calcInner = segment ? segment->getInnendurchmesser() : 0.0;
   }
+}
+
+bool mvkGasRichtungsaenderung::getBillOfMaterials(StLList* own, StLList* connections, double count) {
+  // The segment asks its bends' articles once for all its bends of that kind.
+  const double n = roundToDecimals(count, 0);
+  for (int i = 0; i < n; ++i) mvkGasRechenBauteil::getBillOfMaterials(own, connections, 1.0);
+  return true;
 }
 
 }  // namespace fuelnet

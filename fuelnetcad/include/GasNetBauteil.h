@@ -95,8 +95,12 @@ class mvkNetBauteil : public mvkNetComponent {
   virtual bool getTecData(mvkTecData& data) const;
   void resetCalcValues() override {}
   virtual bool determineMaterial() { return false; }
-  // The component's articles and connection articles added to the given lists (null skipped).
-  virtual bool getBillOfMaterials(StLList*, StLList*) { return false; }
+  // The component's articles and connection articles added to the given lists (null skipped); the count
+  // is for parts that stand for several pieces.
+  virtual bool getBillOfMaterials(StLList*, StLList*, double /*count*/) { return false; }
+  // The article candidates of the material page for a catalogue: handle texts and short texts.
+  virtual void getAdditionalData(const std::string& /*catalogue*/, std::vector<std::string>& /*handles*/,
+                                 std::vector<std::string>& /*texts*/) {}
   virtual bool isNetworkStart() const { return false; }
   virtual bool isNetworkEnd() const { return false; }
   virtual bool isDimensionChange() const { return tecData.flag != 0; }

@@ -66,7 +66,7 @@ class mvkGasBauteil : public Kind, public mvkNetBauteilGasExt {
     for (const mvkTecDataEx& pair : this->tecData.extras) readKeyword(pair.name, pair.value);
     return true;
   }
-  bool getBillOfMaterials(StLList* own, StLList* connections) override {
+  bool getBillOfMaterials(StLList* own, StLList* connections, double /*count*/) override {
     gasAddArticles(this->ownArticles, own);
     gasAddArticles(this->connectionArticles, connections);
     return true;

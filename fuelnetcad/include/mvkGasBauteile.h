@@ -67,6 +67,7 @@ class mvkGasApparat : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasApparat, classMvkGasApparat)
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasApparat"; }
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
 
   double zeta = 0.0;                                  // "#ZTA"
   double referenceFlow1 = 0.0, referenceFlow2 = 0.0;  // m³/h
@@ -80,6 +81,8 @@ class mvkGasApparat : public mvkGasRechenBauteil<mvkNetBauteil> {
   void readOwnData(mvkDbXDataFiler& filer) override;
   void writeOwnData(mvkDbXDataFiler& filer) override;
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
 };
 
 // The pressure regulator keeps no calculation record.
@@ -90,9 +93,14 @@ class mvkGasDruckregler : public mvkGasBauteil<mvkNetBauteil> {
   // The set pressure in unit 0 Pa, 1 mbar, 2 bar (other units Pa).
   double getReglerdruck(int unit) const override;
   bool hasGasstroemungswaechter() const override { return builtInMonitor != 0; }
-  // The frame: -1 without segment; pressure and size of the segment (or the fixed size) and the
-  // connections; 99.
+  // The DPM value in the same units.
+  double getDruckdifferenz(int unit) const;
+  // -1 without segment; pressure and size of the segment (or the fixed size), the built-in monitor's
+  // size for the segment's load and the connections; 99.
   int checkDesign() override;
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
+  // The description with the operating and the set pressure on one line.
+  std::string getBeschreibung() const;
 
   int32_t monitorSizeIndex = -1;
   int32_t monitorType = 0;
@@ -146,6 +154,13 @@ class mvkGasHahn : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasHahn, classMvkGasHahn)
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasHahn"; }
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
+  // A meter cock with its meter is described as one.
+  std::string getBeschreibung() const;
+  // Cocks of its form, variant and size, or in front of a meter the meter cocks that fit it; a cock
+  // with "#FED" leaves the lists alone.
+  void getAdditionalData(const std::string& catalogue, std::vector<std::string>& handles,
+                         std::vector<std::string>& texts) override;
 
   double load = 0.0;  // m³/h
   int32_t meterCock = 0;
@@ -163,12 +178,18 @@ class mvkGasHahn : public mvkGasRechenBauteil<mvkNetBauteil> {
  protected:
   int connectionVariant() const override { return variant; }
   void readKeyword(const std::string& key, const std::string& value) override;
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasSchieber : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasSchieber, classMvkGasSchieber)
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasSchieber"; }
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
 
   double presetZeta = 0.0;  // "#ZTA"
   double load = 0.0;
@@ -179,12 +200,23 @@ class mvkGasSchieber : public mvkGasRechenBauteil<mvkNetBauteil> {
  protected:
   int connectionVariant() const override { return variant; }
   void readKeyword(const std::string& key, const std::string& value) override;
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void classDescriptionLines(std::vector<std::string>& lines) const override;
 };
 
 class mvkGasTAE : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasTAE, classMvkGasTAE)
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasTAE"; }
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
+  // A device at a meter is described as its meter cock.
+  std::string getBeschreibung() const;
+  // Devices of its form, variant and size, or at a meter the meter cocks with thermal shut-off.
+  void getAdditionalData(const std::string& catalogue, std::vector<std::string>& handles,
+                         std::vector<std::string>& texts) override;
 
   double load = 0.0;
   int32_t meterDevice = 0;
@@ -202,6 +234,11 @@ class mvkGasTAE : public mvkGasRechenBauteil<mvkNetBauteil> {
  protected:
   int connectionVariant() const override { return variant; }
   void readKeyword(const std::string& key, const std::string& value) override;
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasRohr : public mvkGasRechenBauteil<mvkNetRohr> {
@@ -217,6 +254,9 @@ class mvkGasRohr : public mvkGasRechenBauteil<mvkNetRohr> {
 class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaenderung> {
   MVK_GAS_CLASS(mvkGasRichtungsaenderung, classMvkGasRichtungsaenderung)
   void resetCalcValues() override;
+
+  // Both article lists as often as the count rounds to (none for 0 or less).
+  bool getBillOfMaterials(StLList* own, StLList* connections, double count) override;
 
   int32_t angle = 90;       // degrees, "#WIN"
   double presetZeta = 0.0;  // "#ZTA"
@@ -250,6 +290,24 @@ class mvkGasVerbraucher : public mvkGasRechenBauteil<mvkNetEndbauteil> {
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasVerbraucher"; }
   double getNennbelastung() const override { return nominalLoad; }
+  // False when the nominal load exceeds the maximum (0: no limit); a gas socket above 13 kW also gets
+  // the socket's maximum of 13 kW.
+  bool checkBelastung();
+  bool hasNoBelastung() const { return nominalLoad <= 0.0; }
+  bool isGassteckdoseMitTAE() const { return gasSocket != 0 && socketWithTae != 0; }
+  // The block attribute "EINBAUART": surface- ("AP") or flush-mounted ("UP").
+  void setEinbauart();
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
+  // The designation with the nominal load (and "TAE" for a socket with one) on its first lines.
+  std::string getBeschreibung() const;
+  // A gas socket offers its set and the sockets of its kind; another appliance its hoses unless it has
+  // no material choice.
+  void getAdditionalData(const std::string& catalogue, std::vector<std::string>& handles,
+                         std::vector<std::string>& texts) override;
+  void fillVerbraucherSets(std::vector<std::string>& handles, std::vector<std::string>& texts) const;
+  void fillGassteckdosen(std::vector<std::string>& handles, std::vector<std::string>& texts) const;
+  // Starts with "Kein Schlauchset verwenden" (an empty handle), then the hoses of its size.
+  void fillGasschlaeuche(std::vector<std::string>& handles, std::vector<std::string>& texts) const;
 
   uint8_t pipesOnly = 1;
   int32_t simultaneityGiven = 0;
@@ -274,6 +332,11 @@ class mvkGasVerbraucher : public mvkGasRechenBauteil<mvkNetEndbauteil> {
   int fixedNominalSize() const override { return sizeSetting; }
   int connectionVariant() const override { return variant; }
   void readKeyword(const std::string& key, const std::string& value) override;
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
 };
 
 class mvkGasZaehler : public mvkGasRechenBauteil<mvkNetBauteil> {

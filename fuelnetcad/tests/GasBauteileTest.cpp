@@ -188,15 +188,15 @@ TEST_F(GasBauteile, TheBillOfMaterialsHandsOutBothArticleLists) {
   apparatus.getOwnArticles().AddPosition(1, "Stck", "H", "HK", "A-2", "Dichtung", "", 25, "", 0);
   apparatus.getConnectionArticles().AddPosition(1, "Stck", "H", "HK", "F-1", "Flansch", "", 25, "", 0);
   StLList own, connections;
-  EXPECT_TRUE(apparatus.getBillOfMaterials(&own, nullptr));
+  EXPECT_TRUE(apparatus.getBillOfMaterials(&own, nullptr, 1.0));
   ASSERT_EQ(own.GetSize(), 2u);
   EXPECT_EQ(own.GetAt(1)->articleNumber, "A-2");
-  EXPECT_TRUE(apparatus.getBillOfMaterials(nullptr, &connections));
+  EXPECT_TRUE(apparatus.getBillOfMaterials(nullptr, &connections, 1.0));
   ASSERT_EQ(connections.GetSize(), 1u);
   EXPECT_EQ(connections.GetAt(0)->text, "Flansch");
   EXPECT_EQ(apparatus.getOwnArticles().GetSize(), 2u);
   mvkNetBauteil plain;
-  EXPECT_FALSE(plain.getBillOfMaterials(&own, &connections));
+  EXPECT_FALSE(plain.getBillOfMaterials(&own, &connections, 1.0));
 }
 
 TEST_F(GasBauteile, TheSetTecDataResetsWhatTheLastDataSet) {

@@ -1,4 +1,5 @@
 #include "GasEinstellungen.h"
+#include "GasMaterial.h"
 #include "GasTestBauteile.h"
 #include "GasTestDrawing.h"
 #include "ReportUtil.h"
@@ -93,6 +94,48 @@ TEST_F(GasBogenTest, ANeighbourThatIsNoPipeGivesOneHintAndEveryConnectionIsSetUp
     EXPECT_DOUBLE_EQ(connection->calcOuter, 0.028);
     EXPECT_TRUE(connection->typeName.empty());
   }
+}
+
+}  // namespace
+}  // namespace fuelnet
+
+namespace fuelnet {
+namespace {
+
+TEST(GasBogenStueckliste, TheCountRoundsToTheNumberOfBends) {
+  struct Case {
+    double count;
+    float quantity;  // 0: no position
+  } cases[] = {{2.5, 3}, {1.0, 1}, {0.4, 0}, {0.0, 0}, {-2.0, 0}};
+  for (const Case& c : cases) {
+    mvkGasRichtungsaenderung bend;
+    bend.getOwnArticles().AddPosition(1, "Stck", "H", "HK", "B-90", "Bogen", "", 25, "", 0);
+    bend.getConnectionArticles().AddPosition(2, "Stck", "H", "HK", "P-1", "Pressring", "", 25, "", 0);
+    StLList own, connections;
+    EXPECT_TRUE(bend.getBillOfMaterials(&own, &connections, c.count));
+    ASSERT_EQ(own.GetSize(), c.quantity > 0 ? 1u : 0u) << c.count;
+    if (c.quantity == 0) continue;
+    EXPECT_FLOAT_EQ(own.GetAt(0)->quantity, c.quantity);
+    EXPECT_FLOAT_EQ(connections.GetAt(0)->quantity, 2 * c.quantity);
+  }
+}
+
+TEST_F(GasBogenTest, LinePartsDescribeThemselvesByTheCommonLines) {
+  s_.segment.betriebsdruck = 2300.0;
+  auto* pipe = s_.add<mvkGasRohr>();
+  auto* reducer = s_.add<mvkGasUebergang>();
+  for (mvkNetBauteil* part : std::initializer_list<mvkNetBauteil*>{bend_, pipe, reducer}) {
+    mvkTecData tec;
+    tec.texts[4] = "Formstück";
+    part->setTecData(tec);
+    dynamic_cast<mvkNetBauteilGasExt&>(*part).passiveProtection = 1;
+    part->checkDesign();
+  }
+  const std::string common = "Formstück\nmit Passivschutz\nBetriebsdruck 23.00 mbar";
+  const std::string bendTypes = GasAnschlussTypenText(bend_);
+  EXPECT_EQ(bend_->getBeschreibung(), common + (bendTypes.empty() ? "" : "\n" + bendTypes));
+  EXPECT_EQ(pipe->getBeschreibung(), common);
+  EXPECT_EQ(reducer->getBeschreibung(), common);
 }
 
 }  // namespace

@@ -73,20 +73,32 @@ class HzBalancing : public HzCalcTest {
 };
 
 TEST_F(HzBalancing, TheIndexValveThrottlesWhatTheSectionLeavesOver) {
+  // p is 3000 Pa behind a balancing valve, 1500 Pa behind a consumer (its segment counts once).
   struct Case {
+    uint16_t type;
     int32_t mode;
     int32_t minimum;
     double d;
-  } cases[] = {{0, 0, 1000}, {0, 3000, 3000}, {1, 2500, 2500}};
+    double ratio;  // the section's balance sets it again for consumers: not checked (-1)
+  } cases[] = {
+      {kHzStrangventil, 0, 0, 1000, 0.25},
+      {kHzStrangventil, 0, 3000, 3000, 0.5},
+      {kHzStrangventil, 1, 2500, 2500, 2500 / 5500.0},
+      {kHzWaermeverbraucher, 1, 700, 700, -1},  // fixed: the minimum whatever p is
+      {kHzWaermeverbraucher, 0, 0, 500, -1},
+  };
   for (const Case& c : cases) {
-    config.strvMode = c.mode;
-    config.strvAuthorityMin = 0.25;
-    config.strvDpMin = c.minimum;
+    valve->typeCode = c.type;
+    config.strvMode = config.thkvMode = c.mode;
+    config.strvAuthorityMin = config.thkvAuthorityMin = 0.25;
+    config.strvDpMin = config.thkvDpMin = c.minimum;
     valve->values.erase(106);
     valve->calcValues->dpValve = 0;  // the loss of the case before would raise d
     system->balanceByControlLevels(pump);
-    EXPECT_DOUBLE_EQ(valve->values[106], c.d) << c.minimum;
-    EXPECT_NEAR(valve->values[146], c.d / (3000 + c.d), 1e-6) << c.minimum;
+    EXPECT_DOUBLE_EQ(valve->values[106], c.d) << c.type << " " << c.minimum;
+    if (c.ratio >= 0) {
+      EXPECT_NEAR(valve->values[146], c.ratio, 1e-6) << c.minimum;
+    }
   }
   EXPECT_EQ(config.balancingPhase, 1);
   EXPECT_TRUE(texts(*system).empty());
