@@ -157,7 +157,7 @@ void runPrepareResults(mvkNetAnlage& system, mvkNetFliessweg& worst) {
 }
 
 // Phase 18: the consumers take their connecting pipe's system, then every segment its materials.
-void runDetermineMaterials(mvkNetAnlage& system, const CHeizungConfig& settings) {
+void runDetermineMaterials(mvkNetAnlage& system, const CHeizungConfigFields& settings) {
   runProgress(system, "Material ermitteln...", 0);
   if (!settings.catalogueId.empty()) matdb::MatSelectRecord(settings.catalogueId.c_str());
   for (mvkNetFliessweg* path : system.fliesswege) {
@@ -266,8 +266,9 @@ void mvkNetAnlage::checkOperatingTemperatures() {
 }
 
 void mvkNetAnlage::calculate() {
-  static CHeizungConfig fallback;
-  CHeizungConfig& settings = getHeizungConfig() ? *getHeizungConfig() : fallback;
+  // Without the module's settings the defaults steer the run.
+  static CHeizungConfigFields fallback;
+  CHeizungConfigFields& settings = getHeizungConfig() ? *getHeizungConfig() : fallback;
   getReportList()->clear();
   getResultLines()->clear();
   if (teilstrecken.empty() || fliesswege.empty()) return;

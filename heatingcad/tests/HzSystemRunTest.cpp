@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -18,7 +19,7 @@ namespace {
 using namespace heating;
 
 // The run on the network of two radiators: the pump's body gives every path a loss unless told not to.
-class HzCalculationRun : public HzCalcTest {
+class HzSystemRun : public HzCalcTest {
  protected:
   void SetUp() override {
     HzCalcTest::SetUp();
@@ -54,7 +55,7 @@ class HzCalculationRun : public HzCalcTest {
   CHeizungConfigFields kept_;
 };
 
-TEST_F(HzCalculationRun, StopsLeaveTheRunState) {
+TEST_F(HzSystemRun, StopsLeaveTheRunState) {
   const std::string series =
       "Fehler: Im Fließweg Nr. 1 befindet sich mehr als 1 Verbraucher.\nVerbraucher in Reihenschaltung "
       "werden nicht unterstützt!";
@@ -98,7 +99,7 @@ TEST_F(HzCalculationRun, StopsLeaveTheRunState) {
   }
 }
 
-TEST_F(HzCalculationRun, ResultsAndMaterialsSetTheRunState) {
+TEST_F(HzSystemRun, ResultsAndMaterialsSetTheRunState) {
   for (int materials : {0, 1}) {
     config().alwaysRecalcMaterials = materials;
     config().calcState = CHeizungConfig::kCaptured;
@@ -121,7 +122,23 @@ TEST_F(HzCalculationRun, ResultsAndMaterialsSetTheRunState) {
   }
 }
 
-TEST_F(HzCalculationRun, WithoutBalancingThePumpIsStillChecked) {
+TEST_F(HzSystemRun, AConsumerWithoutFlowIsNamed) {
+  HzTwoRadiators n(*net);
+  ready(n);
+  n.two.heatOutput = 0;
+  n.system.calculate();
+  int32_t number = 0;
+  for (const mvkNetFliessweg* path : n.system.fliesswege)
+    if (path->endBauteil == &n.two) number = path->number;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Kein Massenstrom im Verbraucher in Fließweg %4ld !",
+                static_cast<long>(number));
+  const std::vector<std::string> all = texts(n.system);
+  EXPECT_EQ(std::count(all.begin(), all.end(), std::string(expected)), 1);
+  EXPECT_FALSE(holds(all, "Kein Massenstrom im Verbraucher in Fließweg    " + std::to_string(3 - number)));
+}
+
+TEST_F(HzSystemRun, WithoutBalancingThePumpIsStillChecked) {
   for (int balancing : {0, 1}) {
     config().balancing = balancing;
     HzTwoRadiators n(*net);
@@ -138,7 +155,7 @@ TEST_F(HzCalculationRun, WithoutBalancingThePumpIsStillChecked) {
   }
 }
 
-TEST_F(HzCalculationRun, ProgressNamesTheSystem) {
+TEST_F(HzSystemRun, ProgressNamesTheSystem) {
   HzTwoRadiators n(*net);
   ready(n);
   n.system.setSourceName("Haus");
@@ -156,7 +173,7 @@ TEST_F(HzCalculationRun, ProgressNamesTheSystem) {
   EXPECT_EQ(world->network.ui.waitSteps, expected);
 }
 
-TEST_F(HzCalculationRun, TheWorstPathHasTheLargestTotal) {
+TEST_F(HzSystemRun, TheWorstPathHasTheLargestTotal) {
   HzTwoRadiators n(*net);
   ready(n);
   struct Case {
@@ -172,7 +189,7 @@ TEST_F(HzCalculationRun, TheWorstPathHasTheLargestTotal) {
   }
 }
 
-TEST_F(HzCalculationRun, FlowNoiseAboveTheLimit) {
+TEST_F(HzSystemRun, FlowNoiseAboveTheLimit) {
   HzTwoRadiators n(*net);
   ready(n);
   struct Case {
@@ -213,7 +230,7 @@ std::string runMediumFile(const std::string& folder, double density) {
   return path;
 }
 
-TEST_F(HzCalculationRun, MediumDensityAndTableRange) {
+TEST_F(HzSystemRun, MediumDensityAndTableRange) {
   HzTwoRadiators n(*net);
   ready(n);
   ostest::TempDir folder{"hzrun"};
@@ -245,7 +262,7 @@ TEST_F(HzCalculationRun, MediumDensityAndTableRange) {
   getHzPipeMedium()->LoadMediumFile(water);
 }
 
-TEST_F(HzCalculationRun, EveryPumpsCriticalPathIsMarkedWhenAsked) {
+TEST_F(HzSystemRun, EveryPumpsCriticalPathIsMarkedWhenAsked) {
   cad::Database db;
   cad::setWorkingDatabase(&db);
   MARVEKVARS vars;
