@@ -688,3 +688,10 @@ bool AlignLineEndHeight(cad::ObjectId lineId, const cad::Point3d& point, cad::Ob
   line.SetPoint(farEnd, p);
   return line.WriteToLine(lineId);
 }
+
+bool LiftLineEndTo(cad::ObjectId lineId, const cad::Point3d& point, cad::ObjectId otherLineId) {
+  CLineSeg line;
+  if (!line.ReadFromLine(lineId)) return false;
+  const int near = line.IsCloserToEnd(point) ? 1 : 0;
+  return AlignLineEndHeight(lineId, line.GetPoint(CLineSeg::OtherEnd(near)), otherLineId);
+}

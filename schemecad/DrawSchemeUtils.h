@@ -122,6 +122,8 @@ void SortByComparator(ConnTypes::AttrList& points,
 int CompareByDistance(const ConnTypes::tAttrData& a, const ConnTypes::tAttrData& b);
 int CompareDoubles(double x, double y);
 bool AlignLineEndHeight(cad::ObjectId lineId, const cad::Point3d& point, cad::ObjectId otherLineId);
+// The end of the line at the point (a stub's open end) gets the other line's height.
+bool LiftLineEndTo(cad::ObjectId lineId, const cad::Point3d& point, cad::ObjectId otherLineId);
 
 // The entity lookup's table: object id to symbol position, emptied by LoadSymbolProps.
 std::map<cad::ObjectId, SchemaData::tSymbolPos>& schemeEntityTable();

@@ -75,6 +75,16 @@ cad::ObjectId connectGasBoiler(CStrangSchema& scheme, const tSymbolPos& g, Symbo
   return line;
 }
 
+// A level line from the riser point to above the generator's stub; the stub's open end rises to it,
+// so the stub stays on the generator and the two lines meet.
+cad::ObjectId connectStub(SymbolConnections& h, int index, const cad::Point3d& riserPoint,
+                          cad::ObjectId layer) {
+  cad::Point3d& point = h.Points[index];
+  const cad::ObjectId line = DrawLine(riserPoint, cad::Point3d(point.x, riserPoint.y, 0), layer);
+  if (!line.isNull() && LiftLineEndTo(h.Lines[index], point, line)) point.y = riserPoint.y;
+  return line;
+}
+
 // A boiler plant: a line at the distribution level from the riser's link (shortened to make room) or
 // from the nearest riser of its group.
 cad::ObjectId connectBoilerPlant(CStrangSchema& scheme, const tSymbolPos& g, SymbolConnections& h, int m,
@@ -86,9 +96,8 @@ cad::ObjectId connectBoilerPlant(CStrangSchema& scheme, const tSymbolPos& g, Sym
   if (!link.isNull()) {
     CLineSeg linkLine;
     if (!linkLine.ReadFromLine(link)) return {};
-    AlignLineEndHeight(h.Lines[index], h.Points[index], link);
     const cad::Point3d start(xr, level, 0);
-    const cad::ObjectId line = DrawLine(start, h.Points[index], medium.LayerId);
+    const cad::ObjectId line = connectStub(h, index, start, medium.LayerId);
     const double before = linkLine.GetPoint(0).distanceTo(linkLine.GetPoint(1));
     const int near = linkLine.GetPoint(0).distanceTo(start) <= linkLine.GetPoint(1).distanceTo(start) ? 0 : 1;
     // The link gives up its piece between the riser and the generator's line.
@@ -111,9 +120,8 @@ cad::ObjectId connectBoilerPlant(CStrangSchema& scheme, const tSymbolPos& g, Sym
   if (r2 < 0) return {};
   tStrangData& target = scheme.GetStrangData(r2);
   const double x2 = target.PosX + GetRiserPipeOffset(r2, medium.Medium);
-  const cad::ObjectId line = DrawLine(cad::Point3d(x2, level, 0), h.Points[index], medium.LayerId);
+  const cad::ObjectId line = connectStub(h, index, cad::Point3d(x2, level, 0), medium.LayerId);
   (g.side == kLeft ? target.MediumLines[m].InLineId : target.MediumLines[m].OutLineId) = line;
-  AlignLineEndHeight(h.Lines[index], h.Points[index], line);
   return line;
 }
 

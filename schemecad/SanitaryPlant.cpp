@@ -70,14 +70,6 @@ int mediumOfSlot(int k) {
   return k < 3 ? TWK << k : SW;
 }
 
-// Lifts the stub's far end (away from the body it leaves) to the height of the other line.
-void liftStubTo(cad::ObjectId stub, const cad::Point3d& top, cad::ObjectId other) {
-  CLineSeg seg;
-  if (!seg.ReadFromLine(stub)) return;
-  const int near = seg.IsCloserToEnd(top) ? 1 : 0;
-  AlignLineEndHeight(stub, seg.GetPoint(CLineSeg::OtherEnd(near)), other);
-}
-
 double lineLength(cad::ObjectId id) {
   CLineSeg seg;
   return seg.ReadFromLine(id) ? seg.GetPoint(0).distanceTo(seg.GetPoint(1)) : 0.0;
@@ -120,12 +112,12 @@ void connectWaterHeater(CStrangSchema& scheme, const tSymbolPos& w) {
                                           cad::Point3d(top.x, yd, 0), layer);
       if (line.isNull()) continue;
       (w.side == kLeft ? other.InLineId : other.OutLineId) = line;
-      liftStubTo(stub, top, line);
+      LiftLineEndTo(stub, top, line);
       SetSectionLength(m, section0.Length / 2, line);
       SetSectionLength(m, section0.Length / 2, stub);
       AddSectionRecord(m, section0, line, 0);
     } else {
-      liftStubTo(stub, top, link);
+      LiftLineEndTo(stub, top, link);
       const cad::Point3d riserPoint(data.PosX + dx, yd, 0);
       const cad::ObjectId line = DrawLine(riserPoint, cad::Point3d(top.x, yd, 0), layer);
       const double whole = lineLength(link);

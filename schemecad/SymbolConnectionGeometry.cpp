@@ -265,6 +265,13 @@ void OffsetDoubleBranchJunctions() {
           const double z = riserLine.GetPoint(0).z;
           DrawLineLike({x + d, y, z}, {x + d, y + dir * d, z}, slot.LineId);
           DrawLineLike({x + d, y + dir * d, z}, {x, y + dir * d, z}, slot.LineId);
+          // A riser that ends at the branches (the top storey's) reaches on to the bridge.
+          const int end = dir > 0 ? (riserLine.GetPoint(0).y < riserLine.GetPoint(1).y ? 1 : 0)
+                                  : (riserLine.GetPoint(0).y < riserLine.GetPoint(1).y ? 0 : 1);
+          if (std::abs(riserLine.GetPoint(end).y - y) <= tolerance) {
+            riserLine.SetPoint(end, {riserLine.GetPoint(end).x, y + dir * d, riserLine.GetPoint(end).z});
+            riserLine.Update();
+          }
           for (int side : {SchemaData::kLeft, SchemaData::kRight}) {
             if (side == SchemaData::kLeft && mode != 0) continue;
             CLineSeg& branch = branches[side];

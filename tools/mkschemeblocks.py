@@ -31,7 +31,8 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
                     inserted at its foot
   pex_starr         the pipe stub of a connection set (drinking water and heating), down from the origin, P1 and
                     P2 at its ends
-  X_KESSEL_GAS, X_WP_V, X_UWH_V   heat generators (Heizung) standing on the origin: upright supply stub on
+  X_KESSEL_GAS, X_WP_V, X_UWH_V   heat generators (Heizung) standing on the origin: the nested body
+                    ("H_KESSEL", "H_WP", "H_UWH", points "VL" and "RL" on its top), upright supply stub on
                     "VL" and return stub on "RL" from the body's top; X_KESSEL_GAS has the pump "H_PUMPE" set
                     into its supply stub
   X_TE_SIB_V        the hot-water tank (Heizung), points "VL" and "RL" on its top
@@ -324,13 +325,19 @@ def labels(folder):
         label(os.path.join(folder, name + ".dxf"), 4, 2, ("BEZEICHNUNG", "WERT"))
 
 
-def heat_generator(path, pump):
+def heat_generator(path, pump, body):
+    """The generator's body is the nested block "body" with the points "VL" and "RL" at the stubs' feet,
+    so that it stays a component with its connections when the scheme explodes the generator."""
     doc = ezdxf.new("R2010")
     for layer in ("VL", "RL"):
         doc.layers.add(layer)
     msp = doc.modelspace()
-    msp.add_lwpolyline([(-15, 0), (15, 0), (15, 40), (-15, 40)], close=True)
-    msp.add_circle((0, 20), 8)
+    block = doc.blocks.new(body)
+    block.add_lwpolyline([(-15, 0), (15, 0), (15, 40), (-15, 40)], close=True)
+    block.add_circle((0, 20), 8)
+    point_def(block, "VL", (-10, 40))
+    point_def(block, "RL", (10, 40))
+    msp.add_blockref(body, (0, 0)).add_auto_attribs({})
     if pump:
         block = doc.blocks.new("H_PUMPE")
         block.add_circle((0, 0), 5)
@@ -338,7 +345,7 @@ def heat_generator(path, pump):
         block.add_line((-3, -3), (5, 0))
         point_def(block, "P1", (-5, 0))
         point_def(block, "P2", (5, 0))
-        msp.add_blockref("H_PUMPE", (-10, 52), dxfattribs={"rotation": 90})
+        msp.add_blockref("H_PUMPE", (-10, 52), dxfattribs={"rotation": 90}).add_auto_attribs({})
         for low, high in (40, 47), (57, 60):
             msp.add_line((-10, low), (-10, high), dxfattribs={"layer": "VL"})
     else:
@@ -416,9 +423,9 @@ def main():
                                ("H_PUMPE", "P"), ("H_731", "N"), ("H_SF", "X"), ("H_DIFFREG_A", "D"),
                                ("H_DIFFREG_B", "D"), ("H_WMZ", "W")):
                 inline_valve(os.path.join(symbols, name + ".dxf"), mark)
-            heat_generator(os.path.join(symbols, "X_KESSEL_GAS.dxf"), True)
-            heat_generator(os.path.join(symbols, "X_WP_V.dxf"), False)
-            heat_generator(os.path.join(symbols, "X_UWH_V.dxf"), False)
+            heat_generator(os.path.join(symbols, "X_KESSEL_GAS.dxf"), True, "H_KESSEL")
+            heat_generator(os.path.join(symbols, "X_WP_V.dxf"), False, "H_WP")
+            heat_generator(os.path.join(symbols, "X_UWH_V.dxf"), False, "H_UWH")
             heating_block(os.path.join(symbols, "X_TE_SIB_V.dxf"), [(-15, 0), (15, 0), (15, 60), (-15, 60)],
                           (("VL", (-8, 60)), ("RL", (8, 60))))
             heating_block(os.path.join(symbols, "H_1105.dxf"), [(-20, 0), (20, 0), (20, 15), (-20, 15)],

@@ -9,8 +9,6 @@
 
 class CMatArtikelSet;
 class CRohrNetzSystem;
-class VentilDatenbank;
-struct VentilDaten;
 namespace ui {
 class CWnd;
 }
@@ -31,9 +29,6 @@ class HzDialogServices {
   virtual ~HzDialogServices() = default;
   // CTemperaturDialog: 1 on OK (the option left in the settings' temperatureChoice), 2 otherwise.
   virtual int runTemperaturDialog(ui::CWnd* parent) = 0;
-  // The valve choice dialog of a valve kind (16: all), preset from the record: 1 on OK with the chosen
-  // manufacturer, type and version in the record, 2 otherwise.
-  virtual int runVentilAuswahl(VentilDatenbank&, VentilDaten&, int, ui::CWnd*) { return 2; }
   // CAnschlussSetDlg for the trade "Heizung": 1 on OK with the choice in the request.
   virtual int runAnschlussSetDialog(HzAnschlussSetRequest& request) = 0;
   // The set's articles ("<name><side>") into the set; with sizes (two) also the sizes of its fitting.

@@ -8,10 +8,45 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+namespace ui {
+class CWnd;
+}
+
 namespace heating {
+
+class Heizungsstrangeingang;
+
+// What the strand inlet's dialog shows and gives back (temperatures in °C).
+struct HzInletDialogValues {
+  static constexpr int kUnlinkedTemplate = 27168;
+  static constexpr int kLinkedTemplate = 30007;
+  double supplyTemperature = 0;
+  double returnTemperature = 0;
+  std::string massFlowText;  // kg/h
+  std::string heatFlowText;  // W
+  std::string pressureText;
+  double waterContent = 0;
+  int temperatureOption = 0;
+  std::string comment;
+  int templateId = kUnlinkedTemplate;
+  bool linkChanged = false;  // the dialog dissolved the link
+};
+// The inlet's dialog behind `edit` (the windows install it): its result; on OK the values.
+using HzInletEditor = int (*)(Heizungsstrangeingang& inlet, HzInletDialogValues& values, ui::CWnd* parent);
+// The one installed before.
+HzInletEditor setHzInletEditor(HzInletEditor editor);
+
+// The captured object of a handle (also among the capture's coupled strand ends); null without one.
+mvkNetBauteil* hzCapturedStrandEnd(const std::string& handle);
+// The strand end of a handle that is valid in the drawing, when it is of that type: the captured one
+// (also among the capture's coupled strand ends), else one made from its entity for the call only.
+// False when none of that type answers.
+bool hzWithStrandEnd(const std::string& handle, uint16_t typeCode,
+                     const std::function<void(mvkNetBauteil&)>& use);
 
 class Heizungsstrangeingang : public mvkNetBauteil {
  public:
@@ -29,6 +64,9 @@ class Heizungsstrangeingang : public mvkNetBauteil {
 
   void initValues() override;
   bool applyStammdaten(const HzStammdatensatz* record) override;
+  // The dialog, again with the other template after it dissolved the link; on OK the values are stored
+  // and the system takes the temperatures. Without a dialog 2.
+  int edit(ui::CWnd* parent) override;
   // The stored block in its current or an older form; the system then takes the temperatures.
   bool readXData() override;
   bool storeXData();
@@ -54,6 +92,9 @@ class Heizungsstrangeingang : public mvkNetBauteil {
 
   // The linked outlet's name as it answers it (code 74); "<Unbenannt>" when none answers.
   std::string getOutletName();
+  // Drops the link (with `unlinkPending` set also on the outlet's side); the block and the entity are
+  // written.
+  void unlinkOutlet();
 
   double heatFlow = 0;      // W
   double massFlow = 0;      // kg/s

@@ -70,10 +70,10 @@ class VentilDatenbank {
   // The sizes of the record's valve (type and version in any case) as "%d" items; 1 when one was
   // offered or an article of size 0 exists.
   int FillSerienListe(const VentilDaten* record, ui::CComboBox* combo) const;
-  // The valve choice dialog of the calculation subsystem for the kind (16: all), preset from the record;
-  // on OK the record is completed (FindVentil). 1 on OK, else 2; a kind without loaded valves is told
-  // so ("Keine Ventildaten geladen.", the automatic balancing valves their own text).
-  int AuswahlDialog(VentilDaten& record, int kind, ui::CWnd* parent);
+  // The valve choice dialog for the kind (0-3, 16: all), preset from the record when given: 1 when a
+  // valve was chosen and found again (the record completed, FindVentil), else 2 with the record as it
+  // was. A kind without loaded valves is told so first; another kind gives 2 without a word.
+  int AutoAuswahl(VentilDaten* record, int kind, ui::CWnd* parent = nullptr);
 
   // The automatic choice from the settings' preselection list of the kind (0-2) for a required kv (0:
   // any): the best fit, or the first range covering it (else the one starting nearest above); the
@@ -94,3 +94,8 @@ class VentilDatenbank {
 
 // The module's data base; null before the manufacturer data are loaded (HeatingServices.h).
 VentilDatenbank* getHzVentilDatenbank();
+
+// The valve choice dialog (CVentilWahlDialog) the windows install: runs on the working record for the
+// kind (16: all kinds), 1 on OK with its names in the record, else 2. Without one nothing is chosen.
+using HzVentilWahlDialog = int (*)(VentilDatenbank& data, VentilDaten& working, int kind, ui::CWnd* parent);
+void setHzVentilWahlDialog(HzVentilWahlDialog dialog);

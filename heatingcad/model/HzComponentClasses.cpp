@@ -10,6 +10,7 @@
 #include "HzNetFactory.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangausgang.h"
 #include "HzStrangeingang.h"
 #include "HzStrangventil.h"
 #include "HzTStueck.h"
@@ -31,4 +32,5 @@ void hzRegisterComponentClasses(mvkNetFactory& factory) {
   factory.setCreateFunction(heating::kHzWaermeverbraucher, &heating::Waermeverbraucher::create);
   factory.setCreateFunction(heating::kHzTStueck, &heating::TStueck::create);
   factory.setCreateFunction(heating::kHzTStueckKreuz, &heating::TStueckKreuz::create);
+  factory.setCreateFunction(heating::kHzStrangausgang, &heating::Heizungsstrangausgang::create);
 }

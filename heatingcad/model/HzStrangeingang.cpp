@@ -10,6 +10,7 @@
 #include "HzPumpe.h"
 #include "HzRohr.h"
 #include "HzStammdaten.h"
+#include "HzStrangausgang.h"
 #include "HzValveParts.h"
 #include "ModulePaths.h"
 #include "MvkSubStr.h"
@@ -32,7 +33,23 @@ constexpr size_t kInletCommentOffset = 108;
 constexpr size_t kInletCommentUnits = 256;
 constexpr size_t kInletHandleOffset = 32;
 
+HzInletEditor& inletEditor() {
+  static HzInletEditor editor = nullptr;
+  return editor;
+}
+
+std::string inletFormat(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
 }  // namespace
+
+HzInletEditor setHzInletEditor(HzInletEditor editor) {
+  std::swap(editor, inletEditor());
+  return editor;
+}
 
 Heizungsstrangeingang::Heizungsstrangeingang(const std::string& typeName, const std::string& systemKey,
                                              const std::string& thirdText, const std::string& handle,
@@ -144,6 +161,47 @@ bool Heizungsstrangeingang::applyStammdaten(const HzStammdatensatz* record) {
   return true;
 }
 
+int Heizungsstrangeingang::edit(ui::CWnd* parent) {
+  const HzInletEditor editor = inletEditor();
+  if (!editor) return 2;
+  mvkNetContainer* network = getHzNetContainer();
+  HzInletDialogValues values;
+  // + 0.0: a temperature a hair below 0 °C shows "0", never "-0".
+  values.supplyTemperature = hzRoundTo(supplyTemperature - 273.15, 2) + 0.0;
+  values.returnTemperature = hzRoundTo(returnTemperature - 273.15, 2) + 0.0;
+  values.massFlowText = inletFormat("%8.1f", massFlow * 3600);
+  values.heatFlowText = inletFormat("%8.0f", heatFlow);
+  // The pressure the calculation left for the strand, while the network has its system.
+  values.pressureText = inletFormat("%8.0f", network && network->currentAnlage ? pressure : 0.0);
+  values.waterContent = waterContent;
+  values.temperatureOption = temperatureOption;
+  values.comment = comment;
+  values.templateId =
+      outletHandle.empty() ? HzInletDialogValues::kUnlinkedTemplate : HzInletDialogValues::kLinkedTemplate;
+  int result = editor(*this, values, parent);
+  while (result == 1 && values.linkChanged) {
+    if (CHeizungConfig* settings = getHeizungConfig()) settings->calcState = 0;
+    values.linkChanged = false;
+    const int fitting =
+        outletHandle.empty() ? HzInletDialogValues::kUnlinkedTemplate : HzInletDialogValues::kLinkedTemplate;
+    if (values.templateId == fitting) break;
+    values.templateId = fitting;
+    result = editor(*this, values, parent);
+  }
+  if (result != 1) return result;
+  waterContent = values.waterContent;
+  temperatureOption = values.temperatureOption;
+  supplyTemperature = static_cast<float>(values.supplyTemperature + 273.15);
+  returnTemperature = static_cast<float>(values.returnTemperature + 273.15);
+  setSourceComment(values.comment);
+  storeXData();
+  writeToEntity();
+  if (const CHeizungConfig* settings = getHeizungConfig(); settings && settings->calcState > 1)
+    updateLabelAttributes();
+  handTemperaturesToSystem();
+  return result;
+}
+
 void Heizungsstrangeingang::calculate() {
   HzBerechnungsWerte record;
   mvkNetContainer* network = getHzNetContainer();
@@ -180,22 +238,50 @@ int Heizungsstrangeingang::getDimensionText(std::string& text) {
   return hzConnectionPairText(connectionDims, text);
 }
 
+mvkNetBauteil* hzCapturedStrandEnd(const std::string& handle) {
+  mvkNetErfassung* capture = getHzNetErfassung();
+  if (!capture || handle.empty()) return nullptr;
+  if (auto* found = dynamic_cast<mvkNetBauteil*>(capture->findByName(handle))) return found;
+  for (const auto* list : {&capture->secondList, &capture->thirdList})
+    for (mvkNetObject* object : *list)
+      if (auto* end = dynamic_cast<mvkNetBauteil*>(object); end && end->getHandle() == handle) return end;
+  return nullptr;
+}
+
+bool hzWithStrandEnd(const std::string& handle, uint16_t typeCode,
+                     const std::function<void(mvkNetBauteil&)>& use) {
+  if (!isValidHandle(handle)) return false;
+  mvkNetBauteil* found = hzCapturedStrandEnd(handle);
+  std::unique_ptr<mvkNetBauteil> made;
+  if (!found) {
+    if (HzStammdaten* store = getHzStammdaten()) made = store->createComponent(handle);
+    found = made.get();
+  }
+  if (!found || found->typeCode != typeCode) return false;
+  use(*found);
+  return true;
+}
+
 std::string Heizungsstrangeingang::getOutletName() {
   outletName.clear();
-  if (isValidHandle(outletHandle)) {
-    mvkNetErfassung* capture = getHzNetErfassung();
-    auto* found = capture ? dynamic_cast<mvkNetBauteil*>(capture->findByName(outletHandle)) : nullptr;
-    std::unique_ptr<mvkNetBauteil> made;
-    if (!found) {
-      HzStammdaten* store = getHzStammdaten();
-      if (store) made = store->createComponent(outletHandle);
-      found = made.get();
-    }
-    if (found && found->typeCode == kHzStrangausgang) found->accessValue(74, &outletName, 0);
-  }
+  hzWithStrandEnd(outletHandle, kHzStrangausgang,
+                  [&](mvkNetBauteil& outlet) { outlet.accessValue(74, &outletName, 0); });
   if (outletName.empty()) outletName = hzLang("<Unbenannt>");
   outletName = os::Utf16ToUtf8(hzTextUnits(outletName, kOutletNameMax));
   return outletName;
+}
+
+void Heizungsstrangeingang::unlinkOutlet() {
+  if (unlinkPending) {
+    unlinkPending = 0;
+    hzWithStrandEnd(outletHandle, kHzStrangausgang,
+                    [](mvkNetBauteil& outlet) { static_cast<Heizungsstrangausgang&>(outlet).unlinkInlet(); });
+  }
+  outletName.clear();
+  outletHandle.clear();
+  heatFlow = massFlow = pressureLoss = pressure = 0;
+  storeXData();
+  writeToEntity();
 }
 
 int Heizungsstrangeingang::accessValue(int code, void* value, int) {

@@ -14,11 +14,15 @@
 #include "HzNetModel.h"
 #include "HzPumpe.h"
 #include "HzRohr.h"
+#include "HzStrangausgang.h"
+#include "HzStrangeingang.h"
 #include "HzStrangventil.h"
 #include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
+#include "VentilDatenbank.h"
 #include "os/MessageBox.h"
+#include "ui/Dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,9 @@ inline void resetHzEditors() {
   heating::setHzConsumerEditor(nullptr);
   heating::setHzTeeEditor(nullptr);
   heating::setHzCrossEditor(nullptr);
+  setHzVentilWahlDialog(nullptr);
+  heating::setHzInletEditor(nullptr);
+  heating::setHzOutletEditor(nullptr);
 }
 
 class HzComponentDialog : public HeatingModuleTest {
@@ -55,6 +62,26 @@ class HzComponentDialog : public HeatingModuleTest {
     resetHzEditors();
     setHzNetContainer(std::move(savedNetwork_));
     HeatingModuleTest::TearDown();
+  }
+  // A list item chosen by the user.
+  static void chooseListItem(ui::HWND modal, int id, int at) {
+    ui::HWND list = ui::GetDlgItem(modal, id);
+    ui::SendMessage(list, ui::LB_SETCURSEL, static_cast<ui::WPARAM>(at), 0);
+    ui::SendMessage(modal, ui::WM_COMMAND, ui::MAKEWPARAM(id, ui::LBN_SELCHANGE),
+                    reinterpret_cast<ui::LPARAM>(list));
+  }
+  // A check box switched by the user (also one the dialog keeps disabled).
+  static void switchBox(ui::HWND modal, int id, bool on) {
+    ui::HWND box = ui::GetDlgItem(modal, id);
+    ui::SendMessage(box, ui::BM_SETCHECK, on ? ui::BST_CHECKED : 0, 0);
+    ui::SendMessage(modal, ui::WM_COMMAND, ui::MAKEWPARAM(id, ui::BN_CLICKED),
+                    reinterpret_cast<ui::LPARAM>(box));
+  }
+  // The texts of the message boxes shown.
+  std::vector<std::string> shownTexts() const {
+    std::vector<std::string> texts;
+    for (const os::MessageBoxRequest& box : boxes_.boxes) texts.push_back(box.text);
+    return texts;
   }
   os::RecordingMessageBoxHost boxes_;
   std::unique_ptr<mvkNetContainer> savedNetwork_ = setHzNetContainer(nullptr);

@@ -191,14 +191,17 @@ TEST_F(HzNetFactoryDrawing, NetworkObjectsTakeTheirFlowConnections) {
 }
 
 TEST_F(HzNetFactoryDrawing, TheFrameworkRecognisesThroughTheModulesFactory) {
-  // The module's table has the pipe built in; a row without a class makes nothing.
+  // The module's table has the pipe and the strand outlet built in.
   const std::string handle = objectIdToHandle(line("0", {0, 0, 0}, {3, 0, 0}));
   EXPECT_EQ(getNetFactory(), &getHzNetFactory());
   std::unique_ptr<mvkNetComponent> pipe = recognizeDrawingBlock(nullptr, handle);
   ASSERT_NE(dynamic_cast<heating::Rohr*>(pipe.get()), nullptr);
   EXPECT_EQ(static_cast<heating::Rohr*>(pipe.get())->isFlexible, 0);
   EXPECT_NE(recognizeDrawingBlock(&factory, handle), nullptr);
-  EXPECT_EQ(getHzNetFactory().create(heating::kHzStrangausgang, "", "", "", "", nullptr), nullptr);
+  std::unique_ptr<heating::mvkNetBauteil> outlet =
+      getHzNetFactory().create(heating::kHzStrangausgang, "", "", "", "", nullptr);
+  ASSERT_NE(outlet, nullptr);
+  EXPECT_EQ(outlet->getBlockName(), "Heizung_Ausgang");
 }
 
 TEST_F(HzNetFactoryDrawing, ProxyEntitiesAreRefusedWithANotice) {

@@ -1,5 +1,6 @@
-// The capture of a heating scheme the scheme module drew (tests/data/SchemeRadiators.dxf) with the
-// master data the installation ships: every radiator becomes a heat consumer with its record.
+// The capture of a heating scheme the scheme module drew (tests/data/SchemeRadiators.dxf: a boiler, a
+// riser, four radiators on two storeys, with its fittings) with the master data the installation
+// ships: one linked network from the boiler to every radiator, each with its record.
 #include "HeatingTestSupport.h"
 #include "HeizungConfig.h"
 #include "HzCapture.h"
@@ -31,12 +32,7 @@ class HzSchemeCapture : public HeatingModuleTest {
     ASSERT_TRUE(std::filesystem::exists(installed)) << installed;
     std::filesystem::copy_file(installed, module_ + "Support/Heizung.tec");
     ASSERT_EQ(db.readDxfFile(std::string(MVK_TEST_DATA_DIR) + "/SchemeRadiators.dxf"), cad::eOk);
-    // The scheme's network layers: symbols, supply and return.
-    const std::pair<const char*, std::string> layers[] = {{"LAYER_HE_SYM", "H_HEIZKP;H_SYMBOLE"},
-                                                          {"LAYER_HE_VL", "H_ZEICHNEN_VL"},
-                                                          {"LAYER_HE_RL", "H_ZEICHNEN_RL"}};
-    for (const auto& [key, names] : layers)
-      if (!vars().setString(key, &names, kVarsDrawing, 0)) vars().addString(key, &names, kVarsDrawing);
+    // No network layers set: the drawing's layer parts give them.
     config = getHeizungConfig();
     ASSERT_NE(config, nullptr);
     config->chooseAllComponents = 1;
@@ -68,48 +64,31 @@ RadiatorRows capturedRadiators(const mvkNetErfassung& capture) {
 }
 
 // As the scheme planned them ("AB" stays as planned: its block was built when it was measured).
-const RadiatorRows kGroundFloor{{"0.1800", {800, "ABU", 0}}};
-const RadiatorRows kUpperFloor{
-    {"1.01000", {1000, "HGU", 0}}, {"1.1600", {600, "MNU", 1}}, {"1.11200", {1200, "AB", -1}}};
+const RadiatorRows kRadiators{{"0.1800", {800, "ABU", 0}},
+                              {"1.01000", {1000, "HGU", 0}},
+                              {"1.1600", {600, "MNU", 1}},
+                              {"1.11200", {1200, "AB", -1}}};
 
-TEST_F(HzSchemeCapture, EveryDrawnRadiatorIsTakenAsHeatConsumerWithItsRecord) {
+TEST_F(HzSchemeCapture, TheWholeSchemeIsOneNetworkFromTheBoilerToEveryRadiator) {
   std::string message;
   ASSERT_EQ(captureNetwork(message), 5100) << message;
-  EXPECT_EQ(config->chosenHandles.size(), 32u);  // 25 pipes, 4 radiators, the pump, the boiler's body
-  mvkNetErfassung taken;
-  ASSERT_EQ(taken.erfasseBauteile(config->chosenHandles), cad::RTNORM);
-  RadiatorRows all = kUpperFloor;
-  all.insert(kGroundFloor.begin(), kGroundFloor.end());
-  EXPECT_EQ(capturedRadiators(taken), all);
-  size_t pipes = 0, pumps = 0;
-  for (size_t i = 0; i < taken.getCount(); ++i) {
-    const uint16_t type = static_cast<heating::mvkNetBauteil*>(taken.getAt(i))->typeCode;
-    pipes += type == heating::kHzRohr;
-    pumps += type == heating::kHzPumpe;
+  const mvkNetErfassung& linked = *getHzNetErfassung();
+  EXPECT_EQ(capturedRadiators(linked), kRadiators);
+  std::map<uint16_t, size_t> kinds;
+  for (size_t i = 0; i < linked.getCount(); ++i) {
+    const auto* component = static_cast<heating::mvkNetBauteil*>(linked.getAt(i));
+    ++kinds[component->typeCode];
+    EXPECT_TRUE(component->allNeighboursSet()) << i << " " << component->typeCode;
   }
-  EXPECT_EQ(pipes, 25u);
-  EXPECT_EQ(pumps, 1u);
-}
-
-// The drawn scheme links completely only on the upper floor: the exploded boiler leaves open stubs, the
-// boiler's lines end on the risers' middles and the upper supply's bridge ends 70 u above the riser's
-// top; the open part goes with a hint.
-TEST_F(HzSchemeCapture, TheLinkedNetworkIsTheUpperFloorTheOpenPartIsNamedInAHint) {
-  std::string message;
-  ASSERT_EQ(captureNetwork(message), 5100) << message;
-  EXPECT_EQ(capturedRadiators(*getHzNetErfassung()), kUpperFloor);
-  for (size_t i = 0; i < getHzNetErfassung()->getCount(); ++i)
-    EXPECT_TRUE(static_cast<heating::mvkNetBauteil*>(getHzNetErfassung()->getAt(i))->allNeighboursSet()) << i;
+  // 27 pipes, 6 tees, 12 bends; the pump in the boiler's supply.
+  const std::map<uint16_t, size_t> expected{
+      {heating::kHzKessel, 1}, {heating::kHzPumpe, 1},   {heating::kHzWaermeverbraucher, 4},
+      {heating::kHzRohr, 27},  {heating::kHzTStueck, 6}, {heating::kHzFormstueck, 12}};
+  EXPECT_EQ(kinds, expected);
+  EXPECT_EQ(config->chosenHandles.size(), linked.getCount());
   const mvkReportUtil& messages = *getHzNetContainer()->getReportList();
-  std::vector<std::string> texts;
-  for (size_t i = 0; i < messages.getCount(); ++i) texts.push_back(messages.getAt(i).text);
-  const std::string openEnd =
-      "Fehler Konstruktion:\nDas Rohrnetz hat offene Enden! Hinweis: Bitte in der Schema-Vorschau nach den "
-      "Fehlermarkierungen suchen.";
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), openEnd), 6);
-  // The dropped components by name (the pipes have none): the pump and the ground floor's radiator.
-  for (const char* name : {"Umwälzpumpe", "Heizkörper"})
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Hinweis Erfassung:\n") + name), 1) << name;
+  for (size_t i = 0; i < messages.getCount(); ++i)
+    EXPECT_EQ(messages.getAt(i).text.find("offene Enden"), std::string::npos) << messages.getAt(i).text;
 }
 
 }  // namespace

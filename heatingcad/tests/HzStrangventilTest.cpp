@@ -1,5 +1,4 @@
 #include "HzStrangventil.h"
-#include "HzSubsystem12.h"
 #include "HzValveTestSupport.h"
 #include "StLList.h"
 
@@ -224,44 +223,28 @@ TEST_F(HzBalancingValve, DimensionFromTheNeighbours) {
   EXPECT_EQ(valve.adoptDimension(), 25) << "the fixed size of the pipe's series";
 }
 
-// The calculation subsystem's valve choice: answers with the valve it was given.
-class HzChoosingServices : public HzDialogServices {
- public:
-  int runTemperaturDialog(ui::CWnd*) override { return 2; }
-  int runAnschlussSetDialog(HzAnschlussSetRequest&) override { return 2; }
-  bool loadConnectionSet(CRohrNetzSystem&, const std::string&, CMatArtikelSet&, const int*, int*) override {
-    return false;
-  }
-  uint32_t findConnectionFitting(CRohrNetzSystem&, const CMatArtikelSet&, int) override { return 0; }
-  void fitConnectionSet(CRohrNetzSystem&, CMatArtikelSet&, int, int) override {}
-  bool getConnectionFittingSizes(CRohrNetzSystem&, const CMatArtikelSet&, int&, int&) override {
-    return false;
-  }
-  bool hasKeyTableArticle(CRohrNetzSystem&, const CMatArtikelSet&) override { return false; }
-  int findCrossArticle(CRohrNetzSystem&, uint32_t&, const double[4], double[4]) override { return 0; }
-  int runVentilAuswahl(VentilDatenbank&, VentilDaten& record, int kind, ui::CWnd*) override {
-    kinds.push_back(kind);
-    setVentilText(record.manufacturer, "Alpha");
-    setVentilText(record.type, "Serie");
-    return 1;
-  }
-  std::vector<int> kinds;
-};
+// The windows' valve choice as a double: records the kinds asked for and names a valve.
+std::vector<int> gStrvChoiceKinds;
+int StrvChoiceDouble(VentilDatenbank&, VentilDaten& record, int kind, ui::CWnd*) {
+  gStrvChoiceKinds.push_back(kind);
+  setVentilText(record.manufacturer, "Alpha");
+  setVentilText(record.type, "Serie");
+  return 1;
+}
 
-TEST_F(HzBalancingValve, TheValveChoiceGoesThroughTheDialogServices) {
+TEST_F(HzBalancingValve, TheValveChoiceGoesThroughTheWindowsDialog) {
   VentilDaten record;
   record.nominalSize = 20;
-  EXPECT_EQ(getHzVentilDatenbank()->AuswahlDialog(record, kVentilStrang, nullptr), 2) << "no subsystem yet";
-  auto services = std::make_unique<HzChoosingServices>();
-  HzChoosingServices& choosing = *services;
-  auto saved = setHzDialogServices(std::move(services));
-  EXPECT_EQ(getHzVentilDatenbank()->AuswahlDialog(record, kVentilStrang, nullptr), 1);
+  EXPECT_EQ(getHzVentilDatenbank()->AutoAuswahl(&record, kVentilStrang), 2) << "no dialog installed";
+  gStrvChoiceKinds.clear();
+  setHzVentilWahlDialog(&StrvChoiceDouble);
+  EXPECT_EQ(getHzVentilDatenbank()->AutoAuswahl(&record, kVentilStrang), 1);
   EXPECT_EQ(ventilText(record.articleNumber), "A20") << "completed from the data base";
-  EXPECT_EQ(getHzVentilDatenbank()->AuswahlDialog(record, kVentilStrangAuto, nullptr), 2);
-  EXPECT_EQ(choosing.kinds, std::vector<int>{kVentilStrang}) << "no dialog for a kind without valves";
+  EXPECT_EQ(getHzVentilDatenbank()->AutoAuswahl(&record, kVentilStrangAuto), 2);
+  EXPECT_EQ(gStrvChoiceKinds, std::vector<int>{kVentilStrang}) << "no dialog for a kind without valves";
   ASSERT_EQ(world.ui.messages.size(), 1u);
   EXPECT_EQ(world.ui.messages[0].first, "Keine automatischen Strangregulierventile geladen.");
-  setHzDialogServices(std::move(saved));
+  setHzVentilWahlDialog(nullptr);
 }
 
 }  // namespace

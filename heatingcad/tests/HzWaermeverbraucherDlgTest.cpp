@@ -14,6 +14,7 @@
 #include "NameRegistry.h"
 #include "PipeMedium.h"
 #include "VentilDatenbank.h"
+#include "VentilWahlDialog.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
 
@@ -139,18 +140,25 @@ TEST_F(HzConsumerDialog, AConnectionSetChosenStaysWhenTheDialogIsCancelled) {
 TEST_F(HzConsumerDialog, AValveChosenStaysWhenTheDialogIsCancelled) {
   const std::string path = dir_ / "Ventile.pvf";
   ostest::Touch(
-      path, "\xef\xbb\xbf#HER Hz\n#ABS HK2R\n#TYP T\n#DIM 0\n#BSN t\n#KVW 0.2;0.8\n#KVE 1;2\n#EAB HK2R\n");
+      path,
+      "\xef\xbb\xbf#HER Hz\n#ABS HK2R\n#TYP T\n#DIM 0\n#BSN t\n#AFÜ G\n#KVW 0.2;0.8\n#KVE 1;2\n#EAB HK2R\n");
   auto valves = std::make_unique<VentilDatenbank>();
   ASSERT_GT(valves->LoadFile(path), 0);
   auto savedValves = setHzVentilDatenbank(std::move(valves));
-  auto services = std::make_unique<HzWvSetDialog>();
-  services->valveType = "T";
-  auto saved = setHzDialogServices(std::move(services));
   ui::ScriptedHost host;
   std::string shown;
-  // The valve is chosen by the user once the box "automatic" is cleared.
+  // The valve is chosen by the user once the box "automatic" is cleared: its only type and version
+  // follow the manufacturer.
   host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CWaermeverbraucherDlg::kValveAutomatic)); });
   host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CWaermeverbraucherDlg::kChooseValve)); });
+  host.Then([](ui::HWND choice) {
+    ui::HWND makers = ui::GetDlgItem(choice, CVentilWahlDialog::kManufacturers);
+    ui::SendMessage(makers, ui::LB_SETCURSEL, 0, 0);
+    ui::SendMessage(choice, ui::WM_COMMAND,
+                    ui::MAKEWPARAM(CVentilWahlDialog::kManufacturers, ui::LBN_SELCHANGE),
+                    reinterpret_cast<ui::LPARAM>(makers));
+    ui::Click(ui::GetDlgItem(choice, ui::IDOK));
+  });
   host.Then([&](ui::HWND modal) {
     shown = ui::GetWindowText(ui::GetDlgItem(modal, CWaermeverbraucherDlg::kValveKvMax));
     ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
@@ -159,7 +167,6 @@ TEST_F(HzConsumerDialog, AValveChosenStaysWhenTheDialogIsCancelled) {
   EXPECT_EQ(ventilText(consumer.valve.type), "T");
   EXPECT_NE(consumer.valve.presettings, nullptr) << "linked to its table";
   EXPECT_EQ(shown, " 0.800");
-  setHzDialogServices(std::move(saved));
   setHzVentilDatenbank(std::move(savedValves));
 }
 

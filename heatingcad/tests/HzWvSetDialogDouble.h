@@ -3,7 +3,6 @@
 // them: the dialog answers one set; the set brings the elbow the test names.
 
 #include "HzDialogServices.h"
-#include "VentilDaten.h"
 
 #include <cstdint>
 #include <string>
@@ -12,13 +11,6 @@
 class HzWvSetDialog : public HzDialogServices {
  public:
   int runTemperaturDialog(ui::CWnd*) override { return 2; }
-  // The valve choice takes "Hz" of the type given.
-  int runVentilAuswahl(VentilDatenbank&, VentilDaten& record, int, ui::CWnd*) override {
-    if (valveType.empty()) return 2;
-    setVentilText(record.manufacturer, "Hz");
-    setVentilText(record.type, valveType);
-    return 1;
-  }
   int runAnschlussSetDialog(HzAnschlussSetRequest& request) override {
     shown = request;
     request.setName = "Kit.A.Flach#x#y#z#Rechts";
@@ -41,5 +33,4 @@ class HzWvSetDialog : public HzDialogServices {
   int findCrossArticle(CRohrNetzSystem&, uint32_t&, const double*, double*) override { return 0; }
   HzAnschlussSetRequest shown;
   uint32_t fitting = 0;  // the set's elbow
-  std::string valveType;
 };

@@ -15,10 +15,13 @@
 #include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
 #include "HzRohrDlg.h"
+#include "HzStrangausgangDlg.h"
+#include "HzStrangeingangDlg.h"
 #include "HzStrangventilDlg.h"
 #include "HzTStueckDlg.h"
 #include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
+#include "VentilWahlDialog.h"
 #include "WaitMessage.h"
 #include "os/DebugOutput.h"
 #include "ui/App.h"
@@ -89,6 +92,9 @@ void installHeatingWindows() {
   heating::setHzConsumerEditor(&editHzConsumer);
   heating::setHzTeeEditor(&editHzTee);
   heating::setHzCrossEditor(&editHzCross);
+  setHzVentilWahlDialog(&runHzVentilWahl);
+  heating::setHzInletEditor(&editHzInlet);
+  heating::setHzOutletEditor(&editHzOutlet);
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {

@@ -86,7 +86,7 @@ ui::LRESULT CDifferenzdruckreglerDlg::WindowProc(ui::UINT message, ui::WPARAM wP
   if (id == kChoose && button) {
     UpdateData(ui::TRUE);
     VentilDatenbank* data = getHzVentilDatenbank();
-    if (data && data->AuswahlDialog(controller_.valve, kVentilStrangAuto, this) == 1) {
+    if (data && data->AutoAuswahl(&controller_.valve, kVentilStrangAuto, this) == 1) {
       values_.productText = heating::hzVentilTitle(controller_.valve);
       values_.presettingText.clear();
       controller_.balance();

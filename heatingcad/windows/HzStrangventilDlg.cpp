@@ -80,7 +80,7 @@ void CStrangventilDlg::choose() {
   VentilDatenbank* data = getHzVentilDatenbank();
   CHeizungConfig* config = getHeizungConfig();
   const int kind = config && config->useAllValves ? kVentilAlle : kVentilStrang;
-  if (data && data->AuswahlDialog(valve_.valve, kind, this) == 1) {
+  if (data && data->AutoAuswahl(&valve_.valve, kind, this) == 1) {
     valveText = heating::hzVentilTitle(valve_.valve);
     kvsText = valve_.valve.presettings ? strvNumber("%6.3f", valve_.largestKv()) : std::string();
     std::string name;

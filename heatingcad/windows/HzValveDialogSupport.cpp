@@ -1,6 +1,7 @@
 #include "HzValveDialogSupport.h"
 
 #include "HeatingServices.h"
+#include "HzValveReplace.h"
 #include "VentilDatenbank.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
@@ -58,4 +59,10 @@ bool hzFillValveSizes(ui::CWnd* dialog, ui::CComboBox& combo, int comboId, int b
 int hzSelectedSize(ui::CComboBox& combo) {
   const int at = combo.GetCurSel();
   return at < 0 ? 0 : std::atoi(combo.GetLBText(at).c_str());
+}
+
+int hzReplaceBoxSwitched(ui::CWnd* dialog, int boxId, int kind) {
+  const bool keep = hzSwitchReplaceExisting(kind, hzIsChecked(dialog, boxId));
+  hzSetCheck(dialog, boxId, keep);
+  return keep ? 1 : 0;
 }

@@ -295,7 +295,7 @@ void CWaermeverbraucherDlg::chooseFitting(bool returnFitting) {
   const int kind = settings && settings->useAllValves ? kVentilAlle
                    : returnFitting                    ? kVentilRuecklauf
                                                       : kVentilThermostat;
-  if (valves->AuswahlDialog(fitting, kind, this) != 1) return;
+  if (valves->AutoAuswahl(&fitting, kind, this) != 1) return;
   (returnFitting ? values_.returnAutomatic : values_.valveAutomatic) = 0;
   if (settings && fitting.manufacturer[0] && fitting.type[0]) {
     int32_t& all = returnFitting ? settings->rlvAll : settings->thkvAll;

@@ -552,6 +552,17 @@ TEST_F(HeatingDrawing, BoilerPlantTakesOverPartOfTheLink) {
   ASSERT_TRUE(joined.ReadFromLine(scheme.GetStrangData(1).MediumLines[0].InLineId));
   EXPECT_NEAR(joined.GetPoint(0).x, 1000 * u(), 1e-6);
   EXPECT_NEAR(joined.GetPoint(0).y, level * u(), 1e-6);
+  // Each medium's line runs level to above the generator's stub, whose open end rises to meet it; the
+  // stub keeps its foot on the generator.
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    CLineSeg line, stub;
+    ASSERT_TRUE(line.ReadFromLine(scheme.GetStrangData(1).MediumLines[m].InLineId));
+    ASSERT_TRUE(stub.ReadFromLine(heater.Lines[PipeKindToIndex(m == 0 ? VL : RL)]));
+    EXPECT_TRUE(line.GetPoint(1).isEqualTo(cad::Point3d((700 + m * 20) * u(), line.GetPoint(0).y, 0)));
+    EXPECT_TRUE(stub.GetPoint(0).isEqualTo(line.GetPoint(1)));
+    EXPECT_NEAR(stub.GetPoint(1).y, (level - m * 40 - 600) * u(), 1e-6);
+  }
 }
 
 TEST_F(HeatingDrawing, TeeBranchesStartOneStepAbove) {

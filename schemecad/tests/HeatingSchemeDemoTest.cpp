@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <span>
 
 using namespace SchemaData;
@@ -16,6 +20,9 @@ class HeatingSchemeDemo : public schemetest::HeatingDrawingTest {
  protected:
   void SetUp() override {
     HeatingDrawingTest::SetUp();
+    // As the program draws: the drawing prepared by the desktop module, the fittings set.
+    PrepareDrawing();
+    schemeDrawSteps().drawFittings = DrawFittings;
     const std::string app = "MHEIZSTL";
     vars_->addString("MMDCATALOGS_STLHEIZUNG", &app, kVarsDrawing);
     ASSERT_TRUE(GetSymbolFiles().LoadFile(getModulePaths().supportFolder +
@@ -39,7 +46,8 @@ class HeatingSchemeDemo : public schemetest::HeatingDrawingTest {
   }
 };
 
-// A boiler and four radiators on one riser of two storeys, drawn, saved and read back.
+// A boiler and four radiators on one riser of two storeys, drawn as one network (no open end marked),
+// saved and read back.
 TEST_F(HeatingSchemeDemo, EveryRadiatorIsDrawnWithItsRecordAndConnectionSet) {
   MakeScheme(1, {3000, 3000}, 1);
   Put(0, 0, kLeft, "X_KESSEL_GAS", Symbol::kBoiler);
@@ -48,9 +56,22 @@ TEST_F(HeatingSchemeDemo, EveryRadiatorIsDrawnWithItsRecordAndConnectionSet) {
   Radiator(1, kRight, 600, "MNU", "Kat.Gr.Kompakt#2#3#4#Unten");
   Radiator(1, kRight, 1200, "AB", "");
   ASSERT_TRUE(DrawRiserScheme(&scheme, 1, 0, 0));
+  EXPECT_TRUE(Refs("Error").empty());
 
   const std::string path = dir_ / "Heizungsschema.dxf";
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  // Another reader takes the drawing as it is.
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+    const std::string cmd =
+        "/usr/bin/python3 -c \"import ezdxf,sys\n"
+        "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); print(len(a.errors), len(a.fixes))\" \"" +
+        path + "\" 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buffer;
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+    EXPECT_EQ(out, "0 0\n");
+  }
   // The names stored with the drawing.
   LoadConnectionSetNames(true);
   cad::Database read(false);

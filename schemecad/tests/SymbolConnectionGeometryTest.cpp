@@ -216,18 +216,21 @@ TEST_F(GeometryTest, OppositeBranchesAtOneHeightAreMovedOffTheRiser) {
     double gap;
     int lines;
     double leftX, rightX;
+    double riserTop = 500, topAfter = 500;
   } cases[] = {
       {0, 0.05, 2, 70, 70},
       {1, 0.05, 2, 0, 70},
       {0, 0.2, 0, 0, 0},
       {2, 0.0, 0, 0, 0},
+      // The top storey's riser ends at the branches: it reaches on to the bridge 70 above.
+      {0, 0.0, 2, 70, 70, 100, 170},
   };
   for (const Case& c : cases) {
     UseScheme(0);
     scheme.Settings.StrangConnMode = c.mode;
     LinkRiserCells();
     drawContext().drawnRisers = {0};
-    const cad::ObjectId riser = Line({0, -500, 0}, {0, 500, 0});
+    const cad::ObjectId riser = Line({0, -500, 0}, {0, c.riserTop, 0});
     SchemaData::tMediumLine& slot = scheme.GetStrangData(0).MediumLines[0];
     slot.Medium = 8;
     slot.LineId = riser;
@@ -244,6 +247,9 @@ TEST_F(GeometryTest, OppositeBranchesAtOneHeightAreMovedOffTheRiser) {
     r.ReadFromLine(right);
     EXPECT_DOUBLE_EQ(l.GetPoint(0).x, c.leftX) << c.mode;
     EXPECT_DOUBLE_EQ(r.GetPoint(0).x, c.rightX) << c.mode;
+    CLineSeg riserLine;
+    riserLine.ReadFromLine(riser);
+    EXPECT_DOUBLE_EQ(riserLine.GetPoint(1).y, c.topAfter) << c.mode;
   }
 }
 

@@ -22,3 +22,6 @@ bool hzFillValveSizes(ui::CWnd* dialog, ui::CComboBox& combo, int comboId, int b
                       const VentilDaten& valve, int16_t& fixedDn, bool enable);
 // The size selected in the combo box; 0 for none.
 int hzSelectedSize(ui::CComboBox& combo);
+// A replace-existing box of a valve kind switched by the user (hzSwitchReplaceExisting): the box shows
+// what the settings now hold; the flag (0 or 1) for the dialog's copy.
+int hzReplaceBoxSwitched(ui::CWnd* dialog, int boxId, int kind);

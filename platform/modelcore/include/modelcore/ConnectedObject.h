@@ -8,8 +8,11 @@
 #include "cad/Entities.h"
 #include "modelcore/Api.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class MODELCORE_API MvkAnschlussBauteilData {
@@ -52,12 +55,27 @@ class MODELCORE_API mvkDbConnectedObject : public cad::Entity {
   const std::vector<MvkAnschluss>& getConnections() const { return connections_; }
   cad::Status addConnection(const MvkAnschluss& connection);
 
+  // The value query by code, answered from the entity's own values: false when it holds none of the
+  // code or the value is a text asked as a number (or back). A number answers either number kind
+  // (an integer asked of a double is truncated).
+  bool getValue(int code, double& value) const;
+  bool getValue(int code, int32_t& value) const;
+  bool getValue(int code, std::string& value) const;
+  cad::Status setValue(int code, double value);
+  cad::Status setValue(int code, int32_t value);
+  cad::Status setValue(int code, const std::string& value);
+
  protected:
   const char* entityMarker() const override { return "MvkDbConnectedObject"; }
   void dxfOutEntity(cad::DxfOut& out) const override;
   bool dxfInEntity(cad::DxfIn& in, int code, std::string_view value) override;
 
  private:
+  using Value = std::variant<double, int32_t, std::string>;
+  cad::Status putValue(int code, Value value);
+
   bool pipeArea_;
   std::vector<MvkAnschluss> connections_;
+  std::map<int, Value> values_;
+  int readingValue_ = 0;  // the code a value of the drawing file follows
 };
