@@ -90,6 +90,7 @@ void GasDimensionierung() {
     gasFliesswegBemessen(*flowPath, rMin, allowed);
     flowPath->setFlagA(1);
   }
+  GasReglerstreckeDimensionieren();
   GasNennweitenAngleichen();
   GasFliesswegMarkenLoeschen();
 }

@@ -7,8 +7,9 @@
 
 namespace fuelnet {
 
-// Sizes the flow paths, the most critical first, to the permissible loss, then evens out neighbouring
-// segments; the first flow path picked becomes the installation's worst.
+// Sizes the flow paths, the most critical first, to the permissible loss, then the sections up to the
+// pressure regulators, and evens out neighbouring segments; the first flow path picked becomes the
+// installation's worst.
 void GasDimensionierung();
 // The progress of a pass over the flow paths, 0 ... 100 (100 without flow paths).
 int GasDimensionierungFortschritt(int pass, size_t flowPaths);

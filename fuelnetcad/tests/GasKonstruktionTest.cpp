@@ -194,5 +194,56 @@ TEST_F(GasKonstruktion, ARingMainCarriesNoRegulatorMonitorDeviceMeterOrInlet) {
   }
 }
 
+TEST_F(GasKonstruktion, MetersNeedAMonitorInFrontWhereTheFlowNeedsOne) {
+  struct Case {
+    bool monitorBefore, meter;
+    bool ok;
+    const char* text;
+  } cases[] = {{false, true, false, "Es ist kein Gasströmungswächter vor dem Gaszähler Nr. 8"},
+               {true, true, true, nullptr},
+               {false, false, true, "Es ist kein Gaszähler im Strömungsweg Nr. 1 vorgesehen."}};
+  settings().verfahren = kGasTrgi;
+  for (const Case& c : cases) {
+    leeren();
+    before_ = nullptr;
+    TestStrecke& a = strecke();
+    TestStrecke& b = strecke();
+    last(a, 1, 5.0);
+    last(b, 1, 5.0);
+    if (c.monitorBefore) folgt<mvkGasGS>(a)->sizeIndex = 2;
+    if (c.meter) folgt<TestTeil>(b, "mvkGasZaehler")->setNumber(8);
+    weg({&a, &b});
+    EXPECT_EQ(GasGSPlatzierungPruefen(), c.ok) << c.monitorBefore << c.meter;
+    EXPECT_EQ(anlage_.messages().getCount(), c.text ? 1u : 0u) << c.monitorBefore << c.meter;
+    if (c.text) {
+      EXPECT_TRUE(hasMessage(c.text)) << c.text;
+    }
+  }
+}
+
+TEST_F(GasKonstruktion, AThermalShutOffDeviceInFrontOfTheAppliance) {
+  for (bool device : {true, false}) {
+    leeren();
+    before_ = nullptr;
+    TestStrecke& s = strecke();
+    folgt<TestTeil>(s, "mvkGasHahn");
+    auto* tae = device ? folgt<mvkGasTAE>(s) : nullptr;
+    if (tae) tae->gkh = 1;
+    auto* appliance = s.add<mvkGasVerbraucher>();
+    gastest::addPoint(*appliance, 0, 0, 0);
+    appliance->getAnschluss(0)->neighbour = before_;
+    before_->getAnschluss(1)->neighbour = appliance;
+    appliance->setNumber(12);
+    weg({&s});
+    EXPECT_EQ(GasTAEPruefen(), device);
+    EXPECT_EQ(hasMessage("Der Verbraucher Nr. 12 hat keine vorgeschaltete Thermische Absperreinrichtung"),
+              !device);
+    GasTAEVorgabeSetzen();
+    if (tae) {
+      EXPECT_EQ(tae->variantFlag, 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fuelnet
