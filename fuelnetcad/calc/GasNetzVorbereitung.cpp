@@ -10,6 +10,7 @@
 #include "Format.h"
 
 #include <cfloat>
+#include <vector>
 
 namespace fuelnet {
 
@@ -209,39 +210,49 @@ void GasGleichzeitigkeitAnwenden() {
 }
 
 bool GasFlussrichtungSetzen(mvkNetBauteil* component, int connection) {
-  mvkNetAnschluss* leading = component ? component->getAnschluss(connection) : nullptr;
-  mvkNetBauteil* next = leading ? leading->neighbour : nullptr;
-  if (!next) return false;
-  int back = next->findAnschlussIndex(component);
-  const int count = next->getAnschlussAnzahl();
-  if (back < 0 || back >= count) return false;
-  switch (count) {
-    case 1:
-      if (!next->isNetworkStart()) {
-        next->getAnschluss(0)->kind = 0;
-        return true;
-      }
-      next->getAnschluss(0)->kind = 1;
-      return GasFlussrichtungSetzen(next, 0);
-    case 2:
-      if (back == 1) next->swapAnschluesse(0, 1);
-      next->getAnschluss(0)->kind = 0;
-      next->getAnschluss(1)->kind = 1;
-      return GasFlussrichtungSetzen(next, 1);
-    case 3:
-    case 4:
-      for (int i = 0; i < count; ++i) {
-        if (i == back) {
-          next->getAnschluss(i)->kind = 0;
-          continue;
+  // Depth first in connection order, kept on a list of its own: long lines would overflow the stack.
+  struct Step {
+    mvkNetBauteil* from;
+    int connection;
+    bool markOutflow;
+  };
+  std::vector<Step> pending{{component, connection, false}};
+  while (!pending.empty()) {
+    const Step step = pending.back();
+    pending.pop_back();
+    mvkNetAnschluss* leading = step.from ? step.from->getAnschluss(step.connection) : nullptr;
+    if (leading && step.markOutflow) leading->kind = 1;
+    mvkNetBauteil* next = leading ? leading->neighbour : nullptr;
+    if (!next) return false;
+    const int back = next->findAnschlussIndex(step.from);
+    const int count = next->getAnschlussAnzahl();
+    if (back < 0 || back >= count) return false;
+    switch (count) {
+      case 1:
+        if (!next->isNetworkStart()) {
+          next->getAnschluss(0)->kind = 0;
+          break;
         }
-        next->getAnschluss(i)->kind = 1;
-        if (!GasFlussrichtungSetzen(next, i)) return false;
-      }
-      return true;
-    default:
-      return false;
+        next->getAnschluss(0)->kind = 1;
+        pending.push_back({next, 0, false});
+        break;
+      case 2:
+        if (back == 1) next->swapAnschluesse(0, 1);
+        next->getAnschluss(0)->kind = 0;
+        next->getAnschluss(1)->kind = 1;
+        pending.push_back({next, 1, false});
+        break;
+      case 3:
+      case 4:
+        next->getAnschluss(back)->kind = 0;
+        for (int i = count - 1; i >= 0; --i)
+          if (i != back) pending.push_back({next, i, true});
+        break;
+      default:
+        return false;
+    }
   }
+  return true;
 }
 
 void GasNetzOrientieren() {

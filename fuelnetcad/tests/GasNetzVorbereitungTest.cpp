@@ -157,6 +157,22 @@ TEST_F(GasNetzVorbereitung, OrientationFollowsTheFlowAndPutsTheInflowFirst) {
   EXPECT_EQ(trunk->gezeichneteHoehe, DBL_MAX);
 }
 
+TEST_F(GasNetzVorbereitung, LongLinesAreOrientedToTheEnd) {
+  auto* start = part<mvkGasHAE>(1);
+  mvkNetBauteil* previous = start;
+  int previousConnection = 0;
+  for (int i = 0; i < 20000; ++i) {
+    auto* piece = pipe(1);
+    link(previous, previousConnection, piece, 0);
+    previous = piece;
+    previousConnection = 1;
+  }
+  auto* end = appliance(10);
+  link(previous, 1, end, 0);
+  EXPECT_TRUE(GasFlussrichtungSetzen(start, 0));
+  EXPECT_EQ(end->getAnschluss(0)->kind, 0);
+}
+
 TEST_F(GasNetzVorbereitung, RingInstallationsAreNotOriented) {
   auto* start = part<mvkGasHAE>(1);
   auto* p = pipe(1);
