@@ -319,11 +319,12 @@ bool ZirkSimNetz::evaluate() {
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
-  head_.assign(segments_.size(), 0);
+  // Every entry is written in the pass, parents before their children.
+  head_.resize(segments_.size());
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
-    if (own_[u]) head_[u] = (up < 0 ? 0 : head_[static_cast<size_t>(up)]) + pumpHead(s, rebuild);
+    head_[u] = own_[u] ? (up < 0 ? 0 : head_[static_cast<size_t>(up)]) + pumpHead(s, rebuild) : 0;
   }
   out.resize(ownLeaf_.size());
   for (size_t i = 0; i < ownLeaf_.size(); ++i) out[i] = head_[static_cast<size_t>(ownLeaf_[i])];
@@ -331,7 +332,8 @@ void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
 
 void ZirkSimNetz::residuals(std::vector<double>& out) {
   pathHeads(false, out);
-  sum_.assign(segments_.size(), 0);
+  // Parents before children: every entry is written before it is read.
+  sum_.resize(segments_.size());
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
@@ -408,7 +410,7 @@ void ZirkSimNetz::sumPathValues() {
 bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector<double>& change) {
   const size_t count = segments_.size();
   std::vector<double>& conductance = solver_->conductance;
-  conductance.assign(count, 0);
+  conductance.resize(count);  // each written below
   double largest = 0;
   const bool oneSet = ZirkModus == ZirkModusBetrieb || ZirkModus == ZirkModusDesinfektion;
   const int surcharge = getC1988Config().surcharge;
