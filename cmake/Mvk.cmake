@@ -79,7 +79,7 @@ function(mvk_add_language_modules target stem folder)
     get_filename_component(join_folder "${arg_JOIN}" DIRECTORY)
     file(GLOB join_pictures CONFIGURE_DEPENDS "${join_folder}/*.bmp" "${join_folder}/*.png" "${join_folder}/*.ico"
          "${join_folder}/*.cur")
-    set(joined_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_lang")
+    set(joined_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_joined")
     set(copied)
     foreach(picture IN LISTS pictures join_pictures)
       get_filename_component(name "${picture}" NAME)

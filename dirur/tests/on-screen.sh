@@ -5,6 +5,9 @@
 # window-manager close and a lost display end it with its settings written.
 # Usage: on-screen.sh <Dirur program> <source folder>
 set -euo pipefail
+# Debian's interpreter where present: it has the modules the checks use, and a version manager's
+# shim earlier on PATH takes seconds per start on a busy machine.
+python3() { if [ -x /usr/bin/python3 ]; then /usr/bin/python3 "$@"; else command python3 "$@"; fi; }
 program=$(realpath "$1")
 root=$(realpath "$2")
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-screen.XXXXXX")
