@@ -5,12 +5,16 @@
 # window-manager close and a lost display end it with its settings written.
 # Usage: on-screen.sh <Dirur program> <source folder>
 set -euo pipefail
-# Debian's interpreter where present: it has the modules the checks use, and a version manager's
-# shim earlier on PATH takes seconds per start on a busy machine.
-python3() { if [ -x /usr/bin/python3 ]; then /usr/bin/python3 "$@"; else command python3 "$@"; fi; }
 program=$(realpath "$1")
 root=$(realpath "$2")
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-screen.XXXXXX")
+# Debian's interpreter where present: it has the modules the checks use, and a version manager's
+# shim earlier on PATH takes seconds per start on a busy machine.
+if [ -x /usr/bin/python3 ]; then
+  mkdir "$tmp/bin"
+  ln -s /usr/bin/python3 "$tmp/bin/python3"
+  PATH=$tmp/bin:$PATH
+fi
 xvfb=0
 dirur=0
 cleanup() {
