@@ -53,8 +53,20 @@ bool gasMethodOevgw() {
 }
 
 void gasNoPipeHint(const mvkNetBauteil& component, const char* text) {
-  getModuleReportList().addHint(10, CtrString::translate("Hinweis"),
-                                CStringFormat(CtrString::translate(text), component.getNumber()));
+  gasHint(component, 10, "Hinweis", text);
+}
+
+void gasHint(const mvkNetBauteil& component, int level, const char* title, const char* text) {
+  const std::string message = CStringFormat(CtrString::translate(text), component.getNumber());
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  // The installation goes with its components; the module's list outlives them, so it names none.
+  if (container && container->currentInstallation)
+    container->currentInstallation->messages().addHint(level, CtrString::translate(title), message, 0, 0,
+                                                       const_cast<mvkNetBauteil*>(&component), HUGE_VAL,
+                                                       HUGE_VAL, HUGE_VAL, true);
+  else
+    getModuleReportList().addHint(level, CtrString::translate(title), message, 0, 0, nullptr, HUGE_VAL,
+                                  HUGE_VAL, HUGE_VAL, true);
 }
 
 bool gasTraceOn() {

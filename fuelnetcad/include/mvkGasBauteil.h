@@ -25,6 +25,10 @@ void gasSetUpConnectionsFromSegment(mvkNetBauteil& component, const mvkNetTeilst
 bool gasMethodOevgw();
 // The hint (level 10) that a line part's neighbour is no pipe; the text takes the component number.
 void gasNoPipeHint(const mvkNetBauteil& component, const char* text);
+// A hint of a component's calculation with its level and title (both texts translated, the text
+// formatted with the component number): to the active container's current installation, else to the
+// module's list.
+void gasHint(const mvkNetBauteil& component, int level, const char* title, const char* text);
 // Whether the calculation log is on; the component's heading on the log "GS" while it is.
 bool gasTraceOn();
 void gasTraceHeading(const mvkNetBauteil& component);

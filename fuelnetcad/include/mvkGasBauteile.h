@@ -41,11 +41,34 @@ class mvkGasAbzweig : public mvkGasRechenBauteil<mvkNetAbzweig> {
   int32_t manifoldSize = 0;
   int32_t meterCount = 0;
 
+  // A meter manifold piece needs two linked connections, any other tee three.
+  bool hasEnoughConnections() const override;
+  // The flow case from the directions and the tee's coefficients added to the segments beside it.
+  void assignSegmentZetas();
+  // Per-connection coefficients and losses under ÖVGW G11.
+  void computeZetaOevgw();
+  // The other pieces of the meter manifold for meters of this kind and the largest sizes of run and
+  // meter side (at least 25, the run at least the meter side).
+  void getVerteilerGroessen(std::vector<mvkGasAbzweig*>& pieces, int& manifoldRunSize, int& meterSideSize);
+  void setAnschlussDimensionen(int meterSideSize, int manifoldRunSize);
+  // The catalogue's manifold article for the meters; false (both untouched) when none fits.
+  bool findVerteilerArtikel(double& quantity, std::string& article) const;
+  // "für %d Einrohrzähler" of a manifold piece; empty for any other tee.
+  std::string getVerteilerText() const;
+
  protected:
   void readOwnData(mvkDbXDataFiler& filer) override;
   void writeOwnData(mvkDbXDataFiler& filer) override;
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void setUpConnections() override;
+  void classDescriptionLines(std::vector<std::string>& lines) const override;
 };
+
+// Whether a key of the catalogue's manifolds (kind text, largest run size, meter-side size, meters per
+// piece) fits the meters of a manifold, and how many pieces it takes.
+bool GasVerteilerPasst(const std::string& kind, int runSize, int meterSide, int metersPerPiece,
+                       const mvkGasAbzweig& tee, double& quantity);
 
 class mvkGasDoppelabzweig : public mvkGasRechenBauteil<mvkNetDoppelabzweig> {
   MVK_GAS_CLASS(mvkGasDoppelabzweig, classMvkGasDoppelabzweig)
@@ -57,10 +80,15 @@ class mvkGasDoppelabzweig : public mvkGasRechenBauteil<mvkNetDoppelabzweig> {
   std::vector<branchDp> branchResults;
   double tdt = 0.0, tat = 0.0, tdv = 0.0, tav = 0.0;
 
+  void assignSegmentZetas();
+  void computeZetaOevgw();
+
  protected:
   void readOwnData(mvkDbXDataFiler& filer) override;
   void writeOwnData(mvkDbXDataFiler& filer) override;
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void setUpConnections() override;
 };
 
 class mvkGasApparat : public mvkGasRechenBauteil<mvkNetBauteil> {
@@ -143,11 +171,30 @@ class mvkGasGS : public mvkGasRechenBauteil<mvkNetBauteil> {
   std::string catalogue;
   std::string chosenArticle;
 
+  // Nominal flow of the size (m³/h), closing factor of type and orientation, and their product.
+  double getZaehlergroesse() const;
+  double getSchliessfaktor() const;
+  double getSchliessdurchfluss() const;
+  // 0 rising, 1 horizontal, 2 falling, from connection 0 to connection 1 in the capture view.
+  int getEinbaulage() const;
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
+  // The article candidates in a catalogue (the monitor's own catalogue is back afterwards).
+  void getAdditionalData(const std::string& catalogueText, std::vector<std::string>& articles,
+                         std::vector<std::string>& shortTexts);
+  void findArtikel(std::vector<std::string>& articles, std::vector<std::string>& shortTexts) const;
+  void findZaehlerhahnArtikel(std::vector<std::string>& articles, std::vector<std::string>& shortTexts) const;
+  // The common description; in a meter cock in front of a meter it starts with the meter cock.
+  std::string getBeschreibung() const;
+
  protected:
   int connectionVariant() const override { return variant; }
   void readOwnData(mvkDbXDataFiler& filer) override;
   void writeOwnData(mvkDbXDataFiler& filer) override;
   void readKeyword(const std::string& key, const std::string& value) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
+  void classDescriptionLines(std::vector<std::string>& lines) const override;
 };
 
 class mvkGasHahn : public mvkGasRechenBauteil<mvkNetBauteil> {
@@ -353,8 +400,17 @@ class mvkGasZaehler : public mvkGasRechenBauteil<mvkNetBauteil> {
   int32_t meterTypeSetting = 0;
   int32_t variant = -1;
 
+  bool getAttributeValue(const std::string& tag, std::string& text) const override;
+
  protected:
   int connectionVariant() const override { return variant; }
+  void readKeyword(const std::string& key, const std::string& value) override;
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
+  void computeLosses(mvkNetTeilstrecke& segment) override;
+  void traceLines() const override;
+  void setUpConnections() override;
+  void classDescriptionLines(std::vector<std::string>& lines) const override;
 };
 
 #undef MVK_GAS_CLASS
