@@ -173,7 +173,7 @@ function(mvk_register_gtest target)
     set(arg_SHARDS 1)
   endif()
   # Test sources of one executable share most of their headers and template instances (the test
-  # framework's, the standard library's): twice the library batch compiles a third faster.
+  # framework's, the standard library's): 32 to a batch compiles about a quarter less than 16.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${MVK_TEST_UNITY_BATCH_SIZE})
   if(MVK_SANITIZE)
     # Test sources are mostly assertion macros whose code the optimiser takes long over and which run
