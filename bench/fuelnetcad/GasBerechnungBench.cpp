@@ -147,7 +147,7 @@ class GasBerechnungBenchWorld {
         {inlet, pipe(3), part<fuelnet::mvkGasZaehler>(2), part<fuelnet::mvkGasHahn>(2), pipe(2), feed})};
     for (int r = 0; r < kRisers; ++r) {
       mvkNetBauteil* mainTee = part<fuelnet::mvkGasAbzweig>(3);
-      mvkNetBauteil* mainPipe = pipe(8);
+      mvkNetBauteil* mainPipe = pipe(4);
       way.push_back(segment({mainPipe, mainTee}));
       link(feed, 1, mainPipe, 0);
       mvkNetBauteil* riserFeed = mainTee;
@@ -167,7 +167,7 @@ class GasBerechnungBenchWorld {
         way.push_back(segment(
             {storeyPipe, part<fuelnet::mvkGasHahn>(2), part<fuelnet::mvkGasGS>(2), pipe(1), lineFeed}));
         for (int a = 0; a < kAppliances; ++a) {
-          mvkNetBauteil* linePipe = pipe(2.5);
+          mvkNetBauteil* linePipe = pipe(1.2);
           mvkNetBauteil* lineTee = part<fuelnet::mvkGasAbzweig>(3);
           link(lineFeed, 1, linePipe, 0);
           way.push_back(segment({linePipe, lineTee}));
