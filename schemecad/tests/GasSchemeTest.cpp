@@ -1,0 +1,390 @@
+#include "GasScheme.h"
+#include "LineSeg.h"
+#include "ModulePaths.h"
+#include "SchemeDrawingFixture.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/ResBuf.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <variant>
+
+using namespace SchemaData;
+
+namespace {
+
+class GasCheck : public schemetest::SchemeDrawingTest {
+ protected:
+  void SetUp() override {
+    SchemeDrawingTest::SetUp();
+    RegisterGasDrawing();
+    MakeScheme(2, {3000, 3000}, 2);
+  }
+  void TearDown() override {
+    ResetGasPositions();
+    SchemeDrawingTest::TearDown();
+  }
+  tSymbol& Put(int storey, int riser, int side, const std::string& name, int type) {
+    tSymbol& symbol = PutSymbol(storey, riser, side, name);
+    symbol.Type = type;
+    return symbol;
+  }
+  void Marker(int s, int r, int d) { Put(s, r, d, "OutsideBuilding", Symbol::kOutsideBuilding); }
+  void Meter(int s, int r, int d, const char* name = "GasMeter") { Put(s, r, d, name, Symbol::kGasMeter); }
+  void Hae(int s, int r, int d) { Put(s, r, d, "G_HAE", Symbol::kHouseEntryShutOff); }
+};
+
+TEST_F(GasCheck, RulesOfTheScheme) {
+  struct Case {
+    const char* name;
+    std::function<void()> build;
+    std::string message;    // empty: passes
+    std::array<int, 4> at;  // storey, riser, side, slot
+  };
+  const Case cases[] = {
+      {"no main shut-off device", [] {}, "Es fehlt eine Hauptabsperreinrichtung (HAE).", {-1, -1, -1, -1}},
+      {"two main shut-off devices",
+       [this] {
+         Hae(0, 0, kLeft);
+         Hae(1, 1, kRight);
+       },
+       "Es wird nur eine Hauptabsperreinrichtung unterstützt.",
+       {1, 1, kRight, 0}},
+      {"marker, meter, main shut-off device",
+       [this] {
+         Marker(0, 0, kLeft);
+         Meter(0, 0, kLeft);
+         Hae(0, 0, kLeft);
+       },
+       "",
+       {-1, -1, -1, -1}},
+      {"marker, main shut-off device, meter",
+       [this] {
+         Marker(0, 0, kLeft);
+         Hae(0, 0, kLeft);
+         Meter(0, 0, kLeft);
+       },
+       "Diese Symbolreihenfolge kann nicht gezeichnet werden.",
+       {0, 0, kLeft, 0}},
+      {"marker without meter",
+       [this] {
+         Marker(0, 0, kLeft);
+         Hae(0, 0, kLeft);
+       },
+       "HAE oder Gaszähler wurde nicht angegeben.",
+       {0, 0, kLeft, 0}},
+      {"marker without main shut-off device",
+       [this] {
+         Hae(1, 0, kLeft);
+         Marker(0, 0, kRight);
+         Meter(0, 0, kRight);
+       },
+       "HAE oder Gaszähler wurde nicht angegeben.",
+       {0, 0, kRight, 0}},
+      {"marker before a multiple meter",
+       [this] {
+         Marker(0, 0, kLeft);
+         Meter(0, 0, kLeft, "MultiGasMeter");
+         Hae(0, 0, kLeft);
+       },
+       "Ein Multi-Gaszähler wird in dieser Kombination nicht unterstüzt.",
+       {0, 0, kLeft, 0}},
+      {"multiple meter away from the main shut-off device",
+       [this] {
+         Hae(0, 0, kLeft);
+         Meter(0, 0, kRight, "MultiGasMeter");
+       },
+       "Ein Mehrfachzähler muss in der Nähe einer Hauptabsperreinrichtung sein.",
+       {0, 0, kRight, 0}},
+      {"only the first marker is checked",
+       [this] {
+         Marker(0, 0, kLeft);
+         Meter(0, 0, kLeft);
+         Hae(0, 0, kLeft);
+         Marker(1, 1, kLeft);
+       },
+       "",
+       {-1, -1, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(2, {3000, 3000}, 2);
+    ResetGasPositions();
+    drawContext().scheme = &scheme;
+    c.build();
+    std::string message;
+    tSymbolPos position;
+    EXPECT_EQ(CheckGasScheme(message, position), c.message.empty() ? 1 : 0);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(position.storey, c.at[0]);
+    EXPECT_EQ(position.riser, c.at[1]);
+    EXPECT_EQ(position.side, c.at[2]);
+    EXPECT_EQ(position.index, c.at[3]);
+  }
+}
+
+TEST_F(GasCheck, PositionsOfTheHouseEntry) {
+  drawContext().scheme = &scheme;
+  Marker(0, 1, kRight);
+  Meter(0, 1, kRight);
+  Hae(0, 1, kRight);
+  Meter(0, 1, kRight, "MultiGasMeter");
+  std::string message;
+  tSymbolPos position;
+  ASSERT_EQ(CheckGasScheme(message, position), 1);
+  const GasDrawState& state = gasDrawState();
+  EXPECT_EQ(state.houseEntry.index, 2);
+  EXPECT_EQ(state.multiMeter.index, 3);
+  EXPECT_EQ(state.outsideBuilding.index, 0);
+  EXPECT_TRUE(state.outsideBuilding.IsSameSide(0, 1, kRight));
+}
+
+TEST_F(GasCheck, AFailingCheckDrawsNothing) {
+  Hae(0, 0, kLeft);
+  Hae(1, 0, kLeft);
+  const int before = ModelSpaceCount();
+  EXPECT_FALSE(DrawRiserScheme(&scheme, 0, 0, 0));
+  EXPECT_EQ(ModelSpaceCount(), before);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Es wird nur eine Hauptabsperreinrichtung unterstützt.");
+  EXPECT_EQ(drawContext().errorPosition.storey, 1);
+}
+
+// The records of the drawn pipes, as the gas network capture reads them.
+class GasRecords : public schemetest::SchemeTest {
+ protected:
+  void SetUp() override {
+    SchemeTest::SetUp();
+    RegisterGasRecordApps();
+  }
+  cad::ObjectId Line() {
+    return AddToModelSpace(std::make_unique<cad::Line>(cad::Point3d(0, 0, 0), cad::Point3d(100, 0, 0)));
+  }
+  std::vector<cad::ResItem> Record(cad::ObjectId id, const char* app) {
+    cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+    return cad::itemsFromChain(entity->xData(app).get());
+  }
+};
+
+using Items = std::vector<cad::ResItem>;
+
+Items componentItems(const std::string& handle, std::optional<double> metres) {
+  Items items{{1001, std::string("MVK_GAS_BT")},
+              {1071, int32_t{3}},
+              {1071, int32_t{0}},
+              {1071, int32_t{-1}},
+              {1000, std::string()},
+              {1000, std::string()},
+              {1070, int16_t{0}},
+              {1005, handle}};
+  if (metres) items.push_back({1040, *metres});
+  items.push_back({1000, std::string()});
+  return items;
+}
+
+TEST_F(GasRecords, ComponentRecord) {
+  struct Case {
+    double length;
+    bool written;
+  };
+  for (const Case& c : {Case{0, false}, Case{-1, false}, Case{0.001, true}, Case{2.5, true}}) {
+    SCOPED_TRACE(c.length);
+    const cad::ObjectId line = Line();
+    WriteGasPipeRecord(c.length, line);
+    EXPECT_EQ(Record(line, "MVK_GAS_BT"), c.written ? componentItems("", c.length) : Items());
+  }
+}
+
+TEST_F(GasRecords, LinkReplacesOnlyTheHandle) {
+  const cad::ObjectId line = Line(), other = Line(), plain = Line();
+  WriteGasPipeRecord(1.5, line);
+  LinkGasComponent(line, other);
+  EXPECT_EQ(Record(line, "MVK_GAS_BT"), componentItems(other.handle().text(), 1.5));
+  LinkGasComponent(plain, other);
+  EXPECT_EQ(Record(plain, "MVK_GAS_BT"), componentItems(other.handle().text(), std::nullopt));
+}
+
+TEST_F(GasRecords, SectionRecord) {
+  struct Case {
+    const char* name;
+    int dim, bends, useDefault, material;
+    std::optional<int32_t> written;  // the material item, none when no record
+  };
+  const Case cases[] = {
+      {"nothing", 0, 0, 1, -1, std::nullopt},
+      {"a material with the default one in use", 0, 0, 1, 4, std::nullopt},
+      {"material 0", 0, 0, 0, 0, 0},
+      {"dimension and bends", 3, 2, 1, 4, -1},
+      {"bends only", 0, 1, 0, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tSection section;
+    section.Dim[0] = c.dim;
+    section.AddBend90Count = c.bends;
+    section.UseDefaultMat = c.useDefault;
+    section.MatInd = c.material;
+    section.Values.Add(Line());
+    section.Values.Add(Line());
+    section.Values.Add(cad::ObjectId());  // unopenable: skipped
+    WriteGasSectionRecords(section);
+    const Items expected = c.written ? Items{{1001, std::string("MVK_GAS_TS")},
+                                             {1071, int32_t{3}},
+                                             {1071, int32_t{0}},
+                                             {1071, int32_t{-1}},
+                                             {1071, int32_t{c.dim}},
+                                             {1071, int32_t{c.bends}},
+                                             {1071, int32_t{0}},
+                                             {1071, *c.written}}
+                                     : Items();
+    EXPECT_EQ(Record(section.Values[0], "MVK_GAS_TS"), expected);
+    EXPECT_EQ(Record(section.Values[1], "MVK_GAS_TS"), expected);
+  }
+}
+
+TEST(GasMeterFiles, NamesFromTheRecord) {
+  struct Case {
+    tGasMeterData record;
+    bool vertical;
+    const char* file;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, false, "EINROHR_ECK.dwg"},
+      {{1, 2, 1, 1}, false, "ZWEIROHR_DG_GS_2V.dwg"},
+      {{1, 2, 1, 1}, true, "ZWEIROHR_ECK_GS_2V_VERT.dwg"},
+      {{0, 1, 1, 0}, false, "EINROHR_DG_TAE.dwg"},
+      {{2, 0, 0, 0}, false, "_ECK.dwg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GasMeterFileName(c.record, c.vertical), c.file);
+}
+
+}  // namespace
+
+namespace {
+
+// A gas drawing: the module's gas entry registered as at its start, the module's gas blocks.
+class GasDrawing : public schemetest::SchemeDrawingTest {
+ protected:
+  void SetUp() override {
+    SchemeDrawingTest::SetUp();
+    RegisterGasDrawing();
+    savedPaths_ = getModulePaths();
+    getModulePaths().initFromPath(SCHEMECAD_MODULE);
+    schemeDrawSteps().drawFittings = nullptr;
+  }
+  void TearDown() override {
+    getModulePaths() = savedPaths_;
+    ResetGasPositions();
+    SchemeDrawingTest::TearDown();
+  }
+  tSymbol& Put(int storey, int riser, int side, const std::string& name, int type) {
+    tSymbol& symbol = PutSymbol(storey, riser, side, name);
+    symbol.Type = type;
+    return symbol;
+  }
+  std::vector<cad::ObjectId> Refs(const std::string& name) {
+    std::vector<cad::ObjectId> found;
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds())
+      if (cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+          ref && ref->blockName() == name)
+        found.push_back(id);
+    return found;
+  }
+  double Length(cad::ObjectId id) {
+    cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+    if (!entity) return -1;
+    for (const cad::ResItem& item : cad::itemsFromChain(entity->xData("MVK_GAS_BT").get()))
+      if (item.restype == 1040) return std::get<double>(item.value);
+    return 0;
+  }
+
+ private:
+  mvkModulePaths savedPaths_;
+};
+
+TEST_F(GasDrawing, RisersJoinAtTheDistributionLevel) {
+  struct Case {
+    const char* name;
+    int risers;
+  };
+  for (const Case& c : {Case{"one riser", 1}, Case{"two risers", 2}, Case{"three risers", 3}}) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(2, {3000, 3000}, c.risers);
+    tSymbol& hae = Put(0, 0, kLeft, "G_HAE", Symbol::kHouseEntryShutOff);
+    hae.Section0.Length = 1.5;
+    for (int r = 0; r < c.risers; ++r) {
+      Put(1, r, kRight, "X_UWH_V", Symbol::kOther).Section0.Length = 2;
+      scheme.GetStrangData(r).Section.Length = 4;
+    }
+    ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+    EXPECT_TRUE(boxes.boxes.empty());
+    const double distribution = GetGasDistributionLevel();
+    EXPECT_NEAR(distribution, scheme.GetStorey(0).CeilingLevel - 300 * drawContext().u, 1e-9);
+    for (int r = 0; r < c.risers; ++r) {
+      SCOPED_TRACE(r);
+      const tMediumLine& medium = scheme.GetStrangData(r).MediumLines[0];
+      CLineSeg riser;
+      ASSERT_TRUE(riser.ReadFromLine(medium.LineId));
+      const double low = std::min(riser.GetPoint(0).y, riser.GetPoint(1).y);
+      const double high = std::max(riser.GetPoint(0).y, riser.GetPoint(1).y);
+      const double branch = GetStoreyPipeLevel(1, r, GAS);
+      EXPECT_NEAR(high, std::max(branch, r == 0 ? hae.Drawing.InsertPoint.y : branch), 1e-6);
+      if (c.risers == 1) {
+        // A single riser spans its house entry and its branches only.
+        EXPECT_NEAR(low, std::min(branch, hae.Drawing.InsertPoint.y), 1e-6);
+        EXPECT_TRUE(medium.OutLineId.isNull());
+        continue;
+      }
+      EXPECT_LE(low, distribution + 1e-6);
+      if (r + 1 < c.risers) {
+        CLineSeg link;
+        ASSERT_TRUE(link.ReadFromLine(medium.OutLineId));
+        EXPECT_EQ(scheme.GetStrangData(r + 1).MediumLines[0].InLineId, medium.OutLineId);
+        EXPECT_NEAR(link.GetPoint(0).y, distribution, 1e-6);
+        EXPECT_NEAR(link.GetPoint(1).x, scheme.GetStrangData(r + 1).PosX + (r + 1 < c.risers - 1 ? 0 : 0),
+                    1e-6);
+        EXPECT_DOUBLE_EQ(Length(medium.OutLineId), 4);
+      }
+    }
+    // The house entry runs from the main shut-off device to the riser with its planned length.
+    auto* entry = dynamic_cast<DrawScheme::tHAE*>(hae.Drawing.DrawData.get());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(hae.Drawing.BlockRefId.isNull());
+    bool found = false;
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      CLineSeg line;
+      if (line.ReadFromLine(id) && line.GetPoint(0).isEqualTo(entry->pH))
+        found = found || (line.GetPoint(1).x == scheme.GetStrangData(0).PosX && Length(id) == 1.5);
+    }
+    space.close();
+    EXPECT_TRUE(found);
+    // Every appliance has its shut-off valve on the drop.
+    EXPECT_EQ(Refs("G_AH_TAE").size(), static_cast<size_t>(c.risers));
+    ResetGasPositions();
+  }
+}
+
+TEST(GasValves, PlaceOnTheDrop) {
+  struct Case {
+    double drop;
+    double fromAppliance;
+  };
+  for (const Case& c : {Case{100, 50}, Case{186, 93}, Case{187, 93}, Case{400, 93}}) {
+    SCOPED_TRACE(c.drop);
+    const cad::Point3d at = GasValvePointOnDrop(cad::Point3d(5, 500, 0), cad::Point3d(5, 500 - c.drop, 0), 1);
+    EXPECT_NEAR(at.y, 500 - c.fromAppliance, 1e-9);
+    EXPECT_NEAR(at.x, 5, 1e-9);
+  }
+  EXPECT_NEAR(GasValvePointOnDrop(cad::Point3d(), cad::Point3d(0, -400, 0), 2).y, -186, 1e-9);
+  for (const auto& [name, takes] :
+       {std::pair{"X_UWH_V", true}, {"XSD_1", false}, {"SD_1", true}, {"GSD_", false}})
+    EXPECT_EQ(TakesApplianceValve(name), takes) << name;
+}
+
+}  // namespace
