@@ -74,18 +74,207 @@ bool gasConnectionPoint(const tSymbol& symbol, cad::Point3d& point) {
   return true;
 }
 
-// The house entry: the main shut-off device to the riser at its own height.
+DrawScheme::tGasMeter* drawnGasMeter(tSymbol& meter) {
+  auto* data = dynamic_cast<DrawScheme::tGasMeter*>(meter.Drawing.DrawData.get());
+  return data && !data->Ids.empty() ? data : nullptr;
+}
+
+void moveGasEntities(const std::vector<cad::ObjectId>& ids, const cad::Vector3d& offset) {
+  const cad::Matrix3d move = cad::Matrix3d::translation(offset);
+  for (cad::ObjectId id : ids)
+    if (cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForWrite); entity)
+      entity->transformBy(move);
+}
+
+// The wall passage at a point of the last line; the piece behind it carries the section.
+cad::ObjectId passGasWall(const cad::Point3d& at, cad::ObjectId line, cad::ObjectId layer,
+                          const tSection& section) {
+  const cad::ObjectId block = GetSymbolBlockId("G_NWW", 0);
+  if (block.isNull() || line.isNull()) return line;
+  const cad::ObjectId wall = InsertSchemeBlock(block, at, layer, GetBaseSymbolScale(1) * 0.5);
+  cad::ObjectId rest;
+  if (wall.isNull() || !SchemeConnector::Instance()->InsertIntoLine(wall, line, rest) || rest.isNull())
+    return line;
+  WriteGasPipeRecord(section.Length, rest);
+  AddSectionRecord(GAS, section, rest, 0);
+  return rest;
+}
+
+// The house entry: from the main shut-off device (through its meter when the meter comes first) to the
+// riser; from outside the building through two wall passages.
 void drawGasHouseEntry(CStrangSchema& scheme, double x, cad::ObjectId layer, GasRiserRange& range) {
-  const tSymbolPos& at = gasDrawState().houseEntry;
+  const DrawContext& ctx = drawContext();
+  const double u = ctx.u;
+  const GasDrawState& state = gasDrawState();
+  const tSymbolPos& at = state.houseEntry;
   tSymbol* hae = gasSymbolAt(scheme, at);
   if (!hae) return;
+  tStrangSide& side = scheme.GetStorey(at.storey).Cells[at.riser].GetSide(at.side);
   auto* data = dynamic_cast<DrawScheme::tHAE*>(hae->Drawing.DrawData.get());
-  cad::Point3d pH = hae->Drawing.InsertPoint;
-  if (data) pH = data->pH;
+  const cad::Point3d pH = data ? data->pH : hae->Drawing.InsertPoint;
   const cad::Point3d riser(x, hae->Drawing.InsertPoint.y, 0);
-  const cad::ObjectId line = drawGasPipe(pH, riser, layer, &hae->Section0);
-  if (!line.isNull()) AddFittingLine(line);
-  range.Take(riser.y);
+  double level = riser.y;
+  cad::ObjectId current;
+  const int m = side.FindSymbolOfType(Symbol::kGasMeter);
+  DrawScheme::tGasMeter* meter =
+      m >= 0 && side.Symbols[m].Slot < hae->Slot ? drawnGasMeter(side.Symbols[m]) : nullptr;
+  if (!meter) {
+    current = drawGasPipe(pH, riser, layer, &hae->Section0);
+  } else {
+    tSymbol& M = side.Symbols[m];
+    double dx = 0;
+    if (at.side == kLeft && pH.x >= meter->p1.x)
+      dx = pH.x - meter->p1.x + 50 * u;
+    else if (at.side == kRight && pH.x <= meter->p1.x)
+      dx = pH.x - meter->p1.x - 50 * u;
+    const cad::Vector3d offset(dx, hae->Drawing.InsertPoint.y - meter->p1.y, 0);
+    moveGasEntities(meter->Ids, offset);
+    meter->p1 = meter->p1 + offset;
+    meter->p2 = meter->p2 + offset;
+    drawGasPipe(pH, meter->p1, layer, &hae->Section0);
+    if (!state.outsideBuilding.IsSameSide(at)) {
+      current = drawGasPipe(meter->p2, riser, layer, &M.Section0);
+      level = riser.y;
+    } else {
+      const double d = side.Direction;
+      const double target = StoreyIsBelowGround(scheme.GetStorey(at.storey))
+                                ? GetGasDistributionLevel() - 300 * u
+                                : scheme.GetStorey(at.storey).FloorLevel + 100 * u;
+      const cad::Point3d up = meter->p2 + cad::Vector3d(0, 100 * u, 0);
+      const cad::Point3d over = up - cad::Vector3d(200 * u * d, 0, 0);
+      const cad::Point3d down(over.x, target, 0);
+      DrawLine(meter->p2, up, layer);
+      DrawLine(up, over, layer);
+      drawGasPipe(over, down, layer, &M.Section1);
+      current = DrawLine(down, cad::Point3d(x, target, 0), layer);
+      level = target;
+      const tSymbol* marker = gasSymbolAt(scheme, state.outsideBuilding);
+      const cad::ObjectId markerLayer = marker ? marker->Drawing.LayerId : layer;
+      if (marker)
+        current = passGasWall(cad::Point3d(marker->Drawing.InsertPoint.x, target, 0), current, markerLayer,
+                              M.Section0);
+      const double wallX =
+          at.side == kLeft ? ctx.gridExtents.minPoint().x + 400 * u : ctx.gridExtents.maxPoint().x - 400 * u;
+      if (marker)
+        current = passGasWall(cad::Point3d(wallX, target, 0), current, markerLayer, marker->Section0);
+    }
+  }
+  const int valve = side.FindSymbolOfType(Symbol::kShutOffValve);
+  if (valve >= 0 && !current.isNull()) {
+    tSymbol& symbol = side.Symbols[valve];
+    symbol.Drawing.InsertPoint.y = level;
+    WriteGasPipeRecord(symbol.Section0.Length, current);
+    cad::ObjectId rest;
+    if (DrawSymbolIntoLine(symbol, current, rest) && !rest.isNull()) current = rest;
+  }
+  if (!current.isNull()) AddFittingLine(current);
+  range.Take(level);
+}
+
+// Draws the symbols into the line from the riser in order; each part before a symbol carries its
+// Section0. The piece behind the last.
+cad::ObjectId drawGasSymbolsIntoLine(tStrangSide& side, std::vector<int> indices, cad::ObjectId line,
+                                     double level) {
+  std::sort(indices.begin(), indices.end());
+  for (int i : indices) {
+    tSymbol& symbol = side.Symbols[i];
+    symbol.Drawing.InsertPoint.y = level;
+    WriteGasPipeRecord(symbol.Section0.Length, line);
+    if (!line.isNull()) AddSectionRecord(GAS, symbol.Section0, line, 0);
+    cad::ObjectId rest;
+    if (DrawSymbolIntoLine(symbol, line, rest) && !rest.isNull()) line = rest;
+  }
+  return line;
+}
+
+// One side of a storey cell: its meter or its flow monitor, regulator and valve, then the appliances.
+void drawGasStoreySide(CStrangSchema& scheme, int s, int r, int d, double x, double b,
+                       const tMediumLine& medium, GasRiserRange& range) {
+  const double u = drawContext().u;
+  tStrang& cell = scheme.GetStorey(s).Cells[r];
+  tStrangSide& side = cell.GetSide(d);
+  const GasDrawState& state = gasDrawState();
+  const cad::ObjectId layer = medium.LayerId;
+  const int m = side.FindSymbolOfType(Symbol::kGasMeter);
+  int g = side.FindSymbolOfType(Symbol::kGasFlowMonitor);
+  const int p = side.FindSymbolOfType(Symbol::kPressureRegulator);
+  const int a = side.FindSymbolOfType(Symbol::kShutOffValve);
+  const CArrayEx<CArrayEx<tSymbolRef>>& groups = side.Groups[MediumFlagToIndex(GAS)].Groups;
+  const bool connectable = groups.GetSize() > 0 && GroupNeedsMedium(side, groups[0], GAS);
+  double yc = b;
+  DrawScheme::tGasMeter* meter = nullptr;
+  if (m >= 0) {
+    if (state.houseEntry.IsSameSide(s, r, d)) return;
+    tSymbol& M = side.Symbols[m];
+    meter = connectable ? drawnGasMeter(M) : nullptr;
+    if (meter) {
+      yc = meter->p1.y;
+      range.Take(yc);
+    } else {
+      if (auto* data = dynamic_cast<DrawScheme::tGasMeter*>(M.Drawing.DrawData.get()))
+        ElementeLoeschen(data->Ids);
+      ElementLoeschen(M.Drawing.BlockRefId);
+      M.ResetDrawingData();
+    }
+    if (M.HasExtra() && M.GasMeterData().SafetyDevice == 2) g = -1;
+  }
+  std::vector<int> flagged;
+  if (m < 0 && connectable)
+    for (int i : {g, p, a})
+      if (i >= 0) flagged.push_back(i);
+  if (flagged.empty()) {
+    if (!meter && !connectable) return;
+  } else {
+    yc = side.Symbols[*std::max_element(flagged.begin(), flagged.end())].Drawing.InsertPoint.y;
+    range.Take(yc);
+  }
+  if (groups.GetSize() == 0) return;
+  bool crossTee = scheme.Settings.StrangConnMode == 2;
+  cad::Point3d start(x, b, 0);
+  tSymbolGroups& gasGroups = side.Groups[MediumFlagToIndex(GAS)];
+  if (meter) {
+    tSymbol& M = side.Symbols[m];
+    cad::ObjectId line = DrawLine(cad::Point3d(x, yc, 0), meter->p1, layer);
+    gasGroups.BranchLineId = line;
+    AddFittingLine(line);
+    std::vector<int> before;
+    for (int i : {a, g, p})
+      if (i >= 0 && i < m) before.push_back(i);
+    line = drawGasSymbolsIntoLine(side, before, line, yc);
+    WriteGasPipeRecord(M.Section0.Length, line);
+    if (!line.isNull()) AddSectionRecord(GAS, M.Section0, line, 0);
+    const cad::Point3d stubEnd = meter->p2 + cad::Vector3d(150 * u * side.Direction, 0, 0);
+    DrawLine(meter->p2, stubEnd, layer);
+    drawGasPipe(stubEnd, cad::Point3d(stubEnd.x, b, 0), layer, &M.Section1);
+    start = cad::Point3d(stubEnd.x, b, 0);
+    crossTee = false;
+  } else if (flagged.empty()) {
+    const int o = OtherSide(d);
+    tStrangSide& other = cell.GetSide(o);
+    const int om = other.FindSymbolOfType(Symbol::kGasMeter);
+    const CArrayEx<CArrayEx<tSymbolRef>>& otherGroups = other.Groups[MediumFlagToIndex(GAS)].Groups;
+    if (om >= 0 && !state.houseEntry.IsSameSide(s, r, o) && otherGroups.GetSize() > 0 &&
+        GroupNeedsMedium(other, otherGroups[0], GAS))
+      if (DrawScheme::tGasMeter* shared = drawnGasMeter(other.Symbols[om])) {
+        start = cad::Point3d(shared->p2.x + 150 * u * other.Direction, b, 0);
+        crossTee = false;
+      }
+  } else {
+    std::sort(flagged.begin(), flagged.end());
+    const tSymbol& last = side.Symbols[flagged.back()];
+    const cad::Point3d end(last.Drawing.InsertPoint.x + 150 * u * side.Direction, yc, 0);
+    const cad::ObjectId line = DrawLine(cad::Point3d(x, yc, 0), end, layer);
+    gasGroups.BranchLineId = line;
+    AddFittingLine(line);
+    drawGasSymbolsIntoLine(side, flagged, line, yc);
+    drawGasPipe(end, cad::Point3d(end.x, b, 0), layer, &last.Section1);
+    start = cad::Point3d(end.x, b, 0);
+  }
+  if (std::abs(start.x - x) <= 1e-9) range.Take(yc);
+  if (groups[0].GetSize() == 0) return;
+  cad::ObjectId first;
+  DrawGasConsumerBranch(side, groups[0], start, medium, crossTee, first);
+  if (std::abs(start.x - x) <= 1e-9 && !first.isNull()) gasGroups.BranchLineId = first;
 }
 
 void drawGasRiser(CStrangSchema& scheme, size_t listIndex) {
@@ -100,28 +289,18 @@ void drawGasRiser(CStrangSchema& scheme, size_t listIndex) {
   if (ctx.drawnRisers.size() > 1) range.Take(distribution);
   if (gasDrawState().houseEntry.IsValid() && gasDrawState().houseEntry.riser == r)
     drawGasHouseEntry(scheme, x, layer, range);
-  double b = 0;
   for (int s = 0; s < scheme.GetStoreyCount(); ++s) {
     if (r >= scheme.GetStorey(s).Cells.GetSize()) continue;
     tStrang& cell = scheme.GetStorey(s).Cells[r];
     CountCellGroups(cell, scheme.GetNetType(), GAS);
-    // A cell with another pipe position counts as 0.
-    if (cell.PipesPos == 0 || cell.PipesPos == 1 || s == 0) b = GetStoreyPipeLevel(s, r, GAS);
+    // A cell with another pipe position counts as 0 (the lowest storey would have no level otherwise).
+    const int pipesPos = cell.PipesPos;
+    if (pipesPos != 0 && pipesPos != 1) cell.PipesPos = 0;
+    const double b = GetStoreyPipeLevel(s, r, GAS);
+    cell.PipesPos = pipesPos;
     widenGasHeight(b);
-    for (int d : {kLeft, kRight}) {
-      tStrangSide& side = cell.GetSide(d);
-      if (side.Symbols.GetSize() == 0) continue;
-      if (gasDrawState().houseEntry.IsSameSide(s, r, d) && side.HasSymbolOfType(Symbol::kGasMeter)) continue;
-      const CArrayEx<CArrayEx<tSymbolRef>>& groups = side.Groups[MediumFlagToIndex(GAS)].Groups;
-      if (groups.GetSize() == 0 || groups[0].GetSize() == 0) continue;
-      cad::Point3d start(x, b, 0);
-      cad::ObjectId first;
-      DrawGasConsumerBranch(side, groups[0], start, medium, scheme.Settings.StrangConnMode == 2, first);
-      if (!first.isNull()) {
-        side.Groups[MediumFlagToIndex(GAS)].BranchLineId = first;
-        range.Take(b);
-      }
-    }
+    for (int d : {kLeft, kRight})
+      if (cell.GetSide(d).Symbols.GetSize() > 0) drawGasStoreySide(scheme, s, r, d, x, b, medium, range);
   }
   if (listIndex + 1 < ctx.drawnRisers.size()) {
     tStrangData& next = scheme.GetStrangData(ctx.drawnRisers[listIndex + 1]);

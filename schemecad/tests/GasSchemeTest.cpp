@@ -2,6 +2,7 @@
 #include "LineSeg.h"
 #include "ModulePaths.h"
 #include "SchemeDrawingFixture.h"
+#include "SymbolFiles.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/ResBuf.h"
@@ -275,6 +276,9 @@ class GasDrawing : public schemetest::SchemeDrawingTest {
     savedPaths_ = getModulePaths();
     getModulePaths().initFromPath(SCHEMECAD_MODULE);
     schemeDrawSteps().drawFittings = nullptr;
+    // As the module's start-up scan registers it (the same installed file every time).
+    ASSERT_TRUE(
+        GetSymbolFiles().LoadFile(getModulePaths().supportFolder + "Symbol Toolbars/Gas/Generator_G.inf"));
   }
   void TearDown() override {
     getModulePaths() = savedPaths_;
