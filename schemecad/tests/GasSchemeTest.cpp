@@ -374,6 +374,121 @@ TEST_F(GasDrawing, RisersJoinAtTheDistributionLevel) {
   }
 }
 
+// A line of model space from a to b (either way round); null when there is none.
+cad::ObjectId findGasLine(cad::Database& db, const cad::Point3d& a, const cad::Point3d& b) {
+  cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+  const cad::Tolerance tol{1e-6, 1e-6};
+  for (cad::ObjectId id : space->entityIds()) {
+    CLineSeg line;
+    if (!line.ReadFromLine(id)) continue;
+    if ((line.GetPoint(0).isEqualTo(a, tol) && line.GetPoint(1).isEqualTo(b, tol)) ||
+        (line.GetPoint(0).isEqualTo(b, tol) && line.GetPoint(1).isEqualTo(a, tol)))
+      return id;
+  }
+  return {};
+}
+
+TEST_F(GasDrawing, HouseEntryThroughItsMeter) {
+  struct Case {
+    const char* name;
+    bool meterFirst;
+    bool outside;
+  };
+  for (const Case& c :
+       {Case{"meter before the main shut-off device", true, false}, Case{"meter behind it", false, false},
+        Case{"from outside the building", true, true}}) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(2, {3000, 3000}, 1);
+    if (c.outside) Put(0, 0, kLeft, "OutsideBuilding", Symbol::kOutsideBuilding).Section0.Length = 3;
+    if (c.meterFirst) Put(0, 0, kLeft, "GasMeter", Symbol::kGasMeter);
+    Put(0, 0, kLeft, "G_HAE", Symbol::kHouseEntryShutOff).Section0.Length = 1;
+    if (!c.meterFirst) Put(0, 0, kLeft, "GasMeter", Symbol::kGasMeter);
+    tStrangSide& entrySide = scheme.GetStrang(0, 0).GetSide(kLeft);
+    entrySide.GetSymbolOfTypePtr(Symbol::kGasMeter)->Section0.Length = 2;
+    entrySide.GetSymbolOfTypePtr(Symbol::kGasMeter)->Section1.Length = 0.5;
+    Put(1, 0, kRight, "X_UWH_V", Symbol::kOther);
+    ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+    EXPECT_TRUE(boxes.boxes.empty());
+    tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kLeft);
+    tSymbol& hae = side.Symbols[side.FindSymbolOfType(Symbol::kHouseEntryShutOff)];
+    tSymbol& gasMeter = side.Symbols[side.FindSymbolOfType(Symbol::kGasMeter)];
+    auto* entry = dynamic_cast<DrawScheme::tHAE*>(hae.Drawing.DrawData.get());
+    auto* data = dynamic_cast<DrawScheme::tGasMeter*>(gasMeter.Drawing.DrawData.get());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(data, nullptr);
+    ASSERT_FALSE(data->Ids.empty());
+    const double x = scheme.GetStrangData(0).PosX;
+    const cad::Point3d riser(x, hae.Drawing.InsertPoint.y, 0);
+    if (!c.meterFirst) {
+      // Not moved: the entry is one line from the device to the riser.
+      EXPECT_DOUBLE_EQ(Length(findGasLine(*db_, entry->pH, riser)), 1);
+      continue;
+    }
+    EXPECT_NEAR(data->p1.y, hae.Drawing.InsertPoint.y, 1e-6);
+    EXPECT_GE(data->p1.x, entry->pH.x + 50 * drawContext().u - 1e-6);
+    EXPECT_DOUBLE_EQ(Length(findGasLine(*db_, entry->pH, data->p1)), 1);
+    const std::vector<cad::ObjectId> walls = Refs("G_NWW");
+    if (!c.outside) {
+      EXPECT_DOUBLE_EQ(Length(findGasLine(*db_, data->p2, riser)), 2);
+      EXPECT_TRUE(walls.empty());
+      continue;
+    }
+    ASSERT_EQ(walls.size(), 2u);
+    for (cad::ObjectId wall : walls) {
+      cad::ObjectPointer<cad::BlockReference> ref(wall, cad::OpenMode::kForRead);
+      EXPECT_NEAR(std::abs(ref->scaleFactors().x), 12.5 * drawContext().u, 1e-9);
+      EXPECT_NEAR(ref->position().y, scheme.GetStorey(0).FloorLevel + 100 * drawContext().u, 1e-6);
+    }
+  }
+}
+
+TEST_F(GasDrawing, StoreyMeterFeedsTheAppliances) {
+  MakeScheme(2, {3000, 3000}, 1);
+  Put(0, 0, kRight, "G_HAE", Symbol::kHouseEntryShutOff);
+  Put(1, 0, kLeft, "GasMeter", Symbol::kGasMeter);
+  Put(1, 0, kLeft, "G_GS", Symbol::kGasFlowMonitor);
+  Put(1, 0, kLeft, "X_KWH_V", Symbol::kOther);
+  tSymbol& meter = scheme.GetStrang(1, 0).GetSide(kLeft).Symbols[0];
+  meter.GasMeterData() = tGasMeterData{1, 2, 0, 1};
+  meter.Section1.Length = 0.75;
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+  tStrangSide& side = scheme.GetStrang(1, 0).GetSide(kLeft);
+  tSymbol& drawn = side.Symbols[0];
+  auto* data = dynamic_cast<DrawScheme::tGasMeter*>(drawn.Drawing.DrawData.get());
+  ASSERT_NE(data, nullptr);
+  ASSERT_FALSE(drawn.Drawing.BlockRefId.isNull());
+  {
+    // Away from the main shut-off device's side the meter is drawn mirrored, and stays so.
+    cad::ObjectPointer<cad::BlockReference> ref(drawn.Drawing.BlockRefId, cad::OpenMode::kForRead);
+    EXPECT_EQ(ref->blockName(), "ZWEIROHR_ECK_GS_2V");
+    EXPECT_LT(ref->scaleFactors().x, 0);
+  }
+  const double x = scheme.GetStrangData(0).PosX;
+  const double b = GetStoreyPipeLevel(1, 0, GAS);
+  EXPECT_FALSE(findGasLine(*db_, cad::Point3d(x, data->p1.y, 0), data->p1).isNull());
+  const cad::Point3d stub = data->p2 + cad::Vector3d(-150 * drawContext().u, 0, 0);
+  EXPECT_FALSE(findGasLine(*db_, data->p2, stub).isNull());
+  EXPECT_DOUBLE_EQ(Length(findGasLine(*db_, stub, cad::Point3d(stub.x, b, 0))), 0.75);
+  // The built-in flow monitor stands for the separate one: it is not drawn into the line.
+  EXPECT_TRUE(Refs("G_GS").empty());
+  EXPECT_EQ(Refs("G_AH_TAE").size(), 1u);
+}
+
+TEST_F(GasDrawing, MissingMeterFileDrawsNoMeter) {
+  MakeScheme(2, {3000, 3000}, 1);
+  Put(0, 0, kRight, "G_HAE", Symbol::kHouseEntryShutOff);
+  Put(1, 0, kLeft, "GasMeter", Symbol::kGasMeter);
+  Put(1, 0, kLeft, "X_KWH_V", Symbol::kOther);
+  scheme.GetStrang(1, 0).GetSide(kLeft).Symbols[0].GasMeterData().MeterKind = 2;
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+  EXPECT_TRUE(boxes.boxes.empty());
+  tSymbol& drawn = scheme.GetStrang(1, 0).GetSide(kLeft).Symbols[0];
+  EXPECT_TRUE(drawn.Drawing.BlockRefId.isNull());
+  EXPECT_EQ(drawn.Drawing.DrawData, nullptr);
+  // The appliance is fed from the riser directly.
+  EXPECT_EQ(Refs("G_AH_TAE").size(), 1u);
+}
+
 TEST(GasValves, PlaceOnTheDrop) {
   struct Case {
     double drop;
