@@ -430,6 +430,10 @@ void DrawGasRisers() {
   if (!scheme) return;
   SchemeConnector::Instance()->Reset();
   try {
+    if (gasDrawState().multiMeter.IsValid()) {
+      DrawMultiGasMeters();
+      return;
+    }
     for (size_t i = 0; i < ctx.drawnRisers.size(); ++i) drawGasRiser(*scheme, i);
   } catch (const std::exception& e) {
     reportGasFailure(e, __LINE__);

@@ -71,6 +71,12 @@ void DrawGasConsumerBranch(SchemaData::tStrangSide& side, const CArrayEx<SchemaD
                            const cad::Point3d& start, const SchemaData::tMediumLine& medium, bool crossTee,
                            cad::ObjectId& firstLine);
 void OffsetGasRiserCrossings();
+// One upright meter of the multiple meter at a point: 1 with its body's outlet and its connector "G_VB",
+// 0 when it was not drawn.
+int DrawVerticalGasMeter(SchemaData::tSymbol& multiMeter, const cad::Point3d& insertPoint,
+                         cad::Point3d& outletPoint, cad::ObjectId& connectorId);
+// The column of meters beside the main shut-off device in place of the per-riser drawing.
+void DrawMultiGasMeters();
 void DrawGasRisers();
 
 // Enters the gas drawing for net type 2 (the module's start).

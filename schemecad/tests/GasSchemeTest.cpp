@@ -489,6 +489,52 @@ TEST_F(GasDrawing, MissingMeterFileDrawsNoMeter) {
   EXPECT_EQ(Refs("G_AH_TAE").size(), 1u);
 }
 
+TEST_F(GasDrawing, MultipleMeterColumn) {
+  struct Case {
+    const char* name;
+    int side;
+    double firstX;  // from pH
+  };
+  for (const Case& c :
+       {Case{"main shut-off device on the right", kRight, -575}, Case{"on the left", kLeft, 200}}) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(2, {3000, 3000, 3000, 3000}, 2);
+    Put(0, 0, c.side, "G_HAE", Symbol::kHouseEntryShutOff);
+    Put(0, 0, c.side, "MultiGasMeter", Symbol::kGasMeter);
+    for (int r = 0; r < 2; ++r)
+      for (int s = 0; s < 4; ++s)
+        if (!(r == 1 && s == 2)) Put(s, r, OtherSide(c.side), "X_UWH_V", Symbol::kOther);
+    ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+    EXPECT_TRUE(boxes.boxes.empty());
+    tStrangSide& side = scheme.GetStrang(0, 0).GetSide(c.side);
+    auto* entry = dynamic_cast<DrawScheme::tHAE*>(side.Symbols[0].Drawing.DrawData.get());
+    ASSERT_NE(entry, nullptr);
+    const cad::Point3d pH = entry->pH;
+    const double u = drawContext().u;
+    // One meter per storey and riser with appliances; the storey without gets none.
+    std::vector<cad::ObjectId> connectors = Refs("G_VB");
+    ASSERT_EQ(connectors.size(), 7u);
+    std::vector<double> xs;
+    for (cad::ObjectId id : connectors) {
+      cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+      EXPECT_NEAR(ref->position().y, pH.y, 1e-6);
+      xs.push_back(ref->position().x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(c.side == kRight ? xs.back() : xs.front(), pH.x + c.firstX * u, 1e-6);
+    // Rows from 8 × 70 above pH down; the riser keeps the storey line of its last meter.
+    const int lastK[] = {3, 6};
+    for (int r = 0; r < 2; ++r) {
+      SCOPED_TRACE(r);
+      CLineSeg line;
+      ASSERT_TRUE(line.ReadFromLine(scheme.GetStrangData(r).MediumLines[0].LineId));
+      EXPECT_NEAR(line.GetPoint(0).y, pH.y + (8 - lastK[r]) * 70 * u, 1e-6);
+    }
+    EXPECT_EQ(side.Symbols[1].Drawing.BlockRefId, cad::ObjectId());
+    ResetGasPositions();
+  }
+}
+
 TEST(GasValves, PlaceOnTheDrop) {
   struct Case {
     double drop;
