@@ -2,6 +2,7 @@
 #include "LineSeg.h"
 #include "ModulePaths.h"
 #include "SchemeDrawingFixture.h"
+#include "SchemeFinishing.h"
 #include "SymbolFiles.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -10,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <variant>
 
 using namespace SchemaData;
@@ -533,6 +538,67 @@ TEST_F(GasDrawing, MultipleMeterColumn) {
     EXPECT_EQ(side.Symbols[1].Drawing.BlockRefId, cad::ObjectId());
     ResetGasPositions();
   }
+}
+
+// The demo gas scheme as the program draws it (the drawing prepared, the fittings set), saved and read
+// back: the pipes keep the planned lengths, bends and materials the gas network capture reads.
+TEST_F(GasDrawing, DemoSchemeIsSavedWithItsRecords) {
+  PrepareDrawing();
+  schemeDrawSteps().drawFittings = DrawFittings;
+  MakeScheme(2, {3000, 3000, 3000}, 2);
+  Put(0, 0, kLeft, "GasMeter", Symbol::kGasMeter).Section0.Length = 1.25;
+  tSymbol& hae = Put(0, 0, kLeft, "G_HAE", Symbol::kHouseEntryShutOff);
+  hae.Section0.Length = 2.5;
+  hae.Section0.AddBend90Count = 2;
+  hae.Section0.Dim[0] = 4;
+  for (int r = 0; r < 2; ++r) {
+    scheme.GetStrangData(r).Section.Length = 6;
+    for (int s = 1; s < 3; ++s) {
+      tSymbol& appliance = Put(s, r, kRight, s == 1 ? "X_UWH_V" : "X_KWH_V", Symbol::kOther);
+      appliance.Section0.Length = 0.5 * s + r;
+      appliance.Section1.Length = 0.25;
+      appliance.Section1.UseDefaultMat = 0;
+      appliance.Section1.MatInd = 3;
+    }
+  }
+  Put(2, 1, kLeft, "G_GS", Symbol::kGasFlowMonitor).Section0.Length = 0.75;
+  Put(2, 1, kLeft, "X_UWH_V", Symbol::kOther);
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(Refs("G_AH_TAE").size(), 5u);
+  EXPECT_EQ(Refs("G_GS").size(), 1u);
+
+  const std::string path = dir_ / "Gasschema.dxf";
+  ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+    const std::string cmd =
+        "/usr/bin/python3 -c \"import ezdxf,sys\n"
+        "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); print(len(a.errors), len(a.fixes))\" \"" +
+        path + "\" 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buffer;
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+    EXPECT_EQ(out, "0 0\n");
+  }
+  cad::Database read(false);
+  ASSERT_EQ(read.readDxfFile(path), cad::eOk);
+  std::multiset<double> lengths;
+  std::multiset<std::pair<int32_t, int32_t>> sections;  // bends, material
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(read.modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+      for (const cad::ResItem& item : cad::itemsFromChain(entity->xData("MVK_GAS_BT").get()))
+        if (item.restype == 1040) lengths.insert(std::get<double>(item.value));
+      const std::vector<cad::ResItem> ts = cad::itemsFromChain(entity->xData("MVK_GAS_TS").get());
+      if (ts.size() == 8) sections.insert({std::get<int32_t>(ts[5].value), std::get<int32_t>(ts[7].value)});
+    }
+  }
+  for (double planned : {2.5, 1.25, 6.0, 0.5, 1.0, 1.5, 2.0, 0.75})
+    EXPECT_GE(lengths.count(planned), 1u) << planned;
+  EXPECT_GE(sections.count({2, -1}), 1u);
+  EXPECT_GE(sections.count({0, 3}), 4u);
 }
 
 TEST(GasValves, PlaceOnTheDrop) {
