@@ -601,6 +601,44 @@ TEST_F(GasDrawing, DemoSchemeIsSavedWithItsRecords) {
   EXPECT_GE(sections.count({0, 3}), 4u);
 }
 
+TEST_F(GasDrawing, CrossingsPassRisersThatGoOnBelow) {
+  struct Case {
+    const char* name;
+    int entryRiser;
+    bool offset;  // the middle riser's junction moved off it
+  };
+  for (const Case& c :
+       {Case{"entry on the first riser", 0, false}, Case{"entry on the middle riser", 1, true}}) {
+    SCOPED_TRACE(c.name);
+    MakeScheme(2, {3000, 3000}, 3);
+    Put(0, c.entryRiser, kLeft, "G_HAE", Symbol::kHouseEntryShutOff);
+    for (int r = 0; r < 3; ++r) Put(1, r, kRight, "X_UWH_V", Symbol::kOther);
+    ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+    const double u = drawContext().u;
+    const double y = GetGasDistributionLevel();
+    for (int r = 0; r < 3; ++r) {
+      SCOPED_TRACE(r);
+      const tMediumLine& medium = scheme.GetStrangData(r).MediumLines[0];
+      const double x = scheme.GetStrangData(r).PosX;
+      const double junction = x + (r == 1 && c.offset ? 70 * u : 0);
+      CLineSeg in, out;
+      if (r > 0) {
+        ASSERT_TRUE(in.ReadFromLine(medium.InLineId));
+        EXPECT_NEAR(in.GetPoint(1).x, junction, 1e-6);
+      }
+      if (r < 2) {
+        ASSERT_TRUE(out.ReadFromLine(medium.OutLineId));
+        EXPECT_NEAR(out.GetPoint(0).x, junction, 1e-6);
+      }
+      const bool bridged =
+          !findGasLine(*db_, cad::Point3d(x, y + 70 * u, 0), cad::Point3d(x + 70 * u, y + 70 * u, 0))
+               .isNull();
+      EXPECT_EQ(bridged, r == 1 && c.offset);
+    }
+    ResetGasPositions();
+  }
+}
+
 TEST(GasValves, PlaceOnTheDrop) {
   struct Case {
     double drop;
