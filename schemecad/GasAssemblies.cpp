@@ -30,27 +30,6 @@ T* gasDrawDataOf(tSymbolDrawing& drawing) {
   return static_cast<T*>(drawing.DrawData.get());
 }
 
-// The positions of the exploded attribute definitions, "P1" apart, erased from the drawing and the list.
-bool takeGasPointDefinitions(std::vector<cad::ObjectId>& ids, cad::Point3d* p1, cad::Point3d* other) {
-  bool any = false;
-  for (auto it = ids.begin(); it != ids.end();) {
-    cad::ObjectPointer<cad::AttributeDefinition> def(*it, cad::OpenMode::kForWrite);
-    if (!def) {
-      ++it;
-      continue;
-    }
-    if (def->tag() == "P1") {
-      if (p1) *p1 = def->position();
-    } else if (other) {
-      *other = def->position();
-    }
-    def->erase();
-    it = ids.erase(it);
-    any = true;
-  }
-  return any;
-}
-
 // The nearest and farthest connection points of a reference from a point; false with fewer than two.
 // A block with exactly one point counts as one without.
 bool gasPointPair(cad::ObjectId reference, const cad::Point3d& from, cad::Point3d& nearest,
@@ -134,7 +113,10 @@ void DrawGasMeterSymbol(tSymbol& symbol, const tSymbolPos& position) {
   } else {
     std::vector<cad::ObjectId> parts;
     if (ExplodeSymbolReference(reference, parts)) {
-      const bool defined = takeGasPointDefinitions(parts, &data->p1, &data->p2);
+      const bool defined =
+          TakeAttributeDefinitions(parts, [data](const std::string& tag, const cad::Point3d& at) {
+            (tag == "P1" ? data->p1 : data->p2) = at;
+          });
       const std::string second = "G_GZZ";
       drawn = FindBlockByName(parts, "G_GZE", &second);
       if (!defined && !(drawn.isNull() || gasPointPair(drawn, from, data->p1, data->p2))) drawn = {};
