@@ -29,6 +29,20 @@ double CPipeMedium::GetViscosity(double kelvin) const {
   return fluid_ ? fluid_->GetValueAt(CFluidData::kViscosity, kelvin) : 0;
 }
 
+int CPipeMedium::GetRowCount() const {
+  return fluid_ ? fluid_->GetCount() : 0;
+}
+
+double CPipeMedium::GetFirstRowTemperature() const {
+  const fluiddata* row = fluid_ && fluid_->GetCount() > 0 ? fluid_->GetRow(0) : nullptr;
+  return row ? row->temp : 0;
+}
+
+double CPipeMedium::GetLastRowTemperature() const {
+  const fluiddata* row = fluid_ && fluid_->GetCount() > 0 ? fluid_->GetRow(fluid_->GetCount() - 1) : nullptr;
+  return row ? row->temp : 0;
+}
+
 std::string CPipeMedium::GetDisplayName() const {
   return fluid_ ? fluid_->DisplayName() : std::string();
 }

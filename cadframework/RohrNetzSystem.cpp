@@ -283,6 +283,11 @@ bool CRohrNetzSystem::GetArticleConnections(MATHANDLE article, MATHANDLE out[2])
   return out[0] && out[1];
 }
 
+MATHANDLE CRohrNetzSystem::ComponentKindOf(MATHANDLE article) const {
+  MATHANDLE kind = 0;
+  return ReadHandle(tables_->bauteiltypen, article, 0, 0, kind) ? kind : 0;
+}
+
 bool CRohrNetzSystem::HasArticleWithSleeve(const CMatArtikelSet& set) const {
   for (MATLISTPOS pos = set.GetHeadPosition(); pos;)
     if (rohrnetz::HasKey(tables_->schutztuelle, set.GetNext(pos)->article)) return true;

@@ -3,6 +3,7 @@
 // floor a shut-off segment and a tee segment in the riser supply, a tee segment in the riser return and
 // the radiator's segment between them; a balancing valve at each riser's foot.
 #include "HeizungConfig.h"
+#include "HzBenchWorld.h"
 #include "HzNetModel.h"
 
 #include <benchmark/benchmark.h>
@@ -12,56 +13,24 @@
 
 namespace {
 
-class BenchPart : public heating::mvkNetBauteil {
- public:
-  BenchPart(uint16_t code, int32_t side) : mvkNetBauteil("Teil", "heizung", "1", "", nullptr, code) {
-    supplySide = side;
-  }
-  void initValues() override {}
-  void calculate() override {}
-  void applyCalcResult(const HzBerechnungsWerte&) override {}
-  void resetCalcValues() override {}
-  HzRohrDimension* getConnectionRecord(const mvkNetBauteil*) override { return nullptr; }
-  int adoptDimension() override { return heating::kHzOk; }
-  int getDimensionText(std::string& text) override {
-    text.clear();
-    return 0;
-  }
-  std::string getBlockName() const override { return "Heizung_Bench"; }
-};
-
 struct BenchNetwork {
-  std::vector<std::unique_ptr<BenchPart>> parts;
+  std::vector<std::unique_ptr<HzBenchPart>> parts;
   std::unique_ptr<heating::mvkNetAnlage> system = std::make_unique<heating::mvkNetAnlage>();
 
-  BenchPart* part(uint16_t code, int32_t side) {
-    parts.push_back(std::make_unique<BenchPart>(code, side));
+  HzBenchPart* part(uint16_t code, int32_t side) {
+    parts.push_back(std::make_unique<HzBenchPart>(code, side));
     return parts.back().get();
   }
-  static void link(heating::mvkNetBauteil* a, heating::mvkNetBauteil* b) {
-    for (auto [at, to] : {std::pair{a, b}, std::pair{b, a}})
-      for (heating::mvkNetBauteil*& slot : at->neighbours)
-        if (!slot) {
-          slot = to;
-          break;
-        }
-  }
-  // A segment of the components, neighbours in a row; `from` is linked to its first component.
   heating::mvkNetBauteil* segment(heating::mvkNetBauteil* from,
                                   std::vector<heating::mvkNetBauteil*> components) {
-    heating::mvkNetTeilstrecke* made = system->createTeilstrecke(components);
-    for (size_t i = 0; i < components.size(); ++i) {
-      components[i]->segment = made;
-      if (i > 0) link(components[i - 1], components[i]);
-    }
-    if (from) link(from, components.front());
+    heating::mvkNetTeilstrecke* made = hzBenchSegment(*system, from, components);
     made->calcValues.length = static_cast<float>(system->teilstrecken.size() % 17);
     return components.back();
   }
 
   BenchNetwork(int risers, int floors) {
     using namespace heating;
-    BenchPart* boiler = part(kHzKessel, 1);
+    HzBenchPart* boiler = part(kHzKessel, 1);
     system->quelle = boiler;
     heating::mvkNetBauteil* supplyMain = boiler;
     heating::mvkNetBauteil* returnMain = boiler;
@@ -74,9 +43,9 @@ struct BenchNetwork {
         up = segment(up, {part(kHzRohr, 1), part(kHzAbsperrventil, 1)});
         up = segment(up, {part(kHzRohr, 1), part(kHzTStueck, 1)});
         down = segment(down, {part(kHzRohr, 0), part(kHzTStueck, 0)});
-        BenchPart* back = part(kHzRohr, 0);
+        HzBenchPart* back = part(kHzRohr, 0);
         segment(up, {part(kHzRohr, 1), part(kHzWaermeverbraucher, 1), back});
-        link(back, down);
+        hzBenchLink(back, down);
       }
     }
   }

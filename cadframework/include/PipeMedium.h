@@ -26,6 +26,11 @@ class CPipeMedium {
   double GetHeatCapacity(double kelvin) const;
   // m²/s.
   double GetViscosity(double kelvin) const;
+  // The medium table's rows: their number, the temperatures (°C) of the first and the last row; 0
+  // without rows.
+  int GetRowCount() const;
+  double GetFirstRowTemperature() const;
+  double GetLastRowTemperature() const;
   // The file loaded last and its medium's name; empty before.
   const std::string& GetPath() const { return path_; }
   std::string GetDisplayName() const;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -186,6 +187,15 @@ class CRohrNetzSystem {
   MATHANDLE ConnectionOf(MATHANDLE article, int column) const;
   // The ring successor ("NextAnschluss"); false when there is none.
   bool NextInRing(MATHANDLE handle, MATHANDLE& next) const;
+  // The article's component kind ("Bauteiltypen", column 0); 0 when it has none.
+  MATHANDLE ComponentKindOf(MATHANDLE article) const;
+  // Whether "Anschlusstypen" (the system's own table, else the record's) lists the value for the row.
+  bool ListsConnection(MATHANDLE row, MATHANDLE value) const { return RowLists(row, value); }
+
+  // The answers of a four-connection tee choice by its three required connections and variant: a copy
+  // of the double branch chosen, or none; kept across reloads as the tee answers are.
+  using CrossKey = std::tuple<MATHANDLE, MATHANDLE, MATHANDLE, uint32_t>;
+  std::map<CrossKey, std::optional<mmdDopAbzweig>> crossAnswers;
 
  private:
   struct Tables;

@@ -6,6 +6,7 @@
 #include "MvkSubStr.h"
 #include "ReportUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -170,8 +171,11 @@ void mvkNetAnlage::assignCircuitTemperatures() {
       }
     }
   }
-  // Segments no circuit reached stand at room temperature.
-  for (mvkNetTeilstrecke* segment : teilstrecken)
+  for (mvkNetTeilstrecke* segment : teilstrecken) {
+    // A pipe whose fixed size changed takes it at once.
+    for (mvkNetBauteil* pipe : segment->unifyFixedDimensions()) pipe->setStartDimension();
+    segment->sumComponentLoads();
+    // Segments no circuit reached stand at room temperature.
     if (segment->calcValues.supplyTemperature == 0 && segment->calcValues.returnTemperature == 0) {
       HzCircuitState room;
       room.supply = kHzRoomKelvin;
@@ -179,7 +183,57 @@ void mvkNetAnlage::assignCircuitTemperatures() {
       room.index = segment->calcValues.value24;
       circuitAssign(*segment, room);
     }
+  }
   checkPipeMaterials();
+  recalculate();
+  if (hasMixers)
+    for (size_t i = 0; i < teilstrecken.size(); ++i)
+      if (mvkNetBauteil* mixer = teilstrecken[i]->findComponentByType(kHzMischventil)) {
+        auto index = static_cast<int32_t>(i);
+        mixer->accessValue(161, &index, 0);
+      }
+  for (mvkNetTeilstrecke* segment : teilstrecken) segment->setMarked(false);
+  if (hasMixers) sumMixingCircuits();
+}
+
+void mvkNetAnlage::sumMixingCircuits() {
+  for (int at = kHzMixPositions - 1; at >= 0; --at)
+    for (mvkNetFliessweg* path : fliesswege) {
+      mvkNetBauteil* mixer = path->mischer[at];
+      if (!mixer) continue;
+      auto holder = std::find_if(path->teilstrecken.begin(), path->teilstrecken.end(),
+                                 [mixer](const mvkNetTeilstrecke* s) { return s->containsComponent(mixer); });
+      if (holder == path->teilstrecken.end() || holder + 1 == path->teilstrecken.end()) continue;
+      mvkNetTeilstrecke& segment = **holder;
+      mvkNetTeilstrecke& circuit = **(holder + 1);
+      // The secondary circuit: the segments behind the valve that carry its index.
+      HzBerechnungsWerte total;
+      total.Reset();
+      circuit.sumLoads(total, static_cast<uint16_t>(at + 1), false);
+      const float heatFlow = circuit.calcValues.heatFlow;
+      double secondary = circuit.calcValues.massFlow;
+      mixer->calcValues->heatFlow = heatFlow;
+      mixer->accessValue(100, &secondary, 0);
+      fileMixerTemperatures(*mixer);
+      double primary = hzMixerPrimaryMassFlow(secondary, supplyTemperature, returnTemperature,
+                                              mixer->valueOf<double>(85), mixer->valueOf<double>(87));
+      mixer->accessValue(96, &primary, 0);
+      mixer->calculate();
+      auto takeFlows = [&](mvkNetTeilstrecke& s) {
+        s.calcValues.heatFlow = heatFlow;
+        s.calcValues.massFlow = static_cast<float>(primary);
+        s.prepareCalculation();
+      };
+      takeFlows(segment);
+      mvkNetBauteil* partner = path->gegenbauteile[at];
+      if (!partner) continue;
+      partner->calcValues->heatFlow = heatFlow;
+      partner->accessValue(100, &secondary, 0);
+      partner->accessValue(96, &primary, 0);
+      partner->calculate();
+      for (mvkNetTeilstrecke* s : path->teilstrecken)
+        if (s->containsComponent(partner)) takeFlows(*s);
+    }
 }
 
 void mvkNetAnlage::checkPipeMaterials() {
@@ -202,17 +256,19 @@ void mvkNetAnlage::checkPipeMaterials() {
 
 void mvkNetAnlage::checkMixerTemperatures() {
   for (mvkNetFliessweg* path : fliesswege)
-    for (mvkNetBauteil* mixer : path->mischer) {
-      if (!mixer) continue;
-      if (hzMixerTemperaturesPlausible(supplyTemperature, returnTemperature, mixer->valueOf<double>(85),
-                                       mixer->valueOf<double>(87)))
-        continue;
-      getReportList()->addError(
-          10, hzLang("Fehler Mischer"),
-          hzFormatLang("Mischventil (Bauteil %ld): Sekundärtemperaturen sind nicht plausibel.",
-                       static_cast<long>(mixer->number) + 1),
-          0, 0, mixer, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
-    }
+    for (mvkNetBauteil* mixer : path->mischer)
+      if (mixer) fileMixerTemperatures(*mixer);
+}
+
+void mvkNetAnlage::fileMixerTemperatures(mvkNetBauteil& mixer) {
+  if (hzMixerTemperaturesPlausible(supplyTemperature, returnTemperature, mixer.valueOf<double>(85),
+                                   mixer.valueOf<double>(87)))
+    return;
+  getReportList()->addError(
+      10, hzLang("Fehler Mischer"),
+      hzFormatLang("Mischventil (Bauteil %ld): Sekundärtemperaturen sind nicht plausibel.",
+                   static_cast<long>(mixer.number) + 1),
+      0, 0, &mixer, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
 }
 
 }  // namespace heating

@@ -1,4 +1,5 @@
-// The system operations the network build calls, registered with the water table when the module loads.
+// The system operations the network build calls and the calculation run, registered with the water
+// table when the module loads.
 #include "HzNetModel.h"
 #include "HzSubsystem12.h"
 #include "WasserTabelle.h"
@@ -18,9 +19,15 @@ class HzAnlageOperations : public HzSystemOperations {
   }
 };
 
+class HzAnlageRun : public HzCalculationRun {
+ public:
+  void calculateNetwork(heating::mvkNetAnlage& system) override { system.calculate(); }
+};
+
 }  // namespace
 
 void installHzCalculation() {
   setHzSystemOperations(std::make_unique<HzAnlageOperations>());
+  setHzCalculationRun(std::make_unique<HzAnlageRun>());
   setHzWaterProperties(std::make_unique<WasserTabelle>());
 }

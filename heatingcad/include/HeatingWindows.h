@@ -11,6 +11,9 @@ class CWnd;
 
 // Installs the module's windows as the engine's user interface (HeatingModuleUi.h).
 void installHeatingWindows();
+// Registers the calculation subsystem's dialogs and connection-set operations (HzDialogServices);
+// installHeatingWindows does.
+void installHzDialogServices();
 
 // A module dialog's help id, asked as the dialog initialises: the template id the dialog keeps as its
 // window's user data becomes the help id of the module's table (0 when not listed).

@@ -79,8 +79,14 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   void sumLoads(HzBerechnungsWerte& accumulator, uint16_t circuitKey, bool chained);
   void sumComponentLoads();
   void distributeLoads();
+  // The segment's loads of its circuit summed (marks cleared by the caller), handed to its components,
+  // their velocities from the first pipe's.
+  void determineMassFlow();
   void spreadPipeVelocity();
   // The sizing steps; false when a component failed (a message filed once per call).
+  // Makes the pipes' fixed sizes the first fixed pipe's (the free ones too), with the hints; the
+  // pipes it changed.
+  std::vector<mvkNetBauteil*> unifyFixedDimensions();
   bool resetDimensions();
   bool increaseDimensions();
   bool adjustDimensions();
@@ -278,7 +284,8 @@ class mvkNetAnlage {
 
   // Circuit temperatures (calc/HzCircuitTemperatures.cpp): every component and segment takes its
   // circuit's supply and return temperature and circuit index, end components compute their values;
-  // segments left at 0/0 get 293.15 K; then the pipe-material check.
+  // segments left at 0/0 get 293.15 K; then the pipe-material check, the recompute and, with mixing
+  // valves, their circuits' flows.
   void assignCircuitTemperatures();
   // Every mixing valve and its partner take the largest loss outside (98) and inside (102) its
   // circuit over the flow paths through the valve; the caller recomputes the system after.
@@ -287,6 +294,10 @@ class mvkNetAnlage {
   void checkPipeMaterials();
   // "Fehler Mischer" for each mixing valve whose secondary temperatures do not fit the system's.
   void checkMixerTemperatures();
+  void fileMixerTemperatures(mvkNetBauteil& mixer);
+  // Each mixing valve (last position first) takes its secondary circuit's heat and mass flow and its
+  // primary mass flow; its segment and its partner's segments carry the primary flow.
+  void sumMixingCircuits();
 
   // Control sections (calc/HzAnlageBalancing.cpp).
   // The critical path of the section behind the level (through the component, when given) and its loss.
@@ -316,6 +327,22 @@ class mvkNetAnlage {
   bool checkDecentralPumpPaths();
   bool checkBusNodes();
   bool addBillOfMaterials(StLList& list, double factor);
+
+  // The calculation run (calc/HzCalculationRun.cpp): checks, temperatures, sizing, balancing, pump
+  // design and results of the system; the outcome is in the run state, the messages and the records.
+  void calculate();
+  // With "MARKIEREN_HEIZUNG" set, every pump's critical flow path drawn on "REPORT_HZ".
+  void markCriticalFliesswege();
+  // The result lines (calc/HzResultsSummary.cpp); the worst flow path is set.
+  void buildResultsSummary();
+  // The path with the largest DPE + DPR + DPA + DPV (compared at four decimals, the first wins a tie);
+  // null when none is above 0.
+  mvkNetFliessweg* findWorstFliessweg(double& total) const;
+  // "Hinweis Strömungsrauschen" for each consumer whose larger valve pressure difference (whole Pa)
+  // exceeds the limit; off at 0.01 and below.
+  void checkFlowNoise(double limit);
+  // The segments' temperatures against their pipe systems and the medium table; the medium's density.
+  void checkOperatingTemperatures();
 
   // The source's operations (HzNetAnlageOps.cpp).
   // "HZ_ZUSATZMATERIAL" of the source's entity into `zusatzmaterial`.

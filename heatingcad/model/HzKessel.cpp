@@ -6,6 +6,7 @@
 #include "HzPumpe.h"
 #include "HzStammdaten.h"
 #include "HzValveParts.h"
+#include "ModulePaths.h"
 #include "MvkSubStr.h"
 #include "os/CodePage.h"
 

@@ -214,8 +214,9 @@ void mvkNetTeilstrecke::spreadPipeVelocity() {
   }
 }
 
-bool mvkNetTeilstrecke::resetDimensions() {
+std::vector<mvkNetBauteil*> mvkNetTeilstrecke::unifyFixedDimensions() {
   festDn = 0;
+  std::vector<mvkNetBauteil*> changed;
   const char* hintTitle = "Hinweis Nennweite";
   auto hint = [this, hintTitle] {
     segmentFile(
@@ -230,6 +231,7 @@ bool mvkNetTeilstrecke::resetDimensions() {
       festDn = component->fixedDn;
     } else {
       component->fixedDn = festDn;
+      changed.push_back(component);
       if (!filed) hint(), filed = true;
     }
   }
@@ -238,11 +240,25 @@ bool mvkNetTeilstrecke::resetDimensions() {
     for (mvkNetBauteil* component : bauteile) {
       if (!component || component->typeCode != kHzRohr || component->fixedDn != 0) continue;
       component->fixedDn = festDn;
+      changed.push_back(component);
       if (!filed) hint(), filed = true;
     }
   }
+  return changed;
+}
+
+bool mvkNetTeilstrecke::resetDimensions() {
+  unifyFixedDimensions();
   return segmentSizingStep(*this, &mvkNetBauteil::setStartDimension,
                            "- Fehler beim Zurücksetzen der Dimensionen:");
+}
+
+void mvkNetTeilstrecke::determineMassFlow() {
+  HzBerechnungsWerte total;
+  total.Reset();
+  sumLoads(total, calcValues.value24, false);
+  distributeLoads();
+  spreadPipeVelocity();
 }
 
 bool mvkNetTeilstrecke::increaseDimensions() {

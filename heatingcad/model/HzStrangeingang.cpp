@@ -3,6 +3,7 @@
 
 #include "ArticleDb.h"
 #include "ArticleDbImport.h"
+#include "EntityUtil.h"
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
 #include "HzKessel.h"

@@ -46,6 +46,7 @@ class HzCalcPart : public HzTestBauteil {
   }
   heating::mvkNetBauteil* getLinkedComponent() const override { return linked; }
   int setStartDimension() override { return resetResult; }
+  int adoptDimension() override { return heating::kHzOk; }
   std::string getDisplayName() const override { return typeName; }
   // Values by code: 106, 146 and 151 written, the others read; 47, 103 and 125 single precision.
   int accessValue(int code, void* value, int) override {

@@ -17,15 +17,18 @@ TEST(WasserTabelle, VapourPressureAlongTheTableClampedToItsEnds) {
   for (const auto& c : cases) EXPECT_NEAR(table.GetDampfdruck(c.celsius), c.bar, 1e-9) << c.celsius;
 }
 
-TEST(WasserTabelle, TheModuleRegistersTheTableAndTheSystemOperations) {
+TEST(WasserTabelle, TheModuleRegistersTheTableTheSystemOperationsAndTheRun) {
   auto savedWater = setHzWaterProperties(nullptr);
   auto savedOperations = setHzSystemOperations(nullptr);
+  auto savedRun = setHzCalculationRun(nullptr);
   installHzCalculation();
+  EXPECT_NE(getHzCalculationRun(), nullptr);
   ASSERT_NE(getHzWaterProperties(), nullptr);
   EXPECT_NEAR(getHzWaterProperties()->GetDampfdruck(100), 1.0132, 1e-9);
   EXPECT_NE(getHzSystemOperations(), nullptr);
   setHzWaterProperties(std::move(savedWater));
   setHzSystemOperations(std::move(savedOperations));
+  setHzCalculationRun(std::move(savedRun));
 }
 
 // A file of `count` records, numbered "1", "2", ...

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,16 @@ class HzTablePipe : public HzCalcPart {
   }
   bool getPipeRecord(HzPipeRecord&) override { return true; }
 };
+
+// The mixing valve into the supply segment, its partner into the return segment, the paths formed.
+void circuitMixers(HzTwoRadiators& n, HzCalcPart& mixer, HzCalcPart& partner) {
+  n.supply->bauteile.insert(n.supply->bauteile.begin() + 1, &mixer);
+  n.back->bauteile.insert(n.back->bauteile.begin() + 1, &partner);
+  mixer.segment = n.supply;
+  partner.segment = n.back;
+  ASSERT_TRUE(n.system.buildFliesswege());
+  n.system.hasMixers = 1;
+}
 
 TEST_F(HzCircuitTemperatures, EveryComponentAndSegmentTakesTheSourceTemperatures) {
   struct Case {
@@ -54,12 +66,7 @@ TEST_F(HzCircuitTemperatures, AMixingValveOpensACircuitItsPartnerCloses) {
   HzTwoRadiators n(*net);
   HzCalcPart& mixer = net->part(kHzMischventil, 1);
   HzCalcPart& partner = net->part(kHzMischventil, 0);
-  n.supply->bauteile.insert(n.supply->bauteile.begin() + 1, &mixer);
-  n.back->bauteile.insert(n.back->bauteile.begin() + 1, &partner);
-  mixer.segment = n.supply;
-  partner.segment = n.back;
-  ASSERT_TRUE(n.system.buildFliesswege());
-  n.system.hasMixers = 1;
+  circuitMixers(n, mixer, partner);
   n.boiler.values[68] = 343.15;
   n.boiler.values[69] = 323.15;
   mixer.values[85] = 318.15;
@@ -168,6 +175,87 @@ TEST_F(HzCircuitTemperatures, AnImplausibleMixerIsReported) {
   n.system.checkMixerTemperatures();
   EXPECT_EQ(texts(n.system),
             std::vector<std::string>{"Mischventil (Bauteil 5): Sekundärtemperaturen sind nicht plausibel."});
+}
+
+// A part that keeps what the calculation writes to it under the mixing codes.
+class HzRecordingPart : public HzCalcPart {
+ public:
+  using HzCalcPart::HzCalcPart;
+  int accessValue(int code, void* value, int flag) override {
+    if (code == 96 || code == 100) {
+      written[code] = *static_cast<double*>(value);
+      return 1;
+    }
+    if (code == 161) {
+      written[code] = *static_cast<int32_t*>(value);
+      return 1;
+    }
+    return HzCalcPart::accessValue(code, value, flag);
+  }
+  std::map<int, double> written;
+};
+
+TEST_F(HzCircuitTemperatures, AMixingValveCarriesItsCircuitsFlows) {
+  HzTwoRadiators n(*net);
+  HzRecordingPart mixer(kHzMischventil, 1, "M"), partner(kHzMischventil, 0, "N");
+  circuitMixers(n, mixer, partner);
+  n.boiler.values[68] = partner.values[81] = 343.15;
+  n.boiler.values[69] = partner.values[83] = 323.15;
+  n.system.supplyTemperature = 343.15f;
+  n.system.returnTemperature = 323.15f;
+  mixer.values[85] = 318.15;
+  mixer.values[87] = 313.15;
+  for (HzCalcRadiator* r : {&n.one, &n.two}) {
+    r->heatOutput = 1000;
+    r->inputFlags = Waermeverbraucher::kHeatOutputGiven;
+  }
+  for (mvkNetFliessweg* path : n.system.fliesswege) {
+    path->mischer[0] = &mixer;
+    path->gegenbauteile[0] = &partner;
+  }
+  n.system.assignCircuitTemperatures();
+  // Each valve learns the index of its segment.
+  EXPECT_EQ(mixer.written[161], 0);
+  EXPECT_EQ(partner.written[161], 1);
+  // The secondary circuit is the radiator behind the valve (the last path's).
+  const double secondary = n.radiators[1]->calcValues.massFlow;
+  EXPECT_NEAR(secondary, 1000.0 / (4180 * 5), 0.0002);
+  EXPECT_DOUBLE_EQ(mixer.written[100], secondary);
+  const double primary = hzMixerPrimaryMassFlow(secondary, n.system.supplyTemperature,
+                                                n.system.returnTemperature, 318.15, 313.15);
+  EXPECT_NEAR(primary, secondary / 4, 0.0002);
+  for (HzRecordingPart* valve : {&mixer, &partner}) {
+    EXPECT_DOUBLE_EQ(valve->written[96], primary);
+    EXPECT_FLOAT_EQ(valve->calcValues->heatFlow, 1000);
+  }
+  EXPECT_DOUBLE_EQ(partner.written[100], secondary);
+  for (mvkNetTeilstrecke* segment : {n.supply, n.back}) {
+    EXPECT_FLOAT_EQ(segment->calcValues.massFlow, static_cast<float>(primary));
+    EXPECT_FLOAT_EQ(segment->calcValues.heatFlow, 1000);
+  }
+  EXPECT_TRUE(texts(n.system).empty());
+}
+
+TEST_F(HzCircuitTemperatures, TheFixedSizesOfASegmentBecomeOne) {
+  HzTwoRadiators n(*net);
+  ASSERT_TRUE(n.system.buildFliesswege());
+  mvkNetTeilstrecke& segment = *n.radiators[0];
+  segment.bauteile[0]->fixedDn = 32;
+  segment.bauteile[2]->fixedDn = 25;
+  getHzNetContainer()->currentAnlage = &n.system;  // as while the system is calculated
+  n.system.assignCircuitTemperatures();
+  EXPECT_EQ(segment.bauteile[2]->fixedDn, 32);
+  EXPECT_EQ(segment.festDn, 32);
+  // One hint; the model's radiators and pump find no sizes to adopt beside these pipes (their errors follow).
+  const std::vector<std::string> got = texts(n.system);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "Teilstrecke-Nr: " + std::to_string(segment.number + 1) +
+                             "\n- Festgesetzte Dimension war für einzelne Bauteile der Teilstrecke "
+                             "unterschiedlich.\n- Dimension wurde automatisch auf DN32 korrigiert.");
+  EXPECT_EQ(
+      std::count_if(got.begin(), got.end(),
+                    [](const std::string& text) { return text.find("Festgesetzte") != std::string::npos; }),
+      1);
 }
 
 }  // namespace

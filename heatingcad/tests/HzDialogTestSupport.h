@@ -17,9 +17,11 @@
 #include "HzStrangausgang.h"
 #include "HzStrangeingang.h"
 #include "HzStrangventil.h"
+#include "HzSubsystem12.h"
 #include "HzTStueck.h"
 #include "HzWaermeverbraucher.h"
 #include "MarvekLib.h"
+#include "PumpenKatalogDlg.h"
 #include "VentilDatenbank.h"
 #include "os/MessageBox.h"
 #include "ui/Dialog.h"
@@ -46,6 +48,8 @@ inline void resetHzEditors() {
   heating::setHzConsumerEditor(nullptr);
   heating::setHzTeeEditor(nullptr);
   heating::setHzCrossEditor(nullptr);
+  setHzDialogServices(nullptr);
+  setPumpenKatalogDlgFactory(nullptr);
   setHzVentilWahlDialog(nullptr);
   heating::setHzInletEditor(nullptr);
   heating::setHzOutletEditor(nullptr);

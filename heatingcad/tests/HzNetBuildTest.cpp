@@ -102,6 +102,7 @@ class HzNetBuild : public CadTestDrawing {
     // The calculation's own system operations form the flow paths.
     savedOperations_ = setHzSystemOperations(nullptr);
     savedWater_ = setHzWaterProperties(nullptr);
+    savedRun_ = setHzCalculationRun(nullptr);
     installHzCalculation();
     auto medium = std::make_unique<CPipeMedium>();
     ASSERT_NE(medium->LoadMediumFile(*dir_ / "Wasser.mdd"), 0);
@@ -112,6 +113,7 @@ class HzNetBuild : public CadTestDrawing {
     exchangeHzPipeMedium(std::move(savedMedium_));
     setHzSystemOperations(std::move(savedOperations_));
     setHzWaterProperties(std::move(savedWater_));
+    setHzCalculationRun(std::move(savedRun_));
     setHzNetErfassung(nullptr);
     CadTestDrawing::TearDown();
   }
@@ -169,6 +171,7 @@ class HzNetBuild : public CadTestDrawing {
  private:
   std::unique_ptr<HzSystemOperations> savedOperations_;
   std::unique_ptr<HzWaterProperties> savedWater_;
+  std::unique_ptr<HzCalculationRun> savedRun_;
   std::unique_ptr<CPipeMedium> savedMedium_;
 };
 ostest::TempDir* HzNetBuild::dir_ = nullptr;
@@ -328,6 +331,23 @@ TEST_F(HzNetBuild, UnnamedSystemsAreNumberedAfterTheHighest) {
   EXPECT_EQ(network().anlagen[1]->getSourceName(), "Unbenannte Anlage 4");
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].first, "Unbenannte Anlage 4");
+}
+
+// The module's run calculates each system into its own messages: parts without losses find no worst
+// flow path.
+TEST_F(HzNetBuild, TheInstalledRunCalculatesEverySystem) {
+  circuit(heating::kHzKessel, "A");
+  circuit(heating::kHzKessel, "B");
+  ASSERT_TRUE(network().build());
+  network().calculateAll();
+  ASSERT_EQ(network().anlagen.size(), 2u);
+  for (mvkNetAnlage* system : network().anlagen) {
+    mvkReportUtil& messages = *system->getReportList();
+    ASSERT_GT(messages.getCount(), 0u);
+    EXPECT_NE(
+        messages.getAt(messages.getCount() - 1).text.find("Es konnte kein ungünstigster Fließweg ermittelt"),
+        std::string::npos);
+  }
 }
 
 // The calculation run as a double: which system was current when each was calculated.

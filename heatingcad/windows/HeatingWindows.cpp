@@ -14,6 +14,7 @@
 #include "HzKesselDlg.h"
 #include "HzMischventilDlg.h"
 #include "HzPumpeDlg.h"
+#include "HzPumpenKatalogDlg.h"
 #include "HzRohrDlg.h"
 #include "HzStrangausgangDlg.h"
 #include "HzStrangeingangDlg.h"
@@ -95,6 +96,8 @@ void installHeatingWindows() {
   setHzVentilWahlDialog(&runHzVentilWahl);
   heating::setHzInletEditor(&editHzInlet);
   heating::setHzOutletEditor(&editHzOutlet);
+  installHzDialogServices();
+  installHzPumpenKatalogDialog();
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {

@@ -2,7 +2,6 @@
 
 #include "ArticleDbImport.h"
 #include "ChartSetup.h"
-#include "Format.h"
 #include "ImageWnd.h"
 #include "LinearInterpolation.h"
 #include "MarvekLib.h"
@@ -11,6 +10,7 @@
 #include "NetModelHooks.h"
 #include "NumberExchange.h"
 #include "PrintDiagramBtn.h"
+#include "PumpCatalogueView.h"
 #include "PumpenKatalog.h"
 #include "chartkit/ChartCtrl.h"
 #include "os/FileSystem.h"
@@ -24,36 +24,10 @@
 
 namespace {
 
-std::string PumpenKatalogPointLabel(double q, double h) {
-  const std::string flowUnit = getUnitText("m³/h");  // the unit texts share one buffer
-  return CStringFormat("Q = %.1f %s, H = %.1f %s", q, flowUnit.c_str(), h, getUnitText("m"));
-}
-
-// The list's entries with the objects as item data; the first selected when there is one.
-template <typename Items>
-void PumpenKatalogFillCombo(ui::CComboBox& combo, const Items& items) {
-  combo.ResetContent();
-  for (const auto& item : items) combo.SetItemDataPtr(combo.AddString(item->name), item.get());
-  if (combo.GetCount() > 0) combo.SetCurSel(0);
-}
-
-template <typename T>
-T* PumpenKatalogSelected(const ui::CComboBox& combo) {
-  const int item = combo.GetCurSel();
-  return item < 0 ? nullptr : static_cast<T*>(combo.GetItemDataPtr(item));
-}
-
 int PumpenKatalogFind(const ui::CComboBox& combo, const std::string& text) {
   for (int i = 0; i < combo.GetCount(); ++i)
     if (combo.GetLBText(i) == text) return i;
   return -1;
-}
-
-mvkPumpe* PumpenKatalogSelectedPump(ui::HWND list) {
-  const auto item = ui::SendMessage(list, ui::LB_GETCURSEL, 0, 0);
-  if (item < 0) return nullptr;
-  return reinterpret_cast<mvkPumpe*>(
-      ui::SendMessage(list, ui::LB_GETITEMDATA, static_cast<ui::WPARAM>(item), 0));
 }
 
 }  // namespace
@@ -103,19 +77,19 @@ ui::BOOL CTwPumpenKatalogDlg::OnInitDialog() {
       const int m = PumpenKatalogFind(manufacturers_, wantedManufacturer->name);
       if (m >= 0) {
         manufacturers_.SetCurSel(m);
-        manufacturer = PumpenKatalogSelected<mvkPumpenHersteller>(manufacturers_);
+        manufacturer = pumpCatalogueComboChoice<mvkPumpenHersteller>(manufacturers_);
         fillSeries();
         const int s = PumpenKatalogFind(series_, wantedSeries->name);
         if (s >= 0) {
           series_.SetCurSel(s);
-          series = PumpenKatalogSelected<mvkPumpenSerie>(series_);
+          series = pumpCatalogueComboChoice<mvkPumpenSerie>(series_);
           fillPumps();
           ui::HWND list = ui::GetDlgItem(m_hWnd, kPumps);
           const auto p = ui::SendMessage(list, ui::LB_FINDSTRINGEXACT, static_cast<ui::WPARAM>(-1),
                                          reinterpret_cast<ui::LPARAM>(currentPump->name.c_str()));
           if (p >= 0) {
             ui::SendMessage(list, ui::LB_SETCURSEL, static_cast<ui::WPARAM>(p), 0);
-            pump = PumpenKatalogSelectedPump(list);
+            pump = pumpCatalogueListChoice(list);
           }
         }
       }
@@ -132,33 +106,21 @@ ui::BOOL CTwPumpenKatalogDlg::OnInitDialog() {
 
 void CTwPumpenKatalogDlg::fillManufacturers() {
   manufacturer = nullptr;
-  if (catalogue) PumpenKatalogFillCombo(manufacturers_, catalogue->manufacturers);
-  manufacturer = PumpenKatalogSelected<mvkPumpenHersteller>(manufacturers_);
+  if (catalogue) fillPumpCatalogueCombo(manufacturers_, catalogue->manufacturers);
+  manufacturer = pumpCatalogueComboChoice<mvkPumpenHersteller>(manufacturers_);
   fillSeries();
 }
 
 void CTwPumpenKatalogDlg::fillSeries() {
   series_.ResetContent();
   series = nullptr;
-  if (manufacturer) PumpenKatalogFillCombo(series_, manufacturer->series);
-  series = PumpenKatalogSelected<mvkPumpenSerie>(series_);
+  if (manufacturer) fillPumpCatalogueCombo(series_, manufacturer->series);
+  series = pumpCatalogueComboChoice<mvkPumpenSerie>(series_);
   fillPumps();
 }
 
 void CTwPumpenKatalogDlg::fillPumps() {
-  ui::HWND list = ui::GetDlgItem(m_hWnd, kPumps);
-  ui::SendMessage(list, ui::LB_RESETCONTENT, 0, 0);
-  pump = nullptr;
-  if (!series) return;
-  for (const auto& entry : series->pumps) {
-    const auto item =
-        ui::SendMessage(list, ui::LB_ADDSTRING, 0, reinterpret_cast<ui::LPARAM>(entry->name.c_str()));
-    if (item >= 0)
-      ui::SendMessage(list, ui::LB_SETITEMDATA, static_cast<ui::WPARAM>(item),
-                      reinterpret_cast<ui::LPARAM>(entry.get()));
-  }
-  if (!series->pumps.empty()) ui::SendMessage(list, ui::LB_SETCURSEL, 0, 0);
-  pump = PumpenKatalogSelectedPump(list);
+  pump = fillPumpCatalogueList(ui::GetDlgItem(m_hWnd, kPumps), series);
   refresh();
 }
 
@@ -179,16 +141,7 @@ void CTwPumpenKatalogDlg::updatePicture() {
 void CTwPumpenKatalogDlg::updateDescription() {
   std::string text;
   if (pump) {
-    text = langText("Typ:") + " " + pump->name;
-    if (pump->dn > 0) text += ", " + formatLangText("DN %d", pump->dn);
-    if (!pump->orderNumber.empty()) text += ", " + langText("Bestellnummer:") + " " + pump->orderNumber;
-    if (pump->pressureRating > 0) text += ", " + CStringFormat("PN %.0f", pump->pressureRating);
-    if (!pump->voltage.empty()) text += ", " + pump->voltage + " " + langText("@Einheit@V");
-    if (pump->tempMin > -100 && pump->tempMax > -100)
-      text += ", " + formatLangText("Temperatur %.0f ... %.0f %s", pump->tempMin, pump->tempMax, "°C");
-    if (pump->tempShortTerm > 0) text += ", " + formatLangText("kurzzeitig %.0f °C", pump->tempShortTerm);
-    const std::string mode = pump->getRegelungText();
-    if (!mode.empty()) text += ", " + mode;
+    text = pumpDataText(*pump, false);
     chartTextInfo() = text;
   }
   SetDlgItemText(kDescription, text);
@@ -223,22 +176,14 @@ void CTwPumpenKatalogDlg::drawChart() {
       if (head == DBL_MAX) continue;
       const double h = head / 10000;
       hRef = std::max(hRef, head);
-      c->addDataPoint(series, CDataPoint(q * 3600, h, colour, PumpenKatalogPointLabel(q * 3600, h)));
+      c->addDataPoint(series, CDataPoint(q * 3600, h, colour, pumpPointLabel(q * 3600, h)));
     }
   }
   for (const KennlinienDaten* network : {&first, &second}) {
     const bool usable = network == &first ? network->refValue > 0 && network->refFlow > 0
                                           : network->refValue > 0 && network->refFlow != 0;
-    if (!usable) continue;
-    const gfx::COLORREF blue = gfx::RGB(0, 0, 255);
-    const int series = addChartSeries(c, network->label, blue, 1);
-    const double rise = network->refValue - network->base;
-    const double qMax = rise > 0 ? network->refFlow * std::sqrt(1.1 * hRef / rise) : 1.0 / 36000;
-    for (int i = 0; i <= 40; ++i) {
-      const double q = qMax * i / 40;
-      const double h = ((q / qMax) * (q / qMax) * 1.1 * hRef + network->base) / 10000;
-      c->addDataPoint(series, CDataPoint(q * 3600, h, blue, PumpenKatalogPointLabel(q * 3600, h)));
-    }
+    if (usable)
+      addPumpSystemCurve(c, network->label, network->base, network->refFlow, network->refValue, hRef);
   }
   c->rescale(1);
   c->repaint();
@@ -272,19 +217,19 @@ ui::LRESULT CTwPumpenKatalogDlg::WindowProc(ui::UINT message, ui::WPARAM wParam,
     const int code = ui::HIWORD(wParam);
     if (id == kManufacturers && code == ui::CBN_SELCHANGE) {
       UpdateData(ui::TRUE);
-      manufacturer = PumpenKatalogSelected<mvkPumpenHersteller>(manufacturers_);
+      manufacturer = pumpCatalogueComboChoice<mvkPumpenHersteller>(manufacturers_);
       fillSeries();
       return 0;
     }
     if (id == kSeries && code == ui::CBN_SELCHANGE) {
       UpdateData(ui::TRUE);
-      series = PumpenKatalogSelected<mvkPumpenSerie>(series_);
+      series = pumpCatalogueComboChoice<mvkPumpenSerie>(series_);
       fillPumps();
       return 0;
     }
     if (id == kPumps && code == ui::LBN_SELCHANGE) {
       UpdateData(ui::TRUE);
-      pump = PumpenKatalogSelectedPump(ui::GetDlgItem(m_hWnd, kPumps));
+      pump = pumpCatalogueListChoice(ui::GetDlgItem(m_hWnd, kPumps));
       refresh();
       return 0;
     }

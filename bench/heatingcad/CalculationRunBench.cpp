@@ -1,0 +1,149 @@
+// The calculation run of a generated system: 1,000 radiators on 40 risers of 25 floors, one pump in the
+// supply main, a balancing valve at each riser's foot (three control levels: the pump's, the risers',
+// the radiators'), copper pipes sized from DN 10 and radiator valves preset from the preselection.
+#include "HeatingServices.h"
+#include "HeizungConfig.h"
+#include "HzBenchWorld.h"
+#include "HzNetModel.h"
+#include "HzPumpe.h"
+#include "HzRohr.h"
+#include "HzWaermeverbraucher.h"
+#include "ReportUtil.h"
+#include "pipetables/PipeTables.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A copper pipe of 3 m (no drawn geometry to measure).
+class RunBenchPipe : public heating::Rohr {
+ public:
+  explicit RunBenchPipe(int32_t side) : Rohr("Rohr", "", "", "", nullptr) {
+    initValues();
+    supplySide = side;
+  }
+  void calculate() override {
+    Rohr::calculate();
+    calcValues->length = 3.0f;
+  }
+};
+
+// The boiler: 70/50 °C.
+class RunBenchBoiler : public HzBenchPart {
+ public:
+  RunBenchBoiler() : HzBenchPart(heating::kHzKessel, 1) {}
+  int accessValue(int code, void* value, int) override {
+    if (code != 68 && code != 69) return 0;
+    *static_cast<double*>(value) = code == 68 ? 343.15 : 323.15;
+    return 1;
+  }
+};
+
+struct RunBenchNetwork {
+  std::vector<std::unique_ptr<heating::mvkNetBauteil>> parts;
+  std::unique_ptr<heating::mvkNetAnlage> system = std::make_unique<heating::mvkNetAnlage>();
+
+  template <class T>
+  T* keep(std::unique_ptr<T> made) {
+    T* kept = made.get();
+    parts.push_back(std::move(made));
+    return kept;
+  }
+  heating::mvkNetBauteil* part(uint16_t code, int32_t side) {
+    return keep(std::make_unique<HzBenchPart>(code, side));
+  }
+  heating::mvkNetBauteil* pipe(int32_t side) { return keep(std::make_unique<RunBenchPipe>(side)); }
+  heating::mvkNetBauteil* radiator(int index) {
+    auto made = std::make_unique<heating::Waermeverbraucher>("HK", "", "", "", nullptr);
+    made->initValues();
+    made->supplySide = 1;
+    made->fittingFlags = heating::Waermeverbraucher::kHasReturnFitting;
+    made->heatOutput = 600 + 10 * (index % 60);
+    made->inputFlags = heating::Waermeverbraucher::kHeatOutputGiven;
+    return keep(std::move(made));
+  }
+  heating::mvkNetBauteil* segment(heating::mvkNetBauteil* from,
+                                  std::vector<heating::mvkNetBauteil*> components) {
+    hzBenchSegment(*system, from, components);
+    return components.back();
+  }
+
+  RunBenchNetwork(int risers, int floors) {
+    using namespace heating;
+    RunBenchBoiler* boiler = keep(std::make_unique<RunBenchBoiler>());
+    system->quelle = boiler;
+    system->supplyTemperature = 343.15f;
+    system->returnTemperature = 323.15f;
+    auto pumpMade = std::make_unique<Pumpe>("Pumpe", "", "", "", nullptr);
+    pumpMade->initValues();
+    pumpMade->supplySide = 1;
+    mvkNetBauteil* supplyMain = segment(boiler, {pipe(1), keep(std::move(pumpMade))});
+    mvkNetBauteil* returnMain = boiler;
+    int count = 0;
+    for (int r = 0; r < risers; ++r) {
+      supplyMain = segment(supplyMain, {pipe(1), part(kHzTStueck, 1)});
+      returnMain = segment(returnMain, {pipe(0), part(kHzTStueck, 0)});
+      mvkNetBauteil* up = segment(supplyMain, {pipe(1), part(kHzStrangventil, 1)});
+      mvkNetBauteil* down = returnMain;
+      for (int f = 0; f < floors; ++f) {
+        up = segment(up, {pipe(1), part(kHzTStueck, 1)});
+        down = segment(down, {pipe(0), part(kHzTStueck, 0)});
+        mvkNetBauteil* back = pipe(0);
+        segment(up, {pipe(1), radiator(count++), back});
+        hzBenchLink(back, down);
+      }
+    }
+  }
+};
+
+void BM_CalculateSystem(benchmark::State& state) {
+  HzBenchWorld world("hz-run");
+  CHeizungConfig& config = world.config;
+  config.alwaysRecalcMaterials = 0;
+  replaceHzPipeTables(true);
+  auto copper = std::make_unique<pt::CPipeSeries>();
+  copper->materialKey = "CU";
+  copper->seriesKey = "EN1057";
+  copper->displayName = "Kupfer";
+  copper->roughness = 0.0015f;
+  for (int dn : {10, 15, 20, 25, 32, 40, 50, 65, 80, 100, 125, 150, 200})
+    copper->AddDimension({std::to_string(dn) + "x1", dn, dn + 2.0, 1.0});
+  getHzSeriesTables()->AddSeries(std::move(copper));
+
+  size_t paths = 0, messages = 0;
+  int32_t worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto network = std::make_unique<RunBenchNetwork>(40, static_cast<int>(state.range(0)));
+    heating::mvkNetAnlage& system = *network->system;
+    system.buildFliesswege();
+    system.scanComponentKinds();
+    system.assignControlLevels();
+    int32_t counter = 0;
+    system.sortAndNumberFliesswege(counter);
+    getHzNetContainer()->currentAnlage = &system;
+    config.calcState = CHeizungConfig::kCaptured;
+    state.ResumeTiming();
+    system.calculate();
+    state.PauseTiming();
+    paths = system.getFliesswegCount();
+    messages = system.getReportList()->getCount();
+    worst = system.summary.criticalPath;
+    getHzNetContainer()->currentAnlage = nullptr;
+    network.reset();
+    state.ResumeTiming();
+  }
+  const bool calculated = config.calcState == CHeizungConfig::kDimensioned;
+  replaceHzPipeTables(false);
+  if (!calculated) state.SkipWithError("the generated system was not calculated");
+  state.counters["paths"] = static_cast<double>(paths);
+  state.counters["messages"] = static_cast<double>(messages);
+  state.counters["worst"] = worst;
+}
+BENCHMARK(BM_CalculateSystem)->Arg(25)->Unit(benchmark::kMillisecond);
+
+}  // namespace

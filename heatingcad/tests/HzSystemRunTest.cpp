@@ -1,0 +1,307 @@
+#include "EntityUtil.h"
+#include "HzCalcNetworks.h"
+#include "MarvekVars.h"
+#include "PipeMedium.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace heating;
+
+// The run on the network of two radiators: the pump's body gives every path a loss unless told not to.
+class HzSystemRun : public HzCalcTest {
+ protected:
+  void SetUp() override {
+    HzCalcTest::SetUp();
+    kept_ = world->network.config;
+  }
+  void TearDown() override {
+    static_cast<CHeizungConfigFields&>(world->network.config) = kept_;
+    HzCalcTest::TearDown();
+  }
+  static void ready(HzTwoRadiators& n, float pumpLoss = 2000) {
+    n.boiler.values[68] = 343.15;
+    n.boiler.values[69] = 323.15;
+    for (HzCalcRadiator* r : {&n.one, &n.two}) {
+      r->heatOutput = 1000;
+      r->inputFlags = Waermeverbraucher::kHeatOutputGiven;
+    }
+    n.pump.modeFlags = Pumpe::kPressureLossGiven;
+    n.pump.pressureLoss = pumpLoss;
+    ASSERT_TRUE(n.system.buildFliesswege());
+    int32_t counter = 0;
+    n.system.sortAndNumberFliesswege(counter);
+    n.system.scanComponentKinds();
+    n.system.assignControlLevels();
+  }
+  static bool holds(const std::vector<std::string>& texts, const std::string& part) {
+    for (const std::string& text : texts)
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  CHeizungConfig& config() { return world->network.config; }
+
+ private:
+  CHeizungConfigFields kept_;
+};
+
+TEST_F(HzSystemRun, StopsLeaveTheRunState) {
+  const std::string series =
+      "Fehler: Im Fließweg Nr. 1 befindet sich mehr als 1 Verbraucher.\nVerbraucher in Reihenschaltung "
+      "werden nicht unterstützt!";
+  const std::string noWorst =
+      "Es konnte kein ungünstigster Fließweg ermittelt werden!\nPrüfen Sie bitte die Wärmestromangaben der "
+      "Verbraucher";
+  enum Kind { kNoSegment, kSeries, kNoLoss };
+  struct Case {
+    Kind kind;
+    std::vector<std::string> expected;  // empty: no message at all
+  } cases[] = {{kNoSegment, {}}, {kSeries, {series}}, {kNoLoss, {noWorst}}};
+  for (const Case& c : cases) {
+    config().calcState = CHeizungConfig::kCaptured;
+    mvkNetAnlage* system = nullptr;
+    if (c.kind == kNoSegment) {
+      system = &net->system(net->part(kHzKessel, 1));
+      system->addFliessweg(new mvkNetFliessweg());
+    } else {
+      auto* n = new HzTwoRadiators(*net);
+      if (c.kind == kSeries) {
+        HzCalcRadiator& second = net->radiator();
+        n->radiators[0]->bauteile.insert(n->radiators[0]->bauteile.begin() + 2, &second);
+        second.segment = n->radiators[0];
+      }
+      ready(*n, c.kind == kSeries ? 2000 : 0);
+      system = &n->system;
+      delete n;
+    }
+    system->calculate();
+    if (c.expected.empty()) {
+      EXPECT_TRUE(texts(*system).empty());
+    } else {
+      ASSERT_FALSE(texts(*system).empty());
+      EXPECT_EQ(texts(*system).back(), c.expected.back());
+    }
+    if (c.kind == kSeries) {
+      EXPECT_EQ(texts(*system), c.expected);
+    }
+    EXPECT_EQ(config().calcState, CHeizungConfig::kCaptured);
+    EXPECT_TRUE(system->getResultLines()->empty());
+  }
+}
+
+TEST_F(HzSystemRun, ResultsAndMaterialsSetTheRunState) {
+  for (int materials : {0, 1}) {
+    config().alwaysRecalcMaterials = materials;
+    config().calcState = CHeizungConfig::kCaptured;
+    HzTwoRadiators n(*net);
+    ready(n);
+    n.system.calculate();
+    EXPECT_EQ(config().calcState, materials ? CHeizungConfig::kMaterials : CHeizungConfig::kDimensioned);
+    const HzAnlageSummary& s = n.system.summary;
+    EXPECT_EQ(s.criticalPath, n.system.fliesswege.front()->number);
+    EXPECT_FLOAT_EQ(s.criticalLoss, 2000);
+    EXPECT_EQ(s.pathCount, 2);
+    EXPECT_EQ(s.segmentCount, 4);
+    EXPECT_EQ(s.componentCount, 11);
+    EXPECT_FLOAT_EQ(n.system.supplyTemperature, 0);  // the boiler is the source, in no segment
+    EXPECT_FALSE(n.system.getResultLines()->empty());
+    // Both radiators carry their flow: no consumer without mass flow.
+    EXPECT_FALSE(holds(texts(n.system), "Kein Massenstrom"));
+    EXPECT_GT(n.one.calcValues->massFlow, 0);
+    EXPECT_EQ(n.system.pumps, std::vector<mvkNetBauteil*>{&n.pump});
+  }
+}
+
+TEST_F(HzSystemRun, AConsumerWithoutFlowIsNamed) {
+  HzTwoRadiators n(*net);
+  ready(n);
+  n.two.heatOutput = 0;
+  n.system.calculate();
+  int32_t number = 0;
+  for (const mvkNetFliessweg* path : n.system.fliesswege)
+    if (path->endBauteil == &n.two) number = path->number;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Kein Massenstrom im Verbraucher in Fließweg %4ld !",
+                static_cast<long>(number));
+  const std::vector<std::string> all = texts(n.system);
+  EXPECT_EQ(std::count(all.begin(), all.end(), std::string(expected)), 1);
+  EXPECT_FALSE(holds(all, "Kein Massenstrom im Verbraucher in Fließweg    " + std::to_string(3 - number)));
+}
+
+TEST_F(HzSystemRun, WithoutBalancingThePumpIsStillChecked) {
+  for (int balancing : {0, 1}) {
+    config().balancing = balancing;
+    HzTwoRadiators n(*net);
+    ready(n);
+    n.pump.modeFlags |= Pumpe::kHeadFixed;  // a fixed head of 0 m
+    n.system.calculate();
+    EXPECT_EQ(config().balancingPhase, balancing);
+    const std::vector<std::string> all = texts(n.system);
+    EXPECT_TRUE(holds(all, "Fest eingestellte Pumpe Nr. " + std::to_string(n.pump.number + 1) +
+                               " Förderhöhe von 0.00 m ist nicht ausreichend !"));
+    for (const mvkNetFliessweg* path : n.system.fliesswege)
+      EXPECT_TRUE(holds(
+          all, "Fließweg Nr. " + std::to_string(path->number) + " wird nicht mit Pumpendruck versorgt"));
+  }
+}
+
+TEST_F(HzSystemRun, ProgressNamesTheSystem) {
+  HzTwoRadiators n(*net);
+  ready(n);
+  n.system.setSourceName("Haus");
+  config().alwaysRecalcMaterials = 0;
+  world->network.ui.waitSteps.clear();
+  n.system.calculate();
+  const std::vector<std::pair<std::string, int>> expected = {{"Haus - Strangprüfungen durchführen...", 5},
+                                                             {"Haus - Nennweiten zurücksetzen...", 10},
+                                                             {"Haus - Temperaturen ermitteln...", 15},
+                                                             {"Haus - Massenströme ermitteln...", 20},
+                                                             {"Haus - Dimensionieren...", 5},
+                                                             {"Haus - Pumpen ermitteln...", 40},
+                                                             {"Haus - Hydraulischer Abgleich...", 50},
+                                                             {"Haus - Ergebnisse aufbereiten...", 95}};
+  EXPECT_EQ(world->network.ui.waitSteps, expected);
+}
+
+TEST_F(HzSystemRun, TheWorstPathHasTheLargestTotal) {
+  HzTwoRadiators n(*net);
+  ready(n);
+  struct Case {
+    float first, second;  // DPE of the two paths
+    int winner;           // index, -1 none
+  } cases[] = {{0, 0, -1}, {10, 20, 1}, {20, 20, 0}, {20.00001f, 20, 0}, {20, 20.0001f, 1}};
+  for (const Case& c : cases) {
+    n.system.fliesswege[0]->calcValues.dpSingle = c.first;
+    n.system.fliesswege[1]->calcValues.dpSingle = c.second;
+    double total = -1;
+    mvkNetFliessweg* worst = n.system.findWorstFliessweg(total);
+    EXPECT_EQ(worst, c.winner < 0 ? nullptr : n.system.fliesswege[static_cast<size_t>(c.winner)]);
+  }
+}
+
+TEST_F(HzSystemRun, FlowNoiseAboveTheLimit) {
+  HzTwoRadiators n(*net);
+  ready(n);
+  struct Case {
+    double limit;
+    float dpValve, dpReturn;
+    bool hint;
+  } cases[] = {
+      {0.01, 90000, 0, false},      // switched off
+      {25000, 25000.4f, 0, false},  // equal once rounded
+      {25000, 0, 25000.6f, true},
+      {25000, 24000, 0, false},
+  };
+  for (const Case& c : cases) {
+    n.system.getReportList()->clear();
+    n.one.dpValveAtSetting = c.dpValve;
+    n.one.dpReturnFittingAtSetting = c.dpReturn;
+    n.system.checkFlowNoise(c.limit);
+    if (!c.hint) {
+      EXPECT_TRUE(texts(n.system).empty()) << c.limit << " " << c.dpValve;
+      continue;
+    }
+    const std::string expected = "Heizkörper Nr. " + std::to_string(n.one.number + 1) +
+                                 ": Die Druckdifferenz über Thermostatventil/ Rücklaufverschraubung ist "
+                                 "größer als 25000 Pa (25001 Pa).\n"
+                                 "Abhilfe: Z.B. Einsatz von geeigneten Differenzdruckreglern/ Strangventilen";
+    EXPECT_EQ(texts(n.system), std::vector<std::string>{expected});
+  }
+}
+
+// A medium file of one density at 0 and 100 °C.
+std::string runMediumFile(const std::string& folder, double density) {
+  const std::string path = folder + "/medium.mdd";
+  std::ofstream out(path);
+  out << "[FLUIDDATEN]\nVERSION:1\nDISPLAYNAME:Sole\n[FLUIDDATA]\n";
+  for (int t : {0, 100})
+    out << "[DATA]\nTEMP:" << t << "\nRHO:" << density << "\nCP:4.2\nNY:0.000001\n[ENDE_DATA]\n";
+  out << "[ENDE_FLUIDDATA]\n[ENDE_FLUIDDATEN]\n";
+  return path;
+}
+
+TEST_F(HzSystemRun, MediumDensityAndTableRange) {
+  HzTwoRadiators n(*net);
+  ready(n);
+  ostest::TempDir folder{"hzrun"};
+  const std::string water = getHzPipeMedium()->GetPath();
+  struct Case {
+    double density;
+    float supply;  // K, every segment
+    std::vector<std::string> expected;
+  } cases[] = {
+      {500, 343.15f, {}},
+      {2000, 343.15f, {}},
+      {499, 343.15f, {"Das gewählte Medium hat eine wesentlich kleinere Dichte als Wasser. Bitte prüfen."}},
+      {2001, 343.15f, {"Das gewählte Medium hat eine wesentlich größere Dichte als Wasser. Bitte prüfen."}},
+      {1000,
+       393.15f,
+       {"Die Betriebstemperaturen (50 ... 120 °C) liegen außerhalb des zulässigen\nTemperaturbereichs der "
+        "Medientabelle Sole (0 ... 100 °C)."}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(getHzPipeMedium()->LoadMediumFile(runMediumFile(folder.path(), c.density)));
+    for (mvkNetTeilstrecke* segment : n.system.teilstrecken) {
+      segment->calcValues.supplyTemperature = c.supply;
+      segment->calcValues.returnTemperature = 323.15f;
+    }
+    n.system.getReportList()->clear();
+    n.system.checkOperatingTemperatures();
+    EXPECT_EQ(texts(n.system), c.expected) << c.density;
+  }
+  getHzPipeMedium()->LoadMediumFile(water);
+}
+
+TEST_F(HzSystemRun, EveryPumpsCriticalPathIsMarkedWhenAsked) {
+  cad::Database db;
+  cad::setWorkingDatabase(&db);
+  MARVEKVARS vars;
+  setMarvekVars(&vars);
+  HzTwoRadiators n(*net);
+  ready(n);
+  // A drawn pipe at the second radiator, whose path needs the most.
+  cad::ObjectId drawn;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForWrite);
+    space->appendAcDbEntity(drawn, std::make_unique<cad::Line>(cad::Point3d(0, 0, 0), cad::Point3d(4, 0, 0)));
+  }
+  HzCalcPart drawnPipe(kHzRohr, 1, objectIdToHandle(drawn));
+  n.radiators[1]->bauteile.push_back(&drawnPipe);
+  for (mvkNetFliessweg* path : n.system.fliesswege)
+    path->calcValues.dpSingle = path->containsTeilstrecke(n.radiators[1]) ? 900.0f : 100.0f;
+  n.system.pumps = {&n.pump};
+  auto marks = [&db] {
+    std::vector<cad::Point3d> ends;
+    cad::ObjectPointer<cad::BlockTableRecord> space(db.modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::Line> mark(id, cad::OpenMode::kForRead);
+      if (!mark || mark->layer() != "REPORT_HZ") continue;
+      EXPECT_EQ(mark->colorIndex(), 3);
+      ends.push_back(mark->endPoint());
+    }
+    return ends;
+  };
+  n.system.markCriticalFliesswege();  // "MARKIEREN_HEIZUNG" missing: made 0, nothing drawn
+  int mark = -1;
+  EXPECT_TRUE(vars.getInt("MARKIEREN_HEIZUNG", &mark, kVarsConfig));
+  EXPECT_EQ(mark, 0);
+  EXPECT_TRUE(marks().empty());
+  vars.putInt("MARKIEREN_HEIZUNG", 1, kVarsConfig);
+  n.system.markCriticalFliesswege();
+  EXPECT_EQ(marks(), std::vector<cad::Point3d>{cad::Point3d(4, 0, 0)});
+  n.radiators[1]->bauteile.pop_back();
+  setMarvekVars(nullptr);
+  cad::setWorkingDatabase(nullptr);
+}
+
+}  // namespace
