@@ -41,7 +41,7 @@ bool gasPointPair(cad::ObjectId reference, const cad::Point3d& from, cad::Point3
   return true;
 }
 
-double riserX(const tSymbolPos& position) {
+double gasRiserX(const tSymbolPos& position) {
   const DrawContext& ctx = drawContext();
   if (!ctx.scheme || position.riser < 0 || position.riser >= ctx.scheme->GetStrangCount()) return 0;
   return ctx.scheme->GetStrangData(position.riser).PosX;
@@ -101,7 +101,7 @@ void DrawGasMeterSymbol(tSymbol& symbol, const tSymbolPos& position) {
     symbol.Drawing.ExtMin = box.minPoint() - (symbol.Drawing.InsertPoint - cad::Point3d());
     symbol.Drawing.ExtMax = box.maxPoint() - (symbol.Drawing.InsertPoint - cad::Point3d());
   }
-  const cad::Point3d from(riserX(position), symbol.Drawing.InsertPoint.y, 0);
+  const cad::Point3d from(gasRiserX(position), symbol.Drawing.InsertPoint.y, 0);
   cad::ObjectId drawn;
   if (!explode) {
     if (gasPointPair(reference, from, data->p1, data->p2)) {
@@ -152,7 +152,7 @@ void DrawHouseEntrySymbol(tSymbol& symbol, const tSymbolPos& position) {
                                                     GetSymbolScale(symbol, position.side));
   if (reference.isNull()) return;
   DrawScheme::tHAE* data = GetHouseEntryDrawData(symbol.Drawing);
-  const cad::Point3d from(riserX(position), symbol.Drawing.InsertPoint.y, 0);
+  const cad::Point3d from(gasRiserX(position), symbol.Drawing.InsertPoint.y, 0);
   cad::Extents3d box;
   if (GetBlockRefExtents(reference, box)) {
     symbol.Drawing.ExtMin = box.minPoint() - (symbol.Drawing.InsertPoint - cad::Point3d());
