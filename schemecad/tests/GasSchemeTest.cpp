@@ -4,9 +4,12 @@
 #include "SchemeDrawingFixture.h"
 #include "SchemeFinishing.h"
 #include "SymbolFiles.h"
+#include "VxUiInterface.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/ResBuf.h"
+#include "modelcore/AppDbx.h"
+#include "os/Module.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,35 @@ TEST_F(GasCheck, AFailingCheckDrawsNothing) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "Es wird nur eine Hauptabsperreinrichtung unterstützt.");
   EXPECT_EQ(drawContext().errorPosition.storey, 1);
+}
+
+// The installed module draws a gas scheme as a desktop module asks it to: its start enters net type 2.
+TEST_F(GasCheck, TheInstalledModuleDrawsAGasScheme) {
+  os::HMODULE module = os::LoadLibrary(SCHEMECAD_MODULE);
+  ASSERT_TRUE(module);
+  auto entry = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module, "acrxEntryPoint"));
+  auto implPtr = reinterpret_cast<CVxUiInterface* (*)()>(
+      os::GetProcAddress(module, "_ZN14CVxUiInterface10GetImplPtrEv"));
+  ASSERT_TRUE(entry && implPtr);
+  ASSERT_EQ(entry(MvkAppDbx::kInitAppMsg, nullptr), 0);
+  Meter(0, 0, kLeft);
+  Hae(0, 0, kLeft);
+  scheme.GetStrang(0, 0).GetSide(kLeft).Symbols[1].Section0.Length = 2;
+  for (int r = 0; r < 2; ++r) Put(1, r, kRight, "X_UWH_V", Symbol::kOther);
+  EXPECT_EQ(implPtr()->DrawScheme(scheme, 0, 0), 1);
+  int valves = 0, records = 0;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+      if (auto* ref = dynamic_cast<cad::BlockReference*>(entity.get()); ref && ref->blockName() == "G_AH_TAE")
+        ++valves;
+      if (entity->xData("MVK_GAS_BT")) ++records;
+    }
+  }
+  EXPECT_EQ(valves, 2);
+  EXPECT_GE(records, 1);
+  EXPECT_EQ(entry(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
 }
 
 // The records of the drawn pipes, as the gas network capture reads them.
