@@ -79,7 +79,7 @@ function(mvk_add_language_modules target stem folder)
     get_filename_component(join_folder "${arg_JOIN}" DIRECTORY)
     file(GLOB join_pictures CONFIGURE_DEPENDS "${join_folder}/*.bmp" "${join_folder}/*.png" "${join_folder}/*.ico"
          "${join_folder}/*.cur")
-    set(joined_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_lang")
+    set(joined_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_joined")
     set(copied)
     foreach(picture IN LISTS pictures join_pictures)
       get_filename_component(name "${picture}" NAME)
@@ -173,7 +173,7 @@ function(mvk_register_gtest target)
     set(arg_SHARDS 1)
   endif()
   # Test sources of one executable share most of their headers and template instances (the test
-  # framework's, the standard library's): twice the library batch compiles a third faster.
+  # framework's, the standard library's): 32 to a batch compiles about a quarter less than 16.
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${MVK_TEST_UNITY_BATCH_SIZE})
   if(MVK_SANITIZE)
     # Test sources are mostly assertion macros whose code the optimiser takes long over and which run

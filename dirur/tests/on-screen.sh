@@ -8,6 +8,13 @@ set -euo pipefail
 program=$(realpath "$1")
 root=$(realpath "$2")
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/dirur-screen.XXXXXX")
+# Debian's interpreter where present: it has the modules the checks use, and a version manager's
+# shim earlier on PATH takes seconds per start on a busy machine.
+if [ -x /usr/bin/python3 ]; then
+  mkdir "$tmp/bin"
+  ln -s /usr/bin/python3 "$tmp/bin/python3"
+  PATH=$tmp/bin:$PATH
+fi
 xvfb=0
 dirur=0
 cleanup() {

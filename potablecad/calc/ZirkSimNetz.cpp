@@ -29,11 +29,17 @@ constexpr double kZirkSimNetzDelta = 1.0 / 36000;
 }  // namespace
 
 struct ZirkSimNetz::Solver {
-  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt;
+  // The nodes are numbered in an elimination order of the trees' own (see the constructor), so the
+  // factorisation takes them as they stand: no minimum-degree search, no permuted copy per step. Should
+  // that order fill the factor far beyond the matrix, the run falls back to the minimum-degree one.
+  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt;
+  Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>, Eigen::Upper> reordered;
+  bool useReordered = false;
   Eigen::SparseMatrix<double> matrix;
   std::vector<Eigen::Triplet<double>> entries;
   Eigen::VectorXd rhs;
-  std::vector<std::array<Eigen::Index, 4>> slots;  // a segment's (in, in), (out, out), (in, out), (out, in)
+  std::vector<std::array<Eigen::Index, 3>>
+      slots;  // a segment's (in, in), (out, out), (in, out) above the diagonal
   std::vector<double> conductance, source;
   Eigen::VectorXd potential;
   std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
@@ -109,11 +115,20 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
   solver.out.assign(segments_.size(), 0);
   std::vector<char> leaf(segments_.size(), 0);
   for (int s : ownLeaf_) leaf[static_cast<size_t>(s)] = 1;
+  // Each node's depth: segments from the heater along its tree.
+  std::vector<int> depth(segments_.size(), 0);
+  for (int s : order_) {
+    const int up = parent_[static_cast<size_t>(s)];
+    depth[static_cast<size_t>(s)] = up < 0 ? 1 : depth[static_cast<size_t>(up)] + 1;
+  }
+  std::vector<int> nodeDepth(1, 0);
+  nodeDepth.reserve(segments_.size() + 1);
   for (int s : order_)
     if (!own_[static_cast<size_t>(s)]) {
       const int up = parent_[static_cast<size_t>(s)];
       solver.in[static_cast<size_t>(s)] = up < 0 ? 0 : solver.out[static_cast<size_t>(up)];
       solver.out[static_cast<size_t>(s)] = solver.nodes++;
+      nodeDepth.push_back(depth[static_cast<size_t>(s)]);
     }
   for (size_t i = 0; i < ownLeaf_.size(); ++i)
     solver.in[static_cast<size_t>(ownLeaf_[i])] =
@@ -122,8 +137,24 @@ ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::
     if (own_[static_cast<size_t>(s)]) {
       const int up = parent_[static_cast<size_t>(s)];
       solver.out[static_cast<size_t>(s)] = up < 0 ? 0 : solver.in[static_cast<size_t>(up)];
-      if (!leaf[static_cast<size_t>(s)]) solver.in[static_cast<size_t>(s)] = solver.nodes++;
+      if (!leaf[static_cast<size_t>(s)]) {
+        solver.in[static_cast<size_t>(s)] = solver.nodes++;
+        nodeDepth.push_back(depth[static_cast<size_t>(s)]);
+      }
     }
+  // Renumbered deepest first: eliminating the far ends before what feeds them keeps the factor about as
+  // sparse as the matrix (a loop's nodes are eliminated along it, both trees side by side). Sorted by
+  // counting, stable: depths are segment counts.
+  const int deepest = *std::max_element(nodeDepth.begin(), nodeDepth.end());
+  std::vector<int> first(static_cast<size_t>(deepest) + 2, 0);
+  for (size_t node = 1; node < nodeDepth.size(); ++node)
+    ++first[static_cast<size_t>(deepest - nodeDepth[node]) + 1];
+  for (size_t d = 1; d < first.size(); ++d) first[d] += first[d - 1];
+  std::vector<int> renumbered(static_cast<size_t>(solver.nodes), 0);
+  for (size_t node = 1; node < nodeDepth.size(); ++node)
+    renumbered[node] = ++first[static_cast<size_t>(deepest - nodeDepth[node])];
+  for (std::vector<int>* ends : {&solver.in, &solver.out})
+    for (int& node : *ends) node = renumbered[static_cast<size_t>(node)];
 }
 
 ZirkSimNetz::~ZirkSimNetz() = default;
@@ -288,11 +319,12 @@ bool ZirkSimNetz::evaluate() {
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
-  head_.assign(segments_.size(), 0);
+  // Every entry is written in the pass, parents before their children.
+  head_.resize(segments_.size());
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
-    if (own_[u]) head_[u] = (up < 0 ? 0 : head_[static_cast<size_t>(up)]) + pumpHead(s, rebuild);
+    head_[u] = own_[u] ? (up < 0 ? 0 : head_[static_cast<size_t>(up)]) + pumpHead(s, rebuild) : 0;
   }
   out.resize(ownLeaf_.size());
   for (size_t i = 0; i < ownLeaf_.size(); ++i) out[i] = head_[static_cast<size_t>(ownLeaf_[i])];
@@ -300,7 +332,8 @@ void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
 
 void ZirkSimNetz::residuals(std::vector<double>& out) {
   pathHeads(false, out);
-  sum_.assign(segments_.size(), 0);
+  // Parents before children: every entry is written before it is read.
+  sum_.resize(segments_.size());
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
@@ -377,7 +410,7 @@ void ZirkSimNetz::sumPathValues() {
 bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector<double>& change) {
   const size_t count = segments_.size();
   std::vector<double>& conductance = solver_->conductance;
-  conductance.assign(count, 0);
+  conductance.resize(count);  // each written below
   double largest = 0;
   const bool oneSet = ZirkModus == ZirkModusBetrieb || ZirkModus == ZirkModusDesinfektion;
   const int surcharge = getC1988Config().surcharge;
@@ -426,10 +459,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       if (a == b) continue;
       if (a >= 0) solver.entries.emplace_back(a, a, 0.0);
       if (b >= 0) solver.entries.emplace_back(b, b, 0.0);
-      if (a >= 0 && b >= 0) {
-        solver.entries.emplace_back(a, b, 0.0);
-        solver.entries.emplace_back(b, a, 0.0);
-      }
+      if (a >= 0 && b >= 0) solver.entries.emplace_back(std::min(a, b), std::max(a, b), 0.0);
     }
     solver.matrix.resize(unknowns, unknowns);
     solver.matrix.setFromTriplets(solver.entries.begin(), solver.entries.end());
@@ -439,13 +469,14 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       return row < 0 || column < 0 ? -1
                                    : static_cast<Eigen::Index>(&solver.matrix.coeffRef(row, column) - values);
     };
-    solver.slots.assign(count, {-1, -1, -1, -1});
+    solver.slots.assign(count, {-1, -1, -1});
     for (size_t s = 0; s < count; ++s) {
       const int a = solver.in[s] - 1, b = solver.out[s] - 1;
-      if (a != b) solver.slots[s] = {slot(a, a), slot(b, b), slot(a, b), slot(b, a)};
+      if (a != b) solver.slots[s] = {slot(a, a), slot(b, b), slot(std::min(a, b), std::max(a, b))};
     }
     solver.ldlt.analyzePattern(solver.matrix);
     solver.analyzed = true;
+    solver.useReordered = false;
   }
   solver.rhs.setZero(unknowns);
   solver.source.assign(count, 0);
@@ -457,7 +488,7 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
     double* values = solver.matrix.valuePtr();
     std::fill(values, values + solver.matrix.nonZeros(), 0.0);
     for (size_t s = 0; s < count; ++s) {
-      const std::array<Eigen::Index, 4>& at = solver.slots[s];
+      const std::array<Eigen::Index, 3>& at = solver.slots[s];
       const double g = conductance[s];
       if (at[0] >= 0) {
         values[at[0]] += g;
@@ -468,14 +499,31 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
         solver.rhs[solver.out[s] - 1] += g * source[s];
       }
       if (at[2] >= 0) values[at[2]] -= g;
-      if (at[3] >= 0) values[at[3]] -= g;
     }
-    solver.ldlt.factorize(solver.matrix);
-    if (solver.ldlt.info() != Eigen::Success) {
-      calculateSegments();
-      return false;
+    if (!solver.useReordered) {
+      solver.ldlt.factorize(solver.matrix);
+      // A factor of more than a few times the matrix's entries: the trees' order does not suit this
+      // network; the minimum-degree order takes over for the run.
+      if (solver.ldlt.info() == Eigen::Success &&
+          solver.ldlt.matrixL().nestedExpression().nonZeros() > 4 * solver.matrix.nonZeros()) {
+        solver.useReordered = true;
+        solver.reordered.analyzePattern(solver.matrix);
+      }
     }
-    potential = solver.ldlt.solve(solver.rhs);
+    if (solver.useReordered) {
+      solver.reordered.factorize(solver.matrix);
+      if (solver.reordered.info() != Eigen::Success) {
+        calculateSegments();
+        return false;
+      }
+      potential = solver.reordered.solve(solver.rhs);
+    } else {
+      if (solver.ldlt.info() != Eigen::Success) {
+        calculateSegments();
+        return false;
+      }
+      potential = solver.ldlt.solve(solver.rhs);
+    }
   }
   auto at = [&potential](int node) { return node > 0 ? potential[node - 1] : 0.0; };
   change.resize(ownLeaf_.size());

@@ -13,7 +13,9 @@
 #include "ZirkDaten.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 
@@ -223,7 +225,17 @@ void mvkNetTeilstrecke::calcZirkEnthalpy() {
     ZirkWerte& values = record.*(set.werte);
     double temperature = values.tEin;
     const double massFlow = values.massenstrom;
-    record.*(set.enthalpieEin) = waterHeatCapacity(temperature) * massFlow * temperature;
+    // The heat capacity anew only where the temperature changed: without heat loss it stays.
+    double heatCapacityAt = temperature;
+    double heatCapacity = waterHeatCapacity(temperature);
+    auto capacity = [&heatCapacityAt, &heatCapacity](double at) {
+      if (std::bit_cast<std::uint64_t>(at) != std::bit_cast<std::uint64_t>(heatCapacityAt)) {
+        heatCapacityAt = at;
+        heatCapacity = waterHeatCapacity(at);
+      }
+      return heatCapacity;
+    };
+    record.*(set.enthalpieEin) = heatCapacity * massFlow * temperature;
     // In flow direction (a circulation segment's components against their order), without a cursor
     // list: the simulation passes every segment several times per step.
     const size_t count = bauteile.size();
@@ -235,12 +247,12 @@ void mvkNetTeilstrecke::calcZirkEnthalpy() {
       ZirkWerte& part = own.*(set.werte);
       part.tEin = temperature;
       part.massenstrom = massFlow;
-      own.*(set.enthalpieEin) = waterHeatCapacity(temperature) * massFlow * temperature;
+      own.*(set.enthalpieEin) = capacity(temperature) * massFlow * temperature;
       component->calcZirkHeatLoss();
       temperature = part.tAus;
     }
     values.tAus = temperature;
-    record.*(set.enthalpieAus) = temperature * massFlow * waterHeatCapacity(temperature);
+    record.*(set.enthalpieAus) = temperature * massFlow * capacity(temperature);
     values.waermestrom = record.*(set.enthalpieEin) - record.*(set.enthalpieAus);
   }
 }
