@@ -208,17 +208,17 @@ class GasRecords : public schemetest::SchemeTest {
   }
 };
 
-using Items = std::vector<cad::ResItem>;
+using GasItems = std::vector<cad::ResItem>;
 
-Items componentItems(const std::string& handle, std::optional<double> metres) {
-  Items items{{1001, std::string("MVK_GAS_BT")},
-              {1071, int32_t{3}},
-              {1071, int32_t{0}},
-              {1071, int32_t{-1}},
-              {1000, std::string()},
-              {1000, std::string()},
-              {1070, int16_t{0}},
-              {1005, handle}};
+GasItems componentItems(const std::string& handle, std::optional<double> metres) {
+  GasItems items{{1001, std::string("MVK_GAS_BT")},
+                 {1071, int32_t{3}},
+                 {1071, int32_t{0}},
+                 {1071, int32_t{-1}},
+                 {1000, std::string()},
+                 {1000, std::string()},
+                 {1070, int16_t{0}},
+                 {1005, handle}};
   if (metres) items.push_back({1040, *metres});
   items.push_back({1000, std::string()});
   return items;
@@ -233,7 +233,7 @@ TEST_F(GasRecords, ComponentRecord) {
     SCOPED_TRACE(c.length);
     const cad::ObjectId line = Line();
     WriteGasPipeRecord(c.length, line);
-    EXPECT_EQ(Record(line, "MVK_GAS_BT"), c.written ? componentItems("", c.length) : Items());
+    EXPECT_EQ(Record(line, "MVK_GAS_BT"), c.written ? componentItems("", c.length) : GasItems());
   }
 }
 
@@ -270,15 +270,15 @@ TEST_F(GasRecords, SectionRecord) {
     section.Values.Add(Line());
     section.Values.Add(cad::ObjectId());  // unopenable: skipped
     WriteGasSectionRecords(section);
-    const Items expected = c.written ? Items{{1001, std::string("MVK_GAS_TS")},
-                                             {1071, int32_t{3}},
-                                             {1071, int32_t{0}},
-                                             {1071, int32_t{-1}},
-                                             {1071, int32_t{c.dim}},
-                                             {1071, int32_t{c.bends}},
-                                             {1071, int32_t{0}},
-                                             {1071, *c.written}}
-                                     : Items();
+    const GasItems expected = c.written ? GasItems{{1001, std::string("MVK_GAS_TS")},
+                                                   {1071, int32_t{3}},
+                                                   {1071, int32_t{0}},
+                                                   {1071, int32_t{-1}},
+                                                   {1071, int32_t{c.dim}},
+                                                   {1071, int32_t{c.bends}},
+                                                   {1071, int32_t{0}},
+                                                   {1071, *c.written}}
+                                        : GasItems();
     EXPECT_EQ(Record(section.Values[0], "MVK_GAS_TS"), expected);
     EXPECT_EQ(Record(section.Values[1], "MVK_GAS_TS"), expected);
   }
