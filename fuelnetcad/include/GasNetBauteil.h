@@ -137,6 +137,8 @@ class mvkNetBauteil : public mvkNetComponent {
   mvkNetBauteil* getNachbar(int index) const;
   mvkNetBauteil* getOtherNachbar(const mvkNetBauteil* component) const;
   int findAnschlussIndex(const mvkNetBauteil* component) const;
+  // Exchanges two connection records (the flow orientation puts the inflow first).
+  void swapAnschluesse(int a, int b);
   bool getEntityColor(int16_t& colour) const;
   // 1 linked, 2 already linked, 0 no pair of connections meets.
   int connectTo(mvkNetBauteil* other);

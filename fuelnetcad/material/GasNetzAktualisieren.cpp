@@ -1,5 +1,6 @@
 // The module's services around the captured network: the re-capture the configuration starts, the
 // captured test and the release of the module's data when it unloads.
+#include "GasBerechnung.h"
 #include "GasModulEinstellungen.h"
 #include "GasModuleHooks.h"
 #include "GasModuleServices.h"
@@ -45,17 +46,7 @@ bool GasNetzAktualisieren() {
   if (!c->collectEntities()) return gasRecaptureFailed();
   c->createComponents();
 
-  for (size_t i = 0; i < c->getBauteilCount(); ++i) {
-    mvkNetBauteil* component = c->getBauteil(i);
-    auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(component);
-    if (!ext) continue;
-    if (!ext->updateRohrreihe()) {
-      gasRecaptureFailed();
-      mvkMessageBox(getLangText("Es wurde kein Rohrmaterial gewählt!"), os::MB_OK | os::MB_ICONINFORMATION);
-      return false;
-    }
-    component->setRohrsystemDaten(ext->getSystemArtikelSet());
-  }
+  if (!GasBauteilRohrdatenSetzen(*c, false)) return false;
   updatePipeSeriesFlags(c->getPipeTables(), c->zetaToSystem);
 
   c->linkComponents();

@@ -3,6 +3,7 @@
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
 #include "mvkDisplayColor.h"
+#include "mvkGasAnlage.h"
 #include "mvkGasAusgang.h"
 #include "mvkGasFliessweg.h"
 #include "mvkGasLabel.h"
@@ -68,14 +69,15 @@ void registerNetModelClasses() {
                                      &mvkGasDisplayColor::classMvkGasDisplayColor,
                                      &mvkGasLabel::classMvkGasLabel,
                                      &mvkGasTeilstrecke::classMvkGasTeilstrecke,
-                                     &mvkGasFliessweg::classMvkGasFliessweg})
+                                     &mvkGasFliessweg::classMvkGasFliessweg,
+                                     &mvkGasAnlage::classMvkGasAnlage})
     registerClass(*cls);
   const std::pair<TecListText, const char*> defaults[] = {
       {kTecConnectionKey, "P[1-9]*"},
       {kTecPipeClass, "mvkNetRohr"},
       {kTecSegmentClass, "mvkGasTeilstrecke"},
       {kTecFlowPathClass, "mvkGasFliessweg"},
-      {kTecInstallationClass, "mvkNetAnlage"},
+      {kTecInstallationClass, "mvkGasAnlage"},
       {kTecContainerClass, "mvkGasNetContainer"},
       {kTecApplicationClass, "mvkGasNetApplication"},
   };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace fuelnet {
 
@@ -183,6 +184,13 @@ int mvkNetBauteil::findAnschlussIndex(const mvkNetBauteil* component) const {
   for (size_t i = 0; i < anschluesse.size(); ++i)
     if (component && anschluesse[i]->neighbour == component) return static_cast<int>(i);
   return -1;
+}
+
+void mvkNetBauteil::swapAnschluesse(int a, int b) {
+  const auto count = static_cast<int>(anschluesse.size());
+  if (a == b || a < 0 || b < 0 || a >= count || b >= count) return;
+  std::swap(anschluesse[a], anschluesse[b]);
+  syncFrameworkConnections();
 }
 
 bool mvkNetBauteil::getEntityColor(int16_t& colour) const {

@@ -6,6 +6,7 @@
 #include "ArticleDb.h"
 #include "MatRecordList.h"
 #include "os/MessageBox.h"
+#include "pipetables/PipeTables.h"
 
 #include <gtest/gtest.h>
 

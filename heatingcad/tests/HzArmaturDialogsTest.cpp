@@ -1,5 +1,6 @@
 // The valve preselection, choice and information of the heating valve catalogue.
 #include "../../platform/os/tests/TestSupport.h"
+#include "HzAbgleichDlg.h"
 #include "HzArmaturAuswahlDlg.h"
 #include "HzArmaturWahlDlg.h"
 #include "HzArmaturen.h"
@@ -97,6 +98,22 @@ TEST_F(HzArmaturDialog, AVersionAddedTwiceIsOneRowAndRemovingItClearsTheReplaceF
   EXPECT_FALSE(removeEnabled) << "no row selected";
   EXPECT_EQ(flagAfterEmptyRemove, 0);
   EXPECT_TRUE(dialog.containers[2].hersteller.empty()) << "the manufacturer went with its last version";
+}
+
+TEST_F(HzArmaturDialog, TheBalancingButtonRunsTheBalancingParameters) {
+  ui::ScriptedHost host;
+  bool balancingDialog = false;
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CArmaturAuswahlDlg::kBalancing)); });
+  host.Then([&](ui::HWND modal) {
+    balancingDialog = dynamic_cast<CAbgleichDlg*>(ui::CWnd::FromHandlePermanent(modal)) != nullptr;
+    ui::SetWindowText(ui::GetDlgItem(modal, CAbgleichDlg::kStrvDpMax), "30000");
+    ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+  });
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+  CArmaturAuswahlDlg dialog(nullptr);
+  EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
+  EXPECT_TRUE(balancingDialog);
+  EXPECT_EQ(config().strvDpMax, 30000) << "taken by the balancing dialog's own OK";
 }
 
 TEST_F(HzArmaturDialog, ClearingAllValvesWithAForeignKindAsks) {

@@ -6,6 +6,7 @@
 #include "HeatingWindows.h"
 #include "HeizungConfig.h"
 #include "HzDialogTestSupport.h"
+#include "HzPumpenKatalogDlg.h"
 #include "HzSubsystem12.h"
 #include "HzWaermeverbraucher.h"
 #include "HzWaermeverbraucherDlg.h"
@@ -13,6 +14,8 @@
 #include "MarvekLib.h"
 #include "NameRegistry.h"
 #include "PipeMedium.h"
+#include "PumpenKatalog.h"
+#include "PumpenKatalogDlg.h"
 #include "VentilDatenbank.h"
 #include "VentilWahlDialog.h"
 #include "ui/Dialog.h"
@@ -111,6 +114,47 @@ TEST_F(HzConsumerDialog, ControlStatesFollowTheSettingsAndThePumpRadio) {
   EXPECT_EQ(consumer.fittingFlags & Waermeverbraucher::kHasPump, 0u) << "cancelled";
   settings.thkvAll = 0;
   settings.catalogueId.clear();
+}
+
+// The catalogue dialog as a user who looks at the operating point and cancels.
+class HzWvPumpCatalogueSeen : public ::CPumpenKatalogDlg {
+ public:
+  explicit HzWvPumpCatalogueSeen(mvkPumpOperatingPoint& seen) : seen_(seen) {}
+  intptr_t DoModal() override {
+    seen_ = operatingPointA;
+    return ui::IDCANCEL;
+  }
+
+ private:
+  mvkPumpOperatingPoint& seen_;
+};
+
+TEST_F(HzConsumerDialog, ThePumpCatalogueGetsTheDesignPointWithoutStaticHead) {
+  mvkPumpenKatalog offered;
+  auto maker = std::make_unique<mvkPumpenHersteller>();
+  mvkPumpe* pump = maker->addSerie("S")->addPump();
+  mvkPumpenKennlinie* curve = pump->addCurve();
+  curve->flows = "0;1000;2000";
+  curve->heads = "60;50;30";
+  offered.manufacturers.push_back(std::move(maker));
+  consumer.pumpData.assignPump(pump);
+  consumer.pumpCurve = 0;
+  consumer.inputFlags = Waermeverbraucher::kMassFlowGiven;
+  consumer.massFlow = 1000;
+  const double designHead = consumer.pumpPressureAtFlow();
+  ASSERT_GT(designHead, 0);
+  mvkPumpOperatingPoint seen{"", -1, -1, -1};
+  setPumpenKatalogDlgFactory([&](ui::CWnd*) { return std::make_unique<HzWvPumpCatalogueSeen>(seen); });
+  ui::ScriptedHost host;
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CWaermeverbraucherDlg::kPumpRadio)); });
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, CWaermeverbraucherDlg::kChooseValve)); });
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL)); });
+  EXPECT_EQ(consumer.edit(nullptr), ui::IDCANCEL);
+  installHzPumpenKatalogDialog();
+  EXPECT_EQ(seen.text, "Betriebspunkt");
+  EXPECT_EQ(seen.value1, 0) << "no static head";
+  EXPECT_NEAR(seen.value2, 1000 / 3.6e6, 1e-12) << "design flow in m³/s";
+  EXPECT_DOUBLE_EQ(seen.value3, designHead);
 }
 
 TEST_F(HzConsumerDialog, AConnectionSetChosenStaysWhenTheDialogIsCancelled) {

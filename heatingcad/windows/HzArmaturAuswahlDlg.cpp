@@ -5,6 +5,7 @@
 #include "HeatingModuleUi.h"
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
+#include "HzAbgleichDlg.h"
 #include "HzArmaturWahlDlg.h"
 #include "HzNetBauteil.h"
 #include "HzValveDialogSupport.h"
@@ -241,6 +242,10 @@ ui::LRESULT CArmaturAuswahlDlg::WindowProc(ui::UINT message, ui::WPARAM wParam, 
     }
     if (id == kImport) {
       importValves();
+      return 0;
+    }
+    if (id == kBalancing) {
+      runHzBalancingParameters(this);
       return 0;
     }
   }

@@ -259,8 +259,9 @@ void CWaermeverbraucherDlg::choosePump() {
   UpdateData(ui::TRUE);
   mvkPumpenKatalog catalogue;
   catalogue.loadAll("PMP_HZ");
-  mvkPumpOperatingPoint point{heating::hzLang("Betriebspunkt"), values_.massFlow * 2.7777777777e-07,
-                              consumer_.pumpPressureAtFlow(), 0};
+  // The catalogue reads (static head, design flow, design head); a consumer has no static head.
+  mvkPumpOperatingPoint point{heating::hzLang("Betriebspunkt"), 0, values_.massFlow * 2.7777777777e-07,
+                              consumer_.pumpPressureAtFlow()};
   const mvkPumpe* chosen = catalogue.selectPump(true, false, values_.pump.getFirstPump(), point, point);
   if (!chosen) return;
   if (!chosen->decentral) {

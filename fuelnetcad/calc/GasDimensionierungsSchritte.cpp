@@ -1,0 +1,223 @@
+// Sizing operations on the current installation: capture check, done marks, start sizes, the critical
+// flow path, the sizing of a flow path and its size steps, the velocity test.
+#include "GasEinstellungen.h"
+#include "GasHydraulik.h"
+#include "GasNetContainer.h"
+#include "mvkGasFliessweg.h"
+#include "mvkGasNetContainer.h"
+#include "mvkGasTeilstrecke.h"
+
+#include "CtrString.h"
+#include "Format.h"
+
+#include <cfloat>
+
+namespace fuelnet {
+
+namespace {
+
+int dimWayCount(const mvkNetFliessweg& flowPath) {
+  return flowPath.isRing() ? 2 : 1;
+}
+
+mvkGasTeilstrecke* dimGas(mvkNetTeilstrecke* segment) {
+  return dynamic_cast<mvkGasTeilstrecke*>(segment);
+}
+
+// The step walk of the size steps; `sizedOnly` passes over segments not sized yet.
+bool dimSizeStep(mvkGasFliessweg* flowPath, bool sizedOnly) {
+  if (!flowPath) return false;
+  const std::vector<mvkNetTeilstrecke*>& way = flowPath->selectedWay();
+  for (size_t i = way.size(); i-- > 0;) {
+    mvkGasTeilstrecke* segment = dimGas(way[i]);
+    if (!segment || (sizedOnly && !segment->getFlagA())) continue;
+    const mvkGasTeilstrecke* before = i > 0 ? dimGas(way[i - 1]) : nullptr;
+    if ((!before || before->getNennweite() > segment->getNennweite()) && !segment->hasFesteNennweite()) {
+      int dn = segment->getNennweite();
+      if (!segment->getNaechsteNennweite(dn)) return false;
+      segment->setDimension(dn);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+mvkNetAnlage* GasAktuelleAnlage() {
+  mvkNetApplication* application = mvkNetApplication::getInstance();
+  mvkNetContainer* container = application ? application->getActiveContainer() : nullptr;
+  return container ? container->currentInstallation : nullptr;
+}
+
+const GasEinstellungen& GasAktiveEinstellungen() {
+  if (const mvkGasNetContainer* container = getActiveGasContainer()) return container->getEinstellungen();
+  static const GasEinstellungen trgi("");
+  return trgi;
+}
+
+mvkNetBauteil* GasNetzanfang(const mvkNetAnlage& installation) {
+  if (installation.flowPaths.empty() || !installation.flowPaths.front()) return nullptr;
+  const mvkNetFliessweg& first = *installation.flowPaths.front();
+  if (first.selectedWay().empty() || !first.selectedWay().front()) return nullptr;
+  mvkNetBauteil* start = first.selectedWay().front()->getBauteil(0);
+  return start && start->isNetworkStart() ? start : nullptr;
+}
+
+bool GasAnlageHatRing(const mvkNetAnlage& installation) {
+  for (const mvkNetFliessweg* flowPath : installation.flowPaths)
+    if (flowPath && flowPath->isRing()) return true;
+  return false;
+}
+
+bool GasErfassungVollstaendig() {
+  mvkNetApplication* application = mvkNetApplication::getInstance();
+  const mvkNetContainer* container = application ? application->getActiveContainer() : nullptr;
+  if (container && container->calcState >= 6) return true;
+  getModuleReportList().addError(1, CtrString::translate("Fehler Erfassung"),
+                                 CtrString::translate("Dizozidariz ist nicht vollständig erfasst!"));
+  return false;
+}
+
+void GasFliesswegMarkenLoeschen() {
+  mvkNetAnlage* installation = GasAktuelleAnlage();
+  if (!installation) return;
+  for (mvkNetFliessweg* flowPath : installation->flowPaths)
+    for (int w = 0; w < dimWayCount(*flowPath); ++w) {
+      flowPath->selectWay(w);
+      flowPath->setFlagA(0);
+    }
+}
+
+void GasFliesswegeBerechnen() {
+  mvkNetAnlage* installation = GasAktuelleAnlage();
+  if (!installation) return;
+  for (mvkNetFliessweg* flowPath : installation->flowPaths)
+    for (int w = 0; w < dimWayCount(*flowPath); ++w) {
+      flowPath->selectWay(w);
+      flowPath->checkDesign();
+    }
+}
+
+int GasAnzahlWege() {
+  const mvkNetAnlage* installation = GasAktuelleAnlage();
+  int count = 0;
+  if (installation)
+    for (const mvkNetFliessweg* flowPath : installation->flowPaths) count += dimWayCount(*flowPath);
+  return count;
+}
+
+bool GasAlleDimensionenFest() {
+  mvkNetAnlage* installation = GasAktuelleAnlage();
+  if (!installation) return true;
+  for (mvkNetFliessweg* flowPath : installation->flowPaths)
+    for (int w = 0; w < 2 && w < dimWayCount(*flowPath); ++w)
+      for (mvkNetTeilstrecke* segment : flowPath->ways[w])
+        if (const mvkGasTeilstrecke* gas = dimGas(segment); gas && !gas->hasFesteNennweite()) return false;
+  return true;
+}
+
+bool GasStartdimensionenSetzen() {
+  mvkNetAnlage* installation = GasAktuelleAnlage();
+  if (!installation) return true;
+  bool ok = true;
+  for (mvkNetFliessweg* flowPath : installation->flowPaths)
+    for (int w = 0; w < dimWayCount(*flowPath); ++w) {
+      flowPath->selectWay(w);
+      for (mvkNetTeilstrecke* segment : flowPath->selectedWay()) {
+        mvkGasTeilstrecke* gas = dimGas(segment);
+        if (!gas) continue;
+        gas->updateRohrreihe();
+        if (gas->setStartDimension()) continue;
+        installation->messages().addError(
+            2, CtrString::translate("Fehler Voreinstellung"),
+            CStringFormat(CtrString::translate("Teilstrecke Nr %d, keine gültigen Dimensionen gefunden!"),
+                          gas->getNumber()),
+            0, 0, gas, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+        ok = false;
+      }
+    }
+  if (!ok)
+    installation->messages().addError(
+        1, CtrString::translate("Fehler Voreinstellung"),
+        CtrString::translate(
+            "In einigen Teilstrecken konnten keine Rohrdimensionen gesetzt werden.\n Abhilfe: "
+            "Gewählte Rohrsysteme prüfen ggf. Dimensionen aktivieren."));
+  return ok;
+}
+
+void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r) {
+  mvkNetAnlage* installation = GasAktuelleAnlage();
+  if (!installation) return;
+  const double allowed = GasAktiveEinstellungen().zulDruckverlust;
+  for (mvkNetFliessweg* candidate : installation->flowPaths) {
+    auto* gas = dynamic_cast<mvkGasFliessweg*>(candidate);
+    if (!gas || gas->getFlagA()) continue;
+    for (int w = 0; w < dimWayCount(*gas); ++w) {
+      gas->selectWay(w);
+      gas->checkDesign();
+      double length = gas->getFreieLaengeAbDruckregler();
+      if (length < 1.0) length = 1.0;
+      const double available =
+          allowed - gas->getHoehendruck(0) - gas->getApparateverlust(0) - gas->getFestverlust(0);
+      // The zeta sum is subtracted as it stands; the gradient search corrects it.
+      double gradient = (available - gas->getDimensionierterVerlust(0) - gas->zetaSumme) / length;
+      if (gradient < 0.0) {
+        gradient = 0.0;
+        if (available / length <= 0.0)
+          installation->messages().addError(
+              1, CtrString::translate("Fehler Berechnung"),
+              CStringFormat(
+                  CtrString::translate(
+                      "Strömungsweg Nr. %d : Die Druckverluste durch Apparate (%.0f Pa) und Höhe "
+                      "(%.0f Pa)\nsowie festgesetzte Leitungsdimensionen (%.0f Pa) sind größer als der "
+                      "zugelassene Druckverlust von dp = %.0f Pa"),
+                  gas->getNumber(), gas->getApparateverlust(0), gas->getHoehendruck(0),
+                  gas->getFestverlust(0), allowed),
+              0, 0, gas, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+      }
+      if (gradient < r) {
+        r = gradient;
+        flowPath = gas;
+        way = w;
+      }
+    }
+  }
+}
+
+void GasFliesswegDimensionieren(mvkGasFliessweg* flowPath, double r) {
+  if (!flowPath) return;
+  const GasEinstellungen& settings = GasAktiveEinstellungen();
+  const bool upToRegulator = settings.verfahren == kGasTrf || settings.verfahren == kGasAllgemein;
+  const double wMax = settings.wmaxPruefen ? settings.wmax : 0.0;
+  int minimum = 0;
+  const std::vector<mvkNetTeilstrecke*>& way = flowPath->selectedWay();
+  for (auto it = way.rbegin(); it != way.rend(); ++it) {
+    mvkGasTeilstrecke* segment = dimGas(*it);
+    if (!segment) continue;
+    // The section up to the regulator is sized by its own run.
+    if (upToRegulator && !segment->hinterRegler) break;
+    if (!segment->getFlagA()) segment->dimensionieren(minimum, r, wMax, true);
+    minimum = segment->getNennweite();
+  }
+}
+
+bool GasNennweiteErhoehen(mvkGasFliessweg* flowPath) {
+  return dimSizeStep(flowPath, false);
+}
+
+bool GasBemesseneNennweiteErhoehen(mvkGasFliessweg* flowPath) {
+  return dimSizeStep(flowPath, true);
+}
+
+bool GasGeschwindigkeitEingehalten(const mvkGasFliessweg* flowPath) {
+  const GasEinstellungen& settings = GasAktiveEinstellungen();
+  if (!settings.wmaxPruefen || !flowPath) return true;
+  for (mvkNetTeilstrecke* segment : flowPath->selectedWay())
+    if (const mvkGasTeilstrecke* gas = dimGas(segment);
+        gas && !gas->hasFesteNennweite() && gas->w > settings.wmax)
+      return false;
+  return true;
+}
+
+}  // namespace fuelnet

@@ -1,0 +1,133 @@
+#include "GasBerechnung.h"
+#include "GasModuleHooks.h"
+#include "GasTestAnlage.h"
+#include "mvkGasBauteile.h"
+#include "mvkGasEingang.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fuelnet {
+namespace {
+
+class LaufEingang : public mvkGasEingang {
+ public:
+  int edit(ui::CWnd*) override {
+    if (events) events->push_back("edit");
+    return 1;
+  }
+  std::vector<std::string>* events = nullptr;
+};
+
+// A captured installation: inlet, 5 m pipe, a 10 kW appliance, the test series in the container's tables.
+class GasBerechnungLauf : public gastest::AnlageTest {
+ protected:
+  void SetUp() override {
+    AnlageTest::SetUp();
+    ASSERT_NE(container().getPipeTables(), nullptr);
+    container().getPipeTables()->AddSeries(gastest::testSeries());
+    container().setRohrDefaultStarr("Test#Test#Test#TEST");
+    container().calcState = 6;
+    GasEinstellungen& settings = container().getEinstellungen();
+    settings.gsAbgleich = 0;
+    settings.recalcMat = 0;
+    inlet_ = part<LaufEingang>(1);
+    inlet_->anschlussdruck = 2300;
+    inlet_->events = &events_;
+    auto* pipe5 = pipe(5);
+    auto* appliance = part<mvkGasVerbraucher>(1);
+    appliance->nominalLoad = 10;
+    link(inlet_, 0, pipe5, 0);
+    link(pipe5, 1, appliance, 0);
+    line_ = segment({inlet_, pipe5, appliance});
+    path({line_});
+    gasWait().show = [this](const std::string& text) { events_.push_back(text); };
+    gasWait().progress = [this](int percent) { events_.push_back(std::to_string(percent)); };
+  }
+  void TearDown() override {
+    gasWait() = saved_;
+    AnlageTest::TearDown();
+  }
+  bool hasMessage(const std::string& text) {
+    for (size_t i = 0; i < anlage_.messages().getCount(); ++i)
+      if (anlage_.messages().getAt(i).text.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  GasWaitHooks saved_ = gasWait();
+  std::vector<std::string> events_;
+  LaufEingang* inlet_ = nullptr;
+  mvkGasTeilstrecke* line_ = nullptr;
+};
+
+TEST_F(GasBerechnungLauf, BalancingOffIsHintedUnderTrgiOnly) {
+  const char* hint =
+      "Der GS-Abgleich ist abgeschaltet. Nach DVGW G600 (TRGI 2008)\nist ein "
+      "Gasströmungswächter-Abgleich durchzuführen!";
+  const std::pair<int, bool> cases[] = {{kGasTrgi, true}, {kGasTrf, false}};
+  for (const auto& [method, hinted] : cases) {
+    container().getEinstellungen().verfahren = method;
+    const int state = anlage_.checkDesign();
+    EXPECT_GE(state, 6) << method;
+    EXPECT_EQ(hasMessage(hint), hinted) << method;
+  }
+}
+
+TEST_F(GasBerechnungLauf, ResultsOfTheRun) {
+  // The general method asks for no flow monitor and no higher supply pressure.
+  container().getEinstellungen().verfahren = kGasAllgemein;
+  EXPECT_EQ(anlage_.checkDesign(), 10);
+  EXPECT_EQ(anlage_.messages().getCount(), 0u);
+  EXPECT_FALSE(anlage_.infoLines.empty());
+  EXPECT_EQ(line_->getNennweite(), 15);
+  EXPECT_GT(line_->getStreckenbelastung(1), 0.0);
+  // Unchanged and calculated: nothing is done again.
+  container().calcState = 10;
+  anlage_.infoLines.push_back("kept");
+  EXPECT_EQ(anlage_.checkDesign(), 99);
+  EXPECT_EQ(anlage_.infoLines.back(), "kept");
+  // A change below recalculates; with the material update the answer is 99.
+  line_->clearFlagB();
+  container().getEinstellungen().recalcMat = 1;
+  EXPECT_EQ(anlage_.checkDesign(), 99);
+  EXPECT_NE(anlage_.infoLines.back(), "kept");
+}
+
+TEST_F(GasBerechnungLauf, IncompleteCaptureMissingInstallationAndFailure) {
+  container().calcState = 5;
+  EXPECT_EQ(anlage_.checkDesign(), 1);
+  getModuleReportList().clear();
+  container().calcState = 6;
+  container().currentInstallation = nullptr;
+  EXPECT_EQ(anlage_.checkDesign(), -1);
+  container().currentInstallation = &anlage_;
+  // No series found: no start sizes.
+  container().setRohrDefaultStarr("Test#Test#Test#NONE");
+  anlage_.setFlagB();
+  EXPECT_EQ(anlage_.checkDesign(), 6);
+  EXPECT_FALSE(anlage_.getFlagB());
+  EXPECT_EQ(container().currentInstallation, &anlage_);
+}
+
+TEST_F(GasBerechnungLauf, ASupplyPressureOfZeroIsAskedBeforeAnyProgress) {
+  inlet_->anschlussdruck = 0.0;
+  anlage_.checkDesign();
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.front(), "edit");
+  events_.clear();
+  inlet_->anschlussdruck = 0.5;
+  anlage_.checkDesign();
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "edit"), 0);
+}
+
+TEST_F(GasBerechnungLauf, AllSizesFixedIsHintedAndTheRunGoesOn) {
+  line_->festeNennweite = 25;
+  anlage_.checkDesign();
+  EXPECT_TRUE(hasMessage("Es sind alle Dimensionen festgesetzt. Dimensionierung ist dadurch nicht möglich."));
+  EXPECT_NE(std::find(events_.begin(), events_.end(), ":\nPrüfung der Ergebnisse..."), events_.end());
+}
+
+}  // namespace
+}  // namespace fuelnet
