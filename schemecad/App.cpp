@@ -4,6 +4,7 @@
 
 #include "CtrString.h"
 #include "FittingLayer.h"
+#include "GasScheme.h"
 #include "HeatingScheme.h"
 #include "Localizer.h"
 #include "MarvekLib.h"
@@ -58,6 +59,7 @@ int CApp::onAppStart() {
   GetSymbolFiles().Scan();
   RegisterSanitaryDrawing();
   RegisterHeatingDrawing();
+  RegisterGasDrawing();
   return kRetOK;
 }
 

@@ -27,25 +27,6 @@ bool geometryStartsWith(const std::string& text, const char* prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-// Erases the attribute definitions among the ids and takes them out of the list; each one's tag and
-// position are handed to the visitor first.
-template <class Visit>
-bool takeAttributeDefinitions(std::vector<cad::ObjectId>& ids, Visit visit) {
-  bool any = false;
-  for (auto it = ids.begin(); it != ids.end();) {
-    cad::ObjectPointer<cad::AttributeDefinition> def(*it, cad::OpenMode::kForWrite);
-    if (!def) {
-      ++it;
-      continue;
-    }
-    visit(def->tag(), def->position());
-    def->erase();
-    it = ids.erase(it);
-    any = true;
-  }
-  return any;
-}
-
 // The record of the drawn pipe section that owns a line; null for none.
 const SchemaData::tSection* sectionOfLine(cad::ObjectId line) {
   if (line.isNull()) return nullptr;
@@ -150,9 +131,26 @@ void ReadSymbolConnections(cad::ObjectId reference, SymbolConnections& record, c
   }
 }
 
+bool TakeAttributeDefinitions(std::vector<cad::ObjectId>& ids,
+                              const std::function<void(const std::string&, const cad::Point3d&)>& visit) {
+  bool any = false;
+  for (auto it = ids.begin(); it != ids.end();) {
+    cad::ObjectPointer<cad::AttributeDefinition> def(*it, cad::OpenMode::kForWrite);
+    if (!def) {
+      ++it;
+      continue;
+    }
+    visit(def->tag(), def->position());
+    def->erase();
+    it = ids.erase(it);
+    any = true;
+  }
+  return any;
+}
+
 void ExplodeGasHouseEntry(cad::ObjectId reference, SymbolConnections& record, cad::ObjectId& nested) {
   if (!ExplodeSymbolReference(reference, record.Ids)) return;
-  takeAttributeDefinitions(record.Ids, [&](const std::string& tag, const cad::Point3d& at) {
+  TakeAttributeDefinitions(record.Ids, [&](const std::string& tag, const cad::Point3d& at) {
     if (tag == "P2") record.HouseEntry = at;
   });
   if (nested.isNull()) nested = FindBlockByName(record.Ids, "G_HAE");
@@ -160,7 +158,7 @@ void ExplodeGasHouseEntry(cad::ObjectId reference, SymbolConnections& record, ca
 
 void ExplodeGasMeter(cad::ObjectId reference, SymbolConnections& record, cad::ObjectId& nested) {
   if (!ExplodeSymbolReference(reference, record.Ids)) return;
-  const bool defined = takeAttributeDefinitions(
+  const bool defined = TakeAttributeDefinitions(
       record.Ids,
       [&](const std::string& tag, const cad::Point3d& at) { record.MeterPoints[tag == "P1" ? 0 : 1] = at; });
   const std::string second = "G_GZZ";

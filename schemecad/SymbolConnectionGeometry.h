@@ -6,6 +6,8 @@
 #include "cad/Geometry.h"
 #include "cad/ObjectId.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 // What an exploded symbol left in the drawing and where its pipes attach, per medium index ("TWK" 0,
@@ -23,6 +25,10 @@ struct SymbolConnections : CSymbolDrawData {
 // (the reference stays); the new ids are appended. False when the reference cannot be opened.
 bool ExplodeSymbolReference(cad::ObjectId reference, std::vector<cad::ObjectId>& ids);
 
+// Erases the attribute definitions among the ids and takes them out of the list; each one's tag and
+// position are handed to the visitor first. True when there was one.
+bool TakeAttributeDefinitions(std::vector<cad::ObjectId>& ids,
+                              const std::function<void(const std::string&, const cad::Point3d&)>& visit);
 void ReadSymbolConnections(cad::ObjectId reference, SymbolConnections& record, cad::ObjectId& attribute);
 void ExplodeGasHouseEntry(cad::ObjectId reference, SymbolConnections& record, cad::ObjectId& nested);
 void ExplodeGasMeter(cad::ObjectId reference, SymbolConnections& record, cad::ObjectId& nested);

@@ -38,6 +38,12 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   X_TE_SIB_V        the hot-water tank (Heizung), points "VL" and "RL" on its top
   H_1105            the convector (Heizung): points "P1" (return) and "P2" (supply) at its foot
   H_11              the supply-return piece (Heizung): "P1" at the origin, "P2" one unit down
+  G_HAE, G_AH, G_AH_TAE, G_GS, G_DRG, G_VB   gas fittings set into a pipe along X, as the valves above (Gas)
+  G_GZE, G_GZZ      the single-pipe and two-pipe meter bodies (Gas): inlet "P1" left, outlet "P2" right on top
+  X_UWH_V, X_KWH_V  gas appliances (Gas) standing on the origin, gas point "G_1" at their foot
+  GasMeter/{EINROHR|ZWEIROHR}[_ECK|_DG][_TAE|_GS][_2V][_VERT]   the meter assemblies (Gas, in the support
+                    folder's "GasMeter/"): the nested body, inlet "P1" and outlet "P2" as point definitions;
+                    the _VERT forms (the multiple meter's column) stand upright with the connector "G_VB" below
   H_WTe             the heat exchanger (Heizung): "VL" and "RL" on its side
   PTManifolds/FBHVVL02 … FBHVVL12   floor-heating manifolds (Heizung): a bar with one pair of outlets per
                     circuit, inlet points "VL" and "RL" at its left end
@@ -49,6 +55,7 @@ folder above it the radiators' fittings "HkVentil" (valve), "HkPump" and "HkRfv"
 along X from x = 0 to its length.
 
 usage: mkschemeblocks.py "data/SchemeCad/Support/Symbol Toolbars" [data/SchemeCad/User-Standards/Labels]
+The gas meters go to "GasMeter/" beside the "Symbol Toolbars" folder.
 """
 import os
 import sys
@@ -384,6 +391,100 @@ def radiator_fittings(folder):
     heating_block(os.path.join(folder, "HkRfv.dxf"), [(0, -10), (30, 0), (0, 10)], (), (((30, -10), (30, 10)),))
 
 
+def gas_body(msp, two_pipe):
+    """The meter body, 20 wide and 24 high, standing on the origin; its connections on top."""
+    msp.add_lwpolyline([(-10, 0), (10, 0), (10, 24), (-10, 24)], close=True)
+    msp.add_line((-10, 18), (10, 18))
+    if two_pipe:
+        msp.add_line((-6, 24), (-6, 28))
+        msp.add_line((6, 24), (6, 28))
+        return (-6, 28), (6, 28)
+    msp.add_line((0, 24), (0, 28))
+    return (-1, 28), (1, 28)
+
+
+def gas_meter_body(path, two_pipe):
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    inlet, outlet = gas_body(msp, two_pipe)
+    point_def(msp, "P1", inlet)
+    point_def(msp, "P2", outlet)
+    doc.saveas(path)
+
+
+def gas_meter(path, two_pipe, straight, device, valve, vertical):
+    """A meter assembly: its body nested ("G_GZE"/"G_GZZ"), the inlet pipe from "P1" and the outlet pipe to
+    "P2"; a straight-through form leads the outlet out opposite the inlet, the angle form up; the safety
+    device marked on the outlet ("T" or "G"), an outlet valve drawn as a bow tie. The vertical form stands
+    on the connector "G_VB" below its body."""
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    body = doc.blocks.new("G_GZZ" if two_pipe else "G_GZE")
+    inlet, outlet = gas_body(body, two_pipe)
+    point_def(body, "P1", inlet)
+    point_def(body, "P2", outlet)
+    base = (0, 20) if vertical else (0, 0)
+    msp.add_blockref(body.name, base).add_auto_attribs({})
+    inlet = (inlet[0] + base[0], inlet[1] + base[1])
+    outlet = (outlet[0] + base[0], outlet[1] + base[1])
+    p1 = (-30, inlet[1] + 10)
+    msp.add_line(inlet, (inlet[0], p1[1]))
+    msp.add_line((inlet[0], p1[1]), p1)
+    if straight:
+        p2 = (30, outlet[1] + 10)
+        msp.add_line(outlet, (outlet[0], p2[1]))
+        msp.add_line((outlet[0], p2[1]), p2)
+        mark = ((outlet[0] + p2[0]) / 2, p2[1])
+    else:
+        p2 = (outlet[0], outlet[1] + 30)
+        msp.add_line(outlet, p2)
+        mark = (outlet[0], (outlet[1] + p2[1]) / 2)
+    if device == "TAE":
+        msp.add_circle(mark, 2)
+    elif device == "GS":
+        msp.add_lwpolyline([(mark[0] - 2, mark[1] - 2), (mark[0] + 2, mark[1] - 2), (mark[0], mark[1] + 2)],
+                           close=True)
+    if valve:
+        x, y = p2
+        if straight:
+            msp.add_lwpolyline([(x - 8, y - 2), (x - 4, y + 2), (x - 4, y - 2), (x - 8, y + 2)], close=True)
+        else:
+            msp.add_lwpolyline([(x - 2, y - 8), (x + 2, y - 4), (x - 2, y - 4), (x + 2, y - 8)], close=True)
+    if vertical:
+        connector = doc.blocks.new("G_VB")
+        connector.add_lwpolyline([(-12, 0), (12, 0), (12, 6), (-12, 6)], close=True)
+        point_def(connector, "P1", (-12, 3))
+        point_def(connector, "P2", (12, 3))
+        msp.add_blockref("G_VB", (0, 0)).add_auto_attribs({})
+    point_def(msp, "P1", p1)
+    point_def(msp, "P2", p2)
+    doc.saveas(path)
+
+
+def gas_meters(folder):
+    os.makedirs(folder, exist_ok=True)
+    for kind, two_pipe in (("EINROHR", False), ("ZWEIROHR", True)):
+        for form, straight in (("_ECK", False), ("_DG", True)):
+            for device in ("", "_TAE", "_GS"):
+                for valve in ("", "_2V"):
+                    for vertical in ("", "_VERT"):
+                        if vertical and straight:
+                            continue
+                        name = kind + form + device + valve + vertical + ".dxf"
+                        gas_meter(os.path.join(folder, name), two_pipe, straight, device[1:], bool(valve),
+                                  bool(vertical))
+
+
+def gas_appliance(path, outline):
+    """A gas appliance standing on the origin with its gas point "G_1" at its foot."""
+    doc = ezdxf.new("R2010")
+    msp = doc.modelspace()
+    msp.add_lwpolyline(outline, close=True)
+    msp.add_line((0, 0), (0, 4))
+    point_def(msp, "G_1", (0, 0))
+    doc.saveas(path)
+
+
 def main():
     root = sys.argv[1]
     if len(sys.argv) > 2:
@@ -396,6 +497,14 @@ def main():
         tee(os.path.join(fittings, "FIT_TF.dxf"))
         if net == "Gas":
             reducer(os.path.join(symbols, "G_NWW.dxf"))
+            for name, mark in (("G_HAE", "S"), ("G_AH", ""), ("G_AH_TAE", "T"), ("G_GS", "F"), ("G_DRG", "D"),
+                               ("G_VB", "W")):
+                inline_valve(os.path.join(symbols, name + ".dxf"), mark)
+            gas_meter_body(os.path.join(symbols, "G_GZE.dxf"), False)
+            gas_meter_body(os.path.join(symbols, "G_GZZ.dxf"), True)
+            gas_appliance(os.path.join(symbols, "X_UWH_V.dxf"), [(-10, 4), (10, 4), (10, 40), (-10, 40)])
+            gas_appliance(os.path.join(symbols, "X_KWH_V.dxf"), [(-12, 4), (12, 4), (12, 48), (-12, 48)])
+            gas_meters(os.path.join(os.path.dirname(os.path.normpath(root)), "GasMeter"))
             continue
         box(os.path.join(fittings, "Dose.dxf"))
         if net == "Sanitaer":

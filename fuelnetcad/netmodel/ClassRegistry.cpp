@@ -73,8 +73,8 @@ void registerNetModelClasses() {
                                      &mvkGasAnlage::classMvkGasAnlage})
     registerClass(*cls);
   const std::pair<TecListText, const char*> defaults[] = {
-      {kTecConnectionKey, "P[1-9]*"},
-      {kTecPipeClass, "mvkNetRohr"},
+      {kTecConnectionKey, "P[1-9],G*"},
+      {kTecPipeClass, "mvkGasRohr"},
       {kTecSegmentClass, "mvkGasTeilstrecke"},
       {kTecFlowPathClass, "mvkGasFliessweg"},
       {kTecInstallationClass, "mvkGasAnlage"},

@@ -66,10 +66,7 @@ TEST_F(HeatingSchemeDemo, EveryRadiatorIsDrawnWithItsRecordAndConnectionSet) {
         "/usr/bin/python3 -c \"import ezdxf,sys\n"
         "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); print(len(a.errors), len(a.fixes))\" \"" +
         path + "\" 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-    std::string out;
-    std::array<char, 256> buffer;
-    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+    const std::string out = schemetest::commandOutput(cmd);
     EXPECT_EQ(out, "0 0\n");
   }
   // The names stored with the drawing.

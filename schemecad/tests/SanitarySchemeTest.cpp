@@ -526,10 +526,7 @@ TEST_F(SanitaryCheck, TheInstalledModuleDrawsADrinkingWaterScheme) {
       "len(m.query('INSERT[name==\\\"S_VALVE\\\"]')))\n"
       "print('audit', a.has_errors)\" \"" +
       path + "\" 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  std::array<char, 512> buffer;
-  while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+  const std::string out = schemetest::commandOutput(cmd);
   // One riser line per medium spanning the storeys (the cold one reaches down to the house connection,
   // parted at the first storey's tee); six draw-off points; the house connection's meter and the cold
   // and hot riser valves.

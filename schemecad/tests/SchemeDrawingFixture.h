@@ -9,11 +9,23 @@
 #include "modelcore/FrameworkManager.h"
 #include "os/MessageBox.h"
 
+#include <array>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace schemetest {
+
+// What a command writes on its standard output.
+inline std::string commandOutput(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 512> buffer;
+  while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
+  return out;
+}
 
 class SchemeDrawingTest : public SchemeSettingsTest {
  protected:

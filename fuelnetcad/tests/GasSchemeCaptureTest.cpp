@@ -1,0 +1,97 @@
+// The capture of the gas scheme the scheme module drew (tests/data/SchemeGas.dxf: a house entry and a
+// meter, two risers, five appliances on two storeys behind thermal shut-offs, a flow monitor, with its
+// fittings): the drawn pipes carry the planned lengths, bends and materials, and the installation is
+// one linked network from the house entry to every appliance.
+#include "GasTestDrawing.h"
+#include "mvkGasBauteile.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class GasSchemeCapture : public GasTestDrawing {
+ protected:
+  void SetUp() override {
+    GasTestDrawing::SetUp();
+    fuelnet::setTecListText(fuelnet::kTecContainerClass, "GasLayeredContainer");
+    // The records of the blocks the scheme draws.
+    loadTec(gasTecElement("1", "G_HAE", "mvkGasHAE", "Hauptabsperreinrichtung") +
+            gasTecElement("2", "EINROHR_ECK", "mvkGasZaehler", "Gaszähler") +
+            gasTecElement("3", "G_GS", "mvkGasGS", "Gasströmungswächter") +
+            gasTecElement("4", "G_AH_TAE", "mvkGasTAE", "Thermische Absperreinrichtung") +
+            gasTecElement("5", "X_*", "mvkGasVerbraucher", "Gasgerät") +
+            gasTecElement("6", "FIT_T", "mvkGasAbzweig", "T-Stück") +
+            gasTecElement("7", "FIT_R*", "mvkGasRichtungsaenderung", "Bogen") +
+            gasTecElement("8", "G_NWW", "mvkGasRohr", "Wanddurchführung"));
+    ASSERT_EQ(db.readDxfFile(std::string(MVK_TEST_DATA_DIR) + "/SchemeGas.dxf"), cad::eOk);
+    fuelnet::mvkNetApplication* application = fuelnet::mvkNetApplication::getInstance();
+    ASSERT_NE(application, nullptr);
+    application->openDrawing(&db);
+    container_ = dynamic_cast<GasLayeredContainer*>(getNetContainer());
+    ASSERT_NE(container_, nullptr);
+    container_->layers = {"G_ZEICHNEN_GAS", "G_SYMBOLE"};
+    container_->searchRadius = 1.0;
+  }
+  GasLayeredContainer* container_ = nullptr;
+};
+
+// The module's own registration: connections "P1"... and the appliances' "G_1", pipes of the gas class.
+TEST_F(GasSchemeCapture, TheSchemeIsOneNetworkFromTheHouseEntryToEveryAppliance) {
+  ASSERT_TRUE(container_->collectEntities());
+  container_->createComponents();
+  container_->linkComponents();
+  EXPECT_EQ(fuelnet::getModuleReportList().getCount(), 0u);
+  EXPECT_EQ(container_->calcState, 3);
+
+  std::map<std::string, int> kinds;
+  std::multiset<double> lengths;
+  std::multiset<std::pair<int, int>>
+      sections;  // 90° bends, series index of pipes with a fixed DN or own series
+  const fuelnet::mvkNetBauteil* entry = nullptr;
+  for (size_t i = 0; i < container_->getBauteilCount(); ++i) {
+    fuelnet::mvkNetBauteil* component = container_->getBauteil(i);
+    const std::string name = component->GetRuntimeClass().className;
+    ++kinds[name];
+    if (name == "mvkGasHAE") entry = component;
+    if (auto* pipe = dynamic_cast<fuelnet::mvkGasRohr*>(component)) {
+      if (pipe->fixedLength > 0) lengths.insert(pipe->fixedLength);
+      if (pipe->mvkNetBauteilGasExt::fixedNominalSize > 0 || pipe->pipeSeriesIndex >= 0)
+        sections.insert({pipe->bends90, pipe->pipeSeriesIndex});
+    }
+  }
+  const std::map<std::string, int> drawn{{"mvkGasHAE", 1},
+                                         {"mvkGasZaehler", 1},
+                                         {"mvkGasGS", 1},
+                                         {"mvkGasTAE", 5},
+                                         {"mvkGasVerbraucher", 5},
+                                         {"mvkGasAbzweig", 4},
+                                         {"mvkGasRichtungsaenderung", 11},
+                                         {"mvkGasRohr", 29}};  // 28 lines and the wall sleeve
+  EXPECT_EQ(kinds, drawn);
+  // As planned: house entry 2.5 m, meter 1.25 m, riser 6 m, the appliances' pipes, the monitor's 0.75 m.
+  EXPECT_EQ(lengths,
+            (std::multiset<double>{2.5, 1.25, 6.0, 0.5, 1.0, 1.5, 2.0, 0.75, 0.25, 0.25, 0.25, 0.25}));
+  EXPECT_EQ(sections.count({2, -1}), 3u);  // the entry's DN 4 with two bends on its three lines
+  EXPECT_EQ(sections.count({0, 3}), 12u);  // the appliances' own material on their three lines each
+
+  // Every component reached from the house entry over the linked neighbours.
+  ASSERT_NE(entry, nullptr);
+  std::set<const fuelnet::mvkNetBauteil*> reached{entry};
+  std::vector<const fuelnet::mvkNetBauteil*> open{entry};
+  while (!open.empty()) {
+    const fuelnet::mvkNetBauteil* at = open.back();
+    open.pop_back();
+    for (int c = 0; c < at->getAnschlussAnzahl(); ++c)
+      if (const fuelnet::mvkNetBauteil* next = at->getNachbar(c); next && reached.insert(next).second)
+        open.push_back(next);
+  }
+  EXPECT_EQ(reached.size(), container_->getBauteilCount());
+}
+
+}  // namespace
