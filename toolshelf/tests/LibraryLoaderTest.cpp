@@ -29,6 +29,7 @@ class Loader : public ::testing::Test {
     ASSERT_STREQ(getLoadedLanguage(), "en");
   }
   void TearDown() override {
+    releaseLanguageModule();  // the next test finds the source texts, as a fresh process does
     for (const std::string& path : placed_) fs::remove(path);
     CRegUtil::setRegistryKey(nullptr, nullptr);
     os::SetRegistryDirectory("");
