@@ -239,7 +239,21 @@ void PaintControl(HWND hwnd, CDC& dc) {
     editfield::Draw(hwnd, dc, text);
   } else if (cls == "Button") {
     DWORD type = hwnd->style & BS_TYPEMASK;
-    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+    if (type == BS_OWNERDRAW) {
+      // An owner-drawn button is drawn by its parent.
+      DRAWITEMSTRUCT dis;
+      dis.CtlType = ODT_BUTTON;
+      dis.CtlID = static_cast<UINT>(hwnd->id);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = (enabled ? 0u : static_cast<UINT>(ODS_DISABLED)) |
+                      (hwnd->ctl.pushed ? static_cast<UINT>(ODS_SELECTED) : 0u) |
+                      (GetFocus() == hwnd ? static_cast<UINT>(ODS_FOCUS) : 0u);
+      dis.hwndItem = hwnd;
+      dis.hDC = &dc;
+      dis.rcItem = client;
+      SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(hwnd->id),
+                  reinterpret_cast<LPARAM>(&dis));
+    } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
       RECT face = client;
       dc.FillSolidRect(&face, hwnd->ctl.pushed ? RGB(204, 228, 247) : RGB(225, 225, 225));
       Frame(dc, face, type == BS_DEFPUSHBUTTON ? GetSysColor(COLOR_HIGHLIGHT) : RGB(173, 173, 173));

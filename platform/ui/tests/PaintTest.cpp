@@ -125,15 +125,17 @@ class LabelOwner : public CWnd {
   std::vector<UINT> notifications;
 };
 
-TEST(Paint, OwnerDrawnLabelsAreDrawnByTheirParentAndNotifyingLabelsReportClicks) {
+TEST(Paint, OwnerDrawnLabelsAndButtonsAreDrawnByTheirParentAndNotifyingLabelsReportClicks) {
   LabelOwner top;
   top.CreateEx(0, "Pane", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 40}, nullptr, 0);
   HWND label = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 10, 10, 20,
                               16, top.m_hWnd, 7);
+  CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 50, 10, 20, 16, top.m_hWnd, 8);
   auto image = gfx::DC::CreateImage(100, 40, RGB(255, 255, 255));
   PaintWindow(top.m_hWnd, *image);
-  EXPECT_EQ(top.drawn, std::vector<UINT>{ODT_STATIC});
+  EXPECT_EQ(top.drawn, (std::vector<UINT>{ODT_STATIC, ODT_BUTTON}));
   EXPECT_EQ(image->GetPixel(15, 15) & 0xFFFFFF, RGB(200, 0, 0));
+  EXPECT_EQ(image->GetPixel(55, 15) & 0xFFFFFF, RGB(200, 0, 0));
   SendMessage(label, WM_LBUTTONDOWN, MK_LBUTTON, 0);
   SendMessage(label, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
   EXPECT_EQ(top.notifications, (std::vector<UINT>{0, 1}));  // STN_CLICKED, STN_DBLCLK
