@@ -145,5 +145,38 @@ TEST(Paint, OwnerDrawnLabelsAndButtonsAreDrawnByTheirParentAndNotifyingLabelsRep
   EXPECT_EQ(top.notifications.size(), 2u);
 }
 
+TEST(Paint, ListItemsPutTheirTabsAtTheListsStops) {
+  CWnd top;
+  top.CreateEx(0, "Pane", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 30}, nullptr, 0);
+  HWND list =
+      CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_USETABSTOPS, 0, 0, 600, 30, top.m_hWnd, 9);
+  SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("i\ti\ti"));
+  // The left edge of each column's ink, for stops in dialog units.
+  auto columns = [&](std::vector<int> stops) {
+    SendMessage(list, LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+    auto image = gfx::DC::CreateImage(600, 30, RGB(255, 255, 255));
+    PaintWindow(list, *image);
+    std::vector<int> edges;
+    bool inked = false;
+    for (int x = 0; x < 600; ++x) {
+      bool ink = false;
+      for (int y = 0; y < 30 && !ink; ++y) ink = image->GetPixel(x, y) != image->GetPixel(599, 29);
+      if (ink && !inked) edges.push_back(x);
+      inked = ink;
+    }
+    return edges;
+  };
+  const std::vector<int> near = columns({40, 120}), far = columns({80, 120}), every = columns({40});
+  ASSERT_EQ(near.size(), 3u);
+  ASSERT_EQ(far.size(), 3u);
+  ASSERT_EQ(every.size(), 3u);
+  const int step = near[1] - near[0];  // 40 dialog units
+  EXPECT_GT(step, 40);
+  EXPECT_EQ(near[2] - near[0], step * 3);
+  EXPECT_EQ(far[1] - far[0], step * 2);
+  EXPECT_EQ(far[2], near[2]);
+  EXPECT_EQ(every[2] - every[0], step * 2) << "one stop: every 40";
+}
+
 }  // namespace
 }  // namespace ui
