@@ -6,6 +6,7 @@
 #include "PrintEngine.h"
 #include "PrintInfoRegistry.h"
 #include "ReportData.h"
+#include "VxRnModuleExports.h"
 #include "gfx/DC.h"
 #include "ui/PrintInfo.h"
 
@@ -411,6 +412,58 @@ TEST_F(HzReportsTest, EntriesPrintToPdfThroughTheInstalledLayouts) {
     getHzPrintEngine(kind)->SetEngineDC(nullptr);
     EXPECT_EQ(getHzReportTree(kind)->GetChildren().size(), nodes);
   }
+}
+
+// The desktop's view: the exports object's themes and its completion flag.
+class HzReportsDesk : public CVxRnModuleExports {
+ public:
+  bool ChoosePipeSeries(void*, bool, int&, void*) override { return false; }
+  int UpdatePipeSettings(void*, int&, int&, std::string&, std::string&) override { return 0; }
+  bool ReloadSettings() override { return false; }
+  void EditCalcSettings(std::string&) override {}
+  void SetCalcSettings(const std::string&) override {}
+  void Calculate() override {}
+  bool EditLabelSettings() override { return false; }
+};
+
+TEST_F(HzReportsTest, TheDesktopOffersNothingBeforeTheCalculationFlag) {
+  world_->config.calcState = CHeizungConfig::kDimensioned;
+  HzReportPart* pump = part(heating::kHzPumpe, "P1");
+  system_->pumps.push_back(pump);
+  path(1, {segment(0, {pump})}, nullptr);
+  registerReportThemes();
+  HzReportsDesk desk;
+  CArrayEx<VxRnModule::tMainTheme> themes;
+  desk.GetReportThemes(themes);
+  std::map<std::string, VxRnModule::tMainTheme::tSubTheme> entries;
+  for (int t = 0; t < themes.GetSize(); ++t)
+    for (int i = 0; i < themes[t].subThemes.GetSize(); ++i)
+      entries[themes[t].subThemes[i].text] = themes[t].subThemes[i];
+  ASSERT_EQ(entries.size(), 9u);
+  auto offered = [&entries] {
+    std::vector<std::string> titles;
+    for (const auto& [title, entry] : entries)
+      if (entry.fill(nullptr, nullptr, entry.engine)) titles.push_back(title);
+    return titles;
+  };
+  EXPECT_TRUE(offered().empty());
+  desk.calculated = 1;
+  EXPECT_EQ(offered(), (std::vector<std::string>{"Allgemein", "Fließwege", "KfW Hydraulischer Abgleich",
+                                                 "Protokoll Druckprobe", "Pumpen", "Teilstrecken",
+                                                 "Teilstrecken je Fließweg"}));
+  world_->config.calcState = CHeizungConfig::kMaterials;
+  EXPECT_EQ(offered().size(), 8u) << "the bill of materials too";
+
+  // Printing through the desktop's entry fills the engine's tree and leaves the pages in the counter.
+  installLayouts();
+  const auto& pumps = entries.at("Pumpen");
+  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(dir_ / "desk.pdf");
+  ui::CPrintInfo info;
+  pumps.fill(dc.get(), &info, pumps.engine);
+  pumps.engine->SetEngineDC(nullptr);
+  EXPECT_EQ(desk.pageCount, 1);
+  EXPECT_EQ(pumps.engine->GetDataPtr(), getHzReportTree(HzReportKind::kPumpen));
+  EXPECT_EQ(getHzReportTree(HzReportKind::kPumpen)->GetChildren().size(), 1u);
 }
 
 }  // namespace
