@@ -1,11 +1,14 @@
 #include "../../cadframework/tests/ExportsTestModule.h"
 #include "BqRnModuleExports.h"
 #include "CmdLineInput.h"
+#include "DrawingFiles.h"
+#include "HeatingExportsDouble.h"
 #include "ModelessDialog.h"
 #include "SchemeFixture.h"
 #include "StrangSchema.h"
 #include "VxRnModuleExports.h"
 #include "VxUiInterface.h"
+#include "cad/ResBuf.h"
 #include "gfx/Image.h"
 #include "modelcore/AppDbx.h"
 #include "modelcore/CatalogManager.h"
@@ -332,6 +335,86 @@ TEST_F(AssistentComponentModule, ComponentDataAreEditedInTheDrinkingWaterModule)
   EXPECT_EQ(shown, "0.25");
   EXPECT_EQ(symbol.xData, text);
   EXPECT_EQ(ModelSpaceCount(), entities);
+}
+
+}  // namespace
+
+namespace {
+
+// "Bauteildaten..." and "Pumpendaten..." on a heat generator of a heating scheme, the heating module's
+// exports object registered with the installed module as the heating desktop module registers it: the
+// generator is drawn exploded, its body carries the data; a generator without data gets the riser's
+// temperatures first; the pump's data go to the pump drawn in it. The drawing is as it was afterwards.
+TEST_F(AssistentComponentModule, HeatGeneratorAndPumpDataAreEditedInTheHeatingModule) {
+  schemetest::HeatingExportsDouble heating;
+  AssistentModuleDesk heatingDesk(&heating);
+  vx_->RegisterModule(&heatingDesk, CStrangSchema::kHeating);
+  const std::unique_ptr<CVxUiInterface, void (*)(CVxUiInterface*)> registered(
+      vx_, [](CVxUiInterface* vx) { vx->RegisterModule(nullptr, CStrangSchema::kHeating); });
+  scheme_.New(CStrangSchema::kHeating);
+  scheme_.InsertStrang(0);
+  SchemaData::tStrangData& riser = scheme_.GetStrangData(0);
+  for (const char* key : {"VL", "RL"}) riser.MediumKeys.Add(key);
+  riser.VLTemp = 70;
+  riser.RLTemp = 50;
+  scheme_.InsertStorey(0);
+  const SchemaData::tSymbolPos at(0, 0, SchemaData::kRight, 0);
+  SchemaData::tSymbol& generator = scheme_.GetStrangSide(at).GetSymbol(0);
+  generator.SetBlockName("X_KESSEL_GAS");
+  SchemaData::tSymbol pump;
+  pump.SetBlockName("H_PUMPE");
+  pump.xData = "[]\r\n1001:MARVEK\r\n1000:Pumpe alt\r\n[ENDE_]\r\n";
+  generator.SetSubElement(pump);
+  ui::HWND cell = OpenAssistant();
+  ASSERT_TRUE(cell);
+  addRegApp("MARVEK");
+  const int entities = ModelSpaceCount();
+  std::vector<std::string> carried;  // the text data on the edited entity
+  heating.onEdit = [&](cad::ObjectId id) {
+    cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+    for (const cad::ResItem& item : cad::itemsFromChain(entity ? entity->xData().get() : nullptr))
+      if (item.restype == 1000) carried.push_back(std::get<std::string>(item.value));
+  };
+  auto answer = [&](const char* text) {
+    heating.answer = std::make_unique<CNode>();
+    heating.answer->AddLeaf("1001", "MARVEK");
+    heating.answer->AddLeaf("1000", text);
+  };
+
+  struct Step {
+    const char* pick;
+    const char* answer;  // null: the dialog is cancelled
+    std::vector<std::string> calls;
+    std::vector<std::string> carried;
+    std::string generatorText;  // what the symbols hold afterwards
+    std::string pumpText;
+  };
+  const Step steps[] = {
+      {"NetCalcProps",
+       "Kessel 24 kW",
+       {"boiler H_KESSEL 70/50", "edit H_KESSEL"},
+       {},
+       "Kessel 24 kW",
+       "Pumpe alt"},
+      {"NetCalcProps", nullptr, {"edit H_KESSEL"}, {"Kessel 24 kW"}, "Kessel 24 kW", "Pumpe alt"},
+      {"PumpProps", "Pumpe neu", {"edit H_PUMPE"}, {"Pumpe alt"}, "Kessel 24 kW", "Pumpe neu"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.pick);
+    heating.calls.clear();
+    carried.clear();
+    if (step.answer) answer(step.answer);
+    pick_ = step.pick;
+    ui::SendMessage(cell, ui::BM_CLICK);
+    ui::PumpMessages();
+    EXPECT_EQ(heating.calls, step.calls);
+    EXPECT_EQ(carried, step.carried);
+    const SchemaData::tSymbol& symbol = scheme_.GetSymbol(at);
+    EXPECT_NE(symbol.xData.find(step.generatorText), std::string::npos) << symbol.xData;
+    ASSERT_TRUE(symbol.SubElements);
+    EXPECT_NE(symbol.SubElements->Symbols[0].xData.find(step.pumpText), std::string::npos);
+    EXPECT_EQ(ModelSpaceCount(), entities);
+  }
 }
 
 }  // namespace
