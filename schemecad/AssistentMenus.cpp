@@ -11,7 +11,9 @@
 #include "DlgSymbolData.h"
 #include "DrawContext.h"
 #include "DrawSchemeUtils.h"
+#include "FHManifoldRecord.h"
 #include "Format.h"
+#include "HeatingProjectData.h"
 #include "MarvekLib.h"
 #include "PlannerDialogs.h"
 #include "StrangSchema.h"
@@ -558,6 +560,19 @@ void CDlgSchemaAssistent::EditComponentEntity(cad::ObjectId entity, const tSymbo
     if (!pump || text != edited.xData) {
       edited.xData = text;
       scheme_->SetModified(1);
+    }
+    // A linked floor-heating manifold takes its record back from the block, its name to the element.
+    if (!pump && edited.Is(Symbol::kFHManifold) && edited.Pin > 0 &&
+        edited.Extra.size() == kManifoldRecordSize) {
+      FHManifoldRecord record;
+      record.FromBytes(edited.Extra);
+      const FHManifoldRecord before = record;
+      readManifoldXData(entity, record);
+      if (!(record == before)) {
+        edited.Extra = record.ToBytes();
+        if (CBqHeatingDesk* desk = MenuHeatingDesk(scheme_->GetNetType()))
+          desk->SetElementText(edited.Pin, schemerecord::text(record.name));
+      }
     }
   }
 }

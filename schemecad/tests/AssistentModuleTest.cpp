@@ -2,6 +2,8 @@
 #include "BqRnModuleExports.h"
 #include "CmdLineInput.h"
 #include "DrawingFiles.h"
+#include "FHManifoldRecord.h"
+#include "HeatingDeskDouble.h"
 #include "HeatingExportsDouble.h"
 #include "ModelessDialog.h"
 #include "SchemeFixture.h"
@@ -415,6 +417,78 @@ TEST_F(AssistentComponentModule, HeatGeneratorAndPumpDataAreEditedInTheHeatingMo
     EXPECT_NE(symbol.SubElements->Symbols[0].xData.find(step.pumpText), std::string::npos);
     EXPECT_EQ(ModelSpaceCount(), entities);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A heating desktop module that keeps the texts written to its elements.
+class AssistentTextDesk : public schemetest::HeatingDeskDouble {
+ public:
+  using HeatingDeskDouble::HeatingDeskDouble;
+  void SetElementText(int id, const std::string& text) override { texts.emplace_back(id, text); }
+  std::vector<std::pair<int, std::string>> texts;
+};
+
+// The manifold record a drawn manifold carries, renamed in place as the heating module's dialog does.
+void AssistentRenameManifold(cad::ObjectId id, const char* name) {
+  cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForWrite);
+  if (!entity) return;
+  std::vector<cad::ResItem> items = cad::itemsFromChain(entity->xData("MARVEK").get());
+  cad::Bytes bytes;
+  std::erase_if(items, [&](const cad::ResItem& item) {
+    if (item.restype != 1004) return false;
+    const auto& chunk = std::get<cad::Bytes>(item.value);
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    return true;
+  });
+  FHManifoldRecord record;
+  if (!record.FromBytes(bytes)) return;
+  schemerecord::setText(record.name, name);
+  const std::vector<uint8_t> renamed = record.ToBytes();
+  for (size_t at = 0; at < renamed.size(); at += 127)
+    items.push_back(
+        {1004, cad::Bytes(renamed.begin() + at, renamed.begin() + std::min(renamed.size(), at + 127))});
+  entity->setXData(cad::chainFromItems(items).get());
+}
+
+// "Bauteildaten..." on a floor-heating manifold linked to an element: the record the heating module left
+// on the drawn block comes back into the symbol and its name goes to the element.
+TEST_F(AssistentComponentModule, ALinkedManifoldTakesItsRecordBackAndNamesItsElement) {
+  schemetest::HeatingExportsDouble heating;
+  AssistentTextDesk desk(&heating);
+  vx_->RegisterModule(&desk, CStrangSchema::kHeating);
+  const std::unique_ptr<CVxUiInterface, void (*)(CVxUiInterface*)> registered(
+      vx_, [](CVxUiInterface* vx) { vx->RegisterModule(nullptr, CStrangSchema::kHeating); });
+  scheme_.New(CStrangSchema::kHeating);
+  scheme_.InsertStrang(0);
+  for (const char* key : {"VL", "RL"}) scheme_.GetStrangData(0).MediumKeys.Add(key);
+  scheme_.InsertStorey(0);
+  const SchemaData::tSymbolPos at(0, 0, SchemaData::kRight, 0);
+  SchemaData::tSymbol& manifold = scheme_.GetStrangSide(at).GetSymbol(0);
+  manifold.SetBlockName("FHManifold");
+  manifold.Pin = 7;
+  FHManifoldRecord record;
+  record.circuits = 4;
+  schemerecord::setText(record.name, "alt");
+  manifold.Extra = record.ToBytes();
+  ui::HWND cell = OpenAssistant();
+  ASSERT_TRUE(cell);
+  const int entities = ModelSpaceCount();
+  heating.onEdit = [](cad::ObjectId id) { AssistentRenameManifold(id, "Verteiler OG"); };
+  heating.answer = std::make_unique<CNode>();
+  heating.answer->AddLeaf("1001", "MARVEK");
+  pick_ = "NetCalcProps";
+  ui::SendMessage(cell, ui::BM_CLICK);
+  ui::PumpMessages();
+  EXPECT_EQ(heating.calls, std::vector<std::string>{"edit FBHVVL04"});
+  EXPECT_EQ(desk.texts, (std::vector<std::pair<int, std::string>>{{7, "Verteiler OG"}}));
+  FHManifoldRecord back;
+  ASSERT_TRUE(back.FromBytes(scheme_.GetSymbol(at).Extra));
+  EXPECT_EQ(schemerecord::text(back.name), "Verteiler OG");
+  EXPECT_EQ(back.circuits, 4);
+  EXPECT_EQ(ModelSpaceCount(), entities);
 }
 
 }  // namespace
