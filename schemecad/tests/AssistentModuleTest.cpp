@@ -198,6 +198,14 @@ Function AssistentModuleCall(os::HMODULE module, const char* name) {
   return reinterpret_cast<Function>(os::GetProcAddress(module, name));
 }
 
+// A heating desktop module that keeps the texts written to its elements.
+class AssistentTextDesk : public schemetest::HeatingDeskDouble {
+ public:
+  using HeatingDeskDouble::HeatingDeskDouble;
+  void SetElementText(int id, const std::string& text) override { texts.emplace_back(id, text); }
+  std::vector<std::pair<int, std::string>> texts;
+};
+
 // The two installed modules as the desktop program has them: SchemeCad loaded by the CAD host,
 // PotableCad started as the host starts it, a catalogue list whose drinking-water symbol catalogue
 // knows the scheme's wash-basin, the drinking-water desktop module's object registered with SchemeCad.
@@ -261,7 +269,10 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     part_.DestroyWindow();
     app_.m_pMainWnd = nullptr;
     main_.DestroyWindow();
-    if (vx_) vx_->RegisterModule(nullptr, CStrangSchema::kSanitary);
+    if (vx_) {
+      vx_->RegisterModule(nullptr, CStrangSchema::kSanitary);
+      vx_->RegisterModule(nullptr, CStrangSchema::kHeating);
+    }
     desk_.reset();
     if (potableEntry_) {
       EXPECT_EQ(potableEntry_(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
@@ -269,6 +280,16 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     mvkCatalogManager::getInstance()->close();
     if (quitHost_) quitHost_();
     SchemeSettingsTest::TearDown();
+  }
+  // A heating scheme of one riser with supply and return in one storey, the heating desktop module
+  // registered as the desktop registers it (until the test ends).
+  void HeatingScheme() {
+    heatingDesk_ = std::make_unique<AssistentTextDesk>(&heating_);
+    vx_->RegisterModule(heatingDesk_.get(), CStrangSchema::kHeating);
+    scheme_.New(CStrangSchema::kHeating);
+    scheme_.InsertStrang(0);
+    for (const char* key : {"VL", "RL"}) scheme_.GetStrangData(0).MediumKeys.Add(key);
+    scheme_.InsertStorey(0);
   }
   // The assistant of the scheme and its first cell right of the riser.
   ui::HWND OpenAssistant() {
@@ -291,6 +312,8 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
   void (*quitHost_)() = nullptr;
   int (*potableEntry_)(int, void*) = nullptr;
   std::unique_ptr<AssistentModuleDesk> desk_;
+  schemetest::HeatingExportsDouble heating_;
+  std::unique_ptr<AssistentTextDesk> heatingDesk_;
   CStrangSchema scheme_;
   std::unique_ptr<CModelessDialog> assistant_;
 };
@@ -348,18 +371,11 @@ namespace {
 // generator is drawn exploded, its body carries the data; a generator without data gets the riser's
 // temperatures first; the pump's data go to the pump drawn in it. The drawing is as it was afterwards.
 TEST_F(AssistentComponentModule, HeatGeneratorAndPumpDataAreEditedInTheHeatingModule) {
-  schemetest::HeatingExportsDouble heating;
-  AssistentModuleDesk heatingDesk(&heating);
-  vx_->RegisterModule(&heatingDesk, CStrangSchema::kHeating);
-  const std::unique_ptr<CVxUiInterface, void (*)(CVxUiInterface*)> registered(
-      vx_, [](CVxUiInterface* vx) { vx->RegisterModule(nullptr, CStrangSchema::kHeating); });
-  scheme_.New(CStrangSchema::kHeating);
-  scheme_.InsertStrang(0);
+  schemetest::HeatingExportsDouble& heating = heating_;
+  HeatingScheme();
   SchemaData::tStrangData& riser = scheme_.GetStrangData(0);
-  for (const char* key : {"VL", "RL"}) riser.MediumKeys.Add(key);
   riser.VLTemp = 70;
   riser.RLTemp = 50;
-  scheme_.InsertStorey(0);
   const SchemaData::tSymbolPos at(0, 0, SchemaData::kRight, 0);
   SchemaData::tSymbol& generator = scheme_.GetStrangSide(at).GetSymbol(0);
   generator.SetBlockName("X_KESSEL_GAS");
@@ -423,14 +439,6 @@ TEST_F(AssistentComponentModule, HeatGeneratorAndPumpDataAreEditedInTheHeatingMo
 
 namespace {
 
-// A heating desktop module that keeps the texts written to its elements.
-class AssistentTextDesk : public schemetest::HeatingDeskDouble {
- public:
-  using HeatingDeskDouble::HeatingDeskDouble;
-  void SetElementText(int id, const std::string& text) override { texts.emplace_back(id, text); }
-  std::vector<std::pair<int, std::string>> texts;
-};
-
 // The manifold record a drawn manifold carries, renamed in place as the heating module's dialog does.
 void AssistentRenameManifold(cad::ObjectId id, const char* name) {
   cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForWrite);
@@ -456,15 +464,8 @@ void AssistentRenameManifold(cad::ObjectId id, const char* name) {
 // "Bauteildaten..." on a floor-heating manifold linked to an element: the record the heating module left
 // on the drawn block comes back into the symbol and its name goes to the element.
 TEST_F(AssistentComponentModule, ALinkedManifoldTakesItsRecordBackAndNamesItsElement) {
-  schemetest::HeatingExportsDouble heating;
-  AssistentTextDesk desk(&heating);
-  vx_->RegisterModule(&desk, CStrangSchema::kHeating);
-  const std::unique_ptr<CVxUiInterface, void (*)(CVxUiInterface*)> registered(
-      vx_, [](CVxUiInterface* vx) { vx->RegisterModule(nullptr, CStrangSchema::kHeating); });
-  scheme_.New(CStrangSchema::kHeating);
-  scheme_.InsertStrang(0);
-  for (const char* key : {"VL", "RL"}) scheme_.GetStrangData(0).MediumKeys.Add(key);
-  scheme_.InsertStorey(0);
+  schemetest::HeatingExportsDouble& heating = heating_;
+  HeatingScheme();
   const SchemaData::tSymbolPos at(0, 0, SchemaData::kRight, 0);
   SchemaData::tSymbol& manifold = scheme_.GetStrangSide(at).GetSymbol(0);
   manifold.SetBlockName("FHManifold");
@@ -483,7 +484,7 @@ TEST_F(AssistentComponentModule, ALinkedManifoldTakesItsRecordBackAndNamesItsEle
   ui::SendMessage(cell, ui::BM_CLICK);
   ui::PumpMessages();
   EXPECT_EQ(heating.calls, std::vector<std::string>{"edit FBHVVL04"});
-  EXPECT_EQ(desk.texts, (std::vector<std::pair<int, std::string>>{{7, "Verteiler OG"}}));
+  EXPECT_EQ(heatingDesk_->texts, (std::vector<std::pair<int, std::string>>{{7, "Verteiler OG"}}));
   FHManifoldRecord back;
   ASSERT_TRUE(back.FromBytes(scheme_.GetSymbol(at).Extra));
   EXPECT_EQ(schemerecord::text(back.name), "Verteiler OG");
