@@ -1,4 +1,5 @@
 // The library entry and the exported entries of "Cad/Rohrnetz Gas/FuelNetCad_2k3x32.so".
+#include "GasModulInit.h"
 #include "GasModuleHooks.h"
 #include "GasModuleServices.h"
 #include "GasNetContainer.h"
@@ -11,6 +12,7 @@
 #include "cad/Database.h"
 #include "modelcore/AppDbx.h"
 #include "os/ResourceState.h"
+#include "ui/Cursor.h"
 
 #define FUELNETCAD_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -34,6 +36,7 @@ struct FuelNetCadLibraryEntry {
     };
     wait.progress = [](int percent) { mvkWaitMessageHolder::getInstance()->get()->SetProzent(percent); };
     wait.hide = [] { mvkWaitMessageHolder::getInstance()->hide(); };
+    wait.waitCursor = [](bool on) { on ? ui::BeginWaitCursor() : ui::EndWaitCursor(); };
   }
   ~FuelNetCadLibraryEntry() {
     setMarvekVars(nullptr);
@@ -54,7 +57,7 @@ FuelNetCadLibraryEntry fuelNetCadLibraryEntry;
 FUELNETCAD_EXPORT int acrxEntryPoint(int message, void*) {
   switch (message) {
     case MvkAppDbx::kInitAppMsg:
-      fuelnet::registerNetModelClasses();
+      fuelnet::GasRegisterClasses();
       return MvkAppDbx::kRetOK;
     case MvkAppDbx::kLoadDwgMsg:
       if (fuelnet::mvkNetApplication* application = fuelnet::mvkNetApplication::getInstance())
