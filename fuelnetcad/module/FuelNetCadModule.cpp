@@ -6,6 +6,7 @@
 #include "GasTecListe.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
+#include "ModuleShell.h"
 #include "NetObject.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
@@ -24,6 +25,10 @@ struct FuelNetCadLibraryEntry {
     getModulePaths().init(module);
     if (module) os::RegisterExtensionModule(module);
     setNetMediumKey("GAS");
+    // The ids of the gas catalogues carry the module's prefix ("GAS_KATALOG").
+    mvkModuleShell shell;
+    shell.catalogPrefix = [] { return getNetMediumKey() + "_"; };
+    setModuleShell(std::move(shell));
     // The module's settings service, on the host's working drawing.
     setMarvekVars(&vars);
     fuelnet::registerNetModelClasses();

@@ -289,6 +289,20 @@ TEST_F(GasStroemungswegeOVGW, PipeZetaReynoldsNumberAndLossOfComponentRows) {
             "Fließweg 1, Verbraucher: ?");
 }
 
+TEST_F(GasStroemungswegeOVGW, TextExportListsTheFlowPathsRows) {
+  mvkGasTeilstrecke* s = strecke({teil("mvkGasHahn"), teil("mvkGasVerbraucher")}, 20, 0.02, 1.0);
+  path({s});
+  const std::string file = folder_.path() + "/wege.txt";
+  int pages = 0;
+  ASSERT_TRUE(GasStroemungswegeOVGWExport("TXT", file, 0, &pages));
+  EXPECT_EQ(pages, 1);
+  std::string text;
+  ASSERT_TRUE(os::ReadFile(file, text));
+  for (const char* line : {"Druckbilanz Strömungswege ÖVGW", "Anlage 1",
+                           "Fließweg 1, Verbraucher: Verbraucher", "Teilstrecke", "Hahn", "1/2"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
 // Both reports print through the installed layouts onto a PDF page by page, as the print job does.
 TEST_F(GasStroemungswegeOVGW, BothReportsPrintToPdf) {
   mvkGasTeilstrecke* s = strecke({teil("mvkGasHahn"), teil("mvkGasVerbraucher")}, 20, 0.02, 1.0);

@@ -4,8 +4,10 @@
 #include "CatalogList.h"
 #include "GasModulInit.h"
 #include "GasTestDrawing.h"
+#include "ModuleShell.h"
 #include "PrintInfoRegistry.h"
 #include "mvkGasNetContainer.h"
+#include "pipetables/PipeTables.h"
 
 #include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
@@ -114,6 +116,38 @@ TEST_F(GasModulInit, InitialisesOnceAfterACatalogueIsFound) {
   fuelnet::GasRegisterReports();
   EXPECT_EQ(gasRegisteredEntries(), entries);
   EXPECT_EQ(boxes_.boxes.size(), 1u);
+}
+
+// The shipped catalogue is the gas module's default: its id selects the gas-only pipe series, and its
+// tables are there.
+TEST_F(GasModulInit, TheShippedCatalogueBecomesTheDrawingsCatalogue) {
+  ostest::EnvVar shipped{"MVK_PROGRAM_FILES_COMMON",
+                         (std::string(MVK_PROGRAM_DIR) + "/../Common Files").c_str()};
+  mvkModuleShell shell;
+  shell.catalogPrefix = [] { return getNetMediumKey() + "_"; };
+  setModuleShell(shell);
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));
+  const bool initialised = fuelnet::GasInitHerstellerdaten();
+  setModuleShell({});
+  ASSERT_TRUE(initialised);
+  const std::vector<mvkCatalogEntry>& list = getCatalogList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].id, "USER");
+  fuelnet::mvkGasNetContainer* container = fuelnet::getActiveGasContainer();
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(container->herstellerKatalog, "GAS");
+  EXPECT_EQ(container->hersteller, "Gaskatalog");
+  EXPECT_NE(container->getDefaultSeries(false), nullptr);
+  for (const auto& [key, flexible] : {std::pair{"EN10220", false}, std::pair{"EN15266", true}}) {
+    pt::CPipeSeries* series = container->findSeries(key, flexible);
+    ASSERT_NE(series, nullptr) << key;
+    EXPECT_EQ(series->catalogue, "GAS");
+  }
+  for (const char* table :
+       {"GAS\\KurzText", "GAS\\Gas.Haehne", "GAS\\Gas.GasStroemungsWaechter", "GAS\\Anschluesse"}) {
+    CMatTableBody* body = nullptr;
+    EXPECT_EQ(MatGetTable(body, nullptr, table), MAT_OK) << table;
+  }
 }
 
 // Every gas class is made by its name, and every element of the shipped master data names one; a
