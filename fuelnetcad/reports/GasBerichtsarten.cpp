@@ -9,6 +9,7 @@
 #include "PrintEngine.h"
 #include "PrintRun.h"
 #include "ReportData.h"
+#include "ReportTextFile.h"
 
 #include <array>
 #include <memory>

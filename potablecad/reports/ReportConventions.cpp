@@ -7,6 +7,7 @@
 #include "PrintRun.h"
 #include "ReportData.h"
 #include "ReportLayouts.h"
+#include "ReportTextFile.h"
 
 namespace {
 
