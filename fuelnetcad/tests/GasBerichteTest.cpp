@@ -1,9 +1,11 @@
 // The ÖVGW reports: the settings and summary of a calculation, the pressure balance of the flow paths,
 // their text export and their print through the installed layouts.
 #include "GasBerichte.h"
+#include "GasModulInit.h"
 #include "GasTestAnlage.h"
 #include "ModulePaths.h"
 #include "PrintEngine.h"
+#include "PrintInfoRegistry.h"
 #include "ReportData.h"
 #include "gfx/DC.h"
 #include "os/FileSystem.h"
@@ -40,6 +42,7 @@ class GasBerichte : public AnlageTest {
       GasBerichtLeeren(static_cast<GasBerichtsart>(i));
       GasBerichtEngine(static_cast<GasBerichtsart>(i))->SetEngineDC(nullptr);
     }
+    GasUnregisterReports();
     getModulePaths() = savedPaths_;
     AnlageTest::TearDown();
   }
@@ -189,6 +192,31 @@ TEST_F(GasBerichtOVGW, TextExportAppendsAndAddsItsPagesToTheCountHanded) {
   EXPECT_LT(text.find("Vorher"), text.find("Berechnungsergebnisse ÖVGW - Einstellungen"));
   EXPECT_NE(text.find("200 Pa"), std::string::npos);
   EXPECT_NE(text.find("Anlage 1"), std::string::npos);
+}
+
+// The registered entry reaches the report: availability, export through the text layout with the
+// pages added to the job's count, and the clean-up at the end of a print job.
+TEST_F(GasBerichtOVGW, TheRegisteredEntryReachesTheReport) {
+  GasRegisterReports();
+  CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
+  CPrintInfoRegistry::POSITION pos = 0;
+  PRINTINFO_DATA* entry = registry.GetFirstPrintInfo(pos, "Dizozidarizberechnung");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->reportName, "Berechnungsergebnisse ÖVGW");
+  EXPECT_EQ(entry->pfnCreateEngine(), GasBerichtEngine(GasBerichtsart::kBerechnungOVGW));
+  container().getEinstellungen().verfahren = kGasOevgw;
+  anlage_.setFlagB();
+  EXPECT_TRUE(entry->pfnIsAvailable());
+  std::vector<std::string> texts;
+  int pages = 3;
+  EXPECT_TRUE(entry->pfnExport("TXT", folder_.path() + "/job.txt", texts, pages));
+  EXPECT_EQ(pages, 5);
+  EXPECT_FALSE(daten(GasBerichtsart::kBerechnungOVGW).GetChildren().empty());
+  entry->pfnEndPrinting(nullptr, nullptr);
+  EXPECT_TRUE(daten(GasBerichtsart::kBerechnungOVGW).GetChildren().empty());
+  GasUnregisterReports();
+  pos = 0;
+  EXPECT_EQ(registry.GetFirstPrintInfo(pos, "Dizozidarizberechnung"), nullptr);
 }
 
 using GasStroemungswegeOVGW = GasBerichte;
