@@ -60,8 +60,7 @@ void GasBerichtRoutinen(PRINTINFO_DATA& entry, GasFuellen fill, GasExport export
   entry.pfnIsAvailable = available;
 }
 
-// The entry of a table row; without routines (a report still to come) its layout routine stays empty.
-PRINTINFO_DATA GasBerichtEintrag(const GasBerichtZeile& row) {
+PRINTINFO_DATA GasBerichtZeileEintrag(const GasBerichtZeile& row) {
   PRINTINFO_DATA entry;
   entry.appName = row.theme;
   entry.groupTitle = getLangText(row.theme);
@@ -93,12 +92,18 @@ PRINTINFO_DATA GasBerichtEintrag(const GasBerichtZeile& row) {
 
 }  // namespace
 
+PRINTINFO_DATA GasBerichtEintrag(GasBerichtsart kind) {
+  for (const GasBerichtZeile& row : kGasBerichtZeilen)
+    if (row.kind == kind) return GasBerichtZeileEintrag(row);
+  return {};
+}
+
 void GasRegisterReports() {
   CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
   std::string theme;
   for (const GasBerichtZeile& row : kGasBerichtZeilen) {
     if (theme != row.theme) registry.AddAppInfo(theme = row.theme);
-    PRINTINFO_DATA entry = GasBerichtEintrag(row);
+    PRINTINFO_DATA entry = GasBerichtZeileEintrag(row);
     if (entry.pfnLayout) registry.AddPrintInfo(entry);
   }
 }

@@ -118,6 +118,37 @@ TEST_F(GasModulInit, InitialisesOnceAfterACatalogueIsFound) {
   EXPECT_EQ(boxes_.boxes.size(), 1u);
 }
 
+TEST_F(GasModulInit, EntriesInTheirTablePlaces) {
+  const std::string text = "TXT|ASCII-Export;";
+  struct Case {
+    fuelnet::GasBerichtsart kind;
+    const char* theme;
+    const char* title;
+    int32_t selected, exportEntry;
+    std::string formats;
+    bool routines;
+  } cases[] = {
+      {fuelnet::GasBerichtsart::kBerechnung, "Dizozidarizberechnung", "Berechnungsergebnisse", 1, 0, text,
+       false},
+      {fuelnet::GasBerichtsart::kBerechnungOVGW, "Dizozidarizberechnung", "Berechnungsergebnisse ÖVGW", 1, 0,
+       text, true},
+      {fuelnet::GasBerichtsart::kStroemungswegeOVGW, "Dizozidarizberechnung",
+       "Druckbilanz Strömungswege ÖVGW", 1, 0, text, true},
+      {fuelnet::GasBerichtsart::kTRGIProtokolle, "Dizozidarizberechnung", "TRGI Protokolle", 1, 0, "", false},
+      {fuelnet::GasBerichtsart::kStueckliste, "Material", "Stückliste (Projekt)", 0, 1,
+       text + "XLS|Excel-Export;ASD|ASD-Export;UGS|UGS-Export;D81|GAEB-Export;", false},
+  };
+  for (const Case& c : cases) {
+    const PRINTINFO_DATA entry = fuelnet::GasBerichtEintrag(c.kind);
+    EXPECT_EQ(entry.appName, c.theme) << c.title;
+    EXPECT_EQ(entry.reportName, c.title);
+    EXPECT_EQ(entry.selected, c.selected) << c.title;
+    EXPECT_EQ(entry.exportEntry, c.exportEntry) << c.title;
+    EXPECT_EQ(entry.exportFormats, c.formats) << c.title;
+    EXPECT_EQ(static_cast<bool>(entry.pfnLayout), c.routines) << c.title;
+  }
+}
+
 // The shipped catalogue is the gas module's default: its id selects the gas-only pipe series, and its
 // tables are there.
 TEST_F(GasModulInit, TheShippedCatalogueBecomesTheDrawingsCatalogue) {
