@@ -6,12 +6,15 @@
 #include "mvkGasNetContainer.h"
 
 #include "ASCIIExport.h"
+#include "PrintEngine.h"
 #include "ReportData.h"
 #include "StLList.h"
+#include "os/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace fuelnet {
 namespace {
@@ -194,6 +197,36 @@ TEST_F(GasStuecklisteTest, AvailableAfterACalculationWithMaterials) {
     container_->calcState = state;
     EXPECT_EQ(GasStuecklisteVerfuegbar(), state > 10) << state;
   }
+}
+
+TEST_F(GasStuecklisteTest, ReportEntryWritesWholeFilesOrNone) {
+  add<mvkGasVerbraucher>("V", "Herd");
+  os::RecordingMessageBoxHost boxes;
+  const std::string folder = ::testing::TempDir() + "gas-stueckliste/";
+  std::filesystem::create_directories(folder);
+  std::unique_ptr<CPrintEngine> engine = CPrintEngine::newInstance();
+  CDataTree tree;
+  std::vector<std::string> texts;
+  struct Case {
+    const char* format;
+    std::string path;
+    bool written;
+  } cases[] = {{"UGS", folder + "liste.ugs", true},
+               {"asd", folder + "liste.asd", true},
+               {"ASD", folder + "fehlt/liste.asd", false},
+               {"PDF", folder + "liste.pdf", false},
+               {"TXT", folder + "ohne-layout.txt", false}};  // no layout in the tests' module folders
+  for (const Case& c : cases) {
+    int pages = 4;
+    EXPECT_EQ(GasStuecklisteExport(*engine, tree, c.format, c.path, texts, pages), c.written) << c.format;
+    EXPECT_EQ(std::filesystem::exists(c.path), c.written) << c.format;
+    EXPECT_FALSE(std::filesystem::exists(c.path + ".tmp")) << c.format;
+    EXPECT_EQ(pages, 4) << c.format;
+  }
+  int pages = 7;
+  EXPECT_EQ(GasStuecklisteDrucken(*engine, tree, nullptr, nullptr, texts, pages), 0);
+  EXPECT_EQ(pages, 0);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
