@@ -164,9 +164,6 @@ inline int MatSelectRecordHandle(MATHANDLE record, bool respectDisabled) {
 inline int MatGetHerstellerName(std::string& name, CMatTableBody* table) {
   return Import<101, int(std::string&, CMatTableBody*)>::Call(name, table);
 }
-inline int MatGetHerstellerNameOf(std::string& name, MATHANDLE handle) {
-  return Import<102, int(std::string&, MATHANDLE)>::Call(name, handle);
-}
 inline int MatHasKey(CMatTableBody* table, MATHANDLE key) {
   return Import<107, int(CMatTableBody*, MATHANDLE)>::Call(table, key);
 }

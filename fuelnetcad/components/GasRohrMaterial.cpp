@@ -62,6 +62,17 @@ struct GasRohrTabellen {
   }
 };
 
+// The manufacturer name of the record that holds the article, read through one of the record's article
+// tables.
+std::string gasArtikelHersteller(uint32_t article) {
+  std::string id, name;
+  if (!article || matdb::MatGetHerstellerID(id, article) != MAT_OK) return {};
+  for (const char* table : {"KurzText", "ArtikelInfo1", "Anschluesse"})
+    if (CMatTableBody* body = gasKatalogTabelle(id, table))
+      return matdb::MatGetHerstellerName(name, body) == MAT_OK ? name : std::string();
+  return {};
+}
+
 bool gasRohrEndeOhneUebergang(const mvkNetBauteil* neighbour) {
   return dynamic_cast<const mvkGasRohr*>(neighbour) || dynamic_cast<const mvkGasAbzweig*>(neighbour) ||
          dynamic_cast<const mvkGasDoppelabzweig*>(neighbour) ||
@@ -101,8 +112,7 @@ bool mvkGasRohr::determineMaterial() {
   const std::string pipeType =
       size && !size->coupling.empty() ? size->coupling : std::string(getSizeArtikelText());
   const uint32_t article = size ? gasNameHandle(size->article) : 0;
-  std::string manufacturer;
-  if (!article || matdb::MatGetHerstellerNameOf(manufacturer, article) != MAT_OK) manufacturer.clear();
+  std::string manufacturer = gasArtikelHersteller(article);
   if (manufacturer.empty())
     if (const mvkGasNetContainer* container = getActiveGasContainer()) manufacturer = container->hersteller;
 
