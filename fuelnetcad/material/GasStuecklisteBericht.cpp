@@ -10,7 +10,6 @@
 #include "PrintEngine.h"
 #include "PrintRun.h"
 #include "ReportData.h"
-#include "ReportTextFile.h"
 #include "UGSExport.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include "PrintRun.h"
 #include "ReportData.h"
 #include "ReportLayouts.h"
-#include "ReportTextFile.h"
 
 namespace {
 
