@@ -3,6 +3,7 @@
 #include "GasStueckliste.h"
 
 #include "GasMaterial.h"
+#include "GasNetzWege.h"
 #include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasHAE.h"
@@ -35,13 +36,6 @@ enum GasStlListe {
   kGasStlAnzahl
 };
 
-using GasKlassenTest = bool (*)(const mvkNetBauteil*);
-
-template <class T>
-bool gasStlIst(const mvkNetBauteil* component) {
-  return dynamic_cast<const T*>(component) != nullptr;
-}
-
 struct GasStlDurchgang {
   GasKlassenTest test;
   GasStlListe list;
@@ -49,22 +43,22 @@ struct GasStlDurchgang {
 
 // The class passes before the installations' accessories and bends, in their order.
 const GasStlDurchgang kGasStlVorher[] = {
-    {gasStlIst<mvkGasVerbraucher>, kGasStlVerbraucher},
-    {gasStlIst<mvkGasTAE>, kGasStlArmaturen},
-    {gasStlIst<mvkGasGS>, kGasStlArmaturen},
-    {gasStlIst<mvkGasHahn>, kGasStlArmaturen},
-    {gasStlIst<mvkGasSchieber>, kGasStlArmaturen},
-    {gasStlIst<mvkGasApparat>, kGasStlArmaturen},
-    {gasStlIst<mvkGasRohr>, kGasStlRohre},
-    {gasStlIst<mvkGasAbzweig>, kGasStlFormteile},
-    {gasStlIst<mvkGasDoppelabzweig>, kGasStlFormteile},
-    {gasStlIst<mvkGasRichtungsaenderung>, kGasStlFormteile},
-    {gasStlIst<mvkGasUebergang>, kGasStlFormteile},
+    {GasIstKlasse<mvkGasVerbraucher>, kGasStlVerbraucher},
+    {GasIstKlasse<mvkGasTAE>, kGasStlArmaturen},
+    {GasIstKlasse<mvkGasGS>, kGasStlArmaturen},
+    {GasIstKlasse<mvkGasHahn>, kGasStlArmaturen},
+    {GasIstKlasse<mvkGasSchieber>, kGasStlArmaturen},
+    {GasIstKlasse<mvkGasApparat>, kGasStlArmaturen},
+    {GasIstKlasse<mvkGasRohr>, kGasStlRohre},
+    {GasIstKlasse<mvkGasAbzweig>, kGasStlFormteile},
+    {GasIstKlasse<mvkGasDoppelabzweig>, kGasStlFormteile},
+    {GasIstKlasse<mvkGasRichtungsaenderung>, kGasStlFormteile},
+    {GasIstKlasse<mvkGasUebergang>, kGasStlFormteile},
 };
 const GasStlDurchgang kGasStlNachher[] = {
-    {gasStlIst<mvkGasDruckregler>, kGasStlGvu},
-    {gasStlIst<mvkGasHAE>, kGasStlGvu},
-    {gasStlIst<mvkGasZaehler>, kGasStlGvu},
+    {GasIstKlasse<mvkGasDruckregler>, kGasStlGvu},
+    {GasIstKlasse<mvkGasHAE>, kGasStlGvu},
+    {GasIstKlasse<mvkGasZaehler>, kGasStlGvu},
 };
 
 // The section texts of the report and of an export; the pipes share their section with the fittings.
@@ -101,7 +95,7 @@ void gasStlDurchgaenge(const std::vector<mvkNetBauteil*>& components, const GasS
                        const GasStlDurchgang* last, const GasStlZiele& lists) {
   for (const GasStlDurchgang* pass = first; pass != last; ++pass)
     for (mvkNetBauteil* component : components) {
-      if (component->getFlagA() || !pass->test(component)) continue;
+      if (component->getFlagA() || !pass->test(*component)) continue;
       component->getBillOfMaterials(lists[pass->list], lists[kGasStlFormteile], 1.0);
       component->setFlagA(1);
     }
