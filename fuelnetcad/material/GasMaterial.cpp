@@ -297,6 +297,15 @@ void addArticleSetToList(const std::string& catalogueId, CMatArtikelSet* set, St
   if (catalogueId != "USER" && (!info1 || matdb::MatGetHerstellerName(manufacturer, info1) != MAT_OK))
     manufacturer.clear();
   for (const GasSetItem& item : gasSetItems(set)) {
+    const float quantity = static_cast<float>(item.quantity * factor);
+    // A set the expansion left as it is holds itself: no article to order, its text only.
+    if (GasIstArtikelSet(item.article)) {
+      std::string text;
+      if (matdb::MatGetKurzText(text, item.article) != MAT_OK || text.empty())
+        text = gasHandleText(item.article);
+      list.AddPosition(quantity, getLangText("@Stückliste_Menge@Stck"), "", "", "", text, "", 0, "", 0);
+      continue;
+    }
     std::string unit = getLangText("@Stückliste_Menge@Stck");
     if (info1) getArticleStringTableText(unit, info1, item.article);
     std::string shortText;
@@ -304,9 +313,8 @@ void addArticleSetToList(const std::string& catalogueId, CMatArtikelSet* set, St
       shortText = getLangText("@Stücklistenausgabe@Kein Kurztext verfügbar");
     std::string sortKey;
     if (!info2 || matdb::MatGetString(sortKey, info2, item.article, 0, 5) != MAT_OK) sortKey.clear();
-    list.AddPosition(static_cast<float>(item.quantity * factor), unit, manufacturer, catalogueId,
-                     gasHandleText(item.article), shortText, "", 0, sortKey,
-                     static_cast<int32_t>(item.flags & 1));
+    list.AddPosition(quantity, unit, manufacturer, catalogueId, gasHandleText(item.article), shortText, "", 0,
+                     sortKey, static_cast<int32_t>(item.flags & 1));
   }
 }
 

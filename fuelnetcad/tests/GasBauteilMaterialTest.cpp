@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace fuelnet {
 namespace {
 
@@ -201,6 +203,20 @@ TEST_F(GasBauteilMaterial, ApplianceHoseWithDescriptionOrEndPieceAlone) {
   pipe.getAnschluss(1)->typeName = "FL50";
   ASSERT_TRUE(appliance.determineMaterial());
   EXPECT_EQ(appliance.getOwnArticles().GetSize(), 0u);
+}
+
+TEST_F(GasBauteilMaterial, ASetThatHoldsItselfBecomesATextPosition) {
+  auto& cock = part<mvkGasHahn>({"P15", "P15"});
+  gasArtikelPfad(&cock, MatStringToHandle("SETX"), 1.0, "GAS1", 0);
+  StLList& own = cock.getOwnArticles();
+  Numbers numbers = articleNumbers(own);
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_EQ(numbers, (Numbers{"", "KU15"}));
+  for (size_t i = 0; i < own.GetSize(); ++i) {
+    if (own.GetAt(i)->articleNumber.empty()) {
+      EXPECT_EQ(own.GetAt(i)->text, "SETX");
+    }
+  }
 }
 
 // A pipe of the series on the pipe system: its size names its connection type, article and pre-text.
