@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class StLList;
+
 namespace fuelnet {
 
 class mvkNetBauteilGasExt;
@@ -68,6 +70,9 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   double getZetaOderAequivalenteLaenge(int mode) const;
   // Text of the segment kind (translated).
   std::string getArtText() const;
+  // The articles of the undrawn 45° and 90° bends (bends of the first component's series); throws for
+  // a segment without components.
+  bool addBendsToPartsList(StLList& list);
 
   // Sizes through the first component's extension.
   int getNennweite() const override { return festeNennweite >= 1 ? festeNennweite : nennweite; }

@@ -2,6 +2,7 @@
 // places, each on its kind's engine and tree.
 #include "GasBerichte.h"
 #include "GasModulInit.h"
+#include "GasStueckliste.h"
 #include "MarvekLib.h"
 #include "PrintInfoRegistry.h"
 #include "ReportData.h"
@@ -76,8 +77,18 @@ PRINTINFO_DATA GasBerichtZeileEintrag(const GasBerichtZeile& row) {
       GasBerichtRoutinen(entry, GasStroemungswegeOVGWFuellen, GasStroemungswegeOVGWExport,
                          GasBerichtOVGWVerfuegbar);
       break;
-    // PARTS LIST: the parts list's print, export and availability routines (GasStuecklisteDrucken,
-    // GasStuecklisteExport, GasStuecklisteVerfuegbar on the kind's engine and tree) join here.
+    case GasBerichtsart::kStueckliste:
+      entry.pfnLayout = [](gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>& texts, int& pages) {
+        const GasBerichtsart own = GasBerichtsart::kStueckliste;
+        return GasStuecklisteDrucken(*GasBerichtEngine(own), GasBerichtDaten(own), dc, info, texts, pages);
+      };
+      entry.pfnExport = [](const std::string& format, const std::string& path,
+                           std::vector<std::string>& texts, int& pages) {
+        const GasBerichtsart own = GasBerichtsart::kStueckliste;
+        return GasStuecklisteExport(*GasBerichtEngine(own), GasBerichtDaten(own), format, path, texts, pages);
+      };
+      entry.pfnIsAvailable = GasStuecklisteVerfuegbar;
+      break;
     default:
       return entry;
   }

@@ -107,7 +107,10 @@ TEST_F(GasModulInit, InitialisesOnceAfterACatalogueIsFound) {
   EXPECT_NE(container->getDefaultSeries(false), nullptr);
   const std::vector<std::pair<std::string, std::string>> entries{
       {"Dizozidarizberechnung", "Berechnungsergebnisse ÖVGW TXT|ASCII-Export;"},
-      {"Dizozidarizberechnung", "Druckbilanz Strömungswege ÖVGW TXT|ASCII-Export;"}};
+      {"Dizozidarizberechnung", "Druckbilanz Strömungswege ÖVGW TXT|ASCII-Export;"},
+      {"Material",
+       "Stückliste (Projekt) "
+       "TXT|ASCII-Export;XLS|Excel-Export;ASD|ASD-Export;UGS|UGS-Export;D81|GAEB-Export;"}};
   EXPECT_EQ(gasRegisteredEntries(), entries);
 
   steps_.clear();
@@ -136,7 +139,7 @@ TEST_F(GasModulInit, EntriesInTheirTablePlaces) {
        "Druckbilanz Strömungswege ÖVGW", 1, 0, text, true},
       {fuelnet::GasBerichtsart::kTRGIProtokolle, "Dizozidarizberechnung", "TRGI Protokolle", 1, 0, "", false},
       {fuelnet::GasBerichtsart::kStueckliste, "Material", "Stückliste (Projekt)", 0, 1,
-       text + "XLS|Excel-Export;ASD|ASD-Export;UGS|UGS-Export;D81|GAEB-Export;", false},
+       text + "XLS|Excel-Export;ASD|ASD-Export;UGS|UGS-Export;D81|GAEB-Export;", true},
   };
   for (const Case& c : cases) {
     const PRINTINFO_DATA entry = fuelnet::GasBerichtEintrag(c.kind);
