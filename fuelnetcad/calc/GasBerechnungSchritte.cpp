@@ -116,6 +116,7 @@ void GasOevgwZuordnungPruefen() {
 bool GasBerechnung() {
   mvkGasAnlage* installation = getCurrentGasAnlage();
   if (!installation) return false;
+  const DrawingUnitScope unit;
   bool result = true;
   installation->deleteGsFlowPaths();
   GasRohrgroessenMarkieren();

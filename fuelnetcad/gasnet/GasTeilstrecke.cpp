@@ -375,8 +375,11 @@ double mvkGasTeilstrecke::getHoehendifferenz(const mvkGasNetContainer* container
   }
   const double factor = container && container->heightFactorSwitch != 0 ? container->heightFactor : 1.0;
   double height = gezeichneteHoehe * factor * 0.001 / drawingUnitFactor();
+  // Outlets are network ends: the cheap test first, the type walk only for those.
   for (const mvkNetBauteil* component : components)
-    if (const auto* outlet = dynamic_cast<const mvkNetAusgang*>(component); outlet && outlet->getPartner()) {
+    if (const auto* outlet =
+            component->isNetworkEnd() ? dynamic_cast<const mvkNetAusgang*>(component) : nullptr;
+        outlet && outlet->getPartner()) {
       height += outlet->getHoehenDifferenz();
       break;
     }

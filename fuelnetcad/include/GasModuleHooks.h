@@ -19,4 +19,14 @@ GasWaitHooks& gasWait();
 // The drawing-unit factor "ZEICHNUNGSEINHEIT" (drawing, then tables); 1.0 when missing or not positive.
 double drawingUnitFactor();
 
+// While one lives, drawingUnitFactor answers the factor read when the first one began: a calculation
+// run asks for it per pipe and height without the drawing changing in between.
+class DrawingUnitScope {
+ public:
+  DrawingUnitScope();
+  ~DrawingUnitScope();
+  DrawingUnitScope(const DrawingUnitScope&) = delete;
+  DrawingUnitScope& operator=(const DrawingUnitScope&) = delete;
+};
+
 }  // namespace fuelnet

@@ -228,7 +228,7 @@ class mvkNetRohr : public mvkNetBauteil {
   // The drawn length in metres, never multiplied.
   double getComputedLength() const;
   void getVertices(std::vector<mvkBasePoint3d>& points) const override;
-  bool isRohr() const override { return true; }
+  bool isRohr() const final { return true; }
   int readData(mvkDbXDataFiler& filer) override;
   int writeData(mvkDbXDataFiler& filer) override;
   double fixedLength = 0.0;

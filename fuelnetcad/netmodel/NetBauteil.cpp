@@ -309,7 +309,8 @@ bool mvkNetBauteil::updateBlockAttributes() {
 }
 
 bool mvkNetBauteil::isPipe() const {
-  return dynamic_cast<const mvkNetRohr*>(this) != nullptr;
+  // Only mvkNetRohr and its classes answer isRohr (final there): no type walk per call.
+  return isRohr();
 }
 
 void mvkNetBauteil::syncFrameworkConnections() {

@@ -25,10 +25,27 @@ FUELNET_KIND(mvkNetEndbauteil, classMvkNetEndbauteil, createNetEndbauteil)
 
 #undef FUELNET_KIND
 
-double drawingUnitFactor() {
+namespace {
+int unitScopeDepth = 0;
+double unitScopeFactor = 1.0;
+
+double readDrawingUnitFactor() {
   double factor = 1.0;
   if (MARVEKVARS* vars = getMarvekVars()) vars->getDouble("ZEICHNUNGSEINHEIT", &factor, kVarsDrawingFirst);
   return factor > 0 ? factor : 1.0;
+}
+}  // namespace
+
+double drawingUnitFactor() {
+  return unitScopeDepth > 0 ? unitScopeFactor : readDrawingUnitFactor();
+}
+
+DrawingUnitScope::DrawingUnitScope() {
+  if (unitScopeDepth++ == 0) unitScopeFactor = readDrawingUnitFactor();
+}
+
+DrawingUnitScope::~DrawingUnitScope() {
+  --unitScopeDepth;
 }
 
 double mvkNetRohr::getDrawnLengthMm() const {
