@@ -22,7 +22,7 @@ void CLog::WriteString(const std::string& text) {
   if (!open) return;
   mvkStrUtil::writeStringToFile(text, file.get(), kCodePageOneByte);
   // Readable while the calculation still runs.
-  std::fflush(file.get());
+  if (flushEachWrite) std::fflush(file.get());
 }
 
 CLog* CLogList::find(const std::string& name) const {

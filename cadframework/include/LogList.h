@@ -21,6 +21,9 @@ class CLog {
   void WriteString(const std::string& text);
 
   bool open = false;
+  // Each write reaches the file at once, so a log is readable while a long calculation runs; a log
+  // written in one short burst and closed right after may leave that to Close.
+  bool flushEachWrite = true;
   std::string name;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, std::fclose};
 };

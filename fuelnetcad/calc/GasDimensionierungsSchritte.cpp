@@ -21,7 +21,7 @@ int dimWayCount(const mvkNetFliessweg& flowPath) {
 }
 
 mvkGasTeilstrecke* dimGas(mvkNetTeilstrecke* segment) {
-  return dynamic_cast<mvkGasTeilstrecke*>(segment);
+  return segment ? segment->asGasStrecke() : nullptr;
 }
 
 // The step walk of the size steps; `sizedOnly` passes over segments not sized yet.

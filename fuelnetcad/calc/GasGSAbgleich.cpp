@@ -81,6 +81,8 @@ double gasAbgleichProtokollieren(mvkGasFliessweg& part, const mvkNetBauteil& mon
   if (logged) {
     log.enabled = true;
     log.Open("GS", folder + CStringFormat("GS Nr%d FL Nr%d.log", monitor.getNumber(), flowPathNumber));
+    // One partial path's lines, closed right after: written out at the close, not line by line.
+    if (CLog* opened = log.find("GS")) opened->flushEachWrite = false;
     log.WriteLine("GS", "%s", "\n\n///////////////////Anfang GS-Abgleich///////////////////////////");
     log.WriteLine("GS", "\nGasströmungswächter Nr. %d Strömungsweg Nr. %d", monitor.getNumber(),
                   flowPathNumber);

@@ -102,7 +102,7 @@ void fittingLosses(Fitting& fitting, const mvkNetTeilstrecke& segment) {
     fitting.computeZetaOevgw();
     return;
   }
-  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* gasSegment = segment.asGasStrecke();
   fitting.calc.zeta = fitting.ownZeta;
   fitting.calc.einzel = fitting.ownZeta * (gasSegment ? gasSegment->staudruck : 0.0);
 }

@@ -15,12 +15,12 @@
 namespace fuelnet {
 
 double gasSegmentStaudruck(const mvkNetTeilstrecke& segment) {
-  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* gasSegment = segment.asGasStrecke();
   return gasSegment ? gasSegment->staudruck : 0.0;
 }
 
 double gasSegmentVolumenstrom(const mvkNetTeilstrecke& segment) {
-  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* gasSegment = segment.asGasStrecke();
   return gasSegment ? gasSegment->getVolumenstrom() : 0.0;
 }
 

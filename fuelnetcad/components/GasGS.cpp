@@ -125,7 +125,7 @@ int mvkGasGS::getEinbaulage() const {
 }
 
 void mvkGasGS::computeLosses(mvkNetTeilstrecke& segment) {
-  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* gasSegment = segment.asGasStrecke();
   segmentSize = segment.getNennweite();
   orientation = getEinbaulage();
   behindRegulator = gasSegment ? gasSegment->hinterRegler : 1;

@@ -16,7 +16,7 @@
 namespace fuelnet {
 
 void mvkGasHahn::computeLosses(mvkNetTeilstrecke& segment) {
-  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* gasSegment = segment.asGasStrecke();
   const int segmentSize = segment.getNennweite();
   load = gasSegment ? gasSegment->getAnschlussbelastung(3) : 0.0;
   const double v = gasSegmentVolumenstrom(segment);

@@ -27,7 +27,7 @@ double bendZetaFaktor(const mvkNetBauteil& bend, double d) {
 }  // namespace
 
 void mvkGasRichtungsaenderung::computeLosses(mvkNetTeilstrecke& segment) {
-  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* gasSegment = segment.asGasStrecke();
   double zeta = presetZeta;
   if (gasMethodOevgw()) {
     const double d = segment.getInnendurchmesser();

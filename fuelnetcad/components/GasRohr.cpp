@@ -11,8 +11,7 @@ void mvkGasRohr::computeLosses(mvkNetTeilstrecke& segment) {
   calc.reibung = length * segment.getDruckgefaelle();
   if (!gasMethodOevgw()) return;
   calc.zeta = GasZetaSchweissnaehte(GasRefZetaIndex(getRefZetaName()), length);
-  if (const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment))
-    calc.einzel = calc.zeta * gasSegment->staudruck;
+  if (const auto* gasSegment = segment.asGasStrecke()) calc.einzel = calc.zeta * gasSegment->staudruck;
 }
 
 void mvkGasRohr::traceLines() const {

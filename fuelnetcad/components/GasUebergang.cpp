@@ -10,7 +10,7 @@
 namespace fuelnet {
 
 void mvkGasUebergang::computeLosses(mvkNetTeilstrecke& segment) {
-  const auto* own = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* own = segment.asGasStrecke();
   const double d1 = segment.getInnendurchmesser();
   const double w1 = own ? own->w : 0.0, q1 = own ? own->staudruck : 0.0;
   // The other side: the segment behind connection 1, else the own diameter without flow.

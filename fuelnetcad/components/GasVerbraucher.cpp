@@ -44,7 +44,7 @@ void mvkGasVerbraucher::setEinbauart() {
 }
 
 void mvkGasVerbraucher::computeLosses(mvkNetTeilstrecke& segment) {
-  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* gasSegment = segment.asGasStrecke();
   const double v = gasSegmentVolumenstrom(segment);
   const double d = GasRelativeDichte();
   const int method = verbraucherVerfahren();

@@ -89,7 +89,7 @@ void mvkGasZaehler::writeOwnData(mvkDbXDataFiler& filer) {
 }
 
 void mvkGasZaehler::computeLosses(mvkNetTeilstrecke& segment) {
-  const auto* gasSegment = dynamic_cast<const mvkGasTeilstrecke*>(&segment);
+  const auto* gasSegment = segment.asGasStrecke();
   load = gasSegment ? gasSegment->getAnschlussbelastung(3) : 0.0;
   const double flow = gasSegment ? gasSegment->getVolumenstrom() : 0.0;
   const double density = GasBetriebsdichte(betriebsdruck);

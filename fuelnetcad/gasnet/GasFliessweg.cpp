@@ -16,7 +16,7 @@ namespace fuelnet {
 namespace {
 
 mvkGasTeilstrecke* asGasSegment(mvkNetTeilstrecke* segment) {
-  return dynamic_cast<mvkGasTeilstrecke*>(segment);
+  return segment ? segment->asGasStrecke() : nullptr;
 }
 
 bool holdsClass(const mvkNetTeilstrecke& segment, const char* className) {
@@ -190,7 +190,7 @@ double mvkGasFliessweg::pipeLengthBack(bool stopAtRegulator, bool freeOnly) cons
   double sum = 0.0;
   const auto& way = selectedWay();
   for (auto segment = way.rbegin(); segment != way.rend(); ++segment) {
-    const auto* gas = dynamic_cast<const mvkGasTeilstrecke*>(*segment);
+    const mvkGasTeilstrecke* gas = (*segment)->asGasStrecke();
     const bool counts = !freeOnly || (gas && !gas->hasFesteNennweite() && !(*segment)->getFlagA());
     const auto& parts = (*segment)->components;
     for (auto component = parts.rbegin(); component != parts.rend(); ++component) {

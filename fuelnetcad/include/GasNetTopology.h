@@ -11,10 +11,16 @@
 
 namespace fuelnet {
 
+class mvkGasTeilstrecke;
+
 class mvkNetTeilstrecke : public mvkNetObject {
  public:
   static const mvkRuntimeClass classMvkNetTeilstrecke;
   const mvkRuntimeClass& GetRuntimeClass() const override { return classMvkNetTeilstrecke; }
+  // The gas segment this is, or null: the calculation asks per segment and path, a type walk each time
+  // was a large part of a run.
+  virtual mvkGasTeilstrecke* asGasStrecke() { return nullptr; }
+  virtual const mvkGasTeilstrecke* asGasStrecke() const { return nullptr; }
 
   uint8_t setFlagA(uint8_t value) override;
   uint8_t getFlagA() const override;

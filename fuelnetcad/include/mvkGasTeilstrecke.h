@@ -27,6 +27,8 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   static const mvkRuntimeClass classMvkGasTeilstrecke;
   const mvkRuntimeClass& GetRuntimeClass() const override { return classMvkGasTeilstrecke; }
   static std::unique_ptr<mvkNetObject> CreateObject();
+  mvkGasTeilstrecke* asGasStrecke() final { return this; }
+  const mvkGasTeilstrecke* asGasStrecke() const final { return this; }
   explicit mvkGasTeilstrecke(mvkNetObject* owner = nullptr) { link = owner; }
 
   // Fixed size and bend counts live in the components' extensions: the segment takes the largest of
