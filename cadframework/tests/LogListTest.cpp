@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 std::string bytesOf(const std::string& path) {
@@ -61,6 +63,19 @@ TEST_F(LogListTest, LinesAreWrittenInTextModeOneBytePerCharacter) {
   }
   list.WriteLine("ZSim", "%d|%.2f|%5s", 42, 1.5, "ab");
   EXPECT_EQ(bytesOf(dir / "Zirkulationssimulation_60.log"), expected + "42|1.50|   ab");
+}
+
+TEST_F(LogListTest, ALogWrittenWithoutFlushingHasEveryLineAfterItsClose) {
+  list.enabled = true;
+  list.Open("GS", dir / "gs.log");
+  list.find("GS")->flushEachWrite = false;
+  std::string expected;
+  for (int i = 0; i < 2000; ++i) {
+    list.WriteLine("GS", "\nZeile %d", i);
+    expected += "\r\nZeile " + std::to_string(i);
+  }
+  list.Close("GS");
+  EXPECT_EQ(bytesOf(dir / "gs.log"), expected);
 }
 
 TEST_F(LogListTest, OneEntryPerNameAndUnknownNamesWriteNothing) {

@@ -42,6 +42,15 @@ bool dimSizeStep(mvkGasFliessweg* flowPath, bool sizedOnly) {
   return false;
 }
 
+// The flow path's done mark (all its segments done) on its selected way.
+bool dimWegFertig(const mvkNetFliessweg& flowPath, uint32_t search) {
+  for (mvkNetTeilstrecke* segment : flowPath.selectedWay()) {
+    mvkGasTeilstrecke* gas = segment->asGasStrecke();
+    if (gas ? !gas->fertigInSuche(search) : !segment->getFlagA()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 mvkNetAnlage* GasAktuelleAnlage() {
@@ -172,9 +181,11 @@ void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r) {
   // Nothing changes sizes or loads during the search, so flow paths share their segments' results;
   // ring ways pass segments in both directions and compute everything.
   SegmentReuse reuse(GasAnlageHatRing(*installation) ? nullptr : getActiveGasContainer());
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  const uint32_t search = container ? container->segmentReuse : 0;
   for (mvkNetFliessweg* candidate : installation->flowPaths) {
     auto* gas = dynamic_cast<mvkGasFliessweg*>(candidate);
-    if (!gas || gas->getFlagA()) continue;
+    if (!gas || dimWegFertig(*gas, search)) continue;
     for (int w = 0; w < dimWayCount(*gas); ++w) {
       gas->selectWay(w);
       gas->checkDesign();

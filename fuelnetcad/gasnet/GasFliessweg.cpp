@@ -187,11 +187,13 @@ std::string mvkGasFliessweg::getVerbraucherText() const {
 }
 
 double mvkGasFliessweg::pipeLengthBack(bool stopAtRegulator, bool freeOnly) const {
+  const mvkGasNetContainer* container = freeOnly ? getActiveGasContainer() : nullptr;
+  const uint32_t search = container ? container->segmentReuse : 0;
   double sum = 0.0;
   const auto& way = selectedWay();
   for (auto segment = way.rbegin(); segment != way.rend(); ++segment) {
-    const mvkGasTeilstrecke* gas = (*segment)->asGasStrecke();
-    const bool counts = !freeOnly || (gas && !gas->hasFesteNennweite() && !(*segment)->getFlagA());
+    mvkGasTeilstrecke* gas = (*segment)->asGasStrecke();
+    const bool counts = !freeOnly || (gas && !gas->hasFesteNennweite() && !gas->fertigInSuche(search));
     const auto& parts = (*segment)->components;
     for (auto component = parts.rbegin(); component != parts.rend(); ++component) {
       if (stopAtRegulator && isGasKlasse(*component, "mvkGasDruckregler")) return sum;

@@ -344,6 +344,15 @@ void mvkGasTeilstrecke::updateRohrreihe() {
     }
 }
 
+bool mvkGasTeilstrecke::fertigInSuche(uint32_t search) {
+  if (search == 0) return getFlagA() != 0;
+  if (reuseFertigSearch != search) {
+    reuseFertig = getFlagA() != 0;
+    reuseFertigSearch = search;
+  }
+  return reuseFertig;
+}
+
 // ---- height --------------------------------------------------------------------------------------
 
 double mvkGasTeilstrecke::getHoehendifferenz() {

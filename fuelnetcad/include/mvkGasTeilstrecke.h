@@ -162,6 +162,10 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   double reuseZusatzHoehe = 0.0;
   uint32_t reuseHoeheSearch = 0;
   double reuseHoehe = 0.0;
+  // The done mark (getFlagA) read once per search (number != 0): nothing marks segments during one.
+  bool fertigInSuche(uint32_t search);
+  uint32_t reuseFertigSearch = 0;
+  bool reuseFertig = false;
 
  private:
   mvkNetBauteilGasExt* firstExtension() const;
