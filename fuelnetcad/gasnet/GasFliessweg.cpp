@@ -116,7 +116,7 @@ int mvkGasFliessweg::sumLosses(bool all) {
     const double sizedPart = s->rohrreibung + s->einzel + s->armatur;
     if (s->hasFesteNennweite())
       festverlust += sizedPart;
-    else if (s->getFlagA())
+    else if (s->fertigInSuche(search))
       dimensionierterVerlust += sizedPart;
     gsVerlust += s->gsVerlust;
     zaehlerverlust += s->zaehlerVerlust;

@@ -17,6 +17,11 @@ template <class T>
 bool GasIstKlasse(const mvkNetBauteil& component) {
   return dynamic_cast<const T*>(&component) != nullptr;
 }
+// Pipes are asked for on every fitting's calculation: the pipe test needs no type walk.
+template <>
+inline bool GasIstKlasse<mvkNetRohr>(const mvkNetBauteil& component) {
+  return component.isPipe();
+}
 
 // False for null; otherwise whether every connection with a neighbour leads to a pipe.
 bool GasAlleAnschluesseAnRohr(const mvkNetBauteil* component);
