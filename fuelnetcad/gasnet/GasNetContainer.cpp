@@ -189,7 +189,8 @@ std::unique_ptr<mvkNetObject> mvkGasNetApplication::CreateObject() {
 }
 
 mvkGasNetContainer* getActiveGasContainer() {
-  return dynamic_cast<mvkGasNetContainer*>(getNetContainer());
+  mvkNetContainer* container = getNetContainer();
+  return container ? container->asGasContainer() : nullptr;
 }
 
 }  // namespace fuelnet

@@ -15,6 +15,8 @@ class CWaitMessage;
 
 namespace fuelnet {
 
+class mvkGasNetContainer;
+
 struct mvkNetTeilstreckenGruppe {
   std::string name;
   std::vector<mvkNetLayerGruppe*> layerGroups;  // not owned
@@ -30,6 +32,8 @@ class mvkNetContainer : public mvkNetObject {
  public:
   static const mvkRuntimeClass classMvkNetContainer;
   const mvkRuntimeClass& GetRuntimeClass() const override { return classMvkNetContainer; }
+  // The gas container this is, or null: the calculation asks for the active one on every component.
+  virtual fuelnet::mvkGasNetContainer* asGasContainer() { return nullptr; }
   mvkNetContainer();
   ~mvkNetContainer() override;
   mvkNetContainer(const mvkNetContainer&) = delete;

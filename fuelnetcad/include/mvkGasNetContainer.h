@@ -22,6 +22,7 @@ class mvkGasNetContainer : public mvkNetContainer {
   static const mvkRuntimeClass classMvkGasNetContainer;
   const mvkRuntimeClass& GetRuntimeClass() const override { return classMvkGasNetContainer; }
   static std::unique_ptr<mvkNetObject> CreateObject();
+  mvkGasNetContainer* asGasContainer() final { return this; }
   explicit mvkGasNetContainer(mvkNetObject* owner = nullptr);
   ~mvkGasNetContainer() override;
 
