@@ -3,6 +3,7 @@
 #include "HeatingCadApp.h"
 #include "HeatingWindows.h"
 #include "HeizungConfig.h"
+#include "HzCommands.h"
 #include "HzNetModel.h"
 #include "ModulePaths.h"
 #include "ModuleShell.h"
@@ -38,6 +39,7 @@ struct HeatingCadLibraryEntry {
     installHeatingWindows();
     installHzNetworkHooks();
     installHzCalculation();
+    installHzModuleCommands();
     mvkModuleShell shell;
     shell.reportTitle = [] { return getEditionProfile().GetReportTitle(); };
     shell.setDialogHelpContext = getDialogHelpId;

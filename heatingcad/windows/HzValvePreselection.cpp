@@ -36,7 +36,9 @@ const PreselectionKind kPreselectionKinds[] = {{&heating::getVorwahlSTRV, "HEIZU
                                                {&heating::getVorwahlTHKV, "HEIZUNG_THKV", 0},
                                                {&heating::getVorwahlRLV, "HEIZUNG_RLV", 1}};
 
-void PreselectionOnCatalogue(ui::CWnd* parent) {
+// The dialog's result: 1 after OK, else 2.
+int PreselectionOnCatalogue(ui::CWnd* parent) {
+  int result = 2;
   ui::CWaitCursor wait;
   heating::mvkArmaturenContainer& catalogue = heating::getArmaturenKatalog();
   if (catalogue.loadKataloge() <= 0) PreselectionNoValves();
@@ -53,6 +55,7 @@ void PreselectionOnCatalogue(ui::CWnd* parent) {
     MARVEKVARS* vars = getMarvekVars();
     if (vars && vars->getInt("USE_ALLEVENTILE", &stored, kVarsDrawingFirst)) dialog.allValves = stored;
     if (dialog.DoModal() == ui::IDOK) {
+      result = 1;
       for (const PreselectionKind& p : kPreselectionKinds) p.container().loadFromSetting(p.key);
       for (const PreselectionKind& p : kPreselectionKinds) p.container().copyFrom(dialog.containers[p.kind]);
       for (const PreselectionKind& p : kPreselectionKinds) p.container().saveToSetting(p.key);
@@ -71,14 +74,17 @@ void PreselectionOnCatalogue(ui::CWnd* parent) {
     }
   }
   catalogue.clear();
+  return result;
 }
 
 }  // namespace
 
 void openValvePreselection(ui::CWnd* parent) {
   if (!parent) parent = ui::AfxGetMainWnd();
+  // Both sides hand their result on: the desktop reads back what a confirmed catalogue-side
+  // preselection changed as it does for the data base side.
   if (getValveCatalogueMode()) {
-    PreselectionOnCatalogue(parent);
+    gHzPreselectionResult = PreselectionOnCatalogue(parent);
     return;
   }
   VentilDatenbank* data = getHzVentilDatenbank();

@@ -9,5 +9,5 @@ class CWnd;
 
 // Runs the preselection of the module's side (parent none: the main window).
 void openValvePreselection(ui::CWnd* parent);
-// The result of the last preselection on the data base side (1: OK); 0 at module start.
+// The result of the last preselection, on either side (1: OK); 0 at module start.
 int getHzValvePreselectionResult();
