@@ -106,11 +106,15 @@ TEST_F(HzModuleCommandsTest, PipeDataCancelDiscardsTheEditsAndAppliesTheStoredTe
   ASSERT_TRUE(config().LoadDrawingSettings());
   config().calcState = CHeizungConfig::kMaterials;
   setHzNetErfassung(std::make_unique<mvkNetErfassung>());
+  ui.strings[15213] = "Erst das Netz berechnen";
   runPipeData([](ui::HWND d) {
     setDimension(d, 0, true);
     setDimension(d, 3, false);
+    ui::Click(ui::GetDlgItem(d, pt::CPipeTablesDialog::kShowInDrawing));  // the pipes by their system
     ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
   });
+  ASSERT_EQ(ui.messages.size(), 1u) << "no network to colour";
+  EXPECT_EQ(ui.messages[0].first, "Erst das Netz berechnen");
   EXPECT_EQ(steelActive(), (std::vector<bool>{false, true, true, true}));
   EXPECT_FALSE(getHzSeriesTables()->changed);
   EXPECT_EQ(deactivated(), stored);

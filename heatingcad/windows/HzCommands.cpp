@@ -3,6 +3,7 @@
 #include "HeatingDrawingSettings.h"
 #include "HeatingModuleUi.h"
 #include "HeatingServices.h"
+#include "HeatingWindows.h"
 #include "HeizungConfig.h"
 #include "HzCapture.h"
 #include "HzInsulationList.h"
@@ -58,6 +59,7 @@ void updatePipeData(ui::CWnd* parent) {
   CHeizungConfig* config = getHeizungConfig();
   if (!tables || !config) return;
   PipeTables_SetDialogOptions(tables, kHzPipeDialogOptions);
+  PipeTables_SetDrawingCallback(tables, &applyPipeSystemColours);
   if (!config->defaultRigidPipe.empty())
     PipeTables_SetDialogDefaultRigid(tables, config->defaultRigidPipe.c_str());
   if (!config->defaultFlexPipe.empty())
