@@ -104,10 +104,6 @@ void PipeTables_SetDialogOptions(pt::CPipeTables* t, uint32_t options) {
   if (t) t->dialogOptions = options;
 }
 
-void PipeTables_SetDrawingCallback(pt::CPipeTables* t, void (*callback)(bool on)) {
-  if (t) t->dialogDrawingCallback = callback;
-}
-
 void PipeTables_SetDialogStart(pt::CPipeTables* t, int series) {
   if (t) t->dialogStartSeries = series;
 }
@@ -218,7 +214,6 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {205, PipeTablesExport(&PipeTables_SetReferenceKeys)},
     {206, PipeTablesExport(&PipeTables_SetReferenceText)},
     {120, PipeTablesExport(&PipeTables_ShowDialog)},
-    {141, PipeTablesExport(&PipeTables_SetDrawingCallback)},
     {58, PipeTablesExport(&PipeTables_GetDialogDefaultRigid)},
     {55, PipeTablesExport(&PipeTables_GetDialogDefaultFlexible)},
     {201, PipeTablesExport(&PipeTables_IsChanged)},

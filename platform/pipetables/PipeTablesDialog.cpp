@@ -15,10 +15,6 @@ void PipeTablesDialogAdd(ui::HWND control, ui::UINT message, const std::string& 
   ui::SendMessage(control, message, 0, reinterpret_cast<ui::LPARAM>(text.c_str()));
 }
 
-bool PipeTablesDialogChecked(ui::HWND dialog, int id) {
-  return ui::SendMessage(ui::GetDlgItem(dialog, id), ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED;
-}
-
 }  // namespace
 
 PipeTablesReferenceKeys& PipeTablesReferences() {
@@ -58,9 +54,6 @@ intptr_t CPipeTablesDialog::DoModal() {
       {child | ui::WS_TABSTOP | ui::BS_DEFPUSHBUTTON, 0, 289, 207, 50, 16, ui::IDOK, "Button", "OK"},
       {child | ui::WS_TABSTOP, 0, 343, 207, 50, 16, ui::IDCANCEL, "Button", "Abbrechen"},
   };
-  if (tables_.dialogDrawingCallback)
-    dialog.items.push_back({child | ui::WS_TABSTOP | ui::BS_AUTOCHECKBOX, 0, 7, 191, 250, 10, kShowInDrawing,
-                            "Button", "In der &Zeichnung zeigen"});
   if (!InitModalIndirect(ui::BuildDialogTemplate(dialog), m_pParentWnd)) return -1;
   return CDialog::DoModal();
 }
@@ -158,22 +151,7 @@ ui::BOOL CPipeTablesDialog::OnCmdMsg(ui::UINT id, int code) {
     TakeReference();
     return ui::TRUE;
   }
-  if (id == kShowInDrawing && code == ui::BN_CLICKED && tables_.dialogDrawingCallback) {
-    tables_.dialogDrawingCallback(PipeTablesDialogChecked(m_hWnd, kShowInDrawing));
-    return ui::TRUE;
-  }
   return CDialog::OnCmdMsg(id, code);
-}
-
-// The drawing is left as it was before the dialog.
-void CPipeTablesDialog::EndDrawing() {
-  if (tables_.dialogDrawingCallback && PipeTablesDialogChecked(m_hWnd, kShowInDrawing))
-    tables_.dialogDrawingCallback(false);
-}
-
-void CPipeTablesDialog::OnCancel() {
-  EndDrawing();
-  CDialog::OnCancel();
 }
 
 void CPipeTablesDialog::OnOK() {
@@ -186,7 +164,6 @@ void CPipeTablesDialog::OnOK() {
     if (series == tables_.GetDefaultSeries(flexible)) continue;
     if (tables_.SetDefaultSeries(flexible, tables_.GetSeriesIndex(series->seriesKey))) tables_.changed = true;
   }
-  EndDrawing();
   EndDialog(ui::IDOK);
 }
 

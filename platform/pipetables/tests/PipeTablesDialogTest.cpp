@@ -133,32 +133,4 @@ TEST_F(PipeTablesDialogTest, WithoutTextFunctionNoReferenceTableAndCancelAnswers
   EXPECT_EQ(changed(), 0);
 }
 
-std::vector<bool> pipeTablesDrawingCalls;
-void PipeTablesDialogTestDrawing(bool on) {
-  pipeTablesDrawingCalls.push_back(on);
-}
-
-TEST_F(PipeTablesDialogTest, TheDrawingDisplayIsSwitchedAndEndsWithTheDialog) {
-  for (const ui::UINT close : {ui::IDOK, ui::IDCANCEL}) {
-    pipeTablesDrawingCalls.clear();
-    reinterpret_cast<void (*)(pt::CPipeTables*, void (*)(bool))>(bind(141))(tables_,
-                                                                            &PipeTablesDialogTestDrawing);
-    show([close](ui::HWND d) {
-      ui::Click(ui::GetDlgItem(d, pt::CPipeTablesDialog::kShowInDrawing));
-      ui::Click(ui::GetDlgItem(d, pt::CPipeTablesDialog::kShowInDrawing));
-      ui::Click(ui::GetDlgItem(d, pt::CPipeTablesDialog::kShowInDrawing));
-      ui::Click(ui::GetDlgItem(d, close));
-    });
-    EXPECT_EQ(pipeTablesDrawingCalls, (std::vector<bool>{true, false, true, false})) << close;
-  }
-  reinterpret_cast<void (*)(pt::CPipeTables*, void (*)(bool))>(bind(141))(tables_, nullptr);
-  bool offered = true;
-  show([&](ui::HWND d) {
-    offered = ui::GetDlgItem(d, pt::CPipeTablesDialog::kShowInDrawing) != nullptr;
-    ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
-  });
-  EXPECT_FALSE(offered);
-  pipeTablesDrawingCalls.clear();
-}
-
 }  // namespace

@@ -167,8 +167,6 @@ class PIPETABLES_API CPipeTables {
   // What the pipe-table dialog is given (PipeTablesDialog.h): its option mask and the series it opens on.
   uint32_t dialogOptions = 0;
   int dialogStartSeries = 0;
-  // Told when the user shows the series in the drawing (on) or stops (off); null: the dialog offers none.
-  void (*dialogDrawingCallback)(bool on) = nullptr;
   std::string answer;  // the key text last answered by export 58 or 55
 
  private:

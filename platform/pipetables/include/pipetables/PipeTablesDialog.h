@@ -2,8 +2,7 @@
 // The pipe-table dialog: every series of the tables with its dimensions, where the user switches
 // dimensions on and off (a dimension is active while it is selected in the list), gives a series a
 // reference table (offered only when the caller set the list of reference keys and their text
-// function), shows the series in the caller's drawing (offered with a drawing callback) and chooses the
-// default rigid and flexible series. The dialog edits the tables in place
+// function) and chooses the default rigid and flexible series. The dialog edits the tables in place
 // and marks them changed; the caller restores them after a cancel when it wants the old state back.
 
 #include "pipetables/PipeTables.h"
@@ -29,19 +28,16 @@ class PIPETABLES_API CPipeTablesDialog : public ui::CDialog {
     kDimensionList = 1002,
     kReferenceCombo = 1003,
     kDefaultRigid = 1004,
-    kDefaultFlexible = 1005,
-    kShowInDrawing = 1006  // offered with a drawing callback
+    kDefaultFlexible = 1005
   };
   CPipeTablesDialog(CPipeTables& tables, ui::CWnd* parent = nullptr);
   intptr_t DoModal() override;
   ui::BOOL OnInitDialog() override;
   void OnOK() override;
-  void OnCancel() override;
   ui::BOOL OnCmdMsg(ui::UINT id, int code) override;
 
  private:
   void ShowSeries();
-  void EndDrawing();
   void TakeDimensions();
   void TakeReference();
   CPipeTables& tables_;

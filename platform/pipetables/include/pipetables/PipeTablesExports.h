@@ -89,8 +89,6 @@ PIPETABLES_API pt::CPipeSeries* PipeTables_GetNextSeries(pt::CPipeTables* t,
                                                          const pt::CPipeSeries* series);  // 101
 // The pipe-table dialog (PipeTablesDialog.h). Its option mask, kept for the dialog.
 PIPETABLES_API void PipeTables_SetDialogOptions(pt::CPipeTables* t, uint32_t options);  // 140
-// The caller's drawing display the dialog switches (null: none); switched off again when it closes.
-PIPETABLES_API void PipeTables_SetDrawingCallback(pt::CPipeTables* t, void (*callback)(bool on));  // 141
 // The series the dialog opens on (its place in the tables, 0 first).
 PIPETABLES_API void PipeTables_SetDialogStart(pt::CPipeTables* t, int series);  // 130
 // The series a key text names (its fourth '#'-field counts) becomes the default of its kind; an
