@@ -310,6 +310,7 @@ TEST_F(HzArmaturDialog, ThePreselectionCommandTakesTheListsAndFlagsOnOk) {
   EXPECT_EQ(config().calcState, CHeizungConfig::kCaptured);
   EXPECT_TRUE(heating::getArmaturenKatalog().hersteller.empty()) << "emptied again";
   EXPECT_EQ(getHzValvePreselectionResult(), 1) << "the desktop reads the catalogue side's OK too";
+  clearHzValvePreselectionResult();
 }
 
 TEST_F(HzArmaturDialog, WithoutValveDataThePreselectionSaysSoAndStillOpens) {
@@ -329,6 +330,7 @@ TEST_F(HzArmaturDialog, WithoutValveDataThePreselectionSaysSoAndStillOpens) {
   EXPECT_EQ(config().thkvAll, 1) << "Cancel writes nothing back";
   EXPECT_EQ(getHzValvePreselectionResult(), 2);
   EXPECT_TRUE(heating::getArmaturenKatalog().hersteller.empty());
+  clearHzValvePreselectionResult();
 }
 
 }  // namespace

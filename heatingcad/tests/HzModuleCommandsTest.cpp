@@ -110,7 +110,7 @@ TEST_F(HzModuleCommandsTest, PipeDataCancelDiscardsTheEditsAndAppliesTheStoredTe
   runPipeData([](ui::HWND d) {
     setDimension(d, 0, true);
     setDimension(d, 3, false);
-    ui::Click(ui::GetDlgItem(d, pt::CPipeTablesDialog::kShowInDrawing));  // the pipes by their system
+    ui::Click(ui::GetDlgItem(d, pt::CPipeTablesDialog::kMarkInDrawing));  // the pipes by their system
     ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
   });
   ASSERT_EQ(ui.messages.size(), 1u) << "no network to colour";

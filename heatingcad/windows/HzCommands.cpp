@@ -42,6 +42,11 @@ void RefreshCapturedPipes() {
   ui.hideWait();
 }
 
+// The pipe-table dialog's marking of the network: the pipes coloured by their system, or by layer again.
+void HzPipeTablesDrawing(int on) {
+  applyPipeSystemColours(on != 0);
+}
+
 class HzCommandSet : public HzModuleCommands {
  public:
   void runCalcSettingsDialog(ui::CWnd* parent) override { runHzKonfigDialog(parent); }
@@ -59,7 +64,7 @@ void updatePipeData(ui::CWnd* parent) {
   CHeizungConfig* config = getHeizungConfig();
   if (!tables || !config) return;
   PipeTables_SetDialogOptions(tables, kHzPipeDialogOptions);
-  PipeTables_SetDrawingCallback(tables, &applyPipeSystemColours);
+  PipeTables_SetDrawingCallback(tables, &HzPipeTablesDrawing);
   if (!config->defaultRigidPipe.empty())
     PipeTables_SetDialogDefaultRigid(tables, config->defaultRigidPipe.c_str());
   if (!config->defaultFlexPipe.empty())

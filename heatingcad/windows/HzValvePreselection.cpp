@@ -36,9 +36,7 @@ const PreselectionKind kPreselectionKinds[] = {{&heating::getVorwahlSTRV, "HEIZU
                                                {&heating::getVorwahlTHKV, "HEIZUNG_THKV", 0},
                                                {&heating::getVorwahlRLV, "HEIZUNG_RLV", 1}};
 
-// The dialog's result: 1 after OK, else 2.
-int PreselectionOnCatalogue(ui::CWnd* parent) {
-  int result = 2;
+void PreselectionOnCatalogue(ui::CWnd* parent) {
   ui::CWaitCursor wait;
   heating::mvkArmaturenContainer& catalogue = heating::getArmaturenKatalog();
   if (catalogue.loadKataloge() <= 0) PreselectionNoValves();
@@ -54,8 +52,9 @@ int PreselectionOnCatalogue(ui::CWnd* parent) {
     int stored = dialog.allValves;
     MARVEKVARS* vars = getMarvekVars();
     if (vars && vars->getInt("USE_ALLEVENTILE", &stored, kVarsDrawingFirst)) dialog.allValves = stored;
-    if (dialog.DoModal() == ui::IDOK) {
-      result = 1;
+    // Set on this side too: the desktop takes the strand-valve settings back only after OK.
+    gHzPreselectionResult = dialog.DoModal() == ui::IDOK ? 1 : 2;
+    if (gHzPreselectionResult == 1) {
       for (const PreselectionKind& p : kPreselectionKinds) p.container().loadFromSetting(p.key);
       for (const PreselectionKind& p : kPreselectionKinds) p.container().copyFrom(dialog.containers[p.kind]);
       for (const PreselectionKind& p : kPreselectionKinds) p.container().saveToSetting(p.key);
@@ -74,17 +73,14 @@ int PreselectionOnCatalogue(ui::CWnd* parent) {
     }
   }
   catalogue.clear();
-  return result;
 }
 
 }  // namespace
 
 void openValvePreselection(ui::CWnd* parent) {
   if (!parent) parent = ui::AfxGetMainWnd();
-  // Both sides hand their result on: the desktop reads back what a confirmed catalogue-side
-  // preselection changed as it does for the data base side.
   if (getValveCatalogueMode()) {
-    gHzPreselectionResult = PreselectionOnCatalogue(parent);
+    PreselectionOnCatalogue(parent);
     return;
   }
   VentilDatenbank* data = getHzVentilDatenbank();
@@ -97,4 +93,8 @@ void openValvePreselection(ui::CWnd* parent) {
 
 int getHzValvePreselectionResult() {
   return gHzPreselectionResult;
+}
+
+void clearHzValvePreselectionResult() {
+  gHzPreselectionResult = 0;
 }
