@@ -5,6 +5,7 @@
 #include "HeizungConfig.h"
 #include "HzCommands.h"
 #include "HzNetModel.h"
+#include "HzReportFill.h"
 #include "ModulePaths.h"
 #include "ModuleShell.h"
 #include "NetObject.h"
@@ -39,6 +40,7 @@ struct HeatingCadLibraryEntry {
     installHeatingWindows();
     installHzNetworkHooks();
     installHzCalculation();
+    installHzReportRoutines();
     installHzModuleCommands();
     mvkModuleShell shell;
     shell.reportTitle = [] { return getEditionProfile().GetReportTitle(); };
