@@ -2,7 +2,6 @@
 #include "HeatingTestSupport.h"
 #include "HeizungConfig.h"
 #include "HzCapture.h"
-#include "HzCommands.h"
 #include "HzNetModel.h"
 #include "HzSubsystem12.h"
 #include "MarvekVars.h"

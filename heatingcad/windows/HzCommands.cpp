@@ -10,7 +10,6 @@
 #include "HzKonfigDialog.h"
 #include "HzLabel.h"
 #include "HzNetBauteil.h"
-#include "HzNetModel.h"
 #include "HzRohr.h"
 #include "HzSubsystem12.h"
 #include "HzValvePreselection.h"
@@ -109,14 +108,6 @@ void openLabelSettings(ui::CWnd* parent) {
     edited = label->editSettings(parent ? parent : ui::AfxGetMainWnd());
   }
   if (edited == 1) label->saveSettings();
-}
-
-void calculateHeatingNetwork() {
-  if (!captureAndBuildNetwork()) return;
-  mvkNetContainer* network = getHzNetContainer();
-  if (!network) return;
-  network->calculateAll();
-  if (heating::mvkNetAnlage* failed = network->findAnlageWithErrors()) network->currentAnlage = failed;
 }
 
 void installHzModuleCommands() {

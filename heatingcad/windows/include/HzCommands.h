@@ -1,6 +1,7 @@
 #pragma once
 // The module's commands behind its entry operations (HzModuleCommands): the configuration dialog, the
-// pipe data, the valve preselection (HzValvePreselection.h), the calculation and the label settings.
+// pipe data, the valve preselection (HzValvePreselection.h), the calculation (HzCapture.h) and the label
+// settings.
 // Each takes the parent of its dialogs; none gives the main window.
 
 namespace ui {
@@ -13,8 +14,5 @@ class CWnd;
 void updatePipeData(ui::CWnd* parent);
 // The heating labels' settings, saved when the edit ran.
 void openLabelSettings(ui::CWnd* parent);
-// Captures the network when needed and calculates every system; the first system with errors
-// becomes the current one.
-void calculateHeatingNetwork();
 // Registers the commands as the module's HzModuleCommands; the library entry does.
 void installHzModuleCommands();
