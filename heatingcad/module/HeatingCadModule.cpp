@@ -8,6 +8,7 @@
 #include "ModuleShell.h"
 #include "NetObject.h"
 #include "RegUtil.h"
+#include "VxHeatingDesk.h"
 #include "VentilDaten.h"
 #include "WasserTabelle.h"
 #include "cad/ClassDictionary.h"
@@ -71,4 +72,9 @@ HEATINGCAD_EXPORT int getDwgVersion(int* version) {
 
 HEATINGCAD_EXPORT int releaseMinorVersion() {
   return AcadVersionInfo::releaseMinorVersion();
+}
+
+// The desktop heating module's one import: the module's exports object.
+HEATINGCAD_EXPORT CVxRnModuleExports* GetImplPtr() {
+  return CVxHeatingDesk::GetImplPtr();
 }
