@@ -11,6 +11,7 @@
 #include "HzRohr.h"
 #include "HzTestBauteil.h"
 #include "HzValvePreselection.h"
+#include "NameRegistry.h"
 #include "ReportUtil.h"
 #include "VentilDaten.h"
 #include "WasserTabelle.h"
@@ -231,6 +232,16 @@ TEST_F(HzDesk, CalculateHandsOverTheNetworksAndTheFailingSystemsMessages) {
   setHzNetContainer(nullptr);  // before its parts go
 }
 
+TEST_F(HzDesk, EditLabelSettingsRunsTheLabelCommandWithManufacturerDataOnly) {
+  int runs = 0;
+  commands->labels = [&] { ++runs; };
+  EXPECT_FALSE(desk.EditLabelSettings());
+  EXPECT_EQ(runs, 0);
+  installCatalogue();
+  EXPECT_TRUE(desk.EditLabelSettings());
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(HzDesk, WithoutManufacturerDataCalculateLeavesTheFlagAtZero) {
   bool ran = false;
   commands->calculation = [&] { ran = true; };
@@ -314,6 +325,11 @@ TEST_F(HzDesk, SaveKesselWritesTheTemperaturesOfABoilerOnly) {
   read->accessValue(69, &back, 0);
   EXPECT_DOUBLE_EQ(supply, 343.15);
   EXPECT_DOUBLE_EQ(back, 328.15);
+  {
+    cad::ObjectPointer<cad::Entity> entity(boiler, cad::OpenMode::kForWrite);
+    entity->erase();
+  }
+  EXPECT_EQ(desk.SaveKessel(boiler, 80, 60), 0);
 }
 
 TEST_F(HzDesk, WriteComponentDataPutsTheValvesBehindTheConsumersRecord) {
@@ -462,6 +478,57 @@ TEST_F(HzDesk, UpdatePipeSettingsReportsTheDefaultSeriesAndTheDeactivatedPipes) 
   EXPECT_EQ(off, "ST#S1:1:0;");
   EXPECT_EQ(vars().getStringValue("HERSTELLER_SYSTEME_HEIZUNG", kVarsDrawing), names);
   getHzPipeSystemRegistry().clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The series selection on the shipped series: the user moves from the current series to the next.
+TEST_F(HzDesk, GetPipeSeriesListRegistersTheChosenSeriesOnOkOnly) {
+  replaceHzPipeTables(true);
+  ASSERT_GT(getHzSeriesTables()->LoadFolder(MVK_DATA_DIR "/Common Files/Marvek/Rohrtabellen"), 0);
+  NameRegistry& registry = getHzPipeSystemRegistry();
+  registry.clear();
+  ui::ScriptedHost host;
+  host.Then([](ui::HWND) {
+    ui::PressKey(ui::VK_DOWN);
+    ui::PressKey(ui::VK_RETURN);
+  });
+  int index = -1;
+  std::string keys = "alt";
+  EXPECT_TRUE(desk.ChoosePipeSeries(nullptr, true, index, &keys));
+  EXPECT_EQ(index, 0);
+  EXPECT_FALSE(registry.getAt(0).empty());
+  EXPECT_EQ(keys, registry.getAt(0));
+  EXPECT_EQ(vars().getStringValue("HERSTELLER_SYSTEME_HEIZUNG", kVarsDrawing), keys);
+
+  host.Then([](ui::HWND) { ui::PressKey(ui::VK_ESCAPE); });
+  EXPECT_FALSE(desk.ChoosePipeSeries(nullptr, false, index, &keys));
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(keys, registry.getAt(0));
+  EXPECT_EQ(registry.getCount(), 1);
+  registry.clear();
+}
+
+// The framework's operations keep their behaviour with the heating keys.
+TEST_F(HzDesk, TheInheritedOperationsStoreTheHeatingKeys) {
+  NameRegistry& registry = getHzPipeSystemRegistry();
+  registry.clear();
+  desk.SetDeactivatedPipes("ST#HZ#Stahl#S1|CU#HZ#Kupfer#K1", "ST#S1:1:0;");
+  EXPECT_EQ(registry.join(), "ST#HZ#Stahl#S1|CU#HZ#Kupfer#K1");
+  EXPECT_EQ(vars().getStringValue("DEAKTIVIERTE_ROHRE_HEIZUNG", kVarsDrawing), "ST#S1:1:0;");
+  desk.SetDefaultPipeSeries(true, 0);
+  desk.SetDefaultPipeSeries(false, 1);
+  EXPECT_EQ(vars().getStringValue("HZ_DEFAULTSTARR", kVarsDrawing), "ST#HZ#Stahl#S1");
+  EXPECT_EQ(config->defaultRigidPipe, "ST#HZ#Stahl#S1") << "a later save keeps it";
+  EXPECT_EQ(config->defaultFlexPipe, "CU#HZ#Kupfer#K1");
+  desk.SetLabelBlocks("HK");
+  EXPECT_EQ(vars().getStringValue("HZ_LABEL_BLOCKL", kVarsDrawing), "HK_L");
+  EXPECT_EQ(vars().getStringValue("HZ_LABEL_BLOCKR", kVarsDrawing), "HK_R");
+  for (const char* potable : {"TW_DEFAULTSTARR", "DEAKTIVIERTE_ROHRE_1988", "TW_LABEL_BLOCKL"})
+    EXPECT_EQ(vars().getStringValue(potable, kVarsDrawing, "-"), "-") << potable;
+  registry.clear();
 }
 
 }  // namespace
