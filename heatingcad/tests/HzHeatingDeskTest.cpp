@@ -17,6 +17,7 @@
 #include "WasserTabelle.h"
 #include "XDataFiler.h"
 #include "cad/Status.h"
+#include "os/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -253,11 +254,15 @@ TEST_F(HzDesk, WithoutManufacturerDataCalculateLeavesTheFlagAtZero) {
 }
 
 // The fixture drawing as the desktop calculates it: settings reloaded, settings text applied, the
-// whole network captured and calculated, the messages of the network and its current system handed
-// over.
-TEST_F(HzDesk, TheSchemeDrawingIsCalculatedAndItsMessagesReachTheDesktop) {
+// whole network captured and calculated to its results.
+TEST_F(HzDesk, TheSchemeDrawingIsCalculatedToItsResults) {
   ASSERT_NO_FATAL_FAILURE(loadScheme());
-  installCatalogue();
+  // The shipped steel series as the catalogue's pipe table and the drawing's default rigid series.
+  std::string steel;
+  ASSERT_TRUE(os::ReadFile(MVK_DATA_DIR "/Common Files/Marvek/Rohrtabellen/Stahl_EN10255M.rtb", steel));
+  installCatalogue("RS_HZ", steel);
+  const std::string rigid = "ST#HZ#Gewinderohr EN 10255 mittelschwer#EN10255M";
+  vars().addString("HZ_DEFAULTSTARR", &rigid, kVarsDrawing);
   auto savedOperations = setHzSystemOperations(nullptr);
   auto savedRun = setHzCalculationRun(nullptr);
   auto savedWater = setHzWaterProperties(nullptr);
@@ -271,22 +276,14 @@ TEST_F(HzDesk, TheSchemeDrawingIsCalculatedAndItsMessagesReachTheDesktop) {
   setHzSystemOperations(std::move(savedOperations));
   setHzCalculationRun(std::move(savedRun));
   setHzWaterProperties(std::move(savedWater));
-  // Its pipes carry no series: the run ends before its results, with its error for the desktop.
-  EXPECT_EQ(getHeizungConfig()->calcState, CHeizungConfig::kCaptured);
-  EXPECT_EQ(desk.calculated, 0);
+  EXPECT_EQ(getHeizungConfig()->calcState, CHeizungConfig::kDimensioned);
+  EXPECT_EQ(desk.calculated, 1);
   ASSERT_NE(getHzNetContainer(), nullptr);
-  std::vector<const mvkReportUtil::report*> messages;
-  for (const mvkReportUtil* list :
-       {getHzNetContainer()->getReportList(), getHzNetContainer()->currentAnlage->getReportList()})
-    for (size_t i = 0; i < list->getCount(); ++i) messages.push_back(&list->getAt(i));
-  ASSERT_EQ(desk.reports.GetSize(), static_cast<int>(messages.size()));
-  ASSERT_FALSE(messages.empty());
-  for (size_t i = 0; i < messages.size(); ++i) {
-    EXPECT_EQ(desk.reports[static_cast<int>(i)].text, messages[i]->text);
-    EXPECT_EQ(desk.reports[static_cast<int>(i)].kind, messages[i]->level > 1000 ? 2 : 1) << messages[i]->text;
-  }
-  EXPECT_NE(desk.reports[desk.reports.GetSize() - 1].text.find("kein ungünstigster Fließweg"),
-            std::string::npos);
+  ASSERT_NE(getHzNetContainer()->currentAnlage, nullptr);
+  // A clean run: the lists the desktop is given are empty, and so are its reports.
+  EXPECT_EQ(getHzNetContainer()->getReportList()->getCount(), 0u);
+  EXPECT_EQ(getHzNetContainer()->currentAnlage->getReportList()->getCount(), 0u);
+  EXPECT_EQ(desk.reports.GetSize(), 0);
 }
 
 TEST_F(HzDesk, SystemListsAndStrandValvePreselection) {
