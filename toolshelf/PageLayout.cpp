@@ -81,6 +81,7 @@ void CPrintEngine::WriteTempFile(int page) {
     m_lastY = 0;
     for (const auto& document : tree->GetChildren()) {
       if (!HasTemplate() || m_templates.empty()) break;
+      if (document->layoutFlag == 0) continue;
       if (m_mode == 0) {
         layoutForm(*document);
       } else if (m_mode == 1) {

@@ -4,6 +4,7 @@
 #include "HeatingWindows.h"
 #include "HeizungConfig.h"
 #include "HzNetModel.h"
+#include "HzReportFill.h"
 #include "ModulePaths.h"
 #include "ModuleShell.h"
 #include "NetObject.h"
@@ -38,6 +39,7 @@ struct HeatingCadLibraryEntry {
     installHeatingWindows();
     installHzNetworkHooks();
     installHzCalculation();
+    installHzReportRoutines();
     mvkModuleShell shell;
     shell.reportTitle = [] { return getEditionProfile().GetReportTitle(); };
     shell.setDialogHelpContext = getDialogHelpId;

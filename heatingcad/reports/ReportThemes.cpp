@@ -2,6 +2,7 @@
 #include "HeatingReports.h"
 #include "HeatingServices.h"
 #include "HeizungConfig.h"
+#include "HzNetModel.h"
 #include "HzSubsystem12.h"
 #include "Localizer.h"
 #include "MarvekLib.h"
@@ -65,10 +66,19 @@ std::string HzFormatText(HzFormats formats) {
   return text;
 }
 
-// A captured network whose calculation state is at least the one given.
+// The network's container with its current system, at a calculation state of at least the one given.
 bool HzNetworkAtState(int32_t state) {
   const CHeizungConfig* config = getHeizungConfig();
-  return isHzNetworkCaptured() && config && config->calcState >= state;
+  const mvkNetContainer* container = getHzNetContainer();
+  return container && container->currentAnlage && config && config->calcState >= state;
+}
+
+// The bill of materials: the network's flow paths built and the materials determined.
+bool HzMaterialsDetermined() {
+  const CHeizungConfig* config = getHeizungConfig();
+  const mvkNetContainer* container = getHzNetContainer();
+  return container && !container->fliesswege.empty() && config &&
+         config->calcState >= CHeizungConfig::kMaterials;
 }
 
 }  // namespace
@@ -121,7 +131,7 @@ bool isHzReportAvailable(HzReportKind kind) {
     case HzReportKind::kDruckprobe:
       return true;
     case HzReportKind::kStueckliste:
-      return HzNetworkAtState(CHeizungConfig::kMaterials);
+      return HzMaterialsDetermined();
     default:
       return HzNetworkAtState(CHeizungConfig::kDimensioned);
   }

@@ -2,6 +2,7 @@
 #include "HeatingReports.h"
 #include "HeatingTestSupport.h"
 #include "HeizungConfig.h"
+#include "HzNetModel.h"
 #include "HzSubsystem12.h"
 #include "PrintEngine.h"
 #include "ReportData.h"
@@ -112,9 +113,13 @@ TEST_F(ReportThemesTest, AvailabilityFollowsTheStateTheRegionAndTheSystem) {
   } regions[] = {{"", true}, {"DEU", true}, {"deu", true}, {"AUT", false}, {"CHE", false}};
   for (const auto& r : regions) EXPECT_EQ(isHzFormRegion(r.region), r.offered) << r.region;
 
-  // A captured network: results from the dimensioning on, the bill of materials with the materials,
-  // valves and pumps only when the system holds some.
-  setHzNetworkHooks({[] { return true; }, nullptr, nullptr, nullptr});
+  // A network with its current system: results from the dimensioning on, the bill of materials with the
+  // materials, valves and pumps only when the system holds some.
+  auto network = std::make_unique<mvkNetContainer>();
+  network->currentAnlage = new heating::mvkNetAnlage;
+  network->anlagen.push_back(network->currentAnlage);
+  network->fliesswege.push_back(new heating::mvkNetFliessweg);
+  std::unique_ptr<mvkNetContainer> saved = setHzNetContainer(std::move(network));
   const struct {
     int state;
     bool valves, pumps;
@@ -137,7 +142,12 @@ TEST_F(ReportThemesTest, AvailabilityFollowsTheStateTheRegionAndTheSystem) {
     EXPECT_EQ(makeHzReportEntry(HzReportKind::kStueckliste).pfnIsAvailable(), c.materials);
     EXPECT_TRUE(isHzReportAvailable(HzReportKind::kDruckprobe));
   }
-  setHzNetworkHooks({});
+  // Without flow paths no bill of materials.
+  getHzNetContainer()->clear();
+  getHzNetContainer()->currentAnlage = nullptr;
+  EXPECT_FALSE(isHzReportAvailable(HzReportKind::kStueckliste));
+  EXPECT_FALSE(isHzReportAvailable(HzReportKind::kBerechnung));
+  setHzNetContainer(std::move(saved));
 }
 
 TEST_F(ReportThemesTest, PagesAreRenderedFromTheFirstWithTheOffsetOfTheRest) {

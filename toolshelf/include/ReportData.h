@@ -40,6 +40,9 @@ class TOOLSHELF_API CDataTree {
   const std::vector<VARIABLE>& GetValues() const { return m_values; }
   const std::vector<std::unique_ptr<CDataTree>>& GetChildren() const { return m_children; }
 
+  // 0: the engine does not lay the node out as a document of its own (a node that only carries values).
+  int layoutFlag = 1;
+
  private:
   std::vector<VARIABLE> m_values;
   std::vector<std::unique_ptr<CDataTree>> m_children;

@@ -79,6 +79,16 @@ TEST_F(PageLayout, FormGivesOnePagePerDocument) {
   CDataTree empty;
   EXPECT_TRUE(Layout({"PAG(form,0)", Obj(Var("Name"))}, empty).empty());
   EXPECT_EQ(engine->GetPageCount(), 0);
+
+  // A document that only carries values takes no page and no page section.
+  CDataTree values;
+  values.AddChild()->AddValue("Name", "Werte");
+  values.GetChildren()[0]->layoutFlag = 0;
+  values.AddChild()->AddValue("Name", "Ergebnis");
+  pages = Layout({"PAG(form,0)", Obj(Var("Name", 30))}, values);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(Find(pages[0], "Ergebnis"), nullptr);
+  EXPECT_EQ(Find(pages[0], "Werte"), nullptr);
 }
 
 TEST_F(PageLayout, FormTallerThanThePageGoesOnOverFurtherPages) {
