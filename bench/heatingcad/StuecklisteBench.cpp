@@ -3,6 +3,7 @@
 // with its valve, lockshield, two connection fittings, two pipes (pipe, insulation, clamps), two tees
 // and two bends and a shut-off valve: about 20,000 positions before equal ones merge.
 #include "HeatingServices.h"
+#include "HzBenchWorld.h"
 #include "HzNetModel.h"
 #include "HzStueckliste.h"
 #include "HzSubsystem12.h"
@@ -37,25 +38,14 @@ std::string stlBenchNumber(const char* format, int value) {
 }
 
 // A generated component whose positions are given.
-class StlBenchPart : public heating::mvkNetBauteil {
+class StlBenchPart : public HzBenchPart {
  public:
   StlBenchPart(uint16_t code, std::vector<StlBenchPosition> positions)
-      : mvkNetBauteil("Teil", "heizung", "1", "", nullptr, code), positions_(std::move(positions)) {}
-  void initValues() override {}
-  void calculate() override {}
-  void applyCalcResult(const HzBerechnungsWerte&) override {}
-  void resetCalcValues() override {}
-  HzRohrDimension* getConnectionRecord(const mvkNetBauteil*) override { return nullptr; }
-  int adoptDimension() override { return 0; }
-  int getDimensionText(std::string& text) override {
-    text.clear();
-    return 0;
-  }
-  std::string getBlockName() const override { return "Teil"; }
+      : HzBenchPart(code, 1), positions_(std::move(positions)) {}
   void addBillOfMaterials(StLList& list, double factor) override {
     for (const StlBenchPosition& p : positions_)
-      list.AddPosition(static_cast<float>(p.quantity * factor), p.unit, p.manufacturer, "KAT", p.article, p.text,
-                       p.second, p.size, p.key, 0);
+      list.AddPosition(static_cast<float>(p.quantity * factor), p.unit, p.manufacturer, "KAT", p.article,
+                       p.text, p.second, p.size, p.key, 0);
   }
 
  private:
@@ -85,8 +75,8 @@ void stlBenchRadiator(mvkNetErfassung& capture, int index) {
     capture.add(std::make_unique<StlBenchPart>(code, std::move(positions)));
   };
   add(heating::kHzWaermeverbraucher,
-      {{1, "Stck", "Marvek", stlBenchNumber("HK%05d", model), "Heizkörper Typ " + std::to_string(model), "", 0,
-        stlBenchNumber("ZZ05%06d", model)},
+      {{1, "Stck", "Marvek", stlBenchNumber("HK%05d", model), "Heizkörper Typ " + std::to_string(model), "",
+        0, stlBenchNumber("ZZ05%06d", model)},
        {1, "Stck", "Acme", "V100", "Thermostatventil\n" + dnText, "", 0, "ZZ06001"},
        {1, "Stck", "Acme", "R200", "Rücklaufverschraubung\n" + dnText, "", 0, "ZZ07001"},
        {2, "Stck", "Acme", stlBenchNumber("A%04d", dn), "Anschlussnippel " + dnText, "", 0, "ZZ08" + dnText},
@@ -99,12 +89,13 @@ void stlBenchRadiator(mvkNetErfassung& capture, int index) {
                            {2.5f, "m", "Acme", stlBenchNumber("D%03d", dn), "Dämmung " + dnText, "", 0,
                             stlBenchNumber("ZZ02%06d", dn)},
                            {3.3f, "Stck", "Acme", "S1", "Rohrschelle", "", 0, "ZZ03"}});
-  for (uint16_t code : {heating::kHzTStueck, heating::kHzTStueck, heating::kHzFormstueck, heating::kHzFormstueck})
+  for (uint16_t code :
+       {heating::kHzTStueck, heating::kHzTStueck, heating::kHzFormstueck, heating::kHzFormstueck})
     add(code, {{1, "Stck", "Acme", stlBenchNumber("F%04d", dn + code), "Formteil " + dnText, "", 0,
                 stlBenchNumber("ZZ04%06d", code)},
                {0.04f, "m", "", "", "Dichtband", "", 0, "ZZ09"}});
-  add(heating::kHzAbsperrventil,
-      {{1, "Stck", "Acme", stlBenchNumber("K%04d", dn), "Kugelhahn " + dnText, "", 0, stlBenchNumber("ZZ10%03d", dn)}});
+  add(heating::kHzAbsperrventil, {{1, "Stck", "Acme", stlBenchNumber("K%04d", dn), "Kugelhahn " + dnText, "",
+                                   0, stlBenchNumber("ZZ10%03d", dn)}});
 }
 
 void BM_HzStueckliste(benchmark::State& state) {
@@ -114,7 +105,8 @@ void BM_HzStueckliste(benchmark::State& state) {
   auto network = std::make_unique<mvkNetContainer>();
   for (int i = 0; i < 40; ++i) network->anlagen.push_back(new heating::mvkNetAnlage());
   std::unique_ptr<mvkNetContainer> savedNetwork = setHzNetContainer(std::move(network));
-  std::unique_ptr<HzSystemOperations> savedSystems = setHzSystemOperations(std::make_unique<StlBenchSystems>());
+  std::unique_ptr<HzSystemOperations> savedSystems =
+      setHzSystemOperations(std::make_unique<StlBenchSystems>());
   size_t rows = 0;
   for (auto _ : state) {
     CDataTree tree;

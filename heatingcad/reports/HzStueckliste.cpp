@@ -3,11 +3,11 @@
 
 #include "ASCIIExport.h"
 #include "CtrString.h"
-#include "HeatingCadApp.h"
 #include "HeatingReports.h"
 #include "HeatingServices.h"
 #include "HzNetBauteil.h"
 #include "HzNetModel.h"
+#include "HzReportFill.h"
 #include "HzStrangausgang.h"
 #include "Localizer.h"
 #include "ModulePaths.h"
@@ -88,10 +88,11 @@ int hzStlListOf(const mvkNetBauteil& component, int pass) {
 }
 constexpr int kHzStlPasses = 4;
 
-// The report's layout in the folder the network modules share, in its region and language.
+// The report's layout in the folder the network modules share, looked up as a text layout is (region,
+// print language, the program's version).
 std::string hzStlLayout(const char* name) {
   const std::string path = getModulePaths().parentUserStandardsFolder + "PrintLayouts/" + name;
-  return CLocalizer::instance().GetLocalizedFile(path, 0);
+  return CLocalizer::instance().GetLocalizedFileEx(path, 1, 0, 1, 0, CLocalizer::GetVersionName().c_str());
 }
 
 // The report's engine with the layout, the tree filled again and laid out on the device.
@@ -238,7 +239,7 @@ void fillHzStuecklisteTree(CDataTree& root) {
   HzStlLists lists;
   lists.collect();
   CDataTree* program = root.AddChild();
-  addProgramNameToReport(program, getEditionProfile().GetReportTitle());
+  addHzProgramLine(*program);
   int number = 1;
   std::vector<const StLEntry*> pipes, accessories;
   for (const StLEntry* entry : hzStlEntries(lists[kHzStlPipes]))

@@ -1,10 +1,14 @@
 #include "HzStuecklisteTestSupport.h"
 
 #include "HeatingReports.h"
+#include "HzReportFill.h"
 #include "HzStueckliste.h"
 #include "ModulePaths.h"
 #include "PrintEngine.h"
+#include "PrintInfoRegistry.h"
+#include "gfx/DC.h"
 #include "os/FileSystem.h"
+#include "ui/PrintInfo.h"
 
 #include "../../platform/os/tests/TestSupport.h"
 
@@ -248,6 +252,8 @@ class HzStlReport : public ::testing::Test {
   void TearDown() override {
     setHzStuecklisteExporter(savedExporter_);
     getHzReportTree(HzReportKind::kStueckliste)->cleanUp();
+    getPrintEngineHzStueckliste()->SetEngineDC(nullptr);
+    CPrintEngine::SetPageWidth(0);
     getModulePaths() = saved_;
   }
   static std::string read(const std::string& path) {
@@ -300,6 +306,33 @@ TEST_F(HzStlReport, AFailedTextOutputLeavesTheFileAsItWas) {
   EXPECT_FALSE(exportHzStueckliste("TXT", dir_ / "missing/liste.txt", strings, &pages));
   EXPECT_EQ(pages, 0);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "missing"));
+}
+
+TEST_F(HzStlReport, TheModulesEntryPrintsToPdfAndWritesText) {
+  HzStlNetwork network;
+  network.add(kHzTStueck, {{1, "Stck", "Acme", "", "T1", "T-Stück"}});
+  std::unique_ptr<HzReportRoutines> saved = setHzReportRoutines(nullptr);
+  installHzReportRoutines();
+  const PRINTINFO_DATA entry = makeHzReportEntry(HzReportKind::kStueckliste);
+  const std::string pdf = dir_ / "liste.pdf";
+  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+  ui::CPrintInfo info;
+  std::vector<std::string> texts;
+  int pages = 0;
+  entry.pfnLayout(dc.get(), &info, texts, pages);
+  EXPECT_EQ(pages, 1);
+  dc->StartDoc("Stückliste");
+  dc->StartPage();
+  entry.pfnPrintPage(dc.get(), &info, 1, 1);
+  dc->EndPage();
+  getPrintEngineHzStueckliste()->SetEngineDC(nullptr);
+  dc->EndDoc();
+  dc.reset();
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+  ASSERT_TRUE(entry.pfnExport("TXT", dir_ / "liste.txt", texts, pages));
+  EXPECT_EQ(pages, 2);
+  EXPECT_NE(read(dir_ / "liste.txt").find("T-Stück"), std::string::npos);
+  setHzReportRoutines(std::move(saved));
 }
 
 }  // namespace
