@@ -10,7 +10,10 @@
 #include "DlgStrangOptions.h"
 #include "DlgSymbolData.h"
 #include "DrawContext.h"
+#include "DrawSchemeUtils.h"
+#include "FHManifoldRecord.h"
 #include "Format.h"
+#include "HeatingProjectData.h"
 #include "MarvekLib.h"
 #include "PlannerDialogs.h"
 #include "StrangSchema.h"
@@ -20,12 +23,14 @@
 #include "VxRnModuleExports.h"
 #include "VxUiInterface.h"
 #include "cad/Database.h"
+#include "cad/Entities.h"
 #include "os/MessageBox.h"
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace SchemaData;
 
@@ -133,11 +138,21 @@ CBqHeatingDesk* MenuHeatingDesk(int netType) {
   return dynamic_cast<CBqHeatingDesk*>(CVxUiInterface::GetImplPtr()->GetModule(netType));
 }
 
-// The drawn symbol's entities, erased after its component data were edited.
-void EraseDrawnSymbol(const tSymbol& symbol) {
-  if (symbol.Drawing.BlockRefId.isNull()) return;
-  cad::ObjectPointer<cad::DbObject> entity(symbol.Drawing.BlockRefId, cad::OpenMode::kForWrite);
-  if (entity) entity->erase();
+// The entity that carries a drawn symbol's component data: its reference; for a heat generator drawn
+// exploded (no reference of its own), the pump's reference among its parts for the pump's data, else
+// its body, the first other reference, which the heating module takes as the generator.
+cad::ObjectId ComponentEntity(const tSymbol& symbol, bool pump) {
+  if (!symbol.Drawing.BlockRefId.isNull() || !IsHeatGenerator(symbol) || !symbol.Drawing.DrawData)
+    return symbol.Drawing.BlockRefId;
+  cad::ObjectId body;
+  for (const cad::ObjectId& id : symbol.Drawing.DrawData->Ids) {
+    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+    if (!ref) continue;
+    const bool isPump = SymbolTypeFromBlockName(ref->blockName()) == Symbol::kPump;
+    if (pump && isPump) return id;
+    if (!isPump && body.isNull()) body = id;
+  }
+  return body;
 }
 }  // namespace
 
@@ -510,22 +525,28 @@ void CDlgSchemaAssistent::RunSymbolCommand(const std::string& keyword, const tSy
 // symbol's text as extended data and the module's component dialog edits it.
 void CDlgSchemaAssistent::EditComponentData(const tSymbolPos& pos, bool pump) {
   tSymbol* symbol = scheme_->FindSymbolPtr(pos);
+  if (!symbol || !CVxUiInterface::GetImplPtr()->GetExports(scheme_->GetNetType())) return;
+  if (pump && !(symbol->SubElements && symbol->SubElements->GetSymbolOfTypePtr(Symbol::kPump))) return;
+  // The symbol's record of the scheme's drawing stays as it was; the moment's drawing has its own.
+  tSymbolDrawing kept;
+  std::swap(kept, symbol->Drawing);
+  DrawSingleSymbol(scheme_, pos);
+  const cad::ObjectId entity = ComponentEntity(*symbol, pump);
+  if (!entity.isNull())
+    EditComponentEntity(entity, pos, pump ? *symbol->SubElements->GetSymbolOfTypePtr(Symbol::kPump) : *symbol,
+                        pump);
+  // Whatever the routine drew goes again, also when it drew nothing to edit.
+  EraseSymbolDrawing(*symbol);
+  symbol->Drawing = std::move(kept);
+  Fill();
+}
+
+void CDlgSchemaAssistent::EditComponentEntity(cad::ObjectId entity, const tSymbolPos& pos, tSymbol& edited,
+                                              bool pump) {
+  const tSymbol& symbol = *scheme_->FindSymbolPtr(pos);
   CVxRnModuleExports* exports = CVxUiInterface::GetImplPtr()->GetExports(scheme_->GetNetType());
-  if (!symbol || !exports || !DrawSingleSymbol(scheme_, pos)) return;
-  symbol = scheme_->FindSymbolPtr(pos);
-  if (!symbol) return;
-  const cad::ObjectId entity = symbol->Drawing.BlockRefId;
-  tSymbol* edited = symbol;
-  if (pump) {
-    tSymbol* sub = symbol->SubElements ? symbol->SubElements->GetSymbolOfTypePtr(Symbol::kPump) : nullptr;
-    if (!sub) {
-      EraseDrawnSymbol(*symbol);
-      return;
-    }
-    edited = sub;
-  }
-  schemecad::setXDataFromText(entity, edited->xData);
-  if (!pump && IsHeatGenerator(*symbol) && symbol->xData.empty())
+  schemecad::setXDataFromText(entity, edited.xData);
+  if (!pump && IsHeatGenerator(symbol) && symbol.xData.empty())
     if (auto* heating = dynamic_cast<CVxHeatingDesk*>(CVxUiInterface::GetImplPtr()->GetExports(1))) {
       const tStrangData& riser = scheme_->GetStrangData(pos.riser);
       heating->SaveKessel(entity, riser.VLTemp, riser.RLTemp);
@@ -536,11 +557,22 @@ void CDlgSchemaAssistent::EditComponentData(const tSymbolPos& pos, bool pump) {
   if (changed && owned) {
     std::string text;
     owned->WriteToString(text, false, false, false, 0, ':');
-    if (!pump || text != edited->xData) {
-      edited->xData = text;
+    if (!pump || text != edited.xData) {
+      edited.xData = text;
       scheme_->SetModified(1);
     }
+    // A linked floor-heating manifold takes its record back from the block, its name to the element.
+    if (!pump && edited.Is(Symbol::kFHManifold) && edited.Pin > 0 &&
+        edited.Extra.size() == kManifoldRecordSize) {
+      FHManifoldRecord record;
+      record.FromBytes(edited.Extra);
+      const FHManifoldRecord before = record;
+      readManifoldXData(entity, record);
+      if (!(record == before)) {
+        edited.Extra = record.ToBytes();
+        if (CBqHeatingDesk* desk = MenuHeatingDesk(scheme_->GetNetType()))
+          desk->SetElementText(edited.Pin, schemerecord::text(record.name));
+      }
+    }
   }
-  EraseDrawnSymbol(*symbol);
-  Fill();
 }

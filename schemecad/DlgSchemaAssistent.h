@@ -133,6 +133,8 @@ class CDlgSchemaAssistent : public CModelessDialog {
   bool RunRiserCommand(const std::string& keyword, int storey, int riser);
   void RunSymbolCommand(const std::string& keyword, const SchemaData::tSymbolPos& pos);
   void EditComponentData(const SchemaData::tSymbolPos& pos, bool pump);
+  void EditComponentEntity(cad::ObjectId entity, const SchemaData::tSymbolPos& pos,
+                           SchemaData::tSymbol& edited, bool pump);
   void RemoveRiser(int riser);
   bool RiserHasRadiator(int riser);
   void NotifySchemeChanged();

@@ -503,20 +503,6 @@ const tStrangSide* schemeSideAt(const tSymbolPos& position) {
   return &cells[position.riser].GetSide(position.side);
 }
 
-// The trial drawing of a symbol is taken away again: its reference, the entities of its drawing data.
-void eraseTrialDrawing(tSymbol& symbol) {
-  if (!symbol.Drawing.BlockRefId.isNull()) ElementLoeschen(symbol.Drawing.BlockRefId);
-  if (symbol.Drawing.DrawData) {
-    std::vector<cad::ObjectId> ids;
-    for (const cad::ObjectId& id : symbol.Drawing.DrawData->Ids)
-      if (!id.isNull() && id != symbol.Drawing.BlockRefId) ids.push_back(id);
-    ElementeLoeschen(ids);
-  }
-  symbol.Drawing.DrawData.reset();
-  symbol.Drawing.BlockRefId = {};
-  symbol.Drawing.InsertPoint = cad::Point3d();
-}
-
 // A connection type measures by its three parts; a single connection ("ConnType_Einzel", also every
 // unknown name) widens the first two by the other symbols of its side.
 cad::Extents3d connectionTypeExtents(const tSymbol& symbol, const tSymbolPos& position) {
@@ -567,6 +553,19 @@ bool drawTrialSymbol(tSymbol& symbol, const tSymbolPos& position) {
 
 }  // namespace
 
+void EraseSymbolDrawing(tSymbol& symbol) {
+  if (!symbol.Drawing.BlockRefId.isNull()) ElementLoeschen(symbol.Drawing.BlockRefId);
+  if (symbol.Drawing.DrawData) {
+    std::vector<cad::ObjectId> ids;
+    for (const cad::ObjectId& id : symbol.Drawing.DrawData->Ids)
+      if (!id.isNull() && id != symbol.Drawing.BlockRefId) ids.push_back(id);
+    ElementeLoeschen(ids);
+  }
+  symbol.Drawing.DrawData.reset();
+  symbol.Drawing.BlockRefId = {};
+  symbol.Drawing.InsertPoint = cad::Point3d();
+}
+
 void GetSymbolExtents(tSymbol& symbol, const tSymbolPos& position) {
   if (auto it = symbolExtentsCache().find(symbol.BlockName); it != symbolExtentsCache().end()) {
     symbol.Drawing.ExtMin = it->second.minPoint();
@@ -591,7 +590,7 @@ void GetSymbolExtents(tSymbol& symbol, const tSymbolPos& position) {
       if (drawTrialSymbol(symbol, position)) {
         if (cad::Extents3d box; GetBlockRefExtents(symbol.Drawing.BlockRefId, box))
           storeSymbolExtents(symbol, box);
-        eraseTrialDrawing(symbol);
+        EraseSymbolDrawing(symbol);
       }
       return;
     case Symbol::kWaterHeater:
@@ -600,12 +599,12 @@ void GetSymbolExtents(tSymbol& symbol, const tSymbolPos& position) {
     case Symbol::kType50:
     case Symbol::kGasMeter:
       // The routine records the extents itself.
-      if (drawTrialSymbol(symbol, position)) eraseTrialDrawing(symbol);
+      if (drawTrialSymbol(symbol, position)) EraseSymbolDrawing(symbol);
       return;
     case Symbol::kConnType:
       if (drawTrialSymbol(symbol, position)) {
         storeSymbolExtents(symbol, connectionTypeExtents(symbol, position));
-        eraseTrialDrawing(symbol);
+        EraseSymbolDrawing(symbol);
       }
       return;
     case Symbol::kRadiator:

@@ -110,6 +110,8 @@ void GetBlockContentExtents(cad::ObjectId blockId, cad::Extents3d& extents);
 // Measures the symbol (cached by block name) into its drawing record's extents. A symbol that draws
 // itself is drawn once at the origin by its routine and taken away again.
 void GetSymbolExtents(SchemaData::tSymbol& symbol, const SchemaData::tSymbolPos& position);
+// Takes a drawn symbol away again: its reference and the entities of its drawing data (released).
+void EraseSymbolDrawing(SchemaData::tSymbol& symbol);
 // The generic (through) connection points of a reference nearest to and farthest from a point; the
 // outputs stay as they are when the reference has none.
 void GetNearestAndFarthestPoints(cad::ObjectId refId, const cad::Point3d& reference, cad::Point3d& nearest,

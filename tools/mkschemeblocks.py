@@ -42,7 +42,8 @@ Per net folder "Symbol Toolbars/<net>/Symbols/":
   G_GZE, G_GZZ      the single-pipe and two-pipe meter bodies (Gas): inlet "P1" left, outlet "P2" right on top
   X_UWH_V, X_KWH_V  gas appliances (Gas) standing on the origin, gas point "G_1" at their foot
   GasMeter/{EINROHR|ZWEIROHR}[_ECK|_DG][_TAE|_GS][_2V][_VERT]   the meter assemblies (Gas, in the support
-                    folder's "GasMeter/"): the nested body, inlet "P1" and outlet "P2" as point definitions;
+                    folder's "GasMeter/"): the nested body, inlet "P1" and outlet "P2" as point definitions
+                    on the body's own connections;
                     the _VERT forms (the multiple meter's column) stand upright with the connector "G_VB" below
   H_WTe             the heat exchanger (Heizung): "VL" and "RL" on its side
   PTManifolds/FBHVVL02 … FBHVVL12   floor-heating manifolds (Heizung): a bar with one pair of outlets per
@@ -250,13 +251,13 @@ def water_heater(path, prefix, indirect, circulation):
     doc.saveas(path)
 
 
-def inline_valve(path, mark):
-    """A valve set into its pipe: through points "P1", "P2" 5 from the origin along X; mark "T" (thermostatic),
+def inline_valve(path, mark, half=5):
+    """A valve set into its pipe: through points "P1", "P2" half (5) from the origin along X; mark "T" (thermostatic),
     "S" (static), "F" (free flow), "P" (pump), "M" (mixing valve half), "N" (non-return), "X" (strainer),
     "D" (differential-pressure regulator half), "W" (heat meter) or "" (shut-off)."""
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
-    msp.add_lwpolyline([(-5, -3), (5, 3), (5, -3), (-5, 3)], close=True)
+    msp.add_lwpolyline([(-half, -3), (half, 3), (half, -3), (-half, 3)], close=True)
     if mark == "T":
         msp.add_circle((0, 5), 2)
     elif mark == "S":
@@ -278,8 +279,8 @@ def inline_valve(path, mark):
         msp.add_line((-2, 7), (2, 7))
     elif mark == "W":
         msp.add_lwpolyline([(-4, -4), (4, -4), (4, 4), (-4, 4)], close=True)
-    point_def(msp, "P1", (-5, 0))
-    point_def(msp, "P2", (5, 0))
+    point_def(msp, "P1", (-half, 0))
+    point_def(msp, "P2", (half, 0))
     doc.saveas(path)
 
 
@@ -413,10 +414,12 @@ def gas_meter_body(path, two_pipe):
 
 
 def gas_meter(path, two_pipe, straight, device, valve, vertical):
-    """A meter assembly: its body nested ("G_GZE"/"G_GZZ"), the inlet pipe from "P1" and the outlet pipe to
-    "P2"; a straight-through form leads the outlet out opposite the inlet, the angle form up; the safety
-    device marked on the outlet ("T" or "G"), an outlet valve drawn as a bow tie. The vertical form stands
-    on the connector "G_VB" below its body."""
+    """A meter assembly: its body nested ("G_GZE"/"G_GZZ"). The assembly is drawn exploded, its own "P1"
+    and "P2" erased: an upright one has them on the body's connections, so the pipes end where the body
+    keeps its connection points (a pipe end without one is an open end); the straight-through form marks
+    its outlet sideways, the angle form upwards; the safety device is marked at the outlet ("T" or "G"), an
+    outlet valve drawn as a bow tie beside it. The vertical form (the multiple meter's column) stands on the
+    connector "G_VB" below its body, its pipes led out to "P1" and "P2"."""
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
     body = doc.blocks.new("G_GZZ" if two_pipe else "G_GZE")
@@ -427,29 +430,26 @@ def gas_meter(path, two_pipe, straight, device, valve, vertical):
     msp.add_blockref(body.name, base).add_auto_attribs({})
     inlet = (inlet[0] + base[0], inlet[1] + base[1])
     outlet = (outlet[0] + base[0], outlet[1] + base[1])
-    p1 = (-30, inlet[1] + 10)
-    msp.add_line(inlet, (inlet[0], p1[1]))
-    msp.add_line((inlet[0], p1[1]), p1)
-    if straight:
-        p2 = (30, outlet[1] + 10)
-        msp.add_line(outlet, (outlet[0], p2[1]))
-        msp.add_line((outlet[0], p2[1]), p2)
-        mark = ((outlet[0] + p2[0]) / 2, p2[1])
-    else:
+    if vertical:
+        p1 = (-30, inlet[1] + 10)
+        msp.add_line(inlet, (inlet[0], p1[1]))
+        msp.add_line((inlet[0], p1[1]), p1)
         p2 = (outlet[0], outlet[1] + 30)
         msp.add_line(outlet, p2)
-        mark = (outlet[0], (outlet[1] + p2[1]) / 2)
+    else:
+        p1, p2 = inlet, outlet
+    x, y = outlet
+    mark = (x + 6, y - 4) if straight else (x + 4, y - 8)
     if device == "TAE":
         msp.add_circle(mark, 2)
     elif device == "GS":
         msp.add_lwpolyline([(mark[0] - 2, mark[1] - 2), (mark[0] + 2, mark[1] - 2), (mark[0], mark[1] + 2)],
                            close=True)
     if valve:
-        x, y = p2
         if straight:
-            msp.add_lwpolyline([(x - 8, y - 2), (x - 4, y + 2), (x - 4, y - 2), (x - 8, y + 2)], close=True)
+            msp.add_lwpolyline([(x + 3, y - 2), (x + 7, y + 2), (x + 7, y - 2), (x + 3, y + 2)], close=True)
         else:
-            msp.add_lwpolyline([(x - 2, y - 8), (x + 2, y - 4), (x - 2, y - 4), (x + 2, y - 8)], close=True)
+            msp.add_lwpolyline([(x + 2, y - 5), (x + 6, y - 1), (x + 2, y - 1), (x + 6, y - 5)], close=True)
     if vertical:
         connector = doc.blocks.new("G_VB")
         connector.add_lwpolyline([(-12, 0), (12, 0), (12, 6), (-12, 6)], close=True)
@@ -497,9 +497,10 @@ def main():
         tee(os.path.join(fittings, "FIT_TF.dxf"))
         if net == "Gas":
             reducer(os.path.join(symbols, "G_NWW.dxf"))
-            for name, mark in (("G_HAE", "S"), ("G_AH", ""), ("G_AH_TAE", "T"), ("G_GS", "F"), ("G_DRG", "D"),
-                               ("G_VB", "W")):
+            for name, mark in (("G_HAE", "S"), ("G_AH", ""), ("G_GS", "F"), ("G_DRG", "D"), ("G_VB", "W")):
                 inline_valve(os.path.join(symbols, name + ".dxf"), mark)
+            # The appliance's shut-off is 156 long at the symbol scale (25): the drop keeps 15 either side.
+            inline_valve(os.path.join(symbols, "G_AH_TAE.dxf"), "T", 3.12)
             gas_meter_body(os.path.join(symbols, "G_GZE.dxf"), False)
             gas_meter_body(os.path.join(symbols, "G_GZZ.dxf"), True)
             gas_appliance(os.path.join(symbols, "X_UWH_V.dxf"), [(-10, 4), (10, 4), (10, 40), (-10, 40)])

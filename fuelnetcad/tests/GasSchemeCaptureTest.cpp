@@ -22,7 +22,7 @@ class GasSchemeCapture : public GasTestDrawing {
     fuelnet::setTecListText(fuelnet::kTecContainerClass, "GasLayeredContainer");
     // The records of the blocks the scheme draws.
     loadTec(gasTecElement("1", "G_HAE", "mvkGasHAE", "Hauptabsperreinrichtung") +
-            gasTecElement("2", "EINROHR_ECK", "mvkGasZaehler", "Gaszähler") +
+            gasTecElement("2", "G_GZE", "mvkGasZaehler", "Gaszähler") +
             gasTecElement("3", "G_GS", "mvkGasGS", "Gasströmungswächter") +
             gasTecElement("4", "G_AH_TAE", "mvkGasTAE", "Thermische Absperreinrichtung") +
             gasTecElement("5", "X_*", "mvkGasVerbraucher", "Gasgerät") +
@@ -77,7 +77,7 @@ TEST_F(GasSchemeCapture, TheSchemeIsOneNetworkFromTheHouseEntryToEveryAppliance)
   // As planned: house entry 2.5 m, meter 1.25 m, riser 6 m, the appliances' pipes, the monitor's 0.75 m.
   EXPECT_EQ(lengths,
             (std::multiset<double>{2.5, 1.25, 6.0, 0.5, 1.0, 1.5, 2.0, 0.75, 0.25, 0.25, 0.25, 0.25}));
-  EXPECT_EQ(sections.count({2, -1}), 3u);  // the entry's DN 4 with two bends on its three lines
+  EXPECT_EQ(sections.count({2, -1}), 1u);  // the entry's DN 4 with two bends on its line to the meter
   EXPECT_EQ(sections.count({0, 3}), 12u);  // the appliances' own material on their three lines each
 
   // Every component reached from the house entry over the linked neighbours.

@@ -1,11 +1,16 @@
 #include "../../cadframework/tests/ExportsTestModule.h"
 #include "BqRnModuleExports.h"
 #include "CmdLineInput.h"
+#include "DrawingFiles.h"
+#include "FHManifoldRecord.h"
+#include "HeatingDeskDouble.h"
+#include "HeatingExportsDouble.h"
 #include "ModelessDialog.h"
 #include "SchemeFixture.h"
 #include "StrangSchema.h"
 #include "VxRnModuleExports.h"
 #include "VxUiInterface.h"
+#include "cad/ResBuf.h"
 #include "gfx/Image.h"
 #include "modelcore/AppDbx.h"
 #include "modelcore/CatalogManager.h"
@@ -193,6 +198,14 @@ Function AssistentModuleCall(os::HMODULE module, const char* name) {
   return reinterpret_cast<Function>(os::GetProcAddress(module, name));
 }
 
+// A heating desktop module that keeps the texts written to its elements.
+class AssistentTextDesk : public schemetest::HeatingDeskDouble {
+ public:
+  using HeatingDeskDouble::HeatingDeskDouble;
+  void SetElementText(int id, const std::string& text) override { texts.emplace_back(id, text); }
+  std::vector<std::pair<int, std::string>> texts;
+};
+
 // The two installed modules as the desktop program has them: SchemeCad loaded by the CAD host,
 // PotableCad started as the host starts it, a catalogue list whose drinking-water symbol catalogue
 // knows the scheme's wash-basin, the drinking-water desktop module's object registered with SchemeCad.
@@ -256,7 +269,10 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     part_.DestroyWindow();
     app_.m_pMainWnd = nullptr;
     main_.DestroyWindow();
-    if (vx_) vx_->RegisterModule(nullptr, CStrangSchema::kSanitary);
+    if (vx_) {
+      vx_->RegisterModule(nullptr, CStrangSchema::kSanitary);
+      vx_->RegisterModule(nullptr, CStrangSchema::kHeating);
+    }
     desk_.reset();
     if (potableEntry_) {
       EXPECT_EQ(potableEntry_(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
@@ -264,6 +280,16 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     mvkCatalogManager::getInstance()->close();
     if (quitHost_) quitHost_();
     SchemeSettingsTest::TearDown();
+  }
+  // A heating scheme of one riser with supply and return in one storey, the heating desktop module
+  // registered as the desktop registers it (until the test ends).
+  void HeatingScheme() {
+    heatingDesk_ = std::make_unique<AssistentTextDesk>(&heating_);
+    vx_->RegisterModule(heatingDesk_.get(), CStrangSchema::kHeating);
+    scheme_.New(CStrangSchema::kHeating);
+    scheme_.InsertStrang(0);
+    for (const char* key : {"VL", "RL"}) scheme_.GetStrangData(0).MediumKeys.Add(key);
+    scheme_.InsertStorey(0);
   }
   // The assistant of the scheme and its first cell right of the riser.
   ui::HWND OpenAssistant() {
@@ -286,6 +312,8 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
   void (*quitHost_)() = nullptr;
   int (*potableEntry_)(int, void*) = nullptr;
   std::unique_ptr<AssistentModuleDesk> desk_;
+  schemetest::HeatingExportsDouble heating_;
+  std::unique_ptr<AssistentTextDesk> heatingDesk_;
   CStrangSchema scheme_;
   std::unique_ptr<CModelessDialog> assistant_;
 };
@@ -331,6 +359,136 @@ TEST_F(AssistentComponentModule, ComponentDataAreEditedInTheDrinkingWaterModule)
   ui::PumpMessages();
   EXPECT_EQ(shown, "0.25");
   EXPECT_EQ(symbol.xData, text);
+  EXPECT_EQ(ModelSpaceCount(), entities);
+}
+
+}  // namespace
+
+namespace {
+
+// "Bauteildaten..." and "Pumpendaten..." on a heat generator of a heating scheme, the heating module's
+// exports object registered with the installed module as the heating desktop module registers it: the
+// generator is drawn exploded, its body carries the data; a generator without data gets the riser's
+// temperatures first; the pump's data go to the pump drawn in it. The drawing is as it was afterwards.
+TEST_F(AssistentComponentModule, HeatGeneratorAndPumpDataAreEditedInTheHeatingModule) {
+  schemetest::HeatingExportsDouble& heating = heating_;
+  HeatingScheme();
+  SchemaData::tStrangData& riser = scheme_.GetStrangData(0);
+  riser.VLTemp = 70;
+  riser.RLTemp = 50;
+  const SchemaData::tSymbolPos at(0, 0, SchemaData::kRight, 0);
+  SchemaData::tSymbol& generator = scheme_.GetStrangSide(at).GetSymbol(0);
+  generator.SetBlockName("X_KESSEL_GAS");
+  SchemaData::tSymbol pump;
+  pump.SetBlockName("H_PUMPE");
+  pump.xData = "[]\r\n1001:MARVEK\r\n1000:Pumpe alt\r\n[ENDE_]\r\n";
+  generator.SetSubElement(pump);
+  ui::HWND cell = OpenAssistant();
+  ASSERT_TRUE(cell);
+  addRegApp("MARVEK");
+  const int entities = ModelSpaceCount();
+  std::vector<std::string> carried;  // the text data on the edited entity
+  heating.onEdit = [&](cad::ObjectId id) {
+    cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForRead);
+    for (const cad::ResItem& item : cad::itemsFromChain(entity ? entity->xData().get() : nullptr))
+      if (item.restype == 1000) carried.push_back(std::get<std::string>(item.value));
+  };
+  auto answer = [&](const char* text) {
+    heating.answer = std::make_unique<CNode>();
+    heating.answer->AddLeaf("1001", "MARVEK");
+    heating.answer->AddLeaf("1000", text);
+  };
+
+  struct Step {
+    const char* pick;
+    const char* answer;  // null: the dialog is cancelled
+    std::vector<std::string> calls;
+    std::vector<std::string> carried;
+    std::string generatorText;  // what the symbols hold afterwards
+    std::string pumpText;
+  };
+  const Step steps[] = {
+      {"NetCalcProps",
+       "Kessel 24 kW",
+       {"boiler H_KESSEL 70/50", "edit H_KESSEL"},
+       {},
+       "Kessel 24 kW",
+       "Pumpe alt"},
+      {"NetCalcProps", nullptr, {"edit H_KESSEL"}, {"Kessel 24 kW"}, "Kessel 24 kW", "Pumpe alt"},
+      {"PumpProps", "Pumpe neu", {"edit H_PUMPE"}, {"Pumpe alt"}, "Kessel 24 kW", "Pumpe neu"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.pick);
+    heating.calls.clear();
+    carried.clear();
+    if (step.answer) answer(step.answer);
+    pick_ = step.pick;
+    ui::SendMessage(cell, ui::BM_CLICK);
+    ui::PumpMessages();
+    EXPECT_EQ(heating.calls, step.calls);
+    EXPECT_EQ(carried, step.carried);
+    const SchemaData::tSymbol& symbol = scheme_.GetSymbol(at);
+    EXPECT_NE(symbol.xData.find(step.generatorText), std::string::npos) << symbol.xData;
+    ASSERT_TRUE(symbol.SubElements);
+    EXPECT_NE(symbol.SubElements->Symbols[0].xData.find(step.pumpText), std::string::npos);
+    EXPECT_EQ(ModelSpaceCount(), entities);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The manifold record a drawn manifold carries, renamed in place as the heating module's dialog does.
+void AssistentRenameManifold(cad::ObjectId id, const char* name) {
+  cad::ObjectPointer<cad::Entity> entity(id, cad::OpenMode::kForWrite);
+  if (!entity) return;
+  std::vector<cad::ResItem> items = cad::itemsFromChain(entity->xData("MARVEK").get());
+  cad::Bytes bytes;
+  std::erase_if(items, [&](const cad::ResItem& item) {
+    if (item.restype != 1004) return false;
+    const auto& chunk = std::get<cad::Bytes>(item.value);
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    return true;
+  });
+  FHManifoldRecord record;
+  if (!record.FromBytes(bytes)) return;
+  schemerecord::setText(record.name, name);
+  const std::vector<uint8_t> renamed = record.ToBytes();
+  for (size_t at = 0; at < renamed.size(); at += 127)
+    items.push_back(
+        {1004, cad::Bytes(renamed.begin() + at, renamed.begin() + std::min(renamed.size(), at + 127))});
+  entity->setXData(cad::chainFromItems(items).get());
+}
+
+// "Bauteildaten..." on a floor-heating manifold linked to an element: the record the heating module left
+// on the drawn block comes back into the symbol and its name goes to the element.
+TEST_F(AssistentComponentModule, ALinkedManifoldTakesItsRecordBackAndNamesItsElement) {
+  schemetest::HeatingExportsDouble& heating = heating_;
+  HeatingScheme();
+  const SchemaData::tSymbolPos at(0, 0, SchemaData::kRight, 0);
+  SchemaData::tSymbol& manifold = scheme_.GetStrangSide(at).GetSymbol(0);
+  manifold.SetBlockName("FHManifold");
+  manifold.Pin = 7;
+  FHManifoldRecord record;
+  record.circuits = 4;
+  schemerecord::setText(record.name, "alt");
+  manifold.Extra = record.ToBytes();
+  ui::HWND cell = OpenAssistant();
+  ASSERT_TRUE(cell);
+  const int entities = ModelSpaceCount();
+  heating.onEdit = [](cad::ObjectId id) { AssistentRenameManifold(id, "Verteiler OG"); };
+  heating.answer = std::make_unique<CNode>();
+  heating.answer->AddLeaf("1001", "MARVEK");
+  pick_ = "NetCalcProps";
+  ui::SendMessage(cell, ui::BM_CLICK);
+  ui::PumpMessages();
+  EXPECT_EQ(heating.calls, std::vector<std::string>{"edit FBHVVL04"});
+  EXPECT_EQ(heatingDesk_->texts, (std::vector<std::pair<int, std::string>>{{7, "Verteiler OG"}}));
+  FHManifoldRecord back;
+  ASSERT_TRUE(back.FromBytes(scheme_.GetSymbol(at).Extra));
+  EXPECT_EQ(schemerecord::text(back.name), "Verteiler OG");
+  EXPECT_EQ(back.circuits, 4);
   EXPECT_EQ(ModelSpaceCount(), entities);
 }
 

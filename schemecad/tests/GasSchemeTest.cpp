@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -497,7 +498,8 @@ TEST_F(GasDrawing, StoreyMeterFeedsTheAppliances) {
   {
     // Away from the main shut-off device's side the meter is drawn mirrored, and stays so.
     cad::ObjectPointer<cad::BlockReference> ref(drawn.Drawing.BlockRefId, cad::OpenMode::kForRead);
-    EXPECT_EQ(ref->blockName(), "ZWEIROHR_ECK_GS_2V");
+    // The assembly is drawn exploded: its meter body is the drawn block.
+    EXPECT_EQ(ref->blockName(), "G_GZZ");
     EXPECT_LT(ref->scaleFactors().x, 0);
   }
   const double x = scheme.GetStrangData(0).PosX;
@@ -599,6 +601,20 @@ TEST_F(GasDrawing, DemoSchemeIsSavedWithItsRecords) {
   EXPECT_TRUE(boxes.boxes.empty());
   EXPECT_EQ(Refs("G_AH_TAE").size(), 5u);
   EXPECT_EQ(Refs("G_GS").size(), 1u);
+  // Every fitting found its room and every pipe runs along an axis, the house entry through its meter
+  // to the riser too.
+  EXPECT_TRUE(Refs("Error").empty());
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      CLineSeg line;
+      if (!line.ReadFromLine(id)) continue;
+      const cad::Vector3d along = line.GetPoint(1) - line.GetPoint(0);
+      EXPECT_TRUE(std::abs(along.x) < 1e-6 || std::abs(along.y) < 1e-6)
+          << line.GetPoint(0).x << "," << line.GetPoint(0).y << " " << line.GetPoint(1).x << ","
+          << line.GetPoint(1).y;
+    }
+  }
 
   const std::string path = dir_ / "Gasschema.dxf";
   ASSERT_EQ(db_->saveAsDxf(path), cad::eOk);

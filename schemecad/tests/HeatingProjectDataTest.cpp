@@ -1,5 +1,6 @@
 #include "../../cadframework/tests/ExportsTestModule.h"
 #include "DrawingFiles.h"
+#include "HeatingExportsDouble.h"
 #include "HeatingProjectData.h"
 #include "MarvekVars.h"
 #include "RegisteredSettings.h"
@@ -17,30 +18,7 @@
 
 namespace {
 
-// A heating module's exports object as the scheme module sees it; it records what it is asked.
-class RecordingHeatingDesk : public CVxHeatingDesk {
- public:
-  bool EditComponent(cad::ObjectId, void**, int) override { return false; }
-  bool ChoosePipeSeries(void*, bool, int&, void*) override { return false; }
-  int UpdatePipeSettings(void*, int&, int&, std::string&, std::string&) override { return 0; }
-  bool GetPipeSeriesDimensions(const std::string&, int, CArrayEx<std::string>&) override { return false; }
-  bool ReloadSettings() override {
-    calls.push_back("reload");
-    return true;
-  }
-  void EditCalcSettings(std::string&) override {}
-  void SetCalcSettings(const std::string&) override {}
-  void Calculate() override {}
-  bool EditLabelSettings() override { return false; }
-  bool EditValvePreselection(std::string&, std::string&) override { return false; }
-  void SetValvePreselection(const std::string&, const std::string&) override {}
-  void SetSystemLists(const std::string& thkv, const std::string& rlv) override {
-    calls.push_back(thkv + "|" + rlv);
-  }
-  int SaveKessel(cad::ObjectId, double, double) override { return 0; }
-  int WriteComponentData(cad::ObjectId*, const std::string&, const std::string&) override { return 0; }
-  std::vector<std::string> calls;
-};
+using RecordingHeatingDesk = schemetest::HeatingExportsDouble;
 
 const char* const kProject =
     "[Marvek-Projekt]\nVERSION:%d\n"
