@@ -93,10 +93,15 @@ intptr_t CSetArtDlg::DoModal() {
 void CSetArtDlg::DoDataExchange(ui::CDataExchange* dx) {
   ui::CDialog::DoDataExchange(dx);
   ui::DDX_Control(dx, kSupplyVariantCombo, supplyVariants);
-  ui::DDX_Control(dx, kInstallKindCombo, installKinds);
-  ui::DDX_Control(dx, kSystemCombo, systems);
+  ExchangeControls(dx, kSystemCombo, kInstallKindCombo, kPictureFrame);
+}
+
+void CSetArtDlg::ExchangeControls(ui::CDataExchange* dx, int systemCombo, int installKindCombo,
+                                  int pictureFrame) {
+  ui::DDX_Control(dx, installKindCombo, installKinds);
+  ui::DDX_Control(dx, systemCombo, systems);
   ui::DDX_Control(dx, kConsumerSetList, consumerSets);
-  ui::DDX_Control(dx, kPictureFrame, picture);
+  ui::DDX_Control(dx, pictureFrame, picture);
   if (!grid.m_hWnd)
     if (ui::HWND control = ui::GetDlgItem(m_hWnd, kArticleGrid)) grid.SubclassGrid(control);
 }

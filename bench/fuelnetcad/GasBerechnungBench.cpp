@@ -1,7 +1,7 @@
 // The gas calculation run (the installation's design check) of a generated low-pressure installation
-// of 1,000 appliances with flow-monitor balancing on: a house entry with meter and cock, a main line of
-// 10 risers, 10 storeys a riser, a storey branch of 10 appliances behind a cock and a flow monitor, each
-// appliance behind a thermal shut-off and a flow monitor. Goal: under 5 s.
+// of 1,000 appliances with flow-monitor balancing on: a house entry with its cock, a main line of 10
+// risers, 10 storeys a riser, a flat per storey (cock, flow monitor, meter) with 10 appliances, each
+// behind a thermal shut-off and a flow monitor. Goal: under 5 s.
 #include "../../fuelnetcad/tests/GasTestBauteile.h"
 #include "GasModuleHooks.h"
 #include "GasNetContainer.h"
@@ -143,8 +143,8 @@ class GasBerechnungBenchWorld {
     auto* inlet = part<fuelnet::mvkGasEingang>(1);
     inlet->anschlussdruck = 2300;
     mvkNetBauteil* feed = part<fuelnet::mvkGasAbzweig>(3);
-    std::vector<mvkGasTeilstrecke*> way = {segment(
-        {inlet, pipe(3), part<fuelnet::mvkGasZaehler>(2), part<fuelnet::mvkGasHahn>(2), pipe(2), feed})};
+    std::vector<mvkGasTeilstrecke*> way = {
+        segment({inlet, pipe(3), part<fuelnet::mvkGasHahn>(2), pipe(2), feed})};
     for (int r = 0; r < kRisers; ++r) {
       mvkNetBauteil* mainTee = part<fuelnet::mvkGasAbzweig>(3);
       mvkNetBauteil* mainPipe = pipe(4);
@@ -164,8 +164,13 @@ class GasBerechnungBenchWorld {
         mvkNetBauteil* storeyPipe = pipe(1);
         mvkNetBauteil* lineFeed = part<fuelnet::mvkGasAbzweig>(3);
         link(riserTee, 2, storeyPipe, 0);
-        way.push_back(segment(
-            {storeyPipe, part<fuelnet::mvkGasHahn>(2), part<fuelnet::mvkGasGS>(2), pipe(1), lineFeed}));
+        // The flat's monitor lies a segment ahead of its meter: a monitor counts as upstream of the
+        // segments behind its own.
+        mvkNetBauteil* monitor = part<fuelnet::mvkGasGS>(2);
+        way.push_back(segment({storeyPipe, part<fuelnet::mvkGasHahn>(2), monitor}));
+        mvkNetBauteil* meter = part<fuelnet::mvkGasZaehler>(2);
+        link(monitor, 1, meter, 0);
+        way.push_back(segment({meter, pipe(1), lineFeed}));
         for (int a = 0; a < kAppliances; ++a) {
           mvkNetBauteil* linePipe = pipe(1.2);
           mvkNetBauteil* lineTee = part<fuelnet::mvkGasAbzweig>(3);

@@ -90,6 +90,10 @@ class CSetArtDlg : public ui::CDialog {
 
  protected:
   bool DefinitionMode() const { return callerSet == nullptr; }
+  // The systems, installation kinds, consumer sets (1049), picture and grid (1050) of a template.
+  void ExchangeControls(ui::CDataExchange* dx, int systemCombo, int installKindCombo, int pictureFrame);
+  // The text of an installation kind ("Einbauart%d" of "<name>.Texte"); empty when there is none.
+  std::string InstallKindText(int kind) const;
 
  private:
   void OnConsumerSetChosen();
@@ -106,7 +110,6 @@ class CSetArtDlg : public ui::CDialog {
   CArtikelSetItem* RowItem(CMatArtikelSet* set, int row) const;
   // The consumer-set table of the chosen system ("%s.Systeme.%s.VerbraucherSets").
   CMatTableBody* ChosenConsumerSets() const;
-  std::string InstallKindText(int kind) const;
   bool CellEmpty(int kind, int variant) const;
   void WriteDefinition(CMatTableBody* table, const CMatArtikelSet& set) const;
 };

@@ -146,10 +146,32 @@ bool GasStartdimensionenSetzen() {
   return ok;
 }
 
+namespace {
+
+class SegmentReuse {
+ public:
+  explicit SegmentReuse(mvkGasNetContainer* container) : container_(container) {
+    if (container_) container_->segmentReuse = ++container_->segmentReuseCounter;
+  }
+  ~SegmentReuse() {
+    if (container_) container_->segmentReuse = 0;
+  }
+  SegmentReuse(const SegmentReuse&) = delete;
+  SegmentReuse& operator=(const SegmentReuse&) = delete;
+
+ private:
+  mvkGasNetContainer* container_;
+};
+
+}  // namespace
+
 void GasKritischerFliessweg(mvkGasFliessweg*& flowPath, int& way, double& r) {
   mvkNetAnlage* installation = GasAktuelleAnlage();
   if (!installation) return;
   const double allowed = GasAktiveEinstellungen().zulDruckverlust;
+  // Nothing changes sizes or loads during the search, so flow paths share their segments' results;
+  // ring ways pass segments in both directions and compute everything.
+  SegmentReuse reuse(GasAnlageHatRing(*installation) ? nullptr : getActiveGasContainer());
   for (mvkNetFliessweg* candidate : installation->flowPaths) {
     auto* gas = dynamic_cast<mvkGasFliessweg*>(candidate);
     if (!gas || gas->getFlagA()) continue;

@@ -4,6 +4,7 @@
 #include "mvkGasEingang.h"
 
 #include "GasEigenschaften.h"
+#include "GasMaterial.h"
 #include "GasNetContainer.h"
 #include "ModulePaths.h"
 #include "mvkGasNetContainer.h"
@@ -39,12 +40,6 @@ int checkDesignFromSegment(mvkNetBauteil& component) {
   return 99;
 }
 
-bool noMaterialOfItsOwn(mvkNetBauteil& component) {
-  component.getOwnArticles().RemoveAll();
-  component.getConnectionArticles().RemoveAll();
-  return !component.getTec().values[1].empty();
-}
-
 double inletOutletDrawingUnit() {
   double factor = 1.0;
   if (MARVEKVARS* vars = getMarvekVars())
@@ -59,7 +54,7 @@ int mvkGasEingang::checkDesign() {
 }
 
 bool mvkGasEingang::determineMaterial() {
-  return noMaterialOfItsOwn(*this);
+  return gasMaterialRahmen(*this);
 }
 
 double mvkGasEingang::getAnschlussdruck(int unit) const {
@@ -99,7 +94,7 @@ int mvkGasAusgang::checkDesign() {
 }
 
 bool mvkGasAusgang::determineMaterial() {
-  return noMaterialOfItsOwn(*this);
+  return gasMaterialRahmen(*this);
 }
 
 double mvkGasAusgang::getHoehenDifferenz() const {

@@ -65,11 +65,12 @@ bool mvkGasFliessweg::hasHoeheOverride() const {
 }
 
 int mvkGasFliessweg::checkDesign() {
+  const mvkGasNetContainer* container = getActiveGasContainer();
   double behind = 0.0;
   for (mvkNetTeilstrecke* way : selectedWay())
     if (mvkGasTeilstrecke* segment = asGasSegment(way)) {
       segment->zusatzHoehe = 0.0;
-      if (segment->hinterRegler) behind += segment->getHoehendifferenz();
+      if (segment->hinterRegler) behind += segment->getHoehendifferenz(container);
     }
   if (hasHoeheOverride() && !selectedWay().empty())
     if (mvkGasTeilstrecke* last = asGasSegment(selectedWay().back()))
@@ -78,11 +79,25 @@ int mvkGasFliessweg::checkDesign() {
 }
 
 int mvkGasFliessweg::sumLosses(bool all) {
-  for (mvkNetTeilstrecke* segment : selectedWay()) segment->checkDesign();
+  const mvkGasNetContainer* container = getActiveGasContainer();
+  // Within a search a segment computed for an earlier flow path holds the same results (same sizes,
+  // loads and inlet pressure) unless its extra height differs; from the first segment computed anew
+  // on, every following one takes its inlet pressure anew.
+  const uint32_t search = container ? container->segmentReuse : 0;
+  bool compute = search == 0;
+  for (mvkNetTeilstrecke* segment : selectedWay()) {
+    mvkGasTeilstrecke* gas = asGasSegment(segment);
+    if (!compute && gas && gas->reuseSearch == search && gas->reuseZusatzHoehe == gas->zusatzHoehe) continue;
+    compute = true;
+    segment->checkDesign();
+    if (gas && search != 0) {
+      gas->reuseSearch = search;
+      gas->reuseZusatzHoehe = gas->zusatzHoehe;
+    }
+  }
   druckverlust = druckaenderung = hoehendruck = kinDruckaenderung = apparateverlust = armaturenverlust = 0.0;
   rohrreibungsverlust = einzelwiderstandsverlust = gsVerlust = zaehlerverlust = aequivalenteLaenge = 0.0;
   festverlust = dimensionierterVerlust = zetaSumme = 0.0;
-  const mvkGasNetContainer* container = getActiveGasContainer();
   const bool staticOn = container ? container->getEinstellungen().schwereDruck != 0 : true;
   const bool dynamicOn = container ? container->getEinstellungen().kinDruck != 0 : false;
 
@@ -103,12 +118,8 @@ int mvkGasFliessweg::sumLosses(bool all) {
       festverlust += sizedPart;
     else if (s->getFlagA())
       dimensionierterVerlust += sizedPart;
-    for (const mvkNetBauteil* component : s->components) {
-      GasCalcRecord record;
-      const bool monitor = isGasKlasse(component, "mvkGasGS");
-      if ((monitor || isGasKlasse(component, "mvkGasZaehler")) && component->getCalcRecord(&record))
-        (monitor ? gsVerlust : zaehlerverlust) += recordLosses(record);
-    }
+    gsVerlust += s->gsVerlust;
+    zaehlerverlust += s->zaehlerVerlust;
   }
   druckaenderung = hoehendruck + druckverlust + kinDruckaenderung;
 

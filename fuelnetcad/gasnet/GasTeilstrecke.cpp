@@ -347,6 +347,12 @@ void mvkGasTeilstrecke::updateRohrreihe() {
 // ---- height --------------------------------------------------------------------------------------
 
 double mvkGasTeilstrecke::getHoehendifferenz() {
+  return getHoehendifferenz(getActiveGasContainer());
+}
+
+double mvkGasTeilstrecke::getHoehendifferenz(const mvkGasNetContainer* container) {
+  const uint32_t search = container ? container->segmentReuse : 0;
+  if (search != 0 && reuseHoeheSearch == search) return reuseHoehe + zusatzHoehe;
   if (gezeichneteHoehe == DBL_MAX) {
     double drawn = 0.0;
     for (const mvkNetBauteil* component : components)
@@ -367,7 +373,6 @@ double mvkGasTeilstrecke::getHoehendifferenz() {
     }
     gezeichneteHoehe = std::fabs(drawn) <= 1e-10 ? 0.0 : drawn;
   }
-  const mvkGasNetContainer* container = getActiveGasContainer();
   const double factor = container && container->heightFactorSwitch != 0 ? container->heightFactor : 1.0;
   double height = gezeichneteHoehe * factor * 0.001 / drawingUnitFactor();
   for (const mvkNetBauteil* component : components)
@@ -375,6 +380,10 @@ double mvkGasTeilstrecke::getHoehendifferenz() {
       height += outlet->getHoehenDifferenz();
       break;
     }
+  if (search != 0) {
+    reuseHoeheSearch = search;
+    reuseHoehe = height;
+  }
   return height + zusatzHoehe;
 }
 
@@ -390,7 +399,7 @@ int mvkGasTeilstrecke::checkDesign() {
   checkFesteNennweite();
   applyRohrdaten();
   const double h = getHoehendifferenz();
-  rohrreibung = apparat = armatur = einzel = hoehendruck = 0.0;
+  rohrreibung = apparat = armatur = einzel = hoehendruck = gsVerlust = zaehlerVerlust = 0.0;
   const double d = getInnendurchmesser();
 
   const double volumeFlow = GasVolumenstrom(streckenbelastung, GasBetriebsheizwert(betriebsdruck));
@@ -421,6 +430,11 @@ int mvkGasTeilstrecke::checkDesign() {
       apparat += record.apparat1;
       armatur += record.apparat2;
       einzel += record.einzel;
+      const double own = record.reibung + record.apparat1 + record.apparat2 + record.einzel;
+      if (isGasKlasse(component, "mvkGasGS"))
+        gsVerlust += own;
+      else if (isGasKlasse(component, "mvkGasZaehler"))
+        zaehlerVerlust += own;
     }
   }
 

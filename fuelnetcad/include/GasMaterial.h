@@ -4,13 +4,18 @@
 // protection, the transition at a connection and the text positions of what was not found.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class CMatArtikelSet;
+class CRohrNetzSystem;
 class CMatTableBody;
 class StLEntry;
 class StLList;
+namespace pt {
+class CPipeSeries;
+}
 
 namespace fuelnet {
 
@@ -52,6 +57,9 @@ void GasArtikelSetAufloesen(CMatArtikelSet* set);
 // The short texts of an article set's articles, one a line (indented); for an article that is no set
 // "Kein Kurztext zu <number> gefunden!".
 void GasArtikelKurztexteFuellen(uint32_t article, std::string& text);
+// A short text for output: carriage returns become blanks; in list form line feeds become "|" and
+// ":" becomes "®".
+std::string GasAusgabeText(std::string text, bool listForm);
 // The position's texts as the parts-list report shows them (list form: one line).
 void GasStuecklistenText(StLEntry* position, bool listForm);
 
@@ -60,11 +68,31 @@ void GasStuecklistenText(StLEntry* position, bool listForm);
 void addArticleSetToList(const std::string& catalogueId, CMatArtikelSet* set, StLList& list, double factor);
 // A position of one piece with the text only (no article was found).
 void gasTextPosition(StLList& list, const std::string& text);
-// The own articles of an article (passive protection, connection types, expanded sets).
+// The own articles of an article (passive protection, connection types, expanded sets); typesSet is
+// told each article that gave the component all its connection types.
 void gasArtikelPfad(mvkNetBauteil* component, uint32_t article, double quantity,
-                    const std::string& catalogueId, int32_t passiveProtection);
+                    const std::string& catalogueId, int32_t passiveProtection,
+                    const std::function<void(uint32_t)>& typesSet = {});
 // The transition at a connection into the connection articles; the connection's material-done mark
 // tells whether it was settled.
 void gasUebergangAmAnschluss(mvkNetBauteil* component, int index, const std::string& catalogueId);
+
+// The material frame: both lists emptied; whether the component has pipe-system data.
+bool gasMaterialRahmen(mvkNetBauteil& component);
+// The manufacturer ID of the component's pipe-system table; empty without pipe-system data.
+std::string gasSystemKatalogID(const mvkNetBauteil& component);
+// The sub-table of the component's pipe-system table; null when it is missing.
+CMatTableBody* gasSystemTabelle(const mvkNetBauteil& component, const std::string& name);
+// The pipe system's tee article for the three connection types (out: the tee's connections).
+bool GasTStueckArtikelSuchen(CRohrNetzSystem& system, uint32_t& article, const uint32_t types[3],
+                             uint32_t groups[3]);
+// An article of the table whose connection group lists the type; unless exactOnly, else the one of the
+// smallest size not below the type's that transition pieces reach. Article 0 when none.
+bool GasEndbauteilSuchen(CRohrNetzSystem& system, uint32_t& article, CMatTableBody* table, uint32_t type,
+                         uint32_t& group, bool exactOnly);
+
+// The bar length of the series from the pipe system's table "Rohr" (keyed by the series' material key);
+// false, the length kept, when there is no value above 0.
+bool GasStangenlaenge(const pt::CPipeSeries* series, const CRohrNetzSystem* system, float& barLength);
 
 }  // namespace fuelnet

@@ -11,6 +11,8 @@ struct GasWaitHooks {
   std::function<void(const std::string& text)> show;
   std::function<void(int percent)> progress;
   std::function<void()> hide;
+  // The wait cursor on (true) and off again.
+  std::function<void(bool on)> waitCursor;
 };
 GasWaitHooks& gasWait();
 

@@ -154,6 +154,9 @@ class mvkNetBauteil : public mvkNetComponent {
   void addToExtents(mvkBaseExtents& box) const;
   bool updateBlockAttributes() override;
   bool isPipe() const;
+  // Per connection the handle of the type of the neighbouring pipe's connection back here (0 where no
+  // pipe adjoins); whether a pipe adjoins.
+  bool collectPipeArticles(std::vector<uint32_t>& handles) const;
   void setReferenceHandle(const char* text) { referenceHandle = text ? text : ""; }
   const std::string& getReferenceHandle() const { return referenceHandle; }
   // The pipe-system data of the component's pipe series (the module's, not owned); null without.

@@ -23,6 +23,7 @@ namespace fuelnet {
 
 class mvkGasAbzweig : public mvkGasRechenBauteil<mvkNetAbzweig> {
   MVK_GAS_CLASS(mvkGasAbzweig, classMvkGasAbzweig)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   double getAnschlussDruckverlust(const mvkNetTeilstrecke* segment) const override;
 
@@ -72,6 +73,7 @@ bool GasVerteilerPasst(const std::string& kind, int runSize, int meterSide, int 
 
 class mvkGasDoppelabzweig : public mvkGasRechenBauteil<mvkNetDoppelabzweig> {
   MVK_GAS_CLASS(mvkGasDoppelabzweig, classMvkGasDoppelabzweig)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   double getAnschlussDruckverlust(const mvkNetTeilstrecke* segment) const override;
 
@@ -93,6 +95,7 @@ class mvkGasDoppelabzweig : public mvkGasRechenBauteil<mvkNetDoppelabzweig> {
 
 class mvkGasApparat : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasApparat, classMvkGasApparat)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasApparat"; }
   bool getAttributeValue(const std::string& tag, std::string& text) const override;
@@ -116,6 +119,7 @@ class mvkGasApparat : public mvkGasRechenBauteil<mvkNetBauteil> {
 // The pressure regulator keeps no calculation record.
 class mvkGasDruckregler : public mvkGasBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasDruckregler, classMvkGasDruckregler)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasDruckregler"; }
   // The set pressure in unit 0 Pa, 1 mbar, 2 bar (other units Pa).
@@ -151,6 +155,7 @@ class mvkGasDruckregler : public mvkGasBauteil<mvkNetBauteil> {
 
 class mvkGasGS : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasGS, classMvkGasGS)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasGS"; }
 
@@ -199,6 +204,7 @@ class mvkGasGS : public mvkGasRechenBauteil<mvkNetBauteil> {
 
 class mvkGasHahn : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasHahn, classMvkGasHahn)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasHahn"; }
   bool getAttributeValue(const std::string& tag, std::string& text) const override;
@@ -234,6 +240,7 @@ class mvkGasHahn : public mvkGasRechenBauteil<mvkNetBauteil> {
 
 class mvkGasSchieber : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasSchieber, classMvkGasSchieber)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasSchieber"; }
   bool getAttributeValue(const std::string& tag, std::string& text) const override;
@@ -256,6 +263,7 @@ class mvkGasSchieber : public mvkGasRechenBauteil<mvkNetBauteil> {
 
 class mvkGasTAE : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasTAE, classMvkGasTAE)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasTAE"; }
   bool getAttributeValue(const std::string& tag, std::string& text) const override;
@@ -290,6 +298,7 @@ class mvkGasTAE : public mvkGasRechenBauteil<mvkNetBauteil> {
 
 class mvkGasRohr : public mvkGasRechenBauteil<mvkNetRohr> {
   MVK_GAS_CLASS(mvkGasRohr, classMvkGasRohr)
+  bool determineMaterial() override;
   void resetCalcValues() override;
 
  protected:
@@ -300,6 +309,7 @@ class mvkGasRohr : public mvkGasRechenBauteil<mvkNetRohr> {
 
 class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaenderung> {
   MVK_GAS_CLASS(mvkGasRichtungsaenderung, classMvkGasRichtungsaenderung)
+  bool determineMaterial() override;
   void resetCalcValues() override;
 
   // Both article lists as often as the count rounds to (none for 0 or less).
@@ -317,6 +327,7 @@ class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaende
 
 class mvkGasUebergang : public mvkGasRechenBauteil<mvkNetUebergang> {
   MVK_GAS_CLASS(mvkGasUebergang, classMvkGasUebergang)
+  bool determineMaterial() override;
   void resetCalcValues() override;
 
   uint8_t pipesOnly = 1;
@@ -334,6 +345,7 @@ class mvkGasUebergang : public mvkGasRechenBauteil<mvkNetUebergang> {
 
 class mvkGasVerbraucher : public mvkGasRechenBauteil<mvkNetEndbauteil> {
   MVK_GAS_CLASS(mvkGasVerbraucher, classMvkGasVerbraucher)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasVerbraucher"; }
   double getNennbelastung() const override { return nominalLoad; }
@@ -388,6 +400,7 @@ class mvkGasVerbraucher : public mvkGasRechenBauteil<mvkNetEndbauteil> {
 
 class mvkGasZaehler : public mvkGasRechenBauteil<mvkNetBauteil> {
   MVK_GAS_CLASS(mvkGasZaehler, classMvkGasZaehler)
+  bool determineMaterial() override;
   void resetCalcValues() override;
   std::string getClassKey() const override { return "mvkGasZaehler"; }
 

@@ -21,6 +21,7 @@ class mvkGasHAE : public mvkGasBauteil<mvkNetEingang> {
   // without segment, else 99.
   int checkDesign() override;
   void resetCalcValues() override;
+  bool determineMaterial() override;
   std::string getClassKey() const override { return "mvkGasHAE"; }
   bool getAttributeValue(const std::string& tag, std::string& text) const override;
   // Unit 0 Pa, 1 mbar, 2 bar; any other unit Pa.

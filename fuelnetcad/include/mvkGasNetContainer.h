@@ -68,6 +68,10 @@ class mvkGasNetContainer : public mvkNetContainer {
   std::string deaktivierteRohre;  // GAS_DEAKTIVIERTE_ROHRE
   std::string zetaToSystem;       // GAS_ZETA_TO_SYSTEM
   int32_t fixedFlowMode = 0;      // not 0: every segment uses fixedFlow
+  // Not 0 while a critical-path search runs: segments computed in it keep their results for the
+  // other flow paths that share them (GasKritischerFliessweg). Every search takes the next number.
+  uint32_t segmentReuse = 0;
+  uint32_t segmentReuseCounter = 0;
   double fixedFlow = 0.0;
   std::vector<std::string> additionalPipeSystems;  // GAS_HERSTELLER_ADDITIONALROHRSYSTEME
   std::string hersteller;                          // GAS_HERSTELLER

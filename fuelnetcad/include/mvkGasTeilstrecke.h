@@ -12,9 +12,12 @@
 #include <memory>
 #include <string>
 
+class StLList;
+
 namespace fuelnet {
 
 class mvkNetBauteilGasExt;
+class mvkGasNetContainer;
 
 // Whether the object is of the gas class of that run-time name (the calculation tests types by name).
 bool isGasKlasse(const mvkNetObject* object, const char* className);
@@ -67,6 +70,9 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   double getZetaOderAequivalenteLaenge(int mode) const;
   // Text of the segment kind (translated).
   std::string getArtText() const;
+  // The articles of the undrawn 45° and 90° bends (bends of the first component's series); throws for
+  // a segment without components.
+  bool addBendsToPartsList(StLList& list);
 
   // Sizes through the first component's extension.
   int getNennweite() const override { return festeNennweite >= 1 ? festeNennweite : nennweite; }
@@ -89,6 +95,8 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   void updateRohrreihe();
   // m, from the drawn heights of the components (cached), the outlet's and the extra height.
   double getHoehendifferenz();
+  // The same with the active gas container already at hand (null: none).
+  double getHoehendifferenz(const mvkGasNetContainer* container);
 
   // The label (GasTeilstreckeLabel.cpp): its handle on one pipe, its place (mode 0: the existing label's
   // first), the texts of its tags and the refresh of its attributes.
@@ -144,6 +152,14 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
   double gezeichneteHoehe = DBL_MAX;  // drawing units; DBL_MAX: not yet computed
   double zusatzHoehe = 0.0;           // m
   double zetaSumme = 0.0;             // of the bends (and fittings) in the last calculation
+  double gsVerlust = 0.0;             // Pa of its flow monitors in the last calculation
+  double zaehlerVerlust = 0.0;        // Pa of its meters
+  // The container's search number under which the results (with that extra height) and the height
+  // were last computed.
+  uint32_t reuseSearch = 0;
+  double reuseZusatzHoehe = 0.0;
+  uint32_t reuseHoeheSearch = 0;
+  double reuseHoehe = 0.0;
 
  private:
   mvkNetBauteilGasExt* firstExtension() const;

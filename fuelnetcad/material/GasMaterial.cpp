@@ -265,20 +265,24 @@ void GasArtikelKurztexteFuellen(uint32_t article, std::string& text) {
   gasReplaceAll(text, "\n", "\n  ");
 }
 
-void GasStuecklistenText(StLEntry* position, bool listForm) {
-  if (!position) return;
-  std::string text = position->text;
+std::string GasAusgabeText(std::string text, bool listForm) {
   if (listForm) {
     gasReplaceAll(text, "\n", "|");
-    gasReplaceAll(text, "\r", " ");
     gasReplaceAll(text, ":", "®");
+  }
+  gasReplaceAll(text, "\r", " ");
+  return text;
+}
+
+void GasStuecklistenText(StLEntry* position, bool listForm) {
+  if (!position) return;
+  std::string text = GasAusgabeText(position->text, listForm);
+  if (listForm) {
     const std::string maybe = getLangText("Ggf.");
     if (const size_t at = maybe.empty() ? std::string::npos : text.find(maybe);
         at != std::string::npos && at > 0)
       text.resize(at);
     if (!position->dimensionText.empty()) text += " " + position->dimensionText;
-  } else {
-    gasReplaceAll(text, "\r", " ");
   }
   position->text = text;
   if (!position->manufacturerKey.empty()) position->manufacturer = position->manufacturerKey;
@@ -293,16 +297,24 @@ void addArticleSetToList(const std::string& catalogueId, CMatArtikelSet* set, St
   if (catalogueId != "USER" && (!info1 || matdb::MatGetHerstellerName(manufacturer, info1) != MAT_OK))
     manufacturer.clear();
   for (const GasSetItem& item : gasSetItems(set)) {
+    const float quantity = static_cast<float>(item.quantity * factor);
+    // A set the expansion left as it is holds itself: no article to order, its text only.
+    if (GasIstArtikelSet(item.article)) {
+      std::string text;
+      if (matdb::MatGetKurzText(text, item.article) != MAT_OK || text.empty())
+        text = gasHandleText(item.article);
+      list.AddPosition(quantity, getLangText("@Stückliste_Menge@Stck"), "", "", "", text, "", 0, "", 0);
+      continue;
+    }
     std::string unit = getLangText("@Stückliste_Menge@Stck");
     if (info1) getArticleStringTableText(unit, info1, item.article);
     std::string shortText;
     if (matdb::MatGetKurzText(shortText, item.article) != MAT_OK || shortText.empty())
       shortText = getLangText("@Stücklistenausgabe@Kein Kurztext verfügbar");
     std::string sortKey;
-    if (!info2 || matdb::MatGetString(sortKey, info2, item.article, 5, 0) != MAT_OK) sortKey.clear();
-    list.AddPosition(static_cast<float>(item.quantity * factor), unit, manufacturer, catalogueId,
-                     gasHandleText(item.article), shortText, "", 0, sortKey,
-                     static_cast<int32_t>(item.flags & 1));
+    if (!info2 || matdb::MatGetString(sortKey, info2, item.article, 0, 5) != MAT_OK) sortKey.clear();
+    list.AddPosition(quantity, unit, manufacturer, catalogueId, gasHandleText(item.article), shortText, "", 0,
+                     sortKey, static_cast<int32_t>(item.flags & 1));
   }
 }
 
@@ -311,11 +323,13 @@ void gasTextPosition(StLList& list, const std::string& text) {
 }
 
 void gasArtikelPfad(mvkNetBauteil* component, uint32_t article, double quantity,
-                    const std::string& catalogueId, int32_t passiveProtection) {
+                    const std::string& catalogueId, int32_t passiveProtection,
+                    const std::function<void(uint32_t)>& typesSetBy) {
   if (!component) return;
   const bool wanted = passiveProtection == 1;
   bool protectedArticle = wanted && GasPassivschutzArtikel(article, catalogueId);
   bool typesSet = GasAnschlussTypenAusArtikel(article, component, catalogueId);
+  if (typesSet && typesSetBy) typesSetBy(article);
   matdb::ArtikelSet set;
   matdb::MatSet_AddArticle(set.get(), static_cast<float>(quantity), article, 0);
   GasArtikelSetAufloesen(set.get());
@@ -323,7 +337,10 @@ void gasArtikelPfad(mvkNetBauteil* component, uint32_t article, double quantity,
     if (wanted && !protectedArticle) protectedArticle = GasPassivschutzArtikel(item.article, catalogueId);
     matdb::ArtikelSet one;
     matdb::MatSet_AddArticle(one.get(), item.quantity, item.article, item.flags);
-    if (!typesSet) typesSet = GasAnschlussTypenAusArtikel(item.article, component, catalogueId);
+    if (!typesSet) {
+      typesSet = GasAnschlussTypenAusArtikel(item.article, component, catalogueId);
+      if (typesSet && typesSetBy) typesSetBy(item.article);
+    }
     addArticleSetToList(catalogueId, one.get(), component->getOwnArticles(), 1.0);
   }
 }
@@ -346,6 +363,64 @@ void gasUebergangAmAnschluss(mvkNetBauteil* component, int index, const std::str
     gasTextPosition(component->getConnectionArticles(), text);
   }
   connection->materialDone = found ? 1 : 0;
+}
+
+bool gasMaterialRahmen(mvkNetBauteil& component) {
+  component.getOwnArticles().RemoveAll();
+  component.getConnectionArticles().RemoveAll();
+  return component.getRohrsystemDaten() != nullptr;
+}
+
+std::string gasSystemKatalogID(const mvkNetBauteil& component) {
+  const CRohrNetzSystem* system = component.getRohrsystemDaten();
+  return system ? GasTabellenHerstellerID(system->GetSystemTable()) : std::string();
+}
+
+CMatTableBody* gasSystemTabelle(const mvkNetBauteil& component, const std::string& name) {
+  const CRohrNetzSystem* system = component.getRohrsystemDaten();
+  CMatTableBody* parent = system ? system->GetSystemTable() : nullptr;
+  CMatTableBody* table = nullptr;
+  if (!parent || name.empty() || matdb::MatGetTable(table, parent, name.c_str()) != MAT_OK) return nullptr;
+  return table;
+}
+
+bool GasTStueckArtikelSuchen(CRohrNetzSystem& system, uint32_t& article, const uint32_t types[3],
+                             uint32_t groups[3]) {
+  article = 0;
+  if (!types[0] || !types[1] || !types[2]) return false;
+  MATHANDLE found = 0;
+  MATHANDLE out[3] = {0, 0, 0};
+  if (system.collectArtikelSets(found, false, types[0], types[1], types[2], out) == 0 || !found) return false;
+  article = found;
+  std::copy(std::begin(out), std::end(out), groups);
+  return true;
+}
+
+bool GasEndbauteilSuchen(CRohrNetzSystem& system, uint32_t& article, CMatTableBody* table, uint32_t type,
+                         uint32_t& group, bool exactOnly) {
+  article = 0;
+  group = 0;
+  if (!table || !type) return false;
+  const int32_t size = system.SizeOf(type);
+  int32_t bestSize = 0;
+  for (matdb::MATPOS pos = matdb::MatGetFirstKeyPos(table); pos;) {
+    const MATHANDLE key = matdb::MatGetNextKey(table, pos);
+    const MATHANDLE own = key ? system.ConnectionOf(key, 0) : 0;
+    if (!own) continue;
+    if (system.ListsConnection(own, type)) {
+      article = key;
+      group = own;
+      return true;
+    }
+    if (exactOnly) continue;
+    const int32_t ownSize = system.SizeOf(own);
+    if (ownSize < size || (article && ownSize >= bestSize)) continue;
+    if (!system.collectArticleIds(nullptr, own, type, false, 0)) continue;
+    article = key;
+    group = own;
+    bestSize = ownSize;
+  }
+  return article != 0;
 }
 
 }  // namespace fuelnet

@@ -2,6 +2,7 @@
 // captured test and the release of the module's data when it unloads.
 #include "GasBerechnung.h"
 #include "GasModulEinstellungen.h"
+#include "GasModulInit.h"
 #include "GasModuleHooks.h"
 #include "GasModuleServices.h"
 #include "GasTecListe.h"
@@ -63,6 +64,7 @@ bool GasModulDatenFreigeben() {
   mvkNetApplication::releaseInstance();
   releaseTecListe();
   clearArtikelSets(0);
+  GasHerstellerdatenFreigeben();
   return true;
 }
 

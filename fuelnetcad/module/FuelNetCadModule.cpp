@@ -1,16 +1,19 @@
 // The library entry and the exported entries of "Cad/Rohrnetz Gas/FuelNetCad_2k3x32.so".
+#include "GasModulInit.h"
 #include "GasModuleHooks.h"
 #include "GasModuleServices.h"
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
 #include "MarvekVars.h"
 #include "ModulePaths.h"
+#include "ModuleShell.h"
 #include "NetObject.h"
 #include "ReportUtil.h"
 #include "WaitMessage.h"
 #include "cad/Database.h"
 #include "modelcore/AppDbx.h"
 #include "os/ResourceState.h"
+#include "ui/Cursor.h"
 
 #define FUELNETCAD_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -22,6 +25,10 @@ struct FuelNetCadLibraryEntry {
     getModulePaths().init(module);
     if (module) os::RegisterExtensionModule(module);
     setNetMediumKey("GAS");
+    // The ids of the gas catalogues carry the module's prefix ("GAS_KATALOG").
+    mvkModuleShell shell;
+    shell.catalogPrefix = [] { return getNetMediumKey() + "_"; };
+    setModuleShell(std::move(shell));
     // The module's settings service, on the host's working drawing.
     setMarvekVars(&vars);
     fuelnet::registerNetModelClasses();
@@ -34,6 +41,7 @@ struct FuelNetCadLibraryEntry {
     };
     wait.progress = [](int percent) { mvkWaitMessageHolder::getInstance()->get()->SetProzent(percent); };
     wait.hide = [] { mvkWaitMessageHolder::getInstance()->hide(); };
+    wait.waitCursor = [](bool on) { on ? ui::BeginWaitCursor() : ui::EndWaitCursor(); };
   }
   ~FuelNetCadLibraryEntry() {
     setMarvekVars(nullptr);
@@ -54,7 +62,7 @@ FuelNetCadLibraryEntry fuelNetCadLibraryEntry;
 FUELNETCAD_EXPORT int acrxEntryPoint(int message, void*) {
   switch (message) {
     case MvkAppDbx::kInitAppMsg:
-      fuelnet::registerNetModelClasses();
+      fuelnet::GasRegisterClasses();
       return MvkAppDbx::kRetOK;
     case MvkAppDbx::kLoadDwgMsg:
       if (fuelnet::mvkNetApplication* application = fuelnet::mvkNetApplication::getInstance())

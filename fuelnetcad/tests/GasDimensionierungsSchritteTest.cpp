@@ -114,6 +114,39 @@ TEST_F(GasDimensionierungsSchritte, CriticalGradientAgainstTheBudget) {
   }
 }
 
+TEST_F(GasDimensionierungsSchritte, FlowPathsSharingASegmentEachSeeTheirOwnHeight) {
+  // The shared segment is the last of one path, which lifts its end by 10 m, and lies inside the
+  // other: the search must not hand the lifted results to the other path, in either order.
+  for (const bool liftedFirst : {true, false}) {
+    anlage_.flowPaths.clear();
+    mvkGasTeilstrecke* shared = sized(25, 2.0);
+    mvkGasTeilstrecke* behind = sized(25, 3.0);
+    shared->addFolgestrecke(behind);
+    mvkGasFliessweg* lifted = nullptr;
+    mvkGasFliessweg* level = nullptr;
+    if (liftedFirst) lifted = path({shared});
+    level = path({shared, behind});
+    if (!liftedFirst) lifted = path({shared});
+    lifted->setHoeheOverride(10.0);
+
+    mvkGasFliessweg* found = nullptr;
+    int way = -1;
+    double r = DBL_MAX;
+    GasKritischerFliessweg(found, way, r);
+    const double liftedHeight = lifted->getHoehendruck(0);
+    const double levelHeight = level->getHoehendruck(0);
+    EXPECT_NE(liftedHeight, 0.0) << liftedFirst;
+    EXPECT_EQ(levelHeight, 0.0) << liftedFirst;
+    // Each path computed on its own afterwards gives what the search found.
+    lifted->checkDesign();
+    EXPECT_EQ(lifted->getHoehendruck(0), liftedHeight);
+    const double levelLoss = level->getDruckverlust(0);
+    level->checkDesign();
+    EXPECT_EQ(level->getHoehendruck(0), levelHeight);
+    EXPECT_EQ(level->getDruckverlust(0), levelLoss) << liftedFirst;
+  }
+}
+
 TEST_F(GasDimensionierungsSchritte, DoneFlowPathsAreNotCritical) {
   mvkGasTeilstrecke* only = sized(25, 2.0);
   path({only})->setFlagA(1);

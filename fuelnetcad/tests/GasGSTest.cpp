@@ -2,6 +2,7 @@
 #include "GasEigenschaften.h"
 #include "GasEinstellungen.h"
 #include "GasGsGroessen.h"
+#include "GasMaterial.h"
 #include "GasTestStrecke.h"
 #include "MatRecordList.h"
 #include "MatTextDatabase.h"
@@ -294,6 +295,49 @@ TEST_F(GasGsArtikel, TheManifoldArticleForItsMeters) {
   std::string article = "alt";
   EXPECT_FALSE(tee.findVerteilerArtikel(quantity, article));
   EXPECT_EQ(article, "alt");
+}
+
+TEST_F(GasGsArtikel, MaterialTheChosenOrFirstArticleElseTheDescription) {
+  ASSERT_TRUE(strecke_.segment.setDimension(25));
+  monitor_->checkDesign();
+  ASSERT_TRUE(monitor_->determineMaterial());
+  ASSERT_EQ(monitor_->getOwnArticles().GetSize(), 1u);
+  EXPECT_EQ(monitor_->getOwnArticles().GetAt(0)->articleNumber, "GS4K25");
+  monitor_->chosenArticle = "GS4MK25";
+  ASSERT_TRUE(monitor_->determineMaterial());
+  EXPECT_EQ(monitor_->getOwnArticles().GetAt(0)->articleNumber, "GS4MK25");
+  // A catalogue without monitors: the description.
+  monitor_->catalogue = "GAS9";
+  ASSERT_TRUE(monitor_->determineMaterial());
+  ASSERT_EQ(monitor_->getOwnArticles().GetSize(), 1u);
+  EXPECT_EQ(monitor_->getOwnArticles().GetAt(0)->text, monitor_->getBeschreibung());
+}
+
+TEST_F(GasGsArtikel, TheFirstPieceOfAManifoldCarriesItsArticle) {
+  mvkGasAbzweig first, second;
+  for (mvkGasAbzweig* tee : {&first, &second}) {
+    gastest::addPoint(*tee, 0, 0, 0, 0);
+    gastest::addPoint(*tee, 0, 0, 0, -1);
+    gastest::addPoint(*tee, 0, 0, 0, 1);
+    tee->setRohrsystemDaten(monitor_->getRohrsystemDaten());
+    tee->manifold = 1;
+    tee->meterKind = 1;
+    tee->meterCount = 6;
+    tee->manifoldMeterSize = 25;
+    tee->manifoldSize = 32;
+  }
+  first.getAnschluss(2)->neighbour = &second;
+  second.getAnschluss(0)->neighbour = &first;
+  ASSERT_TRUE(first.determineMaterial());
+  ASSERT_EQ(first.getOwnArticles().GetSize(), 1u);
+  EXPECT_EQ(first.getOwnArticles().GetAt(0)->articleNumber, "VT3ER");
+  EXPECT_FLOAT_EQ(first.getOwnArticles().GetAt(0)->quantity, 2.0f);
+  EXPECT_FALSE(GasAnschlussMaterialErledigt(&first, 0));
+  EXPECT_TRUE(GasAnschlussMaterialErledigt(&first, 2));
+  EXPECT_EQ(second.getFlagA(), 1);
+  EXPECT_TRUE(GasAnschlussMaterialErledigt(&second, 0));
+  EXPECT_TRUE(second.determineMaterial());
+  EXPECT_EQ(second.getOwnArticles().GetSize() + second.getConnectionArticles().GetSize(), 0u);
 }
 
 }  // namespace

@@ -20,15 +20,9 @@ class GasSchemeCapture : public GasTestDrawing {
   void SetUp() override {
     GasTestDrawing::SetUp();
     fuelnet::setTecListText(fuelnet::kTecContainerClass, "GasLayeredContainer");
-    // The records of the blocks the scheme draws.
-    loadTec(gasTecElement("1", "G_HAE", "mvkGasHAE", "Hauptabsperreinrichtung") +
-            gasTecElement("2", "G_GZE", "mvkGasZaehler", "Gaszähler") +
-            gasTecElement("3", "G_GS", "mvkGasGS", "Gasströmungswächter") +
-            gasTecElement("4", "G_AH_TAE", "mvkGasTAE", "Thermische Absperreinrichtung") +
-            gasTecElement("5", "X_*", "mvkGasVerbraucher", "Gasgerät") +
-            gasTecElement("6", "FIT_T", "mvkGasAbzweig", "T-Stück") +
-            gasTecElement("7", "FIT_R*", "mvkGasRichtungsaenderung", "Bogen") +
-            gasTecElement("8", "G_NWW", "mvkGasRohr", "Wanddurchführung"));
+    // The module's master data as the build installs them.
+    ASSERT_TRUE(fuelnet::loadFile(*fuelnet::GetTecListe(),
+                                  std::string(MVK_PROGRAM_DIR) + "/Cad/Rohrnetz Gas/Support/Gas.tec"));
     ASSERT_EQ(db.readDxfFile(std::string(MVK_TEST_DATA_DIR) + "/SchemeGas.dxf"), cad::eOk);
     fuelnet::mvkNetApplication* application = fuelnet::mvkNetApplication::getInstance();
     ASSERT_NE(application, nullptr);

@@ -39,6 +39,8 @@ ui::BOOL CArmaturInfoDlg::OnInitDialog() {
   sizes_.SubclassDlgItem(kSizes, this);
   xp_.SubclassDlgItem(kXp, this);
   presettings_.SubclassDlgItem(kPresettings, this);
+  const int columns[2] = {8, 48};
+  presettings_.SetTabStops(2, columns);
   for (const auto& valve : ausfuehrung->armaturen) {
     const int at = sizes_.AddString(std::to_string(valve->dn));
     if (at >= 0) sizes_.SetItemDataPtr(at, valve.get());

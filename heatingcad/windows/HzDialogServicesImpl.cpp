@@ -1,5 +1,6 @@
 // The calculation subsystem's dialogs and connection-set operations as the module registers them.
 #include "HeatingWindows.h"
+#include "HzAnschlussSetDlg.h"
 #include "HzConnectionSets.h"
 #include "HzSubsystem12.h"
 #include "HzTemperaturDialog.h"
@@ -10,7 +11,9 @@ namespace {
 class HzDialogServicesImpl : public HzDialogServices {
  public:
   int runTemperaturDialog(ui::CWnd* parent) override { return runHzTemperaturDialog(parent); }
-  int runAnschlussSetDialog(HzAnschlussSetRequest&) override { return 2; }
+  int runAnschlussSetDialog(HzAnschlussSetRequest& request) override {
+    return runHzAnschlussSetDialog(request);
+  }
   // The identifier's sets; with sizes also the connections of the set's fitting.
   bool loadConnectionSet(CRohrNetzSystem& system, const std::string& setKey, CMatArtikelSet& set,
                          const int* sizes, int* fittingSizes) override {

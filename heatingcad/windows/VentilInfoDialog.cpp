@@ -29,6 +29,8 @@ ui::BOOL CVentilInfoDialog::OnInitDialog() {
   }
   sizes_.SubclassDlgItem(kSizes, this);
   presettings_.SubclassDlgItem(kPresettings, this);
+  const int columns[2] = {8, 48};
+  presettings_.SetTabStops(2, columns);
   showRecord();
   if (VentilDatenbank* data = getHzVentilDatenbank()) data->FillSerienListe(record, &sizes_);
   const std::string size = std::to_string(record->nominalSize);

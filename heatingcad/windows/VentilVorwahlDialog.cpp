@@ -135,6 +135,9 @@ ui::BOOL CVentilVorwahlDialog::OnInitDialog() {
     if (!GetDlgItem(side.list)) continue;
     side.box.SubclassDlgItem(side.list, this);
     side.box.keys = std::string(1, kVorwahlDeleteKey);
+    // Manufacturer, type and version in columns.
+    const int columns[2] = {48, 148};
+    side.box.SetTabStops(2, columns);
     if (config)
       for (const std::string& entry : *VorwahlSettingsList(*config, side.kind))
         side.box.AddString(VorwahlReplace(entry, ';', '\t'));

@@ -445,6 +445,7 @@ class Parser {
         {"LBS_OWNERDRAWVARIABLE", 0x20},
         {"LBS_HASSTRINGS", 0x40},
         {"LBS_NOINTEGRALHEIGHT", 0x100},
+        {"LBS_USETABSTOPS", 0x80},
         {"PBS_SMOOTH", 1},
         {"UDS_SETBUDDYINT", 2},
         {"UDS_ALIGNRIGHT", 4},

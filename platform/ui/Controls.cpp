@@ -584,6 +584,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(l) != hwnd) hwnd->ctl.barDrag = -1;
       return 0;
+    case LB_SETTABSTOPS: {
+      const auto* stops = reinterpret_cast<const int*>(l);
+      if (w > 0 && !stops) return FALSE;
+      hwnd->ctl.tabStops.assign(stops, stops + (stops ? w : 0));
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    }
     case WM_MOUSEWHEEL:
       // Three rows a notch, as every list.
       listscroll::SetTop(hwnd, hwnd->ctl.topIndex - static_cast<int16_t>(HIWORD(w)) * 3 / 120);

@@ -138,6 +138,34 @@ void DrawOwnerItems(HWND source, CDC& dc, const RECT& client, int first,
   }
 }
 
+// A list item with its tabs at the list's stops (LBS_USETABSTOPS), in dialog units of the list's font:
+// none set, every 32; one, every that many; past the last listed stop a tab is a blank.
+void TabbedText(CDC& dc, HWND source, HWND drawn, const std::string& text, const RECT& r, COLORREF color) {
+  dc.SelectFont(FontOf(drawn));
+  const int unitX =
+      std::max((dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").cx / 26 + 1) / 2, 1);
+  const std::vector<int>& stops = source->ctl.tabStops;
+  auto nextStop = [&](int x) {
+    if (stops.size() <= 1) {
+      const int step = std::max((stops.empty() ? 32 : stops[0]) * unitX / 4, 1);
+      return (x / step + 1) * step;
+    }
+    for (int stop : stops)
+      if (stop * unitX / 4 > x) return stop * unitX / 4;
+    return x + dc.GetTextExtent(" ").cx;
+  };
+  int x = 0;
+  for (size_t from = 0;;) {
+    const size_t tab = text.find('\t', from);
+    const std::string part = text.substr(from, tab == std::string::npos ? std::string::npos : tab - from);
+    Text(dc, drawn, part, RECT{r.left + x, r.top, r.right, r.bottom}, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX,
+         color);
+    if (tab == std::string::npos) return;
+    x = nextStop(x + dc.GetTextExtent(part).cx);
+    from = tab + 1;
+  }
+}
+
 // Rows of plain text: the marked ones on the highlight; the focus item of a multiple-selection list
 // framed while the list has the focus.
 void DrawTextItems(HWND source, HWND drawn, CDC& dc, const RECT& client, int first,
@@ -149,13 +177,13 @@ void DrawTextItems(HWND source, HWND drawn, CDC& dc, const RECT& client, int fir
     int h = static_cast<int>(SendMessage(source, heightMessage, i, 0));
     RECT row{0, top, client.right, top + h};
     RECT r{2, top, client.right, top + h};
-    if (marked(static_cast<int>(i))) {
-      dc.FillSolidRect(&row, GetSysColor(COLOR_HIGHLIGHT));
-      Text(dc, drawn, source->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX,
-           GetSysColor(COLOR_HIGHLIGHTTEXT));
-    } else {
-      Text(dc, drawn, source->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX, text);
-    }
+    const bool isMarked = marked(static_cast<int>(i));
+    if (isMarked) dc.FillSolidRect(&row, GetSysColor(COLOR_HIGHLIGHT));
+    const COLORREF colour = isMarked ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text;
+    if (source->className == "ListBox" && (source->style & LBS_USETABSTOPS))
+      TabbedText(dc, source, drawn, source->ctl.items[i].text, r, colour);
+    else
+      Text(dc, drawn, source->ctl.items[i].text, r, gfx::DT_SINGLELINE | gfx::DT_NOPREFIX, colour);
     if (static_cast<int>(i) == focusItem) Frame(dc, row, RGB(0, 0, 0));
     top += h;
   }
@@ -239,7 +267,21 @@ void PaintControl(HWND hwnd, CDC& dc) {
     editfield::Draw(hwnd, dc, text);
   } else if (cls == "Button") {
     DWORD type = hwnd->style & BS_TYPEMASK;
-    if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+    if (type == BS_OWNERDRAW) {
+      // An owner-drawn button is drawn by its parent.
+      DRAWITEMSTRUCT dis;
+      dis.CtlType = ODT_BUTTON;
+      dis.CtlID = static_cast<UINT>(hwnd->id);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = (enabled ? 0u : static_cast<UINT>(ODS_DISABLED)) |
+                      (hwnd->ctl.pushed ? static_cast<UINT>(ODS_SELECTED) : 0u) |
+                      (GetFocus() == hwnd ? static_cast<UINT>(ODS_FOCUS) : 0u);
+      dis.hwndItem = hwnd;
+      dis.hDC = &dc;
+      dis.rcItem = client;
+      SendMessage(GetParent(hwnd), WM_DRAWITEM, static_cast<WPARAM>(hwnd->id),
+                  reinterpret_cast<LPARAM>(&dis));
+    } else if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
       RECT face = client;
       dc.FillSolidRect(&face, hwnd->ctl.pushed ? RGB(204, 228, 247) : RGB(225, 225, 225));
       Frame(dc, face, type == BS_DEFPUSHBUTTON ? GetSysColor(COLOR_HIGHLIGHT) : RGB(173, 173, 173));

@@ -50,6 +50,8 @@ struct ControlState {
   HWND list = nullptr;   // drop-down list of a combo box
   HWND combo = nullptr;  // the combo box of a drop-down list
   int droppedHeight = 0;
+  // list box: tab stops in dialog units (none: every 32)
+  std::vector<int> tabStops;
   std::string search;                      // list and combo boxes: what was typed to find an item
   uint64_t searchAt = 0;                   // and when
   std::shared_ptr<ListViewData> listView;  // columns, image lists, selection mark

@@ -7,10 +7,7 @@
 #include "PrintRun.h"
 #include "ReportData.h"
 #include "ReportLayouts.h"
-#include "os/FileSystem.h"
-
-#include <filesystem>
-#include <system_error>
+#include "ReportTextFile.h"
 
 namespace {
 
@@ -63,20 +60,7 @@ void exportPotableReportText(const PotablePrintout& printout, const std::string&
   const int pages = engine->GetPageCount();
 
   const int handedIn = pageCounter ? *pageCounter : 0;
-  namespace fs = std::filesystem;
-  const fs::path path = fs::u8path(target);
-  fs::path temp = path;
-  temp += ".tmp";
-  std::error_code error;
-  fs::remove(temp, error);
-  const bool append = handedIn > 0;
-  if (append && fs::exists(path, error) && !fs::copy_file(path, temp, error)) return;
-  engine->OutputToTextFile(temp.string().c_str(), append ? 1 : 0);
-  // The text replaces the file as every save does, keeping its permissions.
-  std::string text;
-  const bool read = os::ReadFile(temp.string(), text);
-  fs::remove(temp, error);
-  if (!read || !os::WriteFileAtomic(target, text)) return;
+  if (!writeReportTextFile(*engine, target, handedIn > 0)) return;
   if (pageCounter) *pageCounter = handedIn + pages;
 }
 

@@ -125,15 +125,17 @@ class LabelOwner : public CWnd {
   std::vector<UINT> notifications;
 };
 
-TEST(Paint, OwnerDrawnLabelsAreDrawnByTheirParentAndNotifyingLabelsReportClicks) {
+TEST(Paint, OwnerDrawnLabelsAndButtonsAreDrawnByTheirParentAndNotifyingLabelsReportClicks) {
   LabelOwner top;
   top.CreateEx(0, "Pane", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 100, 40}, nullptr, 0);
   HWND label = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY, 10, 10, 20,
                               16, top.m_hWnd, 7);
+  CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 50, 10, 20, 16, top.m_hWnd, 8);
   auto image = gfx::DC::CreateImage(100, 40, RGB(255, 255, 255));
   PaintWindow(top.m_hWnd, *image);
-  EXPECT_EQ(top.drawn, std::vector<UINT>{ODT_STATIC});
+  EXPECT_EQ(top.drawn, (std::vector<UINT>{ODT_STATIC, ODT_BUTTON}));
   EXPECT_EQ(image->GetPixel(15, 15) & 0xFFFFFF, RGB(200, 0, 0));
+  EXPECT_EQ(image->GetPixel(55, 15) & 0xFFFFFF, RGB(200, 0, 0));
   SendMessage(label, WM_LBUTTONDOWN, MK_LBUTTON, 0);
   SendMessage(label, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
   EXPECT_EQ(top.notifications, (std::vector<UINT>{0, 1}));  // STN_CLICKED, STN_DBLCLK
@@ -141,6 +143,39 @@ TEST(Paint, OwnerDrawnLabelsAreDrawnByTheirParentAndNotifyingLabelsReportClicks)
   SetWindowLong(label, GWL_STYLE, GetWindowLong(label, GWL_STYLE) & ~SS_NOTIFY);
   SendMessage(label, WM_LBUTTONDOWN, MK_LBUTTON, 0);
   EXPECT_EQ(top.notifications.size(), 2u);
+}
+
+TEST(Paint, ListItemsPutTheirTabsAtTheListsStops) {
+  CWnd top;
+  top.CreateEx(0, "Pane", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 30}, nullptr, 0);
+  HWND list =
+      CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_USETABSTOPS, 0, 0, 600, 30, top.m_hWnd, 9);
+  SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("i\ti\ti"));
+  // The left edge of each column's ink, for stops in dialog units.
+  auto columns = [&](std::vector<int> stops) {
+    SendMessage(list, LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
+    auto image = gfx::DC::CreateImage(600, 30, RGB(255, 255, 255));
+    PaintWindow(list, *image);
+    std::vector<int> edges;
+    bool inked = false;
+    for (int x = 0; x < 600; ++x) {
+      bool ink = false;
+      for (int y = 0; y < 30 && !ink; ++y) ink = image->GetPixel(x, y) != image->GetPixel(599, 29);
+      if (ink && !inked) edges.push_back(x);
+      inked = ink;
+    }
+    return edges;
+  };
+  const std::vector<int> near = columns({40, 120}), far = columns({80, 120}), every = columns({40});
+  ASSERT_EQ(near.size(), 3u);
+  ASSERT_EQ(far.size(), 3u);
+  ASSERT_EQ(every.size(), 3u);
+  const int step = near[1] - near[0];  // 40 dialog units
+  EXPECT_GT(step, 40);
+  EXPECT_EQ(near[2] - near[0], step * 3);
+  EXPECT_EQ(far[1] - far[0], step * 2);
+  EXPECT_EQ(far[2], near[2]);
+  EXPECT_EQ(every[2] - every[0], step * 2) << "one stop: every 40";
 }
 
 }  // namespace

@@ -80,6 +80,11 @@ class UI_API CListBox : public CWnd {
   // The item of exactly that text (letters without case) after startAfter (-1: from the top); LB_ERR.
   int FindStringExact(int startAfter, std::string_view text) const;
   std::string GetText(int index) const;
+  // Tab stops in dialog units for a list with LBS_USETABSTOPS (none: every 32; one: every that many).
+  BOOL SetTabStops(int count, const int* stops) {
+    return static_cast<BOOL>(
+        SendMessage(LB_SETTABSTOPS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(stops)));
+  }
   uintptr_t GetItemData(int index) const {
     return static_cast<uintptr_t>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));
   }

@@ -265,6 +265,7 @@ inline constexpr UINT LB_GETTOPINDEX = 0x018E;
 inline constexpr UINT LB_SETTOPINDEX = 0x0197;
 inline constexpr UINT LB_GETSELCOUNT = 0x0190;
 inline constexpr UINT LB_GETSELITEMS = 0x0191;
+inline constexpr UINT LB_SETTABSTOPS = 0x0192;
 inline constexpr UINT LB_GETITEMRECT = 0x0198;
 inline constexpr UINT LB_GETITEMDATA = 0x0199;
 inline constexpr UINT LB_SETITEMDATA = 0x019A;
@@ -426,6 +427,7 @@ inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x10;
 inline constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x20;
 inline constexpr DWORD LBS_HASSTRINGS = 0x40;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x100;
+inline constexpr DWORD LBS_USETABSTOPS = 0x80;
 inline constexpr DWORD PBS_SMOOTH = 0x1;
 
 // Window-long indexes.
