@@ -10,6 +10,7 @@
 #include "NetObject.h"
 #include "RegUtil.h"
 #include "VentilDaten.h"
+#include "VxHeatingDesk.h"
 #include "WasserTabelle.h"
 #include "cad/ClassDictionary.h"
 #include "os/ResourceState.h"
@@ -73,4 +74,9 @@ HEATINGCAD_EXPORT int getDwgVersion(int* version) {
 
 HEATINGCAD_EXPORT int releaseMinorVersion() {
   return AcadVersionInfo::releaseMinorVersion();
+}
+
+// The desktop heating module's one import: the module's exports object.
+HEATINGCAD_EXPORT CVxRnModuleExports* GetImplPtr() {
+  return CVxHeatingDesk::GetImplPtr();
 }
