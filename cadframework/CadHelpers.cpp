@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -60,6 +63,41 @@ void splitTripleList(const std::string& text, std::vector<std::string>& list) {
     if (parts[i].empty() || parts[i + 1].empty() || parts[i + 2].empty()) break;
     list.push_back(parts[i] + ';' + parts[i + 1] + ';' + parts[i + 2]);
   }
+}
+
+std::vector<std::string> splitDesktopFields(const std::string& text) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (true) {
+    const size_t colon = text.find(':', start);
+    fields.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return fields;
+}
+
+int desktopFieldInt(const std::vector<std::string>& fields, size_t index) {
+  if (index >= fields.size()) return 0;
+  const long value = std::strtol(fields[index].c_str(), nullptr, 10);
+  return static_cast<int>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+double desktopFieldReal(const std::vector<std::string>& fields, size_t index) {
+  if (index >= fields.size()) return 0;
+  std::string field = fields[index];
+  std::replace(field.begin(), field.end(), ',', '.');
+  const double value = std::strtod(field.c_str(), nullptr);
+  if (!std::isfinite(value)) return 0;
+  // The desktop's texts carry at most ten decimals: what strtod adds beyond them is noise.
+  return std::round(value * 1e10) / 1e10;
+}
+
+std::string desktopRealText(double value) {
+  if (value == 0) return "0";
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 bool containsString(const std::vector<std::string>& array, const std::string& text) {

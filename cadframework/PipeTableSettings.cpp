@@ -61,3 +61,21 @@ void assignPipeSeriesSetNames(pt::CPipeTables* tables, const std::string& setNam
     if (series->setName.empty() && !assigned) series->setName = series->referenceZeta;
   }
 }
+
+std::string buildDeactivatedPipes(pt::CPipeTables* tables, uint32_t flag) {
+  std::string text;
+  if (!tables) return text;
+  pt::POSITION pos = tables->GetFirstSeriesPos();
+  while (pt::CPipeSeries* series = tables->GetNextSeries(pos)) {
+    std::string flags;
+    bool anyInactive = false;
+    pt::POSITION d = series->GetFirstDimensionPos();
+    while (const pt::CPipeDimension* dimension = series->GetNextDimension(d)) {
+      const bool active = (dimension->flags & flag) != 0;
+      flags += active ? ":1" : ":0";
+      anyInactive = anyInactive || !active;
+    }
+    if (anyInactive) text += series->materialKey + "#" + series->seriesKey + flags + ";";
+  }
+  return text;
+}

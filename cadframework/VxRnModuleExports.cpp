@@ -116,18 +116,18 @@ bool CVxRnModuleExports::GetPipeSeriesDimensions(const std::string& materialKey,
 void CVxRnModuleExports::SetDefaultPipeSeries(bool rigid, int seriesIndex) {
   if (seriesIndex < 0) return;
   std::string name = GetSeriesRegistryName(seriesIndex);
-  if (!name.empty()) StoreSetting(rigid ? "TW_DEFAULTSTARR" : "TW_DEFAULTFLEX", name);
+  if (!name.empty()) StoreSetting(rigid ? GetSettingKeys().defaultRigid : GetSettingKeys().defaultFlex, name);
 }
 
 void CVxRnModuleExports::SetDeactivatedPipes(const std::string&, const std::string& deactivated) {
-  StoreSetting("DEAKTIVIERTE_ROHRE_1988", deactivated);
+  StoreSetting(GetSettingKeys().deactivatedPipes, deactivated);
   if (pt::CPipeTables* tables = GetPipeTables())
     setPipeDimensionFlags(tables, deactivated, pt::kDimensionEnabled);
 }
 
 void CVxRnModuleExports::SetLabelBlocks(const std::string& base) {
-  StoreSetting("TW_LABEL_BLOCKL", base + "_L");
-  StoreSetting("TW_LABEL_BLOCKR", base + "_R");
+  StoreSetting(GetSettingKeys().labelBlockLeft, base + "_L");
+  StoreSetting(GetSettingKeys().labelBlockRight, base + "_R");
 }
 
 void CVxRnModuleExports::SetLabelTextHeight(double height) {

@@ -33,6 +33,14 @@ const char* cstringToAnsiBuffer(const std::string& text);
 // empty when there is none.
 std::string findFirstFile(const std::string& folder, const std::string& extension);
 
+// The texts a desktop module exchanges with its CAD module: fields joined by ':' (empty ones
+// included); a decimal field accepts ',' as decimal point, and a missing, empty or non-numeric field
+// reads as 0; decimals are written "%g", zero as "0".
+std::vector<std::string> splitDesktopFields(const std::string& text);
+int desktopFieldInt(const std::vector<std::string>& fields, size_t index);
+double desktopFieldReal(const std::vector<std::string>& fields, size_t index);
+std::string desktopRealText(double value);
+
 // Numbers.
 double roundHalfUp(double x, int decimals);
 float roundHalfUpF(float x, int decimals);

@@ -15,4 +15,7 @@ struct DaemmungTabellenEintrag {
   std::string tableName;
   pt::CInsulationTable* table = nullptr;  // the module's pipe tables'; not owned
   int32_t kind = 0;
+  std::string name;  // the name shown; entries of equal name are one
+  int32_t number = 0;
+  float value = 0.0f;
 };

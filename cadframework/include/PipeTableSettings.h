@@ -13,6 +13,9 @@ class CPipeTables;
 // the ';'-field that holds "<material key>#<series key>:" (any field, the first included) carries one
 // ':'-field per dimension of the series after the key, in the tables' order.
 void setPipeDimensionFlags(pt::CPipeTables* tables, const std::string& deactivated, uint32_t flag);
+// The list back from the tables: "<material key>#<series key>" with ":1" or ":0" per dimension (flag
+// set or not) and ';', for every series with a dimension without the flag; empty when there is none.
+std::string buildDeactivatedPipes(pt::CPipeTables* tables, uint32_t flag);
 // Names every series after its article set: the set's own row text when its value is 0, else the
 // last matching entry "<material key>;<series key>;<name>" of the '#'-separated list, else the row
 // text.

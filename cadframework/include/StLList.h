@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CDataTree;
+
 class StLEntry {
  public:
   StLEntry() = default;
@@ -47,6 +49,21 @@ class StLList {
   // Positions added during an iteration are met by it.
   StLEntry* GetNext();
   void SortByManufacturer();
+  // Piece quantities rounded up to whole pieces, other amounts between 0 and 0.1 raised to 0.1; positions
+  // without unit keep theirs.
+  void RoundQuantities();
+  // The heating module's orders, both stable. Pipes: rounded, keys beginning "ZZ" last, the preferred
+  // manufacturer first, then by the key's part before "#" (other, "USER", "ISO", "ZZ" keys in this
+  // order, then the key without case; "USER" pipes of one key by nominal size); the pre-text after "|"
+  // of the second text becomes a heading where it changes.
+  void SortPipes(const std::string& preferredManufacturer);
+  // Rounded; two or more positions ordered as SortByManufacturer orders them (no headings) with the
+  // manufacturer "heizung" cleared afterwards.
+  void SortByManufacturerHz(const std::string& preferredManufacturer);
+  // The comparisons of the two orders (strict weak orders: equal positions compare equal).
+  static bool PipeLess(const StLEntry& a, const StLEntry& b, const std::string& preferredManufacturer);
+  static bool ManufacturerLess(const StLEntry& a, const StLEntry& b,
+                               const std::string& preferredManufacturer);
   void RemoveAll();
 
   size_t GetSize() const { return entries_.size(); }
@@ -61,3 +78,8 @@ class StLList {
   std::vector<std::unique_ptr<StLEntry>> entries_;
   int32_t cursor_ = 0;
 };
+
+// A position's row of a bill-of-materials report: POS, ANZAHL (whole pieces, other units with one
+// decimal, none for a quantity of 0), EINHEIT, KURZTEXT (the text given), ARTNR (only with a
+// manufacturer) and, for an alternative, ALT "A".
+void writeStLEntryRow(CDataTree& node, int number, const StLEntry& entry, const std::string& shortText);

@@ -53,6 +53,15 @@ struct tMainTheme {
 
 }  // namespace VxRnModule
 
+// The module's names of the drawing settings the base operations store.
+struct ModuleExportsKeys {
+  const char* defaultRigid = "TW_DEFAULTSTARR";
+  const char* defaultFlex = "TW_DEFAULTFLEX";
+  const char* deactivatedPipes = "DEAKTIVIERTE_ROHRE_1988";
+  const char* labelBlockLeft = "TW_LABEL_BLOCKL";
+  const char* labelBlockRight = "TW_LABEL_BLOCKR";
+};
+
 // Type information of default visibility: the desktop modules cast the object across libraries.
 class __attribute__((visibility("default"))) CVxRnModuleExports {
  public:
@@ -112,6 +121,8 @@ class __attribute__((visibility("default"))) CVxRnModuleExports {
   virtual void StoreSetting(const std::string&, const std::string&) {}
   // The id of the module's current data catalogue (FillCatalogCombo selects it).
   virtual std::string GetCurrentCatalogId() { return {}; }
+  // The module's setting names (the drinking-water module's unless replaced).
+  virtual ModuleExportsKeys GetSettingKeys() const { return {}; }
 
  private:
   // The series of the registry name at the index (its fourth '#'-field is the series key); null when

@@ -53,6 +53,16 @@ int NameRegistry::findOrAdd(const std::string& name) {
   return static_cast<int>(names_.size()) - 1;
 }
 
+void NameRegistry::addJoined(const std::string& names) {
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    const std::size_t bar = names.find('|', start);
+    findOrAdd(names.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+}
+
 std::string NameRegistry::getAt(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= names_.size()) return {};
   return names_[static_cast<std::size_t>(index)];

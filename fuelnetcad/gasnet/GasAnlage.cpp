@@ -15,6 +15,8 @@ std::unique_ptr<mvkNetObject> mvkGasAnlage::CreateObject() {
   return std::make_unique<mvkGasAnlage>();
 }
 
+mvkGasAnlage::mvkGasAnlage(mvkNetObject* owner) : mvkNetAnlage(owner) {}
+
 mvkGasAnlage::~mvkGasAnlage() = default;
 
 mvkNetBauteil* mvkGasAnlage::getNetzanfang() const {

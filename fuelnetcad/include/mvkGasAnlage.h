@@ -43,7 +43,8 @@ class mvkGasAnlage : public mvkNetAnlage {
   static const mvkRuntimeClass classMvkGasAnlage;
   const mvkRuntimeClass& GetRuntimeClass() const override { return classMvkGasAnlage; }
   static std::unique_ptr<mvkNetObject> CreateObject();
-  explicit mvkGasAnlage(mvkNetObject* owner = nullptr) : mvkNetAnlage(owner) {}
+  // Both out of line: the flow-path list needs the complete flow-path class.
+  explicit mvkGasAnlage(mvkNetObject* owner = nullptr);
   ~mvkGasAnlage() override;
 
   // The first component of the first segment of the first flow path when it is a network start.

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace pt {
+class CPipeTables;
+}
+
 // The data version storeAllSettings writes, and the versions loading tells apart.
 constexpr double kHeatingDataVersion = 8.6;
 constexpr double kHeatingOldSimultaneityVersion = 8.5;
@@ -19,3 +23,6 @@ bool setUpPipeTables(const std::string& catalogueId);
 void collectHzNetzLayer(std::vector<std::string>& layers);
 // The display text of a layer-name part key; the key itself when the table has none.
 std::string getLayerPartName(const std::string& key);
+// The series a key's fourth '#'-field names becomes the tables' default of its kind; the key is added
+// to the pipe systems. Nothing for an empty field.
+void hzApplyDefaultPipe(pt::CPipeTables& tables, const std::string& key, bool rigid);

@@ -98,6 +98,13 @@ class CHeizungConfig : public CHeizungConfigFields {
   // Loads a drawing's heating data once the manufacturer data are initialised; false when the medium
   // file cannot be loaded (HeatingDrawingSettings.cpp).
   bool LoadDrawingSettings();
+  // The desktop's texts, fields joined by ':' (HeizungConfigTexts.cpp): the eleven calculation
+  // settings (an empty text: the defaults, the default series kept) and the five strand-valve
+  // settings (an empty text: every default). A missing field reads as 0.
+  void ReadCalcSettingsText(const std::string& text);
+  std::string WriteCalcSettingsText() const;
+  void ReadStrandValveText(const std::string& text);
+  std::string WriteStrandValveText() const;
 };
 
 // The module's settings object: null before the services are made and after they are released.

@@ -40,5 +40,8 @@ std::string hzCaptureStatusText(bool linking, int status, size_t captured);
 // The driver the calculation runs first: a new capture when none is valid (or the geometry changed),
 // its geometry analysed and the network prepared; true when a prepared network is there.
 bool captureAndBuildNetwork();
+// The calculation command: the driver above, then every system calculated; the first system with
+// errors becomes the current one.
+void calculateHeatingNetwork();
 // The list's texts in one message box (nothing for an empty list).
 void hzShowMessages(const mvkReportUtil& messages);

@@ -3,6 +3,7 @@
 #include "HeatingCadApp.h"
 #include "HeatingWindows.h"
 #include "HeizungConfig.h"
+#include "HzCommands.h"
 #include "HzNetModel.h"
 #include "HzReportFill.h"
 #include "ModulePaths.h"
@@ -10,6 +11,7 @@
 #include "NetObject.h"
 #include "RegUtil.h"
 #include "VentilDaten.h"
+#include "VxHeatingDesk.h"
 #include "WasserTabelle.h"
 #include "cad/ClassDictionary.h"
 #include "os/ResourceState.h"
@@ -40,6 +42,7 @@ struct HeatingCadLibraryEntry {
     installHzNetworkHooks();
     installHzCalculation();
     installHzReportRoutines();
+    installHzModuleCommands();
     mvkModuleShell shell;
     shell.reportTitle = [] { return getEditionProfile().GetReportTitle(); };
     shell.setDialogHelpContext = getDialogHelpId;
@@ -73,4 +76,9 @@ HEATINGCAD_EXPORT int getDwgVersion(int* version) {
 
 HEATINGCAD_EXPORT int releaseMinorVersion() {
   return AcadVersionInfo::releaseMinorVersion();
+}
+
+// The desktop heating module's one import: the module's exports object.
+HEATINGCAD_EXPORT CVxRnModuleExports* GetImplPtr() {
+  return CVxHeatingDesk::GetImplPtr();
 }

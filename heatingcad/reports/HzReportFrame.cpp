@@ -8,10 +8,7 @@
 #include "PrintEngine.h"
 #include "PrintRun.h"
 #include "ReportData.h"
-#include "os/FileSystem.h"
-
-#include <filesystem>
-#include <system_error>
+#include "ReportTextFile.h"
 
 namespace {
 
@@ -20,22 +17,6 @@ std::string HzLayoutPathIn(const std::string& format) {
   std::string path = format;
   if (size_t at = path.find("%s"); at != std::string::npos) path.replace(at, 2, folder);
   return path;
-}
-
-// Appends the engine's text to the target through a copy beside it, renamed over the target.
-bool HzAppendEngineText(CPrintEngine& engine, const std::string& target) {
-  namespace fs = std::filesystem;
-  const fs::path path = fs::u8path(target);
-  fs::path temp = path;
-  temp += ".tmp";
-  std::error_code error;
-  fs::remove(temp, error);
-  if (fs::exists(path, error) && !fs::copy_file(path, temp, error)) return false;
-  engine.OutputToTextFile(temp.string().c_str(), 1);
-  std::string text;
-  const bool read = os::ReadFile(temp.string(), text);
-  fs::remove(temp, error);
-  return read && os::WriteFileAtomic(target, text);
 }
 
 }  // namespace
@@ -101,7 +82,7 @@ bool hzExportReportText(HzReportKind kind, const char* textLayoutFormat, const s
   print(nullptr, nullptr, pages);
   // The print routine stored its count; the counter rises once by the report's pages.
   pages = handedIn;
-  if (!HzAppendEngineText(*engine, path)) return false;
+  if (!writeReportTextFile(*engine, path, true)) return false;
   pages = handedIn + engine->GetPageCount();
   return true;
 }

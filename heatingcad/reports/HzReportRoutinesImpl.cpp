@@ -1,6 +1,7 @@
 // The report routines the module registers: each kind's layout, text layout and fill.
 #include "HzNetModel.h"
 #include "HzReportFill.h"
+#include "HzStueckliste.h"
 #include "HzSubsystem12.h"
 
 #include <memory>
@@ -38,12 +39,14 @@ const HzReportLayouts* HzLayoutsOf(HzReportKind kind) {
 
 class HzReportRoutinesImpl : public HzReportRoutines {
  public:
-  int fill(HzReportKind kind, gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>&,
+  int fill(HzReportKind kind, gfx::DC* dc, ui::CPrintInfo* info, std::vector<std::string>& strings,
            int& pages) override {
+    if (kind == HzReportKind::kStueckliste) return printHzStueckliste(dc, info, strings, &pages);
     return printHzReport(kind, dc, info, pages);
   }
   bool exportText(HzReportKind kind, const std::string& format, const std::string& path,
-                  std::vector<std::string>&, int& pages) override {
+                  std::vector<std::string>& strings, int& pages) override {
+    if (kind == HzReportKind::kStueckliste) return exportHzStueckliste(format, path, strings, &pages);
     return exportHzReport(kind, format, path, pages);
   }
   bool hasValves() override {

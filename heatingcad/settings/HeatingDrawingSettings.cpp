@@ -51,9 +51,11 @@ void HzFillDefaultPipe(pt::CPipeTables& tables, pt::CPipeSeries* series, std::st
   if (series && key.empty()) key = tables.GetSeriesKeyText(*series);
 }
 
+}  // namespace
+
 // The series a default pipe names (its fourth '#'-field) becomes the default of its kind; the whole
 // text joins the heating pipe systems.
-void HzApplyDefaultPipe(pt::CPipeTables& tables, const std::string& key, bool rigid) {
+void hzApplyDefaultPipe(pt::CPipeTables& tables, const std::string& key, bool rigid) {
   const std::string series = mvkStrUtil::GetSubStr(key.c_str(), 4, '#');
   if (series.empty()) return;
   const uint16_t index = PipeTables_GetSeriesIndex(&tables, series.c_str());
@@ -63,8 +65,6 @@ void HzApplyDefaultPipe(pt::CPipeTables& tables, const std::string& key, bool ri
     PipeTables_SetDefaultFlexible(&tables, index);
   getHzPipeSystemRegistry().findOrAdd(key);
 }
-
-}  // namespace
 
 void HeatingCadApp::readDrawingSettings(MARVEKVARS* vars) {
   if (!vars) return;
@@ -124,8 +124,8 @@ bool CHeizungConfig::LoadDrawingSettings() {
   setUpPipeTables(catalogueId);
   getDrawingUnit(true);
   if (pt::CPipeTables* tables = getHzSeriesTables()) {
-    HzApplyDefaultPipe(*tables, defaultRigidPipe, true);
-    HzApplyDefaultPipe(*tables, defaultFlexPipe, false);
+    hzApplyDefaultPipe(*tables, defaultRigidPipe, true);
+    hzApplyDefaultPipe(*tables, defaultFlexPipe, false);
     std::string deactivated;
     if (vars) vars->getString("DEAKTIVIERTE_ROHRE_HEIZUNG", &deactivated, kVarsDrawingFirst);
     setPipeDimensionFlags(tables, deactivated, pt::kDimensionEnabled);

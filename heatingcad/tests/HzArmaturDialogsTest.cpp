@@ -285,6 +285,7 @@ TEST_F(HzArmaturDialog, ThePreselectionCommandTakesTheListsAndFlagsOnOk) {
   ostest::EnvVar common("MVK_PROGRAM_FILES_COMMON", MVK_DATA_DIR "/Common Files");
   mvkCatalogManager& manager = *mvkCatalogManager::getInstance();
   ASSERT_TRUE(manager.init("desktop.info", "", {}));
+  ASSERT_TRUE(config().Load());
   config().calcState = CHeizungConfig::kMaterials;
   config().strvAll = 1;
   config().thkvAll = 1;
@@ -305,8 +306,31 @@ TEST_F(HzArmaturDialog, ThePreselectionCommandTakesTheListsAndFlagsOnOk) {
   EXPECT_NE(stored.find("Heizungsventile"), std::string::npos);
   EXPECT_EQ(config().strvAll, 1);
   EXPECT_EQ(config().thkvAll, 0) << "no radiator valves preselected";
+  EXPECT_EQ(vars().getIntValue("HZ_THKVALL", kVarsDrawing), 0);
   EXPECT_EQ(config().calcState, CHeizungConfig::kCaptured);
   EXPECT_TRUE(heating::getArmaturenKatalog().hersteller.empty()) << "emptied again";
+  EXPECT_EQ(getHzValvePreselectionResult(), 1) << "the desktop reads the catalogue side's OK too";
+  clearHzValvePreselectionResult();
+}
+
+TEST_F(HzArmaturDialog, WithoutValveDataThePreselectionSaysSoAndStillOpens) {
+  heating::getArmaturenKatalog().clear();  // and no catalogue installed
+  config().thkvAll = 1;
+  std::string opened;
+  ui::ScriptedHost host;
+  host.Then([&](ui::HWND modal) {
+    opened = ui::GetWindowText(modal);
+    ui::Click(ui::GetDlgItem(modal, ui::IDCANCEL));
+  });
+  openValvePreselection(nullptr);
+  EXPECT_EQ(shownTexts(), (std::vector<std::string>{
+                              "Es konnten keine Ventildaten geladen werden.\nBitte Hersteller-Produktdaten "
+                              "installieren."}));
+  EXPECT_FALSE(opened.empty());
+  EXPECT_EQ(config().thkvAll, 1) << "Cancel writes nothing back";
+  EXPECT_EQ(getHzValvePreselectionResult(), 2);
+  EXPECT_TRUE(heating::getArmaturenKatalog().hersteller.empty());
+  clearHzValvePreselectionResult();
 }
 
 }  // namespace

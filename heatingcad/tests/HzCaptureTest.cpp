@@ -3,6 +3,7 @@
 #include "HeizungConfig.h"
 #include "HzCapture.h"
 #include "HzNetModel.h"
+#include "HzSubsystem12.h"
 #include "MarvekVars.h"
 #include "NetCapture.h"
 #include "ReportUtil.h"
@@ -228,4 +229,40 @@ TEST_F(HzCaptureTest, AFailedCaptureShowsItsTextWithAnInformationIcon) {
   EXPECT_EQ(ui.messages[0].first, "Nichts gewählt");
   EXPECT_EQ(ui.messages[0].second, static_cast<unsigned>(os::MB_OK | os::MB_ICONINFORMATION));
   EXPECT_EQ(ui.waitHidden, 1);
+}
+
+namespace {
+
+// The calculation run that files an error with every system but the first.
+class HzCaptureCalculation : public HzCalculationRun {
+ public:
+  explicit HzCaptureCalculation(std::vector<heating::mvkNetAnlage*>& runs) : runs_(runs) {}
+  void calculateNetwork(heating::mvkNetAnlage& system) override {
+    if (!runs_.empty()) system.getReportList()->addError(1, "Fehler", "Anlage");
+    runs_.push_back(&system);
+  }
+
+ private:
+  std::vector<heating::mvkNetAnlage*>& runs_;
+};
+
+}  // namespace
+
+TEST_F(HzCaptureTest, TheCalculationCommandCalculatesEverySystemAndShowsTheFirstWithErrors) {
+  drawRing();
+  setHzNetworkBuild({[this](mvkNetContainer&, mvkNetErfassung&) {
+                       config->calcState = CHeizungConfig::kCaptured;
+                       return true;
+                     },
+                     [](mvkNetContainer& network) {
+                       for (int i = 0; i < 3; ++i) network.anlagen.push_back(new heating::mvkNetAnlage());
+                       return network.anlagen.front();
+                     }});
+  std::vector<heating::mvkNetAnlage*> runs;
+  auto saved = setHzCalculationRun(std::make_unique<HzCaptureCalculation>(runs));
+  calculateHeatingNetwork();
+  setHzCalculationRun(std::move(saved));
+  ASSERT_NE(getHzNetContainer(), nullptr);
+  EXPECT_EQ(runs, getHzNetContainer()->anlagen);
+  EXPECT_EQ(getHzNetContainer()->currentAnlage, getHzNetContainer()->anlagen[1]);
 }

@@ -19,6 +19,7 @@
 #include "HzStrangausgangDlg.h"
 #include "HzStrangeingangDlg.h"
 #include "HzStrangventilDlg.h"
+#include "HzStuecklisteExport.h"
 #include "HzTStueckDlg.h"
 #include "HzWaermeverbraucherDlg.h"
 #include "ReportUtil.h"
@@ -98,6 +99,7 @@ void installHeatingWindows() {
   heating::setHzOutletEditor(&editHzOutlet);
   installHzDialogServices();
   installHzPumpenKatalogDialog();
+  installHzStuecklisteExport();
 }
 
 void getDialogHelpId(ui::CDialog* dialog) {

@@ -52,7 +52,9 @@ void PreselectionOnCatalogue(ui::CWnd* parent) {
     int stored = dialog.allValves;
     MARVEKVARS* vars = getMarvekVars();
     if (vars && vars->getInt("USE_ALLEVENTILE", &stored, kVarsDrawingFirst)) dialog.allValves = stored;
-    if (dialog.DoModal() == ui::IDOK) {
+    // Set on this side too: the desktop takes the strand-valve settings back only after OK.
+    gHzPreselectionResult = dialog.DoModal() == ui::IDOK ? 1 : 2;
+    if (gHzPreselectionResult == 1) {
       for (const PreselectionKind& p : kPreselectionKinds) p.container().loadFromSetting(p.key);
       for (const PreselectionKind& p : kPreselectionKinds) p.container().copyFrom(dialog.containers[p.kind]);
       for (const PreselectionKind& p : kPreselectionKinds) p.container().saveToSetting(p.key);
@@ -91,4 +93,8 @@ void openValvePreselection(ui::CWnd* parent) {
 
 int getHzValvePreselectionResult() {
   return gHzPreselectionResult;
+}
+
+void clearHzValvePreselectionResult() {
+  gHzPreselectionResult = 0;
 }

@@ -104,6 +104,10 @@ void PipeTables_SetDialogOptions(pt::CPipeTables* t, uint32_t options) {
   if (t) t->dialogOptions = options;
 }
 
+void PipeTables_SetDrawingCallback(pt::CPipeTables* t, void (*callback)(int on)) {
+  if (t) t->dialogDrawing = callback;
+}
+
 void PipeTables_SetDialogStart(pt::CPipeTables* t, int series) {
   if (t) t->dialogStartSeries = series;
 }
@@ -208,6 +212,7 @@ const os::OrdinalExport mvkOrdinalExports[] = {
     {32, PipeTablesExport(&PipeTables_GetFirstSeries)},
     {101, PipeTablesExport(&PipeTables_GetNextSeries)},
     {140, PipeTablesExport(&PipeTables_SetDialogOptions)},
+    {141, PipeTablesExport(&PipeTables_SetDrawingCallback)},
     {130, PipeTablesExport(&PipeTables_SetDialogStart)},
     {139, PipeTablesExport(&PipeTables_SetDialogDefaultRigid)},
     {136, PipeTablesExport(&PipeTables_SetDialogDefaultFlexible)},

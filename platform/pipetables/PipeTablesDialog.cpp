@@ -51,11 +51,17 @@ intptr_t CPipeTablesDialog::DoModal() {
       {combo, 0, 120, 153, 273, 100, kDefaultRigid, "ComboBox", ""},
       {child | ui::SS_LEFT, 0, 7, 173, 110, 10, -1, "Static", "Standard &flexible Rohre:"},
       {combo, 0, 120, 171, 273, 100, kDefaultFlexible, "ComboBox", ""},
+      {child | ui::WS_TABSTOP | ui::BS_AUTOCHECKBOX, 0, 7, 209, 270, 12, kMarkInDrawing, "Button",
+       "Rohrnetz in der &Zeichnung markieren"},
       {child | ui::WS_TABSTOP | ui::BS_DEFPUSHBUTTON, 0, 289, 207, 50, 16, ui::IDOK, "Button", "OK"},
       {child | ui::WS_TABSTOP, 0, 343, 207, 50, 16, ui::IDCANCEL, "Button", "Abbrechen"},
   };
   if (!InitModalIndirect(ui::BuildDialogTemplate(dialog), m_pParentWnd)) return -1;
-  return CDialog::DoModal();
+  const intptr_t result = CDialog::DoModal();
+  // The marking ends with the dialog.
+  if (marked_ && tables_.dialogDrawing) tables_.dialogDrawing(0);
+  marked_ = false;
+  return result;
 }
 
 ui::BOOL CPipeTablesDialog::OnInitDialog() {
@@ -80,6 +86,7 @@ ui::BOOL CPipeTablesDialog::OnInitDialog() {
     }
     ui::SendMessage(box, ui::CB_SETCURSEL, static_cast<ui::WPARAM>(select), 0);
   }
+  ui::EnableWindow(ui::GetDlgItem(m_hWnd, kMarkInDrawing), tables_.dialogDrawing != nullptr);
   const int start = tables_.dialogStartSeries;
   shown_ = series_.empty() ? -1 : (start >= 0 && start < static_cast<int>(series_.size()) ? start : 0);
   ui::SendMessage(list, ui::LB_SETCURSEL, static_cast<ui::WPARAM>(shown_), 0);
@@ -145,6 +152,12 @@ ui::BOOL CPipeTablesDialog::OnCmdMsg(ui::UINT id, int code) {
   }
   if (id == kDimensionList && code == ui::LBN_SELCHANGE) {
     TakeDimensions();
+    return ui::TRUE;
+  }
+  if (id == kMarkInDrawing && code == ui::BN_CLICKED) {
+    marked_ =
+        ui::SendMessage(ui::GetDlgItem(m_hWnd, kMarkInDrawing), ui::BM_GETCHECK, 0, 0) == ui::BST_CHECKED;
+    if (tables_.dialogDrawing) tables_.dialogDrawing(marked_ ? 1 : 0);
     return ui::TRUE;
   }
   if (id == kReferenceCombo && code == ui::CBN_SELCHANGE) {

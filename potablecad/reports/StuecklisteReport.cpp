@@ -260,14 +260,7 @@ void writeStuecklisteEntry(int position, CDataTree* node, const StLEntry& entry)
     node->AddValue("KURZTEXT", entry.text);
     return;
   }
-  node->AddValue("POS", position);
-  if (entry.quantity != 0)
-    node->AddValue("ANZAHL", std::string(CStringFormat(entry.IsPieceUnit() ? "%.0f" : "%.1f",
-                                                       static_cast<double>(entry.quantity))));
-  node->AddValue("EINHEIT", entry.unit);
-  node->AddValue("KURZTEXT", entry.text + "\n");
-  node->AddValue("ARTNR", entry.manufacturer.empty() ? std::string() : entry.articleNumber);
-  if (entry.alternative) node->AddValue("ALT", std::string("A"));
+  writeStLEntryRow(*node, position, entry, entry.text + "\n");
 }
 
 void fillStuecklisteReport(CDataTree& tree) {

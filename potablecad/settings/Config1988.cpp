@@ -1,5 +1,6 @@
 #include "Config1988.h"
 
+#include "CadHelpers.h"
 #include "CtrString.h"
 #include "MarvekVars.h"
 #include "XDataFiler.h"
@@ -281,34 +282,6 @@ std::string Config1988LegacyText(const cad::ResBuf& value) {
   return text;
 }
 
-double Config1988Real(std::string field) {
-  for (char& c : field)
-    if (c == ',') c = '.';
-  double value = std::strtod(field.c_str(), nullptr);
-  if (!std::isfinite(value)) return 0;
-  return std::round(value * 1e10) / 1e10;
-}
-
-std::string Config1988RealText(double value) {
-  if (value == 0) return "0";
-  char text[64];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
-// Fields between ':' (empty ones included).
-std::vector<std::string> Config1988Fields(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t colon = text.find(':', start);
-    fields.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
-    if (colon == std::string::npos) break;
-    start = colon + 1;
-  }
-  return fields;
-}
-
 MARVEKVARS* Config1988Vars() {
   return getMarvekVars();
 }
@@ -448,7 +421,7 @@ void C1988Config::ReadSettingsText(const std::string& text) {
     setFromOutside = true;
     return;
   }
-  std::vector<std::string> fields = Config1988Fields(text);
+  const std::vector<std::string> fields = splitDesktopFields(text);
   int* ints[] = {&buildingType, nullptr,         nullptr,           nullptr, nullptr,
                  nullptr,       nullptr,         nullptr,           nullptr, &alwaysRecalcMaterial,
                  &dimFalling,   &pipeListSingle, &manufacturerZeta, &method, nullptr,
@@ -474,19 +447,19 @@ void C1988Config::ReadSettingsText(const std::string& text) {
     // The method and the two limits keep their values for an empty field; the others become 0.
     if (field.empty() && i >= 13) continue;
     if (ints[i])
-      *ints[i] = field.empty() ? 0 : std::atoi(field.c_str());
+      *ints[i] = desktopFieldInt(fields, i);
     else
-      *reals[i] = field.empty() ? 0 : Config1988Real(field);
+      *reals[i] = desktopFieldReal(fields, i);
   }
 }
 
 std::string C1988Config::WriteSettingsText() const {
   std::string text = std::to_string(buildingType);
   for (double v : {tempColdWater, pMinTol, maxStaticPressure, vMax1, vMax2, vMax3, vMaxD, vMaxFlex})
-    text += ":" + Config1988RealText(v);
+    text += ":" + desktopRealText(v);
   for (int v : {alwaysRecalcMaterial, dimFalling, pipeListSingle, manufacturerZeta, method})
     text += ":" + std::to_string(v);
-  for (double v : {maxVolumeWithoutZirk, maxVolumeCold}) text += ":" + Config1988RealText(v);
+  for (double v : {maxVolumeWithoutZirk, maxVolumeCold}) text += ":" + desktopRealText(v);
   return text;
 }
 

@@ -34,27 +34,6 @@ std::string PipeDataZetaToSystem(pt::CPipeTables* tables) {
   return text;
 }
 
-// "<manufacturer>#<series>" with ":1" or ":0" per dimension and ';', for every series with an inactive
-// dimension.
-std::string PipeDataDeactivated(pt::CPipeTables* tables) {
-  std::string text;
-  for (pt::CPipeSeries* series = PipeTables_GetFirstSeries(tables); series;
-       series = PipeTables_GetNextSeries(tables, series)) {
-    std::string flags;
-    bool anyInactive = false;
-    pt::POSITION pos = series->GetFirstDimensionPos();
-    while (const pt::CPipeDimension* dimension = series->GetNextDimension(pos)) {
-      const bool active = (dimension->flags & pt::kDimensionEnabled) != 0;
-      flags += active ? ":1" : ":0";
-      anyInactive = anyInactive || !active;
-    }
-    if (anyInactive)
-      text += std::string(CStringFormat("%s#%s", series->materialKey.c_str(), series->seriesKey.c_str())) +
-              flags + ";";
-  }
-  return text;
-}
-
 }  // namespace
 
 int showPipeDataDialog(ui::CWnd* parent) {
@@ -90,7 +69,7 @@ int showPipeDataDialog(ui::CWnd* parent) {
       capture->writeAllToDrawing();
     }
     config.zetaToSystem = PipeDataZetaToSystem(tables);
-    config.deactivatedPipes = PipeDataDeactivated(tables);
+    config.deactivatedPipes = buildDeactivatedPipes(tables, pt::kDimensionEnabled);
     config.Save();
     return result;
   }

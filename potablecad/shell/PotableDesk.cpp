@@ -130,13 +130,7 @@ void CVxPotableDesk::SetDefaultPipeSeries(bool rigid, int seriesIndex) {
 
 void CVxPotableDesk::SetDeactivatedPipes(const std::string& pipeNames, const std::string& deactivated) {
   NameRegistry& registry = getPipeSystemRegistry();
-  std::size_t start = 0;
-  while (start <= pipeNames.size()) {
-    const std::size_t bar = pipeNames.find('|', start);
-    registry.findOrAdd(pipeNames.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
+  registry.addJoined(pipeNames);
   registry.save();
   // The record keeps it too, so its next save does not put the old list back.
   getC1988Config().deactivatedPipes = deactivated;

@@ -25,6 +25,8 @@ class NameRegistry {
   void save() const;
   // The index of the name (exact comparison), appending it when missing; -1 for an empty name.
   int findOrAdd(const std::string& name);
+  // findOrAdd for each of the '|'-joined names.
+  void addJoined(const std::string& names);
   // The name at an index; empty out of range.
   std::string getAt(int index) const;
   int getCount() const { return static_cast<int>(names_.size()); }

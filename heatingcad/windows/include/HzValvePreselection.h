@@ -9,5 +9,6 @@ class CWnd;
 
 // Runs the preselection of the module's side (parent none: the main window).
 void openValvePreselection(ui::CWnd* parent);
-// The result of the last preselection on the data base side (1: OK); 0 at module start.
+// The result of the last preselection: 1 after OK, 2 otherwise; 0 at module start and after a clear.
 int getHzValvePreselectionResult();
+void clearHzValvePreselectionResult();

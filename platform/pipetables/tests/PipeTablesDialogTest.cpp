@@ -12,6 +12,14 @@
 
 namespace {
 
+std::vector<int>& PipeTablesDialogTestMarks() {
+  static std::vector<int> marks;
+  return marks;
+}
+void PipeTablesDialogTestMark(int on) {
+  PipeTablesDialogTestMarks().push_back(on);
+}
+
 std::string PipeTablesDialogTestText(const std::string& key) {
   return key.empty() ? "<keine>" : "Tabelle " + key;
 }
@@ -131,6 +139,29 @@ TEST_F(PipeTablesDialogTest, WithoutTextFunctionNoReferenceTableAndCancelAnswers
             0);
   EXPECT_FALSE(referenceEnabled);
   EXPECT_EQ(changed(), 0);
+}
+
+// The caller's marking of its network: offered only with a callback, switched by the box, ended with
+// the dialog.
+TEST_F(PipeTablesDialogTest, TheMarkingBoxSwitchesTheCallersDrawingUntilTheDialogCloses) {
+  auto setCallback = reinterpret_cast<void (*)(pt::CPipeTables*, void (*)(int))>(bind(141));
+  bool offered = true;
+  EXPECT_EQ(show([&](ui::HWND d) {
+              offered = ui::IsWindowEnabled(ui::GetDlgItem(d, pt::CPipeTablesDialog::kMarkInDrawing));
+              ui::Click(ui::GetDlgItem(d, ui::IDCANCEL));
+            }),
+            0);
+  EXPECT_FALSE(offered);
+  setCallback(tables_, &PipeTablesDialogTestMark);
+  for (int close : {ui::IDCANCEL, ui::IDOK})
+    show([close](ui::HWND d) {
+      for (int i = 0; i < 3; ++i) ui::Click(ui::GetDlgItem(d, pt::CPipeTablesDialog::kMarkInDrawing));
+      ui::Click(ui::GetDlgItem(d, close));
+    });
+  setCallback(tables_, nullptr);
+  const std::vector<int> marks = PipeTablesDialogTestMarks();
+  PipeTablesDialogTestMarks().clear();
+  EXPECT_EQ(marks, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
 }
 
 }  // namespace

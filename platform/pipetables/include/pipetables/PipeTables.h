@@ -167,6 +167,9 @@ class PIPETABLES_API CPipeTables {
   // What the pipe-table dialog is given (PipeTablesDialog.h): its option mask and the series it opens on.
   uint32_t dialogOptions = 0;
   int dialogStartSeries = 0;
+  // The caller's marking of its network in the drawing: switched on and off from the dialog (null:
+  // the dialog offers none).
+  void (*dialogDrawing)(int on) = nullptr;
   std::string answer;  // the key text last answered by export 58 or 55
 
  private:

@@ -28,7 +28,8 @@ class PIPETABLES_API CPipeTablesDialog : public ui::CDialog {
     kDimensionList = 1002,
     kReferenceCombo = 1003,
     kDefaultRigid = 1004,
-    kDefaultFlexible = 1005
+    kDefaultFlexible = 1005,
+    kMarkInDrawing = 1006
   };
   CPipeTablesDialog(CPipeTables& tables, ui::CWnd* parent = nullptr);
   intptr_t DoModal() override;
@@ -43,6 +44,7 @@ class PIPETABLES_API CPipeTablesDialog : public ui::CDialog {
   CPipeTables& tables_;
   std::vector<CPipeSeries*> series_, rigid_, flexible_;
   int shown_ = -1;
+  bool marked_ = false;  // the caller's network is marked in the drawing
 };
 
 }  // namespace pt

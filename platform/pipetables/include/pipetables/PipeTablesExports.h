@@ -95,6 +95,9 @@ PIPETABLES_API void PipeTables_SetDialogStart(pt::CPipeTables* t, int series);  
 // unknown key or a series of the other kind changes nothing. Neither counts as an edit of the tables.
 PIPETABLES_API void PipeTables_SetDialogDefaultRigid(pt::CPipeTables* t, const char* key);     // 139
 PIPETABLES_API void PipeTables_SetDialogDefaultFlexible(pt::CPipeTables* t, const char* key);  // 136
+// The callback the dialog's check box "Rohrnetz in der Zeichnung markieren" calls with 1 and 0 (and
+// with 0 when the dialog closes while it is ticked); null: the dialog offers no such box.
+PIPETABLES_API void PipeTables_SetDrawingCallback(pt::CPipeTables* t, void (*callback)(int on));  // 141
 // The reference-table keys the dialog offers (null: none) and their text function (null: the
 // dialog offers no reference table); for the library as a whole.
 PIPETABLES_API void PipeTables_SetReferenceKeys(const std::vector<std::string>* keys);  // 205
