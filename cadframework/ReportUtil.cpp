@@ -3,6 +3,7 @@
 #include "ModuleShell.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -21,19 +22,39 @@ std::string joinText(const std::string& title, const std::string& text) {
 
 }  // namespace
 
+struct mvkReportUtil::TextIndex {
+  std::unordered_map<std::string, size_t> first;
+};
+
+mvkReportUtil::mvkReportUtil() : firstByText_(std::make_unique<TextIndex>()) {}
+
+mvkReportUtil::~mvkReportUtil() = default;
+
+void mvkReportUtil::clear() {
+  entries_.clear();
+  firstByText_->first.clear();
+}
+
+void mvkReportUtil::takeFrom(mvkReportUtil& other) {
+  if (&other == this) return;
+  for (auto& entry : other.entries_) {
+    firstByText_->first.try_emplace(entry->text, entries_.size());
+    entries_.push_back(std::move(entry));
+  }
+  other.clear();
+}
+
 void mvkReportUtil::add(int level, const std::string& title, const std::string& text, int number1,
                         int number2, mvkNetObject* object, double x, double y, double z, bool merge) {
   std::string joined = joinText(title, text);
-  if (merge) {
-    auto same =
-        std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->text == joined; });
-    if (same != entries_.end()) {
-      report& r = **same;
-      if (r.level < level) r = report{joined, level, number1, number2, object, x, y, z};
-      return;
-    }
+  const auto [first, isNew] = firstByText_->first.try_emplace(joined, entries_.size());
+  if (merge && !isNew) {
+    report& r = *entries_[first->second];
+    if (r.level < level) r = report{std::move(joined), level, number1, number2, object, x, y, z};
+    return;
   }
-  entries_.push_back(std::make_unique<report>(report{joined, level, number1, number2, object, x, y, z}));
+  entries_.push_back(
+      std::make_unique<report>(report{std::move(joined), level, number1, number2, object, x, y, z}));
 }
 
 void mvkReportUtil::addError(int level, const std::string& title, const std::string& text, int number1,

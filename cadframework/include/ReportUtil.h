@@ -24,7 +24,8 @@ class mvkReportUtil {
     double z = HUGE_VAL;
   };
 
-  mvkReportUtil() = default;
+  mvkReportUtil();
+  ~mvkReportUtil();
   mvkReportUtil(const mvkReportUtil&) = delete;
   mvkReportUtil& operator=(const mvkReportUtil&) = delete;
 
@@ -34,12 +35,9 @@ class mvkReportUtil {
   void addHint(int level, const std::string& title, const std::string& text, int number1 = 0, int number2 = 0,
                mvkNetObject* object = nullptr, double x = HUGE_VAL, double y = HUGE_VAL, double z = HUGE_VAL,
                bool merge = false);
-  void clear() { entries_.clear(); }
+  void clear();
   // Moves the other list's entries behind these.
-  void takeFrom(mvkReportUtil& other) {
-    for (auto& entry : other.entries_) entries_.push_back(std::move(entry));
-    other.entries_.clear();
-  }
+  void takeFrom(mvkReportUtil& other);
   // Entries naming the object keep their text and point but no longer name it (it is being deleted).
   void forgetObject(const mvkNetObject* object) {
     for (auto& entry : entries_)
@@ -56,6 +54,9 @@ class mvkReportUtil {
   void add(int level, const std::string& title, const std::string& text, int number1, int number2,
            mvkNetObject* object, double x, double y, double z, bool merge);
   std::vector<std::unique_ptr<report>> entries_;
+  // Text to the first entry with that text, for merging.
+  struct TextIndex;
+  std::unique_ptr<TextIndex> firstByText_;
 };
 
 // Shows a box (always on top) owned by the main window under caption, else under the module's report

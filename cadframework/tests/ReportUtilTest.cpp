@@ -86,6 +86,37 @@ TEST(ReportUtil, MergeKeepsOneEntryWithTheHigherLevel) {
   EXPECT_EQ(list.getAt(2).object, nullptr);
 }
 
+// Merging always meets the first entry with the text, whether added merged or not, moved in or cleared.
+TEST(ReportUtil, MergeMeetsTheFirstEntryWithTheText) {
+  mvkReportUtil list;
+  list.addError(2, "T", "a");
+  list.addError(1, "T", "a");
+  list.addError(5, "T", "a", 0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  ASSERT_EQ(list.getCount(), 2u);
+  EXPECT_EQ(list.getAt(0).level, 5);
+  EXPECT_EQ(list.getAt(1).level, 1);
+
+  mvkReportUtil other;
+  other.addError(3, "T", "b");
+  other.addError(4, "T", "a");
+  list.takeFrom(other);
+  EXPECT_EQ(other.getCount(), 0u);
+  other.addError(1, "T", "b", 0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  EXPECT_EQ(other.getCount(), 1u);  // the moved entries left the other list's merging too
+  list.addError(9, "T", "b", 0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  list.addError(9, "T", "a", 0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  ASSERT_EQ(list.getCount(), 4u);
+  EXPECT_EQ(list.getAt(0).level, 9);
+  EXPECT_EQ(list.getAt(2).level, 9);
+  EXPECT_EQ(list.getAt(3).level, 4);
+
+  list.clear();
+  list.addError(1, "T", "a", 0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  list.addError(2, "T", "a", 0, 0, nullptr, HUGE_VAL, HUGE_VAL, HUGE_VAL, true);
+  ASSERT_EQ(list.getCount(), 1u);
+  EXPECT_EQ(list.getAt(0).level, 2);
+}
+
 TEST(ReportUtil, State) {
   mvkReportUtil list;
   EXPECT_EQ(list.getState(), 0);

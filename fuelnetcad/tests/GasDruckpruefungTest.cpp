@@ -1,4 +1,5 @@
 #include "GasDruckpruefung.h"
+#include "GasNetzVorbereitung.h"
 #include "GasPruefAnlage.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,36 @@ TEST_F(GasDruckstufen, ThePressureAtTheApplianceHasAnUpperLimitPerMethod) {
   }
 }
 
+TEST_F(GasDruckstufen, TheGeneralLimitAtTheApplianceBehindARegulator) {
+  struct Case {
+    int method;
+    double supply, regulator;
+    bool regulatorLast;  // the regulator's own segment keeps the pressure before it
+    bool tooHigh;
+  } cases[] = {{kGasAllgemein, 600000, 400000, false, false},
+               {kGasAllgemein, 600000, 500001, false, true},
+               {kGasAllgemein, 600000, 400000, true, true},
+               {kGasOevgw, 600000, 500001, false, true},
+               {kGasOevgw, 600000, 500000, false, false}};
+  for (const Case& c : cases) {
+    leeren();
+    settings().verfahren = c.method;
+    TestStrecke& a = strecke(0);
+    TestStrecke& b = strecke(0);
+    a.add<PruefStart>(c.supply);
+    (c.regulatorLast ? b : a).add<TestTeil>("mvkGasDruckregler")->druck = c.regulator;
+    weg({&a, &b});
+    EXPECT_EQ(GasDruckstufenSetzen(), !c.tooHigh) << c.regulator;
+    const std::vector<std::string> found =
+        messages("Strömungsweg 1 ist größer als der allg. zugelassene Druck von 5000 mbar");
+    ASSERT_EQ(found.size(), c.tooHigh ? 1u : 0u) << c.regulator;
+    EXPECT_EQ(anlage_.messages().getCount(), found.size()) << c.regulator;
+    if (c.tooHigh) {
+      EXPECT_EQ(anlage_.messages().getAt(0).level, 3);
+    }
+  }
+}
+
 class GasDruckpruefen : public gastest::PruefAnlage {
  protected:
   // One flow path of one segment at the end pressure with the total change.
@@ -162,6 +193,36 @@ TEST_F(GasDruckpruefen, MetersAndFlowMonitorsByMethod) {
     EXPECT_EQ(count, c.text ? 1u : 0u) << c.role << " " << c.losses;
     if (c.text) {
       EXPECT_TRUE(hasMessage(c.text)) << c.text;
+    }
+  }
+}
+
+TEST_F(GasDruckpruefen, NoPipeBetweenHouseEntryAndRegulatorAboveHundredMillibar) {
+  struct Case {
+    int method;
+    double inlet;
+    bool regulator;
+    int pipeIn;    // segment holding the pipe: 0 in front of, 1 with, 2 behind the regulator
+    int reported;  // segment number in the error, 0: none
+  } cases[] = {{kGasTrgi, 10001, true, 0, 1}, {kGasTrgi, 10001, true, 1, 2},  {kGasTrgi, 10000, true, 0, 0},
+               {kGasTrgi, 10001, true, 2, 0}, {kGasTrgi, 10001, false, 0, 0}, {kGasTrf, 10001, true, 0, 0}};
+  for (const Case& c : cases) {
+    leeren();
+    settings().verfahren = c.method;
+    settings().zulDruckverlust = 200;
+    TestStrecke* s[] = {&strecke(c.inlet), &strecke(c.inlet), &strecke(5000)};
+    if (c.regulator) s[1]->add<TestTeil>("mvkGasDruckregler");
+    s[c.pipeIn]->add<TestTeil>("mvkGasRohr");
+    weg({s[0], s[1], s[2]});
+    ASSERT_TRUE(GasReglerstreckenMarkieren());
+    EXPECT_EQ(GasDruckpruefung(), c.reported == 0) << c.inlet << " " << c.pipeIn;
+    const std::vector<std::string> found = messages("zwischen Hauptabsperreinrichtung und Druckregler");
+    ASSERT_EQ(found.size(), c.reported ? 1u : 0u) << c.inlet << " " << c.pipeIn;
+    if (c.reported) {
+      EXPECT_NE(found[0].find("Teilstrecke Nr. " + std::to_string(c.reported) + " zwischen"),
+                std::string::npos)
+          << found[0];
+      EXPECT_NE(found[0].find("muss der Druckregler direkt an der HAE"), std::string::npos);
     }
   }
 }

@@ -32,6 +32,24 @@ class GasKonstruktion : public gastest::PruefAnlage {
     s.segment.lastAnzahl = count;
     s.segment.kleineLasten = flow * GasNormheizwert();
   }
+  // Parts behind the last one: pipes of the lengths (0: a cock), then a monitor when asked.
+  void bisZumMonitor(TestStrecke& s, const std::vector<double>& between, bool monitor) {
+    for (double length : between)
+      if (length > 0)
+        folgt<gastest::TestRohr>(s, length);
+      else
+        folgt<TestTeil>(s, "mvkGasHahn");
+    if (monitor) folgt<mvkGasGS>(s)->sizeIndex = 2;
+  }
+  // The placement check gives the error (null: no message about the part) and fails with it.
+  void platzierungPruefen(const char* about, const char* error) {
+    const bool ok = GasGSPlatzierungPruefen();
+    EXPECT_EQ(messages(about).size(), error ? 1u : 0u) << (error ? error : about);
+    if (error) {
+      EXPECT_FALSE(ok);
+      EXPECT_TRUE(hasMessage(error)) << error;
+    }
+  }
   mvkNetBauteil* before_ = nullptr;
 };
 
@@ -95,20 +113,9 @@ TEST_F(GasKonstruktion, AMonitorDirectlyBehindTheHouseEntryWhereTheFlowNeedsOne)
     TestStrecke& s = strecke();
     last(s, c.appliances, c.flow);
     folgt<PruefStart>(s, 2300.0)->setNumber(3);
-    for (double length : c.between)
-      if (length > 0)
-        folgt<gastest::TestRohr>(s, length);
-      else
-        folgt<TestTeil>(s, "mvkGasHahn");
-    if (c.monitor) folgt<mvkGasGS>(s)->sizeIndex = 2;
+    bisZumMonitor(s, c.between, c.monitor);
     weg({&s});
-    const bool ok = GasGSPlatzierungPruefen();
-    EXPECT_EQ(messages("Hauptabsperreinrichtung").size(), c.error ? 1u : 0u)
-        << c.flow << " " << c.between.size();
-    if (c.error) {
-      EXPECT_FALSE(ok);
-      EXPECT_TRUE(hasMessage(c.error)) << c.error;
-    }
+    platzierungPruefen("Hauptabsperreinrichtung", c.error);
   }
 }
 
@@ -127,6 +134,108 @@ TEST_F(GasKonstruktion, AMonitorDownstreamMustBeSmallerThanTheOneBefore) {
     weg({&a, &b});
     EXPECT_EQ(GasGSPlatzierungPruefen(), second != 2);
     EXPECT_EQ(hasMessage("Der Zusatz-Gasströmungswächter Nr. 9 hat einen vorgeschalteten GS"), second == 2);
+  }
+}
+
+TEST_F(GasKonstruktion, AMonitorWithoutSizeForTheFlowCannotCount) {
+  struct Case {
+    bool regulator;  // else a flow monitor
+    double nominal;  // m³/h, 0: no size found
+  } cases[] = {{false, 0}, {false, 6}, {true, 0}, {true, 6}};
+  settings().verfahren = kGasTrgi;
+  for (const Case& c : cases) {
+    leeren();
+    before_ = nullptr;
+    TestStrecke& s = strecke();
+    last(s, 1, 20.04);
+    mvkNetBauteil* monitor = nullptr;
+    if (c.regulator) {
+      auto* regler = folgt<mvkGasDruckregler>(s);
+      regler->builtInMonitor = 1;
+      regler->monitorNominalFlow = c.nominal;
+      monitor = regler;
+    } else {
+      auto* gs = folgt<mvkGasGS>(s);
+      gs->sizeIndex = c.nominal > 0 ? 2 : -1;
+      monitor = gs;
+    }
+    monitor->setNumber(6);
+    weg({&s});
+    EXPECT_EQ(GasGSPlatzierungPruefen(), c.nominal > 0) << c.regulator;
+    EXPECT_EQ(messages("Der Gasströmungswächters Nr 6 kann nicht berücksichtigt werden").size(),
+              c.nominal > 0 ? 0u : 1u)
+        << c.regulator;
+    if (c.nominal == 0) {
+      EXPECT_TRUE(hasMessage("kein GS für den Summenvolumenstrom 20.0 m³/h gefunden!"));
+    }
+  }
+}
+
+TEST_F(GasKonstruktion, AMonitorDirectlyBehindTheRegulatorWhereTheFlowNeedsOne) {
+  struct Case {
+    double flow;
+    bool builtIn, monitorUpstream;
+    std::vector<double> between;  // pipe lengths before the monitor (0: a cock)
+    bool monitor;
+    const char* error;  // null: none about the regulator
+  } cases[] = {
+      {12.8, false, false, {0.4}, true, nullptr},
+      {12.8, false, false, {0.6}, true, "Es ist ein Gasströmungswächter nach dem Gasdruckregler Nr. 5"},
+      {12.8,
+       false,
+       false,
+       {0.2, 0, 0},
+       true,
+       "Es ist kein Gasströmungswächter nach dem Gasdruckregler Nr. 5"},
+      {12.8, false, false, {0.2}, false, "Es ist kein Gasströmungswächter nach dem Gasdruckregler Nr. 5"},
+      {12.85, false, false, {0.2}, false, nullptr},
+      {12.8, true, false, {0.2}, false, nullptr},
+      {12.8, false, true, {0.2}, false, nullptr},
+  };
+  settings().verfahren = kGasTrgi;
+  for (const Case& c : cases) {
+    leeren();
+    before_ = nullptr;
+    TestStrecke& feed = strecke();
+    TestStrecke& s = strecke();
+    last(feed, 1, c.flow);
+    last(s, 1, c.flow);
+    if (c.monitorUpstream) folgt<mvkGasGS>(feed)->sizeIndex = 4;
+    auto* regler = folgt<mvkGasDruckregler>(s);
+    regler->setNumber(5);
+    regler->builtInMonitor = c.builtIn ? 1 : 0;
+    regler->monitorNominalFlow = c.builtIn ? 16.0 : 0.0;
+    bisZumMonitor(s, c.between, c.monitor);
+    weg({&feed, &s});
+    platzierungPruefen("nach dem Gasdruckregler", c.error);
+  }
+}
+
+TEST_F(GasKonstruktion, AnApplianceBehindTheMeterIsSecuredByAMonitor) {
+  struct Case {
+    double applianceFlow;
+    bool monitorBetween;
+    bool unsecured;
+  } cases[] = {{5.0, false, true}, {13.0, false, false}, {5.0, true, false}};
+  settings().verfahren = kGasTrgi;
+  for (const Case& c : cases) {
+    leeren();
+    before_ = nullptr;
+    TestStrecke& metered = strecke();
+    TestStrecke& middle = strecke();
+    TestStrecke& end = strecke();
+    last(metered, 2, 20.0);  // above the range: the meter itself needs no monitor
+    last(middle, 2, 20.0);
+    last(end, 1, c.applianceFlow);
+    folgt<TestTeil>(metered, "mvkGasZaehler");
+    if (c.monitorBetween) folgt<mvkGasGS>(middle)->sizeIndex = 4;
+    end.add<mvkGasVerbraucher>();
+    weg({&metered, &middle, &end});
+    // Only an error, the placement stays accepted.
+    EXPECT_TRUE(GasGSPlatzierungPruefen()) << c.applianceFlow << c.monitorBetween;
+    EXPECT_EQ(hasMessage("Strömungsweg Nr. 1 ist am Verbraucher nicht aktiv gesichert"), c.unsecured)
+        << c.applianceFlow << c.monitorBetween;
+    EXPECT_EQ(anlage_.messages().getCount(), c.unsecured ? 1u : 0u);
   }
 }
 
