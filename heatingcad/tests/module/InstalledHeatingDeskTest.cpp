@@ -8,18 +8,27 @@
 #include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
+#include "os/Registry.h"
+#include "ui/Controls.h"
+#include "ui/Dialog.h"
+#include "ui/Host.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 class InstalledHeatingDesk : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("MVK_PROGRAM_FILES_COMMON", MVK_DATA_DIR "/Common Files", 1);
+    setenv("MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR, 1);
+    // The display language the installation records for the user.
+    savedLanguage_ = os::RegGetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang");
+    os::RegSetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang", os::RegValue::Text("de"));
     auto common = reinterpret_cast<void (*)(int, const char*)>(
         os::GetProcAddress(os::GetModuleHandle("Toolshelf.so"), "initLanguage"));
     ASSERT_TRUE(common);
@@ -43,6 +52,10 @@ class InstalledHeatingDesk : public ::testing::Test {
     mvkCatalogManager::getInstance()->close();
     cad::setWorkingDatabase(nullptr);
     unsetenv("MVK_PROGRAM_FILES_COMMON");
+    if (savedLanguage_)
+      os::RegSetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang", *savedLanguage_);
+    else
+      os::RegDeleteValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang");
   }
   // The drawing's first block reference of a block whose name starts so.
   cad::ObjectId referenceOf(const std::string& prefix) {
@@ -56,6 +69,8 @@ class InstalledHeatingDesk : public ::testing::Test {
     return {};
   }
 
+  static constexpr const char* kLanguageKey = "Software\\Marvek GmbH\\Env";
+  std::optional<os::RegValue> savedLanguage_;
   os::HMODULE module_ = nullptr;
   int (*entry_)(int, void*) = nullptr;
   CVxRnModuleExports* (*exports_)() = nullptr;
@@ -71,10 +86,9 @@ TEST_F(InstalledHeatingDesk, TheDesktopTakesTheOneObjectAndWorksOnTheDrawing) {
   ASSERT_NE(desk, nullptr);
   EXPECT_EQ(CVxHeatingDesk::GetImplPtr(), desk);
 
-  // The shipped data hold no heating catalogue: the settings are there, the manufacturer data not.
-  EXPECT_FALSE(desk->ReloadSettings());
-  ASSERT_EQ(boxes_.boxes.size(), 1u);
-  EXPECT_EQ(boxes_.boxes[0].text.rfind("Es sind keine Herstellerdaten für Heizung installiert.", 0), 0u);
+  // The installation's user catalogue serves heating pipes: the manufacturer data load.
+  EXPECT_TRUE(desk->ReloadSettings());
+  EXPECT_TRUE(boxes_.boxes.empty());
   cad::ObjectPointer<cad::SymbolTable> applications(db_.regAppTableId(), cad::OpenMode::kForRead);
   for (const char* name : {"Marvek", "LSE", "MVK_HEIZUNG_BT"}) EXPECT_TRUE(applications->has(name)) << name;
   applications.close();
@@ -87,6 +101,47 @@ TEST_F(InstalledHeatingDesk, TheDesktopTakesTheOneObjectAndWorksOnTheDrawing) {
   ASSERT_FALSE(radiator.isNull());
   EXPECT_EQ(desk->WriteComponentData(&radiator, "Hersteller:Typ:Ausführung", ""), 1);
   EXPECT_EQ(desk->SaveKessel(radiator, 70, 55), 0);
+}
+
+// The desktop's calculation of the fixture drawing through the module's own commands: a clean run
+// on the installation's catalogues, nothing for the check log.
+TEST_F(InstalledHeatingDesk, TheDesktopCalculatesTheFixtureDrawing) {
+  CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(exports_());
+  ASSERT_NE(desk, nullptr);
+  ui::ScriptedHost host;
+  ASSERT_TRUE(desk->ReloadSettings());
+  desk->SetCalcSettings("1:1:0,5:3:150:0:0:0,8:0:25000:0");
+  desk->Calculate();
+  EXPECT_EQ(desk->calculated, 1);
+  EXPECT_EQ(desk->reports.GetSize(), 0);
+  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  desk->ClearReports();
+}
+
+// EditCalcSettings opens the module's configuration dialog; the text comes back changed only when the
+// user changed a value.
+TEST_F(InstalledHeatingDesk, EditCalcSettingsHandsBackWhatTheDialogChanged) {
+  CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(exports_());
+  ASSERT_NE(desk, nullptr);
+  ASSERT_TRUE(desk->ReloadSettings());
+  const std::string stored = "1:1:0.5:3:150:0:0:0.8:0:25000:0";
+  struct Case {
+    const char* dpMaxRadiatorValve;  // typed into the dialog, or left as it is
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{nullptr, "1:1:0.5:3:150:0:0:0.8:0:25000:0"}, Case{"20000", "1:1:0.5:3:150:0:0:0.8:0:20000:0"}}) {
+    ui::ScriptedHost host;
+    host.Then([&c](ui::HWND d) {
+      if (c.dpMaxRadiatorValve) ui::SetWindowText(ui::GetDlgItem(d, 1384), c.dpMaxRadiatorValve);
+      ui::Click(ui::GetDlgItem(d, ui::IDOK));
+    });
+    std::string settings = stored;
+    desk->EditCalcSettings(settings);
+    EXPECT_EQ(host.modalCaptions, std::vector<std::string>{"Einstellungen Heizung"});
+    EXPECT_EQ(settings, c.expected);
+  }
+  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
 }
 
 }  // namespace
