@@ -40,7 +40,7 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
   EXPECT_EQ(last, out + "/pictures");
   // ModelCore's catalogue manager read the installed catalogues at start-up.
-  EXPECT_NE(output.find("ModelCore: " + out + "/common/Marvek/desktop.info: 5 catalogues"), std::string::npos)
+  EXPECT_NE(output.find("ModelCore: " + out + "/common/Marvek/desktop.info: 6 catalogues"), std::string::npos)
       << output;
   // The CAD host took the built CAD modules in.
   const std::string cad = std::string(MVK_BUILD_DIR) + "/install/Programs/Cad/";
