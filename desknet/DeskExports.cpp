@@ -21,7 +21,8 @@ constexpr uint32_t kLinkFlag = gw::AttributeKey("GEBD");
 constexpr uint32_t kSplitFlag = gw::AttributeKey("SPLT");
 constexpr uint32_t kPartCount = 0x7A7A7A94;
 constexpr uint32_t kElementState = 0x7A7A7AAC;
-constexpr uint32_t kProjectOption = 0x7A7A7AAF;
+// The project's radiator valve preselection: the desktop runs it when this value is asked for.
+constexpr uint32_t kRadiatorValvePreselection = 0x7A7A7AAF;
 
 // A real as the data tree writes it ("%f", trailing zeros cut).
 std::string TreeNumber(double value) {
@@ -148,8 +149,8 @@ void CBqHeatingDeskImpl::SetElementText(int elementId, const std::string& text) 
   if (gw::CElement* element = gw::FindProjectElement(elementId)) element->name = text;
 }
 
-bool CBqHeatingDeskImpl::IsProjectOptionSet() {
-  return gw::GetAttribute(gw::ProjectElement(), kProjectOption) != 0;
+bool CBqHeatingDeskImpl::EditRadiatorValvePreselection() {
+  return gw::GetAttribute(gw::ProjectElement(), kRadiatorValvePreselection) != 0;
 }
 
 }  // namespace desknet

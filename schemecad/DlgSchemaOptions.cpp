@@ -1,5 +1,6 @@
 #include "DlgSchemaOptions.h"
 
+#include "BqRnModuleExports.h"
 #include "DialogServices.h"
 #include "InstallationTypes.h"
 #include "MarvekLib.h"
@@ -26,6 +27,7 @@ enum : int {
   kOptLoop = 2673,
   kOptValveMaterial = 2695,
   kOptHeatingValves = 2696,
+  kOptRadiatorValves = 2727,
   kOptInstallation = 2046,
   kSectionDefault = 2716,
   kSectionMaterial = 2561,
@@ -272,6 +274,12 @@ bool CDlgSchemaOptionsHeating::OnOptionCommand(ui::UINT id, int code) {
   if (id == kOptHeatingValves && code == ui::BN_CLICKED) {
     if (auto* desk = dynamic_cast<CVxHeatingDesk*>(CVxUiInterface::GetImplPtr()->GetExports(1)))
       if (desk->EditValvePreselection(settings_.STRVText, settings_.STRVSettings)) modified_ = 1;
+    return true;
+  }
+  if (id == kOptRadiatorValves && code == ui::BN_CLICKED) {
+    // The desktop's heating module runs the radiator valve preselection of its project.
+    if (auto* desk = dynamic_cast<CBqHeatingDesk*>(CVxUiInterface::GetImplPtr()->GetModule(1)))
+      if (desk->EditRadiatorValvePreselection()) modified_ = 1;
     return true;
   }
   return CDlgSchemaOptionsBase::OnOptionCommand(id, code);

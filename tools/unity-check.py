@@ -15,8 +15,14 @@ import subprocess
 import sys
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+if any(arg.startswith("-") for arg in sys.argv[1:]) or len(sys.argv) > 3:
+    print(__doc__.strip())
+    sys.exit(0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2)
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build-unity-check"))
 jobs = int(sys.argv[2]) if len(sys.argv) > 2 else 2
+# A source folder given by mistake would be configured into.
+if os.path.exists(os.path.join(build, "CMakeLists.txt")):
+    sys.exit(f"{build} is a source folder, not a build folder")
 
 subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
                 "-DMVK_SANITIZE=ON", "-DMVK_WERROR=ON", "-DMVK_UNITY_BATCH_SIZE=0",

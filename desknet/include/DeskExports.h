@@ -49,7 +49,7 @@ class CBqHeatingDeskImpl : public CDeskExports<CBqHeatingDesk> {
   std::string CreateDefaultRadiator(int storey, int riser, int a, int b, int c, int d, double value) override;
   void GetVerteilerTrees(int riser, CArrayEx<CNode*>& trees) override;
   void SetElementText(int elementId, const std::string& text) override;
-  bool IsProjectOptionSet() override;
+  bool EditRadiatorValvePreselection() override;
 };
 
 }  // namespace desknet

@@ -52,5 +52,5 @@ class SCHEMECAD_API CBqHeatingDesk : public CBqRnModuleExports {
   // Appends the trees of the riser's distributors; the caller owns them.
   virtual void GetVerteilerTrees(int riser, CArrayEx<CNode*>& trees) = 0;
   virtual void SetElementText(int elementId, const std::string& text) = 0;
-  virtual bool IsProjectOptionSet() = 0;
+  virtual bool EditRadiatorValvePreselection() = 0;
 };

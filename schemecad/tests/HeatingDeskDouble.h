@@ -32,10 +32,11 @@ class HeatingDeskDouble : public CBqHeatingDesk {
   std::string CreateDefaultRadiator(int, int, int, int, int, int, double) override { return {}; }
   void GetVerteilerTrees(int, CArrayEx<CNode*>&) override {}
   void SetElementText(int, const std::string&) override {}
-  bool IsProjectOptionSet() override { return false; }
+  bool EditRadiatorValvePreselection() override { return radiatorValvesChanged; }
 
   std::vector<std::pair<int, int>> flags;
   std::string printLayout;
+  bool radiatorValvesChanged = false;
 
  private:
   int netType_;

@@ -211,6 +211,25 @@ TEST_F(SchemeOptions, ValveMaterialEditsTheDrinkingWaterPreselection) {
   }
 }
 
+// "HK-Ventilvorauswahl..." asks the heating desktop module registered for heating; only its yes marks
+// the options modified. Without that module object the button does nothing.
+TEST_F(SchemeOptions, RadiatorValvesAskTheHeatingDesktopModule) {
+  OptionsExports exports;
+  for (bool answer : {false, true}) {
+    SCOPED_TRACE(answer);
+    schemetest::HeatingDeskDouble desk(&exports, CStrangSchema::kHeating);
+    desk.radiatorValvesChanged = answer;
+    CDlgSchemaOptionsBase& dialog = Docked(CStrangSchema::kHeating);
+    Click(2727);
+    EXPECT_EQ(dialog.IsModified(), answer ? 1 : 0);
+  }
+  schemetest::HeatingDeskDouble gasDesk(&exports, CStrangSchema::kGas);
+  gasDesk.radiatorValvesChanged = true;
+  CDlgSchemaOptionsBase& dialog = Docked(CStrangSchema::kHeating);
+  Click(2727);
+  EXPECT_EQ(dialog.IsModified(), 0);
+}
+
 // Exports and module objects of another kind than the buttons need: the buttons do nothing.
 TEST_F(SchemeOptions, ButtonsOfAnotherModulesObjectsDoNothing) {
   OptionsExports exports;
