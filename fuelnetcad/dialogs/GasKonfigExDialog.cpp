@@ -34,13 +34,16 @@ constexpr KonfigVerfahren kKonfigVerfahren[] = {
     {kGasAllgemein, "Bemessung nach allgemeinem Verfahren"},
 };
 
-constexpr const char* kKonfigAnzeigen[3][3] = {{"kW", "m³/h", "kg/h"}, {"Pa", "mbar", nullptr}, {"Länge", "Zeta", nullptr}};
+constexpr const char* kKonfigAnzeigen[3][3] = {
+    {"kW", "m³/h", "kg/h"}, {"Pa", "mbar", nullptr}, {"Länge", "Zeta", nullptr}};
 constexpr int kKonfigAnzeigeIds[] = {KonfigPage::kLeistungAnzeige, KonfigPage::kDruckverlustAnzeige,
                                      KonfigPage::kEinzelwiderstandAnzeige};
-constexpr int kKonfigSchalter[] = {KonfigPage::kRecalcEdit, KonfigPage::kRecalcMat,    KonfigPage::kGsAbgleich,
-                                   KonfigPage::kSchwereDruck, KonfigPage::kWmaxPruefen, KonfigPage::kKinDruck};
-constexpr int kKonfigZahlen[] = {KonfigPage::kZulDruckverlust, KonfigPage::kWmax, KonfigPage::kHoehenlage,
-                                 KonfigPage::kDichte,          KonfigPage::kViskositaet, KonfigPage::kHeizwert};
+constexpr int kKonfigSchalter[] = {KonfigPage::kRecalcEdit,  KonfigPage::kRecalcMat,
+                                   KonfigPage::kGsAbgleich,  KonfigPage::kSchwereDruck,
+                                   KonfigPage::kWmaxPruefen, KonfigPage::kKinDruck};
+constexpr int kKonfigZahlen[] = {KonfigPage::kZulDruckverlust, KonfigPage::kWmax,
+                                 KonfigPage::kHoehenlage,      KonfigPage::kDichte,
+                                 KonfigPage::kViskositaet,     KonfigPage::kHeizwert};
 
 // What TRGI and ÖVGW G11 calculate with, shown in place of the record's values.
 constexpr double kKonfigTrgiDichte = 0.784;
@@ -101,7 +104,8 @@ ui::BOOL GasKonfigBerechnungDialog::OnInitDialog() {
     const ui::COLORREF face = ui::GetSysColor(ui::COLOR_BTNFACE);
     const ui::UINT pictures[] = {26176, 26179};
     for (int i = 0; i < 2; ++i)
-      if (bildButtons_[i].m_hWnd && ui::LoadMappedBitmap(pictures[i], bilder_[i], ui::RGB(192, 192, 192), face))
+      if (bildButtons_[i].m_hWnd &&
+          ui::LoadMappedBitmap(pictures[i], bilder_[i], ui::RGB(192, 192, 192), face))
         bildButtons_[i].SetBitmap(&bilder_[i]);
   }
   if (!tips_.m_hWnd && tips_.Create(this)) {
@@ -187,9 +191,11 @@ void GasKonfigBerechnungDialog::presentMethod() {
   enableDlgItem(this, kWmax, record.wmaxPruefen != 0);
   const bool oevgw = m == kGasOevgw;
   SetDlgItemText(kDichteText, CtrString::translate(m == kGasTrgi ? "Betriebsdichte" : "Normdichte"));
-  SetDlgItemText(kHeizwertText,
-                 CtrString::translate(m == kGasTrgi ? "Betriebsheizwert" : oevgw ? "Normbrennwert" : "Normheizwert"));
-  SetDlgItemText(kViskositaetText, CtrString::translate(oevgw ? "dyn. Viskosität" : "kin. Betriebsviskosität"));
+  SetDlgItemText(kHeizwertText, CtrString::translate(m == kGasTrgi ? "Betriebsheizwert"
+                                                     : oevgw       ? "Normbrennwert"
+                                                                   : "Normheizwert"));
+  SetDlgItemText(kViskositaetText,
+                 CtrString::translate(oevgw ? "dyn. Viskosität" : "kin. Betriebsviskosität"));
   SetDlgItemText(kViskositaetEinheit, CtrString::translate(oevgw ? "10^(-6) Pa s" : "10^(-6) m²/s"));
   SetDlgItemText(kHoehenlageText, CtrString::translate(oevgw ? "Höhe über Adria" : "Höhe über NN"));
 }

@@ -113,7 +113,8 @@ void GasStoffwerteDlg::OnGridNotify(NMGRIDCELL& cell) {
       }
       const int last = std::min(count, first + cell.row);
       stoffwerte.erase(stoffwerte.begin() + first, stoffwerte.begin() + last);
-      if (aktuelleZeile >= static_cast<int>(stoffwerte.size())) aktuelleZeile = static_cast<int>(stoffwerte.size()) - 1;
+      if (aktuelleZeile >= static_cast<int>(stoffwerte.size()))
+        aktuelleZeile = static_cast<int>(stoffwerte.size()) - 1;
       cell.answer = 1;
       grid.RedrawCells(-1, -1);
       return;

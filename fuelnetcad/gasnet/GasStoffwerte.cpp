@@ -25,9 +25,9 @@ struct GasStandardStoffwert {
 };
 
 constexpr GasStandardStoffwert kGasStandardStoffwerte[] = {
-    {"Wasserstoff", 2.995, 0.08989, 1.06e-4},    {"Ethin (Acetylen)", 15.72, 1.171, 9.5e-6},
-    {"Propan", 25.866, 2.01, 4.4e-6},            {"n-Butan", 34.405, 2.709, 3.0e-6},
-    {"Methan", 9.971, 0.7175, 1.67e-5},          {"Erdgas L", 8.819, 0.829, 1.57e-5},
+    {"Wasserstoff", 2.995, 0.08989, 1.06e-4}, {"Ethin (Acetylen)", 15.72, 1.171, 9.5e-6},
+    {"Propan", 25.866, 2.01, 4.4e-6},         {"n-Butan", 34.405, 2.709, 3.0e-6},
+    {"Methan", 9.971, 0.7175, 1.67e-5},       {"Erdgas L", 8.819, 0.829, 1.57e-5},
     {"Erdgas H", 10.337, 0.783, 1.49e-5},
 };
 
@@ -38,7 +38,9 @@ class GasStoffwerteStilleBoxen : public os::MessageBoxHost {
   ~GasStoffwerteStilleBoxen() override { os::SetMessageBoxHost(previous_); }
   GasStoffwerteStilleBoxen(const GasStoffwerteStilleBoxen&) = delete;
   GasStoffwerteStilleBoxen& operator=(const GasStoffwerteStilleBoxen&) = delete;
-  int Show(const os::MessageBoxRequest& request) override { return os::MessageBoxDefaultAnswer(request.style); }
+  int Show(const os::MessageBoxRequest& request) override {
+    return os::MessageBoxDefaultAnswer(request.style);
+  }
 
  private:
   os::MessageBoxHost* previous_;

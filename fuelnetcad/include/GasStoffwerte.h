@@ -9,8 +9,8 @@ namespace fuelnet {
 
 struct GasStoffwert {
   std::string name;
-  double heizwert = 0.0;    // Hu, kWh/m³
-  double dichte = 0.0;      // ρ, kg/m³
+  double heizwert = 0.0;     // Hu, kWh/m³
+  double dichte = 0.0;       // ρ, kg/m³
   double viskositaet = 0.0;  // ν, m²/s
 
   // A name and all three values above 0.

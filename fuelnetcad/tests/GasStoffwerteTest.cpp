@@ -54,8 +54,9 @@ TEST_F(GasStoffwerteFile, TheTableIsWrittenAsOneNodeWithAValueLinePerGas) {
 }
 
 TEST_F(GasStoffwerteFile, EveryValueOfTheListIsAGasWithCommasAndEmptyFieldsAccepted) {
-  write("[Stoffwerte]\nDATAVERSION:7:\n[Stoffwert]\nA:Luft:0,5:1,2929::\nX::1:2:3:\n"
-        "[ENDE_Stoffwert]\n[ENDE_Stoffwerte]\n");
+  write(
+      "[Stoffwerte]\nDATAVERSION:7:\n[Stoffwert]\nA:Luft:0,5:1,2929::\nX::1:2:3:\n"
+      "[ENDE_Stoffwert]\n[ENDE_Stoffwerte]\n");
   std::vector<GasStoffwert> read;
   ASSERT_TRUE(gasStoffwerteLesen(path(), read));
   ASSERT_EQ(read.size(), 2u);

@@ -61,8 +61,9 @@ class GasKonfigDialogs : public GasTestDrawing {
   // Picks the entry of a combo box whose text is given, as the user does.
   static void choose(ui::HWND modal, int id, const std::string& text) {
     ui::HWND combo = item(modal, id);
-    const int index = static_cast<int>(
-        ui::SendMessage(combo, ui::CB_FINDSTRINGEXACT, static_cast<ui::WPARAM>(-1), reinterpret_cast<ui::LPARAM>(text.c_str())));
+    const int index =
+        static_cast<int>(ui::SendMessage(combo, ui::CB_FINDSTRINGEXACT, static_cast<ui::WPARAM>(-1),
+                                         reinterpret_cast<ui::LPARAM>(text.c_str())));
     ASSERT_GE(index, 0) << text;
     ui::SendMessage(combo, ui::CB_SETCURSEL, static_cast<ui::WPARAM>(index));
     ui::SendMessage(ui::GetParent(combo), ui::WM_COMMAND, ui::MAKEWPARAM(id, ui::CBN_SELCHANGE),
@@ -96,7 +97,8 @@ TEST_F(GasKonfigDialogs, TheMethodDecidesWhatIsShownAndWhatCanBeEdited) {
     bool gasEditable, altitude, lambda, balancing, pressureTerms;
   } cases[] = {
       {kGasTrgi, "DEU", "Bemessung nach TRGI (Technische Regeln Gasinstallation)", "0.784", "14.9", "8.6",
-       "Betriebsdichte", "Betriebsheizwert", "10^(-6) m²/s", "Höhe über NN", false, false, false, true, false},
+       "Betriebsdichte", "Betriebsheizwert", "10^(-6) m²/s", "Höhe über NN", false, false, false, true,
+       false},
       {-1, "OES", "Bemessung nach ÖVGW G11", "0.783", "10.88", "11.2", "Normdichte", "Normbrennwert",
        "10^(-6) Pa s", "Höhe über Adria", false, true, false, false, false},
       {kGasTrf, "DEU", "Bemessung nach TRF (Technische Regeln Flüssiggas)", "2.011", "4.4", "25.866",
@@ -138,6 +140,8 @@ TEST_F(GasKonfigDialogs, TheMethodDecidesWhatIsShownAndWhatCanBeEdited) {
 
 TEST_F(GasKonfigDialogs, ChoosingTrfAppliesItsValuesOverWhatWasTyped) {
   useMethod(kGasAllgemein);
+  const double unset = 0;
+  vars_.addDouble("GAS_NORMDICHTE", &unset, kVarsDrawing);
   std::string unitShown;
   host_.Then([&](ui::HWND modal) {
     type(modal, Page::kDichte, "5,5");
@@ -203,7 +207,8 @@ TEST_F(GasKonfigDialogs, AVelocityOutOfRangeKeepsTheDialogOpen) {
     click(modal, ui::IDOK);
   });
   EXPECT_EQ(runGasKonfigDialog(container_, nullptr), ui::IDOK);
-  EXPECT_EQ(boxes_.boxes.size(), 1u);
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_EQ(boxes_.boxes[0].text, "Geben Sie eine Zahl zwischen 0 und 15 ein.");
   EXPECT_EQ(container_.getEinstellungen().wmax, 15.0);
 }
 
@@ -271,6 +276,11 @@ class GasStoffwerteDialog : public GasKonfigDialogs {
     return records;
   }
 
+  void SetUp() override {
+    GasKonfigDialogs::SetUp();
+    dialog_.datei = gasStoffwerteDatei();
+  }
+
   GasStoffwerteDlg dialog_;
 };
 
@@ -294,9 +304,11 @@ TEST_F(GasStoffwerteDialog, OkChoosesTheCurrentRowAndKeepsTheTable) {
 
 TEST_F(GasStoffwerteDialog, AValueNotAboveZeroIsRefusedWithItsColumnsMessage) {
   run({[](GasStoffwerteDlg& d, ui::HWND modal) {
-    gridtest::TypeIntoCell(d.grid, 1, 0, "0");
-    gridtest::TypeIntoCell(d.grid, 2, 0, "-1");
-    gridtest::TypeIntoCell(d.grid, 3, 0, "0");
+    // Each refused entry is given up, as with Escape.
+    for (int column : {1, 2, 3}) {
+      gridtest::TypeIntoCell(d.grid, column, 0, column == 2 ? "-1" : "0");
+      d.grid.CancelEdit();
+    }
     click(modal, ui::IDCANCEL);
   }});
   EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Normheizwert größer/ gleich Null erforderlich",
@@ -318,7 +330,8 @@ TEST_F(GasStoffwerteDialog, AnIncompleteRowIsWrittenButRefusedAndBlocksAnotherNe
                                  click(modal, ui::IDCANCEL);
                                }});
   EXPECT_EQ(result, ui::IDCANCEL);
-  EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Der Stoffwert \"unbenannt\" ist nicht vollständig ausgefüllt!"}));
+  EXPECT_EQ(boxTexts(),
+            (std::vector<std::string>{"Der Stoffwert \"unbenannt\" ist nicht vollständig ausgefüllt!"}));
   const std::vector<GasStoffwert> kept = file();
   ASSERT_EQ(kept.size(), 8u);
   EXPECT_EQ(kept[7].name, "unbenannt");
