@@ -276,8 +276,8 @@ ui::BOOL GasKonfigExDialog::OnInitDialog() {
 }
 
 void GasKonfigExDialog::OnOK() {
-  // The open page's entries first: a refused one keeps the dialog open.
-  if (berechnung.m_hWnd && !berechnung.UpdateData(ui::TRUE)) return;
+  // The base takes the open page's entries; a refused one keeps the dialog open.
+  if (!UpdateData(ui::TRUE)) return;
   mvkKonfigExDialog::OnOK();
 }
 

@@ -212,6 +212,45 @@ TEST_F(GasKonfigDialogs, AVelocityOutOfRangeKeepsTheDialogOpen) {
   EXPECT_EQ(container_.getEinstellungen().wmax, 15.0);
 }
 
+TEST_F(GasKonfigDialogs, AClosedSectionKeepsWhatWasEnteredInIt) {
+  useMethod(kGasTrgi);
+  bool closed = false;
+  host_.Then([&](ui::HWND modal) {
+    type(modal, Page::kZulDruckverlust, "275");
+    ui::SendMessage(ui::GetDlgItem(modal, 30138), WM_ROLLDLG_CLOSE, 0, 0);
+    closed = item(modal, Page::kZulDruckverlust) == nullptr;
+    click(modal, ui::IDOK);
+  });
+  ASSERT_EQ(runGasKonfigDialog(container_, nullptr), ui::IDOK);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(container_.getEinstellungen().zulDruckverlust, 275.0);
+}
+
+// A length page of the component dialog.
+class LengthPage : public mvkBauteilSubDialog {
+ public:
+  LengthPage() : mvkBauteilSubDialog(30016, nullptr) {}
+  void DoDataExchange(ui::CDataExchange* dx) override {
+    mvkBauteilSubDialog::DoDataExchange(dx);
+    ui::DDX_Text(dx, 1001, length);
+  }
+  double length = 1.0;
+};
+
+TEST_F(GasKonfigDialogs, TheComponentDialogsOkTakesItsOpenPagesEntries) {
+  const int open = 1;
+  vars_.addInt("EXPAND_BERECHNUNG", &open, kVarsDrawing);
+  LengthPage page;
+  mvkBauteilExDialog dialog;
+  dialog.setPages(&page, nullptr, nullptr);
+  host_.Then([](ui::HWND modal) {
+    type(modal, 1001, "2.5");
+    click(modal, ui::IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), ui::IDOK);
+  EXPECT_EQ(page.length, 2.5);
+}
+
 TEST_F(GasKonfigDialogs, TheVelocitySwitchEnablesItsField) {
   useMethod(kGasTrgi);
   bool before = false, after = true;
