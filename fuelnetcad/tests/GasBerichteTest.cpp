@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fuelnet::gastest {
@@ -27,6 +29,12 @@ std::string berichtWert(const CDataTree* node, const std::string& name) {
   for (const VARIABLE& v : node->GetValues())
     if (v.name == name) return v.value;
   return "<fehlt>";
+}
+
+// The named values of a node, each as expected.
+void berichtWertePruefen(const CDataTree* node,
+                         std::initializer_list<std::pair<const char*, std::string>> expected) {
+  for (const auto& [name, value] : expected) EXPECT_EQ(berichtWert(node, name), value) << name;
 }
 
 class GasBerichte : public AnlageTest {
@@ -72,6 +80,26 @@ class GasBerichte : public AnlageTest {
     s->innendurchmesser = inner;
     s->w = w;
     return s;
+  }
+  using Fuellen = void (*)(gfx::DC*, ui::CPrintInfo*, int, int*);
+  // Fills the report for a print job onto a PDF and draws its pages one by one, as the job does; the
+  // report's page count, -1 when no PDF came out.
+  int pdfDrucken(GasBerichtsart kind, Fuellen fill) {
+    const std::string pdf = folder_.path() + "/bericht" + std::to_string(static_cast<int>(kind)) + ".pdf";
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+    ui::CPrintInfo info;
+    int pages = 0;
+    fill(dc.get(), &info, 0, &pages);
+    dc->StartDoc("Bericht");
+    for (int page = 1; page <= pages; ++page) {
+      dc->StartPage();
+      GasBerichtSeitenZeichnen(kind, dc.get(), page, page);
+      dc->EndPage();
+    }
+    GasBerichtEngine(kind)->SetEngineDC(nullptr);
+    dc->EndDoc();
+    std::string bytes;
+    return os::ReadFile(pdf, bytes) && bytes.rfind("%PDF", 0) == 0 ? pages : -1;
   }
   mvkModulePaths savedPaths_;
 };
@@ -342,29 +370,11 @@ TEST_F(GasStroemungswegeOVGW, BothReportsPrintToPdf) {
   path({s});
   struct Report {
     GasBerichtsart kind;
-    void (*fill)(gfx::DC*, ui::CPrintInfo*, int, int*);
+    Fuellen fill;
     int pages;
   } reports[] = {{GasBerichtsart::kBerechnungOVGW, GasBerichtOVGWFuellen, 2},
                  {GasBerichtsart::kStroemungswegeOVGW, GasStroemungswegeOVGWFuellen, 1}};
-  for (const Report& r : reports) {
-    const std::string pdf = folder_.path() + "/bericht" + std::to_string(static_cast<int>(r.kind)) + ".pdf";
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-    ui::CPrintInfo info;
-    int pages = 0;
-    r.fill(dc.get(), &info, 0, &pages);
-    ASSERT_EQ(pages, r.pages);
-    dc->StartDoc("Bericht");
-    for (int page = 1; page <= pages; ++page) {
-      dc->StartPage();
-      GasBerichtSeitenZeichnen(r.kind, dc.get(), page, page);
-      dc->EndPage();
-    }
-    GasBerichtEngine(r.kind)->SetEngineDC(nullptr);
-    dc->EndDoc();
-    std::string bytes;
-    ASSERT_TRUE(os::ReadFile(pdf, bytes));
-    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
-  }
+  for (const Report& r : reports) EXPECT_EQ(pdfDrucken(r.kind, r.fill), r.pages);
 }
 
 // ---- TRGI and TRF calculation reports ------------------------------------------------------------
@@ -570,14 +580,9 @@ TEST_F(GasBerechnungTRGI, DecisiveFlowPathListsTheSegmentsBehindTheRegulator) {
   EXPECT_EQ(berichtWert(decisive, "ZTA"), "Zeta");
   EXPECT_EQ(berichtWert(decisive, "EINHEIT_DRUCK"), "mbar");
   ASSERT_EQ(decisive->GetChildren().size(), 1u);
-  const CDataTree* row = decisive->GetChildren()[0].get();
-  EXPECT_EQ(berichtWert(row, "TS"), "2");
-  EXPECT_EQ(berichtWert(row, "R"), "0.50");
-  EXPECT_EQ(berichtWert(row, "RMALL"), "2.00");
-  EXPECT_EQ(berichtWert(row, "ZETA"), "3.0");
-  EXPECT_EQ(berichtWert(row, "DPGES"), "2.50");
-  EXPECT_EQ(berichtWert(decisive, "SUMDPTS"), "2.50");
-  EXPECT_EQ(berichtWert(decisive, "SUMDP"), "2.70");
+  berichtWertePruefen(decisive->GetChildren()[0].get(),
+                      {{"TS", "2"}, {"R", "0.50"}, {"RMALL", "2.00"}, {"ZETA", "3.0"}, {"DPGES", "2.50"}});
+  berichtWertePruefen(decisive, {{"SUMDPTS", "2.50"}, {"SUMDP", "2.70"}});
 
   // Without a decisive flow path the section holds only the program line.
   anlage_.worstFlowPath = nullptr;
@@ -677,14 +682,14 @@ TEST_F(GasGSAbgleich, RowsPerRecordAndTheVerdict) {
                           monitor->getSchliessdurchfluss()));
   EXPECT_EQ(berichtWert(first, "DPREST"), "0");
   EXPECT_EQ(berichtWert(first, "ERF"), "OK");
-  const CDataTree* second = node->GetChildren()[1].get();
-  EXPECT_EQ(berichtWert(second, "FL"), "12");
-  EXPECT_EQ(berichtWert(second, "GS"), "3");
-  EXPECT_EQ(berichtWert(second, "VOL"), "2.50 * 1.80 = 4.50");
-  EXPECT_EQ(berichtWert(second, "PEIN"), "2300");
-  EXPECT_EQ(berichtWert(second, "PABZ"), "300");
-  EXPECT_EQ(berichtWert(second, "DP"), "1500");
-  EXPECT_EQ(berichtWert(second, "DPREST"), "500");
+  berichtWertePruefen(node->GetChildren()[1].get(), {{"FL", "12"},
+                                                     {"GS", "3"},
+                                                     {"VOL", "2.50 * 1.80 = 4.50"},
+                                                     {"PEIN", "2300"},
+                                                     {"PABZ", "300"},
+                                                     {"DP", "1500"},
+                                                     {"DPREST", "500"},
+                                                     {"ERF", "OK"}});
   EXPECT_EQ(berichtWert(node, "STATUS"), "Nachweis der Wirksamkeit ist erbracht.");
 
   // One failing record, whatever the others show; a record naming neither gives -1 and no volume.
@@ -727,19 +732,13 @@ TEST_F(GasGSAbgleich, ProtocolFormWithoutInstallation) {
   einstellungen().verfahren = kGasAllgemein;
   EXPECT_FALSE(GasProtokollTRGIVerfuegbar());
   einstellungen().verfahren = kGasTrgi;
-  const std::string pdf = folder_.path() + "/protokoll.pdf";
-  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-  ui::CPrintInfo info;
-  int pages = 0;
-  GasProtokollTRGIDrucken(dc.get(), &info, 0, &pages);
-  EXPECT_EQ(pages, 4);
+  EXPECT_EQ(pdfDrucken(GasBerichtsart::kTRGIProtokolle, GasProtokollTRGIDrucken), 4);
   const CDataTree& tree = daten(GasBerichtsart::kTRGIProtokolle);
   ASSERT_EQ(tree.GetChildren().size(), 4u);
   for (const auto& section : tree.GetChildren()) {
     ASSERT_EQ(section->GetValues().size(), 1u);
     EXPECT_EQ(berichtWert(section.get(), "DUMMY"), "");
   }
-  GasBerichtEngine(GasBerichtsart::kTRGIProtokolle)->SetEngineDC(nullptr);
 }
 
 // The registered entries reach their reports; the protocol form has no export.
@@ -781,30 +780,13 @@ TEST_F(GasGSAbgleich, ReportsPrintToPdfThroughTheInstalledLayouts) {
   anlage_.addGsAbgleich({2300, 300, 100, 1, -1, nullptr, nullptr});
   struct Report {
     GasBerichtsart kind;
-    void (*fill)(gfx::DC*, ui::CPrintInfo*, int, int*);
+    Fuellen fill;
     int minPages;
   } reports[] = {{GasBerichtsart::kBerechnung, GasBerechnungTRGIDrucken, 4},
                  {GasBerichtsart::kBerechnungTRF, GasBerechnungTRFDrucken, 4},
                  {GasBerichtsart::kGSAbgleich, GasGSAbgleichDrucken, 1}};
-  for (const Report& r : reports) {
-    const std::string pdf = folder_.path() + "/gas" + std::to_string(static_cast<int>(r.kind)) + ".pdf";
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-    ui::CPrintInfo info;
-    int pages = 0;
-    r.fill(dc.get(), &info, 0, &pages);
-    ASSERT_GE(pages, r.minPages) << static_cast<int>(r.kind);
-    dc->StartDoc("Bericht");
-    for (int page = 1; page <= pages; ++page) {
-      dc->StartPage();
-      GasBerichtSeitenZeichnen(r.kind, dc.get(), page, page);
-      dc->EndPage();
-    }
-    GasBerichtEngine(r.kind)->SetEngineDC(nullptr);
-    dc->EndDoc();
-    std::string bytes;
-    ASSERT_TRUE(os::ReadFile(pdf, bytes));
-    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
-  }
+  for (const Report& r : reports)
+    EXPECT_GE(pdfDrucken(r.kind, r.fill), r.minPages) << static_cast<int>(r.kind);
 }
 
 }  // namespace
