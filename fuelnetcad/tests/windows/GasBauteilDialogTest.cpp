@@ -45,6 +45,8 @@ class GasBauteilDialogTest : public GasTestDrawing {
     installGasBauteilEditoren();
   }
   void TearDown() override {
+    // A message the test did not take (and clear) is one the user should not have seen.
+    for (const os::MessageBoxRequest& box : boxes_.boxes) ADD_FAILURE() << "message: " << box.text;
     removeGasBauteilEditoren();
     CExpandingDialog::rememberedRect() = {-1, -1, 0, 0};
     GasTestDrawing::TearDown();
@@ -196,13 +198,13 @@ TEST_F(GasBauteilDialogTest, ACoefficientOutOfRangeIsRefusedExceptUnderOevgw) {
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(refused, ui::IDCANCEL);
   EXPECT_EQ(bend.presetZeta, 0.0);
-  ASSERT_FALSE(boxes_.boxes.empty());
+  ASSERT_EQ(boxes_.boxes.size(), 1u);
 
   oevgw();
   boxes_.boxes.clear();
   const int accepted = edit(bend, {[&](ui::HWND d) { type(d, 0, 21185, "5000"); }});
   EXPECT_EQ(accepted, ui::IDOK);
-  for (const os::MessageBoxRequest& box : boxes_.boxes) ADD_FAILURE() << box.text;
+  EXPECT_TRUE(boxes_.boxes.empty());
   EXPECT_EQ(bend.presetZeta, 0.0);
 }
 
@@ -470,6 +472,7 @@ TEST_F(GasBauteilDialogTest, TheOutletsLinkPickFailsWithItsMessage) {
          EXPECT_EQ(boxes_.boxes[0].text, "Kein gültiges Bauteil gewählt!");
          EXPECT_EQ(text(d, 0, 30346), "Verknüpft mit: -");
        }});
+  boxes_.boxes.clear();
   EXPECT_EQ(outlet.hoehenModus, 2);
   EXPECT_DOUBLE_EQ(outlet.zusatzHoehe, 1.5);
   EXPECT_FALSE(outlet.hasPartners());
