@@ -2,7 +2,6 @@
 #include "GasBerechnungSeiten.h"
 
 #include "GasAbsperrTabellen.h"
-#include "GasDialogUtils.h"
 #include "GasEigenschaften.h"
 #include "GasZaehlerAuslegung.h"
 #include "GasZaehlerTabelle.h"
@@ -28,70 +27,7 @@ bool seitenLaengeAnders(double a, double b, int decimals) {
 
 }  // namespace
 
-// ---- GasBerechnungSeite
-
-GasBerechnungSeite::GasBerechnungSeite(ui::UINT templateId, mvkNetBauteil* owner)
-    : mvkBauteilSubDialog(templateId, nullptr), component(owner) {}
-
-ui::BOOL GasBerechnungSeite::OnInitDialog() {
-  mvkBauteilSubDialog::OnInitDialog();
-  if (ui::HWND field = ui::GetDlgItem(m_hWnd, kZeta))
-    ui::SendMessage(field, ui::EM_SETREADONLY, oevgw ? 1 : 0, 0);
-  updateControls();
-  return ui::TRUE;
-}
-
-ui::BOOL GasBerechnungSeite::OnCmdMsg(ui::UINT id, int code) {
-  if (onCommand(id, code)) return ui::TRUE;
-  // Check boxes are the pages' only plain buttons beside the ones handled above.
-  if (code == ui::EN_KILLFOCUS || (code == ui::BN_CLICKED && ui::GetDlgItem(m_hWnd, static_cast<int>(id)))) {
-    // A refused value keeps the focus and leaves the controls as typed.
-    if (UpdateData(ui::TRUE)) {
-      UpdateData(ui::FALSE);
-      updateControls();
-    }
-    return ui::TRUE;
-  }
-  return mvkBauteilSubDialog::OnCmdMsg(id, code);
-}
-
-void GasBerechnungSeite::exchangeZeta(ui::CDataExchange* dx, bool alwaysChecked) {
-  DDX_BFText(dx, kZeta, zeta);
-  if (alwaysChecked || !oevgw) ui::DDV_MinMaxDouble(dx, zeta, 0.0, 1000.0);
-}
-
-void GasBerechnungSeite::exchangeNumber(ui::CDataExchange* dx, int id, double& value, double min,
-                                        double max) {
-  DDX_BFText(dx, id, value);
-  ui::DDV_MinMaxDouble(dx, value, min, max);
-}
-
-void GasBerechnungSeite::exchangeNennweite(ui::CDataExchange* dx, int& size) {
-  ui::DDX_Control(dx, kNennweite, nennweiteCombo_);
-  if (dx->m_bSaveAndValidate) {
-    const int selected = nennweiteCombo_.GetCurSel();
-    if (selected >= 0) size = static_cast<int>(static_cast<intptr_t>(nennweiteCombo_.GetItemData(selected)));
-    return;
-  }
-  GasDnComboFuellen(nennweiteCombo_);
-  int found = 0;
-  for (int i = 0; i < nennweiteCombo_.GetCount(); ++i)
-    if (static_cast<int>(static_cast<intptr_t>(nennweiteCombo_.GetItemData(i))) == size) found = i;
-  nennweiteCombo_.SetCurSel(found);
-}
-
-void GasBerechnungSeite::enable(int id, bool on) {
-  if (ui::HWND control = ui::GetDlgItem(m_hWnd, id)) ui::EnableWindow(control, on ? ui::TRUE : ui::FALSE);
-}
-
-void GasBerechnungSeite::setText(int id, const std::string& text) {
-  if (ui::HWND control = ui::GetDlgItem(m_hWnd, id)) ui::SetWindowText(control, text);
-}
-
 // ---- GasGroessenSeite
-
-GasGroessenSeite::GasGroessenSeite(ui::UINT templateId, mvkNetBauteil* owner)
-    : GasBerechnungSeite(templateId, owner) {}
 
 std::string GasGroessenSeite::aktuellText() const {
   const GasGroessenZeile row = zeile(fixedIndex != 0 ? fixedIndex : currentIndex);
@@ -122,7 +58,7 @@ void GasGroessenSeite::DoDataExchange(ui::CDataExchange* dx) {
   showInfoLines();
 }
 
-bool GasGroessenSeite::onCommand(ui::UINT id, int code) {
+bool GasGroessenSeite::onCommand(int id, int code) {
   if (id != kGroesse || code != ui::CBN_SELCHANGE) return false;
   if (sizeCombo_.GetCurSel() >= 0) fixedIndex = sizeCombo_.GetCurSel();
   showInfoLines();
@@ -143,9 +79,14 @@ void GasGroessenSeite::showInfoLines() {
 
 // ---- the pages
 
+ui::BOOL GasHAEBerechnungDialog::OnInitDialog() {
+  GasBerechnungsSeite::OnInitDialog();
+  fillSizeCombo(nennweite);
+  return ui::TRUE;
+}
+
 void GasHAEBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
-  exchangeNennweite(dx, nennweite);
-  exchangeNumber(dx, kDruck, pressure, 0.0, 5000.0);
+  ddxReal(dx, kDruck, pressure, 0.0, 5000.0);
   ui::DDX_Text(dx, 30346, name);
 }
 
@@ -155,7 +96,7 @@ GasGroessenZeile GasVentilBerechnungDialog::zeile(int index) const {
 
 void GasVentilBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
   GasGroessenSeite::DoDataExchange(dx);
-  exchangeZeta(dx);
+  ddxZeta(dx, kZeta, zeta);
   ui::DDX_Check(dx, 30383, meterCock);
   ui::DDX_Check(dx, 30384, variantFlag);
 }
@@ -166,7 +107,7 @@ GasGroessenZeile GasSchieberBerechnungDialog::zeile(int index) const {
 
 void GasSchieberBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
   GasGroessenSeite::DoDataExchange(dx);
-  exchangeZeta(dx);
+  ddxZeta(dx, kZeta, zeta);
 }
 
 GasGroessenZeile GasTAEBerechnungDialog::zeile(int index) const {
@@ -175,7 +116,7 @@ GasGroessenZeile GasTAEBerechnungDialog::zeile(int index) const {
 
 void GasTAEBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
   GasGroessenSeite::DoDataExchange(dx);
-  exchangeZeta(dx, true);
+  ddxReal(dx, kZeta, zeta, 0.0, 1000.0);
   ui::DDX_Check(dx, 30383, meterDevice);
   ui::DDX_Check(dx, 30384, variantFlag);
 }
@@ -198,8 +139,8 @@ void GasZaehlerBerechnungDialog::fillSizes() {
 void GasZaehlerBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
   GasGroessenSeite::DoDataExchange(dx);
   ui::DDX_Check(dx, kVorgabe, lossPreset);
-  exchangeNumber(dx, kVerlust, presetLoss, 0.0, 1000.0);
-  exchangeZeta(dx);
+  ddxReal(dx, kVerlust, presetLoss, 0.0, 1000.0);
+  ddxZeta(dx, kZeta, zeta);
 }
 
 void GasZaehlerBerechnungDialog::updateControls() {
@@ -210,7 +151,7 @@ void GasZaehlerBerechnungDialog::updateControls() {
 
 void GasRohrBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
   if (!dx->m_bSaveAndValidate) length = roundToDecimals(length, 2);
-  exchangeNumber(dx, kLaenge, length, 0.001, 1e10);
+  ddxReal(dx, kLaenge, length, 0.001, 1e10);
   double shown = roughness;
   DDX_BFText(dx, kRauhigkeit, shown);
   if (dx->m_bSaveAndValidate) {
@@ -219,7 +160,7 @@ void GasRohrBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
   previous_ = length;
 }
 
-bool GasRohrBerechnungDialog::onCommand(ui::UINT id, int code) {
+bool GasRohrBerechnungDialog::onCommand(int id, int code) {
   if (id != kZurueck || code != ui::BN_CLICKED) return false;
   length = drawnLength;
   marker = 0.0;
@@ -229,23 +170,28 @@ bool GasRohrBerechnungDialog::onCommand(ui::UINT id, int code) {
 }
 
 void GasUebergangBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
-  exchangeZeta(dx);
-  exchangeNumber(dx, 21189, additionalLoss, 0.0, 50.0);
+  ddxZeta(dx, kZeta, zeta);
+  ddxReal(dx, 21189, additionalLoss, 0.0, 50.0);
+}
+
+ui::BOOL GasVerbraucherBerechnungDialog::OnInitDialog() {
+  GasBerechnungsSeite::OnInitDialog();
+  fillSizeCombo(nennweite);
+  return ui::TRUE;
 }
 
 void GasVerbraucherBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
-  exchangeNennweite(dx, nennweite);
-  exchangeZeta(dx);
-  exchangeNumber(dx, kVerlust, applianceLoss, 0.0, 1000.0);
+  ddxZeta(dx, kZeta, zeta);
+  ddxReal(dx, kVerlust, applianceLoss, 0.0, 1000.0);
   ui::DDX_Check(dx, kGleichzeitig, simultaneityGiven);
   if (!simultaneityGiven) percent = 100.0;
-  exchangeNumber(dx, kProzent, percent, 0.1, 100.0);
+  ddxReal(dx, kProzent, percent, 0.1, 100.0);
   if (!simultaneityGiven) percent = 100.0;
-  exchangeNumber(dx, kSchlauch, hoseLength, 0.0, 10.0);
+  ddxReal(dx, kSchlauch, hoseLength, 0.0, 10.0);
   // The load in the display unit, kept in kW.
   const int unit = GasBelastungseinheit();
   double shown = GasBelastungInEinheit(unit, nominalLoad);
-  exchangeNumber(dx, kLast, shown, 0.0, 1e10);
+  ddxReal(dx, kLast, shown, 0.0, 1e10);
   if (dx->m_bSaveAndValidate) nominalLoad = GasBelastungInKW(unit, shown);
   ui::DDX_Check(dx, kMitTae, socketWithTae);
   ui::DDX_Check(dx, kAufputz, surfaceMounted);
@@ -258,33 +204,18 @@ void GasVerbraucherBerechnungDialog::updateControls() {
   enable(kProzent, simultaneityGiven != 0);
   enable(kMitTae, gasSocket);
   enable(kAufputz, gasSocket);
-  enable(kNennweite, !gasSocket && !noChoice);
+  enable(30361, !gasSocket && !noChoice);
   for (int id : {static_cast<int>(kSchlauch), 30395, 30396}) enable(id, gasSocket && oevgw);
 }
 
 // ---- the segment's pages
 
-ui::BOOL GasTeilstreckeBerechnungDlg::OnInitDialog() {
-  mvkBauteilSubDialog::OnInitDialog();
+bool GasTeilstreckeBerechnungDlg::onCommand(int id, int code) {
+  if (id != kZurueck || code != ui::BN_CLICKED) return false;
+  length = drawnLength;
+  UpdateData(ui::FALSE);
   updateControls();
-  return ui::TRUE;
-}
-
-ui::BOOL GasTeilstreckeBerechnungDlg::OnCmdMsg(ui::UINT id, int code) {
-  if (id == kZurueck && code == ui::BN_CLICKED) {
-    length = drawnLength;
-    UpdateData(ui::FALSE);
-    updateControls();
-    return ui::TRUE;
-  }
-  if (id == kLaenge && code == ui::EN_KILLFOCUS) {
-    if (UpdateData(ui::TRUE)) {
-      UpdateData(ui::FALSE);
-      updateControls();
-    }
-    return ui::TRUE;
-  }
-  return mvkBauteilSubDialog::OnCmdMsg(id, code);
+  return true;
 }
 
 void GasTeilstreckeBerechnungDlg::DoDataExchange(ui::CDataExchange* dx) {
@@ -299,8 +230,7 @@ void GasTeilstreckeBerechnungDlg::DoDataExchange(ui::CDataExchange* dx) {
 }
 
 void GasTeilstreckeBerechnungDlg::updateControls() {
-  if (ui::HWND button = ui::GetDlgItem(m_hWnd, kZurueck))
-    ui::EnableWindow(button, std::fabs(length - drawnLength) >= 0.001 ? ui::TRUE : ui::FALSE);
+  enable(kZurueck, std::fabs(length - drawnLength) >= 0.001);
 }
 
 void GasTeilstreckeMaterialDlg::DoDataExchange(ui::CDataExchange* dx) {
