@@ -294,18 +294,29 @@ int editGasTeilstrecke(mvkGasTeilstrecke& segment, ui::CWnd* parent) {
   return result;
 }
 
+// The classes with a dialog of this file, each by its editor.
+template <typename F>
+void gasBerechnungEditorenDurchlaufen(F&& with) {
+  with(editGasHAE);
+  with(editGasHahn);
+  with(editGasSchieber);
+  with(editGasTAE);
+  with(editGasRohr);
+  with(editGasUebergang);
+  with(editGasVerbraucher);
+  with(editGasZaehler);
+  with(editGasTeilstrecke);
+}
+
 }  // namespace
 
 void installGasBerechnungEditoren() {
-  setGasEditor<mvkGasHAE>(editGasHAE);
-  setGasEditor<mvkGasHahn>(editGasHahn);
-  setGasEditor<mvkGasSchieber>(editGasSchieber);
-  setGasEditor<mvkGasTAE>(editGasTAE);
-  setGasEditor<mvkGasRohr>(editGasRohr);
-  setGasEditor<mvkGasUebergang>(editGasUebergang);
-  setGasEditor<mvkGasVerbraucher>(editGasVerbraucher);
-  setGasEditor<mvkGasZaehler>(editGasZaehler);
-  setGasEditor<mvkGasTeilstrecke>(editGasTeilstrecke);
+  gasBerechnungEditorenDurchlaufen([](auto edit) { setGasEditor(edit); });
+}
+
+void removeGasBerechnungEditoren() {
+  gasBerechnungEditorenDurchlaufen(
+      []<typename T>(int (*)(T&, ui::CWnd*)) { setGasEditor(typeid(T), nullptr); });
 }
 
 }  // namespace fuelnet

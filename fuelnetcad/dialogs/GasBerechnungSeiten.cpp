@@ -87,7 +87,7 @@ ui::BOOL GasHAEBerechnungDialog::OnInitDialog() {
 
 void GasHAEBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
   ddxReal(dx, kDruck, pressure, 0.0, 5000.0);
-  ui::DDX_Text(dx, 30346, name);
+  ui::DDX_Text(dx, kName, name);
 }
 
 GasGroessenZeile GasVentilBerechnungDialog::zeile(int index) const {

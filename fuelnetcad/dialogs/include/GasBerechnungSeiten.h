@@ -35,13 +35,14 @@ class GasGroessenSeite : public GasBerechnungsSeite {
   bool onCommand(int id, int code) override;
   virtual void fillSizes();
   void showInfoLines();
-  std::initializer_list<int> zetaControls() const override { return {kZeta}; }
+  std::vector<int> zetaControls() const override { return {kZeta}; }
 
   ui::CComboBox sizeCombo_;
 };
 
 class GasHAEBerechnungDialog : public GasBerechnungsSeite {
  public:
+  enum : int { kDruck = 30127, kName = 30346 };
   GasHAEBerechnungDialog() : GasBerechnungsSeite(30031, nullptr) {}
   int nennweite = 0;
   double pressure = 25.0;  // mbar
@@ -52,7 +53,7 @@ class GasHAEBerechnungDialog : public GasBerechnungsSeite {
 
  protected:
   void DoDataExchange(ui::CDataExchange* dx) override;
-  void updateControls() override { enable(30346, nameAllowed); }
+  void updateControls() override { enable(kName, nameAllowed); }
   bool onCommand(int id, int code) override { return sizeComboCommand(id, code, nennweite); }
 };
 
@@ -130,7 +131,7 @@ class GasUebergangBerechnungDialog : public GasBerechnungsSeite {
 
  protected:
   void DoDataExchange(ui::CDataExchange* dx) override;
-  std::initializer_list<int> zetaControls() const override { return {kZeta}; }
+  std::vector<int> zetaControls() const override { return {kZeta}; }
 };
 
 class GasVerbraucherBerechnungDialog : public GasBerechnungsSeite {
@@ -168,7 +169,7 @@ class GasVerbraucherBerechnungDialog : public GasBerechnungsSeite {
   void DoDataExchange(ui::CDataExchange* dx) override;
   void updateControls() override;
   bool onCommand(int id, int code) override { return sizeComboCommand(id, code, nennweite); }
-  std::initializer_list<int> zetaControls() const override { return {kZeta}; }
+  std::vector<int> zetaControls() const override { return {kZeta}; }
 };
 
 class GasTeilstreckeBerechnungDlg : public GasBauteilSeite {
@@ -184,9 +185,10 @@ class GasTeilstreckeBerechnungDlg : public GasBauteilSeite {
   void updateControls() override;
 };
 
+// Its template is not 30015: every module's language module carries the framework's layer choice there.
 class GasTeilstreckeMaterialDlg : public GasBauteilSeite {
  public:
-  GasTeilstreckeMaterialDlg() : GasBauteilSeite(30015, nullptr) {}
+  GasTeilstreckeMaterialDlg() : GasBauteilSeite(30017, nullptr) {}
   int bends90 = 0;
   int bends45 = 0;
 
@@ -194,8 +196,9 @@ class GasTeilstreckeMaterialDlg : public GasBauteilSeite {
   void DoDataExchange(ui::CDataExchange* dx) override;
 };
 
-// Registers the editors of house entry, cock, gate valve, thermal shut-off device, pipe, reducer,
-// appliance, meter and segment (GasBauteilEditor.h).
+// Registers (and removes) the editors of house entry, cock, gate valve, thermal shut-off device, pipe,
+// reducer, appliance, meter and segment (GasBauteilEditor.h); installGasBauteilEditoren calls it.
 void installGasBerechnungEditoren();
+void removeGasBerechnungEditoren();
 
 }  // namespace fuelnet

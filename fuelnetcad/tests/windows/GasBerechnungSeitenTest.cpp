@@ -1,4 +1,6 @@
+#include "../GasTestBauteile.h"
 #include "../GasTestDrawing.h"
+#include "ExpandingDialog.h"
 #include "GasBauteilEditoren.h"
 #include "GasBerechnungSeiten.h"
 #include "mvkGasBauteile.h"
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace fuelnet {
 namespace {
@@ -27,18 +30,14 @@ class GasBerechnungSeiten : public GasTestDrawing {
     GasTestDrawing::SetUp();
     forgetCurrentLanguage();
     initLanguage(0, "de");
+    mvkNetApplication::getInstance()->openDrawing(&db);
     installGasBauteilEditoren();
     const int open = 1;
     vars_.addInt("EXPAND_BERECHNUNG", &open, kVarsDrawing);
   }
   void TearDown() override {
-    for (std::type_index cls :
-         {std::type_index(typeid(mvkGasHAE)), std::type_index(typeid(mvkGasHahn)),
-          std::type_index(typeid(mvkGasSchieber)), std::type_index(typeid(mvkGasTAE)),
-          std::type_index(typeid(mvkGasRohr)), std::type_index(typeid(mvkGasUebergang)),
-          std::type_index(typeid(mvkGasVerbraucher)), std::type_index(typeid(mvkGasZaehler)),
-          std::type_index(typeid(mvkGasTeilstrecke))})
-      setGasEditor(cls, {});
+    removeGasBauteilEditoren();
+    CExpandingDialog::rememberedRect() = {-1, -1, 0, 0};
     GasTestDrawing::TearDown();
   }
 
@@ -281,10 +280,20 @@ TEST_F(GasBerechnungSeiten, TheHouseEntryTakesItsPressureInMbarAndNamesNoInstall
 
 TEST_F(GasBerechnungSeiten, ThePipesButtonRestoresTheDrawnLengthAndClearsTheMarker) {
   mvkGasRohr pipe;
-  pipe.fixedLength = 0.0;
+  gastest::addPoint(pipe, 0, 0, 0);
+  gastest::addPoint(pipe, 3000, 0, 0);  // 3 m drawn
+  for (int i = 0; i < 2; ++i) {
+    pipe.getAnschluss(i)->calcSize = 20;
+    pipe.getAnschluss(i)->calcOuter = 0.0269;
+    pipe.getAnschluss(i)->calcInner = 0.0217;
+  }
+  const int open = 1;
+  vars_.addInt("EXPAND_ANSCHLUESSE", &open, kVarsDrawing);
   bool enabledAfterTyping = false, enabledAfterRestore = true;
   std::string restored;
+  char line[128] = {};
   host_.Then([&](ui::HWND modal) {
+    ui::SendMessage(control(modal, 1320), ui::LB_GETTEXT, 1, reinterpret_cast<ui::LPARAM>(line));
     type(modal, 21176, "4,5");
     enabledAfterTyping = ui::IsWindowEnabled(control(modal, 21255));
     click(modal, 21255);
@@ -293,18 +302,21 @@ TEST_F(GasBerechnungSeiten, ThePipesButtonRestoresTheDrawnLengthAndClearsTheMark
     ok(modal);
   });
   EXPECT_EQ(pipe.edit(nullptr), ui::IDOK);
+  EXPECT_STREQ(line, "DN 20 (di = 21.70 mm, da = 26.90 mm)");
   EXPECT_TRUE(enabledAfterTyping);
   EXPECT_FALSE(enabledAfterRestore);
-  EXPECT_EQ(restored, "0");
+  EXPECT_EQ(restored, "3");
   EXPECT_DOUBLE_EQ(pipe.fixedLength, 0.0);
 
-  // A typed length that stays is fixed.
-  host_.Then([&](ui::HWND modal) {
-    type(modal, 21176, "4,5");
-    ok(modal);
-  });
-  EXPECT_EQ(pipe.edit(nullptr), ui::IDOK);
-  EXPECT_DOUBLE_EQ(pipe.fixedLength, 4.5);
+  // A typed length that stays is fixed; typing the drawn length again fixes nothing.
+  for (const auto& [typed, fixed] : {std::pair{"4,5", 4.5}, std::pair{"3.001", 0.0}}) {
+    host_.Then([&](ui::HWND modal) {
+      type(modal, 21176, typed);
+      ok(modal);
+    });
+    EXPECT_EQ(pipe.edit(nullptr), ui::IDOK) << typed;
+    EXPECT_DOUBLE_EQ(pipe.fixedLength, fixed) << typed;
+  }
 }
 
 TEST_F(GasBerechnungSeiten, TheSegmentTakesItsBendsAndRestoresTheSections) {
