@@ -82,27 +82,40 @@ int editGasHAE(mvkGasHAE& entry, ui::CWnd* parent) {
   return result;
 }
 
-int editGasHahn(mvkGasHahn& cock, ui::CWnd* parent) {
-  GasVentilBerechnungDialog calculation;
+// Cock and thermal shut-off device: size, meter flag and variant flag, connections and material.
+template <class Page, class Device>
+int editorArmatur(Device& device, ui::CWnd* parent, double shownZeta, int meterFlag) {
+  Page calculation;
   GasAnschluesseDialog connections;
   GasMaterialDialog material;
-  editorZetaFuellen(calculation, cock, cock.presetZeta);
-  editorGroesseFuellen(calculation, cock);
-  calculation.meterCock = cock.meterCock;
-  calculation.variantFlag = cock.variantFlag;
-  calculation.angleForm = cock.angleForm;
-  connections.offerKinds(cock.variant);
-  gasMaterialSeiteFuellen(material, cock.chosenArticle, cock.catalogue);
-  const int result = gasBauteilDialogZeigen(cock, parent, &calculation, &connections, &material);
+  calculation.oevgw = gasMethodOevgw();
+  calculation.zeta = shownZeta;
+  editorGroesseFuellen(calculation, device);
+  calculation.meterCock = meterFlag;
+  calculation.variantFlag = device.variantFlag;
+  calculation.angleForm = device.angleForm;
+  connections.offerKinds(device.variant);
+  gasMaterialSeiteFuellen(material, device.chosenArticle, device.catalogue);
+  const int result = gasBauteilDialogZeigen(device, parent, &calculation, &connections, &material);
   if (result != 1) return result;
-  if (!calculation.oevgw) gasUebernehmen(cock, cock.presetZeta, calculation.zeta);
-  gasUebernehmen(cock, cock.sizeIndex, calculation.currentIndex);
-  gasUebernehmen(cock, cock.fixedSizeIndex, calculation.fixedIndex);
-  gasUebernehmen(cock, cock.variantFlag, calculation.variantFlag);
-  gasUebernehmen(cock, cock.variant, connections.selectedKind);
-  gasMaterialSeiteUebernehmen(cock, material, cock.chosenArticle, cock.catalogue);
-  gasBauteilSchreiben(cock, {2, 8, 9});
+  if (!calculation.oevgw) gasUebernehmen(device, device.presetZeta, calculation.zeta);
+  gasUebernehmen(device, device.sizeIndex, calculation.currentIndex);
+  gasUebernehmen(device, device.fixedSizeIndex, calculation.fixedIndex);
+  gasUebernehmen(device, device.variantFlag, calculation.variantFlag);
+  gasUebernehmen(device, device.variant, connections.selectedKind);
+  gasMaterialSeiteUebernehmen(device, material, device.chosenArticle, device.catalogue);
+  gasBauteilSchreiben(device, {2, 8, 9});
   return result;
+}
+
+int editGasHahn(mvkGasHahn& cock, ui::CWnd* parent) {
+  return editorArmatur<GasVentilBerechnungDialog>(
+      cock, parent, gasMethodOevgw() ? cock.calc.zeta : cock.presetZeta, cock.meterCock);
+}
+
+// The device shows its preset coefficient in every method.
+int editGasTAE(mvkGasTAE& device, ui::CWnd* parent) {
+  return editorArmatur<GasTAEBerechnungDialog>(device, parent, device.presetZeta, device.meterDevice);
 }
 
 int editGasSchieber(mvkGasSchieber& valve, ui::CWnd* parent) {
@@ -118,30 +131,6 @@ int editGasSchieber(mvkGasSchieber& valve, ui::CWnd* parent) {
   gasUebernehmen(valve, valve.fixedSizeIndex, calculation.fixedIndex);
   gasUebernehmen(valve, valve.variant, connections.selectedKind);
   gasBauteilSchreiben(valve, {2, 8});
-  return result;
-}
-
-int editGasTAE(mvkGasTAE& device, ui::CWnd* parent) {
-  GasTAEBerechnungDialog calculation;
-  GasAnschluesseDialog connections;
-  GasMaterialDialog material;
-  calculation.oevgw = gasMethodOevgw();
-  calculation.zeta = device.presetZeta;
-  editorGroesseFuellen(calculation, device);
-  calculation.meterDevice = device.meterDevice;
-  calculation.variantFlag = device.variantFlag;
-  calculation.angleForm = device.angleForm;
-  connections.offerKinds(device.variant);
-  gasMaterialSeiteFuellen(material, device.chosenArticle, device.catalogue);
-  const int result = gasBauteilDialogZeigen(device, parent, &calculation, &connections, &material);
-  if (result != 1) return result;
-  if (!calculation.oevgw) gasUebernehmen(device, device.presetZeta, calculation.zeta);
-  gasUebernehmen(device, device.sizeIndex, calculation.currentIndex);
-  gasUebernehmen(device, device.fixedSizeIndex, calculation.fixedIndex);
-  gasUebernehmen(device, device.variantFlag, calculation.variantFlag);
-  gasUebernehmen(device, device.variant, connections.selectedKind);
-  gasMaterialSeiteUebernehmen(device, material, device.chosenArticle, device.catalogue);
-  gasBauteilSchreiben(device, {2, 8, 9});
   return result;
 }
 

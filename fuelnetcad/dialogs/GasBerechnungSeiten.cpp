@@ -117,7 +117,7 @@ GasGroessenZeile GasTAEBerechnungDialog::zeile(int index) const {
 void GasTAEBerechnungDialog::DoDataExchange(ui::CDataExchange* dx) {
   GasGroessenSeite::DoDataExchange(dx);
   ddxReal(dx, kZeta, zeta, 0.0, 1000.0);
-  ui::DDX_Check(dx, 30383, meterDevice);
+  ui::DDX_Check(dx, 30383, meterCock);
   ui::DDX_Check(dx, 30384, variantFlag);
 }
 

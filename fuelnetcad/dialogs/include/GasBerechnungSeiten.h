@@ -82,7 +82,7 @@ class GasTAEBerechnungDialog : public GasGroessenSeite {
  public:
   GasTAEBerechnungDialog() : GasGroessenSeite(30032) {}
   GasGroessenZeile zeile(int index) const override;
-  int meterDevice = 0;  // 30383
+  int meterCock = 0;    // 30383: at a meter
   int variantFlag = 0;  // 30384
   int angleForm = 0;
 
