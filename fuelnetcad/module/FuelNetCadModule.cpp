@@ -1,4 +1,5 @@
 // The library entry and the exported entries of "Cad/Rohrnetz Gas/FuelNetCad_2k3x32.so".
+#include "GasBauteilEditoren.h"
 #include "GasModulInit.h"
 #include "GasModuleHooks.h"
 #include "GasModuleServices.h"
@@ -42,8 +43,11 @@ struct FuelNetCadLibraryEntry {
     wait.progress = [](int percent) { mvkWaitMessageHolder::getInstance()->get()->SetProzent(percent); };
     wait.hide = [] { mvkWaitMessageHolder::getInstance()->hide(); };
     wait.waitCursor = [](bool on) { on ? ui::BeginWaitCursor() : ui::EndWaitCursor(); };
+    // The dialogs behind the components' `edit`.
+    fuelnet::installGasBauteilEditoren();
   }
   ~FuelNetCadLibraryEntry() {
+    fuelnet::removeGasBauteilEditoren();
     setMarvekVars(nullptr);
     if (module) os::UnregisterExtensionModule(module);
   }
