@@ -2,6 +2,7 @@
 #include "GasBauteilEditoren.h"
 
 #include "GasBauteilEditor.h"
+#include "GasBerechnungSeiten.h"
 #include "GasBerechnungsSeiten.h"
 #include "MarvekVars.h"
 #include "MvkSubStr.h"
@@ -243,10 +244,12 @@ void gasEditorEntfernen(int (*)(T&, ui::CWnd*)) {
 
 void installGasBauteilEditoren() {
   gasEditorenDurchlaufen([](auto edit) { setGasEditor(edit); });
+  installGasBerechnungEditoren();
 }
 
 void removeGasBauteilEditoren() {
   gasEditorenDurchlaufen([](auto edit) { gasEditorEntfernen(edit); });
+  removeGasBerechnungEditoren();
 }
 
 }  // namespace fuelnet
