@@ -232,7 +232,7 @@ class LengthPage : public mvkBauteilSubDialog {
   LengthPage() : mvkBauteilSubDialog(30016, nullptr) {}
   void DoDataExchange(ui::CDataExchange* dx) override {
     mvkBauteilSubDialog::DoDataExchange(dx);
-    ui::DDX_Text(dx, 1001, length);
+    ui::DDX_Text(dx, 21176, length);
   }
   double length = 1.0;
 };
@@ -244,7 +244,7 @@ TEST_F(GasKonfigDialogs, TheComponentDialogsOkTakesItsOpenPagesEntries) {
   mvkBauteilExDialog dialog;
   dialog.setPages(&page, nullptr, nullptr);
   host_.Then([](ui::HWND modal) {
-    type(modal, 1001, "2.5");
+    type(modal, 21176, "2.5");
     click(modal, ui::IDOK);
   });
   EXPECT_EQ(dialog.DoModal(), ui::IDOK);
