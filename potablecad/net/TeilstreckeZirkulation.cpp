@@ -165,6 +165,7 @@ void mvkNetTeilstrecke::calcZirkPressureLoss() {
   const double length = getLength();
   const std::span<const TeilstreckeZirkSatz> sets = teilstreckeZirkAktiveSaetze();
   const bool bothSets = sets.size() > 1;
+  zirkFriction.valid = false;
   if (!bothSets) {
     ZirkWerte& values = record.*(sets.front().werte);
     const double mean = (values.tEin + values.tAus) / 2;
@@ -172,9 +173,13 @@ void mvkNetTeilstrecke::calcZirkPressureLoss() {
     const double viscosity = waterViscosity(mean);
     const double area = dimension.getFlowArea();
     const double velocity = area > 0 ? values.massenstrom / density / area : 0.0;
-    values.dpRohr =
-        length > 0 ? teilstreckeZirkFinite(pressureGradient(velocity, viscosity, density, dimension) * length)
-                   : 0.0;
+    values.dpRohr = 0.0;
+    if (length > 0) {
+      const double gradient = pressureGradient(velocity, viscosity, density, dimension);
+      zirkFriction = {velocity, viscosity, density, dimension.getHydraulicDiameter(), dimension.roughness,
+                      gradient, true};
+      values.dpRohr = teilstreckeZirkFinite(gradient * length);
+    }
   }
   for (mvkNetBauteil* component : bauteile) {
     if (component->zirkRecord) {
