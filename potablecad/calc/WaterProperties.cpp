@@ -127,8 +127,13 @@ double pressureGradient(const double& velocity, const double& viscosity, const d
 
 double pressureGradientExponent(const double& velocity, const double& viscosity, const double& density,
                                 const RohrDimension& dimension) {
+  return pressureGradientExponent(pressureGradient(velocity, viscosity, density, dimension), velocity,
+                                  viscosity, density, dimension);
+}
+
+double pressureGradientExponent(double gradient, const double& velocity, const double& viscosity,
+                                const double& density, const RohrDimension& dimension) {
   const double d = dimension.getHydraulicDiameter();
-  const double gradient = pressureGradient(velocity, viscosity, density, dimension);
   if (!(d > 0) || !(density > 0) || gradient == 0 || !std::isfinite(gradient)) return 0;
   const double nu = viscosity > 0 ? viscosity : 1.0e-6;
   const double re = std::fabs(velocity) * d / nu;

@@ -19,12 +19,18 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 // The flow step (kg/s, 0.1 kg/h) of a segment's derivative.
 constexpr double kZirkSimNetzDelta = 1.0 / 36000;
+
+bool zirkSimNetzSameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 }  // namespace
 
@@ -426,8 +432,17 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       const double density = waterDensity(mean);
       const double area = segment.dimension.getFlowArea();
       const double velocity = area > 0 ? flow / density / area : 0.0;
+      const double viscosity = waterViscosity(mean);
+      // The gradient the losses took, when they were computed at these inputs: no second solve.
+      const mvkNetTeilstrecke::ZirkFriction& friction = segment.zirkFriction;
+      const bool known = friction.valid && zirkSimNetzSameBits(friction.velocity, velocity) &&
+                         zirkSimNetzSameBits(friction.viscosity, viscosity) &&
+                         zirkSimNetzSameBits(friction.density, density) &&
+                         zirkSimNetzSameBits(friction.diameter, segment.dimension.getHydraulicDiameter()) &&
+                         zirkSimNetzSameBits(friction.roughness, segment.dimension.roughness);
       const double exponent =
-          pressureGradientExponent(velocity, waterViscosity(mean), density, segment.dimension);
+          known ? pressureGradientExponent(friction.gradient, velocity, viscosity, density, segment.dimension)
+                : pressureGradientExponent(velocity, viscosity, density, segment.dimension);
       const double local =
           surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
       conductance[s] = (exponent * values.dpRohr + local + 2 * (values.dpArmaturen + values.dpVentil)) / flow;

@@ -174,6 +174,12 @@ class mvkNetTeilstrecke : public mvkNetTeilstreckeBase {
   mvkNetTeilstrecke* ringPartner = nullptr;  // set for segments in ring mains
   float maxZirkVelocity = 0;                 // m/s, the segment's own limit (0: none)
   float zirkZetaSum = 0;                     // as the circulation pressure losses left it
+  // The friction gradient the circulation losses last took (one operating case), with its inputs: the
+  // simulation's Newton slope reads it instead of solving the friction law again.
+  struct ZirkFriction {
+    double velocity = 0, viscosity = 0, density = 0, diameter = 0, roughness = 0, gradient = 0;
+    bool valid = false;
+  } zirkFriction;
   // A linked riser outlet's segment: the segment of its riser inlet.
   mvkNetTeilstrecke* linkedSegment = nullptr;
 

@@ -31,6 +31,9 @@ double pressureGradient(const double& velocity, const double& viscosity, const d
 // analytic slope of the implicit law), 0 where there is no gradient.
 double pressureGradientExponent(const double& velocity, const double& viscosity, const double& density,
                                 const RohrDimension& dimension);
+// The same exponent from the gradient pressureGradient gave at these inputs (no second solve).
+double pressureGradientExponent(double gradient, const double& velocity, const double& viscosity,
+                                const double& density, const RohrDimension& dimension);
 inline double pipeFrictionGradient(const double& velocity, const double& viscosity, const double& density,
                                    const RohrDimension& dimension) {
   return pressureGradient(velocity, viscosity, density, dimension);

@@ -151,6 +151,8 @@ void mvkNetTeilstrecke::distributeBauteilValue(float total) {
 }
 
 float mvkNetTeilstrecke::getBendZeta() {
+  // Most segments have no bends: no walk for the first pipe then.
+  if (location.ints[0] <= 0 && location.ints[1] <= 0) return 0;
   int bends45 = 0, bends90 = 0;
   getBendCounts(bends45, bends90);
   if (!firstPipe() || (bends45 <= 0 && bends90 <= 0)) return 0;

@@ -165,16 +165,25 @@ void mvkNetTeilstrecke::calcZirkPressureLoss() {
   const double length = getLength();
   const std::span<const TeilstreckeZirkSatz> sets = teilstreckeZirkAktiveSaetze();
   const bool bothSets = sets.size() > 1;
+  zirkFriction.valid = false;
+  // One operating case: its water's density is taken once for friction and single resistances.
+  double knownMean = 0, knownDensity = 0;
   if (!bothSets) {
     ZirkWerte& values = record.*(sets.front().werte);
     const double mean = (values.tEin + values.tAus) / 2;
     const double density = waterDensity(mean);
+    knownMean = mean;
+    knownDensity = density;
     const double viscosity = waterViscosity(mean);
     const double area = dimension.getFlowArea();
     const double velocity = area > 0 ? values.massenstrom / density / area : 0.0;
-    values.dpRohr =
-        length > 0 ? teilstreckeZirkFinite(pressureGradient(velocity, viscosity, density, dimension) * length)
-                   : 0.0;
+    values.dpRohr = 0.0;
+    if (length > 0) {
+      const double gradient = pressureGradient(velocity, viscosity, density, dimension);
+      zirkFriction = {velocity, viscosity, density, dimension.getHydraulicDiameter(), dimension.roughness,
+                      gradient, true};
+      values.dpRohr = teilstreckeZirkFinite(gradient * length);
+    }
   }
   for (mvkNetBauteil* component : bauteile) {
     if (component->zirkRecord) {
@@ -208,11 +217,16 @@ void mvkNetTeilstrecke::calcZirkPressureLoss() {
   if (surcharge > 0) zirkZetaSum = 0;
   for (const TeilstreckeZirkSatz& set : sets) {
     ZirkWerte& values = record.*(set.werte);
-    if (surcharge > 0)
+    if (surcharge > 0) {
       values.dpEinzelwiderstaende = surcharge / 100.0 * values.dpRohr;
-    else
-      values.dpEinzelwiderstaende += pressureLossFromZeta(
-          localZeta, waterDensity((values.tEin + values.tAus) / 2), values.massenstrom, dimension);
+    } else if (localZeta != 0) {
+      const double mean = (values.tEin + values.tAus) / 2;
+      const double density =
+          !bothSets && std::bit_cast<std::uint64_t>(mean) == std::bit_cast<std::uint64_t>(knownMean)
+              ? knownDensity
+              : waterDensity(mean);
+      values.dpEinzelwiderstaende += pressureLossFromZeta(localZeta, density, values.massenstrom, dimension);
+    }
     values.dpGesamt = values.dpRohr + values.dpEinzelwiderstaende + values.dpArmaturen + values.dpVentil;
   }
 }
