@@ -124,7 +124,7 @@ void GasBerichtZusammenfassung(CDataTree& node, const mvkNetAnlage& anlage, int 
                             st.minLaengeRegler, st.maxLaengeRegler));
   line("H2", CStringFormat(CtrString::translate(" - von %.1f bis %.1f m (ab Druckregler)"), st.minHoeheRegler,
                            st.maxHoeheRegler));
-  line("", CStringFormat(CtrString::translate(" - von DN %d bis DN %d"), st.minDN, st.maxDN));
+  line("DNBEREICH", CStringFormat(CtrString::translate(" - von DN %d bis DN %d"), st.minDN, st.maxDN));
   line("ANZ1", CStringFormat(CtrString::translate(" - Anzahl Gaszähler: %d "), st.zaehler));
   const std::string regler = CStringFormat(CtrString::translate(" - Anzahl Druckregler: %d"), st.regler);
   if (method == kGasOevgw) {

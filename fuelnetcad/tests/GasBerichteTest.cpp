@@ -188,7 +188,7 @@ TEST_F(GasBerichtOVGW, SummaryFromTheInstallationsStatistics) {
   GasBerichtOVGWFuellen(nullptr, nullptr, 0, nullptr);
   const CDataTree* summary = knoten(GasBerichtsart::kBerechnungOVGW, {1});
   EXPECT_EQ(berichtWert(summary, "VERB"), " - 3 Verbraucher");
-  EXPECT_EQ(berichtWert(summary, ""), " - von DN 15 bis DN 40");
+  EXPECT_EQ(berichtWert(summary, "DNBEREICH"), " - von DN 15 bis DN 40");
   EXPECT_EQ(berichtWert(summary, "L2"), " - Gasanlage:     12.5 m (ab HAE)");
   EXPECT_EQ(berichtWert(summary, "VOLUMEN"), " - Volumen: 4.2 Liter");
   EXPECT_EQ(berichtWert(summary, "PROGRAM"),
