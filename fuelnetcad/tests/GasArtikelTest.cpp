@@ -1,5 +1,6 @@
 #include "GasMaterial.h"
 #include "GasTestDrawing.h"
+#include "GasTestKatalog.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
 
@@ -25,11 +26,7 @@ class GasArtikelTest : public GasTestDrawing {
  protected:
   void SetUp() override {
     GasTestDrawing::SetUp();
-    MatReleaseAll();
-    ASSERT_EQ(MatCreateRecord("GAS1", "Gas GmbH", nullptr), 0);
-    ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/GasArtikel.txt"), 1);
-    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text;
-    ASSERT_EQ(MatGetTable(systemTable_, nullptr, "Gassys.Systeme.ST"), MAT_OK);
+    ASSERT_NE(systemTable_ = gastest::gasTestKatalog("GasArtikel.txt", boxes_), nullptr);
     system_ = CRohrNetzSystem::Get(systemTable_, "Gas");
   }
   void TearDown() override {
