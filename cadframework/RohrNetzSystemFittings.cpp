@@ -1,10 +1,11 @@
-// Fitting determination of a pipe system: articles for two connections, reducer chains and tees.
+// Fitting determination of a pipe system: articles for one or two connections, reducer chains and tees.
 
 #include "ArticleDbImport.h"
 #include "MatArtikelSet.h"
 #include "RohrNetzSystem.h"
 #include "RohrNetzTables.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <utility>
@@ -193,6 +194,53 @@ void CRohrNetzSystem::Score(mmdTStueck& tee, const MATHANDLE wanted[3], const in
   if (unjoinable) tee.mask = 0;
 }
 
+int CRohrNetzSystem::SearchTee(const MATHANDLE wanted[3], mmdTStueck& chosen) {
+  const TeeKey key{angleKind_, wanted[0], wanted[1], wanted[2]};
+  if (angleKind_ == kAngleTee) {
+    // Only plain-tee failures answer a plain-tee request: an angled branch that failed says nothing
+    // about the tee of the same connections.
+    if (failed_.count(key)) return 0;
+    if (auto hit = found_.find(key); hit != found_.end()) {
+      chosen = hit->second.tee;
+      return hit->second.result;
+    }
+  }
+  const int32_t sizes[3] = {TeeSize(wanted[0]), TeeSize(wanted[1]), TeeSize(wanted[2])};
+  auto& list = tees_[ListIndex(angleKind_)];
+  const mmdTStueck* best = nullptr;
+  int result = 0;
+  for (auto& tee : list) {
+    Score(*tee, wanted, sizes);
+    if (tee->mask == 7) {
+      best = tee.get();
+      result = 1;
+      break;
+    }
+  }
+  if (!best) {
+    bool anyMask = false;
+    for (const auto& tee : list) anyMask = anyMask || tee->mask != 0;
+    for (const auto& tee : list)
+      if ((!anyMask || tee->mask != 0) && (!best || tee->score < best->score)) best = tee.get();
+    if (best && best->score == kTeeNoFit) best = nullptr;
+    result = best ? -1 : 0;
+  }
+  if (!best) {
+    quickAnschMaterial& failure = failed_[key];
+    std::copy(wanted, wanted + 3, failure.wanted);
+    return 0;
+  }
+  chosen = *best;
+  if (angleKind_ == kAngleTee) {
+    quickAnschMaterial& answer = found_[key];
+    std::copy(wanted, wanted + 3, answer.wanted);
+    answer.tee = chosen;
+    answer.article = chosen.article;
+    answer.result = result;
+  }
+  return result;
+}
+
 int CRohrNetzSystem::FindTee(MATHANDLE& article, bool branchFirst, MATHANDLE first, MATHANDLE second,
                              MATHANDLE third, MATHANDLE out[3]) {
   article = 0;
@@ -212,59 +260,10 @@ int CRohrNetzSystem::FindTee(MATHANDLE& article, bool branchFirst, MATHANDLE fir
     small = reversed ? first : second;
   }
   const MATHANDLE wanted[3] = {big, branch, small};
-  const TeeKey key{angleKind_, big, branch, small};
-
   mmdTStueck chosen;
-  bool found = false, cached = false;
-  int result = 0;
-  if (angleKind_ == kAngleTee) {
-    // Only plain-tee failures answer a plain-tee request: an angled branch that failed says nothing
-    // about the tee of the same connections.
-    if (failed_.count(key)) return 0;
-    if (auto hit = found_.find(key); hit != found_.end()) {
-      chosen = hit->second.tee;
-      result = hit->second.result;
-      found = cached = true;
-    }
-  }
-  if (!found) {
-    const int32_t sizes[3] = {TeeSize(big), TeeSize(branch), TeeSize(small)};
-    auto& list = tees_[ListIndex(angleKind_)];
-    for (auto& tee : list) {
-      Score(*tee, wanted, sizes);
-      if (tee->mask == 7) {
-        chosen = *tee;
-        result = 1;
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
-      bool anyMask = false;
-      for (const auto& tee : list) anyMask = anyMask || tee->mask != 0;
-      const mmdTStueck* best = nullptr;
-      for (const auto& tee : list)
-        if ((!anyMask || tee->mask != 0) && (!best || tee->score < best->score)) best = tee.get();
-      if (best && best->score != kTeeNoFit) {
-        chosen = *best;
-        result = -1;
-        found = true;
-      }
-    }
-  }
-  if (!found) {
-    quickAnschMaterial& failure = failed_[key];
-    std::copy(wanted, wanted + 3, failure.wanted);
-    return 0;
-  }
+  const int result = SearchTee(wanted, chosen);
+  if (result == 0) return 0;
   article = chosen.article;
-  if (angleKind_ == kAngleTee && !cached) {
-    quickAnschMaterial& answer = found_[key];
-    std::copy(wanted, wanted + 3, answer.wanted);
-    answer.tee = chosen;
-    answer.article = chosen.article;
-    answer.result = result;
-  }
   const MATHANDLE* c = chosen.connections;
   if (branchFirst) {
     out[0] = c[1];
@@ -276,4 +275,49 @@ int CRohrNetzSystem::FindTee(MATHANDLE& article, bool branchFirst, MATHANDLE fir
     out[2] = c[1];
   }
   return result;
+}
+
+int CRohrNetzSystem::findTeeArticle(MATHANDLE& article, MATHANDLE connection1, MATHANDLE connection2,
+                                    MATHANDLE connection3, MATHANDLE& out1, MATHANDLE& out2,
+                                    MATHANDLE& out3) {
+  article = out1 = out2 = out3 = 0;
+  // A connection without type would take the tee by the other two alone.
+  if (!connection1 || !connection2 || !connection3) return 0;
+  const MATHANDLE wanted[3] = {connection1, connection2, connection3};
+  mmdTStueck chosen;
+  const int result = SearchTee(wanted, chosen);
+  if (result == 0) return 0;
+  article = chosen.article;
+  out1 = chosen.connections[0];
+  out2 = chosen.connections[1];
+  out3 = chosen.connections[2];
+  return result;
+}
+
+bool CRohrNetzSystem::findKeyForConnection(MATHANDLE& key, CMatTableBody* table, MATHANDLE connection,
+                                           MATHANDLE& connectionArticle, bool exactOnly) {
+  key = 0;
+  if (!connection) return false;
+  const int32_t size = SizeOf(connection);
+  int64_t bestDistance = 999999;
+  MATHANDLE best = 0;
+  for (MATPOS pos = table ? matdb::MatGetFirstKeyPos(table) : nullptr; pos;) {
+    const MATHANDLE candidate = matdb::MatGetNextKey(table, pos);
+    const MATHANDLE own = ConnectionOf(candidate, 0);
+    if (RowLists(own, connection)) {
+      key = candidate;
+      connectionArticle = own;
+      return true;
+    }
+    if (exactOnly || !own) continue;
+    const int64_t distance = int64_t{SizeOf(own)} - size;
+    if (distance >= 0 && distance < bestDistance && ReducersBetween(own, connection, false)) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  }
+  if (!best) return false;
+  key = best;
+  connectionArticle = ConnectionOf(best, 0);
+  return true;
 }

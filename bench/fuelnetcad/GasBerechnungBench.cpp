@@ -3,16 +3,10 @@
 // risers, 10 storeys a riser, a flat per storey (cock, flow monitor, meter) with 10 appliances, each
 // behind a thermal shut-off and a flow monitor. Goal: under 5 s.
 #include "../../fuelnetcad/tests/GasTestBauteile.h"
-#include "GasModuleHooks.h"
+#include "../../fuelnetcad/tests/GasTestUmgebung.h"
 #include "GasNetContainer.h"
-#include "GasTecListe.h"
-#include "MarvekVars.h"
-#include "NetObject.h"
-#include "cad/Database.h"
-#include "mvkGasAnlage.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasEingang.h"
-#include "mvkGasFliessweg.h"
 #include "mvkGasNetContainer.h"
 #include "os/MessageBox.h"
 
@@ -32,34 +26,22 @@ constexpr int kRisers = 10, kStoreys = 10, kAppliances = 10;
 
 // Rigid sizes DN 15 to DN 150 so the head of the installation finds a size.
 std::unique_ptr<pt::CPipeSeries> gasBenchSeries() {
-  auto series = std::make_unique<pt::CPipeSeries>();
-  series->seriesKey = "BENCH";
-  series->roughness = 0.0015f;
-  const struct {
-    int dn;
-    double outer, wall;
-  } sizes[] = {{15, 21.3, 2.0}, {20, 26.9, 2.3}, {25, 33.7, 2.6}, {32, 42.4, 2.6},   {40, 48.3, 2.6},
-               {50, 60.3, 2.9}, {65, 76.1, 2.9}, {80, 88.9, 3.2}, {100, 114.3, 3.6}, {150, 168.3, 4.5}};
-  for (const auto& s : sizes) {
-    pt::CPipeDimension d;
-    d.name = "DN" + std::to_string(s.dn);
-    d.dn = s.dn;
-    d.outerDiameter = s.outer;
-    d.wallThickness = s.wall;
-    d.flags = pt::kDimensionEnabled | pt::kDimensionAvailable;
-    series->AddDimension(d);
-  }
-  return series;
+  return fuelnet::gastest::seriesOf("BENCH", {{15, 21.3, 2.0},
+                                              {20, 26.9, 2.3},
+                                              {25, 33.7, 2.6},
+                                              {32, 42.4, 2.6},
+                                              {40, 48.3, 2.6},
+                                              {50, 60.3, 2.9},
+                                              {65, 76.1, 2.9},
+                                              {80, 88.9, 3.2},
+                                              {100, 114.3, 3.6},
+                                              {150, 168.3, 4.5}});
 }
 
-class GasBerechnungBenchWorld {
+class GasBerechnungBenchWorld : fuelnet::gastest::GasTestZeichnung, fuelnet::gastest::TestAnlage {
  public:
   GasBerechnungBenchWorld() {
-    cad::setWorkingDatabase(&db_);
-    setNetMediumKey("GAS");
-    fuelnet::registerNetModelClasses();
-    mvkNetObject::registerRegApps();
-    setMarvekVars(&vars_);
+    series_ = gasBenchSeries();
     fuelnet::mvkNetApplication::getInstance()->openDrawing(&db_);
     container_ = fuelnet::getActiveGasContainer();
     if (!container_ || !container_->getPipeTables()) throw std::runtime_error("no gas container");
@@ -72,14 +54,7 @@ class GasBerechnungBenchWorld {
     container_->currentInstallation = &anlage_;
     build();
   }
-  ~GasBerechnungBenchWorld() {
-    container_->currentInstallation = nullptr;
-    fuelnet::mvkNetApplication::releaseInstance();
-    fuelnet::clearClassRegistry();
-    fuelnet::getModuleReportList().clear();
-    setMarvekVars(nullptr);
-    cad::setWorkingDatabase(nullptr);
-  }
+  ~GasBerechnungBenchWorld() { container_->currentInstallation = nullptr; }
   GasBerechnungBenchWorld(const GasBerechnungBenchWorld&) = delete;
   GasBerechnungBenchWorld& operator=(const GasBerechnungBenchWorld&) = delete;
 
@@ -99,43 +74,16 @@ class GasBerechnungBenchWorld {
   }
 
  private:
-  template <class Part, class... Args>
-  Part* part(int connections, Args&&... args) {
-    auto made = std::make_unique<Part>(std::forward<Args>(args)...);
-    for (int i = 0; i < connections; ++i) addPoint(*made, i * 100.0, 0, 0);
-    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(made.get())) ext->pipeSeries = series_.get();
-    Part* raw = made.get();
-    parts_.push_back(std::move(made));
-    return raw;
-  }
   mvkGasRohr* pipe(double length) {
     mvkGasRohr* made = part<mvkGasRohr>(2);
     made->fixedLength = length;
     return made;
   }
-  static void link(mvkNetBauteil* a, int ia, mvkNetBauteil* b, int ib) {
-    a->getAnschluss(ia)->neighbour = b;
-    b->getAnschluss(ib)->neighbour = a;
-  }
   // A segment of the parts linked in a row (the first part's connection 0 is its inflow).
   mvkGasTeilstrecke* segment(const std::vector<mvkNetBauteil*>& members) {
     for (size_t i = 1; i < members.size(); ++i)
       link(members[i - 1], members[i - 1]->getAnschlussAnzahl() > 1 ? 1 : 0, members[i], 0);
-    segments_.push_back(std::make_unique<fuelnet::mvkGasTeilstrecke>());
-    mvkGasTeilstrecke* made = segments_.back().get();
-    made->setNumber(static_cast<int>(segments_.size()));
-    for (mvkNetBauteil* member : members) made->addBauteil(member, true);
-    anlage_.addTeilstrecke(made);
-    for (mvkNetBauteil* member : members) anlage_.addBauteil(member);
-    return made;
-  }
-  void path(const std::vector<mvkGasTeilstrecke*>& way) {
-    paths_.push_back(std::make_unique<fuelnet::mvkGasFliessweg>());
-    mvkGasFliessweg* made = paths_.back().get();
-    made->setNumber(static_cast<int>(paths_.size()));
-    for (mvkGasTeilstrecke* s : way) made->addTeilstrecke(s, true);
-    made->selectWay(0);
-    anlage_.addFliessweg(made);
+    return TestAnlage::segment(members);
   }
 
   // Every tee feeds the next segment of its line through connection 1 and its branch through 2.
@@ -194,14 +142,7 @@ class GasBerechnungBenchWorld {
     }
   }
 
-  cad::Database db_;
-  MARVEKVARS vars_{&db_};
-  std::unique_ptr<pt::CPipeSeries> series_ = gasBenchSeries();
-  fuelnet::mvkGasAnlage anlage_;
   fuelnet::mvkGasNetContainer* container_ = nullptr;
-  std::vector<std::unique_ptr<mvkNetBauteil>> parts_;
-  std::vector<std::unique_ptr<fuelnet::mvkGasTeilstrecke>> segments_;
-  std::vector<std::unique_ptr<fuelnet::mvkGasFliessweg>> paths_;
 };
 
 void BM_GasBerechnung(benchmark::State& state) {

@@ -1,13 +1,11 @@
 // The capture of a gas network (create the components, link their connections): 5,000 pipes and
 // 2,500 bends in 1,250 closed rings spread over 430 m x 420 m in mm; and 1,000 pipes longer than a cell
 // of the connection search, which no cell holds and which are linked as one group. Goal: each under 1 s.
+#include "../../fuelnetcad/tests/GasTestUmgebung.h"
 #include "../../platform/os/tests/TestSupport.h"
 #include "EntityUtil.h"
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
-#include "MarvekVars.h"
-#include "NetObject.h"
-#include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "os/MessageBox.h"
@@ -25,14 +23,9 @@ class GasBenchContainer : public mvkNetContainer {
   void collectLayerNames(std::list<std::string>& names) override { names = {"GAS"}; }
 };
 
-class GasCaptureBenchDrawing {
+class GasCaptureBenchDrawing : fuelnet::gastest::GasTestZeichnung {
  public:
   GasCaptureBenchDrawing() {
-    cad::setWorkingDatabase(&db_);
-    setNetMediumKey("GAS");
-    fuelnet::registerNetModelClasses();
-    mvkNetObject::registerRegApps();
-    setMarvekVars(&vars_);
     const std::string tec = folder_ / "bench.tec";
     ostest::Touch(tec, "#NUM 1\n#BLK G_BOGEN\n#TYP mvkNetRichtungsaenderung\n#BEZ Bogen\n#END\n");
     fuelnet::loadFile(*fuelnet::GetTecListe(), tec);
@@ -41,11 +34,6 @@ class GasCaptureBenchDrawing {
     record->setName("GAS");
     cad::ObjectId id;
     layers->add(id, std::move(record));
-  }
-  ~GasCaptureBenchDrawing() {
-    fuelnet::clearEntries(*fuelnet::GetTecListe());
-    setMarvekVars(nullptr);
-    cad::setWorkingDatabase(nullptr);
   }
   GasCaptureBenchDrawing(const GasCaptureBenchDrawing&) = delete;
   GasCaptureBenchDrawing& operator=(const GasCaptureBenchDrawing&) = delete;
@@ -125,8 +113,6 @@ class GasCaptureBenchDrawing {
     return id;
   }
 
-  cad::Database db_;
-  MARVEKVARS vars_{&db_};
   ostest::TempDir folder_{"gasbench"};
   GasBenchContainer container_;
 };

@@ -1,13 +1,10 @@
 // The material update of 5,000 gas components (1,000 runs of pipe, bend, pipe, cock and meter) against
 // catalogue tables of 5,000 keys (short texts, connections, cocks, bends, couplings), then the parts
 // list exported as an ASD file. Goal: under 3 s.
+#include "../../fuelnetcad/tests/GasTestUmgebung.h"
 #include "../MemoryFolder.h"
-#include "GasModuleHooks.h"
 #include "GasNetContainer.h"
 #include "GasStueckliste.h"
-#include "MarvekVars.h"
-#include "NetObject.h"
-#include "cad/Database.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
 #include "os/MessageBox.h"
@@ -65,14 +62,9 @@ std::string gasStlBenchCatalogue() {
   return t;
 }
 
-class GasStuecklisteBenchWorld {
+class GasStuecklisteBenchWorld : fuelnet::gastest::GasTestZeichnung {
  public:
   GasStuecklisteBenchWorld() : folder_("gas-stueckliste") {
-    cad::setWorkingDatabase(&db_);
-    setNetMediumKey("GAS");
-    fuelnet::registerNetModelClasses();
-    mvkNetObject::registerRegApps();
-    setMarvekVars(&vars_);
     fuelnet::mvkNetApplication::getInstance()->openDrawing(&db_);
     container_ = fuelnet::getActiveGasContainer();
     if (!container_) throw std::runtime_error("no gas container");
@@ -91,13 +83,10 @@ class GasStuecklisteBenchWorld {
     build();
   }
   ~GasStuecklisteBenchWorld() {
+    // The container's components go while the sizes they point to are there.
     fuelnet::mvkNetApplication::releaseInstance();
     CRohrNetzSystem::Release(nullptr);
     MatReleaseAll();
-    fuelnet::clearClassRegistry();
-    fuelnet::getModuleReportList().clear();
-    setMarvekVars(nullptr);
-    cad::setWorkingDatabase(nullptr);
   }
   GasStuecklisteBenchWorld(const GasStuecklisteBenchWorld&) = delete;
   GasStuecklisteBenchWorld& operator=(const GasStuecklisteBenchWorld&) = delete;
@@ -167,8 +156,6 @@ class GasStuecklisteBenchWorld {
   }
 
   MemoryFolder folder_;
-  cad::Database db_;
-  MARVEKVARS vars_{&db_};
   os::RecordingMessageBoxHost boxes_;
   mvkGasNetContainer* container_ = nullptr;
   CRohrNetzSystem* system_ = nullptr;

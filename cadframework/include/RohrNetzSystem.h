@@ -103,6 +103,15 @@ class CRohrNetzSystem {
   // the three given.
   int FindTee(MATHANDLE& article, bool branchFirst, MATHANDLE first, MATHANDLE second, MATHANDLE third,
               MATHANDLE out[3]);
+  // The tee or branch (by the angle kind) for three connections taken in the tee's column order: 1 all
+  // three mate, -1 the nearest that needs adapters, 0 none. out1 to out3 receive the tee's columns 0 to 2.
+  int findTeeArticle(MATHANDLE& article, MATHANDLE connection1, MATHANDLE connection2, MATHANDLE connection3,
+                     MATHANDLE& out1, MATHANDLE& out2, MATHANDLE& out3);
+  // The first key of the table whose connection (column 0 of "Anschluesse") mates with the connection;
+  // unless exactOnly, else the key of the smallest connection not below the connection's size that
+  // reducers join to it. False (key 0) when none or without a connection.
+  bool findKeyForConnection(MATHANDLE& key, CMatTableBody* table, MATHANDLE connection,
+                            MATHANDLE& connectionArticle, bool exactOnly);
 
   const mmdZetaAbzweig* AddZetaAbzweig(MATHANDLE a, MATHANDLE b, MATHANDLE c, MATHANDLE keyArticle, int, int,
                                        bool variant);
@@ -214,6 +223,9 @@ class CRohrNetzSystem {
   int32_t TeeSize(MATHANDLE connection) const;
   bool ReducersBetween(MATHANDLE a, MATHANDLE b, bool eccentric);
   void Score(mmdTStueck& tee, const MATHANDLE wanted[3], const int32_t sizes[3]);
+  // The tee search for the wanted connections in column order, through the caches; the tee chosen goes
+  // to chosen (a copy).
+  int SearchTee(const MATHANDLE wanted[3], mmdTStueck& chosen);
   static size_t ListIndex(int angleKind);
 
   std::string name_;

@@ -74,7 +74,7 @@ void gasArtikelEinfach(mvkNetBauteil& component, uint32_t article, const std::st
   GasAnschlussTypenAusArtikel(article, &component, catalogueId);
   matdb::ArtikelSet set;
   matdb::MatSet_AddArticle(set.get(), 1.0f, article, 0);
-  addArticleSetToList(catalogueId, set.get(), component.getOwnArticles(), 1.0);
+  GasArtikelSetInStueckliste(catalogueId, set.get(), component.getOwnArticles(), 1.0, true);
 }
 
 }  // namespace
@@ -137,11 +137,11 @@ bool mvkGasVerbraucher::determineMaterial() {
     const mvkNetAnschluss* connection = getAnschluss(0);
     const mvkNetAnschluss* counterpart = connection ? connection->findGegenanschluss(this) : nullptr;
     const uint32_t type = counterpart ? gasArtikelHandle(counterpart->typeName) : 0;
-    uint32_t found = 0, group = 0;
+    MATHANDLE found = 0, group = 0;
     CMatTableBody* tables[2] = {gasSystemTabelle(*this, "Endbauteile"),
                                 gasKatalogTabelle(gasSystemKatalogID(*this), "Gas.Endbauteile")};
     for (CMatTableBody* table : tables)
-      if (table && GasEndbauteilSuchen(*getRohrsystemDaten(), found, table, type, group, false)) break;
+      if (getRohrsystemDaten()->findKeyForConnection(found, table, type, group, false)) break;
     if (const char* text = found ? matdb::MatHandleToString(found) : nullptr) article = text;
   } else {
     std::vector<std::string> candidates, texts;
@@ -227,8 +227,9 @@ bool mvkGasAbzweig::determineMaterial() {
     std::vector<uint32_t> types;
     if (collectPipeArticles(types)) {
       types.resize(3, 0);
-      uint32_t article = 0, groups[3] = {0, 0, 0};
-      if (GasTStueckArtikelSuchen(*getRohrsystemDaten(), article, types.data(), groups) && article) {
+      MATHANDLE article = 0, groups[3] = {0, 0, 0};
+      if (getRohrsystemDaten()->findTeeArticle(article, types[0], types[1], types[2], groups[0], groups[1],
+                                               groups[2]) != 0) {
         gasArtikelEinfach(*this, article, catalogueId);
       } else {
         gasGegentypenErledigt(*this, catalogueId);

@@ -129,7 +129,8 @@ bool mvkGasRohr::determineMaterial() {
         coupling) {
       matdb::ArtikelSet set;
       matdb::MatSet_AddArticle(set.get(), 1.0f, coupling, 0);
-      addArticleSetToList(tables.id, set.get(), getConnectionArticles(), std::floor(length / bar));
+      GasArtikelSetInStueckliste(tables.id, set.get(), getConnectionArticles(), std::floor(length / bar),
+                                 true);
     }
   }
 

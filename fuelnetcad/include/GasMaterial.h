@@ -56,6 +56,9 @@ bool GasUebergangSuchen(mvkNetBauteil* component, const std::string& catalogueId
 CMatTableBody* GasArtikelSetGruppen(uint32_t article);
 bool GasIstArtikelSet(uint32_t article);
 void GasArtikelSetAufloesen(CMatArtikelSet* set);
+// Expands the set's items that are sets of "<ID of the first item's record>\<group>.ArtikelSetGruppen"
+// (the current record's set groups when that table is missing).
+void GasArtikelSetsAufloesen(const std::string& group, CMatArtikelSet* set);
 // The short texts of an article set's articles, one a line (indented); for an article that is no set
 // "Kein Kurztext zu <number> gefunden!".
 void GasArtikelKurztexteFuellen(uint32_t article, std::string& text);
@@ -65,9 +68,10 @@ std::string GasAusgabeText(std::string text, bool listForm);
 // The position's texts as the parts-list report shows them (list form: one line).
 void GasStuecklistenText(StLEntry* position, bool listForm);
 
-// One position per item of the set: quantity times factor, the catalogue's unit, manufacturer and
-// texts.
-void addArticleSetToList(const std::string& catalogueId, CMatArtikelSet* set, StLList& list, double factor);
+// One position per item of the set (expanded against the record's set groups, with expandGasSets also
+// against the gas set groups): quantity times factor, the catalogue's unit, manufacturer and texts.
+void GasArtikelSetInStueckliste(const std::string& catalogueId, CMatArtikelSet* set, StLList& list,
+                                double factor, bool expandGasSets);
 // A position of one piece with the text only (no article was found).
 void gasTextPosition(StLList& list, const std::string& text);
 // The own articles of an article (passive protection, connection types, expanded sets); typesSet is
@@ -85,14 +89,6 @@ bool gasMaterialRahmen(mvkNetBauteil& component);
 std::string gasSystemKatalogID(const mvkNetBauteil& component);
 // The sub-table of the component's pipe-system table; null when it is missing.
 CMatTableBody* gasSystemTabelle(const mvkNetBauteil& component, const std::string& name);
-// The pipe system's tee article for the three connection types (out: the tee's connections).
-bool GasTStueckArtikelSuchen(CRohrNetzSystem& system, uint32_t& article, const uint32_t types[3],
-                             uint32_t groups[3]);
-// An article of the table whose connection group lists the type; unless exactOnly, else the one of the
-// smallest size not below the type's that transition pieces reach. Article 0 when none.
-bool GasEndbauteilSuchen(CRohrNetzSystem& system, uint32_t& article, CMatTableBody* table, uint32_t type,
-                         uint32_t& group, bool exactOnly);
-
 // The bar length of the series from the pipe system's table "Rohr" (keyed by the series' material key);
 // false, the length kept, when there is no value above 0.
 bool GasStangenlaenge(const pt::CPipeSeries* series, const CRohrNetzSystem* system, float& barLength);

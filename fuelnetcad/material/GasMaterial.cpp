@@ -33,9 +33,24 @@ std::vector<GasSetItem> gasSetItems(const CMatArtikelSet* set) {
   return items;
 }
 
+// The first item's article; 0 for a set without one.
+MATHANDLE gasErsterArtikel(const CMatArtikelSet* set) {
+  for (matdb::MATLISTPOS pos = matdb::MatSet_GetHeadPosition(set); pos;)
+    if (const CArtikelSetItem* item = matdb::MatSet_GetNext(set, pos); item && item->article)
+      return item->article;
+  return 0;
+}
+
 std::string gasHandleText(MATHANDLE handle) {
   const char* text = handle ? matdb::MatHandleToString(handle) : nullptr;
   return text ? text : "";
+}
+
+// "<ID of the article's record>\<group>.ArtikelSetGruppen"; null when the ID is empty or the table missing.
+CMatTableBody* gasSetGruppen(MATHANDLE article, const std::string& group) {
+  std::string id;
+  if (!article || matdb::MatGetHerstellerID(id, article) != MAT_OK || id.empty()) return nullptr;
+  return gasKatalogTabelle(id, (group + ".ArtikelSetGruppen").c_str());
 }
 
 MATHANDLE gasTypeHandle(const std::string& name) {
@@ -230,9 +245,7 @@ bool GasUebergangSuchen(mvkNetBauteil* component, const std::string& catalogueId
 }
 
 CMatTableBody* GasArtikelSetGruppen(uint32_t article) {
-  std::string id;
-  if (!article || matdb::MatGetHerstellerID(id, article) != MAT_OK || id.empty()) return nullptr;
-  return gasKatalogTabelle(id, "Gas.ArtikelSetGruppen");
+  return gasSetGruppen(article, "Gas");
 }
 
 bool GasIstArtikelSet(uint32_t article) {
@@ -241,10 +254,14 @@ bool GasIstArtikelSet(uint32_t article) {
 }
 
 void GasArtikelSetAufloesen(CMatArtikelSet* set) {
-  const std::vector<GasSetItem> items = gasSetItems(set);
-  if (items.empty()) return;
-  if (CMatTableBody* groups = GasArtikelSetGruppen(items.front().article))
+  const MATHANDLE first = gasErsterArtikel(set);
+  if (CMatTableBody* groups = first ? GasArtikelSetGruppen(first) : nullptr)
     matdb::MatSet_ExpandSetsOf(set, groups);
+}
+
+void GasArtikelSetsAufloesen(const std::string& group, CMatArtikelSet* set) {
+  const MATHANDLE first = gasErsterArtikel(set);
+  if (first) matdb::MatSet_ExpandSetsOf(set, gasSetGruppen(first, group));
 }
 
 void GasArtikelKurztexteFuellen(uint32_t article, std::string& text) {
@@ -293,32 +310,41 @@ void GasStuecklistenText(StLEntry* position, bool listForm) {
   if (position->manufacturer.empty()) position->articleNumber.clear();
 }
 
-void addArticleSetToList(const std::string& catalogueId, CMatArtikelSet* set, StLList& list, double factor) {
-  GasArtikelSetAufloesen(set);
+void GasArtikelSetInStueckliste(const std::string& catalogueId, CMatArtikelSet* set, StLList& list,
+                                double factor, bool expandGasSets) {
   CMatTableBody* info1 = gasKatalogTabelle(catalogueId, "ArtikelInfo1");
   CMatTableBody* info2 = gasKatalogTabelle(catalogueId, "ArtikelInfo2");
+  // Per call: the user catalogue and a catalogue without "ArtikelInfo1" name no manufacturer.
   std::string manufacturer;
-  if (catalogueId != "USER" && (!info1 || matdb::MatGetHerstellerName(manufacturer, info1) != MAT_OK))
+  if (info1 && catalogueId != "USER" && matdb::MatGetHerstellerName(manufacturer, info1) != MAT_OK)
     manufacturer.clear();
+  // The look-ups above made the catalogue's record current: its set groups first.
+  CMatTableBody* recordGroups = nullptr;
+  if (matdb::MatGetTable(recordGroups, nullptr, "ArtikelSetGruppen") != MAT_OK) recordGroups = nullptr;
+  if (recordGroups) matdb::MatSet_ExpandSetsOf(set, recordGroups);
+  if (expandGasSets) GasArtikelSetsAufloesen("Gas", set);
+  const std::string pieces = getLangText("@Stückliste_Menge@Stck");
   for (const GasSetItem& item : gasSetItems(set)) {
-    const float quantity = static_cast<float>(item.quantity * factor);
+    const float quantity = item.quantity * static_cast<float>(factor);
     // A set the expansion left as it is holds itself: no article to order, its text only.
-    if (GasIstArtikelSet(item.article)) {
+    if ((recordGroups && matdb::MatIsArticleSetOf(item.article, recordGroups)) ||
+        (expandGasSets && GasIstArtikelSet(item.article))) {
       std::string text;
       if (matdb::MatGetKurzText(text, item.article) != MAT_OK || text.empty())
         text = gasHandleText(item.article);
-      list.AddPosition(quantity, getLangText("@Stückliste_Menge@Stck"), "", "", "", text, "", 0, "", 0);
+      list.AddPosition(quantity, pieces, "", "", "", text, "", 0, "", 0);
       continue;
     }
-    std::string unit = getLangText("@Stückliste_Menge@Stck");
+    const std::string number = gasHandleText(item.article);
+    std::string unit = pieces;
     if (info1) getArticleStringTableText(unit, info1, item.article);
     std::string shortText;
     if (matdb::MatGetKurzText(shortText, item.article) != MAT_OK || shortText.empty())
       shortText = getLangText("@Stücklistenausgabe@Kein Kurztext verfügbar");
-    std::string sortKey;
-    if (!info2 || matdb::MatGetString(sortKey, info2, item.article, 0, 5) != MAT_OK) sortKey.clear();
-    list.AddPosition(quantity, unit, manufacturer, catalogueId, gasHandleText(item.article), shortText, "", 0,
-                     sortKey, static_cast<int32_t>(item.flags & 1));
+    std::string info;
+    if (!info2 || matdb::MatGetString(info, info2, item.article, 0, 5) != MAT_OK) info.clear();
+    list.AddPosition(quantity, unit, manufacturer, catalogueId, number, shortText, "", 0, info + number,
+                     static_cast<int32_t>(item.flags & 1));
   }
 }
 
@@ -345,7 +371,7 @@ void gasArtikelPfad(mvkNetBauteil* component, uint32_t article, double quantity,
       typesSet = GasAnschlussTypenAusArtikel(item.article, component, catalogueId);
       if (typesSet && typesSetBy) typesSetBy(item.article);
     }
-    addArticleSetToList(catalogueId, one.get(), component->getOwnArticles(), 1.0);
+    GasArtikelSetInStueckliste(catalogueId, one.get(), component->getOwnArticles(), 1.0, true);
   }
 }
 
@@ -360,7 +386,7 @@ void gasUebergangAmAnschluss(mvkNetBauteil* component, int index, const std::str
   bool found = system && system->collectArticleIds(set.get(), own, other, false, 0);
   if (!found) found = GasUebergangSuchen(component, catalogueId, set.get(), own, other);
   if (matdb::MatSet_GetHeadPosition(set.get()))
-    addArticleSetToList(catalogueId, set.get(), component->getConnectionArticles(), 1.0);
+    GasArtikelSetInStueckliste(catalogueId, set.get(), component->getConnectionArticles(), 1.0, true);
   if (!found) {
     std::string text;
     GasUebergangsText(text, component, index);
@@ -386,45 +412,6 @@ CMatTableBody* gasSystemTabelle(const mvkNetBauteil& component, const std::strin
   CMatTableBody* table = nullptr;
   if (!parent || name.empty() || matdb::MatGetTable(table, parent, name.c_str()) != MAT_OK) return nullptr;
   return table;
-}
-
-bool GasTStueckArtikelSuchen(CRohrNetzSystem& system, uint32_t& article, const uint32_t types[3],
-                             uint32_t groups[3]) {
-  article = 0;
-  if (!types[0] || !types[1] || !types[2]) return false;
-  MATHANDLE found = 0;
-  MATHANDLE out[3] = {0, 0, 0};
-  if (system.collectArtikelSets(found, false, types[0], types[1], types[2], out) == 0 || !found) return false;
-  article = found;
-  std::copy(std::begin(out), std::end(out), groups);
-  return true;
-}
-
-bool GasEndbauteilSuchen(CRohrNetzSystem& system, uint32_t& article, CMatTableBody* table, uint32_t type,
-                         uint32_t& group, bool exactOnly) {
-  article = 0;
-  group = 0;
-  if (!table || !type) return false;
-  const int32_t size = system.SizeOf(type);
-  int32_t bestSize = 0;
-  for (matdb::MATPOS pos = matdb::MatGetFirstKeyPos(table); pos;) {
-    const MATHANDLE key = matdb::MatGetNextKey(table, pos);
-    const MATHANDLE own = key ? system.ConnectionOf(key, 0) : 0;
-    if (!own) continue;
-    if (system.ListsConnection(own, type)) {
-      article = key;
-      group = own;
-      return true;
-    }
-    if (exactOnly) continue;
-    const int32_t ownSize = system.SizeOf(own);
-    if (ownSize < size || (article && ownSize >= bestSize)) continue;
-    if (!system.collectArticleIds(nullptr, own, type, false, 0)) continue;
-    article = key;
-    group = own;
-    bestSize = ownSize;
-  }
-  return article != 0;
 }
 
 }  // namespace fuelnet

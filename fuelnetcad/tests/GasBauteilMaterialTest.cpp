@@ -1,5 +1,6 @@
 #include "GasMaterial.h"
 #include "GasTestDrawing.h"
+#include "GasTestKatalog.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasEingang.h"
 #include "mvkGasNetContainer.h"
@@ -35,11 +36,7 @@ class GasBauteilMaterial : public GasTestDrawing {
  protected:
   void SetUp() override {
     GasTestDrawing::SetUp();
-    MatReleaseAll();
-    ASSERT_EQ(MatCreateRecord("GAS1", "Gas GmbH", nullptr), 0);
-    ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/GasStueckliste.txt"), 1);
-    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text;
-    ASSERT_EQ(MatGetTable(systemTable_, nullptr, "Gassys.Systeme.ST"), MAT_OK);
+    ASSERT_NE(systemTable_ = gastest::gasTestKatalog("GasStueckliste.txt", boxes_), nullptr);
     mvkNetApplication::getInstance()->openDrawing(&db);
     ASSERT_NE(getActiveGasContainer(), nullptr);
     getActiveGasContainer()->herstellerKatalog = "GAS1";

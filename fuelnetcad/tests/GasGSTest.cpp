@@ -3,6 +3,7 @@
 #include "GasEinstellungen.h"
 #include "GasGsGroessen.h"
 #include "GasMaterial.h"
+#include "GasTestKatalog.h"
 #include "GasTestStrecke.h"
 #include "MatRecordList.h"
 #include "MatTextDatabase.h"
@@ -190,12 +191,8 @@ class GasGsArtikel : public GasGSTest {
  protected:
   void SetUp() override {
     GasGSTest::SetUp();
-    MatReleaseAll();
-    ASSERT_EQ(MatCreateRecord("GAS1", "Gas GmbH", nullptr), 0);
-    ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/GasGsArtikel.txt"), 1);
-    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text;
-    CMatTableBody* system = nullptr;
-    ASSERT_EQ(MatGetTable(system, nullptr, "Gassys.Systeme.ST"), MAT_OK);
+    CMatTableBody* system = gastest::gasTestKatalog("GasGsArtikel.txt", boxes_);
+    ASSERT_NE(system, nullptr);
     monitor_->setRohrsystemDaten(CRohrNetzSystem::Get(system, "Gas"));
     getActiveGasContainer()->herstellerKatalog = "GAS1";
     flows(3.0, 3.0);

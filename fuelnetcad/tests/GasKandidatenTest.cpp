@@ -1,4 +1,5 @@
 #include "GasTestDrawing.h"
+#include "GasTestKatalog.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasNetContainer.h"
 
@@ -20,11 +21,7 @@ class GasKandidatenTest : public GasTestDrawing {
  protected:
   void SetUp() override {
     GasTestDrawing::SetUp();
-    MatReleaseAll();
-    ASSERT_EQ(MatCreateRecord("GAS1", "Gas GmbH", nullptr), 0);
-    ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/GasKandidaten.txt"), 1);
-    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text;
-    ASSERT_EQ(MatGetTable(systemTable_, nullptr, "Gassys.Systeme.ST"), MAT_OK);
+    ASSERT_NE(systemTable_ = gastest::gasTestKatalog("GasKandidaten.txt", boxes_), nullptr);
     mvkNetApplication::getInstance()->openDrawing(&db);
     ASSERT_NE(getActiveGasContainer(), nullptr);
     getActiveGasContainer()->herstellerKatalog = "GAS1";

@@ -1,5 +1,6 @@
 #include "GasMaterial.h"
 #include "GasNetBauteil.h"
+#include "GasTestKatalog.h"
 
 #include "ArticleDb.h"
 #include "MarvekLib.h"
@@ -57,12 +58,8 @@ TEST(GasDesignations, ArticleChoice) {
 class GasMaterialRules : public ::testing::Test {
  protected:
   void SetUp() override {
-    MatReleaseAll();
-    ASSERT_EQ(MatCreateRecord("GAS1", "Gas GmbH", nullptr), 0);
-    ASSERT_EQ(MatImportTextFileFrom(0, MVK_TEST_DATA_DIR "/GasMaterial.txt"), 1);
-    ASSERT_TRUE(boxes_.boxes.empty()) << boxes_.boxes.front().text;
-    CMatTableBody* system = nullptr;
-    ASSERT_EQ(MatGetTable(system, nullptr, "Gassys.Systeme.ST"), MAT_OK);
+    CMatTableBody* system = gastest::gasTestKatalog("GasMaterial.txt", boxes_);
+    ASSERT_NE(system, nullptr);
     own_ = join(a_, b_);
     a_.setRohrsystemDaten(CRohrNetzSystem::Get(system, "Gas"));
   }

@@ -5,13 +5,17 @@
 
 #include "GasHydraulik.h"
 #include "GasNetBauteil.h"
+#include "mvkGasAnlage.h"
+#include "mvkGasFliessweg.h"
 #include "mvkGasTeilstrecke.h"
 #include "mvkNetBauteilGasExt.h"
 #include "pipetables/PipeTables.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fuelnet::gastest {
@@ -80,18 +84,19 @@ class TestAbzweig : public mvkNetAbzweig, public mvkNetBauteilGasExt {
   std::vector<branchDp> results;
 };
 
-// DN 15, 20 (not available), 25, 32, 40 of copper-like sizes; inner diameters 16, 20, 26, 32, 39 mm.
-inline std::unique_ptr<pt::CPipeSeries> testSeries() {
+// One size of an in-memory pipe series (mm).
+struct TestSize {
+  int dn;
+  double outer, wall;
+  bool available = true;
+};
+
+inline std::unique_ptr<pt::CPipeSeries> seriesOf(const std::string& key,
+                                                 std::initializer_list<TestSize> sizes) {
   auto series = std::make_unique<pt::CPipeSeries>();
-  series->seriesKey = "TEST";
+  series->seriesKey = key;
   series->roughness = 0.0015f;
-  struct Size {
-    int dn;
-    double outer, wall;
-    bool available;
-  } sizes[] = {
-      {15, 18, 1, true}, {20, 22, 1, false}, {25, 28, 1, true}, {32, 35, 1.5, true}, {40, 42, 1.5, true}};
-  for (const Size& s : sizes) {
+  for (const TestSize& s : sizes) {
     pt::CPipeDimension d;
     d.name = "DN" + std::to_string(s.dn);
     d.dn = s.dn;
@@ -101,6 +106,11 @@ inline std::unique_ptr<pt::CPipeSeries> testSeries() {
     series->AddDimension(d);
   }
   return series;
+}
+
+// DN 15, 20 (not available), 25, 32, 40 of copper-like sizes; inner diameters 16, 20, 26, 32, 39 mm.
+inline std::unique_ptr<pt::CPipeSeries> testSeries() {
+  return seriesOf("TEST", {{15, 18, 1}, {20, 22, 1, false}, {25, 28, 1}, {32, 35, 1.5}, {40, 42, 1.5}});
 }
 
 // A segment that owns its test parts; every part with an extension uses the series given.
@@ -125,6 +135,55 @@ struct TestStrecke {
   pt::CPipeSeries* series = nullptr;
   mvkGasTeilstrecke segment;
   std::vector<std::unique_ptr<mvkNetBauteil>> parts;
+};
+
+// A hand-built installation: parts, segments and flow paths it owns, linked as the caller says; parts
+// with an extension use the series.
+struct TestAnlage {
+  // A part with the number of connections (points along x).
+  template <class Part, class... Args>
+  Part* part(int connections, Args&&... args) {
+    auto made = std::make_unique<Part>(std::forward<Args>(args)...);
+    for (int i = 0; i < connections; ++i) addPoint(*made, i * 100.0, 0, 0);
+    if (auto* ext = dynamic_cast<mvkNetBauteilGasExt*>(made.get())) ext->pipeSeries = series_.get();
+    Part* raw = made.get();
+    parts_.push_back(std::move(made));
+    return raw;
+  }
+  static void link(mvkNetBauteil* a, int ia, mvkNetBauteil* b, int ib) {
+    a->getAnschluss(ia)->neighbour = b;
+    b->getAnschluss(ib)->neighbour = a;
+  }
+  mvkGasTeilstrecke* segment(const std::vector<mvkNetBauteil*>& members) {
+    segments_.push_back(std::make_unique<mvkGasTeilstrecke>());
+    mvkGasTeilstrecke* made = segments_.back().get();
+    made->setNumber(static_cast<int>(segments_.size()));
+    for (mvkNetBauteil* member : members) made->addBauteil(member, true);
+    anlage_.addTeilstrecke(made);
+    for (mvkNetBauteil* member : members) anlage_.addBauteil(member);
+    return made;
+  }
+  // A flow path along way 0 (and way 1 for a ring main), way 0 selected.
+  mvkGasFliessweg* path(const std::vector<mvkGasTeilstrecke*>& way0,
+                        const std::vector<mvkGasTeilstrecke*>& way1 = {}) {
+    flowPaths_.push_back(std::make_unique<mvkGasFliessweg>());
+    mvkGasFliessweg* made = flowPaths_.back().get();
+    made->setNumber(static_cast<int>(flowPaths_.size()));
+    for (mvkGasTeilstrecke* s : way0) made->addTeilstrecke(s, true);
+    if (!way1.empty()) {
+      made->wayCount = 2;
+      made->ways[1].assign(way1.begin(), way1.end());
+    }
+    made->selectWay(0);
+    anlage_.addFliessweg(made);
+    return made;
+  }
+
+  std::unique_ptr<pt::CPipeSeries> series_ = testSeries();
+  mvkGasAnlage anlage_;
+  std::vector<std::unique_ptr<mvkNetBauteil>> parts_;
+  std::vector<std::unique_ptr<mvkGasTeilstrecke>> segments_;
+  std::vector<std::unique_ptr<mvkGasFliessweg>> flowPaths_;
 };
 
 }  // namespace fuelnet::gastest

@@ -8,10 +8,12 @@
 #include "GasModuleHooks.h"
 #include "GasNetContainer.h"
 #include "GasTecListe.h"
+#include "GasTestUmgebung.h"
 #include "MarvekVars.h"
 #include "NetObject.h"
 
 #include <list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,22 +30,11 @@ class GasTestDrawing : public CadTestDrawing {
  protected:
   void SetUp() override {
     CadTestDrawing::SetUp();
-    savedKey_ = getNetMediumKey();
-    setNetMediumKey("GAS");
-    fuelnet::registerNetModelClasses();
+    umgebung_.emplace(db, vars_);
     fuelnet::registerClass(layeredClass());
-    mvkNetObject::registerRegApps();
-    setMarvekVars(&vars_);
   }
   void TearDown() override {
-    fuelnet::mvkNetApplication::releaseInstance();
-    fuelnet::clearEntries(*fuelnet::GetTecListe());
-    fuelnet::GetTecListe()->texts.fill({});
-    fuelnet::clearClassRegistry();
-    fuelnet::getModuleReportList().clear();
-    fuelnet::setPointTolerance(1.0);
-    setMarvekVars(nullptr);
-    setNetMediumKey(savedKey_);
+    umgebung_.reset();
     CadTestDrawing::TearDown();
   }
 
@@ -86,7 +77,7 @@ class GasTestDrawing : public CadTestDrawing {
   MARVEKVARS vars_{&db};
   TempFolder folder_;
   int files_ = 0;
-  std::string savedKey_;
+  std::optional<fuelnet::gastest::GasZeichnungsUmgebung> umgebung_;
 };
 
 // One ".tec" element of the four required keywords.
