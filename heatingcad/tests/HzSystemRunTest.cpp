@@ -107,6 +107,8 @@ TEST_F(HzSystemRun, ResultsAndMaterialsSetTheRunState) {
     ready(n);
     n.system.calculate();
     EXPECT_EQ(config().calcState, materials ? CHeizungConfig::kMaterials : CHeizungConfig::kDimensioned);
+    // The network's pipes come from a plain pipe table (no article data): no material, and no error.
+    EXPECT_FALSE(holds(texts(n.system), "Kein Rohrsystem")) << materials;
     const HzAnlageSummary& s = n.system.summary;
     EXPECT_EQ(s.criticalPath, n.system.fliesswege.front()->number);
     EXPECT_FLOAT_EQ(s.criticalLoss, 2000);
