@@ -81,12 +81,14 @@ void CDeskApp::InitModule() {
     structureRoot = gw::RootElement();
     gw::RegisterModuleTitle(moduleNumber, title);
     for (int kind : desk.schemeKinds)
-      gw::RegisterViewPage({moduleNumber, kind, DeskTr("Schema"), {}, "CSchemeView", 1}, 0);
+      gw::RegisterViewPage({moduleNumber, kind, DeskTr("Schema"), {}, DeskViewClass("CSchemeView"), 1}, 0);
     RegisterElementExtensions();
     gw::RegisterViewPage(
-        {moduleNumber, gw::kProProjekt, DeskTr("Einstellungen"), "", "CSchemeSettingsView", 1}, 0);
-    gw::RegisterViewPage(
-        {moduleNumber, gw::kProGeschoss, DeskTr("Einstellungen"), "", "CStoreySettingsView", 1}, 0);
+        {moduleNumber, gw::kProProjekt, DeskTr("Einstellungen"), "", DeskViewClass("CSchemeSettingsView"), 1},
+        0);
+    gw::RegisterViewPage({moduleNumber, gw::kProGeschoss, DeskTr("Einstellungen"), "",
+                          DeskViewClass("CStoreySettingsView"), 1},
+                         0);
     if (desk.heatingSurfaces) gw::RegisterMainKind(moduleNumber, gw::kProHeizflaeche, structureRoot);
     static constexpr int kCommands[] = {13003, 13005, 13006, 13007, 13008};
     for (int image = 0; image < 5; ++image) gw::SetCommandImage(kCommands[image], image);

@@ -70,4 +70,8 @@ std::string DeskTr(const char* text) {
   return translated ? translated : text;
 }
 
+std::string DeskViewClass(const char* viewClass) {
+  return std::string(Desk().key) + "." + viewClass;
+}
+
 }  // namespace desknet

@@ -119,7 +119,8 @@ int PrepareCalculation(CStrangSchema& scheme, CDeskCad& cad, CVxRnModuleExports&
   SchemaData::tSymbolPos pos;
   SchemaData::tSymbol* symbol = FindComponentSymbol(scheme, pos);
   if (symbol && symbol->xData.empty()) {
-    const cad::ObjectId ref = symbol->Drawing.BlockRefId;
+    // A generator drawn exploded has no reference of its own: its body carries the data.
+    const cad::ObjectId ref = SchemaData::ComponentEntity(*symbol);
     cad.PrepareComponent(ref, scheme.GetStrangData(pos.riser));
     void* tree = nullptr;
     if (!exports.EditComponent(ref, &tree, main ? 1 : 0)) return 0;

@@ -124,10 +124,6 @@ void ToggleMedium(tStrangData& riser, const std::string& key) {
   for (const std::string& k : keys) riser.MediumKeys.Add(k);
 }
 
-bool IsHeatGenerator(const tSymbol& symbol) {
-  return symbol.Is(Symbol::kBoiler) || symbol.Is(Symbol::kType50);
-}
-
 // The clipboard of the symbol menu: the last copied or cut symbol.
 tSymbol& MenuClipboard() {
   static tSymbol clipboard;
@@ -138,22 +134,6 @@ CBqHeatingDesk* MenuHeatingDesk(int netType) {
   return dynamic_cast<CBqHeatingDesk*>(CVxUiInterface::GetImplPtr()->GetModule(netType));
 }
 
-// The entity that carries a drawn symbol's component data: its reference; for a heat generator drawn
-// exploded (no reference of its own), the pump's reference among its parts for the pump's data, else
-// its body, the first other reference, which the heating module takes as the generator.
-cad::ObjectId ComponentEntity(const tSymbol& symbol, bool pump) {
-  if (!symbol.Drawing.BlockRefId.isNull() || !IsHeatGenerator(symbol) || !symbol.Drawing.DrawData)
-    return symbol.Drawing.BlockRefId;
-  cad::ObjectId body;
-  for (const cad::ObjectId& id : symbol.Drawing.DrawData->Ids) {
-    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
-    if (!ref) continue;
-    const bool isPump = SymbolTypeFromBlockName(ref->blockName()) == Symbol::kPump;
-    if (pump && isPump) return id;
-    if (!isPump && body.isNull()) body = id;
-  }
-  return body;
-}
 }  // namespace
 
 void CDlgSchemaAssistent::RunOptions() {

@@ -67,6 +67,12 @@ void drawHeatingSide(CStrangSchema& scheme, int storey, tStrangSide& side, int s
   const int connType = side.FindSymbolOfType(Symbol::kConnType);
   const int meterAt = side.FindSymbolOfType(Symbol::kHeatMeter);
   const int applianceAt = side.FindSymbolOfType(Symbol::kShutOffValve);
+  const CArrayEx<CArrayEx<tSymbolRef>>& chains = side.Groups[MediumFlagToIndex(kind)].Groups;
+  // A side with nothing on this medium's line (a generator alone, which joins at the distribution
+  // level) leaves the riser where it is: taken down to the storey, it would end open there.
+  if (connType < 0 && meterAt < 0 && applianceAt < 0 &&
+      std::none_of(chains.begin(), chains.end(), [](const auto& chain) { return chain.GetSize() > 0; }))
+    return;
   if (connType >= 0) {
     const cad::ObjectId block = GetMediumSlot(GetManifoldDrawData(side.Symbols[connType])->Ids, kind);
     cad::Point3d nearest = p, farthest = p;
@@ -103,7 +109,6 @@ void drawHeatingSide(CStrangSchema& scheme, int storey, tStrangSide& side, int s
                       p, medium, false);
     }
     state.sideStart = p;
-    const CArrayEx<CArrayEx<tSymbolRef>>& chains = side.Groups[MediumFlagToIndex(kind)].Groups;
     const int count = chains.GetSize();
     for (int j = count - 1; j >= 0; --j) {
       if (chains[j].GetSize() == 0) continue;

@@ -1,5 +1,7 @@
 #include "SchemaData.h"
 
+#include "cad/Database.h"
+#include "cad/Entities.h"
 #include "sketchport/Sketchport.h"
 
 #include <algorithm>
@@ -266,6 +268,24 @@ tGasMeterData& tSymbol::GasMeterData() {
 
 bool IsMultiGasMeter(const tSymbol& symbol) {
   return symbol.Type == Symbol::kGasMeter && symbol.BlockName == "MultiGasMeter";
+}
+
+bool IsHeatGenerator(const tSymbol& symbol) {
+  return symbol.Is(Symbol::kBoiler) || symbol.Is(Symbol::kType50);
+}
+
+cad::ObjectId ComponentEntity(const tSymbol& symbol, bool pump) {
+  if (!symbol.Drawing.BlockRefId.isNull() || !IsHeatGenerator(symbol) || !symbol.Drawing.DrawData)
+    return symbol.Drawing.BlockRefId;
+  cad::ObjectId body;
+  for (const cad::ObjectId& id : symbol.Drawing.DrawData->Ids) {
+    cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+    if (!ref) continue;
+    const bool isPump = SymbolTypeFromBlockName(ref->blockName()) == Symbol::kPump;
+    if (pump && isPump) return id;
+    if (!isPump && body.isNull()) body = id;
+  }
+  return body;
 }
 
 // ---- Sides and cells

@@ -28,5 +28,8 @@ const DeskParameters& Desk();
 void SetDesk(const DeskParameters* parameters);
 // A text of the module in the language in use.
 std::string DeskTr(const char* text);
+// The name the program knows a view class of the module by, "<key>.<class>": the three builds' views
+// share their class names, and the program makes and keeps one view per name.
+std::string DeskViewClass(const char* viewClass);
 
 }  // namespace desknet

@@ -106,7 +106,7 @@ SeenCounts& LastSeenCounts();
 std::string LabelModeList();
 std::string& LastLabelMode();
 
-// Registers the module's view classes with the program ("CSchemeView"); null app unregisters.
+// Registers the module's view classes with the program ("<key>.CSchemeView"); off unregisters.
 void RegisterSchemeViews(bool on);
 
 }  // namespace desknet

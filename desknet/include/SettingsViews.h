@@ -2,6 +2,7 @@
 // The module's settings pages: the scheme options (page "Einstellungen" of the project) and the
 // storey options (page "Einstellungen" of a storey), each hosting SchemeCad's window for them.
 
+#include "DeskParameters.h"
 #include "groundwork/Modules.h"
 #include "ui/Wnd.h"
 
@@ -47,11 +48,12 @@ void RegisterSettingsViews(bool on);
 // SchemeCad's window made in a view: the view's one child, owned through its window object.
 std::unique_ptr<ui::CWnd> AdoptOnlyChild(ui::CWnd& parent);
 
-// Registers a view class of the module with the program by name (off: removes it).
+// Registers a view class of the module with the program by the module's name of it (DeskViewClass;
+// off: removes it).
 template <class View>
 void RegisterViewClass(const char* name, bool on) {
-  if (!on) return gw::RegisterModuleView(name, nullptr);
-  gw::RegisterModuleView(name, [](ui::CWnd* parent, ui::DWORD style, ui::UINT id) {
+  if (!on) return gw::RegisterModuleView(DeskViewClass(name), nullptr);
+  gw::RegisterModuleView(DeskViewClass(name), [](ui::CWnd* parent, ui::DWORD style, ui::UINT id) {
     auto view = std::make_unique<View>();
     std::unique_ptr<ui::CWnd> made;
     if (view->Create(parent, style, id)) made = std::move(view);

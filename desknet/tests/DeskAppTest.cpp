@@ -7,6 +7,9 @@
 #include "groundwork/PrintObject.h"
 #include "os/MessageBox.h"
 
+#include <set>
+#include <string>
+
 using desktest::DeskTest;
 
 TEST(DeskParameters, TheThreeBuilds) {
@@ -34,14 +37,21 @@ TEST(DeskParameters, TheThreeBuilds) {
 }
 
 TEST_F(DeskTest, InitModuleRegistersPagesKindsAndCommandImagesOfTheBuild) {
+  // The program makes and keeps one view per class name: two installed builds must not share one.
+  std::set<std::string> viewClasses[2];
   for (int netType : {0, 1}) {
     Start(netType);
     app->InitModule();
     const gw::CModuleRegistrations& r = gw::Registrations();
+    const std::string key = desknet::Desk().key;
     std::vector<int> schemeKinds;
-    for (const gw::CViewPageRecord& page : r.viewPages)
-      if (page.viewClass == "CSchemeView") schemeKinds.push_back(page.kind);
+    for (const gw::CViewPageRecord& page : r.viewPages) {
+      if (page.viewClass == key + ".CSchemeView") schemeKinds.push_back(page.kind);
+      viewClasses[netType].insert(page.viewClass);
+    }
     EXPECT_EQ(schemeKinds, desknet::Desk().schemeKinds);
+    EXPECT_EQ(viewClasses[netType], (std::set<std::string>{key + ".CSchemeView", key + ".CSchemeSettingsView",
+                                                           key + ".CStoreySettingsView"}));
     EXPECT_EQ(r.mainKinds.empty(), netType == 0);
     EXPECT_EQ(r.commandImages,
               (std::vector<std::pair<int, int>>{{13003, 0}, {13005, 1}, {13006, 2}, {13007, 3}, {13008, 4}}));

@@ -18,6 +18,9 @@
 namespace dirur::test {
 namespace {
 
+// The network modules the main job switches on and calculates.
+constexpr const char* kNetworkModules[] = {"PotableDesk", "HeatingDesk"};
+
 // The main job: the demo script's run of the program, headless on the demo installation.
 TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   TempDir dir;
@@ -49,11 +52,14 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
         "Rohrnetz Trinkwasser/PotableCad_2k3x32.so", "Rohrnetz Gas/FuelNetCad_2k3x32.so"})
     EXPECT_NE(output.find("HostRunner: hosted " + cad + module + "\n"), std::string::npos)
         << module << output;
-  // The drinking-water desktop module bound its CAD module and serves the project's storeys and
-  // risers to the scheme; the heating and gas modules, whose CAD modules export no GetImplPtr yet,
-  // are not installed, and the program goes on without them, refusing nothing.
+  // The drinking-water and heating desktop modules bound their CAD modules and serve the project's
+  // storeys and risers to the scheme; the gas module, whose CAD module exports no GetImplPtr yet, is
+  // not installed, and the program goes on without it, refusing nothing.
   EXPECT_NE(output.find("PotableDesk: bound 14CVxPotableDesk\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("PotableDesk: 3 storeys, 1 risers from the project\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("HeatingDesk: bound 13HzHeatingDesk\n"), std::string::npos) << output;
+  for (const char* key : kNetworkModules)
+    EXPECT_NE(output.find(std::string(key) + ": 3 storeys, 1 risers from the project\n"), std::string::npos)
+        << key << output;
   EXPECT_EQ(output.find("Dirur: not a module: "), std::string::npos) << output;
 
   gfx::Bitmap picture;
@@ -91,48 +97,53 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   EXPECT_EQ(project, before);
   EXPECT_FALSE(os::FileExists(demo + "Demo.bak"));
   // The script saved the copy, opened it again and saved it once more: the second save wrote what the
-  // first did (now the backup), the drinking-water module's records and those of the modules not
-  // loaded among it, and the module served the reopened project's storeys and risers.
+  // first did (now the backup), the network modules' records and those of the module not loaded among
+  // it, and the modules served the reopened project's storeys and risers.
   std::string saved, firstSave;
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.pro", saved));
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.bak", firstSave)) << output;
   EXPECT_EQ(saved, firstSave);
   for (const char* value : {"[ConsumUnit]", "BlockName:HouseConnection", "MediumKeys:TWK:TWW:TWZ",
-                            "BlockName:KESSEL", "Pin:38", "MediumKeys:GAS"})
+                            "BlockName:X_KESSEL_GAS", "Pin:38", "MediumKeys:GAS"})
     EXPECT_NE(saved.find(value), std::string::npos) << value;
-  // Switched on, the drinking-water module showed the storey's scheme view with SchemeCad's assistant
-  // in it, and "Rohrnetz berechnen" drew the demo's scheme into the module's hosted drawing.
-  EXPECT_NE(output.find("PotableDesk: scheme view with the assistant\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("PotableDesk: scheme drawn\n"), std::string::npos) << output;
-  // The drinking-water module captured the drawn scheme (the house connection's meter, the heater, the
-  // draw-off points, pipes, fittings and valves on the scheme's layers) and sized it.
-  EXPECT_NE(output.find("PotableDesk: calculated 1\n"), std::string::npos) << output;
-  // Its check log holds no error, and no hint of a drawn object the capture left out: every pipe of the
-  // scheme was captured and sized (a segment left without a size is an error).
-  EXPECT_NE(output.find("PotableDesk: 0 errors, "), std::string::npos) << output;
-  EXPECT_EQ(output.find("PotableDesk: posted error: "), std::string::npos) << output;
-  EXPECT_EQ(output.find("PotableDesk: posted warning: Hinweis Erfassung"), std::string::npos) << output;
-  // The plot preview saved the hosted drawing as DXF (another reader finds the drawn pipes and
-  // symbols, and nothing to mend) and printed it into a PDF with a page.
-  ASSERT_TRUE(os::FileExists(out + "/PotableDesk.dxf")) << output;
-  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
-    const std::string read =
-        "/usr/bin/python3 -c \"import ezdxf,sys\n"
-        "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); m=d.modelspace()\n"
-        "print(len(m.query('LINE'))>10, len(m.query('INSERT'))>5, a.has_errors)\" '" +
-        out + "/PotableDesk.dxf'";
-    std::FILE* reader = ::popen(read.c_str(), "r");
-    ASSERT_TRUE(reader);
-    std::string answer;
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) answer.append(buffer, n);
-    ::pclose(reader);
-    EXPECT_EQ(answer, "True True False\n");
+  // Switched on, each network module showed the storey's scheme view with SchemeCad's assistant in it
+  // (its own view: the heating module's shows the heating scheme), and "Rohrnetz berechnen" drew the
+  // demo's scheme into the module's hosted drawing; the module captured the drawn scheme (drinking
+  // water: the house connection's meter, the heater, the draw-off points; heating: the boiler and the
+  // radiators; pipes, fittings and valves on the scheme's layers) and sized it.
+  for (const char* key : kNetworkModules) {
+    SCOPED_TRACE(key);
+    const std::string k = key;
+    EXPECT_NE(output.find(k + ": scheme view with the assistant\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(k + ": scheme drawn\n"), std::string::npos) << output;
+    EXPECT_NE(output.find(k + ": calculated 1\n"), std::string::npos) << output;
+    // Its check log holds no error, and no hint of a drawn object the capture left out: every pipe of
+    // the scheme was captured and sized (a segment left without a size is an error).
+    EXPECT_NE(output.find(k + ": 0 errors, "), std::string::npos) << output;
+    EXPECT_EQ(output.find(k + ": posted error: "), std::string::npos) << output;
+    EXPECT_EQ(output.find(k + ": posted warning: Hinweis Erfassung"), std::string::npos) << output;
+    // The plot preview saved the hosted drawing as DXF (another reader finds the drawn pipes and
+    // symbols, and nothing to mend) and printed it into a PDF with a page.
+    ASSERT_TRUE(os::FileExists(out + "/" + k + ".dxf")) << output;
+    if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0) {
+      const std::string read =
+          "/usr/bin/python3 -c \"import ezdxf,sys\n"
+          "d=ezdxf.readfile(sys.argv[1]); a=d.audit(); m=d.modelspace()\n"
+          "print(len(m.query('LINE'))>10, len(m.query('INSERT'))>5, a.has_errors)\" '" +
+          out + "/" + k + ".dxf'";
+      std::FILE* reader = ::popen(read.c_str(), "r");
+      ASSERT_TRUE(reader);
+      std::string answer;
+      while (std::size_t n = std::fread(buffer, 1, sizeof buffer, reader)) answer.append(buffer, n);
+      ::pclose(reader);
+      EXPECT_EQ(answer, "True True False\n");
+    }
+    std::string pdf;
+    ASSERT_TRUE(os::ReadFile(out + "/" + k + ".pdf", pdf)) << output;
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("/Type /Page "), std::string::npos);
+    EXPECT_GT(pdf.size(), 5000u);
   }
-  std::string pdf;
-  ASSERT_TRUE(os::ReadFile(out + "/PotableDesk.pdf", pdf)) << output;
-  EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
-  EXPECT_NE(pdf.find("/Type /Page "), std::string::npos);
-  EXPECT_GT(pdf.size(), 5000u);
   // The project's print job printed the drinking-water calculation's reports after the project's own
   // into the project's PDF; its segment table gives every pipe segment a length and a velocity.
   std::string reports;
@@ -166,9 +177,35 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
       EXPECT_GT(std::strtod(columns[columns.size() - 7].c_str(), nullptr), 0) << "velocity: " << line;
     }
     EXPECT_GE(pipes, 20) << printed;
+    // The heating calculation's reports too: its summary counts the segments, and the segment page
+    // ("TS Q m L DN w R R·L Zeta Z dp V dp A dp ges") gives each of them a length, a size and a velocity.
+    const std::string summary = "Berechnung Heizung - Allgemein";
+    const std::size_t at = printed.find(summary);
+    ASSERT_NE(at, std::string::npos) << printed;
+    std::istringstream counts(printed.substr(at));
+    int segments = 0;
+    for (std::string line; std::getline(counts, line) && segments == 0;)
+      if (line.rfind("Teilstrecken ", 0) == 0) segments = std::atoi(line.substr(13).c_str());
+    EXPECT_GT(segments, 5);
+    std::istringstream heating(printed.substr(at));
+    bool segmentPage = false;
+    std::set<int> sized;
+    for (std::string line; std::getline(heating, line);) {
+      if (line.rfind("Teilstrecken", 0) == 0) segmentPage = line == "Teilstrecken";
+      std::istringstream words(line);
+      std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+      if (!segmentPage || columns.size() < 12 || std::atoi(columns[0].c_str()) <= 0) continue;
+      EXPECT_GT(std::strtod(columns[3].c_str(), nullptr), 0) << "length: " << line;
+      EXPECT_GT(std::atoi(columns[4].c_str()), 0) << "size: " << line;
+      EXPECT_GT(std::strtod(columns[5].c_str(), nullptr), 0) << "velocity: " << line;
+      sized.insert(std::atoi(columns[0].c_str()));
+    }
+    EXPECT_EQ(static_cast<int>(sized.size()), segments) << printed;
   }
-  const std::string served = "PotableDesk: 3 storeys, 1 risers from the project\n";
-  EXPECT_NE(output.find(served, output.find(served) + 1), std::string::npos) << output;
+  for (const char* key : kNetworkModules) {
+    const std::string served = std::string(key) + ": 3 storeys, 1 risers from the project\n";
+    EXPECT_NE(output.find(served, output.find(served) + 1), std::string::npos) << key << output;
+  }
 
   // The start view shows the welcome page: its blue heading and dark text left of the lists.
   int welcomeHeading = 0, welcomeText = 0;

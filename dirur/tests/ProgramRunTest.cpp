@@ -445,8 +445,8 @@ TEST(ProgramRun, TheNetworkModulesRecordsComeBackAfterSavingAndStayWithTheirProj
   EXPECT_EQ(secondSaved.find("[ConsumUnit]"), std::string::npos);
   EXPECT_LT(saved.find("Name:Wohnung 1"), saved.find("Name:Wohnung 2"));
   EXPECT_LT(saved.find("Name:Wohnung 2"), saved.find("Name:Laden"));
-  // The records of the modules not loaded stay as they were.
-  for (const char* value : {"BlockName:KESSEL", "Pin:38", "MediumKeys:VL:RL", "MediumKeys:GAS"})
+  // The heating module's records (written back as read) and those of the gas module (not loaded) stay.
+  for (const char* value : {"BlockName:X_KESSEL_GAS", "Pin:38", "MediumKeys:VL:RL", "MediumKeys:GAS"})
     EXPECT_NE(saved.find(value), std::string::npos) << value;
 
   // Opened again in a new run and saved: the module wrote what it had read (the first save is now

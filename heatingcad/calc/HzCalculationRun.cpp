@@ -173,7 +173,9 @@ void runDetermineMaterials(mvkNetAnlage& system, const CHeizungConfigFields& set
           break;
         }
     }
-    if (!pipe || pipe->typeCode != kHzRohr) continue;
+    // A pipe of a series without articles (a plain pipe table) has no system to take materials
+    // from; its segment skips it, and so does the consumer, rather than fail on every run.
+    if (!pipe || pipe->typeCode != kHzRohr || !pipe->pipeSystem) continue;
     consumer->pipeSystem = pipe->pipeSystem;
     consumer->determineMaterial();
   }

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -233,17 +235,22 @@ TEST_F(HzCaptureTest, AFailedCaptureShowsItsTextWithAnInformationIcon) {
 
 namespace {
 
-// The calculation run that files an error with every system but the first.
+// The calculation run that files an error with every system but the first and shows its phase in the
+// wait window, as the real run does.
 class HzCaptureCalculation : public HzCalculationRun {
  public:
-  explicit HzCaptureCalculation(std::vector<heating::mvkNetAnlage*>& runs) : runs_(runs) {}
+  HzCaptureCalculation(std::vector<heating::mvkNetAnlage*>& runs, std::function<void()> shown)
+      : runs_(runs), shown_(std::move(shown)) {}
   void calculateNetwork(heating::mvkNetAnlage& system) override {
+    hzUi().showWait("Material ermitteln...");
+    shown_();
     if (!runs_.empty()) system.getReportList()->addError(1, "Fehler", "Anlage");
     runs_.push_back(&system);
   }
 
  private:
   std::vector<heating::mvkNetAnlage*>& runs_;
+  std::function<void()> shown_;
 };
 
 }  // namespace
@@ -259,9 +266,13 @@ TEST_F(HzCaptureTest, TheCalculationCommandCalculatesEverySystemAndShowsTheFirst
                        return network.anlagen.front();
                      }});
   std::vector<heating::mvkNetAnlage*> runs;
-  auto saved = setHzCalculationRun(std::make_unique<HzCaptureCalculation>(runs));
+  int hiddenAtLastRun = -1;
+  auto saved = setHzCalculationRun(
+      std::make_unique<HzCaptureCalculation>(runs, [&] { hiddenAtLastRun = ui.waitHidden; }));
   calculateHeatingNetwork();
   setHzCalculationRun(std::move(saved));
+  // The wait window the runs showed does not outlive the command.
+  EXPECT_GT(ui.waitHidden, hiddenAtLastRun);
   ASSERT_NE(getHzNetContainer(), nullptr);
   EXPECT_EQ(runs, getHzNetContainer()->anlagen);
   EXPECT_EQ(getHzNetContainer()->currentAnlage, getHzNetContainer()->anlagen[1]);

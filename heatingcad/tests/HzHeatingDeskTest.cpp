@@ -179,9 +179,23 @@ TEST_F(HzDesk, EditCalcSettingsHandsBackWhatTheDialogChanged) {
   desk.EditCalcSettings(own);
   EXPECT_EQ(own, "1:1:0.5:3:150:0:0:1.2:1:25000:0");
   commands->settings = nullptr;
-  std::string shortText = "1:0";
-  desk.EditCalcSettings(shortText);
-  EXPECT_EQ(shortText, "1:0:0:0:0:0:0:0:0:0:0") << "the text itself changed the values";
+  // The text as the desktop keeps it: only another value, not another spelling, is handed back.
+  const struct {
+    const char* text;
+    const char* handedBack;
+  } texts[] = {
+      {"1:1:0,5:3:150:0:0:1,2:1:25000:0", "1:1:0,5:3:150:0:0:1,2:1:25000:0"},
+      {"1:1:0.50:3:150:0:0:1.20:1:25000:0", "1:1:0.50:3:150:0:0:1.20:1:25000:0"},
+      {"1:0", "1:0:0:0:0:0:0:0:0:0:0"},
+      {"1:1:0,5:3:150:0:0:1,2:1:25000:0:9", "1:1:0.5:3:150:0:0:1.2:1:25000:0"},
+      {"1:1:x:3:150:0:0:1,2:1:25000:0", "1:1:0:3:150:0:0:1.2:1:25000:0"},
+      {"1:1::3:150:0:0:1,2:1:25000:0", "1:1:0:3:150:0:0:1.2:1:25000:0"},
+  };
+  for (const auto& t : texts) {
+    std::string text = t.text;
+    desk.EditCalcSettings(text);
+    EXPECT_EQ(text, t.handedBack) << t.text;
+  }
   EXPECT_EQ(dialogs, 2);
 }
 

@@ -105,8 +105,14 @@ TEST_F(HzSystemRun, ResultsAndMaterialsSetTheRunState) {
     config().calcState = CHeizungConfig::kCaptured;
     HzTwoRadiators n(*net);
     ready(n);
+    // The consumers file their messages with the network's current system.
+    mvkNetAnlage* const current = getHzNetContainer()->currentAnlage;
+    getHzNetContainer()->currentAnlage = &n.system;
     n.system.calculate();
+    getHzNetContainer()->currentAnlage = current;
     EXPECT_EQ(config().calcState, materials ? CHeizungConfig::kMaterials : CHeizungConfig::kDimensioned);
+    // The network's pipes come from a plain pipe table (no article data): no material, and no error.
+    EXPECT_FALSE(holds(texts(n.system), "Kein Rohrsystem")) << materials;
     const HzAnlageSummary& s = n.system.summary;
     EXPECT_EQ(s.criticalPath, n.system.fliesswege.front()->number);
     EXPECT_FLOAT_EQ(s.criticalLoss, 2000);

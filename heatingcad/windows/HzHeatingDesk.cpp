@@ -25,6 +25,9 @@
 #include "sketchport/Sketchport.h"
 #include "ui/App.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -35,6 +38,22 @@ namespace {
 std::deque<std::vector<cad::ObjectId>>& HzDeskPipeIds() {
   static std::deque<std::vector<cad::ObjectId>> ids;
   return ids;
+}
+
+// True when the desktop's text carries the rebuilt text's values field by field, however spelt ("0,5"
+// and "0.5" are one value); another field count, or a field that is no number, is a difference.
+bool HzDeskSameValues(const std::string& text, const std::string& rebuilt) {
+  const std::vector<std::string> given = splitDesktopFields(text), built = splitDesktopFields(rebuilt);
+  if (given.size() != built.size()) return false;
+  for (size_t i = 0; i < given.size(); ++i) {
+    std::string field = given[i];
+    std::replace(field.begin(), field.end(), ',', '.');
+    char* end = nullptr;
+    const double value = std::strtod(field.c_str(), &end);
+    if (field.empty() || *end != '\0' || !std::isfinite(value)) return false;
+    if (desktopFieldReal(given, i) != desktopFieldReal(built, i)) return false;
+  }
+  return true;
 }
 
 std::string HzDeskDrawingText(const std::string& name, int scope) {
@@ -171,8 +190,9 @@ void HzHeatingDesk::EditCalcSettings(std::string& settings) {
   runHeatingEntry(HzEntry::kCalcSettings);
   const CHeizungConfig* config = getHeizungConfig();
   if (!config) return;
+  // "0,5" read back is written "0.5": only another value is a change the desktop must store.
   const std::string text = config->WriteCalcSettingsText();
-  if (text != settings) settings = text;
+  if (!HzDeskSameValues(settings, text)) settings = text;
 }
 
 void HzHeatingDesk::Calculate() {

@@ -231,6 +231,12 @@ struct SCHEMECAD_API tSymbol {
 };
 
 SCHEMECAD_API bool IsMultiGasMeter(const tSymbol& symbol);
+// A boiler or gas appliance: drawn exploded when its block has supply or return lines.
+SCHEMECAD_API bool IsHeatGenerator(const tSymbol& symbol);
+// The entity that carries a drawn symbol's component data: its reference; for a heat generator drawn
+// exploded (no reference of its own), the pump's reference among its parts for the pump's data, else
+// its body, the first other reference, which the heating module takes as the generator.
+SCHEMECAD_API cad::ObjectId ComponentEntity(const tSymbol& symbol, bool pump = false);
 
 struct SCHEMECAD_API tSymbolGroups {
   CArrayEx<CArrayEx<tSymbolRef>> Groups;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -104,6 +106,41 @@ TEST_F(HeatingSchemeDemo, EveryRadiatorIsDrawnWithItsRecordAndConnectionSet) {
       }
     }
   EXPECT_EQ(schemerecord::text(stored.begin()->second.first.connection).size(), 3u);
+}
+
+// The boiler alone in the cellar, the radiators on the floors above (the demo house): the riser starts
+// where the boiler joins it, no line ends open below it.
+TEST_F(HeatingSchemeDemo, ABoilerAloneInItsStoreyLeavesNoRiserStubBelow) {
+  MakeScheme(1, {2500, 2800, 2800}, 1);
+  Put(0, 0, kLeft, "X_KESSEL_GAS", Symbol::kBoiler);
+  Radiator(1, kRight, 800, "ABU", "");
+  Radiator(2, kRight, 600, "ABU", "");
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 1, 0, 0));
+  EXPECT_TRUE(Refs("Error").empty());
+  // Every end of a riser line meets another line or a fitting's point.
+  std::vector<cad::Point3d> ends, points;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      if (cad::ObjectPointer<cad::Line> line(id, cad::OpenMode::kForRead); line) {
+        for (const cad::Point3d& p : {line->startPoint(), line->endPoint()}) points.push_back(p);
+        // The supply and return risers (upright lines on the media's layers).
+        const std::string layer = line->layer();
+        const bool medium = layer.size() > 3 && (layer.ends_with("_VL") || layer.ends_with("_RL"));
+        if (medium && std::abs(line->startPoint().x - line->endPoint().x) < 1e-6)
+          ends.push_back(line->startPoint().y < line->endPoint().y ? line->startPoint() : line->endPoint());
+      } else if (cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead); ref) {
+        for (cad::ObjectId a : ref->attributeIds())
+          points.push_back(cad::ObjectPointer<cad::Attribute>(a, cad::OpenMode::kForRead)->position());
+      }
+    }
+  }
+  ASSERT_FALSE(ends.empty());
+  for (const cad::Point3d& low : ends) {
+    const auto met = std::count_if(points.begin(), points.end(),
+                                   [&](const cad::Point3d& p) { return p.distanceTo(low) < 1e-3; });
+    EXPECT_GE(met, 2) << low.x << "," << low.y;  // the line's own end and another
+  }
 }
 
 }  // namespace
