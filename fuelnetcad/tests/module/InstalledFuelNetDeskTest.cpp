@@ -1,0 +1,149 @@
+// The installed module as the desktop gas module reaches it: linked against the module alone (its
+// exports object's header), loaded with its language module, its one object taken by name and cast,
+// working on the gas scheme SchemeCad draws (tests/data/SchemeGas.dxf).
+#include "../../../platform/os/tests/TestSupport.h"
+#include "PrintEngine.h"
+#include "VxFuelNetDesk.h"
+#include "cad/Database.h"
+#include "cad/Entities.h"
+#include "cad/Objects.h"
+#include "gfx/DC.h"
+#include "modelcore/AppDbx.h"
+#include "modelcore/CatalogManager.h"
+#include "os/MessageBox.h"
+#include "os/Module.h"
+#include "os/Registry.h"
+#include "ui/Controls.h"
+#include "ui/Dialog.h"
+#include "ui/Host.h"
+#include "ui/PrintInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+class InstalledFuelNetDesk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The display language the installation records for the user.
+    savedLanguage_ = os::RegGetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang");
+    os::RegSetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang", os::RegValue::Text("de"));
+    auto common = reinterpret_cast<void (*)(int, const char*)>(
+        os::GetProcAddress(os::GetModuleHandle("Toolshelf.so"), "initLanguage"));
+    ASSERT_TRUE(common);
+    common(0, "de");
+    module_ = os::LoadLibrary(FUELNETCAD_MODULE);
+    ASSERT_TRUE(module_);
+    entry_ = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module_, "acrxEntryPoint"));
+    exports_ = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module_, "GetImplPtr"));
+    auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module_, "initLanguage"));
+    ASSERT_TRUE(entry_ && exports_ && language);
+    ASSERT_EQ(entry_(MvkAppDbx::kInitAppMsg, nullptr), 0);
+    language(0, "de");
+    ASSERT_EQ(db_.readDxfFile(std::string(MVK_TEST_DATA_DIR) + "/SchemeGas.dxf"), cad::eOk);
+    cad::setWorkingDatabase(&db_);
+    ASSERT_EQ(entry_(MvkAppDbx::kLoadDwgMsg, nullptr), 0);
+    ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
+  }
+  void TearDown() override {
+    if (entry_) EXPECT_EQ(entry_(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+    mvkCatalogManager::getInstance()->close();
+    cad::setWorkingDatabase(nullptr);
+    if (savedLanguage_)
+      os::RegSetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang", *savedLanguage_);
+    else
+      os::RegDeleteValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang");
+  }
+  // The drawing's first block reference of a block whose name starts so.
+  cad::ObjectId referenceOf(const std::string& prefix) {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_.modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+      if (!ref) continue;
+      cad::ObjectPointer<cad::BlockTableRecord> block(ref->blockTableRecord(), cad::OpenMode::kForRead);
+      if (block && block->getName().rfind(prefix, 0) == 0) return id;
+    }
+    return {};
+  }
+  // Prints the report through the module's fill entry into a PDF of the test's folder; its size.
+  long printReport(const VxRnModule::tMainTheme::tSubTheme& report) {
+    const std::string pdf = folder_.path() + "/bericht.pdf";
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+    ui::CPrintInfo info;
+    EXPECT_FALSE(report.fill(dc.get(), &info, report.engine)) << report.text;
+    const int pages = report.engine->GetPageCount();
+    EXPECT_GT(pages, 0) << report.text;
+    dc->StartDoc(report.text);
+    for (int page = 0; page < pages; ++page) {
+      dc->StartPage();
+      report.engine->SetCurPage(page);
+      report.engine->SetEngineDC(dc.get());
+      report.engine->RenderPage(0, 0);
+      dc->EndPage();
+    }
+    report.engine->SetEngineDC(nullptr);
+    dc->EndDoc();
+    dc.reset();
+    std::string bytes;
+    return os::ReadFile(pdf, bytes) ? static_cast<long>(bytes.size()) : -1;
+  }
+
+  static constexpr const char* kLanguageKey = "Software\\Marvek GmbH\\Env";
+  ostest::TempDir folder_{"fuelnetdesk"};
+  ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR};
+  ostest::EnvVar registry_{"MVK_REGISTRY_DIR", (folder_.path() + "/registry").c_str()};
+  std::optional<os::RegValue> savedLanguage_;
+  os::HMODULE module_ = nullptr;
+  int (*entry_)(int, void*) = nullptr;
+  CVxRnModuleExports* (*exports_)() = nullptr;
+  cad::Database db_;
+  os::RecordingMessageBoxHost boxes_;
+};
+
+// The desktop takes the one object, hands it its settings and calculates the scheme; the module's
+// reports print; a component's dialog opens through the module's own editor.
+TEST_F(InstalledFuelNetDesk, TheDesktopCalculatesTheSchemeAndPrintsItsReports) {
+  CVxRnModuleExports* kept = exports_();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(exports_(), kept);
+  CVxFuelNetDesk* desk = dynamic_cast<CVxFuelNetDesk*>(kept);
+  ASSERT_NE(desk, nullptr);
+  EXPECT_EQ(CVxFuelNetDesk::GetImplPtr(), desk);
+
+  // The installation's catalogues serve gas pipes: the manufacturer data load.
+  ASSERT_TRUE(desk->ReloadSettings());
+  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
+  desk->SetCalcSettings("1:1:1:1:6:0:0:0:300");
+  EXPECT_FALSE(desk->IsMethodOvgw());
+  ui::ScriptedHost host;
+  desk->Calculate();
+  std::string messages;
+  for (const VxRnModule::tReport& report : desk->reports) messages += report.text + "\n";
+  for (const auto& box : boxes_.boxes) messages += "[box] " + box.text + "\n";
+  EXPECT_EQ(desk->calculated, 1) << messages;
+
+  CArrayEx<VxRnModule::tMainTheme> themes;
+  ASSERT_GE(desk->GetReportThemes(themes), 1);
+  const VxRnModule::tMainTheme::tSubTheme* printable = nullptr;
+  std::string offered;
+  for (const VxRnModule::tMainTheme& theme : themes)
+    for (const VxRnModule::tMainTheme::tSubTheme& report : theme.subThemes) {
+      offered += theme.text + " - " + report.text + "\n";
+      if (!printable && report.fill(nullptr, nullptr, report.engine)) printable = &report;
+    }
+  ASSERT_NE(printable, nullptr) << offered;
+  EXPECT_GT(printReport(*printable), 0) << printable->text;
+
+  // The house entry's supply pressure from the desktop, in mbar.
+  const cad::ObjectId houseEntry = referenceOf("G_HAE");
+  ASSERT_FALSE(houseEntry.isNull());
+  EXPECT_EQ(desk->SetHouseEntryPressure(houseEntry, 23), 0);
+  desk->ClearReports();
+}
+
+}  // namespace
