@@ -85,6 +85,7 @@ std::string buildPipeSeriesSetNames(pt::CPipeTables* tables) {
   if (!tables) return text;
   pt::POSITION pos = tables->GetFirstSeriesPos();
   while (const pt::CPipeSeries* series = tables->GetNextSeries(pos))
-    if (!series->setName.empty()) text += series->materialKey + ";" + series->seriesKey + ";" + series->setName + "#";
+    if (!series->setName.empty())
+      text += series->materialKey + ";" + series->seriesKey + ";" + series->setName + "#";
   return text;
 }

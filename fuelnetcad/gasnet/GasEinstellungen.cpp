@@ -83,7 +83,8 @@ bool gasDesktopFieldIsReal(size_t index) {
 
 std::string gasDesktopText(const GasEinstellungen& s) {
   std::string text;
-  for (int value : {s.gsAbgleich, s.recalcMat, s.recalcEdit, s.wmaxPruefen}) text += std::to_string(value) + ":";
+  for (int value : {s.gsAbgleich, s.recalcMat, s.recalcEdit, s.wmaxPruefen})
+    text += std::to_string(value) + ":";
   text += desktopRealText(s.wmax) + ":";
   for (int value : {s.leistungAnzeige, s.druckverlustAnzeige, s.einzelwiderstandAnzeige})
     text += std::to_string(value) + ":";

@@ -41,7 +41,8 @@ void gasApplyStoredPipeSettings(mvkGasNetContainer& c) {
 void gasApplyDefaultSeries(mvkGasNetContainer& c) {
   pt::CPipeTables* tables = c.getPipeTables();
   c.updateDefaultSeries();
-  if (!c.getRohrDefaultStarr().empty()) PipeTables_SetDialogDefaultRigid(tables, c.getRohrDefaultStarr().c_str());
+  if (!c.getRohrDefaultStarr().empty())
+    PipeTables_SetDialogDefaultRigid(tables, c.getRohrDefaultStarr().c_str());
   if (!c.getRohrDefaultFlexibel().empty())
     PipeTables_SetDialogDefaultFlexible(tables, c.getRohrDefaultFlexibel().c_str());
 }

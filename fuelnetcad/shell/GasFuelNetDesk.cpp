@@ -60,9 +60,10 @@ bool GasFuelNetDesk::ChoosePipeSeries(void*, bool rigid, int& seriesIndex, void*
   std::vector<std::string>& list = container->additionalPipeSystems;
   const int mode = (rigid ? pt::kSelectRigid : pt::kSelectFlexible) | pt::kSelectEnabledOnly;
   std::string chosen;
-  if (pt::RunPipeSeriesSelection(*tables, mode, GasListeEintrag(list, seriesIndex),
-                                 rigid ? container->getRohrDefaultStarr() : container->getRohrDefaultFlexibel(),
-                                 chosen, nullptr, pt::kDimensionAvailable) != 1)
+  if (pt::RunPipeSeriesSelection(
+          *tables, mode, GasListeEintrag(list, seriesIndex),
+          rigid ? container->getRohrDefaultStarr() : container->getRohrDefaultFlexibel(), chosen, nullptr,
+          pt::kDimensionAvailable) != 1)
     return false;
   seriesIndex = gasDeskListIndex(list, chosen);
   if (auto* names = static_cast<std::string*>(reserved)) *names = GasListeAlsText(list);
@@ -181,7 +182,8 @@ std::string GasFuelNetDesk::GetSeriesRegistryName(int index) {
 
 void GasFuelNetDesk::StoreSetting(const std::string& name, const std::string& value) {
   MARVEKVARS* vars = getMarvekVars();
-  if (vars && vars->addString(name, &value, kVarsDrawing) == 1) vars->setString(name, &value, kVarsDrawing, 0);
+  if (vars && vars->addString(name, &value, kVarsDrawing) == 1)
+    vars->setString(name, &value, kVarsDrawing, 0);
 }
 
 std::string GasFuelNetDesk::GetCurrentCatalogId() {

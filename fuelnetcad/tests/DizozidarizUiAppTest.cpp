@@ -3,9 +3,9 @@
 #include "DizozidarizUiApp.h"
 #include "GasTestDrawing.h"
 #include "NetLabelModel.h"
-#include "mvkGasNetContainer.h"
 #include "cad/Objects.h"
 #include "modelcore/LayerParts.h"
+#include "mvkGasNetContainer.h"
 #include "os/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -127,8 +127,7 @@ void CPipeTablesDialog::TakeDimensions() {
   int index = 0;
   while (CPipeDimension* dimension = series.GetNextDimension(pos)) {
     const bool active = ui::SendMessage(dimensions, ui::LB_GETSEL, static_cast<ui::WPARAM>(index++), 0) > 0;
-    const uint32_t flags =
-        active ? dimension->flags | flag : dimension->flags & ~flag;
+    const uint32_t flags = active ? dimension->flags | flag : dimension->flags & ~flag;
     if (flags == dimension->flags) continue;
     dimension->flags = flags;
     tables_.changed = true;

@@ -206,7 +206,8 @@ TEST_F(PipeSeriesDialogTest, SeriesWithoutEnabledDimensionsAreLeftOutOnRequest) 
   // The gas module's enabled bit is another: copper with it still offered, the others without it not.
   pos = copper->GetFirstDimensionPos();
   copper->GetNextDimension(pos)->flags = pt::kDimensionAvailable;
-  Run(pt::kSelectRigid | pt::kSelectEnabledOnly, "", "", [](ui::HWND) { ui::PressKey(ui::VK_ESCAPE); },
+  Run(
+      pt::kSelectRigid | pt::kSelectEnabledOnly, "", "", [](ui::HWND) { ui::PressKey(ui::VK_ESCAPE); },
       pt::kDimensionAvailable);
   EXPECT_EQ(texts, std::vector<std::string>{"Kupferrohr EN 1057"});
   // Nothing to offer: OK cannot be given, Return changes nothing.

@@ -132,8 +132,10 @@ TEST_F(PipeTablesDialogTest, TheGasMaskSwitchesTheAvailableBit) {
   reinterpret_cast<void (*)(pt::CPipeTables*, uint32_t)>(bind(140))(tables_, pt::kDialogGasPipeSystems);
   pt::CPipeSeries* copper = reinterpret_cast<pt::CPipeSeries* (*)(pt::CPipeTables*)>(bind(32))(tables_);
   ASSERT_TRUE(copper);
-  copper->FindDimension("12x1")->flags = pt::kDimensionEnabled | pt::kDimensionAvailable;
-  copper->FindDimension("15x1")->flags = pt::kDimensionEnabled;
+  // 12x1 with the gas bit, the others with drinking water's only.
+  pt::POSITION pos = copper->GetFirstDimensionPos();
+  while (pt::CPipeDimension* dimension = copper->GetNextDimension(pos))
+    dimension->flags = pt::kDimensionEnabled | (dimension->name == "12x1" ? pt::kDimensionAvailable : 0u);
   int shownOn = -1;
   EXPECT_EQ(show([&](ui::HWND d) {
               ui::SendMessage(ui::GetDlgItem(d, pt::CPipeTablesDialog::kSeriesList), ui::LB_SETCURSEL, 0, 0);

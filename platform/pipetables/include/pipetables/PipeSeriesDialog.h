@@ -2,9 +2,9 @@
 // The series selection: a dialog that offers the series of one kind and answers the chosen series'
 // key text (CPipeTables::GetSeriesKeyText). Mode 1 rigid, 2 flexible; with kSelectEnabledOnly only
 // series with an enabled dimension are offered (enabled: the flag bit the caller names, drinking
-// water's kDimensionEnabled unless given; the gas module's is kDimensionAvailable). The current and the default series are given by key
-// text (their fourth field, the identifier, counts): the current one is preselected (else the
-// default, else the first), the default one is marked " (Standard)".
+// water's kDimensionEnabled unless given; the gas module's is kDimensionAvailable). The current and the
+// default series are given by key text (their fourth field, the identifier, counts): the current one is
+// preselected (else the default, else the first), the default one is marked " (Standard)".
 
 #include "pipetables/PipeTables.h"
 #include "ui/Dialog.h"
