@@ -7,10 +7,10 @@
 #include "ModuleShell.h"
 #include "NetObject.h"
 #include "RegUtil.h"
+#include "ReportUtil.h"
 #include "VxFuelNetDesk.h"
 #include "WaitMessage.h"
 #include "cad/ClassDictionary.h"
-#include "mvkGasNetContainer.h"
 #include "os/ResourceState.h"
 #include "pipetables/PipeTables.h"
 #include "ui/Cursor.h"
@@ -56,10 +56,6 @@ struct FuelNetCadLibraryEntry {
       if (!dialog || !dialog->m_hWnd) return;
       dialog->m_nIDHelp = fuelnet::gasDialogHelpId(
           static_cast<unsigned>(ui::GetWindowLong(dialog->m_hWnd, ui::GWL_USERDATA)));
-    };
-    shell.currentCatalogId = [] {
-      const fuelnet::mvkGasNetContainer* container = fuelnet::getActiveGasContainer();
-      return container ? container->herstellerKatalog : std::string();
     };
     // The ids of the gas catalogues carry the module's prefix ("GAS_KATALOG").
     shell.catalogPrefix = [] { return getNetMediumKey() + "_"; };

@@ -111,10 +111,11 @@ bool GasFuelNetDesk::SetCatalog(const std::string& id, const std::string& name) 
   return true;
 }
 
+// The drawing's settings first: the initialisation gives a drawing without a catalogue the default
+// one, which a later read would take back.
 bool GasFuelNetDesk::ReloadSettings() {
-  const bool initialised = GasInitHerstellerdaten();
   GasLoadSettings();
-  return initialised;
+  return GasInitHerstellerdaten();
 }
 
 void GasFuelNetDesk::SetCalcSettings(const std::string& settings) {

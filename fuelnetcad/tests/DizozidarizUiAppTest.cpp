@@ -82,8 +82,9 @@ TEST_F(GasUiApp, DrawingsGetTheirContainersAndUnloadingDropsThemAll) {
 
   EXPECT_EQ(app->unRegisterServices(), 0);
   EXPECT_EQ(fuelnet::getActiveGasContainer(), nullptr);
-  if (fuelnet::mvkNetApplication* again = fuelnet::mvkNetApplication::getInstance())
+  if (fuelnet::mvkNetApplication* again = fuelnet::mvkNetApplication::getInstance()) {
     EXPECT_EQ(again->getContainerCount(), 0u);
+  }
 }
 
 TEST_F(GasUiApp, TheLabelsDrawingScaleIs50WhenTheDrawingHasNone) {

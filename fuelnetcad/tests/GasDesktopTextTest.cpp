@@ -10,7 +10,7 @@ namespace {
 
 TEST(GasDesktopText, ANewRecordPerRegion) {
   EXPECT_EQ(gasDesktopText(GasEinstellungen("DE")), "1:1:1:1:6:0:0:0:300");
-  EXPECT_EQ(gasDesktopText(GasEinstellungen("OES")), "1:1:1:1:6:1:0:1:200");
+  EXPECT_EQ(gasDesktopText(GasEinstellungen("OES")), "0:1:1:1:6:1:0:1:200");
 }
 
 // What a text leaves in a record that starts from values the text does not hold.

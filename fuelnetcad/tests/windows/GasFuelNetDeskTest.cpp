@@ -6,12 +6,15 @@
 #include "GasFuelNetDesk.h"
 #include "GasModulInit.h"
 #include "GasTestDrawing.h"
+#include "MatRecordList.h"
+#include "PipeTableSettings.h"
 #include "mvkGasHAE.h"
 #include "mvkGasNetContainer.h"
 
 #include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
 #include "pipetables/PipeTablesDialog.h"
+#include "pipetables/PipeTablesExports.h"
 #include "ui/Controls.h"
 #include "ui/Host.h"
 
