@@ -61,6 +61,14 @@ void attachSectionPage(ui::CWnd& dialog, CRollDlgButton& section, CRollDlg* page
   if (section.m_hWnd) section.EnableWindow(page != nullptr);
 }
 
+// The entries of the open pages, while their controls exist; false when one is refused.
+bool takeOpenPages(CRollDlgButton* sections, int count) {
+  for (int i = 0; i < count; ++i)
+    if (CRollDlg* page = sections[i].getPage(); page && page->m_hWnd && !page->UpdateData(ui::TRUE))
+      return false;
+  return true;
+}
+
 int centred(int screen, int size) {
   return screen / 2 - size / 2;
 }
@@ -241,7 +249,7 @@ ui::BOOL mvkBauteilExDialog::OnInitDialog() {
 }
 
 void mvkBauteilExDialog::OnOK() {
-  if (!UpdateData(ui::TRUE)) return;
+  if (!UpdateData(ui::TRUE) || !takeOpenPages(sections, 3)) return;
   for (int i = 0; i < 3; ++i)
     if (sections[i].getPage()) storeExpandSetting(kBauteilKeys[i], sections[i].isOpen() ? 1 : 0);
   if (MARVEKVARS* vars = getMarvekVars()) {
@@ -295,7 +303,7 @@ ui::BOOL mvkKonfigExDialog::OnInitDialog() {
 }
 
 void mvkKonfigExDialog::OnOK() {
-  if (!UpdateData(ui::TRUE)) return;
+  if (!UpdateData(ui::TRUE) || !takeOpenPages(sections, 2)) return;
   for (int i = 0; i < 2; ++i) storeExpandSetting(kKonfigKeys[i], sections[i].isOpen() ? 1 : 0);
   EndDialog(ui::IDOK);
 }

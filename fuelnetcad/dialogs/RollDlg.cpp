@@ -240,7 +240,10 @@ bool CRollDlgButton::rollClose() {
   if (widenToPage && widthBeforeOpening)
     SetWindowPos(nullptr, 0, 0, widthBeforeOpening, height, ui::SWP_NOMOVE | ui::SWP_NOZORDER);
   rolledHeight = 0;
-  if (page && page->m_hWnd) page->DestroyWindow();
+  if (page && page->m_hWnd) {
+    page->UpdateData(ui::TRUE);  // a closed section keeps what was entered
+    page->DestroyWindow();
+  }
   moveFollowingSiblings(-extraHeight);
   open = 0;
   return true;
@@ -355,7 +358,8 @@ ui::BOOL mvkBauteilSubDialog::OnInitDialog() {
 }
 
 ui::LRESULT mvkBauteilSubDialog::WindowProc(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == ui::WM_DESTROY) UpdateData(ui::TRUE);
+  // Only while the controls are still there: the windows here end a window's children before it.
+  if (message == ui::WM_DESTROY && ui::GetWindow(m_hWnd, ui::GW_CHILD)) UpdateData(ui::TRUE);
   return CRollDlg::WindowProc(message, wParam, lParam);
 }
 

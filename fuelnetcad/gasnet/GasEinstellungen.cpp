@@ -71,6 +71,17 @@ void GasEinstellungen::applyMethodPresets(int method) {
   fluidBezeichnung = CtrString::translate(p.fluid);
 }
 
+bool GasEinstellungen::sameStoredValues(const GasEinstellungen& o) const {
+  return verfahren == o.verfahren && lambdaModell == o.lambdaModell &&
+         einzelwiderstandAnzeige == o.einzelwiderstandAnzeige &&
+         druckverlustAnzeige == o.druckverlustAnzeige && leistungAnzeige == o.leistungAnzeige &&
+         recalcMat == o.recalcMat && recalcEdit == o.recalcEdit && gsAbgleich == o.gsAbgleich &&
+         wmaxPruefen == o.wmaxPruefen && wmax == o.wmax && zulDruckverlust == o.zulDruckverlust &&
+         normDichte == o.normDichte && normHeizwert == o.normHeizwert && viskositaet == o.viskositaet &&
+         fluidBezeichnung == o.fluidBezeichnung && hoehenlage == o.hoehenlage && kinDruck == o.kinDruck &&
+         schwereDruck == o.schwereDruck;
+}
+
 namespace {
 
 // The fields of the desktop's text in order; the reals are fields 4 and 8.

@@ -183,6 +183,37 @@ void gasUpdateZeichnungstyp(mvkGasNetContainer& c) {
   c.calcState = 1;
 }
 
+GasKonfigSicherung::GasKonfigSicherung(mvkGasNetContainer& c)
+    : container_(c),
+      settings_(c.getEinstellungen()),
+      lengthFactorSwitch_(c.lengthFactorSwitch),
+      lengthFactor_(c.lengthFactor),
+      heightFactorSwitch_(c.heightFactorSwitch),
+      heightFactor_(c.heightFactor),
+      searchRadius_(c.searchRadius),
+      captureAll_(c.captureAll),
+      furtherFlag_(c.furtherFlag),
+      drawingType_(c.drawingType) {}
+
+void GasKonfigSicherung::restore() {
+  mvkGasNetContainer& c = container_;
+  c.getEinstellungen() = settings_;
+  c.lengthFactorSwitch = lengthFactorSwitch_;
+  c.lengthFactor = lengthFactor_;
+  c.heightFactorSwitch = heightFactorSwitch_;
+  c.heightFactor = heightFactor_;
+  c.searchRadius = searchRadius_;
+  c.captureAll = captureAll_;
+  c.furtherFlag = furtherFlag_;
+  c.drawingType = drawingType_;
+}
+
+void GasKonfigSicherung::accept(const GasEinstellungen& record) {
+  container_.getEinstellungen() = record;
+  if (!record.sameStoredValues(settings_) && container_.calcState > 6) container_.calcState = 6;
+  gasSaveSettings(container_);
+}
+
 bool GasLoadSettings() {
   if (mvkGasNetContainer* container = getActiveGasContainer()) gasLoadSettings(*container);
   return true;

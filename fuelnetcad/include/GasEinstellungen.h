@@ -19,6 +19,9 @@ class GasEinstellungen {
   void setDefaults(const std::string& region);
   // The presets of a method (an unknown method keeps the values); the method becomes the setting.
   void applyMethodPresets(int method);
+  // Whether every value stored under a "GAS_*" calculation key is the same (the pipe-series texts are
+  // not the dialog's).
+  bool sameStoredValues(const GasEinstellungen& other) const;
 
   const std::string& getRohrDefaultStarr() const { return defaultStarr_; }
   void setRohrDefaultStarr(const std::string& text) { defaultStarr_ = text; }
