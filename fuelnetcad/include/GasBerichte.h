@@ -1,7 +1,7 @@
 #pragma once
 // The gas module's report kinds: per kind a print engine made on first use and a report data tree for
-// the process; the fill and export routines of the two ÖVGW reports (settings and summary, pressure
-// balance of the flow paths).
+// the process; the fill, export and availability routines of the calculation reports (TRGI, TRF, the
+// two ÖVGW reports), of the flow-monitor balancing report and of the TRGI protocol form.
 
 #include <string>
 
@@ -51,5 +51,28 @@ bool GasBerichtOVGWVerfuegbar();
 // components along the selected way; the same contracts as the calculation report.
 void GasStroemungswegeOVGWFuellen(gfx::DC* dc, ui::CPrintInfo* info, int unused, int* pages);
 bool GasStroemungswegeOVGWExport(const std::string& format, const std::string& path, int unused, int* pages);
+
+// "Berechnungsergebnisse" (TRGI and the general method) and "Berechnungsergebnisse TRF": settings, summary,
+// decisive flow path, flow paths and segments of the current installation; the same contracts as the
+// ÖVGW report.
+void GasBerechnungTRGIDrucken(gfx::DC* dc, ui::CPrintInfo* info, int unused, int* pages);
+bool GasBerechnungTRGITextExport(const std::string& format, const std::string& path, int unused, int* pages);
+// Valid results, state 10 or more, method TRGI or the general method.
+bool GasBerechnungTRGIVerfuegbar();
+void GasBerechnungTRFDrucken(gfx::DC* dc, ui::CPrintInfo* info, int unused, int* pages);
+bool GasBerechnungTRFTextExport(const std::string& format, const std::string& path, int unused, int* pages);
+// Valid results of a TRF calculation, whatever the state.
+bool GasBerechnungTRFVerfuegbar();
+
+// "GS-Abgleich": the balancing records of the last TRGI calculation with their residual pressures and
+// the verdict on the flow monitors' effectiveness.
+void GasGSAbgleichDrucken(gfx::DC* dc, ui::CPrintInfo* info, int unused, int* pages);
+bool GasGSAbgleichTextExport(const std::string& format, const std::string& path, int unused, int* pages);
+bool GasGSAbgleichVerfuegbar();
+
+// "TRGI Protokolle": the form the installer fills in by hand (four empty sections); offered under the
+// TRGI method with or without a network, no text export.
+void GasProtokollTRGIDrucken(gfx::DC* dc, ui::CPrintInfo* info, int unused, int* pages);
+bool GasProtokollTRGIVerfuegbar();
 
 }  // namespace fuelnet

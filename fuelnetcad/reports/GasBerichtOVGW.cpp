@@ -36,11 +36,6 @@ std::string OvgwVerfahren(const GasEinstellungen& settings, const mvkNetAnlage& 
   return text;
 }
 
-std::string OvgwFaktor(bool on, double factor) {
-  return on ? std::string(CStringFormat(getLangText("%.4f"), factor))
-            : std::string(getLangText("nicht verwendet (1.0)"));
-}
-
 void OvgwEinstellungen(CDataTree& node, const mvkGasNetContainer& container, const mvkNetAnlage& anlage) {
   const GasEinstellungen& s = container.getEinstellungen();
   addProgramNameToReport(&node, CtrString::translate(kOvgwTitel));
@@ -65,34 +60,8 @@ void OvgwEinstellungen(CDataTree& node, const mvkGasNetContainer& container, con
                             : std::string(getLangText("nicht verwendet")));
   node.AddValue("LAMBDA", GasReibungsgesetzText(s.lambdaModell));
   node.AddValue("ZTYP", GasAnsichtText(container.drawingType));
-  node.AddValue("LFAKT", OvgwFaktor(container.lengthFactorSwitch, container.lengthFactor));
-  node.AddValue("HFAKT", OvgwFaktor(container.heightFactorSwitch != 0, container.heightFactor));
-}
-
-void OvgwZusammenfassung(CDataTree& node, const mvkNetAnlage& anlage) {
-  const auto* gas = dynamic_cast<const mvkGasAnlage*>(&anlage);
-  const GasAnlagenStatistik st = gas ? gas->statistik : GasAnlagenStatistik();
-  auto line = [&node](const char* name, const std::string& text) { node.AddValue(name, text); };
-  addProgramNameToReport(&node, CtrString::translate(kOvgwTitel));
-  line("ANLAGE", anlage.getName());
-  line("VERB", CStringFormat(CtrString::translate(" - %d Verbraucher"), st.fliesswege));
-  line("FL", CStringFormat(CtrString::translate(" - %d Strömungswege"), st.wege));
-  line("TS", CStringFormat(CtrString::translate(" - %d Teilstrecken"), st.teilstrecken));
-  line("BT", CStringFormat(CtrString::translate(" - %d Bauteile"), st.bauteile));
-  line("L2", CStringFormat(CtrString::translate(" - Gasanlage: %8.1f m (ab HAE)"), st.rohrlaenge));
-  line("L3", CStringFormat(CtrString::translate(" - Gasanlage: %8.1f m (ab DR)"), st.rohrlaengeRegler));
-  line("L22",
-       CStringFormat(CtrString::translate(" - von %.1f bis %.1f m (ab HAE)"), st.minLaenge, st.maxLaenge));
-  line("L33", CStringFormat(CtrString::translate(" - von %.1f bis %.1f m (ab Druckregler)"),
-                            st.minLaengeRegler, st.maxLaengeRegler));
-  line("H2", CStringFormat(CtrString::translate(" - von %.1f bis %.1f m (ab Druckregler)"), st.minHoeheRegler,
-                           st.maxHoeheRegler));
-  line("", CStringFormat(CtrString::translate(" - von DN %d bis DN %d"), st.minDN, st.maxDN));
-  line("ANZ1", CStringFormat(CtrString::translate(" - Anzahl Gaszähler: %d "), st.zaehler));
-  line("ANZ2", CStringFormat(CtrString::translate(" - Anzahl Druckregler: %d"), st.regler));
-  line("P1", CStringFormat(CtrString::translate(" - max. Druck: %.2f mbar "), st.maxDruck));
-  line("P2", CStringFormat(CtrString::translate(" - min. Druck: %.2f mbar "), st.minDruck));
-  line("VOLUMEN", CStringFormat(CtrString::translate(" - Volumen: %.1f Liter"), st.volumen * 1000.0));
+  node.AddValue("LFAKT", GasBerichtFaktor(container.lengthFactorSwitch, container.lengthFactor));
+  node.AddValue("HFAKT", GasBerichtFaktor(container.heightFactorSwitch != 0, container.heightFactor));
 }
 
 }  // namespace
@@ -103,7 +72,7 @@ void GasBerichtOVGWFuellen(gfx::DC* dc, ui::CPrintInfo* info, int, int* pages) {
                             const mvkGasNetContainer* container = getActiveGasContainer();
                             if (!container) return;
                             OvgwEinstellungen(*tree.AddChild(), *container, anlage);
-                            OvgwZusammenfassung(*tree.AddChild(), anlage);
+                            GasBerichtZusammenfassung(*tree.AddChild(), anlage, kGasOevgw);
                           });
 }
 

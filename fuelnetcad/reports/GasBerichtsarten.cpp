@@ -2,14 +2,19 @@
 // frame of a fill and of a text export that the module's reports share.
 #include "GasBerichtsrahmen.h"
 
+#include "CtrString.h"
+#include "Format.h"
 #include "GasBerichte.h"
+#include "GasEinstellungen.h"
 #include "GasNetContainer.h"
 #include "Localizer.h"
+#include "MarvekLib.h"
 #include "ModulePaths.h"
 #include "PrintEngine.h"
 #include "PrintRun.h"
 #include "ReportData.h"
 #include "ReportTextFile.h"
+#include "mvkGasAnlage.h"
 
 #include <array>
 #include <memory>
@@ -83,13 +88,55 @@ void GasBerichtFuellenRahmen(GasBerichtsart kind, const char* layout, gfx::DC* d
   const bool device = dc && info;
   if (device) GasBerichtLaden(kind, layout);
   write(GasBerichtDaten(kind), *anlage);
+  GasBerichtSeitenLegen(kind, dc, info, pages);
+}
+
+void GasBerichtSeitenLegen(GasBerichtsart kind, gfx::DC* dc, ui::CPrintInfo* info, int* pages) {
   CPrintEngine* engine = GasBerichtEngine(kind);
-  if (device) {
+  if (dc && info) {
     engine->SetEngineDC(dc);
     engine->SetCurPage(reportStartPage(*info));
   }
   engine->WriteTempFile(-1);
   if (pages) *pages = engine->GetPageCount();
+}
+
+std::string GasBerichtFaktor(bool on, double factor) {
+  return on ? std::string(CStringFormat(getLangText("%.4f"), factor))
+            : std::string(getLangText("nicht verwendet (1.0)"));
+}
+
+void GasBerichtZusammenfassung(CDataTree& node, const mvkNetAnlage& anlage, int method) {
+  const auto* gas = dynamic_cast<const mvkGasAnlage*>(&anlage);
+  const GasAnlagenStatistik st = gas ? gas->statistik : GasAnlagenStatistik();
+  auto line = [&node](const char* name, const std::string& text) { node.AddValue(name, text); };
+  addProgramNameToReport(&node, CtrString::translate("Dizozidarizberechnung"));
+  line("ANLAGE", anlage.getName());
+  line("VERB", CStringFormat(CtrString::translate(" - %d Verbraucher"), st.fliesswege));
+  line("FL", CStringFormat(CtrString::translate(" - %d Strömungswege"), st.wege));
+  line("TS", CStringFormat(CtrString::translate(" - %d Teilstrecken"), st.teilstrecken));
+  line("BT", CStringFormat(CtrString::translate(" - %d Bauteile"), st.bauteile));
+  line("L2", CStringFormat(CtrString::translate(" - Gasanlage: %8.1f m (ab HAE)"), st.rohrlaenge));
+  line("L3", CStringFormat(CtrString::translate(" - Gasanlage: %8.1f m (ab DR)"), st.rohrlaengeRegler));
+  line("L22",
+       CStringFormat(CtrString::translate(" - von %.1f bis %.1f m (ab HAE)"), st.minLaenge, st.maxLaenge));
+  line("L33", CStringFormat(CtrString::translate(" - von %.1f bis %.1f m (ab Druckregler)"),
+                            st.minLaengeRegler, st.maxLaengeRegler));
+  line("H2", CStringFormat(CtrString::translate(" - von %.1f bis %.1f m (ab Druckregler)"), st.minHoeheRegler,
+                           st.maxHoeheRegler));
+  line("", CStringFormat(CtrString::translate(" - von DN %d bis DN %d"), st.minDN, st.maxDN));
+  line("ANZ1", CStringFormat(CtrString::translate(" - Anzahl Gaszähler: %d "), st.zaehler));
+  const std::string regler = CStringFormat(CtrString::translate(" - Anzahl Druckregler: %d"), st.regler);
+  if (method == kGasOevgw) {
+    line("ANZ2", regler);
+  } else {
+    if (method == kGasTrgi)
+      line("ANZ2", CStringFormat(CtrString::translate(" - Anzahl Gasströmungswächter: %d"), st.waechter));
+    line("ANZ3", regler);
+  }
+  line("P1", CStringFormat(CtrString::translate(" - max. Druck: %.2f mbar "), st.maxDruck));
+  line("P2", CStringFormat(CtrString::translate(" - min. Druck: %.2f mbar "), st.minDruck));
+  line("VOLUMEN", CStringFormat(CtrString::translate(" - Volumen: %.1f Liter"), st.volumen * 1000.0));
 }
 
 bool GasBerichtTextExport(GasBerichtsart kind, const char* textLayout, const std::string& format,

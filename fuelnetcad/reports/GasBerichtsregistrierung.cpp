@@ -25,7 +25,7 @@ struct GasBerichtZeile {
   int formats;  // 0 none, 1 text, 2 text and the bill-of-materials formats
 };
 
-// The table places; the TRGI, TRF, balancing and protocol reports join at theirs with their routines.
+// The table places.
 constexpr GasBerichtZeile kGasBerichtZeilen[] = {
     {GasBerichtsart::kBerechnung, kGasThemaBerechnung, "Berechnungsergebnisse", 1, 0, 1},
     {GasBerichtsart::kBerechnungOVGW, kGasThemaBerechnung, "Berechnungsergebnisse ÖVGW", 1, 0, 1},
@@ -56,8 +56,11 @@ void GasBerichtRoutinen(PRINTINFO_DATA& entry, GasFuellen fill, GasExport export
     fill(dc, info, 0, &pages);
     return pages;
   };
-  entry.pfnExport = [exporter](const std::string& format, const std::string& path, std::vector<std::string>&,
-                               int& pages) { return exporter(format, path, 0, &pages); };
+  // The protocol form has no text export.
+  if (exporter)
+    entry.pfnExport = [exporter](const std::string& format, const std::string& path,
+                                 std::vector<std::string>&,
+                                 int& pages) { return exporter(format, path, 0, &pages); };
   entry.pfnIsAvailable = available;
 }
 
@@ -70,6 +73,20 @@ PRINTINFO_DATA GasBerichtZeileEintrag(const GasBerichtZeile& row) {
   entry.exportEntry = row.exportEntry;
   entry.exportFormats = GasExportFormate(row.formats);
   switch (row.kind) {
+    case GasBerichtsart::kBerechnung:
+      GasBerichtRoutinen(entry, GasBerechnungTRGIDrucken, GasBerechnungTRGITextExport,
+                         GasBerechnungTRGIVerfuegbar);
+      break;
+    case GasBerichtsart::kBerechnungTRF:
+      GasBerichtRoutinen(entry, GasBerechnungTRFDrucken, GasBerechnungTRFTextExport,
+                         GasBerechnungTRFVerfuegbar);
+      break;
+    case GasBerichtsart::kGSAbgleich:
+      GasBerichtRoutinen(entry, GasGSAbgleichDrucken, GasGSAbgleichTextExport, GasGSAbgleichVerfuegbar);
+      break;
+    case GasBerichtsart::kTRGIProtokolle:
+      GasBerichtRoutinen(entry, GasProtokollTRGIDrucken, nullptr, GasProtokollTRGIVerfuegbar);
+      break;
     case GasBerichtsart::kBerechnungOVGW:
       GasBerichtRoutinen(entry, GasBerichtOVGWFuellen, GasBerichtOVGWExport, GasBerichtOVGWVerfuegbar);
       break;

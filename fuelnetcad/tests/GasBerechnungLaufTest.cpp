@@ -1,6 +1,9 @@
+#include "Format.h"
 #include "GasBerechnung.h"
+#include "GasBerichte.h"
 #include "GasModuleHooks.h"
 #include "GasTestAnlage.h"
+#include "ReportData.h"
 #include "mvkGasBauteile.h"
 #include "mvkGasEingang.h"
 
@@ -93,6 +96,43 @@ TEST_F(GasBerechnungLauf, ResultsOfTheRun) {
   container().getEinstellungen().recalcMat = 1;
   EXPECT_EQ(anlage_.checkDesign(), 99);
   EXPECT_NE(anlage_.infoLines.back(), "kept");
+}
+
+// A calculated run offers the calculation report, which shows the run's results; a change that sends
+// the network back to capture withdraws it.
+TEST_F(GasBerechnungLauf, TheCalculatedRunFillsTheCalculationReport) {
+  container().getEinstellungen().verfahren = kGasAllgemein;
+  EXPECT_FALSE(GasBerechnungTRGIVerfuegbar());
+  // The container's run keeps the installation's answer as its state.
+  container().calcState = anlage_.checkDesign();
+  ASSERT_EQ(container().calcState, 10);
+  ASSERT_TRUE(GasBerechnungTRGIVerfuegbar());
+  GasBerichtLeeren(GasBerichtsart::kBerechnung);
+  GasBerechnungTRGIDrucken(nullptr, nullptr, 0, nullptr);
+  const CDataTree& tree = GasBerichtDaten(GasBerichtsart::kBerechnung);
+  ASSERT_EQ(tree.GetChildren().size(), 5u);
+  auto value = [](const CDataTree& node, const std::string& name) {
+    for (const VARIABLE& v : node.GetValues())
+      if (v.name == name) return v.value;
+    return std::string("<fehlt>");
+  };
+  // The decisive flow path is the run's only one, its segment behind no regulator.
+  const CDataTree& decisive = *tree.GetChildren()[2];
+  ASSERT_EQ(decisive.GetChildren().size(), 1u);
+  const CDataTree& worst = *decisive.GetChildren()[0];
+  ASSERT_EQ(worst.GetChildren().size(), 1u);
+  EXPECT_EQ(value(*worst.GetChildren()[0], "DN"), "15");
+  EXPECT_EQ(value(*worst.GetChildren()[0], "QR"), "10.0");
+  EXPECT_GT(line_->w, 0.0);
+  EXPECT_EQ(value(*worst.GetChildren()[0], "V"), CStringFormat("%.2f", line_->w));
+  EXPECT_EQ(value(worst, "SUMDPTS"), CStringFormat("%.1f", line_->getDruckverlust(nullptr, 0)));
+  const CDataTree& paths = *tree.GetChildren()[3]->GetChildren()[0];
+  EXPECT_EQ(value(paths, "QSUM"), "10.0");
+  ASSERT_EQ(tree.GetChildren()[4]->GetChildren()[0]->GetChildren().size(), 1u);
+  GasBerichtLeeren(GasBerichtsart::kBerechnung);
+
+  container().calcState = 6;
+  EXPECT_FALSE(GasBerechnungTRGIVerfuegbar());
 }
 
 TEST_F(GasBerechnungLauf, IncompleteCaptureMissingInstallationAndFailure) {

@@ -1,5 +1,6 @@
-// The ÖVGW reports: the settings and summary of a calculation, the pressure balance of the flow paths,
-// their text export and their print through the installed layouts.
+// The calculation reports (TRGI, TRF, ÖVGW with its flow paths), the balancing report and the TRGI
+// protocol form: availability, the report data, text export and print through the installed layouts.
+#include "Format.h"
 #include "GasBerichte.h"
 #include "GasModulInit.h"
 #include "GasTestAnlage.h"
@@ -8,6 +9,7 @@
 #include "PrintInfoRegistry.h"
 #include "ReportData.h"
 #include "gfx/DC.h"
+#include "mvkGasBauteile.h"
 #include "os/FileSystem.h"
 #include "ui/PrintInfo.h"
 
@@ -202,6 +204,9 @@ TEST_F(GasBerichtOVGW, TheRegisteredEntryReachesTheReport) {
   CPrintInfoRegistry::POSITION pos = 0;
   PRINTINFO_DATA* entry = registry.GetFirstPrintInfo(pos, "Dizozidarizberechnung");
   ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->reportName, "Berechnungsergebnisse");
+  entry = registry.GetNextPrintInfo(pos);
+  ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->reportName, "Berechnungsergebnisse ÖVGW");
   EXPECT_EQ(entry->pfnCreateEngine(), GasBerichtEngine(GasBerichtsart::kBerechnungOVGW));
   container().getEinstellungen().verfahren = kGasOevgw;
@@ -348,6 +353,446 @@ TEST_F(GasStroemungswegeOVGW, BothReportsPrintToPdf) {
     int pages = 0;
     r.fill(dc.get(), &info, 0, &pages);
     ASSERT_EQ(pages, r.pages);
+    dc->StartDoc("Bericht");
+    for (int page = 1; page <= pages; ++page) {
+      dc->StartPage();
+      GasBerichtSeitenZeichnen(r.kind, dc.get(), page, page);
+      dc->EndPage();
+    }
+    GasBerichtEngine(r.kind)->SetEngineDC(nullptr);
+    dc->EndDoc();
+    std::string bytes;
+    ASSERT_TRUE(os::ReadFile(pdf, bytes));
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+  }
+}
+
+// ---- TRGI and TRF calculation reports ------------------------------------------------------------
+
+class GasBerechnungTRGI : public GasBerichte {
+ protected:
+  void SetUp() override {
+    GasBerichte::SetUp();
+    anlage_.setFlagB();
+    einstellungen().verfahren = kGasTrgi;
+  }
+  GasEinstellungen& einstellungen() { return container().getEinstellungen(); }
+  const CDataTree* abschnitt(GasBerichtsart kind, std::initializer_list<size_t> path) {
+    return knoten(kind, path);
+  }
+  void fuellen(GasBerichtsart kind) {
+    GasBerichtLeeren(kind);
+    if (kind == GasBerichtsart::kBerechnung)
+      GasBerechnungTRGIDrucken(nullptr, nullptr, 0, nullptr);
+    else
+      GasBerechnungTRFDrucken(nullptr, nullptr, 0, nullptr);
+  }
+  // An appliance of the load (kW) whose factor counts when given.
+  mvkGasVerbraucher* verbraucher(double load, bool factorGiven = false, double factor = 1.0) {
+    auto* appliance = part<mvkGasVerbraucher>(1);
+    appliance->nominalLoad = load;
+    appliance->simultaneityGiven = factorGiven;
+    appliance->simultaneity = factor;
+    return appliance;
+  }
+};
+
+TEST_F(GasBerechnungTRGI, AvailabilityByMethodStateAndResults) {
+  struct Case {
+    int method;
+    bool valid;
+    int state;
+    bool trgi;
+    bool trf;
+  } cases[] = {{kGasTrgi, true, 10, true, false},  {kGasAllgemein, true, 10, true, false},
+               {kGasTrgi, true, 9, false, false},  {kGasTrgi, false, 10, false, false},
+               {kGasTrf, true, 1, false, true},    {kGasTrf, false, 10, false, false},
+               {kGasOevgw, true, 10, false, false}};
+  for (const Case& c : cases) {
+    einstellungen().verfahren = c.method;
+    c.valid ? anlage_.setFlagB() : anlage_.clearFlagB();
+    container().calcState = c.state;
+    EXPECT_EQ(GasBerechnungTRGIVerfuegbar(), c.trgi) << c.method << " " << c.valid << " " << c.state;
+    EXPECT_EQ(GasBerechnungTRFVerfuegbar(), c.trf) << c.method << " " << c.valid << " " << c.state;
+  }
+  anlage_.setFlagB();
+  container().currentInstallation = nullptr;
+  einstellungen().verfahren = kGasTrf;
+  EXPECT_FALSE(GasBerechnungTRFVerfuegbar());
+  einstellungen().verfahren = kGasTrgi;
+  container().calcState = 10;
+  EXPECT_FALSE(GasBerechnungTRGIVerfuegbar());
+}
+
+// The general method shows the gas of the settings at norm conditions, neither a permitted loss nor a
+// remark, and no count of flow monitors; TRGI shows natural gas at operating conditions.
+TEST_F(GasBerechnungTRGI, SettingsAndSummaryFollowTheMethod) {
+  einstellungen().fluidBezeichnung = "Stadtgas";
+  struct Case {
+    int method;
+    const char* gas;
+    const char* dichte;
+    const char* heizwert;
+    const char* zuldruck;
+    bool remarked;
+    bool monitors;
+  } cases[] = {{kGasAllgemein, "Stadtgas", "Normdichte", "Normheizwert", "-", false, false},
+               {kGasTrgi, "Erdgas", "Betriebsdichte", "Betriebsheizwert", "300 Pa", true, true}};
+  for (const Case& c : cases) {
+    einstellungen().verfahren = c.method;
+    fuellen(GasBerichtsart::kBerechnung);
+    const CDataTree* settings = abschnitt(GasBerichtsart::kBerechnung, {0});
+    EXPECT_EQ(berichtWert(settings, "GAS"), c.gas);
+    EXPECT_EQ(berichtWert(settings, "DICHTETEXT"), c.dichte);
+    EXPECT_EQ(berichtWert(settings, "HEIZWERTTEXT"), c.heizwert);
+    EXPECT_EQ(berichtWert(settings, "ZULDRUCK"), c.zuldruck);
+    EXPECT_EQ(berichtWert(settings, "BEM") != "-", c.remarked);
+    EXPECT_EQ(berichtWert(settings, "VERF"), GasVerfahrenText(c.method));
+    const CDataTree* summary = abschnitt(GasBerichtsart::kBerechnung, {1});
+    EXPECT_EQ(berichtWert(summary, "ANZ2") != "<fehlt>", c.monitors) << c.method;
+    EXPECT_EQ(berichtWert(summary, "ANZ3"), " - Anzahl Druckregler: 0");
+    EXPECT_EQ(daten(GasBerichtsart::kBerechnung).GetChildren().size(), 5u);
+  }
+}
+
+// TRGI judges the set loss against 300 Pa, TRF against the 250 Pa it shows.
+TEST_F(GasBerechnungTRGI, RemarkJudgesTheSetPressureLossAgainstTheRulesLimit) {
+  struct Case {
+    GasBerichtsart kind;
+    int method;
+    double set;
+    const char* zuldruck;
+    const char* remark;
+  } cases[] = {
+      {GasBerichtsart::kBerechnung, kGasTrgi, 300.0, "300 Pa",
+       "Der eingestellte Druckverlust entspricht den Anforderungen der TRGI"},
+      {GasBerichtsart::kBerechnung, kGasTrgi, 300.5, "300 Pa",
+       "Der eingestellte Druckverlust entspricht nicht der TRGI (max. 300 Pa)"},
+      {GasBerichtsart::kBerechnungTRF, kGasTrf, 250.0, "250 Pa",
+       "Der eingestellte Druckverlust entspricht den Anforderungen der TRF"},
+      {GasBerichtsart::kBerechnungTRF, kGasTrf, 251.0, "250 Pa",
+       "Der eingestellte Druckverlust entspricht nicht der TRF (max. 250 Pa)"},
+  };
+  for (const Case& c : cases) {
+    einstellungen().verfahren = c.method;
+    einstellungen().zulDruckverlust = c.set;
+    fuellen(c.kind);
+    const CDataTree* settings = abschnitt(c.kind, {0});
+    EXPECT_EQ(berichtWert(settings, "ZULDRUCK"), c.zuldruck) << c.set;
+    EXPECT_EQ(berichtWert(settings, "BEM"), c.remark) << c.set;
+    EXPECT_EQ(berichtWert(settings, "SETDRUCK"), CStringFormat("%.0f Pa", c.set)) << c.set;
+  }
+  const CDataTree* trf = abschnitt(GasBerichtsart::kBerechnungTRF, {0});
+  EXPECT_EQ(berichtWert(trf, "GAS"), "Flüssiggas");
+  EXPECT_EQ(berichtWert(trf, "HEIZWERTTEXT"), "Normheizwert:");
+  EXPECT_EQ(berichtWert(trf, "DICHTETEXT"), "<fehlt>");
+}
+
+TEST_F(GasBerechnungTRGI, OptionValuesOutsideTheirListsPrintAQuestionMark) {
+  einstellungen().lambdaModell = 7;
+  container().drawingType = 9;
+  einstellungen().wmaxPruefen = 1;
+  einstellungen().wmax = 6.0;
+  einstellungen().gsAbgleich = 0;
+  fuellen(GasBerichtsart::kBerechnung);
+  const CDataTree* settings = abschnitt(GasBerichtsart::kBerechnung, {0});
+  EXPECT_EQ(berichtWert(settings, "LAMBDA"), "?");
+  EXPECT_EQ(berichtWert(settings, "ZTYP"), "?");
+  EXPECT_EQ(berichtWert(settings, "ZULW"), "6 m/s");
+  EXPECT_EQ(berichtWert(settings, "GSABGLEICH"), "ist deaktiviert");
+  einstellungen().verfahren = 9;
+  fuellen(GasBerichtsart::kBerechnung);
+  EXPECT_EQ(berichtWert(abschnitt(GasBerichtsart::kBerechnung, {0}), "VERF"), "?");
+}
+
+// A ring gives a row per way, numbered with the way; only its first way counts in the sum; the
+// factor shows only for an appliance whose switch is on. The way selected before stays selected.
+TEST_F(GasBerechnungTRGI, FlowPathRowsOfARingAndTheSumOfTheFirstWays) {
+  einstellungen().leistungAnzeige = 0;  // kW
+  mvkGasTeilstrecke* common = strecke({pipe(2.0)}, 25, 0.026, 1.0);
+  mvkGasTeilstrecke* left = strecke({pipe(1.0), verbraucher(10.0, true, 0.8)}, 15, 0.016, 1.0);
+  mvkGasTeilstrecke* right = strecke({pipe(1.0), verbraucher(4.0)}, 15, 0.016, 1.0);
+  mvkGasTeilstrecke* single = strecke({pipe(3.0)}, 15, 0.016, 1.0);
+  mvkGasFliessweg* ring = path({common, left}, {common, right});
+  path({single});
+  ring->selectWay(1);
+  fuellen(GasBerichtsart::kBerechnung);
+  EXPECT_EQ(ring->selected, 1);
+  const CDataTree* list = abschnitt(GasBerichtsart::kBerechnung, {3, 0});
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetChildren().size(), 3u);
+  struct Row {
+    const char* nr;
+    const char* fg;
+    const char* qa;
+  } rows[] = {{"1 (1)", "80.00", "10.0"}, {"1 (2)", "--", "4.0"}, {"2", "--", "0.0"}};
+  for (size_t i = 0; i < 3; ++i) {
+    const CDataTree* row = list->GetChildren()[i].get();
+    EXPECT_EQ(berichtWert(row, "NR"), rows[i].nr);
+    EXPECT_EQ(berichtWert(row, "FG"), rows[i].fg) << rows[i].nr;
+    EXPECT_EQ(berichtWert(row, "QA"), rows[i].qa) << rows[i].nr;
+    EXPECT_EQ(berichtWert(row, "DPVERF"), "300.0");
+  }
+  EXPECT_EQ(berichtWert(list, "QSUM"), "10.0");
+  EXPECT_EQ(berichtWert(list, "EINHEIT_LEISTUNG"), "kW");
+
+  // The segment list takes the shared segment once, in the order the ways reach them.
+  const CDataTree* segments = abschnitt(GasBerichtsart::kBerechnung, {4, 0});
+  ASSERT_NE(segments, nullptr);
+  std::vector<std::string> numbers;
+  for (const auto& row : segments->GetChildren()) numbers.push_back(berichtWert(row.get(), "TS"));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4"}));
+  for (mvkGasTeilstrecke* s : {common, left, right, single}) EXPECT_EQ(s->getFlagA(), 0);
+}
+
+// The decisive flow path lists only the segments behind the last regulator and sums its losses; the
+// pressures and the single resistances follow the display settings.
+TEST_F(GasBerechnungTRGI, DecisiveFlowPathListsTheSegmentsBehindTheRegulator) {
+  einstellungen().druckverlustAnzeige = 1;      // mbar
+  einstellungen().einzelwiderstandAnzeige = 1;  // zeta
+  mvkGasTeilstrecke* before = strecke({pipe(2.0)}, 25, 0.026, 1.0);
+  mvkGasTeilstrecke* behind = strecke({pipe(4.0)}, 20, 0.02, 2.0);
+  before->hinterRegler = 0;
+  behind->R = 50.0;
+  behind->rohrreibung = 200.0;
+  behind->einzel = 30.0;
+  behind->staudruck = 10.0;
+  behind->apparat = 20.0;
+  mvkGasFliessweg* way = path({before, behind});
+  way->druckverlust = 250.0;
+  way->druckaenderung = 270.0;
+  anlage_.worstFlowPath = way;
+  anlage_.worstWay = 0;
+  fuellen(GasBerichtsart::kBerechnung);
+  const CDataTree* decisive = abschnitt(GasBerichtsart::kBerechnung, {2, 0});
+  ASSERT_NE(decisive, nullptr);
+  EXPECT_EQ(berichtWert(decisive, "FLIESSWEG"), "1");
+  EXPECT_EQ(berichtWert(decisive, "ZTA"), "Zeta");
+  EXPECT_EQ(berichtWert(decisive, "EINHEIT_DRUCK"), "mbar");
+  ASSERT_EQ(decisive->GetChildren().size(), 1u);
+  const CDataTree* row = decisive->GetChildren()[0].get();
+  EXPECT_EQ(berichtWert(row, "TS"), "2");
+  EXPECT_EQ(berichtWert(row, "R"), "0.50");
+  EXPECT_EQ(berichtWert(row, "RMALL"), "2.00");
+  EXPECT_EQ(berichtWert(row, "ZETA"), "3.0");
+  EXPECT_EQ(berichtWert(row, "DPGES"), "2.50");
+  EXPECT_EQ(berichtWert(decisive, "SUMDPTS"), "2.50");
+  EXPECT_EQ(berichtWert(decisive, "SUMDP"), "2.70");
+
+  // Without a decisive flow path the section holds only the program line.
+  anlage_.worstFlowPath = nullptr;
+  fuellen(GasBerichtsart::kBerechnung);
+  const CDataTree* section = abschnitt(GasBerichtsart::kBerechnung, {2});
+  EXPECT_TRUE(section->GetChildren().empty());
+  EXPECT_NE(berichtWert(section, "PROGRAM"), "<fehlt>");
+}
+
+TEST_F(GasBerechnungTRGI, WithoutInstallationNothingIsFilledOrCounted) {
+  container().currentInstallation = nullptr;
+  for (GasBerichtsart kind : {GasBerichtsart::kBerechnung, GasBerichtsart::kBerechnungTRF}) {
+    int pages = 7;
+    if (kind == GasBerichtsart::kBerechnung)
+      GasBerechnungTRGIDrucken(nullptr, nullptr, 0, &pages);
+    else
+      GasBerechnungTRFDrucken(nullptr, nullptr, 0, &pages);
+    EXPECT_EQ(pages, 7);
+    EXPECT_TRUE(daten(kind).GetChildren().empty());
+  }
+  int pages = 3;
+  EXPECT_FALSE(GasBerechnungTRGITextExport("TXT", folder_.path() + "/leer.txt", 0, &pages));
+  EXPECT_EQ(pages, 3);
+}
+
+// The text export adds the report's pages to the count once and appends after what the file held.
+TEST_F(GasBerechnungTRGI, TextExportsAddTheirPagesOnce) {
+  path({strecke({pipe(1.0), verbraucher(10.0)}, 20, 0.02, 1.0)});
+  struct Case {
+    bool (*exporter)(const std::string&, const std::string&, int, int*);
+    GasBerichtsart kind;
+    const char* title;
+  } cases[] = {{GasBerechnungTRGITextExport, GasBerichtsart::kBerechnung, "Berechnungsergebnisse TRGI"},
+               {GasBerechnungTRFTextExport, GasBerichtsart::kBerechnungTRF, "Berechnungsergebnisse TRF"}};
+  for (const Case& c : cases) {
+    const std::string file = folder_.path() + "/" + c.title + ".txt";
+    int pages = 4;
+    EXPECT_FALSE(c.exporter("PDF", file, 0, &pages));
+    EXPECT_FALSE(os::FileExists(file));
+    ostest::Touch(file, "Vorher\n");
+    ASSERT_TRUE(c.exporter("TXT", file, 0, &pages)) << c.title;
+    const int reportPages = GasBerichtEngine(c.kind)->GetPageCount();
+    EXPECT_GE(reportPages, 4) << c.title;  // settings, summary, flow paths, segments
+    EXPECT_EQ(pages, 4 + reportPages) << c.title;
+    std::string text;
+    ASSERT_TRUE(os::ReadFile(file, text));
+    EXPECT_LT(text.find("Vorher"), text.find(c.title)) << c.title;
+    EXPECT_NE(text.find("Anlage 1"), std::string::npos) << c.title;
+  }
+}
+
+// ---- balancing report and protocol form ------------------------------------------------------------
+
+using GasGSAbgleich = GasBerechnungTRGI;
+
+TEST_F(GasGSAbgleich, OfferedOnlyWithBalancingRecordsOfATrgiCalculation) {
+  EXPECT_FALSE(GasGSAbgleichVerfuegbar());  // no record
+  anlage_.addGsAbgleich(CGsAbgleich{});
+  struct Case {
+    int method;
+    bool valid;
+    int state;
+    bool available;
+  } cases[] = {{kGasTrgi, true, 10, true},
+               {kGasTrgi, true, 9, false},
+               {kGasTrgi, false, 10, false},
+               {kGasAllgemein, true, 10, false}};
+  for (const Case& c : cases) {
+    einstellungen().verfahren = c.method;
+    c.valid ? anlage_.setFlagB() : anlage_.clearFlagB();
+    container().calcState = c.state;
+    EXPECT_EQ(GasGSAbgleichVerfuegbar(), c.available) << c.method << " " << c.valid << " " << c.state;
+  }
+}
+
+TEST_F(GasGSAbgleich, RowsPerRecordAndTheVerdict) {
+  auto* monitor = part<mvkGasGS>(2);
+  monitor->setNumber(7);
+  monitor->sizeIndex = 1;
+  auto* regler = part<mvkGasDruckregler>(2);
+  regler->setNumber(3);
+  regler->monitorNominalFlow = 2.5;
+  regler->closingFactor = 1.8;
+  // Regulator, deduction, loss, flow path, way, monitor, regulator.
+  anlage_.addGsAbgleich({2300, 300, 2000, 12, 0, monitor, nullptr});
+  anlage_.addGsAbgleich({2300, 300, 1500, 12, -1, nullptr, regler});
+  GasGSAbgleichDrucken(nullptr, nullptr, 0, nullptr);
+  const CDataTree* node = knoten(GasBerichtsart::kGSAbgleich, {0, 0});
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(berichtWert(node, "ANLAGE"), "Anlage 1");
+  ASSERT_EQ(node->GetChildren().size(), 2u);
+  const CDataTree* first = node->GetChildren()[0].get();
+  EXPECT_EQ(berichtWert(first, "FL"), "12.1");
+  EXPECT_EQ(berichtWert(first, "GS"), "7");
+  EXPECT_EQ(berichtWert(first, "VOL"),
+            CStringFormat("%.2f * %.2f = %.2f", monitor->getZaehlergroesse(), monitor->getSchliessfaktor(),
+                          monitor->getSchliessdurchfluss()));
+  EXPECT_EQ(berichtWert(first, "DPREST"), "0");
+  EXPECT_EQ(berichtWert(first, "ERF"), "OK");
+  const CDataTree* second = node->GetChildren()[1].get();
+  EXPECT_EQ(berichtWert(second, "FL"), "12");
+  EXPECT_EQ(berichtWert(second, "GS"), "3");
+  EXPECT_EQ(berichtWert(second, "VOL"), "2.50 * 1.80 = 4.50");
+  EXPECT_EQ(berichtWert(second, "PEIN"), "2300");
+  EXPECT_EQ(berichtWert(second, "PABZ"), "300");
+  EXPECT_EQ(berichtWert(second, "DP"), "1500");
+  EXPECT_EQ(berichtWert(second, "DPREST"), "500");
+  EXPECT_EQ(berichtWert(node, "STATUS"), "Nachweis der Wirksamkeit ist erbracht.");
+
+  // One failing record, whatever the others show; a record naming neither gives -1 and no volume.
+  anlage_.addGsAbgleich({2300, 300, 2001, 4, -1, nullptr, nullptr});
+  GasBerichtLeeren(GasBerichtsart::kGSAbgleich);
+  GasGSAbgleichDrucken(nullptr, nullptr, 0, nullptr);
+  node = knoten(GasBerichtsart::kGSAbgleich, {0, 0});
+  ASSERT_EQ(node->GetChildren().size(), 3u);
+  const CDataTree* failing = node->GetChildren()[2].get();
+  EXPECT_EQ(berichtWert(failing, "GS"), "-1");
+  EXPECT_EQ(berichtWert(failing, "VOL"), "");
+  EXPECT_EQ(berichtWert(failing, "ERF"), "FEHLER");
+  EXPECT_EQ(berichtWert(node, "STATUS"), "Nachweis der Wirksamkeit ist nicht erbracht.");
+}
+
+TEST_F(GasGSAbgleich, OnlyTextExportsAndNothingWithoutInstallation) {
+  anlage_.addGsAbgleich({2300, 300, 100, 1, -1, nullptr, nullptr});
+  const std::string file = folder_.path() + "/gs.txt";
+  int pages = 2;
+  EXPECT_FALSE(GasGSAbgleichTextExport("XLS", file, 0, &pages));
+  EXPECT_FALSE(os::FileExists(file));
+  ASSERT_TRUE(GasGSAbgleichTextExport("TXT", file, 0, &pages));
+  EXPECT_EQ(pages, 3);
+  std::string text;
+  ASSERT_TRUE(os::ReadFile(file, text));
+  EXPECT_NE(text.find("Nachweis der Wirksamkeit ist erbracht."), std::string::npos);
+
+  container().currentInstallation = nullptr;
+  GasBerichtLeeren(GasBerichtsart::kGSAbgleich);
+  pages = 5;
+  GasGSAbgleichDrucken(nullptr, nullptr, 0, &pages);
+  EXPECT_EQ(pages, 5);
+  EXPECT_TRUE(daten(GasBerichtsart::kGSAbgleich).GetChildren().empty());
+}
+
+// The form is offered under TRGI before any capture and prints four empty sections.
+TEST_F(GasGSAbgleich, ProtocolFormWithoutInstallation) {
+  container().currentInstallation = nullptr;
+  EXPECT_TRUE(GasProtokollTRGIVerfuegbar());
+  einstellungen().verfahren = kGasAllgemein;
+  EXPECT_FALSE(GasProtokollTRGIVerfuegbar());
+  einstellungen().verfahren = kGasTrgi;
+  const std::string pdf = folder_.path() + "/protokoll.pdf";
+  std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+  ui::CPrintInfo info;
+  int pages = 0;
+  GasProtokollTRGIDrucken(dc.get(), &info, 0, &pages);
+  EXPECT_EQ(pages, 4);
+  const CDataTree& tree = daten(GasBerichtsart::kTRGIProtokolle);
+  ASSERT_EQ(tree.GetChildren().size(), 4u);
+  for (const auto& section : tree.GetChildren()) {
+    ASSERT_EQ(section->GetValues().size(), 1u);
+    EXPECT_EQ(berichtWert(section.get(), "DUMMY"), "");
+  }
+  GasBerichtEngine(GasBerichtsart::kTRGIProtokolle)->SetEngineDC(nullptr);
+}
+
+// The registered entries reach their reports; the protocol form has no export.
+TEST_F(GasGSAbgleich, RegisteredEntriesInTheirTablePlaces) {
+  GasRegisterReports();
+  CPrintInfoRegistry& registry = CPrintInfoRegistry::GetInstance();
+  CPrintInfoRegistry::POSITION pos = 0;
+  std::vector<std::string> names;
+  std::vector<PRINTINFO_DATA*> entries;
+  for (PRINTINFO_DATA* e = registry.GetFirstPrintInfo(pos, "Dizozidarizberechnung");
+       e && e->appName == "Dizozidarizberechnung"; e = registry.GetNextPrintInfo(pos)) {
+    names.push_back(e->reportName);
+    entries.push_back(e);
+  }
+  ASSERT_EQ(names, (std::vector<std::string>{"Berechnungsergebnisse", "Berechnungsergebnisse ÖVGW",
+                                             "Druckbilanz Strömungswege ÖVGW", "Berechnungsergebnisse TRF",
+                                             "GS-Abgleich", "TRGI Protokolle"}));
+  EXPECT_TRUE(entries[0]->pfnIsAvailable());
+  EXPECT_FALSE(entries[3]->pfnIsAvailable());
+  EXPECT_FALSE(entries[4]->pfnIsAvailable());
+  EXPECT_TRUE(entries[5]->pfnIsAvailable());
+  EXPECT_FALSE(entries[5]->pfnExport);
+  EXPECT_EQ(entries[5]->exportFormats, "");
+  EXPECT_EQ(entries[4]->exportFormats, "TXT|ASCII-Export;");
+  EXPECT_EQ(entries[0]->pfnCreateEngine(), GasBerichtEngine(GasBerichtsart::kBerechnung));
+  std::vector<std::string> texts;
+  int pages = 1;
+  EXPECT_TRUE(entries[0]->pfnExport("TXT", folder_.path() + "/job.txt", texts, pages));
+  EXPECT_GT(pages, 1);
+  entries[0]->pfnEndPrinting(nullptr, nullptr);
+  EXPECT_TRUE(daten(GasBerichtsart::kBerechnung).GetChildren().empty());
+  GasUnregisterReports();
+}
+
+// The TRGI report, the TRF report and the balancing report print through the installed localised
+// layouts onto a PDF page by page, as the print job does.
+TEST_F(GasGSAbgleich, ReportsPrintToPdfThroughTheInstalledLayouts) {
+  path({strecke({pipe(1.0), verbraucher(10.0)}, 20, 0.02, 1.0)});
+  anlage_.addGsAbgleich({2300, 300, 100, 1, -1, nullptr, nullptr});
+  struct Report {
+    GasBerichtsart kind;
+    void (*fill)(gfx::DC*, ui::CPrintInfo*, int, int*);
+    int minPages;
+  } reports[] = {{GasBerichtsart::kBerechnung, GasBerechnungTRGIDrucken, 4},
+                 {GasBerichtsart::kBerechnungTRF, GasBerechnungTRFDrucken, 4},
+                 {GasBerichtsart::kGSAbgleich, GasGSAbgleichDrucken, 1}};
+  for (const Report& r : reports) {
+    const std::string pdf = folder_.path() + "/gas" + std::to_string(static_cast<int>(r.kind)) + ".pdf";
+    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
+    ui::CPrintInfo info;
+    int pages = 0;
+    r.fill(dc.get(), &info, 0, &pages);
+    ASSERT_GE(pages, r.minPages) << static_cast<int>(r.kind);
     dc->StartDoc("Bericht");
     for (int page = 1; page <= pages; ++page) {
       dc->StartPage();

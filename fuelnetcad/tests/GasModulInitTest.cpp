@@ -106,8 +106,12 @@ TEST_F(GasModulInit, InitialisesOnceAfterACatalogueIsFound) {
   EXPECT_NE(container->getPipeTables(), nullptr);
   EXPECT_NE(container->getDefaultSeries(false), nullptr);
   const std::vector<std::pair<std::string, std::string>> entries{
+      {"Dizozidarizberechnung", "Berechnungsergebnisse TXT|ASCII-Export;"},
       {"Dizozidarizberechnung", "Berechnungsergebnisse ÖVGW TXT|ASCII-Export;"},
       {"Dizozidarizberechnung", "Druckbilanz Strömungswege ÖVGW TXT|ASCII-Export;"},
+      {"Dizozidarizberechnung", "Berechnungsergebnisse TRF TXT|ASCII-Export;"},
+      {"Dizozidarizberechnung", "GS-Abgleich TXT|ASCII-Export;"},
+      {"Dizozidarizberechnung", "TRGI Protokolle "},
       {"Material",
        "Stückliste (Projekt) "
        "TXT|ASCII-Export;XLS|Excel-Export;ASD|ASD-Export;UGS|UGS-Export;D81|GAEB-Export;"}};
@@ -132,12 +136,15 @@ TEST_F(GasModulInit, EntriesInTheirTablePlaces) {
     bool routines;
   } cases[] = {
       {fuelnet::GasBerichtsart::kBerechnung, "Dizozidarizberechnung", "Berechnungsergebnisse", 1, 0, text,
-       false},
+       true},
       {fuelnet::GasBerichtsart::kBerechnungOVGW, "Dizozidarizberechnung", "Berechnungsergebnisse ÖVGW", 1, 0,
        text, true},
       {fuelnet::GasBerichtsart::kStroemungswegeOVGW, "Dizozidarizberechnung",
        "Druckbilanz Strömungswege ÖVGW", 1, 0, text, true},
-      {fuelnet::GasBerichtsart::kTRGIProtokolle, "Dizozidarizberechnung", "TRGI Protokolle", 1, 0, "", false},
+      {fuelnet::GasBerichtsart::kBerechnungTRF, "Dizozidarizberechnung", "Berechnungsergebnisse TRF", 1, 0,
+       text, true},
+      {fuelnet::GasBerichtsart::kGSAbgleich, "Dizozidarizberechnung", "GS-Abgleich", 1, 0, text, true},
+      {fuelnet::GasBerichtsart::kTRGIProtokolle, "Dizozidarizberechnung", "TRGI Protokolle", 1, 0, "", true},
       {fuelnet::GasBerichtsart::kStueckliste, "Material", "Stückliste (Projekt)", 0, 1,
        text + "XLS|Excel-Export;ASD|ASD-Export;UGS|UGS-Export;D81|GAEB-Export;", true},
   };
