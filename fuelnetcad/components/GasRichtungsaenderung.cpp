@@ -70,4 +70,15 @@ bool mvkGasRichtungsaenderung::getBillOfMaterials(StLList* own, StLList* connect
   return true;
 }
 
+// The preset coefficient the dialog set is kept in the component's record (a record without it keeps
+// the master data's).
+void mvkGasRichtungsaenderung::readOwnData(mvkDbXDataFiler& filer) {
+  double stored = presetZeta;
+  if (filer.recordKind() == 2 && filer.readDouble(stored) == kFilerOk) presetZeta = stored;
+}
+
+void mvkGasRichtungsaenderung::writeOwnData(mvkDbXDataFiler& filer) {
+  if (filer.recordKind() == 2) filer.writeDouble(presetZeta);
+}
+
 }  // namespace fuelnet

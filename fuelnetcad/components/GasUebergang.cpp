@@ -58,4 +58,23 @@ void mvkGasUebergang::setUpConnections() {
   pipesOnly = GasAlleAnschluesseAnRohr(this) ? 1 : 0;
 }
 
+// The coefficient and the fixed loss the dialog sets stay with the reducer's records.
+void mvkGasUebergang::readOwnData(mvkDbXDataFiler& filer) {
+  if (filer.recordKind() == 2) {
+    filer.readDouble(presetZeta);
+    filer.readDouble(additionalLoss);
+  } else if (filer.recordKind() == 8) {
+    gasReadVariant(filer, variant);
+  }
+}
+
+void mvkGasUebergang::writeOwnData(mvkDbXDataFiler& filer) {
+  if (filer.recordKind() == 2) {
+    filer.writeDouble(presetZeta);
+    filer.writeDouble(additionalLoss);
+  } else if (filer.recordKind() == 8) {
+    filer.writeInt32(variant);
+  }
+}
+
 }  // namespace fuelnet

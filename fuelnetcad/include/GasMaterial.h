@@ -29,6 +29,8 @@ CMatTableBody* gasKatalogTabelle(const std::string& catalogueId, const char* nam
 // The connection-type designation of a nominal size and connection kind (-1 standard, 0 internal and
 // 1 external thread, 2 to 6 flanges PN 6 to PN 40); empty for another kind.
 std::string GasFlanschBezeichnung(int nominalSize, int kind);
+// A connection type's display text in the component's pipe system ("<system>.Texte"), else the name.
+std::string GasAnschlussTypAnzeige(const mvkNetBauteil* component, const std::string& typeName);
 // The eight connection kinds from -1 "Standard", codes and translated texts.
 void GasAnschlussArtenListe(std::vector<int>& codes, std::vector<std::string>& texts);
 // The component's connection types (display texts of its pipe system, else the type names) joined

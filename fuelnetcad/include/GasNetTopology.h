@@ -32,6 +32,8 @@ class mvkNetTeilstrecke : public mvkNetObject {
   void unhighlight() override;
   mvkBasePoint3d getConnectionPoint0() const override;
   mvkBasePoint3d getConnectionPoint1() const override;
+  // Its dialog over the parent: 1 when confirmed, else 2.
+  virtual int edit(ui::CWnd*) { return 2; }
   virtual double getPipeLength() const;
   // The pipes' drawn lengths, without their fixed lengths.
   virtual double getComputedPipeLength() const;

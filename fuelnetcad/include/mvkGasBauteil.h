@@ -3,6 +3,7 @@
 // base, records and keywords read in one order (kind, extension, class), the calculation frame with its
 // calculation record, the common label tags, the description lines and the connection set-up.
 
+#include "GasBauteilEditor.h"
 #include "GasNetBauteil.h"
 #include "GasNetTopology.h"
 #include "mvkNetBauteilGasExt.h"
@@ -70,6 +71,8 @@ class mvkGasBauteil : public Kind, public mvkNetBauteilGasExt {
     for (const mvkTecDataEx& pair : this->tecData.extras) readKeyword(pair.name, pair.value);
     return true;
   }
+  // The class's dialog, through the editor the module's windows registered for it (GasBauteilEditor.h).
+  int edit(ui::CWnd* parent) override { return runGasEditor(*this, parent); }
   bool getBillOfMaterials(StLList* own, StLList* connections, double /*count*/) override {
     gasAddArticles(this->ownArticles, own);
     gasAddArticles(this->connectionArticles, connections);

@@ -319,6 +319,8 @@ class mvkGasRichtungsaenderung : public mvkGasRechenBauteil<mvkNetRichtungsaende
   double presetZeta = 0.0;  // "#ZTA"
 
  protected:
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
   void readKeyword(const std::string& key, const std::string& value) override;
   void computeLosses(mvkNetTeilstrecke& segment) override;
   void traceLines() const override;
@@ -338,6 +340,8 @@ class mvkGasUebergang : public mvkGasRechenBauteil<mvkNetUebergang> {
  protected:
   int connectionVariant() const override { return variant; }
   void readKeyword(const std::string& key, const std::string& value) override;
+  void readOwnData(mvkDbXDataFiler& filer) override;
+  void writeOwnData(mvkDbXDataFiler& filer) override;
   void computeLosses(mvkNetTeilstrecke& segment) override;
   void traceLines() const override;
   void setUpConnections() override;

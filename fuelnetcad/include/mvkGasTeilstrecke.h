@@ -4,6 +4,7 @@
 // difference; the hydraulic calculation of the segment and its sizing step.
 
 #include "GasEigenschaften.h"
+#include "GasBauteilEditor.h"
 #include "GasNetTopology.h"
 
 #include "NetLabelModel.h"
@@ -33,6 +34,8 @@ class mvkGasTeilstrecke : public mvkNetTeilstrecke, public mvkNetTeilstreckeBase
 
   // Fixed size and bend counts live in the components' extensions: the segment takes the largest of
   // each after they were read, and hands its own to every component before they are written.
+  // Length and undrawn bends, through the editor the module's windows registered (GasBauteilEditor.h).
+  int edit(ui::CWnd* parent) override { return runGasEditor(*this, parent); }
   int readFromEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int writeToEntity(cad::Database* database, const std::vector<int>& kinds) override;
   int writeData(mvkDbXDataFiler& filer) override;

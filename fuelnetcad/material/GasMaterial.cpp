@@ -110,6 +110,10 @@ int gasFlangeSize(int nominalSize) {
 
 }  // namespace
 
+std::string GasAnschlussTypAnzeige(const mvkNetBauteil* component, const std::string& typeName) {
+  return gasTypeDisplayText(component, typeName);
+}
+
 std::string GasTabellenHerstellerID(CMatTableBody* table) {
   std::string id;
   if (!table || matdb::MatGetTableHerstellerID(id, table) != MAT_OK) id.clear();

@@ -1,6 +1,7 @@
 // The library entry and the exported entries of "Cad/Rohrnetz Gas/FuelNetCad_2k3x32.so".
 #include "CtrString.h"
 #include "DizozidarizUiApp.h"
+#include "GasBauteilEditoren.h"
 #include "GasModuleHooks.h"
 #include "GasTecListe.h"
 #include "ModulePaths.h"
@@ -62,8 +63,11 @@ struct FuelNetCadLibraryEntry {
     setModuleShell(std::move(shell));
     fuelnet::registerNetModelClasses();
     installGasWait();
+    // The dialogs behind the components' `edit`.
+    fuelnet::installGasBauteilEditoren();
   }
   ~FuelNetCadLibraryEntry() {
+    fuelnet::removeGasBauteilEditoren();
     if (module) os::UnregisterExtensionModule(module);
   }
   FuelNetCadLibraryEntry(const FuelNetCadLibraryEntry&) = delete;

@@ -147,7 +147,7 @@ TEST_F(ExpandingDialogs, ReturnMovesOnInAPageButNotInAMultiLineEdit) {
   runComponentDialog(
       [&](mvkBauteilExDialog&, ui::HWND) {
         ASSERT_NE(calculation_.m_hWnd, nullptr);
-        ui::HWND edit = ui::GetDlgItem(calculation_.m_hWnd, 1001);
+        ui::HWND edit = ui::GetDlgItem(calculation_.m_hWnd, 21176);
         ui::SetFocus(edit);
         ui::MSG msg;
         msg.hwnd = edit;
