@@ -8,7 +8,6 @@
 
 #include "MarvekLib.h"
 #include "NetModel.h"
-#include "PipeTableSettings.h"
 #include "cad/Database.h"
 #include "modelcore/LayerParts.h"
 #include "pipetables/PipeTablesExports.h"
@@ -146,8 +145,6 @@ bool mvkGasNetContainer::initPipeTables() {
   PipeTables_SetSourceFolder(tables, "");
   PipeTables_LoadCatalogue(tables, herstellerKatalog.c_str());
   PipeTables_Finish(tables);
-  // The sizes the drawing keeps switched off are not offered from the start.
-  setPipeDimensionFlags(tables, deaktivierteRohre, pt::kDimensionAvailable);
   PipeTables_MarkUnchanged(tables);
   if (pt::CPipeSeries* rigid = firstGasSeries(tables, false); rigid && getRohrDefaultStarr().empty())
     setRohrDefaultStarr(tables->GetSeriesKeyText(*rigid));

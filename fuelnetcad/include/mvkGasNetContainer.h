@@ -44,8 +44,8 @@ class mvkGasNetContainer : public mvkNetContainer {
   void setupLayerGroups();
   void setupTextLayerGroup();
 
-  // New pipe tables for the catalogue with the sizes of "GAS_DEAKTIVIERTE_ROHRE" switched off; empty
-  // default series texts are filled from the first series of their kind. True.
+  // New pipe tables for the catalogue; empty default series texts are filled from the first series
+  // of their kind. True.
   bool initPipeTables();
   // The default series records from their texts; whether one was found.
   bool updateDefaultSeries();

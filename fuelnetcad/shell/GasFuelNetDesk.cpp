@@ -2,6 +2,7 @@
 
 #include "EntityData.h"
 #include "EntityUtil.h"
+#include "GasBerechnung.h"
 #include "GasCommands.h"
 #include "GasModulEinstellungen.h"
 #include "GasModulInit.h"
@@ -57,6 +58,8 @@ bool GasFuelNetDesk::ChoosePipeSeries(void*, bool rigid, int& seriesIndex, void*
   mvkGasNetContainer* container = getActiveGasContainer();
   pt::CPipeTables* tables = container ? container->getPipeTables() : nullptr;
   if (!tables) return false;
+  // The sizes the drawing keeps switched off are not offered.
+  GasRohrgroessenMarkieren();
   std::vector<std::string>& list = container->additionalPipeSystems;
   const int mode = (rigid ? pt::kSelectRigid : pt::kSelectFlexible) | pt::kSelectEnabledOnly;
   std::string chosen;
@@ -81,6 +84,12 @@ int GasFuelNetDesk::UpdatePipeSettings(void*, int& rigidIndex, int& flexIndex, s
   pipeNames = GasListeAlsText(list);
   deactivated = container->GasDeaktivierteRohre();
   return 1;
+}
+
+bool GasFuelNetDesk::GetPipeSeriesDimensions(const std::string& materialKey, int seriesIndex,
+                                             CArrayEx<std::string>& dimensions) {
+  GasRohrgroessenMarkieren();
+  return CVxRnModuleExports::GetPipeSeriesDimensions(materialKey, seriesIndex, dimensions);
 }
 
 void GasFuelNetDesk::SetDefaultPipeSeries(bool rigid, int seriesIndex) {

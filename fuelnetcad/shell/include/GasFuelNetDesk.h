@@ -22,6 +22,9 @@ class GasFuelNetDesk : public CVxFuelNetDesk {
   // -1 for none), the list and the deactivated sizes. 1.
   int UpdatePipeSettings(void* parent, int& rigidIndex, int& flexIndex, std::string& pipeNames,
                          std::string& deactivated) override;
+  // The enabled sizes of the series (those "GAS_DEAKTIVIERTE_ROHRE" does not switch off).
+  bool GetPipeSeriesDimensions(const std::string& materialKey, int seriesIndex,
+                               CArrayEx<std::string>& dimensions) override;
   // The list entry at the index becomes the default series of its kind (in memory).
   void SetDefaultPipeSeries(bool rigid, int seriesIndex) override;
   void SetDeactivatedPipes(const std::string& pipeNames, const std::string& deactivated) override;

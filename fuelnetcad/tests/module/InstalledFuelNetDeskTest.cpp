@@ -2,6 +2,7 @@
 // exports object's header), loaded with its language module, its one object taken by name and cast,
 // working on the gas scheme SchemeCad draws (tests/data/SchemeGas.dxf).
 #include "../../../platform/os/tests/TestSupport.h"
+#include "DataTree.h"
 #include "PrintEngine.h"
 #include "VxFuelNetDesk.h"
 #include "cad/Database.h"
@@ -10,6 +11,7 @@
 #include "gfx/DC.h"
 #include "modelcore/AppDbx.h"
 #include "modelcore/CatalogManager.h"
+#include "os/FileSystem.h"
 #include "os/MessageBox.h"
 #include "os/Module.h"
 #include "os/Registry.h"
@@ -17,6 +19,7 @@
 #include "ui/Dialog.h"
 #include "ui/Host.h"
 #include "ui/PrintInfo.h"
+#include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,18 @@
 #include <string>
 
 namespace {
+
+// The method box of the configuration dialog's calculation page.
+constexpr int kMethodCombo = 30145;
+
+// The control of that id anywhere below the window (a page lies inside its section).
+ui::HWND controlBelow(ui::HWND window, int id) {
+  if (ui::HWND direct = ui::GetDlgItem(window, id)) return direct;
+  for (ui::HWND child = ui::GetWindow(window, ui::GW_CHILD); child;
+       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
+    if (ui::HWND inner = controlBelow(child, id)) return inner;
+  return nullptr;
+}
 
 class InstalledFuelNetDesk : public ::testing::Test {
  protected:
@@ -51,7 +66,9 @@ class InstalledFuelNetDesk : public ::testing::Test {
     ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
   }
   void TearDown() override {
-    if (entry_) EXPECT_EQ(entry_(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+    if (entry_) {
+      EXPECT_EQ(entry_(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
+    }
     mvkCatalogManager::getInstance()->close();
     cad::setWorkingDatabase(nullptr);
     if (savedLanguage_)
@@ -105,8 +122,9 @@ class InstalledFuelNetDesk : public ::testing::Test {
   os::RecordingMessageBoxHost boxes_;
 };
 
-// The desktop takes the one object, hands it its settings and calculates the scheme; the module's
-// reports print; a component's dialog opens through the module's own editor.
+// The desktop takes the one object, has the user choose ÖVGW G11 in the module's configuration dialog,
+// hands over the house entry's pressure and calculates the scheme; a report of the module prints; a
+// component's dialog opens through the module's own editor.
 TEST_F(InstalledFuelNetDesk, TheDesktopCalculatesTheSchemeAndPrintsItsReports) {
   CVxRnModuleExports* kept = exports_();
   ASSERT_NE(kept, nullptr);
@@ -118,10 +136,34 @@ TEST_F(InstalledFuelNetDesk, TheDesktopCalculatesTheSchemeAndPrintsItsReports) {
   // The installation's catalogues serve gas pipes: the manufacturer data load.
   ASSERT_TRUE(desk->ReloadSettings());
   EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
-  desk->SetCalcSettings("1:1:1:1:6:0:0:0:300");
   EXPECT_FALSE(desk->IsMethodOvgw());
-  ui::ScriptedHost host;
-  desk->Calculate();
+  std::string settings = "1:1:1:1:6:0:0:0:300";
+  {
+    ui::ScriptedHost host;
+    host.Then([](ui::HWND modal) {
+      ui::HWND method = controlBelow(modal, kMethodCombo);
+      ASSERT_TRUE(method);
+      const auto index = ui::SendMessage(method, ui::CB_FINDSTRINGEXACT, static_cast<ui::WPARAM>(-1),
+                                         reinterpret_cast<ui::LPARAM>("Bemessung nach ÖVGW G11"));
+      ASSERT_GE(index, 0);
+      ui::SendMessage(method, ui::CB_SETCURSEL, static_cast<ui::WPARAM>(index), 0);
+      ui::SendMessage(ui::GetParent(method), ui::WM_COMMAND, ui::MAKEWPARAM(kMethodCombo, ui::CBN_SELCHANGE),
+                      reinterpret_cast<ui::LPARAM>(method));
+      ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+    });
+    desk->EditCalcSettings(settings);
+  }
+  EXPECT_TRUE(desk->IsMethodOvgw());
+  EXPECT_NE(settings, "1:1:1:1:6:0:0:0:300") << "the method's presets changed the units";
+
+  // The house entry's supply pressure from the desktop, in mbar.
+  const cad::ObjectId houseEntry = referenceOf("G_HAE");
+  ASSERT_FALSE(houseEntry.isNull());
+  EXPECT_EQ(desk->SetHouseEntryPressure(houseEntry, 23), 0);
+  {
+    ui::ScriptedHost host;
+    desk->Calculate();
+  }
   std::string messages;
   for (const VxRnModule::tReport& report : desk->reports) messages += report.text + "\n";
   for (const auto& box : boxes_.boxes) messages += "[box] " + box.text + "\n";
@@ -139,10 +181,20 @@ TEST_F(InstalledFuelNetDesk, TheDesktopCalculatesTheSchemeAndPrintsItsReports) {
   ASSERT_NE(printable, nullptr) << offered;
   EXPECT_GT(printReport(*printable), 0) << printable->text;
 
-  // The house entry's supply pressure from the desktop, in mbar.
-  const cad::ObjectId houseEntry = referenceOf("G_HAE");
-  ASSERT_FALSE(houseEntry.isNull());
-  EXPECT_EQ(desk->SetHouseEntryPressure(houseEntry, 23), 0);
+  // The house entry's dialog through the module's editor; OK writes it and hands back its data.
+  {
+    ui::ScriptedHost host;
+    std::string caption;
+    host.Then([&caption](ui::HWND modal) {
+      caption = ui::GetWindowText(modal);
+      ui::Click(ui::GetDlgItem(modal, ui::IDOK));
+    });
+    void* tree = nullptr;
+    EXPECT_TRUE(desk->EditComponent(houseEntry, &tree, 1));
+    std::unique_ptr<CNode> data(static_cast<CNode*>(tree));
+    EXPECT_NE(data, nullptr);
+    EXPECT_FALSE(caption.empty());
+  }
   desk->ClearReports();
 }
 

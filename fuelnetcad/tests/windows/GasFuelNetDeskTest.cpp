@@ -4,8 +4,10 @@
 #include "ArticleDb.h"
 #include "CatalogList.h"
 #include "GasFuelNetDesk.h"
+#include "GasKonfigExDialog.h"
 #include "GasModulInit.h"
 #include "GasTestDrawing.h"
+#include "MarvekLib.h"
 #include "MatRecordList.h"
 #include "PipeTableSettings.h"
 #include "mvkGasHAE.h"
@@ -17,6 +19,7 @@
 #include "pipetables/PipeTablesExports.h"
 #include "ui/Controls.h"
 #include "ui/Host.h"
+#include "ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,15 @@
 #include <vector>
 
 namespace {
+
+// The control of that id anywhere below the window (a page lies inside its section).
+ui::HWND gasDeskItem(ui::HWND window, int id) {
+  if (ui::HWND direct = ui::GetDlgItem(window, id)) return direct;
+  for (ui::HWND child = ui::GetWindow(window, ui::GW_CHILD); child;
+       child = ui::GetWindow(child, ui::GW_HWNDNEXT))
+    if (ui::HWND inner = gasDeskItem(child, id)) return inner;
+  return nullptr;
+}
 
 class GasDesk : public GasTestDrawing {
  protected:
@@ -252,6 +264,42 @@ TEST_F(GasDesk, TheHouseEntrysPressureInMbarIsStoredInPa) {
   EXPECT_DOUBLE_EQ(houseEntry->getAnschlussdruck(0), 2300.0);
   void* tree = reinterpret_cast<void*>(1);
   EXPECT_FALSE(desk_->EditComponent(cad::ObjectId(), &tree, 0));
+}
+
+// The configuration dialog edits what the desktop handed over; the text comes back replaced only when
+// a value changed ("6,0" and "6" are one value).
+TEST_F(GasDesk, EditCalcSettingsReplacesTheTextOnlyOnAChange) {
+  forgetCurrentLanguage();
+  initLanguage(0, "de");
+  const std::string given = "1:1:1:1:6,0:0:0:0:300";
+  const struct {
+    const char* what;
+    const char* velocity;  // typed into the dialog, or nothing
+    int button;
+    const char* expected;
+  } cases[] = {
+      {"unchanged OK", nullptr, ui::IDOK, "1:1:1:1:6,0:0:0:0:300"},
+      {"velocity limit", "4,5", ui::IDOK, "1:1:1:1:4.5:0:0:0:300"},
+      {"cancelled", "4,5", ui::IDCANCEL, "1:1:1:1:6,0:0:0:0:300"},
+  };
+  for (const auto& c : cases) {
+    ui::ScriptedHost host;
+    host.Then([&c](ui::HWND modal) {
+      if (c.velocity)
+        ui::SetWindowText(gasDeskItem(modal, fuelnet::GasKonfigBerechnungDialog::kWmax), c.velocity);
+      ui::Click(ui::GetDlgItem(modal, c.button));
+    });
+    std::string settings = given;
+    desk_->EditCalcSettings(settings);
+    EXPECT_EQ(settings, c.expected) << c.what;
+  }
+  // Fewer fields than the record holds: the record's full text comes back.
+  ui::ScriptedHost host;
+  host.Then([](ui::HWND modal) { ui::Click(ui::GetDlgItem(modal, ui::IDOK)); });
+  std::string settings = "0:1";
+  desk_->EditCalcSettings(settings);
+  EXPECT_EQ(settings, "0:1:0:0:0:0:0:0:300");
+  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.boxes[0].text;
 }
 
 }  // namespace
