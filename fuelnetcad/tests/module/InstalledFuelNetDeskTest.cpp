@@ -2,6 +2,7 @@
 // exports object's header), loaded with its language module, its one object taken by name and cast,
 // working on the gas scheme SchemeCad draws (tests/data/SchemeGas.dxf).
 #include "../../../platform/os/tests/TestSupport.h"
+#include "../../../potablecad/tests/windows/InstalledModuleReports.h"
 #include "DataTree.h"
 #include "PrintEngine.h"
 #include "VxFuelNetDesk.h"
@@ -87,29 +88,6 @@ class InstalledFuelNetDesk : public ::testing::Test {
     }
     return {};
   }
-  // Prints the report through the module's fill entry into a PDF of the test's folder; its size.
-  long printReport(const VxRnModule::tMainTheme::tSubTheme& report) {
-    const std::string pdf = folder_.path() + "/bericht.pdf";
-    std::unique_ptr<gfx::DC> dc = gfx::DC::CreatePdf(pdf);
-    ui::CPrintInfo info;
-    EXPECT_FALSE(report.fill(dc.get(), &info, report.engine)) << report.text;
-    const int pages = report.engine->GetPageCount();
-    EXPECT_GT(pages, 0) << report.text;
-    dc->StartDoc(report.text);
-    for (int page = 0; page < pages; ++page) {
-      dc->StartPage();
-      report.engine->SetCurPage(page);
-      report.engine->SetEngineDC(dc.get());
-      report.engine->RenderPage(0, 0);
-      dc->EndPage();
-    }
-    report.engine->SetEngineDC(nullptr);
-    dc->EndDoc();
-    dc.reset();
-    std::string bytes;
-    return os::ReadFile(pdf, bytes) ? static_cast<long>(bytes.size()) : -1;
-  }
-
   static constexpr const char* kLanguageKey = "Software\\Marvek GmbH\\Env";
   ostest::TempDir folder_{"fuelnetdesk"};
   ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR};
@@ -179,7 +157,15 @@ TEST_F(InstalledFuelNetDesk, TheDesktopCalculatesTheSchemeAndPrintsItsReports) {
       if (!printable && report.fill(nullptr, nullptr, report.engine)) printable = &report;
     }
   ASSERT_NE(printable, nullptr) << offered;
-  EXPECT_GT(printReport(*printable), 0) << printable->text;
+  const std::string pdf = folder_.path() + "/bericht.pdf";
+  const std::string text = printInstalledReport(*printable, pdf);
+  std::string written;
+  ASSERT_TRUE(os::ReadFile(pdf, written));
+  EXPECT_EQ(written.rfind("%PDF", 0), 0u);
+  if (!text.empty()) {
+    EXPECT_NE(text.find("ÖVGW"), std::string::npos) << text;
+    expectInstalledReportFinite(text);
+  }
 
   // The house entry's dialog through the module's editor; OK writes it and hands back its data.
   {

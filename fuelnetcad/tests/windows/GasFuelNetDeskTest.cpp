@@ -43,12 +43,7 @@ class GasDesk : public GasTestDrawing {
   void SetUp() override {
     GasTestDrawing::SetUp();
     writeGasPipeTables(common_.path());
-    ostest::Touch(common_ / "Marvek/desktop.info",
-                  "[DESKTOP_INFO]\n[KATALOG]\nID:RN_USER\nPFAD:Benutzer\nARTEN:RS_GAS\nMMD:Benutzer.mmd\n"
-                  "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
-    ASSERT_GE(MatCreateRecord("USER", "Benutzer", nullptr), 0);
-    ostest::Touch(common_ / "Marvek/Benutzer/Benutzer.mmd", "MMD3USER");
-    ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));
+    ASSERT_NO_FATAL_FAILURE(openGasUserCatalogue(common_.path()));
     desk_ = CVxFuelNetDesk::GetImplPtr();
     ASSERT_TRUE(desk_->ReloadSettings());
     container_ = fuelnet::getActiveGasContainer();
