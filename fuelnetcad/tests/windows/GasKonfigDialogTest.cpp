@@ -226,13 +226,13 @@ TEST_F(GasKonfigDialogs, AClosedSectionKeepsWhatWasEnteredInIt) {
   EXPECT_EQ(container_.getEinstellungen().zulDruckverlust, 275.0);
 }
 
-// A length page of the component dialog.
+// A length page of the component dialog (template 30016, the length in field 21176).
 class LengthPage : public mvkBauteilSubDialog {
  public:
   LengthPage() : mvkBauteilSubDialog(30016, nullptr) {}
   void DoDataExchange(ui::CDataExchange* dx) override {
     mvkBauteilSubDialog::DoDataExchange(dx);
-    ui::DDX_Text(dx, 1001, length);
+    ui::DDX_Text(dx, 21176, length);
   }
   double length = 1.0;
 };
@@ -244,7 +244,7 @@ TEST_F(GasKonfigDialogs, TheComponentDialogsOkTakesItsOpenPagesEntries) {
   mvkBauteilExDialog dialog;
   dialog.setPages(&page, nullptr, nullptr);
   host_.Then([](ui::HWND modal) {
-    type(modal, 1001, "2.5");
+    type(modal, 21176, "2.5");
     click(modal, ui::IDOK);
   });
   EXPECT_EQ(dialog.DoModal(), ui::IDOK);
