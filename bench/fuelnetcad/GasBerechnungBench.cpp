@@ -149,10 +149,9 @@ void BM_GasBerechnung(benchmark::State& state) {
   os::RecordingMessageBoxHost boxes;
   GasBerechnungBenchWorld world;
   int result = 0;
-  for (auto _ : state) {
-    result = world.run();
-    benchmark::DoNotOptimize(result);
-  }
+  // No DoNotOptimize on the result: g++ 12 with -fsanitize=undefined drops the store behind its in-out
+  // operand, and the counters below read 0. The run is a call with effects and its result is read.
+  for (auto _ : state) result = world.run();
   // 10 is a calculated run; below that the run stopped.
   state.counters["result"] = result;
   state.counters["messages"] = static_cast<double>(world.errors());

@@ -18,7 +18,10 @@ double hydraulicFinite(double value) {
 }  // namespace
 
 double pressureLossFromZeta(float zeta, double density, double massFlow, const RohrDimension& dimension) {
-  const double area = dimension.getFlowArea();
+  return pressureLossFromZetaArea(zeta, density, massFlow, dimension.getFlowArea());
+}
+
+double pressureLossFromZetaArea(float zeta, double density, double massFlow, double area) {
   if (!(area > 0) || !(density > 0)) return 0;
   return hydraulicFinite(zeta * massFlow * std::fabs(massFlow) / (2 * density * area * area));
 }

@@ -133,7 +133,13 @@ double pressureGradientExponent(const double& velocity, const double& viscosity,
 
 double pressureGradientExponent(double gradient, const double& velocity, const double& viscosity,
                                 const double& density, const RohrDimension& dimension) {
-  const double d = dimension.getHydraulicDiameter();
+  return pressureGradientExponent(gradient, velocity, viscosity, density, dimension.getHydraulicDiameter(),
+                                  dimension.roughness);
+}
+
+double pressureGradientExponent(double gradient, const double& velocity, const double& viscosity,
+                                const double& density, double diameter, double roughness) {
+  const double d = diameter;
   if (!(d > 0) || !(density > 0) || gradient == 0 || !std::isfinite(gradient)) return 0;
   const double nu = viscosity > 0 ? viscosity : 1.0e-6;
   const double re = std::fabs(velocity) * d / nu;
@@ -143,7 +149,7 @@ double pressureGradientExponent(double gradient, const double& velocity, const d
   const double lambda = 2 * d * std::fabs(gradient) / (density * velocity * velocity);
   if (!(lambda > 0)) return 0;
   const double x = 1 / std::sqrt(lambda);
-  const double a = (dimension.roughness < 0 ? 0 : dimension.roughness) / (3.71 * d);
+  const double a = (roughness < 0 ? 0 : roughness) / (3.71 * d);
   constexpr double b = 2.51;
   const double c = 2 / std::log(10.0);
   return 2 - 2 * c * b / (a * re + b * x + c * b);

@@ -3,10 +3,13 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "Formstueck.h"
+#include "HydraulicFormulas.h"
 #include "InlinerSystem.h"
 #include "NetBauteil.h"
 #include "NetCursor.h"
 #include "Pumpe.h"
+#include "Strangventil.h"
 #include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
@@ -22,6 +25,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 namespace {
 
@@ -51,6 +55,25 @@ struct ZirkSimNetz::Solver {
   std::vector<int> in, out;  // the nodes at a segment's inflow and outflow end, 0 the heater
   int nodes = 1;
   bool analyzed = false;
+};
+
+// What a plain segment's losses read during a simulation run, per segment of the trees, in arrays: the
+// run changes only flows and temperatures. Its components' terms lie at term[first[s]] onwards, in
+// their order: a fitting's zeta on its flow area, or a regulating valve's kv (zeta then unused).
+struct ZirkSimNetz::LossCopy {
+  bool recording = true;
+  ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
+  int surcharge = 0;
+  std::vector<char> copied, notPipe;
+  std::vector<double> length, area, diameter, roughness;
+  // The last losses' inputs and friction gradient (length above 0): the Newton step's slope.
+  std::vector<double> flow, mean, velocity, viscosity, density, gradient;
+  std::vector<float> localZeta;
+  std::vector<int> first, terms;
+  std::vector<char> termValve;
+  std::vector<float> termZeta;
+  std::vector<double> termArea, termKv;
+  std::vector<const ZirkWerte*> termState;  // the component's values: its temperatures
 };
 
 ZirkSimNetz::ZirkSimNetz(mvkZirkAnlage& system) : system_(system), solver_(std::make_unique<Solver>()) {
@@ -271,7 +294,7 @@ bool ZirkSimNetz::computeTemperatures(bool withLosses) {
                  : ((*segments_[static_cast<size_t>(up)]->zirkRecord).*(set->werte)).tAus;
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
-    if (withLosses && quadratic_[static_cast<size_t>(s)]) segment.calcZirkPressureLoss();
+    if (withLosses && quadratic_[static_cast<size_t>(s)]) segmentLosses(static_cast<size_t>(s));
   }
   // Each path's far end takes the water its feeding path brings.
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -305,7 +328,7 @@ bool ZirkSimNetz::computeTemperatures(bool withLosses) {
     }
     segment.workFlag = 1;
     segment.calcZirkEnthalpy();
-    if (withLosses && quadratic_[s]) segment.calcZirkPressureLoss();
+    if (withLosses && quadratic_[s]) segmentLosses(s);
   }
   return true;
 }
@@ -318,10 +341,163 @@ bool ZirkSimNetz::evaluate() {
   distributeFlows();
   // Pipe-in-pipe sections change temperatures after the hot-water side: their losses wait.
   const bool withLosses = !isInlinerZirkulation();
-  if (!computeTemperatures(withLosses)) return false;
+  if (!computeTemperatures(withLosses)) {
+    // The caller's passes go path by path: the copy would not see the order its values hold for.
+    if (losses_) writeBackLosses();
+    return false;
+  }
   for (size_t k = 0; k < all_.size(); ++k)
     if (!withLosses || !inPass_[k]) all_[k]->calcZirkPressureLoss();
+  if (losses_) losses_->recording = false;
   return true;
+}
+
+void ZirkSimNetz::copyLosses() {
+  // One operating case, no pipe-in-pipe sections (they hand the segment's state to its components).
+  if (!valid_ || isInlinerZirkulation() ||
+      (ZirkModus != ZirkModusBetrieb && ZirkModus != ZirkModusDesinfektion))
+    return;
+  losses_ = std::make_unique<LossCopy>();
+  LossCopy& copy = *losses_;
+  copy.werte = ZirkModus == ZirkModusBetrieb ? &ZirkDaten::betrieb : &ZirkDaten::desinfektion;
+  copy.surcharge = getC1988Config().surcharge;
+  const size_t count = segments_.size();
+  copy.copied.assign(count, 0);
+  copy.notPipe.assign(count, 0);
+  for (auto* list : {&copy.length, &copy.area, &copy.diameter, &copy.roughness, &copy.flow, &copy.mean,
+                     &copy.velocity, &copy.viscosity, &copy.density, &copy.gradient})
+    list->assign(count, 0);
+  copy.localZeta.assign(count, 0);
+  copy.first.assign(count, 0);
+  copy.terms.assign(count, 0);
+}
+
+// The segments' own records hold their losses; their fittings and valves compute theirs once more at
+// the last flows, their pipes take their share of the segment's friction. Everything else a segment's
+// loss calculation writes stayed as the copying pass left it (zetas, sizes, lengths do not change).
+void ZirkSimNetz::writeBackLosses() {
+  if (!losses_) return;
+  const std::unique_ptr<LossCopy> copy = std::move(losses_);
+  for (size_t s = 0; s < copy->copied.size(); ++s) {
+    if (!copy->copied[s]) continue;
+    const mvkNetTeilstrecke& segment = *segments_[s];
+    const double friction = ((*segment.zirkRecord).*(copy->werte)).dpRohr;
+    const double length = copy->length[s];
+    for (mvkNetBauteil* component : segment.getBauteile()) {
+      if (!component->zirkLossesFromSegment()) component->determinePressureLoss();
+      if (component->isRohr())
+        ((*component->zirkRecord).*(copy->werte)).dpRohr =
+            length > 0 ? friction * component->getPipeLength() / length : 0.0;
+    }
+  }
+}
+
+void ZirkSimNetz::segmentLosses(size_t s) {
+  if (!losses_)
+    segments_[s]->calcZirkPressureLoss();
+  else if (losses_->recording)
+    recordLosses(s);
+  else if (losses_->copied[s])
+    copiedLosses(s);
+  else
+    segments_[s]->calcZirkPressureLoss();
+}
+
+// The segment's losses from its records, and what they read into the copy when only pipes, tees,
+// fittings and regulating valves make them up. Fittings that set a neighbour's zeta, manifolds and
+// thermostatic valves stay with their records: their values change with the pass or the temperature.
+void ZirkSimNetz::recordLosses(size_t s) {
+  mvkNetTeilstrecke& segment = *segments_[s];
+  segment.calcZirkPressureLoss();
+  LossCopy& copy = *losses_;
+  const int first = static_cast<int>(copy.termZeta.size());
+  bool notPipe = false;
+  for (const mvkNetBauteil* component : segment.getBauteile()) {
+    if (!component || !component->zirkRecord) return;
+    if (!component->isRohr()) notPipe = true;
+    if (component->zirkLossesFromSegment()) continue;
+    const std::type_info& type = typeid(*component);
+    const ZirkWerte& state = (*component->zirkRecord).*(copy.werte);
+    if (type == typeid(Formstueck)) {
+      const auto& fitting = static_cast<const Formstueck&>(*component);
+      if (fitting.lossFlags || fitting.fittingKind == "RED" || !fitting.calcRecord) return;
+      copy.termValve.push_back(0);
+      copy.termZeta.push_back(fitting.calcRecord->zetaSum);
+      copy.termArea.push_back(fitting.dimension.getFlowArea());
+      copy.termKv.push_back(0);
+    } else if (type == typeid(Strangventil) && static_cast<const Strangventil&>(*component).data.kind == 0) {
+      copy.termValve.push_back(1);
+      copy.termZeta.push_back(0);
+      copy.termArea.push_back(0);
+      copy.termKv.push_back(state.kv);
+    } else {
+      return;
+    }
+    copy.termState.push_back(&state);
+  }
+  // Terms of a segment left with its records stay unused.
+  copy.copied[s] = 1;
+  copy.notPipe[s] = notPipe ? 1 : 0;
+  copy.first[s] = first;
+  copy.terms[s] = static_cast<int>(copy.termZeta.size()) - first;
+  copy.length[s] = segment.getLength();
+  copy.area[s] = segment.dimension.getFlowArea();
+  copy.diameter[s] = segment.dimension.getHydraulicDiameter();
+  copy.roughness[s] = segment.dimension.roughness;
+  copy.localZeta[s] = copy.surcharge <= 0 ? segment.getBendZeta() + segment.additionalZeta : 0.0f;
+}
+
+// mvkNetTeilstrecke::calcZirkPressureLoss for one operating case on the copy, the same operations in
+// the same order: the segment's record gets its losses, its components get theirs at writeBackLosses.
+void ZirkSimNetz::copiedLosses(size_t s) {
+  LossCopy& copy = *losses_;
+  mvkNetTeilstrecke& segment = *segments_[s];
+  ZirkDaten& record = *segment.zirkRecord;
+  ZirkWerte& values = record.*(copy.werte);
+  record.oeffnungsdruck = 0;
+  const double length = copy.length[s];
+  const double mean = (values.tEin + values.tAus) / 2;
+  const double density = waterDensity(mean);
+  const double viscosity = waterViscosity(mean);
+  const double area = copy.area[s];
+  const double flow = values.massenstrom;
+  const double velocity = area > 0 ? flow / density / area : 0.0;
+  double pipe = 0.0;
+  segment.zirkFriction.valid = false;
+  if (length > 0) {
+    const double gradient =
+        pressureGradient(velocity, viscosity, density, copy.diameter[s], copy.roughness[s]);
+    segment.zirkFriction = {velocity,          viscosity, density, copy.diameter[s],
+                            copy.roughness[s], gradient,  true};
+    copy.flow[s] = flow;
+    copy.mean[s] = mean;
+    copy.velocity[s] = velocity;
+    copy.viscosity[s] = viscosity;
+    copy.density[s] = density;
+    copy.gradient[s] = gradient;
+    pipe = std::isfinite(gradient * length) ? gradient * length : 0.0;
+  }
+  if (copy.notPipe[s]) pipe += 0.0;
+  double single = 0, fittings = 0, valves = 0;
+  const auto end = static_cast<size_t>(copy.first[s] + copy.terms[s]);
+  for (auto t = static_cast<size_t>(copy.first[s]); t < end; ++t) {
+    const ZirkWerte& state = *copy.termState[t];
+    const double termDensity = waterDensity((state.tEin + state.tAus) / 2);
+    if (copy.termValve[t])
+      valves += pressureLossFromKv(copy.termKv[t], termDensity, flow);
+    else
+      single += pressureLossFromZetaArea(copy.termZeta[t], termDensity, flow, copy.termArea[t]);
+  }
+  if (copy.surcharge > 0)
+    single = copy.surcharge / 100.0 * pipe;
+  else if (copy.localZeta[s] != 0)
+    single += pressureLossFromZetaArea(copy.localZeta[s], density, flow, area);
+  values.dpRohr = pipe;
+  values.dpEinzelwiderstaende = single;
+  values.dpArmaturen = fittings;
+  values.dpVentil = valves;
+  values.kv = 0;
+  values.dpGesamt = pipe + single + fittings + valves;
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
@@ -429,6 +605,21 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       // The slope from the losses just computed: friction by the law's own exponent, the coefficient
       // and kv losses (all that such a segment holds) as the square of the flow.
       const double mean = (values.tEin + values.tAus) / 2;
+      // A copied segment kept the inputs and the gradient its losses took: at the same flow and
+      // temperature they are this slope's, without the segment's records.
+      const LossCopy* copy = losses_ && !losses_->recording && losses_->copied[s] ? losses_.get() : nullptr;
+      if (copy && copy->length[s] > 0 && zirkSimNetzSameBits(copy->flow[s], flow) &&
+          zirkSimNetzSameBits(copy->mean[s], mean)) {
+        const double exponent =
+            pressureGradientExponent(copy->gradient[s], copy->velocity[s], copy->viscosity[s],
+                                     copy->density[s], copy->diameter[s], copy->roughness[s]);
+        const double local =
+            surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
+        conductance[s] =
+            (exponent * values.dpRohr + local + 2 * (values.dpArmaturen + values.dpVentil)) / flow;
+        largest = std::max(largest, std::fabs(conductance[s]));
+        continue;
+      }
       const double density = waterDensity(mean);
       const double area = segment.dimension.getFlowArea();
       const double velocity = area > 0 ? flow / density / area : 0.0;

@@ -522,6 +522,8 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   double maxNorm = 0;
   zirkSimEvaluate(system, net);
   zirkSimImbalance(system, net, maxNorm);
+  // From the next evaluation on the plain segments' losses come from arrays (see ZirkSimNetz).
+  net.copyLosses();
   // The progress may stop the run before its first and before each step.
   auto goOn = [progress](double percent) { return !progress || progress->progress(percent); };
 
@@ -539,6 +541,7 @@ bool simulateCirculation(mvkZirkAnlage& system, ZirkSimulationProgress* progress
   }
   // Held at the step limit, the run ends as not converged.
   if (status == 1) status = 0;
+  net.writeBackLosses();
 
   if (net.valid())
     net.sumPathValues();

@@ -7,6 +7,8 @@ struct BerechnungsWerte;
 
 // zeta · m · |m| / (2 · ρ · A²) with A the record's flow area; 0 when A or ρ is not above 0.
 double pressureLossFromZeta(float zeta, double density, double massFlow, const RohrDimension& dimension);
+// The same with the flow area given.
+double pressureLossFromZetaArea(float zeta, double density, double massFlow, double area);
 // The loss of a valve of the kv value at the mass flow, its sign kept; 0 when kv or ρ is not above 0.
 double pressureLossFromKv(double kv, double density, double massFlow);
 // The loss of an opening pressure: it grows with the mass flow up to the opening pressure; 0 without one.

@@ -164,6 +164,10 @@ class mvkNetBauteil : public mvkNetComponent {
   // 0 for every other request.
   virtual int queryConnection(int request, void* argument, mvkNetBauteil* neighbour);
   virtual void determinePressureLoss();
+  // True where this very class has no circulation losses of its own (a pipe's friction share comes
+  // from its segment): the simulation then sums its segment's losses without calling
+  // determinePressureLoss. A class that overrides determinePressureLoss answers for itself.
+  virtual bool zirkLossesFromSegment() const { return false; }
   virtual void calcZirkHeatLoss();
   // Bill of materials (BomPositions.cpp): the own position into the first list, the article positions
   // into the second; true when the own position was added.

@@ -5,6 +5,8 @@
 
 #include "NetBauteil.h"
 
+#include <typeinfo>
+
 namespace pt {
 class CInsulationTable;
 }
@@ -50,6 +52,7 @@ class Rohr : public mvkNetBauteil {
   int checkDesign() override;
   // Circulation pressure losses from the friction of both states.
   void determinePressureLoss() override;
+  bool zirkLossesFromSegment() const override { return typeid(*this) == typeid(Rohr); }
   // Circulation heat loss and outlet temperatures of the states.
   void calcZirkHeatLoss() override;
   int readData(mvkDbXDataFiler& filer) override;

@@ -5,6 +5,8 @@
 #include "ComponentPattern.h"
 #include "NetBauteil.h"
 
+#include <typeinfo>
+
 class InlinerSystem;
 
 class Tstueck : public mvkNetBauteil {
@@ -30,6 +32,8 @@ class Tstueck : public mvkNetBauteil {
   // The loss coefficients, then the check that only pipes are attached.
   int checkConnections() override;
   int checkDesign() override;
+  // Its coefficients go into the segments: no circulation losses of its own.
+  bool zirkLossesFromSegment() const override { return typeid(*this) == typeid(Tstueck); }
   AnschlussDaten* getAnschlussData(mvkNetBauteil* asker) override;
   int16_t setStartDimension() override { return kTwOk; }
   int16_t increaseDimension() override { return kTwOk; }

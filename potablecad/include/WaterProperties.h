@@ -34,6 +34,9 @@ double pressureGradientExponent(const double& velocity, const double& viscosity,
 // The same exponent from the gradient pressureGradient gave at these inputs (no second solve).
 double pressureGradientExponent(double gradient, const double& velocity, const double& viscosity,
                                 const double& density, const RohrDimension& dimension);
+// The same with the hydraulic diameter and roughness given.
+double pressureGradientExponent(double gradient, const double& velocity, const double& viscosity,
+                                const double& density, double diameter, double roughness);
 inline double pipeFrictionGradient(const double& velocity, const double& viscosity, const double& density,
                                    const RohrDimension& dimension) {
   return pressureGradient(velocity, viscosity, density, dimension);

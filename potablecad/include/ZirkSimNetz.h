@@ -51,8 +51,19 @@ class ZirkSimNetz {
   // caller tries next (as they were when it fails).
   bool newtonChange(const std::vector<double>& residuals, std::vector<double>& change);
 
+  // For a simulation run: the next evaluate() copies what the losses of the plain segments (pipes,
+  // tees, fittings, regulating riser valves) read into arrays as it computes them, and later ones
+  // compute those segments' own losses from the arrays, without visiting their components.
+  // writeBackLosses() gives the components their losses once at the end and stops the copy.
+  void copyLosses();
+  void writeBackLosses();
+
  private:
   struct Solver;
+  struct LossCopy;
+  void segmentLosses(size_t s);
+  void recordLosses(size_t s);
+  void copiedLosses(size_t s);
   int add(mvkNetTeilstrecke* segment, bool own, size_t position);
   bool walk(const std::vector<mvkNetTeilstrecke*>& list, bool own, int& leaf);
   double pumpHead(int segment, bool rebuild = false) const;
@@ -75,4 +86,5 @@ class ZirkSimNetz {
   std::unordered_map<const mvkNetTeilstrecke*, int> index_;
   std::vector<double> sum_, head_;
   std::unique_ptr<Solver> solver_;
+  std::unique_ptr<LossCopy> losses_;
 };

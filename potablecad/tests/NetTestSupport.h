@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class NetTestBauteil : public mvkNetBauteil {
@@ -24,6 +25,8 @@ class NetTestBauteil : public mvkNetBauteil {
 
   void initType() override {}
   void applyCalcResult(const BerechnungsWerte&) override {}
+  // Subclasses that compute losses of their own answer false.
+  bool zirkLossesFromSegment() const override { return typeid(*this) == typeid(NetTestBauteil); }
   int checkConnections() override { return 0; }
   AnschlussDaten* getAnschlussData(mvkNetBauteil*) override { return nullptr; }
   int16_t setStartDimension() override { return startAnswer; }

@@ -1,12 +1,15 @@
 #include "BauteilTypen.h"
 #include "Config1988.h"
 #include "Fliessweg.h"
+#include "Formstueck.h"
 #include "LogList.h"
 #include "MarvekLib.h"
 #include "ModulePaths.h"
 #include "NetTestSupport.h"
 #include "Pumpe.h"
 #include "ReportUtil.h"
+#include "Strangventil.h"
+#include "Teilstrecke.h"
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
@@ -449,6 +452,88 @@ TEST_F(ZirkSimulationTest, HeatLosingRisersConvergeToTheFlowsTheyAlwaysHad) {
     for (size_t i = 0; i < c.flows.size(); ++i) {
       const double flow = system_.zirkFliesswege[i]->getCalcRecord()->GetMassenstrom();
       EXPECT_NEAR(flow, c.flows[i], c.flows[i] * 1e-4) << "path " << i + 1;
+    }
+  }
+}
+
+// Plain pipes, tees, a fitting and a regulating valve: during the run their segments' losses come from
+// the run's copy and their components get theirs at its end. Every record must then hold what the
+// segments' own loss calculation gives at the converged state.
+TEST_F(ZirkSimulationTest, CopiedLossesEqualTheSegmentsOwnCalculation) {
+  std::vector<std::unique_ptr<mvkNetBauteil>> plain;
+  auto keep = [&plain](std::unique_ptr<mvkNetBauteil> made) {
+    made->medium = kTwZirkulation;
+    plain.push_back(std::move(made));
+    return plain.back().get();
+  };
+  auto plainPart = [&keep](uint16_t type, float length) {
+    auto made = std::make_unique<NetTestBauteil>(type);
+    made->length = length;
+    return static_cast<NetTestBauteil*>(keep(std::move(made)));
+  };
+  for (int mode : {ZirkModusBetrieb, ZirkModusDesinfektion}) {
+    SCOPED_TRACE(mode);
+    system_.zirkFliesswege.clear();
+    system_.zirkTeilstrecken.clear();
+    ZirkModus = mode;
+    NetTestBauteil* tee = plainPart(kTwTstueck, 0);
+    mvkNetTeilstrecke* trunk = segment({pump(30000), plainPart(kTwRohr, 12), tee});
+    for (int i = 0; i < 2; ++i) {
+      NetTestBauteil* first = plainPart(kTwRohr, static_cast<float>(6 + 4 * i));
+      auto* valve = static_cast<Strangventil*>(
+          keep(createBauteil(kTwStrangventil, "Strangventil", "1988", "", "", nullptr)));
+      valve->data.kind = 0;
+      valve->data.userKv = 0.4 + 0.3 * i;
+      auto* bend =
+          static_cast<Formstueck*>(keep(createBauteil(kTwFormstueck, "Formstueck", "1988", "", "", nullptr)));
+      bend->fittingKind = "W90";
+      bend->zeta.setUser(0.7);
+      while (tee->getNeighbourCount() <= i) tee->addConnection();
+      while (first->getNeighbourCount() < 1) first->addConnection();
+      NetTestParts::link(tee, i, first, 0);
+      mvkNetTeilstrecke* riser = segment({first, bend, valve});
+      riser->additionalZeta = 1.5f;
+      mvkNetTeilstrecke* top = segment({plainPart(kTwRohr, 8)});
+      top->dimension.innerDiameter = 0.016;
+      top->dimension.roughness = 1.5e-6;
+      path({trunk, riser, top});
+    }
+    ASSERT_TRUE(simulateCirculation(system_));
+    auto all = [this] {
+      std::vector<const ZirkDaten*> records;
+      for (const auto& made : segments_) {
+        records.push_back(made->zirkRecord.get());
+        for (const mvkNetBauteil* component : made->getBauteile())
+          if (component->zirkRecord) records.push_back(component->zirkRecord.get());
+      }
+      return records;
+    };
+    std::vector<ZirkDaten> after;
+    for (const ZirkDaten* record : all()) after.push_back(*record);
+    std::vector<float> zetas;
+    for (const auto& made : segments_) zetas.push_back(made->zirkZetaSum);
+    EXPECT_GT(trunk->zirkRecord->GetDpRohr(), 0);
+    EXPECT_GT(segments_.back()->zirkRecord->GetDpRohr(), 0);
+    for (const auto& made : segments_) made->calcZirkPressureLoss();
+    const std::vector<const ZirkDaten*> again = all();
+    ASSERT_EQ(again.size(), after.size());
+    for (size_t k = 0; k < again.size(); ++k) {
+      SCOPED_TRACE(k);
+      const ZirkWerte& was = mode == ZirkModusBetrieb ? after[k].betrieb : after[k].desinfektion;
+      const ZirkWerte& now = mode == ZirkModusBetrieb ? again[k]->betrieb : again[k]->desinfektion;
+      EXPECT_EQ(was.dpRohr, now.dpRohr);
+      EXPECT_EQ(was.dpEinzelwiderstaende, now.dpEinzelwiderstaende);
+      EXPECT_EQ(was.dpArmaturen, now.dpArmaturen);
+      EXPECT_EQ(was.dpVentil, now.dpVentil);
+      EXPECT_EQ(was.dpGesamt, now.dpGesamt);
+      EXPECT_EQ(was.kv, now.kv);
+      EXPECT_EQ(after[k].oeffnungsdruck, again[k]->oeffnungsdruck);
+    }
+    for (size_t k = 0; k < segments_.size(); ++k) EXPECT_EQ(zetas[k], segments_[k]->zirkZetaSum) << k;
+    // The fitting's and the valve's losses count.
+    for (size_t k = segments_.size() - 4; k < segments_.size(); k += 2) {
+      EXPECT_GT(segments_[k]->zirkRecord->GetDpVentil(), 0);
+      EXPECT_GT(segments_[k]->zirkRecord->GetDpEinzelwiderstaende(), 0);
     }
   }
 }

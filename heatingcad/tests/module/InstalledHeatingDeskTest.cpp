@@ -1,5 +1,6 @@
 // The installed module as the desktop heating module reaches it: linked against the module alone (its
 // exports object's headers), loaded with its language module, its one object taken by name and cast.
+#include "../../../platform/os/tests/TestSupport.h"
 #include "VxHeatingDesk.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
@@ -70,6 +71,9 @@ class InstalledHeatingDesk : public ::testing::Test {
   }
 
   static constexpr const char* kLanguageKey = "Software\\Marvek GmbH\\Env";
+  // A registry of its own: other test programs write the shared one while this one runs.
+  ostest::TempDir folder_{"heatingdesk"};
+  ostest::EnvVar registry_{"MVK_REGISTRY_DIR", (folder_.path() + "/registry").c_str()};
   std::optional<os::RegValue> savedLanguage_;
   os::HMODULE module_ = nullptr;
   int (*entry_)(int, void*) = nullptr;
