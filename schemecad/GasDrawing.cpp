@@ -100,6 +100,21 @@ cad::ObjectId passGasWall(const cad::Point3d& at, cad::ObjectId line, cad::Objec
   return rest;
 }
 
+// A flow monitor planned beside the house entry's meter sits in the entry's first pipe, between the main
+// shut-off device and the meter; the piece behind it carries its Section0. The piece behind, or the line.
+cad::ObjectId drawGasEntryFlowMonitor(tStrangSide& side, cad::ObjectId line, const cad::Point3d& from,
+                                      const cad::Point3d& to) {
+  const int g = side.FindSymbolOfType(Symbol::kGasFlowMonitor);
+  if (g < 0 || line.isNull()) return line;
+  tSymbol& symbol = side.Symbols[g];
+  symbol.Drawing.InsertPoint = from + (to - from) * 0.5;
+  cad::ObjectId rest;
+  if (!DrawSymbolIntoLine(symbol, line, rest) || rest.isNull()) return line;
+  WriteGasPipeRecord(symbol.Section0.Length, rest);
+  AddSectionRecord(GAS, symbol.Section0, rest, 0);
+  return rest;
+}
+
 // The house entry: from the main shut-off device (through its meter when the meter comes first) to the
 // riser; from outside the building through two wall passages.
 void drawGasHouseEntry(CStrangSchema& scheme, double x, cad::ObjectId layer, GasRiserRange& range) {
@@ -131,7 +146,7 @@ void drawGasHouseEntry(CStrangSchema& scheme, double x, cad::ObjectId layer, Gas
     moveGasEntities(meter->Ids, offset);
     meter->p1 = meter->p1 + offset;
     meter->p2 = meter->p2 + offset;
-    drawGasPipe(pH, meter->p1, layer, &hae->Section0);
+    drawGasEntryFlowMonitor(side, drawGasPipe(pH, meter->p1, layer, &hae->Section0), pH, meter->p1);
     if (!state.outsideBuilding.IsSameSide(at)) {
       current = drawGasPipe(meter->p2, riser, layer, &M.Section0);
       level = riser.y;

@@ -21,8 +21,8 @@ using BuildExports = desknet::CBqPotableDesk;
 using BuildCadClass = CVxHeatingDesk;
 using BuildExports = desknet::CBqHeatingDeskImpl;
 #else
-#include "VxRnModuleExports.h"
-using BuildCadClass = CVxRnModuleExports;
+#include "VxFuelNetDesk.h"
+using BuildCadClass = CVxFuelNetDesk;
 using BuildExports = desknet::CBqFuelNetDesk;
 #endif
 

@@ -19,7 +19,7 @@ namespace dirur::test {
 namespace {
 
 // The network modules the main job switches on and calculates.
-constexpr const char* kNetworkModules[] = {"PotableDesk", "HeatingDesk"};
+constexpr const char* kNetworkModules[] = {"PotableDesk", "HeatingDesk", "FuelNetDesk"};
 
 // The main job: the demo script's run of the program, headless on the demo installation.
 TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
@@ -52,11 +52,11 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
         "Rohrnetz Trinkwasser/PotableCad_2k3x32.so", "Rohrnetz Gas/FuelNetCad_2k3x32.so"})
     EXPECT_NE(output.find("HostRunner: hosted " + cad + module + "\n"), std::string::npos)
         << module << output;
-  // The drinking-water and heating desktop modules bound their CAD modules and serve the project's
-  // storeys and risers to the scheme; the gas module, whose CAD module exports no GetImplPtr yet, is
-  // not installed, and the program goes on without it, refusing nothing.
+  // The drinking-water, heating and gas desktop modules bound their CAD modules and serve the project's
+  // storeys and risers to the scheme; the program refuses none of its modules.
   EXPECT_NE(output.find("PotableDesk: bound 14CVxPotableDesk\n"), std::string::npos) << output;
   EXPECT_NE(output.find("HeatingDesk: bound 13HzHeatingDesk\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("FuelNetDesk: bound N7fuelnet14GasFuelNetDeskE\n"), std::string::npos) << output;
   for (const char* key : kNetworkModules)
     EXPECT_NE(output.find(std::string(key) + ": 3 storeys, 1 risers from the project\n"), std::string::npos)
         << key << output;
@@ -104,13 +104,14 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
   ASSERT_TRUE(os::ReadFile(out + "/project/Demo.bak", firstSave)) << output;
   EXPECT_EQ(saved, firstSave);
   for (const char* value : {"[ConsumUnit]", "BlockName:HouseConnection", "MediumKeys:TWK:TWW:TWZ",
-                            "BlockName:X_KESSEL_GAS", "Pin:38", "MediumKeys:GAS"})
+                            "BlockName:X_KESSEL_GAS", "Pin:38", "BlockName:G_HAE", "MediumKeys:GAS"})
     EXPECT_NE(saved.find(value), std::string::npos) << value;
   // Switched on, each network module showed the storey's scheme view with SchemeCad's assistant in it
   // (its own view: the heating module's shows the heating scheme), and "Rohrnetz berechnen" drew the
   // demo's scheme into the module's hosted drawing; the module captured the drawn scheme (drinking
   // water: the house connection's meter, the heater, the draw-off points; heating: the boiler and the
-  // radiators; pipes, fittings and valves on the scheme's layers) and sized it.
+  // radiators; gas: the main shut-off device, flow monitor and meter, the two appliances; pipes,
+  // fittings and valves on the scheme's layers) and sized it.
   for (const char* key : kNetworkModules) {
     SCOPED_TRACE(key);
     const std::string k = key;
@@ -201,6 +202,31 @@ TEST(DemoRun, PicturesTheMainWindowAndWritesTheSettings) {
       sized.insert(std::atoi(columns[0].c_str()));
     }
     EXPECT_EQ(static_cast<int>(sized.size()), segments) << printed;
+    // The gas calculation's (TRGI): its summary counts the segments, and the segment page ("Nr. L DN QR
+    // Q v R R*L Lzus dp Einz. dp App. dp ges.") gives each of them a length, a size and a velocity.
+    const std::size_t gasAt = printed.find("Berechnungsergebnisse TRGI - Zusammenfassung");
+    ASSERT_NE(gasAt, std::string::npos) << printed;
+    std::istringstream gasCounts(printed.substr(gasAt));
+    int gasSegments = 0;
+    for (std::string line; std::getline(gasCounts, line) && gasSegments == 0;)
+      if (line.find(" Teilstrecken") != std::string::npos && line.rfind("- ", 0) == 0)
+        gasSegments = std::atoi(line.substr(2).c_str());
+    EXPECT_GT(gasSegments, 3);
+    std::istringstream gas(printed.substr(gasAt));
+    bool gasSegmentPage = false;
+    std::set<int> gasSized;
+    for (std::string line; std::getline(gas, line);) {
+      if (line.rfind("Berechnungsergebnisse TRGI - ", 0) == 0 || line.rfind("GS-Abgleich", 0) == 0)
+        gasSegmentPage = line == "Berechnungsergebnisse TRGI - Teilstrecken";
+      std::istringstream words(line);
+      std::vector<std::string> columns{std::istream_iterator<std::string>(words), {}};
+      if (!gasSegmentPage || columns.size() != 12 || std::atoi(columns[0].c_str()) <= 0) continue;
+      EXPECT_GT(std::strtod(columns[1].c_str(), nullptr), 0) << "length: " << line;
+      EXPECT_GT(std::atoi(columns[2].c_str()), 0) << "size: " << line;
+      EXPECT_GT(std::strtod(columns[5].c_str(), nullptr), 0) << "velocity: " << line;
+      gasSized.insert(std::atoi(columns[0].c_str()));
+    }
+    EXPECT_EQ(static_cast<int>(gasSized.size()), gasSegments) << printed;
   }
   for (const char* key : kNetworkModules) {
     const std::string served = std::string(key) + ": 3 storeys, 1 risers from the project\n";

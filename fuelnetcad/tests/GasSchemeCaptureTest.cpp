@@ -76,6 +76,8 @@ TEST_F(GasSchemeCapture, TheSchemeIsOneNetworkFromTheHouseEntryToEveryAppliance)
 
   // Every component reached from the house entry over the linked neighbours.
   ASSERT_NE(entry, nullptr);
+  // The shipped master data give the captured house entry the usual low-pressure supply.
+  EXPECT_DOUBLE_EQ(entry->getAnschlussdruck(1), 23.0);
   std::set<const fuelnet::mvkNetBauteil*> reached{entry};
   std::vector<const fuelnet::mvkNetBauteil*> open{entry};
   while (!open.empty()) {

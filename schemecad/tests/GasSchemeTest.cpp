@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -478,6 +479,47 @@ TEST_F(GasDrawing, HouseEntryThroughItsMeter) {
       EXPECT_NEAR(ref->position().y, scheme.GetStorey(0).FloorLevel + 100 * drawContext().u, 1e-6);
     }
   }
+}
+
+// A flow monitor planned beside the house entry's meter is drawn into the entry's pipe right behind the
+// main shut-off device: the piece before it keeps the device's length, the piece behind its own.
+TEST_F(GasDrawing, EntryFlowMonitorSitsBehindTheMainShutOffDevice) {
+  MakeScheme(2, {3000, 3000}, 1);
+  Put(0, 0, kLeft, "GasMeter", Symbol::kGasMeter).Section0.Length = 1.25;
+  Put(0, 0, kLeft, "G_GS", Symbol::kGasFlowMonitor).Section0.Length = 2;
+  Put(0, 0, kLeft, "G_HAE", Symbol::kHouseEntryShutOff).Section0.Length = 0.3;
+  Put(1, 0, kRight, "X_UWH_V", Symbol::kOther);
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 0, 0, 0));
+  EXPECT_TRUE(boxes.boxes.empty());
+  tStrangSide& side = scheme.GetStrang(0, 0).GetSide(kLeft);
+  auto* entry = dynamic_cast<DrawScheme::tHAE*>(
+      side.Symbols[side.FindSymbolOfType(Symbol::kHouseEntryShutOff)].Drawing.DrawData.get());
+  auto* meter = dynamic_cast<DrawScheme::tGasMeter*>(
+      side.Symbols[side.FindSymbolOfType(Symbol::kGasMeter)].Drawing.DrawData.get());
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(meter, nullptr);
+  const std::vector<cad::ObjectId> monitors = Refs("G_GS");
+  ASSERT_EQ(monitors.size(), 1u);
+  {
+    cad::ObjectPointer<cad::BlockReference> ref(monitors[0], cad::OpenMode::kForRead);
+    EXPECT_NEAR(ref->position().y, entry->pH.y, 1e-6);
+    EXPECT_GT(ref->position().x, std::min(entry->pH.x, meter->p1.x));
+    EXPECT_LT(ref->position().x, std::max(entry->pH.x, meter->p1.x));
+  }
+  // The pieces on either side of the monitor: one from the device's point, one to the meter's inlet.
+  std::map<std::string, double> pieces;
+  cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+  const cad::Tolerance tol{1e-6, 1e-6};
+  for (cad::ObjectId id : space->entityIds()) {
+    CLineSeg line;
+    if (!line.ReadFromLine(id)) continue;
+    for (int end : {0, 1}) {
+      if (line.GetPoint(end).isEqualTo(entry->pH, tol)) pieces["device"] = Length(id);
+      if (line.GetPoint(end).isEqualTo(meter->p1, tol)) pieces["meter"] = Length(id);
+    }
+  }
+  space.close();
+  EXPECT_EQ(pieces, (std::map<std::string, double>{{"device", 0.3}, {"meter", 2.0}}));
 }
 
 TEST_F(GasDrawing, StoreyMeterFeedsTheAppliances) {
