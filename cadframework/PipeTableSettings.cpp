@@ -79,3 +79,13 @@ std::string buildDeactivatedPipes(pt::CPipeTables* tables, uint32_t flag) {
   }
   return text;
 }
+
+std::string buildPipeSeriesSetNames(pt::CPipeTables* tables) {
+  std::string text;
+  if (!tables) return text;
+  pt::POSITION pos = tables->GetFirstSeriesPos();
+  while (const pt::CPipeSeries* series = tables->GetNextSeries(pos))
+    if (!series->setName.empty())
+      text += series->materialKey + ";" + series->seriesKey + ";" + series->setName + "#";
+  return text;
+}

@@ -109,7 +109,7 @@ bool CVxRnModuleExports::GetPipeSeriesDimensions(const std::string& materialKey,
   if (!series) return false;
   pt::POSITION pos = series->GetFirstDimensionPos();
   while (pt::CPipeDimension* dimension = series->GetNextDimension(pos))
-    if (dimension->flags & pt::kDimensionEnabled) dimensions.Add(dimension->name);
+    if (dimension->flags & GetDimensionFlag()) dimensions.Add(dimension->name);
   return true;
 }
 
@@ -122,7 +122,11 @@ void CVxRnModuleExports::SetDefaultPipeSeries(bool rigid, int seriesIndex) {
 void CVxRnModuleExports::SetDeactivatedPipes(const std::string&, const std::string& deactivated) {
   StoreSetting(GetSettingKeys().deactivatedPipes, deactivated);
   if (pt::CPipeTables* tables = GetPipeTables())
-    setPipeDimensionFlags(tables, deactivated, pt::kDimensionEnabled);
+    setPipeDimensionFlags(tables, deactivated, GetDimensionFlag());
+}
+
+uint32_t CVxRnModuleExports::GetDimensionFlag() const {
+  return pt::kDimensionEnabled;
 }
 
 void CVxRnModuleExports::SetLabelBlocks(const std::string& base) {

@@ -20,6 +20,9 @@ std::string buildDeactivatedPipes(pt::CPipeTables* tables, uint32_t flag);
 // last matching entry "<material key>;<series key>;<name>" of the '#'-separated list, else the row
 // text.
 void assignPipeSeriesSetNames(pt::CPipeTables* tables, const std::string& setNames);
+// The list back from the tables: "<material key>;<series key>;<set name>#" for every series with a set
+// name.
+std::string buildPipeSeriesSetNames(pt::CPipeTables* tables);
 // The two under the names the module shell calls them by: false when there are no pipe tables.
 inline bool findPipeTableKey(pt::CPipeTables* tables, const std::string& deactivated, uint32_t flag) {
   setPipeDimensionFlags(tables, deactivated, flag);

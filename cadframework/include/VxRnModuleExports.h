@@ -123,6 +123,8 @@ class __attribute__((visibility("default"))) CVxRnModuleExports {
   virtual std::string GetCurrentCatalogId() { return {}; }
   // The module's setting names (the drinking-water module's unless replaced).
   virtual ModuleExportsKeys GetSettingKeys() const { return {}; }
+  // The flag bit of a pipe dimension the module may choose (drinking water's unless replaced).
+  virtual uint32_t GetDimensionFlag() const;
 
  private:
   // The series of the registry name at the index (its fourth '#'-field is the series key); null when

@@ -1,6 +1,7 @@
 // The gas settings record: the common defaults and the presets of the four calculation methods.
 #include "GasEinstellungen.h"
 
+#include "CadHelpers.h"
 #include "CtrString.h"
 #include "Localizer.h"
 
@@ -79,6 +80,56 @@ bool GasEinstellungen::sameStoredValues(const GasEinstellungen& o) const {
          normDichte == o.normDichte && normHeizwert == o.normHeizwert && viskositaet == o.viskositaet &&
          fluidBezeichnung == o.fluidBezeichnung && hoehenlage == o.hoehenlage && kinDruck == o.kinDruck &&
          schwereDruck == o.schwereDruck;
+}
+
+namespace {
+
+// The fields of the desktop's text in order; the reals are fields 4 and 8.
+constexpr size_t kGasDesktopFields = 9;
+bool gasDesktopFieldIsReal(size_t index) {
+  return index == 4 || index == 8;
+}
+
+}  // namespace
+
+std::string gasDesktopText(const GasEinstellungen& s) {
+  std::string text;
+  for (int value : {s.gsAbgleich, s.recalcMat, s.recalcEdit, s.wmaxPruefen})
+    text += std::to_string(value) + ":";
+  text += desktopRealText(s.wmax) + ":";
+  for (int value : {s.leistungAnzeige, s.druckverlustAnzeige, s.einzelwiderstandAnzeige})
+    text += std::to_string(value) + ":";
+  return text + desktopRealText(s.zulDruckverlust);
+}
+
+void gasDesktopTextLesen(GasEinstellungen& s, const std::string& text) {
+  if (text.empty() || text[0] == '\n' || text[0] == '\r') {
+    const std::string rigid = s.getRohrDefaultStarr(), flexible = s.getRohrDefaultFlexibel();
+    s = GasEinstellungen();
+    s.setRohrDefaultStarr(rigid);
+    s.setRohrDefaultFlexibel(flexible);
+    return;
+  }
+  const std::vector<std::string> fields = splitDesktopFields(text);
+  s.gsAbgleich = desktopFieldInt(fields, 0);
+  s.recalcMat = desktopFieldInt(fields, 1);
+  s.recalcEdit = desktopFieldInt(fields, 2);
+  s.wmaxPruefen = desktopFieldInt(fields, 3);
+  s.wmax = desktopFieldReal(fields, 4);
+  s.leistungAnzeige = desktopFieldInt(fields, 5);
+  s.druckverlustAnzeige = desktopFieldInt(fields, 6);
+  s.einzelwiderstandAnzeige = desktopFieldInt(fields, 7);
+  if (fields.size() > 8 && !fields[8].empty()) s.zulDruckverlust = desktopFieldReal(fields, 8);
+}
+
+bool gasDesktopTextGleich(const std::string& a, const std::string& b) {
+  const std::vector<std::string> first = splitDesktopFields(a), second = splitDesktopFields(b);
+  for (size_t i = 0; i < kGasDesktopFields; ++i) {
+    const bool same = gasDesktopFieldIsReal(i) ? desktopFieldReal(first, i) == desktopFieldReal(second, i)
+                                               : desktopFieldInt(first, i) == desktopFieldInt(second, i);
+    if (!same) return false;
+  }
+  return true;
 }
 
 }  // namespace fuelnet

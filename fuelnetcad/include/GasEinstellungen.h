@@ -52,4 +52,15 @@ class GasEinstellungen {
   std::string defaultFlexibel_;  // GAS_ROHR_DEFAULTFLEXIBEL
 };
 
+// The calculation settings as the desktop keeps them: nine ':'-joined fields (flow-monitor balancing,
+// materials, edited values, velocity-limit switch, velocity limit, load unit, pressure-loss unit,
+// single-resistance display, permitted pressure loss in Pa).
+std::string gasDesktopText(const GasEinstellungen& settings);
+// Reads such a text: the first eight fields always (a missing, empty or non-numeric one is 0; ','
+// counts as decimal point), the ninth only when not empty. An empty text, or one that begins with a
+// line end, gives the record of a new drawing (the default pipe series stay).
+void gasDesktopTextLesen(GasEinstellungen& settings, const std::string& text);
+// Whether two such texts hold the same values ("0,5" and "0.5" are one value).
+bool gasDesktopTextGleich(const std::string& a, const std::string& b);
+
 }  // namespace fuelnet

@@ -158,6 +158,8 @@ class mvkNetApplication : public mvkNetObject {
   void addLabel(std::unique_ptr<mvkNetObject> label, cad::Database* db);
   void addDisplayColor(std::unique_ptr<mvkNetObject> colour, cad::Database* db);
   size_t getContainerCount() const { return containers.size(); }
+  // The drawings that have a container, in container order.
+  std::vector<cad::Database*> getDatabases() const;
 
  private:
   template <class T>

@@ -108,6 +108,12 @@ bool mvkNetApplication::closeDrawing(cad::Database* db) {
   return container && label && colour;
 }
 
+std::vector<cad::Database*> mvkNetApplication::getDatabases() const {
+  std::vector<cad::Database*> databases;
+  for (const auto& container : containers) databases.push_back(container->database());
+  return databases;
+}
+
 void mvkNetApplication::deleteAll() {
   containers.clear();
   labels.clear();

@@ -1,6 +1,8 @@
 // The gas module's answers to what the framework asks of a network module's model (NetModel.h).
 #include "GasNetContainer.h"
 
+#include "MarvekVars.h"
+#include "NetLabelModel.h"
 #include "NetModel.h"
 
 mvkNetContainer* getNetContainer() {
@@ -25,4 +27,11 @@ std::vector<std::string> getNetLayerNames() {
     layers.assign(names.begin(), names.end());
   }
   return layers;
+}
+
+// The labels' drawing scale: "MASSSTAB" of the drawing, then the tables; 50 when neither has it.
+double getMassstab() {
+  double scale = 50.0;
+  if (MARVEKVARS* vars = getMarvekVars()) vars->getDouble("MASSSTAB", &scale, kVarsDrawingFirst);
+  return scale;
 }

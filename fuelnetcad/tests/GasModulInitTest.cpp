@@ -52,14 +52,7 @@ class GasModulInit : public GasTestDrawing {
     MatReleaseAll();
     GasTestDrawing::TearDown();
   }
-  void installCatalogue() {
-    ostest::Touch(common_ / "Marvek/desktop.info",
-                  "[DESKTOP_INFO]\n[KATALOG]\nID:RN_USER\nPFAD:Benutzer\nARTEN:RS_GAS\nMMD:Benutzer.mmd\n"
-                  "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
-    ASSERT_GE(MatCreateRecord("USER", "Benutzer", nullptr), 0);
-    ostest::Touch(common_ / "Marvek/Benutzer/Benutzer.mmd", "MMD3USER");
-    ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));
-  }
+  void installCatalogue() { openGasUserCatalogue(common_.path()); }
 
   ostest::TempDir common_{"fuelnetcad-common"};
   ostest::EnvVar commonVar_{"MVK_PROGRAM_FILES_COMMON", common_.path().c_str()};

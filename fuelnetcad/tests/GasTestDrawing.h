@@ -10,7 +10,9 @@
 #include "GasTecListe.h"
 #include "GasTestUmgebung.h"
 #include "MarvekVars.h"
+#include "MatRecordList.h"
 #include "NetObject.h"
+#include "modelcore/CatalogManager.h"
 
 #include <list>
 #include <optional>
@@ -95,4 +97,15 @@ inline void writeGasPipeTables(const std::string& commonFolder) {
                 "[REIHE]\nWERKSTOFF:CU\nREIHE:EN1057\nNAME:Kupfer\nDIM:15x1:12:15:1.0\n[ENDE_REIHE]\n"
                 "[REIHE]\nWERKSTOFF:WS\nREIHE:WELL\nNAME:Wellrohr\nART:FLEXIBEL\nDIM:W15:15:18:0.5\n"
                 "[ENDE_REIHE]\n[ENDE_ROHRTABELLE]\n");
+}
+
+// The user catalogue of gas pipe systems ("USER", database "Benutzer") in the common folder, opened as
+// the host opens the catalogues.
+inline void openGasUserCatalogue(const std::string& commonFolder) {
+  ostest::Touch(commonFolder + "/Marvek/desktop.info",
+                "[DESKTOP_INFO]\n[KATALOG]\nID:RN_USER\nPFAD:Benutzer\nARTEN:RS_GAS\nMMD:Benutzer.mmd\n"
+                "[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
+  ASSERT_GE(MatCreateRecord("USER", "Benutzer", nullptr), 0);
+  ostest::Touch(commonFolder + "/Marvek/Benutzer/Benutzer.mmd", "MMD3USER");
+  ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));
 }

@@ -9,23 +9,23 @@ namespace pt {
 
 namespace {
 
-bool PipeSeriesDialogHasEnabled(CPipeSeries& series) {
+bool PipeSeriesDialogHasEnabled(CPipeSeries& series, uint32_t enabledFlag) {
   POSITION pos = series.GetFirstDimensionPos();
   while (const CPipeDimension* dimension = series.GetNextDimension(pos))
-    if (dimension->flags & kDimensionEnabled) return true;
+    if (dimension->flags & enabledFlag) return true;
   return false;
 }
 
 }  // namespace
 
 CPipeSeriesDialog::CPipeSeriesDialog(CPipeTables& tables, int mode, const std::string& current,
-                                     const std::string& def, ui::CWnd* parent)
+                                     const std::string& def, ui::CWnd* parent, uint32_t enabledFlag)
     : CDialog(0, parent), tables_(tables), mode_(mode), current_(current), default_(def) {
   const bool flexible = (mode & 3) == kSelectFlexible;
   POSITION pos = tables_.GetFirstSeriesPos();
   while (CPipeSeries* series = tables_.GetNextSeries(pos)) {
     if (series->flexible != flexible) continue;
-    if ((mode_ & kSelectEnabledOnly) && !PipeSeriesDialogHasEnabled(*series)) continue;
+    if ((mode_ & kSelectEnabledOnly) && !PipeSeriesDialogHasEnabled(*series, enabledFlag)) continue;
     offered_.push_back(series);
   }
 }
@@ -88,8 +88,8 @@ void CPipeSeriesDialog::OnOK() {
 }
 
 int RunPipeSeriesSelection(CPipeTables& tables, int mode, const std::string& current, const std::string& def,
-                           std::string& chosen, ui::CWnd* parent) {
-  CPipeSeriesDialog dialog(tables, mode, current, def, parent);
+                           std::string& chosen, ui::CWnd* parent, uint32_t enabledFlag) {
+  CPipeSeriesDialog dialog(tables, mode, current, def, parent, enabledFlag);
   if (dialog.DoModal() != ui::IDOK) return 0;
   chosen = dialog.GetChosenName();
   return 1;

@@ -107,23 +107,27 @@ void CPipeTablesDialog::ShowSeries() {
   int index = 0;
   while (const CPipeDimension* dimension = series.GetNextDimension(pos)) {
     PipeTablesDialogAdd(dimensions, ui::LB_ADDSTRING, dimension->name);
-    ui::SendMessage(dimensions, ui::LB_SETSEL, (dimension->flags & kDimensionEnabled) ? 1 : 0, index++);
+    ui::SendMessage(dimensions, ui::LB_SETSEL, (dimension->flags & DimensionFlag()) ? 1 : 0, index++);
   }
   const std::vector<std::string>& keys = PipeTablesReferences().keys;
   for (std::size_t i = 0; i < keys.size(); ++i)
     if (keys[i] == series.setName) ui::SendMessage(reference, ui::CB_SETCURSEL, i, 0);
 }
 
+uint32_t CPipeTablesDialog::DimensionFlag() const {
+  return tables_.dialogOptions == kDialogGasPipeSystems ? kDimensionAvailable : kDimensionEnabled;
+}
+
 void CPipeTablesDialog::TakeDimensions() {
   if (shown_ < 0) return;
+  const uint32_t flag = DimensionFlag();
   CPipeSeries& series = *series_[static_cast<std::size_t>(shown_)];
   ui::HWND dimensions = ui::GetDlgItem(m_hWnd, kDimensionList);
   POSITION pos = series.GetFirstDimensionPos();
   int index = 0;
   while (CPipeDimension* dimension = series.GetNextDimension(pos)) {
     const bool active = ui::SendMessage(dimensions, ui::LB_GETSEL, static_cast<ui::WPARAM>(index++), 0) > 0;
-    const uint32_t flags =
-        active ? dimension->flags | kDimensionEnabled : dimension->flags & ~kDimensionEnabled;
+    const uint32_t flags = active ? dimension->flags | flag : dimension->flags & ~flag;
     if (flags == dimension->flags) continue;
     dimension->flags = flags;
     tables_.changed = true;

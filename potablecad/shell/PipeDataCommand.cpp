@@ -24,16 +24,6 @@ std::string PipeDataRefZetaText(const std::string& key) {
   return getRefZetaText(key);
 }
 
-// "<manufacturer>;<series>;<reference table>#" for every series with a reference table.
-std::string PipeDataZetaToSystem(pt::CPipeTables* tables) {
-  std::string text;
-  for (pt::CPipeSeries* series = PipeTables_GetFirstSeries(tables); series;
-       series = PipeTables_GetNextSeries(tables, series))
-    if (!series->setName.empty())
-      text += series->materialKey + ";" + series->seriesKey + ";" + series->setName + "#";
-  return text;
-}
-
 }  // namespace
 
 int showPipeDataDialog(ui::CWnd* parent) {
@@ -68,7 +58,7 @@ int showPipeDataDialog(ui::CWnd* parent) {
       capture->resetCalcValues();
       capture->writeAllToDrawing();
     }
-    config.zetaToSystem = PipeDataZetaToSystem(tables);
+    config.zetaToSystem = buildPipeSeriesSetNames(tables);
     config.deactivatedPipes = buildDeactivatedPipes(tables, pt::kDimensionEnabled);
     config.Save();
     return result;

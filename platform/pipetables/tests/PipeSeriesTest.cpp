@@ -145,7 +145,7 @@ class PipeSeriesDialogTest : public ::testing::Test {
   }
   // Runs the selection while the user acts; the list's texts and the answer.
   int Run(int mode, const std::string& current, const std::string& def,
-          const std::function<void(ui::HWND)>& user) {
+          const std::function<void(ui::HWND)>& user, uint32_t enabledFlag = pt::kDimensionEnabled) {
     ui::ScriptedHost host;
     host.Then([&](ui::HWND dialog) {
       ui::HWND list = ui::GetDlgItem(dialog, pt::CPipeSeriesDialog::kSeriesList);
@@ -161,7 +161,7 @@ class PipeSeriesDialogTest : public ::testing::Test {
       user(dialog);
     });
     chosen = "unverändert";
-    return pt::RunPipeSeriesSelection(tables, mode, current, def, chosen);
+    return pt::RunPipeSeriesSelection(tables, mode, current, def, chosen, nullptr, enabledFlag);
   }
   pt::CPipeTables tables;
   std::vector<std::string> texts;
@@ -203,6 +203,13 @@ TEST_F(PipeSeriesDialogTest, SeriesWithoutEnabledDimensionsAreLeftOutOnRequest) 
   EXPECT_EQ(texts.size(), 2u);
   Run(pt::kSelectRigid, "", "", [](ui::HWND) { ui::PressKey(ui::VK_ESCAPE); });
   EXPECT_EQ(texts.size(), 3u);
+  // The gas module's enabled bit is another: copper with it still offered, the others without it not.
+  pos = copper->GetFirstDimensionPos();
+  copper->GetNextDimension(pos)->flags = pt::kDimensionAvailable;
+  Run(
+      pt::kSelectRigid | pt::kSelectEnabledOnly, "", "", [](ui::HWND) { ui::PressKey(ui::VK_ESCAPE); },
+      pt::kDimensionAvailable);
+  EXPECT_EQ(texts, std::vector<std::string>{"Kupferrohr EN 1057"});
   // Nothing to offer: OK cannot be given, Return changes nothing.
   pt::CPipeTables none;
   std::string name = "bleibt";

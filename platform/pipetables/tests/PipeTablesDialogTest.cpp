@@ -127,6 +127,33 @@ TEST_F(PipeTablesDialogTest, TheUserSwitchesADimensionOffAndGivesAReferenceTable
   EXPECT_EQ(changed(), 0);
 }
 
+// The gas module's pipe-system management (mask 601) switches the gas bit and leaves drinking water's.
+TEST_F(PipeTablesDialogTest, TheGasMaskSwitchesTheAvailableBit) {
+  reinterpret_cast<void (*)(pt::CPipeTables*, uint32_t)>(bind(140))(tables_, pt::kDialogGasPipeSystems);
+  pt::CPipeSeries* copper = reinterpret_cast<pt::CPipeSeries* (*)(pt::CPipeTables*)>(bind(32))(tables_);
+  ASSERT_TRUE(copper);
+  // 12x1 with the gas bit, the others with drinking water's only.
+  pt::POSITION pos = copper->GetFirstDimensionPos();
+  while (pt::CPipeDimension* dimension = copper->GetNextDimension(pos))
+    dimension->flags = pt::kDimensionEnabled | (dimension->name == "12x1" ? pt::kDimensionAvailable : 0u);
+  int shownOn = -1;
+  EXPECT_EQ(show([&](ui::HWND d) {
+              ui::SendMessage(ui::GetDlgItem(d, pt::CPipeTablesDialog::kSeriesList), ui::LB_SETCURSEL, 0, 0);
+              notify(d, pt::CPipeTablesDialog::kSeriesList, ui::LBN_SELCHANGE);
+              shownOn = count(d, pt::CPipeTablesDialog::kDimensionList, ui::LB_GETSELCOUNT);
+              ui::HWND list = ui::GetDlgItem(d, pt::CPipeTablesDialog::kDimensionList);
+              ui::SendMessage(list, ui::LB_SETSEL, 0, 0);
+              ui::SendMessage(list, ui::LB_SETSEL, 1, 1);
+              notify(d, pt::CPipeTablesDialog::kDimensionList, ui::LBN_SELCHANGE);
+              ui::Click(ui::GetDlgItem(d, ui::IDOK));
+            }),
+            1);
+  EXPECT_EQ(shownOn, 1) << "only the size with the gas bit shows as on";
+  EXPECT_EQ(copper->FindDimension("12x1")->flags, pt::kDimensionEnabled);
+  EXPECT_EQ(copper->FindDimension("15x1")->flags, pt::kDimensionEnabled | pt::kDimensionAvailable);
+  EXPECT_EQ(changed(), 1);
+}
+
 TEST_F(PipeTablesDialogTest, WithoutTextFunctionNoReferenceTableAndCancelAnswersZero) {
   const std::vector<std::string> keys{"", "RefA"};
   reinterpret_cast<void (*)(const std::vector<std::string>*)>(bind(205))(&keys);

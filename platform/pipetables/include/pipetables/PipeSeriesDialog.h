@@ -1,9 +1,10 @@
 #pragma once
 // The series selection: a dialog that offers the series of one kind and answers the chosen series'
 // key text (CPipeTables::GetSeriesKeyText). Mode 1 rigid, 2 flexible; with kSelectEnabledOnly only
-// series with an enabled dimension are offered. The current and the default series are given by key
-// text (their fourth field, the identifier, counts): the current one is preselected (else the
-// default, else the first), the default one is marked " (Standard)".
+// series with an enabled dimension are offered (enabled: the flag bit the caller names, drinking
+// water's kDimensionEnabled unless given; the gas module's is kDimensionAvailable). The current and the
+// default series are given by key text (their fourth field, the identifier, counts): the current one is
+// preselected (else the default, else the first), the default one is marked " (Standard)".
 
 #include "pipetables/PipeTables.h"
 #include "ui/Dialog.h"
@@ -19,7 +20,7 @@ class PIPETABLES_API CPipeSeriesDialog : public ui::CDialog {
  public:
   enum : ui::UINT { kSeriesList = 1001 };
   CPipeSeriesDialog(CPipeTables& tables, int mode, const std::string& current, const std::string& def,
-                    ui::CWnd* parent = nullptr);
+                    ui::CWnd* parent = nullptr, uint32_t enabledFlag = kDimensionEnabled);
   intptr_t DoModal() override;
   ui::BOOL OnInitDialog() override;
   void OnOK() override;
@@ -39,6 +40,7 @@ class PIPETABLES_API CPipeSeriesDialog : public ui::CDialog {
 // Runs the selection: 1 when the user confirmed (chosen receives the key text), else 0.
 PIPETABLES_API int RunPipeSeriesSelection(CPipeTables& tables, int mode, const std::string& current,
                                           const std::string& def, std::string& chosen,
-                                          ui::CWnd* parent = nullptr);
+                                          ui::CWnd* parent = nullptr,
+                                          uint32_t enabledFlag = kDimensionEnabled);
 
 }  // namespace pt

@@ -21,6 +21,10 @@ struct PipeTablesReferenceKeys {
 };
 PIPETABLES_API PipeTablesReferenceKeys& PipeTablesReferences();
 
+// The option mask of the gas module's pipe-system management: the dialog switches the dimensions'
+// kDimensionAvailable bit (every other mask: kDimensionEnabled).
+enum : uint32_t { kDialogGasPipeSystems = 601 };
+
 class PIPETABLES_API CPipeTablesDialog : public ui::CDialog {
  public:
   enum : ui::UINT {
@@ -41,6 +45,8 @@ class PIPETABLES_API CPipeTablesDialog : public ui::CDialog {
   void ShowSeries();
   void TakeDimensions();
   void TakeReference();
+  // The flag bit the dimension list switches (by the tables' option mask).
+  uint32_t DimensionFlag() const;
   CPipeTables& tables_;
   std::vector<CPipeSeries*> series_, rigid_, flexible_;
   int shown_ = -1;

@@ -1,7 +1,8 @@
 #pragma once
-// The gas module's exports object as SchemeCad reaches it: the object registered for the gas net type
-// is cast at run time to CVxFuelNetDesk. Header only and abstract; the type information has default
-// visibility so the cast meets the gas module's class.
+// The gas module's exports object as the desktop gas module and SchemeCad reach it: GetImplPtr answers
+// the module's one object, which they keep as a CVxRnModuleExports and cast at run time to
+// CVxFuelNetDesk. Header only and abstract; the type information has default visibility so the cast
+// meets the gas module's class across the library boundary (its windows implement it).
 //
 // Virtual operations after the base's: 20 SetHouseEntryPressure, 21 IsMethodOvgw.
 
@@ -10,6 +11,9 @@
 
 class __attribute__((visibility("default"))) CVxFuelNetDesk : public CVxRnModuleExports {
  public:
+  // The module's one object (exported by the module).
+  static CVxFuelNetDesk* GetImplPtr();
+
   ~CVxFuelNetDesk() override = default;
   // The supply pressure (mbar) of a house service entry; 0.
   virtual int SetHouseEntryPressure(cad::ObjectId id, double pressure) = 0;
