@@ -226,7 +226,7 @@ TEST_F(GasKonfigDialogs, AClosedSectionKeepsWhatWasEnteredInIt) {
   EXPECT_EQ(container_.getEinstellungen().zulDruckverlust, 275.0);
 }
 
-// A length page of the component dialog.
+// A length page of the component dialog (template 30016, the length in field 21176).
 class LengthPage : public mvkBauteilSubDialog {
  public:
   LengthPage() : mvkBauteilSubDialog(30016, nullptr) {}
