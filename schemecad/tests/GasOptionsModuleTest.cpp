@@ -26,9 +26,12 @@
 
 namespace {
 
+using SchemaData::tSchemeSettings;
+
 // The configuration dialog's calculation page.
 constexpr int kGasOptionsRecalcMat = 21052;
 constexpr int kGasOptionsZulDruckverlust = 30093;
+constexpr int kGasOptionsWmax = 30094;
 constexpr int kGasOptionsConfig = 2697;
 
 // The gas desktop module's object as it registers it with SchemeCad.
@@ -151,6 +154,14 @@ class GasOptionsModule : public schemetest::SchemeSettingsTest {
     EXPECT_TRUE(asked);
     options->SendMessage(CDlgSchemaOptionsBase::kMsgApply);
   }
+  // What the desktop gas module hands the module at a project's load.
+  void LoadProjectSettings(const tSchemeSettings& settings) {
+    exports_->SetCalcSettings(settings.ModuleConfig);
+    exports_->SetDeactivatedPipes(settings.MaterialList, settings.DeactivatedList);
+    exports_->SetDefaultPipeSeries(true, settings.MatIndStarr);
+    exports_->SetDefaultPipeSeries(false, settings.MatIndFlex);
+    exports_->SetCatalog(settings.CatId, settings.CatId);
+  }
   // The nine settings of the drawing's gas container, as the module stores them with the drawing.
   std::vector<double> ContainerFields() {
     EXPECT_EQ(gasEntry_(MvkAppDbx::kSaveMsg, nullptr), 0);
@@ -208,6 +219,7 @@ TEST_F(GasOptionsModule, TheGasSwitchesSurviveStoringTheScheme) {
     CStrangSchema scheme;
     scheme.New(CStrangSchema::kGas);
     scheme.Settings.ModuleConfig = "0:1:1:1:6:0:0:0:300";
+    scheme.Settings.CatId = "GAS_KATALOG";
     const std::string before = scheme.Settings.ModuleConfig;
     scheme.Modified = 0;
     Configure(scheme, [](ui::HWND modal) {
@@ -217,6 +229,9 @@ TEST_F(GasOptionsModule, TheGasSwitchesSurviveStoringTheScheme) {
       EXPECT_EQ(ui::SendMessage(recalc, ui::BM_GETCHECK), ui::BST_CHECKED);
       ui::Click(recalc);
       ui::SetWindowText(loss, "250");
+      ui::HWND speed = GasOptionsControl(modal, kGasOptionsWmax);
+      ASSERT_TRUE(speed);
+      ui::SetWindowText(speed, "7,5");  // as a German user types it
     });
     const std::string edited = scheme.Settings.ModuleConfig;
     EXPECT_EQ(scheme.IsModified(), 1);
@@ -224,6 +239,7 @@ TEST_F(GasOptionsModule, TheGasSwitchesSurviveStoringTheScheme) {
     ASSERT_EQ(fields.size(), 9u) << edited;
     EXPECT_EQ(fields[1], "0") << edited;
     EXPECT_EQ(std::stod(fields[8]), 250.0) << edited;
+    EXPECT_EQ(std::stod(fields[4]), 7.5) << edited;
     for (std::size_t i : {0u, 2u, 3u, 5u, 6u, 7u})
       EXPECT_EQ(fields[i], GasOptionsFields(before)[i]) << edited;
 
@@ -232,9 +248,12 @@ TEST_F(GasOptionsModule, TheGasSwitchesSurviveStoringTheScheme) {
     ASSERT_TRUE(store.roundTrip(scheme, back, dir_.path()));
     EXPECT_EQ(back.Settings.ModuleConfig, edited);
 
-    // Another project's settings first: the container must take the read ones over.
-    exports_->SetCalcSettings(before);
-    exports_->SetCalcSettings(back.Settings.ModuleConfig);
+    // Another project's settings and catalogue first: the container must take the read ones over.
+    tSchemeSettings other = scheme.Settings;
+    other.ModuleConfig = before;
+    other.CatId = "RN_USER";
+    LoadProjectSettings(other);
+    LoadProjectSettings(back.Settings);
     const std::vector<double> container = ContainerFields();
     for (std::size_t i = 0; i < fields.size(); ++i)
       EXPECT_EQ(container[i], std::stod(fields[i])) << kGasOptionsKeys[i];
@@ -246,6 +265,7 @@ TEST_F(GasOptionsModule, TheGasSwitchesSurviveStoringTheScheme) {
       ASSERT_TRUE(recalc && loss);
       EXPECT_EQ(ui::SendMessage(recalc, ui::BM_GETCHECK), 0);
       EXPECT_EQ(std::stod(ui::GetWindowText(loss)), 250.0);
+      EXPECT_EQ(std::stod(ui::GetWindowText(GasOptionsControl(modal, kGasOptionsWmax))), 7.5);
     });
     EXPECT_EQ(back.Settings.ModuleConfig, edited);
     EXPECT_EQ(back.IsModified(), 0);
