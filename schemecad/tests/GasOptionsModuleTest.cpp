@@ -4,6 +4,7 @@
 // working copy; the scheme is stored and read back, and the desktop hands the read text to the module.
 #include "BqRnModuleExports.h"
 #include "DlgSchemaOptions.h"
+#include "InstalledModules.h"
 #include "MarvekVars.h"
 #include "ModelessDialog.h"
 #include "ProNode.h"
@@ -33,27 +34,6 @@ constexpr int kGasOptionsRecalcMat = 21052;
 constexpr int kGasOptionsZulDruckverlust = 30093;
 constexpr int kGasOptionsWmax = 30094;
 constexpr int kGasOptionsConfig = 2697;
-
-// The gas desktop module's object as it registers it with SchemeCad.
-class GasOptionsDesk : public CBqRnModuleExports {
- public:
-  using CBqRnModuleExports::CBqRnModuleExports;
-  int SelectProjectElement() override { return 0; }
-  int ShowElement(int) override { return 0; }
-  std::string& GetProjectPath(std::string& path) override { return path = "/Projekte/Gas.pro"; }
-  std::string GetPrintLayoutFolder() override { return {}; }
-};
-
-template <typename Function>
-Function GasOptionsCall(os::HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(os::GetProcAddress(module, name));
-}
-
-template <typename Function>
-Function GasOptionsHostCall(const char* name) {
-  static const os::HMODULE host = os::LoadLibrary(SCHEMECAD_HOSTRUNNER);
-  return GasOptionsCall<Function>(host, name);
-}
 
 // The control anywhere below the window (the page lies inside its section).
 ui::HWND GasOptionsControl(ui::HWND window, int id) {
@@ -85,38 +65,11 @@ class GasOptionsModule : public schemetest::SchemeSettingsTest {
  protected:
   void SetUp() override {
     SchemeSettingsTest::SetUp();
-    auto initHost = GasOptionsHostCall<bool (*)(bool)>("initHostRunner");
-    auto tellKey = GasOptionsHostCall<void (*)(const char*, const char*)>("setModuleRegistryKey");
-    auto load = GasOptionsHostCall<os::HMODULE (*)(const char*)>("loadCadModule");
-    quitHost_ = GasOptionsHostCall<void (*)()>("uninitHostRunner");
-    ASSERT_TRUE(initHost && tellKey && load && quitHost_);
-    ASSERT_TRUE(initHost(true));
-    tellKey("Firma", "Profil");
-    os::HMODULE scheme = load(SCHEMECAD_MODULE);
-    ASSERT_TRUE(scheme);
-    auto implPtr = GasOptionsCall<CVxUiInterface* (*)()>(scheme, "_ZN14CVxUiInterface10GetImplPtrEv");
-    auto schemeLanguage = GasOptionsCall<void (*)(int, const char*)>(scheme, "initLanguage");
-    ASSERT_TRUE(implPtr && schemeLanguage);
-    schemeLanguage(0, "de");
-    vx_ = implPtr();
-
-    auto common =
-        GasOptionsCall<void (*)(int, const char*)>(os::GetModuleHandle("Toolshelf.so"), "initLanguage");
-    ASSERT_TRUE(common);
-    common(0, "de");
-    os::HMODULE gas = os::LoadLibrary(FUELNETCAD_MODULE);
-    ASSERT_TRUE(gas);
-    gasEntry_ = GasOptionsCall<int (*)(int, void*)>(gas, "acrxEntryPoint");
-    auto exports = GasOptionsCall<CVxRnModuleExports* (*)()>(gas, "GetImplPtr");
-    auto gasLanguage = GasOptionsCall<void (*)(int, const char*)>(gas, "initLanguage");
-    ASSERT_TRUE(gasEntry_ && exports && gasLanguage);
-    ASSERT_EQ(gasEntry_(MvkAppDbx::kInitAppMsg, nullptr), 0);
-    gasLanguage(0, "de");
+    ASSERT_NO_FATAL_FAILURE(schemetest::LoadInstalledSchemeCad(vx_, quitHost_));
+    ASSERT_NO_FATAL_FAILURE(schemetest::StartInstalledCadModule(FUELNETCAD_MODULE, gasEntry_, exports_));
     ASSERT_EQ(gasEntry_(MvkAppDbx::kLoadDwgMsg, nullptr), 0);  // the fixture's drawing, now a gas drawing
     ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
-    exports_ = exports();
-    ASSERT_TRUE(exports_);
-    desk_ = std::make_unique<GasOptionsDesk>(exports_);
+    desk_ = std::make_unique<schemetest::InstalledModuleDesk>(exports_);
     vx_->RegisterModule(desk_.get(), CStrangSchema::kGas);
     ASSERT_TRUE(part_.CreateEx(0, "Frame", "DesktopPartWnd", ui::WS_POPUP | ui::WS_VISIBLE,
                                ui::RECT{0, 0, 1400, 1000}, nullptr, 0));
@@ -182,7 +135,7 @@ class GasOptionsModule : public schemetest::SchemeSettingsTest {
   CVxRnModuleExports* exports_ = nullptr;
   void (*quitHost_)() = nullptr;
   int (*gasEntry_)(int, void*) = nullptr;
-  std::unique_ptr<GasOptionsDesk> desk_;
+  std::unique_ptr<schemetest::InstalledModuleDesk> desk_;
   ui::CWnd part_;
 };
 
