@@ -33,6 +33,7 @@ using SchemaData::tSchemeSettings;
 constexpr int kGasOptionsRecalcMat = 21052;
 constexpr int kGasOptionsZulDruckverlust = 30093;
 constexpr int kGasOptionsWmax = 30094;
+// The options' "Konfiguration..." button.
 constexpr int kGasOptionsConfig = 2697;
 
 // The control anywhere below the window (the page lies inside its section).
