@@ -5,6 +5,7 @@
 #include "FHManifoldRecord.h"
 #include "HeatingDeskDouble.h"
 #include "HeatingExportsDouble.h"
+#include "InstalledModules.h"
 #include "ModelessDialog.h"
 #include "SchemeFixture.h"
 #include "StrangSchema.h"
@@ -28,15 +29,7 @@
 
 namespace {
 
-// A heating desktop module's object as a desktop module registers it with the installed module.
-class AssistentModuleDesk : public CBqRnModuleExports {
- public:
-  using CBqRnModuleExports::CBqRnModuleExports;
-  int SelectProjectElement() override { return 0; }
-  int ShowElement(int) override { return 0; }
-  std::string& GetProjectPath(std::string& path) override { return path = "/Projekte/Haus.pro"; }
-  std::string GetPrintLayoutFolder() override { return {}; }
-};
+using AssistentModuleDesk = schemetest::InstalledModuleDesk;
 
 // Distinct colours in a painted window: more than the dialog's face and a frame.
 int AssistentModuleColours(const std::string& png) {
@@ -219,35 +212,11 @@ class AssistentComponentModule : public schemetest::SchemeSettingsTest {
     ostest::Touch(dir_ / "desktop.info",
                   "[DESKTOP_INFO]\nVERSION:1\n[KATALOG]\nID:TW_SCHEMA\nNAME:Schema\nPFAD:" + dir_.path() +
                       "\nARTEN:TEC_TW\nTecFile_TW:Schema.tec\n[ENDE_KATALOG]\n[ENDE_DESKTOP_INFO]\n");
-    auto initHost = AssistentModuleHostCall<bool (*)(bool)>("initHostRunner");
-    auto tellKey = AssistentModuleHostCall<void (*)(const char*, const char*)>("setModuleRegistryKey");
-    auto load = AssistentModuleHostCall<os::HMODULE (*)(const char*)>("loadCadModule");
-    quitHost_ = AssistentModuleHostCall<void (*)()>("uninitHostRunner");
-    ASSERT_TRUE(initHost && tellKey && load && quitHost_);
-    ASSERT_TRUE(initHost(true));
-    tellKey("Firma", "Profil");
-    os::HMODULE scheme = load(SCHEMECAD_MODULE);
-    ASSERT_TRUE(scheme);
-    auto implPtr = AssistentModuleCall<CVxUiInterface* (*)()>(scheme, "_ZN14CVxUiInterface10GetImplPtrEv");
-    auto schemeLanguage = AssistentModuleCall<void (*)(int, const char*)>(scheme, "initLanguage");
-    ASSERT_TRUE(implPtr && schemeLanguage);
-    schemeLanguage(0, "de");
-    vx_ = implPtr();
-
-    auto common =
-        AssistentModuleCall<void (*)(int, const char*)>(os::GetModuleHandle("Toolshelf.so"), "initLanguage");
-    ASSERT_TRUE(common);
-    common(0, "de");
-    os::HMODULE potable = os::LoadLibrary(POTABLECAD_MODULE);
-    ASSERT_TRUE(potable);
-    potableEntry_ = AssistentModuleCall<int (*)(int, void*)>(potable, "acrxEntryPoint");
-    auto exports = AssistentModuleCall<CVxRnModuleExports* (*)()>(potable, "GetImplPtr");
-    auto potableLanguage = AssistentModuleCall<void (*)(int, const char*)>(potable, "initLanguage");
-    ASSERT_TRUE(potableEntry_ && exports && potableLanguage);
-    ASSERT_EQ(potableEntry_(MvkAppDbx::kInitAppMsg, nullptr), 0);
-    potableLanguage(0, "de");
+    ASSERT_NO_FATAL_FAILURE(schemetest::LoadInstalledSchemeCad(vx_, quitHost_));
+    CVxRnModuleExports* exports = nullptr;
+    ASSERT_NO_FATAL_FAILURE(schemetest::StartInstalledCadModule(POTABLECAD_MODULE, potableEntry_, exports));
     ASSERT_TRUE(mvkCatalogManager::getInstance()->init(dir_ / "desktop.info", "", {}));
-    desk_ = std::make_unique<AssistentModuleDesk>(exports());
+    desk_ = std::make_unique<AssistentModuleDesk>(exports);
     vx_->RegisterModule(desk_.get(), CStrangSchema::kSanitary);
 
     // The menus belong to the program's main window.
