@@ -221,5 +221,9 @@ std::string getDwgName() {
 }
 
 void addProgramNameToReport(CDataTree* node, const std::string& title) {
-  if (node) node->AddValue("PROGRAM", "Marvek " + title);
+  if (!node) return;
+  // A module title that already names the program (the heating one does) is the line as it is.
+  static const std::string kProgram = "Marvek";
+  const bool named = title == kProgram || title.starts_with(kProgram + " ");
+  node->AddValue("PROGRAM", named ? title : kProgram + " " + title);
 }

@@ -254,7 +254,14 @@ void InsertRadiator(tSymbol& symbol, const tSymbolPos&) {
   if (MARVEKVARS* vars = getMarvekVars();
       !vars || !vars->getDouble("HK_BODENABSTAND", &floor, kVarsDrawingFirst))
     floor = 0;
+  const double planned = symbol.Drawing.InsertPoint.y;
   symbol.Drawing.InsertPoint.y += floor * drawContext().u;
+  // Connections below the body (codes "MNU", "CDU", ...) reach down by their stubs; below the planned
+  // height they would end on or under the storey's pipes, which then branch off a few units long, or
+  // backwards, at every radiator. Such a radiator stands on its stubs instead.
+  if (!symbol.Drawing.ExtMax.isEqualTo(cad::Extents3d().maxPoint()))
+    symbol.Drawing.InsertPoint.y =
+        std::max(symbol.Drawing.InsertPoint.y, planned - std::min(0.0, symbol.Drawing.ExtMin.y));
   CRadiatorSymbolDrawer drawer;
   drawer.kind = 1;
   drawer.record = radiatorOf(symbol);

@@ -75,12 +75,13 @@ void CWaitMessage::Show(CWnd* parent) {
   if (!m_hWnd) return;
   CWnd* current = GetParent();
   if (parent && parent != current) SetParent(parent);
-  if (disabled_->window && disabled_->window->m_hWnd && disabled_->wasEnabled == 1 && current)
+  if (disabled_->window && ui::IsWindow(disabled_->window) && disabled_->wasEnabled == 1 && current)
     current->EnableWindow(TRUE);
-  disabled_->window = parent ? parent : current;
+  CWnd* owner = parent ? parent : current;
+  disabled_->window = owner ? owner->m_hWnd : nullptr;
   if (disabled_->window) {
-    disabled_->wasEnabled = disabled_->window->IsWindowEnabled() ? 1 : 0;
-    disabled_->window->EnableWindow(FALSE);
+    disabled_->wasEnabled = ui::IsWindowEnabled(disabled_->window) ? 1 : 0;
+    ui::EnableWindow(disabled_->window, FALSE);
   } else {
     disabled_->wasEnabled = -1;
   }
@@ -89,9 +90,9 @@ void CWaitMessage::Show(CWnd* parent) {
 }
 
 void CWaitMessage::GiveBack() {
-  if (disabled_->window && disabled_->window->m_hWnd && disabled_->wasEnabled != -1) {
-    if (disabled_->wasEnabled == 1) disabled_->window->EnableWindow(TRUE);
-    disabled_->window->SetForegroundWindow();
+  if (disabled_->window && ui::IsWindow(disabled_->window) && disabled_->wasEnabled != -1) {
+    if (disabled_->wasEnabled == 1) ui::EnableWindow(disabled_->window, TRUE);
+    ui::SetForegroundWindow(disabled_->window);
   }
   *disabled_ = Disabled{};
 }

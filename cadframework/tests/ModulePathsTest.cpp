@@ -66,11 +66,21 @@ TEST(getUnitText, TranslatesTheWholeKey) {
 }
 
 TEST(addProgramNameToReport, WritesTheProgramLineWithTheTitle) {
-  CDataTree node;
-  addProgramNameToReport(&node, "Rohrnetz Trinkwasser");
-  ASSERT_EQ(node.GetValues().size(), 1u);
-  EXPECT_EQ(node.GetValues()[0].name, "PROGRAM");
-  EXPECT_EQ(node.GetValues()[0].value, "Marvek Rohrnetz Trinkwasser");
+  // A title that already names the program is not prefixed a second time.
+  const struct {
+    const char* title;
+    const char* line;
+  } cases[] = {{"Rohrnetz Trinkwasser", "Marvek Rohrnetz Trinkwasser"},
+               {"Marvek Heizungsrohrnetz", "Marvek Heizungsrohrnetz"},
+               {"Marvekrohr", "Marvek Marvekrohr"},
+               {"", "Marvek "}};
+  for (const auto& c : cases) {
+    CDataTree node;
+    addProgramNameToReport(&node, c.title);
+    ASSERT_EQ(node.GetValues().size(), 1u);
+    EXPECT_EQ(node.GetValues()[0].name, "PROGRAM");
+    EXPECT_EQ(node.GetValues()[0].value, c.line) << c.title;
+  }
   addProgramNameToReport(nullptr, "x");  // no node, nothing written
 }
 

@@ -233,6 +233,8 @@ TEST_F(HzReportsTest, CalculationReportHeaderAndResults) {
                                              "BH_EMAIL", "BH_SB",   "PL_1",   "PL_2",     "PL_STR", "PL_PLZ",
                                              "PL_ORT",   "PL_TEL",  "PL_FAX", "PL_EMAIL", "PL_SB"}));
   EXPECT_EQ(HzValuesOf(header)["PR_NR"], "P-17");
+  // The module title names the program once.
+  EXPECT_EQ(HzValuesOf(header)["PROGRAM"], "Marvek Heizungsrohrnetz");
   EXPECT_EQ(header.layoutFlag, 0);
   auto result = HzValuesOf(*tree.GetChildren()[1]);
   EXPECT_EQ(result["S1"], "R-max = 150.00 Pa/m und w-max = 0.80 m/s");
@@ -338,6 +340,7 @@ TEST_F(HzReportsTest, PumpRowsAndForms) {
     for (const auto& node : form.GetChildren()) {
       ASSERT_EQ(node->GetValues().size(), 1u);
       EXPECT_EQ(node->GetValues()[0].name, "PROGRAM");
+      EXPECT_EQ(node->GetValues()[0].value, "Marvek Heizungsrohrnetz");
       EXPECT_TRUE(node->GetChildren().empty());
     }
   }

@@ -162,7 +162,7 @@ TEST(HzStlTree, GroupsAndRowsInReportOrder) {
   fillHzStuecklisteTree(root);
   ASSERT_EQ(root.GetChildren().size(), 1u);
   const CDataTree& program = *root.GetChildren()[0];
-  EXPECT_EQ(hzStlValue(program, "PROGRAM"), "Marvek Marvek Heizungsrohrnetz");
+  EXPECT_EQ(hzStlValue(program, "PROGRAM"), "Marvek Heizungsrohrnetz");
   EXPECT_EQ(hzStlValue(program, "ANLAGE"), "-");
   std::vector<std::string> groups;
   for (const auto& group : program.GetChildren()) groups.push_back(hzStlValue(*group, "INHALT"));

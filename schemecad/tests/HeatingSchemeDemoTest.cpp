@@ -143,4 +143,50 @@ TEST_F(HeatingSchemeDemo, ABoilerAloneInItsStoreyLeavesNoRiserStubBelow) {
   }
 }
 
+// Radiators connected in the middle of their bottom ("MNU", the code a heating surface without one
+// gets), as the demo house has them: no junction is marked, and each radiator's supply and return
+// points meet a line of their own medium.
+TEST_F(HeatingSchemeDemo, RadiatorsConnectedFromBelowJoinTheirBranches) {
+  MakeScheme(1, {2500, 2800, 2800}, 1);
+  Put(0, 0, kLeft, "X_KESSEL_GAS", Symbol::kBoiler);
+  Radiator(1, kRight, 800, "MNU", "");
+  Radiator(1, kRight, 1000, "MNU", "");
+  Radiator(2, kLeft, 600, "MNU", "");
+  Radiator(2, kRight, 1200, "MNU", "");
+  ASSERT_TRUE(DrawRiserScheme(&scheme, 1, 0, 0));
+  EXPECT_TRUE(Refs("Error").empty());
+  struct End {
+    cad::Point3d at;
+    std::string layer;
+  };
+  std::vector<End> ends;
+  std::vector<std::pair<cad::Point3d, std::string>> points;  // radiator connection points, their tag
+  int radiators = 0;
+  {
+    cad::ObjectPointer<cad::BlockTableRecord> space(db_->modelSpaceId(), cad::OpenMode::kForRead);
+    for (cad::ObjectId id : space->entityIds()) {
+      if (cad::ObjectPointer<cad::Line> line(id, cad::OpenMode::kForRead); line) {
+        for (const cad::Point3d& p : {line->startPoint(), line->endPoint()})
+          ends.push_back({p, line->layer()});
+      } else if (cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
+                 ref && ref->blockName().rfind("V_HK_", 0) == 0) {
+        ++radiators;
+        for (cad::ObjectId a : ref->attributeIds()) {
+          cad::ObjectPointer<cad::Attribute> point(a, cad::OpenMode::kForRead);
+          points.emplace_back(point->position(), point->tag());
+        }
+      }
+    }
+  }
+  EXPECT_EQ(radiators, 4);
+  ASSERT_EQ(points.size(), 8u);
+  for (const auto& [at, tag] : points) {
+    const std::string suffix = tag == "VL_____K" ? "_VL" : "_RL";
+    const bool met = std::any_of(ends.begin(), ends.end(), [&](const End& e) {
+      return e.at.distanceTo(at) < 1e-3 && e.layer.ends_with(suffix);
+    });
+    EXPECT_TRUE(met) << tag << " " << at.x << "," << at.y;
+  }
+}
+
 }  // namespace

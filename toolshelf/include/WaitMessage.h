@@ -31,7 +31,8 @@ class TOOLSHELF_API CWaitMessage : public ui::CDialog {
 
  private:
   struct Disabled {
-    ui::CWnd* window = nullptr;
+    // By handle: the window may be gone (and its object freed) before the wait window is hidden.
+    ui::HWND window = nullptr;
     int wasEnabled = -1;  // 1 enabled, 0 disabled, -1 nothing remembered
   };
   void GiveBack();

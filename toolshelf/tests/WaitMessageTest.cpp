@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace ui;
 
 namespace {
@@ -72,6 +74,29 @@ TEST_F(GermanModule, WaitWindowFromTheLanguageModule) {
   wait.Show(&other);
   wait.DestroyWindow();
   EXPECT_TRUE(other.IsWindowEnabled());
+}
+
+// The window it disabled may go first (the main frame at exit while the wait window is still shown):
+// hiding and destroying afterwards must not reach the freed window object.
+TEST_F(GermanModule, WaitWindowOutlivesTheWindowItDisabled) {
+  for (const bool hideFirst : {true, false}) {
+    CWaitMessage wait;
+    ASSERT_TRUE(wait.Create(nullptr));
+    auto frame = std::make_unique<CWnd>();
+    frame->CreateEx(0, "Frame", "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 300}, nullptr, 0);
+    wait.Show(frame.get());
+    EXPECT_FALSE(frame->IsWindowEnabled());
+    const HWND gone = frame->m_hWnd;
+    frame->DestroyWindow();
+    frame.reset();
+    EXPECT_FALSE(IsWindow(gone));
+    if (hideFirst) {
+      wait.Hide();
+      EXPECT_FALSE(wait.IsWindowVisible());
+    }
+    wait.DestroyWindow();
+    EXPECT_EQ(wait.m_hWnd, nullptr);
+  }
 }
 
 TEST(WaitMessage, CreateWithoutTemplateFails) {
