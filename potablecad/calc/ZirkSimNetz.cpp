@@ -62,12 +62,24 @@ struct ZirkSimNetz::Solver {
 // their order: a fitting's zeta on its flow area, or a regulating valve's kv (zeta then unused).
 struct ZirkSimNetz::LossCopy {
   bool recording = true;
+  // The last evaluation computed every copied segment's losses from the copy, and nothing has written
+  // their records since: the residuals and the Newton step read the copy's sums instead of the records.
+  bool current = false;
   ZirkWerte ZirkDaten::*werte = nullptr;  // the run's operating case
   int surcharge = 0;
   std::vector<char> copied, notPipe;
   std::vector<double> length, area, diameter, roughness;
-  // The last losses' inputs and friction gradient (length above 0): the Newton step's slope.
-  std::vector<double> flow, mean, velocity, viscosity, density, gradient;
+  // What the Newton step reads of a segment's last losses, side by side: separate arrays of a large
+  // network lie at the same offsets of their pages and evict each other from the first-level cache.
+  struct Slope {
+    double flow = 0, mean = 0;
+    // The friction's inputs and gradient (length above 0).
+    double velocity = 0, viscosity = 0, density = 0, gradient = 0;
+    // Friction, single resistances, fittings and valves.
+    double pipe = 0, single = 0, other = 0;
+  };
+  std::vector<Slope> slope;
+  std::vector<double> total;  // the segment's total loss: the residuals
   std::vector<float> localZeta;
   std::vector<int> first, terms;
   std::vector<char> termValve;
@@ -334,6 +346,7 @@ bool ZirkSimNetz::computeTemperatures(bool withLosses) {
 }
 
 void ZirkSimNetz::calculateSegments() {
+  if (losses_) losses_->current = false;
   for (mvkNetTeilstrecke* segment : all_) segment->calcZirkPressureLoss();
 }
 
@@ -348,7 +361,10 @@ bool ZirkSimNetz::evaluate() {
   }
   for (size_t k = 0; k < all_.size(); ++k)
     if (!withLosses || !inPass_[k]) all_[k]->calcZirkPressureLoss();
-  if (losses_) losses_->recording = false;
+  if (losses_) {
+    losses_->current = !losses_->recording;
+    losses_->recording = false;
+  }
   return true;
 }
 
@@ -364,10 +380,10 @@ void ZirkSimNetz::copyLosses() {
   const size_t count = segments_.size();
   copy.copied.assign(count, 0);
   copy.notPipe.assign(count, 0);
-  for (auto* list : {&copy.length, &copy.area, &copy.diameter, &copy.roughness, &copy.flow, &copy.mean,
-                     &copy.velocity, &copy.viscosity, &copy.density, &copy.gradient})
+  for (auto* list : {&copy.length, &copy.area, &copy.diameter, &copy.roughness, &copy.total})
     list->assign(count, 0);
   copy.localZeta.assign(count, 0);
+  copy.slope.assign(count, {});
   copy.first.assign(count, 0);
   copy.terms.assign(count, 0);
 }
@@ -464,17 +480,18 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   const double velocity = area > 0 ? flow / density / area : 0.0;
   double pipe = 0.0;
   segment.zirkFriction.valid = false;
+  LossCopy::Slope& slope = copy.slope[s];
+  slope.flow = flow;
+  slope.mean = mean;
   if (length > 0) {
     const double gradient =
         pressureGradient(velocity, viscosity, density, copy.diameter[s], copy.roughness[s]);
     segment.zirkFriction = {velocity,          viscosity, density, copy.diameter[s],
                             copy.roughness[s], gradient,  true};
-    copy.flow[s] = flow;
-    copy.mean[s] = mean;
-    copy.velocity[s] = velocity;
-    copy.viscosity[s] = viscosity;
-    copy.density[s] = density;
-    copy.gradient[s] = gradient;
+    slope.velocity = velocity;
+    slope.viscosity = viscosity;
+    slope.density = density;
+    slope.gradient = gradient;
     pipe = std::isfinite(gradient * length) ? gradient * length : 0.0;
   }
   if (copy.notPipe[s]) pipe += 0.0;
@@ -498,6 +515,10 @@ void ZirkSimNetz::copiedLosses(size_t s) {
   values.dpVentil = valves;
   values.kv = 0;
   values.dpGesamt = pipe + single + fittings + valves;
+  slope.pipe = pipe;
+  slope.single = single;
+  slope.other = fittings + valves;
+  copy.total[s] = values.dpGesamt;
 }
 
 void ZirkSimNetz::pathHeads(bool rebuild, std::vector<double>& out) {
@@ -516,10 +537,12 @@ void ZirkSimNetz::residuals(std::vector<double>& out) {
   pathHeads(false, out);
   // Parents before children: every entry is written before it is read.
   sum_.resize(segments_.size());
+  const LossCopy* copy = losses_ && losses_->current ? losses_.get() : nullptr;
   for (int s : order_) {
     const auto u = static_cast<size_t>(s);
     const int up = parent_[u];
-    sum_[u] = (up < 0 ? 0 : sum_[static_cast<size_t>(up)]) + segments_[u]->zirkRecord->GetDpGesamt();
+    const double loss = copy && copy->copied[u] ? copy->total[u] : segments_[u]->zirkRecord->GetDpGesamt();
+    sum_[u] = (up < 0 ? 0 : sum_[static_cast<size_t>(up)]) + loss;
   }
   for (size_t i = 0; i < ownLeaf_.size(); ++i) {
     const auto far = static_cast<size_t>(ownLeaf_[i]);
@@ -596,7 +619,19 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
   double largest = 0;
   const bool oneSet = ZirkModus == ZirkModusBetrieb || ZirkModus == ZirkModusDesinfektion;
   const int surcharge = getC1988Config().surcharge;
+  const LossCopy* copy = losses_ && losses_->current ? losses_.get() : nullptr;
   for (size_t s = 0; s < count; ++s) {
+    // A copied segment's losses and the inputs and gradient they took are the copy's since the last
+    // evaluation (nothing else wrote its record): its slope without the segment's records.
+    if (copy && copy->copied[s] && copy->length[s] > 0 && copy->slope[s].flow > 0) {
+      const LossCopy::Slope& last = copy->slope[s];
+      const double exponent = pressureGradientExponent(last.gradient, last.velocity, last.viscosity,
+                                                       last.density, copy->diameter[s], copy->roughness[s]);
+      const double local = surcharge > 0 ? exponent * last.single : 2 * last.single;
+      conductance[s] = (exponent * last.pipe + local + 2 * last.other) / last.flow;
+      largest = std::max(largest, std::fabs(conductance[s]));
+      continue;
+    }
     mvkNetTeilstrecke& segment = *segments_[s];
     ZirkWerte& values =
         ZirkModus == ZirkModusBetrieb ? segment.zirkRecord->betrieb : segment.zirkRecord->desinfektion;
@@ -607,12 +642,12 @@ bool ZirkSimNetz::newtonChange(const std::vector<double>& residuals, std::vector
       const double mean = (values.tEin + values.tAus) / 2;
       // A copied segment kept the inputs and the gradient its losses took: at the same flow and
       // temperature they are this slope's, without the segment's records.
-      const LossCopy* copy = losses_ && !losses_->recording && losses_->copied[s] ? losses_.get() : nullptr;
-      if (copy && copy->length[s] > 0 && zirkSimNetzSameBits(copy->flow[s], flow) &&
-          zirkSimNetzSameBits(copy->mean[s], mean)) {
-        const double exponent =
-            pressureGradientExponent(copy->gradient[s], copy->velocity[s], copy->viscosity[s],
-                                     copy->density[s], copy->diameter[s], copy->roughness[s]);
+      const LossCopy* kept = losses_ && !losses_->recording && losses_->copied[s] ? losses_.get() : nullptr;
+      if (kept && kept->length[s] > 0 && zirkSimNetzSameBits(kept->slope[s].flow, flow) &&
+          zirkSimNetzSameBits(kept->slope[s].mean, mean)) {
+        const LossCopy::Slope& last = kept->slope[s];
+        const double exponent = pressureGradientExponent(last.gradient, last.velocity, last.viscosity,
+                                                         last.density, kept->diameter[s], kept->roughness[s]);
         const double local =
             surcharge > 0 ? exponent * values.dpEinzelwiderstaende : 2 * values.dpEinzelwiderstaende;
         conductance[s] =

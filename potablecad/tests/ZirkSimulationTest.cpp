@@ -13,6 +13,7 @@
 #include "WaterProperties.h"
 #include "ZirkAnlage.h"
 #include "ZirkDaten.h"
+#include "ZirkSimNetz.h"
 #include "ZirkSimulation.h"
 #include "ZirkTestSupport.h"
 
@@ -530,6 +531,25 @@ TEST_F(ZirkSimulationTest, CopiedLossesEqualTheSegmentsOwnCalculation) {
       EXPECT_EQ(after[k].oeffnungsdruck, again[k]->oeffnungsdruck);
     }
     for (size_t k = 0; k < segments_.size(); ++k) EXPECT_EQ(zetas[k], segments_[k]->zirkZetaSum) << k;
+    // The residuals and the Newton step read the copy's sums while it is current, the records once
+    // anything else wrote them: both give the same to the bit.
+    {
+      ZirkSimNetz net(system_);
+      ASSERT_TRUE(net.valid());
+      ASSERT_TRUE(net.evaluate());
+      net.copyLosses();
+      ASSERT_TRUE(net.evaluate());
+      ASSERT_TRUE(net.evaluate());
+      std::vector<double> fromCopy, fromRecords, stepFromCopy, stepFromRecords;
+      net.residuals(fromCopy);
+      ASSERT_TRUE(net.newtonChange(fromCopy, stepFromCopy));
+      net.calculateSegments();
+      net.residuals(fromRecords);
+      ASSERT_TRUE(net.newtonChange(fromRecords, stepFromRecords));
+      net.writeBackLosses();
+      EXPECT_EQ(fromCopy, fromRecords);
+      EXPECT_EQ(stepFromCopy, stepFromRecords);
+    }
     // The fitting's and the valve's losses count.
     for (size_t k = segments_.size() - 4; k < segments_.size(); k += 2) {
       EXPECT_GT(segments_[k]->zirkRecord->GetDpVentil(), 0);
