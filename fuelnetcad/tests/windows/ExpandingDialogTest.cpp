@@ -1,6 +1,7 @@
 #include "../GasTestDrawing.h"
 #include "ExpandingDialog.h"
 #include "GasDialogUtils.h"
+#include "GasKonfigExDialog.h"
 
 #include "MarvekLib.h"
 #include "gfx/Objects.h"
@@ -222,6 +223,63 @@ TEST_F(ExpandingDialogs, AnEnabledSectionShowsItsArrowADisabledOneNone) {
             showsArrow(dialog.getSection(1).m_hWnd, folder + "none.png", dialog.getSection(1).headerHeight));
       },
       false);
+}
+
+// An open section shows its page whole: every shown control of the page inside the page, the page
+// inside its section, and what follows the section (next section, OK) below it.
+void expectPageShownWhole(CRollDlgButton& section, CRollDlg& page, int id) {
+  ASSERT_TRUE(section.isOpen()) << id;
+  ASSERT_NE(page.m_hWnd, nullptr) << id;
+  ui::RECT shown, pageRect;
+  ui::GetWindowRect(section.m_hWnd, shown);
+  ui::GetWindowRect(page.m_hWnd, pageRect);
+  EXPECT_LE(pageRect.bottom, shown.bottom) << id;
+  for (ui::HWND next = ui::GetWindow(section.m_hWnd, ui::GW_HWNDNEXT); next;
+       next = ui::GetWindow(next, ui::GW_HWNDNEXT)) {
+    ui::RECT r;
+    ui::GetWindowRect(next, r);
+    if (ui::IsWindowVisible(next)) {
+      EXPECT_GE(r.top, shown.bottom) << id << " " << ui::GetDlgCtrlID(next);
+    }
+  }
+  for (ui::HWND child = ui::GetWindow(page.m_hWnd, ui::GW_CHILD); child;
+       child = ui::GetWindow(child, ui::GW_HWNDNEXT)) {
+    if (!ui::IsWindowVisible(child)) continue;
+    ui::RECT r;
+    ui::GetWindowRect(child, r);
+    // A combo box's rectangle takes in its list.
+    const int bottom = ui::GetClassName(child) == "ComboBox" ? r.top + 1 : r.bottom;
+    EXPECT_LE(bottom, pageRect.bottom) << id << " " << ui::GetDlgCtrlID(child);
+    EXPECT_LE(r.right, pageRect.right) << id << " " << ui::GetDlgCtrlID(child);
+  }
+}
+
+TEST_F(ExpandingDialogs, EveryGasCalculationPageShowsAllItsRowsInItsOpenSection) {
+  const int open = 1;
+  vars_.addInt("EXPAND_BERECHNUNG", &open, kVarsDrawing);
+  for (int id : {27242, 27244, 27261, 30014, 30016, 30017, 30019, 30022, 30023, 30024,
+                 30025, 30026, 30027, 30028, 30030, 30031, 30032, 30033, 30039, 30044}) {
+    mvkBauteilSubDialog page{static_cast<ui::UINT>(id), nullptr};
+    mvkBauteilExDialog dialog;
+    dialog.setPages(&page, nullptr, &material_);
+    host_.Then([&](ui::HWND d) {
+      expectPageShownWhole(dialog.getSection(0), page, id);
+      ui::SendMessage(d, ui::WM_COMMAND, ui::IDCANCEL, 0);
+    });
+    dialog.DoModal();
+  }
+}
+
+TEST_F(ExpandingDialogs, TheConfigurationPageShowsAllItsRowsAboveTheButtons) {
+  mvkBauteilSubDialog capture{30016, nullptr};
+  GasKonfigBerechnungDialog calculation{nullptr};
+  mvkKonfigExDialog dialog;
+  dialog.setPages(&capture, &calculation);
+  host_.Then([&](ui::HWND d) {
+    expectPageShownWhole(dialog.getSection(1), calculation, 27250);
+    ui::SendMessage(d, ui::WM_COMMAND, ui::IDCANCEL, 0);
+  });
+  dialog.DoModal();
 }
 
 TEST_F(ExpandingDialogs, ThePagesOfAMissingTemplateMeasureNothing) {
