@@ -1,7 +1,7 @@
 // The installed module as the desktop gas module reaches it: linked against the module alone (its
 // exports object's header), loaded with its language module, its one object taken by name and cast,
 // working on the gas scheme SchemeCad draws (tests/data/SchemeGas.dxf).
-#include "../../../platform/os/tests/TestSupport.h"
+#include "../../../cadframework/tests/InstalledCadModule.h"
 #include "../../../potablecad/tests/windows/InstalledModuleReports.h"
 #include "DataTree.h"
 #include "PrintEngine.h"
@@ -10,12 +10,7 @@
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "gfx/DC.h"
-#include "modelcore/AppDbx.h"
-#include "modelcore/CatalogManager.h"
 #include "os/FileSystem.h"
-#include "os/MessageBox.h"
-#include "os/Module.h"
-#include "os/Registry.h"
 #include "ui/Controls.h"
 #include "ui/Dialog.h"
 #include "ui/Host.h"
@@ -24,9 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace {
@@ -43,61 +36,13 @@ ui::HWND controlBelow(ui::HWND window, int id) {
   return nullptr;
 }
 
-class InstalledFuelNetDesk : public ::testing::Test {
+class InstalledFuelNetDesk : public InstalledCadModule {
  protected:
-  void SetUp() override {
-    // The display language the installation records for the user.
-    savedLanguage_ = os::RegGetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang");
-    os::RegSetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang", os::RegValue::Text("de"));
-    auto common = reinterpret_cast<void (*)(int, const char*)>(
-        os::GetProcAddress(os::GetModuleHandle("Toolshelf.so"), "initLanguage"));
-    ASSERT_TRUE(common);
-    common(0, "de");
-    module_ = os::LoadLibrary(FUELNETCAD_MODULE);
-    ASSERT_TRUE(module_);
-    entry_ = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module_, "acrxEntryPoint"));
-    exports_ = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module_, "GetImplPtr"));
-    auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module_, "initLanguage"));
-    ASSERT_TRUE(entry_ && exports_ && language);
-    ASSERT_EQ(entry_(MvkAppDbx::kInitAppMsg, nullptr), 0);
-    language(0, "de");
-    ASSERT_EQ(db_.readDxfFile(std::string(MVK_TEST_DATA_DIR) + "/SchemeGas.dxf"), cad::eOk);
-    cad::setWorkingDatabase(&db_);
-    ASSERT_EQ(entry_(MvkAppDbx::kLoadDwgMsg, nullptr), 0);
-    ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
-  }
-  void TearDown() override {
-    if (entry_) {
-      EXPECT_EQ(entry_(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
-    }
-    mvkCatalogManager::getInstance()->close();
-    cad::setWorkingDatabase(nullptr);
-    if (savedLanguage_)
-      os::RegSetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang", *savedLanguage_);
-    else
-      os::RegDeleteValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang");
-  }
-  // The drawing's first block reference of a block whose name starts so.
-  cad::ObjectId referenceOf(const std::string& prefix) {
-    cad::ObjectPointer<cad::BlockTableRecord> space(db_.modelSpaceId(), cad::OpenMode::kForRead);
-    for (cad::ObjectId id : space->entityIds()) {
-      cad::ObjectPointer<cad::BlockReference> ref(id, cad::OpenMode::kForRead);
-      if (!ref) continue;
-      cad::ObjectPointer<cad::BlockTableRecord> block(ref->blockTableRecord(), cad::OpenMode::kForRead);
-      if (block && block->getName().rfind(prefix, 0) == 0) return id;
-    }
-    return {};
-  }
-  static constexpr const char* kLanguageKey = "Software\\Marvek GmbH\\Env";
-  ostest::TempDir folder_{"fuelnetdesk"};
-  ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR};
-  ostest::EnvVar registry_{"MVK_REGISTRY_DIR", (folder_.path() + "/registry").c_str()};
-  std::optional<os::RegValue> savedLanguage_;
-  os::HMODULE module_ = nullptr;
-  int (*entry_)(int, void*) = nullptr;
-  CVxRnModuleExports* (*exports_)() = nullptr;
-  cad::Database db_;
-  os::RecordingMessageBoxHost boxes_;
+  InstalledFuelNetDesk()
+      : InstalledCadModule(FUELNETCAD_MODULE, std::string(MVK_TEST_DATA_DIR) + "/SchemeGas.dxf",
+                           "fuelnetdesk") {}
+  // The desktop announces the drawing it opened.
+  void drawingOpened() override { ASSERT_EQ(entry_(MvkAppDbx::kLoadDwgMsg, nullptr), 0); }
 };
 
 // The desktop takes the one object, has the user choose ÖVGW G11 in the module's configuration dialog,
