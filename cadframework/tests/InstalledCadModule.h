@@ -6,14 +6,13 @@
 // the test.
 
 #include "../../platform/os/tests/TestSupport.h"
-#include "VxRnModuleExports.h"
+#include "InstalledModuleEntry.h"
 #include "cad/Database.h"
 #include "cad/Entities.h"
 #include "cad/Objects.h"
 #include "modelcore/AppDbx.h"
 #include "modelcore/CatalogManager.h"
 #include "os/MessageBox.h"
-#include "os/Module.h"
 #include "os/Registry.h"
 
 #include <gtest/gtest.h>
@@ -35,18 +34,8 @@ class InstalledCadModule : public ::testing::Test {
     // The display language the installation records for the user.
     savedLanguage_ = os::RegGetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang");
     os::RegSetValue(os::HKEY_CURRENT_USER, kLanguageKey, "Lang", os::RegValue::Text("de"));
-    auto common = reinterpret_cast<void (*)(int, const char*)>(
-        os::GetProcAddress(os::GetModuleHandle("Toolshelf.so"), "initLanguage"));
-    ASSERT_TRUE(common);
-    common(0, "de");
-    module_ = os::LoadLibrary(module_path_.c_str());
-    ASSERT_TRUE(module_);
-    entry_ = reinterpret_cast<int (*)(int, void*)>(os::GetProcAddress(module_, "acrxEntryPoint"));
-    exports_ = reinterpret_cast<CVxRnModuleExports* (*)()>(os::GetProcAddress(module_, "GetImplPtr"));
-    auto language = reinterpret_cast<void (*)(int, const char*)>(os::GetProcAddress(module_, "initLanguage"));
-    ASSERT_TRUE(entry_ && exports_ && language);
-    ASSERT_EQ(entry_(MvkAppDbx::kInitAppMsg, nullptr), 0);
-    language(0, "de");
+    module_.start(module_path_.c_str());
+    if (HasFatalFailure()) return;
     ASSERT_EQ(db_.readDxfFile(drawing_), cad::eOk);
     cad::setWorkingDatabase(&db_);
     drawingOpened();
@@ -54,9 +43,7 @@ class InstalledCadModule : public ::testing::Test {
     ASSERT_TRUE(mvkCatalogManager::getInstance()->init("desktop.info", "", {}));  // as the host does
   }
   void TearDown() override {
-    if (entry_) {
-      EXPECT_EQ(entry_(MvkAppDbx::kUnloadAppMsg, nullptr), 0);
-    }
+    module_.unload();
     mvkCatalogManager::getInstance()->close();
     cad::setWorkingDatabase(nullptr);
     if (savedLanguage_)
@@ -86,9 +73,7 @@ class InstalledCadModule : public ::testing::Test {
   ostest::EnvVar common_{"MVK_PROGRAM_FILES_COMMON", MVK_COMMON_DIR};
   ostest::EnvVar registry_;
   std::optional<os::RegValue> savedLanguage_;
-  os::HMODULE module_ = nullptr;
-  int (*entry_)(int, void*) = nullptr;
-  CVxRnModuleExports* (*exports_)() = nullptr;
+  InstalledModuleEntry module_;
   cad::Database db_;
   os::RecordingMessageBoxHost boxes_;
 };

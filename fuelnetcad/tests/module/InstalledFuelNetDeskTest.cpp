@@ -42,16 +42,16 @@ class InstalledFuelNetDesk : public InstalledCadModule {
       : InstalledCadModule(FUELNETCAD_MODULE, std::string(MVK_TEST_DATA_DIR) + "/SchemeGas.dxf",
                            "fuelnetdesk") {}
   // The desktop announces the drawing it opened.
-  void drawingOpened() override { ASSERT_EQ(entry_(MvkAppDbx::kLoadDwgMsg, nullptr), 0); }
+  void drawingOpened() override { ASSERT_EQ(module_.entry(MvkAppDbx::kLoadDwgMsg, nullptr), 0); }
 };
 
 // The desktop takes the one object, has the user choose ÖVGW G11 in the module's configuration dialog,
 // hands over the house entry's pressure and calculates the scheme; a report of the module prints; a
 // component's dialog opens through the module's own editor.
 TEST_F(InstalledFuelNetDesk, TheDesktopCalculatesTheSchemeAndPrintsItsReports) {
-  CVxRnModuleExports* kept = exports_();
+  CVxRnModuleExports* kept = module_.exports();
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(exports_(), kept);
+  EXPECT_EQ(module_.exports(), kept);
   CVxFuelNetDesk* desk = dynamic_cast<CVxFuelNetDesk*>(kept);
   ASSERT_NE(desk, nullptr);
   EXPECT_EQ(CVxFuelNetDesk::GetImplPtr(), desk);

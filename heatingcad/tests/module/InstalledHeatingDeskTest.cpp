@@ -24,9 +24,9 @@ class InstalledHeatingDesk : public InstalledCadModule {
 };
 
 TEST_F(InstalledHeatingDesk, TheDesktopTakesTheOneObjectAndWorksOnTheDrawing) {
-  CVxRnModuleExports* kept = exports_();
+  CVxRnModuleExports* kept = module_.exports();
   ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(exports_(), kept);
+  EXPECT_EQ(module_.exports(), kept);
   CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(kept);
   ASSERT_NE(desk, nullptr);
   EXPECT_EQ(CVxHeatingDesk::GetImplPtr(), desk);
@@ -51,7 +51,7 @@ TEST_F(InstalledHeatingDesk, TheDesktopTakesTheOneObjectAndWorksOnTheDrawing) {
 // The desktop's calculation of the fixture drawing through the module's own commands: a clean run
 // on the installation's catalogues, nothing for the check log.
 TEST_F(InstalledHeatingDesk, TheDesktopCalculatesTheFixtureDrawing) {
-  CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(exports_());
+  CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(module_.exports());
   ASSERT_NE(desk, nullptr);
   ui::ScriptedHost host;
   ASSERT_TRUE(desk->ReloadSettings());
@@ -66,7 +66,7 @@ TEST_F(InstalledHeatingDesk, TheDesktopCalculatesTheFixtureDrawing) {
 // EditCalcSettings opens the module's configuration dialog; the text comes back changed only when the
 // user changed a value.
 TEST_F(InstalledHeatingDesk, EditCalcSettingsHandsBackWhatTheDialogChanged) {
-  CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(exports_());
+  CVxHeatingDesk* desk = dynamic_cast<CVxHeatingDesk*>(module_.exports());
   ASSERT_NE(desk, nullptr);
   ASSERT_TRUE(desk->ReloadSettings());
   const std::string stored = "1:1:0.5:3:150:0:0:0.8:0:25000:0";
