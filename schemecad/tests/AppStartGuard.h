@@ -1,8 +1,10 @@
 #pragma once
 // What starting the module's application object sets for the whole process (module paths, registry
-// names, the net entries and drawing steps), kept on construction and put back on destruction.
+// names, the net entries and drawing steps, the heating catalogue a drawing names), kept on construction and
+// put back on destruction.
 
 #include "DrawContext.h"
+#include "HeatingProjectData.h"
 #include "ModulePaths.h"
 #include "RegUtil.h"
 
@@ -14,7 +16,11 @@ namespace schemetest {
 
 class AppStartGuard {
  public:
-  AppStartGuard() : paths_(getModulePaths()), steps_(schemeDrawSteps()) {
+  AppStartGuard()
+      : paths_(getModulePaths()),
+        steps_(schemeDrawSteps()),
+        partsCatalog_(HeatingPartsCatalog),
+        catalogName_(HeatingCatalogName) {
     if (const char* company = CRegUtil::getRegCompany()) company_ = company;
     if (const char* application = CRegUtil::getRegApplikation()) application_ = application;
     for (int netType = 0; netType < 3; ++netType)
@@ -27,6 +33,8 @@ class AppStartGuard {
     // No application name set reads as an empty one.
     CRegUtil::setRegistryKey(company_ ? company_->c_str() : nullptr, application_.value_or("").c_str());
     getModulePaths() = paths_;
+    HeatingPartsCatalog = partsCatalog_;
+    HeatingCatalogName = catalogName_;
   }
   AppStartGuard(const AppStartGuard&) = delete;
   AppStartGuard& operator=(const AppStartGuard&) = delete;
@@ -34,6 +42,7 @@ class AppStartGuard {
  private:
   mvkModulePaths paths_;
   SchemeDrawSteps steps_;
+  std::string partsCatalog_, catalogName_;
   std::optional<std::string> company_, application_;
   std::array<std::optional<SchemeNetEntry>, 3> entries_;
 };
