@@ -12,11 +12,6 @@
 namespace {
 
 struct SymbolDragState {
-  ui::HCURSOR refused = nullptr;
-  ui::HCURSOR copy = nullptr;
-  ui::HCURSOR move = nullptr;
-  ui::HCURSOR overParent = nullptr;
-  bool loaded = false;
   int copyUnlessShift = 0;
   int copyWithCtrl = 0;
 };
@@ -26,23 +21,18 @@ SymbolDragState& SymbolDrag() {
   return state;
 }
 
+// Taken from the language module loaded now: one loaded again (another language) hands out other
+// cursors, and those of the one it replaced are gone.
+ui::HCURSOR DragCursor(ui::UINT id) {
+  return ui::LoadCursor(getLanguageResourceHandle(), id);
+}
+
 // A drag starts once the mouse has moved this far from the press, across or down.
 constexpr int kSymbolDragDistance = 4;
 
 }  // namespace
 
-CStrangSymbolButton::CStrangSymbolButton() {
-  SymbolDragState& state = SymbolDrag();
-  if (!state.loaded) {
-    // Kept for the life of the module, as the first button found them.
-    os::HINSTANCE resources = getLanguageResourceHandle();
-    state.refused = ui::LoadCursor(resources, kCursorSymbolRefused);
-    state.copy = ui::LoadCursor(resources, kCursorSymbolCopy);
-    state.move = ui::LoadCursor(resources, kCursorSymbolMove);
-    state.overParent = ui::LoadCursor(resources, kCursorSymbolOverParent);
-    state.loaded = true;
-  }
-}
+CStrangSymbolButton::CStrangSymbolButton() = default;
 
 CStrangSymbolButton::~CStrangSymbolButton() {
   CancelDrag();
@@ -87,16 +77,15 @@ int CStrangSymbolButton::CanAccept(int kind) const {
 }
 
 void CStrangSymbolButton::ShowDragCursor() {
-  const SymbolDragState& state = SymbolDrag();
   ui::POINT cursor;
   ui::GetCursorPos(cursor);
   ui::HWND over = ui::WindowFromPoint(cursor);
   if (!over || !ui::SendMessage(over, kMsgSymbolCanDrop, static_cast<ui::WPARAM>(kind_), 0))
-    ui::SetCursor(state.refused);
+    ui::SetCursor(DragCursor(kCursorSymbolRefused));
   else if (over == ui::GetParent(m_hWnd))
-    ui::SetCursor(state.overParent);
+    ui::SetCursor(DragCursor(kCursorSymbolOverParent));
   else
-    ui::SetCursor(IsCopyMode() ? state.copy : state.move);
+    ui::SetCursor(DragCursor(IsCopyMode() ? kCursorSymbolCopy : kCursorSymbolMove));
 }
 
 ui::LRESULT CStrangSymbolButton::PassToParent(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
@@ -134,14 +123,14 @@ ui::LRESULT CStrangSymbolButton::WindowProc(ui::UINT message, ui::WPARAM wParam,
             std::abs(cursor.y - pressPoint_.y) < kSymbolDragDistance)
           break;
         dragging_ = 1;
-        savedCursor_ = ui::SetCursor(SymbolDrag().refused);
+        savedCursor_ = ui::SetCursor(DragCursor(kCursorSymbolRefused));
         ui::SetCapture(m_hWnd);
       }
       break;
     case ui::WM_KEYDOWN:
     case ui::WM_KEYUP:
       if (dragging_ && (wParam == ui::VK_SHIFT || wParam == ui::VK_CONTROL))
-        ui::SetCursor(IsCopyMode() ? SymbolDrag().copy : SymbolDrag().move);
+        ui::SetCursor(DragCursor(IsCopyMode() ? kCursorSymbolCopy : kCursorSymbolMove));
       break;
     case ui::WM_LBUTTONUP: {
       pressed_ = 0;

@@ -1,4 +1,5 @@
 #include "App.h"
+#include "AppStartGuard.h"
 #include "FittingLayer.h"
 #include "HeatingProjectData.h"
 #include "ModulePaths.h"
@@ -26,6 +27,7 @@ class SchemeApp : public SchemeTest {
     // <program>/Cad/User-standards/.
     ostest::Touch(dir_ / "Programs/Cad/User-standards/acadiso.lin",
                   "*CONTINUOUS,Solid\nA,.5\n*DASHED,__ __\n");
+    started_.emplace();
     getModulePaths().initFromPath(dir_ / "Programs/Cad/Schema/SchemeCad_2k3x32.so");
     app_ = std::make_unique<CApp>(nullptr);
     setSchemeApp(app_.get());
@@ -33,8 +35,10 @@ class SchemeApp : public SchemeTest {
   void TearDown() override {
     setSchemeApp(nullptr);
     app_.reset();
+    started_.reset();
     SchemeTest::TearDown();
   }
+  std::optional<AppStartGuard> started_;
   std::unique_ptr<CApp> app_;
 };
 

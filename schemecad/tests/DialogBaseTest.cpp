@@ -1,4 +1,5 @@
 #include "App.h"
+#include "AppStartGuard.h"
 #include "DialogServices.h"
 #include "ModelessDialog.h"
 #include "ModulePaths.h"
@@ -92,6 +93,7 @@ class SchemeDialogBase : public SchemeTest {
  protected:
   void SetUp() override {
     SchemeTest::SetUp();
+    started_.emplace();
     getModulePaths().initFromPath(dir_ / "Programs/Cad/Schema/SchemeCad_2k3x32.so");
     app_ = std::make_unique<CApp>(nullptr);
     setSchemeApp(app_.get());
@@ -101,9 +103,11 @@ class SchemeDialogBase : public SchemeTest {
   void TearDown() override {
     setSchemeApp(nullptr);
     app_.reset();
+    started_.reset();
     SchemeTest::TearDown();
   }
   std::string Section() const { return app_->registryKey() + "Dialogs"; }
+  std::optional<AppStartGuard> started_;
   std::unique_ptr<CApp> app_;
 };
 

@@ -2,6 +2,7 @@
 // A drawing with the module's settings and a scheme to draw, the drawing's net entries and steps kept
 // and restored, the layer mask restored.
 
+#include "AppStartGuard.h"
 #include "DrawContext.h"
 #include "DrawSchemeUtils.h"
 #include "SchemeFixture.h"
@@ -32,14 +33,10 @@ class SchemeDrawingTest : public SchemeSettingsTest {
   void SetUp() override {
     SchemeSettingsTest::SetUp();
     mask_ = mvkFrameworkManager::getLayerMask();
-    for (int netType = 0; netType < 3; ++netType)
-      if (const SchemeNetEntry* entry = GetSchemeNetEntry(netType)) entries_[netType] = *entry;
-    steps_ = schemeDrawSteps();
+    kept_.emplace();
   }
   void TearDown() override {
-    for (int netType = 0; netType < 3; ++netType)
-      SetSchemeNetEntry(netType, entries_[netType] ? &*entries_[netType] : nullptr);
-    schemeDrawSteps() = steps_;
+    kept_.reset();
     drawContext() = DrawContext();
     schemeEntityTable().clear();
     mvkFrameworkManager::setLayerMask(mask_);
@@ -79,8 +76,7 @@ class SchemeDrawingTest : public SchemeSettingsTest {
 
  private:
   std::string mask_;
-  std::optional<SchemeNetEntry> entries_[3];
-  SchemeDrawSteps steps_;
+  std::optional<AppStartGuard> kept_;
 };
 
 }  // namespace schemetest
