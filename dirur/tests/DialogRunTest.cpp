@@ -201,5 +201,66 @@ TEST(DialogRun, PrintingPrintsOnlyTheReportsTheUserTicks) {
   EXPECT_EQ(text.find("Familie Berger"), std::string::npos) << "the project data were not chosen\n" << text;
 }
 
+// The gas scheme's calculation asks for the main shut-off device's data: the user opens the
+// "Berechnung" section, types the supply pressure into its field (of the section button's own id) and
+// confirms. The entry keeps the typed pressure and the calculation runs on it without asking again.
+TEST(DialogRun, TheSupplyPressureTypedIntoTheMainShutOffDevicesDialogIsCalculatedWith) {
+  TempDir dir;
+  const std::string out = dir.File("run");
+  const std::string script = dir.File("gas.script");
+  ASSERT_TRUE(os::WriteFileAtomic(script,
+                                  "idle\n"
+                                  "clickat 111 100 340\n"  // the start page: gas on, the scheme view
+                                  "wait 300\n"
+                                  "drag 111 60 96 111 62 96\n"
+                                  "wait 200\n"
+                                  "clickat 111 100 372\n"
+                                  "wait 300\n"
+                                  "clickat 113 90 62\n"
+                                  "wait 300\n"
+                                  "command 13005\n"  // "Rohrnetz berechnen"
+                                  "wait 500\n"
+                                  "click 30127\n"  // the section opens
+                                  "wait 100\n"
+                                  "click 30127/30127\n"
+                                  "key CTRL+A\n"
+                                  "type 31\n"
+                                  "wait 100\n"
+                                  "snap typed\n"
+                                  "click 1\n"
+                                  "idle\n"
+                                  "wait 500\n"
+                                  "snap calculated\n"
+                                  "command 13003\n"  // the plot preview saves the drawing
+                                  "wait 300\n"
+                                  "key RETURN\n"
+                                  "wait 500\n"
+                                  "command 13010\n"
+                                  "wait 300\n"
+                                  "key RETURN\n"
+                                  "wait 500\n"
+                                  "command 2\n"
+                                  "wait 300\n"
+                                  "close\n"));
+  const std::string output = DialogRunDemo(out, script, "");
+  EXPECT_NE(output.find("FuelNetDesk: calculated 1\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("FuelNetDesk: 0 errors, 0 warnings posted\n"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Dirur: script"), std::string::npos) << output;
+  // No dialog asked again after the calculation: the main window is on top.
+  gfx::Bitmap typed, calculated;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/typed.png", typed)) << output;
+  ASSERT_TRUE(gfx::LoadImageFile(out + "/pictures/calculated.png", calculated)) << output;
+  EXPECT_LT(typed.Width(), 600);
+  EXPECT_EQ(calculated.Width(), 1280);
+  // The entry's record in the saved drawing: its designation, then the supply pressure in Pa.
+  std::string drawing;
+  ASSERT_TRUE(os::ReadFile(out + "/FuelNetDesk.dxf", drawing)) << output;
+  const std::size_t entry = drawing.find("1000:Hauptabsperreinrichtung");
+  ASSERT_NE(entry, std::string::npos) << output;
+  const std::size_t pressure = drawing.find("1040:", entry);
+  ASSERT_NE(pressure, std::string::npos);
+  EXPECT_EQ(drawing.substr(pressure, 16), "1040:3100.000000");
+}
+
 }  // namespace
 }  // namespace dirur::test

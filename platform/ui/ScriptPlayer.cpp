@@ -68,21 +68,37 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
   return out >= low && out <= high;
 }
 
-// "<control id> <x> <y>": a control and a point in its client area.
-bool ParsePlace(const std::string& text, long long& id, POINT& place) {
+// A control: its id, or ids separated by "/" when one lies inside another ("30127/30127": the control
+// 30127 inside the control 30127, as a page's field inside its section button of the same id).
+bool ParseControl(const std::string& text, std::vector<int>* path = nullptr) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = text.find('/', start);
+    long long id = 0;
+    if (!ParseNumber(text.substr(start, slash == std::string::npos ? slash : slash - start), 0, 0xFFFF, id))
+      return false;
+    if (path) path->push_back(static_cast<int>(id));
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
+}
+
+// "<control> <x> <y>": a control and a point in its client area.
+bool ParsePlace(const std::string& text, std::string& control, POINT& place) {
   std::size_t a = text.find(' '), b = a == std::string::npos ? a : text.find(' ', a + 1);
   long long x = 0, y = 0;
-  if (b == std::string::npos || !ParseNumber(text.substr(0, a), 0, 0xFFFF, id) ||
+  if (b == std::string::npos || !ParseControl(text.substr(0, a)) ||
       !ParseNumber(text.substr(a + 1, b - a - 1), 0, 100000, x) ||
       !ParseNumber(text.substr(b + 1), 0, 100000, y))
     return false;
+  control = text.substr(0, a);
   place = POINT{static_cast<int>(x), static_cast<int>(y)};
   return true;
 }
 
-// "[CTRL+][SHIFT+]<control id> <x> <y> <control id> <x> <y>": where a drag starts and ends, and the
-// keys held through it.
-bool ParseDrag(const std::string& text, long long& fromId, POINT& from, long long& toId, POINT& to,
+// "[CTRL+][SHIFT+]<control> <x> <y> <control> <x> <y>": where a drag starts and ends, and the keys
+// held through it.
+bool ParseDrag(const std::string& text, std::string& fromId, POINT& from, std::string& toId, POINT& to,
                std::vector<UINT>* held = nullptr) {
   const std::string rest = TakeModifiers(text, held);
   std::size_t third = rest.find(' ');
@@ -97,6 +113,17 @@ HWND FindControl(HWND parent, int id) {
     if (HWND found = FindControl(child, id)) return found;
   }
   return nullptr;
+}
+
+// The control a step names, inside the window: with a plain id the first visible one in the window
+// order, with a path each id looked up inside the control before it.
+HWND FindControl(HWND window, const std::string& control) {
+  std::vector<int> path;
+  if (!window || !ParseControl(control, &path)) return nullptr;
+  HWND found = window;
+  for (int id : path)
+    if (!(found = FindControl(found, id))) return nullptr;
+  return found;
 }
 
 }  // namespace
@@ -131,13 +158,14 @@ bool ScriptPlayer::Parse(const std::string& text, std::string& error) {
     std::size_t blank = row.find(' ');
     Command c{row.substr(0, blank), blank == std::string::npos ? "" : row.substr(blank + 1), line};
     long long n = 0;
+    std::string control;
     POINT place{};
     UINT vk = 0;
     bool ok =
         (c.verb == "key" && ParseKey(c.argument, vk)) || (c.verb == "type" && !c.argument.empty()) ||
-        (c.verb == "click" && ParseNumber(c.argument, 0, 0xFFFF, n)) ||
-        (c.verb == "clickat" && ParsePlace(c.argument, n, place)) ||
-        (c.verb == "drag" && ParseDrag(c.argument, n, place, n, place)) ||
+        (c.verb == "click" && ParseControl(c.argument)) ||
+        (c.verb == "clickat" && ParsePlace(c.argument, control, place)) ||
+        (c.verb == "drag" && ParseDrag(c.argument, control, place, control, place)) ||
         (c.verb == "command" && ParseNumber(c.argument, 1, 0xFFFF, n)) ||
         (c.verb == "wait" && ParseNumber(c.argument, 0, 3600000, n)) ||
         (c.verb == "clock" && ParseNumber(c.argument, 0, 86400000, n)) ||
@@ -248,33 +276,33 @@ bool ScriptPlayer::Play(HWND modal) {
   } else if (c.verb == "type") {
     TypeText(c.argument);
   } else if (c.verb == "click") {
-    HWND control = target ? FindControl(target, std::atoi(c.argument.c_str())) : nullptr;
+    HWND control = FindControl(target, c.argument);
     if (control)
       Click(control);
     else
       fail("no control " + c.argument);
   } else if (c.verb == "clickat") {
-    long long id = 0;
+    std::string id;
     POINT place{};
     ParsePlace(c.argument, id, place);
-    HWND control = target ? FindControl(target, static_cast<int>(id)) : nullptr;
+    HWND control = FindControl(target, id);
     if (control)
       ClickAt(control, place);
     else
       fail("no control " + c.argument);
   } else if (c.verb == "drag") {
-    long long fromId = 0, toId = 0;
+    std::string fromId, toId;
     POINT from{}, to{};
     std::vector<UINT> held;
     ParseDrag(c.argument, fromId, from, toId, to, &held);
-    HWND source = target ? FindControl(target, static_cast<int>(fromId)) : nullptr;
-    HWND goal = target ? FindControl(target, static_cast<int>(toId)) : nullptr;
+    HWND source = FindControl(target, fromId);
+    HWND goal = FindControl(target, toId);
     if (source && goal) {
       for (UINT modifier : held) KeyDown(modifier);
       Drag(source, from, goal, to);
       for (auto it = held.rbegin(); it != held.rend(); ++it) KeyUp(*it);
     } else {
-      fail("no control " + std::to_string(source ? toId : fromId));
+      fail("no control " + (source ? toId : fromId));
     }
   } else if (c.verb == "command") {
     if (target)

@@ -44,6 +44,10 @@ TEST(ScriptPlayer, RefusesUnknownOrIncompleteSteps) {
                        "clickat 42 1",
                        "clickat x 1 2",
                        "clickat 42 1 2 3",
+                       "click 1/",
+                       "click /1",
+                       "click 1//2",
+                       "clickat 1/x 2 3",
                        "clock",
                        "clock -5",
                        "snap",
@@ -142,6 +146,40 @@ TEST(ScriptPlayer, ClicksAControlAtAPoint) {
   EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
   EXPECT_EQ(spot.clicks, (std::vector<std::pair<int, int>>{{15, 80}}));
   EXPECT_EQ(player.errors, (std::vector<std::string>{"line 2: no control 78 1 1"}));
+}
+
+// A section button whose page holds a field of the button's own id: the plain id names the button (the
+// first in window order), the path the field inside it; typing then reaches the field.
+TEST(ScriptPlayer, APathOfIdsNamesAControlInsideAnotherOfTheSameId) {
+  struct Section : CWnd {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_LBUTTONDOWN) ++presses;
+      return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int presses = 0;
+  };
+  Recorder top;
+  ASSERT_TRUE(
+      top.CreateEx(0, "Frame", "Oben", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0));
+  Section section;
+  ASSERT_TRUE(section.CreateEx(0, "Spot", "", WS_CHILD | WS_VISIBLE, RECT{10, 10, 290, 150}, &top, 30127));
+  CWnd field;
+  ASSERT_TRUE(field.CreateEx(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, RECT{100, 30, 200, 50},
+                             &section, 30127));
+  SetFocus(top.m_hWnd);
+  ScriptPlayer player;
+  std::string error;
+  ASSERT_TRUE(
+      player.Parse("click 30127/30127\ntype 31\nclick 30127\nclick 5/30127\nclickat 30127/30127 2 2\n"
+                   "clickat 30127/7 1 1\nclose\n",
+                   error))
+      << error;
+  EXPECT_EQ(RunMessageLoop([&] { return player.Step(); }), 7);
+  EXPECT_EQ(field.GetWindowText(), "31");
+  EXPECT_EQ(section.presses, 1);
+  EXPECT_EQ(GetFocus(), field.m_hWnd);
+  EXPECT_EQ(player.errors,
+            (std::vector<std::string>{"line 4: no control 5/30127", "line 6: no control 30127/7 1 1"}));
 }
 
 // A control that takes the capture on a press, as a dragged button does, and records the mouse messages

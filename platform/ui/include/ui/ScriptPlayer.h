@@ -20,9 +20,12 @@ namespace ui {
 //   key <name or number>   press a key (RETURN, ESCAPE, TAB, SPACE, arrows, HOME, END, PRIOR, NEXT,
 //                          F1-F12, a letter or a digit), held Ctrl or Shift before it: CTRL+A, SHIFT+END
 //   type <text>            type the text
-//   click <control id>     click the control of the active window
-//   clickat <id> <x> <y>   click the control at a point of its client area
-//   drag <id> <x> <y> <id> <x> <y>
+//   click <control>        click the control of the active window: its id (the first visible control
+//                          with it, in window order), or ids separated by "/" where ids repeat in
+//                          nested windows: "30127/30127" is the control 30127 inside the control 30127
+//   clickat <control> <x> <y>
+//                          click the control at a point of its client area
+//   drag <control> <x> <y> <control> <x> <y>
 //                          press the left button at a point of one control, move to a point of
 //                          another and release it there; held keys before it: drag CTRL+5000 4 4 ...
 //   command <id>           send the active window the command
