@@ -177,8 +177,11 @@ function(mvk_register_gtest target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${MVK_TEST_UNITY_BATCH_SIZE})
   if(MVK_SANITIZE)
     # Test sources are mostly assertion macros whose code the optimiser takes long over and which run
-    # once; the code under test is compiled with the build's level. The sanitizers check either.
-    target_compile_options(${target} PRIVATE -O0)
+    # once; the code under test is compiled with the build's level. The undefined-behaviour checks on
+    # every pointer use (null, alignment, dynamic type) take over a third of the compile time of a test
+    # source: a test's own null dereference still stops it (address checks), the code under test keeps
+    # them all.
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=vptr,alignment,null)
   endif()
   set(environment "LANG=de_DE.UTF-8;MVK_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry")
   math(EXPR last "${arg_SHARDS} - 1")
