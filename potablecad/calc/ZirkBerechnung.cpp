@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -215,6 +216,10 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   anlage.symmetric = canUseBranchMethod(anlage);
   // The paths' trees, walked by every flow and temperature pass of the run.
   ZirkSimNetz net(anlage);
+  const bool branchMethod = config.method == C1988Config::kDin1988_300 && anlage.symmetric;
+  // The branch distribution's index of the paths, kept over the iterations (the paths stay).
+  std::optional<ZirkVerteilungIndexScope> distributionIndex;
+  if (branchMethod) distributionIndex.emplace(anlage);
 
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
@@ -243,7 +248,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
 
     double flow1 = 0, flow2 = 0;
     calcZirkMassenstrom(anlage, heat1, heat2, flow1, flow2);
-    if (config.method == C1988Config::kDin1988_300 && anlage.symmetric)
+    if (branchMethod)
       distributeMassFlowsBranch(anlage, flow1, flow2);
     else
       distributeMassFlows(anlage, flow1, flow2);
@@ -277,6 +282,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     if (k >= kZirkBerechnungMaxIterations) break;
   }
 
+  distributionIndex.reset();
   calcWaitProgress({}, 100);
   anlage.calculateSegments();
   zirkBerechnungWait(anlage, "Zirkulation: Hydraulischer Abgleich...", 80);

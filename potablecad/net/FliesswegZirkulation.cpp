@@ -1,10 +1,10 @@
 #include "Fliessweg.h"
 
 #include "NetBauteil.h"
-#include "NetCursor.h"
 #include "Teilstrecke.h"
 #include "ZirkDaten.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -36,9 +36,10 @@ void mvkNetFliessweg::sumZirkValues() {
   const bool disinfection = zirkModusDesinfektionAktiv();
   if (regular) sums.betrieb.massenstrom = kFliesswegZirkUnset;
   if (disinfection) sums.desinfektion.massenstrom = kFliesswegZirkUnset;
-  mvkNetZTeilstreckeIterator cursor(this);
-  for (mvkNetTeilstrecke* segment = cursor.first(); segment; segment = cursor.next()) {
-    if (!segment->zirkRecord) continue;  // a segment without circulation data adds nothing
+  // The cursor's order without its list: the parent path's segments, then the own ones against their
+  // flow order. Both lists end at the first empty place.
+  auto add = [&](const mvkNetTeilstrecke* segment) {
+    if (!segment->zirkRecord) return;  // a segment without circulation data adds nothing
     const ZirkDaten& record = *segment->zirkRecord;
     const bool circulation = segment->hasFlag(kTwZirkulation);
     const mvkNetBauteil* valve = segment->findBauteil(kTwStrangventil);
@@ -50,7 +51,14 @@ void mvkNetFliessweg::sumZirkValues() {
     if (disinfection)
       fliesswegZirkAddSegment(sums.desinfektion, record.desinfektion, circulation,
                               valveRecord ? &valveRecord->desinfektion : nullptr);
-  }
+  };
+  if (upstream)
+    for (const mvkNetTeilstrecke* segment : upstream->teilstrecken) {
+      if (!segment) break;
+      add(segment);
+    }
+  const auto end = std::find(teilstrecken.begin(), teilstrecken.end(), nullptr);
+  for (auto it = end; it != teilstrecken.begin();) add(*--it);
   if (regular) fliesswegZirkClose(sums.betrieb);
   if (disinfection) fliesswegZirkClose(sums.desinfektion);
 }
