@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -78,7 +79,12 @@ void fliesswegZirkWalk(const mvkNetFliessweg& path, Visit&& visit) {
 
 }  // namespace
 
+namespace {
+bool fliesswegZirkSumFromLists(mvkNetFliessweg& path);
+}  // namespace
+
 void mvkNetFliessweg::sumZirkValues() {
+  if (fliesswegZirkSumFromLists(*this)) return;
   fliesswegZirkSum(*this, [this](auto&& add) {
     fliesswegZirkWalk(*this, [&add](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
       add(*segment.zirkRecord, segment, valveRecord);
@@ -96,7 +102,9 @@ struct ZirkPfadSummenListen {
   };
   explicit ZirkPfadSummenListen(const mvkZirkAnlage& of) : installation(&of), previous(active) {
     starts.reserve(of.zirkFliesswege.size() + 1);
+    indexOf.reserve(of.zirkFliesswege.size());
     for (const mvkNetFliessweg* path : of.zirkFliesswege) {
+      indexOf.try_emplace(path, starts.size());
       starts.push_back(entries.size());
       fliesswegZirkWalk(*path, [this](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
         entries.push_back({segment.zirkRecord.get(), &segment, valveRecord});
@@ -112,9 +120,33 @@ struct ZirkPfadSummenListen {
   static inline ZirkPfadSummenListen* active = nullptr;
   const mvkZirkAnlage* installation;
   ZirkPfadSummenListen* previous;
+  // Sums path i of the installation from its list.
+  void sum(mvkNetFliessweg& path, size_t i) const {
+    fliesswegZirkSum(path, [this, i](auto&& add) {
+      for (size_t k = starts[i]; k < starts[i + 1]; ++k)
+        add(*entries[k].record, *entries[k].segment, entries[k].valveRecord);
+    });
+  }
+
   std::vector<Entry> entries;
   std::vector<size_t> starts;
+  // The installation's paths by their place in its list (the first place of a path listed twice).
+  std::unordered_map<const mvkNetFliessweg*, size_t> indexOf;
 };
+
+namespace {
+
+// A path of the installation whose lists are made for the run is summed from them.
+bool fliesswegZirkSumFromLists(mvkNetFliessweg& path) {
+  const ZirkPfadSummenListen* lists = ZirkPfadSummenListen::active;
+  if (!lists) return false;
+  const auto found = lists->indexOf.find(&path);
+  if (found == lists->indexOf.end()) return false;
+  lists->sum(path, found->second);
+  return true;
+}
+
+}  // namespace
 
 ZirkPfadSummenScope::ZirkPfadSummenScope(const mvkZirkAnlage& installation)
     : lists(std::make_unique<ZirkPfadSummenListen>(installation)) {}
@@ -128,12 +160,7 @@ void sumZirkPathValues(mvkZirkAnlage& installation) {
     return;
   }
   for (size_t i = 0; i < installation.zirkFliesswege.size(); ++i)
-    fliesswegZirkSum(*installation.zirkFliesswege[i], [lists, i](auto&& add) {
-      for (size_t k = lists->starts[i]; k < lists->starts[i + 1]; ++k) {
-        const ZirkPfadSummenListen::Entry& entry = lists->entries[k];
-        add(*entry.record, *entry.segment, entry.valveRecord);
-      }
-    });
+    lists->sum(*installation.zirkFliesswege[i], i);
 }
 
 double mvkNetFliessweg::getZirkPressureLossAfter(const mvkNetBauteil* component, double& disinfection) {
