@@ -429,6 +429,9 @@ TEST_F(ZirkTreiberTest, ThePathSumListsOfARunSumLikeTheSegmentWalk) {
   std::vector<mvkNetTeilstrecke*> all = system_.zirkTeilstrecken;
   for (size_t k = 0; k < all.size(); ++k) flows(all[k], 0.01 * static_cast<double>(k + 1));
   static_cast<ZirkBerechnungPart*>(all.back()->getBauteile().front())->loss = 70;
+  // Regulating valves set to different kv: the paths' kv in series comes from the valves' records.
+  for (size_t k = 0; k < system_.strangventile.size(); ++k)
+    static_cast<Strangventil*>(system_.strangventile[k])->data.requiredKv = 0.5 + static_cast<double>(k);
   auto sums = [this] {
     std::vector<double> values;
     for (mvkNetFliessweg* p : system_.zirkFliesswege) {
@@ -443,10 +446,17 @@ TEST_F(ZirkTreiberTest, ThePathSumListsOfARunSumLikeTheSegmentWalk) {
   system_.calculateSegments();
   const std::vector<double> walked = sums();
   ASSERT_GT(system_.zirkFliesswege.back()->getCalcRecord()->betrieb.dpArmaturen, 0);
+  ASSERT_GT(system_.zirkFliesswege.back()->getCalcRecord()->betrieb.kv, 0);
   {
     const ZirkPfadSummenScope scope(system_);
     for (mvkNetFliessweg* p : system_.zirkFliesswege) p->resetZirkSums();
     system_.calculateSegments();
+    EXPECT_EQ(sums(), walked);
+    // A path summed on its own (the balancing, the pump check) takes its list too.
+    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+      p->resetZirkSums();
+      p->sumZirkValues();
+    }
     EXPECT_EQ(sums(), walked);
   }
   // A segment of 500 Pa joins the first path after the scope: the next pass sums it.
