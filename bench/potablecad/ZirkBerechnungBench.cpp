@@ -17,7 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -114,6 +117,77 @@ struct ZirkBerechnungBenchNet {
   std::vector<std::unique_ptr<mvkNetFliessweg>> paths;
 };
 
+void zirkBenchWriteWerte(std::FILE* out, const ZirkWerte& w) {
+  std::fprintf(out, " %a %a %a %a %a %a %a %a %a %a %a", w.dpArmaturen, w.dpEinzelwiderstaende, w.dpRohr,
+               w.dpVentil, w.dpGesamt, w.kv, w.massenstrom, w.waermestrom, w.waermestromSumme, w.tEin,
+               w.tAus);
+}
+
+void zirkBenchWriteRecord(std::FILE* out, const ZirkDaten* record) {
+  if (!record) {
+    std::fprintf(out, " -\n");
+    return;
+  }
+  std::fprintf(out, " %d %a %d %a %a %a %a", record->inliner, record->oeffnungsdruck, record->summeBerechnet,
+               record->enthalpiestromEinBetrieb, record->enthalpiestromAusBetrieb,
+               record->enthalpiestromEinDesinfektion, record->enthalpiestromAusDesinfektion);
+  zirkBenchWriteWerte(out, record->betrieb);
+  zirkBenchWriteWerte(out, record->desinfektion);
+  std::fprintf(out, "\n");
+}
+
+void zirkBenchWritePathWerte(std::FILE* out, const ZirkFliesswegWerte& w) {
+  std::fprintf(out, " %a %a %a %a %a %a %a", w.dpArmaturen, w.dpEinzelwiderstaende, w.dpRohr, w.dpVentil,
+               w.dpGesamt, w.massenstrom, w.kv);
+}
+
+// With MVK_ZIRK_OUT set, every segment's and component's circulation record, every path's sums, the
+// valves' settings, the installation's figures and the messages, floats in hexadecimal: two builds'
+// results compared to the bit.
+void zirkBenchWriteResults(ZirkBerechnungBenchNet& net, int risers) {
+  const char* folder = std::getenv("MVK_ZIRK_OUT");
+  if (!folder) return;
+  const std::string name = std::string(folder) + "/zirk-" + std::to_string(risers) + ".txt";
+  std::FILE* out = std::fopen(name.c_str(), "w");
+  if (!out) return;
+  for (const auto& segment : net.segments) {
+    std::fprintf(out, "S %d %d %a %a", segment->number, segment->dimension.dn,
+                 segment->dimension.getFlowArea(), segment->zirkZetaSum);
+    zirkBenchWriteRecord(out, segment->zirkRecord.get());
+    for (const mvkNetBauteil* component : segment->getBauteile()) {
+      std::fprintf(out, "B %d %d", component->typeCode, component->dimension.dn);
+      zirkBenchWriteRecord(out, component->zirkRecord.get());
+    }
+  }
+  for (const mvkNetFliessweg* path : net.system.zirkFliesswege) {
+    const ZirkFliesswegDaten* sums = path->getZirkRecord();
+    std::fprintf(out, "F %d", path->number);
+    if (sums) {
+      std::fprintf(out, " %a", sums->oeffnungsdruck);
+      zirkBenchWritePathWerte(out, sums->betrieb);
+      zirkBenchWritePathWerte(out, sums->desinfektion);
+    }
+    std::fprintf(out, "\n");
+  }
+  for (const mvkNetBauteil* component : net.system.strangventile) {
+    const auto* valve = static_cast<const Strangventil*>(component);
+    std::fprintf(out, "V %a %a %a %d %d %d\n", valve->data.requiredKv, valve->data.settingKv,
+                 valve->data.waterTemperature, valve->data.valveChosen ? 1 : 0, valve->atPathEnd ? 1 : 0,
+                 valve->getFlagA());
+  }
+  for (const mvkNetBauteil* component : net.system.pumpen) {
+    const auto* pump = static_cast<const Pumpe*>(component);
+    std::fprintf(out, "P %d %d\n", pump->normalPath ? pump->normalPath->number : -1,
+                 pump->disinfectionPath ? pump->disinfectionPath->number : -1);
+  }
+  std::fprintf(out, "A %d %a %a %a %a\n", net.system.symmetric ? 1 : 0, net.system.heatLoss1,
+               net.system.heatLoss2, net.system.temperatureDrop1, net.system.temperatureDrop2);
+  const mvkReportUtil& messages = *net.system.getReportList();
+  for (size_t i = 0; i < messages.getCount(); ++i)
+    std::fprintf(out, "M %d %s\n", messages.getAt(i).level, messages.getAt(i).text.c_str());
+  std::fclose(out);
+}
+
 void BM_CalculateZirkAnlage(benchmark::State& state) {
   ui::ScriptedHost host;
   ZirkBerechnungBenchNet net(static_cast<int>(state.range(0)));
@@ -125,6 +199,7 @@ void BM_CalculateZirkAnlage(benchmark::State& state) {
   }
   state.counters["segments"] = static_cast<double>(net.segments.size());
   state.counters["messages"] = static_cast<double>(net.system.getReportList()->getCount());
+  zirkBenchWriteResults(net, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_CalculateZirkAnlage)
     ->Arg(28)

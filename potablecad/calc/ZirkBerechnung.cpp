@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -203,6 +204,8 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   mvkZirkAnlage& anlage = *installation;
   C1988Config& config = getC1988Config();
   zirkBerechnungWait(anlage, "Zirkulation: Vorbereitungen...", 10);
+  // Each path's segment records in one list for the paths' sums of every segment pass of the run.
+  const ZirkPfadSummenScope pathSums(anlage);
   const int stages = zirkBerechnungStages(anlage);
   for (mvkNetTeilstrecke* segment : anlage.zirkTeilstrecken) {
     if (segment->dimension.fixed) continue;
@@ -215,7 +218,15 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   anlage.symmetric = canUseBranchMethod(anlage);
   // The paths' trees, walked by every flow and temperature pass of the run.
   ZirkSimNetz net(anlage);
+  const bool branchMethod = config.method == C1988Config::kDin1988_300 && anlage.symmetric;
+  // The branch distribution's index of the paths, kept over the iterations (the paths stay).
+  std::optional<ZirkVerteilungIndexScope> distributionIndex;
+  if (branchMethod) distributionIndex.emplace(anlage);
 
+  // The paths' sums are a function of the segments' records alone (each sum starts from zero), and
+  // the loop reads none of them when both sets run on the paths' trees without pipe-in-pipe systems:
+  // the flows come from the far-end segments. The segment pass after the loop sums them.
+  const bool sumsUnread = ZirkModus == ZirkModusBeide && net.valid() && !isInlinerZirkulation();
   int percent = 0;
   zirkBerechnungWait(anlage, "Zirkulation: Bemessung der Leitungsanlage...", percent);
   double previous = std::numeric_limits<double>::max();
@@ -223,27 +234,28 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
   for (;; ++k) {
     percent = std::min(percent + 3, 100);
     calcWaitProgress({}, percent);
-    getZirkRechenzustand().treiberDurchlauf = true;
-    anlage.calculateSegments();
-    getZirkRechenzustand().treiberDurchlauf = false;
-
+    // The heat losses summed in the segment pass, each segment's record read while it is at hand: no
+    // later segment's calculation changes an earlier one's record.
     double heat1 = 0, heat2 = 0;
-    for (auto* list : {&anlage.zirkTeilstrecken, &anlage.supplyTeilstrecken})
-      for (mvkNetTeilstrecke* segment : *list) {
-        if (!segment->zirkRecord) continue;
-        ZirkDaten& record = *segment->zirkRecord;
-        heat1 += record.betrieb.waermestrom;
-        heat2 += record.desinfektion.waermestrom;
-        record.summeBerechnet = 0;
-        record.betrieb.waermestromSumme = 0;
-        record.desinfektion.waermestromSumme = 0;
-      }
+    getZirkRechenzustand().treiberDurchlauf = true;
+    anlage.calculateSegments(
+        [&heat1, &heat2](mvkNetTeilstrecke& segment) {
+          if (!segment.zirkRecord) return;
+          ZirkDaten& record = *segment.zirkRecord;
+          heat1 += record.betrieb.waermestrom;
+          heat2 += record.desinfektion.waermestrom;
+          record.summeBerechnet = 0;
+          record.betrieb.waermestromSumme = 0;
+          record.desinfektion.waermestromSumme = 0;
+        },
+        !sumsUnread);
+    getZirkRechenzustand().treiberDurchlauf = false;
     anlage.heatLoss1 = heat1;
     anlage.heatLoss2 = heat2;
 
     double flow1 = 0, flow2 = 0;
     calcZirkMassenstrom(anlage, heat1, heat2, flow1, flow2);
-    if (config.method == C1988Config::kDin1988_300 && anlage.symmetric)
+    if (branchMethod)
       distributeMassFlowsBranch(anlage, flow1, flow2);
     else
       distributeMassFlows(anlage, flow1, flow2);
@@ -277,6 +289,7 @@ void calculateZirkAnlage(mvkZirkAnlage* installation) {
     if (k >= kZirkBerechnungMaxIterations) break;
   }
 
+  distributionIndex.reset();
   calcWaitProgress({}, 100);
   anlage.calculateSegments();
   zirkBerechnungWait(anlage, "Zirkulation: Hydraulischer Abgleich...", 80);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,28 +45,6 @@ void zirkVerteilungSetFlows(mvkNetTeilstrecke& segment, double flow1, double flo
   segment.zirkRecord->desinfektion.massenstrom = flow2;
 }
 
-// While the branch method distributes an installation's flows: the first path (in path order) whose
-// own or parent path's segments hold each segment, so that each junction finds its branches' paths
-// without searching every path.
-struct ZirkVerteilungIndex {
-  explicit ZirkVerteilungIndex(const mvkZirkAnlage& of) : installation(&of), previous(active) {
-    for (mvkNetFliessweg* path : of.zirkFliesswege) {
-      for (const mvkNetTeilstrecke* segment : path->teilstrecken) firstHolder.try_emplace(segment, path);
-      if (const mvkNetFliessweg* parent = path->getUpstream())
-        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) firstHolder.try_emplace(segment, path);
-    }
-    active = this;
-  }
-  ~ZirkVerteilungIndex() { active = previous; }
-  ZirkVerteilungIndex(const ZirkVerteilungIndex&) = delete;
-  ZirkVerteilungIndex& operator=(const ZirkVerteilungIndex&) = delete;
-
-  static inline ZirkVerteilungIndex* active = nullptr;
-  const mvkZirkAnlage* installation;
-  ZirkVerteilungIndex* previous;
-  std::unordered_map<const mvkNetTeilstrecke*, mvkNetFliessweg*> firstHolder;
-};
-
 // The index of the last own segment that all paths share; -1 when they differ at the first.
 int zirkVerteilungLastShared(const std::vector<mvkNetFliessweg*>& paths) {
   if (paths.empty()) return -1;
@@ -79,6 +59,41 @@ int zirkVerteilungLastShared(const std::vector<mvkNetFliessweg*>& paths) {
 }
 
 }  // namespace
+
+// While the branch method distributes an installation's flows: the first path (in path order) whose
+// own or parent path's segments hold each segment, so that each junction finds its branches' paths
+// without searching every path. The driver keeps one for its iterations (ZirkVerteilungIndexScope).
+struct ZirkVerteilungIndex {
+  explicit ZirkVerteilungIndex(const mvkZirkAnlage& of) : installation(&of), previous(active) {
+    size_t count = 0;
+    for (const mvkNetFliessweg* path : of.zirkFliesswege) {
+      count += path->teilstrecken.size();
+      if (const mvkNetFliessweg* parent = path->getUpstream()) count += parent->teilstrecken.size();
+    }
+    firstHolder.reserve(count);
+    for (mvkNetFliessweg* path : of.zirkFliesswege) {
+      for (const mvkNetTeilstrecke* segment : path->teilstrecken) firstHolder.try_emplace(segment, path);
+      if (const mvkNetFliessweg* parent = path->getUpstream())
+        for (const mvkNetTeilstrecke* segment : parent->teilstrecken) firstHolder.try_emplace(segment, path);
+    }
+    active = this;
+  }
+  ~ZirkVerteilungIndex() { active = previous; }
+  ZirkVerteilungIndex(const ZirkVerteilungIndex&) = delete;
+  ZirkVerteilungIndex& operator=(const ZirkVerteilungIndex&) = delete;
+
+  static bool activeFor(const mvkZirkAnlage& of) { return active && active->installation == &of; }
+
+  static inline ZirkVerteilungIndex* active = nullptr;
+  const mvkZirkAnlage* installation;
+  ZirkVerteilungIndex* previous;
+  std::unordered_map<const mvkNetTeilstrecke*, mvkNetFliessweg*> firstHolder;
+};
+
+ZirkVerteilungIndexScope::ZirkVerteilungIndexScope(const mvkZirkAnlage& installation)
+    : index(std::make_unique<ZirkVerteilungIndex>(installation)) {}
+
+ZirkVerteilungIndexScope::~ZirkVerteilungIndexScope() = default;
 
 void mvkNetTeilstrecke::sumSubtreeHeatLoss(ZirkDaten& sums) {
   if (!zirkRecord) return;
@@ -138,20 +153,27 @@ void mvkNetTeilstrecke::distributeByHeatLoss() {
 }
 
 void mvkNetTeilstrecke::distributeByBranchMethod(mvkZirkAnlage& installation) {
-  if (!zirkRecord) return;
-  std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*this);
-  if (branches.empty()) return;
-  if (branches.size() == 1) {
-    zirkVerteilungSetFlows(*branches.front(), zirkRecord->betrieb.massenstrom,
-                           zirkRecord->desinfektion.massenstrom);
-    branches.front()->distributeByBranchMethod(installation);
-    return;
+  // Down a run of single branches without a list each: a riser is one.
+  mvkNetTeilstrecke* junction = this;
+  size_t count = 0;
+  for (;;) {
+    if (!junction->zirkRecord) return;
+    mvkNetTeilstrecke* only = nullptr;
+    count = 0;
+    for (mvkNetTeilstrecke* child : junction->children)
+      if (child->isZirkBranch() && count++ == 0) only = child;
+    if (count != 1) break;
+    zirkVerteilungSetFlows(*only, junction->zirkRecord->betrieb.massenstrom,
+                           junction->zirkRecord->desinfektion.massenstrom);
+    junction = only;
   }
+  if (count == 0) return;
+  std::vector<mvkNetTeilstrecke*> branches = zirkVerteilungBranches(*junction);
   std::vector<double> heat1, heat2;
   double trunk1 = 0, trunk2 = 0;
   collectBranchHeatLosses(installation, branches, heat1, heat2, trunk1, trunk2);
-  double rest1 = zirkRecord->betrieb.massenstrom;
-  double rest2 = zirkRecord->desinfektion.massenstrom;
+  double rest1 = junction->zirkRecord->betrieb.massenstrom;
+  double rest2 = junction->zirkRecord->desinfektion.massenstrom;
   const size_t n = branches.size();
   // The heat losses of each branch and those behind it.
   std::vector<double> behind1(n + 1, 0.0), behind2(n + 1, 0.0);
@@ -225,7 +247,8 @@ void distributeMassFlowsBranch(mvkZirkAnlage& installation, const double& massFl
   mvkNetTeilstrecke* start = zirkVerteilungStart(installation);
   if (!start || !start->zirkRecord) return;
   zirkVerteilungSetFlows(*start, massFlow1, massFlow2);
-  ZirkVerteilungIndex index(installation);
+  std::optional<ZirkVerteilungIndex> index;
+  if (!ZirkVerteilungIndex::activeFor(installation)) index.emplace(installation);
   start->distributeByBranchMethod(installation);
 }
 
@@ -244,7 +267,7 @@ void collectBranchHeatLosses(mvkZirkAnlage& installation, std::vector<mvkNetTeil
   trunk1 = trunk2 = 0;
   if (n == 0) return;
   std::vector<mvkNetFliessweg*> paths(n, nullptr);
-  if (ZirkVerteilungIndex::active && ZirkVerteilungIndex::active->installation == &installation) {
+  if (ZirkVerteilungIndex::activeFor(installation)) {
     for (size_t i = 0; i < n; ++i) {
       const auto found = ZirkVerteilungIndex::active->firstHolder.find(branches[i]);
       if (found != ZirkVerteilungIndex::active->firstHolder.end() && branches[i]->zirkRecord)

@@ -6,10 +6,13 @@
 #include "NetAnlage.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class PtrChain;
+struct ZirkPfadSummenListen;
 class mvkNetContainer;
 
 // Key figures of a circulation installation.
@@ -64,6 +67,9 @@ class mvkZirkAnlage : public mvkNetAnlage {
   // The supply part of a circulation flow path; null when there is none.
   mvkNetFliessweg* buildUpstreamPath(mvkNetContainer* network, mvkNetFliessweg* path, bool force);
   void calculateSegments();
+  // The same; `afterEach` sees each segment right after its calculation, before the paths' sums, which
+  // are left out without `sumPaths`.
+  void calculateSegments(const std::function<void(mvkNetTeilstrecke&)>& afterEach, bool sumPaths = true);
   // Appends the ring segments of the installation's venturi nozzles (defined with the venturi rings).
   void appendVenturiRingSegments(class mvkNetZTeilstreckeIterator& cursor);
   mvkNetFliessweg* getFliessweg(int index) const;
@@ -96,6 +102,23 @@ class mvkZirkAnlage : public mvkNetAnlage {
   double temperatureDrop2 = 0;
   bool symmetric = false;
 };
+
+// While one lives, the installation's calculateSegments sums each circulation flow path from a list of
+// its segments' records made here instead of walking the segments and their components: the
+// calculation's run, during which paths, segments, components and records stay as they are.
+class ZirkPfadSummenScope {
+ public:
+  explicit ZirkPfadSummenScope(const mvkZirkAnlage& installation);
+  ~ZirkPfadSummenScope();
+  ZirkPfadSummenScope(const ZirkPfadSummenScope&) = delete;
+  ZirkPfadSummenScope& operator=(const ZirkPfadSummenScope&) = delete;
+
+ private:
+  std::unique_ptr<ZirkPfadSummenListen> lists;
+};
+// Every circulation flow path's sums (mvkNetFliessweg::sumZirkValues), from the lists while a scope of
+// the installation lives.
+void sumZirkPathValues(mvkZirkAnlage& installation);
 
 // The circulation part of the segment calculation (defined with the circulation calculation).
 void calculateZirkSegment(mvkNetTeilstrecke& segment);

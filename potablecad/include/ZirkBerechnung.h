@@ -5,9 +5,11 @@
 // sets (normal operation, thermal disinfection) side by side in mode 0.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Strangventil;
+struct ZirkVerteilungIndex;
 class mvkNetBauteil;
 class mvkNetFliessweg;
 class mvkNetTeilstrecke;
@@ -38,6 +40,19 @@ bool setPumpsToMaximum(mvkZirkAnlage& installation, bool disinfection);
 void distributeMassFlows(mvkZirkAnlage& installation, const double& massFlow1, const double& massFlow2);
 void distributeMassFlowsBranch(mvkZirkAnlage& installation, const double& massFlow1, const double& massFlow2);
 bool canUseBranchMethod(mvkZirkAnlage& installation);
+// While one lives, the branch distribution of its installation takes each junction's paths from one
+// index built here instead of one built at every distribution: the driver's iterations, during which
+// the installation's flow paths stay as they are.
+class ZirkVerteilungIndexScope {
+ public:
+  explicit ZirkVerteilungIndexScope(const mvkZirkAnlage& installation);
+  ~ZirkVerteilungIndexScope();
+  ZirkVerteilungIndexScope(const ZirkVerteilungIndexScope&) = delete;
+  ZirkVerteilungIndexScope& operator=(const ZirkVerteilungIndexScope&) = delete;
+
+ private:
+  std::unique_ptr<ZirkVerteilungIndex> index;
+};
 void sumPathHeatLoss(mvkNetFliessweg* path);
 bool isBranchMethodApplicable(mvkNetTeilstrecke* segment, mvkZirkAnlage& installation);
 bool isCommonTrunk(mvkZirkAnlage& installation, mvkNetTeilstrecke* segment);

@@ -1,11 +1,15 @@
 #include "Fliessweg.h"
 
 #include "NetBauteil.h"
-#include "NetCursor.h"
 #include "Teilstrecke.h"
+#include "ZirkAnlage.h"
 #include "ZirkDaten.h"
 
+#include <algorithm>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -29,20 +33,20 @@ void fliesswegZirkClose(ZirkFliesswegWerte& sum) {
 
 }  // namespace
 
-void mvkNetFliessweg::sumZirkValues() {
-  resetZirkSums();
-  ZirkFliesswegDaten& sums = *getCalcRecord();
+namespace {
+
+// A path's sums from its segments in the walk order below; `each(visit)` calls visit(record, segment,
+// valve record) for each segment with a record.
+template <typename Walk>
+void fliesswegZirkSum(mvkNetFliessweg& path, Walk&& each) {
+  path.resetZirkSums();
+  ZirkFliesswegDaten& sums = *path.getCalcRecord();
   const bool regular = zirkModusBetriebAktiv();
   const bool disinfection = zirkModusDesinfektionAktiv();
   if (regular) sums.betrieb.massenstrom = kFliesswegZirkUnset;
   if (disinfection) sums.desinfektion.massenstrom = kFliesswegZirkUnset;
-  mvkNetZTeilstreckeIterator cursor(this);
-  for (mvkNetTeilstrecke* segment = cursor.first(); segment; segment = cursor.next()) {
-    if (!segment->zirkRecord) continue;  // a segment without circulation data adds nothing
-    const ZirkDaten& record = *segment->zirkRecord;
-    const bool circulation = segment->hasFlag(kTwZirkulation);
-    const mvkNetBauteil* valve = segment->findBauteil(kTwStrangventil);
-    const ZirkDaten* valveRecord = valve ? valve->zirkRecord.get() : nullptr;
+  each([&](const ZirkDaten& record, const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
+    const bool circulation = segment.hasFlag(kTwZirkulation);
     sums.oeffnungsdruck += record.oeffnungsdruck;
     if (regular)
       fliesswegZirkAddSegment(sums.betrieb, record.betrieb, circulation,
@@ -50,9 +54,113 @@ void mvkNetFliessweg::sumZirkValues() {
     if (disinfection)
       fliesswegZirkAddSegment(sums.desinfektion, record.desinfektion, circulation,
                               valveRecord ? &valveRecord->desinfektion : nullptr);
-  }
+  });
   if (regular) fliesswegZirkClose(sums.betrieb);
   if (disinfection) fliesswegZirkClose(sums.desinfektion);
+}
+
+// The circulation walk of a path: the parent path's segments, then the own ones against their flow
+// order, each list up to its first empty place; only segments with a record.
+template <typename Visit>
+void fliesswegZirkWalk(const mvkNetFliessweg& path, Visit&& visit) {
+  auto one = [&visit](const mvkNetTeilstrecke* segment) {
+    if (!segment->zirkRecord) return;  // a segment without circulation data adds nothing
+    const mvkNetBauteil* valve = segment->findBauteil(kTwStrangventil);
+    visit(*segment, valve ? valve->zirkRecord.get() : nullptr);
+  };
+  if (const mvkNetFliessweg* parent = path.getUpstream())
+    for (const mvkNetTeilstrecke* segment : parent->teilstrecken) {
+      if (!segment) break;
+      one(segment);
+    }
+  const auto end = std::find(path.teilstrecken.begin(), path.teilstrecken.end(), nullptr);
+  for (auto it = end; it != path.teilstrecken.begin();) one(*--it);
+}
+
+}  // namespace
+
+namespace {
+bool fliesswegZirkSumFromLists(mvkNetFliessweg& path);
+}  // namespace
+
+void mvkNetFliessweg::sumZirkValues() {
+  if (fliesswegZirkSumFromLists(*this)) return;
+  fliesswegZirkSum(*this, [this](auto&& add) {
+    fliesswegZirkWalk(*this, [&add](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
+      add(*segment.zirkRecord, segment, valveRecord);
+    });
+  });
+}
+
+// Every path's walk once: the record, the segment (its medium is read at each sum) and the valve's
+// record side by side, the paths one after the other.
+struct ZirkPfadSummenListen {
+  struct Entry {
+    const ZirkDaten* record;
+    const mvkNetTeilstrecke* segment;
+    const ZirkDaten* valveRecord;
+  };
+  explicit ZirkPfadSummenListen(const mvkZirkAnlage& of) : installation(&of), previous(active) {
+    starts.reserve(of.zirkFliesswege.size() + 1);
+    indexOf.reserve(of.zirkFliesswege.size());
+    for (const mvkNetFliessweg* path : of.zirkFliesswege) {
+      indexOf.try_emplace(path, starts.size());
+      starts.push_back(entries.size());
+      fliesswegZirkWalk(*path, [this](const mvkNetTeilstrecke& segment, const ZirkDaten* valveRecord) {
+        entries.push_back({segment.zirkRecord.get(), &segment, valveRecord});
+      });
+    }
+    starts.push_back(entries.size());
+    active = this;
+  }
+  ~ZirkPfadSummenListen() { active = previous; }
+  ZirkPfadSummenListen(const ZirkPfadSummenListen&) = delete;
+  ZirkPfadSummenListen& operator=(const ZirkPfadSummenListen&) = delete;
+
+  static inline ZirkPfadSummenListen* active = nullptr;
+  const mvkZirkAnlage* installation;
+  ZirkPfadSummenListen* previous;
+  // Sums path i of the installation from its list.
+  void sum(mvkNetFliessweg& path, size_t i) const {
+    fliesswegZirkSum(path, [this, i](auto&& add) {
+      for (size_t k = starts[i]; k < starts[i + 1]; ++k)
+        add(*entries[k].record, *entries[k].segment, entries[k].valveRecord);
+    });
+  }
+
+  std::vector<Entry> entries;
+  std::vector<size_t> starts;
+  // The installation's paths by their place in its list (the first place of a path listed twice).
+  std::unordered_map<const mvkNetFliessweg*, size_t> indexOf;
+};
+
+namespace {
+
+// A path of the installation whose lists are made for the run is summed from them.
+bool fliesswegZirkSumFromLists(mvkNetFliessweg& path) {
+  const ZirkPfadSummenListen* lists = ZirkPfadSummenListen::active;
+  if (!lists) return false;
+  const auto found = lists->indexOf.find(&path);
+  if (found == lists->indexOf.end()) return false;
+  lists->sum(path, found->second);
+  return true;
+}
+
+}  // namespace
+
+ZirkPfadSummenScope::ZirkPfadSummenScope(const mvkZirkAnlage& installation)
+    : lists(std::make_unique<ZirkPfadSummenListen>(installation)) {}
+
+ZirkPfadSummenScope::~ZirkPfadSummenScope() = default;
+
+void sumZirkPathValues(mvkZirkAnlage& installation) {
+  const ZirkPfadSummenListen* lists = ZirkPfadSummenListen::active;
+  if (!lists || lists->installation != &installation) {
+    for (mvkNetFliessweg* path : installation.zirkFliesswege) path->sumZirkValues();
+    return;
+  }
+  for (size_t i = 0; i < installation.zirkFliesswege.size(); ++i)
+    lists->sum(*installation.zirkFliesswege[i], i);
 }
 
 double mvkNetFliessweg::getZirkPressureLossAfter(const mvkNetBauteil* component, double& disinfection) {

@@ -5,7 +5,6 @@
 #include "NetAnlage.h"
 #include "NetBauteil.h"
 #include "NetContainer.h"
-#include "NetCursor.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
 #include "WaterProperties.h"
@@ -136,8 +135,13 @@ void mvkNetTeilstrecke::calcZirkTemperatures() {
   const mvkNetBauteil* pipe = firstPipe();
   double temperature1 = record.betrieb.tEin;
   double temperature2 = record.desinfektion.tEin;
-  mvkNetZBauteilIterator cursor(this);
-  for (mvkNetBauteil* component = cursor.first(); component; component = cursor.next()) {
+  // The components up to the first empty place, a circulation segment's against their order: the
+  // cursor's walk without its list (the balancing and sizing recalculate segments one by one).
+  const size_t count =
+      static_cast<size_t>(std::find(bauteile.begin(), bauteile.end(), nullptr) - bauteile.begin());
+  const bool reversed = hasFlag(kTwZirkulation);
+  for (size_t k = 0; k < count; ++k) {
+    mvkNetBauteil* component = bauteile[reversed ? count - 1 - k : k];
     if (!component->zirkRecord) continue;
     if (pipe && component != pipe && (component->isRohr() || !component->dimension.fixed))
       component->dimension = pipe->dimension;

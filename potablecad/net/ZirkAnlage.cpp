@@ -339,10 +339,16 @@ mvkNetFliessweg* mvkZirkAnlage::buildUpstreamPath(mvkNetContainer* network, mvkN
 }
 
 void mvkZirkAnlage::calculateSegments() {
+  calculateSegments(nullptr);
+}
+
+void mvkZirkAnlage::calculateSegments(const std::function<void(mvkNetTeilstrecke&)>& afterEach,
+                                      bool sumPaths) {
   for (auto* list : {&zirkTeilstrecken, &supplyTeilstrecken})
     for (mvkNetTeilstrecke* segment : *list) {
       segment->calculate();
       calculateZirkSegment(*segment);
+      if (afterEach) afterEach(*segment);
     }
-  for (mvkNetFliessweg* path : zirkFliesswege) path->sumZirkValues();
+  if (sumPaths) sumZirkPathValues(*this);
 }

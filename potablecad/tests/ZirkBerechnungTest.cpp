@@ -422,6 +422,79 @@ TEST_F(ZirkTreiberTest, AZeroAllowedDifferenceReportsTheMassFlowAndStillRuns) {
   EXPECT_GT(system_.zirkFliesswege.front()->getCalcRecord()->desinfektion.massenstrom, 0);
 }
 
+// The run's lists of the paths' segment records: the same sums as the walk over the segments while
+// the scope lives; after it a changed path is walked again.
+TEST_F(ZirkTreiberTest, ThePathSumListsOfARunSumLikeTheSegmentWalk) {
+  build(1.0);
+  std::vector<mvkNetTeilstrecke*> all = system_.zirkTeilstrecken;
+  for (size_t k = 0; k < all.size(); ++k) flows(all[k], 0.01 * static_cast<double>(k + 1));
+  static_cast<ZirkBerechnungPart*>(all.back()->getBauteile().front())->loss = 70;
+  // Regulating valves set to different kv: the paths' kv in series comes from the valves' records.
+  for (size_t k = 0; k < system_.strangventile.size(); ++k)
+    static_cast<Strangventil*>(system_.strangventile[k])->data.requiredKv = 0.5 + static_cast<double>(k);
+  auto sums = [this] {
+    std::vector<double> values;
+    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+      const ZirkFliesswegDaten& d = *p->getCalcRecord();
+      values.push_back(d.oeffnungsdruck);
+      for (const ZirkFliesswegWerte* w : {&d.betrieb, &d.desinfektion})
+        values.insert(values.end(), {w->dpArmaturen, w->dpEinzelwiderstaende, w->dpRohr, w->dpVentil,
+                                     w->dpGesamt, w->massenstrom, w->kv});
+    }
+    return values;
+  };
+  system_.calculateSegments();
+  const std::vector<double> walked = sums();
+  ASSERT_GT(system_.zirkFliesswege.back()->getCalcRecord()->betrieb.dpArmaturen, 0);
+  ASSERT_GT(system_.zirkFliesswege.back()->getCalcRecord()->betrieb.kv, 0);
+  {
+    const ZirkPfadSummenScope scope(system_);
+    for (mvkNetFliessweg* p : system_.zirkFliesswege) p->resetZirkSums();
+    system_.calculateSegments();
+    EXPECT_EQ(sums(), walked);
+    // A path summed on its own (the balancing, the pump check) takes its list too.
+    for (mvkNetFliessweg* p : system_.zirkFliesswege) {
+      p->resetZirkSums();
+      p->sumZirkValues();
+    }
+    EXPECT_EQ(sums(), walked);
+  }
+  // A segment of 500 Pa joins the first path after the scope: the next pass sums it.
+  mvkNetFliessweg* first = system_.zirkFliesswege.front();
+  const double before = first->getCalcRecord()->betrieb.dpArmaturen;
+  mvkNetTeilstrecke* added = segment({part(kTwRohr, 500)});
+  first->addTeilstrecke(added);
+  system_.calculateSegments();
+  EXPECT_DOUBLE_EQ(first->getCalcRecord()->betrieb.dpArmaturen, before + 500);
+}
+
+// The run's index of the paths gives the branch distribution the flows its search over the paths gives.
+TEST_F(ZirkTreiberTest, TheDistributionIndexOfARunGivesTheSearchedFlows) {
+  build(1.0);
+  system_.calculateSegments();
+  ASSERT_TRUE(canUseBranchMethod(system_));
+  auto distribute = [this] {
+    for (auto* list : {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken})
+      for (mvkNetTeilstrecke* s : *list) {
+        s->zirkRecord->summeBerechnet = 0;
+        s->zirkRecord->betrieb.waermestromSumme = s->zirkRecord->desinfektion.waermestromSumme = 0;
+      }
+    distributeMassFlowsBranch(system_, 0.1, 0.2);
+    std::vector<double> values;
+    for (auto* list : {&system_.zirkTeilstrecken, &system_.supplyTeilstrecken})
+      for (const mvkNetTeilstrecke* s : *list)
+        values.insert(values.end(),
+                      {s->zirkRecord->betrieb.massenstrom, s->zirkRecord->desinfektion.massenstrom});
+    return values;
+  };
+  const std::vector<double> searched = distribute();
+  // The risers differ in heat loss: the junction's share is not an even split.
+  EXPECT_NE(system_.supplyTeilstrecken[1]->zirkRecord->betrieb.massenstrom,
+            system_.supplyTeilstrecken[2]->zirkRecord->betrieb.massenstrom);
+  const ZirkVerteilungIndexScope scope(system_);
+  EXPECT_EQ(distribute(), searched);
+}
+
 // The disinfection loop on a simulated installation whose return is `drop` below the heater.
 class ZirkDesinfektionTest : public ZirkTreiberTest {
  protected:
