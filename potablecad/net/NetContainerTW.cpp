@@ -7,6 +7,7 @@
 #include "NetBauteil.h"
 #include "NetCapture.h"
 #include "ReportUtil.h"
+#include "SegmentPrefetch.h"
 #include "Teilstrecke.h"
 #include "ZirkAnlage.h"
 
@@ -227,13 +228,19 @@ int mvkNetContainer::calculateAll() {
   const uint64_t pass = ++passes;
   const uint64_t lengthEdits = mvkNetTeilstrecke::lengthEditCount();
   bool sumsHold = true;
-  if (mvkNetFliessweg* collector = supply.head->path.get())
-    for (mvkNetTeilstrecke* segment : collector->teilstrecken) {
-      segment->calculate();
-      sumsHold = addPathSums(*segment, pass) && sumsHold;
+  if (mvkNetFliessweg* collector = supply.head->path.get()) {
+    const std::vector<mvkNetTeilstrecke*>& segments = collector->teilstrecken;
+    const SegmentPrefetch prefetch(segments);
+    for (size_t i = 0; i < segments.size(); ++i) {
+      prefetch.ahead(i);
+      segments[i]->calculate();
+      sumsHold = addPathSums(*segments[i], pass) && sumsHold;
     }
+  }
   sumsHold = sumsHold && mvkNetTeilstrecke::lengthEditCount() == lengthEdits;
+  FliesswegPrefetch paths(supply.head->next);
   for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+    paths.ahead();
     mvkNetFliessweg& path = *node->path;
     if (sumsHold && path.calculateFromPathSums(pass)) continue;
     // A mixed-water end recalculates its segment.
