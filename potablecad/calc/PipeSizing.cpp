@@ -7,6 +7,7 @@
 #include "NetContainer.h"
 #include "NetModelHooks.h"
 #include "ReportUtil.h"
+#include "SegmentPrefetch.h"
 #include "Strangausgang.h"
 #include "Teilstrecke.h"
 
@@ -364,10 +365,17 @@ void mvkNetContainer::sizeByVelocity(const std::string* variant) {
   if (maxSubNetLevel < 0 || !supply.head) return;
   mvkNetFliessweg* collector = supply.head->path.get();
   for (int level = maxSubNetLevel; level >= 0; --level) {
-    if (collector)
-      for (mvkNetTeilstrecke* segment : collector->teilstrecken)
-        if (segment->subNetLevel == level) pipeSizingByVelocity(*segment);
+    if (collector) {
+      const SegmentPrefetch prefetch(collector->teilstrecken);
+      for (size_t i = 0; i < collector->teilstrecken.size(); ++i) {
+        prefetch.ahead(i);
+        if (collector->teilstrecken[i]->subNetLevel == level)
+          pipeSizingByVelocity(*collector->teilstrecken[i]);
+      }
+    }
+    FliesswegPrefetch paths(supply.head->next);
     for (FliesswegList::Node* node = supply.head->next; node && node->path; node = node->next) {
+      paths.ahead();
       mvkNetFliessweg* path = node->path.get();
       if (!path->hasOpenEnd() || path->teilstrecken.empty()) continue;
       mvkNetTeilstrecke* first = path->teilstrecken.front();

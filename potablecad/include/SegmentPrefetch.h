@@ -73,47 +73,62 @@ class SegmentPrefetch {
 };
 
 // The same for the flow paths of a path list, node by node: the path, then its segment list, start
-// and end, then its last segment, the parents of its segments and the start's and end's records.
+// and end, then the parents of its segments, its last segments (those the paths before did not
+// share) and the start's and end's records, then the last segments' component lists.
 class FliesswegPrefetch {
  public:
   using Node = mvkNetContainer::FliesswegList::Node;
 
-  explicit FliesswegPrefetch(const Node* first) : far_(first), middle_(first), near_(first) {
-    for (int i = 0; i < kPath && far_; ++i) far_ = far_->next;
-    for (int i = 0; i < kList && middle_; ++i) middle_ = middle_->next;
-    for (int i = 0; i < kRecords && near_; ++i) near_ = near_->next;
+  explicit FliesswegPrefetch(const Node* first) {
+    for (int stage = 0; stage < kStages; ++stage) {
+      stages_[stage] = first;
+      for (int i = 0; i < kDistance[stage] && stages_[stage]; ++i) stages_[stage] = stages_[stage]->next;
+    }
   }
 
   // Before the pass works on the next node.
   void ahead() {
-    if (far_) {
-      if (const mvkNetFliessweg* path = far_->path.get()) netPrefetchObject(path);
-      far_ = far_->next;
-      if (far_) netPrefetchLine(far_);
-    }
-    if (middle_) {
-      if (const mvkNetFliessweg* path = middle_->path.get()) {
-        netPrefetchLine(path->teilstrecken.data());
-        if (path->startBauteil) netPrefetchComponent(path->startBauteil);
-        if (path->endBauteil) netPrefetchComponent(path->endBauteil);
-      }
-      middle_ = middle_->next;
-    }
-    if (near_) {
-      if (const mvkNetFliessweg* path = near_->path.get()) {
-        for (const mvkNetTeilstrecke* segment : path->teilstrecken) netPrefetchLine(&segment->parent);
-        if (!path->teilstrecken.empty()) netPrefetchLine(&path->teilstrecken.back()->pathSums);
-        if (path->startBauteil) netPrefetchLine(path->startBauteil->calcRecord.get());
-        if (path->endBauteil) netPrefetchLine(path->endBauteil->calcRecord.get());
-      }
-      near_ = near_->next;
+    for (int stage = 0; stage < kStages; ++stage) {
+      const Node*& node = stages_[stage];
+      if (!node) continue;
+      if (const mvkNetFliessweg* path = node->path.get()) fetch(stage, *path);
+      node = node->next;
+      if (stage == 0 && node) netPrefetchLine(node);
     }
   }
 
  private:
-  static constexpr int kPath = 12, kList = 8, kRecords = 4;
+  static constexpr int kStages = 4;
+  static constexpr int kDistance[kStages] = {16, 12, 8, 4};
+  static constexpr size_t kOwnSegments = 2;
 
-  const Node* far_;
-  const Node* middle_;
-  const Node* near_;
+  static void fetch(int stage, const mvkNetFliessweg& path) {
+    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+    const size_t own = segments.size() < kOwnSegments ? 0 : segments.size() - kOwnSegments;
+    switch (stage) {
+      case 0:
+        netPrefetchObject(&path);
+        break;
+      case 1:
+        netPrefetchLine(segments.data());
+        if (path.startBauteil) netPrefetchComponent(path.startBauteil);
+        if (path.endBauteil) netPrefetchComponent(path.endBauteil);
+        break;
+      case 2:
+        for (size_t i = 0; i < segments.size(); ++i) {
+          if (i >= own)
+            netPrefetchObject(segments[i]);
+          else
+            netPrefetchLine(&segments[i]->parent);
+        }
+        if (path.startBauteil) netPrefetchLine(path.startBauteil->calcRecord.get());
+        if (path.endBauteil) netPrefetchLine(path.endBauteil->calcRecord.get());
+        break;
+      default:
+        for (size_t i = own; i < segments.size(); ++i) netPrefetchLine(segments[i]->bauteile.data());
+        break;
+    }
+  }
+
+  const Node* stages_[kStages] = {};
 };
