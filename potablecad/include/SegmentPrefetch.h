@@ -72,6 +72,31 @@ class SegmentPrefetch {
   const std::vector<mvkNetTeilstrecke*>& segments_;
 };
 
+// One stage of fetching a flow path whose turn comes soon; stage 0 first, each later stage follows
+// what the one before fetched: the path, its segment list, its segments, their component lists, their
+// components.
+inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage) {
+  const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
+  switch (stage) {
+    case 0:
+      netPrefetchObject(&path);
+      break;
+    case 1:
+      netPrefetchLine(segments.data());
+      break;
+    case 2:
+      for (const mvkNetTeilstrecke* segment : segments) netPrefetchObject(segment);
+      break;
+    case 3:
+      for (const mvkNetTeilstrecke* segment : segments) netPrefetchLine(segment->bauteile.data());
+      break;
+    default:
+      for (const mvkNetTeilstrecke* segment : segments)
+        for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
+      break;
+  }
+}
+
 // The same for the flow paths of a path list, node by node: the path, then its segment list, start
 // and end, then the parents of its segments, its last segments (those the paths before did not
 // share) and the start's and end's records, then the last segments' component lists.
