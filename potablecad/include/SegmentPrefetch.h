@@ -13,6 +13,7 @@
 #include "Teilstrecke.h"
 
 #include <cstddef>
+#include <typeinfo>
 #include <vector>
 
 // Asks for the cache line of the address (the compiler may drop __builtin_prefetch where nothing reads
@@ -43,7 +44,7 @@ inline void netPrefetchComponent(const mvkNetBauteil* component) {
 // been asked for before.
 inline void netPrefetchComponentRecords(const mvkNetBauteil* component) {
   netPrefetchLine(component->calcRecord.get());
-  if (component->typeCode == kTwRohr) {
+  if (typeid(*component) == typeid(Rohr)) {
     const auto* pipe = static_cast<const Rohr*>(component);
     netPrefetchLine(&pipe->enteredLength);
     netPrefetchLine(&pipe->storedLength);
@@ -74,8 +75,9 @@ class SegmentPrefetch {
 
 // One stage of fetching a flow path whose turn comes soon; stage 0 first, each later stage follows
 // what the one before fetched: the path, its segment list, its segments, their component lists, their
-// components.
-inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage) {
+// components. Segments before `from` (those the paths before shared) get their parent link only; with
+// `ends`, the start's and end's component and record come too.
+inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage, size_t from = 0, bool ends = false) {
   const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
   switch (stage) {
     case 0:
@@ -83,16 +85,25 @@ inline void netPrefetchPathStage(const mvkNetFliessweg& path, int stage) {
       break;
     case 1:
       netPrefetchLine(segments.data());
+      if (ends && path.startBauteil) netPrefetchComponent(path.startBauteil);
+      if (ends && path.endBauteil) netPrefetchComponent(path.endBauteil);
       break;
     case 2:
-      for (const mvkNetTeilstrecke* segment : segments) netPrefetchObject(segment);
+      for (size_t i = 0; i < segments.size(); ++i) {
+        if (i >= from)
+          netPrefetchObject(segments[i]);
+        else
+          netPrefetchLine(&segments[i]->parent);
+      }
+      if (ends && path.startBauteil) netPrefetchLine(path.startBauteil->calcRecord.get());
+      if (ends && path.endBauteil) netPrefetchLine(path.endBauteil->calcRecord.get());
       break;
     case 3:
-      for (const mvkNetTeilstrecke* segment : segments) netPrefetchLine(segment->bauteile.data());
+      for (size_t i = from; i < segments.size(); ++i) netPrefetchLine(segments[i]->bauteile.data());
       break;
     default:
-      for (const mvkNetTeilstrecke* segment : segments)
-        for (const mvkNetBauteil* component : segment->bauteile) netPrefetchComponent(component);
+      for (size_t i = from; i < segments.size(); ++i)
+        for (const mvkNetBauteil* component : segments[i]->bauteile) netPrefetchComponent(component);
       break;
   }
 }
@@ -128,31 +139,8 @@ class FliesswegPrefetch {
   static constexpr size_t kOwnSegments = 2;
 
   static void fetch(int stage, const mvkNetFliessweg& path) {
-    const std::vector<mvkNetTeilstrecke*>& segments = path.teilstrecken;
-    const size_t own = segments.size() < kOwnSegments ? 0 : segments.size() - kOwnSegments;
-    switch (stage) {
-      case 0:
-        netPrefetchObject(&path);
-        break;
-      case 1:
-        netPrefetchLine(segments.data());
-        if (path.startBauteil) netPrefetchComponent(path.startBauteil);
-        if (path.endBauteil) netPrefetchComponent(path.endBauteil);
-        break;
-      case 2:
-        for (size_t i = 0; i < segments.size(); ++i) {
-          if (i >= own)
-            netPrefetchObject(segments[i]);
-          else
-            netPrefetchLine(&segments[i]->parent);
-        }
-        if (path.startBauteil) netPrefetchLine(path.startBauteil->calcRecord.get());
-        if (path.endBauteil) netPrefetchLine(path.endBauteil->calcRecord.get());
-        break;
-      default:
-        for (size_t i = own; i < segments.size(); ++i) netPrefetchLine(segments[i]->bauteile.data());
-        break;
-    }
+    const size_t count = path.teilstrecken.size();
+    netPrefetchPathStage(path, stage, count < kOwnSegments ? 0 : count - kOwnSegments, true);
   }
 
   const Node* stages_[kStages] = {};
